@@ -1,0 +1,5 @@
+# Demonstration session of zorhost.
+echo zorhost demonstration session
+help
+connect
+quit

@@ -1,0 +1,54 @@
+#include "platform/testing/TempRoot.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace platform::testing {
+
+const std::string& TempRoot() {
+    static const std::string root = [] {
+        std::string tmpl = (fs::temp_directory_path() / "zortest-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+        return tmpl;
+    }();
+    return root;
+}
+
+std::string MakeTempDir(const std::string& hint) {
+    static int counter = 0;
+    fs::path p = fs::path(TempRoot()) / "work" / (hint + "-" + std::to_string(++counter));
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p.string();
+}
+
+std::string TestDataDir() {
+    const char* d = std::getenv("ZOR_TEST_DATA");
+    return d ? d : "";
+}
+
+std::string BinDir() {
+    const char* d = std::getenv("ZOR_BIN");
+    return d ? d : "";
+}
+
+void WriteFile(const std::string& unixPath, const std::string& bytes) {
+    fs::create_directories(fs::path(unixPath).parent_path());
+    std::ofstream f(unixPath, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const std::string& unixPath) {
+    std::ifstream f(unixPath, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+} // namespace platform::testing
