@@ -1,0 +1,330 @@
+#include "platform/afx/String.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/win/CodePage.h"
+#include "platform/win/Mbstring.h"
+
+namespace {
+std::atomic<platform::StringLoader> stringLoader{nullptr};
+
+const unsigned char* U(LPCSTR s) { return reinterpret_cast<const unsigned char*>(s ? s : ""); }
+
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string FromWide(LPCWSTR s) {
+    if (!s) return {};
+    int n = WideCharToMultiByte(CP_ACP, 0, s, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_ACP, 0, s, -1, out.data(), n, nullptr, nullptr);
+    if (!out.empty() && out.back() == '\0') out.pop_back();
+    return out;
+}
+} // namespace
+
+namespace platform {
+void SetStringLoader(StringLoader loader) { stringLoader = loader; }
+} // namespace platform
+
+CString::CString(LPCSTR s, int length) {
+    if (s && length > 0) m_s.assign(s, static_cast<size_t>(length));
+}
+
+CString::CString(LPCWSTR s) : m_s(FromWide(s)) {}
+
+CString& CString::operator=(LPCSTR s) {
+    if (!s) m_s.clear();
+    else if (s >= m_s.data() && s <= m_s.data() + m_s.size()) m_s = std::string(s); // self-aliasing
+    else m_s = s;
+    return *this;
+}
+
+CString& CString::operator=(char ch) {
+    m_s.assign(1, ch);
+    return *this;
+}
+
+CString& CString::operator=(LPCWSTR s) {
+    m_s = FromWide(s);
+    return *this;
+}
+
+int CString::Compare(LPCSTR s) const { return _mbscmp(U(m_s.c_str()), U(s)); }
+int CString::CompareNoCase(LPCSTR s) const { return _mbsicmp(U(m_s.c_str()), U(s)); }
+int CString::Collate(LPCSTR s) const { return _mbscoll(U(m_s.c_str()), U(s)); }
+int CString::CollateNoCase(LPCSTR s) const { return _mbsicoll(U(m_s.c_str()), U(s)); }
+
+CString CString::Mid(int first) const { return Mid(first, GetLength() - (first < 0 ? 0 : first)); }
+
+CString CString::Mid(int first, int count) const {
+    if (first < 0) first = 0;
+    if (count < 0) count = 0;
+    if (first > GetLength()) first = GetLength();
+    if (first + count > GetLength()) count = GetLength() - first;
+    return CString(m_s.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
+}
+
+CString CString::Left(int count) const {
+    if (count < 0) count = 0;
+    if (count > GetLength()) count = GetLength();
+    return CString(m_s.substr(0, static_cast<size_t>(count)));
+}
+
+CString CString::Right(int count) const {
+    if (count < 0) count = 0;
+    if (count > GetLength()) count = GetLength();
+    return CString(m_s.substr(m_s.size() - static_cast<size_t>(count)));
+}
+
+CString CString::SpanIncluding(LPCSTR set) const {
+    return Left(static_cast<int>(_mbsspn(U(m_s.c_str()), U(set))));
+}
+
+CString CString::SpanExcluding(LPCSTR set) const {
+    return Left(static_cast<int>(_mbscspn(U(m_s.c_str()), U(set))));
+}
+
+void CString::MakeUpper() { _mbsupr(reinterpret_cast<unsigned char*>(m_s.data())); }
+void CString::MakeLower() { _mbslwr(reinterpret_cast<unsigned char*>(m_s.data())); }
+void CString::MakeReverse() { _mbsrev(reinterpret_cast<unsigned char*>(m_s.data())); }
+
+int CString::Replace(char oldCh, char newCh) {
+    int count = 0;
+    if (oldCh == newCh) return 0;
+    for (char* p = m_s.data(); *p; p = _tcsinc(p)) {
+        if (*p == oldCh && _tclen(p) == 1) {
+            *p = newCh;
+            ++count;
+        }
+    }
+    return count;
+}
+
+int CString::Replace(LPCSTR oldText, LPCSTR newText) {
+    size_t oldLen = oldText ? std::strlen(oldText) : 0;
+    if (!oldLen) return 0;
+    std::string repl = newText ? newText : "";
+    std::string out;
+    int count = 0;
+    const char* base = m_s.c_str();
+    const char* p = base;
+    while (*p) {
+        if (std::strncmp(p, oldText, oldLen) == 0) {
+            out += repl;
+            p += oldLen;
+            ++count;
+        } else {
+            const char* n = _tcsinc(p);
+            out.append(p, static_cast<size_t>(n - p));
+            p = n;
+        }
+    }
+    if (count) m_s = std::move(out);
+    return count;
+}
+
+int CString::Remove(char ch) {
+    std::string out;
+    int count = 0;
+    for (const char* p = m_s.c_str(); *p;) {
+        const char* n = _tcsinc(p);
+        if (n - p == 1 && *p == ch) ++count;
+        else out.append(p, static_cast<size_t>(n - p));
+        p = n;
+    }
+    m_s = std::move(out);
+    return count;
+}
+
+int CString::Insert(int index, char ch) {
+    if (index < 0) index = 0;
+    if (index > GetLength()) index = GetLength();
+    m_s.insert(static_cast<size_t>(index), 1, ch);
+    return GetLength();
+}
+
+int CString::Insert(int index, LPCSTR s) {
+    if (index < 0) index = 0;
+    if (index > GetLength()) index = GetLength();
+    if (s) m_s.insert(static_cast<size_t>(index), std::string(s));
+    return GetLength();
+}
+
+int CString::Delete(int index, int count) {
+    if (index < 0) index = 0;
+    if (count > 0 && index < GetLength()) {
+        if (count > GetLength() - index) count = GetLength() - index;
+        m_s.erase(static_cast<size_t>(index), static_cast<size_t>(count));
+    }
+    return GetLength();
+}
+
+void CString::FormatV(LPCSTR fmt, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    if (n < 0) {
+        m_s.clear();
+        return;
+    }
+    std::string out(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(out.data(), out.size(), fmt, args);
+    out.resize(static_cast<size_t>(n));
+    m_s = std::move(out);
+}
+
+void CString::Format(LPCSTR fmt, ...) {
+    va_list a;
+    va_start(a, fmt);
+    FormatV(fmt, a);
+    va_end(a);
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+void CString::Format(UINT formatId, ...) {
+    CString fmt;
+    if (!fmt.LoadString(formatId)) return;
+    va_list a;
+    va_start(a, formatId);
+    FormatV(fmt, a);
+    va_end(a);
+}
+#pragma GCC diagnostic pop
+
+BOOL CString::LoadString(UINT id) {
+    platform::StringLoader loader = stringLoader.load();
+    CString text;
+    if (!loader || !loader(id, text)) return FALSE;
+    *this = std::move(text);
+    return TRUE;
+}
+
+void CString::TrimLeft() {
+    size_t i = 0;
+    while (i < m_s.size() && IsBlank(m_s[i])) ++i;
+    m_s.erase(0, i);
+}
+
+void CString::TrimLeft(char target) {
+    char set[2] = {target, 0};
+    TrimLeft(set);
+}
+
+void CString::TrimLeft(LPCSTR targets) {
+    if (!targets || !*targets) return;
+    const char* p = m_s.c_str();
+    while (*p && _tcschr(targets, _tcsnextc(p))) p = _tcsinc(p);
+    m_s.erase(0, static_cast<size_t>(p - m_s.c_str()));
+}
+
+void CString::TrimRight() {
+    // Walk forward so that a trail byte that looks like a blank is never cut.
+    const char* p = m_s.c_str();
+    const char* last = nullptr;
+    for (; *p; p = _tcsinc(p)) {
+        if (_tclen(p) == 1 && IsBlank(*p)) {
+            if (!last) last = p;
+        } else {
+            last = nullptr;
+        }
+    }
+    if (last) m_s.resize(static_cast<size_t>(last - m_s.c_str()));
+}
+
+void CString::TrimRight(char target) {
+    char set[2] = {target, 0};
+    TrimRight(set);
+}
+
+void CString::TrimRight(LPCSTR targets) {
+    if (!targets || !*targets) return;
+    const char* p = m_s.c_str();
+    const char* last = nullptr;
+    for (; *p; p = _tcsinc(p)) {
+        if (_tcschr(targets, _tcsnextc(p))) {
+            if (!last) last = p;
+        } else {
+            last = nullptr;
+        }
+    }
+    if (last) m_s.resize(static_cast<size_t>(last - m_s.c_str()));
+}
+
+int CString::Find(char ch, int start) const {
+    if (start < 0) start = 0;
+    if (start >= GetLength()) return -1;
+    const char* base = m_s.c_str();
+    const char* p = _tcschr(base + start, static_cast<unsigned char>(ch));
+    return (p && *p) ? static_cast<int>(p - base) : -1;
+}
+
+int CString::Find(LPCSTR sub, int start) const {
+    if (!sub) return -1;
+    if (start < 0) start = 0;
+    if (start > GetLength()) return -1;
+    const char* base = m_s.c_str();
+    const char* p = _tcsstr(base + start, sub);
+    return p ? static_cast<int>(p - base) : -1;
+}
+
+int CString::ReverseFind(char ch) const {
+    if (!ch) return -1;
+    const char* base = m_s.c_str();
+    const char* p = _tcsrchr(base, static_cast<unsigned char>(ch));
+    return p ? static_cast<int>(p - base) : -1;
+}
+
+int CString::FindOneOf(LPCSTR set) const {
+    const char* base = m_s.c_str();
+    const char* p = set ? _tcspbrk(base, set) : nullptr;
+    return p ? static_cast<int>(p - base) : -1;
+}
+
+LPSTR CString::GetBuffer(int minLength) {
+    size_t len = m_s.size();
+    if (minLength > 0 && static_cast<size_t>(minLength) > len) m_s.resize(static_cast<size_t>(minLength), '\0');
+    // The caller may write up to the buffer's length and a terminator; the extra bytes stay NUL.
+    m_s.reserve(m_s.size() + 1);
+    return m_s.data();
+}
+
+LPSTR CString::GetBufferSetLength(int length) {
+    if (length < 0) length = 0;
+    m_s.resize(static_cast<size_t>(length), '\0');
+    return m_s.data();
+}
+
+void CString::ReleaseBuffer(int newLength) {
+    if (newLength < 0) newLength = static_cast<int>(std::strlen(m_s.c_str()));
+    if (static_cast<size_t>(newLength) > m_s.size()) newLength = static_cast<int>(m_s.size());
+    m_s.resize(static_cast<size_t>(newLength));
+}
+
+CString operator+(const CString& a, const CString& b) { CString r(a); r += b; return r; }
+CString operator+(const CString& a, LPCSTR b) { CString r(a); r += b; return r; }
+CString operator+(LPCSTR a, const CString& b) { CString r(a); r += b; return r; }
+CString operator+(const CString& a, char b) { CString r(a); r += b; return r; }
+CString operator+(char a, const CString& b) { CString r(a); r += b; return r; }
+
+bool operator==(const CString& a, const CString& b) { return a.Compare(b) == 0; }
+bool operator==(const CString& a, LPCSTR b) { return a.Compare(b) == 0; }
+bool operator==(LPCSTR a, const CString& b) { return b.Compare(a) == 0; }
+bool operator!=(const CString& a, const CString& b) { return a.Compare(b) != 0; }
+bool operator!=(const CString& a, LPCSTR b) { return a.Compare(b) != 0; }
+bool operator!=(LPCSTR a, const CString& b) { return b.Compare(a) != 0; }
+bool operator<(const CString& a, const CString& b) { return a.Compare(b) < 0; }
+bool operator<(const CString& a, LPCSTR b) { return a.Compare(b) < 0; }
+bool operator<(LPCSTR a, const CString& b) { return b.Compare(a) > 0; }
+bool operator>(const CString& a, const CString& b) { return a.Compare(b) > 0; }
+bool operator>(const CString& a, LPCSTR b) { return a.Compare(b) > 0; }
+bool operator>(LPCSTR a, const CString& b) { return b.Compare(a) < 0; }
+bool operator<=(const CString& a, const CString& b) { return a.Compare(b) <= 0; }
+bool operator<=(const CString& a, LPCSTR b) { return a.Compare(b) <= 0; }
+bool operator<=(LPCSTR a, const CString& b) { return b.Compare(a) >= 0; }
+bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
+bool operator>=(const CString& a, LPCSTR b) { return a.Compare(b) >= 0; }
+bool operator>=(LPCSTR a, const CString& b) { return b.Compare(a) <= 0; }

@@ -1,0 +1,94 @@
+#include <cstring>
+#include <gtest/gtest.h>
+
+#include "platform/afx/String.h"
+#include "platform/win/CodePage.h"
+
+namespace {
+
+TEST(CString, ExtractionClampsLikeTheClassLibrary) {
+    CString s("Hello World");
+    EXPECT_EQ(s.Mid(6), "World");
+    EXPECT_EQ(s.Mid(6, 100), "World");
+    EXPECT_EQ(s.Mid(20), "");
+    EXPECT_EQ(s.Left(-1), "");
+    EXPECT_EQ(s.Right(5), "World");
+    EXPECT_EQ(s.Right(50), "Hello World");
+    EXPECT_EQ(s.SpanIncluding("leH"), "Hell");
+    EXPECT_EQ(s.SpanExcluding(" "), "Hello");
+    EXPECT_EQ(s.Find('o'), 4);
+    EXPECT_EQ(s.Find('o', 5), 7);
+    EXPECT_EQ(s.Find('o', 11), -1);
+    EXPECT_EQ(s.Find("World"), 6);
+    EXPECT_EQ(s.ReverseFind('o'), 7);
+    EXPECT_EQ(s.FindOneOf("dW"), 6);
+}
+
+TEST(CString, EditingOperations) {
+    CString s("  a,b,,c  ");
+    s.TrimLeft();
+    s.TrimRight();
+    EXPECT_EQ(s, "a,b,,c");
+    EXPECT_EQ(s.Replace(",,", ";"), 1);
+    EXPECT_EQ(s.Replace(',', '.'), 1);
+    EXPECT_EQ(s, "a.b;c");
+    EXPECT_EQ(s.Remove('.'), 1);
+    EXPECT_EQ(s.Insert(0, "x"), 5);
+    EXPECT_EQ(s.Delete(1, 10), 1);
+    EXPECT_EQ(s, "x");
+    CString t("xxabcxx");
+    t.TrimLeft('x');
+    t.TrimRight("x");
+    EXPECT_EQ(t, "abc");
+    t.MakeUpper();
+    EXPECT_EQ(t, "ABC");
+    EXPECT_EQ(t.CompareNoCase("abc"), 0);
+    EXPECT_LT(t.Compare("ABD"), 0);
+    t.Format("%s-%04X", "id", 0x2a);
+    EXPECT_EQ(t, "id-002A");
+}
+
+TEST(CString, BufferProtocol) {
+    CString s("abc");
+    char* p = s.GetBuffer(20);
+    std::strcpy(p, "longer text");
+    s.ReleaseBuffer();
+    EXPECT_EQ(s.GetLength(), 11);
+    p = s.GetBuffer(0);
+    p[2] = 0;
+    s.ReleaseBuffer();
+    EXPECT_EQ(s, "lo");
+    s.GetBufferSetLength(1);
+    EXPECT_EQ(s, "l");
+}
+
+TEST(CString, MultibyteAwareUnder932) {
+    ASSERT_TRUE(platform::SetCodePage(932));
+    CString s("\x95\x5C\\x  ");  // a trail byte 0x5C, then a real backslash
+    EXPECT_EQ(s.Find('\\'), 2);
+    EXPECT_EQ(s.ReverseFind('\\'), 2);
+    s.TrimRight();
+    EXPECT_EQ(s.GetLength(), 4);
+    CString t("\x95\x5C");
+    t.TrimRight('\\');  // must not cut the trail byte
+    EXPECT_EQ(t.GetLength(), 2);
+    EXPECT_EQ(t.Remove('\\'), 0);
+    platform::SetCodePage(CP_UTF8);
+}
+
+TEST(CString, LoadStringUsesTheInstalledLoader) {
+    CString s("kept");
+    platform::SetStringLoader(nullptr);
+    EXPECT_FALSE(s.LoadString(7));
+    EXPECT_EQ(s, "kept");
+    platform::SetStringLoader([](UINT id, CString& out) -> BOOL {
+        if (id != 7) return FALSE;
+        out = "value %d";
+        return TRUE;
+    });
+    s.Format(7u, 5);
+    EXPECT_EQ(s, "value 5");
+    platform::SetStringLoader(nullptr);
+}
+
+} // namespace

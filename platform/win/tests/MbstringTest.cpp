@@ -1,0 +1,86 @@
+#include <cstring>
+#include <gtest/gtest.h>
+
+#include "platform/win/CodePage.h"
+#include "platform/win/Mbstring.h"
+
+namespace {
+
+// "表" in code page 932 is 0x95 0x5C: its trail byte is a backslash.
+const char kHyo[] = "\x95\x5C";
+const unsigned char* U(const char* s) { return reinterpret_cast<const unsigned char*>(s); }
+
+class CodePage932 : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(platform::SetCodePage(932)); }
+    void TearDown() override { platform::SetCodePage(CP_UTF8); }
+};
+
+TEST_F(CodePage932, TrailBytesAreNeverTakenForAscii) {
+    std::string path = std::string("a\\") + kHyo + "\\b";
+    EXPECT_EQ(_mbsrchr(U(path.c_str()), '\\') - U(path.c_str()), 4);
+    EXPECT_EQ(_mbschr(U(kHyo), '\\'), nullptr);
+    EXPECT_EQ(_mbslen(U(path.c_str())), 5u);
+    EXPECT_EQ(_mbsnextc(U(kHyo)), 0x955Cu);
+    EXPECT_EQ(_ismbstrail(U(kHyo), U(kHyo) + 1), -1);
+    EXPECT_EQ(_ismbslead(U(kHyo), U(kHyo)), -1);
+    EXPECT_EQ(_mbsdec(U(path.c_str()), U(path.c_str()) + 4) - U(path.c_str()), 2);
+    std::string list = std::string("x") + "\x83\x7C" + "|y"; // "ー"-like trail 0x7C before a real '|'
+    EXPECT_EQ(_mbscspn(U(list.c_str()), U("|")), 3u);
+}
+
+TEST_F(CodePage932, CaseFoldingAndCopying) {
+    char buf[16] = "ab\x82\x60";  // full-width 'A'
+    _mbslwr(reinterpret_cast<unsigned char*>(buf));
+    EXPECT_STREQ(buf, "ab\x82\x81");
+    EXPECT_EQ(_mbsicmp(U("AB\x82\x60"), U("ab\x82\x81")), 0);
+    unsigned char out[4];
+    _mbsnbcpy(out, U("a\x95\x5C"), 2); // the double-byte character does not fit
+    EXPECT_EQ(out[0], 'a');
+    EXPECT_EQ(out[1], 0);
+    unsigned char rev[8];
+    std::strcpy(reinterpret_cast<char*>(rev), "a\x95\x5C" "b");
+    _mbsrev(rev);
+    EXPECT_STREQ(reinterpret_cast<char*>(rev), "b\x95\x5C" "a");
+}
+
+TEST_F(CodePage932, WideConversionRoundTrips) {
+    const char text[] = "A\x95\x5C";
+    WCHAR wide[8];
+    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, wide, 8);
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(wide[1], u'\u8868');
+    char back[8];
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, wide, -1, back, 8, nullptr, nullptr), 4);
+    EXPECT_STREQ(back, text);
+}
+
+TEST(Utf8CodePage, IsSingleByteForLeadTestsAndConvertsExactly) {
+    EXPECT_EQ(GetACP(), 65001u);
+    EXPECT_FALSE(IsDBCSLeadByte(0xE8));
+    const char text[] = "\xE8\xA1\xA8\xF0\x9F\x98\x80";  // a CJK character and an emoji
+    WCHAR wide[8];
+    ASSERT_EQ(MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, 8), 4);
+    char back[16];
+    ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide, -1, back, 16, nullptr, nullptr), 8);
+    EXPECT_STREQ(back, text);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "\xC0\x80", 2, wide, 8), 0);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, 2), 0); // too small
+}
+
+TEST(CrtText, WindowsSemanticsOfTheNonStandardHelpers) {
+    char buf[8];
+    EXPECT_EQ(_snprintf(buf, 4, "%s", "abcdef"), -1);
+    EXPECT_EQ(std::string(buf, 4), "abcd");
+    EXPECT_EQ(_snprintf(buf, 4, "%s", "abcd"), 4);
+    EXPECT_EQ(_snprintf(buf, 8, "%d", 42), 2);
+    char num[40];
+    EXPECT_STREQ(_itoa(-255, num, 10), "-255");
+    EXPECT_STREQ(_itoa(-1, num, 16), "ffffffff");
+    EXPECT_STREQ(_ultoa(255, num, 2), "11111111");
+    EXPECT_EQ(_stricmp("ABC", "abc"), 0);
+    EXPECT_LT(_strnicmp("abc", "ABD", 3), 0);
+    EXPECT_EQ(_strnicmp("abc", "ABD", 2), 0);
+}
+
+} // namespace
