@@ -132,16 +132,33 @@ uc* _mbsninc(const uc* p, size_t count) {
 
 unsigned int _mbsnextc(const uc* p) { return Next(p); }
 
+// A lead byte cut off by the end of the text is not a character: it is neither counted nor stepped over.
 size_t _mbslen(const uc* s) {
     size_t n = 0;
-    for (; *s; s += CharLen(s)) ++n;
+    for (; *s; s += CharLen(s)) {
+        if (Lead(*s) && !s[1]) break;
+        ++n;
+    }
     return n;
 }
 
 size_t _mbsnbcnt(const uc* s, size_t chars) {
     const uc* p = s;
-    while (chars-- && *p) p += CharLen(p);
+    while (chars-- && *p) {
+        if (Lead(*p) && !p[1]) break;
+        p += CharLen(p);
+    }
     return static_cast<size_t>(p - s);
+}
+
+int _mbsbtype(const uc* s, size_t count) {
+    int type = _MBC_SINGLE;
+    for (size_t i = 0;; ++i) {
+        if (type == _MBC_LEAD) type = _ismbbtrail(s[i]) ? _MBC_TRAIL : _MBC_ILLEGAL;
+        else type = Lead(s[i]) ? _MBC_LEAD : _MBC_SINGLE;
+        if (i == count) return type;
+        if (!s[i]) return _MBC_ILLEGAL;
+    }
 }
 
 size_t _mbsnccnt(const uc* s, size_t bytes) {

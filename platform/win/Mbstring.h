@@ -14,6 +14,12 @@ int _ismbbtrail(unsigned int c);
 int _ismbslead(const unsigned char* str, const unsigned char* cur);
 int _ismbstrail(const unsigned char* str, const unsigned char* cur);
 size_t _mbclen(const unsigned char* p);
+#define _MBC_SINGLE 0
+#define _MBC_LEAD 1
+#define _MBC_TRAIL 2
+#define _MBC_ILLEGAL (-1)
+// Type of the byte at s[count], judged from the start of s.
+int _mbsbtype(const unsigned char* s, size_t count);
 unsigned char* _mbsinc(const unsigned char* p);
 unsigned char* _mbsdec(const unsigned char* start, const unsigned char* cur);
 unsigned char* _mbsninc(const unsigned char* p, size_t count);

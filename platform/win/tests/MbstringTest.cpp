@@ -25,6 +25,11 @@ TEST_F(CodePage932, TrailBytesAreNeverTakenForAscii) {
     EXPECT_EQ(_ismbstrail(U(kHyo), U(kHyo) + 1), -1);
     EXPECT_EQ(_ismbslead(U(kHyo), U(kHyo)), -1);
     EXPECT_EQ(_mbsdec(U(path.c_str()), U(path.c_str()) + 4) - U(path.c_str()), 2);
+    EXPECT_EQ(_mbsbtype(U(kHyo), 1), _MBC_TRAIL);
+    EXPECT_EQ(_mbsbtype(U("a"), 0), _MBC_SINGLE);
+    // A lead byte cut off by the end of the text is not a character.
+    EXPECT_EQ(_mbslen(U("a\x95")), 1u);
+    EXPECT_EQ(_mbsnbcnt(U("a\x95"), 5), 1u);
     std::string list = std::string("x") + "\x83\x7C" + "|y"; // "ー"-like trail 0x7C before a real '|'
     EXPECT_EQ(_mbscspn(U(list.c_str()), U("|")), 3u);
 }
