@@ -190,7 +190,7 @@ uc* _mbsstr(const uc* s, const uc* sub) {
     size_t n = std::strlen(reinterpret_cast<const char*>(sub));
     if (!n) return const_cast<uc*>(s);
     for (; *s; s += CharLen(s))
-        if (std::memcmp(s, sub, n) == 0) return const_cast<uc*>(s);
+        if (std::strncmp(reinterpret_cast<const char*>(s), reinterpret_cast<const char*>(sub), n) == 0) return const_cast<uc*>(s);
     return nullptr;
 }
 

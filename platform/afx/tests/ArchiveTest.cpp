@@ -1,0 +1,45 @@
+#include "platform/afx/Archive.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/afx/File.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+
+TEST(Archive, StoresLittleEndianAndThrowsAtTheEnd) {
+    const std::string dir = platform::testing::MakeTempDir("archive");
+    const std::string path = platform::ToWindowsPath(dir) + "\\a.bin";
+    {
+        CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&file, CArchive::store);
+        EXPECT_TRUE(ar.IsStoring());
+        ar << DWORD(0x11223344) << WORD(0x5566) << BYTE(0x77) << LONG(-2);
+    }
+    EXPECT_EQ(std::string("\x44\x33\x22\x11\x66\x55\x77\xFE\xFF\xFF\xFF", 11),
+              platform::testing::ReadFile(dir + "/a.bin"));
+
+    CFile file(path.c_str(), CFile::modeRead);
+    CArchive ar(&file, CArchive::load);
+    DWORD d = 0;
+    WORD w = 0;
+    BYTE b = 0;
+    LONG l = 0;
+    ar >> d >> w >> b >> l;
+    EXPECT_EQ(0x11223344u, d);
+    EXPECT_EQ(0x5566, w);
+    EXPECT_EQ(0x77, b);
+    EXPECT_EQ(-2, l);
+    try {
+        ar >> d;
+        ADD_FAILURE() << "no exception at the end of the file";
+    } catch (CArchiveException* e) {
+        EXPECT_EQ(CArchiveException::endOfFile, e->m_cause);
+        e->Delete();
+    }
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "platform/com/BStr.h"
+#include "platform/com/ComError.h"
+#include "platform/win/CodePage.h"
+
+namespace {
+
+TEST(BStr, LengthPrefixAndTerminator) {
+    const WCHAR text[] = {u'a', 0, u'b'};
+    BSTR b = SysAllocStringLen(text, 3);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(3u, SysStringLen(b));
+    EXPECT_EQ(6u, SysStringByteLen(b));
+    EXPECT_EQ(u'b', b[2]);
+    EXPECT_EQ(0, b[3]);
+    SysFreeString(b);
+
+    BSTR bytes = SysAllocStringByteLen("abc", 3);
+    EXPECT_EQ(3u, SysStringByteLen(bytes));
+    EXPECT_EQ(1u, SysStringLen(bytes));
+    SysFreeString(bytes);
+
+    EXPECT_EQ(nullptr, SysAllocString(nullptr));
+    EXPECT_EQ(0u, SysStringLen(nullptr));
+    SysFreeString(nullptr);
+}
+
+TEST(BStr, ConversionThroughTheActiveCodePage) {
+    const char* text = "Gr\xC3\xBC\xC3\x9F" "e"; // UTF-8
+    BSTR b = platform::AnsiToBstr(text);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::u16string(b), std::u16string(u"Grüße"));
+    EXPECT_EQ(platform::BstrToAnsi(b), text);
+    SysFreeString(b);
+
+    BSTR empty = platform::AnsiToBstr("");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(0u, SysStringLen(empty));
+    SysFreeString(empty);
+
+    ASSERT_TRUE(platform::SetCodePage(932));
+    BSTR sj = platform::AnsiToBstr("\x83\x5C"); // one double-byte character with a 0x5C trail byte
+    EXPECT_EQ(1u, SysStringLen(sj));
+    EXPECT_EQ(platform::BstrToAnsi(sj), "\x83\x5C");
+    SysFreeString(sj);
+    platform::SetCodePage(CP_UTF8);
+}
+
+TEST(BStr, ExhaustedMemoryRaisesTheComErrorInTheStandardConversion) {
+    platform::FailBstrAllocations(1);
+    try {
+        _com_util::ConvertStringToBSTR("x");
+        FAIL() << "no exception";
+    } catch (const _com_error& e) {
+        EXPECT_EQ(E_OUTOFMEMORY, e.Error());
+    }
+    platform::FailBstrAllocations(1);
+    EXPECT_EQ(nullptr, platform::AnsiToBstr("x"));
+    BSTR ok = platform::AnsiToBstr("x");
+    EXPECT_NE(ok, nullptr);
+    SysFreeString(ok);
+}
+
+} // namespace

@@ -1,0 +1,405 @@
+#include "platform/usb/QiroUsb.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/win/Error.h"
+#include "platform/win/File.h"
+#include "platform/win/Registry.h"
+
+namespace platform::usb {
+namespace {
+
+class DeviceFile;
+
+// One attached device: the backend and the handles open on it.
+struct Slot {
+    int instance = 0;
+    std::string instancePath;
+    std::shared_ptr<UsbDevice> device;
+    std::mutex lock;
+    std::atomic<bool> removed{false};
+    std::vector<std::weak_ptr<DeviceFile>> files;
+
+    void Pump();
+    void Removed();
+};
+
+struct Table {
+    std::mutex lock;
+    std::shared_ptr<Slot> slots[kMaxInstances];
+    std::function<std::shared_ptr<UsbDevice>()> defaultFactory;
+    bool defaultDone = false;
+    int openerId = -1;
+};
+
+Table& Devices() {
+    static Table* t = new Table;
+    return *t;
+}
+
+// The service's Enum key: "Count" and one value per attached device, numbered from 0 in instance order.
+void WriteEnumKey() {
+    std::vector<std::string> paths;
+    {
+        auto& t = Devices();
+        std::lock_guard g(t.lock);
+        for (auto& s : t.slots)
+            if (s && !s->removed) paths.push_back(s->instancePath);
+    }
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kEnumKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    DWORD count = static_cast<DWORD>(paths.size());
+    RegSetValueExA(key, "Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        std::string name = std::to_string(i);
+        RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(paths[i].c_str()),
+                       static_cast<DWORD>(paths[i].size() + 1));
+    }
+    for (size_t i = paths.size(); i < kMaxInstances; ++i) RegDeleteValueA(key, std::to_string(i).c_str());
+    RegCloseKey(key);
+}
+
+struct PendingRead {
+    uint8_t endpoint;
+    uint8_t* buffer;
+    DWORD size;
+    OVERLAPPED* ov;
+    std::thread::id issuer;
+};
+
+class DeviceFile : public FileObject {
+public:
+    explicit DeviceFile(std::shared_ptr<Slot> slot) : slot_(std::move(slot)) {
+        // Pipe numbers count the endpoints of the first interface in descriptor order.
+        std::vector<uint8_t> config = slot_->device->ConfigurationDescriptor();
+        size_t pos = 0;
+        bool inFirstInterface = false;
+        while (pos + 2 <= config.size() && config[pos] >= 2) {
+            uint8_t length = config[pos], type = config[pos + 1];
+            if (type == 4) {
+                if (inFirstInterface) break;
+                inFirstInterface = true;
+            } else if (type == 5 && inFirstInterface && pos + 2 < config.size()) {
+                endpoints_.push_back(config[pos + 2]);
+            }
+            pos += length;
+        }
+    }
+
+    ~DeviceFile() override { FailPending(ERROR_OPERATION_ABORTED); }
+
+    BOOL Read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov) override {
+        return StartRead(PipeEndpoint(pipes_[0]), buffer, size, done, ov);
+    }
+
+    BOOL Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov) override {
+        return DoWrite(PipeEndpoint(pipes_[1]), buffer, size, done, ov);
+    }
+
+    BOOL IoControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned,
+                   OVERLAPPED* ov) override {
+        if (Gone()) return Fail(ERROR_DEVICE_NOT_CONNECTED);
+        if (code >= IOCTL_QIROUSB_READ_PIPE(0) && code < IOCTL_QIROUSB_READ_PIPE(kMaxPipes) && (code & 3) == 0)
+            return StartRead(PipeEndpoint((code - IOCTL_QIROUSB_READ_PIPE(0)) / 4), out, outSize, returned, ov);
+        if (code >= IOCTL_QIROUSB_WRITE_PIPE(0) && code < IOCTL_QIROUSB_WRITE_PIPE(kMaxPipes) && (code & 3) == 0)
+            return DoWrite(PipeEndpoint((code - IOCTL_QIROUSB_WRITE_PIPE(0)) / 4), in, inSize, returned, ov);
+
+        std::vector<uint8_t> answer;
+        auto* input = static_cast<const uint8_t*>(in);
+        switch (code) {
+        case IOCTL_QIROUSB_GET_DEVICE_DESCRIPTOR:
+            answer = slot_->device->DeviceDescriptor();
+            break;
+        case IOCTL_QIROUSB_GET_CONFIG_DESCRIPTOR:
+            answer = slot_->device->ConfigurationDescriptor();
+            break;
+        case IOCTL_QIROUSB_PIPE_ASSIGNMENT:
+            if (input && inSize >= 2) {
+                pipes_[0] = input[0];
+                pipes_[1] = input[1];
+            } else {
+                answer = {pipes_[0], pipes_[1]};
+            }
+            break;
+        case IOCTL_QIROUSB_VENDOR_REQUEST:
+            if (!input || inSize < 8 || !slot_->device->VendorRequest(input, answer)) return Fail(ERROR_GEN_FAILURE);
+            break;
+        case IOCTL_QIROUSB_GET_STRING_DESCRIPTOR: {
+            if (!input || inSize < 8) return Fail(ERROR_INVALID_PARAMETER);
+            uint32_t index, language;
+            std::memcpy(&index, input, 4);
+            std::memcpy(&language, input + 4, 4);
+            std::u16string text;
+            if (!slot_->device->StringDescriptor(static_cast<uint8_t>(index), static_cast<uint16_t>(language), text))
+                return Fail(ERROR_GEN_FAILURE);
+            for (char16_t c : text) {
+                answer.push_back(static_cast<uint8_t>(c & 0xFF));
+                answer.push_back(static_cast<uint8_t>(c >> 8));
+            }
+            break;
+        }
+        default:
+            return Fail(ERROR_INVALID_FUNCTION);
+        }
+        DWORD n = std::min<DWORD>(outSize, static_cast<DWORD>(answer.size()));
+        if (n && out) std::memcpy(out, answer.data(), n);
+        if (returned) *returned = n;
+        if (ov) CompleteOverlapped(ov, 0, n);
+        return TRUE;
+    }
+
+    // As on Windows, only the requests the calling thread issued.
+    BOOL Cancel() override {
+        std::lock_guard g(lock_);
+        auto self = std::this_thread::get_id();
+        for (auto it = pending_.begin(); it != pending_.end();) {
+            if (it->issuer != self) {
+                ++it;
+                continue;
+            }
+            CompleteOverlapped(it->ov, ERROR_OPERATION_ABORTED, 0);
+            it = pending_.erase(it);
+        }
+        return TRUE;
+    }
+
+    // Retries the held reads in the order they were issued.
+    void Pump() {
+        std::lock_guard g(lock_);
+        for (auto it = pending_.begin(); it != pending_.end();) {
+            long n = slot_->device->TryRead(it->endpoint, it->buffer, it->size);
+            if (n < 0) {
+                ++it;
+                continue;
+            }
+            CompleteOverlapped(it->ov, 0, static_cast<DWORD>(n));
+            it = pending_.erase(it);
+        }
+    }
+
+    void FailPending(DWORD error) {
+        std::lock_guard g(lock_);
+        for (auto& p : pending_) CompleteOverlapped(p.ov, error, 0);
+        pending_.clear();
+    }
+
+private:
+    static constexpr uint32_t kMaxPipes = 30;
+
+    static BOOL Fail(DWORD error) {
+        SetLastError(error);
+        return FALSE;
+    }
+
+    bool Gone() const { return slot_->removed; }
+
+    // 0 names no endpoint; the device refuses transfers to it.
+    uint8_t PipeEndpoint(uint32_t pipe) const { return pipe < endpoints_.size() ? endpoints_[pipe] : 0; }
+
+    BOOL StartRead(uint8_t endpoint, void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov) {
+        if (Gone()) return Fail(ERROR_DEVICE_NOT_CONNECTED);
+        if (!endpoint || !(endpoint & 0x80)) return Fail(ERROR_INVALID_PARAMETER);
+        auto* bytes = static_cast<uint8_t*>(buffer);
+        if (!ov) {
+            // A synchronous read waits for the device.
+            for (;;) {
+                long n = slot_->device->TryRead(endpoint, bytes, size);
+                if (n >= 0) {
+                    if (done) *done = static_cast<DWORD>(n);
+                    return TRUE;
+                }
+                if (Gone()) return Fail(ERROR_DEVICE_NOT_CONNECTED);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        std::lock_guard g(lock_);
+        bool queued = std::any_of(pending_.begin(), pending_.end(),
+                                  [&](const PendingRead& p) { return p.endpoint == endpoint; });
+        if (!queued) {
+            long n = slot_->device->TryRead(endpoint, bytes, size);
+            if (n >= 0) {
+                if (done) *done = static_cast<DWORD>(n);
+                CompleteOverlapped(ov, 0, static_cast<DWORD>(n));
+                return TRUE;
+            }
+        }
+        pending_.push_back({endpoint, bytes, size, ov, std::this_thread::get_id()});
+        return Fail(ERROR_IO_PENDING);
+    }
+
+    BOOL DoWrite(uint8_t endpoint, const void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov) {
+        if (Gone()) return Fail(ERROR_DEVICE_NOT_CONNECTED);
+        if (!endpoint || (endpoint & 0x80)) return Fail(ERROR_INVALID_PARAMETER);
+        if (!slot_->device->Write(endpoint, static_cast<const uint8_t*>(buffer), size)) {
+            if (Gone()) return Fail(ERROR_DEVICE_NOT_CONNECTED);
+            return Fail(ERROR_GEN_FAILURE);
+        }
+        if (done) *done = size;
+        if (ov) CompleteOverlapped(ov, 0, size);
+        return TRUE;
+    }
+
+    std::shared_ptr<Slot> slot_;
+    std::vector<uint8_t> endpoints_;
+    uint8_t pipes_[2] = {0, 1};
+    std::mutex lock_;
+    std::vector<PendingRead> pending_;
+};
+
+std::vector<std::shared_ptr<DeviceFile>> OpenFiles(Slot& slot) {
+    std::vector<std::shared_ptr<DeviceFile>> files;
+    std::lock_guard g(slot.lock);
+    for (auto it = slot.files.begin(); it != slot.files.end();) {
+        if (auto f = it->lock()) {
+            files.push_back(std::move(f));
+            ++it;
+        } else {
+            it = slot.files.erase(it);
+        }
+    }
+    return files;
+}
+
+void Slot::Pump() {
+    for (auto& f : OpenFiles(*this)) f->Pump();
+}
+
+void Slot::Removed() {
+    removed = true;
+    for (auto& f : OpenFiles(*this)) f->FailPending(ERROR_DEVICE_NOT_CONNECTED);
+}
+
+// "QiroUsbN", the name compared without regard to case as Windows does.
+int InstanceOfName(const char* name) {
+    static const char prefix[] = "QIROUSB";
+    for (size_t i = 0; i < sizeof prefix - 1; ++i)
+        if (!name[i] || std::toupper(static_cast<unsigned char>(name[i])) != prefix[i]) return -1;
+    const char* p = name + sizeof prefix - 1;
+    if (!*p) return -1;
+    int n = 0;
+    for (; *p; ++p) {
+        if (*p < '0' || *p > '9' || n > kMaxInstances) return -1;
+        n = n * 10 + (*p - '0');
+    }
+    return n < kMaxInstances ? n : -1;
+}
+
+std::shared_ptr<FileObject> Open(const char* deviceName, DWORD, DWORD) {
+    int n = InstanceOfName(deviceName);
+    if (n < 0) return nullptr;
+    EnsureDefaultDevices();
+    std::shared_ptr<Slot> slot;
+    {
+        auto& t = Devices();
+        std::lock_guard g(t.lock);
+        slot = t.slots[n];
+    }
+    if (!slot || slot->removed) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    auto file = std::make_shared<DeviceFile>(slot);
+    std::lock_guard g(slot->lock);
+    slot->files.push_back(file);
+    return file;
+}
+
+void EnsureOpener() {
+    auto& t = Devices();
+    std::lock_guard g(t.lock);
+    if (t.openerId < 0) t.openerId = RegisterDeviceOpener(Open);
+}
+
+// Registers the opener when the platform library loads.
+struct OpenerRegistration {
+    OpenerRegistration() { EnsureOpener(); }
+} registration;
+
+} // namespace
+
+bool AttachDevice(int instance, std::shared_ptr<UsbDevice> device, const std::string& instanceId) {
+    if (instance < 0 || instance >= kMaxInstances || !device) return false;
+    EnsureOpener();
+    std::vector<uint8_t> d = device->DeviceDescriptor();
+    unsigned vendor = d.size() >= 12 ? unsigned(d[8] | d[9] << 8) : 0;
+    unsigned product = d.size() >= 12 ? unsigned(d[10] | d[11] << 8) : 0;
+    char path[64];
+    std::snprintf(path, sizeof path, "USB\\VID_%04X&PID_%04X\\", vendor, product);
+    auto slot = std::make_shared<Slot>();
+    slot->instance = instance;
+    slot->instancePath = path + instanceId;
+    slot->device = device;
+    {
+        auto& t = Devices();
+        std::lock_guard g(t.lock);
+        if (t.slots[instance] && !t.slots[instance]->removed) return false;
+        t.slots[instance] = slot;
+    }
+    std::weak_ptr<Slot> weak = slot;
+    device->SetDataReady([weak] {
+        if (auto s = weak.lock()) s->Pump();
+    });
+    WriteEnumKey();
+    return true;
+}
+
+void RemoveDevice(int instance) {
+    if (instance < 0 || instance >= kMaxInstances) return;
+    std::shared_ptr<Slot> slot;
+    {
+        auto& t = Devices();
+        std::lock_guard g(t.lock);
+        slot = std::move(t.slots[instance]);
+    }
+    if (!slot) return;
+    slot->Removed();
+    WriteEnumKey();
+}
+
+std::shared_ptr<UsbDevice> DeviceAt(int instance) {
+    if (instance < 0 || instance >= kMaxInstances) return nullptr;
+    auto& t = Devices();
+    std::lock_guard g(t.lock);
+    return t.slots[instance] ? t.slots[instance]->device : nullptr;
+}
+
+void SetDefaultDeviceFactory(std::function<std::shared_ptr<UsbDevice>()> factory) {
+    auto& t = Devices();
+    std::lock_guard g(t.lock);
+    t.defaultFactory = std::move(factory);
+}
+
+void EnsureDefaultDevices() {
+    std::function<std::shared_ptr<UsbDevice>()> factory;
+    {
+        auto& t = Devices();
+        std::lock_guard g(t.lock);
+        if (t.defaultDone) return;
+        t.defaultDone = true;
+        const char* mode = std::getenv("ZOR_USB");
+        if (mode && std::strcmp(mode, "none") == 0) return;
+        factory = t.defaultFactory;
+    }
+    if (factory)
+        if (auto device = factory()) AttachDevice(0, device, "5&2F0C1D0&0&1");
+}
+
+void ResetDevices() {
+    for (int i = 0; i < kMaxInstances; ++i) RemoveDevice(i);
+    auto& t = Devices();
+    std::lock_guard g(t.lock);
+    t.defaultDone = false;
+}
+
+} // namespace platform::usb

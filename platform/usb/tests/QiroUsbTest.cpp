@@ -1,0 +1,210 @@
+#include "platform/usb/QiroUsb.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/win/File.h"
+#include "platform/win/Registry.h"
+#include "platform/win/Sync.h"
+
+namespace {
+
+using platform::usb::UsbDevice;
+
+// Two bulk endpoints (0x81 in, 0x02 out); what is written comes back as one transfer.
+class LoopDevice : public UsbDevice {
+public:
+    std::vector<uint8_t> DeviceDescriptor() override {
+        return {18, 1, 0, 2, 0, 0, 0, 64, 0x34, 0x12, 0x78, 0x56, 0, 1, 0, 0, 0, 1};
+    }
+    std::vector<uint8_t> ConfigurationDescriptor() override {
+        return {9, 2, 32, 0, 1, 1, 0, 0x80, 50, 9, 4, 0, 0, 2, 0xFF, 0, 0, 0,
+                7, 5, 0x81, 2, 64, 0, 0, 7, 5, 0x02, 2, 64, 0, 0};
+    }
+    bool StringDescriptor(uint8_t index, uint16_t, std::u16string& text) override {
+        if (index != 1) return false;
+        text = u"Loop";
+        return true;
+    }
+    bool VendorRequest(const uint8_t setup[8], std::vector<uint8_t>& answer) override {
+        answer = {uint8_t(setup[2] + 1)};
+        return true;
+    }
+    bool Write(uint8_t endpoint, const uint8_t* data, size_t size) override {
+        if (endpoint != 0x02) return false;
+        {
+            std::lock_guard g(lock);
+            queue.emplace_back(data, data + size);
+        }
+        if (!hold) NotifyDataReady();
+        return true;
+    }
+    long TryRead(uint8_t endpoint, uint8_t* data, size_t size) override {
+        std::lock_guard g(lock);
+        if (endpoint != 0x81 || queue.empty() || hold) return -1;
+        auto& front = queue.front();
+        size_t n = std::min(size, front.size());
+        std::memcpy(data, front.data(), n);
+        front.erase(front.begin(), front.begin() + long(n));
+        if (front.empty()) queue.pop_front();
+        return long(n);
+    }
+    void Release() {
+        hold = false;
+        NotifyDataReady();
+    }
+
+    std::mutex lock;
+    std::deque<std::vector<uint8_t>> queue;
+    std::atomic<bool> hold{false};
+};
+
+class QiroUsb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("ZOR_USB", "none", 1); // only this test's device
+        platform::usb::ResetDevices();
+        device = std::make_shared<LoopDevice>();
+        ASSERT_TRUE(platform::usb::AttachDevice(5, device, "7&ABC&0&5"));
+        handle = CreateFileA("\\\\.\\qirousb5", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_OVERLAPPED, nullptr);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        ov.hEvent = event;
+    }
+    void TearDown() override {
+        CloseHandle(handle);
+        CloseHandle(event);
+        platform::usb::ResetDevices();
+        unsetenv("ZOR_USB");
+    }
+
+    std::shared_ptr<LoopDevice> device;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    HANDLE event = nullptr;
+    OVERLAPPED ov = {};
+};
+
+TEST_F(QiroUsb, ControlRequests) {
+    uint8_t d[18] = {};
+    DWORD n = 0;
+    ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_GET_DEVICE_DESCRIPTOR, nullptr, 0, d, 18, &n, &ov));
+    EXPECT_EQ(n, 18u);
+    EXPECT_EQ(d[8], 0x34);
+    uint8_t pipes[2] = {};
+    ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_PIPE_ASSIGNMENT, nullptr, 0, pipes, 2, &n, nullptr));
+    EXPECT_EQ(pipes[1], 1);
+    uint8_t setup[8] = {0x40, 0, 7, 0, 0, 0, 1, 0}, answer = 0;
+    ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 8, &answer, 1, &n, nullptr));
+    EXPECT_EQ(answer, 8);
+    uint32_t request[2] = {1, 0x409};
+    uint8_t text[16] = {};
+    ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_GET_STRING_DESCRIPTOR, request, 8, text, 16, &n, nullptr));
+    EXPECT_EQ(n, 8u);
+    EXPECT_EQ(text[2], 'o');
+    request[0] = 2;
+    EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_GET_STRING_DESCRIPTOR, request, 8, text, 16, &n, nullptr));
+    EXPECT_FALSE(DeviceIoControl(handle, 0x80002FFC, nullptr, 0, nullptr, 0, &n, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FUNCTION));
+
+    EXPECT_EQ(CreateFileA("\\\\.\\QiroUsb6", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(QiroUsb, ReadsCompleteWhenTheDeviceSends) {
+    uint8_t buffer[64] = {};
+    EXPECT_FALSE(ReadFile(handle, buffer, 64, nullptr, &ov));
+    ASSERT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+
+    // A transfer of 10 bytes ends the 64-byte read short.
+    uint8_t data[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    OVERLAPPED wov = {};
+    ASSERT_TRUE(WriteFile(handle, data, 10, nullptr, &wov));
+    EXPECT_EQ(WaitForSingleObject(event, 1000), WAIT_OBJECT_0);
+    DWORD n = 0;
+    ASSERT_TRUE(GetOverlappedResult(handle, &ov, &n, FALSE));
+    EXPECT_EQ(n, 10u);
+    EXPECT_EQ(buffer[9], 10);
+
+    // The pipe-read control code reads the same pipe; a short request leaves the rest.
+    ASSERT_TRUE(WriteFile(handle, data, 10, nullptr, &wov));
+    ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_READ_PIPE(0), nullptr, 0, buffer, 4, &n, &ov));
+    EXPECT_EQ(n, 4u);
+    ASSERT_TRUE(ReadFile(handle, buffer, 64, &n, &ov));
+    EXPECT_EQ(n, 6u);
+    EXPECT_EQ(buffer[0], 5);
+}
+
+TEST_F(QiroUsb, CancelEndsOnlyTheCallersRequests) {
+    uint8_t mine[8], theirs[8];
+    OVERLAPPED other = {};
+    HANDLE otherEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    other.hEvent = otherEvent;
+    std::thread([&] { EXPECT_FALSE(ReadFile(handle, theirs, 8, nullptr, &other)); }).join();
+    EXPECT_FALSE(ReadFile(handle, mine, 8, nullptr, &ov));
+    ASSERT_TRUE(CancelIo(handle));
+    DWORD n = 0;
+    EXPECT_FALSE(GetOverlappedResult(handle, &ov, &n, TRUE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_OPERATION_ABORTED));
+    EXPECT_FALSE(GetOverlappedResult(handle, &other, &n, FALSE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_INCOMPLETE));
+
+    // The other thread's read is served next.
+    uint8_t data[3] = {7, 8, 9};
+    OVERLAPPED wov = {};
+    ASSERT_TRUE(WriteFile(handle, data, 3, nullptr, &wov));
+    ASSERT_TRUE(GetOverlappedResult(handle, &other, &n, TRUE));
+    EXPECT_EQ(n, 3u);
+    CloseHandle(otherEvent);
+}
+
+TEST_F(QiroUsb, RemovalFailsPendingAndLaterRequestsAndLeavesTheEnumKey) {
+    HKEY key = nullptr;
+    DWORD count = 0, size = sizeof count;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, platform::usb::kEnumKey, 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueExA(key, "Count", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size), ERROR_SUCCESS);
+    EXPECT_EQ(count, 1u);
+    char path[128] = {};
+    size = sizeof path;
+    ASSERT_EQ(RegQueryValueExA(key, "0", nullptr, nullptr, reinterpret_cast<BYTE*>(path), &size), ERROR_SUCCESS);
+    EXPECT_STREQ(path, "USB\\VID_1234&PID_5678\\7&ABC&0&5");
+
+    uint8_t buffer[8];
+    EXPECT_FALSE(ReadFile(handle, buffer, 8, nullptr, &ov));
+    platform::usb::RemoveDevice(5);
+    DWORD n = 0;
+    EXPECT_FALSE(GetOverlappedResult(handle, &ov, &n, TRUE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DEVICE_NOT_CONNECTED));
+    EXPECT_FALSE(WriteFile(handle, buffer, 8, nullptr, &ov));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DEVICE_NOT_CONNECTED));
+
+    size = sizeof count;
+    ASSERT_EQ(RegQueryValueExA(key, "Count", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size), ERROR_SUCCESS);
+    EXPECT_EQ(count, 0u);
+    RegCloseKey(key);
+}
+
+TEST(QiroUsbDefault, SimulatorIsInstanceZeroUnlessSwitchedOff) {
+    platform::usb::ResetDevices();
+    HANDLE h = CreateFileA("\\\\.\\QiroUsb0", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OVERLAPPED, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+
+    setenv("ZOR_USB", "none", 1);
+    platform::usb::ResetDevices();
+    EXPECT_EQ(CreateFileA("\\\\.\\QiroUsb0", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_OVERLAPPED, nullptr),
+              INVALID_HANDLE_VALUE);
+    unsetenv("ZOR_USB");
+    platform::usb::ResetDevices();
+}
+
+} // namespace

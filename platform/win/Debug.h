@@ -1,0 +1,19 @@
+#pragma once
+// The debugger output and debugger presence. There is no debugger to receive the output: it is
+// kept in a process-wide log that tests read, and copied to standard error when ZOR_DEBUG_OUTPUT
+// is set in the environment.
+#include <string>
+
+#include "platform/win/WinTypes.h"
+
+void OutputDebugStringA(LPCSTR text);
+// Whether a debugger (a tracer) is attached to the process.
+BOOL IsDebuggerPresent();
+// Stops in the attached debugger (SIGTRAP).
+void DebugBreak();
+
+namespace platform {
+// Everything written with OutputDebugStringA since the last reset.
+std::string DebugOutput();
+void ResetDebugOutput();
+} // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+// Modules over the dynamic loader. An HMODULE is the loader's handle of a loaded object. Names keep
+// the system's form ("Wirelane.dll" is an ELF shared object of that name); a name without an
+// extension gets ".dll", a trailing dot means no extension. A name without a folder is looked for,
+// case-insensitively, in the calling module's folder, then the executable's folder, the current
+// directory and the Windows folders of the platform root. GetProcAddress finds only the module's
+// own exports, not those of the libraries it uses.
+#include <string>
+
+#include "platform/win/Error.h"
+#include "platform/win/WinTypes.h"
+
+#ifndef ERROR_BAD_EXE_FORMAT
+#define ERROR_BAD_EXE_FORMAT 193L
+#endif
+
+HMODULE LoadLibraryA(LPCSTR name);
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+BOOL FreeLibrary(HMODULE module);
+// The Windows form of the module's path (null: the executable).
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+// A module already loaded, by file name or path (null: the executable); no reference is taken.
+HMODULE GetModuleHandleA(LPCSTR name);
+
+#define LoadLibrary LoadLibraryA
+#define GetModuleFileName GetModuleFileNameA
+#define GetModuleHandle GetModuleHandleA
+
+namespace platform {
+// The module that holds an address (code or data), e.g. a module's own handle; no reference taken.
+HMODULE ModuleFromAddress(const void* address);
+// LoadLibraryA with the calling module's folder given (a Unix path).
+HMODULE LoadModuleFrom(const char* name, const std::string& callerFolder);
+// The loader's message for the last failed load on this thread.
+std::string LastLoadError();
+} // namespace platform

@@ -1,0 +1,379 @@
+#include "platform/win/Profile.h"
+
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/win/Error.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+
+struct Line {
+    std::string raw;
+    std::string key;
+    std::string value;
+    bool hasEquals = false;
+    bool listed = false; // blank lines and comments are kept but never answered
+};
+
+struct Section {
+    std::string raw;
+    std::string name;
+    bool prelude = false; // the lines before the first section header
+    std::vector<Line> lines;
+};
+
+struct Ini {
+    std::vector<Section> sections;
+    bool existed = false;
+    bool bom = false; // a UTF-8 byte-order mark, written back as found
+};
+
+std::mutex& ProfileLock() {
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+Line ParseLine(const std::string& raw) {
+    Line l;
+    l.raw = raw;
+    std::string t = Trim(raw);
+    if (t.empty() || t[0] == ';') return l;
+    l.listed = true;
+    size_t eq = t.find('=');
+    if (eq == std::string::npos) {
+        l.key = t;
+    } else {
+        l.hasEquals = true;
+        l.key = Trim(t.substr(0, eq));
+        l.value = Trim(t.substr(eq + 1));
+    }
+    return l;
+}
+
+// "[name]" with blanks trimmed inside; the last ']' closes it (multibyte-aware).
+std::string SectionName(const std::string& trimmed) {
+    const char* start = trimmed.c_str() + 1;
+    const char* close = nullptr;
+    for (const char* p = start; *p; p = platform::NextPathChar(p))
+        if (*p == ']') close = p;
+    return Trim(close ? std::string(start, close) : std::string(start));
+}
+
+// The Unix path of a profile file; "" when it names nothing.
+std::string ProfilePath(LPCSTR fileName) {
+    std::string name = fileName ? fileName : "win.ini";
+    if (name.empty()) return "";
+    bool hasFolder = false;
+    for (const char* p = name.c_str(); *p; p = platform::NextPathChar(p))
+        if (*p == '\\' || *p == '/' || *p == ':') hasFolder = true;
+    if (!hasFolder) name = platform::WindowsDirectory() + "\\" + name;
+    return platform::ToUnixPath(name.c_str());
+}
+
+Ini Load(const std::string& unixPath) {
+    Ini ini;
+    Section prelude;
+    prelude.prelude = true;
+    ini.sections.push_back(prelude);
+    if (unixPath.empty()) return ini;
+    std::ifstream f(unixPath, std::ios::binary);
+    if (!f) return ini;
+    ini.existed = true;
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    std::string text = ss.str();
+    ini.bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    size_t pos = ini.bom ? 3 : 0;
+    while (pos < text.size()) {
+        size_t end = text.find_first_of("\r\n", pos);
+        std::string raw = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        if (end == std::string::npos)
+            pos = text.size();
+        else
+            pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+        std::string t = Trim(raw);
+        if (!t.empty() && t[0] == '[') {
+            Section s;
+            s.raw = raw;
+            s.name = SectionName(t);
+            ini.sections.push_back(std::move(s));
+        } else {
+            ini.sections.back().lines.push_back(ParseLine(raw));
+        }
+    }
+    return ini;
+}
+
+bool Save(const std::string& unixPath, const Ini& ini) {
+    std::string out = ini.bom ? "\xEF\xBB\xBF" : "";
+    for (const Section& s : ini.sections) {
+        if (!s.prelude) out += s.raw + "\r\n";
+        for (const Line& l : s.lines)
+            out += l.raw + "\r\n";
+    }
+    std::ofstream f(unixPath, std::ios::binary | std::ios::trunc);
+    if (!f) return false;
+    f.write(out.data(), static_cast<std::streamsize>(out.size()));
+    return static_cast<bool>(f);
+}
+
+Section* FindSection(Ini& ini, const char* name) {
+    for (Section& s : ini.sections)
+        if (!s.prelude && platform::SameNameNoCase(s.name.c_str(), name)) return &s;
+    return nullptr;
+}
+
+Line* FindKey(Section& s, const char* key) {
+    for (Line& l : s.lines)
+        if (l.hasEquals && platform::SameNameNoCase(l.key.c_str(), key)) return &l;
+    return nullptr;
+}
+
+// Copies a value, cut to size-1 bytes (never in the middle of a double-byte character).
+DWORD CopyValue(const std::string& value, LPSTR buffer, DWORD size) {
+    size_t n = value.size();
+    if (n > size - 1) {
+        n = 0;
+        for (const char* p = value.c_str(); *p;) {
+            const char* next = platform::NextPathChar(p);
+            size_t upto = static_cast<size_t>(next - value.c_str());
+            if (upto > size - 1) break;
+            n = upto;
+            p = next;
+        }
+    }
+    std::memcpy(buffer, value.data(), n);
+    buffer[n] = 0;
+    return static_cast<DWORD>(n);
+}
+
+// NUL-separated list ending in a double NUL. When it does not fit, the last item is cut, still
+// followed by two NULs, and the answer is size-2.
+DWORD FillList(const std::vector<std::string>& items, LPSTR buffer, DWORD size) {
+    if (size < 2) {
+        if (size == 1) buffer[0] = 0;
+        return 0;
+    }
+    char* p = buffer;
+    DWORD free = size - 1;
+    for (const std::string& item : items) {
+        if (item.empty()) continue;
+        DWORD len = static_cast<DWORD>(item.size() + 1);
+        if (len >= free) {
+            std::memcpy(p, item.data(), free - 1);
+            p += free - 1;
+            *p++ = 0;
+            *p = 0;
+            return size - 2;
+        }
+        std::memcpy(p, item.c_str(), len);
+        p += len;
+        free -= len;
+    }
+    *p = 0;
+    return static_cast<DWORD>(p - buffer);
+}
+
+std::string Unquote(const std::string& v) {
+    if (v.size() > 1 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) return v.substr(1, v.size() - 2);
+    return v;
+}
+
+std::vector<std::string> SectionNames(const Ini& ini) {
+    std::vector<std::string> names;
+    for (const Section& s : ini.sections) {
+        if (s.prelude) continue;
+        bool seen = false;
+        for (const std::string& n : names)
+            seen = seen || platform::SameNameNoCase(n.c_str(), s.name.c_str());
+        if (!seen) names.push_back(s.name);
+    }
+    return names;
+}
+
+} // namespace
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
+                               LPCSTR fileName) {
+    if (!buffer || size == 0) return 0;
+    std::lock_guard g(ProfileLock());
+    Ini ini = Load(ProfilePath(fileName));
+    if (!section) return FillList(SectionNames(ini), buffer, size);
+    Section* s = FindSection(ini, section);
+    if (!key) {
+        std::vector<std::string> keys;
+        if (s)
+            for (const Line& l : s->lines)
+                if (l.hasEquals) keys.push_back(l.key);
+        return FillList(keys, buffer, size);
+    }
+    if (s)
+        if (Line* l = FindKey(*s, key)) return CopyValue(Unquote(l->value), buffer, size);
+    std::string def = defaultValue ? defaultValue : "";
+    while (!def.empty() && def.back() == ' ')
+        def.pop_back();
+    return CopyValue(def, buffer, size);
+}
+
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
+    if (!section || !key) return static_cast<UINT>(defaultValue);
+    char buf[64];
+    if (GetPrivateProfileStringA(section, key, "", buf, sizeof buf, fileName) == 0)
+        return static_cast<UINT>(defaultValue);
+    // Decimal only; digits past 32 bits wrap, as the system's conversion does.
+    const char* p = buf;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    uint32_t v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        v = v * 10u + static_cast<uint32_t>(*p - '0');
+    return negative ? 0u - v : v;
+}
+
+DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
+    if (!section || !buffer) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::lock_guard g(ProfileLock());
+    Ini ini = Load(ProfilePath(fileName));
+    std::vector<std::string> lines;
+    if (Section* s = FindSection(ini, section))
+        for (const Line& l : s->lines)
+            if (l.listed) lines.push_back(l.hasEquals ? l.key + "=" + l.value : l.key);
+    SetLastError(ERROR_SUCCESS);
+    return FillList(lines, buffer, size);
+}
+
+DWORD GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR fileName) {
+    if (!buffer) return 0;
+    std::lock_guard g(ProfileLock());
+    Ini ini = Load(ProfilePath(fileName));
+    return FillList(SectionNames(ini), buffer, size);
+}
+
+namespace {
+
+// Loads, changes and saves one file under the profile lock; `change` answers whether anything changed.
+template <class F> BOOL Modify(LPCSTR fileName, F change) {
+    if (fileName && !*fileName) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    std::string path = ProfilePath(fileName);
+    if (path.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    std::lock_guard g(ProfileLock());
+    Ini ini = Load(path);
+    if (!change(ini)) return TRUE;
+    if (!Save(path, ini)) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool DeleteSection(Ini& ini, const char* name) {
+    bool changed = false;
+    for (size_t i = 0; i < ini.sections.size();) {
+        Section& s = ini.sections[i];
+        if (!s.prelude && platform::SameNameNoCase(s.name.c_str(), name)) {
+            ini.sections.erase(ini.sections.begin() + static_cast<std::ptrdiff_t>(i));
+            changed = true;
+        } else {
+            ++i;
+        }
+    }
+    return changed;
+}
+
+Section& SectionForWrite(Ini& ini, const char* name) {
+    if (Section* s = FindSection(ini, name)) return *s;
+    Section s;
+    s.raw = std::string("[") + name + "]";
+    s.name = name;
+    ini.sections.push_back(std::move(s));
+    return ini.sections.back();
+}
+
+// New lines go after the last non-blank line of the section, so blank lines between sections stay.
+void AppendLine(Section& s, Line line) {
+    size_t at = s.lines.size();
+    while (at > 0 && Trim(s.lines[at - 1].raw).empty())
+        --at;
+    s.lines.insert(s.lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+}
+
+} // namespace
+
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
+    if (!section) {
+        if (!key && !value) return TRUE; // asks to flush a cache this platform does not keep
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    return Modify(fileName, [&](Ini& ini) {
+        if (!key) return DeleteSection(ini, section);
+        if (!value) {
+            Section* s = FindSection(ini, section);
+            if (!s) return false;
+            for (auto it = s->lines.begin(); it != s->lines.end(); ++it) {
+                if (it->hasEquals && platform::SameNameNoCase(it->key.c_str(), key)) {
+                    s->lines.erase(it);
+                    return true;
+                }
+            }
+            return false;
+        }
+        Section& s = SectionForWrite(ini, section);
+        if (Line* l = FindKey(s, key)) {
+            *l = ParseLine(l->key + "=" + value);
+        } else {
+            AppendLine(s, ParseLine(std::string(key) + "=" + value));
+        }
+        return true;
+    });
+}
+
+BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR lines, LPCSTR fileName) {
+    if (!section) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    return Modify(fileName, [&](Ini& ini) {
+        if (!lines) return DeleteSection(ini, section);
+        Section& s = SectionForWrite(ini, section);
+        s.lines.clear();
+        for (const char* p = lines; *p; p += std::strlen(p) + 1)
+            s.lines.push_back(ParseLine(p));
+        return true;
+    });
+}
+
+DWORD GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size) {
+    return GetPrivateProfileStringA(section, key, defaultValue, buffer, size, "win.ini");
+}
+
+UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue) {
+    return GetPrivateProfileIntA(section, key, defaultValue, "win.ini");
+}
+
+BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value) {
+    return WritePrivateProfileStringA(section, key, value, "win.ini");
+}

@@ -1,0 +1,577 @@
+#include "platform/win/Registry.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/win/File.h"
+#include "platform/win/Mbstring.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+
+struct Value {
+    std::string name;
+    DWORD type = REG_NONE;
+    std::string data;
+};
+
+struct Key {
+    std::string name;
+    std::vector<Value> values;
+    std::map<std::string, std::unique_ptr<Key>> subkeys; // by upper-cased name
+};
+
+struct Hive {
+    std::unique_ptr<Key> root = std::make_unique<Key>();
+    bool loaded = false;
+    struct timespec stamp {};
+    off_t size = -1;
+};
+
+struct KeyHandle {
+    int hive;
+    std::vector<std::string> path;
+    REGSAM access;
+};
+
+struct Registry {
+    std::mutex lock;
+    Hive hives[2];
+    std::unordered_map<uintptr_t, KeyHandle> handles;
+    uintptr_t next = 0x1000;
+};
+
+Registry& Reg() {
+    static Registry* r = new Registry;
+    return *r;
+}
+
+const char* const kHiveFiles[2] = {"HKLM.reg", "HKCU.reg"};
+
+std::string Upper(const std::string& s) {
+    std::string u = s;
+    _mbsupr(reinterpret_cast<unsigned char*>(u.data()));
+    return u;
+}
+
+std::vector<std::string> SplitKeyPath(const char* path) {
+    std::vector<std::string> out;
+    if (!path) return out;
+    std::string cur;
+    for (const char* p = path; *p;) {
+        const char* next = platform::NextPathChar(p);
+        if (*p == '\\') {
+            if (!cur.empty()) out.push_back(cur);
+            cur.clear();
+        } else {
+            cur.append(p, next);
+        }
+        p = next;
+    }
+    if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+
+std::string HivePath(int hive) {
+    return platform::RootDir() + "/registry/" + kHiveFiles[hive];
+}
+
+// ---- The text form of a hive ----
+
+std::string Escape(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// Reads a quoted text at s[pos] ('"' expected); pos moves past the closing quote.
+bool Unescape(const std::string& s, size_t& pos, std::string& out) {
+    if (pos >= s.size() || s[pos] != '"') return false;
+    ++pos;
+    while (pos < s.size() && s[pos] != '"') {
+        if (s[pos] == '\\' && pos + 1 < s.size()) {
+            char e = s[pos + 1];
+            if (e == 'x' && pos + 3 < s.size()) {
+                out += static_cast<char>(std::stoi(s.substr(pos + 2, 2), nullptr, 16));
+                pos += 4;
+            } else {
+                out += e;
+                pos += 2;
+            }
+        } else {
+            out += s[pos++];
+        }
+    }
+    if (pos >= s.size()) return false;
+    ++pos;
+    return true;
+}
+
+// Key paths hold no quotes and their backslashes are separators: only control bytes are escaped.
+std::string EscapePath(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string UnescapePath(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x') {
+            out += static_cast<char>(std::stoi(s.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+bool IsPlainString(const Value& v) {
+    return (v.type == REG_SZ || v.type == REG_EXPAND_SZ) && !v.data.empty() && v.data.back() == '\0' &&
+           v.data.find('\0') == v.data.size() - 1;
+}
+
+void WriteKey(std::ostringstream& out, const Key& key, const std::string& path) {
+    if (!path.empty()) {
+        out << "\n[" << EscapePath(path) << "]\n";
+        for (const Value& v : key.values) {
+            out << (v.name.empty() ? std::string("@") : "\"" + Escape(v.name) + "\"") << "=";
+            if (IsPlainString(v)) {
+                out << (v.type == REG_SZ ? "sz:" : "expand_sz:") << "\""
+                    << Escape(v.data.substr(0, v.data.size() - 1)) << "\"\n";
+            } else if (v.type == REG_DWORD && v.data.size() == 4) {
+                DWORD d;
+                std::memcpy(&d, v.data.data(), 4);
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "%08x", d);
+                out << "dword:" << buf << "\n";
+            } else {
+                out << "hex(" << v.type << "):";
+                for (size_t i = 0; i < v.data.size(); ++i) {
+                    char buf[4];
+                    std::snprintf(buf, sizeof buf, "%02x", static_cast<unsigned char>(v.data[i]));
+                    out << (i ? "," : "") << buf;
+                }
+                out << "\n";
+            }
+        }
+    }
+    for (const auto& [upper, sub] : key.subkeys)
+        WriteKey(out, *sub, path.empty() ? sub->name : path + "\\" + sub->name);
+}
+
+Key& CreatePath(Key& root, const std::vector<std::string>& path, bool* created = nullptr) {
+    Key* k = &root;
+    for (const std::string& name : path) {
+        auto& slot = k->subkeys[Upper(name)];
+        if (!slot) {
+            slot = std::make_unique<Key>();
+            slot->name = name;
+            if (created) *created = true;
+        }
+        k = slot.get();
+    }
+    return *k;
+}
+
+Key* FindPath(Key& root, const std::vector<std::string>& path) {
+    Key* k = &root;
+    for (const std::string& name : path) {
+        auto it = k->subkeys.find(Upper(name));
+        if (it == k->subkeys.end()) return nullptr;
+        k = it->second.get();
+    }
+    return k;
+}
+
+void ParseHive(const std::string& text, Key& root) {
+    std::istringstream in(text);
+    std::string line;
+    Key* current = nullptr;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[' && line.back() == ']') {
+            std::string path = UnescapePath(line.substr(1, line.size() - 2));
+            current = &CreatePath(root, SplitKeyPath(path.c_str()));
+            continue;
+        }
+        if (!current) continue;
+        Value v;
+        size_t pos = 0;
+        if (line[0] == '@') {
+            pos = 1;
+        } else if (!Unescape(line, pos, v.name)) {
+            continue;
+        }
+        if (pos >= line.size() || line[pos] != '=') continue;
+        std::string rest = line.substr(pos + 1);
+        if (rest.rfind("sz:", 0) == 0 || rest.rfind("expand_sz:", 0) == 0) {
+            v.type = rest[0] == 's' ? REG_SZ : REG_EXPAND_SZ;
+            size_t p = rest.find(':') + 1;
+            if (!Unescape(rest, p, v.data)) continue;
+            v.data += '\0';
+        } else if (rest.rfind("dword:", 0) == 0) {
+            v.type = REG_DWORD;
+            DWORD d = static_cast<DWORD>(std::stoul(rest.substr(6), nullptr, 16));
+            v.data.assign(reinterpret_cast<const char*>(&d), 4);
+        } else if (rest.rfind("hex(", 0) == 0) {
+            size_t close = rest.find("):");
+            if (close == std::string::npos) continue;
+            v.type = static_cast<DWORD>(std::stoul(rest.substr(4, close - 4)));
+            for (size_t p = close + 2; p + 1 < rest.size(); p += 3)
+                v.data += static_cast<char>(std::stoi(rest.substr(p, 2), nullptr, 16));
+        } else {
+            continue;
+        }
+        current->values.push_back(std::move(v));
+    }
+}
+
+// Brings a hive up to date with its file (another process may have changed it).
+Hive& LoadHive(Registry& r, int index) {
+    Hive& h = r.hives[index];
+    std::string path = HivePath(index);
+    struct stat st;
+    bool exists = stat(path.c_str(), &st) == 0;
+    if (h.loaded && exists && st.st_mtim.tv_sec == h.stamp.tv_sec && st.st_mtim.tv_nsec == h.stamp.tv_nsec &&
+        st.st_size == h.size)
+        return h;
+    if (h.loaded && !exists && h.size < 0) return h;
+    h.root = std::make_unique<Key>();
+    h.loaded = true;
+    h.size = -1;
+    if (exists) {
+        std::ifstream f(path, std::ios::binary);
+        std::ostringstream ss;
+        ss << f.rdbuf();
+        try {
+            ParseHive(ss.str(), *h.root);
+        } catch (const std::exception&) {
+            // A damaged line ends the reading; what was read so far stays.
+        }
+        h.stamp = st.st_mtim;
+        h.size = st.st_size;
+    }
+    return h;
+}
+
+LSTATUS SaveHive(Registry& r, int index) {
+    Hive& h = r.hives[index];
+    std::ostringstream out;
+    out << "; registry hive " << (index == 0 ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER") << "\n";
+    WriteKey(out, *h.root, "");
+    std::string path = HivePath(index);
+    mkdir((platform::RootDir() + "/registry").c_str(), 0777);
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        std::string text = out.str();
+        f.write(text.data(), static_cast<std::streamsize>(text.size()));
+        if (!f) return ERROR_WRITE_FAULT;
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) return ERROR_WRITE_FAULT;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+        h.stamp = st.st_mtim;
+        h.size = st.st_size;
+    }
+    return ERROR_SUCCESS;
+}
+
+// What a key handle names: its hive, its path, its access.
+std::optional<KeyHandle> Resolve(Registry& r, HKEY key) {
+    if (key == HKEY_LOCAL_MACHINE) return KeyHandle{0, {}, KEY_ALL_ACCESS};
+    if (key == HKEY_CURRENT_USER) return KeyHandle{1, {}, KEY_ALL_ACCESS};
+    if (key == HKEY_CLASSES_ROOT) return KeyHandle{0, {"SOFTWARE", "Classes"}, KEY_ALL_ACCESS};
+    auto it = r.handles.find(reinterpret_cast<uintptr_t>(key));
+    if (it == r.handles.end()) return std::nullopt;
+    return it->second;
+}
+
+HKEY NewKeyHandle(Registry& r, KeyHandle h) {
+    uintptr_t id = r.next;
+    r.next += 4;
+    r.handles.emplace(id, std::move(h));
+    return reinterpret_cast<HKEY>(id);
+}
+
+// Common start of every call on an open key: the handle, its key, the access it needs.
+struct Target {
+    LSTATUS status = ERROR_SUCCESS;
+    KeyHandle handle{};
+    Key* key = nullptr;
+};
+
+// `forWrite`: the predefined HKEY_CLASSES_ROOT is made on disk only when something is written below it.
+Target Open(Registry& r, HKEY hkey, REGSAM need, bool forWrite = false) {
+    Target t;
+    auto h = Resolve(r, hkey);
+    if (!h) {
+        t.status = ERROR_INVALID_HANDLE;
+        return t;
+    }
+    t.handle = *h;
+    if (need && !(h->access & need) && !(h->access & MAXIMUM_ALLOWED)) {
+        t.status = ERROR_ACCESS_DENIED;
+        return t;
+    }
+    Hive& hive = LoadHive(r, h->hive);
+    t.key = FindPath(*hive.root, h->path);
+    if (!t.key) {
+        // The predefined HKEY_CLASSES_ROOT exists before anything is written below it.
+        static Key empty;
+        if (hkey != HKEY_CLASSES_ROOT)
+            t.status = ERROR_KEY_DELETED;
+        else if (forWrite)
+            t.key = &CreatePath(*hive.root, h->path);
+        else
+            t.key = &(empty = Key());
+    }
+    return t;
+}
+
+Value* FindValue(Key& key, LPCSTR name) {
+    std::string n = name ? name : "";
+    for (Value& v : key.values)
+        if (platform::SameNameNoCase(v.name.c_str(), n.c_str())) return &v;
+    return nullptr;
+}
+
+FILETIME HiveTime(int hive) {
+    struct stat st;
+    if (stat(HivePath(hive).c_str(), &st) != 0) return FILETIME{};
+    return platform::FileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+}
+
+// Copies data into a caller's buffer by the registry's size rules.
+LSTATUS AnswerData(const std::string& data, LPBYTE out, LPDWORD size) {
+    if (!size) return out ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
+    DWORD need = static_cast<DWORD>(data.size());
+    if (out && *size < need) {
+        *size = need;
+        return ERROR_MORE_DATA;
+    }
+    if (out) std::memcpy(out, data.data(), need);
+    *size = need;
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    auto& r = Reg();
+    std::lock_guard g(r.lock);
+    Target t = Open(r, key, 0);
+    if (t.status != ERROR_SUCCESS) return t.status;
+    auto rel = SplitKeyPath(subKey);
+    Key* k = FindPath(*t.key, rel);
+    if (!k) return ERROR_FILE_NOT_FOUND;
+    KeyHandle h = t.handle;
+    h.path.insert(h.path.end(), rel.begin(), rel.end());
+    h.access = access;
+    *result = NewKeyHandle(r, std::move(h));
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access, void*, PHKEY result,
+                        LPDWORD disposition) {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    auto& r = Reg();
+    std::lock_guard g(r.lock);
+    Target t = Open(r, key, 0, true);
+    if (t.status != ERROR_SUCCESS) return t.status;
+    auto rel = SplitKeyPath(subKey);
+    bool created = false;
+    if (!FindPath(*t.key, rel)) {
+        if (!(t.handle.access & (KEY_CREATE_SUB_KEY | MAXIMUM_ALLOWED))) return ERROR_ACCESS_DENIED;
+        CreatePath(*t.key, rel, &created);
+        if (LSTATUS s = SaveHive(r, t.handle.hive); s != ERROR_SUCCESS) return s;
+    }
+    if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    KeyHandle h = t.handle;
+    h.path.insert(h.path.end(), rel.begin(), rel.end());
+    h.access = access;
+    *result = NewKeyHandle(r, std::move(h));
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegCloseKey(HKEY key) {
+    if (key == HKEY_LOCAL_MACHINE || key == HKEY_CURRENT_USER || key == HKEY_CLASSES_ROOT)
+        return ERROR_SUCCESS;
+    auto& r = Reg();
+    std::lock_guard g(r.lock);
+    return r.handles.erase(reinterpret_cast<uintptr_t>(key)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+LSTATUS RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
+    auto& r = Reg();
+    std::lock_guard g(r.lock);
+    Target t = Open(r, key, KEY_QUERY_VALUE);
+    if (t.status != ERROR_SUCCESS) return t.status;
+    Value* v = FindValue(*t.key, name);
+    if (!v) return ERROR_FILE_NOT_FOUND;
+    if (type) *type = v->type;
+    return AnswerData(v->data, data, size);
+}
+
+LSTATUS RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
+    if (!data && size) return ERROR_NOACCESS;
+    auto& r = Reg();
+    std::lock_guard g(r.lock);
+    Target t = Open(r, key, KEY_SET_VALUE, true);
+    if (t.status != ERROR_SUCCESS) return t.status;
+    std::string bytes(reinterpret_cast<const char*>(data), data ? size : 0);
+    if (Value* v = FindValue(*t.key, name)) {
+        v->type = type;
+        v->data = bytes;
+    } else {
+        t.key->values.push_back(Value{name ? name : "", type, bytes});
+    }
+    return SaveHive(r, t.handle.hive);
+}
+
+LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD, LPSTR keyClass,
+                      LPDWORD classLength, PFILETIME lastWrite) {
+    if (!name || !nameLength) return ERROR_INVALID_PARAMETER;
+    auto& r = Reg();
+    std::lock_guard g(r.lock);
+    Target t = Open(r, key, KEY_ENUMERATE_SUB_KEYS);
+    if (t.status != ERROR_SUCCESS) return t.status;
+    if (index >= t.key->subkeys.size()) return ERROR_NO_MORE_ITEMS;
+    auto it = t.key->subkeys.begin();
+    std::advance(it, index);
+    const std::string& n = it->second->name;
+    if (n.size() + 1 > *nameLength) return ERROR_MORE_DATA;
+    std::memcpy(name, n.c_str(), n.size() + 1);
+    *nameLength = static_cast<DWORD>(n.size());
+    if (keyClass && classLength && *classLength) keyClass[0] = 0;
+    if (classLength) *classLength = 0;
+    if (lastWrite) *lastWrite = HiveTime(t.handle.hive);
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD, LPDWORD type,
+                      LPBYTE data, LPDWORD size) {
+    if (!name || !nameLength) return ERROR_INVALID_PARAMETER;
+    auto& r = Reg();
+    std::lock_guard g(r.lock);
+    Target t = Open(r, key, KEY_QUERY_VALUE);
+    if (t.status != ERROR_SUCCESS) return t.status;
+    if (index >= t.key->values.size()) return ERROR_NO_MORE_ITEMS;
+    const Value& v = t.key->values[index];
+    if (v.name.size() + 1 > *nameLength) return ERROR_MORE_DATA;
+    std::memcpy(name, v.name.c_str(), v.name.size() + 1);
+    *nameLength = static_cast<DWORD>(v.name.size());
+    if (type) *type = v.type;
+    return AnswerData(v.data, data, size);
+}
+
+LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey) {
+    if (!subKey) return ERROR_INVALID_PARAMETER;
+    auto& r = Reg();
+    std::lock_guard g(r.lock);
+    Target t = Open(r, key, 0);
+    if (t.status != ERROR_SUCCESS) return t.status;
+    std::vector<std::string> full = t.handle.path;
+    auto rel = SplitKeyPath(subKey);
+    full.insert(full.end(), rel.begin(), rel.end());
+    if (full.empty()) return ERROR_ACCESS_DENIED;
+    Hive& hive = r.hives[t.handle.hive];
+    Key* k = FindPath(*hive.root, full);
+    if (!k) return ERROR_FILE_NOT_FOUND;
+    if (!k->subkeys.empty()) return ERROR_ACCESS_DENIED;
+    std::vector<std::string> parentPath(full.begin(), full.end() - 1);
+    Key* parent = FindPath(*hive.root, parentPath);
+    parent->subkeys.erase(Upper(full.back()));
+    return SaveHive(r, t.handle.hive);
+}
+
+LSTATUS RegDeleteValueA(HKEY key, LPCSTR name) {
+    auto& r = Reg();
+    std::lock_guard g(r.lock);
+    Target t = Open(r, key, KEY_SET_VALUE);
+    if (t.status != ERROR_SUCCESS) return t.status;
+    std::string n = name ? name : "";
+    auto& values = t.key->values;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (platform::SameNameNoCase(it->name.c_str(), n.c_str())) {
+            values.erase(it);
+            return SaveHive(r, t.handle.hive);
+        }
+    }
+    return ERROR_FILE_NOT_FOUND;
+}
+
+LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD, LPDWORD subKeys,
+                         LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
+                         LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptorSize,
+                         PFILETIME lastWrite) {
+    auto& r = Reg();
+    std::lock_guard g(r.lock);
+    Target t = Open(r, key, KEY_QUERY_VALUE);
+    if (t.status != ERROR_SUCCESS) return t.status;
+    DWORD maxSub = 0, maxName = 0, maxData = 0;
+    for (const auto& [u, sub] : t.key->subkeys)
+        maxSub = std::max(maxSub, static_cast<DWORD>(sub->name.size()));
+    for (const Value& v : t.key->values) {
+        maxName = std::max(maxName, static_cast<DWORD>(v.name.size()));
+        maxData = std::max(maxData, static_cast<DWORD>(v.data.size()));
+    }
+    if (keyClass && classLength && *classLength) keyClass[0] = 0;
+    if (classLength) *classLength = 0;
+    if (subKeys) *subKeys = static_cast<DWORD>(t.key->subkeys.size());
+    if (maxSubKeyLength) *maxSubKeyLength = maxSub;
+    if (maxClassLength) *maxClassLength = 0;
+    if (values) *values = static_cast<DWORD>(t.key->values.size());
+    if (maxValueNameLength) *maxValueNameLength = maxName;
+    if (maxValueLength) *maxValueLength = maxData;
+    if (securityDescriptorSize) *securityDescriptorSize = 0;
+    if (lastWrite) *lastWrite = HiveTime(t.handle.hive);
+    return ERROR_SUCCESS;
+}
+
+namespace platform {
+
+void ResetRegistry() {
+    auto& r = Reg();
+    std::lock_guard g(r.lock);
+    for (int i = 0; i < 2; ++i) {
+        std::remove(HivePath(i).c_str());
+        r.hives[i] = Hive{};
+    }
+    r.handles.clear();
+}
+
+} // namespace platform

@@ -1,0 +1,355 @@
+#include "sim/Emulator.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sim {
+namespace {
+
+constexpr uint32_t kMagic = 0xA5F05A0F;
+constexpr uint32_t kTrailer = 0xF0A50F5A;
+constexpr size_t kMaxFrame = 4160;
+constexpr size_t kMaxReadData = 4144;
+
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint16_t Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+void PutBe32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+size_t RoundUp64(size_t n) { return (n + 63) / 64 * 64; }
+uint8_t Sum8(const uint8_t* p, size_t n) {
+    uint8_t s = 0;
+    for (size_t i = 0; i < n; ++i) s = uint8_t(s + p[i]);
+    return s;
+}
+
+} // namespace
+
+void MemorySpace::Read(uint32_t address, uint8_t* out, size_t n) const {
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t a = address + uint32_t(i);
+        auto it = pages_.find(a / kPage);
+        out[i] = it == pages_.end() ? fill_ : it->second[a % kPage];
+    }
+}
+
+void MemorySpace::Write(uint32_t address, const uint8_t* in, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t a = address + uint32_t(i);
+        auto& page = pages_[a / kPage];
+        if (page.empty()) page.assign(kPage, fill_);
+        page[a % kPage] = in[i];
+    }
+}
+
+void MemorySpace::Fill(uint32_t address, size_t n, uint8_t value) {
+    Bytes bytes(n, value);
+    Write(address, bytes.data(), n);
+}
+
+Emulator::Emulator() {
+    link_ = [](const Bytes& packet) { return std::optional<Bytes>(packet); };
+    static const char identity[] = "TnxEMULATORQZ";
+    memory_.Write(0x1000, reinterpret_cast<const uint8_t*>(identity), sizeof identity);
+    memory_.Write(0x11000, reinterpret_cast<const uint8_t*>(identity), sizeof identity);
+    trace_.assign(4096, 0);
+}
+
+void Emulator::SetLinkHandler(LinkHandler handler) { link_ = std::move(handler); }
+
+void Emulator::SetCpuStatus(const uint32_t words[3]) { std::copy(words, words + 3, cpuStatus_); }
+
+void Emulator::Receive(const uint8_t* data, size_t size, std::vector<Bytes>& replies) {
+    if (!size) return;
+    if (frame_.empty()) {
+        StartFrame(data, size);
+    } else if (plan_ == Plan::Continuation) {
+        // The continuation's own 4-byte header stands where the frame's bytes 60 to 63 were resent.
+        if (size > 4) frame_.insert(frame_.end(), data + 4, data + size);
+    } else {
+        frame_.insert(frame_.end(), data, data + size);
+    }
+    received_ += size;
+    if (received_ >= expected_) FinishFrame(replies);
+}
+
+// How many wire bytes the frame that starts with this transfer takes: fixed per command.
+void Emulator::StartFrame(const uint8_t* data, size_t size) {
+    frame_.assign(data, data + size);
+    received_ = 0;
+    plan_ = Plan::Whole;
+    expected_ = size;
+    if (size < 6) return;
+    size_t length = size_t(data[2]) | size_t(data[3]) << 8;
+    const uint8_t* p = data + 4;
+    if (size >= 16 && Be32(p) == kMagic) {
+        uint32_t command = Be32(p + 8) >> 16;
+        switch (command) {
+        case 0x8008:
+        case 0x8020:
+            if (length > 64) {
+                plan_ = Plan::Continuation;
+                expected_ = RoundUp64(length);
+            }
+            break;
+        case 0x8006:
+        case 0x8012:
+        case 0x8014:
+            expected_ = RoundUp64(std::max<size_t>(length, 64));
+            break;
+        case 0x8011:
+            if (length > 64) expected_ = 64 + (length - length % 64);
+            break;
+        default:
+            break;
+        }
+    } else if (imageActive_) {
+        size_t chunk = std::min<size_t>(imageTotal_ - image_.size(), 4092);
+        expected_ = std::max<size_t>(64, RoundUp64(chunk + 4));
+    } else if (length == 64 && (p[0] == 0x48 || p[0] == 0x58) && p[1] == 0) {
+        expected_ = 64;
+    } else if (p[0] == 0x50 && p[1] == 0 && (length == 64 || length == 1088)) {
+        expected_ = length;
+    } else if (mode_ == Mode::MonitorWrite && length >= 64 && length % 64 == 0) {
+        expected_ = length;
+    } else {
+        expected_ = RoundUp64(std::max<size_t>(length, 64));
+    }
+    expected_ = std::min<size_t>(expected_, 70000);
+}
+
+void Emulator::FinishFrame(std::vector<Bytes>& replies) {
+    Bytes frame;
+    frame.swap(frame_);
+    expected_ = received_ = 0;
+    if (frame.size() < 4) return;
+    frame.resize(std::max<size_t>(frame.size(), 64), 0);
+    const uint8_t* p = frame.data() + 4;
+    if (Be32(p) == kMagic) {
+        frame_.swap(frame);
+        Command(Be32(frame_.data() + 12), frame_.data() + 4, frame_.size() - 4, replies);
+        frame_.clear();
+        return;
+    }
+    frame_.swap(frame);
+    if (imageActive_)
+        ImageChunk(replies);
+    else
+        NonBlockFrame(replies);
+    frame_.clear();
+}
+
+Bytes Emulator::Reply(uint32_t code, uint16_t status, const uint8_t* data, size_t n) {
+    n = std::min(n, kMaxReadData);
+    size_t frameLength = std::min(kMaxFrame, 4 + 12 + n + 4);
+    Bytes out(std::max<size_t>(64, frameLength), 0);
+    sequence_ = uint16_t(sequence_ >= 200 ? 1 : sequence_ + 1);
+    out[0] = uint8_t(sequence_);
+    out[1] = uint8_t(sequence_ >> 8);
+    out[2] = uint8_t(frameLength);
+    out[3] = uint8_t(frameLength >> 8);
+    PutBe32(&out[4], kMagic);
+    PutBe32(&out[8], uint32_t(12 + n + 4));
+    auto forced = statusOverride_.find(uint16_t(code >> 16));
+    if (forced != statusOverride_.end()) status = forced->second;
+    PutBe32(&out[12], (code & 0xFFFF0000u) | status);
+    if (n) std::memcpy(&out[16], data, n);
+    if (16 + n + 4 <= out.size()) PutBe32(&out[16 + n], kTrailer);
+    return out;
+}
+
+Bytes Emulator::RawReply(const uint8_t* payload, size_t n, size_t minimum) {
+    n = std::min(n, kMaxFrame - 4);
+    size_t frameLength = 4 + n;
+    Bytes out(std::max(minimum, frameLength), 0);
+    sequence_ = uint16_t(sequence_ >= 200 ? 1 : sequence_ + 1);
+    out[0] = uint8_t(sequence_);
+    out[1] = uint8_t(sequence_ >> 8);
+    out[2] = uint8_t(frameLength);
+    out[3] = uint8_t(frameLength >> 8);
+    if (n) std::memcpy(&out[4], payload, n);
+    return out;
+}
+
+void Emulator::Command(uint32_t code, const uint8_t* block, size_t blockSize, std::vector<Bytes>& replies) {
+    uint32_t blockLength = std::min<uint32_t>(Be32(block + 4), uint32_t(blockSize));
+    const uint8_t* p = block + 12;
+    size_t params = blockSize - 12; // bytes available behind the command word
+    Bytes data;
+    switch (code >> 16) {
+    case 0x8000: { // start handshake
+        connected_ = true;
+        const char* text = overcurrent_ ? "ERROR OVERCURRENT" : "USB CONNECTION OK";
+        replies.push_back(Reply(code, 0, reinterpret_cast<const uint8_t*>(text), 18));
+        return;
+    }
+    case 0x8001: // end: no reply
+        connected_ = false;
+        mode_ = Mode::Normal;
+        return;
+    case 0x8002:
+    case 0x8009:
+        if ((code >> 16) == 0x8002 || blockLength == 20) {
+            imageActive_ = true;
+            imageCode_ = code & 0xFFFF0000u;
+            imageTotal_ = std::min<uint32_t>(Be32(p), 16u << 20);
+            image_.clear();
+            if (imageTotal_ == 0) FinishImage(replies);
+            return;
+        }
+        // Sum check: byte 14 tells damaged flash, byte 15 is the flash sum.
+        replies.push_back(Reply(code, flashSum_, nullptr, 0));
+        return;
+    case 0x800A:
+        mode_ = Mode::MonitorWrite;
+        replies.push_back(Reply(code, 0, nullptr, 0));
+        return;
+    case 0x8003: { // trace read: the 64-byte reply announces the data transfer that follows
+        uint8_t n[4];
+        PutBe32(n, uint32_t(trace_.size()));
+        replies.push_back(Reply(code, 0, n, 4));
+        Bytes t = trace_;
+        if (t.size() < 64) t.resize(64, 0);
+        replies.push_back(std::move(t));
+        return;
+    }
+    case 0x8004: {
+        uint8_t words[12];
+        for (int i = 0; i < 3; ++i) PutBe32(words + 4 * i, cpuStatus_[i]);
+        replies.push_back(Reply(code, 0, words, 12));
+        return;
+    }
+    case 0x8005:
+    case 0x8007: {
+        size_t count = std::min<size_t>(Be16(p + 4), kMaxReadData);
+        data.resize(count);
+        ((code >> 16) == 0x8005 ? memory_ : registers_).Read(Be32(p), data.data(), count);
+        replies.push_back(Reply(code, 0, data.data(), count));
+        return;
+    }
+    case 0x8006:
+    case 0x8008: {
+        size_t n = std::min<size_t>(Be16(p + 4), params > 8 ? params - 8 : 0);
+        ((code >> 16) == 0x8006 ? memory_ : registers_).Write(Be32(p), p + 8, n);
+        replies.push_back(Reply(code, 0, nullptr, 0));
+        return;
+    }
+    case 0x8011: { // link single read: bytes the target sent through the link channel
+        size_t count = blockLength > 20 ? std::min<size_t>(blockLength - 20, kMaxReadData) : 0;
+        data.assign(count, 0);
+        size_t take = std::min(count, linkFifo_.size());
+        std::copy_n(linkFifo_.begin(), take, data.begin());
+        linkFifo_.erase(linkFifo_.begin(), linkFifo_.begin() + long(take));
+        replies.push_back(Reply(code, 0, data.data(), count));
+        return;
+    }
+    case 0x8012: { // link single write: the monitor echoes what it receives
+        size_t n = blockLength > 20 ? std::min<size_t>(blockLength - 20, params - 4) : 0;
+        if (linkFifo_.size() < 65536) linkFifo_.insert(linkFifo_.end(), p + 4, p + 4 + n);
+        replies.push_back(Reply(code, 0, nullptr, 0));
+        return;
+    }
+    case 0x8013: {
+        uint32_t unit = Be32(p), start = Be32(p + 4), end = Be32(p + 8);
+        size_t count = end >= start ? std::min<size_t>(size_t(end - start) + unit, kMaxReadData) : 0;
+        data.resize(count);
+        target_.Read(start, data.data(), count);
+        replies.push_back(Reply(code, 0, data.data(), count));
+        return;
+    }
+    case 0x8014: {
+        size_t n = blockLength > 28 ? std::min<size_t>(blockLength - 28, params - 12) : 0;
+        target_.Write(Be32(p + 4), p + 12, n);
+        replies.push_back(Reply(code, 0, nullptr, 0));
+        return;
+    }
+    case 0x8020: {
+        size_t n = blockLength > 24 ? std::min<size_t>(blockLength - 24, params - 4) : 0;
+        events_.assign(p + 4, p + 4 + n);
+        replies.push_back(Reply(code, 0, nullptr, 0));
+        return;
+    }
+    case 0x8023: { // fill: the value's low `size` bytes, most significant first, repeated
+        uint32_t address = Be32(p), count = std::min<uint32_t>(Be32(p + 4), 16u << 20);
+        unsigned unit = Be16(p + 8);
+        uint32_t value = Be32(p + 10);
+        if (unit != 1 && unit != 2 && unit != 4) unit = 1;
+        data.resize(count);
+        for (uint32_t i = 0; i < count; ++i) data[i] = uint8_t(value >> (8 * (unit - 1 - i % unit)));
+        registers_.Write(address, data.data(), count);
+        replies.push_back(Reply(code, 0, nullptr, 0));
+        return;
+    }
+    default:
+        replies.push_back(Reply(code, 0xFFFF, nullptr, 0));
+        return;
+    }
+}
+
+void Emulator::NonBlockFrame(std::vector<Bytes>& replies) {
+    const uint8_t* frame = frame_.data();
+    size_t length = size_t(frame[2]) | size_t(frame[3]) << 8;
+    const uint8_t* p = frame + 4;
+    size_t payload = frame_.size() - 4;
+    if (length == 64 && (p[0] == 0x48 || p[0] == 0x58) && p[1] == 0) {
+        uint8_t answer[4] = {p[0], 0, 0, 0}; // status at frame bytes 6 and 7
+        replies.push_back(RawReply(answer, sizeof answer));
+        return;
+    }
+    if (p[0] == 0x50 && p[1] == 0 && (length == 64 || length == 1088)) {
+        uint32_t address = Be32(p + 2);
+        uint8_t answer[4] = {0x50, 0, 0, 0};
+        if (address != 0xFFFFFFFFu) {
+            if (payload < 6 + 1024 + 1 || uint8_t(Sum8(p + 6, 1024) + p[1030]) != 0) {
+                answer[2] = 'S';
+                answer[3] = 'M';
+            } else {
+                memory_.Write(address, p + 6, 1024);
+                flashSum_ = uint8_t(flashSum_ + Sum8(p + 6, 1024));
+            }
+        }
+        replies.push_back(RawReply(answer, sizeof answer));
+        return;
+    }
+    if (mode_ == Mode::MonitorWrite && length >= 64 && length % 64 == 0) {
+        size_t count = std::min<size_t>(Be16(p), payload > 4 ? payload - 4 : 0);
+        uint8_t answer[2] = {0, 0}; // status at frame bytes 4 and 5
+        if (uint8_t(Sum8(p + 2, count) + p[2 + count]) != 0) {
+            answer[0] = 'S';
+            answer[1] = 'M';
+        } else {
+            lastProgram_.assign(p + 2, p + 2 + count);
+        }
+        replies.push_back(RawReply(answer, sizeof answer));
+        return;
+    }
+    // A link packet towards the monitor in the target.
+    size_t size = std::min<size_t>(size_t(Be16(p)) + 2, payload);
+    std::optional<Bytes> answer = link_ ? link_(Bytes(p, p + size)) : std::nullopt;
+    if (answer) replies.push_back(RawReply(answer->data(), answer->size()));
+}
+
+void Emulator::ImageChunk(std::vector<Bytes>& replies) {
+    size_t chunk = std::min<size_t>(imageTotal_ - image_.size(), 4092);
+    chunk = std::min(chunk, frame_.size() - 4);
+    image_.insert(image_.end(), frame_.begin() + 4, frame_.begin() + 4 + long(chunk));
+    if (image_.size() >= imageTotal_) FinishImage(replies);
+}
+
+void Emulator::FinishImage(std::vector<Bytes>& replies) {
+    uint32_t sum = 0;
+    for (uint8_t b : image_) sum += b;
+    uint8_t answer[8];
+    PutBe32(answer, sum);
+    PutBe32(answer + 4, uint32_t(image_.size()));
+    if (imageCode_ == 0x80090000u) flashSum_ = uint8_t(sum);
+    lastImage_.swap(image_);
+    image_.clear();
+    imageActive_ = false;
+    replies.push_back(Reply(imageCode_, 0, answer, sizeof answer));
+}
+
+} // namespace sim

@@ -1,0 +1,105 @@
+#pragma once
+// The simulated emulator's firmware: it assembles the frames that arrive on its write endpoint,
+// carries out their commands on its memories and answers with reply transfers. What the USB side
+// does with the transfers (queues, faults, the frame log) is EmulatorDevice's job.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace sim {
+
+using Bytes = std::vector<uint8_t>;
+
+// A sparse byte-addressed memory; bytes never written read as the fill value.
+class MemorySpace {
+public:
+    explicit MemorySpace(uint8_t fill) : fill_(fill) {}
+    void Read(uint32_t address, uint8_t* out, size_t n) const;
+    void Write(uint32_t address, const uint8_t* in, size_t n);
+    void Fill(uint32_t address, size_t n, uint8_t value);
+    void Clear() { pages_.clear(); }
+
+private:
+    static constexpr uint32_t kPage = 4096;
+    uint8_t fill_;
+    std::map<uint32_t, Bytes> pages_;
+};
+
+// Vendor and product ids of the emulator hardware.
+inline constexpr uint16_t kVendorId = 0x1D5A;
+inline constexpr uint16_t kProductFirst = 0x0301;
+inline constexpr uint16_t kProductSecond = 0x0302;
+
+class Emulator {
+public:
+    // Answers the reply packet for one link packet (big-endian length, body) from the host, or
+    // nothing. The default echoes the packet; the target's monitor replaces it.
+    using LinkHandler = std::function<std::optional<Bytes>(const Bytes& packet)>;
+
+    Emulator();
+
+    // One transfer from the host; the transfers to send back are appended to `replies`.
+    void Receive(const uint8_t* data, size_t size, std::vector<Bytes>& replies);
+
+    MemorySpace& Registers() { return registers_; }    // ULE_ memory commands (emulator registers)
+    MemorySpace& Memory() { return memory_; }          // Quenta_ commands (emulator's own memory, flash)
+    MemorySpace& TargetMemory() { return target_; }    // the link channel's serial reads and writes
+    void SetLinkHandler(LinkHandler handler);
+    void SetOvercurrent(bool on) { overcurrent_ = on; }
+    void SetTrace(const Bytes& data) { trace_ = data; }
+    void SetCpuStatus(const uint32_t words[3]);
+    uint8_t FlashSum() const { return flashSum_; }
+    // The image of the last finished FPGA or firmware download.
+    const Bytes& LastImage() const { return lastImage_; }
+    const Bytes& LastMonitorProgram() const { return lastProgram_; }
+    const Bytes& EventSettings() const { return events_; }
+    bool Connected() const { return connected_; }
+    // Every reply to the command (the code's high half) carries this status from now on.
+    void SetStatus(uint16_t command, uint16_t status) { statusOverride_[command] = status; }
+
+private:
+    enum class Mode { Normal, MonitorWrite };
+    enum class Plan { Whole, Continuation };
+
+    void StartFrame(const uint8_t* data, size_t size);
+    void FinishFrame(std::vector<Bytes>& replies);
+    void Command(uint32_t code, const uint8_t* block, size_t blockSize, std::vector<Bytes>& replies);
+    void NonBlockFrame(std::vector<Bytes>& replies);
+    void ImageChunk(std::vector<Bytes>& replies);
+    Bytes Reply(uint32_t code, uint16_t status, const uint8_t* data, size_t n);
+    Bytes RawReply(const uint8_t* payload, size_t n, size_t minimum = 64);
+    void FinishImage(std::vector<Bytes>& replies);
+
+    MemorySpace registers_{0x00};
+    MemorySpace memory_{0xFF};
+    MemorySpace target_{0x00};
+    LinkHandler link_;
+    bool overcurrent_ = false;
+    bool connected_ = false;
+    Mode mode_ = Mode::Normal;
+    uint16_t sequence_ = 0;
+    uint8_t flashSum_ = 0;
+    uint32_t cpuStatus_[3] = {0, 0, 0};
+    Bytes trace_;
+    Bytes linkFifo_;
+    Bytes events_;
+    Bytes lastImage_, lastProgram_;
+    std::map<uint16_t, uint16_t> statusOverride_;
+
+    // The frame being assembled.
+    Bytes frame_;
+    size_t expected_ = 0; // wire bytes the frame takes in all
+    size_t received_ = 0;
+    Plan plan_ = Plan::Whole;
+
+    // An image download in progress (FPGA or firmware).
+    bool imageActive_ = false;
+    uint32_t imageCode_ = 0;
+    uint32_t imageTotal_ = 0;
+    Bytes image_;
+};
+
+} // namespace sim

@@ -1,0 +1,225 @@
+#include "sim/EmulatorDevice.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/usb/QiroUsb.h"
+
+namespace sim {
+namespace {
+
+constexpr size_t kLogLimit = 4096;
+constexpr uint8_t kStringManufacturer = 1, kStringProduct = 2, kStringSerial = 3;
+
+std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+} // namespace
+
+EmulatorDevice::EmulatorDevice(uint16_t product, std::string serial)
+    : product_(product), serial_(std::move(serial)) {
+    remover_ = [] { platform::usb::RemoveDevice(0); };
+    timer_ = std::thread([this] { TimerLoop(); });
+}
+
+EmulatorDevice::~EmulatorDevice() {
+    {
+        std::lock_guard g(lock_);
+        stopping_ = true;
+    }
+    timerWake_.notify_all();
+    timer_.join();
+}
+
+std::vector<uint8_t> EmulatorDevice::DeviceDescriptor() {
+    return {18,   1,    0x00, 0x02, 0xFF, 0x00, 0x00, 64, uint8_t(kVendorId), uint8_t(kVendorId >> 8),
+            uint8_t(product_), uint8_t(product_ >> 8), 0x00, 0x01, kStringManufacturer, kStringProduct,
+            kStringSerial, 1};
+}
+
+std::vector<uint8_t> EmulatorDevice::ConfigurationDescriptor() {
+    // Configuration, one vendor-specific interface with three bulk endpoints of 64 bytes.
+    std::vector<uint8_t> d = {9, 2, 39, 0, 1, 1, 0, 0x80, 50, 9, 4, 0, 0, 3, 0xFF, 0, 0, 0};
+    uint8_t pump = product_ == kProductSecond ? 0x84 : 0x83;
+    for (uint8_t address : {uint8_t(0x81), uint8_t(0x02), pump}) {
+        std::vector<uint8_t> e = {7, 5, address, 2, 64, 0, 0};
+        d.insert(d.end(), e.begin(), e.end());
+    }
+    return d;
+}
+
+bool EmulatorDevice::StringDescriptor(uint8_t index, uint16_t, std::u16string& text) {
+    switch (index) {
+    case kStringManufacturer:
+        text = u"Corvane";
+        return true;
+    case kStringProduct:
+        text = u"Tarnex USB Emulator";
+        return true;
+    case kStringSerial:
+        text = Wide(serial_);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool EmulatorDevice::VendorRequest(const uint8_t setup[8], std::vector<uint8_t>& answer) {
+    if (setup[0] != 0x40) return false;
+    answer = {1}; // protocol accepted without re-enumeration
+    return true;
+}
+
+bool EmulatorDevice::Write(uint8_t endpoint, const uint8_t* data, size_t size) {
+    if (endpoint != 0x02) return false;
+    std::vector<Bytes> replies;
+    bool remove = false;
+    {
+        std::lock_guard g(lock_);
+        if (logging_) {
+            log_.push_back({true, endpoint, Bytes(data, data + size)});
+            if (log_.size() > kLogLimit) log_.pop_front();
+        }
+        if (fault_ == Fault::Removal) {
+            fault_ = Fault::None;
+            remove = true;
+        } else {
+            firmware_.Receive(data, size, replies);
+        }
+    }
+    if (remove) {
+        if (remover_) remover_();
+        return false;
+    }
+    if (!replies.empty()) Deliver(std::move(replies));
+    return true;
+}
+
+void EmulatorDevice::Deliver(std::vector<Bytes> replies) {
+    {
+        std::unique_lock g(lock_);
+        Fault fault = fault_;
+        if (fault != Fault::None && faultFrames_ > 0 && --faultFrames_ == 0) fault_ = Fault::None;
+        switch (fault) {
+        case Fault::NoReply:
+            return;
+        case Fault::SlowReply:
+            delayed_.emplace_back(std::chrono::steady_clock::now() + delay_, std::move(replies));
+            g.unlock();
+            timerWake_.notify_all();
+            return;
+        case Fault::WrongLength:
+            replies.resize(1);
+            replies.front().resize(64);
+            replies.front()[2] = 0xFF;
+            replies.front()[3] = 0xFF;
+            break;
+        default:
+            break;
+        }
+        for (auto& r : replies) {
+            if (logging_) {
+                log_.push_back({false, 0x81, r});
+                if (log_.size() > kLogLimit) log_.pop_front();
+            }
+            replies_.push_back(std::move(r));
+        }
+    }
+    NotifyDataReady();
+}
+
+void EmulatorDevice::TimerLoop() {
+    std::unique_lock g(lock_);
+    while (!stopping_) {
+        if (delayed_.empty()) {
+            timerWake_.wait(g);
+            continue;
+        }
+        auto due = delayed_.front().first;
+        if (std::chrono::steady_clock::now() < due) {
+            timerWake_.wait_until(g, due);
+            continue;
+        }
+        std::vector<Bytes> replies = std::move(delayed_.front().second);
+        delayed_.pop_front();
+        for (auto& r : replies) {
+            if (logging_) log_.push_back({false, 0x81, r});
+            replies_.push_back(std::move(r));
+        }
+        g.unlock();
+        NotifyDataReady();
+        g.lock();
+    }
+}
+
+long EmulatorDevice::TryRead(uint8_t endpoint, uint8_t* data, size_t size) {
+    std::lock_guard g(lock_);
+    if (endpoint != 0x81 || replies_.empty()) return -1; // the pump's endpoint never sends
+    Bytes& front = replies_.front();
+    size_t n = std::min(size, front.size() - replyOffset_);
+    std::memcpy(data, front.data() + replyOffset_, n);
+    replyOffset_ += n;
+    if (replyOffset_ == front.size()) {
+        replies_.pop_front();
+        replyOffset_ = 0;
+    }
+    return long(n);
+}
+
+void EmulatorDevice::InjectFault(Fault fault, int frames, std::chrono::milliseconds delay) {
+    std::lock_guard g(lock_);
+    fault_ = fault;
+    faultFrames_ = frames;
+    delay_ = delay;
+}
+
+void EmulatorDevice::ClearFaults() { InjectFault(Fault::None, 0); }
+
+void EmulatorDevice::SetLogging(bool on) {
+    std::lock_guard g(lock_);
+    logging_ = on;
+    if (!on) log_.clear();
+}
+
+std::vector<LoggedTransfer> EmulatorDevice::Log() {
+    std::lock_guard g(lock_);
+    return {log_.begin(), log_.end()};
+}
+
+void EmulatorDevice::ClearLog() {
+    std::lock_guard g(lock_);
+    log_.clear();
+}
+
+size_t EmulatorDevice::PendingReplies() {
+    std::lock_guard g(lock_);
+    return replies_.size();
+}
+
+namespace {
+
+std::weak_ptr<EmulatorDevice>& DefaultSlot() {
+    static std::weak_ptr<EmulatorDevice> device;
+    return device;
+}
+
+// The simulator is the embedded default device of the USB driver stand-in.
+struct DefaultRegistration {
+    DefaultRegistration() {
+        platform::usb::SetDefaultDeviceFactory([]() -> std::shared_ptr<platform::usb::UsbDevice> {
+            auto device = std::make_shared<EmulatorDevice>();
+            DefaultSlot() = device;
+            return device;
+        });
+    }
+} registration;
+
+} // namespace
+
+std::shared_ptr<EmulatorDevice> DefaultEmulator() {
+    platform::usb::EnsureDefaultDevices();
+    auto device = DefaultSlot().lock();
+    if (device && platform::usb::DeviceAt(0) != device) return nullptr;
+    return device;
+}
+
+} // namespace sim

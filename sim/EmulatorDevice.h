@@ -1,0 +1,86 @@
+#pragma once
+// The simulated emulator on the USB side: its descriptors and endpoints (0x02 out, 0x81 replies,
+// 0x83 the pump's endpoint, which never sends), a log of every transfer and fault injection.
+#include <condition_variable>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/usb/UsbDevice.h"
+#include "sim/Emulator.h"
+
+namespace sim {
+
+enum class Fault {
+    None,
+    NoReply,     // the replies of the next frames are dropped
+    SlowReply,   // the replies of the next frames come after a delay
+    WrongLength, // the next reply announces a frame length beyond the largest frame
+    Removal,     // the device is unplugged when the next frame arrives
+};
+
+struct LoggedTransfer {
+    bool out; // host to device
+    uint8_t endpoint;
+    Bytes bytes;
+};
+
+class EmulatorDevice : public platform::usb::UsbDevice {
+public:
+    // product: which of the two supported products the device is.
+    explicit EmulatorDevice(uint16_t product = kProductFirst, std::string serial = "TX0001");
+    ~EmulatorDevice() override;
+
+    std::vector<uint8_t> DeviceDescriptor() override;
+    std::vector<uint8_t> ConfigurationDescriptor() override;
+    bool StringDescriptor(uint8_t index, uint16_t language, std::u16string& text) override;
+    bool VendorRequest(const uint8_t setup[8], std::vector<uint8_t>& answer) override;
+    bool Write(uint8_t endpoint, const uint8_t* data, size_t size) override;
+    long TryRead(uint8_t endpoint, uint8_t* data, size_t size) override;
+
+    // The firmware; lock Lock() while touching it from a test once the device is attached.
+    Emulator& Firmware() { return firmware_; }
+    std::unique_lock<std::mutex> Lock() { return std::unique_lock(lock_); }
+
+    // `frames` frames (0: until cleared) are affected; delay for SlowReply.
+    void InjectFault(Fault fault, int frames = 1, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    void ClearFaults();
+    // Called for the Removal fault; the default unplugs driver instance 0.
+    void SetRemover(std::function<void()> remover) { remover_ = std::move(remover); }
+
+    void SetLogging(bool on);
+    std::vector<LoggedTransfer> Log();
+    void ClearLog();
+    size_t PendingReplies();
+
+private:
+    void Deliver(std::vector<Bytes> replies);
+    void TimerLoop();
+
+    uint16_t product_;
+    std::string serial_;
+    std::mutex lock_;
+    Emulator firmware_;
+    std::deque<Bytes> replies_;
+    size_t replyOffset_ = 0;
+    bool logging_ = true;
+    std::deque<LoggedTransfer> log_;
+    Fault fault_ = Fault::None;
+    int faultFrames_ = 0;
+    std::chrono::milliseconds delay_{0};
+    std::function<void()> remover_;
+
+    // Slow replies wait here for their time.
+    std::condition_variable timerWake_;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, std::vector<Bytes>>> delayed_;
+    bool stopping_ = false;
+    std::thread timer_;
+};
+
+// The device attached as the embedded default (instance 0), or null.
+std::shared_ptr<EmulatorDevice> DefaultEmulator();
+
+} // namespace sim

@@ -1,0 +1,137 @@
+#include "sim/EmulatorDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using sim::Bytes;
+
+void PutBe32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+
+// A command frame: header, block (magic, length, code, parameters, trailer).
+Bytes Frame(uint16_t length, uint32_t code, const Bytes& params, size_t wire = 64) {
+    Bytes f(wire, 0);
+    f[0] = 1;
+    f[2] = uint8_t(length);
+    f[3] = uint8_t(length >> 8);
+    PutBe32(&f[4], 0xA5F05A0F);
+    PutBe32(&f[8], uint32_t(12 + params.size() + 4));
+    PutBe32(&f[12], code);
+    std::copy(params.begin(), params.end(), f.begin() + 16);
+    PutBe32(&f[16 + params.size()], 0xF0A50F5A);
+    return f;
+}
+
+Bytes ReadAll(sim::EmulatorDevice& d) {
+    Bytes out(8192);
+    long n = d.TryRead(0x81, out.data(), out.size());
+    out.resize(n < 0 ? 0 : size_t(n));
+    return out;
+}
+
+TEST(Emulator, HeadAndContinuationFrameIsReassembled) {
+    sim::EmulatorDevice device;
+    // A register write of 40 bytes: block 64, frame length 72, sent as 64 + 64 with a continuation header.
+    Bytes params = {0, 0x40, 0, 0, 0, 40, 0, 1};
+    for (int i = 0; i < 40; ++i) params.push_back(uint8_t(i + 1));
+    Bytes frame = Frame(72, 0x80080000, params, 128);
+    ASSERT_TRUE(device.Write(0x02, frame.data(), 64));
+    EXPECT_EQ(device.PendingReplies(), 0u);
+    Bytes continuation(frame.begin() + 60, frame.end());
+    continuation[0] = 2;
+    continuation[2] = 64;
+    ASSERT_TRUE(device.Write(0x02, continuation.data(), continuation.size()));
+    Bytes reply = ReadAll(device);
+    ASSERT_EQ(reply.size(), 64u);
+    EXPECT_EQ(reply[14] | reply[15], 0);
+    uint8_t back[40];
+    auto g = device.Lock();
+    device.Firmware().Registers().Read(0x400000, back, 40);
+    EXPECT_EQ(back[0], 1);
+    EXPECT_EQ(back[39], 40);
+}
+
+TEST(Emulator, ReplyTransfersEndShortAndReadsTakeThemInPieces) {
+    sim::EmulatorDevice device;
+    Bytes frame = Frame(64, 0x80050000, {0, 0, 0x10, 0, 0, 100, 0, 1});
+    ASSERT_TRUE(device.Write(0x02, frame.data(), frame.size()));
+    uint8_t head[64], rest[4096];
+    ASSERT_EQ(device.TryRead(0x81, head, 64), 64);
+    EXPECT_EQ(head[2] | head[3] << 8, 120); // 16 + 100 + trailer
+    EXPECT_EQ(device.TryRead(0x81, rest, sizeof rest), 56);
+    EXPECT_EQ(device.TryRead(0x81, rest, sizeof rest), -1);
+    EXPECT_EQ(device.TryRead(0x83, rest, sizeof rest), -1); // the pump's endpoint never sends
+}
+
+TEST(Emulator, LinkPacketsGoToTheHandler) {
+    sim::EmulatorDevice device;
+    {
+        auto g = device.Lock();
+        device.Firmware().SetLinkHandler([](const Bytes& p) {
+            Bytes r = p;
+            r.push_back(0xEE);
+            r[1] = uint8_t(r[1] + 1);
+            return std::optional<Bytes>(r);
+        });
+    }
+    Bytes frame(64, 0);
+    frame[2] = 8;
+    frame[5] = 2; // packet: length 2, bytes 0x33 0x44
+    frame[6] = 0x33;
+    frame[7] = 0x44;
+    ASSERT_TRUE(device.Write(0x02, frame.data(), 64));
+    Bytes reply = ReadAll(device);
+    ASSERT_EQ(reply.size(), 64u);
+    EXPECT_EQ(reply[2], 9);
+    EXPECT_EQ(reply[5], 3);
+    EXPECT_EQ(reply[8], 0xEE);
+}
+
+TEST(Emulator, FaultsAndTheLog) {
+    sim::EmulatorDevice device;
+    std::atomic<int> removed{0};
+    device.SetRemover([&] { ++removed; });
+    std::atomic<int> ready{0};
+    device.SetDataReady([&] { ++ready; });
+    Bytes frame = Frame(64, 0x80040000, {});
+
+    device.InjectFault(sim::Fault::NoReply);
+    ASSERT_TRUE(device.Write(0x02, frame.data(), 64));
+    EXPECT_EQ(device.PendingReplies(), 0u);
+
+    device.InjectFault(sim::Fault::WrongLength);
+    ASSERT_TRUE(device.Write(0x02, frame.data(), 64));
+    Bytes reply = ReadAll(device);
+    EXPECT_EQ(reply[2] | reply[3] << 8, 0xFFFF);
+
+    device.InjectFault(sim::Fault::SlowReply, 1, std::chrono::milliseconds(20));
+    ASSERT_TRUE(device.Write(0x02, frame.data(), 64));
+    EXPECT_EQ(device.PendingReplies(), 0u);
+    for (int i = 0; i < 200 && device.PendingReplies() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(device.PendingReplies(), 1u);
+    ReadAll(device);
+
+    device.InjectFault(sim::Fault::Removal);
+    EXPECT_FALSE(device.Write(0x02, frame.data(), 64));
+    EXPECT_EQ(removed, 1);
+
+    // Frames in and replies out, in order.
+    auto log = device.Log();
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_TRUE(log[0].out);
+    EXPECT_TRUE(log[1].out);
+    EXPECT_FALSE(log[2].out);
+    EXPECT_EQ(ready, 2);
+}
+
+} // namespace
