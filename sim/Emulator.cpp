@@ -11,18 +11,25 @@ constexpr uint32_t kTrailer = 0xF0A50F5A;
 constexpr size_t kMaxFrame = 4160;
 constexpr size_t kMaxReadData = 4144;
 
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-uint16_t Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint32_t Be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+uint16_t Be16(const uint8_t* p) {
+    return uint16_t(p[0] << 8 | p[1]);
+}
 void PutBe32(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v >> 24);
     p[1] = uint8_t(v >> 16);
     p[2] = uint8_t(v >> 8);
     p[3] = uint8_t(v);
 }
-size_t RoundUp64(size_t n) { return (n + 63) / 64 * 64; }
+size_t RoundUp64(size_t n) {
+    return (n + 63) / 64 * 64;
+}
 uint8_t Sum8(const uint8_t* p, size_t n) {
     uint8_t s = 0;
-    for (size_t i = 0; i < n; ++i) s = uint8_t(s + p[i]);
+    for (size_t i = 0; i < n; ++i)
+        s = uint8_t(s + p[i]);
     return s;
 }
 
@@ -58,9 +65,13 @@ Emulator::Emulator() {
     trace_.assign(4096, 0);
 }
 
-void Emulator::SetLinkHandler(LinkHandler handler) { link_ = std::move(handler); }
+void Emulator::SetLinkHandler(LinkHandler handler) {
+    link_ = std::move(handler);
+}
 
-void Emulator::SetCpuStatus(const uint32_t words[3]) { std::copy(words, words + 3, cpuStatus_); }
+void Emulator::SetCpuStatus(const uint32_t words[3]) {
+    std::copy(words, words + 3, cpuStatus_);
+}
 
 void Emulator::Receive(const uint8_t* data, size_t size, std::vector<Bytes>& replies) {
     if (!size) return;
@@ -218,7 +229,8 @@ void Emulator::Command(uint32_t code, const uint8_t* block, size_t blockSize, st
     }
     case 0x8004: {
         uint8_t words[12];
-        for (int i = 0; i < 3; ++i) PutBe32(words + 4 * i, cpuStatus_[i]);
+        for (int i = 0; i < 3; ++i)
+            PutBe32(words + 4 * i, cpuStatus_[i]);
         replies.push_back(Reply(code, 0, words, 12));
         return;
     }
@@ -278,7 +290,8 @@ void Emulator::Command(uint32_t code, const uint8_t* block, size_t blockSize, st
         uint32_t value = Be32(p + 10);
         if (unit != 1 && unit != 2 && unit != 4) unit = 1;
         data.resize(count);
-        for (uint32_t i = 0; i < count; ++i) data[i] = uint8_t(value >> (8 * (unit - 1 - i % unit)));
+        for (uint32_t i = 0; i < count; ++i)
+            data[i] = uint8_t(value >> (8 * (unit - 1 - i % unit)));
         registers_.Write(address, data.data(), count);
         replies.push_back(Reply(code, 0, nullptr, 0));
         return;
@@ -341,7 +354,8 @@ void Emulator::ImageChunk(std::vector<Bytes>& replies) {
 
 void Emulator::FinishImage(std::vector<Bytes>& replies) {
     uint32_t sum = 0;
-    for (uint8_t b : image_) sum += b;
+    for (uint8_t b : image_)
+        sum += b;
     uint8_t answer[8];
     PutBe32(answer, sum);
     PutBe32(answer + 4, uint32_t(image_.size()));

@@ -44,9 +44,9 @@ public:
     // One transfer from the host; the transfers to send back are appended to `replies`.
     void Receive(const uint8_t* data, size_t size, std::vector<Bytes>& replies);
 
-    MemorySpace& Registers() { return registers_; }    // ULE_ memory commands (emulator registers)
-    MemorySpace& Memory() { return memory_; }          // Quenta_ commands (emulator's own memory, flash)
-    MemorySpace& TargetMemory() { return target_; }    // the link channel's serial reads and writes
+    MemorySpace& Registers() { return registers_; } // ULE_ memory commands (emulator registers)
+    MemorySpace& Memory() { return memory_; }       // Quenta_ commands (emulator's own memory, flash)
+    MemorySpace& TargetMemory() { return target_; } // the link channel's serial reads and writes
     void SetLinkHandler(LinkHandler handler);
     void SetOvercurrent(bool on) { overcurrent_ = on; }
     void SetTrace(const Bytes& data) { trace_ = data; }

@@ -11,7 +11,9 @@ namespace {
 constexpr size_t kLogLimit = 4096;
 constexpr uint8_t kStringManufacturer = 1, kStringProduct = 2, kStringSerial = 3;
 
-std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string Wide(const std::string& s) {
+    return std::u16string(s.begin(), s.end());
+}
 
 } // namespace
 
@@ -28,12 +30,33 @@ EmulatorDevice::~EmulatorDevice() {
     }
     timerWake_.notify_all();
     timer_.join();
+    if (reenumerator_.joinable()) reenumerator_.join();
+}
+
+void EmulatorDevice::SetReenumeration(std::function<void()> leaveAndReturn) {
+    std::lock_guard g(lock_);
+    reenumerate_ = std::move(leaveAndReturn);
 }
 
 std::vector<uint8_t> EmulatorDevice::DeviceDescriptor() {
-    return {18,   1,    0x00, 0x02, 0xFF, 0x00, 0x00, 64, uint8_t(kVendorId), uint8_t(kVendorId >> 8),
-            uint8_t(product_), uint8_t(product_ >> 8), 0x00, 0x01, kStringManufacturer, kStringProduct,
-            kStringSerial, 1};
+    return {18,
+            1,
+            0x00,
+            0x02,
+            0xFF,
+            0x00,
+            0x00,
+            64,
+            uint8_t(kVendorId),
+            uint8_t(kVendorId >> 8),
+            uint8_t(product_),
+            uint8_t(product_ >> 8),
+            0x00,
+            0x01,
+            kStringManufacturer,
+            kStringProduct,
+            kStringSerial,
+            1};
 }
 
 std::vector<uint8_t> EmulatorDevice::ConfigurationDescriptor() {
@@ -65,7 +88,21 @@ bool EmulatorDevice::StringDescriptor(uint8_t index, uint16_t, std::u16string& t
 
 bool EmulatorDevice::VendorRequest(const uint8_t setup[8], std::vector<uint8_t>& answer) {
     if (setup[0] != 0x40) return false;
-    answer = {1}; // protocol accepted without re-enumeration
+    std::function<void()> reenumerate;
+    {
+        std::lock_guard g(lock_);
+        reenumerate.swap(reenumerate_);
+    }
+    if (!reenumerate) {
+        answer = {1}; // protocol accepted without re-enumeration
+        return true;
+    }
+    answer = {2};
+    if (reenumerator_.joinable()) reenumerator_.join();
+    reenumerator_ = std::thread([reenumerate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        reenumerate();
+    });
     return true;
 }
 
@@ -172,7 +209,9 @@ void EmulatorDevice::InjectFault(Fault fault, int frames, std::chrono::milliseco
     delay_ = delay;
 }
 
-void EmulatorDevice::ClearFaults() { InjectFault(Fault::None, 0); }
+void EmulatorDevice::ClearFaults() {
+    InjectFault(Fault::None, 0);
+}
 
 void EmulatorDevice::SetLogging(bool on) {
     std::lock_guard g(lock_);

@@ -46,10 +46,14 @@ public:
     std::unique_lock<std::mutex> Lock() { return std::unique_lock(lock_); }
 
     // `frames` frames (0: until cleared) are affected; delay for SlowReply.
-    void InjectFault(Fault fault, int frames = 1, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    void InjectFault(Fault fault, int frames = 1,
+                     std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     void ClearFaults();
     // Called for the Removal fault; the default unplugs driver instance 0.
     void SetRemover(std::function<void()> remover) { remover_ = std::move(remover); }
+    // The next protocol request is answered "re-enumerating": shortly after, `leaveAndReturn` runs
+    // on a thread of the device (it unplugs the device and attaches it again).
+    void SetReenumeration(std::function<void()> leaveAndReturn);
 
     void SetLogging(bool on);
     std::vector<LoggedTransfer> Log();
@@ -72,6 +76,8 @@ private:
     int faultFrames_ = 0;
     std::chrono::milliseconds delay_{0};
     std::function<void()> remover_;
+    std::function<void()> reenumerate_;
+    std::thread reenumerator_;
 
     // Slow replies wait here for their time.
     std::condition_variable timerWake_;

@@ -56,8 +56,8 @@ void WriteEnumKey() {
             if (s && !s->removed) paths.push_back(s->instancePath);
     }
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kEnumKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kEnumKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
         return;
     DWORD count = static_cast<DWORD>(paths.size());
     RegSetValueExA(key, "Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
@@ -66,7 +66,8 @@ void WriteEnumKey() {
         RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(paths[i].c_str()),
                        static_cast<DWORD>(paths[i].size() + 1));
     }
-    for (size_t i = paths.size(); i < kMaxInstances; ++i) RegDeleteValueA(key, std::to_string(i).c_str());
+    for (size_t i = paths.size(); i < kMaxInstances; ++i)
+        RegDeleteValueA(key, std::to_string(i).c_str());
     RegCloseKey(key);
 }
 
@@ -110,9 +111,12 @@ public:
     BOOL IoControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned,
                    OVERLAPPED* ov) override {
         if (Gone()) return Fail(ERROR_DEVICE_NOT_CONNECTED);
-        if (code >= IOCTL_QIROUSB_READ_PIPE(0) && code < IOCTL_QIROUSB_READ_PIPE(kMaxPipes) && (code & 3) == 0)
-            return StartRead(PipeEndpoint((code - IOCTL_QIROUSB_READ_PIPE(0)) / 4), out, outSize, returned, ov);
-        if (code >= IOCTL_QIROUSB_WRITE_PIPE(0) && code < IOCTL_QIROUSB_WRITE_PIPE(kMaxPipes) && (code & 3) == 0)
+        if (code >= IOCTL_QIROUSB_READ_PIPE(0) && code < IOCTL_QIROUSB_READ_PIPE(kMaxPipes) &&
+            (code & 3) == 0)
+            return StartRead(PipeEndpoint((code - IOCTL_QIROUSB_READ_PIPE(0)) / 4), out, outSize, returned,
+                             ov);
+        if (code >= IOCTL_QIROUSB_WRITE_PIPE(0) && code < IOCTL_QIROUSB_WRITE_PIPE(kMaxPipes) &&
+            (code & 3) == 0)
             return DoWrite(PipeEndpoint((code - IOCTL_QIROUSB_WRITE_PIPE(0)) / 4), in, inSize, returned, ov);
 
         std::vector<uint8_t> answer;
@@ -133,7 +137,8 @@ public:
             }
             break;
         case IOCTL_QIROUSB_VENDOR_REQUEST:
-            if (!input || inSize < 8 || !slot_->device->VendorRequest(input, answer)) return Fail(ERROR_GEN_FAILURE);
+            if (!input || inSize < 8 || !slot_->device->VendorRequest(input, answer))
+                return Fail(ERROR_GEN_FAILURE);
             break;
         case IOCTL_QIROUSB_GET_STRING_DESCRIPTOR: {
             if (!input || inSize < 8) return Fail(ERROR_INVALID_PARAMETER);
@@ -141,7 +146,8 @@ public:
             std::memcpy(&index, input, 4);
             std::memcpy(&language, input + 4, 4);
             std::u16string text;
-            if (!slot_->device->StringDescriptor(static_cast<uint8_t>(index), static_cast<uint16_t>(language), text))
+            if (!slot_->device->StringDescriptor(static_cast<uint8_t>(index), static_cast<uint16_t>(language),
+                                                 text))
                 return Fail(ERROR_GEN_FAILURE);
             for (char16_t c : text) {
                 answer.push_back(static_cast<uint8_t>(c & 0xFF));
@@ -190,7 +196,8 @@ public:
 
     void FailPending(DWORD error) {
         std::lock_guard g(lock_);
-        for (auto& p : pending_) CompleteOverlapped(p.ov, error, 0);
+        for (auto& p : pending_)
+            CompleteOverlapped(p.ov, error, 0);
         pending_.clear();
     }
 
@@ -272,12 +279,14 @@ std::vector<std::shared_ptr<DeviceFile>> OpenFiles(Slot& slot) {
 }
 
 void Slot::Pump() {
-    for (auto& f : OpenFiles(*this)) f->Pump();
+    for (auto& f : OpenFiles(*this))
+        f->Pump();
 }
 
 void Slot::Removed() {
     removed = true;
-    for (auto& f : OpenFiles(*this)) f->FailPending(ERROR_DEVICE_NOT_CONNECTED);
+    for (auto& f : OpenFiles(*this))
+        f->FailPending(ERROR_DEVICE_NOT_CONNECTED);
 }
 
 // "QiroUsbN", the name compared without regard to case as Windows does.
@@ -295,12 +304,39 @@ int InstanceOfName(const char* name) {
     return n < kMaxInstances ? n : -1;
 }
 
+bool SameText(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+// A device-interface name "USB#Vid_vvvv&Pid_pppp#<instance id>#{class id}": the attached device whose
+// instance path is "USB\VID_vvvv&PID_pppp\<instance id>". -1 when none is.
+int InstanceOfInterfaceName(const char* name) {
+    std::string text = name;
+    if (text.size() < 4 || !SameText(text.substr(0, 4), "USB#")) return -1;
+    size_t ids = 4, idEnd = text.find('#', ids);
+    if (idEnd == std::string::npos) return -1;
+    size_t instanceEnd = text.find('#', idEnd + 1);
+    if (instanceEnd == std::string::npos) return -1;
+    std::string path =
+        "USB\\" + text.substr(ids, idEnd - ids) + "\\" + text.substr(idEnd + 1, instanceEnd - idEnd - 1);
+    auto& t = Devices();
+    std::lock_guard g(t.lock);
+    for (int n = 0; n < kMaxInstances; ++n)
+        if (t.slots[n] && SameText(t.slots[n]->instancePath, path)) return n;
+    return -1;
+}
+
 std::shared_ptr<FileObject> Open(const char* deviceName, DWORD, DWORD) {
     int n = InstanceOfName(deviceName);
-    if (n < 0) return nullptr;
+    bool byInterface = n < 0 && std::strlen(deviceName) > 4 && SameText(std::string(deviceName, 4), "USB#");
+    if (n < 0 && !byInterface) return nullptr;
     EnsureDefaultDevices();
+    if (byInterface) n = InstanceOfInterfaceName(deviceName);
     std::shared_ptr<Slot> slot;
-    {
+    if (n >= 0) {
         auto& t = Devices();
         std::lock_guard g(t.lock);
         slot = t.slots[n];
@@ -391,12 +427,21 @@ void EnsureDefaultDevices() {
         if (mode && std::strcmp(mode, "none") == 0) return;
         factory = t.defaultFactory;
     }
-    if (factory)
-        if (auto device = factory()) AttachDevice(0, device, "5&2F0C1D0&0&1");
+    if (!factory) return;
+    auto device = factory();
+    if (!device) return;
+    // A device with a serial number is known by it, as the system names USB devices.
+    std::string instanceId = "5&2F0C1D0&0&1";
+    std::vector<uint8_t> d = device->DeviceDescriptor();
+    std::u16string serial;
+    if (d.size() >= 18 && d[16] && device->StringDescriptor(d[16], 0x0409, serial) && !serial.empty())
+        instanceId.assign(serial.begin(), serial.end());
+    AttachDevice(0, device, instanceId);
 }
 
 void ResetDevices() {
-    for (int i = 0; i < kMaxInstances; ++i) RemoveDevice(i);
+    for (int i = 0; i < kMaxInstances; ++i)
+        RemoveDevice(i);
     auto& t = Devices();
     std::lock_guard g(t.lock);
     t.defaultDone = false;

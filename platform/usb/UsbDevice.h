@@ -14,7 +14,7 @@ class UsbDevice {
 public:
     virtual ~UsbDevice() = default;
 
-    virtual std::vector<uint8_t> DeviceDescriptor() = 0;      // 18 bytes
+    virtual std::vector<uint8_t> DeviceDescriptor() = 0;        // 18 bytes
     virtual std::vector<uint8_t> ConfigurationDescriptor() = 0; // configuration, interface, endpoints
     // The text of a string descriptor; false when the device has none with that index.
     virtual bool StringDescriptor(uint8_t index, uint16_t language, std::u16string& text) = 0;

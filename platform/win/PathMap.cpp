@@ -22,6 +22,7 @@ namespace {
 struct PathState {
     std::mutex lock;
     std::optional<std::string> root;
+    std::string rootAsGiven;        // the same folder as named in the environment (it may pass a symlink)
     std::optional<std::string> cwd; // Windows form
     std::optional<std::string> initialUnixCwd;
 };
@@ -76,6 +77,9 @@ std::string RootLocked(PathState& s) {
         s.root = (ec ? fs::absolute(root) : canon).lexically_normal().string();
         while (s.root->size() > 1 && s.root->back() == '/')
             s.root->pop_back();
+        s.rootAsGiven = fs::absolute(root, ec).lexically_normal().string();
+        while (s.rootAsGiven.size() > 1 && s.rootAsGiven.back() == '/')
+            s.rootAsGiven.pop_back();
     }
     return *s.root;
 }
@@ -95,14 +99,17 @@ std::string NormalUnix(const std::string& unixPath) {
 
 std::string ToWindowsLocked(PathState& s, const std::string& unixPath) {
     std::string u = NormalUnix(unixPath);
+    auto under = [&](const std::string& root) {
+        return u == root ||
+               (u.compare(0, root.size(), root) == 0 && u.size() > root.size() && u[root.size()] == '/');
+    };
     std::string root = RootLocked(s);
+    if (!under(root) && !s.rootAsGiven.empty() && under(s.rootAsGiven)) root = s.rootAsGiven;
     std::string rest;
     std::string drive;
-    if (u == root) {
+    if (under(root)) {
         drive = "C:";
-    } else if (u.compare(0, root.size(), root) == 0 && u.size() > root.size() && u[root.size()] == '/') {
-        drive = "C:";
-        rest = u.substr(root.size() + 1);
+        rest = u.size() > root.size() ? u.substr(root.size() + 1) : "";
     } else {
         drive = "Z:";
         rest = u.size() > 1 ? u.substr(1) : "";

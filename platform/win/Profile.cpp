@@ -212,18 +212,21 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
     Ini ini = Load(ProfilePath(fileName));
     if (!section) return FillList(SectionNames(ini), buffer, size);
     Section* s = FindSection(ini, section);
+    std::string def = defaultValue ? defaultValue : "";
+    while (!def.empty() && def.back() == ' ')
+        def.pop_back();
     if (!key) {
         std::vector<std::string> keys;
         if (s)
             for (const Line& l : s->lines)
                 if (l.hasEquals) keys.push_back(l.key);
-        return FillList(keys, buffer, size);
+        DWORD n = FillList(keys, buffer, size);
+        // A missing section, or one without keys, answers the default as a single text.
+        if (buffer[0] == 0 && *section) n = CopyValue(def, buffer, size);
+        return n;
     }
     if (s)
         if (Line* l = FindKey(*s, key)) return CopyValue(Unquote(l->value), buffer, size);
-    std::string def = defaultValue ? defaultValue : "";
-    while (!def.empty() && def.back() == ' ')
-        def.pop_back();
     return CopyValue(def, buffer, size);
 }
 

@@ -42,7 +42,8 @@ TEST(Emulator, HeadAndContinuationFrameIsReassembled) {
     sim::EmulatorDevice device;
     // A register write of 40 bytes: block 64, frame length 72, sent as 64 + 64 with a continuation header.
     Bytes params = {0, 0x40, 0, 0, 0, 40, 0, 1};
-    for (int i = 0; i < 40; ++i) params.push_back(uint8_t(i + 1));
+    for (int i = 0; i < 40; ++i)
+        params.push_back(uint8_t(i + 1));
     Bytes frame = Frame(72, 0x80080000, params, 128);
     ASSERT_TRUE(device.Write(0x02, frame.data(), 64));
     EXPECT_EQ(device.PendingReplies(), 0u);

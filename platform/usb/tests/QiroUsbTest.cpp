@@ -23,8 +23,8 @@ public:
         return {18, 1, 0, 2, 0, 0, 0, 64, 0x34, 0x12, 0x78, 0x56, 0, 1, 0, 0, 0, 1};
     }
     std::vector<uint8_t> ConfigurationDescriptor() override {
-        return {9, 2, 32, 0, 1, 1, 0, 0x80, 50, 9, 4, 0, 0, 2, 0xFF, 0, 0, 0,
-                7, 5, 0x81, 2, 64, 0, 0, 7, 5, 0x02, 2, 64, 0, 0};
+        return {9, 2, 32, 0, 1,    1, 0,  0x80, 50, 9, 4, 0,    0, 2,  0xFF, 0,
+                0, 0, 7,  5, 0x81, 2, 64, 0,    0,  7, 5, 0x02, 2, 64, 0,    0};
     }
     bool StringDescriptor(uint8_t index, uint16_t, std::u16string& text) override {
         if (index != 1) return false;
@@ -104,11 +104,13 @@ TEST_F(QiroUsb, ControlRequests) {
     EXPECT_EQ(answer, 8);
     uint32_t request[2] = {1, 0x409};
     uint8_t text[16] = {};
-    ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_GET_STRING_DESCRIPTOR, request, 8, text, 16, &n, nullptr));
+    ASSERT_TRUE(
+        DeviceIoControl(handle, IOCTL_QIROUSB_GET_STRING_DESCRIPTOR, request, 8, text, 16, &n, nullptr));
     EXPECT_EQ(n, 8u);
     EXPECT_EQ(text[2], 'o');
     request[0] = 2;
-    EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_GET_STRING_DESCRIPTOR, request, 8, text, 16, &n, nullptr));
+    EXPECT_FALSE(
+        DeviceIoControl(handle, IOCTL_QIROUSB_GET_STRING_DESCRIPTOR, request, 8, text, 16, &n, nullptr));
     EXPECT_FALSE(DeviceIoControl(handle, 0x80002FFC, nullptr, 0, nullptr, 0, &n, nullptr));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FUNCTION));
 
@@ -168,12 +170,15 @@ TEST_F(QiroUsb, CancelEndsOnlyTheCallersRequests) {
 TEST_F(QiroUsb, RemovalFailsPendingAndLaterRequestsAndLeavesTheEnumKey) {
     HKEY key = nullptr;
     DWORD count = 0, size = sizeof count;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, platform::usb::kEnumKey, 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
-    ASSERT_EQ(RegQueryValueExA(key, "Count", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, platform::usb::kEnumKey, 0, KEY_QUERY_VALUE, &key),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueExA(key, "Count", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(count, 1u);
     char path[128] = {};
     size = sizeof path;
-    ASSERT_EQ(RegQueryValueExA(key, "0", nullptr, nullptr, reinterpret_cast<BYTE*>(path), &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueExA(key, "0", nullptr, nullptr, reinterpret_cast<BYTE*>(path), &size),
+              ERROR_SUCCESS);
     EXPECT_STREQ(path, "USB\\VID_1234&PID_5678\\7&ABC&0&5");
 
     uint8_t buffer[8];
@@ -186,7 +191,8 @@ TEST_F(QiroUsb, RemovalFailsPendingAndLaterRequestsAndLeavesTheEnumKey) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_DEVICE_NOT_CONNECTED));
 
     size = sizeof count;
-    ASSERT_EQ(RegQueryValueExA(key, "Count", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueExA(key, "Count", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(count, 0u);
     RegCloseKey(key);
 }

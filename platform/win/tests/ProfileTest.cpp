@@ -78,7 +78,8 @@ TEST_F(ProfileTest, GetPrivateProfileStringTable) {
         {"keys", "section1", nullptr, "def", 100, 42, "name1\0name2\0name4\0Name5\0name6\0name7\0name1\0\0"s},
         {"keys cut", "section1", nullptr, "def", 16, 14, "name1\0name2\0na\0\0"s},
         {"list into one byte", "section1", nullptr, "def", 1, 0, "\0"s},
-        {"keys of a missing section", "none", nullptr, "def", 100, 0, "\0"s},
+        {"keys of a missing section: the default", "none", nullptr, "def", 100, 3, "def\0"s},
+        {"keys of a section without keys", "section2", nullptr, nullptr, 100, 0, "\0"s},
     };
     for (const StringCase& c : cases) {
         char buf[128];

@@ -1,0 +1,64 @@
+#pragma once
+// Motorola S-record program files, handed out as blocks of consecutive bytes with their start
+// address so that each block can be written to the target in one transfer.
+#include <cstdio>
+
+#include "platform/win/WinTypes.h"
+
+// Status of the readers: a file that cannot be opened or a record that is not valid.
+constexpr DWORD MOTFILE_ERROR = 2062;
+constexpr int MOTFILE_BLOCK_SIZE = 2048;
+
+class CMotFile {
+public:
+    CMotFile();
+    virtual ~CMotFile();
+    CMotFile(const CMotFile&) = delete;
+    CMotFile& operator=(const CMotFile&) = delete;
+
+    // Opens `name` in the component's folder for binary reading: 0 or MOTFILE_ERROR.
+    virtual DWORD Open(LPCSTR name);
+    // The next block (length 0 when nothing is left): 0 or MOTFILE_ERROR. The data lies in the
+    // reader and stays valid until the next call.
+    virtual DWORD ReadBlock(WORD* length, BYTE** data, DWORD* address);
+    virtual BOOL IsEnd();
+    virtual int ProgressPercent();
+    // The next data record (length 0 at the end of the file): 0 or MOTFILE_ERROR.
+    virtual DWORD ReadRecord(WORD* length, BYTE** data, DWORD* address) = 0;
+
+    void Close();
+
+protected:
+    FILE* m_file = nullptr;
+    BOOL m_atEnd = TRUE;
+    LONG m_length = 0;
+    DWORD m_blockAddress = 0;
+    WORD m_blockLength = 0;
+    BYTE m_block[MOTFILE_BLOCK_SIZE];
+    DWORD m_heldAddress = 0;
+    WORD m_heldLength = 0;
+    BYTE* m_heldData = nullptr;
+};
+
+class CMotFileReader : public CMotFile {
+public:
+    DWORD ReadRecord(WORD* length, BYTE** data, DWORD* address) override;
+
+private:
+    BYTE m_record[256];
+};
+
+// The downloads know the reader under this name.
+using CSRecordFile = CMotFileReader;
+
+// Results of ParseSRecordLine.
+enum SRecordKind { SRECORD_HEADER = 0, SRECORD_DATA = 1, SRECORD_END = 2, SRECORD_BAD = 3 };
+
+// One line of an S-record file (its end is the first CR, LF or zero byte). `buffer` takes up to
+// 255 bytes: the data of a data record, or the zero-terminated text of a header.
+int ParseSRecordLine(LPCSTR line, BYTE* buffer, DWORD* address, WORD* length);
+// Whether the byte after the `count` bytes that start at the count field is their checksum. The
+// caller makes sure the line holds them.
+BOOL VerifySRecordChecksum(LPCSTR line, int count);
+// 0-15 for a hexadecimal digit, 0 for any other character.
+int HexDigitValue(int ch);

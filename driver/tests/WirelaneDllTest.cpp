@@ -1,0 +1,149 @@
+// Loads the built Wirelane.dll as its callers do and runs the driver road against the simulator.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "platform/testing/TempRoot.h"
+#include "platform/usb/QiroUsb.h"
+#include "platform/win/Module.h"
+#include "sim/EmulatorDevice.h"
+
+namespace {
+
+class WirelaneDll : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::usb::ResetDevices();
+        std::string path = platform::testing::BinDir() + "/Wirelane.dll";
+        module = LoadLibraryA(path.c_str());
+        ASSERT_NE(module, nullptr) << path;
+    }
+
+    void TearDown() override {
+        if (module) FreeLibrary(module);
+        platform::usb::ResetDevices();
+    }
+
+    template <class F> F* Bind(const char* name) {
+        auto* f = reinterpret_cast<F*>(GetProcAddress(module, name));
+        EXPECT_NE(f, nullptr) << name;
+        return f;
+    }
+
+    HMODULE module = nullptr;
+};
+
+TEST_F(WirelaneDll, DriverRoadAgainstTheSimulator) {
+    auto identify = Bind<const char*()>("ULE_Identify");
+    auto initialise = Bind<int(const char*, char***)>("ULE_Initialise");
+    auto select = Bind<int(int)>("ULE_Select");
+    auto connectCheck = Bind<int()>("ULE_ConnectCheck");
+    auto setTimeout = Bind<int(int)>("Set_Timeout");
+    auto writeMemory = Bind<int(uint32_t, const void*, uint32_t, uint8_t)>("ULE_WriteMemory");
+    auto readMemory = Bind<int(uint16_t, void*, uint32_t, uint8_t)>("ULE_ReadMemory");
+    auto linkTx = Bind<int(uint16_t, const void*, uint16_t, uint8_t)>("Q_LINK_TX");
+    auto sciRx = Bind<int(uint16_t, void*, uint16_t, uint8_t)>("Q_SCI_RX");
+    auto firmDownload = Bind<int(uint32_t, void*)>("FIRM_Download");
+    auto terminate = Bind<int()>("ULE_Terminate");
+    auto libraryType = Bind<int(const char**)>("LibraryType");
+    ASSERT_FALSE(HasFailure());
+
+    const char* type = nullptr;
+    EXPECT_EQ(libraryType(&type), 0);
+    EXPECT_STREQ(type, "Driver");
+    EXPECT_STREQ(identify(), "USB interface");
+    char** list = nullptr;
+    EXPECT_EQ(initialise("USB", &list), 11);
+    ASSERT_EQ(initialise(identify(), &list), 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(list[0], nullptr);
+    EXPECT_EQ(list[1], nullptr);
+    ASSERT_EQ(select(0), 0);
+    ASSERT_EQ(connectCheck(), 0);
+    EXPECT_EQ(setTimeout(30), 0);
+
+    for (uint8_t width : {uint8_t(1), uint8_t(2), uint8_t(4)}) {
+        for (uint32_t n : {2u, 4u, 37u, 1000u, 4144u}) {
+            std::vector<uint8_t> data(n), back(n);
+            for (uint32_t i = 0; i < n; ++i)
+                data[i] = uint8_t(i * 13 + width);
+            ASSERT_EQ(writeMemory(n, data.data(), 0x400000 + 0x2000 * width, width), 0);
+            ASSERT_EQ(readMemory(uint16_t(n), back.data(), 0x400000 + 0x2000 * width, width), 0);
+            EXPECT_EQ(back, data) << n << " bytes, width " << int(width);
+        }
+    }
+
+    uint8_t packet[12] = {0, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, reply[64] = {};
+    ASSERT_EQ(linkTx(sizeof packet, packet, 0, 1), 0);
+    ASSERT_EQ(sciRx(0, reply, 0, 1), 0);
+    EXPECT_EQ(std::memcmp(reply, packet, sizeof packet), 0);
+
+    std::vector<uint8_t> image(5000);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = uint8_t(i);
+    std::vector<uint8_t> buffer(2 * 4092 + 16);
+    std::copy(image.begin(), image.end(), buffer.begin());
+    ASSERT_EQ(firmDownload(uint32_t(image.size()), buffer.data()), 0);
+    uint32_t sum = std::accumulate(image.begin(), image.end(), 0u);
+    const uint8_t* answer = &buffer[2 * 4092 + 12];
+    EXPECT_EQ(uint32_t(answer[0] << 24 | answer[1] << 16 | answer[2] << 8 | answer[3]), sum);
+
+    EXPECT_EQ(terminate(), 0);
+    auto device = sim::DefaultEmulator();
+    ASSERT_TRUE(device);
+    auto log = device->Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_STREQ(reinterpret_cast<const char*>(&log.back().bytes[16]), "USB END");
+}
+
+TEST_F(WirelaneDll, ErrorTexts) {
+    auto error = Bind<const char*(int)>("ULE_DLLError");
+    ASSERT_NE(error, nullptr);
+    const char* texts[23] = {
+        "NO ERROR.",
+        "Read operation failed.",
+        "Write operation failed.",
+        "Communication Interface is busy.",
+        "Error occurred when scanning communication devices.",
+        "Communication Link Down.",
+        "Unknown Driver error.",
+        "Communication DLL error.",
+        "Communication DLL function is not available.",
+        "ASPI: no SCSI manager found in the system.",
+        "ASPI: cannot initialize ASPI manager.",
+        "Illegal driver interface selected.",
+        "SCSI: cannot allocation memory in dos low memory region.",
+        "SCSI: cannot release memory in dos low memory region.",
+        "ASPI: no ASPI found in the system.",
+        "ASPI: current system loaded ASPI manager do not support ASPI for Windows.",
+        "No available communication devices found.",
+        "ASPI: ASPI in window 3.x need to run in real mode.",
+        "UNKNOWN DLL ERROR CODE.",
+        "Cannot locate USB Driver",
+        "Emulator is switched off or not connected",
+        "Emulator is overcurrent condition",
+        "USB Driver interface not supported on Windows 3.x",
+    };
+    for (int code = 0; code <= 22; ++code)
+        EXPECT_STREQ(error(code), texts[code]) << code;
+    EXPECT_STREQ(error(23), "USB Driver internal software error");
+}
+
+TEST_F(WirelaneDll, NoDeviceWithUsbNone) {
+    setenv("ZOR_USB", "none", 1);
+    platform::usb::ResetDevices();
+    auto initialise = Bind<int(const char*, char***)>("ULE_Initialise");
+    auto terminate = Bind<int()>("ULE_Terminate");
+    ASSERT_FALSE(HasFailure());
+    char** list = reinterpret_cast<char**>(1);
+    EXPECT_EQ(initialise("USB interface", &list), 16);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(terminate(), 11); // the end frame has no device to go to
+    unsetenv("ZOR_USB");
+}
+
+} // namespace
