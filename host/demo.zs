@@ -2,4 +2,6 @@
 echo zorhost demonstration session
 help
 connect
+log
+disconnect
 quit

@@ -1,34 +1,19 @@
-// zorhost: the stand-in for the IDE. Runs a session script (--script FILE) or a console on stdin.
+// zorhost: the stand-in for the IDE. Loads TarnexTessel.dll from its own folder, registers and
+// connects it, then runs a session script (--script FILE) or a console on stdin.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
 
-namespace {
-
-bool RunLine(const std::string& line, std::ostream& out) {
-    std::string cmd = line.substr(0, line.find_first_of(" \t"));
-    if (cmd.empty() || cmd[0] == '#') return true;
-    if (cmd == "quit" || cmd == "exit") return false;
-    if (cmd == "echo") {
-        out << (line.size() > 5 ? line.substr(5) : "") << "\n";
-        return true;
-    }
-    if (cmd == "help") {
-        out << "commands: echo TEXT, help, quit\n";
-        return true;
-    }
-    out << cmd << ": not available yet\n";
-    return true;
-}
-
-} // namespace
+#include "host/Console.h"
+#include "platform/afx/UiDriver.h"
 
 int main(int argc, char** argv) {
     const char* script = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) script = argv[++i];
+        if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc)
+            script = argv[++i];
         else {
             std::fprintf(stderr, "usage: zorhost [--script FILE]\n");
             return 2;
@@ -44,13 +29,22 @@ int main(int argc, char** argv) {
         }
         in = &file;
     }
+    // Message boxes and dialogs: asked on the console, or their default button in a script run.
+    platform::ConsoleUiDriver ui(script != nullptr);
+    platform::SetUiDriver(&ui);
+    host::StandIn ide;
+    ide.host.SetEchoOutput(true);
+    host::Console console(ide, std::cout);
+    console.Load("TarnexTessel.dll");
+
     std::string line;
-    bool console = !script;
-    if (console) std::cout << "> " << std::flush;
+    bool interactive = !script;
+    if (interactive) std::cout << "> " << std::flush;
     while (std::getline(*in, line)) {
-        if (script) std::cout << "> " << line << "\n";
-        if (!RunLine(line, std::cout)) break;
-        if (console) std::cout << "> " << std::flush;
+        if (!interactive) std::cout << "> " << line << "\n";
+        if (!console.RunLine(line)) break;
+        if (interactive) std::cout << "> " << std::flush;
     }
+    platform::SetUiDriver(nullptr);
     return 0;
 }

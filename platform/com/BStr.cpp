@@ -30,7 +30,9 @@ BSTR AllocBytes(UINT byteLength) {
 }
 } // namespace
 
-void FailBstrAllocations(int count) { failingAllocations = count; }
+void FailBstrAllocations(int count) {
+    failingAllocations = count;
+}
 
 BSTR AnsiToBstr(LPCSTR text) {
     if (!text) text = "";
@@ -55,7 +57,8 @@ std::string BstrToAnsi(BSTR text) {
 BSTR SysAllocString(const WCHAR* text) {
     if (!text) return nullptr;
     UINT n = 0;
-    while (text[n]) ++n;
+    while (text[n])
+        ++n;
     return SysAllocStringLen(text, n);
 }
 
@@ -93,9 +96,13 @@ UINT SysStringByteLen(BSTR text) {
     return len;
 }
 
-UINT SysStringLen(BSTR text) { return SysStringByteLen(text) / sizeof(WCHAR); }
+UINT SysStringLen(BSTR text) {
+    return SysStringByteLen(text) / sizeof(WCHAR);
+}
 
-void _com_issue_error(HRESULT hr) { throw _com_error(hr); }
+void _com_issue_error(HRESULT hr) {
+    throw _com_error(hr);
+}
 
 namespace _com_util {
 

@@ -7,9 +7,9 @@ const GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 namespace platform {
 
 void FormatGuid(REFGUID g, char out[39]) {
-    std::snprintf(out, 39, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", static_cast<unsigned>(g.Data1),
-                  g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5],
-                  g.Data4[6], g.Data4[7]);
+    std::snprintf(out, 39, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                  static_cast<unsigned>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2],
+                  g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
 }
 
 namespace {
@@ -38,7 +38,8 @@ int StringFromGUID2(REFGUID guid, LPOLESTR text, int cchMax) {
     if (!text || cchMax < 39) return 0;
     char buf[39];
     platform::FormatGuid(guid, buf);
-    for (int i = 0; i < 39; ++i) text[i] = static_cast<OLECHAR>(buf[i]);
+    for (int i = 0; i < 39; ++i)
+        text[i] = static_cast<OLECHAR>(buf[i]);
     return 39;
 }
 

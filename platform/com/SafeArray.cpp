@@ -21,23 +21,31 @@ ArrayBlock* BlockOf(SAFEARRAY* psa) {
 ULONG ElementSize(VARTYPE vt) {
     switch (vt) {
     case VT_I1:
-    case VT_UI1: return 1;
+    case VT_UI1:
+        return 1;
     case VT_I2:
     case VT_UI2:
-    case VT_BOOL: return 2;
+    case VT_BOOL:
+        return 2;
     case VT_I4:
     case VT_UI4:
     case VT_INT:
     case VT_UINT:
     case VT_R4:
-    case VT_ERROR: return 4;
+    case VT_ERROR:
+        return 4;
     case VT_I8:
     case VT_UI8:
-    case VT_R8: return 8;
-    case VT_BSTR: return sizeof(BSTR);
-    case VT_UNKNOWN: return sizeof(IUnknown*);
-    case VT_VARIANT: return sizeof(VARIANT);
-    default: return 0;
+    case VT_R8:
+        return 8;
+    case VT_BSTR:
+        return sizeof(BSTR);
+    case VT_UNKNOWN:
+        return sizeof(IUnknown*);
+    case VT_VARIANT:
+        return sizeof(VARIANT);
+    default:
+        return 0;
     }
 }
 
@@ -81,8 +89,10 @@ SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* bounds) {
     block->vt = vt;
     SAFEARRAY* psa = &block->sa;
     psa->cDims = 1;
-    psa->fFeatures = FADF_HAVEVARTYPE |
-                     (vt == VT_BSTR ? FADF_BSTR : vt == VT_VARIANT ? FADF_VARIANT : vt == VT_UNKNOWN ? FADF_UNKNOWN : 0);
+    psa->fFeatures = FADF_HAVEVARTYPE | (vt == VT_BSTR      ? FADF_BSTR
+                                         : vt == VT_VARIANT ? FADF_VARIANT
+                                         : vt == VT_UNKNOWN ? FADF_UNKNOWN
+                                                            : 0);
     psa->cbElements = size;
     psa->pvData = data;
     psa->rgsabound[0] = bounds[0];
@@ -168,12 +178,17 @@ HRESULT SafeArrayGetLBound(SAFEARRAY* psa, UINT dim, LONG* bound) {
 HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT dim, LONG* bound) {
     if (!psa || !bound) return E_INVALIDARG;
     if (dim != 1) return DISP_E_BADINDEX;
-    *bound = static_cast<LONG>(psa->rgsabound[0].lLbound + static_cast<LONGLONG>(psa->rgsabound[0].cElements) - 1);
+    *bound =
+        static_cast<LONG>(psa->rgsabound[0].lLbound + static_cast<LONGLONG>(psa->rgsabound[0].cElements) - 1);
     return S_OK;
 }
 
-UINT SafeArrayGetDim(SAFEARRAY* psa) { return psa ? psa->cDims : 0; }
-UINT SafeArrayGetElemsize(SAFEARRAY* psa) { return psa ? psa->cbElements : 0; }
+UINT SafeArrayGetDim(SAFEARRAY* psa) {
+    return psa ? psa->cDims : 0;
+}
+UINT SafeArrayGetElemsize(SAFEARRAY* psa) {
+    return psa ? psa->cbElements : 0;
+}
 
 HRESULT SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* vt) {
     if (!psa || !vt) return E_INVALIDARG;
@@ -201,4 +216,6 @@ HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** data) {
     return S_OK;
 }
 
-HRESULT SafeArrayUnaccessData(SAFEARRAY* psa) { return SafeArrayUnlock(psa); }
+HRESULT SafeArrayUnaccessData(SAFEARRAY* psa) {
+    return SafeArrayUnlock(psa);
+}

@@ -27,7 +27,8 @@ TEST(BStr, LengthPrefixAndTerminator) {
 }
 
 TEST(BStr, ConversionThroughTheActiveCodePage) {
-    const char* text = "Gr\xC3\xBC\xC3\x9F" "e"; // UTF-8
+    const char* text = "Gr\xC3\xBC\xC3\x9F"
+                       "e"; // UTF-8
     BSTR b = platform::AnsiToBstr(text);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(std::u16string(b), std::u16string(u"Grüße"));

@@ -5,7 +5,9 @@
 
 namespace {
 
-std::u16string Wide(const char* s) { return std::u16string(s, s + std::strlen(s)); }
+std::u16string Wide(const char* s) {
+    return std::u16string(s, s + std::strlen(s));
+}
 
 constexpr GUID kTarget = platform::GuidOf("{3036C43D-0ABB-4519-9DED-85CEA66FF0A4}");
 
@@ -29,9 +31,9 @@ TEST(Guid, TextRoundTripsInUpperCase) {
 }
 
 TEST(Guid, MalformedTextsAreRefused) {
-    const char* bad[] = {"3036C43D-0ABB-4519-9DED-85CEA66FF0A4", "{3036C43D-0ABB-4519-9DED-85CEA66FF0A}",
+    const char* bad[] = {"3036C43D-0ABB-4519-9DED-85CEA66FF0A4",    "{3036C43D-0ABB-4519-9DED-85CEA66FF0A}",
                          "{3036C43D-0ABB-4519-9DED-85CEA66FF0A4}x", "{3036C43D+0ABB-4519-9DED-85CEA66FF0A4}",
-                         "{D2D08F5A-4600-4590-B4C0-0695720D9DU5}", ""};
+                         "{D2D08F5A-4600-4590-B4C0-0695720D9DU5}",  ""};
     for (const char* t : bad) {
         CLSID c{};
         IID i{};
@@ -42,10 +44,13 @@ TEST(Guid, MalformedTextsAreRefused) {
 
 TEST(Guid, UuidFromStringTakesTheBareForm) {
     UUID u{};
-    EXPECT_EQ(RPC_S_OK, UuidFromStringA(reinterpret_cast<const unsigned char*>("3036C43D-0ABB-4519-9DED-85CEA66FF0A4"), &u));
+    EXPECT_EQ(
+        RPC_S_OK,
+        UuidFromStringA(reinterpret_cast<const unsigned char*>("3036C43D-0ABB-4519-9DED-85CEA66FF0A4"), &u));
     EXPECT_EQ(u, kTarget);
     EXPECT_EQ(RPC_S_INVALID_STRING_UUID,
-              UuidFromStringA(reinterpret_cast<const unsigned char*>("{3036C43D-0ABB-4519-9DED-85CEA66FF0A4}"), &u));
+              UuidFromStringA(
+                  reinterpret_cast<const unsigned char*>("{3036C43D-0ABB-4519-9DED-85CEA66FF0A4}"), &u));
     EXPECT_EQ(RPC_S_OK, UuidFromStringA(nullptr, &u));
     EXPECT_EQ(u, GUID_NULL);
 }

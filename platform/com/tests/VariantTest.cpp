@@ -4,7 +4,9 @@
 
 namespace {
 
-BSTR Make(const char* s) { return platform::AnsiToBstr(s); }
+BSTR Make(const char* s) {
+    return platform::AnsiToBstr(s);
+}
 
 TEST(SafeArray, VectorBoundsAndElements) {
     SAFEARRAY* psa = SafeArrayCreateVector(VT_UINT, 0, 3);
@@ -71,8 +73,10 @@ TEST(Variant, ChangeTypeBetweenNumbersAndText) {
         HRESULT hr;
         LONGLONG out;
     } cases[] = {
-        {VT_I4, -5, VT_I2, S_OK, -5},        {VT_I4, 70000, VT_I2, DISP_E_OVERFLOW, 0},
-        {VT_I4, -1, VT_UI4, DISP_E_OVERFLOW, 0}, {VT_UI1, 200, VT_UINT, S_OK, 200},
+        {VT_I4, -5, VT_I2, S_OK, -5},
+        {VT_I4, 70000, VT_I2, DISP_E_OVERFLOW, 0},
+        {VT_I4, -1, VT_UI4, DISP_E_OVERFLOW, 0},
+        {VT_UI1, 200, VT_UINT, S_OK, 200},
         {VT_I4, 2, VT_BOOL, S_OK, -1},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,12 @@
+#pragma once
+// The generator's message routine, the What's-This help of its controls and the check of the
+// common-controls library.
+#include "platform/afx/Wnd.h"
+
+// kind 0: the application's box; 2: caption "WARNING"; 3: caption "ERROR"; otherwise `caption`.
+int ShowMessage(int kind, const char* text, unsigned type, const char* caption);
+int ShowMessageId(int kind, unsigned stringId, unsigned type, const char* caption);
+int ShowContextHelp(const HELPINFO* info);
+bool HasModernCommonControls();
+// The wizard needs a common-controls library newer than 4.70.
+bool IsModernCommonControlsVersion(DWORD major, DWORD minor);

@@ -1,0 +1,112 @@
+#pragma once
+// The stand-in IDE's host object. It serves IZComponentHost to the components it connects, hands
+// out the services registered with it, records everything a component does, and delivers the
+// events it is sent back to the components as the IDE does.
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ide/Host.h"
+
+namespace host {
+
+struct EventRecord {
+    GUID id;
+    bool posted;                 // PostEvent rather than SendEvent
+    std::optional<GUID> guidArg; // what the argument pointed at, for events known to carry a GUID
+};
+
+struct InterfaceRecord {
+    IID iid;
+    IUnknown* face;
+    bool active; // false once withdrawn
+};
+
+// How SendEvent answers; the normal mode delivers the event and signals the named wait event.
+enum class SendMode {
+    Deliver,     // deliver, then answer S_OK with the name of a signalled event
+    Fail,        // answer E_FAIL with no name, deliver nothing
+    UnknownName, // deliver, answer S_OK with the name of an event that does not exist
+    NeverSignal, // deliver, answer S_OK with the name of an event that is never signalled
+};
+
+class ComponentHost : public IZComponentHost, public IZHostRunNotify {
+public:
+    ComponentHost();
+    ComponentHost(const ComponentHost&) = delete;
+    ComponentHost& operator=(const ComponentHost&) = delete;
+    virtual ~ComponentHost();
+
+    // IUnknown (both faces): the host object answers IZHostRunNotify besides the base id.
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+
+    // IZComponentHost
+    HRESULT SendEvent(const void* eventRecord, BSTR* waitEventName) override;
+    HRESULT PostEvent(const void* eventRecord) override;
+    HRESULT Slot5() override { return E_NOTIMPL; }
+    HRESULT Slot6() override { return E_NOTIMPL; }
+    HRESULT OutputText(BSTR text) override;
+    HRESULT Slot8() override { return E_NOTIMPL; }
+    HRESULT GetService(REFIID riid, void** service) override;
+    HRESULT AdviseClient(REFIID riid, IUnknown* client) override;
+    HRESULT RegisterServer(REFIID riid, IUnknown* server) override;
+    HRESULT UnadviseClient(REFIID riid, IUnknown* client) override;
+    HRESULT UnregisterServer(REFIID riid, IUnknown* server) override;
+    HRESULT AdviseEventReceiver(IZEventReceiver* receiver) override;
+    HRESULT UnadviseEventReceiver(IZEventReceiver* receiver) override;
+
+    // IZHostRunNotify
+    HRESULT NotifyRunEvent(const GUID* eventId, DWORD programCounter, BSTR* waitEventName) override;
+
+    // Set-up by the stand-in and by tests.
+    void AddService(REFIID riid, IUnknown* service); // not owned
+    void RemoveService(REFIID riid);
+    void AddComponent(IZComponent* component); // receives every delivered event
+    void RemoveComponent(IZComponent* component);
+    void SetSendMode(SendMode mode) { m_sendMode = mode; }
+    void SetRunNotifyOffered(bool offered) { m_runNotifyOffered = offered; }
+    void SetEchoOutput(bool echo) { m_echoOutput = echo; }
+    // Names of the wait events SendEvent hands out in the normal and the never-signalled modes.
+    static const char* DeliveredEventName();
+    static const char* SilentEventName();
+    static const char* MissingEventName();
+
+    // The record.
+    std::vector<EventRecord> Events() const;
+    std::vector<IID> ServiceRequests() const;
+    std::vector<std::string> Output() const;
+    std::vector<InterfaceRecord> Servers() const;
+    std::vector<InterfaceRecord> Clients() const;
+    std::vector<std::pair<GUID, DWORD>> RunNotifications() const;
+    // The face last registered (and not withdrawn) under riid, or null.
+    IUnknown* FindServer(REFIID riid) const;
+    IUnknown* FindClient(REFIID riid) const;
+    void ClearRecord();
+
+private:
+    HRESULT Accept(const void* eventRecord, bool posted);
+    void Deliver(const GUID& id);
+    BSTR WaitNameFor(SendMode mode);
+
+    mutable std::recursive_mutex m_lock;
+    std::map<std::string, IUnknown*> m_services; // by braced id text
+    std::vector<IZComponent*> m_components;
+    std::vector<IZEventReceiver*> m_receivers;
+    std::vector<EventRecord> m_events;
+    std::vector<IID> m_serviceRequests;
+    std::vector<std::string> m_output;
+    std::vector<InterfaceRecord> m_servers;
+    std::vector<InterfaceRecord> m_clients;
+    std::vector<std::pair<GUID, DWORD>> m_runNotifications;
+    SendMode m_sendMode = SendMode::Deliver;
+    bool m_runNotifyOffered = true;
+    bool m_echoOutput = false;
+    HANDLE m_delivered = nullptr;
+    HANDLE m_silent = nullptr;
+};
+
+} // namespace host

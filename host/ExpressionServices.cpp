@@ -1,0 +1,310 @@
+#include "host/ExpressionServices.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace host {
+namespace {
+
+constexpr HRESULT kEmptyExpression = static_cast<HRESULT>(0x80040902);
+constexpr HRESULT kInvalidExpression = static_cast<HRESULT>(0x80040905);
+constexpr HRESULT kResultTooLarge = static_cast<HRESULT>(0x80040908);
+constexpr HRESULT kNameNotFound = static_cast<HRESULT>(0x80043040);
+
+std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+bool ReadNumber(const std::string& term, int radix, ULONGLONG& value) {
+    std::string digits = term;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits = digits.substr(2);
+        radix = 16;
+    }
+    if (digits.empty() || radix < 2 || radix > 36) return false;
+    ULONGLONG v = 0;
+    for (char c : digits) {
+        int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                : std::isalpha(static_cast<unsigned char>(c))
+                    ? std::toupper(static_cast<unsigned char>(c)) - 'A' + 10
+                    : 99;
+        if (d >= radix) return false;
+        if (v > (~0ULL - static_cast<ULONGLONG>(d)) / static_cast<ULONGLONG>(radix)) return false;
+        v = v * static_cast<ULONGLONG>(radix) + static_cast<ULONGLONG>(d);
+    }
+    value = v;
+    return true;
+}
+
+BSTR Text(const std::string& s) {
+    return platform::AnsiToBstr(s.c_str());
+}
+
+HRESULT Give(BSTR* out, const std::string& s) {
+    if (!out) return E_POINTER;
+    *out = Text(s);
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+template <class T> HRESULT Narrow(const Evaluator& eval, BSTR text, int radix, T* out) {
+    if (!out) return E_POINTER;
+    ULONGLONG v = 0;
+    HRESULT hr = eval.Evaluate(platform::BstrToAnsi(text), radix, v);
+    if (FAILED(hr)) return hr;
+    if (v > static_cast<ULONGLONG>(T(~T(0)))) return kResultTooLarge;
+    *out = static_cast<T>(v);
+    return S_OK;
+}
+
+template <class F> HRESULT ReadFloat(BSTR text, F* out) {
+    if (!out) return E_POINTER;
+    std::string s = Trim(platform::BstrToAnsi(text));
+    if (s.empty()) return kEmptyExpression;
+    char* end = nullptr;
+    double d = std::strtod(s.c_str(), &end);
+    if (end == s.c_str() || *end) return kInvalidExpression;
+    *out = static_cast<F>(d);
+    return S_OK;
+}
+
+std::string FloatText(double d, int digits) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*g", digits, d);
+    return buf;
+}
+
+} // namespace
+
+HRESULT Evaluator::Evaluate(const std::string& input, int radix, ULONGLONG& value) const {
+    std::string text = Trim(input);
+    if (text.empty()) return kEmptyExpression;
+    if (radix == 0) radix = defaultRadix;
+    ULONGLONG sum = 0;
+    char sign = '+';
+    size_t pos = 0;
+    while (true) {
+        size_t next = text.find_first_of("+-", pos);
+        std::string term = Trim(text.substr(pos, next == std::string::npos ? std::string::npos : next - pos));
+        if (term.empty()) return kInvalidExpression;
+        ULONGLONG v = 0;
+        auto sym = symbols.find(term);
+        if (sym != symbols.end())
+            v = sym->second;
+        else if (!ReadNumber(term, radix, v))
+            return kInvalidExpression;
+        sum = sign == '+' ? sum + v : sum - v;
+        if (next == std::string::npos) break;
+        sign = text[next];
+        pos = next + 1;
+    }
+    value = sum;
+    return S_OK;
+}
+
+std::string Evaluator::Format(ULONGLONG value, int radix, int hexDigits) {
+    char buf[80];
+    if (radix == 16)
+        std::snprintf(buf, sizeof buf, "%0*llX", hexDigits, static_cast<unsigned long long>(value));
+    else if (radix == 8)
+        std::snprintf(buf, sizeof buf, "%llo", static_cast<unsigned long long>(value));
+    else if (radix == 2) {
+        std::string bits;
+        for (int i = hexDigits * 4 - 1; i >= 0; --i)
+            bits += (value >> i) & 1 ? '1' : '0';
+        return bits;
+    } else
+        std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(value));
+    return buf;
+}
+
+// --- debugger service
+
+HRESULT DebuggerService::QueryInterface(REFIID riid, void** ppv) {
+    return AnswerFace<DebuggerService, IZDebuggerService>(this, riid, ppv, {IID_IZDebuggerService});
+}
+
+HRESULT DebuggerService::GetDefaultRadix(LONG* radix) {
+    if (!radix) return E_POINTER;
+    *radix = m_eval.defaultRadix;
+    return S_OK;
+}
+
+HRESULT DebuggerService::EvaluateValue(BSTR text, LONG radix, DWORD* value) {
+    return Narrow(m_eval, text, radix, value);
+}
+
+HRESULT DebuggerService::EvaluateValue(BSTR text, ULONGLONG* value) {
+    return Narrow(m_eval, text, 0, value);
+}
+
+HRESULT DebuggerService::EvaluateValueInRadix(BSTR text, LONG radix, ULONGLONG* value) {
+    return Narrow(m_eval, text, radix, value);
+}
+
+HRESULT DebuggerService::EvaluateSingle(BSTR text, float* value) {
+    return ReadFloat(text, value);
+}
+HRESULT DebuggerService::EvaluateDouble(BSTR text, double* value) {
+    return ReadFloat(text, value);
+}
+HRESULT DebuggerService::FormatSingle(float value, LONG, BSTR* text) {
+    return Give(text, FloatText(value, 7));
+}
+HRESULT DebuggerService::FormatDouble(double value, LONG, BSTR* text) {
+    return Give(text, FloatText(value, 15));
+}
+
+// --- expression service
+
+HRESULT ExpressionService::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid == IID_IUnknown || riid == IID_IZExpressionService)
+        *ppv = static_cast<IZExpressionService*>(this);
+    else if (riid == IID_IZErrorReporter)
+        *ppv = static_cast<IZErrorReporter*>(this);
+    return *ppv ? S_OK : E_NOINTERFACE;
+}
+
+HRESULT ExpressionService::GetDefaultRadix(int* radix) {
+    if (!radix) return E_POINTER;
+    *radix = m_eval.defaultRadix;
+    return S_OK;
+}
+
+HRESULT ExpressionService::EvaluateAddress(BSTR expression, DWORD* value) {
+    return Narrow(m_eval, expression, 0, value);
+}
+HRESULT ExpressionService::EvaluateByte(BSTR e, int radix, BYTE* v) {
+    return Narrow(m_eval, e, radix, v);
+}
+HRESULT ExpressionService::EvaluateWord(BSTR e, int radix, WORD* v) {
+    return Narrow(m_eval, e, radix, v);
+}
+HRESULT ExpressionService::EvaluateLong(BSTR e, int radix, DWORD* v) {
+    return Narrow(m_eval, e, radix, v);
+}
+HRESULT ExpressionService::EvaluateNumber(BSTR e, int radix, ULONGLONG* v) {
+    return Narrow(m_eval, e, radix, v);
+}
+
+HRESULT ExpressionService::FormatAddress(DWORD address, int radix, VARIANT_BOOL, BSTR* text) {
+    return Give(text, Evaluator::Format(address, radix ? radix : 16, 8));
+}
+HRESULT ExpressionService::FormatByte(BYTE v, int radix, BSTR* text) {
+    return Give(text, Evaluator::Format(v, radix ? radix : m_eval.defaultRadix, 2));
+}
+HRESULT ExpressionService::FormatWord(WORD v, int radix, BSTR* text) {
+    return Give(text, Evaluator::Format(v, radix ? radix : m_eval.defaultRadix, 4));
+}
+HRESULT ExpressionService::FormatLong(DWORD v, int radix, BSTR* text) {
+    return Give(text, Evaluator::Format(v, radix ? radix : m_eval.defaultRadix, 8));
+}
+HRESULT ExpressionService::EvaluateSingle(BSTR e, float* v) {
+    return ReadFloat(e, v);
+}
+HRESULT ExpressionService::EvaluateDouble(BSTR e, double* v) {
+    return ReadFloat(e, v);
+}
+HRESULT ExpressionService::FormatSingle(float v, int, BSTR* text) {
+    return Give(text, FloatText(v, 7));
+}
+HRESULT ExpressionService::FormatDouble(double v, int, BSTR* text) {
+    return Give(text, FloatText(v, 15));
+}
+
+HRESULT ExpressionService::FormatAddressEx(DWORD address, VARIANT_BOOL, VARIANT_BOOL, VARIANT_BOOL,
+                                           BSTR* text) {
+    return Give(text, Evaluator::Format(address, 16, 8));
+}
+
+HRESULT ExpressionService::GetErrorText(HRESULT code, BSTR* text) {
+    return m_errors.GetErrorText(code, text);
+}
+
+// --- symbol service
+
+HRESULT SymbolService::QueryInterface(REFIID riid, void** ppv) {
+    return AnswerFace<SymbolService, IZSymbolService>(this, riid, ppv, {IID_IZSymbolService});
+}
+
+HRESULT SymbolService::LookupSymbol(IZNameValueList* list) {
+    if (!list) return E_POINTER;
+    BSTR name = nullptr;
+    HRESULT hr = list->GetName(&name);
+    std::string text = platform::BstrToAnsi(name);
+    SysFreeString(name);
+    if (FAILED(hr)) return hr;
+    auto it = m_eval.symbols.find(Trim(text));
+    if (it == m_eval.symbols.end()) return kNameNotFound;
+    BSTR item = Text(it->first);
+    hr = list->AddItem2(item, static_cast<LONG>(it->second));
+    SysFreeString(item);
+    return hr;
+}
+
+// --- error texts
+
+namespace {
+struct FixedText {
+    HRESULT code;
+    const char* text;
+};
+// The codes the component answers of its own; every other code is "Unknown Error".
+const FixedText kFixedTexts[] = {
+    {static_cast<HRESULT>(0x00000000), "No error"},
+    {static_cast<HRESULT>(0x80040216), "File Read error"},
+    {static_cast<HRESULT>(0x80040217), "File Write error"},
+    {static_cast<HRESULT>(0x80040902), "Invalid token"},
+    {static_cast<HRESULT>(0x80040905), "Invalid expression"},
+    {static_cast<HRESULT>(0x80042001), "Not currently available"},
+    {static_cast<HRESULT>(0x80042010), "Invalid address value"},
+    {static_cast<HRESULT>(0x80042019), "Invalid parameter"},
+    {static_cast<HRESULT>(0x80042020), "Compare failed"},
+    {static_cast<HRESULT>(0x80042021), "Find failed"},
+    {static_cast<HRESULT>(0x80042023), "Table full"},
+    {static_cast<HRESULT>(0x80042035), "Cannot find specified breakpoint."},
+    {static_cast<HRESULT>(0x80043040), "Function name not found"},
+};
+} // namespace
+
+HRESULT ErrorTextService::QueryInterface(REFIID riid, void** ppv) {
+    return AnswerFace<ErrorTextService, IZErrorTextService>(this, riid, ppv, {IID_IZErrorTextService});
+}
+
+HRESULT ErrorTextService::GetErrorText(HRESULT code, BSTR* text) {
+    std::string s = "Unknown Error";
+    bool found = false;
+    for (const FixedText& f : kFixedTexts)
+        if (f.code == code) s = f.text, found = true;
+    if (!found) {
+        auto it = m_added.find(code);
+        if (it != m_added.end()) s = it->second;
+    }
+    return Give(text, s);
+}
+
+HRESULT ErrorTextService::AddErrorText(BSTR text, HRESULT* code) {
+    if (!code) return E_POINTER;
+    for (DWORD n = 0x201; n <= 0xFFFF; ++n) {
+        auto c = static_cast<HRESULT>(0x80040000u | n);
+        bool fixed = false;
+        for (const FixedText& f : kFixedTexts)
+            fixed = fixed || f.code == c;
+        if (fixed || m_added.count(c)) continue;
+        m_added[c] = platform::BstrToAnsi(text);
+        *code = c;
+        return S_OK;
+    }
+    return E_FAIL;
+}
+
+HRESULT ErrorTextService::RemoveErrorText(HRESULT code) {
+    return m_added.erase(code) ? S_OK : E_FAIL;
+}
+
+} // namespace host

@@ -1,0 +1,113 @@
+#pragma once
+// The stand-in IDE's services that read and write values: evaluation of texts, symbol look-up and
+// error texts. Their rules are written down in docs/host-services.md.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/ide/Services.h"
+
+namespace host {
+
+// Symbols and the default radix shared by the evaluating services.
+class Evaluator {
+public:
+    // A sum of terms joined by '+' or '-'; a term is a symbol, a number with a "0x" prefix, or a
+    // number in the radix (0 = the default radix). Answers S_OK, 0x80040902 for an empty text or
+    // 0x80040905 for anything else it cannot read.
+    HRESULT Evaluate(const std::string& text, int radix, ULONGLONG& value) const;
+    static std::string Format(ULONGLONG value, int radix, int hexDigits);
+
+    int defaultRadix = 16;
+    std::map<std::string, DWORD> symbols;
+};
+
+class DebuggerService : public IZDebuggerService {
+public:
+    explicit DebuggerService(const Evaluator& eval) : m_eval(eval) {}
+    virtual ~DebuggerService() = default;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT GetDefaultRadix(LONG* radix) override;
+    HRESULT EvaluateValue(BSTR text, LONG radix, DWORD* value) override;
+    HRESULT EvaluateValue(BSTR text, ULONGLONG* value) override;
+    HRESULT EvaluateValueInRadix(BSTR text, LONG radix, ULONGLONG* value) override;
+    HRESULT EvaluateSingle(BSTR text, float* value) override;
+    HRESULT EvaluateDouble(BSTR text, double* value) override;
+    HRESULT FormatSingle(float value, LONG radix, BSTR* text) override;
+    HRESULT FormatDouble(double value, LONG radix, BSTR* text) override;
+
+private:
+    const Evaluator& m_eval;
+};
+
+class ExpressionService : public IZExpressionService, public IZErrorReporter {
+public:
+    ExpressionService(const Evaluator& eval, IZErrorTextService& errors) : m_eval(eval), m_errors(errors) {}
+    virtual ~ExpressionService() = default;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT GetDefaultRadix(int* radix) override;
+    HRESULT EvaluateAddress(BSTR expression, DWORD* value) override;
+    HRESULT EvaluateByte(BSTR expression, int radix, BYTE* value) override;
+    HRESULT EvaluateWord(BSTR expression, int radix, WORD* value) override;
+    HRESULT EvaluateLong(BSTR expression, int radix, DWORD* value) override;
+    HRESULT EvaluateNumber(BSTR expression, int radix, ULONGLONG* value) override;
+    HRESULT FormatAddress(DWORD address, int radix, VARIANT_BOOL flag, BSTR* text) override;
+    HRESULT FormatByte(BYTE value, int radix, BSTR* text) override;
+    HRESULT FormatWord(WORD value, int radix, BSTR* text) override;
+    HRESULT FormatLong(DWORD value, int radix, BSTR* text) override;
+    HRESULT EvaluateSingle(BSTR expression, float* value) override;
+    HRESULT EvaluateDouble(BSTR expression, double* value) override;
+    HRESULT FormatSingle(float value, int radix, BSTR* text) override;
+    HRESULT FormatDouble(double value, int radix, BSTR* text) override;
+    HRESULT FormatAddressEx(DWORD address, VARIANT_BOOL flag1, VARIANT_BOOL flag2, VARIANT_BOOL flag3,
+                            BSTR* text) override;
+    HRESULT GetErrorText(HRESULT code, BSTR* text) override;
+
+private:
+    const Evaluator& m_eval;
+    IZErrorTextService& m_errors;
+};
+
+class SymbolService : public IZSymbolService {
+public:
+    explicit SymbolService(const Evaluator& eval) : m_eval(eval) {}
+    virtual ~SymbolService() = default;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT LookupSymbol(IZNameValueList* list) override;
+
+private:
+    const Evaluator& m_eval;
+};
+
+class ErrorTextService : public IZErrorTextService {
+public:
+    virtual ~ErrorTextService() = default;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT GetErrorText(HRESULT code, BSTR* text) override;
+    HRESULT AddErrorText(BSTR text, HRESULT* code) override;
+    HRESULT RemoveErrorText(HRESULT code) override;
+
+private:
+    std::map<HRESULT, std::string> m_added;
+};
+
+// Answers S_OK with ppv = self for the base id and each given id.
+template <class Self, class Face>
+HRESULT AnswerFace(Self* self, REFIID riid, void** ppv, std::initializer_list<IID> ids) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid == IID_IUnknown) *ppv = static_cast<Face*>(self);
+    for (const IID& id : ids)
+        if (riid == id) *ppv = static_cast<Face*>(self);
+    return *ppv ? S_OK : E_NOINTERFACE;
+}
+
+} // namespace host

@@ -1,0 +1,82 @@
+#include "host/StandIn.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace host {
+
+StandIn::StandIn() {
+    workspace.hostDirectory = "C:\\ZOR\\";
+    workspace.tempDirectory = "C:\\WINDOWS\\TEMP\\";
+    host.AddService(IID_IZErrorTextService, &errors);
+    host.AddService(IID_IZDebuggerService, &debugger);
+    host.AddService(IID_IZExpressionService, static_cast<IZExpressionService*>(&expressions));
+    host.AddService(IID_IZSymbolService, &symbols);
+    host.AddService(IID_IZProjectService, &project);
+    host.AddService(IID_IZSessionService, &session);
+    host.AddService(IID_IZDataManager, static_cast<IZDataManager*>(&data));
+    host.AddService(IID_IZDataManager2, static_cast<IZDataManager2*>(&data));
+    host.AddService(IID_IZSessionDataService, &sessionData);
+    host.AddService(IID_IZLabelService, &labels);
+    host.AddService(IID_IZCommandRecorder, &recorder);
+}
+
+std::unique_ptr<ComponentLibrary> ComponentLibrary::Load(const std::string& path, std::string& error) {
+    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        const char* why = dlerror();
+        error = "cannot load " + path + ": " + (why ? why : "unknown error");
+        return nullptr;
+    }
+    std::unique_ptr<ComponentLibrary> lib(new ComponentLibrary);
+    lib->m_handle = h;
+    lib->m_register = reinterpret_cast<HRESULT (*)(IZRegistrar*)>(dlsym(h, "LibraryRegister"));
+    lib->m_query = reinterpret_cast<HRESULT (*)(const IID*, void**)>(dlsym(h, "QueryInterface"));
+    if (!lib->m_register || !lib->m_query) {
+        error = path + " does not export LibraryRegister and QueryInterface";
+        return nullptr;
+    }
+    return lib;
+}
+
+ComponentLibrary::~ComponentLibrary() {
+    if (m_handle) dlclose(m_handle);
+}
+
+HRESULT ComponentLibrary::LibraryRegister(IZRegistrar* registrar) {
+    return m_register(registrar);
+}
+
+HRESULT ComponentLibrary::QueryInterface(REFIID riid, void** ppv) {
+    return m_query(&riid, ppv);
+}
+
+HRESULT ComponentLibrary::Connect(ComponentHost& host) {
+    void* p = nullptr;
+    HRESULT hr = QueryInterface(IID_IZComponent, &p);
+    if (hr != S_OK || !p) return FAILED(hr) ? hr : E_NOINTERFACE;
+    auto* component = static_cast<IZComponent*>(p);
+    hr = component->Connect(&host, VARIANT_TRUE);
+    if (FAILED(hr)) return hr;
+    m_component = component;
+    host.AddComponent(component);
+    return hr;
+}
+
+HRESULT ComponentLibrary::Disconnect(ComponentHost& host) {
+    if (!m_component) return S_FALSE;
+    host.RemoveComponent(m_component);
+    HRESULT hr = m_component->Disconnect(VARIANT_TRUE);
+    m_component = nullptr;
+    return hr;
+}
+
+std::string ProgramFolder() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "./";
+    std::string path(buf, static_cast<size_t>(n));
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+} // namespace host

@@ -1,0 +1,64 @@
+#pragma once
+// The whole stand-in IDE: the host object, the registrar and every service, wired together.
+#include <memory>
+#include <string>
+
+#include "host/ComponentHost.h"
+#include "host/ExpressionServices.h"
+#include "host/Registrar.h"
+#include "host/WorkspaceServices.h"
+
+namespace host {
+
+class StandIn {
+public:
+    StandIn();
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+
+    ComponentHost host;
+    Registrar registrar;
+    Evaluator evaluator;
+    WorkspaceState workspace;
+    ErrorTextService errors;
+    DebuggerService debugger{evaluator};
+    ExpressionService expressions{evaluator, errors};
+    SymbolService symbols{evaluator};
+    ProjectService project{workspace};
+    SessionService session{workspace};
+    DataManager data;
+    SessionDataService sessionData;
+    LabelService labels;
+    CommandRecorder recorder;
+};
+
+// One loaded deliverable and its two exports.
+class ComponentLibrary {
+public:
+    // Loads the library at a Unix path; null with a message when it cannot be loaded or lacks the
+    // exports.
+    static std::unique_ptr<ComponentLibrary> Load(const std::string& path, std::string& error);
+    ~ComponentLibrary();
+    ComponentLibrary(const ComponentLibrary&) = delete;
+    ComponentLibrary& operator=(const ComponentLibrary&) = delete;
+
+    HRESULT LibraryRegister(IZRegistrar* registrar);
+    HRESULT QueryInterface(REFIID riid, void** ppv);
+    // Connects the component that answers IZComponent to the host (and makes it receive events);
+    // Disconnect undoes it.
+    HRESULT Connect(ComponentHost& host);
+    HRESULT Disconnect(ComponentHost& host);
+    IZComponent* Component() const { return m_component; }
+
+private:
+    ComponentLibrary() = default;
+    void* m_handle = nullptr;
+    HRESULT (*m_register)(IZRegistrar*) = nullptr;
+    HRESULT (*m_query)(const IID*, void**) = nullptr;
+    IZComponent* m_component = nullptr;
+};
+
+// The folder of the running program (Unix path, ending with '/').
+std::string ProgramFolder();
+
+} // namespace host

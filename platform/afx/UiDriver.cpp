@@ -1,0 +1,852 @@
+#include "platform/afx/UiDriver.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Mbstring.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <cstring>
+#include <mutex>
+
+#include "platform/afx/App.h"
+#include "platform/afx/Controls.h"
+#include "platform/afx/PropertySheet.h"
+#include "platform/afx/WndState.h"
+#include "platform/win/Mbstring.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+std::mutex g_lock;
+UiDriver* g_driver = nullptr;
+std::vector<HelpRecord>* g_help = new std::vector<HelpRecord>;
+bool g_shellAllowed = [] {
+    const char* e = std::getenv("ZOR_SHELL_OPEN");
+    return e && std::strcmp(e, "1") == 0;
+}();
+
+UiDriver& DefaultDriver() {
+    static auto* d = new ConsoleUiDriver(true, stdin, stderr);
+    return *d;
+}
+
+void Record(HelpRecord r) {
+    std::lock_guard<std::mutex> g(g_lock);
+    g_help->push_back(std::move(r));
+}
+
+// Depth-first search of the window's descendants for a control id; visible ones win.
+HWND FindDescendant(HWND root, int id, bool visibleOnly) {
+    platform::Window* w = WindowOf(root);
+    if (!w) return nullptr;
+    for (HWND c : w->children) {
+        platform::Window* cw = WindowOf(c);
+        if (!cw) continue;
+        if (visibleOnly && !(cw->style & WS_VISIBLE)) continue;
+        if (static_cast<int>(cw->id) == id) return c;
+    }
+    for (HWND c : w->children) {
+        platform::Window* cw = WindowOf(c);
+        if (!cw || (visibleOnly && !(cw->style & WS_VISIBLE))) continue;
+        if (HWND f = FindDescendant(c, id, visibleOnly)) return f;
+    }
+    return nullptr;
+}
+
+std::string Lower(std::string s) {
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+} // namespace
+
+std::vector<int> BoxButtons(UINT type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OK:
+        return {IDOK};
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    default:
+        return {IDOK};
+    }
+}
+
+int BoxDefaultButton(UINT type) {
+    auto buttons = BoxButtons(type);
+    size_t k = (type & MB_DEFMASK) >> 8;
+    return buttons[k < buttons.size() ? k : 0];
+}
+
+UiDriver& CurrentUiDriver() {
+    std::lock_guard<std::mutex> g(g_lock);
+    return g_driver ? *g_driver : DefaultDriver();
+}
+
+UiDriver* SetUiDriver(UiDriver* driver) {
+    std::lock_guard<std::mutex> g(g_lock);
+    UiDriver* old = g_driver;
+    g_driver = driver;
+    return old;
+}
+
+int ShowMessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type, UINT helpId, bool library) {
+    if (library && (type & MB_ICONMASK) == 0) {
+        switch (type & MB_TYPEMASK) {
+        case MB_OK:
+        case MB_OKCANCEL:
+        case MB_YESNO:
+        case MB_YESNOCANCEL:
+            type |= MB_ICONEXCLAMATION;
+            break;
+        default:
+            break;
+        }
+    }
+    BoxRecord box;
+    box.caption = caption ? caption : "Error";
+    box.text = text ? text : "";
+    box.type = type;
+    box.buttons = type & MB_TYPEMASK;
+    box.icon = type & MB_ICONMASK;
+    box.helpId = helpId;
+    PumpPostedMessages();
+    return CurrentUiDriver().MessageBox(box);
+}
+
+const std::vector<HelpRecord>& HelpRecords() {
+    return *g_help;
+}
+
+void ClearHelpRecords() {
+    std::lock_guard<std::mutex> g(g_lock);
+    g_help->clear();
+}
+
+void SetShellOpenAllowed(bool allowed) {
+    g_shellAllowed = allowed;
+}
+
+// ---- actor ----
+
+HWND DialogActor::Find(int id) const {
+    if (HWND h = FindDescendant(m_window, id, true)) return h;
+    return FindDescendant(m_window, id, false);
+}
+
+CWnd* DialogActor::Control(int id) const {
+    return CWnd::FromHandle(Find(id));
+}
+
+HWND DialogActor::Need(int id) const {
+    HWND h = Find(id);
+    if (!h) throw std::runtime_error("no control " + std::to_string(id));
+    if (!IsWindowVisible(h) || !IsWindowEnabled(h))
+        throw std::runtime_error("control " + std::to_string(id) + " is hidden or disabled");
+    return h;
+}
+
+DialogActor& DialogActor::Type(int id, const std::string& text) {
+    HWND h = Need(id);
+    platform::Window* w = WindowOf(h);
+    SetFocus(h);
+    if (w->cls == "combobox") {
+        SendMessageA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        NotifyParent(h, CBN_EDITUPDATE);
+        NotifyParent(h, CBN_EDITCHANGE);
+    } else {
+        if (w->style & ES_READONLY)
+            throw std::runtime_error("control " + std::to_string(id) + " is read-only");
+        SendMessageA(h, EM_SETSEL, 0, -1);
+        SendMessageA(h, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    Pump();
+    return *this;
+}
+
+DialogActor& DialogActor::Click(int id) {
+    HWND h = Need(id);
+    platform::Window* w = WindowOf(h);
+    if (w->cls == "button")
+        SendMessageA(h, BM_CLICK, 0, 0);
+    else if (w->cls == "static" && (w->style & SS_NOTIFY))
+        NotifyParent(h, STN_CLICKED);
+    else
+        NotifyParent(h, BN_CLICKED);
+    Pump();
+    return *this;
+}
+
+DialogActor& DialogActor::Pick(int id, const std::string& text) {
+    HWND h = Need(id);
+    platform::Window* w = WindowOf(h);
+    UINT find = w->cls == "combobox" ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT;
+    int index = static_cast<int>(
+        SendMessageA(h, find, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())));
+    if (index < 0) throw std::runtime_error("control " + std::to_string(id) + " has no item " + text);
+    return PickIndex(id, index);
+}
+
+DialogActor& DialogActor::PickIndex(int id, int index) {
+    HWND h = Need(id);
+    platform::Window* w = WindowOf(h);
+    SetFocus(h);
+    if (w->cls == "combobox") {
+        SendMessageA(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        NotifyParent(h, CBN_SELCHANGE);
+        NotifyParent(h, CBN_SELENDOK);
+    } else if (w->cls == "listbox") {
+        if (w->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) {
+            if (w->style & LBS_EXTENDEDSEL) SendMessageA(h, LB_SETSEL, FALSE, -1);
+            SendMessageA(h, LB_SETSEL, TRUE, index);
+        } else {
+            SendMessageA(h, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        }
+        if (w->style & LBS_NOTIFY) NotifyParent(h, LBN_SELCHANGE);
+    } else if (w->cls == "syslistview32") {
+        return ClickItem(id, index);
+    }
+    Pump();
+    return *this;
+}
+
+DialogActor& DialogActor::Select(int id, int index, bool selected) {
+    HWND h = Need(id);
+    SendMessageA(h, LB_SETSEL, selected, index);
+    if (WindowOf(h)->style & LBS_NOTIFY) NotifyParent(h, LBN_SELCHANGE);
+    Pump();
+    return *this;
+}
+
+DialogActor& DialogActor::Check(int id, int state) {
+    HWND h = Need(id);
+    for (int k = 0; k < 3 && SendMessageA(h, BM_GETCHECK, 0, 0) != state; ++k) {
+        DWORD type = WindowOf(h)->style & BS_TYPEMASK;
+        if (type == BS_CHECKBOX || type == BS_3STATE || type == BS_RADIOBUTTON) {
+            SendMessageA(h, BM_SETCHECK, static_cast<WPARAM>(state), 0);
+            NotifyParent(h, BN_CLICKED);
+            break;
+        }
+        SendMessageA(h, BM_CLICK, 0, 0);
+    }
+    Pump();
+    return *this;
+}
+
+DialogActor& DialogActor::CheckItem(int id, int index, bool checked) {
+    HWND h = Need(id);
+    platform::Window* w = WindowOf(h);
+    if (w->cls == "listbox") {
+        CCheckListBox* box = static_cast<CCheckListBox*>(CWnd::FromHandle(h));
+        if (!box->IsEnabled(index)) throw std::runtime_error("item is disabled");
+        box->SetCheck(index, checked ? 1 : 0);
+        NotifyParent(h, CLBN_CHKCHANGE);
+    } else {
+        LVITEM it{};
+        it.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
+        it.stateMask = LVIS_STATEIMAGEMASK;
+        SendMessageA(h, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&it));
+    }
+    Pump();
+    return *this;
+}
+
+DialogActor& DialogActor::ClickItem(int id, int index) {
+    HWND h = Need(id);
+    SetFocus(h);
+    LVITEM it{};
+    it.state = LVIS_SELECTED | LVIS_FOCUSED;
+    it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    platform::Window* w = WindowOf(h);
+    if (!(w->style & LVS_SINGLESEL)) {
+        LVITEM none{};
+        none.stateMask = LVIS_SELECTED;
+        SendMessageA(h, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    }
+    SendMessageA(h, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&it));
+    NMITEMACTIVATE nm{};
+    nm.iItem = index;
+    NotifyParent(h, nm.hdr, NM_CLICK);
+    Pump();
+    return *this;
+}
+
+DialogActor& DialogActor::DoubleClickItem(int id, int index) {
+    ClickItem(id, index);
+    HWND h = Need(id);
+    NMITEMACTIVATE nm{};
+    nm.iItem = index;
+    NotifyParent(h, nm.hdr, NM_DBLCLK);
+    Pump();
+    return *this;
+}
+
+DialogActor& DialogActor::ClickColumn(int id, int column) {
+    HWND h = Need(id);
+    NMLISTVIEW nm{};
+    nm.iItem = -1;
+    nm.iSubItem = column;
+    NotifyParent(h, nm.hdr, LVN_COLUMNCLICK);
+    Pump();
+    return *this;
+}
+
+DialogActor& DialogActor::EditLabel(int id, int index, const std::string& text, bool commit) {
+    HWND h = Need(id);
+    HWND edit = reinterpret_cast<HWND>(SendMessageA(h, LVM_EDITLABELA, static_cast<WPARAM>(index), 0));
+    if (!edit) {
+        Pump();
+        return *this;
+    }
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    NMLVDISPINFO info{};
+    info.item.iItem = index;
+    info.item.mask = LVIF_TEXT;
+    std::string copy = text;
+    info.item.pszText = commit ? copy.data() : nullptr;
+    LVITEM param{};
+    param.mask = LVIF_PARAM;
+    param.iItem = index;
+    SendMessageA(h, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&param));
+    info.item.lParam = param.lParam;
+    LRESULT accept = NotifyParent(h, info.hdr, LVN_ENDLABELEDITA);
+    if (commit && accept) {
+        LVITEM set{};
+        set.iSubItem = 0;
+        set.pszText = copy.data();
+        SendMessageA(h, LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&set));
+    }
+    DestroyWindow(edit);
+    Pump();
+    return *this;
+}
+
+DialogActor& DialogActor::SelectTreeItem(int id, const std::string& path) {
+    HWND h = Need(id);
+    HTREEITEM item = nullptr;
+    HTREEITEM level = reinterpret_cast<HTREEITEM>(SendMessageA(h, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    size_t start = 0;
+    while (true) {
+        size_t end = path.find('\\', start);
+        std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        item = nullptr;
+        for (HTREEITEM it = level; it; it = reinterpret_cast<HTREEITEM>(SendMessageA(
+                                           h, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(it)))) {
+            char buf[512] = {0};
+            TVITEM tv{};
+            tv.mask = TVIF_TEXT;
+            tv.hItem = it;
+            tv.pszText = buf;
+            tv.cchTextMax = sizeof buf;
+            SendMessageA(h, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+            if (part == buf) {
+                item = it;
+                break;
+            }
+        }
+        if (!item) throw std::runtime_error("no tree item " + path);
+        if (end == std::string::npos) break;
+        level = reinterpret_cast<HTREEITEM>(
+            SendMessageA(h, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+        start = end + 1;
+    }
+    SetFocus(h);
+    auto* d = DataOf<ControlData>(h);
+    (void)d;
+    // A selection by the user carries TVC_BYMOUSE; the control's own message reports TVC_UNKNOWN.
+    SendMessageA(h, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    Pump();
+    return *this;
+}
+
+DialogActor& DialogActor::Spin(int id, int delta) {
+    HWND h = Need(id);
+    int pos = static_cast<int>(SendMessageA(h, UDM_GETPOS32, 0, 0));
+    NMUPDOWN nm{};
+    nm.iPos = pos;
+    nm.iDelta = delta;
+    if (!NotifyParent(h, nm.hdr, UDN_DELTAPOS)) {
+        int lo = 0, hi = 0;
+        SendMessageA(h, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
+        // A range given upside down counts the other way, as the control does.
+        int next = pos + (lo <= hi ? nm.iDelta : -nm.iDelta);
+        int mn = std::min(lo, hi), mx = std::max(lo, hi);
+        if (next < mn || next > mx) {
+            if (WindowOf(h)->style & UDS_WRAP)
+                next = next < mn ? mx : mn;
+            else
+                next = next < mn ? mn : mx;
+        }
+        SendMessageA(h, UDM_SETPOS32, 0, next);
+        platform::Window* w = WindowOf(h);
+        SendMessageA(w->parent, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, next), reinterpret_cast<LPARAM>(h));
+    }
+    Pump();
+    return *this;
+}
+
+DialogActor& DialogActor::Help(int id) {
+    HWND h = Find(id);
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    info.iContextType = HELPINFO_WINDOW;
+    info.iCtrlId = id;
+    info.hItemHandle = h;
+    SendMessageA(h ? h : m_window, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    Pump();
+    return *this;
+}
+
+DialogActor& DialogActor::Enter() {
+    LRESULT def = SendMessageA(m_window, DM_GETDEFID, 0, 0);
+    int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+    HWND b = Find(id);
+    if (b && IsWindowVisible(b) && IsWindowEnabled(b))
+        Click(id);
+    else
+        SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(b));
+    Pump();
+    return *this;
+}
+
+DialogActor& DialogActor::Close() {
+    SendMessageA(m_window, WM_CLOSE, 0, 0);
+    Pump();
+    return *this;
+}
+
+std::string DialogActor::Text(int id) const {
+    HWND h = Find(id);
+    char buf[4096] = {0};
+    if (h) GetWindowTextA(h, buf, sizeof buf);
+    return buf;
+}
+
+bool DialogActor::PumpUntil(const std::function<bool()>& done, DWORD milliseconds) const {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        Pump();
+        if (done()) return true;
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        WaitForPostedMessage(static_cast<DWORD>(std::min<long long>(left.count(), 50)));
+    }
+}
+
+bool DialogActor::Enabled(int id) const {
+    HWND h = Find(id);
+    return h && IsWindowEnabled(h);
+}
+
+bool DialogActor::Visible(int id) const {
+    HWND h = Find(id);
+    return h && IsWindowVisible(h);
+}
+
+// ---- scripted driver ----
+
+ScriptedUiDriver::ScriptedUiDriver() : m_previous(SetUiDriver(this)) {}
+
+ScriptedUiDriver::~ScriptedUiDriver() {
+    SetUiDriver(m_previous);
+}
+
+ScriptedUiDriver& ScriptedUiDriver::OnDialog(Script script) {
+    m_scripts.emplace_back(0, std::move(script));
+    return *this;
+}
+
+ScriptedUiDriver& ScriptedUiDriver::OnDialog(UINT templateId, Script script) {
+    m_scripts.emplace_back(templateId, std::move(script));
+    return *this;
+}
+
+ScriptedUiDriver& ScriptedUiDriver::AnswerBox(int id) {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_boxAnswers.push_back(id);
+    return *this;
+}
+
+ScriptedUiDriver& ScriptedUiDriver::AnswerFile(const std::string& path) {
+    return AnswerFiles({path});
+}
+
+ScriptedUiDriver& ScriptedUiDriver::AnswerFiles(const std::vector<std::string>& paths) {
+    m_fileAnswers.push_back(paths);
+    return *this;
+}
+
+ScriptedUiDriver& ScriptedUiDriver::CancelFile() {
+    m_fileAnswers.push_back({});
+    return *this;
+}
+
+ScriptedUiDriver& ScriptedUiDriver::AnswerMenu(UINT command) {
+    m_menuAnswers.push_back(command);
+    return *this;
+}
+
+void ScriptedUiDriver::SetKeyDown(int key, bool down) {
+    std::lock_guard<std::mutex> g(m_lock);
+    if (down)
+        m_keysDown.insert(key);
+    else
+        m_keysDown.erase(key);
+}
+
+void ScriptedUiDriver::RunModal(HWND dialog, UINT templateId) {
+    char caption[256] = {0};
+    GetWindowTextA(dialog, caption, sizeof caption);
+    m_dialogs.push_back(DialogRecord{templateId, caption});
+    if (m_scripts.empty()) {
+        m_errors.push_back("no script for dialog " + std::to_string(templateId) + " \"" + caption + "\"");
+        return;
+    }
+    auto [expected, script] = std::move(m_scripts.front());
+    m_scripts.pop_front();
+    if (expected && expected != templateId)
+        m_errors.push_back("expected dialog " + std::to_string(expected) + ", got " +
+                           std::to_string(templateId));
+    DialogActor actor(dialog);
+    try {
+        script(actor);
+    } catch (const std::exception& e) {
+        m_errors.push_back(std::string("script of dialog \"") + caption + "\": " + e.what());
+    }
+    PumpPostedMessages();
+    if (IsWindow(dialog) && IsWindowVisible(dialog))
+        m_errors.push_back(std::string("script left dialog \"") + caption + "\" open");
+}
+
+int ScriptedUiDriver::MessageBox(const BoxRecord& box) {
+    std::lock_guard<std::mutex> g(m_lock);
+    BoxRecord r = box;
+    auto buttons = BoxButtons(box.type);
+    r.answer = BoxDefaultButton(box.type);
+    if (!m_boxAnswers.empty()) {
+        int a = m_boxAnswers.front();
+        m_boxAnswers.pop_front();
+        if (std::find(buttons.begin(), buttons.end(), a) != buttons.end())
+            r.answer = a;
+        else
+            m_errors.push_back("answer " + std::to_string(a) + " is not a button of box \"" + box.text +
+                               "\"");
+    }
+    m_boxes.push_back(r);
+    return r.answer;
+}
+
+bool ScriptedUiDriver::FileDialog(FileDialogRequest& request) {
+    if (m_fileAnswers.empty()) {
+        m_errors.push_back("no answer for file dialog \"" + request.title + "\"");
+        m_files.push_back(request);
+        return false;
+    }
+    request.chosen = m_fileAnswers.front();
+    m_fileAnswers.pop_front();
+    m_files.push_back(request);
+    return !request.chosen.empty();
+}
+
+UINT ScriptedUiDriver::PopupMenu(const std::vector<std::pair<UINT, std::string>>&) {
+    if (m_menuAnswers.empty()) return 0;
+    UINT c = m_menuAnswers.front();
+    m_menuAnswers.pop_front();
+    return c;
+}
+
+SHORT ScriptedUiDriver::KeyState(int key) {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_keysDown.count(key) ? static_cast<SHORT>(0x8000) : 0;
+}
+
+// ---- console driver ----
+
+ConsoleUiDriver::ConsoleUiDriver(bool batch, std::FILE* in, std::FILE* out)
+    : m_batch(batch), m_in(in), m_out(out) {}
+
+bool ConsoleUiDriver::ReadLine(std::string& line) {
+    line.clear();
+    if (m_batch || !m_in) return false;
+    int c;
+    while ((c = std::fgetc(m_in)) != EOF && c != '\n')
+        line += static_cast<char>(c);
+    if (c == EOF && line.empty()) return false;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+        line.pop_back();
+    return true;
+}
+
+static const char* ButtonName(int id) {
+    switch (id) {
+    case IDOK:
+        return "ok";
+    case IDCANCEL:
+        return "cancel";
+    case IDABORT:
+        return "abort";
+    case IDRETRY:
+        return "retry";
+    case IDIGNORE:
+        return "ignore";
+    case IDYES:
+        return "yes";
+    case IDNO:
+        return "no";
+    default:
+        return "?";
+    }
+}
+
+int ConsoleUiDriver::MessageBox(const BoxRecord& box) {
+    auto buttons = BoxButtons(box.type);
+    int def = BoxDefaultButton(box.type);
+    std::fprintf(m_out, "[%s] %s\n", box.caption.c_str(), box.text.c_str());
+    std::string choices;
+    for (int b : buttons)
+        choices += std::string(choices.empty() ? "" : "/") + ButtonName(b);
+    std::fprintf(m_out, "  (%s; default %s)\n", choices.c_str(), ButtonName(def));
+    std::fflush(m_out);
+    std::string line;
+    while (ReadLine(line)) {
+        if (line.empty()) return def;
+        for (int b : buttons)
+            if (Lower(line) == ButtonName(b)) return b;
+        std::fprintf(m_out, "  answer one of %s\n", choices.c_str());
+        std::fflush(m_out);
+    }
+    return def;
+}
+
+void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
+    DialogActor actor(dialog);
+    char caption[256] = {0};
+    GetWindowTextA(dialog, caption, sizeof caption);
+    std::fprintf(m_out, "[dialog] %s\n", caption);
+    std::fflush(m_out);
+    std::string line;
+    while (IsWindow(dialog) && IsWindowVisible(dialog)) {
+        if (!ReadLine(line)) {
+            // Batch run or end of input: the default button, else the title bar's close.
+            actor.Enter();
+            if (IsWindow(dialog) && IsWindowVisible(dialog)) actor.Close();
+            return;
+        }
+        if (line.empty()) {
+            actor.Enter();
+            continue;
+        }
+        try {
+            char cmd[32] = {0};
+            int id = 0, used = 0;
+            std::sscanf(line.c_str(), "%31s %d %n", cmd, &id, &used);
+            std::string rest = used ? line.substr(static_cast<size_t>(used)) : "";
+            std::string c = Lower(cmd);
+            if (c == "type")
+                actor.Type(id, rest);
+            else if (c == "click")
+                actor.Click(id);
+            else if (c == "pick")
+                actor.Pick(id, rest);
+            else if (c == "ok")
+                actor.Enter();
+            else if (c == "cancel")
+                actor.Close();
+            else if (c == "show") {
+                platform::Window* w = WindowOf(dialog);
+                for (HWND ch : w->children) {
+                    platform::Window* cw = WindowOf(ch);
+                    if (cw && (cw->style & WS_VISIBLE))
+                        std::fprintf(m_out, "  %5u %-14s %s%s\n", cw->id, cw->cls.c_str(), cw->text.c_str(),
+                                     (cw->style & WS_DISABLED) ? " (disabled)" : "");
+                }
+            } else
+                std::fprintf(m_out, "  commands: show, type ID TEXT, click ID, pick ID TEXT, ok, cancel\n");
+        } catch (const std::exception& e) {
+            std::fprintf(m_out, "  %s\n", e.what());
+        }
+        std::fflush(m_out);
+    }
+}
+
+bool ConsoleUiDriver::FileDialog(FileDialogRequest& request) {
+    std::fprintf(m_out, "[%s] file name (%s): ",
+                 request.title.empty() ? (request.open ? "Open" : "Save As") : request.title.c_str(),
+                 request.fileName.c_str());
+    std::fflush(m_out);
+    std::string line;
+    if (!ReadLine(line)) line = request.fileName;
+    if (line.empty()) return false;
+    request.chosen = {line};
+    return true;
+}
+
+UINT ConsoleUiDriver::PopupMenu(const std::vector<std::pair<UINT, std::string>>& commands) {
+    for (auto& [id, text] : commands)
+        std::fprintf(m_out, "  %u %s\n", id, text.c_str());
+    std::fflush(m_out);
+    std::string line;
+    if (!ReadLine(line) || line.empty()) return 0;
+    return static_cast<UINT>(std::strtoul(line.c_str(), nullptr, 10));
+}
+
+SHORT ConsoleUiDriver::KeyState(int) {
+    return 0;
+}
+
+} // namespace platform
+
+using namespace platform;
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    return ShowMessageBox(owner, text, caption, type, 0, false);
+}
+
+int AfxMessageBox(LPCTSTR text, UINT type, UINT helpId) {
+    CWinApp* app = AfxGetApp();
+    if (app) return app->DoMessageBox(text, type, helpId);
+    return ShowMessageBox(nullptr, text, AfxGetAppName(), type, helpId, true);
+}
+
+int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {
+    CString text;
+    text.LoadString(promptId);
+    if (helpId == static_cast<UINT>(-1)) helpId = promptId;
+    return AfxMessageBox(text, type, helpId);
+}
+
+SHORT GetKeyState(int key) {
+    return CurrentUiDriver().KeyState(key);
+}
+SHORT GetAsyncKeyState(int key) {
+    return CurrentUiDriver().KeyState(key);
+}
+
+BOOL WinHelpA(HWND, LPCSTR file, UINT command, ULONG_PTR data) {
+    Record(HelpRecord{"WinHelp", file ? file : "", command, data, "", ""});
+    return TRUE;
+}
+
+HWND HtmlHelpA(HWND caller, LPCSTR file, UINT command, DWORD_PTR data) {
+    Record(HelpRecord{"HtmlHelp", file ? file : "", command, data, "", ""});
+    return caller ? caller : GetDesktopWindow();
+}
+
+static bool HandToDesktop(const char* verb, const char* file) {
+    if (!g_shellAllowed || !file || (verb && _stricmp(verb, "open") != 0)) return false;
+    pid_t pid = 0;
+    const char* argv[] = {"xdg-open", file, nullptr};
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR, INT show) {
+    Record(HelpRecord{"Shell", file ? file : "", static_cast<UINT>(show), 0, verb ? verb : "",
+                      parameters ? parameters : ""});
+    HandToDesktop(verb, file);
+    return reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(42));
+}
+
+BOOL ShellExecuteExA(LPSHELLEXECUTEINFOA info) {
+    if (!info) return FALSE;
+    info->hInstApp = ShellExecuteA(info->hwnd, info->lpVerb, info->lpFile, info->lpParameters,
+                                   info->lpDirectory, info->nShow);
+    info->hProcess = nullptr;
+    return TRUE;
+}
+
+// ---- file dialog ----
+
+CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileName, DWORD flags,
+                         LPCTSTR filter, CWnd* parent)
+    : m_bOpenFileDialog(openFileDialog) {
+    m_pParentWnd = parent;
+    m_strFilter = filter ? filter : "";
+    m_strDefExt = defaultExt ? defaultExt : "";
+    m_fileBuffer.assign(MAX_PATH * 4, '\0');
+    if (fileName) lstrcpynA(m_fileBuffer.data(), fileName, static_cast<int>(m_fileBuffer.size()));
+    m_ofn.lStructSize = sizeof m_ofn;
+    m_ofn.lpstrFile = m_fileBuffer.data();
+    m_ofn.nMaxFile = static_cast<DWORD>(m_fileBuffer.size());
+    m_ofn.Flags = flags | OFN_EXPLORER;
+    m_ofn.nFilterIndex = 1;
+    m_ofn.lpstrDefExt = defaultExt;
+}
+
+INT_PTR CFileDialog::DoModal() {
+    FileDialogRequest r;
+    r.open = m_bOpenFileDialog != FALSE;
+    r.title = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : "";
+    r.filter = m_strFilter.GetString();
+    r.initialDir = m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : "";
+    r.fileName = m_ofn.lpstrFile ? m_ofn.lpstrFile : "";
+    r.defaultExt = m_strDefExt.GetString();
+    r.flags = m_ofn.Flags;
+    PumpPostedMessages();
+    if (!CurrentUiDriver().FileDialog(r) || r.chosen.empty()) return IDCANCEL;
+    m_paths.clear();
+    for (auto& p : r.chosen) {
+        std::string path = p;
+        // A name without extension gets the default one, as the dialog does.
+        size_t slash = path.find_last_of("\\/");
+        size_t dot = path.find_last_of('.');
+        if (!m_strDefExt.IsEmpty() &&
+            (dot == std::string::npos || (slash != std::string::npos && dot < slash)))
+            path += "." + m_strDefExt.str();
+        m_paths.push_back(CString(path.c_str()));
+    }
+    if (m_ofn.lpstrFile && m_ofn.nMaxFile)
+        lstrcpynA(m_ofn.lpstrFile, m_paths.front(), static_cast<int>(m_ofn.nMaxFile));
+    return IDOK;
+}
+
+CString CFileDialog::GetPathName() const {
+    return m_paths.empty() ? CString(m_ofn.lpstrFile) : m_paths.front();
+}
+
+CString CFileDialog::GetFileName() const {
+    CString p = GetPathName();
+    int k = std::max(p.ReverseFind('\\'), p.ReverseFind('/'));
+    return p.Mid(k + 1);
+}
+
+CString CFileDialog::GetFileExt() const {
+    CString n = GetFileName();
+    int k = n.ReverseFind('.');
+    return k < 0 ? CString() : n.Mid(k + 1);
+}
+
+CString CFileDialog::GetFileTitle() const {
+    CString n = GetFileName();
+    int k = n.ReverseFind('.');
+    return k < 0 ? n : n.Left(k);
+}
+
+POSITION CFileDialog::GetStartPosition() const {
+    return m_paths.empty() ? nullptr : reinterpret_cast<POSITION>(static_cast<uintptr_t>(1));
+}
+
+CString CFileDialog::GetNextPathName(POSITION& pos) const {
+    size_t i = reinterpret_cast<uintptr_t>(pos) - 1;
+    CString r = i < m_paths.size() ? m_paths[i] : CString();
+    pos = i + 1 < m_paths.size() ? reinterpret_cast<POSITION>(static_cast<uintptr_t>(i + 2)) : nullptr;
+    return r;
+}

@@ -1,0 +1,278 @@
+// The content and notifications of the controls, on a plain parent window.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/afx/tests/UiTestSupport.h"
+
+namespace {
+using namespace uitest;
+using platform::DialogActor;
+
+// A parent that records the notifications its controls send.
+class Parent : public CWnd {
+public:
+    std::vector<std::pair<UINT, UINT>> commands; // id, code
+    std::vector<std::pair<UINT, UINT>> notifies; // id, code
+    std::map<UINT, LRESULT> answers;             // by notification code
+
+    Parent() {
+        CreateEx(0, "ZorTestParent", "parent", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0);
+    }
+    ~Parent() override { DestroyWindow(); }
+
+protected:
+    BOOL OnCommand(WPARAM w, LPARAM l) override {
+        commands.push_back({LOWORD(w), HIWORD(w)});
+        return CWnd::OnCommand(w, l);
+    }
+    BOOL OnNotify(WPARAM, LPARAM l, LRESULT* result) override {
+        auto* h = reinterpret_cast<NMHDR*>(l);
+        notifies.push_back({static_cast<UINT>(h->idFrom), h->code});
+        *result = answers.count(h->code) ? answers[h->code] : 0;
+        return TRUE;
+    }
+};
+
+class ControlsTest : public UiTest {
+protected:
+    Parent parent;
+    DialogActor act{parent.m_hWnd};
+    RECT r{0, 0, 200, 100};
+};
+
+TEST_F(ControlsTest, ComboBoxSortsFindsAndSelects) {
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, r, &parent, 10));
+    for (const char* s : {"delta", "Alpha", "charlie", "bravo"})
+        combo.AddString(s);
+    CString t;
+    combo.GetLBText(0, t);
+    EXPECT_EQ(t, "Alpha");
+    combo.GetLBText(3, t);
+    EXPECT_EQ(t, "delta");
+    EXPECT_EQ(combo.FindString(-1, "CH"), 2); // prefix, any case
+    EXPECT_EQ(combo.FindString(2, "a"), 0);   // search wraps around
+    EXPECT_EQ(combo.FindStringExact(-1, "BRAVO"), 1);
+    EXPECT_EQ(combo.FindStringExact(-1, "brav"), CB_ERR);
+    EXPECT_EQ(combo.SelectString(-1, "del"), 3);
+    EXPECT_EQ(combo.GetCurSel(), 3);
+    combo.GetWindowText(t);
+    EXPECT_EQ(t, "delta");
+    EXPECT_EQ(combo.SetCurSel(9), CB_ERR);
+    EXPECT_EQ(combo.GetCurSel(), CB_ERR);
+    combo.SetItemData(1, 0x1234);
+    EXPECT_EQ(combo.GetItemData(1), 0x1234u);
+    parent.commands.clear();
+    act.Pick(10, "charlie");
+    EXPECT_EQ(combo.GetCurSel(), 2);
+    auto selChange = std::pair<UINT, UINT>{10, CBN_SELCHANGE};
+    EXPECT_NE(std::find(parent.commands.begin(), parent.commands.end(), selChange), parent.commands.end());
+}
+
+TEST_F(ControlsTest, ListBoxSingleAndMultipleSelection) {
+    CListBox single, multi;
+    single.Create(WS_VISIBLE | LBS_NOTIFY, r, &parent, 11);
+    multi.Create(WS_VISIBLE | LBS_MULTIPLESEL, r, &parent, 12);
+    for (const char* s : {"a", "b", "c"}) {
+        single.AddString(s);
+        multi.AddString(s);
+    }
+    EXPECT_EQ(single.GetSelCount(), LB_ERR);
+    EXPECT_EQ(single.SetCurSel(1), 1);
+    EXPECT_EQ(single.GetSel(1), 1);
+    EXPECT_EQ(multi.SetCurSel(1), LB_ERR);
+    multi.SetSel(0);
+    multi.SetSel(2);
+    int items[3] = {0};
+    EXPECT_EQ(multi.GetSelCount(), 2);
+    EXPECT_EQ(multi.GetSelItems(3, items), 2);
+    EXPECT_EQ(items[1], 2);
+    multi.DeleteString(0);
+    EXPECT_EQ(multi.GetSelCount(), 1);
+    parent.commands.clear();
+    act.Pick(11, "c");
+    EXPECT_EQ(single.GetCurSel(), 2);
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{11, LBN_SELCHANGE}));
+}
+
+TEST_F(ControlsTest, CheckListBoxKeepsChecksAndNotifies) {
+    CCheckListBox box;
+    box.Create(WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, r, &parent, 13);
+    box.AddString("one");
+    box.AddString("two");
+    box.SetCheckStyle(BS_AUTO3STATE);
+    box.SetCheck(1, 2);
+    EXPECT_EQ(box.GetCheck(1), 2);
+    EXPECT_EQ(box.GetCheck(0), 0);
+    act.CheckItem(13, 0, true);
+    EXPECT_EQ(box.GetCheck(0), 1);
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{13, CLBN_CHKCHANGE}));
+    box.Enable(0, FALSE);
+    EXPECT_FALSE(box.IsEnabled(0));
+}
+
+TEST_F(ControlsTest, RadioButtonsOfAGroupExcludeEachOther) {
+    CButton r1, r2, r3, other;
+    r1.Create("1", WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, r, &parent, 20);
+    r2.Create("2", WS_VISIBLE | BS_AUTORADIOBUTTON, r, &parent, 21);
+    r3.Create("3", WS_VISIBLE | BS_AUTORADIOBUTTON, r, &parent, 22);
+    other.Create("x", WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, r, &parent, 23);
+    other.SetCheck(1);
+    act.Click(20);
+    act.Click(22);
+    EXPECT_EQ(r1.GetCheck(), 0);
+    EXPECT_EQ(r3.GetCheck(), 1);
+    EXPECT_EQ(other.GetCheck(), 1);
+    EXPECT_EQ(parent.GetCheckedRadioButton(20, 22), 22);
+}
+
+int CALLBACK ByParamDescending(LPARAM a, LPARAM b, LPARAM) {
+    return static_cast<int>(b - a);
+}
+
+TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
+    CListCtrl list;
+    list.Create(WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, r, &parent, 30);
+    list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    list.InsertColumn(1, "Value", LVCFMT_RIGHT, 60);
+    for (int i = 0; i < 3; ++i) {
+        int at = list.InsertItem(i, ("item" + std::to_string(i)).c_str());
+        list.SetItemText(at, 1, std::to_string(i * 10).c_str());
+        list.SetItemData(at, static_cast<DWORD_PTR>(i));
+    }
+    EXPECT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetItemText(2, 1), "20");
+    EXPECT_FALSE(list.GetCheck(0));
+    act.CheckItem(30, 1, true);
+    EXPECT_TRUE(list.GetCheck(1));
+    act.ClickItem(30, 2);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    list.SortItems(&ByParamDescending, 0);
+    EXPECT_EQ(list.GetItemText(0, 0), "item2");
+    EXPECT_EQ(list.GetItemText(0, 1), "20");
+    // Clicks below the last row hit nothing.
+    UINT flags = 0;
+    EXPECT_EQ(list.HitTest(CPoint(5, 200), &flags), -1);
+    EXPECT_EQ(flags, static_cast<UINT>(LVHT_NOWHERE));
+    CRect row;
+    list.GetItemRect(1, &row, LVIR_BOUNDS);
+    EXPECT_EQ(list.HitTest(row.CenterPoint()), 1);
+}
+
+TEST_F(ControlsTest, ListViewLabelEditingTakesTheTextOnlyWhenTheParentAccepts) {
+    CListCtrl list;
+    list.Create(WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, r, &parent, 31);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    list.InsertItem(0, "old");
+    act.EditLabel(31, 0, "refused");
+    EXPECT_EQ(list.GetItemText(0, 0), "old");
+    parent.answers[LVN_ENDLABELEDITA] = 1;
+    act.EditLabel(31, 0, "new");
+    EXPECT_EQ(list.GetItemText(0, 0), "new");
+    act.EditLabel(31, 0, "cancelled", false);
+    EXPECT_EQ(list.GetItemText(0, 0), "new");
+    EXPECT_EQ(list.GetEditControl(), nullptr);
+}
+
+TEST_F(ControlsTest, TreeViewInsertsSortsSelectsAndKeepsItsImageList) {
+    CTreeCtrl tree;
+    tree.Create(WS_VISIBLE | TVS_HASLINES, r, &parent, 40);
+    CImageList images;
+    images.Create(16, 16, ILC_COLOR | ILC_MASK, 2, 1);
+    images.Add(platform::NewIcon(16, 16, "folder"));
+    images.Add(platform::NewIcon(16, 16, "file"));
+    EXPECT_EQ(images.GetImageCount(), 2);
+    tree.SetImageList(&images, TVSIL_NORMAL);
+    EXPECT_EQ(tree.GetImageList(TVSIL_NORMAL)->m_hImageList, images.m_hImageList);
+    HTREEITEM root = tree.InsertItem("root", 0, 0);
+    tree.InsertItem("b", 1, 1, root, TVI_SORT);
+    HTREEITEM a = tree.InsertItem("a", 1, 1, root, TVI_SORT);
+    EXPECT_EQ(tree.GetChildItem(root), a);
+    EXPECT_EQ(tree.GetItemText(tree.GetNextSiblingItem(a)), "b");
+    EXPECT_EQ(tree.GetParentItem(a), root);
+    EXPECT_EQ(tree.GetCount(), 3u);
+    act.SelectTreeItem(40, "root\\b");
+    EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "b");
+    EXPECT_EQ(parent.notifies.back().second, static_cast<UINT>(TVN_SELCHANGED));
+    tree.DeleteItem(root);
+    EXPECT_EQ(tree.GetCount(), 0u);
+    EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+}
+
+TEST_F(ControlsTest, SpinUpdatesItsBuddyAndProgressStaysInRange) {
+    CEdit buddy;
+    buddy.Create(WS_VISIBLE, r, &parent, 50);
+    CSpinButtonCtrl spin;
+    spin.Create(WS_VISIBLE | UDS_SETBUDDYINT, r, &parent, 51);
+    spin.SetBuddy(&buddy);
+    spin.SetRange32(0, 5000);
+    spin.SetPos32(999);
+    act.Spin(51, 2);
+    CString text;
+    buddy.GetWindowText(text);
+    EXPECT_EQ(text, "1,001");
+    EXPECT_EQ(spin.GetPos32(), 1001);
+    parent.answers[UDN_DELTAPOS] = 1; // the parent refuses the change
+    act.Spin(51, 1);
+    EXPECT_EQ(spin.GetPos32(), 1001);
+
+    CProgressCtrl progress;
+    progress.Create(WS_VISIBLE, r, &parent, 52);
+    progress.SetRange32(0, 10);
+    progress.SetPos(20);
+    EXPECT_EQ(progress.GetPos(), 10);
+}
+
+TEST_F(ControlsTest, EditFieldKeepsLimitsAndSelection) {
+    CEdit edit;
+    edit.Create(WS_VISIBLE | ES_UPPERCASE, r, &parent, 60);
+    edit.LimitText(5);
+    act.Type(60, "abcdefg");
+    CString t;
+    edit.GetWindowText(t);
+    EXPECT_EQ(t, "ABCDE");
+    EXPECT_TRUE(edit.GetModify());
+    edit.SetSel(1, 3);
+    int s = 0, e = 0;
+    edit.GetSel(s, e);
+    EXPECT_EQ(s, 1);
+    EXPECT_EQ(e, 3);
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{60, EN_MAXTEXT}));
+}
+
+TEST_F(ControlsTest, DisabledOrHiddenControlsCannotBeUsed) {
+    CButton b;
+    b.Create("b", WS_VISIBLE | WS_DISABLED, r, &parent, 70);
+    EXPECT_THROW(act.Click(70), std::runtime_error);
+    b.EnableWindow(TRUE);
+    b.ShowWindow(SW_HIDE);
+    EXPECT_THROW(act.Click(70), std::runtime_error);
+}
+
+TEST(FontModelTest, TextExtentsAndDialogUnitsFollowTheFixedModel) {
+    LOGFONT lf{};
+    lf.lfHeight = -11; // 8 points
+    TEXTMETRIC tm = platform::MetricsOf(lf);
+    EXPECT_EQ(tm.tmHeight, 13);
+    EXPECT_EQ(tm.tmAveCharWidth, 6);
+    EXPECT_EQ(platform::MeasureText(lf, "abcd", -1).cx, 24);
+    EXPECT_EQ(platform::MeasureText(lf, "", -1).cx, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT f = CreateFontIndirectA(&lf);
+    SelectObject(dc, f);
+    SIZE s{};
+    GetTextExtentPoint32A(dc, "Hello", 5, &s);
+    EXPECT_EQ(s.cx, 30);
+    EXPECT_EQ(s.cy, 13);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+    DeleteDC(dc);
+    DeleteObject(f);
+    EXPECT_EQ(MulDiv(-11, 72, 96), -8);
+    EXPECT_EQ(MulDiv(5, 1, 2), 3);
+}
+
+} // namespace

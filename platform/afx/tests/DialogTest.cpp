@@ -1,0 +1,269 @@
+// Modal and modeless dialogs, data exchange, message maps, message boxes and help records.
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/afx/DataExchange.h"
+#include "platform/afx/Dialog.h"
+#include "platform/afx/tests/UiTestSupport.h"
+
+namespace {
+using namespace uitest;
+using platform::DialogActor;
+
+UINT g_customMessage = RegisterWindowMessageA("zorTestCustom");
+
+class FormDialog : public CDialog {
+public:
+    FormDialog() : CDialog(kFormDialog) {}
+    CString name = "first";
+    int count = 3;
+    int flag = 1;
+    int radio = 1;
+    CString kind = "Beta";
+    int item = 2;
+    std::vector<std::string> events;
+    bool endInInit = false;
+
+    BOOL OnInitDialog() override {
+        events.push_back("init");
+        auto* combo = static_cast<CComboBox*>(GetDlgItem(kComboKind));
+        for (const char* k : {"Gamma", "Alpha", "Beta"})
+            combo->AddString(k);
+        auto* list = static_cast<CListBox*>(GetDlgItem(kListItems));
+        for (const char* k : {"zero", "one", "two"})
+            list->AddString(k);
+        CDialog::OnInitDialog();
+        if (endInInit) EndDialog(IDABORT);
+        return TRUE;
+    }
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override {
+        DDX_Text(dx, kEditName, name);
+        DDV_MaxChars(dx, name, 8);
+        DDX_Text(dx, kEditCount, count);
+        DDV_MinMaxInt(dx, count, 1, 10);
+        DDX_Check(dx, kCheckFlag, flag);
+        DDX_Radio(dx, kRadioFirst, radio);
+        DDX_CBString(dx, kComboKind, kind);
+        DDX_LBIndex(dx, kListItems, item);
+    }
+    afx_msg void OnAction() { events.push_back("action"); }
+    afx_msg void OnNameChange() { events.push_back("change"); }
+    afx_msg void OnKindChange() { events.push_back("kind"); }
+    afx_msg LRESULT OnCustom(WPARAM w, LPARAM) {
+        events.push_back("custom" + std::to_string(w));
+        return 5;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(FormDialog, CDialog)
+ON_BN_CLICKED(kButtonAction, OnAction)
+ON_EN_CHANGE(kEditName, OnNameChange)
+ON_CBN_SELCHANGE(kComboKind, OnKindChange)
+ON_REGISTERED_MESSAGE(g_customMessage, OnCustom)
+END_MESSAGE_MAP()
+
+TEST_F(UiTest, DataExchangeLoadsControlsAndSavesThemOnOk) {
+    FormDialog dlg;
+    ui.OnDialog(kFormDialog, [&](DialogActor& d) {
+        EXPECT_EQ(d.Text(kEditName), "first");
+        EXPECT_EQ(d.Text(kEditCount), "3");
+        EXPECT_EQ(d.Control(kCheckFlag)->SendMessage(BM_GETCHECK), BST_CHECKED);
+        EXPECT_EQ(d.Control(kRadioSecond)->SendMessage(BM_GETCHECK), BST_CHECKED);
+        EXPECT_EQ(d.Text(kComboKind), "Beta");
+        d.Type(kEditName, "second").Type(kEditCount, "7").Check(kCheckFlag, 0).Click(kRadioThird);
+        d.Pick(kComboKind, "gamma").PickIndex(kListItems, 0).Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.name, "second");
+    EXPECT_EQ(dlg.count, 7);
+    EXPECT_EQ(dlg.flag, 0);
+    EXPECT_EQ(dlg.radio, 2);
+    EXPECT_EQ(dlg.kind, "Gamma");
+    EXPECT_EQ(dlg.item, 0);
+    EXPECT_NE(std::find(dlg.events.begin(), dlg.events.end(), "kind"), dlg.events.end());
+}
+
+TEST_F(UiTest, FailedValidationWarnsAndKeepsTheDialogOpenWithTheFocusInTheField) {
+    struct Case {
+        const char* count;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"abc", "Please enter an integer."},
+        {"12x", "Please enter an integer."},
+        {"11", "Please enter an integer between 1 and 10."},
+    };
+    for (const Case& k : cases) {
+        FormDialog dlg;
+        platform::ScriptedUiDriver local;
+        local.OnDialog([&](DialogActor& d) {
+            d.Type(kEditCount, k.count).Click(IDOK);
+            ASSERT_TRUE(d.IsOpen());
+            EXPECT_EQ(GetFocus(), d.Find(kEditCount));
+            DWORD start = 0, end = 0;
+            SendMessageA(d.Find(kEditCount), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                         reinterpret_cast<LPARAM>(&end));
+            EXPECT_EQ(start, 0u);
+            EXPECT_EQ(end, std::string(k.count).size());
+            d.Type(kEditCount, "4").Click(IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK) << k.count;
+        EXPECT_EQ(dlg.count, 4);
+        ASSERT_EQ(local.Boxes().size(), 1u) << k.count;
+        EXPECT_EQ(local.Boxes()[0].text, k.message);
+        EXPECT_EQ(local.Boxes()[0].icon, static_cast<UINT>(MB_ICONEXCLAMATION));
+        EXPECT_TRUE(local.Errors().empty());
+    }
+}
+
+TEST_F(UiTest, MaxCharsLimitsTheEditField) {
+    FormDialog dlg;
+    ui.OnDialog([&](DialogActor& d) {
+        d.Type(kEditName, "abcdefghijk");
+        EXPECT_EQ(d.Text(kEditName), "abcdefgh");
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.name, "first");
+}
+
+TEST_F(UiTest, MessageMapsReachHandlersAndPostedMessagesArriveOnPump) {
+    FormDialog dlg;
+    ui.OnDialog([&](DialogActor& d) {
+        dlg.events.clear();
+        d.Click(kButtonAction).Type(kEditName, "x");
+        EXPECT_EQ(dlg.events, (std::vector<std::string>{"action", "change"}));
+        EXPECT_EQ(dlg.SendMessage(g_customMessage, 2), 5);
+        dlg.PostMessage(g_customMessage, 3);
+        EXPECT_EQ(dlg.events.back(), "custom2");
+        d.Pump();
+        EXPECT_EQ(dlg.events.back(), "custom3");
+        d.Close();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(g_customMessage, RegisterWindowMessageA("ZORTESTCUSTOM"));
+}
+
+TEST_F(UiTest, WorkerThreadMessagesReachTheDialogWhileTheScriptWaits) {
+    FormDialog dlg;
+    ui.OnDialog([&](DialogActor& d) {
+        std::thread worker([&] {
+            EXPECT_EQ(dlg.SendMessage(g_customMessage, 8), 5); // handled on the dialog's thread
+            dlg.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+        });
+        EXPECT_TRUE(d.PumpUntil([&] { return !IsWindowVisible(d.Window()); }, 5000));
+        worker.join();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_NE(std::find(dlg.events.begin(), dlg.events.end(), "custom8"), dlg.events.end());
+}
+
+TEST_F(UiTest, EndDialogInOnInitDialogNeverReachesTheDriver) {
+    FormDialog dlg;
+    dlg.endInInit = true;
+    EXPECT_EQ(dlg.DoModal(), IDABORT);
+    EXPECT_TRUE(ui.Dialogs().empty());
+}
+
+TEST_F(UiTest, MissingTemplateFailsDoModal) {
+    CDialog dlg(4242);
+    EXPECT_EQ(dlg.DoModal(), -1);
+}
+
+TEST_F(UiTest, ModelessDialogLivesUntilDestroyed) {
+    FormDialog dlg;
+    ASSERT_TRUE(dlg.Create(kFormDialog));
+    dlg.ShowWindow(SW_SHOW);
+    EXPECT_EQ(dlg.events.front(), "init");
+    DialogActor d(dlg.m_hWnd);
+    d.Type(kEditName, "typed");
+    EXPECT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(dlg.name, "typed");
+    dlg.DestroyWindow();
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST_F(UiTest, ScriptThatLeavesTheDialogOpenIsReportedAndTheDialogCancelled) {
+    platform::ScriptedUiDriver local;
+    FormDialog dlg;
+    local.OnDialog([](DialogActor&) {});
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_EQ(local.Errors().size(), 1u);
+    EXPECT_NE(local.Errors()[0].find("open"), std::string::npos);
+}
+
+TEST_F(UiTest, MessageBoxesAreLoggedAndAnsweredFromTheQueue) {
+    ui.AnswerBox(IDNO);
+    EXPECT_EQ(MessageBoxA(nullptr, "Sure?", "Question", MB_YESNO | MB_ICONQUESTION), IDNO);
+    // Without a queued answer the default button answers.
+    EXPECT_EQ(MessageBoxA(nullptr, "Retry?", "Q", MB_RETRYCANCEL | MB_DEFBUTTON2), IDCANCEL);
+    // The class library's box adds the exclamation icon and names the application.
+    EXPECT_EQ(AfxMessageBox("Plain"), IDOK);
+    ASSERT_EQ(ui.Boxes().size(), 3u);
+    EXPECT_EQ(ui.Boxes()[0].caption, "Question");
+    EXPECT_EQ(ui.Boxes()[0].buttons, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(ui.Boxes()[0].icon, static_cast<UINT>(MB_ICONQUESTION));
+    EXPECT_EQ(ui.Boxes()[2].icon, static_cast<UINT>(MB_ICONEXCLAMATION));
+    EXPECT_EQ(AfxMessageBox(7u), IDOK);
+    EXPECT_EQ(ui.Boxes()[3].text, "Seven");
+    EXPECT_EQ(ui.Boxes()[3].helpId, 7u);
+}
+
+TEST_F(UiTest, AnswerThatIsNotAButtonIsAnError) {
+    platform::ScriptedUiDriver local;
+    local.AnswerBox(IDYES);
+    EXPECT_EQ(MessageBoxA(nullptr, "x", "y", MB_OK), IDOK);
+    EXPECT_EQ(local.Errors().size(), 1u);
+}
+
+TEST_F(UiTest, HelpAndShellRequestsAreRecorded) {
+    WinHelpA(nullptr, "C:\\x\\a.hlp", HELP_CONTEXTPOPUP, 0x80DD03EB);
+    HtmlHelpA(nullptr, "C:\\x\\b.chm", HH_HELP_CONTEXT, 12);
+    ShellExecuteA(nullptr, "open", "http://example.invalid/", nullptr, nullptr, SW_SHOWNORMAL);
+    const auto& r = platform::HelpRecords();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].kind, "WinHelp");
+    EXPECT_EQ(r[0].command, static_cast<UINT>(HELP_CONTEXTPOPUP));
+    EXPECT_EQ(r[0].data, 0x80DD03EBu);
+    EXPECT_EQ(r[1].file, "C:\\x\\b.chm");
+    EXPECT_EQ(r[2].verb, "open");
+    EXPECT_EQ(r[2].file, "http://example.invalid/");
+}
+
+TEST_F(UiTest, KeyStateAndFileDialogComeFromTheDriver) {
+    ui.SetKeyDown(VK_F1, true);
+    EXPECT_TRUE(GetKeyState(VK_F1) & 0x8000);
+    EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
+    ui.AnswerFile("C:\\work\\prog").CancelFile();
+    CFileDialog open(TRUE, "mot", nullptr, OFN_FILEMUSTEXIST, "S-records (*.mot)|*.mot||");
+    EXPECT_EQ(open.DoModal(), IDOK);
+    EXPECT_EQ(open.GetPathName(), "C:\\work\\prog.mot");
+    EXPECT_EQ(open.GetFileName(), "prog.mot");
+    EXPECT_EQ(open.GetFileExt(), "mot");
+    CFileDialog save(FALSE);
+    EXPECT_EQ(save.DoModal(), IDCANCEL);
+    EXPECT_EQ(ui.FileDialogs()[0].filter, "S-records (*.mot)|*.mot||");
+}
+
+TEST(ConsoleDriverTest, BatchTakesDefaultsAndInteractiveReadsAnswers) {
+    std::FILE* out = std::tmpfile();
+    platform::ConsoleUiDriver batch(true, nullptr, out);
+    platform::BoxRecord box;
+    box.type = MB_YESNOCANCEL | MB_DEFBUTTON3;
+    box.text = "Save?";
+    EXPECT_EQ(batch.MessageBox(box), IDCANCEL);
+    std::FILE* in = std::tmpfile();
+    std::fputs("maybe\nno\n", in);
+    std::rewind(in);
+    platform::ConsoleUiDriver console(false, in, out);
+    EXPECT_EQ(console.MessageBox(box), IDNO);
+    std::fclose(in);
+    std::fclose(out);
+}
+
+} // namespace

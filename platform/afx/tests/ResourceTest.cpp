@@ -1,0 +1,130 @@
+// Resource libraries: a table and identification exports in TestRes.dll, loaded and made the
+// current resource module.
+#include <cstring>
+#include <string>
+
+#include "platform/afx/Dialog.h"
+#include "platform/afx/tests/UiTestSupport.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/Module.h"
+
+namespace {
+using namespace uitest;
+
+class ResourceTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        lib = LoadLibraryA((platform::testing::BinDir() + "/TestRes.dll").c_str());
+        ASSERT_NE(lib, nullptr) << platform::LastLoadError();
+    }
+    void TearDown() override {
+        platform::ResetModuleStates();
+        if (lib) FreeLibrary(lib);
+        UiTest::TearDown();
+    }
+    HMODULE lib = nullptr;
+};
+
+TEST_F(ResourceTest, LibraryAnswersItsIdentification) {
+    using VersionFn = int (*)(int*, int*);
+    using TextFn = int (*)(char*, DWORD*);
+    auto version = reinterpret_cast<VersionFn>(GetProcAddress(lib, "GetDLLInterfaceVersion"));
+    auto type = reinterpret_cast<TextFn>(GetProcAddress(lib, "GetDLLType"));
+    ASSERT_TRUE(version && type);
+    int major = 0, minor = 9;
+    EXPECT_EQ(version(&major, &minor), 0);
+    EXPECT_EQ(major, 1);
+    EXPECT_EQ(minor, 0);
+    char buf[16];
+    DWORD size = 2;
+    EXPECT_GT(type(buf, &size), 0); // too small: answers the size needed
+    EXPECT_EQ(size, 9u);
+    EXPECT_EQ(type(buf, &size), 0);
+    EXPECT_STREQ(buf, "Resource");
+}
+
+TEST_F(ResourceTest, StringsComeFromTheCurrentResourceModule) {
+    CString s;
+    EXPECT_FALSE(s.LoadString(1)); // the program has no string 1
+    AfxSetResourceHandle(lib);
+    EXPECT_TRUE(s.LoadString(1));
+    EXPECT_EQ(s, "Text from the library");
+    char buf[8];
+    EXPECT_EQ(LoadStringA(lib, 2, buf, sizeof buf), 6);
+    EXPECT_STREQ(buf, "Second");
+    EXPECT_EQ(LoadStringA(lib, 3, buf, sizeof buf), 0);
+    platform::ResetModuleStates();
+    EXPECT_FALSE(s.LoadString(1));
+}
+
+TEST_F(ResourceTest, DialogTemplateLoadsFromTheLibrary) {
+    CDialog dlg(500);
+    EXPECT_EQ(dlg.DoModal(), -1); // not in the program's resources
+    AfxSetResourceHandle(lib);
+    ui.OnDialog(500, [](platform::DialogActor& d) {
+        char caption[64];
+        GetWindowTextA(d.Window(), caption, sizeof caption);
+        EXPECT_STREQ(caption, "Library dialog");
+        EXPECT_EQ(GetFocus(), d.Find(1000)); // the first tab stop
+        RECT rc{};
+        GetWindowRect(d.Find(1000), &rc);
+        EXPECT_EQ(rc.right - rc.left, 150); // 100 dialog units at 6 pixels per 4 units
+        d.Type(1000, "x").Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+TEST_F(ResourceTest, MenusAndBitmapsLoad) {
+    HMENU menu = LoadMenuA(lib, MAKEINTRESOURCE(600));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuItemCount(menu), 2);
+    HMENU file = GetSubMenu(menu, 0);
+    EXPECT_EQ(GetMenuItemCount(file), 3);
+    EXPECT_EQ(GetMenuItemID(file, 2), 11u);
+    char text[32];
+    GetMenuStringA(menu, 12, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "&Help");
+    DestroyMenu(menu);
+    HBITMAP bm = LoadBitmapA(lib, MAKEINTRESOURCE(700));
+    BITMAP info{};
+    GetObjectA(bm, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, 48);
+    DeleteObject(bm);
+}
+
+TEST_F(ResourceTest, AnimationOpensItsClipFromTheResourceModule) {
+    CWnd parent;
+    parent.CreateEx(0, "#32770", "p", WS_POPUP, RECT{0, 0, 100, 100}, nullptr, 0);
+    CAnimateCtrl anim;
+    anim.Create(WS_VISIBLE, RECT{0, 0, 50, 50}, &parent, 1);
+    EXPECT_FALSE(anim.Open(800u));
+    AfxSetResourceHandle(lib);
+    HRSRC clip = FindResourceA(lib, MAKEINTRESOURCE(800), "AVI");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(SizeofResource(lib, clip), 4u);
+    EXPECT_EQ(std::memcmp(LockResource(LoadResource(lib, clip)), "RIFF", 4), 0);
+    EXPECT_TRUE(anim.Open(800u));
+    EXPECT_TRUE(anim.Play(0, 0xFFFF, static_cast<UINT>(-1)));
+    platform::AnimationState state = platform::AnimationOf(anim.m_hWnd);
+    EXPECT_TRUE(state.open);
+    EXPECT_TRUE(state.playing);
+    EXPECT_EQ(state.resourceId, 800u);
+    anim.Stop();
+    EXPECT_FALSE(platform::AnimationOf(anim.m_hWnd).playing);
+    anim.DestroyWindow();
+    parent.DestroyWindow();
+}
+
+TEST_F(ResourceTest, ModuleStateSwitchesTheResourceHandle) {
+    AFX_MODULE_STATE other;
+    other.m_hCurrentResourceHandle = lib;
+    {
+        AFX_MANAGE_STATE(&other);
+        EXPECT_EQ(AfxGetResourceHandle(), lib);
+    }
+    EXPECT_NE(AfxGetResourceHandle(), lib);
+    EXPECT_EQ(AfxGetStaticModuleState(), AfxGetAppModuleState()); // called from the program itself
+}
+
+} // namespace

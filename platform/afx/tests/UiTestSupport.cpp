@@ -1,0 +1,46 @@
+#include "platform/afx/tests/UiTestSupport.h"
+
+#include "platform/win/Module.h"
+
+namespace uitest {
+namespace {
+using namespace platform;
+
+const ResControl kPageControls[] = {
+    {"Static", "Name", 0xFFFF, SS_LEFT, 7, 7, 40, 8},
+    {"Edit", "", kEditName, WS_TABSTOP | WS_BORDER, 50, 7, 100, 12},
+};
+
+const ResControl kFormControls[] = {
+    {"Edit", "", kEditName, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 7, 7, 100, 12},
+    {"Edit", "", kEditCount, WS_TABSTOP | WS_BORDER, 7, 23, 100, 12},
+    {"Button", "Flag", kCheckFlag, WS_TABSTOP | BS_AUTOCHECKBOX, 7, 39, 60, 10},
+    {"Button", "One", kRadioFirst, WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 7, 52, 40, 10},
+    {"Button", "Two", kRadioSecond, BS_AUTORADIOBUTTON, 50, 52, 40, 10},
+    {"Button", "Three", kRadioThird, BS_AUTORADIOBUTTON, 93, 52, 40, 10},
+    {"ComboBox", "", kComboKind, WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST | CBS_SORT, 7, 66, 100, 60},
+    {"ListBox", "", kListItems, WS_TABSTOP | LBS_NOTIFY, 7, 82, 100, 40},
+    {"Button", "Action", kButtonAction, WS_TABSTOP, 110, 7, 50, 14},
+    {"Button", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 110, 100, 50, 14},
+    {"Button", "Cancel", IDCANCEL, WS_TABSTOP, 164, 100, 50, 14},
+};
+
+constexpr DWORD kPageStyle = WS_CHILD | WS_CAPTION;
+const ResDialog kDialogs[] = {
+    {kPageA, "Page A", kPageStyle, 0, 0, 200, 100, "MS Sans Serif", 8, kPageControls},
+    {kPageB, "Page B", kPageStyle, 0, 0, 200, 100, "MS Sans Serif", 8, kPageControls},
+    {kPageC, "Page C", kPageStyle, 0, 0, 200, 100, "MS Sans Serif", 8, kPageControls},
+    {kFormDialog, "Form", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 220, 120, "MS Sans Serif",
+     8, kFormControls},
+};
+
+const ResString kStrings[] = {{7, "Seven"}};
+
+const ResourceTable kTable{.strings = kStrings, .dialogs = kDialogs};
+} // namespace
+
+void RegisterTestResources() {
+    RegisterResourceModule(GetModuleHandleA(nullptr), &kTable);
+}
+
+} // namespace uitest

@@ -1,0 +1,49 @@
+#pragma once
+// Shared by the window, dialog and sheet tests: a resource table registered for the test program
+// and a fixture that installs the scripted UI driver and checks that nothing was left open.
+#include <gtest/gtest.h>
+
+#include "platform/afx/App.h"
+#include "platform/afx/Controls.h"
+#include "platform/afx/Resource.h"
+#include "platform/afx/UiDriver.h"
+
+namespace uitest {
+
+enum : UINT {
+    kPageA = 101,
+    kPageB = 102,
+    kPageC = 103,
+    kFormDialog = 200,
+    kEditName = 1001,
+    kEditCount = 1002,
+    kCheckFlag = 1003,
+    kRadioFirst = 1004,
+    kRadioSecond = 1005,
+    kRadioThird = 1006,
+    kComboKind = 1007,
+    kListItems = 1008,
+    kButtonAction = 1009,
+};
+
+// Registers the test program's own resource table once.
+void RegisterTestResources();
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTestResources();
+        platform::ResetModuleStates();
+        platform::ClearHelpRecords();
+        m_windows = platform::LiveWindowCount();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(ui.Errors().empty()) << (ui.Errors().empty() ? "" : ui.Errors().front());
+        EXPECT_EQ(ui.PendingScripts(), 0u);
+        EXPECT_EQ(platform::LiveWindowCount(), m_windows);
+    }
+    platform::ScriptedUiDriver ui;
+    size_t m_windows = 0;
+};
+
+} // namespace uitest

@@ -1,0 +1,271 @@
+// The order of page events of wizards and ordinary property sheets, driven by the scripted driver.
+#include <string>
+#include <vector>
+
+#include "platform/afx/PropertySheet.h"
+#include "platform/afx/tests/UiTestSupport.h"
+
+namespace {
+using namespace uitest;
+using platform::DialogActor;
+using Log = std::vector<std::string>;
+
+class RecordingPage : public CPropertyPage {
+public:
+    RecordingPage(UINT id, std::string name, Log& log)
+        : CPropertyPage(id), m_name(std::move(name)), m_log(log) {}
+
+    LRESULT nextResult = 0;
+    LRESULT backResult = 0;
+    BOOL allowLeave = TRUE;
+    BOOL allowFinish = TRUE;
+    DWORD buttons = PSWIZB_BACK | PSWIZB_NEXT;
+
+    BOOL OnInitDialog() override {
+        m_log.push_back(m_name + ":init");
+        return CPropertyPage::OnInitDialog();
+    }
+    BOOL OnSetActive() override {
+        m_log.push_back(m_name + ":setactive");
+        if (auto* sheet = static_cast<CPropertySheet*>(GetParent()); sheet && sheet->IsWizard())
+            sheet->SetWizardButtons(buttons);
+        return CPropertyPage::OnSetActive();
+    }
+    BOOL OnKillActive() override {
+        m_log.push_back(m_name + ":killactive");
+        return allowLeave && CPropertyPage::OnKillActive();
+    }
+    LRESULT OnWizardNext() override {
+        m_log.push_back(m_name + ":next");
+        return nextResult;
+    }
+    LRESULT OnWizardBack() override {
+        m_log.push_back(m_name + ":back");
+        return backResult;
+    }
+    BOOL OnWizardFinish() override {
+        m_log.push_back(m_name + ":finish");
+        return allowFinish;
+    }
+    void OnOK() override { m_log.push_back(m_name + ":ok"); }
+    void OnCancel() override { m_log.push_back(m_name + ":cancel"); }
+
+private:
+    std::string m_name;
+    Log& m_log;
+};
+
+class WizardTest : public UiTest {
+protected:
+    Log log;
+    RecordingPage a{kPageA, "A", log};
+    RecordingPage b{kPageB, "B", log};
+    RecordingPage c{kPageC, "C", log};
+    CPropertySheet sheet{"Wizard"};
+
+    void SetUp() override {
+        UiTest::SetUp();
+        sheet.AddPage(&a);
+        sheet.AddPage(&b);
+        sheet.AddPage(&c);
+        sheet.SetWizardMode();
+        c.buttons = PSWIZB_BACK | PSWIZB_FINISH;
+    }
+    // Runs the sheet with one script and answers the log of what happened after activation of the first page.
+    INT_PTR Run(std::function<void(DialogActor&)> script) {
+        ui.OnDialog(std::move(script));
+        INT_PTR r = sheet.DoModal();
+        return r;
+    }
+};
+
+TEST_F(WizardTest, NextBackAndFinishRunTheHandlersInOrder) {
+    INT_PTR r = Run([&](DialogActor& d) {
+        EXPECT_EQ(log, (Log{"A:init", "A:setactive"}));
+        log.clear();
+        d.Click(ID_WIZNEXT);
+        EXPECT_EQ(log, (Log{"A:next", "A:killactive", "B:init", "B:setactive"}));
+        log.clear();
+        d.Click(ID_WIZNEXT);
+        EXPECT_EQ(log, (Log{"B:next", "B:killactive", "C:init", "C:setactive"}));
+        // The last page asked for Finish in place of Next (posted, handled before the next action).
+        EXPECT_TRUE(d.Visible(ID_WIZFINISH));
+        EXPECT_FALSE(d.Visible(ID_WIZNEXT));
+        log.clear();
+        d.Click(ID_WIZBACK);
+        EXPECT_EQ(log, (Log{"C:back", "C:killactive", "B:setactive"}));
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        EXPECT_TRUE(d.Visible(ID_WIZNEXT));
+        log.clear();
+        sheet.PressButton(PSBTN_FINISH);
+        d.Pump();
+    });
+    EXPECT_EQ(r, ID_WIZFINISH);
+    // Finish runs only the active page's handler: no kill-active, no apply.
+    EXPECT_EQ(log, (Log{"B:finish"}));
+}
+
+TEST_F(WizardTest, PageThatRefusesToBeLeftStaysActive) {
+    a.allowLeave = FALSE;
+    Run([&](DialogActor& d) {
+        log.clear();
+        d.Click(ID_WIZNEXT);
+        EXPECT_EQ(log, (Log{"A:next", "A:killactive"}));
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_EQ(b.m_hWnd, nullptr); // never created
+        d.Click(IDCANCEL);
+    });
+}
+
+TEST_F(WizardTest, NextResultChoosesThePage) {
+    struct Case {
+        LRESULT result;
+        Log expected;
+        int activeAfter;
+    };
+    const Case cases[] = {
+        {-1, {"A:next"}, 0},
+        {kPageC, {"A:next", "A:killactive", "C:init", "C:setactive"}, 2},
+        {kPageA, {"A:next", "A:killactive", "A:setactive"}, 0},
+        {0, {"A:next", "A:killactive", "B:init", "B:setactive"}, 1},
+    };
+    for (const Case& k : cases) {
+        log.clear();
+        a.nextResult = k.result;
+        Run([&](DialogActor& d) {
+            log.clear();
+            d.Click(ID_WIZNEXT);
+            EXPECT_EQ(log, k.expected) << "result " << k.result;
+            EXPECT_EQ(sheet.GetActiveIndex(), k.activeAfter) << "result " << k.result;
+            d.Click(IDCANCEL);
+        });
+    }
+}
+
+TEST_F(WizardTest, BackReturningAPageIdJumpsThere) {
+    c.backResult = kPageA;
+    a.nextResult = kPageC;
+    Run([&](DialogActor& d) {
+        d.Click(ID_WIZNEXT);
+        log.clear();
+        d.Click(ID_WIZBACK);
+        EXPECT_EQ(log, (Log{"C:back", "C:killactive", "A:setactive"}));
+        d.Click(IDCANCEL);
+    });
+}
+
+TEST_F(WizardTest, RefusedFinishKeepsTheWizardOpen) {
+    a.nextResult = kPageC;
+    c.allowFinish = FALSE;
+    INT_PTR r = Run([&](DialogActor& d) {
+        d.Click(ID_WIZNEXT);
+        log.clear();
+        d.Click(ID_WIZFINISH);
+        EXPECT_EQ(log, (Log{"C:finish"}));
+        EXPECT_TRUE(d.IsOpen());
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(r, IDCANCEL);
+}
+
+TEST_F(WizardTest, CancelResetsEveryCreatedPageAndAppliesNothing) {
+    INT_PTR r = Run([&](DialogActor& d) {
+        d.Click(ID_WIZNEXT);
+        log.clear();
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(r, IDCANCEL);
+    EXPECT_EQ(log, (Log{"A:cancel", "B:cancel"}));
+}
+
+class OrdinarySheetTest : public WizardTest {
+protected:
+    void SetUp() override {
+        WizardTest::SetUp();
+        sheet.m_psh.dwFlags &= ~static_cast<DWORD>(PSH_WIZARD);
+    }
+};
+
+TEST_F(OrdinarySheetTest, OkKillsTheActivePageThenAppliesEveryCreatedPageInOrder) {
+    INT_PTR r = Run([&](DialogActor& d) {
+        sheet.SetActivePage(2); // B is never created
+        log.clear();
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(r, IDOK);
+    EXPECT_EQ(log, (Log{"C:killactive", "A:ok", "C:ok"}));
+}
+
+TEST_F(OrdinarySheetTest, CancelAppliesNothing) {
+    INT_PTR r = Run([&](DialogActor& d) {
+        sheet.SetActivePage(1);
+        log.clear();
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(r, IDCANCEL);
+    EXPECT_EQ(log, (Log{"A:cancel", "B:cancel"}));
+}
+
+TEST_F(OrdinarySheetTest, ApplyButtonFollowsSetModifiedAndKeepsTheSheetOpen) {
+    Run([&](DialogActor& d) {
+        EXPECT_FALSE(d.Enabled(ID_APPLY_NOW));
+        a.SetModified(TRUE);
+        EXPECT_TRUE(d.Enabled(ID_APPLY_NOW));
+        log.clear();
+        d.Click(ID_APPLY_NOW);
+        EXPECT_EQ(log, (Log{"A:killactive", "A:ok"}));
+        EXPECT_FALSE(d.Enabled(ID_APPLY_NOW));
+        EXPECT_TRUE(d.IsOpen());
+        d.Click(IDCANCEL);
+    });
+}
+
+TEST_F(OrdinarySheetTest, RefusedKillActiveStopsOk) {
+    a.allowLeave = FALSE;
+    Run([&](DialogActor& d) {
+        log.clear();
+        d.Click(IDOK);
+        EXPECT_EQ(log, (Log{"A:killactive"}));
+        EXPECT_TRUE(d.IsOpen());
+        d.Click(IDCANCEL);
+    });
+}
+
+class SiblingPage : public CPropertyPage {
+public:
+    SiblingPage(UINT id, LRESULT answer) : CPropertyPage(id), m_answer(answer) {}
+    std::vector<std::pair<WPARAM, LPARAM>> asked;
+
+protected:
+    afx_msg LRESULT OnQuerySiblings(WPARAM w, LPARAM l) {
+        asked.push_back({w, l});
+        return m_answer;
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    LRESULT m_answer;
+};
+
+BEGIN_MESSAGE_MAP(SiblingPage, CPropertyPage)
+ON_MESSAGE(PSM_QUERYSIBLINGS, OnQuerySiblings)
+END_MESSAGE_MAP()
+
+TEST_F(UiTest, QuerySiblingsAsksCreatedPagesUntilOneAnswers) {
+    SiblingPage p1(kPageA, 0), p2(kPageB, 7), p3(kPageC, 9);
+    CPropertySheet s("Sheet");
+    s.AddPage(&p1);
+    s.AddPage(&p2);
+    s.AddPage(&p3);
+    ui.OnDialog([&](DialogActor& d) {
+        s.SetActivePage(1); // p3 never created
+        EXPECT_EQ(p1.QuerySiblings(3, 4), 7);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(s.DoModal(), IDOK);
+    EXPECT_EQ(p1.asked.size(), 1u);
+    EXPECT_EQ(p2.asked.size(), 1u);
+    EXPECT_TRUE(p3.asked.empty());
+}
+
+} // namespace

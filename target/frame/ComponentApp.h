@@ -1,0 +1,31 @@
+#pragma once
+// The application object of a component library: a CWinApp whose component manager carries the
+// bodies of the library's two exports. The library derives its own application object from it
+// and passes its component table.
+#include "platform/afx/App.h"
+#include "target/frame/ComponentManager.h"
+
+class CUiAddinHelper;
+
+class CComponentApp : public CWinApp {
+public:
+    explicit CComponentApp(const ComponentTableEntry* table);
+    ~CComponentApp() override;
+
+    // Keeps only the folder of the help-file path, with its closing backslash.
+    BOOL InitInstance() override;
+
+    CComponentManager& GetManager() { return m_manager; }
+    // The library's one application object, or null outside its life.
+    static CComponentApp* GetModuleApp();
+
+protected:
+    CComponentManager m_manager;
+    CUiAddinHelper* m_pUiRegistrar;
+    CString m_strHelpPath; // the help path, when the class library left it to the application
+};
+
+// The bodies of a component library's exports LibraryRegister and QueryInterface. Without an
+// application object they answer E_UNEXPECTED (and a null interface).
+HRESULT ComponentLibraryRegister(IZRegistrar* registrar);
+HRESULT ComponentQueryInterface(REFIID riid, void** ppv);

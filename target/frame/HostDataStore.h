@@ -1,0 +1,62 @@
+#pragma once
+// Keyed text values in the IDE's data manager. Every key that reaches the data manager is the
+// braced text form of the store's GUID directly followed by the caller's key; numbers are stored
+// as decimal text.
+#include "platform/afx/String.h"
+#include "platform/ide/Services.h"
+
+class CHostDataStore {
+public:
+    CHostDataStore(IZDataManager* dataManager, LPCSTR name1, LPCSTR name2, LPCSTR name3, GUID guid);
+    virtual ~CHostDataStore();
+    CHostDataStore(const CHostDataStore&) = delete;
+    CHostDataStore& operator=(const CHostDataStore&) = delete;
+
+    virtual HRESULT WriteString(LPCSTR key, LPCSTR value);
+    virtual HRESULT ReadString(LPCSTR key, LPCSTR defaultValue, CString& value);
+    virtual HRESULT WriteInt(LPCSTR key, LONG value);
+    virtual HRESULT ReadInt(LPCSTR key, LONG defaultValue, LONG* value);
+    virtual HRESULT WriteStringEx(LPCSTR key, LPCSTR value);
+    virtual HRESULT ReadStringEx(LPCSTR key, LPCSTR defaultValue, CString& value);
+    virtual HRESULT WriteIntEx(LPCSTR key, LONG value);
+    virtual HRESULT ReadIntEx(LPCSTR key, LONG defaultValue, LONG* value);
+
+protected:
+    using WriteSlot = HRESULT (IZDataManager::*)(BSTR, BSTR, BSTR, BSTR, BSTR);
+    using ReadSlot = HRESULT (IZDataManager::*)(BSTR, BSTR, BSTR, BSTR, BSTR*);
+    // One write or read through a data-manager slot with the given names.
+    HRESULT Write(WriteSlot slot, BSTR n1, BSTR n2, BSTR n3, const CString& prefix, LPCSTR key, LPCSTR value);
+    HRESULT Read(ReadSlot slot, BSTR n1, BSTR n2, BSTR n3, const CString& prefix, LPCSTR key,
+                 LPCSTR defaultValue, CString& value);
+
+    IZDataManager* m_pDataManager;
+    BSTR m_bstrName1;
+    BSTR m_bstrName2;
+    BSTR m_bstrName3;
+    CString m_strKeyPrefix;
+};
+
+// The store the target builds for one session load or save; passes its names 1, 2 and 4.
+class CHostSettingsStore : public CHostDataStore {
+public:
+    CHostSettingsStore(IZDataManager* dataManager, LPCSTR name1, LPCSTR name2, LPCSTR name3, LPCSTR name4,
+                       GUID guid);
+    ~CHostSettingsStore() override;
+
+    HRESULT WriteString(LPCSTR key, LPCSTR value) override;
+    HRESULT ReadString(LPCSTR key, LPCSTR defaultValue, CString& value) override;
+    HRESULT WriteInt(LPCSTR key, LONG value) override;
+    HRESULT ReadInt(LPCSTR key, LONG defaultValue, LONG* value) override;
+    HRESULT WriteStringEx(LPCSTR key, LPCSTR value) override;
+    HRESULT ReadStringEx(LPCSTR key, LPCSTR defaultValue, CString& value) override;
+    HRESULT WriteIntEx(LPCSTR key, LONG value) override;
+    HRESULT ReadIntEx(LPCSTR key, LONG defaultValue, LONG* value) override;
+
+protected:
+    IZDataManager* m_pSettingsManager;
+    BSTR m_bstrSettings1;
+    BSTR m_bstrSettings2;
+    BSTR m_bstrSettings3;
+    BSTR m_bstrSettings4;
+    CString m_strSettingsPrefix;
+};

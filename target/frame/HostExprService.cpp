@@ -1,0 +1,156 @@
+#include "target/frame/HostExprService.h"
+
+namespace {
+
+// Hands the BSTR a slot returned to the caller's string when the slot answered S_OK; frees it.
+HRESULT TakeText(HRESULT hr, BSTR out, CString& text) {
+    if (hr == S_OK) text = CString(platform::BstrToAnsi(out));
+    SysFreeString(out);
+    return hr;
+}
+
+VARIANT_BOOL Flag(BOOL b) {
+    return b ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+// A temporary BSTR of a caller's text; raises the COM error exception when no memory is left.
+class ExprText {
+public:
+    explicit ExprText(const CString& text) : m_b(_com_util::ConvertStringToBSTR(text)) {}
+    ~ExprText() { SysFreeString(m_b); }
+    ExprText(const ExprText&) = delete;
+    ExprText& operator=(const ExprText&) = delete;
+    operator BSTR() const { return m_b; }
+
+private:
+    BSTR m_b;
+};
+
+} // namespace
+
+CHostExprService::CHostExprService(IZComponentHost* host) : m_pService(nullptr) {
+    void* p = nullptr;
+    HRESULT hr = host->GetService(IID_IZExpressionService, &p);
+    if (SUCCEEDED(hr) && p) m_pService = static_cast<IZExpressionService*>(p);
+}
+
+template <class T>
+HRESULT CHostExprService::Evaluate(HRESULT (IZExpressionService::*slot)(BSTR, int, T*),
+                                   const CString& expression, T* value, int radix) {
+    if (!m_pService) return E_FAIL;
+    ExprText e(expression);
+    return (m_pService->*slot)(e, radix, value);
+}
+
+template <class V, class Slot>
+HRESULT CHostExprService::Format(Slot slot, V value, CString& text, int radix) {
+    if (!m_pService) return E_FAIL;
+    BSTR out = nullptr;
+    HRESULT hr = (m_pService->*slot)(value, radix, &out);
+    return TakeText(hr, out, text);
+}
+
+HRESULT CHostExprService::GetDefaultRadix(int* radix) {
+    return m_pService ? m_pService->GetDefaultRadix(radix) : E_FAIL;
+}
+
+HRESULT CHostExprService::Slot4(const int& value) {
+    return m_pService ? m_pService->Slot4(value) : E_FAIL;
+}
+
+HRESULT CHostExprService::Slot6(const CString& e, void* v, const int& r) {
+    return Evaluate(&IZExpressionService::Slot6, e, v, r);
+}
+HRESULT CHostExprService::EvaluateByte(const CString& e, BYTE* v, const int& r) {
+    return Evaluate(&IZExpressionService::EvaluateByte, e, v, r);
+}
+HRESULT CHostExprService::EvaluateWord(const CString& e, WORD* v, const int& r) {
+    return Evaluate(&IZExpressionService::EvaluateWord, e, v, r);
+}
+HRESULT CHostExprService::EvaluateLong(const CString& e, DWORD* v, const int& r) {
+    return Evaluate(&IZExpressionService::EvaluateLong, e, v, r);
+}
+HRESULT CHostExprService::EvaluateNumber(const CString& e, ULONGLONG* v, const int& r) {
+    return Evaluate(&IZExpressionService::EvaluateNumber, e, v, r);
+}
+HRESULT CHostExprService::Slot16(const CString& e, void* v, const int& r) {
+    return Evaluate(&IZExpressionService::Slot16, e, v, r);
+}
+HRESULT CHostExprService::Slot18(const CString& e, void* v, const int& r) {
+    return Evaluate(&IZExpressionService::Slot18, e, v, r);
+}
+HRESULT CHostExprService::Slot20(const CString& e, void* v, const int& r) {
+    return Evaluate(&IZExpressionService::Slot20, e, v, r);
+}
+HRESULT CHostExprService::Slot22(const CString& e, void* v, const int& r) {
+    return Evaluate(&IZExpressionService::Slot22, e, v, r);
+}
+
+HRESULT CHostExprService::EvaluateSingle(const CString& expression, float* value) {
+    if (!m_pService) return E_FAIL;
+    ExprText e(expression);
+    return m_pService->EvaluateSingle(e, value);
+}
+
+HRESULT CHostExprService::EvaluateDouble(const CString& expression, double* value) {
+    if (!m_pService) return E_FAIL;
+    ExprText e(expression);
+    return m_pService->EvaluateDouble(e, value);
+}
+
+HRESULT CHostExprService::FormatAddress(const DWORD& address, CString& text, BOOL flag, const int& radix) {
+    if (!m_pService) return E_FAIL;
+    BSTR out = nullptr;
+    HRESULT hr = m_pService->FormatAddress(address, radix, Flag(flag), &out);
+    return TakeText(hr, out, text);
+}
+
+HRESULT CHostExprService::FormatByte(const BYTE& v, CString& t, const int& r) {
+    return Format<BYTE>(&IZExpressionService::FormatByte, v, t, r);
+}
+HRESULT CHostExprService::FormatWord(const WORD& v, CString& t, const int& r) {
+    return Format<WORD>(&IZExpressionService::FormatWord, v, t, r);
+}
+HRESULT CHostExprService::Slot27(const DWORD& v, CString& t, const int& r) {
+    return Format<DWORD>(&IZExpressionService::Slot27, v, t, r);
+}
+HRESULT CHostExprService::Slot28(const ULONGLONG& v, CString& t, const int& r) {
+    return Format<ULONGLONG>(&IZExpressionService::Slot28, v, t, r);
+}
+HRESULT CHostExprService::Slot29(const BYTE& v, CString& t, const int& r) {
+    return Format<BYTE>(&IZExpressionService::Slot29, v, t, r);
+}
+HRESULT CHostExprService::Slot30(const WORD& v, CString& t, const int& r) {
+    return Format<WORD>(&IZExpressionService::Slot30, v, t, r);
+}
+HRESULT CHostExprService::FormatLong(const DWORD& v, CString& t, const int& r) {
+    return Format<DWORD>(&IZExpressionService::FormatLong, v, t, r);
+}
+HRESULT CHostExprService::Slot32(const ULONGLONG& v, CString& t, const int& r) {
+    return Format<ULONGLONG>(&IZExpressionService::Slot32, v, t, r);
+}
+HRESULT CHostExprService::FormatSingle(const float& v, CString& t, const int& r) {
+    return Format<float>(&IZExpressionService::FormatSingle, v, t, r);
+}
+HRESULT CHostExprService::FormatDouble(const double& v, CString& t, const int& r) {
+    return Format<double>(&IZExpressionService::FormatDouble, v, t, r);
+}
+
+HRESULT CHostExprService::FormatAddressEx(const DWORD& address, CString& text, BOOL flag1, BOOL flag2,
+                                          BOOL flag3) {
+    if (!m_pService) return E_FAIL;
+    BSTR out = nullptr;
+    HRESULT hr = m_pService->FormatAddressEx(address, Flag(flag1), Flag(flag2), Flag(flag3), &out);
+    return TakeText(hr, out, text);
+}
+
+HRESULT CHostExprService::GetErrorText(const HRESULT& code, CString& text) {
+    if (!m_pService) return E_FAIL;
+    void* p = nullptr;
+    if (FAILED(m_pService->QueryInterface(IID_IZErrorReporter, &p)) || !p) return E_FAIL;
+    BSTR out = nullptr;
+    HRESULT hr = static_cast<IZErrorReporter*>(p)->GetErrorText(code, &out);
+    text = CString(platform::BstrToAnsi(out));
+    SysFreeString(out);
+    return hr;
+}

@@ -1,0 +1,67 @@
+// The one resource table that TarnexTesselExtRes exports, and its identification: a resource
+// library of interface version 1.0, ordinal version 1 and product version "1.0".
+#include <cstring>
+#include <vector>
+
+#include "target/resources/ExtResStrings.h"
+
+namespace {
+
+// One table sorted by id, made from the families at first use.
+const std::vector<platform::ResString>& Strings() {
+    static const std::vector<platform::ResString> strings = [] {
+        std::vector<platform::ResString> all(extres::kErrorTexts,
+                                             extres::kErrorTexts + extres::kErrorTextCount);
+        return all;
+    }();
+    return strings;
+}
+
+const platform::ResourceTable& Table() {
+    static platform::ResourceTable table = [] {
+        platform::ResourceTable t;
+        t.strings = std::span<const platform::ResString>(Strings());
+        return t;
+    }();
+    return table;
+}
+
+// The text protocol of the identification functions: *size is the buffer's capacity; when the
+// text does not fit, *size becomes the size needed and the answer is positive.
+int GiveText(const char* text, char* buffer, int* size) {
+    if (!size) return -1;
+    int needed = static_cast<int>(std::strlen(text)) + 1;
+    if (!buffer || *size < needed) {
+        *size = needed;
+        return 1;
+    }
+    std::memcpy(buffer, text, static_cast<size_t>(needed));
+    return 0;
+}
+
+} // namespace
+
+ZOR_EXPORT const platform::ResourceTable* ZorResourceTable() {
+    return &Table();
+}
+
+ZOR_EXPORT int GetDLLInterfaceVersion(int* major, int* minor) {
+    if (!major || !minor) return -1;
+    *major = 1;
+    *minor = 0;
+    return 0;
+}
+
+ZOR_EXPORT int GetDLLOrdinalVersion(int* ordinal) {
+    if (!ordinal) return -1;
+    *ordinal = 1;
+    return 0;
+}
+
+ZOR_EXPORT int GetDLLProductVersion(char* buffer, int* size) {
+    return GiveText("1.0", buffer, size);
+}
+
+ZOR_EXPORT int GetDLLType(char* buffer, int* size) {
+    return GiveText("Resource", buffer, size);
+}
