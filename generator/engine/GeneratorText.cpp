@@ -6,9 +6,6 @@
 #include "platform/win/Locale.h"
 #include "platform/win/Mbstring.h"
 
-#ifndef LOCALE_NOUSEROVERRIDE
-#define LOCALE_NOUSEROVERRIDE 0x80000000
-#endif
 
 unsigned long ParseUnsigned(const char* text) {
     return sx::StrToUl(text, nullptr, 10);

@@ -747,6 +747,12 @@ HWND HtmlHelpA(HWND caller, LPCSTR file, UINT command, DWORD_PTR data) {
     return caller ? caller : GetDesktopWindow();
 }
 
+BOOL CtxhelpContextHelp(HWND, HWND control, DWORD flags)
+{
+    Record(HelpRecord{"Ctxhelp", "", flags, static_cast<DWORD_PTR>(GetDlgCtrlID(control)), "", ""});
+    return TRUE;
+}
+
 static bool HandToDesktop(const char* verb, const char* file) {
     if (!g_shellAllowed || !file || (verb && _stricmp(verb, "open") != 0)) return false;
     pid_t pid = 0;

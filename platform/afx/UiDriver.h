@@ -90,6 +90,10 @@ inline HINSTANCE ShellExecute(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR parame
     return ShellExecuteA(hwnd, verb, file, parameters, directory, show);
 }
 
+// The context-help library's entry (ordinal 5): a pop-up for a dialog control. Recorded as
+// HelpRecord{"Ctxhelp", "", flags, control id}.
+BOOL CtxhelpContextHelp(HWND dialog, HWND control, DWORD flags);
+
 typedef struct _SHELLEXECUTEINFOA {
     DWORD cbSize;
     ULONG fMask;
@@ -189,7 +193,7 @@ struct FileDialogRequest {
 };
 
 struct HelpRecord {
-    std::string kind; // "WinHelp", "HtmlHelp", "Shell"
+    std::string kind; // "WinHelp", "HtmlHelp", "Ctxhelp", "Shell"
     std::string file;
     UINT command = 0;
     DWORD_PTR data = 0;

@@ -6,9 +6,11 @@
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/GeneratorPath.h"
+#include "generator/engine/ResourceLibraryScope.h"
 #include "generator/engine/tests/TestStrings.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/testing/TempRoot.h"
+#include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
 
 namespace {
@@ -145,6 +147,36 @@ TEST_F(GeneratorChecks, MessageKindsAndCaptions) {
     EXPECT_EQ(ui.Boxes()[3].caption, "Error");
     EXPECT_EQ(ui.Boxes()[4].text, "Internal Error.\nProject Generator failed to run.");
     EXPECT_EQ(ui.Boxes()[5].text, "");
+}
+
+TEST_F(GeneratorChecks, ResourceLibraryScopes) {
+    char program[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    CString withUi = RemoveFileSpec(program) + "\\sx_fake_ui";
+    CString without = platform::ToWindowsPath(platform::testing::MakeTempDir("noui")).c_str();
+    HINSTANCE before = AfxGetResourceHandle();
+    {
+        CResourceLibraryScope scope(CResourceLibraryScope::ForRun, withUi + "\\PG.hlp");
+        ASSERT_NE(scope.GetHandle(), nullptr);
+        EXPECT_EQ(AfxGetResourceHandle(), scope.GetHandle());
+        CString text;
+        EXPECT_TRUE(text.LoadString(10026));
+        EXPECT_EQ(GetGeneratorApp().GetRegmeshModule(), nullptr); // none beside it
+    }
+    EXPECT_EQ(AfxGetResourceHandle(), before);
+    {
+        // A run switches even to no library at all; file generation keeps the current one then.
+        CResourceLibraryScope run(CResourceLibraryScope::ForDialogs, without + "\\PG.hlp");
+        EXPECT_EQ(AfxGetResourceHandle(), nullptr);
+    }
+    EXPECT_EQ(AfxGetResourceHandle(), before);
+    {
+        CResourceLibraryScope generate(CResourceLibraryScope::ForGenerate, without);
+        EXPECT_EQ(AfxGetResourceHandle(), before);
+        CResourceLibraryScope generateWithUi(CResourceLibraryScope::ForGenerate, withUi);
+        EXPECT_NE(AfxGetResourceHandle(), before);
+    }
+    EXPECT_EQ(AfxGetResourceHandle(), before);
 }
 
 TEST_F(GeneratorChecks, ContextHelpAndCommonControls) {

@@ -23,8 +23,9 @@ using FreeFn = void (*)(void*);
 struct ToolchainRecord;
 struct TargetRecord;
 struct SourceGeneratorRecord;
-using RunGeneratorFn = int (*)(int, const char*, const char*, const char*, const char*, const char*, const char*,
-                               const char*, HWND, ToolchainRecord**, TargetRecord**, SourceGeneratorRecord**, int*);
+using RunGeneratorFn = int (*)(int, const char*, const char*, const char*, const char*, const char*,
+                               const char*, const char*, HWND, ToolchainRecord**, TargetRecord**,
+                               SourceGeneratorRecord**, int*);
 
 class ScaffexDll : public ::testing::Test {
 protected:

@@ -329,7 +329,9 @@ TEST_F(NineHoursEast, CurrentDateTimeIsLocalShortDateAndTime) {
 
 TEST_F(NineHoursEast, ListFilesWithDetails) {
     std::string dir = platform::testing::MakeTempDir("details");
-    auto win = [&](const std::string& name) { return CString(platform::ToWindowsPath(dir + "/" + name).c_str()); };
+    auto win = [&](const std::string& name) {
+        return CString(platform::ToWindowsPath(dir + "/" + name).c_str());
+    };
     struct File {
         const char* name;
         size_t size;
@@ -342,7 +344,8 @@ TEST_F(NineHoursEast, ListFilesWithDetails) {
     };
     for (const File& f : files) {
         platform::testing::WriteFile(dir + "/" + f.name, std::string(f.size, 'x'));
-        HANDLE h = CreateFileA(win(f.name), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = CreateFileA(win(f.name), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
         EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &f.written));
         CloseHandle(h);

@@ -225,8 +225,10 @@ TEST_F(UiTest, HelpAndShellRequestsAreRecorded) {
     WinHelpA(nullptr, "C:\\x\\a.hlp", HELP_CONTEXTPOPUP, 0x80DD03EB);
     HtmlHelpA(nullptr, "C:\\x\\b.chm", HH_HELP_CONTEXT, 12);
     ShellExecuteA(nullptr, "open", "http://example.invalid/", nullptr, nullptr, SW_SHOWNORMAL);
+    CtxhelpContextHelp(nullptr, nullptr, 0);
     const auto& r = platform::HelpRecords();
-    ASSERT_EQ(r.size(), 3u);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[3].kind, "Ctxhelp");
     EXPECT_EQ(r[0].kind, "WinHelp");
     EXPECT_EQ(r[0].command, static_cast<UINT>(HELP_CONTEXTPOPUP));
     EXPECT_EQ(r[0].data, 0x80DD03EBu);
