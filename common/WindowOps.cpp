@@ -165,14 +165,8 @@ int ShowDialogControlHelp(CWnd* dialog, HELPINFO* info, BOOL flag) {
         LRESULT context = dialog->SendMessage(WM_HELPHITTEST);
         if (CWinApp* app = AfxGetApp()) app->WinHelp(static_cast<DWORD_PTR>(context), HELP_CONTEXT);
     } else {
-        // The context-help library's entry (ordinal 5) when that library is loaded.
-        using ContextHelpFn = void (*)(HWND, HWND, int);
-        HMODULE lib = GetModuleHandleA("Ctxhelp");
-        auto entry = lib ? reinterpret_cast<ContextHelpFn>(GetProcAddress(lib, "#5")) : nullptr;
-        if (entry) {
-            CWnd* control = info ? dialog->GetDlgItem(info->iCtrlId) : nullptr;
-            entry(dialog->m_hWnd, control ? control->m_hWnd : nullptr, 0);
-        }
+        CWnd* control = info ? dialog->GetDlgItem(info->iCtrlId) : nullptr;
+        CtxhelpContextHelp(dialog->m_hWnd, control ? control->m_hWnd : nullptr, 0);
     }
     return 1;
 }

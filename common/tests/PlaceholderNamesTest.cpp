@@ -1,5 +1,6 @@
 #include "common/PlaceholderNames.h"
 
+#include "common/PlaceholderDescriptions.h"
 #include "common/PlaceholderSearch.h"
 #include "common/tests/UiTestResources.h"
 
@@ -49,6 +50,15 @@ TEST(PlaceholderNamesTest, NamesAndLookups) {
     EXPECT_EQ(FindPlaceholderName("TD", PlaceholderShortNameTable), 7);
     EXPECT_EQ(FindPlaceholderName("PN", PlaceholderShortNameTable), 11);
     EXPECT_EQ(FindPlaceholderName("projdir", PlaceholderNameTable), -1); // exact, case counts
+}
+
+TEST(PlaceholderNamesTest, EveryDescriptionIdHasItsText) {
+    for (int i = 0; PlaceholderDescriptionIds[i]; ++i) {
+        bool found = false;
+        for (const auto& s : kPlaceholderDescriptionStrings)
+            if (s.id == PlaceholderDescriptionIds[i]) found = s.text && *s.text;
+        EXPECT_TRUE(found) << PlaceholderDescriptionIds[i];
+    }
 }
 
 TEST(PlaceholderNamesTest, DescriptionsComeFromTheStringTable) {

@@ -84,9 +84,20 @@ TEST(WindowOpsTest, DialogControlHelp) {
     ASSERT_EQ(platform::HelpRecords().size(), 1u);
     EXPECT_EQ(platform::HelpRecords()[0].command, static_cast<UINT>(HELP_CONTEXT));
     EXPECT_EQ(platform::HelpRecords()[0].file, "C:\\app.hlp");
-    platform::ClearHelpRecords();
-    EXPECT_EQ(ShowDialogControlHelp(&dialog, &info, TRUE), 1); // the context-help library is absent
-    EXPECT_TRUE(platform::HelpRecords().empty());
+    // F1 with the flag set, or help asked without F1: the context-help library's entry for the control.
+    CEdit field;
+    field.Create(WS_VISIBLE, RECT{0, 0, 50, 20}, &dialog, 1003);
+    info.iCtrlId = 1003;
+    for (BOOL flag : {TRUE, FALSE}) {
+        ui.SetKeyDown(VK_F1, flag != FALSE);
+        platform::ClearHelpRecords();
+        EXPECT_EQ(ShowDialogControlHelp(&dialog, &info, flag), 1);
+        ASSERT_EQ(platform::HelpRecords().size(), 1u);
+        EXPECT_EQ(platform::HelpRecords()[0].kind, "Ctxhelp");
+        EXPECT_EQ(platform::HelpRecords()[0].data, 1003u);
+        EXPECT_EQ(platform::HelpRecords()[0].command, 0u);
+    }
+    field.DestroyWindow();
 }
 
 TEST(WindowOpsTest, IconsFromBitmapPairs) {

@@ -1,7 +1,10 @@
-// Wirelane.dll: the driver entry points, exported by name as plain functions.
+// Wirelane.dll: the driver entry points, exported by name as plain functions, and the component
+// frame's two exports, through which a host reaches the communications component.
 #include "driver/DriverState.h"
 #include "driver/Wirelane.h"
+#include "driver/comms/CommsInterface.h"
 #include "platform/win/WinTypes.h"
+#include "target/frame/ComponentApp.h"
 
 ZOR_EXPORT const char* ULE_Identify() {
     return wl::ULE_Identify();
@@ -138,11 +141,25 @@ ZOR_EXPORT int STRAND_EventSetCtl() {
     return wl::STRAND_EventSetCtl();
 }
 
+ZOR_EXPORT HRESULT LibraryRegister(IZRegistrar* registrar) {
+    return ComponentLibraryRegister(registrar);
+}
+ZOR_EXPORT HRESULT QueryInterface(REFIID riid, void** ppv) {
+    return ComponentQueryInterface(riid, ppv);
+}
+
 namespace {
 
 // The device object left when the library unloads goes with it.
 struct Unload {
     ~Unload() { FreeWirelaneState(); }
 } unload;
+
+const ComponentTableEntry g_componentTable[] = {
+    {&CLSID_CommsInterface, &g_commsInterface},
+    {nullptr, nullptr},
+};
+
+CComponentApp theApp(g_componentTable);
 
 } // namespace

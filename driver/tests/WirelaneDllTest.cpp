@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/Registrar.h"
+#include "platform/ide/Host.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Module.h"
@@ -144,6 +146,63 @@ TEST_F(WirelaneDll, NoDeviceWithUsbNone) {
     EXPECT_EQ(list, nullptr);
     EXPECT_EQ(terminate(), 11); // the end frame has no device to go to
     unsetenv("ZOR_USB");
+}
+
+// The component frame's exports reach the one communications object of the component table.
+TEST_F(WirelaneDll, QueryInterfaceReachesTheCommunicationsObject) {
+    auto query = Bind<HRESULT(REFIID, void**)>("QueryInterface");
+    ASSERT_NE(query, nullptr);
+
+    void* p = nullptr;
+    ASSERT_EQ(query(IID_IUnknown, &p), S_OK);
+    ASSERT_NE(p, nullptr);
+    auto* object = static_cast<IUnknown*>(p);
+    void* again = nullptr;
+    EXPECT_EQ(object->QueryInterface(IID_IUnknown, &again), S_OK);
+    EXPECT_EQ(again, p);
+    EXPECT_EQ(object->AddRef(), 1u); // the host never owns it
+    EXPECT_EQ(object->Release(), 0u);
+    void* second = nullptr;
+    EXPECT_EQ(query(IID_IUnknown, &second), S_OK);
+    EXPECT_EQ(second, p);
+
+    const IID unknownIds[] = {IID_IZRegistryClient, IID_IZComponent,
+                              platform::GuidOf("{00000000-0000-0000-0000-000000000046}")};
+    for (const IID& id : unknownIds) {
+        p = reinterpret_cast<void*>(1);
+        EXPECT_EQ(query(id, &p), E_NOINTERFACE);
+        EXPECT_EQ(p, nullptr);
+    }
+}
+
+TEST_F(WirelaneDll, LibraryRegisterRegistersNothing) {
+    auto libraryRegister = Bind<HRESULT(IZRegistrar*)>("LibraryRegister");
+    ASSERT_NE(libraryRegister, nullptr);
+    host::Registrar registrar;
+    EXPECT_EQ(libraryRegister(&registrar), E_NOINTERFACE);
+    EXPECT_TRUE(registrar.targets.empty());
+    EXPECT_TRUE(registrar.components.empty());
+}
+
+// Unloading with a connected device stops its pump and frees it (else its thread would run on in
+// unmapped code, or the sanitizers would see the leak); the library then loads afresh.
+TEST_F(WirelaneDll, UnloadWithAConnectedDeviceAndLoadAgain) {
+    for (int round = 0; round < 2; ++round) {
+        auto initialise = Bind<int(const char*, char***)>("ULE_Initialise");
+        auto select = Bind<int(int)>("ULE_Select");
+        auto query = Bind<HRESULT(REFIID, void**)>("QueryInterface");
+        ASSERT_FALSE(HasFailure());
+        char** list = nullptr;
+        ASSERT_EQ(initialise("USB interface", &list), 0);
+        ASSERT_EQ(select(0), 0);
+        void* p = nullptr;
+        EXPECT_EQ(query(IID_IUnknown, &p), S_OK);
+        EXPECT_NE(p, nullptr);
+
+        ASSERT_TRUE(FreeLibrary(module));
+        module = LoadLibraryA((platform::testing::BinDir() + "/Wirelane.dll").c_str());
+        ASSERT_NE(module, nullptr);
+    }
 }
 
 } // namespace

@@ -53,6 +53,21 @@ void ResetModuleStates() {
     t_state = nullptr;
 }
 
+BOOL InitializeModuleApplication(HMODULE module) {
+    AFX_MODULE_STATE* state = nullptr;
+    {
+        auto& s = States();
+        std::lock_guard<std::mutex> g(s.lock);
+        auto it = s.states.find(module);
+        if (it == s.states.end()) return TRUE;
+        state = it->second.get();
+        if (!state->m_pCurrentWinApp || state->m_bAppInitialized) return TRUE;
+        state->m_bAppInitialized = true;
+    }
+    AFX_MAINTAIN_STATE switched(state);
+    return state->m_pCurrentWinApp->InitInstance();
+}
+
 void AppWinHelp(HWND hwnd, DWORD_PTR data, UINT cmd) {
     CWinApp* app = AfxGetApp();
     ::WinHelpA(hwnd, app ? app->m_pszHelpFilePath : nullptr, cmd, data);
@@ -83,6 +98,7 @@ CWinApp::CWinApp(LPCTSTR appName) {
     // The application object belongs to the module whose code constructs it.
     m_state = StateOfModule(platform::ModuleFromAddress(__builtin_return_address(0)));
     m_state->m_pCurrentWinApp = this;
+    m_state->m_bAppInitialized = false;
     m_hInstance = m_state->m_hCurrentInstanceHandle;
     if (appName) {
         m_pszAppName = appName;
@@ -98,6 +114,22 @@ CWinApp::CWinApp(LPCTSTR appName) {
         m_pszAppName = name;
     }
     m_state->m_lpszCurrentAppName = m_pszAppName;
+    // The class library's start values: the module's name, its help file (".HLP" in place of the
+    // extension) and its profile (the name with ".INI").
+    char path[MAX_PATH] = {0};
+    GetModuleFileNameA(m_hInstance, path, MAX_PATH);
+    if (path[0]) {
+        CString full = path;
+        int slash = full.ReverseFind('\\');
+        int dot = full.ReverseFind('.');
+        CString stem = dot > slash ? full.Left(dot) : full;
+        m_strExeName = stem.Mid(slash + 1);
+        m_strHelpPath = stem + ".HLP";
+        m_strProfileName = m_strExeName + ".INI";
+        m_pszExeName = m_strExeName;
+        m_pszHelpFilePath = m_strHelpPath;
+        m_pszProfileName = m_strProfileName;
+    }
 }
 
 CWinApp::~CWinApp() {

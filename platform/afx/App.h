@@ -11,6 +11,7 @@ struct AFX_MODULE_STATE {
     HINSTANCE m_hCurrentInstanceHandle = nullptr;
     HINSTANCE m_hCurrentResourceHandle = nullptr;
     LPCTSTR m_lpszCurrentAppName = nullptr;
+    bool m_bAppInitialized = false;
 };
 
 // The state in force on this thread.
@@ -63,6 +64,9 @@ public:
 
 private:
     AFX_MODULE_STATE* m_state = nullptr;
+    CString m_strExeName;
+    CString m_strHelpPath;
+    CString m_strProfileName;
 };
 
 CWinApp* AfxGetApp();
@@ -82,4 +86,7 @@ void AppWinHelp(HWND hwnd, DWORD_PTR data, UINT cmd);
 HINSTANCE ModuleHandleOfAddress(const void* address);
 // Puts every module's resource handle back to its instance handle and leaves any switched state.
 void ResetModuleStates();
+// What the system does for a library once it is loaded (its static objects made): the library's
+// application object, if any, runs InitInstance, once. The module layer calls it after a load.
+BOOL InitializeModuleApplication(HMODULE module);
 } // namespace platform

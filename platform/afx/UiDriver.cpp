@@ -747,8 +747,7 @@ HWND HtmlHelpA(HWND caller, LPCSTR file, UINT command, DWORD_PTR data) {
     return caller ? caller : GetDesktopWindow();
 }
 
-BOOL CtxhelpContextHelp(HWND, HWND control, DWORD flags)
-{
+BOOL CtxhelpContextHelp(HWND, HWND control, DWORD flags) {
     Record(HelpRecord{"Ctxhelp", "", flags, static_cast<DWORD_PTR>(GetDlgCtrlID(control)), "", ""});
     return TRUE;
 }

@@ -1316,7 +1316,8 @@ HICON CWnd::SetIcon(HICON icon, BOOL big) {
 }
 
 int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) {
-    return ::MessageBoxA(m_hWnd, text, caption ? caption : "Error", type);
+    // As the class library does: the application name when no caption is given.
+    return ::MessageBoxA(m_hWnd, text, caption ? caption : AfxGetAppName(), type);
 }
 
 void CWnd::WinHelp(DWORD_PTR data, UINT cmd) {

@@ -5,7 +5,7 @@
 
 struct ComponentTableEntry {
     const CLSID* clsid; // null ends the table
-    IZRegistryClient* object;
+    IUnknown* object; // only its QueryInterface is called: an entry need not be a registry client
 };
 
 class CComponentManager {

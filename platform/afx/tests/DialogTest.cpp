@@ -252,6 +252,26 @@ TEST_F(UiTest, KeyStateAndFileDialogComeFromTheDriver) {
     EXPECT_EQ(ui.FileDialogs()[0].filter, "S-records (*.mot)|*.mot||");
 }
 
+TEST_F(UiTest, ConsoleDriverRunsDialogsFromItsInput) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* in = std::tmpfile();
+    std::fputs("type 1002 9\nshow\nclick 1009\n\n", in);
+    std::rewind(in);
+    platform::ConsoleUiDriver console(false, in, out);
+    platform::UiDriver* previous = platform::SetUiDriver(&console);
+    FormDialog dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK); // the empty line presses the default button
+    EXPECT_EQ(dlg.count, 9);
+    EXPECT_NE(std::find(dlg.events.begin(), dlg.events.end(), "action"), dlg.events.end());
+    platform::ConsoleUiDriver batch(true, nullptr, out);
+    platform::SetUiDriver(&batch);
+    FormDialog other;
+    EXPECT_EQ(other.DoModal(), IDOK);
+    platform::SetUiDriver(previous);
+    std::fclose(in);
+    std::fclose(out);
+}
+
 TEST(ConsoleDriverTest, BatchTakesDefaultsAndInteractiveReadsAnswers) {
     std::FILE* out = std::tmpfile();
     platform::ConsoleUiDriver batch(true, nullptr, out);

@@ -271,7 +271,9 @@ struct Component : IZRegistryClient, IZComponent {
 TEST(ComponentManager, WalksTheTableInOrder) {
     Component first(false, "first"), second(true, "second");
     const CLSID a = kTargetId, b = platform::GuidOf("{7CD18B11-9125-4488-9173-944AE11F85D1}");
-    const ComponentTableEntry table[] = {{&a, &first}, {&b, &second}, {nullptr, nullptr}};
+    const ComponentTableEntry table[] = {{&a, static_cast<IZRegistryClient*>(&first)},
+                                         {&b, static_cast<IZRegistryClient*>(&second)},
+                                         {nullptr, nullptr}};
     CComponentManager manager(table);
     host::Registrar registrar;
     EXPECT_EQ(E_NOINTERFACE, manager.RegisterAll(&registrar));

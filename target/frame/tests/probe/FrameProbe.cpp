@@ -46,7 +46,9 @@ private:
 
 ProbeComponent g_first(false, "first");
 ProbeComponent g_second(true, "second");
-const ComponentTableEntry g_table[] = {{&kFirst, &g_first}, {&kSecond, &g_second}, {nullptr, nullptr}};
+const ComponentTableEntry g_table[] = {{&kFirst, static_cast<IZRegistryClient*>(&g_first)},
+                                       {&kSecond, static_cast<IZRegistryClient*>(&g_second)},
+                                       {nullptr, nullptr}};
 
 class CProbeApp : public CComponentApp {
 public:

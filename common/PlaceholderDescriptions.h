@@ -1,0 +1,41 @@
+#pragma once
+// The description texts of the built-in placeholders (string ids 50004 to 50037), for the string
+// table of the component's resource library.
+#include "platform/afx/Resource.h"
+
+inline constexpr platform::ResString kPlaceholderDescriptionStrings[] = {
+    {50004, "User input or device details"},
+    {50005, "Full path of the current file"},
+    {50006, "Name of the current file"},
+    {50007, "Name of the current file without extension"},
+    {50008, "Folder of the current file"},
+    {50009, "Extension of the current file"},
+    {50010, "Installation folder of the IDE"},
+    {50011, "Temporary folder"},
+    {50012, "Folder of the workspace"},
+    {50013, "Name of the workspace"},
+    {50014, "Folder of the project"},
+    {50015, "Name of the project"},
+    {50016, "Name of the configuration"},
+    {50017, "Folder of the configuration"},
+    {50018, "Installation folder of the toolchain"},
+    {50019, "Folder of the program being debugged"},
+    {50020, "Name of the program being debugged"},
+    {50021, "Windows folder"},
+    {50022, "Windows system folder"},
+    {50023, "Current line number"},
+    {50024, "Folder of the tool"},
+    {50025, "Window handle of the IDE"},
+    {50026, "Process id of the IDE"},
+    {50027, "Current time"},
+    {50028, "Today's date as text"},
+    {50029, "Today's date as day, month, year"},
+    {50030, "Today's date as month, day, year"},
+    {50031, "Today's date as year, month, day"},
+    {50032, "Name of the user"},
+    {50033, "Cursor position"},
+    {50034, "Page number"},
+    {50035, "Left-aligned text"},
+    {50036, "Centred text"},
+    {50037, "Right-aligned text"},
+};
