@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/com/ComError.h"
+#include "target/frame/HostArray.h"
 
 CCustomPlaceholderInfo& CCustomPlaceholderInfo::operator=(const CCustomPlaceholderInfo& other) {
     if (this != &other) {
@@ -38,29 +39,16 @@ template <class Add> void ReadHostList(const VARIANT* source, Add add) {
     SafeArrayUnaccessData(psa);
 }
 
+// Description, name and value of each record back to back, then one empty element per record.
 void WriteHostList(const std::vector<const CCustomPlaceholderInfo*>& items, VARIANT* target) {
     ULONG n = static_cast<ULONG>(items.size());
-    SAFEARRAY* psa = SafeArrayCreateVector(VT_VARIANT, 0, 4 * n);
-    if (!psa) return;
-    VARIANT* elems = nullptr;
-    SafeArrayAccessData(psa, reinterpret_cast<void**>(&elems));
-    try {
-        for (ULONG k = 0; k < n; ++k) {
-            const CString* texts[3] = {&items[k]->m_strDescription, &items[k]->m_strName,
-                                       &items[k]->m_strValue};
-            for (ULONG j = 0; j < 3; ++j) {
-                elems[3 * k + j].vt = VT_BSTR;
-                elems[3 * k + j].bstrVal = _com_util::ConvertStringToBSTR(*texts[j]);
-            }
-        }
-    } catch (...) {
-        SafeArrayUnaccessData(psa);
-        SafeArrayDestroy(psa);
-        throw;
-    }
-    SafeArrayUnaccessData(psa);
-    target->vt = VT_ARRAY | VT_BSTR;
-    target->parray = psa;
+    frame::WriteHostArray(4 * n, 3 * n, VT_BSTR, target, [&](VARIANT& e, ULONG i) {
+        const CCustomPlaceholderInfo* item = items[i / 3];
+        const CString& text = i % 3 == 0   ? item->m_strDescription
+                              : i % 3 == 1 ? item->m_strName
+                                           : item->m_strValue;
+        e.bstrVal = _com_util::ConvertStringToBSTR(text);
+    });
 }
 
 } // namespace

@@ -37,6 +37,12 @@ template <class F> void ForEachEntry(LPCSTR folder, LPCSTR pattern, F&& visit) {
     }
 }
 
+// A folder reached through a link is listed but never entered: walks stay inside the folder they
+// were given (no deleting beyond it, no endless loops).
+bool CanEnter(const CFileFind& entry) {
+    return entry.IsDirectory() && !entry.MatchesMask(FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 bool IsPlainFolder(const CFileFind& entry) {
     return entry.IsDirectory() && !entry.IsHidden() && !entry.IsSystem();
 }
@@ -160,7 +166,7 @@ void DeleteFolderContents(LPCSTR folder, BOOL recurse) {
         CString path = entry.GetFilePath();
         if (entry.IsDirectory()) {
             if (recurse) {
-                DeleteFolderContents(path, TRUE);
+                if (CanEnter(entry)) DeleteFolderContents(path, TRUE);
                 RemoveDirectoryA(path);
             }
         } else {
@@ -201,7 +207,7 @@ void ListSubfolders(LPCSTR folder, CStringList& list, BOOL recurse) {
         if (!IsPlainFolder(entry)) return;
         CString path = entry.GetFilePath();
         list.AddTail(path);
-        if (recurse) ListSubfolders(path, list, TRUE);
+        if (recurse && CanEnter(entry)) ListSubfolders(path, list, TRUE);
     });
     if (wasEmpty) SortStringList(list, FALSE);
 }
@@ -217,7 +223,7 @@ void ListFolderContents(LPCSTR folder, CStringList* files, CStringList* folders,
         }
         if (exclusions && exclusions->Find(MakeLowerCopy(path))) return;
         if (folders) folders->AddTail(path);
-        if (recurse) ListFolderContents(path, files, folders, nullptr, TRUE);
+        if (recurse && CanEnter(entry)) ListFolderContents(path, files, folders, nullptr, TRUE);
     });
 }
 
@@ -229,7 +235,7 @@ ULONGLONG GetFolderSize(LPCSTR folder, BOOL recurse, CStringList* folders) {
             size += GetFileSizeOrZero(path);
         } else if (recurse) {
             if (folders) folders->AddTail(path);
-            size += GetFolderSize(path, TRUE, folders);
+            if (CanEnter(entry)) size += GetFolderSize(path, TRUE, folders);
         }
     });
     return size;
@@ -255,7 +261,7 @@ int FindFilesByExtension(LPCSTR folder, LPCSTR extension, BOOL recurse, CStringL
         ForEachEntry(current, "*.*", [&](CMbcsFileFind& entry) {
             CString path = entry.GetFilePath();
             if ((recurse || !top) && entry.IsDirectory()) {
-                pending.push_back(path);
+                if (CanEnter(entry)) pending.push_back(path);
                 return;
             }
             if (path.GetLength() >= 4 && _stricmp(path.Right(4), ending) == 0) list.AddTail(path);

@@ -1,5 +1,7 @@
 #include "common/PlaceholderNames.h"
 
+#include <cstring>
+
 #include "common/PlaceholderSearch.h"
 #include "platform/win/Mbstring.h"
 
@@ -50,6 +52,8 @@ CString GetPlaceholderDescription(int id) {
 
 int FindNextPlaceholder(LPCSTR text, CString& before, CString& name, CString& after, int start) {
     if (!text || _mbslen(ZorUc(text)) < 4) return 1;
+    // An offset outside the text finds nothing rather than reading past it.
+    if (start < 0 || static_cast<size_t>(start) > std::strlen(text)) return 1;
     const unsigned char* base = ZorUc(text);
     const unsigned char* p = base + start;
     const unsigned char* dollar = nullptr;

@@ -63,22 +63,25 @@ BOOL TryEvaluateValue(CString text, DWORD& destination, WORD radix) {
     return EvaluateValueText(destination, text, radix) == S_OK;
 }
 
-BOOL EvaluateFloatText(LPCSTR text, float& destination) {
+namespace {
+// A trimmed, non-blank text read by one of the service's floating-point slots; true on S_OK only.
+template <class F>
+BOOL EvaluateThroughHost(LPCSTR text, F& destination, HRESULT (IZDebuggerService::*slot)(BSTR, F*)) {
     CString trimmed = Trimmed(text);
     if (trimmed.IsEmpty()) return FALSE;
     IZDebuggerService* debugger = nullptr;
     if (FAILED(Lookup(IID_IZDebuggerService, debugger))) return FALSE;
     Text b(trimmed);
-    return debugger->EvaluateSingle(b, &destination) == S_OK;
+    return (debugger->*slot)(b, &destination) == S_OK;
+}
+} // namespace
+
+BOOL EvaluateFloatText(LPCSTR text, float& destination) {
+    return EvaluateThroughHost(text, destination, &IZDebuggerService::EvaluateSingle);
 }
 
 BOOL EvaluateDoubleText(LPCSTR text, double& destination) {
-    CString trimmed = Trimmed(text);
-    if (trimmed.IsEmpty()) return FALSE;
-    IZDebuggerService* debugger = nullptr;
-    if (FAILED(Lookup(IID_IZDebuggerService, debugger))) return FALSE;
-    Text b(trimmed);
-    return debugger->EvaluateDouble(b, &destination) == S_OK;
+    return EvaluateThroughHost(text, destination, &IZDebuggerService::EvaluateDouble);
 }
 
 namespace {

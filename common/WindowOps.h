@@ -6,6 +6,8 @@
 #include "platform/afx/Wnd.h"
 
 // Registered at load: "secComboExNewItem" and "secComboExApply"; and the library tag "MACR".
+// This object file is linked (and so registers them) only when the library references one of them,
+// e.g. with the link option -Wl,--undefined=g_secComboExNewItemMessage.
 extern UINT g_secComboExNewItemMessage;
 extern UINT g_secComboExApplyMessage;
 extern DWORD g_libraryTag;

@@ -14,38 +14,12 @@ TARNEX_USB* Usb() {
     return Wirelane().device.get();
 }
 
-// The firmware-update cycle: a counter from 4, decremented after each partial transfer and after
-// the successful write; a decrement that finds 0 fails.
-class UpdateBudget {
-public:
-    bool Take() {
-        if (counter_ == 0) return false;
-        --counter_;
-        return true;
-    }
-
-private:
-    int counter_ = 4;
-};
-
-// A transfer of exactly `count` bytes (or zero) against the update budget; -1 cancels.
-bool UpdateTransfer(TARNEX_USB& usb, UpdateBudget& budget, bool write, uint8_t* bytes, uint32_t count) {
-    for (;;) {
-        long r = write ? usb.Write(bytes, count, kBuffered) : usb.Read(bytes, count, kBuffered);
-        if (r == long(count) || r == 0) return true;
-        if (r < 0) {
-            usb.Cancel();
-            return false;
-        }
-        if (!budget.Take()) return false;
-    }
-}
-
-// A 64-byte status frame in a buffer of its own and its 64-byte reply.
-bool StatusExchange(TARNEX_USB& usb, uint8_t* frame, uint8_t* reply) {
-    UpdateBudget budget;
-    if (!UpdateTransfer(usb, budget, true, frame, 64) || !budget.Take()) return false;
-    return UpdateTransfer(usb, budget, false, reply, 64);
+// The firmware-update cycle: a counter from 4, taken by each partial transfer and by the successful
+// write; a take that finds 0 fails.
+bool StatusExchange(FrameExchange& x, uint8_t* frame, uint8_t* reply) {
+    int counter = 4;
+    if (!x.Transfer(true, frame, 64, counter) || counter-- == 0) return false;
+    return x.Transfer(false, reply, 64, counter);
 }
 
 int BlockStatusCommand(uint32_t code, uint16_t* out) {
@@ -56,14 +30,14 @@ int BlockStatusCommand(uint32_t code, uint16_t* out) {
     uint8_t* p = FrameExchange::BeginBlock(frame, 16, code);
     PutBigEndian(p, kBlockTrailer, 4);
     FrameExchange::SetHeader(frame, x.NextUpdateSequence(), 64);
-    if (!StatusExchange(*usb, frame, reply)) return -1;
+    if (!StatusExchange(x, frame, reply)) return -1;
     *out = GetLittleEndian16(reply + 14);
     return 0;
 }
 
 // Sends a frame as 64-byte packets; a partial packet restarts the frame (at most 5 times). Then
 // the 64-byte reply, repeated while the same counter allows.
-bool PacketExchange(TARNEX_USB& usb, uint8_t* frame, uint32_t length, uint8_t* reply) {
+bool PacketExchange(TARNEX_USB& usb, FrameExchange& x, uint8_t* frame, uint32_t length, uint8_t* reply) {
     int counter = 4;
     uint32_t offset = 0;
     while (offset < length) {
@@ -80,16 +54,7 @@ bool PacketExchange(TARNEX_USB& usb, uint8_t* frame, uint32_t length, uint8_t* r
         --counter;
         offset = 0;
     }
-    for (;;) {
-        long r = usb.Read(reply, 64, kBuffered);
-        if (r < 0) {
-            usb.Cancel();
-            return false;
-        }
-        if (r == 64 || r == 0) return true;
-        if (counter == 0) return false;
-        --counter;
-    }
+    return x.Transfer(false, reply, 64, counter);
 }
 
 int ImageDownload(uint32_t code, uint32_t blockLength, uint32_t total, uint8_t* data, uint32_t value) {
@@ -148,7 +113,7 @@ int PreEraseWrite_Erase(uint8_t mode, uint16_t* out) {
     uint8_t frame[64] = {}, reply[64] = {};
     frame[4] = mode ? 0x48 : 0x58;
     FrameExchange::SetHeader(frame, x.NextUpdateSequence(), 64);
-    if (!StatusExchange(*usb, frame, reply)) return -1;
+    if (!StatusExchange(x, frame, reply)) return -1;
     *out = GetLittleEndian16(reply + 6);
     return 0;
 }
@@ -169,7 +134,7 @@ int ProgDownload(uint32_t count, void* data, uint8_t flag) {
     frame[7 + count] = 0;
     std::memset(frame + 8 + count, 0, padding);
     uint8_t reply[64] = {};
-    if (!PacketExchange(*usb, frame, length, reply)) return -1;
+    if (!PacketExchange(*usb, x, frame, length, reply)) return -1;
     std::memcpy(data, reply + 4, 2);
     return 0;
 }
@@ -190,7 +155,7 @@ int AdapterProgramDownload(uint32_t address, void* data, uint16_t flag) {
         frame[1034] = uint8_t(flag);
     }
     uint8_t reply[64] = {};
-    if (!PacketExchange(*usb, frame, length, reply)) return -1;
+    if (!PacketExchange(*usb, x, frame, length, reply)) return -1;
     std::memcpy(data, reply + 6, 2);
     return 0;
 }

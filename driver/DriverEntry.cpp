@@ -46,58 +46,29 @@ TARNEX_USB& Device() {
     return *s.device;
 }
 
-// Builds the start frame again for each of up to five write attempts; -1, or the units left.
-int SendStartFrame(TARNEX_USB& usb, FrameExchange& x, uint8_t* frame, bool setTimeout) {
-    for (int units = 5;;) {
-        if (units == 0) return -1;
-        --units;
+// The start handshake's exchange: the rebuilt-frame cycle, then the 64-byte reply read while the
+// units left after the write allow.
+bool StartExchange(TARNEX_USB& usb, uint8_t* reply, bool setTimeout) {
+    FrameExchange x(usb);
+    uint8_t frame[64];
+    int units = x.SendRebuilt(frame, [&](uint8_t* f) {
         if (setTimeout) usb.SetSkorraTimeout(3);
-        std::memset(frame, 0, 64);
-        uint8_t* p = FrameExchange::BeginBlock(frame, 32, 0x80000000u);
+        uint8_t* p = FrameExchange::BeginBlock(f, 32, 0x80000000u);
         std::memcpy(p, kGreeting, 16);
         PutBigEndian(p + 16, kBlockTrailer, 4);
-        FrameExchange::SetHeader(frame, x.NextSequence(), 64);
-        long r = usb.Write(frame, 64, kBuffered);
-        if (r < 0) {
-            usb.Cancel();
-            return -1;
-        }
-        if (r == 64 || r == 0) return units == 0 ? -1 : units;
-    }
-}
-
-// The 64-byte reply, a partial read repeated while the units allow.
-bool ReadStartReply(TARNEX_USB& usb, int units, uint8_t* reply) {
-    for (;;) {
-        long r = usb.Read(reply, 64, kBuffered);
-        if (r < 0) {
-            usb.Cancel();
-            return false;
-        }
-        if (r == 64 || r == 0) return true;
-        if (units == 0) return false;
-        --units;
-    }
+    });
+    return units > 0 && x.Transfer(false, reply, 64, units);
 }
 
 // The end frame: up to five attempts, each built again; no reply.
 bool SendEndFrame(TARNEX_USB& usb) {
     FrameExchange x(usb);
     uint8_t frame[64];
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        std::memset(frame, 0, sizeof frame);
-        uint8_t* p = FrameExchange::BeginBlock(frame, 24, 0x80010000u);
+    return x.SendRebuilt(frame, [](uint8_t* f) {
+        uint8_t* p = FrameExchange::BeginBlock(f, 24, 0x80010000u);
         std::memcpy(p, "USB END", 8);
         PutBigEndian(p + 8, kBlockTrailer, 4);
-        FrameExchange::SetHeader(frame, x.NextSequence(), 64);
-        long r = usb.Write(frame, 64, kBuffered);
-        if (r == 64 || r == 0) return true;
-        if (r < 0) {
-            usb.Cancel();
-            return false;
-        }
-    }
-    return false;
+    }) >= 0;
 }
 
 } // namespace
@@ -216,10 +187,8 @@ int ULE_ConnectCheck() {
     auto& s = Wirelane();
     if (!s.device) return ULE_ILLEGAL_INTERFACE;
     TARNEX_USB& usb = *s.device;
-    FrameExchange x(usb);
-    uint8_t frame[64], reply[64] = {};
-    int units = SendStartFrame(usb, x, frame, true);
-    if (units < 0 || !ReadStartReply(usb, units, reply)) return ULE_ILLEGAL_INTERFACE;
+    uint8_t reply[64] = {};
+    if (!StartExchange(usb, reply, true)) return ULE_ILLEGAL_INTERFACE;
     usb.SetSkorraTimeout(30);
     if (std::memcmp(reply + 16, "ERROR OVERCURRENT", 18) == 0) return ULE_OVERCURRENT;
     if (std::memcmp(reply + 16, "USB CONNECTION OK", 18) == 0) return ULE_OK;
@@ -229,11 +198,8 @@ int ULE_ConnectCheck() {
 int Version_Check(uint32_t* out) {
     auto& s = Wirelane();
     if (!s.device || !out) return -1;
-    TARNEX_USB& usb = *s.device;
-    FrameExchange x(usb);
-    uint8_t frame[64], reply[64] = {};
-    int units = SendStartFrame(usb, x, frame, false);
-    if (units < 0 || !ReadStartReply(usb, units, reply)) return -1;
+    uint8_t reply[64] = {};
+    if (!StartExchange(*s.device, reply, false)) return -1;
     std::memcpy(out, reply + 4, 40);
     return 0;
 }

@@ -113,32 +113,11 @@ int CPU_StatusRead(uint32_t* out) {
     if (!usb || !out) return -1;
     FrameExchange x(*usb);
     uint8_t frame[64], reply[64] = {};
-    int units = 5;
-    for (;;) {
-        if (units == 0) return -1;
-        --units;
-        std::memset(frame, 0, sizeof frame);
-        uint8_t* p = FrameExchange::BeginBlock(frame, 16, 0x80040000u);
+    int units = x.SendRebuilt(frame, [](uint8_t* f) {
+        uint8_t* p = FrameExchange::BeginBlock(f, 16, 0x80040000u);
         PutBigEndian(p, kBlockTrailer, 4);
-        FrameExchange::SetHeader(frame, x.NextSequence(), 64);
-        long r = usb->Write(frame, 64, kBuffered);
-        if (r < 0) {
-            usb->Cancel();
-            return -1;
-        }
-        if (r == 64 || r == 0) break;
-    }
-    if (units == 0) return -1;
-    for (;;) {
-        long r = usb->Read(reply, 64, kBuffered);
-        if (r < 0) {
-            usb->Cancel();
-            return -1;
-        }
-        if (r == 64 || r == 0) break;
-        if (units == 0) return -1;
-        --units;
-    }
+    });
+    if (units <= 0 || !x.Transfer(false, reply, 64, units)) return -1;
     std::memcpy(out, reply + 4, 24);
     return 0;
 }

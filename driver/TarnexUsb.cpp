@@ -459,20 +459,9 @@ long TARNEX_USB::Read(void* buffer, unsigned long count, void*) {
     unsigned long rest = count - taken;
     unsigned long request = (rest + readPacket_ - 1) / readPacket_ * readPacket_;
     if (request > sizeof readBuffer_) request = sizeof readBuffer_ / readPacket_ * readPacket_;
-    HANDLE h = handle_.load();
-    readOv_.Offset = readOv_.OffsetHigh = 0;
-    DWORD got = 0;
-    if (!ReadFile(h, readBuffer_, DWORD(request), nullptr, &readOv_)) {
-        if (GetLastError() != ERROR_IO_PENDING ||
-            WaitForSingleObject(readEvent_, DWORD(timeout_) * 1000u) != WAIT_OBJECT_0) {
-            CancelIo(h);
-            return -1;
-        }
-    }
-    if (!GetOverlappedResult(h, &readOv_, &got, FALSE)) {
-        CancelIo(h);
-        return -1;
-    }
+    long received = Transfer(false, readBuffer_, request, readOv_, readEvent_);
+    if (received < 0) return -1;
+    unsigned long got = static_cast<unsigned long>(received);
     if (got > rest) {
         RingPut(Wirelane().leftover, readBuffer_ + rest, uint32_t(got - rest));
         std::memcpy(out, readBuffer_, rest);
@@ -483,17 +472,20 @@ long TARNEX_USB::Read(void* buffer, unsigned long count, void*) {
 }
 
 long TARNEX_USB::Write(const void* buffer, unsigned long count, void*) {
+    return Transfer(true, const_cast<void*>(buffer), count, writeOv_, writeEvent_);
+}
+
+// One overlapped transfer on the device, waited for at most the time-out (as an unsigned count of
+// milliseconds, so -1 seconds waits 4294966296 ms); the bytes moved, or -1 with the I/O cancelled.
+long TARNEX_USB::Transfer(bool write, void* buffer, unsigned long count, OVERLAPPED& ov, HANDLE event) {
     HANDLE h = handle_.load();
-    writeOv_.Offset = writeOv_.OffsetHigh = 0;
+    ov.Offset = ov.OffsetHigh = 0;
+    BOOL started = write ? WriteFile(h, buffer, DWORD(count), nullptr, &ov)
+                         : ReadFile(h, buffer, DWORD(count), nullptr, &ov);
     DWORD done = 0;
-    if (!WriteFile(h, buffer, DWORD(count), nullptr, &writeOv_)) {
-        if (GetLastError() != ERROR_IO_PENDING ||
-            WaitForSingleObject(writeEvent_, DWORD(timeout_) * 1000u) != WAIT_OBJECT_0) {
-            CancelIo(h);
-            return -1;
-        }
-    }
-    if (!GetOverlappedResult(h, &writeOv_, &done, FALSE)) {
+    if ((!started && (GetLastError() != ERROR_IO_PENDING ||
+                      WaitForSingleObject(event, DWORD(timeout_) * 1000u) != WAIT_OBJECT_0)) ||
+        !GetOverlappedResult(h, &ov, &done, FALSE)) {
         CancelIo(h);
         return -1;
     }

@@ -119,6 +119,7 @@ private:
     int UsbIoctlRead();
     int UsbIoctlComplete();
     void CloseDevice();
+    long Transfer(bool write, void* buffer, unsigned long count, OVERLAPPED& ov, HANDLE event);
 
     int timeout_ = -1;
     OVERLAPPED writeOv_ = {};

@@ -1,5 +1,6 @@
 #include "driver/UsbFrame.h"
 
+#include <cstring>
 #include <utility>
 
 #include "driver/DriverState.h"
@@ -96,7 +97,8 @@ void FrameExchange::TransferFailed() {
     if (flag_ == LinkFlag::Channel) usb_.frame.linkFailed = 1;
 }
 
-bool FrameExchange::Step(bool write, uint8_t* bytes, uint32_t count, uint16_t* continuationSequence) {
+bool FrameExchange::Step(bool write, uint8_t* bytes, uint32_t count, uint16_t* continuationSequence,
+                         int& budget) {
     for (;;) {
         long r = write ? usb_.Write(bytes, count, kBuffered) : usb_.Read(bytes, count, kBuffered);
         if (r == long(count) || r == 0) return true;
@@ -104,19 +106,39 @@ bool FrameExchange::Step(bool write, uint8_t* bytes, uint32_t count, uint16_t* c
             TransferFailed();
             return false;
         }
-        if (budget_ <= 0) return false;
-        --budget_;
+        if (budget <= 0) return false;
+        --budget;
         // A repeated continuation goes out again with a new sequence number.
         if (continuationSequence) SetHeader(bytes, NextSequence(), uint16_t(count));
     }
 }
 
 bool FrameExchange::Send(const uint8_t* bytes, uint32_t count) {
-    return Step(true, const_cast<uint8_t*>(bytes), count, nullptr);
+    return Step(true, const_cast<uint8_t*>(bytes), count, nullptr, budget_);
 }
 
 bool FrameExchange::Receive(uint8_t* bytes, uint32_t count) {
-    return Step(false, bytes, count, nullptr);
+    return Step(false, bytes, count, nullptr, budget_);
+}
+
+bool FrameExchange::Transfer(bool write, uint8_t* bytes, uint32_t count, int& units) {
+    return Step(write, bytes, count, nullptr, units);
+}
+
+int FrameExchange::SendRebuilt(uint8_t* frame, const std::function<void(uint8_t* frame)>& build) {
+    for (int units = 5; units > 0;) {
+        --units;
+        std::memset(frame, 0, 64);
+        build(frame);
+        SetHeader(frame, NextSequence(), 64);
+        long r = usb_.Write(frame, 64, kBuffered);
+        if (r < 0) {
+            TransferFailed();
+            return -1;
+        }
+        if (r == 64 || r == 0) return units;
+    }
+    return -1;
 }
 
 bool FrameExchange::SendSingle() {
@@ -132,7 +154,7 @@ bool FrameExchange::SendHeadAndContinuation() {
     uint8_t* continuation = Out() + 60;
     uint16_t sequence = NextSequence();
     SetHeader(continuation, sequence, uint16_t(rest));
-    return Step(true, continuation, rest, &sequence);
+    return Step(true, continuation, rest, &sequence, budget_);
 }
 
 bool FrameExchange::SendHeadAndRest() {

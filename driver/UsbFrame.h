@@ -3,6 +3,7 @@
 // sequence numbering, the ways a long frame goes on the wire and the exchange cycles with their
 // retry budgets. It moves bytes only through TARNEX_USB's Read, Write and Cancel.
 #include <cstdint>
+#include <functional>
 
 class TARNEX_USB;
 
@@ -42,6 +43,13 @@ public:
     // One step of the standard cycle: a partial transfer is repeated against the command's budget.
     bool Send(const uint8_t* bytes, uint32_t count);
     bool Receive(uint8_t* bytes, uint32_t count);
+    // The same against a budget of the caller's own: a partial transfer is repeated while `units`
+    // last, each repeat taking one.
+    bool Transfer(bool write, uint8_t* bytes, uint32_t count, int& units);
+    // The rebuilt-frame cycle's write: up to five attempts, each with the 64-byte frame zeroed, filled
+    // by `build` and given a new sequence number. Answers the units left once the write went out
+    // (0 when it took the last one), or -1.
+    int SendRebuilt(uint8_t* frame, const std::function<void(uint8_t* frame)>& build);
     // The frame in the outgoing buffer, its length word set: header, then the form's transfers.
     bool SendSingle();              // L <= 64 or form B
     bool SendHeadAndContinuation(); // form A
@@ -56,7 +64,7 @@ public:
     uint8_t* In();
 
 private:
-    bool Step(bool write, uint8_t* bytes, uint32_t count, uint16_t* continuationSequence);
+    bool Step(bool write, uint8_t* bytes, uint32_t count, uint16_t* continuationSequence, int& budget);
 
     TARNEX_USB& usb_;
     LinkFlag flag_;

@@ -106,29 +106,29 @@ bool EmulatorDevice::VendorRequest(const uint8_t setup[8], std::vector<uint8_t>&
     return true;
 }
 
-bool EmulatorDevice::Write(uint8_t endpoint, const uint8_t* data, size_t size) {
-    if (endpoint != 0x02) return false;
+long EmulatorDevice::Write(uint8_t endpoint, const uint8_t* data, size_t size) {
+    if (endpoint != 0x02) return -1;
     std::vector<Bytes> replies;
     bool remove = false;
     {
         std::lock_guard g(lock_);
-        if (logging_) {
-            log_.push_back({true, endpoint, Bytes(data, data + size)});
-            if (log_.size() > kLogLimit) log_.pop_front();
-        }
+        Record(true, endpoint, Bytes(data, data + size));
         if (fault_ == Fault::Removal) {
             fault_ = Fault::None;
             remove = true;
+        } else if (fault_ == Fault::PartialWrite) {
+            if (faultFrames_ > 0 && --faultFrames_ == 0) fault_ = Fault::None;
+            return long(size / 2);
         } else {
             firmware_.Receive(data, size, replies);
         }
     }
     if (remove) {
         if (remover_) remover_();
-        return false;
+        return -1;
     }
     if (!replies.empty()) Deliver(std::move(replies));
-    return true;
+    return long(size);
 }
 
 void EmulatorDevice::Deliver(std::vector<Bytes> replies) {
@@ -144,6 +144,9 @@ void EmulatorDevice::Deliver(std::vector<Bytes> replies) {
             g.unlock();
             timerWake_.notify_all();
             return;
+        case Fault::ZeroLength:
+            replies.insert(replies.begin(), Bytes());
+            break;
         case Fault::WrongLength:
             replies.resize(1);
             replies.front().resize(64);
@@ -154,14 +157,17 @@ void EmulatorDevice::Deliver(std::vector<Bytes> replies) {
             break;
         }
         for (auto& r : replies) {
-            if (logging_) {
-                log_.push_back({false, 0x81, r});
-                if (log_.size() > kLogLimit) log_.pop_front();
-            }
+            Record(false, 0x81, r);
             replies_.push_back(std::move(r));
         }
     }
     NotifyDataReady();
+}
+
+void EmulatorDevice::Record(bool out, uint8_t endpoint, const Bytes& bytes) {
+    if (!logging_) return;
+    log_.push_back({out, endpoint, bytes});
+    if (log_.size() > kLogLimit) log_.pop_front();
 }
 
 void EmulatorDevice::TimerLoop() {
@@ -179,7 +185,7 @@ void EmulatorDevice::TimerLoop() {
         std::vector<Bytes> replies = std::move(delayed_.front().second);
         delayed_.pop_front();
         for (auto& r : replies) {
-            if (logging_) log_.push_back({false, 0x81, r});
+            Record(false, 0x81, r);
             replies_.push_back(std::move(r));
         }
         g.unlock();
@@ -193,7 +199,7 @@ long EmulatorDevice::TryRead(uint8_t endpoint, uint8_t* data, size_t size) {
     if (endpoint != 0x81 || replies_.empty()) return -1; // the pump's endpoint never sends
     Bytes& front = replies_.front();
     size_t n = std::min(size, front.size() - replyOffset_);
-    std::memcpy(data, front.data() + replyOffset_, n);
+    if (n) std::memcpy(data, front.data() + replyOffset_, n); // a zero-length transfer may have no storage
     replyOffset_ += n;
     if (replyOffset_ == front.size()) {
         replies_.pop_front();

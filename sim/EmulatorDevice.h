@@ -16,10 +16,12 @@ namespace sim {
 
 enum class Fault {
     None,
-    NoReply,     // the replies of the next frames are dropped
-    SlowReply,   // the replies of the next frames come after a delay
-    WrongLength, // the next reply announces a frame length beyond the largest frame
-    Removal,     // the device is unplugged when the next frame arrives
+    NoReply,      // the replies of the next frames are dropped
+    SlowReply,    // the replies of the next frames come after a delay
+    WrongLength,  // the next reply announces a frame length beyond the largest frame
+    Removal,      // the device is unplugged when the next frame arrives
+    ZeroLength,   // the replies of the next frames follow a zero-length transfer
+    PartialWrite, // the next transfers break off after half their bytes, which the firmware drops
 };
 
 struct LoggedTransfer {
@@ -38,14 +40,14 @@ public:
     std::vector<uint8_t> ConfigurationDescriptor() override;
     bool StringDescriptor(uint8_t index, uint16_t language, std::u16string& text) override;
     bool VendorRequest(const uint8_t setup[8], std::vector<uint8_t>& answer) override;
-    bool Write(uint8_t endpoint, const uint8_t* data, size_t size) override;
+    long Write(uint8_t endpoint, const uint8_t* data, size_t size) override;
     long TryRead(uint8_t endpoint, uint8_t* data, size_t size) override;
 
     // The firmware; lock Lock() while touching it from a test once the device is attached.
     Emulator& Firmware() { return firmware_; }
     std::unique_lock<std::mutex> Lock() { return std::unique_lock(lock_); }
 
-    // `frames` frames (0: until cleared) are affected; delay for SlowReply.
+    // `frames` frames (transfers for PartialWrite; 0: until cleared) are affected; delay for SlowReply.
     void InjectFault(Fault fault, int frames = 1,
                      std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     void ClearFaults();
@@ -62,6 +64,7 @@ public:
 
 private:
     void Deliver(std::vector<Bytes> replies);
+    void Record(bool out, uint8_t endpoint, const Bytes& bytes); // lock_ held
     void TimerLoop();
 
     uint16_t product_;

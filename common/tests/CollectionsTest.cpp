@@ -1,5 +1,5 @@
 #include "common/Collections.h"
-
+#include "common/tests/ListItems.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,19 +7,9 @@
 
 namespace {
 
-using Strings = std::vector<std::string>;
-
-Strings Items(const CStringList& list) {
-    Strings out;
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-        out.push_back(list.GetNext(pos).GetString());
-    return out;
-}
-
-void Fill(CStringList& list, const Strings& items) {
-    for (const std::string& s : items)
-        list.AddTail(s.c_str());
-}
+using listitems::Fill;
+using listitems::Items;
+using listitems::Strings;
 
 std::vector<DWORD> Values(const CDWordArray& a) {
     return std::vector<DWORD>(a.GetData(), a.GetData() + a.GetSize());

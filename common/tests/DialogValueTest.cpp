@@ -84,6 +84,9 @@ TEST_F(DialogValueTest, InvalidTextsWarnKeepTheValueAndFocusTheField) {
         {"D'4294967296", 0, 16, "4294967296"},
         {"40000000000", 0, 8, "40000000000"},
         {"12", 0, 16, "12"}, // out of the range below
+        // Only D', B' and H' are prefixes here; O' is written by DDX_RadixValue, which reads
+        // through the host's evaluation.
+        {"O'17", 0, 8, "O'17"},
     };
     for (const Case& k : cases) {
         platform::ScriptedUiDriver local;

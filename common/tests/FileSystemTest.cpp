@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -9,20 +10,17 @@
 #include "common/FileTime.h"
 #include "common/MbText.h"
 #include "common/PathText.h"
+#include "common/tests/ListItems.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
 
 namespace {
 
-using Strings = std::vector<std::string>;
-using platform::testing::WriteFile;
+using listitems::Fill;
+using listitems::Items;
+using listitems::Strings;
 
-Strings Items(const CStringList& list) {
-    Strings out;
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-        out.emplace_back(list.GetNext(pos).str());
-    return out;
-}
+using platform::testing::WriteFile;
 
 // Folder walks report entries in the order the file system keeps them.
 Strings Sorted(const CStringList& list) {
@@ -94,6 +92,25 @@ TEST_F(FileSystemTest, DeleteAndEmptyFolders) {
     EXPECT_FALSE(IsFolder(W("d\\sub").c_str()));
     EXPECT_TRUE(IsFolderEmpty(W("d").c_str()));
     EXPECT_FALSE(IsFolderEmpty(W("missing").c_str()));
+}
+
+TEST_F(FileSystemTest, LinkedFoldersAreNeverEntered) {
+    Write("outside/keep.txt", "1");
+    Write("d/sub/x.txt", "22");
+    ASSERT_EQ(symlink((unix_ + "/outside").c_str(), (unix_ + "/d/link").c_str()), 0);
+    ASSERT_EQ(symlink((unix_ + "/d").c_str(), (unix_ + "/d/sub/loop").c_str()), 0);
+
+    CStringList folders;
+    ListSubfolders(W("d").c_str(), folders, TRUE);
+    EXPECT_EQ(Items(folders), (Strings{W("d\\link"), W("d\\sub"), W("d\\sub\\loop")}));
+    EXPECT_EQ(GetFolderSize(W("d").c_str(), TRUE), 2u);
+    CStringList found;
+    FindFilesByExtension(W("d").c_str(), "txt", TRUE, found);
+    EXPECT_EQ(Items(found), (Strings{W("d\\sub\\x.txt")}));
+
+    DeleteFolderContents(W("d").c_str(), TRUE);
+    EXPECT_TRUE(IsFolderEmpty(W("d").c_str())) << "the links themselves go";
+    EXPECT_TRUE(FileExists(W("outside\\keep.txt").c_str())) << "what a link points at stays";
 }
 
 TEST_F(FileSystemTest, Listings) {

@@ -4,28 +4,14 @@
 #include <vector>
 
 #include "common/PathTools.h"
+#include "common/tests/ListItems.h"
 #include "platform/win/CodePage.h"
 
 namespace {
 
-std::vector<std::string> Items(const CStringList& list) {
-    std::vector<std::string> out;
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-        out.emplace_back(list.GetNext(pos).GetString());
-    return out;
-}
-
-std::vector<std::string> Items(const CStringArray& array) {
-    std::vector<std::string> out;
-    for (int i = 0; i < array.GetSize(); ++i)
-        out.emplace_back(array[i].GetString());
-    return out;
-}
-
-void Fill(CStringList& list, std::initializer_list<const char*> items) {
-    for (const char* s : items)
-        list.AddTail(CString(s));
-}
+using listitems::Fill;
+using listitems::Items;
+using listitems::Strings;
 
 TEST(PathTools, TrailingSeparators) {
     CString s("C:\\dir");

@@ -35,6 +35,9 @@ TEST(PlaceholderNamesTest, FindNextPlaceholder) {
     CString b, n, a;
     EXPECT_EQ(FindNextPlaceholder("$$(A)$(B)", b, n, a, 1), 0);
     EXPECT_EQ(n, "B");
+    // An offset outside the text finds nothing.
+    EXPECT_EQ(FindNextPlaceholder("x$(PROJDIR)y", b, n, a, 40), 1);
+    EXPECT_EQ(FindNextPlaceholder("x$(PROJDIR)y", b, n, a, -1), 1);
 }
 
 TEST(PlaceholderNamesTest, NamesAndLookups) {

@@ -4,23 +4,14 @@
 #include <vector>
 
 #include "common/StringListText.h"
+#include "common/tests/ListItems.h"
 #include "platform/win/CodePage.h"
 
 namespace {
 
-std::vector<std::string> Items(const CStringList& list) {
-    std::vector<std::string> out;
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-        out.emplace_back(list.GetNext(pos).str());
-    return out;
-}
-
-void Fill(CStringList& list, std::initializer_list<const char*> items) {
-    for (const char* s : items)
-        list.AddTail(CString(s));
-}
-
-using Strings = std::vector<std::string>;
+using listitems::Fill;
+using listitems::Items;
+using listitems::Strings;
 
 TEST(StringListText, SplitTextToList) {
     struct {

@@ -1,5 +1,5 @@
 #include "common/StringLists.h"
-
+#include "common/tests/ListItems.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,26 +10,9 @@
 
 namespace {
 
-using Strings = std::vector<std::string>;
-
-Strings Items(const CStringList& list) {
-    Strings out;
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-        out.push_back(list.GetNext(pos).GetString());
-    return out;
-}
-
-Strings Items(const CStringArray& array) {
-    Strings out;
-    for (int i = 0; i < array.GetSize(); ++i)
-        out.push_back(array[i].GetString());
-    return out;
-}
-
-void Fill(CStringList& list, const Strings& items) {
-    for (const std::string& s : items)
-        list.AddTail(s.c_str());
-}
+using listitems::Fill;
+using listitems::Items;
+using listitems::Strings;
 
 Strings Block(const char* block) {
     Strings out;

@@ -84,6 +84,28 @@ TEST_F(ValueEvaluation, FloatTextsFromTheHostOrTheFallback) {
     EXPECT_EQ(E_NOINTERFACE, EvaluateValueText(v, "1", 16));
 }
 
+TEST_F(ValueEvaluation, FloatingPointInputIsReadByTheHost) {
+    ide.host.AddService(IID_IZDebuggerService, &ide.debugger); // the stand-in reads with strtod
+    struct Case {
+        const char* text;
+        BOOL ok;
+        double value;
+    } cases[] = {{" 2.5 ", TRUE, 2.5}, {"-1e3", TRUE, -1000.0}, {"x1", FALSE, 0}, {"", FALSE, 0}};
+    for (const Case& c : cases) {
+        double d = 0;
+        float f = 0;
+        EXPECT_EQ(c.ok, EvaluateDoubleText(c.text, d)) << c.text;
+        EXPECT_EQ(c.ok, EvaluateFloatText(c.text, f)) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(c.value, d) << c.text;
+            EXPECT_FLOAT_EQ(static_cast<float>(c.value), f) << c.text;
+        }
+    }
+    ide.host.RemoveService(IID_IZDebuggerService);
+    double d = 0;
+    EXPECT_FALSE(EvaluateDoubleText("2.5", d)); // no service
+}
+
 TEST_F(ValueEvaluation, AddressListKeepsTheServicesOrder) {
     // The stand-in's symbol service answers one match per known name.
     ide.evaluator.symbols["main"] = 0x1000;

@@ -200,6 +200,13 @@ TEST_F(Commands, LinkPacketsRoundTrip) {
     const uint8_t expect[8] = {packet[3], packet[2], packet[1], packet[0],
                                packet[7], packet[6], packet[5], packet[4]};
     EXPECT_EQ(std::memcmp(swapped, expect, 8), 0);
+    // A count short of a whole group turns the part it copied and writes nothing beyond it.
+    uint8_t partial[8];
+    std::memset(partial, 0xCC, sizeof partial);
+    ASSERT_EQ(wl::Q_LINK_RX(6, partial), 0);
+    const uint8_t expectPartial[8] = {packet[11], packet[10], packet[9], packet[8],
+                                      packet[13], packet[12], 0xCC,      0xCC};
+    EXPECT_EQ(std::memcmp(partial, expectPartial, 8), 0);
 }
 
 TEST_F(Commands, LinkPacketLengthRule) {

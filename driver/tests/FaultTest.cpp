@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 
 #include "driver/tests/WirelaneFixture.h"
 #include "platform/win/Clock.h"
@@ -58,6 +59,62 @@ TEST_F(Faults, SlowReplyWithinTheTimeoutSucceeds) {
     uint8_t back[4] = {};
     EXPECT_EQ(wl::ULE_ReadMemory(4, back, 0x400020, 4), 0);
     EXPECT_EQ(std::memcmp(back, buffer, 4), 0);
+}
+
+// A transfer that completes with zero bytes counts as done: the command goes on with what the
+// incoming buffer holds, and the reply that follows stays queued.
+TEST_F(Faults, ZeroByteCompletionDoesNotEndTheCommand) {
+    Connect();
+    uint8_t earlier[4] = {};
+    ASSERT_EQ(wl::Quenta_ReadMemory(4, earlier, 0x1000, 1), 0);
+    device->InjectFault(sim::Fault::ZeroLength);
+    uint8_t buffer[4] = {};
+    EXPECT_EQ(wl::ULE_ReadMemory(4, buffer, 0x400000, 1), 0);
+    EXPECT_EQ(std::memcmp(buffer, earlier, 4), 0);
+    EXPECT_EQ(Usb().frame.memoryFailed, 0);
+    EXPECT_EQ(device->PendingReplies(), 1u);
+}
+
+// Transfers that break off part-way are repeated within each cycle's budget: the rebuilt-frame
+// cycles build every attempt afresh with a new sequence number, the others resend the frame as it was.
+TEST_F(Faults, PartialTransfersWithinEachCyclesBudget) {
+    struct Case {
+        const char* command;
+        int partial; // transfers broken off before the first whole one
+        int result;
+        bool rebuilt;
+    } cases[] = {
+        {"handshake", 3, 0, true},     {"handshake", 4, 11, true}, // the write took the last unit
+        {"handshake", 5, 11, true},    {"end frame", 4, 0, true},      {"end frame", 5, 11, true},
+        {"memory write", 5, 0, false}, {"memory write", 6, -1, false}, {"sum check", 3, 0, false},
+        {"sum check", 4, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + ", " + std::to_string(c.partial) + " broken off");
+        ResetWirelaneState();
+        device.reset();
+        platform::usb::ResetDevices();
+        device = sim::DefaultEmulator();
+        ASSERT_TRUE(device);
+        Connect();
+        device->InjectFault(sim::Fault::PartialWrite, c.partial);
+        const std::string command = c.command;
+        uint8_t data[4] = {1, 2, 3, 4};
+        uint16_t sum = 0;
+        int result = command == "handshake"   ? wl::ULE_ConnectCheck()
+                     : command == "end frame" ? wl::ULE_Terminate()
+                     : command == "sum check" ? wl::SumCheck(&sum)
+                                              : wl::ULE_WriteMemory(4, data, 0x400000, 1);
+        EXPECT_EQ(result, c.result);
+        auto sent = Sent();
+        ASSERT_GE(sent.size(), size_t(c.partial));
+        for (size_t i = 1; i < sent.size(); ++i)
+            EXPECT_EQ(Header16(sent[i], 0), Header16(sent[0], 0) + (c.rebuilt ? i : 0)) << i;
+        if (Wirelane().device) {
+            EXPECT_EQ(Usb().frame.memoryFailed, 0); // a spent budget is no failed transfer
+            EXPECT_EQ(Usb().frame.lengthWord, 8);
+        }
+    }
 }
 
 TEST_F(Faults, MalformedLengthFailsCleanly) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "driver/tests/WirelaneFixture.h"
+#include "platform/win/Clock.h"
 #include "platform/win/Registry.h"
 
 namespace {
@@ -124,13 +125,8 @@ TEST_F(Management, ConfigurationTexts) {
     }
 }
 
-TEST_F(Management, ErrorTextsAndIdentification) {
-    EXPECT_STREQ(wl::ULE_DLLError(0), "NO ERROR.");
-    EXPECT_STREQ(wl::ULE_DLLError(11), "Illegal driver interface selected.");
-    EXPECT_STREQ(wl::ULE_DLLError(18), "UNKNOWN DLL ERROR CODE.");
-    EXPECT_STREQ(wl::ULE_DLLError(20), "Emulator is switched off or not connected");
-    EXPECT_STREQ(wl::ULE_DLLError(23), "USB Driver internal software error");
-    EXPECT_STREQ(wl::ULE_DLLError(-1), "USB Driver internal software error");
+// The error texts are checked through the built library (WirelaneDllTest.cpp).
+TEST_F(Management, Identification) {
     const char* text = nullptr;
     EXPECT_EQ(wl::LibraryType(&text), 0);
     EXPECT_STREQ(text, "Driver");
@@ -187,6 +183,25 @@ TEST_F(Management, SecondProductReenumeratesAfterItsProtocolRequest) {
     EXPECT_EQ(wl::Quenta_ReadMemory(4, buffer, 0x1000, 1), 0);
     EXPECT_EQ(wl::ULE_Terminate(), 0);
     platform::usb::RemoveDevice(0);
+}
+
+// The pump's endpoint never sends: a read of it stays pending until the one-second limit cancels it.
+TEST_F(Management, ControlRequestThatNeverCompletesGivesUpAfterOneSecond) {
+    platform::ScopedFakeClock clock;
+    HANDLE h = CreateFileA("\\\\.\\QiroUsb0", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OVERLAPPED, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    uint8_t buffer[64];
+    DWORD n = 77;
+    ULONGLONG start = GetTickCount64();
+    EXPECT_FALSE(DeviceIoControlWait(h, QIROUSB_READ_PIPE(2), nullptr, 0, buffer, sizeof buffer, &n));
+    EXPECT_EQ(GetTickCount64() - start, 1000u);
+    EXPECT_EQ(n, 77u);
+    // Nothing was left behind: the descriptor request that follows is answered at once.
+    uint8_t descriptor[18];
+    EXPECT_TRUE(ReadDeviceDescriptor(h, descriptor));
+    EXPECT_EQ(GetTickCount64() - start, 1000u);
+    CloseHandle(h);
 }
 
 TEST(UsbSupport, InstanceIdsAndPaths) {

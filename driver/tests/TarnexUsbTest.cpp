@@ -46,6 +46,31 @@ TEST_F(DeviceTest, ConnectFindsTheFirstSupportedInstanceBeyondTheScanRange) {
     platform::usb::RemoveDevice(15);
 }
 
+// An emulator whose descriptor names no string at all.
+class NamelessEmulator : public sim::EmulatorDevice {
+public:
+    std::vector<uint8_t> DeviceDescriptor() override {
+        auto d = EmulatorDevice::DeviceDescriptor();
+        d[14] = d[15] = d[16] = 0;
+        return d;
+    }
+};
+
+// It is named by the first instance id among the service's Enum entries, and opened by it.
+TEST_F(DeviceTest, DeviceWithoutStringsIsNamedByItsInstanceId) {
+    ASSERT_TRUE(platform::usb::AttachDevice(1, std::make_shared<NamelessEmulator>(), "6&1A2B3C4D&0&1"));
+    char** list = nullptr;
+    ASSERT_EQ(wl::ULE_Initialise("USB interface", &list), 0);
+    EXPECT_STREQ(list[0], "Tarnex USB Emulator: TX0001");
+    EXPECT_STREQ(list[1], "6&1A2B3C4D&0&1");
+    EXPECT_EQ(list[2], nullptr);
+    ASSERT_EQ(wl::ULE_Select(1), 0);
+    EXPECT_EQ(Usb().GetDeviceId(), 2);
+    EXPECT_EQ(wl::ULE_ConnectCheck(), 0);
+    EXPECT_EQ(wl::ULE_Terminate(), 0);
+    platform::usb::RemoveDevice(1);
+}
+
 TEST_F(DeviceTest, FixedAnswers) {
     TARNEX_USB usb;
     uint8_t b = 0;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/testing/TempRoot.h"
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Module.h"
+#include "platform/win/Thread.h"
 #include "sim/EmulatorDevice.h"
 
 namespace {
@@ -27,6 +30,7 @@ protected:
 
     void TearDown() override {
         if (module) FreeLibrary(module);
+        unsetenv("ZOR_USB");
         platform::usb::ResetDevices();
     }
 
@@ -102,37 +106,23 @@ TEST_F(WirelaneDll, DriverRoadAgainstTheSimulator) {
     EXPECT_STREQ(reinterpret_cast<const char*>(&log.back().bytes[16]), "USB END");
 }
 
+// The expected texts are kept as data beside the test, one "code|text" a line.
 TEST_F(WirelaneDll, ErrorTexts) {
     auto error = Bind<const char*(int)>("ULE_DLLError");
     ASSERT_NE(error, nullptr);
-    const char* texts[23] = {
-        "NO ERROR.",
-        "Read operation failed.",
-        "Write operation failed.",
-        "Communication Interface is busy.",
-        "Error occurred when scanning communication devices.",
-        "Communication Link Down.",
-        "Unknown Driver error.",
-        "Communication DLL error.",
-        "Communication DLL function is not available.",
-        "ASPI: no SCSI manager found in the system.",
-        "ASPI: cannot initialize ASPI manager.",
-        "Illegal driver interface selected.",
-        "SCSI: cannot allocation memory in dos low memory region.",
-        "SCSI: cannot release memory in dos low memory region.",
-        "ASPI: no ASPI found in the system.",
-        "ASPI: current system loaded ASPI manager do not support ASPI for Windows.",
-        "No available communication devices found.",
-        "ASPI: ASPI in window 3.x need to run in real mode.",
-        "UNKNOWN DLL ERROR CODE.",
-        "Cannot locate USB Driver",
-        "Emulator is switched off or not connected",
-        "Emulator is overcurrent condition",
-        "USB Driver interface not supported on Windows 3.x",
-    };
+    std::istringstream lines(
+        platform::testing::ReadFile(platform::testing::TestDataDir() + "/ErrorTexts.txt"));
+    std::string line;
+    std::set<int> codes;
+    while (std::getline(lines, line)) {
+        size_t bar = line.find('|');
+        ASSERT_NE(bar, std::string::npos) << line;
+        int code = std::stoi(line.substr(0, bar));
+        codes.insert(code);
+        EXPECT_STREQ(error(code), line.substr(bar + 1).c_str()) << code;
+    }
     for (int code = 0; code <= 22; ++code)
-        EXPECT_STREQ(error(code), texts[code]) << code;
-    EXPECT_STREQ(error(23), "USB Driver internal software error");
+        EXPECT_TRUE(codes.count(code)) << code;
 }
 
 TEST_F(WirelaneDll, NoDeviceWithUsbNone) {
@@ -145,7 +135,6 @@ TEST_F(WirelaneDll, NoDeviceWithUsbNone) {
     EXPECT_EQ(initialise("USB interface", &list), 16);
     EXPECT_EQ(list, nullptr);
     EXPECT_EQ(terminate(), 11); // the end frame has no device to go to
-    unsetenv("ZOR_USB");
 }
 
 // The component frame's exports reach the one communications object of the component table.
@@ -203,6 +192,20 @@ TEST_F(WirelaneDll, UnloadWithAConnectedDeviceAndLoadAgain) {
         module = LoadLibraryA((platform::testing::BinDir() + "/Wirelane.dll").c_str());
         ASSERT_NE(module, nullptr);
     }
+}
+
+// The device object starts its pump thread; an unload straight after must still find the pump
+// ended, never running in the unmapped library.
+TEST_F(WirelaneDll, UnloadRightAfterThePumpStarts) {
+    for (int round = 0; round < 20; ++round) {
+        auto select = Bind<int(int)>("ULE_Select");
+        ASSERT_NE(select, nullptr);
+        EXPECT_EQ(select(0), 5); // no device object yet: made now, with its pump
+        ASSERT_TRUE(FreeLibrary(module));
+        module = LoadLibraryA((platform::testing::BinDir() + "/Wirelane.dll").c_str());
+        ASSERT_NE(module, nullptr);
+    }
+    EXPECT_TRUE(platform::JoinAllThreads(5000));
 }
 
 } // namespace

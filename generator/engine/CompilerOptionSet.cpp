@@ -19,16 +19,6 @@ static_assert(sizeof(kCpuCodes) / sizeof(kCpuCodes[0]) == kCpuCodeCount + 1);
 
 const char kCpuPrefix[] = "S|CPU|";
 
-template <unsigned N> bool MatchEntry(const CString& item, const char* const (&entries)[N], int& index) {
-    for (unsigned i = 0; i < N; ++i) {
-        if (entries[i][0] != '\0' && item.Compare(entries[i]) == 0) {
-            index = static_cast<int>(i);
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 int CCpuOptionValue::GetCpuCodeCount() {
@@ -107,23 +97,17 @@ void CCompilerOptionSet::SetOptionText(CString text) {
         CString item = OptionItemMatchText(items[i]);
         CString cpu = item;
         if (ParseCpuItem(cpu)) continue;
-        if (MatchEntry(item, kRegisterParameters, m_registerParameters)) continue;
-        if (MatchEntry(item, kDoubleAsFloat, m_doubleAsFloat)) continue;
-        if (MatchEntry(item, kStructReturn, m_structReturn)) continue;
-        if (MatchEntry(item, kLongReturn, m_longReturn)) continue;
-        if (MatchEntry(item, kStackModel, m_stackModel)) continue;
-        if (MatchEntry(item, kExceptions, m_exceptions)) continue;
-        if (MatchEntry(item, kRtti, m_rtti)) continue;
-        if (MatchEntry(item, kBitOrder, m_bitOrder)) continue;
-        if (MatchEntry(item, kPacking, m_packing)) continue;
+        if (MatchOptionEntry(item, kRegisterParameters, m_registerParameters)) continue;
+        if (MatchOptionEntry(item, kDoubleAsFloat, m_doubleAsFloat)) continue;
+        if (MatchOptionEntry(item, kStructReturn, m_structReturn)) continue;
+        if (MatchOptionEntry(item, kLongReturn, m_longReturn)) continue;
+        if (MatchOptionEntry(item, kStackModel, m_stackModel)) continue;
+        if (MatchOptionEntry(item, kExceptions, m_exceptions)) continue;
+        if (MatchOptionEntry(item, kRtti, m_rtti)) continue;
+        if (MatchOptionEntry(item, kBitOrder, m_bitOrder)) continue;
+        if (MatchOptionEntry(item, kPacking, m_packing)) continue;
         if (ParseSbrItem(item)) continue;
-        int library = -1;
-        const char* const runtimeAndNew[4] = {kStandardLibrary[0], kStandardLibrary[1], kStandardLibrary[2],
-                                              kStandardLibrary[3]};
-        if (MatchEntry(item, runtimeAndNew, library)) {
-            m_libraries[library / 2] = library % 2;
-            continue;
-        }
+        if (MatchRuntimeLibraryItem(item, m_libraries)) continue;
         AppendOptionItem(m_otherItems, "[" + item + "]", ' ');
     }
     if (m_sbrModeIndex == 0) {

@@ -31,16 +31,6 @@ const char* const kPairEntries[14] = {
     "B|RTTI|1",
 };
 
-template <unsigned N> bool MatchEntry(const CString& item, const char* const (&entries)[N], int& index) {
-    for (unsigned i = 0; i < N; ++i) {
-        if (entries[i][0] != '\0' && item.Compare(entries[i]) == 0) {
-            index = static_cast<int>(i);
-            return true;
-        }
-    }
-    return false;
-}
-
 template <unsigned N> const char* Entry(const char* const (&entries)[N], int index) {
     return index >= 0 && index < static_cast<int>(N) ? entries[index] : "";
 }
@@ -65,22 +55,17 @@ void COptionList::SetOptionText(CString text) {
     SplitOptionItems(text, items);
     for (int i = 0; i < items.GetSize(); ++i) {
         CString item = OptionItemMatchText(items[i]);
-        if (MatchEntry(item, kCpuEntries, m_cpu)) continue;
-        if (MatchEntry(item, kEndianEntries, m_endian)) continue;
-        if (MatchEntry(item, kDivisionEntries, m_division)) continue;
-        if (MatchEntry(item, kFpuEntries, m_fpu)) continue;
-        if (MatchEntry(item, kRoundingEntries, m_rounding)) continue;
+        if (MatchOptionEntry(item, kCpuEntries, m_cpu)) continue;
+        if (MatchOptionEntry(item, kEndianEntries, m_endian)) continue;
+        if (MatchOptionEntry(item, kDivisionEntries, m_division)) continue;
+        if (MatchOptionEntry(item, kFpuEntries, m_fpu)) continue;
+        if (MatchOptionEntry(item, kRoundingEntries, m_rounding)) continue;
         int entry = -1;
-        if (MatchEntry(item, kPairEntries, entry)) {
+        if (MatchOptionEntry(item, kPairEntries, entry)) {
             m_pairs[entry / 2] = entry % 2;
             continue;
         }
-        const char* const runtimeAndNew[4] = {kStandardLibrary[0], kStandardLibrary[1], kStandardLibrary[2],
-                                              kStandardLibrary[3]};
-        if (MatchEntry(item, runtimeAndNew, entry)) {
-            m_libraries[entry / 2] = entry % 2;
-            continue;
-        }
+        if (MatchRuntimeLibraryItem(item, m_libraries)) continue;
         AppendOptionItem(m_otherItems, "[" + item + "]", ' ');
     }
 }

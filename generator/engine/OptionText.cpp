@@ -2,6 +2,7 @@
 
 #include "generator/engine/GeneratorPath.h"
 #include "generator/engine/GeneratorText.h"
+#include "generator/engine/OptionVocabulary.h"
 
 void AppendOptionItem(CString& text, CString item, char separator) {
     if (item.IsEmpty()) return;
@@ -22,6 +23,15 @@ void SplitOptionItems(const CString& text, CStringArray& items) {
 CString OptionItemMatchText(const CString& item) {
     CString inner = item.GetLength() >= 2 ? item.Mid(1, item.GetLength() - 2) : CString();
     return UnescapeAll(inner, "\"]");
+}
+
+bool MatchRuntimeLibraryItem(const CString& item, int* libraries) {
+    const char* const runtimeAndNew[4] = {kStandardLibrary[0], kStandardLibrary[1], kStandardLibrary[2],
+                                          kStandardLibrary[3]};
+    int entry = -1;
+    if (!MatchOptionEntry(item, runtimeAndNew, entry)) return false;
+    libraries[entry / 2] = entry % 2;
+    return true;
 }
 
 namespace {

@@ -11,6 +11,21 @@ void SplitOptionItems(const CString& text, CStringArray& items);
 // An item as the vocabulary spells it: brackets removed, doubled quotes and brackets collapsed.
 CString OptionItemMatchText(const CString& item);
 
+// The position of the vocabulary entry that spells the item in full; empty entries match nothing.
+template <unsigned N>
+bool MatchOptionEntry(const CString& item, const char* const (&entries)[N], int& index) {
+    for (unsigned i = 0; i < N; ++i) {
+        if (entries[i][0] != '\0' && item.Compare(entries[i]) == 0) {
+            index = static_cast<int>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A RUNTIME or NEW library item of the vocabulary sets that library's switch (0 or 1).
+bool MatchRuntimeLibraryItem(const CString& item, int* libraries);
+
 enum TargetOptionKind {
     TargetOptionInteger = 0,
     TargetOptionX = 1,

@@ -250,6 +250,15 @@ bool CProjectSettings::GetCpuSeriesList(int toolchainKind, CStringArray& list) {
     }
 }
 
+namespace {
+template <class Set> Set* NewOptionSet(const CString& text, int kind) {
+    auto* set = new Set;
+    set->SetOptionText(text);
+    set->m_kind = kind;
+    return set;
+}
+} // namespace
+
 void CProjectSettings::BuildOptionSets(bool lists) {
     CGeneratorContext* context = GetGeneratorContext();
     COptionParserLibrary* parser = context ? context->m_optionParserLibrary.get() : nullptr;
@@ -273,26 +282,17 @@ void CProjectSettings::BuildOptionSets(bool lists) {
             const char* phase = GetPhaseName(kind);
             CString key = CString(phase ? phase : "") + text;
             void* found = nullptr;
-            if (groups.Lookup(key, found)) {
+            if (!groups.Lookup(key, found)) {
                 if (lists)
-                    static_cast<COptionList*>(found)->m_files.Add(file);
+                    found = NewOptionSet<COptionList>(text, kind);
                 else
-                    static_cast<CCompilerOptionSet*>(found)->m_files.Add(file);
-                continue;
+                    found = NewOptionSet<CCompilerOptionSet>(text, kind);
+                groups.SetAt(key, found);
             }
-            if (lists) {
-                auto* set = new COptionList;
-                set->SetOptionText(text);
-                set->m_files.Add(file);
-                set->m_kind = kind;
-                groups.SetAt(key, set);
-            } else {
-                auto* set = new CCompilerOptionSet;
-                set->SetOptionText(text);
-                set->m_files.Add(file);
-                set->m_kind = kind;
-                groups.SetAt(key, set);
-            }
+            if (lists)
+                static_cast<COptionList*>(found)->m_files.Add(file);
+            else
+                static_cast<CCompilerOptionSet*>(found)->m_files.Add(file);
         }
     }
     CString projectText = haveCompiler ? compilerText : (haveAssembler ? assemblerText : CString());
@@ -339,55 +339,63 @@ void CProjectSettings::BuildOptionLists() {
     BuildOptionSets(true);
 }
 
+namespace {
+// Stores each set's text, formatted for the set's kind, for every file of the set; a kind without a
+// format is skipped.
+template <class Set, class Format>
+void StoreFormattedSets(const CPtrArray& sets, COptionParserLibrary& parser, Format format) {
+    for (int i = 0; i < sets.GetSize(); ++i) {
+        const auto* set = static_cast<const Set*>(sets[i]);
+        CString text;
+        if (!format(*set, text)) continue;
+        for (int f = 0; f < set->m_files.GetSize(); ++f)
+            parser.SetFileOption(set->m_kind, set->m_files[f], text);
+    }
+}
+} // namespace
+
 void CProjectSettings::FinishFamilyOptions() {
     CGeneratorContext* context = GetGeneratorContext();
     if (!context) return;
     COptionParserLibrary& parser = *context->m_optionParserLibrary;
     if (m_familyKind == FamilyVorta && !m_optionSetsAreLists) {
-        for (int i = 0; i < m_optionSets.GetSize(); ++i) {
-            auto* set = static_cast<CCompilerOptionSet*>(m_optionSets[i]);
-            CString text;
-            switch (set->m_kind) {
-            case 0:
-                text = set->FormatFull();
-                break;
-            case 3:
-                text = set->FormatCompiler();
-                break;
-            case 4:
-                text = set->FormatAssembler();
-                break;
-            case 5:
-                text = set->FormatLinker();
-                break;
-            default:
-                continue;
-            }
-            for (int f = 0; f < set->m_files.GetSize(); ++f)
-                parser.SetFileOption(set->m_kind, set->m_files[f], text);
-        }
+        StoreFormattedSets<CCompilerOptionSet>(m_optionSets, parser,
+                                               [](const CCompilerOptionSet& set, CString& text) {
+                                                   switch (set.m_kind) {
+                                                   case 0:
+                                                       text = set.FormatFull();
+                                                       return true;
+                                                   case 3:
+                                                       text = set.FormatCompiler();
+                                                       return true;
+                                                   case 4:
+                                                       text = set.FormatAssembler();
+                                                       return true;
+                                                   case 5:
+                                                       text = set.FormatLinker();
+                                                       return true;
+                                                   default:
+                                                       return false;
+                                                   }
+                                               });
     } else if (m_familyKind == FamilyKalyx && m_optionSetsAreLists) {
-        for (int i = 0; i < m_optionSets.GetSize(); ++i) {
-            auto* list = static_cast<COptionList*>(m_optionSets[i]);
-            CString text;
-            switch (list->m_kind) {
+        StoreFormattedSets<COptionList>(m_optionSets, parser, [](const COptionList& list, CString& text) {
+            switch (list.m_kind) {
             case 0:
-                text = list->FormatWithSpeed();
-                break;
+                text = list.FormatWithSpeed();
+                return true;
             case 3:
-                text = list->FormatFullWithItems();
-                break;
+                text = list.FormatFullWithItems();
+                return true;
             case 4:
-                text = list->FormatAssemblerWithItems();
-                break;
+                text = list.FormatAssemblerWithItems();
+                return true;
             case 5:
-                text = list->FormatItemsOnly();
-                break;
+                text = list.FormatItemsOnly();
+                return true;
             default:
-                continue;
+                return false;
             }
-            for (int f = 0; f < list->m_files.GetSize(); ++f)
-                parser.SetFileOption(list->m_kind, list->m_files[f], text);
-        }
+        });
     }
 }

@@ -67,7 +67,9 @@ TEST(Zorhost, RunsASessionScriptOnTheOutputFolder) {
     while (size_t n = fread(buf, 1, sizeof buf, pipe))
         out.append(buf, n);
     EXPECT_EQ(0, pclose(pipe));
-    EXPECT_NE(std::string::npos, out.find("LibraryRegister: ")); // TarnexTessel.dll was loaded
+    // TarnexTessel.dll was loaded: its table has no components yet, so registering succeeds and no
+    // component answers IZComponent.
+    EXPECT_NE(std::string::npos, out.find("LibraryRegister: 0x00000000\nConnect: 0x80004002\n")) << out;
     EXPECT_NE(std::string::npos, out.find("> echo first\nfirst\n"));
     EXPECT_NE(std::string::npos, out.find("halt: not available yet"));
     EXPECT_EQ(std::string::npos, out.find("never"));

@@ -55,6 +55,8 @@ public:
     LPCTSTR m_pszRegistryKey = nullptr;
     HINSTANCE m_hInstance = nullptr;
 
+    // A library's start-up: FALSE makes its load fail.
+    BOOL InitInstance() override { return TRUE; }
     virtual void WinHelp(DWORD_PTR data, UINT cmd = HELP_CONTEXT);
     virtual int DoMessageBox(LPCTSTR prompt, UINT type, UINT helpId);
     HCURSOR LoadStandardCursor(LPCTSTR name) const { return ::LoadCursorA(nullptr, name); }
@@ -87,6 +89,7 @@ HINSTANCE ModuleHandleOfAddress(const void* address);
 // Puts every module's resource handle back to its instance handle and leaves any switched state.
 void ResetModuleStates();
 // What the system does for a library once it is loaded (its static objects made): the library's
-// application object, if any, runs InitInstance, once. The module layer calls it after a load.
+// application object, if any, runs InitInstance, once, under the library's module state. The
+// module layer calls it after a load and fails the load when it answers FALSE.
 BOOL InitializeModuleApplication(HMODULE module);
 } // namespace platform

@@ -9,7 +9,13 @@ void AfxThrowArchiveException(int cause, LPCSTR fileName) {
 CArchive::CArchive(CFile* file, UINT mode) : m_file(file), m_mode(mode) {}
 
 CArchive::~CArchive() {
-    if (m_file && !(m_mode & bNoFlushOnDelete)) Close();
+    if (!m_file || (m_mode & bNoFlushOnDelete)) return;
+    // A destructor must not throw: a failed last flush ends here rather than ending the process.
+    try {
+        Close();
+    } catch (CException* e) {
+        e->Delete();
+    }
 }
 
 UINT CArchive::Read(void* buffer, UINT max) {

@@ -412,7 +412,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefaultProc(hwnd, msg, wParam, lParam);
 }
 
-UINT RegisterWindowMessageA(LPCSTR name) {
+namespace {
+// Registered message names (case-insensitive) and their ids; `add` registers a missing name.
+UINT WindowMessageId(LPCSTR name, bool add) {
     static std::mutex lock;
     static auto* names = new std::map<std::string, UINT>;
     if (!name || !*name) return 0;
@@ -420,10 +422,18 @@ UINT RegisterWindowMessageA(LPCSTR name) {
     auto key = Lower(name);
     auto it = names->find(key);
     if (it != names->end()) return it->second;
+    if (!add) return 0;
     UINT id = 0xC000 + static_cast<UINT>(names->size());
     (*names)[key] = id;
     return id;
 }
+} // namespace
+
+UINT RegisterWindowMessageA(LPCSTR name) { return WindowMessageId(name, true); }
+
+namespace platform {
+UINT FindRegisteredWindowMessage(LPCSTR name) { return WindowMessageId(name, false); }
+} // namespace platform
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menuOrId, HINSTANCE, LPVOID param) {

@@ -271,6 +271,10 @@ inline LRESULT SendDlgItemMessage(HWND dlg, int id, UINT msg, WPARAM wParam, LPA
     return SendDlgItemMessageA(dlg, id, msg, wParam, lParam);
 }
 UINT RegisterWindowMessageA(LPCSTR name);
+namespace platform {
+// The id of a message name registered before, or 0: lets tests see what a library registered at load.
+UINT FindRegisteredWindowMessage(LPCSTR name);
+} // namespace platform
 inline UINT RegisterWindowMessage(LPCSTR name) {
     return RegisterWindowMessageA(name);
 }

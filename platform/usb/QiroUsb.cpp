@@ -248,12 +248,13 @@ private:
     BOOL DoWrite(uint8_t endpoint, const void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov) {
         if (Gone()) return Fail(ERROR_DEVICE_NOT_CONNECTED);
         if (!endpoint || (endpoint & 0x80)) return Fail(ERROR_INVALID_PARAMETER);
-        if (!slot_->device->Write(endpoint, static_cast<const uint8_t*>(buffer), size)) {
+        long taken = slot_->device->Write(endpoint, static_cast<const uint8_t*>(buffer), size);
+        if (taken < 0) {
             if (Gone()) return Fail(ERROR_DEVICE_NOT_CONNECTED);
             return Fail(ERROR_GEN_FAILURE);
         }
-        if (done) *done = size;
-        if (ov) CompleteOverlapped(ov, 0, size);
+        if (done) *done = static_cast<DWORD>(taken);
+        if (ov) CompleteOverlapped(ov, 0, static_cast<DWORD>(taken));
         return TRUE;
     }
 

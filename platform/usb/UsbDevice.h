@@ -21,8 +21,9 @@ public:
     // A vendor control request (8-byte setup packet); the answer bytes, false when the device stalls.
     virtual bool VendorRequest(const uint8_t setup[8], std::vector<uint8_t>& answer) = 0;
 
-    // One OUT transfer to an endpoint; false when the device does not take it.
-    virtual bool Write(uint8_t endpoint, const uint8_t* data, size_t size) = 0;
+    // One OUT transfer to an endpoint: the bytes the device took (fewer than `size` when the transfer
+    // broke off part-way), or -1 when it does not take the transfer.
+    virtual long Write(uint8_t endpoint, const uint8_t* data, size_t size) = 0;
     // Takes up to `size` bytes of the endpoint's pending IN data. A transfer ends when `size` bytes are
     // delivered or at the end of what the device sent as one transfer (a short packet). Answers the
     // bytes delivered, or -1 when nothing is ready yet.

@@ -86,9 +86,9 @@ void Utf16ToUtf8(const char16_t* s, int n, std::string& out) {
     }
 }
 
-// iconv conversion; invalid input becomes the replacement given.
+// iconv conversion; invalid input becomes the replacement given, counted in `replaced`.
 bool IconvConvert(const char* to, const char* from, const char* in, size_t inLen, std::string& out,
-                  const char* replacement, size_t replLen, size_t inUnit) {
+                  const char* replacement, size_t replLen, size_t inUnit, size_t* replaced = nullptr) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
     char* src = const_cast<char*>(in);
@@ -101,6 +101,7 @@ bool IconvConvert(const char* to, const char* from, const char* in, size_t inLen
         out.append(buf, static_cast<size_t>(dst - buf));
         if (r == static_cast<size_t>(-1) && errno != E2BIG) {
             out.append(replacement, replLen);
+            if (replaced) ++*replaced;
             size_t skip = left < inUnit ? left : inUnit;
             src += skip;
             left -= skip;
@@ -108,6 +109,24 @@ bool IconvConvert(const char* to, const char* from, const char* in, size_t inLen
     }
     iconv_close(cd);
     return true;
+}
+
+// The size needed when dstLen is 0; else the converted text copied into the caller's buffer, or
+// ERROR_INSUFFICIENT_BUFFER when it does not fit.
+template <class Char>
+int Deliver(const std::basic_string<Char>& out, Char* dst, int dstLen) {
+    int need = static_cast<int>(out.size());
+    if (dstLen == 0) return need;
+    if (!dst) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (need > dstLen) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::memcpy(dst, out.data(), out.size() * sizeof(Char));
+    return need;
 }
 } // namespace
 
@@ -178,21 +197,14 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen, LPWS
                                                 (static_cast<unsigned char>(bytes[i + 1]) << 8)));
     } else if (cp == CP_UTF8) {
         if (platform::Utf8ToUtf16(src, srcLen, out, (flags & MB_ERR_INVALID_CHARS) != 0) < 0) {
-            SetLastError(1113); // ERROR_NO_UNICODE_TRANSLATION
+            SetLastError(ERROR_NO_UNICODE_TRANSLATION);
             return 0;
         }
     } else {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    int need = static_cast<int>(out.size());
-    if (dstLen == 0) return need;
-    if (need > dstLen) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    std::memcpy(dst, out.data(), out.size() * sizeof(char16_t));
-    return need;
+    return platform::Deliver(out, dst, dstLen);
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR src, int srcLen, LPSTR dst, int dstLen, LPCSTR defaultChar,
@@ -216,23 +228,17 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR src, int srcLen, LPSTR dst
             in.push_back(static_cast<char>(src[i] >> 8));
         }
         const char* repl = defaultChar ? defaultChar : "?";
-        size_t before = out.size();
-        platform::IconvConvert("CP932", "UTF-16LE", in.data(), in.size(), out, repl, std::strlen(repl), 2);
-        (void)before;
+        size_t replaced = 0;
+        platform::IconvConvert("CP932", "UTF-16LE", in.data(), in.size(), out, repl, std::strlen(repl), 2,
+                               &replaced);
+        if (usedDefault && replaced) *usedDefault = TRUE;
     } else if (cp == CP_UTF8) {
         platform::Utf16ToUtf8(src, srcLen, out);
     } else {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    int need = static_cast<int>(out.size());
-    if (dstLen == 0) return need;
-    if (need > dstLen) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    std::memcpy(dst, out.data(), out.size());
-    return need;
+    return platform::Deliver(out, dst, dstLen);
 }
 
 int lstrlenA(LPCSTR s) { return s ? static_cast<int>(std::strlen(s)) : 0; }

@@ -35,9 +35,21 @@ int lstrcmpiA(LPCSTR a, LPCSTR b);
 LPSTR lstrcpyA(LPSTR dst, LPCSTR src);
 LPSTR lstrcpynA(LPSTR dst, LPCSTR src, int max);
 LPSTR lstrcatA(LPSTR dst, LPCSTR src);
-#define lstrlen lstrlenA
-#define lstrcmp lstrcmpA
-#define lstrcmpi lstrcmpiA
-#define lstrcpy lstrcpyA
-#define lstrcpyn lstrcpynA
-#define lstrcat lstrcatA
+inline int lstrlen(LPCSTR s) {
+    return lstrlenA(s);
+}
+inline int lstrcmp(LPCSTR a, LPCSTR b) {
+    return lstrcmpA(a, b);
+}
+inline int lstrcmpi(LPCSTR a, LPCSTR b) {
+    return lstrcmpiA(a, b);
+}
+inline LPSTR lstrcpy(LPSTR dst, LPCSTR src) {
+    return lstrcpyA(dst, src);
+}
+inline LPSTR lstrcpyn(LPSTR dst, LPCSTR src, int max) {
+    return lstrcpynA(dst, src, max);
+}
+inline LPSTR lstrcat(LPSTR dst, LPCSTR src) {
+    return lstrcatA(dst, src);
+}

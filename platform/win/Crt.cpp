@@ -204,6 +204,11 @@ void _makepath(char* path, const char* drive, const char* dir, const char* fname
         if (*ext != '.') out += '.';
         out += ext;
     }
+    // The caller's buffer holds _MAX_PATH bytes: a longer path is refused, never written past it.
+    if (out.size() >= _MAX_PATH) {
+        errno = ERANGE;
+        out.clear();
+    }
     std::memcpy(path, out.c_str(), out.size() + 1);
 }
 

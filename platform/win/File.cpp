@@ -272,6 +272,19 @@ std::shared_ptr<FileObject> FileOf(HANDLE h) {
     return object;
 }
 
+// The common start of a read, write or control call: nothing transferred yet, an overlapped call
+// pending with its event reset.
+std::shared_ptr<FileObject> BeginTransfer(HANDLE h, LPDWORD done, LPOVERLAPPED ov) {
+    if (done) *done = 0;
+    auto f = FileOf(h);
+    if (f && ov) {
+        ov->Internal = STATUS_PENDING;
+        ov->InternalHigh = 0;
+        ResetEventIfAny(ov->hEvent);
+    }
+    return f;
+}
+
 // Characters of a name, each a string of one or two bytes.
 std::vector<std::string> Chars(const char* s) {
     std::vector<std::string> out;
@@ -417,6 +430,8 @@ DWORD AttributesOfUnixPath(const std::string& unixPath) {
     if (stat(unixPath.c_str(), &st) != 0 && lstat(unixPath.c_str(), &st) != 0) return INVALID_FILE_ATTRIBUTES;
     DWORD a = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
     if (IsReadOnlyMode(st)) a |= FILE_ATTRIBUTE_READONLY;
+    struct stat link;
+    if (lstat(unixPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) a |= FILE_ATTRIBUTE_REPARSE_POINT;
     std::string base = BaseName(unixPath);
     if (base.size() > 1 && base[0] == '.' && base != "..") a |= FILE_ATTRIBUTE_HIDDEN;
     return a;
@@ -512,39 +527,21 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
 }
 
 BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED ov) {
-    auto f = platform::FileOf(h);
-    if (done) *done = 0;
+    auto f = platform::BeginTransfer(h, done, ov);
     if (!f) return FALSE;
-    if (ov) {
-        ov->Internal = STATUS_PENDING;
-        ov->InternalHigh = 0;
-        platform::ResetEventIfAny(ov->hEvent);
-    }
     return f->Read(buffer, size, done, ov);
 }
 
 BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED ov) {
-    auto f = platform::FileOf(h);
-    if (done) *done = 0;
+    auto f = platform::BeginTransfer(h, done, ov);
     if (!f) return FALSE;
-    if (ov) {
-        ov->Internal = STATUS_PENDING;
-        ov->InternalHigh = 0;
-        platform::ResetEventIfAny(ov->hEvent);
-    }
     return f->Write(buffer, size, done, ov);
 }
 
 BOOL DeviceIoControl(HANDLE h, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
                      LPDWORD returned, LPOVERLAPPED ov) {
-    auto f = platform::FileOf(h);
-    if (returned) *returned = 0;
+    auto f = platform::BeginTransfer(h, returned, ov);
     if (!f) return FALSE;
-    if (ov) {
-        ov->Internal = STATUS_PENDING;
-        ov->InternalHigh = 0;
-        platform::ResetEventIfAny(ov->hEvent);
-    }
     return f->IoControl(code, in, inSize, out, outSize, returned, ov);
 }
 
@@ -749,6 +746,12 @@ BOOL RemoveDirectoryA(LPCSTR name) {
     if (upath.empty()) return FALSE;
     struct stat st;
     if (lstat(upath.c_str(), &st) != 0) return Fail(platform::MissingError(upath));
+    if (S_ISLNK(st.st_mode)) {
+        // A link to a folder goes as a link; its target stays untouched.
+        struct stat target;
+        if (stat(upath.c_str(), &target) != 0 || !S_ISDIR(target.st_mode)) return Fail(ERROR_DIRECTORY);
+        return unlink(upath.c_str()) == 0 ? TRUE : Fail(platform::ErrorFromErrno(errno));
+    }
     if (!S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
     if (rmdir(upath.c_str()) != 0) {
         int e = errno;

@@ -36,6 +36,8 @@
 #define FILE_ATTRIBUTE_ARCHIVE 0x20
 #define FILE_ATTRIBUTE_NORMAL 0x80
 #define FILE_ATTRIBUTE_TEMPORARY 0x100
+// A symbolic link (to a folder it also carries FILE_ATTRIBUTE_DIRECTORY).
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x400
 #define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
 #define FILE_FLAG_WRITE_THROUGH 0x80000000u
 #define FILE_FLAG_OVERLAPPED 0x40000000u
@@ -67,15 +69,6 @@
 #define SCS_32BIT_BINARY 0
 #define SCS_DOS_BINARY 1
 #define SCS_64BIT_BINARY 6
-#ifndef ERROR_NEGATIVE_SEEK
-#define ERROR_NEGATIVE_SEEK 131L
-#endif
-#ifndef ERROR_NOT_SAME_DEVICE
-#define ERROR_NOT_SAME_DEVICE 17L
-#endif
-#ifndef ERROR_BAD_PATHNAME
-#define ERROR_BAD_PATHNAME 161L
-#endif
 #define HasOverlappedIoCompleted(ov) ((ov)->Internal != STATUS_PENDING)
 
 typedef struct _OVERLAPPED {
@@ -90,12 +83,6 @@ typedef struct _OVERLAPPED {
     };
     HANDLE hEvent;
 } OVERLAPPED, *LPOVERLAPPED;
-
-typedef struct _SECURITY_ATTRIBUTES {
-    DWORD nLength;
-    LPVOID lpSecurityDescriptor;
-    BOOL bInheritHandle;
-} SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
 
 typedef struct _WIN32_FIND_DATAA {
     DWORD dwFileAttributes;
@@ -211,23 +198,64 @@ DWORD GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size);
 // An executable (or shared object) of this platform or of Windows, by its header.
 BOOL GetBinaryTypeA(LPCSTR name, LPDWORD type);
 
-#define CreateFile CreateFileA
-#define DeleteFile DeleteFileA
-#define MoveFile MoveFileA
-#define MoveFileEx MoveFileExA
-#define CopyFile CopyFileA
-#define CreateDirectory CreateDirectoryA
-#define RemoveDirectory RemoveDirectoryA
-#define GetFileAttributes GetFileAttributesA
-#define SetFileAttributes SetFileAttributesA
-#define FindFirstFile FindFirstFileA
-#define FindNextFile FindNextFileA
-#define GetFullPathName GetFullPathNameA
-#define GetTempPath GetTempPathA
-#define GetWindowsDirectory GetWindowsDirectoryA
-#define GetSystemDirectory GetSystemDirectoryA
-#define GetCurrentDirectory GetCurrentDirectoryA
-#define SetCurrentDirectory SetCurrentDirectoryA
-#define GetDriveType GetDriveTypeA
-#define GetShortPathName GetShortPathNameA
-#define GetBinaryType GetBinaryTypeA
+inline HANDLE CreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                         DWORD disposition, DWORD flags, HANDLE templateFile) {
+    return CreateFileA(name, access, share, security, disposition, flags, templateFile);
+}
+inline BOOL DeleteFile(LPCSTR name) {
+    return DeleteFileA(name);
+}
+inline BOOL MoveFile(LPCSTR from, LPCSTR to) {
+    return MoveFileA(from, to);
+}
+inline BOOL MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
+    return MoveFileExA(from, to, flags);
+}
+inline BOOL CopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) {
+    return CopyFileA(from, to, failIfExists);
+}
+inline BOOL CreateDirectory(LPCSTR name, LPSECURITY_ATTRIBUTES security) {
+    return CreateDirectoryA(name, security);
+}
+inline BOOL RemoveDirectory(LPCSTR name) {
+    return RemoveDirectoryA(name);
+}
+inline DWORD GetFileAttributes(LPCSTR name) {
+    return GetFileAttributesA(name);
+}
+inline BOOL SetFileAttributes(LPCSTR name, DWORD attributes) {
+    return SetFileAttributesA(name, attributes);
+}
+inline HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
+    return FindFirstFileA(pattern, data);
+}
+inline BOOL FindNextFile(HANDLE h, LPWIN32_FIND_DATAA data) {
+    return FindNextFileA(h, data);
+}
+inline DWORD GetFullPathName(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart) {
+    return GetFullPathNameA(name, size, buffer, filePart);
+}
+inline DWORD GetTempPath(DWORD size, LPSTR buffer) {
+    return GetTempPathA(size, buffer);
+}
+inline UINT GetWindowsDirectory(LPSTR buffer, UINT size) {
+    return GetWindowsDirectoryA(buffer, size);
+}
+inline UINT GetSystemDirectory(LPSTR buffer, UINT size) {
+    return GetSystemDirectoryA(buffer, size);
+}
+inline DWORD GetCurrentDirectory(DWORD size, LPSTR buffer) {
+    return GetCurrentDirectoryA(size, buffer);
+}
+inline BOOL SetCurrentDirectory(LPCSTR name) {
+    return SetCurrentDirectoryA(name);
+}
+inline UINT GetDriveType(LPCSTR root) {
+    return GetDriveTypeA(root);
+}
+inline DWORD GetShortPathName(LPCSTR longPath, LPSTR shortPath, DWORD size) {
+    return GetShortPathNameA(longPath, shortPath, size);
+}
+inline BOOL GetBinaryType(LPCSTR name, LPDWORD type) {
+    return GetBinaryTypeA(name, type);
+}

@@ -18,8 +18,14 @@
 // written with the terminator, the size needed when `size` is 0, or 0 (ERROR_INSUFFICIENT_BUFFER).
 int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format, LPSTR buffer, int size);
 int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format, LPSTR buffer, int size);
-#define GetDateFormat GetDateFormatA
-#define GetTimeFormat GetTimeFormatA
+inline int GetDateFormat(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format, LPSTR buffer,
+                         int size) {
+    return GetDateFormatA(locale, flags, time, format, buffer, size);
+}
+inline int GetTimeFormat(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format, LPSTR buffer,
+                         int size) {
+    return GetTimeFormatA(locale, flags, time, format, buffer, size);
+}
 LCID GetUserDefaultLCID();
 LCID GetSystemDefaultLCID();
 LANGID GetUserDefaultLangID();

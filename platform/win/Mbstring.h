@@ -67,9 +67,9 @@ char* _ui64toa(unsigned long long value, char* buf, int radix);
 // Windows semantics: -1 (and no terminator) when the text does not fit.
 int _snprintf(char* buf, size_t count, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 int _vsnprintf(char* buf, size_t count, const char* fmt, va_list args);
-#define _stricoll _stricmp
-#define stricmp _stricmp
-#define strnicmp _strnicmp
+inline int _stricoll(const char* a, const char* b) { return _stricmp(a, b); }
+inline int stricmp(const char* a, const char* b) { return _stricmp(a, b); }
+inline int strnicmp(const char* a, const char* b, size_t n) { return _strnicmp(a, b, n); }
 
 // TCHAR forms of a multibyte build.
 inline const unsigned char* ZorUc(const char* p) { return reinterpret_cast<const unsigned char*>(p); }

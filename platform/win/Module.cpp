@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/afx/App.h"
 #include "platform/win/PathMap.h"
 
 namespace {
@@ -87,6 +88,13 @@ HMODULE Open(const std::string& unixPath) {
         const char* e = dlerror();
         lastLoadError = e ? e : "";
         SetLastError(ERROR_BAD_EXE_FORMAT);
+        return nullptr;
+    }
+    // A library's application object starts once it is loaded; its refusal fails the load.
+    if (!platform::InitializeModuleApplication(static_cast<HMODULE>(h))) {
+        dlclose(h);
+        lastLoadError = "initialisation failed: " + unixPath;
+        SetLastError(ERROR_DLL_INIT_FAILED);
         return nullptr;
     }
     return static_cast<HMODULE>(h);

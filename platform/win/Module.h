@@ -10,10 +10,6 @@
 #include "platform/win/Error.h"
 #include "platform/win/WinTypes.h"
 
-#ifndef ERROR_BAD_EXE_FORMAT
-#define ERROR_BAD_EXE_FORMAT 193L
-#endif
-
 HMODULE LoadLibraryA(LPCSTR name);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 BOOL FreeLibrary(HMODULE module);
@@ -22,9 +18,15 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 // A module already loaded, by file name or path (null: the executable); no reference is taken.
 HMODULE GetModuleHandleA(LPCSTR name);
 
-#define LoadLibrary LoadLibraryA
-#define GetModuleFileName GetModuleFileNameA
-#define GetModuleHandle GetModuleHandleA
+inline HMODULE LoadLibrary(LPCSTR name) {
+    return LoadLibraryA(name);
+}
+inline DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size) {
+    return GetModuleFileNameA(module, buffer, size);
+}
+inline HMODULE GetModuleHandle(LPCSTR name) {
+    return GetModuleHandleA(name);
+}
 
 namespace platform {
 // The module that holds an address (code or data), e.g. a module's own handle; no reference taken.

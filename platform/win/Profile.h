@@ -18,12 +18,31 @@ DWORD GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR b
 UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue);
 BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value);
 
-#define GetPrivateProfileString GetPrivateProfileStringA
-#define GetPrivateProfileInt GetPrivateProfileIntA
-#define GetPrivateProfileSection GetPrivateProfileSectionA
-#define GetPrivateProfileSectionNames GetPrivateProfileSectionNamesA
-#define WritePrivateProfileString WritePrivateProfileStringA
-#define WritePrivateProfileSection WritePrivateProfileSectionA
-#define GetProfileString GetProfileStringA
-#define GetProfileInt GetProfileIntA
-#define WriteProfileString WriteProfileStringA
+inline DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                                     DWORD size, LPCSTR fileName) {
+    return GetPrivateProfileStringA(section, key, defaultValue, buffer, size, fileName);
+}
+inline UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
+    return GetPrivateProfileIntA(section, key, defaultValue, fileName);
+}
+inline DWORD GetPrivateProfileSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
+    return GetPrivateProfileSectionA(section, buffer, size, fileName);
+}
+inline DWORD GetPrivateProfileSectionNames(LPSTR buffer, DWORD size, LPCSTR fileName) {
+    return GetPrivateProfileSectionNamesA(buffer, size, fileName);
+}
+inline BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
+    return WritePrivateProfileStringA(section, key, value, fileName);
+}
+inline BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR lines, LPCSTR fileName) {
+    return WritePrivateProfileSectionA(section, lines, fileName);
+}
+inline DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size) {
+    return GetProfileStringA(section, key, defaultValue, buffer, size);
+}
+inline UINT GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue) {
+    return GetProfileIntA(section, key, defaultValue);
+}
+inline BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
+    return WriteProfileStringA(section, key, value);
+}

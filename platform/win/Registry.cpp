@@ -1,5 +1,6 @@
 #include "platform/win/Registry.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -88,6 +90,15 @@ std::string HivePath(int hive) {
 
 // ---- The text form of a hive ----
 
+// The byte written as two hex digits at s[at], or -1.
+int HexByte(const std::string& s, size_t at) {
+    if (at + 2 > s.size() || !std::isxdigit(static_cast<unsigned char>(s[at])) ||
+        !std::isxdigit(static_cast<unsigned char>(s[at + 1])))
+        return -1;
+    return std::stoi(s.substr(at, 2), nullptr, 16);
+}
+
+// Names and data between quotes: backslashes and quotes escaped, control bytes as \xNN.
 std::string Escape(const std::string& s) {
     std::string out;
     for (unsigned char c : s) {
@@ -112,8 +123,8 @@ bool Unescape(const std::string& s, size_t& pos, std::string& out) {
     while (pos < s.size() && s[pos] != '"') {
         if (s[pos] == '\\' && pos + 1 < s.size()) {
             char e = s[pos + 1];
-            if (e == 'x' && pos + 3 < s.size()) {
-                out += static_cast<char>(std::stoi(s.substr(pos + 2, 2), nullptr, 16));
+            if (e == 'x' && HexByte(s, pos + 2) >= 0) {
+                out += static_cast<char>(HexByte(s, pos + 2));
                 pos += 4;
             } else {
                 out += e;
@@ -128,13 +139,14 @@ bool Unescape(const std::string& s, size_t& pos, std::string& out) {
     return true;
 }
 
-// Key paths hold no quotes and their backslashes are separators: only control bytes are escaped.
+// Key paths hold no quotes and their backslashes are separators: control bytes and '%' become %NN,
+// so that a key named like an escape ("x86") reads back as itself.
 std::string EscapePath(const std::string& s) {
     std::string out;
     for (unsigned char c : s) {
-        if (c < 0x20 || c == 0x7F) {
+        if (c < 0x20 || c == 0x7F || c == '%') {
             char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            std::snprintf(buf, sizeof buf, "%%%02x", c);
             out += buf;
         } else {
             out += static_cast<char>(c);
@@ -146,9 +158,9 @@ std::string EscapePath(const std::string& s) {
 std::string UnescapePath(const std::string& s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x') {
-            out += static_cast<char>(std::stoi(s.substr(i + 2, 2), nullptr, 16));
-            i += 3;
+        if (s[i] == '%' && HexByte(s, i + 1) >= 0) {
+            out += static_cast<char>(HexByte(s, i + 1));
+            i += 2;
         } else {
             out += s[i];
         }
@@ -214,6 +226,38 @@ Key* FindPath(Key& root, const std::vector<std::string>& path) {
     return k;
 }
 
+// One "name"=type:data line; a line of another form is skipped.
+void ParseValueLine(const std::string& line, Key& current) {
+    Value v;
+    size_t pos = 0;
+    if (line[0] == '@') {
+        pos = 1;
+    } else if (!Unescape(line, pos, v.name)) {
+        return;
+    }
+    if (pos >= line.size() || line[pos] != '=') return;
+    std::string rest = line.substr(pos + 1);
+    if (rest.rfind("sz:", 0) == 0 || rest.rfind("expand_sz:", 0) == 0) {
+        v.type = rest[0] == 's' ? REG_SZ : REG_EXPAND_SZ;
+        size_t p = rest.find(':') + 1;
+        if (!Unescape(rest, p, v.data)) return;
+        v.data += '\0';
+    } else if (rest.rfind("dword:", 0) == 0) {
+        v.type = REG_DWORD;
+        DWORD d = static_cast<DWORD>(std::stoul(rest.substr(6), nullptr, 16));
+        v.data.assign(reinterpret_cast<const char*>(&d), 4);
+    } else if (rest.rfind("hex(", 0) == 0) {
+        size_t close = rest.find("):");
+        if (close == std::string::npos) return;
+        v.type = static_cast<DWORD>(std::stoul(rest.substr(4, close - 4)));
+        for (size_t p = close + 2; p + 1 < rest.size(); p += 3)
+            v.data += static_cast<char>(std::stoi(rest.substr(p, 2), nullptr, 16));
+    } else {
+        return;
+    }
+    current.values.push_back(std::move(v));
+}
+
 void ParseHive(const std::string& text, Key& root) {
     std::istringstream in(text);
     std::string line;
@@ -227,34 +271,11 @@ void ParseHive(const std::string& text, Key& root) {
             continue;
         }
         if (!current) continue;
-        Value v;
-        size_t pos = 0;
-        if (line[0] == '@') {
-            pos = 1;
-        } else if (!Unescape(line, pos, v.name)) {
-            continue;
+        try {
+            ParseValueLine(line, *current);
+        } catch (const std::exception&) {
+            // a damaged line (numbers that are not numbers) is skipped like any unknown line
         }
-        if (pos >= line.size() || line[pos] != '=') continue;
-        std::string rest = line.substr(pos + 1);
-        if (rest.rfind("sz:", 0) == 0 || rest.rfind("expand_sz:", 0) == 0) {
-            v.type = rest[0] == 's' ? REG_SZ : REG_EXPAND_SZ;
-            size_t p = rest.find(':') + 1;
-            if (!Unescape(rest, p, v.data)) continue;
-            v.data += '\0';
-        } else if (rest.rfind("dword:", 0) == 0) {
-            v.type = REG_DWORD;
-            DWORD d = static_cast<DWORD>(std::stoul(rest.substr(6), nullptr, 16));
-            v.data.assign(reinterpret_cast<const char*>(&d), 4);
-        } else if (rest.rfind("hex(", 0) == 0) {
-            size_t close = rest.find("):");
-            if (close == std::string::npos) continue;
-            v.type = static_cast<DWORD>(std::stoul(rest.substr(4, close - 4)));
-            for (size_t p = close + 2; p + 1 < rest.size(); p += 3)
-                v.data += static_cast<char>(std::stoi(rest.substr(p, 2), nullptr, 16));
-        } else {
-            continue;
-        }
-        current->values.push_back(std::move(v));
     }
 }
 

@@ -47,13 +47,6 @@ typedef LONG LSTATUS;
 #define REG_CREATED_NEW_KEY 1
 #define REG_OPENED_EXISTING_KEY 2
 
-#ifndef ERROR_BADKEY
-#define ERROR_BADKEY 1010L
-#endif
-#ifndef ERROR_KEY_DELETED
-#define ERROR_KEY_DELETED 1018L
-#endif
-
 LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
 LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM access,
                         void* security, PHKEY result, LPDWORD disposition);
@@ -71,15 +64,42 @@ LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD 
                          LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptorSize,
                          PFILETIME lastWrite);
 
-#define RegOpenKeyEx RegOpenKeyExA
-#define RegCreateKeyEx RegCreateKeyExA
-#define RegQueryValueEx RegQueryValueExA
-#define RegSetValueEx RegSetValueExA
-#define RegEnumKeyEx RegEnumKeyExA
-#define RegEnumValue RegEnumValueA
-#define RegDeleteKey RegDeleteKeyA
-#define RegDeleteValue RegDeleteValueA
-#define RegQueryInfoKey RegQueryInfoKeyA
+inline LSTATUS RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result) {
+    return RegOpenKeyExA(key, subKey, options, access, result);
+}
+inline LSTATUS RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
+                              REGSAM access, void* security, PHKEY result, LPDWORD disposition) {
+    return RegCreateKeyExA(key, subKey, reserved, keyClass, options, access, security, result, disposition);
+}
+inline LSTATUS RegQueryValueEx(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                               LPDWORD size) {
+    return RegQueryValueExA(key, name, reserved, type, data, size);
+}
+inline LSTATUS RegSetValueEx(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data,
+                             DWORD size) {
+    return RegSetValueExA(key, name, reserved, type, data, size);
+}
+inline LSTATUS RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved,
+                            LPSTR keyClass, LPDWORD classLength, PFILETIME lastWrite) {
+    return RegEnumKeyExA(key, index, name, nameLength, reserved, keyClass, classLength, lastWrite);
+}
+inline LSTATUS RegEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved,
+                            LPDWORD type, LPBYTE data, LPDWORD size) {
+    return RegEnumValueA(key, index, name, nameLength, reserved, type, data, size);
+}
+inline LSTATUS RegDeleteKey(HKEY key, LPCSTR subKey) {
+    return RegDeleteKeyA(key, subKey);
+}
+inline LSTATUS RegDeleteValue(HKEY key, LPCSTR name) {
+    return RegDeleteValueA(key, name);
+}
+inline LSTATUS RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD reserved,
+                               LPDWORD subKeys, LPDWORD maxSubKeyLength, LPDWORD maxClassLength,
+                               LPDWORD values, LPDWORD maxValueNameLength, LPDWORD maxValueLength,
+                               LPDWORD securityDescriptorSize, PFILETIME lastWrite) {
+    return RegQueryInfoKeyA(key, keyClass, classLength, reserved, subKeys, maxSubKeyLength, maxClassLength,
+                            values, maxValueNameLength, maxValueLength, securityDescriptorSize, lastWrite);
+}
 
 namespace platform {
 // For tests: removes both hive files, forgets everything loaded and closes every key handle.

@@ -19,4 +19,6 @@ typedef struct _SHFILEINFOA {
 // With SHGFI_DISPLAYNAME: the last name of an existing path as it exists on disk (a drive root
 // answers itself); 0 for a missing path or other flags.
 DWORD_PTR SHGetFileInfoA(LPCSTR path, DWORD attributes, SHFILEINFOA* info, UINT infoSize, UINT flags);
-#define SHGetFileInfo SHGetFileInfoA
+inline DWORD_PTR SHGetFileInfo(LPCSTR path, DWORD attributes, SHFILEINFOA* info, UINT infoSize, UINT flags) {
+    return SHGetFileInfoA(path, attributes, info, infoSize, flags);
+}

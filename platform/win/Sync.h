@@ -18,9 +18,6 @@
 #include "platform/win/Handle.h"
 #include "platform/win/WinTypes.h"
 
-struct _SECURITY_ATTRIBUTES; // defined with the file functions; only passed through here
-typedef struct _SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
-
 #define WAIT_OBJECT_0 0x00000000u
 #define WAIT_ABANDONED 0x00000080u
 #define WAIT_ABANDONED_0 0x00000080u
@@ -36,13 +33,6 @@ typedef struct _SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 #define MUTEX_ALL_ACCESS 0x1F0001u
 #define SEMAPHORE_MODIFY_STATE 0x0002u
 #define SEMAPHORE_ALL_ACCESS 0x1F0003u
-
-#ifndef ERROR_NOT_OWNER
-#define ERROR_NOT_OWNER 288L
-#endif
-#ifndef ERROR_TOO_MANY_POSTS
-#define ERROR_TOO_MANY_POSTS 298L
-#endif
 
 namespace platform {
 

@@ -87,7 +87,7 @@ DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD, LPSTR 
     } else if (flags & FORMAT_MESSAGE_FROM_SYSTEM) {
         const char* t = SystemText(messageId);
         if (!t) {
-            SetLastError(317); // ERROR_MR_MID_NOT_FOUND
+            SetLastError(ERROR_MR_MID_NOT_FOUND);
             return 0;
         }
         text = std::string(t) + "\r\n";

@@ -19,7 +19,9 @@ typedef struct _OSVERSIONINFOA {
 
 // The platform reports itself as Windows NT 5.1 (build 2600).
 BOOL GetVersionExA(LPOSVERSIONINFOA info);
-#define GetVersionEx GetVersionExA
+inline BOOL GetVersionEx(LPOSVERSIONINFOA info) {
+    return GetVersionExA(info);
+}
 DWORD GetVersion();
 
 #define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
@@ -37,7 +39,10 @@ DWORD GetVersion();
 // receives a LocalAlloc'ed text. Answers the characters written, 0 when the code has no text.
 DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer, DWORD size,
                      va_list* args);
-#define FormatMessage FormatMessageA
+inline DWORD FormatMessage(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer,
+                           DWORD size, va_list* args) {
+    return FormatMessageA(flags, source, messageId, languageId, buffer, size, args);
+}
 
 #define LMEM_FIXED 0x0000
 #define LMEM_ZEROINIT 0x0040

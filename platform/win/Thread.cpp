@@ -290,35 +290,32 @@ void ExitThread(DWORD exitCode) {
     throw platform::ThreadExitSignal{exitCode};
 }
 
+namespace {
+// The state of a thread handle (or of the calling thread); `object` keeps it alive meanwhile.
+platform::ThreadState* StateOf(HANDLE thread, std::shared_ptr<platform::ThreadObject>& object) {
+    if (thread == platform::kCurrentThreadPseudo) return &platform::CurrentThread();
+    object = platform::ThreadOf(thread);
+    return object ? object->state.get() : nullptr;
+}
+} // namespace
+
 BOOL SetThreadPriority(HANDLE thread, int priority) {
     if (priority < THREAD_PRIORITY_IDLE || priority > THREAD_PRIORITY_TIME_CRITICAL) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    platform::ThreadState* state = nullptr;
     std::shared_ptr<platform::ThreadObject> object;
-    if (thread == platform::kCurrentThreadPseudo) {
-        state = &platform::CurrentThread();
-    } else {
-        object = platform::ThreadOf(thread);
-        if (!object) return FALSE;
-        state = object->state.get();
-    }
+    platform::ThreadState* state = StateOf(thread, object);
+    if (!state) return FALSE;
     std::lock_guard g(KernelMutex());
     state->priority = priority;
     return TRUE;
 }
 
 int GetThreadPriority(HANDLE thread) {
-    platform::ThreadState* state = nullptr;
     std::shared_ptr<platform::ThreadObject> object;
-    if (thread == platform::kCurrentThreadPseudo) {
-        state = &platform::CurrentThread();
-    } else {
-        object = platform::ThreadOf(thread);
-        if (!object) return THREAD_PRIORITY_ERROR_RETURN;
-        state = object->state.get();
-    }
+    platform::ThreadState* state = StateOf(thread, object);
+    if (!state) return THREAD_PRIORITY_ERROR_RETURN;
     std::lock_guard g(KernelMutex());
     return state->priority;
 }

@@ -45,12 +45,12 @@ TEST(Emulator, HeadAndContinuationFrameIsReassembled) {
     for (int i = 0; i < 40; ++i)
         params.push_back(uint8_t(i + 1));
     Bytes frame = Frame(72, 0x80080000, params, 128);
-    ASSERT_TRUE(device.Write(0x02, frame.data(), 64));
+    ASSERT_EQ(device.Write(0x02, frame.data(), 64), long(64));
     EXPECT_EQ(device.PendingReplies(), 0u);
     Bytes continuation(frame.begin() + 60, frame.end());
     continuation[0] = 2;
     continuation[2] = 64;
-    ASSERT_TRUE(device.Write(0x02, continuation.data(), continuation.size()));
+    ASSERT_EQ(device.Write(0x02, continuation.data(), continuation.size()), long(continuation.size()));
     Bytes reply = ReadAll(device);
     ASSERT_EQ(reply.size(), 64u);
     EXPECT_EQ(reply[14] | reply[15], 0);
@@ -64,7 +64,7 @@ TEST(Emulator, HeadAndContinuationFrameIsReassembled) {
 TEST(Emulator, ReplyTransfersEndShortAndReadsTakeThemInPieces) {
     sim::EmulatorDevice device;
     Bytes frame = Frame(64, 0x80050000, {0, 0, 0x10, 0, 0, 100, 0, 1});
-    ASSERT_TRUE(device.Write(0x02, frame.data(), frame.size()));
+    ASSERT_EQ(device.Write(0x02, frame.data(), frame.size()), long(frame.size()));
     uint8_t head[64], rest[4096];
     ASSERT_EQ(device.TryRead(0x81, head, 64), 64);
     EXPECT_EQ(head[2] | head[3] << 8, 120); // 16 + 100 + trailer
@@ -89,7 +89,7 @@ TEST(Emulator, LinkPacketsGoToTheHandler) {
     frame[5] = 2; // packet: length 2, bytes 0x33 0x44
     frame[6] = 0x33;
     frame[7] = 0x44;
-    ASSERT_TRUE(device.Write(0x02, frame.data(), 64));
+    ASSERT_EQ(device.Write(0x02, frame.data(), 64), long(64));
     Bytes reply = ReadAll(device);
     ASSERT_EQ(reply.size(), 64u);
     EXPECT_EQ(reply[2], 9);
@@ -106,16 +106,16 @@ TEST(Emulator, FaultsAndTheLog) {
     Bytes frame = Frame(64, 0x80040000, {});
 
     device.InjectFault(sim::Fault::NoReply);
-    ASSERT_TRUE(device.Write(0x02, frame.data(), 64));
+    ASSERT_EQ(device.Write(0x02, frame.data(), 64), long(64));
     EXPECT_EQ(device.PendingReplies(), 0u);
 
     device.InjectFault(sim::Fault::WrongLength);
-    ASSERT_TRUE(device.Write(0x02, frame.data(), 64));
+    ASSERT_EQ(device.Write(0x02, frame.data(), 64), long(64));
     Bytes reply = ReadAll(device);
     EXPECT_EQ(reply[2] | reply[3] << 8, 0xFFFF);
 
     device.InjectFault(sim::Fault::SlowReply, 1, std::chrono::milliseconds(20));
-    ASSERT_TRUE(device.Write(0x02, frame.data(), 64));
+    ASSERT_EQ(device.Write(0x02, frame.data(), 64), long(64));
     EXPECT_EQ(device.PendingReplies(), 0u);
     for (int i = 0; i < 200 && device.PendingReplies() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -123,7 +123,7 @@ TEST(Emulator, FaultsAndTheLog) {
     ReadAll(device);
 
     device.InjectFault(sim::Fault::Removal);
-    EXPECT_FALSE(device.Write(0x02, frame.data(), 64));
+    EXPECT_EQ(device.Write(0x02, frame.data(), 64), -1);
     EXPECT_EQ(removed, 1);
 
     // Frames in and replies out, in order.

@@ -2,28 +2,12 @@
 
 #include <vector>
 
+#include "target/frame/HostArray.h"
+
 namespace {
 
-// Runs fill(element, index) over a new VARIANT array of n elements and tags the target with kind.
 template <class Fill> void WriteArray(ULONG n, VARTYPE kind, VARIANT* target, Fill fill) {
-    SAFEARRAYBOUND bound{n, 0};
-    SAFEARRAY* psa = SafeArrayCreate(VT_VARIANT, 1, &bound);
-    if (!psa) return; // target stays as it was
-    VARIANT* elems = nullptr;
-    SafeArrayAccessData(psa, reinterpret_cast<void**>(&elems));
-    try {
-        for (ULONG i = 0; i < n; ++i) {
-            elems[i].vt = kind;
-            fill(elems[i], i);
-        }
-    } catch (...) {
-        SafeArrayUnaccessData(psa);
-        SafeArrayDestroy(psa);
-        throw;
-    }
-    SafeArrayUnaccessData(psa);
-    target->vt = static_cast<VARTYPE>(VT_ARRAY | kind);
-    target->parray = psa;
+    frame::WriteHostArray(n, n, kind, target, fill);
 }
 
 // Calls read(element) for each element of a source of the expected kind.

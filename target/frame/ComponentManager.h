@@ -3,9 +3,13 @@
 // it. The table and its objects belong to the library that defines them.
 #include "platform/ide/Host.h"
 
+// An object that derives from several interfaces has as many IUnknown bases, so its entry names one
+// of its faces explicitly (static_cast<IZRegistryClient*>(&object)). Any face will do: every face
+// of one object shares its QueryInterface, which is the only slot the manager calls, and an entry
+// need not answer IZRegistryClient at all.
 struct ComponentTableEntry {
     const CLSID* clsid; // null ends the table
-    IUnknown* object; // only its QueryInterface is called: an entry need not be a registry client
+    IUnknown* object;
 };
 
 class CComponentManager {

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "platform/afx/UiDriver.h"
+#include "target/frame/ComUtils.h"
 #include "target/frame/ComponentApp.h"
+#include "target/frame/HostArray.h"
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -18,37 +20,7 @@ bool ReadableGuid(const GUID* p, GUID& out) {
 }
 
 template <class Fill> void NumberArray(VARIANT* target, ULONG n, Fill fill) {
-    SAFEARRAY* psa = SafeArrayCreateVector(VT_VARIANT, 0, n);
-    if (!psa) return;
-    VARIANT* elems = nullptr;
-    SafeArrayAccessData(psa, reinterpret_cast<void**>(&elems));
-    for (ULONG i = 0; i < n; ++i) {
-        elems[i].vt = VT_UINT;
-        fill(elems[i], i);
-    }
-    SafeArrayUnaccessData(psa);
-    target->vt = VT_ARRAY | VT_UINT;
-    target->parray = psa;
-}
-
-template <class Next> void TextArray(VARIANT* target, ULONG n, Next next) {
-    SAFEARRAY* psa = SafeArrayCreateVector(VT_VARIANT, 0, n);
-    if (!psa) return;
-    VARIANT* elems = nullptr;
-    SafeArrayAccessData(psa, reinterpret_cast<void**>(&elems));
-    try {
-        for (ULONG i = 0; i < n; ++i) {
-            elems[i].vt = VT_BSTR;
-            elems[i].bstrVal = _com_util::ConvertStringToBSTR(next(i));
-        }
-    } catch (...) {
-        SafeArrayUnaccessData(psa);
-        SafeArrayDestroy(psa);
-        throw;
-    }
-    SafeArrayUnaccessData(psa);
-    target->vt = VT_ARRAY | VT_BSTR;
-    target->parray = psa;
+    frame::WriteHostArray(n, n, VT_UINT, target, fill);
 }
 
 } // namespace
@@ -74,15 +46,12 @@ BOOL StringToGuid(LPCSTR text, GUID* guid) {
 }
 
 VARIANT* TextArrayToVariant(VARIANT* target, const CStringArray& texts) {
-    TextArray(target, static_cast<ULONG>(texts.GetSize()),
-              [&](ULONG i) -> LPCSTR { return texts.GetAt(static_cast<int>(i)); });
+    CComUtils::StringArrayToVariant(&texts, target);
     return target;
 }
 
 void TextListToVariant(VARIANT* target, const CStringList& texts) {
-    POSITION pos = texts.GetHeadPosition();
-    TextArray(target, static_cast<ULONG>(texts.GetCount()),
-              [&](ULONG) -> LPCSTR { return texts.GetNext(pos); });
+    CComUtils::StringListToVariant(&texts, target);
 }
 
 VARIANT* NumbersToVariant(VARIANT* target, int count, const DWORD* values) {

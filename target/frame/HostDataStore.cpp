@@ -128,21 +128,3 @@ HRESULT CHostSettingsStore::ReadStringEx(LPCSTR key, LPCSTR defaultValue, CStrin
     return Read(&IZDataManager::Slot132, m_bstrSettings1, m_bstrSettings2, m_bstrSettings4,
                 m_strSettingsPrefix, key, defaultValue, value);
 }
-HRESULT CHostSettingsStore::WriteInt(LPCSTR key, LONG value) {
-    return WriteString(key, NumberText(value));
-}
-HRESULT CHostSettingsStore::WriteIntEx(LPCSTR key, LONG value) {
-    return WriteStringEx(key, NumberText(value));
-}
-HRESULT CHostSettingsStore::ReadInt(LPCSTR key, LONG defaultValue, LONG* value) {
-    CString text;
-    ReadString(key, NumberText(defaultValue), text);
-    *value = ScanNumber(text, defaultValue);
-    return S_OK;
-}
-HRESULT CHostSettingsStore::ReadIntEx(LPCSTR key, LONG defaultValue, LONG* value) {
-    CString text;
-    ReadStringEx(key, NumberText(defaultValue), text);
-    *value = ScanNumber(text, defaultValue);
-    return S_OK;
-}

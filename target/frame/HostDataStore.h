@@ -45,12 +45,9 @@ public:
 
     HRESULT WriteString(LPCSTR key, LPCSTR value) override;
     HRESULT ReadString(LPCSTR key, LPCSTR defaultValue, CString& value) override;
-    HRESULT WriteInt(LPCSTR key, LONG value) override;
-    HRESULT ReadInt(LPCSTR key, LONG defaultValue, LONG* value) override;
     HRESULT WriteStringEx(LPCSTR key, LPCSTR value) override;
     HRESULT ReadStringEx(LPCSTR key, LPCSTR defaultValue, CString& value) override;
-    HRESULT WriteIntEx(LPCSTR key, LONG value) override;
-    HRESULT ReadIntEx(LPCSTR key, LONG defaultValue, LONG* value) override;
+    // Numbers: the base's, which write and read their text through the overrides above.
 
 protected:
     IZDataManager* m_pSettingsManager;

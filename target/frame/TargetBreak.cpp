@@ -1,5 +1,7 @@
 #include "target/frame/TargetBreak.h"
 
+#include <new>
+
 namespace {
 constexpr HRESULT kTableFull = static_cast<HRESULT>(0x80042023);
 constexpr HRESULT kNoSuchBreakpoint = static_cast<HRESULT>(0x80042035);
@@ -33,6 +35,8 @@ HRESULT CTargetBreak::AddBreakpoint(DWORD address, GUID data, DWORD value, LONG*
         SetBreakInTarget(address, data, value, &entry);
     } catch (CMemoryException* e) {
         e->Delete();
+        entry = nullptr;
+    } catch (const std::bad_alloc&) { // the derived setter's own new
         entry = nullptr;
     }
     if (!entry) return E_FAIL;

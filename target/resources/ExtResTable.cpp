@@ -1,17 +1,26 @@
 // The one resource table that TarnexTesselExtRes exports, and its identification: a resource
 // library of interface version 1.0, ordinal version 1 and product version "1.0".
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
+#include "common/LinkMessageBoxTemplate.h"
+#include "common/PlaceholderDescriptions.h"
 #include "target/resources/ExtResStrings.h"
 
 namespace {
 
+// The utility library's dialogs that load their templates from the component's resource module.
+const platform::ResDialog kDialogs[] = {kLinkMessageBoxTemplate};
+
 // One table sorted by id, made from the families at first use.
 const std::vector<platform::ResString>& Strings() {
     static const std::vector<platform::ResString> strings = [] {
-        std::vector<platform::ResString> all(extres::kErrorTexts,
-                                             extres::kErrorTexts + extres::kErrorTextCount);
+        std::vector<platform::ResString> all(std::begin(kPlaceholderDescriptionStrings),
+                                             std::end(kPlaceholderDescriptionStrings));
+        all.insert(all.end(), extres::kErrorTexts, extres::kErrorTexts + extres::kErrorTextCount);
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
         return all;
     }();
     return strings;
@@ -21,6 +30,7 @@ const platform::ResourceTable& Table() {
     static platform::ResourceTable table = [] {
         platform::ResourceTable t;
         t.strings = std::span<const platform::ResString>(Strings());
+        t.dialogs = kDialogs;
         return t;
     }();
     return table;

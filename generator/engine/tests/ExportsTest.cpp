@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "generator/engine/ExportBuffer.h"
@@ -113,106 +114,83 @@ TEST_F(ScaffexDll, ExportsEveryEntryPoint) {
         EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
 }
 
-TEST_F(ScaffexDll, Identification) {
+TEST_F(ScaffexDll, IdentificationNumbers) {
     int major = -1, minor = -1;
     EXPECT_EQ(Get<IntPairFn>("GetDLLInterfaceVersion")(&major, &minor), 0);
     EXPECT_EQ(major, 3);
     EXPECT_EQ(minor, 0);
     EXPECT_EQ(Get<IntPairFn>("GetDLLInterfaceVersion")(nullptr, &minor), 1);
+    EXPECT_EQ(Get<IntPairFn>("GetDLLInterfaceVersion")(&major, nullptr), 1);
 
     int ordinal = 0;
     EXPECT_EQ(Get<IntFn>("GetDLLOrdinalVersion")(&ordinal), 0);
     EXPECT_EQ(ordinal, 40);
     EXPECT_EQ(Get<IntFn>("GetDLLOrdinalVersion")(nullptr), 1);
-
-    char buf[64];
-    auto product = Get<TextFn>("GetDLLProductVersion");
-    int size = 4;
-    std::memset(buf, 'x', sizeof buf);
-    EXPECT_EQ(product(buf, &size), 1); // too small
-    EXPECT_EQ(size, 5);
-    EXPECT_EQ(buf[0], 'x');
-    size = 5; // exact
-    EXPECT_EQ(product(buf, &size), 0);
-    EXPECT_EQ(std::memcmp(buf, "4.13\0", 5), 0);
-    size = 64; // larger
-    std::memset(buf, 'x', sizeof buf);
-    EXPECT_EQ(product(buf, &size), 0);
-    EXPECT_EQ(size, 5);
-    EXPECT_STREQ(buf, "4.13");
-    EXPECT_EQ(product(nullptr, &size), 1);
-
-    auto type = Get<TextFn>("GetDLLType");
-    size = 17;
-    EXPECT_EQ(type(buf, &size), 1);
-    EXPECT_EQ(size, 18);
-    size = 18;
-    EXPECT_EQ(type(buf, &size), 0);
-    EXPECT_STREQ(buf, "Project Generator");
 }
 
-TEST_F(ScaffexDll, FixedAnswersThroughTheBufferForms) {
-    char buf[16];
-    int size = 0;
-    auto flash = Get<FirstTextFn>("GetFlashOptions");
-    for (const char* name : {"GetFlashOptions", "GetFileToFlash"}) {
-        auto fn = Get<FirstTextFn>(name);
-        size = 2;
-        EXPECT_EQ(fn(nullptr, buf, &size), 1) << name;
-        size = 1;
-        EXPECT_EQ(fn("x", buf, &size), 1) << name;
-        EXPECT_EQ(size, 2);
-        std::memset(buf, 'x', sizeof buf);
-        size = 2;
-        EXPECT_EQ(fn("x", buf, &size), 0) << name;
-        EXPECT_EQ(std::memcmp(buf, "\0\0", 2), 0); // an empty NUL-separated list
-        size = 16;
-        EXPECT_EQ(fn("x", buf, &size), 0);
-        EXPECT_EQ(size, 2);
-    }
-    (void)flash;
-
-    auto mapping = Get<TwoTextFn>("GetMemoryMapping");
-    size = 0;
-    EXPECT_EQ(mapping("a", "b", buf, &size), 1);
-    EXPECT_EQ(size, 1);
-    size = 1;
-    buf[0] = 'x';
-    EXPECT_EQ(mapping("a", "b", buf, &size), 0);
-    EXPECT_EQ(buf[0], '\0');
-    EXPECT_EQ(mapping(nullptr, "b", buf, &size), 1);
-
-    auto options = Get<TextFn>("GetExtDebuggerCommandLineOptions");
-    size = 0;
-    EXPECT_EQ(options(buf, &size), 1);
-    EXPECT_EQ(size, 1);
-    size = 8;
-    EXPECT_EQ(options(buf, &size), 0);
-    EXPECT_EQ(size, 1);
-
-    auto cpu = Get<TextFn>("GetCpuInformation");
-    size = 4;
-    EXPECT_EQ(cpu(buf, &size), 0); // no context: the empty text
-    EXPECT_EQ(size, 1);
-
-    for (const char* name : {"GetReAddFiles"}) {
+// Every text answer that needs no generation run, through a buffer one byte too small, of exactly
+// the needed size and larger: too small reports the size and leaves the buffer alone; the others
+// copy the answer (lists as NUL-separated strings) and nothing beyond it.
+TEST_F(ScaffexDll, TextAnswersThroughTheBufferForms) {
+    using Call = std::function<int(char*, int*)>;
+    auto text = [](const char* name) -> Call {
         auto fn = Get<TextFn>(name);
-        size = 1;
-        EXPECT_EQ(fn(buf, &size), 1);
-        EXPECT_EQ(size, 2);
-        size = 10;
-        EXPECT_EQ(fn(buf, &size), 0);
-        EXPECT_EQ(size, 2);
-        EXPECT_EQ(std::memcmp(buf, "\0\0", 2), 0);
+        return [fn](char* b, int* s) { return fn(b, s); };
+    };
+    auto firstText = [](const char* name) -> Call {
+        auto fn = Get<FirstTextFn>(name);
+        return [fn](char* b, int* s) { return fn("x", b, s); };
+    };
+    auto twoTexts = [](const char* name) -> Call {
+        auto fn = Get<TwoTextFn>(name);
+        return [fn](char* b, int* s) { return fn("a", "b", b, s); };
+    };
+    struct Case {
+        const char* name;
+        Call call;
+        std::string answer; // with its terminating NULs
+    } cases[] = {
+        {"GetDLLProductVersion", text("GetDLLProductVersion"), std::string("4.13\0", 5)},
+        {"GetDLLType", text("GetDLLType"), std::string("Project Generator\0", 18)},
+        {"GetFlashOptions", firstText("GetFlashOptions"), std::string("\0\0", 2)},
+        {"GetFileToFlash", firstText("GetFileToFlash"), std::string("\0\0", 2)},
+        {"GetReAddFiles", text("GetReAddFiles"), std::string("\0\0", 2)},
+        {"GetReRemoveFiles", firstText("GetReRemoveFiles"), std::string("\0\0", 2)},
+        {"GetMemoryMapping", twoTexts("GetMemoryMapping"), std::string("\0", 1)},
+        {"GetExtDebuggerCommandLineOptions", text("GetExtDebuggerCommandLineOptions"), std::string("\0", 1)},
+        {"GetCpuInformation", text("GetCpuInformation"), std::string("\0", 1)}, // no context: empty
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int needed = static_cast<int>(c.answer.size());
+        char buf[64];
+        std::memset(buf, 'x', sizeof buf);
+        int size = needed - 1;
+        EXPECT_EQ(c.call(buf, &size), 1);
+        EXPECT_EQ(size, needed);
+        EXPECT_EQ(buf[0], 'x');
+        for (int capacity : {needed, needed + 8}) {
+            std::memset(buf, 'x', sizeof buf);
+            size = capacity;
+            EXPECT_EQ(c.call(buf, &size), 0) << capacity;
+            EXPECT_EQ(size, needed);
+            EXPECT_EQ(std::string(buf, static_cast<size_t>(needed)), c.answer);
+            EXPECT_EQ(buf[needed], 'x');
+        }
     }
+}
 
-    auto removed = Get<FirstTextFn>("GetReRemoveFiles");
-    size = 1;
-    EXPECT_EQ(removed("x", buf, &size), 1);
-    EXPECT_EQ(size, 2);
-    size = 2;
-    EXPECT_EQ(removed("x", buf, &size), 0);
-    EXPECT_EQ(std::memcmp(buf, "\0\0", 2), 0);
+TEST_F(ScaffexDll, NullArgumentsAndFixedResults) {
+    char buf[16];
+    int size = 16;
+    for (const char* name : {"GetDLLProductVersion", "GetDLLType", "GetExtDebuggerCommandLineOptions"}) {
+        EXPECT_EQ(Get<TextFn>(name)(nullptr, &size), 1) << name;
+        EXPECT_EQ(Get<TextFn>(name)(buf, nullptr), 1) << name;
+    }
+    for (const char* name : {"GetFlashOptions", "GetFileToFlash"})
+        EXPECT_EQ(Get<FirstTextFn>(name)(nullptr, buf, &size), 1) << name;
+    EXPECT_EQ(Get<TwoTextFn>("GetMemoryMapping")(nullptr, "b", buf, &size), 1);
+    EXPECT_EQ(Get<TwoTextFn>("GetMemoryMapping")("a", nullptr, buf, &size), 1);
 
     char method[128];
     EXPECT_EQ(reinterpret_cast<int (*)(char*)>(GetProcAddress(module, "GetGenerationMethod"))(method), 0);
@@ -225,9 +203,12 @@ TEST_F(ScaffexDll, FixedAnswersThroughTheBufferForms) {
           "GetOnDemandComponentOptionsProject", "GetOnDemandComponentOptionsProjectConfig",
           "GetOnDemandComponentOptionsProjectConfigSession", "GetOnDemandComponentOptionsProjectSession"})
         EXPECT_EQ(Get<VoidFn>(name)(), 0) << name;
+    // Resetting with no run behind it, twice, frees nothing and succeeds.
     EXPECT_EQ(Get<VoidFn>("ResetGenerator")(), 0);
     EXPECT_EQ(Get<VoidFn>("ResetGenerator")(), 0);
+    EXPECT_EQ(Get<VoidFn>("ResetSessionGenerator")(), 0);
     Get<FreeFn>("FreeSimpleType")(nullptr);
+    Get<FreeFn>("FreeSimpleType")(std::malloc(8));
 }
 
 // A run first loads the resource library beside the help file, then asks the common-controls

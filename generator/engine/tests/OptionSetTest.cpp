@@ -106,6 +106,83 @@ TEST(CompilerOptionSet, FormatsInTableOrder) {
     EXPECT_NE(full.Find("[B|SPEED|1] [S|SPEED|"), -1);
 }
 
+// Every option item the 8/16-bit set knows sets its index and is written back; spellings that differ
+// in any way stay other items, unchanged.
+TEST(CompilerOptionSet, KnownItemsRoundTripAndOthersAreKept) {
+    struct Case {
+        const char* item;
+        int CCompilerOptionSet::*field;
+        int value;
+    } known[] = {
+        {"[I|REGPARAM|3]", &CCompilerOptionSet::m_registerParameters, 1},
+        {"[S|DOUBLE|FLOAT]", &CCompilerOptionSet::m_doubleAsFloat, 1},
+        {"[B|STRUCTREG|1]", &CCompilerOptionSet::m_structReturn, 1},
+        {"[B|LONGREG|1]", &CCompilerOptionSet::m_longReturn, 1},
+        {"[S|STACK|SMALL]", &CCompilerOptionSet::m_stackModel, 0},
+        {"[S|STACK|LARGE]", &CCompilerOptionSet::m_stackModel, 2},
+        {"[B|EXCEPTION|1]", &CCompilerOptionSet::m_exceptions, 1},
+        {"[B|RTTI|1]", &CCompilerOptionSet::m_rtti, 1},
+        {"[S|BIT_ORDER|RIGHT]", &CCompilerOptionSet::m_bitOrder, 1},
+        {"[B|PACK|1]", &CCompilerOptionSet::m_packing, 1},
+        {"[S|SBR|CUSTOM]", &CCompilerOptionSet::m_sbrModeIndex, 1},
+        {"[S|CPU|VortaV3B:D]", &CCompilerOptionSet::m_codeIndex, 18},
+        {"[S|CPU|VortaV3B:D]", &CCompilerOptionSet::m_modeSuffixIndex, 2},
+    };
+    for (const Case& c : known) {
+        CCompilerOptionSet set;
+        set.SetOptionText(c.item);
+        EXPECT_EQ(set.*c.field, c.value) << c.item;
+        EXPECT_EQ(set.m_otherItems, "") << c.item;
+        EXPECT_NE(set.FormatFull().Find(c.item), -1) << c.item;
+    }
+    CCompilerOptionSet libraries;
+    libraries.SetOptionText("[B|RUNTIME|0] [B|NEW|0]");
+    EXPECT_EQ(libraries.m_libraries[0], 0);
+    EXPECT_EQ(libraries.m_libraries[1], 0);
+
+    for (const char* other : {"[B|PACK|01]", "[b|pack|1]", "[S|STACK|large]", "[B|SPEED|1]", "[B|MATH|1]",
+                              "[I|REGPARAM|4]", "[X|NEW|1]"}) {
+        CCompilerOptionSet set;
+        set.SetOptionText(other);
+        EXPECT_EQ(set.m_otherItems, other);
+    }
+}
+
+// The same for the 32-bit list: the five choices, the seven pairs and their write-back.
+TEST(OptionList, KnownItemsRoundTripAndOthersAreKept) {
+    struct Case {
+        const char* item;
+        int (*get)(const COptionList&);
+        int value;
+    } known[] = {
+        {"[S|CPU|KX4F]", [](const COptionList& l) { return l.m_cpu; }, 10},
+        {"[S|ENDIAN|LITTLE]", [](const COptionList& l) { return l.m_endian; }, 1},
+        {"[S|DIVISION|NOMASK]", [](const COptionList& l) { return l.m_division; }, 2},
+        {"[S|FPU|SINGLE]", [](const COptionList& l) { return l.m_fpu; }, 1},
+        {"[S|ROUND|NEAREST]", [](const COptionList& l) { return l.m_rounding; }, 1},
+        {"[B|DENORMALIZE|1]", [](const COptionList& l) { return l.m_pairs[COptionList::Denormalise]; }, 1},
+        {"[B|PIC|1]", [](const COptionList& l) { return l.m_pairs[COptionList::Pic]; }, 1},
+        {"[S|DOUBLE|FLOAT]", [](const COptionList& l) { return l.m_pairs[COptionList::DoubleAsFloat]; }, 1},
+        {"[S|BIT_ORDER|RIGHT]", [](const COptionList& l) { return l.m_pairs[COptionList::BitOrder]; }, 1},
+        {"[I|PACK|1]", [](const COptionList& l) { return l.m_pairs[COptionList::Packing]; }, 1},
+        {"[B|EXCEPTION|1]", [](const COptionList& l) { return l.m_pairs[COptionList::Exceptions]; }, 1},
+        {"[B|RTTI|1]", [](const COptionList& l) { return l.m_pairs[COptionList::Rtti]; }, 1},
+    };
+    for (const Case& c : known) {
+        COptionList list;
+        list.SetOptionText(c.item);
+        EXPECT_EQ(c.get(list), c.value) << c.item;
+        EXPECT_EQ(list.m_otherItems, "") << c.item;
+        EXPECT_NE(list.FormatWithSpeed().Find(c.item), -1) << c.item;
+    }
+    for (const char* other : {"[B|PACK|1]", "[B|PIC|0]", "[S|CPU|KX-4]", "[S|ENDIAN|little]", "[B|SPEED|1]",
+                              "[S|BIT_ORDER|LEFT]"}) {
+        COptionList list;
+        list.SetOptionText(other);
+        EXPECT_EQ(list.m_otherItems, other);
+    }
+}
+
 TEST(OptionList, ParsesAndFormatsThe32BitOptions) {
     COptionList list;
     list.SetOptionText("[S|FPU|DOUBLE] [I|PACK|1] [B|PACK|1] [S|CPU|KX3] [B|RUNTIME|0]");

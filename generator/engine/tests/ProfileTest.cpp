@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/ToolchainSelection.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
@@ -30,18 +31,18 @@ protected:
 };
 
 TEST_F(GeneratorProfiles, ToolchainRowsOfTheInstalledPgIni) {
-    EXPECT_EQ(ReadToolchainList("Kalyx RISC engine Standard", "7.1.0", "", installed), 0);
+    EXPECT_EQ(ReadToolchainList("Taldrek Kalyx RISC engine Standard Toolchain", "7.1.0", "", installed), 0);
     EXPECT_EQ(GetProfileFolder(), installed + "\\Taldrek\\Kalyx\\Profile\\");
     EXPECT_EQ(GetProfilePath(), installed + "\\Taldrek\\Kalyx\\Profile\\Kalyx.ini");
     EXPECT_EQ(GetGenerateFileFolder(), installed + "\\Taldrek\\Kalyx\\Template\\");
     // Later reads of the application go to PG.ini.
     EXPECT_EQ(GetGeneratorApp().GetProfileString("Toolchain", "Toolchain Version 2"), "6.2.0");
 
-    EXPECT_EQ(ReadToolchainList("VortaS,Vorta/300 Standard", "6.2.0", "", installed), 0);
+    EXPECT_EQ(ReadToolchainList("Taldrek VortaS,Vorta/300 Standard Toolchain", "6.2.0", "", installed), 0);
     EXPECT_EQ(GetProfilePath(), installed + "\\Taldrek\\Vorta\\Profile\\Vorta.ini");
     // A version in another case or an unknown name keeps the last selection.
-    EXPECT_EQ(ReadToolchainList("Kalyx RISC engine Standard", "7.1.0a", "", installed), 1);
-    EXPECT_EQ(ReadToolchainList("kalyx risc engine standard", "7.1.0", "", installed), 1);
+    EXPECT_EQ(ReadToolchainList("Taldrek Kalyx RISC engine Standard Toolchain", "7.1.0a", "", installed), 1);
+    EXPECT_EQ(ReadToolchainList("taldrek kalyx risc engine standard toolchain", "7.1.0", "", installed), 1);
     EXPECT_EQ(GetProfilePath(), installed + "\\Taldrek\\Vorta\\Profile\\Vorta.ini");
 }
 
@@ -73,7 +74,7 @@ TEST_F(GeneratorProfiles, ToolchainRowsFirstCompleteWinsAndFallbackBase) {
 }
 
 TEST_F(GeneratorProfiles, ToolchainProfileLookupsOnTheInstalledData) {
-    ASSERT_EQ(ReadToolchainList("Kalyx RISC engine Standard", "7.1.0", "", installed), 0);
+    ASSERT_EQ(ReadToolchainList("Taldrek Kalyx RISC engine Standard Toolchain", "7.1.0", "", installed), 0);
     Context().SetGeneratorFolder(installed);
     EXPECT_EQ(Profile().GetPgIniPath(), installed + "\\PG.ini");
     Profile().SetToolchainProfilePath(GetProfilePath());
@@ -83,7 +84,7 @@ TEST_F(GeneratorProfiles, ToolchainProfileLookupsOnTheInstalledData) {
     CStringArray phases;
     Profile().GetBuildPhaseOrder("Library", phases);
     ASSERT_EQ(phases.GetSize(), 3);
-    EXPECT_EQ(phases[2], "Librarian");
+    EXPECT_EQ(phases[2], "Librarian|1");
     EXPECT_EQ(Profile().GetPhaseOptions("App Options", MakePhaseOptionKey("Release", 3)),
               "[S|OPTIMIZE|1] [B|DEBUG|0] [S|CPU|KX3A]");
     EXPECT_EQ(Profile().GetPhaseOptions("App Options", "Deb Compiler RTOS"),
@@ -103,10 +104,40 @@ TEST_F(GeneratorProfiles, ToolchainProfileLookupsOnTheInstalledData) {
     EXPECT_EQ(lines, "Weave\tweave.exe\t[V|VERSION|1.0]\tPeripheral driver source files\n");
 }
 
-TEST_F(GeneratorProfiles, CpuSeriesScanOfTheInstalledFolders) {
-    ASSERT_EQ(ReadToolchainList("Kalyx RISC engine Standard", "7.1.0", "", installed), 0);
+// A C source start-up project of the 8/16-bit family, read from the installed profiles: the
+// start-up page's defaults, its define items, the section order and vector address of the chosen
+// debugger, and the phase defaults of the project kind's options section.
+TEST_F(GeneratorProfiles, CStartupRoadOnTheInstalledData) {
+    ASSERT_EQ(ReadToolchainList("Taldrek VortaS,Vorta/300 Standard Toolchain", "6.2.0", "", installed), 0);
     Context().SetGeneratorFolder(installed);
-    Context().m_projectSettings->m_selectedToolchain[1] = "Kalyx RISC engine Standard";
+    Profile().SetToolchainProfilePath(GetProfilePath());
+    Profile().ExpandSeriesFolder(installed + "\\Taldrek\\Vorta\\Profile\\V1\\V1-20A.pgd");
+    CProjectSettings& settings = *Context().m_projectSettings;
+    settings.m_projectKind = ProjectCStartupApplication;
+    CStartupOptionMap& startup = settings.m_startup;
+    startup.LoadDefaults(ToolchainVorta, Profile().GetDialogSetting());
+    EXPECT_EQ(startup.GetUserStackSize(), "0x200");
+    startup.m_debuggerKind = 2;
+    EXPECT_EQ(startup.GetCStartupItems(ToolchainVorta),
+              "[S|DEFINE|__STANDARD_IO__] [S|DEFINE|__STACKSIZE__=0x200] [S|DEFINE|__ISTACKSIZE__=0x100] "
+              "[S|DEFINE|__UART0__] [S|DEFINE|VECTOR_ADR=0xFFFE00] [S|DEFINE|__VOSTRA__] "
+              "[S|DEFINE|__WORK_RAM__=0x200]");
+    EXPECT_EQ(startup.GetSectionOrderItem(), "[S|SECTION_ORDER|\"P=400,C,D,FIRM=FE0000,B=FF8000,S\"]");
+    EXPECT_EQ(startup.GetVectorAddressItem(), "[S|VECTORADDRESSINT|0xFFFD00]");
+    EXPECT_EQ(Profile().GetPhaseOptions(GetOptionsSectionName(ProjectCStartupApplication),
+                                        MakePhaseOptionKey("Debug", PhaseCompiler)),
+              "[S|OPTIMIZE|0] [B|DEBUG|1] [S|CPU|VortaV1A:24]");
+    // Every project kind's options section is there.
+    for (int kind = ProjectApplication; kind <= ProjectEnhancedApplication; ++kind) {
+        const char* key = kind == ProjectAssemblyApplication ? "Rel Assembler" : "Rel Compiler";
+        EXPECT_NE(Profile().GetPhaseOptions(GetOptionsSectionName(kind), key), "") << kind;
+    }
+}
+
+TEST_F(GeneratorProfiles, CpuSeriesScanOfTheInstalledFolders) {
+    ASSERT_EQ(ReadToolchainList("Taldrek Kalyx RISC engine Standard Toolchain", "7.1.0", "", installed), 0);
+    Context().SetGeneratorFolder(installed);
+    Context().m_projectSettings->m_selectedToolchain[1] = "Taldrek Kalyx RISC engine Standard Toolchain";
     CCpuSeriesScanner scanner;
     CStringArray types;
     EXPECT_TRUE(scanner.ScanCpuSeriesFolders(types));
@@ -116,8 +147,8 @@ TEST_F(GeneratorProfiles, CpuSeriesScanOfTheInstalledFolders) {
     EXPECT_EQ(types[8], "KX4A\nOther");
     EXPECT_EQ(types[0], "");
 
-    ASSERT_EQ(ReadToolchainList("VortaS,Vorta/300 Standard", "6.2.0", "", installed), 0);
-    Context().m_projectSettings->m_selectedToolchain[1] = "VortaS,Vorta/300 Standard";
+    ASSERT_EQ(ReadToolchainList("Taldrek VortaS,Vorta/300 Standard Toolchain", "6.2.0", "", installed), 0);
+    Context().m_projectSettings->m_selectedToolchain[1] = "Taldrek VortaS,Vorta/300 Standard Toolchain";
     Context().m_projectSettings->m_familyKind = 1;
     types.RemoveAll();
     EXPECT_TRUE(scanner.ScanCpuSeriesFolders(types));

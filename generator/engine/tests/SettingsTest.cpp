@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
+
 #include "generator/engine/CompilerOptionSet.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
@@ -97,7 +100,7 @@ TEST_F(GeneratorSettings, DefinitionFilePathByProjectKind) {
 
 TEST_F(GeneratorSettings, StartupFileSetsFromTheInstalledProfiles) {
     CString installed = Win(platform::testing::BinDir() + "/generator").c_str();
-    ASSERT_EQ(ReadToolchainList("Kalyx RISC engine Standard", "7.1.0", "", installed), 0);
+    ASSERT_EQ(ReadToolchainList("Taldrek Kalyx RISC engine Standard Toolchain", "7.1.0", "", installed), 0);
     Context().SetGeneratorFolder(installed);
     Context().m_toolchainProfile->ExpandSeriesFolder(installed + "\\Taldrek\\Kalyx\\Profile\\KX-3\\KX3A.pgd");
     Settings().ReadStartupFileSets();
@@ -237,16 +240,31 @@ TEST_F(GeneratorSettings, MemoryModelItemsOfTheSecondNimbraToolchain) {
 }
 
 TEST_F(GeneratorSettings, ContextStartsEmptyAndReleasesOnlyWhatItHolds) {
-    CGeneratorContext fresh;
-    EXPECT_EQ(fresh.m_generationList, nullptr);
-    EXPECT_EQ(fresh.m_vectorFileRecords, nullptr);
-    EXPECT_EQ(fresh.m_macroSymbolRecord, nullptr);
-    EXPECT_EQ(fresh.m_vectorList1, nullptr);
-    EXPECT_EQ(fresh.m_releaseToolOptions, nullptr);
-    EXPECT_EQ(fresh.m_vectorFilesOwned, 0);
-    EXPECT_EQ(fresh.m_wizardProjectKind, 0);
-    fresh.ReleaseWizardRecords(); // after a run without the wizard: nothing to free
-    fresh.ReleaseWizardRecords();
+    // Built over memory full of garbage, as a heap block may be: every pointer, number and flag
+    // must still start at null or 0, or releasing after a run without the wizard frees garbage.
+    alignas(CGeneratorContext) unsigned char storage[sizeof(CGeneratorContext)];
+    std::memset(storage, 0xA5, sizeof storage);
+    auto* fresh = new (storage) CGeneratorContext;
+    const void* pointers[] = {
+        fresh->m_generationList,     fresh->m_ioStreamRecord,    fresh->m_heapRecord,
+        fresh->m_startupRecord,      fresh->m_vectorFileRecords, fresh->m_macroSymbolRecord,
+        fresh->m_family6Record,      fresh->m_vectorList1,       fresh->m_vectorList2,
+        fresh->m_releaseToolOptions, fresh->m_debugToolOptions};
+    for (const void* p : pointers)
+        EXPECT_EQ(p, nullptr);
+    const int numbers[] = {fresh->m_familyKind,      fresh->m_toolchainMajor,  fresh->m_wizardProjectKind,
+                           fresh->m_aVersionFlag,    fresh->m_sheetValue,      fresh->m_vectorFilesOwned,
+                           fresh->m_vectorFileCount, fresh->m_macroSymbolFlag, fresh->m_vectorFlag,
+                           fresh->m_userStackFlag,   fresh->m_summaryFlag,     fresh->m_familyValue1,
+                           fresh->m_familyValue2};
+    for (int n : numbers)
+        EXPECT_EQ(n, 0);
+    EXPECT_NE(fresh->m_projectSettings, nullptr);
+    EXPECT_NE(fresh->m_optionParserLibrary, nullptr);
+    EXPECT_TRUE(fresh->m_summaryText.IsEmpty());
+    fresh->ReleaseWizardRecords(); // after a run without the wizard: nothing to free
+    fresh->ReleaseWizardRecords();
+    fresh->~CGeneratorContext();
 
     CGeneratorContext& context = Context();
     context.m_generationList = new GenerationFileRecord* [2] { new GenerationFileRecord, nullptr };

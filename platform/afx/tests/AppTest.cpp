@@ -1,9 +1,11 @@
 // The application object: its start values and the once-only start of a loaded module.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/afx/App.h"
+#include "platform/testing/TempRoot.h"
 #include "platform/win/Module.h"
 
 namespace {
@@ -36,6 +38,25 @@ TEST(AppTest, ModuleApplicationStartsOnce) {
     EXPECT_TRUE(platform::InitializeModuleApplication(GetModuleHandleA(nullptr)));
     EXPECT_TRUE(platform::InitializeModuleApplication(GetModuleHandleA(nullptr)));
     EXPECT_EQ(app.started, 1);
+}
+
+// A loaded library's application object starts once, under its own module state; its refusal fails
+// the load, as a library whose start-up answers FALSE does not load.
+TEST(AppTest, LoadingALibraryStartsItsApplication) {
+    std::string path = platform::testing::BinDir() + "/TestApp.dll";
+    setenv("ZOR_TEST_APP_REFUSE", "1", 1);
+    EXPECT_EQ(LoadLibraryA(path.c_str()), nullptr);
+    EXPECT_EQ(GetLastError(), 1114u);
+    unsetenv("ZOR_TEST_APP_REFUSE");
+
+    HMODULE lib = LoadLibraryA(path.c_str());
+    ASSERT_NE(lib, nullptr);
+    HMODULE again = LoadLibraryA(path.c_str());
+    auto started = reinterpret_cast<int (*)()>(GetProcAddress(lib, "TestAppStarted"));
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started(), 1);
+    FreeLibrary(again);
+    FreeLibrary(lib);
 }
 
 } // namespace

@@ -42,4 +42,30 @@ TEST(Archive, StoresLittleEndianAndThrowsAtTheEnd) {
     }
 }
 
+// A file whose flush fails, as a full disk would.
+class FailingFlushFile : public CFile {
+public:
+    void Write(const void*, UINT) override {}
+    void Flush() override { AfxThrowFileException(CFileException::diskFull); }
+};
+
+TEST(Archive, AFailedFlushIsThrownByCloseButNotByTheDestructor) {
+    FailingFlushFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << DWORD(1);
+        try {
+            ar.Close();
+            ADD_FAILURE() << "the failed flush was not reported";
+        } catch (CFileException* e) {
+            EXPECT_EQ(CFileException::diskFull, e->m_cause);
+            e->Delete();
+        }
+    }
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << DWORD(2);
+    } // leaves the scope without ending the process
+}
+
 } // namespace

@@ -35,14 +35,14 @@ public:
         answer = {uint8_t(setup[2] + 1)};
         return true;
     }
-    bool Write(uint8_t endpoint, const uint8_t* data, size_t size) override {
-        if (endpoint != 0x02) return false;
+    long Write(uint8_t endpoint, const uint8_t* data, size_t size) override {
+        if (endpoint != 0x02) return -1;
         {
             std::lock_guard g(lock);
             queue.emplace_back(data, data + size);
         }
         if (!hold) NotifyDataReady();
-        return true;
+        return long(size);
     }
     long TryRead(uint8_t endpoint, uint8_t* data, size_t size) override {
         std::lock_guard g(lock);

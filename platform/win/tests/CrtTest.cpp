@@ -70,6 +70,9 @@ TEST_F(CrtTest, SplitAndMakePath) {
     EXPECT_STREQ(out, "C:\\dir\\file.txt");
     _makepath(out, nullptr, nullptr, "file", nullptr);
     EXPECT_STREQ(out, "file");
+    const std::string longName(_MAX_PATH, 'n');
+    _makepath(out, "C", "\\dir", longName.c_str(), "txt");
+    EXPECT_STREQ(out, "") << "a path longer than the buffer is refused";
 
     // "表" (0x95 0x5C) ends in a backslash byte but is no folder separator.
     ASSERT_TRUE(platform::SetCodePage(932));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/testing/TempRoot.h"
@@ -135,6 +136,16 @@ TEST_F(FileTest, FoldersAndAttributes) {
     EXPECT_FALSE(DeleteFileA(W("sub\\f.txt").c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_TRUE(RemoveDirectoryA(W("SUB").c_str()));
+
+    // A link to a folder is a folder marked as a link; removing it removes the link alone.
+    Put(U("target/t.txt"), "t");
+    ASSERT_EQ(symlink(U("target").c_str(), U("link").c_str()), 0);
+    EXPECT_EQ(GetFileAttributesA(W("LINK").c_str()),
+              static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    EXPECT_EQ(GetFileAttributesA(W("target").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_TRUE(RemoveDirectoryA(W("link").c_str()));
+    EXPECT_EQ(GetFileAttributesA(W("link").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA(W("target\\t.txt").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
 }
 
 TEST_F(FileTest, MoveAndCopy) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win/CodePage.h"
+#include "platform/win/Error.h"
 #include "platform/win/Mbstring.h"
 
 namespace {
@@ -56,8 +57,19 @@ TEST_F(CodePage932, WideConversionRoundTrips) {
     ASSERT_EQ(n, 3);
     EXPECT_EQ(wide[1], u'\u8868');
     char back[8];
-    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, wide, -1, back, 8, nullptr, nullptr), 4);
+    BOOL usedDefault = TRUE;
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, wide, -1, back, 8, nullptr, &usedDefault), 4);
     EXPECT_STREQ(back, text);
+    EXPECT_FALSE(usedDefault);
+    // A character the code page lacks becomes the default character, and the caller is told.
+    const WCHAR noMapping[] = u"a\u0101b";
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, noMapping, -1, back, 8, "#", &usedDefault), 4);
+    EXPECT_STREQ(back, "a#b");
+    EXPECT_TRUE(usedDefault);
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, noMapping, -1, back, 3, "#", nullptr), 0); // too small
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 8), 0); // a size but no buffer
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
 TEST(Utf8CodePage, IsSingleByteForLeadTestsAndConvertsExactly) {

@@ -157,6 +157,28 @@ TEST_F(RegistryTest, HiveFileIsReadableAndReadBackAfterAChange) {
     RegCloseKey(k);
 }
 
+TEST_F(RegistryTest, KeyNamesLikeEscapesAndDamagedLinesSurviveAReload) {
+    HKEY k = Create("SOFTWARE\\x86\\100%");
+    RegSetValueExA(k, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("ok"), 3);
+    RegCloseKey(k);
+    std::string text = HiveText();
+    EXPECT_NE(text.find("[SOFTWARE\\x86\\100%25]"), std::string::npos) << text;
+    platform::testing::WriteFile(platform::RootDir() + "/registry/HKLM.reg",
+                                 text + "\"bad\"=dword:zz\n\"bad2\"=hex(x):00\n\"bad3\"=sz:\"\\xZZ\"\n");
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software\\X86\\100%", 0, KEY_READ, &k), ERROR_SUCCESS);
+    char buf[8];
+    DWORD size = sizeof buf;
+    EXPECT_EQ(RegQueryValueExA(k, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
+    EXPECT_STREQ(buf, "ok");
+    EXPECT_EQ(RegQueryValueExA(k, "bad", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExA(k, "bad2", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    size = sizeof buf;
+    EXPECT_EQ(RegQueryValueExA(k, "bad3", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(buf, "xZZ") << "an escape that is not one keeps its letters";
+    RegCloseKey(k);
+}
+
 TEST_F(RegistryTest, SubkeysEnumerateByNameAndDeleteLeafFirst) {
     RegCloseKey(Create("SOFTWARE\\P\\beta"));
     RegCloseKey(Create("SOFTWARE\\P\\Alpha"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "platform/testing/TimeZone.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Time.h"
 
@@ -60,22 +61,7 @@ TEST(FileTime, ImpossibleTimesAreRefused) {
 // Runs with the time zone fixed at UTC+9 without daylight saving.
 class Zone : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        hadTz_ = tz != nullptr;
-        if (tz) oldTz_ = tz;
-        setenv("TZ", "JST-9", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (hadTz_)
-            setenv("TZ", oldTz_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    bool hadTz_ = false;
-    std::string oldTz_;
+    platform::testing::ScopedTimeZone zone_;
 };
 
 TEST_F(Zone, LocalFileTimeIsShiftedByTheZoneOffset) {

@@ -55,6 +55,12 @@ TEST(HostDataStore, SettingsStorePassesNamesOneTwoAndFour) {
     store.WriteInt("N", 12);
     store.ReadInt("N", 0, &n);
     EXPECT_EQ(12, n);
+    // Numbers go through the settings store's own slots too.
+    store.WriteIntEx("M", -3);
+    EXPECT_EQ("12", (ide.data.values[{136, "A", "B", "D", "{3036C43D-0ABB-4519-9DED-85CEA66FF0A4}N"}]));
+    EXPECT_EQ("-3", (ide.data.values[{129, "A", "B", "D", "{3036C43D-0ABB-4519-9DED-85CEA66FF0A4}M"}]));
+    store.ReadIntEx("M", 0, &n);
+    EXPECT_EQ(-3, n);
 }
 
 TEST(HostNameValueList, EntriesComeBackInOrder) {
@@ -240,6 +246,15 @@ TEST(WSClient, DefaultsAcceptEverything) {
     EXPECT_EQ(0, out);
     EXPECT_EQ(S_OK, c.CanChange27(0, 0, 0));
     EXPECT_EQ(S_OK, c.CanChange42(0, 0, 0, 0));
+    struct Client1 : CWSClient {
+        HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+        ULONG AddRef() override { return 1; }
+        ULONG Release() override { return 0; }
+    } c1;
+    out = 5;
+    EXPECT_EQ(S_OK, c1.Notify14(0, &out));
+    EXPECT_EQ(0, out);
+    EXPECT_EQ(S_OK, c1.CanChange28(0, 0, 0));
 }
 
 // Components for the manager.

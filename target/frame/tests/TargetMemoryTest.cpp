@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "target/frame/tests/FrameTestSupport.h"
 #include "target/frame/tests/TestTarget.h"
 
@@ -114,6 +116,7 @@ struct Breaks : CTargetBreak {
     HRESULT SetBreakInTarget(DWORD address, GUID, DWORD, CTargetBreakEntry** entry) override {
         ++sets;
         if (refuse) return static_cast<HRESULT>(0x80042001);
+        if (outOfMemory) throw std::bad_alloc();
         *entry = new Entry(address);
         return S_OK;
     }
@@ -121,6 +124,7 @@ struct Breaks : CTargetBreak {
     BOOL IsBusy() override { return busy; }
     int sets = 0;
     bool refuse = false;
+    bool outOfMemory = false;
     BOOL busy = FALSE;
 };
 
@@ -173,6 +177,10 @@ TEST(TargetBreak, IndexChecksAndRefusals) {
     b.busy = FALSE;
     b.refuse = true;
     EXPECT_EQ(E_FAIL, b.AddBreakpoint(0x300, GUID_NULL, 0, &index));
+    b.refuse = false;
+    b.outOfMemory = true; // a setter whose allocation fails makes no entry
+    EXPECT_EQ(E_FAIL, b.AddBreakpoint(0x300, GUID_NULL, 0, &index));
+    EXPECT_EQ(1, b.GetOccupiedCount());
     EXPECT_EQ(E_NOTIMPL, b.GetBreakpointInfo(0, nullptr, nullptr, nullptr));
     b.Exit();
 }
