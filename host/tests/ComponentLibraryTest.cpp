@@ -10,7 +10,7 @@
 namespace {
 
 std::string TestBin() {
-    return platform::testing::BinDir() + "/../testbin/";
+    return platform::testing::TestBinDir() + "/";
 }
 
 TEST(ComponentLibrary, RegistersEveryEntryThatAnswersAndQueriesInTableOrder) {

@@ -38,6 +38,8 @@ std::string BinDir() {
     return d ? d : "";
 }
 
+std::string TestBinDir() { return BinDir() + "/../testbin"; }
+
 void WriteFile(const std::string& unixPath, const std::string& bytes) {
     fs::create_directories(fs::path(unixPath).parent_path());
     std::ofstream f(unixPath, std::ios::binary | std::ios::trunc);

@@ -12,6 +12,8 @@ std::string MakeTempDir(const std::string& hint = "t");
 // Folder of this test program's fixture files (ZOR_TEST_DATA), and of the built deliverables (ZOR_BIN).
 std::string TestDataDir();
 std::string BinDir();
+// Folder of the libraries built only for tests (beside the output folder, never in it).
+std::string TestBinDir();
 // Writes a whole file (bytes exactly as given), creating its folders.
 void WriteFile(const std::string& unixPath, const std::string& bytes);
 std::string ReadFile(const std::string& unixPath);

@@ -43,7 +43,7 @@ TEST(AppTest, ModuleApplicationStartsOnce) {
 // A loaded library's application object starts once, under its own module state; its refusal fails
 // the load, as a library whose start-up answers FALSE does not load.
 TEST(AppTest, LoadingALibraryStartsItsApplication) {
-    std::string path = platform::testing::BinDir() + "/TestApp.dll";
+    std::string path = platform::testing::TestBinDir() + "/TestApp.dll";
     setenv("ZOR_TEST_APP_REFUSE", "1", 1);
     EXPECT_EQ(LoadLibraryA(path.c_str()), nullptr);
     EXPECT_EQ(GetLastError(), 1114u);

@@ -15,7 +15,7 @@ class ResourceTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        lib = LoadLibraryA((platform::testing::BinDir() + "/TestRes.dll").c_str());
+        lib = LoadLibraryA((platform::testing::TestBinDir() + "/TestRes.dll").c_str());
         ASSERT_NE(lib, nullptr) << platform::LastLoadError();
     }
     void TearDown() override {
