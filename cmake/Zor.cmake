@@ -31,10 +31,11 @@ function(zor_library name)
     endif()
     target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name}_tests PRIVATE ${Z_TEST_DEPS} zor_testing GTest::gmock GTest::gtest)
+    target_compile_definitions(${name}_tests PRIVATE
+      ZOR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests" ZOR_TEST_BIN_DIR="${ZOR_BIN_DIR}")
     add_test(NAME ${name} COMMAND ${name}_tests)
-    set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "ZOR_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests;ZOR_BIN=${ZOR_BIN_DIR}"
-      TIMEOUT 600)
+    # A hang fails fast instead of holding the whole run.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 60)
   endif()
 endfunction()
 

@@ -3,7 +3,7 @@
 #include "common/PlaceholderNames.h"
 #include "common/UiPlaceholderButtonEB.h"
 #include "host/StandIn.h"
-#include "platform/afx/UiDriver.h"
+#include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
 

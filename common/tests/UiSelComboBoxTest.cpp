@@ -2,7 +2,7 @@
 
 #include "common/UiSelectLabelButton.h"
 #include "host/StandIn.h"
-#include "platform/afx/UiDriver.h"
+#include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
 

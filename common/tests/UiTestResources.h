@@ -7,7 +7,7 @@
 #include "platform/afx/Controls.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/Resource.h"
-#include "platform/afx/UiDriver.h"
+#include "platform/testing/ScriptedUiDriver.h"
 
 namespace commontest {
 

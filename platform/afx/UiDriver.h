@@ -283,60 +283,6 @@ void ClearHelpRecords();
 // Whether a shell "open" is handed to the desktop's opener as well (off unless set, or ZOR_SHELL_OPEN=1).
 void SetShellOpenAllowed(bool allowed);
 
-class ScriptedUiDriver : public UiDriver {
-public:
-    using Script = std::function<void(DialogActor&)>;
-    struct DialogRecord {
-        UINT templateId;
-        std::string caption;
-    };
-
-    // Installs itself; the destructor puts the previous driver back.
-    ScriptedUiDriver();
-    ~ScriptedUiDriver() override;
-    ScriptedUiDriver(const ScriptedUiDriver&) = delete;
-    ScriptedUiDriver& operator=(const ScriptedUiDriver&) = delete;
-
-    // The script for the next modal dialog (any, or one with this template id).
-    ScriptedUiDriver& OnDialog(Script script);
-    ScriptedUiDriver& OnDialog(UINT templateId, Script script);
-    // The answer to the next message box; without one a box gets its default button.
-    ScriptedUiDriver& AnswerBox(int id);
-    ScriptedUiDriver& AnswerFile(const std::string& path);
-    ScriptedUiDriver& AnswerFiles(const std::vector<std::string>& paths);
-    ScriptedUiDriver& CancelFile();
-    ScriptedUiDriver& AnswerMenu(UINT command);
-    void SetKeyDown(int key, bool down);
-
-    const std::vector<BoxRecord>& Boxes() const { return m_boxes; }
-    const std::vector<DialogRecord>& Dialogs() const { return m_dialogs; }
-    const std::vector<FileDialogRequest>& FileDialogs() const { return m_files; }
-    // What went wrong: a dialog without a script, a script that left its dialog open, a wrong answer.
-    const std::vector<std::string>& Errors() const { return m_errors; }
-    size_t PendingScripts() const { return m_scripts.size(); }
-    size_t PendingBoxAnswers() const { return m_boxAnswers.size(); }
-
-    void RunModal(HWND dialog, UINT templateId) override;
-    int MessageBox(const BoxRecord& box) override;
-    bool FileDialog(FileDialogRequest& request) override;
-    UINT PopupMenu(const std::vector<std::pair<UINT, std::string>>& commands) override;
-    SHORT KeyState(int key) override;
-
-private:
-    // Boxes may come from worker threads.
-    std::mutex m_lock;
-    UiDriver* m_previous;
-    std::deque<std::pair<UINT, Script>> m_scripts; // template id 0: any dialog
-    std::deque<int> m_boxAnswers;
-    std::deque<std::vector<std::string>> m_fileAnswers; // empty: cancel
-    std::deque<UINT> m_menuAnswers;
-    std::set<int> m_keysDown;
-    std::vector<BoxRecord> m_boxes;
-    std::vector<DialogRecord> m_dialogs;
-    std::vector<FileDialogRequest> m_files;
-    std::vector<std::string> m_errors;
-};
-
 // Shows boxes on a console and asks for the answer; in batch mode takes the default button.
 // A modal dialog takes simple commands ("type ID TEXT", "click ID", "pick ID TEXT", "show", an
 // empty line for the default button).

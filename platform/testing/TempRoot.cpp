@@ -28,18 +28,6 @@ std::string MakeTempDir(const std::string& hint) {
     return p.string();
 }
 
-std::string TestDataDir() {
-    const char* d = std::getenv("ZOR_TEST_DATA");
-    return d ? d : "";
-}
-
-std::string BinDir() {
-    const char* d = std::getenv("ZOR_BIN");
-    return d ? d : "";
-}
-
-std::string TestBinDir() { return BinDir() + "/../testbin"; }
-
 void WriteFile(const std::string& unixPath, const std::string& bytes) {
     fs::create_directories(fs::path(unixPath).parent_path());
     std::ofstream f(unixPath, std::ios::binary | std::ios::trunc);

@@ -8,7 +8,7 @@
 #include "generator/engine/GeneratorPath.h"
 #include "generator/engine/ResourceLibraryScope.h"
 #include "generator/engine/tests/TestStrings.h"
-#include "platform/afx/UiDriver.h"
+#include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "generator/engine/ExportBuffer.h"
-#include "platform/afx/UiDriver.h"
+#include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"

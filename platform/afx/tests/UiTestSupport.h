@@ -6,7 +6,7 @@
 #include "platform/afx/App.h"
 #include "platform/afx/Controls.h"
 #include "platform/afx/Resource.h"
-#include "platform/afx/UiDriver.h"
+#include "platform/testing/ScriptedUiDriver.h"
 
 namespace uitest {
 

@@ -7,7 +7,7 @@
 #include "platform/afx/App.h"
 #include "platform/afx/Controls.h"
 #include "platform/afx/Resource.h"
-#include "platform/afx/UiDriver.h"
+#include "platform/testing/ScriptedUiDriver.h"
 #include "platform/win/Thread.h"
 #include "target/frame/DlgConnection.h"
 #include "target/frame/tests/FrameTestSupport.h"

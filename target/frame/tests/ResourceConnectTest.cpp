@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "common/LinkMessageBox.h"
-#include "platform/afx/UiDriver.h"
+#include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
 #include "target/frame/DllResource.h"
