@@ -41,7 +41,7 @@ bool PacketExchange(TARNEX_USB& usb, FrameExchange& x, uint8_t* frame, uint32_t 
     int counter = 4;
     uint32_t offset = 0;
     while (offset < length) {
-        long r = usb.Write(frame + offset, 64, kBuffered);
+        long r = x.Put(frame + offset, 64);
         if (r < 0) {
             usb.Cancel();
             return false;
@@ -80,7 +80,7 @@ int ImageDownload(uint32_t code, uint32_t blockLength, uint32_t total, uint8_t* 
         if (transfer > 64) std::memset(out + 4 + chunk, 0, transfer - 4 - chunk);
         bool done = false;
         for (int repeat = 0; repeat <= 5 && !done; ++repeat) {
-            long r = usb->Write(out, transfer, kBuffered);
+            long r = x.Put(out, transfer);
             if (r < 0) {
                 usb->Cancel();
                 return -1;

@@ -97,10 +97,27 @@ void FrameExchange::TransferFailed() {
     if (flag_ == LinkFlag::Channel) usb_.frame.linkFailed = 1;
 }
 
+void FrameExchange::DiscardStale() {
+    int timeout = usb_.SetTimeout(0);
+    uint8_t scratch[4096];
+    // Bounded, in case a device never stops sending.
+    for (int i = 0; i < 64 && usb_.Read(scratch, sizeof scratch, kBuffered) >= 0; ++i) {
+    }
+    usb_.SetTimeout(timeout);
+}
+
+long FrameExchange::Put(const uint8_t* bytes, uint32_t count) {
+    if (!sent_) {
+        sent_ = true;
+        DiscardStale();
+    }
+    return usb_.Write(bytes, count, kBuffered);
+}
+
 bool FrameExchange::Step(bool write, uint8_t* bytes, uint32_t count, uint16_t* continuationSequence,
                          int& budget) {
     for (;;) {
-        long r = write ? usb_.Write(bytes, count, kBuffered) : usb_.Read(bytes, count, kBuffered);
+        long r = write ? Put(bytes, count) : usb_.Read(bytes, count, kBuffered);
         if (r == long(count) || r == 0) return true;
         if (r < 0) {
             TransferFailed();
@@ -131,7 +148,7 @@ int FrameExchange::SendRebuilt(uint8_t* frame, const std::function<void(uint8_t*
         std::memset(frame, 0, 64);
         build(frame);
         SetHeader(frame, NextSequence(), 64);
-        long r = usb_.Write(frame, 64, kBuffered);
+        long r = Put(frame, 64);
         if (r < 0) {
             TransferFailed();
             return -1;
@@ -166,12 +183,14 @@ bool FrameExchange::SendHeadAndRest() {
 
 bool FrameExchange::ReceiveReply(bool rest) {
     if (!Receive(In(), 64)) return false;
+    // The commands that read only the first 64 bytes do not look at the length.
+    if (!rest) return true;
     uint32_t length = GetLittleEndian16(In() + 2);
     // A length beyond the largest frame cannot be read into the buffer: a failed transfer.
     if (length > kMaxFrameBytes) {
         TransferFailed();
         return false;
     }
-    if (rest && length > 64) return Receive(In() + 64, length - 64);
+    if (length > 64) return Receive(In() + 64, length - 64);
     return true;
 }

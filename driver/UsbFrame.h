@@ -40,6 +40,11 @@ public:
     static uint8_t* BeginBlock(uint8_t* frame, uint32_t blockLength, uint32_t code);
     static void SetHeader(uint8_t* frame, uint16_t sequence, uint16_t length);
 
+    // One write of the command: before its first, what the device still holds for an earlier command
+    // (a reply that came after that command gave up) is read and dropped, so that it is never taken
+    // as the answer to this one. Answers as TARNEX_USB::Write.
+    long Put(const uint8_t* bytes, uint32_t count);
+
     // One step of the standard cycle: a partial transfer is repeated against the command's budget.
     bool Send(const uint8_t* bytes, uint32_t count);
     bool Receive(uint8_t* bytes, uint32_t count);
@@ -65,8 +70,10 @@ public:
 
 private:
     bool Step(bool write, uint8_t* bytes, uint32_t count, uint16_t* continuationSequence, int& budget);
+    void DiscardStale();
 
     TARNEX_USB& usb_;
     LinkFlag flag_;
     int budget_ = 5;
+    bool sent_ = false;
 };

@@ -1,6 +1,11 @@
 #pragma once
 // The driver's entry points, as the library exports them (driver/dll/WirelaneExports.cpp). Callers
 // bind these names at run time; the argument types here are the ones to bind with.
+//
+// The entry points keep no lock: the one device object, its frame buffers, the sequence counter
+// and the link channel's reply store are shared by all of them. Callers make one call at a time
+// (the IDE's link layer holds one lock around every call into the driver) and never unload the
+// library while a call is running.
 #include <cstdint>
 
 namespace wl {

@@ -75,82 +75,176 @@ void Emulator::SetCpuStatus(const uint32_t words[3]) {
 
 void Emulator::Receive(const uint8_t* data, size_t size, std::vector<Bytes>& replies) {
     if (!size) return;
-    if (frame_.empty()) {
-        StartFrame(data, size);
-    } else if (plan_ == Plan::Continuation) {
-        // The continuation's own 4-byte header stands where the frame's bytes 60 to 63 were resent.
-        if (size > 4) frame_.insert(frame_.end(), data + 4, data + size);
+    if (transfers_.empty()) {
+        if (!StartFrame(data, size)) return Reject();
     } else {
-        frame_.insert(frame_.end(), data, data + size);
+        if (size != transfers_[nextTransfer_]) return Reject();
+        if (form_ == Form::Continuation) {
+            // The continuation's own header, which names its length, stands where the frame's bytes
+            // 60 to 63 were sent again.
+            if ((size_t(data[2]) | size_t(data[3]) << 8) != size) return Reject();
+            frame_.insert(frame_.end(), data + 4, data + size);
+        } else {
+            frame_.insert(frame_.end(), data, data + size);
+        }
     }
-    received_ += size;
-    if (received_ >= expected_) FinishFrame(replies);
+    if (++nextTransfer_ == transfers_.size()) FinishFrame(replies);
 }
 
-// How many wire bytes the frame that starts with this transfer takes: fixed per command.
-void Emulator::StartFrame(const uint8_t* data, size_t size) {
-    frame_.assign(data, data + size);
-    received_ = 0;
-    plan_ = Plan::Whole;
-    expected_ = size;
-    if (size < 6) return;
+void Emulator::TransferBroken() {
+    if (form_ == Form::Packets && !transfers_.empty()) {
+        frame_.clear();
+        transfers_.clear();
+        nextTransfer_ = 0;
+    }
+}
+
+void Emulator::Reject() {
+    ++rejected_;
+    frame_.clear();
+    transfers_.clear();
+    nextTransfer_ = 0;
+}
+
+// The transfers the frame that starts with this one takes: fixed per command by its wire form.
+bool Emulator::StartFrame(const uint8_t* data, size_t size) {
+    if (size < 64) return false;
     size_t length = size_t(data[2]) | size_t(data[3]) << 8;
     const uint8_t* p = data + 4;
-    if (size >= 16 && Be32(p) == kMagic) {
-        uint32_t command = Be32(p + 8) >> 16;
-        switch (command) {
+    form_ = Form::Single;
+    transfers_.clear();
+    nextTransfer_ = 0;
+    auto packets = [&] {
+        form_ = Form::Packets;
+        transfers_.assign(length / 64, 64);
+    };
+    if (Be32(p) == kMagic) {
+        if (length > kMaxFrame) return false;
+        switch (Be32(p + 8) >> 16) {
         case 0x8008:
         case 0x8020:
             if (length > 64) {
-                plan_ = Plan::Continuation;
-                expected_ = RoundUp64(length);
+                form_ = Form::Continuation;
+                transfers_ = {64, RoundUp64(length) - 64};
             }
             break;
         case 0x8006:
         case 0x8012:
         case 0x8014:
-            expected_ = RoundUp64(std::max<size_t>(length, 64));
+            transfers_ = {RoundUp64(std::max<size_t>(length, 64))};
             break;
         case 0x8011:
-            if (length > 64) expected_ = 64 + (length - length % 64);
+            if (length > 64) {
+                form_ = Form::Rest;
+                transfers_ = {64, length - length % 64};
+            }
             break;
         default:
             break;
         }
     } else if (imageActive_) {
         size_t chunk = std::min<size_t>(imageTotal_ - image_.size(), 4092);
-        expected_ = std::max<size_t>(64, RoundUp64(chunk + 4));
+        transfers_ = {std::max<size_t>(64, RoundUp64(chunk + 4))};
     } else if (length == 64 && (p[0] == 0x48 || p[0] == 0x58) && p[1] == 0) {
-        expected_ = 64;
+        transfers_ = {64};
     } else if (p[0] == 0x50 && p[1] == 0 && (length == 64 || length == 1088)) {
-        expected_ = length;
+        packets();
     } else if (mode_ == Mode::MonitorWrite && length >= 64 && length % 64 == 0) {
-        expected_ = length;
+        packets();
     } else {
-        expected_ = RoundUp64(std::max<size_t>(length, 64));
+        if (length > kMaxFrame) return false;
+        transfers_ = {RoundUp64(std::max<size_t>(length, 64))};
     }
-    expected_ = std::min<size_t>(expected_, 70000);
+    if (transfers_.empty()) transfers_ = {64};
+    if (size != transfers_[0]) return false;
+    frame_.assign(data, data + size);
+    return true;
 }
 
 void Emulator::FinishFrame(std::vector<Bytes>& replies) {
-    Bytes frame;
-    frame.swap(frame_);
-    expected_ = received_ = 0;
-    if (frame.size() < 4) return;
-    frame.resize(std::max<size_t>(frame.size(), 64), 0);
-    const uint8_t* p = frame.data() + 4;
-    if (Be32(p) == kMagic) {
-        frame_.swap(frame);
-        Command(Be32(frame_.data() + 12), frame_.data() + 4, frame_.size() - 4, replies);
-        frame_.clear();
-        return;
-    }
-    frame_.swap(frame);
-    if (imageActive_)
+    transfers_.clear();
+    nextTransfer_ = 0;
+    if (Be32(frame_.data() + 4) == kMagic) {
+        if (WellFormedBlock())
+            Command(Be32(frame_.data() + 12), frame_.data() + 4, frame_.size() - 4, replies);
+        else
+            ++rejected_;
+    } else if (imageActive_) {
         ImageChunk(replies);
-    else
+    } else {
         NonBlockFrame(replies);
+    }
     frame_.clear();
+}
+
+// The command block of the assembled frame against its command: block length, frame length field,
+// trailer and the counts it carries.
+bool Emulator::WellFormedBlock() const {
+    const uint8_t* f = frame_.data();
+    size_t frameLength = size_t(f[2]) | size_t(f[3]) << 8;
+    const uint8_t* b = f + 4;
+    size_t have = frame_.size() - 4; // block bytes that came
+    size_t length = Be32(b + 4);
+    uint32_t code = Be32(b + 8);
+    uint16_t command = uint16_t(code >> 16), variant = uint16_t(code);
+    if (variant != 0 && !(command == 0x8006 && variant == 1)) return false;
+    auto usual = [](size_t block) { return block + 4 > 64 ? block + 8 : block + 4; };
+    size_t expectLength = 64;
+    size_t trailer = length - 4; // where the trailer stands in the block
+    switch (command) {
+    case 0x8000:
+        if (length != 32 || std::memcmp(b + 12, "USB START BY Y29", 16) != 0) return false;
+        break;
+    case 0x8001:
+        if (length != 24 || std::memcmp(b + 12, "USB END", 8) != 0) return false;
+        break;
+    case 0x8005:
+    case 0x8007:
+        if (length != 24 || Be16(b + 16) > kMaxReadData) return false;
+        break;
+    case 0x8002:
+        if (length != 24) return false;
+        break;
+    case 0x8003:
+    case 0x8004:
+    case 0x800A:
+        if (length != 16) return false;
+        break;
+    case 0x8009:
+        if (length != 16 && length != 20) return false;
+        break;
+    case 0x8006:
+    case 0x8008:
+        if (length < 24 || length > kMaxFrame || Be16(b + 16) != length - 24) return false;
+        expectLength = usual(length);
+        break;
+    case 0x8011:
+        if (length < 20 || length - 20 > kMaxReadData) return false;
+        expectLength = usual(length);
+        break;
+    case 0x8012:
+    case 0x8014:
+    case 0x8020:
+        if (length < (command == 0x8014 ? 28u : command == 0x8020 ? 24u : 20u) || length > kMaxFrame) return false;
+        expectLength = usual(length);
+        break;
+    case 0x8013: { // the length field counts the caller's count besides the 28-byte block
+        uint32_t unit = Be32(b + 12), start = Be32(b + 16), end = Be32(b + 20);
+        if (length < 28 || end < start || uint64_t(end) - start + unit > kMaxReadData) return false;
+        trailer = 24;
+        expectLength = 32;
+        break;
+    }
+    case 0x8023:
+        if (length != 30) return false;
+        expectLength = 8; // the idle length word
+        break;
+    default: // an unknown command, answered with an error status when it is framed well
+        if (length < 16 || length > kMaxFrame) return false;
+        expectLength = frameLength;
+        break;
+    }
+    return frameLength == expectLength && trailer + 4 <= have && Be32(b + trailer) == kTrailer;
 }
 
 Bytes Emulator::Reply(uint32_t code, uint16_t status, const uint8_t* data, size_t n) {
@@ -278,9 +372,10 @@ void Emulator::Command(uint32_t code, const uint8_t* block, size_t blockSize, st
         replies.push_back(Reply(code, 0, nullptr, 0));
         return;
     }
-    case 0x8020: {
-        size_t n = blockLength > 24 ? std::min<size_t>(blockLength - 24, params - 4) : 0;
-        events_.assign(p + 4, p + 4 + n);
+    case 0x8020: { // the value, little-endian, places the settings
+        uint32_t value = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        size_t n = std::min<size_t>(blockLength - 24, params - 4);
+        events_.Write(value, p + 4, n);
         replies.push_back(Reply(code, 0, nullptr, 0));
         return;
     }
@@ -314,6 +409,8 @@ void Emulator::NonBlockFrame(std::vector<Bytes>& replies) {
     }
     if (p[0] == 0x50 && p[1] == 0 && (length == 64 || length == 1088)) {
         uint32_t address = Be32(p + 2);
+        // Only the closing page, at address 0xFFFFFFFF, comes without data.
+        if ((address == 0xFFFFFFFFu) != (length == 64)) return Reject();
         uint8_t answer[4] = {0x50, 0, 0, 0};
         if (address != 0xFFFFFFFFu) {
             if (payload < 6 + 1024 + 1 || uint8_t(Sum8(p + 6, 1024) + p[1030]) != 0) {
@@ -328,7 +425,9 @@ void Emulator::NonBlockFrame(std::vector<Bytes>& replies) {
         return;
     }
     if (mode_ == Mode::MonitorWrite && length >= 64 && length % 64 == 0) {
-        size_t count = std::min<size_t>(Be16(p), payload > 4 ? payload - 4 : 0);
+        // Count, program, flag and a zero byte, padded with 1 to 64 bytes.
+        size_t count = Be16(p);
+        if (length != count + 8 + (64 - (count + 8) % 64) || p[3 + count] != 0) return Reject();
         uint8_t answer[2] = {0, 0}; // status at frame bytes 4 and 5
         if (uint8_t(Sum8(p + 2, count) + p[2 + count]) != 0) {
             answer[0] = 'S';
@@ -339,15 +438,19 @@ void Emulator::NonBlockFrame(std::vector<Bytes>& replies) {
         replies.push_back(RawReply(answer, sizeof answer));
         return;
     }
-    // A link packet towards the monitor in the target.
-    size_t size = std::min<size_t>(size_t(Be16(p)) + 2, payload);
+    // A link packet towards the monitor in the target: its own length and the frame's agree. A
+    // packet of kind 0x14 whose bytes 8 and 9 are both 00 or both FF counts four bytes more.
+    size_t size = size_t(Be16(p)) + 2;
+    bool longer = size > 9 && p[7] == 0x14 && p[8] == p[9] && (p[8] == 0x00 || p[8] == 0xFF);
+    if (length != size + (longer ? 8 : 4) || size > payload) return Reject();
     std::optional<Bytes> answer = link_ ? link_(Bytes(p, p + size)) : std::nullopt;
     if (answer) replies.push_back(RawReply(answer->data(), answer->size()));
 }
 
 void Emulator::ImageChunk(std::vector<Bytes>& replies) {
     size_t chunk = std::min<size_t>(imageTotal_ - image_.size(), 4092);
-    chunk = std::min(chunk, frame_.size() - 4);
+    size_t length = size_t(frame_[2]) | size_t(frame_[3]) << 8;
+    if (length != std::max<size_t>(chunk, 64)) return Reject();
     image_.insert(image_.end(), frame_.begin() + 4, frame_.begin() + 4 + long(chunk));
     if (image_.size() >= imageTotal_) FinishImage(replies);
 }

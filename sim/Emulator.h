@@ -1,7 +1,9 @@
 #pragma once
 // The simulated emulator's firmware: it assembles the frames that arrive on its write endpoint,
-// carries out their commands on its memories and answers with reply transfers. What the USB side
-// does with the transfers (queues, faults, the frame log) is EmulatorDevice's job.
+// checks each as the hardware does (transfer sizes of its wire form, frame length, magic, block
+// length, trailer, the counts against the frame), carries out the commands of the well-formed ones
+// on its memories and answers with reply transfers. A malformed frame is dropped unanswered. What
+// the USB side does with the transfers (queues, faults, the frame log) is EmulatorDevice's job.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,6 +45,11 @@ public:
 
     // One transfer from the host; the transfers to send back are appended to `replies`.
     void Receive(const uint8_t* data, size_t size, std::vector<Bytes>& replies);
+    // A transfer from the host broke off part-way and was dropped. Frames sent as 64-byte packets
+    // start again from their first packet, so the packets gathered so far go with it.
+    void TransferBroken();
+    // Frames dropped unanswered because they were malformed.
+    size_t RejectedFrames() const { return rejected_; }
 
     MemorySpace& Registers() { return registers_; } // ULE_ memory commands (emulator registers)
     MemorySpace& Memory() { return memory_; }       // Quenta_ commands (emulator's own memory, flash)
@@ -55,17 +62,26 @@ public:
     // The image of the last finished FPGA or firmware download.
     const Bytes& LastImage() const { return lastImage_; }
     const Bytes& LastMonitorProgram() const { return lastProgram_; }
-    const Bytes& EventSettings() const { return events_; }
+    // The event channel settings, each frame's bytes stored at the value it carries.
+    MemorySpace& EventSettings() { return events_; }
     bool Connected() const { return connected_; }
     // Every reply to the command (the code's high half) carries this status from now on.
     void SetStatus(uint16_t command, uint16_t status) { statusOverride_[command] = status; }
 
 private:
     enum class Mode { Normal, MonitorWrite };
-    enum class Plan { Whole, Continuation };
+    // How the frame that starts with a transfer comes over the wire.
+    enum class Form {
+        Single,       // one transfer
+        Continuation, // 64 bytes, then a continuation with its own header from frame offset 60
+        Rest,         // 64 bytes, then the rest from frame offset 64
+        Packets,      // 64-byte packets
+    };
 
-    void StartFrame(const uint8_t* data, size_t size);
+    bool StartFrame(const uint8_t* data, size_t size);
+    void Reject();
     void FinishFrame(std::vector<Bytes>& replies);
+    bool WellFormedBlock() const;
     void Command(uint32_t code, const uint8_t* block, size_t blockSize, std::vector<Bytes>& replies);
     void NonBlockFrame(std::vector<Bytes>& replies);
     void ImageChunk(std::vector<Bytes>& replies);
@@ -85,15 +101,16 @@ private:
     uint32_t cpuStatus_[3] = {0, 0, 0};
     Bytes trace_;
     Bytes linkFifo_;
-    Bytes events_;
+    MemorySpace events_{0x00};
     Bytes lastImage_, lastProgram_;
     std::map<uint16_t, uint16_t> statusOverride_;
 
-    // The frame being assembled.
+    // The frame being assembled, and the sizes of the transfers still to come for it.
     Bytes frame_;
-    size_t expected_ = 0; // wire bytes the frame takes in all
-    size_t received_ = 0;
-    Plan plan_ = Plan::Whole;
+    Form form_ = Form::Single;
+    std::vector<size_t> transfers_;
+    size_t nextTransfer_ = 0;
+    size_t rejected_ = 0;
 
     // An image download in progress (FPGA or firmware).
     bool imageActive_ = false;

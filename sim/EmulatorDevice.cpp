@@ -106,24 +106,38 @@ bool EmulatorDevice::VendorRequest(const uint8_t setup[8], std::vector<uint8_t>&
     return true;
 }
 
+bool EmulatorDevice::WriteSide(Fault fault) {
+    return fault == Fault::Removal || fault == Fault::PartialWrite || fault == Fault::PendingWrite;
+}
+
+Fault EmulatorDevice::TakeFault(bool writeSide) {
+    if (fault_ == Fault::None || WriteSide(fault_) != writeSide) return Fault::None;
+    if (faultAfter_ > 0) {
+        --faultAfter_;
+        return Fault::None;
+    }
+    Fault fault = fault_;
+    // A busy endpoint stays busy until the faults are cleared.
+    if (fault != Fault::PendingWrite && faultFrames_ > 0 && --faultFrames_ == 0) fault_ = Fault::None;
+    return fault;
+}
+
 long EmulatorDevice::Write(uint8_t endpoint, const uint8_t* data, size_t size) {
     if (endpoint != 0x02) return -1;
     std::vector<Bytes> replies;
-    bool remove = false;
+    Fault fault;
     {
         std::lock_guard g(lock_);
+        if (fault_ == Fault::PendingWrite && !faultAfter_) return kNotTaken;
+        fault = TakeFault(true);
         Record(true, endpoint, Bytes(data, data + size));
-        if (fault_ == Fault::Removal) {
-            fault_ = Fault::None;
-            remove = true;
-        } else if (fault_ == Fault::PartialWrite) {
-            if (faultFrames_ > 0 && --faultFrames_ == 0) fault_ = Fault::None;
+        if (fault == Fault::PartialWrite) {
+            firmware_.TransferBroken();
             return long(size / 2);
-        } else {
-            firmware_.Receive(data, size, replies);
         }
+        if (fault != Fault::Removal) firmware_.Receive(data, size, replies);
     }
-    if (remove) {
+    if (fault == Fault::Removal) {
         if (remover_) remover_();
         return -1;
     }
@@ -134,10 +148,11 @@ long EmulatorDevice::Write(uint8_t endpoint, const uint8_t* data, size_t size) {
 void EmulatorDevice::Deliver(std::vector<Bytes> replies) {
     {
         std::unique_lock g(lock_);
-        Fault fault = fault_;
-        if (fault != Fault::None && faultFrames_ > 0 && --faultFrames_ == 0) fault_ = Fault::None;
-        switch (fault) {
+        switch (TakeFault(false)) {
         case Fault::NoReply:
+            return;
+        case Fault::RemovalWhileRead:
+            removeOnRead_ = true;
             return;
         case Fault::SlowReply:
             delayed_.emplace_back(std::chrono::steady_clock::now() + delay_, std::move(replies));
@@ -148,11 +163,22 @@ void EmulatorDevice::Deliver(std::vector<Bytes> replies) {
             replies.insert(replies.begin(), Bytes());
             break;
         case Fault::WrongLength:
-            replies.resize(1);
             replies.front().resize(64);
             replies.front()[2] = 0xFF;
             replies.front()[3] = 0xFF;
             break;
+        case Fault::CutReply:
+            replies.resize(1);
+            replies.front().resize(replies.front().size() / 2);
+            break;
+        case Fault::LengthOverrun: {
+            Bytes& r = replies.front();
+            size_t promised = r.size() + 64;
+            r[2] = uint8_t(promised);
+            r[3] = uint8_t(promised >> 8);
+            replies.resize(1);
+            break;
+        }
         default:
             break;
         }
@@ -173,6 +199,14 @@ void EmulatorDevice::Record(bool out, uint8_t endpoint, const Bytes& bytes) {
 void EmulatorDevice::TimerLoop() {
     std::unique_lock g(lock_);
     while (!stopping_) {
+        if (removeNow_) {
+            removeNow_ = false;
+            auto remover = remover_;
+            g.unlock();
+            if (remover) remover();
+            g.lock();
+            continue;
+        }
         if (delayed_.empty()) {
             timerWake_.wait(g);
             continue;
@@ -196,7 +230,17 @@ void EmulatorDevice::TimerLoop() {
 
 long EmulatorDevice::TryRead(uint8_t endpoint, uint8_t* data, size_t size) {
     std::lock_guard g(lock_);
-    if (endpoint != 0x81 || replies_.empty()) return -1; // the pump's endpoint never sends
+    if (endpoint != 0x81) return -1; // the pump's endpoint never sends
+    if (replies_.empty()) {
+        // The host waits for a reply: the device leaves now, from its own thread, as the caller
+        // holds the host's locks.
+        if (removeOnRead_) {
+            removeOnRead_ = false;
+            removeNow_ = true;
+            timerWake_.notify_all();
+        }
+        return -1;
+    }
     Bytes& front = replies_.front();
     size_t n = std::min(size, front.size() - replyOffset_);
     if (n) std::memcpy(data, front.data() + replyOffset_, n); // a zero-length transfer may have no storage
@@ -208,11 +252,18 @@ long EmulatorDevice::TryRead(uint8_t endpoint, uint8_t* data, size_t size) {
     return long(n);
 }
 
-void EmulatorDevice::InjectFault(Fault fault, int frames, std::chrono::milliseconds delay) {
-    std::lock_guard g(lock_);
-    fault_ = fault;
-    faultFrames_ = frames;
-    delay_ = delay;
+void EmulatorDevice::InjectFault(Fault fault, int frames, std::chrono::milliseconds delay, int after) {
+    bool wasBusy;
+    {
+        std::lock_guard g(lock_);
+        wasBusy = fault_ == Fault::PendingWrite;
+        fault_ = fault;
+        faultFrames_ = frames;
+        faultAfter_ = after;
+        delay_ = delay;
+        removeOnRead_ = false;
+    }
+    if (wasBusy && fault != Fault::PendingWrite) NotifyDataReady();
 }
 
 void EmulatorDevice::ClearFaults() {

@@ -1,8 +1,8 @@
 #pragma once
 // The simulated emulator on the USB side: its descriptors and endpoints (0x02 out, 0x81 replies,
 // 0x83 the pump's endpoint, which never sends), a log of every transfer and fault injection.
-#include <condition_variable>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -14,14 +14,20 @@
 
 namespace sim {
 
+// Faults a test can inject. The write-side faults count transfers from the host, the others the
+// frames whose replies they touch.
 enum class Fault {
     None,
-    NoReply,      // the replies of the next frames are dropped
-    SlowReply,    // the replies of the next frames come after a delay
-    WrongLength,  // the next reply announces a frame length beyond the largest frame
-    Removal,      // the device is unplugged when the next frame arrives
-    ZeroLength,   // the replies of the next frames follow a zero-length transfer
-    PartialWrite, // the next transfers break off after half their bytes, which the firmware drops
+    NoReply,           // the replies of the next frames are dropped
+    SlowReply,         // the replies of the next frames come after a delay
+    WrongLength,       // the next reply announces a frame length beyond the largest frame (cut to 64 bytes)
+    CutReply,          // the next reply ends after half its bytes; the rest never comes
+    LengthOverrun,     // the next reply's frame length promises 64 bytes more than come
+    ZeroLength,        // the replies of the next frames follow a zero-length transfer
+    RemovalWhileRead,  // the next frame goes unanswered and the device leaves once the host waits for the reply
+    Removal,           // write side: the device is unplugged when the next transfer arrives
+    PartialWrite,      // write side: the next transfers break off after half their bytes (dropped)
+    PendingWrite,      // write side: the write endpoint takes nothing until the faults are cleared
 };
 
 struct LoggedTransfer {
@@ -47,9 +53,11 @@ public:
     Emulator& Firmware() { return firmware_; }
     std::unique_lock<std::mutex> Lock() { return std::unique_lock(lock_); }
 
-    // `frames` frames (transfers for PartialWrite; 0: until cleared) are affected; delay for SlowReply.
+    // `frames` frames or transfers are affected (0: until cleared), after `after` more have passed
+    // untouched; delay for SlowReply.
     void InjectFault(Fault fault, int frames = 1,
-                     std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+                     std::chrono::milliseconds delay = std::chrono::milliseconds(0), int after = 0);
+    // Ends every fault; a busy write endpoint takes transfers again.
     void ClearFaults();
     // Called for the Removal fault; the default unplugs driver instance 0.
     void SetRemover(std::function<void()> remover) { remover_ = std::move(remover); }
@@ -63,6 +71,9 @@ public:
     size_t PendingReplies();
 
 private:
+    static bool WriteSide(Fault fault);
+    // Under lock_: the fault that touches this transfer or frame, and counts it.
+    Fault TakeFault(bool writeSide);
     void Deliver(std::vector<Bytes> replies);
     void Record(bool out, uint8_t endpoint, const Bytes& bytes); // lock_ held
     void TimerLoop();
@@ -77,12 +88,15 @@ private:
     std::deque<LoggedTransfer> log_;
     Fault fault_ = Fault::None;
     int faultFrames_ = 0;
+    int faultAfter_ = 0;
+    bool removeOnRead_ = false; // RemovalWhileRead: leave at the next read that finds nothing
+    bool removeNow_ = false;    // the timer thread unplugs the device
     std::chrono::milliseconds delay_{0};
     std::function<void()> remover_;
     std::function<void()> reenumerate_;
     std::thread reenumerator_;
 
-    // Slow replies wait here for their time.
+    // Slow replies wait here for their time; removals while a read waits run here too.
     std::condition_variable timerWake_;
     std::deque<std::pair<std::chrono::steady_clock::time_point, std::vector<Bytes>>> delayed_;
     bool stopping_ = false;

@@ -378,8 +378,24 @@ TEST_F(Commands, TraceAndEvents) {
     auto sent = Sent();
     const uint8_t value[4] = {0x03, 0x02, 0x01, 0x00};
     EXPECT_EQ(std::memcmp(&sent[0][4 + 12], value, 4), 0);
-    auto g = device->Lock();
-    EXPECT_EQ(device->Firmware().EventSettings(), Bytes(settings, settings + 8));
+    {
+        auto g = device->Lock();
+        uint8_t stored[8] = {};
+        device->Firmware().EventSettings().Read(0x00010203, stored, 8);
+        EXPECT_EQ(std::memcmp(stored, settings, 8), 0);
+    }
+
+    // Above 2048 bytes: the rest follows in a second frame, placed 2048 further on.
+    device->ClearLog();
+    Bytes many = Pattern(3000, 9);
+    ASSERT_EQ(wl::STRAND_EventSetCh(3000, many.data(), 0x100), 0);
+    EXPECT_EQ(SentSizes(), (std::vector<size_t>{64, 2048, 64, 960}));
+    {
+        auto g = device->Lock();
+        Bytes stored(3000, 0);
+        device->Firmware().EventSettings().Read(0x100, stored.data(), stored.size());
+        EXPECT_EQ(stored, many);
+    }
     EXPECT_EQ(wl::STRAND_EventSetCtl(), 0);
 }
 

@@ -131,11 +131,12 @@ TEST_F(Faults, MalformedLengthFailsCleanly) {
     EXPECT_EQ(Usb().frame.memoryFailed, 1);
 
     uint8_t packet[4] = {0, 2, 1, 2};
-    ASSERT_EQ(wl::Q_LINK_TX(4, packet, 0, 1), 0);
     device->InjectFault(sim::Fault::WrongLength);
     ASSERT_EQ(wl::Q_LINK_TX(4, packet, 0, 1), 0);
-    EXPECT_EQ(wl::Q_SCI_RX(0, buffer, 0, 1), 0); // the first reply
     EXPECT_EQ(wl::Q_SCI_RX(0, buffer, 0, 1), -1);
+    ASSERT_EQ(wl::Q_LINK_TX(4, packet, 0, 1), 0);
+    EXPECT_EQ(wl::Q_SCI_RX(0, buffer, 0, 1), 0);
+    EXPECT_EQ(std::memcmp(buffer, packet, 4), 0);
 }
 
 TEST_F(Faults, LinkChannelFlagAndNoTimeoutCheck) {

@@ -71,12 +71,17 @@ void WriteEnumKey() {
     RegCloseKey(key);
 }
 
-struct PendingRead {
+// A transfer the device has not finished: a read waiting for IN data, or a write the device did
+// not take yet.
+struct PendingTransfer {
+    uint64_t id;
+    bool write;
     uint8_t endpoint;
     uint8_t* buffer;
     DWORD size;
     OVERLAPPED* ov;
     std::thread::id issuer;
+    bool offered; // a held write being offered to the device right now
 };
 
 class DeviceFile : public FileObject {
@@ -180,10 +185,15 @@ public:
         return TRUE;
     }
 
-    // Retries the held reads in the order they were issued.
+    // Offers the held transfers again: the writes first, then the reads, each in the order issued.
     void Pump() {
+        OfferHeldWrites();
         std::lock_guard g(lock_);
         for (auto it = pending_.begin(); it != pending_.end();) {
+            if (it->write) {
+                ++it;
+                continue;
+            }
             long n = slot_->device->TryRead(it->endpoint, it->buffer, it->size);
             if (n < 0) {
                 ++it;
@@ -203,6 +213,46 @@ public:
 
 private:
     static constexpr uint32_t kMaxPipes = 30;
+
+    // Under lock_: keeps the transfer pending.
+    BOOL Hold(bool write, uint8_t endpoint, uint8_t* buffer, DWORD size, OVERLAPPED* ov) {
+        pending_.push_back({nextId_++, write, endpoint, buffer, size, ov, std::this_thread::get_id(), false});
+        return Fail(ERROR_IO_PENDING);
+    }
+
+    bool HoldsWrite() const {
+        return std::any_of(pending_.begin(), pending_.end(), [](const PendingTransfer& p) { return p.write; });
+    }
+
+    // The first held write goes to the device again, and the ones behind it while it is taken. The
+    // device is called without lock_: it may report ready from inside Write.
+    void OfferHeldWrites() {
+        for (;;) {
+            PendingTransfer w;
+            {
+                std::lock_guard g(lock_);
+                auto it = std::find_if(pending_.begin(), pending_.end(),
+                                       [](const PendingTransfer& p) { return p.write; });
+                if (it == pending_.end() || it->offered) return;
+                it->offered = true;
+                w = *it;
+            }
+            long taken = slot_->device->Write(w.endpoint, w.buffer, w.size);
+            std::lock_guard g(lock_);
+            auto it = std::find_if(pending_.begin(), pending_.end(),
+                                   [&](const PendingTransfer& p) { return p.id == w.id; });
+            if (taken == UsbDevice::kNotTaken) {
+                if (it != pending_.end()) it->offered = false;
+                return;
+            }
+            if (it == pending_.end()) continue; // cancelled while the device took it
+            if (taken < 0)
+                CompleteOverlapped(it->ov, Gone() ? ERROR_DEVICE_NOT_CONNECTED : ERROR_GEN_FAILURE, 0);
+            else
+                CompleteOverlapped(it->ov, 0, static_cast<DWORD>(taken));
+            pending_.erase(it);
+        }
+    }
 
     static BOOL Fail(DWORD error) {
         SetLastError(error);
@@ -232,7 +282,7 @@ private:
         }
         std::lock_guard g(lock_);
         bool queued = std::any_of(pending_.begin(), pending_.end(),
-                                  [&](const PendingRead& p) { return p.endpoint == endpoint; });
+                                  [&](const PendingTransfer& p) { return !p.write && p.endpoint == endpoint; });
         if (!queued) {
             long n = slot_->device->TryRead(endpoint, bytes, size);
             if (n >= 0) {
@@ -241,28 +291,46 @@ private:
                 return TRUE;
             }
         }
-        pending_.push_back({endpoint, bytes, size, ov, std::this_thread::get_id()});
-        return Fail(ERROR_IO_PENDING);
+        return Hold(false, endpoint, bytes, size, ov);
     }
 
     BOOL DoWrite(uint8_t endpoint, const void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov) {
         if (Gone()) return Fail(ERROR_DEVICE_NOT_CONNECTED);
         if (!endpoint || (endpoint & 0x80)) return Fail(ERROR_INVALID_PARAMETER);
-        long taken = slot_->device->Write(endpoint, static_cast<const uint8_t*>(buffer), size);
-        if (taken < 0) {
-            if (Gone()) return Fail(ERROR_DEVICE_NOT_CONNECTED);
-            return Fail(ERROR_GEN_FAILURE);
+        auto* bytes = static_cast<uint8_t*>(const_cast<void*>(buffer));
+        for (;;) {
+            if (ov) {
+                // The pipe keeps its order: a new transfer waits behind a held one.
+                std::lock_guard g(lock_);
+                if (HoldsWrite()) return Hold(true, endpoint, bytes, size, ov);
+            }
+            long taken = slot_->device->Write(endpoint, bytes, size);
+            if (taken == UsbDevice::kNotTaken) {
+                if (ov) {
+                    std::lock_guard g(lock_);
+                    return Hold(true, endpoint, bytes, size, ov);
+                }
+                // A synchronous write waits until the device takes it.
+                if (Gone()) return Fail(ERROR_DEVICE_NOT_CONNECTED);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            if (taken < 0) {
+                if (Gone()) return Fail(ERROR_DEVICE_NOT_CONNECTED);
+                return Fail(ERROR_GEN_FAILURE);
+            }
+            if (done) *done = static_cast<DWORD>(taken);
+            if (ov) CompleteOverlapped(ov, 0, static_cast<DWORD>(taken));
+            return TRUE;
         }
-        if (done) *done = static_cast<DWORD>(taken);
-        if (ov) CompleteOverlapped(ov, 0, static_cast<DWORD>(taken));
-        return TRUE;
     }
 
     std::shared_ptr<Slot> slot_;
     std::vector<uint8_t> endpoints_;
     uint8_t pipes_[2] = {0, 1};
     std::mutex lock_;
-    std::vector<PendingRead> pending_;
+    std::vector<PendingTransfer> pending_;
+    uint64_t nextId_ = 1;
 };
 
 std::vector<std::shared_ptr<DeviceFile>> OpenFiles(Slot& slot) {

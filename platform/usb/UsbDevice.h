@@ -22,7 +22,10 @@ public:
     virtual bool VendorRequest(const uint8_t setup[8], std::vector<uint8_t>& answer) = 0;
 
     // One OUT transfer to an endpoint: the bytes the device took (fewer than `size` when the transfer
-    // broke off part-way), or -1 when it does not take the transfer.
+    // broke off part-way), -1 when it refuses the transfer, or kNotTaken when it does not take it yet
+    // (it keeps the endpoint busy): the host then holds the transfer pending and offers it again at the
+    // device's next ready notice, until it is taken or cancelled.
+    static constexpr long kNotTaken = -2;
     virtual long Write(uint8_t endpoint, const uint8_t* data, size_t size) = 0;
     // Takes up to `size` bytes of the endpoint's pending IN data. A transfer ends when `size` bytes are
     // delivered or at the end of what the device sent as one transfer (a short packet). Answers the
@@ -30,7 +33,8 @@ public:
     virtual long TryRead(uint8_t endpoint, uint8_t* data, size_t size) = 0;
 
     // Called by the device (from any thread, without holding its own locks) when IN data became
-    // ready; the stand-in then retries the reads it holds pending.
+    // ready or a busy OUT endpoint takes transfers again; the stand-in then offers the transfers it
+    // holds pending once more.
     void SetDataReady(std::function<void()> callback) { dataReady_ = std::move(callback); }
 
 protected:

@@ -47,10 +47,11 @@ TEST(Emulator, HeadAndContinuationFrameIsReassembled) {
     Bytes frame = Frame(72, 0x80080000, params, 128);
     ASSERT_EQ(device.Write(0x02, frame.data(), 64), long(64));
     EXPECT_EQ(device.PendingReplies(), 0u);
-    Bytes continuation(frame.begin() + 60, frame.end());
-    continuation[0] = 2;
-    continuation[2] = 64;
+    Bytes continuation(frame.begin() + 60, frame.begin() + 124);
+    const uint8_t header[4] = {2, 0, 64, 0}; // its own sequence number and length
+    std::copy(header, header + 4, continuation.begin());
     ASSERT_EQ(device.Write(0x02, continuation.data(), continuation.size()), long(continuation.size()));
+    EXPECT_EQ(device.Firmware().RejectedFrames(), 0u);
     Bytes reply = ReadAll(device);
     ASSERT_EQ(reply.size(), 64u);
     EXPECT_EQ(reply[14] | reply[15], 0);

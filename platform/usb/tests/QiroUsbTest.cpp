@@ -37,6 +37,7 @@ public:
     }
     long Write(uint8_t endpoint, const uint8_t* data, size_t size) override {
         if (endpoint != 0x02) return -1;
+        if (busy) return kNotTaken;
         {
             std::lock_guard g(lock);
             queue.emplace_back(data, data + size);
@@ -58,10 +59,19 @@ public:
         hold = false;
         NotifyDataReady();
     }
+    void TakeWritesAgain() {
+        busy = false;
+        NotifyDataReady();
+    }
+    size_t Queued() {
+        std::lock_guard g(lock);
+        return queue.size();
+    }
 
     std::mutex lock;
     std::deque<std::vector<uint8_t>> queue;
     std::atomic<bool> hold{false};
+    std::atomic<bool> busy{false}; // the OUT endpoint takes nothing
 };
 
 class QiroUsb : public ::testing::Test {
@@ -195,6 +205,54 @@ TEST_F(QiroUsb, RemovalFailsPendingAndLaterRequestsAndLeavesTheEnumKey) {
               ERROR_SUCCESS);
     EXPECT_EQ(count, 0u);
     RegCloseKey(key);
+}
+
+// A write the device does not take stays pending; writes behind it wait their turn, and a
+// cancelled or failed one never reaches the device.
+TEST_F(QiroUsb, WritesTheDeviceDoesNotTakeStayPending) {
+    device->hold = true; // keep what is written in the device's queue
+    device->busy = true;
+    uint8_t first[2] = {1, 1}, second[3] = {2, 2, 2};
+    OVERLAPPED wov1 = {}, wov2 = {};
+    HANDLE e1 = CreateEventA(nullptr, FALSE, FALSE, nullptr), e2 = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    wov1.hEvent = e1;
+    wov2.hEvent = e2;
+    EXPECT_FALSE(WriteFile(handle, first, 2, nullptr, &wov1));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
+    device->busy = false; // the second is held behind the first all the same
+    EXPECT_FALSE(WriteFile(handle, second, 3, nullptr, &wov2));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
+    EXPECT_EQ(WaitForSingleObject(e1, 0), WAIT_TIMEOUT);
+    EXPECT_EQ(device->Queued(), 0u);
+
+    device->TakeWritesAgain();
+    DWORD n = 0;
+    ASSERT_TRUE(GetOverlappedResult(handle, &wov1, &n, TRUE));
+    EXPECT_EQ(n, 2u);
+    ASSERT_TRUE(GetOverlappedResult(handle, &wov2, &n, TRUE));
+    EXPECT_EQ(n, 3u);
+    ASSERT_EQ(device->Queued(), 2u);
+    EXPECT_EQ(device->queue[0].size(), 2u);
+
+    struct Case {
+        const char* ending;
+        DWORD error;
+    } cases[] = {{"cancel", ERROR_OPERATION_ABORTED}, {"removal", ERROR_DEVICE_NOT_CONNECTED}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        device->busy = true;
+        EXPECT_FALSE(WriteFile(handle, first, 2, nullptr, &wov1));
+        if (c.error == ERROR_OPERATION_ABORTED)
+            ASSERT_TRUE(CancelIo(handle));
+        else
+            platform::usb::RemoveDevice(5);
+        EXPECT_FALSE(GetOverlappedResult(handle, &wov1, &n, TRUE));
+        EXPECT_EQ(GetLastError(), c.error);
+        device->TakeWritesAgain();
+        EXPECT_EQ(device->Queued(), 2u);
+    }
+    CloseHandle(e1);
+    CloseHandle(e2);
 }
 
 TEST(QiroUsbDefault, SimulatorIsInstanceZeroUnlessSwitchedOff) {
