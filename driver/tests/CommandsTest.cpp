@@ -125,6 +125,64 @@ TEST_F(Commands, WriteFramesOnTheWire) {
     EXPECT_EQ(Usb().frame.lengthWord, 8);
 }
 
+TEST_F(Commands, WriteMemoryBlockFields) {
+    platform::ScopedFakeClock clock; // a frame the emulator refuses fails at once
+    Connect();
+    const uint8_t data[3] = {0xD0, 0xD1, 0xD2};
+    ASSERT_EQ(wl::ULE_WriteMemory(3, data, 0x400010, 1), 0);
+    auto sent = Sent();
+    ASSERT_EQ(SentSizes(), (std::vector<size_t>{64}));
+    EXPECT_EQ(Header16(sent[0], 2), 31u);
+    const uint8_t block[] = {0xA5, 0xF0, 0x5A, 0x0F, 0x00, 0x00, 0x00, 0x1B, 0x80, 0x08, 0x00, 0x00, 0x00, 0x40,
+                             0x00, 0x10, 0x00, 0x03, 0x00, 0x01, 0xD0, 0xD1, 0xD2, 0xF0, 0xA5, 0x0F, 0x5A};
+    EXPECT_EQ(std::memcmp(&sent[0][4], block, sizeof block), 0);
+
+    // In a long frame the trailer follows the data in the continuation.
+    device->ClearLog();
+    Bytes many = Pattern(100);
+    ASSERT_EQ(wl::ULE_WriteMemory(100, many.data(), 0x400100, 1), 0);
+    sent = Sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(GetBigEndian32(&sent[0][8]), 124u);
+    EXPECT_EQ(GetBigEndian32(&sent[1][124 - 60]), kBlockTrailer); // frame offset 124; the continuation starts at 60
+    uint8_t back[3] = {};
+    ASSERT_EQ(wl::ULE_ReadMemory(3, back, 0x400010, 1), 0);
+    EXPECT_EQ(std::memcmp(back, data, 3), 0);
+}
+
+// Frames longer than 64 bytes, by form: head and continuation, single transfer, head and rest.
+TEST_F(Commands, LongFramesGoOutInTheirForm) {
+    platform::ScopedFakeClock clock;
+    Connect();
+    struct Case {
+        const char* command;
+        uint32_t count;
+        unsigned frameLength;
+        std::vector<size_t> transfers;
+    } cases[] = {
+        {"ULE_WriteMemory", 36, 64, {64}},          {"ULE_WriteMemory", 37, 69, {64, 64}},
+        {"ULE_WriteMemory", 100, 132, {64, 128}},   {"Quenta_WriteMemory", 100, 132, {192}},
+        {"QLINK_SINGLEWRITE", 100, 128, {128}},     {"QLINK_SINGLEREAD", 40, 64, {64}},
+        {"QLINK_SINGLEREAD", 76, 104, {64, 64}},    {"QLINK_SINGLEREAD", 100, 128, {64, 128}},
+        {"QLINK_SINGLEREAD", 200, 228, {64, 192}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " of " + std::to_string(c.count));
+        device->ClearLog();
+        Bytes data = Pattern(c.count);
+        const std::string command = c.command;
+        int result = command == "ULE_WriteMemory"      ? wl::ULE_WriteMemory(c.count, data.data(), 0x400000, 1)
+                     : command == "Quenta_WriteMemory" ? wl::Quenta_WriteMemory(c.count, data.data(), 0x8000, 1, 0)
+                     : command == "QLINK_SINGLEWRITE"  ? wl::QLINK_SINGLEWRITE(c.count, data.data(), nullptr, 1)
+                                                       : wl::QLINK_SINGLEREAD(c.count, data.data(), nullptr, 1);
+        EXPECT_EQ(result, 0);
+        auto sent = Sent();
+        EXPECT_EQ(SentSizes(), c.transfers);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(Header16(sent[0], 2), c.frameLength);
+    }
+}
+
 TEST_F(Commands, OverlongReadIsRefusedBeforeAnyTraffic) {
     Connect();
     Bytes buffer(5000, 0xCC);
@@ -387,7 +445,9 @@ TEST_F(Commands, TraceAndEvents) {
 
     // Above 2048 bytes: the rest follows in a second frame, placed 2048 further on.
     device->ClearLog();
-    Bytes many = Pattern(3000, 9);
+    Bytes many(3000);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = uint8_t(i * 7 + i / 256); // no run of 2048 bytes repeats
     ASSERT_EQ(wl::STRAND_EventSetCh(3000, many.data(), 0x100), 0);
     EXPECT_EQ(SentSizes(), (std::vector<size_t>{64, 2048, 64, 960}));
     {

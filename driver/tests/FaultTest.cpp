@@ -1,6 +1,8 @@
 #include <cstring>
 #include <string>
+#include <thread>
 
+#include "driver/UsbFrame.h"
 #include "driver/tests/WirelaneFixture.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Registry.h"
@@ -8,6 +10,7 @@
 namespace {
 
 using Faults = WirelaneTest;
+using sim::Bytes;
 using namespace std::chrono_literals;
 
 TEST_F(Faults, SilentDeviceTimesOutAndLatchesTheMemoryFlag) {
@@ -117,6 +120,51 @@ TEST_F(Faults, PartialTransfersWithinEachCyclesBudget) {
     }
 }
 
+// A repeated continuation goes out again with a new sequence number and the same length.
+TEST_F(Faults, RepeatedContinuationIsRenumbered) {
+    Connect();
+    device->InjectFault(sim::Fault::PartialWrite, 1, 0ms, 1); // the head goes through, the continuation breaks off
+    Bytes data(37);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i + 3);
+    ASSERT_EQ(wl::ULE_WriteMemory(37, data.data(), 0x400100, 1), 0);
+    auto sent = Sent();
+    ASSERT_EQ(SentSizes(), (std::vector<size_t>{64, 64, 64}));
+    EXPECT_EQ(Header16(sent[1], 0), Header16(sent[0], 0) + 1);
+    EXPECT_EQ(Header16(sent[2], 0), Header16(sent[0], 0) + 2);
+    EXPECT_EQ(Header16(sent[2], 2), 64u);
+    EXPECT_TRUE(std::equal(sent[1].begin() + 4, sent[1].end(), sent[2].begin() + 4));
+    Bytes back(37);
+    ASSERT_EQ(wl::ULE_ReadMemory(37, back.data(), 0x400100, 1), 0);
+    EXPECT_EQ(back, data);
+}
+
+// A partial packet restarts the download frame from its first packet.
+TEST_F(Faults, DownloadRestartsAfterAPartialPacket) {
+    platform::ScopedFakeClock clock;
+    Connect();
+    uint16_t status = 0xFFFF;
+    ASSERT_EQ(wl::MonpOpen(&status), 0);
+    device->ClearLog();
+    Bytes program(100);
+    for (size_t i = 0; i < program.size(); ++i)
+        program[i] = uint8_t(i * 5 + 1);
+    Bytes sent100 = program;
+    uint8_t sum = 0;
+    for (uint8_t b : program)
+        sum = uint8_t(sum + b);
+    device->InjectFault(sim::Fault::PartialWrite, 1, 0ms, 1);
+    ASSERT_EQ(wl::ProgDownload(100, program.data(), uint8_t(-sum)), 0);
+    auto sent = Sent();
+    ASSERT_EQ(SentSizes(), (std::vector<size_t>{64, 64, 64, 64}));
+    EXPECT_EQ(sent[2], sent[0]);
+    EXPECT_EQ(sent[3], sent[1]);
+    EXPECT_EQ(program[0], 0); // the emulator's status: the program arrived whole
+    EXPECT_EQ(program[1], 0);
+    auto g = device->Lock();
+    EXPECT_EQ(device->Firmware().LastMonitorProgram(), sent100);
+}
+
 TEST_F(Faults, MalformedLengthFailsCleanly) {
     Connect();
     uint8_t buffer[64];
@@ -178,6 +226,139 @@ TEST_F(Faults, RemovedDeviceFailsTheNextCall) {
     ASSERT_EQ(wl::ULE_Select(0), 0);
     EXPECT_EQ(wl::ULE_ConnectCheck(), 0);
     EXPECT_EQ(wl::Quenta_ReadMemory(4, buffer, 0x1000, 1), 0);
+}
+
+// A write the device does not take stays pending for the time-out, is then cancelled, and never
+// reaches the device afterwards.
+TEST_F(Faults, WriteThatStaysPendingTimesOutAndIsCancelled) {
+    platform::ScopedFakeClock clock;
+    Connect();
+    ASSERT_EQ(wl::Set_Timeout(2), 0);
+    device->InjectFault(sim::Fault::PendingWrite);
+    uint8_t frame[64] = {};
+    ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(Usb().Write(frame, 64, kBuffered), -1);
+    EXPECT_EQ(GetTickCount64() - start, 2000u);
+    device->ClearFaults(); // the endpoint takes transfers again
+    EXPECT_TRUE(Sent().empty());
+
+    // The same through a command: the memory flag latches and the frame never goes out.
+    device->InjectFault(sim::Fault::PendingWrite);
+    uint8_t buffer[4];
+    EXPECT_EQ(wl::ULE_ReadMemory(4, buffer, 0x400000, 1), -1);
+    EXPECT_EQ(Usb().frame.memoryFailed, 1);
+    EXPECT_EQ(Usb().frame.lengthWord, 8);
+    device->ClearFaults();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(wl::Quenta_ReadMemory(4, buffer, 0x1000, 1), 0);
+    EXPECT_EQ(std::memcmp(buffer, "TnxE", 4), 0);
+}
+
+// Replies that break their promise: the command waits for the missing bytes until the time-out
+// and fails; one that reads only the first 64 bytes does not miss them. The next exchange is whole.
+TEST_F(Faults, ShortReplies) {
+    platform::ScopedFakeClock clock;
+    Connect();
+    ASSERT_EQ(wl::Set_Timeout(3), 0);
+    struct Case {
+        sim::Fault fault;
+        const char* command;
+        int result;
+        ULONGLONG waited;
+    } cases[] = {
+        {sim::Fault::CutReply, "read", -1, 3000},     {sim::Fault::CutReply, "fill", -1, 3000},
+        {sim::Fault::LengthOverrun, "read", -1, 3000}, {sim::Fault::LengthOverrun, "fill", 0, 0},
+        {sim::Fault::LengthOverrun, "cpu", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.fault == sim::Fault::CutReply ? ", cut" : ", overrun"));
+        device->InjectFault(c.fault);
+        uint8_t buffer[4] = {};
+        uint32_t status[6] = {};
+        const std::string command = c.command;
+        ULONGLONG start = GetTickCount64();
+        int result = command == "read"   ? wl::Quenta_ReadMemory(4, buffer, 0x1000, 1)
+                     : command == "fill" ? wl::ULE_FillMemory(4, 0x11, 0x400000, 1)
+                                         : wl::CPU_StatusRead(status);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(GetTickCount64() - start, c.waited);
+        EXPECT_EQ(Usb().frame.lengthWord, 8);
+        ASSERT_EQ(wl::Quenta_ReadMemory(4, buffer, 0x1000, 1), 0);
+        EXPECT_EQ(std::memcmp(buffer, "TnxE", 4), 0);
+    }
+}
+
+// The device leaves while the command waits for its reply: the read ends at once, the pump closes
+// the device and the driver falls back to no device.
+TEST_F(Faults, RemovalWhileAReadIsPending) {
+    platform::ScopedFakeClock clock;
+    Connect();
+    ASSERT_EQ(wl::Set_Timeout(5), 0);
+    device->InjectFault(sim::Fault::RemovalWhileRead);
+    uint8_t buffer[4];
+    ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(wl::ULE_ReadMemory(4, buffer, 0x400000, 1), -1);
+    EXPECT_LT(GetTickCount64() - start, 5000u);
+    EXPECT_EQ(Usb().frame.memoryFailed, 1);
+    for (int i = 0; i < 200 && Usb().GetDeviceId() != 0; ++i)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(Usb().GetDeviceId(), 0);
+    EXPECT_EQ(Usb().PumpErrorFlag(), 1);
+    EXPECT_EQ(wl::Quenta_ReadMemory(4, buffer, 0x1000, 1), -1);
+    EXPECT_EQ(wl::ULE_Select(0), 5);
+}
+
+// Replies read only in their first 64 bytes are taken whatever length they announce.
+TEST_F(Faults, OverlongLengthMattersOnlyWhenTheRestIsRead) {
+    Connect();
+    device->InjectFault(sim::Fault::WrongLength);
+    EXPECT_EQ(wl::ULE_FillMemory(4, 0x22, 0x400000, 1), 0);
+
+    Bytes image = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    Bytes buffer(4092 + 16, 0);
+    std::copy(image.begin(), image.end(), buffer.begin());
+    device->InjectFault(sim::Fault::WrongLength);
+    EXPECT_EQ(wl::FIRM_Download(10, buffer.data()), 0);
+    EXPECT_EQ(GetBigEndian32(&buffer[4092 + 12]), 55u); // the image's byte sum
+
+    Bytes trace(4096, 0);
+    trace[0] = 0x11;
+    trace[2] = 0x33;
+    {
+        auto g = device->Lock();
+        device->Firmware().SetTrace(trace);
+    }
+    device->InjectFault(sim::Fault::WrongLength);
+    std::vector<uint32_t> words(1024);
+    EXPECT_EQ(wl::STRAND_TraceRead(0, words.data()), 0);
+    EXPECT_EQ(words[0], 0x33001100u);
+}
+
+// A reply that comes after its command gave up is dropped before the next command is sent, never
+// taken as that command's answer.
+TEST_F(Faults, LateReplyIsNeverTakenForALaterCommand) {
+    platform::ScopedFakeClock clock;
+    Connect();
+    ASSERT_EQ(wl::Set_Timeout(1), 0);
+    const uint32_t addresses[3] = {0x2000, 0x3000, 0x4000};
+    {
+        auto g = device->Lock();
+        for (uint32_t a : addresses) {
+            const uint8_t mark[4] = {uint8_t(a >> 12), 0xA0, 0xB0, 0xC0};
+            device->Firmware().Memory().Write(a, mark, 4);
+        }
+    }
+    device->InjectFault(sim::Fault::SlowReply, 1, 50ms);
+    uint8_t buffer[4] = {};
+    EXPECT_EQ(wl::Quenta_ReadMemory(4, buffer, addresses[0], 1), -1);
+    for (int i = 0; i < 400 && device->PendingReplies() == 0; ++i)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(device->PendingReplies(), 1u); // the late reply has come
+    for (uint32_t a : {addresses[1], addresses[2]}) {
+        ASSERT_EQ(wl::Quenta_ReadMemory(4, buffer, a, 1), 0);
+        EXPECT_EQ(buffer[0], uint8_t(a >> 12));
+    }
+    EXPECT_EQ(device->PendingReplies(), 0u);
 }
 
 } // namespace
