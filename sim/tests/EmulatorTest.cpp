@@ -136,4 +136,135 @@ TEST(Emulator, FaultsAndTheLog) {
     EXPECT_EQ(ready, 2);
 }
 
+Bytes WithHeader(Bytes frame, uint16_t sequence, uint16_t length) {
+    frame[0] = uint8_t(sequence);
+    frame[1] = uint8_t(sequence >> 8);
+    frame[2] = uint8_t(length);
+    frame[3] = uint8_t(length >> 8);
+    return frame;
+}
+
+// A register write of `n` bytes as the host puts it on the wire (head and continuation when long).
+std::vector<Bytes> RegisterWrite(size_t n) {
+    Bytes params = {0, 0x40, 0, 0, uint8_t(n >> 8), uint8_t(n), 0, 1};
+    for (size_t i = 0; i < n; ++i)
+        params.push_back(uint8_t(i + 1));
+    size_t block = n + 24, length = block + 4 > 64 ? block + 8 : block + 4;
+    size_t wire = (length + 63) / 64 * 64;
+    Bytes frame = Frame(uint16_t(length), 0x80080000, params, wire);
+    if (length <= 64) return {frame};
+    Bytes continuation(frame.begin() + 60, frame.begin() + long(wire) - 4);
+    return {Bytes(frame.begin(), frame.begin() + 64), WithHeader(continuation, 2, uint16_t(wire - 64))};
+}
+
+// Frames that break a rule of the wire form or of their command block go unanswered; the same
+// frames made right are answered.
+TEST(Emulator, MalformedFramesAreDroppedUnanswered) {
+    const Bytes read = {0, 0x40, 0, 0, 0, 4, 0, 1}; // register read: address, count 4, size 1
+    auto poke = [](Bytes b, size_t at, uint8_t value) {
+        b[at] = value;
+        return b;
+    };
+    auto longWrite = RegisterWrite(37);
+    Bytes fill = Frame(8, 0x80230000, {0, 0x40, 0, 0, 0, 0, 0, 4, 0, 1, 0, 0, 0, 7});
+    Bytes link(64, 0);
+    link[2] = 8;
+    link[5] = 2; // a link packet of two bytes
+    struct Case {
+        const char* name;
+        std::vector<Bytes> good, bad;
+    } cases[] = {
+        {"magic", {Frame(64, 0x80070000, read)}, {poke(Frame(64, 0x80070000, read), 7, 0x0E)}},
+        {"block length", {Frame(64, 0x80070000, read)}, {poke(Frame(64, 0x80070000, read), 11, 25)}},
+        {"trailer", {Frame(64, 0x80070000, read)}, {poke(Frame(64, 0x80070000, read), 27, 0x5B)}},
+        {"command variant", {Frame(64, 0x80070000, read)}, {poke(Frame(64, 0x80070000, read), 15, 1)}},
+        {"read count beyond the reply",
+         {Frame(64, 0x80070000, read)},
+         {Frame(64, 0x80070000, {0, 0x40, 0, 0, 0x10, 0x31, 0, 1})}},
+        {"frame length", {Frame(64, 0x80070000, read)}, {WithHeader(Frame(64, 0x80070000, read), 1, 60)}},
+        {"write count against the block", RegisterWrite(4), {poke(RegisterWrite(4)[0], 21, 5)}},
+        {"long frame length", longWrite, {WithHeader(longWrite[0], 1, 65), longWrite[1]}},
+        {"continuation size",
+         longWrite,
+         {longWrite[0], WithHeader(Bytes(68, 0), 2, 68)}},
+        {"continuation header", longWrite, {longWrite[0], WithHeader(longWrite[1], 2, 60)}},
+        {"fill length word", {fill}, {WithHeader(fill, 1, 34)}},
+        {"link packet length", {link}, {WithHeader(link, 1, 9)}},
+        {"short transfer", {Frame(64, 0x80070000, read)}, {Frame(64, 0x80070000, read, 40)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::EmulatorDevice device;
+        for (const Bytes& t : c.good)
+            ASSERT_EQ(device.Write(0x02, t.data(), t.size()), long(t.size()));
+        EXPECT_EQ(device.PendingReplies(), 1u);
+        ReadAll(device);
+        for (const Bytes& t : c.bad)
+            device.Write(0x02, t.data(), t.size());
+        EXPECT_EQ(device.PendingReplies(), 0u);
+        auto g = device.Lock();
+        EXPECT_EQ(device.Firmware().RejectedFrames(), 1u);
+    }
+}
+
+// The faults on the reply side shape what the host gets to read.
+TEST(Emulator, ReplyFaults) {
+    Bytes status = Frame(64, 0x80040000, {});
+    sim::EmulatorDevice device;
+    device.InjectFault(sim::Fault::CutReply);
+    ASSERT_EQ(device.Write(0x02, status.data(), 64), 64);
+    EXPECT_EQ(ReadAll(device).size(), 32u);
+    EXPECT_EQ(device.PendingReplies(), 0u);
+
+    device.InjectFault(sim::Fault::LengthOverrun);
+    ASSERT_EQ(device.Write(0x02, status.data(), 64), 64);
+    Bytes reply = ReadAll(device);
+    EXPECT_EQ(reply.size(), 64u);
+    EXPECT_EQ(reply[2] | reply[3] << 8, 128);
+    EXPECT_EQ(device.PendingReplies(), 0u);
+
+    // An over-long announcement keeps the transfers that follow the reply.
+    Bytes trace = Frame(64, 0x80030000, {});
+    device.InjectFault(sim::Fault::WrongLength);
+    ASSERT_EQ(device.Write(0x02, trace.data(), 64), 64);
+    EXPECT_EQ(device.PendingReplies(), 2u);
+    reply = ReadAll(device);
+    EXPECT_EQ(reply[2] | reply[3] << 8, 0xFFFF);
+    EXPECT_EQ(ReadAll(device).size(), 4096u);
+
+    // A fault may wait for frames to pass first.
+    device.InjectFault(sim::Fault::NoReply, 1, std::chrono::milliseconds(0), 1);
+    ASSERT_EQ(device.Write(0x02, status.data(), 64), 64);
+    ASSERT_EQ(device.Write(0x02, status.data(), 64), 64);
+    ASSERT_EQ(device.Write(0x02, status.data(), 64), 64);
+    EXPECT_EQ(device.PendingReplies(), 2u);
+}
+
+TEST(Emulator, BusyEndpointAndRemovalWhileTheHostWaits) {
+    sim::EmulatorDevice device;
+    std::atomic<int> ready{0}, removed{0};
+    device.SetDataReady([&] { ++ready; });
+    device.SetRemover([&] { ++removed; });
+    Bytes status = Frame(64, 0x80040000, {});
+
+    device.InjectFault(sim::Fault::PendingWrite);
+    EXPECT_EQ(device.Write(0x02, status.data(), 64), platform::usb::UsbDevice::kNotTaken);
+    EXPECT_EQ(device.Write(0x02, status.data(), 64), platform::usb::UsbDevice::kNotTaken);
+    EXPECT_TRUE(device.Log().empty());
+    device.ClearFaults();
+    EXPECT_EQ(ready, 1); // the host is told to offer its transfers again
+    EXPECT_EQ(device.Write(0x02, status.data(), 64), 64);
+    ReadAll(device);
+
+    device.InjectFault(sim::Fault::RemovalWhileRead);
+    ASSERT_EQ(device.Write(0x02, status.data(), 64), 64);
+    EXPECT_EQ(device.PendingReplies(), 0u);
+    EXPECT_EQ(removed, 0);
+    uint8_t buffer[64];
+    EXPECT_EQ(device.TryRead(0x81, buffer, 64), -1); // the host starts to wait
+    for (int i = 0; i < 200 && removed == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(removed, 1);
+}
+
 } // namespace
