@@ -2,13 +2,10 @@
 
 #include <array>
 #include <cstring>
-#include <string>
-
-#include <sys/stat.h>
 
 #include "common/ModuleDirectory.h"
 #include "platform/afx/String.h"
-#include "platform/win/PathMap.h"
+#include "platform/win/Crt.h"
 
 namespace {
 
@@ -113,15 +110,8 @@ void CMotFile::Close() {
 DWORD CMotFile::Open(LPCSTR name) {
     Close();
     CString path = GetComponentModuleDirectory() + (name ? name : "");
-    std::string unixPath = platform::ToUnixPath(path);
-    if (unixPath.empty()) return MOTFILE_ERROR;
-    FILE* file = std::fopen(unixPath.c_str(), "rb");
+    FILE* file = platform::OpenCrtFile(path, "rb");
     if (!file) return MOTFILE_ERROR;
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) { // a folder opens here, not on Windows
-        std::fclose(file);
-        return MOTFILE_ERROR;
-    }
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
     if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {

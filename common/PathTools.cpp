@@ -65,6 +65,13 @@ CString CompactPlainText(LPCSTR path, int budget) {
     if (Len(path) <= budget) return CString(path);
     return "..." + RightBytes(path, budget - 3);
 }
+
+// "\\", "\\server" or "\\server\share": the root of a network path. Its names are no folder
+// names, and the folder of "\\server" is "\\" again, so a walk up the folders stops here.
+bool IsNetworkRoot(LPCSTR text) {
+    return FindNthBackslash(text, 1) == text && FindNthBackslash(text, 2) == text + 1 &&
+           !FindNthBackslash(text, 4);
+}
 } // namespace
 
 void AddTrailingBackslash(CString& path) {
@@ -489,7 +496,7 @@ BOOL IsLongPathName(LPCSTR text) {
     };
     CString current;
     if (!SplitFolderAndName(path, current)) return 0;
-    while (!current.IsEmpty() && !IsRootPath(current)) {
+    while (!current.IsEmpty() && !IsRootPath(current) && !IsNetworkRoot(current)) {
         CString parent, name;
         if (!SplitFolderAndName(current, parent, name)) return isLongFolder(current) ? 1 : 0;
         if (isLongFolder(name)) return 1;

@@ -1,6 +1,9 @@
 #include "host/Console.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <istream>
 #include <ostream>
 #include <sstream>
 
@@ -9,25 +12,57 @@
 namespace host {
 namespace {
 
-std::string Hex(HRESULT hr) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(hr));
-    return buf;
-}
-
 std::string GuidText(const GUID& g) {
     char buf[39];
     platform::FormatGuid(g, buf);
     return buf;
 }
 
-// The IDE's own commands that later parts of the system serve.
-const char* const kNotYet[] = {"download", "go", "step", "halt", "memory", "registers", "break", "project"};
+std::string Lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
 
 } // namespace
 
+// The IDE's command window. Commands without a handler are the IDE's own ones that later parts of
+// the system serve; their last field says which.
+const Console::Command Console::kCommands[] = {
+    {"echo", "[TEXT]", 0, kWholeText, &Console::Echo, "prints the text"},
+    {"help", "", 0, 0, &Console::Help, "lists the commands"},
+    {"log", "", 0, 0, &Console::Log, "shows what the host recorded: service look-ups, events, servers, clients, output"},
+    {"connect", "[TARGET]", 0, 1, &Console::Connect,
+     "IZTarget::Initialize, by default with the registered target library"},
+    {"disconnect", "", 0, 0, &Console::Disconnect, "IZTarget::Exit of the connected target"},
+    {"quit", "", 0, 0, &Console::Quit, "IZTarget::Exit if a target is connected, then disconnects and ends"},
+    {"exit", "", 0, 0, &Console::Quit, "the same as quit"},
+    {"download", "", 0, kWholeText, nullptr, "the target core"},
+    {"go", "", 0, kWholeText, nullptr, "the target core"},
+    {"step", "", 0, kWholeText, nullptr, "the target core"},
+    {"halt", "", 0, kWholeText, nullptr, "the target core"},
+    {"memory", "", 0, kWholeText, nullptr, "the target core"},
+    {"registers", "", 0, kWholeText, nullptr, "the target core"},
+    {"break", "", 0, kWholeText, nullptr, "the target core"},
+    {"project", "", 0, kWholeText, nullptr, "the project generator's wizard"},
+};
+
 Console::~Console() {
-    if (m_library) m_library->Disconnect(m_ide.host);
+    EndSession();
+}
+
+std::string Console::ResultText(HRESULT hr) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+    BSTR text = nullptr;
+    IZErrorTextService& errors = m_ide.errors;
+    std::string meaning = SUCCEEDED(errors.GetErrorText(hr, &text)) ? platform::BstrToAnsi(text) : "?";
+    SysFreeString(text);
+    return std::string(code) + " (" + meaning + ")";
+}
+
+void Console::Report(const std::string& what, HRESULT hr) {
+    m_out << what << ": " << ResultText(hr) << "\n";
 }
 
 bool Console::Load(const std::string& name) {
@@ -38,77 +73,179 @@ bool Console::Load(const std::string& name) {
         m_out << error << "\n";
         return false;
     }
-    HRESULT hr = m_library->LibraryRegister(&m_ide.registrar);
-    m_out << "LibraryRegister: " << Hex(hr) << "\n";
+    Report("LibraryRegister", m_library->LibraryRegister(&m_ide.registrar));
     for (const TargetRegistration& t : m_ide.registrar.targets)
         m_out << "  target " << t.library << " (" << t.family << "), " << t.ids.size() << " ids\n";
     for (const ComponentRegistration& c : m_ide.registrar.components)
         m_out << "  component " << c.name << " " << GuidText(c.clsid) << "\n";
-    hr = m_library->Connect(m_ide.host);
-    m_out << "Connect: " << Hex(hr) << "\n";
+    HRESULT hr = m_library->Connect(m_ide.host);
+    Report("Connect", hr);
     return SUCCEEDED(hr);
 }
 
-void Console::InitializeTarget(const std::string& name) {
-    void* p = nullptr;
-    if (!m_library || m_library->QueryInterface(IID_IZTarget, &p) != S_OK || !p) {
-        m_out << "connect: no target component\n";
-        return;
-    }
-    std::string target = name;
-    if (target.empty() && !m_ide.registrar.targets.empty()) target = m_ide.registrar.targets.front().library;
-    BSTR b = platform::AnsiToBstr(target.c_str());
-    HRESULT hr = static_cast<IZTarget*>(p)->Initialize(b);
-    SysFreeString(b);
-    m_out << "Initialize " << target << ": " << Hex(hr) << "\n";
-}
-
-void Console::ExitTarget() {
-    void* p = nullptr;
-    if (!m_library || m_library->QueryInterface(IID_IZTarget, &p) != S_OK || !p) {
-        m_out << "disconnect: no target component\n";
-        return;
-    }
-    m_out << "Exit: " << Hex(static_cast<IZTarget*>(p)->Exit()) << "\n";
-}
-
-void Console::ShowLog() {
-    for (const std::string& line : m_ide.host.Output())
-        m_out << "output: " << line << "\n";
-    for (const EventRecord& e : m_ide.host.Events())
-        m_out << (e.posted ? "posted " : "sent ") << GuidText(e.id) << "\n";
-    for (const InterfaceRecord& s : m_ide.host.Servers())
-        m_out << "server " << GuidText(s.iid) << (s.active ? "" : " (withdrawn)") << "\n";
-    for (const InterfaceRecord& c : m_ide.host.Clients())
-        m_out << "client " << GuidText(c.iid) << (c.active ? "" : " (withdrawn)") << "\n";
-}
-
-bool Console::RunLine(const std::string& line) {
+Outcome Console::RunLine(const std::string& line) {
     std::istringstream in(line);
-    std::string cmd;
-    in >> cmd;
+    std::string word;
+    in >> word;
+    if (word.empty() || word[0] == '#') return Outcome::Done;
+    std::string name = Lower(word);
     std::string rest;
     std::getline(in >> std::ws, rest);
-    if (cmd.empty() || cmd[0] == '#') return true;
-    if (cmd == "quit" || cmd == "exit") return false;
-    if (cmd == "echo")
-        m_out << rest << "\n";
-    else if (cmd == "help")
-        m_out << "commands: echo TEXT, help, log, connect [TARGET], disconnect, download, go, step, halt, "
-                 "memory, registers, break, project, quit\n";
-    else if (cmd == "log")
-        ShowLog();
-    else if (cmd == "connect")
-        InitializeTarget(rest);
-    else if (cmd == "disconnect")
-        ExitTarget();
-    else {
-        bool known = false;
-        for (const char* c : kNotYet)
-            known = known || cmd == c;
-        m_out << cmd << (known ? ": not available yet\n" : ": unknown command\n");
+
+    for (const Command& c : kCommands) {
+        if (name != c.name) continue;
+        if (!c.run) {
+            m_out << name << ": not available yet (waits for " << c.help << ")\n";
+            return Outcome::Failed;
+        }
+        Args args;
+        if (c.maxArgs == kWholeText) {
+            if (!rest.empty()) args.push_back(rest);
+        } else {
+            std::istringstream words(rest);
+            for (std::string w; words >> w;)
+                args.push_back(w);
+        }
+        if (static_cast<int>(args.size()) < c.minArgs ||
+            (c.maxArgs != kWholeText && static_cast<int>(args.size()) > c.maxArgs)) {
+            m_out << "usage: " << c.name << (*c.arguments ? " " : "") << c.arguments << "\n";
+            return Outcome::Failed;
+        }
+        return (this->*c.run)(args);
     }
-    return true;
+    m_out << word << ": unknown command (help lists the commands)\n";
+    return Outcome::Failed;
+}
+
+int Console::Run(std::istream& in, bool script) {
+    std::string line;
+    int number = 0;
+    while (true) {
+        if (!script) m_out << "> " << std::flush;
+        if (!std::getline(in, line)) {
+            if (!script) m_out << "\n"; // the end of the input (Ctrl-D) leaves the prompt's line open
+            break;
+        }
+        ++number;
+        if (script) m_out << "> " << line << "\n";
+        Outcome outcome = RunLine(line);
+        if (outcome == Outcome::End) return 0;
+        if (outcome == Outcome::Failed && script) {
+            m_out << "script stopped at line " << number << "\n";
+            EndSession();
+            return 1;
+        }
+    }
+    EndSession();
+    return 0;
+}
+
+void Console::EndSession() {
+    if (m_ended) return;
+    m_ended = true;
+    if (m_targetConnected) {
+        if (IZTarget* target = Target()) Report("Exit", target->Exit());
+        m_targetConnected = false;
+    }
+    if (m_library && m_library->Component()) Report("Disconnect", m_library->Disconnect(m_ide.host));
+}
+
+IZTarget* Console::Target() {
+    void* p = nullptr;
+    if (!m_library || m_library->QueryInterface(IID_IZTarget, &p) != S_OK) return nullptr;
+    return static_cast<IZTarget*>(p);
+}
+
+// --- the commands
+
+Outcome Console::Echo(const Args& args) {
+    m_out << (args.empty() ? "" : args[0]) << "\n";
+    return Outcome::Done;
+}
+
+Outcome Console::Help(const Args&) {
+    m_out << "commands (in any case):\n";
+    for (const Command& c : kCommands) {
+        if (!c.run) continue;
+        std::string usage = std::string(c.name) + (*c.arguments ? " " : "") + c.arguments;
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-18s %s\n", usage.c_str(), c.help);
+        m_out << line;
+    }
+    // The commands still waiting: one line for each thing they wait for.
+    std::vector<std::pair<std::string, std::string>> waiting;
+    for (const Command& c : kCommands) {
+        if (c.run) continue;
+        auto it = std::find_if(waiting.begin(), waiting.end(), [&](const auto& w) { return w.first == c.help; });
+        if (it == waiting.end())
+            waiting.emplace_back(c.help, c.name);
+        else
+            it->second += std::string(", ") + c.name;
+    }
+    for (const auto& [what, names] : waiting)
+        m_out << "not available yet (they wait for " << what << "): " << names << "\n";
+    return Outcome::Done;
+}
+
+Outcome Console::Log(const Args&) {
+    size_t lines = 0;
+    auto say = [&](const std::string& text) {
+        m_out << text << "\n";
+        ++lines;
+    };
+    for (const IID& iid : m_ide.host.ServiceRequests()) {
+        const char* name = m_ide.ServiceName(iid);
+        say("service " + (name ? std::string(name) : GuidText(iid) + " (not offered)"));
+    }
+    for (const EventRecord& e : m_ide.host.Events())
+        say((e.posted ? "posted " : "sent ") + GuidText(e.id));
+    for (const auto& [id, pc] : m_ide.host.RunNotifications()) {
+        char at[16];
+        std::snprintf(at, sizeof at, "0x%08X", static_cast<unsigned>(pc));
+        say("run event " + GuidText(id) + " at " + at);
+    }
+    for (const InterfaceRecord& s : m_ide.host.Servers())
+        say("server " + GuidText(s.iid) + (s.active ? "" : " (withdrawn)"));
+    for (const InterfaceRecord& c : m_ide.host.Clients())
+        say("client " + GuidText(c.iid) + (c.active ? "" : " (withdrawn)"));
+    for (const std::string& line : m_ide.host.Output())
+        say("output: " + line);
+    if (lines == 0) m_out << "nothing recorded\n";
+    return Outcome::Done;
+}
+
+Outcome Console::Connect(const Args& args) {
+    IZTarget* target = Target();
+    if (!target) {
+        m_out << "connect: no target component\n";
+        return Outcome::Failed;
+    }
+    std::string name = args.empty() ? "" : args[0];
+    if (name.empty() && !m_ide.registrar.targets.empty()) name = m_ide.registrar.targets.front().library;
+    BSTR b = platform::AnsiToBstr(name.c_str());
+    HRESULT hr = target->Initialize(b);
+    SysFreeString(b);
+    Report("Initialize " + name, hr);
+    if (FAILED(hr)) return Outcome::Failed;
+    m_targetConnected = true;
+    return Outcome::Done;
+}
+
+Outcome Console::Disconnect(const Args&) {
+    IZTarget* target = Target();
+    if (!target || !m_targetConnected) {
+        m_out << "disconnect: no target is connected\n";
+        return Outcome::Failed;
+    }
+    HRESULT hr = target->Exit();
+    Report("Exit", hr);
+    m_targetConnected = false;
+    return FAILED(hr) ? Outcome::Failed : Outcome::Done;
+}
+
+Outcome Console::Quit(const Args&) {
+    EndSession();
+    return Outcome::End;
 }
 
 } // namespace host

@@ -1,33 +1,79 @@
 #pragma once
 // The command interpreter of zorhost: the IDE's command window over the loaded components. One
 // line at a time, from a session script or from the console.
+//
+// Every command is one row of Console::kCommands (Console.cpp): its name, the usage of its
+// arguments, its handler and its help line. A command that later parts of the system serve has no
+// handler yet and says what it waits for instead.
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/StandIn.h"
 
+struct IZTarget;
+
 namespace host {
+
+enum class Outcome {
+    Done,   // the command did what it was asked
+    Failed, // refused, failed or unknown: a script stops here
+    End,    // the session has ended (quit)
+};
 
 class Console {
 public:
     Console(StandIn& ide, std::ostream& out) : m_ide(ide), m_out(out) {}
+    // Ends the session as quit does, if nothing ended it yet.
     ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
 
     // Loads a deliverable (a name without folder is looked for in the program's folder), registers
     // it with the registrar and connects its component. Reports on the output; false on failure.
     bool Load(const std::string& name);
-    // Runs one command line; false when it asks to end the session.
-    bool RunLine(const std::string& line);
+    // Runs one command line (a blank line or a '#' comment does nothing).
+    Outcome RunLine(const std::string& line);
+    // Runs a session on `in` and answers the program's exit status. A script echoes each line and
+    // stops at its first failing command (status 1); a console prompts and goes on after a
+    // failure. The end of the input ends the session as quit does.
+    int Run(std::istream& in, bool script);
+    // What quit does: IZTarget::Exit while a target is connected, then the component is
+    // disconnected. Runs once.
+    void EndSession();
+
+    // "0x80042001 (Not currently available)": the code and its text from the error-text service.
+    std::string ResultText(HRESULT hr);
 
 private:
-    void ShowLog();
-    void InitializeTarget(const std::string& name);
-    void ExitTarget();
+    using Args = std::vector<std::string>;
+    struct Command {
+        const char* name;      // lower case; typed in any case
+        const char* arguments; // the usage after the name
+        int minArgs;
+        int maxArgs; // kWholeText: the rest of the line is one argument
+        Outcome (Console::*run)(const Args&);
+        const char* help; // what it does, or, without a handler, what it waits for
+    };
+    static constexpr int kWholeText = -1;
+    static const Command kCommands[];
+
+    Outcome Echo(const Args& args);
+    Outcome Help(const Args& args);
+    Outcome Log(const Args& args);
+    Outcome Connect(const Args& args);
+    Outcome Disconnect(const Args& args);
+    Outcome Quit(const Args& args);
+
+    IZTarget* Target();
+    void Report(const std::string& what, HRESULT hr);
 
     StandIn& m_ide;
     std::ostream& m_out;
     std::unique_ptr<ComponentLibrary> m_library;
+    bool m_targetConnected = false;
+    bool m_ended = false;
 };
 
 } // namespace host

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/ServiceFace.h"
+
 namespace host {
 namespace {
 
@@ -42,12 +44,6 @@ bool ReadNumber(const std::string& term, int radix, ULONGLONG& value) {
 
 BSTR Text(const std::string& s) {
     return platform::AnsiToBstr(s.c_str());
-}
-
-HRESULT Give(BSTR* out, const std::string& s) {
-    if (!out) return E_POINTER;
-    *out = Text(s);
-    return *out ? S_OK : E_OUTOFMEMORY;
 }
 
 template <class T> HRESULT Narrow(const Evaluator& eval, BSTR text, int radix, T* out) {
@@ -152,10 +148,10 @@ HRESULT DebuggerService::EvaluateDouble(BSTR text, double* value) {
     return ReadFloat(text, value);
 }
 HRESULT DebuggerService::FormatSingle(float value, LONG, BSTR* text) {
-    return Give(text, FloatText(value, 7));
+    return GiveText(text, FloatText(value, 7));
 }
 HRESULT DebuggerService::FormatDouble(double value, LONG, BSTR* text) {
-    return Give(text, FloatText(value, 15));
+    return GiveText(text, FloatText(value, 15));
 }
 
 // --- expression service
@@ -193,16 +189,16 @@ HRESULT ExpressionService::EvaluateNumber(BSTR e, int radix, ULONGLONG* v) {
 }
 
 HRESULT ExpressionService::FormatAddress(DWORD address, int radix, VARIANT_BOOL, BSTR* text) {
-    return Give(text, Evaluator::Format(address, radix ? radix : 16, 8));
+    return GiveText(text, Evaluator::Format(address, radix ? radix : 16, 8));
 }
 HRESULT ExpressionService::FormatByte(BYTE v, int radix, BSTR* text) {
-    return Give(text, Evaluator::Format(v, radix ? radix : m_eval.defaultRadix, 2));
+    return GiveText(text, Evaluator::Format(v, radix ? radix : m_eval.defaultRadix, 2));
 }
 HRESULT ExpressionService::FormatWord(WORD v, int radix, BSTR* text) {
-    return Give(text, Evaluator::Format(v, radix ? radix : m_eval.defaultRadix, 4));
+    return GiveText(text, Evaluator::Format(v, radix ? radix : m_eval.defaultRadix, 4));
 }
 HRESULT ExpressionService::FormatLong(DWORD v, int radix, BSTR* text) {
-    return Give(text, Evaluator::Format(v, radix ? radix : m_eval.defaultRadix, 8));
+    return GiveText(text, Evaluator::Format(v, radix ? radix : m_eval.defaultRadix, 8));
 }
 HRESULT ExpressionService::EvaluateSingle(BSTR e, float* v) {
     return ReadFloat(e, v);
@@ -211,15 +207,15 @@ HRESULT ExpressionService::EvaluateDouble(BSTR e, double* v) {
     return ReadFloat(e, v);
 }
 HRESULT ExpressionService::FormatSingle(float v, int, BSTR* text) {
-    return Give(text, FloatText(v, 7));
+    return GiveText(text, FloatText(v, 7));
 }
 HRESULT ExpressionService::FormatDouble(double v, int, BSTR* text) {
-    return Give(text, FloatText(v, 15));
+    return GiveText(text, FloatText(v, 15));
 }
 
 HRESULT ExpressionService::FormatAddressEx(DWORD address, VARIANT_BOOL, VARIANT_BOOL, VARIANT_BOOL,
                                            BSTR* text) {
-    return Give(text, Evaluator::Format(address, 16, 8));
+    return GiveText(text, Evaluator::Format(address, 16, 8));
 }
 
 HRESULT ExpressionService::GetErrorText(HRESULT code, BSTR* text) {
@@ -245,66 +241,6 @@ HRESULT SymbolService::LookupSymbol(IZNameValueList* list) {
     hr = list->AddItem2(item, static_cast<LONG>(it->second));
     SysFreeString(item);
     return hr;
-}
-
-// --- error texts
-
-namespace {
-struct FixedText {
-    HRESULT code;
-    const char* text;
-};
-// The codes the component answers of its own; every other code is "Unknown Error".
-const FixedText kFixedTexts[] = {
-    {static_cast<HRESULT>(0x00000000), "No error"},
-    {static_cast<HRESULT>(0x80040216), "File Read error"},
-    {static_cast<HRESULT>(0x80040217), "File Write error"},
-    {static_cast<HRESULT>(0x80040902), "Invalid token"},
-    {static_cast<HRESULT>(0x80040905), "Invalid expression"},
-    {static_cast<HRESULT>(0x80042001), "Not currently available"},
-    {static_cast<HRESULT>(0x80042010), "Invalid address value"},
-    {static_cast<HRESULT>(0x80042019), "Invalid parameter"},
-    {static_cast<HRESULT>(0x80042020), "Compare failed"},
-    {static_cast<HRESULT>(0x80042021), "Find failed"},
-    {static_cast<HRESULT>(0x80042023), "Table full"},
-    {static_cast<HRESULT>(0x80042035), "Cannot find specified breakpoint."},
-    {static_cast<HRESULT>(0x80043040), "Function name not found"},
-};
-} // namespace
-
-HRESULT ErrorTextService::QueryInterface(REFIID riid, void** ppv) {
-    return AnswerFace<ErrorTextService, IZErrorTextService>(this, riid, ppv, {IID_IZErrorTextService});
-}
-
-HRESULT ErrorTextService::GetErrorText(HRESULT code, BSTR* text) {
-    std::string s = "Unknown Error";
-    bool found = false;
-    for (const FixedText& f : kFixedTexts)
-        if (f.code == code) s = f.text, found = true;
-    if (!found) {
-        auto it = m_added.find(code);
-        if (it != m_added.end()) s = it->second;
-    }
-    return Give(text, s);
-}
-
-HRESULT ErrorTextService::AddErrorText(BSTR text, HRESULT* code) {
-    if (!code) return E_POINTER;
-    for (DWORD n = 0x201; n <= 0xFFFF; ++n) {
-        auto c = static_cast<HRESULT>(0x80040000u | n);
-        bool fixed = false;
-        for (const FixedText& f : kFixedTexts)
-            fixed = fixed || f.code == c;
-        if (fixed || m_added.count(c)) continue;
-        m_added[c] = platform::BstrToAnsi(text);
-        *code = c;
-        return S_OK;
-    }
-    return E_FAIL;
-}
-
-HRESULT ErrorTextService::RemoveErrorText(HRESULT code) {
-    return m_added.erase(code) ? S_OK : E_FAIL;
 }
 
 } // namespace host

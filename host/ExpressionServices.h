@@ -1,6 +1,6 @@
 #pragma once
 // The stand-in IDE's services that read and write values: evaluation of texts, symbol look-up and
-// error texts. Their rules are written down in docs/host-services.md.
+// error reporting. Their rules are written down in docs/host-services.md.
 #include <map>
 #include <string>
 #include <vector>
@@ -84,30 +84,5 @@ public:
 private:
     const Evaluator& m_eval;
 };
-
-class ErrorTextService : public IZErrorTextService {
-public:
-    virtual ~ErrorTextService() = default;
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
-    HRESULT GetErrorText(HRESULT code, BSTR* text) override;
-    HRESULT AddErrorText(BSTR text, HRESULT* code) override;
-    HRESULT RemoveErrorText(HRESULT code) override;
-
-private:
-    std::map<HRESULT, std::string> m_added;
-};
-
-// Answers S_OK with ppv = self for the base id and each given id.
-template <class Self, class Face>
-HRESULT AnswerFace(Self* self, REFIID riid, void** ppv, std::initializer_list<IID> ids) {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid == IID_IUnknown) *ppv = static_cast<Face*>(self);
-    for (const IID& id : ids)
-        if (riid == id) *ppv = static_cast<Face*>(self);
-    return *ppv ? S_OK : E_NOINTERFACE;
-}
 
 } // namespace host

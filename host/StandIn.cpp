@@ -8,17 +8,30 @@ namespace host {
 StandIn::StandIn() {
     workspace.hostDirectory = "C:\\ZOR\\";
     workspace.tempDirectory = "C:\\WINDOWS\\TEMP\\";
-    host.AddService(IID_IZErrorTextService, &errors);
-    host.AddService(IID_IZDebuggerService, &debugger);
-    host.AddService(IID_IZExpressionService, static_cast<IZExpressionService*>(&expressions));
-    host.AddService(IID_IZSymbolService, &symbols);
-    host.AddService(IID_IZProjectService, &project);
-    host.AddService(IID_IZSessionService, &session);
-    host.AddService(IID_IZDataManager, static_cast<IZDataManager*>(&data));
-    host.AddService(IID_IZDataManager2, static_cast<IZDataManager2*>(&data));
-    host.AddService(IID_IZSessionDataService, &sessionData);
-    host.AddService(IID_IZLabelService, &labels);
-    host.AddService(IID_IZCommandRecorder, &recorder);
+    for (const OfferedService& s : Services())
+        host.AddService(s.iid, s.face);
+}
+
+std::vector<OfferedService> StandIn::Services() {
+    return {
+        {"IZErrorTextService", IID_IZErrorTextService, &errors},
+        {"IZDebuggerService", IID_IZDebuggerService, &debugger},
+        {"IZExpressionService", IID_IZExpressionService, static_cast<IZExpressionService*>(&expressions)},
+        {"IZSymbolService", IID_IZSymbolService, &symbols},
+        {"IZProjectService", IID_IZProjectService, &project},
+        {"IZSessionService", IID_IZSessionService, &session},
+        {"IZDataManager", IID_IZDataManager, static_cast<IZDataManager*>(&data)},
+        {"IZDataManager2", IID_IZDataManager2, static_cast<IZDataManager2*>(&data)},
+        {"IZSessionDataService", IID_IZSessionDataService, &sessionData},
+        {"IZLabelService", IID_IZLabelService, &labels},
+        {"IZCommandRecorder", IID_IZCommandRecorder, &recorder},
+    };
+}
+
+const char* StandIn::ServiceName(REFIID riid) {
+    for (const OfferedService& s : Services())
+        if (s.iid == riid) return s.name;
+    return nullptr;
 }
 
 std::unique_ptr<ComponentLibrary> ComponentLibrary::Load(const std::string& path, std::string& error) {

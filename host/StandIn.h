@@ -2,19 +2,34 @@
 // The whole stand-in IDE: the host object, the registrar and every service, wired together.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/ComponentHost.h"
+#include "host/ErrorTextService.h"
 #include "host/ExpressionServices.h"
 #include "host/Registrar.h"
 #include "host/WorkspaceServices.h"
 
 namespace host {
 
+// A service the stand-in offers through IZComponentHost::GetService, with the name the console
+// shows for it.
+struct OfferedService {
+    const char* name;
+    IID iid;
+    IUnknown* face;
+};
+
 class StandIn {
 public:
     StandIn();
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;
+
+    // Every service offered, one row each (a new service is a member below and a row here).
+    std::vector<OfferedService> Services();
+    // The name of an offered service, or null.
+    const char* ServiceName(REFIID riid);
 
     ComponentHost host;
     Registrar registrar;

@@ -1,18 +1,12 @@
 #include "host/WorkspaceServices.h"
 
-#include "host/ExpressionServices.h"
+#include "host/ServiceFace.h"
 
 namespace host {
 namespace {
 
 std::string A(BSTR b) {
     return platform::BstrToAnsi(b);
-}
-
-HRESULT Give(BSTR* out, const std::string& s) {
-    if (!out) return E_POINTER;
-    *out = platform::AnsiToBstr(s.c_str());
-    return *out ? S_OK : E_OUTOFMEMORY;
 }
 
 // The host array form: VT_ARRAY|VT_BSTR over a VARIANT array, lower bound 0.
@@ -53,7 +47,7 @@ HRESULT ProjectService::QueryInterface(REFIID riid, void** ppv) {
 HRESULT ProjectService::Answer(int slot, BSTR* out, const std::string& text, bool known) {
     calls.push_back(slot);
     if (!known) return E_FAIL;
-    return Give(out, text);
+    return GiveText(out, text);
 }
 
 HRESULT ProjectService::GetHostDirectory(BSTR* t) {
@@ -116,23 +110,23 @@ HRESULT SessionService::QueryInterface(REFIID riid, void** ppv) {
     return AnswerFace<SessionService, IZSessionService>(this, riid, ppv, {IID_IZSessionService});
 }
 HRESULT SessionService::Slot10(BSTR* t) {
-    return Give(t, m_ws.configuration);
+    return GiveText(t, m_ws.configuration);
 }
 HRESULT SessionService::GetCurrentProject(BSTR* t) {
-    return Give(t, m_ws.project);
+    return GiveText(t, m_ws.project);
 }
 HRESULT SessionService::GetCurrentWorkspace(BSTR* t) {
-    return Give(t, m_ws.workspace);
+    return GiveText(t, m_ws.workspace);
 }
 HRESULT SessionService::Slot23(BSTR w, BSTR p, BSTR* folder) {
     if (A(w) != m_ws.workspace || A(p) != m_ws.project || m_ws.project.empty()) return E_FAIL;
-    return Give(folder, m_ws.projectDirectory);
+    return GiveText(folder, m_ws.projectDirectory);
 }
 HRESULT SessionService::Slot39(BSTR* t) {
-    return Give(t, m_ws.session);
+    return GiveText(t, m_ws.session);
 }
 HRESULT SessionService::Slot40(BSTR* t) {
-    return Give(t, m_ws.session);
+    return GiveText(t, m_ws.session);
 }
 
 // --- data manager
@@ -157,7 +151,7 @@ HRESULT DataManager::Read(int family, BSTR n1, BSTR n2, BSTR n3, BSTR key, BSTR*
     if (!value) return E_POINTER;
     auto it = values.find(Key{family, A(n1), A(n2), A(n3), A(key)});
     if (it == values.end()) return S_FALSE;
-    return Give(value, it->second);
+    return GiveText(value, it->second);
 }
 
 HRESULT DataManager::GetGlobalPlaceholders(VARIANT* list) {
@@ -179,7 +173,7 @@ HRESULT SessionDataService::QueryInterface(REFIID riid, void** ppv) {
 HRESULT SessionDataService::ReadText(BSTR s1, BSTR s2, BSTR s4, BSTR* text) {
     auto it = texts.find({A(s1), A(s2), A(s4)});
     if (it == texts.end()) return S_FALSE;
-    return Give(text, it->second);
+    return GiveText(text, it->second);
 }
 
 HRESULT SessionDataService::WriteText(BSTR s1, BSTR s2, BSTR s4, BSTR text) {
@@ -194,7 +188,7 @@ HRESULT LabelService::QueryInterface(REFIID riid, void** ppv) {
 HRESULT LabelService::SelectLabel(BSTR* label) {
     if (!label) return E_POINTER;
     if (queued.empty()) return E_ABORT;
-    HRESULT hr = Give(label, queued.front());
+    HRESULT hr = GiveText(label, queued.front());
     queued.erase(queued.begin());
     return hr;
 }

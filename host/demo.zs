@@ -1,7 +1,6 @@
-# Demonstration session of zorhost.
+# Demonstration session of zorhost: what a person can do today.
 echo zorhost demonstration session
 help
-connect
+# What the loaded component asked of the host while it was registered and connected.
 log
-disconnect
 quit

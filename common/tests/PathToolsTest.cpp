@@ -245,6 +245,24 @@ TEST(PathTools, Extensions) {
     EXPECT_FALSE(IsLongPathName(""));
 }
 
+TEST(PathTools, IsLongPathNameEndsForNetworkPaths) {
+    // A network path names nothing here: its server and share are its root, never folder names.
+    const struct {
+        const char* path;
+        BOOL isLong;
+    } cases[] = {
+        {"\\\\", 0},
+        {"\\\\a", 0},
+        {"\\\"\\", 0}, // two backslashes once its quote is removed
+        {"\\\\srv\\share\\f.txt", 0},
+        {"\\\\averylongserver\\averylongshare\\f.txt", 0},
+        {"\\\\srv\\share\\abcdefghi\\f.txt", 1},
+        {"\\\\srv\\share\\dir\\abcdefghi.txt", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.isLong, IsLongPathName(c.path)) << c.path;
+}
+
 TEST(PathTools, CompactPathByFolders) {
     CString out("keep");
     CompactPathByFolders("C:\\a\\b\\c\\d\\f.txt", 1, 1, out);

@@ -1,5 +1,6 @@
 // zorhost: the stand-in for the IDE. Loads TarnexTessel.dll from its own folder, registers and
-// connects it, then runs a session script (--script FILE) or a console on stdin.
+// connects it, then runs a session script (--script FILE) or a console on stdin. A script that
+// stops at a failing command makes the exit status 1.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -32,19 +33,14 @@ int main(int argc, char** argv) {
     // Message boxes and dialogs: asked on the console, or their default button in a script run.
     platform::ConsoleUiDriver ui(script != nullptr);
     platform::SetUiDriver(&ui);
-    host::StandIn ide;
-    ide.host.SetEchoOutput(true);
-    host::Console console(ide, std::cout);
-    console.Load("TarnexTessel.dll");
-
-    std::string line;
-    bool interactive = !script;
-    if (interactive) std::cout << "> " << std::flush;
-    while (std::getline(*in, line)) {
-        if (!interactive) std::cout << "> " << line << "\n";
-        if (!console.RunLine(line)) break;
-        if (interactive) std::cout << "> " << std::flush;
+    int status = 0;
+    {
+        host::StandIn ide;
+        ide.host.SetEchoOutput(true);
+        host::Console console(ide, std::cout);
+        console.Load("TarnexTessel.dll");
+        status = console.Run(*in, script != nullptr);
     }
     platform::SetUiDriver(nullptr);
-    return 0;
+    return status;
 }

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sstream>
-
-#include "host/Console.h"
+#include "host/StandIn.h"
 #include "platform/ide/Target.h"
 #include "platform/testing/TempRoot.h"
 
@@ -39,40 +36,6 @@ TEST(ComponentLibrary, ALibraryThatIsNotThereIsReported) {
     std::string error;
     EXPECT_EQ(nullptr, host::ComponentLibrary::Load(TestBin() + "Nothing.dll", error));
     EXPECT_NE(std::string::npos, error.find("Nothing.dll"));
-}
-
-TEST(Console, ScriptCommandsAnswerWithoutATarget) {
-    host::StandIn ide;
-    std::ostringstream out;
-    host::Console console(ide, out);
-    EXPECT_TRUE(console.RunLine("echo hello"));
-    EXPECT_TRUE(console.RunLine("go"));
-    EXPECT_TRUE(console.RunLine("connect"));
-    EXPECT_FALSE(console.RunLine("quit"));
-    EXPECT_EQ("hello\ngo: not available yet\nconnect: no target component\n", out.str());
-}
-
-} // namespace
-
-namespace {
-
-TEST(Zorhost, RunsASessionScriptOnTheOutputFolder) {
-    std::string dir = platform::testing::MakeTempDir("zorhost");
-    platform::testing::WriteFile(dir + "/session.zs", "echo first\nhalt\nquit\necho never\n");
-    std::string command = platform::testing::BinDir() + "/zorhost --script " + dir + "/session.zs 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(nullptr, pipe);
-    std::string out;
-    char buf[256];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe))
-        out.append(buf, n);
-    EXPECT_EQ(0, pclose(pipe));
-    // TarnexTessel.dll was loaded: its table has no components yet, so registering succeeds and no
-    // component answers IZComponent.
-    EXPECT_NE(std::string::npos, out.find("LibraryRegister: 0x00000000\nConnect: 0x80004002\n")) << out;
-    EXPECT_NE(std::string::npos, out.find("> echo first\nfirst\n"));
-    EXPECT_NE(std::string::npos, out.find("halt: not available yet"));
-    EXPECT_EQ(std::string::npos, out.find("never"));
 }
 
 } // namespace

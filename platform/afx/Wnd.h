@@ -742,7 +742,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     friend LRESULT ZorCallWindow(CWnd* wnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    friend BOOL ::DestroyWindow(HWND hwnd);
+    friend BOOL(::DestroyWindow)(HWND hwnd);
     friend class CDialog;
     friend class CPropertySheet;
     friend class CPropertyPage;

@@ -1,0 +1,70 @@
+#include "fuzz/FuzzSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/afx/UiDriver.h"
+#include "platform/win/PathMap.h"
+
+namespace fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder {
+    std::string path;
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "zorfuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path = pattern;
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+class QuietUi : public platform::UiDriver {
+public:
+    void RunModal(HWND, UINT) override {}
+    int MessageBox(const platform::BoxRecord& box) override { return platform::BoxDefaultButton(box.type); }
+    bool FileDialog(platform::FileDialogRequest&) override { return false; }
+    UINT PopupMenu(const std::vector<std::pair<UINT, std::string>>&) override { return 0; }
+    SHORT KeyState(int) override { return 0; }
+};
+
+} // namespace
+
+const std::string& WorkFolder() {
+    static Folder folder;
+    return folder.path;
+}
+
+std::string WriteWorkFile(const char* name, const uint8_t* data, size_t size) {
+    std::string path = WorkFolder() + "/" + name;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return platform::ToWindowsPath(path);
+}
+
+void InstallQuietUi() {
+    static QuietUi ui;
+    platform::SetUiDriver(&ui);
+}
+
+void Broken(const char* what) {
+    std::fprintf(stderr, "fuzz: %s\n", what);
+    std::abort();
+}
+
+} // namespace fuzz
+
+// The component's target object, which the deliverable defines. The dialog-value readers link the
+// host evaluation beside them but never call it; nothing here has a target.
+class CTarget;
+CTarget* TheTarget() {
+    return nullptr;
+}

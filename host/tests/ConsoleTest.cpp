@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "host/Console.h"
+#include "platform/ide/Target.h"
+#include "platform/testing/TempRoot.h"
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// A console over the probe target, which writes every call it receives to the host's output.
+class ConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(console.Load(platform::testing::TestBinDir() + "/TargetProbe.dll")) << out.str(); }
+    std::string Run(const std::string& line, host::Outcome expected) {
+        out.str("");
+        EXPECT_EQ(expected, console.RunLine(line)) << line;
+        return out.str();
+    }
+    std::string Calls() {
+        std::string calls;
+        for (const std::string& line : ide.host.Output())
+            calls += line + ";";
+        return calls;
+    }
+
+    host::StandIn ide;
+    std::ostringstream out;
+    host::Console console{ide, out};
+};
+
+TEST_F(ConsoleTest, CommandsAreCaseInsensitiveAndWrongArgumentsGiveTheUsage) {
+    const struct {
+        const char* line;
+        host::Outcome outcome;
+        const char* output;
+    } cases[] = {
+        {"ECHO Mixed Case", host::Outcome::Done, "Mixed Case\n"},
+        {"echo", host::Outcome::Done, "\n"},
+        {"  # a comment", host::Outcome::Done, ""},
+        {"", host::Outcome::Done, ""},
+        {"connect one two", host::Outcome::Failed, "usage: connect [TARGET]\n"},
+        {"Help me", host::Outcome::Failed, "usage: help\n"},
+        {"log all", host::Outcome::Failed, "usage: log\n"},
+        {"QUIT now", host::Outcome::Failed, "usage: quit\n"},
+        {"disconnect", host::Outcome::Failed, "disconnect: no target is connected\n"},
+        {"Go", host::Outcome::Failed, "go: not available yet (waits for the target core)\n"},
+        {"project new x", host::Outcome::Failed, "project: not available yet (waits for the project generator's wizard)\n"},
+        {"frobnicate 1", host::Outcome::Failed, "frobnicate: unknown command (help lists the commands)\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.output, Run(c.line, c.outcome)) << c.line;
+    EXPECT_EQ("", Calls()) << "a refused command reaches no component";
+}
+
+TEST_F(ConsoleTest, HelpListsTheWorkingCommandsAndWhatTheOthersWaitFor) {
+    std::string help = Run("help", host::Outcome::Done);
+    for (const char* usage : {"  echo [TEXT]", "  help", "  log", "  connect [TARGET]", "  disconnect", "  quit"})
+        EXPECT_TRUE(Has(help, usage)) << usage << "\n" << help;
+    EXPECT_TRUE(Has(help, "not available yet (they wait for the target core): download, go, step, halt, memory, "
+                          "registers, break\n"))
+        << help;
+    EXPECT_TRUE(Has(help, "not available yet (they wait for the project generator's wizard): project\n")) << help;
+    EXPECT_EQ(1u, Count(help, "download"));
+    EXPECT_EQ(2u, Count(help, "not available yet"));
+}
+
+TEST_F(ConsoleTest, ResultsArePrintedWithTheirTextFromTheErrorTextService) {
+    EXPECT_EQ("Initialize busy: 0x80042001 (Not currently available)\n", Run("connect busy", host::Outcome::Failed));
+    EXPECT_EQ("disconnect: no target is connected\n", Run("disconnect", host::Outcome::Failed));
+    // The default target is the library the component registered.
+    EXPECT_EQ("Initialize TargetProbe.dll: 0x00000000 (No error)\n", Run("connect", host::Outcome::Done));
+    EXPECT_EQ("Exit: 0x00000000 (No error)\n", Run("DISCONNECT", host::Outcome::Done));
+    // An added text is the service's too.
+    BSTR text = platform::AnsiToBstr("added here");
+    HRESULT code = 0;
+    ASSERT_EQ(S_OK, ide.errors.AddErrorText(text, &code));
+    SysFreeString(text);
+    EXPECT_EQ("0x8004020A (added here)", console.ResultText(code));
+}
+
+TEST_F(ConsoleTest, QuitExitsTheConnectedTargetBeforeItDisconnects) {
+    Run("connect", host::Outcome::Done);
+    std::string said = Run("quit", host::Outcome::End);
+    EXPECT_EQ("Exit: 0x00000000 (No error)\nDisconnect: 0x00000000 (No error)\n", said);
+    EXPECT_EQ("Initialize TargetProbe.dll;Exit;Disconnect;", Calls());
+    console.EndSession(); // once only
+    EXPECT_EQ("Initialize TargetProbe.dll;Exit;Disconnect;", Calls());
+}
+
+TEST_F(ConsoleTest, QuitWithoutATargetOnlyDisconnects) {
+    Run("connect busy", host::Outcome::Failed);
+    EXPECT_EQ("Disconnect: 0x00000000 (No error)\n", Run("quit", host::Outcome::End));
+    EXPECT_EQ("Initialize busy;Disconnect;", Calls());
+}
+
+TEST_F(ConsoleTest, TheEndOfTheInputEndsTheSessionOnANewLine) {
+    std::istringstream in("connect\nfrobnicate\n");
+    out.str("");
+    EXPECT_EQ(0, console.Run(in, false)); // a console goes on after a failure
+    EXPECT_TRUE(Has(out.str(), "> frobnicate: unknown command (help lists the commands)\n> \nExit: "))
+        << out.str();
+    EXPECT_EQ("Initialize TargetProbe.dll;Exit;Disconnect;", Calls());
+}
+
+TEST_F(ConsoleTest, LogShowsTheRecordedServiceLookUps) {
+    void* p = nullptr;
+    ide.host.GetService(IID_IZLabelService, &p);
+    ide.host.GetService(IID_IZTarget, &p);
+    Run("connect", host::Outcome::Done);
+    std::string log = Run("log", host::Outcome::Done);
+    // The probe looked the error-text service up when it was connected.
+    EXPECT_EQ(0u, log.find("service IZErrorTextService\nservice IZLabelService\n"
+                           "service {A8495749-DE13-11D3-8AF5-00AA0026624A} (not offered)\n"))
+        << log;
+    EXPECT_TRUE(Has(log, "output: Initialize TargetProbe.dll\n")) << log;
+
+    host::StandIn fresh;
+    std::ostringstream quiet;
+    host::Console empty(fresh, quiet);
+    EXPECT_EQ(host::Outcome::Done, empty.RunLine("log"));
+    EXPECT_EQ("nothing recorded\n", quiet.str());
+}
+
+// --- zorhost itself, as a person meets it
+
+struct Finished {
+    int status;
+    std::string out;
+};
+
+Finished Zorhost(const std::string& arguments) {
+    std::string command = platform::testing::BinDir() + "/zorhost " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, ""};
+    std::string out;
+    char buf[256];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe))
+        out.append(buf, n);
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string Script(const std::string& name, const std::string& text) {
+    std::string path = platform::testing::MakeTempDir("zorhost") + "/" + name;
+    platform::testing::WriteFile(path, text);
+    return path;
+}
+
+TEST(Zorhost, AConsoleOnAPipeGoesOnAfterFailuresAndEndsOnANewLine) {
+    std::string input = Script("input.txt", "HELP\nfrobnicate\nEcho still here\n");
+    Finished run = Zorhost("< " + input);
+    EXPECT_EQ(0, run.status) << run.out;
+    // TarnexTessel.dll was loaded: its table has no components yet, so registering succeeds and no
+    // component answers IZComponent.
+    EXPECT_TRUE(Has(run.out, "LibraryRegister: 0x00000000 (No error)\nConnect: 0x80004002 (Unknown Error)\n"))
+        << run.out;
+    EXPECT_TRUE(Has(run.out, "  connect [TARGET]")) << run.out;
+    EXPECT_TRUE(Has(run.out, "frobnicate: unknown command")) << run.out;
+    EXPECT_TRUE(Has(run.out, "> still here\n> \n")) << run.out;
+    EXPECT_EQ('\n', run.out.back());
+}
+
+TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
+    const struct {
+        const char* script;
+        int status;
+        const char* seen;
+    } cases[] = {
+        {"echo first\nfrobnicate\necho never\n", 1, "> frobnicate\nfrobnicate: unknown command"},
+        {"echo first\nhelp extra\necho never\n", 1, "usage: help\nscript stopped at line 2\n"},
+        {"echo first\nhalt\necho never\n", 1, "halt: not available yet"},
+        {"echo first\nconnect\necho never\n", 1, "connect: no target component\nscript stopped at line 2\n"},
+        {"echo first\nQuit\necho never\n", 0, "> Quit\n"},
+        {"echo first\n# all went well\n", 0, "> # all went well\n"},
+    };
+    for (const auto& c : cases) {
+        Finished run = Zorhost("--script " + Script("session.zs", c.script));
+        EXPECT_EQ(c.status, run.status) << c.script << run.out;
+        EXPECT_TRUE(Has(run.out, "> echo first\nfirst\n")) << run.out;
+        EXPECT_TRUE(Has(run.out, c.seen)) << c.script << run.out;
+        EXPECT_FALSE(Has(run.out, "never")) << run.out;
+    }
+}
+
+TEST(Zorhost, TheDemonstrationSessionRuns) {
+    Finished run = Zorhost("--script " + platform::testing::TestDataDir() + "/../demo.zs");
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_FALSE(Has(run.out, "script stopped")) << run.out;
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/ErrorTextService.h"
+#include "platform/com/BStr.h"
+
+namespace {
+
+std::string TextOf(host::ErrorTextService& service, DWORD code) {
+    BSTR text = nullptr;
+    EXPECT_EQ(S_OK, service.GetErrorText(static_cast<HRESULT>(code), &text));
+    std::string s = platform::BstrToAnsi(text);
+    SysFreeString(text);
+    return s;
+}
+
+HRESULT Add(host::ErrorTextService& service, const char* text) {
+    BSTR b = platform::AnsiToBstr(text);
+    HRESULT code = 0;
+    EXPECT_EQ(S_OK, service.AddErrorText(b, &code));
+    SysFreeString(b);
+    return code;
+}
+
+TEST(ErrorTextService, AnswersTheFixedTextsAndUnknownErrorForTheRest) {
+    host::ErrorTextService service;
+    const struct {
+        DWORD code;
+        const char* text;
+    } cases[] = {
+        {0x00000000, "No error"},
+        {0x80040201, "DLL error"},
+        {0x80040209, "User aborted"},
+        {0x80040210, "DLL not compatible"},
+        {0x80040217, "File Write error"},
+        {0x80042001, "Not currently available"},
+        {0x80042040, "Cancel' from I/O config dialog"},
+        {0x80043070, "Invalid syntax"},
+        {0x8004020A, "Unknown Error"},
+        {0x80040218, "Unknown Error"},
+        {0x80004002, "Unknown Error"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, TextOf(service, c.code)) << std::hex << c.code;
+}
+
+TEST(ErrorTextService, AddedTextsTakeOnlyCodesNoFixedTextUses) {
+    host::ErrorTextService service;
+    // 0x80040201 to 0x80040209 and 0x80040210 to 0x80040217 are fixed: the gap 0x8004020A to
+    // 0x8004020F comes first, then the codes after the fixed run.
+    const DWORD expected[] = {0x8004020A, 0x8004020B, 0x8004020C, 0x8004020D,
+                              0x8004020E, 0x8004020F, 0x80040218, 0x80040219};
+    for (DWORD code : expected) {
+        std::string text = "added " + std::to_string(code);
+        EXPECT_EQ(static_cast<HRESULT>(code), Add(service, text.c_str()));
+        EXPECT_EQ(text, TextOf(service, code));
+    }
+    EXPECT_EQ("DLL error", TextOf(service, 0x80040201));
+    EXPECT_EQ("No error", TextOf(service, 0x00000000));
+}
+
+TEST(ErrorTextService, ARemovedCodeIsGivenOutAgainAndFixedOnesCannotBeRemoved) {
+    host::ErrorTextService service;
+    EXPECT_EQ(static_cast<HRESULT>(0x8004020A), Add(service, "first"));
+    EXPECT_EQ(static_cast<HRESULT>(0x8004020B), Add(service, "second"));
+    EXPECT_EQ(S_OK, service.RemoveErrorText(static_cast<HRESULT>(0x8004020A)));
+    EXPECT_EQ(E_FAIL, service.RemoveErrorText(static_cast<HRESULT>(0x8004020A)));
+    EXPECT_EQ(E_FAIL, service.RemoveErrorText(static_cast<HRESULT>(0x80040201)));
+    EXPECT_EQ("DLL error", TextOf(service, 0x80040201));
+    EXPECT_EQ("Unknown Error", TextOf(service, 0x8004020A));
+    EXPECT_EQ(static_cast<HRESULT>(0x8004020A), Add(service, "third"));
+    EXPECT_EQ("third", TextOf(service, 0x8004020A));
+    EXPECT_EQ("second", TextOf(service, 0x8004020B));
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+// A component library for the console's tests: one component that answers IZComponent and
+// IZTarget and writes each call it receives to the host's output, so the order of the calls shows.
+// It looks up the error-text service when it connects; a target named "busy" is refused with
+// 0x80042001.
+#include "platform/com/BStr.h"
+#include "platform/ide/Services.h"
+#include "platform/ide/Target.h"
+
+namespace {
+
+constexpr CLSID kProbe = platform::GuidOf("{5B0F1E62-3C4D-4E8A-9F21-6A7B8C9D0E1F}");
+
+class TargetProbe : public IZComponent, public IZTarget {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        *ppv = nullptr;
+        if (riid == IID_IZComponent) *ppv = static_cast<IZComponent*>(this);
+        if (riid == IID_IZTarget) *ppv = static_cast<IZTarget*>(this);
+        return *ppv ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+
+    HRESULT OnEvent(const GUID*) override { return S_OK; }
+    HRESULT Connect(IZComponentHost* host, VARIANT_BOOL) override {
+        m_host = host;
+        void* errors = nullptr; // as a target does when it connects
+        host->GetService(IID_IZErrorTextService, &errors);
+        return S_OK;
+    }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
+    HRESULT Reserved6() override { return E_NOTIMPL; }
+    HRESULT Disconnect(VARIANT_BOOL) override {
+        Say("Disconnect");
+        m_host = nullptr;
+        return S_OK;
+    }
+
+    HRESULT Initialize(BSTR name) override {
+        std::string target = platform::BstrToAnsi(name);
+        Say("Initialize " + target);
+        return target == "busy" ? static_cast<HRESULT>(0x80042001) : S_OK;
+    }
+    HRESULT Exit() override {
+        Say("Exit");
+        return S_OK;
+    }
+    HRESULT GetDescription(BSTR*) override { return E_NOTIMPL; }
+    HRESULT SetRegisterBuffer(LONG, ULONGLONG*) override { return E_NOTIMPL; }
+    HRESULT Reinitialize() override { return E_NOTIMPL; }
+
+private:
+    void Say(const std::string& text) {
+        if (!m_host) return;
+        BSTR line = platform::AnsiToBstr(text.c_str());
+        m_host->OutputText(line);
+        SysFreeString(line);
+    }
+    IZComponentHost* m_host = nullptr;
+};
+
+TargetProbe g_probe;
+
+} // namespace
+
+ZOR_EXPORT HRESULT LibraryRegister(IZRegistrar* registrar) {
+    BSTR library = platform::AnsiToBstr("TargetProbe.dll");
+    BSTR family = platform::AnsiToBstr("Probe");
+    HRESULT hr = registrar->RegisterTarget(library, family, 0, nullptr, 0, kProbe);
+    SysFreeString(library);
+    SysFreeString(family);
+    return hr;
+}
+
+ZOR_EXPORT HRESULT QueryInterface(REFIID riid, void** ppv) {
+    return g_probe.QueryInterface(riid, ppv);
+}
