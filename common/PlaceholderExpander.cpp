@@ -13,18 +13,8 @@ namespace {
 
 constexpr int kMaxRounds = 9999;
 
-// A BSTR of a caller's text for one host call.
-class In {
-public:
-    explicit In(LPCSTR text) : m_b(_com_util::ConvertStringToBSTR(text ? text : "")) {}
-    ~In() { SysFreeString(m_b); }
-    In(const In&) = delete;
-    In& operator=(const In&) = delete;
-    operator BSTR() const { return m_b; }
-
-private:
-    BSTR m_b;
-};
+// A caller's text for one host call.
+using In = platform::Bstr;
 
 CString TakeText(BSTR b) {
     CString text(platform::BstrToAnsi(b));

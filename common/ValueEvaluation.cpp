@@ -31,17 +31,7 @@ CString Trimmed(LPCSTR text) {
     return s;
 }
 
-class Text {
-public:
-    explicit Text(const CString& s) : m_b(_com_util::ConvertStringToBSTR(s)) {}
-    ~Text() { SysFreeString(m_b); }
-    Text(const Text&) = delete;
-    Text& operator=(const Text&) = delete;
-    operator BSTR() const { return m_b; }
-
-private:
-    BSTR m_b;
-};
+using Text = platform::Bstr;
 
 } // namespace
 
@@ -109,7 +99,7 @@ CString FormatDoubleValue(double value) {
 }
 
 HRESULT ResolveAddressList(LPCSTR text, ADDRESS_NODE** first, DWORD number, DWORD* count) {
-    Text name(CString(text ? text : ""));
+    Text name(text);
     CHostNameValueList list(name, static_cast<LONG>(number));
     *first = nullptr;
     *count = 0;

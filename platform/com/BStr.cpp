@@ -34,6 +34,22 @@ void FailBstrAllocations(int count) {
     failingAllocations = count;
 }
 
+Bstr::Bstr(LPCSTR text) : m_b(_com_util::ConvertStringToBSTR(text ? text : "")) {}
+
+Bstr::~Bstr() {
+    SysFreeString(m_b);
+}
+
+BSTR* Bstr::operator&() {
+    SysFreeString(m_b);
+    m_b = nullptr;
+    return &m_b;
+}
+
+std::string Bstr::Text() const {
+    return BstrToAnsi(m_b);
+}
+
 BSTR AnsiToBstr(LPCSTR text) {
     if (!text) text = "";
     int srcLen = static_cast<int>(std::strlen(text));

@@ -30,6 +30,28 @@ std::string BstrToAnsi(BSTR text);
 // Test hook: the next count BSTR allocations fail as if memory were exhausted (0 ends it).
 void FailBstrAllocations(int count);
 
+// Owns one BSTR and frees it at the end of its life: a caller's text made into a BSTR for one call
+// (raising the COM error exception when no memory is left, as the standard conversion does), or
+// the text a call hands back through its address.
+class Bstr {
+public:
+    Bstr() = default;
+    // A null text gives an empty BSTR.
+    explicit Bstr(LPCSTR text);
+    ~Bstr();
+    Bstr(const Bstr&) = delete;
+    Bstr& operator=(const Bstr&) = delete;
+
+    operator BSTR() const { return m_b; }
+    // For an out argument: whatever was held is freed first.
+    BSTR* operator&();
+    // The text in the active code page (empty for a null BSTR).
+    std::string Text() const;
+
+private:
+    BSTR m_b = nullptr;
+};
+
 } // namespace platform
 
 namespace _com_util {

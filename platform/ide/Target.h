@@ -66,7 +66,8 @@ protected:
     ~IZTExec2() = default;
 };
 
-// Memory servers; each extends the one before. Pointer-sized words carry the host's buffers.
+// Memory servers; each extends the one before. Buffers are the IDE's, of the sizes the ranges and
+// units give.
 inline constexpr IID IID_IZTMemoryServer2 = platform::GuidOf("{3994E320-E972-11D5-8BC2-0004E2013C71}");
 struct IZTMemoryServer2 : public IUnknown {
     /*   3 */ virtual HRESULT HasFeature1() = 0;
@@ -85,13 +86,18 @@ struct IZTMemoryServer2 : public IUnknown {
     /*  14 */ virtual HRESULT Slot14(DWORD a, DWORD b, DWORD c) = 0;
     /*  15 */ virtual HRESULT ReadMemory(DWORD start, DWORD end, LONG accessSize, BYTE* buffer) = 0;
     /*  16 */ virtual HRESULT WriteMemory(DWORD start, DWORD end, LONG accessSize, const BYTE* data) = 0;
-    /*  17 */ virtual HRESULT CompareMemory(DWORD a, DWORD b, DWORD c, DWORD d, DWORD e, DWORD f,
-                                            DWORD_PTR g) = 0;
-    /*  18 */ virtual HRESULT CopyMemory(DWORD a, DWORD b, DWORD c, DWORD d, DWORD e, DWORD f, DWORD g,
-                                         DWORD_PTR h) = 0;
-    /*  19 */ virtual HRESULT FillMemory(DWORD start, DWORD end, LONG accessSize, DWORD_PTR data) = 0;
-    /*  20 */ virtual HRESULT SearchMemory(DWORD a, DWORD b, DWORD c, DWORD d, DWORD e, DWORD f, DWORD_PTR g,
-                                           DWORD_PTR h) = 0;
+    // Two units that differ go to the two unit buffers, the first range's address to address.
+    /*  17 */ virtual HRESULT CompareMemory(DWORD start, DWORD end, DWORD secondStart, LONG accessSize,
+                                            BYTE* firstUnit, BYTE* secondUnit, DWORD* address) = 0;
+    // The last four words are not read by the component; they may carry the IDE's pointers.
+    /*  18 */ virtual HRESULT CopyMemory(DWORD start, DWORD end, DWORD destination, LONG accessSize,
+                                         DWORD_PTR unused1, DWORD_PTR unused2, DWORD_PTR unused3,
+                                         DWORD_PTR unused4) = 0;
+    /*  19 */ virtual HRESULT FillMemory(DWORD start, DWORD end, LONG accessSize, const BYTE* pattern) = 0;
+    // Pattern and mask hold length bytes each, last byte first.
+    /*  20 */ virtual HRESULT SearchMemory(DWORD start, DWORD end, LONG matchMode, LONG direction,
+                                           LONG length, const BYTE* pattern, const BYTE* mask,
+                                           DWORD* address) = 0;
     /*  21 */ virtual HRESULT Slot21(DWORD a, DWORD b, DWORD c) = 0;
     /*  22 */ virtual HRESULT Slot22(DWORD a, DWORD b) = 0;
     /*  23 */ virtual HRESULT Slot23() = 0;
@@ -116,8 +122,9 @@ protected:
 
 inline constexpr IID IID_IZTMemoryServer4 = platform::GuidOf("{A03964D1-1510-4847-AB07-694BEB3CA3F6}");
 struct IZTMemoryServer4 : public IZTMemoryServer3 {
-    /*  29 */ virtual HRESULT SearchMemoryEx(DWORD a, DWORD b, DWORD c, DWORD d, DWORD e, DWORD f,
-                                             DWORD_PTR g, DWORD_PTR h, DWORD_PTR i) = 0;
+    /*  29 */ virtual HRESULT SearchMemoryEx(DWORD start, DWORD end, LONG matchMode, LONG direction,
+                                             LONG extended, LONG length, const BYTE* pattern,
+                                             const BYTE* mask, DWORD* address) = 0;
     /*  30 */ virtual HRESULT Slot30(DWORD a, DWORD b, DWORD c, DWORD d) = 0;
     /*  31 */ virtual HRESULT Slot31(DWORD a, DWORD b, DWORD c, DWORD d, DWORD e) = 0;
     /*  32 */ virtual HRESULT Slot32(DWORD a, DWORD b, DWORD c, DWORD d, DWORD e) = 0;
@@ -129,11 +136,11 @@ protected:
 
 inline constexpr IID IID_IZTPCBreakClient = platform::GuidOf("{62D44FE0-033C-11D5-8BBC-444553540000}");
 struct IZTPCBreakClient : public IUnknown {
-    /*   3 */ virtual HRESULT AddBreakpoint(DWORD address, GUID data, DWORD value, LONG* index) = 0;
+    /*   3 */ virtual HRESULT AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG* cookie) = 0;
     /*   4 */ virtual HRESULT EnableBreakpoint(LONG index, VARIANT_BOOL enable) = 0;
     /*   5 */ virtual HRESULT IsBreakpointEnabled(LONG index, VARIANT_BOOL* enabled) = 0;
     /*   6 */ virtual HRESULT RemoveBreakpoint(LONG index) = 0;
-    /*   7 */ virtual HRESULT GetBreakpointInfo(DWORD address, DWORD* info1, DWORD* info2, DWORD* info3) = 0;
+    /*   7 */ virtual HRESULT GetBreakpointInfo(DWORD address, GUID* owner, BSTR* name, LONG* cookie) = 0;
     /*   8 */ virtual HRESULT FindBreakpoint(DWORD address, LONG* index) = 0;
 
 protected:

@@ -13,19 +13,6 @@ VARIANT_BOOL Flag(BOOL b) {
     return b ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
-// A temporary BSTR of a caller's text; raises the COM error exception when no memory is left.
-class ExprText {
-public:
-    explicit ExprText(const CString& text) : m_b(_com_util::ConvertStringToBSTR(text)) {}
-    ~ExprText() { SysFreeString(m_b); }
-    ExprText(const ExprText&) = delete;
-    ExprText& operator=(const ExprText&) = delete;
-    operator BSTR() const { return m_b; }
-
-private:
-    BSTR m_b;
-};
-
 } // namespace
 
 CHostExprService::CHostExprService(IZComponentHost* host) : m_pService(nullptr) {
@@ -38,7 +25,7 @@ template <class T>
 HRESULT CHostExprService::Evaluate(HRESULT (IZExpressionService::*slot)(BSTR, int, T*),
                                    const CString& expression, T* value, int radix) {
     if (!m_pService) return E_FAIL;
-    ExprText e(expression);
+    platform::Bstr e(expression);
     return (m_pService->*slot)(e, radix, value);
 }
 
@@ -88,13 +75,13 @@ HRESULT CHostExprService::Slot22(const CString& e, void* v, const int& r) {
 
 HRESULT CHostExprService::EvaluateSingle(const CString& expression, float* value) {
     if (!m_pService) return E_FAIL;
-    ExprText e(expression);
+    platform::Bstr e(expression);
     return m_pService->EvaluateSingle(e, value);
 }
 
 HRESULT CHostExprService::EvaluateDouble(const CString& expression, double* value) {
     if (!m_pService) return E_FAIL;
-    ExprText e(expression);
+    platform::Bstr e(expression);
     return m_pService->EvaluateDouble(e, value);
 }
 

@@ -6,30 +6,9 @@
 
 namespace {
 
-class In {
-public:
-    explicit In(const char* text) : m_b(_com_util::ConvertStringToBSTR(text ? text : "")) {}
-    ~In() { SysFreeString(m_b); }
-    In(const In&) = delete;
-    In& operator=(const In&) = delete;
-    operator BSTR() const { return m_b; }
-
-private:
-    BSTR m_b;
-};
-
-class Out {
-public:
-    Out() = default;
-    ~Out() { SysFreeString(m_b); }
-    Out(const Out&) = delete;
-    Out& operator=(const Out&) = delete;
-    BSTR* operator&() { return &m_b; }
-    void To(CString& text) const { text = CString(platform::BstrToAnsi(m_b)); }
-
-private:
-    BSTR m_b = nullptr;
-};
+// A caller's text for one call, and a text the service hands back.
+using In = platform::Bstr;
+using Out = platform::Bstr;
 
 class ListOut {
 public:
@@ -92,7 +71,7 @@ int CHostProjectService::Slot4(const char* a) {
         Out o;                                                                                               \
         HRESULT hr = m_pService->Name(&o);                                                                   \
         if (FAILED(hr)) return 1;                                                                            \
-        o.To(text);                                                                                          \
+        text = o.Text().c_str();                                                                             \
         return 0;                                                                                            \
     }
 ZOR_TEXT_SLOT(GetHostDirectory)
@@ -114,7 +93,7 @@ int CHostProjectService::GetCurrentConfiguration(CString& configuration) {
     if (GetCurrentProject(project)) return 1;
     Out o;
     if (FAILED(m_pService->GetCurrentConfiguration(&o))) return 1;
-    o.To(configuration);
+    configuration = o.Text().c_str();
     return 0;
 }
 
@@ -123,7 +102,7 @@ int CHostProjectService::Slot13(CString& text) {
     if (Slot14(scratch)) return 1;
     Out o;
     if (FAILED(m_pService->Slot13(&o))) return 1;
-    o.To(text);
+    text = o.Text().c_str();
     return 0;
 }
 
@@ -160,7 +139,7 @@ int CHostProjectService::Slot18(CStringList& list) {
         In ia(a);                                                                                            \
         Out o;                                                                                               \
         if (FAILED(m_pService->Name(ia, &o))) return 1;                                                      \
-        o.To(text);                                                                                          \
+        text = o.Text().c_str();                                                                             \
         return 0;                                                                                            \
     }
 #define ZOR_IN2_SLOT(Name)                                                                                   \
@@ -169,7 +148,7 @@ int CHostProjectService::Slot18(CStringList& list) {
         In ia(a), ib(b);                                                                                     \
         Out o;                                                                                               \
         if (FAILED(m_pService->Name(ia, ib, &o))) return 1;                                                  \
-        o.To(text);                                                                                          \
+        text = o.Text().c_str();                                                                             \
         return 0;                                                                                            \
     }
 #define ZOR_IN3_SLOT(Name)                                                                                   \
@@ -178,7 +157,7 @@ int CHostProjectService::Slot18(CStringList& list) {
         In ia(a), ib(b), ic(c);                                                                              \
         Out o;                                                                                               \
         if (FAILED(m_pService->Name(ia, ib, ic, &o))) return 1;                                              \
-        o.To(text);                                                                                          \
+        text = o.Text().c_str();                                                                             \
         return 0;                                                                                            \
     }
 ZOR_IN3_SLOT(GetConfigurationName)
@@ -205,7 +184,7 @@ int CHostProjectService::Slot29(const char* a, const char* b, CString& o1, CStri
     if (FAILED(m_pService->Slot29(ia, ib, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5], &r[6]))) return 1;
     CString* outs[] = {&o1, &o2, &o3, &o4, &o5, &o6, &o7};
     for (int i = 0; i < 7; ++i)
-        r[i].To(*outs[i]);
+        *outs[i] = r[i].Text().c_str();
     return 0;
 }
 
@@ -220,7 +199,7 @@ int CHostProjectService::Slot30(const char* a, const char* b, CString& o1, CStri
         return 1;
     CString* outs[] = {&o1, &o2, &o3, &o4, &o5, &o6, &o7, &o8};
     for (int i = 0; i < 8; ++i)
-        r[i].To(*outs[i]);
+        *outs[i] = r[i].Text().c_str();
     *flag1 = n1 == 1;
     *flag2 = n2 == 1;
     return 0;
@@ -231,10 +210,10 @@ int CHostProjectService::Slot31(const char* a, CString& o1, CString& o2, CString
     In ia(a);
     Out r[4];
     if (FAILED(m_pService->Slot31(ia, &r[0], &r[1], &r[2], &r[3]))) return 1;
-    r[0].To(o1);
-    r[1].To(o2);
-    r[2].To(o3);
-    r[3].To(o4);
+    o1 = r[0].Text().c_str();
+    o2 = r[1].Text().c_str();
+    o3 = r[2].Text().c_str();
+    o4 = r[3].Text().c_str();
     return 0;
 }
 
@@ -300,7 +279,7 @@ int CHostProjectService::Slot45(const char* a, CString& text) {
     HRESULT hr = m_pService->Slot45(ia, &o);
     SysFreeString(ia);
     if (FAILED(hr)) return 0;
-    o.To(text);
+    text = o.Text().c_str();
     return 1;
 }
 
@@ -309,8 +288,8 @@ int CHostProjectService::Slot46(const char* a, const char* b, CString& o1, CStri
     In ia(a), ib(b);
     Out r1, r2;
     if (FAILED(m_pService->Slot46(ia, ib, &r1, &r2))) return 1;
-    r1.To(o1);
-    r2.To(o2);
+    o1 = r1.Text().c_str();
+    o2 = r2.Text().c_str();
     return 0;
 }
 
@@ -321,7 +300,7 @@ int CHostProjectService::Slot47(CString a, CString& text, LONG v1, LONG v2, CStr
     Out o;
     ListOut r1, r2, r3;
     if (FAILED(m_pService->Slot47(ia, &o, v1, v2, &r1, &r2, &r3))) return 1;
-    o.To(text);
+    text = o.Text().c_str();
     r1.To(l1);
     r2.To(l2);
     r3.To(l3);

@@ -28,11 +28,11 @@ HRESULT CTargetBreak::QueryInterface(REFIID riid, void** ppv) {
     return E_NOINTERFACE;
 }
 
-HRESULT CTargetBreak::AddBreakpoint(DWORD address, GUID data, DWORD value, LONG* index) {
+HRESULT CTargetBreak::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG* index) {
     if (IsBusy()) return kTableFull;
     CTargetBreakEntry* entry = nullptr;
     try {
-        SetBreakInTarget(address, data, value, &entry);
+        SetBreakInTarget(address, owner, name, &entry);
     } catch (CMemoryException* e) {
         e->Delete();
         entry = nullptr;

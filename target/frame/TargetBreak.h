@@ -22,18 +22,18 @@ public:
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 0; }
-    HRESULT AddBreakpoint(DWORD address, GUID data, DWORD value, LONG* index) override;
+    HRESULT AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG* index) override;
     HRESULT EnableBreakpoint(LONG index, VARIANT_BOOL enable) override;
     HRESULT IsBreakpointEnabled(LONG index, VARIANT_BOOL* enabled) override;
     HRESULT RemoveBreakpoint(LONG index) override;
-    HRESULT GetBreakpointInfo(DWORD, DWORD*, DWORD*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT GetBreakpointInfo(DWORD, GUID*, BSTR*, LONG*) override { return E_NOTIMPL; }
     HRESULT FindBreakpoint(DWORD address, LONG* index) override;
 
     HRESULT Exit() override;
     virtual HRESULT Slot7(DWORD) { return E_NOTIMPL; }
     virtual CTargetBreakEntry* GetBreakpoint(int index);
     virtual BOOL IsBusy() { return FALSE; }
-    virtual HRESULT SetBreakInTarget(DWORD address, GUID data, DWORD value, CTargetBreakEntry** entry) = 0;
+    virtual HRESULT SetBreakInTarget(DWORD address, GUID owner, BSTR name, CTargetBreakEntry** entry) = 0;
     virtual void RemoveBreakInTarget(CTargetBreakEntry* entry) = 0;
     int GetOccupiedCount() const;
     int GetSlotCount() const { return m_table.GetSize(); }

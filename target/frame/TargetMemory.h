@@ -77,8 +77,7 @@ public:
     HRESULT RemoveMapping(LONG index) override;
     HRESULT SetMapping(LONG index, DWORD start, DWORD end, DWORD attribute, DWORD value, DWORD s1, DWORD s2,
                        DWORD s3, DWORD s4) override;
-    HRESULT SearchMemoryEx(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD_PTR, DWORD_PTR,
-                           DWORD_PTR) override {
+    HRESULT SearchMemoryEx(DWORD, DWORD, LONG, LONG, LONG, LONG, const BYTE*, const BYTE*, DWORD*) override {
         return E_NOTIMPL;
     }
     HRESULT Slot30(DWORD, DWORD, DWORD, DWORD) override { return E_NOTIMPL; }

@@ -63,4 +63,27 @@ TEST(BStr, ExhaustedMemoryRaisesTheComErrorInTheStandardConversion) {
     SysFreeString(ok);
 }
 
+// The holder frees what it holds when it goes and before it is filled again (the leak checker
+// would report either); a null text is an empty text, and a lack of memory raises.
+TEST(BStr, HolderOwnsOneText) {
+    platform::Bstr none;
+    EXPECT_EQ(nullptr, static_cast<BSTR>(none));
+    EXPECT_EQ("", none.Text());
+
+    platform::Bstr empty(nullptr);
+    ASSERT_NE(nullptr, static_cast<BSTR>(empty));
+    EXPECT_EQ(0u, SysStringLen(empty));
+
+    platform::Bstr held("first");
+    EXPECT_EQ("first", held.Text());
+    BSTR* out = &held;
+    EXPECT_EQ(nullptr, *out);
+    *out = platform::AnsiToBstr("second");
+    EXPECT_EQ("second", held.Text());
+
+    platform::FailBstrAllocations(1);
+    EXPECT_THROW(platform::Bstr("x"), _com_error);
+    platform::FailBstrAllocations(0);
+}
+
 } // namespace

@@ -79,12 +79,12 @@ TEST(MemoryMap, AvailableFlagFromTheEightValueForm) {
         explicit Available(IZComponentHost* h) : CTargetMemory(0, 0, 0, 0, 0, 0, 0, 1, h) {}
         HRESULT Slot13(DWORD, DWORD, DWORD) override { return S_OK; }
         HRESULT Slot14(DWORD, DWORD, DWORD) override { return S_OK; }
-        HRESULT CompareMemory(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD_PTR) override { return S_OK; }
-        HRESULT CopyMemory(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD_PTR) override {
+        HRESULT CompareMemory(DWORD, DWORD, DWORD, LONG, BYTE*, BYTE*, DWORD*) override { return S_OK; }
+        HRESULT CopyMemory(DWORD, DWORD, DWORD, LONG, DWORD_PTR, DWORD_PTR, DWORD_PTR, DWORD_PTR) override {
             return S_OK;
         }
-        HRESULT FillMemory(DWORD, DWORD, LONG, DWORD_PTR) override { return S_OK; }
-        HRESULT SearchMemory(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD_PTR, DWORD_PTR) override {
+        HRESULT FillMemory(DWORD, DWORD, LONG, const BYTE*) override { return S_OK; }
+        HRESULT SearchMemory(DWORD, DWORD, LONG, LONG, LONG, const BYTE*, const BYTE*, DWORD*) override {
             return S_OK;
         }
         HRESULT Slot21(DWORD, DWORD, DWORD) override { return S_OK; }
@@ -113,7 +113,7 @@ struct Entry : CTargetBreakEntry {
 
 struct Breaks : CTargetBreak {
     using CTargetBreak::CTargetBreak;
-    HRESULT SetBreakInTarget(DWORD address, GUID, DWORD, CTargetBreakEntry** entry) override {
+    HRESULT SetBreakInTarget(DWORD address, GUID, BSTR, CTargetBreakEntry** entry) override {
         ++sets;
         if (refuse) return static_cast<HRESULT>(0x80042001);
         if (outOfMemory) throw std::bad_alloc();
@@ -133,12 +133,12 @@ TEST(TargetBreak, FreeSlotsAreReusedLowestFirst) {
     Breaks b(&ide.host);
     LONG index = -1;
     for (DWORD a : {0x100u, 0x200u, 0x300u})
-        ASSERT_EQ(S_OK, b.AddBreakpoint(a, GUID_NULL, 0, &index));
+        ASSERT_EQ(S_OK, b.AddBreakpoint(a, GUID_NULL, nullptr, &index));
     EXPECT_EQ(2, index);
     EXPECT_EQ(S_OK, b.RemoveBreakpoint(1));
-    EXPECT_EQ(S_OK, b.AddBreakpoint(0x400, GUID_NULL, 0, &index));
+    EXPECT_EQ(S_OK, b.AddBreakpoint(0x400, GUID_NULL, nullptr, &index));
     EXPECT_EQ(1, index);
-    EXPECT_EQ(S_OK, b.AddBreakpoint(0x100, GUID_NULL, 0, &index));
+    EXPECT_EQ(S_OK, b.AddBreakpoint(0x100, GUID_NULL, nullptr, &index));
     EXPECT_EQ(3, index);
     LONG found = -1;
     EXPECT_EQ(S_OK, b.FindBreakpoint(0x100, &found));
@@ -155,8 +155,8 @@ TEST(TargetBreak, IndexChecksAndRefusals) {
     host::StandIn ide;
     Breaks b(&ide.host);
     LONG index = -1;
-    ASSERT_EQ(S_OK, b.AddBreakpoint(0x100, GUID_NULL, 0, &index));
-    ASSERT_EQ(S_OK, b.AddBreakpoint(0x200, GUID_NULL, 0, &index));
+    ASSERT_EQ(S_OK, b.AddBreakpoint(0x100, GUID_NULL, nullptr, &index));
+    ASSERT_EQ(S_OK, b.AddBreakpoint(0x200, GUID_NULL, nullptr, &index));
     VARIANT_BOOL on = 0;
     EXPECT_EQ(E_INVALIDARG, b.EnableBreakpoint(2, VARIANT_TRUE));
     EXPECT_EQ(E_INVALIDARG, b.IsBreakpointEnabled(-1, &on));
@@ -172,14 +172,14 @@ TEST(TargetBreak, IndexChecksAndRefusals) {
 
     b.busy = TRUE;
     int before = b.sets;
-    EXPECT_EQ(static_cast<HRESULT>(0x80042023), b.AddBreakpoint(0x300, GUID_NULL, 0, &index));
+    EXPECT_EQ(static_cast<HRESULT>(0x80042023), b.AddBreakpoint(0x300, GUID_NULL, nullptr, &index));
     EXPECT_EQ(before, b.sets);
     b.busy = FALSE;
     b.refuse = true;
-    EXPECT_EQ(E_FAIL, b.AddBreakpoint(0x300, GUID_NULL, 0, &index));
+    EXPECT_EQ(E_FAIL, b.AddBreakpoint(0x300, GUID_NULL, nullptr, &index));
     b.refuse = false;
     b.outOfMemory = true; // a setter whose allocation fails makes no entry
-    EXPECT_EQ(E_FAIL, b.AddBreakpoint(0x300, GUID_NULL, 0, &index));
+    EXPECT_EQ(E_FAIL, b.AddBreakpoint(0x300, GUID_NULL, nullptr, &index));
     EXPECT_EQ(1, b.GetOccupiedCount());
     EXPECT_EQ(E_NOTIMPL, b.GetBreakpointInfo(0, nullptr, nullptr, nullptr));
     b.Exit();

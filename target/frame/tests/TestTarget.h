@@ -37,7 +37,7 @@ public:
         m_log.push_back("exit break");
         return CTargetBreak::Exit();
     }
-    HRESULT SetBreakInTarget(DWORD, GUID, DWORD, CTargetBreakEntry**) override { return E_FAIL; }
+    HRESULT SetBreakInTarget(DWORD, GUID, BSTR, CTargetBreakEntry**) override { return E_FAIL; }
     void RemoveBreakInTarget(CTargetBreakEntry*) override {}
 
 private:
@@ -71,10 +71,12 @@ public:
     }
     HRESULT Slot13(DWORD, DWORD, DWORD) override { return S_OK; }
     HRESULT Slot14(DWORD, DWORD, DWORD) override { return S_OK; }
-    HRESULT CompareMemory(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD_PTR) override { return S_OK; }
-    HRESULT CopyMemory(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD_PTR) override { return S_OK; }
-    HRESULT FillMemory(DWORD, DWORD, LONG, DWORD_PTR) override { return S_OK; }
-    HRESULT SearchMemory(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD_PTR, DWORD_PTR) override {
+    HRESULT CompareMemory(DWORD, DWORD, DWORD, LONG, BYTE*, BYTE*, DWORD*) override { return S_OK; }
+    HRESULT CopyMemory(DWORD, DWORD, DWORD, LONG, DWORD_PTR, DWORD_PTR, DWORD_PTR, DWORD_PTR) override {
+        return S_OK;
+    }
+    HRESULT FillMemory(DWORD, DWORD, LONG, const BYTE*) override { return S_OK; }
+    HRESULT SearchMemory(DWORD, DWORD, LONG, LONG, LONG, const BYTE*, const BYTE*, DWORD*) override {
         return S_OK;
     }
     HRESULT Slot21(DWORD, DWORD, DWORD) override { return S_OK; }
