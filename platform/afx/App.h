@@ -5,6 +5,7 @@
 #include "platform/afx/Wnd.h"
 
 class CWinApp;
+class CCommandLineInfo;
 
 struct AFX_MODULE_STATE {
     CWinApp* m_pCurrentWinApp = nullptr;
@@ -59,6 +60,9 @@ public:
     BOOL InitInstance() override { return TRUE; }
     virtual void WinHelp(DWORD_PTR data, UINT cmd = HELP_CONTEXT);
     virtual int DoMessageBox(LPCTSTR prompt, UINT type, UINT helpId);
+    // The program's parameters, one by one (platform/afx/CommandLine.h).
+    void ParseCommandLine(CCommandLineInfo& info);
+    BOOL Enable3dControls();
     HCURSOR LoadStandardCursor(LPCTSTR name) const { return ::LoadCursorA(nullptr, name); }
     HICON LoadStandardIcon(LPCTSTR name) const { return ::LoadIconA(nullptr, name); }
     HICON LoadIcon(UINT id) const;

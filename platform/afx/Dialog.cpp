@@ -86,6 +86,8 @@ INT_PTR CDialog::DoModal() {
     }
     if (!m_bEnded) {
         ShowWindow(SW_SHOW);
+        // A dialog that is shown gets its first paint before anyone acts on it.
+        if (m_hWnd) SendMessage(WM_PAINT);
         RunModalLoop();
     }
     INT_PTR result = m_nModalResult;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/win/Error.h"
+#include "platform/win/SystemFacts.h"
 
 namespace {
 const char* SystemText(DWORD code) {
@@ -70,15 +71,17 @@ BOOL GetVersionExA(LPOSVERSIONINFOA info) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    info->dwMajorVersion = 5;
-    info->dwMinorVersion = 1;
-    info->dwBuildNumber = 2600;
-    info->dwPlatformId = VER_PLATFORM_WIN32_NT;
-    std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
+    platform::ReadVersionSetting(*info);
     return TRUE;
 }
 
-DWORD GetVersion() { return 5u | (1u << 8) | (2600u << 16); }
+DWORD GetVersion() {
+    OSVERSIONINFOA v{};
+    platform::ReadVersionSetting(v);
+    DWORD build = v.dwBuildNumber & 0x7FFF;
+    if (v.dwPlatformId != VER_PLATFORM_WIN32_NT) build |= 0x8000;
+    return (v.dwMajorVersion & 0xFF) | ((v.dwMinorVersion & 0xFF) << 8) | (build << 16);
+}
 
 DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD, LPSTR buffer, DWORD size, va_list*) {
     std::string text;

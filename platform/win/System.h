@@ -17,7 +17,8 @@ typedef struct _OSVERSIONINFOA {
     CHAR szCSDVersion[128];
 } OSVERSIONINFOA, *LPOSVERSIONINFOA, OSVERSIONINFO;
 
-// The platform reports itself as Windows NT 5.1 (build 2600).
+// The version the platform setting names (platform/win/SystemFacts.h); by default Windows NT 5.1
+// (build 2600).
 BOOL GetVersionExA(LPOSVERSIONINFOA info);
 inline BOOL GetVersionEx(LPOSVERSIONINFOA info) {
     return GetVersionExA(info);

@@ -1,0 +1,283 @@
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "platform/afx/Broadcast.h"
+#include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/File.h"
+#include "platform/win/Module.h"
+#include "platform/win/PathMap.h"
+#include "platform/win/Profile.h"
+#include "platform/win/SystemFacts.h"
+#include "platform/win/Time.h"
+#include "platform/win/Version.h"
+#include "tools/install/tests/ToolRun.h"
+#include "tools/setuphost/SetupHost.h"
+
+namespace {
+
+using setuphost::ExportForm;
+using setuphost::VariableTable;
+
+std::string Bin(const std::string& file) {
+    return platform::ToWindowsPath(platform::testing::BinDir() + "/" + file);
+}
+
+class Deployix : public ::testing::Test {
+protected:
+    void SetUp() override {
+        module_ = LoadLibraryA(Bin("Deployix.dll").c_str());
+        ASSERT_NE(module_, nullptr) << platform::LastLoadError();
+        platform::ClearBroadcastRecords();
+    }
+    void TearDown() override {
+        if (module_) FreeLibrary(module_);
+        DeleteFileA(platform::kPlatformSettingFile);
+    }
+    int32_t Call(const char* function, VariableTable& table, const std::string& parameter = "") {
+        table.SetParameter(parameter);
+        int32_t result = -1;
+        EXPECT_TRUE(setuphost::CallExport(module_, function, ExportForm::Record, table, nullptr, result)) << function;
+        return result;
+    }
+    std::string Variable(const VariableTable& table, const std::string& name) {
+        std::string value;
+        EXPECT_TRUE(table.Get(name, value)) << name;
+        return value;
+    }
+    void SetVersion(int platformId, int major, int minor, int build, const char* servicePack) {
+        const char* f = platform::kPlatformSettingFile;
+        WritePrivateProfileStringA("Version", "Platform", std::to_string(platformId).c_str(), f);
+        WritePrivateProfileStringA("Version", "Major", std::to_string(major).c_str(), f);
+        WritePrivateProfileStringA("Version", "Minor", std::to_string(minor).c_str(), f);
+        WritePrivateProfileStringA("Version", "Build", std::to_string(build).c_str(), f);
+        WritePrivateProfileStringA("Version", "CSDVersion", servicePack, f);
+    }
+    HMODULE module_ = nullptr;
+};
+
+TEST_F(Deployix, ChecksTheVersionOfOurOwnLibraries) {
+    // Deployix.dll carries version 1.0.0.3.
+    std::string self = Bin("Deployix.dll");
+    struct Case {
+        const char* condition;
+        const char* version;
+        int32_t expected;
+    } cases[] = {
+        {"GE", "1,0,0,3", 1}, {"GT", "1,0,0,3", 0}, {"EQ", "1,0,0,3", 1}, {"NE", "1,0,0,3", 0},
+        {"LE", "1,0,0,3", 1}, {"LT", "1,0,0,3", 0}, {"LT", "1,0,0,4", 1}, {"GT", "0,9,65535,65535", 1},
+        {"LT", "1,1,0,0", 1}, {"GE", "1,0,1,0", 0},
+    };
+    platform::ScriptedUiDriver ui;
+    for (const Case& c : cases) {
+        VariableTable table;
+        SCOPED_TRACE(std::string(c.condition) + " " + c.version);
+        EXPECT_EQ(Call("CheckFileVer", table, self + "?" + c.condition + ":" + c.version), c.expected);
+    }
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
+TEST_F(Deployix, CheckFileVerRefusesWhatItCannotRead) {
+    platform::ScriptedUiDriver ui;
+    VariableTable table;
+    // A lower-case condition is unknown: the message, and 0.
+    EXPECT_EQ(Call("CheckFileVer", table, Bin("Deployix.dll") + "?eq:1,0,0,3"), 0);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "CheckFileVer()\nUnknown condition requested.");
+    EXPECT_EQ(ui.Boxes()[0].caption, "Deployix.dll");
+    EXPECT_EQ(ui.Boxes()[0].buttons, static_cast<UINT>(MB_OK));
+    // No version resource (a program; a library without version values), a missing file, a
+    // parameter without its separators: 0 and no message.
+    for (std::string p : {Bin("Drvguard") + "?EQ:1,0,0,0", Bin("comctl32.dll") + "?EQ:0,0,0,0",
+                          Bin("Missing.dll") + "?EQ:0,0,0,0", Bin("Deployix.dll") + "EQ:1,0,0,3",
+                          Bin("Deployix.dll") + "?EQ1,0,0,3", Bin("Deployix.dll") + "?EQUAL:1,0,0,3"})
+        EXPECT_EQ(Call("CheckFileVer", table, p), 0) << p;
+    EXPECT_EQ(ui.Boxes().size(), 1u);
+}
+
+TEST_F(Deployix, VersionResourceDocumentsEachFunction) {
+    std::string self = Bin("Deployix.dll");
+    DWORD handle = 1;
+    DWORD size = GetFileVersionInfoSizeA(self.c_str(), &handle);
+    ASSERT_GT(size, 0u);
+    EXPECT_EQ(handle, 0u);
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoA(self.c_str(), 0, size, block.data()));
+    for (const char* function : {"_CheckFileVer", "_CheckWin2000", "_CleanZORToolbars", "_GetDate", "_GetWinVer",
+                                 "_MergeINI", "_SettingChanged"}) {
+        LPVOID text = nullptr;
+        UINT length = 0;
+        std::string path = std::string("\\StringFileInfo\\040904B0\\") + function;
+        ASSERT_TRUE(VerQueryValueA(block.data(), path.c_str(), &text, &length)) << function;
+        EXPECT_EQ(length, std::strlen(static_cast<const char*>(text)) + 1);
+    }
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<LPVOID*>(&fixed), &length));
+    EXPECT_EQ(fixed->dwSignature, VS_FFI_SIGNATURE);
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000003u);
+    EXPECT_FALSE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904B0\\NoSuchValue", reinterpret_cast<LPVOID*>(&fixed), &length));
+}
+
+TEST_F(Deployix, WindowsVersionTexts) {
+    struct Case {
+        int platformId, major, minor, build;
+        const char* servicePack;
+        const char* winver;
+        const char* win2000;
+    } cases[] = {
+        {0, 3, 10, 0, "", "3.1", "0"},
+        {1, 4, 0, 950, "", "95", "0"},
+        {1, 4, 0, 0x04000457, "", "95 OSR2", "0"}, // build 1111 in the low word
+        {1, 4, 10, 2222, "", "98", "0"},
+        {1, 4, 90, 3000, "", "ME", "0"},
+        {1, 4, 50, 0, "", "9x", "0"},
+        {2, 3, 51, 1057, "", "NT3", "0"},
+        {2, 4, 0, 1381, "Service Pack 6a", "NT4 SPa", "0"},
+        {2, 4, 0, 1381, "Service Pack 3", "NT4 SP3", "0"},
+        {2, 5, 0, 2195, "", "2000", "1"},
+        {2, 5, 1, 2600, "Service Pack 2", "XP SP2", "1"},
+        {2, 5, 2, 3790, "", "NT5", "1"},
+        {2, 6, 0, 6000, "", "NT", "0"},
+        {3, 1, 0, 0, "", "??", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.winver);
+        SetVersion(c.platformId, c.major, c.minor, c.build, c.servicePack);
+        VariableTable table;
+        EXPECT_EQ(Call("GetWinVer", table), 1);
+        EXPECT_EQ(Variable(table, "WINVER"), c.winver);
+        EXPECT_EQ(Call("CheckWin2000", table), c.win2000[0] == '1' ? 1 : 0);
+        EXPECT_EQ(Variable(table, "WIN2000"), c.win2000);
+    }
+}
+
+TEST_F(Deployix, DateTextsInBothForms) {
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    char plain[64], url[64];
+    std::snprintf(plain, sizeof plain, "%02d %s %d", now.wDay, months[now.wMonth - 1], now.wYear);
+    std::snprintf(url, sizeof url, "%02d+%s+%d", now.wDay, months[now.wMonth - 1], now.wYear);
+    VariableTable table;
+    EXPECT_EQ(Call("GetDate", table, "W"), 1);
+    EXPECT_EQ(Variable(table, "GD_DATE"), url);
+    EXPECT_EQ(Call("GetDate", table, "w"), 1); // lower case: blanks
+    EXPECT_EQ(Variable(table, "GD_DATE"), plain);
+    EXPECT_EQ(table.Variables().size(), 1u); // set again in place, not added twice
+}
+
+TEST_F(Deployix, VariableTableLimitsAreKept) {
+    // A full table drops a new variable; a narrow value slot cuts the value.
+    VariableTable full(1, 32, 260);
+    full.Set("OTHER", "x");
+    EXPECT_EQ(Call("GetWinVer", full), 1);
+    ASSERT_EQ(full.Variables().size(), 1u);
+    EXPECT_EQ(full.Variables()[0].first, "%OTHER%");
+
+    VariableTable narrow(4, 32, 4);
+    EXPECT_EQ(Call("GetDate", narrow), 1);
+    ASSERT_EQ(narrow.Variables().size(), 1u);
+    EXPECT_EQ(narrow.Variables()[0].second.size(), 3u);
+    EXPECT_EQ(narrow.Record()->values[3], '\0');
+    EXPECT_EQ(narrow.Record()->values[4], '\0'); // the next slot is untouched
+}
+
+class MergeIni : public Deployix {
+protected:
+    void Merge(const char* mode, int32_t expected = 1) {
+        VariableTable table;
+        table.Set("MI_MODE", mode);
+        table.Set("MI_SRC", source_);
+        table.Set("MI_DEST", dest_);
+        EXPECT_EQ(Call("MergeINI", table), expected);
+    }
+    void Write(const std::string& winPath, const std::string& text) {
+        platform::testing::WriteFile(platform::ToUnixPath(winPath.c_str()), text);
+    }
+    std::string Read(const char* section, const char* key) {
+        char buf[256];
+        GetPrivateProfileStringA(section, key, "(none)", buf, sizeof buf, dest_.c_str());
+        return buf;
+    }
+    void Prepare() {
+        Write(source_, "[A]\r\nnew=s-new\r\nold=s-old\r\nempty=s-empty\r\nblank=\r\n[B]\r\nb=s-b\r\n");
+        Write(dest_, "[A]\r\nold=d-old\r\nempty=\r\nblank=d-blank\r\n");
+    }
+    std::string source_ = "C:\\merge\\source.ini";
+    std::string dest_ = "C:\\merge\\dest.ini";
+};
+
+TEST_F(MergeIni, EachModeCopiesItsKeys) {
+    struct Case {
+        const char* mode;
+        const char* newKey;
+        const char* oldKey;
+        const char* emptyKey;
+        const char* b;
+    } cases[] = {
+        {"RI", "s-new", "s-old", "s-empty", "s-b"},
+        {"R", "(none)", "s-old", "", "(none)"},
+        {"I", "s-new", "d-old", "s-empty", "s-b"},
+        {"xIx", "s-new", "d-old", "s-empty", "s-b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Prepare();
+        Merge(c.mode);
+        EXPECT_EQ(Read("A", "new"), c.newKey);
+        EXPECT_EQ(Read("A", "old"), c.oldKey);
+        EXPECT_EQ(Read("A", "empty"), c.emptyKey);
+        EXPECT_EQ(Read("A", "blank"), "d-blank"); // an empty source value is never written
+        EXPECT_EQ(Read("B", "b"), c.b);
+    }
+}
+
+TEST_F(MergeIni, RefusesMissingSettings) {
+    Prepare();
+    Merge("ri", 0); // neither mode letter in upper case
+    EXPECT_EQ(Read("A", "new"), "(none)");
+    VariableTable table;
+    table.Set("MI_MODE", "RI");
+    table.Set("MI_SRC", source_);
+    EXPECT_EQ(Call("MergeINI", table), 0); // no destination
+    Write(source_, "");
+    Merge("RI", 0); // a source without sections
+}
+
+TEST_F(Deployix, CleansTheSavedToolbarsAndBroadcastsTheChange) {
+    platform::testing::WriteFile(platform::ToUnixPath("C:\\WINDOWS\\zor.ini"),
+                                 "[ToolBarState-Bar0]\r\na=1\r\n[ToolBarState-Bar1]\r\na=1\r\n"
+                                 "[ToolBarState-Bar3]\r\na=1\r\n[ToolBarState-Summary]\r\nBars=4\r\n"
+                                 "[ToolBarState-ToolBarManager]\r\nx=1\r\n[Other]\r\nkeep=1\r\n");
+    VariableTable table;
+    EXPECT_EQ(Call("CleanZORToolbars", table), 1);
+    char names[512];
+    DWORD n = GetPrivateProfileSectionNamesA(names, sizeof names, "zor.ini");
+    std::string left;
+    for (const char* p = names; p < names + n && *p; p += std::strlen(p) + 1) left += std::string(p) + ";";
+    EXPECT_EQ(left, "ToolBarState-Bar3;Other;"); // the walk stops at the first missing bar
+
+    EXPECT_EQ(Call("SettingChanged", table), 1);
+    auto sent = platform::BroadcastRecords();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].message, static_cast<UINT>(WM_SETTINGCHANGE));
+    EXPECT_EQ(sent[0].wParam, 0u);
+    EXPECT_EQ(sent[0].text, "Environment");
+    EXPECT_EQ(sent[0].flags, static_cast<UINT>(SMTO_ABORTIFHUNG));
+    EXPECT_EQ(sent[0].timeout, 5000u);
+}
+
+TEST(SetupHostProgram, CallsAFunctionFromTheConsole) {
+    std::string out = tooltest::RunTool("setuphost", "Deployix.dll GetWinVer --set MI_MODE=R --batch");
+    EXPECT_EQ(out, "GetWinVer returned 1\n%MI_MODE%=R\n%WINVER%=XP\n");
+    out = tooltest::RunTool("setuphost", "Deployix.dll SettingChanged --batch");
+    EXPECT_NE(out.find("broadcast: message 0x001A, wParam 0, \"Environment\", time-out 5000 ms"), std::string::npos)
+        << out;
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
+#include "platform/win/Registry.h"
+#include "platform/win/Service.h"
+#include "tools/install/tests/ToolRun.h"
+
+namespace {
+
+using tooltest::RunTool;
+
+bool ServiceExists(const std::string& name) {
+    HKEY key = nullptr;
+    std::string path = std::string(platform::kServicesKey) + "\\" + name;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+DWORD StateOf(const std::string& name) {
+    SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    SC_HANDLE service = OpenServiceA(manager, name.c_str(), SERVICE_QUERY_STATUS);
+    SERVICE_STATUS status{};
+    if (service) QueryServiceStatus(service, &status);
+    if (service) CloseServiceHandle(service);
+    CloseServiceHandle(manager);
+    return status.dwCurrentState;
+}
+
+// A driver file in the system's drivers folder, so that a start can succeed.
+void InstallDriverFile(const std::string& name) {
+    platform::testing::WriteFile(platform::ToUnixPath("C:\\WINDOWS") + "/system32/drivers/" + name + ".sys", "driver");
+}
+
+TEST(Drvguard, VersionAndHelpPrintTheirTexts) {
+    EXPECT_EQ(RunTool("Drvguard", "version"),
+              " Emulator Service Controoller\n Copyright (C) 2000 Corvane Corporation.\n All rights reserved.\n"
+              " 28-Jul-2000 V1.00\n");
+    EXPECT_EQ(RunTool("Drvguard", "HELP"),
+              " drvguard option driver_name[ driver_name ... ]\n  <option>      :\n"
+              "                 create : Device service start\n                 delete : Device service stop\n"
+              "  <driver_name> :\n                 Driver name (Max 10)\n");
+}
+
+TEST(Drvguard, RefusesWhatItCannotDoAndChangesNothing) {
+    const char* cases[] = {
+        "",                                       // no argument
+        "create",                                 // an option without names
+        "start Qdrv",                             // another option word
+        "create d1 d2 d3 d4 d5 d6 d7 d8 d9 d10 d11", // eleven names
+        "create ..\\\\..\\\\evil",                // a path out of the drivers folder
+        "create sub/drv",
+        "create c:drv",
+        "create ''",                              // an empty name
+        "create Abcdefghijklmnop",                // 16 characters
+        "version extra",
+    };
+    for (const char* args : cases) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(RunTool("Drvguard", args), "Error: Invalid syntax.\n");
+    }
+    EXPECT_FALSE(ServiceExists("d1"));
+    EXPECT_FALSE(ServiceExists("Abcdefghijklmnop"));
+}
+
+TEST(Drvguard, CreateStartsTheDriverAndRefusesAnExistingService) {
+    InstallDriverFile("Qdrv");
+    EXPECT_EQ(RunTool("Drvguard", "Create Qdrv"), "Qdrv creating service.\nQdrv service started successfully.\n");
+    ASSERT_TRUE(ServiceExists("Qdrv"));
+    EXPECT_EQ(StateOf("Qdrv"), static_cast<DWORD>(SERVICE_RUNNING));
+    EXPECT_EQ(RunTool("Drvguard", "create Qdrv"), "Qdrv creating service.\nUnable to create Qdrv service (0x431).\n");
+
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunTool("Drvguard", "delete Qdrv"), "Qdrv deleting existing service.\nQdrv service deleted.\n");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(ServiceExists("Qdrv"));
+}
+
+TEST(Drvguard, AStartThatFailsRemovesTheServiceAgain) {
+    EXPECT_EQ(RunTool("Drvguard", "create Nofile"),
+              "Nofile creating service.\nUnable to start Nofile service for Driver (0x02).\n"
+              "Deleting Nofile service for Driver\n");
+    EXPECT_FALSE(ServiceExists("Nofile"));
+}
+
+TEST(Drvguard, DeleteReportsWhatFailedAndGoesOnWithTheNextName) {
+    InstallDriverFile("Stopped");
+    SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    SC_HANDLE stopped = CreateServiceA(manager, "Stopped", "Stopped", SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER,
+                                       SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
+                                       "%SystemRoot%\\system32\\drivers\\Stopped.sys", nullptr, nullptr, nullptr,
+                                       nullptr, nullptr);
+    ASSERT_NE(stopped, nullptr);
+    CloseServiceHandle(stopped);
+    // Already marked for deletion (this process still holds it): the deletion itself fails.
+    SC_HANDLE marked = CreateServiceA(manager, "Marked", "Marked", SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER,
+                                      SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, "x.sys", nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+    ASSERT_TRUE(DeleteService(marked));
+
+    EXPECT_EQ(RunTool("Drvguard", "delete Missing Marked Stopped"),
+              "Missing deleting existing service.\nUnable to drlete Missing service (0x424).\n"
+              "Marked deleting existing service.\nUnable to drlete Marked service (0x430).\n"
+              "Stopped deleting existing service.\nStopped service deleted.\n");
+    EXPECT_FALSE(ServiceExists("Stopped"));
+    CloseServiceHandle(marked);
+    CloseServiceHandle(manager);
+    EXPECT_FALSE(ServiceExists("Marked"));
+}
+
+} // namespace
