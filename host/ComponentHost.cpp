@@ -90,6 +90,7 @@ BSTR ComponentHost::WaitNameFor(SendMode mode) {
     case SendMode::UnknownName:
         return platform::AnsiToBstr(MissingEventName());
     case SendMode::NeverSignal:
+    case SendMode::FailNamed:
         return platform::AnsiToBstr(SilentEventName());
     default:
         return platform::AnsiToBstr(DeliveredEventName());
@@ -99,6 +100,10 @@ BSTR ComponentHost::WaitNameFor(SendMode mode) {
 HRESULT ComponentHost::SendEvent(const void* eventRecord, BSTR* waitEventName) {
     SendMode mode = m_sendMode;
     if (mode == SendMode::Fail) return E_FAIL;
+    if (mode == SendMode::FailNamed) {
+        if (waitEventName) *waitEventName = WaitNameFor(mode);
+        return E_FAIL;
+    }
     HRESULT hr = Accept(eventRecord, false);
     if (FAILED(hr)) return hr;
     if (waitEventName) *waitEventName = WaitNameFor(mode);
@@ -117,6 +122,10 @@ HRESULT ComponentHost::NotifyRunEvent(const GUID* eventId, DWORD programCounter,
     }
     SendMode mode = m_sendMode;
     if (mode == SendMode::Fail) return E_FAIL;
+    if (mode == SendMode::FailNamed) {
+        if (waitEventName) *waitEventName = WaitNameFor(mode);
+        return E_FAIL;
+    }
     Deliver(*eventId);
     if (waitEventName) *waitEventName = WaitNameFor(mode);
     return S_OK;
@@ -178,6 +187,7 @@ HRESULT ComponentHost::AdviseClient(REFIID riid, IUnknown* client) {
 HRESULT ComponentHost::RegisterServer(REFIID riid, IUnknown* server) {
     if (!server) return E_POINTER;
     std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (riid == m_refusedServer) return E_FAIL;
     m_servers.push_back({riid, server, true});
     return S_OK;
 }

@@ -30,6 +30,7 @@ enum class SendMode {
     Fail,        // answer E_FAIL with no name, deliver nothing
     UnknownName, // deliver, answer S_OK with the name of an event that does not exist
     NeverSignal, // deliver, answer S_OK with the name of an event that is never signalled
+    FailNamed,   // answer E_FAIL, deliver nothing, yet name the event that is never signalled
 };
 
 class ComponentHost : public IZComponentHost, public IZHostRunNotify {
@@ -68,6 +69,8 @@ public:
     void AddComponent(IZComponent* component); // receives every delivered event
     void RemoveComponent(IZComponent* component);
     void SetSendMode(SendMode mode) { m_sendMode = mode; }
+    // Registrations of servers under this id are refused with E_FAIL (GUID_NULL: none are).
+    void RefuseServer(REFIID riid) { m_refusedServer = riid; }
     void SetRunNotifyOffered(bool offered) { m_runNotifyOffered = offered; }
     void SetEchoOutput(bool echo) { m_echoOutput = echo; }
     // Names of the wait events SendEvent hands out in the normal and the never-signalled modes.
@@ -103,6 +106,7 @@ private:
     std::vector<InterfaceRecord> m_clients;
     std::vector<std::pair<GUID, DWORD>> m_runNotifications;
     SendMode m_sendMode = SendMode::Deliver;
+    IID m_refusedServer = GUID_NULL;
     bool m_runNotifyOffered = true;
     bool m_echoOutput = false;
     HANDLE m_delivered = nullptr;

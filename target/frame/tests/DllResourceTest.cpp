@@ -40,6 +40,8 @@ TEST(DllResource, RefusesWithTheTextsOfEachFault) {
         {Probe("ProbeResource1.dll"),
          "Dll " + Probe("ProbeResource1.dll") + " is not a resources Dll"},        // "resource"
         {Probe("ProbeResource2.dll"), "Incorrect version of Resources - exiting"}, // 1.1
+        {Probe("ProbeResource5.dll"), "Incorrect version of Resources - exiting"}, // ordinal 2
+        {Probe("ProbeResource6.dll"), "Incorrect version of Resources - exiting"}, // product "1.00"
         {Probe("ProbeResource3.dll"),
          "Dll " + Probe("ProbeResource3.dll") + " is not a resources Dll"}, // no type
         {"Z:\\no\\such\\Library.dll", "Error loading resource DLL Z:\\no\\such\\Library.dll"},

@@ -24,6 +24,7 @@ TEST(HostEvent, SendAndWaitFollowsTheHostsAnswer) {
         DWORD waited;
     } cases[] = {
         {host::SendMode::Fail, 0},           // no wait at all
+        {host::SendMode::FailNamed, 0},      // refused: the name it leaves anyway is not opened
         {host::SendMode::UnknownName, 0},    // the named event does not open
         {host::SendMode::Deliver, 0},        // signalled before the answer
         {host::SendMode::NeverSignal, 1000}, // the wait runs out

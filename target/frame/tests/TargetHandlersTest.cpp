@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/afx/App.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Message.h"
 #include "target/frame/ErrorReporter.h"
@@ -91,6 +92,28 @@ TEST_F(HandlerTest, RunStateTextsComeFromTheStringTable) {
     EXPECT_EQ(reinterpret_cast<BSTR>(0x1), untouched);
 }
 
+// The IDE asks from its own module state; the text comes from the component's resources, so it is
+// loaded under the component's state (in this test program, the program's own).
+TEST_F(HandlerTest, StateTextIsLoadedUnderTheComponentsModuleState) {
+    static AFX_MODULE_STATE* loadedUnder = nullptr;
+    platform::SetStringLoader([](UINT, CString& out) {
+        loadedUnder = AfxGetModuleState();
+        out = "Ready";
+        return TRUE;
+    });
+    const UINT texts[] = {100};
+    frametest::TestExec exec(texts, 1, &ide.host);
+    AFX_MODULE_STATE ideState;
+    Bstr text;
+    {
+        AFX_MAINTAIN_STATE asked(&ideState);
+        ASSERT_EQ(S_OK, exec.GetStatusText(&text));
+        EXPECT_EQ(&ideState, AfxGetModuleState()); // and back again afterwards
+    }
+    EXPECT_EQ("Ready", text.Text());
+    EXPECT_EQ(AfxGetAppModuleState(), loadedUnder);
+}
+
 TEST_F(HandlerTest, RunningFlagGatesGoAndStep) {
     platform::ScopedFakeClock clock;
     frametest::TestExec exec(nullptr, 0, &ide.host);
@@ -145,6 +168,25 @@ TEST_F(HandlerTest, RunReportsTheProgramCounter) {
     ide.host.SetRunNotifyOffered(false);
     EXPECT_EQ(S_OK, exec.Run());
     EXPECT_EQ(1u, ide.host.RunNotifications().size());
+}
+
+// A host that refuses a notification but names an event anyway (one never signalled) is not waited
+// for: the fake clock would jump a whole second for each wait.
+TEST_F(HandlerTest, RefusedRunNotificationsAreNotWaitedFor) {
+    platform::ScopedFakeClock clock;
+    frametest::TestExec exec(nullptr, 0, &ide.host);
+    ide.host.SetSendMode(host::SendMode::FailNamed);
+    DWORD start = GetTickCount();
+    EXPECT_EQ(S_OK, exec.BeginRun(1));
+    EXPECT_EQ(S_OK, exec.BeginRun2(1));
+    EXPECT_EQ(S_OK, exec.Run());
+    EXPECT_EQ(start, GetTickCount());
+    EXPECT_EQ(1u, ide.host.RunNotifications().size()); // the run's end was offered all the same
+
+    ide.host.SetSendMode(host::SendMode::NeverSignal); // the same names, accepted: each is waited for
+    exec.BeginRun(1);
+    exec.Run();
+    EXPECT_EQ(start + 2000, GetTickCount());
 }
 
 TEST_F(HandlerTest, ErrorTextProviderTableAndAddedTexts) {

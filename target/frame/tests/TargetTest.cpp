@@ -102,6 +102,19 @@ TEST_F(TargetTest, FailedConnectionOrInitialiseReleasesEverything) {
     EXPECT_EQ(nullptr, f.GetConfig());
 }
 
+// The host refuses the I/O interface: the I/O handler goes at once, the refusal is the answer, and
+// the rest is released without it.
+TEST_F(TargetTest, RefusedIoRegistrationDeletesTheIoHandler) {
+    ide.host.RefuseServer(IID_IZTIO);
+    EXPECT_EQ(E_FAIL, Init());
+    Log withoutIo;
+    for (const std::string& s : kReleased)
+        if (s.find(" io") == std::string::npos) withoutIo.push_back(s);
+    EXPECT_EQ(Join({kCreated, {"delete io"}, withoutIo}), target.log);
+    EXPECT_EQ(nullptr, target.GetIO());
+    EXPECT_EQ(nullptr, ide.host.FindServer(IID_IZTIO));
+}
+
 TEST_F(TargetTest, ExitWithoutInitializeDoesNothing) {
     EXPECT_EQ(S_OK, target.Exit());
     EXPECT_TRUE(target.log.empty());

@@ -25,6 +25,10 @@ const char* ProductVersion() {
     text[2] = '0';
     return text;
 }
+#elif PROBE_KIND == 6
+const char* ProductVersion() {
+    return "1.00";
+}
 #else
 const char* ProductVersion() {
     return "1.0";
@@ -38,7 +42,7 @@ ZOR_EXPORT int GetDLLInterfaceVersion(int* major, int* minor) {
     return 0;
 }
 ZOR_EXPORT int GetDLLOrdinalVersion(int* ordinal) {
-    *ordinal = 1;
+    *ordinal = PROBE_KIND == 5 ? 2 : 1; // kind 5: ordinal 2
     return 0;
 }
 ZOR_EXPORT int GetDLLProductVersion(char* buffer, int* size) {
