@@ -51,6 +51,12 @@ TEST_F(DialogValueTest, ValidTextsStoreTheirValue) {
         {"D'4294967295", 0x80000000, 0x7FFFFFFF, 1, 16, 0xFFFFFFFF}, // keeps its bit pattern: -1
         {"37777777777", 0, 0xFFFFFFFF, 0, 8, 0xFFFFFFFF},
         {"11111111111111111111111111111111", 0, 0xFFFFFFFF, 0, 2, 0xFFFFFFFF},
+        // Signed ranges include both ends; the least 32-bit value is written with the sign outside.
+        {"D'15", static_cast<DWORD>(-16), 15, 1, 16, 15},
+        {"-D'16", static_cast<DWORD>(-16), 15, 1, 16, static_cast<DWORD>(-16)},
+        {"-D'2147483648", 0x80000000, 0x7FFFFFFF, 1, 16, 0x80000000},
+        {"D'2147483647", 0x80000000, 0x7FFFFFFF, 1, 16, 0x7FFFFFFF},
+        {"D'-999999999", 0x80000000, 0x7FFFFFFF, 1, 16, static_cast<DWORD>(-999999999)},
     };
     for (const Case& k : cases) {
         DWORD v = 0xDEADBEEF;
@@ -99,6 +105,26 @@ TEST_F(DialogValueTest, InvalidTextsWarnKeepTheValueAndFocusTheField) {
         EXPECT_EQ(local.Boxes()[0].icon, static_cast<UINT>(MB_ICONWARNING));
         EXPECT_EQ(local.Boxes()[0].helpId, 0u);
         EXPECT_EQ(GetFocus(), field.m_hWnd);
+    }
+}
+
+// A sign inside the prefix counts against the ten characters of a decimal text, so the least value
+// does not fit that way (it is written -D'2147483648); past either end of a signed range is invalid.
+TEST_F(DialogValueTest, SignedDecimalLimits) {
+    struct Case {
+        const char* text;
+        DWORD minimum, maximum;
+    } cases[] = {
+        {"D'-2147483648", 0x80000000, 0x7FFFFFFF},
+        {"D'16", static_cast<DWORD>(-16), 15},
+        {"-D'17", static_cast<DWORD>(-16), 15},
+    };
+    for (const Case& k : cases) {
+        platform::ScriptedUiDriver local;
+        DWORD v = 0x5A5A;
+        EXPECT_FALSE(Parse(k.text, v, k.minimum, k.maximum, 1, 16)) << k.text;
+        EXPECT_EQ(v, 0x5A5Au) << k.text;
+        EXPECT_EQ(local.Boxes().size(), 1u) << k.text;
     }
 }
 

@@ -131,6 +131,13 @@ TEST(StringLists, MembershipFollowsTheCaseFlag) {
     EXPECT_EQ(1, RemoveString(&list, "main", 0, 1));
     EXPECT_EQ((Strings{"B", "a"}), Items(list));
     EXPECT_EQ(0, RemoveString(&list, "main", 0, 1));
+    // Without the all flag only the first equal string goes.
+    CStringList twice;
+    Fill(twice, {"x", "y", "X", "x"});
+    EXPECT_EQ(1, RemoveString(&twice, "x", 0, 0));
+    EXPECT_EQ((Strings{"y", "X", "x"}), Items(twice));
+    EXPECT_EQ(1, RemoveString(&twice, "x", 1, 0));
+    EXPECT_EQ((Strings{"y", "X"}), Items(twice));
 
     CStringList dup;
     Fill(dup, {"x", "X", "y", "x"});

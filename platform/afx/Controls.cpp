@@ -38,8 +38,9 @@ struct EditData : ControlData {
     bool modified = false;
 };
 
-void EditChanged(HWND h, Window* w) {
-    if (w->style & ES_MULTILINE) return;
+// A multi-line edit stays silent only when its whole text is set (WM_SETTEXT); typing notifies.
+void EditChanged(HWND h, Window* w, bool bySetText) {
+    if (bySetText && (w->style & ES_MULTILINE)) return;
     NotifyParent(h, EN_UPDATE);
     NotifyParent(h, EN_CHANGE);
 }
@@ -54,7 +55,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         w->text = TextArg(lp);
         d->selStart = d->selEnd = 0;
         d->modified = false;
-        EditChanged(h, w);
+        EditChanged(h, w, true);
         return TRUE;
     case EM_GETSEL:
         if (wp) *reinterpret_cast<DWORD*>(wp) = static_cast<DWORD>(d->selStart);
@@ -92,7 +93,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         w->text = w->text.substr(0, static_cast<size_t>(s)) + in + w->text.substr(static_cast<size_t>(e));
         d->selStart = d->selEnd = s + static_cast<int>(in.size());
         d->modified = true;
-        EditChanged(h, w);
+        EditChanged(h, w, false);
         if (cut) NotifyParent(h, EN_MAXTEXT);
         return 0;
     }

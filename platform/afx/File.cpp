@@ -14,7 +14,7 @@ namespace {
 // The name part of a Windows path (after the last separator).
 CString NamePart(const CString& path) {
     const char* start = path;
-    for (const char* p = path; *p; p = platform::NextPathChar(p))
+    for (const char* p = path; *p; p = CharNextA(p))
         if (*p == '\\' || *p == '/' || *p == ':') start = p + 1;
     return CString(start);
 }
@@ -22,7 +22,7 @@ CString NamePart(const CString& path) {
 CString WithoutExtension(const CString& name) {
     const char* s = name;
     const char* dot = nullptr;
-    for (const char* p = s; *p; p = platform::NextPathChar(p))
+    for (const char* p = s; *p; p = CharNextA(p))
         if (*p == '.') dot = p;
     return dot ? CString(s, static_cast<int>(dot - s)) : name;
 }
@@ -324,14 +324,13 @@ BOOL CStdioFile::Open(LPCSTR fileName, UINT openFlags, CFileException* error) {
     m_strFileName = path;
     // The run time's mode, chosen as the class library does: an existing file opened for
     // writing without modeCreate is appended to. Opening again repeats what CFile::Open did.
-    std::string mode;
+    char kind = 'r';
     if (openFlags & modeCreate)
-        mode = (openFlags & modeNoTruncate) ? "a" : "w";
+        kind = (openFlags & modeNoTruncate) ? 'a' : 'w';
     else if (openFlags & modeWrite)
-        mode = "a";
-    else
-        mode = "r";
-    if ((mode == "r" && (openFlags & modeReadWrite)) || (mode != "r" && !(openFlags & modeWrite)))
+        kind = 'a';
+    std::string mode(1, kind);
+    if ((kind == 'r' && (openFlags & modeReadWrite)) || (kind != 'r' && !(openFlags & modeWrite)))
         mode += '+';
     mode += (openFlags & typeBinary) ? 'b' : 't';
     m_pStream = platform::OpenCrtFile(path, mode.c_str());

@@ -105,6 +105,14 @@ public:
 
     ~DeviceFile() override { FailPending(ERROR_OPERATION_ABORTED); }
 
+    // Every name of one attachment ("\\.\QiroUsbN", its interface path) opens the same device; a
+    // device attached anew is another one.
+    std::string ShareKey() const override {
+        char key[48];
+        std::snprintf(key, sizeof key, "QiroUsb:%p", static_cast<const void*>(slot_.get()));
+        return key;
+    }
+
     BOOL Read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov) override {
         return StartRead(PipeEndpoint(pipes_[0]), buffer, size, done, ov);
     }

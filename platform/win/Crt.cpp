@@ -169,7 +169,7 @@ void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext
     }
     const char* lastSep = nullptr;
     const char* lastDot = nullptr;
-    for (const char* q = p; *q; q = platform::NextPathChar(q)) {
+    for (const char* q = p; *q; q = CharNextA(q)) {
         if (*q == '\\' || *q == '/')
             lastSep = q;
         else if (*q == '.')
@@ -195,7 +195,7 @@ void _makepath(char* path, const char* drive, const char* dir, const char* fname
     if (dir && *dir) {
         out += dir;
         const char* last = dir;
-        for (const char* q = dir; *q; q = platform::NextPathChar(q))
+        for (const char* q = dir; *q; q = CharNextA(q))
             last = q;
         if (*last != '\\' && *last != '/') out += '\\';
     }

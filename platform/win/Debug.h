@@ -1,7 +1,7 @@
 #pragma once
-// The debugger output and debugger presence. There is no debugger to receive the output: it is
-// kept in a process-wide log that tests read, and copied to standard error when ZOR_DEBUG_OUTPUT
-// is set in the environment.
+// The debugger output and debugger presence. There is no debugger to receive the output: its most
+// recent part (kDebugOutputTail bytes) is kept in a process-wide log that tests read, and all of it
+// is copied to standard error when ZOR_DEBUG_OUTPUT is set in the environment.
 #include <string>
 
 #include "platform/win/WinTypes.h"
@@ -13,7 +13,8 @@ BOOL IsDebuggerPresent();
 void DebugBreak();
 
 namespace platform {
-// Everything written with OutputDebugStringA since the last reset.
+inline constexpr size_t kDebugOutputTail = 1u << 20;
+// What was written with OutputDebugStringA since the last reset: its last kDebugOutputTail bytes.
 std::string DebugOutput();
 void ResetDebugOutput();
 } // namespace platform

@@ -78,7 +78,7 @@ std::string MapPath(LPCSTR name) {
 std::string GivenName(LPCSTR name) {
     std::string full = FullWindowsPath(name);
     const char* start = full.c_str();
-    for (const char* p = full.c_str(); *p; p = NextPathChar(p))
+    for (const char* p = full.c_str(); *p; p = CharNextA(p))
         if (*p == '\\') start = p + 1;
     return start;
 }
@@ -86,7 +86,7 @@ std::string GivenName(LPCSTR name) {
 bool StatTimes(int fd, const char* path, FILETIME* creation, FILETIME* access, FILETIME* write) {
     struct statx sx;
     int rc = fd >= 0 ? statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx)
-                     : statx(AT_FDCWD, path, 0, STATX_BASIC_STATS | STATX_BTIME, &sx);
+                     : statx(AT_FDCWD, path ? path : "", 0, STATX_BASIC_STATS | STATX_BTIME, &sx);
     if (rc != 0) return false;
     auto conv = [](const struct statx_timestamp& t) { return FileTimeFromUnix(t.tv_sec, t.tv_nsec); };
     if (creation) *creation = (sx.stx_mask & STATX_BTIME) ? conv(sx.stx_btime) : conv(sx.stx_mtime);
@@ -224,6 +224,64 @@ Openers& DeviceOpeners() {
     return *o;
 }
 
+// Sharing between the handles of this process: each open that reads or writes a file (or a device
+// that names itself) is noted with its access and share mode until its object goes.
+struct ShareEntry {
+    std::string key;
+    std::weak_ptr<FileObject> file;
+    DWORD access;
+    DWORD share;
+};
+struct ShareTable {
+    std::mutex lock;
+    std::vector<ShareEntry> entries;
+};
+ShareTable& Shares() {
+    static ShareTable* t = new ShareTable;
+    return *t;
+}
+
+bool Reads(DWORD access) {
+    return (access & (GENERIC_READ | GENERIC_ALL)) != 0;
+}
+bool Writes(DWORD access) {
+    return (access & (GENERIC_WRITE | GENERIC_ALL)) != 0;
+}
+
+// Windows' rule: a new open must share what every earlier open uses, and use only what each of
+// them shares. Caller holds the table's lock. An open that neither reads nor writes is never refused.
+bool ShareConflict(ShareTable& t, const std::string& key, DWORD access, DWORD share) {
+    std::erase_if(t.entries, [](const ShareEntry& e) { return e.file.expired(); });
+    if (key.empty() || (!Reads(access) && !Writes(access))) return false;
+    for (const ShareEntry& e : t.entries) {
+        if (e.key != key) continue;
+        if ((Reads(access) && !(e.share & FILE_SHARE_READ)) ||
+            (Writes(access) && !(e.share & FILE_SHARE_WRITE)) ||
+            (Reads(e.access) && !(share & FILE_SHARE_READ)) ||
+            (Writes(e.access) && !(share & FILE_SHARE_WRITE)))
+            return true;
+    }
+    return false;
+}
+
+void NoteShare(ShareTable& t, const std::string& key, const std::shared_ptr<FileObject>& file, DWORD access,
+               DWORD share) {
+    if (!key.empty() && (Reads(access) || Writes(access))) t.entries.push_back({key, file, access, share});
+}
+
+std::string DiskKey(const struct stat& st) {
+    return "disk:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+// Whether a path goes on past its last name with a separator ("...\a.txt\"): it can name a folder only.
+bool EndsInSeparator(LPCSTR name) {
+    std::string full = FullWindowsPath(name);
+    if (full.size() <= 3) return false; // a drive root
+    const char* end = full.c_str() + full.size();
+    const char* last = CharPrevA(full.c_str(), end);
+    return last == end - 1 && *last == '\\';
+}
+
 // A device name: "\\.\Name", or a serial port named alone.
 bool DeviceName(LPCSTR name, std::string& device) {
     if (std::strncmp(name, "\\\\.\\", 4) == 0) {
@@ -248,7 +306,7 @@ bool DeviceName(LPCSTR name, std::string& device) {
     return false;
 }
 
-HANDLE OpenDevice(const std::string& device, DWORD access, DWORD flags) {
+HANDLE OpenDevice(const std::string& device, DWORD access, DWORD share, DWORD flags) {
     std::vector<DeviceOpener> openers;
     {
         auto& o = DeviceOpeners();
@@ -259,6 +317,14 @@ HANDLE OpenDevice(const std::string& device, DWORD access, DWORD flags) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     for (auto& fn : openers) {
         if (auto object = fn(device.c_str(), access, flags)) {
+            auto& t = Shares();
+            std::lock_guard g(t.lock);
+            std::string key = object->ShareKey();
+            if (ShareConflict(t, key, access, share)) {
+                SetLastError(ERROR_SHARING_VIOLATION);
+                return INVALID_HANDLE_VALUE;
+            }
+            NoteShare(t, key, object, access, share);
             SetLastError(ERROR_SUCCESS);
             return NewHandle(std::move(object));
         }
@@ -289,7 +355,7 @@ std::shared_ptr<FileObject> BeginTransfer(HANDLE h, LPDWORD done, LPOVERLAPPED o
 std::vector<std::string> Chars(const char* s) {
     std::vector<std::string> out;
     while (*s) {
-        const char* n = NextPathChar(s);
+        const char* n = CharNextA(s);
         out.emplace_back(s, n);
         s = n;
     }
@@ -441,31 +507,39 @@ DWORD AttributesOfUnixPath(const std::string& unixPath) {
 
 using platform::Fail;
 
-HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD flags,
-                   HANDLE) {
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition,
+                   DWORD flags, HANDLE) {
     if (!name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
     std::string device;
-    if (platform::DeviceName(name, device)) return platform::OpenDevice(device, access, flags);
+    if (platform::DeviceName(name, device)) return platform::OpenDevice(device, access, share, flags);
     std::string upath = platform::MapPath(name);
     if (upath.empty()) return INVALID_HANDLE_VALUE;
 
-    bool canRead = (access & (GENERIC_READ | GENERIC_ALL)) != 0;
-    bool canWrite = (access & (GENERIC_WRITE | GENERIC_ALL)) != 0;
+    bool canRead = platform::Reads(access);
+    bool canWrite = platform::Writes(access);
+    bool backup = (flags & FILE_FLAG_BACKUP_SEMANTICS) != 0;
     struct stat st;
     bool exists = stat(upath.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) {
-        if (!(flags & FILE_FLAG_BACKUP_SEMANTICS) || disposition == CREATE_NEW) {
-            SetLastError(disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
-            return INVALID_HANDLE_VALUE;
-        }
+    bool folder = exists && S_ISDIR(st.st_mode);
+    auto fail = [](DWORD error) {
+        SetLastError(error);
+        return INVALID_HANDLE_VALUE;
+    };
+    if (platform::EndsInSeparator(name)) {
+        // Only a folder opened as a folder may be named so; a file never is (the mapping refused
+        // an existing one already).
+        bool onlyOpens = disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING;
+        if (!backup || (!folder && (exists || !onlyOpens))) return fail(ERROR_INVALID_NAME);
+        if (!folder) return fail(platform::MissingError(upath));
+    }
+    if (folder) {
+        if (!backup || disposition == CREATE_NEW)
+            return fail(disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
         int fd = open(upath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) {
-            SetLastError(platform::ErrorFromErrno(errno));
-            return INVALID_HANDLE_VALUE;
-        }
+        if (fd < 0) return fail(platform::ErrorFromErrno(errno));
         SetLastError(ERROR_SUCCESS);
         return platform::NewHandle(
             std::make_shared<platform::DiskFile>(fd, upath, false, false, false, true));
@@ -475,10 +549,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
     DWORD successError = ERROR_SUCCESS;
     switch (disposition) {
     case CREATE_NEW:
-        if (exists) {
-            SetLastError(ERROR_FILE_EXISTS);
-            return INVALID_HANDLE_VALUE;
-        }
+        if (exists) return fail(ERROR_FILE_EXISTS);
         oflags |= O_CREAT | O_EXCL;
         break;
     case CREATE_ALWAYS:
@@ -493,37 +564,36 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
         if (exists) successError = ERROR_ALREADY_EXISTS;
         break;
     case TRUNCATE_EXISTING:
-        if (!(access & (GENERIC_WRITE | GENERIC_ALL))) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return INVALID_HANDLE_VALUE;
-        }
+        if (!platform::Writes(access)) return fail(ERROR_INVALID_PARAMETER);
         oflags |= O_TRUNC;
         break;
     default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_HANDLE_VALUE;
+        return fail(ERROR_INVALID_PARAMETER);
     }
-    if (!exists && (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING)) {
-        SetLastError(platform::MissingError(upath));
-        return INVALID_HANDLE_VALUE;
-    }
-    if (exists && platform::IsReadOnlyMode(st) && (canWrite || (oflags & O_TRUNC))) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return INVALID_HANDLE_VALUE;
-    }
+    if (!exists && (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING))
+        return fail(platform::MissingError(upath));
+    if (exists && platform::IsReadOnlyMode(st) && (canWrite || (oflags & O_TRUNC)))
+        return fail(ERROR_ACCESS_DENIED);
     bool openWrite = canWrite || (oflags & O_TRUNC);
     oflags |= canRead && openWrite ? O_RDWR : openWrite ? O_WRONLY : O_RDONLY;
     mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+
+    // The sharing check comes before the open, so a refused open truncates nothing.
+    auto& shares = platform::Shares();
+    std::lock_guard g(shares.lock);
+    if (exists && platform::ShareConflict(shares, platform::DiskKey(st), access, share))
+        return fail(ERROR_SHARING_VIOLATION);
     int fd = open(upath.c_str(), oflags, mode);
     if (fd < 0) {
         int e = errno;
-        SetLastError(e == ENOENT ? ERROR_PATH_NOT_FOUND : platform::ErrorFromErrno(e));
-        return INVALID_HANDLE_VALUE;
+        return fail(e == ENOENT ? ERROR_PATH_NOT_FOUND : platform::ErrorFromErrno(e));
     }
+    auto file = std::make_shared<platform::DiskFile>(fd, upath, canRead, platform::Writes(access),
+                                                     (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0, false);
+    struct stat opened;
+    if (fstat(fd, &opened) == 0) platform::NoteShare(shares, platform::DiskKey(opened), file, access, share);
     SetLastError(successError);
-    return platform::NewHandle(
-        std::make_shared<platform::DiskFile>(fd, upath, canRead, access & (GENERIC_WRITE | GENERIC_ALL),
-                                             (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0, false));
+    return platform::NewHandle(std::move(file));
 }
 
 BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED ov) {
@@ -791,7 +861,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
         return INVALID_HANDLE_VALUE;
     }
     size_t lastSep = 0;
-    for (const char* p = full.c_str(); *p; p = platform::NextPathChar(p))
+    for (const char* p = full.c_str(); *p; p = CharNextA(p))
         if (*p == '\\') lastSep = static_cast<size_t>(p - full.c_str());
     std::string folder = full.substr(0, lastSep + 1);
     std::string name = full.substr(lastSep + 1);
@@ -882,7 +952,7 @@ DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart) {
     DWORD r = CopyOut(full, buffer, size);
     if (r < size && filePart) {
         const char* start = nullptr;
-        for (const char* p = buffer; *p; p = platform::NextPathChar(p))
+        for (const char* p = buffer; *p; p = CharNextA(p))
             if (*p == '\\') start = p + 1;
         *filePart = start && *start ? const_cast<LPSTR>(start) : nullptr;
     }

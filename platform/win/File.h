@@ -6,9 +6,13 @@
 // (the USB driver stand-in, a serial port) is a FileObject of their own behind the same ReadFile,
 // WriteFile, DeviceIoControl, CancelIo and GetOverlappedResult.
 //
-// Sharing modes are accepted and not enforced. A file whose owner-write permission is clear is
-// read-only (FILE_ATTRIBUTE_READONLY): it cannot be opened for writing or deleted, as on Windows,
-// whatever the user's rights. Names starting with a dot are hidden.
+// Share modes hold between the handles of this process, as on Windows: an open that would read or
+// write what an earlier open does not share, or that does not share what an earlier open reads or
+// writes, fails with ERROR_SHARING_VIOLATION. This covers disk files and every device whose object
+// names itself (FileObject::ShareKey). Other processes are not asked. A file whose owner-write
+// permission is clear is read-only (FILE_ATTRIBUTE_READONLY): it cannot be opened for writing or
+// deleted, as on Windows, whatever the user's rights. A name followed by a separator ("a.txt\")
+// can only name a folder. Names starting with a dot are hidden.
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,6 +124,9 @@ public:
     virtual BOOL OverlappedResult(OVERLAPPED* ov, DWORD* transferred, BOOL wait);
     virtual BOOL Flush();
     virtual DWORD FileType() { return FILE_TYPE_CHAR; }
+    // What the share modes of CreateFileA are checked against: opens answering the same key share
+    // one device. Empty (the default): every open stands alone.
+    virtual std::string ShareKey() const { return ""; }
     // Disk files only.
     virtual bool Seek(LONGLONG distance, DWORD method, ULONGLONG* position);
     virtual bool Size(ULONGLONG* size);

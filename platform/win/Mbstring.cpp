@@ -11,8 +11,12 @@ using uc = unsigned char;
 
 bool Lead(uc c) { return IsDBCSLeadByte(c) != 0; }
 
-// Length of the character at p: a lead byte followed by its end of string counts alone.
-size_t CharLen(const uc* p) { return (Lead(*p) && p[1]) ? 2 : 1; }
+// Length of the character at p, by the code page's one step (CharNextA); the terminator counts as
+// one byte, so _mbsinc steps over it as the run time does.
+size_t CharLen(const uc* p) {
+    const char* c = reinterpret_cast<const char*>(p);
+    return *c ? static_cast<size_t>(CharNextA(c) - c) : 1;
+}
 
 unsigned int Next(const uc* p) { return CharLen(p) == 2 ? (static_cast<unsigned>(p[0]) << 8) | p[1] : p[0]; }
 

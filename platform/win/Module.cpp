@@ -59,7 +59,7 @@ std::string WithExtension(const std::string& name) {
     const char* lastSep = nullptr;
     const char* lastDot = nullptr;
     const char* last = nullptr;
-    for (const char* p = name.c_str(); *p; p = platform::NextPathChar(p)) {
+    for (const char* p = name.c_str(); *p; p = CharNextA(p)) {
         if (*p == '\\' || *p == '/')
             lastSep = p;
         else if (*p == '.')
@@ -72,7 +72,7 @@ std::string WithExtension(const std::string& name) {
 }
 
 bool HasFolder(const std::string& name) {
-    for (const char* p = name.c_str(); *p; p = platform::NextPathChar(p))
+    for (const char* p = name.c_str(); *p; p = CharNextA(p))
         if (*p == '\\' || *p == '/' || *p == ':') return true;
     return false;
 }

@@ -37,7 +37,7 @@ std::vector<std::string> SplitComponents(const std::string& text) {
     std::string cur;
     const char* p = text.c_str();
     while (*p) {
-        const char* next = NextPathChar(p);
+        const char* next = CharNextA(p);
         if (*p == '\\') {
             out.push_back(cur);
             cur.clear();
@@ -55,7 +55,7 @@ bool EndsWithSeparator(const std::string& text) {
     const char* last = nullptr;
     while (*p) {
         last = p;
-        p = NextPathChar(p);
+        p = CharNextA(p);
     }
     return last && *last == '\\';
 }
@@ -122,8 +122,8 @@ std::string ToWindowsLocked(PathState& s, const std::string& unixPath) {
 std::string CwdLocked(PathState& s) {
     if (!s.cwd) {
         std::error_code ec;
-        std::string upath = fs::current_path(ec).string();
-        if (ec) upath = "/";
+        fs::path current = fs::current_path(ec);
+        std::string upath = ec ? std::string(1, '/') : current.string();
         if (!s.initialUnixCwd) s.initialUnixCwd = upath;
         std::string w = ToWindowsLocked(s, upath);
         if (w.size() > 3 && w.back() == '\\') w.pop_back();
@@ -169,12 +169,6 @@ std::string Resolve(std::string base, const std::vector<std::string>& comps) {
 
 } // namespace
 
-const char* NextPathChar(const char* p) {
-    if (!*p) return p;
-    if (IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1]) return p + 2;
-    return p + 1;
-}
-
 bool SameNameNoCase(const char* a, const char* b) {
     return _mbsicmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b)) ==
            0;
@@ -201,7 +195,7 @@ std::string FullWindowsPath(const char* path) {
     std::string p;
     if (path[0] == '/' && path[1] != '/') p = "Z:";
     for (const char* c = path; *c;) {
-        const char* next = NextPathChar(c);
+        const char* next = CharNextA(c);
         if (next == c + 1 && *c == '/')
             p += '\\';
         else
@@ -291,8 +285,13 @@ std::string ToUnixPath(const char* winPath, DWORD* error) {
     std::vector<std::string> comps;
     for (std::string& c : SplitComponents(full.substr(3)))
         if (!c.empty()) comps.push_back(std::move(c));
+    std::string unixPath = Resolve(base, comps);
+    // A separator after a name says it is a folder: after a file, the path names nothing.
+    struct stat st;
+    if (!comps.empty() && EndsWithSeparator(full) && stat(unixPath.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        return fail(ERROR_INVALID_NAME);
     if (error) *error = ERROR_SUCCESS;
-    return Resolve(base, comps);
+    return unixPath;
 }
 
 std::string ToWindowsPath(const std::string& unixPath) {

@@ -11,6 +11,7 @@
 // backslash.
 #include <string>
 
+#include "platform/win/CodePage.h"
 #include "platform/win/WinTypes.h"
 
 namespace platform {
@@ -27,7 +28,8 @@ std::string SystemDirectory();
 std::string FullWindowsPath(const char* path);
 
 // The Unix path that a Windows path names, resolved case-insensitively; "" when the path maps to
-// nothing (another drive, a UNC path, a device). `error` (optional) gets the Win32 error then.
+// nothing (another drive, a UNC path, a device, a file followed by a separator: "a.txt\\").
+// `error` (optional) gets the Win32 error then.
 std::string ToUnixPath(const char* winPath, DWORD* error = nullptr);
 // The Windows form of a Unix path (relative paths are taken from the process's directory).
 std::string ToWindowsPath(const std::string& unixPath);
@@ -41,9 +43,8 @@ bool SetCurrentDir(const char* winPath);
 // the environment.
 void ResetPathState();
 
-// Text helpers shared by the file family: the next character (multibyte-aware), and a
-// case-insensitive comparison of names in the active code page.
-const char* NextPathChar(const char* p);
+// A case-insensitive comparison of names in the active code page (characters are walked with
+// CharNextA, the one multibyte-aware step of the platform).
 bool SameNameNoCase(const char* a, const char* b);
 
 } // namespace platform

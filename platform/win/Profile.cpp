@@ -1,13 +1,12 @@
 #include "platform/win/Profile.h"
 
 #include <cstring>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/win/Error.h"
+#include "platform/win/File.h"
 #include "platform/win/PathMap.h"
 
 namespace {
@@ -66,34 +65,42 @@ Line ParseLine(const std::string& raw) {
 std::string SectionName(const std::string& trimmed) {
     const char* start = trimmed.c_str() + 1;
     const char* close = nullptr;
-    for (const char* p = start; *p; p = platform::NextPathChar(p))
+    for (const char* p = start; *p; p = CharNextA(p))
         if (*p == ']') close = p;
     return Trim(close ? std::string(start, close) : std::string(start));
 }
 
-// The Unix path of a profile file; "" when it names nothing.
+// The Windows path of a profile file; "" when it names nothing.
 std::string ProfilePath(LPCSTR fileName) {
     std::string name = fileName ? fileName : "win.ini";
     if (name.empty()) return "";
     bool hasFolder = false;
-    for (const char* p = name.c_str(); *p; p = platform::NextPathChar(p))
+    for (const char* p = name.c_str(); *p; p = CharNextA(p))
         if (*p == '\\' || *p == '/' || *p == ':') hasFolder = true;
     if (!hasFolder) name = platform::WindowsDirectory() + "\\" + name;
-    return platform::ToUnixPath(name.c_str());
+    return name;
 }
 
-Ini Load(const std::string& unixPath) {
+// Profile files go through the platform's own file functions, so their rules (read-only files,
+// sharing, names) are the ones every open follows. The last error is CreateFileA's: a missing file
+// reads as empty with ERROR_FILE_NOT_FOUND.
+Ini Load(const std::string& path) {
     Ini ini;
     Section prelude;
     prelude.prelude = true;
     ini.sections.push_back(prelude);
-    if (unixPath.empty()) return ini;
-    std::ifstream f(unixPath, std::ios::binary);
-    if (!f) return ini;
+    if (path.empty()) return ini;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return ini;
     ini.existed = true;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    std::string text = ss.str();
+    std::string text;
+    char chunk[4096];
+    DWORD n = 0;
+    while (ReadFile(h, chunk, sizeof chunk, &n, nullptr) && n > 0)
+        text.append(chunk, n);
+    CloseHandle(h);
+    SetLastError(ERROR_SUCCESS);
     ini.bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
     size_t pos = ini.bom ? 3 : 0;
     while (pos < text.size()) {
@@ -116,28 +123,38 @@ Ini Load(const std::string& unixPath) {
     return ini;
 }
 
-bool Save(const std::string& unixPath, const Ini& ini) {
+// False with CreateFileA's or WriteFile's error when the file cannot be written.
+bool Save(const std::string& path, const Ini& ini) {
     std::string out = ini.bom ? "\xEF\xBB\xBF" : "";
     for (const Section& s : ini.sections) {
         if (!s.prelude) out += s.raw + "\r\n";
         for (const Line& l : s.lines)
             out += l.raw + "\r\n";
     }
-    std::ofstream f(unixPath, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(out.data(), static_cast<std::streamsize>(out.size()));
-    return static_cast<bool>(f);
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok =
+        WriteFile(h, out.data(), static_cast<DWORD>(out.size()), &written, nullptr) && written == out.size();
+    DWORD error = GetLastError();
+    CloseHandle(h);
+    SetLastError(ok ? ERROR_SUCCESS : error);
+    return ok;
 }
 
+// Names given with surrounding blanks mean the names without them, as in the file.
 Section* FindSection(Ini& ini, const char* name) {
+    std::string wanted = Trim(name);
     for (Section& s : ini.sections)
-        if (!s.prelude && platform::SameNameNoCase(s.name.c_str(), name)) return &s;
+        if (!s.prelude && platform::SameNameNoCase(s.name.c_str(), wanted.c_str())) return &s;
     return nullptr;
 }
 
 Line* FindKey(Section& s, const char* key) {
+    std::string wanted = Trim(key);
     for (Line& l : s.lines)
-        if (l.hasEquals && platform::SameNameNoCase(l.key.c_str(), key)) return &l;
+        if (l.hasEquals && platform::SameNameNoCase(l.key.c_str(), wanted.c_str())) return &l;
     return nullptr;
 }
 
@@ -147,7 +164,7 @@ DWORD CopyValue(const std::string& value, LPSTR buffer, DWORD size) {
     if (n > size - 1) {
         n = 0;
         for (const char* p = value.c_str(); *p;) {
-            const char* next = platform::NextPathChar(p);
+            const char* next = CharNextA(p);
             size_t upto = static_cast<size_t>(next - value.c_str());
             if (upto > size - 1) break;
             n = upto;
@@ -258,7 +275,6 @@ DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR
     if (Section* s = FindSection(ini, section))
         for (const Line& l : s->lines)
             if (l.listed) lines.push_back(l.hasEquals ? l.key + "=" + l.value : l.key);
-    SetLastError(ERROR_SUCCESS);
     return FillList(lines, buffer, size);
 }
 
@@ -285,23 +301,14 @@ template <class F> BOOL Modify(LPCSTR fileName, F change) {
     std::lock_guard g(ProfileLock());
     Ini ini = Load(path);
     if (!change(ini)) return TRUE;
-    if (!Save(path, ini)) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return FALSE;
-    }
-    return TRUE;
+    return Save(path, ini) ? TRUE : FALSE;
 }
 
 bool DeleteSection(Ini& ini, const char* name) {
     bool changed = false;
-    for (size_t i = 0; i < ini.sections.size();) {
-        Section& s = ini.sections[i];
-        if (!s.prelude && platform::SameNameNoCase(s.name.c_str(), name)) {
-            ini.sections.erase(ini.sections.begin() + static_cast<std::ptrdiff_t>(i));
-            changed = true;
-        } else {
-            ++i;
-        }
+    while (Section* s = FindSection(ini, name)) {
+        ini.sections.erase(ini.sections.begin() + (s - ini.sections.data()));
+        changed = true;
     }
     return changed;
 }
@@ -309,8 +316,8 @@ bool DeleteSection(Ini& ini, const char* name) {
 Section& SectionForWrite(Ini& ini, const char* name) {
     if (Section* s = FindSection(ini, name)) return *s;
     Section s;
-    s.raw = std::string("[") + name + "]";
-    s.name = name;
+    s.name = Trim(name);
+    s.raw = "[" + s.name + "]";
     ini.sections.push_back(std::move(s));
     return ini.sections.back();
 }
@@ -336,19 +343,16 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         if (!value) {
             Section* s = FindSection(ini, section);
             if (!s) return false;
-            for (auto it = s->lines.begin(); it != s->lines.end(); ++it) {
-                if (it->hasEquals && platform::SameNameNoCase(it->key.c_str(), key)) {
-                    s->lines.erase(it);
-                    return true;
-                }
-            }
-            return false;
+            Line* l = FindKey(*s, key);
+            if (!l) return false;
+            s->lines.erase(s->lines.begin() + (l - s->lines.data()));
+            return true;
         }
         Section& s = SectionForWrite(ini, section);
         if (Line* l = FindKey(s, key)) {
             *l = ParseLine(l->key + "=" + value);
         } else {
-            AppendLine(s, ParseLine(std::string(key) + "=" + value));
+            AppendLine(s, ParseLine(Trim(key) + "=" + value));
         }
         return true;
     });

@@ -2,8 +2,11 @@
 // Profile (.ini) files with the Windows rules: case-insensitive sections and keys, blanks around
 // names and values trimmed, one pair of surrounding quotes removed from a value, defaults and
 // truncation as documented, NUL-separated lists ending in a double NUL, CR LF written, a missing
-// file read as empty and created on the first write. A file named without a folder lives in the
-// Windows folder of the platform root; a null file name means "win.ini" there.
+// file read as empty (last error ERROR_FILE_NOT_FOUND) and created on the first write. Section and
+// key names given with surrounding blanks are matched, and written, without them. The file is read
+// and written through CreateFileA, so its rules hold here too: writing a read-only file fails with
+// ERROR_ACCESS_DENIED. A file named without a folder lives in the Windows folder of the platform
+// root; a null file name means "win.ini" there.
 #include "platform/win/WinTypes.h"
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,

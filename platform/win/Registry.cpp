@@ -71,7 +71,7 @@ std::vector<std::string> SplitKeyPath(const char* path) {
     if (!path) return out;
     std::string cur;
     for (const char* p = path; *p;) {
-        const char* next = platform::NextPathChar(p);
+        const char* next = CharNextA(p);
         if (*p == '\\') {
             if (!cur.empty()) out.push_back(cur);
             cur.clear();
@@ -177,7 +177,10 @@ void WriteKey(std::ostringstream& out, const Key& key, const std::string& path) 
     if (!path.empty()) {
         out << "\n[" << EscapePath(path) << "]\n";
         for (const Value& v : key.values) {
-            out << (v.name.empty() ? std::string("@") : "\"" + Escape(v.name) + "\"") << "=";
+            if (v.name.empty())
+                out << "@=";
+            else
+                out << '"' << Escape(v.name) << "\"=";
             if (IsPlainString(v)) {
                 out << (v.type == REG_SZ ? "sz:" : "expand_sz:") << "\""
                     << Escape(v.data.substr(0, v.data.size() - 1)) << "\"\n";

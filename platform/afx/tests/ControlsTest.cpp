@@ -244,6 +244,31 @@ TEST_F(ControlsTest, EditFieldKeepsLimitsAndSelection) {
     EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{60, EN_MAXTEXT}));
 }
 
+// Typing changes the text of either kind of edit and says so; setting the whole text is silent in a
+// multi-line edit only.
+TEST_F(ControlsTest, EditsNotifyChangesByTyping) {
+    auto changes = [&](UINT id) {
+        return std::count(parent.commands.begin(), parent.commands.end(),
+                          std::pair<UINT, UINT>{id, EN_CHANGE});
+    };
+    struct Case {
+        DWORD style;
+        long afterSetText;
+    } cases[] = {{0, 1}, {ES_MULTILINE, 0}};
+    UINT id = 61;
+    for (const Case& c : cases) {
+        CEdit edit;
+        edit.Create(WS_VISIBLE | c.style, r, &parent, id);
+        edit.SetWindowText("start");
+        EXPECT_EQ(changes(id), c.afterSetText) << c.style;
+        act.Type(static_cast<int>(id), "typed");
+        EXPECT_EQ(changes(id), c.afterSetText + 1) << c.style;
+        edit.SendMessage(WM_CHAR, 'x', 0);
+        EXPECT_EQ(changes(id), c.afterSetText + 2) << c.style;
+        ++id;
+    }
+}
+
 TEST_F(ControlsTest, DisabledOrHiddenControlsCannotBeUsed) {
     CButton b;
     b.Create("b", WS_VISIBLE | WS_DISABLED, r, &parent, 70);

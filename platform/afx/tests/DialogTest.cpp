@@ -121,15 +121,28 @@ TEST_F(UiTest, FailedValidationWarnsAndKeepsTheDialogOpenWithTheFocusInTheField)
     }
 }
 
-TEST_F(UiTest, MaxCharsLimitsTheEditField) {
+TEST_F(UiTest, MaxCharsLimitsTheEditFieldAndAcceptsExactlyTheMaximum) {
     FormDialog dlg;
     ui.OnDialog([&](DialogActor& d) {
         d.Type(kEditName, "abcdefghijk");
         EXPECT_EQ(d.Text(kEditName), "abcdefgh");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.name, "abcdefgh");
+    EXPECT_TRUE(ui.Boxes().empty());
+
+    // A text set past the limit is refused when saved.
+    FormDialog longer;
+    ui.OnDialog([&](DialogActor& d) {
+        d.Control(kEditName)->SetWindowText("abcdefghi");
+        d.Click(IDOK);
+        EXPECT_TRUE(d.IsOpen());
         d.Click(IDCANCEL);
     });
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(dlg.name, "first");
+    EXPECT_EQ(longer.DoModal(), IDCANCEL);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "Please enter no more than 8 characters.");
 }
 
 TEST_F(UiTest, MessageMapsReachHandlersAndPostedMessagesArriveOnPump) {
@@ -202,16 +215,20 @@ TEST_F(UiTest, MessageBoxesAreLoggedAndAnsweredFromTheQueue) {
     EXPECT_EQ(MessageBoxA(nullptr, "Sure?", "Question", MB_YESNO | MB_ICONQUESTION), IDNO);
     // Without a queued answer the default button answers.
     EXPECT_EQ(MessageBoxA(nullptr, "Retry?", "Q", MB_RETRYCANCEL | MB_DEFBUTTON2), IDCANCEL);
-    // The class library's box adds the exclamation icon and names the application.
+    // The class library's box adds the exclamation icon and names the application; the plain
+    // box shows only what it was asked for.
     EXPECT_EQ(AfxMessageBox("Plain"), IDOK);
-    ASSERT_EQ(ui.Boxes().size(), 3u);
+    EXPECT_EQ(MessageBoxA(nullptr, "Plain", "Box", MB_OK), IDOK);
+    ASSERT_EQ(ui.Boxes().size(), 4u);
     EXPECT_EQ(ui.Boxes()[0].caption, "Question");
     EXPECT_EQ(ui.Boxes()[0].buttons, static_cast<UINT>(MB_YESNO));
     EXPECT_EQ(ui.Boxes()[0].icon, static_cast<UINT>(MB_ICONQUESTION));
     EXPECT_EQ(ui.Boxes()[2].icon, static_cast<UINT>(MB_ICONEXCLAMATION));
+    EXPECT_EQ(ui.Boxes()[3].icon, 0u);
+    EXPECT_EQ(ui.Boxes()[3].type, static_cast<UINT>(MB_OK));
     EXPECT_EQ(AfxMessageBox(7u), IDOK);
-    EXPECT_EQ(ui.Boxes()[3].text, "Seven");
-    EXPECT_EQ(ui.Boxes()[3].helpId, 7u);
+    EXPECT_EQ(ui.Boxes()[4].text, "Seven");
+    EXPECT_EQ(ui.Boxes()[4].helpId, 7u);
 }
 
 TEST_F(UiTest, AnswerThatIsNotAButtonIsAnError) {

@@ -19,6 +19,7 @@ public:
     LRESULT backResult = 0;
     BOOL allowLeave = TRUE;
     BOOL allowFinish = TRUE;
+    BOOL allowActive = TRUE; // FALSE: the page answers -1 to set-active and is passed over
     DWORD buttons = PSWIZB_BACK | PSWIZB_NEXT;
 
     BOOL OnInitDialog() override {
@@ -29,7 +30,7 @@ public:
         m_log.push_back(m_name + ":setactive");
         if (auto* sheet = static_cast<CPropertySheet*>(GetParent()); sheet && sheet->IsWizard())
             sheet->SetWizardButtons(buttons);
-        return CPropertyPage::OnSetActive();
+        return allowActive && CPropertyPage::OnSetActive();
     }
     BOOL OnKillActive() override {
         m_log.push_back(m_name + ":killactive");
@@ -150,6 +151,39 @@ TEST_F(WizardTest, BackReturningAPageIdJumpsThere) {
         log.clear();
         d.Click(ID_WIZBACK);
         EXPECT_EQ(log, (Log{"C:back", "C:killactive", "A:setactive"}));
+        d.Click(IDCANCEL);
+    });
+}
+
+TEST_F(WizardTest, PagesThatRefuseActivationArePassedOverInTheDirectionOfTravel) {
+    Run([&](DialogActor& d) {
+        d.Click(ID_WIZNEXT).Click(ID_WIZNEXT);
+        ASSERT_EQ(sheet.GetActiveIndex(), 2);
+        b.allowActive = FALSE;
+        log.clear();
+        d.Click(ID_WIZBACK);
+        EXPECT_EQ(log, (Log{"C:back", "C:killactive", "B:setactive", "A:setactive"}));
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        log.clear();
+        d.Click(ID_WIZNEXT);
+        EXPECT_EQ(log, (Log{"A:next", "A:killactive", "B:setactive", "C:setactive"}));
+        EXPECT_EQ(sheet.GetActiveIndex(), 2);
+        d.Click(IDCANCEL);
+    });
+}
+
+TEST_F(WizardTest, RemovingAPageBeforeTheActiveOneKeepsThatPageActive) {
+    Run([&](DialogActor& d) {
+        d.Click(ID_WIZNEXT);
+        ASSERT_EQ(sheet.GetActivePage(), &b);
+        log.clear();
+        sheet.RemovePage(&a);
+        EXPECT_EQ(sheet.GetActivePage(), &b);
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_TRUE(log.empty());
+        // Next still goes on from that page.
+        d.Click(ID_WIZNEXT);
+        EXPECT_EQ(sheet.GetActivePage(), &c);
         d.Click(IDCANCEL);
     });
 }

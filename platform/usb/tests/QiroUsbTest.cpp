@@ -255,6 +255,38 @@ TEST_F(QiroUsb, WritesTheDeviceDoesNotTakeStayPending) {
     CloseHandle(e2);
 }
 
+// The driver library opens its device exclusively: a second open by any of its names is refused
+// while the first handle lives, as the sharing rule of CreateFileA has it.
+TEST_F(QiroUsb, ExclusiveOpenRefusesEveryOtherOpenOfTheDevice) {
+    const char* names[] = {"\\\\.\\QiroUsb5",
+                           "\\\\?\\usb#vid_1234&pid_5678#7&ABC&0&5#{00873fdf-61a8-11d1-aa5e-00c04fb1728b}"};
+    for (const char* name : names) {
+        for (DWORD share : {0u, DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE)}) {
+            SetLastError(0);
+            EXPECT_EQ(
+                CreateFileA(name, GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr),
+                INVALID_HANDLE_VALUE)
+                << name << " share " << share;
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION)) << name;
+        }
+    }
+    // The first handle is untouched by the refusals.
+    uint8_t d[18] = {};
+    DWORD n = 0;
+    EXPECT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_GET_DEVICE_DESCRIPTOR, nullptr, 0, d, 18, &n, nullptr));
+
+    // Attached anew (the device re-enumerated), it is another device: the old handle does not hold it.
+    platform::usb::RemoveDevice(5);
+    ASSERT_TRUE(platform::usb::AttachDevice(5, device, "7&ABC&0&5"));
+    HANDLE again = CreateFileA(names[0], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(again, INVALID_HANDLE_VALUE);
+    CloseHandle(again);
+    // Closing a handle frees the device for the next open.
+    again = CreateFileA(names[1], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(again, INVALID_HANDLE_VALUE);
+    CloseHandle(again);
+}
+
 TEST(QiroUsbDefault, SimulatorIsInstanceZeroUnlessSwitchedOff) {
     platform::usb::ResetDevices();
     HANDLE h = CreateFileA("\\\\.\\QiroUsb0", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/testing/TempRoot.h"
+#include "platform/win/Crt.h"
 #include "platform/win/File.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Sync.h"
@@ -104,6 +105,102 @@ TEST_F(FileTest, CreateFileAnswersWindowsErrors) {
     }
     EXPECT_FALSE(DeleteFileA(W("locked.txt").c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+// A separator after a name says "folder": after a file the path names nothing, and nothing is made.
+TEST_F(FileTest, NameFollowedByASeparatorNamesOnlyAFolder) {
+    Put(U("a.txt"), "x");
+    ASSERT_TRUE(CreateDirectoryA(W("dir").c_str(), nullptr));
+    struct Attr {
+        const char* name;
+        DWORD attributes, error;
+    } attrs[] = {
+        {"a.txt\\", INVALID_FILE_ATTRIBUTES, ERROR_INVALID_NAME},
+        {"A.TXT\\", INVALID_FILE_ATTRIBUTES, ERROR_INVALID_NAME},
+        {"a.txt\\x", INVALID_FILE_ATTRIBUTES, ERROR_PATH_NOT_FOUND},
+        {"missing\\", INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND},
+        {"dir\\", FILE_ATTRIBUTE_DIRECTORY, 0},
+    };
+    for (const Attr& c : attrs) {
+        SetLastError(0);
+        EXPECT_EQ(GetFileAttributesA(W(c.name).c_str()), c.attributes) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
+    }
+    struct Open {
+        const char* name;
+        DWORD access, disposition, flags;
+        DWORD error; // 0: opens
+    } opens[] = {
+        {"a.txt\\", GENERIC_READ, OPEN_EXISTING, 0, ERROR_INVALID_NAME},
+        {"a.txt\\", GENERIC_WRITE, CREATE_ALWAYS, 0, ERROR_INVALID_NAME},
+        {"a.txt\\", GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, ERROR_INVALID_NAME},
+        {"new.txt\\", GENERIC_WRITE, CREATE_ALWAYS, 0, ERROR_INVALID_NAME},
+        {"new.txt\\", GENERIC_WRITE, OPEN_ALWAYS, FILE_FLAG_BACKUP_SEMANTICS, ERROR_INVALID_NAME},
+        {"new.txt\\", GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, ERROR_FILE_NOT_FOUND},
+        {"dir\\", GENERIC_READ, OPEN_EXISTING, 0, ERROR_INVALID_NAME},
+        {"dir\\", GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, 0},
+    };
+    for (const Open& c : opens) {
+        SetLastError(0xDEAD);
+        HANDLE h = CreateFileA(W(c.name).c_str(), c.access, 0, nullptr, c.disposition, c.flags, nullptr);
+        EXPECT_EQ(h == INVALID_HANDLE_VALUE, c.error != 0) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+    EXPECT_EQ(access(U("new.txt").c_str(), F_OK), -1);
+    EXPECT_FALSE(DeleteFileA(W("a.txt\\").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+    EXPECT_EQ(platform::OpenCrtFile(W("a.txt\\").c_str(), "rb"), nullptr);
+    EXPECT_EQ(Slurp(U("a.txt")), "x");
+}
+
+// Share modes hold between the handles of the process, whatever name reaches the file.
+TEST_F(FileTest, ShareModesHoldBetweenHandles) {
+    Put(U("s.txt"), "data");
+    ASSERT_EQ(link(U("s.txt").c_str(), U("alias.txt").c_str()), 0);
+    constexpr DWORD R = GENERIC_READ, Wr = GENERIC_WRITE, SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE;
+    struct Case {
+        DWORD firstAccess, firstShare, secondAccess, secondShare;
+        bool opens;
+    } cases[] = {
+        {R, SR, R, SR, true},
+        {R, SR | SW, R | Wr, SR | SW, true},
+        {R, SR, Wr, SR | SW, false},     // the first does not share writing
+        {Wr, SR | SW, R, SR, false},     // the second does not share the first's writing
+        {R, 0, R, SR | SW, false},       // exclusive
+        {R, SR | SW, R, 0, false},       // an exclusive open comes too late
+        {0, 0, R | Wr, 0, true},         // an open that neither reads nor writes holds nothing
+        {R | Wr, 0, 0, 0, true},         // and is never refused
+        {GENERIC_ALL, SR, R, SR, false}, // everything includes writing
+    };
+    for (const Case& c : cases) {
+        HANDLE first =
+            CreateFileA(W("s.txt").c_str(), c.firstAccess, c.firstShare, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(first, INVALID_HANDLE_VALUE);
+        for (const char* name : {"S.TXT", "alias.txt"}) {
+            SetLastError(0);
+            HANDLE second = CreateFileA(W(name).c_str(), c.secondAccess, c.secondShare, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+            EXPECT_EQ(second != INVALID_HANDLE_VALUE, c.opens)
+                << c.firstAccess << "/" << c.firstShare << " then " << c.secondAccess << "/" << c.secondShare
+                << " " << name;
+            EXPECT_EQ(GetLastError(), c.opens ? 0u : DWORD(ERROR_SHARING_VIOLATION));
+            if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
+        }
+        CloseHandle(first);
+    }
+
+    // A refused open changes nothing; closing the holder frees the file.
+    HANDLE holder = CreateFileA(W("s.txt").c_str(), R, SR, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(CreateFileA(W("s.txt").c_str(), Wr, SR | SW, nullptr, CREATE_ALWAYS, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(Slurp(U("s.txt")), "data");
+    CloseHandle(holder);
+    HANDLE h = CreateFileA(W("s.txt").c_str(), Wr, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    EXPECT_EQ(Slurp(U("s.txt")), "");
 }
 
 TEST_F(FileTest, FoldersAndAttributes) {

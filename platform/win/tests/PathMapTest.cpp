@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "platform/testing/TempRoot.h"
@@ -77,6 +78,19 @@ TEST_F(PathMapTest, DrivesMapToUnixFolders) {
     EXPECT_EQ(platform::ToWindowsPath(platform::RootDir() + "/a/b"), "C:\\a\\b");
     EXPECT_EQ(platform::ToWindowsPath("/usr/lib/"), "Z:\\usr\\lib");
     EXPECT_EQ(platform::ToWindowsPath("/"), "Z:\\");
+}
+
+// Only what lies inside the platform root is on drive C:, not a neighbour whose name starts the same.
+TEST_F(PathMapTest, FolderBesideTheRootIsOnDriveZ) {
+    std::string beside = platform::RootDir() + "-beside";
+    WriteFile(beside + "/f.txt", "x");
+    std::string expected = "Z:" + beside + "\\f.txt";
+    for (char& c : expected)
+        if (c == '/') c = '\\';
+    EXPECT_EQ(platform::ToWindowsPath(beside + "/f.txt"), expected);
+    EXPECT_EQ(platform::ToUnixPath(expected.c_str()), beside + "/f.txt");
+    EXPECT_EQ(platform::ToWindowsPath(platform::RootDir() + "/f.txt"), "C:\\f.txt");
+    std::filesystem::remove_all(beside);
 }
 
 TEST_F(PathMapTest, NamesResolveCaseInsensitivelyAndNewNamesKeepTheirCase) {

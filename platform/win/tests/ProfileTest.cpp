@@ -95,6 +95,23 @@ TEST_F(ProfileTest, GetPrivateProfileStringTable) {
 
 TEST_F(ProfileTest, MissingOrUnnamedFilesReadAsEmpty) {
     char buf[16];
+    // A file that is not there reads as empty and says so in the last error.
+    auto missing = [&](auto read) {
+        SetLastError(0);
+        read();
+        return GetLastError();
+    };
+    EXPECT_EQ(
+        missing([&] { GetPrivateProfileStringA("s", "k", "def", buf, sizeof buf, "no-such-file.ini"); }),
+        DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(missing([&] { GetPrivateProfileIntA("s", "k", 1, "no-such-file.ini"); }),
+              DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(missing([&] { GetPrivateProfileSectionA("s", buf, sizeof buf, "no-such-file.ini"); }),
+              DWORD(ERROR_FILE_NOT_FOUND));
+    platform::testing::WriteFile(unix_, "[s]\r\nk=v\r\n");
+    EXPECT_EQ(missing([&] { GetPrivateProfileStringA("s", "k", "def", buf, sizeof buf, name_.c_str()); }),
+              0u);
+
     EXPECT_EQ(GetPrivateProfileStringA("s", "k", "def", buf, sizeof buf, "no-such-file.ini"), 3u);
     EXPECT_STREQ(buf, "def");
     EXPECT_EQ(GetPrivateProfileStringA("s", "k", "def", buf, sizeof buf, ""), 3u);
@@ -223,6 +240,48 @@ TEST_F(ProfileTest, WritesKeepTheRestOfAFile) {
     EXPECT_EQ(GetPrivateProfileIntA("s", "k", 0, name_.c_str()), 1u);
     EXPECT_TRUE(WritePrivateProfileStringA("s", "k", "2", name_.c_str()));
     EXPECT_EQ(Disk(), "\xEF\xBB\xBF[s]\r\nk=2\r\n");
+}
+
+// Names given with blanks around them are the names without; the file keeps them trimmed.
+TEST_F(ProfileTest, SectionAndKeyNamesAreTrimmed) {
+    platform::testing::WriteFile(unix_, kContent);
+    char buf[32];
+    EXPECT_EQ(GetPrivateProfileStringA("  section1 ", "\tname1  ", "def", buf, sizeof buf, name_.c_str()),
+              4u);
+    EXPECT_STREQ(buf, "val1");
+    EXPECT_EQ(GetPrivateProfileStringA(" section3\t", " ", "def", buf, sizeof buf, name_.c_str()), 5u);
+    EXPECT_STREQ(buf, "nokey");
+    EXPECT_EQ(GetPrivateProfileSectionA(" Section3 ", buf, sizeof buf, name_.c_str()), 7u);
+    EXPECT_STREQ(buf, "=nokey");
+
+    platform::testing::WriteFile(unix_, "");
+    EXPECT_TRUE(WritePrivateProfileStringA("  App ", " key\t", "one", name_.c_str()));
+    EXPECT_EQ(Disk(), "[App]\r\nkey=one\r\n");
+    EXPECT_TRUE(WritePrivateProfileStringA("app  ", "  KEY", "two", name_.c_str()));
+    EXPECT_EQ(Disk(), "[App]\r\nkey=two\r\n");
+    EXPECT_TRUE(WritePrivateProfileStringA(" App", " key ", nullptr, name_.c_str()));
+    EXPECT_EQ(Disk(), "[App]\r\n");
+    EXPECT_TRUE(WritePrivateProfileSectionA(" app ", "a=1\0", name_.c_str()));
+    EXPECT_EQ(Disk(), "[App]\r\na=1\r\n");
+    EXPECT_TRUE(WritePrivateProfileStringA("  App  ", nullptr, nullptr, name_.c_str()));
+    EXPECT_EQ(Disk(), "");
+}
+
+// The read-only rule is the platform's own (the one CreateFileA applies), so it holds for any user.
+TEST_F(ProfileTest, ReadOnlyFileIsNotWritten) {
+    platform::testing::WriteFile(unix_, "[s]\r\nk=1\r\n");
+    std::string win = "C:\\WINDOWS\\" + name_;
+    ASSERT_TRUE(SetFileAttributesA(win.c_str(), FILE_ATTRIBUTE_READONLY));
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "2", name_.c_str()));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(WritePrivateProfileSectionA("t", "a=1\0", name_.c_str()));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(Disk(), "[s]\r\nk=1\r\n");
+    EXPECT_EQ(GetPrivateProfileIntA("s", "k", 0, name_.c_str()), 1u);
+    ASSERT_TRUE(SetFileAttributesA(win.c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_TRUE(WritePrivateProfileStringA("s", "k", "2", name_.c_str()));
+    EXPECT_EQ(Disk(), "[s]\r\nk=2\r\n");
 }
 
 TEST_F(ProfileTest, FoldersNamedExplicitlyAreUsedAsGiven) {
