@@ -32,7 +32,8 @@ DWORD StateOf(const std::string& name) {
 
 // A driver file in the system's drivers folder, so that a start can succeed.
 void InstallDriverFile(const std::string& name) {
-    platform::testing::WriteFile(platform::ToUnixPath("C:\\WINDOWS") + "/system32/drivers/" + name + ".sys", "driver");
+    std::string path = "C:\\WINDOWS\\system32\\drivers\\" + name + ".sys";
+    platform::testing::WriteFile(platform::ToUnixPath(path.c_str()), "driver");
 }
 
 TEST(Drvguard, VersionAndHelpPrintTheirTexts) {
