@@ -159,13 +159,31 @@ TEST_F(Infocard, BuildsTheInformationTextFromTheStoresAndThePc) {
     Fixture();
     ScriptedUiDriver ui;
     std::string info;
+    std::string aboutEntry;
     ui.OnDialog(IDD_SUPPORTINFO_DIALOG, [&](DialogActor& d) {
         info = d.Text(IDC_INFO_TEXT);
         EXPECT_FALSE(d.Visible(IDC_MAKE_REGISTRATION));
         EXPECT_EQ(d.Text(IDC_MAKE_SUPPORT), "Output Support.txt");
+        // The window menu's last entry opens the version box.
+        HMENU menu = GetSystemMenu(d.Window(), FALSE);
+        int last = GetMenuItemCount(menu) - 1;
+        EXPECT_EQ(GetMenuItemID(menu, last), static_cast<UINT>(IDM_ABOUTBOX));
+        char text[64] = "";
+        GetMenuStringA(menu, IDM_ABOUTBOX, text, sizeof text, MF_BYCOMMAND);
+        aboutEntry = text;
+        ::SendMessageA(d.Window(), WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
         d.Close();
     });
+    std::string aboutCaption;
+    ui.OnDialog(IDD_ABOUTBOX, [&](DialogActor& a) {
+        CString caption;
+        CWnd::FromHandle(a.Window())->GetWindowText(caption);
+        aboutCaption = caption.GetString();
+        a.Enter();
+    });
     Run({"/E", "OTHER", "TX1"});
+    EXPECT_EQ(aboutEntry, "Version of Infocard(&A)...");
+    EXPECT_EQ(aboutCaption, "Version of Infocard");
     EXPECT_EQ(info, kEnglishInfo);
     EXPECT_EQ(TheUserProfile().GetProductKey(), "TX1"); // the last product key wins
     EXPECT_TRUE(ui.Boxes().empty());                    // everything filled or optional: no question
@@ -315,6 +333,21 @@ TEST_F(Infocard, SavesTheSheetsInEitherLanguage) {
     EXPECT_NE(sheet.find("\x81\xA1\x82\xA8\x8B\x71\x97\x6C\x82\xCC\x98\x41\x97\x8D\x90\xE6\r\n"), std::string::npos); // ■お客様の連絡先
     EXPECT_EQ(sheet.find("\xE3"), std::string::npos); // no UTF-8 left
     EXPECT_EQ(ui.FileDialogs().size(), 3u);
+
+    // A file that cannot be created: the framework's message, and the dialog stays open.
+    ResetFirstPaint();
+    ui.AnswerFile("Z:\\nonexistent-folder\\x.txt");
+    bool openAfter = false;
+    ui.OnDialog(IDD_SUPPORTINFO_DIALOG, [&](DialogActor& d) {
+        d.Click(IDC_MAKE_SUPPORT);
+        openAfter = d.IsOpen() && d.Visible(IDC_INFO_TEXT);
+        d.Close();
+    });
+    size_t boxes = ui.Boxes().size();
+    Run({"/J", "TX1"});
+    EXPECT_TRUE(openAfter);
+    ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+    EXPECT_EQ(ui.Boxes().back().icon, static_cast<UINT>(MB_ICONEXCLAMATION));
 }
 
 TEST(HostInfo, DescribesThePcFromTheRegistryAndTheSystemFacts) {
