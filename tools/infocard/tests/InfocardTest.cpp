@@ -19,6 +19,7 @@
 #include "tools/infocard/SupportInfoApp.h"
 #include "tools/infocard/SupportInfoDlg.h"
 #include "tools/infocard/UserProfile.h"
+#include "tools/testing/ToolRun.h"
 
 namespace {
 
@@ -348,6 +349,19 @@ TEST_F(Infocard, SavesTheSheetsInEitherLanguage) {
     EXPECT_TRUE(openAfter);
     ASSERT_EQ(ui.Boxes().size(), boxes + 1);
     EXPECT_EQ(ui.Boxes().back().icon, static_cast<UINT>(MB_ICONEXCLAMATION));
+}
+
+TEST_F(Infocard, TheProgramRunsFromAConsole) {
+    Fixture();
+    WritePrivateProfileStringA(kCommonSection, "TEL", nullptr, kInstallerIni); // one field missing
+    // In a batch run every box and dialog takes its default: the question opens the profile
+    // dialog, whose Save writes the three stores, and the main dialog closes.
+    std::string out = tooltest::RunTool("Infocard", "/E TX1", "ZOR_BATCH=1");
+    EXPECT_NE(out.find("[dialog] Enter Your Profile"), std::string::npos) << out;
+    EXPECT_NE(out.find("[dialog] Corvane Tools Support-information"), std::string::npos) << out;
+    EXPECT_EQ(Ini("ZorInstMan.ini", "UserInfo", "Company"), "Acme");
+    EXPECT_EQ(Ini("Zor2Inst.ini", "UserInformation_Common", "Country"), "Nowhere");
+    EXPECT_EQ(ReadHklm(kUserInfoKey, "Memsize"), "512M Bytes");
 }
 
 TEST(HostInfo, DescribesThePcFromTheRegistryAndTheSystemFacts) {

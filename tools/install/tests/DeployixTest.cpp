@@ -13,7 +13,7 @@
 #include "platform/win/SystemFacts.h"
 #include "platform/win/Time.h"
 #include "platform/win/Version.h"
-#include "tools/install/tests/ToolRun.h"
+#include "tools/testing/ToolRun.h"
 #include "tools/setuphost/SetupHost.h"
 
 namespace {

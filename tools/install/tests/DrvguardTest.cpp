@@ -6,7 +6,7 @@
 #include "platform/win/PathMap.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Service.h"
-#include "tools/install/tests/ToolRun.h"
+#include "tools/testing/ToolRun.h"
 
 namespace {
 
