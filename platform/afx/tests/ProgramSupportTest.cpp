@@ -33,8 +33,9 @@ TEST(CommandLine, SplitsFlagsAndParameters) {
 TEST(Broadcast, IsRecordedAndAWindowOfThisProcessGetsItsMessage) {
     platform::ClearBroadcastRecords();
     DWORD_PTR result = 7;
-    EXPECT_TRUE(SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>("Environment"),
-                                    SMTO_ABORTIFHUNG, 5000, &result));
+    EXPECT_TRUE(SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
+                                    reinterpret_cast<LPARAM>("Environment"), SMTO_ABORTIFHUNG, 5000,
+                                    &result));
     EXPECT_EQ(result, 0u);
     auto records = platform::BroadcastRecords();
     ASSERT_EQ(records.size(), 1u);

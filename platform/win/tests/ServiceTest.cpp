@@ -18,8 +18,9 @@ protected:
     }
     void TearDown() override { platform::ResetServiceHandles(); }
     SC_HANDLE Create(const char* name, const char* image) {
-        return CreateServiceA(manager_, name, name, SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER, SERVICE_AUTO_START,
-                              SERVICE_ERROR_NORMAL, image, nullptr, nullptr, nullptr, nullptr, nullptr);
+        return CreateServiceA(manager_, name, name, SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER,
+                              SERVICE_AUTO_START, SERVICE_ERROR_NORMAL, image, nullptr, nullptr, nullptr,
+                              nullptr, nullptr);
     }
     // A file of the Windows folder, e.g. "system32\\drivers\\x.sys".
     void DriverFile(const std::string& relative) {
@@ -80,8 +81,8 @@ TEST_F(Services, RefusalsCarryTheWindowsCodes) {
     EXPECT_EQ(Create("bad\\name", "x.sys"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
     EXPECT_EQ(OpenSCManagerA("\\\\elsewhere", nullptr, SC_MANAGER_ALL_ACCESS), nullptr);
-    EXPECT_EQ(CreateServiceA(nullptr, "N", "N", 0, SERVICE_KERNEL_DRIVER, 0, 0, "x.sys", nullptr, nullptr, nullptr,
-                             nullptr, nullptr),
+    EXPECT_EQ(CreateServiceA(nullptr, "N", "N", 0, SERVICE_KERNEL_DRIVER, 0, 0, "x.sys", nullptr, nullptr,
+                             nullptr, nullptr, nullptr),
               nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     // A service handle is no manager handle.
