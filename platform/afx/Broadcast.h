@@ -7,12 +7,24 @@
 
 #include "platform/afx/Wnd.h"
 
+#ifndef HWND_BROADCAST
 #define HWND_BROADCAST ((HWND)(ULONG_PTR)0xffff)
+#endif
+#ifndef WM_WININICHANGE
 #define WM_WININICHANGE 0x001A
+#endif
+#ifndef WM_SETTINGCHANGE
 #define WM_SETTINGCHANGE WM_WININICHANGE
+#endif
+#ifndef SMTO_NORMAL
 #define SMTO_NORMAL 0x0000
+#endif
+#ifndef SMTO_BLOCK
 #define SMTO_BLOCK 0x0001
+#endif
+#ifndef SMTO_ABORTIFHUNG
 #define SMTO_ABORTIFHUNG 0x0002
+#endif
 #ifndef ERROR_INVALID_WINDOW_HANDLE
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
 #endif

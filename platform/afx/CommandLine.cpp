@@ -40,7 +40,8 @@ const std::vector<std::string>& ProgramArguments() {
 
 int RunApplication(int argc, char** argv) {
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
     SetProgramArguments(std::move(args));
     CWinApp* app = AfxGetApp();
     if (!app) return -1;

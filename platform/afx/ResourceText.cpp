@@ -47,7 +47,8 @@ struct Converted {
 std::unique_ptr<Converted> Make(const platform::ResourceTable& src) {
     auto c = std::make_unique<Converted>();
     c->table = src;
-    for (const auto& s : src.strings) c->strings.push_back({s.id, c->Keep(s.text)});
+    for (const auto& s : src.strings)
+        c->strings.push_back({s.id, c->Keep(s.text)});
     for (const auto& d : src.dialogs) {
         auto& list = c->controls.emplace_back();
         for (const auto& k : d.controls) {
@@ -63,10 +64,12 @@ std::unique_ptr<Converted> Make(const platform::ResourceTable& src) {
     }
     for (const auto& m : src.menus) {
         auto& items = c->menuItems.emplace_back();
-        for (const auto& i : m.items) items.push_back({i.id, c->Keep(i.text), i.flags});
+        for (const auto& i : m.items)
+            items.push_back({i.id, c->Keep(i.text), i.flags});
         c->menus.push_back({m.id, items});
     }
-    for (const auto& v : src.version) c->version.push_back({v.key, c->Keep(v.value)});
+    for (const auto& v : src.version)
+        c->version.push_back({v.key, c->Keep(v.value)});
     c->table.strings = c->strings;
     c->table.dialogs = c->dialogs;
     c->table.menus = c->menus;

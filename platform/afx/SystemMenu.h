@@ -6,11 +6,21 @@
 #include "platform/afx/Resource.h"
 #include "platform/afx/Wnd.h"
 
+#ifndef WM_ICONERASEBKGND
 #define WM_ICONERASEBKGND 0x0027
+#endif
+#ifndef WM_QUERYDRAGICON
 #define WM_QUERYDRAGICON 0x0037
+#endif
+#ifndef SC_MINIMIZE
 #define SC_MINIMIZE 0xF020
+#endif
+#ifndef SC_MAXIMIZE
 #define SC_MAXIMIZE 0xF030
+#endif
+#ifndef SC_RESTORE
 #define SC_RESTORE 0xF120
+#endif
 #ifndef WS_MINIMIZEBOX
 #define WS_MINIMIZEBOX 0x00020000L
 #endif

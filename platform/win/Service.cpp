@@ -44,14 +44,16 @@ bool ValidName(const char* name) {
 
 bool Exists(const std::string& name) {
     HKEY k = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, KeyOf(name).c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, KeyOf(name).c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)
+        return false;
     RegCloseKey(k);
     return true;
 }
 
 DWORD ReadDword(const std::string& name, const char* value, DWORD fallback) {
     HKEY k = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, KeyOf(name).c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return fallback;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, KeyOf(name).c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)
+        return fallback;
     DWORD type = 0, data = 0, size = sizeof data;
     LSTATUS s = RegQueryValueExA(k, value, nullptr, &type, reinterpret_cast<LPBYTE>(&data), &size);
     RegCloseKey(k);
@@ -72,7 +74,8 @@ void SetDword(HKEY k, const char* value, DWORD data) {
     RegSetValueExA(k, value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
 }
 void SetText(HKEY k, const char* value, DWORD type, const char* text) {
-    RegSetValueExA(k, value, 0, type, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(std::strlen(text) + 1));
+    RegSetValueExA(k, value, 0, type, reinterpret_cast<const BYTE*>(text),
+                   static_cast<DWORD>(std::strlen(text) + 1));
 }
 
 bool Running(const std::string& name) {
@@ -94,7 +97,8 @@ void DeleteTree(HKEY parent, const std::string& path) {
             children.emplace_back(name);
         }
         RegCloseKey(k);
-        for (const std::string& c : children) DeleteTree(parent, path + "\\" + c);
+        for (const std::string& c : children)
+            DeleteTree(parent, path + "\\" + c);
     }
     RegDeleteKeyA(parent, path.c_str());
 }
@@ -185,7 +189,8 @@ SC_HANDLE CreateServiceA(SC_HANDLE manager, LPCSTR name, LPCSTR displayName, DWO
         return nullptr;
     }
     if (Exists(name)) {
-        SetLastError(ReadDword(name, "DeleteFlag", 0) ? ERROR_SERVICE_MARKED_FOR_DELETE : ERROR_SERVICE_EXISTS);
+        SetLastError(ReadDword(name, "DeleteFlag", 0) ? ERROR_SERVICE_MARKED_FOR_DELETE
+                                                      : ERROR_SERVICE_EXISTS);
         return nullptr;
     }
     HKEY k = nullptr;

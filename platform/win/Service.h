@@ -67,8 +67,8 @@ typedef struct _SERVICE_STATUS {
 
 SC_HANDLE OpenSCManagerA(LPCSTR machine, LPCSTR database, DWORD access);
 SC_HANDLE CreateServiceA(SC_HANDLE manager, LPCSTR name, LPCSTR displayName, DWORD access, DWORD type,
-                         DWORD start, DWORD errorControl, LPCSTR binaryPath, LPCSTR loadOrderGroup, LPDWORD tagId,
-                         LPCSTR dependencies, LPCSTR account, LPCSTR password);
+                         DWORD start, DWORD errorControl, LPCSTR binaryPath, LPCSTR loadOrderGroup,
+                         LPDWORD tagId, LPCSTR dependencies, LPCSTR account, LPCSTR password);
 SC_HANDLE OpenServiceA(SC_HANDLE manager, LPCSTR name, DWORD access);
 BOOL StartServiceA(SC_HANDLE service, DWORD argc, LPCSTR* argv);
 // INTERROGATE and STOP; a service that is not running answers ERROR_SERVICE_NOT_ACTIVE with its

@@ -57,8 +57,8 @@ void GetSystemInfo(LPSYSTEM_INFO info) {
     info->lpMaximumApplicationAddress = reinterpret_cast<LPVOID>(0x7FFEFFFF);
     long cpus = sysconf(_SC_NPROCESSORS_ONLN);
     info->dwNumberOfProcessors = cpus > 0 ? static_cast<DWORD>(cpus) : 1;
-    info->dwActiveProcessorMask = info->dwNumberOfProcessors >= 32 ? 0xFFFFFFFFu
-                                                                    : (DWORD_PTR(1) << info->dwNumberOfProcessors) - 1;
+    info->dwActiveProcessorMask =
+        info->dwNumberOfProcessors >= 32 ? 0xFFFFFFFFu : (DWORD_PTR(1) << info->dwNumberOfProcessors) - 1;
     info->dwProcessorType = NumberSetting("System", "ProcessorType", PROCESSOR_INTEL_PENTIUM);
     info->dwAllocationGranularity = 65536;
     info->wProcessorLevel = 6;
@@ -67,7 +67,8 @@ void GetSystemInfo(LPSYSTEM_INFO info) {
 void GlobalMemoryStatus(LPMEMORYSTATUS status) {
     if (!status) return;
     std::string text = Setting("System", "TotalPhys", "");
-    SIZE_T total = text.empty() ? MachineMemory() : static_cast<SIZE_T>(std::strtoull(text.c_str(), nullptr, 10));
+    SIZE_T total =
+        text.empty() ? MachineMemory() : static_cast<SIZE_T>(std::strtoull(text.c_str(), nullptr, 10));
     status->dwLength = sizeof *status;
     status->dwMemoryLoad = 50;
     status->dwTotalPhys = total;

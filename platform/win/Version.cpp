@@ -29,13 +29,15 @@ void ParseVersion(const char* text, DWORD& ms, DWORD& ls) {
     DWORD part[4] = {0, 0, 0, 0};
     const char* p = text ? text : "";
     for (int i = 0; i < 4 && *p; ++i) {
-        while (*p == ' ') ++p;
+        while (*p == ' ')
+            ++p;
         char* end = nullptr;
         unsigned long v = std::strtoul(p, &end, 10);
         if (end == p) break;
         part[i] = static_cast<DWORD>(v & 0xFFFF);
         p = end;
-        while (*p == ' ') ++p;
+        while (*p == ' ')
+            ++p;
         if (*p != '.' && *p != ',') break;
         ++p;
     }

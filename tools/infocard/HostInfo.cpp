@@ -46,12 +46,13 @@ const char kPnpKey[] = "Enum\\Root\\*PNP0C01\\0000";
 void ReadHklmString(const char* keyPath, const char* valueName, CString& text) {
     HKEY key = nullptr;
     DWORD disposition = 0;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                        &key, &disposition) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, &key, &disposition) != ERROR_SUCCESS)
         return;
     char buffer[4096];
     DWORD type = 0, size = sizeof buffer - 1;
-    if (RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size) == ERROR_SUCCESS) {
+    if (RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size) ==
+        ERROR_SUCCESS) {
         buffer[size < sizeof buffer ? size : sizeof buffer - 1] = '\0';
         text = buffer;
     }
@@ -61,8 +62,8 @@ void ReadHklmString(const char* keyPath, const char* valueName, CString& text) {
 void WriteHklmString(const char* keyPath, const char* valueName, const char* text) {
     HKEY key = nullptr;
     DWORD disposition = 0;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                        &key, &disposition) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, &key, &disposition) != ERROR_SUCCESS)
         return;
     RegSetValueExA(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                    static_cast<DWORD>(std::char_traits<char>::length(text) + 1));
@@ -111,10 +112,17 @@ void CHostInfo::Collect() {
     SYSTEM_INFO system{};
     GetSystemInfo(&system);
     switch (system.dwProcessorType) {
-    case PROCESSOR_INTEL_386: m_cpuName = "i386"; break;
-    case PROCESSOR_INTEL_486: m_cpuName = "i486"; break;
-    case PROCESSOR_INTEL_PENTIUM: m_cpuName = "Pentium (MMX/Pro/II/iii/4/M/D/Celeron)"; break;
-    default: break;
+    case PROCESSOR_INTEL_386:
+        m_cpuName = "i386";
+        break;
+    case PROCESSOR_INTEL_486:
+        m_cpuName = "i486";
+        break;
+    case PROCESSOR_INTEL_PENTIUM:
+        m_cpuName = "Pentium (MMX/Pro/II/iii/4/M/D/Celeron)";
+        break;
+    default:
+        break;
     }
     if (m_platform == VER_PLATFORM_WIN32_WINDOWS) {
         CString cpu = ValueOf(kPnpKey, "CPU");
@@ -124,7 +132,8 @@ void CHostInfo::Collect() {
     CString name = ValueOf("HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", "ProcessorNameString");
     if (!name.IsEmpty()) {
         RemoveAll(name, "Processor");
-        for (const char* noise : {"(r)", "(tm)", "Genuine ", "Intel", "(R)", "(TM)", "  "}) RemoveAll(name, noise);
+        for (const char* noise : {"(r)", "(tm)", "Genuine ", "Intel", "(R)", "(TM)", "  "})
+            RemoveAll(name, noise);
         if (!name.IsEmpty()) m_cpuName = name;
     }
     m_cpuName.TrimLeft();

@@ -44,9 +44,9 @@ CString FormatCustomerBlock() {
     if (IsJapaneseDisplay()) {
         auto J = platform::AnsiFromUtf8;
         return J("　会社名\t: ") + Slot(kSlotCompany) + J("\r\n　住所\t\t: ") + Slot(kSlotAddress) +
-               J("\r\n　所属部署名\t: ") + Slot(kSlotDepartment) + J("\r\n　ご担当者名\t: ") + Slot(kSlotUser) +
-               J("\r\n　電話番号\t: ") + Slot(kSlotTel) + J("\r\n　ＦＡＸ番号\t: ") + Slot(kSlotFax) +
-               J("\r\n　電子メール\t: ") + Slot(kSlotEmail) + "\r\n";
+               J("\r\n　所属部署名\t: ") + Slot(kSlotDepartment) + J("\r\n　ご担当者名\t: ") +
+               Slot(kSlotUser) + J("\r\n　電話番号\t: ") + Slot(kSlotTel) + J("\r\n　ＦＡＸ番号\t: ") +
+               Slot(kSlotFax) + J("\r\n　電子メール\t: ") + Slot(kSlotEmail) + "\r\n";
     }
     return " Company Name:\t\t" + Slot(kSlotCompany) + "\r\n Company Address:\t" + Slot(kSlotAddress) +
            "\r\n Country:\t\t" + Slot(kSlotCountry) + "\r\n Name:\t\t\t" + Slot(kSlotUser) +
@@ -60,8 +60,8 @@ CString FormatHostBlock() {
         return J("　ＰＣ名\t: ") + Slot(kSlotPc) + J("\r\n　メモリサイズ\t: ") + Slot(kSlotMemory) +
                J("\r\n　ＯＳ\t\t: ") + Slot(kSlotOs) + "\r\n";
     }
-    return " PC:\t\t" + Slot(kSlotPc) + "\r\n Memory Size:\t" + Slot(kSlotMemory) + "\r\n OS:\t\t" + Slot(kSlotOs) +
-           "\r\n";
+    return " PC:\t\t" + Slot(kSlotPc) + "\r\n Memory Size:\t" + Slot(kSlotMemory) + "\r\n OS:\t\t" +
+           Slot(kSlotOs) + "\r\n";
 }
 
 CString FormatProductBlock() {
@@ -72,7 +72,8 @@ CString FormatProductBlock() {
     CString softwareSr = read("SoftwareSR"), software = read("Software"), softwareVer = read("SoftwareVer");
     CString softwareSerial = read("SoftwareSerial"), licenseId = read("LicenseID");
     CString hardware = read("EmulatorHardware"), emulatorSoftware = read("EmulatorSoftware");
-    CString emulatorSoftwareSr = read("EmulatorSoftwareSR"), emulatorSoftwareVer = read("EmulatorSoftwareVer");
+    CString emulatorSoftwareSr = read("EmulatorSoftwareSR"),
+            emulatorSoftwareVer = read("EmulatorSoftwareVer");
 
     CString productId = LanguageText("　製品型名\t: ", " Product ID:\t");
     CString serialNo = LanguageText("　シリアル番号\t: ", " Serial No.:\t");
@@ -88,14 +89,17 @@ CString FormatProductBlock() {
         hardwareLines += line(serialNo, profile.GetSlot(kSlotSerial));
 
     CString softwareLines;
-    if (CString v = firstOf(emulatorSoftwareSr, softwareSr); !v.IsEmpty()) softwareLines += line(productId, v);
+    if (CString v = firstOf(emulatorSoftwareSr, softwareSr); !v.IsEmpty())
+        softwareLines += line(productId, v);
     if (CString v = firstOf(emulatorSoftware, software); !v.IsEmpty()) softwareLines += line(name, v);
-    if (CString v = firstOf(emulatorSoftwareVer, softwareVer); !v.IsEmpty()) softwareLines += line(version, v);
+    if (CString v = firstOf(emulatorSoftwareVer, softwareVer); !v.IsEmpty())
+        softwareLines += line(version, v);
     if (!licenseId.IsEmpty())
         softwareLines += line(license, licenseId);
     else if (IsLicenseId(softwareSerial))
         softwareLines += line(license, softwareSerial);
-    if (!softwareSerial.IsEmpty() && !IsLicenseId(softwareSerial)) softwareLines += line(serialNo, softwareSerial);
+    if (!softwareSerial.IsEmpty() && !IsLicenseId(softwareSerial))
+        softwareLines += line(serialNo, softwareSerial);
 
     CString block;
     if (!hardwareLines.IsEmpty()) block += LanguageText("□ハードウエア\r\n", "HardWare\r\n") + hardwareLines;
@@ -111,18 +115,19 @@ CString FormatInfoText() {
 }
 
 CString BuildRegistrationSheet() {
-    CString header = LanguageText(
-        "ユーザ登録用紙\r\n"
-        "\r\n"
-        "             年   月   日\r\n"
-        "\r\n"
-        "■宛先\r\n"
-        "　Corvane株式会社\r\n"
-        "　ツール ユーザ登録窓口 (tool-registration@corvane.example)\r\n"
-        "\r\n",
-        "USER REGISTRATION SHEET\r\n\r\n    Date: \r\n\r\nTo:\r\n Your Corvane Sales Engineer:\t_______________\r\n\r\n");
-    CString trailer = LanguageText(kJapaneseTrailer, "\r\nMicrocomputer Families(or Series) in your using:\r\n\r\n\r\n"
-                                                     "Comments:\r\n\r\n\r\n");
+    CString header = LanguageText("ユーザ登録用紙\r\n"
+                                  "\r\n"
+                                  "             年   月   日\r\n"
+                                  "\r\n"
+                                  "■宛先\r\n"
+                                  "　Corvane株式会社\r\n"
+                                  "　ツール ユーザ登録窓口 (tool-registration@corvane.example)\r\n"
+                                  "\r\n",
+                                  "USER REGISTRATION SHEET\r\n\r\n    Date: \r\n\r\nTo:\r\n Your Corvane "
+                                  "Sales Engineer:\t_______________\r\n\r\n");
+    CString trailer =
+        LanguageText(kJapaneseTrailer, "\r\nMicrocomputer Families(or Series) in your using:\r\n\r\n\r\n"
+                                       "Comments:\r\n\r\n\r\n");
     return header + FormatInfoText() + trailer;
 }
 
@@ -132,7 +137,8 @@ CString BuildSupportSheet() {
         header = platform::AnsiFromUtf8(
                      "(( Corvaneからのお知らせ ))\r\n"
                      "  この用紙は、技術サポート連絡用のひな形ファイルとしてご利用いただけます。\r\n"
-                     "  通信欄にお問い合わせ内容をご記入の上、コンタクトセンタ (support@corvane.example) へお送りください。\r\n"
+                     "  通信欄にお問い合わせ内容をご記入の上、コンタクトセンタ (support@corvane.example) "
+                     "へお送りください。\r\n"
                      "  (コンタクトセンタとユーザ登録窓口は異なりますのでご注意ください。)\r\n") +
                  kRule + "\r\n" + platform::AnsiFromUtf8("技術サポート連絡書\r\n") + "\r\n" +
                  platform::AnsiFromUtf8(kJapaneseDateLine) + "\r\n" +
@@ -141,12 +147,13 @@ CString BuildSupportSheet() {
                                         "　コンタクトセンタ (support@corvane.example)\r\n") +
                  "\r\n";
     } else {
-        header = CString("(( Information from CORVANE ))\r\n"
-                         "  When you inquire about the tool product, please contact a person\r\n"
-                         "  in charge of this product by using this form.\r\n") +
-                 kRule +
-                 "\r\nTECHNICAL SUPPORT INFORMATION SHEET\r\n\r\n    Date: \r\n\r\nTo:\r\n Your Corvane Sales "
-                 "Engineer:\t_______________\r\n\r\n";
+        header =
+            CString("(( Information from CORVANE ))\r\n"
+                    "  When you inquire about the tool product, please contact a person\r\n"
+                    "  in charge of this product by using this form.\r\n") +
+            kRule +
+            "\r\nTECHNICAL SUPPORT INFORMATION SHEET\r\n\r\n    Date: \r\n\r\nTo:\r\n Your Corvane Sales "
+            "Engineer:\t_______________\r\n\r\n";
     }
     CString trailer = LanguageText(kJapaneseTrailer, "\r\nComments:\r\n\r\n\r\n");
     return header + FormatInfoText() + trailer;

@@ -30,13 +30,23 @@ const platform::ResControl kMainControls[] = {
 };
 
 #define ZOR_PROFILE_ROW(label, edit, y)                                                                      \
-    {"Static", "", label, SS_RIGHT, 7, y + 2, 110, 8}, { "Edit", "", edit, kField, 122, y, 200, 12 }
+    {"Static", "", label, SS_RIGHT, 7, y + 2, 110, 8}, {                                                     \
+        "Edit", "", edit, kField, 122, y, 200, 12                                                            \
+    }
 
 const platform::ResControl kProfileControls[] = {
-    ZOR_PROFILE_ROW(1026, 1025, 7),    ZOR_PROFILE_ROW(1028, 1027, 22),  ZOR_PROFILE_ROW(1030, 1029, 37),
-    ZOR_PROFILE_ROW(1032, 1031, 52),   ZOR_PROFILE_ROW(1034, 1033, 67),  ZOR_PROFILE_ROW(1036, 1035, 82),
-    ZOR_PROFILE_ROW(1038, 1037, 97),   ZOR_PROFILE_ROW(1040, 1039, 112), ZOR_PROFILE_ROW(1042, 1041, 127),
-    ZOR_PROFILE_ROW(1044, 1043, 142),  ZOR_PROFILE_ROW(1047, 1045, 157), ZOR_PROFILE_ROW(1049, 1048, 172),
+    ZOR_PROFILE_ROW(1026, 1025, 7),
+    ZOR_PROFILE_ROW(1028, 1027, 22),
+    ZOR_PROFILE_ROW(1030, 1029, 37),
+    ZOR_PROFILE_ROW(1032, 1031, 52),
+    ZOR_PROFILE_ROW(1034, 1033, 67),
+    ZOR_PROFILE_ROW(1036, 1035, 82),
+    ZOR_PROFILE_ROW(1038, 1037, 97),
+    ZOR_PROFILE_ROW(1040, 1039, 112),
+    ZOR_PROFILE_ROW(1042, 1041, 127),
+    ZOR_PROFILE_ROW(1044, 1043, 142),
+    ZOR_PROFILE_ROW(1047, 1045, 157),
+    ZOR_PROFILE_ROW(1049, 1048, 172),
     ZOR_PROFILE_ROW(1051, 1050, 187),
     {"Static", "", IDC_PROFILE_NOTE, SS_LEFT, 7, 205, 200, 8},
     {"Button", "", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 218, 220, 50, 14},
@@ -45,11 +55,11 @@ const platform::ResControl kProfileControls[] = {
 #undef ZOR_PROFILE_ROW
 
 const platform::ResDialog kDialogs[] = {
-    {IDD_ABOUTBOX, "Version of Infocard", DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
-     235, 55, nullptr, 0, kAboutControls},
+    {IDD_ABOUTBOX, "Version of Infocard", DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
+     0, 235, 55, nullptr, 0, kAboutControls},
     {IDD_SUPPORTINFO_DIALOG, "", kMainStyle, 0, 0, 422, 196, nullptr, 0, kMainControls},
-    {IDD_PROFILE, "", DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 330, 241, nullptr, 0,
-     kProfileControls},
+    {IDD_PROFILE, "", DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 330, 241,
+     nullptr, 0, kProfileControls},
 };
 
 const platform::ResString kStrings[] = {

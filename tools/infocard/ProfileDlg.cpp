@@ -52,7 +52,8 @@ END_MESSAGE_MAP()
 BOOL CProfileDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(LanguageText("ユーザ情報の入力", "Enter Your Profile"));
-    SetDlgItemText(IDC_PROFILE_NOTE, LanguageText("お客様の情報を入力してください.", "* Indicates Required Fields"));
+    SetDlgItemText(IDC_PROFILE_NOTE,
+                   LanguageText("お客様の情報を入力してください.", "* Indicates Required Fields"));
     SetDlgItemText(IDOK, LanguageText("保存", "Save"));
     SetDlgItemText(IDCANCEL, LanguageText("中止", "Cancel"));
 
@@ -67,7 +68,8 @@ BOOL CProfileDlg::OnInitDialog() {
         SetDlgItemText(static_cast<int>(row.label), LanguageText(label, label));
         SetDlgItemText(static_cast<int>(row.edit), profile.GetSlot(SlotOf(row)));
     }
-    for (int slot : {kSlotCompany, kSlotAddress, kSlotCountry, kSlotDepartment, kSlotUser, kSlotTel, kSlotEmail, kSlotOs})
+    for (int slot : {kSlotCompany, kSlotAddress, kSlotCountry, kSlotDepartment, kSlotUser, kSlotTel,
+                     kSlotEmail, kSlotOs})
         profile.optionalMask |= 1u << slot;
     UpdateSaveButton();
     if (!profile.serialKnown) {

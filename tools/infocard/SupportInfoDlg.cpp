@@ -31,7 +31,8 @@ ON_EN_CHANGE(IDC_INFO_TEXT, OnInfoTextChanged)
 END_MESSAGE_MAP()
 
 CSupportInfoDlg::CSupportInfoDlg(CWnd* parent) : CDialog(IDD_SUPPORTINFO_DIALOG, parent) {
-    m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
+    m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME)
+                          : ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
 }
 
 BOOL CSupportInfoDlg::OnInitDialog() {
@@ -56,18 +57,20 @@ BOOL CSupportInfoDlg::OnInitDialog() {
         GetDlgItem(IDC_MAKE_REGISTRATION)->ShowWindow(SW_HIDE);
     SetDlgItemText(IDC_MAKE_SUPPORT, LanguageText("サポート連絡書のファイルを作成", "Output Support.txt"));
     SetDlgItemText(IDC_EDIT_USERINFO, LanguageText("ユーザ情報変更", "Edit User Information"));
-    SetDlgItemText(IDC_EXPLAIN_TOP,
-                   LanguageText("ユーザ登録をしていただいたお客様には、ツールの最新情報や技術サポートを"
-                                "電子メールでお届けします。右記の内容をご確認の上、電子メール "
-                                "(tool-registration@corvane.example) またはホームページ "
-                                "(https://www.corvane.example/tools/registration/) からご登録ください。",
-                                "\r\n\r\nThe text in the window can be output to a file to contact your Corvane "
-                                "Sales Engineer."));
-    SetDlgItemText(IDC_EXPLAIN_BOTTOM,
-                   LanguageText("右記の内容をユーザ登録の連絡用および技術サポートの連絡用としてテキストファイルに"
-                                "出力できます。上記のボタンをクリックしてください。\r\nこの内容を変更する場合は、"
-                                "以下のボタンをクリックしてください。",
-                                " "));
+    SetDlgItemText(
+        IDC_EXPLAIN_TOP,
+        LanguageText("ユーザ登録をしていただいたお客様には、ツールの最新情報や技術サポートを"
+                     "電子メールでお届けします。右記の内容をご確認の上、電子メール "
+                     "(tool-registration@corvane.example) またはホームページ "
+                     "(https://www.corvane.example/tools/registration/) からご登録ください。",
+                     "\r\n\r\nThe text in the window can be output to a file to contact your Corvane "
+                     "Sales Engineer."));
+    SetDlgItemText(
+        IDC_EXPLAIN_BOTTOM,
+        LanguageText("右記の内容をユーザ登録の連絡用および技術サポートの連絡用としてテキストファイルに"
+                     "出力できます。上記のボタンをクリックしてください。\r\nこの内容を変更する場合は、"
+                     "以下のボタンをクリックしてください。",
+                     " "));
     SetDlgItemText(IDOK, LanguageText("閉じる", "OK"));
 
     CUserProfile& profile = TheUserProfile();
@@ -104,17 +107,19 @@ void CSupportInfoDlg::OnPaint() {
     CUserProfile& profile = TheUserProfile();
     if ((profile.presentMask | profile.optionalMask) == kAllSlotsMask) return;
     if (profile.serialKnown && !profile.serialValid) {
-        MessageBox(LanguageText("ユーザ登録および技術サポートに必要となりますので、\nエミュレータ製品のシリアル番号を"
-                                "入力してください。",
-                                "For user registration and technical support,\nInput the Serial No. of this "
-                                "emulator debugger."),
+        MessageBox(LanguageText(
+                       "ユーザ登録および技術サポートに必要となりますので、\nエミュレータ製品のシリアル番号を"
+                       "入力してください。",
+                       "For user registration and technical support,\nInput the Serial No. of this "
+                       "emulator debugger."),
                    kPromptCaption, MB_ICONINFORMATION);
         CProfileDlg dialog(this);
         dialog.DoModal();
-    } else if (MessageBox(LanguageText("ユーザ情報のいくつかが未入力になっています。\n入力を行いますか？",
-                                       "Some of user information have not been input yet.\nCould you fill all of "
-                                       "them ?"),
-                          kPromptCaption, MB_ICONWARNING | MB_YESNO) == IDYES) {
+    } else if (MessageBox(
+                   LanguageText("ユーザ情報のいくつかが未入力になっています。\n入力を行いますか？",
+                                "Some of user information have not been input yet.\nCould you fill all of "
+                                "them ?"),
+                   kPromptCaption, MB_ICONWARNING | MB_YESNO) == IDYES) {
         CProfileDlg dialog(this);
         dialog.DoModal();
     }
@@ -125,8 +130,8 @@ HCURSOR CSupportInfoDlg::OnQueryDragIcon() {
 }
 
 void CSupportInfoDlg::SaveSheet(const char* proposedFile, const CString& title, bool registration) {
-    CFileDialog dialog(FALSE, "txt", proposedFile, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Text File (*.txt)|*.txt|",
-                       this);
+    CFileDialog dialog(FALSE, "txt", proposedFile, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       "Text File (*.txt)|*.txt|", this);
     dialog.m_ofn.lpstrTitle = title;
     if (dialog.DoModal() != IDOK) return;
     CString sheet = registration ? BuildRegistrationSheet() : BuildSupportSheet();
@@ -150,7 +155,8 @@ void CSupportInfoDlg::OnMakeRegistrationSheet() {
 
 void CSupportInfoDlg::OnMakeSupportSheet() {
     SaveSheet("support.txt",
-              LanguageText("名前を付けて保存 - 技術サポート連絡書", "Save as - TECHNICAL SUPPORT INFORMATION SHEET"),
+              LanguageText("名前を付けて保存 - 技術サポート連絡書",
+                           "Save as - TECHNICAL SUPPORT INFORMATION SHEET"),
               false);
 }
 

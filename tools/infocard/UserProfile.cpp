@@ -14,8 +14,8 @@ std::unique_ptr<CUserProfile>& Instance() {
 }
 
 // The installer-ini keys of slots 0 to 10.
-const char* const kIniKeys[] = {"Company name", "Address",  "Country", "Department", "User name",  "TEL",
-                                "FAX",          "Email",    "PC name", "OS name",    "Memory size"};
+const char* const kIniKeys[] = {"Company name", "Address", "Country", "Department", "User name",  "TEL",
+                                "FAX",          "Email",   "PC name", "OS name",    "Memory size"};
 // The registry values: read for slots 0 to 7, written for slots 0 to 10.
 const char* const kRegistryValues[] = {"Company", "Address", "Country", "Section", "User",   "TEL",
                                        "FAX",     "Email",   "Machine", "Os",      "Memsize"};
@@ -45,7 +45,8 @@ CString CUserProfile::GetSlot(int index) const {
 
 void CUserProfile::LoadFromIni() {
     presentMask = 0;
-    for (int i = 0; i <= kSlotMemory; ++i) SetSlot(i, ReadInstallerIni(kInstallerIni, kCommonSection, kIniKeys[i]));
+    for (int i = 0; i <= kSlotMemory; ++i)
+        SetSlot(i, ReadInstallerIni(kInstallerIni, kCommonSection, kIniKeys[i]));
     if (m_productKey.IsEmpty()) return;
     CString serial = ReadInstallerIni(kInstallerIni, ProductSection(), kSerialKey);
     if (serial.IsEmpty()) {
@@ -112,14 +113,16 @@ void WriteUserInfoValue(const char* name, const char* text) {
 
 void SaveProfileToIni() {
     CUserProfile& p = TheUserProfile();
-    for (int i = 0; i <= kSlotMemory; ++i) WriteInstallerIni(kInstallerIni, kCommonSection, kIniKeys[i], p.GetSlot(i));
+    for (int i = 0; i <= kSlotMemory; ++i)
+        WriteInstallerIni(kInstallerIni, kCommonSection, kIniKeys[i], p.GetSlot(i));
     if (p.serialKnown && !p.GetProductKey().IsEmpty() && !p.GetSlot(kSlotSerial).IsEmpty())
         WriteInstallerIni(kInstallerIni, p.ProductSection(), kSerialKey, p.GetSlot(kSlotSerial));
 }
 
 void SaveProfileToRegistry() {
     CUserProfile& p = TheUserProfile();
-    for (int i = 0; i <= kSlotMemory; ++i) WriteUserInfoValue(kRegistryValues[i], p.GetSlot(i));
+    for (int i = 0; i <= kSlotMemory; ++i)
+        WriteUserInfoValue(kRegistryValues[i], p.GetSlot(i));
 }
 
 void SaveProfileToInstallManagerIni() {
@@ -130,5 +133,6 @@ void SaveProfileToInstallManagerIni() {
                  {kSlotUser, "User name"},  {kSlotTel, "Tel"},         {kSlotFax, "Fax"},
                  {kSlotEmail, "Email"}};
     CUserProfile& p = TheUserProfile();
-    for (const auto& k : kKeys) WriteInstallerIni(kInstallManagerIni, "UserInfo", k.key, p.GetSlot(k.slot));
+    for (const auto& k : kKeys)
+        WriteInstallerIni(kInstallManagerIni, "UserInfo", k.key, p.GetSlot(k.slot));
 }

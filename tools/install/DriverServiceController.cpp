@@ -44,9 +44,9 @@ void PrintControllerUsage() {
 void CreateDriverService(SC_HANDLE manager, const char* name) {
     std::printf("%s creating service.\n", name);
     std::string path = std::string("%SystemRoot%\\system32\\drivers\\") + name + ".sys";
-    SC_HANDLE service = CreateServiceA(manager, name, name, SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER,
-                                       SERVICE_AUTO_START, SERVICE_ERROR_NORMAL, path.c_str(), nullptr, nullptr,
-                                       nullptr, nullptr, nullptr);
+    SC_HANDLE service =
+        CreateServiceA(manager, name, name, SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER, SERVICE_AUTO_START,
+                       SERVICE_ERROR_NORMAL, path.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
     if (!service) {
         std::printf("Unable to create %s service (0x%02x).\n", name, static_cast<unsigned>(GetLastError()));
         return;
@@ -56,7 +56,8 @@ void CreateDriverService(SC_HANDLE manager, const char* name) {
     if (service && StartServiceA(service, 0, nullptr)) {
         std::printf("%s service started successfully.\n", name);
     } else {
-        std::printf("Unable to start %s service for Driver (0x%02x).\n", name, static_cast<unsigned>(GetLastError()));
+        std::printf("Unable to start %s service for Driver (0x%02x).\n", name,
+                    static_cast<unsigned>(GetLastError()));
         std::printf("Deleting %s service for Driver\n", name);
         if (service) DeleteService(service);
     }

@@ -48,7 +48,8 @@ long FindVariable(const InstallerCallRecord* r, const std::string& stored) {
     if (!HasTable(r)) return -1;
     uint32_t count = r->count < r->maximum ? r->count : r->maximum;
     for (uint32_t i = 0; i < count; ++i)
-        if (lstrcmpA(SlotText(r->names + size_t(i) * r->nameWidth, r->nameWidth).c_str(), stored.c_str()) == 0)
+        if (lstrcmpA(SlotText(r->names + size_t(i) * r->nameWidth, r->nameWidth).c_str(), stored.c_str()) ==
+            0)
             return static_cast<long>(i);
     return -1;
 }
@@ -152,7 +153,8 @@ int32_t CleanZORToolbars(InstallerCallRecord*) {
     for (int i = 0;; ++i) {
         char section[64];
         std::snprintf(section, sizeof section, "ToolBarState-Bar%i", i);
-        if (GetPrivateProfileSectionA(section, buffer.data(), static_cast<DWORD>(buffer.size()), file) == 0) break;
+        if (GetPrivateProfileSectionA(section, buffer.data(), static_cast<DWORD>(buffer.size()), file) == 0)
+            break;
         WritePrivateProfileStringA(section, nullptr, nullptr, file);
     }
     WritePrivateProfileStringA("ToolBarState-ToolBarManager", nullptr, nullptr, file);
@@ -161,8 +163,9 @@ int32_t CleanZORToolbars(InstallerCallRecord*) {
 }
 
 int32_t GetDate(InstallerCallRecord* record) {
-    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                          "July",    "August",   "September", "October", "November", "December"};
+    static const char* const kMonths[] = {"January",   "February", "March",    "April",
+                                          "May",       "June",     "July",     "August",
+                                          "September", "October",  "November", "December"};
     SYSTEMTIME now{};
     GetSystemTime(&now);
     const char* month = now.wMonth >= 1 && now.wMonth <= 12 ? kMonths[now.wMonth - 1] : "";
@@ -181,7 +184,9 @@ int32_t GetWinVer(InstallerCallRecord* record) {
     }
     std::string text;
     switch (v.dwPlatformId) {
-    case VER_PLATFORM_WIN32s: text = "3.1"; break;
+    case VER_PLATFORM_WIN32s:
+        text = "3.1";
+        break;
     case VER_PLATFORM_WIN32_WINDOWS:
         if (v.dwMinorVersion == 0)
             text = (v.dwBuildNumber & 0xFFFF) > 1080 ? "95 OSR2" : "95";
@@ -206,7 +211,9 @@ int32_t GetWinVer(InstallerCallRecord* record) {
             text += v.szCSDVersion[n - 1];
         }
         break;
-    default: text = "??"; break;
+    default:
+        text = "??";
+        break;
     }
     SetInstallerVariable(record, "WINVER", text.c_str());
     return 1;
@@ -232,8 +239,9 @@ int32_t MergeINI(InstallerCallRecord* record) {
 
 int32_t SettingChanged(InstallerCallRecord*) {
     DWORD_PTR result = 0;
-    LRESULT sent = SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>("Environment"),
-                                       SMTO_ABORTIFHUNG, 5000, &result);
+    LRESULT sent =
+        SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>("Environment"),
+                            SMTO_ABORTIFHUNG, 5000, &result);
     return sent ? 1 : 0;
 }
 

@@ -7,15 +7,16 @@ namespace {
 // The texts are the source's UTF-8; the table hands them out in the active code page.
 const platform::ResControl kControls[] = {
     {"Static", "地域の選択", static_cast<UINT>(-1), SS_LEFT, 7, 7, 386, 12},
-    {"ListBox", "", IDC_REGION_LIST, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 24, 386, 130},
+    {"ListBox", "", IDC_REGION_LIST, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 24, 386,
+     130},
     {"Button", "<戻る(&B)", IDC_REGION_BACK, BS_PUSHBUTTON | WS_TABSTOP, 226, 163, 50, 14},
     {"Button", "次へ(&N) >", IDC_REGION_NEXT, BS_PUSHBUTTON | WS_TABSTOP, 280, 163, 50, 14},
     {"Button", "キャンセル", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 343, 163, 50, 14},
 };
 
 const platform::ResDialog kDialogs[] = {
-    {IDD_REGION_SELECT, "地域の選択", DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 400,
-     186, "MS Shell Dlg", 8, kControls},
+    {IDD_REGION_SELECT, "地域の選択", DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
+     400, 186, "MS Shell Dlg", 8, kControls},
 };
 
 const platform::ResVersionValue kVersion[] = {

@@ -66,9 +66,15 @@ bool CallExport(HMODULE module, const char* function, ExportForm form, VariableT
     FARPROC entry = GetProcAddress(module, function);
     if (!entry) return false;
     switch (form) {
-    case ExportForm::Record: result = reinterpret_cast<InstallerFunction>(entry)(table.Record()); break;
-    case ExportForm::NoArguments: result = reinterpret_cast<int32_t (*)()>(entry)(); break;
-    case ExportForm::Buffer: result = reinterpret_cast<int32_t (*)(char*)>(entry)(buffer); break;
+    case ExportForm::Record:
+        result = reinterpret_cast<InstallerFunction>(entry)(table.Record());
+        break;
+    case ExportForm::NoArguments:
+        result = reinterpret_cast<int32_t (*)()>(entry)();
+        break;
+    case ExportForm::Buffer:
+        result = reinterpret_cast<int32_t (*)(char*)>(entry)(buffer);
+        break;
     }
     return true;
 }

@@ -19,6 +19,7 @@
 #include "tools/infocard/SupportInfoApp.h"
 #include "tools/infocard/SupportInfoDlg.h"
 #include "tools/infocard/UserProfile.h"
+#include "tools/testing/ToolRun.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ class Infocard : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::ResetRegistry();
-        for (const char* f : {"C:\\WINDOWS\\Zor2Inst.ini", "C:\\WINDOWS\\ZorInstMan.ini", platform::kPlatformSettingFile})
+        for (const char* f :
+             {"C:\\WINDOWS\\Zor2Inst.ini", "C:\\WINDOWS\\ZorInstMan.ini", platform::kPlatformSettingFile})
             DeleteFileA(f);
         ResetUserProfile();
         ResetHostInfo();
@@ -113,8 +115,8 @@ TEST_F(Infocard, LanguageComesFromTheFlagOrTheSystemsCountry) {
         std::vector<std::string> args;
         bool japanese;
     } cases[] = {
-        {"Japan", {"/E"}, false}, {nullptr, {"/j"}, true}, {"Japan", {}, true},
-        {nullptr, {}, false},      {"Japan", {"-e"}, false}, {"Japan", {"/x"}, true},
+        {"Japan", {"/E"}, false}, {nullptr, {"/j"}, true},  {"Japan", {}, true},
+        {nullptr, {}, false},     {"Japan", {"-e"}, false}, {"Japan", {"/x"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -130,7 +132,8 @@ TEST_F(Infocard, LanguageComesFromTheFlagOrTheSystemsCountry) {
             d.Close();
         });
         Run(c.args);
-        EXPECT_EQ(caption, c.japanese ? "Corvane開発環境 ユーザサポート情報" : "Corvane Tools Support-information");
+        EXPECT_EQ(caption,
+                  c.japanese ? "Corvane開発環境 ユーザサポート情報" : "Corvane Tools Support-information");
         EXPECT_EQ(IsJapaneseDisplay(), c.japanese);
     }
 }
@@ -159,13 +162,31 @@ TEST_F(Infocard, BuildsTheInformationTextFromTheStoresAndThePc) {
     Fixture();
     ScriptedUiDriver ui;
     std::string info;
+    std::string aboutEntry;
     ui.OnDialog(IDD_SUPPORTINFO_DIALOG, [&](DialogActor& d) {
         info = d.Text(IDC_INFO_TEXT);
         EXPECT_FALSE(d.Visible(IDC_MAKE_REGISTRATION));
         EXPECT_EQ(d.Text(IDC_MAKE_SUPPORT), "Output Support.txt");
+        // The window menu's last entry opens the version box.
+        HMENU menu = GetSystemMenu(d.Window(), FALSE);
+        int last = GetMenuItemCount(menu) - 1;
+        EXPECT_EQ(GetMenuItemID(menu, last), static_cast<UINT>(IDM_ABOUTBOX));
+        char text[64] = "";
+        GetMenuStringA(menu, IDM_ABOUTBOX, text, sizeof text, MF_BYCOMMAND);
+        aboutEntry = text;
+        ::SendMessageA(d.Window(), WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
         d.Close();
     });
+    std::string aboutCaption;
+    ui.OnDialog(IDD_ABOUTBOX, [&](DialogActor& a) {
+        CString caption;
+        CWnd::FromHandle(a.Window())->GetWindowText(caption);
+        aboutCaption = caption.GetString();
+        a.Enter();
+    });
     Run({"/E", "OTHER", "TX1"});
+    EXPECT_EQ(aboutEntry, "Version of Infocard(&A)...");
+    EXPECT_EQ(aboutCaption, "Version of Infocard");
     EXPECT_EQ(info, kEnglishInfo);
     EXPECT_EQ(TheUserProfile().GetProductKey(), "TX1"); // the last product key wins
     EXPECT_TRUE(ui.Boxes().empty());                    // everything filled or optional: no question
@@ -186,7 +207,11 @@ TEST_F(Infocard, ProfileDialogSavesToAllThreeStores) {
         EXPECT_EQ(p.Text(1033), "Lab");     // row 5 the position
         EXPECT_EQ(p.Text(1050), "SN-77");
         EXPECT_FALSE(p.Visible(1048));
-        p.Type(1025, "NewCo").Type(1037, "555").Type(1035, "new@b.example").Type(1033, "").Type(1050, "SN-78");
+        p.Type(1025, "NewCo")
+            .Type(1037, "555")
+            .Type(1035, "new@b.example")
+            .Type(1033, "")
+            .Type(1050, "SN-78");
         p.Click(IDOK);
     });
     Run({"/E", "TX1"});
@@ -233,10 +258,13 @@ TEST_F(Infocard, UnknownSerialIsAskedForAtTheFirstPaintOnly) {
     Run({"/E", "TX1"});
     EXPECT_TRUE(saveWasDisabled);
     ASSERT_EQ(ui.Boxes().size(), 1u);
-    EXPECT_EQ(ui.Boxes()[0].text, "For user registration and technical support,\nInput the Serial No. of this emulator debugger.");
+    EXPECT_EQ(
+        ui.Boxes()[0].text,
+        "For user registration and technical support,\nInput the Serial No. of this emulator debugger.");
     EXPECT_EQ(ui.Boxes()[0].caption, "Corvane Support-information");
     EXPECT_EQ(ui.Boxes()[0].icon, static_cast<UINT>(MB_ICONINFORMATION));
-    EXPECT_NE(info.find("Product Information\r\nHardWare\r\n Serial No.:\t\r\n\r\nHost Information"), std::string::npos)
+    EXPECT_NE(info.find("Product Information\r\nHardWare\r\n Serial No.:\t\r\n\r\nHost Information"),
+              std::string::npos)
         << info;
     EXPECT_EQ(ui.PendingScripts(), 0u);
     EXPECT_TRUE(ui.Errors().empty()) << testing::PrintToString(ui.Errors());
@@ -286,13 +314,14 @@ TEST_F(Infocard, SavesTheSheetsInEitherLanguage) {
     EXPECT_EQ(ui.FileDialogs()[0].title, "Save as - TECHNICAL SUPPORT INFORMATION SHEET");
     EXPECT_EQ(ui.FileDialogs()[0].fileName, "support.txt");
     EXPECT_EQ(ui.FileDialogs()[0].filter, "Text File (*.txt)|*.txt|");
-    EXPECT_EQ(platform::testing::ReadFile(folder + "/support.txt"),
-              std::string("(( Information from CORVANE ))\r\n  When you inquire about the tool product, please "
-                          "contact a person\r\n  in charge of this product by using this form.\r\n") +
-                  std::string(47, '-') +
-                  "\r\n\r\nTECHNICAL SUPPORT INFORMATION SHEET\r\n\r\n    Date: \r\n\r\nTo:\r\n Your Corvane Sales "
-                  "Engineer:\t_______________\r\n\r\n" +
-                  kEnglishInfo + "\r\nComments:\r\n\r\n\r\n");
+    EXPECT_EQ(
+        platform::testing::ReadFile(folder + "/support.txt"),
+        std::string("(( Information from CORVANE ))\r\n  When you inquire about the tool product, please "
+                    "contact a person\r\n  in charge of this product by using this form.\r\n") +
+            std::string(47, '-') +
+            "\r\n\r\nTECHNICAL SUPPORT INFORMATION SHEET\r\n\r\n    Date: \r\n\r\nTo:\r\n Your Corvane Sales "
+            "Engineer:\t_______________\r\n\r\n" +
+            kEnglishInfo + "\r\nComments:\r\n\r\n\r\n");
 
     // Japanese under code page 932: the sheet is written in that code page; Cancel writes nothing.
     ResetUserProfile();
@@ -307,14 +336,46 @@ TEST_F(Infocard, SavesTheSheetsInEitherLanguage) {
         d.Click(IDC_MAKE_REGISTRATION).Click(IDC_MAKE_REGISTRATION).Close();
     });
     Run({"/J", "TX1"});
-    EXPECT_EQ(button, "\x83\x86\x81\x5B\x83\x55\x93\x6F\x98\x5E\x97\x70\x8E\x86\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B"
-                      "\x82\xF0\x8D\xEC\x90\xAC"); // ユーザ登録用紙のファイルを作成
+    EXPECT_EQ(
+        button,
+        "\x83\x86\x81\x5B\x83\x55\x93\x6F\x98\x5E\x97\x70\x8E\x86\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B"
+        "\x82\xF0\x8D\xEC\x90\xAC"); // ユーザ登録用紙のファイルを作成
     std::string sheet = platform::testing::ReadFile(folder + "/registration.txt");
-    std::string head = "\x83\x86\x81\x5B\x83\x55\x93\x6F\x98\x5E\x97\x70\x8E\x86\r\n\r\n             \x94\x4E   \x8C\x8E   \x93\xFA\r\n";
+    std::string head = "\x83\x86\x81\x5B\x83\x55\x93\x6F\x98\x5E\x97\x70\x8E\x86\r\n\r\n             "
+                       "\x94\x4E   \x8C\x8E   \x93\xFA\r\n";
     EXPECT_EQ(sheet.substr(0, head.size()), head); // ユーザ登録用紙, the date line
-    EXPECT_NE(sheet.find("\x81\xA1\x82\xA8\x8B\x71\x97\x6C\x82\xCC\x98\x41\x97\x8D\x90\xE6\r\n"), std::string::npos); // ■お客様の連絡先
+    EXPECT_NE(sheet.find("\x81\xA1\x82\xA8\x8B\x71\x97\x6C\x82\xCC\x98\x41\x97\x8D\x90\xE6\r\n"),
+              std::string::npos);                     // ■お客様の連絡先
     EXPECT_EQ(sheet.find("\xE3"), std::string::npos); // no UTF-8 left
     EXPECT_EQ(ui.FileDialogs().size(), 3u);
+
+    // A file that cannot be created: the framework's message, and the dialog stays open.
+    ResetFirstPaint();
+    ui.AnswerFile("Z:\\nonexistent-folder\\x.txt");
+    bool openAfter = false;
+    ui.OnDialog(IDD_SUPPORTINFO_DIALOG, [&](DialogActor& d) {
+        d.Click(IDC_MAKE_SUPPORT);
+        openAfter = d.IsOpen() && d.Visible(IDC_INFO_TEXT);
+        d.Close();
+    });
+    size_t boxes = ui.Boxes().size();
+    Run({"/J", "TX1"});
+    EXPECT_TRUE(openAfter);
+    ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+    EXPECT_EQ(ui.Boxes().back().icon, static_cast<UINT>(MB_ICONEXCLAMATION));
+}
+
+TEST_F(Infocard, TheProgramRunsFromAConsole) {
+    Fixture();
+    WritePrivateProfileStringA(kCommonSection, "TEL", nullptr, kInstallerIni); // one field missing
+    // In a batch run every box and dialog takes its default: the question opens the profile
+    // dialog, whose Save writes the three stores, and the main dialog closes.
+    std::string out = tooltest::RunTool("Infocard", "/E TX1", "ZOR_BATCH=1");
+    EXPECT_NE(out.find("[dialog] Enter Your Profile"), std::string::npos) << out;
+    EXPECT_NE(out.find("[dialog] Corvane Tools Support-information"), std::string::npos) << out;
+    EXPECT_EQ(Ini("ZorInstMan.ini", "UserInfo", "Company"), "Acme");
+    EXPECT_EQ(Ini("Zor2Inst.ini", "UserInformation_Common", "Country"), "Nowhere");
+    EXPECT_EQ(ReadHklm(kUserInfoKey, "Memsize"), "512M Bytes");
 }
 
 TEST(HostInfo, DescribesThePcFromTheRegistryAndTheSystemFacts) {
@@ -328,35 +389,58 @@ TEST(HostInfo, DescribesThePcFromTheRegistryAndTheSystemFacts) {
         const char* osVersion;
         const char* memoryText;
     } cases[] = {
-        {"xp", 2,
+        {"xp",
+         2,
          {{std::string(kNtKey) + "|ProductName", "Microsoft Windows XP"},
           {std::string(kNtKey) + "|CurrentVersion", "5.1"},
           {std::string(kNtKey) + "|CurrentBuildNumber", "2600"},
           {std::string(kNtKey) + "|CSDVersion", "Service Pack 2"},
           {std::string(kCpuKey) + "|ProcessorNameString", "Intel(R) Pentium(R) 4 CPU 2.40GHz"}},
-         "1073741824", "Pentium 4 CPU 2.40GHz", "Windows XP", "5.10.2600 (SP2)", "1G Bytes"},
-        {"no windows in the name", 2,
+         "1073741824",
+         "Pentium 4 CPU 2.40GHz",
+         "Windows XP",
+         "5.10.2600 (SP2)",
+         "1G Bytes"},
+        {"no windows in the name",
+         2,
          {{std::string(kNtKey) + "|ProductName", "Other OS"}},
-         "1072693248", "Pentium (MMX/Pro/II/iii/4/M/D/Celeron)", "", "", "1023M Bytes"},
-        {"98 with a letter", 1,
+         "1072693248",
+         "Pentium (MMX/Pro/II/iii/4/M/D/Celeron)",
+         "",
+         "",
+         "1023M Bytes"},
+        {"98 with a letter",
+         1,
          {{"SOFTWARE\\Microsoft\\Windows\\CurrentVersion|Version", "Windows 98"},
           {"SOFTWARE\\Microsoft\\Windows\\CurrentVersion|VersionNumber", "4.10.2222"},
           {"SOFTWARE\\Microsoft\\Windows\\CurrentVersion|SubVersionNumber", " A"},
           {"Enum\\Root\\*PNP0C01\\0000|CPU", "Pentium Pro"},
-          {"hardware\\DESCRIPTION\\System\\CentralProcessor\\0|MMXIdentifier", "Intel(TM) MMX(TM) Technology"}},
-         "65536", "Pentium II(or Pro/Celeron)", "Windows 98", "4.10.2222 A", "64K Bytes"},
-        {"98 with a blank", 1,
+          {"hardware\\DESCRIPTION\\System\\CentralProcessor\\0|MMXIdentifier",
+           "Intel(TM) MMX(TM) Technology"}},
+         "65536",
+         "Pentium II(or Pro/Celeron)",
+         "Windows 98",
+         "4.10.2222 A",
+         "64K Bytes"},
+        {"98 with a blank",
+         1,
          {{"SOFTWARE\\Microsoft\\Windows\\CurrentVersion|VersionNumber", "4.10.1998"},
           {"SOFTWARE\\Microsoft\\Windows\\CurrentVersion|SubVersionNumber", " "},
           {"Enum\\Root\\*PNP0C01\\0000|CPU", "Pentium"},
-          {"hardware\\DESCRIPTION\\System\\CentralProcessor\\0|MMXIdentifier", "Intel(TM) MMX(TM) Technology"}},
-         "1024", "MMX  Pentium", "", "4.10.1998", "1K Bytes"},
+          {"hardware\\DESCRIPTION\\System\\CentralProcessor\\0|MMXIdentifier",
+           "Intel(TM) MMX(TM) Technology"}},
+         "1024",
+         "MMX  Pentium",
+         "",
+         "4.10.1998",
+         "1K Bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         platform::ResetRegistry();
         ResetHostInfo();
-        WritePrivateProfileStringA("Version", "Platform", std::to_string(c.platformId).c_str(), platform::kPlatformSettingFile);
+        WritePrivateProfileStringA("Version", "Platform", std::to_string(c.platformId).c_str(),
+                                   platform::kPlatformSettingFile);
         WritePrivateProfileStringA("System", "TotalPhys", c.memory, platform::kPlatformSettingFile);
         for (const auto& [where, text] : c.values) {
             size_t bar = where.find('|');

@@ -12,12 +12,16 @@ const platform::ResVersionValue kVersion[] = {
     {"InternalName", "Deployix"},
     {"OriginalFilename", "Deployix.dll"},
     {"ProductVersion", "1.0.0.3"},
-    {"_CheckFileVer", "CheckFileVer(\"file?cond:a,b,c,d\"): 1 when the file's version compares as cond (EQ NE LT LE GT GE) with a.b.c.d"},
-    {"_CheckWin2000", "CheckWin2000(): sets WIN2000 to 1 and answers 1 on an NT-family system of version 5, else 0"},
+    {"_CheckFileVer", "CheckFileVer(\"file?cond:a,b,c,d\"): 1 when the file's version compares as cond (EQ "
+                      "NE LT LE GT GE) with a.b.c.d"},
+    {"_CheckWin2000",
+     "CheckWin2000(): sets WIN2000 to 1 and answers 1 on an NT-family system of version 5, else 0"},
     {"_CleanZORToolbars", "CleanZORToolbars(): removes the saved toolbar layout from zor.ini"},
     {"_GetDate", "GetDate(\"W\" for the URL form): sets GD_DATE to today's date (UTC), e.g. 05 March 2001"},
-    {"_GetWinVer", "GetWinVer(): sets WINVER to the Windows version (95, 98, ME, NT4, 2000, XP, ... with SPn)"},
-    {"_MergeINI", "MergeINI(): merges MI_SRC into MI_DEST; MI_MODE R replaces existing keys, I inserts missing ones"},
+    {"_GetWinVer",
+     "GetWinVer(): sets WINVER to the Windows version (95, 98, ME, NT4, 2000, XP, ... with SPn)"},
+    {"_MergeINI",
+     "MergeINI(): merges MI_SRC into MI_DEST; MI_MODE R replaces existing keys, I inserts missing ones"},
     {"_SettingChanged", "SettingChanged(): tells every window that the environment changed"},
 };
 

@@ -13,7 +13,7 @@
 #include "platform/win/SystemFacts.h"
 #include "platform/win/Time.h"
 #include "platform/win/Version.h"
-#include "tools/install/tests/ToolRun.h"
+#include "tools/testing/ToolRun.h"
 #include "tools/setuphost/SetupHost.h"
 
 namespace {
@@ -39,7 +39,8 @@ protected:
     int32_t Call(const char* function, VariableTable& table, const std::string& parameter = "") {
         table.SetParameter(parameter);
         int32_t result = -1;
-        EXPECT_TRUE(setuphost::CallExport(module_, function, ExportForm::Record, table, nullptr, result)) << function;
+        EXPECT_TRUE(setuphost::CallExport(module_, function, ExportForm::Record, table, nullptr, result))
+            << function;
         return result;
     }
     std::string Variable(const VariableTable& table, const std::string& name) {
@@ -105,8 +106,8 @@ TEST_F(Deployix, VersionResourceDocumentsEachFunction) {
     EXPECT_EQ(handle, 0u);
     std::vector<char> block(size);
     ASSERT_TRUE(GetFileVersionInfoA(self.c_str(), 0, size, block.data()));
-    for (const char* function : {"_CheckFileVer", "_CheckWin2000", "_CleanZORToolbars", "_GetDate", "_GetWinVer",
-                                 "_MergeINI", "_SettingChanged"}) {
+    for (const char* function : {"_CheckFileVer", "_CheckWin2000", "_CleanZORToolbars", "_GetDate",
+                                 "_GetWinVer", "_MergeINI", "_SettingChanged"}) {
         LPVOID text = nullptr;
         UINT length = 0;
         std::string path = std::string("\\StringFileInfo\\040904B0\\") + function;
@@ -119,7 +120,8 @@ TEST_F(Deployix, VersionResourceDocumentsEachFunction) {
     EXPECT_EQ(fixed->dwSignature, VS_FFI_SIGNATURE);
     EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
     EXPECT_EQ(fixed->dwFileVersionLS, 0x00000003u);
-    EXPECT_FALSE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904B0\\NoSuchValue", reinterpret_cast<LPVOID*>(&fixed), &length));
+    EXPECT_FALSE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904B0\\NoSuchValue",
+                                reinterpret_cast<LPVOID*>(&fixed), &length));
 }
 
 TEST_F(Deployix, WindowsVersionTexts) {
@@ -158,8 +160,9 @@ TEST_F(Deployix, WindowsVersionTexts) {
 TEST_F(Deployix, DateTextsInBothForms) {
     SYSTEMTIME now{};
     GetSystemTime(&now);
-    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
-                                         "July",    "August",   "September", "October", "November", "December"};
+    static const char* const months[] = {"January",   "February", "March",    "April",
+                                         "May",       "June",     "July",     "August",
+                                         "September", "October",  "November", "December"};
     char plain[64], url[64];
     std::snprintf(plain, sizeof plain, "%02d %s %d", now.wDay, months[now.wMonth - 1], now.wYear);
     std::snprintf(url, sizeof url, "%02d+%s+%d", now.wDay, months[now.wMonth - 1], now.wYear);
@@ -259,7 +262,8 @@ TEST_F(Deployix, CleansTheSavedToolbarsAndBroadcastsTheChange) {
     char names[512];
     DWORD n = GetPrivateProfileSectionNamesA(names, sizeof names, "zor.ini");
     std::string left;
-    for (const char* p = names; p < names + n && *p; p += std::strlen(p) + 1) left += std::string(p) + ";";
+    for (const char* p = names; p < names + n && *p; p += std::strlen(p) + 1)
+        left += std::string(p) + ";";
     EXPECT_EQ(left, "ToolBarState-Bar3;Other;"); // the walk stops at the first missing bar
 
     EXPECT_EQ(Call("SettingChanged", table), 1);
@@ -276,7 +280,8 @@ TEST(SetupHostProgram, CallsAFunctionFromTheConsole) {
     std::string out = tooltest::RunTool("setuphost", "Deployix.dll GetWinVer --set MI_MODE=R --batch");
     EXPECT_EQ(out, "GetWinVer returned 1\n%MI_MODE%=R\n%WINVER%=XP\n");
     out = tooltest::RunTool("setuphost", "Deployix.dll SettingChanged --batch");
-    EXPECT_NE(out.find("broadcast: message 0x001A, wParam 0, \"Environment\", time-out 5000 ms"), std::string::npos)
+    EXPECT_NE(out.find("broadcast: message 0x001A, wParam 0, \"Environment\", time-out 5000 ms"),
+              std::string::npos)
         << out;
 }
 

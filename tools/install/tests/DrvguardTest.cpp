@@ -6,7 +6,7 @@
 #include "platform/win/PathMap.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Service.h"
-#include "tools/install/tests/ToolRun.h"
+#include "tools/testing/ToolRun.h"
 
 namespace {
 
@@ -32,30 +32,33 @@ DWORD StateOf(const std::string& name) {
 
 // A driver file in the system's drivers folder, so that a start can succeed.
 void InstallDriverFile(const std::string& name) {
-    platform::testing::WriteFile(platform::ToUnixPath("C:\\WINDOWS") + "/system32/drivers/" + name + ".sys", "driver");
+    std::string path = "C:\\WINDOWS\\system32\\drivers\\" + name + ".sys";
+    platform::testing::WriteFile(platform::ToUnixPath(path.c_str()), "driver");
 }
 
 TEST(Drvguard, VersionAndHelpPrintTheirTexts) {
-    EXPECT_EQ(RunTool("Drvguard", "version"),
-              " Emulator Service Controoller\n Copyright (C) 2000 Corvane Corporation.\n All rights reserved.\n"
-              " 28-Jul-2000 V1.00\n");
-    EXPECT_EQ(RunTool("Drvguard", "HELP"),
-              " drvguard option driver_name[ driver_name ... ]\n  <option>      :\n"
-              "                 create : Device service start\n                 delete : Device service stop\n"
-              "  <driver_name> :\n                 Driver name (Max 10)\n");
+    EXPECT_EQ(
+        RunTool("Drvguard", "version"),
+        " Emulator Service Controoller\n Copyright (C) 2000 Corvane Corporation.\n All rights reserved.\n"
+        " 28-Jul-2000 V1.00\n");
+    EXPECT_EQ(
+        RunTool("Drvguard", "HELP"),
+        " drvguard option driver_name[ driver_name ... ]\n  <option>      :\n"
+        "                 create : Device service start\n                 delete : Device service stop\n"
+        "  <driver_name> :\n                 Driver name (Max 10)\n");
 }
 
 TEST(Drvguard, RefusesWhatItCannotDoAndChangesNothing) {
     const char* cases[] = {
-        "",                                       // no argument
-        "create",                                 // an option without names
-        "start Qdrv",                             // another option word
+        "",                                          // no argument
+        "create",                                    // an option without names
+        "start Qdrv",                                // another option word
         "create d1 d2 d3 d4 d5 d6 d7 d8 d9 d10 d11", // eleven names
-        "create ..\\\\..\\\\evil",                // a path out of the drivers folder
+        "create ..\\\\..\\\\evil",                   // a path out of the drivers folder
         "create sub/drv",
         "create c:drv",
-        "create ''",                              // an empty name
-        "create Abcdefghijklmnop",                // 16 characters
+        "create ''",               // an empty name
+        "create Abcdefghijklmnop", // 16 characters
         "version extra",
     };
     for (const char* args : cases) {
@@ -68,10 +71,12 @@ TEST(Drvguard, RefusesWhatItCannotDoAndChangesNothing) {
 
 TEST(Drvguard, CreateStartsTheDriverAndRefusesAnExistingService) {
     InstallDriverFile("Qdrv");
-    EXPECT_EQ(RunTool("Drvguard", "Create Qdrv"), "Qdrv creating service.\nQdrv service started successfully.\n");
+    EXPECT_EQ(RunTool("Drvguard", "Create Qdrv"),
+              "Qdrv creating service.\nQdrv service started successfully.\n");
     ASSERT_TRUE(ServiceExists("Qdrv"));
     EXPECT_EQ(StateOf("Qdrv"), static_cast<DWORD>(SERVICE_RUNNING));
-    EXPECT_EQ(RunTool("Drvguard", "create Qdrv"), "Qdrv creating service.\nUnable to create Qdrv service (0x431).\n");
+    EXPECT_EQ(RunTool("Drvguard", "create Qdrv"),
+              "Qdrv creating service.\nUnable to create Qdrv service (0x431).\n");
 
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(RunTool("Drvguard", "delete Qdrv"), "Qdrv deleting existing service.\nQdrv service deleted.\n");
@@ -89,16 +94,16 @@ TEST(Drvguard, AStartThatFailsRemovesTheServiceAgain) {
 TEST(Drvguard, DeleteReportsWhatFailedAndGoesOnWithTheNextName) {
     InstallDriverFile("Stopped");
     SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    SC_HANDLE stopped = CreateServiceA(manager, "Stopped", "Stopped", SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER,
-                                       SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
-                                       "%SystemRoot%\\system32\\drivers\\Stopped.sys", nullptr, nullptr, nullptr,
-                                       nullptr, nullptr);
+    SC_HANDLE stopped = CreateServiceA(manager, "Stopped", "Stopped", SERVICE_ALL_ACCESS,
+                                       SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
+                                       "%SystemRoot%\\system32\\drivers\\Stopped.sys", nullptr, nullptr,
+                                       nullptr, nullptr, nullptr);
     ASSERT_NE(stopped, nullptr);
     CloseServiceHandle(stopped);
     // Already marked for deletion (this process still holds it): the deletion itself fails.
     SC_HANDLE marked = CreateServiceA(manager, "Marked", "Marked", SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER,
-                                      SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, "x.sys", nullptr, nullptr, nullptr,
-                                      nullptr, nullptr);
+                                      SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, "x.sys", nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
     ASSERT_TRUE(DeleteService(marked));
 
     EXPECT_EQ(RunTool("Drvguard", "delete Missing Marked Stopped"),

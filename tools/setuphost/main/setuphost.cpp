@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
         } else {
             std::printf("%s returned %d\n", function, static_cast<int>(result));
             if (form == setuphost::ExportForm::Buffer) std::printf("buffer: \"%s\"\n", buffer);
-            for (const auto& [name, value] : table.Variables()) std::printf("%s=%s\n", name.c_str(), value.c_str());
+            for (const auto& [name, value] : table.Variables())
+                std::printf("%s=%s\n", name.c_str(), value.c_str());
             for (const auto& b : platform::BroadcastRecords())
                 std::printf("broadcast: message 0x%04X, wParam %lu, \"%s\", time-out %u ms\n", b.message,
                             static_cast<unsigned long>(b.wParam), b.text.c_str(), b.timeout);

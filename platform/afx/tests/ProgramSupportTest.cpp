@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "platform/afx/Broadcast.h"
+#include "platform/afx/CommandLine.h"
+#include "platform/afx/ResourceText.h"
+#include "platform/afx/SystemMenu.h"
+#include "platform/win/CodePage.h"
+#include "platform/afx/tests/UiTestSupport.h"
+
+namespace {
+
+class RecordingLine : public CCommandLineInfo {
+public:
+    void ParseParam(const char* param, BOOL flag, BOOL last) override {
+        seen.push_back(std::string(flag ? "flag:" : "param:") + param + (last ? " (last)" : ""));
+        CCommandLineInfo::ParseParam(param, flag, last);
+    }
+    std::vector<std::string> seen;
+};
+
+TEST(CommandLine, SplitsFlagsAndParameters) {
+    platform::SetProgramArguments({"/J", "KEY", "-x", "OTHER"});
+    RecordingLine line;
+    CWinApp app;
+    app.ParseCommandLine(line);
+    EXPECT_EQ(line.seen, (std::vector<std::string>{"flag:J", "param:KEY", "flag:x", "param:OTHER (last)"}));
+    EXPECT_EQ(line.m_strFileName, "KEY"); // the class library's default keeps the first
+    platform::SetProgramArguments({});
+}
+
+TEST(Broadcast, IsRecordedAndAWindowOfThisProcessGetsItsMessage) {
+    platform::ClearBroadcastRecords();
+    DWORD_PTR result = 7;
+    EXPECT_TRUE(SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
+                                    reinterpret_cast<LPARAM>("Environment"), SMTO_ABORTIFHUNG, 5000,
+                                    &result));
+    EXPECT_EQ(result, 0u);
+    auto records = platform::BroadcastRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].text, "Environment");
+    EXPECT_EQ(records[0].timeout, 5000u);
+
+    CWnd edit;
+    ASSERT_TRUE(edit.Create("Edit", "abc", WS_CHILD, CRect(0, 0, 10, 10), nullptr, 1));
+    EXPECT_TRUE(SendMessageTimeoutA(edit.m_hWnd, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 100, &result));
+    EXPECT_EQ(result, 3u);
+    edit.DestroyWindow();
+    EXPECT_FALSE(SendMessageTimeoutA(edit.m_hWnd, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 100, &result));
+    EXPECT_EQ(platform::BroadcastRecords().size(), 1u);
+    platform::ClearBroadcastRecords();
+}
+
+TEST(ResourceText, TextsFollowTheActiveCodePage) {
+    static const platform::ResString strings[] = {{5, "キャンセル"}};
+    static const platform::ResControl controls[] = {{"Button", "次へ", 4, 0, 0, 0, 10, 10}};
+    static const platform::ResDialog dialogs[] = {{9, "地域", 0, 0, 0, 10, 10, nullptr, 0, controls}};
+    static const platform::ResourceTable table = [] {
+        platform::ResourceTable t;
+        t.strings = strings;
+        t.dialogs = dialogs;
+        return t;
+    }();
+    EXPECT_EQ(platform::TableInActiveCodePage(table), &table);
+    EXPECT_EQ(platform::AnsiFromUtf8("地域"), "地域");
+    ASSERT_TRUE(platform::SetCodePage(932));
+    const platform::ResourceTable* converted = platform::TableInActiveCodePage(table);
+    EXPECT_EQ(platform::TableInActiveCodePage(table), converted); // made once
+    EXPECT_STREQ(converted->strings[0].text, "\x83\x4C\x83\x83\x83\x93\x83\x5A\x83\x8B");
+    EXPECT_STREQ(converted->dialogs[0].caption, "\x92\x6E\x88\xE6");
+    EXPECT_STREQ(converted->dialogs[0].controls[0].text, "\x8E\x9F\x82\xD6");
+    EXPECT_EQ(converted->dialogs[0].controls[0].id, 4u);
+    EXPECT_EQ(platform::AnsiFromUtf8("地域"), "\x92\x6E\x88\xE6");
+    EXPECT_EQ(platform::AnsiFromUtf8("plain"), "plain");
+    platform::SetCodePage(CP_UTF8);
+}
+
+class PaintedDialog : public CDialog {
+public:
+    PaintedDialog() : CDialog(uitest::kFormDialog) {}
+    int paints = 0;
+    bool paintedBeforeDriver = false;
+
+protected:
+    afx_msg void OnPaint() {
+        ++paints;
+        CDialog::OnPaint();
+    }
+    afx_msg HCURSOR OnQueryDragIcon() { return nullptr; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(PaintedDialog, CDialog)
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
+END_MESSAGE_MAP()
+
+class WindowMenu : public uitest::UiTest {};
+
+TEST_F(WindowMenu, AShownDialogIsPaintedAndItsMenuKeepsWhatIsAdded) {
+    PaintedDialog dialog;
+    int paintsSeen = -1;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        paintsSeen = dialog.paints;
+        HMENU menu = GetSystemMenu(d.Window(), FALSE);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(GetSystemMenu(d.Window(), FALSE), menu);
+        int standard = GetMenuItemCount(menu);
+        AppendMenuA(menu, MF_STRING, 0x10, "About");
+        EXPECT_EQ(GetMenuItemCount(menu), standard + 1);
+        EXPECT_EQ(GetMenuItemID(menu, standard), 0x10u);
+        EXPECT_EQ(GetSystemMenu(d.Window(), TRUE), nullptr);
+        EXPECT_EQ(GetMenuItemCount(GetSystemMenu(d.Window(), FALSE)), standard);
+        d.Close();
+    });
+    dialog.DoModal();
+    EXPECT_EQ(paintsSeen, 1);
+    EXPECT_EQ(GetSystemMenu(dialog.m_hWnd, FALSE), nullptr);
+}
+
+} // namespace
