@@ -167,15 +167,16 @@ int CTargetSessionModel::GetTargetSelectionAt(int i) const {
     return i >= 0 && i < m_targetSelections.GetSize() ? static_cast<int>(m_targetSelections[i]) : -1;
 }
 
+CString CTargetSessionModel::TypeText() const {
+    if (m_cpuType.Find("Other") >= 0) return "Other";
+    if (m_projectKind == ProjectDemonstration) return "Demonstration";
+    if (m_projectKind == ProjectEnhancedApplication && m_cpuType.IsEmpty()) return "-";
+    return m_cpuType;
+}
+
 void CTargetSessionModel::ComposeCpuTexts(CString& series, CString& type) const {
     series = m_cpuSeries;
-    type = m_cpuType;
-    if (type.Find("Other") >= 0)
-        type = "Other";
-    else if (m_projectKind == ProjectDemonstration)
-        type = "Demonstration";
-    else if (m_projectKind == ProjectEnhancedApplication && type.IsEmpty())
-        type = "-";
+    type = TypeText();
     if (series == "Kalyx-DSP") series = "Kalyx2-DSP";
     if (series.Find("Kalyx") >= 0) return;
 
@@ -311,10 +312,8 @@ CString CTargetSessionModel::BuildEmulatorOptions(const CString& optionLines) co
             if (replacement.IsEmpty()) dropped = true;
             item.Replace(name, replacement);
         };
-        CString series, type;
-        ComposeCpuTexts(series, type);
-        place("<CPU Series>", series);
-        place("<CPU Type>", type);
+        place("<CPU Series>", m_cpuSeries);
+        place("<CPU Type>", TypeText());
         place("<ROM Size>", settings ? settings->GetSectionSuffix() : CString());
         CString emulator;
         int debuggerKind = settings ? settings->m_startup.m_debuggerKind : 0;

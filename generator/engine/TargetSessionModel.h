@@ -80,7 +80,9 @@ public:
     int m_externalDebugger = 0;
 
 private:
-    // The series and type texts that stand for "<CPU Series>" and "<CPU Type>".
+    // The CPU type as the option items show it ("Other", "Demonstration", "-").
+    CString TypeText() const;
+    // The series and type texts that stand for "<CPU Series>" and "<CPU Type>" of a simulator.
     void ComposeCpuTexts(CString& series, CString& type) const;
     CString ExpandSimulatorValue(int i, int n, const CString& key, const CStringArray& fields,
                                  const CString& templateFolder, bool& skip) const;
