@@ -30,7 +30,7 @@ std::string Read(const std::string& path) {
 TEST(GeneratedFiles, InstalledTemplatesCarryAWholeBanner) {
     namespace fs = std::filesystem;
     int templates = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(platform::testing::BinDir() + "/generator/Taldrek")) {
+    for (const auto& entry : fs::recursive_directory_iterator(platform::testing::BinDir() + "/generator")) {
         if (entry.path().parent_path().filename() != "Template") continue;
         SCOPED_TRACE(entry.path().string());
         ++templates;
@@ -40,6 +40,7 @@ TEST(GeneratedFiles, InstalledTemplatesCarryAWholeBanner) {
             EXPECT_EQ(text.substr(static_cast<size_t>(line) * 75 + 73, 2), "\r\n") << line;
         std::string ext = entry.path().extension().string();
         bool cBox = ext == ".c" || ext == ".h" || ext == ".cpp";
+        EXPECT_NE(text.substr(0, 750).find("(Ver.4.13)"), std::string::npos);
         EXPECT_EQ(text.substr(0, 750)[0], cBox ? '/' : ';');
     }
     EXPECT_GT(templates, 0);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "generator/engine/ExportCall.h"
 #include "generator/engine/GeneratorContext.h"
@@ -204,6 +205,47 @@ TEST_F(GenerateProject, FailedRunsLeaveNoContext) {
     sheets.runWizard = [](CGeneratorContext&, const WizardStart&, CString&, bool&) { return -1; };
     EXPECT_EQ(Run(), -1);
     EXPECT_EQ(GetGeneratorContext(), nullptr);
+}
+
+// A toolchain of the Tessel group: its phases and default options come from the installed toolchain
+// profile and CPU definition, as the CPU page selects them.
+TEST_F(GenerateProject, GroupFamilyAnswersFromTheInstalledProfile) {
+    static ToolchainRecord tessel{0, "", "Corvane Tessel Standard Toolchain", "1.0.0", "Z:\\tc", "", 0};
+    static ToolchainRecord* toolchains[] = {&tessel, nullptr};
+    int position = -1;
+    std::string help = generatorFolder + "\\Scaffex.hlp";
+    ASSERT_EQ(RunGeneratorBody("Tessel", tessel.name, "C/C++ Application", "demo", projectFolder.c_str(),
+                               generatorFolder.c_str(), help.c_str(), nullptr, toolchains, nullptr, nullptr, &position),
+              0);
+    CGeneratorContext& context = *GetGeneratorContext();
+    ASSERT_EQ(ReadToolchainList(tessel.name, tessel.version, "", generatorFolder.c_str()), 0);
+    context.m_toolchainProfile->SetToolchainProfilePath(GetProfilePath());
+    context.m_toolchainProfile->ExpandSeriesFolder(GetProfileFolder() + "TS-1\\TS1A.pgd");
+
+    std::vector<PhaseRecord> records(5);
+    const char* names[] = {"Corvane Tessel Linker", "Corvane Tessel Converter", "Corvane Tessel Assembler",
+                           "Corvane Tessel Compiler", "Corvane Tessel Configurator"};
+    std::vector<void*> pointers;
+    for (size_t i = 0; i < records.size(); ++i) {
+        records[i].name = names[i];
+        pointers.push_back(&records[i]);
+    }
+    pointers.push_back(nullptr);
+    EXPECT_EQ(GetPhasesBody(context, &tessel, pointers.data()), 0);
+    EXPECT_EQ(records[3].order, 1);
+    EXPECT_EQ(records[2].order, 2);
+    EXPECT_EQ(records[0].order, 3);
+    EXPECT_EQ(records[1].order, 4);
+    EXPECT_EQ(records[1].enabled, 0);
+    EXPECT_EQ(records[4].order, 5);
+
+    EXPECT_EQ(GetDefaultOptionsText(context, "Corvane Tessel Linker", "Debug"),
+              "[S|\"FORM\"|ABS] [S|\"DEBUG\"|1] [S|\"ORDER\"|program,data]");
+    context.m_projectSettings->m_rtosTexts[1] = "OSK";
+    EXPECT_EQ(GetDefaultOptionsText(context, "Corvane Tessel Linker", "Release"),
+              "[S|\"FORM\"|ABS] [S|\"LIBRARY\"|osk.lib] [S|\"ORDER\"|program,data,os]");
+    EXPECT_EQ(GetFileExtensionsText(context), "C source file|TEXT|c\nC header file|TEXT|h\nAssembly source file|TEXT|a30");
+    EXPECT_EQ(GetFileMappingsText(context).Left(59), "Assembly source file|Corvane Tessel Compiler|Corvane Tessel");
 }
 
 } // namespace
