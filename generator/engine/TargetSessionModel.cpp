@@ -13,8 +13,9 @@ const char* const kSizeNames[] = {"1M", "16M", "256M", "4G"};
 // The part numbers of the Vorta family's S line; every other Vorta series belongs to its 300 line.
 const char* const kVortaSLine[] = {"V1", "V2"};
 
+// "Debug_Kalyx_Simulator" gives "Session_Kalyx_Simulator": the separator stays.
 CString SessionNameOf(CString configurationName) {
-    configurationName.Replace("Debug_", "Session");
+    configurationName.Replace("Debug_", "Session_");
     return configurationName;
 }
 

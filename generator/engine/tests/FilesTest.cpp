@@ -141,6 +141,41 @@ TEST_F(WrittenFiles, ReadmeWriteErrorFailsGenerate) {
     EXPECT_EQ(ui.Boxes()[0].text, "An error occurred when a file was generated.\nCheck the system environment.");
 }
 
+// The 8/16-bit family records its address space and multiplier only for the CPU groups that have
+// them; other toolchains and project kinds get no setup file at all.
+TEST_F(WrittenFiles, SetupFileOfTheVortaFamily) {
+    std::string dir = platform::testing::MakeTempDir("vortapgs");
+    CProjectSettings& settings = *context.m_projectSettings;
+    settings.m_selectedToolchain[1] = "Taldrek VortaS,Vorta/300 Standard Toolchain";
+    settings.m_operatingMode = 1;
+    settings.m_addressSpace = 2;
+    settings.m_multiplyDivide = 2;
+    context.m_familyKind = 1;
+    context.m_modeFlag = 1;
+    context.m_projectDirectory = platform::ToWindowsPath(dir).c_str();
+    context.m_projectName = "v";
+    context.m_projectTypeName = "Application";
+    for (int group : {0, 1}) {
+        SCOPED_TRACE(group);
+        settings.m_cpuGroupIndex = group;
+        CReGenerator working;
+        working.CaptureFromContext(&context);
+        ASSERT_EQ(working.WriteSetupFile(&context), 0);
+        std::string text = Read(dir + "/v.pgs");
+        EXPECT_NE(text.find("Operating Mode=Advanced\n"), std::string::npos);
+        EXPECT_NE(text.find(group == 0 ? "Address Space=256M byte\nMultiple=disable\nDivide=enable\n"
+                                       : "Address Space=Not Support\nMultiple=Not Support\nDivide=Not Support\n"),
+                  std::string::npos)
+            << text;
+    }
+    std::filesystem::remove(dir + "/v.pgs");
+    settings.m_selectedToolchain[1] = "Corvane Tessel Standard Toolchain";
+    CReGenerator working;
+    working.CaptureFromContext(&context);
+    EXPECT_EQ(working.WriteSetupFile(&context), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/v.pgs"));
+}
+
 TEST(SetupFile, NormalizesHexValues) {
     struct Case {
         const char* in;

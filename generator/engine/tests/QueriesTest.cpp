@@ -129,9 +129,9 @@ TEST_F(Queries, ConfigurationsAndDebuggerTargets) {
     EXPECT_FALSE(GetDebuggerTargetOptionsText(context, unknown, answer));
 
     // Download modules only for sessions, and none for a debugger-only project.
-    EXPECT_EQ(GetDebuggerDownloadModuleText(context, "SessionC2"), "\n");
+    EXPECT_EQ(GetDebuggerDownloadModuleText(context, "Session_C2"), "\n");
     model.m_debuggerOnly = 0;
-    EXPECT_EQ(GetDebuggerDownloadModuleText(context, "SessionC2"),
+    EXPECT_EQ(GetDebuggerDownloadModuleText(context, "Session_C2"),
               "$(CONFIGDIR)\\$(PROJECTNAME).abs|Elf/Dwarf2|H'00000000|1\n");
     EXPECT_EQ(GetDebuggerDownloadModuleText(context, "Release"), "\n");
     EXPECT_EQ(GetExtDebuggerDownloadModuleText(context), "\"$(CONFIGDIR)\\$(PROJECTNAME).abs\"");

@@ -29,6 +29,10 @@ protected:
 
 TEST_F(Targets, ConfigurationAndSessionNames) {
     EXPECT_EQ(Model().MakeConfigurationName("Kalyx Simulator", ""), "Debug_Kalyx_Simulator");
+    CStringArray one;
+    one.Add("Debug_Kalyx_Simulator");
+    Model().SetConfigurationNames(one);
+    EXPECT_EQ(Model().m_sessionNames[0], "Session_Kalyx_Simulator");
     EXPECT_EQ(Model().MakeConfigurationName("Kalyx Simulator", "Core1"), "Debug_Core1");
     // A configured name is cut to 32 characters before the replacement.
     EXPECT_EQ(Model().MakeConfigurationName("Long", ""), CString(std::string(32, 'x').c_str()));
@@ -44,7 +48,7 @@ TEST_F(Targets, ConfigurationAndSessionNames) {
     ASSERT_EQ(Model().m_chosenTargets.GetSize(), 1);
     EXPECT_EQ(Model().m_cores[0], "");
     EXPECT_EQ(Model().m_configurationNames[0], "Debug_Tarnex");
-    EXPECT_EQ(Model().m_sessionNames[0], "SessionTarnex");
+    EXPECT_EQ(Model().m_sessionNames[0], "Session_Tarnex");
 
     CStringArray sessions;
     Model().GetSessionNames(sessions);
@@ -62,7 +66,7 @@ TEST_F(Targets, ConfigurationAndSessionNames) {
     Model().m_targetMap.SetAt("Tarnex", &options);
     Model().SetTargetCore("Tarnex", "C2");
     EXPECT_EQ(Model().m_configurationNames[0], "Debug_C2");
-    EXPECT_EQ(Model().m_sessionNames[0], "SessionC2");
+    EXPECT_EQ(Model().m_sessionNames[0], "Session_C2");
     void* moved = nullptr;
     EXPECT_TRUE(Model().m_targetMap.Lookup("Tarnex\tC2", moved));
     EXPECT_EQ(moved, &options);
@@ -81,9 +85,9 @@ TEST_F(Targets, InitialTargetFlags) {
     EXPECT_EQ(Model().GetInitialTarget(), 0);
     Model().SetInitialTarget(2, true);
     EXPECT_EQ(Model().GetInitialTarget(), 2);
-    EXPECT_EQ(Model().GetInitialSessionName(), "Sessionc");
-    EXPECT_EQ(Model().FindSessionIndex("Sessionb"), 1);
-    EXPECT_EQ(Model().FindSessionIndex("sessionb"), -1);
+    EXPECT_EQ(Model().GetInitialSessionName(), "Session_c");
+    EXPECT_EQ(Model().FindSessionIndex("Session_b"), 1);
+    EXPECT_EQ(Model().FindSessionIndex("session_b"), -1);
 }
 
 TEST_F(Targets, SimulatorAndEmulatorOptionItems) {
