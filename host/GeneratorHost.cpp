@@ -103,9 +103,16 @@ bool GeneratorHost::ReadFixture(const std::string& path) {
         record.kind = std::atoi(Profile(path, section, "Kind").c_str());
         record.name = keep(name);
         record.core = keep(Profile(path, section, "Core"));
-        std::string options = Profile(path, section, "Options");
-        for (size_t at; (at = options.find("\\n")) != std::string::npos;)
-            options.replace(at, 2, "\n");
+        // The fixture writes the line breaks of the option text as "\n".
+        std::string raw = Profile(path, section, "Options"), options;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == 'n') {
+                options += '\n';
+                ++i;
+            } else {
+                options += raw[i];
+            }
+        }
         record.options = keep(options);
         m_targets.push_back(record);
     }
