@@ -168,6 +168,18 @@ TEST_F(AddonRegistry, ListsReachTheContextThroughTheInstalledLibrary) {
     EXPECT_FALSE(missing.LoadRtosAndDebuggers("Z:\\nowhere", "Corvane Tessel Standard Toolchain"));
 }
 
+// An extension library of another interface version is still used; only the version text stays
+// empty. Empty lists leave the single "none".
+TEST(LoadedLibraries, AddonOfAnotherInterfaceVersion) {
+    CAddonLibrary addon;
+    ASSERT_TRUE(addon.LoadRtosAndDebuggers(Plugins("addon2").c_str(), "Corvane Tessel Standard Toolchain"));
+    EXPECT_EQ(addon.m_interfaceVersion, "");
+    EXPECT_EQ(addon.m_productVersion, "1.0");
+    ASSERT_EQ(addon.m_rtosNames.GetSize(), 1);
+    EXPECT_EQ(addon.m_rtosNames[0], "none");
+    EXPECT_EQ(addon.m_debuggerLocations.GetSize(), 1);
+}
+
 TEST(LoadedLibraries, MissingRegmeshEntriesAreReported) {
     platform::ScriptedUiDriver ui;
     CRegmeshCaller caller;

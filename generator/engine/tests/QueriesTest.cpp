@@ -137,6 +137,21 @@ TEST_F(Queries, ConfigurationsAndDebuggerTargets) {
     EXPECT_EQ(GetExtDebuggerDownloadModuleText(context), "\"$(CONFIGDIR)\\$(PROJECTNAME).abs\"");
 }
 
+TEST_F(Queries, ExternalDebuggerOfTheGroupFamilies) {
+    CAddonLibrary& addon = *context.m_addonLibrary;
+    addon.m_debuggerNames.Add("Probe");
+    addon.m_debuggerLocations.Add("");
+    addon.m_debuggerLocations.Add("Z:\\probe.exe");
+    context.m_familyKind = 2;
+    EXPECT_EQ(GetExtDebuggerTypeValue(context), 0); // "none"
+    context.m_targetModel->m_externalDebugger = 1;
+    EXPECT_EQ(GetExtDebuggerTypeValue(context), 3);
+    EXPECT_EQ(GetExtDebuggerLocationText(context), "Z:\\probe.exe");
+    EXPECT_EQ(GetExtDebuggerDownloadModuleText(context), "");
+    context.m_familyKind = 0;
+    EXPECT_EQ(GetExtDebuggerTypeValue(context), 0);
+}
+
 TEST_F(Queries, FilesOptionsAndGroups) {
     context.m_familyKind = 0;
     context.m_projectDirectory = "Z:\\p";

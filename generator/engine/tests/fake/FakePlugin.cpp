@@ -72,3 +72,14 @@ ZOR_EXPORT int ConvertForImportMakeFile(const char*, const char* phase, const ch
     *result = Copy(text.c_str());
     return -1;
 }
+
+// The extension library's lists: always empty.
+ZOR_EXPORT int GetRTOS(const char*, char** text) {
+    *text = Copy("");
+    return 0;
+}
+
+ZOR_EXPORT int GetDebugger(const char*, char** text) {
+    *text = Copy("");
+    return 0;
+}
