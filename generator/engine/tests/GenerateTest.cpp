@@ -207,6 +207,33 @@ TEST_F(GenerateProject, FailedRunsLeaveNoContext) {
     EXPECT_EQ(GetGeneratorContext(), nullptr);
 }
 
+// A debugger-only project of the 32-bit family offers no simulator; one of the group families does.
+TEST_F(GenerateProject, DebuggerOnlyRunFiltersSimulators) {
+    static int offered = 0;
+    sheets.runDebuggerOnly = [](CGeneratorContext& context, HWND) {
+        offered = static_cast<int>(context.m_targetModel->m_hostTargets.GetSize());
+        return 0;
+    };
+    TargetRecord emulator{0, 0, "Tarnex", "", ""}, simulator{0, 0, "Kalyx SIMULATOR", "", ""};
+    TargetRecord* targets[] = {&emulator, &simulator, nullptr};
+    std::string help = generatorFolder + "\\Scaffex.hlp";
+    for (const char* family : {"KALYX RISC ENGINE", "Tessel"}) {
+        SCOPED_TRACE(family);
+        int position = 5;
+        ASSERT_EQ(RunGeneratorBody(family, "t", "Debugger only", "demo", projectFolder.c_str(),
+                                   generatorFolder.c_str(), help.c_str(), nullptr, nullptr, targets, nullptr, &position),
+                  0);
+        EXPECT_EQ(position, 0);
+        EXPECT_EQ(offered, std::string(family) == "Tessel" ? 2 : 1);
+        EXPECT_EQ(GetGeneratorContext()->m_targetModel->m_debuggerOnly, 1);
+    }
+    sheets.runDebuggerOnly = [](CGeneratorContext&, HWND) { return -1; };
+    EXPECT_EQ(RunGeneratorBody("Tessel", "t", "Debugger only", "demo", projectFolder.c_str(), generatorFolder.c_str(),
+                               help.c_str(), nullptr, nullptr, targets, nullptr, nullptr),
+              -1);
+    EXPECT_EQ(GetGeneratorContext(), nullptr);
+}
+
 // A toolchain of the Tessel group: its phases and default options come from the installed toolchain
 // profile and CPU definition, as the CPU page selects them.
 TEST_F(GenerateProject, GroupFamilyAnswersFromTheInstalledProfile) {
