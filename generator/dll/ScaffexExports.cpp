@@ -4,12 +4,16 @@
 #include <cstring>
 
 #include "generator/engine/ExportBuffer.h"
+#include "generator/engine/ExportCall.h"
+#include "generator/engine/ProjectQueries.h"
+#include "generator/engine/ProjectTypes.h"
+#include "generator/engine/ReGenerator.h"
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
-#include "generator/engine/GeneratorMessage.h"
-#include "generator/engine/HostRecords.h"
-#include "generator/engine/ResourceLibraryScope.h"
+#include "generator/engine/Identification.h"
+#include "platform/ide/GeneratorRecords.h"
+#include "generator/resources/ScaffexResources.h"
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
 #include "platform/afx/UiDriver.h"
@@ -22,31 +26,8 @@
 
 namespace {
 
-// The library's own string table.
-enum : UINT {
-    IDS_INTERFACE_MAJOR = 1,
-    IDS_INTERFACE_MINOR = 2,
-    IDS_PRODUCT_VERSION = 3,
-    IDS_ORDINAL_VERSION = 4,
-    IDS_DLL_TYPE = 5,
-};
-
-// In the resource library's string table.
-constexpr UINT IDS_NEED_COMMON_CONTROLS = 10026;
-
-const platform::ResString kStrings[] = {
-    {IDS_INTERFACE_MAJOR, "3"},
-    {IDS_INTERFACE_MINOR, "0"},
-    {IDS_PRODUCT_VERSION, "4.13\n"},
-    {IDS_ORDINAL_VERSION, "40"},
-    {IDS_DLL_TYPE, "Project Generator\n"},
-};
-platform::ResourceTable MakeResources() {
-    platform::ResourceTable table;
-    table.strings = kStrings;
-    return table;
-}
-const platform::ResourceTable kResources = MakeResources();
+// The library's own resources are the generator's shared table.
+const platform::ResourceTable& kResources = sxres::Table();
 
 struct ResourceRegistration {
     ResourceRegistration() {
@@ -57,30 +38,8 @@ struct ResourceRegistration {
     }
 } registration;
 
-bool LoadOwnString(UINT id, CString& text) {
-    return text.LoadString(id) != FALSE;
-}
-
-bool LoadUnsigned(UINT id, int* value) {
-    CString text;
-    if (!LoadOwnString(id, text) || text.IsEmpty()) return false;
-    *value = static_cast<int>(std::strtoul(text, nullptr, 10));
-    return true;
-}
-
-int IdentificationText(UINT id, char* buf, int* size) {
-    if (!buf || !size) return 1;
-    CString text;
-    if (!LoadOwnString(id, text) || text.IsEmpty() || text[text.GetLength() - 1] != '\n') return 1;
-    return sx::DeliverTerminatedText(text, buf, size);
-}
-
 // The answer of a query whose generation flow has not produced a context: failure, nothing written.
 constexpr int kNoContext = 1;
-
-bool HaveContext() {
-    return GetGeneratorContext() != nullptr;
-}
 
 // The Tessel-group families (kinds 2 to 6) have no file options or applications of their own.
 bool IsGroupFamilyProject() {
@@ -94,50 +53,48 @@ bool IsGroupFamilyProject() {
 
 ZOR_EXPORT int GetDLLInterfaceVersion(int* major, int* minor) {
     SX_MODULE_STATE();
-    if (!major || !minor) return 1;
-    int a = 0, b = 0;
-    if (!LoadUnsigned(IDS_INTERFACE_MAJOR, &a) || !LoadUnsigned(IDS_INTERFACE_MINOR, &b)) return 1;
-    *major = a;
-    *minor = b;
-    return 0;
+    return sx::IdentifyInterfaceVersion(major, minor);
 }
 
 ZOR_EXPORT int GetDLLProductVersion(char* buf, int* size) {
     SX_MODULE_STATE();
-    return IdentificationText(IDS_PRODUCT_VERSION, buf, size);
+    return sx::IdentifyProductVersion(buf, size);
 }
 
 ZOR_EXPORT int GetDLLOrdinalVersion(int* ordinal) {
     SX_MODULE_STATE();
-    if (!ordinal) return 1;
-    int value = 0;
-    if (!LoadUnsigned(IDS_ORDINAL_VERSION, &value)) return 1;
-    *ordinal = value;
-    return 0;
+    return sx::IdentifyOrdinalVersion(ordinal);
 }
 
 ZOR_EXPORT int GetDLLType(char* buf, int* size) {
     SX_MODULE_STATE();
-    return IdentificationText(IDS_DLL_TYPE, buf, size);
+    return sx::IdentifyType(buf, size);
 }
 
 // ---- Project types and the new-project dialog -----------------------------------------------
 
-ZOR_EXPORT int GetSupportedProjectTypes(const char*, const char*, const char*, const char*, int*, int*, int,
-                                        char*, int*) {
+ZOR_EXPORT int GetSupportedProjectTypes(const char*, const char* familyName, const char* toolchainLabel,
+                                        const char* generatorFolder, int* standardTypes, int* debuggerOnlyTypes,
+                                        int, char* buf, int* size) {
     SX_MODULE_STATE();
-    return 1;
+    CString answer;
+    if (GetSupportedProjectTypesText(familyName, toolchainLabel, generatorFolder, standardTypes, debuggerOnlyTypes,
+                                     answer) != 0)
+        return 1;
+    return sx::DeliverFormA(answer, buf, size);
 }
 
-ZOR_EXPORT int GetIcon(const char*, const char*, unsigned char*, int*) {
+ZOR_EXPORT int GetIcon(const char* projectType, const char* imageKind, unsigned char* bits, int* size) {
     SX_MODULE_STATE();
-    return 1;
+    return GetIconBits(projectType, imageKind, bits, size);
 }
 
 ZOR_EXPORT int GetProjectTypeInformation(const char* projectType, char* buf, int* size) {
     SX_MODULE_STATE();
     if (!projectType || !buf || !size) return 1;
-    return 1;
+    CString answer;
+    if (!GetProjectTypeInformationText(projectType, answer)) return 1;
+    return sx::DeliverFormA(answer, buf, size);
 }
 
 ZOR_EXPORT int GetGenerationMethod(char* buf) {
@@ -148,109 +105,126 @@ ZOR_EXPORT int GetGenerationMethod(char* buf) {
     return 0;
 }
 
-ZOR_EXPORT int GetSupportedTargets(TargetRecord**, const char*, int*) {
+ZOR_EXPORT int GetSupportedTargets(TargetRecord** targets, const char* generatorFolder, int* selected) {
     SX_MODULE_STATE();
-    return 0;
+    return GetSupportedTargetsBody(targets, generatorFolder, selected);
 }
 
 // ---- Generation ------------------------------------------------------------------------------
 
-ZOR_EXPORT int RunGenerator(int, const char* familyName, const char*, const char*, const char*, const char*,
-                            const char*, const char* helpFile, HWND parent, ToolchainRecord**, TargetRecord**,
-                            SourceGeneratorRecord**, int*) {
+ZOR_EXPORT int RunGenerator(int, const char* familyName, const char* toolchainName, const char* projectType,
+                            const char* projectName, const char* projectDirectory, const char* generatorFolder,
+                            const char* helpFile, HWND parent, ToolchainRecord** toolchains, TargetRecord** targets,
+                            SourceGeneratorRecord** sourceGenerators, int* toolchainPosition) {
     SX_MODULE_STATE();
-    CResourceLibraryScope resources(CResourceLibraryScope::ForRun, helpFile);
-    if (!resources.GetHandle()) {
-        ::MessageBoxA(parent, "Can not load resource dll", nullptr, MB_OK);
-        return 1;
-    }
-    if (!HasModernCommonControls()) {
-        ShowMessageId(2, IDS_NEED_COMMON_CONTROLS, MB_OK, nullptr);
-        return 1;
-    }
-    CString family = familyName ? familyName : "";
-    family.MakeUpper();
-    if (GetFamilyKind(family) < 0) return 1;
-    // The run itself (context, sheets) is not provided yet.
-    return 1;
+    return RunGeneratorBody(familyName, toolchainName, projectType, projectName, projectDirectory, generatorFolder,
+                            helpFile, parent, toolchains, targets, sourceGenerators, toolchainPosition);
 }
 
 ZOR_EXPORT int Generate() {
     SX_MODULE_STATE();
-    return 1;
+    return GenerateBody();
 }
 
 ZOR_EXPORT int ResetGenerator() {
     SX_MODULE_STATE();
-    CGeneratorContext*& slot = GeneratorContextSlot();
-    if (slot) {
-        slot->ReleaseWizardRecords();
-        delete slot;
-        slot = nullptr;
-    }
-    return 0;
+    return ResetGeneratorBody();
 }
 
 // ---- Project queries -------------------------------------------------------------------------
 
-ZOR_EXPORT int GetPhases(ToolchainRecord*, void**) {
+ZOR_EXPORT int GetPhases(ToolchainRecord* toolchain, void** phases) {
     SX_MODULE_STATE();
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    return GetPhasesBody(*context, toolchain, phases);
 }
-ZOR_EXPORT int GetConfigurations(char*, int*) {
+
+ZOR_EXPORT int GetConfigurations(char* buf, int* size) {
     SX_MODULE_STATE();
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    return sx::DeliverFormA(GetConfigurationsText(*context), buf, size);
 }
-ZOR_EXPORT int GetDefaultOptions(const char*, const char*, const char*, char*, int*) {
+
+ZOR_EXPORT int GetDefaultOptions(const char* phase, const char* configuration, const char*, char* buf, int* size) {
     SX_MODULE_STATE();
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    return sx::DeliverFormA(GetDefaultOptionsText(*context, phase, configuration), buf, size);
 }
-ZOR_EXPORT int GetFiles(char*, int*) {
+
+ZOR_EXPORT int GetFiles(char* buf, int* size) {
     SX_MODULE_STATE();
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    return sx::DeliverFormA(GetProjectFileList(*context), buf, size);
 }
-ZOR_EXPORT int GetFileOptions(const char*, const char*, const char*, char*, int*) {
+
+ZOR_EXPORT int GetFileOptions(const char* file, const char* phase, const char* configuration, char* buf, int* size) {
     SX_MODULE_STATE();
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    CString answer = GetFileOptionsText(*context, file, phase, configuration);
+    // A single tab means no options: one NUL.
+    return sx::DeliverFormA(answer == "\t" ? CString() : answer, buf, size);
 }
-ZOR_EXPORT int GetExcludedFiles(const char*, const char*, const char**, const char**) {
+
+ZOR_EXPORT int GetExcludedFiles(const char* phase, const char* configuration, const char** files,
+                                const char** out) {
     SX_MODULE_STATE();
-    if (IsGroupFamilyProject()) return 0;
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    return GetExcludedFilesBody(*context, phase, configuration, files, out);
 }
-ZOR_EXPORT int GetFileExtensions(char*, int*) {
+
+ZOR_EXPORT int GetFileExtensions(char* buf, int* size) {
     SX_MODULE_STATE();
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    return sx::DeliverFormA(GetFileExtensionsText(*context), buf, size);
 }
-ZOR_EXPORT int GetFileMappings(char*, int*) {
+
+ZOR_EXPORT int GetFileMappings(char* buf, int* size) {
     SX_MODULE_STATE();
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    return sx::DeliverFormB(GetFileMappingsText(*context), buf, size, true);
 }
-ZOR_EXPORT int GetApplicationForFileGroup(const char*, char* buf, int* size) {
+
+ZOR_EXPORT int GetApplicationForFileGroup(const char* fileGroup, char* buf, int* size) {
     SX_MODULE_STATE();
     if (IsGroupFamilyProject()) return sx::DeliverNoApplication(buf, size);
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    CString answer = GetApplicationForFileGroupText(*context, fileGroup ? fileGroup : "");
+    if (answer.IsEmpty() || answer == "\t") return sx::DeliverNoApplication(buf, size);
+    return sx::DeliverFormB(answer, buf, size, false);
 }
-ZOR_EXPORT int GetTag(char*, int*) {
+
+ZOR_EXPORT int GetTag(char* inOut, int* size) {
     SX_MODULE_STATE();
-    return kNoContext;
+    return sx::DeliverFormB(GetTagText(), inOut, size, false);
 }
 
 ZOR_EXPORT int GetLinkageFileOrder(const char* configuration, char* buf, int* size) {
     SX_MODULE_STATE();
     if (!configuration || !buf || !size) return 1;
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    return sx::DeliverFormA(GetLinkageFileOrderText(*context, configuration), buf, size);
 }
 
 ZOR_EXPORT int GetCpuInformation(char* buf, int* size) {
     SX_MODULE_STATE();
-    if (!HaveContext()) return sx::DeliverFormA(CString(), buf, size);
-    return 1;
+    return sx::DeliverFormA(GetCpuInformationText(GetGeneratorContext()), buf, size);
 }
 
-ZOR_EXPORT int GetSetupFile(char*, int*) {
+ZOR_EXPORT int GetSetupFile(char* buf, int* size) {
     SX_MODULE_STATE();
-    return -1;
+    CString path;
+    if (GetSetupFileBody(GetGeneratorContext(), path) != 0) return -1;
+    return sx::DeliverFormC(path, buf, size);
 }
 
 // ---- Debugger targets ------------------------------------------------------------------------
@@ -258,30 +232,45 @@ ZOR_EXPORT int GetSetupFile(char*, int*) {
 ZOR_EXPORT int GetDebuggerTarget(const char* configuration, TargetRecord** targets, int* index, int* flag) {
     SX_MODULE_STATE();
     if (!configuration || !targets || !index || !flag) return 1;
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    *flag = 0;
+    *index = GetDebuggerTargetIndex(*context, configuration, targets);
+    return 0;
 }
 
 ZOR_EXPORT int GetDebuggerTargetOptions(TargetRecord* target, const char*, char* buf, int* size) {
     SX_MODULE_STATE();
     if (!target || !buf || !size) return 1;
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    CString answer;
+    if (!GetDebuggerTargetOptionsText(*context, *target, answer)) return 1;
+    return sx::DeliverFormA(answer, buf, size);
 }
 
-ZOR_EXPORT int GetDebuggerDownloadModule(const char*, char*, int*) {
+ZOR_EXPORT int GetDebuggerDownloadModule(const char* configuration, char* buf, int* size) {
     SX_MODULE_STATE();
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    return sx::DeliverFormA(GetDebuggerDownloadModuleText(*context, configuration ? configuration : ""), buf, size);
 }
 
 ZOR_EXPORT int GetExtDebuggerType(int* type) {
     SX_MODULE_STATE();
     if (!type) return 1;
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    *type = GetExtDebuggerTypeValue(*context);
+    return 0;
 }
 
 ZOR_EXPORT int GetExtDebuggerLocation(char* buf, int* size) {
     SX_MODULE_STATE();
     if (!buf || !size) return 1;
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    return sx::DeliverFormD(GetExtDebuggerLocationText(*context), buf, size);
 }
 
 // Not served; also needs no module state.
@@ -298,7 +287,9 @@ ZOR_EXPORT int GetExtDebuggerCommandLineOptions(char* buf, int* size) {
 ZOR_EXPORT int GetExtDebuggerDownloadModule(char* buf, int* size) {
     SX_MODULE_STATE();
     if (!buf || !size) return 1;
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    return sx::DeliverFormD(GetExtDebuggerDownloadModuleText(*context), buf, size);
 }
 
 // ---- Sessions --------------------------------------------------------------------------------
@@ -306,7 +297,14 @@ ZOR_EXPORT int GetExtDebuggerDownloadModule(char* buf, int* size) {
 ZOR_EXPORT int GetSessions(char* buf, int* size) {
     SX_MODULE_STATE();
     if (!buf || !size) return 1;
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    CString answer = GetSessionsText(*context);
+    if (answer.IsEmpty()) {
+        *size = 0;
+        return 0;
+    }
+    return sx::DeliverFormA(answer, buf, size);
 }
 
 ZOR_EXPORT int RunSessionGenerator(const char*, const char*, const char*, const char*, const char*,
@@ -319,7 +317,9 @@ ZOR_EXPORT int RunSessionGenerator(const char*, const char*, const char*, const 
 ZOR_EXPORT int GetInitialSession(char* buf, int* size) {
     SX_MODULE_STATE();
     if (!buf || !size) return 1;
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    return sx::DeliverFormD(context->m_targetModel->GetInitialSessionName(), buf, size);
 }
 
 ZOR_EXPORT int ResetSessionGenerator() {

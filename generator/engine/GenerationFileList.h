@@ -2,7 +2,7 @@
 // The files the wizard plans to copy into the project or add to it, and the IDE's source-file
 // generator records through which the wizard's choices go back to the IDE.
 #include "generator/engine/GenerationFileItem.h"
-#include "generator/engine/HostRecords.h"
+#include "platform/ide/GeneratorRecords.h"
 #include "platform/afx/Coll.h"
 
 class CGenerationFileList : public CObject {

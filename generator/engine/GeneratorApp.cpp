@@ -2,6 +2,7 @@
 
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorText.h"
+#include "generator/engine/ReGenerator.h"
 #include "generator/engine/ToolchainSelection.h"
 #include "platform/win/Module.h"
 #include "platform/win/Profile.h"
@@ -78,4 +79,5 @@ void ResetGeneratorState() {
     app.m_hardwareSetupChoice.Empty();
     ResetToolchainSelection();
     ResetUnescapeCache();
+    ResetReGeneratorState();
 }

@@ -4,11 +4,11 @@
 #include "platform/win/Profile.h"
 
 CGeneratorContext::CGeneratorContext()
-    : m_projectSettings(std::make_unique<CProjectSettings>()),
-      m_targetModel(std::make_unique<CTargetSessionModel>()),
+    : m_projectSettings(std::make_unique<CProjectSettings>(this)),
+      m_targetModel(std::make_unique<CTargetSessionModel>(this)),
       m_reGenTargetMap(std::make_unique<CReGenTargetMap>()),
       m_addonLibrary(std::make_unique<CAddonLibrary>()),
-      m_toolchainProfile(std::make_unique<CToolchainProfile>()),
+      m_toolchainProfile(std::make_unique<CToolchainProfile>(m_projectSettings.get())),
       m_optionParserLibrary(std::make_unique<COptionParserLibrary>()) {}
 
 CGeneratorContext::~CGeneratorContext() {
@@ -19,6 +19,7 @@ CGeneratorContext::~CGeneratorContext() {
     m_toolchainProfile.reset();
     m_optionParserLibrary.reset();
     GetGeneratorApp().FreeRegmeshModule();
+    FreeWizardRecords();
 }
 
 void CGeneratorContext::SetGeneratorFolder(const CString& folder) {
@@ -56,18 +57,33 @@ void DeleteRecordArray(GenerationFileRecord**& records, int count) {
 } // namespace
 
 void CGeneratorContext::ReleaseWizardRecords() {
-    if (m_wizardProjectKind != 3 && m_wizardProjectKind != 9) {
-        DeleteRecordArray(m_generationList, -1);
-        if (m_vectorFilesOwned == 1) {
-            DeleteRecordArray(m_vectorFileRecords, m_vectorFileCount);
-            m_vectorFilesOwned = 0;
-        }
-        DeleteRecord(m_ioStreamRecord);
-        DeleteRecord(m_heapRecord);
-        DeleteRecord(m_startupRecord);
-        DeleteRecord(m_macroSymbolRecord);
-        DeleteRecord(m_family6Record);
+    if (m_wizardProjectKind != 3 && m_wizardProjectKind != 9) FreeFileRecords();
+    FreeListsAndOptions();
+}
+
+// The context owns every record the wizard handed over: whatever a reset left behind goes with it.
+void CGeneratorContext::FreeWizardRecords() {
+    FreeFileRecords();
+    FreeListsAndOptions();
+}
+
+void CGeneratorContext::FreeFileRecords() {
+    DeleteRecordArray(m_generationList, -1);
+    if (m_vectorFilesOwned == 1) {
+        DeleteRecordArray(m_vectorFileRecords, m_vectorFileCount);
+        m_vectorFilesOwned = 0;
     }
+    DeleteRecord(m_ioStreamRecord);
+    DeleteRecord(m_heapRecord);
+    DeleteRecord(m_startupRecord);
+    DeleteRecord(m_macroSymbolRecord);
+    DeleteRecord(m_family6Record);
+    // Vector records the context does not own belong to whoever handed them over.
+    m_vectorFileRecords = nullptr;
+    m_vectorFileCount = 0;
+}
+
+void CGeneratorContext::FreeListsAndOptions() {
     DeleteRecord(m_vectorList1);
     DeleteRecord(m_vectorList2);
     DeleteRecord(m_releaseToolOptions);

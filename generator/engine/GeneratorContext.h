@@ -23,6 +23,7 @@ public:
     void SetGeneratorFolder(const CString& folder);
     // Reads a key of PG.ini; true when the value is neither empty nor "False".
     bool ReadGeneratorSetting(const CString& section, const CString& key, CString& out) const;
+    // Frees what the wizard handed over (the file records only for project kinds other than 3 and 9).
     void ReleaseWizardRecords();
 
     std::unique_ptr<CProjectSettings> m_projectSettings;
@@ -80,4 +81,14 @@ public:
     CString m_defaultStackSize;
     CString m_pgIniPath;
     CStringArray m_textArrays[7];
+    // Set when the run chose an operating mode (the setup file records its name then).
+    int m_modeFlag = 0;
+    // The stack source file, name and extension, whose description line the setup file records.
+    CString m_stackSourceName;
+    CString m_stackSourceExtension;
+
+private:
+    void FreeWizardRecords();
+    void FreeFileRecords();
+    void FreeListsAndOptions();
 };

@@ -41,7 +41,7 @@ constexpr NameRow kToolchains[] = {
     {"Brindle Standard", 6},
     {"Zephral/100 Standard", 5},
     {"Nimbra Family Standard", 7},
-    {"IAR ICCNimbra (Nimbra Family) Standard Toolchain", 8},
+    {"Ferrow CCNimbra (Nimbra Family) Standard Toolchain", 8},
 };
 
 // The source-file generator's phase name holds "Generator": it must be tried before row 2.

@@ -1,5 +1,7 @@
 #include "generator/engine/GeneratorText.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "generator/engine/Number.h"
@@ -49,9 +51,10 @@ int ParseDottedVersion(const char* text) {
     SplitString(text ? text : "", ".", parts);
     uint32_t result = 0;
     for (int i = 0; i < parts.GetSize(); ++i) {
-        char* end = nullptr;
-        unsigned long part = sx::StrToUl(parts[i], &end, 16);
-        if (end && *end) return -1;
+        // Only hexadecimal digits: no sign, blank or "0x" prefix that the conversion would accept.
+        for (int c = 0; c < parts[i].GetLength(); ++c)
+            if (!std::isxdigit(static_cast<unsigned char>(parts[i][c]))) return -1;
+        unsigned long part = sx::StrToUl(parts[i], nullptr, 16);
         result = result * 256u + static_cast<uint32_t>(part);
     }
     return static_cast<int>(result);
@@ -164,14 +167,16 @@ void ReplaceCharInBuffer(char* buffer, unsigned length, char from, char to) {
 char* DuplicateText(const char* text) {
     if (!text) text = "";
     size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
+    // The IDE gives such texts back through FreeSimpleType, which frees with the C run time.
+    char* copy = static_cast<char*>(std::malloc(length + 1));
+    if (!copy) return nullptr;
     std::memcpy(copy, text, length + 1);
     return copy;
 }
 
 void FreeAndClear(char** pointer) {
     if (!pointer || !*pointer) return;
-    delete[] * pointer;
+    std::free(*pointer);
     *pointer = nullptr;
 }
 

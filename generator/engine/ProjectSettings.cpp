@@ -12,9 +12,9 @@
 #include "generator/engine/ToolchainSelection.h"
 #include "platform/win/Profile.h"
 
-CProjectSettings::CProjectSettings()
+CProjectSettings::CProjectSettings(CGeneratorContext* owner)
     : m_startup(this), m_phaseOptions(10), m_startupFileNames(10), m_startupDescriptionsByPath(10),
-      m_startupTypesByPath(10), m_generatedFiles(10) {
+      m_startupTypesByPath(10), m_generatedFiles(10), m_owner(owner) {
     ResetRtosSettings();
 }
 
@@ -105,7 +105,7 @@ void CProjectSettings::ReadStartupFileSets() {
     GetPrivateProfileStringA("Generation Files", "StartUp", "False", buffer, sizeof buffer, profile);
     if (CString(buffer) == "False") return;
 
-    CGeneratorContext* context = GetGeneratorContext();
+    CGeneratorContext* context = m_owner;
     CString cpuDefinition = context ? context->m_toolchainProfile->GetProfilePath() : CString();
     CString filesSection = "Files";
     if (m_fileSetKind == 2 && !m_sectionSuffix.IsEmpty()) filesSection += "_" + m_sectionSuffix;
@@ -260,7 +260,7 @@ template <class Set> Set* NewOptionSet(const CString& text, int kind) {
 } // namespace
 
 void CProjectSettings::BuildOptionSets(bool lists) {
-    CGeneratorContext* context = GetGeneratorContext();
+    CGeneratorContext* context = m_owner;
     COptionParserLibrary* parser = context ? context->m_optionParserLibrary.get() : nullptr;
     CMapStringToPtr groups(10);
     CString compilerText, assemblerText;
@@ -355,7 +355,7 @@ void StoreFormattedSets(const CPtrArray& sets, COptionParserLibrary& parser, For
 } // namespace
 
 void CProjectSettings::FinishFamilyOptions() {
-    CGeneratorContext* context = GetGeneratorContext();
+    CGeneratorContext* context = m_owner;
     if (!context) return;
     COptionParserLibrary& parser = *context->m_optionParserLibrary;
     if (m_familyKind == FamilyVorta && !m_optionSetsAreLists) {

@@ -2,7 +2,7 @@
 // The project being generated: every choice the wizard pages make, read back by the exports and the
 // file generation.
 #include "generator/engine/GenerationFileList.h"
-#include "generator/engine/HostRecords.h"
+#include "platform/ide/GeneratorRecords.h"
 #include "generator/engine/OptionList.h"
 #include "generator/engine/StartupOptionMap.h"
 #include "platform/afx/Coll.h"
@@ -28,9 +28,13 @@ struct GeneratedFileCheck {
     bool switchToFilesPage = false;
 };
 
+class CGeneratorContext;
+
 class CProjectSettings {
 public:
-    CProjectSettings();
+    // owner: the context whose siblings (toolchain profile, option store) these settings read; null
+    // for settings outside a context.
+    explicit CProjectSettings(CGeneratorContext* owner = nullptr);
     CProjectSettings(const CProjectSettings&) = delete;
     CProjectSettings& operator=(const CProjectSettings&) = delete;
     virtual ~CProjectSettings();
@@ -147,8 +151,12 @@ public:
     COptionList m_projectOptionList;
     CMapStringToString m_generatedFiles;
 
+    CGeneratorContext* Owner() const { return m_owner; }
+
 private:
     void DeleteOptionSets();
+
+    CGeneratorContext* m_owner;
     void BuildOptionSets(bool lists);
 
     bool m_optionSetsAreLists = false;

@@ -173,7 +173,7 @@ int CStartupOptionMap::ProjectKind() const {
 }
 
 CString CStartupOptionMap::CpuDefinitionPath() const {
-    CGeneratorContext* context = GetGeneratorContext();
+    CGeneratorContext* context = m_settings ? m_settings->Owner() : nullptr;
     return context ? context->m_toolchainProfile->GetProfilePath() : CString();
 }
 

@@ -94,7 +94,7 @@ CString CToolchainProfile::GetPhaseOptions(const CString& section, const CString
     CString cpuKey = key;
     NextToken(cpuKey, " ");
     CString cpuSection = "Option";
-    const CProjectSettings* settings = CurrentSettings();
+    const CProjectSettings* settings = m_settings;
     if (settings && settings->m_fileSetKind == 2 && !settings->GetSectionSuffix().IsEmpty())
         cpuSection += "_" + settings->GetSectionSuffix();
     CString cpuOptions;
@@ -143,7 +143,7 @@ bool CToolchainProfile::GetExtDebuggerDownloadModule(CString& value) const {
 }
 
 CString CToolchainProfile::GetDialogSetting() const {
-    const CProjectSettings* settings = CurrentSettings();
+    const CProjectSettings* settings = m_settings;
     const char* key =
         settings && settings->m_projectKind == ProjectCStartupApplication ? "CDialog" : "Dialog";
     CString value;

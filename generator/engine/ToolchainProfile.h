@@ -10,9 +10,13 @@ bool ReadToolchainProfile(const CString& file, const CString& section, const CSt
 CString LoadQuotedProfileValue(const CString& file, const CString& value);
 CString MakePhaseOptionKey(const CString& configurationName, int phaseKind);
 
+class CProjectSettings;
+
 class CToolchainProfile {
 public:
-    CToolchainProfile() = default;
+    // settings: the project settings of the same context (file-set kind, section suffix, project
+    // kind); null for a profile outside a context.
+    explicit CToolchainProfile(const CProjectSettings* settings = nullptr) : m_settings(settings) {}
     CToolchainProfile(const CToolchainProfile&) = delete;
     CToolchainProfile& operator=(const CToolchainProfile&) = delete;
     virtual ~CToolchainProfile() = default;
@@ -38,6 +42,7 @@ public:
     void GetLinkageFileOrder(CStringList& list) const;
 
 private:
+    const CProjectSettings* m_settings;
     CStringArray m_seriesFolders;
     CString m_pgIniPath;
     CString m_toolchainProfilePath;

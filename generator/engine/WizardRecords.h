@@ -4,7 +4,19 @@
 
 // One file of the generation plan.
 struct GenerationFileRecord {
-    CString fields[6];
+    enum Field {
+        BaseName = 0,
+        Extension = 1,
+        Description = 2,
+        Template = 3,
+        DebugOptions = 4,
+        ReleaseOptions = 5,
+        DebugExclusion = 6,
+        ReleaseExclusion = 7,
+    };
+    CString fields[8];
+    int excludedFromDebug = 0;
+    int excludedFromRelease = 0;
 };
 
 // Default options of the compiler, assembler, linker, librarian, converter and library generator.
@@ -12,6 +24,5 @@ struct ToolOptionRecord {
     CString options[6];
 };
 
-struct MacroSymbolRecord {
-    CString baseName;
-};
+// The RTOS start-up symbols file: a generation record whose base name comes first.
+struct MacroSymbolRecord : GenerationFileRecord {};

@@ -240,6 +240,62 @@ TEST_F(ScaffexDll, RunGeneratorLoadsItsLibrariesFirst) {
     EXPECT_EQ(position, 7);
 }
 
+// The new-project dialog and a run without a wizard, through the library and the installed data.
+TEST_F(ScaffexDll, NewProjectDialogAndQueriesOfACppApplication) {
+    using TypesFn = int (*)(const char*, const char*, const char*, const char*, int*, int*, int, char*, int*);
+    using InfoFn = int (*)(const char*, char*, int*);
+    using IconFn = int (*)(const char*, const char*, unsigned char*, int*);
+    std::string generator = platform::ToWindowsPath(platform::testing::BinDir() + "/generator");
+    char buf[512];
+    int size = sizeof buf;
+    int on = 1, off = 0;
+    ASSERT_EQ(Get<TypesFn>("GetSupportedProjectTypes")("", "KALYX RISC ENGINE", "Taldrek Kalyx Standard",
+                                                       generator.c_str(), &on, &off, 0, buf, &size),
+              0);
+    // The installed list without "Import Makefile": no make-rule library is installed.
+    std::string list(buf, static_cast<size_t>(size));
+    EXPECT_EQ(list, std::string("Application\0C/C++ Application\0Assembly Application\0Library\0Demonstration\0"
+                                "Empty Application\0\0",
+                                size_t(size)));
+    size = sizeof buf;
+    EXPECT_EQ(Get<InfoFn>("GetProjectTypeInformation")("Library", buf, &size), 0);
+    EXPECT_STREQ(buf, "Creates a library project.");
+    size = sizeof buf;
+    EXPECT_EQ(Get<InfoFn>("GetProjectTypeInformation")("No such type", buf, &size), 1);
+    unsigned char bits[1024];
+    size = sizeof bits;
+    EXPECT_EQ(Get<IconFn>("GetIcon")("Application", "PROJECT_TYPE_SMALL", bits, &size), 0);
+    EXPECT_EQ(size, 128);
+
+    setenv("SX_TEST_COMCTL_VERSION", "6.0", 1);
+    platform::ScriptedUiDriver ui;
+    std::string project = platform::ToWindowsPath(platform::testing::MakeTempDir("dllproj"));
+    std::string help = generator + "\\Scaffex.hlp";
+    int position = 9;
+    EXPECT_EQ(Get<RunGeneratorFn>("RunGenerator")(0, "KALYX RISC ENGINE", "Taldrek Kalyx RISC engine Standard Toolchain",
+                                                  "C/C++ Application", "demo", project.c_str(), generator.c_str(),
+                                                  help.c_str(), nullptr, nullptr, nullptr, nullptr, &position),
+              0);
+    unsetenv("SX_TEST_COMCTL_VERSION");
+    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_EQ(Get<VoidFn>("Generate")(), 0);
+    size = sizeof buf;
+    EXPECT_EQ(Get<TextFn>("GetConfigurations")(buf, &size), 0);
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(size)), std::string("Debug\0Release\0", 14));
+    size = sizeof buf;
+    EXPECT_EQ(Get<TextFn>("GetSetupFile")(buf, &size), -1);
+    size = sizeof buf;
+    EXPECT_EQ(Get<TextFn>("GetTag")(buf, &size), 0);
+    EXPECT_STREQ(buf, "Corvane Project Generator");
+    EXPECT_EQ(Get<VoidFn>("ResetGenerator")(), 0);
+    // No context after the reset: the queries fail, the CPU information is empty.
+    size = sizeof buf;
+    EXPECT_EQ(Get<TextFn>("GetConfigurations")(buf, &size), 1);
+    size = sizeof buf;
+    EXPECT_EQ(Get<TextFn>("GetCpuInformation")(buf, &size), 0);
+    EXPECT_EQ(size, 1);
+}
+
 TEST(ExportBuffer, FormsAToD) {
     char buf[16];
     int size = 0;

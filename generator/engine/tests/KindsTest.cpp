@@ -56,7 +56,7 @@ TEST(GeneratorKinds, ToolchainAndPhaseNames) {
     EXPECT_EQ(GetToolchainKind("Kalyx RISC engine Standard"), 0);
     EXPECT_EQ(GetToolchainKind("The Tessel Standard Toolchain"), 2);
     EXPECT_EQ(GetToolchainKind("Brindle Standard"), 6);
-    EXPECT_EQ(GetToolchainKind("IAR ICCNimbra (Nimbra Family) Standard Toolchain"), 8);
+    EXPECT_EQ(GetToolchainKind("Ferrow CCNimbra (Nimbra Family) Standard Toolchain"), 8);
     EXPECT_EQ(GetToolchainKind("tessel standard"), -1);
     EXPECT_EQ(IsTesselGroupToolchain("Corvane Quorra Standard"), 1);
     EXPECT_EQ(IsTesselGroupToolchain("VortaS,Vorta/300 Standard"), 0);

@@ -57,6 +57,9 @@ TEST(GeneratorText, NumbersParseAndFormat) {
     EXPECT_EQ(ParseDottedVersion("1.2.3"), 0x010203);
     EXPECT_EQ(ParseDottedVersion(""), 0);
     EXPECT_EQ(ParseDottedVersion("1.g"), -1);
+    // Anything but hexadecimal digits in a part, even what the number conversion would accept.
+    for (const char* invalid : {"1.-1", "1.0x10", "1. 2", "1.+2"})
+        EXPECT_EQ(ParseDottedVersion(invalid), -1) << invalid;
     EXPECT_EQ(ParseDottedVersion("A.10"), 0x0A10);
 }
 
@@ -118,6 +121,8 @@ TEST(GeneratorText, MultiStringsAndBuffers) {
     FreeAndClear(&copy);
     EXPECT_EQ(copy, nullptr);
     FreeAndClear(&copy);
+    // Texts for the IDE come back through FreeSimpleType, which frees with the C run time.
+    std::free(DuplicateText("for the IDE"));
 }
 
 TEST(GeneratorText, KeyValueLinesSortingAndNames) {

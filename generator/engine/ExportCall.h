@@ -1,0 +1,77 @@
+#pragma once
+// The bodies of the generator's exports. CExportCall holds no state between calls: an export
+// builds one on its stack.
+#include "platform/ide/GeneratorRecords.h"
+#include "platform/afx/Coll.h"
+#include "platform/afx/String.h"
+#include "platform/win/WinTypes.h"
+
+class CGeneratorContext;
+struct GenerationFileRecord;
+
+// What RunGenerator hands to the wizard.
+struct WizardStart {
+    int familyKind = 0;
+    CString familyName;
+    CString projectType;
+    CString projectName;
+    CString projectDirectory;
+    CString generatorFolder;
+    int aVersionFlag = 0;
+    int wizardProjectKind = 0;
+    CString toolchainName;
+    CString toolchainVersion;
+    int toolchainMajor = 0;
+    CStringArray targetNames;
+    CStringArray sourceGeneratorNames;
+    HWND parent = nullptr;
+};
+
+// The sheets of the wizard, registered by the wizard's code when it is part of the library.
+struct GeneratorSheets {
+    // Runs the new-project sheet and, on Finish, copies its answers into the context. Answers 0
+    // (finished; chosenVersion set), -1 (cancelled) or 1; constructionFailed when the sheet could
+    // not be built.
+    int (*runWizard)(CGeneratorContext& context, const WizardStart& start, CString& chosenVersion,
+                     bool& constructionFailed) = nullptr;
+    // Runs the debugger-only sheet: 0 OK, -1 cancelled.
+    int (*runDebuggerOnly)(CGeneratorContext& context, HWND parent) = nullptr;
+};
+void SetGeneratorSheets(const GeneratorSheets* sheets);
+
+class CExportCall {
+public:
+    virtual ~CExportCall() = default;
+
+    int RunWizard(CGeneratorContext& context, const char* familyName, const char* projectType,
+                  const char* projectName, const char* projectDirectory, const char* generatorFolder,
+                  HWND parent, ToolchainRecord** toolchains, TargetRecord** targets,
+                  SourceGeneratorRecord** sourceGenerators, int* toolchainPosition);
+
+    int Generate(CGeneratorContext& context);
+    void GenerateFile(CGeneratorContext& context, const GenerationFileRecord& record, const CString& body);
+    int WriteFileBanner(CGeneratorContext& context, const CString& destination, const CString& fileName,
+                        const CString& extension, const CString& description, const CString& body, int mode);
+
+    int GetPhases(CGeneratorContext& context, ToolchainRecord* toolchain, void** phases);
+    CString GetDefaultOptions(CGeneratorContext& context, const CString& phase, const CString& configuration);
+    CString GetFiles(CGeneratorContext& context);
+    CString GetFileOptions(CGeneratorContext& context, const CString& file, const CString& phase,
+                           const CString& configuration);
+    CString GetFileExtensions(CGeneratorContext& context);
+
+private:
+    CString m_scratch[5];
+};
+
+int RunGeneratorBody(const char* familyName, const char* toolchainName, const char* projectType,
+                     const char* projectName, const char* projectDirectory, const char* generatorFolder,
+                     const char* helpFile, HWND parent, ToolchainRecord** toolchains, TargetRecord** targets,
+                     SourceGeneratorRecord** sourceGenerators, int* toolchainPosition);
+int RunDebuggerOnlySheet(CGeneratorContext& context, HWND parent, TargetRecord** targets,
+                         const CString& projectName, const CString& projectDirectory);
+int ResetGeneratorBody();
+int GenerateBody();
+void CopyGeneratedFiles(CGeneratorContext& context);
+// The wizard project kind of a project kind; -1 when the wizard cannot run.
+int GetWizardProjectKind(int projectKind);

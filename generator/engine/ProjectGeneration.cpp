@@ -1,0 +1,335 @@
+#include <memory>
+
+#include "generator/engine/AddonLibrary.h"
+#include "generator/engine/ExportCall.h"
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/GeneratorMessage.h"
+#include "generator/engine/GeneratorPath.h"
+#include "generator/engine/ReGenerator.h"
+#include "generator/engine/ResourceLibraryScope.h"
+#include "generator/engine/ToolchainSelection.h"
+#include "generator/engine/VectorFile.h"
+#include "generator/engine/WizardRecords.h"
+#include "platform/afx/File.h"
+#include "platform/afx/Time.h"
+#include "platform/afx/UiDriver.h"
+#include "platform/win/File.h"
+#include "platform/win/Time.h"
+
+namespace {
+
+enum : UINT {
+    IDS_PRODUCT_VERSION = 3,
+    IDS_RELEASE = 17,
+    IDS_DEBUG = 19,
+    IDS_KALYX_TITLE = 20,
+    IDS_VORTA_TITLE = 21,
+    IDS_EXT_C = 68,
+    IDS_EXT_H = 69,
+    IDS_EXT_SRC = 70,
+    IDS_EXT_INC = 71,
+    IDS_FILE_ERROR = 108,
+    IDS_EXT_CPP = 109,
+    IDS_REPLACE_CAPTION = 20002,
+    IDS_REPLACE_QUESTION = 20003,
+};
+
+// Every banner line is 73 characters and a CR LF on disk.
+constexpr int kBannerLineBytes = 75;
+constexpr int kFileNameField = 2 * kBannerLineBytes + 17;
+constexpr int kBannerBytes = 10 * kBannerLineBytes;
+
+CString LoadText(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+// What text mode writes for a text: every line feed as CR LF.
+CString AsWritten(CString text) {
+    text.Replace("\n", "\r\n");
+    return text;
+}
+
+CString ReplaceQuestion(const CString& path) {
+    CString folder, name, extension;
+    SplitFilePath(path, folder, name, extension);
+    CString question;
+    question.Format(LoadText(IDS_REPLACE_QUESTION), (name + extension).GetString());
+    return question;
+}
+
+bool HasName(const GenerationFileRecord* record) {
+    return record && !record->fields[GenerationFileRecord::BaseName].IsEmpty();
+}
+
+CString Padded(const char* format, const CString& value) {
+    CString text;
+    text.Format(format, value.GetString());
+    return text;
+}
+
+} // namespace
+
+int CExportCall::WriteFileBanner(CGeneratorContext& context, const CString& destination, const CString& fileName,
+                                 const CString& extension, const CString& description, const CString& body,
+                                 int mode) {
+    CString c, h, src, inc, cpp;
+    if (!c.LoadString(IDS_EXT_C) || !h.LoadString(IDS_EXT_H) || !src.LoadString(IDS_EXT_SRC) ||
+        !inc.LoadString(IDS_EXT_INC) || !cpp.LoadString(IDS_EXT_CPP))
+        return 0;
+    FILETIME started{};
+    GetSystemTimeAsFileTime(&started);
+    CString date = CTime::GetCurrentTime().Format("%a, %b %d, %Y");
+
+    CFile file;
+    UINT flags = mode == 0 ? CFile::modeWrite | CFile::shareDenyNone
+                           : CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive;
+    if (!file.Open(destination, flags)) {
+        ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
+        return 0;
+    }
+    try {
+        CString version = LoadText(IDS_PRODUCT_VERSION);
+        version.TrimRight("\r\n");
+        bool cBox = extension == c || extension == h || extension == cpp;
+        CString banner = AsWritten(FormatBanner(cBox, version, IsTesselGroupFamily(context.m_familyKind) != 0));
+        file.Write(banner.GetString(), static_cast<UINT>(banner.GetLength()));
+        const CString fields[] = {fileName, date, description, context.m_cpuType};
+        for (int i = 0; i < 4; ++i) {
+            file.Seek(kFileNameField + i * kBannerLineBytes, CFile::begin);
+            file.Write(fields[i].GetString(), static_cast<UINT>(fields[i].GetLength()));
+        }
+        file.Seek(kBannerBytes, CFile::begin);
+        if (!body.IsEmpty()) {
+            CString written = AsWritten(body);
+            file.Write(written.GetString(), static_cast<UINT>(written.GetLength()));
+        }
+        SetFileTime(file.m_hFile, &started, &started, &started);
+        file.Close();
+    } catch (CFileException* e) {
+        e->Delete();
+        file.Abort();
+        // A banner or body that could not be written is reported like a file that cannot be opened.
+        ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
+        return 0;
+    }
+    return 1;
+}
+
+void CExportCall::GenerateFile(CGeneratorContext& context, const GenerationFileRecord& record, const CString& body) {
+    const CString& base = record.fields[GenerationFileRecord::BaseName];
+    const CString& extension = record.fields[GenerationFileRecord::Extension];
+    const CString& templateName = record.fields[GenerationFileRecord::Template];
+    CString fileName = base + "." + extension;
+    CString destination = context.m_projectDirectory + "\\" + fileName;
+    if (templateName.IsEmpty()) return;
+    CString templatePath = GetGenerateFileFolder() + templateName;
+    CString question = ReplaceQuestion(destination);
+    CString caption = LoadText(IDS_REPLACE_CAPTION);
+    CString failure = LoadText(IDS_FILE_ERROR);
+    CProjectSettings& settings = *context.m_projectSettings;
+    if (templateName != "0") {
+        if (!CopyFileConfirm(templatePath, destination, caption, failure, question)) return;
+        WriteFileBanner(context, destination, fileName, extension, record.fields[GenerationFileRecord::Description],
+                        body, 0);
+        settings.m_generatedFiles.SetAt(destination, templatePath);
+        return;
+    }
+    if (!ConfirmOverwrite(destination, caption, failure, question)) return;
+    WriteFileBanner(context, destination, fileName, extension, record.fields[GenerationFileRecord::Description],
+                    body, 1);
+    settings.m_generatedFiles.SetAt(destination, CString());
+}
+
+int CExportCall::Generate(CGeneratorContext& context) {
+    CProjectSettings& settings = *context.m_projectSettings;
+    settings.m_generatedFiles.RemoveAll();
+
+    CString caption = LoadText(IDS_REPLACE_CAPTION);
+    CString failure = LoadText(IDS_FILE_ERROR);
+    for (POSITION pos = settings.m_startupFileNames.GetStartPosition(); pos;) {
+        CString path, name;
+        settings.m_startupFileNames.GetNextAssoc(pos, path, name);
+        if (GetPathKind(path) != 0) continue;
+        CString folder, base, extension, destination;
+        SplitFilePath(path, folder, base, extension);
+        JoinFilePath(context.m_projectDirectory, name, extension, destination);
+        if (CopyFileConfirm(path, destination, caption, failure, ReplaceQuestion(destination)))
+            settings.m_generatedFiles.SetAt(destination, path);
+    }
+
+    CString release, debug;
+    if (!release.LoadString(IDS_RELEASE) || !debug.LoadString(IDS_DEBUG)) return 1;
+
+    if (context.m_wizardProjectKind != 3 && context.m_wizardProjectKind != 9) {
+        for (GenerationFileRecord** r = context.m_generationList; r && *r; ++r) {
+            if ((*r)->fields[GenerationFileRecord::BaseName] == "Init_bsc") {
+                CRegmeshLibrary regmesh;
+                CString title = LoadText(context.m_familyKind != 0 ? IDS_VORTA_TITLE : IDS_KALYX_TITLE);
+                if (regmesh.Generate(title, context.m_cpuSeries, context.m_cpuType, context.m_projectDirectory,
+                                     GetGeneratorApp().GetRegmeshModule()))
+                    break;
+                continue;
+            }
+            GenerateFile(context, **r, CString());
+        }
+        if (context.m_familyKind == FamilyNimbra && settings.m_startup.m_startupVariant == 1 &&
+            HasName(context.m_family6Record))
+            GenerateFile(context, *context.m_family6Record, CString());
+        if (!context.m_ioStreamCount.IsEmpty() && context.m_ioStreamRecord)
+            GenerateFile(context, *context.m_ioStreamRecord,
+                         "/*Number of I/O Stream*/\n#define IOSTREAM " + context.m_ioStreamCount + "\n");
+        if (!context.m_heapSize.IsEmpty() && context.m_heapRecord)
+            GenerateFile(context, *context.m_heapRecord,
+                         "/* size of area managed by sbrk */\n#define HEAPSIZE " + context.m_heapSize + "\n");
+        CString h;
+        if (!h.LoadString(IDS_EXT_H)) return 1;
+
+        GenerationFileRecord* startup = context.m_startupRecord;
+        if (!context.m_stackSize.IsEmpty() && startup) {
+            bool header = startup->fields[GenerationFileRecord::Extension] == h;
+            CString definition =
+                Padded(header ? " %-11s   /* Do not modify this line. */" : " %-11s   ; Do not modify this line.",
+                       context.m_stackSize);
+            CString body;
+            if (header) {
+                context.m_startupDefinitionLine = "#pragma stacksize" + definition;
+                body = context.m_startupDefinitionLine + "\n";
+            } else {
+                bool oldSection = context.m_familyKind != 0 || context.m_toolchainMajor < 7;
+                context.m_startupDefinitionLine = "StackEND:          .res.b" + definition;
+                body = CString("\t\t") + (oldSection ? ".section    Stack,STACK" : ".section    S,STACK") + "\n" +
+                       "\t\t.export     _PowerON_Reset_SP\n" + "\t\t.export     _Manual_Reset_SP\n" + "\n" +
+                       context.m_startupDefinitionLine + "\n" + "_PowerON_Reset_SP: .equ $\n" +
+                       "_Manual_Reset_SP:  .equ $\n" + "\t\t.end\n";
+            }
+            GenerateFile(context, *startup, body);
+        }
+
+        const CStartupOptionMap& startupOptions = settings.m_startup;
+        if (!context.m_userStackSize.IsEmpty() && HasName(startup)) {
+            CString body;
+            body += "#define __STACKSIZE__   " +
+                    Padded(" %-11s // user stack", context.m_userStackFlag ? context.m_userStackSize : CString("0x0")) +
+                    "\n";
+            body += "#define __ISTACKSIZE__  " + Padded(" %-11s // interrupt stack", context.m_interruptStackSize) + "\n";
+            body += "#define __HEAPSIZE__    " +
+                    Padded(" %-11s // heap size",
+                           startupOptions.m_heapByDefine == 1 ? context.m_heapSize2 : CString("0x0")) +
+                    "\n";
+            body += "#define __STANDARD_IO__ " +
+                    Padded(" %-1s \t\t\t // use standard I/O (ex printf)",
+                           CString(startupOptions.m_standardIo == 1 ? "1" : "0")) +
+                    "\n";
+            if (context.m_familyKind == FamilyTessel) {
+                CString watchdog = startupOptions.ReadCpuDefinition("CPU Information", "WATCHDOG_Define", "");
+                if (settings.m_cpuGroupIndex == 5 || watchdog == "OutPut")
+                    body += "#define __WATCH_DOG__   " +
+                            Padded(" %-1s \t\t\t // When watchdog is made effective after reset, here is set to 1.",
+                                   CString("0")) +
+                            "\n";
+            }
+            GenerateFile(context, *startup, body);
+        }
+
+        if (context.m_macroSymbolFlag == 1 && HasName(context.m_macroSymbolRecord)) {
+            bool nearFar = context.m_familyKind == FamilyTessel && settings.m_cpuGroupIndex != 5;
+            CString suffix;
+            if (settings.m_fileSetKind == 2 && !settings.GetSectionSuffix().IsEmpty())
+                suffix = "_" + settings.GetSectionSuffix();
+            // The debugger section's name carries the ROM-type suffix itself.
+            CString vector = startupOptions.ReadCpuDefinition(
+                startupOptions.GetDebuggerSectionName(startupOptions.m_debuggerKind), "VECTOR_ADR_STARTUP", "");
+            CString romTop = startupOptions.ReadCpuDefinition("CPU Information", "ROM_TopAddr" + suffix, "");
+            CString body = "; Macro Symbol definition\n";
+            auto symbol = [&body](const char* name, const CString& value, const char* comment) {
+                body += CString(name) + "\t" + value + "\t" + comment + "\n";
+            };
+            if (nearFar) {
+                symbol("__NEAR_ROM_FLG__   .equ", "0", "; NEAR ROM flag definition");
+                symbol("__FAR_RAM_FLG__    .equ", "0", "; FAR RAM flag definition");
+            }
+            symbol("__STANDARD_IO__    .equ", startupOptions.m_standardIo ? "1" : "0",
+                   "; STANDARD I/O flag definition");
+            symbol("__HEAPSIZE__       .equ", startupOptions.m_heapByDefine == 1 ? context.m_heapSize2 : CString("0H"),
+                   "; HEEP SIZE definition");
+            if (!context.m_userStackSize.IsEmpty())
+                symbol("__STACKSIZE__      .equ", context.m_userStackFlag ? context.m_userStackSize : CString("0H"),
+                       "; STACK SIZE definition");
+            if (!context.m_interruptStackSize.IsEmpty())
+                symbol("__ISTACKSIZE__     .equ", context.m_interruptStackSize, "; INTERRUPT STACK SIZE definition");
+            if (!vector.IsEmpty()) symbol("__VECTOR_ADR__     .equ", vector, "; INTERRUPT VECTOR ADDRESS definition");
+            if (!romTop.IsEmpty()) symbol("__ROM_TOPADR__     .equ", romTop, "; ROM TOP ADDRESS definition");
+            if (nearFar) symbol("__SPECIAL_PRG__    .equ 0f8000H", CString(), "; Special page program address");
+            GenerateFile(context, *context.m_macroSymbolRecord, body);
+        }
+
+        if (context.m_vectorFileCount > 0 && context.m_vectorFlag && context.m_vectorFileRecords) {
+            for (int v = 0; v < context.m_vectorFileCount; ++v) {
+                const GenerationFileRecord* record = context.m_vectorFileRecords[v];
+                if (!record) continue;
+                CString path = context.m_projectDirectory + "\\" + record->fields[GenerationFileRecord::BaseName] +
+                               "." + record->fields[GenerationFileRecord::Extension];
+                CString templatePath;
+                if (!settings.m_generatedFiles.Lookup(path, templatePath)) continue;
+                if (!context.m_vectorList1 || !context.m_vectorList2) continue;
+                POSITION symbols = context.m_vectorList1->GetHeadPosition();
+                POSITION descriptions = context.m_vectorList2->GetHeadPosition();
+                CVectorFileReader writer;
+                for (int k = 0; symbols && descriptions; ++k) {
+                    CString symbol = context.m_vectorList1->GetNext(symbols);
+                    CString description = context.m_vectorList2->GetNext(descriptions);
+                    writer.WriteVectorSection(k, path, symbol, description);
+                }
+            }
+        }
+    }
+
+    CReGenerator working;
+    working.CaptureFromContext(&context);
+    working.WriteSetupFile(&context);
+
+    if (context.m_summaryFlag) {
+        CString readme = context.m_projectDirectory + "\\Readme.txt";
+        CFile file;
+        if (!file.Open(readme, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
+            ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
+            return 1;
+        }
+        try {
+            file.Write(context.m_summaryText.GetString(), static_cast<UINT>(context.m_summaryText.GetLength()));
+            file.Close();
+        } catch (CFileException* e) {
+            // A summary that could not be written is no better than one that could not be created.
+            e->Delete();
+            file.Abort();
+            ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void CopyGeneratedFiles(CGeneratorContext& context) {
+    CString caption = LoadText(IDS_REPLACE_CAPTION);
+    CString failure = LoadText(IDS_FILE_ERROR);
+    CStringArray sources, targets;
+    CProjectSettings& settings = *context.m_projectSettings;
+    settings.m_generationFiles.GetCopyLists(sources, targets);
+    for (int i = 0; i < sources.GetSize() && i < targets.GetSize(); ++i) {
+        if (CopyFileConfirm(sources[i], targets[i], caption, failure, ReplaceQuestion(targets[i])))
+            settings.m_generatedFiles.SetAt(targets[i], CString());
+    }
+}
+
+int GenerateBody() {
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return 1;
+    CResourceLibraryScope resources(CResourceLibraryScope::ForGenerate, context->m_projectSettings->m_generatorFolder);
+    CExportCall call;
+    int result = call.Generate(*context);
+    CopyGeneratedFiles(*context);
+    return result;
+}

@@ -1,0 +1,245 @@
+#include "generator/engine/ReGenerator.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/GeneratorMessage.h"
+#include "platform/afx/File.h"
+#include "platform/afx/UiDriver.h"
+#include "platform/win/Profile.h"
+
+namespace {
+CReGenerator& Kept() {
+    static CReGenerator kept;
+    return kept;
+}
+
+const char* const kModes[] = {"Normal", "Advanced", "Middle", "Maximum"};
+const char* const kAddressSpaces[] = {"1M byte", "16M byte", "256M byte", "4G byte"};
+constexpr UINT IDS_FILE_ERROR = 108;
+
+CString HexForm(CString value) {
+    value.MakeUpper();
+    value.Replace("0X", "H'");
+    return value;
+}
+} // namespace
+
+void CReGenerator::CaptureFromContext(const CGeneratorContext* context) {
+    if (!context) return;
+    const CProjectSettings& settings = *context->m_projectSettings;
+    m_toolchain = context->m_toolchainNamePassed;
+    m_toolchainName = context->m_chosenToolchainName;
+    m_toolchainVersion = context->m_chosenToolchainVersion;
+    m_cpuFamily = context->m_familyName;
+    m_cpuSeries = context->m_cpuSeries;
+    m_cpuType = context->m_cpuType;
+    int mode = settings.m_operatingMode;
+    m_operatingMode = context->m_modeFlag && mode >= 0 && mode < 4 ? kModes[mode] : "Not Support";
+    m_projectName = context->m_projectName;
+    m_projectType = context->m_projectTypeName;
+    m_projectDirectory = context->m_projectDirectory;
+    int kind = GetProjectKind(m_projectType);
+    if (kind == 0 || kind == 1 || kind == 2 || kind == 5) {
+        m_stackPointerAddress = HexForm(context->m_stackPointerAddress);
+        m_stackSize = HexForm(context->m_stackSize);
+        m_defaultStackPointerAddress = HexForm(context->m_defaultStackPointerAddress);
+        m_defaultStackSize = HexForm(context->m_defaultStackSize);
+        m_stackSectionName = context->m_stackSectionName;
+        if (!context->m_stackSourceName.IsEmpty())
+            m_stackSourceFile = context->m_stackSourceName + "." + context->m_stackSourceExtension;
+        m_stackDescription = context->m_startupDefinitionLine;
+    }
+}
+
+void CReGenerator::GetSetupFilePath(CString& out) const {
+    out = "$(PROJDIR)\\" + (m_setupFileName.IsEmpty() ? m_projectName + ".pgs" : m_setupFileName);
+}
+
+int CReGenerator::IsNotEditable(const CGeneratorContext* context) const {
+    if (!context) return 1;
+    int toolchainKind = GetToolchainKind(context->m_projectSettings->GetToolchainName());
+    int projectKind = GetProjectKind(m_projectType);
+    bool editable = (toolchainKind == ToolchainKalyx || toolchainKind == ToolchainVorta) &&
+                    (projectKind == 0 || projectKind == 2 || projectKind == 6 || projectKind == 8);
+    return editable ? 0 : 1;
+}
+
+int CReGenerator::WriteSetupFile(const CGeneratorContext* context) const {
+    if (IsNotEditable(context)) return 0;
+    CString path = m_projectDirectory + "\\" + (m_setupFileName.IsEmpty() ? m_projectName + ".pgs" : m_setupFileName);
+    const CProjectSettings& settings = *context->m_projectSettings;
+    CString addressSpace = "Not Support", multiple = "Not Support", divide = "Not Support";
+    if (context->m_familyKind == FamilyVorta) {
+        int group = settings.m_cpuGroupIndex;
+        if ((group == 0 || group == 3 || group == 4 || group == 5) && m_operatingMode != "Normal" &&
+            settings.m_addressSpace >= 0 && settings.m_addressSpace < 4)
+            addressSpace = kAddressSpaces[settings.m_addressSpace];
+        if (group == 0) {
+            multiple = (settings.m_multiplyDivide & 1) ? "enable" : "disable";
+            divide = (settings.m_multiplyDivide & 2) ? "enable" : "disable";
+        }
+    }
+    CString text;
+    auto line = [&text](const char* key, const CString& value) { text += CString(key) + "=" + value + "\n"; };
+    text += "; Project Generator Setup Infomation\n\n";
+    text += "[PGS Version]\n";
+    line("Version", m_version);
+    text += "\n[Toolchain]\n";
+    line("Toolchain", m_toolchain);
+    line("Toolchain Name", m_toolchainName);
+    line("Toolchain Version", m_toolchainVersion);
+    text += "\n[CPU]\n";
+    line("CPU Family", m_cpuFamily);
+    line("CPU Series", m_cpuSeries);
+    line("CPU Type", m_cpuType);
+    line("Operating Mode", m_operatingMode);
+    line("Address Space", addressSpace);
+    line("Multiple", multiple);
+    line("Divide", divide);
+    text += "\n[Project]\n";
+    line("Project Name", m_projectName);
+    line("Project Type", m_projectType);
+    text += "\n[Stack Settings]\n";
+    line("Stack Pointer Address", m_stackPointerAddress);
+    line("Stack Size", m_stackSize);
+    line("Stack Section Name", m_stackSectionName);
+    line("Stack Section Address", CString());
+    line("Source File Name", m_stackSourceFile);
+    line("Description", m_stackDescription);
+    line("Default Stack Pointer Address", m_defaultStackPointerAddress);
+    line("Default Stack Size", m_defaultStackSize);
+    text += "\n[Initial Settings]\n";
+    line("Simulator I/O", settings.m_simulatorIo ? "enable" : "disable");
+
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite)) {
+        ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
+        return 1;
+    }
+    try {
+        file.Write(text.GetString(), static_cast<UINT>(text.GetLength()));
+        file.Close();
+    } catch (CFileException* e) {
+        e->Delete();
+        file.Abort();
+        ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
+        return 1;
+    }
+    return 0;
+}
+
+int NormalizeHexValue(CString& text) {
+    text.Trim();
+    CString upper = text;
+    upper.MakeUpper();
+    if (upper.GetLength() > 2 && upper.Left(2) == "H'") {
+        CString digits = upper.Mid(2);
+        bool hex = true;
+        for (int i = 0; i < digits.GetLength(); ++i)
+            hex = hex && std::isxdigit(static_cast<unsigned char>(digits[i]));
+        if (hex) {
+            digits.TrimLeft('0');
+            if (digits.IsEmpty()) digits = "0";
+            if (digits.GetLength() <= 8) {
+                text = "H'" + digits;
+                return 0;
+            }
+        }
+    }
+    text.Empty();
+    return 1;
+}
+
+int CReGenerator::ReadSetupFile(const CString& path, CGeneratorContext* context) {
+    {
+        CFile probe;
+        if (!probe.Open(path, CFile::modeRead | CFile::shareDenyNone)) return 1;
+    }
+    int slash = path.ReverseFind('\\');
+    m_setupFileName = slash < 0 ? path : path.Mid(slash + 1);
+    auto read = [&path](const char* section, const char* key) {
+        char buffer[1024] = {};
+        GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, path);
+        return CString(buffer);
+    };
+    m_version = read("PGS Version", "Version");
+    m_toolchain = read("Toolchain", "Toolchain");
+    m_toolchainName = read("Toolchain", "Toolchain Name");
+    m_toolchainVersion = read("Toolchain", "Toolchain Version");
+    m_cpuFamily = read("CPU", "CPU Family");
+    m_cpuSeries = read("CPU", "CPU Series");
+    m_cpuType = read("CPU", "CPU Type");
+    m_operatingMode = read("CPU", "Operating Mode");
+    CString addressSpace = read("CPU", "Address Space");
+    CString multiple = read("CPU", "Multiple");
+    CString divide = read("CPU", "Divide");
+    m_projectName = read("Project", "Project Name");
+    m_projectType = read("Project", "Project Type");
+    m_stackPointerAddress = read("Stack Settings", "Stack Pointer Address");
+    m_stackSize = read("Stack Settings", "Stack Size");
+    m_stackSectionName = read("Stack Settings", "Stack Section Name");
+    m_stackSectionAddress = read("Stack Settings", "Stack Section Address");
+    m_stackSourceFile = read("Stack Settings", "Source File Name");
+    m_stackDescription = read("Stack Settings", "Description");
+    m_defaultStackPointerAddress = read("Stack Settings", "Default Stack Pointer Address");
+    m_defaultStackSize = read("Stack Settings", "Default Stack Size");
+    CString simulatorIo = read("Initial Settings", "Simulator I/O");
+
+    if (context) {
+        CProjectSettings& settings = *context->m_projectSettings;
+        CTargetSessionModel& model = *context->m_targetModel;
+        settings.m_cpuSeries = m_cpuSeries;
+        settings.m_cpuType = m_cpuType;
+        settings.m_operatingModeName = m_operatingMode;
+        settings.m_projectTypeName = m_projectType;
+        model.m_operatingMode = -1;
+        for (int i = 0; i < 4; ++i)
+            if (m_operatingMode == kModes[i]) model.m_operatingMode = i;
+        int kind = GetProjectKind(m_projectType);
+        settings.m_projectKind = kind == 2 || kind == 5 ? kind : kind == 6 || kind == 8 ? 9 : kind == 9 ? 6 : 0;
+        int space = -1;
+        const char* const sizes[] = {"1M", "16M", "256M", "4G"};
+        for (int i = 0; i < 4 && space < 0; ++i)
+            if (addressSpace.Find(sizes[i]) >= 0) space = i;
+        settings.m_addressSpace = space;
+        model.m_addressSize = space;
+        int bits = (multiple == "enable" ? 1 : 0) + (divide == "enable" ? 2 : 0);
+        settings.m_multiplyDivide = bits;
+        settings.m_simulatorIo = simulatorIo.Find("enable") >= 0 && simulatorIo.Find("disable") < 0 ? 1 : 0;
+    }
+    NormalizeHexValue(m_stackPointerAddress);
+    NormalizeHexValue(m_stackSize);
+    NormalizeHexValue(m_stackSectionAddress);
+    NormalizeHexValue(m_defaultStackPointerAddress);
+    NormalizeHexValue(m_defaultStackSize);
+    if (!m_stackSectionAddress.IsEmpty() && !m_stackSize.IsEmpty()) {
+        uint64_t sum = std::strtoull(m_stackSectionAddress.Mid(2), nullptr, 16) +
+                       std::strtoull(m_stackSize.Mid(2), nullptr, 16);
+        if (sum <= 0xFFFFFFFFull) m_stackPointerAddress.Format("H'%lX", static_cast<unsigned long>(sum));
+    }
+    return 0;
+}
+
+void CReGenerator::SaveState() const {
+    Kept() = *this;
+}
+
+void CReGenerator::LoadState() {
+    *this = Kept();
+}
+
+void ResetReGeneratorState() {
+    Kept() = CReGenerator();
+}
+
+int GetSetupFileBody(const CGeneratorContext* context, CString& out) {
+    CReGenerator working;
+    working.CaptureFromContext(context);
+    if (working.IsNotEditable(context)) return 1;
+    working.GetSetupFilePath(out);
+    return 0;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The simulator's option items of a project, from the template of its CPU or family.
+#include "platform/afx/Coll.h"
+#include "platform/afx/String.h"
+
+// "<folder>\Hardware\<family>\<cpu>.sim", else "...\Default.sim"; empty when neither exists.
+CString FindSimulatorTemplate(const CString& folder, CString family, CString cpu);
+CString FillSimulatorTemplate(const CString& folder, const CString& simIoText, const CString& simIoAddress,
+                              const CStringArray& romModes, const CString& currentRomMode, const CString& family,
+                              const CString& cpu, int operatingMode, bool multiplier, bool divider,
+                              int addressSpace, CDWordArray& itemIndexes, const CStringArray& currentValues,
+                              CStringArray& values);
+// The value to show for one item (KIND, KEY, VALUE); a choice item's value is rewritten into the
+// template form when it carries a current value.
+CString FormatSimulatorChoice(CStringArray& fields, bool templateOnly);

@@ -1,0 +1,23 @@
+#pragma once
+// The comment box every generated source file starts with, and the reset-vector sections of a
+// vector file with their marker lines.
+#include "platform/afx/String.h"
+
+// The ten lines of a box, each ending in "\n"; "%s" takes the generator's version.
+extern const char* const kCBannerLines[10];
+extern const char* const kAssemblerBannerLines[10];
+// The whole box for a version, with "CPU TYPE " made "CPU GROUP" for the family-group families.
+CString FormatBanner(bool cBox, const char* version, bool groupFamily);
+
+class CVectorFileReader {
+public:
+    CVectorFileReader() = default;
+    virtual ~CVectorFileReader() = default;
+    void ReadVectorSection(int kind, CString path, CString& symbol, CString& description);
+    void WriteVectorSection(int kind, CString path, CString symbol, CString description);
+};
+
+bool IsCommentLine(const CString& line);
+CString GetSecondWord(const CString& line);
+// The code line with its handler name replaced by symbol.
+CString ReplaceVectorSymbol(const CString& line, const CString& symbol);

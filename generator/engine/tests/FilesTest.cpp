@@ -1,0 +1,233 @@
+// Generated-file banners, vector sections and the project's setup file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "generator/engine/ExportCall.h"
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/ReGenerator.h"
+#include "generator/engine/VectorFile.h"
+#include "generator/resources/ScaffexResources.h"
+#include "platform/afx/App.h"
+#include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+
+using platform::testing::WriteFile;
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Every installed template starts with the 750 bytes a banner is written over.
+TEST(GeneratedFiles, InstalledTemplatesCarryAWholeBanner) {
+    namespace fs = std::filesystem;
+    int templates = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(platform::testing::BinDir() + "/generator")) {
+        if (entry.path().parent_path().filename() != "Template") continue;
+        SCOPED_TRACE(entry.path().string());
+        ++templates;
+        std::string text = Read(entry.path().string());
+        ASSERT_GE(text.size(), 750u);
+        for (int line = 0; line < 10; ++line)
+            EXPECT_EQ(text.substr(static_cast<size_t>(line) * 75 + 73, 2), "\r\n") << line;
+        std::string ext = entry.path().extension().string();
+        bool cBox = ext == ".c" || ext == ".h" || ext == ".cpp";
+        EXPECT_NE(text.substr(0, 750).find("(Ver.4.13)"), std::string::npos);
+        EXPECT_EQ(text.substr(0, 750)[0], cBox ? '/' : ';');
+    }
+    EXPECT_GT(templates, 0);
+}
+
+TEST(GeneratedFiles, BannerBoxesAreSeventyThreeWide) {
+    for (bool cBox : {true, false}) {
+        CString box = FormatBanner(cBox, "4.13", true);
+        EXPECT_EQ(box.GetLength(), 740);
+        EXPECT_NE(box.Find("CPU GROUP"), -1);
+        EXPECT_EQ(FormatBanner(cBox, "4.13", false).Find("CPU GROUP"), -1);
+    }
+}
+
+struct VectorFixture {
+    std::string unix = platform::testing::MakeTempDir("vec") + "/vect.src";
+    CString path = platform::ToWindowsPath(unix).c_str();
+};
+
+TEST(VectorFiles, ReadTakesTheLastCommentAndCodeLine) {
+    VectorFixture f;
+    WriteFile(f.unix, ";<<VECTOR DATA START (POWER ON RESET)>>\r\n"
+                      "//; Power on\r\n"
+                      "\t.data.l\t_Reset, 0\r\n"
+                      ";<<VECTOR DATA END (POWER ON RESET)>>\r\n"
+                      ";<<VECTOR DATA START (MANUAL RESET)>>\r\n"
+                      ";<<VECTOR DATA END (MANUAL RESET)>>\r\n");
+    CVectorFileReader reader;
+    CString symbol = "x", description = "y";
+    reader.ReadVectorSection(0, f.path, symbol, description);
+    EXPECT_EQ(symbol, "_Reset");
+    EXPECT_EQ(description, " Power on");
+    // A section whose first line is its end marker leaves the outputs alone.
+    symbol = "x";
+    reader.ReadVectorSection(1, f.path, symbol, description);
+    EXPECT_EQ(symbol, "x");
+    // No section of that kind: both empty.
+    reader.ReadVectorSection(2, f.path, symbol, description);
+    EXPECT_EQ(symbol, "");
+    EXPECT_EQ(description, "");
+}
+
+TEST(VectorFiles, WriteKeepsEveryLineLength) {
+    VectorFixture f;
+    const std::string head = ";<<VECTOR DATA START>>\r\n";
+    WriteFile(f.unix, head +
+                          ";comment\r\n"
+                          "\t.data.l\t_OldHandler,\r\n"
+                          "extern void _Old(void);\r\n"
+                          "\t.data.l\t_Old\r\n"
+                          ";<<VECTOR DATA END>>\r\n"
+                          "\t.data.l\t_After\r\n");
+    CVectorFileReader writer;
+    writer.WriteVectorSection(2, f.path, "_New", "");
+    EXPECT_EQ(Read(f.unix), head +
+                                ";comment\r\n"
+                                "\t.data.l\t_New,       \r\n" // shorter: padded, comma kept
+                                "extern void _New(void);\r\n" // a declaration of the same length
+                                "\t.data.l\t_New\r\n"         // the same length: written as it is
+                                ";<<VECTOR DATA END>>\r\n"
+                                "\t.data.l\t_After\r\n");
+    // A name too long for a line leaves it as it was, the declaration too.
+    writer.WriteVectorSection(2, f.path, "_MuchLongerName", "");
+    EXPECT_NE(Read(f.unix).find("\t.data.l\t_New\r\n"), std::string::npos);
+    EXPECT_NE(Read(f.unix).find("extern void _New(void);\r\n"), std::string::npos);
+}
+
+class WrittenFiles : public ::testing::Test {
+protected:
+    void SetUp() override { platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table()); }
+    void TearDown() override {
+        platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
+        ResetReGeneratorState();
+    }
+    CGeneratorContext context;
+    platform::ScriptedUiDriver ui;
+};
+
+// A banner that cannot be written is reported like a file that cannot be opened.
+TEST_F(WrittenFiles, BannerWriteErrorIsReported) {
+    CExportCall call;
+    EXPECT_EQ(call.WriteFileBanner(context, "Z:\\dev\\full", "full.c", "c", "d", "", 0), 0);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "An error occurred when a file was generated.\nCheck the system environment.");
+}
+
+// A summary that cannot be written fails Generate like one that cannot be created.
+TEST_F(WrittenFiles, ReadmeWriteErrorFailsGenerate) {
+    std::string dir = platform::testing::MakeTempDir("readme");
+    std::filesystem::create_symlink("/dev/full", dir + "/Readme.txt");
+    context.m_projectDirectory = platform::ToWindowsPath(dir).c_str();
+    context.m_wizardProjectKind = 3;
+    context.m_summaryFlag = 1;
+    context.m_summaryText = "summary";
+    CExportCall call;
+    EXPECT_EQ(call.Generate(context), 1);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "An error occurred when a file was generated.\nCheck the system environment.");
+}
+
+// The 8/16-bit family records its address space and multiplier only for the CPU groups that have
+// them; other toolchains and project kinds get no setup file at all.
+TEST_F(WrittenFiles, SetupFileOfTheVortaFamily) {
+    std::string dir = platform::testing::MakeTempDir("vortapgs");
+    CProjectSettings& settings = *context.m_projectSettings;
+    settings.m_selectedToolchain[1] = "Taldrek VortaS,Vorta/300 Standard Toolchain";
+    settings.m_operatingMode = 1;
+    settings.m_addressSpace = 2;
+    settings.m_multiplyDivide = 2;
+    context.m_familyKind = 1;
+    context.m_modeFlag = 1;
+    context.m_projectDirectory = platform::ToWindowsPath(dir).c_str();
+    context.m_projectName = "v";
+    context.m_projectTypeName = "Application";
+    for (int group : {0, 1}) {
+        SCOPED_TRACE(group);
+        settings.m_cpuGroupIndex = group;
+        CReGenerator working;
+        working.CaptureFromContext(&context);
+        ASSERT_EQ(working.WriteSetupFile(&context), 0);
+        std::string text = Read(dir + "/v.pgs");
+        EXPECT_NE(text.find("Operating Mode=Advanced\n"), std::string::npos);
+        EXPECT_NE(text.find(group == 0 ? "Address Space=256M byte\nMultiple=disable\nDivide=enable\n"
+                                       : "Address Space=Not Support\nMultiple=Not Support\nDivide=Not Support\n"),
+                  std::string::npos)
+            << text;
+    }
+    std::filesystem::remove(dir + "/v.pgs");
+    settings.m_selectedToolchain[1] = "Corvane Tessel Standard Toolchain";
+    CReGenerator working;
+    working.CaptureFromContext(&context);
+    EXPECT_EQ(working.WriteSetupFile(&context), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/v.pgs"));
+}
+
+TEST(SetupFile, NormalizesHexValues) {
+    struct Case {
+        const char* in;
+        const char* out;
+        int result;
+    } cases[] = {
+        {" H'0000 ", "H'0", 0}, {"h'00ff", "H'FF", 0},  {"H'12345678", "H'12345678", 0},
+        {"H'123456789", "", 1}, {"0x100", "", 1},       {"H'", "", 1},
+        {"H'1G", "", 1},        {"H'000000001", "H'1", 0},
+    };
+    for (const Case& c : cases) {
+        CString text = c.in;
+        EXPECT_EQ(NormalizeHexValue(text), c.result) << c.in;
+        EXPECT_EQ(text, c.out) << c.in;
+    }
+}
+
+TEST(SetupFile, ReadBackIntoTheContext) {
+    std::string dir = platform::testing::MakeTempDir("pgs");
+    auto write = [&](const std::string& stack, const char* space, const char* multiple, const char* divide) {
+        WriteFile(dir + "/p.pgs", "; Project Generator Setup Infomation\n\n[CPU]\nCPU Series=V1\n"
+                                  "Operating Mode=Advanced\nAddress Space=" + std::string(space) +
+                                      "\nMultiple=" + multiple + "\nDivide=" + divide +
+                                      "\n\n[Project]\nProject Type=Empty Application\n\n[Stack Settings]\n" + stack +
+                                      "\n[Initial Settings]\nSimulator I/O=enable\n");
+    };
+    CString path = (platform::ToWindowsPath(dir) + "\\p.pgs").c_str();
+
+    write("Stack Pointer Address=H'10\nStack Size=H'100\nStack Section Address=H'FFFF0000\n", "16M byte",
+          "Not Support", "enable");
+    CGeneratorContext context;
+    CReGenerator working;
+    ASSERT_EQ(working.ReadSetupFile(path, &context), 0);
+    EXPECT_EQ(working.m_setupFileName, "p.pgs");
+    EXPECT_EQ(working.m_stackPointerAddress, "H'FFFF0100");
+    EXPECT_EQ(context.m_projectSettings->m_addressSpace, 1);
+    EXPECT_EQ(context.m_targetModel->m_addressSize, 1);
+    EXPECT_EQ(context.m_projectSettings->m_multiplyDivide, 2);
+    EXPECT_EQ(context.m_targetModel->m_operatingMode, 1);
+    EXPECT_EQ(context.m_projectSettings->m_projectKind, 9);
+    EXPECT_EQ(context.m_projectSettings->m_simulatorIo, 1);
+
+    // A sum beyond 32 bits keeps the stored stack pointer address.
+    write("Stack Pointer Address=H'10\nStack Size=H'10000\nStack Section Address=H'FFFF0000\n", "4G byte", "enable",
+          "disable");
+    CReGenerator second;
+    ASSERT_EQ(second.ReadSetupFile(path, &context), 0);
+    EXPECT_EQ(second.m_stackPointerAddress, "H'10");
+    EXPECT_EQ(context.m_projectSettings->m_multiplyDivide, 1);
+
+    CReGenerator missing;
+    EXPECT_EQ(missing.ReadSetupFile("Z:\\no\\such.pgs", &context), 1);
+}
+
+} // namespace

@@ -1,0 +1,278 @@
+// A project as the IDE has it generated: RunGenerator with the wizard's answers, Generate into an
+// empty project folder, then the queries. The written files are compared with golden files byte
+// for byte (banner fields, CR LF line ends, vector sections).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "generator/engine/ExportCall.h"
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/ProjectQueries.h"
+#include "generator/engine/ReGenerator.h"
+#include "generator/engine/ToolchainSelection.h"
+#include "generator/resources/ScaffexResources.h"
+#include "platform/afx/App.h"
+#include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/testing/TimeZone.h"
+#include "platform/win/Clock.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+
+using platform::testing::BinDir;
+using platform::testing::TestDataDir;
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+GenerationFileRecord* Record(const char* base, const char* extension, const char* description,
+                             const char* templateName) {
+    auto* record = new GenerationFileRecord;
+    record->fields[GenerationFileRecord::BaseName] = base;
+    record->fields[GenerationFileRecord::Extension] = extension;
+    record->fields[GenerationFileRecord::Description] = description;
+    record->fields[GenerationFileRecord::Template] = templateName;
+    return record;
+}
+
+// What the new-project sheet hands over when the user finishes it for a KX-3A application.
+int FinishWizard(CGeneratorContext& context, const WizardStart& start, CString& chosenVersion, bool&) {
+    context.m_familyKind = start.familyKind;
+    context.m_cpuSeries = "KX-3";
+    context.m_cpuType = "KX3A";
+    context.m_projectDirectory = start.projectDirectory;
+    context.m_projectTypeName = start.projectType;
+    context.m_projectName = start.projectName;
+    context.m_familyName = start.familyName;
+    context.m_wizardProjectKind = start.wizardProjectKind;
+    context.m_chosenToolchainName = start.toolchainName;
+    context.m_chosenToolchainVersion = start.toolchainVersion;
+    context.m_generationList = new GenerationFileRecord*[4]{
+        Record("resetprg", "c", "Reset Program", "resetprg.c"),
+        Record("vecttbl", "src", "Vector Table", "vecttbl.src"),
+        Record("sections", "src", "Section Definitions", "sections.src"), nullptr};
+    context.m_startupRecord = Record("stacksct", "h", "Setting of Stack area", "0");
+    context.m_stackSize = "0x400";
+    context.m_stackPointerAddress = "0xFFFFFC00";
+    context.m_defaultStackPointerAddress = "0xFFFFFC00";
+    context.m_defaultStackSize = "0x400";
+    context.m_stackSectionName = "S";
+    context.m_stackSourceName = "stacksct";
+    context.m_stackSourceExtension = "h";
+    context.m_vectorFileRecords = new GenerationFileRecord*[1]{Record("vecttbl", "src", "Vector Table", "vecttbl.src")};
+    context.m_vectorFilesOwned = 1;
+    context.m_vectorFileCount = 1;
+    context.m_vectorFlag = 1;
+    // The power-on handler's name is longer than the template's and stays as it was; the manual
+    // reset's shorter one is padded with blanks.
+    context.m_vectorList1 = new CStringList;
+    context.m_vectorList1->AddTail("_PowerON_Reset_PC");
+    context.m_vectorList1->AddTail("_Manual");
+    context.m_vectorList2 = new CStringList;
+    context.m_vectorList2->AddTail("Power On Reset PC");
+    context.m_vectorList2->AddTail("Manual Reset PC");
+    context.m_summaryFlag = 1;
+    context.m_summaryText = "Project Name : demo\r\nCPU : KX3A\r\n";
+    ReadToolchainList(start.toolchainName, start.toolchainVersion, "", start.generatorFolder);
+    chosenVersion = start.toolchainVersion;
+    return 0;
+}
+
+class GenerateProject : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The queries read the library's own string table, as the exports do in their module state.
+        platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
+        setenv("SX_TEST_COMCTL_VERSION", "6.0", 1);
+        SetGeneratorSheets(&sheets);
+        generatorFolder = platform::ToWindowsPath(BinDir() + "/generator");
+        projectUnix = platform::testing::MakeTempDir("project");
+        projectFolder = platform::ToWindowsPath(projectUnix);
+        FILETIME noon{};
+        // Tue, Mar 05, 2024, noon in UTC+9.
+        ULONGLONG t = 133540812000000000ull;
+        noon.dwLowDateTime = static_cast<DWORD>(t);
+        noon.dwHighDateTime = static_cast<DWORD>(t >> 32);
+        clock->SetSystemTime(noon);
+    }
+    void TearDown() override {
+        SetGeneratorSheets(nullptr);
+        ResetGeneratorState();
+        unsetenv("SX_TEST_COMCTL_VERSION");
+        platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
+    }
+
+    int Run(const char* projectType = "Application") {
+        static ToolchainRecord kalyx{0, "", "Taldrek Kalyx RISC engine Standard Toolchain", "7.1.0", "Z:\\tc", "", 0};
+        static ToolchainRecord* toolchains[] = {&kalyx, nullptr};
+        int position = -1;
+        std::string help = generatorFolder + "\\Scaffex.hlp";
+        int result = RunGeneratorBody("KALYX RISC ENGINE", kalyx.name, projectType, "demo", projectFolder.c_str(),
+                                      generatorFolder.c_str(), help.c_str(), nullptr, toolchains, nullptr, nullptr,
+                                      &position);
+        if (result == 0) {
+            EXPECT_EQ(position, std::string(projectType) == "C/C++ Application" ? -1 : 1);
+        }
+        return result;
+    }
+
+    GeneratorSheets sheets{FinishWizard, nullptr};
+    std::string generatorFolder, projectFolder, projectUnix;
+    platform::testing::ScopedTimeZone zone;
+    platform::ScopedFakeClock clock;
+    platform::ScriptedUiDriver ui;
+};
+
+TEST_F(GenerateProject, WritesTheFilesOfTheGoldenProject) {
+    ASSERT_EQ(Run(), 0);
+    ASSERT_EQ(GenerateBody(), 0);
+    EXPECT_TRUE(ui.Boxes().empty());
+    for (const char* name : {"resetprg.c", "vecttbl.src", "sections.src", "stacksct.h", "demo.pgs", "Readme.txt"}) {
+        SCOPED_TRACE(name);
+        std::string written = Read(projectUnix + "/" + name);
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(written, Read(TestDataDir() + "/golden/" + name));
+    }
+
+    // The queries answer from the run.
+    CGeneratorContext& context = *GetGeneratorContext();
+    EXPECT_EQ(GetConfigurationsText(context), "Debug\nRelease");
+    CString files = GetProjectFileList(context);
+    CString dir = projectFolder.c_str();
+    EXPECT_EQ(files, dir + "\\resetprg.c|1\n" + dir + "\\vecttbl.src|1\n" + dir + "\\sections.src|1\n");
+    EXPECT_EQ(GetCpuInformationText(&context), "KX-3\nKX3A\n");
+    EXPECT_EQ(GetSessionsText(context), "DefaultSession");
+    CString setup;
+    EXPECT_EQ(GetSetupFileBody(&context, setup), 0);
+    EXPECT_EQ(setup, "$(PROJDIR)\\demo.pgs");
+}
+
+// An existing file is replaced only when the user answers Yes to the question.
+TEST_F(GenerateProject, AsksBeforeReplacingAnExistingFile) {
+    platform::testing::WriteFile(projectUnix + "/resetprg.c", "kept\r\n");
+    platform::testing::WriteFile(projectUnix + "/stacksct.h", "kept too\r\n");
+    ASSERT_EQ(Run(), 0);
+    ui.AnswerBox(IDNO).AnswerBox(IDYES);
+    ASSERT_EQ(GenerateBody(), 0);
+    ASSERT_EQ(ui.Boxes().size(), 2u);
+    EXPECT_EQ(ui.Boxes()[0].caption, "Confirm File Replace");
+    EXPECT_EQ(ui.Boxes()[0].text, "This folder already contains a file named 'resetprg.c'. Would you like replace.");
+    EXPECT_EQ(ui.Boxes()[1].text, "This folder already contains a file named 'stacksct.h'. Would you like replace.");
+    EXPECT_EQ(Read(projectUnix + "/resetprg.c"), "kept\r\n");
+    EXPECT_EQ(Read(projectUnix + "/stacksct.h"), Read(TestDataDir() + "/golden/stacksct.h"));
+}
+
+// A C/C++ application needs no wizard: the run keeps its context and writes no files, and the
+// project kind cannot be edited later, so no setup file.
+TEST_F(GenerateProject, CppApplicationRunsWithoutWizard) {
+    sheets.runWizard = nullptr;
+    ASSERT_EQ(Run("C/C++ Application"), 0);
+    ASSERT_NE(GetGeneratorContext(), nullptr);
+    EXPECT_EQ(GenerateBody(), 0);
+    EXPECT_EQ(Read(projectUnix + "/demo.pgs"), "");
+    CString setup;
+    EXPECT_EQ(GetSetupFileBody(GetGeneratorContext(), setup), 1);
+    EXPECT_EQ(ResetGeneratorBody(), 0);
+    EXPECT_EQ(GetGeneratorContext(), nullptr);
+}
+
+// A wizard that cannot be built, one that throws while its answers are copied, and a cancel:
+// no context survives.
+TEST_F(GenerateProject, FailedRunsLeaveNoContext) {
+    sheets.runWizard = nullptr;
+    EXPECT_EQ(Run(), 1);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "Internal Error.\nProject Generator failed to run.");
+    EXPECT_EQ(GetGeneratorContext(), nullptr);
+
+    sheets.runWizard = [](CGeneratorContext& context, const WizardStart& start, CString& version, bool& failed) {
+        FinishWizard(context, start, version, failed);
+        throw 1;
+        return 0;
+    };
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(GetGeneratorContext(), nullptr);
+
+    sheets.runWizard = [](CGeneratorContext&, const WizardStart&, CString&, bool&) { return -1; };
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(GetGeneratorContext(), nullptr);
+}
+
+// A debugger-only project of the 32-bit family offers no simulator; one of the group families does.
+TEST_F(GenerateProject, DebuggerOnlyRunFiltersSimulators) {
+    static int offered = 0;
+    sheets.runDebuggerOnly = [](CGeneratorContext& context, HWND) {
+        offered = static_cast<int>(context.m_targetModel->m_hostTargets.GetSize());
+        return 0;
+    };
+    TargetRecord emulator{0, 0, "Tarnex", "", ""}, simulator{0, 0, "Kalyx SIMULATOR", "", ""};
+    TargetRecord* targets[] = {&emulator, &simulator, nullptr};
+    std::string help = generatorFolder + "\\Scaffex.hlp";
+    for (const char* family : {"KALYX RISC ENGINE", "Tessel"}) {
+        SCOPED_TRACE(family);
+        int position = 5;
+        ASSERT_EQ(RunGeneratorBody(family, "t", "Debugger only", "demo", projectFolder.c_str(),
+                                   generatorFolder.c_str(), help.c_str(), nullptr, nullptr, targets, nullptr, &position),
+                  0);
+        EXPECT_EQ(position, 0);
+        EXPECT_EQ(offered, std::string(family) == "Tessel" ? 2 : 1);
+        EXPECT_EQ(GetGeneratorContext()->m_targetModel->m_debuggerOnly, 1);
+    }
+    sheets.runDebuggerOnly = [](CGeneratorContext&, HWND) { return -1; };
+    EXPECT_EQ(RunGeneratorBody("Tessel", "t", "Debugger only", "demo", projectFolder.c_str(), generatorFolder.c_str(),
+                               help.c_str(), nullptr, nullptr, targets, nullptr, nullptr),
+              -1);
+    EXPECT_EQ(GetGeneratorContext(), nullptr);
+}
+
+// A toolchain of the Tessel group: its phases and default options come from the installed toolchain
+// profile and CPU definition, as the CPU page selects them.
+TEST_F(GenerateProject, GroupFamilyAnswersFromTheInstalledProfile) {
+    static ToolchainRecord tessel{0, "", "Corvane Tessel Standard Toolchain", "1.0.0", "Z:\\tc", "", 0};
+    static ToolchainRecord* toolchains[] = {&tessel, nullptr};
+    int position = -1;
+    std::string help = generatorFolder + "\\Scaffex.hlp";
+    ASSERT_EQ(RunGeneratorBody("Tessel", tessel.name, "C/C++ Application", "demo", projectFolder.c_str(),
+                               generatorFolder.c_str(), help.c_str(), nullptr, toolchains, nullptr, nullptr, &position),
+              0);
+    CGeneratorContext& context = *GetGeneratorContext();
+    ASSERT_EQ(ReadToolchainList(tessel.name, tessel.version, "", generatorFolder.c_str()), 0);
+    context.m_toolchainProfile->SetToolchainProfilePath(GetProfilePath());
+    context.m_toolchainProfile->ExpandSeriesFolder(GetProfileFolder() + "TS-1\\TS1A.pgd");
+
+    std::vector<PhaseRecord> records(5);
+    const char* names[] = {"Corvane Tessel Linker", "Corvane Tessel Converter", "Corvane Tessel Assembler",
+                           "Corvane Tessel Compiler", "Corvane Tessel Configurator"};
+    std::vector<void*> pointers;
+    for (size_t i = 0; i < records.size(); ++i) {
+        records[i].name = names[i];
+        pointers.push_back(&records[i]);
+    }
+    pointers.push_back(nullptr);
+    EXPECT_EQ(GetPhasesBody(context, &tessel, pointers.data()), 0);
+    EXPECT_EQ(records[3].order, 1);
+    EXPECT_EQ(records[2].order, 2);
+    EXPECT_EQ(records[0].order, 3);
+    EXPECT_EQ(records[1].order, 4);
+    EXPECT_EQ(records[1].enabled, 0);
+    EXPECT_EQ(records[4].order, 5);
+
+    EXPECT_EQ(GetDefaultOptionsText(context, "Corvane Tessel Linker", "Debug"),
+              "[S|\"FORM\"|ABS] [S|\"DEBUG\"|1] [S|\"ORDER\"|program,data]");
+    context.m_projectSettings->m_rtosTexts[1] = "OSK";
+    EXPECT_EQ(GetDefaultOptionsText(context, "Corvane Tessel Linker", "Release"),
+              "[S|\"FORM\"|ABS] [S|\"LIBRARY\"|osk.lib] [S|\"ORDER\"|program,data,os]");
+    EXPECT_EQ(GetFileExtensionsText(context), "C source file|TEXT|c\nC header file|TEXT|h\nAssembly source file|TEXT|a30");
+    EXPECT_EQ(GetFileMappingsText(context).Left(59), "Assembly source file|Corvane Tessel Compiler|Corvane Tessel");
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+#include "generator/resources/ScaffexResources.h"
+
+#include "platform/afx/Controls.h"
+
+namespace {
+
+// Tool and toolchain display names are the maker's product names; only their roles bind.
+const platform::ResString kStrings[] = {
+    {1, "3"},
+    {2, "0"},
+    {3, "4.13\n"},
+    {4, "40"},
+    {5, "Project Generator\n"},
+    {17, "Release"},
+    {19, "Debug"},
+    {20, "KALYX RISC ENGINE"},
+    {21, "VortaS,Vorta/300"},
+    {23, "Taldrek Kalyx C/C++ Compiler"},
+    {24, "Taldrek Kalyx Assembler"},
+    {25, "Taldrek Kalyx IM Knitter"},
+    {26, "Taldrek VortaS,Vorta/300 C/C++ Compiler"},
+    {27, "Taldrek VortaS,Vorta/300 Assembler"},
+    {28, "Taldrek VortaS,Vorta/300 IM Knitter"},
+    {29, "Taldrek T Series Librarian"},
+    {30, "Taldrek T Series Stype Converter"},
+    {39, "Taldrek Kalyx Standard"},
+    {45, "C source file|TEXT|c\tC header file|TEXT|h"},
+    {46, "Assembly source file|TEXT|src\tAssembly include file|TEXT|inc"},
+    {48, "C source file|TEXT|c\tC header file|TEXT|h"},
+    {49, "Assembly source file|TEXT|src\tAssembly include file|TEXT|inc"},
+    {53, "Assembly source file|Taldrek Kalyx C/C++ Compiler|Taldrek Kalyx Assembler\t"
+         "Object file|Taldrek Kalyx Assembler|Taldrek Kalyx IM Knitter\t"
+         "Absolute file|Taldrek Kalyx IM Knitter|Taldrek T Series Stype Converter"},
+    {54, "Assembly source file|Taldrek Kalyx C/C++ Compiler|Taldrek Kalyx Assembler\t"
+         "Object file|Taldrek Kalyx Assembler|Taldrek T Series Librarian"},
+    {55, "Assembly source file|Taldrek VortaS,Vorta/300 C/C++ Compiler|Taldrek VortaS,Vorta/300 Assembler\t"
+         "Object file|Taldrek VortaS,Vorta/300 Assembler|Taldrek VortaS,Vorta/300 IM Knitter\t"
+         "Absolute file|Taldrek VortaS,Vorta/300 IM Knitter|Taldrek T Series Stype Converter"},
+    {56, "Assembly source file|Taldrek VortaS,Vorta/300 C/C++ Compiler|Taldrek VortaS,Vorta/300 Assembler\t"
+         "Object file|Taldrek VortaS,Vorta/300 Assembler|Taldrek VortaS,Vorta/300 IM Knitter\t"
+         "Absolute file|Taldrek VortaS,Vorta/300 IM Knitter|Taldrek T Series Stype Converter"},
+    {57, "Assembly source file|Taldrek VortaS,Vorta/300 C/C++ Compiler|Taldrek VortaS,Vorta/300 Assembler\t"
+         "Object file|Taldrek VortaS,Vorta/300 Assembler|Taldrek T Series Librarian"},
+    {58, "Assembly source file|Taldrek VortaS,Vorta/300 C/C++ Compiler|Taldrek VortaS,Vorta/300 Assembler\t"
+         "Object file|Taldrek VortaS,Vorta/300 Assembler|Taldrek T Series Librarian"},
+    {59, "Taldrek VortaS,Vorta/300 Standard"},
+    {60, "Taldrek Knitter"},
+    {61, "Taldrek Kalyx C/C++ Library Generator"},
+    {62, "Taldrek VortaS,Vorta/300 C/C++ Library Generator"},
+    {68, "c"},
+    {69, "h"},
+    {70, "src"},
+    {71, "inc"},
+    {72, "Corvane Project Generator"},
+    {73, "Internal Error.\nProject Generator failed to run."},
+    {80, "Library file"},
+    {82, "T Series Librarian Interface|$(FILEDIR)|$(FILELEAF)"},
+    {100, "Other"},
+    {107, "The name or the directory path is too long.\nModify the name or the directory path."},
+    {108, "An error occurred when a file was generated.\nCheck the system environment."},
+    {109, "cpp"},
+    {117, "Assembly source file|Taldrek Kalyx C/C++ Compiler|Taldrek Kalyx Assembler\t"
+          "Object file|Taldrek Kalyx Assembler|Taldrek Knitter\t"
+          "Library file|Taldrek Kalyx C/C++ Library Generator|Taldrek Knitter\t"
+          "Absolute file|Taldrek Knitter|Taldrek Kalyx IM Knitter"},
+    {118, "C source file|TEXT|C\tC header file|TEXT|H"},
+    {119, "Assembly source file|Taldrek VortaS,Vorta/300 C/C++ Compiler|Taldrek VortaS,Vorta/300 Assembler\t"
+          "Object file|Taldrek VortaS,Vorta/300 Assembler|Taldrek Knitter\t"
+          "Library file|Taldrek VortaS,Vorta/300 C/C++ Library Generator|Taldrek Knitter\t"
+          "Absolute file|Taldrek Knitter|Taldrek VortaS,Vorta/300 IM Knitter"},
+    {124, "Assembly source file|TEXT|A30"},
+    {125, "The setup file cannot be opened."},
+    {127, "Cannot be edited.\nA project type that cannot be edited."},
+    {132, "Assembly source file|TEXT|MS"},
+    {135, "C++ source file|TEXT|CPP\tC++ header file|TEXT|HPP"},
+    {137, "Wendro"},
+    {138, "Vostra"},
+    {139, "Velm"},
+    {140, "Assembly source file|TEXT|A74"},
+    {146, "s31"},
+    {10026, "This dialog box cannot be opened.\nInstall Microsoft(R) Internet Explorer 4 or later."},
+    {19008, "The Configuration name field is empty.\nInput a Configuration name in the field."},
+    {19013, "An illegal character is used in the directory name, use only letters, digits or '_'."},
+    {19014, "An illegal character is used as part of the value in the \"Name\" field.\nUse only letters, digits or "
+            "'_'."},
+    {19016, "Multiple files have been registered as <%s>.\nChange the file names."},
+    {19021, "The Configuration name is duplicative.\nInput another Configuration name in the field."},
+    {19022, "0 sizes cannot be specified for the stack."},
+    {19023, "0 sizes cannot be specified for the heap."},
+    {19099, "Input a value from %u to %u."},
+    {20002, "Confirm File Replace"},
+    {20003, "This folder already contains a file named '%s'. Would you like replace."},
+};
+
+// The 16 x 16 images and masks of the project types.
+const platform::ResBitmap kBitmaps[] = {
+    {134, 16, 16, 4}, {135, 16, 16, 4}, {144, 16, 16, 4}, {145, 16, 16, 4}, {146, 16, 16, 1},
+    {147, 16, 16, 1}, {148, 16, 16, 1}, {149, 16, 16, 1}, {150, 16, 16, 4}, {151, 16, 16, 1},
+    {152, 16, 16, 4}, {153, 16, 16, 1}, {154, 16, 16, 4}, {155, 16, 16, 1},
+};
+
+const platform::ResControl kSummaryControls[] = {
+    {"Edit", "", 1008, ES_MULTILINE | ES_READONLY | WS_VSCROLL, 7, 7, 286, 150},
+    {"Button", "Generate Readme.txt as a summary file in the project directory", 1081, BS_AUTOCHECKBOX, 7, 162,
+     286, 10},
+    {"Button", "OK", IDOK, BS_DEFPUSHBUTTON, 186, 178, 50, 14},
+    {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON, 243, 178, 50, 14},
+};
+
+const platform::ResDialog kDialogs[] = {
+    {130, "Summary", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 300, 199, nullptr, 0,
+     kSummaryControls},
+};
+
+} // namespace
+
+const platform::ResourceTable& sxres::Table() {
+    static const platform::ResourceTable table = [] {
+        platform::ResourceTable t;
+        t.strings = kStrings;
+        t.bitmaps = kBitmaps;
+        t.dialogs = kDialogs;
+        return t;
+    }();
+    return table;
+}

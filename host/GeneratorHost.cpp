@@ -1,0 +1,269 @@
+#include "host/GeneratorHost.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+#include "platform/win/Module.h"
+#include "platform/win/PathMap.h"
+#include "platform/win/Profile.h"
+
+namespace host {
+
+namespace {
+
+using TextFn = int (*)(char*, int*);
+using SupportedTypesFn = int (*)(const char*, const char*, const char*, const char*, int*, int*, int, char*, int*);
+using SupportedTargetsFn = int (*)(TargetRecord**, const char*, int*);
+using RunGeneratorFn = int (*)(int, const char*, const char*, const char*, const char*, const char*, const char*,
+                               const char*, HWND, ToolchainRecord**, TargetRecord**, SourceGeneratorRecord**, int*);
+using VoidFn = int (*)();
+using PhasesFn = int (*)(ToolchainRecord*, void**);
+
+std::string Profile(const std::string& file, const std::string& section, const char* key) {
+    char buffer[1024] = {};
+    GetPrivateProfileStringA(section.c_str(), key, "", buffer, sizeof buffer, file.c_str());
+    return buffer;
+}
+
+// A generator answer in form A: NUL-separated strings, asked twice when the buffer is too small.
+std::vector<std::string> AskList(TextFn fn, int& result) {
+    std::vector<char> buffer(256);
+    int size = static_cast<int>(buffer.size());
+    result = fn(buffer.data(), &size);
+    if (result == 1 && size > static_cast<int>(buffer.size())) {
+        buffer.assign(static_cast<size_t>(size), '\0');
+        result = fn(buffer.data(), &size);
+    }
+    std::vector<std::string> items;
+    if (result != 0) return items;
+    for (size_t at = 0; at < static_cast<size_t>(size) && buffer[at];) {
+        std::string item(&buffer[at]);
+        items.push_back(item);
+        at += item.size() + 1;
+    }
+    return items;
+}
+
+std::string WindowsForm(const std::string& path) {
+    return path.find('\\') != std::string::npos || path.find(':') == 1 ? path : platform::ToWindowsPath(path);
+}
+
+} // namespace
+
+std::unique_ptr<GeneratorHost> GeneratorHost::Load(const std::string& programFolder, std::string& error) {
+    std::unique_ptr<GeneratorHost> host(new GeneratorHost);
+    std::string dll = platform::ToWindowsPath(programFolder + "/Scaffex.dll");
+    host->m_module = LoadLibraryA(dll.c_str());
+    if (!host->m_module) {
+        error = "cannot load " + dll + ": " + platform::LastLoadError();
+        return nullptr;
+    }
+    host->m_generatorFolder = platform::ToWindowsPath(programFolder + "/generator");
+    std::string fixture = platform::ToWindowsPath(programFolder + "/host/Generator.ini");
+    if (!host->ReadFixture(fixture)) {
+        error = "no toolchain in " + fixture;
+        return nullptr;
+    }
+    return host;
+}
+
+GeneratorHost::~GeneratorHost() {
+    if (m_module) FreeLibrary(static_cast<HMODULE>(m_module));
+}
+
+void* GeneratorHost::Entry(const char* name) const {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(m_module), name));
+}
+
+bool GeneratorHost::ReadFixture(const std::string& path) {
+    auto keep = [this](const std::string& text) {
+        m_texts.push_back(std::make_unique<std::string>(text));
+        return m_texts.back()->c_str();
+    };
+    for (int n = 1;; ++n) {
+        std::string section = "Toolchain " + std::to_string(n);
+        std::string name = Profile(path, section, "Name");
+        if (name.empty()) break;
+        ToolchainRecord record{};
+        record.text1 = keep("");
+        record.name = keep(name);
+        record.version = keep(Profile(path, section, "Version"));
+        record.folder = keep(Profile(path, section, "Folder"));
+        record.text5 = keep("");
+        record.number = n;
+        m_toolchains.push_back(record);
+        m_toolchainLabels.push_back(Profile(path, section, "Label"));
+    }
+    for (int n = 1;; ++n) {
+        std::string section = "Target " + std::to_string(n);
+        std::string name = Profile(path, section, "Name");
+        if (name.empty()) break;
+        TargetRecord record{};
+        record.kind = std::atoi(Profile(path, section, "Kind").c_str());
+        record.name = keep(name);
+        record.core = keep(Profile(path, section, "Core"));
+        // The fixture writes the line breaks of the option text as "\n".
+        std::string raw = Profile(path, section, "Options"), options;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == 'n') {
+                options += '\n';
+                ++i;
+            } else {
+                options += raw[i];
+            }
+        }
+        record.options = keep(options);
+        m_targets.push_back(record);
+    }
+    for (int n = 1;; ++n) {
+        std::string phase = Profile(path, "Phases", std::to_string(n).c_str());
+        if (phase.empty()) break;
+        m_phaseNames.push_back(phase);
+    }
+    for (ToolchainRecord& r : m_toolchains)
+        m_toolchainPointers.push_back(&r);
+    m_toolchainPointers.push_back(nullptr);
+    for (TargetRecord& r : m_targets)
+        m_targetPointers.push_back(&r);
+    m_targetPointers.push_back(nullptr);
+    return !m_toolchains.empty();
+}
+
+int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) {
+    size_t chosen = m_toolchains.size();
+    for (size_t i = 0; i < m_toolchains.size(); ++i)
+        if (request.toolchain == m_toolchains[i].name) chosen = i;
+    if (chosen == m_toolchains.size()) {
+        out << "project: no toolchain named \"" << request.toolchain << "\"\n";
+        return 1;
+    }
+
+    // The new-project dialog: the project types of the family's standard toolchain.
+    auto types = reinterpret_cast<SupportedTypesFn>(Entry("GetSupportedProjectTypes"));
+    int standard = 1, debuggerOnly = 0;
+    int result = 0;
+    std::vector<std::string> offered;
+    {
+        std::vector<char> buffer(1024);
+        int size = static_cast<int>(buffer.size());
+        result = types("", request.family.c_str(), m_toolchainLabels[chosen].c_str(), m_generatorFolder.c_str(),
+                       &standard, &debuggerOnly, 0, buffer.data(), &size);
+        if (result != 0) {
+            out << "project: the generator offers no project types for " << request.family << "\n";
+            return result;
+        }
+        for (size_t at = 0; at < buffer.size() && buffer[at];) {
+            offered.emplace_back(&buffer[at]);
+            at += offered.back().size() + 1;
+        }
+    }
+    bool known = false;
+    for (const std::string& type : offered)
+        known = known || type == request.projectType;
+    if (!known) {
+        out << "project: \"" << request.projectType << "\" is not offered; offered:";
+        for (const std::string& type : offered)
+            out << " \"" << type << "\"";
+        out << "\n";
+        return 1;
+    }
+
+    // The debugger targets that suit the generator.
+    std::vector<int> selected(m_targets.size(), 1);
+    reinterpret_cast<SupportedTargetsFn>(Entry("GetSupportedTargets"))(Targets(), m_generatorFolder.c_str(),
+                                                                         selected.data());
+    std::vector<TargetRecord*> targets;
+    for (size_t i = 0; i < m_targets.size(); ++i)
+        if (selected[i]) targets.push_back(&m_targets[i]);
+    targets.push_back(nullptr);
+
+    std::string folder = WindowsForm(request.folder);
+    std::string name = folder.substr(folder.find_last_of('\\') + 1);
+    std::string help = m_generatorFolder + "\\Scaffex.hlp";
+    SourceGeneratorRecord* noGenerators[] = {nullptr};
+    int position = 0;
+    out << "project: " << request.projectType << " \"" << name << "\" for " << request.cpu << " with "
+        << request.toolchain << "\n";
+    result = reinterpret_cast<RunGeneratorFn>(Entry("RunGenerator"))(
+        0, request.family.c_str(), request.toolchain.c_str(), request.projectType.c_str(), name.c_str(),
+        folder.c_str(), m_generatorFolder.c_str(), help.c_str(), nullptr, Toolchains(), targets.data(),
+        noGenerators, &position);
+    if (result != 0) {
+        out << "project: the generator " << (result == -1 ? "was cancelled" : "failed") << "\n";
+        return result;
+    }
+    result = reinterpret_cast<VoidFn>(Entry("Generate"))();
+    out << "generate: " << (result == 0 ? "done" : "failed") << "\n";
+
+    // What the IDE then asks of the new project.
+    auto list = [&](const char* title, const char* entry) {
+        int answer = 0;
+        std::vector<std::string> items = AskList(reinterpret_cast<TextFn>(Entry(entry)), answer);
+        out << title << ":";
+        for (const std::string& item : items)
+            out << " " << item;
+        out << "\n";
+    };
+    list("configurations", "GetConfigurations");
+    list("files", "GetFiles");
+    list("sessions", "GetSessions");
+    list("cpu", "GetCpuInformation");
+    std::vector<PhaseRecord> phases(m_phaseNames.size());
+    std::vector<void*> phasePointers;
+    for (size_t i = 0; i < phases.size(); ++i) {
+        phases[i].name = m_phaseNames[i].c_str();
+        phasePointers.push_back(&phases[i]);
+    }
+    phasePointers.push_back(nullptr);
+    if (reinterpret_cast<PhasesFn>(Entry("GetPhases"))(&m_toolchains[chosen], phasePointers.data()) == 0) {
+        out << "phases:";
+        for (size_t order = 1; order <= phases.size(); ++order)
+            for (const PhaseRecord& p : phases)
+                if (p.order == static_cast<int>(order)) out << " " << order << "." << p.name << (p.enabled ? "" : "(off)");
+        out << "\n";
+    }
+    reinterpret_cast<VoidFn>(Entry("ResetGenerator"))();
+    return result;
+}
+
+namespace {
+std::vector<std::string> SplitArguments(const std::string& text) {
+    std::vector<std::string> words;
+    size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+            ++at;
+        if (at >= text.size()) break;
+        std::string word;
+        if (text[at] == '"') {
+            size_t close = text.find('"', at + 1);
+            word = text.substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
+            at = close == std::string::npos ? text.size() : close + 1;
+        } else {
+            size_t end = text.find_first_of(" \t", at);
+            word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            at = end == std::string::npos ? text.size() : end;
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+} // namespace
+
+int RunProjectCommand(const std::string& programFolder, const std::string& arguments, std::ostream& out) {
+    std::vector<std::string> words = SplitArguments(arguments);
+    if (words.size() != 6 || words[0] != "new") {
+        out << "usage: project new <family> <toolchain> <project type> <cpu> <folder>\n";
+        return 2;
+    }
+    std::string error;
+    std::unique_ptr<GeneratorHost> generator = GeneratorHost::Load(programFolder, error);
+    if (!generator) {
+        out << "project: " << error << "\n";
+        return 1;
+    }
+    return generator->NewProject({words[1], words[2], words[3], words[4], words[5]}, out);
+}
+
+} // namespace host

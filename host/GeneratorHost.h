@@ -1,0 +1,61 @@
+#pragma once
+// The IDE's side of the project generator: zorhost loads Scaffex.dll beside the target component,
+// hands it the installed toolchains and debugger targets of its fixture, and drives a new project
+// through the generator's exports in the order the IDE calls them.
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ide/GeneratorRecords.h"
+
+namespace host {
+
+// What `project new` asks for.
+struct ProjectRequest {
+    std::string family;      // CPU family name, as the IDE names it ("KALYX RISC ENGINE")
+    std::string toolchain;   // toolchain name of the fixture
+    std::string projectType; // "C/C++ Application", "Application", ...
+    std::string cpu;         // the CPU the wizard's CPU page is to choose
+    std::string folder;      // project folder (Unix or Windows form); its last part names the project
+};
+
+class GeneratorHost {
+public:
+    // Loads "Scaffex.dll" and the fixture "host\Generator.ini" from the program's folder (Unix
+    // path); null with a message when either is missing.
+    static std::unique_ptr<GeneratorHost> Load(const std::string& programFolder, std::string& error);
+    ~GeneratorHost();
+    GeneratorHost(const GeneratorHost&) = delete;
+    GeneratorHost& operator=(const GeneratorHost&) = delete;
+
+    // Creates the project: 0 when it was generated; the generator's result otherwise. Reports every
+    // answer of the generator on out.
+    int NewProject(const ProjectRequest& request, std::ostream& out);
+
+    // The records handed to the generator (null-terminated arrays).
+    ToolchainRecord** Toolchains() { return m_toolchainPointers.data(); }
+    TargetRecord** Targets() { return m_targetPointers.data(); }
+
+private:
+    GeneratorHost() = default;
+    bool ReadFixture(const std::string& path);
+    void* Entry(const char* name) const;
+
+    void* m_module = nullptr;
+    std::string m_generatorFolder; // Windows form
+    // Owned texts of the records.
+    std::vector<std::unique_ptr<std::string>> m_texts;
+    std::vector<ToolchainRecord> m_toolchains;
+    std::vector<std::string> m_toolchainLabels;
+    std::vector<ToolchainRecord*> m_toolchainPointers;
+    std::vector<TargetRecord> m_targets;
+    std::vector<TargetRecord*> m_targetPointers;
+    std::vector<std::string> m_phaseNames;
+};
+
+// The console command: "project new <family> <toolchain> <project type> <cpu> <folder>", each
+// argument in double quotes when it holds blanks. 0 on success.
+int RunProjectCommand(const std::string& programFolder, const std::string& arguments, std::ostream& out);
+
+} // namespace host
