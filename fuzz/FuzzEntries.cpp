@@ -167,8 +167,8 @@ int DialogValueAndPath(const uint8_t* data, size_t size) {
     DWORD high = 0, low = 0;
     CDataExchange dx(parent, TRUE);
     try {
-        ParseValueOrSymbol(&dx, 1000, t, value, isSigned ? 0x80000000u : 0u, isSigned ? 0x7FFFFFFFu : 0xFFFFFFFFu,
-                           isSigned ? 1 : 0, radix);
+        ParseValueOrSymbol(&dx, 1000, t, value, isSigned ? 0x80000000u : 0u,
+                           isSigned ? 0x7FFFFFFFu : 0xFFFFFFFFu, isSigned ? 1 : 0, radix);
     } catch (CUserException* e) {
         e->Delete();
     }
@@ -235,7 +235,8 @@ int OptionText(const uint8_t* data, size_t size) {
     CDWordArray kinds;
     CStringArray keys, values;
     int n = parsed.GetItems(kinds, keys, values);
-    if (n != kinds.GetSize() || n != keys.GetSize() || n != values.GetSize()) Broken("the item arrays differ");
+    if (n != kinds.GetSize() || n != keys.GetSize() || n != values.GetSize())
+        Broken("the item arrays differ");
     CString appended = "[B|PACK|0]";
     AppendOptionItem(appended, text, ' ');
     return 0;
