@@ -104,6 +104,9 @@ int ProfileFile(const uint8_t* data, size_t size) {
                 if (got >= bufferSize || buffer[got] != '\0') Broken("a profile text beyond its buffer");
             }
             GetPrivateProfileIntA(section.c_str(), key.c_str(), -7, file);
+            // Names as a caller may give them, with blanks around.
+            GetPrivateProfileStringA((" " + section + "\t").c_str(), (" " + key + " ").c_str(), "", big,
+                                     sizeof big, file);
         }
         for (DWORD bufferSize : {1u, 2u, 5u}) {
             std::vector<char> buffer(bufferSize, '\x7f');
