@@ -104,6 +104,9 @@ int ProfileFile(const uint8_t* data, size_t size) {
                 if (got >= bufferSize || buffer[got] != '\0') Broken("a profile text beyond its buffer");
             }
             GetPrivateProfileIntA(section.c_str(), key.c_str(), -7, file);
+            // Names as a caller may give them, with blanks around.
+            GetPrivateProfileStringA((" " + section + "\t").c_str(), (" " + key + " ").c_str(), "", big,
+                                     sizeof big, file);
         }
         for (DWORD bufferSize : {1u, 2u, 5u}) {
             std::vector<char> buffer(bufferSize, '\x7f');
@@ -167,8 +170,8 @@ int DialogValueAndPath(const uint8_t* data, size_t size) {
     DWORD high = 0, low = 0;
     CDataExchange dx(parent, TRUE);
     try {
-        ParseValueOrSymbol(&dx, 1000, t, value, isSigned ? 0x80000000u : 0u, isSigned ? 0x7FFFFFFFu : 0xFFFFFFFFu,
-                           isSigned ? 1 : 0, radix);
+        ParseValueOrSymbol(&dx, 1000, t, value, isSigned ? 0x80000000u : 0u,
+                           isSigned ? 0x7FFFFFFFu : 0xFFFFFFFFu, isSigned ? 1 : 0, radix);
     } catch (CUserException* e) {
         e->Delete();
     }
@@ -235,7 +238,8 @@ int OptionText(const uint8_t* data, size_t size) {
     CDWordArray kinds;
     CStringArray keys, values;
     int n = parsed.GetItems(kinds, keys, values);
-    if (n != kinds.GetSize() || n != keys.GetSize() || n != values.GetSize()) Broken("the item arrays differ");
+    if (n != kinds.GetSize() || n != keys.GetSize() || n != values.GetSize())
+        Broken("the item arrays differ");
     CString appended = "[B|PACK|0]";
     AppendOptionItem(appended, text, ' ');
     return 0;

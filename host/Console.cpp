@@ -31,7 +31,8 @@ std::string Lower(std::string s) {
 const Console::Command Console::kCommands[] = {
     {"echo", "[TEXT]", 0, kWholeText, &Console::Echo, "prints the text"},
     {"help", "", 0, 0, &Console::Help, "lists the commands"},
-    {"log", "", 0, 0, &Console::Log, "shows what the host recorded: service look-ups, events, servers, clients, output"},
+    {"log", "", 0, 0, &Console::Log,
+     "shows what the host recorded: service look-ups, events, servers, clients, output"},
     {"connect", "[TARGET]", 0, 1, &Console::Connect,
      "IZTarget::Initialize, by default with the registered target library"},
     {"disconnect", "", 0, 0, &Console::Disconnect, "IZTarget::Exit of the connected target"},
@@ -176,7 +177,8 @@ Outcome Console::Help(const Args&) {
     std::vector<std::pair<std::string, std::string>> waiting;
     for (const Command& c : kCommands) {
         if (c.run) continue;
-        auto it = std::find_if(waiting.begin(), waiting.end(), [&](const auto& w) { return w.first == c.help; });
+        auto it =
+            std::find_if(waiting.begin(), waiting.end(), [&](const auto& w) { return w.first == c.help; });
         if (it == waiting.end())
             waiting.emplace_back(c.help, c.name);
         else

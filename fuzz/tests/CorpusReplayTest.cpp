@@ -40,7 +40,8 @@ TEST_P(CorpusReplay, EveryFileRunsThroughItsEntry) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzz, CorpusReplay, ::testing::ValuesIn(fuzz::kEntries, fuzz::kEntries + fuzz::kEntryCount),
+INSTANTIATE_TEST_SUITE_P(Fuzz, CorpusReplay,
+                         ::testing::ValuesIn(fuzz::kEntries, fuzz::kEntries + fuzz::kEntryCount),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Corpus, EachFolderBelongsToAnEntry) {

@@ -26,7 +26,9 @@ size_t Count(const std::string& text, const std::string& part) {
 // A console over the probe target, which writes every call it receives to the host's output.
 class ConsoleTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(console.Load(platform::testing::TestBinDir() + "/TargetProbe.dll")) << out.str(); }
+    void SetUp() override {
+        ASSERT_TRUE(console.Load(platform::testing::TestBinDir() + "/TargetProbe.dll")) << out.str();
+    }
     std::string Run(const std::string& line, host::Outcome expected) {
         out.str("");
         EXPECT_EQ(expected, console.RunLine(line)) << line;
@@ -60,7 +62,8 @@ TEST_F(ConsoleTest, CommandsAreCaseInsensitiveAndWrongArgumentsGiveTheUsage) {
         {"QUIT now", host::Outcome::Failed, "usage: quit\n"},
         {"disconnect", host::Outcome::Failed, "disconnect: no target is connected\n"},
         {"Go", host::Outcome::Failed, "go: not available yet (waits for the target core)\n"},
-        {"project new x", host::Outcome::Failed, "project: not available yet (waits for the project generator's wizard)\n"},
+        {"project new x", host::Outcome::Failed,
+         "project: not available yet (waits for the project generator's wizard)\n"},
         {"frobnicate 1", host::Outcome::Failed, "frobnicate: unknown command (help lists the commands)\n"},
     };
     for (const auto& c : cases)
@@ -70,18 +73,22 @@ TEST_F(ConsoleTest, CommandsAreCaseInsensitiveAndWrongArgumentsGiveTheUsage) {
 
 TEST_F(ConsoleTest, HelpListsTheWorkingCommandsAndWhatTheOthersWaitFor) {
     std::string help = Run("help", host::Outcome::Done);
-    for (const char* usage : {"  echo [TEXT]", "  help", "  log", "  connect [TARGET]", "  disconnect", "  quit"})
+    for (const char* usage :
+         {"  echo [TEXT]", "  help", "  log", "  connect [TARGET]", "  disconnect", "  quit"})
         EXPECT_TRUE(Has(help, usage)) << usage << "\n" << help;
-    EXPECT_TRUE(Has(help, "not available yet (they wait for the target core): download, go, step, halt, memory, "
-                          "registers, break\n"))
+    EXPECT_TRUE(Has(help,
+                    "not available yet (they wait for the target core): download, go, step, halt, memory, "
+                    "registers, break\n"))
         << help;
-    EXPECT_TRUE(Has(help, "not available yet (they wait for the project generator's wizard): project\n")) << help;
+    EXPECT_TRUE(Has(help, "not available yet (they wait for the project generator's wizard): project\n"))
+        << help;
     EXPECT_EQ(1u, Count(help, "download"));
     EXPECT_EQ(2u, Count(help, "not available yet"));
 }
 
 TEST_F(ConsoleTest, ResultsArePrintedWithTheirTextFromTheErrorTextService) {
-    EXPECT_EQ("Initialize busy: 0x80042001 (Not currently available)\n", Run("connect busy", host::Outcome::Failed));
+    EXPECT_EQ("Initialize busy: 0x80042001 (Not currently available)\n",
+              Run("connect busy", host::Outcome::Failed));
     EXPECT_EQ("disconnect: no target is connected\n", Run("disconnect", host::Outcome::Failed));
     // The default target is the library the component registered.
     EXPECT_EQ("Initialize TargetProbe.dll: 0x00000000 (No error)\n", Run("connect", host::Outcome::Done));
