@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "host/GeneratorHost.h"
 #include "platform/ide/Target.h"
 
 namespace host {
@@ -45,7 +46,8 @@ const Console::Command Console::kCommands[] = {
     {"memory", "", 0, kWholeText, nullptr, "the target core"},
     {"registers", "", 0, kWholeText, nullptr, "the target core"},
     {"break", "", 0, kWholeText, nullptr, "the target core"},
-    {"project", "", 0, kWholeText, nullptr, "the project generator's wizard"},
+    {"project", "new <family> <toolchain> <project type> <cpu> <folder>", 1, kWholeText, &Console::Project,
+     "creates a project with the project generator (arguments with blanks in double quotes)"},
 };
 
 Console::~Console() {
@@ -162,6 +164,13 @@ IZTarget* Console::Target() {
 Outcome Console::Echo(const Args& args) {
     m_out << (args.empty() ? "" : args[0]) << "\n";
     return Outcome::Done;
+}
+
+Outcome Console::Project(const Args& args) {
+    std::string folder = ProgramFolder();
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    // The generator prints its own usage line and its answers.
+    return RunProjectCommand(folder, args[0], m_out) == 0 ? Outcome::Done : Outcome::Failed;
 }
 
 Outcome Console::Help(const Args&) {

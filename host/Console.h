@@ -65,6 +65,7 @@ private:
     Outcome Connect(const Args& args);
     Outcome Disconnect(const Args& args);
     Outcome Quit(const Args& args);
+    Outcome Project(const Args& args);
 
     IZTarget* Target();
     void Report(const std::string& what, HRESULT hr);

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -63,7 +64,7 @@ TEST_F(ConsoleTest, CommandsAreCaseInsensitiveAndWrongArgumentsGiveTheUsage) {
         {"disconnect", host::Outcome::Failed, "disconnect: no target is connected\n"},
         {"Go", host::Outcome::Failed, "go: not available yet (waits for the target core)\n"},
         {"project new x", host::Outcome::Failed,
-         "project: not available yet (waits for the project generator's wizard)\n"},
+         "usage: project new <family> <toolchain> <project type> <cpu> <folder>\n"},
         {"frobnicate 1", host::Outcome::Failed, "frobnicate: unknown command (help lists the commands)\n"},
     };
     for (const auto& c : cases)
@@ -80,10 +81,9 @@ TEST_F(ConsoleTest, HelpListsTheWorkingCommandsAndWhatTheOthersWaitFor) {
                     "not available yet (they wait for the target core): download, go, step, halt, memory, "
                     "registers, break\n"))
         << help;
-    EXPECT_TRUE(Has(help, "not available yet (they wait for the project generator's wizard): project\n"))
-        << help;
+    EXPECT_TRUE(Has(help, "  project new <family>")) << help;
     EXPECT_EQ(1u, Count(help, "download"));
-    EXPECT_EQ(2u, Count(help, "not available yet"));
+    EXPECT_EQ(1u, Count(help, "not available yet"));
 }
 
 TEST_F(ConsoleTest, ResultsArePrintedWithTheirTextFromTheErrorTextService) {
@@ -203,6 +203,21 @@ TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
         EXPECT_TRUE(Has(run.out, c.seen)) << c.script << run.out;
         EXPECT_FALSE(Has(run.out, "never")) << run.out;
     }
+}
+
+TEST(Zorhost, AScriptCreatesAProjectWithTheGenerator) {
+    std::string folder = platform::testing::MakeTempDir("project") + "/blinky";
+    std::filesystem::create_directories(folder);
+    Finished run = Zorhost("--script " + Script("project.zs",
+                                                "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard "
+                                                "Toolchain\" \"C/C++ Application\" KX3A " +
+                                                    folder + "\n"));
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_TRUE(Has(run.out, "generate: done\nconfigurations: Debug Release\n")) << run.out;
+
+    run = Zorhost("--script " + Script("bad.zs", "project new a b\necho never\n"));
+    EXPECT_EQ(1, run.status) << run.out;
+    EXPECT_TRUE(Has(run.out, "usage: project new")) << run.out;
 }
 
 TEST(Zorhost, TheDemonstrationSessionRuns) {
