@@ -31,6 +31,9 @@ function(zor_library name)
     endif()
     target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name}_tests PRIVATE ${Z_TEST_DEPS} zor_testing GTest::gmock GTest::gtest)
+    # GCC 12 reports string assignments of the tests' fixtures as overlapping copies when it inlines
+    # them at -O2 (a known false positive of that compiler).
+    target_compile_options(${name}_tests PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
     target_compile_definitions(${name}_tests PRIVATE
       ZOR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests" ZOR_TEST_BIN_DIR="${ZOR_BIN_DIR}")
     add_test(NAME ${name} COMMAND ${name}_tests)
