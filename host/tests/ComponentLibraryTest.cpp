@@ -67,9 +67,11 @@ TEST(Zorhost, RunsASessionScriptOnTheOutputFolder) {
     while (size_t n = fread(buf, 1, sizeof buf, pipe))
         out.append(buf, n);
     EXPECT_EQ(0, pclose(pipe));
-    // TarnexTessel.dll was loaded: its table has no components yet, so registering succeeds and no
-    // component answers IZComponent.
-    EXPECT_NE(std::string::npos, out.find("LibraryRegister: 0x00000000\nConnect: 0x80004002\n")) << out;
+    // TarnexTessel.dll was loaded: its target registered the library of its device description and
+    // connected with its resource library.
+    EXPECT_NE(std::string::npos,
+              out.find("LibraryRegister: 0x00000000\n  target Tarnex Brindle1X (Tessel), 13 ids\nConnect: 0x00000000\n"))
+        << out;
     EXPECT_NE(std::string::npos, out.find("> echo first\nfirst\n"));
     EXPECT_NE(std::string::npos, out.find("halt: not available yet"));
     EXPECT_EQ(std::string::npos, out.find("never"));
