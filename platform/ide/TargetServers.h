@@ -53,3 +53,17 @@ struct IZFloatModeService : public IUnknown {
 protected:
     ~IZFloatModeService() = default;
 };
+
+// The IDE's break-list view reaches the target's software breaks through this face; the break
+// store fills slots 3 to 7.
+inline constexpr IID IID_IZBreakListClient = platform::GuidOf("{D52AD687-2196-4D88-B911-DA72B50E3830}");
+struct IZBreakListClient : public IUnknown {
+    /*   3 */ virtual HRESULT Slot3() { return E_NOTIMPL; }
+    /*   4 */ virtual HRESULT Slot4() { return E_NOTIMPL; }
+    /*   5 */ virtual HRESULT Slot5() { return E_NOTIMPL; }
+    /*   6 */ virtual HRESULT Slot6() { return E_NOTIMPL; }
+    /*   7 */ virtual HRESULT Slot7() { return E_NOTIMPL; }
+
+protected:
+    ~IZBreakListClient() = default;
+};

@@ -94,6 +94,11 @@ void BuildModuleDeviceFilePath() {
     SetDeviceFilePath(GetModuleDirectory() + name + ".CNF");
 }
 
+void PostHostEventAndWait(const CHostEvent& event) {
+    IZComponentHost* host = TheTarget()->GetHost();
+    if (host) SendHostEventAndWait(host, event.GetRecord(), true);
+}
+
 void WriteTargetOutput(LPCSTR text) {
     IZComponentHost* host = TheTarget()->GetHost();
     if (!host) return;

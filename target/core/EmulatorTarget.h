@@ -3,6 +3,7 @@
 // calls, the handler factories in their order, and the process-wide flags the other parts read.
 #include "platform/ide/TargetServers.h"
 #include "target/core/ProfileReader.h"
+#include "target/frame/HostEvent.h"
 #include "target/frame/Target.h"
 #include "target/frame/WSClient.h"
 
@@ -140,6 +141,8 @@ LPCSTR GetConfigCpuText();
 // Builds the module's own device description path (module directory, upper-case name, ".CNF").
 void BuildModuleDeviceFilePath();
 bool IsWindows9x();
+// Hands the event to the IDE and waits at most 1000 ms on the Win32 event whose name it answers.
+void PostHostEventAndWait(const CHostEvent& event);
 // One line to the IDE's output window.
 void WriteTargetOutput(LPCSTR text);
 // Process-wide names and the target's handlers back to their load-time state, for tests.

@@ -1,5 +1,6 @@
 // The component's own reader of device description files: its search rules, the tail of a long
 // value, the image it keeps and reloads, and the one lock around it.
+#include <atomic>
 #include <thread>
 
 #include "target/core/ProfileReader.h"
@@ -27,7 +28,11 @@ protected:
         TargetTest::SetUp();
         m_folder = platform::testing::MakeTempDir("profile");
         platform::testing::WriteFile(m_folder + "/a.cnf", kProfile);
-        platform::testing::WriteFile(m_folder + "/b.cnf", "[A]\nKEY1=second\n");
+        // Many lines before the key: a walk takes long enough to meet the other thread's reload.
+        std::string padding;
+        for (int i = 0; i < 400; ++i)
+            padding += "PAD" + std::to_string(i) + "=x\n";
+        platform::testing::WriteFile(m_folder + "/b.cnf", "[A]\n" + padding + "KEY1=second\n");
         m_path = platform::ToWindowsPath(m_folder + "/a.cnf");
         m_other = platform::ToWindowsPath(m_folder + "/b.cnf");
     }
@@ -97,16 +102,21 @@ TEST_F(ProfileReaderTest, NumbersOfTheReader) {
 // Two threads reading two files replace the image under each other: the lock keeps every read
 // on a whole image (the sanitizer sees any read of a freed one).
 TEST_F(ProfileReaderTest, ReadersOfTwoFilesOnTwoThreads) {
-    auto reader = [](const std::string& path, const char* expected, int* mismatches) {
-        for (int i = 0; i < 400; ++i) {
+    std::atomic<bool> go{false};
+    auto reader = [&go](const std::string& path, const char* expected, int* mismatches) {
+        while (!go)
+            std::this_thread::yield();
+        for (int i = 0; i < 1500; ++i) {
             char value[32] = {0};
             ReadIniString("A", "KEY1", "", value, sizeof value, path.c_str());
             if (std::strcmp(value, expected) != 0) ++*mismatches;
+            std::this_thread::yield();
         }
     };
     int first = 0, second = 0;
     std::thread a(reader, m_path, "v1", &first);
     std::thread b(reader, m_other, "second", &second);
+    go = true;
     a.join();
     b.join();
     EXPECT_EQ(0, first);

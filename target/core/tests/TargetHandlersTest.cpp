@@ -1,5 +1,6 @@
 // The configuration handler's session options, the memory map with its range face, and the
 // host-request handler that refuses every request.
+#include "target/core/EmulatorBreakBase.h"
 #include "target/core/EmulatorCfg.h"
 #include "target/core/EmulatorMemoryMap.h"
 #include "target/core/HostInterfaceHandler.h"
@@ -98,6 +99,37 @@ TEST_F(TargetHandlersTest, HostRequestsAreRefused) {
         EXPECT_EQ(E_NOINTERFACE, face->QueryInterface(IID_IZTarget, &p));
     }
     EXPECT_FALSE(ide.host.FindServer(IID_IZTHostRequest));
+}
+
+TEST_F(TargetHandlersTest, BreakHandlerBaseServesItsThreeFaces) {
+    {
+        CEmulatorBreakBase breaks(&ide.host);
+        IUnknown* list = ide.host.FindServer(IID_IZBreakListClient);
+        ASSERT_TRUE(list);
+        struct Case {
+            IID iid;
+            bool answered;
+        } cases[] = {{IID_IUnknown, true}, {IID_IZTPCBreakClient, true}, {IID_IZBreakListClient, true},
+                     {IID_IZErrorReporter, true}, {IID_IZTarget, false}};
+        for (const Case& c : cases) {
+            void* p = nullptr;
+            EXPECT_EQ(c.answered ? S_OK : E_NOINTERFACE, list->QueryInterface(c.iid, &p));
+            EXPECT_EQ(c.answered, p != nullptr);
+        }
+        LONG index = 0;
+        EXPECT_EQ(E_FAIL, breaks.GetBreakFace()->AddBreakpoint(0x1000, GUID{}, 0, &index));
+        EXPECT_EQ(S_OK, breaks.Exit());
+    }
+    EXPECT_FALSE(ide.host.FindServer(IID_IZBreakListClient));
+}
+
+TEST_F(TargetHandlersTest, EventsToTheIdeAreSentWithTheirArgument) {
+    const GUID id = platform::GuidOf("{2289D11A-1242-11D5-9690-00B0D0167C2F}");
+    PostHostEventAndWait(CHostEvent(id, 7));
+    auto events = ide.host.Events();
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ(id, events[0].id);
+    EXPECT_FALSE(events[0].posted);
 }
 
 } // namespace

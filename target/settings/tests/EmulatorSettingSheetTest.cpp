@@ -99,7 +99,7 @@ TEST_F(EmulatorSettingSheetTest, RefusedInputKeepsThePage) {
     WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-300\r\nDEVICE=B1X-316\r\n");
     ui.OnDialog([&](platform::DialogActor& d) {
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
-        d.Type(CFirmwareLocationPage::IDC_PROGRAM, "FFEG"); // typing looks at short texts only
+        d.Type(CFirmwareLocationPage::IDC_PROGRAM, "FF0G"); // typing looks at short texts only
         d.Click(IDOK);
         EXPECT_TRUE(d.IsOpen());
         d.Type(CFirmwareLocationPage::IDC_PROGRAM, "");
