@@ -247,4 +247,23 @@ TEST_F(EmulatorSettingSheetTest, BothEventFlagsRejectTheSheet) {
     EXPECT_STREQ("absent", text);
 }
 
+TEST_F(EmulatorSettingSheetTest, TheHideBoxSitsBelowThePagesAtItsDistances) {
+    WriteSession(std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n");
+    CRect client, box;
+    int checked = -1;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        CWnd* sheet = CWnd::FromHandle(d.Window());
+        sheet->GetClientRect(&client);
+        CWnd* hide = d.Control(CEmulatorSettingDialog::IDC_HIDE);
+        hide->GetWindowRect(&box);
+        sheet->ScreenToClient(&box);
+        checked = static_cast<CButton*>(hide)->GetCheck();
+        d.Click(IDCANCEL);
+    });
+    StartUp();
+    EXPECT_EQ(client.right - 7, box.right);
+    EXPECT_EQ(client.bottom - 3, box.bottom);
+    EXPECT_EQ(BST_UNCHECKED, checked);
+}
+
 } // namespace
