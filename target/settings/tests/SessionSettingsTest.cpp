@@ -61,4 +61,27 @@ TEST_F(SessionSettingsTest, APathLongerThanTheBufferIsNoPath) {
     EXPECT_FALSE(WriteSessionString("A", "B", "C"));
 }
 
+TEST_F(SessionSettingsTest, EverySectionOfTheFileWithAndWithoutASession) {
+    const std::pair<const char*, const char*> keys[] = {
+        {"CPU_SELECT", "MCU_GROUP"},       {"CPU_SELECT", "DEVICE"},         {"CPU_SELECT", "EMUSEL"},
+        {"EMULATOR_SETTING", "HIDE_DIALOG"}, {"POWER_SUPPLY", "ENABLE_POWER_SUPPLY"}, {"POWER_SUPPLY", "VOLTAGE_5_0"},
+        {"POWER_SUPPLY", "VOLTAGE_3_3"},   {"RESET_RELEASE", "ENABLE"},      {"FW_LOCATE", "FWADDRESS"},
+        {"FW_LOCATE", "RAMADDRESS"},       {"FW_LOCATE", "ASE1TOP"},         {"WDT", "WDT_USE"},
+        {"COMMUNI", "COMSPEED"},           {"COMMUNI", "COMSPEED PROGRAM FLASH"}, {"COMMUNI", "COMSPEED DATA FLASH"},
+        {"MCU_SETTING", "PROCESSOR_MODE"}, {"START_FUNC", "ENABLE"},         {"START_FUNC", "SYMBOL"},
+        {"STOP_FUNC", "SYMBOL"},           {"Driver Configuration", "Wirelane"}, {"Target", "Tarnex Brindle1X"},
+        {"USER_DATA", "RESET"},            {"IDCODE", "INPUTMODE"},          {"Recovery", "EnableReset"},
+        {"Communication", "RunningCheckInterval"},
+    };
+    int n = 0;
+    for (const auto& [section, key] : keys)
+        EXPECT_TRUE(WriteSessionString(section, key, std::to_string(++n).c_str())) << section << "/" << key;
+    n = 0;
+    for (const auto& [section, key] : keys)
+        EXPECT_EQ(++n, ReadSessionInt(section, key, -1)) << section << "/" << key;
+    CloseSession();
+    for (const auto& [section, key] : keys)
+        EXPECT_EQ(-1, ReadSessionInt(section, key, -1)) << section << "/" << key;
+}
+
 } // namespace
