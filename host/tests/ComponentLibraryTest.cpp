@@ -59,14 +59,10 @@ namespace {
 TEST(Zorhost, RunsASessionScriptOnTheOutputFolder) {
     std::string dir = platform::testing::MakeTempDir("zorhost");
     platform::testing::WriteFile(dir + "/session.zs", "echo first\nhalt\nquit\necho never\n");
-    std::string command = platform::testing::BinDir() + "/zorhost --script " + dir + "/session.zs 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(nullptr, pipe);
-    std::string out;
-    char buf[256];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe))
-        out.append(buf, n);
-    EXPECT_EQ(0, pclose(pipe));
+    int status = -1;
+    std::string out =
+        platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost --script " + dir + "/session.zs", status);
+    EXPECT_EQ(0, status);
     // TarnexTessel.dll was loaded: its target registered the library of its device description and
     // connected with its resource library.
     EXPECT_NE(std::string::npos,

@@ -3,7 +3,6 @@
 // since the stand-in has no session) and answers its failure.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "platform/testing/TempRoot.h"
@@ -13,14 +12,10 @@ namespace {
 TEST(ZorhostConnect, ReachesTheRealTarget) {
     std::string dir = platform::testing::MakeTempDir("zorhost");
     platform::testing::WriteFile(dir + "/connect.zs", "connect\nquit\n");
-    std::string command = platform::testing::BinDir() + "/zorhost --script " + dir + "/connect.zs 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(nullptr, pipe);
-    std::string out;
-    char buf[256];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe))
-        out.append(buf, n);
-    EXPECT_EQ(0, pclose(pipe));
+    int status = -1;
+    std::string out = platform::testing::RunCommand(
+        platform::testing::BinDir() + "/zorhost --script " + dir + "/connect.zs", status);
+    EXPECT_EQ(0, status);
     EXPECT_NE(std::string::npos, out.find("target Tarnex Brindle1X (Tessel), 13 ids")) << out;
     EXPECT_NE(std::string::npos, out.find("Emulator Setting")) << out;
     EXPECT_NE(std::string::npos, out.find("Please select MCU group and device.")) << out;
