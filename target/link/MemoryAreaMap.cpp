@@ -268,6 +268,35 @@ void CProtectedRegisterList::Load(LPCSTR section, LPCSTR file) {
     }
 }
 
+void CProtectedRegisterList::ForceIntoImage(const ImageByte& image) const {
+    if (GetEmulatorMode() == 2) return;
+    for (const Entry& e : m_entries) {
+        BYTE& byte = image(e.address);
+        BYTE old = byte;
+        BYTE forced = static_cast<BYTE>((old & ~e.mask) | (e.value & e.mask));
+        byte = forced;
+        if (forced == old) continue;
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "Warning : The register (%Xh) value was changed from %02Xh to %02Xh by emulator debugger to "
+                      "control the emulator.",
+                      e.address, old, forced);
+        WriteTargetOutput(line);
+    }
+}
+
+void CProtectedRegisterList::CheckImage(const ImageByte& image) const {
+    for (const Entry& e : m_entries) {
+        BYTE byte = image(e.address);
+        BYTE forced = static_cast<BYTE>((byte & ~e.mask) | (e.value & e.mask));
+        if (forced == byte) continue;
+        char line[160];
+        std::snprintf(line, sizeof line, "Warning : The register (%Xh) value is %02Xh.\tPlease confirm the register value. ",
+                      e.address, byte);
+        WriteTargetOutput(line);
+    }
+}
+
 int CProtectedRegisterList::Contains(DWORD address) const {
     if (GetEmulatorMode() == 2) return 0;
     for (const Entry& e : m_entries)

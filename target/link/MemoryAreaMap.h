@@ -2,6 +2,7 @@
 // The target's address space as the memory and packet layers see it: the memory-area map of the
 // selected device, the address ranges read and written under the user clock, and the protected
 // registers. Filled when the emulator settings are loaded, read by every thread afterwards.
+#include <functional>
 #include <vector>
 
 #include "platform/win/WinTypes.h"
@@ -79,7 +80,14 @@ public:
         BYTE value;
         BYTE mask;
     };
+    // The flash image's byte at an address, as the image keeps it.
+    using ImageByte = std::function<BYTE&(DWORD address)>;
+
     void Load(LPCSTR section, LPCSTR file);
+    // Forces each entry's bits under its mask into the image, with a warning for every byte changed.
+    void ForceIntoImage(const ImageByte& image) const;
+    // Warns for each entry whose bits in the image differ, changing nothing.
+    void CheckImage(const ImageByte& image) const;
     int Contains(DWORD address) const;
     int Lookup(DWORD address, BYTE& value, BYTE& mask) const;
     int GetCount() const { return static_cast<int>(m_entries.size()); }

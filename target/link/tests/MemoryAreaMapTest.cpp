@@ -1,5 +1,7 @@
 // The memory-area map, the user-clock address lists and the protected registers of the selected
 // device.
+#include <map>
+
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/link/MemoryAreaMap.h"
 #include "target/settings/MemoryExtension.h"
@@ -115,6 +117,37 @@ TEST_F(MemoryAreaMapTest, FindsWhereAnAccessCrossesAListedRange) {
     EXPECT_EQ(0x20FFu, pieceEnd);
     EXPECT_EQ(1, list.Overlaps(0x10FF, 0x1100));
     EXPECT_EQ(0, list.Overlaps(0x1100, 0x1200));
+}
+
+TEST_F(MemoryAreaMapTest, ProtectedRegistersForcedIntoTheFlashImage) {
+    UseFixtureFolder("protect");
+    TheProtectedRegisterList().Load("D", (targettest::ComponentFolder() + "p.cnf").c_str());
+    ASSERT_EQ(3, TheProtectedRegisterList().GetCount()); // 0x100000 is no register of the image
+    std::map<DWORD, BYTE> image{{0x0A, 0xF0}, {0x0B, 0x55}, {0x0C, 0x07}};
+    auto byteAt = [&image](DWORD address) -> BYTE& { return image[address]; };
+    TheProtectedRegisterList().CheckImage(byteAt);
+    EXPECT_EQ(0xF0, image[0x0A]); // checking changes nothing
+    TheProtectedRegisterList().ForceIntoImage(byteAt);
+    EXPECT_EQ(0xF1, image[0x0A]);
+    EXPECT_EQ(0x55, image[0x0B]); // mask 0: never changed
+    EXPECT_EQ(0x07, image[0x0C]); // already right
+    auto output = ide.host.Output();
+    ASSERT_EQ(2u, output.size());
+    EXPECT_EQ("Warning : The register (Ah) value is F0h.\tPlease confirm the register value. ", output[0]);
+    EXPECT_EQ("Warning : The register (Ah) value was changed from F0h to F1h by emulator debugger to control the "
+              "emulator.",
+              output[1]);
+
+    image[0x0A] = 0xF0;
+    SetEmulatorMode(kModeProgramFlash);
+    TheProtectedRegisterList().ForceIntoImage(byteAt);
+    EXPECT_EQ(0xF0, image[0x0A]);
+    BYTE value = 0, mask = 0;
+    EXPECT_EQ(0, TheProtectedRegisterList().Lookup(0x0A, value, mask));
+    SetEmulatorMode(kModeEraseFlashAndConnect);
+    EXPECT_EQ(1, TheProtectedRegisterList().Lookup(0x0A, value, mask));
+    EXPECT_EQ(0x01, value);
+    EXPECT_EQ(0x03, mask);
 }
 
 } // namespace
