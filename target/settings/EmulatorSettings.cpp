@@ -40,6 +40,14 @@ bool IniSaysEnable(LPCSTR section, LPCSTR key) {
 }
 
 
+// A new session's settings from the project's device.
+void SeedSessionSettings(const McuDeviceRecord& record) {
+    WriteSessionString("CPU_SELECT", "MCU_GROUP", record.group);
+    WriteSessionString("CPU_SELECT", "DEVICE", record.device);
+    WriteSessionHex("FW_LOCATE", "FWADDRESS", static_cast<int>(record.firmwareAddress >> 8));
+    WriteSessionHex("FW_LOCATE", "RAMADDRESS", static_cast<int>(record.workRamAddress >> 4));
+}
+
 } // namespace
 
 int GetEmulatorMode() {
@@ -96,10 +104,7 @@ int CEmulatorSettings::LoadEmulatorSettings(int alternativeList) {
         McuDeviceRecord record;
         if (info.GetDeviceRecord(record)) {
             seeded = true;
-            WriteSessionString("CPU_SELECT", "MCU_GROUP", record.group);
-            WriteSessionString("CPU_SELECT", "DEVICE", record.device);
-            WriteSessionHex("FW_LOCATE", "FWADDRESS", static_cast<int>(record.firmwareAddress >> 8));
-            WriteSessionHex("FW_LOCATE", "RAMADDRESS", static_cast<int>(record.workRamAddress >> 4));
+            SeedSessionSettings(record);
         }
     }
 
