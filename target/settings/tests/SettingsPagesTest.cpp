@@ -154,4 +154,16 @@ TEST_F(SettingsPagesTest, McuSettingsOfAProtocolType2Device) {
     EXPECT_EQ(std::vector<int>({1, 0, 1, 0, 1, 0}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
 }
 
+TEST_F(SettingsPagesTest, ADeviceWithoutPowerSupplyClearsThePowerChoice) {
+    WriteSession(Session("B1X-100", "B1X-102", "[POWER_SUPPLY]\r\nENABLE_POWER_SUPPLY=1\r\nVOLTAGE_3_3=1\r\n"));
+    bool powerEnabled = true;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        powerEnabled = d.Enabled(CEmulatorModePage::IDC_POWER);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(0, StartUp());
+    EXPECT_FALSE(powerEnabled);
+    EXPECT_TRUE(ui.Boxes().empty()); // no "Select voltage."
+}
+
 } // namespace
