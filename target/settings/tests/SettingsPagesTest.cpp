@@ -2,6 +2,7 @@
 // page's fixed and typed cases, and the MCU settings that reach the session.
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/settings/EmulatorSettingDialog.h"
+#include "target/settings/MemoryExtension.h"
 #include "target/settings/SessionSettings.h"
 
 namespace {
@@ -164,6 +165,47 @@ TEST_F(SettingsPagesTest, ADeviceWithoutPowerSupplyClearsThePowerChoice) {
     EXPECT_EQ(0, StartUp());
     EXPECT_FALSE(powerEnabled);
     EXPECT_TRUE(ui.Boxes().empty()); // no "Select voltage."
+}
+
+TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
+    struct Case {
+        const char* device;
+        bool fourMegabytes;
+        const char* written;
+    } cases[] = {
+        {"B1X-L28", false, "PROCESSOR_MODE=1 MEM_SPACE_EXP_MODE=0 PM13=0 PM10=1 PRG2=1 IRON=0 USE_ECC=1"},
+        {"B1X-L40", true, "PROCESSOR_MODE=1 MEM_SPACE_EXP_MODE=1 PM13=1 PM10=0 PRG2=0 IRON=0"},
+    };
+    for (const Case& c : cases) {
+        WriteSession(Session("B1X__L", c.device));
+        ui.OnDialog([&](platform::DialogActor& d) {
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+            EXPECT_FALSE(d.Enabled(CMcuSettingPage::IDC_EXPANSION));
+
+            d.Pick(CMcuSettingPage::IDC_PROCESSOR_MODE, "Memory Expansion Mode");
+            if (c.fourMegabytes) {
+                EXPECT_TRUE(d.Visible(CMcuSettingPage::IDC_EXPANSION));
+                d.Pick(CMcuSettingPage::IDC_EXPANSION, "4MB Mode");
+                EXPECT_FALSE(d.Visible(CMcuSettingPage::IDC_PM10)); // the device has no PM10 bit
+            } else {
+                EXPECT_FALSE(d.Visible(CMcuSettingPage::IDC_EXPANSION));
+                d.Check(CMcuSettingPage::IDC_PM13, 0);
+                d.Check(CMcuSettingPage::IDC_PM10, 1);
+                d.Check(CMcuSettingPage::IDC_PRG2, 1);
+                d.Check(CMcuSettingPage::IDC_IRON, 1); // stored as 0 while PM13 is clear
+                d.Check(CMcuSettingPage::IDC_USE_ECC, 1);
+            }
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(0, StartUp()) << c.device;
+        std::string written;
+        for (const char* key : {"PROCESSOR_MODE", "MEM_SPACE_EXP_MODE", "PM13", "PM10", "PRG2", "IRON", "USE_ECC"}) {
+            std::string value = Key("MCU_SETTING", key);
+            if (value != "<none>") written += std::string(written.empty() ? "" : " ") + key + "=" + value;
+        }
+        EXPECT_EQ(c.written, written) << c.device;
+        EXPECT_EQ(1u, TheMcuModeRecord().word[1]) << c.device;
+    }
 }
 
 } // namespace
