@@ -181,7 +181,6 @@ TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
         ui.OnDialog([&](platform::DialogActor& d) {
             ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
             EXPECT_FALSE(d.Enabled(CMcuSettingPage::IDC_EXPANSION));
-
             d.Pick(CMcuSettingPage::IDC_PROCESSOR_MODE, "Memory Expansion Mode");
             if (c.fourMegabytes) {
                 EXPECT_TRUE(d.Visible(CMcuSettingPage::IDC_EXPANSION));
