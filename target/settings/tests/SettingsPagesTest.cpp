@@ -207,4 +207,18 @@ TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
     }
 }
 
+TEST_F(SettingsPagesTest, AnEmptyBaudListStoresNoSpeed) {
+    UseFixtureFolder("fixture");
+    WriteSession(Session("SLOW", "S2", "[COMMUNI]\r\nCOMSPEED=2\r\n"));
+    int entries = -1;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 3, 0);
+        entries = static_cast<CComboBox*>(d.Control(CCommuniClockPage::IDC_SPEED))->GetCount();
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(0, StartUp());
+    EXPECT_EQ(0, entries); // protocol type 2 offers nothing up to index 3
+    EXPECT_EQ("-1", Key("COMMUNI", "COMSPEED"));
+}
+
 } // namespace
