@@ -1,5 +1,6 @@
 #include "platform/testing/TempRoot.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,20 @@ std::string ReadFile(const std::string& unixPath) {
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+std::string RunCommand(const std::string& commandLine, int& status) {
+    std::string out;
+    FILE* pipe = popen((commandLine + " 2>&1").c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return out;
+    }
+    char buf[256];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe))
+        out.append(buf, n);
+    status = pclose(pipe);
+    return out;
 }
 
 } // namespace platform::testing

@@ -1,5 +1,7 @@
-// The two exports through which the IDE reaches TarnexTessel's components.
-#include "target/frame/ComponentApp.h"
+// The two exports through which the IDE reaches TarnexTessel's components, and the component's
+// application object with its component table.
+#include "target/core/EmulatorApp.h"
+#include "target/core/EmulatorTarget.h"
 
 ZOR_EXPORT HRESULT LibraryRegister(IZRegistrar* registrar) {
     return ComponentLibraryRegister(registrar);
@@ -11,13 +13,14 @@ ZOR_EXPORT HRESULT QueryInterface(REFIID riid, void** ppv) {
 
 namespace {
 
-// Until the target core brings the component's own application object with the target object and
-// the configuration component in its table, the application object holds an empty table, so that
-// the exports answer S_OK and E_NOINTERFACE as they do for a table without such an entry.
+// The target object is made here, before the application object that lists it.
+IUnknown* const g_targetEntry = static_cast<IZRegistryClient*>(TheEmulatorTarget());
+
 const ComponentTableEntry g_componentTable[] = {
+    {&CLSID_EmulatorTarget, g_targetEntry},
     {nullptr, nullptr},
 };
 
-CComponentApp theApp(g_componentTable);
+CEmulatorApp theApp(g_componentTable);
 
 } // namespace

@@ -8,11 +8,20 @@
 #include "common/LinkMessageBoxTemplate.h"
 #include "common/PlaceholderDescriptions.h"
 #include "target/resources/ExtResStrings.h"
+#include "target/resources/SettingsResources.h"
 
 namespace {
 
-// The utility library's dialogs that load their templates from the component's resource module.
-const platform::ResDialog kDialogs[] = {kLinkMessageBoxTemplate};
+// The utility library's dialogs that load their templates from the component's resource module,
+// and the component's own.
+const std::vector<platform::ResDialog>& Dialogs() {
+    static const std::vector<platform::ResDialog> dialogs = [] {
+        std::vector<platform::ResDialog> all{kLinkMessageBoxTemplate};
+        all.insert(all.end(), extres::kSettingsDialogs, extres::kSettingsDialogs + extres::kSettingsDialogCount);
+        return all;
+    }();
+    return dialogs;
+}
 
 // One table sorted by id, made from the families at first use.
 const std::vector<platform::ResString>& Strings() {
@@ -20,6 +29,7 @@ const std::vector<platform::ResString>& Strings() {
         std::vector<platform::ResString> all(std::begin(kPlaceholderDescriptionStrings),
                                              std::end(kPlaceholderDescriptionStrings));
         all.insert(all.end(), extres::kErrorTexts, extres::kErrorTexts + extres::kErrorTextCount);
+        all.insert(all.end(), extres::kSettingsTexts, extres::kSettingsTexts + extres::kSettingsTextCount);
         std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
         return all;
     }();
@@ -30,7 +40,7 @@ const platform::ResourceTable& Table() {
     static platform::ResourceTable table = [] {
         platform::ResourceTable t;
         t.strings = std::span<const platform::ResString>(Strings());
-        t.dialogs = kDialogs;
+        t.dialogs = std::span<const platform::ResDialog>(Dialogs());
         return t;
     }();
     return table;

@@ -1,0 +1,69 @@
+#pragma once
+// Further server interfaces that a debugger target registers with the IDE.
+#include "platform/ide/Host.h"
+
+// The target's address range.
+inline constexpr IID IID_IZTMemoryRange = platform::GuidOf("{8B1C7AA0-2E92-11D5-A5D8-0000E2257DCD}");
+struct IZTMemoryRange : public IUnknown {
+    /*   3 */ virtual HRESULT GetRange(DWORD* low, DWORD* high) = 0;
+
+protected:
+    ~IZTMemoryRange() = default;
+};
+
+// Requests of the IDE to the target.
+inline constexpr IID IID_IZTHostRequest = platform::GuidOf("{B3D78320-3975-11D5-A5D8-0000E2257DCD}");
+struct IZTHostRequest : public IUnknown {
+    /*   3 */ virtual HRESULT Request(BSTR text) = 0;
+    /*   4 */ virtual HRESULT Slot4(DWORD_PTR a, DWORD_PTR b, DWORD_PTR c) = 0;
+    /*   5 */ virtual HRESULT Slot5(DWORD_PTR a, DWORD_PTR b) = 0;
+    /*   6 */ virtual HRESULT Slot6(DWORD_PTR a, DWORD_PTR b, DWORD_PTR c) = 0;
+
+protected:
+    ~IZTHostRequest() = default;
+};
+
+// An IDE interface the target answers with one method that accepts.
+inline constexpr IID IID_IZTargetExtension = platform::GuidOf("{4584814B-9C48-4236-B962-FF6A99091A23}");
+struct IZTargetExtension : public IUnknown {
+    /*   3 */ virtual HRESULT Method3() = 0;
+
+protected:
+    ~IZTargetExtension() = default;
+};
+
+// The server the target registers as a stand-in for a service it does not offer.
+inline constexpr IID IID_IZTargetStub = platform::GuidOf("{BCA5283E-5208-4B96-9778-8D9B41D3DB93}");
+struct IZTargetStub : public IUnknown {
+    /*   3 */ virtual HRESULT Method3() = 0;
+
+protected:
+    ~IZTargetStub() = default;
+};
+
+// The IDE's floating-point service; slot 7 takes the rounding control words.
+inline constexpr IID IID_IZFloatModeService = platform::GuidOf("{C9F464CE-2D77-4CC6-B93B-34BD0D0D2E8C}");
+struct IZFloatModeService : public IUnknown {
+    /*   3 */ virtual HRESULT Slot3() { return E_NOTIMPL; }
+    /*   4 */ virtual HRESULT Slot4() { return E_NOTIMPL; }
+    /*   5 */ virtual HRESULT Slot5() { return E_NOTIMPL; }
+    /*   6 */ virtual HRESULT Slot6() { return E_NOTIMPL; }
+    /*   7 */ virtual HRESULT SetRounding(DWORD /*mask*/, DWORD /*value*/) { return E_NOTIMPL; }
+
+protected:
+    ~IZFloatModeService() = default;
+};
+
+// The IDE's break-list view reaches the target's software breaks through this face; the break
+// store fills slots 3 to 7.
+inline constexpr IID IID_IZBreakListClient = platform::GuidOf("{D52AD687-2196-4D88-B911-DA72B50E3830}");
+struct IZBreakListClient : public IUnknown {
+    /*   3 */ virtual HRESULT Slot3() { return E_NOTIMPL; }
+    /*   4 */ virtual HRESULT Slot4() { return E_NOTIMPL; }
+    /*   5 */ virtual HRESULT Slot5() { return E_NOTIMPL; }
+    /*   6 */ virtual HRESULT Slot6() { return E_NOTIMPL; }
+    /*   7 */ virtual HRESULT Slot7() { return E_NOTIMPL; }
+
+protected:
+    ~IZBreakListClient() = default;
+};

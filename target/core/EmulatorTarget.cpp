@@ -1,0 +1,397 @@
+#include "target/core/EmulatorTarget.h"
+
+#include <cstring>
+
+#include "common/ModuleDirectory.h"
+#include "platform/com/BStr.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Module.h"
+#include "platform/win/System.h"
+#include "target/core/EmulatorApp.h"
+#include "target/core/EmulatorCfg.h"
+#include "target/core/EmulatorMemoryMap.h"
+#include "target/core/HostInterfaceHandler.h"
+#include "target/core/StubServer.h"
+#include "platform/afx/UiDriver.h"
+#include "target/core/TargetMessage.h"
+#include "target/frame/DllResource.h"
+#include "target/frame/HostDataStore.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/EmulatorSettings.h"
+
+namespace {
+
+char g_libraryName[128] = "Tessel Tarnex SYSTEM";
+char g_familyName[20] = "Tessel";
+char g_cpuText[20] = "Tessel";
+bool g_windows9x = false;
+CEmulatorSettings* g_pSettings = nullptr;
+
+const GUID kRegisteredIds[13] = {
+    CLSID_TargetConfigComponent,
+    platform::GuidOf("{80D58C51-E47D-11D3-8AF5-00AA0026624A}"),
+    platform::GuidOf("{80D58C52-E47D-11D3-8AF5-00AA0026624A}"),
+    platform::GuidOf("{80D58C53-E47D-11D3-8AF5-00AA0026624A}"),
+    platform::GuidOf("{80D58C54-E47D-11D3-8AF5-00AA0026624A}"),
+    platform::GuidOf("{D595F9C1-EF22-11D5-B7DB-0000E10B3DA9}"),
+    platform::GuidOf("{F7F0B9B6-FB8B-4E0D-826F-21724BA53153}"),
+    platform::GuidOf("{FB69DF9B-8B15-4B2A-A3DD-526737A69C3C}"),
+    platform::GuidOf("{DE08094D-917C-413F-994D-51E6E7BF3CFE}"),
+    platform::GuidOf("{8CFE4507-99E0-44CC-92FE-2BA4B73B8856}"),
+    platform::GuidOf("{357C95D9-BA1E-41C4-9870-DC9DC7D5CD87}"),
+    platform::GuidOf("{E3703A24-08F7-4D42-A06C-F55181B34B9A}"),
+    platform::GuidOf("{DE4F7EE0-778B-4A25-A032-6D1128255240}"),
+};
+
+// Releases one handler: Exit, then its delete slot; the pointer is cleared.
+template <class T, class Delete> void ExitAndDelete(T*& handler, Delete remove) {
+    if (!handler) return;
+    handler->Exit();
+    remove(handler);
+    handler = nullptr;
+}
+
+} // namespace
+
+CEmulatorTarget* TheEmulatorTarget() {
+    static CEmulatorTarget target;
+    return &target;
+}
+
+CEmulatorSettings* TheEmulatorSettings() {
+    TheEmulatorTarget();
+    return g_pSettings;
+}
+
+CTarget* TheTarget() {
+    return TheEmulatorTarget();
+}
+
+LPCSTR GetLibraryName() {
+    return g_libraryName;
+}
+LPCSTR GetFamilyName() {
+    return g_familyName;
+}
+LPCSTR GetConfigCpuText() {
+    return g_cpuText;
+}
+bool IsWindows9x() {
+    return g_windows9x;
+}
+
+void ResetTargetIdentity() {
+    std::strcpy(g_libraryName, "Tessel Tarnex SYSTEM");
+    std::strcpy(g_familyName, "Tessel");
+    std::strcpy(g_cpuText, "Tessel");
+    TheEmulatorTarget()->GetProfileImage().Free();
+}
+
+void BuildModuleDeviceFilePath() {
+    // The application name is converted to upper case in place: the message caption shows it so.
+    char* name = const_cast<char*>(GetTargetAppName());
+    CharUpperA(name);
+    SetDeviceFilePath(GetModuleDirectory() + name + ".CNF");
+}
+
+void PostHostEventAndWait(const CHostEvent& event) {
+    IZComponentHost* host = TheTarget()->GetHost();
+    if (host) SendHostEventAndWait(host, event.GetRecord(), true);
+}
+
+void WriteTargetOutput(LPCSTR text) {
+    IZComponentHost* host = TheTarget()->GetHost();
+    if (!host) return;
+    BSTR line = platform::AnsiToBstr(text);
+    host->OutputText(line);
+    SysFreeString(line);
+}
+
+CEmulatorTargetBase::CEmulatorTargetBase() : m_clsid(CLSID_EmulatorTarget) {
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    g_windows9x = GetVersionExA(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
+    if (!g_pSettings) {
+        g_pSettings = new CEmulatorSettings;
+        m_bOwnsSettings = true;
+    }
+}
+
+CEmulatorTargetBase::~CEmulatorTargetBase() {
+    if (m_bOwnsSettings) {
+        delete g_pSettings;
+        g_pSettings = nullptr;
+    }
+    delete[] m_pszDriverName;
+    m_profile.Free();
+}
+
+void CEmulatorTargetBase::SetDriverName(LPCSTR name) {
+    const char* text = name && *name ? name : "";
+    char* copy = new (std::nothrow) char[std::strlen(text) + 1];
+    if (!copy) return;
+    std::strcpy(copy, text);
+    delete[] m_pszDriverName;
+    m_pszDriverName = copy;
+}
+
+bool CEmulatorTargetBase::HasTrace() const {
+    return TheDevice().trace == 1;
+}
+
+HRESULT CEmulatorTargetBase::Initialize(BSTR targetName) {
+    delete[] m_pszDriverName;
+    m_pszDriverName = nullptr;
+    HRESULT result = CTarget::Initialize(targetName);
+    if (SUCCEEDED(result) && m_pCommandClients) result = m_pCommandClients->Initialise();
+    if (SUCCEEDED(result) && m_pHostInterface) result = m_pHostInterface->Initialise();
+    if (SUCCEEDED(result) && m_pMemoryReadServer) result = m_pMemoryReadServer->Initialise();
+    if (SUCCEEDED(result) && m_pStatusTimeServer) result = m_pStatusTimeServer->Initialise();
+    if (SUCCEEDED(result) && HasTrace() && m_pTraceProvider) result = m_pTraceProvider->Initialise();
+    if (SUCCEEDED(result) && m_pEventPointStore) result = m_pEventPointStore->Initialise();
+    if (SUCCEEDED(result) && m_pStubServer) result = m_pStubServer->Initialise();
+    m_nSessionModified = 0;
+    if (FAILED(result)) ReleaseHandlers();
+    return result;
+}
+
+HRESULT CEmulatorTargetBase::Reinitialize() {
+    HRESULT result = Exit();
+    if (SUCCEEDED(result)) {
+        BSTR name = platform::AnsiToBstr(m_strTargetName);
+        result = Initialize(name);
+        SysFreeString(name);
+    }
+    return result;
+}
+
+HRESULT CEmulatorTargetBase::CreateHandlers() {
+    HRESULT result = CTarget::CreateHandlers();
+    if (FAILED(result)) return result;
+    m_pCommandClients = CreateCommandClients();
+    m_pHostInterface = CreateHostInterfaceHandler();
+    m_pMemoryReadServer = CreateMemoryReadServer();
+    m_pStatusTimeServer = CreateStatusTimeServer();
+    m_pBreakStatusPage = CreateBreakStatusPage();
+    m_pMemoryStatusPage = CreateMemoryStatusPage();
+    if (HasTrace()) m_pTraceProvider = CreateTraceProvider();
+    m_pEventTraceController = CreateEventTraceController();
+    m_pEventPointStore = CreateEventPointStore();
+    m_pBreakConditions = CreateBreakConditions();
+    m_pEventColumn = CreateEventColumn();
+    m_pStubServer = CreateStubServer();
+    bool complete = m_pCommandClients && m_pHostInterface && m_pMemoryReadServer && m_pStatusTimeServer &&
+                    m_pBreakStatusPage && m_pMemoryStatusPage && m_pEventPointStore && m_pBreakConditions &&
+                    m_pStubServer;
+    if (HasTrace()) complete = complete && m_pTraceProvider && m_pEventColumn;
+    return complete ? S_OK : kTargetErrMissingHandler;
+}
+
+HRESULT CEmulatorTargetBase::ReleaseHandlers() {
+    ExitAndDelete(m_pCommandClients, [this](CTargetHandler* p) { DeleteCommandClients(p); });
+    ExitAndDelete(m_pHostInterface, [this](CTargetHandler* p) { DeleteHostInterfaceHandler(p); });
+    ExitAndDelete(m_pMemoryReadServer, [this](CTargetHandler* p) { DeleteMemoryReadServer(p); });
+    ExitAndDelete(m_pStatusTimeServer, [this](CTargetHandler* p) { DeleteStatusTimeServer(p); });
+    if (m_pBreakStatusPage) DeleteBreakStatusPage(m_pBreakStatusPage);
+    m_pBreakStatusPage = nullptr;
+    if (m_pMemoryStatusPage) DeleteMemoryStatusPage(m_pMemoryStatusPage);
+    m_pMemoryStatusPage = nullptr;
+    if (HasTrace()) ExitAndDelete(m_pTraceProvider, [this](CTargetHandler* p) { DeleteTraceProvider(p); });
+    if (m_pEventTraceController) DeleteEventTraceController(m_pEventTraceController);
+    m_pEventTraceController = nullptr;
+    ExitAndDelete(m_pEventPointStore, [this](CTargetHandler* p) { DeleteEventPointStore(p); });
+    if (m_pEventColumn) DeleteEventColumn(m_pEventColumn);
+    m_pEventColumn = nullptr;
+    ExitAndDelete(m_pStubServer, [this](CTargetHandler* p) { DeleteStubServer(p); });
+    delete[] m_pszDriverName;
+    m_pszDriverName = nullptr;
+    CTarget::ReleaseHandlers();
+    delete m_pBreakConditions;
+    m_pBreakConditions = nullptr;
+    return S_OK;
+}
+
+CTargetIO* CEmulatorTargetBase::CreateIO() {
+    CString path = GetModuleDirectory() + "IOFiles\\" + TheDevice().ioName;
+    return new CTargetIO(path, 0, m_pHost);
+}
+
+CTargetMemoryMap* CEmulatorTargetBase::CreateMemoryMap() {
+    return new CEmulatorMemoryMap(m_pHost, TheDevice().maxAddr, TheDevice().maxAddr);
+}
+
+CTargetHandler* CEmulatorTargetBase::CreateHostInterfaceHandler() {
+    return new CHostInterfaceHandler(m_pHost, 0);
+}
+
+CTargetHandler* CEmulatorTargetBase::CreateStubServer() {
+    return new CStubServer(m_pHost);
+}
+
+BOOL CEmulatorTargetBase::ShowConnectDialog() {
+    // The connection to the emulator is not part of this target yet: nothing connects.
+    return FALSE;
+}
+
+void CEmulatorTargetBase::DisconnectTarget() {}
+
+HRESULT CEmulatorTargetBase::GetErrorText(HRESULT code, BSTR* text) {
+    if (!m_pHost) return E_FAIL;
+    void* p = nullptr;
+    HRESULT hr = m_pHost->GetService(IID_IZErrorTextService, &p);
+    if (FAILED(hr) || !p) return FAILED(hr) ? hr : E_FAIL;
+    return static_cast<IZErrorTextService*>(p)->GetErrorText(code, text);
+}
+
+HRESULT CEmulatorTargetBase::Connect(IZComponentHost* host, VARIANT_BOOL connect) {
+    if (connect & 0xFFFF) {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        char path[MAX_PATH] = {0};
+        if (!GetModuleFileNameA(AfxGetInstanceHandle(), path, MAX_PATH)) {
+            ShowTargetMessage("Cannot obtain module. File name missing.\nPlease read User Guide to create/install a "
+                              "new version.",
+                              MB_ICONERROR, -1, 0);
+            ShowTargetMessage("Application will now exit.", MB_OK, -1, 0);
+            return E_FAIL;
+        }
+        CString file = path;
+        CString directory = file.Left(file.ReverseFind('\\') + 1);
+        directory.MakeLower();
+        CString error;
+        m_pResource = CDllResource::LoadAndCheck(directory + "TarnexTesselExtRes.dll", error);
+        if (!m_pResource) {
+            ShowTargetMessage(error, MB_OK, -1, 0);
+            return E_FAIL;
+        }
+    }
+    HRESULT result = CTarget::Connect(host, connect);
+    if (SUCCEEDED(result) && (connect & 0xFFFF)) {
+        m_pHost->AdviseClient(IID_IZWorkSpaceClient, static_cast<IZWorkSpaceClient2*>(this));
+        m_pHost->AdviseClient(IID_IZWorkSpaceClient2, static_cast<IZWorkSpaceClient2*>(this));
+    }
+    return S_OK;
+}
+
+HRESULT CEmulatorTargetBase::Disconnect(VARIANT_BOOL disconnect) {
+    if (disconnect & 0xFFFF) {
+        if (m_pHost) {
+            m_pHost->UnadviseClient(IID_IZWorkSpaceClient, static_cast<IZWorkSpaceClient2*>(this));
+            m_pHost->UnadviseClient(IID_IZWorkSpaceClient2, static_cast<IZWorkSpaceClient2*>(this));
+        }
+        delete m_pResource;
+        m_pResource = nullptr;
+    }
+    return CTarget::Disconnect(disconnect);
+}
+
+HRESULT CEmulatorTargetBase::CanChange27(DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+    return m_nBusy ? 1 : 0;
+}
+HRESULT CEmulatorTargetBase::CanChange28(DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+    return m_nBusy ? 1 : 0;
+}
+HRESULT CEmulatorTargetBase::CanChange41(DWORD_PTR, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+    return m_nBusy ? 1 : 0;
+}
+HRESULT CEmulatorTargetBase::CanChange42(DWORD_PTR, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+    return m_nBusy ? 1 : 0;
+}
+
+HRESULT CEmulatorTargetBase::GetConnectionState(DWORD_PTR, DWORD_PTR, DWORD_PTR, LONG* state) {
+    if (state) *state = m_nSessionModified;
+    return S_OK;
+}
+
+HRESULT CEmulatorTargetBase::LoadSession(BSTR name1, BSTR name2, BSTR name3, BSTR name4) {
+    void* p = nullptr;
+    bool loaded = false;
+    bool saved = false;
+    if (m_pHost && SUCCEEDED(m_pHost->GetService(IID_IZDataManager, &p)) && p) {
+        std::string n1 = platform::BstrToAnsi(name1), n2 = platform::BstrToAnsi(name2);
+        std::string n3 = platform::BstrToAnsi(name3), n4 = platform::BstrToAnsi(name4);
+        CHostSettingsStore store(static_cast<IZDataManager*>(p), n1.c_str(), n2.c_str(), n3.c_str(), n4.c_str(),
+                                 m_clsid);
+        HRESULT result = S_OK;
+        if (auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig)) result = cfg->LoadSession(&store);
+        loaded = SUCCEEDED(result);
+        if (loaded) {
+            CString text;
+            store.ReadString("T_SESSION_IS_SAVED", "NO", text);
+            saved = text == "YES";
+        }
+    }
+    if (!saved) SaveSessionNamed(name1, name2, name4);
+    m_nSessionModified = 0;
+    return S_OK;
+}
+
+HRESULT CEmulatorTargetBase::OpenSession(BSTR name1, BSTR name2, BSTR name3, BSTR name4) {
+    return LoadSession(name1, name2, name3, name4);
+}
+
+HRESULT CEmulatorTargetBase::SaveSession(BSTR name1, BSTR name2, BSTR name3) {
+    return SaveSessionNamed(name1, name2, name3);
+}
+
+HRESULT CEmulatorTargetBase::SaveSessionNamed(BSTR name1, BSTR name2, BSTR name4) {
+    void* p = nullptr;
+    CString folder;
+    if (m_pHost && SUCCEEDED(m_pHost->GetService(IID_IZProjectService, &p)) && p) {
+        BSTR text = nullptr;
+        if (SUCCEEDED(static_cast<IZProjectService*>(p)->GetCurrentConfiguration(&text)))
+            folder = platform::BstrToAnsi(text).c_str();
+        SysFreeString(text);
+    }
+    p = nullptr;
+    if (m_pHost && SUCCEEDED(m_pHost->GetService(IID_IZDataManager, &p)) && p) {
+        std::string n1 = platform::BstrToAnsi(name1), n2 = platform::BstrToAnsi(name2);
+        std::string n4 = platform::BstrToAnsi(name4);
+        CHostSettingsStore store(static_cast<IZDataManager*>(p), n1.c_str(), n2.c_str(), folder, n4.c_str(),
+                                 m_clsid);
+        HRESULT result = S_OK;
+        if (auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig)) result = cfg->SaveSession(&store);
+        if (SUCCEEDED(result)) store.WriteString("T_SESSION_IS_SAVED", "YES");
+    }
+    m_nSessionModified = 0;
+    return S_OK;
+}
+
+HRESULT CEmulatorTarget::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    void* face = nullptr;
+    if (riid == IID_IUnknown || riid == IID_IZRegistryClient) face = static_cast<IZRegistryClient*>(this);
+    if (riid == IID_IZComponent) face = static_cast<IZComponent*>(this);
+    if (riid == IID_IZTarget || riid == CLSID_EmulatorTarget) face = static_cast<IZTarget*>(this);
+    if (riid == IID_IZWorkSpaceClient || riid == IID_IZWorkSpaceClient2) face = static_cast<IZWorkSpaceClient2*>(this);
+    if (riid == IID_IZTargetExtension) face = static_cast<IZTargetExtension*>(this);
+    *ppv = face;
+    return face ? S_OK : E_NOINTERFACE;
+}
+
+HRESULT CEmulatorTarget::Register(IZRegistrar* registrar) {
+    BuildModuleDeviceFilePath();
+    ReadIniString(kMainSection, "LIBRARY NAME", "", g_libraryName, sizeof g_libraryName, GetDeviceFilePath());
+    ReadIniString(kMainSection, "FAMILY NAME", "", g_familyName, sizeof g_familyName, GetDeviceFilePath());
+    BSTR library = platform::AnsiToBstr(g_libraryName);
+    BSTR family = platform::AnsiToBstr("Tessel");
+    registrar->RegisterTarget(library, family, 13, kRegisteredIds, 4, CLSID_EmulatorTarget);
+    SysFreeString(library);
+    SysFreeString(family);
+    return S_OK;
+}
+
+CTargetCfg* CEmulatorTarget::CreateConfig() {
+    SetSelectedDeviceIndex(-1);
+    BuildModuleDeviceFilePath();
+    char library[128] = {0};
+    if (ReadIniString(kMainSection, "LIBRARY NAME", "", library, sizeof library, GetDeviceFilePath()) == 0)
+        return nullptr;
+    std::strcpy(g_libraryName, library);
+    ReadIniString(kMainSection, "FAMILY NAME", "", g_familyName, sizeof g_familyName, GetDeviceFilePath());
+    const bool sameName = std::strcmp(m_strTargetName, g_libraryName) == 0;
+    if (!g_pSettings || g_pSettings->LoadEmulatorSettings(sameName ? 0 : 1) != 0) return nullptr;
+    if (std::strcmp(g_familyName, "Brindle1X") != 0) return nullptr;
+    lstrcpynA(g_cpuText, TheDevice().cpuType, sizeof g_cpuText);
+    if (!sameName) return nullptr;
+    return new CEmulatorCfg(g_libraryName, g_cpuText, m_pHost, 201, 0);
+}

@@ -1,0 +1,149 @@
+#pragma once
+// The component's single target object: the IDE's registration, component, target and workspace
+// calls, the handler factories in their order, and the process-wide flags the other parts read.
+#include "platform/ide/TargetServers.h"
+#include "target/core/ProfileReader.h"
+#include "target/frame/HostEvent.h"
+#include "target/frame/Target.h"
+#include "target/frame/WSClient.h"
+
+class CDllResource;
+class CEmulatorSettings;
+
+inline constexpr CLSID CLSID_EmulatorTarget = platform::GuidOf("{3036C43D-0ABB-4519-9DED-85CEA66FF0A4}");
+inline constexpr CLSID CLSID_TargetConfigComponent = platform::GuidOf("{7CD18B11-9125-4488-9173-944AE11F85D1}");
+inline constexpr HRESULT kTargetErrNotNow = static_cast<HRESULT>(0x80042001);
+inline constexpr HRESULT kTargetErrMissingHandler = static_cast<HRESULT>(0x80040201);
+inline constexpr HRESULT kTargetErrSessionLoad = static_cast<HRESULT>(0x80040216);
+inline constexpr HRESULT kTargetErrSessionSave = static_cast<HRESULT>(0x80040217);
+
+// The connection, factories, releases and workspace overrides of the emulator's target.
+class CEmulatorTargetBase : public CTarget, public CWSClient2, public IZTargetExtension {
+public:
+    CEmulatorTargetBase();
+    ~CEmulatorTargetBase() override;
+
+    // IZTarget
+    HRESULT Initialize(BSTR targetName) override;
+    HRESULT Reinitialize() override;
+    HRESULT CreateHandlers() override;
+    HRESULT ReleaseHandlers() override;
+    CTargetIO* CreateIO() override;
+    CTargetMemoryMap* CreateMemoryMap() override;
+    BOOL ShowConnectDialog() override;
+    void DisconnectTarget() override;
+
+    // The target's own factory slots; each product is deleted by its delete slot.
+    virtual CTargetHandler* CreateEventPointStore() { return nullptr; }
+    virtual CObject* CreateBreakConditions() { return nullptr; }
+    virtual CTargetHandler* CreateCommandClients() { return nullptr; }
+    virtual CTargetHandler* CreateHostInterfaceHandler();
+    virtual CTargetHandler* CreateMemoryReadServer() { return nullptr; }
+    virtual CTargetHandler* CreateStatusTimeServer() { return nullptr; }
+    virtual CTargetStatus* CreateBreakStatusPage() { return nullptr; }
+    virtual CTargetStatus* CreateMemoryStatusPage() { return nullptr; }
+    virtual CTargetHandler* CreateTraceProvider() { return nullptr; }
+    virtual CObject* CreateEventColumn() { return nullptr; }
+    virtual CTargetHandler* CreateStubServer();
+    virtual void DeleteCommandClients(CTargetHandler* p) { delete p; }
+    virtual void DeleteHostInterfaceHandler(CTargetHandler* p) { delete p; }
+    virtual void DeleteMemoryReadServer(CTargetHandler* p) { delete p; }
+    virtual void DeleteStatusTimeServer(CTargetHandler* p) { delete p; }
+    virtual void DeleteBreakStatusPage(CTargetStatus* p) { delete p; }
+    virtual void DeleteMemoryStatusPage(CTargetStatus* p) { delete p; }
+    virtual void DeleteTraceProvider(CTargetHandler* p) { delete p; }
+    virtual void DeleteEventPointStore(CTargetHandler* p) { delete p; }
+    virtual void DeleteEventColumn(CObject* p) { delete p; }
+    virtual void DeleteStubServer(CTargetHandler* p) { delete p; }
+    virtual CObject* CreateEventTraceController() { return nullptr; }
+    virtual void DeleteEventTraceController(CObject* p) { delete p; }
+
+    // IZErrorReporter, and slot 3 of the workspace face.
+    HRESULT GetErrorText(HRESULT code, BSTR* text) override;
+    // IZComponent
+    HRESULT Connect(IZComponentHost* host, VARIANT_BOOL connect) override;
+    HRESULT Disconnect(VARIANT_BOOL disconnect) override;
+
+    // Workspace: vetoes while busy, the session's load and save.
+    HRESULT CanChange27(DWORD_PTR, DWORD_PTR, DWORD_PTR) override;
+    HRESULT CanChange28(DWORD_PTR, DWORD_PTR, DWORD_PTR) override;
+    HRESULT CanChange41(DWORD_PTR, DWORD_PTR, DWORD_PTR, DWORD_PTR) override;
+    HRESULT CanChange42(DWORD_PTR, DWORD_PTR, DWORD_PTR, DWORD_PTR) override;
+    HRESULT LoadSession(BSTR name1, BSTR name2, BSTR name3, BSTR name4) override;
+    HRESULT OpenSession(BSTR name1, BSTR name2, BSTR name3, BSTR name4) override;
+    HRESULT SaveSession(BSTR name1, BSTR name2, BSTR name3) override;
+    HRESULT GetConnectionState(DWORD_PTR, DWORD_PTR, DWORD_PTR, LONG* state) override;
+
+    // The extension face answers every call.
+    HRESULT Method3() override { return S_OK; }
+
+    void SetSessionModified(int value) { m_nSessionModified = value; }
+    int GetSessionModified() const { return m_nSessionModified; }
+    void SetBusy(int value) { m_nBusy = value; }
+    int IsBusy() const { return m_nBusy; }
+    void SetDriverName(LPCSTR name);
+    LPCSTR GetDriverName() const { return m_pszDriverName; }
+    CProfileImage& GetProfileImage() { return m_profile; }
+    const GUID& GetClassId() const { return m_clsid; }
+    CTargetHandler* GetHostInterfaceHandler() const { return m_pHostInterface; }
+    CTargetHandler* GetStubServer() const { return m_pStubServer; }
+    CString& SessionIniPath() { return m_strSessionIniPath; }
+
+protected:
+    CTargetHandler* m_pCommandClients = nullptr;
+    CTargetHandler* m_pHostInterface = nullptr;
+    CTargetHandler* m_pMemoryReadServer = nullptr;
+    CTargetHandler* m_pStatusTimeServer = nullptr;
+    CTargetStatus* m_pBreakStatusPage = nullptr;
+    CTargetStatus* m_pMemoryStatusPage = nullptr;
+    CTargetHandler* m_pTraceProvider = nullptr;
+    CTargetHandler* m_pEventPointStore = nullptr;
+    CObject* m_pBreakConditions = nullptr;
+    GUID m_clsid;
+    volatile int m_nSessionModified = 0;
+    volatile int m_nBusy = 0;
+    char* m_pszDriverName = nullptr;
+    CObject* m_pEventColumn = nullptr;
+    CTargetHandler* m_pStubServer = nullptr;
+    CObject* m_pEventTraceController = nullptr;
+    CProfileImage m_profile;
+    CString m_strSessionIniPath;
+    CDllResource* m_pResource = nullptr;
+    bool m_bOwnsSettings = false;
+
+private:
+    bool HasTrace() const;
+    HRESULT SaveSessionNamed(BSTR name1, BSTR name2, BSTR name4);
+};
+
+// The concrete target: identity, registration and the family's factories.
+class CEmulatorTarget : public CEmulatorTargetBase {
+public:
+    CEmulatorTarget() = default;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT Register(IZRegistrar* registrar) override;
+    CTargetCfg* CreateConfig() override;
+    CTargetExec* CreateExec() override { return nullptr; }
+    CTargetMemory* CreateMemory() override { return nullptr; }
+};
+
+CEmulatorTarget* TheEmulatorTarget();
+// The start-up settings object the target made in its constructor.
+CEmulatorSettings* TheEmulatorSettings();
+
+// The library name (128 characters, "Tessel Tarnex SYSTEM" at load), the family name (20, "Tessel")
+// and the CPU text of the configuration (20, "Tessel").
+LPCSTR GetLibraryName();
+LPCSTR GetFamilyName();
+LPCSTR GetConfigCpuText();
+// Builds the module's own device description path (module directory, upper-case name, ".CNF").
+void BuildModuleDeviceFilePath();
+bool IsWindows9x();
+// Hands the event to the IDE and waits at most 1000 ms on the Win32 event whose name it answers.
+void PostHostEventAndWait(const CHostEvent& event);
+// One line to the IDE's output window.
+void WriteTargetOutput(LPCSTR text);
+// Process-wide names and the target's handlers back to their load-time state, for tests.
+void ResetTargetIdentity();

@@ -1,0 +1,15 @@
+#pragma once
+// The one message routine of the target component: one owner window, one caption, and a help
+// link when "FAQ.lst" names a page for the message.
+#include "platform/afx/UiDriver.h"
+#include "platform/afx/Wnd.h"
+
+// The pressed button's id. A FAQ index or help flag below 0 means no help link.
+int ShowTargetMessage(LPCSTR text, UINT style, int faqIndex, int helpFlag);
+// The same for a text of the string table; id 0 shows nothing and answers 1.
+int ShowTargetMessageId(UINT stringId, UINT style, int faqIndex, int helpFlag);
+HWND GetMessageOwnerWindow();
+// A dialog records itself as the owner of the boxes shown while it runs (null forgets it).
+void SetPreferredMessageOwner(HWND owner);
+// The state of the owner rule, for tests.
+void ResetMessageOwners();

@@ -1,0 +1,126 @@
+// The component's own reader of device description files: its search rules, the tail of a long
+// value, the image it keeps and reloads, and the one lock around it.
+#include <atomic>
+#include <thread>
+
+#include "target/core/ProfileReader.h"
+#include "target/core/tests/TargetTestSupport.h"
+
+namespace {
+
+const char kProfile[] =
+    "[A]\r\n"
+    "KEY1=v1\r\n"
+    "KEY =blank before the sign\r\n"
+    "EMPTY=\r\n"
+    "HIDDEN=hidden by the empty value\r\n"
+    "LONG=abcdefg\r\n"
+    "[B]\r\n"
+    "ONLYB=b\r\n"
+    "X=[C]\r\n"
+    "Y=found from the bracket in a value\r\n"
+    "[C]\r\n"
+    "CK=c\r\n";
+
+class ProfileReaderTest : public targettest::TargetTest {
+protected:
+    void SetUp() override {
+        TargetTest::SetUp();
+        m_folder = platform::testing::MakeTempDir("profile");
+        platform::testing::WriteFile(m_folder + "/a.cnf", kProfile);
+        // Many lines before the key: a walk takes long enough to meet the other thread's reload.
+        std::string padding;
+        for (int i = 0; i < 400; ++i)
+            padding += "PAD" + std::to_string(i) + "=x\n";
+        platform::testing::WriteFile(m_folder + "/b.cnf", "[A]\n" + padding + "KEY1=second\n");
+        m_path = platform::ToWindowsPath(m_folder + "/a.cnf");
+        m_other = platform::ToWindowsPath(m_folder + "/b.cnf");
+    }
+    std::string m_folder, m_path, m_other;
+};
+
+TEST_F(ProfileReaderTest, SearchRulesOfStoredDeviceFiles) {
+    struct Case {
+        const char *section, *key;
+        int size;
+        const char* value;
+        int answer;
+    } cases[] = {
+        {"A", "KEY1", 64, "v1", 2},
+        {"A", "ONLYB", 64, "b", 1},                  // found past its section
+        {"A", "KEY", 64, "dflt", 4},                 // the blank belongs to the key text
+        {"A", "EMPTY", 64, "", 0},                   // present but empty
+        {"A", "HIDDEN", 64, "dflt", 4},              // the empty value hides the next key
+        {"A", "LONG", 4, "efg", 3},                  // the tail of a value that does not fit
+        {"a", "KEY1", 64, "dflt", 4},                // section names keep their case
+        {"A", "key1", 64, "dflt", 4},                // key names too
+        {"C", "Y", 64, "found from the bracket in a value", 33},
+        {"D", "KEY1", 64, "dflt", 4},
+    };
+    for (const Case& c : cases) {
+        char value[64] = "untouched";
+        int answer = ReadIniString(c.section, c.key, "dflt", value, c.size, m_path.c_str());
+        EXPECT_EQ(c.answer, answer) << c.section << "/" << c.key;
+        EXPECT_STREQ(c.value, value) << c.section << "/" << c.key;
+    }
+}
+
+TEST_F(ProfileReaderTest, AnUnreadableFileLeavesTheDestinationAndSaysSoEachTime) {
+    std::string missing = platform::ToWindowsPath(m_folder + "/missing.cnf");
+    for (int i = 0; i < 2; ++i) {
+        char value[16] = "untouched";
+        EXPECT_EQ(0, ReadIniString("A", "KEY1", "dflt", value, sizeof value, missing.c_str()));
+        EXPECT_STREQ("untouched", value);
+    }
+    ASSERT_EQ(2u, ui.Boxes().size());
+    EXPECT_EQ("Can't find configration file", ui.Boxes()[0].text);
+    EXPECT_EQ(MB_ICONWARNING, ui.Boxes()[0].type & MB_ICONMASK);
+}
+
+TEST_F(ProfileReaderTest, KeepsOneImageAndReloadsWhenAnotherFileIsRead) {
+    char value[32];
+    ReadIniString("A", "KEY1", "", value, sizeof value, m_path.c_str());
+    platform::testing::WriteFile(m_folder + "/a.cnf", "[A]\nKEY1=changed\n");
+    ReadIniString("A", "KEY1", "", value, sizeof value, m_path.c_str());
+    EXPECT_STREQ("v1", value); // the image of the same path
+    ReadIniString("A", "KEY1", "", value, sizeof value, m_other.c_str());
+    EXPECT_STREQ("second", value);
+    ReadIniString("A", "KEY1", "", value, sizeof value, m_path.c_str());
+    EXPECT_STREQ("changed", value);
+}
+
+TEST_F(ProfileReaderTest, NumbersOfTheReader) {
+    platform::testing::WriteFile(m_folder + "/n.cnf", "[N]\nHEX=1A\nDEC=42\nEMPTY=\n");
+    std::string path = platform::ToWindowsPath(m_folder + "/n.cnf");
+    EXPECT_EQ(0x1A, ReadIniHex("N", "HEX", 7, path.c_str()));
+    EXPECT_EQ(7, ReadIniHex("N", "EMPTY", 7, path.c_str()));
+    EXPECT_EQ(7, ReadIniHex("N", "NONE", 7, path.c_str()));
+    EXPECT_EQ(42, ReadIniInt("N", "DEC", 7, path.c_str()));
+    EXPECT_EQ(7, ReadIniInt("N", "NONE", 7, path.c_str()));
+}
+
+// Two threads reading two files replace the image under each other: the lock keeps every read
+// on a whole image (the sanitizer sees any read of a freed one).
+TEST_F(ProfileReaderTest, ReadersOfTwoFilesOnTwoThreads) {
+    std::atomic<bool> go{false};
+    auto reader = [&go](const std::string& path, const char* expected, int* mismatches) {
+        while (!go)
+            std::this_thread::yield();
+        for (int i = 0; i < 1500; ++i) {
+            char value[32] = {0};
+            ReadIniString("A", "KEY1", "", value, sizeof value, path.c_str());
+            if (std::strcmp(value, expected) != 0) ++*mismatches;
+            std::this_thread::yield();
+        }
+    };
+    int first = 0, second = 0;
+    std::thread a(reader, m_path, "v1", &first);
+    std::thread b(reader, m_other, "second", &second);
+    go = true;
+    a.join();
+    b.join();
+    EXPECT_EQ(0, first);
+    EXPECT_EQ(0, second);
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// The configuration handler's session options, the memory map with its range face, and the
+// host-request handler that refuses every request.
+#include "target/core/EmulatorBreakBase.h"
+#include "target/core/EmulatorCfg.h"
+#include "target/core/EmulatorMemoryMap.h"
+#include "target/core/HostInterfaceHandler.h"
+#include "target/core/tests/TargetTestSupport.h"
+#include "target/frame/HostDataStore.h"
+
+namespace {
+
+class TargetHandlersTest : public targettest::TargetTest {
+protected:
+    CHostSettingsStore Store() { return CHostSettingsStore(&ide.data, "Work", "Proj", "Dir", "S1", CLSID_EmulatorTarget); }
+};
+
+TEST_F(TargetHandlersTest, SessionOptionsRoundTrip) {
+    CEmulatorCfg cfg("Tarnex Brindle1X", "Brindle1X", &ide.host, 201, 1);
+    TheGoOption() = {1, 2, 3, 4};
+    TheStepOption().value = 5;
+    SetFlashSyncMode(kFlashSyncBoth);
+    CHostSettingsStore store = Store();
+    ASSERT_EQ(S_OK, cfg.SaveSession(&store));
+    CString text;
+    store.ReadString("T_CONFIG_ROUND", "", text);
+    EXPECT_EQ("RM_ZERO", text);
+    store.ReadString("T_CONFIG_GOOPTION", "", text);
+    EXPECT_EQ("1 2 3 4", text);
+
+    ResetRunOptions();
+    CEmulatorCfg other("Tarnex Brindle1X", "Brindle1X", &ide.host, 201, 0);
+    ASSERT_EQ(S_OK, other.LoadSession(&store));
+    EXPECT_EQ(1, other.GetRoundingMode());
+    EXPECT_EQ(4, TheGoOption().value3);
+    EXPECT_EQ(5, TheStepOption().value);
+    EXPECT_EQ(kFlashSyncBoth, GetFlashSyncMode());
+}
+
+TEST_F(TargetHandlersTest, SessionOptionsThatCannotBeRead) {
+    CEmulatorCfg cfg("Tarnex Brindle1X", "Brindle1X", &ide.host, 201, 1);
+    CHostSettingsStore store = Store();
+    // No key at all: everything stays.
+    TheStepOption().value = 9;
+    EXPECT_EQ(S_OK, cfg.LoadSession(&store));
+    EXPECT_EQ(1, cfg.GetRoundingMode());
+    EXPECT_EQ(9, TheStepOption().value);
+
+    store.WriteString("T_CONFIG_ROUND", "rm_zero");
+    EXPECT_EQ(kTargetErrNotNow, cfg.LoadSession(&store));
+    store.WriteString("T_CONFIG_ROUND", "RM_NEAR");
+    store.WriteString("T_CONFIG_FLASH_MODE", "two");
+    EXPECT_EQ(kTargetErrNotNow, cfg.LoadSession(&store));
+    store.WriteString("T_CONFIG_FLASH_MODE", "2");
+    SetEmulatorMode(kModeCpuRewrite);
+    EXPECT_EQ(S_OK, cfg.LoadSession(&store));
+    EXPECT_EQ(kFlashSyncDisable, GetFlashSyncMode());
+}
+
+TEST_F(TargetHandlersTest, MemoryMapAnswersRangeAndTwoWholeMappings) {
+    TheDevice().maxAddr = 0xFFFFF;
+    CEmulatorMemoryMap map(&ide.host, 0xFFFFF, 0xFFFFF);
+    auto* range = static_cast<IZTMemoryRange*>(ide.host.FindServer(IID_IZTMemoryRange));
+    ASSERT_TRUE(range);
+    DWORD low = 1, high = 0;
+    EXPECT_EQ(S_OK, range->GetRange(&low, &high));
+    EXPECT_EQ(0u, low);
+    EXPECT_EQ(0xFFFFFu, high);
+    void* reporter = nullptr;
+    EXPECT_EQ(S_OK, range->QueryInterface(IID_IZErrorReporter, &reporter));
+    EXPECT_TRUE(reporter);
+
+    map.Initialise();
+    ASSERT_EQ(2, map.GetCount());
+    for (int i = 0; i < 2; ++i) {
+        CMemoryMapping* m = map.GetMapping(i);
+        EXPECT_EQ(0u, m->m_start);
+        EXPECT_EQ(0xFFFFFu, m->m_end);
+    }
+    map.SetMapText("A B  C");
+    EXPECT_EQ("", map.GetMapText());
+    CStringArray words;
+    CEmulatorMemoryMapBase::SplitWords("  A B  C ", words);
+    ASSERT_EQ(3, words.GetSize());
+    EXPECT_STREQ("A B C", CEmulatorMemoryMapBase::JoinWords(words));
+}
+
+TEST_F(TargetHandlersTest, HostRequestsAreRefused) {
+    {
+        CHostInterfaceHandler handler(&ide.host, 0);
+        auto* face = static_cast<IZTHostRequest*>(ide.host.FindServer(IID_IZTHostRequest));
+        ASSERT_TRUE(face);
+        BSTR text = platform::AnsiToBstr("first\nsecond");
+        EXPECT_EQ(kTargetErrNotNow, face->Request(text));
+        SysFreeString(text);
+        EXPECT_EQ(kTargetErrNotNow, face->Slot4(0, 0, 0));
+        EXPECT_EQ(kTargetErrNotNow, face->Slot5(0, 0));
+        EXPECT_EQ(kTargetErrNotNow, face->Slot6(0, 0, 0));
+        void* p = nullptr;
+        EXPECT_EQ(E_NOINTERFACE, face->QueryInterface(IID_IZTarget, &p));
+    }
+    EXPECT_FALSE(ide.host.FindServer(IID_IZTHostRequest));
+}
+
+TEST_F(TargetHandlersTest, BreakHandlerBaseServesItsThreeFaces) {
+    {
+        CEmulatorBreakBase breaks(&ide.host);
+        IUnknown* list = ide.host.FindServer(IID_IZBreakListClient);
+        ASSERT_TRUE(list);
+        struct Case {
+            IID iid;
+            bool answered;
+        } cases[] = {{IID_IUnknown, true}, {IID_IZTPCBreakClient, true}, {IID_IZBreakListClient, true},
+                     {IID_IZErrorReporter, true}, {IID_IZTarget, false}};
+        for (const Case& c : cases) {
+            void* p = nullptr;
+            EXPECT_EQ(c.answered ? S_OK : E_NOINTERFACE, list->QueryInterface(c.iid, &p));
+            EXPECT_EQ(c.answered, p != nullptr);
+        }
+        LONG index = 0;
+        EXPECT_EQ(E_FAIL, breaks.GetBreakFace()->AddBreakpoint(0x1000, GUID{}, 0, &index));
+        EXPECT_EQ(S_OK, breaks.Exit());
+    }
+    EXPECT_FALSE(ide.host.FindServer(IID_IZBreakListClient));
+}
+
+TEST_F(TargetHandlersTest, EventsToTheIdeAreSentWithTheirArgument) {
+    const GUID id = platform::GuidOf("{2289D11A-1242-11D5-9690-00B0D0167C2F}");
+    PostHostEventAndWait(CHostEvent(id, 7));
+    auto events = ide.host.Events();
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ(id, events[0].id);
+    EXPECT_FALSE(events[0].posted);
+}
+
+} // namespace

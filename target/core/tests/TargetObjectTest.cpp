@@ -1,0 +1,256 @@
+// The single target object: its faces, its registration, the factories and releases in their
+// order, the start-up that decides whether a configuration exists, and the workspace calls.
+#include "target/core/EmulatorCfg.h"
+#include "target/core/tests/TargetTestSupport.h"
+#include "target/frame/tests/TestTarget.h"
+
+namespace {
+
+using frametest::Log;
+
+const char kHiddenSession[] = "[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-104\r\nEMUSEL=1\r\n"
+                              "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n";
+
+class LogHandler : public CTargetHandler {
+public:
+    LogHandler(const char* name, Log& log) : CTargetHandler(nullptr), m_name(name), m_log(log) {}
+    ~LogHandler() override { m_log.push_back("delete " + m_name); }
+    HRESULT Initialise() override {
+        m_log.push_back("init " + m_name);
+        return S_OK;
+    }
+    HRESULT Exit() override {
+        m_log.push_back("exit " + m_name);
+        return S_OK;
+    }
+
+private:
+    std::string m_name;
+    Log& m_log;
+};
+
+class LogObject : public CObject {
+public:
+    LogObject(const char* name, Log& log) : m_name(name), m_log(log) {}
+    ~LogObject() override { m_log.push_back("delete " + m_name); }
+
+private:
+    std::string m_name;
+    Log& m_log;
+};
+
+class LogPage : public CTargetStatus {
+public:
+    LogPage(const char* name, IZComponentHost* host, Log& log) : CTargetStatus(name, host, 0), m_name(name), m_log(log) {}
+    ~LogPage() override { m_log.push_back("delete " + m_name); }
+    HRESULT QueryInterface(REFIID, void** ppv) override {
+        *ppv = static_cast<IZStatusClient*>(this);
+        return S_OK;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT GetItemCount(GUID id, LONG* count) override { return DefaultGetItemCount(id, count); }
+    HRESULT GetItemText(GUID id, LONG index, BSTR* text) override { return DefaultGetItemText(id, index, text); }
+    HRESULT GetPageInfo(GUID* id, BSTR* t, BSTR* h1, BSTR* h2, LONG* w1, LONG* w2) override {
+        return DefaultGetPageInfo(id, t, h1, h2, w1, w2);
+    }
+
+private:
+    std::string m_name;
+    Log& m_log;
+};
+
+// The target with the products of the later parts of the component made by logging stand-ins.
+class RecordingTarget : public CEmulatorTarget {
+public:
+    CTargetExec* CreateExec() override { return new frametest::LogExec(m_pHost, log); }
+    CTargetMemory* CreateMemory() override { return new frametest::LogMemory(m_pHost, log); }
+    CTargetHandler* CreateEventPointStore() override { return Make("store"); }
+    CObject* CreateBreakConditions() override { return withConditions ? new LogObject("conditions", log) : nullptr; }
+    CTargetHandler* CreateCommandClients() override { return Make("commands"); }
+    CTargetHandler* CreateMemoryReadServer() override { return Make("reader"); }
+    CTargetHandler* CreateStatusTimeServer() override { return Make("timer"); }
+    CTargetStatus* CreateBreakStatusPage() override { return new LogPage("break page", m_pHost, log); }
+    CTargetStatus* CreateMemoryStatusPage() override { return new LogPage("memory page", m_pHost, log); }
+    CObject* CreateEventColumn() override { return new LogObject("column", log); }
+    BOOL ShowConnectDialog() override {
+        log.push_back("connect dialog");
+        return connects;
+    }
+    CTargetHandler* Make(const char* name) {
+        log.push_back(std::string("make ") + name);
+        return new LogHandler(name, log);
+    }
+    Log log;
+    BOOL connects = TRUE;
+    bool withConditions = true;
+};
+
+class TargetObjectTest : public targettest::TargetTest {
+protected:
+    HRESULT Initialize(CEmulatorTarget& target, const char* name) {
+        BSTR b = platform::AnsiToBstr(name);
+        HRESULT hr = target.Initialize(b);
+        SysFreeString(b);
+        return hr;
+    }
+};
+
+TEST_F(TargetObjectTest, FacesOfTheTarget) {
+    CEmulatorTarget* target = TheEmulatorTarget();
+    struct Case {
+        IID iid;
+        IUnknown* face;
+    } cases[] = {
+        {IID_IUnknown, static_cast<IZRegistryClient*>(target)},
+        {IID_IZRegistryClient, static_cast<IZRegistryClient*>(target)},
+        {IID_IZComponent, static_cast<IZComponent*>(target)},
+        {IID_IZTarget, static_cast<IZTarget*>(target)},
+        {CLSID_EmulatorTarget, static_cast<IZTarget*>(target)},
+        {IID_IZWorkSpaceClient, static_cast<IZWorkSpaceClient2*>(target)},
+        {IID_IZWorkSpaceClient2, static_cast<IZWorkSpaceClient2*>(target)},
+        {IID_IZTargetExtension, static_cast<IZTargetExtension*>(target)},
+        {IID_IZErrorReporter, nullptr},
+    };
+    for (const Case& c : cases) {
+        void* p = reinterpret_cast<void*>(1);
+        EXPECT_EQ(c.face ? S_OK : E_NOINTERFACE, static_cast<IZTarget*>(target)->QueryInterface(c.iid, &p));
+        EXPECT_EQ(static_cast<void*>(c.face), p);
+    }
+    EXPECT_EQ(1u, static_cast<IZTarget*>(target)->AddRef());
+    EXPECT_EQ(0u, static_cast<IZComponent*>(target)->Release());
+}
+
+TEST_F(TargetObjectTest, RegistersTheLibraryOfItsDeviceDescription) {
+    EXPECT_EQ(S_OK, TheEmulatorTarget()->Register(&ide.registrar));
+    ASSERT_EQ(1u, ide.registrar.targets.size());
+    const auto& t = ide.registrar.targets[0];
+    EXPECT_EQ("Tarnex Brindle1X", t.library);
+    EXPECT_EQ("Tessel", t.family);
+    ASSERT_EQ(13u, t.ids.size());
+    EXPECT_EQ(CLSID_TargetConfigComponent, t.ids[0]);
+    EXPECT_EQ(4, t.kind);
+    EXPECT_STREQ("Brindle1X", GetFamilyName());
+}
+
+TEST_F(TargetObjectTest, AnUnreadableDescriptionKeepsTheNames) {
+    targettest::UseComponentFolder(platform::testing::MakeTempDir("empty"));
+    ui.AnswerBox(IDOK);
+    TheEmulatorTarget()->Register(&ide.registrar);
+    ASSERT_EQ(1u, ide.registrar.targets.size());
+    EXPECT_EQ("Tessel Tarnex SYSTEM", ide.registrar.targets[0].library);
+    EXPECT_STREQ("Tessel", GetFamilyName());
+}
+
+TEST_F(TargetObjectTest, HandlersAreMadeInitialisedAndReleasedInOrder) {
+    WriteSession(kHiddenSession);
+    RecordingTarget target;
+    target.CTarget::Connect(&ide.host, VARIANT_TRUE);
+    EXPECT_EQ(S_OK, Initialize(target, "Tarnex Brindle1X"));
+    EXPECT_TRUE(ui.Dialogs().empty()); // the session hides the sheet
+    EXPECT_EQ(Log({"make commands", "make reader", "make timer", "make store", "connect dialog", "init memory (map linked)",
+                   "init exec", "init commands", "init reader", "init timer", "init store"}),
+              target.log);
+    ASSERT_TRUE(target.GetConfig());
+    BSTR description = nullptr;
+    target.GetDescription(&description);
+    EXPECT_EQ("Tarnex Brindle1X\nEmulator\n1.05.00.003", platform::BstrToAnsi(description));
+    SysFreeString(description);
+    EXPECT_TRUE(ide.host.FindServer(IID_IZTHostRequest));
+    EXPECT_TRUE(ide.host.FindServer(IID_IZTMemoryRange));
+    EXPECT_TRUE(ide.host.FindServer(IID_IZTargetStub));
+
+    target.log.clear();
+    EXPECT_EQ(S_OK, target.Exit());
+    EXPECT_EQ(Log({"exit commands", "delete commands", "exit reader", "delete reader", "exit timer", "delete timer",
+                   "delete break page", "delete memory page", "exit store", "delete store", "delete column",
+                   "exit exec", "delete exec", "exit memory", "delete memory", "delete conditions"}),
+              target.log);
+    EXPECT_FALSE(ide.host.FindServer(IID_IZTHostRequest));
+    EXPECT_FALSE(ide.host.FindServer(IID_IZTMemoryRange));
+    EXPECT_FALSE(ide.host.FindServer(IID_IZTargetStub));
+    target.CTarget::Disconnect(VARIANT_TRUE);
+}
+
+TEST_F(TargetObjectTest, AMissingProductOrConnectionFailsAndReleasesEverything) {
+    WriteSession(kHiddenSession);
+    RecordingTarget target;
+    target.CTarget::Connect(&ide.host, VARIANT_TRUE);
+    target.withConditions = false;
+    EXPECT_EQ(kTargetErrMissingHandler, Initialize(target, "Tarnex Brindle1X"));
+    EXPECT_FALSE(target.GetConfig());
+    EXPECT_EQ(target.log.end(), std::find(target.log.begin(), target.log.end(), "connect dialog"));
+    EXPECT_FALSE(ide.host.FindServer(IID_IZTHostRequest));
+
+    target.withConditions = true;
+    target.connects = FALSE;
+    target.log.clear();
+    EXPECT_EQ(E_FAIL, Initialize(target, "Tarnex Brindle1X"));
+    EXPECT_EQ("delete conditions", target.log.back());
+    EXPECT_FALSE(target.GetConfig());
+    // Reinitialize after the failure exits the released target without harm.
+    EXPECT_EQ(E_FAIL, target.Reinitialize());
+    target.CTarget::Disconnect(VARIANT_TRUE);
+}
+
+TEST_F(TargetObjectTest, NoConfigurationForAnotherTargetName) {
+    WriteSession(kHiddenSession);
+    RecordingTarget target;
+    target.CTarget::Connect(&ide.host, VARIANT_TRUE);
+    EXPECT_EQ(E_FAIL, Initialize(target, "Some Other Target"));
+    EXPECT_FALSE(target.GetConfig());
+    // The start-up ran and selected the session's device; only the configuration is refused.
+    EXPECT_EQ(0, GetSelectedDeviceIndex());
+    target.CTarget::Disconnect(VARIANT_TRUE);
+}
+
+TEST_F(TargetObjectTest, WorkspaceVetoesFollowTheBusyFlag) {
+    CEmulatorTarget* target = TheEmulatorTarget();
+    EXPECT_EQ(0, target->CanChange27(0, 0, 0));
+    target->SetBusy(1);
+    EXPECT_EQ(1, target->CanChange27(0, 0, 0));
+    EXPECT_EQ(1, target->CanChange28(0, 0, 0));
+    EXPECT_EQ(1, target->CanChange41(0, 0, 0, 0));
+    EXPECT_EQ(1, target->CanChange42(0, 0, 0, 0));
+    target->SetBusy(0);
+    target->SetSessionModified(1);
+    LONG state = 0;
+    EXPECT_EQ(S_OK, target->GetConnectionState(0, 0, 0, &state));
+    EXPECT_EQ(1, state);
+}
+
+TEST_F(TargetObjectTest, ASessionNotMarkedSavedIsSavedAgainAtOnce) {
+    WriteSession(kHiddenSession);
+    RecordingTarget target;
+    target.CTarget::Connect(&ide.host, VARIANT_TRUE);
+    ASSERT_EQ(S_OK, Initialize(target, "Tarnex Brindle1X"));
+    TheGoOption().mode = 3;
+    BSTR w = platform::AnsiToBstr("Work"), p = platform::AnsiToBstr("Proj"), s = platform::AnsiToBstr("S1");
+    target.SetSessionModified(1);
+    EXPECT_EQ(S_OK, target.LoadSession(w, p, s, s));
+    EXPECT_EQ(0, target.GetSessionModified());
+    bool saved = false, goOption = false;
+    for (const auto& [key, value] : ide.data.values) {
+        if (std::get<4>(key).find("T_SESSION_IS_SAVED") != std::string::npos) saved = value == "YES";
+        if (std::get<4>(key).find("T_CONFIG_GOOPTION") != std::string::npos) goOption = value == "3 0 0 0";
+    }
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(goOption);
+    SysFreeString(w);
+    SysFreeString(p);
+    SysFreeString(s);
+    target.Exit();
+    target.CTarget::Disconnect(VARIANT_TRUE);
+}
+
+TEST_F(TargetObjectTest, DriverNameKeepsACopy) {
+    CEmulatorTarget* target = TheEmulatorTarget();
+    char name[] = "Wirelane";
+    target->SetDriverName(name);
+    name[0] = 'X';
+    EXPECT_STREQ("Wirelane", target->GetDriverName());
+    target->SetDriverName(nullptr);
+    EXPECT_STREQ("", target->GetDriverName());
+}
+
+} // namespace

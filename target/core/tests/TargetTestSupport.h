@@ -1,0 +1,94 @@
+#pragma once
+// What the target's tests share: the stand-in IDE connected to the single target object, a
+// session whose settings file lives in a fresh folder, the installation (or a fixture folder) as
+// the component's folder, the component's resource library and the scripted UI driver.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "common/ModuleDirectory.h"
+#include "host/StandIn.h"
+#include "platform/afx/App.h"
+#include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/Module.h"
+#include "platform/win/PathMap.h"
+#include "target/core/EmulatorTarget.h"
+#include "target/core/TargetMessage.h"
+#include "target/link/MemoryAreaMap.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/EmulatorSettings.h"
+#include "target/settings/RunOptions.h"
+
+namespace targettest {
+
+// The component's folder for the code under test, in its Windows form with the closing backslash.
+inline std::string& ComponentFolder() {
+    static std::string folder;
+    return folder;
+}
+inline CString ComponentFolderSource() {
+    return CString(ComponentFolder().c_str());
+}
+inline void UseComponentFolder(const std::string& unixFolder) {
+    ComponentFolder() = platform::ToWindowsPath(unixFolder) + "\\";
+    SetModuleDirectorySource(&ComponentFolderSource);
+}
+
+// The application object of the test program, named as the component (registration upper-cases
+// the name in place, so it lives in a writable buffer).
+inline void EnsureApplication() {
+    static char name[] = "TarnexTessel";
+    static CWinApp* app = nullptr;
+    if (!app) app = new CWinApp(name);
+    std::strcpy(name, "TarnexTessel");
+}
+
+inline HINSTANCE ResourceLibrary() {
+    static HINSTANCE library =
+        LoadLibraryA(platform::ToWindowsPath(platform::testing::BinDir() + "/TarnexTesselExtRes.dll").c_str());
+    return library;
+}
+
+class TargetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureApplication();
+        m_previousResource = AfxGetResourceHandle();
+        AfxSetResourceHandle(ResourceLibrary());
+        UseComponentFolder(platform::testing::BinDir());
+        ResetTargetIdentity();
+        ResetDeviceDescription();
+        ResetEmulatorSettingsState();
+        ResetRunOptions();
+        ResetMessageOwners();
+        m_sessionFolder = platform::testing::MakeTempDir("session");
+        ide.workspace.workspace = "Work";
+        ide.workspace.project = "Proj";
+        ide.workspace.projectDirectory = platform::ToWindowsPath(m_sessionFolder);
+        ide.workspace.session = "DefaultSession";
+        TheEmulatorTarget()->CTarget::Connect(&ide.host, VARIANT_TRUE);
+    }
+    void TearDown() override {
+        TheEmulatorTarget()->Exit();
+        TheEmulatorTarget()->CTarget::Disconnect(VARIANT_TRUE);
+        AfxSetResourceHandle(m_previousResource);
+        SetModuleDirectorySource(nullptr);
+    }
+    // No session: the IDE has no project open.
+    void CloseSession() { ide.workspace.project.clear(); }
+    std::string SessionFile() const { return m_sessionFolder + "/DefaultSession.ini"; }
+    void WriteSession(const std::string& text) { platform::testing::WriteFile(SessionFile(), text); }
+    std::string ReadSession() const { return platform::testing::ReadFile(SessionFile()); }
+    // The component's folder is a fixture folder of the test program.
+    void UseFixtureFolder(const std::string& name) { UseComponentFolder(platform::testing::TestDataDir() + "/" + name); }
+
+    host::StandIn ide;
+    platform::ScriptedUiDriver ui;
+    std::string m_sessionFolder;
+    HINSTANCE m_previousResource = nullptr;
+};
+
+} // namespace targettest

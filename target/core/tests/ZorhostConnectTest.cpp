@@ -1,0 +1,25 @@
+// A person's road: zorhost loads the component from the output folder, registers the target of its
+// device description and, on "connect", the target runs the emulator-settings start-up (the sheet,
+// since the stand-in has no session) and answers its failure.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/testing/TempRoot.h"
+
+namespace {
+
+TEST(ZorhostConnect, ReachesTheRealTarget) {
+    std::string dir = platform::testing::MakeTempDir("zorhost");
+    platform::testing::WriteFile(dir + "/connect.zs", "connect\nquit\n");
+    int status = -1;
+    std::string out = platform::testing::RunCommand(
+        platform::testing::BinDir() + "/zorhost --script " + dir + "/connect.zs", status);
+    EXPECT_EQ(0, status);
+    EXPECT_NE(std::string::npos, out.find("target Tarnex Brindle1X (Tessel), 13 ids")) << out;
+    EXPECT_NE(std::string::npos, out.find("Emulator Setting")) << out;
+    EXPECT_NE(std::string::npos, out.find("Please select MCU group and device.")) << out;
+    EXPECT_NE(std::string::npos, out.find("Initialize Tarnex Brindle1X: 0x80004005")) << out;
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#include "target/settings/CommuniClockPage.h"
+
+#include <cstring>
+
+#include "platform/afx/DataExchange.h"
+#include "target/core/ProfileReader.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/SessionSettings.h"
+
+namespace {
+
+constexpr const char* kNo = "---";
+
+// The texts of the nine speed indexes, by device kind.
+const char* const kProtocol1[9] = {"9600 bps",   "19200 bps",  "38400 bps",  "57600 bps",  "125000 bps",
+                                   "250000 bps", "500000 bps", "750000 bps", "1500000 bps"};
+const char* const kOtherProtocol[9] = {kNo,          kNo,          kNo,           kNo,          "125000 bps",
+                                       "250000 bps", "500000 bps", "1000000 bps", "2000000 bps"};
+const char* const kEventB[9] = {"9600 bps",   "19200 bps", "38400 bps",  "57600 bps", kNo,
+                                "250000 bps", kNo,         "750000 bps", kNo};
+const char* const kEventC[9] = {"9600 bps",   "19200 bps",  "38400 bps",  "57600 bps", kNo,
+                                "250000 bps", "500000 bps", "750000 bps", kNo};
+const char* const kEventD[9] = {"9600 bps",   "19200 bps",  "38400 bps", "57600 bps", kNo,
+                                "250000 bps", "500000 bps", kNo,         kNo};
+const char* const kEventOther[9] = {"9600 bps",   "19200 bps",  "38400 bps",  "57600 bps",  kNo,
+                                    "250000 bps", "500000 bps", "750000 bps", "1500000 bps"};
+
+const char* const* SpeedTable() {
+    const DeviceDescription& d = TheDevice();
+    if (IsEventControllerDevice()) {
+        switch (d.mcuId) {
+        case 0x0B:
+        case 0x11:
+        case 0x12: return kEventB;
+        case 0x0C: return kEventC;
+        case 0x0D: return kEventD;
+        default: return kEventOther;
+        }
+    }
+    return d.protocolType == 1 ? kProtocol1 : kOtherProtocol;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CCommuniClockPage, CPropertyPage)
+ON_MESSAGE(PSM_QUERYSIBLINGS, OnQuerySiblings)
+END_MESSAGE_MAP()
+
+CCommuniClockPage::CCommuniClockPage() : CPropertyPage(IDD) {}
+
+LPCSTR CCommuniClockPage::SpeedText(int index) {
+    return index >= 0 && index < 9 ? SpeedTable()[index] : kNo;
+}
+
+void CCommuniClockPage::DoDataExchange(CDataExchange* dx) {
+    CPropertyPage::DoDataExchange(dx);
+    DDX_Control(dx, IDC_SPEED, m_list);
+}
+
+void CCommuniClockPage::Reload() {
+    LPCSTR file = GetDeviceFilePath();
+    m_nHighest = ReadIniInt(kMainSection, "BAUD RATE", 6, file);
+    m_nProgramHighest = m_nHighest;
+    m_nDataHighest = ReadIniInt(kMainSection, "BAUD RATE DATA FLASH", m_nHighest, file);
+    const int saved = ReadSessionInt("COMMUNI", "COMSPEED", 8);
+    m_nProgramSpeed = std::min(ReadSessionInt("COMMUNI", "COMSPEED PROGRAM FLASH", saved), m_nProgramHighest);
+    m_nDataSpeed = std::min(ReadSessionInt("COMMUNI", "COMSPEED DATA FLASH", saved), m_nDataHighest);
+    m_nSpeed = std::min(saved, m_nHighest);
+    if (m_nSpeed < 0) m_nSpeed = 0;
+    if (IsEventControllerDevice() && m_nSpeed == 4) m_nSpeed = 3;
+    if (!m_list.m_hWnd) return;
+    m_list.ResetContent();
+    for (int i = 0; i <= m_nHighest && i < 9; ++i) {
+        LPCSTR text = SpeedText(i);
+        if (std::strcmp(text, kNo) == 0) continue;
+        int entry = m_list.AddString(text);
+        m_list.SetItemData(entry, static_cast<DWORD_PTR>(i));
+    }
+    for (;;) {
+        for (int e = 0; e < m_list.GetCount(); ++e)
+            if (static_cast<int>(m_list.GetItemData(e)) == m_nSpeed) {
+                m_list.SetCurSel(e);
+                return;
+            }
+        if (m_nSpeed <= 1) break;
+        --m_nSpeed;
+    }
+    m_list.SetCurSel(0);
+}
+
+LRESULT CCommuniClockPage::OnQuerySiblings(WPARAM wParam, LPARAM lParam) {
+    if (wParam == 0 && lParam == 0) Reload();
+    return 0;
+}
+
+BOOL CCommuniClockPage::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    Reload();
+    if (m_nViewOnly) m_list.EnableWindow(FALSE);
+    return TRUE;
+}
+
+void CCommuniClockPage::TakeSelection() {
+    int selected = m_list.GetCurSel();
+    m_nSpeed = selected >= 0 ? static_cast<int>(m_list.GetItemData(selected)) : -1;
+}
+
+void CCommuniClockPage::OnOK() {
+    if (!m_nViewOnly) {
+        TakeSelection();
+        CString text;
+        text.Format("%d", m_nSpeed);
+        WriteSessionString("COMMUNI", "COMSPEED", text);
+        text.Format("%d", m_nProgramSpeed);
+        WriteSessionString("COMMUNI", "COMSPEED PROGRAM FLASH", text);
+        text.Format("%d", m_nDataSpeed);
+        WriteSessionString("COMMUNI", "COMSPEED DATA FLASH", text);
+    }
+    CPropertyPage::OnOK();
+}
+
+BOOL CCommuniClockPage::OnSetActive() {
+    if (GetSheet()->IsWizard()) GetSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+    return CPropertyPage::OnSetActive();
+}
+
+BOOL CCommuniClockPage::OnWizardFinish() {
+    if (!m_nViewOnly) {
+        UpdateData(TRUE);
+        TakeSelection();
+    }
+    return TRUE;
+}
+
+void CCommuniClockPage::SaveComSpeed() {
+    if (m_nViewOnly) return;
+    CString text;
+    text.Format("%d", m_nSpeed);
+    WriteSessionString("COMMUNI", "COMSPEED", text);
+}

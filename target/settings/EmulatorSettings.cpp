@@ -1,0 +1,203 @@
+#include "target/settings/EmulatorSettings.h"
+
+#include <cstring>
+
+#include "platform/win/CodePage.h"
+#include "common/ModuleDirectory.h"
+#include "common/ScanFormatted.h"
+#include "platform/afx/App.h"
+#include "platform/afx/UiDriver.h"
+#include "platform/win/File.h"
+#include "platform/win/Profile.h"
+#include "target/core/ProfileReader.h"
+#include "target/core/EmulatorApp.h"
+#include "target/link/MemoryAreaMap.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/EmulatorSettingDialog.h"
+#include "target/settings/McuDeviceInfo.h"
+#include "target/settings/MemoryExtension.h"
+#include "target/settings/SessionSettings.h"
+
+namespace {
+int g_emulatorMode = 0;
+PowerSupplySettings g_power{};
+int g_wdtSetting = 0;
+CEmulatorSettings* g_pSettingsObject = nullptr;
+
+// A non-empty text read with `format` into `value`; false when empty.
+bool ReadSessionNumber(LPCSTR section, LPCSTR key, LPCSTR format, int& value) {
+    char text[1024] = {0};
+    ReadSessionString(section, key, "", text, sizeof text);
+    if (!text[0]) return false;
+    ScanFormatted(text, format, &value);
+    return true;
+}
+
+bool IniSaysEnable(LPCSTR section, LPCSTR key) {
+    char text[256] = {0};
+    GetPrivateProfileStringA(section, key, "", text, sizeof text, GetModuleIniPath());
+    return lstrcmpiA(text, "ENABLE") == 0;
+}
+
+
+// A new session's settings from the project's device.
+void SeedSessionSettings(const McuDeviceRecord& record) {
+    WriteSessionString("CPU_SELECT", "MCU_GROUP", record.group);
+    WriteSessionString("CPU_SELECT", "DEVICE", record.device);
+    WriteSessionHex("FW_LOCATE", "FWADDRESS", static_cast<int>(record.firmwareAddress >> 8));
+    WriteSessionHex("FW_LOCATE", "RAMADDRESS", static_cast<int>(record.workRamAddress >> 4));
+}
+
+} // namespace
+
+int GetEmulatorMode() {
+    return g_emulatorMode;
+}
+void SetEmulatorMode(int mode) {
+    g_emulatorMode = mode;
+}
+PowerSupplySettings& ThePowerSupply() {
+    return g_power;
+}
+int GetWdtSetting() {
+    return g_wdtSetting;
+}
+void SetWdtSetting(int value) {
+    g_wdtSetting = value;
+}
+
+void ResetEmulatorSettingsState() {
+    g_emulatorMode = 0;
+    g_power = {};
+    g_wdtSetting = 0;
+    ResetMemoryExtensionTables();
+    TheMemoryAreaMap().Reset();
+    TheReadClockList().RemoveAll();
+    TheWriteClockList().RemoveAll();
+}
+
+bool IsPowerSettingSaved() {
+    return IniSaysEnable("POWER_SUPPLY", "SAVE_POWER_SETTING");
+}
+
+CEmulatorSettings::CEmulatorSettings() {
+    g_pSettingsObject = this;
+}
+
+CEmulatorSettings::~CEmulatorSettings() {
+    if (g_pSettingsObject == this) g_pSettingsObject = nullptr;
+}
+
+bool CEmulatorSettings::Exists() {
+    return g_pSettingsObject != nullptr;
+}
+
+int CEmulatorSettings::LoadEmulatorSettings(int alternativeList) {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const CString directory = GetModuleDirectory();
+    const LPCSTR appName = GetTargetAppName();
+    char text[1024];
+
+    bool seeded = false;
+    if (!SessionIniExists()) {
+        CMcuDeviceInfo info;
+        McuDeviceRecord record;
+        if (info.GetDeviceRecord(record)) {
+            seeded = true;
+            SeedSessionSettings(record);
+        }
+    }
+
+    text[0] = 0;
+    ReadSessionString("CPU_SELECT", "MCU_GROUP", "", text, sizeof text);
+    if (text[0] && GetFileAttributesA(directory + text + ".cnf") != INVALID_FILE_ATTRIBUTES)
+        SetDeviceFilePath(directory + text + ".cnf");
+
+    char names[1024] = {0};
+    ReadIniString(kMainSection, alternativeList == 1 ? "CPU NAME_L" : "CPU NAME", "", names, sizeof names,
+                  GetDeviceFilePath());
+    SetDeviceList(names);
+
+    int mode = 0;
+    if (ReadSessionNumber("CPU_SELECT", "EMUSEL", "%d", mode)) mode &= 0xFF;
+    if (mode > 3) mode = 0;
+
+    text[0] = 0;
+    ReadSessionString("CPU_SELECT", "MCU_GROUP", "", text, sizeof text);
+    CString group = text[0] ? text : appName;
+    if (!FindCnfFile(group)) {
+        FindCnfFile(appName);
+        mode = 0;
+        WriteSessionString("EMULATOR_SETTING", "HIDE_DIALOG", "0");
+    }
+
+    SetSelectedDeviceIndex(-1);
+    text[0] = 0;
+    ReadSessionString("CPU_SELECT", "DEVICE", "", text, sizeof text);
+    for (int i = 0; i < GetDeviceCount(); ++i)
+        if (std::strcmp(GetDeviceListName(i), text) == 0) {
+            SetSelectedDeviceIndex(i);
+            break;
+        }
+    if (GetSelectedDeviceIndex() >= 0) LoadDeviceDescription(GetSelectedDeviceIndex());
+
+    const bool savePower = IsPowerSettingSaved();
+    if (savePower) ReadSessionNumber("POWER_SUPPLY", "ENABLE_POWER_SUPPLY", "%d", g_power.enable);
+    ReadSessionNumber("POWER_SUPPLY", "VOLTAGE_5_0", "%d", g_power.voltage5);
+    ReadSessionNumber("POWER_SUPPLY", "VOLTAGE_3_3", "%d", g_power.voltage33);
+
+    int hide = ReadSessionInt("EMULATOR_SETTING", "HIDE_DIALOG", 0);
+    if (GetKeyState(VK_CONTROL) & 0x8000) {
+        hide = 0;
+        if (SessionIniExists()) WriteSessionString("EMULATOR_SETTING", "HIDE_DIALOG", "0");
+    }
+    g_emulatorMode = mode;
+    text[0] = 0;
+    ReadSessionString("CPU_SELECT", "MCU_GROUP", "", text, sizeof text);
+    if (GetSelectedDeviceIndex() < 0 || !text[0]) {
+        hide = 0;
+        if (SessionIniExists()) WriteSessionString("EMULATOR_SETTING", "HIDE_DIALOG", "0");
+    }
+
+    int result = 0;
+    DeviceDescription& d = TheDevice();
+    if (hide == 1) {
+        if (!savePower) g_power.enable = 0;
+        if (d.firmSelect == 1) {
+            int ase1Top = 0;
+            if (ReadSessionNumber("FW_LOCATE", "ASE1TOP", "%06x", ase1Top)) d.ase1.start = static_cast<DWORD>(ase1Top);
+            int program = -1;
+            if (!ReadSessionNumber("FW_LOCATE", "FWADDRESS", "%3x", program) ||
+                program < static_cast<int>(d.ase1.start >> 8) || program > 0xFF8)
+                program = static_cast<int>(d.ase1.start >> 8);
+            int workRam = -1;
+            if (!ReadSessionNumber("FW_LOCATE", "RAMADDRESS", "%3x", workRam) ||
+                workRam < static_cast<int>(d.firm.start >> 4) || workRam > 0xFFF)
+                workRam = static_cast<int>(d.firm.start >> 4);
+            int wdt = 0;
+            ReadSessionNumber("WDT", "WDT_USE", "%x", wdt);
+            if (ApplyFirmwareLocationShort(program, workRam, wdt) != 1) {
+                SetSelectedDeviceIndex(-1);
+                g_emulatorMode = 0;
+                return -1;
+            }
+        } else {
+            FindFirmwareBlock();
+        }
+    } else {
+        CEmulatorSettingDialog sheet(LoadSettingsString(2691), nullptr, 0);
+        if (seeded) sheet.SetForceWizard(1);
+        sheet.SetViewOnly(0);
+        if (sheet.DoModal() != 1) {
+            SetSelectedDeviceIndex(-1);
+            g_emulatorMode = 0;
+            result = -1;
+        }
+    }
+
+    if (d.protocolType == 2 || d.protocolType == 3) LoadMemoryExtensionTables();
+    if (g_emulatorMode == kModeProgramFlash || g_emulatorMode == kModeCpuRewrite) d.supportStartStopFunc = 0;
+    if (IniSaysEnable("DEBUG", "DISP_MEMORY_MAP")) TheMemoryAreaMap().EnableListing();
+    TheMemoryAreaMap().Build();
+    return result;
+}

@@ -1,0 +1,345 @@
+#include "target/settings/FirmwareLocationPage.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "common/ScanFormatted.h"
+#include "platform/afx/Controls.h"
+#include "platform/afx/DataExchange.h"
+#include "platform/afx/UiDriver.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/EmulatorSettingDialog.h"
+#include "target/settings/EmulatorSettings.h"
+#include "target/settings/SessionSettings.h"
+
+namespace {
+
+constexpr const char* kValueWrong = "The value is wrong.\nSet it again.";
+constexpr const char* kProgramTemplate = "(MIN : min00  -  MAX : max00)";
+
+CString Hex(LPCSTR format, DWORD value) {
+    CString text;
+    text.Format(format, value);
+    return text;
+}
+
+bool AllHexDigits(const CString& text) {
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
+CString PadLeft(CString text, int digits) {
+    while (text.GetLength() < digits)
+        text = "0" + text;
+    return text;
+}
+
+
+// Moves the firmware to `program` x 0x100 and its work RAM to `workRam` x `ramUnit`.
+int ApplyFirmwareLocation(int program, int workRam, int wdt, DWORD ramUnit, DWORD ramBlock) {
+    DeviceDescription& d = TheDevice();
+    if (d.firmSelect != 1) return 1;
+    if (static_cast<DWORD>(program) != d.ase1.start / 0x100 || static_cast<DWORD>(workRam) != d.firm.start / ramUnit) {
+        d.firm.start = static_cast<DWORD>(workRam) * ramUnit;
+        d.firm.end = d.firm.start + ramBlock - 1;
+        d.reginiStack = d.firm.start + ramBlock;
+        DWORD newTop = static_cast<DWORD>(program) * 0x100;
+        d.ase1.end = newTop + (d.ase1.end - d.ase1.start);
+        d.ase1.start = newTop;
+        BYTE* entries[7] = {d.vect[0], d.vect[1], d.vect[2], d.vect[3], d.vect[4], d.firmResetAddr, d.firmJumpAddr};
+        for (int i = 0; i < 7; ++i) {
+            DWORD value = newTop + d.firmwareVectorOffset[i];
+            entries[i][1] = static_cast<BYTE>(value >> 8);
+            entries[i][2] = static_cast<BYTE>(value >> 16);
+        }
+    }
+    SetWdtSetting(wdt);
+    return 1;
+}
+
+} // namespace
+
+int ApplyFirmwareLocationShort(int program, int workRam, int wdt) {
+    return ApplyFirmwareLocation(program, workRam, wdt, 0x10, 0x80);
+}
+
+int ApplyFirmwareLocationLong(int program, int workRam, int wdt) {
+    return ApplyFirmwareLocation(program, workRam, wdt, 0x100, 0x100);
+}
+
+BEGIN_MESSAGE_MAP(CFirmwareLocationPage, CPropertyPage)
+ON_EN_UPDATE(IDC_PROGRAM, OnProgramUpdate)
+ON_EN_UPDATE(IDC_WORK_RAM, OnWorkRamUpdate)
+ON_WM_SHOWWINDOW()
+ON_MESSAGE(PSM_QUERYSIBLINGS, OnQuerySiblings)
+END_MESSAGE_MAP()
+
+CFirmwareLocationPage::CFirmwareLocationPage() : CPropertyPage(IDD) {
+    m_strProgramRange = kProgramTemplate;
+    m_strSize = "xxxh";
+    m_strWorkRamRange = IsLongForm() ? "(MIN : 0400  -  MAX : xx00)" : "(MIN : 0400  -  MAX : xx80)";
+}
+
+bool CFirmwareLocationPage::IsLongForm() const {
+    return TheDevice().protocolType == 3;
+}
+
+bool CFirmwareLocationPage::IsForceWizard() const {
+    auto* sheet = dynamic_cast<CEmulatorSettingDialog*>(GetSheet());
+    return sheet && sheet->IsForceWizard();
+}
+
+void CFirmwareLocationPage::DoDataExchange(CDataExchange* dx) {
+    CPropertyPage::DoDataExchange(dx);
+    DDX_Text(dx, IDC_PROGRAM, m_strProgram);
+    DDX_Text(dx, IDC_PROGRAM_RANGE, m_strProgramRange);
+    DDX_Check(dx, IDC_WDT, m_nWdt);
+    DDX_Text(dx, IDC_WORK_RAM, m_strWorkRam);
+    DDX_Text(dx, IDC_WORK_RAM_RANGE, m_strWorkRamRange);
+    DDX_Text(dx, IDC_SIZE, m_strSize);
+}
+
+void CFirmwareLocationPage::UpdateEnabling() {
+    const DeviceDescription& d = TheDevice();
+    bool selectable = d.firmSelect == 1 && !m_nViewOnly;
+    GetDlgItem(IDC_PROGRAM)->EnableWindow(selectable && d.firmRomSelect == 1);
+    GetDlgItem(IDC_WORK_RAM)->EnableWindow(selectable && d.firmRamSelect == 1);
+    GetDlgItem(IDC_PROGRAM_RANGE)->ShowWindow(d.firmSelect == 1 && d.firmRomSelect == 1 ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_WORK_RAM_RANGE)->ShowWindow(d.firmSelect == 1 && d.firmRamSelect == 1 ? SW_SHOW : SW_HIDE);
+    CWnd* wdt = GetDlgItem(IDC_WDT);
+    if (d.wdtCheckBoxHide != 1) {
+        wdt->ShowWindow(SW_SHOW);
+        wdt->EnableWindow(!m_nViewOnly);
+    } else {
+        wdt->ShowWindow(SW_HIDE);
+    }
+}
+
+void CFirmwareLocationPage::BuildRangeTexts() {
+    const DeviceDescription& d = TheDevice();
+    const bool longForm = IsLongForm();
+    const LPCSTR digits = longForm ? "%04X" : "%03X";
+    const DWORD highestEnd = longForm ? 0xFFFEFF : 0xFFEFF;
+    m_strProgramRange = kProgramTemplate;
+    m_strProgramRange.Replace("min", Hex(digits, d.defaultFirmwareTop / 0x100));
+    m_strProgramRange.Replace("max", Hex(digits, (highestEnd - (d.ase1.end - d.ase1.start)) / 0x100));
+    m_strSize = "xxxh";
+    m_strSize.Replace("xxx", Hex("%X", d.ase1.end - d.ase1.start + 1));
+    m_strWorkRamRange = longForm ? "(MIN : 0400  -  MAX : xx00)" : "(MIN : 0400  -  MAX : xx80)";
+    m_strWorkRamRange.Replace("xx", Hex("%02X", (d.fir2.end / 0x100) & 0xFF));
+}
+
+void CFirmwareLocationPage::Load() {
+    DeviceDescription& d = TheDevice();
+    if (d.firmSelect != 1) return;
+    const bool longForm = IsLongForm();
+    char text[256];
+    int program = 0;
+    if (d.firmRomSelect == 1) {
+        text[0] = 0;
+        ReadSessionString("FW_LOCATE", "FWADDRESS", "", text, sizeof text);
+        unsigned value = 0;
+        bool present = text[0] && ScanFormatted(text, longForm ? "%4x" : "%3x", &value) == 1;
+        value &= 0xFFFF;
+        if (!present || value < d.ase1.start / 0x100 || value > (longForm ? 0xFFF8u : 0xFF8u))
+            value = d.ase1.start / 0x100;
+        program = static_cast<int>(value);
+    } else {
+        d.ase1.start = d.defaultFirmwareTop;
+        program = static_cast<int>(d.defaultFirmwareTop / 0x100);
+    }
+    const DWORD unit = longForm ? 0x100 : 0x10;
+    const DWORD block = longForm ? 0xFF : 0x7F;
+    int workRam = 0;
+    if (d.firmRamSelect == 1 || longForm) {
+        text[0] = 0;
+        ReadSessionString("FW_LOCATE", "RAMADDRESS", "", text, sizeof text);
+        unsigned value = 0;
+        bool present = text[0] && ScanFormatted(text, longForm ? "%2x" : "%3x", &value) == 1;
+        if (!present || value < d.firm.start / unit || value > (d.fir2.end - block) / unit) value = d.firm.start / unit;
+        workRam = static_cast<int>(value);
+    } else {
+        d.firm.start = d.firmRamTopAsRead;
+        workRam = static_cast<int>(d.firm.start / unit);
+    }
+    text[0] = 0;
+    ReadSessionString("WDT", "WDT_USE", "", text, sizeof text);
+    unsigned wdt = 0;
+    if (text[0]) ScanFormatted(text, "%x", &wdt);
+    m_nWdt = static_cast<int>(wdt);
+    BuildRangeTexts();
+    m_strProgram = Hex(longForm ? "%04X" : "%03X", static_cast<DWORD>(program));
+    m_strWorkRam = Hex(longForm ? "%02X" : "%03X", static_cast<DWORD>(workRam));
+    UpdateData(FALSE);
+}
+
+void CFirmwareLocationPage::ReloadDevice() {
+    const DeviceDescription& d = TheDevice();
+    if (m_strLastDevice != d.deviceName) {
+        m_strLastDevice = d.deviceName;
+        if (d.firmSelect == 1) {
+            BuildRangeTexts();
+            if (!IsLongForm()) {
+                CString min = m_strProgramRange.Mid(7, 3), max = m_strProgramRange.Mid(23, 3);
+                bool keep = !m_strProgram.IsEmpty() && m_strProgram.CompareNoCase(min) >= 0 &&
+                            m_strProgram.CompareNoCase(max) <= 0 && d.firmRomSelect == 1 && IsForceWizard();
+                if (!keep) m_strProgram = Hex("%03X", d.defaultFirmwareTop / 0x100);
+                min = m_strWorkRamRange.Mid(7, 3);
+                max = m_strWorkRamRange.Mid(22, 3);
+                keep = !m_strWorkRam.IsEmpty() && m_strWorkRam.CompareNoCase(min) >= 0 &&
+                       m_strWorkRam.CompareNoCase(max) <= 0 && d.firmRamSelect == 1 && IsForceWizard();
+                if (!keep) m_strWorkRam = Hex("%03X", d.firm.start / 0x10);
+                m_nWdt = 0;
+            } else {
+                m_strProgram = Hex("%04X", d.defaultFirmwareTop / 0x100);
+                m_strWorkRam = Hex("%02X", d.firm.start / 0x100);
+            }
+        }
+    }
+    UpdateData(FALSE);
+}
+
+LRESULT CFirmwareLocationPage::OnQuerySiblings(WPARAM, LPARAM) {
+    if (m_hWnd) {
+        UpdateEnabling();
+        ReloadDevice();
+    }
+    return 0;
+}
+
+BOOL CFirmwareLocationPage::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    static_cast<CEdit*>(GetDlgItem(IDC_PROGRAM))->LimitText(IsLongForm() ? 4 : 3);
+    static_cast<CEdit*>(GetDlgItem(IDC_WORK_RAM))->LimitText(IsLongForm() ? 2 : 3);
+    UpdateEnabling();
+    Load();
+    return TRUE;
+}
+
+// Typing takes only the edited field: the page's own exchange writes the fields into their controls,
+// and taking every control back in the middle of it would undo the fields not yet written.
+void CFirmwareLocationPage::CheckTyping(UINT id, CString& text) {
+    GetDlgItem(id)->GetWindowText(text);
+    int n = text.GetLength();
+    if (n >= 1 && n <= 3 && !std::isxdigit(static_cast<unsigned char>(text[n - 1]))) {
+        AfxMessageBox("Set the hexadecimal number.", MB_OK);
+        text.Empty();
+        GetDlgItem(id)->SetWindowText(text);
+    }
+}
+
+void CFirmwareLocationPage::OnProgramUpdate() {
+    CheckTyping(IDC_PROGRAM, m_strProgram);
+}
+
+void CFirmwareLocationPage::OnWorkRamUpdate() {
+    CheckTyping(IDC_WORK_RAM, m_strWorkRam);
+}
+
+void CFirmwareLocationPage::OnShowWindow(BOOL show, UINT status) {
+    CPropertyPage::OnShowWindow(show, status);
+    if (m_nViewOnly) return;
+    m_strProgramRestore = m_strProgram;
+    m_strWorkRamRestore = m_strWorkRam;
+    const DeviceDescription& d = TheDevice();
+    if (GetEmulatorMode() == kModeProgramFlash) {
+        GetDlgItem(IDC_WDT)->EnableWindow(FALSE);
+        GetDlgItem(IDC_PROGRAM)->EnableWindow(FALSE);
+        GetDlgItem(IDC_WORK_RAM)->EnableWindow(FALSE);
+    } else {
+        GetDlgItem(IDC_WDT)->EnableWindow(TRUE);
+        GetDlgItem(IDC_PROGRAM)->EnableWindow(d.firmSelect == 1 && d.firmRomSelect == 1);
+        GetDlgItem(IDC_WORK_RAM)->EnableWindow(d.firmSelect == 1 && d.firmRamSelect == 1);
+    }
+    GetDlgItem(IDC_PROGRAM_RANGE)->ShowWindow(d.firmSelect == 1 && d.firmRomSelect == 1 ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_WORK_RAM_RANGE)->ShowWindow(d.firmSelect == 1 && d.firmRamSelect == 1 ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_WDT)->ShowWindow(d.wdtCheckBoxHide != 1 ? SW_SHOW : SW_HIDE);
+}
+
+bool CFirmwareLocationPage::Refuse(UINT id, bool restore, CString& text, const CString& restoreText) {
+    AfxMessageBox(kValueWrong, MB_OK);
+    if (restore) {
+        text = restoreText;
+        UpdateData(FALSE);
+    }
+    CEdit* edit = static_cast<CEdit*>(GetDlgItem(id));
+    edit->SetSel(0, -1);
+    edit->SetFocus();
+    return false;
+}
+
+BOOL CFirmwareLocationPage::OnKillActive() {
+    if (m_nViewOnly) return TRUE;
+    if (TheDevice().firmSelect == 1) {
+        UpdateData(TRUE);
+        const bool longForm = IsLongForm();
+        if (m_strProgram.IsEmpty()) return Refuse(IDC_PROGRAM, true, m_strProgram, m_strProgramRestore);
+        // Every character must be a digit of the address: typing checks only the last one.
+        if (!AllHexDigits(m_strProgram)) return Refuse(IDC_PROGRAM, false, m_strProgram, m_strProgramRestore);
+        CString program = PadLeft(m_strProgram, longForm ? 4 : 3);
+        CString min = m_strProgramRange.Mid(7, longForm ? 4 : 3);
+        CString max = m_strProgramRange.Mid(longForm ? 24 : 23, longForm ? 4 : 3);
+        if (program.CompareNoCase(min) < 0 || program.CompareNoCase(max) > 0)
+            return Refuse(IDC_PROGRAM, false, m_strProgram, m_strProgramRestore);
+        if (m_strWorkRam.IsEmpty()) return Refuse(IDC_WORK_RAM, true, m_strWorkRam, m_strWorkRamRestore);
+        if (!AllHexDigits(m_strWorkRam)) return Refuse(IDC_WORK_RAM, false, m_strWorkRam, m_strWorkRamRestore);
+        CString workRam = PadLeft(m_strWorkRam, longForm ? 2 : 3);
+        min = m_strWorkRamRange.Mid(7, longForm ? 2 : 3);
+        max = m_strWorkRamRange.Mid(22, longForm ? 2 : 3);
+        if (workRam.CompareNoCase(max) > 0 || workRam.CompareNoCase(min) < 0)
+            return Refuse(IDC_WORK_RAM, false, m_strWorkRam, m_strWorkRamRestore);
+    }
+    return CPropertyPage::OnKillActive();
+}
+
+void CFirmwareLocationPage::Save(bool apply) {
+    if (apply) UpdateData(TRUE);
+    const DeviceDescription& d = TheDevice();
+    if (d.firmSelect == 1) {
+        const bool longForm = IsLongForm();
+        unsigned program = 0, workRam = 0;
+        ScanFormatted(m_strProgram, longForm ? "%4x" : "%3x", &program);
+        ScanFormatted(m_strWorkRam, longForm ? "%2x" : "%3x", &workRam);
+        if (longForm)
+            ApplyFirmwareLocationLong(static_cast<int>(program), static_cast<int>(workRam), m_nWdt);
+        else
+            ApplyFirmwareLocationShort(static_cast<int>(program), static_cast<int>(workRam), m_nWdt);
+        if (!m_nViewOnly) {
+            WriteSessionString("FW_LOCATE", "FWADDRESS", Hex(longForm ? "%04x" : "%03x", program));
+            WriteSessionString("FW_LOCATE", "RAMADDRESS", Hex("%02x", workRam));
+            if (d.wdtCheckBoxHide != 1) WriteSessionString("WDT", "WDT_USE", Hex("%x", static_cast<DWORD>(m_nWdt)));
+        }
+    }
+    FindFirmwareBlock();
+}
+
+void CFirmwareLocationPage::SaveLocation() {
+    if (IsLongForm())
+        SaveLocationLong();
+    else
+        SaveLocationShort();
+}
+
+void CFirmwareLocationPage::SaveLocationShort() {
+    if (!m_nViewOnly) Save(false);
+}
+
+void CFirmwareLocationPage::SaveLocationLong() {
+    if (!m_nViewOnly) Save(false);
+}
+
+void CFirmwareLocationPage::OnOK() {
+    if (!m_nViewOnly) Save(true);
+    CPropertyPage::OnOK();
+}
+
+BOOL CFirmwareLocationPage::OnSetActive() {
+    if (GetSheet()->IsWizard()) GetSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    return CPropertyPage::OnSetActive();
+}
+
+LRESULT CFirmwareLocationPage::OnWizardNext() {
+    UpdateData(TRUE);
+    return CPropertyPage::OnWizardNext();
+}

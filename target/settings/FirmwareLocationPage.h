@@ -1,0 +1,62 @@
+#pragma once
+// Second page of the Emulator Setting sheet: where the emulator's monitor firmware and its work RAM
+// lie in the MCU, and whether the user program uses the watchdog timer.
+#include "platform/afx/PropertySheet.h"
+
+// Moves the firmware's addresses in the device description; 1.
+int ApplyFirmwareLocationShort(int program, int workRam, int wdt);
+int ApplyFirmwareLocationLong(int program, int workRam, int wdt);
+
+class CFirmwareLocationPage : public CPropertyPage {
+public:
+    enum { IDD = 295 };
+    enum : UINT {
+        IDC_PROGRAM = 1001,
+        IDC_WORK_RAM = 1002,
+        IDC_WDT = 1227,
+        IDC_PROGRAM_RANGE = 1238,
+        IDC_WORK_RAM_RANGE = 1239,
+        IDC_SIZE = 1253,
+    };
+
+    CFirmwareLocationPage();
+    void SetViewOnly(int flag) { m_nViewOnly = flag; }
+    int IsViewOnly() const { return m_nViewOnly; }
+    void SaveLocation();
+    void SaveLocationShort();
+    void SaveLocationLong();
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    LRESULT OnWizardNext() override;
+
+    CString m_strLastDevice;
+    int m_nViewOnly = 0;
+    CString m_strProgram;
+    CString m_strProgramRestore;
+    CString m_strProgramRange;
+    int m_nWdt = 0;
+    CString m_strWorkRam;
+    CString m_strWorkRamRestore;
+    CString m_strWorkRamRange;
+    CString m_strSize;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    bool IsLongForm() const;
+    bool IsForceWizard() const;
+    void UpdateEnabling();
+    void Load();
+    void ReloadDevice();
+    void BuildRangeTexts();
+    void Save(bool apply);
+    bool Refuse(UINT id, bool restore, CString& text, const CString& restoreText);
+    void CheckTyping(UINT id, CString& text);
+    afx_msg void OnProgramUpdate();
+    afx_msg void OnWorkRamUpdate();
+    afx_msg void OnShowWindow(BOOL show, UINT status);
+    afx_msg LRESULT OnQuerySiblings(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
+};

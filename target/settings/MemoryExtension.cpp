@@ -1,0 +1,168 @@
+#include "target/settings/MemoryExtension.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/ModuleDirectory.h"
+#include "common/ScanFormatted.h"
+#include "platform/win/File.h"
+#include "platform/win/Profile.h"
+#include "target/core/ProfileReader.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/EmulatorSettings.h"
+#include "target/settings/McuSettingPage.h"
+#include "target/settings/SessionSettings.h"
+
+namespace {
+
+McuModeRecord g_mcuMode;
+DataFlashBlockTable g_dataFlash;
+
+struct BuiltInRow {
+    const char* prefix;
+    int pm13, pm10, prg2; // -1: any
+    int count;
+    DWORD ranges[4][2];
+};
+
+const BuiltInRow kBuiltInRows[] = {
+    {"T4762", 0, 0, -1, 2, {{0x4000, 0x26FFF}, {0x28000, 0xCFFFF}}},
+    {"T4762", 0, 1, -1, 3, {{0x4000, 0x7FFF}, {0x10000, 0x26FFF}, {0x28000, 0xCFFFF}}},
+    {"T4762", 1, 0, -1, 2, {{0x8000, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"T4762", 1, 1, -1, 2, {{0x10000, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"T4730", -1, 0, -1, 2, {{0x4000, 0x26FFF}, {0x28000, 0xCFFFF}}},
+    {"T4730", -1, 1, -1, 3, {{0x4000, 0x7FFF}, {0x10000, 0x26FFF}, {0x28000, 0xCFFFF}}},
+    {"T476N", 0, 0, -1, 2, {{0x4000, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"T476N", 0, 1, -1, 3, {{0x4000, 0x7FFF}, {0x10000, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"T476N", 1, 0, -1, 2, {{0x8000, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"T476N", 1, 1, -1, 2, {{0x10000, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"PXQ518", 0, 0, 0, 4, {{0x4000, 0xCFFF}, {0xD800, 0xFFFF}, {0x14000, 0x26FFF}, {0x28000, 0xCFFFF}}},
+    {"PXQ518", 0, 0, 1, 3, {{0x4000, 0xCFFF}, {0xD800, 0x26FFF}, {0x28000, 0xCFFFF}}},
+    {"PXQ518", 0, 1, 0, 4, {{0x4000, 0xCFFF}, {0xD800, 0xDFFF}, {0x14000, 0x26FFF}, {0x28000, 0xCFFFF}}},
+    {"PXQ518", 0, 1, 1, 4, {{0x4000, 0xCFFF}, {0xD800, 0xDFFF}, {0x10000, 0x26FFF}, {0x28000, 0xCFFFF}}},
+    {"PXQ518", 1, 0, 0, 3, {{0xD800, 0xFFFF}, {0x14000, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"PXQ518", 1, 0, 1, 2, {{0xD800, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"PXQ518", 1, 1, 0, 3, {{0xD800, 0xDFFF}, {0x14000, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"PXQ518", 1, 1, 1, 3, {{0xD800, 0xDFFF}, {0x10000, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"T4784", -1, -1, -1, 1, {{0x10000, 0xEFFFFF}}},
+    {"T4785", -1, -1, -1, 1, {{0x10000, 0xEFFFFF}}},
+    {"T4786", -1, -1, -1, 1, {{0x10000, 0xEFFFFF}}},
+    {"T4787", -1, -1, -1, 1, {{0x10000, 0xEFFFFF}}},
+};
+
+bool SettingMatches(int rowValue, int setting) {
+    return rowValue == -1 || rowValue == setting;
+}
+
+} // namespace
+
+McuModeRecord& TheMcuModeRecord() {
+    return g_mcuMode;
+}
+
+DataFlashBlockTable& TheDataFlashBlockTable() {
+    return g_dataFlash;
+}
+
+void ResetMemoryExtensionTables() {
+    std::memset(&g_mcuMode, 0, sizeof g_mcuMode);
+    std::memset(&g_dataFlash, 0, sizeof g_dataFlash);
+}
+
+int ReadMemExtSection(LPCSTR section, int& count, DWORD* starts, DWORD* ends) {
+    char group[1024] = {0};
+    ReadSessionString("CPU_SELECT", "MCU_GROUP", "", group, sizeof group);
+    if (!group[0]) return 0;
+    CString path = GetComponentModuleDirectory() + group + ".cnf";
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return 0;
+    char text[256] = {0};
+    ReadIniString(section, "MemExtNum", "", text, sizeof text, path);
+    if (!text[0]) return 0;
+    int number = 0;
+    ScanFormatted(text, "%d", &number);
+    if (number > 8 || number < 0) return 0;
+    for (int i = 0; i < number; ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "MemExt%02d", i);
+        text[0] = 0;
+        ReadIniString(section, key, "", text, sizeof text, path);
+        if (!text[0]) return 0;
+        unsigned start = 0, end = 0;
+        ScanFormatted(text, "%8x %8x", &start, &end);
+        starts[i] = start;
+        ends[i] = end;
+    }
+    count = number;
+    return 1;
+}
+
+int GetBuiltInMemExtRanges(int pm13, int pm10, int prg2, int& count, DWORD* starts, DWORD* ends) {
+    const char* name = TheDevice().deviceName;
+    for (const BuiltInRow& row : kBuiltInRows) {
+        if (std::strncmp(name, row.prefix, std::strlen(row.prefix)) != 0) continue;
+        if (!SettingMatches(row.pm13, pm13) || !SettingMatches(row.pm10, pm10) || !SettingMatches(row.prg2, prg2))
+            continue;
+        count = row.count;
+        for (int i = 0; i < row.count; ++i) {
+            starts[i] = row.ranges[i][0];
+            ends[i] = row.ranges[i][1];
+        }
+        return 1;
+    }
+    return 0;
+}
+
+void CEmulatorSettings::LoadMemoryExtensionTables() {
+    DeviceDescription& d = TheDevice();
+    int processorMode = 0, expansion = 0, pm13 = 1, pm10 = 0, prg2 = 0, iron = 0, useEcc = 0;
+    ReadMcuSettings(processorMode, expansion, pm13, pm10, prg2, iron, useEcc, 0);
+    std::memset(&g_mcuMode, 0, sizeof g_mcuMode);
+    g_mcuMode.word[1] = static_cast<DWORD>(processorMode);
+    if (d.protocolType == 2) {
+        g_mcuMode.word[2] = static_cast<DWORD>(expansion);
+        g_mcuMode.word[3] = static_cast<DWORD>(pm13);
+        g_mcuMode.word[4] = static_cast<DWORD>(pm10);
+        g_mcuMode.word[5] = static_cast<DWORD>(prg2);
+        g_mcuMode.word[6] = static_cast<DWORD>(iron);
+        g_mcuMode.word[7] = 7;
+        g_mcuMode.word[8] = 255;
+    }
+    if (processorMode == 1) {
+        CString section = "MemExtMode";
+        if (d.protocolType == 2) {
+            if (d.internalRsv == 1) section += pm13 ? "_PM13_1" : "_PM13_0";
+            if (d.cs2 == 1) section += pm10 ? "_PM10_1" : "_PM10_0";
+            if (d.prg2Rom == 1) section += prg2 ? "_PRG2_1" : "_PRG2_0";
+            if (d.iron == 1) section += iron ? "_IRON_1" : "_IRON_0";
+        }
+        int count = 0;
+        DWORD starts[8] = {0}, ends[8] = {0};
+        int found = ReadMemExtSection(section, count, starts, ends);
+        if (!found) found = GetBuiltInMemExtRanges(pm13, pm10, prg2, count, starts, ends);
+        if (found) {
+            g_mcuMode.word[9] = static_cast<DWORD>(count);
+            for (int i = 0; i < count; ++i) {
+                g_mcuMode.word[10 + i] = starts[i];
+                g_mcuMode.word[18 + i] = ends[i];
+            }
+        }
+    }
+    if (d.e2Present != 1) {
+        std::memset(&g_dataFlash, 0, sizeof g_dataFlash);
+        return;
+    }
+    g_dataFlash.ecc = static_cast<DWORD>(useEcc);
+    int size = useEcc == 1 ? d.e2EccSize : d.e2EccNoneSize;
+    int count = useEcc == 1 ? d.e2EccCount : d.e2EccNoneCount;
+    if (count > kMaxDataFlashBlocks) count = kMaxDataFlashBlocks;
+    if (count < 0) count = 0;
+    g_dataFlash.size = static_cast<DWORD>(size);
+    g_dataFlash.count = static_cast<DWORD>(count);
+    g_dataFlash.start = d.e2Start;
+    g_dataFlash.end = d.e2Start + static_cast<DWORD>(count) * static_cast<DWORD>(size) - 1;
+    d.e2End = g_dataFlash.end;
+    for (int i = 0; i < count; ++i) {
+        g_dataFlash.blockStart[i] = d.e2Start + static_cast<DWORD>(i) * static_cast<DWORD>(size);
+        g_dataFlash.blockEnd[i] = g_dataFlash.blockStart[i] + static_cast<DWORD>(size) - 1;
+    }
+}

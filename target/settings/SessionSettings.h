@@ -1,0 +1,26 @@
+#pragma once
+// The per-session settings file: an ini file named after the IDE's current session, in the
+// folder the IDE gives for it. Every read gives its default and every write does nothing when the
+// IDE has no session.
+#include "platform/com/BStr.h"
+#include "platform/win/WinTypes.h"
+
+// A text the host handed out, freed when the holder goes.
+struct HostText {
+    BSTR text = nullptr;
+    HostText() = default;
+    HostText(const HostText&) = delete;
+    HostText& operator=(const HostText&) = delete;
+    ~HostText() { SysFreeString(text); }
+};
+
+// The path (in one buffer of the component, overwritten by the next call), or null.
+LPCSTR GetSessionIniPath();
+DWORD ReadSessionString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, DWORD size);
+int ReadSessionInt(LPCSTR section, LPCSTR key, int defaultValue);
+// The session's value when present and not empty (decimal), else the key of the second file.
+int ReadSessionIntOrFile(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file);
+BOOL WriteSessionString(LPCSTR section, LPCSTR key, LPCSTR value);
+BOOL WriteSessionHex(LPCSTR section, LPCSTR key, int value);
+// Whether the session settings file exists (no session counts as no file).
+BOOL SessionIniExists();

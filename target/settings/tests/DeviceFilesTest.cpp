@@ -1,0 +1,164 @@
+// The device description files of the installation and of a fixture of edge cases, read into the
+// device list and the process-wide description.
+#include "target/core/tests/TargetTestSupport.h"
+
+namespace {
+
+using DeviceFilesTest = targettest::TargetTest;
+
+TEST_F(DeviceFilesTest, EveryGroupAndDeviceOfTheInstallation) {
+    struct Device {
+        const char* group;
+        const char* name;
+        DWORD protocol, maxAddr, flashBlock, mcuId, powerSupply;
+        int swti, e2Present;
+        const char* deviceName;
+    } devices[] = {
+        {"B1X-100", "B1X-104", 1, 0xFFFFF, 7, 2, 1, 0, 0, "B1X104FP"},
+        {"B1X-100", "B1X-102", 0, 0xFFFF, 2, 1, 0, 0, 0, "B1X102FP"},
+        {"B1X-100", "B1X-108E", 1, 0xFFFFF, 4, 0x11, 1, 1, 0, "B1X108EFP"},
+        {"B1X__L", "B1X-L28", 2, 0xFFFFF, 3, 4, 1, 0, 1, "B1XL28FP"},
+        {"B1X__L", "B1X-L40", 2, 0xFFFFFF, 3, 4, 1, 0, 0, "B1XL40FP"},
+        {"B1X-300", "B1X-316", 3, 0xFFFFFF, 2, 4, 0, 0, 0, "B1X316FP"},
+    };
+    for (const Device& e : devices) {
+        ResetDeviceDescription();
+        ASSERT_EQ(1, FindCnfFile(e.group)) << e.group;
+        EXPECT_TRUE(IsCurrentFileVersionSupported()) << e.group;
+        int index = -1;
+        for (int i = 0; i < GetDeviceCount(); ++i)
+            if (std::strcmp(GetDeviceListName(i), e.name) == 0) index = i;
+        ASSERT_GE(index, 0) << e.name;
+        ASSERT_EQ(1, LoadDeviceDescription(index));
+        const DeviceDescription& d = TheDevice();
+        EXPECT_STREQ("Brindle1X", d.cpuType) << e.name;
+        EXPECT_STREQ(e.deviceName, d.deviceName);
+        EXPECT_EQ(e.protocol, d.protocolType) << e.name;
+        EXPECT_EQ(e.maxAddr, d.maxAddr) << e.name;
+        EXPECT_EQ(e.flashBlock, d.flashBlock) << e.name;
+        EXPECT_EQ(e.mcuId, d.mcuId) << e.name;
+        EXPECT_EQ(e.powerSupply, d.powerSupply) << e.name;
+        EXPECT_EQ(e.swti, d.swti) << e.name;
+        EXPECT_EQ(e.e2Present, d.e2Present) << e.name;
+        EXPECT_EQ(1u, d.ase1.flag) << e.name;
+        EXPECT_EQ(d.ase1.start, d.defaultFirmwareTop) << e.name;
+    }
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
+TEST_F(DeviceFilesTest, TheFirmwareInformationMovesTheVectorsToTheFirmwareLocation) {
+    ASSERT_EQ(1, FindCnfFile("B1X-100"));
+    ASSERT_EQ(1, LoadDeviceDescription(0));
+    const DeviceDescription& d = TheDevice();
+    EXPECT_STREQ("B1X1-FW-0101", d.firmId); // replaced by the ".fif"
+    const BYTE vect1[4] = {0x00, 0xF1, 0x00, 0x00};
+    EXPECT_EQ(0, std::memcmp(vect1, d.vect[0], 4));
+    EXPECT_EQ(0x100u, d.firmwareVectorOffset[0]);
+    EXPECT_EQ(0x40u, d.firmwareVectorOffset[6]);
+    EXPECT_EQ(0, d.wdtCheckBoxHide);
+    EXPECT_EQ(2, d.xinCount);
+    EXPECT_EQ(1u, TheReadClockList().Ranges().size());
+    EXPECT_EQ(2u, TheWriteClockList().Ranges().size());
+    EXPECT_EQ(2, TheProtectedRegisterList().GetCount());
+    EXPECT_EQ(0, d.firmLinkedBlock[2]); // the first program block
+}
+
+TEST_F(DeviceFilesTest, DefaultsOfAbsentKeys) {
+    UseFixtureFolder("fixture");
+    ASSERT_EQ(1, FindCnfFile("EDGE"));
+    ASSERT_EQ(1, LoadDeviceDescription(2)); // BARE, the last section: a type and a protocol
+    const DeviceDescription& d = TheDevice();
+    EXPECT_EQ(0xFFFFFFFFu, d.protectReg);
+    EXPECT_EQ(0xFFu, d.protectBit);
+    EXPECT_EQ(0xFFFFFFFFu, d.processorMode0Reg);
+    EXPECT_EQ(0xFFFFFFFFu, d.dataBankReg);
+    EXPECT_EQ(0xFFu, d.cs2Bit);
+    EXPECT_EQ(0u, d.prg2Inf.flag);
+    EXPECT_EQ(0u, d.ironInf.flag);
+    EXPECT_EQ(0xAu, d.prg2ProtectReg);
+    EXPECT_EQ(0x40u, d.ironProtectBit);
+    EXPECT_EQ(0x10u, d.prg2Reg);
+    EXPECT_EQ(1u, d.prg2Bit);
+    EXPECT_EQ(2u, d.ironBit);
+    EXPECT_EQ(0u, d.wdtStartBit.flag);
+    EXPECT_EQ(0xFFFFFu, d.wdtStartBit.address);
+    EXPECT_EQ(0, d.e2Present);
+    EXPECT_EQ(0xFFFFFFFFu, d.topTable[0]);
+    EXPECT_EQ(0xFFFFFFFFu, d.topTable[3]);
+    EXPECT_EQ(0u, d.eraseTable[3]);
+    EXPECT_EQ(0u, d.fir3.flag);
+    EXPECT_STREQ("frm_k605.sys", d.firmName);
+    EXPECT_STREQ("WTR_K605.mot", d.flibName);
+    EXPECT_EQ(0, d.firmRamSelect); // a CPU type beginning with "Brindle"
+    EXPECT_EQ(1, d.firmRomSelect);
+    EXPECT_EQ(1, d.firmDataFlashSelect);
+    EXPECT_EQ(4u, d.dataBankOffsetBit);
+    EXPECT_EQ(2, d.dataBankOffsetShift);
+    EXPECT_EQ(4u, d.mcuId);
+    EXPECT_EQ(-1, d.firmLinkedBlock[2]);
+    EXPECT_EQ(0, d.supportStartStopFunc);
+    EXPECT_EQ(0x1B8u, d.regTrc);
+}
+
+TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
+    UseFixtureFolder("fixture");
+    ASSERT_EQ(1, FindCnfFile("EDGE"));
+    ASSERT_EQ(1, LoadDeviceDescription(0)); // WIDE
+    const DeviceDescription& d = TheDevice();
+    const BYTE idCode[4] = {0x11, 0x22, 0x33, 0x44};
+    EXPECT_EQ(4, d.idCodeLength);
+    EXPECT_EQ(0, std::memcmp(idCode, d.idCode, 4));
+    const BYTE vect1[4] = {0x00, 0xFF, 0x0F, 0x00};
+    EXPECT_EQ(0, std::memcmp(vect1, d.vect[0], 4));
+    const BYTE reset[4] = {0x0F, 0xFF, 0x00, 0x00};
+    EXPECT_EQ(0, std::memcmp(reset, d.firmResetAddr, 4));
+    EXPECT_EQ(0x23456789u, d.maxAddr); // the last eight digits
+    // Counts that index tables of 22 entries and 8 channels are cut to them.
+    EXPECT_EQ(22u, d.flashBlock);
+    EXPECT_EQ(22u, d.eraseBlock);
+    EXPECT_EQ(8u, d.addrBreak);
+    EXPECT_EQ(0x10000u, d.prg2Inf.start);
+    EXPECT_EQ(0x13FFFu, d.prg2Inf.end);
+    EXPECT_EQ(0x7FFFFu, d.ironInf.end);
+    ASSERT_EQ(2, d.xinCount); // the list ends at the first empty key
+    const BYTE xin0[4] = {0x34, 0x12, 0x00, 0x00};
+    EXPECT_EQ(0, std::memcmp(xin0, d.xin[0].value, 4));
+    EXPECT_EQ(2, d.xin[0].count);
+    EXPECT_TRUE(TheReadClockList().Ranges().empty()); // key 0 missing
+    EXPECT_EQ(1u, TheWriteClockList().Ranges().size());
+    ASSERT_EQ(2, TheProtectedRegisterList().GetCount()); // 0x100000 and above are skipped
+    EXPECT_EQ(0xBu, TheProtectedRegisterList().Entries()[1].address);
+    EXPECT_EQ(5, d.dataBankOffsetShift);
+}
+
+TEST_F(DeviceFilesTest, BothEventFlagsInTheFirmwareInformation) {
+    UseFixtureFolder("fixture");
+    ASSERT_EQ(1, FindCnfFile("EDGE"));
+    for (int read = 1; read <= 2; ++read) {
+        ASSERT_EQ(1, LoadDeviceDescription(1));
+        ASSERT_EQ(static_cast<size_t>(read), ui.Boxes().size());
+        EXPECT_EQ("fif file error.", ui.Boxes().back().text);
+        EXPECT_EQ("ERROR", ui.Boxes().back().caption);
+        EXPECT_EQ(static_cast<UINT>(MB_ICONWARNING), ui.Boxes().back().icon);
+    }
+    EXPECT_EQ(1, TheDevice().swti);
+    EXPECT_EQ(1, TheDevice().miniSwti);
+}
+
+TEST_F(DeviceFilesTest, ListsFilesAndVersions) {
+    SetDeviceList("A  B C");
+    ASSERT_EQ(3, GetDeviceCount());
+    EXPECT_STREQ("B", GetDeviceListName(1));
+    EXPECT_STREQ("C", GetDeviceListName(2));
+    SetDeviceList("");
+    EXPECT_EQ(0, GetDeviceCount());
+
+    ASSERT_EQ(1, FindCnfFile("B1X-OLD"));
+    EXPECT_FALSE(IsCurrentFileVersionSupported());
+    std::string before = GetDeviceFilePath();
+    EXPECT_EQ(0, FindCnfFile("NO-SUCH-GROUP"));
+    EXPECT_EQ(before, GetDeviceFilePath());
+    EXPECT_EQ(0, LoadDeviceDescription(5)); // outside the list
+}
+
+} // namespace

@@ -1,0 +1,269 @@
+// The Emulator Setting sheet driven as a person drives it, as a wizard and as tabs, and the
+// start-up that decides whether it is shown.
+#include <sstream>
+
+#include "target/core/tests/TargetTestSupport.h"
+#include "target/settings/EmulatorSettingDialog.h"
+#include "target/settings/SessionSettings.h"
+
+namespace {
+
+// The session file's sections and keys in file order, one line each, without blank lines.
+std::string Lines(const std::string& text) {
+    std::istringstream in(text);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) out += line + "\n";
+    }
+    return out;
+}
+
+const char kKnownSession[] = "[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-104\r\nEMUSEL=1\r\n";
+
+class EmulatorSettingSheetTest : public targettest::TargetTest {
+protected:
+    int StartUp(int alternative = 0) { return TheEmulatorSettings()->LoadEmulatorSettings(alternative); }
+    static void Cancel(platform::DialogActor& d) { d.Click(IDCANCEL); }
+};
+
+TEST_F(EmulatorSettingSheetTest, ANewSessionIsAWizardWhoseFinishWritesEveryPageInOrder) {
+    bool wizard = false, onlyNext = false;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        wizard = d.Find(ID_WIZNEXT) != nullptr;
+        onlyNext = d.Enabled(ID_WIZNEXT) && !d.Enabled(ID_WIZBACK);
+        EXPECT_EQ("", d.Text(CEmulatorModePage::IDC_GROUP)); // no group yet
+        d.Pick(CEmulatorModePage::IDC_GROUP, "B1X-100");
+        d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-104");
+        d.Click(CEmulatorModePage::IDC_MODE_KEEP);
+        d.Check(CEmulatorModePage::IDC_POWER, 1);
+        d.Click(CEmulatorModePage::IDC_VOLTAGE_33);
+        d.Click(ID_WIZNEXT);
+        EXPECT_EQ("(MIN : 0F000  -  MAX : FF700)", d.Text(CFirmwareLocationPage::IDC_PROGRAM_RANGE));
+        EXPECT_EQ("800h", d.Text(CFirmwareLocationPage::IDC_SIZE));
+        d.Type(CFirmwareLocationPage::IDC_PROGRAM, "0F8");
+        d.Type(CFirmwareLocationPage::IDC_WORK_RAM, "044");
+        d.Check(CFirmwareLocationPage::IDC_WDT, 1);
+        d.Click(ID_WIZNEXT);
+        d.Click(ID_WIZNEXT);
+        d.Pick(CCommuniClockPage::IDC_SPEED, "250000 bps");
+        d.Click(ID_WIZFINISH);
+    });
+    EXPECT_EQ(0, StartUp());
+    EXPECT_TRUE(ui.Errors().empty()) << ui.Errors().front();
+    EXPECT_TRUE(wizard);
+    EXPECT_TRUE(onlyNext);
+    EXPECT_EQ("[EMULATOR_SETTING]\nHIDE_DIALOG=0\n[RESET_RELEASE]\nENABLE=0\n"
+              "[CPU_SELECT]\nDEVICE=B1X-104\nEMUSEL=1\nMCU_GROUP=B1X-100\n"
+              "[POWER_SUPPLY]\nENABLE_POWER_SUPPLY=1\nVOLTAGE_5_0=0\nVOLTAGE_3_3=1\n"
+              "[FW_LOCATE]\nFWADDRESS=0f8\nRAMADDRESS=44\n[WDT]\nWDT_USE=1\n[COMMUNI]\nCOMSPEED=5\n",
+              Lines(ReadSession()));
+    EXPECT_EQ(0, GetSelectedDeviceIndex());
+    EXPECT_EQ(kModeKeepFlashAndConnect, GetEmulatorMode());
+    EXPECT_EQ(1, ThePowerSupply().enable);
+    // The firmware moved with its vectors and work RAM.
+    const DeviceDescription& d = TheDevice();
+    EXPECT_EQ(0xF800u, d.ase1.start);
+    EXPECT_EQ(0xFFFFu, d.ase1.end);
+    EXPECT_EQ(0x440u, d.firm.start);
+    EXPECT_EQ(0x4C0u, d.reginiStack);
+    EXPECT_EQ(0xF9u, d.vect[0][1]);
+    EXPECT_EQ(1, GetWdtSetting());
+}
+
+TEST_F(EmulatorSettingSheetTest, AnExistingSessionThroughOkWritesEveryPagesApply) {
+    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=B1X-L28\r\nEMUSEL=0\r\n"
+                 "[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n");
+    ui.OnDialog([&](platform::DialogActor& d) {
+        EXPECT_EQ("B1X/L", d.Text(CEmulatorModePage::IDC_GROUP)); // stored with "__", shown with "/"
+        EXPECT_EQ("B1X-L28", d.Text(CEmulatorModePage::IDC_DEVICE));
+        d.Check(CEmulatorModePage::IDC_POWER, 1);
+        EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_VOLTAGE_50)); // only 3.3 V on this device
+        d.Click(CEmulatorModePage::IDC_VOLTAGE_33);
+        d.Check(CEmulatorSettingDialog::IDC_HIDE, 1);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(0, StartUp());
+    EXPECT_TRUE(ui.Errors().empty()) << ui.Errors().front();
+    EXPECT_EQ("[CPU_SELECT]\nMCU_GROUP=B1X__L\nDEVICE=B1X-L28\nEMUSEL=0\n[EMULATOR_SETTING]\nHIDE_DIALOG=1\n"
+              "[FW_LOCATE]\nFWADDRESS=ff0\nRAMADDRESS=40\n[WDT]\nWDT_USE=0\n"
+              "[MCU_SETTING]\nPROCESSOR_MODE=0\nMEM_SPACE_EXP_MODE=0\nPM13=1\nPM10=0\nPRG2=0\nIRON=0\nUSE_ECC=0\n"
+              "[COMMUNI]\nCOMSPEED=8\nCOMSPEED PROGRAM FLASH=8\nCOMSPEED DATA FLASH=8\n"
+              "[RESET_RELEASE]\nENABLE=0\n[POWER_SUPPLY]\nENABLE_POWER_SUPPLY=1\nVOLTAGE_5_0=0\nVOLTAGE_3_3=1\n",
+              Lines(ReadSession()));
+    // "Do not show" against the power choice: written as chosen, not used in this session.
+    EXPECT_EQ(0, ThePowerSupply().enable);
+}
+
+TEST_F(EmulatorSettingSheetTest, RefusedInputKeepsThePage) {
+    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-300\r\nDEVICE=B1X-316\r\n");
+    ui.OnDialog([&](platform::DialogActor& d) {
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        d.Type(CFirmwareLocationPage::IDC_PROGRAM, "FF0G"); // typing looks at short texts only
+        d.Click(IDOK);
+        EXPECT_TRUE(d.IsOpen());
+        d.Type(CFirmwareLocationPage::IDC_PROGRAM, "");
+        d.Click(IDOK);
+        EXPECT_TRUE(d.IsOpen());
+        EXPECT_EQ("FF00", d.Text(CFirmwareLocationPage::IDC_PROGRAM)); // the emptied text comes back
+        d.Type(CFirmwareLocationPage::IDC_PROGRAM, "0100"); // below the range
+        d.Click(IDOK);
+        EXPECT_TRUE(d.IsOpen());
+        d.Type(CFirmwareLocationPage::IDC_PROGRAM, "FF10");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(0, StartUp());
+    ASSERT_EQ(3u, ui.Boxes().size());
+    for (const auto& box : ui.Boxes())
+        EXPECT_EQ("The value is wrong.\nSet it again.", box.text);
+    char text[16];
+    ReadSessionString("FW_LOCATE", "FWADDRESS", "", text, sizeof text);
+    EXPECT_STREQ("ff10", text);
+    EXPECT_EQ(0xFF1000u, TheDevice().ase1.start);
+}
+
+TEST_F(EmulatorSettingSheetTest, ModePageRefusesAnEmptyChoiceAndAMissingVoltage) {
+    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=NOPE\r\n");
+    ui.OnDialog([&](platform::DialogActor& d) {
+        EXPECT_EQ("", d.Text(CEmulatorModePage::IDC_GROUP)); // a group without a file
+        d.Click(IDOK);
+        EXPECT_TRUE(d.IsOpen());
+        d.Pick(CEmulatorModePage::IDC_GROUP, "B1X-100");
+        EXPECT_EQ("B1X-104", d.Text(CEmulatorModePage::IDC_DEVICE));
+        d.Check(CEmulatorModePage::IDC_POWER, 1);
+        d.Click(IDOK);
+        EXPECT_TRUE(d.IsOpen());
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(-1, StartUp());
+    ASSERT_EQ(2u, ui.Boxes().size());
+    EXPECT_EQ("Please select MCU group and device.", ui.Boxes()[0].text);
+    EXPECT_EQ("ERROR", ui.Boxes()[0].caption);
+    EXPECT_EQ("Select voltage.", ui.Boxes()[1].text);
+    EXPECT_EQ(-1, GetSelectedDeviceIndex());
+}
+
+TEST_F(EmulatorSettingSheetTest, GroupListOffersOnlyCurrentGroupFiles) {
+    WriteSession(kKnownSession);
+    std::vector<std::string> groups;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        auto* list = static_cast<CComboBox*>(d.Control(CEmulatorModePage::IDC_GROUP));
+        for (int i = 0; i < list->GetCount(); ++i) {
+            CString text;
+            list->GetLBText(i, text);
+            groups.push_back(static_cast<LPCSTR>(text));
+        }
+        d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-102");
+        d.Pick(CEmulatorModePage::IDC_GROUP, "B1X-300"); // the device is not listed there
+        EXPECT_EQ("B1X-316", d.Text(CEmulatorModePage::IDC_DEVICE));
+        d.Click(IDCANCEL);
+    });
+    StartUp();
+    EXPECT_EQ(std::vector<std::string>({"B1X-100", "B1X-300", "B1X/L"}), groups);
+}
+
+TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
+    WriteSession(kKnownSession);
+    ASSERT_EQ(1, FindCnfFile("B1X-100"));
+    LoadDeviceDescription(0);
+    SetSelectedDeviceIndex(0);
+    std::string before = ReadSession();
+    CEmulatorSettingDialog sheet("Emulator Setting", nullptr, 0);
+    sheet.SetViewOnly(1);
+    ui.OnDialog([&](platform::DialogActor& d) {
+        EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_GROUP));
+        EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_DEVICE));
+        EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_MODE_ERASE));
+        EXPECT_TRUE(d.Enabled(CEmulatorSettingDialog::IDC_HIDE));
+        d.Check(CEmulatorSettingDialog::IDC_HIDE, 1);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(1, sheet.DoModal());
+    EXPECT_EQ(Lines(before) + "[EMULATOR_SETTING]\nHIDE_DIALOG=1\n[RESET_RELEASE]\nENABLE=0\n", Lines(ReadSession()));
+}
+
+TEST_F(EmulatorSettingSheetTest, StartUpSkipsTheSheetForAHiddenSession) {
+    WriteSession(std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[FW_LOCATE]\r\nFWADDRESS=FFF\r\n");
+    EXPECT_EQ(0, StartUp());
+    EXPECT_TRUE(ui.Dialogs().empty());
+    EXPECT_EQ(0, GetSelectedDeviceIndex());
+    EXPECT_EQ(kModeKeepFlashAndConnect, GetEmulatorMode());
+    EXPECT_EQ(0xF000u, TheDevice().ase1.start); // FFF lies above 0xFF8: the device's own place
+    EXPECT_FALSE(TheMemoryAreaMap().Areas().empty());
+}
+
+TEST_F(EmulatorSettingSheetTest, StartUpShowsTheSheetWhenAskedOrNeeded) {
+    struct Case {
+        std::string session;
+        bool ctrl;
+    } cases[] = {
+        {std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n", true},
+        {"[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=b1x-104\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n", false},
+    };
+    for (const Case& c : cases) {
+        WriteSession(c.session);
+        ui.SetKeyDown(VK_CONTROL, c.ctrl);
+        ui.OnDialog(Cancel);
+        EXPECT_EQ(-1, StartUp());
+        EXPECT_EQ(0, ReadSessionInt("EMULATOR_SETTING", "HIDE_DIALOG", 9)); // reset even though cancelled
+        EXPECT_EQ(-1, GetSelectedDeviceIndex());
+        EXPECT_EQ(0, GetEmulatorMode());
+    }
+    ui.SetKeyDown(VK_CONTROL, false);
+    EXPECT_EQ(2u, ui.Dialogs().size());
+}
+
+TEST_F(EmulatorSettingSheetTest, ALargeModeNumberReadsAsTheFirstMode) {
+    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-104\r\nEMUSEL=7\r\n"
+                 "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+    EXPECT_EQ(0, StartUp());
+    EXPECT_EQ(0, GetEmulatorMode());
+}
+
+TEST_F(EmulatorSettingSheetTest, ANewSessionIsSeededFromTheProjectAndOpensAsWizard) {
+    ide.sessionData.texts[{"Work", "Proj", "DefaultSession"}] =
+        "[CPUTYPE|B1X10][ROM_SIZE|64K][EMULATOR|Vostra][FIRMWARE|F800][WORK_RAM|440]";
+    bool wizard = false;
+    std::string device;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        wizard = d.Find(ID_WIZNEXT) != nullptr;
+        device = d.Text(CEmulatorModePage::IDC_DEVICE);
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(-1, StartUp());
+    EXPECT_TRUE(wizard);
+    EXPECT_EQ("B1X-104", device);
+    EXPECT_EQ("[CPU_SELECT]\nMCU_GROUP=B1X-100\nDEVICE=B1X-104\n[FW_LOCATE]\nFWADDRESS=F8\nRAMADDRESS=44\n",
+              Lines(ReadSession()));
+}
+
+TEST_F(EmulatorSettingSheetTest, BothEventFlagsRejectTheSheet) {
+    UseFixtureFolder("fixture");
+    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=EDGE\r\nDEVICE=BOTH\r\n");
+    ui.OnDialog([&](platform::DialogActor& d) { d.Click(IDOK); });
+    EXPECT_EQ(-1, StartUp());
+    char text[16] = {0};
+    ReadSessionString("RESET_RELEASE", "ENABLE", "absent", text, sizeof text);
+    EXPECT_STREQ("absent", text);
+}
+
+TEST_F(EmulatorSettingSheetTest, TheHideBoxSitsBelowThePagesAtItsDistances) {
+    WriteSession(std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n");
+    CRect client, box;
+    int checked = -1;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        CWnd* sheet = CWnd::FromHandle(d.Window());
+        sheet->GetClientRect(&client);
+        CWnd* hide = d.Control(CEmulatorSettingDialog::IDC_HIDE);
+        hide->GetWindowRect(&box);
+        sheet->ScreenToClient(&box);
+        checked = static_cast<CButton*>(hide)->GetCheck();
+        d.Click(IDCANCEL);
+    });
+    StartUp();
+    EXPECT_EQ(client.right - 7, box.right);
+    EXPECT_EQ(client.bottom - 3, box.bottom);
+    EXPECT_EQ(BST_UNCHECKED, checked);
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// The memory-extension ranges and data-flash blocks of a protocol type 2 device, and the device
+// that a project's debugger options name.
+#include "target/core/tests/TargetTestSupport.h"
+#include "target/settings/McuDeviceInfo.h"
+#include "target/settings/MemoryExtension.h"
+
+namespace {
+
+class MemoryExtensionTest : public targettest::TargetTest {
+protected:
+    void LoadL28(const std::string& mcuSettings) {
+        WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\n" + mcuSettings);
+        ASSERT_EQ(1, FindCnfFile("B1X__L"));
+        ASSERT_EQ(1, LoadDeviceDescription(0));
+        TheEmulatorSettings()->LoadMemoryExtensionTables();
+    }
+};
+
+TEST_F(MemoryExtensionTest, RangesOfTheGroupFileSectionForTheModeBits) {
+    LoadL28("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM13=1\r\nPM10=0\r\n");
+    const McuModeRecord& r = TheMcuModeRecord();
+    EXPECT_EQ(1u, r.word[1]);
+    EXPECT_EQ(1u, r.word[3]);
+    EXPECT_EQ(7u, r.word[7]);
+    EXPECT_EQ(255u, r.word[8]);
+    ASSERT_EQ(2u, r.word[9]); // from [MemExtMode_PM13_1_PM10_0_PRG2_0_IRON_0]
+    EXPECT_EQ(0x8000u, r.word[10]);
+    EXPECT_EQ(0x26FFFu, r.word[18]);
+    EXPECT_EQ(0x7FFFFu, r.word[19]);
+}
+
+TEST_F(MemoryExtensionTest, NoRangesOutsideMemoryExpansionMode) {
+    LoadL28("[MCU_SETTING]\r\nPROCESSOR_MODE=0\r\nPM13=1\r\n");
+    EXPECT_EQ(0u, TheMcuModeRecord().word[9]);
+}
+
+TEST_F(MemoryExtensionTest, BuiltInRangesByDeviceNameAndBits) {
+    int count = 0;
+    DWORD starts[8], ends[8];
+    std::strcpy(TheDevice().deviceName, "T476NXX");
+    ASSERT_EQ(1, GetBuiltInMemExtRanges(1, 1, 0, count, starts, ends));
+    ASSERT_EQ(2, count);
+    EXPECT_EQ(0x10000u, starts[0]);
+    EXPECT_EQ(0x7FFFFu, ends[1]);
+    std::strcpy(TheDevice().deviceName, "PXQ518A");
+    ASSERT_EQ(1, GetBuiltInMemExtRanges(0, 1, 1, count, starts, ends));
+    EXPECT_EQ(4, count);
+    EXPECT_EQ(0, GetBuiltInMemExtRanges(2, 0, 0, count, starts, ends)); // a setting other than 0 or 1
+    std::strcpy(TheDevice().deviceName, "B1XL28FP");
+    EXPECT_EQ(0, GetBuiltInMemExtRanges(0, 0, 0, count, starts, ends));
+}
+
+TEST_F(MemoryExtensionTest, DataFlashBlocksWithAndWithoutEcc) {
+    LoadL28("");
+    const DataFlashBlockTable& t = TheDataFlashBlockTable();
+    EXPECT_EQ(32u, t.count);
+    EXPECT_EQ(128u, t.size);
+    EXPECT_EQ(0x3000u, t.blockStart[0]);
+    EXPECT_EQ(0x307Fu, t.blockEnd[0]);
+    EXPECT_EQ(0x3FFFu, t.end);
+    EXPECT_EQ(0x3FFFu, TheDevice().e2End);
+
+    LoadL28("[MCU_SETTING]\r\nUSE_ECC=1\r\n");
+    EXPECT_EQ(1u, t.ecc);
+    EXPECT_EQ(64u, t.size);
+    EXPECT_EQ(0x37FFu, t.end);
+    EXPECT_EQ(0x37FFu, TheDevice().e2End);
+}
+
+TEST_F(MemoryExtensionTest, TokensOfTheOptionText) {
+    CMcuDeviceInfo info;
+    const char* text = "  [CPUTYPE|\"B1X 10\"x|ROM_SIZE],a,b";
+    size_t position = 0;
+    std::vector<std::string> tokens;
+    while (LPCSTR token = info.NextToken(text, position))
+        tokens.push_back(token);
+    EXPECT_EQ(std::vector<std::string>({"[", "CPUTYPE", "|", "B1X 10", "|", "ROM_SIZE", "]", ",", "a,", "b"}), tokens);
+
+    info.ParseOptionText("EMULATOR|vostra|FIRMWARE|F000,2|WORK_RAM|");
+    EXPECT_EQ("vostra", info.m_strEmulator);
+    EXPECT_EQ(0xF000u, info.m_dwFirmwareAddress);
+    EXPECT_EQ("F000", info.m_strFirmwareAddress);
+}
+
+TEST_F(MemoryExtensionTest, TheProjectsDeviceThroughTheDatabase) {
+    auto record = [&](const std::string& option) {
+        ide.sessionData.texts[{"Work", "Proj", "DefaultSession"}] = option;
+        CMcuDeviceInfo info;
+        McuDeviceRecord r;
+        int found = info.GetDeviceRecord(r);
+        return std::make_pair(found, r);
+    };
+    auto [found, r] = record("[CPUTYPE|B1X10][ROM_SIZE|64K][EMULATOR|Vostra][FIRMWARE|F800][WORK_RAM|440]");
+    EXPECT_EQ(1, found);
+    EXPECT_EQ("B1X-100", r.group);
+    EXPECT_EQ("B1X-104", r.device);
+    EXPECT_EQ(0xF800u, r.firmwareAddress);
+    EXPECT_EQ(0x440u, r.workRamAddress);
+    EXPECT_EQ(0, record("[CPUTYPE|NOPE][ROM_SIZE|64K][EMULATOR|Vostra]").first);
+    EXPECT_EQ(0, record("[CPUTYPE|B1X10][ROM_SIZE|64K][EMULATOR|Other]").first);
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+// The pages of the Emulator Setting sheet one by one: the baud rates a device offers, the firmware
+// page's fixed and typed cases, and the MCU settings that reach the session.
+#include "target/core/tests/TargetTestSupport.h"
+#include "target/settings/EmulatorSettingDialog.h"
+#include "target/settings/MemoryExtension.h"
+#include "target/settings/SessionSettings.h"
+
+namespace {
+
+class SettingsPagesTest : public targettest::TargetTest {
+protected:
+    int StartUp() { return TheEmulatorSettings()->LoadEmulatorSettings(0); }
+    static std::string Session(const char* group, const char* device, const std::string& more = "") {
+        return std::string("[CPU_SELECT]\r\nMCU_GROUP=") + group + "\r\nDEVICE=" + device + "\r\n" + more;
+    }
+    std::string Key(const char* section, const char* key) {
+        char text[64] = {0};
+        ReadSessionString(section, key, "<none>", text, sizeof text);
+        return text;
+    }
+};
+
+TEST_F(SettingsPagesTest, BaudRatesOfferedByTheDevice) {
+    struct Case {
+        const char *group, *device, *saved, *shown;
+        std::vector<std::string> offered;
+    } cases[] = {
+        {"B1X-100", "B1X-104", "", "1500000 bps",
+         {"9600 bps", "19200 bps", "38400 bps", "57600 bps", "125000 bps", "250000 bps", "500000 bps", "750000 bps",
+          "1500000 bps"}},
+        {"B1X-100", "B1X-108E", "COMSPEED=6", "250000 bps", // event controller, MCU ID 0x11
+         {"9600 bps", "19200 bps", "38400 bps", "57600 bps", "250000 bps", "750000 bps"}},
+        {"B1X-100", "B1X-108E", "COMSPEED=4", "57600 bps", {}},
+        {"B1X__L", "B1X-L28", "COMSPEED=1", "125000 bps",
+         {"125000 bps", "250000 bps", "500000 bps", "1000000 bps", "2000000 bps"}},
+        {"B1X-300", "B1X-316", "", "1000000 bps", {}},
+    };
+    for (const Case& c : cases) {
+        WriteSession(Session(c.group, c.device, std::string("[COMMUNI]\r\n") + c.saved + "\r\n"));
+        std::string shown;
+        std::vector<std::string> offered;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 3, 0);
+            shown = d.Text(CCommuniClockPage::IDC_SPEED);
+            auto* list = static_cast<CComboBox*>(d.Control(CCommuniClockPage::IDC_SPEED));
+            for (int i = 0; i < list->GetCount(); ++i) {
+                CString text;
+                list->GetLBText(i, text);
+                offered.push_back(static_cast<LPCSTR>(text));
+            }
+            d.Click(IDCANCEL);
+        });
+        StartUp();
+        EXPECT_EQ(c.shown, shown) << c.device << " " << c.saved;
+        if (!c.offered.empty()) {
+            EXPECT_EQ(c.offered, offered) << c.device;
+        }
+    }
+}
+
+TEST_F(SettingsPagesTest, OkWritesTheSpeedsWithinTheirLimits) {
+    WriteSession(Session("B1X-100", "B1X-104"));
+    ui.OnDialog([](platform::DialogActor& d) { d.Click(IDOK); });
+    EXPECT_EQ(0, StartUp());
+    EXPECT_EQ("8", Key("COMMUNI", "COMSPEED"));
+    EXPECT_EQ("8", Key("COMMUNI", "COMSPEED PROGRAM FLASH"));
+    EXPECT_EQ("5", Key("COMMUNI", "COMSPEED DATA FLASH")); // BAUD RATE DATA FLASH 5
+    // A device of protocol type 1: the processor mode alone.
+    EXPECT_EQ("0", Key("MCU_SETTING", "PROCESSOR_MODE"));
+    EXPECT_EQ("<none>", Key("MCU_SETTING", "PM13"));
+    EXPECT_EQ("<none>", Key("MCU_SETTING", "USE_ECC"));
+}
+
+TEST_F(SettingsPagesTest, AFixedFirmwareWritesNoLocation) {
+    WriteSession(Session("B1X-100", "B1X-102"));
+    bool programEnabled = true;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        programEnabled = d.Enabled(CFirmwareLocationPage::IDC_PROGRAM);
+        EXPECT_EQ("xxxh", d.Text(CFirmwareLocationPage::IDC_SIZE));
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(0, StartUp());
+    EXPECT_FALSE(programEnabled);
+    EXPECT_EQ("<none>", Key("FW_LOCATE", "FWADDRESS"));
+    EXPECT_EQ("<none>", Key("WDT", "WDT_USE"));
+}
+
+TEST_F(SettingsPagesTest, TypingANonDigitEmptiesTheField) {
+    WriteSession(Session("B1X-100", "B1X-104"));
+    std::string after = "unset";
+    ui.OnDialog([&](platform::DialogActor& d) {
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        d.Type(CFirmwareLocationPage::IDC_PROGRAM, "G");
+        after = d.Text(CFirmwareLocationPage::IDC_PROGRAM);
+        d.Click(IDCANCEL);
+    });
+    StartUp();
+    EXPECT_EQ("", after);
+    ASSERT_EQ(1u, ui.Boxes().size());
+    EXPECT_EQ("Set the hexadecimal number.", ui.Boxes()[0].text);
+}
+
+TEST_F(SettingsPagesTest, ProgramFlashDisablesTheFirmwareFieldsAndTheProcessorMode) {
+    WriteSession(Session("B1X__L", "B1X-L28"));
+    bool program = true, workRam = true, wdt = true, mode = true;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        d.Click(CEmulatorModePage::IDC_MODE_PROGRAM);
+        EXPECT_TRUE(d.Enabled(CEmulatorModePage::IDC_RUN_AFTER_EXIT)); // no power box checked
+        d.Check(CEmulatorModePage::IDC_POWER, 1);
+        EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_RUN_AFTER_EXIT));
+        d.Check(CEmulatorModePage::IDC_POWER, 0);
+        d.Check(CEmulatorModePage::IDC_RUN_AFTER_EXIT, 1);
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        program = d.Enabled(CFirmwareLocationPage::IDC_PROGRAM);
+        workRam = d.Enabled(CFirmwareLocationPage::IDC_WORK_RAM);
+        wdt = d.Enabled(CFirmwareLocationPage::IDC_WDT);
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+        mode = d.Enabled(CMcuSettingPage::IDC_PROCESSOR_MODE);
+        EXPECT_EQ("Single-Chip Mode", d.Text(CMcuSettingPage::IDC_PROCESSOR_MODE));
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(0, StartUp());
+    EXPECT_FALSE(program);
+    EXPECT_FALSE(workRam);
+    EXPECT_FALSE(wdt);
+    EXPECT_FALSE(mode);
+    EXPECT_EQ(kModeProgramFlash, GetEmulatorMode());
+    EXPECT_EQ("1", Key("RESET_RELEASE", "ENABLE"));
+}
+
+TEST_F(SettingsPagesTest, McuSettingsOfAProtocolType2Device) {
+    ASSERT_EQ(1, FindCnfFile("B1X__L"));
+    ASSERT_EQ(1, LoadDeviceDescription(0));
+    struct Case {
+        int mode, expansion, pm13, iron;
+        const char* ironWritten;
+    } cases[] = {{0, 0, 1, 1, "1"}, {0, 0, 0, 1, "0"}, {1, 1, 1, 1, "0"}, {1, 0, 1, 1, "1"}};
+    for (const Case& c : cases) {
+        WriteMcuSettings(c.mode, c.expansion, c.pm13, 0, 0, c.iron, 1);
+        EXPECT_EQ(c.ironWritten, Key("MCU_SETTING", "IRON")) << c.mode << c.expansion << c.pm13;
+    }
+    EXPECT_EQ("1", Key("MCU_SETTING", "USE_ECC"));
+
+    WriteSession("");
+    int mode, expansion, pm13, pm10, prg2, iron, ecc;
+    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1);
+    EXPECT_EQ(1, pm13); // a session without MCU_SETTING: PM13 alone is set
+    EXPECT_EQ(0, pm10 + prg2 + iron + ecc + mode + expansion);
+    WriteSession("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM10=0\r\nIRON=0\r\nPRG2=1\r\n");
+    SetEmulatorMode(kModeProgramFlash);
+    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 0);
+    EXPECT_EQ(std::vector<int>({0, 0, 1, 1, 0, 1}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
+    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1); // the page reads what is saved
+    EXPECT_EQ(std::vector<int>({1, 0, 1, 0, 1, 0}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
+}
+
+TEST_F(SettingsPagesTest, ADeviceWithoutPowerSupplyClearsThePowerChoice) {
+    WriteSession(Session("B1X-100", "B1X-102", "[POWER_SUPPLY]\r\nENABLE_POWER_SUPPLY=1\r\nVOLTAGE_3_3=1\r\n"));
+    bool powerEnabled = true;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        powerEnabled = d.Enabled(CEmulatorModePage::IDC_POWER);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(0, StartUp());
+    EXPECT_FALSE(powerEnabled);
+    EXPECT_TRUE(ui.Boxes().empty()); // no "Select voltage."
+}
+
+TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
+    struct Case {
+        const char* device;
+        bool fourMegabytes;
+        const char* written;
+    } cases[] = {
+        {"B1X-L28", false, "PROCESSOR_MODE=1 MEM_SPACE_EXP_MODE=0 PM13=0 PM10=1 PRG2=1 IRON=0 USE_ECC=1"},
+        {"B1X-L40", true, "PROCESSOR_MODE=1 MEM_SPACE_EXP_MODE=1 PM13=1 PM10=0 PRG2=0 IRON=0"},
+    };
+    for (const Case& c : cases) {
+        WriteSession(Session("B1X__L", c.device));
+        ui.OnDialog([&](platform::DialogActor& d) {
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+            EXPECT_FALSE(d.Enabled(CMcuSettingPage::IDC_EXPANSION));
+            d.Pick(CMcuSettingPage::IDC_PROCESSOR_MODE, "Memory Expansion Mode");
+            if (c.fourMegabytes) {
+                EXPECT_TRUE(d.Visible(CMcuSettingPage::IDC_EXPANSION));
+                d.Pick(CMcuSettingPage::IDC_EXPANSION, "4MB Mode");
+                EXPECT_FALSE(d.Visible(CMcuSettingPage::IDC_PM10)); // the device has no PM10 bit
+            } else {
+                EXPECT_FALSE(d.Visible(CMcuSettingPage::IDC_EXPANSION));
+                d.Check(CMcuSettingPage::IDC_PM13, 0);
+                d.Check(CMcuSettingPage::IDC_PM10, 1);
+                d.Check(CMcuSettingPage::IDC_PRG2, 1);
+                d.Check(CMcuSettingPage::IDC_IRON, 1); // stored as 0 while PM13 is clear
+                d.Check(CMcuSettingPage::IDC_USE_ECC, 1);
+            }
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(0, StartUp()) << c.device;
+        std::string written;
+        for (const char* key : {"PROCESSOR_MODE", "MEM_SPACE_EXP_MODE", "PM13", "PM10", "PRG2", "IRON", "USE_ECC"}) {
+            std::string value = Key("MCU_SETTING", key);
+            if (value != "<none>") written += std::string(written.empty() ? "" : " ") + key + "=" + value;
+        }
+        EXPECT_EQ(c.written, written) << c.device;
+        EXPECT_EQ(1u, TheMcuModeRecord().word[1]) << c.device;
+    }
+}
+
+TEST_F(SettingsPagesTest, AnEmptyBaudListStoresNoSpeed) {
+    UseFixtureFolder("fixture");
+    WriteSession(Session("SLOW", "S2", "[COMMUNI]\r\nCOMSPEED=2\r\n"));
+    int entries = -1;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 3, 0);
+        entries = static_cast<CComboBox*>(d.Control(CCommuniClockPage::IDC_SPEED))->GetCount();
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(0, StartUp());
+    EXPECT_EQ(0, entries); // protocol type 2 offers nothing up to index 3
+    EXPECT_EQ("-1", Key("COMMUNI", "COMSPEED"));
+}
+
+} // namespace
