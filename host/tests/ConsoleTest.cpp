@@ -1,7 +1,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <sstream>
@@ -152,15 +151,9 @@ struct Finished {
 };
 
 Finished Zorhost(const std::string& arguments) {
-    std::string command = platform::testing::BinDir() + "/zorhost " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, ""};
-    std::string out;
-    char buf[256];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe))
-        out.append(buf, n);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    Finished run;
+    run.out = platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost " + arguments, run.status);
+    return run;
 }
 
 std::string Script(const std::string& name, const std::string& text) {
@@ -173,9 +166,10 @@ TEST(Zorhost, AConsoleOnAPipeGoesOnAfterFailuresAndEndsOnANewLine) {
     std::string input = Script("input.txt", "HELP\nfrobnicate\nEcho still here\n");
     Finished run = Zorhost("< " + input);
     EXPECT_EQ(0, run.status) << run.out;
-    // TarnexTessel.dll was loaded: its table has no components yet, so registering succeeds and no
-    // component answers IZComponent.
-    EXPECT_TRUE(Has(run.out, "LibraryRegister: 0x00000000 (No error)\nConnect: 0x80004002 (Unknown Error)\n"))
+    // TarnexTessel.dll was loaded: its target registered the library of its device description and
+    // connected with its resource library.
+    EXPECT_TRUE(Has(run.out, "LibraryRegister: 0x00000000 (No error)\n  target Tarnex Brindle1X (Tessel), 13 ids\n"
+                             "Connect: 0x00000000 (No error)\n"))
         << run.out;
     EXPECT_TRUE(Has(run.out, "  connect [TARGET]")) << run.out;
     EXPECT_TRUE(Has(run.out, "frobnicate: unknown command")) << run.out;
@@ -192,7 +186,8 @@ TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
         {"echo first\nfrobnicate\necho never\n", 1, "> frobnicate\nfrobnicate: unknown command"},
         {"echo first\nhelp extra\necho never\n", 1, "usage: help\nscript stopped at line 2\n"},
         {"echo first\nhalt\necho never\n", 1, "halt: not available yet"},
-        {"echo first\nconnect\necho never\n", 1, "connect: no target component\nscript stopped at line 2\n"},
+        {"echo first\nconnect\necho never\n", 1,
+         "Initialize Tarnex Brindle1X: 0x80004005 (Unknown Error)\nscript stopped at line 2\n"},
         {"echo first\nQuit\necho never\n", 0, "> Quit\n"},
         {"echo first\n# all went well\n", 0, "> # all went well\n"},
     };

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -42,9 +43,9 @@ std::string ReadFile(const std::string& unixPath) {
     return s.str();
 }
 
-std::string RunCommand(const std::string& commandLine, int& status) {
+std::string RunCommand(const std::string& commandLine, int& status, bool joinErrors) {
     std::string out;
-    FILE* pipe = popen((commandLine + " 2>&1").c_str(), "r");
+    FILE* pipe = popen((joinErrors ? commandLine + " 2>&1" : commandLine).c_str(), "r");
     if (!pipe) {
         status = -1;
         return out;
@@ -52,7 +53,8 @@ std::string RunCommand(const std::string& commandLine, int& status) {
     char buf[256];
     while (size_t n = fread(buf, 1, sizeof buf, pipe))
         out.append(buf, n);
-    status = pclose(pipe);
+    int raw = pclose(pipe);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return out;
 }
 

@@ -20,8 +20,8 @@ inline std::string TestBinDir() { return BinDir() + "/../testbin"; }
 // Writes a whole file (bytes exactly as given), creating its folders.
 void WriteFile(const std::string& unixPath, const std::string& bytes);
 std::string ReadFile(const std::string& unixPath);
-// Runs a shell command line and answers what it wrote (standard error joined); the exit status
-// of the shell goes to `status`.
-std::string RunCommand(const std::string& commandLine, int& status);
+// Runs a shell command line and answers what it wrote on standard output, with standard error
+// joined unless `joinErrors` is false; its exit code (-1 when it did not exit) goes to `status`.
+std::string RunCommand(const std::string& commandLine, int& status, bool joinErrors = true);
 
 } // namespace platform::testing

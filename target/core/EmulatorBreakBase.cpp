@@ -34,6 +34,6 @@ HRESULT CEmulatorBreakBase::Exit() {
     return CTargetBreak::Exit();
 }
 
-HRESULT CEmulatorBreakBase::SetBreakInTarget(DWORD, GUID, DWORD, CTargetBreakEntry**) {
+HRESULT CEmulatorBreakBase::SetBreakInTarget(DWORD, GUID, BSTR, CTargetBreakEntry**) {
     return kTargetErrNotNow;
 }

@@ -29,7 +29,7 @@ public:
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
     // Every PC breakpoint goes, even while the target runs, before the entries are deleted.
     HRESULT Exit() override;
-    HRESULT SetBreakInTarget(DWORD, GUID, DWORD, CTargetBreakEntry**) override;
+    HRESULT SetBreakInTarget(DWORD, GUID, BSTR, CTargetBreakEntry**) override;
     void RemoveBreakInTarget(CTargetBreakEntry*) override {}
 
     IZBreakListClient* GetListFace() { return &m_listFace; }

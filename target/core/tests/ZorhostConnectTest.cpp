@@ -1,6 +1,6 @@
 // A person's road: zorhost loads the component from the output folder, registers the target of its
 // device description and, on "connect", the target runs the emulator-settings start-up (the sheet,
-// since the stand-in has no session) and answers its failure.
+// since the stand-in has no session) and answers its failure, which stops the script.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +15,7 @@ TEST(ZorhostConnect, ReachesTheRealTarget) {
     int status = -1;
     std::string out = platform::testing::RunCommand(
         platform::testing::BinDir() + "/zorhost --script " + dir + "/connect.zs", status);
-    EXPECT_EQ(0, status);
+    EXPECT_EQ(1, status) << "a failing command stops the script";
     EXPECT_NE(std::string::npos, out.find("target Tarnex Brindle1X (Tessel), 13 ids")) << out;
     EXPECT_NE(std::string::npos, out.find("Emulator Setting")) << out;
     EXPECT_NE(std::string::npos, out.find("Please select MCU group and device.")) << out;
