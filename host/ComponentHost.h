@@ -70,6 +70,8 @@ public:
     void SetSendMode(SendMode mode) { m_sendMode = mode; }
     void SetRunNotifyOffered(bool offered) { m_runNotifyOffered = offered; }
     void SetEchoOutput(bool echo) { m_echoOutput = echo; }
+    // A further interface of the host object, answered by QueryInterface (null withholds it).
+    void OfferInterface(REFIID riid, IUnknown* face);
     // Names of the wait events SendEvent hands out in the normal and the never-signalled modes.
     static const char* DeliveredEventName();
     static const char* SilentEventName();
@@ -105,6 +107,7 @@ private:
     SendMode m_sendMode = SendMode::Deliver;
     bool m_runNotifyOffered = true;
     bool m_echoOutput = false;
+    std::map<std::string, IUnknown*> m_offered; // further interfaces of the host object, by id text
     HANDLE m_delivered = nullptr;
     HANDLE m_silent = nullptr;
 };

@@ -19,6 +19,7 @@ StandIn::StandIn() {
     host.AddService(IID_IZSessionDataService, &sessionData);
     host.AddService(IID_IZLabelService, &labels);
     host.AddService(IID_IZCommandRecorder, &recorder);
+    scripted.Install(host);
 }
 
 std::unique_ptr<ComponentLibrary> ComponentLibrary::Load(const std::string& path, std::string& error) {

@@ -6,6 +6,7 @@
 #include "host/ComponentHost.h"
 #include "host/ExpressionServices.h"
 #include "host/Registrar.h"
+#include "host/ScriptedServices.h"
 #include "host/WorkspaceServices.h"
 
 namespace host {
@@ -30,6 +31,7 @@ public:
     SessionDataService sessionData;
     LabelService labels;
     CommandRecorder recorder;
+    ScriptedServices scripted;
 };
 
 // One loaded deliverable and its two exports.
