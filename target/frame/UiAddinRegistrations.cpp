@@ -42,7 +42,8 @@ std::unique_ptr<POPUPRESOURCEID_STRCT> CUiAddinHelper::NewPopupRecord(const char
 HRESULT CUiAddinHelper::RegisterNamedPopupRecord(std::unique_ptr<POPUPRESOURCEID_STRCT> record, HRESULT hr) {
     if (hr == S_OK) {
         std::string key(NamedPopupKey(record->name, record->menuId));
-        Store(m_namedPopups, record->owner, key, std::move(record));
+        ULONG_PTR owner = record->owner;
+        Store(m_namedPopups, owner, key, std::move(record));
     }
     return hr;
 }
