@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/StringLists.h"
+#include "common/SystemUtil.h"
 #include "platform/afx/App.h"
 #include "platform/afx/Controls.h"
 #include "platform/afx/Resource.h"
@@ -36,19 +37,7 @@ FARPROC Bind(const char* name) {
     return user ? GetProcAddress(user, name) : nullptr;
 }
 
-// The version tests of the system utilities: 9x and NT 4.0 or older lack the monitor functions.
-bool IsWindows9x() {
-    OSVERSIONINFOA v{};
-    v.dwOSVersionInfoSize = sizeof v;
-    return GetVersionExA(&v) && v.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
-}
-
-bool IsWindowsNT4OrOlder() {
-    OSVERSIONINFOA v{};
-    v.dwOSVersionInfoSize = sizeof v;
-    return GetVersionExA(&v) && v.dwPlatformId == VER_PLATFORM_WIN32_NT && v.dwMajorVersion <= 4;
-}
-
+// 9x and NT 4.0 or older lack the monitor functions.
 bool OldSystem() {
     return IsWindows9x() || IsWindowsNT4OrOlder();
 }
