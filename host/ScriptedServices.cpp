@@ -47,6 +47,9 @@ void ScriptedServices::Install(ComponentHost& host) {
     host.AddService(IID_IZItemCollectionService, &items);
     host.AddService(IID_IZQueryService, &query);
     host.AddService(IID_IZGuidKeyedService, &guidKeyed);
+    host.AddService(IID_IZDataManager4, &dataManager4);
+    host.AddService(IID_IZDataManager3, &dataManager3);
+    host.AddService(IID_IZDataManagerBase, &dataManagerBase);
 }
 
 } // namespace host

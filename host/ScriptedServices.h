@@ -6,6 +6,8 @@
 #include "host/ComponentHost.h"
 #include "host/MainWindow.h"
 #include "host/SlotResponder.h"
+#include "platform/ide/DataManager4.h"
+#include "platform/ide/DataManagerBase.h"
 #include "platform/ide/HostServices.h"
 
 #include <tuple>
@@ -55,6 +57,9 @@ ZOR_SCRIPTED_SERVICE(CollectionItem, IZCollectionItem, ZOR_IZCOLLECTIONITEM_SLOT
 ZOR_SCRIPTED_SERVICE(ItemCollectionService, IZItemCollectionService, ZOR_IZITEMCOLLECTIONSERVICE_SLOTS)
 ZOR_SCRIPTED_SERVICE(QueryService, IZQueryService, ZOR_IZQUERYSERVICE_SLOTS)
 ZOR_SCRIPTED_SERVICE(GuidKeyedService, IZGuidKeyedService, ZOR_IZGUIDKEYEDSERVICE_SLOTS)
+ZOR_SCRIPTED_SERVICE(DataManager4Service, IZDataManager4, ZOR_IZDATAMANAGER4_SLOTS)
+ZOR_SCRIPTED_SERVICE(DataManager3Service, IZDataManager3, ZOR_IZDATAMANAGER3_SLOTS)
+ZOR_SCRIPTED_SERVICE(DataManagerBaseService, IZDataManagerBase, ZOR_IZDATAMANAGERBASE_SLOTS)
 
 // What the debug settings service keeps, by its three keys: download modules (the host form of
 // seven texts per module, as stored by slot 4) and command files (two texts per file).
@@ -90,6 +95,9 @@ public:
     CollectionItem item{responder}; // what the item collection hands out
     QueryService query{responder};
     GuidKeyedService guidKeyed{responder};
+    DataManager4Service dataManager4{responder};
+    DataManager3Service dataManager3{responder};
+    DataManagerBaseService dataManagerBase{responder};
 };
 
 } // namespace host

@@ -26,6 +26,7 @@ public:
     SlotArg(BSTR v) : m_kind(Text), m_pointer(v) {}
     SlotArg(BSTR* v) : m_kind(TextOut), m_pointer(v) {}
     SlotArg(VARIANT* v) : m_kind(List), m_pointer(v) {}
+    SlotArg(const VARIANT& v) : m_kind(List), m_pointer(&v) {} // a list passed by value, read only
     SlotArg(int* v) : m_kind(NumberOut), m_pointer(v) {}
     SlotArg(unsigned* v) : m_kind(UNumberOut), m_pointer(v) {}
     SlotArg(short* v) : m_kind(BoolOut), m_pointer(v) {}
