@@ -58,19 +58,19 @@ HRESULT CHostAdviseBroadcaster::NotifySlot14(int value1, CString text, int value
     return EachSink(id, [&](IZAdviseSink* s, DWORD c) { return s->Slot14(value1, t, c, value2); });
 }
 
-HRESULT CHostAdviseBroadcaster::BroadcastSlot3(CString text) {
-    HRESULT result = 0;
+template <class Notify> HRESULT CHostAdviseBroadcaster::EveryEntry(Notify notify) {
+    HRESULT result = 0; // the last entry's: an earlier failure is not reported
     if (!m_pRegistry) return result;
     for (POSITION p = m_pRegistry->GetFirstPosition(); p;)
-        if (CHostAdviseEntry* e = m_pRegistry->GetNextEntry(p)) result = NotifySlot3(text, e->m_id);
+        if (CHostAdviseEntry* e = m_pRegistry->GetNextEntry(p)) result = notify(e->m_id);
     return result;
 }
+
+HRESULT CHostAdviseBroadcaster::BroadcastSlot3(CString text) {
+    return EveryEntry([&](int id) { return NotifySlot3(text, id); });
+}
 HRESULT CHostAdviseBroadcaster::BroadcastSlot4(CString text) {
-    HRESULT result = 0;
-    if (!m_pRegistry) return result;
-    for (POSITION p = m_pRegistry->GetFirstPosition(); p;)
-        if (CHostAdviseEntry* e = m_pRegistry->GetNextEntry(p)) result = NotifySlot4(text, e->m_id);
-    return result;
+    return EveryEntry([&](int id) { return NotifySlot4(text, id); });
 }
 HRESULT CHostAdviseBroadcaster::BroadcastSlot5(CString text, int value1, int value2) {
     BstrIn t(text, std::nothrow);

@@ -38,5 +38,6 @@ public:
 private:
     template <class Call> HRESULT EachSink(int id, Call call);
     template <class Call> HRESULT EverySink(Call call);
+    template <class Notify> HRESULT EveryEntry(Notify notify);
     CHostAdviseRegistry* m_pRegistry;
 };

@@ -1,57 +1,36 @@
 // The auxiliary service client against the stand-in's scripted services.
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include "host/StandIn.h"
 #include "target/frame/HostAuxService.h"
+#include "target/frame/tests/SlotRows.h"
 
 namespace {
 
-struct Row {
-    const char* iface;
-    int slot;
-    std::function<long long(CHostAuxService&)> call;
-    std::map<int, host::OutValue> outs; // written by the service whatever it answers
-    std::vector<std::string> args;
-    long long onOk, onFalse, onFail;
-};
+using Row = frametest::SlotRow;
 
 TEST(AuxService, EachSlotsArgumentsAndResultForm) {
     int out = 0;
     CStringList list;
     const std::vector<Row> rows = {
-        {"IZColumnService", 38, [](auto& c) { return c.ColumnSlot38("a", "b", 1, "c", 2); }, {},
+        {"IZColumnService", 38, frametest::On<CHostAuxService>([](auto& c) { return c.ColumnSlot38("a", "b", 1, "c", 2); }),
          {"\"a\"", "\"b\"", "1", "\"c\"", "2"}, 0, 1, 1},
-        {"IZAuxService", 17, [&](auto& c) { return c.Slot17(&out, "", 3); }, {}, {"&number", "null", "3"}, 0, 1, 1},
-        {"IZAuxService", 17, [&](auto& c) { return c.Slot17(&out, "t", 3); }, {{0, 1LL}}, {"&number", "&\"t\"", "3"}, 1, 1, 1},
-        {"IZAuxService", 19, [&](auto& c) { return c.Slot19(&out); }, {{0, 5LL}}, {"&number"}, 5, 1, 1},
-        {"IZAuxService", 22, [&](auto& c) { return c.Slot22(&out); }, {}, {"&number", "1"}, 0, 1, 1},
-        {"IZAuxService", 25, [&](auto& c) { return c.Slot25(&out); }, {{0, 2LL}}, {"&number"}, 1, 1, 1},
-        {"IZAuxService", 25, [&](auto& c) { return c.Slot25(&out); }, {{0, 1LL}}, {"&number"}, 0, 1, 1},
-        {"IZAuxService", 27, [&](auto& c) { return c.Slot27(&out); }, {{0, 3LL}}, {"&number"}, 1, 0, 0},
-        {"IZAuxService", 29, [&](auto& c) { return c.Slot29(list); }, {}, {"empty"}, 0, 0, 0},
-        {"IZAuxService", 40, [](auto& c) { return c.Slot40(); }, {}, {}, S_OK, S_FALSE, E_FAIL},
-        {"IZAuxService", 84, [](auto& c) { return c.Slot84(7, -2); }, {}, {"7", "-2"}, S_OK, S_FALSE, E_FAIL},
-        {"IZAuxService", 86, [](auto& c) { return c.Slot86(); }, {}, {}, 1, 0, 0},
-        {"IZAuxService", 91, [](auto& c) { return c.Slot91("a", "b", 1, 2, "c", 3); }, {},
+        {"IZAuxService", 17, frametest::On<CHostAuxService>([&](auto& c) { return c.Slot17(&out, "", 3); }), {"&number", "null", "3"}, 0, 1, 1},
+        {"IZAuxService", 17, frametest::On<CHostAuxService>([&](auto& c) { return c.Slot17(&out, "t", 3); }), {"&number", "&\"t\"", "3"}, 1, 1, 1,
+         {{0, 1LL}}},
+        {"IZAuxService", 19, frametest::On<CHostAuxService>([&](auto& c) { return c.Slot19(&out); }), {"&number"}, 5, 1, 1, {{0, 5LL}}},
+        {"IZAuxService", 22, frametest::On<CHostAuxService>([&](auto& c) { return c.Slot22(&out); }), {"&number", "1"}, 0, 1, 1},
+        {"IZAuxService", 25, frametest::On<CHostAuxService>([&](auto& c) { return c.Slot25(&out); }), {"&number"}, 1, 1, 1, {{0, 2LL}}},
+        {"IZAuxService", 25, frametest::On<CHostAuxService>([&](auto& c) { return c.Slot25(&out); }), {"&number"}, 0, 1, 1, {{0, 1LL}}},
+        {"IZAuxService", 27, frametest::On<CHostAuxService>([&](auto& c) { return c.Slot27(&out); }), {"&number"}, 1, 0, 0, {{0, 3LL}}},
+        {"IZAuxService", 29, frametest::On<CHostAuxService>([&](auto& c) { return c.Slot29(list); }), {"empty"}, 0, 0, 0},
+        {"IZAuxService", 40, frametest::On<CHostAuxService>([](auto& c) { return c.Slot40(); }), {}, S_OK, S_FALSE, E_FAIL},
+        {"IZAuxService", 84, frametest::On<CHostAuxService>([](auto& c) { return c.Slot84(7, -2); }), {"7", "-2"}, S_OK, S_FALSE, E_FAIL},
+        {"IZAuxService", 86, frametest::On<CHostAuxService>([](auto& c) { return c.Slot86(); }), {}, 1, 0, 0},
+        {"IZAuxService", 91, frametest::On<CHostAuxService>([](auto& c) { return c.Slot91("a", "b", 1, 2, "c", 3); }),
          {"\"a\"", "\"b\"", "1", "2", "\"c\"", "3"}, 0, 1, 1},
-        {"IZAuxService", 96, [](auto& c) { c.Slot96("t", 1, 2, 5, 0); return 0LL; }, {},
-         {"\"t\"", "1", "2", "-1", "0"}, 0, 0, 0},
+        {"IZAuxService", 96, frametest::On<CHostAuxService>([](auto& c) { c.Slot96("t", 1, 2, 5, 0); return 0LL; }), {"\"t\"", "1", "2", "-1", "0"}, 0, 0, 0},
     };
-    const HRESULT answers[] = {S_OK, S_FALSE, E_FAIL};
-    for (const Row& row : rows)
-        for (int i = 0; i < 3; ++i) {
-            host::StandIn ide;
-            ide.scripted.responder.Script(row.iface, row.slot, {answers[i], row.outs});
-            CHostAuxService client(&ide.host);
-            long long result = row.call(client);
-            auto calls = ide.scripted.responder.Calls(row.iface, row.slot);
-            ASSERT_EQ(1u, calls.size()) << row.slot;
-            EXPECT_EQ(row.args, calls[0].args) << row.slot;
-            const long long expected[] = {row.onOk, row.onFalse, row.onFail};
-            EXPECT_EQ(expected[i], result) << row.slot << " answer " << answers[i];
-        }
+    frametest::RunSlotRows(rows);
 }
 
 TEST(AuxService, ListsAndWithheldServices) {

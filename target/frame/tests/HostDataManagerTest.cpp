@@ -1,55 +1,35 @@
 // The data manager client against the stand-in's scripted data manager.
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include "host/StandIn.h"
 #include "target/frame/HostDataManager.h"
+#include "target/frame/tests/SlotRows.h"
 
 namespace {
 
 constexpr const char* k4 = "IZDataManager4";
 
-struct Row {
-    const char* iface;
-    int slot;
-    std::function<long long(CHostDataManager&)> call;
-    std::vector<std::string> args;
-    long long onOk, onFalse, onFail;
-};
+using Row = frametest::SlotRow;
 
 TEST(DataManagerClient, EachFormUnderEachAnswer) {
     CString text;
     CStringList list;
     const std::vector<Row> rows = {
-        {k4, 11, [](auto& c) { return c.Slot11("a", "b", "c", "d", "e"); },
+        {k4, 11, frametest::On<CHostDataManager>([](auto& c) { return c.Slot11("a", "b", "c", "d", "e"); }),
          {"\"a\"", "\"b\"", "\"c\"", "\"d\"", "\"e\""}, 0, 0, 1},
-        {k4, 49, [&](auto& c) { return c.Slot49("a", "b", text); }, {"\"a\"", "\"b\"", "&null"}, 0, 0, 0},
-        {k4, 56, [](auto& c) { return static_cast<long long>(c.Slot56(3)); }, {"3"}, S_OK, S_FALSE, E_FAIL},
-        {k4, 63, [](auto& c) { return c.Slot63("a", "b"); }, {"\"a\"", "\"b\""}, 1, 1, 0},
-        {k4, 174, [](auto& c) { return c.Slot174("a", "b", "c"); }, {"\"a\"", "\"b\"", "\"c\""}, 0, 1, 1},
-        {k4, 206, [](auto& c) { return c.Slot206("a", "b", "c", 1, 2); }, {"\"a\"", "\"b\"", "\"c\"", "1", "2"}, 1, 0, 0},
-        {k4, 221, [](auto& c) { return c.Slot221("a", 3, "b", "c", 0, "d"); },
+        {k4, 49, frametest::On<CHostDataManager>([&](auto& c) { return c.Slot49("a", "b", text); }), {"\"a\"", "\"b\"", "&null"}, 0, 0, 0},
+        {k4, 56, frametest::On<CHostDataManager>([](auto& c) { return static_cast<long long>(c.Slot56(3)); }), {"3"}, S_OK, S_FALSE, E_FAIL},
+        {k4, 63, frametest::On<CHostDataManager>([](auto& c) { return c.Slot63("a", "b"); }), {"\"a\"", "\"b\""}, 1, 1, 0},
+        {k4, 174, frametest::On<CHostDataManager>([](auto& c) { return c.Slot174("a", "b", "c"); }), {"\"a\"", "\"b\"", "\"c\""}, 0, 1, 1},
+        {k4, 206, frametest::On<CHostDataManager>([](auto& c) { return c.Slot206("a", "b", "c", 1, 2); }), {"\"a\"", "\"b\"", "\"c\"", "1", "2"}, 1, 0, 0},
+        {k4, 221, frametest::On<CHostDataManager>([](auto& c) { return c.Slot221("a", 3, "b", "c", 0, "d"); }),
          {"\"a\"", "-1", "\"b\"", "\"c\"", "0", "\"d\""}, 1, 1, 0},
-        {k4, 97, [&](auto& c) { c.Slot97("a", list); return 0LL; }, {"\"a\"", "empty"}, 0, 0, 0},
-        {"IZDataManagerBase", 77, [](auto& c) { c.Slot77(1, 2, 3, 4, 5, 6, 7, 8, "x", "y", "z"); return 0LL; },
+        {k4, 97, frametest::On<CHostDataManager>([&](auto& c) { c.Slot97("a", list); return 0LL; }), {"\"a\"", "empty"}, 0, 0, 0},
+        {"IZDataManagerBase", 77, frametest::On<CHostDataManager>([](auto& c) { c.Slot77(1, 2, 3, 4, 5, 6, 7, 8, "x", "y", "z"); return 0LL; }),
          {"1", "2", "3", "4", "5", "6", "7", "8", "\"x\"", "\"y\"", "\"z\""}, 0, 0, 0},
-        {"IZDataManager3", 194, [&](auto& c) { c.Slot194(1, 2, 3, 4, 5, text, 6, 7, 8, text); return 0LL; },
+        {"IZDataManager3", 194, frametest::On<CHostDataManager>([&](auto& c) { c.Slot194(1, 2, 3, 4, 5, text, 6, 7, 8, text); return 0LL; }),
          {"1", "2", "3", "4", "5", "&null", "6", "7", "8", "&null"}, 0, 0, 0},
     };
-    const HRESULT answers[] = {S_OK, S_FALSE, E_FAIL};
-    for (const Row& row : rows)
-        for (int i = 0; i < 3; ++i) {
-            host::StandIn ide;
-            ide.scripted.responder.Script(row.iface, row.slot, {answers[i], {}});
-            CHostDataManager client(&ide.host);
-            long long result = row.call(client);
-            auto calls = ide.scripted.responder.Calls(row.iface, row.slot);
-            ASSERT_EQ(1u, calls.size()) << row.slot;
-            EXPECT_EQ(row.args, calls[0].args) << row.slot;
-            const long long expected[] = {row.onOk, row.onFalse, row.onFail};
-            EXPECT_EQ(expected[i], result) << row.slot << " answer " << answers[i];
-        }
+    frametest::RunSlotRows(rows);
 }
 
 TEST(DataManagerClient, DefaultsAndConditionalCopies) {

@@ -2,21 +2,14 @@
 // modules and command files kept by the stand-in under their keys.
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include "host/StandIn.h"
 #include "target/frame/HostDebugSettingsService.h"
+#include "target/frame/tests/SlotRows.h"
 
 namespace {
 
 constexpr const char* kIface = "IZDebugSettingsService";
 
-struct Row {
-    int slot;
-    std::function<long long(CHostDebugSettingsService&)> call;
-    std::vector<std::string> args;
-    long long onOk, onFalse, onFail;
-};
+using Row = frametest::SlotRow;
 
 TEST(DebugSettings, EachSlotsArgumentsAndResultForm) {
     CString text;
@@ -30,35 +23,23 @@ TEST(DebugSettings, EachSlotsArgumentsAndResultForm) {
         return all;
     };
     const std::vector<Row> rows = {
-        {5, [&](auto& c) { return c.Slot5("a", "b", "c", text); }, with({"&null"}), 0, 0, 1},
-        {6, [&](auto& c) { return c.Slot6("a", "b", "c", "t"); }, with({"\"t\""}), S_OK, S_FALSE, E_FAIL},
-        {10, [&](auto& c) { return c.Slot10("a", "b", "c", 2); }, with({"0"}), S_OK, S_FALSE, E_FAIL},
-        {10, [&](auto& c) { return c.Slot10("a", "b", "c", 1); }, with({"-1"}), S_OK, S_FALSE, E_FAIL},
-        {13, [&](auto& c) { return c.Slot13("a", "b", "c", text); }, with({"&null"}), 1, 1, 0},
-        {19, [&](auto& c) { return c.Slot19("1", "2", "3", "4", text); }, {"\"1\"", "\"2\"", "\"3\"", "\"4\"", "&null"}, 0, 0, 1},
-        {24, [&](auto& c) { return c.Slot24("a", "b", "c", 2); }, with({"-1"}), 1, 1, 0},
-        {27, [&](auto& c) { return c.Slot27("x", "y", 9); }, {"\"x\"", "\"y\"", "9"}, 1, 1, 0},
-        {28, [&](auto& c) { return c.Slot28("x", "y", "z"); }, {"\"x\"", "\"y\"", "\"z\""}, 1, 0, 0},
-        {38, [&](auto& c) { return c.Slot38("x"); }, {"\"x\""}, 1, 1, 0},
-        {39, [&](auto& c) { return c.Slot39("a", "b", "c", 4, n); }, with({"4", "&number"}), 0, 1, 1},
-        {43, [&](auto& c) { return c.Slot43("a", "b", "c", list); }, with({"empty"}), 0, 1, 1},
-        {48, [&](auto& c) { return c.Slot48("a", "b", "c", 3, "t"); }, with({"3", "\"t\""}), 1, 0, 0},
-        {52, [&](auto& c) { return c.Slot52("a", "b", "c", 5); }, with({"1"}), 1, 0, 0},
-        {53, [&](auto& c) { return c.Slot53("a", "b", "c", flag); }, with({"&number"}), 1, 0, 0},
+        {kIface, 5, frametest::On<CHostDebugSettingsService>([&](auto& c) { return c.Slot5("a", "b", "c", text); }), with({"&null"}), 0, 0, 1},
+        {kIface, 6, frametest::On<CHostDebugSettingsService>([&](auto& c) { return c.Slot6("a", "b", "c", "t"); }), with({"\"t\""}), S_OK, S_FALSE, E_FAIL},
+        {kIface, 10, frametest::On<CHostDebugSettingsService>([&](auto& c) { return c.Slot10("a", "b", "c", 2); }), with({"0"}), S_OK, S_FALSE, E_FAIL},
+        {kIface, 10, frametest::On<CHostDebugSettingsService>([&](auto& c) { return c.Slot10("a", "b", "c", 1); }), with({"-1"}), S_OK, S_FALSE, E_FAIL},
+        {kIface, 13, frametest::On<CHostDebugSettingsService>([&](auto& c) { return c.Slot13("a", "b", "c", text); }), with({"&null"}), 1, 1, 0},
+        {kIface, 19, frametest::On<CHostDebugSettingsService>([&](auto& c) { return c.Slot19("1", "2", "3", "4", text); }), {"\"1\"", "\"2\"", "\"3\"", "\"4\"", "&null"}, 0, 0, 1},
+        {kIface, 24, frametest::On<CHostDebugSettingsService>([&](auto& c) { return c.Slot24("a", "b", "c", 2); }), with({"-1"}), 1, 1, 0},
+        {kIface, 27, frametest::On<CHostDebugSettingsService>([&](auto& c) { return c.Slot27("x", "y", 9); }), {"\"x\"", "\"y\"", "9"}, 1, 1, 0},
+        {kIface, 28, frametest::On<CHostDebugSettingsService>([&](auto& c) { return c.Slot28("x", "y", "z"); }), {"\"x\"", "\"y\"", "\"z\""}, 1, 0, 0},
+        {kIface, 38, frametest::On<CHostDebugSettingsService>([&](auto& c) { return c.Slot38("x"); }), {"\"x\""}, 1, 1, 0},
+        {kIface, 39, frametest::On<CHostDebugSettingsService>([&](auto& c) { return c.Slot39("a", "b", "c", 4, n); }), with({"4", "&number"}), 0, 1, 1},
+        {kIface, 43, frametest::On<CHostDebugSettingsService>([&](auto& c) { return c.Slot43("a", "b", "c", list); }), with({"empty"}), 0, 1, 1},
+        {kIface, 48, frametest::On<CHostDebugSettingsService>([&](auto& c) { return c.Slot48("a", "b", "c", 3, "t"); }), with({"3", "\"t\""}), 1, 0, 0},
+        {kIface, 52, frametest::On<CHostDebugSettingsService>([&](auto& c) { return c.Slot52("a", "b", "c", 5); }), with({"1"}), 1, 0, 0},
+        {kIface, 53, frametest::On<CHostDebugSettingsService>([&](auto& c) { return c.Slot53("a", "b", "c", flag); }), with({"&number"}), 1, 0, 0},
     };
-    const HRESULT answers[] = {S_OK, S_FALSE, E_FAIL};
-    for (const Row& row : rows)
-        for (int i = 0; i < 3; ++i) {
-            host::StandIn ide;
-            ide.scripted.responder.Script(kIface, row.slot, {answers[i], {}});
-            CHostDebugSettingsService client(&ide.host);
-            long long result = row.call(client);
-            auto calls = ide.scripted.responder.Calls(kIface, row.slot);
-            ASSERT_EQ(1u, calls.size()) << row.slot;
-            EXPECT_EQ(row.args, calls[0].args) << row.slot;
-            const long long expected[] = {row.onOk, row.onFalse, row.onFail};
-            EXPECT_EQ(expected[i], result) << row.slot << " answer " << answers[i];
-        }
+    frametest::RunSlotRows(rows);
 }
 
 TEST(DebugSettings, OutputsReachTheCallerOnlyOnSuccess) {

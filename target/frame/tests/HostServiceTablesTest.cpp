@@ -2,46 +2,27 @@
 // its slot with the arguments the IDE sees, and reduces S_OK, S_FALSE and a failure to its result.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <string>
-
-#include "host/StandIn.h"
 #include "target/frame/HostSmallClients.h"
+#include "target/frame/tests/SlotRows.h"
 
 namespace {
 
-struct Row {
-    const char* iface;
-    int slot;
-    std::function<long long(IZComponentHost*)> call; // builds the client and runs the operation
-    std::vector<std::string> args;                   // as the service decoded them
-    long long onOk, onFalse, onFail;
+// The host itself as the "client": each row builds the client it needs.
+struct HostOnly {
+    explicit HostOnly(IZComponentHost* host) : host(host) {}
+    IZComponentHost* host;
 };
+using Row = frametest::SlotRow;
 
-// Runs each row three times, with the slot answering S_OK, S_FALSE and E_FAIL.
 void RunRows(const std::vector<Row>& rows) {
-    for (const Row& row : rows) {
-        const HRESULT answers[] = {S_OK, S_FALSE, E_FAIL};
-        const long long expected[] = {row.onOk, row.onFalse, row.onFail};
-        for (int i = 0; i < 3; ++i) {
-            host::StandIn ide;
-            ide.scripted.responder.Script(row.iface, row.slot, {answers[i], {}});
-            long long result = row.call(&ide.host);
-            auto calls = ide.scripted.responder.Calls(row.iface, row.slot);
-            std::string where = std::string(row.iface) + " " + std::to_string(row.slot) + " answer " +
-                                std::to_string(answers[i]);
-            ASSERT_EQ(1u, calls.size()) << where;
-            EXPECT_EQ(row.args, calls[0].args) << where;
-            EXPECT_EQ(expected[i], result) << where;
-        }
-    }
+    frametest::RunSlotRows(rows);
 }
 
 const GUID kKey = platform::GuidOf("{11111111-2222-3333-4444-555555555555}");
 const char* kKeyText = "{11111111-2222-3333-4444-555555555555}";
 
 TEST(SmallClients, ProgressSlots) {
-    auto p = [](auto op) { return [op](IZComponentHost* h) { CHostProgress c(h); return static_cast<long long>(op(c)); }; };
+    auto p = [](auto op) { return frametest::On<CHostProgress>(op); };
     RunRows({
         {"IZProgressService", 3, p([](CHostProgress& c) { return c.Slot3(7); }), {"7"}, 0, 1, 1},
         {"IZProgressService", 5, p([](CHostProgress& c) { return c.Begin("Loading", 0, 100, 1); }),
@@ -56,27 +37,27 @@ TEST(SmallClients, ProgressSlots) {
 TEST(SmallClients, PairedQueryAndGuidKeyedSlots) {
     RunRows({
         {"IZPairedService", 13,
-         [](IZComponentHost* h) { return static_cast<long long>(CHostPairedClient(h).Slot13("a", "b", "c", 1, 2)); },
+         frametest::On<HostOnly>([](HostOnly& h) { return static_cast<long long>(CHostPairedClient(h.host).Slot13("a", "b", "c", 1, 2)); }),
          {"\"a\"", "\"b\"", "\"c\"", "1", "2"}, 1, 1, 0},
-        {"IZQueryService", 3, [](IZComponentHost* h) { return static_cast<long long>(CHostQueryClient(h).Slot3()); },
+        {"IZQueryService", 3, frametest::On<HostOnly>([](HostOnly& h) { return static_cast<long long>(CHostQueryClient(h.host).Slot3()); }),
          {}, 1, 0, 0},
         {"IZQueryService", 37,
-         [](IZComponentHost* h) { return static_cast<long long>(CHostQueryClient(h).Slot37(5)); }, {"5"}, 1, 0, 0},
+         frametest::On<HostOnly>([](HostOnly& h) { return static_cast<long long>(CHostQueryClient(h.host).Slot37(5)); }), {"5"}, 1, 0, 0},
         {"IZGuidKeyedService", 3,
-         [](IZComponentHost* h) { return static_cast<long long>(CHostGuidKeyedClient(h).Slot3(1, "t", 5, 2)); },
+         frametest::On<HostOnly>([](HostOnly& h) { return static_cast<long long>(CHostGuidKeyedClient(h.host).Slot3(1, "t", 5, 2)); }),
          {"1", "\"t\"", "-1", "2"}, 1, 1, 0},
         {"IZGuidKeyedService", 4,
-         [](IZComponentHost* h) { return static_cast<long long>(CHostGuidKeyedClient(h).Slot4(kKey)); }, {kKeyText},
+         frametest::On<HostOnly>([](HostOnly& h) { return static_cast<long long>(CHostGuidKeyedClient(h.host).Slot4(kKey)); }), {kKeyText},
          1, 1, 0},
         {"IZGuidKeyedService", 7,
-         [](IZComponentHost* h) { return static_cast<long long>(CHostGuidKeyedClient(h).Slot7(kKey, 3)); },
+         frametest::On<HostOnly>([](HostOnly& h) { return static_cast<long long>(CHostGuidKeyedClient(h.host).Slot7(kKey, 3)); }),
          {kKeyText, "3"}, S_OK, S_FALSE, E_FAIL},
         {"IZItemCollectionService", 33,
-         [](IZComponentHost* h) { return static_cast<long long>(CHostItemCollection(h).Slot33()); }, {}, 0, 0, 1},
+         frametest::On<HostOnly>([](HostOnly& h) { return static_cast<long long>(CHostItemCollection(h.host).Slot33()); }), {}, 0, 0, 1},
         {"IZItemCollectionService", 35,
-         [](IZComponentHost* h) { return static_cast<long long>(CHostItemCollection(h).Slot35()); }, {}, 1, 0, 0},
+         frametest::On<HostOnly>([](HostOnly& h) { return static_cast<long long>(CHostItemCollection(h.host).Slot35()); }), {}, 1, 0, 0},
         {"IZItemCollectionService", 10,
-         [](IZComponentHost* h) { return static_cast<long long>(CHostItemCollection(h).Slot10(4)); }, {"4"}, 0, 1, 1},
+         frametest::On<HostOnly>([](HostOnly& h) { return static_cast<long long>(CHostItemCollection(h.host).Slot10(4)); }), {"4"}, 0, 1, 1},
     });
 }
 
