@@ -1,15 +1,59 @@
 #pragma once
-// Windows version tests and the multibyte-safe file finder of the utility
-// library.
+// System utilities of the utility library: Windows version and locale tests, fonts, named events
+// with generated names, starting programs and documents, the current account, environment
+// variables, numbered lists in the application profile, resource images, and the multibyte-safe
+// file finder.
+#include "platform/afx/Coll.h"
 #include "platform/afx/File.h"
+#include "platform/afx/Font.h"
 #include "platform/afx/String.h"
 #include "platform/win/WinTypes.h"
 
-BOOL IsWindowsNT();
+struct _SECURITY_ATTRIBUTES;
 
-// The class library's file finder whose full path joins the search folder and
-// the found name with exactly one backslash, testing the folder's end character
-// by character.
+BOOL IsWindowsNT();
+BOOL IsWindows2000();
+BOOL IsWindows9x();
+// NT below version 4, or 4 with minor version 0.
+BOOL IsWindowsNT4OrOlder();
+BOOL IsJapaneseSystemLocale();
+
+// Fills the list with heap copies of LOGFONT records (width 0; each element is a LOGFONT*, not a
+// class-library object) of the screen fonts; answers the
+// primary language of the system default locale (0 when it cannot be read).
+DWORD EnumerateFonts(CObList& fonts);
+void FreeFontList(CObList& fonts);
+// Height 14: "System" with the Shift-JIS set on a Japanese system, else "Courier" with the ANSI set.
+void CreateDefaultFont(CFont& font);
+BOOL GetFontFaceAndHeight(CFont* font, CString& face, int& height);
+HBITMAP LoadBitmapResource(UINT id);
+HICON LoadIconResource(UINT id);
+
+// Named events named prefix + "%03d"; none (null) after 1000 tries.
+HANDLE CreateUniqueEvent(LPCSTR prefix, CString& name, BOOL manualReset, BOOL initialState,
+                         _SECURITY_ATTRIBUTES* security);
+// Manual reset, not signalled; the counter is left at the next number to try.
+HANDLE CreateNextUniqueEvent(LPCSTR prefix, CString& name, int* counter);
+void CloseNamedEvent(HANDLE event, LPCSTR name);
+
+void OpenWithShell(LPCSTR file);
+// 0 started; 1 no such program file; 2 no such working folder; 3 the start failed.
+int RunProgram(LPCSTR program, LPCSTR arguments, LPCSTR folder);
+
+// Nonzero with the names of the process token's user and whether its groups hold the built-in
+// Administrators alias; 0 on any failure ("unknown user", "unknown domain", not administrator).
+int GetCurrentUserAccount(CString& user, CString& domain, BOOL& administrator);
+void GetComputerNameText(CString& name);
+BOOL GetEnvironmentText(LPCSTR name, CString& value);
+
+// Appends the values of the keys prefix1 .. prefixN of a section of the application profile up to
+// the first empty one; "$(UTILS_EMPTY_STRING)" stands for an empty entry.
+void ReadProfileStringArray(CStringArray& values, LPCSTR section, LPCSTR prefix, int maximum);
+void ReadProfileStringList(CStringList& values, LPCSTR section, LPCSTR prefix, int maximum);
+void DeleteProfileSection(LPCSTR section);
+
+// The class library's file finder whose full path joins the search folder and the found name with
+// exactly one backslash, testing the folder's end character by character.
 class CMbcsFileFind : public CFileFind {
 public:
     CMbcsFileFind() = default;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/StringLists.h"
+#include "common/SystemUtil.h"
 #include "platform/afx/App.h"
 #include "platform/afx/Controls.h"
 #include "platform/afx/Resource.h"
@@ -36,19 +37,7 @@ FARPROC Bind(const char* name) {
     return user ? GetProcAddress(user, name) : nullptr;
 }
 
-// The version tests of the system utilities: 9x and NT 4.0 or older lack the monitor functions.
-bool IsWindows9x() {
-    OSVERSIONINFOA v{};
-    v.dwOSVersionInfoSize = sizeof v;
-    return GetVersionExA(&v) && v.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
-}
-
-bool IsWindowsNT4OrOlder() {
-    OSVERSIONINFOA v{};
-    v.dwOSVersionInfoSize = sizeof v;
-    return GetVersionExA(&v) && v.dwPlatformId == VER_PLATFORM_WIN32_NT && v.dwMajorVersion <= 4;
-}
-
+// 9x and NT 4.0 or older lack the monitor functions.
 bool OldSystem() {
     return IsWindows9x() || IsWindowsNT4OrOlder();
 }
@@ -95,31 +84,6 @@ int HeightToPointsOf(const int* height) {
 
 int PointsToHeight(int points) {
     return -(ScreenResolution() * std::abs(points)) / 72;
-}
-
-BOOL DrawMaskedBitmap(HDC dc, HBITMAP image, HBITMAP mask, int x, int y, int sourceWidth, int sourceHeight,
-                      int destinationWidth, int destinationHeight) {
-    HDC copy = CreateCompatibleDC(dc);
-    HBITMAP copyBitmap = CreateBitmap(sourceWidth, sourceHeight, static_cast<UINT>(GetDeviceCaps(dc, PLANES)),
-                                      static_cast<UINT>(GetDeviceCaps(dc, BITSPIXEL)), nullptr);
-    HGDIOBJ oldCopy = SelectObject(copy, copyBitmap);
-    BitBlt(copy, 0, 0, sourceWidth, sourceHeight, dc, x, y, SRCCOPY);
-    HDC imageDc = CreateCompatibleDC(dc);
-    HDC maskDc = CreateCompatibleDC(dc);
-    HGDIOBJ oldImage = SelectObject(imageDc, image);
-    HGDIOBJ oldMask = SelectObject(maskDc, mask);
-    SetBkColor(copy, 0xFFFFFF);
-    BitBlt(copy, 0, 0, sourceWidth, sourceHeight, imageDc, 0, 0, SRCINVERT);
-    BitBlt(copy, 0, 0, sourceWidth, sourceHeight, maskDc, 0, 0, SRCAND);
-    BitBlt(copy, 0, 0, sourceWidth, sourceHeight, imageDc, 0, 0, SRCINVERT);
-    StretchBlt(dc, x, y, destinationWidth, destinationHeight, copy, 0, 0, sourceWidth, sourceHeight, SRCCOPY);
-    SelectObject(imageDc, oldImage);
-    SelectObject(maskDc, oldMask);
-    SelectObject(copy, oldCopy);
-    DeleteObject(copyBitmap);
-    DeleteDC(imageDc);
-    DeleteDC(maskDc);
-    return DeleteDC(copy);
 }
 
 void CopyLogFont(const LOGFONT* source, LOGFONT* destination) {

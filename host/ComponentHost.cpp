@@ -60,6 +60,11 @@ HRESULT ComponentHost::QueryInterface(REFIID riid, void** ppv) {
         *ppv = static_cast<IZHostRunNotify*>(this);
         return S_OK;
     }
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (auto it = m_offered.find(Key(riid)); it != m_offered.end() && it->second) {
+        *ppv = it->second;
+        return S_OK;
+    }
     return E_NOINTERFACE;
 }
 
@@ -232,6 +237,11 @@ HRESULT ComponentHost::UnadviseEventReceiver(IZEventReceiver* receiver) {
 void ComponentHost::AddService(REFIID riid, IUnknown* service) {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_services[Key(riid)] = service;
+}
+
+void ComponentHost::OfferInterface(REFIID riid, IUnknown* face) {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_offered[Key(riid)] = face;
 }
 
 void ComponentHost::RemoveService(REFIID riid) {

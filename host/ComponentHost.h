@@ -73,6 +73,8 @@ public:
     void RefuseServer(REFIID riid) { m_refusedServer = riid; }
     void SetRunNotifyOffered(bool offered) { m_runNotifyOffered = offered; }
     void SetEchoOutput(bool echo) { m_echoOutput = echo; }
+    // A further interface of the host object, answered by QueryInterface (null withholds it).
+    void OfferInterface(REFIID riid, IUnknown* face);
     // Names of the wait events SendEvent hands out in the normal and the never-signalled modes.
     static const char* DeliveredEventName();
     static const char* SilentEventName();
@@ -109,6 +111,7 @@ private:
     IID m_refusedServer = GUID_NULL;
     bool m_runNotifyOffered = true;
     bool m_echoOutput = false;
+    std::map<std::string, IUnknown*> m_offered; // further interfaces of the host object, by id text
     HANDLE m_delivered = nullptr;
     HANDLE m_silent = nullptr;
 };

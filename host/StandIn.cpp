@@ -10,6 +10,7 @@ StandIn::StandIn() {
     workspace.tempDirectory = "C:\\WINDOWS\\TEMP\\";
     for (const OfferedService& s : Services())
         host.AddService(s.iid, s.face);
+    scripted.Install(host);
 }
 
 std::vector<OfferedService> StandIn::Services() {

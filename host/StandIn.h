@@ -8,6 +8,7 @@
 #include "host/ErrorTextService.h"
 #include "host/ExpressionServices.h"
 #include "host/Registrar.h"
+#include "host/ScriptedServices.h"
 #include "host/WorkspaceServices.h"
 
 namespace host {
@@ -45,6 +46,7 @@ public:
     SessionDataService sessionData;
     LabelService labels;
     CommandRecorder recorder;
+    ScriptedServices scripted;
 };
 
 // One loaded deliverable and its two exports.

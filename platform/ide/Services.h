@@ -587,11 +587,15 @@ struct IZDataManager2 : public IUnknown {
     /* 159 */ virtual HRESULT Slot159() { return E_NOTIMPL; }
     /* 160 */ virtual HRESULT Slot160() { return E_NOTIMPL; }
     /* 161 */ virtual HRESULT Slot161() { return E_NOTIMPL; }
-    /* 162 */ virtual HRESULT Slot162() { return E_NOTIMPL; }
-    /* 163 */ virtual HRESULT Slot163() { return E_NOTIMPL; }
+    /* 162 */ virtual HRESULT Slot162(int, int, int, int, int, BSTR* /*text*/, int, int) { return E_NOTIMPL; }
+    /* 163 */ virtual HRESULT Slot163(int, int, int, int, int, BSTR /*text*/, int, int) { return E_NOTIMPL; }
     /* 164 */ virtual HRESULT Slot164() { return E_NOTIMPL; }
-    /* 165 */ virtual HRESULT Slot165() { return E_NOTIMPL; }
-    /* 166 */ virtual HRESULT Slot166() { return E_NOTIMPL; }
+    /* 165 */ virtual HRESULT Slot165(int, int, int, int, int, int, int, int, BSTR*, BSTR*, BSTR*, int) {
+        return E_NOTIMPL;
+    }
+    /* 166 */ virtual HRESULT Slot166(int, int, int, int, int, int, int, int, BSTR, BSTR, BSTR, int) {
+        return E_NOTIMPL;
+    }
     /* 167 */ virtual HRESULT Slot167() { return E_NOTIMPL; }
     /* 168 */ virtual HRESULT Slot168() { return E_NOTIMPL; }
     /* 169 */ virtual HRESULT Slot169() { return E_NOTIMPL; }

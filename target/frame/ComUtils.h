@@ -6,6 +6,15 @@
 
 class CUintList : public CList<UINT, UINT> {};
 
+struct DOUBLESTRING_STRUCT;
+struct TRIPLESTRING_STRUCT;
+struct QUADSTRING_STRUCT;
+struct STRINGPTR_STRUCT;
+struct DOUBLESTRINGPTR_STRUCT;
+class CFileTime;
+// A map of names to string maps (the caller owns the inner maps).
+using CStringMapMap = CMap<CString, LPCSTR, CMapStringToString*, CMapStringToString*>;
+
 class CComUtils {
 public:
     CComUtils() {}
@@ -41,4 +50,31 @@ public:
     // Splits at NUL characters over the BSTR's whole length; empty items are dropped; each
     // character contributes its low byte only.
     static void MultiStringToStringArray(BSTR items, CStringArray* target);
+
+    // Record lists, string maps and file times as text lists (ComUtilsRecords.cpp): every field one
+    // text, records back to back, numbers as "%d" and read with atoi. Readers append and leave the
+    // target untouched for a count that does not fit the record.
+    static void VariantToDoubleStringList(const VARIANT* source, CList<DOUBLESTRING_STRUCT, DOUBLESTRING_STRUCT&>& target);
+    static void VariantToDoubleStringArray(const VARIANT* source, CArray<DOUBLESTRING_STRUCT, DOUBLESTRING_STRUCT&>& target);
+    static void DoubleStringListToVariant(const CList<DOUBLESTRING_STRUCT, DOUBLESTRING_STRUCT&>& source, VARIANT* target);
+    static void VariantToTripleStringList(const VARIANT* source, CList<TRIPLESTRING_STRUCT, TRIPLESTRING_STRUCT&>& target);
+    static void VariantToTripleStringArray(const VARIANT* source, CArray<TRIPLESTRING_STRUCT, TRIPLESTRING_STRUCT&>& target);
+    static void TripleStringListToVariant(const CList<TRIPLESTRING_STRUCT, TRIPLESTRING_STRUCT&>& source, VARIANT* target);
+    static void TripleStringArrayToVariant(const CArray<TRIPLESTRING_STRUCT, TRIPLESTRING_STRUCT&>& source, VARIANT* target);
+    static void VariantToQuadStringList(const VARIANT* source, CList<QUADSTRING_STRUCT, QUADSTRING_STRUCT&>& target);
+    static void VariantToQuadStringArray(const VARIANT* source, CArray<QUADSTRING_STRUCT, QUADSTRING_STRUCT&>& target);
+    static void QuadStringListToVariant(const CList<QUADSTRING_STRUCT, QUADSTRING_STRUCT&>& source, VARIANT* target);
+    static void VariantToStringPtrList(const VARIANT* source, CList<STRINGPTR_STRUCT, STRINGPTR_STRUCT&>& target);
+    static void StringPtrListToVariant(const CList<STRINGPTR_STRUCT, STRINGPTR_STRUCT&>& source, VARIANT* target);
+    static void VariantToDoubleStringPtrList(const VARIANT* source,
+                                             CList<DOUBLESTRINGPTR_STRUCT, DOUBLESTRINGPTR_STRUCT&>& target);
+    static void DoubleStringPtrListToVariant(const CList<DOUBLESTRINGPTR_STRUCT, DOUBLESTRINGPTR_STRUCT&>& source,
+                                             VARIANT* target);
+    static void StringMapToVariant(const CMapStringToString& source, VARIANT* target);
+    static void VariantToStringMap(const VARIANT* source, CMapStringToString& target);
+    static void StringMapMapToVariant(const CStringMapMap& source, VARIANT* target);
+    // A name already present gets the new map; the replaced one is left to the caller.
+    static void VariantToStringMapMap(const VARIANT* source, CStringMapMap& target);
+    static void FileTimeToVariant(const CFileTime& source, VARIANT* target);
+    static void VariantToFileTime(const VARIANT* source, CFileTime& target);
 };

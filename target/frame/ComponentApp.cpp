@@ -2,6 +2,7 @@
 
 #include "platform/win/Mbstring.h"
 #include "platform/win/Module.h"
+#include "target/frame/UiAddinHelper.h"
 
 namespace {
 // The module-wide application pointer: each library that links the frame has its own.
@@ -14,7 +15,13 @@ CComponentApp::CComponentApp(const ComponentTableEntry* table) : m_manager(table
 
 CComponentApp::~CComponentApp() {
     if (g_pModuleApp == this) g_pModuleApp = nullptr;
+    delete m_pUiRegistrar;
     m_pUiRegistrar = nullptr;
+}
+
+CUiAddinHelper* CComponentApp::GetUiRegistrar(IZComponentHost* host) {
+    if (!m_pUiRegistrar && host) m_pUiRegistrar = new CUiAddinHelper(host);
+    return m_pUiRegistrar;
 }
 
 CComponentApp* CComponentApp::GetModuleApp() {

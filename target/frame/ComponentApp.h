@@ -16,6 +16,9 @@ public:
     BOOL InitInstance() override;
 
     CComponentManager& GetManager() { return m_manager; }
+    // The component's UI registrar, made on the first request with a host object and kept until
+    // the application object goes; null while none is made and no host object is given.
+    CUiAddinHelper* GetUiRegistrar(IZComponentHost* host);
     // The library's one application object, or null outside its life.
     static CComponentApp* GetModuleApp();
 
