@@ -95,8 +95,8 @@ bool GenericDevice::VendorRequest(const uint8_t setup[8], std::vector<uint8_t>& 
 long GenericDevice::Write(uint8_t endpoint, const uint8_t* data, size_t size) {
     {
         std::lock_guard g(lock_);
+        if ((endpoint == 0x01 || endpoint == 0x03) && stallWrites_) return kNotTaken;
         if (endpoint == 0x01) {
-            if (stallWrites_) return kNotTaken;
             loop_.insert(loop_.end(), data, data + size);
         } else if (endpoint == 0x03) {
             commands_.emplace_back(data, data + size);

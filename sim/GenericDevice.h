@@ -44,7 +44,7 @@ public:
     void SetVendorCompletion(Completion completion);
     // The settle request's data byte (non-zero: the host waits before it uses the device).
     void SetSettleByte(uint8_t value);
-    // Writes to the data pair are never taken: the transfer never ends.
+    // Writes to either pair are never taken: the transfer never ends.
     void SetStallWrites(bool on);
 
     // Every vendor request as {request, value, index}.
