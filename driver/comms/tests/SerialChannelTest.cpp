@@ -13,6 +13,8 @@
 
 #include "driver/comms/CommsApi.h"
 #include "driver/comms/tests/CommsTestSupport.h"
+#include "platform/afx/Resource.h"
+#include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Module.h"
@@ -250,6 +252,22 @@ TEST_F(SerialComms, ReadTimeOutsHoldOnTheReplaceableClock) {
     // Bytes were taken: no latency allowance.
     EXPECT_EQ(GetTickCount() - start, 2000u);
     EXPECT_EQ(std::string(buffer, 4), "wxyz");
+}
+
+// The library carries its dialogs' templates; a host's ShowConfiguration runs them.
+TEST_F(SerialComms, LibraryShowsItsOwnDialogs) {
+    const platform::ResDialog* t = platform::FindDialogTemplate(reinterpret_cast<HINSTANCE>(module_), 2005);
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->caption, "Select Interface Type");
+    platform::ScriptedUiDriver ui;
+    ui.OnDialog(2005, [](platform::DialogActor& act) { act.Click(2010); act.Click(IDOK); });
+    ui.OnDialog(2003, [](platform::DialogActor& act) {
+        EXPECT_EQ(act.Text(2008), "9600");
+        act.Click(IDCANCEL);
+    });
+    EXPECT_EQ(comms_->ShowConfiguration(), S_FALSE);
+    EXPECT_EQ(Settings().rfind("<INTERFACE|SERIAL>", 0), 0u);
+    EXPECT_TRUE(ui.Errors().empty());
 }
 
 TEST_F(SerialComms, PacingCallbackCapsEveryTransfer) {
