@@ -108,6 +108,10 @@ TEST_F(CommsSettings, NumbersOfTheSerialKeys) {
     auto* serial = dynamic_cast<CSerialCommsDevice*>(comms.device.get());
     ASSERT_NE(serial, nullptr);
     EXPECT_EQ(serial->portNumber(), 12u);
+    // The line time truncates: exact multiples come out one below.
+    ASSERT_EQ(Set("<BAUD|9600>"), S_OK);
+    EXPECT_EQ(serial->GetTransmitTime(1), 1u);
+    EXPECT_EQ(serial->GetTransmitTime(96), 99u);
     EXPECT_EQ(Set("<PARITY|M>"), E_FAIL);
     EXPECT_NE(Settings().find("<PARITY|N>"), std::string::npos);
 }

@@ -113,7 +113,7 @@ TEST_F(UsbComms, EmulatorPipesAreOneDataChannelCarryingTheHandshake) {
 }
 
 TEST_F(UsbComms, VariantACommandPortAndLoopBackChannel) {
-    Attach(2, sim::kGenericVariantA, "AB12");
+    auto device = Attach(2, sim::kGenericVariantA, "AB12");
     CommsChannelSummary* table = nullptr;
     ASSERT_EQ(OpenChannels(OpenUsb("PID_0310", "0"), &table), 2u);
     EXPECT_EQ(table[0].kind, 1u);
@@ -131,6 +131,10 @@ TEST_F(UsbComms, VariantACommandPortAndLoopBackChannel) {
     ASSERT_EQ(port->Enable(), S_OK);
     ASSERT_EQ(port->Transact("CMD", 3, reply, 10, &length), S_OK);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), length), "REPLY-OK");
+    // A reply size of 10 reads a whole 64-byte packet: the buffer holds the rounded size.
+    device->SetReply(std::vector<uint8_t>(20, 0x5A));
+    ASSERT_EQ(port->Transact("CMD", 3, reply, 10, &length), S_OK);
+    EXPECT_EQ(length, 20u);
     ASSERT_EQ(port->Transact("CMD", 3, nullptr, 10, &length), S_OK);
     EXPECT_EQ(length, 10u); // the size passed in
     EXPECT_EQ(port->Transact("CMD", 3, reply, 4097, &length), E_FAIL);
@@ -139,6 +143,11 @@ TEST_F(UsbComms, VariantACommandPortAndLoopBackChannel) {
 
     auto* channel = Face<ICommsChannel>(0, kCommsChannelIds[2]);
     ASSERT_NE(channel, nullptr);
+    // Counted, but answered with 0; the interface keeps the one reference it gave.
+    EXPECT_EQ(channel->AddRef(), 0u);
+    EXPECT_EQ(channel->Release(), 0u);
+    EXPECT_EQ(port->AddRef(), 0u);
+    EXPECT_EQ(port->Release(), 0u);
     channel->Start();
     uint32_t n = 0;
     ASSERT_EQ(channel->Write("loop-back", 9, &n, 1000), S_OK);
