@@ -237,13 +237,13 @@ bool CSerialCommsDevice::GetProperty(int number, std::string& text) {
         text = buffer;
         return true;
     case 2:
-        text = sevenDataBits_ ? "7" : "8";
+        text.assign(1, sevenDataBits_ ? '7' : '8');
         return true;
     case 3:
         text = kParityTexts[parity_ < 3 ? parity_ : 0];
         return true;
     case 4:
-        text = twoStopBits_ ? "2" : "1";
+        text.assign(1, twoStopBits_ ? '2' : '1');
         return true;
     case 5:
         text = kFlowTexts[flowControl_ < 3 ? flowControl_ : 0];
