@@ -11,6 +11,11 @@ struct _OVERLAPPED;
 inline constexpr uint16_t kTarnexVendorId = 0x1D5A;
 inline constexpr uint16_t kTarnexProductFirst = 0x0301;
 inline constexpr uint16_t kTarnexProductSecond = 0x0302;
+// Product variants of the maker's generic USB devices (the communications component): A, B and the
+// first of the three consecutive ids of group C.
+inline constexpr uint16_t kCommsVariantA = 0x0310;
+inline constexpr uint16_t kCommsVariantB = 0x0311;
+inline constexpr uint16_t kCommsVariantC = 0x0320;
 
 #define QIROUSB_GET_DEVICE_DESCRIPTOR 0x80002000u
 #define QIROUSB_GET_CONFIG_DESCRIPTOR 0x80002004u

@@ -3,6 +3,7 @@
 #include "driver/DriverState.h"
 #include "driver/Wirelane.h"
 #include "driver/comms/CommsInterface.h"
+#include "driver/comms/CommsResources.h"
 #include "platform/win/WinTypes.h"
 #include "target/frame/ComponentApp.h"
 
@@ -146,6 +147,11 @@ ZOR_EXPORT HRESULT LibraryRegister(IZRegistrar* registrar) {
 }
 ZOR_EXPORT HRESULT QueryInterface(REFIID riid, void** ppv) {
     return ComponentQueryInterface(riid, ppv);
+}
+
+// The library's own resources: the templates of the communications component's dialogs.
+ZOR_EXPORT const platform::ResourceTable* ZorResourceTable() {
+    return &CommsResourceTable();
 }
 
 namespace {

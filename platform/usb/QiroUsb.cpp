@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -74,17 +76,24 @@ void WriteEnumKey() {
 // A transfer the device has not finished: a read waiting for IN data, or a write the device did
 // not take yet.
 struct PendingTransfer {
-    uint64_t id;
-    bool write;
-    uint8_t endpoint;
-    uint8_t* buffer;
-    DWORD size;
-    OVERLAPPED* ov;
+    uint64_t id = 0;
+    bool write = false;
+    bool vendor = false;   // a vendor control request; its answer goes to buffer/size
+    bool never = false;    // a vendor request the device leaves pending until it is cancelled
+    uint8_t setup[8] = {};
+    uint8_t endpoint = 0;
+    uint8_t* buffer = nullptr;
+    DWORD size = 0;
+    OVERLAPPED* ov = nullptr;
     std::thread::id issuer;
-    bool offered; // a held write being offered to the device right now
+    bool offered = false; // a held write or vendor request being offered to the device right now
 };
 
-class DeviceFile : public FileObject {
+// Completes held transfers on a thread of the driver, so that an overlapped request is always
+// answered pending first, as the kernel driver does, however soon the device has its answer.
+void ScheduleCompletion(std::weak_ptr<DeviceFile> file);
+
+class DeviceFile : public FileObject, public std::enable_shared_from_this<DeviceFile> {
 public:
     explicit DeviceFile(std::shared_ptr<Slot> slot) : slot_(std::move(slot)) {
         // Pipe numbers count the endpoints of the first interface in descriptor order.
@@ -114,11 +123,11 @@ public:
     }
 
     BOOL Read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov) override {
-        return StartRead(PipeEndpoint(pipes_[0]), buffer, size, done, ov);
+        return StartRead(PipeEndpoint(pipes_[0]), buffer, size, done, ov, false);
     }
 
     BOOL Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov) override {
-        return DoWrite(PipeEndpoint(pipes_[1]), buffer, size, done, ov);
+        return DoWrite(PipeEndpoint(pipes_[1]), buffer, size, done, ov, false);
     }
 
     BOOL IoControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned,
@@ -127,10 +136,11 @@ public:
         if (code >= IOCTL_QIROUSB_READ_PIPE(0) && code < IOCTL_QIROUSB_READ_PIPE(kMaxPipes) &&
             (code & 3) == 0)
             return StartRead(PipeEndpoint((code - IOCTL_QIROUSB_READ_PIPE(0)) / 4), out, outSize, returned,
-                             ov);
+                             ov, true);
         if (code >= IOCTL_QIROUSB_WRITE_PIPE(0) && code < IOCTL_QIROUSB_WRITE_PIPE(kMaxPipes) &&
             (code & 3) == 0)
-            return DoWrite(PipeEndpoint((code - IOCTL_QIROUSB_WRITE_PIPE(0)) / 4), in, inSize, returned, ov);
+            return DoWrite(PipeEndpoint((code - IOCTL_QIROUSB_WRITE_PIPE(0)) / 4), in, inSize, returned, ov,
+                           true);
 
         std::vector<uint8_t> answer;
         auto* input = static_cast<const uint8_t*>(in);
@@ -149,10 +159,29 @@ public:
                 answer = {pipes_[0], pipes_[1]};
             }
             break;
-        case IOCTL_QIROUSB_VENDOR_REQUEST:
-            if (!input || inSize < 8 || !slot_->device->VendorRequest(input, answer))
-                return Fail(ERROR_GEN_FAILURE);
+        case IOCTL_QIROUSB_VENDOR_REQUEST: {
+            if (!input || inSize < 8) return Fail(ERROR_GEN_FAILURE);
+            auto completion = slot_->device->VendorCompletion(input);
+            if (ov && completion != UsbDevice::Completion::AtOnce) {
+                {
+                    std::lock_guard g(lock_);
+                    PendingTransfer p;
+                    p.id = nextId_++;
+                    p.vendor = true;
+                    p.never = completion == UsbDevice::Completion::Never;
+                    std::memcpy(p.setup, input, 8);
+                    p.buffer = static_cast<uint8_t*>(out);
+                    p.size = outSize;
+                    p.ov = ov;
+                    p.issuer = std::this_thread::get_id();
+                    pending_.push_back(p);
+                }
+                ScheduleCompletion(weak_from_this());
+                return Fail(ERROR_IO_PENDING);
+            }
+            if (!slot_->device->VendorRequest(input, answer)) return Fail(ERROR_GEN_FAILURE);
             break;
+        }
         case IOCTL_QIROUSB_GET_STRING_DESCRIPTOR: {
             if (!input || inSize < 8) return Fail(ERROR_INVALID_PARAMETER);
             uint32_t index, language;
@@ -196,9 +225,10 @@ public:
     // Offers the held transfers again: the writes first, then the reads, each in the order issued.
     void Pump() {
         OfferHeldWrites();
+        AnswerVendorRequests();
         std::lock_guard g(lock_);
         for (auto it = pending_.begin(); it != pending_.end();) {
-            if (it->write) {
+            if (it->write || it->vendor) {
                 ++it;
                 continue;
             }
@@ -224,8 +254,41 @@ private:
 
     // Under lock_: keeps the transfer pending.
     BOOL Hold(bool write, uint8_t endpoint, uint8_t* buffer, DWORD size, OVERLAPPED* ov) {
-        pending_.push_back({nextId_++, write, endpoint, buffer, size, ov, std::this_thread::get_id(), false});
+        PendingTransfer p;
+        p.id = nextId_++;
+        p.write = write;
+        p.endpoint = endpoint;
+        p.buffer = buffer;
+        p.size = size;
+        p.ov = ov;
+        p.issuer = std::this_thread::get_id();
+        pending_.push_back(p);
         return Fail(ERROR_IO_PENDING);
+    }
+
+    // The device is asked without lock_, as for writes.
+    void AnswerVendorRequests() {
+        for (;;) {
+            PendingTransfer v;
+            {
+                std::lock_guard g(lock_);
+                auto it = std::find_if(pending_.begin(), pending_.end(),
+                                       [](const PendingTransfer& p) { return p.vendor && !p.never && !p.offered; });
+                if (it == pending_.end()) return;
+                it->offered = true;
+                v = *it;
+            }
+            std::vector<uint8_t> answer;
+            bool ok = !Gone() && slot_->device->VendorRequest(v.setup, answer);
+            std::lock_guard g(lock_);
+            auto it = std::find_if(pending_.begin(), pending_.end(),
+                                   [&](const PendingTransfer& p) { return p.id == v.id; });
+            if (it == pending_.end()) continue; // cancelled meanwhile
+            DWORD n = ok ? std::min<DWORD>(v.size, static_cast<DWORD>(answer.size())) : 0;
+            if (n && v.buffer) std::memcpy(v.buffer, answer.data(), n);
+            CompleteOverlapped(it->ov, ok ? 0 : (Gone() ? ERROR_DEVICE_NOT_CONNECTED : ERROR_GEN_FAILURE), n);
+            pending_.erase(it);
+        }
     }
 
     bool HoldsWrite() const {
@@ -272,7 +335,9 @@ private:
     // 0 names no endpoint; the device refuses transfers to it.
     uint8_t PipeEndpoint(uint32_t pipe) const { return pipe < endpoints_.size() ? endpoints_[pipe] : 0; }
 
-    BOOL StartRead(uint8_t endpoint, void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov) {
+    // The per-pipe control codes are always answered pending, as the kernel driver does, and end when
+    // the device has done them; ReadFile and WriteFile on the assigned pipes end at once when they can.
+    BOOL StartRead(uint8_t endpoint, void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov, bool alwaysPending) {
         if (Gone()) return Fail(ERROR_DEVICE_NOT_CONNECTED);
         if (!endpoint || !(endpoint & 0x80)) return Fail(ERROR_INVALID_PARAMETER);
         auto* bytes = static_cast<uint8_t*>(buffer);
@@ -291,7 +356,7 @@ private:
         std::lock_guard g(lock_);
         bool queued = std::any_of(pending_.begin(), pending_.end(),
                                   [&](const PendingTransfer& p) { return !p.write && p.endpoint == endpoint; });
-        if (!queued) {
+        if (!queued && !alwaysPending) {
             long n = slot_->device->TryRead(endpoint, bytes, size);
             if (n >= 0) {
                 if (done) *done = static_cast<DWORD>(n);
@@ -299,10 +364,11 @@ private:
                 return TRUE;
             }
         }
+        if (alwaysPending) ScheduleCompletion(weak_from_this());
         return Hold(false, endpoint, bytes, size, ov);
     }
 
-    BOOL DoWrite(uint8_t endpoint, const void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov) {
+    BOOL DoWrite(uint8_t endpoint, const void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov, bool alwaysPending) {
         if (Gone()) return Fail(ERROR_DEVICE_NOT_CONNECTED);
         if (!endpoint || (endpoint & 0x80)) return Fail(ERROR_INVALID_PARAMETER);
         auto* bytes = static_cast<uint8_t*>(const_cast<void*>(buffer));
@@ -310,7 +376,8 @@ private:
             if (ov) {
                 // The pipe keeps its order: a new transfer waits behind a held one.
                 std::lock_guard g(lock_);
-                if (HoldsWrite()) return Hold(true, endpoint, bytes, size, ov);
+                if (alwaysPending) ScheduleCompletion(weak_from_this());
+                if (alwaysPending || HoldsWrite()) return Hold(true, endpoint, bytes, size, ov);
             }
             long taken = slot_->device->Write(endpoint, bytes, size);
             if (taken == UsbDevice::kNotTaken) {
@@ -340,6 +407,41 @@ private:
     std::vector<PendingTransfer> pending_;
     uint64_t nextId_ = 1;
 };
+
+struct Completer {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::weak_ptr<DeviceFile>> queue;
+    bool started = false;
+};
+
+Completer& TheCompleter() {
+    static Completer* c = new Completer;
+    return *c;
+}
+
+void ScheduleCompletion(std::weak_ptr<DeviceFile> file) {
+    auto& c = TheCompleter();
+    std::lock_guard g(c.lock);
+    c.queue.push_back(std::move(file));
+    if (!c.started) {
+        c.started = true;
+        // Lives as long as the process, as the kernel driver does.
+        std::thread([&c] {
+            for (;;) {
+                std::weak_ptr<DeviceFile> next;
+                {
+                    std::unique_lock g(c.lock);
+                    c.wake.wait(g, [&] { return !c.queue.empty(); });
+                    next = std::move(c.queue.front());
+                    c.queue.pop_front();
+                }
+                if (auto f = next.lock()) f->Pump();
+            }
+        }).detach();
+    }
+    c.wake.notify_one();
+}
 
 std::vector<std::shared_ptr<DeviceFile>> OpenFiles(Slot& slot) {
     std::vector<std::shared_ptr<DeviceFile>> files;

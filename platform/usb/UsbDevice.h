@@ -20,6 +20,10 @@ public:
     virtual bool StringDescriptor(uint8_t index, uint16_t language, std::u16string& text) = 0;
     // A vendor control request (8-byte setup packet); the answer bytes, false when the device stalls.
     virtual bool VendorRequest(const uint8_t setup[8], std::vector<uint8_t>& answer) = 0;
+    // How an overlapped vendor request ends: answered pending and completed soon after (as the
+    // kernel driver does), completed at once, or left pending until it is cancelled.
+    enum class Completion { Pending, AtOnce, Never };
+    virtual Completion VendorCompletion(const uint8_t* /*setup*/) { return Completion::Pending; }
 
     // One OUT transfer to an endpoint: the bytes the device took (fewer than `size` when the transfer
     // broke off part-way), -1 when it refuses the transfer, or kNotTaken when it does not take it yet

@@ -35,6 +35,7 @@ public:
         answer = {uint8_t(setup[2] + 1)};
         return true;
     }
+    Completion VendorCompletion(const uint8_t*) override { return completion; }
     long Write(uint8_t endpoint, const uint8_t* data, size_t size) override {
         if (endpoint != 0x02) return -1;
         if (busy) return kNotTaken;
@@ -72,7 +73,17 @@ public:
     std::deque<std::vector<uint8_t>> queue;
     std::atomic<bool> hold{false};
     std::atomic<bool> busy{false}; // the OUT endpoint takes nothing
+    std::atomic<Completion> completion{Completion::Pending};
 };
+
+// An overlapped request is answered pending and ends when the device has done it.
+DWORD Finish(HANDLE handle, BOOL result, OVERLAPPED* ov) {
+    DWORD n = 0;
+    if (result) return DWORD(ov->InternalHigh);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
+    EXPECT_TRUE(GetOverlappedResult(handle, ov, &n, TRUE));
+    return n;
+}
 
 class QiroUsb : public ::testing::Test {
 protected:
@@ -138,7 +149,7 @@ TEST_F(QiroUsb, ReadsCompleteWhenTheDeviceSends) {
     // A transfer of 10 bytes ends the 64-byte read short.
     uint8_t data[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     OVERLAPPED wov = {};
-    ASSERT_TRUE(WriteFile(handle, data, 10, nullptr, &wov));
+    EXPECT_EQ(Finish(handle, WriteFile(handle, data, 10, nullptr, &wov), &wov), 10u);
     EXPECT_EQ(WaitForSingleObject(event, 1000), WAIT_OBJECT_0);
     DWORD n = 0;
     ASSERT_TRUE(GetOverlappedResult(handle, &ov, &n, FALSE));
@@ -146,11 +157,11 @@ TEST_F(QiroUsb, ReadsCompleteWhenTheDeviceSends) {
     EXPECT_EQ(buffer[9], 10);
 
     // The pipe-read control code reads the same pipe; a short request leaves the rest.
-    ASSERT_TRUE(WriteFile(handle, data, 10, nullptr, &wov));
-    ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_READ_PIPE(0), nullptr, 0, buffer, 4, &n, &ov));
-    EXPECT_EQ(n, 4u);
-    ASSERT_TRUE(ReadFile(handle, buffer, 64, &n, &ov));
-    EXPECT_EQ(n, 6u);
+    EXPECT_EQ(Finish(handle, WriteFile(handle, data, 10, nullptr, &wov), &wov), 10u);
+    // Even with the data there, a pipe-read request is answered pending first.
+    EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_READ_PIPE(0), nullptr, 0, buffer, 4, &n, &ov));
+    EXPECT_EQ(Finish(handle, FALSE, &ov), 4u);
+    EXPECT_EQ(Finish(handle, ReadFile(handle, buffer, 64, &n, &ov), &ov), 6u);
     EXPECT_EQ(buffer[0], 5);
 }
 
@@ -171,7 +182,7 @@ TEST_F(QiroUsb, CancelEndsOnlyTheCallersRequests) {
     // The other thread's read is served next.
     uint8_t data[3] = {7, 8, 9};
     OVERLAPPED wov = {};
-    ASSERT_TRUE(WriteFile(handle, data, 3, nullptr, &wov));
+    EXPECT_EQ(Finish(handle, WriteFile(handle, data, 3, nullptr, &wov), &wov), 3u);
     ASSERT_TRUE(GetOverlappedResult(handle, &other, &n, TRUE));
     EXPECT_EQ(n, 3u);
     CloseHandle(otherEvent);
@@ -219,7 +230,6 @@ TEST_F(QiroUsb, WritesTheDeviceDoesNotTakeStayPending) {
     wov2.hEvent = e2;
     EXPECT_FALSE(WriteFile(handle, first, 2, nullptr, &wov1));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
-    device->busy = false; // the second is held behind the first all the same
     EXPECT_FALSE(WriteFile(handle, second, 3, nullptr, &wov2));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
     EXPECT_EQ(WaitForSingleObject(e1, 0), WAIT_TIMEOUT);
@@ -285,6 +295,30 @@ TEST_F(QiroUsb, ExclusiveOpenRefusesEveryOtherOpenOfTheDevice) {
     again = CreateFileA(names[1], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(again, INVALID_HANDLE_VALUE);
     CloseHandle(again);
+}
+
+// Overlapped vendor requests: pending and completed by the device (the usual way), completed at once,
+// or left pending until cancelled, as the device says.
+TEST_F(QiroUsb, VendorRequestsCompleteAsTheDeviceSays) {
+    uint8_t setup[8] = {0x40, 11, 4, 0, 0, 0, 1, 0}, answer = 0;
+    DWORD n = 0;
+    uint8_t data[3] = {1, 2, 3};
+    OVERLAPPED wov = {};
+    EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_WRITE_PIPE(1), data, 3, nullptr, 0, &n, &wov));
+    EXPECT_EQ(Finish(handle, FALSE, &wov), 3u);
+    EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 8, &answer, 1, &n, &ov));
+    EXPECT_EQ(Finish(handle, FALSE, &ov), 1u);
+    EXPECT_EQ(answer, 5);
+
+    device->completion = UsbDevice::Completion::AtOnce;
+    EXPECT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 8, &answer, 1, &n, &ov));
+
+    device->completion = UsbDevice::Completion::Never;
+    EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 8, &answer, 1, &n, &ov));
+    EXPECT_EQ(WaitForSingleObject(event, 200), WAIT_TIMEOUT);
+    ASSERT_TRUE(CancelIo(handle));
+    EXPECT_FALSE(GetOverlappedResult(handle, &ov, &n, TRUE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_OPERATION_ABORTED));
 }
 
 TEST(QiroUsbDefault, SimulatorIsInstanceZeroUnlessSwitchedOff) {

@@ -1,0 +1,66 @@
+#pragma once
+// One bidirectional data stream of an open device: a received-data ring and a ring of data waiting
+// to be sent, each moved by its own pump thread with overlapped transfers.
+#include "driver/ByteRing.h"
+#include "driver/TarnexUsb.h"
+#include "driver/comms/CommsApi.h"
+#include "driver/comms/CommsDevice.h"
+
+class CommsInterface;
+
+class CCommsChannel final : public ICommsChannel {
+public:
+    CCommsChannel(CommsInterface* owner, CommsPipeRecord* record);
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT Start() override;
+    HRESULT Stop() override;
+    HRESULT Reset() override;
+    HRESULT GetReadCount(uint32_t* count) override;
+    HRESULT ReadAvailable(void* buffer, uint32_t maximum, uint32_t* count) override;
+    HRESULT WriteAvailable(const void* data, uint32_t length, uint32_t* count) override;
+    HRESULT SetReadCallback(CommsCountCallback callback) override;
+    HRESULT SetWriteCallback(CommsCountCallback callback) override;
+    HRESULT ModemControl(uint32_t code, ULONG_PTR argument) override;
+    HRESULT Read(void* buffer, uint32_t length, uint32_t* count, uint32_t timeoutMs) override;
+    HRESULT Write(const void* data, uint32_t length, uint32_t* count, uint32_t timeoutMs) override;
+    HRESULT SetPacingCallback(CommsPacingCallback callback) override;
+    HRESULT SetAfterWriteCallback(CommsAfterWriteCallback callback) override;
+
+private:
+    ~CCommsChannel();
+    enum LoopEnd { kToIdle, kToExit };
+    static DWORD ReadPump(void* context);
+    static DWORD WritePump(void* context);
+    LoopEnd ReadLoop();
+    LoopEnd WriteLoop();
+    void ReportError(uint32_t code);
+    void StopIo();
+    bool Serial() const;
+    // Cancels the pump's transfer and waits for its end, so the staging buffer is free again.
+    void CancelPumpTransfer(_MONCTL& pump);
+
+    CommsInterface* owner_;
+    CommsPipeRecord* record_;
+    CommsCountCallback readCallback_ = nullptr;
+    CommsCountCallback writeCallback_ = nullptr;
+    CommsPacingCallback pacingCallback_ = nullptr;
+    CommsAfterWriteCallback afterWriteCallback_ = nullptr;
+    HANDLE readDataEvent_;
+    HANDLE writeSpaceEvent_;
+    _MONCTL readPump_ = {};
+    _MONCTL writePump_ = {};
+    ByteRing* writeRing_;
+    uint8_t writeStage_[1024];
+    ByteRing* readRing_;
+    uint8_t readStage_[4096];
+    std::atomic<uint32_t> started_{0};
+    HANDLE readMutex_;
+    HANDLE writeMutex_;
+    HANDLE errorEvent_;
+    // Set by Stop so that a waiting Write looks again; STOP_IO itself stays the pump's.
+    HANDLE stopEvent_;
+    uint32_t refCount_ = 0;
+};

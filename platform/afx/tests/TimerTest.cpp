@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/afx/Timer.h"
+#include "platform/win/Clock.h"
+
+namespace {
+
+class Ticked : public CWnd {
+public:
+    std::vector<UINT_PTR> ticks;
+    Ticked() { CreateEx(0, "ZorTimerWindow", "timer", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0); }
+    ~Ticked() override { DestroyWindow(); }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+        if (message == WM_TIMER) ticks.push_back(w);
+        return CWnd::WindowProc(message, w, l);
+    }
+};
+
+// Ticks come from the platform's clock: none before the period has passed, one per period after.
+TEST(Timer, TicksFollowTheReplaceableClock) {
+    platform::ScopedFakeClock clock;
+    clock->SetAutoAdvance(false);
+    Ticked window;
+    ASSERT_EQ(SetTimer(window.GetSafeHwnd(), 7, 1000, nullptr), 7u);
+    auto pumpUntil = [&](size_t n) {
+        for (int i = 0; i < 2000 && window.ticks.size() < n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1)), platform::PumpPostedMessages();
+    };
+    auto timerWaiting = [&] {
+        while (clock->TimedWaiters() == 0)
+            std::this_thread::yield();
+    };
+    timerWaiting();
+    clock->Advance(999);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    platform::PumpPostedMessages();
+    EXPECT_TRUE(window.ticks.empty());
+    clock->Advance(1);
+    pumpUntil(1);
+    ASSERT_EQ(window.ticks.size(), 1u);
+    EXPECT_EQ(window.ticks[0], 7u);
+    timerWaiting(); // for its next period
+    clock->Advance(1000);
+    pumpUntil(2);
+    EXPECT_EQ(window.ticks.size(), 2u);
+
+    EXPECT_TRUE(KillTimer(window.GetSafeHwnd(), 7));
+    EXPECT_FALSE(KillTimer(window.GetSafeHwnd(), 7));
+    clock->Advance(5000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    platform::PumpPostedMessages();
+    EXPECT_EQ(window.ticks.size(), 2u);
+    EXPECT_EQ(SetTimer(nullptr, 1, 10, nullptr), 0u);
+}
+
+} // namespace
