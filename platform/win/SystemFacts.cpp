@@ -79,18 +79,8 @@ void GlobalMemoryStatus(LPMEMORYSTATUS status) {
     status->dwAvailVirtual = SIZE_T(0x7FFE0000) / 2;
 }
 
-int GetLocaleInfoA(LCID, LCTYPE type, LPSTR buffer, int size) {
-    if ((type & ~static_cast<LCTYPE>(LOCALE_NOUSEROVERRIDE)) != LOCALE_SENGCOUNTRY) {
-        SetLastError(ERROR_INVALID_FLAGS);
-        return 0;
-    }
-    std::string text = Setting("Locale", "Country", "United States");
-    int needed = static_cast<int>(text.size()) + 1;
-    if (size == 0) return needed;
-    if (!buffer || size < needed) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    std::memcpy(buffer, text.c_str(), static_cast<size_t>(needed));
-    return needed;
+namespace platform {
+std::string LocaleCountry() {
+    return Setting("Locale", "Country", "United States");
 }
+} // namespace platform

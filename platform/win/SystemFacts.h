@@ -7,6 +7,9 @@
 //   [Locale]   Country=Japan
 // A missing file or key gives the default: Windows NT 5.1 build 2600 without a service pack, an
 // Intel Pentium-class processor, the memory this machine has, and "United States".
+#include <string>
+
+#include "platform/win/LocaleInfo.h"
 #include "platform/win/System.h"
 #include "platform/win/WinTypes.h"
 
@@ -40,19 +43,12 @@ typedef struct _MEMORYSTATUS {
     SIZE_T dwAvailVirtual;
 } MEMORYSTATUS, *LPMEMORYSTATUS;
 
-typedef DWORD LCTYPE;
-#define LOCALE_SENGCOUNTRY 0x00001002
-
 void GetSystemInfo(LPSYSTEM_INFO info);
 void GlobalMemoryStatus(LPMEMORYSTATUS status);
-// LOCALE_SENGCOUNTRY only (other types fail with ERROR_INVALID_FLAGS). Answers the characters
-// written with the terminator, the size needed when `size` is 0, or 0 (ERROR_INSUFFICIENT_BUFFER).
-int GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR buffer, int size);
-inline int GetLocaleInfo(LCID locale, LCTYPE type, LPSTR buffer, int size) {
-    return GetLocaleInfoA(locale, type, buffer, size);
-}
 
 namespace platform {
+// The locale country's English name, from the settings ("United States" unless set).
+std::string LocaleCountry();
 // The version answer of GetVersionExA from the setting (the size field is left as it is).
 void ReadVersionSetting(OSVERSIONINFOA& info);
 // The Windows path of the setting file.

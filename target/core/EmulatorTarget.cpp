@@ -76,7 +76,7 @@ LPCSTR GetFamilyName() {
 LPCSTR GetConfigCpuText() {
     return g_cpuText;
 }
-bool IsWindows9x() {
+bool RecordedWindows9x() {
     return g_windows9x;
 }
 

@@ -140,7 +140,8 @@ LPCSTR GetFamilyName();
 LPCSTR GetConfigCpuText();
 // Builds the module's own device description path (module directory, upper-case name, ".CNF").
 void BuildModuleDeviceFilePath();
-bool IsWindows9x();
+// Whether the system was Windows 9x when the target was constructed.
+bool RecordedWindows9x();
 // Hands the event to the IDE and waits at most 1000 ms on the Win32 event whose name it answers.
 void PostHostEventAndWait(const CHostEvent& event);
 // One line to the IDE's output window.

@@ -142,7 +142,7 @@ int ReadIniString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR destinat
 }
 
 int ReadIniInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR path) {
-    if (IsWindows9x()) {
+    if (RecordedWindows9x()) {
         char text[256] = {0};
         int value = defaultValue;
         if (ReadIniString(section, key, "", text, sizeof text, path) != 0 && text[0])
