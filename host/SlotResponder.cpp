@@ -6,7 +6,9 @@ namespace host {
 
 namespace {
 std::string Quote(const std::string& s) {
-    return "\"" + s + "\"";
+    std::string quoted(1, '"');
+    quoted.append(s).push_back('"');
+    return quoted;
 }
 
 std::string Joined(const std::vector<std::string>& items) {
@@ -66,8 +68,8 @@ std::string SlotArg::Decode() const {
     case Text:
         return m_pointer ? Quote(AsText()) : "null";
     case TextOut:
-        return m_pointer ? "&" + (*static_cast<BSTR const*>(m_pointer) ? Quote(AsText()) : std::string("null"))
-                         : "null";
+        if (!m_pointer) return "null";
+        return std::string("&").append(*static_cast<BSTR const*>(m_pointer) ? Quote(AsText()) : "null");
     case List: {
         auto* v = static_cast<const VARIANT*>(m_pointer);
         if (!v) return "null";

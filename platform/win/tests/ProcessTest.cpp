@@ -39,7 +39,7 @@ TEST(CreateProcess, SplitsTheCommandLineByWindowsRules) {
     platform::testing::WriteFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" + out +
                                              ".tmp'\nmv '" + out + ".tmp' '" + out + "'\n");
     chmod(script.c_str(), 0755);
-    std::string program = "\"" + platform::ToWindowsPath(script) + "\" ";
+    std::string program = std::string(1, '"').append(platform::ToWindowsPath(script)).append("\" ");
     const struct {
         const char* args;
         const char* expected;
@@ -50,7 +50,7 @@ TEST(CreateProcess, SplitsTheCommandLineByWindowsRules) {
         {"a\\\"b", "[a\"b]\n"},
         {"a\\b $HOME;ls", "[a\\b]\n[$HOME;ls]\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.expected, StartAndRead(program + c.args, out)) << c.args;
+    for (const auto& c : cases) EXPECT_EQ(c.expected, StartAndRead(std::string(program).append(c.args), out)) << c.args;
 }
 
 TEST(CreateProcess, FailsForWhatCannotRun) {

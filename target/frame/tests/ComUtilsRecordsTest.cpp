@@ -70,7 +70,14 @@ TEST(ComUtilsRecords, MapsOfMapsStopAtABadCount) {
     Texts back;
     CComUtils::StringMapMapToVariant(maps, &back.v);
     EXPECT_EQ(std::vector<std::string>({"A", "2", "x", "1"}), back.Items());
+    // Reading a name again gives it a new map; the one it had is the caller's to free.
+    CComUtils::VariantToStringMapMap(&back.v, maps);
+    CMapStringToString* again = nullptr;
+    ASSERT_TRUE(maps.Lookup("A", again));
+    EXPECT_NE(a, again);
+    EXPECT_TRUE(a->Lookup("x", value)); // still alive
     delete a;
+    delete again;
 
     CMapStringToString empty;
     Texts none;

@@ -173,6 +173,7 @@ TEST_F(Registrar, MissingVersionsAnswerWithoutCalling) {
 
 TEST_F(Registrar, NamedPopupsAreKeyedByLowerCaseNameAndHexId) {
     CUiAddinHelper ui(&ide.host);
+    EXPECT_EQ(CString("toolsff"), CUiAddinHelper::NamedPopupKey("Tools", 255));
     ui.RegisterNamedPopup("Tools", kModule, 255, kOwner, nullptr, "a", "b", 4);
     ui.RegisterNamedPopup("Tools", kModule, 255, kOwner, nullptr, "a", "b", 0); // replaces
     ui.RegisterNamedPopup("tools", kModule, 0x1A, kOwner, nullptr, "a", "b", 4);
