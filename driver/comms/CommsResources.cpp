@@ -40,9 +40,17 @@ const platform::ResDialog kDialogs[] = {
      kInterfaceControls},
 };
 
+const platform::ResString kStrings[] = {
+    {IDS_SCANNING_ELSEWHERE, "Another application is scanning for devices.\n"},
+    {IDS_ERROR_CAPTION, "Error"},
+    {IDS_ONE_USB_DEVICE, "%d USB device located"},
+    {IDS_USB_DEVICES, "%d USB devices located"},
+};
+
 platform::ResourceTable MakeTable() {
     platform::ResourceTable table;
     table.dialogs = kDialogs;
+    table.strings = kStrings;
     return table;
 }
 

@@ -15,6 +15,10 @@ enum : UINT {
     IDD_SELECT_INTERFACE_TYPE = 2005,
     IDC_STANDARD_SERIAL = 2010,
     IDC_INTERFACE_USB = 2011,
+    IDS_SCANNING_ELSEWHERE = 2100,
+    IDS_ERROR_CAPTION = 2101,
+    IDS_ONE_USB_DEVICE = 2102,
+    IDS_USB_DEVICES = 2103,
 };
 
 const platform::ResourceTable& CommsResourceTable();

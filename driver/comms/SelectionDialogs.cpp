@@ -83,7 +83,10 @@ protected:
     // Takes the lock within 250 ms, or tells the user and ends as Cancel.
     bool LockList() {
         if (lock_.Lock(250)) return true;
-        MessageBox("Another application is scanning for devices.\n", "Error", MB_OK);
+        CString text, caption;
+        text.LoadString(IDS_SCANNING_ELSEWHERE);
+        caption.LoadString(IDS_ERROR_CAPTION);
+        MessageBox(text, caption, MB_OK);
         EndDialog(IDCANCEL);
         return false;
     }
@@ -186,7 +189,9 @@ protected:
         devices_->Refresh();
         ShowEntries();
         int count = list_.GetCount();
-        countText_.Format(count == 1 ? "%d USB device located" : "%d USB devices located", count);
+        CString format;
+        format.LoadString(count == 1 ? IDS_ONE_USB_DEVICE : IDS_USB_DEVICES);
+        countText_.Format(format, count);
         UpdateData(FALSE);
         lock_.Unlock();
         return true;

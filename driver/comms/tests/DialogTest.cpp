@@ -105,6 +105,17 @@ TEST_F(CommsDialogs, UsbListFollowsUnplugOnTheTimer) {
     EXPECT_NE(Settings().find("<BUSID|AB12>"), std::string::npos);
 }
 
+TEST_F(CommsDialogs, SuppressedDialogWithOneFilteredDevice) {
+    Attach(2, "AB12");
+    ASSERT_EQ(comms.SetSettings(Bstr("<INTERFACE|USB><PRODUCT|PID_0400><SUPPRESS_USB_CONFIG_DIALOG|ON>")), S_OK);
+    EXPECT_EQ(comms.ConfigurationDialog(nullptr), S_OK);
+    EXPECT_TRUE(ui.Dialogs().empty());
+    Attach(3, "CD34"); // two found: the user chooses after all
+    ui.OnDialog(IDD_SELECT_USB_DEVICE, [](DialogActor& act) { act.Click(IDCANCEL); });
+    EXPECT_EQ(comms.ConfigurationDialog(nullptr), S_FALSE);
+    EXPECT_EQ(ui.Dialogs().size(), 1u);
+}
+
 TEST_F(CommsDialogs, ASecondListDialogIsRefused) {
     std::atomic<bool> held{false}, release{false};
     std::thread other([&] {

@@ -2,6 +2,7 @@
 // QueryInterface export and works a serial port: COM3 over a pseudo-terminal whose master side the
 // test holds.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -252,6 +253,21 @@ TEST_F(SerialComms, ReadTimeOutsHoldOnTheReplaceableClock) {
     // Bytes were taken: no latency allowance.
     EXPECT_EQ(GetTickCount() - start, 2000u);
     EXPECT_EQ(std::string(buffer, 4), "wxyz");
+}
+
+TEST_F(SerialComms, StopDuringTheWritePauseReturnsThePumpToIdle) {
+    platform::ScopedFakeClock clock;
+    ICommsChannel* channel = OpenChannel("<PORT_NAME|COM3><WRITE_PACKET_SIZE|1><WRITE_PAUSE_TIME|100000>");
+    ASSERT_NE(channel, nullptr);
+    uint32_t n = 0;
+    ASSERT_EQ(channel->WriteAvailable("xy", 2, &n), S_OK);
+    EXPECT_EQ(n, 2u);
+    EXPECT_EQ(ReadMaster(1), std::vector<uint8_t>{'x'});
+    DWORD start = GetTickCount();
+    ASSERT_EQ(channel->Stop(), S_OK);
+    EXPECT_LT(GetTickCount() - start, 2500u); // acknowledged, not abandoned
+    pollfd peer = {master_, POLLIN, 0};
+    EXPECT_EQ(poll(&peer, 1, 50), 0); // the second byte stays in the ring
 }
 
 // The library carries its dialogs' templates; a host's ShowConfiguration runs them.

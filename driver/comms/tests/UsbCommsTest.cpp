@@ -24,8 +24,10 @@ namespace {
 
 std::atomic<uint32_t> g_lastError{0};
 std::atomic<uint32_t> g_errorChannel{99};
+std::atomic<bool> g_writeError{false};
 void NoteError(uint32_t code, uint32_t channel) {
-    g_lastError = code;
+    if (code == kCommsWriteError) g_writeError = true;
+    else g_lastError = code;
     g_errorChannel = channel;
 }
 
@@ -38,6 +40,7 @@ protected:
     void SetUp() override {
         g_lastError = 0;
         g_errorChannel = 99;
+        g_writeError = false;
         setenv("ZOR_USB", "none", 1);
         platform::usb::ResetDevices();
     }
@@ -155,6 +158,10 @@ TEST_F(UsbComms, VariantACommandPortAndLoopBackChannel) {
     ASSERT_EQ(channel->Read(got, 9, &n, 1000), S_OK);
     EXPECT_EQ(std::string(got, 9), "loop-back");
     EXPECT_EQ(channel->Reset(), S_OK);
+    // Reset starts a started channel again: the read pump still brings data in.
+    ASSERT_EQ(channel->Write("again", 5, &n, 1000), S_OK);
+    ASSERT_EQ(channel->Read(got, 5, &n, 1000), S_OK);
+    EXPECT_EQ(std::string(got, 5), "again");
 
     EXPECT_EQ(comms.Close(), S_OK);
     IUnknown* object = nullptr;
@@ -179,6 +186,25 @@ TEST_F(UsbComms, RemovalMidReadReachesTheErrorCallback) {
     EXPECT_LT(GetTickCount() - start, 4000u);
     EXPECT_EQ(g_lastError, kCommsReadError);
     EXPECT_EQ(g_errorChannel, 0u);
+}
+
+// A write the device cannot take ends the writer's wait at once and reaches the error callback.
+TEST_F(UsbComms, RemovalEndsAWriteAtOnce) {
+    Attach(2, sim::kGenericVariantA, "AB12");
+    ASSERT_EQ(OpenChannels(OpenUsb("PID_0310", "0")), 2u);
+    auto* channel = Face<ICommsChannel>(0, kCommsChannelIds[0]);
+    ASSERT_NE(channel, nullptr);
+    channel->Start();
+    platform::usb::RemoveDevice(2);
+    uint32_t n = 0;
+    DWORD start = GetTickCount();
+    EXPECT_EQ(channel->Write("data", 4, &n, 5000), E_FAIL);
+    EXPECT_LT(GetTickCount() - start, 4000u);
+    EXPECT_EQ(n, 4u); // put into the ring, never sent
+    // The read pump may have told of the removal first; the write pump tells of its own failure.
+    for (int i = 0; i < 1000 && !g_writeError; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(g_writeError);
 }
 
 TEST_F(UsbComms, VariantBSettlesAndResetsItsPipesByRequest13) {
