@@ -89,6 +89,7 @@
 #define CBS_DROPDOWNLIST 0x0003L
 #define CBS_OWNERDRAWFIXED 0x0010L
 #define CBS_AUTOHSCROLL 0x0040L
+#define CBS_OEMCONVERT 0x0080L
 #define CBS_SORT 0x0100L
 #define CBS_HASSTRINGS 0x0200L
 #define CB_ERR (-1)
@@ -153,6 +154,7 @@
 #define LB_GETHORIZONTALEXTENT 0x0193
 #define LB_SETHORIZONTALEXTENT 0x0194
 #define LB_SETTOPINDEX 0x0197
+#define LB_GETITEMRECT 0x0198
 #define LB_GETITEMDATA 0x0199
 #define LB_SETITEMDATA 0x019A
 #define LB_SELITEMRANGE 0x019B
@@ -652,6 +654,7 @@ public:
     int SelItemRange(BOOL select, int first, int last);
     int GetHorizontalExtent() const;
     void SetHorizontalExtent(int extent);
+    BOOL GetItemRect(int index, LPRECT rect) const;
 };
 // A list box whose items carry a check mark (two- or three-state) and an enabled flag.
 class CCheckListBox : public CListBox {
