@@ -10,6 +10,7 @@
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/GeneratorPath.h"
 #include "generator/engine/ProjectSettings.h"
+#include "generator/engine/ReGenSheet.h"
 #include "generator/engine/ReGenerator.h"
 #include "generator/engine/ResourceLibraryScope.h"
 #include "generator/engine/ToolchainSelection.h"
@@ -43,10 +44,7 @@ enum : UINT {
     IDS_OVERWRITE = 130,
 };
 
-ReGenSheetRunner& SheetRunner() {
-    static ReGenSheetRunner runner = nullptr;
-    return runner;
-}
+
 
 CString LoadText(UINT id) {
     CString text;
@@ -136,7 +134,6 @@ bool FindStackLine(const CString& path, const CString& wanted, ULONGLONG& offset
 CString StackFilePath(const CReGenerator& r) { return r.m_projectDirectory + "\\" + r.m_stackSourceFile; }
 } // namespace
 
-void SetReGenSheetRunner(ReGenSheetRunner runner) { SheetRunner() = runner; }
 
 int CReGenerator::CompareEnvironment(const CReGenerator& run) const {
     bool cpuMatches = m_cpuType == "None" || run.m_cpuType == "None" || m_cpuType == run.m_cpuType;
@@ -367,7 +364,7 @@ int RunReGeneratorBody(CGeneratorContext& context, CString& setupPath, const ReG
     CGeneratorApp& app = GetGeneratorApp();
     CString helpBefore = app.GetHelpFilePath();
     app.SetHelpFilePath(run.helpFilePath);
-    int confirmed = SheetRunner() ? SheetRunner()(working, context, caption) : 0;
+    int confirmed = RunReGenSheet(working, *context.m_reGenTargetMap, caption);
     app.SetHelpFilePath(helpBefore);
     if (confirmed != 1) return 1;
     working.GetSetupFilePath(setupPath);

@@ -61,11 +61,6 @@ struct ReGeneratorRun {
         projectDirectory, generatorFolder, helpFilePath;
     HWND parent = nullptr;
 };
-// The re-generation sheet over the working re-generator; 1 when the user confirmed it. Set by the
-// wizard library, which owns the sheet's target page.
-using ReGenSheetRunner = int (*)(CReGenerator& working, CGeneratorContext& context, const CString& caption);
-void SetReGenSheetRunner(ReGenSheetRunner runner);
-
 // 0 when the user confirmed the sheet; `setupPath` then holds the setup file's path.
 int RunReGeneratorBody(CGeneratorContext& context, CString& setupPath, const ReGeneratorRun& run);
 int ReGenerateBody(CGeneratorContext& context);

@@ -105,10 +105,16 @@ void Fill(CStringArray& out, std::initializer_list<const char*> texts) {
 class WizardControls : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_previous = AfxGetResourceHandle();
         platform::RegisterResourceModule(GetModuleHandleA(nullptr), &kTable);
         AfxSetResourceHandle(GetModuleHandleA(nullptr));
         platform::ClearHelpRecords();
     }
+    void TearDown() override {
+        platform::RegisterResourceModule(GetModuleHandleA(nullptr), nullptr);
+        AfxSetResourceHandle(m_previous);
+    }
+    HINSTANCE m_previous = nullptr;
     // Runs the dialog with `setup` at its initialisation and `script` acting on it.
     void Run(std::function<void(ControlsDialog&)> setup, std::function<void(ControlsDialog&, DialogActor&)> script) {
         ControlsDialog dlg;

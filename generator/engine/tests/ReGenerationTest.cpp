@@ -1,0 +1,248 @@
+// Editing a generated project again: the setup-file checks with their messages, the sheet with its
+// stack validation and summary, and the rewriting of the I/O file, the stack line and the linker's
+// start option.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "generator/engine/GeneratorApp.h"
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/ReGenSheet.h"
+#include "generator/engine/ReGenTargetMap.h"
+#include "generator/engine/ReGenerator.h"
+#include "generator/resources/ScaffexResources.h"
+#include "platform/afx/App.h"
+#include "platform/afx/Resource.h"
+#include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+using platform::DialogActor;
+using platform::testing::ReadFile;
+using platform::testing::WriteFile;
+
+const char kStackLine[] = "STACKSIZE .equ H'400      ; stack size";
+const char kKalyx[] = "KALYX RISC ENGINE";
+const char kToolchain[] = "Taldrek Kalyx RISC engine Standard Toolchain";
+
+std::string BannerSpace() {
+    std::string space;
+    for (int i = 0; i < 10; ++i)
+        space += std::string(73, '.') + "\r\n";
+    return space;
+}
+
+using CRunReGenStackProbe = CRunReGenStack;
+
+class ReGeneration : public ::testing::Test {
+public:
+    void SetUp() override {
+        platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
+        root = platform::testing::MakeTempDir("regen");
+        WriteFile(root + "/gen/PG.ini", "[PGT Version]\nVersion=1.0\n[Toolchain]\n"
+                                        "Toolchain Name 1=Taldrek Kalyx RISC engine Standard Toolchain\n"
+                                        "Toolchain Version 1=7.1.0\nProfile Folder 1=Prof\nProfile Name 1=K.ini\n"
+                                        "Generate File Folder 1=Tmpl\n");
+        WriteFile(root + "/gen/Prof/K.ini", "[KX3]\nNumber=1\n1=KX3A\n[Generation Files]\nI/O Def=7\n7=iodefine\n"
+                                            "Type 7=h\nDescription 7=Definition of I/O Register\n");
+        WriteFile(root + "/gen/Prof/KX3AN.pgd", "[Files]\n7=iodefine.h\n");
+        WriteFile(root + "/gen/Tmpl/iodefine.h", BannerSpace() + "struct st_io { int x; };\r\n");
+        stackFile = std::string("; stack\r\n") + kStackLine + "\r\n.end\r\n";
+        WriteFile(root + "/proj/stacksct.src", stackFile);
+        WriteSetup("Source File Name=stacksct.src\n");
+        run.cpuType = "KX3A";
+        run.cpuFamily = kKalyx;
+        run.toolchain = kToolchain;
+        run.toolchainName = kToolchain;
+        run.toolchainVersion = "7.1.0";
+        run.projectType = "Application";
+        run.projectName = "proj";
+        run.projectDirectory = Win("/proj").c_str();
+        run.generatorFolder = Win("/gen").c_str();
+        GeneratorContextSlot() = new CGeneratorContext;
+        GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
+    }
+    void TearDown() override {
+        ResetReGeneratorBody();
+        ResetGeneratorState();
+        platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
+    }
+    std::string Win(const std::string& sub) { return platform::ToWindowsPath(root + sub); }
+    void WriteSetup(const std::string& sourceLine, const std::string& toolchain = kToolchain,
+                    const std::string& cpuType = "KX3A") {
+        WriteFile(root + "/proj/proj.pgs",
+                  "[PGS Version]\nVersion=1.0\n[Toolchain]\nToolchain=" + toolchain + "\nToolchain Name=" + toolchain +
+                      "\nToolchain Version=7.1.0\n[CPU]\nCPU Family=" + kKalyx + "\nCPU Series=KX3\nCPU Type=" +
+                      cpuType + "\nOperating Mode=Normal\n[Project]\nProject Name=proj\nProject Type=Application\n"
+                      "[Stack Settings]\nStack Pointer Address=H'1000\nStack Size=H'400\nStack Section Name=S\n" +
+                      sourceLine + "Description=" + kStackLine +
+                      "\nDefault Stack Pointer Address=H'2000\nDefault Stack Size=\n");
+    }
+    int Body() {
+        setupPath = Win("/proj/proj.pgs").c_str();
+        return RunReGeneratorBody(*GetGeneratorContext(), setupPath, run);
+    }
+    std::string Io() { return root + "/proj/iodefine.h"; }
+
+    std::string root, stackFile;
+    ReGeneratorRun run;
+    CString setupPath;
+    platform::ScriptedUiDriver ui;
+};
+
+// Ticks the I/O box, moves to the stack page and types the values; the summary is confirmed.
+void EditBoth(platform::ScriptedUiDriver& ui, const char* pointer, const char* size, std::string* summary) {
+    ui.OnDialog([=](DialogActor& d) {
+        d.Check(1107, 1);
+        EXPECT_NE(d.Text(1108).find("iodefine.h\r\n    Definition of I/O Register\r\n"), std::string::npos);
+        SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        EXPECT_FALSE(d.Enabled(1111)); // no default size recorded
+        d.Type(1109, pointer).Type(1136, size).Click(IDOK);
+    });
+    ui.OnDialog(157, [=](DialogActor& d) {
+        *summary = d.Text(1137);
+        d.Click(IDOK);
+    });
+}
+
+TEST_F(ReGeneration, EditingTheStackAndIoFileRewritesThemInPlace) {
+    std::string summary;
+    EditBoth(ui, "8192", "2048", &summary);
+    ASSERT_EQ(Body(), 0);
+    EXPECT_EQ(setupPath, "$(PROJDIR)\\proj.pgs");
+    EXPECT_NE(summary.find("***** I/O Register *****"), std::string::npos);
+    EXPECT_NE(summary.find("START ADDRESS OF STACK SECTION :\r\n    H'000001800\tS"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("STACK SIZE :\r\n    H'800\t("), std::string::npos) << summary;
+
+    CString options = "-nologo [S|START|P(0)|S(1000)] -x";
+    EXPECT_EQ(GetReDefaultOptionsBody("Taldrek Kalyx C/C++ Compiler", options), 1);
+    EXPECT_EQ(options, "-nologo [S|START|P(0)|S(1000)] -x");
+    EXPECT_EQ(GetReDefaultOptionsBody("Taldrek Knitter", options), 0);
+    EXPECT_EQ(options, "-nologo [S|START|P(0)|S(000001800)] -x");
+
+    ASSERT_EQ(ReGenerateBody(*GetGeneratorContext()), 0);
+    std::string stack = ReadFile(root + "/proj/stacksct.src");
+    EXPECT_EQ(stack.size(), stackFile.size());
+    EXPECT_NE(stack.find("STACKSIZE .equ H'800      ; stack size\r\n.end"), std::string::npos);
+    std::string io = ReadFile(Io());
+    EXPECT_EQ(io.substr(167, 10), "iodefine.h");
+    EXPECT_EQ(io.substr(317, 26), "Definition of I/O Register");
+    EXPECT_EQ(io.substr(392, 4), "KX3A");
+    EXPECT_NE(io.find("struct st_io"), std::string::npos);
+    std::string setup = ReadFile(root + "/proj/proj.pgs");
+    EXPECT_NE(setup.find("Stack Size=H'800"), std::string::npos);
+    EXPECT_NE(setup.find("Stack Pointer Address=H'2000"), std::string::npos);
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
+TEST_F(ReGeneration, NoToOverwriteKeepsTheIoFileAndStillAppliesTheStack) {
+    WriteFile(Io(), "mine");
+    std::string summary;
+    EditBoth(ui, "H'2000", "0x800", &summary);
+    ASSERT_EQ(Body(), 0);
+    EXPECT_NE(summary.find("iodefine.h (Overwrite)"), std::string::npos);
+    ui.AnswerBox(IDNO);
+    EXPECT_EQ(ReGenerateBody(*GetGeneratorContext()), 0);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_NE(ui.Boxes().back().text.find("has already existed."), std::string::npos);
+    EXPECT_EQ(ReadFile(Io()), "mine");
+    EXPECT_NE(ReadFile(root + "/proj/stacksct.src").find("H'800      ;"), std::string::npos);
+}
+
+TEST_F(ReGeneration, OptionsWithoutAStartItemDropTheStackItem) {
+    std::string summary;
+    EditBoth(ui, "8192", "2048", &summary);
+    ASSERT_EQ(Body(), 0);
+    CString options = "-nologo";
+    EXPECT_EQ(GetReDefaultOptionsBody("Taldrek Knitter", options), 1);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes().back().text, "The start address of stack section could not be modified.");
+    EXPECT_EQ(GetReDefaultOptionsBody("Taldrek Knitter", options), 1);
+    EXPECT_EQ(ui.Boxes().size(), 1u); // the stack item is gone: nothing more to adjust
+    ASSERT_EQ(ReGenerateBody(*GetGeneratorContext()), 0);
+    EXPECT_EQ(ReadFile(root + "/proj/stacksct.src"), stackFile);
+}
+
+TEST_F(ReGeneration, OkWithNothingChangedClosesAsCancel) {
+    ui.OnDialog([](DialogActor& d) { d.Click(IDOK); });
+    EXPECT_EQ(Body(), 1);
+    EXPECT_EQ(ui.Dialogs().size(), 1u);
+    EXPECT_NE(GetGeneratorContext(), nullptr); // the context stays until the reset
+}
+
+TEST_F(ReGeneration, StackValuesAreCheckedAndShownInHexForm) {
+    struct Case {
+        const char* pointer;
+        const char* size;
+        const char* message; // null: accepted
+        const char* shownPointer;
+        const char* start;
+    };
+    const Case cases[] = {
+        {"", "H'10", "The \"Stack Pointer Address\" field is empty.", nullptr, nullptr},
+        {"h'", "H'10", "The \"Stack Pointer Address\" field is empty.", nullptr, nullptr},
+        {"4097", "H'10", "The value in the \"Stack Pointer Address\" field must be even.", nullptr, nullptr},
+        {"H'1000", "0x", "The \"Stack Size\" field is empty.", nullptr, nullptr},
+        {"H'1000", "0x11", "The value in the \"Stack Size\" field must be even.", nullptr, nullptr},
+        {"H'1000", "H'1002", "Stack size value is larger than the stack pointer address value.", nullptr, nullptr},
+        {"4294967296", "2", "The value in the \"Stack Pointer Address\" field must be even.", nullptr, nullptr},
+        {"4096xyz", "h'1000", nullptr, "H'1000", "000000000"},
+        {"8192", "1024", nullptr, "H'2000", "000001C00"},
+    };
+    for (const Case& c : cases) {
+        CRunReGenStackProbe page;
+        page.m_stackPointerAddress = c.pointer;
+        page.m_stackSize = c.size;
+        size_t boxes = ui.Boxes().size();
+        int result = page.Validate();
+        if (c.message) {
+            EXPECT_EQ(result, 1) << c.pointer;
+            ASSERT_EQ(ui.Boxes().size(), boxes + 1) << c.pointer;
+            EXPECT_EQ(ui.Boxes().back().text.find(c.message), 0u) << ui.Boxes().back().text;
+            EXPECT_EQ(ui.Boxes().back().caption, "Error");
+        } else {
+            EXPECT_EQ(result, 0) << c.pointer;
+            EXPECT_EQ(page.m_stackPointerAddress, c.shownPointer);
+            EXPECT_EQ(page.m_sectionStart, c.start);
+        }
+    }
+}
+
+TEST_F(ReGeneration, UneditableProjectsShowTheirMessageAndNoSheet) {
+    struct Case {
+        const char* name;
+        std::function<void(ReGeneration&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing setup file", [](ReGeneration& t) { std::remove((t.root + "/proj/proj.pgs").c_str()); },
+         "is read only."},
+        {"other CPU family", [](ReGeneration& t) { t.run.cpuFamily = "VortaS,Vorta/300"; },
+         "The project environment is different."},
+        {"other project type", [](ReGeneration& t) { t.run.projectType = "Library"; },
+         "The project environment is different."},
+        {"nothing editable",
+         [](ReGeneration& t) {
+             std::remove((t.root + "/gen/Tmpl/iodefine.h").c_str());
+             // A stack file outside the project directory is never rewritten.
+             WriteFile(t.root + "/stacksct.src", t.stackFile);
+             t.WriteSetup("Source File Name=..\\\\stacksct.src\n");
+         },
+         "No items can be edited."},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        c.change(*this);
+        size_t boxes = ui.Boxes().size();
+        EXPECT_EQ(Body(), 1) << c.name;
+        ASSERT_EQ(ui.Boxes().size(), boxes + 1) << c.name;
+        EXPECT_NE(ui.Boxes().back().text.find(c.message), std::string::npos) << c.name << ": " << ui.Boxes().back().text;
+        EXPECT_EQ(ReadFile(root + "/proj/stacksct.src"), stackFile);
+    }
+    EXPECT_TRUE(ui.Dialogs().empty());
+}
+
+} // namespace
