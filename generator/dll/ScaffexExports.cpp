@@ -8,6 +8,7 @@
 #include "generator/engine/ProjectQueries.h"
 #include "generator/engine/ProjectTypes.h"
 #include "generator/engine/ReGenerator.h"
+#include "generator/engine/SessionGenerator.h"
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
@@ -307,11 +308,13 @@ ZOR_EXPORT int GetSessions(char* buf, int* size) {
     return sx::DeliverFormA(answer, buf, size);
 }
 
-ZOR_EXPORT int RunSessionGenerator(const char*, const char*, const char*, const char*, const char*,
-                                   const char*, HWND, TargetRecord*, SourceGeneratorRecord**, int,
-                                   ToolchainRecord*) {
+ZOR_EXPORT int RunSessionGenerator(const char* familyName, const char* sessionName, const char* projectName,
+                                   const char* projectDirectory, const char* generatorFolder, const char* helpFile,
+                                   HWND parent, TargetRecord* target, SourceGeneratorRecord** sourceGenerators, int,
+                                   ToolchainRecord* toolchain) {
     SX_MODULE_STATE();
-    return 1;
+    return RunSessionGeneratorBody(familyName, sessionName, projectName, projectDirectory, generatorFolder, helpFile,
+                                   parent, target, sourceGenerators, toolchain);
 }
 
 ZOR_EXPORT int GetInitialSession(char* buf, int* size) {
@@ -324,7 +327,7 @@ ZOR_EXPORT int GetInitialSession(char* buf, int* size) {
 
 ZOR_EXPORT int ResetSessionGenerator() {
     SX_MODULE_STATE();
-    return 0;
+    return ResetSessionGeneratorBody();
 }
 
 // ---- Re-generation ---------------------------------------------------------------------------

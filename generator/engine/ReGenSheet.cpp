@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "generator/engine/ExportCall.h"
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/ReGenTargetMap.h"
 #include "generator/engine/ReGenerator.h"
@@ -28,10 +29,6 @@ enum : UINT {
     IDS_ERROR_CAPTION = 122,
 };
 
-ReTargetPageFactory& PageFactory() {
-    static ReTargetPageFactory factory = nullptr;
-    return factory;
-}
 
 CString LoadOr(UINT id, const char* fallback) {
     CString text;
@@ -54,7 +51,6 @@ CString IoLine(const CRunReGenIoDef& page) {
 }
 } // namespace
 
-void SetReTargetPageFactory(ReTargetPageFactory factory) { PageFactory() = factory; }
 
 // ---- I/O page --------------------------------------------------------------------------------
 
@@ -282,7 +278,9 @@ void CRunReGenSheet::OnCancel() {
 }
 
 int RunReGenSheet(CReGenerator& working, CReGenTargetMap& targets, const CString& caption) {
-    std::unique_ptr<CPropertyPage> targetPage(PageFactory() ? PageFactory()(targets) : nullptr);
+    const GeneratorSheets* sheets = GetGeneratorSheets();
+    std::unique_ptr<CPropertyPage> targetPage(sheets && sheets->makeReTargetPage ? sheets->makeReTargetPage(targets)
+                                                                                 : nullptr);
     CRunReGenSheet sheet(&working, &targets, targetPage.get(), caption, nullptr, 0);
     sheet.DoModal();
     return sheet.Result() == 1 ? 1 : 0;

@@ -83,8 +83,6 @@ private:
     int m_result = 2;
 };
 
-// The target page of the sheet, made by the wizard library; without one the sheet has none.
-using ReTargetPageFactory = CPropertyPage* (*)(CReGenTargetMap& targets);
-void SetReTargetPageFactory(ReTargetPageFactory factory);
-// Runs the sheet over `working`; 1 when the user confirmed it.
+// Runs the sheet over `working`, with the wizard's target page when one is registered; 1 when the
+// user confirmed it.
 int RunReGenSheet(CReGenerator& working, CReGenTargetMap& targets, const CString& caption);
