@@ -1,6 +1,7 @@
 #include "generator/engine/ReGenTargetMap.h"
 
 #include "generator/engine/GeneratorText.h"
+#include "generator/engine/TargetSessionModel.h"
 
 namespace {
 CString EntryText(const CString& target, const CString& core, int none, const CString& option) {
@@ -67,12 +68,12 @@ bool CReGenTargetMap::GetLoadedEntry(const CString& configuration, CString& targ
 }
 
 bool CReGenTargetMap::SetEntry(const CString& configuration, const CString& target, const CString& core, int none,
-                               const CString& option, const CString& simulatorOptions) {
+                               const CString& option) {
     CString known;
     if (!m_current.Lookup(configuration, known)) return false;
     CString lower = target;
     lower.MakeLower();
-    CString text = lower.Find("simulator") >= 0 ? simulatorOptions : option;
+    CString text = lower.Find("simulator") >= 0 && m_model ? m_model->BuildTargetOptions(0) : option;
     m_names.Add(configuration);
     m_current.SetAt(configuration, EntryText(target, core, none, text));
     m_changed = target != "<none>" ? 1 : 0;

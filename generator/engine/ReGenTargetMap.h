@@ -4,9 +4,12 @@
 #include "platform/afx/Coll.h"
 #include "platform/ide/GeneratorRecords.h"
 
+class CTargetSessionModel;
+
 class CReGenTargetMap {
 public:
-    CReGenTargetMap() : m_current(10), m_loaded(10) {}
+    // model: gives a simulator target its option text.
+    explicit CReGenTargetMap(const CTargetSessionModel* model = nullptr) : m_current(10), m_loaded(10), m_model(model) {}
     CReGenTargetMap(const CReGenTargetMap&) = delete;
     CReGenTargetMap& operator=(const CReGenTargetMap&) = delete;
     virtual ~CReGenTargetMap() = default;
@@ -14,9 +17,8 @@ public:
     void LoadTargets(ConfigurationRecord* const* records);
     bool GetEntry(const CString& configuration, CString& target, CString& core, int& none, CString& option) const;
     bool GetLoadedEntry(const CString& configuration, CString& target, CString& core) const;
-    // `simulatorOptions` gives the option text of a simulator target.
     bool SetEntry(const CString& configuration, const CString& target, const CString& core, int none,
-                  const CString& option, const CString& simulatorOptions);
+                  const CString& option);
     void SetLists(const CStringArray& names, const CStringArray& targets, const CStringArray& cores);
     void GetLists(CStringArray& names, CStringArray& targets, CStringArray& cores) const;
     bool IsChanged() const { return m_changed != 0; }
@@ -31,4 +33,5 @@ private:
     BYTE m_changed = 0;
     CStringArray m_listNames, m_listTargets, m_listCores;
     ConfigurationRecord* const* m_records = nullptr;
+    const CTargetSessionModel* m_model;
 };

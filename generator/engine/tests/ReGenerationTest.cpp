@@ -246,3 +246,77 @@ TEST_F(ReGeneration, UneditableProjectsShowTheirMessageAndNoSheet) {
 }
 
 } // namespace
+
+namespace {
+
+class ReTargets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GeneratorContextSlot() = new CGeneratorContext;
+        GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
+        GetGeneratorContext()->m_reGenTargetMap->LoadTargets(records);
+    }
+    void TearDown() override { ResetGeneratorState(); }
+    CReGenTargetMap& Map() { return *GetGeneratorContext()->m_reGenTargetMap; }
+
+    ConfigurationRecord debug{0, "Debug", 1, "Tarnex Emulator", "core1", "Tarnex Emulator=-mode fast\nother=1\n"};
+    ConfigurationRecord release{0, "Release", 0, "<none>", "core9", nullptr};
+    ConfigurationRecord* records[3] = {&debug, &release, nullptr};
+    TargetRecord emulator0{0, 1, "Tarnex Emulator", "core0", ""};
+    TargetRecord emulator1{0, 1, "Tarnex Emulator", "core1", ""};
+    TargetRecord simulator{0, 0, "Kalyx Simulator", nullptr, ""};
+    TargetRecord* targets[4] = {&emulator0, &emulator1, &simulator, nullptr};
+};
+
+TEST_F(ReTargets, LoadedEntriesKeepTargetCoreAndOption) {
+    CString target, core, option;
+    int none = -1;
+    ASSERT_TRUE(Map().GetEntry("Debug", target, core, none, option));
+    EXPECT_EQ(target, "Tarnex Emulator");
+    EXPECT_EQ(core, "core1");
+    EXPECT_EQ(none, 0);
+    EXPECT_EQ(option, "-mode fast");
+    ASSERT_TRUE(Map().GetEntry("Release", target, core, none, option));
+    EXPECT_EQ(target, "");
+    EXPECT_EQ(core, ""); // no target: no core
+    EXPECT_EQ(none, 1);
+    EXPECT_FALSE(Map().GetEntry("Other", target, core, none, option));
+    EXPECT_FALSE(Map().SetEntry("Other", "x", "", 1, ""));
+    EXPECT_FALSE(Map().IsChanged());
+}
+
+TEST_F(ReTargets, QueriesCompareTheNewTargetWithThePreviousOne) {
+    const CGeneratorContext& context = *GetGeneratorContext();
+    int index = 99;
+    CString options;
+    // Unchanged configurations keep what the project has.
+    EXPECT_EQ(GetReDebuggerTargetBody(context, "Debug", targets, index), -1);
+    EXPECT_EQ(index, 99);
+    EXPECT_EQ(GetReDebuggerTargetOptionsBody(context, "Debug", options), -1);
+    EXPECT_TRUE(IsReTargetUnchanged(context, "Release"));
+
+    // The target page gives the configuration without a target a simulator.
+    ASSERT_TRUE(Map().SetEntry("Release", "Kalyx Simulator", "", 1, "ignored"));
+    EXPECT_TRUE(Map().IsChanged());
+    EXPECT_FALSE(IsReTargetUnchanged(context, "Release"));
+    EXPECT_EQ(GetReDebuggerTargetBody(context, "Release", targets, index), 0);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(GetReDebuggerTargetOptionsBody(context, "Release", options), 0);
+    // A simulator's options are the model's, not the page's.
+    EXPECT_EQ(options, GetGeneratorContext()->m_targetModel->BuildTargetOptions(0));
+    EXPECT_NE(options, "ignored");
+
+    // Another core of the same emulator is a change; the index follows name and core.
+    ASSERT_TRUE(Map().SetEntry("Debug", "Tarnex Emulator", "core0", 1, "-x"));
+    EXPECT_EQ(GetReDebuggerTargetBody(context, "Debug", targets, index), 0);
+    EXPECT_EQ(index, 1);
+    // A configuration the IDE never had answers index 0.
+    index = 99;
+    EXPECT_EQ(GetReDebuggerTargetBody(context, "Added", targets, index), 0);
+    EXPECT_EQ(index, 0);
+    // "<none>" again clears the changed flag.
+    ASSERT_TRUE(Map().SetEntry("Debug", "<none>", "", 1, ""));
+    EXPECT_FALSE(Map().IsChanged());
+}
+
+} // namespace
