@@ -37,25 +37,6 @@ std::string Profile(const std::string& file, const std::string& section, const c
     return buffer;
 }
 
-// A generator answer in form A: NUL-separated strings, asked twice when the buffer is too small.
-std::vector<std::string> AskList(TextFn fn, int& result) {
-    std::vector<char> buffer(256);
-    int size = static_cast<int>(buffer.size());
-    result = fn(buffer.data(), &size);
-    if (result == 1 && size > static_cast<int>(buffer.size())) {
-        buffer.assign(static_cast<size_t>(size), '\0');
-        result = fn(buffer.data(), &size);
-    }
-    std::vector<std::string> items;
-    if (result != 0) return items;
-    for (size_t at = 0; at < static_cast<size_t>(size) && buffer[at];) {
-        std::string item(&buffer[at]);
-        items.push_back(item);
-        at += item.size() + 1;
-    }
-    return items;
-}
-
 // An answer as the console shows it: NULs and line feeds as "|".
 std::string Shown(const std::vector<char>& buffer, int size) {
     std::string text;
@@ -68,16 +49,37 @@ std::string Shown(const std::vector<char>& buffer, int size) {
     return text;
 }
 
-// Asks a text query with a buffer that grows once when the answer does not fit.
-template <class Ask> std::string AskText(Ask ask, int& result) {
+// Asks a text query with a buffer that grows once when the answer does not fit (form A reports the
+// size it needs).
+template <class Ask> std::vector<char> AskGrowing(Ask ask, int& result, int& size) {
     std::vector<char> buffer(1024);
-    int size = static_cast<int>(buffer.size());
+    size = static_cast<int>(buffer.size());
     result = ask(buffer.data(), &size);
     if (result == 1 && size > static_cast<int>(buffer.size())) {
         buffer.assign(static_cast<size_t>(size), '\0');
         result = ask(buffer.data(), &size);
     }
+    return buffer;
+}
+
+template <class Ask> std::string AskText(Ask ask, int& result) {
+    int size = 0;
+    std::vector<char> buffer = AskGrowing(ask, result, size);
     return result == 0 ? Shown(buffer, size) : std::string();
+}
+
+// A generator answer in form A: NUL-separated strings.
+std::vector<std::string> AskList(TextFn fn, int& result) {
+    int size = 0;
+    std::vector<char> buffer = AskGrowing(fn, result, size);
+    std::vector<std::string> items;
+    if (result != 0) return items;
+    for (size_t at = 0; at < static_cast<size_t>(size) && at < buffer.size() && buffer[at];) {
+        std::string item(&buffer[at]);
+        items.push_back(item);
+        at += item.size() + 1;
+    }
+    return items;
 }
 
 std::string WindowsForm(const std::string& path) {
