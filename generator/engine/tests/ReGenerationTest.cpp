@@ -210,6 +210,86 @@ TEST_F(ReGeneration, StackValuesAreCheckedAndShownInHexForm) {
     }
 }
 
+TEST_F(ReGeneration, InvalidStackValuesKeepTheStackPage) {
+    ui.OnDialog([this](DialogActor& d) {
+        SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        d.Type(1109, "4097").Click(IDOK);
+        EXPECT_TRUE(d.IsOpen());
+        ASSERT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_NE(ui.Boxes().back().text.find("must be even"), std::string::npos);
+        // Leaving the page for another one is refused as well.
+        SendMessageA(d.Window(), PSM_SETCURSEL, 0, 0);
+        EXPECT_EQ(ui.Boxes().size(), 2u);
+        d.Type(1109, "4096").Type(1136, "8192").Click(IDOK);
+        EXPECT_NE(ui.Boxes().back().text.find("Stack size value is larger"), std::string::npos);
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Body(), 1);
+    EXPECT_EQ(ui.Boxes().size(), 3u);
+}
+
+TEST(ReGenerationEnvironment, FormerMakerNameAndCpuTypeNoneStillMatch) {
+    struct Case {
+        const char* recordedToolchain;
+        const char* recordedCpu;
+        const char* runToolchain;
+        const char* runCpu;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Taldrek Kalyx Toolchain", "KX3A", "Corvane Kalyx Toolchain", "KX3A", 0},
+        {"Taldrek Kalyx Toolchain", "None", "Taldrek Kalyx Toolchain", "KX4A", 0},
+        {"Taldrek Kalyx Toolchain", "KX3A", "Taldrek Kalyx Toolchain", "None", 0},
+        {"Taldrek Kalyx Toolchain", "KX3A", "Taldrek Kalyx Toolchain", "KX4A", 1},
+        {"Corvane Kalyx Toolchain", "KX3A", "Taldrek Kalyx Toolchain", "KX3A", 1},
+        {"Taldrek Kalyx Toolchain", "KX3A", "taldrek Kalyx Toolchain", "KX3A", 1},
+    };
+    for (const Case& c : cases) {
+        CReGenerator recorded, run;
+        recorded.m_toolchain = recorded.m_toolchainName = c.recordedToolchain;
+        run.m_toolchain = run.m_toolchainName = c.runToolchain;
+        recorded.m_cpuType = c.recordedCpu;
+        run.m_cpuType = c.runCpu;
+        recorded.m_cpuFamily = run.m_cpuFamily = kKalyx;
+        recorded.m_projectType = run.m_projectType = "Application";
+        run.m_version = "";
+        EXPECT_EQ(recorded.CompareEnvironment(run), c.expected) << c.recordedToolchain << " " << c.runCpu;
+    }
+    CReGenerator older, run;
+    older.m_version = "0.9";
+    EXPECT_EQ(older.CompareEnvironment(run), 1);
+}
+
+TEST_F(ReGeneration, ExportBodyKeepsItsContextAfterEveryOutcome) {
+    std::string generator = platform::ToWindowsPath(platform::testing::BinDir() + "/generator");
+    ToolchainRecord toolchain{0, "", kToolchain, "7.1.0", "Z:\\tools", "", 1};
+    ConfigurationRecord debug{0, "Debug", 0, "Tarnex", nullptr, nullptr};
+    ConfigurationRecord* configurations[] = {&debug, nullptr};
+    char out[1024] = "untouched";
+    std::string setup = Win("/proj/proj.pgs");
+
+    run.helpFilePath = (platform::ToWindowsPath(platform::testing::MakeTempDir("noui")) + "\\PG.hlp").c_str();
+    EXPECT_EQ(RunReGeneratorCall(setup.c_str(), out, run, &toolchain, configurations, 3), 1);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes().back().text, "Can not load resource dll");
+
+    run.helpFilePath = (generator + "\\Scaffex.hlp").c_str();
+    ToolchainRecord unknown{0, "", "No such toolchain", "1.0", "", "", 1};
+    EXPECT_EQ(RunReGeneratorCall(setup.c_str(), out, run, &unknown, configurations, 3), -1);
+    ASSERT_NE(GetGeneratorContext(), nullptr);
+    EXPECT_EQ(GetGeneratorContext()->m_reGenTargetMap->m_targetPageValue, 3);
+    CString target, core, option;
+    int none = 0;
+    EXPECT_TRUE(GetGeneratorContext()->m_reGenTargetMap->GetEntry("Debug", target, core, none, option));
+
+    ui.OnDialog([](DialogActor& d) { d.Click(IDCANCEL); });
+    EXPECT_EQ(RunReGeneratorCall(setup.c_str(), out, run, &toolchain, configurations, 0), -1);
+    EXPECT_NE(GetGeneratorContext(), nullptr);
+    EXPECT_STREQ(out, "untouched");
+    EXPECT_EQ(ResetReGeneratorBody(), 0);
+    EXPECT_EQ(GetGeneratorContext(), nullptr);
+}
+
 TEST_F(ReGeneration, UneditableProjectsShowTheirMessageAndNoSheet) {
     struct Case {
         const char* name;
