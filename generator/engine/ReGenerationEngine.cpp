@@ -250,8 +250,12 @@ int CReGenerator::RegenerateIoDefinition(const CGeneratorContext* context) {
     if (GetPathKind(target) == 0 &&
         ShowMessage(0, Formatted(IDS_OVERWRITE, target), MB_YESNO | MB_ICONWARNING, nullptr) == IDNO)
         return 0;
+    if (!CopyFileA(m_templateFolder + "\\" + m_ioTemplateFileName, target, FALSE)) {
+        ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
+        return 1;
+    }
     int box = BannerBoxKind(m_ioFileExtension);
-    if (!CopyFileA(m_templateFolder + "\\" + m_ioTemplateFileName, target, FALSE) || box == 2 || box < 0) {
+    if (box == 2 || box < 0) {
         ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
         return 1;
     }

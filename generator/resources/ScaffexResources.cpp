@@ -108,11 +108,12 @@ const platform::ResString kStrings[] = {
     {20003, "This folder already contains a file named '%s'. Would you like replace."},
 };
 
-// The 16 x 16 images and masks of the project types.
+// The 16 x 16 images and masks of the project types, and the file tree's images.
 const platform::ResBitmap kBitmaps[] = {
     {134, 16, 16, 4}, {135, 16, 16, 4}, {144, 16, 16, 4}, {145, 16, 16, 4}, {146, 16, 16, 1},
     {147, 16, 16, 1}, {148, 16, 16, 1}, {149, 16, 16, 1}, {150, 16, 16, 4}, {151, 16, 16, 1},
     {152, 16, 16, 4}, {153, 16, 16, 1}, {154, 16, 16, 4}, {155, 16, 16, 1},
+    {1022, 16, 16, 4}, {1024, 16, 16, 4}, {1025, 16, 16, 4}, {1026, 16, 16, 4}, {6002, 16, 16, 4},
 };
 
 const platform::ResControl kSummaryControls[] = {
