@@ -10,7 +10,7 @@
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/GeneratorPath.h"
 #include "generator/engine/ProjectSettings.h"
-#include "generator/engine/ReGenSheet.h"
+#include "generator/engine/RunReGenSheet.h"
 #include "generator/engine/ReGenerator.h"
 #include "generator/engine/ResourceLibraryScope.h"
 #include "generator/engine/ToolchainSelection.h"

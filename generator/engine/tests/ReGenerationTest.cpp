@@ -8,7 +8,7 @@
 
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
-#include "generator/engine/ReGenSheet.h"
+#include "generator/engine/RunReGenSheet.h"
 #include "generator/engine/ReGenTargetMap.h"
 #include "generator/engine/ReGenerator.h"
 #include "generator/resources/ScaffexResources.h"

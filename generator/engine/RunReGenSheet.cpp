@@ -1,4 +1,4 @@
-#include "generator/engine/ReGenSheet.h"
+#include "generator/engine/RunReGenSheet.h"
 
 #include <cstdlib>
 #include <memory>
