@@ -46,8 +46,10 @@ const Console::Command Console::kCommands[] = {
     {"memory", "", 0, kWholeText, nullptr, "the target core"},
     {"registers", "", 0, kWholeText, nullptr, "the target core"},
     {"break", "", 0, kWholeText, nullptr, "the target core"},
-    {"project", "new <family> <toolchain> <project type> <cpu> <folder>", 1, kWholeText, &Console::Project,
-     "creates a project with the project generator (arguments with blanks in double quotes)"},
+    {"project", "new|edit|session <family> <toolchain> <project type> <cpu> <folder> [<session> <target>]", 1,
+     kWholeText, &Console::Project,
+     "creates or edits a project, or adds a debug session, with the project generator (arguments with blanks in "
+     "double quotes)"},
 };
 
 Console::~Console() {

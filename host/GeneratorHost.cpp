@@ -19,6 +19,17 @@ using RunGeneratorFn = int (*)(int, const char*, const char*, const char*, const
                                const char*, HWND, ToolchainRecord**, TargetRecord**, SourceGeneratorRecord**, int*);
 using VoidFn = int (*)();
 using PhasesFn = int (*)(ToolchainRecord*, void**);
+using RunReGeneratorFn = int (*)(const char*, char*, const char*, const char*, const char*, const char*, const char*,
+                                 const char*, const char*, const char*, HWND, ToolchainRecord*, ConfigurationRecord**,
+                                 int);
+using ReDefaultOptionsFn = int (*)(const char*, const char*, const char*, char*, int*);
+using ReTargetFn = int (*)(const char*, TargetRecord**, int*);
+using ReTargetTextFn = int (*)(const char*, const char*, char*, int*);
+using ReMappingFn = int (*)(const char*, const char*, const char*, char*, int*);
+using RunSessionFn = int (*)(const char*, const char*, const char*, const char*, const char*, const char*, HWND,
+                             TargetRecord*, SourceGeneratorRecord**, int, ToolchainRecord*);
+using TargetIndexFn = int (*)(const char*, TargetRecord**, int*, int*);
+using TargetOptionsFn = int (*)(TargetRecord*, const char*, char*, int*);
 
 std::string Profile(const std::string& file, const std::string& section, const char* key) {
     char buffer[1024] = {};
@@ -26,18 +37,44 @@ std::string Profile(const std::string& file, const std::string& section, const c
     return buffer;
 }
 
-// A generator answer in form A: NUL-separated strings, asked twice when the buffer is too small.
-std::vector<std::string> AskList(TextFn fn, int& result) {
-    std::vector<char> buffer(256);
-    int size = static_cast<int>(buffer.size());
-    result = fn(buffer.data(), &size);
+// An answer as the console shows it: NULs and line feeds as "|".
+std::string Shown(const std::vector<char>& buffer, int size) {
+    std::string text;
+    for (int i = 0; i < size && i < static_cast<int>(buffer.size()); ++i)
+        text += buffer[static_cast<size_t>(i)] == '\0' || buffer[static_cast<size_t>(i)] == '\n'
+                    ? '|'
+                    : buffer[static_cast<size_t>(i)];
+    while (!text.empty() && text.back() == '|')
+        text.pop_back();
+    return text;
+}
+
+// Asks a text query with a buffer that grows once when the answer does not fit (form A reports the
+// size it needs).
+template <class Ask> std::vector<char> AskGrowing(Ask ask, int& result, int& size) {
+    std::vector<char> buffer(1024);
+    size = static_cast<int>(buffer.size());
+    result = ask(buffer.data(), &size);
     if (result == 1 && size > static_cast<int>(buffer.size())) {
         buffer.assign(static_cast<size_t>(size), '\0');
-        result = fn(buffer.data(), &size);
+        result = ask(buffer.data(), &size);
     }
+    return buffer;
+}
+
+template <class Ask> std::string AskText(Ask ask, int& result) {
+    int size = 0;
+    std::vector<char> buffer = AskGrowing(ask, result, size);
+    return result == 0 ? Shown(buffer, size) : std::string();
+}
+
+// A generator answer in form A: NUL-separated strings.
+std::vector<std::string> AskList(TextFn fn, int& result) {
+    int size = 0;
+    std::vector<char> buffer = AskGrowing(fn, result, size);
     std::vector<std::string> items;
     if (result != 0) return items;
-    for (size_t at = 0; at < static_cast<size_t>(size) && buffer[at];) {
+    for (size_t at = 0; at < static_cast<size_t>(size) && at < buffer.size() && buffer[at];) {
         std::string item(&buffer[at]);
         items.push_back(item);
         at += item.size() + 1;
@@ -227,6 +264,147 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     return result;
 }
 
+const ToolchainRecord* GeneratorHost::FindToolchain(const std::string& name, std::ostream& out) const {
+    for (const ToolchainRecord& r : m_toolchains)
+        if (name == r.name) return &r;
+    out << "project: no toolchain named \"" << name << "\"\n";
+    return nullptr;
+}
+
+int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out) {
+    const ToolchainRecord* toolchain = FindToolchain(request.toolchain, out);
+    if (!toolchain) return 1;
+    std::string folder = WindowsForm(request.folder);
+    std::string name = folder.substr(folder.find_last_of('\\') + 1);
+    std::string projectFile = folder + "\\Project.ini";
+    // The IDE's configurations with their current debugger targets, and each phase's options.
+    std::vector<std::string> configurationNames, targetNames, coreNames;
+    for (int n = 1;; ++n) {
+        std::string section = "Configuration " + std::to_string(n);
+        std::string configuration = Profile(projectFile, section, "Name");
+        if (configuration.empty()) break;
+        configurationNames.push_back(configuration);
+        targetNames.push_back(Profile(projectFile, section, "Target"));
+        coreNames.push_back(Profile(projectFile, section, "Core"));
+    }
+    std::vector<ConfigurationRecord> configurations(configurationNames.size());
+    std::vector<ConfigurationRecord*> configurationPointers;
+    for (size_t i = 0; i < configurations.size(); ++i) {
+        configurations[i].configuration = configurationNames[i].c_str();
+        configurations[i].target = targetNames[i].empty() ? nullptr : targetNames[i].c_str();
+        configurations[i].core = coreNames[i].c_str();
+        configurations[i].kind = coreNames[i].empty() ? 0 : 1;
+        configurations[i].options = "";
+        configurationPointers.push_back(&configurations[i]);
+    }
+    configurationPointers.push_back(nullptr);
+
+    std::string setup = folder + "\\" + name + ".pgs";
+    std::string help = m_generatorFolder + "\\Scaffex.hlp";
+    std::vector<char> path(1024);
+    out << "edit: " << setup << "\n";
+    int result = reinterpret_cast<RunReGeneratorFn>(Entry("RunReGenerator"))(
+        setup.c_str(), path.data(), request.cpu.c_str(), request.family.c_str(), request.toolchain.c_str(),
+        request.projectType.c_str(), name.c_str(), folder.c_str(), m_generatorFolder.c_str(), help.c_str(), nullptr,
+        const_cast<ToolchainRecord*>(toolchain), configurationPointers.data(), 0);
+    if (result != 0) {
+        out << "edit: " << (result == -1 ? "nothing to edit or cancelled" : "failed") << " (" << result << ")\n";
+        reinterpret_cast<VoidFn>(Entry("ResetReGenerator"))();
+        return result;
+    }
+    out << "setup file: " << path.data() << "\n";
+    int answer = 0;
+    std::string text = AskText([&](char* b, int* n) { return reinterpret_cast<TextFn>(Entry("GetSetupFile"))(b, n); },
+                               answer);
+    out << "GetSetupFile: " << answer << " " << text << "\n";
+    for (const std::string& phase : m_phaseNames) {
+        std::string options = Profile(projectFile, "Options", phase.c_str());
+        if (options.empty()) continue;
+        text = AskText(
+            [&](char* b, int* n) {
+                return reinterpret_cast<ReDefaultOptionsFn>(Entry("GetReDefaultOptions"))(phase.c_str(), "",
+                                                                                           options.c_str(), b, n);
+            },
+            answer);
+        out << "GetReDefaultOptions " << phase << ": " << answer << (answer == 0 ? " " + text : "") << "\n";
+    }
+    for (const std::string& configuration : configurationNames) {
+        int index = -2;
+        answer = reinterpret_cast<ReTargetFn>(Entry("GetReDebuggerTarget"))(configuration.c_str(), Targets(), &index);
+        out << configuration << ": target " << answer << " index " << index;
+        text = AskText(
+            [&](char* b, int* n) {
+                return reinterpret_cast<ReTargetTextFn>(Entry("GetReDebuggerTargetOptions"))(configuration.c_str(), "",
+                                                                                          b, n);
+            },
+            answer);
+        out << "; options " << answer << " " << text;
+        text = AskText(
+            [&](char* b, int* n) {
+                return reinterpret_cast<ReTargetTextFn>(Entry("GetReDebuggerDownloadModule"))(configuration.c_str(),
+                                                                                           "", b, n);
+            },
+            answer);
+        out << "; download " << answer << " " << text;
+        text = AskText(
+            [&](char* b, int* n) {
+                return reinterpret_cast<ReMappingFn>(Entry("GetReMemoryMapping"))("", configuration.c_str(), "", b, n);
+            },
+            answer);
+        out << "; mapping " << answer << "\n";
+    }
+    result = reinterpret_cast<VoidFn>(Entry("ReGenerate"))();
+    out << "ReGenerate: " << result << "\n";
+    out << "ResetReGenerator: " << reinterpret_cast<VoidFn>(Entry("ResetReGenerator"))() << "\n";
+    return result;
+}
+
+int GeneratorHost::AddSession(const ProjectRequest& request, const std::string& session, const std::string& target,
+                              std::ostream& out) {
+    const ToolchainRecord* toolchain = FindToolchain(request.toolchain, out);
+    if (!toolchain) return 1;
+    TargetRecord* chosen = nullptr;
+    for (TargetRecord& r : m_targets)
+        if (target == r.name) chosen = &r;
+    if (!chosen) {
+        out << "project: no debugger target named \"" << target << "\"\n";
+        return 1;
+    }
+    std::string folder = WindowsForm(request.folder);
+    std::string name = folder.substr(folder.find_last_of('\\') + 1);
+    std::string help = m_generatorFolder + "\\Scaffex.hlp";
+    SourceGeneratorRecord* noGenerators[] = {nullptr};
+    int result = reinterpret_cast<RunSessionFn>(Entry("RunSessionGenerator"))(
+        request.family.c_str(), session.c_str(), name.c_str(), folder.c_str(), m_generatorFolder.c_str(),
+        help.c_str(), nullptr, chosen, noGenerators, 0, const_cast<ToolchainRecord*>(toolchain));
+    out << "RunSessionGenerator: " << result << "\n";
+    if (result == 0) {
+        int answer = 0;
+        std::string text = AskText(
+            [&](char* b, int* n) { return reinterpret_cast<TextFn>(Entry("GetSessions"))(b, n); }, answer);
+        out << "GetSessions: " << answer << " " << text << "\n";
+        text = AskText([&](char* b, int* n) { return reinterpret_cast<TextFn>(Entry("GetInitialSession"))(b, n); },
+                       answer);
+        out << "GetInitialSession: " << answer << " " << text << "\n";
+        text = AskText([&](char* b, int* n) { return reinterpret_cast<TextFn>(Entry("GetConfigurations"))(b, n); },
+                       answer);
+        out << "GetConfigurations: " << answer << " " << text << "\n";
+        int index = 0, flag = 0;
+        answer =
+            reinterpret_cast<TargetIndexFn>(Entry("GetDebuggerTarget"))(session.c_str(), Targets(), &index, &flag);
+        out << "GetDebuggerTarget: " << answer << " index " << index << "\n";
+        text = AskText(
+            [&](char* b, int* n) {
+                return reinterpret_cast<TargetOptionsFn>(Entry("GetDebuggerTargetOptions"))(chosen, session.c_str(),
+                                                                                         b, n);
+            },
+            answer);
+        out << "GetDebuggerTargetOptions: " << answer << " " << text << "\n";
+    }
+    out << "ResetSessionGenerator: " << reinterpret_cast<VoidFn>(Entry("ResetSessionGenerator"))() << "\n";
+    return result;
+}
+
 namespace {
 std::vector<std::string> SplitArguments(const std::string& text) {
     std::vector<std::string> words;
@@ -253,8 +431,11 @@ std::vector<std::string> SplitArguments(const std::string& text) {
 
 int RunProjectCommand(const std::string& programFolder, const std::string& arguments, std::ostream& out) {
     std::vector<std::string> words = SplitArguments(arguments);
-    if (words.size() != 6 || words[0] != "new") {
-        out << "usage: project new <family> <toolchain> <project type> <cpu> <folder>\n";
+    bool known = (words.size() == 6 && (words[0] == "new" || words[0] == "edit")) ||
+                 (words.size() == 8 && words[0] == "session");
+    if (!known) {
+        out << "usage: project new|edit <family> <toolchain> <project type> <cpu> <folder>\n"
+               "       project session <family> <toolchain> <project type> <cpu> <folder> <session> <target>\n";
         return 2;
     }
     std::string error;
@@ -263,7 +444,10 @@ int RunProjectCommand(const std::string& programFolder, const std::string& argum
         out << "project: " << error << "\n";
         return 1;
     }
-    return generator->NewProject({words[1], words[2], words[3], words[4], words[5]}, out);
+    ProjectRequest request{words[1], words[2], words[3], words[4], words[5]};
+    if (words[0] == "edit") return generator->EditProject(request, out);
+    if (words[0] == "session") return generator->AddSession(request, words[6], words[7], out);
+    return generator->NewProject(request, out);
 }
 
 } // namespace host

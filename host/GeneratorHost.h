@@ -32,6 +32,13 @@ public:
     // Creates the project: 0 when it was generated; the generator's result otherwise. Reports every
     // answer of the generator on out.
     int NewProject(const ProjectRequest& request, std::ostream& out);
+    // Edits the project in the request's folder from its setup file "<name>.pgs": runs the
+    // re-generation with the configurations and options of the IDE's project file "Project.ini" in
+    // that folder, asks what changed and rewrites the files.
+    int EditProject(const ProjectRequest& request, std::ostream& out);
+    // Adds the debug session `session` for the fixture's debugger target `target` to the project.
+    int AddSession(const ProjectRequest& request, const std::string& session, const std::string& target,
+                   std::ostream& out);
 
     // The records handed to the generator (null-terminated arrays).
     ToolchainRecord** Toolchains() { return m_toolchainPointers.data(); }
@@ -41,6 +48,7 @@ private:
     GeneratorHost() = default;
     bool ReadFixture(const std::string& path);
     void* Entry(const char* name) const;
+    const ToolchainRecord* FindToolchain(const std::string& name, std::ostream& out) const;
 
     void* m_module = nullptr;
     std::string m_generatorFolder; // Windows form
@@ -54,7 +62,8 @@ private:
     std::vector<std::string> m_phaseNames;
 };
 
-// The console command: "project new <family> <toolchain> <project type> <cpu> <folder>", each
+// The console command: "project new|edit <family> <toolchain> <project type> <cpu> <folder>" and
+// "project session <family> <toolchain> <project type> <cpu> <folder> <session> <target>", each
 // argument in double quotes when it holds blanks. 0 on success.
 int RunProjectCommand(const std::string& programFolder, const std::string& arguments, std::ostream& out);
 

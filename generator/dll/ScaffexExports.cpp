@@ -8,6 +8,7 @@
 #include "generator/engine/ProjectQueries.h"
 #include "generator/engine/ProjectTypes.h"
 #include "generator/engine/ReGenerator.h"
+#include "generator/engine/SessionGenerator.h"
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
@@ -307,11 +308,13 @@ ZOR_EXPORT int GetSessions(char* buf, int* size) {
     return sx::DeliverFormA(answer, buf, size);
 }
 
-ZOR_EXPORT int RunSessionGenerator(const char*, const char*, const char*, const char*, const char*,
-                                   const char*, HWND, TargetRecord*, SourceGeneratorRecord**, int,
-                                   ToolchainRecord*) {
+ZOR_EXPORT int RunSessionGenerator(const char* familyName, const char* sessionName, const char* projectName,
+                                   const char* projectDirectory, const char* generatorFolder, const char* helpFile,
+                                   HWND parent, TargetRecord* target, SourceGeneratorRecord** sourceGenerators, int,
+                                   ToolchainRecord* toolchain) {
     SX_MODULE_STATE();
-    return 1;
+    return RunSessionGeneratorBody(familyName, sessionName, projectName, projectDirectory, generatorFolder, helpFile,
+                                   parent, target, sourceGenerators, toolchain);
 }
 
 ZOR_EXPORT int GetInitialSession(char* buf, int* size) {
@@ -324,21 +327,41 @@ ZOR_EXPORT int GetInitialSession(char* buf, int* size) {
 
 ZOR_EXPORT int ResetSessionGenerator() {
     SX_MODULE_STATE();
-    return 0;
+    return ResetSessionGeneratorBody();
 }
 
 // ---- Re-generation ---------------------------------------------------------------------------
 
-ZOR_EXPORT int RunReGenerator(const char*, char*, const char*, const char*, const char*, const char*,
-                              const char*, const char*, const char*, const char*, HWND, ToolchainRecord*,
-                              void**, int) {
+ZOR_EXPORT int RunReGenerator(const char* setupPath, char* out, const char* cpuType, const char* cpuFamily,
+                              const char* toolchain, const char* projectType, const char* projectName,
+                              const char* projectDirectory, const char* generatorFolder, const char* helpFile,
+                              HWND parent, ToolchainRecord* toolchainRecord, ConfigurationRecord** configurations,
+                              int targetPageValue) {
     SX_MODULE_STATE();
-    return 1;
+    if (!setupPath || !out || !cpuType || !cpuFamily || !toolchain || !projectType || !projectName ||
+        !projectDirectory || !generatorFolder || !helpFile || !toolchainRecord)
+        return 1;
+    ReGeneratorRun run;
+    run.cpuType = cpuType;
+    run.cpuFamily = cpuFamily;
+    run.toolchain = toolchain;
+    run.projectType = projectType;
+    run.projectName = projectName;
+    run.projectDirectory = projectDirectory;
+    run.generatorFolder = generatorFolder;
+    run.helpFilePath = helpFile;
+    run.parent = parent;
+    return RunReGeneratorCall(setupPath, out, run, toolchainRecord, configurations, targetPageValue);
 }
 
-ZOR_EXPORT int GetReDefaultOptions(const char*, const char*, const char*, char*, int*) {
+ZOR_EXPORT int GetReDefaultOptions(const char* toolName, const char* second, const char* options, char* buf,
+                                   int* size) {
     SX_MODULE_STATE();
-    return -1;
+    if (!toolName || !second || !options || !buf || !size) return 1;
+    CString changed = options;
+    // An option text the engine could not change is left to the IDE as it was.
+    if (GetReDefaultOptionsBody(toolName, changed) != 0) return -1;
+    return sx::DeliverFormC(changed, buf, size);
 }
 
 namespace {
@@ -367,37 +390,53 @@ ZOR_EXPORT int GetReOptionsAndExclusions() {
 }
 ZOR_EXPORT int ReGenerate() {
     SX_MODULE_STATE();
-    return 1;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    return ReGenerateBody(*context) != 0 ? 1 : 0;
 }
 ZOR_EXPORT int ResetReGenerator() {
     SX_MODULE_STATE();
-    return 0;
+    return ResetReGeneratorBody() != 0 ? 1 : 0;
 }
 
 ZOR_EXPORT int GetReDebuggerTarget(const char* configuration, TargetRecord** targets, int* index) {
     SX_MODULE_STATE();
     if (!configuration || !targets || !index) return 1;
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    return GetReDebuggerTargetBody(*context, configuration, targets, *index);
 }
 
 ZOR_EXPORT int GetReDebuggerTargetOptions(const char* configuration, const char*, char* buf, int* size) {
     SX_MODULE_STATE();
     if (!configuration || !buf || !size) return 1;
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    CString options;
+    if (GetReDebuggerTargetOptionsBody(*context, configuration, options) != 0) return -1;
+    return sx::DeliverFormA(options, buf, size);
 }
 
 ZOR_EXPORT int GetReDebuggerDownloadModule(const char* configuration, const char* second, char* buf,
                                            int* size) {
     SX_MODULE_STATE();
     if (!configuration || !second || !buf || !size) return 1;
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    // Unlike its siblings, an unchanged target answers 1 here.
+    if (IsReTargetUnchanged(*context, configuration)) return 1;
+    return sx::DeliverFormA(GetDebuggerDownloadModuleText(*context, configuration), buf, size);
 }
 
 ZOR_EXPORT int GetReMemoryMapping(const char* first, const char* configuration, const char*, char* buf,
                                   int* size) {
     SX_MODULE_STATE();
     if (!first || !configuration || !buf || !size) return 1;
-    return kNoContext;
+    CGeneratorContext* context = GetGeneratorContext();
+    if (!context) return kNoContext;
+    int delivered = sx::DeliverFormA("\n", buf, size);
+    if (delivered != 0) return delivered;
+    return IsReTargetUnchanged(*context, configuration) ? -1 : 0;
 }
 
 // ---- Fixed answers ---------------------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include "platform/win/WinTypes.h"
 
 class CGeneratorContext;
+class CPropertyPage;
+class CReGenTargetMap;
 struct GenerationFileRecord;
 
 // What RunGenerator hands to the wizard.
@@ -27,6 +29,39 @@ struct WizardStart {
     HWND parent = nullptr;
 };
 
+// What RunSessionGenerator hands to the session sheet, and what it reads back from a finished one.
+struct SessionSheetStart {
+    int familyKind = 0;
+    CString sessionName;
+    CString generatorFolder;
+    CString targetName;
+    CString coreName;
+    CStringArray sourceGeneratorNames;
+    HWND parent = nullptr;
+    CString familyName;
+    CString projectName;
+    CString projectDirectory;
+};
+struct SessionSheetAnswers {
+    int familyKind = 0;
+    CString cpuType;
+    CString cpuSeries;
+    CString folder;
+    CString projectDirectory;
+    CString projectName;
+    CString familyName;
+    CStringArray optionLists[6];
+};
+// The session sheet, made by the wizard's code.
+class ISessionSheet {
+public:
+    virtual ~ISessionSheet() = default;
+    // 0 finished; any other result is the sheet's own.
+    virtual int DoModal() = 0;
+    // What a finished sheet holds; the class library's exceptions may end the reading.
+    virtual void GetAnswers(SessionSheetAnswers& answers) const = 0;
+};
+
 // The sheets of the wizard, registered by the wizard's code when it is part of the library.
 struct GeneratorSheets {
     // Runs the new-project sheet and, on Finish, copies its answers into the context. Answers 0
@@ -36,8 +71,12 @@ struct GeneratorSheets {
                      bool& constructionFailed) = nullptr;
     // Runs the debugger-only sheet: 0 OK, -1 cancelled.
     int (*runDebuggerOnly)(CGeneratorContext& context, HWND parent) = nullptr;
+    ISessionSheet* (*makeSessionSheet)(CGeneratorContext& context, const SessionSheetStart& start) = nullptr;
+    // The debugger-target page of the re-generation sheet, owned by the caller.
+    CPropertyPage* (*makeReTargetPage)(CReGenTargetMap& targets) = nullptr;
 };
 void SetGeneratorSheets(const GeneratorSheets* sheets);
+const GeneratorSheets* GetGeneratorSheets();
 
 class CExportCall {
 public:

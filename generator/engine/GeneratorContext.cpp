@@ -6,7 +6,7 @@
 CGeneratorContext::CGeneratorContext()
     : m_projectSettings(std::make_unique<CProjectSettings>(this)),
       m_targetModel(std::make_unique<CTargetSessionModel>(this)),
-      m_reGenTargetMap(std::make_unique<CReGenTargetMap>()),
+      m_reGenTargetMap(std::make_unique<CReGenTargetMap>(m_targetModel.get())),
       m_addonLibrary(std::make_unique<CAddonLibrary>()),
       m_toolchainProfile(std::make_unique<CToolchainProfile>(m_projectSettings.get())),
       m_optionParserLibrary(std::make_unique<COptionParserLibrary>()) {}

@@ -47,6 +47,10 @@ void SetGeneratorSheets(const GeneratorSheets* sheets) {
     registeredSheets = sheets;
 }
 
+const GeneratorSheets* GetGeneratorSheets() {
+    return registeredSheets;
+}
+
 int GetWizardProjectKind(int projectKind) {
     switch (projectKind) {
     case ProjectApplication:

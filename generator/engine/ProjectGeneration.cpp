@@ -72,17 +72,10 @@ CString Padded(const char* format, const CString& value) {
 
 } // namespace
 
-int CExportCall::WriteFileBanner(CGeneratorContext& context, const CString& destination, const CString& fileName,
-                                 const CString& extension, const CString& description, const CString& body,
-                                 int mode) {
-    CString c, h, src, inc, cpp;
-    if (!c.LoadString(IDS_EXT_C) || !h.LoadString(IDS_EXT_H) || !src.LoadString(IDS_EXT_SRC) ||
-        !inc.LoadString(IDS_EXT_INC) || !cpp.LoadString(IDS_EXT_CPP))
-        return 0;
+int WriteBannerFile(const CString& destination, bool cBox, bool groupFamily, const CString (&fields)[4],
+                    const CString& body, int mode) {
     FILETIME started{};
     GetSystemTimeAsFileTime(&started);
-    CString date = CTime::GetCurrentTime().Format("%a, %b %d, %Y");
-
     CFile file;
     UINT flags = mode == 0 ? CFile::modeWrite | CFile::shareDenyNone
                            : CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive;
@@ -93,10 +86,8 @@ int CExportCall::WriteFileBanner(CGeneratorContext& context, const CString& dest
     try {
         CString version = LoadText(IDS_PRODUCT_VERSION);
         version.TrimRight("\r\n");
-        bool cBox = extension == c || extension == h || extension == cpp;
-        CString banner = AsWritten(FormatBanner(cBox, version, IsTesselGroupFamily(context.m_familyKind) != 0));
+        CString banner = AsWritten(FormatBanner(cBox, version, groupFamily));
         file.Write(banner.GetString(), static_cast<UINT>(banner.GetLength()));
-        const CString fields[] = {fileName, date, description, context.m_cpuType};
         for (int i = 0; i < 4; ++i) {
             file.Seek(kFileNameField + i * kBannerLineBytes, CFile::begin);
             file.Write(fields[i].GetString(), static_cast<UINT>(fields[i].GetLength()));
@@ -116,6 +107,26 @@ int CExportCall::WriteFileBanner(CGeneratorContext& context, const CString& dest
         return 0;
     }
     return 1;
+}
+
+int BannerBoxKind(const CString& extension) {
+    CString c, h, src, inc, cpp;
+    if (!c.LoadString(IDS_EXT_C) || !h.LoadString(IDS_EXT_H) || !src.LoadString(IDS_EXT_SRC) ||
+        !inc.LoadString(IDS_EXT_INC) || !cpp.LoadString(IDS_EXT_CPP))
+        return -1;
+    if (extension == c || extension == h || extension == cpp) return 1;
+    return extension == src || extension == inc ? 0 : 2;
+}
+
+int CExportCall::WriteFileBanner(CGeneratorContext& context, const CString& destination, const CString& fileName,
+                                 const CString& extension, const CString& description, const CString& body,
+                                 int mode) {
+    int box = BannerBoxKind(extension);
+    if (box < 0) return 0;
+    CString date = CTime::GetCurrentTime().Format("%a, %b %d, %Y");
+    const CString fields[4] = {fileName, date, description, context.m_cpuType};
+    return WriteBannerFile(destination, box == 1, IsTesselGroupFamily(context.m_familyKind) != 0, fields, body,
+                           mode);
 }
 
 void CExportCall::GenerateFile(CGeneratorContext& context, const GenerationFileRecord& record, const CString& body) {

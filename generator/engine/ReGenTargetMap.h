@@ -1,9 +1,37 @@
 #pragma once
-// The configurations' debugger targets while a project is regenerated.
+// The configurations' debugger targets while a project is regenerated: as the IDE handed them in
+// and as the target page chose them.
+#include "platform/afx/Coll.h"
+#include "platform/ide/GeneratorRecords.h"
+
+class CTargetSessionModel;
+
 class CReGenTargetMap {
 public:
-    CReGenTargetMap() = default;
+    // model: gives a simulator target its option text.
+    explicit CReGenTargetMap(const CTargetSessionModel* model = nullptr) : m_current(10), m_loaded(10), m_model(model) {}
     CReGenTargetMap(const CReGenTargetMap&) = delete;
     CReGenTargetMap& operator=(const CReGenTargetMap&) = delete;
     virtual ~CReGenTargetMap() = default;
+
+    void LoadTargets(ConfigurationRecord* const* records);
+    bool GetEntry(const CString& configuration, CString& target, CString& core, int& none, CString& option) const;
+    bool GetLoadedEntry(const CString& configuration, CString& target, CString& core) const;
+    bool SetEntry(const CString& configuration, const CString& target, const CString& core, int none,
+                  const CString& option);
+    void SetLists(const CStringArray& names, const CStringArray& targets, const CStringArray& cores);
+    void GetLists(CStringArray& names, CStringArray& targets, CStringArray& cores) const;
+    bool IsChanged() const { return m_changed != 0; }
+    ConfigurationRecord* const* Records() const { return m_records; }
+
+    int m_targetPageValue;
+
+private:
+    CMapStringToString m_current;
+    CMapStringToString m_loaded;
+    CStringArray m_names;
+    BYTE m_changed = 0;
+    CStringArray m_listNames, m_listTargets, m_listCores;
+    ConfigurationRecord* const* m_records = nullptr;
+    const CTargetSessionModel* m_model;
 };

@@ -2,6 +2,8 @@
 // What a project was generated with, as its setup file (".pgs") records it; one instance is kept
 // between export calls and every export works on a copy.
 #include "platform/afx/String.h"
+#include "platform/afx/Wnd.h"
+#include "platform/ide/GeneratorRecords.h"
 
 class CGeneratorContext;
 
@@ -19,6 +21,16 @@ public:
     int ReadSetupFile(const CString& path, CGeneratorContext* context);
     void SaveState() const;
     void LoadState();
+
+    int CompareEnvironment(const CReGenerator& run) const;
+    int DetermineItems(CGeneratorContext* context);
+    int FindToolchainProfile();
+    int LocateIoDefinition(const CGeneratorContext* context);
+    int IoDefinitionUnavailable(const CGeneratorContext* context);
+    int StackUnavailable() const;
+    int RegenerateIoDefinition(const CGeneratorContext* context);
+    int RegenerateStack();
+    int AdjustStackStart(const CString& toolName, CString& options) const;
 
     CString m_version = "1.0";
     CString m_toolchain, m_toolchainName, m_toolchainVersion;
@@ -43,3 +55,25 @@ int GetSetupFileBody(const CGeneratorContext* context, CString& out);
 // Trims a stack value and keeps it only as "H'" and at most eight hexadecimal digits; 0 when kept.
 int NormalizeHexValue(CString& text);
 void ResetReGeneratorState();
+
+struct ReGeneratorRun {
+    CString cpuType, cpuFamily, toolchain, toolchainName, toolchainVersion, projectType, projectName,
+        projectDirectory, generatorFolder, helpFilePath;
+    HWND parent = nullptr;
+};
+// 0 when the user confirmed the sheet; `setupPath` then holds the setup file's path.
+int RunReGeneratorBody(CGeneratorContext& context, CString& setupPath, const ReGeneratorRun& run);
+int ReGenerateBody(CGeneratorContext& context);
+// RunReGenerator: a new context with the configurations' targets, the toolchain row, the body; the
+// setup file's path into `out` (1024 bytes). The context stays until ResetReGenerator.
+int RunReGeneratorCall(const char* setupPath, char* out, const ReGeneratorRun& run, const ToolchainRecord* toolchain,
+                       ConfigurationRecord* const* configurations, int targetPageValue);
+// 0 the options were changed, 1 not.
+int GetReDefaultOptionsBody(const CString& toolName, CString& options);
+int ResetReGeneratorBody();
+
+// The re-generation target queries: -1 when the configuration keeps its target.
+bool IsReTargetUnchanged(const CGeneratorContext& context, const CString& configuration);
+int GetReDebuggerTargetBody(const CGeneratorContext& context, const CString& configuration, TargetRecord** targets,
+                            int& index);
+int GetReDebuggerTargetOptionsBody(const CGeneratorContext& context, const CString& configuration, CString& options);

@@ -8,6 +8,12 @@ extern const char* const kCBannerLines[10];
 extern const char* const kAssemblerBannerLines[10];
 // The whole box for a version, with "CPU TYPE " made "CPU GROUP" for the family-group families.
 CString FormatBanner(bool cBox, const char* version, bool groupFamily);
+// Writes the banner and its FILE, DATE, DESCRIPTION and CPU TYPE values over the start of a file
+// (mode 0) or into a new one, then `body`; 0 after message 108.
+int WriteBannerFile(const CString& destination, bool cBox, bool groupFamily, const CString (&fields)[4],
+                    const CString& body, int mode);
+// 1 for the C box's extensions, 0 for the assembler's, 2 for any other, -1 without the strings.
+int BannerBoxKind(const CString& extension);
 
 class CVectorFileReader {
 public:

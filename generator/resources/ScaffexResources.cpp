@@ -47,14 +47,23 @@ const platform::ResString kStrings[] = {
     {60, "Taldrek Knitter"},
     {61, "Taldrek Kalyx C/C++ Library Generator"},
     {62, "Taldrek VortaS,Vorta/300 C/C++ Library Generator"},
+    {63, "Application"},
+    {64, "Application(C/C++)"},
+    {65, "Assembly Application"},
     {68, "c"},
     {69, "h"},
     {70, "src"},
     {71, "inc"},
     {72, "Corvane Project Generator"},
     {73, "Internal Error.\nProject Generator failed to run."},
+    {74, "The \"%1\" field is empty.\nInput information in the field."},
+    {75, "The value in the \"%1\" field must be even.\nInput an even number in the field."},
+    {76, "Stack size value is larger than the stack pointer address value.\nModify the \"Stack Size\" value and/or "
+         "the \"Stack Pointer Address\" value."},
     {80, "Library file"},
     {82, "T Series Librarian Interface|$(FILEDIR)|$(FILELEAF)"},
+    {92, "Stack Pointer Address"},
+    {93, "Stack Size"},
     {100, "Other"},
     {107, "The name or the directory path is too long.\nModify the name or the directory path."},
     {108, "An error occurred when a file was generated.\nCheck the system environment."},
@@ -69,8 +78,15 @@ const platform::ResString kStrings[] = {
           "Library file|Taldrek VortaS,Vorta/300 C/C++ Library Generator|Taldrek Knitter\t"
           "Absolute file|Taldrek Knitter|Taldrek VortaS,Vorta/300 IM Knitter"},
     {124, "Assembly source file|TEXT|A30"},
-    {125, "The setup file cannot be opened."},
+    {120, "Edit Project Configuration"},
+    {121, "Edit Project Configuration Summary"},
+    {122, "Error"},
+    {125, "Cannot be edited.\nFile \"%1\" is read only."},
+    {126, "Cannot be edited.\nThe project environment is different."},
     {127, "Cannot be edited.\nA project type that cannot be edited."},
+    {128, "Cannot be edited.\nNo items can be edited."},
+    {129, "The start address of stack section could not be modified."},
+    {130, "File \"%1\" has already existed.\nDo you overwrite it?"},
     {132, "Assembly source file|TEXT|MS"},
     {135, "C++ source file|TEXT|CPP\tC++ header file|TEXT|HPP"},
     {137, "Wendro"},
@@ -92,11 +108,12 @@ const platform::ResString kStrings[] = {
     {20003, "This folder already contains a file named '%s'. Would you like replace."},
 };
 
-// The 16 x 16 images and masks of the project types.
+// The 16 x 16 images and masks of the project types, and the file tree's images.
 const platform::ResBitmap kBitmaps[] = {
     {134, 16, 16, 4}, {135, 16, 16, 4}, {144, 16, 16, 4}, {145, 16, 16, 4}, {146, 16, 16, 1},
     {147, 16, 16, 1}, {148, 16, 16, 1}, {149, 16, 16, 1}, {150, 16, 16, 4}, {151, 16, 16, 1},
     {152, 16, 16, 4}, {153, 16, 16, 1}, {154, 16, 16, 4}, {155, 16, 16, 1},
+    {1022, 16, 16, 4}, {1024, 16, 16, 4}, {1025, 16, 16, 4}, {1026, 16, 16, 4}, {6002, 16, 16, 4},
 };
 
 const platform::ResControl kSummaryControls[] = {
@@ -107,7 +124,31 @@ const platform::ResControl kSummaryControls[] = {
     {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON, 243, 178, 50, 14},
 };
 
+const platform::ResControl kIoPageControls[] = {
+    {"Button", "&I/O Register Definition Files", 1107, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 7, 250, 10},
+    {"Edit", "", 1108, ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 7, 22, 250, 60},
+};
+
+const platform::ResControl kStackPageControls[] = {
+    {"Static", "Stack Pointer Address", 0xFFFF, SS_LEFT, 7, 9, 90, 8},
+    {"Edit", "", 1109, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 100, 7, 80, 12},
+    {"Button", "Default", 1110, WS_TABSTOP, 186, 6, 50, 14},
+    {"Static", "Stack Size", 0xFFFF, SS_LEFT, 7, 27, 90, 8},
+    {"Edit", "", 1136, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 100, 25, 80, 12},
+    {"Button", "Default", 1111, WS_TABSTOP, 186, 24, 50, 14},
+};
+
+const platform::ResControl kReGenSummaryControls[] = {
+    {"Edit", "", 1137, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER, 7, 7, 286, 150},
+    {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 186, 162, 50, 14},
+    {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 243, 162, 50, 14},
+};
+
 const platform::ResDialog kDialogs[] = {
+    {653, "I/O Register", WS_CHILD | WS_CAPTION, 0, 0, 264, 90, nullptr, 0, kIoPageControls},
+    {654, "Stack", WS_CHILD | WS_CAPTION, 0, 0, 264, 90, nullptr, 0, kStackPageControls},
+    {157, "Edit Project Configuration Summary", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 300, 183,
+     nullptr, 0, kReGenSummaryControls},
     {130, "Summary", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 300, 199, nullptr, 0,
      kSummaryControls},
 };

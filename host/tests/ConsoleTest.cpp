@@ -63,7 +63,8 @@ TEST_F(ConsoleTest, CommandsAreCaseInsensitiveAndWrongArgumentsGiveTheUsage) {
         {"disconnect", host::Outcome::Failed, "disconnect: no target is connected\n"},
         {"Go", host::Outcome::Failed, "go: not available yet (waits for the target core)\n"},
         {"project new x", host::Outcome::Failed,
-         "usage: project new <family> <toolchain> <project type> <cpu> <folder>\n"},
+         "usage: project new|edit <family> <toolchain> <project type> <cpu> <folder>\n"
+         "       project session <family> <toolchain> <project type> <cpu> <folder> <session> <target>\n"},
         {"frobnicate 1", host::Outcome::Failed, "frobnicate: unknown command (help lists the commands)\n"},
     };
     for (const auto& c : cases)
@@ -80,7 +81,7 @@ TEST_F(ConsoleTest, HelpListsTheWorkingCommandsAndWhatTheOthersWaitFor) {
                     "not available yet (they wait for the target core): download, go, step, halt, memory, "
                     "registers, break\n"))
         << help;
-    EXPECT_TRUE(Has(help, "  project new <family>")) << help;
+    EXPECT_TRUE(Has(help, "  project new|edit|session <family>")) << help;
     EXPECT_EQ(1u, Count(help, "download"));
     EXPECT_EQ(1u, Count(help, "not available yet"));
 }

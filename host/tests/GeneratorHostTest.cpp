@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "host/GeneratorHost.h"
+#include "platform/afx/PropertySheet.h"
+#include "platform/win/PathMap.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 
@@ -62,6 +64,112 @@ TEST(GeneratorHost, ProjectNewRefusesWhatTheGeneratorDoesNotOffer) {
     out.str("");
     EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), "new F \"No toolchain\" T C Z:\\x", out), 1);
     EXPECT_NE(out.str().find("no toolchain named"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The fixture "Application" project copied into a fresh folder; its Windows path.
+std::string CopyEditFixture(std::string& unixFolder) {
+    unixFolder = platform::testing::MakeTempDir("edit") + "/blinky";
+    std::filesystem::copy(platform::testing::TestDataDir() + "/edit/blinky", unixFolder);
+    return platform::ToWindowsPath(unixFolder);
+}
+
+const char kEditArguments[] =
+    "edit \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A ";
+
+std::string Golden(const std::string& name) {
+    return platform::testing::ReadFile(platform::testing::TestDataDir() + "/edit/golden/" + name);
+}
+
+TEST(GeneratorHost, ProjectEditRewritesTheStackLineTheIoFileAndTheSetupFile) {
+    platform::ScriptedUiDriver ui;
+    ui.OnDialog([](platform::DialogActor& d) {
+        d.Check(1107, 1);
+        SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        d.Type(1109, "4294966272").Type(1136, "2048").Click(IDOK);
+    });
+    std::string summary;
+    ui.OnDialog(157, [&](platform::DialogActor& d) {
+        summary = d.Text(1137);
+        d.Click(IDOK);
+    });
+    std::string unixFolder;
+    std::string folder = CopyEditFixture(unixFolder);
+    std::string before = platform::testing::ReadFile(unixFolder + "/stacksct.h");
+    std::ostringstream out;
+    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), kEditArguments + folder, out), 0) << out.str();
+    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_EQ(Replaced(out.str(), folder, "<folder>"), Golden("edit.txt")) << out.str();
+    EXPECT_EQ(Replaced(summary, folder, "<folder>"), Golden("summary.txt"));
+    std::string stack = platform::testing::ReadFile(unixFolder + "/stacksct.h");
+    EXPECT_EQ(stack.size(), before.size());
+    EXPECT_EQ(stack, Golden("stacksct.h"));
+    EXPECT_EQ(platform::testing::ReadFile(unixFolder + "/blinky.pgs"), Golden("blinky.pgs"));
+    std::string io = platform::testing::ReadFile(unixFolder + "/iodefine.h");
+    ASSERT_GT(io.size(), 750u);
+    // The date field changes with the day; the rest is fixed.
+    std::string golden = Golden("iodefine.h");
+    ASSERT_EQ(io.size(), golden.size());
+    EXPECT_EQ(io.substr(0, 242), golden.substr(0, 242));
+    EXPECT_EQ(io.substr(317), golden.substr(317));
+    for (size_t field : {167u, 242u, 317u, 392u})
+        EXPECT_NE(io[field], ' ') << field;
+}
+
+TEST(GeneratorHost, ProjectEditThatCannotRunChangesNothing) {
+    struct Case {
+        const char* name;
+        const char* arguments;
+        const char* removed; // a fixture file taken away
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unreadable setup file", kEditArguments, "blinky.pgs", "is read only."},
+        {"other CPU", "edit \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX4A ",
+         nullptr, "The project environment is different."},
+        {"other project type",
+         "edit \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" \"C/C++ Application\" KX3A ",
+         nullptr, "The project environment is different."},
+    };
+    for (const Case& c : cases) {
+        platform::ScriptedUiDriver ui;
+        std::string unixFolder;
+        std::string folder = CopyEditFixture(unixFolder);
+        if (c.removed) std::filesystem::remove(unixFolder + "/" + c.removed);
+        std::ostringstream out;
+        EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), c.arguments + folder, out), -1) << c.name;
+        ASSERT_EQ(ui.Boxes().size(), 1u) << c.name;
+        EXPECT_NE(ui.Boxes().back().text.find(c.message), std::string::npos) << c.name;
+        EXPECT_TRUE(ui.Dialogs().empty()) << c.name;
+        EXPECT_EQ(platform::testing::ReadFile(unixFolder + "/stacksct.h"),
+                  platform::testing::ReadFile(platform::testing::TestDataDir() + "/edit/blinky/stacksct.h"));
+        EXPECT_FALSE(std::filesystem::exists(unixFolder + "/iodefine.h")) << c.name;
+    }
+}
+
+TEST(GeneratorHost, ProjectSessionWithoutTheWizardsSheetAndItsRefusals) {
+    platform::ScriptedUiDriver ui;
+    std::ostringstream out;
+    std::string args = "session \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A "
+                       "Z:\\tmp\\blinky SessionKX Tarnex";
+    // Until the wizard supplies the session sheet, the run fails and leaves nothing behind.
+    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), args, out), 1) << out.str();
+    EXPECT_NE(out.str().find("RunSessionGenerator: 1\nResetSessionGenerator: 0"), std::string::npos) << out.str();
+    out.str("");
+    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), Replaced(args, "KALYX RISC ENGINE", "NO FAMILY"), out),
+              -1);
+    out.str("");
+    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), Replaced(args, "Tarnex", "Nothing"), out), 1);
+    EXPECT_NE(out.str().find("no debugger target named \"Nothing\""), std::string::npos);
 }
 
 } // namespace

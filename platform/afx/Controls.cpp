@@ -10,6 +10,7 @@
 
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
+#include "platform/afx/UiDriver.h"
 #include "platform/afx/WndState.h"
 #include "platform/win/Mbstring.h"
 
@@ -429,6 +430,22 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case LBZ_GETCHECKSTYLE:
         return d->checkStyle;
+    case LB_GETITEMRECT: {
+        auto* r = reinterpret_cast<RECT*>(lp);
+        if (!r || !d->Valid(i)) return LB_ERR;
+        int rh = DialogBaseUnits(w->font).cy;
+        *r = RECT{0, (i - d->top) * rh, w->rect.right - w->rect.left, (i - d->top + 1) * rh};
+        return LB_OKAY;
+    }
+    case WM_KEYDOWN:
+        // A check-list box (owner-drawn) toggles the focused item's check with the space bar.
+        if (wp == VK_SPACE && (w->style & LBS_OWNERDRAWFIXED) && d->Valid(d->cur) &&
+            d->items[static_cast<size_t>(d->cur)].enabled) {
+            int& check = d->items[static_cast<size_t>(d->cur)].check;
+            check = (check + 1) % ((d->checkStyle & BS_TYPEMASK) == BS_AUTO3STATE ? 3 : 2);
+            NotifyParent(h, CLBN_CHKCHANGE);
+        }
+        return 0;
     case WM_SETFOCUS:
         if (w->style & LBS_NOTIFY) NotifyParent(h, LBN_SETFOCUS);
         return 0;
@@ -1766,6 +1783,9 @@ int CListBox::SetItemData(int index, DWORD_PTR data) {
 }
 int CListBox::SelItemRange(BOOL select, int first, int last) {
     return static_cast<int>(SendMessage(LB_SELITEMRANGE, select, MAKELPARAM(first, last)));
+}
+BOOL CListBox::GetItemRect(int index, LPRECT rect) const {
+    return SendMessage(LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)) != LB_ERR;
 }
 int CListBox::GetHorizontalExtent() const {
     return static_cast<int>(SendMessage(LB_GETHORIZONTALEXTENT));

@@ -25,6 +25,7 @@
 #define EM_GETLINECOUNT 0x00BA
 #define EM_REPLACESEL 0x00C2
 #define EM_LIMITTEXT 0x00C5
+#define EM_SETTABSTOPS 0x00CB
 #define EM_SETLIMITTEXT EM_LIMITTEXT
 #define EM_UNDO 0x00C7
 #define EM_SETREADONLY 0x00CF
@@ -89,6 +90,7 @@
 #define CBS_DROPDOWNLIST 0x0003L
 #define CBS_OWNERDRAWFIXED 0x0010L
 #define CBS_AUTOHSCROLL 0x0040L
+#define CBS_OEMCONVERT 0x0080L
 #define CBS_SORT 0x0100L
 #define CBS_HASSTRINGS 0x0200L
 #define CB_ERR (-1)
@@ -153,6 +155,7 @@
 #define LB_GETHORIZONTALEXTENT 0x0193
 #define LB_SETHORIZONTALEXTENT 0x0194
 #define LB_SETTOPINDEX 0x0197
+#define LB_GETITEMRECT 0x0198
 #define LB_GETITEMDATA 0x0199
 #define LB_SETITEMDATA 0x019A
 #define LB_SELITEMRANGE 0x019B
@@ -652,6 +655,7 @@ public:
     int SelItemRange(BOOL select, int first, int last);
     int GetHorizontalExtent() const;
     void SetHorizontalExtent(int extent);
+    BOOL GetItemRect(int index, LPRECT rect) const;
 };
 // A list box whose items carry a check mark (two- or three-state) and an enabled flag.
 class CCheckListBox : public CListBox {

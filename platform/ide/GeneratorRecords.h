@@ -23,6 +23,16 @@ struct TargetRecord {
     const char* options; // key=value lines
 };
 
+// One configuration of a project being regenerated, with the debugger target it has now.
+struct ConfigurationRecord {
+    DWORD reserved;
+    const char* configuration;
+    int kind; // 1: a target that carries a core name
+    const char* target; // null or "<none>": no target
+    const char* core;
+    const char* options; // key=value lines
+};
+
 // One source-file generator the IDE offers. The text slot holds null or a text allocated with the
 // generator's allocator, which the IDE gives back with the generator's FreeSimpleType.
 struct SourceGeneratorRecord {

@@ -111,6 +111,21 @@ TEST_F(ControlsTest, CheckListBoxKeepsChecksAndNotifies) {
     EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{13, CLBN_CHKCHANGE}));
     box.Enable(0, FALSE);
     EXPECT_FALSE(box.IsEnabled(0));
+    // The space bar cycles the focused item's check; a disabled item keeps its own.
+    box.SetCurSel(1);
+    box.SendMessage(WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_EQ(box.GetCheck(1), 0);
+    box.SendMessage(WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_EQ(box.GetCheck(1), 1);
+    box.SetCurSel(0);
+    box.SendMessage(WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_EQ(box.GetCheck(0), 1);
+    RECT first{}, second{};
+    ASSERT_TRUE(box.GetItemRect(0, &first));
+    ASSERT_TRUE(box.GetItemRect(1, &second));
+    EXPECT_EQ(second.top, first.bottom);
+    EXPECT_GT(first.bottom, first.top);
+    EXPECT_FALSE(box.GetItemRect(2, &second));
 }
 
 TEST_F(ControlsTest, RadioButtonsOfAGroupExcludeEachOther) {

@@ -1,0 +1,474 @@
+// Editing a generated project again: checking its setup file against the run, deciding what can be
+// edited, and rewriting the I/O definition file, the stack line and the linker's start option.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "generator/engine/GeneratorApp.h"
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/GeneratorMessage.h"
+#include "generator/engine/GeneratorPath.h"
+#include "generator/engine/ProjectSettings.h"
+#include "generator/engine/RunReGenSheet.h"
+#include "generator/engine/ReGenerator.h"
+#include "generator/engine/ResourceLibraryScope.h"
+#include "generator/engine/ToolchainSelection.h"
+#include "generator/engine/TargetSessionModel.h"
+#include "generator/engine/ToolchainProfile.h"
+#include "generator/engine/VectorFile.h"
+#include "platform/afx/File.h"
+#include "platform/afx/Time.h"
+#include "platform/afx/UiDriver.h"
+#include "platform/win/File.h"
+#include "platform/win/Time.h"
+
+namespace {
+enum : UINT {
+    IDS_KALYX_TITLE = 20,
+    IDS_VORTA_TITLE = 21,
+    IDS_KALYX_LINKER = 25,
+    IDS_VORTA_LINKER = 28,
+    IDS_LINKER = 60,
+    IDS_TYPE_APPLICATION = 63,
+    IDS_TYPE_APPLICATION_C = 64,
+    IDS_TYPE_APPLICATION_ASM = 65,
+    IDS_OTHER = 100,
+    IDS_FILE_ERROR = 108,
+    IDS_EDIT_CAPTION = 120,
+    IDS_READ_ONLY = 125,
+    IDS_ENVIRONMENT = 126,
+    IDS_NOT_EDITABLE = 127,
+    IDS_NO_ITEMS = 128,
+    IDS_START_NOT_MODIFIED = 129,
+    IDS_OVERWRITE = 130,
+};
+
+
+
+CString LoadText(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+CString Formatted(UINT id, const CString& argument) {
+    CString text = LoadText(id);
+    text.Replace("%1", argument);
+    return text;
+}
+
+bool EqualsWithFormerName(const CString& recorded, const CString& run) {
+    if (recorded == run) return true;
+    CString renamed = recorded;
+    renamed.Replace("Taldrek", "Corvane");
+    return renamed == run;
+}
+
+bool IsNotFound(const CString& value) { return value.IsEmpty() || value == "-1"; }
+
+// The stack size as it stands in the description line: without "H'", padded to nine characters.
+CString PaddedSize(CString size) {
+    size.Replace("H'", "");
+    CString padded;
+    padded.Format("%-9s", size.GetString());
+    return padded;
+}
+
+CString ModeLetter(const CString& mode) {
+    const char* const modes[] = {"Normal", "Advanced", "Middle", "Maximum"};
+    const char* const letters[] = {"N", "A", "M", "X"};
+    for (int i = 0; i < 4; ++i)
+        if (mode == modes[i]) return letters[i];
+    return CString();
+}
+
+// A stack file name that stays inside the project directory.
+bool IsProjectRelative(const CString& name) {
+    if (name.IsEmpty() || name[0] == '\\' || name[0] == '/' || name.Find(':') >= 0) return false;
+    CString parts = name;
+    parts.Replace('/', '\\');
+    int start = 0;
+    while (start <= parts.GetLength()) {
+        int slash = parts.Find('\\', start);
+        CString piece = slash < 0 ? parts.Mid(start) : parts.Mid(start, slash - start);
+        if (piece == "..") return false;
+        if (slash < 0) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+// Finds the line equal to `wanted` (compared without the CR before its LF); its byte offset.
+bool FindStackLine(const CString& path, const CString& wanted, ULONGLONG& offset) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
+    CString bytes;
+    try {
+        ULONGLONG length = file.GetLength();
+        char* buffer = bytes.GetBuffer(static_cast<int>(length) + 1);
+        UINT read = file.Read(buffer, static_cast<UINT>(length));
+        bytes.ReleaseBuffer(static_cast<int>(read));
+        file.Close();
+    } catch (CFileException* e) {
+        e->Delete();
+        file.Abort();
+        return false;
+    }
+    int start = 0;
+    while (start < bytes.GetLength()) {
+        int lf = bytes.Find('\n', start);
+        int end = lf < 0 ? bytes.GetLength() : lf;
+        CString line = bytes.Mid(start, end - start);
+        if (!line.IsEmpty() && line[line.GetLength() - 1] == '\r') line = line.Left(line.GetLength() - 1);
+        if (line == wanted) {
+            offset = static_cast<ULONGLONG>(start);
+            return true;
+        }
+        if (lf < 0) break;
+        start = lf + 1;
+    }
+    return false;
+}
+
+CString StackFilePath(const CReGenerator& r) { return r.m_projectDirectory + "\\" + r.m_stackSourceFile; }
+} // namespace
+
+
+int CReGenerator::CompareEnvironment(const CReGenerator& run) const {
+    bool cpuMatches = m_cpuType == "None" || run.m_cpuType == "None" || m_cpuType == run.m_cpuType;
+    bool match = m_version == "1.0" && EqualsWithFormerName(m_toolchain, run.m_toolchain) &&
+                 EqualsWithFormerName(m_toolchainName, run.m_toolchainName) && m_cpuFamily == run.m_cpuFamily &&
+                 cpuMatches && m_projectType == run.m_projectType;
+    return match ? 0 : 1;
+}
+
+int CReGenerator::DetermineItems(CGeneratorContext* context) {
+    int io = IoDefinitionUnavailable(context);
+    int stack = StackUnavailable();
+    if (io == 0) m_ioItemState = 1;
+    if (stack == 0) m_stackItemState = 1;
+    return io == 0 && stack == 0 ? 1 : 0;
+}
+
+int CReGenerator::FindToolchainProfile() {
+    CGeneratorApp& app = GetGeneratorApp();
+    app.SetProfileName(m_generatorFolder + "\\PG.ini");
+    if (app.GetProfileString("PGT Version", "Version", "") != "1.0") return 1;
+    for (unsigned long n = 1;; ++n) {
+        auto row = [&app, n](const char* key) {
+            CString name;
+            name.Format("%s %lu", key, n);
+            return app.GetProfileString("Toolchain", name, "");
+        };
+        CString name = row("Toolchain Name");
+        if (name.IsEmpty()) return 1;
+        bool nameMatches = name == m_toolchainName ||
+                           (m_toolchainName.Find("Taldrek") >= 0 && EqualsWithFormerName(m_toolchainName, name));
+        CString profileFolder = row("Profile Folder"), profileName = row("Profile Name");
+        CString templateFolder = row("Generate File Folder");
+        if (!nameMatches || row("Toolchain Version") != m_toolchainVersion || profileFolder.IsEmpty() ||
+            profileName.IsEmpty() || templateFolder.IsEmpty())
+            continue;
+        m_profileFolder = m_generatorFolder + "\\" + profileFolder;
+        m_profileName = profileName;
+        m_templateFolder = m_generatorFolder + "\\" + templateFolder;
+        return 0;
+    }
+}
+
+int CReGenerator::LocateIoDefinition(const CGeneratorContext* context) {
+    CGeneratorApp& app = GetGeneratorApp();
+    CString profile = m_profileFolder + "\\" + m_profileName;
+    app.SetProfileName(profile);
+    if (LoadText(IDS_KALYX_TITLE).IsEmpty() || LoadText(IDS_VORTA_TITLE).IsEmpty()) return 1;
+
+    CString typeName = m_cpuType;
+    typeName.Replace(app.GetProfileString(m_cpuSeries, "0", ""), "");
+    CString definitionFolder = m_profileFolder;
+    CString flag;
+    CCpuSeriesScanner scanner;
+    if (!scanner.ReadDirectoryStructFlag("GetDirectoryStruct", flag, profile) && flag == "1") {
+        definitionFolder = m_profileFolder + "\\" + m_cpuSeries;
+    } else {
+        unsigned long number = std::strtoul(app.GetProfileString(m_cpuSeries, "Number", ""), nullptr, 10);
+        if (number == 0) return 1;
+        bool listed = typeName == LoadText(IDS_OTHER);
+        for (unsigned long i = 1; i <= number && !listed; ++i) {
+            CString key;
+            key.Format("%lu", i);
+            listed = app.GetProfileString(m_cpuSeries, key, "") == typeName;
+        }
+        if (!listed) return 1;
+    }
+
+    CString x = app.GetProfileString("Generation Files", "I/O Def", "-1");
+    if (IsNotFound(x) || x == "0") return 1;
+    m_ioFileName = app.GetProfileString("Generation Files", x, "");
+    if (IsNotFound(m_ioFileName)) return 1;
+    const UINT types[] = {IDS_TYPE_APPLICATION, IDS_TYPE_APPLICATION_C, IDS_TYPE_APPLICATION_ASM};
+    const char* const generationSections[] = {"Generation Files", "Generation Files CMP Only",
+                                              "Generation Files ASM Only"};
+    int chosen = -1;
+    for (int i = 0; i < 3 && chosen < 0; ++i)
+        if (m_projectType == LoadText(types[i])) chosen = i;
+    if (chosen < 0) return 1;
+    m_ioFileExtension = app.GetProfileString(generationSections[chosen], "Type " + x, "");
+    if (IsNotFound(m_ioFileExtension)) return 1;
+    m_ioDescription = app.GetProfileString("Generation Files", "Description " + x, "");
+    if (IsNotFound(m_ioDescription)) return 1;
+
+    app.SetProfileName(definitionFolder + "\\" + typeName + ModeLetter(m_operatingMode) + ".pgd");
+    CString filesSection = chosen == 1 ? "Files CMP Only" : chosen == 2 ? "Files ASM Only" : "Files";
+    const CProjectSettings* settings = context ? context->m_projectSettings.get() : nullptr;
+    if (chosen == 0 && settings && settings->m_fileSetKind == 2 && !settings->GetSectionSuffix().IsEmpty())
+        filesSection += "_" + settings->GetSectionSuffix();
+    m_ioTemplateFileName = app.GetProfileString(filesSection, x, "");
+    return IsNotFound(m_ioTemplateFileName) ? 1 : 0;
+}
+
+int CReGenerator::IoDefinitionUnavailable(const CGeneratorContext* context) {
+    if (FindToolchainProfile() != 0 || LocateIoDefinition(context) != 0) return 1;
+    m_ioFileExists = GetPathKind(m_projectDirectory + "\\" + m_ioFileName + "." + m_ioFileExtension) == 0 ? 1 : 0;
+    return GetPathKind(m_templateFolder + "\\" + m_ioTemplateFileName) == 0 ? 0 : 1;
+}
+
+int CReGenerator::StackUnavailable() const {
+    if (m_stackSectionName.IsEmpty() || m_stackSize.IsEmpty()) return 1;
+    if (!IsProjectRelative(m_stackSourceFile)) return 1;
+    if (m_stackDescription.Find(PaddedSize(m_stackSize)) < 0) return 1;
+    ULONGLONG offset = 0;
+    if (!FindStackLine(StackFilePath(*this), m_stackDescription, offset)) return 1;
+    CFile probe;
+    if (!probe.Open(StackFilePath(*this), CFile::modeWrite | CFile::shareDenyNone)) return 1;
+    return 0;
+}
+
+int CReGenerator::RegenerateIoDefinition(const CGeneratorContext* context) {
+    if (m_ioItemState == 0) return 0;
+    CString target = m_projectDirectory + "\\" + m_ioFileName + "." + m_ioFileExtension;
+    if (GetPathKind(target) == 0 &&
+        ShowMessage(0, Formatted(IDS_OVERWRITE, target), MB_YESNO | MB_ICONWARNING, nullptr) == IDNO)
+        return 0;
+    if (!CopyFileA(m_templateFolder + "\\" + m_ioTemplateFileName, target, FALSE)) {
+        ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
+        return 1;
+    }
+    int box = BannerBoxKind(m_ioFileExtension);
+    if (box == 2 || box < 0) {
+        ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
+        return 1;
+    }
+    int family = context ? context->m_projectSettings->m_familyKind : 0;
+    CString date = CTime::GetCurrentTime().Format("%a, %b %d, %Y");
+    const CString fields[4] = {m_ioFileName + "." + m_ioFileExtension, date, m_ioDescription, m_cpuType};
+    return WriteBannerFile(target, box == 1, IsTesselGroupFamily(family) != 0, fields, CString(), 0) ? 0 : 1;
+}
+
+int CReGenerator::RegenerateStack() {
+    if (m_stackItemState == 0) return 0;
+    if (m_newStackSize == m_stackSize) {
+        m_stackPointerAddress = m_newStackPointerAddress;
+        return 0;
+    }
+    CString line = m_stackDescription;
+    line.Replace(PaddedSize(m_stackSize), PaddedSize(m_newStackSize));
+    ULONGLONG offset = 0;
+    CString path = StackFilePath(*this);
+    bool written = FindStackLine(path, m_stackDescription, offset);
+    if (written) {
+        CFile file;
+        written = file.Open(path, CFile::modeWrite | CFile::shareDenyNone) != FALSE;
+        if (written) {
+            try {
+                file.Seek(static_cast<LONGLONG>(offset), CFile::begin);
+                file.Write(line.GetString(), static_cast<UINT>(line.GetLength()));
+                file.Close();
+            } catch (CFileException* e) {
+                e->Delete();
+                file.Abort();
+                written = false;
+            }
+        }
+    }
+    if (!written) {
+        ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
+        return 1;
+    }
+    m_stackSize = m_newStackSize;
+    m_stackDescription = line;
+    m_stackPointerAddress = m_newStackPointerAddress;
+    return 0;
+}
+
+int CReGenerator::AdjustStackStart(const CString& toolName, CString& options) const {
+    if (m_stackItemState == 0) return 2;
+    CString linker = LoadText(IDS_LINKER), renamed = linker;
+    renamed.Replace("Taldrek", "Corvane");
+    if (toolName != linker && toolName != renamed && toolName != LoadText(IDS_KALYX_LINKER) &&
+        toolName != LoadText(IDS_VORTA_LINKER))
+        return 2;
+    int start = options.Find("[S|START|");
+    int end = start < 0 ? -1 : options.Find(']', start);
+    CString opening = "|" + m_stackSectionName + "(";
+    CString item = end < 0 ? CString() : options.Mid(start, end - start + 1);
+    int section = item.Find(opening);
+    int closing = section < 0 ? -1 : item.Find(')', section);
+    if (closing < 0) {
+        ShowMessageId(0, IDS_START_NOT_MODIFIED, MB_OK | MB_ICONWARNING, nullptr);
+        return 1;
+    }
+    CString changed = item.Left(section) + opening + m_newStackSectionStart + ")" + item.Mid(closing + 1);
+    options = options.Left(start) + changed + options.Mid(end + 1);
+    return 0;
+}
+
+int RunReGeneratorBody(CGeneratorContext& context, CString& setupPath, const ReGeneratorRun& run) {
+    CString caption;
+    if (!caption.LoadString(IDS_EDIT_CAPTION)) caption = "Edit Project Configuration";
+    CString kalyx;
+    if (!kalyx.LoadString(IDS_KALYX_TITLE)) return 1;
+    CProjectSettings& settings = *context.m_projectSettings;
+    settings.m_familyKind = run.cpuFamily.CompareNoCase(kalyx) == 0 ? 0 : 1;
+    settings.m_projectDirectory = run.projectDirectory;
+    settings.m_selectedToolchain[1] = run.toolchainName;
+    ResetReGeneratorState();
+
+    CReGenerator working;
+    if (working.ReadSetupFile(setupPath, &context) != 0) {
+        ShowMessage(1, Formatted(IDS_READ_ONLY, setupPath), MB_OK | MB_ICONWARNING, caption);
+        return 1;
+    }
+    settings.m_generatorFolder = run.generatorFolder;
+    CReGenerator current;
+    current.m_cpuType = run.cpuType;
+    current.m_cpuFamily = run.cpuFamily;
+    current.m_toolchain = run.toolchain;
+    current.m_toolchainName = run.toolchainName;
+    current.m_toolchainVersion = run.toolchainVersion;
+    current.m_projectType = run.projectType;
+    current.m_projectName = run.projectName;
+    if (working.CompareEnvironment(current) != 0) {
+        ShowMessage(1, LoadText(IDS_ENVIRONMENT), MB_OK | MB_ICONWARNING, caption);
+        return 1;
+    }
+    working.m_toolchainVersion = run.toolchainVersion;
+    working.m_projectName = run.projectName;
+    working.m_projectDirectory = run.projectDirectory;
+    working.m_generatorFolder = run.generatorFolder;
+    if (working.IsNotEditable(&context)) {
+        ShowMessage(1, LoadText(IDS_NOT_EDITABLE), MB_OK | MB_ICONWARNING, caption);
+        return 1;
+    }
+    working.DetermineItems(&context);
+    if (working.m_ioItemState == 0 && working.m_stackItemState == 0) {
+        ShowMessage(1, LoadText(IDS_NO_ITEMS), MB_OK | MB_ICONINFORMATION, caption);
+        return 1;
+    }
+    CGeneratorApp& app = GetGeneratorApp();
+    CString helpBefore = app.GetHelpFilePath();
+    app.SetHelpFilePath(run.helpFilePath);
+    int confirmed = RunReGenSheet(working, *context.m_reGenTargetMap, caption);
+    app.SetHelpFilePath(helpBefore);
+    if (confirmed != 1) return 1;
+    working.GetSetupFilePath(setupPath);
+    working.SaveState();
+    return 0;
+}
+
+int ReGenerateBody(CGeneratorContext& context) {
+    CReGenerator working;
+    working.LoadState();
+    working.RegenerateIoDefinition(&context);
+    if (working.RegenerateStack() != 0) return 1;
+    return working.WriteSetupFile(&context);
+}
+
+int GetReDefaultOptionsBody(const CString& toolName, CString& options) {
+    CReGenerator working;
+    working.LoadState();
+    int result = working.AdjustStackStart(toolName, options);
+    if (result == 0) return 0;
+    if (result == 1) {
+        working.m_stackItemState = 0;
+        working.SaveState();
+    }
+    return 1;
+}
+
+int ResetReGeneratorBody() {
+    ResetReGeneratorState();
+    GetGeneratorApp().DeleteGeneratorContext();
+    return 0;
+}
+
+namespace {
+bool SameTarget(const CString& a, const CString& b) { return a.Collate(b) == 0; }
+} // namespace
+
+bool IsReTargetUnchanged(const CGeneratorContext& context, const CString& configuration) {
+    const CReGenTargetMap& map = *context.m_reGenTargetMap;
+    CString target, core, option, oldTarget, oldCore;
+    int none = 0;
+    if (!map.GetEntry(configuration, target, core, none, option)) return false;
+    if (!map.GetLoadedEntry(configuration, oldTarget, oldCore)) return false;
+    return SameTarget(target, oldTarget) && SameTarget(core, oldCore);
+}
+
+int GetReDebuggerTargetBody(const CGeneratorContext& context, const CString& configuration, TargetRecord** targets,
+                            int& index) {
+    const CReGenTargetMap& map = *context.m_reGenTargetMap;
+    CString target, core, option, oldTarget, oldCore;
+    int none = 0;
+    if (!map.GetEntry(configuration, target, core, none, option) ||
+        !map.GetLoadedEntry(configuration, oldTarget, oldCore)) {
+        index = 0;
+        return 0;
+    }
+    if (SameTarget(target, oldTarget) && SameTarget(core, oldCore)) return -1;
+    index = 0;
+    for (int i = 0; targets[i]; ++i) {
+        const TargetRecord& record = *targets[i];
+        if (target != (record.name ? record.name : "")) continue;
+        if (record.kind == 1 && core != (record.core ? record.core : "")) continue;
+        index = i + 1;
+    }
+    return 0;
+}
+
+int GetReDebuggerTargetOptionsBody(const CGeneratorContext& context, const CString& configuration, CString& options) {
+    CString target, core;
+    int none = 0;
+    if (!context.m_reGenTargetMap->GetEntry(configuration, target, core, none, options)) options.Empty();
+    return IsReTargetUnchanged(context, configuration) ? -1 : 0;
+}
+
+int RunReGeneratorCall(const char* setupPath, char* out, const ReGeneratorRun& run, const ToolchainRecord* toolchain,
+                       ConfigurationRecord* const* configurations, int targetPageValue) {
+    CResourceLibraryScope resources(CResourceLibraryScope::ForDialogs, run.helpFilePath);
+    if (!resources.GetHandle()) {
+        ::MessageBoxA(run.parent, "Can not load resource dll", nullptr, MB_OK);
+        return 1;
+    }
+    delete GeneratorContextSlot();
+    GeneratorContextSlot() = new CGeneratorContext;
+    GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
+    CGeneratorContext& context = *GeneratorContextSlot();
+    context.SetGeneratorFolder(run.generatorFolder);
+    context.m_targetModel->m_debuggerOnly = 0;
+    context.m_reGenTargetMap->LoadTargets(configurations);
+    context.m_reGenTargetMap->m_targetPageValue = targetPageValue;
+
+    CString name = toolchain && toolchain->name ? toolchain->name : "";
+    CString version = toolchain && toolchain->version ? toolchain->version : "";
+    CString folder = toolchain && toolchain->folder ? toolchain->folder : "";
+    if (ReadToolchainList(name, version, folder, run.generatorFolder) != 0) return -1;
+    ReGeneratorRun body = run;
+    body.toolchainName = name;
+    body.toolchainVersion = version;
+    CString path = setupPath;
+    if (RunReGeneratorBody(context, path, body) != 0) return -1;
+    if (path.GetLength() + 1 > 1024) return 1;
+    std::memcpy(out, path.GetString(), static_cast<size_t>(path.GetLength()) + 1);
+    return 0;
+}

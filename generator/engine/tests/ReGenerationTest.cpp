@@ -1,0 +1,402 @@
+// Editing a generated project again: the setup-file checks with their messages, the sheet with its
+// stack validation and summary, and the rewriting of the I/O file, the stack line and the linker's
+// start option.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "generator/engine/GeneratorApp.h"
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/RunReGenSheet.h"
+#include "generator/engine/ReGenTargetMap.h"
+#include "generator/engine/ReGenerator.h"
+#include "generator/resources/ScaffexResources.h"
+#include "platform/afx/App.h"
+#include "platform/afx/Resource.h"
+#include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+using platform::DialogActor;
+using platform::testing::ReadFile;
+using platform::testing::WriteFile;
+
+const char kStackLine[] = "STACKSIZE .equ H'400      ; stack size";
+const char kKalyx[] = "KALYX RISC ENGINE";
+const char kToolchain[] = "Taldrek Kalyx RISC engine Standard Toolchain";
+
+std::string BannerSpace() {
+    std::string space;
+    for (int i = 0; i < 10; ++i)
+        space += std::string(73, '.') + "\r\n";
+    return space;
+}
+
+using CRunReGenStackProbe = CRunReGenStack;
+
+class ReGeneration : public ::testing::Test {
+public:
+    void SetUp() override {
+        platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
+        root = platform::testing::MakeTempDir("regen");
+        WriteFile(root + "/gen/PG.ini", "[PGT Version]\nVersion=1.0\n[Toolchain]\n"
+                                        "Toolchain Name 1=Taldrek Kalyx RISC engine Standard Toolchain\n"
+                                        "Toolchain Version 1=7.1.0\nProfile Folder 1=Prof\nProfile Name 1=K.ini\n"
+                                        "Generate File Folder 1=Tmpl\n");
+        WriteFile(root + "/gen/Prof/K.ini", "[KX3]\nNumber=1\n1=KX3A\n[Generation Files]\nI/O Def=7\n7=iodefine\n"
+                                            "Type 7=h\nDescription 7=Definition of I/O Register\n");
+        WriteFile(root + "/gen/Prof/KX3AN.pgd", "[Files]\n7=iodefine.h\n");
+        WriteFile(root + "/gen/Tmpl/iodefine.h", BannerSpace() + "struct st_io { int x; };\r\n");
+        stackFile = std::string("; stack\r\n") + kStackLine + "\r\n.end\r\n";
+        WriteFile(root + "/proj/stacksct.src", stackFile);
+        WriteSetup("Source File Name=stacksct.src\n");
+        run.cpuType = "KX3A";
+        run.cpuFamily = kKalyx;
+        run.toolchain = kToolchain;
+        run.toolchainName = kToolchain;
+        run.toolchainVersion = "7.1.0";
+        run.projectType = "Application";
+        run.projectName = "proj";
+        run.projectDirectory = Win("/proj").c_str();
+        run.generatorFolder = Win("/gen").c_str();
+        GeneratorContextSlot() = new CGeneratorContext;
+        GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
+    }
+    void TearDown() override {
+        ResetReGeneratorBody();
+        ResetGeneratorState();
+        platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
+    }
+    std::string Win(const std::string& sub) { return platform::ToWindowsPath(root + sub); }
+    void WriteSetup(const std::string& sourceLine, const std::string& toolchain = kToolchain,
+                    const std::string& cpuType = "KX3A") {
+        WriteFile(root + "/proj/proj.pgs",
+                  "[PGS Version]\nVersion=1.0\n[Toolchain]\nToolchain=" + toolchain + "\nToolchain Name=" + toolchain +
+                      "\nToolchain Version=7.1.0\n[CPU]\nCPU Family=" + kKalyx + "\nCPU Series=KX3\nCPU Type=" +
+                      cpuType + "\nOperating Mode=Normal\n[Project]\nProject Name=proj\nProject Type=Application\n"
+                      "[Stack Settings]\nStack Pointer Address=H'1000\nStack Size=H'400\nStack Section Name=S\n" +
+                      sourceLine + "Description=" + kStackLine +
+                      "\nDefault Stack Pointer Address=H'2000\nDefault Stack Size=\n");
+    }
+    int Body() {
+        setupPath = Win("/proj/proj.pgs").c_str();
+        return RunReGeneratorBody(*GetGeneratorContext(), setupPath, run);
+    }
+    std::string Io() { return root + "/proj/iodefine.h"; }
+
+    std::string root, stackFile;
+    ReGeneratorRun run;
+    CString setupPath;
+    platform::ScriptedUiDriver ui;
+};
+
+// Ticks the I/O box, moves to the stack page and types the values; the summary is confirmed.
+void EditBoth(platform::ScriptedUiDriver& ui, const char* pointer, const char* size, std::string* summary) {
+    ui.OnDialog([=](DialogActor& d) {
+        d.Check(1107, 1);
+        EXPECT_NE(d.Text(1108).find("iodefine.h\r\n    Definition of I/O Register\r\n"), std::string::npos);
+        SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        EXPECT_FALSE(d.Enabled(1111)); // no default size recorded
+        d.Type(1109, pointer).Type(1136, size).Click(IDOK);
+    });
+    ui.OnDialog(157, [=](DialogActor& d) {
+        *summary = d.Text(1137);
+        d.Click(IDOK);
+    });
+}
+
+TEST_F(ReGeneration, EditingTheStackAndIoFileRewritesThemInPlace) {
+    std::string summary;
+    EditBoth(ui, "8192", "2048", &summary);
+    ASSERT_EQ(Body(), 0);
+    EXPECT_EQ(setupPath, "$(PROJDIR)\\proj.pgs");
+    EXPECT_NE(summary.find("***** I/O Register *****"), std::string::npos);
+    EXPECT_NE(summary.find("START ADDRESS OF STACK SECTION :\r\n    H'000001800\tS"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("STACK SIZE :\r\n    H'800\t("), std::string::npos) << summary;
+
+    CString options = "-nologo [S|START|P(0)|S(1000)] -x";
+    EXPECT_EQ(GetReDefaultOptionsBody("Taldrek Kalyx C/C++ Compiler", options), 1);
+    EXPECT_EQ(options, "-nologo [S|START|P(0)|S(1000)] -x");
+    EXPECT_EQ(GetReDefaultOptionsBody("Taldrek Knitter", options), 0);
+    EXPECT_EQ(options, "-nologo [S|START|P(0)|S(000001800)] -x");
+
+    ASSERT_EQ(ReGenerateBody(*GetGeneratorContext()), 0);
+    std::string stack = ReadFile(root + "/proj/stacksct.src");
+    EXPECT_EQ(stack.size(), stackFile.size());
+    EXPECT_NE(stack.find("STACKSIZE .equ H'800      ; stack size\r\n.end"), std::string::npos);
+    std::string io = ReadFile(Io());
+    EXPECT_EQ(io.substr(167, 10), "iodefine.h");
+    EXPECT_EQ(io.substr(317, 26), "Definition of I/O Register");
+    EXPECT_EQ(io.substr(392, 4), "KX3A");
+    EXPECT_NE(io.find("struct st_io"), std::string::npos);
+    std::string setup = ReadFile(root + "/proj/proj.pgs");
+    EXPECT_NE(setup.find("Stack Size=H'800"), std::string::npos);
+    EXPECT_NE(setup.find("Stack Pointer Address=H'2000"), std::string::npos);
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
+TEST_F(ReGeneration, NoToOverwriteKeepsTheIoFileAndStillAppliesTheStack) {
+    WriteFile(Io(), "mine");
+    std::string summary;
+    EditBoth(ui, "H'2000", "0x800", &summary);
+    ASSERT_EQ(Body(), 0);
+    EXPECT_NE(summary.find("iodefine.h (Overwrite)"), std::string::npos);
+    ui.AnswerBox(IDNO);
+    EXPECT_EQ(ReGenerateBody(*GetGeneratorContext()), 0);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_NE(ui.Boxes().back().text.find("has already existed."), std::string::npos);
+    EXPECT_EQ(ReadFile(Io()), "mine");
+    EXPECT_NE(ReadFile(root + "/proj/stacksct.src").find("H'800      ;"), std::string::npos);
+}
+
+TEST_F(ReGeneration, OptionsWithoutAStartItemDropTheStackItem) {
+    std::string summary;
+    EditBoth(ui, "8192", "2048", &summary);
+    ASSERT_EQ(Body(), 0);
+    CString options = "-nologo";
+    EXPECT_EQ(GetReDefaultOptionsBody("Taldrek Knitter", options), 1);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes().back().text, "The start address of stack section could not be modified.");
+    EXPECT_EQ(GetReDefaultOptionsBody("Taldrek Knitter", options), 1);
+    EXPECT_EQ(ui.Boxes().size(), 1u); // the stack item is gone: nothing more to adjust
+    ASSERT_EQ(ReGenerateBody(*GetGeneratorContext()), 0);
+    EXPECT_EQ(ReadFile(root + "/proj/stacksct.src"), stackFile);
+}
+
+TEST_F(ReGeneration, OkWithNothingChangedClosesAsCancel) {
+    ui.OnDialog([](DialogActor& d) { d.Click(IDOK); });
+    EXPECT_EQ(Body(), 1);
+    EXPECT_EQ(ui.Dialogs().size(), 1u);
+    EXPECT_NE(GetGeneratorContext(), nullptr); // the context stays until the reset
+}
+
+TEST_F(ReGeneration, StackValuesAreCheckedAndShownInHexForm) {
+    struct Case {
+        const char* pointer;
+        const char* size;
+        const char* message; // null: accepted
+        const char* shownPointer;
+        const char* start;
+    };
+    const Case cases[] = {
+        {"", "H'10", "The \"Stack Pointer Address\" field is empty.", nullptr, nullptr},
+        {"h'", "H'10", "The \"Stack Pointer Address\" field is empty.", nullptr, nullptr},
+        {"4097", "H'10", "The value in the \"Stack Pointer Address\" field must be even.", nullptr, nullptr},
+        {"H'1000", "0x", "The \"Stack Size\" field is empty.", nullptr, nullptr},
+        {"H'1000", "0x11", "The value in the \"Stack Size\" field must be even.", nullptr, nullptr},
+        {"H'1000", "H'1002", "Stack size value is larger than the stack pointer address value.", nullptr, nullptr},
+        {"4294967296", "2", "The value in the \"Stack Pointer Address\" field must be even.", nullptr, nullptr},
+        {"4096xyz", "h'1000", nullptr, "H'1000", "000000000"},
+        {"8192", "1024", nullptr, "H'2000", "000001C00"},
+    };
+    for (const Case& c : cases) {
+        CRunReGenStackProbe page;
+        page.m_stackPointerAddress = c.pointer;
+        page.m_stackSize = c.size;
+        size_t boxes = ui.Boxes().size();
+        int result = page.Validate();
+        if (c.message) {
+            EXPECT_EQ(result, 1) << c.pointer;
+            ASSERT_EQ(ui.Boxes().size(), boxes + 1) << c.pointer;
+            EXPECT_EQ(ui.Boxes().back().text.find(c.message), 0u) << ui.Boxes().back().text;
+            EXPECT_EQ(ui.Boxes().back().caption, "Error");
+        } else {
+            EXPECT_EQ(result, 0) << c.pointer;
+            EXPECT_EQ(page.m_stackPointerAddress, c.shownPointer);
+            EXPECT_EQ(page.m_sectionStart, c.start);
+        }
+    }
+}
+
+TEST_F(ReGeneration, InvalidStackValuesKeepTheStackPage) {
+    ui.OnDialog([this](DialogActor& d) {
+        SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        d.Type(1109, "4097").Click(IDOK);
+        EXPECT_TRUE(d.IsOpen());
+        ASSERT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_NE(ui.Boxes().back().text.find("must be even"), std::string::npos);
+        // Leaving the page for another one is refused as well.
+        SendMessageA(d.Window(), PSM_SETCURSEL, 0, 0);
+        EXPECT_EQ(ui.Boxes().size(), 2u);
+        d.Type(1109, "4096").Type(1136, "8192").Click(IDOK);
+        EXPECT_NE(ui.Boxes().back().text.find("Stack size value is larger"), std::string::npos);
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Body(), 1);
+    EXPECT_EQ(ui.Boxes().size(), 3u);
+}
+
+TEST(ReGenerationEnvironment, FormerMakerNameAndCpuTypeNoneStillMatch) {
+    struct Case {
+        const char* recordedToolchain;
+        const char* recordedCpu;
+        const char* runToolchain;
+        const char* runCpu;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Taldrek Kalyx Toolchain", "KX3A", "Corvane Kalyx Toolchain", "KX3A", 0},
+        {"Taldrek Kalyx Toolchain", "None", "Taldrek Kalyx Toolchain", "KX4A", 0},
+        {"Taldrek Kalyx Toolchain", "KX3A", "Taldrek Kalyx Toolchain", "None", 0},
+        {"Taldrek Kalyx Toolchain", "KX3A", "Taldrek Kalyx Toolchain", "KX4A", 1},
+        {"Corvane Kalyx Toolchain", "KX3A", "Taldrek Kalyx Toolchain", "KX3A", 1},
+        {"Taldrek Kalyx Toolchain", "KX3A", "taldrek Kalyx Toolchain", "KX3A", 1},
+    };
+    for (const Case& c : cases) {
+        CReGenerator recorded, run;
+        recorded.m_toolchain = recorded.m_toolchainName = c.recordedToolchain;
+        run.m_toolchain = run.m_toolchainName = c.runToolchain;
+        recorded.m_cpuType = c.recordedCpu;
+        run.m_cpuType = c.runCpu;
+        recorded.m_cpuFamily = run.m_cpuFamily = kKalyx;
+        recorded.m_projectType = run.m_projectType = "Application";
+        run.m_version = "";
+        EXPECT_EQ(recorded.CompareEnvironment(run), c.expected) << c.recordedToolchain << " " << c.runCpu;
+    }
+    CReGenerator older, run;
+    older.m_version = "0.9";
+    EXPECT_EQ(older.CompareEnvironment(run), 1);
+}
+
+TEST_F(ReGeneration, ExportBodyKeepsItsContextAfterEveryOutcome) {
+    std::string generator = platform::ToWindowsPath(platform::testing::BinDir() + "/generator");
+    ToolchainRecord toolchain{0, "", kToolchain, "7.1.0", "Z:\\tools", "", 1};
+    ConfigurationRecord debug{0, "Debug", 0, "Tarnex", nullptr, nullptr};
+    ConfigurationRecord* configurations[] = {&debug, nullptr};
+    char out[1024] = "untouched";
+    std::string setup = Win("/proj/proj.pgs");
+
+    run.helpFilePath = (platform::ToWindowsPath(platform::testing::MakeTempDir("noui")) + "\\PG.hlp").c_str();
+    EXPECT_EQ(RunReGeneratorCall(setup.c_str(), out, run, &toolchain, configurations, 3), 1);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes().back().text, "Can not load resource dll");
+
+    run.helpFilePath = (generator + "\\Scaffex.hlp").c_str();
+    ToolchainRecord unknown{0, "", "No such toolchain", "1.0", "", "", 1};
+    EXPECT_EQ(RunReGeneratorCall(setup.c_str(), out, run, &unknown, configurations, 3), -1);
+    ASSERT_NE(GetGeneratorContext(), nullptr);
+    EXPECT_EQ(GetGeneratorContext()->m_reGenTargetMap->m_targetPageValue, 3);
+    CString target, core, option;
+    int none = 0;
+    EXPECT_TRUE(GetGeneratorContext()->m_reGenTargetMap->GetEntry("Debug", target, core, none, option));
+
+    ui.OnDialog([](DialogActor& d) { d.Click(IDCANCEL); });
+    EXPECT_EQ(RunReGeneratorCall(setup.c_str(), out, run, &toolchain, configurations, 0), -1);
+    EXPECT_NE(GetGeneratorContext(), nullptr);
+    EXPECT_STREQ(out, "untouched");
+    EXPECT_EQ(ResetReGeneratorBody(), 0);
+    EXPECT_EQ(GetGeneratorContext(), nullptr);
+}
+
+TEST_F(ReGeneration, UneditableProjectsShowTheirMessageAndNoSheet) {
+    struct Case {
+        const char* name;
+        std::function<void(ReGeneration&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing setup file", [](ReGeneration& t) { std::remove((t.root + "/proj/proj.pgs").c_str()); },
+         "is read only."},
+        {"other CPU family", [](ReGeneration& t) { t.run.cpuFamily = "VortaS,Vorta/300"; },
+         "The project environment is different."},
+        {"other project type", [](ReGeneration& t) { t.run.projectType = "Library"; },
+         "The project environment is different."},
+        {"nothing editable",
+         [](ReGeneration& t) {
+             std::remove((t.root + "/gen/Tmpl/iodefine.h").c_str());
+             // A stack file outside the project directory is never rewritten.
+             WriteFile(t.root + "/stacksct.src", t.stackFile);
+             t.WriteSetup("Source File Name=..\\\\stacksct.src\n");
+         },
+         "No items can be edited."},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        c.change(*this);
+        size_t boxes = ui.Boxes().size();
+        EXPECT_EQ(Body(), 1) << c.name;
+        ASSERT_EQ(ui.Boxes().size(), boxes + 1) << c.name;
+        EXPECT_NE(ui.Boxes().back().text.find(c.message), std::string::npos) << c.name << ": " << ui.Boxes().back().text;
+        EXPECT_EQ(ReadFile(root + "/proj/stacksct.src"), stackFile);
+    }
+    EXPECT_TRUE(ui.Dialogs().empty());
+}
+
+} // namespace
+
+namespace {
+
+class ReTargets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GeneratorContextSlot() = new CGeneratorContext;
+        GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
+        GetGeneratorContext()->m_reGenTargetMap->LoadTargets(records);
+    }
+    void TearDown() override { ResetGeneratorState(); }
+    CReGenTargetMap& Map() { return *GetGeneratorContext()->m_reGenTargetMap; }
+
+    ConfigurationRecord debug{0, "Debug", 1, "Tarnex Emulator", "core1", "Tarnex Emulator=-mode fast\nother=1\n"};
+    ConfigurationRecord release{0, "Release", 0, "<none>", "core9", nullptr};
+    ConfigurationRecord* records[3] = {&debug, &release, nullptr};
+    TargetRecord emulator0{0, 1, "Tarnex Emulator", "core0", ""};
+    TargetRecord emulator1{0, 1, "Tarnex Emulator", "core1", ""};
+    TargetRecord simulator{0, 0, "Kalyx Simulator", nullptr, ""};
+    TargetRecord* targets[4] = {&emulator0, &emulator1, &simulator, nullptr};
+};
+
+TEST_F(ReTargets, LoadedEntriesKeepTargetCoreAndOption) {
+    CString target, core, option;
+    int none = -1;
+    ASSERT_TRUE(Map().GetEntry("Debug", target, core, none, option));
+    EXPECT_EQ(target, "Tarnex Emulator");
+    EXPECT_EQ(core, "core1");
+    EXPECT_EQ(none, 0);
+    EXPECT_EQ(option, "-mode fast");
+    ASSERT_TRUE(Map().GetEntry("Release", target, core, none, option));
+    EXPECT_EQ(target, "");
+    EXPECT_EQ(core, ""); // no target: no core
+    EXPECT_EQ(none, 1);
+    EXPECT_FALSE(Map().GetEntry("Other", target, core, none, option));
+    EXPECT_FALSE(Map().SetEntry("Other", "x", "", 1, ""));
+    EXPECT_FALSE(Map().IsChanged());
+}
+
+TEST_F(ReTargets, QueriesCompareTheNewTargetWithThePreviousOne) {
+    const CGeneratorContext& context = *GetGeneratorContext();
+    int index = 99;
+    CString options;
+    // Unchanged configurations keep what the project has.
+    EXPECT_EQ(GetReDebuggerTargetBody(context, "Debug", targets, index), -1);
+    EXPECT_EQ(index, 99);
+    EXPECT_EQ(GetReDebuggerTargetOptionsBody(context, "Debug", options), -1);
+    EXPECT_TRUE(IsReTargetUnchanged(context, "Release"));
+
+    // The target page gives the configuration without a target a simulator.
+    ASSERT_TRUE(Map().SetEntry("Release", "Kalyx Simulator", "", 1, "ignored"));
+    EXPECT_TRUE(Map().IsChanged());
+    EXPECT_FALSE(IsReTargetUnchanged(context, "Release"));
+    EXPECT_EQ(GetReDebuggerTargetBody(context, "Release", targets, index), 0);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(GetReDebuggerTargetOptionsBody(context, "Release", options), 0);
+    // A simulator's options are the model's, not the page's.
+    EXPECT_EQ(options, GetGeneratorContext()->m_targetModel->BuildTargetOptions(0));
+    EXPECT_NE(options, "ignored");
+
+    // Another core of the same emulator is a change; the index follows name and core.
+    ASSERT_TRUE(Map().SetEntry("Debug", "Tarnex Emulator", "core0", 1, "-x"));
+    EXPECT_EQ(GetReDebuggerTargetBody(context, "Debug", targets, index), 0);
+    EXPECT_EQ(index, 1);
+    // A configuration the IDE never had answers index 0.
+    index = 99;
+    EXPECT_EQ(GetReDebuggerTargetBody(context, "Added", targets, index), 0);
+    EXPECT_EQ(index, 0);
+    // "<none>" again clears the changed flag.
+    ASSERT_TRUE(Map().SetEntry("Debug", "<none>", "", 1, ""));
+    EXPECT_FALSE(Map().IsChanged());
+}
+
+} // namespace
