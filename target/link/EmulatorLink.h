@@ -1,0 +1,76 @@
+#pragma once
+// The link to the emulator's firmware: link packets (big-endian length, body closed by 0x81, a 0xA5
+// pad where the length would be odd) sent through the driver's Q_LINK_TX and replies taken through
+// Q_SCI_RX, and the emulator registers that the driver reads and writes.
+#include <cstdint>
+
+#include "target/link/CommStatus.h"
+
+class CUleDrvMemory;
+
+// Process-wide run-state marks shared with the command engine.
+extern volatile BYTE LinkStopMark; // 0x80: the user cancelled a prompt of the link, or a stop is pending
+
+// Emulator registers of the link.
+inline constexpr uint32_t kRegControl = 0x400000;
+inline constexpr uint32_t kRegHandshake = 0x400004;
+inline constexpr uint32_t kRegStatus = 0x400008;
+inline constexpr uint32_t kRegMcuId = 0x40001C;
+inline constexpr uint32_t kRegResetRequest = 0x400020;
+inline constexpr uint32_t kRegDivider = 0x400024;
+inline constexpr uint32_t kRegProgramFlashMode = 0x400028;
+// Emulator-internal registers of the target supply.
+inline constexpr uint32_t kSupplyConfirm = 0xFFFE14;
+inline constexpr uint32_t kSupplyPending = 0xFFFE15;
+inline constexpr uint32_t kSupplySelect = 0xFFFF00;
+
+class CEmulatorLink {
+public:
+    explicit CEmulatorLink(CUleDrvMemory* memory);
+    virtual ~CEmulatorLink() = default;
+    CEmulatorLink(const CEmulatorLink&) = delete;
+    CEmulatorLink& operator=(const CEmulatorLink&) = delete;
+
+    virtual LinkStatusWord GetBreakStatus();
+    virtual LinkStatusWord SetCommSpeed(int index);
+    virtual LinkStatusWord SetControlBit7(int on);
+    virtual LinkStatusWord Transact(const BYTE* packet, BYTE* reply);
+    virtual LinkStatusWord CancelReceive();
+    virtual LinkStatusWord CheckConnector();
+    virtual LinkStatusWord CheckConnectorWithPrompt();
+    virtual LinkStatusWord DetectTargetPower();
+    virtual LinkStatusWord PowerOffTarget(int resetRelease);
+    virtual LinkStatusWord PowerOffTargetDefault() { return PowerOffTarget(0); }
+    virtual LinkStatusWord ResetCpuByEmulator(int code);
+    virtual LinkStatusWord MarkProgramFlashMode();
+    virtual LinkStatusWord CheckResetPin();
+
+    // Transport.
+    LinkStatusWord SendLinkPacket(const BYTE* packet);
+    LinkStatusWord ReceiveReply(BYTE* reply, int seconds);
+    LinkStatusWord ReceiveReplyOnce(BYTE* reply);
+    LinkStatusWord SendShortCommand(BYTE command, BYTE* reply);
+
+    // Registers 0x400000 to 0x400010 move the register access count of bytes at width 1; the
+    // registers from 0x40001C on are one 4-byte access. Answer the driver's code.
+    int ReadRegister(uint32_t address, BYTE* buffer);
+    int WriteRegister(uint32_t address, const BYTE* buffer);
+    int WriteWideRegister(uint32_t address, const BYTE value[4]);
+    int ReadSupply(uint32_t address, BYTE* buffer);
+    int WriteSupply(uint32_t address, const BYTE* buffer);
+
+    uint16_t RegisterAccessCount() const { return m_registerCount; }
+    void SetRegisterAccessCount(uint16_t count) { m_registerCount = count; }
+    int AbortFlag() const { return m_abort; }
+
+private:
+    // Read-modify-write of one byte of a register access.
+    int ChangeRegisterBits(uint32_t address, int byte, BYTE clear, BYTE set);
+
+    CUleDrvMemory* m_pMemory;
+    uint16_t m_registerCount = 2;
+    volatile int m_abort = 0;
+};
+
+// Time of the last connector test with prompt (tests at most once every 500 ms); reset for tests.
+void ResetConnectorTestPeriod();

@@ -1,0 +1,48 @@
+#pragma once
+// The one object through which the component reaches the emulator. It tests whether the link is
+// usable before an operation and records each result, so that a communication time-out ("SF")
+// stays latched and every later operation fails at once until a connection succeeds again.
+#include <memory>
+
+#include "target/link/CommStatus.h"
+#include "target/link/EmulatorLink.h"
+
+class CUleDrvMemory;
+
+class CEmulatorSession {
+public:
+    explicit CEmulatorSession(CUleDrvMemory* memory);
+    // Releases the target: power-off and reset release as the session settings say.
+    ~CEmulatorSession();
+    CEmulatorSession(const CEmulatorSession&) = delete;
+    CEmulatorSession& operator=(const CEmulatorSession&) = delete;
+
+    // Answers 0 without asking the emulator when [Recovery] EnableResetPinCheck is 0.
+    LinkStatusWord CheckResetPin();
+
+    CCommStatus& Status() { return m_status; }
+    CEmulatorLink* Link() { return m_pLink.get(); }
+
+    LinkStatusWord CheckLink();
+    LinkStatusWord TransactPacket(const BYTE* packet, BYTE* reply);
+    LinkStatusWord CancelReceive();
+    LinkStatusWord GetBreakStatus();
+    LinkStatusWord SetCommSpeed(int index);
+    LinkStatusWord SetControlBit7(int on);
+    LinkStatusWord ResetCpuByEmulator(int code);
+
+protected:
+    // Replaces the link (tests put a link of their own in the emulator's place).
+    void SetLink(std::unique_ptr<CEmulatorLink> link) { m_pLink = std::move(link); }
+
+private:
+    template <class Call> LinkStatusWord Guarded(Call call);
+    template <class Call> LinkStatusWord Quick(Call call);
+    template <class Call> LinkStatusWord Unrecorded(Call call);
+
+    CCommStatus m_status;
+    std::unique_ptr<CEmulatorLink> m_pLink;
+};
+
+// The process-wide session (null until a driver initialised).
+CEmulatorSession*& TheEmulatorSession();

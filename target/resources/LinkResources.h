@@ -1,0 +1,10 @@
+#pragma once
+// The dialogs and texts of the emulator link.
+#include <cstddef>
+
+#include "platform/afx/Resource.h"
+
+namespace extres {
+extern const platform::ResString kLinkTexts[];
+extern const size_t kLinkTextCount;
+} // namespace extres
