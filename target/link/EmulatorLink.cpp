@@ -10,6 +10,10 @@
 #include "target/link/UleDriverDll.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettings.h"
+#include "target/settings/SessionSettings.h"
+#include "target/core/ProfileReader.h"
+#include "target/link/IdCodeDlg.h"
+#include <cstdio>
 
 volatile BYTE LinkStopMark = 0;
 
@@ -189,4 +193,247 @@ LinkStatusWord CEmulatorLink::PowerOffTarget(int resetRelease) {
         WriteSupply(kSupplySelect, value);
     }
     return 0;
+}
+
+// ---- Boot relay
+
+namespace {
+
+bool ProtocolHasIdCode() {
+    return TheDevice().protocolType >= 1 && TheDevice().protocolType <= 4;
+}
+
+bool ProtocolHasPages() {
+    return TheDevice().protocolType >= 2 && TheDevice().protocolType <= 4;
+}
+
+} // namespace
+
+LinkStatusWord CEmulatorLink::BootCommand(const BYTE* command, uint16_t n, uint16_t m, int seconds) {
+    BYTE packet[2048 + 16];
+    if (size_t(n) + 8 > sizeof packet) return kLinkTimeout;
+    size_t at = 2;
+    packet[at++] = BYTE(n >> 8);
+    packet[at++] = BYTE(n);
+    packet[at++] = BYTE(m >> 8);
+    packet[at++] = BYTE(m);
+    std::memcpy(packet + at, command, n);
+    at += n;
+    if (n % 2 == 0) packet[at++] = 0xA5;
+    packet[at++] = 0x81;
+    const size_t length = at - 2;
+    packet[0] = BYTE(length >> 8);
+    packet[1] = BYTE(length);
+    if (LinkStatusWord sent = SendLinkPacket(packet)) return sent;
+    return ReceiveReply(m_reply, seconds);
+}
+
+LinkStatusWord CEmulatorLink::BootReadStatus(uint16_t* status) {
+    if (!ProtocolHasIdCode()) return 0;
+    const BYTE command = 0x70;
+    LinkStatusWord result = BootCommand(&command, 1, 2, 5);
+    if (result == 0 && status) *status = uint16_t(m_reply[2] | m_reply[3] << 8);
+    return result;
+}
+
+LinkStatusWord CEmulatorLink::BootCheckIdVerified() {
+    if (!ProtocolHasIdCode()) return 0;
+    const BYTE command = 0x70;
+    LinkStatusWord result = BootCommand(&command, 1, 2, 5);
+    if (result == 0 && (m_reply[3] & 0x0C) != 0x0C) return kIdCodeError;
+    return result;
+}
+
+LinkStatusWord CEmulatorLink::BootSendIdCode() {
+    if (!ProtocolHasIdCode()) return 0;
+    const DWORD address = TheDevice().setAddr[5];
+    const BYTE command[12] = {0xF5,
+                              BYTE(address),
+                              BYTE(address >> 8),
+                              BYTE(address >> 16),
+                              0x07,
+                              BYTE(m_idHigh >> 16),
+                              BYTE(m_idHigh >> 8),
+                              BYTE(m_idHigh),
+                              BYTE(m_idLow >> 24),
+                              BYTE(m_idLow >> 16),
+                              BYTE(m_idLow >> 8),
+                              BYTE(m_idLow)};
+    return BootCommand(command, sizeof command, 0, 5);
+}
+
+LinkStatusWord CEmulatorLink::BootReadVersion() {
+    if (!ProtocolHasIdCode()) return 0;
+    const BYTE command = 0xFB;
+    LinkStatusWord result = BootCommand(&command, 1, 8, 5);
+    if (result == 0) {
+        std::memcpy(m_bootVersion, m_reply + 2, 8);
+        m_bootVersion[8] = 0;
+    }
+    return result;
+}
+
+LinkStatusWord CEmulatorLink::SetDownloadData(DWORD, int count, const BYTE* bytes) {
+    // A longer block would overrun the packet buffer of the sending operations.
+    if (count < 0 || count > 2044) return 0xFFFF;
+    m_downloadLength = uint16_t(count);
+    std::memcpy(m_download, bytes, size_t(count));
+    return 0;
+}
+
+LinkStatusWord CEmulatorLink::BootDownloadProgram() {
+    if (!ProtocolHasIdCode()) return 0;
+    const uint16_t k = m_downloadLength;
+    if (k > 2036) return 0xFFFF;
+    BYTE command[2040];
+    BYTE sum = 0;
+    for (uint16_t i = 0; i < k; ++i)
+        sum = BYTE(sum + m_download[i]);
+    command[0] = 0xFA;
+    command[1] = BYTE(k);
+    command[2] = BYTE(k >> 8);
+    command[3] = sum;
+    std::memcpy(command + 4, m_download, k);
+    return BootCommand(command, uint16_t(k + 4), 0, 10);
+}
+
+LinkStatusWord CEmulatorLink::BootSetBaudRate(int command) {
+    if (!ProtocolHasIdCode()) return 0;
+    if (command >= 0xB0 && command <= 0xB4) {
+        const BYTE bytes = BYTE(command);
+        return BootCommand(&bytes, 1, 1, 5);
+    }
+    if (command < 0xB5 || command > 0xB8) return 0;
+    BYTE x = 0xB5;
+    BYTE p = command == 0xB5 ? 1 : command == 0xB6 ? 0 : 0xFF;
+    const DWORD type = TheDevice().protocolType;
+    if (IsEventControllerDevice() &&
+        (type == 2 || (type == 1 && ReadIniInt(kMainSection, "BAUD RATE", 6, GetDeviceFilePath()) > 6))) {
+        x = 0xB7;
+        p = BYTE(command + 82);
+    }
+    const BYTE bytes[2] = {x, p};
+    return BootCommand(bytes, 2, 1, 5);
+}
+
+LinkStatusWord CEmulatorLink::BootRestartAt(DWORD address) {
+    if (!ProtocolHasIdCode()) return 0;
+    const BYTE command[4] = {0x29, BYTE(address), BYTE(address >> 8), BYTE(address >> 16)};
+    return BootCommand(command, 4, 0, 5);
+}
+
+LinkStatusWord CEmulatorLink::BootReadPage(DWORD address, BYTE* page) {
+    if (!ProtocolHasPages()) return 0;
+    const BYTE command[3] = {0xFF, BYTE(address >> 8), BYTE(address >> 16)};
+    LinkStatusWord result = BootCommand(command, 3, 256, 5);
+    if (result == 0) std::memcpy(page, m_reply + 2, 256);
+    return result;
+}
+
+LinkStatusWord CEmulatorLink::BootProgramPage(DWORD address, const BYTE* page) {
+    if (!ProtocolHasPages()) return 0;
+    bool erased = true;
+    for (int i = 0; i < 256 && erased; ++i)
+        erased = page[i] == 0xFF;
+    if (erased) return 0;
+    BYTE command[259] = {0x41, BYTE(address >> 8), BYTE(address >> 16)};
+    std::memcpy(command + 3, page, 256);
+    return BootCommand(command, sizeof command, 0, 10);
+}
+
+LinkStatusWord CEmulatorLink::BootEraseBlock(DWORD address) {
+    if (!ProtocolHasPages()) return 0;
+    const BYTE command[4] = {0x20, BYTE(address >> 8), BYTE(address >> 16), 0xD0};
+    return BootCommand(command, 4, 0, 10);
+}
+
+LinkStatusWord CEmulatorLink::BootClearStatus() {
+    if (!ProtocolHasPages()) return 0;
+    const BYTE command = 0x50;
+    return BootCommand(&command, 1, 0, 5);
+}
+
+LinkStatusWord CEmulatorLink::BootDisableLockBit() {
+    if (!ProtocolHasPages()) return 0;
+    const BYTE command = 0x75;
+    return BootCommand(&command, 1, 0, 5);
+}
+
+LinkStatusWord CEmulatorLink::AskIdCode() {
+    CIdCodeDlg dialog(CWnd::FromHandle(GetMessageOwnerWindow()));
+    if (dialog.DoModal() != IDOK) return kIdCodeError;
+    SetIdCode(dialog.m_dwHigh, dialog.m_dwLow);
+    return 0;
+}
+
+LinkStatusWord CEmulatorLink::IdCodeHandshake(BootWait wait, bool delayAfterRetry) {
+    SetIdCode(0xFFFFFF, 0xFFFFFFFF);
+    if (LinkStatusWord sent = BootSendIdCode()) return sent;
+    if (wait == BootWait::Delay50) Sleep(50);
+    if (wait == BootWait::Sleep500) Sleep(500);
+    while (LinkStatusWord check = BootCheckIdVerified()) {
+        (void)check;
+        if (AskIdCode()) return kIdCodeError;
+        if (LinkStatusWord sent = BootSendIdCode()) return sent;
+        if (delayAfterRetry) Sleep(50);
+    }
+    return 0;
+}
+
+LinkStatusWord CEmulatorLink::ShortBoot(BYTE command) {
+    LinkStatusWord result = SendShortCommand(command, m_reply);
+    if (result == 0) SetIdCode(0xFFFFFF, 0xFFFFFFFF);
+    return result;
+}
+
+LinkStatusWord CEmulatorLink::BootEraseAndConnect() {
+    if (ProtocolHasIdCode()) return IdCodeHandshake(BootWait::Delay50, true);
+    return ShortBoot(0xEF);
+}
+
+LinkStatusWord CEmulatorLink::BootKeepFlash() {
+    if (!ProtocolHasIdCode()) return ShortBoot(0xDE);
+    LinkStatusWord result = IdCodeHandshake(BootWait::None, false);
+    char text[32] = {};
+    ReadSessionString("USER_DATA", "RESET", "", text, sizeof text);
+    unsigned value = 0;
+    if (text[0] && std::sscanf(text, "%8x", &value) == 1) m_userReset = value;
+    return result;
+}
+
+LinkStatusWord CEmulatorLink::BootForProgramFlash() {
+    if (ProtocolHasIdCode()) return IdCodeHandshake(BootWait::Sleep500, false);
+    return ShortBoot(0xAA);
+}
+
+LinkStatusWord CEmulatorLink::CheckDeviceId() {
+    const DeviceDescription& d = TheDevice();
+    if (d.protocolType != 0) {
+        BYTE packet[10];
+        std::memcpy(packet, d.idCode, sizeof packet);
+        if (LinkStatusWord sent = SendLinkPacket(packet)) return sent;
+        if (LinkStatusWord received = ReceiveReply(m_reply, 15)) return received;
+        const int m = packet[5];
+        for (int i = 0; i < m && 7 + i < 10; ++i)
+            if (m_reply[2 + i] != packet[7 + i]) return kIdCodeError;
+        return 0;
+    }
+    BYTE packet[4];
+    std::memcpy(packet, d.idCode, sizeof packet);
+    if (LinkStatusWord sent = SendLinkPacket(packet)) return sent;
+    if (LinkStatusWord received = ReceiveReply(m_reply, 5)) return received;
+    return std::memcmp(m_reply, packet, 4) == 0 ? 0 : kIdCodeError;
+}
+
+void ShowBootError(int code) {
+    const char* text = nullptr;
+    switch (code) {
+    case 131: text = "Frequency error"; break;
+    case 133: text = "Boot code error"; break;
+    case 145: text = "Sum check error"; break;
+    case 161: text = "Flash memory erase error !\nChange device"; break;
+    case 163: text = "Flash memory write error"; break;
+    default: return;
+    }
+    ShowTargetMessage(text, MB_OK | MB_ICONWARNING, -1, -1);
 }

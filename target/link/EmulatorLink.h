@@ -45,6 +45,25 @@ public:
     virtual LinkStatusWord MarkProgramFlashMode();
     virtual LinkStatusWord CheckResetPin();
 
+    // Boot relay: commands passed through the emulator to the microcontroller's boot loader.
+    virtual LinkStatusWord BootEraseAndConnect();
+    virtual LinkStatusWord BootKeepFlash();
+    virtual LinkStatusWord BootForProgramFlash();
+    virtual LinkStatusWord BootReadStatus(uint16_t* status);
+    virtual LinkStatusWord BootCheckIdVerified();
+    virtual LinkStatusWord BootSendIdCode();
+    virtual LinkStatusWord BootReadVersion();
+    virtual LinkStatusWord BootDownloadProgram();
+    virtual LinkStatusWord BootSetBaudRate(int command);
+    virtual LinkStatusWord BootRestartAt(DWORD address);
+    virtual LinkStatusWord BootReadPage(DWORD address, BYTE* page);
+    virtual LinkStatusWord BootProgramPage(DWORD address, const BYTE* page);
+    virtual LinkStatusWord BootEraseBlock(DWORD address);
+    virtual LinkStatusWord BootClearStatus();
+    virtual LinkStatusWord BootDisableLockBit();
+    // Stores the block that the download commands send (at most 2044 bytes).
+    virtual LinkStatusWord SetDownloadData(DWORD blockAddress, int count, const BYTE* bytes);
+
     // Transport.
     LinkStatusWord SendLinkPacket(const BYTE* packet);
     LinkStatusWord ReceiveReply(BYTE* reply, int seconds);
@@ -59,18 +78,50 @@ public:
     int ReadSupply(uint32_t address, BYTE* buffer);
     int WriteSupply(uint32_t address, const BYTE* buffer);
 
+    // The device ID check of Open and Reconnect: 0, a link result or kIdCodeError.
+    LinkStatusWord CheckDeviceId();
+    // The ID Code dialog: 0 with the code stored, kIdCodeError when cancelled.
+    LinkStatusWord AskIdCode();
+    void SetIdCode(DWORD high, DWORD low) {
+        m_idHigh = high & 0xFFFFFF;
+        m_idLow = low;
+    }
+    DWORD IdCodeHigh() const { return m_idHigh; }
+    DWORD IdCodeLow() const { return m_idLow; }
+    const char* BootVersion() const { return m_bootVersion; }
+    DWORD UserResetAddress() const { return m_userReset; }
+
     uint16_t RegisterAccessCount() const { return m_registerCount; }
     void SetRegisterAccessCount(uint16_t count) { m_registerCount = count; }
     int AbortFlag() const { return m_abort; }
 
 private:
+    // Sends n command bytes as a boot relay packet expecting m answer bytes and receives the reply
+    // into the link's reply buffer.
+    LinkStatusWord BootCommand(const BYTE* command, uint16_t n, uint16_t m, int seconds);
+    enum class BootWait { Delay50, Sleep500, None };
+    LinkStatusWord IdCodeHandshake(BootWait wait, bool delayAfterRetry);
+    LinkStatusWord ShortBoot(BYTE command);
     // Read-modify-write of one byte of a register access.
     int ChangeRegisterBits(uint32_t address, int byte, BYTE clear, BYTE set);
 
     CUleDrvMemory* m_pMemory;
     uint16_t m_registerCount = 2;
     volatile int m_abort = 0;
+    DWORD m_idHigh = 0xFFFFFF;
+    DWORD m_idLow = 0xFFFFFFFF;
+    uint16_t m_downloadLength = 0;
+    BYTE m_download[2048] = {};
+    char m_bootVersion[9] = {};
+    DWORD m_userReset = 0;
+    // Replies of the boot relay: a page read is the largest (266 bytes).
+    BYTE m_reply[512] = {};
 };
+
+inline constexpr LinkStatusWord kIdCodeError = 254;
+
+// The texts of the boot and download error codes 131 to 163; other codes show nothing.
+void ShowBootError(int code);
 
 // Time of the last connector test with prompt (tests at most once every 500 ms); reset for tests.
 void ResetConnectorTestPeriod();

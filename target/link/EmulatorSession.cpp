@@ -91,6 +91,45 @@ LinkStatusWord CEmulatorSession::ResetCpuByEmulator(int code) {
     return Quick([&] { return m_pLink->ResetCpuByEmulator(code); });
 }
 
+LinkStatusWord CEmulatorSession::Boot(LinkStatusWord word) {
+    m_status.SetConnected(word == 0);
+    m_status.RecordResult(word);
+    return word;
+}
+
+LinkStatusWord CEmulatorSession::Plain(LinkStatusWord word) {
+    m_status.RecordResult(word);
+    return word;
+}
+
+LinkStatusWord CEmulatorSession::BootEraseAndConnect() {
+    return Boot(m_pLink->BootEraseAndConnect());
+}
+
+LinkStatusWord CEmulatorSession::BootKeepFlash() {
+    return Boot(m_pLink->BootKeepFlash());
+}
+
+LinkStatusWord CEmulatorSession::BootForProgramFlash() {
+    return Boot(m_pLink->BootForProgramFlash());
+}
+
+LinkStatusWord CEmulatorSession::SetDownloadData(DWORD value, int length, const BYTE* bytes) {
+    return Boot(m_pLink->SetDownloadData(value, length, bytes));
+}
+
+LinkStatusWord CEmulatorSession::BootDownloadProgram() {
+    return Plain(m_pLink->BootDownloadProgram());
+}
+
+LinkStatusWord CEmulatorSession::BootRestartAt(DWORD address) {
+    return Plain(m_pLink->BootRestartAt(address));
+}
+
+LinkStatusWord CEmulatorSession::BootReadPage(DWORD address, BYTE* page) {
+    return Plain(m_pLink->BootReadPage(address, page));
+}
+
 LinkStatusWord CEmulatorSession::CheckResetPin() {
     int enabled = ReadSessionIntOrFile("Recovery", "EnableResetPinCheck", 1, GetModuleIniPath());
     return enabled ? m_pLink->CheckResetPin() : 0;

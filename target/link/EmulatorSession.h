@@ -30,6 +30,13 @@ public:
     LinkStatusWord SetCommSpeed(int index);
     LinkStatusWord SetControlBit7(int on);
     LinkStatusWord ResetCpuByEmulator(int code);
+    LinkStatusWord BootEraseAndConnect();
+    LinkStatusWord BootKeepFlash();
+    LinkStatusWord BootForProgramFlash();
+    LinkStatusWord BootDownloadProgram();
+    LinkStatusWord BootRestartAt(DWORD address);
+    LinkStatusWord BootReadPage(DWORD address, BYTE* page);
+    LinkStatusWord SetDownloadData(DWORD value, int length, const BYTE* bytes);
 
 protected:
     // Replaces the link (tests put a link of their own in the emulator's place).
@@ -39,6 +46,9 @@ private:
     template <class Call> LinkStatusWord Guarded(Call call);
     template <class Call> LinkStatusWord Quick(Call call);
     template <class Call> LinkStatusWord Unrecorded(Call call);
+    // After the call: connected exactly when it succeeded (which clears the latch); recorded.
+    LinkStatusWord Boot(LinkStatusWord word);
+    LinkStatusWord Plain(LinkStatusWord word);
 
     CCommStatus m_status;
     std::unique_ptr<CEmulatorLink> m_pLink;

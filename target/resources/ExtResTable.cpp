@@ -19,6 +19,7 @@ const std::vector<platform::ResDialog>& Dialogs() {
     static const std::vector<platform::ResDialog> dialogs = [] {
         std::vector<platform::ResDialog> all{kLinkMessageBoxTemplate};
         all.insert(all.end(), extres::kSettingsDialogs, extres::kSettingsDialogs + extres::kSettingsDialogCount);
+        all.insert(all.end(), extres::kLinkDialogs, extres::kLinkDialogs + extres::kLinkDialogCount);
         return all;
     }();
     return dialogs;

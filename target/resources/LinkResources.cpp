@@ -2,11 +2,37 @@
 
 #include <iterator>
 
+#include "platform/afx/Controls.h"
+#include "platform/afx/Dialog.h"
+
 namespace extres {
 
+namespace {
+
+const platform::ResControl kIdCodeControls[] = {
+    {"Static", "Please input the ID code being written in the flash memory. ", 0xFFFF, SS_LEFT, 7, 7, 220, 16},
+    {"Static", "ID Code:", 0xFFFF, SS_LEFT, 7, 29, 40, 8},
+    {"Edit", "", 1034, ES_UPPERCASE | WS_BORDER | WS_TABSTOP, 50, 27, 100, 12},
+    {"Button", "Input Mode", 0xFFFF, BS_GROUPBOX, 7, 45, 226, 40},
+    {"Button", "Hex : Specify ID code by hexadecimal 14 digits.", 1003, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
+     14, 56, 210, 10},
+    {"Button", "ASCII  : Specify ID code by ASCII character within 7 letters.", 1004, BS_AUTORADIOBUTTON, 14, 70,
+     210, 10},
+    {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 126, 92, 50, 14},
+    {"Button", "Cancel", IDCANCEL, WS_TABSTOP, 183, 92, 50, 14},
+};
+
+} // namespace
+
 const platform::ResString kLinkTexts[] = {
+    {62090, "Please enter no more than %d characters."},
     {51664, "Please turn off power once before reconnecting the debugger when the user system use the external power."},
 };
 const size_t kLinkTextCount = std::size(kLinkTexts);
+
+const platform::ResDialog kLinkDialogs[] = {
+    {296, "ID Code verification", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 240, 113, nullptr, 0, kIdCodeControls},
+};
+const size_t kLinkDialogCount = std::size(kLinkDialogs);
 
 } // namespace extres

@@ -7,4 +7,6 @@
 namespace extres {
 extern const platform::ResString kLinkTexts[];
 extern const size_t kLinkTextCount;
+extern const platform::ResDialog kLinkDialogs[];
+extern const size_t kLinkDialogCount;
 } // namespace extres
