@@ -22,6 +22,15 @@ const platform::ResControl kIdCodeControls[] = {
     {"Button", "Cancel", IDCANCEL, WS_TABSTOP, 183, 92, 50, 14},
 };
 
+const platform::ResControl kPowerSupplyControls[] = {
+    {"Button", "&Power Target from Emulator. (MAX 300mA)", 1227, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 7, 180, 10},
+    {"Button", "Voltage select", 1234, BS_GROUPBOX, 7, 22, 180, 34},
+    {"Button", "&3.3 V", 1228, BS_AUTOCHECKBOX | WS_TABSTOP, 16, 36, 60, 10},
+    {"Button", "&5.0 V", 1229, BS_AUTOCHECKBOX | WS_TABSTOP, 96, 36, 60, 10},
+    {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 70, 62, 50, 14},
+    {"Button", "Cancel", IDCANCEL, WS_TABSTOP, 130, 62, 50, 14},
+};
+
 } // namespace
 
 const platform::ResString kLinkTexts[] = {
@@ -31,6 +40,7 @@ const platform::ResString kLinkTexts[] = {
 const size_t kLinkTextCount = std::size(kLinkTexts);
 
 const platform::ResDialog kLinkDialogs[] = {
+    {280, "Power Supply", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 194, 83, nullptr, 0, kPowerSupplyControls},
     {296, "ID Code verification", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 240, 113, nullptr, 0, kIdCodeControls},
 };
 const size_t kLinkDialogCount = std::size(kLinkDialogs);
