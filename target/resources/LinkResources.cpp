@@ -31,6 +31,23 @@ const platform::ResControl kPowerSupplyControls[] = {
     {"Button", "Cancel", IDCANCEL, WS_TABSTOP, 130, 62, 50, 14},
 };
 
+constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+
+const platform::ResControl kDriverDetailsControls[] = {
+    {"Static", "&Driver:", 0xFFFF, SS_LEFT, 7, 9, 40, 8},
+    {"ComboBox", "", 1003, kDropList, 50, 7, 170, 80},
+    {"Button", "Details", 0xFFFF, BS_GROUPBOX, 7, 26, 213, 50},
+    {"Static", "&Interface:", 0xFFFF, SS_LEFT, 14, 40, 40, 8},
+    {"ComboBox", "", 1004, kDropList, 60, 38, 150, 80},
+    {"Static", "&Channel:", 0xFFFF, SS_LEFT, 14, 58, 40, 8},
+    {"ComboBox", "", 1005, kDropList, 60, 56, 150, 80},
+    {"Button", "Configuration", 1133, BS_GROUPBOX, 7, 80, 213, 40},
+    {"Static", "", 1134, SS_LEFT, 14, 94, 130, 20},
+    {"Button", "C&onfigure...", 1132, WS_TABSTOP, 150, 94, 60, 14},
+    {"Button", "&Help", 9, WS_TABSTOP, 110, 126, 50, 14},
+    {"Button", "Close", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 170, 126, 50, 14},
+};
+
 } // namespace
 
 const platform::ResString kLinkTexts[] = {
@@ -40,6 +57,7 @@ const platform::ResString kLinkTexts[] = {
 const size_t kLinkTextCount = std::size(kLinkTexts);
 
 const platform::ResDialog kLinkDialogs[] = {
+    {221, "Driver Details", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 227, 147, nullptr, 0, kDriverDetailsControls},
     {280, "Power Supply", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 194, 83, nullptr, 0, kPowerSupplyControls},
     {296, "ID Code verification", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 240, 113, nullptr, 0, kIdCodeControls},
 };

@@ -39,12 +39,16 @@ CDriverList::~CDriverList() {
 }
 
 BOOL CDriverList::ScanDrivers(HMODULE module) {
-    m_entries.clear();
     char path[260] = {};
     GetModuleFileNameA(module, path, sizeof path);
     char drive[8] = {}, folder[260] = {}, name[260] = {}, ext[260] = {};
     _splitpath(path, drive, folder, name, ext);
-    std::string base = std::string(drive) + folder;
+    return ScanDrivers((std::string(drive) + folder).c_str());
+}
+
+BOOL CDriverList::ScanDrivers(LPCSTR folder) {
+    m_entries.clear();
+    const std::string base = folder;
     WIN32_FIND_DATAA found{};
     HANDLE search = FindFirstFileA((base + "*.DLL").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {

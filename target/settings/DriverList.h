@@ -26,6 +26,8 @@ public:
 
     // Rebuilds the list from the folder of `module`; whether it holds an entry.
     BOOL ScanDrivers(HMODULE module);
+    // The same for a folder given in the Windows form with its closing backslash.
+    BOOL ScanDrivers(LPCSTR folder);
     WORD GetCount() const { return WORD(m_entries.size()); }
     void GetDriverName(int index, LPCSTR* name) const;
     HRESULT SelectDriver(int index);
