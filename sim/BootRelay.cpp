@@ -25,6 +25,7 @@ Bytes Answer(const uint8_t* data, size_t m) {
 }
 
 constexpr uint8_t kPositive = 0x06;
+constexpr uint8_t kSignature = 0xC0; // device ID check: the loader answers the bytes after the command
 constexpr uint8_t kSumCheckError = 0x91;
 constexpr char kVersion[9] = "BLD 1.00";
 
@@ -44,6 +45,7 @@ std::optional<Bytes> BootRelay::Handle(const Bytes& packet) {
     }
     if (length == 2) { // short boot command
         const uint8_t command = packet[2];
+        if (command == kSignature) return packet; // the device ID check of protocol type 0: an echo
         if (command != 0xEF && command != 0xDE && command != 0xAA) {
             ++state_.unknown;
             return std::nullopt;
@@ -114,6 +116,9 @@ std::optional<Bytes> BootRelay::Command(const uint8_t* c, uint16_t n, uint16_t m
         if (n != 259 || m != 0) return unknown();
         emulator_.TargetMemory().Write(uint32_t(c[1] << 8 | c[2] << 16), c + 3, 256);
         return Status(kPositive);
+    case kSignature:
+        if (n < 2 || m != n - 1) return unknown();
+        return Answer(c + 1, m);
     case 0x50:
     case 0x75:
         if (n != 1 || m != 0) return unknown();
@@ -121,6 +126,7 @@ std::optional<Bytes> BootRelay::Command(const uint8_t* c, uint16_t n, uint16_t m
     default:
         if (c[0] >= 0xB0 && c[0] <= 0xB8 && m == 1 && n <= 2) {
             state_.baudCommand = c[0];
+            state_.baudParameter = n == 2 ? c[1] : -1;
             return Answer(c, 1);
         }
         return unknown();

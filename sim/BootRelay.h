@@ -36,6 +36,7 @@ public:
         int idAttempts = 0;       // 0xF5 commands taken
         uint8_t shortBoot = 0;    // last short boot command (0xEF, 0xDE, 0xAA)
         uint8_t baudCommand = 0;  // last speed command
+        int baudParameter = -1;   // its second byte, when it has one
         uint32_t restartAddress = 0xFFFFFFFF;
         std::vector<uint8_t> program; // last 0xFA download
         size_t rejected = 0;      // malformed packets, dropped

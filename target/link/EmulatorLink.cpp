@@ -13,6 +13,9 @@
 #include "target/settings/SessionSettings.h"
 #include "target/core/ProfileReader.h"
 #include "target/link/IdCodeDlg.h"
+#include "target/link/PowerSupplyDlg.h"
+#include "target/settings/RunOptions.h"
+#include <algorithm>
 #include <cstdio>
 
 volatile BYTE LinkStopMark = 0;
@@ -146,6 +149,20 @@ LinkStatusWord CEmulatorLink::SetControlBit7(int on) {
 }
 
 LinkStatusWord CEmulatorLink::SetCommSpeed(int index) {
+    if (TheDevice().protocolType == 1 || IsEventControllerDevice()) {
+        static const struct {
+            int command, divider;
+        } kSpeeds[] = {{0xB0, 2}, {0xB1, 3}, {0xB2, 4}, {0xB3, 5}, {0xB4, 7}, {0xB5, 8}, {0xB6, 9}, {0xB7, 10}, {0xB8, 11}};
+        const auto& speed = (index >= 0 && index <= 8) ? kSpeeds[index] : kSpeeds[0];
+        BootSetBaudRate(speed.command);
+        const uint16_t saved = m_registerCount;
+        m_registerCount = 4;
+        const BYTE divider[4] = {0x00, BYTE(speed.divider), 0x00, 0x00};
+        WriteWideRegister(kRegDivider, divider);
+        m_registerCount = saved;
+        Sleep(1);
+        return 0;
+    }
     BYTE value[4] = {};
     ReadRegister(kRegControl, value);
     value[0] = BYTE((value[0] & 0x8F) | ((index & 7) << 4));
@@ -408,9 +425,13 @@ LinkStatusWord CEmulatorLink::BootForProgramFlash() {
 
 LinkStatusWord CEmulatorLink::CheckDeviceId() {
     const DeviceDescription& d = TheDevice();
+    // The check packet comes from the device file: one whose length field reaches beyond its bytes
+    // would make the driver read past them, so it counts as a mismatch and is not sent.
+    const size_t wanted = size_t(d.idCode[0] << 8 | d.idCode[1]) + 2;
     if (d.protocolType != 0) {
         BYTE packet[10];
         std::memcpy(packet, d.idCode, sizeof packet);
+        if (wanted > sizeof packet) return kIdCodeError;
         if (LinkStatusWord sent = SendLinkPacket(packet)) return sent;
         if (LinkStatusWord received = ReceiveReply(m_reply, 15)) return received;
         const int m = packet[5];
@@ -420,6 +441,7 @@ LinkStatusWord CEmulatorLink::CheckDeviceId() {
     }
     BYTE packet[4];
     std::memcpy(packet, d.idCode, sizeof packet);
+    if (wanted > sizeof packet) return kIdCodeError;
     if (LinkStatusWord sent = SendLinkPacket(packet)) return sent;
     if (LinkStatusWord received = ReceiveReply(m_reply, 5)) return received;
     return std::memcmp(m_reply, packet, 4) == 0 ? 0 : kIdCodeError;
@@ -436,4 +458,254 @@ void ShowBootError(int code) {
     default: return;
     }
     ShowTargetMessage(text, MB_OK | MB_ICONWARNING, -1, -1);
+}
+
+// ---- Opening, power and the register handshake
+
+bool CEmulatorLink::PollRegister(uint32_t address, int byte, BYTE mask, BYTE want, DWORD ms) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        BYTE value[4] = {};
+        ReadRegister(address, value);
+        if ((value[byte] & mask) == want) return true;
+        if (GetTickCount() - start > ms) return false;
+    }
+}
+
+bool CEmulatorLink::AskPower(LPCSTR text) {
+    if (ShowTargetMessage(text, MB_OKCANCEL | MB_ICONWARNING, -1, -1) == IDOK) return true;
+    LinkStopMark = 0x80;
+    return false;
+}
+
+bool CEmulatorLink::AskPowerId(UINT textId) {
+    if (ShowTargetMessageId(textId, MB_OKCANCEL | MB_ICONWARNING, -1, -1) == IDOK) return true;
+    LinkStopMark = 0x80;
+    return false;
+}
+
+namespace {
+const char kPowerOnPrompt[] = " Power on the target board and press <Enter> Key. ";
+const char kUserPowerDetected[] = "The power supply to a user system was detected.\nPlease check target power supply.";
+const char kPowerSupplyError[] = "Power supply error.\nPlease check target system.";
+} // namespace
+
+LinkStatusWord CEmulatorLink::CheckConnectorLoop(int flag) {
+    for (;;) {
+        BYTE value[4] = {};
+        int code = ReadRegister(kRegStatus, value);
+        if (!(value[1] & 0x10)) {
+            LinkStopMark = 0;
+            return LinkStatusWord(code);
+        }
+        const int answer = ShowTargetMessage("Connector disconnected. Please, connect and press <Enter> key. ",
+                                             MB_OKCANCEL | MB_ICONWARNING, -1, -1);
+        if (flag == 0) {
+            LinkStopMark = 0x80;
+            if (TheEmulatorSession()) TheEmulatorSession()->Status().RecordResult(kLinkTimeout);
+            return kLinkTimeout;
+        }
+        if (answer != IDOK) {
+            LinkStopMark = 0x80;
+            return 2;
+        }
+        LinkStopMark = 0;
+    }
+}
+
+LinkStatusWord CEmulatorLink::SupplyTargetPower(int fiveVolt) {
+    BYTE value[4] = {};
+    ReadSupply(kSupplyConfirm, value);
+    value[0] &= BYTE(~0x01);
+    WriteSupply(kSupplyConfirm, value);
+    ReadSupply(kSupplySelect, value);
+    value[0] = BYTE((value[0] & ~0x03) | (fiveVolt ? 0x02 : 0x01));
+    WriteSupply(kSupplySelect, value);
+    Sleep(500);
+    if (DetectTargetPower() == 1) {
+        ReadSupply(kSupplyPending, value);
+        value[0] &= BYTE(~0x01);
+        WriteSupply(kSupplyPending, value);
+        ReadSupply(kSupplyConfirm, value);
+        value[0] |= 0x01;
+        WriteSupply(kSupplyConfirm, value);
+        return 1;
+    }
+    ReadSupply(kSupplySelect, value);
+    value[0] &= BYTE(~0x03);
+    WriteSupply(kSupplySelect, value);
+    return 0;
+}
+
+void CEmulatorLink::ComputeCommSpeed() {
+    const DeviceDescription& d = TheDevice();
+    int highest = ReadIniInt(kMainSection, "BAUD RATE", 6, GetDeviceFilePath());
+    const DWORD firmwareTop = d.firm.start;
+    if (d.datf.start <= firmwareTop && firmwareTop <= d.datf.end)
+        highest = std::min(highest, ReadIniInt(kMainSection, "BAUD RATE DATA FLASH", highest, GetDeviceFilePath()));
+    const bool event = IsEventControllerDevice();
+    BYTE speed = BYTE(ReadSessionInt("COMMUNI", "COMSPEED", event ? 7 : 8));
+    if (highest < speed) speed = BYTE(highest);
+    int index;
+    if (d.protocolType == 1 || event) {
+        index = speed;
+    } else if (d.protocolType == 2 || d.protocolType == 3) {
+        if (speed >= 4 && speed <= 8) {
+            index = speed - 3;
+        } else {
+            speed = 8;
+            index = 5;
+        }
+    } else if (speed == 4) {
+        index = 1;
+    } else if (speed == 5) {
+        index = 2;
+    } else {
+        speed = 6;
+        index = 3;
+    }
+    m_speedIndex = index;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", speed);
+    WriteSessionString("COMMUNI", "COMSPEED", text);
+}
+
+void CEmulatorLink::ApplyCommSpeed() {
+    TheGoOption().clock = m_speedIndex;
+    SetCommSpeed(m_speedIndex);
+}
+
+LinkStatusWord CEmulatorLink::ControlRegisterHandshake() {
+    const uint16_t saved = m_registerCount;
+    m_registerCount = 4;
+    ChangeRegisterBits(kRegControl, 0, 0x04, 0);
+    ChangeRegisterBits(kRegStatus, 0, 0, 0x10);
+    ChangeRegisterBits(kRegHandshake, 1, 0x20, 0);
+    ChangeRegisterBits(kRegStatus, 0, 0x08, 0);
+    if (!PollRegister(kRegStatus, 0, 0x20, 0x20, 5000)) return kLinkTimeout;
+    ComputeCommSpeed();
+    ApplyCommSpeed();
+    if (!PollRegister(kRegHandshake, 1, 0x10, 0x00, 2000)) return kLinkTimeout;
+    ChangeRegisterBits(kRegStatus, 0, 0x10, 0);
+    ChangeRegisterBits(kRegHandshake, 1, 0, 0x20);
+    if (!PollRegister(kRegHandshake, 1, 0x10, 0x10, 2000)) return kLinkTimeout;
+    ChangeRegisterBits(kRegStatus, 1, 0, 0x80);
+    m_registerCount = saved;
+    return 0;
+}
+
+LinkStatusWord CEmulatorLink::PowerUp() {
+    CheckConnectorLoop(1);
+    if (LinkStopMark) return 0;
+    PowerOffTargetDefault();
+    Sleep(300);
+    const DWORD type = TheDevice().protocolType;
+    if (type == 0) ChangeRegisterBits(kRegControl, 0, 0, 0x04);
+    if (!LinkStopMark) {
+        if (TheDevice().powerSupply == 1) {
+            PowerSupplySettings& power = ThePowerSupply();
+            for (;;) {
+                if (power.enable) {
+                    if (DetectTargetPower() == 1) {
+                        ShowTargetMessage(kUserPowerDetected, MB_OK | MB_ICONWARNING, -1, -1);
+                    } else if (SupplyTargetPower(power.voltage5) == 1) {
+                        break;
+                    } else {
+                        ShowTargetMessage(kPowerSupplyError, MB_OK | MB_ICONWARNING, -1, -1);
+                    }
+                } else {
+                    if (DetectTargetPower() == 1) break;
+                    const bool ok = type != 0 ? AskPowerId(62091) : AskPower(kPowerOnPrompt);
+                    if (!ok) return 255;
+                    if (DetectTargetPower() == 1) break;
+                }
+                CPowerSupplyDlg dialog(CWnd::FromHandle(GetMessageOwnerWindow()));
+                dialog.m_nEnable = power.enable;
+                dialog.m_nVoltage33 = power.voltage33;
+                dialog.m_nVoltage50 = power.voltage5;
+                if (dialog.DoModal() != IDOK) {
+                    LinkStopMark = 0x80;
+                    return 255;
+                }
+                power.enable = dialog.m_nEnable;
+                power.voltage33 = dialog.m_nVoltage33;
+                power.voltage5 = dialog.m_nVoltage50;
+            }
+        } else {
+            while (DetectTargetPower() != 1)
+                if (!AskPower(kPowerOnPrompt)) return 0;
+        }
+    }
+    if (LinkStopMark) return 0;
+    if (type >= 1 && type <= 4) {
+        const DWORD start = GetTickCount();
+        ResetCpuByEmulator(1);
+        if (GetTickCount() - start > 2000) return kLinkTimeout;
+        ComputeCommSpeed();
+        ApplyCommSpeed();
+        return 0;
+    }
+    return ControlRegisterHandshake();
+}
+
+LinkStatusWord CEmulatorLink::RegisterHandshake() {
+    CheckConnectorLoop(0);
+    if (LinkStopMark || LinkDown()) return kLinkTimeout;
+    if (TheDevice().protocolType >= 1 && TheDevice().protocolType <= 4) {
+        const DWORD start = GetTickCount();
+        if (ResetCpuByEmulator(1) != 0) return kLinkTimeout;
+        if (GetTickCount() - start > 2000) return kLinkTimeout;
+        ComputeCommSpeed();
+        ApplyCommSpeed();
+        return 0;
+    }
+    ChangeRegisterBits(kRegControl, 0, 0, 0x04);
+    return ControlRegisterHandshake();
+}
+
+LinkStatusWord CEmulatorLink::Reconnect() {
+    const BYTE mcu[4] = {0x00, 0x01, 0x00, BYTE(TheDevice().mcuId)};
+    WriteWideRegister(kRegMcuId, mcu);
+    LinkStatusWord result = RegisterHandshake();
+    if (result != 0) return result;
+    if (LinkStopMark) return 0xFFFF;
+    result = BootReadVersion();
+    if (result == 0 && TheDevice().protocolType <= 1) result = CheckDeviceId();
+    return result;
+}
+
+LinkStatusWord CEmulatorLink::CheckPowerSupply() {
+    auto cancel = [] {
+        LinkStopMark = 0x80;
+        return LinkStatusWord(0xFFFF);
+    };
+    for (;;) {
+        if (TheDevice().powerSupply == 1 && ThePowerSupply().enable) {
+            if (DetectTargetPower() == 1) {
+                if (!AskPower(kUserPowerDetected)) return cancel();
+            } else if (SupplyTargetPower(ThePowerSupply().voltage5) == 1) {
+                return 0;
+            } else if (!AskPower(kPowerSupplyError)) {
+                return cancel();
+            }
+            continue;
+        }
+        if (DetectTargetPower() == 1) return 0;
+        if (!AskPower(kPowerOnPrompt)) return cancel();
+        if (TheDevice().powerSupply == 1 && DetectTargetPower() == 1) return 0;
+    }
+}
+
+LinkStatusWord CEmulatorLink::WaitPowerOff() {
+    PowerOffTargetDefault();
+    const int checkTime = ReadSessionIntOrFile("Recovery", "PowerOffCheckTime", 15000, GetModuleIniPath());
+    const int offTime = ReadSessionIntOrFile("Recovery", "PowerOffTime", 5000, GetModuleIniPath());
+    for (int i = 0; i < checkTime / 50; ++i) {
+        if (DetectTargetPower() == 0) {
+            Sleep(DWORD(offTime));
+            return 0;
+        }
+        Sleep(50);
+    }
+    return 0xFFFF;
 }

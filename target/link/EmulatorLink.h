@@ -44,6 +44,9 @@ public:
     virtual LinkStatusWord ResetCpuByEmulator(int code);
     virtual LinkStatusWord MarkProgramFlashMode();
     virtual LinkStatusWord CheckResetPin();
+    virtual LinkStatusWord Reconnect();
+    virtual LinkStatusWord WaitPowerOff();
+    virtual LinkStatusWord CheckPowerSupply();
 
     // Boot relay: commands passed through the emulator to the microcontroller's boot loader.
     virtual LinkStatusWord BootEraseAndConnect();
@@ -78,6 +81,17 @@ public:
     int ReadSupply(uint32_t address, BYTE* buffer);
     int WriteSupply(uint32_t address, const BYTE* buffer);
 
+    // Opening steps: the connector, the target supply and the power prompts, the register
+    // handshake and the communication speed.
+    LinkStatusWord PowerUp();
+    LinkStatusWord RegisterHandshake();
+    LinkStatusWord ControlRegisterHandshake();
+    LinkStatusWord CheckConnectorLoop(int flag);
+    LinkStatusWord SupplyTargetPower(int fiveVolt);
+    void ComputeCommSpeed();
+    void ApplyCommSpeed();
+    int CommSpeedIndex() const { return m_speedIndex; }
+
     // The device ID check of Open and Reconnect: 0, a link result or kIdCodeError.
     LinkStatusWord CheckDeviceId();
     // The ID Code dialog: 0 with the code stored, kIdCodeError when cancelled.
@@ -96,6 +110,11 @@ public:
     int AbortFlag() const { return m_abort; }
 
 private:
+    // Polls a register until (byte & mask) == want; false after `ms` milliseconds.
+    bool PollRegister(uint32_t address, int byte, BYTE mask, BYTE want, DWORD ms);
+    // A power prompt with OK and Cancel; false (and the stop mark set) on Cancel.
+    bool AskPower(LPCSTR text);
+    bool AskPowerId(UINT textId);
     // Sends n command bytes as a boot relay packet expecting m answer bytes and receives the reply
     // into the link's reply buffer.
     LinkStatusWord BootCommand(const BYTE* command, uint16_t n, uint16_t m, int seconds);
@@ -114,6 +133,7 @@ private:
     BYTE m_download[2048] = {};
     char m_bootVersion[9] = {};
     DWORD m_userReset = 0;
+    int m_speedIndex = 0;
     // Replies of the boot relay: a page read is the largest (266 bytes).
     BYTE m_reply[512] = {};
 };

@@ -130,6 +130,19 @@ LinkStatusWord CEmulatorSession::BootReadPage(DWORD address, BYTE* page) {
     return Plain(m_pLink->BootReadPage(address, page));
 }
 
+LinkStatusWord CEmulatorSession::Reconnect() {
+    m_status.SetConnected(TRUE);
+    return Boot(m_pLink->Reconnect());
+}
+
+LinkStatusWord CEmulatorSession::WaitPowerOff() {
+    return m_pLink->WaitPowerOff();
+}
+
+LinkStatusWord CEmulatorSession::CheckPowerSupply() {
+    return m_pLink->CheckPowerSupply();
+}
+
 LinkStatusWord CEmulatorSession::CheckResetPin() {
     int enabled = ReadSessionIntOrFile("Recovery", "EnableResetPinCheck", 1, GetModuleIniPath());
     return enabled ? m_pLink->CheckResetPin() : 0;

@@ -9,7 +9,7 @@
 
 class CUleDrvMemory;
 
-class CEmulatorSession {
+class CEmulatorSession final {
 public:
     explicit CEmulatorSession(CUleDrvMemory* memory);
     // Releases the target: power-off and reset release as the session settings say.
@@ -17,8 +17,11 @@ public:
     CEmulatorSession(const CEmulatorSession&) = delete;
     CEmulatorSession& operator=(const CEmulatorSession&) = delete;
 
+    virtual LinkStatusWord Reconnect();
+    virtual LinkStatusWord WaitPowerOff();
+    virtual LinkStatusWord CheckPowerSupply();
     // Answers 0 without asking the emulator when [Recovery] EnableResetPinCheck is 0.
-    LinkStatusWord CheckResetPin();
+    virtual LinkStatusWord CheckResetPin();
 
     CCommStatus& Status() { return m_status; }
     CEmulatorLink* Link() { return m_pLink.get(); }
@@ -37,10 +40,6 @@ public:
     LinkStatusWord BootRestartAt(DWORD address);
     LinkStatusWord BootReadPage(DWORD address, BYTE* page);
     LinkStatusWord SetDownloadData(DWORD value, int length, const BYTE* bytes);
-
-protected:
-    // Replaces the link (tests put a link of their own in the emulator's place).
-    void SetLink(std::unique_ptr<CEmulatorLink> link) { m_pLink = std::move(link); }
 
 private:
     template <class Call> LinkStatusWord Guarded(Call call);

@@ -52,6 +52,7 @@ const platform::ResControl kDriverDetailsControls[] = {
 
 const platform::ResString kLinkTexts[] = {
     {62090, "Please enter no more than %d characters."},
+    {62091, "Power on the target board and press <Enter> Key."},
     {51664, "Please turn off power once before reconnecting the debugger when the user system use the external power."},
 };
 const size_t kLinkTextCount = std::size(kLinkTexts);

@@ -5,7 +5,10 @@
 
 #include "sim/BootRelay.h"
 #include "sim/EmulatorDevice.h"
+#include "sim/EmulatorRegisters.h"
 #include "target/link/IdCodeDlg.h"
+#include "target/link/PowerSupplyDlg.h"
+#include "target/settings/RunOptions.h"
 #include "target/link/tests/LinkTestSupport.h"
 
 namespace {
@@ -96,6 +99,7 @@ protected:
         {
             auto hold = device->Lock();
             relay = std::make_unique<sim::BootRelay>(device->Firmware());
+            registers = std::make_unique<sim::EmulatorRegisters>(device->Firmware());
         }
         driver = std::make_unique<CUleDrvInterface>(linktest::WirelanePath().c_str());
         ASSERT_TRUE(driver->IsBound());
@@ -106,6 +110,7 @@ protected:
         device.reset();
         platform::usb::ResetDevices();
         relay.reset();
+        registers.reset();
         LinkTest::TearDown();
     }
 
@@ -129,6 +134,25 @@ protected:
 
     std::shared_ptr<sim::EmulatorDevice> device;
     std::unique_ptr<sim::BootRelay> relay;
+    std::unique_ptr<sim::EmulatorRegisters> registers;
+
+    // The installation's device ID check packets, which the simulated loader answers.
+    static void SetIdCheck(DWORD type) {
+        const BYTE shortCheck[] = {0x00, 0x02, 0xC0, 0x81};
+        const BYTE relayCheck[] = {0x00, 0x08, 0x00, 0x02, 0x00, 0x01, 0xC0, 0x42, 0xA5, 0x81};
+        if (type == 0)
+            std::memcpy(TheDevice().idCode, shortCheck, sizeof shortCheck);
+        else
+            std::memcpy(TheDevice().idCode, relayCheck, sizeof relayCheck);
+    }
+    void SetRegisters(const sim::EmulatorRegisters::Settings& settings) {
+        auto hold = device->Lock();
+        registers->Set(settings);
+    }
+    sim::EmulatorRegisters::Seen Seen() {
+        auto hold = device->Lock();
+        return registers->Observed();
+    }
 };
 
 TEST_F(BootTest, EveryEmulatorModeBootsEveryProtocolType) {
@@ -188,6 +212,74 @@ TEST_F(BootTest, AWrongStatusOrAMalformedPacketFailsTheBoot) {
     BYTE reply[64];
     EXPECT_EQ(kLinkTimeout, TheEmulatorSession()->Link()->ReceiveReply(reply, 5));
     EXPECT_EQ(1u, relay->Snapshot().rejected);
+}
+
+TEST_F(BootTest, ReconnectHandshakesAndSetsTheSpeedForEachProtocolType) {
+    TheDevice().mcuId = 0x11;
+    struct Case {
+        DWORD type;
+        const char* speed;     // COMSPEED in the session
+        const char* expected;  // COMSPEED written back
+        int index;
+    } cases[] = {{0, "9", "6", 3}, {0, "5", "5", 2}, {1, "7", "6", 6}, {2, "3", "8", 5}};
+    for (const Case& c : cases) {
+        TheDevice().protocolType = c.type;
+        SetIdCheck(c.type);
+        WriteSession(std::string("[COMMUNI]\r\nCOMSPEED=") + c.speed + "\r\n");
+        const size_t resets = Seen().resetRequests.size();
+        EXPECT_EQ(0, TheEmulatorSession()->Reconnect()) << c.type;
+        EXPECT_EQ(c.index, TheEmulatorSession()->Link()->CommSpeedIndex()) << c.type;
+        EXPECT_NE(std::string::npos, ReadSession().find(std::string("COMSPEED=") + c.expected)) << c.type;
+        EXPECT_EQ(c.index, TheGoOption().clock);
+        EXPECT_EQ(2, TheEmulatorSession()->Link()->RegisterAccessCount());
+        EXPECT_EQ(0x11, Seen().mcuId);
+        if (c.type == 0) {
+            BYTE control[2] = {};
+            TheEmulatorSession()->Link()->ReadRegister(kRegControl, control);
+            EXPECT_EQ(c.index, (control[0] >> 4) & 7);
+        } else {
+            ASSERT_EQ(resets + 1, Seen().resetRequests.size());
+            EXPECT_EQ(1, Seen().resetRequests.back());
+        }
+    }
+    // Protocol type 1 speeds go to the boot loader (0xB6 as B5 00) and the divider.
+    EXPECT_EQ(0xB5, relay->Snapshot().baudCommand);
+    EXPECT_EQ(0, relay->Snapshot().baudParameter);
+    EXPECT_EQ(9, Seen().divider);
+}
+
+// Register polls spin on the tick count without waiting, so this one takes its 2 s of real time.
+TEST_F(BootTest, AHandshakeWithoutAcknowledgeTimesOut) {
+    TheDevice().protocolType = 0;
+    SetRegisters({.acknowledges = false});
+    EXPECT_EQ(kLinkTimeout, TheEmulatorSession()->Reconnect());
+    EXPECT_TRUE(TheEmulatorSession()->Status().IsLinkDown());
+    EXPECT_EQ(4, TheEmulatorSession()->Link()->RegisterAccessCount());
+}
+
+TEST_F(BootTest, TheTargetIsPoweredFromTheEmulatorOrThePowerIsRefused) {
+    TheDevice().powerSupply = 1;
+    ThePowerSupply() = {1, 1, 0};
+    EXPECT_EQ(0, TheEmulatorSession()->CheckPowerSupply());
+    EXPECT_EQ(1, TheEmulatorSession()->Link()->DetectTargetPower());
+
+    // A device that does not power up: the error prompt, then Cancel.
+    TheEmulatorSession()->Link()->PowerOffTargetDefault();
+    SetRegisters({.powersUp = false});
+    ui.AnswerBox(IDCANCEL);
+    EXPECT_EQ(0xFFFF, TheEmulatorSession()->CheckPowerSupply());
+    ASSERT_EQ(1u, ui.Boxes().size());
+    EXPECT_EQ("Power supply error.\nPlease check target system.", ui.Boxes()[0].text);
+    EXPECT_EQ(0x80, LinkStopMark);
+
+    // The power-up asks through the Power Supply dialog; Cancel stops it.
+    LinkStopMark = 0;
+    ThePowerSupply() = {0, 0, 0};
+    ui.AnswerBox(IDOK);
+    ui.OnDialog(CPowerSupplyDlg::IDD, [](platform::DialogActor& d) { d.Click(IDCANCEL); });
+    EXPECT_EQ(255, TheEmulatorSession()->Link()->PowerUp());
+    EXPECT_EQ(1u, ui.Dialogs().size());
+    EXPECT_EQ(0x80, LinkStopMark);
 }
 
 } // namespace
