@@ -340,6 +340,7 @@ void Emulator::Command(uint32_t code, const uint8_t* block, size_t blockSize, st
     case 0x8008: {
         size_t n = std::min<size_t>(Be16(p + 4), params > 8 ? params - 8 : 0);
         ((code >> 16) == 0x8006 ? memory_ : registers_).Write(Be32(p), p + 8, n);
+        if (writeObserver_) writeObserver_();
         replies.push_back(Reply(code, 0, nullptr, 0));
         return;
     }

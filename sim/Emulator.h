@@ -55,6 +55,9 @@ public:
     MemorySpace& Memory() { return memory_; }       // Quenta_ commands (emulator's own memory, flash)
     MemorySpace& TargetMemory() { return target_; } // the link channel's serial reads and writes
     void SetLinkHandler(LinkHandler handler);
+    // Runs after every write to the registers or the emulator's memory (the register model
+    // derives its status bits there).
+    void SetWriteObserver(std::function<void()> observer) { writeObserver_ = std::move(observer); }
     void SetOvercurrent(bool on) { overcurrent_ = on; }
     void SetTrace(const Bytes& data) { trace_ = data; }
     void SetCpuStatus(const uint32_t words[3]);
@@ -93,6 +96,7 @@ private:
     MemorySpace memory_{0xFF};
     MemorySpace target_{0x00};
     LinkHandler link_;
+    std::function<void()> writeObserver_;
     bool overcurrent_ = false;
     bool connected_ = false;
     Mode mode_ = Mode::Normal;

@@ -8,6 +8,7 @@
 #include "common/LinkMessageBoxTemplate.h"
 #include "common/PlaceholderDescriptions.h"
 #include "target/resources/ExtResStrings.h"
+#include "target/resources/LinkResources.h"
 #include "target/resources/SettingsResources.h"
 
 namespace {
@@ -18,6 +19,7 @@ const std::vector<platform::ResDialog>& Dialogs() {
     static const std::vector<platform::ResDialog> dialogs = [] {
         std::vector<platform::ResDialog> all{kLinkMessageBoxTemplate};
         all.insert(all.end(), extres::kSettingsDialogs, extres::kSettingsDialogs + extres::kSettingsDialogCount);
+        all.insert(all.end(), extres::kLinkDialogs, extres::kLinkDialogs + extres::kLinkDialogCount);
         return all;
     }();
     return dialogs;
@@ -30,6 +32,7 @@ const std::vector<platform::ResString>& Strings() {
                                              std::end(kPlaceholderDescriptionStrings));
         all.insert(all.end(), extres::kErrorTexts, extres::kErrorTexts + extres::kErrorTextCount);
         all.insert(all.end(), extres::kSettingsTexts, extres::kSettingsTexts + extres::kSettingsTextCount);
+        all.insert(all.end(), extres::kLinkTexts, extres::kLinkTexts + extres::kLinkTextCount);
         std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
         return all;
     }();

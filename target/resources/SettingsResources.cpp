@@ -65,6 +65,7 @@ const platform::ResString kSettingsTexts[] = {
     {2690, "Do not show this dialog box again."},
     {2691, "Emulator Setting"},
     {62095, "Please select MCU group and device."},
+    {62105, "The emulator is not connected.\nPlease start the debugger after connecting the emulator."},
 };
 const size_t kSettingsTextCount = std::size(kSettingsTexts);
 

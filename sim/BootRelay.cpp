@@ -1,0 +1,136 @@
+#include "sim/BootRelay.h"
+
+#include <algorithm>
+
+namespace sim {
+
+namespace {
+
+uint16_t Be16(const uint8_t* p) {
+    return uint16_t(p[0] << 8 | p[1]);
+}
+
+Bytes Status(uint8_t code) {
+    return {0x00, 0x02, code, 0x81};
+}
+
+// m answer bytes, the pad where the length would be odd, the closing byte.
+Bytes Answer(const uint8_t* data, size_t m) {
+    Bytes reply(data, data + m);
+    if ((m + 1) % 2) reply.push_back(0xA5);
+    reply.push_back(0x81);
+    const size_t length = reply.size();
+    reply.insert(reply.begin(), {uint8_t(length >> 8), uint8_t(length)});
+    return reply;
+}
+
+constexpr uint8_t kPositive = 0x06;
+constexpr uint8_t kSignature = 0xC0; // device ID check: the loader answers the bytes after the command
+constexpr uint8_t kSumCheckError = 0x91;
+constexpr char kVersion[9] = "BLD 1.00";
+
+} // namespace
+
+BootRelay::BootRelay(Emulator& emulator) : emulator_(emulator) {
+    emulator_.SetLinkHandler([this](const Bytes& packet) { return Handle(packet); });
+}
+
+std::optional<Bytes> BootRelay::Handle(const Bytes& packet) {
+    std::lock_guard hold(mutex_);
+    const size_t size = packet.size();
+    const uint16_t length = size >= 2 ? Be16(packet.data()) : 0;
+    if (size < 4 || size != size_t(length) + 2 || length % 2 || packet.back() != 0x81) {
+        ++state_.rejected;
+        return std::nullopt;
+    }
+    if (length == 2) { // short boot command
+        const uint8_t command = packet[2];
+        if (command == kSignature) return packet; // the device ID check of protocol type 0: an echo
+        if (command != 0xEF && command != 0xDE && command != 0xAA) {
+            ++state_.unknown;
+            return std::nullopt;
+        }
+        state_.shortBoot = command;
+        state_.idVerified = true;
+        return Status(kPositive);
+    }
+    if (size < 8) {
+        ++state_.rejected;
+        return std::nullopt;
+    }
+    const uint16_t n = Be16(&packet[2]);
+    const uint16_t m = Be16(&packet[4]);
+    const bool padded = n % 2 == 0;
+    if (n == 0 || size_t(length) != 4u + n + (padded ? 2u : 1u) || (padded && packet[size - 2] != 0xA5)) {
+        ++state_.rejected;
+        return std::nullopt;
+    }
+    if (state_.forcedCount > 0) {
+        --state_.forcedCount;
+        return Status(state_.forcedStatus);
+    }
+    return Command(&packet[6], n, m);
+}
+
+std::optional<Bytes> BootRelay::Command(const uint8_t* c, uint16_t n, uint16_t m) {
+    auto unknown = [&]() -> std::optional<Bytes> {
+        ++state_.unknown;
+        return std::nullopt;
+    };
+    switch (c[0]) {
+    case 0x70: { // status: ready, and the ID check state
+        if (n != 1 || m != 2) return unknown();
+        const uint8_t status[2] = {0x80, uint8_t(state_.idVerified ? 0x0C : 0x00)};
+        return Answer(status, 2);
+    }
+    case 0xF5: // ID code: three address bytes, the length 7, the code
+        if (n != 12 || m != 0 || c[4] != 0x07) return unknown();
+        ++state_.idAttempts;
+        state_.idVerified = std::equal(c + 5, c + 12, state_.idCode.begin());
+        return Status(kPositive);
+    case 0xFB:
+        if (n != 1 || m != 8) return unknown();
+        return Answer(reinterpret_cast<const uint8_t*>(kVersion), 8);
+    case 0xFA: { // program download: count (little-endian), sum, data
+        if (n < 4 || m != 0) return unknown();
+        const size_t k = size_t(c[1] | c[2] << 8);
+        if (k + 4 != n) return unknown();
+        uint8_t sum = 0;
+        for (size_t i = 0; i < k; ++i)
+            sum = uint8_t(sum + c[4 + i]);
+        if (sum != c[3]) return Status(kSumCheckError);
+        state_.program.assign(c + 4, c + 4 + k);
+        return Status(kPositive);
+    }
+    case 0x29:
+        if (n != 4 || m != 0) return unknown();
+        state_.restartAddress = uint32_t(c[1] | c[2] << 8 | c[3] << 16);
+        return Status(kPositive);
+    case 0xFF: { // page read
+        if (n != 3 || m != 256) return unknown();
+        uint8_t page[256];
+        emulator_.TargetMemory().Read(uint32_t(c[1] << 8 | c[2] << 16), page, sizeof page);
+        return Answer(page, sizeof page);
+    }
+    case 0x41: // page program
+        if (n != 259 || m != 0) return unknown();
+        emulator_.TargetMemory().Write(uint32_t(c[1] << 8 | c[2] << 16), c + 3, 256);
+        return Status(kPositive);
+    case kSignature:
+        if (n < 2 || m != n - 1) return unknown();
+        return Answer(c + 1, m);
+    case 0x50:
+    case 0x75:
+        if (n != 1 || m != 0) return unknown();
+        return Status(kPositive);
+    default:
+        if (c[0] >= 0xB0 && c[0] <= 0xB8 && m == 1 && n <= 2) {
+            state_.baudCommand = c[0];
+            state_.baudParameter = n == 2 ? c[1] : -1;
+            return Answer(c, 1);
+        }
+        return unknown();
+    }
+}
+
+} // namespace sim

@@ -1,0 +1,147 @@
+#pragma once
+// The link to the emulator's firmware: link packets (big-endian length, body closed by 0x81, a 0xA5
+// pad where the length would be odd) sent through the driver's Q_LINK_TX and replies taken through
+// Q_SCI_RX, and the emulator registers that the driver reads and writes.
+#include <cstdint>
+
+#include "target/link/CommStatus.h"
+
+class CUleDrvMemory;
+
+// Process-wide run-state marks shared with the command engine.
+extern volatile BYTE LinkStopMark; // 0x80: the user cancelled a prompt of the link, or a stop is pending
+
+// Emulator registers of the link.
+inline constexpr uint32_t kRegControl = 0x400000;
+inline constexpr uint32_t kRegHandshake = 0x400004;
+inline constexpr uint32_t kRegStatus = 0x400008;
+inline constexpr uint32_t kRegMcuId = 0x40001C;
+inline constexpr uint32_t kRegResetRequest = 0x400020;
+inline constexpr uint32_t kRegDivider = 0x400024;
+inline constexpr uint32_t kRegProgramFlashMode = 0x400028;
+// Emulator-internal registers of the target supply.
+inline constexpr uint32_t kSupplyConfirm = 0xFFFE14;
+inline constexpr uint32_t kSupplyPending = 0xFFFE15;
+inline constexpr uint32_t kSupplySelect = 0xFFFF00;
+
+class CEmulatorLink {
+public:
+    explicit CEmulatorLink(CUleDrvMemory* memory);
+    virtual ~CEmulatorLink() = default;
+    CEmulatorLink(const CEmulatorLink&) = delete;
+    CEmulatorLink& operator=(const CEmulatorLink&) = delete;
+
+    virtual LinkStatusWord GetBreakStatus();
+    virtual LinkStatusWord SetCommSpeed(int index);
+    virtual LinkStatusWord SetControlBit7(int on);
+    virtual LinkStatusWord Transact(const BYTE* packet, BYTE* reply);
+    virtual LinkStatusWord CancelReceive();
+    virtual LinkStatusWord CheckConnector();
+    virtual LinkStatusWord CheckConnectorWithPrompt();
+    virtual LinkStatusWord DetectTargetPower();
+    virtual LinkStatusWord PowerOffTarget(int resetRelease);
+    virtual LinkStatusWord PowerOffTargetDefault() { return PowerOffTarget(0); }
+    virtual LinkStatusWord ResetCpuByEmulator(int code);
+    virtual LinkStatusWord MarkProgramFlashMode();
+    virtual LinkStatusWord CheckResetPin();
+    virtual LinkStatusWord Reconnect();
+    virtual LinkStatusWord WaitPowerOff();
+    virtual LinkStatusWord CheckPowerSupply();
+
+    // Boot relay: commands passed through the emulator to the microcontroller's boot loader.
+    virtual LinkStatusWord BootEraseAndConnect();
+    virtual LinkStatusWord BootKeepFlash();
+    virtual LinkStatusWord BootForProgramFlash();
+    virtual LinkStatusWord BootReadStatus(uint16_t* status);
+    virtual LinkStatusWord BootCheckIdVerified();
+    virtual LinkStatusWord BootSendIdCode();
+    virtual LinkStatusWord BootReadVersion();
+    virtual LinkStatusWord BootDownloadProgram();
+    virtual LinkStatusWord BootSetBaudRate(int command);
+    virtual LinkStatusWord BootRestartAt(DWORD address);
+    virtual LinkStatusWord BootReadPage(DWORD address, BYTE* page);
+    virtual LinkStatusWord BootProgramPage(DWORD address, const BYTE* page);
+    virtual LinkStatusWord BootEraseBlock(DWORD address);
+    virtual LinkStatusWord BootClearStatus();
+    virtual LinkStatusWord BootDisableLockBit();
+    // Stores the block that the download commands send (at most 2044 bytes).
+    virtual LinkStatusWord SetDownloadData(DWORD blockAddress, int count, const BYTE* bytes);
+
+    // Transport.
+    LinkStatusWord SendLinkPacket(const BYTE* packet);
+    LinkStatusWord ReceiveReply(BYTE* reply, int seconds);
+    LinkStatusWord ReceiveReplyOnce(BYTE* reply);
+    LinkStatusWord SendShortCommand(BYTE command, BYTE* reply);
+
+    // Registers 0x400000 to 0x400010 move the register access count of bytes at width 1; the
+    // registers from 0x40001C on are one 4-byte access. Answer the driver's code.
+    int ReadRegister(uint32_t address, BYTE* buffer);
+    int WriteRegister(uint32_t address, const BYTE* buffer);
+    int WriteWideRegister(uint32_t address, const BYTE value[4]);
+    int ReadSupply(uint32_t address, BYTE* buffer);
+    int WriteSupply(uint32_t address, const BYTE* buffer);
+
+    // Opening steps: the connector, the target supply and the power prompts, the register
+    // handshake and the communication speed.
+    LinkStatusWord PowerUp();
+    LinkStatusWord RegisterHandshake();
+    LinkStatusWord ControlRegisterHandshake();
+    LinkStatusWord CheckConnectorLoop(int flag);
+    LinkStatusWord SupplyTargetPower(int fiveVolt);
+    void ComputeCommSpeed();
+    void ApplyCommSpeed();
+    int CommSpeedIndex() const { return m_speedIndex; }
+
+    // The device ID check of Open and Reconnect: 0, a link result or kIdCodeError.
+    LinkStatusWord CheckDeviceId();
+    // The ID Code dialog: 0 with the code stored, kIdCodeError when cancelled.
+    LinkStatusWord AskIdCode();
+    void SetIdCode(DWORD high, DWORD low) {
+        m_idHigh = high & 0xFFFFFF;
+        m_idLow = low;
+    }
+    DWORD IdCodeHigh() const { return m_idHigh; }
+    DWORD IdCodeLow() const { return m_idLow; }
+    const char* BootVersion() const { return m_bootVersion; }
+    DWORD UserResetAddress() const { return m_userReset; }
+
+    uint16_t RegisterAccessCount() const { return m_registerCount; }
+    void SetRegisterAccessCount(uint16_t count) { m_registerCount = count; }
+    int AbortFlag() const { return m_abort; }
+
+private:
+    // Polls a register until (byte & mask) == want; false after `ms` milliseconds.
+    bool PollRegister(uint32_t address, int byte, BYTE mask, BYTE want, DWORD ms);
+    // A power prompt with OK and Cancel; false (and the stop mark set) on Cancel.
+    bool AskPower(LPCSTR text);
+    bool AskPowerId(UINT textId);
+    // Sends n command bytes as a boot relay packet expecting m answer bytes and receives the reply
+    // into the link's reply buffer.
+    LinkStatusWord BootCommand(const BYTE* command, uint16_t n, uint16_t m, int seconds);
+    enum class BootWait { Delay50, Sleep500, None };
+    LinkStatusWord IdCodeHandshake(BootWait wait, bool delayAfterRetry);
+    LinkStatusWord ShortBoot(BYTE command);
+    // Read-modify-write of one byte of a register access.
+    int ChangeRegisterBits(uint32_t address, int byte, BYTE clear, BYTE set);
+
+    CUleDrvMemory* m_pMemory;
+    uint16_t m_registerCount = 2;
+    volatile int m_abort = 0;
+    DWORD m_idHigh = 0xFFFFFF;
+    DWORD m_idLow = 0xFFFFFFFF;
+    uint16_t m_downloadLength = 0;
+    BYTE m_download[2048] = {};
+    char m_bootVersion[9] = {};
+    DWORD m_userReset = 0;
+    int m_speedIndex = 0;
+    // Replies of the boot relay: a page read is the largest (266 bytes).
+    BYTE m_reply[512] = {};
+};
+
+inline constexpr LinkStatusWord kIdCodeError = 254;
+
+// The texts of the boot and download error codes 131 to 163; other codes show nothing.
+void ShowBootError(int code);
+
+// Time of the last connector test with prompt (tests at most once every 500 ms); reset for tests.
+void ResetConnectorTestPeriod();

@@ -1,0 +1,149 @@
+#include "target/link/EmulatorSession.h"
+
+#include <cstdlib>
+
+#include "platform/afx/UiDriver.h"
+#include "target/core/ProfileReader.h"
+#include "target/core/TargetMessage.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/EmulatorSettings.h"
+#include "target/settings/SessionSettings.h"
+
+CEmulatorSession*& TheEmulatorSession() {
+    static CEmulatorSession* session = nullptr;
+    return session;
+}
+
+CEmulatorSession::CEmulatorSession(CUleDrvMemory* memory) : m_pLink(std::make_unique<CEmulatorLink>(memory)) {}
+
+CEmulatorSession::~CEmulatorSession() {
+    if (!m_pLink) return;
+    char text[32] = {};
+    ReadSessionString("RESET_RELEASE", "ENABLE", "", text, sizeof text);
+    int resetRelease = std::atoi(text);
+    const bool miniSwti = TheDevice().miniSwti != 0;
+    auto warnExternalPower = [] { ShowTargetMessageId(51664, MB_OK | MB_ICONWARNING, -1, -1); };
+    if (TheDevice().powerSupply == 1) {
+        if (ThePowerSupply().enable == 1) {
+            // A passing connector test clears a latched time-out, so the power-off reaches the emulator.
+            if (CheckLink() == 0) m_status.RecordResult(kLinkOk);
+        } else if (miniSwti) {
+            warnExternalPower();
+        }
+        m_pLink->PowerOffTarget(resetRelease);
+    } else {
+        if (miniSwti) warnExternalPower();
+        if (resetRelease == 1) m_pLink->MarkProgramFlashMode();
+    }
+    m_pLink.reset();
+}
+
+LinkStatusWord CEmulatorSession::CheckLink() {
+    LinkStatusWord word = m_status.HasConnectorFault() ? m_pLink->CheckConnector() : m_pLink->CheckConnectorWithPrompt();
+    m_status.SetConnectorFault(word != 0);
+    return word;
+}
+
+template <class Call> LinkStatusWord CEmulatorSession::Guarded(Call call) {
+    if (m_status.IsLinkDown()) return kLinkTimeout;
+    if (LinkStatusWord word = CheckLink()) return word;
+    LinkStatusWord word = call();
+    m_status.RecordResult(word);
+    return word;
+}
+
+template <class Call> LinkStatusWord CEmulatorSession::Quick(Call call) {
+    if (m_status.IsLinkDown()) return kLinkTimeout;
+    LinkStatusWord word = call();
+    m_status.RecordResult(word);
+    return word;
+}
+
+template <class Call> LinkStatusWord CEmulatorSession::Unrecorded(Call call) {
+    if (m_status.IsLinkDown()) return 1;
+    if (LinkStatusWord word = CheckLink()) return word;
+    return call();
+}
+
+LinkStatusWord CEmulatorSession::TransactPacket(const BYTE* packet, BYTE* reply) {
+    LinkStatusWord word = m_status.IsLinkDown() ? kLinkTimeout : m_pLink->Transact(packet, reply);
+    m_status.RecordResult(word);
+    return word;
+}
+
+LinkStatusWord CEmulatorSession::CancelReceive() {
+    return m_pLink->CancelReceive();
+}
+
+LinkStatusWord CEmulatorSession::GetBreakStatus() {
+    return Quick([&] { return m_pLink->GetBreakStatus(); });
+}
+
+LinkStatusWord CEmulatorSession::SetCommSpeed(int index) {
+    return Unrecorded([&] { return m_pLink->SetCommSpeed(index); });
+}
+
+LinkStatusWord CEmulatorSession::SetControlBit7(int on) {
+    return Unrecorded([&] { return m_pLink->SetControlBit7(on); });
+}
+
+LinkStatusWord CEmulatorSession::ResetCpuByEmulator(int code) {
+    return Quick([&] { return m_pLink->ResetCpuByEmulator(code); });
+}
+
+LinkStatusWord CEmulatorSession::Boot(LinkStatusWord word) {
+    m_status.SetConnected(word == 0);
+    m_status.RecordResult(word);
+    return word;
+}
+
+LinkStatusWord CEmulatorSession::Plain(LinkStatusWord word) {
+    m_status.RecordResult(word);
+    return word;
+}
+
+LinkStatusWord CEmulatorSession::BootEraseAndConnect() {
+    return Boot(m_pLink->BootEraseAndConnect());
+}
+
+LinkStatusWord CEmulatorSession::BootKeepFlash() {
+    return Boot(m_pLink->BootKeepFlash());
+}
+
+LinkStatusWord CEmulatorSession::BootForProgramFlash() {
+    return Boot(m_pLink->BootForProgramFlash());
+}
+
+LinkStatusWord CEmulatorSession::SetDownloadData(DWORD value, int length, const BYTE* bytes) {
+    return Boot(m_pLink->SetDownloadData(value, length, bytes));
+}
+
+LinkStatusWord CEmulatorSession::BootDownloadProgram() {
+    return Plain(m_pLink->BootDownloadProgram());
+}
+
+LinkStatusWord CEmulatorSession::BootRestartAt(DWORD address) {
+    return Plain(m_pLink->BootRestartAt(address));
+}
+
+LinkStatusWord CEmulatorSession::BootReadPage(DWORD address, BYTE* page) {
+    return Plain(m_pLink->BootReadPage(address, page));
+}
+
+LinkStatusWord CEmulatorSession::Reconnect() {
+    m_status.SetConnected(TRUE);
+    return Boot(m_pLink->Reconnect());
+}
+
+LinkStatusWord CEmulatorSession::WaitPowerOff() {
+    return m_pLink->WaitPowerOff();
+}
+
+LinkStatusWord CEmulatorSession::CheckPowerSupply() {
+    return m_pLink->CheckPowerSupply();
+}
+
+LinkStatusWord CEmulatorSession::CheckResetPin() {
+    int enabled = ReadSessionIntOrFile("Recovery", "EnableResetPinCheck", 1, GetModuleIniPath());
+    return enabled ? m_pLink->CheckResetPin() : 0;
+}

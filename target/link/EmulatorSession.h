@@ -1,0 +1,57 @@
+#pragma once
+// The one object through which the component reaches the emulator. It tests whether the link is
+// usable before an operation and records each result, so that a communication time-out ("SF")
+// stays latched and every later operation fails at once until a connection succeeds again.
+#include <memory>
+
+#include "target/link/CommStatus.h"
+#include "target/link/EmulatorLink.h"
+
+class CUleDrvMemory;
+
+class CEmulatorSession final {
+public:
+    explicit CEmulatorSession(CUleDrvMemory* memory);
+    // Releases the target: power-off and reset release as the session settings say.
+    ~CEmulatorSession();
+    CEmulatorSession(const CEmulatorSession&) = delete;
+    CEmulatorSession& operator=(const CEmulatorSession&) = delete;
+
+    virtual LinkStatusWord Reconnect();
+    virtual LinkStatusWord WaitPowerOff();
+    virtual LinkStatusWord CheckPowerSupply();
+    // Answers 0 without asking the emulator when [Recovery] EnableResetPinCheck is 0.
+    virtual LinkStatusWord CheckResetPin();
+
+    CCommStatus& Status() { return m_status; }
+    CEmulatorLink* Link() { return m_pLink.get(); }
+
+    LinkStatusWord CheckLink();
+    LinkStatusWord TransactPacket(const BYTE* packet, BYTE* reply);
+    LinkStatusWord CancelReceive();
+    LinkStatusWord GetBreakStatus();
+    LinkStatusWord SetCommSpeed(int index);
+    LinkStatusWord SetControlBit7(int on);
+    LinkStatusWord ResetCpuByEmulator(int code);
+    LinkStatusWord BootEraseAndConnect();
+    LinkStatusWord BootKeepFlash();
+    LinkStatusWord BootForProgramFlash();
+    LinkStatusWord BootDownloadProgram();
+    LinkStatusWord BootRestartAt(DWORD address);
+    LinkStatusWord BootReadPage(DWORD address, BYTE* page);
+    LinkStatusWord SetDownloadData(DWORD value, int length, const BYTE* bytes);
+
+private:
+    template <class Call> LinkStatusWord Guarded(Call call);
+    template <class Call> LinkStatusWord Quick(Call call);
+    template <class Call> LinkStatusWord Unrecorded(Call call);
+    // After the call: connected exactly when it succeeded (which clears the latch); recorded.
+    LinkStatusWord Boot(LinkStatusWord word);
+    LinkStatusWord Plain(LinkStatusWord word);
+
+    CCommStatus m_status;
+    std::unique_ptr<CEmulatorLink> m_pLink;
+};
+
+// The process-wide session (null until a driver initialised).
+CEmulatorSession*& TheEmulatorSession();

@@ -1,0 +1,6 @@
+#include "target/link/MonitorResponseReader.h"
+
+CMonitorResponseReader*& TheResponseReader() {
+    static CMonitorResponseReader* reader = nullptr;
+    return reader;
+}

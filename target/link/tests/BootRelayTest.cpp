@@ -1,0 +1,285 @@
+// Boot-mode commands relayed to the microcontroller, the boot of each emulator mode and the ID code
+// loop, against the test driver (packet bytes) and the built driver with the simulated emulator.
+#include <cstring>
+#include <vector>
+
+#include "sim/BootRelay.h"
+#include "sim/EmulatorDevice.h"
+#include "sim/EmulatorRegisters.h"
+#include "target/link/IdCodeDlg.h"
+#include "target/link/PowerSupplyDlg.h"
+#include "target/settings/RunOptions.h"
+#include "target/link/tests/LinkTestSupport.h"
+
+namespace {
+
+using linktest::LinkTest;
+
+std::vector<BYTE> LastPacket(const FakeDriverState& state) {
+    return std::vector<BYTE>(state.lastPacket, state.lastPacket + state.lastPacketLength);
+}
+
+TEST_F(LinkTest, BootCommandsAreFramedWithTheirPad) {
+    FakeDriverState& state = BindFake();
+    CEmulatorSession& session = Connect();
+    CEmulatorLink& link = *session.Link();
+    TheDevice().protocolType = 2;
+    TheDevice().setAddr[5] = 0x0FFFDF;
+
+    EXPECT_EQ(0, link.BootSendIdCode());
+    EXPECT_EQ((std::vector<BYTE>{0x00, 0x12, 0x00, 0x0C, 0x00, 0x00, 0xF5, 0xDF, 0xFF, 0x0F, 0x07, 0xFF, 0xFF, 0xFF,
+                                 0xFF, 0xFF, 0xFF, 0xFF, 0xA5, 0x81}),
+              LastPacket(state));
+
+    const BYTE three[3] = {1, 2, 0xFF};
+    link.SetDownloadData(0, 3, three);
+    EXPECT_EQ(0, link.BootDownloadProgram());
+    EXPECT_EQ((std::vector<BYTE>{0x00, 0x0C, 0x00, 0x07, 0x00, 0x00, 0xFA, 0x03, 0x00, 0x02, 1, 2, 0xFF, 0x81}),
+              LastPacket(state));
+    const BYTE four[4] = {1, 2, 3, 4};
+    link.SetDownloadData(0, 4, four);
+    EXPECT_EQ(0, link.BootDownloadProgram());
+    EXPECT_EQ((std::vector<BYTE>{0x00, 0x0E, 0x00, 0x08, 0x00, 0x00, 0xFA, 0x04, 0x00, 0x0A, 1, 2, 3, 4, 0xA5, 0x81}),
+              LastPacket(state));
+    // A block longer than the packet buffer holds is refused, not copied.
+    std::vector<BYTE> huge(2045, 0);
+    EXPECT_EQ(0xFFFF, link.SetDownloadData(0, int(huge.size()), huge.data()));
+
+    BYTE page[256];
+    EXPECT_EQ(0, link.BootReadPage(0x012300, page));
+    EXPECT_EQ((std::vector<BYTE>{0x00, 0x08, 0x00, 0x03, 0x01, 0x00, 0xFF, 0x23, 0x01, 0x81}), LastPacket(state));
+
+    // Commands that send nothing.
+    const int sent = state.txCalls;
+    std::memset(page, 0xFF, sizeof page);
+    EXPECT_EQ(0, link.BootProgramPage(0x1000, page));
+    EXPECT_EQ(0, link.BootSetBaudRate(0xB9));
+    TheDevice().protocolType = 0;
+    EXPECT_EQ(0, link.BootReadVersion());
+    EXPECT_EQ(sent, state.txCalls);
+
+    // An event-controller device of protocol type 2 asks the faster speeds its own way.
+    TheDevice().protocolType = 2;
+    TheDevice().swti = 1;
+    EXPECT_EQ(0, link.BootSetBaudRate(0xB6));
+    EXPECT_EQ((std::vector<BYTE>{0x00, 0x08, 0x00, 0x02, 0x00, 0x01, 0xB7, 0x08, 0xA5, 0x81}), LastPacket(state));
+    TheDevice().swti = 0;
+    EXPECT_EQ(0, link.BootSetBaudRate(0xB6));
+    EXPECT_EQ((std::vector<BYTE>{0x00, 0x08, 0x00, 0x02, 0x00, 0x01, 0xB5, 0x00, 0xA5, 0x81}), LastPacket(state));
+}
+
+TEST_F(LinkTest, AsciiIdCodesTakeEscapesAndAtMostSevenCharacters) {
+    struct Case {
+        const char* text;
+        bool ok;
+        DWORD high, low;
+    } cases[] = {
+        {"ABC", true, 0x414243, 0},
+        {"A\\\\B\\C123", true, 0x415C42, 0x43313233},
+        {"ABCDEFGH", false, 0, 0},
+        {"ABCDEFG\\", true, 0x414243, 0x44454647},
+    };
+    for (const Case& c : cases) {
+        DWORD high = 0, low = 0;
+        EXPECT_EQ(c.ok, CIdCodeDlg::ParseAsciiIdCode(c.text, high, low)) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(c.high, high) << c.text;
+        EXPECT_EQ(c.low, low) << c.text;
+    }
+}
+
+// The built driver against the simulated emulator whose link side plays the boot loader.
+class BootTest : public LinkTest {
+protected:
+    void SetUp() override {
+        LinkTest::SetUp();
+        platform::usb::ResetDevices();
+        device = sim::DefaultEmulator();
+        ASSERT_TRUE(device);
+        {
+            auto hold = device->Lock();
+            relay = std::make_unique<sim::BootRelay>(device->Firmware());
+            registers = std::make_unique<sim::EmulatorRegisters>(device->Firmware());
+        }
+        driver = std::make_unique<CUleDrvInterface>(linktest::WirelanePath().c_str());
+        ASSERT_TRUE(driver->IsBound());
+        Connect();
+    }
+    void TearDown() override {
+        driver.reset();
+        device.reset();
+        platform::usb::ResetDevices();
+        relay.reset();
+        registers.reset();
+        LinkTest::TearDown();
+    }
+
+    LinkStatusWord BootInMode(int mode) {
+        CEmulatorSession& session = *TheEmulatorSession();
+        switch (mode) {
+        case kModeKeepFlashAndConnect:
+            return session.BootKeepFlash();
+        case kModeProgramFlash:
+            return session.BootForProgramFlash();
+        default:
+            return session.BootEraseAndConnect();
+        }
+    }
+
+    void TypeIdCode(const std::string& code, int mode = 0) {
+        ui.OnDialog(CIdCodeDlg::IDD, [code, mode](platform::DialogActor& d) {
+            d.Click(mode ? 1004 : 1003).Type(1034, code).Click(IDOK);
+        });
+    }
+
+    std::shared_ptr<sim::EmulatorDevice> device;
+    std::unique_ptr<sim::BootRelay> relay;
+    std::unique_ptr<sim::EmulatorRegisters> registers;
+
+    // The installation's device ID check packets, which the simulated loader answers.
+    static void SetIdCheck(DWORD type) {
+        const BYTE shortCheck[] = {0x00, 0x02, 0xC0, 0x81};
+        const BYTE relayCheck[] = {0x00, 0x08, 0x00, 0x02, 0x00, 0x01, 0xC0, 0x42, 0xA5, 0x81};
+        if (type == 0)
+            std::memcpy(TheDevice().idCode, shortCheck, sizeof shortCheck);
+        else
+            std::memcpy(TheDevice().idCode, relayCheck, sizeof relayCheck);
+    }
+    void SetRegisters(const sim::EmulatorRegisters::Settings& settings) {
+        auto hold = device->Lock();
+        registers->Set(settings);
+    }
+    sim::EmulatorRegisters::Seen Seen() {
+        auto hold = device->Lock();
+        return registers->Observed();
+    }
+};
+
+TEST_F(BootTest, EveryEmulatorModeBootsEveryProtocolType) {
+    const BYTE shortCommands[] = {0xEF, 0xDE, 0xAA, 0xEF};
+    for (DWORD type : {0u, 1u, 2u, 3u}) {
+        for (int mode = 0; mode < 4; ++mode) {
+            TheDevice().protocolType = type;
+            const int before = relay->Snapshot().idAttempts;
+            EXPECT_EQ(0, BootInMode(mode)) << type << " " << mode;
+            EXPECT_FALSE(TheEmulatorSession()->Status().IsLinkDown());
+            if (type == 0) {
+                EXPECT_EQ(shortCommands[mode], relay->Snapshot().shortBoot);
+            } else {
+                // The erased device takes the erased code at once.
+                EXPECT_EQ(before + 1, relay->Snapshot().idAttempts);
+            }
+        }
+    }
+    EXPECT_TRUE(ui.Dialogs().empty());
+    EXPECT_EQ(0u, relay->Snapshot().rejected);
+    EXPECT_EQ(0u, relay->Snapshot().unknown);
+}
+
+TEST_F(BootTest, AWrongIdCodeAsksAgainUntilTheRightOneOrCancel) {
+    TheDevice().protocolType = 1;
+    relay->SetIdCode({0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07});
+    TypeIdCode("00000000000000");
+    TypeIdCode("01020304050607");
+    EXPECT_EQ(0, TheEmulatorSession()->BootEraseAndConnect());
+    EXPECT_EQ(2u, ui.Dialogs().size());
+    EXPECT_EQ(3, relay->Snapshot().idAttempts);
+    EXPECT_FALSE(TheEmulatorSession()->Status().IsLinkDown());
+
+    // Characters in the other input mode, and the mode kept in the session.
+    relay->SetIdCode({'K', 'E', 'Y', 0, 0, 0, 0});
+    TypeIdCode("KEY", 1);
+    EXPECT_EQ(0, TheEmulatorSession()->BootKeepFlash());
+    EXPECT_NE(std::string::npos, ReadSession().find("INPUTMODE=1"));
+
+    ui.OnDialog(CIdCodeDlg::IDD, [](platform::DialogActor& d) { d.Click(IDCANCEL); });
+    EXPECT_EQ(kIdCodeError, TheEmulatorSession()->BootForProgramFlash());
+    EXPECT_TRUE(TheEmulatorSession()->Status().IsLinkDown());
+    EXPECT_EQ(0u, ui.PendingScripts());
+}
+
+TEST_F(BootTest, AWrongStatusOrAMalformedPacketFailsTheBoot) {
+    TheDevice().protocolType = 2;
+    relay->ForceStatus(0x85);
+    EXPECT_EQ(133, TheEmulatorSession()->BootEraseAndConnect());
+    EXPECT_TRUE(TheEmulatorSession()->Status().IsLinkDown());
+
+    // A relay packet whose even send count lacks the pad goes unanswered: a time-out.
+    TheEmulatorSession()->Status().SetConnected(TRUE);
+    const BYTE unpadded[] = {0x00, 0x06, 0x00, 0x02, 0x00, 0x00, 0x50, 0x81};
+    platform::ScopedFakeClock clock;
+    EXPECT_EQ(0, TheEmulatorSession()->Link()->SendLinkPacket(unpadded));
+    BYTE reply[64];
+    EXPECT_EQ(kLinkTimeout, TheEmulatorSession()->Link()->ReceiveReply(reply, 5));
+    EXPECT_EQ(1u, relay->Snapshot().rejected);
+}
+
+TEST_F(BootTest, ReconnectHandshakesAndSetsTheSpeedForEachProtocolType) {
+    TheDevice().mcuId = 0x11;
+    struct Case {
+        DWORD type;
+        const char* speed;     // COMSPEED in the session
+        const char* expected;  // COMSPEED written back
+        int index;
+    } cases[] = {{0, "9", "6", 3}, {0, "5", "5", 2}, {1, "7", "6", 6}, {2, "3", "8", 5}};
+    for (const Case& c : cases) {
+        TheDevice().protocolType = c.type;
+        SetIdCheck(c.type);
+        WriteSession(std::string("[COMMUNI]\r\nCOMSPEED=") + c.speed + "\r\n");
+        const size_t resets = Seen().resetRequests.size();
+        EXPECT_EQ(0, TheEmulatorSession()->Reconnect()) << c.type;
+        EXPECT_EQ(c.index, TheEmulatorSession()->Link()->CommSpeedIndex()) << c.type;
+        EXPECT_NE(std::string::npos, ReadSession().find(std::string("COMSPEED=") + c.expected)) << c.type;
+        EXPECT_EQ(c.index, TheGoOption().clock);
+        EXPECT_EQ(2, TheEmulatorSession()->Link()->RegisterAccessCount());
+        EXPECT_EQ(0x11, Seen().mcuId);
+        if (c.type == 0) {
+            BYTE control[2] = {};
+            TheEmulatorSession()->Link()->ReadRegister(kRegControl, control);
+            EXPECT_EQ(c.index, (control[0] >> 4) & 7);
+        } else {
+            ASSERT_EQ(resets + 1, Seen().resetRequests.size());
+            EXPECT_EQ(1, Seen().resetRequests.back());
+        }
+    }
+    // Protocol type 1 speeds go to the boot loader (0xB6 as B5 00) and the divider.
+    EXPECT_EQ(0xB5, relay->Snapshot().baudCommand);
+    EXPECT_EQ(0, relay->Snapshot().baudParameter);
+    EXPECT_EQ(9, Seen().divider);
+}
+
+// Register polls spin on the tick count without waiting, so this one takes its 2 s of real time.
+TEST_F(BootTest, AHandshakeWithoutAcknowledgeTimesOut) {
+    TheDevice().protocolType = 0;
+    SetRegisters({.acknowledges = false});
+    EXPECT_EQ(kLinkTimeout, TheEmulatorSession()->Reconnect());
+    EXPECT_TRUE(TheEmulatorSession()->Status().IsLinkDown());
+    EXPECT_EQ(4, TheEmulatorSession()->Link()->RegisterAccessCount());
+}
+
+TEST_F(BootTest, TheTargetIsPoweredFromTheEmulatorOrThePowerIsRefused) {
+    TheDevice().powerSupply = 1;
+    ThePowerSupply() = {1, 1, 0};
+    EXPECT_EQ(0, TheEmulatorSession()->CheckPowerSupply());
+    EXPECT_EQ(1, TheEmulatorSession()->Link()->DetectTargetPower());
+
+    // A device that does not power up: the error prompt, then Cancel.
+    TheEmulatorSession()->Link()->PowerOffTargetDefault();
+    SetRegisters({.powersUp = false});
+    ui.AnswerBox(IDCANCEL);
+    EXPECT_EQ(0xFFFF, TheEmulatorSession()->CheckPowerSupply());
+    ASSERT_EQ(1u, ui.Boxes().size());
+    EXPECT_EQ("Power supply error.\nPlease check target system.", ui.Boxes()[0].text);
+    EXPECT_EQ(0x80, LinkStopMark);
+
+    // The power-up asks through the Power Supply dialog; Cancel stops it.
+    LinkStopMark = 0;
+    ThePowerSupply() = {0, 0, 0};
+    ui.AnswerBox(IDOK);
+    ui.OnDialog(CPowerSupplyDlg::IDD, [](platform::DialogActor& d) { d.Click(IDCANCEL); });
+    EXPECT_EQ(255, TheEmulatorSession()->Link()->PowerUp());
+    EXPECT_EQ(1u, ui.Dialogs().size());
+    EXPECT_EQ(0x80, LinkStopMark);
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+// Link packets through the driver, their status replies, the cancel flag and the session's guards.
+#include <cstring>
+
+#include "sim/EmulatorDevice.h"
+#include "target/link/tests/LinkTestSupport.h"
+
+namespace {
+
+using linktest::LinkTest;
+
+const BYTE kStatusRead[] = {0x00, 0x06, 0x00, 0x01, 0x00, 0x02, 0x70, 0x81};
+
+TEST_F(LinkTest, StatusRepliesBecomeResults) {
+    FakeDriverState& state = BindFake();
+    CEmulatorSession& session = Connect();
+    struct Case {
+        BYTE code;
+        LinkStatusWord result;
+    } cases[] = {{0x83, 0x83}, {0x85, 0x85}, {0xA1, 0xA1}, {0x15, 0x15}, {0x91, 0x91},
+                 {0xA3, 0xA3}, {0xFF, kLinkTimeout}, {0x06, 0}, {0x11, 0}};
+    for (const Case& c : cases) {
+        const BYTE reply[4] = {0x00, 0x02, c.code, 0x81};
+        std::memcpy(state.reply, reply, sizeof reply);
+        BYTE buffer[64] = {};
+        EXPECT_EQ(c.result, session.Link()->ReceiveReply(buffer, 5)) << int(c.code);
+        EXPECT_EQ(30, state.timeout);
+    }
+    // A longer reply with the same bytes after its length is data, not a status.
+    const BYTE data[6] = {0x00, 0x04, 0xA1, 0x81, 0x00, 0x00};
+    std::memcpy(state.reply, data, sizeof data);
+    BYTE buffer[64] = {};
+    EXPECT_EQ(0, session.Link()->ReceiveReply(buffer, 5));
+}
+
+TEST_F(LinkTest, TransactSendsThePacketWholeAndWaitsThirtySeconds) {
+    FakeDriverState& state = BindFake();
+    CEmulatorSession& session = Connect();
+    BYTE reply[64] = {};
+    EXPECT_EQ(0, session.TransactPacket(kStatusRead, reply));
+    EXPECT_EQ(8, state.lastPacketLength);
+    EXPECT_EQ(0, std::memcmp(kStatusRead, state.lastPacket, sizeof kStatusRead));
+    EXPECT_EQ(0x06, reply[2]);
+    EXPECT_EQ(30, state.timeout);
+
+    state.txResult = -1;
+    EXPECT_EQ(kLinkTimeout, session.TransactPacket(kStatusRead, reply));
+    EXPECT_TRUE(session.Status().IsLinkDown());
+}
+
+TEST_F(LinkTest, ACancelledReceiveAnswersOnceAndTheNextTimeoutIsATimeoutAgain) {
+    FakeDriverState& state = BindFake();
+    CEmulatorSession& session = Connect();
+    BYTE reply[64] = {};
+    session.CancelReceive();
+    // A reply that comes leaves the flag for the next receive.
+    EXPECT_EQ(0, session.Link()->ReceiveReply(reply, 5));
+    state.rxResult = -1;
+    EXPECT_EQ(kLinkCancelled, session.Link()->ReceiveReply(reply, 5));
+    EXPECT_EQ(30, state.timeout);
+    EXPECT_EQ(kLinkTimeout, session.Link()->ReceiveReply(reply, 10));
+    EXPECT_EQ(30, state.timeout);
+}
+
+TEST_F(LinkTest, ALatchedSessionRefusesWithoutTraffic) {
+    FakeDriverState& state = BindFake();
+    CEmulatorSession& session = Connect();
+    session.Status().RecordResult(kLinkTimeout);
+    BYTE reply[64] = {};
+    const int tx = state.txCalls, reads = state.readCalls;
+    EXPECT_EQ(kLinkTimeout, session.TransactPacket(kStatusRead, reply));
+    EXPECT_EQ(kLinkTimeout, session.GetBreakStatus());
+    EXPECT_EQ(1, session.SetControlBit7(1));
+    EXPECT_EQ(1, session.SetCommSpeed(2));
+    EXPECT_EQ(tx, state.txCalls);
+    EXPECT_EQ(reads, state.readCalls);
+    EXPECT_TRUE(session.Status().IsLinkDown());
+}
+
+TEST_F(LinkTest, AnUnpluggedConnectorPromptsOnceThenIsTestedPlainly) {
+    platform::ScopedFakeClock clock(1000);
+    clock->SetAutoAdvance(false);
+    FakeDriverState& state = BindFake();
+    CEmulatorSession& session = Connect();
+    BYTE reply[64] = {};
+    EXPECT_EQ(0, session.TransactPacket(kStatusRead, reply)); // starts the test period
+    state.registers[9] = 0x10;                                 // 0x400008 byte 1 bit 4: connector off
+    clock->Advance(600);
+    ui.AnswerBox(IDCANCEL);
+    const int tx = state.txCalls;
+    EXPECT_EQ(kLinkNoConnector, session.TransactPacket(kStatusRead, reply));
+    EXPECT_EQ(tx, state.txCalls);
+    ASSERT_EQ(1u, ui.Boxes().size());
+    EXPECT_EQ("Connector disconnected", ui.Boxes()[0].text);
+    EXPECT_TRUE(session.Status().HasConnectorFault());
+
+    // The session now tests without a prompt until a test passes.
+    clock->Advance(600);
+    EXPECT_EQ(kLinkNoConnector, session.SetControlBit7(1));
+    EXPECT_EQ(1u, ui.Boxes().size());
+    state.registers[9] = 0;
+    EXPECT_EQ(0, session.SetControlBit7(1));
+    EXPECT_EQ(0x80, state.registers[9]);
+    EXPECT_FALSE(session.Status().HasConnectorFault());
+}
+
+TEST_F(LinkTest, LinkPacketsRoundTripThroughTheBuiltDriver) {
+    platform::usb::ResetDevices();
+    auto device = sim::DefaultEmulator();
+    ASSERT_TRUE(device);
+    driver = std::make_unique<CUleDrvInterface>(linktest::WirelanePath().c_str());
+    ASSERT_TRUE(driver->IsBound());
+    CEmulatorSession& session = Connect();
+    BYTE reply[256] = {};
+    // The simulator's default link handler echoes the packet.
+    EXPECT_EQ(0, session.TransactPacket(kStatusRead, reply));
+
+    EXPECT_EQ(0, std::memcmp(kStatusRead, reply, sizeof kStatusRead));
+
+    device->InjectFault(sim::Fault::NoReply, 1);
+    {
+        platform::ScopedFakeClock clock;
+        EXPECT_EQ(kLinkTimeout, session.TransactPacket(kStatusRead, reply));
+    }
+    EXPECT_TRUE(session.Status().IsLinkDown());
+    const size_t logged = device->Log().size();
+    EXPECT_EQ(kLinkTimeout, session.TransactPacket(kStatusRead, reply));
+    BYTE status[2] = {};
+    EXPECT_EQ(kDriverPending, driver->Memory()->ReadMemory(2, status, kRegStatus, 1));
+    EXPECT_EQ(logged, device->Log().size());
+    EXPECT_STREQ("USB interface", driver->Identify());
+
+    char** list = nullptr;
+    EXPECT_EQ(kDriverMissing, driver->Initialise(driver->Identify(), &list));
+    driver.reset();
+    device.reset();
+    platform::usb::ResetDevices();
+}
+
+TEST_F(LinkTest, CommunicationTimeoutIsShownAndPosted) {
+    CCommStatus status;
+    status.RecordResult(kLinkTimeout);
+    LinkStatusWord word = 0;
+    status.GetTimeoutWord(&word);
+    EXPECT_EQ(kLinkTimeout, word);
+    status.RecordResult(kLinkBreak);
+    status.GetTimeoutWord(&word);
+    EXPECT_EQ(kLinkTimeout, word);
+    status.SetConnected(FALSE);
+    status.GetTimeoutWord(&word);
+    EXPECT_EQ(0, word);
+    EXPECT_TRUE(status.IsLinkDown());
+
+    const size_t lines = ide.host.Output().size();
+    // The warning carries the help link of FAQ entry 0: the link box.
+    ui.OnDialog(303, [](platform::DialogActor& d) { d.Click(IDOK); });
+    status.ShowCommTimeout();
+    ASSERT_EQ(1u, ui.Dialogs().size());
+    EXPECT_EQ(lines + 1, ide.host.Output().size());
+    status.PostCommTimeout();
+    EXPECT_EQ(lines + 2, ide.host.Output().size());
+    EXPECT_EQ("Communication timeout error", ide.host.Output().back());
+
+    TheEmulatorTarget()->CTarget::Disconnect(VARIANT_TRUE);
+    status.PostCommTimeout(); // without a host: nothing, no failure
+    TheEmulatorTarget()->CTarget::Connect(&ide.host, VARIANT_TRUE);
+    EXPECT_EQ(lines + 2, ide.host.Output().size());
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+#include "target/resources/LinkResources.h"
+
+#include <iterator>
+
+#include "platform/afx/Controls.h"
+#include "platform/afx/Dialog.h"
+
+namespace extres {
+
+namespace {
+
+const platform::ResControl kIdCodeControls[] = {
+    {"Static", "Please input the ID code being written in the flash memory. ", 0xFFFF, SS_LEFT, 7, 7, 220, 16},
+    {"Static", "ID Code:", 0xFFFF, SS_LEFT, 7, 29, 40, 8},
+    {"Edit", "", 1034, ES_UPPERCASE | WS_BORDER | WS_TABSTOP, 50, 27, 100, 12},
+    {"Button", "Input Mode", 0xFFFF, BS_GROUPBOX, 7, 45, 226, 40},
+    {"Button", "Hex : Specify ID code by hexadecimal 14 digits.", 1003, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
+     14, 56, 210, 10},
+    {"Button", "ASCII  : Specify ID code by ASCII character within 7 letters.", 1004, BS_AUTORADIOBUTTON, 14, 70,
+     210, 10},
+    {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 126, 92, 50, 14},
+    {"Button", "Cancel", IDCANCEL, WS_TABSTOP, 183, 92, 50, 14},
+};
+
+const platform::ResControl kPowerSupplyControls[] = {
+    {"Button", "&Power Target from Emulator. (MAX 300mA)", 1227, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 7, 180, 10},
+    {"Button", "Voltage select", 1234, BS_GROUPBOX, 7, 22, 180, 34},
+    {"Button", "&3.3 V", 1228, BS_AUTOCHECKBOX | WS_TABSTOP, 16, 36, 60, 10},
+    {"Button", "&5.0 V", 1229, BS_AUTOCHECKBOX | WS_TABSTOP, 96, 36, 60, 10},
+    {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 70, 62, 50, 14},
+    {"Button", "Cancel", IDCANCEL, WS_TABSTOP, 130, 62, 50, 14},
+};
+
+constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+
+const platform::ResControl kDriverDetailsControls[] = {
+    {"Static", "&Driver:", 0xFFFF, SS_LEFT, 7, 9, 40, 8},
+    {"ComboBox", "", 1003, kDropList, 50, 7, 170, 80},
+    {"Button", "Details", 0xFFFF, BS_GROUPBOX, 7, 26, 213, 50},
+    {"Static", "&Interface:", 0xFFFF, SS_LEFT, 14, 40, 40, 8},
+    {"ComboBox", "", 1004, kDropList, 60, 38, 150, 80},
+    {"Static", "&Channel:", 0xFFFF, SS_LEFT, 14, 58, 40, 8},
+    {"ComboBox", "", 1005, kDropList, 60, 56, 150, 80},
+    {"Button", "Configuration", 1133, BS_GROUPBOX, 7, 80, 213, 40},
+    {"Static", "", 1134, SS_LEFT, 14, 94, 130, 20},
+    {"Button", "C&onfigure...", 1132, WS_TABSTOP, 150, 94, 60, 14},
+    {"Button", "&Help", 9, WS_TABSTOP, 110, 126, 50, 14},
+    {"Button", "Close", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 170, 126, 50, 14},
+};
+
+} // namespace
+
+const platform::ResString kLinkTexts[] = {
+    {62090, "Please enter no more than %d characters."},
+    {62091, "Power on the target board and press <Enter> Key."},
+    {51664, "Please turn off power once before reconnecting the debugger when the user system use the external power."},
+};
+const size_t kLinkTextCount = std::size(kLinkTexts);
+
+const platform::ResDialog kLinkDialogs[] = {
+    {221, "Driver Details", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 227, 147, nullptr, 0, kDriverDetailsControls},
+    {280, "Power Supply", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 194, 83, nullptr, 0, kPowerSupplyControls},
+    {296, "ID Code verification", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 240, 113, nullptr, 0, kIdCodeControls},
+};
+const size_t kLinkDialogCount = std::size(kLinkDialogs);
+
+} // namespace extres

@@ -1,0 +1,12 @@
+#pragma once
+// The dialogs and texts of the emulator link.
+#include <cstddef>
+
+#include "platform/afx/Resource.h"
+
+namespace extres {
+extern const platform::ResString kLinkTexts[];
+extern const size_t kLinkTextCount;
+extern const platform::ResDialog kLinkDialogs[];
+extern const size_t kLinkDialogCount;
+} // namespace extres

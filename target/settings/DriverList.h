@@ -1,0 +1,52 @@
+#pragma once
+// The communications driver libraries beside the component's module, the one selected, and the
+// driver settings kept per driver and per target in the session settings file.
+#include <memory>
+#include <vector>
+
+#include "platform/com/HResult.h"
+#include "platform/win/WinTypes.h"
+
+class CUleDrvInterface;
+class CDriverFactory;
+
+inline constexpr HRESULT kNoDriverSelected = static_cast<HRESULT>(0x80040201);
+
+struct DriverEntry {
+    char path[260];
+    char name[128];
+};
+
+class CDriverList {
+public:
+    CDriverList() = default;
+    ~CDriverList();
+    CDriverList(const CDriverList&) = delete;
+    CDriverList& operator=(const CDriverList&) = delete;
+
+    // Rebuilds the list from the folder of `module`; whether it holds an entry.
+    BOOL ScanDrivers(HMODULE module);
+    // The same for a folder given in the Windows form with its closing backslash.
+    BOOL ScanDrivers(LPCSTR folder);
+    WORD GetCount() const { return WORD(m_entries.size()); }
+    void GetDriverName(int index, LPCSTR* name) const;
+    HRESULT SelectDriver(int index);
+    int GetSelectedIndex() const { return m_nSelected; }
+    int GetDeviceCountIndication() const { return m_nDeviceCount; }
+    BOOL SaveSelection();
+    void ReleaseDriver();
+
+private:
+    void AddIfDriver(LPCSTR path);
+    HRESULT ApplySavedSettings(LPCSTR name);
+    HRESULT NotConnected();
+
+    int m_nDeviceCount = 0;
+    int m_nSelected = -1;
+    std::vector<std::unique_ptr<DriverEntry>> m_entries;
+};
+
+// The process-wide objects: the selected driver interface, the factory that makes it, the list.
+CUleDrvInterface*& TheDriverInterface();
+CDriverFactory*& TheDriverFactory();
+CDriverList*& TheDriverList();
