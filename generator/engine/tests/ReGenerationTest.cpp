@@ -290,6 +290,26 @@ TEST_F(ReGeneration, ExportBodyKeepsItsContextAfterEveryOutcome) {
     EXPECT_EQ(GetGeneratorContext(), nullptr);
 }
 
+// A setup path written with "/" is kept whole as the setup file's name, so the answer can outgrow
+// the IDE's 1024-byte buffer.
+TEST_F(ReGeneration, ASetupPathThatDoesNotFitTheBufferGivesOne) {
+    std::string deep = root + "/deep";
+    for (int i = 0; i < 5; ++i)
+        deep += "/" + std::string(200, char('a' + i));
+    WriteFile(deep + "/proj.pgs", ReadFile(root + "/proj/proj.pgs"));
+    std::string setup = "Z:" + deep + "/proj.pgs";
+    ASSERT_GE(setup.size() + 11, 1024u);
+    std::string generator = platform::ToWindowsPath(platform::testing::BinDir() + "/generator");
+    run.helpFilePath = (generator + "\\Scaffex.hlp").c_str();
+    ToolchainRecord toolchain{0, "", kToolchain, "7.1.0", "Z:\\tools", "", 1};
+    ConfigurationRecord* none[] = {nullptr};
+    std::string summary;
+    EditBoth(ui, "8192", "2048", &summary);
+    char out[1024] = "untouched";
+    EXPECT_EQ(RunReGeneratorCall(setup.c_str(), out, run, &toolchain, none, 0), 1);
+    EXPECT_STREQ(out, "untouched");
+}
+
 TEST_F(ReGeneration, UneditableProjectsShowTheirMessageAndNoSheet) {
     struct Case {
         const char* name;
