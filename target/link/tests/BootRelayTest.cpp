@@ -88,6 +88,24 @@ TEST_F(LinkTest, AsciiIdCodesTakeEscapesAndAtMostSevenCharacters) {
     }
 }
 
+TEST_F(LinkTest, BootErrorsShowTheirTextsAndOtherCodesNothing) {
+    struct Case {
+        int code;
+        const char* text; // null: nothing shown
+    } cases[] = {{130, nullptr}, {131, "Frequency error"}, {132, nullptr}, {133, "Boot code error"},
+                 {145, "Sum check error"}, {161, "Flash memory erase error !\nChange device"},
+                 {162, nullptr}, {163, "Flash memory write error"}, {kIdCodeError, nullptr}};
+    for (const Case& c : cases) {
+        const size_t shown = ui.Boxes().size();
+        if (c.text) ui.AnswerBox(IDOK);
+        ShowBootError(c.code);
+        ASSERT_EQ(shown + (c.text ? 1 : 0), ui.Boxes().size()) << c.code;
+        if (c.text) {
+            EXPECT_EQ(c.text, ui.Boxes().back().text);
+        }
+    }
+}
+
 // The built driver against the simulated emulator whose link side plays the boot loader.
 class BootTest : public LinkTest {
 protected:
