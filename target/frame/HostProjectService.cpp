@@ -252,7 +252,7 @@ int CHostProjectService::Slot38(const char* a, const char* b, CFileTime& time) {
 
 int CHostProjectService::Slot45(const char* a, CString& text) {
     ZOR_NEED_SERVICE(0);
-    frame::BstrIn ia(a, std::nothrow);
+    In ia(a, std::nothrow);
     Out o;
     if (FAILED(m_pService->Slot45(ia, &o))) return 0;
     text = o.Text().c_str();
