@@ -17,6 +17,7 @@
 #include "platform/win/Process.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Registry.h"
+#include "platform/win/Shell.h"
 #include "platform/win/Sync.h"
 #include "platform/win/System.h"
 
@@ -165,6 +166,21 @@ BOOL GetFontFaceAndHeight(CFont* font, CString& face, int& height) {
     return 1;
 }
 
+int GetFileIconBitmaps(LPCSTR path, BOOL large, CBitmap*& colour, CBitmap*& mask) {
+    SHFILEINFOA info{};
+    SHGetFileInfoA(path, 0, &info, sizeof info, SHGFI_ICON | (large ? SHGFI_LARGEICON : SHGFI_SMALLICON));
+    if (!info.hIcon) return 1;
+    ICONINFO icon{};
+    if (GetIconInfo(info.hIcon, &icon)) {
+        colour = new CBitmap;
+        colour->Attach(icon.hbmColor);
+        mask = new CBitmap;
+        mask->Attach(icon.hbmMask);
+    }
+    DestroyIcon(info.hIcon);
+    return 0;
+}
+
 HBITMAP LoadBitmapResource(UINT id) {
     return static_cast<HBITMAP>(
         LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCE(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
@@ -173,6 +189,27 @@ HBITMAP LoadBitmapResource(UINT id) {
 HICON LoadIconResource(UINT id) {
     return static_cast<HICON>(
         LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCE(id), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
+}
+
+namespace {
+BOOL CALLBACK AcceptMainWindow(HWND hwnd, LPARAM found) {
+    char title[64] = {0};
+    if (!IsWindowVisible(hwnd) || GetParent(hwnd) || GetWindowTextA(hwnd, title, sizeof title) <= 0) return TRUE;
+    *reinterpret_cast<HWND*>(found) = hwnd;
+    return FALSE;
+}
+} // namespace
+
+HWND FindThreadMainWindow(DWORD threadId) {
+    HWND found = nullptr;
+    EnumThreadWindows(threadId, AcceptMainWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+HWND ForceForeground(HWND window) {
+    SystemParametersInfoA(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, nullptr, SPIF_SENDCHANGE);
+    SetForegroundWindow(window);
+    return SetActiveWindow(window);
 }
 
 namespace {

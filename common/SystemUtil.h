@@ -26,8 +26,18 @@ void FreeFontList(CObList& fonts);
 // Height 14: "System" with the Shift-JIS set on a Japanese system, else "Courier" with the ANSI set.
 void CreateDefaultFont(CFont& font);
 BOOL GetFontFaceAndHeight(CFont* font, CString& face, int& height);
+// 1 when the shell has no icon for the path; else 0, with the colour and mask bitmaps of its system
+// icon (large or small) as new objects the caller deletes, left untouched when they cannot be read.
+int GetFileIconBitmaps(LPCSTR path, BOOL large, CBitmap*& colour, CBitmap*& mask);
 HBITMAP LoadBitmapResource(UINT id);
 HICON LoadIconResource(UINT id);
+
+// The thread's first top-level window that is visible, has neither parent nor owner and has a
+// title; null when there is none.
+HWND FindThreadMainWindow(DWORD threadId);
+// Clears the foreground lock time-out, then brings the window to the front and activates it;
+// answers the window that was active before.
+HWND ForceForeground(HWND window);
 
 // Named events named prefix + "%03d"; none (null) after 1000 tries.
 HANDLE CreateUniqueEvent(LPCSTR prefix, CString& name, BOOL manualReset, BOOL initialState,

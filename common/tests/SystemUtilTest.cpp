@@ -49,6 +49,7 @@ TEST(SystemUtil, MbcsFileFindKeepsAFolderEndingInATrailByte) {
 #include "platform/win/LocaleInfo.h"
 #include "platform/win/Process.h"
 #include "platform/win/Sync.h"
+#include "platform/win/Thread.h"
 
 namespace {
 
@@ -232,6 +233,83 @@ TEST(SystemUtil, CurrentUserAccountFailsCleanlyAtEveryStep) {
         EXPECT_EQ(handles, platform::OpenHandleCount()) << step;
     }
     platform::ResetTokenUser();
+}
+
+class Titled : public CWnd {
+public:
+    Titled(const char* title, DWORD style, CWnd* parentOrOwner = nullptr) {
+        CreateEx(0, "ZorUtilWindow", title, style, RECT{0, 0, 10, 10}, parentOrOwner, 0);
+    }
+    ~Titled() override { DestroyWindow(); }
+};
+
+// The first of the thread's windows that is visible, unowned, top-level and titled.
+TEST(SystemUtil, FindThreadMainWindowSkipsHiddenOwnedAndUntitledWindows) {
+    Titled hidden("Hidden", WS_POPUP);
+    Titled untitled("", WS_POPUP | WS_VISIBLE);
+    Titled owner("", WS_POPUP);
+    Titled owned("Owned", WS_POPUP | WS_VISIBLE, &owner);
+    EXPECT_EQ(FindThreadMainWindow(GetCurrentThreadId()), nullptr);
+    Titled main("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    Titled child("Child", WS_CHILD | WS_VISIBLE, &main);
+    Titled later("Later", WS_POPUP | WS_VISIBLE);
+    EXPECT_EQ(FindThreadMainWindow(GetCurrentThreadId()), main.GetSafeHwnd());
+
+    // Another thread's windows are not this thread's.
+    HWND found = main.GetSafeHwnd();
+    std::thread other([&] { found = FindThreadMainWindow(GetCurrentThreadId()); });
+    other.join();
+    EXPECT_EQ(found, nullptr);
+}
+
+TEST(SystemUtil, ForceForegroundClearsTheLockAndAnswersThePreviousActiveWindow) {
+    platform::ResetForegroundLock();
+    Titled first("First", WS_POPUP | WS_VISIBLE);
+    Titled second("Second", WS_POPUP | WS_VISIBLE);
+    SetActiveWindow(first.GetSafeHwnd());
+    EXPECT_EQ(ForceForeground(second.GetSafeHwnd()), first.GetSafeHwnd());
+    EXPECT_EQ(GetForegroundWindow(), second.GetSafeHwnd());
+    EXPECT_EQ(GetActiveWindow(), second.GetSafeHwnd());
+    platform::ForegroundLock lock = platform::RecordedForegroundLock();
+    EXPECT_EQ(lock.timeout, 0u);
+    EXPECT_EQ(lock.flags, UINT(SPIF_SENDCHANGE));
+    EXPECT_EQ(lock.sets, 1);
+    platform::ResetForegroundLock();
+}
+
+TEST(SystemUtil, FileIconBitmapsOfTheShellsIcon) {
+    std::string dir = platform::testing::MakeTempDir("icons");
+    platform::testing::WriteFile(dir + "/a.txt", "x");
+    std::string file = platform::ToWindowsPath(dir + "/a.txt");
+    size_t objects = platform::LiveGdiObjectCount();
+    const struct {
+        BOOL large;
+        LONG size;
+    } cases[] = {{TRUE, 32}, {FALSE, 16}};
+    for (const auto& c : cases) {
+        CBitmap* colour = nullptr;
+        CBitmap* mask = nullptr;
+        EXPECT_EQ(GetFileIconBitmaps(file.c_str(), c.large, colour, mask), 0);
+        ASSERT_NE(colour, nullptr);
+        ASSERT_NE(mask, nullptr);
+        BITMAP bm{};
+        ASSERT_TRUE(colour->GetBitmap(&bm));
+        EXPECT_EQ(bm.bmWidth, c.size);
+        EXPECT_EQ(bm.bmHeight, c.size);
+        ASSERT_TRUE(mask->GetBitmap(&bm));
+        EXPECT_EQ(bm.bmWidth, c.size);
+        EXPECT_EQ(bm.bmBitsPixel, 1);
+        delete colour;
+        delete mask;
+    }
+    // The icon is destroyed and the bitmaps belong to the caller.
+    EXPECT_EQ(platform::LiveGdiObjectCount(), objects);
+
+    CBitmap* untouched = nullptr;
+    CBitmap* alsoUntouched = nullptr;
+    EXPECT_EQ(GetFileIconBitmaps((file + ".missing").c_str(), TRUE, untouched, alsoUntouched), 1);
+    EXPECT_EQ(untouched, nullptr);
+    EXPECT_EQ(alsoUntouched, nullptr);
 }
 
 } // namespace

@@ -441,6 +441,14 @@ BOOL DestroyIcon(HICON icon) {
     if (!i || i->shared) return FALSE;
     return Remove(icon);
 }
+BOOL GetIconInfo(HICON icon, PICONINFO info) {
+    auto* i = Get<IconObject>(icon);
+    if (!i || !info) return FALSE;
+    *info = ICONINFO{TRUE, static_cast<DWORD>(i->width / 2), static_cast<DWORD>(i->height / 2),
+                     NewBitmap(i->width, i->height, 1), NewBitmap(i->width, i->height, 32)};
+    return TRUE;
+}
+
 BOOL DestroyCursor(HCURSOR cursor) {
     return DestroyIcon(cursor);
 }

@@ -171,6 +171,16 @@ inline int DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
     return DrawTextA(dc, text, length, rect, format);
 }
 BOOL DestroyIcon(HICON icon);
+typedef struct _ICONINFO {
+    BOOL fIcon;
+    DWORD xHotspot;
+    DWORD yHotspot;
+    HBITMAP hbmMask;
+    HBITMAP hbmColor;
+} ICONINFO, *PICONINFO;
+// New bitmaps of the icon's size (colour 32 bits, mask 1 bit per pixel) that the caller deletes;
+// FALSE for a handle that is no icon.
+BOOL GetIconInfo(HICON icon, PICONINFO info);
 #define IMAGE_BITMAP 0
 #define IMAGE_ICON 1
 #define IMAGE_CURSOR 2

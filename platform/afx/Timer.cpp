@@ -3,14 +3,16 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "platform/win/Sync.h"
+#include "platform/win/Thread.h"
 
 namespace {
 
+// Shared by the table and the timer's thread: the event lives until both let go of it.
 struct Timer {
-    HANDLE stop = nullptr;
+    HANDLE stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ~Timer() { CloseHandle(stop); }
 };
 
 struct Timers {
@@ -27,12 +29,35 @@ void EndTimer(const std::shared_ptr<Timer>& timer) {
     SetEvent(timer->stop);
 }
 
+struct Ticker {
+    HWND hwnd;
+    UINT_PTR id;
+    DWORD period;
+    TIMERPROC proc;
+    std::shared_ptr<Timer> timer;
+};
+
+DWORD WINAPI Tick(LPVOID parameter) {
+    std::unique_ptr<Ticker> t(static_cast<Ticker*>(parameter));
+    while (WaitForSingleObject(t->timer->stop, t->period) == WAIT_TIMEOUT) {
+        if (!IsWindow(t->hwnd)) break;
+        PostMessageA(t->hwnd, WM_TIMER, t->id, reinterpret_cast<LPARAM>(t->proc));
+    }
+    return 0;
+}
+
 } // namespace
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     if (!hwnd || !IsWindow(hwnd) || id == 0) return 0;
     auto timer = std::make_shared<Timer>();
-    timer->stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    DWORD period = elapse ? elapse : 1;
+    // Started by the platform's threads, so that a test can join a timer left running.
+    auto ticker = std::make_unique<Ticker>(Ticker{hwnd, id, period, proc, timer});
+    HANDLE thread = CreateThread(nullptr, 0, Tick, ticker.get(), 0, nullptr);
+    if (!thread) return 0;
+    ticker.release();
+    CloseHandle(thread);
     {
         auto& t = AllTimers();
         std::lock_guard g(t.lock);
@@ -40,14 +65,6 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
         if (slot) EndTimer(slot); // the same id restarts the timer
         slot = timer;
     }
-    DWORD period = elapse ? elapse : 1;
-    std::thread([hwnd, id, period, proc, timer] {
-        while (WaitForSingleObject(timer->stop, period) == WAIT_TIMEOUT) {
-            if (!IsWindow(hwnd)) break;
-            PostMessageA(hwnd, WM_TIMER, id, reinterpret_cast<LPARAM>(proc));
-        }
-        CloseHandle(timer->stop);
-    }).detach();
     return id;
 }
 

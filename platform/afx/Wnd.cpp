@@ -18,6 +18,7 @@
 #include "platform/afx/UiDriver.h"
 #include "platform/afx/WndState.h"
 #include "platform/win/Mbstring.h"
+#include "platform/win/Thread.h"
 
 namespace platform {
 namespace {
@@ -29,6 +30,9 @@ struct WindowTable {
     std::map<std::string, ClassProc> classes;
     std::map<std::string, CWnd* (*)()> wrappers;
     HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND foreground = nullptr;
+    ForegroundLock foregroundLock;
 };
 
 WindowTable& Table() {
@@ -156,6 +160,7 @@ HWND CreateWindowImpl(DWORD exStyle, const char* cls, const char* text, DWORD st
     win->id = id;
     win->rect = rect;
     win->thread = std::this_thread::get_id();
+    win->threadId = GetCurrentThreadId();
     if (style & WS_CHILD) {
         win->parent = parent;
         if (Window* p = WindowOf(parent)) {
@@ -361,6 +366,18 @@ size_t LiveWindowCount() {
     // The desktop is made once and lives on.
     return static_cast<size_t>(
         std::count_if(t.windows.begin(), t.windows.end(), [](auto& w) { return w.second->cls != "#32769"; }));
+}
+
+ForegroundLock RecordedForegroundLock() {
+    auto& t = Table();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    return t.foregroundLock;
+}
+
+void ResetForegroundLock() {
+    auto& t = Table();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    t.foregroundLock = ForegroundLock{};
 }
 
 } // namespace platform
@@ -707,6 +724,58 @@ HWND GetDesktopWindow() {
     return desktop;
 }
 
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam) {
+    if (!proc) return FALSE;
+    std::vector<HWND> found;
+    {
+        auto& t = Table();
+        std::lock_guard<std::recursive_mutex> g(t.lock);
+        for (auto& [h, w] : t.windows)
+            if (w->threadId == threadId && !(w->style & WS_CHILD) && !w->destroying && w->cls != "#32769")
+                found.push_back(h);
+    }
+    if (found.empty()) return FALSE;
+    for (HWND h : found)
+        if (IsWindow(h) && !proc(h, lParam)) return FALSE;
+    return TRUE;
+}
+
+namespace {
+// The live window a slot of the table names, or null.
+HWND Recorded(HWND WindowTable::*slot) {
+    auto& t = Table();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    return IsWindow(t.*slot) ? t.*slot : nullptr;
+}
+
+// Puts a live window in a slot of the table; answers the live window it named before.
+HWND Record(HWND WindowTable::*slot, HWND hwnd) {
+    auto& t = Table();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    HWND was = IsWindow(t.*slot) ? t.*slot : nullptr;
+    t.*slot = hwnd;
+    return was;
+}
+} // namespace
+
+BOOL SetForegroundWindow(HWND hwnd) {
+    if (!IsWindow(hwnd)) return FALSE;
+    Record(&WindowTable::foreground, hwnd);
+    return TRUE;
+}
+
+HWND GetForegroundWindow() {
+    return Recorded(&WindowTable::foreground);
+}
+
+HWND SetActiveWindow(HWND hwnd) {
+    return IsWindow(hwnd) ? Record(&WindowTable::active, hwnd) : nullptr;
+}
+
+HWND GetActiveWindow() {
+    return Recorded(&WindowTable::active);
+}
+
 static bool Usable(HWND h) {
     Window* w = WindowOf(h);
     return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
@@ -925,9 +994,23 @@ int GetSystemMetrics(int index) {
     }
 }
 
-BOOL SystemParametersInfoA(UINT action, UINT, PVOID value, UINT) {
+BOOL SystemParametersInfoA(UINT action, UINT, PVOID value, UINT winIni) {
     if (action == SPI_GETWORKAREA && value) {
         *static_cast<RECT*>(value) = RECT{0, 0, 1024, 738};
+        return TRUE;
+    }
+    auto& t = Table();
+    if (action == SPI_SETFOREGROUNDLOCKTIMEOUT) {
+        // The time-out travels in the pointer argument itself.
+        std::lock_guard<std::recursive_mutex> g(t.lock);
+        t.foregroundLock.timeout = static_cast<DWORD>(reinterpret_cast<uintptr_t>(value));
+        t.foregroundLock.flags = winIni;
+        ++t.foregroundLock.sets;
+        return TRUE;
+    }
+    if (action == SPI_GETFOREGROUNDLOCKTIMEOUT && value) {
+        std::lock_guard<std::recursive_mutex> g(t.lock);
+        *static_cast<DWORD*>(value) = t.foregroundLock.timeout;
         return TRUE;
     }
     return FALSE;

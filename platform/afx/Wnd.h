@@ -320,6 +320,16 @@ HWND GetFocus();
 HWND GetParent(HWND hwnd);
 HWND GetWindow(HWND hwnd, UINT cmd);
 HWND GetDesktopWindow();
+typedef BOOL(CALLBACK* WNDENUMPROC)(HWND hwnd, LPARAM lParam);
+// The top-level windows the thread created, in creation order, until `proc` answers FALSE.
+// FALSE when `proc` stopped it or the thread has none.
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam);
+// The foreground and active windows are recorded only: no activation messages are sent.
+BOOL SetForegroundWindow(HWND hwnd);
+HWND GetForegroundWindow();
+// Answers the window active before, or null when `hwnd` is no window.
+HWND SetActiveWindow(HWND hwnd);
+HWND GetActiveWindow();
 HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous);
 LONG GetWindowLongA(HWND hwnd, int index);
@@ -397,7 +407,13 @@ inline HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
 #define SM_CYVIRTUALSCREEN 79
 #define SM_CMONITORS 80
 #define SPI_GETWORKAREA 0x0030
+#define SPI_GETFOREGROUNDLOCKTIMEOUT 0x2000
+#define SPI_SETFOREGROUNDLOCKTIMEOUT 0x2001
+#define SPIF_UPDATEINIFILE 0x0001
+#define SPIF_SENDCHANGE 0x0002
 // The screen of the headless platform: one monitor of 1024 x 768 pixels, a task bar of 30 pixels.
+// The foreground lock time-out is only recorded (platform::RecordedForegroundLock); it changes
+// nothing here.
 int GetSystemMetrics(int index);
 BOOL SystemParametersInfoA(UINT action, UINT param, PVOID value, UINT winIni);
 inline BOOL SystemParametersInfo(UINT action, UINT param, PVOID value, UINT winIni) {
@@ -755,4 +771,13 @@ void PumpPostedMessages();
 bool WaitForPostedMessage(DWORD milliseconds);
 // Number of live windows (tests check that dialogs clean up).
 size_t LiveWindowCount();
+// The foreground lock time-out as last set (200000 ms at start), the flags of that call and how
+// many calls set it.
+struct ForegroundLock {
+    DWORD timeout = 200000;
+    UINT flags = 0;
+    int sets = 0;
+};
+ForegroundLock RecordedForegroundLock();
+void ResetForegroundLock();
 } // namespace platform

@@ -37,6 +37,7 @@ struct Window {
     std::unique_ptr<ControlData> data;
     LONG_PTR userData = 0;
     std::thread::id thread;
+    DWORD threadId = 0; // the creating thread's Windows id
     bool destroying = false;
 };
 

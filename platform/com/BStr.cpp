@@ -36,6 +36,8 @@ void FailBstrAllocations(int count) {
 
 Bstr::Bstr(LPCSTR text) : m_b(_com_util::ConvertStringToBSTR(text ? text : "")) {}
 
+Bstr::Bstr(LPCSTR text, std::nothrow_t) : m_b(AnsiToBstr(text)) {}
+
 Bstr::~Bstr() {
     SysFreeString(m_b);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // BSTR: UTF-16 text with a 32-bit byte-length prefix in front of the first character and a
 // terminating 0 after the last; the pointer points at the first character.
+#include <new>
 #include <string>
 
 #include "platform/com/HResult.h"
@@ -38,6 +39,8 @@ public:
     Bstr() = default;
     // A null text gives an empty BSTR.
     explicit Bstr(LPCSTR text);
+    // The same without raising: a null BSTR when no memory is left.
+    Bstr(LPCSTR text, std::nothrow_t);
     ~Bstr();
     Bstr(const Bstr&) = delete;
     Bstr& operator=(const Bstr&) = delete;
@@ -45,6 +48,8 @@ public:
     operator BSTR() const { return m_b; }
     // For an out argument: whatever was held is freed first.
     BSTR* operator&();
+    // The address of the held text, which stays: for an argument the callee reads through it.
+    BSTR* Address() { return &m_b; }
     // The text in the active code page (empty for a null BSTR).
     std::string Text() const;
 

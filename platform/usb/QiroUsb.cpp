@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -16,6 +15,7 @@
 #include "platform/win/Error.h"
 #include "platform/win/File.h"
 #include "platform/win/Registry.h"
+#include "platform/win/Thread.h"
 
 namespace platform::usb {
 namespace {
@@ -410,9 +410,8 @@ private:
 
 struct Completer {
     std::mutex lock;
-    std::condition_variable wake;
     std::deque<std::weak_ptr<DeviceFile>> queue;
-    bool started = false;
+    bool running = false;
 };
 
 Completer& TheCompleter() {
@@ -420,27 +419,40 @@ Completer& TheCompleter() {
     return *c;
 }
 
+// Runs while transfers wait to be offered and ends when none is left; the next one starts it again.
+DWORD WINAPI Complete(LPVOID) {
+    auto& c = TheCompleter();
+    for (;;) {
+        std::weak_ptr<DeviceFile> next;
+        {
+            std::lock_guard g(c.lock);
+            if (c.queue.empty()) {
+                c.running = false;
+                return 0;
+            }
+            next = std::move(c.queue.front());
+            c.queue.pop_front();
+        }
+        if (auto f = next.lock()) f->Pump();
+    }
+}
+
 void ScheduleCompletion(std::weak_ptr<DeviceFile> file) {
     auto& c = TheCompleter();
-    std::lock_guard g(c.lock);
-    c.queue.push_back(std::move(file));
-    if (!c.started) {
-        c.started = true;
-        // Lives as long as the process, as the kernel driver does.
-        std::thread([&c] {
-            for (;;) {
-                std::weak_ptr<DeviceFile> next;
-                {
-                    std::unique_lock g(c.lock);
-                    c.wake.wait(g, [&] { return !c.queue.empty(); });
-                    next = std::move(c.queue.front());
-                    c.queue.pop_front();
-                }
-                if (auto f = next.lock()) f->Pump();
-            }
-        }).detach();
+    {
+        std::lock_guard g(c.lock);
+        c.queue.push_back(std::move(file));
+        if (c.running) return;
+        c.running = true;
     }
-    c.wake.notify_one();
+    // One of the platform's threads, so that a test can join it.
+    HANDLE thread = CreateThread(nullptr, 0, Complete, nullptr, 0, nullptr);
+    if (thread) {
+        CloseHandle(thread);
+        return;
+    }
+    std::lock_guard g(c.lock);
+    c.running = false;
 }
 
 std::vector<std::shared_ptr<DeviceFile>> OpenFiles(Slot& slot) {

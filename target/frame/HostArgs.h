@@ -5,38 +5,24 @@
 #include <string>
 
 #include "platform/afx/String.h"
+#include "platform/com/BStr.h"
 #include "target/frame/ComUtils.h"
 
 namespace frame {
 
 // A text for one call. The raising form throws the COM error exception (E_OUTOFMEMORY) when no
 // memory is left; the other passes a null BSTR then. A null text counts as empty.
-class BstrIn {
+class BstrIn : public platform::Bstr {
 public:
-    explicit BstrIn(const char* text) : m_b(_com_util::ConvertStringToBSTR(text ? text : "")) {}
-    BstrIn(const char* text, std::nothrow_t) : m_b(platform::AnsiToBstr(text ? text : "")) {}
-    ~BstrIn() { SysFreeString(m_b); }
-    BstrIn(const BstrIn&) = delete;
-    BstrIn& operator=(const BstrIn&) = delete;
-    operator BSTR() const { return m_b; }
-    BSTR* Address() { return &m_b; }
-
-private:
-    BSTR m_b;
+    explicit BstrIn(const char* text) : platform::Bstr(text) {}
+    BstrIn(const char* text, std::nothrow_t) : platform::Bstr(text, std::nothrow) {}
 };
 
-class BstrOut {
+// A text a call hands back, read as the class library's string.
+class BstrOut : public platform::Bstr {
 public:
-    BstrOut() = default;
-    ~BstrOut() { SysFreeString(m_b); }
-    BstrOut(const BstrOut&) = delete;
-    BstrOut& operator=(const BstrOut&) = delete;
-    BSTR* operator&() { return &m_b; }
-    BSTR Get() const { return m_b; }
-    CString Text() const { return CString(platform::BstrToAnsi(m_b).c_str()); }
-
-private:
-    BSTR m_b = nullptr;
+    BSTR Get() const { return *this; }
+    CString Text() const { return CString(platform::Bstr::Text().c_str()); }
 };
 
 // A VARIANT that starts empty and is cleared at the end.

@@ -11,9 +11,6 @@ constexpr std::nothrow_t kNull = std::nothrow;
 int ZeroIfSOk(HRESULT hr) {
     return hr == S_OK ? 0 : 1;
 }
-VARIANT_BOOL Flag(BOOL b) {
-    return b ? VARIANT_TRUE : VARIANT_FALSE;
-}
 // The address of the text's BSTR, or null for an empty text.
 BSTR* TextAddress(BstrIn& text, const char* caller) {
     return caller && *caller ? text.Address() : nullptr;
@@ -180,5 +177,5 @@ HRESULT CHostAuxService::Slot95() {
 void CHostAuxService::Slot96(const char* text, int v1, int v2, BOOL f1, BOOL f2) {
     if (!m_pService) return;
     BstrIn t(text, kNull);
-    m_pService->Slot96(t, v1, v2, Flag(f1), Flag(f2));
+    m_pService->Slot96(t, v1, v2, frame::ToVariantBool(f1), frame::ToVariantBool(f2));
 }

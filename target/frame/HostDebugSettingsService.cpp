@@ -22,9 +22,6 @@ BOOL TrueIfSucceeded(HRESULT hr) {
 BOOL TrueIfSOk(HRESULT hr) {
     return hr == S_OK ? TRUE : FALSE;
 }
-VARIANT_BOOL Flag(BOOL b) {
-    return b ? VARIANT_TRUE : VARIANT_FALSE;
-}
 } // namespace
 
 CHostDebugSettingsService::CHostDebugSettingsService(IZComponentHost* host) {
@@ -153,7 +150,7 @@ BOOL CHostDebugSettingsService::Slot23(const char* k1, const char* k2, const cha
 BOOL CHostDebugSettingsService::Slot24(const char* k1, const char* k2, const char* k3, BOOL flag) {
     if (!m_pService) return FALSE;
     ZOR_KEYS(k1, k2, k3);
-    return TrueIfSucceeded(m_pService->Slot24(b1, b2, b3, Flag(flag)));
+    return TrueIfSucceeded(m_pService->Slot24(b1, b2, b3, frame::ToVariantBool(flag)));
 }
 
 BOOL CHostDebugSettingsService::Slot25(const char* t1, const char* t2, CStringList& items) {
@@ -210,7 +207,7 @@ BOOL CHostDebugSettingsService::Slot31(const char* t1, BOOL& flag) {
 BOOL CHostDebugSettingsService::Slot32(const char* t1, BOOL flag) {
     if (!m_pService) return FALSE;
     BstrIn a(t1);
-    return TrueIfSucceeded(m_pService->Slot32(a, Flag(flag)));
+    return TrueIfSucceeded(m_pService->Slot32(a, frame::ToVariantBool(flag)));
 }
 
 BOOL CHostDebugSettingsService::Slot33(const char* t1, const char* t2) {
@@ -362,7 +359,7 @@ BOOL CHostDebugSettingsService::Slot50(const CString& k1, const CString& k2, con
 BOOL CHostDebugSettingsService::Slot51(const CString& k1, const CString& k2, const CString& k3, BOOL flag) {
     if (!m_pService) return FALSE;
     ZOR_KEYS_NULL(k1, k2, k3);
-    return TrueIfSOk(m_pService->Slot51(b1, b2, b3, Flag(flag)));
+    return TrueIfSOk(m_pService->Slot51(b1, b2, b3, frame::ToVariantBool(flag)));
 }
 
 BOOL CHostDebugSettingsService::Slot52(const char* k1, const char* k2, const char* k3, BOOL on) {

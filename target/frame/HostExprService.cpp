@@ -1,5 +1,7 @@
 #include "target/frame/HostExprService.h"
 
+#include "target/frame/HostArgs.h"
+
 namespace {
 
 // Hands the BSTR a slot returned to the caller's string when the slot answered S_OK; frees it.
@@ -9,9 +11,6 @@ HRESULT TakeText(HRESULT hr, BSTR out, CString& text) {
     return hr;
 }
 
-VARIANT_BOOL Flag(BOOL b) {
-    return b ? VARIANT_TRUE : VARIANT_FALSE;
-}
 
 } // namespace
 
@@ -88,7 +87,7 @@ HRESULT CHostExprService::EvaluateDouble(const CString& expression, double* valu
 HRESULT CHostExprService::FormatAddress(const DWORD& address, CString& text, BOOL flag, const int& radix) {
     if (!m_pService) return E_FAIL;
     BSTR out = nullptr;
-    HRESULT hr = m_pService->FormatAddress(address, radix, Flag(flag), &out);
+    HRESULT hr = m_pService->FormatAddress(address, radix, frame::ToVariantBool(flag), &out);
     return TakeText(hr, out, text);
 }
 
@@ -127,7 +126,7 @@ HRESULT CHostExprService::FormatAddressEx(const DWORD& address, CString& text, B
                                           BOOL flag3) {
     if (!m_pService) return E_FAIL;
     BSTR out = nullptr;
-    HRESULT hr = m_pService->FormatAddressEx(address, Flag(flag1), Flag(flag2), Flag(flag3), &out);
+    HRESULT hr = m_pService->FormatAddressEx(address, frame::ToVariantBool(flag1), frame::ToVariantBool(flag2), frame::ToVariantBool(flag3), &out);
     return TakeText(hr, out, text);
 }
 

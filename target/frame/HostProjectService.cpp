@@ -3,40 +3,18 @@
 #include <vector>
 
 #include "target/frame/ComUtils.h"
+#include "target/frame/HostArgs.h"
 
 namespace {
 
+using frame::VariantHolder;
 // A caller's text for one call, and a text the service hands back.
 using In = platform::Bstr;
 using Out = platform::Bstr;
 
-class ListOut {
-public:
-    ListOut() { VariantInit(&m_v); }
-    ~ListOut() { VariantClear(&m_v); }
-    ListOut(const ListOut&) = delete;
-    ListOut& operator=(const ListOut&) = delete;
-    VARIANT* operator&() { return &m_v; }
-    void To(CStringList& list) const { CComUtils::VariantToStringListEx(&m_v, &list); }
-
-private:
-    VARIANT m_v;
-};
-
-class ListIn {
-public:
-    explicit ListIn(const CStringList& list) {
-        VariantInit(&m_v);
-        CComUtils::StringListToVariantEx(&list, &m_v);
-    }
-    ~ListIn() { VariantClear(&m_v); }
-    ListIn(const ListIn&) = delete;
-    ListIn& operator=(const ListIn&) = delete;
-    VARIANT* operator&() { return &m_v; }
-
-private:
-    VARIANT m_v;
-};
+void ToList(const VariantHolder& v, CStringList& list) {
+    CComUtils::VariantToStringListEx(v.Get(), &list);
+}
 
 int Result(HRESULT hr) {
     return FAILED(hr) ? 1 : 0;
@@ -109,26 +87,26 @@ int CHostProjectService::Slot13(CString& text) {
 int CHostProjectService::GetConfigurations(const char* workspace, const char* project, CStringList& list) {
     ZOR_NEED_SERVICE(1);
     In w(workspace), p(project);
-    ListOut l;
+    VariantHolder l;
     if (FAILED(m_pService->GetConfigurations(w, p, &l))) return 1;
-    l.To(list);
+    ToList(l, list);
     return 0;
 }
 
 int CHostProjectService::Slot17(const char* a, CStringList& list) {
     ZOR_NEED_SERVICE(1);
     In ia(a);
-    ListOut l;
+    VariantHolder l;
     if (FAILED(m_pService->Slot17(ia, &l))) return 1;
-    l.To(list);
+    ToList(l, list);
     return 0;
 }
 
 int CHostProjectService::Slot18(CStringList& list) {
     ZOR_NEED_SERVICE(1);
-    ListOut l;
+    VariantHolder l;
     if (FAILED(m_pService->Slot18(&l))) return 1;
-    l.To(list);
+    ToList(l, list);
     return 0;
 }
 
@@ -239,18 +217,18 @@ BOOL CHostProjectService::Slot35() {
 int CHostProjectService::Slot36(const char* a, const char* b, CStringList& list) {
     ZOR_NEED_SERVICE(1);
     In ia(a), ib(b);
-    ListOut l;
+    VariantHolder l;
     if (FAILED(m_pService->Slot36(ia, ib, &l))) return 1;
-    l.To(list);
+    ToList(l, list);
     return 0;
 }
 
 int CHostProjectService::Slot41(const char* a, const char* b, CStringList& list) {
     ZOR_NEED_SERVICE(1);
     In ia(a), ib(b);
-    ListOut l;
+    VariantHolder l;
     if (FAILED(m_pService->Slot41(ia, ib, &l))) return 1;
-    l.To(list);
+    ToList(l, list);
     return 0;
 }
 
@@ -274,11 +252,9 @@ int CHostProjectService::Slot38(const char* a, const char* b, CFileTime& time) {
 
 int CHostProjectService::Slot45(const char* a, CString& text) {
     ZOR_NEED_SERVICE(0);
-    BSTR ia = platform::AnsiToBstr(a);
+    In ia(a, std::nothrow);
     Out o;
-    HRESULT hr = m_pService->Slot45(ia, &o);
-    SysFreeString(ia);
-    if (FAILED(hr)) return 0;
+    if (FAILED(m_pService->Slot45(ia, &o))) return 0;
     text = o.Text().c_str();
     return 1;
 }
@@ -298,12 +274,12 @@ int CHostProjectService::Slot47(CString a, CString& text, LONG v1, LONG v2, CStr
     ZOR_NEED_SERVICE(1);
     In ia(a);
     Out o;
-    ListOut r1, r2, r3;
+    VariantHolder r1, r2, r3;
     if (FAILED(m_pService->Slot47(ia, &o, v1, v2, &r1, &r2, &r3))) return 1;
     text = o.Text().c_str();
-    r1.To(l1);
-    r2.To(l2);
-    r3.To(l3);
+    ToList(r1, l1);
+    ToList(r2, l2);
+    ToList(r3, l3);
     return 0;
 }
 
@@ -311,7 +287,10 @@ int CHostProjectService::Slot48(CString a, LONG v1, LONG v2, const CStringList& 
                                 const CStringList& l3) {
     ZOR_NEED_SERVICE(1);
     In ia(a);
-    ListIn i1(l1), i2(l2), i3(l3);
+    VariantHolder i1, i2, i3;
+    CComUtils::StringListToVariantEx(&l1, &i1);
+    CComUtils::StringListToVariantEx(&l2, &i2);
+    CComUtils::StringListToVariantEx(&l3, &i3);
     return Result(m_pService->Slot48(ia, v1, v2, &i1, &i2, &i3));
 }
 

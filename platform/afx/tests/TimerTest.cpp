@@ -6,6 +6,7 @@
 
 #include "platform/afx/Timer.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Thread.h"
 
 namespace {
 
@@ -57,6 +58,21 @@ TEST(Timer, TicksFollowTheReplaceableClock) {
     platform::PumpPostedMessages();
     EXPECT_EQ(window.ticks.size(), 2u);
     EXPECT_EQ(SetTimer(nullptr, 1, 10, nullptr), 0u);
+}
+
+// A running timer is one of the platform's threads: a test can wait for it, and it ends with
+// KillTimer or with its window.
+TEST(Timer, RunsOnAThreadTestsCanJoin) {
+    Ticked window;
+    ASSERT_EQ(SetTimer(window.GetSafeHwnd(), 3, 5, nullptr), 3u);
+    EXPECT_FALSE(platform::JoinAllThreads(20));
+    EXPECT_TRUE(KillTimer(window.GetSafeHwnd(), 3));
+    EXPECT_TRUE(platform::JoinAllThreads());
+
+    ASSERT_EQ(SetTimer(window.GetSafeHwnd(), 4, 5, nullptr), 4u);
+    window.DestroyWindow();
+    EXPECT_TRUE(platform::JoinAllThreads());
+    platform::PumpPostedMessages();
 }
 
 } // namespace

@@ -83,6 +83,15 @@ TEST(BStr, HolderOwnsOneText) {
 
     platform::FailBstrAllocations(1);
     EXPECT_THROW(platform::Bstr("x"), _com_error);
+    // The non-raising form holds a null BSTR instead, and keeps a text it could make.
+    platform::FailBstrAllocations(1);
+    platform::Bstr lacking("x", std::nothrow);
+    EXPECT_EQ(nullptr, static_cast<BSTR>(lacking));
+    platform::Bstr kept(nullptr, std::nothrow);
+    ASSERT_NE(nullptr, static_cast<BSTR>(kept));
+    EXPECT_EQ(0u, SysStringLen(kept));
+    BSTR* address = kept.Address();
+    EXPECT_EQ(*address, static_cast<BSTR>(kept));
     platform::FailBstrAllocations(0);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -11,6 +13,7 @@
 #include "platform/win/File.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Sync.h"
+#include "platform/win/Thread.h"
 
 namespace {
 
@@ -32,6 +35,8 @@ public:
         return true;
     }
     bool VendorRequest(const uint8_t setup[8], std::vector<uint8_t>& answer) override {
+        while (stall)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         answer = {uint8_t(setup[2] + 1)};
         return true;
     }
@@ -74,6 +79,7 @@ public:
     std::atomic<bool> hold{false};
     std::atomic<bool> busy{false}; // the OUT endpoint takes nothing
     std::atomic<Completion> completion{Completion::Pending};
+    std::atomic<bool> stall{false}; // vendor requests wait until it is cleared
 };
 
 // An overlapped request is answered pending and ends when the device has done it.
@@ -319,6 +325,21 @@ TEST_F(QiroUsb, VendorRequestsCompleteAsTheDeviceSays) {
     ASSERT_TRUE(CancelIo(handle));
     EXPECT_FALSE(GetOverlappedResult(handle, &ov, &n, TRUE));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_OPERATION_ABORTED));
+}
+
+// The driver completes pending requests on one of the platform's threads, which a test can join
+// and which ends when nothing is left to complete.
+TEST_F(QiroUsb, CompletionRunsOnAThreadTestsCanJoin) {
+    uint8_t setup[8] = {0x40, 11, 4, 0, 0, 0, 1, 0}, answer = 0;
+    DWORD n = 0;
+    device->stall = true;
+    EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 8, &answer, 1, &n, &ov));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
+    EXPECT_FALSE(platform::JoinAllThreads(20));
+    device->stall = false;
+    EXPECT_TRUE(GetOverlappedResult(handle, &ov, &n, TRUE));
+    EXPECT_EQ(answer, 5);
+    EXPECT_TRUE(platform::JoinAllThreads());
 }
 
 TEST(QiroUsbDefault, SimulatorIsInstanceZeroUnlessSwitchedOff) {

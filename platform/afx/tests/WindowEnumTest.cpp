@@ -1,0 +1,72 @@
+// A thread's top-level windows and the recorded foreground and active windows.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/afx/Wnd.h"
+#include "platform/win/Thread.h"
+
+namespace {
+
+HWND Make(const char* title, DWORD style, HWND parent = nullptr) {
+    return CreateWindowExA(0, "ZorEnumWindow", title, style, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+}
+
+BOOL CALLBACK Collect(HWND hwnd, LPARAM list) {
+    auto* found = reinterpret_cast<std::vector<HWND>*>(list);
+    found->push_back(hwnd);
+    return found->size() < 3; // stops at the third
+}
+
+// On a thread of its own, so that no other test's window counts.
+TEST(WindowEnum, ThreadWindowsAreTheThreadsTopLevelWindowsInCreationOrder) {
+    std::thread([] {
+        std::vector<HWND> found;
+        EXPECT_FALSE(EnumThreadWindows(GetCurrentThreadId(), Collect, reinterpret_cast<LPARAM>(&found)));
+        EXPECT_TRUE(found.empty());
+
+        HWND first = Make("first", WS_POPUP);
+        Make("child", WS_CHILD, first);
+        HWND owned = Make("owned", WS_POPUP, first);
+        EXPECT_TRUE(EnumThreadWindows(GetCurrentThreadId(), Collect, reinterpret_cast<LPARAM>(&found)));
+        EXPECT_EQ(found, (std::vector<HWND>{first, owned}));
+
+        // The procedure stops it.
+        HWND third = Make("third", WS_POPUP);
+        HWND fourth = Make("fourth", WS_POPUP);
+        found.clear();
+        EXPECT_FALSE(EnumThreadWindows(GetCurrentThreadId(), Collect, reinterpret_cast<LPARAM>(&found)));
+        EXPECT_EQ(found, (std::vector<HWND>{first, owned, third}));
+
+        SetActiveWindow(first);
+        EXPECT_EQ(SetActiveWindow(third), first);
+        EXPECT_EQ(SetActiveWindow(nullptr), nullptr);
+        EXPECT_EQ(GetActiveWindow(), third);
+        EXPECT_TRUE(SetForegroundWindow(owned));
+        EXPECT_EQ(GetForegroundWindow(), owned);
+        DestroyWindow(owned);
+        EXPECT_EQ(GetForegroundWindow(), nullptr);
+        EXPECT_FALSE(SetForegroundWindow(owned));
+        DestroyWindow(fourth);
+        DestroyWindow(third);
+        DestroyWindow(first);
+    }).join();
+}
+
+TEST(WindowEnum, TheForegroundLockIsOnlyRecorded) {
+    platform::ResetForegroundLock();
+    DWORD timeout = 0;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &timeout, 0));
+    EXPECT_EQ(timeout, 200000u);
+    EXPECT_TRUE(SystemParametersInfoA(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, reinterpret_cast<PVOID>(uintptr_t(7)),
+                                      SPIF_SENDCHANGE | SPIF_UPDATEINIFILE));
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &timeout, 0));
+    EXPECT_EQ(timeout, 7u);
+    platform::ForegroundLock lock = platform::RecordedForegroundLock();
+    EXPECT_EQ(lock.flags, UINT(SPIF_SENDCHANGE | SPIF_UPDATEINIFILE));
+    EXPECT_EQ(lock.sets, 1);
+    platform::ResetForegroundLock();
+}
+
+} // namespace
