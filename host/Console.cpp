@@ -180,9 +180,14 @@ Outcome Console::Help(const Args&) {
     for (const Command& c : kCommands) {
         if (!c.run) continue;
         std::string usage = std::string(c.name) + (*c.arguments ? " " : "") + c.arguments;
-        char line[160];
-        std::snprintf(line, sizeof line, "  %-18s %s\n", usage.c_str(), c.help);
-        m_out << line;
+        // A usage too long for its column puts the help on a line of its own, indented; nothing is cut.
+        constexpr size_t kColumn = 18;
+        m_out << "  " << usage;
+        if (usage.size() <= kColumn)
+            m_out << std::string(kColumn - usage.size() + 1, ' ');
+        else
+            m_out << "\n" << std::string(kColumn + 3, ' ');
+        m_out << c.help << "\n";
     }
     // The commands still waiting: one line for each thing they wait for.
     std::vector<std::pair<std::string, std::string>> waiting;

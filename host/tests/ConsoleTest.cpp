@@ -82,6 +82,9 @@ TEST_F(ConsoleTest, HelpListsTheWorkingCommandsAndWhatTheOthersWaitFor) {
                     "registers, break\n"))
         << help;
     EXPECT_TRUE(Has(help, "  project new|edit|session <family>")) << help;
+    // A long usage line keeps its whole help text, on a line of its own.
+    EXPECT_TRUE(Has(help, "<target>]\n                     creates or edits a project")) << help;
+    EXPECT_TRUE(Has(help, "(arguments with blanks in double quotes)\nnot available yet")) << help;
     EXPECT_EQ(1u, Count(help, "download"));
     EXPECT_EQ(1u, Count(help, "not available yet"));
 }
