@@ -148,13 +148,19 @@ TEST(InstalledGeneratorData, CpuDataFilesPassTheCpuMapCheck) {
 // The vector page reads the first "Vector" file's two reset entries; a Demonstration project takes
 // its main file from "Demo <id>".
 TEST(InstalledGeneratorData, CpuDefinitionsGiveTheVectorAndDemonstrationTemplates) {
-    int checked = 0;
+    int vectors = 0, demonstrations = 0;
     for (const CpuDefinition& cpu : InstalledCpuDefinitions()) {
-        fs::path profileFolder = cpu.file.parent_path().parent_path();
-        if (profileFolder.parent_path().parent_path().filename() != "Taldrek") continue; // Kalyx and Vorta only
         SCOPED_TRACE(cpu.file.string());
+        fs::path profileFolder = cpu.file.parent_path().parent_path();
         fs::path profile = profileFolder / (profileFolder.parent_path().filename().string() + ".ini");
         fs::path templates = profileFolder.parent_path() / "Template";
+        CString main = Profile(profile, "Generation Files", "Main");
+        if (cpu.demonstration && !main.IsEmpty()) {
+            CString demo = Profile(cpu.file, "Files", "Demo " + main);
+            EXPECT_TRUE(!demo.IsEmpty() && fs::is_regular_file(templates / demo.GetString())) << demo.GetString();
+            ++demonstrations;
+        }
+        if (profileFolder.parent_path().parent_path().filename() != "Taldrek") continue; // vectors: Kalyx, Vorta
         CStringArray vectorIds;
         SplitString(Profile(profile, "Generation Files", "Vector"), ",", vectorIds);
         ASSERT_FALSE(vectorIds.IsEmpty());
@@ -169,14 +175,10 @@ TEST(InstalledGeneratorData, CpuDefinitionsGiveTheVectorAndDemonstrationTemplate
             reader.ReadVectorSection(kind, Win(templates / vectorTemplate.GetString()), symbol, description);
             EXPECT_FALSE(symbol.IsEmpty() || description.IsEmpty()) << kind;
         }
-        CString main = Profile(profile, "Generation Files", "Main");
-        if (cpu.demonstration && !main.IsEmpty()) {
-            CString demo = Profile(cpu.file, "Files", "Demo " + main);
-            EXPECT_TRUE(!demo.IsEmpty() && fs::is_regular_file(templates / demo.GetString())) << demo.GetString();
-        }
-        ++checked;
+        ++vectors;
     }
-    EXPECT_GT(checked, 0);
+    EXPECT_GT(vectors, 0);
+    EXPECT_GT(demonstrations, 0);
 }
 
 // Every installed simulator template expands fully for a simulator target of its series.
