@@ -225,6 +225,25 @@ void CCommsChannel::CancelPumpTransfer(_MONCTL& pump) {
     WaitForSingleObject(pump.handles[WIRECOM_IO_COMPLETE], 1000);
 }
 
+bool CCommsChannel::AwaitPumpTransfer(_MONCTL& ctl, uint32_t errorCode, bool ignoreStart, LoopEnd& end) {
+    const HANDLE events[4] = {ctl.handles[WIRECOM_THREAD_EXIT], ctl.handles[WIRECOM_THREAD_START_IO],
+                              ctl.handles[WIRECOM_THREAD_STOP_IO], ctl.handles[WIRECOM_IO_COMPLETE]};
+    DWORD w;
+    do {
+        w = WaitForMultipleObjects(4, events, FALSE, INFINITE);
+    } while (ignoreStart && w == WAIT_OBJECT_0 + 1);
+    if (w == WAIT_OBJECT_0 + 3) return true;
+    if (w == WAIT_OBJECT_0) {
+        end = kToExit;
+    } else {
+        if (w != WAIT_OBJECT_0 + 2) ReportError(errorCode);
+        end = kToIdle;
+    }
+    // No transfer may outlive the staging buffer.
+    CancelPumpTransfer(ctl);
+    return false;
+}
+
 DWORD CCommsChannel::ReadPump(void* context) {
     auto* self = static_cast<CCommsChannel*>(context);
     _MONCTL& ctl = self->readPump_;
@@ -254,23 +273,8 @@ CCommsChannel::LoopEnd CCommsChannel::ReadLoop() {
     DWORD size = serial ? 1 : sizeof readStage_;
     for (;;) {
         if (device.ReadPipe(record_, readStage_, size, &ctl.ov) == 1) {
-            const HANDLE events[4] = {ctl.handles[WIRECOM_THREAD_EXIT], ctl.handles[WIRECOM_THREAD_START_IO],
-                                      ctl.handles[WIRECOM_THREAD_STOP_IO], ctl.handles[WIRECOM_IO_COMPLETE]};
-            DWORD w = WaitForMultipleObjects(4, events, FALSE, INFINITE);
-            if (w == WAIT_OBJECT_0) {
-                // No transfer may outlive the staging buffer.
-                CancelPumpTransfer(ctl);
-                return kToExit;
-            }
-            if (w == WAIT_OBJECT_0 + 2) {
-                CancelPumpTransfer(ctl);
-                return kToIdle;
-            }
-            if (w != WAIT_OBJECT_0 + 3) {
-                ReportError(kCommsReadError);
-                CancelPumpTransfer(ctl);
-                return kToIdle;
-            }
+            LoopEnd end;
+            if (!AwaitPumpTransfer(ctl, kCommsReadError, false, end)) return end;
         }
         DWORD n = 0;
         if (!device.GetTransferResult(&ctl.ov, &n)) {
@@ -349,25 +353,8 @@ CCommsChannel::LoopEnd CCommsChannel::WriteLoop() {
         n = std::min<uint32_t>(n, sizeof writeStage_);
         RingPeek(writeRing_, n, writeStage_);
         if (device.WritePipe(record_, writeStage_, n, &ctl.ov) == 1) {
-            const HANDLE events[4] = {ctl.handles[WIRECOM_THREAD_EXIT], ctl.handles[WIRECOM_THREAD_START_IO],
-                                      ctl.handles[WIRECOM_THREAD_STOP_IO], ctl.handles[WIRECOM_IO_COMPLETE]};
-            DWORD w;
-            do {
-                w = WaitForMultipleObjects(4, events, FALSE, INFINITE);
-            } while (w == WAIT_OBJECT_0 + 1);
-            if (w == WAIT_OBJECT_0) {
-                CancelPumpTransfer(ctl);
-                return kToExit;
-            }
-            if (w == WAIT_OBJECT_0 + 2) {
-                CancelPumpTransfer(ctl);
-                return kToIdle;
-            }
-            if (w != WAIT_OBJECT_0 + 3) {
-                ReportError(kCommsWriteError);
-                CancelPumpTransfer(ctl);
-                return kToIdle;
-            }
+            LoopEnd end;
+            if (!AwaitPumpTransfer(ctl, kCommsWriteError, true, end)) return end;
         }
         DWORD written = 0;
         if (!device.GetTransferResult(&ctl.ov, &written)) {

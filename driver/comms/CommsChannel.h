@@ -41,6 +41,11 @@ private:
     bool Serial() const;
     // Cancels the pump's transfer and waits for its end, so the staging buffer is free again.
     void CancelPumpTransfer(_MONCTL& pump);
+    // Waits for a pending transfer of the pump: true when it completed; otherwise the transfer is
+    // cancelled and `end` says where the pump goes (exit, or idle after a stop or an error, which
+    // is reported with `errorCode`). A start request while waiting is an error of the read pump and
+    // is ignored by the write pump (`ignoreStart`).
+    bool AwaitPumpTransfer(_MONCTL& pump, uint32_t errorCode, bool ignoreStart, LoopEnd& end);
 
     CommsInterface* owner_;
     CommsPipeRecord* record_;
