@@ -26,29 +26,38 @@ void PutBe32(uint8_t* p, uint32_t v) {
 size_t RoundUp64(size_t n) {
     return (n + 63) / 64 * 64;
 }
-uint8_t Sum8(const uint8_t* p, size_t n) {
-    uint8_t s = 0;
-    for (size_t i = 0; i < n; ++i)
-        s = uint8_t(s + p[i]);
-    return s;
-}
+
+// The adapter program version the emulator leaves the factory with.
+constexpr std::array<uint8_t, 16> kShippedVersion = {'Z', 'O', 'R', '4', ' ', 'A', 'D', 'P', ' ', 'V', '0', '2', '.', '1', '0', 0};
 
 } // namespace
 
 void MemorySpace::Read(uint32_t address, uint8_t* out, size_t n) const {
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t a = address + uint32_t(i);
-        auto it = pages_.find(a / kPage);
-        out[i] = it == pages_.end() ? fill_ : it->second[a % kPage];
+    // Page by page: the emulator's flash is read whole for its sum check.
+    while (n) {
+        const uint32_t offset = address % kPage;
+        const size_t take = std::min<size_t>(n, kPage - offset);
+        auto it = pages_.find(address / kPage);
+        if (it == pages_.end())
+            std::memset(out, fill_, take);
+        else
+            std::memcpy(out, it->second.data() + offset, take);
+        address += uint32_t(take);
+        out += take;
+        n -= take;
     }
 }
 
 void MemorySpace::Write(uint32_t address, const uint8_t* in, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t a = address + uint32_t(i);
-        auto& page = pages_[a / kPage];
+    while (n) {
+        const uint32_t offset = address % kPage;
+        const size_t take = std::min<size_t>(n, kPage - offset);
+        auto& page = pages_[address / kPage];
         if (page.empty()) page.assign(kPage, fill_);
-        page[a % kPage] = in[i];
+        std::memcpy(page.data() + offset, in, take);
+        address += uint32_t(take);
+        in += take;
+        n -= take;
     }
 }
 
@@ -59,9 +68,7 @@ void MemorySpace::Fill(uint32_t address, size_t n, uint8_t value) {
 
 Emulator::Emulator() {
     link_ = [](const Bytes& packet) { return std::optional<Bytes>(packet); };
-    static const char identity[] = "TnxEMULATORQZ";
-    memory_.Write(0x1000, reinterpret_cast<const uint8_t*>(identity), sizeof identity);
-    memory_.Write(0x11000, reinterpret_cast<const uint8_t*>(identity), sizeof identity);
+    adapter_.Ship(kShippedVersion);
     trace_.assign(4096, 0);
 }
 
@@ -305,13 +312,18 @@ void Emulator::Command(uint32_t code, const uint8_t* block, size_t blockSize, st
             if (imageTotal_ == 0) FinishImage(replies);
             return;
         }
+    {
         // Sum check: byte 14 tells damaged flash, byte 15 is the flash sum.
-        replies.push_back(Reply(code, flashSum_, nullptr, 0));
+        const AdapterFlash::Status sum = adapter_.SumCheck();
+        replies.push_back(Reply(code, uint16_t(sum[0] << 8 | sum[1]), nullptr, 0));
         return;
-    case 0x800A:
+    }
+    case 0x800A: {
         mode_ = Mode::MonitorWrite;
-        replies.push_back(Reply(code, 0, nullptr, 0));
+        const AdapterFlash::Status status = adapter_.Open();
+        replies.push_back(Reply(code, uint16_t(status[0] << 8 | status[1]), nullptr, 0));
         return;
+    }
     case 0x8003: { // trace read: the 64-byte reply announces the data transfer that follows
         uint8_t n[4];
         PutBe32(n, uint32_t(trace_.size()));
@@ -404,7 +416,8 @@ void Emulator::NonBlockFrame(std::vector<Bytes>& replies) {
     const uint8_t* p = frame + 4;
     size_t payload = frame_.size() - 4;
     if (length == 64 && (p[0] == 0x48 || p[0] == 0x58) && p[1] == 0) {
-        uint8_t answer[4] = {p[0], 0, 0, 0}; // status at frame bytes 6 and 7
+        const AdapterFlash::Status status = adapter_.Mode(p[0]);
+        uint8_t answer[4] = {p[0], 0, status[0], status[1]}; // status at frame bytes 6 and 7
         replies.push_back(RawReply(answer, sizeof answer));
         return;
     }
@@ -412,16 +425,11 @@ void Emulator::NonBlockFrame(std::vector<Bytes>& replies) {
         uint32_t address = Be32(p + 2);
         // Only the closing page, at address 0xFFFFFFFF, comes without data.
         if ((address == 0xFFFFFFFFu) != (length == 64)) return Reject();
-        uint8_t answer[4] = {0x50, 0, 0, 0};
-        if (address != 0xFFFFFFFFu) {
-            if (payload < 6 + 1024 + 1 || uint8_t(Sum8(p + 6, 1024) + p[1030]) != 0) {
-                answer[2] = 'S';
-                answer[3] = 'M';
-            } else {
-                memory_.Write(address, p + 6, 1024);
-                flashSum_ = uint8_t(flashSum_ + Sum8(p + 6, 1024));
-            }
-        }
+        if (address != 0xFFFFFFFFu && payload < 6 + 1024 + 1) return Reject();
+        const AdapterFlash::Status status =
+            address == 0xFFFFFFFFu ? adapter_.End() : adapter_.Block(address, p + 6, p[1030]);
+        if (address == 0xFFFFFFFFu) mode_ = Mode::Normal;
+        uint8_t answer[4] = {0x50, 0, status[0], status[1]};
         replies.push_back(RawReply(answer, sizeof answer));
         return;
     }
@@ -429,13 +437,9 @@ void Emulator::NonBlockFrame(std::vector<Bytes>& replies) {
         // Count, program, flag and a zero byte, padded with 1 to 64 bytes.
         size_t count = Be16(p);
         if (length != count + 8 + (64 - (count + 8) % 64) || p[3 + count] != 0) return Reject();
-        uint8_t answer[2] = {0, 0}; // status at frame bytes 4 and 5
-        if (uint8_t(Sum8(p + 2, count) + p[2 + count]) != 0) {
-            answer[0] = 'S';
-            answer[1] = 'M';
-        } else {
-            lastProgram_.assign(p + 2, p + 2 + count);
-        }
+        const AdapterFlash::Status status = adapter_.Program(p + 2, count, p[2 + count]);
+        if (status[0] == 0) lastProgram_.assign(p + 2, p + 2 + count);
+        uint8_t answer[2] = {status[0], status[1]}; // status at frame bytes 4 and 5
         replies.push_back(RawReply(answer, sizeof answer));
         return;
     }
@@ -463,7 +467,6 @@ void Emulator::FinishImage(std::vector<Bytes>& replies) {
     uint8_t answer[8];
     PutBe32(answer, sum);
     PutBe32(answer + 4, uint32_t(image_.size()));
-    if (imageCode_ == 0x80090000u) flashSum_ = uint8_t(sum);
     lastImage_.swap(image_);
     image_.clear();
     imageActive_ = false;

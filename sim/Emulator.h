@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "sim/AdapterFlash.h"
+
 namespace sim {
 
 using Bytes = std::vector<uint8_t>;
@@ -61,7 +63,8 @@ public:
     void SetOvercurrent(bool on) { overcurrent_ = on; }
     void SetTrace(const Bytes& data) { trace_ = data; }
     void SetCpuStatus(const uint32_t words[3]);
-    uint8_t FlashSum() const { return flashSum_; }
+    // The emulator's own flash and its firmware-write side.
+    AdapterFlash& Adapter() { return adapter_; }
     // The image of the last finished FPGA or firmware download.
     const Bytes& LastImage() const { return lastImage_; }
     const Bytes& LastMonitorProgram() const { return lastProgram_; }
@@ -95,13 +98,13 @@ private:
     MemorySpace registers_{0x00};
     MemorySpace memory_{0xFF};
     MemorySpace target_{0x00};
+    AdapterFlash adapter_{memory_};
     LinkHandler link_;
     std::function<void()> writeObserver_;
     bool overcurrent_ = false;
     bool connected_ = false;
     Mode mode_ = Mode::Normal;
     uint16_t sequence_ = 0;
-    uint8_t flashSum_ = 0;
     uint32_t cpuStatus_[3] = {0, 0, 0};
     Bytes trace_;
     Bytes linkFifo_;

@@ -14,9 +14,11 @@
 #include "target/core/ProfileReader.h"
 #include "target/link/IdCodeDlg.h"
 #include "target/link/PowerSupplyDlg.h"
+#include "target/link/Vostra_AdaptorRewrite.h"
 #include "target/settings/RunOptions.h"
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 volatile BYTE LinkStopMark = 0;
 
@@ -663,7 +665,41 @@ LinkStatusWord CEmulatorLink::RegisterHandshake() {
     return ControlRegisterHandshake();
 }
 
+LinkStatusWord CEmulatorLink::Open() {
+    m_firmwareVersion[0] = 0xFF;
+    const DeviceDescription& d = TheDevice();
+    LinkStatusWord result;
+    {
+        CVostra_AdaptorRewrite updater(d.monpMainName, d.monpEraseName, d.monpWriteName, d.adpName, d.adpv.start,
+                                       d.adp0.start, d.adp0.end, d.adp1.start, d.adp1.end, d.adptSum);
+        updater.SetDriverMemory(m_pMemory);
+        updater.SetVersionRecord(m_firmwareVersion);
+        char forced[32] = {};
+        ReadIniString("MONP", "MONP", "", forced, sizeof forced, GetModuleIniPath());
+        if (!forced[0]) {
+            result = updater.CheckFirmware();
+        } else {
+            const bool confirmed =
+                std::atoi(forced) == 1 && ShowTargetMessage("The compulsion update is executed. \nUpdate now?",
+                                                             MB_OKCANCEL | MB_ICONQUESTION, -1, -1) == IDOK;
+            FirmwareBlock lower{}, upper{};
+            result = updater.ReadVersionBlocks(lower, upper);
+            if (result == 0) std::memcpy(m_firmwareVersion, upper.data(), sizeof m_firmwareVersion);
+            if (confirmed) result = updater.DownloadFirmware();
+        }
+    }
+    const BYTE mcu[4] = {0x00, 0x01, 0x00, BYTE(d.mcuId)};
+    WriteWideRegister(kRegMcuId, mcu);
+    if (result != 0) return 0xFFFF;
+    if (LinkStatusWord powered = PowerUp()) return powered;
+    if (LinkStopMark) return 0xFFFF;
+    result = BootReadVersion();
+    if (result == 0 && d.protocolType <= 1) result = CheckDeviceId();
+    return result;
+}
+
 LinkStatusWord CEmulatorLink::Reconnect() {
+    m_firmwareVersion[0] = 0xFF;
     const BYTE mcu[4] = {0x00, 0x01, 0x00, BYTE(TheDevice().mcuId)};
     WriteWideRegister(kRegMcuId, mcu);
     LinkStatusWord result = RegisterHandshake();

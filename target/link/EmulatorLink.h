@@ -44,6 +44,9 @@ public:
     virtual LinkStatusWord ResetCpuByEmulator(int code);
     virtual LinkStatusWord MarkProgramFlashMode();
     virtual LinkStatusWord CheckResetPin();
+    // Opens the emulator: its own firmware checked (and rewritten when the user agrees), the MCU
+    // id, the power-up, then the boot version and the device ID check.
+    virtual LinkStatusWord Open();
     virtual LinkStatusWord Reconnect();
     virtual LinkStatusWord WaitPowerOff();
     virtual LinkStatusWord CheckPowerSupply();
@@ -105,6 +108,8 @@ public:
     const char* BootVersion() const { return m_bootVersion; }
     DWORD UserResetAddress() const { return m_userReset; }
 
+    // The emulator firmware's version block as the last open found it (first byte 0xFF: none).
+    const BYTE* FirmwareVersion() const { return m_firmwareVersion; }
     uint16_t RegisterAccessCount() const { return m_registerCount; }
     void SetRegisterAccessCount(uint16_t count) { m_registerCount = count; }
     int AbortFlag() const { return m_abort; }
@@ -134,6 +139,7 @@ private:
     char m_bootVersion[9] = {};
     DWORD m_userReset = 0;
     int m_speedIndex = 0;
+    BYTE m_firmwareVersion[16] = {0xFF};
     // Replies of the boot relay: a page read is the largest (266 bytes).
     BYTE m_reply[512] = {};
 };

@@ -130,6 +130,11 @@ LinkStatusWord CEmulatorSession::BootReadPage(DWORD address, BYTE* page) {
     return Plain(m_pLink->BootReadPage(address, page));
 }
 
+LinkStatusWord CEmulatorSession::Open() {
+    m_status.SetConnected(TRUE);
+    return Boot(m_pLink->Open());
+}
+
 LinkStatusWord CEmulatorSession::Reconnect() {
     m_status.SetConnected(TRUE);
     return Boot(m_pLink->Reconnect());

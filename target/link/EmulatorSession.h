@@ -26,6 +26,8 @@ public:
     CCommStatus& Status() { return m_status; }
     CEmulatorLink* Link() { return m_pLink.get(); }
 
+    // Opens the emulator (connected before the call, and after it exactly when it succeeded).
+    LinkStatusWord Open();
     LinkStatusWord CheckLink();
     LinkStatusWord TransactPacket(const BYTE* packet, BYTE* reply);
     LinkStatusWord CancelReceive();

@@ -48,6 +48,12 @@ const platform::ResControl kDriverDetailsControls[] = {
     {"Button", "Close", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 170, 126, 50, 14},
 };
 
+const platform::ResControl kFirmwareProgressControls[] = {
+    {"Static", "Now Downloading Emulator firmware.", 0xFFFF, SS_LEFT, 7, 7, 180, 8},
+    {"Static", "Do not disconnect USB cable.", 0xFFFF, SS_LEFT, 7, 19, 180, 8},
+    {"msctls_progress32", "", 1236, WS_BORDER, 7, 33, 180, 12},
+};
+
 } // namespace
 
 const platform::ResString kLinkTexts[] = {
@@ -60,6 +66,7 @@ const size_t kLinkTextCount = std::size(kLinkTexts);
 const platform::ResDialog kLinkDialogs[] = {
     {221, "Driver Details", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 227, 147, nullptr, 0, kDriverDetailsControls},
     {280, "Power Supply", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 194, 83, nullptr, 0, kPowerSupplyControls},
+    {284, "Downloading...", WS_POPUP | WS_CAPTION, 0, 0, 194, 52, nullptr, 0, kFirmwareProgressControls},
     {296, "ID Code verification", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 240, 113, nullptr, 0, kIdCodeControls},
 };
 const size_t kLinkDialogCount = std::size(kLinkDialogs);

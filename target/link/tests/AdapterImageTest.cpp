@@ -76,22 +76,29 @@ TEST_F(InstalledFirmwareFilesTest, MonitorProgramsLoadWithTheirSizeAndChecksum) 
 }
 
 TEST_F(InstalledFirmwareFilesTest, AdapterProgramWithTheDeviceRanges) {
-    // B1X-100's ADP0 INF, ADP1 INF and ADPTSUM: the upper range is the single address 0.
-    const AdapterRanges ranges{0x0, 0x3FFF, 0x0, 0x0, 0x1234};
+    // The devices' ADP0 INF, ADP1 INF and ADPTSUM: the program fills the upper range only.
+    const AdapterRanges ranges{0x0, 0xFFFF, 0x10000, 0x1FFFF, 0x1FFFF};
     CMotFileReader reader;
     FirmwareFileFault fault;
-    EXPECT_TRUE(AdapterHasLowerRange(reader, "AdpB1X.mot", ranges.lowerStart, ranges.lowerEnd, fault));
-    EXPECT_FALSE(AdapterHasLowerRange(reader, "AdpB1X.mot", 0x40, 0x3FFF, fault));
+    EXPECT_FALSE(AdapterHasLowerRange(reader, "AdpB1X.mot", ranges.lowerStart, ranges.lowerEnd, fault));
+    EXPECT_TRUE(AdapterHasLowerRange(reader, "AdpB1X.mot", ranges.upperStart, ranges.upperEnd, fault));
     EXPECT_FALSE(AdapterHasLowerRange(reader, "NoSuchProgram.mot", 0, 0x3FFF, fault));
     EXPECT_EQ(FirmwareFileFault::None, fault);
 
     AdapterImage image;
-    ASSERT_EQ(0u, LoadAdapterImage(reader, "AdpB1X.mot", ranges, true, 0x55, image, fault));
-    EXPECT_EQ(1u, image.length);
-    EXPECT_EQ(0x54, image.bytes[0]); // the file's first byte
+    ASSERT_EQ(0u, LoadAdapterImage(reader, "AdpB1X.mot", ranges, false, 0x55, image, fault));
+    EXPECT_EQ(0x10000u, image.base);
+    EXPECT_EQ(0x10000u, image.length);
+    EXPECT_EQ(0x5A, image.bytes[0]); // the file's first byte
     EXPECT_EQ(0xFF, image.bytes[0x40]);
-    EXPECT_EQ(0, static_cast<BYTE>(Sum(image.bytes.data(), 0x1235))); // sum up to and with the check byte
-    EXPECT_EQ(kAdapterBlockSize, WrittenAdapterBytes(image)); // only the block at the base is sent
+    EXPECT_EQ(0, std::memcmp("TnxEMULATORQZ", image.bytes.data() + 0x1000, 13));
+    // The whole range with its check byte at the end sums to 0 with the flash sum.
+    EXPECT_EQ(0, static_cast<BYTE>(Sum(image.bytes.data(), image.length) + 0x55));
+    EXPECT_EQ(3 * kAdapterBlockSize, WrittenAdapterBytes(image)); // code, identity and version, check byte
+
+    FirmwareBlock lower{}, upper{};
+    EXPECT_EQ(0u, ReadAdapterVersionBlocks(reader, "AdpB1X.mot", 0x11010, false, lower, upper, fault));
+    EXPECT_EQ(0, std::memcmp("ZOR4 ADP V02.10", upper.data(), 16));
 }
 
 TEST(AdapterImageTest, MonitorBlocksFollowOneAnotherWithGapsAndOverlaps) {

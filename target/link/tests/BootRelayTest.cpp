@@ -3,9 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "sim/BootRelay.h"
-#include "sim/EmulatorDevice.h"
-#include "sim/EmulatorRegisters.h"
 #include "target/link/IdCodeDlg.h"
 #include "target/link/PowerSupplyDlg.h"
 #include "target/settings/RunOptions.h"
@@ -106,53 +103,14 @@ TEST_F(LinkTest, BootErrorsShowTheirTextsAndOtherCodesNothing) {
     }
 }
 
-// The built driver against the simulated emulator whose link side plays the boot loader.
-class BootTest : public LinkTest {
+class BootTest : public linktest::SimulatorTest {
 protected:
-    void SetUp() override {
-        LinkTest::SetUp();
-        platform::usb::ResetDevices();
-        device = sim::DefaultEmulator();
-        ASSERT_TRUE(device);
-        {
-            auto hold = device->Lock();
-            relay = std::make_unique<sim::BootRelay>(device->Firmware());
-            registers = std::make_unique<sim::EmulatorRegisters>(device->Firmware());
-        }
-        driver = std::make_unique<CUleDrvInterface>(linktest::WirelanePath().c_str());
-        ASSERT_TRUE(driver->IsBound());
-        Connect();
-    }
-    void TearDown() override {
-        driver.reset();
-        device.reset();
-        platform::usb::ResetDevices();
-        relay.reset();
-        registers.reset();
-        LinkTest::TearDown();
-    }
-
-    LinkStatusWord BootInMode(int mode) {
-        CEmulatorSession& session = *TheEmulatorSession();
-        switch (mode) {
-        case kModeKeepFlashAndConnect:
-            return session.BootKeepFlash();
-        case kModeProgramFlash:
-            return session.BootForProgramFlash();
-        default:
-            return session.BootEraseAndConnect();
-        }
-    }
 
     void TypeIdCode(const std::string& code, int mode = 0) {
         ui.OnDialog(CIdCodeDlg::IDD, [code, mode](platform::DialogActor& d) {
             d.Click(mode ? 1004 : 1003).Type(1034, code).Click(IDOK);
         });
     }
-
-    std::shared_ptr<sim::EmulatorDevice> device;
-    std::unique_ptr<sim::BootRelay> relay;
-    std::unique_ptr<sim::EmulatorRegisters> registers;
 
     // The installation's device ID check packets, which the simulated loader answers.
     static void SetIdCheck(DWORD type) {
@@ -162,14 +120,6 @@ protected:
             std::memcpy(TheDevice().idCode, shortCheck, sizeof shortCheck);
         else
             std::memcpy(TheDevice().idCode, relayCheck, sizeof relayCheck);
-    }
-    void SetRegisters(const sim::EmulatorRegisters::Settings& settings) {
-        auto hold = device->Lock();
-        registers->Set(settings);
-    }
-    sim::EmulatorRegisters::Seen Seen() {
-        auto hold = device->Lock();
-        return registers->Observed();
     }
 };
 

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "platform/usb/QiroUsb.h"
+#include "sim/BootRelay.h"
+#include "sim/EmulatorDevice.h"
+#include "sim/EmulatorRegisters.h"
 #include "platform/win/Clock.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/link/EmulatorLink.h"
@@ -63,6 +66,59 @@ protected:
     std::unique_ptr<CUleDrvInterface> driver;
     FakeDriverState* fake = nullptr;
     std::vector<HMODULE> m_modules;
+};
+
+// The built driver against the simulated emulator, whose link side plays the boot loader and whose
+// registers follow the link's writes.
+class SimulatorTest : public LinkTest {
+protected:
+    void SetUp() override {
+        LinkTest::SetUp();
+        platform::usb::ResetDevices();
+        device = sim::DefaultEmulator();
+        ASSERT_TRUE(device);
+        {
+            auto hold = device->Lock();
+            relay = std::make_unique<sim::BootRelay>(device->Firmware());
+            registers = std::make_unique<sim::EmulatorRegisters>(device->Firmware());
+        }
+        driver = std::make_unique<CUleDrvInterface>(WirelanePath().c_str());
+        ASSERT_TRUE(driver->IsBound());
+        Connect();
+    }
+    void TearDown() override {
+        driver.reset();
+        device.reset();
+        platform::usb::ResetDevices();
+        relay.reset();
+        registers.reset();
+        LinkTest::TearDown();
+    }
+
+    void SetRegisters(const sim::EmulatorRegisters::Settings& settings) {
+        auto hold = device->Lock();
+        registers->Set(settings);
+    }
+    sim::EmulatorRegisters::Seen Seen() {
+        auto hold = device->Lock();
+        return registers->Observed();
+    }
+    // The boot of an emulator mode through the session.
+    LinkStatusWord BootInMode(int mode) {
+        CEmulatorSession& session = *TheEmulatorSession();
+        switch (mode) {
+        case kModeKeepFlashAndConnect:
+            return session.BootKeepFlash();
+        case kModeProgramFlash:
+            return session.BootForProgramFlash();
+        default:
+            return session.BootEraseAndConnect();
+        }
+    }
+
+    std::shared_ptr<sim::EmulatorDevice> device;
+    std::unique_ptr<sim::BootRelay> relay;
+    std::unique_ptr<sim::EmulatorRegisters> registers;
 };
 
 } // namespace linktest
