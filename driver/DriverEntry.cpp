@@ -159,7 +159,7 @@ int ULE_SetDriverConfiguration(const char* text) {
     return 0;
 }
 
-uint16_t ULE_SetControllerConfiguration(uint32_t) {
+uint16_t ULE_SetControllerConfiguration(const char*) {
     return 0;
 }
 

@@ -30,7 +30,9 @@ int ULE_TestConfiguration();
 const char* ULE_ConfigurationDialog(uint32_t value, const char* settingsFile);
 const char* ULE_GetConfiguration();
 int ULE_SetDriverConfiguration(const char* text);
-uint16_t ULE_SetControllerConfiguration(uint32_t value);
+// The caller passes its configuration text; this driver takes its options from
+// ULE_SetDriverConfiguration and answers 0.
+uint16_t ULE_SetControllerConfiguration(const char* configuration);
 int ULE_Poll();
 const char* ULE_DLLError(int code);
 int ULE_ConnectCheck();

@@ -34,8 +34,8 @@ ZOR_EXPORT const char* ULE_GetConfiguration() {
 ZOR_EXPORT int ULE_SetDriverConfiguration(const char* text) {
     return wl::ULE_SetDriverConfiguration(text);
 }
-ZOR_EXPORT uint16_t ULE_SetControllerConfiguration(uint32_t value) {
-    return wl::ULE_SetControllerConfiguration(value);
+ZOR_EXPORT uint16_t ULE_SetControllerConfiguration(const char* configuration) {
+    return wl::ULE_SetControllerConfiguration(configuration);
 }
 ZOR_EXPORT int ULE_Poll() {
     return wl::ULE_Poll();

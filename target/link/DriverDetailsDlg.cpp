@@ -198,7 +198,7 @@ void CDriverDetailsDlg::OnConfigure() {
 void CDriverDetailsDlg::ApplyConfiguration() {
     if (!HasConfigurationDialog() || !m_szConfiguration[0]) return;
     CUleDrvInterface* driver = TheDriverInterface();
-    int code = driver->SetControllerConfiguration(0);
+    int code = driver->SetControllerConfiguration(m_szConfiguration);
     if (code == 0) code = driver->SetDriverConfiguration(m_szConfiguration);
     if (code == 0) return;
     char message[512];

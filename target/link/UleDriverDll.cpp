@@ -148,11 +148,11 @@ int CUleDriverDll::ULE_SetDriverConfiguration(const char* text) {
     return f(text);
 }
 
-uint16_t CUleDriverDll::ULE_SetControllerConfiguration(uint32_t value) {
-    auto f = At<uint16_t(uint32_t)>(kSetControllerConfiguration);
+uint16_t CUleDriverDll::ULE_SetControllerConfiguration(const char* configuration) {
+    auto f = At<uint16_t(const char*)>(kSetControllerConfiguration);
     if (!f) return kDriverMissing;
     if (IsLinkBlocked()) return kDriverBlocked;
-    return f(value);
+    return f(configuration);
 }
 
 int CUleDriverDll::ULE_WriteMemory(uint32_t count, const void* buffer, uint32_t address, uint8_t size) {
@@ -404,9 +404,9 @@ int CUleDrvInterface::SetDriverConfiguration(const char* text) {
     return m_pDll ? m_pDll->ULE_SetDriverConfiguration(text) : 0;
 }
 
-int CUleDrvInterface::SetControllerConfiguration(uint32_t value) {
+int CUleDrvInterface::SetControllerConfiguration(const char* configuration) {
     if (!m_pDll) return 0;
-    int code = m_pDll->ULE_SetControllerConfiguration(value) & 0xFFFF;
+    int code = m_pDll->ULE_SetControllerConfiguration(configuration) & 0xFFFF;
     if (code != kDriverPending) return code;
     ULONGLONG start = WholeSeconds();
     for (;;) {

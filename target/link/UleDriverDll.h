@@ -51,7 +51,7 @@ public:
     const char* ULE_ConfigurationDialog(uint32_t value, const char* settingsFile);
     const char* ULE_GetConfiguration();
     int ULE_SetDriverConfiguration(const char* text);
-    uint16_t ULE_SetControllerConfiguration(uint32_t value);
+    uint16_t ULE_SetControllerConfiguration(const char* configuration);
     int ULE_WriteMemory(uint32_t count, const void* buffer, uint32_t address, uint8_t size);
     int ULE_ReadMemory(uint16_t count, void* buffer, uint32_t address, uint8_t size);
     int Q_LINK_TX(uint16_t length, const void* packet, uint16_t value1, uint8_t value2);
@@ -120,7 +120,8 @@ public:
     virtual const char* ConfigurationDialog(uint32_t value, const char* settingsFile);
     virtual const char* GetConfiguration();
     virtual int SetDriverConfiguration(const char* text);
-    virtual int SetControllerConfiguration(uint32_t value);
+    // Hands the configuration text to the driver (its argument carries the text's address).
+    virtual int SetControllerConfiguration(const char* configuration);
     virtual int Reserved11() { return 0; }
     virtual int Shutdown();
     virtual void FreeResponse(MonitorResponse* response);

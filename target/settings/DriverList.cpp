@@ -124,7 +124,7 @@ HRESULT CDriverList::ApplySavedSettings(LPCSTR name) {
                 if (driver->Select(std::atoi(device.c_str())) != 0) return NotConnected();
                 std::string configuration = second == std::string::npos ? "" : rest.substr(second + 1);
                 if (configuration.empty()) return S_OK;
-                if (driver->SetControllerConfiguration(0) != 0) return NotConnected();
+                if (driver->SetControllerConfiguration(configuration.c_str()) != 0) return NotConnected();
                 driver->SetDriverConfiguration(configuration.c_str());
                 return S_OK;
             }

@@ -51,7 +51,7 @@ TEST_F(LinkTest, ALatchedTimeoutRefusesDriverTrafficButNotTheDriversOwnTexts) {
         {"Q_SCI_RX", dll.Q_SCI_RX(0, buffer, 0, 1), kDriverBlocked},
         {"ULE_Poll", dll.ULE_Poll(), kDriverBlocked},
         {"SumCheck", dll.SumCheck(&result), kDriverBlocked},
-        {"ULE_SetControllerConfiguration", dll.ULE_SetControllerConfiguration(0), kDriverBlocked},
+        {"ULE_SetControllerConfiguration", dll.ULE_SetControllerConfiguration(""), kDriverBlocked},
         // The locked wrappers test the link first and answer 3 before taking the lock.
         {"locked read", driver->Memory()->ReadMemory(2, buffer, 0x400008, 1), kDriverPending},
         {"locked send", driver->Memory()->SendLinkPacket(4, buffer, 0, 1), kDriverPending},

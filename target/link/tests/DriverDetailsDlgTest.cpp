@@ -76,6 +76,16 @@ TEST_F(DriverDetailsDlgTest, ChoosingADriverFillsItsInterfacesAndChannels) {
     EXPECT_EQ(0, TheDriverInterface()->SelectedDevice());
 }
 
+TEST_F(DriverDetailsDlgTest, TheConfigurationTextReachesTheDriverWhole) {
+    ui.OnDialog(Dlg::IDD, [](platform::DialogActor& d) {
+        d.PickIndex(Dlg::IDC_DRIVER, 1).Click(Dlg::IDC_CONFIGURE).Click(IDOK);
+    });
+    Dlg dialog;
+    EXPECT_EQ(IDOK, dialog.DoModalChecked());
+    EXPECT_STREQ("Fake configuration", state->controllerText);
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
 TEST_F(DriverDetailsDlgTest, ADriverMustBeChosenUnlessTheChoiceIsOptional) {
     ui.AnswerBox(IDOK);
     ui.OnDialog(Dlg::IDD, [](platform::DialogActor& d) {

@@ -1,5 +1,6 @@
 // A driver library for tests: every entry point the component binds, answering what the test sets
 // in its state. Built once complete and once without SumCheck.
+#include <cstdio>
 #include <cstring>
 
 #include "platform/win/WinTypes.h"
@@ -44,7 +45,8 @@ ZOR_EXPORT const char* ULE_GetConfiguration() {
 ZOR_EXPORT int ULE_SetDriverConfiguration(const char*) {
     return 0;
 }
-ZOR_EXPORT uint16_t ULE_SetControllerConfiguration(uint32_t) {
+ZOR_EXPORT uint16_t ULE_SetControllerConfiguration(const char* configuration) {
+    std::snprintf(g_state.controllerText, sizeof g_state.controllerText, "%s", configuration ? configuration : "(null)");
     return g_state.controllerResult;
 }
 ZOR_EXPORT int ULE_WriteMemory(uint32_t count, const void* buffer, uint32_t address, uint8_t) {

@@ -12,6 +12,7 @@ struct FakeDriverState {
     int txResult = 0;
     int rxResult = 0;
     uint16_t controllerResult = 0;
+    char controllerText[64] = {}; // the text ULE_SetControllerConfiguration received
     void (*onPoll)() = nullptr;
     // The reply that Q_SCI_RX hands back.
     uint8_t reply[16] = {0x00, 0x02, 0x06, 0x81};
