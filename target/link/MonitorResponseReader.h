@@ -1,7 +1,10 @@
 #pragma once
 // The reader of the command engine's finished responses, and the heap record it hands out. One
-// reader per process, made with the first driver interface and deleted at its shutdown.
+// reader per process, made with the first driver interface and deleted at its shutdown. It notes
+// from each text whether the target stands at the monitor prompt or runs, and shows the errors
+// that the user must see at once.
 #include <cstdint>
+#include <functional>
 
 #include "platform/win/WinTypes.h"
 
@@ -18,11 +21,39 @@ struct MonitorResponse {
     DWORD address;
 };
 
+enum MonitorResponseType : DWORD {
+    kMonitorText = 0x8000,
+    kMonitorErrorRecord = 0x8001,
+    kMonitorBreakInfo = 0x8002,
+};
+
 class CMonitorResponseReader {
 public:
     enum : uint16_t { kPromptStopped = 1, kPromptRunning = 2 };
-    CMonitorResponseReader() = default;
+    // Polls the emulator's run status while the target runs; nonzero when reading it failed.
+    using RunStatusPoll = std::function<int()>;
+
+    CMonitorResponseReader();
+
+    int PollResponse(MonitorResponse** record);
+    int GetResponse(MonitorResponse** record);
+    int GetMessageLength(const MonitorResponse* record, int* length) const;
+    int GetMessageText(const MonitorResponse* record, char* buffer) const;
+    int GetErrorNumber(const MonitorResponse* record, int* number) const;
+    int GetErrorTextLength(const MonitorResponse* record, int* length) const;
+    int GetErrorText(const MonitorResponse* record, char* buffer) const;
+
+    MonitorResponse* TakeResponse();
+    int CheckResponse(MonitorResponse* record);
+    void UpdatePromptState(const MonitorResponse* record);
+
+    // The break processing's run-status poll, installed when it exists.
+    void SetRunStatusPoll(RunStatusPoll poll) { m_runStatusPoll = std::move(poll); }
+
     volatile uint16_t m_promptState = kPromptStopped;
+
+private:
+    RunStatusPoll m_runStatusPoll;
 };
 
 // The process-wide reader (null while no driver interface made it).

@@ -1,0 +1,282 @@
+#include "target/core/BreakpointTable.h"
+
+#include <cstring>
+
+#include "target/core/CommandEngine.h"
+#include "target/core/EngineMemory.h"
+#include "target/link/MemoryAreaMap.h"
+#include "target/settings/DeviceDescription.h"
+
+EventChannelRecord EmulatorEventTable::edit[kEventChannels];
+EventChannelRecord EmulatorEventTable::transfer[kEventChannels];
+
+void EmulatorEventTable::CopyToTransfer() {
+    for (int i = 0; i < kEventChannels; ++i)
+        std::memcpy(transfer[i].field, edit[i].field, sizeof edit[i].field);
+}
+
+void EmulatorEventTable::Reset() {
+    std::memset(edit, 0, sizeof edit);
+    std::memset(transfer, 0, sizeof transfer);
+}
+
+PcBreakTable& ThePcBreakTable() {
+    static PcBreakTable table;
+    return table;
+}
+
+void ResetPcBreakTable() {
+    std::memset(&ThePcBreakTable(), 0, sizeof(PcBreakTable));
+}
+
+uint16_t BreakCode() {
+    return TheDevice().protocolType == 3 ? 0x08 : 0x00;
+}
+
+namespace {
+
+constexpr int kErrorInvalidAddress = 0x1200;
+constexpr int kErrorTooManyPoints = 0x1C00;
+constexpr int kErrorCannotSet = 0x2E00;
+constexpr int kErrorBreakDeleted = 0x2F00;
+constexpr int kErrorTlb = 0x3300;
+constexpr int kErrorEmulatorArea = 0x3600;
+constexpr int kErrorInternalIo = 0x5300;
+
+constexpr LinkStatusWord kStatusNotRam = LinkWord('B', 'T');
+constexpr LinkStatusWord kStatusMonitor = LinkWord('M', 'O');
+constexpr LinkStatusWord kStatusTlb = LinkWord('T', 'E');
+
+bool IsUnwritable(LinkStatusWord status) {
+    return status == kStatusNotRam || status == kStatusMonitor;
+}
+
+bool Inside(const AddressTriple& window, DWORD address) {
+    return window.flag && address >= window.start && address <= window.end;
+}
+
+// Addresses compare on their low 29 bits, except in the internal I/O windows.
+DWORD MatchAddress(DWORD keyAddress, DWORD address) {
+    const DeviceDescription& device = TheDevice();
+    const bool full = Inside(device.iio1, keyAddress) || (device.iio2.flag && keyAddress >= device.iio2.start);
+    return full ? address : address & 0x1FFFFFFF;
+}
+
+} // namespace
+
+int CBreakpointTable::FindBreakpoint(Key& key) const {
+    const PcBreakTable& table = ThePcBreakTable();
+    const DWORD wanted = MatchAddress(key.address, key.address);
+    for (int i = 0; i < table.count && i < kMaxPcBreaks; ++i) {
+        const PcBreakEntry& entry = table.entries[i];
+        if (!(entry.flags & kBreakUsed)) continue;
+        if (MatchAddress(key.address, entry.address) != wanted) continue;
+        key.index = i;
+        key.kind = entry.flags & kBreakKindMask;
+        return 0;
+    }
+    return 2;
+}
+
+int CBreakpointTable::AddBreakpoint(DWORD address, uint16_t kind) {
+    PcBreakTable& table = ThePcBreakTable();
+    if (table.count >= kMaxPcBreaks) {
+        ReportMonitorError(kErrorTooManyPoints);
+        return -1;
+    }
+    AreaSegment segments[kMaxAreaItems];
+    const int bits = TheMemoryAreaMap().SplitRange(address, address, segments);
+    if (bits & ~1) {
+        ReportMonitorError(segments[0].kind == kAreaIo ? kErrorInternalIo : kErrorEmulatorArea);
+        return -1;
+    }
+    BYTE original = 0;
+    const LinkStatusWord status = ReadTargetByte(address, &original);
+    if (status) {
+        ReportMonitorError(MapStatusToMonitorError(status, 0));
+        return -1;
+    }
+    const int index = table.count;
+    PcBreakEntry& entry = table.entries[index];
+    entry = PcBreakEntry{};
+    entry.flags = kBreakUsed | kind;
+    entry.address = address;
+    entry.breakCode = BreakCode();
+    entry.replacedByte = original;
+    ++table.count;
+    return index;
+}
+
+int CBreakpointTable::SetPcBreak(DWORD address, int* index) {
+    m_key = Key{address, 0, 0};
+    if (FindBreakpoint(m_key) == 0) {
+        ThePcBreakTable().entries[m_key.index].address = address;
+        ReportMonitorError(kErrorInvalidAddress);
+        return -1;
+    }
+    const int added = AddBreakpoint(address, kBreakKindPc);
+    if (added < 0) return -1;
+    PcBreakEntry& entry = ThePcBreakTable().entries[added];
+    entry.requestedAddress = address;
+    entry.translated = 0;
+    if (index) *index = added;
+    return 0;
+}
+
+int CBreakpointTable::RemoveEntries(int index, DWORD address, uint16_t kind) {
+    PcBreakTable& table = ThePcBreakTable();
+    int removed = 0;
+    auto drop = [&](PcBreakEntry& entry) {
+        entry.flags &= ~kBreakUsed;
+        --table.count;
+        ++removed;
+    };
+    if (index >= 0) {
+        if (index < kMaxPcBreaks && (table.entries[index].flags & kBreakUsed)) drop(table.entries[index]);
+    } else if (index == -1) {
+        const int rounds = table.count;
+        for (int round = 0; round < rounds; ++round) {
+            Key key{address, 0, 0};
+            if (FindBreakpoint(key) != 0) break;
+            PcBreakEntry& entry = table.entries[key.index];
+            if ((entry.flags & kBreakKindMask) != kind) break;
+            drop(entry);
+        }
+    } else {
+        for (int i = 0; i < kMaxPcBreaks; ++i) {
+            PcBreakEntry& entry = table.entries[i];
+            if ((entry.flags & kBreakUsed) && (entry.flags & kBreakKindMask) == kind) drop(entry);
+        }
+    }
+    CompactTable();
+    return removed ? 0 : -2;
+}
+
+int CBreakpointTable::RemovePcBreak(int mode, DWORD address) {
+    if (ThePcBreakTable().count == 0) return kBreakNotFound;
+    const int result = mode == 1 ? RemoveEntries(-1, address, kBreakKindPc) : RemoveEntries(-2, 0, kBreakKindPc);
+    return result == 0 ? 0 : kBreakNotFound;
+}
+
+void CBreakpointTable::CompactTable() {
+    PcBreakTable& table = ThePcBreakTable();
+    int used = 0;
+    for (int i = 0; i < kMaxPcBreaks; ++i) {
+        if (!(table.entries[i].flags & kBreakUsed)) continue;
+        if (i != used) table.entries[used] = table.entries[i];
+        ++used;
+    }
+    for (int i = used; i < kMaxPcBreaks; ++i)
+        table.entries[i] = PcBreakEntry{};
+    table.count = uint16_t(used);
+}
+
+void CBreakpointWriter::MarkBreaks(int on) {
+    PcBreakTable& table = ThePcBreakTable();
+    for (int i = 0; i < kMaxPcBreaks; ++i) {
+        PcBreakEntry& entry = table.entries[i];
+        if (!(entry.flags & kBreakUsed)) {
+            if (on) break;
+            continue;
+        }
+        if (on)
+            entry.flags |= kBreakMarked;
+        else
+            entry.flags &= ~kBreakMarked;
+    }
+}
+
+LinkStatusWord CBreakpointWriter::InsertBreaks() {
+    PcBreakTable& table = ThePcBreakTable();
+    for (int i = 0; i < table.count; ++i) {
+        PcBreakEntry& entry = table.entries[i];
+        if (!(entry.flags & kBreakUsed) || !(entry.flags & kBreakMarked)) continue;
+        BYTE current = 0;
+        LinkStatusWord status = ReadTargetByte(entry.address, &current);
+        if (status == 0 && current != entry.breakCode) {
+            entry.replacedByte = current;
+            status = WriteTargetByte(entry.address, BYTE(entry.breakCode));
+        }
+        if (status == 0) continue;
+        if (IsUnwritable(status)) {
+            SetEngineAddressText(entry.address);
+            ReportMonitorError(kErrorCannotSet);
+            RemoveInsertedBreaks(i);
+        } else if (status == kStatusTlb) {
+            ReportMonitorError(kErrorTlb);
+        }
+        return status;
+    }
+    return 0;
+}
+
+LinkStatusWord CBreakpointWriter::RemoveInsertedBreaks(int count) {
+    PcBreakTable& table = ThePcBreakTable();
+    int n = count < 0 ? table.count : count;
+    LinkStatusWord result = 0;
+    for (int i = 0; i < n && i < kMaxPcBreaks;) {
+        PcBreakEntry& entry = table.entries[i];
+        if (!(entry.flags & kBreakUsed) || !(entry.flags & kBreakMarked)) {
+            ++i;
+            continue;
+        }
+        BYTE current = 0;
+        LinkStatusWord status = ReadTargetByte(entry.address, &current);
+        // A byte the program changed since is left as it is.
+        if (status == 0 && current == entry.breakCode) status = WriteTargetByte(entry.address, BYTE(entry.replacedByte));
+        if (status == 0) {
+            ++i;
+            continue;
+        }
+        if (!result) result = status;
+        if (IsUnwritable(status)) {
+            SetEngineAddressText(entry.address);
+            ReportMonitorError(kErrorBreakDeleted);
+            // The entries behind move down one place.
+            RemoveEntries(i, entry.address, entry.flags & kBreakKindMask);
+            --n;
+            continue;
+        }
+        if (status == kStatusTlb) ReportMonitorError(kErrorTlb);
+        break;
+    }
+    MarkBreaks(0);
+    return result;
+}
+
+int CBreakpointWriter::VerifyBreakWritable(DWORD address) {
+    PcBreakTable& table = ThePcBreakTable();
+    PcBreakEntry* entry = nullptr;
+    for (int i = 0; i < table.count && !entry; ++i)
+        if ((table.entries[i].flags & kBreakUsed) && table.entries[i].address == address) entry = &table.entries[i];
+    if (!entry) return 0;
+
+    BYTE current = 0;
+    LinkStatusWord status = ReadTargetByte(address, &current);
+    if (status == 0 && current == entry->breakCode) return 0;
+    if (status == 0) {
+        entry->replacedByte = current;
+        status = WriteTargetByte(address, BYTE(entry->breakCode));
+    }
+    BYTE readBack = 0;
+    if (status == 0) status = ReadTargetByte(address, &readBack);
+    if (status == 0) {
+        if (readBack != entry->breakCode) return 1;
+        status = WriteTargetByte(address, BYTE(entry->replacedByte));
+        if (status == 0) return 0;
+    }
+    if (IsUnwritable(status)) {
+        SetEngineAddressText(address);
+        ReportMonitorError(kErrorCannotSet);
+        // The breakpoint face deletes a breakpoint that cannot hold its break code.
+        return 1;
+    }
+    if (status == kStatusTlb) ReportMonitorError(kErrorTlb);
+    return 0;
+}
+
+LinkStatusWord ClearControlRegisters() {
+    for (DWORD address = 0xFFC8; address <= 0xFFCD; ++address)
+        if (const LinkStatusWord status = WriteTargetByte(address, 0)) return status;
+    return 0;
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The break-condition channels (an edit table that commands and dialogs change, and a transfer table
+// from which the packet layer programs the emulator) and the table of software PC breakpoints with
+// the objects that keep it and put its break instructions into target memory.
+#include <cstdint>
+
+#include "platform/win/WinTypes.h"
+#include "target/link/CommStatus.h"
+
+inline constexpr int kEventChannels = 8;
+inline constexpr int kChannelTextSize = 260;
+
+enum EventChannelField {
+    kChannelEnabled = 0,
+    kChannelAddressKind = 1, // 1 "A=", 2 "PC=", 3 "XA=", 4 "YA="
+    kChannelAddress = 2,
+    kChannelAddressOption = 3, // ";M1" to ";M3"
+    kChannelDataKind = 4,      // 6 "WD=", 8 "LBD=", 9 "HBD="
+    kChannelData = 5,
+    kChannelDataMask = 6, // one bits where a digit was "*"
+    kChannelBreakBefore = 7,
+    kChannelAccess = 10,    // 10 read or PC, 11 write
+    kChannelBusMaster = 11, // 13 CPU data, 12 DMA
+    kChannelPassCount = 14,
+    kChannelSequenceMode = 16,
+    kChannelStepInterrupt = 17,
+    kChannelAtStart = 18,
+    kChannelFieldCount = 19,
+};
+
+struct EventChannelRecord {
+    DWORD field[kChannelFieldCount];
+    char text[kChannelTextSize]; // the option text of the last "BC" command, NUL-terminated
+};
+static_assert(sizeof(EventChannelRecord) == 76 + kChannelTextSize);
+
+// The two channel tables, channels 1 to 8 at indexes 0 to 7.
+struct EmulatorEventTable {
+    static EventChannelRecord edit[kEventChannels];
+    static EventChannelRecord transfer[kEventChannels];
+    // Copies the numbered fields of every channel from the edit into the transfer table.
+    static void CopyToTransfer();
+    static void Reset();
+};
+
+inline constexpr int kMaxPcBreaks = 255;
+inline constexpr uint16_t kBreakUsed = 0x0001;
+inline constexpr uint16_t kBreakKindMask = 0x0FF0;
+inline constexpr uint16_t kBreakKindPc = 0x0010;
+inline constexpr uint16_t kBreakMarked = 0x8000;
+
+struct PcBreakEntry {
+    DWORD address;
+    uint16_t flags;
+    uint16_t breakCode;
+    uint16_t reserved1;
+    BYTE reserved2;
+    BYTE reserved3;
+    DWORD requestedAddress; // as the caller gave it; the listing shows it
+    uint16_t reserved4;
+    uint16_t translated;
+    uint16_t replacedByte; // in the low byte
+};
+
+// Used entries stay at the front.
+struct PcBreakTable {
+    PcBreakEntry entries[kMaxPcBreaks];
+    uint16_t count;
+};
+
+PcBreakTable& ThePcBreakTable();
+void ResetPcBreakTable();
+
+// "not found"
+inline constexpr int kBreakNotFound = 0x2000;
+
+class CBreakpointTable {
+public:
+    struct Key {
+        DWORD address;
+        int index;
+        uint16_t kind;
+    };
+
+    // 0 with the new entry's index, or -1 after a reported monitor error.
+    int SetPcBreak(DWORD address, int* index);
+    // Mode 1 removes the breakpoints of the address, any other mode all; 0 or kBreakNotFound.
+    int RemovePcBreak(int mode, DWORD address);
+    // 0 found (the key receives index and kind bits) or 2 not found.
+    int FindBreakpoint(Key& key) const;
+    // The entry index, or -1 after a reported monitor error.
+    int AddBreakpoint(DWORD address, uint16_t kind);
+    // index >= 0 removes that entry, -1 the entries of the address, -2 all entries of the kind;
+    // 0, or -2 when nothing was removed. Compacts the table.
+    int RemoveEntries(int index, DWORD address, uint16_t kind);
+    void CompactTable();
+
+protected:
+    Key m_key = {};
+};
+
+class CBreakpointWriter : public CBreakpointTable {
+public:
+    // on: marks the used entries from the front for insertion; off: clears every mark.
+    void MarkBreaks(int on);
+    LinkStatusWord InsertBreaks();
+    // Restores the replaced bytes of the first `count` entries (-1: all).
+    LinkStatusWord RemoveInsertedBreaks(int count);
+    // 1 when the break code cannot be stored at the address, else 0.
+    int VerifyBreakWritable(DWORD address);
+};
+
+// The break instruction of the device.
+uint16_t BreakCode();
+
+LinkStatusWord ClearControlRegisters();

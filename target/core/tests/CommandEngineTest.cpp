@@ -1,0 +1,406 @@
+// The command engine's response buffer and monitor error texts, the break-condition command with
+// its channel table, and the PC breakpoint table with the writer that puts break codes into memory.
+#include <map>
+#include <set>
+#include <string>
+
+#include "target/core/BreakpointTable.h"
+#include "target/core/CommandEngine.h"
+#include "target/core/EngineMemory.h"
+#include "target/core/tests/TargetTestSupport.h"
+#include "target/link/EmulatorLink.h"
+
+namespace {
+
+std::string ResponseText() {
+    return std::string(reinterpret_cast<const char*>(EngineResponseBuffer + kResponseHeaderSize),
+                       GetResponseField(kResponseLengthOffset));
+}
+
+// A 60-byte monitor error record.
+std::string ErrorRecord(const std::string& text) {
+    return text + std::string(60 - text.size(), '\0');
+}
+
+// Target memory behind the engine's byte accesses: RAM, bytes that ignore writes (ROM) and
+// addresses whose reads or writes fail with a status.
+struct FakeMemory {
+    std::map<DWORD, BYTE> bytes;
+    std::set<DWORD> rom;
+    std::map<DWORD, LinkStatusWord> readFails, writeFails;
+    std::vector<DWORD> writes;
+
+    TargetByteAccess Access() {
+        return {[this](DWORD address, BYTE* value) -> LinkStatusWord {
+                    if (auto it = readFails.find(address); it != readFails.end()) return it->second;
+                    *value = bytes.count(address) ? bytes[address] : 0xFF;
+                    return 0;
+                },
+                [this](DWORD address, BYTE value) -> LinkStatusWord {
+                    if (auto it = writeFails.find(address); it != writeFails.end()) return it->second;
+                    writes.push_back(address);
+                    if (!rom.count(address)) bytes[address] = value;
+                    return 0;
+                }};
+    }
+};
+
+class CommandEngineTest : public targettest::TargetTest {
+protected:
+    void SetUp() override {
+        TargetTest::SetUp();
+        ResetCommandEngineState();
+        ResetPcBreakTable();
+        EmulatorEventTable::Reset();
+        TheMemoryAreaMap().RemoveAll();
+        LinkStopMark = 0;
+        SetTargetByteAccess(memory.Access());
+        engine = std::make_unique<CCommandEngine>();
+    }
+    void TearDown() override {
+        engine.reset();
+        SetTargetByteAccess({});
+        TheMemoryAreaMap().RemoveAll();
+        TargetTest::TearDown();
+    }
+
+    std::string PcBreak(int mode, DWORD address) {
+        engine->PcBreakCommand(mode, address, 0, 0);
+        EXPECT_EQ(kEngineDone, EngineCommandState);
+        return ResponseText();
+    }
+
+    FakeMemory memory;
+    std::unique_ptr<CCommandEngine> engine;
+};
+
+TEST_F(CommandEngineTest, AppendedTextStartsAgainAfterAReset) {
+    AppendResponseText("abc\0d", 5);
+    AppendResponseText("ef", 2);
+    EXPECT_EQ(std::string("abc\0def", 7), ResponseText());
+    EXPECT_EQ(DWORD(kResponseText), GetResponseField(kResponseKindOffset));
+    EXPECT_EQ(kEngineTaken, EngineCommandState); // appending finishes no command
+
+    ResetAppendPosition();
+    AppendResponseText("xy", 2);
+    EXPECT_EQ(2u, GetResponseField(kResponseLengthOffset));
+    EXPECT_EQ("xy", ResponseText());
+
+    char digits[9] = {};
+    FormatHexDigits(0xA1B2C3D4, digits, 8);
+    EXPECT_STREQ("A1B2C3D4", digits);
+    FormatHexDigits(0x12AB, digits, 3);
+    EXPECT_EQ("2AB", std::string(digits, 3));
+}
+
+TEST_F(CommandEngineTest, MonitorErrorsBecomeSixtyByteRecords) {
+    struct Case {
+        int code;
+        std::string text; // empty: nothing appended
+    } cases[] = {
+        {0x2E00, " *** 46:Can not set A=00001234"},
+        {0x2FFF, " *** 47:Break point is deleted A=00001234"},
+        {0x5A00, " *** 90:Dummy error"},
+        {0x0100, " *** 01:Internal error(nn)"},
+        {0x3300, " *** 51:Tlb error EXPEVT="},
+        {0x3600, " *** 54:Emulator area"},
+        {0x5000, " *** 80:Odd address"},
+        {0x3700, ""},
+        {0x00FF, ""},
+        {0x4F00, ""},
+        {0x5B00, ""},
+        {-1, ""},
+    };
+    SetEngineAddressText(0x1234);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ResetAppendPosition();
+        SetResponseField(kResponseLengthOffset, 0);
+        EngineCommandState = kEngineRunning;
+        ReportMonitorError(c.code);
+        if (c.text.empty()) {
+            EXPECT_EQ("", ResponseText());
+            EXPECT_EQ(kEngineRunning, EngineCommandState);
+        } else {
+            EXPECT_EQ(ErrorRecord(c.text), ResponseText());
+            EXPECT_EQ(kEngineDone, EngineCommandState);
+        }
+    }
+}
+
+TEST_F(CommandEngineTest, StatusWordsMapToMonitorErrors) {
+    struct Case {
+        LinkStatusWord status;
+        int flag;
+        int code;
+    } cases[] = {
+        {LinkWord('P', 'E'), 0, 0x1200}, {LinkWord('B', 'T'), 0, 0x1D00}, {LinkWord('B', 'T'), 1, -1},
+        {LinkWord('M', 'O'), 0, -1},     {LinkWord('A', 'I'), 0, 0x2A00}, {LinkWord('S', 'F'), 0, 0x0500},
+        {LinkWord('N', 'U'), 0, 0x0600}, {LinkWord('T', 'E'), 1, 0x3300}, {LinkWord('B', 'I'), 0, -1},
+        {0, 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.code, MapStatusToMonitorError(c.status, c.flag)) << std::hex << c.status;
+}
+
+TEST_F(CommandEngineTest, BreakConditionsAreParsedStoredAndListed) {
+    struct Case {
+        const char* command;
+        int channel;
+        DWORD kind, address, option, dataKind, data, dataMask, breakBefore, access, master, count;
+    } cases[] = {
+        {"BC3 PC=H'00001234;P", 3, 2, 0x1234, 0, 0, 0, 0, 0, 10, 0, 0},
+        {"BC1 A=H'0000****", 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0},
+        {"BC2 A=H'00000400 LBD=H'1*", 2, 1, 0x400, 0, 8, 0x10, 0x0F, 1, 0, 0, 0},
+        {"BC4 XA=H'00fe00;M2 WD=H'ABCD W DMA COUNT=12", 4, 3, 0xFE00, 2, 6, 0xABCD, 0, 1, 11, 12, 0x12},
+        {"BC5 YA=H'123456789 R DAT HBD=H'7", 5, 4, 0x23456789, 0, 9, 7, 0, 1, 10, 13, 0},
+        {"BC6 PC=H'2000 D=H'55 R DAT", 6, 2, 0x2000, 0, 0, 0, 0, 1, 10, 0, 0},
+        {"BC8 D=H'1234", 8, 0, 0, 0, 0, 0x1234, 0, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        engine->BcCommand(c.command);
+        EXPECT_EQ(kEngineDone, EngineCommandState);
+        const EventChannelRecord& r = EmulatorEventTable::edit[c.channel - 1];
+        EXPECT_EQ(1u, r.field[kChannelEnabled]);
+        EXPECT_EQ(c.kind, r.field[kChannelAddressKind]);
+        EXPECT_EQ(c.address, r.field[kChannelAddress]);
+        EXPECT_EQ(c.option, r.field[kChannelAddressOption]);
+        EXPECT_EQ(c.dataKind, r.field[kChannelDataKind]);
+        EXPECT_EQ(c.data, r.field[kChannelData]);
+        EXPECT_EQ(c.dataMask, r.field[kChannelDataMask]);
+        EXPECT_EQ(c.breakBefore, r.field[kChannelBreakBefore]);
+        EXPECT_EQ(c.access, r.field[kChannelAccess]);
+        EXPECT_EQ(c.master, r.field[kChannelBusMaster]);
+        EXPECT_EQ(c.count, r.field[kChannelPassCount]);
+        // The listing: the channel, the option text with its leading blank, NULs to the field's end.
+        const std::string option = c.command + 3;
+        std::string field = option + std::string(kChannelTextSize - option.size(), '\0');
+        EXPECT_EQ(" BC" + std::to_string(c.channel) + " " + field + "\r\n", ResponseText());
+    }
+    EXPECT_EQ(0u, EmulatorEventTable::edit[6].field[kChannelEnabled]);
+    // Only the edit table changes; the go preparation copies the fields over.
+    EXPECT_EQ(0u, EmulatorEventTable::transfer[2].field[kChannelEnabled]);
+    EmulatorEventTable::CopyToTransfer();
+    EXPECT_EQ(0x1234u, EmulatorEventTable::transfer[2].field[kChannelAddress]);
+    EXPECT_EQ('\0', EmulatorEventTable::transfer[2].text[0]);
+}
+
+TEST_F(CommandEngineTest, ClearingAndTextsWithoutAConditionKey) {
+    engine->BcCommand("BC4 A=H'00000010");
+    engine->BcCommand("BC5 A=H'00000020");
+    // No key that makes a condition: nothing changes, the channel is listed all the same.
+    engine->BcCommand("BC5 COUNT=3");
+    EXPECT_EQ(0x20u, EmulatorEventTable::edit[4].field[kChannelAddress]);
+    EXPECT_EQ(0u, EmulatorEventTable::edit[4].field[kChannelPassCount]);
+    // The option form needs a channel digit.
+    engine->BcCommand("BC A=H'00000030");
+    for (const EventChannelRecord& r : EmulatorEventTable::edit)
+        EXPECT_NE(0x30u, r.field[kChannelAddress]);
+
+    engine->BcCommand("BC5-");
+    EXPECT_EQ(" BC5 " + std::string(kChannelTextSize, '\0') + "\r\n", ResponseText());
+    EXPECT_EQ(0u, EmulatorEventTable::edit[4].field[kChannelEnabled]);
+    EXPECT_EQ(1u, EmulatorEventTable::edit[3].field[kChannelEnabled]);
+
+    engine->BcCommand("BC-");
+    const std::string listing = ResponseText();
+    EXPECT_EQ(8u * (5 + kChannelTextSize + 2), listing.size());
+    EXPECT_EQ(" BC8 ", listing.substr(7 * (5 + kChannelTextSize + 2), 5));
+    for (const EventChannelRecord& r : EmulatorEventTable::edit)
+        EXPECT_EQ(0u, r.field[kChannelEnabled]);
+
+    // An over-long option text is cut to the field, its terminator kept.
+    const std::string longText = "BC1 A=H'1 " + std::string(400, 'x');
+    engine->BcCommand(longText.c_str());
+    EXPECT_EQ(longText.substr(3, kChannelTextSize - 1), std::string(EmulatorEventTable::edit[0].text));
+}
+
+TEST_F(CommandEngineTest, PcBreakpointsAreSetListedAndRemoved) {
+    memory.bytes[0x1000] = 0x5A;
+    EXPECT_EQ("  <ADDR>\r\n  00001000\r\n", PcBreak(0, 0x1000));
+    const PcBreakTable& table = ThePcBreakTable();
+    ASSERT_EQ(1, table.count);
+    EXPECT_EQ(0x11, table.entries[0].flags);
+    EXPECT_EQ(0x5A, table.entries[0].replacedByte);
+    EXPECT_EQ(0x00, table.entries[0].breakCode);
+    EXPECT_TRUE(memory.writes.empty()); // setting writes nothing into memory
+
+    // The same address again (also through the bits above the low 29).
+    EXPECT_EQ(ErrorRecord(" *** 18:Invalid address") + "  <ADDR>\r\n  00001000\r\n", PcBreak(0, 0x1000));
+    EXPECT_NE(std::string::npos, PcBreak(0, 0xE0001000).find(" *** 18:Invalid address"));
+    EXPECT_EQ(1, table.count);
+
+    TheDevice().protocolType = 3;
+    PcBreak(0, 0x2000);
+    EXPECT_EQ(0x08, table.entries[1].breakCode);
+    PcBreak(0, 0x3000);
+    EXPECT_EQ("  <ADDR>\r\n  00001000\r\n  00003000\r\n", PcBreak(1, 0x2000));
+    EXPECT_EQ(0x3000u, table.entries[1].address);
+    // Removing what is not there changes nothing and reports nothing.
+    EXPECT_EQ("  <ADDR>\r\n  00001000\r\n  00003000\r\n", PcBreak(1, 0x4000));
+    EXPECT_EQ("  <ADDR>\r\n", PcBreak(2, 0));
+    EXPECT_EQ(0, table.count);
+
+    // The table object answers "not found" when nothing goes.
+    PcBreak(0, 0x1000);
+    CBreakpointTable lookup;
+    EXPECT_EQ(0, lookup.RemovePcBreak(1, 0x1000));
+    EXPECT_EQ(kBreakNotFound, lookup.RemovePcBreak(1, 0x1000));
+}
+
+TEST_F(CommandEngineTest, TheTableHoldsTwoHundredFiftyFiveBreakpoints) {
+    for (DWORD i = 0; i < kMaxPcBreaks; ++i)
+        PcBreak(0, 0x1000 + i);
+    EXPECT_EQ(std::string::npos, ResponseText().find("***"));
+    EXPECT_EQ(kMaxPcBreaks, ThePcBreakTable().count);
+    EXPECT_NE(std::string::npos, PcBreak(0, 0x2000).find(ErrorRecord(" *** 28:Too many points")));
+    EXPECT_EQ(kMaxPcBreaks, ThePcBreakTable().count);
+}
+
+TEST_F(CommandEngineTest, BreakpointsOutsideOrdinaryMemoryAreRefused) {
+    TheMemoryAreaMap().AddArea(0x0000, 0x03FF, kAreaIo);
+    TheMemoryAreaMap().AddArea(0x0400, 0x07FF, kAreaOther);
+    TheMemoryAreaMap().AddArea(0x0800, 0x0FFF, kAreaFirmware);
+    TheMemoryAreaMap().AddArea(0x10000, 0x1FFFF, kAreaFlash);
+    memory.readFails[0x500] = LinkWord('S', 'F');
+    memory.readFails[0x504] = LinkWord('N', 'U');
+    memory.readFails[0x508] = LinkWord('M', 'O');
+    struct Case {
+        DWORD address;
+        std::string error; // empty: set
+    } cases[] = {
+        {0x0100, " *** 83:Internal I/O area"},
+        {0x0900, " *** 54:Emulator area"},
+        {0x0500, " *** 05:Communication timeout error"},
+        {0x0504, " *** 06:Connector disconnected"},
+        {0x0508, ""}, // refused, but "MO" is no monitor error
+        {0x0600, ""},
+        {0x10000, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        const std::string response = PcBreak(0, c.address);
+        if (!c.error.empty()) {
+            EXPECT_NE(std::string::npos, response.find(ErrorRecord(c.error))) << response;
+        }
+    }
+    ASSERT_EQ(2, ThePcBreakTable().count);
+    EXPECT_EQ(0x600u, ThePcBreakTable().entries[0].address);
+}
+
+TEST_F(CommandEngineTest, BreakCodesGoInAndTheReplacedBytesComeBack) {
+    CBreakpointWriter writer;
+    memory.bytes = {{0x100, 0x11}, {0x200, 0x22}, {0x300, 0x33}};
+    for (DWORD address : {0x100, 0x200, 0x300})
+        PcBreak(0, address);
+    writer.MarkBreaks(1);
+    EXPECT_EQ(0, writer.InsertBreaks());
+    EXPECT_EQ((std::map<DWORD, BYTE>{{0x100, 0}, {0x200, 0}, {0x300, 0}}), memory.bytes);
+
+    // The program changed one break byte: that byte is left as it is.
+    memory.bytes[0x200] = 0x77;
+    EXPECT_EQ(0, writer.RemoveInsertedBreaks(-1));
+    EXPECT_EQ((std::map<DWORD, BYTE>{{0x100, 0x11}, {0x200, 0x77}, {0x300, 0x33}}), memory.bytes);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(0, ThePcBreakTable().entries[i].flags & kBreakMarked);
+
+    // Unmarked entries are not touched.
+    memory.writes.clear();
+    EXPECT_EQ(0, writer.InsertBreaks());
+    EXPECT_TRUE(memory.writes.empty());
+}
+
+TEST_F(CommandEngineTest, AFailedInsertRestoresWhatWentInBefore) {
+    CBreakpointWriter writer;
+    memory.bytes = {{0x100, 0x11}, {0x200, 0x22}, {0x300, 0x33}};
+    for (DWORD address : {0x100, 0x200, 0x300})
+        PcBreak(0, address);
+    ResetAppendPosition();
+    memory.writeFails[0x200] = LinkWord('B', 'T');
+    writer.MarkBreaks(1);
+    EXPECT_EQ(LinkWord('B', 'T'), writer.InsertBreaks());
+    EXPECT_EQ(ErrorRecord(" *** 46:Can not set A=00000200"), ResponseText());
+    EXPECT_EQ((std::map<DWORD, BYTE>{{0x100, 0x11}, {0x200, 0x22}, {0x300, 0x33}}), memory.bytes);
+
+    ResetAppendPosition();
+    memory.writeFails = {{0x100, LinkWord('T', 'E')}};
+    writer.MarkBreaks(1);
+    EXPECT_EQ(LinkWord('T', 'E'), writer.InsertBreaks());
+    EXPECT_EQ(ErrorRecord(" *** 51:Tlb error EXPEVT="), ResponseText());
+    EXPECT_EQ(0x11, memory.bytes[0x100]);
+}
+
+TEST_F(CommandEngineTest, ABreakThatCannotBeRestoredIsDropped) {
+    CBreakpointWriter writer;
+    memory.bytes = {{0x100, 0x11}, {0x200, 0x22}, {0x300, 0x33}};
+    for (DWORD address : {0x100, 0x200, 0x300})
+        PcBreak(0, address);
+    writer.MarkBreaks(1);
+    ASSERT_EQ(0, writer.InsertBreaks());
+    ResetAppendPosition();
+    memory.readFails[0x200] = LinkWord('M', 'O');
+    EXPECT_EQ(LinkWord('M', 'O'), writer.RemoveInsertedBreaks(-1));
+    EXPECT_EQ(ErrorRecord(" *** 47:Break point is deleted A=00000200"), ResponseText());
+    // The walk went on behind the dropped entry.
+    EXPECT_EQ(0x11, memory.bytes[0x100]);
+    EXPECT_EQ(0x33, memory.bytes[0x300]);
+    const PcBreakTable& table = ThePcBreakTable();
+    ASSERT_EQ(2, table.count);
+    EXPECT_EQ(0x100u, table.entries[0].address);
+    EXPECT_EQ(0x300u, table.entries[1].address);
+    EXPECT_EQ(0, table.entries[1].flags & kBreakMarked);
+
+    // Any other failure ends the walk.
+    writer.MarkBreaks(1);
+    ASSERT_EQ(0, writer.InsertBreaks());
+    memory.readFails = {{0x100, LinkWord('S', 'F')}};
+    EXPECT_EQ(LinkWord('S', 'F'), writer.RemoveInsertedBreaks(-1));
+    EXPECT_EQ(0x00, memory.bytes[0x300]);
+    EXPECT_EQ(2, table.count);
+}
+
+TEST_F(CommandEngineTest, WritabilityOfABreakCode) {
+    CBreakpointWriter writer;
+    memory.bytes = {{0x100, 0x11}, {0x200, 0x22}, {0x300, 0x33}, {0x400, 0x00}, {0x500, 0x55}};
+    memory.rom = {0x200};
+    for (DWORD address : {0x100, 0x200, 0x300, 0x400, 0x500})
+        PcBreak(0, address);
+    memory.writeFails = {{0x300, LinkWord('B', 'T')}};
+    memory.readFails = {{0x500, LinkWord('T', 'E')}};
+    struct Case {
+        DWORD address;
+        int answer;
+        std::string error;
+    } cases[] = {
+        {0x100, 0, ""},                                    // RAM takes it and gets its byte back
+        {0x200, 1, ""},                                    // the byte did not change
+        {0x300, 1, " *** 46:Can not set A=00000300"},     // refused: not writable either
+        {0x400, 0, ""},                                    // holds the break code already
+        {0x500, 0, " *** 51:Tlb error EXPEVT="},
+        {0x600, 0, ""},                                    // no breakpoint there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        ResetAppendPosition();
+        SetResponseField(kResponseLengthOffset, 0);
+        EXPECT_EQ(c.answer, writer.VerifyBreakWritable(c.address));
+        EXPECT_EQ(c.error.empty() ? "" : ErrorRecord(c.error), ResponseText());
+    }
+    EXPECT_EQ(0x11, memory.bytes[0x100]);
+    memory.writeFails = {{0x300, LinkWord('M', 'O')}};
+    EXPECT_EQ(1, writer.VerifyBreakWritable(0x300));
+}
+
+TEST_F(CommandEngineTest, ControlRegistersAreClearedUpToTheFirstFailure) {
+    for (DWORD a = 0xFFC8; a <= 0xFFCD; ++a)
+        memory.bytes[a] = 0xEE;
+    EXPECT_EQ(0, ClearControlRegisters());
+    EXPECT_EQ((std::vector<DWORD>{0xFFC8, 0xFFC9, 0xFFCA, 0xFFCB, 0xFFCC, 0xFFCD}), memory.writes);
+    memory.writes.clear();
+    memory.writeFails[0xFFCA] = LinkWord('S', 'F');
+    EXPECT_EQ(LinkWord('S', 'F'), ClearControlRegisters());
+    EXPECT_EQ((std::vector<DWORD>{0xFFC8, 0xFFC9}), memory.writes);
+}
+
+} // namespace
