@@ -31,7 +31,7 @@ inline std::vector<std::string> Texts(const CStringList& list) {
 }
 
 class SheetFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         GeneratorContextSlot() = new CGeneratorContext;
         GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
