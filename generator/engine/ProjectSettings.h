@@ -51,6 +51,8 @@ public:
     CString GetCpuSeries() const { return m_cpuSeries; }
     CString GetCpuType() const { return m_cpuType; }
     CString GetSectionSuffix() const { return m_sectionSuffix; }
+    CString GetOrviMemory0() const { return m_coreMemory0; }
+    CString GetOrviMemory1() const { return m_coreMemory1; }
     CString GetRtosName() const { return m_rtosTexts[1]; }
     CString GetFirmwareAddress() const { return m_startup.GetFirmwareAddress(); }
     CString GetFirmwareSize() const { return m_startup.GetFirmwareSize(); }

@@ -30,26 +30,27 @@ END_MESSAGE_MAP()
 
 CGeneratorSheet::CGeneratorSheet(int familyKind, const CString& generatorFolder, const CStringArray& targetNames,
                                  const CStringArray& sourceGeneratorNames, CWnd* parent)
-    : CPropertySheet("", parent, 0), m_familyKind(familyKind), m_generatorFolder(generatorFolder) {
+    : CPropertySheet("", parent, 0) {
+    m_familyKind = familyKind;
+    m_generatorFolder = generatorFolder;
     m_targetNames.Copy(targetNames);
     m_sourceGeneratorNames.Copy(sourceGeneratorNames);
-    CStringArray series;
-    if (!CProjectSettings::GetCpuSeriesList(GetToolchainKind(Settings().GetToolchainName()), series)) {
+    if (!CreateSeriesRecords(GetToolchainKind(Settings().GetToolchainName()))) {
         // Nothing can be chosen without a series list: the run is refused as a failed construction.
         m_failed = 1;
         return;
     }
-    for (int i = 0; i < series.GetSize(); ++i) {
-        auto* record = new CpuSeriesRecord;
-        record->name = series[i];
-        m_seriesList.Add(record);
-    }
-    m_seriesCount = m_seriesList.GetSize();
-    m_seriesListBuilt = 1;
     if (!CreatePages()) {
         m_failed = 1;
         return;
     }
+    m_initSetValues = m_pageInitSet.get();
+    m_stackValues = m_pageStack.get();
+    m_vectorValues = m_pageVector.get();
+    m_orviCoreValues = m_pageOrviCore.get();
+    m_kalyxOptionValues = m_pageOptionKalyx.get();
+    m_vortaOptionValues = m_pageOptionVorta.get();
+    m_categoryValues = m_pageCategory.get();
     if (Settings().m_projectKind == ProjectImportMakefile) AddPage(m_pageMakefile.get());
     AddPage(m_pageCpu.get());
     if (m_familyKind == FamilyKalyx) AddPage(m_pageOptionKalyx.get());
@@ -63,9 +64,10 @@ CGeneratorSheet::~CGeneratorSheet() {
     // The pages go before the sheet's window; the sheet forgets them first.
     while (GetPageCount() > 0) RemovePage(GetPageCount() - 1);
     if (m_hWnd) DestroyWindow();
-    if (m_seriesListBuilt) {
-        for (int i = 0; i < m_seriesList.GetSize(); ++i) delete m_seriesList[i];
-    }
+}
+
+bool CGeneratorSheet::IsCpuPageEnteredLast() const {
+    return m_pageCpu && m_lastActivePage >= 0 && m_lastActivePage == GetPageIndex(m_pageCpu.get());
 }
 
 bool CGeneratorSheet::CreatePages() {

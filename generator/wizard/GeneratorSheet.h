@@ -5,6 +5,7 @@
 
 #include "generator/engine/ExportCall.h"
 #include "generator/engine/ProjectSettings.h"
+#include "generator/wizard/GeneratorSheetData.h"
 #include "generator/wizard/pages/PageCPU.h"
 #include "generator/wizard/pages/PageCategory.h"
 #include "generator/wizard/pages/PageCpuVorta.h"
@@ -35,13 +36,7 @@ class CGeneratorContext;
 class CProjectSettings;
 class CSummaryDialog;
 
-// One CPU series and the CPU types that have a definition file.
-struct CpuSeriesRecord {
-    CString name;
-    CStringList types;
-};
-
-class CGeneratorSheet : public CPropertySheet {
+class CGeneratorSheet : public CPropertySheet, public CGeneratorSheetData {
 public:
     enum { IDC_FINISH = 1000, IDC_BACK = 12323, IDC_NEXT = 12324, IDC_OWN_FINISH = 12325, IDC_HELP_BUTTON = 9 };
     enum { kAborted = 131 };
@@ -57,37 +52,25 @@ public:
     void AbortWizard();
     // The project summary; empty when a page's settings cannot be completed.
     CString BuildSummaryText();
-    bool CheckStartupTemplates(int flags[6]);
-    bool CheckVectorTemplates(int& flag);
-    bool IsBusControllerSetupChosen() const;
     bool CheckOrviSupport();
+    bool IsCpuPageEnteredLast() const override;
     // A page not yet shown: in the sheet after the active page.
     bool IsPageNotYetShown(CPropertyPage* page) const;
-
-    // The CPU definition data: the series' CPU types and the generation plan.
-    bool BuildCpuTypeLists();
-    bool ReadGenerationPlan();
-    int m_seriesFolderFlag = 0;
 
     CGeneratorContext& Context() const;
     CProjectSettings& Settings() const;
 
-    // Set from the constructor's arguments.
-    int m_familyKind = 0;
-    CString m_generatorFolder;
+    // Set from the constructor's arguments (with the family kind and generator folder).
     CStringArray m_targetNames;
     CStringArray m_sourceGeneratorNames;
 
     // Set by the caller before the sheet is shown.
     CString m_familyName;
     CString m_projectType;
-    CString m_projectName;
     CString m_projectDirectory;
     int m_aVersionFlag = 0;
-    int m_wizardProjectKind = 0;
     CString m_toolchainName;
     CString m_toolchainVersion;
-    int m_toolchainMajor = 0;
 
     // The pages, created by the constructor in this order.
     std::unique_ptr<CPageCPU> m_pageCpu;
@@ -110,11 +93,6 @@ public:
     std::unique_ptr<CPageCpuVorta> m_pageCpuVorta;
     std::unique_ptr<CPageSourceFileGenerator> m_pageSourceFileGenerator;
 
-    // The CPU series list.
-    CArray<CpuSeriesRecord*, CpuSeriesRecord*> m_seriesList;
-    int m_seriesCount = 0;
-    int m_seriesListBuilt = 0;
-
     // Set while the wizard runs.
     CButton* m_backButton = nullptr;
     CButton* m_nextButton = nullptr;
@@ -123,7 +101,6 @@ public:
     int m_result = 1; // 1 running or failed, 0 finished, -1 cancelled
     int m_failed = 0;
     int m_lastActivePage = -1;
-    CString m_toolchainProfilePath;
     CString m_summaryText;
     int m_writeReadme = 0;
     int m_coreState = 0;

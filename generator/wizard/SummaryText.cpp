@@ -13,6 +13,13 @@ CString ShownSeries(const CString& series) {
     return series == "Kalyx-DSP" ? CString("Kalyx2-DSP") : series;
 }
 
+void AddFileLines(CString& text, const CString& directory, const GenerationFileRecord* record) {
+    if (!record || record->fields[GenerationFileRecord::BaseName].IsEmpty()) return;
+    text += "    " + directory + "\\" + record->fields[GenerationFileRecord::BaseName] + "." +
+            record->fields[GenerationFileRecord::Extension] + kCrLf;
+    text += "        " + record->fields[GenerationFileRecord::Description] + kCrLf;
+}
+
 unsigned long HexValue(const CString& text) {
     return std::strtoul(text, nullptr, 16);
 }
@@ -74,12 +81,17 @@ bool CGeneratorSheet::CompleteUnseenPagesKalyxVorta() {
     }
     if (m_wizardProjectKind != ProjectLibrary && m_wizardProjectKind != 9) {
         if (IsPageNotYetShown(m_pageInitSet.get()) && !m_pageInitSet->ApplyDefaults()) return false;
+        if (IsPageNotYetShown(m_pageStack.get()) && !ReadStackDefaults() && m_coreState != 2) return false;
         if (IsPageNotYetShown(m_pageVector.get()) && !m_pageVector->ApplyDefaults()) return false;
         if (m_wizardProjectKind == ProjectDemonstration) {
-            if (!m_pageInitSet->ApplyDefaults() || !m_pageVector->ApplyDefaults() || !m_pageCategory->ApplyDefaults())
+            if (!m_pageInitSet->ApplyDefaults() || !ReadStackDefaults() || !m_pageVector->ApplyDefaults() ||
+                !m_pageCategory->ApplyDefaults())
                 return false;
         }
-        if (IsPageNotYetShown(m_pageFiles.get()) || m_familyKind == FamilyNimbra) settings.RefreshStartupFileNames();
+        if (IsPageNotYetShown(m_pageFiles.get()) || m_familyKind == FamilyNimbra) {
+            if (!ReadGenerationPlan() || !BuildGenerationFileTable()) return false;
+            settings.RefreshStartupFileNames();
+        }
     }
     if (IsPageNotYetShown(m_pageCategory.get()) && !m_pageCategory->ApplyDefaults()) return false;
     return true;
@@ -100,8 +112,10 @@ bool CGeneratorSheet::CompleteUnseenPagesTesselGroup() {
         m_pageStackPellmor->m_interruptStackSize = settings.m_startup.GetInterruptStackSize();
     }
     if (m_wizardProjectKind != ProjectLibrary && m_wizardProjectKind != 9) {
-        if (IsPageNotYetShown(m_pageFiles.get()) || GetToolchainKind(settings.GetToolchainName()) == 7)
+        if (IsPageNotYetShown(m_pageFiles.get()) || GetToolchainKind(settings.GetToolchainName()) == 7) {
+            if (!ReadGenerationPlan() || !BuildGenerationFileTable()) return false;
             settings.RefreshStartupFileNames();
+        }
     }
     if (IsPageNotYetShown(m_pageCategory.get()) && !m_pageCategory->ApplyDefaults()) return false;
     return true;
@@ -132,7 +146,7 @@ CString CGeneratorSheet::BuildSummaryBody(bool tessel) {
     if (!tessel && (m_familyKind == FamilyKalyx || (m_familyKind == FamilyVorta && m_toolchainMajor <= 3)) &&
         kind != ProjectAssemblyApplication && kind != ProjectLibrary) {
         const CStringList& libraries =
-            m_familyKind == FamilyKalyx ? m_pageOptionKalyx->m_runtimeLibraries : m_pageOptionVorta->m_runtimeLibraries;
+            m_familyKind == FamilyKalyx ? m_pageOptionKalyx->runtimeLibraries : m_pageOptionVorta->runtimeLibraries;
         CString names;
         for (POSITION pos = libraries.GetHeadPosition(); pos;) {
             CString name = libraries.GetNext(pos);
@@ -192,12 +206,35 @@ CString CGeneratorSheet::BuildSummaryBody(bool tessel) {
 }
 
 bool CGeneratorSheet::AppendGenerationFiles(CString& text, bool tessel) {
-    (void)tessel;
-    (void)text;
+    for (GenerationFileRecord** record = m_generationTable; record && *record; ++record)
+        AddFileLines(text, m_projectDirectory, *record);
+    if (m_pageInitSetPellmor->m_calculation == 1) AddFileLines(text, m_projectDirectory, m_records[RecordCalculation]);
+    const GenerationFileRecord* stack = m_records[RecordStack];
+    CString type = stack ? stack->fields[GenerationFileRecord::Extension] : CString();
+    bool vectorFiles = m_pageVector->templatesExist && !m_pageVector->handlersEdited;
+    if (tessel) {
+        if (m_pageRtos->m_startupMode == 2) AddFileLines(text, m_projectDirectory, m_records[RecordRmStartup]);
+        CString h;
+        if (!h.LoadString(69)) return false;
+        if ((type == h && !m_pageStackPellmor->m_userStackSize.IsEmpty()) || vectorFiles)
+            AddFileLines(text, m_projectDirectory, stack);
+        return true;
+    }
+    CPageInitSet& startup = *m_pageInitSet;
+    if ((startup.useIoLibrary || m_familyKind == FamilyVorta || m_toolchainMajor > 6) && startup.ioStreamAvailable)
+        AddFileLines(text, m_projectDirectory, m_records[RecordIoStream]);
+    if (startup.useHeap && startup.heapAvailable) AddFileLines(text, m_projectDirectory, m_records[RecordHeap]);
+    CString c, src;
+    if (!c.LoadString(68) || !src.LoadString(70)) return false;
+    if ((type == c || type == src) ? !m_pageStack->stackPointer.IsEmpty() : vectorFiles)
+        AddFileLines(text, m_projectDirectory, stack);
     return true;
 }
 
 void CGeneratorSheet::SectionStartAddresses(CStringArray& names, CStringArray& addresses) {
+    BuildSectionLayout(m_sectionNames, m_sectionAddresses, m_unassignedSections);
     names.RemoveAll();
     addresses.RemoveAll();
+    for (POSITION pos = m_sectionNames.GetHeadPosition(); pos;) names.Add(m_sectionNames.GetNext(pos));
+    for (POSITION pos = m_sectionAddresses.GetHeadPosition(); pos;) addresses.Add(m_sectionAddresses.GetNext(pos));
 }

@@ -1,10 +1,42 @@
 // The wizard's side of the generator's sheet seam: runs the new-project sheet and copies what a
 // finished run chose into the generator context.
 #include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
 #include "generator/wizard/GeneratorSheet.h"
 
 namespace {
 const GeneratorSheets kSheets{.runWizard = RunWizardSheet};
+
+// The files to generate and the option records go to the context, which frees them from then on.
+void HandOverRecords(CGeneratorContext& context, CGeneratorSheet& sheet) {
+    context.m_releaseToolOptions = sheet.m_releaseOptions;
+    context.m_debugToolOptions = sheet.m_debugOptions;
+    sheet.m_releaseOptions = nullptr;
+    sheet.m_debugOptions = nullptr;
+    // The context frees file records only for kinds other than Library and Empty Application.
+    if (sheet.m_wizardProjectKind == ProjectLibrary || sheet.m_wizardProjectKind == 9) return;
+    context.m_generationList = sheet.m_generationTable;
+    sheet.m_generationTable = nullptr;
+    sheet.m_generationTableCount = 0;
+    auto take = [&](int which) {
+        GenerationFileRecord* record = sheet.m_records[which];
+        sheet.m_records[which] = nullptr;
+        return record;
+    };
+    context.m_ioStreamRecord = take(CGeneratorSheetData::RecordIoStream);
+    context.m_heapRecord = take(CGeneratorSheetData::RecordHeap);
+    context.m_startupRecord = take(CGeneratorSheetData::RecordStack);
+    if (GenerationFileRecord* rm = sheet.m_records[CGeneratorSheetData::RecordRmStartup]) {
+        auto* symbols = new MacroSymbolRecord;
+        static_cast<GenerationFileRecord&>(*symbols) = *rm;
+        context.m_macroSymbolRecord = symbols;
+    }
+    context.m_vectorFileRecords = sheet.m_vectorRecords;
+    context.m_vectorFileCount = sheet.m_vectorRecordCount;
+    context.m_vectorFilesOwned = sheet.m_vectorRecords ? 1 : 0;
+    sheet.m_vectorRecords = nullptr;
+    sheet.m_vectorRecordCount = 0;
+}
 
 void CopyAnswers(CGeneratorContext& context, CGeneratorSheet& sheet) {
     context.m_familyKind = sheet.m_familyKind;
@@ -16,18 +48,22 @@ void CopyAnswers(CGeneratorContext& context, CGeneratorSheet& sheet) {
     context.m_projectTypeName = sheet.m_projectType;
     context.m_wizardProjectKind = sheet.m_wizardProjectKind;
     context.m_aVersionFlag = sheet.m_aVersionFlag;
+    HandOverRecords(context, sheet);
     CPageVector& vector = *sheet.m_pageVector;
-    context.m_vectorList1 = vector.m_handlerSymbols.release();
-    context.m_vectorList2 = vector.m_descriptions.release();
+    context.m_vectorList1 = new CStringList;
+    context.m_vectorList1->AddTail(&vector.symbols);
+    context.m_vectorList2 = new CStringList;
+    context.m_vectorList2->AddTail(&vector.descriptions);
     context.m_vectorFlag = vector.OffersVectorFiles() ? 1 : 0;
     CPageStack& stack = *sheet.m_pageStack;
-    context.m_stackPointerAddress = stack.m_stackPointerAddress;
-    context.m_stackSize = stack.m_stackSize;
-    context.m_defaultStackPointerAddress = stack.m_defaultStackPointerAddress;
-    context.m_defaultStackSize = stack.m_defaultStackSize;
+    context.m_stackPointerAddress = stack.stackPointer;
+    context.m_stackSize = stack.stackSize;
+    context.m_defaultStackPointerAddress = stack.defaultStackPointer;
+    context.m_defaultStackSize = stack.defaultStackSize;
+    context.m_stackSectionName = sheet.m_stackSectionName;
     CPageInitSet& startup = *sheet.m_pageInitSet;
-    context.m_heapSize = startup.m_heapSize;
-    context.m_ioStreamCount = startup.m_ioStreamCount;
+    context.m_heapSize = startup.heapSize;
+    context.m_ioStreamCount = startup.ioStreamCount;
     CPageStackPellmor& groupStack = *sheet.m_pageStackPellmor;
     context.m_userStackFlag = groupStack.m_userStack;
     context.m_userStackSize = groupStack.m_userStackSize;
@@ -67,6 +103,7 @@ int RunWizardSheet(CGeneratorContext& context, const WizardStart& start, CString
     sheet->m_projectName = start.projectName;
     sheet->m_projectDirectory = start.projectDirectory;
     sheet->m_aVersionFlag = start.aVersionFlag;
+    sheet->m_assemblerPackage = start.aVersionFlag;
     sheet->m_wizardProjectKind = start.wizardProjectKind;
     sheet->m_toolchainName = start.toolchainName;
     sheet->m_toolchainVersion = start.toolchainVersion;

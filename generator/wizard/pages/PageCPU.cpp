@@ -234,8 +234,8 @@ void CPageCPU::FillSeriesList() {
     CListBox* series = SeriesList();
     series->ResetContent();
     bool vortaImport = m_sheet->Settings().m_familyKind == FamilyVorta && IsImport();
-    for (int i = 0; i < m_sheet->m_seriesList.GetSize(); ++i) {
-        CpuSeriesRecord* record = m_sheet->m_seriesList[i];
+    for (size_t i = 0; i < m_sheet->m_series.size(); ++i) {
+        CpuSeriesRecord* record = m_sheet->m_series[i].get();
         if (record->types.IsEmpty()) continue;
         if (vortaImport) {
             FillOperatingModes(record->name);
@@ -272,8 +272,8 @@ void CPageCPU::ShowCpuTypes(int index) {
     CString name;
     GetSeriesText(index, name);
     name = FromShown(name);
-    for (int i = 0; i < m_sheet->m_seriesList.GetSize(); ++i) {
-        CpuSeriesRecord* record = m_sheet->m_seriesList[i];
+    for (size_t i = 0; i < m_sheet->m_series.size(); ++i) {
+        CpuSeriesRecord* record = m_sheet->m_series[i].get();
         if (record->name != name) continue;
         CStringArray list;
         for (POSITION pos = record->types.GetHeadPosition(); pos;) list.Add(record->types.GetNext(pos));
@@ -325,9 +325,9 @@ void CPageCPU::ReadSeriesSelection() {
 
 void CPageCPU::StoreSeriesIndex() {
     CProjectSettings& settings = m_sheet->Settings();
-    for (int i = 0; i < m_sheet->m_seriesList.GetSize(); ++i) {
-        if (m_sheet->m_seriesList[i]->name == m_seriesName) {
-            settings.m_cpuGroupIndex = i;
+    for (size_t i = 0; i < m_sheet->m_series.size(); ++i) {
+        if (m_sheet->m_series[i]->name == m_seriesName) {
+            settings.m_cpuGroupIndex = static_cast<int>(i);
             return;
         }
     }
@@ -371,9 +371,9 @@ BOOL CPageCPU::OnKillActive() {
         m_sheet->m_coreState = 1;
         if (settings.GetCpuType() == "Other") {
             m_sheet->m_coreState = 2;
-            m_sheet->m_pageStack->m_stackSize.Empty();
-            m_sheet->m_pageStack->m_stackPointerAddress.Empty();
-            m_sheet->m_pageStack->m_stackStart.Empty();
+            m_sheet->m_pageStack->stackSize.Empty();
+            m_sheet->m_pageStack->stackPointer.Empty();
+            m_sheet->m_pageStack->stackStart.Empty();
         }
     }
     return CPropertyPage::OnKillActive();
@@ -423,7 +423,7 @@ int CPageCPU::LocateDefinitionFile() {
     }
     CString base = kind == ProjectDemonstration ? m_seriesName + "d" : (m_cpuType == other ? m_seriesName : m_cpuType);
     CString folder = GetProfileFolder();
-    if (m_sheet->m_seriesFolderFlag) folder += m_seriesName + "\\";
+    if (m_sheet->m_seriesFolderStructure) folder += m_seriesName + "\\";
     CString path;
     if (settings.m_familyKind == FamilyKalyx) {
         path = folder + base + ".pgd";
@@ -482,12 +482,12 @@ int CPageCPU::ApplyDefaultSelection() {
         int position = 0;
         m_seriesName.Empty();
         m_cpuType.Empty();
-        for (int i = 0; i < m_sheet->m_seriesList.GetSize(); ++i) {
-            CpuSeriesRecord* record = m_sheet->m_seriesList[i];
+        for (size_t i = 0; i < m_sheet->m_series.size(); ++i) {
+            CpuSeriesRecord* record = m_sheet->m_series[i].get();
             if (record->types.IsEmpty()) continue;
             m_seriesName = record->name;
             m_cpuType = record->types.GetHead();
-            position = i;
+            position = static_cast<int>(i);
             break;
         }
         m_sheet->Settings().m_cpuGroupIndex = position;
@@ -520,8 +520,8 @@ void CPageCPU::SelectImportedCpu() {
         CString text;
         if (settings.m_familyKind == FamilyVorta) {
             if (common >= 0 && common < m_shownNames.GetSize()) text = m_shownNames[common];
-        } else if (common >= 0 && common < m_sheet->m_seriesList.GetSize()) {
-            text = ToShown(m_sheet->m_seriesList[common]->name);
+        } else if (common >= 0 && common < static_cast<int>(m_sheet->m_series.size())) {
+            text = ToShown(m_sheet->m_series[static_cast<size_t>(common)]->name);
         }
         int found = text.IsEmpty() ? LB_ERR : SeriesList()->FindStringExact(-1, text);
         int position = found == LB_ERR ? -1 : found;

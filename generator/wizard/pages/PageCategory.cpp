@@ -22,7 +22,7 @@ const int kItemControls[CPageCategory::kCategories] = {1009, 1018, 1010, 1011, 1
                                                        1014, 1015, 1016, 1017, 1019, 1020};
 
 // Sets the standard-library fields of the first imported option set of kind 0.
-void StoreInImportedSet(CProjectSettings& settings, const BYTE* flags) {
+void StoreInImportedSet(CProjectSettings& settings, const int* flags) {
     for (int i = 0; i < settings.m_optionSets.GetSize(); ++i) {
         int* libraries = nullptr;
         if (settings.OptionSetsAreLists()) {
@@ -45,8 +45,8 @@ ON_BN_CLICKED(IDC_DISABLE_ALL, OnDisableAll)
 END_MESSAGE_MAP()
 
 CPageCategory::CPageCategory() : CWizardPage(IDD) {
-    m_flags[0] = 1;
-    m_flags[1] = 1;
+    categories[0] = 1;
+    categories[1] = 1;
 }
 
 void CPageCategory::DoDataExchange(CDataExchange* dx) {
@@ -73,28 +73,28 @@ BOOL CPageCategory::OnInitDialog() {
 }
 
 int CPageCategory::ApplyDefaults() {
-    for (int i = 0; i < kCategories; ++i) m_flags[i] = 0;
-    for (int i : {0, 1, 6, 7, 8}) m_flags[i] = 1;
+    for (int i = 0; i < kCategories; ++i) categories[i] = 0;
+    for (int i : {0, 1, 6, 7, 8}) categories[i] = 1;
     CProjectSettings& settings = m_sheet->Settings();
     if (settings.m_projectKind == ProjectImportMakefile) return 1;
-    bool io = m_sheet->m_pageInitSet->m_useIoLibrary != 0;
-    bool heap = m_sheet->m_pageInitSet->m_useHeap != 0;
+    bool io = m_sheet->m_pageInitSet->useIoLibrary != 0;
+    bool heap = m_sheet->m_pageInitSet->useHeap != 0;
     if (settings.m_familyKind == FamilyVorta) {
-        m_flags[6] = io || heap;
-        m_flags[7] = io || heap;
-        m_flags[8] = io;
+        categories[6] = io || heap;
+        categories[7] = io || heap;
+        categories[8] = io;
     } else {
-        m_flags[6] = m_flags[7] = m_flags[8] = io || heap;
+        categories[6] = categories[7] = categories[8] = io || heap;
     }
     return 1;
 }
 
 int CPageCategory::StoreChecks() {
     if (m_list.m_hWnd) {
-        for (int i = 0; i < kCategories && i < m_list.GetCount(); ++i) m_flags[i] = m_list.GetCheck(i) == 1 ? 1 : 0;
+        for (int i = 0; i < kCategories && i < m_list.GetCount(); ++i) categories[i] = m_list.GetCheck(i) == 1 ? 1 : 0;
     }
     CProjectSettings& settings = m_sheet->Settings();
-    if (settings.m_projectKind == ProjectImportMakefile) StoreInImportedSet(settings, m_flags);
+    if (settings.m_projectKind == ProjectImportMakefile) StoreInImportedSet(settings, categories);
     return 1;
 }
 
@@ -105,7 +105,7 @@ BOOL CPageCategory::OnSetActive() {
         return CPropertyPage::OnSetActive();
     }
     m_sheet->m_lastActivePage = active;
-    for (int i = 0; i < kCategories && i < m_list.GetCount(); ++i) m_list.SetCheck(i, m_flags[i]);
+    for (int i = 0; i < kCategories && i < m_list.GetCount(); ++i) m_list.SetCheck(i, categories[i]);
     if (m_list.GetCount() > 1) {
         m_list.Enable(0, FALSE);
         m_list.Enable(1, TRUE);

@@ -1,10 +1,10 @@
 #pragma once
 // The standard-library category page: which of twelve categories the standard library is built with.
 #include "generator/engine/WideCheckListBox.h"
+#include "generator/wizard/GeneratorSheetData.h"
 #include "generator/wizard/pages/WizardPage.h"
-#include "platform/win/WinTypes.h"
 
-class CPageCategory : public CWizardPage {
+class CPageCategory : public CWizardPage, public CategoryPageValues {
 public:
     enum { IDD = 652, kCategories = 12 };
     CPageCategory();
@@ -15,7 +15,6 @@ public:
     // import); answers 1.
     int StoreChecks();
 
-    BYTE m_flags[kCategories] = {};
     CWideCheckListBox m_list;
 
 protected:

@@ -1,27 +1,22 @@
 #pragma once
 // The start-up contents page of the Kalyx and Vorta families.
+#include "generator/wizard/GeneratorSheetData.h"
 #include "generator/wizard/pages/WizardPage.h"
-#include "platform/afx/String.h"
 
-class CPageInitSet : public CWizardPage {
+class CPageInitSet : public CWizardPage, public InitSetPageValues {
 public:
     enum { IDD = 138 };
-    enum Record { IoStreamRecord = 0, HeapRecord = 1 };
     CPageInitSet() : CWizardPage(IDD) {}
 
-    // Clears the choices whose template files are missing; 1 on success, 0 on failure.
+    // The heap defaults, and the choices whose template files are missing cleared; 1 on success,
+    // 0 on failure.
     int ApplyDefaults();
 
-    int m_useIoLibrary = 0;        // check 1031
-    int m_useHeap = 0;             // check 1032
-    int m_ioDefinitionFiles = 0;   // check 1065
-    CString m_ioStreamCount;       // edit 1033
-    CString m_heapSize;            // edit 1034
-    CString m_hardwareSetupText;   // combo 1091
-    int m_hardwareSetup = -1;      // -1 none offered, 0 none, 1 assembler file, 2 C file
-    CString m_mainFunction;        // combo 1029
-    int m_recordCheck[2] = {};     // per generation record
-    int m_recordAvailable[2] = {}; // the record's template is not "1"
+    CString m_hardwareSetupText; // combo 1091
+    CString m_mainFunction;      // combo 1029
+    // Whether the I/O stream and heap files are to be generated.
+    int m_ioStreamCheck = 0;
+    int m_heapCheck = 0;
 
 protected:
     bool Reinitialise() override { return ApplyDefaults() != 0; }

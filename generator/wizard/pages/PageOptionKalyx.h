@@ -1,10 +1,10 @@
 #pragma once
 // The Kalyx option page: the option indices of the project's option list and the run-time
 // libraries chosen.
+#include "generator/wizard/GeneratorSheetData.h"
 #include "generator/wizard/pages/WizardPage.h"
-#include "platform/afx/Coll.h"
 
-class CPageOptionKalyx : public CWizardPage {
+class CPageOptionKalyx : public CWizardPage, public OptionPageValues {
 public:
     enum { IDD = 136 };
     CPageOptionKalyx() : CWizardPage(IDD) {}
@@ -12,8 +12,6 @@ public:
     // The settings of a page the user never reached: no option chosen; the run-time library list
     // is refilled unless the project is an assembly application or a library.
     int ApplyDefaults();
-
-    CStringList m_runtimeLibraries;
 
 protected:
     bool Reinitialise() override { return ApplyDefaults() != 0; }

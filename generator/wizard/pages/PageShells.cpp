@@ -35,38 +35,53 @@ bool IsZeroSize(const CString& text) {
 
 int CPageOptionKalyx::ApplyDefaults() {
     int kind = m_sheet ? m_sheet->m_wizardProjectKind : 0;
-    if (kind != ProjectAssemblyApplication && kind != ProjectLibrary) m_runtimeLibraries.RemoveAll();
+    if (kind != ProjectAssemblyApplication && kind != ProjectLibrary) runtimeLibraries.RemoveAll();
     return 1;
 }
 
 int CPageOptionVorta::ApplyDefaults() {
     int kind = m_sheet ? m_sheet->m_wizardProjectKind : 0;
     int major = m_sheet ? m_sheet->m_toolchainMajor : 0;
-    if (kind != ProjectAssemblyApplication && kind != ProjectLibrary && major <= 3) m_runtimeLibraries.RemoveAll();
+    if (kind != ProjectAssemblyApplication && kind != ProjectLibrary && major <= 3) runtimeLibraries.RemoveAll();
     return 1;
 }
 
+namespace {
+bool HasTemplate(const GenerationFileRecord* record) {
+    if (!record) return false;
+    CString name = record->fields[GenerationFileRecord::Template];
+    name.TrimRight();
+    return name != "1";
+}
+} // namespace
+
 int CPageInitSet::ApplyDefaults() {
     if (!m_sheet) return 0;
+    int read = m_sheet->ReadHeapDefaults();
     int flags[6] = {};
-    if (!m_sheet->CheckStartupTemplates(flags)) return 1;
-    // The I/O library, runtime library and I/O definition lists, then the hardware-setup files and
-    // the main file: a choice whose template is missing is cleared.
-    if (!flags[0]) m_useIoLibrary = 0;
-    if (!flags[1]) m_useHeap = 0;
-    if (!flags[2]) m_ioDefinitionFiles = 0;
-    if (!flags[3] && !flags[4]) m_hardwareSetup = -1;
-    if (!flags[5]) m_mainFunction.Empty();
-    return 1;
+    if (m_sheet->CheckStartupTemplates(flags)) {
+        // The I/O library, run-time library and I/O definition lists, then the two hardware-setup
+        // files and the main file: a choice whose template is missing is cleared.
+        if (!flags[0]) useIoLibrary = 0;
+        if (!flags[1]) useHeap = 0;
+        if (!flags[2]) ioDefinitionFiles = 0;
+        if (!flags[3] && !flags[4]) hardwareSetup = -1;
+        if (!flags[5]) m_mainFunction.Empty();
+    }
+    ioStreamAvailable = HasTemplate(m_sheet->m_records[CGeneratorSheetData::RecordIoStream]) ? 1 : 0;
+    heapAvailable = HasTemplate(m_sheet->m_records[CGeneratorSheetData::RecordHeap]) ? 1 : 0;
+    m_ioStreamCheck = ioStreamAvailable && useIoLibrary;
+    m_heapCheck = heapAvailable && useHeap;
+    return read;
 }
 
 int CPageVector::ApplyDefaults() {
     if (!m_sheet) return 0;
     int exists = 0;
     m_sheet->CheckVectorTemplates(exists);
-    m_templatesExist = exists;
-    m_handlersEdited = 0;
-    return 1;
+    templatesExist = exists;
+    handlersEdited = 0;
+    return m_sheet->ReadVectorFiles();
 }
 
 bool CPageDebuggerOption::CheckConfigurationName(int) {

@@ -1,16 +1,10 @@
 #pragma once
 // The stack page of the Kalyx and Vorta families.
+#include "generator/wizard/GeneratorSheetData.h"
 #include "generator/wizard/pages/WizardPage.h"
-#include "platform/afx/String.h"
 
-class CPageStack : public CWizardPage {
+class CPageStack : public CWizardPage, public StackPageValues {
 public:
     enum { IDD = 141 };
     CPageStack() : CWizardPage(IDD) {}
-
-    CString m_stackPointerAddress;
-    CString m_defaultStackPointerAddress;
-    CString m_stackSize;
-    CString m_defaultStackSize;
-    CString m_stackStart; // nine upper-case hexadecimal digits
 };

@@ -1,0 +1,226 @@
+#include <map>
+
+#include "generator/engine/ProjectSettings.h"
+#include "generator/wizard/tests/SheetFixture.h"
+
+namespace {
+
+using Keys = std::map<std::string, std::string>;
+
+// The role keys of a plan that reads; a case replaces or removes ("<none>") some of them.
+std::string PlanProfile(const Keys& changes, const std::string& more = "") {
+    Keys keys = {{"Default", "1,3"}, {"I/O Lib", "0"},   {"Runtime Lib", "7"},     {"I/O Def", ""},
+                 {"Vector Def", "2"}, {"Reset", "0"},     {"HW Setup Source", ""}, {"Main", "5"},
+                 {"I/O Stream", ""},  {"Heap Size", "8"}, {"Stack Size", "4"}};
+    for (const auto& [key, value] : changes)
+        keys[key] = value;
+    std::string text = "[Generation Files]\r\n";
+    for (const auto& [key, value] : keys)
+        if (value != "<none>") text += key + "=" + value + "\r\n";
+    text += "1=resetprg\r\nDescription 1=Reset Program\r\nType 1=c\r\n"
+            "2=vecttbl\r\nDescription 2=Vector Table\r\nType 2=src\r\n"
+            "3=*\r\nDescription 3=Sections\r\nType 3=src\r\n"
+            "4=stacksct\r\nDescription 4=Stack\r\nType 4=h\r\n"
+            "5=main\r\nDescription 5=Main Program\r\nType 5=c\r\nTypeCPP 5=cpp\r\n"
+            "7=lowlvl\r\nDescription 7=Low level\r\nType 7=c\r\n"
+            "8=heap\r\nDescription 8=Heap\r\nType 8=h\r\n"
+            "9=reset\r\nDescription 9=Reset vectors\r\nType 9=src\r\n"
+            "10=hwsetup\r\nDescription 10=Hardware setup\r\nType 10=c\r\n"
+            "20=rmc\r\nDescription 20=Monitor start-up\r\nType 20=c\r\n"
+            "[Generation Files ASM Only]\r\nType 1=src\r\nType 5=src\r\nType 3=src\r\nType 2=src\r\nType 4=inc\r\n"
+            "Type 7=src\r\nType 8=inc\r\n";
+    if (changes.find("Exclude Files") == changes.end()) text += "[Exclude Files]\r\nDebug=\r\nRelease=\r\n";
+    return text + more;
+}
+
+const char kDefinition[] =
+    "[Files]\r\n1=resetprg\r\n2=vect\\vecttbl.src\r\n3=sub\\sections.src\r\n4=1\r\n5=main.c\r\n7=lowlvl.c\r\n"
+    "8=heap.h\r\n9=reset.src\r\n10=hwsetup.c\r\nAsm 10=hwsetup.src\r\n20=rmc.c\r\n"
+    "[Files ASM Only]\r\n1=resetprg.src\r\n2=vecttbl.src\r\n3=sections.src\r\n4=stacksct.inc\r\n5=main.src\r\n"
+    "7=lowlvl.src\r\n8=heap.inc\r\n";
+
+class GenerationPlan : public sxtest::SheetFixture {
+protected:
+    int Read(const std::string& profile, int kind = ProjectApplication, const std::string& definition = kDefinition) {
+        UseToolchain(FamilyKalyx, profile);
+        UseDefinition("KX3A.pgd", definition);
+        sheet.m_wizardProjectKind = kind;
+        sheet.m_projectName = "demo";
+        initSet.useIoLibrary = 0;
+        sheet.m_initSetValues = &initSet;
+        return sheet.ReadGenerationPlan();
+    }
+    const GenerationFileRecord& Role(int role, size_t i) { return sheet.m_roles[role].at(i); }
+    std::string Field(const GenerationFileRecord& r, int field) { return r.fields[field].GetString(); }
+
+    InitSetPageValues initSet;
+};
+
+TEST_F(GenerationPlan, ResolvesRolesRecordsAndTheirTemplates) {
+    ASSERT_EQ(Read(PlanProfile({})), 1);
+    EXPECT_TRUE(sheet.m_planRead);
+    ASSERT_EQ(sheet.m_roles[CGeneratorSheetData::RoleDefault].size(), 2u);
+    const GenerationFileRecord& reset = Role(CGeneratorSheetData::RoleDefault, 0);
+    EXPECT_EQ(Field(reset, GenerationFileRecord::BaseName), "resetprg");
+    EXPECT_EQ(Field(reset, GenerationFileRecord::Extension), "c");
+    EXPECT_EQ(Field(reset, GenerationFileRecord::Description), "Reset Program");
+    // Id 1's template gets the variant of the main function (C by default).
+    EXPECT_EQ(Field(reset, GenerationFileRecord::Template), "resetprg.c");
+    // "*": the name comes from the CPU definition's template, without folder and extension.
+    EXPECT_EQ(Field(Role(CGeneratorSheetData::RoleDefault, 1), GenerationFileRecord::BaseName), "sections");
+    EXPECT_EQ(sheet.m_roles[CGeneratorSheetData::RoleIoLib].size(), 0u);
+    EXPECT_EQ(sheet.m_roles[CGeneratorSheetData::RoleReset].size(), 0u);
+    EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordHeap], GenerationFileRecord::Template), "heap.h");
+    EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordStack], GenerationFileRecord::Template), "1");
+    const GenerationFileRecord& main = *sheet.m_records[CGeneratorSheetData::RecordMain];
+    EXPECT_EQ(Field(main, GenerationFileRecord::BaseName), "demo");
+    EXPECT_EQ(Field(main, GenerationFileRecord::Extension), "c");
+    EXPECT_EQ(Field(main, GenerationFileRecord::Template), "main.c");
+    // A second read starts again from an empty plan.
+    ASSERT_EQ(sheet.ReadGenerationPlan(), 1);
+    EXPECT_EQ(sheet.m_roles[CGeneratorSheetData::RoleDefault].size(), 2u);
+}
+
+TEST_F(GenerationPlan, MissingOrUnresolvedKeysFailThePlan) {
+    struct Case {
+        const char* name;
+        Keys keys;
+        int kind;
+        int result;
+    };
+    const Case cases[] = {
+        {"Reset missing", {{"Reset", "<none>"}}, ProjectApplication, 0},
+        {"Reset none", {{"Reset", "0"}}, ProjectApplication, 1},
+        {"Stack Size missing", {{"Stack Size", "<none>"}}, ProjectApplication, 0},
+        {"an id without a name", {{"Default", "1,6"}}, ProjectApplication, 0},
+        {"RMC keys other than for kind 5 are ignored", {{"RMC Default", "99"}}, ProjectApplication, 1},
+        {"kind 5 reads them", {{"RMC Default", "99"}}, ProjectCStartupApplication, 0},
+        {"a Demonstration without Demo 5", {}, ProjectDemonstration, 0},
+        {"exclusions missing", {{"Exclude Files", ""}}, ProjectApplication, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Read(PlanProfile(c.keys), c.kind), c.result);
+    }
+}
+
+TEST_F(GenerationPlan, Kind5TakesTheMonitorRolesAndItsStackKey) {
+    ASSERT_EQ(Read(PlanProfile({{"RMC Default", "20"}, {"Stack Size", ""}, {"RMC Stack Size", "4"}}),
+                   ProjectCStartupApplication),
+              1);
+    ASSERT_EQ(sheet.m_roles[CGeneratorSheetData::RoleRmcDefault].size(), 1u);
+    EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordStack], GenerationFileRecord::BaseName), "stacksct");
+}
+
+TEST_F(GenerationPlan, ExclusionsAreMatchedAsSubstrings) {
+    std::string profile = PlanProfile({{"Exclude Files", ""}}, "[Exclude Files]\r\nDebug=10\r\nRelease=3\r\n");
+    ASSERT_EQ(Read(profile), 1);
+    const GenerationFileRecord& one = Role(CGeneratorSheetData::RoleDefault, 0);
+    EXPECT_EQ(one.excludedFromDebug, 1);
+    EXPECT_EQ(one.excludedFromRelease, 0);
+    EXPECT_EQ(Field(one, GenerationFileRecord::DebugExclusion), "1");
+    EXPECT_EQ(Role(CGeneratorSheetData::RoleDefault, 1).excludedFromRelease, 1);
+    EXPECT_EQ(Role(CGeneratorSheetData::RoleVectorDef, 0).excludedFromDebug, 0);
+}
+
+TEST_F(GenerationPlan, TypesTemplatesAndSectionsFollowProjectKindAndMainFunction) {
+    struct Case {
+        const char* name;
+        int kind;
+        int mainKind;
+        int ioLibrary;
+        int hardwareSetup;
+        const char* series;
+        const char* resetTemplate;
+        const char* mainType;
+        // Id 4 listed among the default files.
+        const char* listedStackType;
+    };
+    const Case cases[] = {
+        {"C main", ProjectApplication, 2, 0, -1, "KX-5", "resetprg.c", "c", "h"},
+        {"no main", ProjectApplication, 0, 1, 2, "KX-5", "resetprg.cih", "c", "h"},
+        {"assembly main", ProjectApplication, 1, 0, 1, "KX-5", "resetprgh", "c", "h"},
+        {"C++ main", ProjectApplication, 3, 1, 0, "KX-5", "resetprg.pi", "cpp", "h"},
+        {"C++ main of a series with fixed types", ProjectApplication, 3, 0, -1, "KX-1", "resetprg.p", "cpp", "c"},
+        {"assembly project", ProjectAssemblyApplication, 2, 1, 2, "KX-5", "resetprg.src", "src", "inc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings().m_startup.m_mainFunctionKind = c.mainKind;
+        Settings().m_cpuSeries = c.series;
+        sheet.m_toolchainMajor = 7;
+        UseToolchain(FamilyKalyx, PlanProfile({{"Default", "1,4"}}));
+        UseDefinition("KX3A.pgd", kDefinition);
+        sheet.m_wizardProjectKind = c.kind;
+        initSet.useIoLibrary = c.ioLibrary;
+        initSet.hardwareSetup = c.hardwareSetup;
+        sheet.m_initSetValues = &initSet;
+        ASSERT_EQ(sheet.ReadGenerationPlan(), 1);
+        EXPECT_EQ(Field(Role(CGeneratorSheetData::RoleDefault, 0), GenerationFileRecord::Template), c.resetTemplate);
+        EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordMain], GenerationFileRecord::Extension), c.mainType);
+        EXPECT_EQ(Field(Role(CGeneratorSheetData::RoleDefault, 1), GenerationFileRecord::Extension),
+                  c.listedStackType);
+        // The single stack record keeps its profile type.
+        EXPECT_NE(Field(*sheet.m_records[CGeneratorSheetData::RecordStack], GenerationFileRecord::Extension), "c");
+    }
+}
+
+TEST_F(GenerationPlan, HardwareSetupGivesAnAssemblerAndACRecord) {
+    ASSERT_EQ(Read(PlanProfile({{"HW Setup Source", "10"}})), 1);
+    const GenerationFileRecord& assembler = *sheet.m_records[CGeneratorSheetData::RecordHwSetupAsm];
+    EXPECT_EQ(Field(assembler, GenerationFileRecord::Template), "hwsetup.src");
+    EXPECT_EQ(Field(assembler, GenerationFileRecord::Extension), "src");
+    const GenerationFileRecord& c = *sheet.m_records[CGeneratorSheetData::RecordHwSetupC];
+    EXPECT_EQ(Field(c, GenerationFileRecord::Template), "hwsetup.c");
+    EXPECT_EQ(Field(c, GenerationFileRecord::Extension), "c");
+}
+
+TEST_F(GenerationPlan, DemonstrationTakesItsMainTemplateFromDemo) {
+    ASSERT_EQ(Read(PlanProfile({}), ProjectDemonstration, std::string(kDefinition) + "[Files]\r\nDemo 5=demo.c\r\n"),
+              0);
+    std::string definition = kDefinition;
+    definition.insert(definition.find("20=rmc.c"), "Demo 5=demo.c\r\n");
+    ASSERT_EQ(Read(PlanProfile({}), ProjectDemonstration, definition), 1);
+    EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordMain], GenerationFileRecord::Template), "demo.c");
+}
+
+TEST_F(GenerationPlan, FileOptionsCollectTheListedDefinesInOrder) {
+    std::string options = "[Compiler File Option]\r\nDef Debug=1,5\r\nDef Option Debug=A\r\n"
+                          "I/O Lib Def Debug=1\r\nI/O Lib Def Option Debug=IO\r\n"
+                          "Runtime Lib Def Debug=1\r\nRuntime Lib Def Option Debug=RT\r\n"
+                          "HW Setup Def Debug=1\r\nHW Setup Def Option Debug=HW\r\n"
+                          "Def Release=11\r\nDef Option Release=R\r\n"
+                          "[Assembler File Option]\r\nDef Debug=1\r\nDef Option Debug=\r\n"
+                          "HW Setup Def Debug=1\r\nHW Setup Def Option Debug=AHW\r\n"
+                          "[Assembler File Option ASM Only]\r\nDef Debug=1\r\nDef Option Debug=ASM\r\n";
+    struct Case {
+        const char* name;
+        int kind;
+        int ioLibrary;
+        int heap;
+        int hardwareSetup;
+        const char* id;
+        const char* configuration;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"every condition", ProjectApplication, 1, 1, 2, "1", "Debug", "[S|DEFINE|A|IO|RT|HW|AHW]"},
+        {"plain", ProjectApplication, 0, 0, 0, "1", "Debug", "[S|DEFINE|A]"},
+        {"hardware setup not offered", ProjectApplication, 0, 0, -1, "1", "Debug", "[S|DEFINE|A]"},
+        {"listed for one id only", ProjectApplication, 1, 1, 1, "5", "Debug", "[S|DEFINE|A]"},
+        {"exact ids, not substrings", ProjectApplication, 0, 0, 0, "1", "Release", ""},
+        {"assembler project", ProjectAssemblyApplication, 0, 0, 0, "1", "Debug", "[S|DEFINE|ASM]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseToolchain(FamilyKalyx, PlanProfile({}, options));
+        sheet.m_wizardProjectKind = c.kind;
+        initSet.useIoLibrary = c.ioLibrary;
+        initSet.useHeap = c.heap;
+        initSet.hardwareSetup = c.hardwareSetup;
+        sheet.m_initSetValues = &initSet;
+        EXPECT_EQ(std::string(sheet.BuildFileOptions(c.id, c.configuration).GetString()), c.expected);
+    }
+}
+
+} // namespace
