@@ -6,6 +6,7 @@
 
 #include "common/MotFileReader.h"
 #include "target/link/EmulatorSession.h"
+#include "target/link/MemoryAreaMap.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/SessionSettings.h"
@@ -13,6 +14,9 @@
 namespace {
 
 constexpr DWORD kResetVectorAddress = 0xFFFC;
+constexpr DWORD kOptionByte = 0xFFFDB;
+constexpr DWORD kOptionPage = 0xFFF00;
+constexpr DWORD kPageSize = 256;
 constexpr DWORD kWriteUnit = 128;
 constexpr int kWriteRetries = 3;
 constexpr int kWriterSumError = 0x91;
@@ -160,7 +164,50 @@ int WriteImageRange(std::span<const BYTE> image, DWORD first, DWORD last, const 
     return 1;
 }
 
+int CheckOptionByte(const FlashWriterOps& ops, bool& matches) {
+    BYTE value = 0, mask = 0;
+    matches = true;
+    if (!TheProtectedRegisterList().Lookup(kOptionByte, value, mask)) return 1;
+    BYTE page[kPageSize];
+    if (ops.read256(kOptionPage, page) != 1) return 0;
+    matches = (page[kOptionByte - kOptionPage] & mask) == (value & mask);
+    return 1;
+}
+
+int EraseOptionByteBlock(const FlashWriterOps& ops) {
+    for (DWORD address : FlashEraseList())
+        if (address >= kOptionByte) return ops.eraseBlock(address);
+    return 1;
+}
+
+int ReadUserFlashIntoImage(std::span<BYTE> image, const FlashWriterOps& ops) {
+    const DeviceDescription& d = TheDevice();
+    for (DWORD i = 0; i < FlashBlockCount(); ++i) {
+        for (DWORD address = d.topTable[i]; address < d.endTable[i]; address += kPageSize) {
+            BYTE page[kPageSize];
+            if (ops.read256(address, page) != 1) return 0;
+            PutBytes(image, address, page, kPageSize);
+            if (address + kPageSize < address) break;
+        }
+    }
+    return 1;
+}
+
+int WriteFirmwareAreas(std::span<const BYTE> image, const FlashWriterOps& ops) {
+    const DeviceDescription& d = TheDevice();
+    return ops.begin() == 1 && WriteImageRange(image, d.ase1.start, d.ase1.end, ops) &&
+                   WriteImageRange(image, kVectorAreaFirst, kVectorAreaLast, ops) && ops.end() == 1
+               ? 1
+               : 0;
+}
+
+int JumpToFirmware(const FlashWriterOps& ops) {
+    const BYTE* a = TheDevice().firmJumpAddr;
+    return ops.jump(DWORD(a[0]) | DWORD(a[1]) << 8 | DWORD(a[2]) << 16 | DWORD(a[3]) << 24);
+}
+
 int WriteFirmwareBlocks(std::span<const BYTE> image, const FlashWriterOps& ops) {
+    if (ops.begin() != 1) return 0;
     const DeviceDescription& d = TheDevice();
     const DWORD blocks = FlashBlockCount();
     const DWORD start = d.ase1.start, end = d.ase1.end;
@@ -192,5 +239,6 @@ int WriteFirmwareBlocks(std::span<const BYTE> image, const FlashWriterOps& ops) 
             resetBlock = i;
             break;
         }
-    return WriteImageRange(image, d.topTable[resetBlock], d.endTable[resetBlock], ops);
+    if (!WriteImageRange(image, d.topTable[resetBlock], d.endTable[resetBlock], ops)) return 0;
+    return ops.end() == 1 ? 1 : 0;
 }

@@ -44,7 +44,23 @@ struct FlashWriterOps {
     std::function<int(DWORD address)> eraseBlock;
     std::function<int(DWORD address, const BYTE* record)> write128;
     std::function<int()> lastStatus; // the status of the last failed writer command
+    std::function<int(DWORD address, BYTE* page)> read256;
+    std::function<int()> begin;
+    std::function<int()> end;
+    std::function<int(DWORD address)> jump;
 };
+
+// Whether the option byte at 0xFFFDB already holds the value its protected-register entry asks
+// for (no entry: it does): 1 with `matches`, or 0 when the page cannot be read.
+int CheckOptionByte(const FlashWriterOps& ops, bool& matches);
+// Erases the first listed block at or above the option byte: the writer's answer, 1 without one.
+int EraseOptionByteBlock(const FlashWriterOps& ops);
+// Reads the device's flash blocks into the image in 256-byte pages.
+int ReadUserFlashIntoImage(std::span<BYTE> image, const FlashWriterOps& ops);
+// The firmware area and the vector area, between the writer's begin and end.
+int WriteFirmwareAreas(std::span<const BYTE> image, const FlashWriterOps& ops);
+// Starts the firmware at FIRM JUMP ADDR.
+int JumpToFirmware(const FlashWriterOps& ops);
 
 int EraseAllFlashBlocks(const FlashWriterOps& ops);
 // Erases only the blocks the firmware needs: the reset vector's block and the blocks of the
@@ -53,6 +69,6 @@ int EraseFirmwareBlocks(const FlashWriterOps& ops);
 // Writes [first, last] of the image in 128-byte units; a unit refused with status 0x91 is tried
 // again up to three more times.
 int WriteImageRange(std::span<const BYTE> image, DWORD first, DWORD last, const FlashWriterOps& ops);
-// The firmware area widened to its flash blocks, the linked block and the reset vector's block
-// (between the writer's begin and end, which the caller sends).
+// The firmware area widened to its flash blocks, the linked block and the reset vector's block,
+// between the writer's begin and end.
 int WriteFirmwareBlocks(std::span<const BYTE> image, const FlashWriterOps& ops);

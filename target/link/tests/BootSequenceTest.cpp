@@ -103,19 +103,39 @@ struct RecordingWriter {
     std::vector<DWORD> erased;
     std::vector<DWORD> written;
     std::vector<std::vector<BYTE>> records;
+    std::vector<DWORD> read;
+    std::vector<DWORD> jumps;
+    int begins = 0, ends = 0;
     int failWrites = 0;
+    int failReadAt = -1;
     int status = 0;
+    BYTE optionByte = 0xFF;
     FlashWriterOps Ops() {
-        return {[this](DWORD a) {
-                    erased.push_back(a);
-                    return 1;
-                },
-                [this](DWORD a, const BYTE* r) {
-                    written.push_back(a);
-                    records.emplace_back(r, r + 128);
-                    return failWrites-- > 0 ? 0 : 1;
-                },
-                [this] { return status; }};
+        FlashWriterOps ops;
+        ops.eraseBlock = [this](DWORD a) {
+            erased.push_back(a);
+            return 1;
+        };
+        ops.write128 = [this](DWORD a, const BYTE* r) {
+            written.push_back(a);
+            records.emplace_back(r, r + 128);
+            return failWrites-- > 0 ? 0 : 1;
+        };
+        ops.lastStatus = [this] { return status; };
+        ops.read256 = [this](DWORD a, BYTE* page) {
+            if (int(read.size()) == failReadAt) return 0;
+            read.push_back(a);
+            std::memset(page, BYTE(a >> 8), 256);
+            page[0xDB] = optionByte;
+            return 1;
+        };
+        ops.begin = [this] { return ++begins, 1; };
+        ops.end = [this] { return ++ends, 1; };
+        ops.jump = [this](DWORD a) {
+            jumps.push_back(a);
+            return 1;
+        };
+        return ops;
     }
 };
 
@@ -175,6 +195,8 @@ TEST_F(BootSequenceTest, TheFirmwareBlocksWidenToTheirFlashBlocks) {
     EXPECT_EQ(0xF000u, writer.written.front());
     EXPECT_EQ(0xFF80u, writer.written.back());
     EXPECT_EQ(2u * 0x1000 / 128, writer.written.size()); // the block, then the reset vector's block
+    EXPECT_EQ(1, writer.begins);
+    EXPECT_EQ(1, writer.ends);
 
     // Without a block that holds the firmware the range stays the firmware area.
     TheDevice().firmBlockNo = 15;
@@ -183,6 +205,72 @@ TEST_F(BootSequenceTest, TheFirmwareBlocksWidenToTheirFlashBlocks) {
     EXPECT_EQ(1, WriteFirmwareBlocks(image, outside.Ops()));
     EXPECT_EQ(0x30000u, outside.written.front());
     EXPECT_EQ(2u + 0x1000 / 128, outside.written.size());
+}
+
+TEST_F(BootSequenceTest, TheOptionByteDecidesItsBlocksErase) {
+    const std::string file = m_sessionFolder + "/protect.ini";
+    platform::testing::WriteFile(file, "[P]\r\nMEMORY PROTECT0=000FFFDB 80 C0\r\n");
+    TheProtectedRegisterList().Load("P", platform::ToWindowsPath(file).c_str());
+    struct Case {
+        BYTE pageByte;
+        bool matches;
+    } cases[] = {{0xBF, true}, {0x3F, false}};
+    for (const Case& c : cases) {
+        RecordingWriter writer;
+        writer.optionByte = c.pageByte;
+        bool matches = !c.matches;
+        EXPECT_EQ(1, CheckOptionByte(writer.Ops(), matches));
+        EXPECT_EQ(c.matches, matches) << int(c.pageByte);
+        EXPECT_EQ((std::vector<DWORD>{0xFFF00}), writer.read);
+    }
+    RecordingWriter unreadable;
+    unreadable.failReadAt = 0;
+    bool matches = false;
+    EXPECT_EQ(0, CheckOptionByte(unreadable.Ops(), matches));
+
+    // The first listed block at or above the option byte is erased; none listed, nothing erased.
+    RecordingWriter none;
+    EXPECT_EQ(1, EraseOptionByteBlock(none.Ops()));
+    EXPECT_TRUE(none.erased.empty());
+    DeviceDescription& d = TheDevice();
+    d.eraseBlock = 3;
+    const DWORD entries[] = {0xF0000, 0xFFFF0, 0xFFFFE};
+    std::copy(std::begin(entries), std::end(entries), d.eraseTable);
+    RecordingWriter one;
+    EXPECT_EQ(1, EraseOptionByteBlock(one.Ops()));
+    EXPECT_EQ((std::vector<DWORD>{0xFFFF0}), one.erased);
+
+    // Without an entry the byte counts as matching and nothing is read.
+    TheProtectedRegisterList().Load("NONE", platform::ToWindowsPath(file).c_str());
+    RecordingWriter noEntry;
+    EXPECT_EQ(1, CheckOptionByte(noEntry.Ops(), matches));
+    EXPECT_TRUE(matches);
+    EXPECT_TRUE(noEntry.read.empty());
+}
+
+TEST_F(BootSequenceTest, UserFlashIsReadIntoTheImageAndTheFirmwareAreasWritten) {
+    RecordingWriter reader;
+    EXPECT_EQ(1, ReadUserFlashIntoImage(image, reader.Ops()));
+    EXPECT_EQ(208u, reader.read.size()); // B1X-104's seven blocks in 256-byte pages
+    EXPECT_EQ(0xF0, image[0xF000]);
+    EXPECT_EQ(0x2F, image[0x2FFF]);
+    EXPECT_EQ(0xFF, image[0x1FFF]); // outside every block
+    RecordingWriter failing;
+    failing.failReadAt = 3;
+    EXPECT_EQ(0, ReadUserFlashIntoImage(image, failing.Ops()));
+
+    RecordingWriter writer;
+    EXPECT_EQ(1, WriteFirmwareAreas(image, writer.Ops()));
+    EXPECT_EQ(0x800u / 128 + 1, writer.written.size()); // 0xF000-0xF7FF, then the vector area's unit
+    EXPECT_EQ(0xFFF80u, writer.written.back());
+    EXPECT_EQ(0xFF, writer.records.back()[0x5B]); // below 0xFFFDC
+    EXPECT_EQ(1, writer.begins);
+    EXPECT_EQ(1, writer.ends);
+
+    RecordingWriter jumper;
+    EXPECT_EQ(1, JumpToFirmware(jumper.Ops()));
+    const BYTE* a = TheDevice().firmJumpAddr;
+    EXPECT_EQ((std::vector<DWORD>{DWORD(a[0] | a[1] << 8 | a[2] << 16 | DWORD(a[3]) << 24)}), jumper.jumps);
 }
 
 } // namespace
