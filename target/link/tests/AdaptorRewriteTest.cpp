@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "target/link/FirmwareProgressDlg.h"
 #include "target/link/Vostra_AdaptorRewrite.h"
 #include "target/link/tests/LinkTestSupport.h"
 
@@ -210,6 +211,24 @@ TEST_F(AdaptorRewriteTest, ARefusedStepEndsTheDownloadWithItsText) {
         EXPECT_EQ((std::vector<std::string>{c.text}), TextsFrom(shown));
         EXPECT_EQ(finished, Seen().finished); // no end mark after a refusal
     }
+}
+
+TEST_F(AdaptorRewriteTest, TheProgressWindowOwnsTheMessagesWhileItIsOpen) {
+    HWND window = nullptr;
+    {
+        CFirmwareProgressDlg progress;
+        ASSERT_TRUE(progress.Open());
+        window = progress.m_hWnd;
+        EXPECT_EQ(window, GetMessageOwnerWindow());
+        CString caption;
+        progress.GetWindowText(caption);
+        EXPECT_STREQ("Downloading...", caption);
+        EXPECT_EQ(0, progress.Position());
+        progress.SetPosition(42);
+        EXPECT_EQ(42, progress.Position());
+    }
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_NE(window, GetMessageOwnerWindow());
 }
 
 // A component folder holding the monitor programs and the given adapter program of the fixtures.

@@ -1,0 +1,74 @@
+#pragma once
+// Steps of the boot and download sequences that bring the monitor firmware into the
+// microcontroller's flash: the flash-write program's download through the boot loader, the
+// firmware laid out into the host-side flash image with its vectors and settings, the erase list
+// of the device's flash blocks, and the ranges of the image that are erased and written. The
+// writer operations of the flash-write program are handed in by the caller.
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "platform/win/WinTypes.h"
+
+class CEmulatorSession;
+
+// Vector area of the device that the firmware file's own vectors are copied into unmoved.
+inline constexpr DWORD kVectorAreaFirst = 0xFFFDC;
+inline constexpr DWORD kVectorAreaLast = 0xFFFFF;
+
+// The address handed to the writer for each erase block: ERASE TABLE<i>, or END TABLE<i> - 1 when
+// the device lists no erase entries.
+std::vector<DWORD> FlashEraseList();
+
+// Copies one firmware record into the image: relocated from the firmware's link address to the
+// firmware area, or, in the vector area, at its own address followed by the vector patch. Bytes
+// that would land outside the image are dropped.
+void PlaceFirmwareRecord(std::span<BYTE> image, DWORD address, const BYTE* bytes, DWORD length);
+// The work-RAM address, the write RAM and the WDT use written into the placed firmware; 1.
+int PatchFirmwareSettings(std::span<BYTE> image);
+// Reads the firmware file (FIRM NAME) into the image and patches it: 1, or 0 when the file cannot
+// be opened or read.
+int LoadFirmwareImage(std::span<BYTE> image);
+
+// Stores the flash-write program (FLIB NAME, one block of at most 2048 bytes) in the link and
+// sends it through the boot loader: 1 or 0.
+int BootFlashWriteProgram(CEmulatorSession& session);
+
+// The user reset vector of the session settings (USER_DATA RESET, hexadecimal): its low bytes,
+// least significant first, into `bytes` (3 for protocol types 1 to 3, 2 for type 4) when the key
+// is set; answers the value (0 when the key is empty).
+DWORD RestoreUserResetVector(BYTE bytes[4]);
+
+// The flash-write program's operations as the writer steps use them: 1 for success.
+struct FlashWriterOps {
+    std::function<int(DWORD address)> eraseBlock;
+    std::function<int(DWORD address, const BYTE* record)> write128;
+    std::function<int()> lastStatus; // the status of the last failed writer command
+    std::function<int(DWORD address, BYTE* page)> read256;
+    std::function<int()> begin;
+    std::function<int()> end;
+    std::function<int(DWORD address)> jump;
+};
+
+// Whether the option byte at 0xFFFDB already holds the value its protected-register entry asks
+// for (no entry: it does): 1 with `matches`, or 0 when the page cannot be read.
+int CheckOptionByte(const FlashWriterOps& ops, bool& matches);
+// Erases the first listed block at or above the option byte: the writer's answer, 1 without one.
+int EraseOptionByteBlock(const FlashWriterOps& ops);
+// Reads the device's flash blocks into the image in 256-byte pages.
+int ReadUserFlashIntoImage(std::span<BYTE> image, const FlashWriterOps& ops);
+// The firmware area and the vector area, between the writer's begin and end.
+int WriteFirmwareAreas(std::span<const BYTE> image, const FlashWriterOps& ops);
+// Starts the firmware at FIRM JUMP ADDR.
+int JumpToFirmware(const FlashWriterOps& ops);
+
+int EraseAllFlashBlocks(const FlashWriterOps& ops);
+// Erases only the blocks the firmware needs: the reset vector's block and the blocks of the
+// firmware area.
+int EraseFirmwareBlocks(const FlashWriterOps& ops);
+// Writes [first, last] of the image in 128-byte units; a unit refused with status 0x91 is tried
+// again up to three more times.
+int WriteImageRange(std::span<const BYTE> image, DWORD first, DWORD last, const FlashWriterOps& ops);
+// The firmware area widened to its flash blocks, the linked block and the reset vector's block,
+// between the writer's begin and end.
+int WriteFirmwareBlocks(std::span<const BYTE> image, const FlashWriterOps& ops);

@@ -1,0 +1,276 @@
+// Steps of the boot and download sequences: the firmware laid out into the flash image, the
+// flash-write program through the simulated boot loader, the user reset vector, and the erase and
+// write ranges handed to the flash-write program's operations.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "target/link/BootSequence.h"
+#include "target/link/tests/LinkTestSupport.h"
+
+namespace {
+
+constexpr DWORD kImageSize = 0x100000;
+
+class BootSequenceTest : public linktest::SimulatorTest {
+protected:
+    void SetUp() override {
+        SimulatorTest::SetUp();
+        ASSERT_EQ(1, FindCnfFile("B1X-100"));
+        ASSERT_EQ(1, LoadDeviceDescription(0)); // B1X-104: firmware linked at 0xC000, placed at 0xF000
+        image.assign(kImageSize, 0xFF);
+    }
+    std::vector<BYTE> image;
+};
+
+TEST_F(BootSequenceTest, FirmwareRecordsAreRelocatedOrKeptInTheVectorArea) {
+    const DeviceDescription& d = TheDevice();
+    ASSERT_EQ(0xC000u, d.firmDefaultTopAddr);
+    ASSERT_EQ(0xF000u, d.ase1.start);
+    const BYTE four[4] = {1, 2, 3, 4};
+    PlaceFirmwareRecord(image, 0xC010, four, 4);
+    EXPECT_EQ(0, std::memcmp(four, &image[0xF010], 4));
+
+    // Relocated from 0xFFFDB it would land past the image: dropped, and no vector patch.
+    PlaceFirmwareRecord(image, 0xFFFDB, four, 1);
+    EXPECT_EQ(0xFF, image[0xFFFDB]);
+    EXPECT_EQ(0xFF, image[0xFFE4]);
+    // Below the link address the relocation wraps: dropped too.
+    PlaceFirmwareRecord(image, 0x100, four, 4);
+    EXPECT_EQ(std::vector<BYTE>(kImageSize, 0xFF).size(), image.size());
+
+    // The vector area keeps its own address and patches the vectors and the reset address.
+    std::vector<BYTE> tail(0x30, 0xAB);
+    PlaceFirmwareRecord(image, 0xFFFDC, tail.data(), DWORD(tail.size())); // runs past the image's end
+    EXPECT_EQ(0xAB, image[0xFFFDC]);
+    EXPECT_EQ(0xAB, image[kImageSize - 1]);
+    EXPECT_EQ(0, std::memcmp(d.vect[0], &image[0xFFE4], 4));
+    EXPECT_EQ(0, std::memcmp(d.vect[3], &image[0xFFF4], 4));
+    EXPECT_EQ(0, std::memcmp(d.vect[4], &image[0xFFF8], 4)); // protocol type 1
+    EXPECT_EQ(0, std::memcmp(d.firmResetAddr, &image[0xFFFC], 3));
+}
+
+TEST_F(BootSequenceTest, TheInstalledFirmwareIsPlacedAndPatched) {
+    ASSERT_EQ(1, LoadFirmwareImage(image));
+    const DeviceDescription& d = TheDevice();
+    const DWORD s = d.ase1.start;
+    EXPECT_EQ(0x0E, image[s]); // the file's first byte, linked at 0xC000
+    EXPECT_EQ(BYTE(d.firm.start), image[s + d.firmRamSet]);
+    EXPECT_EQ(BYTE(d.firm.start >> 8), image[s + d.firmRamSet + 1]);
+    EXPECT_EQ(0x00, image[s + d.writeRamSet]);
+    EXPECT_EQ(0x04, image[s + d.writeRamSet + 1]);
+
+    std::strcpy(TheDevice().firmName, "NoSuchFirmware.sys");
+    EXPECT_EQ(0, LoadFirmwareImage(image));
+}
+
+TEST_F(BootSequenceTest, TheFlashWriteProgramGoesThroughTheBootLoaderInOneBlock) {
+    TheDevice().protocolType = 1;
+    ASSERT_EQ(1, BootFlashWriteProgram(*TheEmulatorSession()));
+    const std::vector<BYTE> program = relay->Snapshot().program;
+    ASSERT_EQ(64u, program.size());
+    EXPECT_EQ(0x2A, program[0]);
+
+    // Records that do not continue each other make two blocks: refused.
+    targettest::UseComponentFolder(platform::testing::TestDataDir() + "/boot");
+    std::strcpy(TheDevice().flibName, "WTR_TWO.mot");
+    EXPECT_EQ(0, BootFlashWriteProgram(*TheEmulatorSession()));
+    EXPECT_EQ(program, relay->Snapshot().program);
+}
+
+TEST_F(BootSequenceTest, TheUserResetVectorKeepsTheBytesOfTheProtocolType) {
+    struct Case {
+        DWORD type;
+        const char* text;
+        DWORD value;
+        std::vector<BYTE> bytes;
+    } cases[] = {
+        {4, "1234", 0x1234, {0x34, 0x12, 0xEE, 0xEE}},
+        {2, "0ABCDEF", 0xABCDEF, {0xEF, 0xCD, 0xAB, 0xEE}},
+        {1, "", 0, {0xEE, 0xEE, 0xEE, 0xEE}},
+    };
+    for (const Case& c : cases) {
+        TheDevice().protocolType = c.type;
+        WriteSession(std::string("[USER_DATA]\r\nRESET=") + c.text + "\r\n");
+        BYTE bytes[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+        EXPECT_EQ(c.value, RestoreUserResetVector(bytes)) << c.text;
+        EXPECT_EQ(c.bytes, std::vector<BYTE>(bytes, bytes + 4)) << c.text;
+    }
+}
+
+// The flash-write program's operations as a record of calls.
+struct RecordingWriter {
+    std::vector<DWORD> erased;
+    std::vector<DWORD> written;
+    std::vector<std::vector<BYTE>> records;
+    std::vector<DWORD> read;
+    std::vector<DWORD> jumps;
+    int begins = 0, ends = 0;
+    int failWrites = 0;
+    int failReadAt = -1;
+    int status = 0;
+    BYTE optionByte = 0xFF;
+    FlashWriterOps Ops() {
+        FlashWriterOps ops;
+        ops.eraseBlock = [this](DWORD a) {
+            erased.push_back(a);
+            return 1;
+        };
+        ops.write128 = [this](DWORD a, const BYTE* r) {
+            written.push_back(a);
+            records.emplace_back(r, r + 128);
+            return failWrites-- > 0 ? 0 : 1;
+        };
+        ops.lastStatus = [this] { return status; };
+        ops.read256 = [this](DWORD a, BYTE* page) {
+            if (int(read.size()) == failReadAt) return 0;
+            read.push_back(a);
+            std::memset(page, BYTE(a >> 8), 256);
+            page[0xDB] = optionByte;
+            return 1;
+        };
+        ops.begin = [this] { return ++begins, 1; };
+        ops.end = [this] { return ++ends, 1; };
+        ops.jump = [this](DWORD a) {
+            jumps.push_back(a);
+            return 1;
+        };
+        return ops;
+    }
+};
+
+TEST_F(BootSequenceTest, EraseListsAndTheBlocksTheFirmwareNeeds) {
+    // ERASE TABLE entries, or the block ends less one without them.
+    EXPECT_EQ((std::vector<DWORD>{0xF000, 0xE000, 0xC000, 0x8000, 0x4000, 0x2000, 0x2800}), FlashEraseList());
+    RecordingWriter all;
+    EXPECT_EQ(1, EraseAllFlashBlocks(all.Ops()));
+    EXPECT_EQ(FlashEraseList(), all.erased);
+
+    TheDevice().eraseBlock = 0;
+    EXPECT_EQ((std::vector<DWORD>{0xFFFE, 0xEFFE, 0xDFFE, 0xBFFE, 0x7FFE, 0x27FE, 0x2FFE}), FlashEraseList());
+    // The reset vector's block is erased first and not again for the firmware area that lies in it.
+    RecordingWriter firmware;
+    EXPECT_EQ(1, EraseFirmwareBlocks(firmware.Ops()));
+    EXPECT_EQ((std::vector<DWORD>{0xFFFE}), firmware.erased);
+    // A firmware area across blocks erases each block from the one that holds its start.
+    DeviceDescription& d = TheDevice();
+    d.eraseBlock = 4;
+    const DWORD ends[] = {0xBFFE, 0xDFFE, 0xEFFE, 0xFFFE};
+    std::copy(std::begin(ends), std::end(ends), d.eraseTable);
+    d.ase1 = {1, 0xD000, 0xEFFF};
+    RecordingWriter wide;
+    EXPECT_EQ(1, EraseFirmwareBlocks(wide.Ops()));
+    EXPECT_EQ((std::vector<DWORD>{0xFFFE, 0xDFFE, 0xEFFE}), wide.erased);
+}
+
+TEST_F(BootSequenceTest, ImageRangesAreWrittenIn128ByteUnitsWithRetriesOfASumError) {
+    for (DWORD a = 0x1000; a < 0x1100; ++a)
+        image[a] = BYTE(a);
+    RecordingWriter writer;
+    EXPECT_EQ(1, WriteImageRange(image, 0x1010, 0x1090, writer.Ops()));
+    EXPECT_EQ((std::vector<DWORD>{0x1000, 0x1080}), writer.written);
+    EXPECT_EQ(0xFF, writer.records[0][0x0F]); // outside the range
+    EXPECT_EQ(0x10, writer.records[0][0x10]);
+    EXPECT_EQ(0x90, writer.records[1][0x10]);
+    EXPECT_EQ(0xFF, writer.records[1][0x11]);
+
+    struct Case {
+        int status, failures, result;
+        size_t tries;
+    } cases[] = {{0x91, 3, 1, 4}, {0x91, 4, 0, 4}, {0x85, 1, 0, 1}};
+    for (const Case& c : cases) {
+        RecordingWriter failing;
+        failing.status = c.status;
+        failing.failWrites = c.failures;
+        EXPECT_EQ(c.result, WriteImageRange(image, 0x1000, 0x107F, failing.Ops())) << c.status << " " << c.failures;
+        EXPECT_EQ(c.tries, failing.written.size()) << c.status << " " << c.failures;
+    }
+}
+
+TEST_F(BootSequenceTest, TheFirmwareBlocksWidenToTheirFlashBlocks) {
+    // B1X-104: firmware 0xF000-0xF7FF in block 0 (0xF000-0xFFFF), which also holds the reset vector.
+    RecordingWriter writer;
+    EXPECT_EQ(1, WriteFirmwareBlocks(image, writer.Ops()));
+    ASSERT_FALSE(writer.written.empty());
+    EXPECT_EQ(0xF000u, writer.written.front());
+    EXPECT_EQ(0xFF80u, writer.written.back());
+    EXPECT_EQ(2u * 0x1000 / 128, writer.written.size()); // the block, then the reset vector's block
+    EXPECT_EQ(1, writer.begins);
+    EXPECT_EQ(1, writer.ends);
+
+    // Without a block that holds the firmware the range stays the firmware area.
+    TheDevice().firmBlockNo = 15;
+    TheDevice().ase1 = {1, 0x30000, 0x300FF};
+    RecordingWriter outside;
+    EXPECT_EQ(1, WriteFirmwareBlocks(image, outside.Ops()));
+    EXPECT_EQ(0x30000u, outside.written.front());
+    EXPECT_EQ(2u + 0x1000 / 128, outside.written.size());
+}
+
+TEST_F(BootSequenceTest, TheOptionByteDecidesItsBlocksErase) {
+    const std::string file = m_sessionFolder + "/protect.ini";
+    platform::testing::WriteFile(file, "[P]\r\nMEMORY PROTECT0=000FFFDB 80 C0\r\n");
+    TheProtectedRegisterList().Load("P", platform::ToWindowsPath(file).c_str());
+    struct Case {
+        BYTE pageByte;
+        bool matches;
+    } cases[] = {{0xBF, true}, {0x3F, false}};
+    for (const Case& c : cases) {
+        RecordingWriter writer;
+        writer.optionByte = c.pageByte;
+        bool matches = !c.matches;
+        EXPECT_EQ(1, CheckOptionByte(writer.Ops(), matches));
+        EXPECT_EQ(c.matches, matches) << int(c.pageByte);
+        EXPECT_EQ((std::vector<DWORD>{0xFFF00}), writer.read);
+    }
+    RecordingWriter unreadable;
+    unreadable.failReadAt = 0;
+    bool matches = false;
+    EXPECT_EQ(0, CheckOptionByte(unreadable.Ops(), matches));
+
+    // The first listed block at or above the option byte is erased; none listed, nothing erased.
+    RecordingWriter none;
+    EXPECT_EQ(1, EraseOptionByteBlock(none.Ops()));
+    EXPECT_TRUE(none.erased.empty());
+    DeviceDescription& d = TheDevice();
+    d.eraseBlock = 3;
+    const DWORD entries[] = {0xF0000, 0xFFFF0, 0xFFFFE};
+    std::copy(std::begin(entries), std::end(entries), d.eraseTable);
+    RecordingWriter one;
+    EXPECT_EQ(1, EraseOptionByteBlock(one.Ops()));
+    EXPECT_EQ((std::vector<DWORD>{0xFFFF0}), one.erased);
+
+    // Without an entry the byte counts as matching and nothing is read.
+    TheProtectedRegisterList().Load("NONE", platform::ToWindowsPath(file).c_str());
+    RecordingWriter noEntry;
+    EXPECT_EQ(1, CheckOptionByte(noEntry.Ops(), matches));
+    EXPECT_TRUE(matches);
+    EXPECT_TRUE(noEntry.read.empty());
+}
+
+TEST_F(BootSequenceTest, UserFlashIsReadIntoTheImageAndTheFirmwareAreasWritten) {
+    RecordingWriter reader;
+    EXPECT_EQ(1, ReadUserFlashIntoImage(image, reader.Ops()));
+    EXPECT_EQ(208u, reader.read.size()); // B1X-104's seven blocks in 256-byte pages
+    EXPECT_EQ(0xF0, image[0xF000]);
+    EXPECT_EQ(0x2F, image[0x2FFF]);
+    EXPECT_EQ(0xFF, image[0x1FFF]); // outside every block
+    RecordingWriter failing;
+    failing.failReadAt = 3;
+    EXPECT_EQ(0, ReadUserFlashIntoImage(image, failing.Ops()));
+
+    RecordingWriter writer;
+    EXPECT_EQ(1, WriteFirmwareAreas(image, writer.Ops()));
+    EXPECT_EQ(0x800u / 128 + 1, writer.written.size()); // 0xF000-0xF7FF, then the vector area's unit
+    EXPECT_EQ(0xFFF80u, writer.written.back());
+    EXPECT_EQ(0xFF, writer.records.back()[0x5B]); // below 0xFFFDC
+    EXPECT_EQ(1, writer.begins);
+    EXPECT_EQ(1, writer.ends);
+
+    RecordingWriter jumper;
+    EXPECT_EQ(1, JumpToFirmware(jumper.Ops()));
+    const BYTE* a = TheDevice().firmJumpAddr;
+    EXPECT_EQ((std::vector<DWORD>{DWORD(a[0] | a[1] << 8 | a[2] << 16 | DWORD(a[3]) << 24)}), jumper.jumps);
+}
+
+} // namespace
