@@ -55,6 +55,7 @@ public:
     MemorySpace& Memory() { return memory_; }       // Quenta_ commands (emulator's own memory, flash)
     MemorySpace& TargetMemory() { return target_; } // the link channel's serial reads and writes
     void SetLinkHandler(LinkHandler handler);
+    const LinkHandler& GetLinkHandler() const { return link_; }
     // Runs after every write to the registers or the emulator's memory (the register model
     // derives its status bits there).
     void SetWriteObserver(std::function<void()> observer) { writeObserver_ = std::move(observer); }
