@@ -480,6 +480,8 @@ void CEmulatorPacket::AfterImageWrite(DWORD first, DWORD last, bool download) {
 }
 
 LinkStatusWord CEmulatorPacket::WriteBackAfterInternalWrite(DWORD first, bool lastChunkImage) {
+    // The write-back's own byte writes (registers, work RAM) start no second write-back.
+    if (IsFlashWriteBackRunning()) return 0;
     const DeviceDescription& d = Dev();
     if (d.datf.flag != 0 && Inside(first, d.datf) && (!MemExtActive() || lastChunkImage)) {
         if (LinkStatusWord word = FlushFlashImage()) return word;

@@ -319,3 +319,81 @@ TEST_F(PacketTest, IdentityRegistersAndReset) {
 }
 
 } // namespace
+
+namespace {
+
+using linktest::PacketTest;
+
+// A memory-extension area [0x1000, 0x1FFF] of an event-controller device of protocol type 2 in
+// processor mode 1.
+class MemoryExtensionTest : public PacketTest {
+protected:
+    void SetUp() override {
+        PacketTest::SetUp();
+        DeviceDescription& d = TheDevice();
+        d.protocolType = 2;
+        d.swti = 1;
+        d.memExtMode = 1;
+        d.memAreaExt = 1;
+        McuModeRecord& mcu = TheMcuModeRecord();
+        mcu.word[1] = 1;
+        mcu.word[2] = 1;
+        mcu.word[9] = 1;
+        mcu.word[10] = 0x1000;
+        mcu.word[18] = 0x1FFF;
+    }
+    sim::ChipLayout Layout() override {
+        sim::ChipLayout layout = PacketTest::Layout();
+        layout.extraAreas.push_back({0x1000, 0x1FFF});
+        return layout;
+    }
+    void TearDown() override {
+        ResetMemoryExtensionTables();
+        PacketTest::TearDown();
+    }
+};
+
+TEST_F(MemoryExtensionTest, TheOptionByteFollowsTheAreaAndTheRunningFlag) {
+    bool running = false;
+    ThePacketNeighbours().isTargetRunning = [&] { return running; };
+    struct Case {
+        bool running;
+        DWORD memSpaceExpansion;
+        uint16_t read, write;
+    } cases[] = {
+        {false, 1, 0x4201, 0x4201},
+        {true, 1, 0x4200, 0x4220},
+        {true, 0, 0x4220, 0x4220},
+    };
+    for (const Case& c : cases) {
+        running = c.running;
+        TheMcuModeRecord().word[2] = c.memSpaceExpansion;
+        firmware->ClearLog();
+        std::vector<BYTE> bytes(4);
+        // Below the program flash, the area is reached on the target.
+        EXPECT_EQ(0, Read(kSizeByte, 0x1100, bytes));
+        EXPECT_EQ(0, Write(kSizeByte, 0x1100, {1, 2}));
+        auto commands = Commands();
+        ASSERT_EQ(2u, commands.size());
+        EXPECT_EQ(c.read, commands[0].access) << c.running << c.memSpaceExpansion;
+        EXPECT_EQ(c.write, commands[1].access) << c.running << c.memSpaceExpansion;
+    }
+    // Without processor mode 1 the area is not the target's: the write is refused.
+    TheMcuModeRecord().word[1] = 0;
+    EXPECT_EQ(kLinkRefused, Write(kSizeByte, 0x1100, {1}));
+}
+
+TEST_F(PacketTest, KeepFlashModeCopiesDataFlashReadsIntoTheImage) {
+    TheDevice().protocolType = 2;
+    SetTargetBytes(0x2100, {0x5A, 0xA5});
+    std::vector<BYTE> bytes(2);
+    EXPECT_EQ(0, Read(kSizeByte, 0x2100, bytes));
+    EXPECT_EQ(0xFF, TheFlashImage().bytes[0x2100]);
+    SetEmulatorMode(kModeKeepFlashAndConnect);
+    EXPECT_EQ(0, Read(kSizeByte, 0x2100, bytes));
+    EXPECT_EQ(0x5A, TheFlashImage().bytes[0x2100]);
+    EXPECT_EQ(0xA5, TheFlashImage().bytes[0x2101]);
+    SetEmulatorMode(kModeEraseFlashAndConnect);
+}
+
+} // namespace
