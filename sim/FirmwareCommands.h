@@ -1,0 +1,64 @@
+#pragma once
+// The emulator firmware's command set towards the target: identity, memory read and write with
+// their access words, the flash programming request, run, the register block, register write and
+// CPU reset. Each packet's framing is checked strictly (both length fields, the trailer, the
+// command's own length, counts and the data pad); a malformed packet goes unanswered and is
+// counted, so the host sees a time-out. Accesses outside the chip's reachable areas answer "PE"
+// with the address as error detail. Packets of other kinds go to the handler installed before.
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/Emulator.h"
+#include "sim/TargetChip.h"
+
+namespace sim {
+
+class FirmwareCommands {
+public:
+    static constexpr char kIdentity[13] = "TNXFW-B1X100";
+
+    // Installs itself as the emulator's link handler in front of the one there (both must outlive
+    // it); `chip` is the target it serves.
+    FirmwareCommands(Emulator& emulator, TargetChip& chip);
+
+    struct Command {
+        uint16_t code;
+        uint32_t address;
+        uint16_t count;
+        uint16_t access; // the access word as a number (option byte low, unit letter high)
+        uint16_t verify;
+        uint8_t runOption;
+    };
+    struct State {
+        std::vector<Command> commands;
+        size_t rejected = 0;
+        int noReply = 0;                    // the next packets go unanswered
+        std::map<uint16_t, std::pair<uint16_t, int>> forced; // code: status, packets left
+        uint16_t programmingStatus = 1;     // the answer to the flash programming request
+        uint16_t identityValue = 0x0100;
+        bool logging = true;
+    };
+    std::vector<Command> Commands();
+    void ClearLog();
+    size_t Rejected();
+    void SetLogging(bool on);
+    void DropReplies(int packets);
+    // The next `packets` commands of `code` answer `status` (with the address as error detail).
+    void ForceStatus(uint16_t code, uint16_t status, int packets = 1);
+    void SetProgrammingStatus(uint16_t status);
+
+private:
+    std::optional<Bytes> Handle(const Bytes& packet);
+    std::optional<Bytes> Execute(const Bytes& packet, uint16_t code, uint16_t length);
+
+    Emulator::LinkHandler next_;
+    TargetChip& chip_;
+    std::mutex mutex_;
+    State state_;
+};
+
+} // namespace sim

@@ -1,0 +1,232 @@
+#pragma once
+// Firmware command packets: every read, write and fill of target memory, the register block and
+// the CPU reset go to the emulator's firmware as one packet per chunk, through the emulator
+// session. Program flash and E2 data flash are served from the host-side flash image instead,
+// address by address; the image is written back before the next run. One packet object per
+// operation; the buffers, the image and its tables are module-wide and used under the caller's
+// outer lock.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "target/link/CommStatus.h"
+#include "target/settings/DeviceDescription.h"
+
+// Size codes: an ASCII unit letter in the high byte, a blank in the low byte.
+inline constexpr WORD kSizeByte = 0x4220;   // "B "
+inline constexpr WORD kSizeWord = 0x5720;   // "W "
+inline constexpr WORD kSizeThree = 0x4120;  // "A ", 3 bytes reversed
+inline constexpr WORD kSizeThreeRaw = 0x3320; // "3 ", 3 bytes as they are
+inline constexpr WORD kSizeLong = 0x4C20;   // "L "
+inline constexpr WORD kSizeDouble = 0x4420; // "D "
+
+// Command words: code << 16 | L (the write command with its length without data).
+inline constexpr DWORD kCmdIdentity = 0x5A010006;
+inline constexpr DWORD kCmdRead = 0x5A11000E;
+inline constexpr DWORD kCmdWrite = 0x5A120010;
+inline constexpr DWORD kCmdProgramFlash = 0x5A130006;
+inline constexpr DWORD kCmdRun = 0x5A21000E;
+inline constexpr DWORD kCmdReadRegisters = 0x5A310006;
+inline constexpr DWORD kCmdWriteRegisters = 0x5A320030;
+inline constexpr DWORD kCmdCpuReset = 0x5A410006;
+
+inline constexpr LinkStatusWord kPacketNotSent = LinkWord('P', 'R');
+inline constexpr LinkStatusWord kImageFailure = 0xFFFF;
+
+inline constexpr DWORD kMaxTransfer = 0x8000;
+inline constexpr DWORD kReadChunk = 128;
+inline constexpr DWORD kWriteChunk = 64;
+inline constexpr int kRegisterBlockSize = 42;
+inline constexpr DWORD kFlashImageSize = 0x100000;
+inline constexpr int kMaxE2Blocks = 1024;
+
+// What the packet layer asks of the parts around it (run control, memory server, command engine,
+// break processor, monitor protocol). Each is set by the part that serves it; unset, the answer is
+// that of a stopped target with no download, and an E2 block cannot be read.
+struct PacketNeighbours {
+    std::function<bool()> isTargetRunning;        // the run control's running flag
+    std::function<bool()> isDownloading;          // the memory server takes a program download
+    std::function<bool()> isUserProgramRunning;   // the break processor's running flag
+    std::function<void()> resetCpuRegisters;      // the register cache after a target reset
+    std::function<void(int)> reportRunStatus;     // appends a status message to the command response
+    std::function<void(LPCSTR)> setWarningText;   // the command engine's warning text
+    std::function<int()> breakConditionMode;      // 0 Emulator, 1 User
+    // Monitor-protocol reads, writes and erases of E2 data flash: 1 for success, 0 for failure.
+    std::function<int(DWORD address, DWORD size, int unit, BYTE* destination, char mode)> monitorRead;
+    std::function<int(DWORD address, DWORD size, int unit, const BYTE* source, char mode)> monitorWrite;
+    std::function<int(DWORD address, DWORD size, char mode)> monitorErase;
+    // The register cache written back after a flash write-back (the flash-write program changed
+    // the CPU registers).
+    std::function<LinkStatusWord()> writeRegisters;
+    // The monitor protocol's E2 programming mode on (1) or off (0), with the ECC choice.
+    std::function<int(int on, int ecc)> e2ProgrammingMode;
+    // The target platform's PRG SEND value (default 1).
+    std::function<DWORD()> prgSend;
+
+    bool Running() const { return isTargetRunning && isTargetRunning(); }
+    bool Downloading() const { return isDownloading && isDownloading(); }
+};
+PacketNeighbours& ThePacketNeighbours();
+
+// The module-wide flash image with its block tables and flags.
+struct FlashImage {
+    BYTE bytes[kFlashImageSize];
+    DWORD blockFirst[kFlashTableSize];
+    DWORD blockLast[kFlashTableSize];
+    BYTE readIn[kFlashTableSize];
+    BYTE dirty[kFlashTableSize];
+    BYTE e2Loaded[kMaxE2Blocks];
+    BYTE e2Dirty[kMaxE2Blocks];
+    volatile int writeBack; // set while a program-flash write-back runs
+};
+FlashImage& TheFlashImage();
+// The user program's reset vector as a download left it in the image.
+DWORD& TheUserResetAddress();
+
+// The memory-extension areas of the MCU settings.
+bool IsInMemExtArea(DWORD start, DWORD end);
+// The first area with start <= first < area end clips `last` to the area end (1); an area holding
+// `last` answers 1 unclipped; else 0.
+int ClipToMemExtArea(DWORD first, DWORD& last);
+
+class CEmulatorPacket {
+public:
+    CEmulatorPacket();
+    virtual ~CEmulatorPacket() = default;
+    CEmulatorPacket(const CEmulatorPacket&) = delete;
+    CEmulatorPacket& operator=(const CEmulatorPacket&) = delete;
+
+    LinkStatusWord BuildPacket(DWORD command);
+    LinkStatusWord SendCommand(DWORD command);
+    LinkStatusWord ReadReply(DWORD command);
+
+    // 12 identity characters and a NUL; the reply's second value stays in `parameter`.
+    LinkStatusWord ReadFirmwareId(char* buffer);
+    void GetReplyField(DWORD command, DWORD* out1, DWORD* out2) const;
+    // At most 0x8000 bytes; the caller's units most significant byte first.
+    LinkStatusWord ReadMemory(WORD sizeCode, DWORD address, DWORD count, BYTE* buffer);
+    // At most 0x8000 bytes from the shared write-data buffer.
+    LinkStatusWord WriteMemory(WORD sizeCode, DWORD address, DWORD count, DWORD verify);
+    // record: start, end, value found; on failure the failing address, pattern low, value read back.
+    LinkStatusWord FillMemory(WORD sizeCode, DWORD verify, DWORD patternLow, DWORD patternHigh, DWORD record[3]);
+    // The 42-byte register block, least significant byte first.
+    LinkStatusWord ReadRegisterBlock(BYTE* block);
+    LinkStatusWord WriteRegisterBlock(const BYTE* block);
+    LinkStatusWord ResetCpuCommand();
+
+    static DWORD SizeCodeToUnit(WORD sizeCode);
+    static void PutU32Le(BYTE* p, DWORD value);
+    static void PutU16(BYTE* p, WORD value, bool bigEndian);
+    static WORD GetU16(const BYTE* p, bool bigEndian);
+    static void ZeroWords(void* buffer, size_t bytes);
+    DWORD GetErrorDetail() const;
+
+    // The shared buffers (request, reply, write data).
+    static BYTE* RequestBuffer();
+    static BYTE* ReplyBuffer();
+    static BYTE* WriteDataBuffer();
+
+    // Flash image (module-wide).
+    static void ResetFlashImage();
+    static void MarkDirty(DWORD first, DWORD last);
+    static void ClearDirtyFlags();
+    static BYTE ImageByte(DWORD address);
+    // 1 for success (or an address outside the E2 area), 0 when a block cannot be read.
+    int LoadE2Image(DWORD address, DWORD length, BYTE* destination);
+    static bool IsInE2Area(DWORD address);
+    // The write-back of the dirty blocks before a run, a power or reset action or a data-flash write.
+    LinkStatusWord FlushFlashImage();
+    // Reads the blocks that [first, last] touches and that were not read yet into the image.
+    LinkStatusWord RefreshFlashImage(DWORD first, DWORD last);
+    // The whole flash into the image: through the flash-write program (protocol types 0 and 1) or
+    // the boot loader (types 2 to 4).
+    LinkStatusWord ReadFlashIntoImage();
+    LinkStatusWord ReadFlashIntoImageBoot();
+    // Program Flash mode: the image programmed once, verified by sums and reported.
+    LinkStatusWord ProgramFlashAndVerify();
+    LinkStatusWord ProgramFlashBootMode();
+    LinkStatusWord ProgramBlock(DWORD index);
+    // One output line from a short worker: " Flash memory writing ... " or, with `end`, the end.
+    static void FlashStatusThread(bool end);
+
+    // Register brackets and firmware vectors.
+    LinkStatusWord CheckFirmwareVectors();
+    LinkStatusWord WriteFirmwareVectors();
+    LinkStatusWord SetResetVector(DWORD address);
+    LinkStatusWord BeginProtectRegisterAccess();
+    LinkStatusWord EndProtectRegisterAccess();
+    struct ModeRegisterRecord {
+        DWORD address;
+        BYTE value;
+        BYTE changed;
+    };
+    LinkStatusWord ApplyModeRegisters(DWORD first, DWORD last);
+    LinkStatusWord RestoreModeRegisters();
+    LinkStatusWord ApplyModeRegistersSaved(DWORD first, DWORD last, ModeRegisterRecord out[4]);
+    LinkStatusWord RestoreModeRegistersFrom(const ModeRegisterRecord in[4]);
+    static bool IsInModeRegisterRange(DWORD first, DWORD last);
+    static bool IsInIronRange(DWORD first, DWORD last);
+
+    // Byte accesses of the brackets: internal writes with verify flag 0.
+    LinkStatusWord ReadByte(DWORD address, BYTE& value);
+    LinkStatusWord WriteByte(DWORD address, BYTE value);
+
+    // Fields of the operation in hand.
+    BYTE* request;
+    BYTE* reply;
+    WORD sizeCode = kSizeByte;
+    DWORD count = 0;
+    DWORD address = 0;
+    DWORD endAddress = 0;
+    DWORD errorDetail = 0;
+    DWORD verifyFlag = 0;
+    DWORD parameter = 0;
+    BYTE* registerData = nullptr;
+    DWORD blockIndex = 0;
+    BYTE* data = nullptr;
+
+private:
+    // Builds, sends and reads one command; `m_replied` tells whether a reply was read.
+    LinkStatusWord Exchange(DWORD command);
+    LinkStatusWord FlushE2Blocks();
+    LinkStatusWord WriteBackProgramFlash();
+    // Steps of the write-back that run the flash-write program: erase, program, finish.
+    LinkStatusWord WriteDirtyBlocks(bool block15);
+    LinkStatusWord SaveWorkRam();
+    LinkStatusWord RestoreWorkRam();
+    LinkStatusWord ProgramAndSumE2(DWORD& readSum, DWORD& imageSum);
+    LinkStatusWord VerifyBySums(bool bootRead);
+    static LinkStatusWord ReadRange(DWORD first, DWORD length, BYTE* out);
+    static LinkStatusWord WriteRange(DWORD first, DWORD length, const BYTE* in);
+    WORD AccessWord(DWORD first, DWORD last, bool write, bool userClock) const;
+    void AfterImageWrite(DWORD first, DWORD last, bool download);
+    LinkStatusWord WriteBackAfterInternalWrite(DWORD first, bool lastChunkImage);
+    LinkStatusWord RejectArea(bool warn);
+    void FillRecordFailure(WORD code, DWORD patternLow, DWORD chunk, DWORD record[3]);
+    LinkStatusWord VectorItem(int item, bool write, bool& differs);
+    LinkStatusWord ApplyOneModeRegister(DWORD protectReg, DWORD protectBit, DWORD reg, DWORD bit, int setting,
+                                        ModeRegisterRecord& protect, ModeRegisterRecord& value);
+    LinkStatusWord RestoreOneModeRegister(ModeRegisterRecord& protect, ModeRegisterRecord& value, DWORD protectBit);
+
+    bool m_replied = false;
+    // Work RAM saved around a write-back: 0 nothing, 1 the union of the two areas, 2 both apart.
+    struct SavedArea {
+        DWORD first = 0, last = 0;
+    };
+    int m_saveMode = 0;
+    SavedArea m_writerArea, m_firmwareArea, m_unionArea;
+    std::vector<BYTE> m_save[3];
+    // Processor-mode bracket: protect register, PM0, PM1, data-bank register.
+    ModeRegisterRecord m_protect[4] = {};
+    // PRG2 protect, PRG2, IRON protect, IRON.
+    ModeRegisterRecord m_modeRegisters[4] = {};
+};
+
+// True while FlushFlashImage runs.
+bool IsFlashWriteBackRunning();
+
+// Units of `bytes` reversed in place by the size code (whole units only).
+void ReverseUnits(WORD sizeCode, BYTE* bytes, DWORD length);
+
+// Clears the module-wide state of this layer for tests: neighbours, image, user reset address.
+void ResetPacketLayer();

@@ -1,0 +1,299 @@
+// The firmware's vectors, reset entry and blank ID code kept in the flash image, and the brackets
+// that set the processor-mode, PRG2 and IRON registers around an access and put them back after.
+#include <algorithm>
+#include <vector>
+
+#include "target/link/EmulatorPacket.h"
+#include "target/settings/EmulatorSettings.h"
+#include "target/settings/MemoryExtension.h"
+#include "target/settings/RunOptions.h"
+
+namespace {
+
+DWORD McuWord(int index) {
+    return TheMcuModeRecord().word[index];
+}
+bool Running() {
+    return ThePacketNeighbours().Running();
+}
+bool Downloading() {
+    return ThePacketNeighbours().Downloading();
+}
+int BreakConditionMode() {
+    auto& f = ThePacketNeighbours().breakConditionMode;
+    return f ? f() : 0;
+}
+bool Overlaps(DWORD first, DWORD last, const AddressTriple& t) {
+    return first <= t.end && t.start <= last;
+}
+
+struct VectorBytes {
+    DWORD address;
+    std::vector<BYTE> bytes;
+};
+
+// The bytes of item 1 to 7 for the device's protocol type; empty when the item is not used.
+std::vector<VectorBytes> ItemBytes(int item) {
+    const DeviceDescription& d = TheDevice();
+    const DWORD type = d.protocolType;
+    auto range = [](const BYTE* source, int from, int to) {
+        return std::vector<BYTE>(source + from - 1, source + to);
+    };
+    if (item >= 1 && item <= 5) {
+        const BYTE* v = d.vect[item - 1];
+        const DWORD at = d.setAddr[item - 1];
+        if (type == 4) return item == 1 || item == 4 ? std::vector<VectorBytes>{{at, range(v, 3, 4)}} : std::vector<VectorBytes>{};
+        if (item == 5 && type >= 2) return {};
+        if (item == 1 && type <= 2) return {{at, range(v, 1, 4)}};
+        return {{at, range(v, 1, 3)}};
+    }
+    if (item == 6) {
+        if (type == 0) return {};
+        return {{d.setAddr[6], range(d.firmResetAddr, 1, type == 4 ? 2 : 3)}};
+    }
+    if (type == 0) return {};
+    const DWORD id = d.setAddr[5];
+    if (type == 4) return {{id, std::vector<BYTE>(7, 0xFF)}};
+    std::vector<VectorBytes> bytes;
+    for (DWORD offset : {0u, 4u, 12u, 16u, 20u, 24u, 28u})
+        bytes.push_back({id + offset, {0xFF}});
+    return bytes;
+}
+
+bool ItemCompared(int item) {
+    switch (TheDevice().protocolType) {
+    case 0: return item <= 5;
+    case 1: return true;
+    case 2:
+    case 3: return item != 5;
+    default: return item == 1 || item == 4 || item == 6 || item == 7;
+    }
+}
+
+} // namespace
+
+LinkStatusWord CEmulatorPacket::VectorItem(int item, bool write, bool& differs) {
+    differs = false;
+    if (item == 2 && BreakConditionMode() == 1) return 0;
+    if (item == 5 && (write ? TheGoOption().noHalt != 0 : TheGoOption().noHalt == 1)) return 0;
+    if (item == 7 && GetEmulatorMode() == kModeProgramFlash) return 0;
+    for (const VectorBytes& v : ItemBytes(item)) {
+        if (write) {
+            std::copy(v.bytes.begin(), v.bytes.end(), WriteDataBuffer());
+            CEmulatorPacket packet;
+            if (LinkStatusWord word = packet.WriteMemory(kSizeByte, v.address, DWORD(v.bytes.size()), 0)) return word;
+            continue;
+        }
+        // Items 1 to 6 compare at most their first three bytes.
+        const size_t n = item <= 6 ? std::min<size_t>(v.bytes.size(), 3) : v.bytes.size();
+        std::vector<BYTE> found(n);
+        CEmulatorPacket packet;
+        if (LinkStatusWord word = packet.ReadMemory(kSizeByte, v.address, DWORD(n), found.data())) return word;
+        if (!std::equal(found.begin(), found.end(), v.bytes.begin())) differs = true;
+    }
+    return 0;
+}
+
+LinkStatusWord CEmulatorPacket::WriteFirmwareVectors() {
+    bool unused = false;
+    for (int item = 1; item <= 7; ++item)
+        if (LinkStatusWord word = VectorItem(item, true, unused)) return word;
+    return 0;
+}
+
+LinkStatusWord CEmulatorPacket::CheckFirmwareVectors() {
+    if (GetEmulatorMode() == kModeCpuRewrite) return WriteFirmwareVectors();
+    for (int item = 1; item <= 7; ++item) {
+        if (!ItemCompared(item)) continue;
+        bool differs = false;
+        if (LinkStatusWord word = VectorItem(item, false, differs)) return word;
+        if (differs) return WriteFirmwareVectors();
+    }
+    return 0;
+}
+
+LinkStatusWord CEmulatorPacket::SetResetVector(DWORD entry) {
+    const DeviceDescription& d = TheDevice();
+    const DWORD at = d.setAddr[6];
+    FlashImage& image = TheFlashImage();
+    const DWORD now = DWORD(ImageByte(at)) | DWORD(ImageByte(at + 1)) << 8 | DWORD(ImageByte(at + 2)) << 16;
+    if (now == (entry & 0xFFFFFF)) return 0;
+    for (DWORD i = 0; i < 3; ++i)
+        if (at + i < kFlashImageSize) image.bytes[at + i] = BYTE(entry >> (8 * i));
+    for (int i = 0; i < kFlashTableSize; ++i) {
+        if (at >= d.topTable[i] && at <= d.endTable[i]) {
+            image.dirty[i] = 1;
+            break;
+        }
+    }
+    return 0;
+}
+
+// ---- Processor-mode bracket
+
+LinkStatusWord CEmulatorPacket::BeginProtectRegisterAccess() {
+    const DeviceDescription& d = TheDevice();
+    for (ModeRegisterRecord& r : m_protect)
+        r = {};
+    // Reads the register into its record and writes `value(old)` when that differs.
+    auto change = [&](ModeRegisterRecord& r, DWORD reg, auto value) -> LinkStatusWord {
+        BYTE old = 0;
+        if (LinkStatusWord word = ReadByte(reg, old)) return word;
+        r.address = reg;
+        r.value = old;
+        const BYTE next = value(old);
+        if (next == old) return 0;
+        if (LinkStatusWord word = WriteByte(reg, next)) return word;
+        r.changed = 1;
+        return 0;
+    };
+    {
+        BYTE old = 0;
+        if (LinkStatusWord word = ReadByte(d.protectReg, old)) return word;
+        m_protect[0] = {d.protectReg, old, 0};
+        if ((old & d.protectBit) != 2) {
+            if (LinkStatusWord word = WriteByte(d.protectReg, BYTE(old | d.protectBit))) return word;
+            m_protect[0].changed = 1;
+        }
+    }
+    if (McuWord(1) == 1) {
+        BYTE old = 0;
+        if (LinkStatusWord word = ReadByte(d.processorMode0Reg, old)) return word;
+        m_protect[1] = {d.processorMode0Reg, old, 0};
+        if ((old & d.processorModeBit) != 1) {
+            if (LinkStatusWord word = WriteByte(d.processorMode0Reg, BYTE((old & ~d.processorModeBit) | 1))) return word;
+            m_protect[1].changed = 1;
+        }
+    }
+    if (d.processorMode1Reg != 0xFFFFFFFF) {
+        LinkStatusWord word = change(m_protect[2], d.processorMode1Reg, [&](BYTE v) {
+            DWORD n = v;
+            if (d.memAreaExt == 1) {
+                n &= ~d.memAreaExtBit;
+                if (McuWord(2) != 0) n |= 0x30;
+            }
+            if (d.cs2 == 1) n = (n & ~d.cs2Bit) | McuWord(4);
+            if (d.internalRsv == 1) n = (n & ~d.internalRsvBit) | McuWord(3) << 3;
+            return BYTE(n);
+        });
+        if (word) return word;
+    }
+    if (!Running() && McuWord(2) == 1) {
+        LinkStatusWord word = change(m_protect[3], d.dataBankReg, [&](BYTE v) {
+            DWORD n = (v & ~d.dataBankBit) | McuWord(7) << 3;
+            if (McuWord(8) != 0xFF) n = (n & ~d.dataBankOffsetBit) | McuWord(8) << d.dataBankOffsetShift;
+            return BYTE(n);
+        });
+        if (word) return word;
+    }
+    return 0;
+}
+
+LinkStatusWord CEmulatorPacket::EndProtectRegisterAccess() {
+    const DeviceDescription& d = TheDevice();
+    BYTE now = 0;
+    if (LinkStatusWord word = ReadByte(d.protectReg, now)) return word;
+    if ((now & d.protectBit) != 2) {
+        if (LinkStatusWord word = WriteByte(d.protectReg, BYTE(now | d.protectBit))) return word;
+        if (!m_protect[0].address) m_protect[0] = {d.protectReg, now, 0};
+        m_protect[0].changed = 1;
+    }
+    for (int i : {2, 1, 3}) {
+        ModeRegisterRecord& r = m_protect[i];
+        if (!r.changed) continue;
+        if (LinkStatusWord word = WriteByte(r.address, r.value)) return word;
+        r.changed = 0;
+    }
+    TheMcuModeRecord().word[7] = 7;
+    TheMcuModeRecord().word[8] = 0xFF;
+    if (m_protect[0].changed) {
+        if (LinkStatusWord word = WriteByte(m_protect[0].address, m_protect[0].value)) return word;
+        m_protect[0].changed = 0;
+    }
+    return 0;
+}
+
+// ---- PRG2 and IRON bracket
+
+bool CEmulatorPacket::IsInModeRegisterRange(DWORD first, DWORD last) {
+    return TheDevice().prg2Rom == 1 && Overlaps(first, last, TheDevice().prg2Inf);
+}
+
+bool CEmulatorPacket::IsInIronRange(DWORD first, DWORD last) {
+    return TheDevice().iron == 1 && Overlaps(first, last, TheDevice().ironInf);
+}
+
+LinkStatusWord CEmulatorPacket::ApplyOneModeRegister(DWORD protectReg, DWORD protectBit, DWORD reg, DWORD bit,
+                                                     int setting, ModeRegisterRecord& protect,
+                                                     ModeRegisterRecord& value) {
+    BYTE old = 0;
+    if (LinkStatusWord word = ReadByte(protectReg, old)) return word;
+    protect = {protectReg, old, 0};
+    if ((old & protectBit) != protectBit) {
+        if (LinkStatusWord word = WriteByte(protectReg, BYTE(old | protectBit))) return word;
+        protect.changed = 1;
+    }
+    if (LinkStatusWord word = ReadByte(reg, old)) return word;
+    value = {reg, old, 0};
+    const BYTE next = setting == 0 ? BYTE(old & ~bit) : BYTE(old | bit);
+    if (next != old) {
+        if (LinkStatusWord word = WriteByte(reg, next)) return word;
+        value.changed = 1;
+    }
+    return 0;
+}
+
+LinkStatusWord CEmulatorPacket::ApplyModeRegisters(DWORD first, DWORD last) {
+    if (Downloading() || Running()) return 0;
+    const DeviceDescription& d = TheDevice();
+    const DWORD processorMode = McuWord(1);
+    if ((processorMode != 0 || McuWord(5) != 1) && IsInModeRegisterRange(first, last)) {
+        if (LinkStatusWord word = ApplyOneModeRegister(d.prg2ProtectReg, d.prg2ProtectBit, d.prg2Reg, d.prg2Bit,
+                                                       int(McuWord(5)), m_modeRegisters[0], m_modeRegisters[1]))
+            return word;
+    }
+    if ((processorMode != 0 || McuWord(6) != 0) && IsInIronRange(first, last)) {
+        if (LinkStatusWord word = ApplyOneModeRegister(d.ironProtectReg, d.ironProtectBit, d.ironReg, d.ironBit,
+                                                       int(McuWord(6)), m_modeRegisters[2], m_modeRegisters[3]))
+            return word;
+    }
+    return 0;
+}
+
+LinkStatusWord CEmulatorPacket::RestoreOneModeRegister(ModeRegisterRecord& protect, ModeRegisterRecord& value,
+                                                       DWORD protectBit) {
+    if (value.changed) {
+        BYTE now = 0;
+        if (LinkStatusWord word = ReadByte(protect.address, now)) return word;
+        if ((now & protectBit) != protectBit) {
+            if (LinkStatusWord word = WriteByte(protect.address, BYTE(now | protectBit))) return word;
+            protect.changed = 1;
+        }
+        if (LinkStatusWord word = WriteByte(value.address, value.value)) return word;
+        value.changed = 0;
+    }
+    if (protect.changed) {
+        if (LinkStatusWord word = WriteByte(protect.address, protect.value)) return word;
+        protect.changed = 0;
+    }
+    return 0;
+}
+
+LinkStatusWord CEmulatorPacket::RestoreModeRegisters() {
+    if (Downloading() || Running()) return 0;
+    const DeviceDescription& d = TheDevice();
+    if (LinkStatusWord word = RestoreOneModeRegister(m_modeRegisters[2], m_modeRegisters[3], d.ironProtectBit))
+        return word;
+    return RestoreOneModeRegister(m_modeRegisters[0], m_modeRegisters[1], d.prg2ProtectBit);
+}
+
+LinkStatusWord CEmulatorPacket::ApplyModeRegistersSaved(DWORD first, DWORD last, ModeRegisterRecord out[4]) {
+    LinkStatusWord word = ApplyModeRegisters(first, last);
+    std::copy(m_modeRegisters, m_modeRegisters + 4, out);
+    return word;
+}
+
+LinkStatusWord CEmulatorPacket::RestoreModeRegistersFrom(const ModeRegisterRecord in[4]) {
+    std::copy(in, in + 4, m_modeRegisters);
+    return RestoreModeRegisters();
+}

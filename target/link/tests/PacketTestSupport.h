@@ -1,0 +1,95 @@
+#pragma once
+// The packet layer's tests: the built driver against the simulated emulator whose firmware serves
+// a target with the memory areas of the installation's B1X-104 (registers to 0x3FF, RAM 0x400 to
+// 0xBFF, data flash 0x2000 to 0x2FFF, program flash in seven blocks from 0x2000 to 0xFFFF).
+#include <memory>
+#include <vector>
+
+#include "platform/usb/QiroUsb.h"
+#include "sim/BootRelay.h"
+#include "sim/EmulatorDevice.h"
+#include "sim/FirmwareCommands.h"
+#include "sim/TargetChip.h"
+#include "target/link/EmulatorPacket.h"
+#include "target/link/tests/LinkTestSupport.h"
+#include "target/settings/MemoryExtension.h"
+
+namespace linktest {
+
+class PacketTest : public LinkTest {
+protected:
+    void SetUp() override {
+        LinkTest::SetUp();
+        ASSERT_EQ(1, FindCnfFile("B1X-100"));
+        ASSERT_EQ(1, LoadDeviceDescription(0));
+        ResetMemoryExtensionTables();
+        ResetPacketLayer();
+        platform::usb::ResetDevices();
+        device = sim::DefaultEmulator();
+        ASSERT_TRUE(device);
+        {
+            auto hold = device->Lock();
+            chip = std::make_unique<sim::TargetChip>(device->Firmware(), Layout());
+            // The emulator's boot relay stands behind the firmware's command set.
+            relay = std::make_unique<sim::BootRelay>(device->Firmware());
+            firmware = std::make_unique<sim::FirmwareCommands>(device->Firmware(), *chip);
+        }
+        driver = std::make_unique<CUleDrvInterface>(WirelanePath().c_str());
+        ASSERT_TRUE(driver->IsBound());
+        Connect();
+    }
+    void TearDown() override {
+        driver.reset();
+        device.reset();
+        platform::usb::ResetDevices();
+        firmware.reset();
+        relay.reset();
+        chip.reset();
+        ResetPacketLayer();
+        LinkTest::TearDown();
+    }
+
+    // The simulated target's areas: the device's flash blocks and its data flash.
+    virtual sim::ChipLayout Layout() {
+        sim::ChipLayout layout;
+        const DeviceDescription& d = TheDevice();
+        for (DWORD i = 0; i < d.flashBlock; ++i)
+            layout.flashBlocks.push_back({d.topTable[i], d.endTable[i]});
+        layout.extraAreas.push_back({0x2000, 0x2FFF});
+        return layout;
+    }
+    std::vector<BYTE> TargetBytes(DWORD address, size_t n) {
+        std::vector<BYTE> bytes(n);
+        auto hold = device->Lock();
+        chip->Memory().Read(address, bytes.data(), n);
+        return bytes;
+    }
+    void SetTargetBytes(DWORD address, const std::vector<BYTE>& bytes) {
+        auto hold = device->Lock();
+        chip->Memory().Write(address, bytes.data(), bytes.size());
+    }
+    std::vector<sim::FirmwareCommands::Command> Commands() { return firmware->Commands(); }
+    // Copies the bytes into the shared write-data buffer and writes them.
+    LinkStatusWord Write(WORD code, DWORD address, const std::vector<BYTE>& bytes, DWORD verify = 0) {
+        std::copy(bytes.begin(), bytes.end(), CEmulatorPacket::WriteDataBuffer());
+        CEmulatorPacket packet;
+        return packet.WriteMemory(code, address, DWORD(bytes.size()), verify);
+    }
+    LinkStatusWord Read(WORD code, DWORD address, std::vector<BYTE>& bytes) {
+        CEmulatorPacket packet;
+        return packet.ReadMemory(code, address, DWORD(bytes.size()), bytes.data());
+    }
+    static std::vector<BYTE> Ramp(size_t n, BYTE first = 0) {
+        std::vector<BYTE> bytes(n);
+        for (size_t i = 0; i < n; ++i)
+            bytes[i] = BYTE(first + i);
+        return bytes;
+    }
+
+    std::shared_ptr<sim::EmulatorDevice> device;
+    std::unique_ptr<sim::TargetChip> chip;
+    std::unique_ptr<sim::BootRelay> relay;
+    std::unique_ptr<sim::FirmwareCommands> firmware;
+};
+
+} // namespace linktest

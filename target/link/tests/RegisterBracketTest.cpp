@@ -1,0 +1,250 @@
+// The register guard, the firmware's bytes in the flash image and the mode-register brackets,
+// against the simulated firmware.
+#include <functional>
+#include <vector>
+
+#include "target/link/RegisterGuard.h"
+#include "target/settings/RunOptions.h"
+#include "target/link/tests/PacketTestSupport.h"
+
+namespace {
+
+using linktest::PacketTest;
+using Command = sim::FirmwareCommands::Command;
+
+struct Access {
+    uint16_t code;
+    DWORD address;
+    BYTE value; // the byte written (writes only)
+};
+
+class BracketTest : public PacketTest {
+protected:
+    // The reads and writes the firmware saw since the last call.
+    std::vector<Access> Accesses() {
+        std::vector<Access> accesses;
+        for (const Command& c : Commands())
+            accesses.push_back({c.code, c.address, 0});
+        firmware->ClearLog();
+        return accesses;
+    }
+    BYTE TargetByte(DWORD address) { return TargetBytes(address, 1)[0]; }
+};
+
+bool operator==(const Access& a, const Access& b) {
+    return a.code == b.code && a.address == b.address;
+}
+
+TEST_F(BracketTest, TheGuardSavesSetsAndRestoresTheDmaControlRegistersInOrder) {
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 2;
+    d.dmaCon[2] = 0x4C;
+    d.dmaSetBitData[2] = 0xFF;
+    d.dmaDisableData[2] = 0x01;
+    SetTargetBytes(0x2C, {0x80});
+    SetTargetBytes(0x3C, {0x00});
+    SetTargetBytes(0x4C, {0x00});
+    CRegisterGuard guard;
+    EXPECT_EQ(0, guard.SaveAndSet());
+    EXPECT_EQ(1u, guard.saved);
+    EXPECT_EQ((std::vector<Access>{{0x5A11, 0x2C, 0}, {0x5A12, 0x2C, 0}, {0x5A11, 0x3C, 0}, {0x5A12, 0x3C, 0},
+                                   {0x5A11, 0x4C, 0}, {0x5A12, 0x4C, 0}}),
+              Accesses());
+    // Controlled values: SETBIT 01 with DISABLE 00 and a set register gives 1, an idle one 0;
+    // DISABLE not 0 with SETBIT not 0 gives 1.
+    EXPECT_EQ(1, TargetByte(0x2C));
+    EXPECT_EQ(0, TargetByte(0x3C));
+    EXPECT_EQ(1, TargetByte(0x4C));
+
+    EXPECT_EQ(0, guard.Restore());
+    EXPECT_EQ((std::vector<Access>{{0x5A12, 0x2C, 0}, {0x5A12, 0x3C, 0}, {0x5A12, 0x4C, 0}}), Accesses());
+    EXPECT_EQ(0x80, TargetByte(0x2C));
+    EXPECT_EQ(0x00, TargetByte(0x4C));
+    // A second Restore writes nothing.
+    EXPECT_EQ(0, guard.Restore());
+    EXPECT_TRUE(Accesses().empty());
+}
+
+TEST_F(BracketTest, TheGuardLeavesOtherDevicesAloneAndRestoresOnlyWhatItSaved) {
+    CRegisterGuard guard;
+    EXPECT_EQ(0, guard.Restore()); // nothing saved
+    EXPECT_EQ(0, guard.SaveAndSet()); // protocol type 1
+    EXPECT_EQ(0, guard.Restore());
+    TheDevice().protocolType = 2;
+    TheDevice().swti = 1;
+    EXPECT_EQ(0, guard.SaveAndSet());
+    EXPECT_EQ(0u, guard.saved);
+    EXPECT_TRUE(Accesses().empty());
+
+    // A failing write leaves the first register saved; Restore gives back exactly that one.
+    TheDevice().swti = 0;
+    SetTargetBytes(0x2C, {0x80});
+    firmware->ForceStatus(0x5A12, kLinkVerifyError, 1);
+    EXPECT_EQ(kLinkVerifyError, guard.SaveAndSet());
+    ASSERT_EQ(1u, guard.SavedRegisters().size());
+    Accesses();
+    EXPECT_EQ(0, guard.Restore());
+    EXPECT_EQ((std::vector<Access>{{0x5A12, 0x2C, 0}}), Accesses());
+}
+
+// The image holds the firmware's bytes as the protocol type lays them out.
+TEST_F(BracketTest, FirmwareVectorsArePutBackAfterADownloadOverwroteThem) {
+    const DeviceDescription& d = TheDevice();
+    // Seven ID code places clear of the vectors for every layout.
+    TheDevice().setAddr[5] = 0xFFB0;
+    for (DWORD type : {1u, 2u, 3u, 4u}) {
+        TheDevice().protocolType = type;
+        CEmulatorPacket::ResetFlashImage();
+        CEmulatorPacket packet;
+        EXPECT_EQ(0, packet.WriteFirmwareVectors());
+        const BYTE* reset = d.firmResetAddr;
+        EXPECT_EQ(reset[0], CEmulatorPacket::ImageByte(d.setAddr[6])) << type;
+        EXPECT_EQ(reset[1], CEmulatorPacket::ImageByte(d.setAddr[6] + 1)) << type;
+        CEmulatorPacket::ClearDirtyFlags();
+        EXPECT_EQ(0, packet.CheckFirmwareVectors()) << type;
+        EXPECT_EQ(0, TheFlashImage().dirty[0]) << type;
+
+        // The user's program brings its own reset vector.
+        ThePacketNeighbours().isDownloading = [] { return true; };
+        std::copy_n("\x00\x90\x00", 3, CEmulatorPacket::WriteDataBuffer());
+        EXPECT_EQ(0, packet.WriteMemory(kSizeByte, d.setAddr[6], 3, 0));
+        ThePacketNeighbours().isDownloading = nullptr;
+        CEmulatorPacket::ClearDirtyFlags();
+        EXPECT_EQ(0, packet.CheckFirmwareVectors()) << type;
+        EXPECT_EQ(reset[0], CEmulatorPacket::ImageByte(d.setAddr[6])) << type;
+        EXPECT_EQ(reset[1], CEmulatorPacket::ImageByte(d.setAddr[6] + 1)) << type;
+        EXPECT_EQ(1, TheFlashImage().dirty[0]) << type;
+    }
+    // None of it reached the target.
+    for (const Command& c : Commands())
+        EXPECT_NE(0x5A12, c.code);
+}
+
+TEST_F(BracketTest, SkippedItemsAreNeitherComparedNorWritten) {
+    const DeviceDescription& d = TheDevice();
+    CEmulatorPacket packet;
+    EXPECT_EQ(0, packet.WriteFirmwareVectors());
+    const BYTE idByte = CEmulatorPacket::ImageByte(d.setAddr[5]);
+    EXPECT_EQ(0xFF, idByte);
+    struct Case {
+        const char* what;
+        DWORD address;
+        std::function<void(bool)> skip;
+    } cases[] = {
+        {"SET ADDR2 in User mode", d.setAddr[1],
+         [](bool on) { ThePacketNeighbours().breakConditionMode = [on] { return on ? 1 : 0; }; }},
+        {"ID code in Program Flash mode", d.setAddr[5] + 12,
+         [](bool on) { SetEmulatorMode(on ? kModeProgramFlash : kModeEraseFlashAndConnect); }},
+        {"fifth vector with Halt refused", d.setAddr[4], [](bool on) { TheGoOption().noHalt = on ? 1 : 0; }},
+    };
+    for (const Case& c : cases) {
+        TheFlashImage().bytes[c.address] = 0x12;
+        c.skip(true);
+        EXPECT_EQ(0, packet.CheckFirmwareVectors()) << c.what;
+        EXPECT_EQ(0x12, TheFlashImage().bytes[c.address]) << c.what;
+        // Another difference rewrites the rest, still not this one.
+        TheFlashImage().bytes[d.setAddr[0]] ^= 0xFF;
+        EXPECT_EQ(0, packet.CheckFirmwareVectors()) << c.what;
+        EXPECT_EQ(d.vect[0][0], TheFlashImage().bytes[d.setAddr[0]]) << c.what;
+        EXPECT_EQ(0x12, TheFlashImage().bytes[c.address]) << c.what;
+        c.skip(false);
+        EXPECT_EQ(0, packet.CheckFirmwareVectors()) << c.what;
+        EXPECT_NE(0x12, TheFlashImage().bytes[c.address]) << c.what;
+    }
+}
+
+TEST_F(BracketTest, SetResetVectorWritesOnlyAChangedVector) {
+    const DWORD at = TheDevice().setAddr[6];
+    CEmulatorPacket packet;
+    EXPECT_EQ(0, packet.SetResetVector(0x12345));
+    EXPECT_EQ(0x45, CEmulatorPacket::ImageByte(at));
+    EXPECT_EQ(0x23, CEmulatorPacket::ImageByte(at + 1));
+    EXPECT_EQ(0x01, CEmulatorPacket::ImageByte(at + 2));
+    EXPECT_EQ(1, TheFlashImage().dirty[0]);
+    CEmulatorPacket::ClearDirtyFlags();
+    EXPECT_EQ(0, packet.SetResetVector(0x12345));
+    EXPECT_EQ(0, TheFlashImage().dirty[0]);
+}
+
+TEST_F(BracketTest, TheProcessorModeBracketSetsAndRestoresItsRegisters) {
+    DeviceDescription& d = TheDevice();
+    d.protectReg = 0x0A;
+    d.protectBit = 0x03;
+    d.processorMode0Reg = 0x04;
+    d.processorModeBit = 0x03;
+    d.processorMode1Reg = 0x05;
+    d.memAreaExt = 1;
+    d.memAreaExtBit = 0x30;
+    d.dataBankReg = 0x0B;
+    d.dataBankBit = 0x38;
+    McuModeRecord& mcu = TheMcuModeRecord();
+    mcu.word[1] = 1; // processor mode
+    mcu.word[2] = 1; // memory-space expansion
+    mcu.word[7] = 5; // data bank
+    mcu.word[8] = 0xFF;
+    SetTargetBytes(0x04, {0x00, 0x00});
+    SetTargetBytes(0x0A, {0x00, 0x00});
+    CEmulatorPacket packet;
+    EXPECT_EQ(0, packet.BeginProtectRegisterAccess());
+    EXPECT_EQ(0x03, TargetByte(0x0A));
+    EXPECT_EQ(0x01, TargetByte(0x04));
+    EXPECT_EQ(0x30, TargetByte(0x05));
+    EXPECT_EQ(5 << 3, TargetByte(0x0B));
+    EXPECT_EQ(0, packet.EndProtectRegisterAccess());
+    for (DWORD reg : {0x04u, 0x05u, 0x0Au, 0x0Bu})
+        EXPECT_EQ(0, TargetByte(reg)) << reg;
+    // The data-bank choice served one bracket only.
+    EXPECT_EQ(7u, mcu.word[7]);
+    EXPECT_EQ(0xFFu, mcu.word[8]);
+
+    // Without a PM1 register PM1 is left alone.
+    d.processorMode1Reg = 0xFFFFFFFF;
+    Accesses();
+    EXPECT_EQ(0, packet.BeginProtectRegisterAccess());
+    for (const Access& a : Accesses())
+        EXPECT_NE(0x05u, a.address);
+    EXPECT_EQ(0, packet.EndProtectRegisterAccess());
+}
+
+TEST_F(BracketTest, ThePrg2AndIronBracketTouchesOnlyRangesInTheirAreas) {
+    DeviceDescription& d = TheDevice();
+    d.prg2Rom = 1;
+    d.prg2Inf = {1, 0x9000, 0x9FFF};
+    d.prg2ProtectReg = 0x0A;
+    d.prg2ProtectBit = 0x04;
+    d.prg2Reg = 0x30;
+    d.prg2Bit = 0x08;
+    d.iron = 1;
+    d.ironInf = {1, 0xA000, 0xAFFF};
+    d.ironProtectReg = 0x0A;
+    d.ironProtectBit = 0x04;
+    d.ironReg = 0x31;
+    d.ironBit = 0x01;
+    TheMcuModeRecord().word[1] = 1;
+    TheMcuModeRecord().word[5] = 1; // PRG2 set
+    TheMcuModeRecord().word[6] = 0; // IRON clear
+    SetTargetBytes(0x30, {0x00, 0xFF});
+    CEmulatorPacket packet;
+    EXPECT_EQ(0, packet.ApplyModeRegisters(0x8000, 0x8FFF));
+    EXPECT_TRUE(Accesses().empty());
+
+    CEmulatorPacket::ModeRegisterRecord records[4];
+    EXPECT_EQ(0, packet.ApplyModeRegistersSaved(0x9F00, 0xA0FF, records));
+    EXPECT_EQ(0x08, TargetByte(0x30));
+    EXPECT_EQ(0xFE, TargetByte(0x31));
+    EXPECT_EQ(0x04, TargetByte(0x0A) & 0x04);
+    // Closed on another packet object.
+    CEmulatorPacket other;
+    EXPECT_EQ(0, other.RestoreModeRegistersFrom(records));
+    EXPECT_EQ(0x00, TargetByte(0x30));
+    EXPECT_EQ(0xFF, TargetByte(0x31));
+    EXPECT_EQ(0x00, TargetByte(0x0A) & 0x04);
+
+    // Nothing while a download runs.
+    ThePacketNeighbours().isDownloading = [] { return true; };
+    Accesses();
+    EXPECT_EQ(0, packet.ApplyModeRegisters(0x9000, 0x9000));
+    EXPECT_TRUE(Accesses().empty());
+}
+
+} // namespace
