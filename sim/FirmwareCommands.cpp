@@ -77,8 +77,23 @@ void FirmwareCommands::SetProgrammingStatus(uint16_t status) {
     state_.programmingStatus = status;
 }
 
+int FirmwareCommands::ProgramBlocks() {
+    std::lock_guard hold(mutex_);
+    return state_.programBlocks;
+}
+
 std::optional<Bytes> FirmwareCommands::Handle(const Bytes& packet) {
-    if (packet.size() < 6 || packet[2] != 0x5A) return next_ ? next_(packet) : std::nullopt;
+    if (packet.size() < 6 || packet[2] != 0x5A) {
+        {
+            std::lock_guard hold(mutex_);
+            if (state_.takesProgram) {
+                state_.takesProgram = false;
+                ++state_.programBlocks;
+                return Bytes{0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x02, 0xA5, 0x81};
+            }
+        }
+        return next_ ? next_(packet) : std::nullopt;
+    }
     std::lock_guard hold(mutex_);
     const uint16_t length = Be16(packet.data());
     const uint16_t code = Be16(&packet[2]);
@@ -165,6 +180,7 @@ std::optional<Bytes> FirmwareCommands::Execute(const Bytes& packet, uint16_t cod
         if (length != 6) return reject();
         log();
         if (auto f = forced(0)) return f;
+        state_.takesProgram = state_.programmingStatus == 1;
         return Reply(code, state_.programmingStatus, 0, nullptr, 0);
     case 0x5A21:
         logged.runOption = p[6];

@@ -41,8 +41,8 @@ inline constexpr DWORD kFlashImageSize = 0x100000;
 inline constexpr int kMaxE2Blocks = 1024;
 
 // What the packet layer asks of the parts around it (run control, memory server, command engine,
-// break processor, monitor protocol). Each is set by the part that serves it; unset, the answer is
-// that of a stopped target with no download, and an E2 block cannot be read.
+// break processor, register cache). Each is set by the part that serves it; unset, the answer is
+// that of a stopped target with no download.
 struct PacketNeighbours {
     std::function<bool()> isTargetRunning;        // the run control's running flag
     std::function<bool()> isDownloading;          // the memory server takes a program download
@@ -51,17 +51,9 @@ struct PacketNeighbours {
     std::function<void(int)> reportRunStatus;     // appends a status message to the command response
     std::function<void(LPCSTR)> setWarningText;   // the command engine's warning text
     std::function<int()> breakConditionMode;      // 0 Emulator, 1 User
-    // Monitor-protocol reads, writes and erases of E2 data flash: 1 for success, 0 for failure.
-    std::function<int(DWORD address, DWORD size, int unit, BYTE* destination, char mode)> monitorRead;
-    std::function<int(DWORD address, DWORD size, int unit, const BYTE* source, char mode)> monitorWrite;
-    std::function<int(DWORD address, DWORD size, char mode)> monitorErase;
     // The register cache written back after a flash write-back (the flash-write program changed
     // the CPU registers).
     std::function<LinkStatusWord()> writeRegisters;
-    // The monitor protocol's E2 programming mode on (1) or off (0), with the ECC choice.
-    std::function<int(int on, int ecc)> e2ProgrammingMode;
-    // The target platform's PRG SEND value (default 1).
-    std::function<DWORD()> prgSend;
 
     bool Running() const { return isTargetRunning && isTargetRunning(); }
     bool Downloading() const { return isDownloading && isDownloading(); }

@@ -10,6 +10,7 @@
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/MemoryAreaMap.h"
+#include "target/link/MonitorOperations.h"
 #include "target/link/RegisterGuard.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
@@ -177,19 +178,19 @@ LinkStatusWord CEmulatorPacket::FlushE2Blocks() {
     const bool ecc = e2.ecc == 1;
     const char mode = ecc ? '1' : '0';
     const int unit = ecc ? 1 : 2;
-    PacketNeighbours& n = ThePacketNeighbours();
     auto fail = [&](UINT message) {
         ShowTargetMessageId(message, MB_OK | MB_ICONWARNING, -1, -1);
         std::memset(image.e2Dirty, 0, sizeof image.e2Dirty);
         return kImageFailure;
     };
     for (DWORD i = 0; i < blocks; ++i)
-        if (image.e2Dirty[i] && (!n.monitorErase || !n.monitorErase(e2.blockEnd[i] - 1, e2.size, mode)))
+        if (image.e2Dirty[i] &&
+            !SendDataFlashBlockCommand(e2.blockEnd[i] - 1, e2.blockEnd[i] - 1, uint16_t(e2.size), BYTE(mode)))
             return fail(51661);
     for (DWORD i = 0; i < blocks; ++i) {
         if (!image.e2Dirty[i]) continue;
-        if (!n.monitorWrite || e2.blockStart[i] >= kFlashImageSize || e2.size > kFlashImageSize - e2.blockStart[i] ||
-            !n.monitorWrite(e2.blockStart[i], e2.size, unit, image.bytes + e2.blockStart[i], mode))
+        if (e2.blockStart[i] >= kFlashImageSize || e2.size > kFlashImageSize - e2.blockStart[i] ||
+            !MonitorWriteMemory(e2.blockStart[i], int(e2.size), unit, image.bytes + e2.blockStart[i], 0, BYTE(mode)))
             return fail(51662);
         image.e2Dirty[i] = 0;
     }
@@ -258,10 +259,4 @@ LinkStatusWord CEmulatorPacket::WriteBackProgramFlash() {
     }
     if (d.protocolType == 2 && !IsEventControllerDevice()) WriteByte(d.prcrAddr, prcrLow);
     return 0;
-}
-
-LinkStatusWord CEmulatorPacket::WriteDirtyBlocks(bool) {
-    // Without the flash-write program's session operations nothing can be programmed: the blocks
-    // stay dirty and the write-back fails.
-    return kImageFailure;
 }
