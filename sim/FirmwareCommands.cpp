@@ -77,6 +77,11 @@ void FirmwareCommands::SetProgrammingStatus(uint16_t status) {
     state_.programmingStatus = status;
 }
 
+void FirmwareCommands::PadReadReplies(size_t bytes) {
+    std::lock_guard hold(mutex_);
+    state_.padReads = bytes;
+}
+
 int FirmwareCommands::ProgramBlocks() {
     std::lock_guard hold(mutex_);
     return state_.programBlocks;
@@ -156,9 +161,9 @@ std::optional<Bytes> FirmwareCommands::Execute(const Bytes& packet, uint16_t cod
         if (auto f = forced(logged.address)) return f;
         if (!chip_.Reachable(logged.address, logged.count) && !chip_.InFlash(logged.address, logged.count))
             return Reply(code, kRefused, logged.address, nullptr, 0);
-        uint8_t bytes[128];
-        chip_.Memory().Read(logged.address, bytes, logged.count);
-        return Reply(code, 0, 0, bytes, logged.count);
+        Bytes bytes(logged.count + state_.padReads, 0xEE);
+        chip_.Memory().Read(logged.address, bytes.data(), logged.count);
+        return Reply(code, 0, 0, bytes.data(), bytes.size());
     }
     case 0x5A12: {
         if (length < 18) return reject();

@@ -45,6 +45,7 @@ public:
         int programBlocks = 0;              // raw blocks taken after a programming request
         uint16_t identityValue = 0x0100;
         bool logging = true;
+        size_t padReads = 0;                // bytes added to every read reply beyond the count asked
     };
     std::vector<Command> Commands();
     void ClearLog();
@@ -54,6 +55,8 @@ public:
     // The next `packets` commands of `code` answer `status` (with the address as error detail).
     void ForceStatus(uint16_t code, uint16_t status, int packets = 1);
     void SetProgrammingStatus(uint16_t status);
+    // Read replies carry `bytes` more data than asked from now on (a firmware that overruns).
+    void PadReadReplies(size_t bytes);
     int ProgramBlocks();
 
 private:

@@ -283,6 +283,22 @@ TEST_F(PacketTest, ReplyStatusesEndTheTransfer) {
     EXPECT_TRUE(Commands().empty());
 }
 
+TEST_F(PacketTest, NothingLandsOutsideTheCallersBufferOrTheImage) {
+    // A reply with more data than asked fills only the bytes asked for.
+    firmware->PadReadReplies(64);
+    std::vector<BYTE> bytes(3);
+    EXPECT_EQ(0, Read(kSizeByte, 0x400, bytes));
+    firmware->PadReadReplies(0);
+    // A device whose address space reaches beyond the 1 MB image: image reads there answer 0xFF,
+    // image writes there are dropped.
+    TheDevice().maxAddr = 0xFFFFFF;
+    TheDevice().flas.end = 0xFFFFFF;
+    std::vector<BYTE> high(8, 0);
+    EXPECT_EQ(0, Read(kSizeByte, 0x100010, high));
+    EXPECT_EQ(std::vector<BYTE>(8, 0xFF), high);
+    EXPECT_EQ(0, Write(kSizeByte, 0xFFFFF8, Ramp(8)));
+}
+
 TEST_F(PacketTest, AMissingReplyIsATimeOut) {
     firmware->DropReplies(1);
     std::vector<BYTE> bytes(4);

@@ -126,6 +126,17 @@ TEST_F(FlashTest, AWriteIntoDataFlashWritesBackExactlyItsDirtyBlocks) {
     EXPECT_TRUE(Commands().empty());
 }
 
+TEST_F(FlashTest, TheWriteBacksOwnRegisterWritesStartNoOtherWriteBack) {
+    // Protocol type 2 guards its DMA control registers with internal byte writes while E2 blocks
+    // are still dirty.
+    TheDevice().protocolType = 2;
+    SetTargetBytes(0x2C, {0x01});
+    EXPECT_EQ(0, Write(kSizeByte, 0x3810, {0xAA}));
+    EXPECT_EQ(1, monitor->Snapshot().blockCommands);
+    EXPECT_EQ(0x01, TargetBytes(0x2C, 1)[0]);
+    Output(2);
+}
+
 TEST_F(FlashTest, AFailingEraseOrWriteDropsTheE2DirtyFlags) {
     struct Case {
         bool erase;
