@@ -77,8 +77,28 @@ void FirmwareCommands::SetProgrammingStatus(uint16_t status) {
     state_.programmingStatus = status;
 }
 
+void FirmwareCommands::PadReadReplies(size_t bytes) {
+    std::lock_guard hold(mutex_);
+    state_.padReads = bytes;
+}
+
+int FirmwareCommands::ProgramBlocks() {
+    std::lock_guard hold(mutex_);
+    return state_.programBlocks;
+}
+
 std::optional<Bytes> FirmwareCommands::Handle(const Bytes& packet) {
-    if (packet.size() < 6 || packet[2] != 0x5A) return next_ ? next_(packet) : std::nullopt;
+    if (packet.size() < 6 || packet[2] != 0x5A) {
+        {
+            std::lock_guard hold(mutex_);
+            if (state_.takesProgram) {
+                state_.takesProgram = false;
+                ++state_.programBlocks;
+                return Bytes{0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x02, 0xA5, 0x81};
+            }
+        }
+        return next_ ? next_(packet) : std::nullopt;
+    }
     std::lock_guard hold(mutex_);
     const uint16_t length = Be16(packet.data());
     const uint16_t code = Be16(&packet[2]);
@@ -141,9 +161,9 @@ std::optional<Bytes> FirmwareCommands::Execute(const Bytes& packet, uint16_t cod
         if (auto f = forced(logged.address)) return f;
         if (!chip_.Reachable(logged.address, logged.count) && !chip_.InFlash(logged.address, logged.count))
             return Reply(code, kRefused, logged.address, nullptr, 0);
-        uint8_t bytes[128];
-        chip_.Memory().Read(logged.address, bytes, logged.count);
-        return Reply(code, 0, 0, bytes, logged.count);
+        Bytes bytes(logged.count + state_.padReads, 0xEE);
+        chip_.Memory().Read(logged.address, bytes.data(), logged.count);
+        return Reply(code, 0, 0, bytes.data(), bytes.size());
     }
     case 0x5A12: {
         if (length < 18) return reject();
@@ -165,6 +185,7 @@ std::optional<Bytes> FirmwareCommands::Execute(const Bytes& packet, uint16_t cod
         if (length != 6) return reject();
         log();
         if (auto f = forced(0)) return f;
+        state_.takesProgram = state_.programmingStatus == 1;
         return Reply(code, state_.programmingStatus, 0, nullptr, 0);
     case 0x5A21:
         logged.runOption = p[6];

@@ -4,7 +4,9 @@
 // CPU reset. Each packet's framing is checked strictly (both length fields, the trailer, the
 // command's own length, counts and the data pad); a malformed packet goes unanswered and is
 // counted, so the host sees a time-out. Accesses outside the chip's reachable areas answer "PE"
-// with the address as error detail. Packets of other kinds go to the handler installed before.
+// with the address as error detail. After a flash programming request answered 1 the next packet of
+// another kind is the flash-write program's block, answered with the write method 2 at offset 6.
+// Packets of other kinds go to the handler installed before.
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -39,8 +41,11 @@ public:
         int noReply = 0;                    // the next packets go unanswered
         std::map<uint16_t, std::pair<uint16_t, int>> forced; // code: status, packets left
         uint16_t programmingStatus = 1;     // the answer to the flash programming request
+        bool takesProgram = false;          // a request was answered 1: the next raw block is the program's
+        int programBlocks = 0;              // raw blocks taken after a programming request
         uint16_t identityValue = 0x0100;
         bool logging = true;
+        size_t padReads = 0;                // bytes added to every read reply beyond the count asked
     };
     std::vector<Command> Commands();
     void ClearLog();
@@ -50,6 +55,9 @@ public:
     // The next `packets` commands of `code` answer `status` (with the address as error detail).
     void ForceStatus(uint16_t code, uint16_t status, int packets = 1);
     void SetProgrammingStatus(uint16_t status);
+    // Read replies carry `bytes` more data than asked from now on (a firmware that overruns).
+    void PadReadReplies(size_t bytes);
+    int ProgramBlocks();
 
 private:
     std::optional<Bytes> Handle(const Bytes& packet);

@@ -70,6 +70,31 @@ public:
     // Stores the block that the download commands send (at most 2044 bytes).
     virtual LinkStatusWord SetDownloadData(DWORD blockAddress, int count, const BYTE* bytes);
 
+    // Flash-write program commands and flash programming and erasing (FlashProgramming.cpp). A
+    // slot that does not apply to the protocol type answers kNotForProtocol without sending.
+    virtual LinkStatusWord WriterStartProgram();
+    virtual LinkStatusWord WriterFinish();
+    virtual LinkStatusWord WriterCommandB();
+    virtual LinkStatusWord WriterReadPage(DWORD address, BYTE* reply);
+    virtual LinkStatusWord EraseBlockByIndex(int block);
+    virtual LinkStatusWord EraseBlockByIndexType2(int block);
+    virtual LinkStatusWord EraseFlash();
+    virtual LinkStatusWord EraseBlocksType2();
+    virtual LinkStatusWord BootEraseFlash();
+    // The erases of a firmware download that keeps the user's flash.
+    LinkStatusWord KeepFlashErase();
+    LinkStatusWord KeepFlashBootErase();
+    // One flash-write program packet and its reply within `seconds`.
+    LinkStatusWord WriterExchange(const BYTE* packet, int seconds, BYTE* reply = nullptr);
+    // One 128-byte record at `address` from `bytes`, sent again on a sum error up to three times.
+    LinkStatusWord SendRecord(DWORD address, const BYTE* bytes);
+
+    // Download blocks (FirmwareDownload.cpp): the block stored by SetDownloadData, sent with its
+    // sum checked by the receiver, or sent raw; the write method is always 2.
+    virtual LinkStatusWord SendDownloadData();
+    virtual LinkStatusWord SendRawPacket();
+    virtual LinkStatusWord GetWriteMethod() { return 2; }
+
     // Transport.
     LinkStatusWord SendLinkPacket(const BYTE* packet);
     LinkStatusWord ReceiveReply(BYTE* reply, int seconds);
@@ -145,6 +170,14 @@ private:
 };
 
 inline constexpr LinkStatusWord kIdCodeError = 254;
+inline constexpr LinkStatusWord kNotForProtocol = 0xFFFF;
+// The largest link packet the driver hands back for one reply; reply buffers are never smaller, so
+// a reply longer than the one expected cannot run past them.
+inline constexpr int kLargestLinkReply = 4160;
+// Answers of the flash-write program and the boot loader's status.
+inline constexpr LinkStatusWord kSumCheckError = 145;
+inline constexpr LinkStatusWord kEraseError = 161;
+inline constexpr LinkStatusWord kWriteError = 163;
 
 // The texts of the boot and download error codes 131 to 163; other codes show nothing.
 void ShowBootError(int code);

@@ -8,6 +8,7 @@
 #include "target/core/EmulatorTarget.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/MemoryAreaMap.h"
+#include "target/link/MonitorOperations.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
 #include "target/settings/SessionSettings.h"
@@ -480,6 +481,8 @@ void CEmulatorPacket::AfterImageWrite(DWORD first, DWORD last, bool download) {
 }
 
 LinkStatusWord CEmulatorPacket::WriteBackAfterInternalWrite(DWORD first, bool lastChunkImage) {
+    // The write-back's own byte writes (registers, work RAM) start no second write-back.
+    if (IsFlashWriteBackRunning()) return 0;
     const DeviceDescription& d = Dev();
     if (d.datf.flag != 0 && Inside(first, d.datf) && (!MemExtActive() || lastChunkImage)) {
         if (LinkStatusWord word = FlushFlashImage()) return word;
@@ -726,9 +729,9 @@ int CEmulatorPacket::LoadE2Image(DWORD at, DWORD length, BYTE* destination) {
     const bool ecc = e2.ecc == 1;
     for (DWORD i = 0; i < e2.count && i < DWORD(kMaxE2Blocks); ++i) {
         if (g_image.e2Loaded[i] || !Overlap(at, last, e2.blockStart[i], e2.blockEnd[i])) continue;
-        auto& read = ThePacketNeighbours().monitorRead;
-        if (!ImageHolds(e2.blockStart[i], e2.size) || !read ||
-            !read(e2.blockStart[i], e2.size, ecc ? 1 : 2, g_image.bytes + e2.blockStart[i], ecc ? '1' : '0'))
+        if (!ImageHolds(e2.blockStart[i], e2.size) ||
+            !MonitorReadMemory(e2.blockStart[i], int(e2.size), ecc ? 1 : 2, g_image.bytes + e2.blockStart[i],
+                               BYTE(ecc ? '1' : '0')))
             return 0;
         g_image.e2Loaded[i] = 1;
     }

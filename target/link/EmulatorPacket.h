@@ -7,6 +7,7 @@
 // outer lock.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "target/link/CommStatus.h"
 #include "target/settings/DeviceDescription.h"
@@ -40,8 +41,8 @@ inline constexpr DWORD kFlashImageSize = 0x100000;
 inline constexpr int kMaxE2Blocks = 1024;
 
 // What the packet layer asks of the parts around it (run control, memory server, command engine,
-// break processor, monitor protocol). Each is set by the part that serves it; unset, the answer is
-// that of a stopped target with no download, and an E2 block cannot be read.
+// break processor, register cache). Each is set by the part that serves it; unset, the answer is
+// that of a stopped target with no download.
 struct PacketNeighbours {
     std::function<bool()> isTargetRunning;        // the run control's running flag
     std::function<bool()> isDownloading;          // the memory server takes a program download
@@ -50,10 +51,9 @@ struct PacketNeighbours {
     std::function<void(int)> reportRunStatus;     // appends a status message to the command response
     std::function<void(LPCSTR)> setWarningText;   // the command engine's warning text
     std::function<int()> breakConditionMode;      // 0 Emulator, 1 User
-    // Monitor-protocol reads, writes and erases of E2 data flash: 1 for success, 0 for failure.
-    std::function<int(DWORD address, DWORD size, int unit, BYTE* destination, char mode)> monitorRead;
-    std::function<int(DWORD address, DWORD size, int unit, const BYTE* source, char mode)> monitorWrite;
-    std::function<int(DWORD address, DWORD size, char mode)> monitorErase;
+    // The register cache written back after a flash write-back (the flash-write program changed
+    // the CPU registers).
+    std::function<LinkStatusWord()> writeRegisters;
 
     bool Running() const { return isTargetRunning && isTargetRunning(); }
     bool Downloading() const { return isDownloading && isDownloading(); }
@@ -128,6 +128,18 @@ public:
     static bool IsInE2Area(DWORD address);
     // The write-back of the dirty blocks before a run, a power or reset action or a data-flash write.
     LinkStatusWord FlushFlashImage();
+    // Reads the blocks that [first, last] touches and that were not read yet into the image.
+    LinkStatusWord RefreshFlashImage(DWORD first, DWORD last);
+    // The whole flash into the image: through the flash-write program (protocol types 0 and 1) or
+    // the boot loader (types 2 to 4).
+    LinkStatusWord ReadFlashIntoImage();
+    LinkStatusWord ReadFlashIntoImageBoot();
+    // Program Flash mode: the image programmed once, verified by sums and reported.
+    LinkStatusWord ProgramFlashAndVerify();
+    LinkStatusWord ProgramFlashBootMode();
+    LinkStatusWord ProgramBlock(DWORD index);
+    // One output line from a short worker: " Flash memory writing ... " or, with `end`, the end.
+    static void FlashStatusThread(bool end);
 
     // Register brackets and firmware vectors.
     LinkStatusWord CheckFirmwareVectors();
@@ -169,6 +181,15 @@ private:
     // Builds, sends and reads one command; `m_replied` tells whether a reply was read.
     LinkStatusWord Exchange(DWORD command);
     LinkStatusWord FlushE2Blocks();
+    LinkStatusWord WriteBackProgramFlash();
+    // Steps of the write-back that run the flash-write program: erase, program, finish.
+    LinkStatusWord WriteDirtyBlocks(bool block15);
+    LinkStatusWord SaveWorkRam();
+    LinkStatusWord RestoreWorkRam();
+    LinkStatusWord ProgramAndSumE2(DWORD& readSum, DWORD& imageSum);
+    LinkStatusWord VerifyBySums(bool bootRead);
+    static LinkStatusWord ReadRange(DWORD first, DWORD length, BYTE* out);
+    static LinkStatusWord WriteRange(DWORD first, DWORD length, const BYTE* in);
     WORD AccessWord(DWORD first, DWORD last, bool write, bool userClock) const;
     void AfterImageWrite(DWORD first, DWORD last, bool download);
     LinkStatusWord WriteBackAfterInternalWrite(DWORD first, bool lastChunkImage);
@@ -180,11 +201,21 @@ private:
     LinkStatusWord RestoreOneModeRegister(ModeRegisterRecord& protect, ModeRegisterRecord& value, DWORD protectBit);
 
     bool m_replied = false;
+    // Work RAM saved around a write-back: 0 nothing, 1 the union of the two areas, 2 both apart.
+    struct SavedArea {
+        DWORD first = 0, last = 0;
+    };
+    int m_saveMode = 0;
+    SavedArea m_writerArea, m_firmwareArea, m_unionArea;
+    std::vector<BYTE> m_save[3];
     // Processor-mode bracket: protect register, PM0, PM1, data-bank register.
     ModeRegisterRecord m_protect[4] = {};
     // PRG2 protect, PRG2, IRON protect, IRON.
     ModeRegisterRecord m_modeRegisters[4] = {};
 };
+
+// True while FlushFlashImage runs.
+bool IsFlashWriteBackRunning();
 
 // Units of `bytes` reversed in place by the size code (whole units only).
 void ReverseUnits(WORD sizeCode, BYTE* bytes, DWORD length);

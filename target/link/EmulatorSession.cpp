@@ -5,6 +5,8 @@
 #include "platform/afx/UiDriver.h"
 #include "target/core/ProfileReader.h"
 #include "target/core/TargetMessage.h"
+#include "target/link/EmulatorPacket.h"
+#include "target/link/FlashProgramming.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/SessionSettings.h"
@@ -63,6 +65,13 @@ template <class Call> LinkStatusWord CEmulatorSession::Unrecorded(Call call) {
     if (m_status.IsLinkDown()) return 1;
     if (LinkStatusWord word = CheckLink()) return word;
     return call();
+}
+
+template <class Call> LinkStatusWord CEmulatorSession::Tested(Call call) {
+    if (LinkStatusWord word = CheckLink()) return word;
+    LinkStatusWord word = call();
+    m_status.RecordResult(word);
+    return word;
 }
 
 LinkStatusWord CEmulatorSession::TransactPacket(const BYTE* packet, BYTE* reply) {
@@ -151,4 +160,48 @@ LinkStatusWord CEmulatorSession::CheckPowerSupply() {
 LinkStatusWord CEmulatorSession::CheckResetPin() {
     int enabled = ReadSessionIntOrFile("Recovery", "EnableResetPinCheck", 1, GetModuleIniPath());
     return enabled ? m_pLink->CheckResetPin() : 0;
+}
+
+// ---- Flash programming from the host-side flash image
+
+LinkStatusWord CEmulatorSession::ProgramFlashBlock(DWORD block, DWORD start) {
+    return Guarded([&] { return ProgramFlashBlockFrom(*m_pLink, TheFlashImage().bytes, int(block), start); });
+}
+
+LinkStatusWord CEmulatorSession::WriterStartProgram() {
+    return Guarded([&] { return m_pLink->WriterStartProgram(); });
+}
+
+LinkStatusWord CEmulatorSession::WriterFinish() {
+    return Guarded([&] { return m_pLink->WriterFinish(); });
+}
+
+LinkStatusWord CEmulatorSession::WriterReadPage(DWORD address, BYTE* reply) {
+    return Guarded([&] { return m_pLink->WriterReadPage(address, reply); });
+}
+
+LinkStatusWord CEmulatorSession::EraseBlock(int block) {
+    const DWORD type = TheDevice().protocolType;
+    return Guarded([&] {
+        return type >= 2 && type <= 4 ? m_pLink->EraseBlockByIndexType2(block) : m_pLink->EraseBlockByIndex(block);
+    });
+}
+
+LinkStatusWord CEmulatorSession::ProgramAllBlocks() {
+    const DeviceDescription& d = TheDevice();
+    bool pages = d.protocolType >= 2 && d.protocolType <= 4;
+    if (GetEmulatorMode() == kModeProgramFlash && IsEventControllerDevice())
+        pages = d.e2Present == 1 && d.protocolType == 2;
+    const BYTE* image = TheFlashImage().bytes;
+    return Guarded([&] {
+        return pages ? BootProgramAllPagesFrom(*m_pLink, image) : ProgramAllBlocksFrom(*m_pLink, image);
+    });
+}
+
+LinkStatusWord CEmulatorSession::SendRawPacket() {
+    return Tested([&] { return m_pLink->SendRawPacket(); });
+}
+
+LinkStatusWord CEmulatorSession::GetWriteMethod() {
+    return Tested([&] { return m_pLink->GetWriteMethod(); });
 }

@@ -43,10 +43,21 @@ public:
     LinkStatusWord BootReadPage(DWORD address, BYTE* page);
     LinkStatusWord SetDownloadData(DWORD value, int length, const BYTE* bytes);
 
+    // The flash-write program and flash programming from the host-side flash image.
+    LinkStatusWord ProgramFlashBlock(DWORD block, DWORD start);
+    LinkStatusWord WriterStartProgram();
+    LinkStatusWord WriterFinish();
+    LinkStatusWord WriterReadPage(DWORD address, BYTE* reply);
+    LinkStatusWord EraseBlock(int block);
+    LinkStatusWord ProgramAllBlocks();
+    LinkStatusWord SendRawPacket();
+    LinkStatusWord GetWriteMethod();
+
 private:
     template <class Call> LinkStatusWord Guarded(Call call);
     template <class Call> LinkStatusWord Quick(Call call);
     template <class Call> LinkStatusWord Unrecorded(Call call);
+    template <class Call> LinkStatusWord Tested(Call call);
     // After the call: connected exactly when it succeeded (which clears the latch); recorded.
     LinkStatusWord Boot(LinkStatusWord word);
     LinkStatusWord Plain(LinkStatusWord word);

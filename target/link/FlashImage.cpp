@@ -1,11 +1,170 @@
-// The write-back of the host-side flash image: the dirty E2 data-flash blocks through the monitor
-// protocol, the dirty program-flash blocks through the firmware's programming request.
+// The host-side flash image: filling it from the target, and writing its dirty blocks back (E2
+// data flash through the monitor protocol, program flash through the firmware's programming
+// request and the flash-write program), with the controlled registers and the work RAM kept.
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win/Thread.h"
+#include "target/core/EmulatorTarget.h"
 #include "target/core/TargetMessage.h"
 #include "target/link/EmulatorPacket.h"
+#include "target/link/EmulatorSession.h"
+#include "target/link/MemoryAreaMap.h"
+#include "target/link/MonitorOperations.h"
+#include "target/link/RegisterGuard.h"
+#include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
+
+namespace {
+
+constexpr DWORD kSaveBufferSize = 0x10000;
+constexpr DWORD kPage = 256;
+
+// Set while a write-back runs: the byte writes it makes itself must not start another.
+int g_flushing = 0;
+
+struct FlushScope {
+    FlushScope() { ++g_flushing; }
+    ~FlushScope() { --g_flushing; }
+};
+
+DWORD WINAPI PostWriting(LPVOID) {
+    WriteTargetOutput(" Flash memory writing ... ");
+    return 0;
+}
+DWORD WINAPI PostWriteEnd(LPVOID) {
+    WriteTargetOutput(" Flash memory write end ");
+    return 0;
+}
+
+DWORD BlockCount() {
+    return std::min<DWORD>(TheDevice().flashBlock, kFlashTableSize);
+}
+
+} // namespace
+
+bool IsFlashWriteBackRunning() {
+    return g_flushing != 0;
+}
+
+void CEmulatorPacket::FlashStatusThread(bool end) {
+    HANDLE thread = CreateThread(nullptr, 0, end ? PostWriteEnd : PostWriting, nullptr, 0, nullptr);
+    if (thread) CloseHandle(thread);
+}
+
+LinkStatusWord CEmulatorPacket::ReadRange(DWORD first, DWORD length, BYTE* out) {
+    for (DWORD done = 0; done < length;) {
+        const DWORD n = std::min(length - done, kMaxTransfer);
+        CEmulatorPacket packet;
+        if (LinkStatusWord word = packet.ReadMemory(kSizeByte, first + done, n, out + done)) return word;
+        done += n;
+    }
+    return 0;
+}
+
+LinkStatusWord CEmulatorPacket::WriteRange(DWORD first, DWORD length, const BYTE* in) {
+    for (DWORD done = 0; done < length;) {
+        const DWORD n = std::min(length - done, kMaxTransfer);
+        std::memcpy(WriteDataBuffer(), in + done, n);
+        CEmulatorPacket packet;
+        if (LinkStatusWord word = packet.WriteMemory(kSizeByte, first + done, n, 0)) return word;
+        done += n;
+    }
+    return 0;
+}
+
+// ---- Filling the image
+
+LinkStatusWord CEmulatorPacket::RefreshFlashImage(DWORD first, DWORD last) {
+    FlashImage& image = TheFlashImage();
+    LinkStatusWord word = 0;
+    for (DWORD i = 0; i < BlockCount(); ++i) {
+        const DWORD top = image.blockFirst[i], end = image.blockLast[i];
+        if (image.readIn[i] || end < top || end >= kFlashImageSize || first > end || top > last) continue;
+        BeginProtectRegisterAccess();
+        word = ReadRange(top, end - top + 1, image.bytes + top);
+        EndProtectRegisterAccess();
+        // A block whose read failed is read again next time.
+        if (word == 0) image.readIn[i] = 1;
+    }
+    const DataFlashBlockTable& e2 = TheDataFlashBlockTable();
+    if (e2.count > 0 && first <= e2.end && e2.start <= last) {
+        const DWORD from = std::max(first, e2.start), to = std::min(last, e2.end);
+        std::vector<BYTE> scratch(to - from + 1);
+        BeginProtectRegisterAccess();
+        word = LoadE2Image(from, to - from + 1, scratch.data()) ? 0 : kImageFailure;
+        EndProtectRegisterAccess();
+    }
+    return word;
+}
+
+LinkStatusWord CEmulatorPacket::ReadFlashIntoImageBoot() {
+    CEmulatorSession* session = TheEmulatorSession();
+    if (!session) return kLinkTimeout;
+    FlashImage& image = TheFlashImage();
+    BYTE page[kPage];
+    for (DWORD i = 0; i < BlockCount(); ++i) {
+        for (DWORD a = image.blockFirst[i]; a < image.blockLast[i] && a <= kFlashImageSize - kPage; a += kPage) {
+            if (LinkStatusWord word = session->BootReadPage(a, page)) return word;
+            std::memcpy(image.bytes + a, page, kPage);
+        }
+    }
+    return 0;
+}
+
+// ---- Work RAM of the flash-write program and the firmware
+
+LinkStatusWord CEmulatorPacket::SaveWorkRam() {
+    const DeviceDescription& d = TheDevice();
+    const DWORD top = d.flproTop;
+    DWORD first = top, last = top;
+    switch (d.protocolType) {
+    case 0:
+    case 1: last = top + std::min<DWORD>(d.fir2.end - d.fir2.start, 0x3FF); break;
+    case 2:
+    case 3: last = std::min<DWORD>(top + 0x7FF, d.fir2.end); break;
+    default:
+        first = std::min(d.fir2.start, top);
+        last = top + std::min<DWORD>(d.fir2.end - top, 0x3FF);
+        break;
+    }
+    m_writerArea = {first, last};
+    m_firmwareArea = d.protocolType == 4 ? m_writerArea : SavedArea{d.firm.start, d.firm.end};
+    m_saveMode = 0;
+    auto read = [&](SavedArea area, std::vector<BYTE>& buffer) -> LinkStatusWord {
+        // A save buffer holds 64 KB: a larger area from the device description is refused.
+        if (area.last < area.first || area.last - area.first >= kSaveBufferSize) return kImageFailure;
+        buffer.assign(area.last - area.first + 1, 0);
+        return ReadRange(area.first, DWORD(buffer.size()), buffer.data());
+    };
+    const SavedArea& w = m_writerArea;
+    const SavedArea& f = m_firmwareArea;
+    LinkStatusWord word;
+    if (w.first <= f.last && f.first <= w.last) {
+        m_unionArea = {std::min(w.first, f.first), std::max(w.last, f.last)};
+        word = read(m_unionArea, m_save[0]);
+        if (word == 0) m_saveMode = 1;
+    } else {
+        word = read(f, m_save[2]);
+        if (word == 0) word = read(w, m_save[1]);
+        if (word == 0) m_saveMode = 2;
+    }
+    return word;
+}
+
+LinkStatusWord CEmulatorPacket::RestoreWorkRam() {
+    LinkStatusWord word = 0;
+    if (m_saveMode == 1) {
+        word = WriteRange(m_unionArea.first, DWORD(m_save[0].size()), m_save[0].data());
+    } else if (m_saveMode == 2) {
+        word = WriteRange(m_writerArea.first, DWORD(m_save[1].size()), m_save[1].data());
+        if (word == 0) word = WriteRange(m_firmwareArea.first, DWORD(m_save[2].size()), m_save[2].data());
+    }
+    m_saveMode = 0;
+    return word;
+}
+
+// ---- Write-back
 
 LinkStatusWord CEmulatorPacket::FlushE2Blocks() {
     const DataFlashBlockTable& e2 = TheDataFlashBlockTable();
@@ -15,31 +174,89 @@ LinkStatusWord CEmulatorPacket::FlushE2Blocks() {
     for (DWORD i = 0; i < blocks; ++i)
         any = any || image.e2Dirty[i];
     if (!any) return 0;
+    FlashStatusThread(false);
     const bool ecc = e2.ecc == 1;
     const char mode = ecc ? '1' : '0';
     const int unit = ecc ? 1 : 2;
-    PacketNeighbours& n = ThePacketNeighbours();
     auto fail = [&](UINT message) {
         ShowTargetMessageId(message, MB_OK | MB_ICONWARNING, -1, -1);
         std::memset(image.e2Dirty, 0, sizeof image.e2Dirty);
         return kImageFailure;
     };
     for (DWORD i = 0; i < blocks; ++i)
-        if (image.e2Dirty[i] && (!n.monitorErase || !n.monitorErase(e2.blockEnd[i] - 1, e2.size, mode)))
+        if (image.e2Dirty[i] &&
+            !SendDataFlashBlockCommand(e2.blockEnd[i] - 1, e2.blockEnd[i] - 1, uint16_t(e2.size), BYTE(mode)))
             return fail(51661);
     for (DWORD i = 0; i < blocks; ++i) {
         if (!image.e2Dirty[i]) continue;
-        if (!n.monitorWrite || e2.blockStart[i] >= kFlashImageSize || e2.size > kFlashImageSize - e2.blockStart[i] ||
-            !n.monitorWrite(e2.blockStart[i], e2.size, unit, image.bytes + e2.blockStart[i], mode))
+        if (e2.blockStart[i] >= kFlashImageSize || e2.size > kFlashImageSize - e2.blockStart[i] ||
+            !MonitorWriteMemory(e2.blockStart[i], int(e2.size), unit, image.bytes + e2.blockStart[i], 0, BYTE(mode)))
             return fail(51662);
         image.e2Dirty[i] = 0;
     }
+    FlashStatusThread(true);
     return 0;
 }
 
 LinkStatusWord CEmulatorPacket::FlushFlashImage() {
+    FlushScope scope;
+    CRegisterGuard guard;
+    guard.SaveAndSet();
     LinkStatusWord word = 0;
     if (TheDevice().e2Present == 1) word = FlushE2Blocks();
+    if (word == 0) word = WriteBackProgramFlash();
     TheFlashImage().writeBack = 0;
+    guard.Restore();
+    if (word == 0 && ThePacketNeighbours().writeRegisters) word = ThePacketNeighbours().writeRegisters();
     return word;
+}
+
+LinkStatusWord CEmulatorPacket::WriteBackProgramFlash() {
+    const DeviceDescription& d = TheDevice();
+    FlashImage& image = TheFlashImage();
+    const int mode = GetEmulatorMode();
+    if (mode != kModeProgramFlash)
+        TheProtectedRegisterList().ForceIntoImage([&image](DWORD a) -> BYTE& {
+            static BYTE outside;
+            outside = 0xFF;
+            return a < kFlashImageSize ? image.bytes[a] : outside;
+        });
+    if (d.firmLinkedBlock[0] == 1) {
+        const DWORD own = d.firmBlockNo, linked = DWORD(d.firmLinkedBlock[1]);
+        if (own < kFlashTableSize && linked < kFlashTableSize) {
+            if (image.dirty[linked])
+                image.dirty[own] = 1;
+            else if (image.dirty[own])
+                image.dirty[linked] = 1;
+        }
+    }
+    const bool block15 = d.protocolType == 1 && image.dirty[15];
+    bool needed = block15;
+    for (DWORD i = 0; i < BlockCount(); ++i)
+        needed = needed || image.dirty[i];
+    if (!needed) return 0;
+    image.writeBack = 1;
+
+    const bool prcrBracket = d.protocolType == 2 && !d.swti;
+    BYTE prcrLow = 0;
+    if (prcrBracket) {
+        BYTE value = 0;
+        ReadByte(d.prcrAddr, value);
+        prcrLow = BYTE(value & 0x0F);
+        WriteByte(d.prcrAddr, BYTE(d.prcrSetData));
+    }
+    FlashStatusThread(false);
+    if (LinkStatusWord word = SaveWorkRam()) return word;
+    LinkStatusWord word = Exchange(kCmdProgramFlash);
+    if (word == kLinkReset) return word;
+    if (word == 1) {
+        word = WriteDirtyBlocks(block15);
+        if (word) return word;
+        RestoreWorkRam();
+        FlashStatusThread(true);
+    } else if (word != 0) {
+        return word;
+    }
+    if (d.protocolType == 2 && !IsEventControllerDevice()) WriteByte(d.prcrAddr, prcrLow);
+    return 0;
 }

@@ -60,6 +60,9 @@ const platform::ResString kLinkTexts[] = {
     {62090, "Please enter no more than %d characters."},
     {62091, "Power on the target board and press <Enter> Key."},
     {51664, "Please turn off power once before reconnecting the debugger when the user system use the external power."},
+    // Flash write-back.
+    {51661, "Failed to erase the flash rom."},
+    {51662, "Failed to program the flash rom."},
 };
 const size_t kLinkTextCount = std::size(kLinkTexts);
 

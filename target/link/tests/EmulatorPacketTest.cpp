@@ -283,6 +283,22 @@ TEST_F(PacketTest, ReplyStatusesEndTheTransfer) {
     EXPECT_TRUE(Commands().empty());
 }
 
+TEST_F(PacketTest, NothingLandsOutsideTheCallersBufferOrTheImage) {
+    // A reply with more data than asked fills only the bytes asked for.
+    firmware->PadReadReplies(64);
+    std::vector<BYTE> bytes(3);
+    EXPECT_EQ(0, Read(kSizeByte, 0x400, bytes));
+    firmware->PadReadReplies(0);
+    // A device whose address space reaches beyond the 1 MB image: image reads there answer 0xFF,
+    // image writes there are dropped.
+    TheDevice().maxAddr = 0xFFFFFF;
+    TheDevice().flas.end = 0xFFFFFF;
+    std::vector<BYTE> high(8, 0);
+    EXPECT_EQ(0, Read(kSizeByte, 0x100010, high));
+    EXPECT_EQ(std::vector<BYTE>(8, 0xFF), high);
+    EXPECT_EQ(0, Write(kSizeByte, 0xFFFFF8, Ramp(8)));
+}
+
 TEST_F(PacketTest, AMissingReplyIsATimeOut) {
     firmware->DropReplies(1);
     std::vector<BYTE> bytes(4);
@@ -316,6 +332,84 @@ TEST_F(PacketTest, IdentityRegistersAndReset) {
 
     EXPECT_EQ(kPacketNotSent, packet.SendCommand(0x5A220006));
     EXPECT_EQ(0u, firmware->Rejected());
+}
+
+} // namespace
+
+namespace {
+
+using linktest::PacketTest;
+
+// A memory-extension area [0x1000, 0x1FFF] of an event-controller device of protocol type 2 in
+// processor mode 1.
+class MemoryExtensionTest : public PacketTest {
+protected:
+    void SetUp() override {
+        PacketTest::SetUp();
+        DeviceDescription& d = TheDevice();
+        d.protocolType = 2;
+        d.swti = 1;
+        d.memExtMode = 1;
+        d.memAreaExt = 1;
+        McuModeRecord& mcu = TheMcuModeRecord();
+        mcu.word[1] = 1;
+        mcu.word[2] = 1;
+        mcu.word[9] = 1;
+        mcu.word[10] = 0x1000;
+        mcu.word[18] = 0x1FFF;
+    }
+    sim::ChipLayout Layout() override {
+        sim::ChipLayout layout = PacketTest::Layout();
+        layout.extraAreas.push_back({0x1000, 0x1FFF});
+        return layout;
+    }
+    void TearDown() override {
+        ResetMemoryExtensionTables();
+        PacketTest::TearDown();
+    }
+};
+
+TEST_F(MemoryExtensionTest, TheOptionByteFollowsTheAreaAndTheRunningFlag) {
+    bool running = false;
+    ThePacketNeighbours().isTargetRunning = [&] { return running; };
+    struct Case {
+        bool running;
+        DWORD memSpaceExpansion;
+        uint16_t read, write;
+    } cases[] = {
+        {false, 1, 0x4201, 0x4201},
+        {true, 1, 0x4200, 0x4220},
+        {true, 0, 0x4220, 0x4220},
+    };
+    for (const Case& c : cases) {
+        running = c.running;
+        TheMcuModeRecord().word[2] = c.memSpaceExpansion;
+        firmware->ClearLog();
+        std::vector<BYTE> bytes(4);
+        // Below the program flash, the area is reached on the target.
+        EXPECT_EQ(0, Read(kSizeByte, 0x1100, bytes));
+        EXPECT_EQ(0, Write(kSizeByte, 0x1100, {1, 2}));
+        auto commands = Commands();
+        ASSERT_EQ(2u, commands.size());
+        EXPECT_EQ(c.read, commands[0].access) << c.running << c.memSpaceExpansion;
+        EXPECT_EQ(c.write, commands[1].access) << c.running << c.memSpaceExpansion;
+    }
+    // Without processor mode 1 the area is not the target's: the write is refused.
+    TheMcuModeRecord().word[1] = 0;
+    EXPECT_EQ(kLinkRefused, Write(kSizeByte, 0x1100, {1}));
+}
+
+TEST_F(PacketTest, KeepFlashModeCopiesDataFlashReadsIntoTheImage) {
+    TheDevice().protocolType = 2;
+    SetTargetBytes(0x2100, {0x5A, 0xA5});
+    std::vector<BYTE> bytes(2);
+    EXPECT_EQ(0, Read(kSizeByte, 0x2100, bytes));
+    EXPECT_EQ(0xFF, TheFlashImage().bytes[0x2100]);
+    SetEmulatorMode(kModeKeepFlashAndConnect);
+    EXPECT_EQ(0, Read(kSizeByte, 0x2100, bytes));
+    EXPECT_EQ(0x5A, TheFlashImage().bytes[0x2100]);
+    EXPECT_EQ(0xA5, TheFlashImage().bytes[0x2101]);
+    SetEmulatorMode(kModeEraseFlashAndConnect);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/usb/QiroUsb.h"
+#include "sim/BootRelay.h"
 #include "sim/EmulatorDevice.h"
 #include "sim/FirmwareCommands.h"
 #include "sim/TargetChip.h"
@@ -28,12 +29,9 @@ protected:
         ASSERT_TRUE(device);
         {
             auto hold = device->Lock();
-            sim::ChipLayout layout;
-            const DeviceDescription& d = TheDevice();
-            for (DWORD i = 0; i < d.flashBlock; ++i)
-                layout.flashBlocks.push_back({d.topTable[i], d.endTable[i]});
-            layout.extraAreas.push_back({0x2000, 0x2FFF});
-            chip = std::make_unique<sim::TargetChip>(device->Firmware(), layout);
+            chip = std::make_unique<sim::TargetChip>(device->Firmware(), Layout());
+            // The emulator's boot relay stands behind the firmware's command set.
+            relay = std::make_unique<sim::BootRelay>(device->Firmware());
             firmware = std::make_unique<sim::FirmwareCommands>(device->Firmware(), *chip);
         }
         driver = std::make_unique<CUleDrvInterface>(WirelanePath().c_str());
@@ -45,11 +43,21 @@ protected:
         device.reset();
         platform::usb::ResetDevices();
         firmware.reset();
+        relay.reset();
         chip.reset();
         ResetPacketLayer();
         LinkTest::TearDown();
     }
 
+    // The simulated target's areas: the device's flash blocks and its data flash.
+    virtual sim::ChipLayout Layout() {
+        sim::ChipLayout layout;
+        const DeviceDescription& d = TheDevice();
+        for (DWORD i = 0; i < d.flashBlock; ++i)
+            layout.flashBlocks.push_back({d.topTable[i], d.endTable[i]});
+        layout.extraAreas.push_back({0x2000, 0x2FFF});
+        return layout;
+    }
     std::vector<BYTE> TargetBytes(DWORD address, size_t n) {
         std::vector<BYTE> bytes(n);
         auto hold = device->Lock();
@@ -80,6 +88,7 @@ protected:
 
     std::shared_ptr<sim::EmulatorDevice> device;
     std::unique_ptr<sim::TargetChip> chip;
+    std::unique_ptr<sim::BootRelay> relay;
     std::unique_ptr<sim::FirmwareCommands> firmware;
 };
 

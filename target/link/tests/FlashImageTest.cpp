@@ -1,0 +1,324 @@
+// The host-side flash image: E2 blocks loaded on demand and written back through the monitor
+// protocol, program-flash blocks read in and written back through the firmware's programming
+// request, against the simulated firmware.
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/FlashWriteProgram.h"
+#include "sim/Monitor.h"
+#include "target/link/MonitorOperations.h"
+#include "target/link/MonitorPacket.h"
+#include "target/link/tests/PacketTestSupport.h"
+
+namespace {
+
+using linktest::PacketTest;
+
+// A data-flash area of four 1 KB blocks at 0x3000, inside the program flash's range but in no
+// program block, served by the simulated monitor; the device's program blocks served by the
+// simulated flash-write program. Both stand in front of the firmware's command set.
+class FlashTest : public PacketTest {
+protected:
+    void SetUp() override {
+        PacketTest::SetUp();
+        ResetMonitorProtocol();
+        ResetLastWriterStatus();
+        DeviceDescription& d = TheDevice();
+        d.flas.start = 0x3000;
+        d.e2Present = 1;
+        DataFlashBlockTable& e2 = TheDataFlashBlockTable();
+        e2.ecc = 0;
+        e2.start = 0x3000;
+        e2.size = 0x400;
+        e2.count = 4;
+        e2.end = 0x3FFF;
+        for (DWORD i = 0; i < 4; ++i) {
+            e2.blockStart[i] = 0x3000 + i * 0x400;
+            e2.blockEnd[i] = e2.blockStart[i] + 0x3FF;
+        }
+        std::vector<sim::FlashWriteProgram::Block> blocks;
+        for (DWORD i = 0; i < d.flashBlock; ++i)
+            blocks.push_back({d.topTable[i], d.endTable[i]});
+        auto hold = device->Lock();
+        monitor = std::make_unique<sim::Monitor>(device->Firmware(), sim::Monitor::DataFlash{0x3000, 0x400, 4});
+        writer = std::make_unique<sim::FlashWriteProgram>(device->Firmware(), blocks);
+    }
+    void TearDown() override {
+        driver.reset();
+        device.reset();
+        platform::usb::ResetDevices();
+        writer.reset();
+        monitor.reset();
+        ResetMonitorProtocol();
+        ResetMemoryExtensionTables();
+        PacketTest::TearDown();
+    }
+    // The output once the short status workers posted `lines` lines that contain "Flash memory".
+    std::vector<std::string> Output(size_t lines) {
+        for (int i = 0; i < 200 && StatusLines() < lines; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(lines, StatusLines());
+        return ide.host.Output();
+    }
+    size_t StatusLines() {
+        size_t n = 0;
+        for (const std::string& line : ide.host.Output())
+            n += line.find("Flash memory") != std::string::npos;
+        return n;
+    }
+    // A program download into the image, which marks its blocks dirty and writes nothing back.
+    void Download(DWORD address, const std::vector<BYTE>& bytes) {
+        ThePacketNeighbours().isDownloading = [] { return true; };
+        EXPECT_EQ(0, Write(kSizeByte, address, bytes));
+        ThePacketNeighbours().isDownloading = nullptr;
+    }
+    // The flash-write program's block, which the write-back sends raw before erasing.
+    void StoreWriteProgram() {
+        const BYTE program[4] = {0x10, 0x20, 0x30, 0x40};
+        ASSERT_EQ(0, TheEmulatorSession()->Link()->SetDownloadData(0, 4, program));
+    }
+
+    std::unique_ptr<sim::Monitor> monitor;
+    std::unique_ptr<sim::FlashWriteProgram> writer;
+};
+
+TEST_F(FlashTest, AnE2ReadLoadsTheWholeBlockOnceAndAnswers0xFFWhileRunning) {
+    monitor->WriteFlash(0x3400, linktest::PacketTest::Ramp(0x400));
+    monitor->WriteFlash(0x3800, {0x11, 0x22, 0x33, 0x44});
+    std::vector<BYTE> bytes(4);
+    EXPECT_EQ(0, Read(kSizeByte, 0x3502, bytes));
+    EXPECT_EQ((std::vector<BYTE>{0x02, 0x03, 0x04, 0x05}), bytes);
+    // The whole block came into the image, and only that block.
+    EXPECT_EQ(0x01, TheFlashImage().bytes[0x3401]);
+    EXPECT_EQ(0xFF, TheFlashImage().bytes[0x37FF]);
+    EXPECT_EQ(1, TheFlashImage().e2Loaded[1]);
+    EXPECT_EQ(0, TheFlashImage().e2Loaded[2]);
+    const size_t served = monitor->Snapshot().served.size();
+    EXPECT_EQ(0, Read(kSizeByte, 0x3400, bytes));
+    EXPECT_EQ(served, monitor->Snapshot().served.size());
+
+    bool running = true;
+    ThePacketNeighbours().isTargetRunning = [&] { return running; };
+    EXPECT_EQ(0, Read(kSizeByte, 0x3800, bytes));
+    EXPECT_EQ(std::vector<BYTE>(4, 0xFF), bytes);
+    EXPECT_EQ(served, monitor->Snapshot().served.size());
+    running = false;
+    EXPECT_EQ(0, Read(kSizeByte, 0x3800, bytes));
+    EXPECT_EQ((std::vector<BYTE>{0x11, 0x22, 0x33, 0x44}), bytes);
+
+    monitor->DropReplies(1);
+    platform::ScopedFakeClock clock;
+    EXPECT_EQ(kImageFailure, Read(kSizeByte, 0x3C00, bytes));
+}
+
+TEST_F(FlashTest, AWriteIntoDataFlashWritesBackExactlyItsDirtyBlocks) {
+    EXPECT_EQ(0, Write(kSizeByte, 0x3810, {0xAA, 0xBB}));
+    EXPECT_EQ(1, monitor->Snapshot().blockCommands);
+    EXPECT_EQ((sim::Bytes{0xAA, 0xBB}), monitor->ReadFlash(0x3810, 2));
+    EXPECT_EQ(0, TheFlashImage().e2Dirty[2]);
+    auto lines = Output(2);
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), " Flash memory writing ... "));
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), " Flash memory write end "));
+    // Only the E2 blocks: the program flash stays clean and untouched.
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(FlashTest, TheWriteBacksOwnRegisterWritesStartNoOtherWriteBack) {
+    // Protocol type 2 guards its DMA control registers with internal byte writes while E2 blocks
+    // are still dirty.
+    TheDevice().protocolType = 2;
+    SetTargetBytes(0x2C, {0x01});
+    EXPECT_EQ(0, Write(kSizeByte, 0x3810, {0xAA}));
+    EXPECT_EQ(1, monitor->Snapshot().blockCommands);
+    EXPECT_EQ(0x01, TargetBytes(0x2C, 1)[0]);
+    Output(2);
+}
+
+TEST_F(FlashTest, AFailingEraseOrWriteDropsTheE2DirtyFlags) {
+    struct Case {
+        bool erase;
+        const char* text;
+    } cases[] = {{true, "Failed to erase the flash rom."}, {false, "Failed to program the flash rom."}};
+    for (const Case& c : cases) {
+        // Block commands erase the two blocks; the memory writes follow them.
+        monitor->ForceStatusWord(0x4E47, 1, c.erase ? 0 : 2);
+        ui.AnswerBox(IDOK);
+        // A download fills two blocks; the write-back then fails.
+        Download(0x33F0, std::vector<BYTE>(0x20, 0x11));
+        CEmulatorPacket packet;
+        EXPECT_EQ(kImageFailure, packet.FlushFlashImage()) << c.text;
+        ASSERT_FALSE(ui.Boxes().empty());
+        EXPECT_EQ(c.text, ui.Boxes().back().text);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(0, TheFlashImage().e2Dirty[i]) << c.text;
+    }
+    // Each write-back began; none ended.
+    Output(2);
+}
+
+TEST_F(FlashTest, AProgrammingRequestAnsweredWithStatus0LeavesTheBlocksDirty) {
+    Download(0x9000, {1, 2, 3});
+    firmware->SetProgrammingStatus(0);
+    firmware->ClearLog();
+    CEmulatorPacket packet;
+    EXPECT_EQ(0, packet.FlushFlashImage());
+    EXPECT_EQ(1, TheFlashImage().dirty[3]);
+    EXPECT_EQ(0, TheFlashImage().writeBack);
+    // The work RAM was read, the request sent, nothing written.
+    auto commands = Commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(0x5A13, commands.back().code);
+    for (const auto& c : commands)
+        EXPECT_NE(0x5A12, c.code);
+
+    // "RS" ends the write-back with it.
+    firmware->ForceStatus(0x5A13, kLinkReset);
+    EXPECT_EQ(kLinkReset, packet.FlushFlashImage());
+    EXPECT_EQ(1, TheFlashImage().dirty[3]);
+    // Writing began twice; it never ended.
+    Output(2);
+}
+
+TEST_F(FlashTest, ProtocolType2BracketsTheWriteBackWithPrcr) {
+    TheDevice().protocolType = 2;
+    TheDevice().dmaCon[0] = 0;
+    SetTargetBytes(TheDevice().prcrAddr, {0xF5});
+    Download(0x9000, {1});
+    firmware->SetProgrammingStatus(0);
+    firmware->ClearLog();
+    CEmulatorPacket packet;
+    EXPECT_EQ(0, packet.FlushFlashImage());
+    // PRCR SET DATA during the write-back, the low four bits after it.
+    size_t writes = 0;
+    for (const auto& c : Commands())
+        writes += c.code == 0x5A12 && c.address == TheDevice().prcrAddr;
+    EXPECT_EQ(2u, writes);
+    EXPECT_EQ(0x05, TargetBytes(TheDevice().prcrAddr, 1)[0]);
+    Output(1);
+}
+
+TEST_F(FlashTest, RefreshReadsABlockOnceAndTheBootReadFillsTheWholeImage) {
+    SetEmulatorMode(kModeCpuRewrite);
+    SetTargetBytes(0x8000, {0x12, 0x34});
+    CEmulatorPacket packet;
+    EXPECT_EQ(0, packet.RefreshFlashImage(0x8001, 0x8001));
+    EXPECT_EQ(0x12, TheFlashImage().bytes[0x8000]);
+    EXPECT_EQ(1, TheFlashImage().readIn[3]);
+    firmware->ClearLog();
+    EXPECT_EQ(0, packet.RefreshFlashImage(0x8000, 0x8FFF));
+    EXPECT_TRUE(Commands().empty());
+    SetEmulatorMode(kModeEraseFlashAndConnect);
+
+    TheDevice().protocolType = 2;
+    SetTargetBytes(0xFFFE, {0xC3, 0xD4});
+    EXPECT_EQ(0, packet.ReadFlashIntoImageBoot());
+    EXPECT_EQ(0xC3, TheFlashImage().bytes[0xFFFE]);
+    EXPECT_EQ(0xD4, TheFlashImage().bytes[0xFFFF]);
+    EXPECT_EQ(0x34, TheFlashImage().bytes[0x8001]);
+}
+
+} // namespace
+
+namespace {
+
+using linktest::PacketTest;
+
+TEST_F(FlashTest, AWriteBackErasesAndProgramsExactlyTheDirtyBlocks) {
+    StoreWriteProgram();
+    SetTargetBytes(0x400, Ramp(0x80, 0x40));
+    Download(0x9000, {1, 2, 3});
+    firmware->ClearLog();
+    CEmulatorPacket packet;
+    EXPECT_EQ(0, packet.FlushFlashImage());
+    auto state = writer->Snapshot();
+    EXPECT_EQ(std::vector<uint32_t>{0x8000}, state.erased);
+    EXPECT_EQ(std::vector<uint32_t>{0x9000}, state.records); // blank records are skipped
+    EXPECT_EQ((sim::Bytes{1, 2, 3}), writer->ReadFlash(0x9000, 3));
+    EXPECT_EQ(1, state.ends);
+    EXPECT_EQ(1, firmware->ProgramBlocks());
+    EXPECT_EQ(0, TheFlashImage().dirty[3]);
+    // The work RAM went back as it was read.
+    EXPECT_EQ(Ramp(0x80, 0x40), TargetBytes(0x400, 0x80));
+    size_t restored = 0;
+    for (const auto& c : Commands())
+        restored += c.code == 0x5A12 && c.address == 0x400;
+    EXPECT_EQ(1u, restored);
+    Output(2);
+
+    // Nothing dirty: nothing sent.
+    firmware->ClearLog();
+    EXPECT_EQ(0, packet.FlushFlashImage());
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(FlashTest, LinkedBlocksAreWrittenTogether) {
+    DeviceDescription& d = TheDevice();
+    d.firmLinkedBlock[0] = 1;
+    d.firmLinkedBlock[1] = 4;
+    d.firmBlockNo = 0;
+    StoreWriteProgram();
+    for (DWORD address : {0x4010u, 0xF900u}) {
+        Download(address, {0x5A});
+        CEmulatorPacket packet;
+        EXPECT_EQ(0, packet.FlushFlashImage()) << std::hex << address;
+    }
+    auto erased = writer->Snapshot().erased;
+    EXPECT_EQ((std::vector<uint32_t>{0xF000, 0x4000, 0xF000, 0x4000}), erased);
+    EXPECT_EQ((sim::Bytes{0x5A}), writer->ReadFlash(0x4010, 1));
+    EXPECT_EQ((sim::Bytes{0x5A}), writer->ReadFlash(0xF900, 1));
+    Output(4);
+}
+
+TEST_F(FlashTest, AFailingEraseLeavesTheBlocksDirty) {
+    StoreWriteProgram();
+    Download(0x9000, {1});
+    writer->EraseErrors(1);
+    ui.AnswerBox(IDOK);
+    CEmulatorPacket packet;
+    EXPECT_EQ(kEraseError, packet.FlushFlashImage());
+    EXPECT_EQ(1, TheFlashImage().dirty[3]);
+    EXPECT_TRUE(writer->Snapshot().records.empty());
+    ASSERT_EQ(1u, ui.Boxes().size());
+    EXPECT_EQ("Flash memory erase error !\nChange device", ui.Boxes().back().text);
+    Output(1);
+}
+
+TEST_F(FlashTest, ProgramFlashModeProgramsOnceAndReportsItsSum) {
+    SetEmulatorMode(kModeProgramFlash);
+    CEmulatorPacket packet;
+    // A clean image shows nothing.
+    EXPECT_EQ(0, packet.ProgramFlashAndVerify());
+    EXPECT_TRUE(ui.Boxes().empty());
+
+    Download(0x9000, {1, 2, 3});
+    DWORD sum = 0;
+    const FlashImage& image = TheFlashImage();
+    for (DWORD i = 0; i < TheDevice().flashBlock; ++i)
+        for (DWORD a = image.blockFirst[i]; a <= image.blockLast[i]; ++a)
+            sum += image.bytes[a];
+    for (DWORD a = 0x3000; a <= 0x3FFF; ++a)
+        sum += 0xFF; // the erased data flash
+    char text[128];
+    std::snprintf(text, sizeof text, "Flash memory writing OK.\nChecksum = H'%08X\nID code=H'FFFFFFFFFFFFFF",
+                  unsigned(sum));
+    ui.AnswerBox(IDOK);
+    EXPECT_EQ(0, packet.ProgramFlashAndVerify());
+    ASSERT_EQ(1u, ui.Boxes().size());
+    EXPECT_EQ(text, ui.Boxes().back().text);
+    EXPECT_EQ((sim::Bytes{1, 2, 3}), writer->ReadFlash(0x9000, 3));
+    EXPECT_EQ(0, image.dirty[3]);
+
+    // Flash that does not read back as the image is reported, not answered.
+    Download(0x9000, {0x00});
+    ui.AnswerBox(IDOK);
+    monitor->WriteFlash(0x3000, {0x00});
+    EXPECT_EQ(0, packet.ProgramFlashAndVerify());
+    ASSERT_EQ(2u, ui.Boxes().size());
+    EXPECT_EQ("Flash memory writing NG.\nChecksum is wrong.", ui.Boxes().back().text);
+    SetEmulatorMode(kModeEraseFlashAndConnect);
+}
+
+} // namespace
