@@ -5,6 +5,7 @@
 #include <new>
 
 #include "target/core/BreakpointTable.h"
+#include "target/link/EmulatorPacket.h"
 
 BYTE EngineResponseBuffer[kResponseHeaderSize + kResponseDataSize];
 volatile BYTE EngineCommandState = kEngineTaken;
@@ -195,6 +196,7 @@ int CCommandEngine::Initialise() {
     if (!m_pTable) return -1;
     m_pWriter.reset(new (std::nothrow) CBreakpointWriter);
     if (!m_pWriter) return -1;
+    CEmulatorPacket::ResetFlashImage();
     return 0;
 }
 
