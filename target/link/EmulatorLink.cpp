@@ -19,6 +19,7 @@
 #include <cstdio>
 
 volatile BYTE LinkStopMark = 0;
+volatile BYTE LinkRunning = 0;
 
 namespace {
 
