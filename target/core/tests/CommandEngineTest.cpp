@@ -249,6 +249,17 @@ TEST_F(CommandEngineTest, PcBreakpointsAreSetListedAndRemoved) {
     EXPECT_EQ(kBreakNotFound, lookup.RemovePcBreak(1, 0x1000));
 }
 
+TEST_F(CommandEngineTest, RemovalByAddressTakesEveryEntryOfIt) {
+    PcBreakTable& table = ThePcBreakTable();
+    for (DWORD address : {0x100, 0x200, 0x100, 0x300, 0x100}) {
+        PcBreakEntry& entry = table.entries[table.count++];
+        entry.address = entry.requestedAddress = address;
+        entry.flags = kBreakUsed | kBreakKindPc;
+    }
+    EXPECT_EQ("  <ADDR>\r\n  00000200\r\n  00000300\r\n", PcBreak(1, 0x100));
+    EXPECT_EQ(2, table.count);
+}
+
 TEST_F(CommandEngineTest, TheTableHoldsTwoHundredFiftyFiveBreakpoints) {
     for (DWORD i = 0; i < kMaxPcBreaks; ++i)
         PcBreak(0, 0x1000 + i);
