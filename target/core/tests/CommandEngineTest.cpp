@@ -7,6 +7,7 @@
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/EngineMemory.h"
+#include "target/core/MonitorControl.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/link/EmulatorLink.h"
 
@@ -412,6 +413,15 @@ TEST_F(CommandEngineTest, ControlRegistersAreClearedUpToTheFirstFailure) {
     memory.writeFails[0xFFCA] = LinkWord('S', 'F');
     EXPECT_EQ(LinkWord('S', 'F'), ClearControlRegisters());
     EXPECT_EQ((std::vector<DWORD>{0xFFC8, 0xFFC9}), memory.writes);
+}
+
+TEST_F(CommandEngineTest, TheEngineObjectsGoWithTheHandlers) {
+    TheCommandEngine() = new CCommandEngine;
+    TheMonitorControl() = new CMonitorControl;
+    EXPECT_TRUE(TheCommandEngine()->IsInitialised());
+    TheEmulatorTarget()->Exit();
+    EXPECT_EQ(nullptr, TheCommandEngine());
+    EXPECT_EQ(nullptr, TheMonitorControl());
 }
 
 } // namespace
