@@ -141,6 +141,8 @@ int CBreakpointTable::RemoveEntries(int index, DWORD address, uint16_t kind) {
             PcBreakEntry& entry = table.entries[key.index];
             if ((entry.flags & kBreakKindMask) != kind) break;
             drop(entry);
+            // Lookups walk the used entries from the front.
+            CompactTable();
         }
     } else {
         for (int i = 0; i < kMaxPcBreaks; ++i) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "target/core/BreakpointTable.h"
+#include "target/link/EmulatorPacket.h"
 
 BYTE EngineResponseBuffer[kResponseHeaderSize + kResponseDataSize];
 volatile BYTE EngineCommandState = kEngineTaken;
@@ -165,8 +166,12 @@ void ReportMonitorError(int code) {
     const char* text = MonitorErrorTextOf(number);
     if (!text) return;
     char record[kErrorRecordSize] = {};
-    std::strncpy(record, text, sizeof record - 1);
-    if (number == 46 || number == 47) std::strncat(record, addressText, 8);
+    size_t length = std::min(std::strlen(text), sizeof record - 1);
+    std::memcpy(record, text, length);
+    if (number == 46 || number == 47) {
+        const size_t extra = std::min(strnlen(addressText, 8), sizeof record - 1 - length);
+        std::memcpy(record + length, addressText, extra);
+    }
     AppendResponseText(record, kErrorRecordSize);
     EngineCommandState = kEngineDone;
 }
@@ -195,6 +200,7 @@ int CCommandEngine::Initialise() {
     if (!m_pTable) return -1;
     m_pWriter.reset(new (std::nothrow) CBreakpointWriter);
     if (!m_pWriter) return -1;
+    CEmulatorPacket::ResetFlashImage();
     return 0;
 }
 

@@ -8,9 +8,11 @@
 #include "platform/win/Module.h"
 #include "platform/win/System.h"
 #include "target/core/EmulatorApp.h"
+#include "target/core/CommandEngine.h"
 #include "target/core/EmulatorCfg.h"
 #include "target/core/EmulatorMemoryMap.h"
 #include "target/core/HostInterfaceHandler.h"
+#include "target/core/MonitorControl.h"
 #include "target/core/StubServer.h"
 #include "platform/afx/UiDriver.h"
 #include "target/core/TargetMessage.h"
@@ -208,6 +210,11 @@ HRESULT CEmulatorTargetBase::ReleaseHandlers() {
     CTarget::ReleaseHandlers();
     delete m_pBreakConditions;
     m_pBreakConditions = nullptr;
+    // The engine objects the connection made.
+    delete TheCommandEngine();
+    TheCommandEngine() = nullptr;
+    delete TheMonitorControl();
+    TheMonitorControl() = nullptr;
     return S_OK;
 }
 

@@ -1,5 +1,7 @@
 #include "target/core/EngineMemory.h"
 
+#include "target/link/EmulatorPacket.h"
+
 namespace {
 
 TargetByteAccess& Access() {
@@ -11,12 +13,15 @@ TargetByteAccess& Access() {
 
 LinkStatusWord ReadTargetByte(DWORD address, BYTE* value) {
     if (Access().read) return Access().read(address, value);
-    return kLinkCancelled;
+    CEmulatorPacket packet;
+    return packet.ReadMemory(kSizeByte, address, 1, value);
 }
 
 LinkStatusWord WriteTargetByte(DWORD address, BYTE value) {
     if (Access().write) return Access().write(address, value);
-    return kLinkCancelled;
+    CEmulatorPacket::WriteDataBuffer()[0] = value;
+    CEmulatorPacket packet;
+    return packet.WriteMemory(kSizeByte, address, 1, 0);
 }
 
 void SetTargetByteAccess(TargetByteAccess access) {

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's single-byte accesses to target memory (size code "B ", one unit), made through a
-// firmware command packet. Tests may put an access of their own in front of the packet layer.
+// firmware command packet (verify flag 0). Tests may put an access of their own in front of the
+// packet layer.
 #include <functional>
 
 #include "target/link/CommStatus.h"

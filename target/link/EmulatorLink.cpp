@@ -21,6 +21,7 @@
 #include <cstdlib>
 
 volatile BYTE LinkStopMark = 0;
+volatile BYTE LinkRunning = 0;
 
 namespace {
 

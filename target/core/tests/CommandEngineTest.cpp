@@ -7,6 +7,7 @@
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/EngineMemory.h"
+#include "target/core/MonitorControl.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/link/EmulatorLink.h"
 
@@ -249,6 +250,17 @@ TEST_F(CommandEngineTest, PcBreakpointsAreSetListedAndRemoved) {
     EXPECT_EQ(kBreakNotFound, lookup.RemovePcBreak(1, 0x1000));
 }
 
+TEST_F(CommandEngineTest, RemovalByAddressTakesEveryEntryOfIt) {
+    PcBreakTable& table = ThePcBreakTable();
+    for (DWORD address : {0x100, 0x200, 0x100, 0x300, 0x100}) {
+        PcBreakEntry& entry = table.entries[table.count++];
+        entry.address = entry.requestedAddress = address;
+        entry.flags = kBreakUsed | kBreakKindPc;
+    }
+    EXPECT_EQ("  <ADDR>\r\n  00000200\r\n  00000300\r\n", PcBreak(1, 0x100));
+    EXPECT_EQ(2, table.count);
+}
+
 TEST_F(CommandEngineTest, TheTableHoldsTwoHundredFiftyFiveBreakpoints) {
     for (DWORD i = 0; i < kMaxPcBreaks; ++i)
         PcBreak(0, 0x1000 + i);
@@ -401,6 +413,15 @@ TEST_F(CommandEngineTest, ControlRegistersAreClearedUpToTheFirstFailure) {
     memory.writeFails[0xFFCA] = LinkWord('S', 'F');
     EXPECT_EQ(LinkWord('S', 'F'), ClearControlRegisters());
     EXPECT_EQ((std::vector<DWORD>{0xFFC8, 0xFFC9}), memory.writes);
+}
+
+TEST_F(CommandEngineTest, TheEngineObjectsGoWithTheHandlers) {
+    TheCommandEngine() = new CCommandEngine;
+    TheMonitorControl() = new CMonitorControl;
+    EXPECT_TRUE(TheCommandEngine()->IsInitialised());
+    TheEmulatorTarget()->Exit();
+    EXPECT_EQ(nullptr, TheCommandEngine());
+    EXPECT_EQ(nullptr, TheMonitorControl());
 }
 
 } // namespace

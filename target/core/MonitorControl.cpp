@@ -1,0 +1,93 @@
+#include "target/core/MonitorControl.h"
+
+#include <cstring>
+
+#include "platform/com/HResult.h"
+#include "platform/win/Clock.h"
+#include "target/link/EmulatorLink.h"
+#include "target/link/EmulatorPacket.h"
+#include "target/link/EmulatorSession.h"
+#include "target/link/RegisterCache.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/EmulatorSettings.h"
+
+namespace {
+
+constexpr DWORD kIdentityLimitMs = 2000;
+
+bool StopRequested() {
+    return LinkRunning == 1 && LinkStopMark == 0x80;
+}
+
+// The link's busy wait on the tick count.
+void Delay(DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < milliseconds)
+        Sleep(1);
+}
+
+} // namespace
+
+BYTE* TheResetVectorHolder() {
+    static BYTE holder[4];
+    return holder;
+}
+
+CMonitorControl*& TheMonitorControl() {
+    static CMonitorControl* control = nullptr;
+    return control;
+}
+
+DWORD CMonitorControl::CheckFirmwareId() {
+    CEmulatorPacket packet;
+    char identity[32] = {};
+    const DWORD before = GetTickCount();
+    const LinkStatusWord status = packet.ReadFirmwareId(identity);
+    if (GetTickCount() - before > kIdentityLimitMs) return DWORD(E_FAIL);
+    DWORD word = 0;
+    if (status == 0) packet.GetReplyField(kCmdIdentity, nullptr, &word);
+    if (StopRequested()) return kFirmwareStopRequested;
+    if (status != 0) return kFirmwareUnknown;
+    const DeviceDescription& device = TheDevice();
+    if (std::strcmp(identity, device.firmId) != 0) return kFirmwareUnknown;
+    return BYTE(word) == device.chipId[1] ? 0 : kFirmwareOtherChip;
+}
+
+DWORD CMonitorControl::ResetCpu() {
+    Delay(10);
+    if (ResetCpuRegisters() != 0 || StopRequested()) return 0xFFFF;
+    return 0;
+}
+
+DWORD CMonitorControl::ResetCpuRegisters() {
+    const DeviceDescription& device = TheDevice();
+    DWORD* cache = TheRegisterCache();
+    std::memset(cache, 0, kRegisterSlots * sizeof(DWORD));
+    cache[kSlotStack] = device.reginiStack;
+    cache[kSlotFlags] = device.reginiCcr & 0xFF;
+    if (GetEmulatorMode() == 2) return 0;
+
+    BYTE* vector = TheResetVectorHolder();
+    CEmulatorPacket packet;
+    if (device.protocolType == 0 && packet.ReadMemory(kSizeByte, device.setAddr[6], 4, vector) != 0) return 0xFFFF;
+    DWORD pc = DWORD(vector[0]) | DWORD(vector[1]) << 8 | DWORD(vector[2]) << 16;
+    if (device.protocolType != 3) pc &= 0xFFFFF;
+    cache[kSlotPc] = pc;
+
+    BYTE block[kRegisterBlockBytes];
+    PackRegisterBlock(cache, block);
+    if (packet.WriteRegisterBlock(block) != 0) return 0xFFFF;
+    if (packet.ReadRegisterBlock(block) == 0) UnpackRegisterBlock(block, cache);
+    return 0;
+}
+
+LinkStatusWord CMonitorControl::InitDebugMode() {
+    const DWORD type = TheDevice().protocolType;
+    if (type == 0) {
+        CEmulatorPacket packet;
+        return packet.ResetCpuCommand();
+    }
+    CEmulatorSession* session = TheEmulatorSession();
+    if (!session) return kLinkTimeout;
+    return session->ResetCpuByEmulator(type == 1 ? 3 : 4);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The monitor-control steps that the connection, the boot sequences and the recovery run on the
+// emulator's firmware: the firmware identity check, the CPU reset with the register cache set to
+// the device's start values, and the debug-mode reset.
+#include <cstdint>
+
+#include "platform/win/WinTypes.h"
+#include "target/link/CommStatus.h"
+
+// Results of the identity check besides 0 and E_FAIL (exchange longer than 2000 ms).
+inline constexpr DWORD kFirmwareOtherChip = 0xFFFF;
+inline constexpr DWORD kFirmwareUnknown = 0xFFFE;
+inline constexpr DWORD kFirmwareStopRequested = 0xFFFD;
+
+// The reset vector that downloads, boot sequences and memory writes last put into the target,
+// least significant byte first.
+BYTE* TheResetVectorHolder();
+
+class CMonitorControl {
+public:
+    virtual ~CMonitorControl() = default;
+
+    DWORD CheckFirmwareId();
+    // The targets are little-endian for every protocol type.
+    DWORD ApplyEndian() { return 0; }
+    DWORD ResetCpu();
+    DWORD ResetCpuRegisters();
+    LinkStatusWord InitDebugMode();
+};
+
+// The process-wide object (null until the connection made it).
+CMonitorControl*& TheMonitorControl();

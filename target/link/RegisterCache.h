@@ -1,0 +1,15 @@
+#pragma once
+// The host-side cache of the microcontroller's CPU registers: twenty 32-bit slots, and their
+// 42-byte block as the firmware's register commands carry it (least significant byte first: slots
+// 0 to 13 as 16-bit words, the PC and INTB as 3 bytes each, slots 16 to 19 as 16-bit words).
+#include "platform/win/WinTypes.h"
+
+inline constexpr int kRegisterSlots = 20;
+inline constexpr int kRegisterBlockBytes = 42;
+inline constexpr int kSlotPc = 14;
+inline constexpr int kSlotStack = 17;
+inline constexpr int kSlotFlags = 19;
+
+DWORD* TheRegisterCache();
+void PackRegisterBlock(const DWORD* slots, BYTE* block);
+void UnpackRegisterBlock(const BYTE* block, DWORD* slots);

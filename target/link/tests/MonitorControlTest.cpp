@@ -1,0 +1,133 @@
+// The monitor-control steps against the simulated emulator: the firmware identity check and the
+// CPU reset that loads the device's start values into the register cache and the target.
+#include <cstring>
+
+#include "platform/com/HResult.h"
+#include "target/core/MonitorControl.h"
+#include "target/link/RegisterCache.h"
+#include "target/link/tests/PacketTestSupport.h"
+
+namespace {
+
+class MonitorControlTest : public linktest::PacketTest {
+protected:
+    void SetUp() override {
+        PacketTest::SetUp();
+        LinkRunning = 0;
+        std::memset(TheResetVectorHolder(), 0, 4);
+    }
+    void TearDown() override {
+        LinkRunning = 0;
+        SetEmulatorMode(0);
+        PacketTest::TearDown();
+    }
+    // The register block as the simulated target holds it.
+    DWORD TargetRegister(int slot) {
+        BYTE block[kRegisterBlockBytes];
+        {
+            auto hold = device->Lock();
+            std::memcpy(block, chip->Registers().data(), sizeof block);
+        }
+        DWORD slots[kRegisterSlots];
+        UnpackRegisterBlock(block, slots);
+        return slots[slot];
+    }
+
+    CMonitorControl control;
+};
+
+TEST_F(MonitorControlTest, TheFirmwareIdentityNamesTheDeviceAndItsChip) {
+    struct Case {
+        const char* firmId;
+        BYTE chipLow;
+        BYTE running, stop;
+        DWORD answer;
+    } cases[] = {
+        {sim::FirmwareCommands::kIdentity, 0x00, 0, 0, 0},
+        {sim::FirmwareCommands::kIdentity, 0x04, 0, 0, kFirmwareOtherChip},
+        {"B1X1-FW-0100", 0x00, 0, 0, kFirmwareUnknown},
+        {sim::FirmwareCommands::kIdentity, 0x00, 1, 0x80, kFirmwareStopRequested},
+        {sim::FirmwareCommands::kIdentity, 0x00, 0, 0x80, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firmId);
+        std::strcpy(TheDevice().firmId, c.firmId);
+        TheDevice().chipId[1] = c.chipLow;
+        LinkRunning = c.running;
+        LinkStopMark = c.stop;
+        EXPECT_EQ(c.answer, control.CheckFirmwareId());
+    }
+    LinkRunning = 0;
+    LinkStopMark = 0;
+
+    // A refused identity request.
+    firmware->ForceStatus(0x5A01, LinkWord('P', 'E'));
+    EXPECT_EQ(kFirmwareUnknown, control.CheckFirmwareId());
+    // An exchange that takes longer than 2000 ms fails whatever follows.
+    firmware->DropReplies(1);
+    platform::ScopedFakeClock clock;
+    EXPECT_EQ(DWORD(E_FAIL), control.CheckFirmwareId());
+}
+
+TEST_F(MonitorControlTest, TheCpuResetLoadsTheStartValues) {
+    DeviceDescription& d = TheDevice();
+    d.reginiStack = 0x0480;
+    d.reginiCcr = 0x1234;
+    const BYTE vector[4] = {0x56, 0x34, 0x12, 0x00};
+
+    struct Case {
+        DWORD protocol;
+        DWORD pc;
+    } cases[] = {
+        {1, 0x23456},  // the holder as it stands, 20 bits
+        {3, 0x123456}, // 24 bits
+        {0, 0xBCDEF},  // read from the reset-vector address
+    };
+    d.setAddr[6] = 0x500;
+    SetTargetBytes(0x500, {0xEF, 0xCD, 0xAB, 0x00});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.protocol);
+        d.protocolType = c.protocol;
+        std::memcpy(TheResetVectorHolder(), vector, 4);
+        TheRegisterCache()[3] = 0x77;
+        EXPECT_EQ(0u, control.ResetCpu());
+        EXPECT_EQ(c.pc, TargetRegister(kSlotPc));
+        EXPECT_EQ(0x480u, TargetRegister(kSlotStack));
+        EXPECT_EQ(0x34u, TargetRegister(kSlotFlags));
+        EXPECT_EQ(0u, TargetRegister(3));
+        EXPECT_EQ(c.pc, TheRegisterCache()[kSlotPc]);
+    }
+
+    // Failures: the vector cannot be read, the register write is refused.
+    firmware->ForceStatus(0x5A11, LinkWord('P', 'E'));
+    EXPECT_EQ(0xFFFFu, control.ResetCpuRegisters());
+    d.protocolType = 1;
+    firmware->ForceStatus(0x5A32, LinkWord('P', 'E'));
+    EXPECT_EQ(0xFFFFu, control.ResetCpu());
+    // A stop requested meanwhile fails the reset.
+    LinkRunning = 1;
+    LinkStopMark = 0x80;
+    EXPECT_EQ(0xFFFFu, control.ResetCpu());
+}
+
+TEST_F(MonitorControlTest, ProgramFlashModeResetsOnlyTheCache) {
+    TheDevice().reginiStack = 0x0880;
+    TheDevice().reginiCcr = 0x0155;
+    SetEmulatorMode(2);
+    TheRegisterCache()[kSlotPc] = 0x1234;
+    firmware->ClearLog();
+    EXPECT_EQ(0u, control.ResetCpuRegisters());
+    EXPECT_TRUE(Commands().empty());
+    const DWORD* cache = TheRegisterCache();
+    for (int slot = 0; slot < kRegisterSlots; ++slot)
+        EXPECT_EQ(slot == kSlotStack ? 0x880u : slot == kSlotFlags ? 0x55u : 0u, cache[slot]) << slot;
+}
+
+TEST_F(MonitorControlTest, DebugModeResetsTheCpu) {
+    TheDevice().protocolType = 0;
+    EXPECT_EQ(0, control.InitDebugMode());
+    auto hold = device->Lock();
+    EXPECT_EQ(1, chip->Resets());
+}
+
+} // namespace
