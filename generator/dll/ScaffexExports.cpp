@@ -15,6 +15,7 @@
 #include "generator/engine/Identification.h"
 #include "platform/ide/GeneratorRecords.h"
 #include "generator/resources/ScaffexResources.h"
+#include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
 #include "platform/afx/UiDriver.h"
@@ -33,6 +34,7 @@ const platform::ResourceTable& kResources = sxres::Table();
 struct ResourceRegistration {
     ResourceRegistration() {
         platform::RegisterResourceModule(platform::ModuleHandleOfAddress(&kResources), &kResources);
+        RegisterWizardSheets();
     }
     ~ResourceRegistration() {
         platform::RegisterResourceModule(platform::ModuleHandleOfAddress(&kResources), nullptr);

@@ -133,6 +133,7 @@ int RunGeneratorBody(const char* familyName, const char* toolchainName, const ch
     case ProjectEnhancedApplication: {
         if (projectKind == ProjectImportMakefile) context.m_optionParserLibrary->Load(settings.GetToolchainFolder());
         context.m_targetModel->SetHostTargets(targets);
+        settings.m_sourceGenerators.SetRecords(sourceGenerators);
         CExportCall call;
         int position = 0;
         result = call.RunWizard(context, familyName, projectType, projectName, projectDirectory, generatorFolder,

@@ -104,6 +104,8 @@ void CRunReGenStack::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CRunReGenStack::OnInitDialog() {
+    m_stackPointerEdit.SubclassDlgItem(IDC_STACK_POINTER, this);
+    m_stackSizeEdit.SubclassDlgItem(IDC_STACK_SIZE, this);
     CPropertyPage::OnInitDialog();
     GetDlgItem(IDC_DEFAULT_POINTER)->EnableWindow(!m_defaultStackPointerAddress.IsEmpty());
     GetDlgItem(IDC_DEFAULT_SIZE)->EnableWindow(!m_defaultStackSize.IsEmpty());

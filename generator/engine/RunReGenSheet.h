@@ -1,6 +1,7 @@
 #pragma once
 // The "Edit Project Configuration" sheet: the I/O definition page, the stack page and the
 // debugger-target page, with a summary to confirm before the choices reach the re-generator.
+#include "generator/engine/AddressEdit.h"
 #include "platform/afx/Dialog.h"
 #include "platform/afx/PropertySheet.h"
 
@@ -35,6 +36,7 @@ public:
 
     CString m_stackPointerAddress, m_stackSize, m_sectionStart;
     CString m_defaultStackPointerAddress, m_defaultStackSize;
+    CAddressEdit m_stackPointerEdit, m_stackSizeEdit;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -94,6 +94,23 @@ const platform::ResString kStrings[] = {
     {139, "Velm"},
     {140, "Assembly source file|TEXT|A74"},
     {146, "s31"},
+    // The new-project wizard.
+    {22, "Finish"},
+    {77, "An illegal character is used as part of a symbol name.\nUse only letters, digits, '_', or '$'.\nThe first "
+         "character of the symbol name must not be a digit."},
+    {78, "The number of characters in the \"%1\" filed must not exceed %2."},
+    {88, "An illegal character is used as part of a file name.\nUse only letters, digits or '_'.\n"},
+    {94, "Handler"},
+    {96, "File Name"},
+    {99, "New Project-%d/%d-%s"},
+    {102, "< Back"},
+    {103, "Next >"},
+    {104, "Cancel"},
+    {141, "If there is no CPU group to be selected, select the \"CPU Group\" that a similar to hardware "
+          "specification or select \"Other\"."},
+    {142, "CPU Group:"},
+    {147, "Which CPU do you want to use for this project?"},
+    {19015, "The data holder of the selected\ntoolchain was not detected."},
     {10026, "This dialog box cannot be opened.\nInstall Microsoft(R) Internet Explorer 4 or later."},
     {19008, "The Configuration name field is empty.\nInput a Configuration name in the field."},
     {19013, "An illegal character is used in the directory name, use only letters, digits or '_'."},
@@ -144,7 +161,69 @@ const platform::ResControl kReGenSummaryControls[] = {
     {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 243, 162, 50, 14},
 };
 
+
+// The new-project wizard's pages; pages that other items grow start with their caption only.
+const platform::ResControl kCpuPageControls[] = {
+    {"Static", "Which CPU do you want to use for this project?", 8060, SS_LEFT, 7, 7, 250, 8},
+    {"Static", "Toolchain version:", 0xFFFF, SS_LEFT, 7, 22, 70, 8},
+    {"ComboBox", "", 8004, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 80, 20, 80, 80},
+    {"Static", "CPU Series:", 0xFFFF, SS_LEFT, 7, 38, 100, 8},
+    {"ListBox", "", 1060, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 48, 120, 80},
+    {"Static", "CPU Type:", 1098, SS_LEFT, 137, 38, 100, 8},
+    {"ListBox", "", 1056, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 137, 48, 120, 80},
+    {"Static", "", 8042, SS_LEFT, 7, 132, 250, 16},
+};
+
+const platform::ResControl kCategoryPageControls[] = {
+    {"Static", "Library :", 1004, SS_LEFT, 7, 7, 100, 8},
+    {"ListBox", "", 1005, LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7,
+     18, 250, 100},
+    {"Button", "Enable all", 1006, BS_PUSHBUTTON | WS_TABSTOP, 7, 122, 60, 14},
+    {"Button", "Disable all", 1007, BS_PUSHBUTTON | WS_TABSTOP, 72, 122, 60, 14},
+};
+
+// Never shown: the texts and help topics of the category list's items.
+const platform::ResControl kCategoryTextControls[] = {
+    {"Static", "runtime : runtime routines", 1009, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "new : Performs memory allocation and deallocation", 1018, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "ctype.h : Handles and checks characters", 1010, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "math.h : Performs numerical calculations such as trigonometric functions", 1011, SS_LEFT, 0, 0, 10,
+     8},
+    {"Static", "mathf.h : Performs numerical calculations such as trigonometric float-type functions", 1012, SS_LEFT,
+     0, 0, 10, 8},
+    {"Static", "stdarg.h : Supports access to variable arguments for functions with such arguments", 1013, SS_LEFT,
+     0, 0, 10, 8},
+    {"Static", "stdio.h : Performs input/output handling", 1014, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "stdlib.h : Performs C program standard processing such as storage area management", 1015, SS_LEFT,
+     0, 0, 10, 8},
+    {"Static", "string.h : Performs string comparison, copying", 1016, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "ios(EC++) : Performs input/output processing", 1017, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "complex(EC++) : Performs complex number calculation", 1019, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "string(EC++) : Performs string manipulation", 1020, SS_LEFT, 0, 0, 10, 8},
+};
+
 const platform::ResDialog kDialogs[] = {
+    // The new-project wizard.
+    {135, "Select Target CPU.Toolchain version", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kCpuPageControls},
+    {652, "Setting the Standard Library", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kCategoryPageControls},
+    {107, "", WS_POPUP, 0, 0, 100, 50, nullptr, 0, kCategoryTextControls},
+    {136, "Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {137, "Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {138, "Setting the Contents of Files to be Generated", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {140, "Changing the File Names to be Created", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {141, "Setting the Stack Area", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {142, "Setting the Vector", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {656, "Setting the Target System for Debugging", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {658, "Setting the Debugger Options", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {662, "Import Makefile", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {663, "Setting the Stack Area", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {664, "Setting the Contents of Files to be Generated", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {665, "Select RTOS", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {666, "Setting the Target System for Debugging", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {667, "CPU Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {668, "Source File Generator", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {8005, "Setting of Generation file and Options", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {8006, "Core Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
     {653, "I/O Register", WS_CHILD | WS_CAPTION, 0, 0, 264, 90, nullptr, 0, kIoPageControls},
     {654, "Stack", WS_CHILD | WS_CAPTION, 0, 0, 264, 90, nullptr, 0, kStackPageControls},
     {157, "Edit Project Configuration Summary", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 300, 183,

@@ -107,6 +107,13 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return EditProc(h, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(c));
     }
+    case WM_KEYDOWN:
+        // Delete removes the selection, or the character behind the caret.
+        if (wp == VK_DELETE && !(w->style & ES_READONLY)) {
+            if (d->selStart == d->selEnd && d->selEnd < len) d->selEnd++;
+            return EditProc(h, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
+        }
+        return 0;
     case EM_SCROLLCARET:
         return TRUE;
     case EM_GETMODIFY:

@@ -268,8 +268,11 @@ bool CPropertySheet::ActivatePage(int index, int direction) {
             ::GetWindowRect(page->m_hWnd, &r);
             ::MoveWindow(page->m_hWnd, kMargin, kMargin, r.right - r.left, r.bottom - r.top, FALSE);
         }
-        m_active = -1;
+        // While the page hears of its activation it is already the current one, as the class
+        // library answers the active index from the tab selection.
+        m_active = index;
         LRESULT r = NotifyPage(page, PSN_SETACTIVE);
+        m_active = -1;
         if (r == -1) {
             index += direction;
             continue;

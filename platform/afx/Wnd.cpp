@@ -3,6 +3,7 @@
 #include "platform/win/Mbstring.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -947,6 +948,11 @@ BOOL MapDialogRect(HWND dlg, LPRECT rect) {
     return TRUE;
 }
 
+LONG GetDialogBaseUnits() {
+    SIZE base = DialogBaseUnits(DefaultGuiFont());
+    return static_cast<LONG>(MAKELONG(base.cx, base.cy));
+}
+
 HDC GetDC(HWND hwnd) {
     Window* w = WindowOf(hwnd);
     return NewWindowDc(w ? w->font : nullptr);
@@ -956,8 +962,17 @@ int ReleaseDC(HWND, HDC dc) {
     return DeleteDC(dc);
 }
 
+namespace {
+std::atomic<int> beeps{0};
+} // namespace
+
 BOOL MessageBeep(UINT) {
+    ++beeps;
     return TRUE;
+}
+
+int platform::MessageBeepCount() {
+    return beeps;
 }
 
 int GetSystemMetrics(int index) {
@@ -1573,6 +1588,9 @@ void CWnd::OnChar(UINT, UINT, UINT) {
     Default();
 }
 void CWnd::OnKeyDown(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnKeyUp(UINT, UINT, UINT) {
     Default();
 }
 void CWnd::OnContextMenu(CWnd*, CPoint) {

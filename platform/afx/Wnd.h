@@ -357,10 +357,16 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT point);
 BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase);
 BOOL UpdateWindow(HWND hwnd);
 BOOL MapDialogRect(HWND dlg, LPRECT rect);
+// The dialog base units of the font windows use when nobody sets one: width low, height high.
+LONG GetDialogBaseUnits();
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
 BOOL EndDialog(HWND dlg, INT_PTR result);
 BOOL MessageBeep(UINT type);
+namespace platform {
+// The message beeps sounded so far (tests).
+int MessageBeepCount();
+} // namespace platform
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 inline HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
@@ -579,6 +585,9 @@ protected:                                                                      
 #define ON_WM_KEYDOWN()                                                                                      \
     ZOR_ENTRY(WM_KEYDOWN, 0, 0, 0, ZOR_SELF(t)->OnKeyDown((UINT)wParam, LOWORD(lParam), HIWORD(lParam));     \
               return TRUE;)
+#define ON_WM_KEYUP()                                                                                        \
+    ZOR_ENTRY(WM_KEYUP, 0, 0, 0, ZOR_SELF(t)->OnKeyUp((UINT)wParam, LOWORD(lParam), HIWORD(lParam));         \
+              return TRUE;)
 #define ON_WM_CONTEXTMENU()                                                                                  \
     ZOR_ENTRY(WM_CONTEXTMENU, 0, 0, 0,                                                                       \
               ZOR_SELF(t)->OnContextMenu(CWnd::FromHandle((HWND)wParam),                                     \
@@ -744,6 +753,7 @@ protected:
     afx_msg void OnSysCommand(UINT id, LPARAM lParam);
     afx_msg void OnChar(UINT ch, UINT repeat, UINT flags);
     afx_msg void OnKeyDown(UINT ch, UINT repeat, UINT flags);
+    afx_msg void OnKeyUp(UINT ch, UINT repeat, UINT flags);
     afx_msg void OnContextMenu(CWnd* wnd, CPoint point);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);

@@ -311,6 +311,8 @@ TEST(FontModelTest, TextExtentsAndDialogUnitsFollowTheFixedModel) {
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
     DeleteDC(dc);
     DeleteObject(f);
+    EXPECT_EQ(LOWORD(GetDialogBaseUnits()), 6);
+    EXPECT_EQ(HIWORD(GetDialogBaseUnits()), 13);
     EXPECT_EQ(MulDiv(-11, 72, 96), -8);
     EXPECT_EQ(MulDiv(5, 1, 2), 3);
 }

@@ -21,6 +21,7 @@ public:
     BOOL allowFinish = TRUE;
     BOOL allowActive = TRUE; // FALSE: the page answers -1 to set-active and is passed over
     DWORD buttons = PSWIZB_BACK | PSWIZB_NEXT;
+    int activeIndexSeen = -2;
 
     BOOL OnInitDialog() override {
         m_log.push_back(m_name + ":init");
@@ -28,8 +29,10 @@ public:
     }
     BOOL OnSetActive() override {
         m_log.push_back(m_name + ":setactive");
-        if (auto* sheet = static_cast<CPropertySheet*>(GetParent()); sheet && sheet->IsWizard())
-            sheet->SetWizardButtons(buttons);
+        auto* sheet = static_cast<CPropertySheet*>(GetParent());
+        // The page being activated is already the sheet's active one.
+        if (sheet) activeIndexSeen = sheet->GetActiveIndex();
+        if (sheet && sheet->IsWizard()) sheet->SetWizardButtons(buttons);
         return allowActive && CPropertyPage::OnSetActive();
     }
     BOOL OnKillActive() override {
@@ -96,6 +99,9 @@ TEST_F(WizardTest, NextBackAndFinishRunTheHandlersInOrder) {
         d.Click(ID_WIZBACK);
         EXPECT_EQ(log, (Log{"C:back", "C:killactive", "B:setactive"}));
         EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        EXPECT_EQ(a.activeIndexSeen, 0);
+        EXPECT_EQ(b.activeIndexSeen, 1);
+        EXPECT_EQ(c.activeIndexSeen, 2);
         EXPECT_TRUE(d.Visible(ID_WIZNEXT));
         log.clear();
         sheet.PressButton(PSBTN_FINISH);

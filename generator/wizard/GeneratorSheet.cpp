@@ -1,0 +1,290 @@
+#include "generator/wizard/GeneratorSheet.h"
+
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/GeneratorMessage.h"
+#include "platform/afx/App.h"
+#include "platform/afx/UiDriver.h"
+
+namespace {
+enum : UINT {
+    IDS_FINISH = 22,
+    IDS_C_TYPE = 68,
+    IDS_SRC_TYPE = 70,
+    IDS_INTERNAL_ERROR = 73,
+    IDS_TITLE = 99,
+    IDS_BACK = 102,
+    IDS_NEXT = 103,
+    IDS_CANCEL = 104,
+};
+} // namespace
+
+BEGIN_MESSAGE_MAP(CGeneratorSheet, CPropertySheet)
+ON_WM_HELPINFO()
+ON_COMMAND(CGeneratorSheet::IDC_FINISH, OnFinish)
+ON_COMMAND(IDCANCEL, OnCancel)
+ON_COMMAND(CGeneratorSheet::IDC_BACK, OnBack)
+ON_COMMAND(CGeneratorSheet::IDC_NEXT, OnNext)
+ON_MESSAGE(WM_ENABLE_WIZARD_BUTTON, OnEnableWizardButton)
+END_MESSAGE_MAP()
+
+CGeneratorSheet::CGeneratorSheet(int familyKind, const CString& generatorFolder, const CStringArray& targetNames,
+                                 const CStringArray& sourceGeneratorNames, CWnd* parent)
+    : CPropertySheet("", parent, 0) {
+    m_familyKind = familyKind;
+    m_generatorFolder = generatorFolder;
+    m_targetNames.Copy(targetNames);
+    m_sourceGeneratorNames.Copy(sourceGeneratorNames);
+    if (!CreateSeriesRecords(GetToolchainKind(Settings().GetToolchainName()))) {
+        // Nothing can be chosen without a series list: the run is refused as a failed construction.
+        m_failed = 1;
+        return;
+    }
+    if (!CreatePages()) {
+        m_failed = 1;
+        return;
+    }
+    m_initSetValues = m_pageInitSet.get();
+    m_stackValues = m_pageStack.get();
+    m_vectorValues = m_pageVector.get();
+    m_orviCoreValues = m_pageOrviCore.get();
+    m_kalyxOptionValues = m_pageOptionKalyx.get();
+    m_vortaOptionValues = m_pageOptionVorta.get();
+    m_categoryValues = m_pageCategory.get();
+    if (Settings().m_projectKind == ProjectImportMakefile) AddPage(m_pageMakefile.get());
+    AddPage(m_pageCpu.get());
+    if (m_familyKind == FamilyKalyx) AddPage(m_pageOptionKalyx.get());
+    if (m_familyKind == FamilyVorta)
+        AddPage(Settings().m_projectKind == ProjectImportMakefile ? static_cast<CPropertyPage*>(m_pageCpuVorta.get())
+                                                                  : m_pageOptionVorta.get());
+    SetWizardMode();
+}
+
+CGeneratorSheet::~CGeneratorSheet() {
+    // The pages go before the sheet's window; the sheet forgets them first.
+    while (GetPageCount() > 0) RemovePage(GetPageCount() - 1);
+    if (m_hWnd) DestroyWindow();
+}
+
+bool CGeneratorSheet::IsCpuPageEnteredLast() const {
+    return m_pageCpu && m_lastActivePage >= 0 && m_lastActivePage == GetPageIndex(m_pageCpu.get());
+}
+
+bool CGeneratorSheet::CreatePages() {
+    try {
+        m_pageCpu = std::make_unique<CPageCPU>();
+        m_pageOrviCore = std::make_unique<CPageOrviCore>();
+        m_pageOptionVorta = std::make_unique<CPageOptionVorta>();
+        m_pageOptionKalyx = std::make_unique<CPageOptionKalyx>();
+        m_pageInitSet = std::make_unique<CPageInitSet>();
+        m_pageStack = std::make_unique<CPageStack>();
+        m_pageVector = std::make_unique<CPageVector>();
+        m_pageFiles = std::make_unique<CPageFiles>();
+        m_pageCategory = std::make_unique<CPageCategory>();
+        m_pageSelectTarget = std::make_unique<CPageSelectTarget>(m_targetNames);
+        m_pageSelectTargetTaldrek = std::make_unique<CPageSelectTargetTaldrek>(m_targetNames);
+        m_pageDebuggerOption = std::make_unique<CPageDebuggerOption>(CString(), CString());
+        m_pageMakefile = std::make_unique<CPageMakefile>();
+        m_pageRtos = std::make_unique<CPageRTOS>();
+        m_pageInitSetPellmor = std::make_unique<CPageInitSetPellmor>();
+        m_pageStackPellmor = std::make_unique<CPageStackPellmor>();
+        m_pageInitSetIcc = std::make_unique<CPageInitSetICC>();
+        m_pageCpuVorta = std::make_unique<CPageCpuVorta>();
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    } catch (...) {
+        return false;
+    }
+    for (CWizardPage* page : std::initializer_list<CWizardPage*>{
+             m_pageCpu.get(), m_pageOrviCore.get(), m_pageOptionVorta.get(), m_pageOptionKalyx.get(),
+             m_pageInitSet.get(), m_pageStack.get(), m_pageVector.get(), m_pageFiles.get(), m_pageCategory.get(),
+             m_pageSelectTarget.get(), m_pageSelectTargetTaldrek.get(), m_pageDebuggerOption.get(),
+             m_pageMakefile.get(), m_pageInitSetPellmor.get(), m_pageStackPellmor.get(), m_pageInitSetIcc.get(),
+             m_pageCpuVorta.get()})
+        page->SetSheet(this);
+    return true;
+}
+
+CGeneratorContext& CGeneratorSheet::Context() const {
+    return *GetGeneratorContext();
+}
+
+CProjectSettings& CGeneratorSheet::Settings() const {
+    return *Context().m_projectSettings;
+}
+
+BOOL CGeneratorSheet::OnInitDialog() {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    m_result = 1;
+    m_finishButton = std::make_unique<CButton>();
+    CWnd* help = GetDlgItem(IDC_HELP_BUTTON);
+    m_backButton = static_cast<CButton*>(GetDlgItem(IDC_BACK));
+    m_nextButton = static_cast<CButton*>(GetDlgItem(IDC_NEXT));
+    m_cancelButton = static_cast<CButton*>(GetDlgItem(IDCANCEL));
+    if (!help || !m_backButton || !m_nextButton || !m_cancelButton) {
+        AbortWizard();
+        return FALSE;
+    }
+    CString back, next, cancel, finish;
+    if (!back.LoadString(IDS_BACK) || !next.LoadString(IDS_NEXT) || !cancel.LoadString(IDS_CANCEL)) {
+        AbortWizard();
+        return FALSE;
+    }
+    m_backButton->SetWindowText(back);
+    m_nextButton->SetWindowText(next);
+    m_cancelButton->SetWindowText(cancel);
+    RECT place{};
+    help->GetWindowRect(&place);
+    ScreenToClient(&place);
+    if (!finish.LoadString(IDS_FINISH)) {
+        AbortWizard();
+        return FALSE;
+    }
+    m_finishButton->Create(finish, WS_CHILD | WS_VISIBLE | WS_TABSTOP, place, this, IDC_FINISH);
+    BOOL answer = CPropertySheet::OnInitDialog();
+    m_finishButton->SetFont(help->GetFont());
+    LayOutButtons();
+    CenterWindow();
+    ModifyStyleEx(0, WS_EX_CONTEXTHELP);
+    UpdateWizardPages();
+    UpdateTitle();
+    return answer;
+}
+
+void CGeneratorSheet::LayOutButtons() {
+    int u = LOWORD(GetDialogBaseUnits()) / 4;
+    RECT sheet{}, back{};
+    GetWindowRect(&sheet);
+    m_backButton->GetWindowRect(&back);
+    ScreenToClient(&back);
+    int width = sheet.right - sheet.left;
+    int w = back.right - back.left;
+    int h = back.bottom - back.top;
+    int y = back.top;
+    ModifyStyle(0, WS_SYSMENU);
+    m_backButton->ModifyStyle(0, WS_GROUP | WS_TABSTOP);
+    for (CWnd* button : {static_cast<CWnd*>(m_nextButton), static_cast<CWnd*>(m_finishButton.get()),
+                         static_cast<CWnd*>(m_cancelButton)})
+        button->ModifyStyle(WS_GROUP, WS_TABSTOP);
+    int cancelX = width - 8 * u - w;
+    int finishX = cancelX - 4 * u - w;
+    int nextX = finishX - 4 * u - w;
+    int backX = nextX - u - w;
+    m_cancelButton->MoveWindow(cancelX, y, w, h);
+    m_finishButton->MoveWindow(finishX, y, w, h);
+    m_nextButton->MoveWindow(nextX, y, w, h);
+    m_backButton->MoveWindow(backX, y, w, h);
+}
+
+void CGeneratorSheet::UpdateTitle() {
+    int index = GetActiveIndex();
+    CPropertyPage* page = index >= 0 ? GetPage(index) : GetPage(0);
+    CString caption;
+    if (page && page->m_hWnd) page->GetWindowText(caption);
+    CString format, title;
+    format.LoadString(IDS_TITLE);
+    title.Format(format, index + 1, GetPageCount(), caption.GetString());
+    SetTitle(title);
+}
+
+void CGeneratorSheet::AbortWizard() {
+    AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
+    m_result = 1;
+    EndDialog(kAborted);
+}
+
+BOOL CGeneratorSheet::OnHelpInfo(HELPINFO* info) {
+    ShowContextHelp(info);
+    return TRUE;
+}
+
+void CGeneratorSheet::PressSheetButton(int button) {
+    // Pressed at once, so that what follows sees the page change.
+    SendMessage(PSM_PRESSBUTTON, static_cast<WPARAM>(button));
+}
+
+LRESULT CGeneratorSheet::OnEnableWizardButton(WPARAM button, LPARAM enable) {
+    CWnd* target = nullptr;
+    switch (button) {
+    case IDC_BACK:
+        target = m_backButton;
+        break;
+    case IDC_NEXT:
+        target = m_nextButton;
+        break;
+    case IDC_OWN_FINISH:
+        target = m_finishButton.get();
+        break;
+    default:
+        break;
+    }
+    if (target && target->m_hWnd) target->EnableWindow(enable != 0);
+    return 1;
+}
+
+void CGeneratorSheet::OnBack() {
+    if (GetActiveIndex() == 0) {
+        PressSheetButton(PSBTN_CANCEL);
+        m_result = -1;
+    }
+    if (m_nextButton) m_nextButton->EnableWindow(TRUE);
+    CPropertyPage* left = GetActivePage();
+    if (left && left == m_pageInitSetIcc.get()) {
+        m_pageInitSetIcc->ResetChoices();
+        if (m_pageInitSetIcc->m_hWnd) m_pageInitSetIcc->UpdateData(FALSE);
+    }
+    PressSheetButton(PSBTN_BACK);
+    CProjectSettings& settings = Settings();
+    if (!left) {
+    } else if (left == m_pageRtos.get()) {
+        settings.ResetRtosSettings();
+    } else if (left == m_pageInitSetPellmor.get()) {
+        settings.RestoreStartupDefaults();
+    } else if (left == m_pageStackPellmor.get()) {
+        settings.RestoreSectionDefaults();
+    } else if (left == m_pageCpuVorta.get()) {
+        settings.BuildCompilerOptionSets();
+    } else if (left == m_pageOptionKalyx.get()) {
+        settings.BuildOptionLists();
+    } else if (left == m_pageSourceFileGenerator.get()) {
+        settings.m_sourceGenerators.ResetSelections();
+    }
+    if (m_hWnd) UpdateTitle();
+}
+
+void CGeneratorSheet::OnNext() {
+    PressSheetButton(PSBTN_NEXT);
+    UpdateTitle();
+}
+
+void CGeneratorSheet::OnCancel() {
+    m_result = -1;
+    PressSheetButton(PSBTN_CANCEL);
+}
+
+bool CGeneratorSheet::IsPageNotYetShown(CPropertyPage* page) const {
+    int index = GetPageIndex(page);
+    return index >= 0 && index > GetActiveIndex();
+}
+
+bool CGeneratorSheet::HasPage(CPropertyPage* page) const {
+    return GetPageIndex(page) >= 0;
+}
+
+void CGeneratorSheet::OnFinish() {
+    CPropertyPage* active = GetActivePage();
+    if (active && active == m_pageDebuggerOption.get()) {
+        if (!m_pageDebuggerOption->CheckConfigurationName(0)) {
+            m_pageDebuggerOption->OnSetActive();
+            return;
+        }
+        if (m_pageDebuggerOption->IsConfigurationNameEmpty()) return;
+    }
+    if (active && active->m_hWnd && !active->OnKillActive()) return;
+    if (IsTesselGroupFamily(Settings().m_familyKind))
+        FinishTesselGroup();
+    else
+        FinishKalyxVorta();
+    if (Settings().m_projectKind == ProjectImportMakefile) Settings().FinishFamilyOptions();
+}

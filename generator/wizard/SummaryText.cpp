@@ -1,0 +1,240 @@
+// The project summary shown before the project is generated, and written to "Readme.txt".
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/GeneratorPath.h"
+#include "generator/engine/GeneratorText.h"
+#include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/SummaryText.h"
+
+namespace {
+const char kCrLf[] = "\r\n";
+
+CString ShownSeries(const CString& series) {
+    return series == "Kalyx-DSP" ? CString("Kalyx2-DSP") : series;
+}
+
+void AddFileLines(CString& text, const CString& directory, const GenerationFileRecord* record) {
+    if (!record || record->fields[GenerationFileRecord::BaseName].IsEmpty()) return;
+    text += "    " + directory + "\\" + record->fields[GenerationFileRecord::BaseName] + "." +
+            record->fields[GenerationFileRecord::Extension] + kCrLf;
+    text += "        " + record->fields[GenerationFileRecord::Description] + kCrLf;
+}
+
+unsigned long HexValue(const CString& text) {
+    return std::strtoul(text, nullptr, 16);
+}
+} // namespace
+
+void FormatSectionStartAddresses(CStringArray& names, CStringArray& addresses, CString& text) {
+    int n = names.GetSize();
+    for (int k = 0; k + 1 < n; ++k) {
+        for (int j = k + 1; j < n; ++j) {
+            if (HexValue(addresses[j]) < HexValue(addresses[k])) {
+                CString name = names[k], address = addresses[k];
+                names[k] = names[j];
+                addresses[k] = addresses[j];
+                names[j] = name;
+                addresses[j] = address;
+            }
+        }
+    }
+    text += CString("START ADDRESS OF SECTION :") + kCrLf;
+    for (int k = 0; k < n; ++k) text += " H'" + addresses[k] + "\t" + names[k] + kCrLf;
+}
+
+void FormatCpuNotes(const CString& definitionFile, CString& text) {
+    CGeneratorApp& app = GetGeneratorApp();
+    app.SetProfileName(definitionFile);
+    CStringArray notes;
+    for (int i = 0;; ++i) {
+        CString key;
+        key.Format("Summary %d", i);
+        CString value = app.GetProfileString("CPU Type Data", key, "");
+        if (value.IsEmpty()) break;
+        notes.Add(value);
+    }
+    if (notes.GetSize() == 0) return;
+    text += kCrLf;
+    for (int i = 0; i < notes.GetSize(); ++i) text += (notes[i] == "\\n" ? CString("* ") : "* " + notes[i]) + kCrLf;
+}
+
+CString CGeneratorSheet::BuildSummaryText() {
+    bool tessel = IsTesselGroupFamily(m_familyKind) != 0;
+    if (!(tessel ? CompleteUnseenPagesTesselGroup() : CompleteUnseenPagesKalyxVorta())) return CString();
+    return BuildSummaryBody(tessel);
+}
+
+bool CGeneratorSheet::CompleteUnseenPagesKalyxVorta() {
+    CProjectSettings& settings = Settings();
+    bool cpuUnseen = IsPageNotYetShown(m_pageCpu.get());
+    if (cpuUnseen && !m_pageCpu->ApplyDefaultSelection()) return false;
+    if (IsPageNotYetShown(m_pageOptionKalyx.get())) m_pageOptionKalyx->ApplyDefaults();
+    if (IsPageNotYetShown(m_pageOptionVorta.get())) m_pageOptionVorta->ApplyDefaults();
+    if (IsPageNotYetShown(m_pageRtos.get())) settings.ResetRtosSettings();
+    if (IsPageNotYetShown(m_pageInitSetPellmor.get())) settings.RestoreStartupDefaults();
+    if (IsPageNotYetShown(m_pageStackPellmor.get())) settings.RestoreSectionDefaults();
+    if (cpuUnseen) {
+        if (m_familyKind == FamilyVorta)
+            settings.BuildCompilerOptionSets();
+        else if (m_familyKind == FamilyKalyx)
+            settings.BuildOptionLists();
+    }
+    if (m_wizardProjectKind != ProjectLibrary && m_wizardProjectKind != 9) {
+        if (IsPageNotYetShown(m_pageInitSet.get()) && !m_pageInitSet->ApplyDefaults()) return false;
+        if (IsPageNotYetShown(m_pageStack.get()) && !ReadStackDefaults() && m_coreState != 2) return false;
+        if (IsPageNotYetShown(m_pageVector.get()) && !m_pageVector->ApplyDefaults()) return false;
+        if (m_wizardProjectKind == ProjectDemonstration) {
+            if (!m_pageInitSet->ApplyDefaults() || !ReadStackDefaults() || !m_pageVector->ApplyDefaults() ||
+                !m_pageCategory->ApplyDefaults())
+                return false;
+        }
+        if (IsPageNotYetShown(m_pageFiles.get()) || m_familyKind == FamilyNimbra) {
+            if (!ReadGenerationPlan() || !BuildGenerationFileTable()) return false;
+            settings.RefreshStartupFileNames();
+        }
+    }
+    if (IsPageNotYetShown(m_pageCategory.get()) && !m_pageCategory->ApplyDefaults()) return false;
+    return true;
+}
+
+bool CGeneratorSheet::CompleteUnseenPagesTesselGroup() {
+    CProjectSettings& settings = Settings();
+    if (IsPageNotYetShown(m_pageCpu.get()) && !m_pageCpu->ApplyDefaultSelection()) return false;
+    if (IsPageNotYetShown(m_pageRtos.get())) settings.ResetRtosSettings();
+    if (IsPageNotYetShown(m_pageInitSetPellmor.get())) {
+        settings.RestoreStartupDefaults();
+        m_pageInitSetPellmor->m_heapSize = settings.m_startup.GetHeapSize();
+    }
+    if (IsPageNotYetShown(m_pageInitSetIcc.get())) settings.RestoreStartupDefaults();
+    if (IsPageNotYetShown(m_pageStackPellmor.get())) {
+        settings.RestoreSectionDefaults();
+        m_pageStackPellmor->m_userStackSize = settings.m_startup.GetUserStackSize();
+        m_pageStackPellmor->m_interruptStackSize = settings.m_startup.GetInterruptStackSize();
+    }
+    if (m_wizardProjectKind != ProjectLibrary && m_wizardProjectKind != 9) {
+        if (IsPageNotYetShown(m_pageFiles.get()) || GetToolchainKind(settings.GetToolchainName()) == 7) {
+            if (!ReadGenerationPlan() || !BuildGenerationFileTable()) return false;
+            settings.RefreshStartupFileNames();
+        }
+    }
+    if (IsPageNotYetShown(m_pageCategory.get()) && !m_pageCategory->ApplyDefaults()) return false;
+    return true;
+}
+
+CString CGeneratorSheet::BuildSummaryBody(bool tessel) {
+    CProjectSettings& settings = Settings();
+    CGeneratorContext& context = Context();
+    CString text = CString("-------- PROJECT GENERATOR --------") + kCrLf;
+    text += "PROJECT NAME :\t" + m_projectName + kCrLf;
+    text += "PROJECT DIRECTORY :\t" + m_projectDirectory + kCrLf;
+    text += "CPU SERIES :\t" + (tessel ? m_pageCpu->m_seriesName : ShownSeries(m_pageCpu->m_seriesName)) + kCrLf;
+    int kind = m_wizardProjectKind;
+    bool typeLine = kind != ProjectLibrary && kind != ProjectDemonstration &&
+                    (kind != 9 || !m_pageCpu->m_cpuType.IsEmpty());
+    if (typeLine) {
+        text += (m_familyKind == FamilyKalyx || m_familyKind == FamilyVorta ? "CPU TYPE :\t" : "CPU GROUP :\t") +
+                m_pageCpu->m_cpuType + kCrLf;
+    }
+    text += "TOOLCHAIN NAME :\t" + m_toolchainName + kCrLf;
+    text += "TOOLCHAIN VERSION :\t" + m_toolchainVersion + kCrLf;
+    if (kind != ProjectLibrary && kind != 9) {
+        text += CString("GENERATION FILES :") + kCrLf;
+        CString files;
+        if (!AppendGenerationFiles(files, tessel)) return CString();
+        text += files;
+    }
+    if (!tessel && (m_familyKind == FamilyKalyx || (m_familyKind == FamilyVorta && m_toolchainMajor <= 3)) &&
+        kind != ProjectAssemblyApplication && kind != ProjectLibrary) {
+        const CStringList& libraries =
+            m_familyKind == FamilyKalyx ? m_pageOptionKalyx->runtimeLibraries : m_pageOptionVorta->runtimeLibraries;
+        CString names;
+        for (POSITION pos = libraries.GetHeadPosition(); pos;) {
+            CString name = libraries.GetNext(pos);
+            if (m_toolchainMajor > 5 && name.Find("dsp") < 0) continue;
+            if (!names.IsEmpty()) names += ", ";
+            names += name;
+        }
+        if (!names.IsEmpty()) text += "LIBRARY NAME :\t" + names + kCrLf;
+    }
+    text += settings.m_generationFiles.FormatSummary();
+    if (kind != ProjectLibrary) {
+        CStringArray names, addresses;
+        SectionStartAddresses(names, addresses);
+        if (names.GetSize() > 0 && addresses.GetSize() > 0) {
+            if (tessel) {
+                text += CString("START ADDRESS OF SECTION :") + kCrLf;
+                for (int i = 0; i < names.GetSize() && i < addresses.GetSize(); ++i)
+                    text += "    H'" + addresses[i] + "\t" + names[i] + kCrLf;
+            } else {
+                FormatSectionStartAddresses(names, addresses, text);
+            }
+        }
+    }
+    if (settings.m_projectKind == ProjectImportMakefile) {
+        text += CString("SOURCE FILES :") + kCrLf;
+        for (int i = 0; i < settings.m_makefileList.GetSize(); ++i)
+            if (GetPathKind(settings.m_makefileList[i]) == 0) text += "    " + settings.m_makefileList[i] + kCrLf;
+    }
+    CString startup;
+    for (POSITION pos = settings.m_startupFileNames.GetStartPosition(); pos;) {
+        CString source, target;
+        settings.m_startupFileNames.GetNextAssoc(pos, source, target);
+        if (GetPathKind(source) != 0) continue;
+        CString folder, name, extension, path;
+        SplitFilePathCopy(source, folder, name, extension);
+        JoinFilePath(m_projectDirectory, target, extension, path);
+        startup += "    " + path + kCrLf;
+    }
+    if (!startup.IsEmpty()) text += CString("START UP FILES :") + kCrLf + startup;
+    FormatCpuNotes(context.m_toolchainProfile->GetProfilePath(), text);
+    text += kCrLf;
+    CTargetSessionModel& model = *context.m_targetModel;
+    if (model.m_chosenTargets.GetSize() > 0) {
+        text += "SELECT TARGET :\r\n";
+        for (int i = 0; i < model.m_chosenTargets.GetSize(); ++i) {
+            CString line;
+            line.Format("    %s", model.m_chosenTargets[i].GetString());
+            CString core = i < model.m_cores.GetSize() ? model.m_cores[i] : CString();
+            if (!core.IsEmpty()) line += " (" + core + ")";
+            text += line + "\r\n";
+        }
+    }
+    CString date;
+    date.Format("DATE & TIME : %s\r\n", FormatCurrentDateTime().GetString());
+    text += date;
+    return text;
+}
+
+bool CGeneratorSheet::AppendGenerationFiles(CString& text, bool tessel) {
+    for (GenerationFileRecord** record = m_generationTable; record && *record; ++record)
+        AddFileLines(text, m_projectDirectory, *record);
+    if (m_pageInitSetPellmor->m_calculation == 1) AddFileLines(text, m_projectDirectory, m_records[RecordCalculation]);
+    const GenerationFileRecord* stack = m_records[RecordStack];
+    CString type = stack ? stack->fields[GenerationFileRecord::Extension] : CString();
+    bool vectorFiles = m_pageVector->templatesExist && !m_pageVector->handlersEdited;
+    if (tessel) {
+        if (m_pageRtos->m_startupMode == 2) AddFileLines(text, m_projectDirectory, m_records[RecordRmStartup]);
+        CString h;
+        if (!h.LoadString(69)) return false;
+        if ((type == h && !m_pageStackPellmor->m_userStackSize.IsEmpty()) || vectorFiles)
+            AddFileLines(text, m_projectDirectory, stack);
+        return true;
+    }
+    CPageInitSet& startup = *m_pageInitSet;
+    if ((startup.useIoLibrary || m_familyKind == FamilyVorta || m_toolchainMajor > 6) && startup.ioStreamAvailable)
+        AddFileLines(text, m_projectDirectory, m_records[RecordIoStream]);
+    if (startup.useHeap && startup.heapAvailable) AddFileLines(text, m_projectDirectory, m_records[RecordHeap]);
+    CString c, src;
+    if (!c.LoadString(68) || !src.LoadString(70)) return false;
+    if ((type == c || type == src) ? !m_pageStack->stackPointer.IsEmpty() : vectorFiles)
+        AddFileLines(text, m_projectDirectory, stack);
+    return true;
+}
+
+void CGeneratorSheet::SectionStartAddresses(CStringArray& names, CStringArray& addresses) {
+    BuildSectionLayout(m_sectionNames, m_sectionAddresses, m_unassignedSections);
+    names.RemoveAll();
+    addresses.RemoveAll();
+    for (POSITION pos = m_sectionNames.GetHeadPosition(); pos;) names.Add(m_sectionNames.GetNext(pos));
+    for (POSITION pos = m_sectionAddresses.GetHeadPosition(); pos;) addresses.Add(m_sectionAddresses.GetNext(pos));
+}

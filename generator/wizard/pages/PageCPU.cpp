@@ -1,0 +1,600 @@
+#include "generator/wizard/pages/PageCPU.h"
+
+#include "generator/engine/CompilerOptionSet.h"
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/GeneratorMessage.h"
+#include "generator/engine/GeneratorPath.h"
+#include "generator/engine/GeneratorText.h"
+#include "generator/engine/Number.h"
+#include "generator/engine/OptionList.h"
+#include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/TargetCpuList.h"
+#include "generator/engine/ToolchainSelection.h"
+#include "generator/wizard/GeneratorSheet.h"
+#include "platform/afx/DataExchange.h"
+#include "platform/afx/UiDriver.h"
+#include "platform/win/Profile.h"
+
+namespace {
+enum : UINT {
+    IDC_QUESTION = 8060,
+    IDC_HINT = 8042,
+    IDC_VERSIONS = 8004,
+    IDC_TYPE_LABEL = 1098,
+    IDC_SERIES = 1060,
+    IDC_TYPES = 1056,
+    IDS_INTERNAL_ERROR = 73,
+    IDS_OTHER = 100,
+    IDS_GROUP_HINT = 141,
+    IDS_GROUP_LABEL = 142,
+    IDS_GROUP_QUESTION = 147,
+    IDS_ILLEGAL_DIRECTORY = 19013,
+    IDS_NO_TOOLCHAIN_DATA = 19015,
+};
+
+const char kDspSeries[] = "Kalyx-DSP";
+const char kDspShown[] = "Kalyx2-DSP";
+
+CString ToShown(const CString& series) {
+    return series == kDspSeries ? CString(kDspShown) : series;
+}
+CString FromShown(const CString& series) {
+    return series == kDspShown ? CString(kDspSeries) : series;
+}
+
+// The operating-mode entries of the Vorta series for a makefile import, in table order.
+struct OperatingModeEntry {
+    const char* series;
+    const char* text;
+};
+const OperatingModeEntry kOperatingModes[26] = {
+    {"V1", "Vorta/V1"},
+    {"KQ-7", "VortaS/KQ-7 Normal"},
+    {"KQ-7", "VortaS/KQ-7 Advanced 1M byte"},
+    {"KQ-7", "VortaS/KQ-7 Advanced 16M byte"},
+    {"KQ-7", "VortaS/KQ-7 Advanced 256M byte"},
+    {"KQ-7", "VortaS/KQ-7 Advanced 4G byte"},
+    {"KQ-7", "VortaS/KQ-7 Middle 16M byte"},
+    {"KQ-7", "VortaS/KQ-7 Middle 4G byte"},
+    {"KQ-7", "VortaS/KQ-7 Maximum 16M byte"},
+    {"KQ-7", "VortaS/KQ-7 Maximum 4G byte"},
+    {"WJ2", "Vorta/WJ2"},
+    {"V2", "Vorta/V2 Normal"},
+    {"V2", "Vorta/V2 Advanced 16M byte"},
+    {"V2", "Vorta/V2 Advanced 4G byte"},
+    {"V3", "Vorta/V3 Normal"},
+    {"V3", "Vorta/V3 Advanced 16M byte"},
+    {"V3", "Vorta/V3 Advanced 4G byte"},
+    {"V4", "Vorta/V4 Normal"},
+    {"V4", "Vorta/V4 Advanced 16M byte"},
+    {"V4", "Vorta/V4 Advanced 4G byte"},
+    {"V5", "Vorta/V5 Normal"},
+    {"V5", "Vorta/V5 Advanced 16M byte"},
+    {"V5", "Vorta/V5 Advanced 4G byte"},
+    {"V6", "Vorta/V6 Normal"},
+    {"V6", "Vorta/V6 Advanced 16M byte"},
+    {"V6", "Vorta/V6 Advanced 4G byte"},
+};
+
+const char* const kModeWords[4] = {"Normal", "Advanced", "Middle", "Maximum"};
+const char* const kSpaceWords[4] = {"1M byte", "16M byte", "256M byte", "4G byte"};
+
+bool IsTypeListLocked(int projectKind) {
+    return projectKind == ProjectLibrary || projectKind == ProjectDemonstration || projectKind == ProjectEmptyApplication;
+}
+
+bool Exists(const CString& path) {
+    return GetPathKind(path) == 0;
+}
+} // namespace
+
+BEGIN_MESSAGE_MAP(CPageCPU, CPropertyPage)
+ON_LBN_SELCHANGE(IDC_SERIES, OnSeriesChange)
+ON_CBN_SELCHANGE(IDC_VERSIONS, OnToolchainVersionChange)
+ON_LBN_SELCHANGE(IDC_TYPES, UpdateButtons)
+END_MESSAGE_MAP()
+
+CListBox* CPageCPU::SeriesList() {
+    return static_cast<CListBox*>(GetDlgItem(IDC_SERIES));
+}
+CListBox* CPageCPU::TypeList() {
+    return static_cast<CListBox*>(GetDlgItem(IDC_TYPES));
+}
+CComboBox* CPageCPU::VersionList() {
+    return static_cast<CComboBox*>(GetDlgItem(IDC_VERSIONS));
+}
+
+bool CPageCPU::IsImport() const {
+    return m_sheet->Settings().m_projectKind == ProjectImportMakefile;
+}
+
+void CPageCPU::DoDataExchange(CDataExchange* dx) {
+    CPropertyPage::DoDataExchange(dx);
+    DDX_LBIndex(dx, IDC_SERIES, m_seriesIndex);
+    // The type is the selected entry's text; no selection reads as empty.
+    CListBox* types = TypeList();
+    if (dx->m_bSaveAndValidate) {
+        int selected = types ? types->GetCurSel() : LB_ERR;
+        if (selected == LB_ERR)
+            m_cpuType.Empty();
+        else
+            types->GetText(selected, m_cpuType);
+    } else if (types) {
+        types->SetCurSel(m_cpuType.IsEmpty() ? -1 : types->FindStringExact(-1, m_cpuType));
+    }
+}
+
+BOOL CPageCPU::OnSetActive() {
+    m_sheet->m_coreState = 0;
+    int active = m_sheet->GetActiveIndex();
+    if (m_sheet->m_lastActivePage < active) InitialiseSelection();
+    m_sheet->m_lastActivePage = active;
+    if (IsTesselGroupFamily(m_sheet->Settings().m_familyKind)) {
+        CString question, label, hint;
+        question.LoadString(IDS_GROUP_QUESTION);
+        label.LoadString(IDS_GROUP_LABEL);
+        hint.LoadString(IDS_GROUP_HINT);
+        SetDlgItemText(IDC_QUESTION, question);
+        SetDlgItemText(IDC_TYPE_LABEL, label);
+        SetDlgItemText(IDC_HINT, hint);
+    }
+    UpdateData(TRUE);
+    UpdateButtons();
+    return CPropertyPage::OnSetActive();
+}
+
+void CPageCPU::InitialiseSelection() {
+    CComboBox* versions = VersionList();
+    versions->ResetContent();
+    CStringArray sorted;
+    sorted.Copy(m_sheet->Settings().m_toolchainVersions);
+    SortStringArray(sorted, true);
+    for (int i = 0; i < sorted.GetSize(); ++i) versions->AddString(sorted[i]);
+    versions->SetCurSel(0);
+    ApplyToolchainVersionChoice();
+    if (!PrepareSeries()) return;
+    CProjectSettings& settings = m_sheet->Settings();
+    m_disabled = 0;
+    if ((settings.m_familyKind == FamilyKalyx || settings.m_familyKind == FamilyVorta) && IsImport()) {
+        SelectImportedCpu();
+        return;
+    }
+    FillSeriesList();
+    SeriesList()->SetCurSel(0);
+    m_seriesIndex = 0;
+    settings.m_cpuGroupIndex = 0;
+    settings.m_sbrMode = 0;
+    settings.m_sbrAddress = "H'0";
+    ShowCpuTypes(0);
+    if (!IsTypeListLocked(settings.m_projectKind)) TypeList()->SetCurSel(0);
+    UpdateButtons();
+}
+
+// Steps 3 to 6 of the first entry; false when the page ends up disabled (the message shown).
+bool CPageCPU::PrepareSeries() {
+    CProjectSettings& settings = m_sheet->Settings();
+    CString profile = GetProfilePath();
+    settings.m_fileSetKind = static_cast<int>(GetPrivateProfileIntA("Generation File Set", "FileSet", 0, profile));
+    bool usable = !(m_sheet->m_wizardProjectKind == ProjectCStartupApplication && settings.m_fileSetKind == 0);
+    if (usable && IsTesselGroupFamily(settings.m_familyKind) &&
+        GetPrivateProfileIntA("Directory Support", "SP_Support", 0, profile) == 0 &&
+        HasIllegalNameChar(settings.GetProjectDirectory())) {
+        m_disabled = 1;
+        ShowMessageId(3, IDS_ILLEGAL_DIRECTORY, MB_OK | MB_ICONSTOP, nullptr);
+        UpdateButtons();
+        return false;
+    }
+    if (usable && m_sheet->BuildCpuTypeLists()) return true;
+    m_disabled = 1;
+    ShowMessageId(3, IDS_NO_TOOLCHAIN_DATA, MB_OK | MB_ICONSTOP, nullptr);
+    ShowNoToolchainData();
+    UpdateButtons();
+    return false;
+}
+
+void CPageCPU::ApplyToolchainVersionChoice() {
+    CString version;
+    CComboBox* versions = VersionList();
+    int selected = versions->GetCurSel();
+    if (selected != CB_ERR) versions->GetLBText(selected, version);
+    SelectToolchainVersion(version);
+    m_sheet->UpdateWizardPages();
+}
+
+void CPageCPU::SelectToolchainVersion(const CString& version) {
+    int dot = version.Find('.');
+    int major = sx::AtoI(dot > 0 ? version.Left(dot) : version);
+    m_sheet->m_toolchainVersion = version;
+    m_sheet->m_toolchainMajor = major;
+    CGeneratorContext& context = m_sheet->Context();
+    context.m_toolchainMajor = major;
+    CProjectSettings& settings = m_sheet->Settings();
+    settings.SelectToolchain(version);
+    if (ReadToolchainList(settings.GetToolchainName(), settings.GetToolchainVersion(), settings.GetToolchainFolder(),
+                          settings.GetGeneratorFolder()) == 0)
+        context.m_toolchainProfile->SetToolchainProfilePath(GetProfilePath());
+}
+
+void CPageCPU::OnToolchainVersionChange() {
+    ApplyToolchainVersionChoice();
+    if (!PrepareSeries()) return;
+    m_disabled = 0;
+    UpdateButtons();
+    FillSeriesList();
+    SeriesList()->SetCurSel(0);
+    m_seriesIndex = 0;
+    ShowCpuTypes(0);
+    if (TypeList()->IsWindowEnabled()) TypeList()->SetCurSel(0);
+    UpdateData(TRUE);
+}
+
+void CPageCPU::FillSeriesList() {
+    m_shownNames.RemoveAll();
+    CListBox* series = SeriesList();
+    series->ResetContent();
+    bool vortaImport = m_sheet->Settings().m_familyKind == FamilyVorta && IsImport();
+    for (size_t i = 0; i < m_sheet->m_series.size(); ++i) {
+        CpuSeriesRecord* record = m_sheet->m_series[i].get();
+        if (record->types.IsEmpty()) continue;
+        if (vortaImport) {
+            FillOperatingModes(record->name);
+        } else {
+            CString name = ToShown(record->name);
+            series->AddString(name);
+            m_shownNames.Add(name);
+        }
+    }
+    UpdateEmptyListBox(series);
+}
+
+void CPageCPU::FillOperatingModes(const CString& name) {
+    CListBox* series = SeriesList();
+    for (const OperatingModeEntry& entry : kOperatingModes)
+        if (name == entry.series) series->AddString(entry.text);
+    m_shownNames.RemoveAll();
+    for (const OperatingModeEntry& entry : kOperatingModes) m_shownNames.Add(entry.text);
+}
+
+void CPageCPU::GetSeriesText(int index, CString& text) {
+    CListBox* series = SeriesList();
+    if (!series || index < 0 || index >= series->GetCount()) return;
+    series->GetText(index, text);
+    if (!IsImport()) return;
+    int blank = text.Find(' ');
+    if (blank >= 0) text = text.Left(blank);
+    for (const char* word : {"VortaS/", "Vorta/", "Vorta"}) text.Replace(word, "");
+}
+
+void CPageCPU::ShowCpuTypes(int index) {
+    CListBox* types = TypeList();
+    types->ResetContent();
+    CString name;
+    GetSeriesText(index, name);
+    name = FromShown(name);
+    for (size_t i = 0; i < m_sheet->m_series.size(); ++i) {
+        CpuSeriesRecord* record = m_sheet->m_series[i].get();
+        if (record->name != name) continue;
+        CStringArray list;
+        for (POSITION pos = record->types.GetHeadPosition(); pos;) list.Add(record->types.GetNext(pos));
+        FillCpuTypeList(*types, list);
+        break;
+    }
+    UpdateEmptyListBox(types);
+}
+
+void CPageCPU::FillCpuTypeList(CListBox& list, const CStringArray& types) {
+    CString other;
+    if (!other.LoadString(IDS_OTHER)) {
+        AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
+        return;
+    }
+    list.ResetContent();
+    for (int i = 0; i < types.GetSize(); ++i)
+        if (types[i] != other) list.AddString(types[i]);
+    list.AddString(other);
+}
+
+void CPageCPU::ShowNoToolchainData() {
+    SeriesList()->ResetContent();
+    TypeList()->ResetContent();
+    SeriesList()->AddString("none");
+    TypeList()->AddString("none");
+}
+
+void CPageCPU::OnSeriesChange() {
+    CString before, after;
+    GetSeriesText(m_seriesIndex, before);
+    ReadSeriesSelection();
+    GetSeriesText(m_seriesIndex, after);
+    if (before != after) {
+        ShowCpuTypes(m_seriesIndex);
+        if (!IsTypeListLocked(m_sheet->Settings().m_projectKind)) TypeList()->SetCurSel(0);
+        UpdateData(TRUE);
+    }
+    UpdateButtons();
+}
+
+void CPageCPU::ReadSeriesSelection() {
+    UpdateData(TRUE);
+    CString name;
+    GetSeriesText(m_seriesIndex, name);
+    m_seriesName = FromShown(name);
+    StoreSeriesIndex();
+}
+
+void CPageCPU::StoreSeriesIndex() {
+    CProjectSettings& settings = m_sheet->Settings();
+    for (size_t i = 0; i < m_sheet->m_series.size(); ++i) {
+        if (m_sheet->m_series[i]->name == m_seriesName) {
+            settings.m_cpuGroupIndex = static_cast<int>(i);
+            return;
+        }
+    }
+    settings.m_cpuGroupIndex = m_seriesIndex;
+}
+
+void CPageCPU::UpdateButtons() {
+    if (!m_hWnd) return;
+    CProjectSettings& settings = m_sheet->Settings();
+    SeriesList()->EnableWindow(!m_disabled);
+    TypeList()->EnableWindow(!m_disabled && !IsTypeListLocked(settings.m_projectKind));
+    bool selected = true;
+    bool sbr = true;
+    if (IsImport()) {
+        selected = SeriesList()->GetCurSel() != LB_ERR && TypeList()->GetCurSel() != LB_ERR;
+        if (settings.m_familyKind == FamilyVorta) sbr = selected && ApplyImportedSbr() != 0;
+    }
+    bool last = m_sheet->GetActiveIndex() == m_sheet->GetPageCount() - 1;
+    m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_NEXT, !m_disabled && !last && selected);
+    m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_OWN_FINISH, !m_disabled && selected && sbr);
+}
+
+LRESULT CPageCPU::OnWizardNext() {
+    CProjectSettings& settings = m_sheet->Settings();
+    if (settings.m_familyKind != FamilyKalyx) return CPropertyPage::OnWizardNext();
+    int selected = SeriesList()->GetCurSel();
+    settings.m_coreCapable = (selected == 3 || selected == 4) ? settings.m_coreGenerator : 0;
+    if (settings.m_coreCapable == 0) return CPageOptionKalyx::IDD;
+    return CPropertyPage::OnWizardNext();
+}
+
+BOOL CPageCPU::OnKillActive() {
+    if (!CommitSelection()) return CPropertyPage::OnKillActive();
+    if (SeriesList()->GetCurSel() == LB_ERR) return CPropertyPage::OnKillActive();
+    CProjectSettings& settings = m_sheet->Settings();
+    GetSeriesText(SeriesList()->GetCurSel(), settings.m_cpuSeries);
+    settings.m_cpuSeries = FromShown(settings.m_cpuSeries);
+    settings.m_cpuType = m_cpuType;
+    if (IsImport() && !ApplyImportedCpu()) return FALSE;
+    if (settings.GetCpuSeries() == "KQ-7") {
+        m_sheet->m_coreState = 1;
+        if (settings.GetCpuType() == "Other") {
+            m_sheet->m_coreState = 2;
+            m_sheet->m_pageStack->stackSize.Empty();
+            m_sheet->m_pageStack->stackPointer.Empty();
+            m_sheet->m_pageStack->stackStart.Empty();
+        }
+    }
+    return CPropertyPage::OnKillActive();
+}
+
+int CPageCPU::CommitSelection() {
+    ReadSeriesSelection();
+    if (!LocateDefinitionFile()) return 0;
+    if (IsImport() && !ApplyImportedCpu()) return 0;
+    return 1;
+}
+
+int CPageCPU::LocateDefinitionFile() {
+    CString other;
+    if (!other.LoadString(IDS_OTHER)) {
+        AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
+        return 0;
+    }
+    CGeneratorContext& context = m_sheet->Context();
+    CProjectSettings& settings = m_sheet->Settings();
+    CToolchainProfile& profile = *context.m_toolchainProfile;
+    int kind = settings.m_projectKind;
+    if (IsTesselGroupFamily(settings.m_familyKind)) {
+        CString path;
+        settings.GetDefinitionFilePath(m_seriesName, m_cpuType, other, path);
+        profile.ExpandSeriesFolder(path);
+        settings.m_startup.LoadDefaults(GetToolchainKind(settings.GetToolchainName()), profile.GetDialogSetting());
+        if (!IsOutsideKindSet(kind)) return 1;
+        if (!m_sheet->ReadGenerationPlan()) {
+            AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
+            return 0;
+        }
+        return 1;
+    }
+    if (kind == ProjectLibrary || kind == ProjectEmptyApplication) {
+        if (settings.m_familyKind == FamilyVorta) {
+            int position = -1;
+            for (int i = 0; i < 8; ++i)
+                if (m_seriesName == kVortaSeriesNames[i]) position = i;
+            settings.m_definitionVariant = (position == 0 || position == 3 || position == 4 || position == 5) ? 1 : 0;
+            if (position == 0) settings.m_definitionVariant += 12;
+        }
+        settings.m_operatingMode = 0;
+        settings.m_sbrMode = 0;
+        settings.m_sbrAddress = "H'0";
+        return 1;
+    }
+    CString base = kind == ProjectDemonstration ? m_seriesName + "d" : (m_cpuType == other ? m_seriesName : m_cpuType);
+    CString folder = GetProfileFolder();
+    if (m_sheet->m_seriesFolderStructure) folder += m_seriesName + "\\";
+    CString path;
+    if (settings.m_familyKind == FamilyKalyx) {
+        path = folder + base + ".pgd";
+        if (!Exists(path)) return 0;
+    } else {
+        CString plain = folder + base + ".pgd";
+        CString n = folder + base + "N.pgd";
+        CString a = folder + base + "A.pgd";
+        CString m, x;
+        m.Format("%s%s%s.pgd", folder.GetString(), base.GetString(), "M");
+        x.Format("%s%s%s.pgd", folder.GetString(), base.GetString(), "X");
+        bool hasPlain = Exists(plain), hasN = Exists(n), hasA = Exists(a), hasM = Exists(m), hasX = Exists(x);
+        if (!hasPlain && !hasN && !hasA && !hasM && !hasX) {
+            AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
+            return 0;
+        }
+        if (hasPlain) {
+            path = plain;
+            settings.m_definitionVariant = 0;
+        } else {
+            int variant = 0;
+            if (hasN) {
+                path = n;
+                variant = hasA ? 1 : 2;
+            } else if (hasA) {
+                path = a;
+                variant = 3;
+            }
+            if (hasM) {
+                variant += 4;
+                if (path.IsEmpty()) path = m;
+            }
+            if (hasX) {
+                variant += 8;
+                if (path.IsEmpty()) path = x;
+            }
+            settings.m_definitionVariant = variant;
+            settings.m_operatingMode = 0;
+        }
+    }
+    profile.ExpandSeriesFolder(path);
+    if (!m_sheet->ReadGenerationPlan()) {
+        AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
+        return 0;
+    }
+    return 1;
+}
+
+int CPageCPU::ApplyDefaultSelection() {
+    CStringArray versions;
+    versions.Copy(m_sheet->Settings().m_toolchainVersions);
+    SortStringArray(versions, true);
+    for (int v = 0; v < versions.GetSize(); ++v) {
+        SelectToolchainVersion(versions[v]);
+        if (!m_sheet->BuildCpuTypeLists()) continue;
+        int position = 0;
+        m_seriesName.Empty();
+        m_cpuType.Empty();
+        for (size_t i = 0; i < m_sheet->m_series.size(); ++i) {
+            CpuSeriesRecord* record = m_sheet->m_series[i].get();
+            if (record->types.IsEmpty()) continue;
+            m_seriesName = record->name;
+            m_cpuType = record->types.GetHead();
+            position = static_cast<int>(i);
+            break;
+        }
+        m_sheet->Settings().m_cpuGroupIndex = position;
+        return LocateDefinitionFile();
+    }
+    if (versions.GetSize() > 0) m_sheet->m_failed = 1;
+    return 0;
+}
+
+void CPageCPU::SelectImportedCpu() {
+    CProjectSettings& settings = m_sheet->Settings();
+    CArray<int, int> indices;
+    for (int i = 0; i < settings.m_optionSets.GetSize(); ++i) {
+        if (settings.OptionSetsAreLists()) {
+            auto* set = static_cast<COptionList*>(settings.m_optionSets[i]);
+            if (set->m_kind == 0 || set->m_kind == 3 || set->m_kind == 4) indices.Add(set->m_cpu);
+        } else {
+            auto* set = static_cast<CCompilerOptionSet*>(settings.m_optionSets[i]);
+            if (set->m_kind == 0 || set->m_kind == 3 || set->m_kind == 4) indices.Add(set->m_codeIndex);
+        }
+    }
+    FillSeriesList();
+    int common = 0;
+    if (indices.GetSize() > 0) {
+        common = indices[0];
+        for (int i = 1; i < indices.GetSize(); ++i)
+            if (indices[i] != common) common = -1;
+    }
+    if (common != -1) {
+        CString text;
+        if (settings.m_familyKind == FamilyVorta) {
+            if (common >= 0 && common < m_shownNames.GetSize()) text = m_shownNames[common];
+        } else if (common >= 0 && common < static_cast<int>(m_sheet->m_series.size())) {
+            text = ToShown(m_sheet->m_series[static_cast<size_t>(common)]->name);
+        }
+        int found = text.IsEmpty() ? LB_ERR : SeriesList()->FindStringExact(-1, text);
+        int position = found == LB_ERR ? -1 : found;
+        m_seriesIndex = position;
+        settings.m_cpuGroupIndex = position;
+        settings.m_sbrMode = 0;
+        settings.m_sbrAddress = "H'0";
+        ShowCpuTypes(position);
+        SeriesList()->SetCurSel(position);
+        TypeList()->SetCurSel(position >= 0 ? 0 : -1);
+    }
+    UpdateButtons();
+}
+
+int CPageCPU::ApplyImportedCpu() {
+    CProjectSettings& settings = m_sheet->Settings();
+    int selected = SeriesList() ? SeriesList()->GetCurSel() : LB_ERR;
+    if (settings.m_familyKind == FamilyVorta) {
+        if (selected == LB_ERR) return 0;
+        for (int i = 0; i < settings.m_optionSets.GetSize(); ++i)
+            if (!settings.OptionSetsAreLists()) static_cast<CCompilerOptionSet*>(settings.m_optionSets[i])->m_codeIndex = selected;
+        CString name, entry;
+        GetSeriesText(selected, name);
+        SeriesList()->GetText(selected, entry);
+        for (int i = 0; i < 8; ++i)
+            if (name.CompareNoCase(kVortaSeriesNames[i]) == 0) settings.m_cpuGroupIndex = i;
+        CTargetSessionModel& model = *m_sheet->Context().m_targetModel;
+        for (int i = 0; i < 4; ++i) {
+            if (entry.Find(kModeWords[i]) >= 0) settings.m_operatingMode = model.m_operatingMode = i;
+            if (entry.Find(kSpaceWords[i]) >= 0) settings.m_addressSpace = model.m_addressSize = i;
+        }
+        ApplyImportedSbr();
+        return 1;
+    }
+    if (settings.m_familyKind == FamilyKalyx) {
+        if (selected == LB_ERR) return 0;
+        CString name;
+        GetSeriesText(selected, name);
+        int position = 12;
+        for (int i = 0; i < 12; ++i)
+            if (name.CompareNoCase(kKalyxCpuNames[i]) == 0) position = i;
+        if (position < 12) settings.m_cpuGroupIndex = position;
+        for (int i = 0; i < settings.m_optionSets.GetSize(); ++i)
+            if (settings.OptionSetsAreLists()) static_cast<COptionList*>(settings.m_optionSets[i])->m_cpu = position;
+        return 1;
+    }
+    return 1;
+}
+
+int CPageCPU::ApplyImportedSbr() {
+    CProjectSettings& settings = m_sheet->Settings();
+    CStringArray values;
+    for (int i = 0; i < settings.m_optionSets.GetSize(); ++i) {
+        if (settings.OptionSetsAreLists()) continue;
+        auto* set = static_cast<CCompilerOptionSet*>(settings.m_optionSets[i]);
+        CString value = set->m_sbrValue;
+        if (set->m_kind != 1) value = CProjectSettings::GetSbrAddressForCpu(CCpuOptionValue::GetCpuCodeName(set->m_codeIndex));
+        values.Add("H'" + value);
+    }
+    if (values.GetSize() == 0)
+        values.Add(CProjectSettings::GetDefaultSbrAddress(settings.m_cpuGroupIndex, settings.m_operatingMode,
+                                                          settings.m_addressSpace));
+    CString code = settings.m_cpuGroupIndex >= 0 && settings.m_cpuGroupIndex < 8
+                       ? CString(kVortaSeriesNames[settings.m_cpuGroupIndex])
+                       : CString();
+    for (int i = 0; i < values.GetSize(); ++i)
+        if (!settings.ValidateSbrAddress(values[i], code)) return 0;
+    int common = 0;
+    if (!CProjectSettings::AllSameHexValue(values, common)) return 0;
+    CString hex;
+    hex.Format("%X", common);
+    for (int i = 0; i < settings.m_optionSets.GetSize(); ++i)
+        if (!settings.OptionSetsAreLists()) static_cast<CCompilerOptionSet*>(settings.m_optionSets[i])->m_sbrValue = hex;
+    settings.m_sbrAddress = "H'" + hex;
+    return 1;
+}

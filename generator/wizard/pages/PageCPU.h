@@ -1,0 +1,56 @@
+#pragma once
+// The CPU and toolchain-version page: toolchain version, CPU series and CPU type of the project.
+#include "generator/wizard/pages/WizardPage.h"
+#include "platform/afx/Coll.h"
+#include "platform/afx/Controls.h"
+
+class CPageCPU : public CWizardPage {
+public:
+    enum { IDD = 135 };
+    CPageCPU() : CWizardPage(IDD) {}
+
+    // Reads the series choice, locates the CPU definition file and, for a makefile import, applies
+    // the CPU to the imported options; 1 on success.
+    int CommitSelection();
+    // The first usable toolchain version, series and type, for a Finish before the page was shown.
+    int ApplyDefaultSelection();
+    // The series list's entry at index (the CPU name for a makefile import).
+    void GetSeriesText(int index, CString& text);
+
+    CString m_cpuType;
+    int m_seriesIndex = -1;
+    CString m_seriesName;
+    BYTE m_disabled = 0;
+    CStringArray m_shownNames;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    LRESULT OnWizardNext() override;
+    afx_msg void OnSeriesChange();
+    afx_msg void OnToolchainVersionChange();
+    afx_msg void UpdateButtons();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void InitialiseSelection();
+    bool PrepareSeries(); // steps shared by the first entry and a version change
+    void ApplyToolchainVersionChoice();
+    void SelectToolchainVersion(const CString& version);
+    void FillSeriesList();
+    void FillOperatingModes(const CString& series);
+    void ShowCpuTypes(int index);
+    void FillCpuTypeList(CListBox& list, const CStringArray& types);
+    void ShowNoToolchainData();
+    void ReadSeriesSelection();
+    void StoreSeriesIndex();
+    int LocateDefinitionFile();
+    void SelectImportedCpu();
+    int ApplyImportedCpu();
+    int ApplyImportedSbr();
+    bool IsImport() const;
+    CListBox* SeriesList();
+    CListBox* TypeList();
+    CComboBox* VersionList();
+};

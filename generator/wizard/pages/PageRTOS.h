@@ -1,0 +1,11 @@
+#pragma once
+// The real-time OS page. It is given no sheet.
+#include "platform/afx/PropertySheet.h"
+
+class CPageRTOS : public CPropertyPage {
+public:
+    enum { IDD = 665 };
+    CPageRTOS() : CPropertyPage(IDD) {}
+
+    int m_startupMode = 0; // 2: the "RMStartUp" record is written
+};

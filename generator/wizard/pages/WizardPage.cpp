@@ -1,0 +1,19 @@
+#include "generator/wizard/pages/WizardPage.h"
+
+#include "generator/wizard/GeneratorSheet.h"
+
+bool CWizardPage::EnterPage() {
+    int active = m_sheet->GetActiveIndex();
+    bool fromEarlier = m_sheet->m_lastActivePage < active;
+    m_sheet->m_lastActivePage = active;
+    return fromEarlier;
+}
+
+BOOL CWizardPage::OnSetActive() {
+    if (m_sheet) {
+        int active = m_sheet->GetActiveIndex();
+        if (m_sheet->m_lastActivePage < active && !Reinitialise()) m_sheet->AbortWizard();
+        m_sheet->m_lastActivePage = active;
+    }
+    return CPropertyPage::OnSetActive();
+}

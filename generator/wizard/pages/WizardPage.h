@@ -1,0 +1,23 @@
+#pragma once
+// The base of the new-project wizard's pages: the sheet pointer and the page protocol.
+#include "platform/afx/PropertySheet.h"
+
+class CGeneratorSheet;
+
+class CWizardPage : public CPropertyPage {
+public:
+    explicit CWizardPage(UINT templateId) : CPropertyPage(templateId) {}
+    void SetSheet(CGeneratorSheet* sheet) { m_sheet = sheet; }
+    CGeneratorSheet* Sheet() const { return m_sheet; }
+    // Re-initialises the page when the user arrives from an earlier page (a failure aborts the
+    // wizard), then records the page as the last one activated.
+    BOOL OnSetActive() override;
+
+protected:
+    // What the page does when it is entered from an earlier page; false when it cannot.
+    virtual bool Reinitialise() { return true; }
+    // Whether the user arrives from an earlier page; records the page as the last one activated.
+    bool EnterPage();
+
+    CGeneratorSheet* m_sheet = nullptr;
+};
