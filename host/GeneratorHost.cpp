@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 
 #include "platform/win/Module.h"
@@ -219,12 +220,20 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     std::string name = folder.substr(folder.find_last_of('\\') + 1);
     std::string help = m_generatorFolder + "\\Scaffex.hlp";
     SourceGeneratorRecord* noGenerators[] = {nullptr};
+    // The IDE makes the project's folder before the generator writes into it.
+    std::error_code ignored;
+    std::filesystem::create_directories(platform::ToUnixPath(folder.c_str()), ignored);
     int position = 0;
     out << "project: " << request.projectType << " \"" << name << "\" for " << request.cpu << " with "
         << request.toolchain << "\n";
+    // The installed versions of the chosen toolchain, among which the wizard lets the user choose.
+    std::vector<ToolchainRecord*> versions;
+    for (ToolchainRecord& record : m_toolchains)
+        if (request.toolchain == record.name) versions.push_back(&record);
+    versions.push_back(nullptr);
     result = reinterpret_cast<RunGeneratorFn>(Entry("RunGenerator"))(
         0, request.family.c_str(), request.toolchain.c_str(), request.projectType.c_str(), name.c_str(),
-        folder.c_str(), m_generatorFolder.c_str(), help.c_str(), nullptr, Toolchains(), targets.data(),
+        folder.c_str(), m_generatorFolder.c_str(), help.c_str(), nullptr, versions.data(), targets.data(),
         noGenerators, &position);
     if (result != 0) {
         out << "project: the generator " << (result == -1 ? "was cancelled" : "failed") << "\n";
