@@ -17,6 +17,7 @@ dialog next
 dialog next
 dialog next
 dialog next
+dialog next
 dialog finish
 dialog check 1081 1
 dialog ok

@@ -242,7 +242,7 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
     } cleanup{root};
     std::string script = "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application "
                          "KX3A " + root + "/kalyx\n";
-    for (int page = 1; page < 9; ++page) script += "dialog next\n";
+    for (int page = 1; page < 10; ++page) script += "dialog next\n";
     script += "dialog show\ndialog finish\ndialog check 1081 1\ndialog ok\n"
               "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1 " +
               root + "/vorta\ndialog finish\ndialog ok\n"
@@ -250,9 +250,10 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
               "/library\ndialog finish\ndialog check 1081 1\ndialog ok\n";
     Finished run = Zorhost("--script " + Script("wizard.zs", script));
     EXPECT_EQ(0, run.status) << run.out;
-    for (const char* seen : {"[dialog] New Project-1/9-Select Target CPU.Toolchain version\n",
-                             "> dialog next\n[dialog] New Project-2/9-Option Setting\n",
-                             "  title: New Project-9/9-Changing the File Names to be Created\n",
+    for (const char* seen : {"[dialog] New Project-1/10-Select Target CPU.Toolchain version\n",
+                             "> dialog next\n[dialog] New Project-2/10-Option Setting\n",
+                             "[dialog] New Project-4/10-Source File Generator\n",
+                             "  title: New Project-10/10-Changing the File Names to be Created\n",
                              "[dialog] New Project-1/1-Select Target CPU.Toolchain version\n"})
         EXPECT_TRUE(Has(run.out, seen)) << seen << run.out;
     EXPECT_EQ(Count(run.out, "[dialog] Summary\n"), 3u) << run.out;
