@@ -50,6 +50,10 @@ const Console::Command Console::kCommands[] = {
      kWholeText, &Console::Project,
      "creates or edits a project, or adds a debug session, with the project generator (arguments with blanks in "
      "double quotes)"},
+    {"dialog", "show|next|back|finish|ok|cancel|type ID TEXT|click ID|pick ID TEXT|check ID STATE|checkitem ID INDEX "
+               "STATE",
+     1, kWholeText, &Console::Dialog,
+     "in a script, acts on the dialog that the command before it opened (a console types these to the dialog)"},
 };
 
 Console::~Console() {
@@ -122,21 +126,54 @@ Outcome Console::RunLine(const std::string& line) {
     return Outcome::Failed;
 }
 
+bool Console::NextLine(std::string& line) {
+    if (m_hasPending) {
+        line = m_pending;
+        m_hasPending = false;
+        m_current = m_number;
+        return true;
+    }
+    if (!m_in || !std::getline(*m_in, line)) return false;
+    m_current = ++m_number;
+    return true;
+}
+
+bool Console::TakeDialogLine(std::string& command) {
+    if (!m_script) return false;
+    if (!m_hasPending) {
+        if (!m_in || !std::getline(*m_in, m_pending)) return false;
+        ++m_number;
+        m_hasPending = true;
+    }
+    std::string line = m_pending;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.rfind("dialog ", 0) != 0) return false;
+    m_hasPending = false;
+    m_out << "> " << line << std::endl;
+    command = line.substr(7);
+    return true;
+}
+
+Outcome Console::Dialog(const Args&) {
+    m_out << "dialog: no dialog is open\n";
+    return Outcome::Failed;
+}
+
 int Console::Run(std::istream& in, bool script) {
     std::string line;
-    int number = 0;
+    m_in = &in;
+    m_script = script;
     while (true) {
         if (!script) m_out << "> " << std::flush;
-        if (!std::getline(in, line)) {
+        if (!NextLine(line)) {
             if (!script) m_out << "\n"; // the end of the input (Ctrl-D) leaves the prompt's line open
             break;
         }
-        ++number;
         if (script) m_out << "> " << line << "\n";
         Outcome outcome = RunLine(line);
         if (outcome == Outcome::End) return 0;
         if (outcome == Outcome::Failed && script) {
-            m_out << "script stopped at line " << number << "\n";
+            m_out << "script stopped at line " << m_current << "\n";
             EndSession();
             return 1;
         }

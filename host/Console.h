@@ -39,6 +39,10 @@ public:
     // stops at its first failing command (status 1); a console prompts and goes on after a
     // failure. The end of the input ends the session as quit does.
     int Run(std::istream& in, bool script);
+    // The dialog command of the script's next line ("dialog COMMAND"), taken and echoed; false when
+    // the next line is no dialog command (it stays for the console). The UI driver asks this while
+    // a script's dialog is open.
+    bool TakeDialogLine(std::string& command);
     // What quit does: IZTarget::Exit while a target is connected, then the component is
     // disconnected. Runs once.
     void EndSession();
@@ -66,6 +70,8 @@ private:
     Outcome Disconnect(const Args& args);
     Outcome Quit(const Args& args);
     Outcome Project(const Args& args);
+    Outcome Dialog(const Args& args);
+    bool NextLine(std::string& line);
 
     IZTarget* Target();
     void Report(const std::string& what, HRESULT hr);
@@ -75,6 +81,13 @@ private:
     std::unique_ptr<ComponentLibrary> m_library;
     bool m_targetConnected = false;
     bool m_ended = false;
+    // The script being run and a line read ahead of the console.
+    std::istream* m_in = nullptr;
+    bool m_script = false;
+    bool m_hasPending = false;
+    std::string m_pending;
+    int m_number = 0;  // lines read
+    int m_current = 0; // the line of the command being run
 };
 
 } // namespace host

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 
 #include "platform/win/Module.h"
@@ -164,6 +165,20 @@ bool GeneratorHost::ReadFixture(const std::string& path) {
     for (TargetRecord& r : m_targets)
         m_targetPointers.push_back(&r);
     m_targetPointers.push_back(nullptr);
+    for (int n = 1;; ++n) {
+        std::string name = Profile(path, "Source Generators", std::to_string(n).c_str());
+        if (name.empty()) break;
+        SourceGeneratorRecord record{};
+        record.name = keep(name);
+        record.enable = 1;
+        // The generator may write the record's text: a buffer of the host's own.
+        m_generatorTexts.push_back(std::make_unique<std::vector<char>>(256, '\0'));
+        record.text = m_generatorTexts.back()->data();
+        m_sourceGenerators.push_back(record);
+    }
+    for (SourceGeneratorRecord& r : m_sourceGenerators)
+        m_sourceGeneratorPointers.push_back(&r);
+    m_sourceGeneratorPointers.push_back(nullptr);
     return !m_toolchains.empty();
 }
 
@@ -218,14 +233,21 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     std::string folder = WindowsForm(request.folder);
     std::string name = folder.substr(folder.find_last_of('\\') + 1);
     std::string help = m_generatorFolder + "\\Scaffex.hlp";
-    SourceGeneratorRecord* noGenerators[] = {nullptr};
+    // The IDE makes the project's folder before the generator writes into it.
+    std::error_code ignored;
+    std::filesystem::create_directories(platform::ToUnixPath(folder.c_str()), ignored);
     int position = 0;
     out << "project: " << request.projectType << " \"" << name << "\" for " << request.cpu << " with "
         << request.toolchain << "\n";
+    // The installed versions of the chosen toolchain, among which the wizard lets the user choose.
+    std::vector<ToolchainRecord*> versions;
+    for (ToolchainRecord& record : m_toolchains)
+        if (request.toolchain == record.name) versions.push_back(&record);
+    versions.push_back(nullptr);
     result = reinterpret_cast<RunGeneratorFn>(Entry("RunGenerator"))(
         0, request.family.c_str(), request.toolchain.c_str(), request.projectType.c_str(), name.c_str(),
-        folder.c_str(), m_generatorFolder.c_str(), help.c_str(), nullptr, Toolchains(), targets.data(),
-        noGenerators, &position);
+        folder.c_str(), m_generatorFolder.c_str(), help.c_str(), nullptr, versions.data(), targets.data(),
+        m_sourceGeneratorPointers.data(), &position);
     if (result != 0) {
         out << "project: the generator " << (result == -1 ? "was cancelled" : "failed") << "\n";
         return result;

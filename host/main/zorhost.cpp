@@ -38,9 +38,12 @@ int main(int argc, char** argv) {
         host::StandIn ide;
         ide.host.SetEchoOutput(true);
         host::Console console(ide, std::cout);
+        // A script's "dialog" lines go to the dialog that is open.
+        if (script) ui.SetLineSource([&console](std::string& line) { return console.TakeDialogLine(line); });
         console.Load("TarnexTessel.dll");
         status = console.Run(*in, script != nullptr);
     }
+    ui.SetLineSource(nullptr);
     platform::SetUiDriver(nullptr);
     return status;
 }

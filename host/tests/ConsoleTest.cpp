@@ -3,6 +3,8 @@
 
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -84,7 +86,8 @@ TEST_F(ConsoleTest, HelpListsTheWorkingCommandsAndWhatTheOthersWaitFor) {
     EXPECT_TRUE(Has(help, "  project new|edit|session <family>")) << help;
     // A long usage line keeps its whole help text, on a line of its own.
     EXPECT_TRUE(Has(help, "<target>]\n                     creates or edits a project")) << help;
-    EXPECT_TRUE(Has(help, "(arguments with blanks in double quotes)\nnot available yet")) << help;
+    EXPECT_TRUE(Has(help, "(arguments with blanks in double quotes)\n  dialog show|next|back|finish")) << help;
+    EXPECT_TRUE(Has(help, "(a console types these to the dialog)\nnot available yet")) << help;
     EXPECT_EQ(1u, Count(help, "download"));
     EXPECT_EQ(1u, Count(help, "not available yet"));
 }
@@ -217,6 +220,60 @@ TEST(Zorhost, AScriptCreatesAProjectWithTheGenerator) {
     run = Zorhost("--script " + Script("bad.zs", "project new a b\necho never\n"));
     EXPECT_EQ(1, run.status) << run.out;
     EXPECT_TRUE(Has(run.out, "usage: project new")) << run.out;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The new-project wizard led by a script: a Kalyx Application through every page, a Vorta
+// Application finished on its first page and a Tessel-group Library.
+TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
+    // The Tessel group takes only letters, digits and '_' in the project's folder.
+    char folder[] = "/tmp/zorwizardXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string root = folder;
+    struct Cleanup {
+        std::string path;
+        ~Cleanup() { std::filesystem::remove_all(path); }
+    } cleanup{root};
+    std::string script = "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application "
+                         "KX3A " + root + "/kalyx\n";
+    for (int page = 1; page < 10; ++page) script += "dialog next\n";
+    script += "dialog show\ndialog finish\ndialog check 1081 1\ndialog ok\n"
+              "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1 " +
+              root + "/vorta\ndialog finish\ndialog ok\n"
+              "project new TESSEL \"Corvane Tessel Standard Toolchain\" Library TS1 " + root +
+              "/library\ndialog finish\ndialog check 1081 1\ndialog ok\n";
+    Finished run = Zorhost("--script " + Script("wizard.zs", script));
+    EXPECT_EQ(0, run.status) << run.out;
+    for (const char* seen : {"[dialog] New Project-1/10-Select Target CPU.Toolchain version\n",
+                             "> dialog next\n[dialog] New Project-2/10-Option Setting\n",
+                             "[dialog] New Project-4/10-Source File Generator\n",
+                             "  title: New Project-10/10-Changing the File Names to be Created\n",
+                             "[dialog] New Project-1/1-Select Target CPU.Toolchain version\n"})
+        EXPECT_TRUE(Has(run.out, seen)) << seen << run.out;
+    EXPECT_EQ(Count(run.out, "[dialog] Summary\n"), 3u) << run.out;
+    EXPECT_EQ(Count(run.out, "generate: done\n"), 3u) << run.out;
+    std::string readme = ReadText(root + "/kalyx/Readme.txt");
+    EXPECT_EQ(readme.rfind("-------- PROJECT GENERATOR --------\r\nPROJECT NAME :\tkalyx\r\n", 0), 0u) << readme;
+    EXPECT_TRUE(Has(readme, "GENERATION FILES :\r\n")) << readme;
+    EXPECT_TRUE(std::filesystem::exists(root + "/kalyx/kalyx.c"));
+    EXPECT_TRUE(std::filesystem::exists(root + "/vorta/vorta.pgs"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/vorta/Readme.txt"));
+    // A library's summary has no CPU type, no generation files and no sections.
+    std::string library = ReadText(root + "/library/Readme.txt");
+    EXPECT_TRUE(Has(library, "CPU SERIES :\t")) << library;
+    for (const char* absent : {"CPU TYPE :", "CPU GROUP :", "GENERATION FILES :", "START ADDRESS OF SECTION :"})
+        EXPECT_FALSE(Has(library, absent)) << absent << library;
+
+    // A dialog line with no dialog open stops the script.
+    run = Zorhost("--script " + Script("stray.zs", "dialog next\necho never\n"));
+    EXPECT_EQ(1, run.status) << run.out;
+    EXPECT_TRUE(Has(run.out, "dialog: no dialog is open\nscript stopped at line 1\n")) << run.out;
 }
 
 TEST(Zorhost, TheDemonstrationSessionRuns) {

@@ -929,8 +929,17 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         auto cmp = reinterpret_cast<PFNLVCOMPARE>(lp);
         if (!cmp) return FALSE;
         LPARAM data = static_cast<LPARAM>(wp);
-        std::stable_sort(d->items.begin(), d->items.end(),
-                         [&](const LvItem& a, const LvItem& b) { return cmp(a.param, b.param, data) < 0; });
+        // The rows stay where they are while the callback runs (it may look rows up by their data),
+        // as the system sorts its row pointers; the new order is applied afterwards.
+        std::vector<size_t> order(d->items.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return cmp(d->items[a].param, d->items[b].param, data) < 0;
+        });
+        std::vector<LvItem> sorted;
+        sorted.reserve(order.size());
+        for (size_t k : order) sorted.push_back(std::move(d->items[k]));
+        d->items = std::move(sorted);
         return TRUE;
     }
     case LVM_SETIMAGELIST: {

@@ -465,6 +465,7 @@ ConsoleUiDriver::ConsoleUiDriver(bool batch, std::FILE* in, std::FILE* out)
 
 bool ConsoleUiDriver::ReadLine(std::string& line) {
     line.clear();
+    if (m_source) return m_source(line);
     if (m_batch || !m_in) return false;
     int c;
     while ((c = std::fgetc(m_in)) != EOF && c != '\n')
@@ -516,6 +517,52 @@ int ConsoleUiDriver::MessageBox(const BoxRecord& box) {
     return def;
 }
 
+namespace {
+// A wizard's Back, Next or Finish: the standard ids, or a visible button captioned "Finish".
+int WizardButton(HWND dialog, const std::string& which) {
+    if (which == "back") return ID_WIZBACK;
+    if (which == "next") return ID_WIZNEXT;
+    for (HWND child : WindowOf(dialog)->children) {
+        platform::Window* w = WindowOf(child);
+        if (w && w->cls == "button" && (w->style & WS_VISIBLE) && Lower(w->text) == "finish") return w->id;
+    }
+    return ID_WIZFINISH;
+}
+
+void ShowControl(std::FILE* out, HWND h, int depth) {
+    platform::Window* w = WindowOf(h);
+    if (!w || !(w->style & WS_VISIBLE)) return;
+    std::string state = (w->style & WS_DISABLED) ? " (disabled)" : "";
+    if (w->cls == "button") {
+        DWORD kind = w->style & 0xF;
+        if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON ||
+            kind == BS_3STATE || kind == BS_AUTO3STATE)
+            state += SendMessageA(h, BM_GETCHECK, 0, 0) ? " [x]" : " [ ]";
+    }
+    if (w->cls == "#32770") {
+        std::fprintf(out, "  page: %s\n", w->text.c_str());
+    } else if (w->cls != "static" || !w->text.empty()) {
+        std::fprintf(out, "  %5u %-10s %s%s\n", w->id, w->cls.c_str(), w->text.c_str(), state.c_str());
+    }
+    bool list = w->cls == "listbox";
+    bool combo = w->cls == "combobox";
+    if (list || combo) {
+        int count = static_cast<int>(SendMessageA(h, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0));
+        int selected = static_cast<int>(SendMessageA(h, list ? LB_GETCURSEL : CB_GETCURSEL, 0, 0));
+        auto* checks = list && (w->style & LBS_OWNERDRAWFIXED) ? static_cast<CCheckListBox*>(CWnd::FromHandle(h))
+                                                                : nullptr;
+        for (int i = 0; i < count; ++i) {
+            char text[512] = {0};
+            SendMessageA(h, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            std::fprintf(out, "        %s %d %s%s\n", i == selected ? ">" : " ", i, text,
+                         checks ? (checks->GetCheck(i) ? " [x]" : " [ ]") : "");
+        }
+    }
+    (void)depth;
+    for (HWND child : w->children) ShowControl(out, child, depth + 1);
+}
+} // namespace
+
 void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
     DialogActor actor(dialog);
     char caption[256] = {0};
@@ -550,21 +597,39 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
                 actor.Enter();
             else if (c == "cancel")
                 actor.Close();
-            else if (c == "show") {
-                platform::Window* w = WindowOf(dialog);
-                for (HWND ch : w->children) {
-                    platform::Window* cw = WindowOf(ch);
-                    if (cw && (cw->style & WS_VISIBLE))
-                        std::fprintf(m_out, "  %5u %-14s %s%s\n", cw->id, cw->cls.c_str(), cw->text.c_str(),
-                                     (cw->style & WS_DISABLED) ? " (disabled)" : "");
+            else if (c == "check")
+                actor.Check(id, std::atoi(rest.c_str()));
+            else if (c == "checkitem") {
+                int index = 0, state = 0;
+                std::sscanf(rest.c_str(), "%d %d", &index, &state);
+                actor.CheckItem(id, index, state != 0);
+            } else if (c == "back" || c == "next" || c == "finish")
+                actor.Click(WizardButton(dialog, c));
+            else if (c == "show")
+                ShowWindowContent(dialog);
+            else
+                std::fprintf(m_out, "  commands: show, type ID TEXT, click ID, pick ID TEXT, check ID STATE, "
+                                    "checkitem ID INDEX STATE, back, next, finish, ok, cancel\n");
+            if (c != "show" && IsWindow(dialog) && IsWindowVisible(dialog)) {
+                char now[256] = {0};
+                GetWindowTextA(dialog, now, sizeof now);
+                if (std::strcmp(now, caption) != 0) {
+                    std::snprintf(caption, sizeof caption, "%s", now);
+                    std::fprintf(m_out, "[dialog] %s\n", caption);
                 }
-            } else
-                std::fprintf(m_out, "  commands: show, type ID TEXT, click ID, pick ID TEXT, ok, cancel\n");
+            }
         } catch (const std::exception& e) {
             std::fprintf(m_out, "  %s\n", e.what());
         }
         std::fflush(m_out);
     }
+}
+
+void ConsoleUiDriver::ShowWindowContent(HWND dialog) {
+    char caption[256] = {0};
+    GetWindowTextA(dialog, caption, sizeof caption);
+    std::fprintf(m_out, "  title: %s\n", caption);
+    for (HWND child : WindowOf(dialog)->children) ShowControl(m_out, child, 1);
 }
 
 bool ConsoleUiDriver::FileDialog(FileDialogRequest& request) {

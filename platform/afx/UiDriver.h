@@ -284,11 +284,14 @@ void ClearHelpRecords();
 void SetShellOpenAllowed(bool allowed);
 
 // Shows boxes on a console and asks for the answer; in batch mode takes the default button.
-// A modal dialog takes simple commands ("type ID TEXT", "click ID", "pick ID TEXT", "show", an
-// empty line for the default button).
+// A modal dialog takes simple commands ("type ID TEXT", "click ID", "pick ID TEXT", "check ID STATE",
+// "checkitem ID INDEX STATE", "back", "next", "finish", "show", an empty line for the default button).
 class ConsoleUiDriver : public UiDriver {
 public:
     ConsoleUiDriver(bool batch, std::FILE* in = stdin, std::FILE* out = stdout);
+    // Where a batch run's dialog commands come from (a script's lines meant for the dialog); false
+    // when there is none, and the dialog takes its default button.
+    void SetLineSource(std::function<bool(std::string&)> source) { m_source = std::move(source); }
     void RunModal(HWND dialog, UINT templateId) override;
     int MessageBox(const BoxRecord& box) override;
     bool FileDialog(FileDialogRequest& request) override;
@@ -297,6 +300,9 @@ public:
 
 private:
     bool ReadLine(std::string& line);
+    // Lists the window's title and its visible controls (wizard pages included).
+    void ShowWindowContent(HWND dialog);
+    std::function<bool(std::string&)> m_source;
     bool m_batch;
     std::FILE* m_in;
     std::FILE* m_out;

@@ -424,17 +424,24 @@ int CPageCPU::LocateDefinitionFile() {
     CString base = kind == ProjectDemonstration ? m_seriesName + "d" : (m_cpuType == other ? m_seriesName : m_cpuType);
     CString folder = GetProfileFolder();
     if (m_sheet->m_seriesFolderStructure) folder += m_seriesName + "\\";
+    // A candidate is looked for where the series folder leads (the profile's series-folder names).
+    auto expanded = [&profile](const CString& candidate) {
+        profile.ExpandSeriesFolder(candidate);
+        return profile.GetProfilePath();
+    };
     CString path;
     if (settings.m_familyKind == FamilyKalyx) {
-        path = folder + base + ".pgd";
+        path = expanded(folder + base + ".pgd");
         if (!Exists(path)) return 0;
     } else {
-        CString plain = folder + base + ".pgd";
-        CString n = folder + base + "N.pgd";
-        CString a = folder + base + "A.pgd";
+        CString plain = expanded(folder + base + ".pgd");
+        CString n = expanded(folder + base + "N.pgd");
+        CString a = expanded(folder + base + "A.pgd");
         CString m, x;
         m.Format("%s%s%s.pgd", folder.GetString(), base.GetString(), "M");
         x.Format("%s%s%s.pgd", folder.GetString(), base.GetString(), "X");
+        m = expanded(m);
+        x = expanded(x);
         bool hasPlain = Exists(plain), hasN = Exists(n), hasA = Exists(a), hasM = Exists(m), hasX = Exists(x);
         if (!hasPlain && !hasN && !hasA && !hasM && !hasX) {
             AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);

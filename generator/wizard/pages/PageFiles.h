@@ -10,4 +10,8 @@ public:
 
     BYTE m_targetPagePrecedes = 0;
     int m_targetPageId = 0; // 666 or 656
+
+protected:
+    // The files the page lists: the plan read again and the table of files built.
+    bool Reinitialise() override;
 };

@@ -6,6 +6,7 @@
 #include "generator/engine/Number.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/pages/PageDebuggerOption.h"
+#include "generator/wizard/pages/PageFiles.h"
 #include "generator/wizard/pages/PageInitSet.h"
 #include "generator/wizard/pages/PageInitSetPellmor.h"
 #include "generator/wizard/pages/PageOptionKalyx.h"
@@ -82,6 +83,17 @@ int CPageVector::ApplyDefaults() {
     templatesExist = exists;
     handlersEdited = 0;
     return m_sheet->ReadVectorFiles();
+}
+
+bool CPageFiles::Reinitialise() {
+    if (!m_sheet) return false;
+    CGeneratorSheet& sheet = *m_sheet;
+    if (sheet.m_wizardProjectKind == ProjectDemonstration &&
+        (!sheet.m_pageInitSet->ApplyDefaults() || !sheet.ReadStackDefaults() || !sheet.m_pageVector->ApplyDefaults()))
+        return false;
+    if (!sheet.ReadGenerationPlan() || !sheet.BuildGenerationFileTable()) return false;
+    sheet.Settings().RefreshStartupFileNames();
+    return true;
 }
 
 bool CPageDebuggerOption::CheckConfigurationName(int) {

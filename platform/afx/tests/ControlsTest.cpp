@@ -1,4 +1,5 @@
 // The content and notifications of the controls, on a plain parent window.
+#include <cstring>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -147,6 +148,18 @@ int CALLBACK ByParamDescending(LPARAM a, LPARAM b, LPARAM) {
     return static_cast<int>(b - a);
 }
 
+// Compares the rows' texts, finding each row by its data while the sort runs.
+int CALLBACK ByFoundTextAscending(LPARAM a, LPARAM b, LPARAM list) {
+    auto* view = reinterpret_cast<CListCtrl*>(list);
+    auto text = [view](LPARAM data) {
+        LVFINDINFO find{};
+        find.flags = LVFI_PARAM;
+        find.lParam = data;
+        return view->GetItemText(view->FindItem(&find), 0);
+    };
+    return std::strcmp(text(a), text(b));
+}
+
 TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     CListCtrl list;
     list.Create(WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, r, &parent, 30);
@@ -169,6 +182,10 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     list.SortItems(&ByParamDescending, 0);
     EXPECT_EQ(list.GetItemText(0, 0), "item2");
     EXPECT_EQ(list.GetItemText(0, 1), "20");
+    list.SortItems(&ByFoundTextAscending, reinterpret_cast<DWORD_PTR>(&list));
+    EXPECT_EQ(list.GetItemText(0, 0), "item0");
+    EXPECT_EQ(list.GetItemText(1, 0), "item1");
+    EXPECT_EQ(list.GetItemText(2, 0), "item2");
     // Clicks below the last row hit nothing.
     UINT flags = 0;
     EXPECT_EQ(list.HitTest(CPoint(5, 200), &flags), -1);

@@ -1,0 +1,198 @@
+// The CPU and toolchain-version page on a generator folder of its own: the version list, the series
+// and type lists, where Next leads and which definition file a choice takes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "generator/engine/ExportCall.h"
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/ToolchainSelection.h"
+#include "generator/resources/ScaffexResources.h"
+#include "generator/wizard/GeneratorSheet.h"
+#include "platform/afx/App.h"
+#include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
+#include "platform/win/Registry.h"
+
+namespace {
+using platform::DialogActor;
+using Texts = std::vector<std::string>;
+
+const char kKalyx[] = "Taldrek Kalyx RISC engine Standard Toolchain";
+const char kVorta[] = "Taldrek VortaS,Vorta/300 Standard Toolchain";
+enum : int { IDC_VERSIONS = 8004, IDC_SERIES = 1060, IDC_TYPES = 1056 };
+
+Texts Items(HWND list, bool combo) {
+    Texts texts;
+    int count = static_cast<int>(SendMessageA(list, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[256] = "";
+        SendMessageA(list, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+class CpuPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
+        setenv("SX_TEST_COMCTL_VERSION", "6.0", 1);
+        RegisterWizardSheets();
+        root = platform::testing::MakeTempDir("cpupage");
+        for (const char* library : {"ScaffexUi.dll", "ScaffexAddon.dll"})
+            std::filesystem::copy_file(platform::testing::BinDir() + "/generator/" + library, root + "/" + library);
+        projectFolder = platform::ToWindowsPath(platform::testing::MakeTempDir("project"));
+    }
+    void TearDown() override {
+        SetGeneratorSheets(nullptr);
+        ResetGeneratorState();
+        ResetToolchainSelection();
+        unsetenv("SX_TEST_COMCTL_VERSION");
+        platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
+    }
+    void Write(const std::string& relative, const std::string& text) {
+        platform::testing::WriteFile(root + "/" + relative, text);
+    }
+    // PG.ini with one row per version of the toolchain, all on the same profile.
+    void Install(const char* toolchain, const std::vector<std::string>& versions, const std::string& profile) {
+        std::string rows = "[PGT Version]\r\nVersion=1.0\r\n[Toolchain]\r\n";
+        for (size_t i = 0; i < versions.size(); ++i) {
+            std::string n = std::to_string(i + 1);
+            rows += "Toolchain Name " + n + "=" + toolchain + "\r\nToolchain Version " + n + "=" + versions[i] +
+                    "\r\nProfile Folder " + n + "=Profile\r\nProfile Name " + n + "=tc.ini\r\nGenerate File Folder " +
+                    n + "=Template\r\n";
+        }
+        Write("PG.ini", rows);
+        Write("Profile/tc.ini", profile);
+        Write("Template/.keep", "");
+        records.assign(versions.size(), ToolchainRecord{0, "", toolchain, "", "Z:\\tc", "", 0});
+        pointers.clear();
+        for (ToolchainRecord& r : records) pointers.push_back(&r);
+        pointers.push_back(nullptr);
+        keptVersions = versions;
+    }
+    int Run(const char* family, const char* toolchain, const char* projectType) {
+        for (size_t i = 0; i < keptVersions.size(); ++i) records[i].version = keptVersions[i].c_str();
+        std::string folder = platform::ToWindowsPath(root);
+        std::string help = folder + "\\Scaffex.hlp";
+        int position = -1;
+        return RunGeneratorBody(family, toolchain, projectType, "demo", projectFolder.c_str(), folder.c_str(),
+                                help.c_str(), nullptr, pointers.data(), nullptr, nullptr, &position);
+    }
+    static CGeneratorSheet& SheetOf(DialogActor& d) {
+        return *static_cast<CGeneratorSheet*>(CWnd::FromHandle(d.Window()));
+    }
+
+    std::string root, projectFolder;
+    std::vector<std::string> keptVersions;
+    std::vector<ToolchainRecord> records;
+    std::vector<ToolchainRecord*> pointers;
+    platform::ScriptedUiDriver ui;
+};
+
+const char kKalyxProfile[] = "[KX-1]\r\nNumber=3\r\n1=Other\r\n2=K1A\r\n3=K1B\r\n"
+                             "[KX-1A]\r\nNumber=0\r\n"
+                             "[KX-2]\r\n1=K2\r\n"
+                             "[KX-2A]\r\nNumber=1\r\n1=K2A\r\n"
+                             "[KX-2M]\r\nNumber=1\r\n1=K2M\r\n";
+
+TEST_F(CpuPage, VersionsSeriesAndTypesAsListed) {
+    Install(kKalyx, {"10.0", "9.0"}, kKalyxProfile);
+    for (const char* file : {"Other", "K1A", "K1B", "K2", "K2A", "K2M"}) Write(std::string("Profile/") + file + ".pgd", "");
+    ui.OnDialog([&](DialogActor& d) {
+        CGeneratorSheet& sheet = SheetOf(d);
+        // Byte-wise descending: 9.0 before 10.0, and 9.0 chosen.
+        EXPECT_EQ(Items(d.Find(IDC_VERSIONS), true), (Texts{"9.0", "10.0"}));
+        EXPECT_EQ(d.Text(IDC_VERSIONS), "9.0");
+        EXPECT_EQ(sheet.m_toolchainMajor, 9);
+        // A series without CPU types is not listed; "Other" comes once, last.
+        EXPECT_EQ(Items(d.Find(IDC_SERIES), false), (Texts{"KX-1", "KX-1A", "KX-2A", "KX-2M"}));
+        EXPECT_EQ(Items(d.Find(IDC_TYPES), false), (Texts{"K1A", "K1B", "Other"}));
+        EXPECT_EQ(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0), 0);
+        // Choosing the same series again keeps the type list and its choice.
+        d.PickIndex(IDC_TYPES, 1).PickIndex(IDC_SERIES, 0);
+        EXPECT_EQ(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0), 1);
+        d.PickIndex(IDC_SERIES, 1);
+        EXPECT_EQ(Items(d.Find(IDC_TYPES), false), (Texts{"Other"}));
+        EXPECT_EQ(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0), 0);
+        // Another version re-reads the lists.
+        d.Pick(IDC_VERSIONS, "10.0");
+        EXPECT_EQ(sheet.m_toolchainMajor, 10);
+        EXPECT_EQ(Items(d.Find(IDC_SERIES), false), (Texts{"KX-1", "KX-1A", "KX-2A", "KX-2M"}));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run("KALYX RISC ENGINE", kKalyx, "Application"), -1);
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
+TEST_F(CpuPage, NextPassesOverTheOrviCorePageUnlessTheSeriesCarriesTheCore) {
+    Install(kKalyx, {"9.3.0.0"}, kKalyxProfile);
+    std::string key = "SOFTWARE\\PELLMOR SEMICONDUCTOR SYSTEMS\\Kalyx_OrviGen_Expansion\\9.3.0.0\\Tsetup";
+    HKEY h = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(h, "InstallType", 0, REG_SZ, reinterpret_cast<const BYTE*>("Full"), 5);
+    RegCloseKey(h);
+    for (int series : {2, 3}) {
+        SCOPED_TRACE(series);
+        ui.OnDialog([&](DialogActor& d) {
+            CGeneratorSheet& sheet = SheetOf(d);
+            ASSERT_EQ(sheet.GetPage(1), sheet.m_pageOrviCore.get());
+            d.PickIndex(IDC_SERIES, series).Click(CGeneratorSheet::IDC_NEXT);
+            // List entry 3 (KX-2M) carries the core; entry 2 goes straight to the option page.
+            EXPECT_EQ(sheet.GetActivePage(), series == 3 ? static_cast<CPropertyPage*>(sheet.m_pageOrviCore.get())
+                                                         : sheet.m_pageOptionKalyx.get());
+            d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(Run("KALYX RISC ENGINE", kKalyx, "Library"), -1);
+    }
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
+// The fixture holds no generation plan: once the definition file is chosen, the commit ends with
+// message 73.
+TEST_F(CpuPage, DefinitionFilesByFamilyAndProjectKind) {
+    struct Case {
+        const char* name;
+        const char* toolchain;
+        const char* family;
+        const char* projectType;
+        std::vector<std::string> files;
+        std::string chosen;
+        int variant;
+    } cases[] = {
+        {"A and X", kVorta, "VortaS,Vorta/300", "Application", {"V1T1A.pgd", "V1T1X.pgd"}, "V1T1A.pgd", 11},
+        {"N and A", kVorta, "VortaS,Vorta/300", "Application", {"V1T1N.pgd", "V1T1A.pgd"}, "V1T1N.pgd", 1},
+        {"N and M", kVorta, "VortaS,Vorta/300", "Application", {"V1T1N.pgd", "V1T1M.pgd"}, "V1T1N.pgd", 6},
+        {"plain and X", kVorta, "VortaS,Vorta/300", "Application", {"V1T1.pgd", "V1T1X.pgd"}, "V1T1.pgd", 0},
+        {"Demonstration", kVorta, "VortaS,Vorta/300", "Demonstration", {"V1T1.pgd", "V1d.pgd"}, "V1d.pgd", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root + "/Profile");
+        Install(c.toolchain, {"4.0"}, "[V1]\r\nNumber=1\r\n1=V1T1\r\n");
+        for (const std::string& file : c.files) Write("Profile/" + file, "");
+        ui.OnDialog([&](DialogActor& d) {
+            CGeneratorSheet& sheet = SheetOf(d);
+            EXPECT_EQ(sheet.m_pageCpu->CommitSelection(), 0);
+            CGeneratorContext& context = *GetGeneratorContext();
+            EXPECT_EQ(std::string(context.m_toolchainProfile->GetProfilePath().GetString()),
+                      platform::ToWindowsPath(root + "/Profile/" + c.chosen));
+            EXPECT_EQ(context.m_projectSettings->m_definitionVariant, c.variant);
+            d.Click(IDCANCEL);
+        });
+        size_t boxes = ui.Boxes().size();
+        EXPECT_EQ(Run(c.family, c.toolchain, c.projectType), -1);
+        ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+        EXPECT_EQ(ui.Boxes().back().text, "Internal Error.\nProject Generator failed to run.");
+    }
+}
+
+} // namespace

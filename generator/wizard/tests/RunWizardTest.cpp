@@ -1,0 +1,207 @@
+// Runs of the new-project wizard as the generator's RunGenerator starts them, on the installed
+// toolchains, driven through its pages by the scripted driver.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "generator/engine/ExportCall.h"
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/ToolchainSelection.h"
+#include "generator/resources/ScaffexResources.h"
+#include "generator/wizard/GeneratorSheet.h"
+#include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+using platform::DialogActor;
+
+const char kKalyx[] = "Taldrek Kalyx RISC engine Standard Toolchain";
+const char kKalyxFamily[] = "KALYX RISC ENGINE";
+
+class RunWizard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
+        setenv("SX_TEST_COMCTL_VERSION", "6.0", 1);
+        RegisterWizardSheets();
+        generatorFolder = platform::ToWindowsPath(platform::testing::BinDir() + "/generator");
+        projectFolder = platform::ToWindowsPath(platform::testing::MakeTempDir("project"));
+    }
+    void TearDown() override {
+        SetGeneratorSheets(nullptr);
+        ResetGeneratorState();
+        ResetToolchainSelection();
+        unsetenv("SX_TEST_COMCTL_VERSION");
+        platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
+    }
+    int Run(const char* family, const char* toolchain, const char* version, const char* projectType) {
+        static ToolchainRecord record{};
+        record = ToolchainRecord{0, "", toolchain, version, "Z:\\tc", "", 0};
+        static ToolchainRecord* toolchains[] = {&record, nullptr};
+        std::string help = generatorFolder + "\\Scaffex.hlp";
+        int position = -1;
+        return RunGeneratorBody(family, toolchain, projectType, "demo", projectFolder.c_str(), generatorFolder.c_str(),
+                                help.c_str(), nullptr, toolchains, nullptr, nullptr, &position);
+    }
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : ui.Boxes()) texts.push_back(box.text);
+        return texts;
+    }
+
+    std::string generatorFolder, projectFolder;
+    platform::ScriptedUiDriver ui;
+};
+
+TEST_F(RunWizard, BackOnTheFirstPageCancelsAndDropsTheContext) {
+    std::string title;
+    ui.OnDialog([&](DialogActor& d) {
+        char text[256] = "";
+        GetWindowTextA(d.Window(), text, sizeof text);
+        title = text;
+        d.Click(CGeneratorSheet::IDC_BACK);
+    });
+    EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Application"), -1);
+    EXPECT_EQ(GetGeneratorContext(), nullptr);
+    EXPECT_TRUE(ui.Errors().empty());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(title, "New Project-1/9-Select Target CPU.Toolchain version");
+}
+
+} // namespace
+
+namespace {
+CGeneratorSheet& SheetOf(DialogActor& d) {
+    return *static_cast<CGeneratorSheet*>(CWnd::FromHandle(d.Window()));
+}
+
+TEST_F(RunWizard, OwnButtonsFollowTheEnableMessage) {
+    ui.OnDialog([&](DialogActor& d) {
+        CGeneratorSheet& sheet = SheetOf(d);
+        EXPECT_TRUE(d.Visible(CGeneratorSheet::IDC_FINISH));
+        EXPECT_EQ(sheet.SendMessage(WM_ENABLE_WIZARD_BUTTON, 12325, 0), 1);
+        EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_FINISH));
+        sheet.SendMessage(WM_ENABLE_WIZARD_BUTTON, 12325, 1);
+        EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_FINISH));
+        // The Finish button's own id is no button of the message.
+        EXPECT_EQ(sheet.SendMessage(WM_ENABLE_WIZARD_BUTTON, 1000, 0), 1);
+        EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_FINISH));
+        sheet.SendMessage(WM_ENABLE_WIZARD_BUTTON, 12324, 0);
+        EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        sheet.SendMessage(WM_ENABLE_WIZARD_BUTTON, 12323, 0);
+        EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_BACK));
+        // The sheet's own texts, and Finish between Next and Cancel.
+        EXPECT_EQ(d.Text(CGeneratorSheet::IDC_BACK), "< Back");
+        EXPECT_EQ(d.Text(CGeneratorSheet::IDC_NEXT), "Next >");
+        EXPECT_EQ(d.Text(IDCANCEL), "Cancel");
+        EXPECT_EQ(d.Text(CGeneratorSheet::IDC_FINISH), "Finish");
+        RECT next{}, finish{}, cancel{};
+        GetWindowRect(GetDlgItem(d.Window(), CGeneratorSheet::IDC_NEXT), &next);
+        GetWindowRect(GetDlgItem(d.Window(), CGeneratorSheet::IDC_FINISH), &finish);
+        GetWindowRect(GetDlgItem(d.Window(), IDCANCEL), &cancel);
+        EXPECT_LT(next.left, finish.left);
+        EXPECT_LT(finish.left, cancel.left);
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Application"), -1);
+    EXPECT_EQ(GetGeneratorContext(), nullptr);
+}
+
+// A page that cannot prepare itself.
+class FailingPage : public CWizardPage {
+public:
+    FailingPage() : CWizardPage(CPageFiles::IDD) {}
+
+protected:
+    bool Reinitialise() override { return false; }
+};
+
+TEST_F(RunWizard, AFailingPageEndsTheWizardWithMessage73) {
+    GeneratorContextSlot() = new CGeneratorContext;
+    GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
+    GetGeneratorContext()->m_projectSettings->m_selectedToolchain[1] = kKalyx;
+    CStringArray none;
+    CGeneratorSheet sheet(0, "", none, none, nullptr);
+    FailingPage failing;
+    failing.SetSheet(&sheet);
+    while (sheet.GetPageCount() > 0) sheet.RemovePage(0);
+    sheet.AddPage(&failing);
+    ui.OnDialog([&](DialogActor&) { ADD_FAILURE() << "the wizard stayed open"; });
+    EXPECT_EQ(sheet.DoModal(), CGeneratorSheet::kAborted);
+    EXPECT_EQ(sheet.m_result, 1);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Internal Error.\nProject Generator failed to run."});
+    sheet.RemovePage(&failing);
+}
+
+TEST_F(RunWizard, DuplicateFileNamesKeepTheWizardOpen) {
+    std::string a = platform::testing::MakeTempDir("a"), b = platform::testing::MakeTempDir("b");
+    platform::testing::WriteFile(a + "/start.c", "");
+    platform::testing::WriteFile(b + "/start.c", "");
+    bool summaryShown = false;
+    ui.OnDialog([&](DialogActor& d) {
+        CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
+        CStringArray files;
+        files.Add(platform::ToWindowsPath(a + "/start.c").c_str());
+        files.Add(platform::ToWindowsPath(b + "/start.c").c_str());
+        settings.SetStartupFiles(files);
+        d.Click(CGeneratorSheet::IDC_FINISH);
+        EXPECT_TRUE(d.IsOpen());
+        d.Click(IDCANCEL);
+    });
+    ui.OnDialog([&](DialogActor& d) {
+        summaryShown = true;
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Application"), -1);
+    EXPECT_FALSE(summaryShown);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text.rfind("Multiple files have been registered as", 0), 0u) << ui.Boxes()[0].text;
+}
+
+TEST_F(RunWizard, BackUndoesTheDataOfThePageLeft) {
+    ui.OnDialog([&](DialogActor& d) {
+        CGeneratorSheet& sheet = SheetOf(d);
+        CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageOptionKalyx.get());
+        EXPECT_FALSE(settings.OptionSetsAreLists());
+        d.Click(CGeneratorSheet::IDC_BACK);
+        EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageCpu.get());
+        // The Kalyx option page's choices go back to the option lists of the toolchain.
+        EXPECT_TRUE(settings.OptionSetsAreLists());
+        EXPECT_GT(settings.GetOptionSetCount(), 0);
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Application"), -1);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+}
+
+TEST_F(RunWizard, FinishOnTheCpuPageCompletesTheLaterPagesAndHandsTheRunOver) {
+    std::string summary;
+    ui.OnDialog([&](DialogActor& d) { d.Click(CGeneratorSheet::IDC_FINISH); });
+    ui.OnDialog([&](DialogActor& d) {
+        summary = d.Text(1008);
+        d.Check(1081, 1).Click(IDOK);
+    });
+    ASSERT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Application"), 0);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    CGeneratorContext* context = GetGeneratorContext();
+    ASSERT_NE(context, nullptr);
+    // The first series with CPU types and its first type.
+    std::string series = context->m_cpuSeries.GetString();
+    EXPECT_FALSE(series.empty());
+    for (std::string line : {std::string("-------- PROJECT GENERATOR --------\r\nPROJECT NAME :\tdemo\r\n"),
+                             "CPU SERIES :\t" + series + "\r\nCPU TYPE :\t", std::string("TOOLCHAIN VERSION :\t7.1.0\r\n"),
+                             std::string("GENERATION FILES :\r\n"), std::string("START ADDRESS OF SECTION :\r\n"),
+                             std::string("\r\nDATE & TIME : ")})
+        EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
+    EXPECT_EQ(context->m_summaryFlag, 1);
+    EXPECT_EQ(std::string(context->m_summaryText.GetString()), summary);
+    EXPECT_NE(context->m_generationList, nullptr);
+    // A header stack file with vector files offered: the stack pointer address is written "0x" and digits.
+    EXPECT_EQ(context->m_stackPointerAddress.Left(2), "0x");
+}
+
+} // namespace

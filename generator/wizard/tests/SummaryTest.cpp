@@ -1,0 +1,123 @@
+// The project summary: which lines a project kind and family give, the order of sections and the
+// CPU notes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/resources/ScaffexResources.h"
+#include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/SummaryText.h"
+#include "platform/afx/App.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+
+bool Has(const CString& text, const char* part) {
+    return std::string(text.GetString()).find(part) != std::string::npos;
+}
+
+class Summary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
+        GeneratorContextSlot() = new CGeneratorContext;
+        GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
+    }
+    void TearDown() override {
+        sheet.reset();
+        ResetGeneratorState();
+        platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
+    }
+    CGeneratorContext& Context() { return *GetGeneratorContext(); }
+    // A sheet whose every page counts as shown, so that only the text is built.
+    CGeneratorSheet& Make(int family, int projectKind, int major) {
+        CProjectSettings& settings = *Context().m_projectSettings;
+        settings.m_selectedToolchain[1] = family == FamilyVorta ? "Taldrek VortaS,Vorta/300 Standard Toolchain"
+                                                                : "Taldrek Kalyx RISC engine Standard Toolchain";
+        settings.m_familyKind = family;
+        settings.m_projectKind = projectKind;
+        CStringArray none;
+        sheet = std::make_unique<CGeneratorSheet>(family, "", none, none, nullptr);
+        sheet->m_wizardProjectKind = GetWizardProjectKind(projectKind);
+        sheet->m_toolchainMajor = major;
+        sheet->m_projectName = "demo";
+        sheet->m_projectDirectory = "Z:\\work\\demo";
+        sheet->m_toolchainName = settings.m_selectedToolchain[1];
+        sheet->m_toolchainVersion = "7.1.0";
+        sheet->m_pageCpu->m_seriesName = "Kalyx-DSP";
+        sheet->m_pageCpu->m_cpuType = "KD1";
+        sheet->SetActivePage(sheet->GetPageCount() - 1);
+        for (const char* library : {"base.lib", "dsp_fast.lib", "fixed_dsp.lib"}) {
+            sheet->m_pageOptionKalyx->runtimeLibraries.AddTail(library);
+            sheet->m_pageOptionVorta->runtimeLibraries.AddTail(library);
+        }
+        return *sheet;
+    }
+
+    std::unique_ptr<CGeneratorSheet> sheet;
+};
+
+TEST_F(Summary, LinesByProjectKindAndFamily) {
+    Make(FamilyKalyx, ProjectLibrary, 7);
+    CString library = sheet->BuildSummaryText();
+    EXPECT_EQ(std::string(library.GetString()).rfind("-------- PROJECT GENERATOR --------\r\nPROJECT NAME :\tdemo\r\n"
+                                                      "PROJECT DIRECTORY :\tZ:\\work\\demo\r\n",
+                                                      0),
+              0u)
+        << library;
+    EXPECT_TRUE(Has(library, "CPU SERIES :\tKalyx2-DSP\r\nTOOLCHAIN NAME :\t")) << library;
+    for (const char* absent : {"CPU TYPE :", "GENERATION FILES :", "LIBRARY NAME :", "START ADDRESS OF SECTION :"})
+        EXPECT_FALSE(Has(library, absent)) << absent;
+    EXPECT_TRUE(Has(library, "TOOLCHAIN VERSION :\t7.1.0\r\n\r\nDATE & TIME : ")) << library;
+
+    Make(FamilyKalyx, ProjectApplication, 7);
+    CString kalyx = sheet->BuildSummaryText();
+    EXPECT_TRUE(Has(kalyx, "CPU TYPE :\tKD1\r\n")) << kalyx;
+    EXPECT_TRUE(Has(kalyx, "GENERATION FILES :\r\n")) << kalyx;
+    // Above major version 5 only the DSP libraries are named.
+    EXPECT_TRUE(Has(kalyx, "LIBRARY NAME :\tdsp_fast.lib, fixed_dsp.lib\r\n")) << kalyx;
+
+    Make(FamilyVorta, ProjectApplication, 4);
+    EXPECT_FALSE(Has(sheet->BuildSummaryText(), "LIBRARY NAME :"));
+    Make(FamilyVorta, ProjectApplication, 3);
+    EXPECT_TRUE(Has(sheet->BuildSummaryText(), "LIBRARY NAME :\tbase.lib, dsp_fast.lib, fixed_dsp.lib\r\n"));
+}
+
+TEST_F(Summary, ChosenTargetsWithAndWithoutCore) {
+    Make(FamilyKalyx, ProjectLibrary, 7);
+    CTargetSessionModel& model = *Context().m_targetModel;
+    model.m_chosenTargets.Add("Tarnex");
+    model.m_cores.Add("");
+    model.m_chosenTargets.Add("Tarnex Dual");
+    model.m_cores.Add("CPU1");
+    EXPECT_TRUE(Has(sheet->BuildSummaryText(), "\r\nSELECT TARGET :\r\n    Tarnex\r\n    Tarnex Dual (CPU1)\r\nDATE & TIME : "));
+}
+
+TEST(SummaryPieces, SectionsAreSortedByTheirHexadecimalStartAddress) {
+    CStringArray names, addresses;
+    for (const char* name : {"B", "C", "A", "D"}) names.Add(name);
+    for (const char* address : {"400", "1000", "0", "400"}) addresses.Add(address);
+    CString text;
+    FormatSectionStartAddresses(names, addresses, text);
+    // Equal addresses keep their order.
+    EXPECT_EQ(text, "START ADDRESS OF SECTION :\r\n H'0\tA\r\n H'400\tB\r\n H'400\tD\r\n H'1000\tC\r\n");
+}
+
+TEST(SummaryPieces, CpuNotesFromTheDefinitionFile) {
+    std::string file = platform::testing::MakeTempDir("notes") + "/cpu.pgd";
+    platform::testing::WriteFile(file, "[CPU Type Data]\r\nSummary 0=first\r\nSummary 1=\\n\r\nSummary 2=third\r\n"
+                                       "Summary 4=never read\r\n");
+    CString text = "x\r\n";
+    FormatCpuNotes(platform::ToWindowsPath(file).c_str(), text);
+    EXPECT_EQ(text, "x\r\n\r\n* first\r\n* \r\n* third\r\n");
+    // No first note: nothing at all.
+    platform::testing::WriteFile(file, "[CPU Type Data]\r\nSummary 1=second\r\n");
+    text = "x\r\n";
+    FormatCpuNotes(platform::ToWindowsPath(file).c_str(), text);
+    EXPECT_EQ(text, "x\r\n");
+}
+
+} // namespace
