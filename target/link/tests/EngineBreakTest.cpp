@@ -7,6 +7,7 @@
 #include "sim/BreakHardware.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
+#include "target/link/MonitorResponseReader.h"
 #include "target/link/tests/PacketTestSupport.h"
 
 namespace {
@@ -106,6 +107,23 @@ TEST_F(EngineBreakTest, AnInsertRefusedOnTheWayRestoresTheBreaksBefore) {
     EXPECT_EQ(std::vector<BYTE>{0x50}, TargetBytes(0x500, 1));
     EXPECT_EQ(std::vector<BYTE>{0xA0}, TargetBytes(0xA00, 1));
     EXPECT_EQ(std::vector<BYTE>{0x60}, TargetBytes(0x600, 1)); // never reached
+}
+
+TEST_F(EngineBreakTest, ALostLinkReachesTheUserThroughTheReader) {
+    firmware->DropReplies(1);
+    {
+        platform::ScopedFakeClock clock;
+        engine->PcBreakCommand(0, 0x500, 0, 0);
+    }
+    EXPECT_EQ(0, ThePcBreakTable().count);
+    ui.OnDialog(303, [](platform::DialogActor& d) { d.Click(IDOK); });
+    MonitorResponse* raw = nullptr;
+    EXPECT_EQ(1, TheResponseReader()->GetResponse(&raw));
+    ASSERT_NE(nullptr, raw);
+    EXPECT_STREQ(" *** 05:Communication timeout error", raw->data);
+    driver->FreeResponse(raw);
+    ASSERT_EQ(1u, ui.Dialogs().size()); // the box with its help link
+    EXPECT_EQ(303u, ui.Dialogs()[0].templateId);
 }
 
 } // namespace
