@@ -478,4 +478,26 @@ TEST_F(ImageProgrammingTest, AFirmwareWriteErrorErasesAgainOnceThenGivesUp) {
     EXPECT_EQ(traffic, Traffic());
 }
 
+TEST_F(ImageProgrammingTest, TheLinkDownloadsTheInstalledFirmwareIntoTheModuleImage) {
+    DeviceDescription& d = TheDevice();
+    std::strcpy(d.firmName, "frm_b1x0.sys"); // from the installation
+    d.protocolType = 0;
+    d.firmDefaultTopAddr = 0xC000;
+    d.ase1 = {1, 0xC000, 0xC0FF};
+    CEmulatorPacket::ResetFlashImage();
+    ASSERT_EQ(0, Link().DownloadFirmware(0));
+    EXPECT_EQ(0x07, TheFlashImage().bytes[0xC000]);
+    EXPECT_EQ((sim::Bytes{0x07, 0x14, 0x21}), writer->ReadFlash(0xC000, 3));
+    EXPECT_EQ((std::vector<uint32_t>{0xC000, 0xC080, 0xFF80}), Records());
+    EXPECT_EQ(1, writer->Snapshot().ends);
+
+    // Each protocol type has its own slot; the others send nothing.
+    const size_t traffic = Traffic();
+    EXPECT_EQ(kNotForProtocol, Link().DownloadFirmwareType2(0));
+    EXPECT_EQ(kNotForProtocol, Link().DownloadFirmwareType3(0));
+    EXPECT_EQ(kNotForProtocol, Link().DownloadFirmwareType4(0));
+    EXPECT_EQ(traffic, Traffic());
+    CEmulatorPacket::ResetFlashImage();
+}
+
 } // namespace
