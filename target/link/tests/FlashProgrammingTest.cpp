@@ -323,6 +323,7 @@ TEST_F(FlashProgrammingTest, DownloadBlocksAreAnsweredByTheirSum) {
 // Programming from a host-side image into the simulated flash.
 class ImageProgrammingTest : public FlashProgrammingTest {
 protected:
+    bool WithBootLoader() const override { return true; }
     void SetUp() override {
         FlashProgrammingTest::SetUp();
         image.assign(kFirmwareImageSize, 0xFF);
@@ -475,6 +476,34 @@ TEST_F(ImageProgrammingTest, AFirmwareWriteErrorErasesAgainOnceThenGivesUp) {
     const size_t traffic = Traffic();
     EXPECT_EQ(kNotForProtocol, DownloadFirmwareFrom(Link(), image.data(), 0));
     EXPECT_EQ(kNotForProtocol, DownloadFirmwareByPagesFrom(Link(), image.data(), 0, 3));
+    EXPECT_EQ(traffic, Traffic());
+}
+
+TEST_F(ImageProgrammingTest, TheBootLoaderProgramsEveryPageOfEveryBlock) {
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 2;
+    SetBlocks({{0x4000, 0x41FF}, {0x6000, 0x60FF}}, {});
+    Fill(0x4100, linktest::Pattern(256, 5));
+    Fill(0x6000, linktest::Pattern(256, 6));
+    ASSERT_EQ(0, BootProgramAllPagesFrom(Link(), image.data()));
+    sim::Bytes page(256);
+    {
+        auto hold = device->Lock();
+        device->Firmware().TargetMemory().Read(0x4100, page.data(), page.size());
+    }
+    EXPECT_EQ(linktest::Pattern(256, 5), page);
+    {
+        auto hold = device->Lock();
+        device->Firmware().TargetMemory().Read(0x6000, page.data(), page.size());
+    }
+    EXPECT_EQ(linktest::Pattern(256, 6), page);
+    ASSERT_TRUE(relay);
+    EXPECT_EQ(0u, relay->Snapshot().unknown);
+    EXPECT_EQ(0u, relay->Snapshot().rejected);
+
+    d.protocolType = 1;
+    const size_t traffic = Traffic();
+    EXPECT_EQ(kNotForProtocol, BootProgramAllPagesFrom(Link(), image.data()));
     EXPECT_EQ(traffic, Traffic());
 }
 
