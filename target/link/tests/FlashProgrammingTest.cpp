@@ -507,6 +507,32 @@ TEST_F(ImageProgrammingTest, TheBootLoaderProgramsEveryPageOfEveryBlock) {
     EXPECT_EQ(traffic, Traffic());
 }
 
+TEST_F(ImageProgrammingTest, TheFlashWriteProgramIsDownloadedFromItsFile) {
+    targettest::UseComponentFolder(platform::testing::TestDataDir() + "/firmware");
+    DeviceDescription& d = TheDevice();
+    std::strcpy(d.flibName, "wtr_test.mot");
+    d.protocolType = 1;
+    d.ase1 = {1, 0xC200, 0xC27F};
+    TheFlashWriteProgramSettings().prgSend = 0;
+    TheFlashWriteProgramSettings().flashTop = 0xE100 - 0xC200; // the file's record at 0xE100 lands at 0xC200
+    const size_t from = ServedCount();
+    ASSERT_EQ(0, DownloadFlashWriteProgramFrom(Link(), image.data()));
+    EXPECT_EQ(0x40, image[0xC200]);
+    EXPECT_EQ((sim::Bytes{0x40, 0x41, 0x42}), writer->ReadFlash(0xC200, 3));
+    const std::vector<std::string> sent = ServedSince(from);
+    ASSERT_EQ(6u, sent.size()); // two erases, 'W', the record, the vector record, 0x11; no 'F'
+    EXPECT_EQ("00025781", sent[2]);
+    EXPECT_EQ("00021181", sent[5]);
+
+    // Protocol types 2 to 4 have no flash-write program start.
+    d.protocolType = 3;
+    TheFlashWriteProgramSettings().prgSend = 1;
+    ui.AnswerBox(IDOK);
+    const size_t shown = ui.Boxes().size();
+    EXPECT_EQ(kNotForProtocol, DownloadFlashWriteProgramFrom(Link(), image.data()));
+    EXPECT_EQ(std::vector<std::string>{"Error sending firmware"}, Texts(shown));
+}
+
 TEST_F(ImageProgrammingTest, TheLinkDownloadsTheInstalledFirmwareIntoTheModuleImage) {
     DeviceDescription& d = TheDevice();
     std::strcpy(d.firmName, "frm_b1x0.sys"); // from the installation
