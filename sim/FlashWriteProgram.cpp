@@ -53,6 +53,11 @@ void FlashWriteProgram::EraseErrors(int count) {
     eraseErrors_ = count;
 }
 
+void FlashWriteProgram::BadPagePads(int count) {
+    std::lock_guard hold(mutex_);
+    badPads_ = count;
+}
+
 void FlashWriteProgram::DropReplies(int count) {
     std::lock_guard hold(mutex_);
     drops_ = count;
@@ -164,7 +169,7 @@ Bytes FlashWriteProgram::Page(uint32_t address) {
     Bytes reply = {0x01, 0x02};
     reply.resize(2 + 256);
     Flash().Read(address, reply.data() + 2, 256);
-    reply.push_back(0xA5);
+    reply.push_back(TakeOne(badPads_) ? 0x00 : 0xA5);
     reply.push_back(0x81);
     return reply;
 }

@@ -421,6 +421,8 @@ TEST_F(MonitorTest, FlashWriteProgramRefusalsAndNegativeAnswersSetTheLastStatus)
          true},
         {"erase error", [&] { writer->EraseErrors(1); }, [&] { return WriterEraseBlock(0xE000); }, 0xA1,
          true},
+        // A page whose pad is wrong fails the check: no negative answer, so 255.
+        {"page pad", [&] { writer->BadPagePads(1); }, [&] { return WriterRead256(0xC000, page); }, 255, true},
     };
     for (const Case& c : cases) {
         c.fault();
