@@ -31,6 +31,13 @@ FlashWriteProgram::FlashWriteProgram(Emulator& emulator, std::vector<Block> bloc
     emulator.SetLinkHandler([this](const Bytes& packet) { return Handle(packet); });
 }
 
+FlashWriteProgram::FlashWriteProgram(Emulator& emulator, TargetChip& chip)
+    : FlashWriteProgram(emulator, std::vector<Block>{}) {
+    chip_ = &chip;
+    for (const auto& [first, last] : chip.Layout().flashBlocks)
+        blocks_.push_back({first, last});
+}
+
 void FlashWriteProgram::SumErrors(int count) {
     std::lock_guard hold(mutex_);
     sumErrors_ = count;
@@ -46,6 +53,11 @@ void FlashWriteProgram::EraseErrors(int count) {
     eraseErrors_ = count;
 }
 
+void FlashWriteProgram::BadPagePads(int count) {
+    std::lock_guard hold(mutex_);
+    badPads_ = count;
+}
+
 void FlashWriteProgram::DropReplies(int count) {
     std::lock_guard hold(mutex_);
     drops_ = count;
@@ -54,13 +66,13 @@ void FlashWriteProgram::DropReplies(int count) {
 Bytes FlashWriteProgram::ReadFlash(uint32_t address, size_t n) {
     std::lock_guard hold(mutex_);
     Bytes out(n);
-    flash_.Read(address, out.data(), n);
+    Flash().Read(address, out.data(), n);
     return out;
 }
 
 void FlashWriteProgram::WriteFlash(uint32_t address, const Bytes& bytes) {
     std::lock_guard hold(mutex_);
-    flash_.Write(address, bytes.data(), bytes.size());
+    Flash().Write(address, bytes.data(), bytes.size());
 }
 
 FlashWriteProgram::State FlashWriteProgram::Snapshot() {
@@ -156,8 +168,8 @@ void FlashWriteProgram::WrongDownloadSums(int count) {
 Bytes FlashWriteProgram::Page(uint32_t address) {
     Bytes reply = {0x01, 0x02};
     reply.resize(2 + 256);
-    flash_.Read(address, reply.data() + 2, 256);
-    reply.push_back(0xA5);
+    Flash().Read(address, reply.data() + 2, 256);
+    reply.push_back(TakeOne(badPads_) ? 0x00 : 0xA5);
     reply.push_back(0x81);
     return reply;
 }
@@ -170,7 +182,11 @@ void FlashWriteProgram::SetLowPageForm(bool on) {
 uint8_t FlashWriteProgram::Erase(uint32_t address) {
     const Block* block = BlockOf(address);
     if (!block || TakeOne(eraseErrors_)) return kEraseError;
-    flash_.Fill(block->start, block->end - block->start + 1, 0xFF);
+    if (chip_) {
+        if (!chip_->EraseBlock(chip_->BlockOf(address))) return kEraseError;
+    } else {
+        Flash().Fill(block->start, block->end - block->start + 1, 0xFF);
+    }
     state_.erased.push_back(block->start);
     return kAcknowledge;
 }
@@ -183,11 +199,15 @@ uint8_t FlashWriteProgram::Record(const Bytes& p) {
     if (sum != p[134] || TakeOne(sumErrors_)) return kSumError;
     if (!state_.started || !BlockOf(address) || !BlockOf(address + 127) || TakeOne(writeErrors_))
         return kWriteError;
-    uint8_t old[128];
-    flash_.Read(address, old, sizeof old);
-    for (size_t i = 0; i < 128; ++i)
-        if ((old[i] & p[6 + i]) != p[6 + i]) return kWriteError;
-    flash_.Write(address, &p[6], 128);
+    if (chip_) {
+        if (!chip_->Program(address, &p[6], 128)) return kWriteError;
+    } else {
+        uint8_t old[128];
+        Flash().Read(address, old, sizeof old);
+        for (size_t i = 0; i < 128; ++i)
+            if ((old[i] & p[6 + i]) != p[6 + i]) return kWriteError;
+        Flash().Write(address, &p[6], 128);
+    }
     state_.records.push_back(address);
     return kAcknowledge;
 }

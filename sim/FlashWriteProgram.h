@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/Emulator.h"
+#include "sim/TargetChip.h"
 
 namespace sim {
 
@@ -33,6 +34,9 @@ public:
     // Installs itself as the emulator's link handler in front of the one in place (the emulator
     // must outlive it). Flash starts erased.
     FlashWriteProgram(Emulator& emulator, std::vector<Block> blocks);
+    // The same on the flash blocks of the simulated target, whose erase and programming rules
+    // (and faults) then hold; the chip must outlive it.
+    FlashWriteProgram(Emulator& emulator, TargetChip& chip);
 
     // Fault injection: the next `count` records answer a sum error or a write error, the next
     // `count` erases an erase error, the next `count` packets go unanswered.
@@ -40,6 +44,8 @@ public:
     void WriteErrors(int count);
     void EraseErrors(int count);
     void DropReplies(int count);
+    // The next `count` page replies carry another byte where the pad 0xA5 stands.
+    void BadPagePads(int count);
 
     // The link's six-byte page read names bits 7 and 8-15 of the address (the program of protocol
     // type 0), or bits 8-31.
@@ -61,15 +67,18 @@ private:
     Bytes Page(uint32_t address);
     Bytes DownloadBlock(const Bytes& packet);
     const Block* BlockOf(uint32_t address) const;
+    MemorySpace& Flash() { return chip_ ? chip_->Memory() : flash_; }
 
     Emulator::LinkHandler next_;
     std::mutex mutex_;
     std::vector<Block> blocks_;
     MemorySpace flash_{0xFF};
+    TargetChip* chip_ = nullptr;
     State state_;
     bool lowPageForm_ = false;
     bool downloads_ = false;
     int wrongSums_ = 0;
+    int badPads_ = 0;
     int sumErrors_ = 0, writeErrors_ = 0, eraseErrors_ = 0, drops_ = 0;
 };
 

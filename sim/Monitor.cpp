@@ -164,13 +164,18 @@ Bytes Monitor::CommandReply(uint8_t command, uint16_t status, const Bytes& body)
         --forcedStatusCount_;
         status = forcedStatus_;
     }
-    Bytes reply = {0, 0, kMark, command, 0, 0, uint8_t(status), uint8_t(status >> 8)};
-    reply.insert(reply.end(), body.begin(), body.end());
-    reply.push_back(0xA5);
-    reply.push_back(0x81);
+    // Length, 5A, command, length, status word (low byte first), the body, A5 81.
+    Bytes reply(8 + body.size() + 2);
     const uint16_t length = uint16_t(reply.size() - 2);
     reply[0] = reply[4] = uint8_t(length >> 8);
     reply[1] = reply[5] = uint8_t(length);
+    reply[2] = kMark;
+    reply[3] = command;
+    reply[6] = uint8_t(status);
+    reply[7] = uint8_t(status >> 8);
+    std::copy(body.begin(), body.end(), reply.begin() + 8);
+    reply[reply.size() - 2] = 0xA5;
+    reply[reply.size() - 1] = 0x81;
     return reply;
 }
 

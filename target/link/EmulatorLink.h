@@ -73,6 +73,9 @@ public:
 
     // Flash-write program commands and flash programming and erasing (FlashProgramming.cpp). A
     // slot that does not apply to the protocol type answers kNotForProtocol without sending.
+    virtual LinkStatusWord ProgramFlashBlock(int block, DWORD start);
+    virtual LinkStatusWord ProgramAllBlocks();
+    virtual LinkStatusWord BootProgramAllPages();
     virtual LinkStatusWord WriterStartProgram();
     virtual LinkStatusWord WriterFinish();
     virtual LinkStatusWord WriterCommandB();
@@ -95,6 +98,13 @@ public:
     virtual LinkStatusWord SendDownloadData();
     virtual LinkStatusWord SendRawPacket();
     virtual LinkStatusWord GetWriteMethod() { return 2; }
+    // Firmware downloads into the flash image and the flash (mode flag 1 keeps the user's flash):
+    // protocol types 0 and 1, then 2, 3 and 4 each; the flash-write program alone.
+    virtual LinkStatusWord DownloadFirmware(int modeFlag);
+    virtual LinkStatusWord DownloadFirmwareType2(int modeFlag);
+    virtual LinkStatusWord DownloadFirmwareType3(int modeFlag);
+    virtual LinkStatusWord DownloadFirmwareType4(int modeFlag);
+    virtual LinkStatusWord DownloadFlashWriteProgram();
 
     // Transport.
     LinkStatusWord SendLinkPacket(const BYTE* packet);

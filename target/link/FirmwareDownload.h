@@ -4,8 +4,9 @@
 // a record, a relocated record or a patch that would land beyond them is dropped there (the vector
 // area of protocol type 3 lies beyond the image).
 #include "target/link/CommStatus.h"
+#include "target/link/EmulatorPacket.h"
 
-inline constexpr DWORD kFirmwareImageSize = 0x100000;
+inline constexpr DWORD kFirmwareImageSize = kFlashImageSize;
 
 // The platform's settings of the flash-write program: PRG SEND (not 0: the program need not be sent
 // from its file) and FLASH TOP (the address its records are linked at).

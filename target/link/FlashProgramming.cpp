@@ -528,3 +528,37 @@ LinkStatusWord DownloadFlashWriteProgramFrom(CEmulatorLink& link, BYTE* image) {
     }
     return 0;
 }
+
+// ---- The link's slots, on the module-wide flash image
+
+LinkStatusWord CEmulatorLink::ProgramFlashBlock(int block, DWORD start) {
+    return ProgramFlashBlockFrom(*this, TheFlashImage().bytes, block, start);
+}
+
+LinkStatusWord CEmulatorLink::ProgramAllBlocks() {
+    return ProgramAllBlocksFrom(*this, TheFlashImage().bytes);
+}
+
+LinkStatusWord CEmulatorLink::BootProgramAllPages() {
+    return BootProgramAllPagesFrom(*this, TheFlashImage().bytes);
+}
+
+LinkStatusWord CEmulatorLink::DownloadFirmware(int modeFlag) {
+    return DownloadFirmwareFrom(*this, TheFlashImage().bytes, modeFlag);
+}
+
+LinkStatusWord CEmulatorLink::DownloadFirmwareType2(int modeFlag) {
+    return DownloadFirmwareByPagesFrom(*this, TheFlashImage().bytes, modeFlag, 2);
+}
+
+LinkStatusWord CEmulatorLink::DownloadFirmwareType3(int modeFlag) {
+    return DownloadFirmwareByPagesFrom(*this, TheFlashImage().bytes, modeFlag, 3);
+}
+
+LinkStatusWord CEmulatorLink::DownloadFirmwareType4(int modeFlag) {
+    return DownloadFirmwareByPagesFrom(*this, TheFlashImage().bytes, modeFlag, 4);
+}
+
+LinkStatusWord CEmulatorLink::DownloadFlashWriteProgram() {
+    return DownloadFlashWriteProgramFrom(*this, TheFlashImage().bytes);
+}

@@ -95,9 +95,9 @@ int CMonitorPacket::RunTransaction() {
     CRITICAL_SECTION& lock = MonitorTransactionLock();
     EnterCriticalSection(&lock);
     m_pSend = m_requestLength > 0 ? MonitorSendBuffer().Prepare(m_requestLength) : nullptr;
-    m_pReceive = m_replyLength > 0
-                     ? MonitorReceiveBuffer().Prepare(std::max(2 * m_replyLength, kLargestLinkReply))
-                     : nullptr;
+    // The driver takes the whole reply whatever its length: the buffer holds the largest one.
+    BYTE* receive = MonitorReceiveBuffer().Prepare(std::max(2 * m_replyLength, kLargestLinkReply));
+    m_pReceive = m_replyLength > 0 ? receive : nullptr;
     if (m_requestLength > 0) Serialize();
     const DWORD before = GetTickCount();
     if (!Exchange()) {
@@ -129,9 +129,12 @@ void CMonitorPacket::Serialize() {
 }
 
 int CMonitorPacket::Exchange() {
-    if (!m_pSession || !m_pSend ||
-        m_pSession->TransactPacket(
-            m_pSend, m_pReceive ? m_pReceive : MonitorReceiveBuffer().Prepare(kLargestLinkReply)) != 0) {
+    // Without a session (no driver yet) nothing was sent: the link is not marked down for it.
+    if (!m_pSession || !m_pSend) {
+        m_status = kMonitorLinkDown;
+        return 0;
+    }
+    if (m_pSession->TransactPacket(m_pSend, MonitorReceiveBuffer().Data()) != 0) {
         g_linkDown = 1;
         FailLink();
         return 0;

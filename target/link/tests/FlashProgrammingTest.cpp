@@ -323,6 +323,7 @@ TEST_F(FlashProgrammingTest, DownloadBlocksAreAnsweredByTheirSum) {
 // Programming from a host-side image into the simulated flash.
 class ImageProgrammingTest : public FlashProgrammingTest {
 protected:
+    bool WithBootLoader() const override { return true; }
     void SetUp() override {
         FlashProgrammingTest::SetUp();
         image.assign(kFirmwareImageSize, 0xFF);
@@ -476,6 +477,85 @@ TEST_F(ImageProgrammingTest, AFirmwareWriteErrorErasesAgainOnceThenGivesUp) {
     EXPECT_EQ(kNotForProtocol, DownloadFirmwareFrom(Link(), image.data(), 0));
     EXPECT_EQ(kNotForProtocol, DownloadFirmwareByPagesFrom(Link(), image.data(), 0, 3));
     EXPECT_EQ(traffic, Traffic());
+}
+
+TEST_F(ImageProgrammingTest, TheBootLoaderProgramsEveryPageOfEveryBlock) {
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 2;
+    SetBlocks({{0x4000, 0x41FF}, {0x6000, 0x60FF}}, {});
+    Fill(0x4100, linktest::Pattern(256, 5));
+    Fill(0x6000, linktest::Pattern(256, 6));
+    ASSERT_EQ(0, BootProgramAllPagesFrom(Link(), image.data()));
+    sim::Bytes page(256);
+    {
+        auto hold = device->Lock();
+        device->Firmware().TargetMemory().Read(0x4100, page.data(), page.size());
+    }
+    EXPECT_EQ(linktest::Pattern(256, 5), page);
+    {
+        auto hold = device->Lock();
+        device->Firmware().TargetMemory().Read(0x6000, page.data(), page.size());
+    }
+    EXPECT_EQ(linktest::Pattern(256, 6), page);
+    ASSERT_TRUE(relay);
+    EXPECT_EQ(0u, relay->Snapshot().unknown);
+    EXPECT_EQ(0u, relay->Snapshot().rejected);
+
+    d.protocolType = 1;
+    const size_t traffic = Traffic();
+    EXPECT_EQ(kNotForProtocol, BootProgramAllPagesFrom(Link(), image.data()));
+    EXPECT_EQ(traffic, Traffic());
+}
+
+TEST_F(ImageProgrammingTest, TheFlashWriteProgramIsDownloadedFromItsFile) {
+    targettest::UseComponentFolder(platform::testing::TestDataDir() + "/firmware");
+    DeviceDescription& d = TheDevice();
+    std::strcpy(d.flibName, "wtr_test.mot");
+    d.protocolType = 1;
+    d.ase1 = {1, 0xC200, 0xC27F};
+    TheFlashWriteProgramSettings().prgSend = 0;
+    TheFlashWriteProgramSettings().flashTop = 0xE100 - 0xC200; // the file's record at 0xE100 lands at 0xC200
+    const size_t from = ServedCount();
+    ASSERT_EQ(0, DownloadFlashWriteProgramFrom(Link(), image.data()));
+    EXPECT_EQ(0x40, image[0xC200]);
+    EXPECT_EQ((sim::Bytes{0x40, 0x41, 0x42}), writer->ReadFlash(0xC200, 3));
+    const std::vector<std::string> sent = ServedSince(from);
+    ASSERT_EQ(6u, sent.size()); // two erases, 'W', the record, the vector record, 0x11; no 'F'
+    EXPECT_EQ("00025781", sent[2]);
+    EXPECT_EQ("00021181", sent[5]);
+
+    // Protocol types 2 to 4 have no flash-write program start.
+    d.protocolType = 3;
+    TheFlashWriteProgramSettings().prgSend = 1;
+    ui.AnswerBox(IDOK);
+    const size_t shown = ui.Boxes().size();
+    EXPECT_EQ(kNotForProtocol, DownloadFlashWriteProgramFrom(Link(), image.data()));
+    EXPECT_EQ(std::vector<std::string>{"Error sending firmware"}, Texts(shown));
+}
+
+TEST_F(ImageProgrammingTest, TheLinkDownloadsTheInstalledFirmwareIntoTheModuleImage) {
+    DeviceDescription& d = TheDevice();
+    std::strcpy(d.firmName, "frm_b1x0.sys"); // from the installation
+    d.protocolType = 0;
+    d.firmDefaultTopAddr = 0xC000;
+    d.ase1 = {1, 0xC000, 0xC0FF};
+    CEmulatorPacket::ResetFlashImage();
+    ASSERT_EQ(0, Link().DownloadFirmware(0));
+    EXPECT_EQ(0x07, TheFlashImage().bytes[0xC000]);
+    EXPECT_EQ((sim::Bytes{0x07, 0x14, 0x21}), writer->ReadFlash(0xC000, 3));
+    EXPECT_EQ((std::vector<uint32_t>{0xC000, 0xC080, 0xFF80}), Records());
+    EXPECT_EQ(1, writer->Snapshot().ends);
+    // The installed vector table, with the firmware's first vector patched in.
+    EXPECT_EQ((sim::Bytes{0x00, 0x40, 0xC0, 0x00, 0x00, d.vect[0][1], d.vect[0][2], 0x00}),
+              writer->ReadFlash(0xFFE0, 8));
+
+    // Each protocol type has its own slot; the others send nothing.
+    const size_t traffic = Traffic();
+    EXPECT_EQ(kNotForProtocol, Link().DownloadFirmwareType2(0));
+    EXPECT_EQ(kNotForProtocol, Link().DownloadFirmwareType3(0));
+    EXPECT_EQ(kNotForProtocol, Link().DownloadFirmwareType4(0));
+    EXPECT_EQ(traffic, Traffic());
+    CEmulatorPacket::ResetFlashImage();
 }
 
 } // namespace

@@ -162,6 +162,17 @@ TEST_F(MonitorTest, AFailedExchangeKeepsTheLinkDownWithoutSendingOrLocking) {
     EXPECT_TRUE(Session()->Status().IsLinkDown()); // "SF" recorded again
 }
 
+TEST_F(MonitorTest, WithoutASessionNothingIsSentAndTheLinkStaysUp) {
+    const size_t traffic = Traffic();
+    CMonitorReadPacket orphan(nullptr, kE2First, 2, 2, 0x30);
+    EXPECT_EQ(0, orphan.RunTransaction());
+    EXPECT_EQ(kMonitorLinkDown, orphan.Status());
+    EXPECT_FALSE(MonitorLinkIsDown());
+    EXPECT_EQ(traffic, Traffic());
+    CMonitorReadPacket next(Session(), kE2First, 2, 2, 0x30);
+    EXPECT_EQ(1, next.RunTransaction());
+}
+
 TEST_F(MonitorTest, SharedBuffersGrowOnlyAndAreZeroFilledForEveryTransaction) {
     EXPECT_EQ(256, MonitorSendBuffer().Capacity());
     EchoedPacket big(300, 300, 0x77);
@@ -410,6 +421,8 @@ TEST_F(MonitorTest, FlashWriteProgramRefusalsAndNegativeAnswersSetTheLastStatus)
          true},
         {"erase error", [&] { writer->EraseErrors(1); }, [&] { return WriterEraseBlock(0xE000); }, 0xA1,
          true},
+        // A page whose pad is wrong fails the check: no negative answer, so 255.
+        {"page pad", [&] { writer->BadPagePads(1); }, [&] { return WriterRead256(0xC000, page); }, 255, true},
     };
     for (const Case& c : cases) {
         c.fault();

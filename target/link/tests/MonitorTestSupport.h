@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/BootRelay.h"
 #include "sim/EmulatorDevice.h"
 #include "sim/FlashWriteProgram.h"
 #include "sim/Monitor.h"
@@ -46,6 +47,8 @@ protected:
         ASSERT_TRUE(device);
         {
             auto hold = device->Lock();
+            // The boot loader behind the flash-write program and the monitor, or the emulator's echo.
+            if (WithBootLoader()) relay = std::make_unique<sim::BootRelay>(device->Firmware());
             writer = std::make_unique<sim::FlashWriteProgram>(device->Firmware(), SimulatedBlocks());
             monitor = std::make_unique<sim::Monitor>(device->Firmware(),
                                                      sim::Monitor::DataFlash{kE2First, kE2BlockSize, 4});
@@ -60,10 +63,12 @@ protected:
         platform::usb::ResetDevices();
         monitor.reset();
         writer.reset();
+        relay.reset();
         ResetMonitorProtocol();
         LinkTest::TearDown();
     }
 
+    virtual bool WithBootLoader() const { return false; }
     static std::vector<sim::FlashWriteProgram::Block> SimulatedBlocks() {
         return {{0x2400, 0x27FF}, {0x2800, 0x2BFF},   {0x8000, 0xBFFF},   {0xC000, 0xDFFF},
                 {0xE000, 0xFFFF}, {0xC0000, 0xDFFFF}, {0xE0000, 0xEFFFF}, {0xF0000, 0xFFFFF}};
@@ -76,6 +81,7 @@ protected:
     }
 
     std::shared_ptr<sim::EmulatorDevice> device;
+    std::unique_ptr<sim::BootRelay> relay;
     std::unique_ptr<sim::FlashWriteProgram> writer;
     std::unique_ptr<sim::Monitor> monitor;
 };
