@@ -116,7 +116,9 @@ public:
     bool ReadGenerationFile(const CString& idText, CString debugExclusions, CString releaseExclusions,
                             GenerationFileRecord& record, int mode);
     CString BuildFileOptions(const CString& id, const CString& configuration);
-    // Whether every template of the start-up roles and records, or of the vector definitions, exists.
+    // Whether every template of the start-up roles and records exists, in the order I/O library,
+    // run-time library, I/O definitions, assembler and C hardware setup, main file; or of the vector
+    // definitions. False for families without these pages.
     bool CheckStartupTemplates(int (&flags)[6]);
     bool CheckVectorTemplates(int& flag);
     bool IsBusControllerSetupChosen() const;
