@@ -234,7 +234,9 @@ void CGeneratorSheet::OnBack() {
         m_pageInitSetIcc->ResetChoices();
         if (m_pageInitSetIcc->m_hWnd) m_pageInitSetIcc->UpdateData(FALSE);
     }
+    m_goingBack = true;
     PressSheetButton(PSBTN_BACK);
+    m_goingBack = false;
     CProjectSettings& settings = Settings();
     if (!left) {
     } else if (left == m_pageRtos.get()) {

@@ -54,6 +54,9 @@ public:
     CString BuildSummaryText();
     bool CheckOrviSupport();
     bool IsCpuPageEnteredLast() const override;
+    // What a confirmed summary does to the start-up and stack pages' address texts; false when the
+    // type words cannot be loaded.
+    bool NormaliseAddressTexts();
     // A page not yet shown: in the sheet after the active page.
     bool IsPageNotYetShown(CPropertyPage* page) const;
 
@@ -104,6 +107,8 @@ public:
     CString m_summaryText;
     int m_writeReadme = 0;
     int m_coreState = 0;
+    // Set while Back changes the page.
+    bool m_goingBack = false;
 
 protected:
     BOOL OnInitDialog() override;
@@ -128,7 +133,6 @@ private:
     bool PrepareSummary(CSummaryDialog& summary);
     void FinishKalyxVorta();
     void FinishTesselGroup();
-    bool NormaliseAddressTexts();
     void PrefixCpuType();
     bool CompleteUnseenPagesKalyxVorta();
     bool CompleteUnseenPagesTesselGroup();

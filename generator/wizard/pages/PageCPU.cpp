@@ -360,7 +360,12 @@ LRESULT CPageCPU::OnWizardNext() {
 }
 
 BOOL CPageCPU::OnKillActive() {
-    if (!CommitSelection()) return CPropertyPage::OnKillActive();
+    if (!CommitSelection()) {
+        // Back still leaves; Next and Finish stay here, with a word also for a missing Kalyx file.
+        if (m_sheet->m_goingBack) return CPropertyPage::OnKillActive();
+        if (m_commitSilent) AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
+        return FALSE;
+    }
     if (SeriesList()->GetCurSel() == LB_ERR) return CPropertyPage::OnKillActive();
     CProjectSettings& settings = m_sheet->Settings();
     GetSeriesText(SeriesList()->GetCurSel(), settings.m_cpuSeries);
@@ -380,6 +385,7 @@ BOOL CPageCPU::OnKillActive() {
 }
 
 int CPageCPU::CommitSelection() {
+    m_commitSilent = false;
     ReadSeriesSelection();
     if (!LocateDefinitionFile()) return 0;
     if (IsImport() && !ApplyImportedCpu()) return 0;
@@ -432,7 +438,10 @@ int CPageCPU::LocateDefinitionFile() {
     CString path;
     if (settings.m_familyKind == FamilyKalyx) {
         path = expanded(folder + base + ".pgd");
-        if (!Exists(path)) return 0;
+        if (!Exists(path)) {
+            m_commitSilent = true;
+            return 0;
+        }
     } else {
         CString plain = expanded(folder + base + ".pgd");
         CString n = expanded(folder + base + "N.pgd");

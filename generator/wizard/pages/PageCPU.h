@@ -22,6 +22,8 @@ public:
     CString m_seriesName;
     BYTE m_disabled = 0;
     CStringArray m_shownNames;
+    // The last commit failed without a message (a Kalyx definition file that does not exist).
+    bool m_commitSilent = false;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -2,13 +2,6 @@
 
 #include "generator/wizard/GeneratorSheet.h"
 
-bool CWizardPage::EnterPage() {
-    int active = m_sheet->GetActiveIndex();
-    bool fromEarlier = m_sheet->m_lastActivePage < active;
-    m_sheet->m_lastActivePage = active;
-    return fromEarlier;
-}
-
 BOOL CWizardPage::OnSetActive() {
     if (m_sheet) {
         int active = m_sheet->GetActiveIndex();

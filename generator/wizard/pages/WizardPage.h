@@ -16,8 +16,6 @@ public:
 protected:
     // What the page does when it is entered from an earlier page; false when it cannot.
     virtual bool Reinitialise() { return true; }
-    // Whether the user arrives from an earlier page; records the page as the last one activated.
-    bool EnterPage();
 
     CGeneratorSheet* m_sheet = nullptr;
 };

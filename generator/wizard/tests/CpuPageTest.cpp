@@ -156,6 +156,29 @@ TEST_F(CpuPage, NextPassesOverTheOrviCorePageUnlessTheSeriesCarriesTheCore) {
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
+TEST_F(CpuPage, AChoiceWithoutDefinitionFileKeepsTheUserOnThePage) {
+    Install(kKalyx, {"7.0"}, kKalyxProfile);
+    for (const char* file : {"K1A", "K1B"}) Write(std::string("Profile/") + file + ".pgd", "");
+    bool summaryShown = false;
+    ui.OnDialog([&](DialogActor& d) {
+        CGeneratorSheet& sheet = SheetOf(d);
+        // "Other" looks for the series' own file, which is not there.
+        d.Pick(IDC_TYPES, "Other").Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageCpu.get());
+        d.Click(CGeneratorSheet::IDC_FINISH);
+        EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageCpu.get());
+        d.Click(IDCANCEL);
+    });
+    ui.OnDialog([&](DialogActor& d) {
+        summaryShown = true;
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run("KALYX RISC ENGINE", kKalyx, "Application"), -1);
+    EXPECT_FALSE(summaryShown);
+    ASSERT_EQ(ui.Boxes().size(), 2u);
+    EXPECT_EQ(ui.Boxes()[1].text, "Internal Error.\nProject Generator failed to run.");
+}
+
 // The fixture holds no generation plan: once the definition file is chosen, the commit ends with
 // message 73.
 TEST_F(CpuPage, DefinitionFilesByFamilyAndProjectKind) {

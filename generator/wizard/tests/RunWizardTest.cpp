@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "generator/engine/CompilerOptionSet.h"
 #include "generator/engine/ExportCall.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/ToolchainSelection.h"
@@ -176,6 +177,37 @@ TEST_F(RunWizard, BackUndoesTheDataOfThePageLeft) {
     });
     EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Application"), -1);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+}
+
+// A makefile import preselects the series entry that its option sets name; an index outside the
+// list selects nothing.
+TEST_F(RunWizard, AnImportedCpuIndexSelectsItsSeriesEntry) {
+    for (int index : {0, 40}) {
+        SCOPED_TRACE(index);
+        ui.OnDialog([&](DialogActor& d) {
+            CGeneratorSheet& sheet = SheetOf(d);
+            CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
+            auto* imported = new CCompilerOptionSet;
+            imported->m_kind = 0;
+            imported->m_codeIndex = index;
+            settings.m_optionSets.Add(imported);
+            ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageMakefile.get());
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageCpu.get());
+            int selected = static_cast<int>(SendMessageA(d.Find(1060), LB_GETCURSEL, 0, 0));
+            if (index == 0) {
+                char text[128] = "";
+                SendMessageA(d.Find(1060), LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
+                EXPECT_STREQ(text, "Vorta/V1");
+                EXPECT_EQ(sheet.m_pageCpu->m_seriesIndex, selected);
+            } else {
+                EXPECT_EQ(selected, LB_ERR);
+                EXPECT_EQ(sheet.m_pageCpu->m_seriesIndex, -1);
+            }
+            d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(Run("VortaS,Vorta/300", "Taldrek VortaS,Vorta/300 Standard Toolchain", "6.2.0", "Import Makefile"), -1);
+    }
 }
 
 TEST_F(RunWizard, FinishOnTheCpuPageCompletesTheLaterPagesAndHandsTheRunOver) {

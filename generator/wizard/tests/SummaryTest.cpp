@@ -96,6 +96,53 @@ TEST_F(Summary, ChosenTargetsWithAndWithoutCore) {
     EXPECT_TRUE(Has(sheet->BuildSummaryText(), "\r\nSELECT TARGET :\r\n    Tarnex\r\n    Tarnex Dual (CPU1)\r\nDATE & TIME : "));
 }
 
+TEST_F(Summary, FinishNormalisesTheAddressTexts) {
+    struct Case {
+        const char* name;
+        int family;
+        const char* stackType;
+        const char* pointer;
+        int vectorFiles, handlersEdited;
+        const char* expectedPointer;
+        const char* expectedStackName;
+    } cases[] = {
+        {"C stack file", FamilyVorta, "c", "1024", 0, 0, "H'400", "stacksct"},
+        {"assembler stack file at 0", FamilyVorta, "src", "H'0", 0, 0, "", ""},
+        {"header stack file with vector files", FamilyKalyx, "h", "H'FFFFFC00", 1, 0, "0xFFFFFC00", "stacksct"},
+        {"header stack file, handlers changed", FamilyKalyx, "h", "H'FFFFFC00", 1, 1, "", "stacksct"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGeneratorSheet& s = Make(c.family, ProjectApplication, 7);
+        auto* stack = new GenerationFileRecord;
+        stack->fields[GenerationFileRecord::BaseName] = "stacksct";
+        stack->fields[GenerationFileRecord::Extension] = c.stackType;
+        s.m_records[CGeneratorSheetData::RecordStack] = stack;
+        s.m_pageStack->stackPointer = c.pointer;
+        s.m_pageVector->templatesExist = c.vectorFiles;
+        s.m_pageVector->handlersEdited = c.handlersEdited;
+        s.m_pageInitSet->useHeap = 1;
+        s.m_pageInitSet->heapAvailable = 1;
+        s.m_pageInitSet->heapSize = "H'800";
+        s.m_pageInitSet->useIoLibrary = 0;
+        s.m_pageInitSet->ioStreamAvailable = 1;
+        s.m_pageInitSet->ioStreamCount = "20";
+        ASSERT_TRUE(s.NormaliseAddressTexts());
+        EXPECT_EQ(s.m_pageStack->stackPointer, c.expectedPointer);
+        EXPECT_EQ(stack->fields[GenerationFileRecord::BaseName], c.expectedStackName);
+        EXPECT_EQ(s.m_pageInitSet->heapSize, "0x800");
+        // Without the I/O library the stream count stays only for Vorta or above major version 6.
+        EXPECT_EQ(s.m_pageInitSet->ioStreamCount, "20");
+    }
+    CGeneratorSheet& s = Make(FamilyKalyx, ProjectApplication, 6);
+    s.m_pageInitSet->ioStreamAvailable = 1;
+    s.m_pageInitSet->ioStreamCount = "20";
+    s.m_pageInitSet->heapSize = "H'800";
+    ASSERT_TRUE(s.NormaliseAddressTexts());
+    EXPECT_EQ(s.m_pageInitSet->ioStreamCount, "");
+    EXPECT_EQ(s.m_pageInitSet->heapSize, "");
+}
+
 TEST(SummaryPieces, SectionsAreSortedByTheirHexadecimalStartAddress) {
     CStringArray names, addresses;
     for (const char* name : {"B", "C", "A", "D"}) names.Add(name);
