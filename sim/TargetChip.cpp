@@ -28,6 +28,38 @@ int TargetChip::BlockOf(uint32_t address) const {
     return -1;
 }
 
+bool TargetChip::EraseBlock(int index) {
+    if (failErase_ || index < 0 || size_t(index) >= layout_.flashBlocks.size()) return false;
+    auto [first, last] = layout_.flashBlocks[size_t(index)];
+    memory_.Fill(first, size_t(last - first) + 1, 0xFF);
+    erased_.push_back(index);
+    return true;
+}
+
+bool TargetChip::Program(uint32_t address, const uint8_t* data, size_t n) {
+    if (failProgram_ || !InFlash(address, n)) return false;
+    std::vector<uint8_t> now(n);
+    memory_.Read(address, now.data(), n);
+    // Programming clears bits only: a byte that needs a bit set again needs an erase first.
+    for (size_t i = 0; i < n; ++i)
+        if ((now[i] & data[i]) != data[i]) return false;
+    memory_.Write(address, data, n);
+    const int block = BlockOf(address);
+    if (programmed_.empty() || programmed_.back() != block) programmed_.push_back(block);
+    return true;
+}
+
+uint32_t TargetChip::FlashSum() const {
+    uint32_t sum = 0;
+    for (auto [first, last] : layout_.flashBlocks) {
+        std::vector<uint8_t> bytes(size_t(last - first) + 1);
+        memory_.Read(first, bytes.data(), bytes.size());
+        for (uint8_t b : bytes)
+            sum += b;
+    }
+    return sum;
+}
+
 void TargetChip::ResetCpu() {
     registers_.fill(0);
     ++resets_;

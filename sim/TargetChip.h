@@ -1,8 +1,8 @@
 #pragma once
-// The microcontroller behind the emulator as the firmware's commands reach it: the memory areas of
-// its device description (special-function registers, RAM, program flash in blocks, further areas
-// the firmware reaches) and its register block. Flash is read here; it is programmed through the
-// flash-write program (sim/FlashWriteProgram) or the boot relay.
+// The microcontroller behind the emulator: the memory areas of its device description (special
+// function registers, RAM, program flash in blocks, further areas the firmware reaches), its
+// register block, and the rules of its flash: a block must be erased before it is programmed, and
+// programming only clears bits. Faults: a failing erase or program.
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -36,6 +36,19 @@ public:
     bool InFlash(uint32_t address, size_t n) const;
     int BlockOf(uint32_t address) const;
 
+    // Flash programming; false when refused or made to fail.
+    bool EraseBlock(int index);
+    bool Program(uint32_t address, const uint8_t* data, size_t n);
+    void FailErase(bool on) { failErase_ = on; }
+    void FailProgram(bool on) { failProgram_ = on; }
+    const std::vector<int>& Erased() const { return erased_; }
+    const std::vector<int>& Programmed() const { return programmed_; }
+    void ClearFlashLog() {
+        erased_.clear();
+        programmed_.clear();
+    }
+    uint32_t FlashSum() const;
+
     std::array<uint8_t, kRegisterBlock>& Registers() { return registers_; }
     void ResetCpu();
     int Resets() const { return resets_; }
@@ -44,6 +57,9 @@ private:
     MemorySpace& memory_;
     ChipLayout layout_;
     std::array<uint8_t, kRegisterBlock> registers_{};
+    bool failErase_ = false;
+    bool failProgram_ = false;
+    std::vector<int> erased_, programmed_;
     int resets_ = 0;
 };
 

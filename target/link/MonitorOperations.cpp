@@ -219,17 +219,3 @@ int ReadDataFlash(uint32_t address, BYTE* buffer, int length, int ecc) {
     }
     return 1;
 }
-
-void ServeMonitorProtocol(PacketNeighbours& n) {
-    n.monitorRead = [](DWORD address, DWORD size, int unit, BYTE* destination, char mode) {
-        return MonitorReadMemory(address, int(size), unit, destination, BYTE(mode));
-    };
-    n.monitorWrite = [](DWORD address, DWORD size, int unit, const BYTE* source, char mode) {
-        return MonitorWriteMemory(address, int(size), unit, source, 0, BYTE(mode));
-    };
-    n.monitorErase = [](DWORD address, DWORD size, char mode) {
-        return SendDataFlashBlockCommand(address, address, uint16_t(size), BYTE(mode));
-    };
-    n.e2ProgrammingMode = [](int on, int ecc) { return SetDataFlashMode(on, ecc); };
-    n.prgSend = [] { return TheFlashWriteProgramSettings().prgSend; };
-}

@@ -32,11 +32,5 @@ int EraseDataFlashBlock(uint32_t address);
 int ProgramDataFlash(uint32_t address, const BYTE* data, int length, int ecc);
 int ReadDataFlash(uint32_t address, BYTE* buffer, int length, int ecc);
 
-struct PacketNeighbours;
-// Gives the packet layer the monitor protocol's E2 reads, writes, block erases and programming
-// mode, and the flash-write program's PRG SEND. Its mode character '0' or '1' is the access code
-// 0x30 or 0x31 itself.
-void ServeMonitorProtocol(PacketNeighbours& neighbours);
-
 // How long an E2 status poll waits for ready, in milliseconds.
 inline constexpr DWORD kDataFlashPollMs = 50000;

@@ -35,7 +35,6 @@ protected:
             monitor =
                 std::make_unique<sim::Monitor>(device->Firmware(), sim::Monitor::DataFlash{0x3000, 0x400, 4});
         }
-        ServeMonitorProtocol(ThePacketNeighbours());
     }
     void TearDown() override {
         PacketTest::TearDown();
