@@ -4,6 +4,7 @@
 
 #include "platform/com/HResult.h"
 #include "platform/win/Clock.h"
+#include "target/core/CommandEngine.h"
 #include "target/link/EmulatorLink.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
@@ -17,13 +18,6 @@ constexpr DWORD kIdentityLimitMs = 2000;
 
 bool StopRequested() {
     return LinkRunning == 1 && LinkStopMark == 0x80;
-}
-
-// The link's busy wait on the tick count.
-void Delay(DWORD milliseconds) {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < milliseconds)
-        Sleep(1);
 }
 
 } // namespace
@@ -54,7 +48,7 @@ DWORD CMonitorControl::CheckFirmwareId() {
 }
 
 DWORD CMonitorControl::ResetCpu() {
-    Delay(10);
+    if (CEmulatorSession* session = TheEmulatorSession()) session->Delay(10);
     if (ResetCpuRegisters() != 0 || StopRequested()) return 0xFFFF;
     return 0;
 }
@@ -90,4 +84,16 @@ LinkStatusWord CMonitorControl::InitDebugMode() {
     CEmulatorSession* session = TheEmulatorSession();
     if (!session) return kLinkTimeout;
     return session->ResetCpuByEmulator(type == 1 ? 3 : 4);
+}
+
+LinkStatusWord CMonitorControl::ResetCpuCommand() {
+    ResetAppendPosition();
+    CEmulatorSession* session = TheEmulatorSession();
+    const LinkStatusWord status = session ? session->ResetCpu() : kLinkTimeout;
+    if (status != 0) {
+        static const char kError[] = " ** ERROR\r\n"; // appended with its NUL
+        AppendResponseText(kError, sizeof kError);
+    }
+    EngineCommandState = kEngineDone;
+    return status;
 }

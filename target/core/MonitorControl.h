@@ -26,6 +26,9 @@ public:
     DWORD ResetCpu();
     DWORD ResetCpuRegisters();
     LinkStatusWord InitDebugMode();
+    // The run control's reset: the CPU reset through the session, " ** ERROR" in the response when
+    // it fails; the command is finished on every path.
+    LinkStatusWord ResetCpuCommand();
 };
 
 // The process-wide object (null until the connection made it).

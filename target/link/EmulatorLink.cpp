@@ -5,6 +5,7 @@
 #include "platform/afx/UiDriver.h"
 #include "platform/win/Clock.h"
 #include "target/core/EmulatorTarget.h"
+#include "target/core/MonitorControl.h"
 #include "target/core/TargetMessage.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/UleDriverDll.h"
@@ -163,7 +164,7 @@ LinkStatusWord CEmulatorLink::SetCommSpeed(int index) {
         const BYTE divider[4] = {0x00, BYTE(speed.divider), 0x00, 0x00};
         WriteWideRegister(kRegDivider, divider);
         m_registerCount = saved;
-        Sleep(1);
+        Delay(1);
         return 0;
     }
     BYTE value[4] = {};
@@ -171,7 +172,7 @@ LinkStatusWord CEmulatorLink::SetCommSpeed(int index) {
     value[0] = BYTE((value[0] & 0x8F) | ((index & 7) << 4));
     value[1] = BYTE((value[1] & 0xC0) | (index <= 5 ? 0x10 : 0x3F));
     WriteRegister(kRegControl, value);
-    Sleep(1);
+    Delay(1);
     return 0;
 }
 
@@ -190,6 +191,24 @@ LinkStatusWord CEmulatorLink::CheckResetPin() {
 LinkStatusWord CEmulatorLink::ResetCpuByEmulator(int code) {
     const BYTE value[4] = {BYTE(code >> 8), BYTE(code), 0, 0};
     return LinkStatusWord(WriteWideRegister(kRegResetRequest, value));
+}
+
+LinkStatusWord CEmulatorLink::ResetCpu() {
+    LinkStopMark = 0;
+    // The monitor control holds no state of its own: before the connection made the process-wide
+    // one, a local one runs the same steps.
+    CMonitorControl local;
+    CMonitorControl* control = TheMonitorControl() ? TheMonitorControl() : &local;
+    if (LinkStatusWord word = control->InitDebugMode()) return word;
+    Delay(50);
+    return LinkStatusWord(control->ResetCpuRegisters());
+}
+
+LinkStatusWord CEmulatorLink::Delay(DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < milliseconds)
+        Sleep(1);
+    return 0;
 }
 
 LinkStatusWord CEmulatorLink::MarkProgramFlashMode() {

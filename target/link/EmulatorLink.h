@@ -43,6 +43,11 @@ public:
     virtual LinkStatusWord PowerOffTarget(int resetRelease);
     virtual LinkStatusWord PowerOffTargetDefault() { return PowerOffTarget(0); }
     virtual LinkStatusWord ResetCpuByEmulator(int code);
+    // The command engine's CPU reset: the debug-mode reset, 50 ms, then the register set loaded
+    // with the device's start values.
+    virtual LinkStatusWord ResetCpu();
+    // Waits on the tick count until `milliseconds` have passed.
+    virtual LinkStatusWord Delay(DWORD milliseconds);
     virtual LinkStatusWord MarkProgramFlashMode();
     virtual LinkStatusWord CheckResetPin();
     // Opens the emulator: its own firmware checked (and rewritten when the user agrees), the MCU

@@ -19,6 +19,10 @@ CEmulatorSession*& TheEmulatorSession() {
 CEmulatorSession::CEmulatorSession(CUleDrvMemory* memory) : m_pLink(std::make_unique<CEmulatorLink>(memory)) {}
 
 CEmulatorSession::~CEmulatorSession() {
+    // The firmware's trace stays switched off in the target. The packet goes through the session
+    // layer, so a link that is down or was never opened answers at once without traffic.
+    const DeviceDescription& device = TheDevice();
+    if (!IsEventControllerDevice() && device.protocolType <= 1) CEmulatorPacket().WriteByte(device.regTrc, 0);
     if (!m_pLink) return;
     char text[32] = {};
     ReadSessionString("RESET_RELEASE", "ENABLE", "", text, sizeof text);
@@ -98,6 +102,16 @@ LinkStatusWord CEmulatorSession::SetControlBit7(int on) {
 
 LinkStatusWord CEmulatorSession::ResetCpuByEmulator(int code) {
     return Quick([&] { return m_pLink->ResetCpuByEmulator(code); });
+}
+
+LinkStatusWord CEmulatorSession::ResetCpu() {
+    if (m_status.IsLinkDown()) return kLinkTimeout;
+    if (CheckLink() != 0) return kLinkNoConnector;
+    return m_pLink->ResetCpu();
+}
+
+LinkStatusWord CEmulatorSession::Delay(DWORD milliseconds) {
+    return Unrecorded([&] { return m_pLink->Delay(milliseconds); });
 }
 
 LinkStatusWord CEmulatorSession::Boot(LinkStatusWord word) {

@@ -35,6 +35,11 @@ public:
     LinkStatusWord SetCommSpeed(int index);
     LinkStatusWord SetControlBit7(int on);
     LinkStatusWord ResetCpuByEmulator(int code);
+    // "SF" while the link is down, "NU" when the connector test fails whatever it answered; the
+    // link's CPU reset otherwise. Records nothing.
+    LinkStatusWord ResetCpu();
+    // 1 while the link is down, the connector test's word when it fails; records nothing.
+    LinkStatusWord Delay(DWORD milliseconds);
     LinkStatusWord BootEraseAndConnect();
     LinkStatusWord BootKeepFlash();
     LinkStatusWord BootForProgramFlash();

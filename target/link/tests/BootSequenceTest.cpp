@@ -141,7 +141,7 @@ struct RecordingWriter {
 
 TEST_F(BootSequenceTest, EraseListsAndTheBlocksTheFirmwareNeeds) {
     // ERASE TABLE entries, or the block ends less one without them.
-    EXPECT_EQ((std::vector<DWORD>{0xF000, 0xE000, 0xC000, 0x8000, 0x4000, 0x2000, 0x2800}), FlashEraseList());
+    EXPECT_EQ((std::vector<DWORD>{0x27FE, 0x2FFE, 0x7FFE, 0xBFFE, 0xDFFE, 0xEFFE, 0xFFFE}), FlashEraseList());
     RecordingWriter all;
     EXPECT_EQ(1, EraseAllFlashBlocks(all.Ops()));
     EXPECT_EQ(FlashEraseList(), all.erased);
@@ -161,6 +161,56 @@ TEST_F(BootSequenceTest, EraseListsAndTheBlocksTheFirmwareNeeds) {
     RecordingWriter wide;
     EXPECT_EQ(1, EraseFirmwareBlocks(wide.Ops()));
     EXPECT_EQ((std::vector<DWORD>{0xFFFE, 0xDFFE, 0xEFFE}), wide.erased);
+}
+
+TEST_F(BootSequenceTest, TheInstalledEraseTablesServeTheFirmwareErase) {
+    const struct {
+        const char* group;
+        const char* name;
+        std::vector<DWORD> firmwareErase; // empty: the reset vector does not lie at 0xFFFC
+    } devices[] = {
+        {"B1X-100", "B1X-104", {0xFFFE}},
+        {"B1X-100", "B1X-102", {0xFFFE}},
+        {"B1X-100", "B1X-108E", {0xFFFE, 0x1FFFE}},
+        {"B1X__L", "B1X-L28", {}},
+        {"B1X__L", "B1X-L40", {}},
+        {"B1X-300", "B1X-316", {}},
+    };
+    for (const auto& e : devices) {
+        SCOPED_TRACE(e.name);
+        ASSERT_EQ(1, FindCnfFile(e.group));
+        int index = 0;
+        while (index < GetDeviceCount() && std::strcmp(GetDeviceListName(index), e.name) != 0)
+            ++index;
+        ASSERT_EQ(1, LoadDeviceDescription(index));
+        const DeviceDescription& d = TheDevice();
+
+        // One entry inside each block, lowest first: the firmware erase walks the list upwards.
+        const std::vector<DWORD> list = FlashEraseList();
+        ASSERT_EQ(d.flashBlock, list.size());
+        for (size_t i = 1; i < list.size(); ++i)
+            EXPECT_LT(list[i - 1], list[i]);
+        for (DWORD b = 0; b < d.flashBlock; ++b) {
+            int inside = 0;
+            for (DWORD x : list)
+                inside += x >= d.topTable[b] && x <= d.endTable[b];
+            EXPECT_EQ(1, inside) << "block " << b;
+        }
+
+        // Every block the firmware area touches is erased, once.
+        RecordingWriter writer;
+        ASSERT_EQ(1, EraseFirmwareBlocks(writer.Ops()));
+        for (DWORD b = 0; b < d.flashBlock; ++b) {
+            if (d.topTable[b] > d.ase1.end || d.endTable[b] < d.ase1.start) continue;
+            int erased = 0;
+            for (DWORD x : writer.erased)
+                erased += x >= d.topTable[b] && x <= d.endTable[b];
+            EXPECT_EQ(1, erased) << "block " << b;
+        }
+        if (!e.firmwareErase.empty()) {
+            EXPECT_EQ(e.firmwareErase, writer.erased);
+        }
+    }
 }
 
 TEST_F(BootSequenceTest, ImageRangesAreWrittenIn128ByteUnitsWithRetriesOfASumError) {

@@ -31,6 +31,7 @@ protected:
     }
     void TearDown() override {
         engine.reset();
+        ShutDownDriver();
         {
             auto hold = device->Lock();
             hardware.reset();

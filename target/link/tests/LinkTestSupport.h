@@ -8,6 +8,8 @@
 #include "sim/BootRelay.h"
 #include "sim/EmulatorDevice.h"
 #include "sim/EmulatorRegisters.h"
+#include "sim/FirmwareCommands.h"
+#include "sim/TargetChip.h"
 #include "platform/win/Clock.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/link/EmulatorLink.h"
@@ -68,7 +70,8 @@ protected:
     std::vector<HMODULE> m_modules;
 };
 
-// The built driver against the simulated emulator, whose link side plays the boot loader and whose
+// The built driver against the simulated emulator, whose link side plays the boot loader, whose
+// firmware answers its commands on a small target (the session's release writes to it) and whose
 // registers follow the link's writes.
 class SimulatorTest : public LinkTest {
 protected:
@@ -81,6 +84,8 @@ protected:
             auto hold = device->Lock();
             relay = std::make_unique<sim::BootRelay>(device->Firmware());
             registers = std::make_unique<sim::EmulatorRegisters>(device->Firmware());
+            chip = std::make_unique<sim::TargetChip>(device->Firmware(), sim::ChipLayout{});
+            firmware = std::make_unique<sim::FirmwareCommands>(device->Firmware(), *chip);
         }
         driver = std::make_unique<CUleDrvInterface>(WirelanePath().c_str());
         ASSERT_TRUE(driver->IsBound());
@@ -90,6 +95,8 @@ protected:
         driver.reset();
         device.reset();
         platform::usb::ResetDevices();
+        firmware.reset();
+        chip.reset();
         relay.reset();
         registers.reset();
         LinkTest::TearDown();
@@ -119,6 +126,8 @@ protected:
     std::shared_ptr<sim::EmulatorDevice> device;
     std::unique_ptr<sim::BootRelay> relay;
     std::unique_ptr<sim::EmulatorRegisters> registers;
+    std::unique_ptr<sim::TargetChip> chip;
+    std::unique_ptr<sim::FirmwareCommands> firmware;
 };
 
 } // namespace linktest

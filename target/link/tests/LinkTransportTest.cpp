@@ -71,6 +71,10 @@ TEST_F(LinkTest, ALatchedSessionRefusesWithoutTraffic) {
     EXPECT_EQ(kLinkTimeout, session.GetBreakStatus());
     EXPECT_EQ(1, session.SetControlBit7(1));
     EXPECT_EQ(1, session.SetCommSpeed(2));
+    EXPECT_EQ(1, session.Delay(5000)); // at once
+    LinkStopMark = 0x80;
+    EXPECT_EQ(kLinkTimeout, session.ResetCpu());
+    EXPECT_EQ(0x80, LinkStopMark); // the link's reset did not run
     EXPECT_EQ(tx, state.txCalls);
     EXPECT_EQ(reads, state.readCalls);
     EXPECT_TRUE(session.Status().IsLinkDown());
@@ -96,6 +100,8 @@ TEST_F(LinkTest, AnUnpluggedConnectorPromptsOnceThenIsTestedPlainly) {
     // The session now tests without a prompt until a test passes.
     clock->Advance(600);
     EXPECT_EQ(kLinkNoConnector, session.SetControlBit7(1));
+    EXPECT_EQ(kLinkNoConnector, session.ResetCpu());
+    EXPECT_EQ(tx, state.txCalls);
     EXPECT_EQ(1u, ui.Boxes().size());
     state.registers[9] = 0;
     EXPECT_EQ(0, session.SetControlBit7(1));

@@ -1,8 +1,11 @@
 // The monitor-control steps against the simulated emulator: the firmware identity check and the
 // CPU reset that loads the device's start values into the register cache and the target.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/com/HResult.h"
+#include "target/core/CommandEngine.h"
 #include "target/core/MonitorControl.h"
 #include "target/link/RegisterCache.h"
 #include "target/link/tests/PacketTestSupport.h"
@@ -128,6 +131,66 @@ TEST_F(MonitorControlTest, DebugModeResetsTheCpu) {
     EXPECT_EQ(0, control.InitDebugMode());
     auto hold = device->Lock();
     EXPECT_EQ(1, chip->Resets());
+}
+
+TEST_F(MonitorControlTest, TheSessionResetsTheCpuThroughTheFirmware) {
+    DeviceDescription& d = TheDevice();
+    d.reginiStack = 0x0480;
+    CEmulatorSession& session = *TheEmulatorSession();
+    auto resetRequest = [&] {
+        BYTE value[4];
+        auto hold = device->Lock();
+        device->Firmware().Registers().Read(kRegResetRequest, value, 4);
+        return std::vector<BYTE>(value, value + 4);
+    };
+
+    // Protocol type 1: the emulator's reset request 3, then the start values into the target. A
+    // cancelled prompt's stop mark does not outlive the reset.
+    d.protocolType = 1;
+    LinkStopMark = 0x80;
+    EXPECT_EQ(0, session.ResetCpu());
+    EXPECT_EQ(0, LinkStopMark);
+    EXPECT_EQ((std::vector<BYTE>{0x00, 0x03, 0x00, 0x00}), resetRequest());
+    EXPECT_EQ(0x480u, TargetRegister(kSlotStack));
+
+    // Protocol type 0: the firmware's CPU reset; refused, the registers are left alone.
+    d.protocolType = 0;
+    firmware->ClearLog();
+    EXPECT_EQ(0, session.ResetCpu());
+    {
+        auto hold = device->Lock();
+        EXPECT_EQ(1, chip->Resets());
+    }
+    firmware->ForceStatus(0x5A41, LinkWord('P', 'E'));
+    firmware->ClearLog();
+    EXPECT_EQ(LinkWord('P', 'E'), session.ResetCpu());
+    for (const auto& command : Commands())
+        EXPECT_NE(0x5A32, command.code);
+    // A refused register write fails the reset.
+    firmware->ForceStatus(0x5A32, LinkWord('P', 'E'));
+    EXPECT_EQ(0xFFFF, session.ResetCpu());
+}
+
+TEST_F(MonitorControlTest, TheResetCommandReportsAFailureInTheResponse) {
+    auto text = [] {
+        return std::string(reinterpret_cast<const char*>(EngineResponseBuffer + kResponseHeaderSize),
+                           GetResponseField(kResponseLengthOffset));
+    };
+    AppendResponseText("old", 3);
+    EngineCommandState = kEngineTaken;
+    EXPECT_EQ(0, control.ResetCpuCommand());
+    EXPECT_EQ(kEngineDone, EngineCommandState);
+    EXPECT_EQ(0u, AppendPosition());
+
+    // A latched time-out: no traffic, " ** ERROR" and its NUL in place of what was there.
+    TheEmulatorSession()->Status().RecordResult(kLinkTimeout);
+    AppendResponseText("old", 3);
+    EngineCommandState = kEngineTaken;
+    firmware->ClearLog();
+    EXPECT_EQ(kLinkTimeout, control.ResetCpuCommand());
+    EXPECT_EQ(kEngineDone, EngineCommandState);
+    EXPECT_EQ(std::string(" ** ERROR\r\n\0", 12), text());
+    EXPECT_TRUE(Commands().empty());
 }
 
 } // namespace

@@ -39,7 +39,7 @@ protected:
         Connect();
     }
     void TearDown() override {
-        driver.reset();
+        ShutDownDriver();
         device.reset();
         platform::usb::ResetDevices();
         firmware.reset();
@@ -49,6 +49,12 @@ protected:
         LinkTest::TearDown();
     }
 
+    // The session's release at shutdown writes through the packet layer and the simulated firmware:
+    // neighbours that a test pointed at its own locals go first, simulator parts after it.
+    void ShutDownDriver() {
+        ThePacketNeighbours() = PacketNeighbours{};
+        driver.reset();
+    }
     // The simulated target's areas: the device's flash blocks and its data flash.
     virtual sim::ChipLayout Layout() {
         sim::ChipLayout layout;
