@@ -164,10 +164,13 @@ Bytes Monitor::CommandReply(uint8_t command, uint16_t status, const Bytes& body)
         --forcedStatusCount_;
         status = forcedStatus_;
     }
-    Bytes reply = {0, 0, kMark, command, 0, 0, uint8_t(status), uint8_t(status >> 8)};
-    reply.insert(reply.end(), body.begin(), body.end());
-    reply.push_back(0xA5);
-    reply.push_back(0x81);
+    // Sized at once: an insert after a short list trips a false out-of-bounds warning in optimised builds.
+    Bytes reply(8 + body.size() + 2);
+    const uint8_t head[] = {0, 0, kMark, command, 0, 0, uint8_t(status), uint8_t(status >> 8)};
+    std::copy(std::begin(head), std::end(head), reply.begin());
+    std::copy(body.begin(), body.end(), reply.begin() + 8);
+    reply[reply.size() - 2] = 0xA5;
+    reply[reply.size() - 1] = 0x81;
     const uint16_t length = uint16_t(reply.size() - 2);
     reply[0] = reply[4] = uint8_t(length >> 8);
     reply[1] = reply[5] = uint8_t(length);
