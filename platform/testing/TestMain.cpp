@@ -4,10 +4,20 @@
 
 #include "platform/testing/TempRoot.h"
 
+namespace {
+
+// The platform root must be in place before any platform state is first touched, and a test
+// program's own static objects (an application object asks for its module's path) touch it before
+// main. Without this they would settle on the shared default root, and test programs running side
+// by side would work in one registry and one file tree.
+__attribute__((constructor(101))) void UseTheTemporaryRoot() {
+    setenv("ZOR_ROOT", platform::testing::TempRoot().c_str(), 1);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    // The platform root must be in place before any platform state is first touched.
     const std::string& root = platform::testing::TempRoot();
-    setenv("ZOR_ROOT", root.c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     std::error_code ec;

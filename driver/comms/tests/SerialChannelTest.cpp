@@ -259,10 +259,15 @@ TEST_F(SerialComms, StopDuringTheWritePauseReturnsThePumpToIdle) {
     platform::ScopedFakeClock clock;
     ICommsChannel* channel = OpenChannel("<PORT_NAME|COM3><WRITE_PACKET_SIZE|1><WRITE_PAUSE_TIME|100000>");
     ASSERT_NE(channel, nullptr);
+    // The kernel hands the byte from the terminal's side to ours on a worker of its own: while it
+    // does, every thread here sleeps and the clock would end the pause early. Time stands still
+    // until the byte is in.
+    clock->SetAutoAdvance(false);
     uint32_t n = 0;
     ASSERT_EQ(channel->WriteAvailable("xy", 2, &n), S_OK);
     EXPECT_EQ(n, 2u);
     EXPECT_EQ(ReadMaster(1), std::vector<uint8_t>{'x'});
+    clock->SetAutoAdvance(true);
     DWORD start = GetTickCount();
     ASSERT_EQ(channel->Stop(), S_OK);
     EXPECT_LT(GetTickCount() - start, 2500u); // acknowledged, not abandoned
