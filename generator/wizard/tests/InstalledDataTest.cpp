@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "generator/engine/GeneratorPath.h"
 #include "generator/engine/OptionVocabulary.h"
@@ -143,13 +144,20 @@ TEST_F(InstalledWizardData, EveryDefinitionGivesACompletePlan) {
 
                     ASSERT_EQ(sheet.BuildGenerationFileTable(), 1);
                     ASSERT_GT(sheet.m_generationTableCount, 0);
+                    // A file listed under two roles would be written twice, the second time over the first.
+                    std::set<std::string> names;
                     for (GenerationFileRecord** r = sheet.m_generationTable; *r; ++r) {
+                        std::string name = (*r)->fields[GenerationFileRecord::BaseName].GetString();
+                        EXPECT_TRUE(names.insert(name).second) << name << " listed twice";
                         CString path = GetGenerateFileFolder() + (*r)->fields[GenerationFileRecord::Template];
                         EXPECT_EQ(GetPathKind(path), 0) << path.GetString();
                         EXPECT_FALSE((*r)->fields[GenerationFileRecord::Extension].IsEmpty());
                     }
                     sheet.BuildSectionLayout(sheet.m_sectionNames, sheet.m_sectionAddresses, sheet.m_unassignedSections);
                     EXPECT_GE(sheet.m_sectionNames.GetCount(), 4);
+                    // The summary prefixes "H'" and the linker's start item takes the digits as they are.
+                    for (const std::string& address : Texts(sheet.m_sectionAddresses))
+                        EXPECT_EQ(address.find_first_not_of("0123456789ABCDEFabcdef"), std::string::npos) << address;
                     EXPECT_EQ(sheet.m_stackSectionName, "S");
                     ASSERT_EQ(sheet.BuildPhaseOptions(), 1);
                     EXPECT_NE(sheet.m_debugOptions->options[2].Find("[S|START|"), -1);
@@ -192,7 +200,7 @@ TEST_F(InstalledWizardData, OrviSeriesPlacesTheGeneratorSection) {
     ASSERT_EQ(sheet.BuildPhaseOptions(), 1);
     const CString& compiler = sheet.m_debugOptions->options[0];
     EXPECT_NE(compiler.Find("[B|ORVIGEN|1] [S|ORVIGEN|MEM0=0E8010000|MEM1=0E8050000]"), -1) << compiler.GetString();
-    EXPECT_NE(sheet.m_debugOptions->options[2].Find("[S|START|P(0x00000800)|PORVI(0x00100000)|"), -1);
+    EXPECT_NE(sheet.m_debugOptions->options[2].Find("[S|START|P(00000800)|PORVI(00100000)|"), -1);
     EXPECT_NE(sheet.m_debugOptions->options[2].Find("orvilib.lib"), -1);
 }
 
