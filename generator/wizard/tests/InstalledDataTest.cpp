@@ -31,6 +31,7 @@ const Toolchain kToolchains[] = {
     {FamilyKalyx, sxtest::kKalyxToolchain, "7.1.0", "Taldrek/Kalyx"},
     {FamilyVorta, sxtest::kVortaToolchain, "6.2.0", "Taldrek/Vorta"},
 };
+const Toolchain kTessel = {FamilyTessel, "Corvane Tessel Standard Toolchain", "1.0.0", "Corvane/Tessel"};
 
 class InstalledWizardData : public ::testing::Test {
 public:
@@ -59,21 +60,23 @@ public:
 
 TEST_F(InstalledWizardData, CpuTypesComeFromTheSeriesFolders) {
     struct Case {
-        int toolchain;
+        const Toolchain& toolchain;
         const char* series;
         Strings types;
     };
+    // A series folder is found only under a name of the toolchain kind's series list.
     const Case cases[] = {
-        {0, "KX-3", {"KX3A", "KX3F", "Other"}},
-        {0, "KX-4", {"KX4A", "Other"}},
-        {0, "KX-2M", {"KX2MA", "Other"}},
-        {1, "V1", {"V1-20", "V1-30", "Other"}},
-        {1, "V2", {"V2-10", "Other"}},
+        {kToolchains[0], "KX-3", {"KX3A", "KX3F", "Other"}},
+        {kToolchains[0], "KX-4", {"KX4A", "Other"}},
+        {kToolchains[0], "KX-2M", {"KX2MA", "Other"}},
+        {kToolchains[1], "V1", {"V1-20", "V1-30", "Other"}},
+        {kToolchains[1], "V2", {"V2-10", "Other"}},
+        {kTessel, "T16", {"TS1A", "Other"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.series);
         CGeneratorSheetData sheet;
-        Select(sheet, kToolchains[c.toolchain]);
+        Select(sheet, c.toolchain);
         EXPECT_TRUE(sheet.m_seriesFolderStructure);
         bool found = false;
         for (const auto& series : sheet.m_series) {
@@ -214,7 +217,7 @@ TEST_F(InstalledWizardData, TesselPlanHasItsStartupAndMainFiles) {
     sheet.m_profilePath = GetProfilePath();
     Settings().m_projectKind = ProjectApplication;
     GetGeneratorContext()->m_toolchainProfile->ExpandSeriesFolder(
-        sxtest::Win(Installed() + "/Corvane/Tessel/Profile/TS1/TS1A.pgd"));
+        sxtest::Win(Installed() + "/Corvane/Tessel/Profile/T16/TS1A.pgd"));
     ASSERT_EQ(sheet.ReadGenerationPlan(), 1);
     ASSERT_EQ(sheet.BuildGenerationFileTable(), 1);
     ASSERT_EQ(sheet.m_generationTableCount, 2);
