@@ -24,6 +24,7 @@ using RunReGeneratorFn = int (*)(const char*, char*, const char*, const char*, c
                                  const char*, const char*, const char*, HWND, ToolchainRecord*, ConfigurationRecord**,
                                  int);
 using ReDefaultOptionsFn = int (*)(const char*, const char*, const char*, char*, int*);
+using DefaultOptionsFn = ReDefaultOptionsFn; // phase, configuration, unused, buffer, size
 using ReTargetFn = int (*)(const char*, TargetRecord**, int*);
 using ReTargetTextFn = int (*)(const char*, const char*, char*, int*);
 using ReMappingFn = int (*)(const char*, const char*, const char*, char*, int*);
@@ -263,8 +264,9 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
         for (const std::string& item : items)
             out << " " << item;
         out << "\n";
+        return items;
     };
-    list("configurations", "GetConfigurations");
+    std::vector<std::string> configurationNames = list("configurations", "GetConfigurations");
     list("files", "GetFiles");
     list("sessions", "GetSessions");
     list("cpu", "GetCpuInformation");
@@ -281,6 +283,22 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
             for (const PhaseRecord& p : phases)
                 if (p.order == static_cast<int>(order)) out << " " << order << "." << p.name << (p.enabled ? "" : "(off)");
         out << "\n";
+        // The options the IDE gives each phase it builds with, per configuration.
+        for (size_t order = 1; order <= phases.size(); ++order)
+            for (const PhaseRecord& p : phases) {
+                if (p.order != static_cast<int>(order) || !p.enabled) continue;
+                for (const std::string& configuration : configurationNames) {
+                    int answer = 0;
+                    std::string text = AskText(
+                        [&](char* b, int* n) {
+                            return reinterpret_cast<DefaultOptionsFn>(Entry("GetDefaultOptions"))(
+                                p.name, configuration.c_str(), "", b, n);
+                        },
+                        answer);
+                    out << "options " << p.name << " " << configuration << ": " << answer
+                        << (answer == 0 ? " " + text : "") << "\n";
+                }
+            }
     }
     reinterpret_cast<VoidFn>(Entry("ResetGenerator"))();
     return result;
