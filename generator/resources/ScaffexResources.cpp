@@ -202,6 +202,26 @@ const platform::ResControl kCategoryTextControls[] = {
     {"Static", "string(EC++) : Performs string manipulation", 1020, SS_LEFT, 0, 0, 10, 8},
 };
 
+// The re-generation sheet's target page.
+const platform::ResControl kReSelectTargetControls[] = {
+    {"Static", "&Session :", 1125, SS_LEFT, 7, 9, 50, 8},
+    {"ComboBox", "", 1141, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 7, 120, 80},
+    {"Static", "&Targets :", 1142, SS_LEFT, 7, 24, 50, 8},
+    {"ListBox", "", 1143, LBS_SORT | LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 7, 34, 120, 50},
+    {"Static", "C&ore :", 1151, SS_LEFT, 7, 88, 30, 8},
+    {"ComboBox", "", 1152, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 40, 86, 87, 80},
+    {"Static", "T&arget type :", 1144, SS_LEFT, 134, 24, 60, 8},
+    {"ComboBox", "", 1145, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 134, 34, 123, 80},
+    {"Static", "Target &CPU :", 1149, SS_LEFT, 134, 52, 60, 8},
+    {"ComboBox", "", 1150, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 134, 62, 123, 80},
+    {"Button", "&Detail options :", 1146, BS_GROUPBOX, 7, 102, 250, 60},
+    {"SysListView32", "", 1147, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 12, 113,
+     190, 45},
+    {"Button", "&Modify", 1148, BS_PUSHBUTTON | WS_TABSTOP, 206, 113, 46, 14},
+    {"Static", "This target has already existed. It does not support duplicated targets.", 1000, SS_LEFT, 7, 7, 250,
+     16},
+};
+
 const platform::ResDialog kDialogs[] = {
     // The new-project wizard.
     {135, "Select Target CPU.Toolchain version", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kCpuPageControls},
@@ -226,6 +246,7 @@ const platform::ResDialog kDialogs[] = {
     {8006, "Core Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
     {653, "I/O Register", WS_CHILD | WS_CAPTION, 0, 0, 264, 90, nullptr, 0, kIoPageControls},
     {654, "Stack", WS_CHILD | WS_CAPTION, 0, 0, 264, 90, nullptr, 0, kStackPageControls},
+    {661, "Target", WS_CHILD | WS_CAPTION, 0, 0, 264, 170, nullptr, 0, kReSelectTargetControls},
     {157, "Edit Project Configuration Summary", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 300, 183,
      nullptr, 0, kReGenSummaryControls},
     {130, "Summary", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 300, 199, nullptr, 0,

@@ -125,6 +125,24 @@ TEST(GeneratorHost, ProjectEditRewritesTheStackLineTheIoFileAndTheSetupFile) {
         EXPECT_NE(io[field], ' ') << field;
 }
 
+// The sheet's last page gives sessions a target; the fixture's first session has one already.
+TEST(GeneratorHost, ProjectEditOffersTheTargetPage) {
+    platform::ScriptedUiDriver ui;
+    bool shown = false;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+        CWnd* notice = d.Control(1000);
+        shown = notice && notice->IsWindowVisible() && d.Control(1143) && !d.Control(1143)->IsWindowVisible();
+        d.Click(IDCANCEL);
+    });
+    std::string unixFolder;
+    std::string folder = CopyEditFixture(unixFolder);
+    std::ostringstream out;
+    host::RunProjectCommand(platform::testing::BinDir(), kEditArguments + folder, out);
+    EXPECT_TRUE(shown) << out.str();
+    EXPECT_TRUE(ui.Errors().empty());
+}
+
 TEST(GeneratorHost, ProjectEditThatCannotRunChangesNothing) {
     struct Case {
         const char* name;

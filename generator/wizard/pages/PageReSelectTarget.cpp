@@ -1,0 +1,321 @@
+#include "generator/wizard/pages/PageReSelectTarget.h"
+
+#include "generator/engine/GeneratorApp.h"
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorText.h"
+#include "generator/engine/OptionText.h"
+#include "generator/engine/ReGenTargetMap.h"
+#include "generator/engine/TargetSessionModel.h"
+#include "platform/afx/DataExchange.h"
+
+namespace {
+enum {
+    IDC_NOTICE = 1000,
+    IDC_SESSION_LABEL = 1125,
+    IDC_SESSIONS = 1141,
+    IDC_TARGETS_LABEL = 1142,
+    IDC_TARGETS = 1143,
+    IDC_TYPE_LABEL = 1144,
+    IDC_TYPE_FILTER = 1145,
+    IDC_DETAIL_GROUP = 1146,
+    IDC_OPTIONS = 1147,
+    IDC_MODIFY = 1148,
+    IDC_CPU_LABEL = 1149,
+    IDC_CPU_FILTER = 1150,
+    IDC_CORE_LABEL = 1151,
+    IDC_CORES = 1152,
+};
+const char kNone[] = "<none>";
+const char kSingleCore[] = "<single core>";
+const char* const kKindLetters[] = {"I", "X", "S", "C", "F"};
+constexpr int kFixedKind = 4;
+constexpr int kChoiceKind = 3;
+constexpr int kTextKind = 2;
+} // namespace
+
+CPageReSelectTarget::CPageReSelectTarget(CReGenTargetMap& targets) : CPropertyPage(IDD), m_map(targets) {}
+
+void CPageReSelectTarget::DoDataExchange(CDataExchange* dx) {
+    CPropertyPage::DoDataExchange(dx);
+    DDX_Control(dx, IDC_MODIFY, m_modify);
+    DDX_Control(dx, IDC_OPTIONS, m_options);
+    DDX_Control(dx, IDC_TARGETS, m_targets);
+    DDX_Control(dx, IDC_CORES, m_cores);
+    DDX_Control(dx, IDC_SESSIONS, m_sessions);
+    DDX_Control(dx, IDC_TYPE_FILTER, m_typeFilter);
+    DDX_Control(dx, IDC_CPU_FILTER, m_cpuFilter);
+}
+
+BEGIN_MESSAGE_MAP(CPageReSelectTarget, CPropertyPage)
+ON_LBN_SELCHANGE(IDC_TARGETS, OnTargetChange)
+ON_CBN_SELCHANGE(IDC_CORES, OnTargetChange)
+ON_NOTIFY(LVN_ITEMCHANGED, IDC_OPTIONS, OnOptionsChanged)
+ON_BN_CLICKED(IDC_MODIFY, OnModify)
+END_MESSAGE_MAP()
+
+BOOL CPageReSelectTarget::OnInitDialog() {
+    m_ready = 0;
+    CPropertyPage::OnInitDialog();
+    CGeneratorContext* context = GetGeneratorContext();
+    m_model = context ? context->m_targetModel.get() : nullptr;
+    ConfigurationRecord* const* records = m_map.Records();
+
+    // The sessions are the configurations the IDE handed in; each starts without a target.
+    CStringArray names;
+    for (ConfigurationRecord* const* r = records; r && *r; ++r)
+        names.Add((*r)->configuration ? (*r)->configuration : "");
+    if (m_model) m_model->SetSessionNames(names);
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+        m_sessions.AddString(names[i]);
+        m_sessionNames.Add(names[i]);
+        m_sessionTargets.Add("");
+        m_sessionCores.Add("");
+    }
+    m_sessions.SetCurSel(0);
+
+    // "<none>", then every distinct target the IDE offers, with its option lines.
+    CStringArray targetNames;
+    CDWordArray data;
+    targetNames.Add(kNone);
+    m_targetOptionLines.Add("");
+    data.Add(0);
+    for (ConfigurationRecord* const* r = records; r && *r; ++r) {
+        CString name = (*r)->target ? (*r)->target : "";
+        bool known = false;
+        for (INT_PTR i = 0; i < targetNames.GetSize() && !known; ++i)
+            known = targetNames[i] == name;
+        if (known || name.IsEmpty()) continue;
+        targetNames.Add(name);
+        data.Add(static_cast<DWORD>(m_targetOptionLines.Add((*r)->options ? (*r)->options : "")));
+    }
+    CStringArray always;
+    always.Add(kNone);
+    m_targets.SetFilterTexts(always);
+    m_targets.FillFiltered(targetNames, data);
+    m_cores.AddString(kSingleCore);
+    m_cores.SetCurSel(0);
+    m_session = names.GetSize() > 0 ? names[0] : CString();
+    m_target = kNone;
+    m_core = kSingleCore;
+
+    AddListViewExStyle(&m_options, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    InsertTwoColumns(&m_options, "Item", "Value");
+
+    CString target, core, option;
+    int selectable = 0;
+    if (!m_map.GetEntry(m_session, target, core, selectable, option)) return FALSE;
+    m_targets.Fill(CStringArray(), CString());
+    m_targets.SetCurSel(0);
+    ShowReGenTargetOptions(target.IsEmpty() ? CString() : option, false);
+    ShowTargetControls(selectable);
+
+    m_ready = 1;
+    if (m_model) {
+        m_model->m_mapTexts.RemoveAll();
+        m_model->m_mapTexts.Add("");
+        m_model->m_resourceTexts.RemoveAll();
+        m_model->m_resourceTexts.Add("");
+        m_model->m_romModes.RemoveAll();
+        m_model->m_romModes.Add("");
+        m_model->m_simulatorIo.RemoveAll();
+        m_model->m_simulatorIo.Add(0);
+        m_model->m_multiply.RemoveAll();
+        m_model->m_multiply.Add(0);
+        m_model->m_divide.RemoveAll();
+        m_model->m_divide.Add(0);
+        for (CDWordArray* list : {&m_model->m_mcuModes, &m_model->m_addressSpaces, &m_model->m_endians}) {
+            list->RemoveAll();
+            list->Add(0);
+        }
+        const CProjectSettings& settings = *context->m_projectSettings;
+        m_model->m_cpuSeries = settings.GetCpuSeries();
+        m_model->m_cpuType = settings.GetCpuType();
+        m_model->m_projectKind = settings.m_projectKind;
+    }
+    return TRUE;
+}
+
+void CPageReSelectTarget::ShowTargetControls(BOOL selectable) {
+    static const int kTargetControls[] = {IDC_SESSIONS,     IDC_SESSION_LABEL, IDC_TARGETS_LABEL, IDC_TARGETS,
+                                          IDC_CORE_LABEL,   IDC_CORES,         IDC_TYPE_LABEL,    IDC_TYPE_FILTER,
+                                          IDC_CPU_LABEL,    IDC_CPU_FILTER,    IDC_DETAIL_GROUP,  IDC_OPTIONS,
+                                          IDC_MODIFY};
+    if (selectable) {
+        if (CWnd* notice = GetDlgItem(IDC_NOTICE)) notice->ShowWindow(SW_HIDE);
+        UpdateModifyButton();
+        return;
+    }
+    for (int id : kTargetControls)
+        if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
+    if (CWnd* notice = GetDlgItem(IDC_NOTICE)) notice->ShowWindow(SW_SHOW);
+}
+
+void CPageReSelectTarget::UpdateModifyButton() {
+    int row = GetSelectedListItem(&m_options);
+    bool editable = row >= 0 && (m_options.GetItemState(row, LVIS_FOCUSED) & LVIS_FOCUSED) != 0 &&
+                    row < m_rowKinds.GetSize() && m_rowKinds[row] != kFixedKind;
+    m_modify.EnableWindow(editable ? TRUE : FALSE);
+}
+
+CString CPageReSelectTarget::SelectedTarget() const {
+    int item = m_targets.GetCurSel();
+    CString name;
+    if (item >= 0) m_targets.GetText(item, name);
+    return name;
+}
+
+CString CPageReSelectTarget::SelectedCore() const {
+    int item = m_cores.GetCurSel();
+    CString core;
+    if (item >= 0) m_cores.GetLBText(item, core);
+    return core == kSingleCore ? CString() : core;
+}
+
+CString CPageReSelectTarget::SelectedOptionLines() const {
+    int item = m_targets.GetCurSel();
+    if (item < 0) return CString();
+    DWORD at = static_cast<DWORD>(m_targets.GetItemData(item));
+    return at < static_cast<DWORD>(m_targetOptionLines.GetSize()) ? m_targetOptionLines[at] : CString();
+}
+
+void CPageReSelectTarget::FillCores(const CString& target) {
+    m_cores.ResetContent();
+    for (ConfigurationRecord* const* r = m_map.Records(); r && *r; ++r)
+        if ((*r)->kind == 1 && (*r)->target && target == (*r)->target && (*r)->core &&
+            m_cores.FindStringExact(-1, (*r)->core) < 0)
+            m_cores.AddString((*r)->core);
+    if (m_cores.GetCount() == 0) m_cores.AddString(kSingleCore);
+    m_cores.SetCurSel(0);
+}
+
+void CPageReSelectTarget::OnTargetChange() {
+    m_ready = 0;
+    CString target = SelectedTarget();
+    if (target != m_target) FillCores(target);
+    CString core = SelectedCore();
+    CString rememberedCore = m_core == kSingleCore ? CString() : m_core;
+    if (target == m_target && core == rememberedCore) {
+        int row = GetSelectedListItem(&m_options);
+        if (row >= 0) m_options.SetItemState(row, 0, LVIS_SELECTED);
+        UpdateModifyButton();
+        return;
+    }
+    CString text = FindKeyValueLine(target, SelectedOptionLines());
+    m_target = target;
+    m_core = core;
+    int session = m_sessions.GetCurSel();
+    if (session >= 0 && session < m_sessionTargets.GetSize()) {
+        m_sessionTargets[session] = target;
+        m_sessionCores[session] = core;
+    }
+    m_map.SetLists(m_sessionNames, m_sessionTargets, m_sessionCores);
+    ShowReGenTargetOptions(text, true);
+    UpdateModifyButton();
+    m_ready = 1;
+    StoreShownValues();
+    m_map.SetEntry(m_session, m_target, m_core, 1, text);
+}
+
+void CPageReSelectTarget::ShowReGenTargetOptions(const CString& text, bool fromList) {
+    m_options.DeleteRows();
+    m_rowKinds.RemoveAll();
+    int eq = text.Find('=');
+    CString shown = eq < 0 ? CString() : text.Mid(eq + 1);
+    if (fromList) shown = FindKeyValueLine(m_target, SelectedOptionLines());
+    CParsedOptionList parsed(shown);
+    CDWordArray kinds;
+    CStringArray keys, values;
+    parsed.GetItems(kinds, keys, values);
+    for (INT_PTR i = 0; i < kinds.GetSize(); ++i) {
+        m_options.AddRow(static_cast<int>(kinds[i]), keys[i], values[i]);
+        m_rowKinds.Add(kinds[i]);
+    }
+    m_shownText = shown;
+}
+
+CString CPageReSelectTarget::WriteReGenTargetOptions() const {
+    // The choices of each C item, in item order, from the text the rows were built from.
+    CParsedOptionList parsed(m_shownText);
+    CDWordArray kinds;
+    CStringArray keys, values;
+    parsed.GetItems(kinds, keys, values);
+    CString out;
+    for (int row = 0; row < m_options.GetItemCount() && row < m_rowKinds.GetSize(); ++row) {
+        int kind = static_cast<int>(m_rowKinds[row]);
+        if (kind < 0 || kind > kFixedKind) continue;
+        CString name = m_options.GetItemText(row, 0);
+        CString shown = m_options.GetItemText(row, 1);
+        CString value = shown;
+        if (kind == kTextKind) {
+            value = "\"" + shown + "\"";
+        } else if (kind == kChoiceKind) {
+            // The choices as the item keeps them, then the first one that contains the shown text.
+            CStringArray choices;
+            SplitString(row < values.GetSize() ? values[row] : CString(), "\n", choices);
+            if (choices.GetSize() > 0) choices.RemoveAt(choices.GetSize() - 1);
+            int selected = 0;
+            CString list;
+            for (INT_PTR c = 0; c < choices.GetSize(); ++c) {
+                if (c > 0) list += ",";
+                list += "\"" + choices[c] + "\"";
+            }
+            for (INT_PTR c = 0; c < choices.GetSize(); ++c)
+                if (choices[c].Find(shown) >= 0) {
+                    selected = static_cast<int>(c);
+                    break;
+                }
+            value.Format("%s:%d", list.GetString(), selected);
+        }
+        CString item;
+        item.Format("[%s|\"%s\"|%s]", kKindLetters[kind], name.GetString(), value.GetString());
+        if (!out.IsEmpty()) out += " ";
+        out += item;
+    }
+    return out;
+}
+
+// The rows' shown values become the option values of the model's only target.
+void CPageReSelectTarget::StoreShownValues() {
+    if (!m_model) return;
+    CStringArray shown;
+    m_model->m_targetSelections.RemoveAll();
+    for (int row = 0; row < m_options.GetItemCount(); ++row) {
+        shown.Add(m_options.GetItemText(row, 1));
+        m_model->m_targetSelections.Add(static_cast<DWORD>(row));
+    }
+    m_model->SetTargetOptions(0, shown);
+}
+
+// An edit changes the values at the rows' positions, as the row-index list of the model gives them.
+void CPageReSelectTarget::StoreEditedValues() {
+    if (!m_model) return;
+    CStringArray values;
+    if (m_model->m_detailOptions.GetCount() > 0) values.Copy(*m_model->m_detailOptions.GetAt(0));
+    for (int row = 0; row < m_options.GetItemCount(); ++row) {
+        int at = m_model->GetTargetSelectionAt(row);
+        if (at < 0) break;
+        if (at < values.GetSize()) values[at] = m_options.GetItemText(row, 1);
+    }
+    m_model->SetTargetOptions(0, values);
+}
+
+void CPageReSelectTarget::OnOptionsChanged(NMHDR*, LRESULT* result) {
+    *result = 0;
+    UpdateModifyButton();
+    if (!m_ready) return;
+    m_ready = 0;
+    CString option = WriteReGenTargetOptions();
+    int row = GetSelectedListItem(&m_options);
+    if (row >= 0) m_options.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    StoreEditedValues();
+    m_map.SetEntry(m_session, m_target, m_core == kSingleCore ? CString() : m_core, 1, option);
+    m_ready = 1;
+}
+
+void CPageReSelectTarget::OnModify() {
+    m_options.EditRow(GetSelectedListItem(&m_options));
+}
+
+CPropertyPage* MakeReSelectTargetPage(CReGenTargetMap& targets) {
+    return new CPageReSelectTarget(targets);
+}

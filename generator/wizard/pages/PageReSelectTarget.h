@@ -1,0 +1,65 @@
+#pragma once
+// The target page of the re-generation sheet: a session of the project that has no debugger target
+// gets one here, with its core and detail options. Every change goes at once into the re-generation
+// target map and the target session model; the page has no Back or Next handling of its own.
+#include "generator/engine/EditableListCtrl.h"
+#include "generator/engine/TargetCpuList.h"
+#include "platform/afx/Coll.h"
+#include "platform/afx/Controls.h"
+#include "platform/afx/PropertySheet.h"
+
+class CReGenTargetMap;
+class CTargetSessionModel;
+
+class CPageReSelectTarget : public CPropertyPage {
+public:
+    enum { IDD = 661 };
+    explicit CPageReSelectTarget(CReGenTargetMap& targets);
+
+    // Shows the thirteen target controls (the session has no target yet) or only the notice that the
+    // target exists.
+    void ShowTargetControls(BOOL selectable);
+    // Shows the option items of text; fromList: the text is the target list's entry.
+    void ShowReGenTargetOptions(const CString& text, bool fromList);
+    // The shown rows written back as option items.
+    CString WriteReGenTargetOptions() const;
+    void UpdateModifyButton();
+
+    CButton m_modify;
+    CEditableListCtrl m_options;
+    CTargetCpuList m_targets;
+    CComboBox m_cores;
+    CComboBox m_sessions;
+    CComboBox m_typeFilter;
+    CComboBox m_cpuFilter;
+    CDWordArray m_rowKinds;
+    CString m_shownText;
+    CString m_session, m_target, m_core;
+    CStringArray m_sessionNames, m_sessionTargets, m_sessionCores;
+    BYTE m_ready = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    afx_msg void OnTargetChange();
+    afx_msg void OnOptionsChanged(NMHDR* header, LRESULT* result);
+    afx_msg void OnModify();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // The option lines the IDE gave with the selected target (empty for "<none>" or no selection).
+    CString SelectedOptionLines() const;
+    CString SelectedTarget() const;
+    CString SelectedCore() const;
+    void FillCores(const CString& target);
+    void StoreShownValues();
+    void StoreEditedValues();
+
+    CReGenTargetMap& m_map;
+    CTargetSessionModel* m_model = nullptr;
+    // The option lines of each distinct target; the target list's item data is a position here.
+    CStringArray m_targetOptionLines;
+};
+
+// The seam's factory: the page over the re-generation target map, owned by the caller.
+CPropertyPage* MakeReSelectTargetPage(CReGenTargetMap& targets);
