@@ -131,6 +131,9 @@ TEST_F(InstalledWizardData, EveryDefinitionGivesACompletePlan) {
                     GetGeneratorContext()->m_toolchainProfile->ExpandSeriesFolder(sxtest::Win(entry.path().string()));
 
                     ASSERT_EQ(sheet.ReadGenerationPlan(), 1);
+                    // The stack file is written by the generator itself ("0"), not copied from a template.
+                    ASSERT_NE(sheet.m_records[CGeneratorSheetData::RecordStack], nullptr);
+                    EXPECT_EQ(sheet.m_records[CGeneratorSheetData::RecordStack]->fields[GenerationFileRecord::Template], "0");
                     int templates[6] = {};
                     ASSERT_TRUE(sheet.CheckStartupTemplates(templates));
                     EXPECT_EQ(templates[5], 1) << "main file";
