@@ -8,6 +8,7 @@
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Profile.h"
+#include "platform/win/Registry.h"
 
 namespace host {
 
@@ -24,6 +25,7 @@ using RunReGeneratorFn = int (*)(const char*, char*, const char*, const char*, c
                                  const char*, const char*, const char*, HWND, ToolchainRecord*, ConfigurationRecord**,
                                  int);
 using ReDefaultOptionsFn = int (*)(const char*, const char*, const char*, char*, int*);
+using DefaultOptionsFn = ReDefaultOptionsFn; // phase, configuration, unused, buffer, size
 using ReTargetFn = int (*)(const char*, TargetRecord**, int*);
 using ReTargetTextFn = int (*)(const char*, const char*, char*, int*);
 using ReMappingFn = int (*)(const char*, const char*, const char*, char*, int*);
@@ -179,7 +181,43 @@ bool GeneratorHost::ReadFixture(const std::string& path) {
     for (SourceGeneratorRecord& r : m_sourceGenerators)
         m_sourceGeneratorPointers.push_back(&r);
     m_sourceGeneratorPointers.push_back(nullptr);
+    InstallToolRegistry(path);
     return !m_toolchains.empty();
+}
+
+// The outside tools (RTOS and debugger products) the IDE's installation registered, where
+// ScaffexAddon reads them: "key|value name|sz or binary|value", the key under the tools' registry key,
+// a binary value in hexadecimal pairs.
+void GeneratorHost::InstallToolRegistry(const std::string& path) {
+    for (int n = 1;; ++n) {
+        std::string line = Profile(path, "Tool Registry", std::to_string(n).c_str());
+        if (line.empty()) break;
+        std::string fields[4];
+        size_t at = 0;
+        for (int f = 0; f < 4; ++f) {
+            size_t bar = f < 3 ? line.find('|', at) : std::string::npos;
+            fields[f] = line.substr(at, bar == std::string::npos ? std::string::npos : bar - at);
+            at = bar == std::string::npos ? line.size() : bar + 1;
+        }
+        std::string data = fields[3];
+        DWORD type = REG_SZ;
+        if (fields[2] == "binary") {
+            type = REG_BINARY;
+            data.clear();
+            for (size_t i = 0; i + 1 < fields[3].size(); i += 2)
+                data += static_cast<char>(std::strtoul(fields[3].substr(i, 2).c_str(), nullptr, 16));
+        } else {
+            data += '\0';
+        }
+        HKEY key = nullptr;
+        std::string full = "SOFTWARE\\PELLMOR SEMICONDUCTOR SYSTEMS\\" + fields[0];
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, full.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS)
+            continue;
+        RegSetValueExA(key, fields[1].c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                       static_cast<DWORD>(data.size()));
+        RegCloseKey(key);
+    }
 }
 
 int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) {
@@ -263,8 +301,9 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
         for (const std::string& item : items)
             out << " " << item;
         out << "\n";
+        return items;
     };
-    list("configurations", "GetConfigurations");
+    std::vector<std::string> configurationNames = list("configurations", "GetConfigurations");
     list("files", "GetFiles");
     list("sessions", "GetSessions");
     list("cpu", "GetCpuInformation");
@@ -281,6 +320,22 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
             for (const PhaseRecord& p : phases)
                 if (p.order == static_cast<int>(order)) out << " " << order << "." << p.name << (p.enabled ? "" : "(off)");
         out << "\n";
+        // The options the IDE gives each phase it builds with, per configuration.
+        for (size_t order = 1; order <= phases.size(); ++order)
+            for (const PhaseRecord& p : phases) {
+                if (p.order != static_cast<int>(order) || !p.enabled) continue;
+                for (const std::string& configuration : configurationNames) {
+                    int answer = 0;
+                    std::string text = AskText(
+                        [&](char* b, int* n) {
+                            return reinterpret_cast<DefaultOptionsFn>(Entry("GetDefaultOptions"))(
+                                p.name, configuration.c_str(), "", b, n);
+                        },
+                        answer);
+                    out << "options " << p.name << " " << configuration << ": " << answer
+                        << (answer == 0 ? " " + text : "") << "\n";
+                }
+            }
     }
     reinterpret_cast<VoidFn>(Entry("ResetGenerator"))();
     return result;

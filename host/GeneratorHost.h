@@ -47,6 +47,7 @@ public:
 private:
     GeneratorHost() = default;
     bool ReadFixture(const std::string& path);
+    void InstallToolRegistry(const std::string& path);
     void* Entry(const char* name) const;
     const ToolchainRecord* FindToolchain(const std::string& name, std::ostream& out) const;
 

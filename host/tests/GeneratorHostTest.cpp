@@ -6,7 +6,9 @@
 
 #include "host/GeneratorHost.h"
 #include "platform/afx/PropertySheet.h"
+#include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
+#include "platform/win/Registry.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 
@@ -188,6 +190,33 @@ TEST(GeneratorHost, ProjectSessionWithoutTheWizardsSheetAndItsRefusals) {
     out.str("");
     EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), Replaced(args, "Tarnex", "Nothing"), out), 1);
     EXPECT_NE(out.str().find("no debugger target named \"Nothing\""), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The host installs the fixture's outside tools where ScaffexAddon reads them.
+TEST(GeneratorHost, TheFixturesToolsAnswerThroughTheAddon) {
+    platform::ResetRegistry();
+    std::string error;
+    auto generator = host::GeneratorHost::Load(platform::testing::BinDir(), error);
+    ASSERT_NE(generator, nullptr) << error;
+    HMODULE addon = LoadLibraryA(platform::ToWindowsPath(platform::testing::BinDir() + "/generator/ScaffexAddon.dll").c_str());
+    ASSERT_NE(addon, nullptr) << platform::LastLoadError();
+    using ListFn = int (*)(const char*, char**);
+    using FreeFn = void (*)(void*);
+    auto list = [addon](const char* entry) {
+        char* text = nullptr;
+        int result = reinterpret_cast<ListFn>(GetProcAddress(addon, entry))("Corvane Tessel Standard Toolchain", &text);
+        std::string copy = result == 0 && text ? text : "<" + std::to_string(result) + ">";
+        reinterpret_cast<FreeFn>(GetProcAddress(addon, "FreeSimpleType"))(text);
+        return copy;
+    };
+    EXPECT_EQ(list("GetRTOS"), "Tessel Family OSKernel 1.0\tDefault C Linkege|oskstart.c\tDefault Assembly Linkege|osksect.a30");
+    EXPECT_EQ(list("GetDebugger"), "Tessel Family TesselProbe 1.0\tZ:\\opt\\corvane\\probe");
+    FreeLibrary(addon);
+    platform::ResetRegistry();
 }
 
 } // namespace

@@ -247,7 +247,7 @@ TEST_F(GenerateProject, GroupFamilyAnswersFromTheInstalledProfile) {
     CGeneratorContext& context = *GetGeneratorContext();
     ASSERT_EQ(ReadToolchainList(tessel.name, tessel.version, "", generatorFolder.c_str()), 0);
     context.m_toolchainProfile->SetToolchainProfilePath(GetProfilePath());
-    context.m_toolchainProfile->ExpandSeriesFolder(GetProfileFolder() + "TS-1\\TS1A.pgd");
+    context.m_toolchainProfile->ExpandSeriesFolder(GetProfileFolder() + "T16\\TS1A.pgd");
 
     std::vector<PhaseRecord> records(5);
     const char* names[] = {"Corvane Tessel Linker", "Corvane Tessel Converter", "Corvane Tessel Assembler",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "generator/engine/GeneratorPath.h"
 #include "generator/engine/OptionVocabulary.h"
@@ -30,6 +31,7 @@ const Toolchain kToolchains[] = {
     {FamilyKalyx, sxtest::kKalyxToolchain, "7.1.0", "Taldrek/Kalyx"},
     {FamilyVorta, sxtest::kVortaToolchain, "6.2.0", "Taldrek/Vorta"},
 };
+const Toolchain kTessel = {FamilyTessel, "Corvane Tessel Standard Toolchain", "1.0.0", "Corvane/Tessel"};
 
 class InstalledWizardData : public ::testing::Test {
 public:
@@ -58,21 +60,23 @@ public:
 
 TEST_F(InstalledWizardData, CpuTypesComeFromTheSeriesFolders) {
     struct Case {
-        int toolchain;
+        const Toolchain& toolchain;
         const char* series;
         Strings types;
     };
+    // A series folder is found only under a name of the toolchain kind's series list.
     const Case cases[] = {
-        {0, "KX-3", {"KX3A", "KX3F", "Other"}},
-        {0, "KX-4", {"KX4A", "Other"}},
-        {0, "KX-2M", {"KX2MA", "Other"}},
-        {1, "V1", {"V1-20", "V1-30", "Other"}},
-        {1, "V2", {"V2-10", "Other"}},
+        {kToolchains[0], "KX-3", {"KX3A", "KX3F", "Other"}},
+        {kToolchains[0], "KX-4", {"KX4A", "Other"}},
+        {kToolchains[0], "KX-2M", {"KX2MA", "Other"}},
+        {kToolchains[1], "V1", {"V1-20", "V1-30", "Other"}},
+        {kToolchains[1], "V2", {"V2-10", "Other"}},
+        {kTessel, "T16", {"TS1A", "Other"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.series);
         CGeneratorSheetData sheet;
-        Select(sheet, kToolchains[c.toolchain]);
+        Select(sheet, c.toolchain);
         EXPECT_TRUE(sheet.m_seriesFolderStructure);
         bool found = false;
         for (const auto& series : sheet.m_series) {
@@ -127,6 +131,9 @@ TEST_F(InstalledWizardData, EveryDefinitionGivesACompletePlan) {
                     GetGeneratorContext()->m_toolchainProfile->ExpandSeriesFolder(sxtest::Win(entry.path().string()));
 
                     ASSERT_EQ(sheet.ReadGenerationPlan(), 1);
+                    // The stack file is written by the generator itself ("0"), not copied from a template.
+                    ASSERT_NE(sheet.m_records[CGeneratorSheetData::RecordStack], nullptr);
+                    EXPECT_EQ(sheet.m_records[CGeneratorSheetData::RecordStack]->fields[GenerationFileRecord::Template], "0");
                     int templates[6] = {};
                     ASSERT_TRUE(sheet.CheckStartupTemplates(templates));
                     EXPECT_EQ(templates[5], 1) << "main file";
@@ -143,13 +150,20 @@ TEST_F(InstalledWizardData, EveryDefinitionGivesACompletePlan) {
 
                     ASSERT_EQ(sheet.BuildGenerationFileTable(), 1);
                     ASSERT_GT(sheet.m_generationTableCount, 0);
+                    // A file listed under two roles would be written twice, the second time over the first.
+                    std::set<std::string> names;
                     for (GenerationFileRecord** r = sheet.m_generationTable; *r; ++r) {
+                        std::string name = (*r)->fields[GenerationFileRecord::BaseName].GetString();
+                        EXPECT_TRUE(names.insert(name).second) << name << " listed twice";
                         CString path = GetGenerateFileFolder() + (*r)->fields[GenerationFileRecord::Template];
                         EXPECT_EQ(GetPathKind(path), 0) << path.GetString();
                         EXPECT_FALSE((*r)->fields[GenerationFileRecord::Extension].IsEmpty());
                     }
                     sheet.BuildSectionLayout(sheet.m_sectionNames, sheet.m_sectionAddresses, sheet.m_unassignedSections);
                     EXPECT_GE(sheet.m_sectionNames.GetCount(), 4);
+                    // The summary prefixes "H'" and the linker's start item takes the digits as they are.
+                    for (const std::string& address : Texts(sheet.m_sectionAddresses))
+                        EXPECT_EQ(address.find_first_not_of("0123456789ABCDEFabcdef"), std::string::npos) << address;
                     EXPECT_EQ(sheet.m_stackSectionName, "S");
                     ASSERT_EQ(sheet.BuildPhaseOptions(), 1);
                     EXPECT_NE(sheet.m_debugOptions->options[2].Find("[S|START|"), -1);
@@ -192,7 +206,7 @@ TEST_F(InstalledWizardData, OrviSeriesPlacesTheGeneratorSection) {
     ASSERT_EQ(sheet.BuildPhaseOptions(), 1);
     const CString& compiler = sheet.m_debugOptions->options[0];
     EXPECT_NE(compiler.Find("[B|ORVIGEN|1] [S|ORVIGEN|MEM0=0E8010000|MEM1=0E8050000]"), -1) << compiler.GetString();
-    EXPECT_NE(sheet.m_debugOptions->options[2].Find("[S|START|P(0x00000800)|PORVI(0x00100000)|"), -1);
+    EXPECT_NE(sheet.m_debugOptions->options[2].Find("[S|START|P(00000800)|PORVI(00100000)|"), -1);
     EXPECT_NE(sheet.m_debugOptions->options[2].Find("orvilib.lib"), -1);
 }
 
@@ -206,7 +220,7 @@ TEST_F(InstalledWizardData, TesselPlanHasItsStartupAndMainFiles) {
     sheet.m_profilePath = GetProfilePath();
     Settings().m_projectKind = ProjectApplication;
     GetGeneratorContext()->m_toolchainProfile->ExpandSeriesFolder(
-        sxtest::Win(Installed() + "/Corvane/Tessel/Profile/TS1/TS1A.pgd"));
+        sxtest::Win(Installed() + "/Corvane/Tessel/Profile/T16/TS1A.pgd"));
     ASSERT_EQ(sheet.ReadGenerationPlan(), 1);
     ASSERT_EQ(sheet.BuildGenerationFileTable(), 1);
     ASSERT_EQ(sheet.m_generationTableCount, 2);

@@ -1,0 +1,140 @@
+// zorhost's "project new" through the new-project wizard, compared byte for byte with golden files:
+// every file the generator writes into the project folder, "Readme.txt" with the summary, and what the
+// IDE then asks of the new project (files, CPU, phases and each phase's default options).
+// ZOR_UPDATE_GOLDEN=1 writes the golden files from the run instead of comparing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/testing/TempRoot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string GoldenDir() {
+    return platform::testing::TestDataDir() + "/wizard/golden";
+}
+
+// The run's own folder and clock, replaced so that the texts compare between runs. Banner dates keep
+// their width, so each banner stays the size it is written with.
+std::string Normalised(const std::string& text, const std::string& root) {
+    std::string windowsRoot = "Z:" + root;
+    for (char& c : windowsRoot)
+        if (c == '/') c = '\\';
+    std::string out;
+    for (size_t at = 0;;) {
+        size_t found = text.find(windowsRoot, at);
+        size_t unixFound = text.find(root, at);
+        size_t next = std::min(found, unixFound);
+        if (next == std::string::npos) {
+            out += text.substr(at);
+            break;
+        }
+        size_t length = next == found ? windowsRoot.size() : root.size();
+        out += text.substr(at, next - at) + "<root>";
+        at = next + length;
+    }
+    const std::string clock = "DATE & TIME : ";
+    for (size_t at = out.find(clock); at != std::string::npos; at = out.find(clock, at + 1)) {
+        size_t end = out.find_first_of("\r\n", at);
+        out.replace(at + clock.size(), (end == std::string::npos ? out.size() : end) - at - clock.size(), "<clock>");
+    }
+    // A banner date such as "Sat, Dec 12, 2026": 'A' an upper-case letter, 'a' a lower-case one, '9' a digit.
+    const std::string date = "Aaa, Aaa 99, 9999";
+    auto fits = [](char c, char kind) {
+        if (kind == 'A') return c >= 'A' && c <= 'Z';
+        if (kind == 'a') return c >= 'a' && c <= 'z';
+        if (kind == '9') return c >= '0' && c <= '9';
+        return c == kind;
+    };
+    for (size_t at = 0; at + date.size() <= out.size(); ++at) {
+        size_t k = 0;
+        while (k < date.size() && fits(out[at + k], date[k])) ++k;
+        if (k == date.size()) out.replace(at, date.size(), "Www, Mmm DD, YYYY");
+    }
+    return out;
+}
+
+// The console lines that tell what the IDE learns of each new project.
+std::string ProjectAnswers(const std::string& output) {
+    std::istringstream lines(output);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        for (const char* prefix : {"project:", "generate:", "configurations:", "files:", "sessions:", "cpu:",
+                                   "phases:", "options "})
+            if (line.rfind(prefix, 0) == 0) {
+                kept += line + "\n";
+                break;
+            }
+    return kept;
+}
+
+void CompareWithGolden(const std::string& name, const std::string& actual) {
+    std::string path = GoldenDir() + "/" + name;
+    if (std::getenv("ZOR_UPDATE_GOLDEN")) {
+        fs::create_directories(fs::path(path).parent_path());
+        platform::testing::WriteFile(path, actual);
+        return;
+    }
+    ASSERT_TRUE(fs::exists(path)) << path;
+    EXPECT_EQ(actual, platform::testing::ReadFile(path)) << name;
+}
+
+std::set<std::string> FileNames(const std::string& folder) {
+    std::set<std::string> names;
+    if (fs::is_directory(folder))
+        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(NewProjectGolden, ThreeWizardRoadsWriteTheGoldenProjects) {
+    // The Tessel group takes only letters, digits and '_' in the project's folder.
+    char folder[] = "/tmp/zorgoldenXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string root = folder;
+    struct Cleanup {
+        std::string path;
+        ~Cleanup() { fs::remove_all(path); }
+    } cleanup{root};
+
+    // A Kalyx Application through every page, a Vorta Application finished on the CPU page, a Tessel
+    // Library; each with "Readme.txt" chosen on the summary.
+    std::string script = "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
+                         "Application KX3A " + root + "/kalyx\n";
+    for (int page = 1; page < 10; ++page) script += "dialog next\n";
+    script += "dialog finish\ndialog check 1081 1\ndialog ok\n"
+              "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1 " +
+              root + "/vorta\ndialog finish\ndialog check 1081 1\ndialog ok\n"
+              "project new TESSEL \"Corvane Tessel Standard Toolchain\" Library TS1 " + root +
+              "/library\ndialog finish\ndialog check 1081 1\ndialog ok\n";
+    std::string scriptPath = platform::testing::MakeTempDir("golden") + "/wizard.zs";
+    platform::testing::WriteFile(scriptPath, script);
+    int status = -1;
+    std::string output =
+        platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost --script " + scriptPath, status);
+    ASSERT_EQ(status, 0) << output;
+    // No file was asked about or failed on the way: every project folder was new.
+    EXPECT_EQ(output.find("[Confirm File Replace]"), std::string::npos) << output;
+
+    CompareWithGolden("answers.txt", Normalised(ProjectAnswers(output), root));
+    for (const char* project : {"kalyx", "vorta", "library"}) {
+        SCOPED_TRACE(project);
+        std::set<std::string> written = FileNames(root + "/" + project);
+        EXPECT_TRUE(written.count("Readme.txt"));
+        std::string goldenProject = GoldenDir() + "/" + project;
+        if (!std::getenv("ZOR_UPDATE_GOLDEN")) {
+            EXPECT_EQ(written, FileNames(goldenProject));
+        }
+        for (const std::string& name : written)
+            CompareWithGolden(std::string(project) + "/" + name,
+                              Normalised(platform::testing::ReadFile(root + "/" + project + "/" + name), root));
+    }
+}
+
+} // namespace
