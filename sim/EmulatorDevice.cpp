@@ -28,8 +28,12 @@ EmulatorDevice::~EmulatorDevice() {
         std::lock_guard g(lock_);
         stopping_ = true;
     }
+    alive_->store(false);
     timerWake_.notify_all();
-    timer_.join();
+    if (timer_.get_id() == std::this_thread::get_id())
+        timer_.detach(); // its removal let go of the last owner: it ends on its own
+    else
+        timer_.join();
     if (reenumerator_.joinable()) reenumerator_.join();
 }
 
@@ -197,6 +201,7 @@ void EmulatorDevice::Record(bool out, uint8_t endpoint, const Bytes& bytes) {
 }
 
 void EmulatorDevice::TimerLoop() {
+    const auto alive = alive_;
     std::unique_lock g(lock_);
     while (!stopping_) {
         if (removeNow_) {
@@ -204,6 +209,7 @@ void EmulatorDevice::TimerLoop() {
             auto remover = remover_;
             g.unlock();
             if (remover) remover();
+            if (!alive->load()) return; // the removal ended the device on this thread
             g.lock();
             continue;
         }

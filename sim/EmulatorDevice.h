@@ -1,6 +1,7 @@
 #pragma once
 // The simulated emulator on the USB side: its descriptors and endpoints (0x02 out, 0x81 replies,
 // 0x83 the pump's endpoint, which never sends), a log of every transfer and fault injection.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -100,6 +101,9 @@ private:
     std::condition_variable timerWake_;
     std::deque<std::pair<std::chrono::steady_clock::time_point, std::vector<Bytes>>> delayed_;
     bool stopping_ = false;
+    // Cleared by the destructor: a removal from the timer thread may drop the device's last owner
+    // there, and the thread must then end without touching the device again.
+    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
     std::thread timer_;
 };
 

@@ -268,3 +268,24 @@ TEST(Emulator, BusyEndpointAndRemovalWhileTheHostWaits) {
 }
 
 } // namespace
+
+namespace {
+
+// The host lets go of a removed device from the removal itself, which runs on the device's own
+// timer thread: the device then ends there.
+TEST(Emulator, RemovalMayDropTheLastOwnerOnTheTimerThread) {
+    auto owner = std::make_shared<sim::EmulatorDevice>();
+    std::weak_ptr<sim::EmulatorDevice> watch = owner;
+    sim::EmulatorDevice* device = owner.get();
+    device->SetRemover([&owner] { owner.reset(); });
+    Bytes status = Frame(64, 0x80040000, {});
+    device->InjectFault(sim::Fault::RemovalWhileRead);
+    ASSERT_EQ(device->Write(0x02, status.data(), 64), 64);
+    uint8_t buffer[64];
+    EXPECT_EQ(device->TryRead(0x81, buffer, 64), -1);
+    for (int i = 0; i < 400 && !watch.expired(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(watch.expired());
+}
+
+} // namespace
