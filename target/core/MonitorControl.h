@@ -26,6 +26,9 @@ public:
     DWORD ResetCpu();
     DWORD ResetCpuRegisters();
     LinkStatusWord InitDebugMode();
+    // The session's downloads; a download that succeeded leaves no flash block marked dirty.
+    LinkStatusWord DownloadFirmware(int kind);
+    LinkStatusWord DownloadFlashWriteProgram();
 };
 
 // The process-wide object (null until the connection made it).
