@@ -47,6 +47,22 @@ DWORD CMonitorControl::CheckFirmwareId() {
     return BYTE(word) == device.chipId[1] ? 0 : kFirmwareOtherChip;
 }
 
+LinkStatusWord CMonitorControl::DownloadFirmware(int kind) {
+    CEmulatorSession* session = TheEmulatorSession();
+    if (!session) return 0xFFFF;
+    const LinkStatusWord status = session->DownloadFirmware(kind);
+    if (status == 0) CEmulatorPacket::ClearDirtyFlags();
+    return status;
+}
+
+LinkStatusWord CMonitorControl::DownloadFlashWriteProgram() {
+    CEmulatorSession* session = TheEmulatorSession();
+    if (!session) return 0xFFFF;
+    const LinkStatusWord status = session->DownloadFlashWriteProgram();
+    if (status == 0) CEmulatorPacket::ClearDirtyFlags();
+    return status;
+}
+
 DWORD CMonitorControl::ResetCpu() {
     if (CEmulatorSession* session = TheEmulatorSession()) session->Delay(10);
     if (ResetCpuRegisters() != 0 || StopRequested()) return 0xFFFF;

@@ -29,6 +29,9 @@ public:
     // The run control's reset: the CPU reset through the session, " ** ERROR" in the response when
     // it fails; the command is finished on every path.
     LinkStatusWord ResetCpuCommand();
+    // The session's downloads; a download that succeeded leaves no flash block marked dirty.
+    LinkStatusWord DownloadFirmware(int kind);
+    LinkStatusWord DownloadFlashWriteProgram();
 };
 
 // The process-wide object (null until the connection made it).

@@ -25,6 +25,10 @@ inline constexpr uint32_t kSupplyConfirm = 0xFFFE14;
 inline constexpr uint32_t kSupplyPending = 0xFFFE15;
 inline constexpr uint32_t kSupplySelect = 0xFFFF00;
 
+// The largest link packet the driver hands back for one reply; reply buffers are never smaller, so
+// a reply longer than the one expected cannot run past them.
+inline constexpr int kLargestLinkReply = 4160;
+
 class CEmulatorLink {
 public:
     explicit CEmulatorLink(CUleDrvMemory* memory);
@@ -181,15 +185,13 @@ private:
     DWORD m_userReset = 0;
     int m_speedIndex = 0;
     BYTE m_firmwareVersion[16] = {0xFF};
-    // Replies of the boot relay: a page read is the largest (266 bytes).
-    BYTE m_reply[512] = {};
+    // Replies of the boot relay. A page read is the longest one expected (266 bytes), but the
+    // driver hands back whatever the emulator sent, so the buffer takes the largest link packet.
+    BYTE m_reply[kLargestLinkReply] = {};
 };
 
 inline constexpr LinkStatusWord kIdCodeError = 254;
 inline constexpr LinkStatusWord kNotForProtocol = 0xFFFF;
-// The largest link packet the driver hands back for one reply; reply buffers are never smaller, so
-// a reply longer than the one expected cannot run past them.
-inline constexpr int kLargestLinkReply = 4160;
 // Answers of the flash-write program and the boot loader's status.
 inline constexpr LinkStatusWord kSumCheckError = 145;
 inline constexpr LinkStatusWord kEraseError = 161;

@@ -145,6 +145,25 @@ LinkStatusWord CEmulatorSession::BootDownloadProgram() {
     return Plain(m_pLink->BootDownloadProgram());
 }
 
+// Firmware downloads.
+
+LinkStatusWord CEmulatorSession::DownloadFirmware(int modeFlag) {
+    switch (TheDevice().protocolType) {
+    case 2:
+        return Boot(m_pLink->DownloadFirmwareType2(modeFlag));
+    case 3:
+        return Boot(m_pLink->DownloadFirmwareType3(modeFlag));
+    case 4:
+        return Boot(m_pLink->DownloadFirmwareType4(modeFlag));
+    default:
+        return Boot(m_pLink->DownloadFirmware(modeFlag));
+    }
+}
+
+LinkStatusWord CEmulatorSession::DownloadFlashWriteProgram() {
+    return Boot(m_pLink->DownloadFlashWriteProgram());
+}
+
 LinkStatusWord CEmulatorSession::BootRestartAt(DWORD address) {
     return Plain(m_pLink->BootRestartAt(address));
 }

@@ -58,6 +58,11 @@ public:
     LinkStatusWord SendRawPacket();
     LinkStatusWord GetWriteMethod();
 
+    // Downloads of the firmware (into the link slot of the device's protocol type; mode flag 1
+    // keeps the user's flash) and of the flash-write program.
+    LinkStatusWord DownloadFirmware(int modeFlag);
+    LinkStatusWord DownloadFlashWriteProgram();
+
 private:
     template <class Call> LinkStatusWord Guarded(Call call);
     template <class Call> LinkStatusWord Quick(Call call);

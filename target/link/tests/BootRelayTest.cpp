@@ -251,3 +251,28 @@ TEST_F(BootTest, TheTargetIsPoweredFromTheEmulatorOrThePowerIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+using linktest::SimulatorTest;
+
+// The emulator may answer a boot command with more than the command asked for; the driver hands
+// the whole packet back, and the link's reply buffer must take it without running past its end.
+TEST_F(SimulatorTest, AnOverlongBootReplyStaysInsideTheReplyBuffer) {
+    TheDevice().protocolType = 2;
+    for (size_t length : {size_t(600), size_t(4156)}) {
+        {
+            auto hold = device->Lock();
+            device->Firmware().SetLinkHandler([length](const sim::Bytes&) {
+                sim::Bytes reply(length, 0x41);
+                reply[0] = uint8_t((length - 2) >> 8);
+                reply[1] = uint8_t(length - 2);
+                reply.back() = 0x81;
+                return std::optional<sim::Bytes>(reply);
+            });
+        }
+        EXPECT_EQ(0, TheEmulatorSession()->Link()->BootReadVersion()) << length;
+    }
+}
+
+} // namespace
