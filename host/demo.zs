@@ -6,8 +6,11 @@ log
 # A new C/C++ application for the KX3A, created by the project generator as the IDE asks it.
 project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" "C/C++ Application" KX3A /tmp/zor-demo/blinky
 # A new Kalyx Application through the new-project wizard: its pages one after the other, the
-# summary with "Readme.txt" chosen, then the files written. "dialog" lines act on the open dialog.
+# summary with "Readme.txt" chosen, then the files written. "dialog" lines act on the open dialog
+# (first the CPU page's series and type) and follow the command without a line between.
 project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A /tmp/zor-demo/kalyx
+dialog pick 1060 KX-3
+dialog pick 1056 KX3A
 dialog show
 dialog next
 dialog next
