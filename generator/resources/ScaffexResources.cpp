@@ -123,6 +123,8 @@ const platform::ResString kStrings[] = {
     {19099, "Input a value from %u to %u."},
     {20002, "Confirm File Replace"},
     {20003, "This folder already contains a file named '%s'. Would you like replace."},
+    // The stack pages of the new-project wizard.
+    {89, "The value in the \"%1\" field is illegal.\nInput the value again."},
 };
 
 // The 16 x 16 images and masks of the project types, and the file tree's images.
@@ -222,6 +224,26 @@ const platform::ResControl kReSelectTargetControls[] = {
      16},
 };
 
+// The stack pages of the new-project wizard.
+const platform::ResControl kStackKalyxVortaControls[] = {
+    {"Static", "What are the stack settings?", 0xFFFF, SS_LEFT, 7, 7, 250, 8},
+    {"Static", "Stack Pointer Address: \n (power-on reset)", 1126, SS_LEFT, 7, 24, 100, 16},
+    {"Edit", "", 1068, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 110, 24, 80, 12},
+    {"Static", "Stack Size:", 1127, SS_LEFT, 7, 46, 100, 8},
+    {"Edit", "", 1028, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 110, 44, 80, 12},
+};
+
+const platform::ResControl kStackTesselGroupControls[] = {
+    {"Static", "What are the stack settings?", 0xFFFF, SS_LEFT, 7, 7, 250, 8},
+    {"Button", "Use User Stack", 8045, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 20, 120, 10},
+    {"Button", "User Stack Pointer :", 8017, BS_GROUPBOX, 7, 32, 250, 30},
+    {"Static", "Stack Size:", 8016, SS_LEFT, 15, 45, 60, 8},
+    {"Edit", "", 8001, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 80, 43, 80, 12},
+    {"Button", "Interrupt Stack Pointer :", 8015, BS_GROUPBOX, 7, 68, 250, 30},
+    {"Static", "Stack Size:", 1128, SS_LEFT, 15, 81, 60, 8},
+    {"Edit", "", 1029, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 80, 79, 80, 12},
+};
+
 const platform::ResDialog kDialogs[] = {
     // The new-project wizard.
     {135, "Select Target CPU.Toolchain version", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kCpuPageControls},
@@ -231,12 +253,12 @@ const platform::ResDialog kDialogs[] = {
     {137, "Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
     {138, "Setting the Contents of Files to be Generated", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
     {140, "Changing the File Names to be Created", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
-    {141, "Setting the Stack Area", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {141, "Setting the Stack Area", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kStackKalyxVortaControls},
     {142, "Setting the Vector", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
     {656, "Setting the Target System for Debugging", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
     {658, "Setting the Debugger Options", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
     {662, "Import Makefile", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
-    {663, "Setting the Stack Area", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {663, "Setting the Stack Area", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kStackTesselGroupControls},
     {664, "Setting the Contents of Files to be Generated", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
     {665, "Select RTOS", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
     {666, "Setting the Target System for Debugging", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},

@@ -11,7 +11,6 @@
 #include "generator/wizard/pages/PageInitSetPellmor.h"
 #include "generator/wizard/pages/PageOptionKalyx.h"
 #include "generator/wizard/pages/PageOptionVorta.h"
-#include "generator/wizard/pages/PageStackPellmor.h"
 #include "generator/wizard/pages/PageVector.h"
 #include "generator/wizard/pages/SummaryDialog.h"
 #include "platform/afx/DataExchange.h"
@@ -21,7 +20,6 @@ namespace {
 enum : UINT {
     IDS_EMPTY_CONFIGURATION = 19008,
     IDS_DUPLICATE_CONFIGURATION = 19021,
-    IDS_ZERO_STACK = 19022,
     IDS_ZERO_HEAP = 19023,
 };
 
@@ -115,14 +113,6 @@ bool CPageDebuggerOption::IsConfigurationNameEmpty() {
 bool CPageInitSetPellmor::CheckFinish() {
     if (m_useHeap && IsZeroSize(m_heapSize)) {
         AfxMessageBox(IDS_ZERO_HEAP, MB_OK);
-        return false;
-    }
-    return true;
-}
-
-bool CPageStackPellmor::CheckFinish() {
-    if (IsZeroSize(m_userStackSize)) {
-        AfxMessageBox(IDS_ZERO_STACK, MB_OK);
         return false;
     }
     return true;

@@ -1,0 +1,116 @@
+#include "generator/wizard/pages/PageStack.h"
+
+#include "generator/engine/Number.h"
+#include "generator/wizard/GeneratorSheet.h"
+#include "platform/afx/DataExchange.h"
+#include "platform/afx/UiDriver.h"
+
+namespace {
+enum : UINT {
+    IDS_INTERNAL_ERROR = 73,
+    IDS_FIELD_EMPTY = 74,
+    IDS_FIELD_ODD = 75,
+    IDS_SIZE_ABOVE_POINTER = 76,
+    IDS_FIELD_ILLEGAL = 89,
+    IDS_STACK_POINTER = 92,
+    IDS_STACK_SIZE = 93,
+};
+// The CPU page's marker of a CPU type "Other": no stack values apply.
+const int kUndescribedCpu = 2;
+
+// A prefix without digits reads as an empty field.
+bool IsBlank(const CString& text) {
+    return text.IsEmpty() || text == "H'" || text == "h'" || text == "0X" || text == "0x";
+}
+} // namespace
+
+void CPageStack::DoDataExchange(CDataExchange* dx) {
+    CPropertyPage::DoDataExchange(dx);
+    DDX_Text(dx, IDC_STACK_POINTER, stackPointer);
+    DDV_MaxChars(dx, stackPointer, 10);
+    DDX_Text(dx, IDC_STACK_SIZE, stackSize);
+    DDV_MaxChars(dx, stackSize, 10);
+}
+
+BOOL CPageStack::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    m_pointerEdit.SubclassDlgItem(IDC_STACK_POINTER, this);
+    m_sizeEdit.SubclassDlgItem(IDC_STACK_SIZE, this);
+    return TRUE;
+}
+
+BOOL CPageStack::OnSetActive() {
+    bool undescribed = m_sheet->m_coreState == kUndescribedCpu;
+    if (undescribed) {
+        stackPointer.Empty();
+        stackSize.Empty();
+        stackStart.Empty();
+    }
+    m_pointerEdit.EnableWindow(!undescribed);
+    m_sizeEdit.EnableWindow(!undescribed);
+    int active = m_sheet->GetActiveIndex();
+    if (m_sheet->m_lastActivePage < active && !m_sheet->ReadStackDefaults() && !undescribed) {
+        m_sheet->AbortWizard();
+        return CPropertyPage::OnSetActive();
+    }
+    if (undescribed) {
+        // The defaults of an undescribed CPU may be partly read: the page stays empty.
+        stackPointer.Empty();
+        stackSize.Empty();
+        stackStart.Empty();
+    }
+    UpdateData(FALSE);
+    m_sheet->m_lastActivePage = active;
+    return CPropertyPage::OnSetActive();
+}
+
+bool CPageStack::Refuse(UINT message, const CString& field, int control) {
+    CString text;
+    text.LoadString(message);
+    text.Replace("%1", field);
+    AfxMessageBox(text, MB_OK);
+    if (CWnd* edit = GetDlgItem(control)) edit->SetFocus();
+    return false;
+}
+
+bool CPageStack::Validate() {
+    CString pointerName, sizeName;
+    if (!pointerName.LoadString(IDS_STACK_POINTER) || !sizeName.LoadString(IDS_STACK_SIZE)) {
+        AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
+        return false;
+    }
+    if (IsBlank(stackPointer)) return Refuse(IDS_FIELD_EMPTY, pointerName, IDC_STACK_POINTER);
+    if (IsBlank(stackSize)) return Refuse(IDS_FIELD_EMPTY, sizeName, IDC_STACK_SIZE);
+    if (!IsAddressTextInRange(stackPointer)) return Refuse(IDS_FIELD_ILLEGAL, pointerName, IDC_STACK_POINTER);
+    if (!IsAddressTextInRange(stackSize)) return Refuse(IDS_FIELD_ILLEGAL, sizeName, IDC_STACK_SIZE);
+    if (IsOddAddressText(stackPointer)) return Refuse(IDS_FIELD_ODD, pointerName, IDC_STACK_POINTER);
+    if (IsOddAddressText(stackSize)) return Refuse(IDS_FIELD_ODD, sizeName, IDC_STACK_SIZE);
+    unsigned long pointer = sx::StrToUl(ToHexDigits(stackPointer), nullptr, 16) & 0xFFFFFFFFul;
+    unsigned long size = sx::StrToUl(ToHexDigits(stackSize), nullptr, 16) & 0xFFFFFFFFul;
+    if (pointer < size) {
+        AfxMessageBox(IDS_SIZE_ABOVE_POINTER, MB_OK);
+        if (CWnd* edit = GetDlgItem(IDC_STACK_SIZE)) edit->SetFocus();
+        return false;
+    }
+    stackStart.Format("%lX", pointer - size);
+    return PadAddressText(stackStart) != 0;
+}
+
+bool CPageStack::Apply() {
+    if (m_hWnd && !UpdateData(TRUE)) return false;
+    if (m_sheet->m_coreState != kUndescribedCpu && !Validate()) return false;
+    stackPointer.MakeUpper();
+    stackSize.MakeUpper();
+    stackStart.MakeUpper();
+    return true;
+}
+
+LRESULT CPageStack::OnWizardNext() {
+    if (!Apply()) return -1;
+    return CPropertyPage::OnWizardNext();
+}
+
+BOOL CPageStack::OnKillActive() {
+    if (!Apply()) return FALSE;
+    return CPropertyPage::OnKillActive();
+}

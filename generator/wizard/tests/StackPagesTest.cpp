@@ -1,0 +1,224 @@
+// The stack pages: the checks and the computed lowest address of the Kalyx and Vorta page, and the
+// zero-size checks and control states of the Tessel group's page.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/resources/ScaffexResources.h"
+#include "generator/wizard/GeneratorSheet.h"
+#include "platform/afx/App.h"
+#include "platform/testing/ScriptedUiDriver.h"
+
+namespace {
+using platform::DialogActor;
+
+CPropertyPage* StackPage(CGeneratorSheet& s) { return s.m_pageStack.get(); }
+CPropertyPage* GroupStackPage(CGeneratorSheet& s) { return s.m_pageStackPellmor.get(); }
+
+class StackPages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
+        GeneratorContextSlot() = new CGeneratorContext;
+        GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
+    }
+    void TearDown() override {
+        sheet.reset();
+        ResetGeneratorState();
+        platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
+    }
+    CProjectSettings& Settings() { return *GetGeneratorContext()->m_projectSettings; }
+    // A sheet showing `page` first (entered as if with Back, so no defaults are read) and the
+    // other stack page after it.
+    CGeneratorSheet& Make(int family, CPropertyPage* (*page)(CGeneratorSheet&)) {
+        Settings().m_selectedToolchain[1] = family == FamilyVorta ? "Taldrek VortaS,Vorta/300 Standard Toolchain"
+                                                                  : "Taldrek Kalyx RISC engine Standard Toolchain";
+        Settings().m_familyKind = family;
+        CStringArray none;
+        sheet = std::make_unique<CGeneratorSheet>(family, "", none, none, nullptr);
+        sheet->m_wizardProjectKind = ProjectApplication;
+        while (sheet->GetPageCount() > 0) sheet->RemovePage(0);
+        sheet->AddPage(page(*sheet));
+        sheet->AddPage(page == StackPage ? GroupStackPage(*sheet) : StackPage(*sheet));
+        sheet->m_lastActivePage = 0;
+        // After the group's page, the other stack page then takes what it is given unchecked.
+        if (page == GroupStackPage) sheet->m_coreState = 2;
+        return *sheet;
+    }
+    static void SetText(DialogActor& d, int id, const char* text) { d.Control(id)->SetWindowText(text); }
+
+    std::unique_ptr<CGeneratorSheet> sheet;
+    platform::ScriptedUiDriver ui;
+};
+
+TEST_F(StackPages, StackPointerAndSizeAreCheckedInOrder) {
+    const struct {
+        const char *pointer, *size;
+        std::string message; // empty: accepted
+        int focus;
+        const char* bottom;
+    } cases[] = {
+        {"H'FFFF00", "H'100", "", 0, "000FFFE00"},
+        {"h'ffff00", "256", "", 0, "000FFFE00"},
+        {"0x1000", "0X1000", "", 0, "000000000"},
+        {"0x", "H'100", "The \"Stack Pointer Address\" field is empty.\nInput information in the field.", 1068, ""},
+        {"H'1000", "H'", "The \"Stack Size\" field is empty.\nInput information in the field.", 1028, ""},
+        {"H'FFFFFFFF", "H'100", "The value in the \"Stack Pointer Address\" field is illegal.\nInput the value again.",
+         1068, ""},
+        {"H'1000", "4294967295", "The value in the \"Stack Size\" field is illegal.\nInput the value again.", 1028,
+         ""},
+        {"H'1001", "H'100", "The value in the \"Stack Pointer Address\" field must be even.\nInput an even number in "
+                            "the field.", 1068, ""},
+        {"H'1000", "H'101", "The value in the \"Stack Size\" field must be even.\nInput an even number in the field.",
+         1028, ""},
+        {"H'100", "H'200", "Stack size value is larger than the stack pointer address value.\nModify the \"Stack "
+                           "Size\" value and/or the \"Stack Pointer Address\" value.", 1028, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pointer) + " / " + c.size);
+        CGeneratorSheet& s = Make(FamilyKalyx, StackPage);
+        size_t boxes = ui.Boxes().size();
+        HWND focused = nullptr, wanted = nullptr;
+        bool accepted = false;
+        size_t shown = 0;
+        std::string text;
+        ui.OnDialog([&](DialogActor& d) {
+            SetText(d, 1068, c.pointer);
+            SetText(d, 1028, c.size);
+            accepted = s.m_pageStack->Apply();
+            focused = ::GetFocus();
+            if (c.focus) wanted = d.Find(c.focus);
+            shown = ui.Boxes().size() - boxes;
+            if (shown) text = ui.Boxes().back().text;
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        CPageStack& page = *s.m_pageStack;
+        EXPECT_EQ(accepted, c.message.empty());
+        if (c.message.empty()) {
+            EXPECT_EQ(ui.Boxes().size(), boxes);
+            EXPECT_EQ(std::string(page.stackStart.GetString()), c.bottom);
+            CString upper = c.pointer;
+            upper.MakeUpper();
+            EXPECT_EQ(page.stackPointer, upper);
+        } else {
+            EXPECT_EQ(shown, 1u);
+            EXPECT_EQ(text, c.message);
+            EXPECT_EQ(focused, wanted);
+        }
+    }
+}
+
+TEST_F(StackPages, UndescribedCpuEmptiesAndSkipsTheChecks) {
+    CGeneratorSheet& s = Make(FamilyVorta, StackPage);
+    s.m_coreState = 2;
+    s.m_pageStack->stackPointer = "H'1001";
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_FALSE(d.Enabled(1068));
+        EXPECT_FALSE(d.Enabled(1028));
+        EXPECT_EQ(d.Text(1068), "");
+        EXPECT_TRUE(s.m_pageStack->Apply());
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_TRUE(s.m_pageStack->stackPointer.IsEmpty());
+}
+
+TEST_F(StackPages, GroupStackRefusesZeroSizesItUses) {
+    const struct {
+        int useUser;
+        const char *user, *interrupt;
+        bool refused;
+    } cases[] = {
+        {1, "H'100", "H'80", false},
+        {0, "0", "H'80", false},
+        {1, "H'0", "H'80", true},
+        {0, "H'100", "0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " / " + c.interrupt);
+        CGeneratorSheet& s = Make(FamilyKalyx, GroupStackPage);
+        Settings().m_fileSetKind = 2;
+        CStartupOptionMap& map = Settings().m_startup;
+        map.m_stackChoice = c.useUser;
+        map.m_userStackSize = c.user;
+        map.m_interruptStackSize = c.interrupt;
+        size_t boxes = ui.Boxes().size();
+        CPropertyPage* after = nullptr;
+        bool passed = false;
+        ui.OnDialog([&](DialogActor& d) {
+            EXPECT_EQ(d.Enabled(8001), c.useUser == 1);
+            passed = s.m_pageStackPellmor->CheckFinish();
+            if (!passed) s.PressButton(PSBTN_NEXT); // a refusal keeps the page
+            after = s.GetActivePage();
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(passed, !c.refused);
+        if (c.refused) {
+            ASSERT_EQ(ui.Boxes().size(), boxes + 2);
+            EXPECT_EQ(ui.Boxes().back().text, "0 sizes cannot be specified for the stack.");
+            EXPECT_EQ(ui.Boxes().back().caption, "WARNING");
+            EXPECT_EQ(after, s.m_pageStackPellmor.get());
+        } else {
+            EXPECT_EQ(ui.Boxes().size(), boxes);
+        }
+    }
+}
+
+TEST_F(StackPages, GroupStackWritesTheStartupMapAndFollowsItsCheckBox) {
+    CGeneratorSheet& s = Make(FamilyKalyx, GroupStackPage);
+    Settings().m_fileSetKind = 2;
+    CStartupOptionMap& map = Settings().m_startup;
+    map.m_stackChoice = 1;
+    map.m_userStackSize = "H'100";
+    map.m_interruptStackSize = "H'80";
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_EQ(d.Text(8001), "H'100");
+        d.Click(8045);
+        EXPECT_FALSE(d.Enabled(8001));
+        EXPECT_FALSE(d.Enabled(8016));
+        EXPECT_TRUE(d.Enabled(1029));
+        SetText(d, 1029, "h'1a0");
+        s.m_pageStackPellmor->Apply();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(map.m_stackChoice, 0);
+    EXPECT_EQ(std::string(map.m_interruptStackSize.GetString()), "H'1A0");
+}
+
+TEST_F(StackPages, GroupStackControlsFollowStartupTypeAndRtos) {
+    const struct {
+        const char* name;
+        const char* linkage;
+        const char* rtos;
+        int fileSet;
+        bool usable, userCheck;
+    } cases[] = {
+        {"own start-up files", "USER", "", 2, false, false},
+        {"real-time OS", "Default", "KernelX", 2, false, false},
+        {"file set 2", "Default", "None", 2, true, true},
+        {"other file set", "Default", "", 0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGeneratorSheet& s = Make(FamilyKalyx, GroupStackPage);
+        Settings().m_rtosTexts[2] = c.linkage;
+        Settings().m_rtosTexts[1] = c.rtos;
+        Settings().m_fileSetKind = c.fileSet;
+        Settings().m_startup.m_stackChoice = 1;
+        ui.OnDialog([&](DialogActor& d) {
+            for (int id : {8017, 8016, 8001, 8015, 1128, 1029}) EXPECT_EQ(d.Enabled(id), c.usable) << id;
+            EXPECT_EQ(d.Enabled(8045), c.userCheck);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
+} // namespace
