@@ -9,6 +9,7 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/afx/App.h"
 #include "platform/testing/ScriptedUiDriver.h"
 
@@ -16,19 +17,8 @@ namespace {
 using platform::DialogActor;
 using Flags = std::vector<int>;
 
-class CategoryPage : public ::testing::Test {
+class CategoryPage : public sxtest::SheetUiTest {
 protected:
-    void SetUp() override {
-        platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
-        GeneratorContextSlot() = new CGeneratorContext;
-        GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
-    }
-    void TearDown() override {
-        sheet.reset();
-        ResetGeneratorState();
-        platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
-    }
-    CProjectSettings& Settings() { return *GetGeneratorContext()->m_projectSettings; }
     CGeneratorSheet& Make(int family, int projectKind) {
         Settings().m_selectedToolchain[1] = family == FamilyVorta ? "Taldrek VortaS,Vorta/300 Standard Toolchain"
                                                                   : "Taldrek Kalyx RISC engine Standard Toolchain";
@@ -43,7 +33,6 @@ protected:
         return Flags(std::begin(sheet->m_pageCategory->categories), std::end(sheet->m_pageCategory->categories));
     }
 
-    std::unique_ptr<CGeneratorSheet> sheet;
     platform::ScriptedUiDriver ui;
 };
 

@@ -9,6 +9,7 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/afx/App.h"
 #include "platform/testing/ScriptedUiDriver.h"
 
@@ -18,19 +19,8 @@ using platform::DialogActor;
 CPropertyPage* StackPage(CGeneratorSheet& s) { return s.m_pageStack.get(); }
 CPropertyPage* GroupStackPage(CGeneratorSheet& s) { return s.m_pageStackPellmor.get(); }
 
-class StackPages : public ::testing::Test {
+class StackPages : public sxtest::SheetUiTest {
 protected:
-    void SetUp() override {
-        platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
-        GeneratorContextSlot() = new CGeneratorContext;
-        GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
-    }
-    void TearDown() override {
-        sheet.reset();
-        ResetGeneratorState();
-        platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
-    }
-    CProjectSettings& Settings() { return *GetGeneratorContext()->m_projectSettings; }
     // A sheet showing `page` first (entered as if with Back, so no defaults are read) and the
     // other stack page after it.
     CGeneratorSheet& Make(int family, CPropertyPage* (*page)(CGeneratorSheet&)) {
@@ -50,7 +40,6 @@ protected:
     }
     static void SetText(DialogActor& d, int id, const char* text) { d.Control(id)->SetWindowText(text); }
 
-    std::unique_ptr<CGeneratorSheet> sheet;
     platform::ScriptedUiDriver ui;
 };
 

@@ -8,6 +8,7 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/tests/SheetUiTest.h"
 #include "generator/wizard/SummaryText.h"
 #include "platform/afx/App.h"
 #include "platform/testing/TempRoot.h"
@@ -19,18 +20,8 @@ bool Has(const CString& text, const char* part) {
     return std::string(text.GetString()).find(part) != std::string::npos;
 }
 
-class Summary : public ::testing::Test {
+class Summary : public sxtest::SheetUiTest {
 protected:
-    void SetUp() override {
-        platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
-        GeneratorContextSlot() = new CGeneratorContext;
-        GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
-    }
-    void TearDown() override {
-        sheet.reset();
-        ResetGeneratorState();
-        platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
-    }
     CGeneratorContext& Context() { return *GetGeneratorContext(); }
     // A sheet whose every page counts as shown, so that only the text is built.
     CGeneratorSheet& Make(int family, int projectKind, int major) {
@@ -57,7 +48,6 @@ protected:
         return *sheet;
     }
 
-    std::unique_ptr<CGeneratorSheet> sheet;
 };
 
 TEST_F(Summary, LinesByProjectKindAndFamily) {
