@@ -1,6 +1,7 @@
 #include "generator/engine/GeneratorMessage.h"
 
 #include "generator/engine/GeneratorApp.h"
+#include "platform/afx/File.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/win/Module.h"
 
@@ -64,4 +65,23 @@ bool HasModernCommonControls() {
     }
     FreeLibrary(library);
     return modern;
+}
+
+int WriteTextFileOrShow(const CString& path, const CString& text, UINT shareMode, unsigned errorId) {
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | shareMode)) {
+        ShowMessageId(0, errorId, MB_OK, nullptr);
+        return 1;
+    }
+    try {
+        file.Write(text.GetString(), static_cast<UINT>(text.GetLength()));
+        file.Close();
+    } catch (CFileException* e) {
+        // A file that could not be written is no better than one that could not be created.
+        e->Delete();
+        file.Abort();
+        ShowMessageId(0, errorId, MB_OK, nullptr);
+        return 1;
+    }
+    return 0;
 }

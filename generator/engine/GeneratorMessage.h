@@ -7,6 +7,9 @@
 int ShowMessage(int kind, const char* text, unsigned type, const char* caption);
 int ShowMessageId(int kind, unsigned stringId, unsigned type, const char* caption);
 int ShowContextHelp(const HELPINFO* info);
+// Writes `text` as the whole of a new file opened with `shareMode`; on any failure shows message
+// `errorId` and answers 1, else 0.
+int WriteTextFileOrShow(const CString& path, const CString& text, UINT shareMode, unsigned errorId);
 bool HasModernCommonControls();
 // The wizard needs a common-controls library newer than 4.70.
 bool IsModernCommonControlsVersion(DWORD major, DWORD minor);

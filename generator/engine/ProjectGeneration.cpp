@@ -304,21 +304,7 @@ int CExportCall::Generate(CGeneratorContext& context) {
 
     if (context.m_summaryFlag) {
         CString readme = context.m_projectDirectory + "\\Readme.txt";
-        CFile file;
-        if (!file.Open(readme, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
-            ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
-            return 1;
-        }
-        try {
-            file.Write(context.m_summaryText.GetString(), static_cast<UINT>(context.m_summaryText.GetLength()));
-            file.Close();
-        } catch (CFileException* e) {
-            // A summary that could not be written is no better than one that could not be created.
-            e->Delete();
-            file.Abort();
-            ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
-            return 1;
-        }
+        if (WriteTextFileOrShow(readme, context.m_summaryText, CFile::shareExclusive, IDS_FILE_ERROR)) return 1;
     }
     return 0;
 }

@@ -115,21 +115,7 @@ int CReGenerator::WriteSetupFile(const CGeneratorContext* context) const {
     text += "\n[Initial Settings]\n";
     line("Simulator I/O", settings.m_simulatorIo ? "enable" : "disable");
 
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite)) {
-        ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
-        return 1;
-    }
-    try {
-        file.Write(text.GetString(), static_cast<UINT>(text.GetLength()));
-        file.Close();
-    } catch (CFileException* e) {
-        e->Delete();
-        file.Abort();
-        ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
-        return 1;
-    }
-    return 0;
+    return WriteTextFileOrShow(path, text, CFile::shareDenyWrite, IDS_FILE_ERROR);
 }
 
 int NormalizeHexValue(CString& text) {
