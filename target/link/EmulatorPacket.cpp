@@ -105,6 +105,10 @@ FlashImage& TheFlashImage() {
     return g_image;
 }
 
+BYTE& FlashImageSlot(DWORD address) {
+    return ImageSlot(address);
+}
+
 DWORD& TheUserResetAddress() {
     return g_userReset;
 }

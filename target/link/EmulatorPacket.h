@@ -72,6 +72,8 @@ struct FlashImage {
     volatile int writeBack; // set while a program-flash write-back runs
 };
 FlashImage& TheFlashImage();
+// The image's byte at an address; beyond the image a scratch byte that reads 0xFF.
+BYTE& FlashImageSlot(DWORD address);
 // The user program's reset vector as a download left it in the image.
 DWORD& TheUserResetAddress();
 

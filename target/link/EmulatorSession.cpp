@@ -141,6 +141,10 @@ LinkStatusWord CEmulatorSession::SetDownloadData(DWORD value, int length, const 
     return Boot(m_pLink->SetDownloadData(value, length, bytes));
 }
 
+LinkStatusWord CEmulatorSession::SendDownloadData() {
+    return Boot(m_pLink->SendDownloadData());
+}
+
 LinkStatusWord CEmulatorSession::BootDownloadProgram() {
     return Plain(m_pLink->BootDownloadProgram());
 }

@@ -47,6 +47,7 @@ public:
     LinkStatusWord BootRestartAt(DWORD address);
     LinkStatusWord BootReadPage(DWORD address, BYTE* page);
     LinkStatusWord SetDownloadData(DWORD value, int length, const BYTE* bytes);
+    LinkStatusWord SendDownloadData();
 
     // The flash-write program and flash programming from the host-side flash image.
     LinkStatusWord ProgramFlashBlock(DWORD block, DWORD start);
