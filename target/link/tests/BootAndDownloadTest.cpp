@@ -30,7 +30,7 @@ using Lines = std::vector<std::string>;
 constexpr UINT kLinkBoxTemplate = 303;
 constexpr int kLinkBoxText = 1285;
 constexpr DWORD kE2First = 0x3000;
-constexpr DWORD kE2Block = 0x400;
+constexpr DWORD kE2Block = 0x100;
 constexpr uint8_t kSendIdCode = 0xF5;
 constexpr uint16_t kRegisterWrite = 0x8008; // the emulator's register write command
 
