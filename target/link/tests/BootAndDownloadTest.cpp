@@ -51,6 +51,8 @@ class BootAndDownloadTest : public linktest::LinkTest {
 public:
     void SetUp() override {
         LinkTest::SetUp();
+        // The boot's waits pass on a clock of the test's own.
+        fakeTime = std::make_unique<platform::ScopedFakeClock>();
         ResetFirmwareDownloadLatch();
         ResetMonitorProtocol();
         ResetLastWriterStatus();
@@ -108,6 +110,7 @@ public:
         ResetMonitorProtocol();
         ResetMemoryExtensionTables();
         SetEmulatorMode(0);
+        fakeTime.reset();
         LinkTest::TearDown();
     }
 
@@ -212,6 +215,7 @@ public:
     std::unique_ptr<sim::Monitor> monitor;
     std::unique_ptr<sim::FlashWriteProgram> writer;
     sim::Emulator::LinkHandler passOn;
+    std::unique_ptr<platform::ScopedFakeClock> fakeTime;
     Lines lines;
     Lines linked;
     bool cancel = false;
@@ -377,7 +381,6 @@ TEST_F(BootAndDownloadTest, EachFaultEndsTheSequenceWithItsMessage) {
         {"refused register write", 3, [&](BootAndDownloadTest& t) { t.firmware->ForceStatus(0x5A32, refused); },
          {"Error initialization of the debugger"}, {}, " Flash memory writing ... OK"},
     };
-    platform::ScopedFakeClock clock;
     const std::string flib = TheDevice().flibName;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -413,10 +416,9 @@ TEST_F(BootAndDownloadTest, EachFaultEndsTheSequenceWithItsMessage) {
 }
 
 TEST_F(BootAndDownloadTest, AnIdentityThatAnswersLateFailsTheCheck) {
-    platform::ScopedFakeClock clock;
     // The firmware takes longer than 2000 ms to answer its identity.
-    Intercept([&clock](const sim::Bytes& packet) {
-        if (IsIdentityRequest(packet)) clock->Advance(2001);
+    Intercept([this](const sim::Bytes& packet) {
+        if (IsIdentityRequest(packet)) (*fakeTime)->Advance(2001);
         return false;
     });
     EXPECT_EQ(0, BootAndDownloadFirmware(1));
@@ -517,7 +519,6 @@ TEST_F(BootAndDownloadTest, TheDataFlashIsReadWhenKeptAndErasedOtherwise) {
         dropped = dropped || drop;
         return drop;
     });
-    platform::ScopedFakeClock clock;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         lines.clear();
@@ -582,7 +583,6 @@ TEST_F(BootAndDownloadTest, ProtocolType2SetsTheDataBankAndStopsTheDmaChannels) 
     d.protocolType = 2;
     d.dataBankBit = 0x30;
     monitor->DropReplies(1);
-    platform::ScopedFakeClock clock;
     EXPECT_EQ(0, SetDataBankRegister());
 }
 
