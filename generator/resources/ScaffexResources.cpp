@@ -128,6 +128,8 @@ const platform::ResString kStrings[] = {
             "\"  <  >  |  ( ) and SPACE"},
     // The stack pages of the new-project wizard.
     {89, "The value in the \"%1\" field is illegal.\nInput the value again."},
+    // The new-session wizard.
+    {148, "Which CPU do you want to use for this session?"},
 };
 
 // The 16 x 16 images and masks of the project types, and the file tree's images.
@@ -261,6 +263,41 @@ const platform::ResControl kTargetOptionControls[] = {
     {"Button", "Initial session", 8062, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 136, 120, 10},
 };
 
+// The new-session wizard's pages.
+const platform::ResControl kSessionCpuControls[] = {
+    {"Static", "Session name :", 8028, SS_LEFT, 7, 7, 60, 8},
+    {"Edit", "", 8030, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 70, 5, 187, 12},
+    {"Static", "Target name :", 8031, SS_LEFT, 7, 22, 60, 8},
+    {"Edit", "", 8032, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 70, 20, 120, 12},
+    {"Edit", "", 8033, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 194, 20, 63, 12},
+    {"Static", "Which CPU do you want to use for this session?", 8061, SS_LEFT, 7, 38, 250, 8},
+    {"Static", "CPU Series:", 1121, SS_LEFT, 7, 50, 100, 8},
+    {"ListBox", "", 1060, LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP, 7, 60, 120, 60},
+    {"Static", "CPU Type:", 1098, SS_LEFT, 137, 50, 100, 8},
+    {"ListBox", "", 1056, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP, 137, 60, 120,
+     60},
+    {"Static",
+     "If there is no CPU type to be selected, select the \"CPU Type\" that a similar to hardware specification or "
+     "select \"Other\".",
+     8042, SS_LEFT, 7, 124, 250, 16},
+    {"Static", "Operating Mode:", 1076, SS_LEFT | WS_DISABLED | ZOR_RES_HIDDEN, 7, 144, 60, 8},
+    {"ComboBox", "", 1061, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_DISABLED | ZOR_RES_HIDDEN, 70, 142, 60, 60},
+    {"Static", "Address Space:", 1077, SS_LEFT | WS_DISABLED | ZOR_RES_HIDDEN, 137, 144, 55, 8},
+    {"ComboBox", "", 1062, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_DISABLED | ZOR_RES_HIDDEN, 195, 142, 62, 60},
+};
+
+const platform::ResControl kSessionOptionControls[] = {
+    {"Static", "Session name :", 8028, SS_LEFT, 7, 7, 60, 8},
+    {"Edit", "", 8034, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 70, 5, 187, 12},
+    {"Static", "Target name :", 8031, SS_LEFT, 7, 22, 60, 8},
+    {"Edit", "", 8033, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 70, 20, 120, 12},
+    {"Edit", "", 8035, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 194, 20, 63, 12},
+    {"Button", "&Detail options :", 1146, BS_GROUPBOX, 7, 38, 250, 112},
+    {"SysListView32", "", 1147, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 12, 50,
+     190, 94},
+    {"Button", "&Modify", 1148, BS_PUSHBUTTON | WS_TABSTOP, 206, 50, 46, 14},
+};
+
 // The stack pages of the new-project wizard.
 const platform::ResControl kStackKalyxVortaControls[] = {
     {"Static", "What are the stack settings?", 0xFFFF, SS_LEFT, 7, 7, 250, 8},
@@ -312,6 +349,10 @@ const platform::ResDialog kDialogs[] = {
     {653, "I/O Register", WS_CHILD | WS_CAPTION, 0, 0, 264, 90, nullptr, 0, kIoPageControls},
     {654, "Stack", WS_CHILD | WS_CAPTION, 0, 0, 264, 90, nullptr, 0, kStackPageControls},
     {661, "Target", WS_CHILD | WS_CAPTION, 0, 0, 264, 170, nullptr, 0, kReSelectTargetControls},
+    // The new-session wizard.
+    {8001, "New Session - Select CPU", WS_CHILD | WS_CAPTION, 0, 0, 264, 160, nullptr, 0, kSessionCpuControls},
+    {8002, "New Session - Target options", WS_CHILD | WS_CAPTION, 0, 0, 264, 160, nullptr, 0,
+     kSessionOptionControls},
     {157, "Edit Project Configuration Summary", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 300, 183,
      nullptr, 0, kReGenSummaryControls},
     {130, "Summary", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 300, 199, nullptr, 0,
