@@ -67,7 +67,7 @@ std::string ProjectAnswers(const std::string& output) {
     std::string line, kept;
     while (std::getline(lines, line))
         for (const char* prefix : {"project:", "generate:", "configurations:", "files:", "sessions:", "cpu:",
-                                   "phases:", "options "})
+                                   "phases:", "options ", "target "})
             if (line.rfind(prefix, 0) == 0) {
                 kept += line + "\n";
                 break;
