@@ -47,6 +47,9 @@ public:
     LinkStatusWord BootRestartAt(DWORD address);
     LinkStatusWord BootReadPage(DWORD address, BYTE* page);
     LinkStatusWord SetDownloadData(DWORD value, int length, const BYTE* bytes);
+    // The connection's flash-write program download and the flash erase of Program Flash mode.
+    LinkStatusWord SendDownloadData();
+    LinkStatusWord EraseFlash();
 
     // The flash-write program and flash programming from the host-side flash image.
     LinkStatusWord ProgramFlashBlock(DWORD block, DWORD start);
