@@ -232,15 +232,19 @@ int CEmulatorTargetBase::BootEmulator() {
             }
             Status(" Downloading Flash memory write program");
         }
-        WORD length = 0;
-        BYTE* data = nullptr;
-        DWORD address = 0;
-        if (m_pFlashProgram->ReadBlock(&length, &data, &address) != 0) {
-            BootMessage("Error reading Flash memory write program", false);
-            return 0;
-        }
-        if (session->SetDownloadData(address, length, data) != 0) return 0;
+        LinkStatusWord stored = 0;
+        do {
+            WORD length = 0;
+            BYTE* data = nullptr;
+            DWORD address = 0;
+            if (m_pFlashProgram->ReadBlock(&length, &data, &address) != 0) {
+                BootMessage("Error reading Flash memory write program", false);
+                return 0;
+            }
+            stored = session->SetDownloadData(address, length, data);
+        } while (stored != 0 && !m_pFlashProgram->IsEnd());
         if (!m_pFlashProgram->IsEnd()) {
+            // The program must fit one block.
             BootMessage("Boot failed !", true);
             return 0;
         }

@@ -192,6 +192,36 @@ TEST_F(ConnectionTest, AFailedConnectionSaysWhyAndShowsTheSheetNextTime) {
     }
 }
 
+// A flash-write program that does not fit one block fails the boot; the next attempt reads the file
+// from its start again, and fails the same way rather than sending the program's second half.
+TEST_F(ConnectionTest, AFlashWriteProgramOfTwoBlocksFailsEveryAttempt) {
+    std::string folder = platform::testing::MakeTempDir("component");
+    for (const auto& entry : std::filesystem::directory_iterator(platform::testing::BinDir()))
+        if (entry.path().filename() != "WTR_K605.mot")
+            std::filesystem::create_symlink(entry.path(), folder + "/" + entry.path().filename().string());
+    // Two records with a gap between them: two blocks.
+    platform::testing::WriteFile(folder + "/WTR_K605.mot", "S107050000010203ED\r\nS107060004050607DC\r\nS9030500F7\r\n");
+    targettest::UseComponentFolder(folder);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        Plug();
+        WriteSession(Session(kModeEraseFlashAndConnect));
+        platform::ScriptedUiDriver local;
+        std::vector<std::string> shown;
+        local.OnDialog(CDlgConnectionProgress::IDD, LeaveToWorker());
+        local.OnDialog(303, [&shown](platform::DialogActor& box) {
+            shown.push_back(box.Text(1285));
+            box.Click(IDOK);
+        });
+        BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
+        EXPECT_EQ(E_FAIL, target.Initialize(name));
+        SysFreeString(name);
+        for (const auto& box : local.Boxes())
+            shown.push_back(box.text);
+        EXPECT_EQ(std::vector<std::string>{"Boot failed !"}, shown) << status;
+    }
+}
+
 // Leaving the target puts the clock settings of the download back (entry 1's byte last) and writes
 // nothing into the work area around the firmware; in Program Flash mode it writes nothing at all.
 TEST_F(ConnectionTest, ExitRestoresTheClockSettingsOnly) {
