@@ -12,6 +12,7 @@
 #include "target/core/CommandEngine.h"
 #include "target/core/EmulatorCfg.h"
 #include "target/core/EmulatorExec.h"
+#include "target/core/EmulatorMemory.h"
 #include "target/core/EmulatorMemoryMap.h"
 #include "target/core/HostInterfaceHandler.h"
 #include "target/core/MonitorControl.h"
@@ -249,6 +250,10 @@ CTargetMemoryMap* CEmulatorTargetBase::CreateMemoryMap() {
 
 CTargetHandler* CEmulatorTargetBase::CreateHostInterfaceHandler() {
     return new CHostInterfaceHandler(m_pHost, 0);
+}
+
+CTargetMemory* CEmulatorTarget::CreateMemory() {
+    return new CEmulatorMemory(m_pHost);
 }
 
 CTargetHandler* CEmulatorTargetBase::CreateStubServer() {

@@ -135,7 +135,7 @@ public:
     HRESULT Register(IZRegistrar* registrar) override;
     CTargetCfg* CreateConfig() override;
     CTargetExec* CreateExec() override;
-    CTargetMemory* CreateMemory() override { return nullptr; }
+    CTargetMemory* CreateMemory() override;
 };
 
 CEmulatorTarget* TheEmulatorTarget();
