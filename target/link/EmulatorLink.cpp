@@ -596,7 +596,7 @@ void CEmulatorLink::ComputeCommSpeed() {
 }
 
 void CEmulatorLink::ApplyCommSpeed() {
-    TheGoOption().clock = m_speedIndex;
+    TheGoOption().speed = m_speedIndex;
     SetCommSpeed(m_speedIndex);
 }
 

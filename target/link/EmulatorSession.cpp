@@ -161,6 +161,16 @@ LinkStatusWord CEmulatorSession::SetDownloadData(DWORD value, int length, const 
     return Boot(m_pLink->SetDownloadData(value, length, bytes));
 }
 
+// The connection's download of the flash-write program and the erase of Program Flash mode.
+LinkStatusWord CEmulatorSession::SendDownloadData() {
+    return Boot(m_pLink->SendDownloadData());
+}
+
+LinkStatusWord CEmulatorSession::EraseFlash() {
+    if (m_status.IsLinkDown()) m_status.PostCommTimeout();
+    return Guarded([&] { return TheDevice().protocolType >= 2 ? m_pLink->BootEraseFlash() : m_pLink->EraseFlash(); });
+}
+
 LinkStatusWord CEmulatorSession::BootDownloadProgram() {
     return Plain(m_pLink->BootDownloadProgram());
 }
