@@ -208,13 +208,6 @@ int CEmulatorTargetBase::BootEmulator() {
         ok = status == 0;
     }
 
-    // 3. The E2 data flash is erased by the boot sequences of the link; here its image is blank.
-    if (ok && device.e2Present) {
-        FlashImage& image = TheFlashImage();
-        for (DWORD a = device.e2Start; a <= device.e2End && a < kFlashImageSize; ++a)
-            image.bytes[a] = 0xFF;
-    }
-
     // 4. and 7. The flash-write program, in every mode but Keep Flash.
     auto sendFlashWriteProgram = [&]() -> int {
         if (!m_pFlashProgram) {
@@ -343,7 +336,7 @@ int CEmulatorTargetBase::BootEmulator() {
 }
 
 int CEmulatorTargetBase::BootEventControllerDevice() {
-    // The sequences of the event-controller devices are the link's.
+    // The boot and download sequences of the event-controller devices are not part of the link yet.
     return 0;
 }
 

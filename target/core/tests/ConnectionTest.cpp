@@ -3,6 +3,7 @@
 // emulator mode, and the target reports connected; and the roads on which the connection fails.
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <filesystem>
 
@@ -24,11 +25,10 @@ using targettest::LogHandler;
 using targettest::LogObject;
 using targettest::LogPage;
 
-// The real target and its connection; the products that later parts of the component make are
-// logging stand-ins.
+// The real target with its connection and memory server; the products that later parts of the
+// component make are logging stand-ins.
 class ConnectingTarget : public CEmulatorTarget {
 public:
-    CTargetMemory* CreateMemory() override { return new frametest::LogMemory(m_pHost, log); }
     CTargetHandler* CreateEventPointStore() override { return new LogHandler("store", log); }
     CObject* CreateBreakConditions() override { return new LogObject("conditions", log); }
     CTargetHandler* CreateCommandClients() override { return new LogHandler("commands", log); }
@@ -131,6 +131,25 @@ TEST_F(ConnectionTest, EachEmulatorModeBootsAndConnects) {
         EXPECT_FALSE(TheEmulatorSession());
         EXPECT_FALSE(TheDriverList());
     }
+}
+
+// Once connected, the IDE's memory requests reach the board's target and come back.
+TEST_F(ConnectionTest, TheIdeReadsAndWritesTargetRamOnceConnected) {
+    WriteSession(Session(kModeKeepFlashAndConnect));
+    ASSERT_EQ(S_OK, Initialize());
+    auto* memory = static_cast<IZTMemoryServer2*>(target.GetMemory());
+    ASSERT_TRUE(memory);
+    const BYTE written[4] = {0x12, 0x34, 0x56, 0x78};
+    ASSERT_EQ(S_OK, memory->WriteMemory(0x0500, 0x0503, 1, written));
+    BYTE onTarget[4] = {};
+    {
+        auto hold = device->Lock();
+        board->Chip().Memory().Read(0x0500, onTarget, 4);
+    }
+    EXPECT_EQ(0, std::memcmp(written, onTarget, 4));
+    BYTE read[4] = {};
+    ASSERT_EQ(S_OK, memory->ReadMemory(0x0500, 0x0503, 1, read));
+    EXPECT_EQ(0, std::memcmp(written, read, 4));
 }
 
 // Each road on which the connection fails ends with its message, the target unconnected with every
