@@ -211,7 +211,7 @@ bool CGeneratorSheet::HasPage(CPropertyPage* page) const {
 void CGeneratorSheet::OnFinish() {
     CPropertyPage* active = GetActivePage();
     if (active && active == m_pageDebuggerOption.get()) {
-        if (!m_pageDebuggerOption->CheckConfigurationName(0)) {
+        if (!m_pageDebuggerOption->ValidateConfigurationName(0)) {
             m_pageDebuggerOption->OnSetActive();
             return;
         }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "host/GeneratorHost.h"
+#include "platform/afx/InputActions.h"
 #include "platform/afx/PropertySheet.h"
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
@@ -54,6 +55,61 @@ TEST(GeneratorHost, ProjectNewCreatesACppApplication) {
               std::string::npos)
         << text;
     EXPECT_TRUE(ui.Boxes().empty());
+}
+
+// A debugger-only project: the targets checked with the mouse and the space key, each target's
+// option page, the summary; the IDE then learns the targets' configurations and sessions.
+TEST(GeneratorHost, ProjectNewRunsTheDebuggerOnlyWizard) {
+    platform::ScriptedUiDriver ui;
+    std::string folder = platform::testing::MakeTempDir("hostproj") + "/probe";
+    std::vector<std::string> titles;
+    auto title = [&](platform::DialogActor& d) {
+        char text[128] = {};
+        GetWindowTextA(d.Window(), text, sizeof text);
+        titles.push_back(text);
+    };
+    ui.OnDialog([&](platform::DialogActor& d) {
+        title(d);
+        EXPECT_FALSE(d.Enabled(1999));
+        platform::ClickCheckBox(d, 1113, 0);
+        d.Pick(1113, "Tarnex Dual");
+        platform::PressKey(d, 1113, VK_SPACE);
+        EXPECT_TRUE(d.Enabled(1999));
+        d.Click(ID_WIZNEXT);
+        title(d);
+        d.Click(ID_WIZNEXT);
+        title(d);
+        d.Check(8062, 1);
+        d.Click(1999);
+    });
+    ui.OnDialog(130, [](platform::DialogActor& d) {
+        d.Check(1081, 1);
+        d.Click(IDOK);
+    });
+    std::ostringstream out;
+    int result = host::RunProjectCommand(
+        platform::testing::BinDir(),
+        "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" \"Debugger only - Kalyx\" KX3A " +
+            folder,
+        out);
+    EXPECT_EQ(result, 0) << out.str();
+    EXPECT_EQ(titles, (std::vector<std::string>{"New Project -Step 7", "New Project -Step 8", "New Project -Step 8"}));
+    std::string text = out.str();
+    EXPECT_NE(text.find("configurations: Tarnex_Debug Debug_CPU0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("sessions: Tarnex_Debug Session_CPU0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("target Debug_CPU0: Tarnex Dual CPU0 options 0 "), std::string::npos) << text;
+    EXPECT_TRUE(ui.Errors().empty());
+
+    // Back on the target page cancels.
+    ui.OnDialog([](platform::DialogActor& d) { d.Click(ID_WIZBACK); });
+    std::ostringstream cancelled;
+    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(),
+                                      "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
+                                      "\"Debugger only - Kalyx\" KX3A " + folder,
+                                      cancelled),
+              -1)
+        << cancelled.str();
+    EXPECT_NE(cancelled.str().find("project: the generator was cancelled"), std::string::npos);
 }
 
 TEST(GeneratorHost, ProjectNewRefusesWhatTheGeneratorDoesNotOffer) {

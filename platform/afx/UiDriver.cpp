@@ -604,6 +604,8 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
                 int index = 0, state = 0;
                 std::sscanf(rest.c_str(), "%d %d", &index, &state);
                 actor.CheckItem(id, index, state != 0);
+            } else if (c == "clickitem") {
+                actor.ClickItem(id, std::atoi(rest.c_str()));
             } else if (c == "clickcheck") {
                 ClickCheckBox(actor, id, std::atoi(rest.c_str()));
             } else if (c == "key") {
@@ -614,7 +616,8 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
                 ShowWindowContent(dialog);
             else
                 std::fprintf(m_out, "  commands: show, type ID TEXT, click ID, pick ID TEXT, check ID STATE, "
-                                    "checkitem ID INDEX STATE, clickcheck ID INDEX, key ID space|CODE, back, next, finish, ok, "
+                                    "checkitem ID INDEX STATE, clickitem ID INDEX, clickcheck ID INDEX, key ID space|CODE, back, "
+                                    "next, finish, ok, "
                                     "cancel\n");
             if (c != "show" && IsWindow(dialog) && IsWindowVisible(dialog)) {
                 char now[256] = {0};
