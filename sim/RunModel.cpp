@@ -1,5 +1,10 @@
 #include "sim/RunModel.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/win/Profile.h"
+
 namespace sim {
 namespace {
 
@@ -310,6 +315,26 @@ bool RunModel::Step() {
     }
     state_.pc = next & 0xFFFFF;
     return true;
+}
+
+RunModel::Settings RunSettingsFromDescription(const std::string& cnfPath, const std::string& section) {
+    auto text = [&](const std::string& key) {
+        char value[64] = {};
+        GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value, sizeof value, cnfPath.c_str());
+        return std::string(value);
+    };
+    RunModel::Settings settings;
+    if (std::strtoul(text("PROTOCOL TYPE").c_str(), nullptr, 16) == 3) settings.breakCode = 0x08;
+    const unsigned long channels = std::strtoul(text("ADDRBREAK").c_str(), nullptr, 16);
+    for (unsigned long n = 0; n < channels && n < 8; ++n) {
+        unsigned enableRegister = 0, bit = 0;
+        const std::string enable = text("AIER" + std::to_string(n));
+        const std::string address = text("RMAD" + std::to_string(n));
+        if (enable.empty() || address.empty() || std::sscanf(enable.c_str(), "%x %x", &enableRegister, &bit) != 2)
+            continue;
+        settings.matches.push_back({enableRegister, uint8_t(bit), uint32_t(std::strtoul(address.c_str(), nullptr, 16)), 3});
+    }
+    return settings;
 }
 
 } // namespace sim

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "sim/Emulator.h"
@@ -93,5 +94,9 @@ private:
     std::vector<uint32_t> exact_; // addresses of the run command's channels
     uint32_t flags_ = 0, usp_ = 0, isp_ = 0;
 };
+
+// The address-match units (AIERn and RMADn of the first ADDRBREAK channels) and the break code
+// (0x08 for PROTOCOL TYPE 3, else 0x00) of one device section of a device description file.
+RunModel::Settings RunSettingsFromDescription(const std::string& cnfPath, const std::string& section);
 
 } // namespace sim

@@ -163,6 +163,41 @@ TEST_F(RunCommandsTest, StepOverACallStopsAtTheReturnAddressByTheAddressMatch) {
     EXPECT_EQ(0, TheRunStartState().pendingByteFlag);
 }
 
+TEST_F(RunCommandsTest, StepsThroughCallsReturnsAndFlagInstructions) {
+    Load({
+        0x7A, 0xB3,             // 0x600 FLG from R3 of bank 0
+        0xEB, 0x20, 0x0F, 0x00, // 0x602 INTB high
+        0xEB, 0x10, 0x34, 0x12, // 0x606 INTB low
+        0xEF, 0x04,             // 0x60A call 0x610
+        0xFB,                   // 0x60C return from interrupt
+        0x04, 0x04, 0x04,       //
+        0xF3,                   // 0x610 return
+    }, 0x600);
+    SetTargetBytes(kStackTop, {0x00, 0x07, 0x45, 0x00}); // the interrupt frame: PC 0x700, FLG 0x45
+    TheRegisterCache()[3] = 0x8123;
+    struct Case {
+        DWORD pc, isp, flags, intb;
+    } steps[] = {
+        {0x602, kStackTop, 0x23, 0},
+        {0x606, kStackTop, 0x23, 0xF0000},
+        {0x60A, kStackTop, 0x23, 0xF1234},
+        {0x610, kStackTop - 3, 0x23, 0xF1234},
+        {0x60C, kStackTop, 0x23, 0xF1234},
+        {0x700, kStackTop + 4, 0x45, 0xF1234},
+    };
+    CEmulatorPacket packet;
+    for (const Case& step : steps) {
+        ASSERT_EQ(0, packet.StartRun(kRunStepInto));
+        ASSERT_EQ(0, packet.ReadRegisters(TheRegisterCache()));
+        const DWORD* cache = TheRegisterCache();
+        EXPECT_EQ(step.pc, cache[kSlotPc]);
+        EXPECT_EQ(step.isp, cache[kSlotStack]) << std::hex << step.pc;
+        EXPECT_EQ(step.flags, cache[kSlotFlags]) << std::hex << step.pc;
+        EXPECT_EQ(step.intb, cache[kSlotPc + 1]) << std::hex << step.pc;
+    }
+    EXPECT_EQ((std::vector<BYTE>{0x0C, 0x06, 0x00}), TargetBytes(kStackTop - 3, 3)) << "the return address pushed";
+}
+
 TEST_F(RunCommandsTest, GoAddressBecomesThePc) {
     Load({0x04, 0x00}, 0x600);
     TheRunStartState().goAddress = {1, 0x600};

@@ -28,10 +28,7 @@ protected:
         LinkRunning = 0;
         auto hold = device->Lock();
         registers = std::make_unique<sim::EmulatorRegisters>(device->Firmware());
-        sim::RunModel::Settings settings;
-        const DeviceDescription& d = TheDevice();
-        for (DWORD i = 0; i < d.addrBreak && i < 2; ++i)
-            settings.matches.push_back({d.aier[i].address, d.aier[i].mask, d.rmad[i], 3});
+        const sim::RunModel::Settings settings = sim::RunSettingsFromDescription(GetDeviceFilePath(), GetSelectedDeviceName());
         run = std::make_unique<sim::RunModel>(device->Firmware(), *chip, settings);
     }
     void TearDown() override {
