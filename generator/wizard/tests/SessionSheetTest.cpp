@@ -365,6 +365,10 @@ TEST_F(SessionSheet, EditedEmulatorOptionsAndBack) {
         EXPECT_EQ(list.GetItemCount(), 6);
         EXPECT_EQ(list.GetItemText(1, 1), "0x0");
         EXPECT_EQ(list.GetItemText(5, 1), "disable");
+        // A cell's text set by message: row in the high word, column in the low word.
+        SendMessageA(sheet->m_pageOption->GetSafeHwnd(), WM_USER + 18, MAKEWPARAM(1, 2),
+                     reinterpret_cast<LPARAM>("Big endian"));
+        EXPECT_EQ(list.GetItemText(2, 1), "Big endian");
         Choose(d, 3, 1);
         d.Click(IDC_FINISH);
     });
