@@ -86,6 +86,13 @@ public:
     static CString GetDefaultSbrAddress(int series, int mode, int width);
     static CString GetSbrAddressForCpu(CString code);
     bool ValidateSbrAddress(CString address, CString code) const;
+    // The SBR range code of the chosen series, operating mode and address width.
+    CString GetSbrRangeCode() const;
+    // The limits of the SBR range with this code; false when there is none.
+    static bool FindSbrRange(const CString& code, unsigned long& lowest, unsigned long& highest);
+    // The hexadecimal digits of an SBR address ("H'"/"0x" hexadecimal, otherwise decimal) with the
+    // lower eight bits cleared; `corrected` tells whether clearing them changed the digits.
+    static CString NormaliseSbrDigits(const CString& address, bool* corrected);
     bool CheckGeneratedFileNames(GeneratedFileCheck& sheet) const;
 
     // Option assembly.

@@ -89,21 +89,28 @@ CString CProjectSettings::GetSbrAddressForCpu(CString code) {
     return CString();
 }
 
-bool CProjectSettings::ValidateSbrAddress(CString address, CString code) const {
-    if (code.IsEmpty()) {
-        code = m_cpuSeries;
-        if (m_operatingMode == 0) {
-            code += "N";
-        } else {
-            if (m_operatingMode > 0 && m_operatingMode < CountOf(kOperatingModeLetters))
-                code += kOperatingModeLetters[m_operatingMode];
-            if (m_addressWidth >= 0 && m_addressWidth < CountOf(kAddressWidths))
-                code += kAddressWidths[m_addressWidth];
-        }
+CString CProjectSettings::GetSbrRangeCode() const {
+    CString code = m_cpuSeries;
+    if (m_operatingMode == 0) {
+        code += "N";
+    } else {
+        if (m_operatingMode > 0 && m_operatingMode < CountOf(kOperatingModeLetters))
+            code += kOperatingModeLetters[m_operatingMode];
+        if (m_addressWidth >= 0 && m_addressWidth < CountOf(kAddressWidths))
+            code += kAddressWidths[m_addressWidth];
     }
-    const SbrRow* row = FindSbrRow(code);
-    if (!row) return true;
+    return code;
+}
 
+bool CProjectSettings::FindSbrRange(const CString& code, unsigned long& lowest, unsigned long& highest) {
+    const SbrRow* row = FindSbrRow(code);
+    if (!row) return false;
+    lowest = row->lowest;
+    highest = row->highest;
+    return true;
+}
+
+CString CProjectSettings::NormaliseSbrDigits(const CString& address, bool* corrected) {
     CString digits = address;
     CString prefix = digits.Left(2);
     if (prefix == "H'" || prefix == "h'" || prefix == "0X" || prefix == "0x") {
@@ -111,15 +118,25 @@ bool CProjectSettings::ValidateSbrAddress(CString address, CString code) const {
     } else {
         digits.Format("%lX", sx::StrToUl(address, nullptr, 10));
     }
+    bool changed = false;
     if (digits.GetLength() == 1) {
-        if (digits != "0") digits = "0";
+        changed = digits != "0";
+        digits = "0";
     } else if (digits.GetLength() > 1 && digits.Right(2) != "00") {
         digits = digits.Left(digits.GetLength() - 2) + "00";
+        changed = true;
     }
+    if (corrected) *corrected = changed;
+    return digits;
+}
+
+bool CProjectSettings::ValidateSbrAddress(CString address, CString code) const {
+    if (code.IsEmpty()) code = GetSbrRangeCode();
+    unsigned long lowest = 0, highest = 0;
+    if (!FindSbrRange(code, lowest, highest)) return true;
     CStringArray values;
-    values.Add(digits);
-    return ValidateNumbers(values, 16, static_cast<unsigned>(row->lowest),
-                           static_cast<unsigned>(row->highest), -1);
+    values.Add(NormaliseSbrDigits(address, nullptr));
+    return ValidateNumbers(values, 16, static_cast<unsigned>(lowest), static_cast<unsigned>(highest), -1);
 }
 
 bool CProjectSettings::CheckGeneratedFileNames(GeneratedFileCheck& sheet) const {

@@ -130,6 +130,19 @@ const platform::ResString kStrings[] = {
     {89, "The value in the \"%1\" field is illegal.\nInput the value again."},
     // The new-session wizard.
     {148, "Which CPU do you want to use for this session?"},
+    // The compiler option, Orvi core and ICC start-up pages of the new-project wizard.
+    {101, "Required C Runtime Library:"},
+    {110, "None"},
+    {111, "C source file"},
+    {149, "None"},
+    {150, "Multiple"},
+    {151, "Divide"},
+    {152, "Multiple and Divide"},
+    {153, "Orvicore base zero"},
+    {154, "Orvicore base one"},
+    {39006, "Please enter an integer between %X and %X."},
+    {39007, "A value other than zero is specified for the lower eight bits in the sbr option.\nIgnores the "
+            "specification of the lower eight bits."},
 };
 
 // The 16 x 16 images and masks of the project types, and the file tree's images.
@@ -141,9 +154,11 @@ const platform::ResBitmap kBitmaps[] = {
 };
 
 const platform::ResControl kSummaryControls[] = {
-    {"Edit", "", 1008, ES_MULTILINE | ES_READONLY | WS_VSCROLL, 7, 7, 286, 150},
+    {"Static", "Project Summary:", 1122, SS_LEFT, 7, 4, 100, 8},
+    {"Edit", "", 1008, ES_MULTILINE | ES_READONLY | WS_VSCROLL, 7, 14, 286, 143},
     {"Button", "Generate Readme.txt as a summary file in the project directory", 1081, BS_AUTOCHECKBOX, 7, 162,
      286, 10},
+    {"Static", "Click OK to generate the project or Cancel to abort.", 0xFFFF, SS_LEFT, 7, 181, 170, 8},
     {"Button", "OK", IDOK, BS_DEFPUSHBUTTON, 186, 178, 50, 14},
     {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON, 243, 178, 50, 14},
 };
@@ -207,6 +222,21 @@ const platform::ResControl kCategoryTextControls[] = {
     {"Static", "ios(EC++) : Performs input/output processing", 1017, SS_LEFT, 0, 0, 10, 8},
     {"Static", "complex(EC++) : Performs complex number calculation", 1019, SS_LEFT, 0, 0, 10, 8},
     {"Static", "string(EC++) : Performs string manipulation", 1020, SS_LEFT, 0, 0, 10, 8},
+    // The compiler option flags of the Vorta and Kalyx option pages.
+    {"Static", "Change number of parameter registers from 2(default) to 3", 1128, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "Treat double as float", 1129, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "Pass struct parameter via register", 1130, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "Pass 4-byte parameter/return value via register", 1131, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "Use try, throw and catch of C++", 1132, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "Enable/disable runtime type information", 1133, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "Bit field's members are allocated from the lower bit", 1117, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "Pack struct, union and class", 1119, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "Denormalized number allower as a result", 1081, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "Position independent code (PIC)", 1082, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "Treat double as float", 1092, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "Use try, throw and catch of C++", 1024, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "Enable/disable runtime information", 1025, SS_LEFT, 0, 0, 10, 8},
+    {"Static", "Pack struct, union and class", 1118, SS_LEFT, 0, 0, 10, 8},
 };
 
 // The re-generation sheet's target page.
@@ -318,13 +348,104 @@ const platform::ResControl kStackTesselGroupControls[] = {
     {"Edit", "", 1029, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 80, 79, 80, 12},
 };
 
+// The compiler option, Orvi core and ICC start-up pages of the new-project wizard. A combo box's
+// text is its list of items.
+constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+constexpr DWORD kCheckList = LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
+constexpr DWORD kAddressEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+
+const platform::ResControl kKalyxOptionControls[] = {
+    {"Static", "Endian :", 1070, SS_LEFT, 7, 9, 50, 8},
+    {"ComboBox", "Big\nLittle", 1057, kDropList, 60, 7, 70, 60},
+    {"Static", "FPU :", 1073, SS_LEFT, 7, 25, 50, 8},
+    {"ComboBox", "Mix\nSingle\nDouble", 1060, kDropList, 60, 23, 70, 60},
+    {"Static", "Round to :", 1075, SS_LEFT, 7, 41, 50, 8},
+    {"ComboBox", "Zero\nNearest", 1062, kDropList, 60, 39, 70, 60},
+    {"Static", "Division :", 1071, SS_LEFT, 7, 57, 50, 8},
+    {"ComboBox", "CPU\nPeripheral with interrupt mask\nPeripheral without interrupt mask", 1058, kDropList, 60, 55,
+     130, 60},
+    {"ListBox", "", 1313, kCheckList, 7, 73, 250, 50},
+    {"Button", "Denormalized number allowed \nas a result", 1081, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 73, 120, 16},
+    {"Button", "Position independent code (PIC)", 1082, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 91, 120, 10},
+    {"Button", "Treat double as float", 1092, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 103, 120, 10},
+    {"Static", "", 1097, SS_LEFT, 137, 73, 120, 8},
+    {"Static", "", 1064, SS_LEFT, 137, 83, 120, 40},
+};
+
+const platform::ResControl kVortaOptionControls[] = {
+    {"Static", "Operating Mode:", 1076, SS_LEFT, 7, 9, 60, 8},
+    {"ComboBox", "", 1061, kDropList, 70, 7, 60, 60},
+    {"Static", "Address Space:", 1077, SS_LEFT, 137, 9, 55, 8},
+    {"ComboBox", "", 1062, kDropList, 195, 7, 62, 60},
+    {"Static", "Multiple/Divide:", 1078, SS_LEFT, 7, 25, 60, 8},
+    {"ComboBox", "", 1065, kDropList, 70, 23, 60, 60},
+    {"Static", "Merit of Library:", 1104, SS_LEFT, 137, 25, 55, 8},
+    {"ComboBox", "Code Size\nSpeed", 1063, kDropList, 195, 23, 62, 60},
+    {"Static", "Stack calculation:", 1031, SS_LEFT, 7, 41, 60, 8},
+    {"ComboBox", "Small\nMedium\nLarge", 1007, kDropList, 70, 39, 60, 60},
+    {"ListBox", "", 1313, kCheckList, 7, 57, 250, 50},
+    {"Button", "Change number of parameter registers from 2 (default) to 3", 1099, BS_AUTOCHECKBOX | WS_TABSTOP, 7,
+     57, 250, 10},
+    {"Static", "", 1097, SS_LEFT, 7, 71, 120, 8},
+    {"Static", "", 1064, SS_LEFT, 7, 81, 120, 26},
+    {"Static", "Specify SBR address:", 1032, SS_LEFT, 7, 114, 70, 8},
+    {"ComboBox", "Default\nCustom", 1008, kDropList, 80, 112, 60, 60},
+    {"Edit", "", 8002, kAddressEdit, 147, 112, 60, 12},
+};
+
+const platform::ResControl kImportOptionControls[] = {
+    {"Static", "Multiple/Divide:", 1078, SS_LEFT, 7, 9, 60, 8},
+    {"ComboBox", "", 1065, kDropList, 70, 7, 60, 60},
+    {"Static", "Merit of Library:", 1104, SS_LEFT, 137, 9, 55, 8},
+    {"ComboBox", "Code Size\nSpeed", 1063, kDropList, 195, 7, 62, 60},
+    {"Static", "Stack calculation:", 8023, SS_LEFT, 7, 25, 60, 8},
+    {"ComboBox", "Small\nMedium\nLarge", 8024, kDropList, 70, 23, 60, 60},
+    {"ListBox", "", 1313, kCheckList, 7, 41, 250, 60},
+    {"Button", "Change number of parameter registers from 2 (default) to 3", 1099, BS_AUTOCHECKBOX | WS_TABSTOP, 7,
+     41, 250, 10},
+    {"Static", "Required C Runtime Library:", 1097, SS_LEFT, 7, 55, 120, 8},
+    {"Static", "", 1064, SS_LEFT, 7, 65, 120, 26},
+    {"Static", "Specify SBR address:", 1032, SS_LEFT, 7, 110, 70, 8},
+    {"ComboBox", "Default\nCustom", 1008, kDropList, 80, 108, 60, 60},
+    {"Edit", "", 8002, kAddressEdit, 147, 108, 60, 12},
+};
+
+const platform::ResControl kOrviCoreControls[] = {
+    {"Static", "&Orvi binary code :  ", 8063, SS_LEFT, 7, 9, 70, 8},
+    {"ComboBox", "None\nOrvi core 0\nOrvi core 0 & Orvi core 1", 8064, kDropList, 80, 7, 120, 60},
+    {"Static", "Orvi core &0 :", 8065, SS_LEFT, 7, 27, 70, 8},
+    {"Edit", "", 8067, kAddressEdit, 80, 25, 70, 12},
+    {"msctls_updown32", "", 8069, UDS_ALIGNRIGHT | UDS_ARROWKEYS, 150, 25, 10, 12},
+    {"Static", "Orvi core &1 :", 8066, SS_LEFT, 7, 45, 70, 8},
+    {"Edit", "", 8068, kAddressEdit, 80, 43, 70, 12},
+    {"msctls_updown32", "", 8070, UDS_ALIGNRIGHT | UDS_ARROWKEYS, 150, 43, 10, 12},
+};
+
+const platform::ResControl kIccStartupControls[] = {
+    {"Static", "Memory Model:", 8047, SS_LEFT, 7, 9, 70, 8},
+    {"ComboBox", "", 8048, kDropList, 80, 7, 70, 60},
+    {"Static", "ROM Top Address:", 8051, SS_LEFT, 7, 25, 70, 8},
+    {"Edit", "", 8059, kAddressEdit, 80, 23, 70, 12},
+    {"Static", "RAM End Address:", 8049, SS_LEFT, 7, 41, 70, 8},
+    {"Edit", "", 8050, kAddressEdit, 80, 39, 70, 12},
+    {"Button", "Stack Size :", 8053, BS_GROUPBOX, 7, 56, 170, 58},
+    {"Static", "CSTACK:", 8054, SS_LEFT, 14, 69, 65, 8},
+    {"Edit", "", 8052, kAddressEdit, 82, 67, 70, 12},
+    {"Static", "EXPR_STACK:", 8056, SS_LEFT, 14, 84, 65, 8},
+    {"Edit", "", 8055, kAddressEdit, 82, 82, 70, 12},
+    {"Static", "INT_EXPR_STACK:", 8058, SS_LEFT, 14, 99, 65, 8},
+    {"Edit", "", 8057, kAddressEdit, 82, 97, 70, 12},
+    {"Static", "Generate main() Function", 8013, SS_LEFT, 7, 122, 90, 8},
+    {"ComboBox", "", 8012, kDropList, 100, 120, 80, 60},
+};
+
 const platform::ResDialog kDialogs[] = {
     // The new-project wizard.
     {135, "Select Target CPU.Toolchain version", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kCpuPageControls},
     {652, "Setting the Standard Library", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kCategoryPageControls},
     {107, "", WS_POPUP, 0, 0, 100, 50, nullptr, 0, kCategoryTextControls},
-    {136, "Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
-    {137, "Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {136, "Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kKalyxOptionControls},
+    {137, "Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kVortaOptionControls},
     {138, "Setting the Contents of Files to be Generated", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
     {140, "Changing the File Names to be Created", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
     {141, "Setting the Stack Area", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kStackKalyxVortaControls},
@@ -342,10 +463,11 @@ const platform::ResDialog kDialogs[] = {
     {659, "Setting the Target System for Debugging", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
      kTargetChoiceControls},
     {660, "Setting the Debugger Options", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kTargetOptionControls},
-    {667, "CPU Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {667, "Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kImportOptionControls},
     {668, "Source File Generator", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
-    {8005, "Setting of Generation file and Options", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
-    {8006, "Core Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {8005, "Setting of Generation file and Options", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
+     kIccStartupControls},
+    {8006, "Orvi core", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kOrviCoreControls},
     {653, "I/O Register", WS_CHILD | WS_CAPTION, 0, 0, 264, 90, nullptr, 0, kIoPageControls},
     {654, "Stack", WS_CHILD | WS_CAPTION, 0, 0, 264, 90, nullptr, 0, kStackPageControls},
     {661, "Target", WS_CHILD | WS_CAPTION, 0, 0, 264, 170, nullptr, 0, kReSelectTargetControls},

@@ -165,7 +165,7 @@ void CGeneratorSheet::OnBack() {
     if (m_nextButton) m_nextButton->EnableWindow(TRUE);
     CPropertyPage* left = GetActivePage();
     if (left && left == m_pageInitSetIcc.get()) {
-        m_pageInitSetIcc->ResetChoices();
+        m_pageInitSetIcc->ResetToProfile();
         if (m_pageInitSetIcc->m_hWnd) m_pageInitSetIcc->UpdateData(FALSE);
     }
     m_goingBack = true;

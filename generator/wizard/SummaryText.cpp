@@ -68,8 +68,8 @@ bool CGeneratorSheet::CompleteUnseenPagesKalyxVorta() {
     CProjectSettings& settings = Settings();
     bool cpuUnseen = IsPageNotYetShown(m_pageCpu.get());
     if (cpuUnseen && !m_pageCpu->ApplyDefaultSelection()) return false;
-    if (IsPageNotYetShown(m_pageOptionKalyx.get())) m_pageOptionKalyx->ApplyDefaults();
-    if (IsPageNotYetShown(m_pageOptionVorta.get())) m_pageOptionVorta->ApplyDefaults();
+    if (IsPageNotYetShown(m_pageOptionKalyx.get())) m_pageOptionKalyx->ResetDefaults();
+    if (IsPageNotYetShown(m_pageOptionVorta.get())) m_pageOptionVorta->ResetDefaults();
     if (IsPageNotYetShown(m_pageRtos.get())) settings.ResetRtosSettings();
     if (IsPageNotYetShown(m_pageInitSetPellmor.get())) settings.RestoreStartupDefaults();
     if (IsPageNotYetShown(m_pageStackPellmor.get())) settings.RestoreSectionDefaults();

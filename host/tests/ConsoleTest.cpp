@@ -246,7 +246,7 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
     for (int page = 1; page < 10; ++page) script += "dialog next\n";
     script += "dialog show\ndialog finish\ndialog check 1081 1\ndialog ok\n"
               "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1 " +
-              root + "/vorta\ndialog finish\ndialog ok\n"
+              root + "/vorta\ndialog finish\ndialog check 1081 0\ndialog ok\n"
               "project new TESSEL \"Corvane Tessel Standard Toolchain\" Library TS1 " + root +
               "/library\ndialog finish\ndialog check 1081 1\ndialog ok\n";
     Finished run = Zorhost("--script " + Script("wizard.zs", script));
@@ -264,6 +264,7 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
     EXPECT_TRUE(Has(readme, "GENERATION FILES :\r\n")) << readme;
     EXPECT_TRUE(std::filesystem::exists(root + "/kalyx/kalyx.c"));
     EXPECT_TRUE(std::filesystem::exists(root + "/vorta/vorta.pgs"));
+    // The summary's box starts checked; cleared, no "Readme.txt" is written.
     EXPECT_FALSE(std::filesystem::exists(root + "/vorta/Readme.txt"));
     // A library's summary has no CPU type, no generation files and no sections.
     std::string library = ReadText(root + "/library/Readme.txt");

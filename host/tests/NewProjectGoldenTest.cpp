@@ -120,6 +120,13 @@ TEST(NewProjectGolden, ThreeWizardRoadsWriteTheGoldenProjects) {
               root + "/vorta\ndialog finish\ndialog check 1081 1\ndialog ok\n"
               "project new TESSEL \"Corvane Tessel Standard Toolchain\" Library TS1 " + root +
               "/library\ndialog finish\ndialog check 1081 1\ndialog ok\n";
+    // A Vorta Application in Advanced mode with a 256M address space and a custom SBR address whose
+    // lower eight bits the page clears; the summary's box cleared, so no "Readme.txt".
+    script += "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1 " +
+              root + "/vortaadv\ndialog next\ndialog pick 1061 Advanced\ndialog pick 1062 256M byte\n"
+              "dialog pick 1008 Custom\ndialog type 8002 H'1234\ndialog finish\n"
+              // The correction's warning, then the summary.
+              "dialog ok\ndialog check 1081 0\ndialog ok\n";
     std::string scriptPath = platform::testing::MakeTempDir("golden") + "/wizard.zs";
     platform::testing::WriteFile(scriptPath, script);
     int status = -1;
@@ -130,10 +137,10 @@ TEST(NewProjectGolden, ThreeWizardRoadsWriteTheGoldenProjects) {
     EXPECT_EQ(output.find("[Confirm File Replace]"), std::string::npos) << output;
 
     CompareWithGolden("answers.txt", Normalised(ProjectAnswers(output), root));
-    for (const char* project : {"kalyx", "vorta", "library"}) {
+    for (const char* project : {"kalyx", "vorta", "library", "vortaadv"}) {
         SCOPED_TRACE(project);
         std::set<std::string> written = FileNames(root + "/" + project);
-        EXPECT_TRUE(written.count("Readme.txt"));
+        EXPECT_EQ(written.count("Readme.txt"), std::string(project) != "vortaadv");
         std::string goldenProject = GoldenDir() + "/" + project;
         if (!std::getenv("ZOR_UPDATE_GOLDEN")) {
             EXPECT_EQ(written, FileNames(goldenProject));

@@ -1,4 +1,8 @@
 #include "platform/afx/Dialog.h"
+
+#include <cstring>
+#include <string>
+
 #include "platform/win/CodePage.h"
 #include "platform/win/Mbstring.h"
 
@@ -35,6 +39,25 @@ static const ResDialog* LoadTemplate(UINT id) {
     return FindDialogTemplate(module, id);
 }
 
+// The message that adds an item to a combo or list box; 0 for other classes.
+static UINT AddItemMessage(const char* className) {
+    if (lstrcmpiA(className, "ComboBox") == 0) return CB_ADDSTRING;
+    if (lstrcmpiA(className, "ListBox") == 0) return LB_ADDSTRING;
+    return 0;
+}
+
+// A combo or list box has no text of its own: its template text is its initialisation data, the
+// first items, separated by "\n" (as a template's data on Windows).
+static void AddTemplateItems(HWND control, UINT add, const char* items) {
+    for (const char* at = items;;) {
+        const char* end = std::strchr(at, '\n');
+        std::string item = end ? std::string(at, end) : std::string(at);
+        SendMessageA(control, add, 0, reinterpret_cast<LPARAM>(item.c_str()));
+        if (!end) break;
+        at = end + 1;
+    }
+}
+
 BOOL CDialog::CreateFromTemplate(const ResDialog* t, HWND parent, bool child) {
     if (!t) return FALSE;
     m_templateFont.DeleteObject();
@@ -59,9 +82,11 @@ BOOL CDialog::CreateFromTemplate(const ResDialog* t, HWND parent, bool child) {
         DWORD cs = c.style | WS_CHILD | WS_VISIBLE;
         if (c.style & ZOR_RES_HIDDEN) cs &= ~static_cast<DWORD>(WS_VISIBLE | ZOR_RES_HIDDEN);
         RECT cr{px(c.x), py(c.y), px(c.x + c.cx), py(c.y + c.cy)};
-        HWND ch =
-            CreateWindowImpl(c.exStyle, c.className, c.text ? c.text : "", cs, cr, h, c.id, nullptr, nullptr);
+        UINT addItem = AddItemMessage(c.className);
+        const char* text = c.text && !addItem ? c.text : "";
+        HWND ch = CreateWindowImpl(c.exStyle, c.className, text, cs, cr, h, c.id, nullptr, nullptr);
         if (ch) SendMessageA(ch, WM_SETFONT, reinterpret_cast<WPARAM>(m_templateFont.m_hObject), FALSE);
+        if (ch && addItem && c.text && *c.text) AddTemplateItems(ch, addItem, c.text);
     }
     HWND first = ::GetNextDlgTabItem(h, nullptr, FALSE);
     if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0) && IsWindow(h)) {

@@ -1,13 +1,12 @@
 #include "generator/wizard/pages/PageCategory.h"
 
-#include <memory>
-
 #include "generator/engine/CompilerOptionSet.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/OptionList.h"
 #include "generator/engine/TargetCpuList.h"
 #include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/pages/OptionPageParts.h"
 #include "platform/afx/DataExchange.h"
 
 namespace {
@@ -56,19 +55,7 @@ void CPageCategory::DoDataExchange(CDataExchange* dx) {
 
 BOOL CPageCategory::OnInitDialog() {
     CPropertyPage::OnInitDialog();
-    auto texts = std::make_unique<CDialog>();
-    if (texts->Create(IDD_CATEGORY_TEXTS, nullptr)) {
-        for (int id : kItemControls) {
-            CWnd* control = texts->GetDlgItem(id);
-            if (!control) continue;
-            CString text;
-            control->GetWindowText(text);
-            int index = m_list.AddItem(text, IDD_CATEGORY_TEXTS, id);
-            m_list.SetCheck(index, 0);
-        }
-        UpdateCheckListExtent(&m_list);
-        texts->DestroyWindow();
-    }
+    AddTemplateCheckItems(m_list, IDD_CATEGORY_TEXTS, kItemControls, kCategories);
     return TRUE;
 }
 

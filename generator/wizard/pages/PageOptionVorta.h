@@ -1,17 +1,92 @@
 #pragma once
-// The Vorta option page: the remaining Vorta fields of the project settings and the run-time
-// libraries chosen.
+// The Vorta option page: operating mode and address space of the chosen core, multiply/divide unit,
+// library merit, stack calculation, the eight compiler option flags and the SBR address; it selects
+// the CPU definition file of the chosen mode and stores everything into the project settings.
+#include "generator/engine/AddonLibrary.h"
+#include "generator/engine/AddressEdit.h"
+#include "generator/engine/WideCheckListBox.h"
 #include "generator/wizard/GeneratorSheetData.h"
 #include "generator/wizard/pages/WizardPage.h"
 
+class CProjectSettings;
+
 class CPageOptionVorta : public CWizardPage, public OptionPageValues {
 public:
-    enum { IDD = 137 };
+    enum {
+        IDD = 137,
+        IDC_SBR = 1008,
+        IDC_MERIT_LABEL = 1104,
+        IDC_MERIT = 1063,
+        IDC_STACK = 1007,
+        IDC_MODE_LABEL = 1076,
+        IDC_MODE = 1061,
+        IDC_SPACE_LABEL = 1077,
+        IDC_SPACE = 1062,
+        IDC_MULTIPLY_LABEL = 1078,
+        IDC_MULTIPLY_DIVIDE = 1065,
+        IDC_SBR_LABEL = 1032,
+        IDC_SBR_ADDRESS = 8002,
+        IDC_FLAGS = 1313,
+        IDC_PARAMETER_REGISTERS = 1099,
+        IDC_LIBRARY_CAPTION = 1097,
+        IDC_LIBRARIES = 1064,
+    };
     CPageOptionVorta() : CWizardPage(IDD) {}
 
-    // The settings of a page the user never reached, from the definition variant of the settings.
-    int ApplyDefaults();
+    // The page's defaults, also written into the project settings; the sheet calls it for a page the
+    // user never reached.
+    void ResetDefaults();
+    // Reads and checks the page and stores it (and selects the mode's CPU definition file); false
+    // keeps the page.
+    bool CheckAndStore();
+    // The run-time libraries of the chosen core, merit, mode and parameter registers (old
+    // toolchains).
+    void PickRuntimeLibraries();
+
+    int m_merit = 0;
+    int m_stack = 1;
+    int m_parameterRegisters = 0;
+    CString m_sbrText;
+    CString m_libraryText;
+    CString m_libraryCaption;
+    int m_allowedModes = 0;
+    int m_operatingMode = 0;
+    int m_addressWidth = 1;
+    int m_addressSpace = 1;
+    BYTE m_flagBytes[8] = {};
+    CWideCheckListBox m_flags;
 
 protected:
-    bool Reinitialise() override { return ApplyDefaults() != 0; }
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    LRESULT OnWizardNext() override;
+    LRESULT OnWizardBack() override;
+    afx_msg void OnModeChanged();
+    afx_msg void OnOptionChanged();
+    afx_msg void OnSbrChanged();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // The address width, parameter registers, merit, stack and the eight flags into the settings.
+    void StoreChoices(CProjectSettings& settings) const;
+    void FillOperatingModes();
+    void FillAddressSpaces();
+    int ReadOperatingMode() const;
+    // The position of the address space's text among the four space names; -1 when none.
+    int ReadAddressSpace() const;
+    void UpdateControls();
+    void UpdateSbrControls();
+    bool CheckSbrAddress();
+    // Makes the CPU definition file of the operating mode the current one (without the mode letter
+    // when `withMode` is false) and restores the start-up and section defaults.
+    void SelectModeDefinition(int mode, bool withMode);
+    bool IsControlEnabled(int id) const;
+    bool HasLibraryList() const;
+    CComboBox* Combo(int id) const;
+
+    bool m_checkEnabled = true;
+    CAddressEdit m_sbrEdit;
+    CRegmeshCaller m_regmesh;
 };

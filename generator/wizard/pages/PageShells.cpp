@@ -8,10 +8,7 @@
 #include "generator/wizard/pages/PageFiles.h"
 #include "generator/wizard/pages/PageInitSet.h"
 #include "generator/wizard/pages/PageInitSetPellmor.h"
-#include "generator/wizard/pages/PageOptionKalyx.h"
-#include "generator/wizard/pages/PageOptionVorta.h"
 #include "generator/wizard/pages/PageVector.h"
-#include "generator/wizard/pages/SummaryDialog.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 
@@ -28,19 +25,6 @@ bool IsZeroSize(const CString& text) {
     return std::strtoul(value, nullptr, 10) == 0;
 }
 } // namespace
-
-int CPageOptionKalyx::ApplyDefaults() {
-    int kind = m_sheet ? m_sheet->m_wizardProjectKind : 0;
-    if (kind != ProjectAssemblyApplication && kind != ProjectLibrary) runtimeLibraries.RemoveAll();
-    return 1;
-}
-
-int CPageOptionVorta::ApplyDefaults() {
-    int kind = m_sheet ? m_sheet->m_wizardProjectKind : 0;
-    int major = m_sheet ? m_sheet->m_toolchainMajor : 0;
-    if (kind != ProjectAssemblyApplication && kind != ProjectLibrary && major <= 3) runtimeLibraries.RemoveAll();
-    return 1;
-}
 
 namespace {
 bool HasTemplate(const GenerationFileRecord* record) {
@@ -95,10 +79,4 @@ bool CPageInitSetPellmor::CheckFinish() {
         return false;
     }
     return true;
-}
-
-void CSummaryDialog::DoDataExchange(CDataExchange* dx) {
-    CDialog::DoDataExchange(dx);
-    DDX_Text(dx, 1008, m_summaryText);
-    DDX_Check(dx, 1081, m_writeReadme);
 }

@@ -1,21 +1,22 @@
 #pragma once
-// The summary shown before the project is generated.
+// The summary shown before the project is generated, with the choice of writing it into the project
+// folder as "Readme.txt".
+#include "platform/afx/Controls.h"
 #include "platform/afx/Dialog.h"
 #include "platform/afx/String.h"
 
-class CGeneratorSheet;
-
 class CSummaryDialog : public CDialog {
 public:
-    enum { IDD = 130 };
-    explicit CSummaryDialog(CGeneratorSheet* sheet) : CDialog(IDD), m_sheet(sheet) {}
+    enum { IDD = 130, IDC_SUMMARY = 1008, IDC_WRITE_README = 1081 };
+    explicit CSummaryDialog(CWnd* parent) : CDialog(IDD, parent) {}
 
-    CString m_summaryText; // edit 1008
-    int m_writeReadme = 0; // check 1081
+    CEdit m_summaryEdit;
+    CString m_summaryText;
+    int m_writeReadme = 1;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
-
-private:
-    CGeneratorSheet* m_sheet;
+    BOOL OnInitDialog() override;
+    afx_msg BOOL OnHelpInfo(HELPINFO* info);
+    DECLARE_MESSAGE_MAP()
 };

@@ -9,9 +9,11 @@
 #include "generator/engine/CompilerOptionSet.h"
 #include "generator/engine/ExportCall.h"
 #include "generator/engine/GeneratorContext.h"
+#include "generator/engine/OptionList.h"
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/pages/SummaryDialog.h"
 #include "platform/afx/InputActions.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
@@ -170,12 +172,14 @@ TEST_F(RunWizard, BackUndoesTheDataOfThePageLeft) {
         CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
         d.Click(CGeneratorSheet::IDC_NEXT);
         ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageOptionKalyx.get());
-        EXPECT_FALSE(settings.OptionSetsAreLists());
+        d.Pick(1057, "Little");
         d.Click(CGeneratorSheet::IDC_BACK);
         EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageCpu.get());
         // The Kalyx option page's choices go back to the option lists of the toolchain.
-        EXPECT_TRUE(settings.OptionSetsAreLists());
-        EXPECT_GT(settings.GetOptionSetCount(), 0);
+        ASSERT_TRUE(settings.OptionSetsAreLists());
+        ASSERT_GT(settings.GetOptionSetCount(), 0);
+        for (int i = 0; i < settings.GetOptionSetCount(); ++i)
+            EXPECT_EQ(static_cast<COptionList*>(settings.m_optionSets[i])->m_endian, 0);
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Application"), -1);
@@ -211,6 +215,22 @@ TEST_F(RunWizard, AnImportedCpuIndexSelectsItsSeriesEntry) {
         });
         EXPECT_EQ(Run("VortaS,Vorta/300", "Taldrek VortaS,Vorta/300 Standard Toolchain", "6.2.0", "Import Makefile"), -1);
     }
+}
+
+TEST_F(RunWizard, SummaryCancelReturnsToThePageAndAClearedBoxWritesNoReadme) {
+    bool stayed = false;
+    ui.OnDialog([&](DialogActor& d) {
+        CGeneratorSheet& sheet = SheetOf(d);
+        d.Click(CGeneratorSheet::IDC_FINISH);
+        stayed = d.IsOpen() && sheet.GetActivePage() == sheet.m_pageCpu.get();
+        d.Click(CGeneratorSheet::IDC_FINISH);
+    });
+    ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& d) { d.Click(IDCANCEL); });
+    ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& d) { d.Check(1081, 0).Click(IDOK); });
+    ASSERT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Application"), 0);
+    EXPECT_TRUE(stayed);
+    ASSERT_NE(GetGeneratorContext(), nullptr);
+    EXPECT_EQ(GetGeneratorContext()->m_summaryFlag, 0);
 }
 
 TEST_F(RunWizard, FinishOnTheCpuPageCompletesTheLaterPagesAndHandsTheRunOver) {

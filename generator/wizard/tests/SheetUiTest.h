@@ -12,6 +12,12 @@
 
 namespace sxtest {
 
+// A page with nothing to do, placed around a page under test so that Next and Back can leave it.
+class BlankPage : public CWizardPage {
+public:
+    BlankPage() : CWizardPage(140) {}
+};
+
 class SheetUiTest : public ::testing::Test {
 protected:
     void SetUp() override {

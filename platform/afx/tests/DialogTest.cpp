@@ -185,6 +185,30 @@ TEST_F(UiTest, EndDialogInOnInitDialogNeverReachesTheDriver) {
     EXPECT_TRUE(ui.Dialogs().empty());
 }
 
+TEST_F(UiTest, TemplateItemsFillComboAndListBoxesInOrder) {
+    FormDialog dlg;
+    std::vector<std::string> combo, list;
+    ui.OnDialog([&](DialogActor& d) {
+        auto* box = static_cast<CComboBox*>(d.Control(kComboListed));
+        for (int i = 0; i < box->GetCount(); ++i) {
+            CString text;
+            box->GetLBText(i, text);
+            combo.push_back(text.GetString());
+        }
+        EXPECT_EQ(box->GetCurSel(), CB_ERR);
+        auto* items = static_cast<CListBox*>(d.Control(kListListed));
+        for (int i = 0; i < items->GetCount(); ++i) {
+            CString text;
+            items->GetText(i, text);
+            list.push_back(text.GetString());
+        }
+        d.Click(IDCANCEL);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(combo, (std::vector<std::string>{"Small", "Medium", "Large"}));
+    EXPECT_EQ(list, std::vector<std::string>{"only"});
+}
+
 TEST_F(UiTest, MissingTemplateFailsDoModal) {
     CDialog dlg(4242);
     EXPECT_EQ(dlg.DoModal(), -1);

@@ -21,6 +21,8 @@ const ResControl kFormControls[] = {
     {"ComboBox", "", kComboKind, WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST | CBS_SORT, 7, 66, 100, 60},
     {"ListBox", "", kListItems, WS_TABSTOP | LBS_NOTIFY, 7, 82, 100, 40},
     {"Button", "Action", kButtonAction, WS_TABSTOP, 110, 7, 50, 14},
+    {"ComboBox", "Small\nMedium\nLarge", kComboListed, WS_TABSTOP | CBS_DROPDOWNLIST, 110, 23, 100, 60},
+    {"ListBox", "only", kListListed, WS_TABSTOP, 110, 39, 100, 40},
     {"Button", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 110, 100, 50, 14},
     {"Button", "Cancel", IDCANCEL, WS_TABSTOP, 164, 100, 50, 14},
 };

@@ -24,6 +24,8 @@ enum : UINT {
     kComboKind = 1007,
     kListItems = 1008,
     kButtonAction = 1009,
+    kComboListed = 1010,
+    kListListed = 1011,
 };
 
 // Registers the test program's own resource table once.

@@ -1,0 +1,34 @@
+#pragma once
+// What the compiler option pages share: folding the values of several option sets into one control
+// state, the check-list items taken from a hidden template dialog, and the SBR address check.
+#include <vector>
+
+#include "platform/afx/Coll.h"
+#include "platform/afx/String.h"
+
+class CProjectSettings;
+class CWideCheckListBox;
+
+// Combo boxes: -2 when nothing was collected, the common value, -1 (no selection) when they differ.
+int CombineSelections(const std::vector<int>& values);
+// Check items: -2 when nothing was collected, the common value, 2 (mixed) when they differ.
+int CombineCheckStates(const std::vector<int>& values);
+// Texts: "none" when nothing was collected, the common text, the empty text when they differ.
+CString CombineTexts(const CStringArray& texts);
+
+// Adds, unchecked, the text of each control of the hidden template dialog as an item with that
+// control's help topic, then sizes the list's horizontal extent.
+void AddTemplateCheckItems(CWideCheckListBox& list, UINT templateId, const int* controlIds, int count);
+
+// The SBR range check of the range with this code: the text's digits, with the lower eight
+// bits cleared, must lie in the range. A series without a range accepts the text as it is. On
+// acceptance `digits` holds the checked digits and `corrected` whether clearing changed them; a
+// refusal shows message 39006 with the limits.
+bool CheckSbrDigits(const CProjectSettings& settings, const CString& code, const CString& text,
+                    CString& digits, bool& corrected);
+
+// The Vorta family's eight compiler option flags: the controls of the hidden template dialog whose
+// texts are the check items, in the order of the project settings' flags.
+extern const int kVortaFlagItems[8];
+// The key of the SBR range table for a core, an operating mode and (outside normal mode) a width.
+CString SbrRangeCode(int core, int mode, int width);

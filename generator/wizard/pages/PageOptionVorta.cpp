@@ -1,0 +1,447 @@
+#include "generator/wizard/pages/PageOptionVorta.h"
+
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/GeneratorMessage.h"
+#include "generator/engine/GeneratorPath.h"
+#include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/ToolchainSelection.h"
+#include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/pages/OptionPageParts.h"
+#include "platform/afx/DataExchange.h"
+#include "platform/afx/UiDriver.h"
+
+namespace {
+enum : UINT {
+    IDD_ITEM_TEXTS = 107,
+    IDS_INTERNAL_ERROR = 73,
+    IDS_OTHER = 100,
+    IDS_RUNTIME_CAPTION = 101,
+    IDS_MULTIPLY_NONE = 149,
+    IDS_SBR_CORRECTED = 39007,
+};
+const int kCustom = 1;
+enum Mode { Normal, Advanced, Middle, Maximum };
+enum Space { Space1M, Space16M, Space256M, Space4G };
+
+// The old toolchains' run-time libraries: two parallel tables for cores 3 to 5 (eight names, by
+// merit, mode and parameter registers) and for cores 6 and 7 (four names, by merit and parameter
+// registers).
+const char* const kLibraryStems[2][2] = {{"vrlib_a", "vrcpp_a"}, {"vrlib_b", "vrcpp_b"}};
+} // namespace
+
+BEGIN_MESSAGE_MAP(CPageOptionVorta, CPropertyPage)
+ON_CBN_SELCHANGE(CPageOptionVorta::IDC_MODE, OnModeChanged)
+ON_CBN_SELCHANGE(CPageOptionVorta::IDC_SPACE, OnOptionChanged)
+ON_CBN_SELCHANGE(CPageOptionVorta::IDC_MERIT, OnOptionChanged)
+ON_BN_CLICKED(CPageOptionVorta::IDC_PARAMETER_REGISTERS, OnOptionChanged)
+ON_CBN_SELCHANGE(CPageOptionVorta::IDC_SBR, OnSbrChanged)
+END_MESSAGE_MAP()
+
+void CPageOptionVorta::DoDataExchange(CDataExchange* dx) {
+    CPropertyPage::DoDataExchange(dx);
+    DDX_Control(dx, IDC_FLAGS, m_flags);
+    DDX_CBIndex(dx, IDC_MERIT, m_merit);
+    DDX_Text(dx, IDC_LIBRARIES, m_libraryText);
+    DDX_Text(dx, IDC_LIBRARY_CAPTION, m_libraryCaption);
+    DDX_Check(dx, IDC_PARAMETER_REGISTERS, m_parameterRegisters);
+    DDX_CBIndex(dx, IDC_STACK, m_stack);
+    DDX_Text(dx, IDC_SBR_ADDRESS, m_sbrText);
+    DDV_MaxChars(dx, m_sbrText, 10);
+}
+
+CComboBox* CPageOptionVorta::Combo(int id) const {
+    return static_cast<CComboBox*>(GetDlgItem(id));
+}
+
+bool CPageOptionVorta::HasLibraryList() const {
+    int kind = m_sheet->Settings().m_projectKind;
+    return kind != ProjectAssemblyApplication && kind != ProjectLibrary;
+}
+
+BOOL CPageOptionVorta::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    CString caption;
+    if (!caption.LoadString(IDS_RUNTIME_CAPTION)) {
+        m_sheet->AbortWizard();
+        return FALSE;
+    }
+    if (HasLibraryList()) {
+        m_libraryCaption = caption;
+    } else {
+        m_libraryCaption.Empty();
+        for (int id : {IDC_PARAMETER_REGISTERS, IDC_MERIT_LABEL, IDC_MERIT})
+            if (CWnd* control = GetDlgItem(id)) control->EnableWindow(FALSE);
+    }
+    m_sbrEdit.SubclassDlgItem(IDC_SBR_ADDRESS, this);
+    AddTemplateCheckItems(m_flags, IDD_ITEM_TEXTS, kVortaFlagItems, CountOf(kVortaFlagItems));
+    return TRUE;
+}
+
+BOOL CPageOptionVorta::OnSetActive() {
+    m_checkEnabled = true;
+    CGeneratorApp& app = GetGeneratorApp();
+    if (HMODULE regmesh = app.GetRegmeshModule()) m_regmesh.FreeOption(regmesh);
+    app.m_text1.Empty();
+    CProjectSettings& settings = m_sheet->Settings();
+    if (settings.m_projectKind == ProjectLibrary ||
+        (settings.m_projectKind == ProjectEnhancedApplication && m_sheet->m_toolchainMajor <= 4))
+        m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_NEXT, FALSE);
+    int active = m_sheet->GetActiveIndex();
+    if (m_sheet->m_lastActivePage < active) {
+        ResetDefaults();
+        UpdateData(FALSE);
+        FillOperatingModes();
+        FillAddressSpaces();
+        OnOptionChanged();
+        UpdateData(FALSE);
+    }
+    m_sheet->m_lastActivePage = active;
+    OnOptionChanged();
+    UpdateData(FALSE);
+    for (int item = 0; item < 8 && item < m_flags.GetCount(); ++item)
+        m_flags.SetCheck(item, m_flagBytes[item]);
+    UpdateControls();
+    if (CComboBox* sbr = Combo(IDC_SBR)) sbr->SetCurSel(settings.m_sbrMode);
+    m_sbrText = settings.m_sbrAddress.IsEmpty() ? CString("H'0") : settings.m_sbrAddress;
+    UpdateSbrControls();
+    return CPropertyPage::OnSetActive();
+}
+
+void CPageOptionVorta::ResetDefaults() {
+    CProjectSettings& settings = m_sheet->Settings();
+    m_operatingMode = Normal;
+    m_addressWidth = 1;
+    m_addressSpace = 1;
+    m_merit = 0;
+    if (CComboBox* mode = m_hWnd ? Combo(IDC_MODE) : nullptr) mode->SetCurSel(0);
+    m_parameterRegisters = 0;
+    m_stack = 1;
+    for (BYTE& flag : m_flagBytes)
+        flag = 0;
+    m_allowedModes = settings.m_definitionVariant;
+    if (m_allowedModes & 8) m_operatingMode = Maximum;
+    if (m_allowedModes & 4) m_operatingMode = Middle;
+    switch (m_allowedModes & 3) {
+    case 1:
+    case 2:
+        m_operatingMode = Normal;
+        break;
+    case 3:
+        m_operatingMode = Advanced;
+        break;
+    default:
+        break;
+    }
+    if (m_sheet->m_toolchainMajor <= 3 && HasLibraryList()) PickRuntimeLibraries();
+    settings.m_operatingMode = m_operatingMode;
+    StoreChoices(settings);
+    m_sbrText =
+        CProjectSettings::GetDefaultSbrAddress(settings.m_cpuGroupIndex, m_operatingMode, m_addressWidth);
+    settings.m_sbrMode = 0;
+    settings.m_sbrAddress = m_sbrText;
+    settings.m_multiplyDivide = 0;
+}
+
+void CPageOptionVorta::StoreChoices(CProjectSettings& settings) const {
+    settings.m_addressWidth = m_addressWidth;
+    settings.m_registerParameters = m_parameterRegisters;
+    settings.m_speed = m_merit;
+    settings.m_stackModel = m_stack;
+    for (int i = 0; i < 8; ++i)
+        settings.m_optionFlags[i] = m_flagBytes[i];
+}
+
+void CPageOptionVorta::FillOperatingModes() {
+    CComboBox* modes = Combo(IDC_MODE);
+    if (!modes) return;
+    modes->ResetContent();
+    switch (m_allowedModes & 3) {
+    case 1:
+        modes->AddString(kOperatingModeNames[Normal]);
+        modes->AddString(kOperatingModeNames[Advanced]);
+        break;
+    case 2:
+        modes->AddString(kOperatingModeNames[Normal]);
+        break;
+    case 3:
+        modes->AddString(kOperatingModeNames[Advanced]);
+        break;
+    default:
+        break;
+    }
+    if (m_allowedModes & 4) modes->AddString(kOperatingModeNames[Middle]);
+    if (m_allowedModes & 8) modes->AddString(kOperatingModeNames[Maximum]);
+    bool any = modes->GetCount() > 0;
+    modes->EnableWindow(any);
+    if (CWnd* label = GetDlgItem(IDC_MODE_LABEL)) label->EnableWindow(any);
+    if (any) modes->SetCurSel(0);
+}
+
+int CPageOptionVorta::ReadOperatingMode() const {
+    CComboBox* modes = Combo(IDC_MODE);
+    if (!modes || modes->GetCurSel() < 0) return Normal;
+    CString text;
+    modes->GetLBText(modes->GetCurSel(), text);
+    for (int i = 0; i < CountOf(kOperatingModeNames); ++i)
+        if (text == kOperatingModeNames[i]) return i;
+    return Normal;
+}
+
+int CPageOptionVorta::ReadAddressSpace() const {
+    CComboBox* spaces = Combo(IDC_SPACE);
+    if (!spaces || spaces->GetCurSel() < 0) return -1;
+    CString text;
+    spaces->GetLBText(spaces->GetCurSel(), text);
+    for (int i = 0; i < CountOf(kAddressSpaceNames); ++i)
+        if (text == kAddressSpaceNames[i]) return i;
+    return -1;
+}
+
+void CPageOptionVorta::SelectModeDefinition(int mode, bool withMode) {
+    CProjectSettings& settings = m_sheet->Settings();
+    const CPageCPU& cpu = *m_sheet->m_pageCpu;
+    CString other;
+    other.LoadString(IDS_OTHER);
+    CString core = cpu.m_seriesName;
+    CString folder = GetProfileFolder();
+    if (m_sheet->m_seriesFolderStructure) folder += core + "\\";
+    CString name = settings.m_projectKind == ProjectDemonstration
+                       ? core + "d"
+                       : (cpu.m_cpuType == other ? core : cpu.m_cpuType);
+    if (withMode) name += kOperatingModeLetters[mode];
+    m_sheet->Context().m_toolchainProfile->ExpandSeriesFolder(folder + name + ".pgd");
+    settings.RestoreStartupDefaults();
+    settings.RestoreSectionDefaults();
+}
+
+void CPageOptionVorta::FillAddressSpaces() {
+    UpdateData(TRUE);
+    int mode = ReadOperatingMode();
+    CComboBox* spaces = Combo(IDC_SPACE);
+    if (!spaces) return;
+    spaces->ResetContent();
+    bool normal = mode == Normal;
+    spaces->EnableWindow(!normal);
+    if (CWnd* label = GetDlgItem(IDC_SPACE_LABEL)) label->EnableWindow(!normal);
+    if (normal) return;
+    CString other;
+    if (!other.LoadString(IDS_OTHER)) {
+        AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
+        return;
+    }
+    SelectModeDefinition(mode, true);
+    CProjectSettings& settings = m_sheet->Settings();
+    int kind = settings.m_projectKind;
+    if (kind == ProjectLibrary || kind == ProjectEnhancedApplication) {
+        if (mode == Advanced || mode == Middle) {
+            spaces->AddString(kAddressSpaceNames[Space1M]);
+            spaces->AddString(kAddressSpaceNames[Space16M]);
+        }
+        if ((mode == Advanced && settings.m_cpuGroupIndex != 5) || mode == Maximum) {
+            spaces->AddString(kAddressSpaceNames[Space256M]);
+            spaces->AddString(kAddressSpaceNames[Space4G]);
+        }
+        spaces->SetCurSel(1);
+    } else {
+        CGeneratorApp& app = GetGeneratorApp();
+        CString kept = app.GetProfileName();
+        app.SetProfileName(m_sheet->Context().m_toolchainProfile->GetProfilePath());
+        const char* modeName = kOperatingModeNames[mode];
+        auto offered = [&](const char* format) {
+            CString section = "CPU Type Data";
+            if (format) section.Format(format, modeName);
+            return !app.GetProfileString(section, "Heap Size", "").IsEmpty();
+        };
+        bool lowSpaces = mode != Maximum, highSpaces = mode == Advanced || mode == Maximum;
+        bool space1M = lowSpaces && offered("%s(1M)");
+        bool space16M = lowSpaces && offered(nullptr);
+        bool space256M = highSpaces && offered("%s(256M)");
+        bool space4G = highSpaces && offered("%s(4G)");
+        app.SetProfileName(kept);
+        const bool offers[4] = {space1M, space16M, space256M, space4G};
+        for (int i = 0; i < 4; ++i)
+            if (offers[i]) spaces->AddString(kAddressSpaceNames[i]);
+        if (spaces->GetCount() == 0) {
+            AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
+            return;
+        }
+        bool second = (space1M && space16M) || (mode == Maximum && space256M && space4G);
+        spaces->SetCurSel(second ? 1 : 0);
+    }
+    UpdateData(TRUE);
+}
+
+void CPageOptionVorta::PickRuntimeLibraries() {
+    runtimeLibraries.RemoveAll();
+    int core = m_sheet->Settings().m_cpuGroupIndex;
+    int parameters = m_parameterRegisters == 1 ? 1 : 0;
+    int group = -1, index = -1, count = 0;
+    if (core >= 3 && core <= 5) {
+        group = 0;
+        index = m_merit + 2 * (m_operatingMode + 2 * parameters);
+        count = 8;
+    } else if (core == 6 || core == 7) {
+        group = 1;
+        index = m_merit + 2 * parameters;
+        count = 4;
+    }
+    if (group < 0 || m_merit < 0 || index < 0 || index >= count) return;
+    for (const char* stem : kLibraryStems[group]) {
+        CString name;
+        name.Format("%s%d.lib", stem, index);
+        runtimeLibraries.AddTail(name);
+    }
+}
+
+void CPageOptionVorta::OnModeChanged() {
+    FillAddressSpaces();
+    OnOptionChanged();
+}
+
+void CPageOptionVorta::OnOptionChanged() {
+    CProjectSettings& settings = m_sheet->Settings();
+    if (m_sheet->m_toolchainMajor <= 3 && HasLibraryList()) {
+        UpdateData(TRUE);
+        m_operatingMode = ReadOperatingMode();
+        PickRuntimeLibraries();
+        m_libraryText.Empty();
+        for (POSITION p = runtimeLibraries.GetHeadPosition(); p;)
+            m_libraryText += runtimeLibraries.GetNext(p) + "\r\n";
+        UpdateData(FALSE);
+    }
+    CComboBox* sbr = Combo(IDC_SBR);
+    if (sbr && sbr->GetCurSel() == kCustom) return;
+    UpdateData(TRUE);
+    int mode = ReadOperatingMode();
+    int width = mode == Normal ? -1 : ReadAddressSpace();
+    if (mode != Normal && width < 0) width = 0;
+    m_sbrText = CProjectSettings::GetDefaultSbrAddress(settings.m_cpuGroupIndex, mode, width);
+    settings.m_sbrMode = 0;
+    settings.m_sbrAddress = m_sbrText;
+    UpdateData(FALSE);
+}
+
+void CPageOptionVorta::OnSbrChanged() {
+    UpdateData(TRUE);
+    OnOptionChanged();
+    UpdateSbrControls();
+    UpdateData(FALSE);
+}
+
+void CPageOptionVorta::UpdateControls() {
+    CProjectSettings& settings = m_sheet->Settings();
+    bool current = m_sheet->m_toolchainMajor >= 4;
+    for (int id : {IDC_FLAGS, IDC_SBR_LABEL, IDC_SBR, IDC_SBR_ADDRESS})
+        if (CWnd* control = GetDlgItem(id)) control->ShowWindow(current ? SW_SHOW : SW_HIDE);
+    for (int id : {IDC_PARAMETER_REGISTERS, IDC_LIBRARY_CAPTION, IDC_LIBRARIES})
+        if (CWnd* control = GetDlgItem(id)) control->ShowWindow(current ? SW_HIDE : SW_SHOW);
+    int core = settings.m_cpuGroupIndex;
+    if (m_flags.GetCount() > 3) m_flags.Enable(3, core == 6 || core == 7);
+    bool options = settings.m_projectKind != ProjectAssemblyApplication;
+    for (int id : {IDC_FLAGS, IDC_SBR_LABEL, IDC_SBR, IDC_SBR_ADDRESS})
+        if (CWnd* control = GetDlgItem(id)) control->EnableWindow(options);
+    bool multiply = core == 0 || core == 2;
+    for (int id : {IDC_MULTIPLY_LABEL, IDC_MULTIPLY_DIVIDE})
+        if (CWnd* control = GetDlgItem(id)) control->EnableWindow(multiply);
+    if (CComboBox* list = Combo(IDC_MULTIPLY_DIVIDE)) {
+        list->ResetContent();
+        int count = core == 0 ? 4 : 2;
+        for (int i = 0; i < count; ++i) {
+            CString item;
+            item.LoadString(IDS_MULTIPLY_NONE + i);
+            list->AddString(item);
+        }
+        list->SetCurSel(settings.m_multiplyDivide);
+    }
+}
+
+void CPageOptionVorta::UpdateSbrControls() {
+    UpdateData(FALSE);
+    bool core0 = m_sheet->Settings().m_cpuGroupIndex == 0;
+    for (int id : {IDC_SBR_LABEL, IDC_SBR})
+        if (CWnd* control = GetDlgItem(id)) control->EnableWindow(core0);
+    CComboBox* sbr = Combo(IDC_SBR);
+    if (CWnd* edit = GetDlgItem(IDC_SBR_ADDRESS))
+        edit->EnableWindow(core0 && sbr && sbr->GetCurSel() == kCustom);
+}
+
+bool CPageOptionVorta::CheckSbrAddress() {
+    if (!m_checkEnabled) return true;
+    const CProjectSettings& settings = m_sheet->Settings();
+    // The check reads a copy: the page's text changes only by a correction.
+    CString digits;
+    bool corrected = false;
+    CString code = SbrRangeCode(settings.m_cpuGroupIndex, settings.m_operatingMode, settings.m_addressWidth);
+    if (!CheckSbrDigits(settings, code, m_sbrText, digits, corrected)) return false;
+    if (corrected) {
+        ShowMessageId(2, IDS_SBR_CORRECTED, MB_ICONEXCLAMATION, nullptr);
+        m_sbrText = "H'" + digits;
+        UpdateData(FALSE);
+    }
+    return true;
+}
+
+bool CPageOptionVorta::IsControlEnabled(int id) const {
+    CWnd* control = GetDlgItem(id);
+    return control && control->IsWindowEnabled();
+}
+
+bool CPageOptionVorta::CheckAndStore() {
+    if (!UpdateData(TRUE)) return false;
+    CProjectSettings& settings = m_sheet->Settings();
+    int mode = ReadOperatingMode();
+    int space = ReadAddressSpace();
+    if (space >= 0) m_addressWidth = space;
+    if (mode == Normal) m_addressWidth = 1;
+    CString other;
+    if (!other.LoadString(IDS_OTHER)) {
+        AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
+        return false;
+    }
+    int kind = settings.m_projectKind;
+    int core = settings.m_cpuGroupIndex;
+    if (kind != ProjectLibrary && kind != ProjectEnhancedApplication) {
+        if (core == 0 || core == 3 || core == 4 || core == 5) SelectModeDefinition(mode, true);
+        if (core == 2) SelectModeDefinition(mode, false);
+        CString definition = m_sheet->Context().m_toolchainProfile->GetProfilePath();
+        if (GetPathKind(definition) != 0) return false;
+        if (!m_sheet->ReadGenerationPlan()) {
+            AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
+            return false;
+        }
+    }
+    for (int item = 0; item < 8; ++item)
+        m_flagBytes[item] = item < m_flags.GetCount() && m_flags.GetCheck(item) == 1 ? 1 : 0;
+    CComboBox* multiply = Combo(IDC_MULTIPLY_DIVIDE);
+    settings.m_multiplyDivide = multiply ? multiply->GetCurSel() : 0;
+    m_operatingMode = mode;
+    m_addressSpace = mode == Normal ? -1 : m_addressWidth;
+    settings.m_addressSpace = m_addressSpace;
+    settings.m_operatingMode = mode;
+    settings.m_addressWidth = mode == Normal ? -1 : m_addressWidth;
+    CTargetSessionModel& model = *m_sheet->Context().m_targetModel;
+    model.m_addressSize = m_addressSpace;
+    model.m_operatingMode = IsControlEnabled(IDC_MODE) ? mode : -1;
+    if (!CheckSbrAddress()) return false;
+    CComboBox* sbr = Combo(IDC_SBR);
+    settings.m_sbrMode = sbr ? sbr->GetCurSel() : 0;
+    settings.m_sbrAddress = m_sbrText;
+    StoreChoices(settings);
+    return true;
+}
+
+LRESULT CPageOptionVorta::OnWizardNext() {
+    if (!CheckAndStore()) return -1;
+    return CPropertyPage::OnWizardNext();
+}
+
+BOOL CPageOptionVorta::OnKillActive() {
+    if (!CheckAndStore()) return FALSE;
+    return CPropertyPage::OnKillActive();
+}
+
+LRESULT CPageOptionVorta::OnWizardBack() {
+    m_checkEnabled = false;
+    return CPropertyPage::OnWizardBack();
+}

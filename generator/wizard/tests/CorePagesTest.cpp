@@ -1,0 +1,254 @@
+// The Orvi core page's address checks, the ICC start-up page's fields and the summary dialog.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/ToolchainProfile.h"
+#include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/pages/SummaryDialog.h"
+#include "generator/wizard/tests/SheetUiTest.h"
+#include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+using platform::DialogActor;
+
+using sxtest::BlankPage;
+
+class CorePages : public sxtest::SheetUiTest {
+protected:
+    // A sheet showing `page` entered from an earlier page, with a blank page after it.
+    CGeneratorSheet& Make(int family, CPropertyPage* (*page)(CGeneratorSheet&)) {
+        Settings().m_selectedToolchain[1] = family == FamilyKalyx
+                                                ? "Taldrek Kalyx RISC engine Standard Toolchain"
+                                                : "Corvane Tessel Standard Toolchain";
+        Settings().m_familyKind = family;
+        CStringArray none;
+        sheet = std::make_unique<CGeneratorSheet>(family, "", none, none, nullptr);
+        while (sheet->GetPageCount() > 0)
+            sheet->RemovePage(0);
+        sheet->AddPage(page(*sheet));
+        blank.SetSheet(sheet.get());
+        sheet->m_lastActivePage = -1;
+        return *sheet;
+    }
+    // The sheet plans its pages when it opens: only the blank page follows the page under test.
+    void BlankAfter(CGeneratorSheet& s) {
+        while (s.GetPageCount() > 1)
+            s.RemovePage(s.GetPageCount() - 1);
+        s.AddPage(&blank);
+    }
+    std::vector<std::string> NewBoxes(size_t before) const {
+        std::vector<std::string> texts;
+        for (size_t i = before; i < ui.Boxes().size(); ++i)
+            texts.push_back(ui.Boxes()[i].text);
+        return texts;
+    }
+
+    BlankPage blank;
+    platform::ScriptedUiDriver ui;
+};
+
+CPropertyPage* OrviPage(CGeneratorSheet& s) {
+    return s.m_pageOrviCore.get();
+}
+CPropertyPage* IccPage(CGeneratorSheet& s) {
+    return s.m_pageInitSetIcc.get();
+}
+
+TEST_F(CorePages, OrviAddressesAreCheckedAndStored) {
+    const std::string empty = "The \"Orvicore base zero\" field is empty.\nInput information in the field.";
+    const struct {
+        const char* choice;
+        const char *core0, *core1;
+        std::string message; // empty: accepted
+        int focus;
+        const char *stored0, *stored1;
+    } cases[] = {
+        {"None", "H'E8000001", "zz", "", 0, "0x0E8000000", "0x0E8040000"},
+        {"Orvi core 0", "3892314112", "H'1", "", 0, "0x0E8000000", "0x0E8040000"},
+        {"Orvi core 0 & Orvi core 1", "H'E8000000", "0x10000", "", 0, "0x0E8000000", "0x000010000"},
+        {"Orvi core 0", "H'E8000001", "",
+         "The value in the \"Orvicore base zero\" field must be even.\nInput an even "
+         "number in the field.",
+         8067, "", ""},
+        {"Orvi core 0", "0x", "", empty, 8067, "", ""},
+        {"Orvi core 0", "H'FFFFFFFF", "",
+         "The value in the \"Orvicore base zero\" field is illegal.\nInput the "
+         "value again.",
+         8067, "", ""},
+        {"Orvi core 0 & Orvi core 1", "H'E8000000", "H'",
+         "The \"Orvicore base one\" field is empty.\nInput "
+         "information in the field.",
+         8068, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.choice) + " " + c.core0 + " " + c.core1);
+        CGeneratorSheet& s = Make(FamilyKalyx, OrviPage);
+        Settings().m_coreMemory0.Empty();
+        Settings().m_coreMemory1.Empty();
+        size_t before = ui.Boxes().size();
+        HWND focused = nullptr, wanted = nullptr;
+        CPropertyPage* after = nullptr;
+        ui.OnDialog([&](DialogActor& d) {
+            BlankAfter(s);
+            // Arriving forward shows "None" and the definition file's defaults.
+            EXPECT_EQ(d.Text(8064), "None");
+            EXPECT_EQ(d.Text(8067), "0xE8000000");
+            EXPECT_FALSE(d.Enabled(8067));
+            d.Pick(8064, c.choice);
+            d.Control(8067)->SetWindowText(c.core0);
+            d.Control(8068)->SetWindowText(c.core1);
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            after = s.GetActivePage();
+            focused = ::GetFocus();
+            if (c.focus) wanted = d.Find(c.focus);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        if (c.message.empty()) {
+            EXPECT_EQ(NewBoxes(before), std::vector<std::string>{});
+            EXPECT_EQ(after, &blank);
+            EXPECT_EQ(Settings().m_coreMemory0, c.stored0);
+            EXPECT_EQ(Settings().m_coreMemory1, c.stored1);
+            EXPECT_EQ(Settings().m_coreCodeFlag, s.m_pageOrviCore->m_coreChoice);
+        } else {
+            EXPECT_EQ(NewBoxes(before), std::vector<std::string>{c.message});
+            EXPECT_EQ(after, s.m_pageOrviCore.get());
+            EXPECT_EQ(focused, wanted);
+        }
+    }
+}
+
+TEST_F(CorePages, OrviChoiceFillsEmptyEditsFromTheDefinitionFile) {
+    std::string folder = platform::testing::MakeTempDir("orvi");
+    platform::testing::WriteFile(folder + "/cpu.pgd", "[CPU Type Data]\r\nOrviCoreZero Address=H'C0000000\r\n"
+                                                      "OrviCoreOne Address=0xC0100000\r\n");
+    GetGeneratorContext()->m_toolchainProfile->ExpandSeriesFolder(
+        platform::ToWindowsPath(folder + "/cpu.pgd").c_str());
+    CGeneratorSheet& s = Make(FamilyKalyx, OrviPage);
+    ui.OnDialog([&](DialogActor& d) {
+        BlankAfter(s);
+        EXPECT_EQ(d.Text(8067), "H'C0000000");
+        d.Control(8067)->SetWindowText("");
+        d.Control(8068)->SetWindowText("");
+        d.Pick(8064, "Orvi core 0");
+        EXPECT_EQ(d.Text(8067), "0xC0000000");
+        EXPECT_EQ(d.Text(8068), "");
+        EXPECT_FALSE(d.Enabled(8068));
+        d.Pick(8064, "Orvi core 0 & Orvi core 1");
+        EXPECT_TRUE(d.Enabled(8068));
+        EXPECT_EQ(d.Text(8068), "0xC0100000");
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(Settings().m_coreMemory0, "0x0C0000000");
+    EXPECT_EQ(Settings().m_coreMemory1, "0x0C0100000");
+}
+
+TEST_F(CorePages, OrviDefaultTooLongAbortsTheWizard) {
+    std::string folder = platform::testing::MakeTempDir("orvi");
+    platform::testing::WriteFile(folder + "/cpu.pgd",
+                                 "[CPU Type Data]\r\nOrviCoreZero Address=0x1234567890\r\n");
+    GetGeneratorContext()->m_toolchainProfile->ExpandSeriesFolder(
+        platform::ToWindowsPath(folder + "/cpu.pgd").c_str());
+    CGeneratorSheet& s = Make(FamilyKalyx, OrviPage);
+    EXPECT_EQ(s.DoModal(), CGeneratorSheet::kAborted);
+    EXPECT_EQ(NewBoxes(0), std::vector<std::string>(2, "Internal Error.\nProject Generator failed to run."));
+}
+
+TEST_F(CorePages, IccFieldsAreCheckedInOrderAndStored) {
+    CGeneratorSheet& s = Make(FamilyTessel, IccPage);
+    CStartupOptionMap& map = Settings().m_startup;
+    map.m_mainFunctionKind = 2;
+    std::vector<std::string> boxes;
+    ui.OnDialog([&](DialogActor& d) {
+        BlankAfter(s);
+        EXPECT_EQ(d.Text(8048), "large");
+        EXPECT_EQ(d.Text(8012), "C source file");
+        d.Control(8059)->SetWindowText("H'F000");
+        d.Control(8055)->SetWindowText("H'10");
+        d.Control(8057)->SetWindowText("H'10");
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(s.GetActivePage(), s.m_pageInitSetIcc.get());
+        d.Control(8050)->SetWindowText("H'FFFF");
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(s.GetActivePage(), s.m_pageInitSetIcc.get());
+        d.Control(8052)->SetWindowText("H'80");
+        d.Pick(8048, "0 page only");
+        d.Pick(8012, "None");
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(s.GetActivePage(), &blank);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    // Only the first empty field is named each time.
+    EXPECT_EQ(NewBoxes(0), (std::vector<std::string>{
+                               "The \"RAM End Address\" field is empty.\nInput information in the field.",
+                               "The \"CSTACK\" field is empty.\nInput information in the field."}));
+    EXPECT_EQ(map.m_memoryModel, 2);
+    EXPECT_EQ(map.m_mainFunctionKind, 0);
+    EXPECT_EQ(map.m_romTop, "H'F000");
+    EXPECT_EQ(map.m_ramEnd, "H'FFFF");
+    EXPECT_EQ(map.m_cStack, "H'80");
+    EXPECT_EQ(map.m_intExprStack, "H'10");
+}
+
+TEST_F(CorePages, IccKeepsAnAssemblyMainAndBackDropsWhatWasTyped) {
+    CGeneratorSheet& s = Make(FamilyTessel, IccPage);
+    s.m_lastActivePage = 0; // back from a later page: the map keeps what it holds
+    CStartupOptionMap& map = Settings().m_startup;
+    map.m_mainFunctionKind = 1;
+    for (CString* text : {&map.m_romTop, &map.m_ramEnd, &map.m_cStack, &map.m_exprStack, &map.m_intExprStack})
+        *text = "H'100";
+    map.m_memoryModel = 1;
+    ui.OnDialog([&](DialogActor& d) {
+        BlankAfter(s);
+        EXPECT_EQ(d.Text(8048), "tiny");
+        EXPECT_EQ(static_cast<int>(SendMessageA(d.Find(8012), CB_GETCURSEL, 0, 0)), -1);
+        d.Control(8052)->SetWindowText("H'200");
+        d.Pick(8048, "tiny");
+        // What the sheet's Back does while the page is active.
+        s.m_pageInitSetIcc->ResetToProfile();
+        s.m_pageInitSetIcc->UpdateData(FALSE);
+        EXPECT_EQ(d.Text(8052), "H'100");
+        EXPECT_EQ(d.Text(8048), "large");
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(map.m_mainFunctionKind, 1);
+    EXPECT_EQ(map.m_memoryModel, 0);
+    EXPECT_EQ(map.m_cStack, "H'100");
+}
+
+TEST_F(CorePages, SummaryDialogShowsTheTextAndReturnsTheReadmeChoice) {
+    const struct {
+        int check;
+        int button;
+        INT_PTR result;
+        int readme;
+    } cases[] = {{-1, IDOK, IDOK, 1}, {0, IDOK, IDOK, 0}, {0, IDCANCEL, IDCANCEL, 1}};
+    for (const auto& c : cases) {
+        CSummaryDialog summary(nullptr);
+        summary.m_summaryText = "PROJECT NAME :\tdemo\r\n";
+        std::string shown;
+        ui.OnDialog([&](DialogActor& d) {
+            shown = d.Text(1008);
+            EXPECT_EQ(static_cast<CButton*>(d.Control(1081))->GetCheck(), 1);
+            if (c.check >= 0) d.Check(1081, c.check);
+            d.Click(c.button);
+        });
+        EXPECT_EQ(summary.DoModal(), c.result);
+        EXPECT_EQ(shown, "PROJECT NAME :\tdemo\r\n");
+        EXPECT_EQ(summary.m_writeReadme, c.readme);
+    }
+}
+
+} // namespace

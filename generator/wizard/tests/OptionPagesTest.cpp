@@ -1,0 +1,347 @@
+// The compiler option pages: folding several option sets into one control state and writing the
+// choices back, the run-time library choice, the Vorta import page's SBR address check.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "generator/engine/CompilerOptionSet.h"
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/OptionList.h"
+#include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/tests/SheetUiTest.h"
+#include "platform/testing/ScriptedUiDriver.h"
+
+namespace {
+using platform::DialogActor;
+
+using sxtest::BlankPage;
+
+std::vector<std::string> Libraries(const CStringList& list) {
+    std::vector<std::string> names;
+    for (POSITION p = list.GetHeadPosition(); p;)
+        names.push_back(list.GetNext(p).GetString());
+    return names;
+}
+
+int Selection(DialogActor& d, int id) {
+    return static_cast<int>(SendMessageA(d.Find(id), CB_GETCURSEL, 0, 0));
+}
+
+int ItemCheck(DialogActor& d, int id, int item) {
+    return static_cast<CCheckListBox*>(d.Control(id))->GetCheck(item);
+}
+
+class OptionPages : public sxtest::SheetUiTest {
+protected:
+    // A sheet that opens on a blank page; `page` is the page under test.
+    CGeneratorSheet& Make(int family, CPropertyPage* (*page)(CGeneratorSheet&), int major, int core) {
+        Settings().m_selectedToolchain[1] = family == FamilyVorta
+                                                ? "Taldrek VortaS,Vorta/300 Standard Toolchain"
+                                                : "Taldrek Kalyx RISC engine Standard Toolchain";
+        Settings().m_familyKind = family;
+        Settings().m_projectKind = family == FamilyVorta ? ProjectImportMakefile : ProjectApplication;
+        Settings().m_cpuGroupIndex = core;
+        CStringArray none;
+        sheet = std::make_unique<CGeneratorSheet>(family, "", none, none, nullptr);
+        sheet->m_wizardProjectKind = GetWizardProjectKind(Settings().m_projectKind);
+        sheet->m_toolchainMajor = major;
+        while (sheet->GetPageCount() > 0) sheet->RemovePage(0);
+        first.SetSheet(sheet.get());
+        blank.SetSheet(sheet.get());
+        sheet->AddPage(&first);
+        sheet->m_lastActivePage = -1;
+        underTest = page(*sheet);
+        return *sheet;
+    }
+    // The sheet plans its pages when it opens (the option pages among them); the page under test
+    // then follows the first page alone, with the blank page after it, and is entered forward.
+    void Enter(CGeneratorSheet& s) {
+        while (s.GetPageCount() > 1) s.RemovePage(s.GetPageCount() - 1);
+        s.AddPage(underTest);
+        s.AddPage(&blank);
+        s.SetActivePage(1);
+    }
+    // Option lists that the Kalyx page's initialisation builds from the tools' option texts.
+    void CompilerOptions(const std::vector<std::string>& texts) {
+        int file = 0;
+        for (const std::string& text : texts)
+            GetGeneratorContext()->m_optionParserLibrary->SetFileOption(
+                PhaseCompiler, ("f" + std::to_string(file++) + ".c").c_str(), text.c_str());
+    }
+    CCompilerOptionSet* AddSet(int kind, int stack, const char* sbr) {
+        auto* set = new CCompilerOptionSet;
+        set->m_kind = kind;
+        set->m_codeIndex = 8; // core 0, normal mode
+        set->m_stackModel = stack;
+        set->m_sbrModeIndex = 0;
+        set->SetSbrValue(sbr);
+        Settings().m_optionSets.Add(set);
+        return set;
+    }
+    std::vector<COptionList*> Lists() {
+        std::vector<COptionList*> lists;
+        for (int i = 0; i < Settings().m_optionSets.GetSize(); ++i)
+            lists.push_back(static_cast<COptionList*>(Settings().m_optionSets[i]));
+        return lists;
+    }
+
+    BlankPage first, blank;
+    CPropertyPage* underTest = nullptr;
+    platform::ScriptedUiDriver ui;
+};
+
+CPropertyPage* KalyxPage(CGeneratorSheet& s) {
+    return s.m_pageOptionKalyx.get();
+}
+CPropertyPage* ImportPage(CGeneratorSheet& s) {
+    return s.m_pageCpuVorta.get();
+}
+
+TEST_F(OptionPages, KalyxFoldsTheOptionListsAndKeepsWhatTheyDisagreeOn) {
+    CompilerOptions(
+        {"[S|ENDIAN|BIG] [S|FPU|DOUBLE] [B|PIC|1]", "[S|ENDIAN|LITTLE] [S|FPU|DOUBLE] [B|PIC|1]"});
+    CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, 7, 9);
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        EXPECT_EQ(Selection(d, 1057), -1); // endian differs
+        EXPECT_EQ(Selection(d, 1060), 2);  // FPU "Double" everywhere
+        EXPECT_EQ(ItemCheck(d, 1313, 1), 1);
+        EXPECT_EQ(ItemCheck(d, 1313, 0), 0);
+        d.Pick(1062, "Nearest");
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(s.GetActivePage(), &blank);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    std::vector<int> endians;
+    for (COptionList* list : Lists()) {
+        endians.push_back(list->m_endian);
+        EXPECT_EQ(list->m_rounding, 1);
+        EXPECT_EQ(list->m_fpu, 2);
+        EXPECT_EQ(list->m_pairs[COptionList::Pic], 1);
+    }
+    ASSERT_EQ(endians.size(), 3u);
+    EXPECT_NE(std::count(endians.begin(), endians.end(), 0), 0);
+    EXPECT_NE(std::count(endians.begin(), endians.end(), 1), 0);
+    EXPECT_EQ(Settings().m_projectOptionList.m_rounding, 1);
+}
+
+TEST_F(OptionPages, KalyxCheckItemsFollowTheToolchainVersion) {
+    const struct {
+        int major;
+        int items;
+        int exceptionsItem; // -1: the boxes stand in for the list
+    } cases[] = {{5, 3, -1}, {7, 5, 3}, {8, 7, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.major);
+        ResetGeneratorState();
+        GeneratorContextSlot() = new CGeneratorContext;
+        GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
+        CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, c.major, 9);
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(static_cast<CListBox*>(d.Control(1313))->GetCount(), c.items);
+            EXPECT_EQ(d.Visible(1313), c.exceptionsItem >= 0);
+            EXPECT_EQ(d.Visible(1082), c.exceptionsItem < 0);
+            if (c.exceptionsItem >= 0) {
+                d.CheckItem(1313, c.exceptionsItem, true);
+            } else {
+                d.Check(1082, 1);
+            }
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        const COptionList& project = Settings().m_projectOptionList;
+        if (c.exceptionsItem >= 0) {
+            EXPECT_EQ(project.m_pairs[COptionList::Exceptions], 1);
+            EXPECT_EQ(project.m_pairs[COptionList::Pic], 0);
+        } else {
+            EXPECT_EQ(project.m_pairs[COptionList::Pic], 1);
+            EXPECT_EQ(project.m_pairs[COptionList::Exceptions], 0);
+        }
+    }
+}
+
+TEST_F(OptionPages, KalyxLibrariesByCpuPositionAndOptions) {
+    const struct {
+        int position;
+        int pic, dbl, denormalize, endian, round, fpu;
+        const char* version;
+        std::vector<std::string> names;
+    } cases[] = {
+        {9, 1, 0, 1, 1, 1, 2, "7.1.0", {"kx9lib47.lib"}},
+        {9, 0, 0, 0, 0, 0, 0, "7.1.0", {"kx9lib00.lib"}},
+        {0, 0, 1, 0, 0, 0, 0, "7.1.0", {"kx0lib01.lib"}},
+        {5, 1, 1, 0, 0, 0, 0, "7.1.0", {"kx1lib03.lib", "kxdsp5_1.lib"}},
+        {7, 1, 0, 0, 1, 0, 0, "7.1.0", {"kx6lib03.lib", "kxdsp7_3.lib"}},
+        {11, 0, 0, 0, 1, 0, 0, "9.0.1.0", {"kxdspb_2.lib"}},
+        {11, 0, 0, 0, 1, 0, 0, "9.0.0.9", {""}},
+        // Compared as text: "10.0" sorts before "9.0.1.0".
+        {11, 0, 0, 0, 1, 0, 0, "10.0.0.0", {""}},
+        {3, 1, 1, 1, 1, 1, 1, "7.1.0", {}},
+        {4, 1, 1, 1, 1, 1, 1, "7.1.0", {}},
+        {10, 1, 1, 1, 1, 1, 1, "7.1.0", {}},
+        // Lists that disagree (mixed or no selection) name no library.
+        {2, 2, 0, 0, 0, 0, 0, "7.1.0", {}},
+        {8, 0, 0, 0, -1, 0, 0, "7.1.0", {}},
+    };
+    CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, 7, 0);
+    CPageOptionKalyx& page = *s.m_pageOptionKalyx;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.position) + " " + c.version);
+        Settings().m_cpuGroupIndex = c.position;
+        Settings().m_selectedToolchain[2] = c.version;
+        page.m_pic = c.pic;
+        page.m_double = c.dbl;
+        page.m_denormalize = c.denormalize;
+        page.m_endian = c.endian;
+        page.m_round = c.round;
+        page.m_fpu = c.fpu;
+        page.PickRuntimeLibraries();
+        EXPECT_EQ(Libraries(page.runtimeLibraries), c.names);
+    }
+}
+
+TEST_F(OptionPages, KalyxLibraryTextFollowsTheBoxesOfOldToolchains) {
+    CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, 5, 2);
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        EXPECT_EQ(d.Text(1097), "Required C Runtime Library:");
+        EXPECT_EQ(d.Text(1064), "kx2lib00.lib\r\n");
+        d.Check(1092, 1);
+        EXPECT_EQ(d.Text(1064), "kx2lib02.lib\r\n");
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
+TEST_F(OptionPages, ImportFoldsTheSetsAndLeavesMixedValuesAlone) {
+    AddSet(0, 0, "FF00");
+    AddSet(3, 2, "FF00");
+    CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        EXPECT_EQ(Selection(d, 8024), -1);
+        EXPECT_EQ(d.Text(8002), "H'FF00");
+        EXPECT_EQ(static_cast<CComboBox*>(d.Control(1065))->GetCount(), 4);
+        d.Pick(1063, "Speed");
+        d.CheckItem(1313, 4, true);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(s.GetActivePage(), &blank);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    auto* first = static_cast<CCompilerOptionSet*>(Settings().m_optionSets[0]);
+    auto* second = static_cast<CCompilerOptionSet*>(Settings().m_optionSets[1]);
+    EXPECT_EQ(first->m_stackModel, 0);
+    EXPECT_EQ(second->m_stackModel, 2);
+    for (auto* set : {first, second}) {
+        EXPECT_EQ(set->m_speed, 1);
+        EXPECT_EQ(set->m_exceptions, 1);
+        EXPECT_EQ(set->GetSbrValue(), "0000FF00");
+    }
+    EXPECT_EQ(Settings().m_speed, 1);
+    EXPECT_EQ(Settings().m_optionFlags[4], 1);
+    EXPECT_EQ(Settings().m_sbrAddress, "H'FF00");
+}
+
+TEST_F(OptionPages, ImportChecksTheCustomSbrAddress) {
+    const struct {
+        const char* typed;
+        const char* setText; // empty: refused
+        const char* projectText;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"H'1234",
+         "1200",
+         "H'1200",
+         {"A value other than zero is specified for the lower eight bits in the sbr option.\nIgnores the "
+          "specification "
+          "of the lower eight bits."}},
+        {"256", "00000100", "H'100", {}},
+        {"0x200", "00000200", "H'200", {}},
+        {"5",
+         "0",
+         "H'0",
+         {"A value other than zero is specified for the lower eight bits in the sbr option.\nIgnores the "
+          "specification "
+          "of the lower eight bits."}},
+        {"H'10000", "", "", {"Please enter an integer between 0 and FF00."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ResetGeneratorState();
+        GeneratorContextSlot() = new CGeneratorContext;
+        GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
+        AddSet(0, 1, "FF00");
+        CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
+        Settings().m_operatingMode = 0;
+        size_t before = ui.Boxes().size();
+        CPropertyPage* after = nullptr;
+        std::string shown;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_FALSE(d.Enabled(8002)); // "Custom" not yet chosen
+            d.Pick(1008, "Custom");
+            EXPECT_TRUE(d.Enabled(8002));
+            d.Type(8002, c.typed);
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            after = s.GetActivePage();
+            shown = d.Text(8002);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        std::vector<std::string> boxes;
+        for (size_t i = before; i < ui.Boxes().size(); ++i) {
+            boxes.push_back(ui.Boxes()[i].text);
+            EXPECT_EQ(ui.Boxes()[i].caption, "WARNING");
+        }
+        EXPECT_EQ(boxes, c.boxes);
+        auto* set = static_cast<CCompilerOptionSet*>(Settings().m_optionSets[0]);
+        if (*c.setText) {
+            EXPECT_EQ(after, &blank);
+            EXPECT_EQ(set->GetSbrValue(), c.setText);
+            EXPECT_EQ(set->m_sbrModeIndex, 1);
+            EXPECT_EQ(Settings().m_sbrAddress, c.projectText);
+        } else {
+            EXPECT_EQ(after, s.m_pageCpuVorta.get());
+            EXPECT_EQ(set->GetSbrValue(), "FF00");
+        }
+    }
+}
+
+TEST_F(OptionPages, ImportControlsFollowTheCoreAndTheSbrText) {
+    const struct {
+        int core;
+        int multiplyItems;
+        bool sbr;
+    } cases[] = {{0, 4, true}, {2, 2, false}, {5, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.core);
+        // No option sets: the page shows the project settings.
+        CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, c.core);
+        Settings().m_sbrAddress = "H'0";
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(static_cast<CComboBox*>(d.Control(1065))->GetCount(), c.multiplyItems);
+            EXPECT_EQ(d.Enabled(1065), c.multiplyItems > 0);
+            EXPECT_EQ(d.Enabled(1008), c.sbr);
+            EXPECT_EQ(d.Text(8002), "H'0");
+            EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+            if (c.sbr) {
+                d.Pick(1008, "Custom");
+                d.Type(8002, "");
+                EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+                EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_FINISH));
+            }
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
+} // namespace
