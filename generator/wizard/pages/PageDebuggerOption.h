@@ -2,6 +2,7 @@
 // The debugger option page of the new-project wizard.
 #include "generator/wizard/pages/WizardPage.h"
 #include "platform/afx/Coll.h"
+#include "platform/win/WinTypes.h"
 
 class CPageDebuggerOption : public CWizardPage {
 public:
@@ -20,4 +21,7 @@ public:
     CString m_configurationName;
     CStringArray m_configurationNames; // the configurations already named
     CStringArray m_lists[6];
+    // The chosen target shown, and whether the target selection pages passed on to this page.
+    int m_nCurrentTarget = 0;
+    BYTE m_bForwardEntry = 0;
 };

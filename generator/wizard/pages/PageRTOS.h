@@ -7,5 +7,5 @@ public:
     enum { IDD = 665 };
     CPageRTOS() : CPropertyPage(IDD) {}
 
-    int m_startupMode = 0; // 2: the "RMStartUp" record is written
+    int m_nStartupType = 0; // 2: the "RMStartUp" record is written
 };
