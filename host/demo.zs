@@ -24,4 +24,12 @@ dialog next
 dialog finish
 dialog check 1081 1
 dialog ok
+# A debug session added to that project for the emulator target: the new-session wizard's CPU page,
+# then the target's detail options, then Finish; the session's queries follow.
+project session "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A /tmp/zor-demo/kalyx SessionKX Tarnex
+dialog pick 1060 KX-3
+dialog pick 1056 KX3A
+dialog next
+dialog show
+dialog finish
 quit

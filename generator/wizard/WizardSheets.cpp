@@ -3,10 +3,12 @@
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/SessionSheet.h"
 #include "generator/wizard/pages/PageReSelectTarget.h"
 
 namespace {
-const GeneratorSheets kSheets{.runWizard = RunWizardSheet, .makeReTargetPage = MakeReSelectTargetPage};
+const GeneratorSheets kSheets{
+    .runWizard = RunWizardSheet, .makeSessionSheet = MakeSessionSheet, .makeReTargetPage = MakeReSelectTargetPage};
 
 // The files to generate and the option records go to the context, which frees them from then on.
 void HandOverRecords(CGeneratorContext& context, CGeneratorSheet& sheet) {

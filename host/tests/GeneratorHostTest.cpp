@@ -23,7 +23,11 @@ TEST(GeneratorHost, LoadsTheGeneratorWithTheFixturesRecords) {
     EXPECT_STREQ(generator->Toolchains()[0]->version, "7.1.0");
     ASSERT_NE(generator->Targets()[0], nullptr);
     EXPECT_STREQ(generator->Targets()[0]->name, "Tarnex");
-    EXPECT_STREQ(generator->Targets()[0]->options, "Emulator Option 1=[S|\"CPU\"|<CPU Type>]");
+    // The fixture writes the option text's line breaks as "\n".
+    std::string options = generator->Targets()[0]->options;
+    EXPECT_EQ(options.find("Tarnex=[I|\"Baud rate\"|115200] "), 0u) << options;
+    EXPECT_NE(options.find("\nTarget CPU (Tarnex) 1=Emulator=KX3A|"), std::string::npos) << options;
+    EXPECT_NE(options.find("\nEmulator Option 1=[S|\"CPU\"|<CPU Type>]"), std::string::npos) << options;
 
     EXPECT_EQ(host::GeneratorHost::Load("/no/such/folder", error), nullptr);
     EXPECT_NE(error.find("Scaffex.dll"), std::string::npos);
@@ -176,15 +180,36 @@ TEST(GeneratorHost, ProjectEditThatCannotRunChangesNothing) {
     }
 }
 
-TEST(GeneratorHost, ProjectSessionWithoutTheWizardsSheetAndItsRefusals) {
+// A script leads the new-session wizard: the CPU page's type, the option page, Finish.
+TEST(GeneratorHost, ProjectSessionRunsTheWizardFromAScript) {
+    std::string folder = platform::testing::MakeTempDir("session");
+    std::string script = "project session \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
+                         "Application KX3A " + folder + "/blinky SessionKX Tarnex\n"
+                         "dialog pick 1060 KX-3\ndialog pick 1056 KX3F\ndialog next\ndialog finish\n";
+    std::string scriptPath = folder + "/session.zs";
+    platform::testing::WriteFile(scriptPath, script);
+    int status = -1;
+    std::string output =
+        platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost --script " + scriptPath, status);
+    ASSERT_EQ(status, 0) << output;
+    for (const char* expected : {
+             "[dialog] New Project-1/2-New Session - Select CPU",
+             "[dialog] New Project-2/2-New Session - Target options",
+             "RunSessionGenerator: 0\n",
+             "GetSessions: 0 DefaultSession|SessionKX\n",
+             "GetConfigurations: 0 Debug|Release|Tarnex_Debug\n",
+             "GetDebuggerTargetOptions: 0 [I|\"Baud rate\"|115200] [X|\"Work RAM\"|0x00FFE000] [S|\"Port\"|\"USB 1\"] "
+             "[C|\"Endian\"|\"Big\",\"Little\":0] [F|\"Interface\"|USB2] [S|\"CPU\"|KX3F]",
+             "ResetSessionGenerator: 0",
+         })
+        EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+}
+
+TEST(GeneratorHost, ProjectSessionRefusals) {
     platform::ScriptedUiDriver ui;
     std::ostringstream out;
     std::string args = "session \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A "
                        "Z:\\tmp\\blinky SessionKX Tarnex";
-    // Until the wizard supplies the session sheet, the run fails and leaves nothing behind.
-    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), args, out), 1) << out.str();
-    EXPECT_NE(out.str().find("RunSessionGenerator: 1\nResetSessionGenerator: 0"), std::string::npos) << out.str();
-    out.str("");
     EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), Replaced(args, "KALYX RISC ENGINE", "NO FAMILY"), out),
               -1);
     out.str("");
