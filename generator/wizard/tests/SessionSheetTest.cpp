@@ -172,6 +172,26 @@ TEST_F(SessionSheet, TitleButtonsAndResults) {
     });
 }
 
+TEST_F(SessionSheet, AMissingButtonTextEndsTheSheetAsFailed) {
+    UseKalyx();
+    std::vector<platform::ResString> strings;
+    for (const platform::ResString& text : sxres::Table().strings)
+        if (text.id != 102) strings.push_back(text);
+    platform::ResourceTable table = sxres::Table();
+    table.strings = strings;
+    platform::RegisterResourceModule(AfxGetResourceHandle(), &table);
+    Make(FamilyKalyx, "Tarnex");
+    ui.OnDialog([](DialogActor& d) {
+        if (IsWindowVisible(d.Window())) d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(sheet->DoModal(), CSessionSheet::kAborted);
+    EXPECT_EQ(sheet->m_result, 1);
+    ASSERT_FALSE(ui.Boxes().empty());
+    EXPECT_EQ(ui.Boxes().back().text, "Internal Error.\nProject Generator failed to run.");
+    sheet.reset();
+    platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
+}
+
 TEST_F(SessionSheet, CpuListsAndTheTargetsSeries) {
     UseKalyx("1=KX-2|Nothing\r\n2=KX-4|Dual\r\n3=KX-3|Tarnex\r\n");
     struct Case {
