@@ -336,40 +336,6 @@ const platform::ResControl kSessionOptionControls[] = {
     {"Button", "&Modify", 1148, BS_PUSHBUTTON | WS_TABSTOP, 206, 50, 46, 14},
 };
 
-// The debugger target pages: the target choice (new-project and debugger-only wizards) and the
-// option page of each chosen target.
-#define TARGET_CHOICE_CONTROLS                                                                                 \
-    {"Button", "Targets :", 1130, BS_GROUPBOX, 7, 7, 130, 136},                                                \
-    {"ListBox", "", 1113,                                                                                      \
-     LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_SORT | LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_HSCROLL |  \
-         WS_TABSTOP,                                                                                       \
-     12, 18, 120, 120},                                                                                        \
-    {"Static", "Target type :", 1139, SS_LEFT, 143, 9, 114, 8},                                                \
-    {"ComboBox", "", 1140, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 143, 19, 114, 80},                     \
-    {"Static", "Target CPU :", 1141, SS_LEFT, 143, 37, 114, 8},                                                \
-    {"ComboBox", "", 1142, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 143, 47, 114, 80}
-const platform::ResControl kTargetChoiceControls[] = {TARGET_CHOICE_CONTROLS};
-const platform::ResControl kTargetChoiceExternalControls[] = {
-    TARGET_CHOICE_CONTROLS,
-    {"Button", "External Debugger :", 1131, BS_GROUPBOX, 143, 66, 114, 77},
-    {"ListBox", "", 1114, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 148, 77, 104, 60},
-};
-#undef TARGET_CHOICE_CONTROLS
-
-const platform::ResControl kTargetOptionControls[] = {
-    {"Static", "Target name :", 1124, SS_LEFT, 7, 9, 70, 8},
-    {"Edit", "", 1114, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 80, 7, 177, 12},
-    {"Static", "Core :", 1126, SS_LEFT, 7, 25, 70, 8},
-    {"ComboBox", "", 8063, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 80, 23, 177, 80},
-    {"Static", "Configuration name :", 1125, SS_LEFT, 7, 41, 70, 8},
-    {"Edit", "", 1115, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 80, 39, 177, 12},
-    {"Button", "Detail options :", 1131, BS_GROUPBOX, 7, 55, 250, 76},
-    {"SysListView32", "", 1118, LVS_REPORT | LVS_NOSORTHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER |
-     WS_TABSTOP, 12, 66, 190, 60},
-    {"Button", "&Modify", 1120, BS_PUSHBUTTON | WS_TABSTOP, 206, 66, 46, 14},
-    {"Button", "Initial session", 8062, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 136, 120, 10},
-};
-
 // The stack pages of the new-project wizard.
 const platform::ResControl kStackKalyxVortaControls[] = {
     {"Static", "What are the stack settings?", 0xFFFF, SS_LEFT, 7, 7, 250, 8},
@@ -506,8 +472,10 @@ const platform::ResDialog kDialogs[] = {
     {107, "", WS_POPUP, 0, 0, 100, 50, nullptr, 0, kCategoryTextControls},
     {136, "Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
     {137, "Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
-    {138, "Setting the Contents of Files to be Generated", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kInitSetControls},
-    {140, "Changing the File Names to be Created", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kFilesControls},
+    {138, "Setting the Contents of Files to be Generated", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
+     kInitSetControls},
+    {140, "Changing the File Names to be Created", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
+     kFilesControls},
     {141, "Setting the Stack Area", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kStackKalyxVortaControls},
     {142, "Setting the Vector", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kVectorControls},
     {656, "Setting the Target System for Debugging", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,

@@ -98,8 +98,10 @@ bool CPageFiles::PlanEntries(const GenerationFileRecord* (&entries)[4]) const {
     const GenerationFileRecord* rmStartup = sheet.m_records[CGeneratorSheetData::RecordRmStartup];
     const GenerationFileRecord* ioDef = sheet.m_records[CGeneratorSheetData::RecordStack];
     bool streams = sheet.m_familyKind == FamilyVorta || sheet.m_toolchainMajor > 6;
-    entries[0] = initSet.useIoLibrary && streams && OffersSizeSetting(ioLib) && HasName(ioLib) ? ioLib : nullptr;
-    entries[1] = initSet.useHeap && OffersSizeSetting(runtimeLib) && HasName(runtimeLib) ? runtimeLib : nullptr;
+    entries[0] =
+        initSet.useIoLibrary && streams && OffersSizeSetting(ioLib) && HasName(ioLib) ? ioLib : nullptr;
+    entries[1] =
+        initSet.useHeap && OffersSizeSetting(runtimeLib) && HasName(runtimeLib) ? runtimeLib : nullptr;
     entries[2] = sheet.m_pageRtos->m_nStartupType == 2 && HasName(rmStartup) ? rmStartup : nullptr;
     CString type = Field(ioDef, GenerationFileRecord::Extension);
     bool ioDefRow;
@@ -130,10 +132,12 @@ void CPageFiles::FillPlanRows() {
         for (const GenerationFileRecord* entry : entries)
             if (entry) rows.push_back(entry);
     }
-    for (size_t i = 0; i < rows.size(); ++i) m_list.InsertItem(static_cast<int>(i), "");
+    for (size_t i = 0; i < rows.size(); ++i)
+        m_list.InsertItem(static_cast<int>(i), "");
     for (const GenerationFileRecord* record : rows)
         AddRow(m_planRowCount++, Field(record, GenerationFileRecord::BaseName),
-               Field(record, GenerationFileRecord::Extension), Field(record, GenerationFileRecord::Description));
+               Field(record, GenerationFileRecord::Extension),
+               Field(record, GenerationFileRecord::Description));
     FillStartupRows();
 }
 
@@ -188,7 +192,8 @@ bool CPageFiles::ApplyPlanNames() {
     for (GenerationFileRecord** r = m_sheet->m_generationTable; r && *r; ++r)
         if (HasName(*r)) (*r)->fields[GenerationFileRecord::BaseName] = RowName(row++);
     for (const GenerationFileRecord* entry : entries)
-        if (entry) const_cast<GenerationFileRecord*>(entry)->fields[GenerationFileRecord::BaseName] = RowName(row++);
+        if (entry)
+            const_cast<GenerationFileRecord*>(entry)->fields[GenerationFileRecord::BaseName] = RowName(row++);
     CProjectSettings& settings = m_sheet->Settings();
     for (POSITION p = m_mapStartupRows.GetStartPosition(); p;) {
         CString key, path;

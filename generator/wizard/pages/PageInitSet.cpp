@@ -70,11 +70,14 @@ BOOL CPageInitSet::OnInitDialog() {
         spin->SetRange(3, 20);
     }
     CString label;
-    bool loaded = label.LoadString(m_sheet->m_wizardProjectKind == ProjectAssemblyApplication ? IDS_MAIN_LABEL_ASSEMBLY
-                                                                                             : IDS_MAIN_LABEL);
+    bool loaded =
+        label.LoadString(m_sheet->m_wizardProjectKind == ProjectAssemblyApplication ? IDS_MAIN_LABEL_ASSEMBLY
+                                                                                    : IDS_MAIN_LABEL);
     if (loaded) SetDlgItemText(IDC_MAIN_LABEL, label);
-    for (int i = 0; i < 3; ++i) loaded = m_setupWords[i].LoadString(kSetupWordIds[i]) && loaded;
-    for (int i = 0; i < 4; ++i) loaded = m_mainWords[i].LoadString(kMainWordIds[i]) && loaded;
+    for (int i = 0; i < 3; ++i)
+        loaded = m_setupWords[i].LoadString(kSetupWordIds[i]) && loaded;
+    for (int i = 0; i < 4; ++i)
+        loaded = m_mainWords[i].LoadString(kMainWordIds[i]) && loaded;
     m_streamsEdit.SetReadOnly(!SpinUsable());
     if (!loaded) {
         m_sheet->AbortWizard();
@@ -91,8 +94,10 @@ int CPageInitSet::ResetDefaults() {
     CProjectSettings& settings = m_sheet->Settings();
     int kind = m_sheet->m_wizardProjectKind;
     // The page may never have been shown: its list words are read here.
-    for (int i = 0; i < 3; ++i) m_setupWords[i].LoadString(kSetupWordIds[i]);
-    for (int i = 0; i < 4; ++i) m_mainWords[i].LoadString(kMainWordIds[i]);
+    for (int i = 0; i < 3; ++i)
+        m_setupWords[i].LoadString(kSetupWordIds[i]);
+    for (int i = 0; i < 4; ++i)
+        m_mainWords[i].LoadString(kMainWordIds[i]);
     useIoLibrary = kind == ProjectDemonstration ? 1 : 0;
     settings.m_ioLibraryFlag = static_cast<BYTE>(useIoLibrary);
     useHeap = 1;
@@ -153,7 +158,8 @@ BOOL CPageInitSet::OnSetActive() {
             setup->AddString(m_setupWords[0]);
             setup->AddString(m_setupWords[2]);
         } else if (m_nHardwareSetupKinds == 0) {
-            for (const CString& word : m_setupWords) setup->AddString(word);
+            for (const CString& word : m_setupWords)
+                setup->AddString(word);
         }
     }
     if (auto* main = static_cast<CComboBox*>(GetDlgItem(IDC_MAIN_FUNCTION))) {

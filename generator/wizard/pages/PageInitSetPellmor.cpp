@@ -44,7 +44,8 @@ bool IsZeroSize(const CString& text) {
 
 void PointProfileAtDefinition() {
     CGeneratorContext* context = GetGeneratorContext();
-    if (context && context->m_toolchainProfile) GetGeneratorApp().SetProfileName(context->m_toolchainProfile->GetProfilePath());
+    if (context && context->m_toolchainProfile)
+        GetGeneratorApp().SetProfileName(context->m_toolchainProfile->GetProfilePath());
 }
 } // namespace
 
@@ -102,7 +103,8 @@ void CPageInitSetPellmor::Enable(int id, bool enable) {
 
 CString CPageInitSetPellmor::SectionSuffix() const {
     const CProjectSettings& settings = m_sheet->Settings();
-    if (settings.m_fileSetKind == 2 && !settings.GetSectionSuffix().IsEmpty()) return "_" + settings.GetSectionSuffix();
+    if (settings.m_fileSetKind == 2 && !settings.GetSectionSuffix().IsEmpty())
+        return "_" + settings.GetSectionSuffix();
     return CString();
 }
 
@@ -136,7 +138,8 @@ BOOL CPageInitSetPellmor::OnSetActive() {
     if (main) {
         main->ResetContent();
         main->AddString(Load(IDS_MAIN_C));
-        if (settings.m_familyKind == FamilyOstrel && m_sheet->m_toolchainMajor >= 5) main->AddString(Load(IDS_MAIN_CPP));
+        if (settings.m_familyKind == FamilyOstrel && m_sheet->m_toolchainMajor >= 5)
+            main->AddString(Load(IDS_MAIN_CPP));
         main->AddString(Load(IDS_MAIN_NONE));
     }
     m_bUseWendro = map.m_monitorFlag;
@@ -267,9 +270,11 @@ void CPageInitSetPellmor::UpdateControls() {
     Enable(IDC_HEAP_SIZE, usable && m_bUseHeap);
     Enable(IDC_USE_HEAP, usable && settings.m_familyKind != FamilyOstrel);
     if (m_sheet->m_wizardProjectKind == ProjectCStartupApplication) {
-        for (int id : {IDC_USE_WENDRO, IDC_WENDRO_SIZE_LABEL, IDC_WENDRO_SIZE}) Show(id, false);
-        for (int id : {IDC_FIRMWARE_ADDRESS_LABEL, IDC_FIRMWARE_ADDRESS, IDC_FIRMWARE_SIZE_LABEL, IDC_FIRMWARE_SIZE,
-                       IDC_WORK_RAM_ADDRESS_LABEL, IDC_WORK_RAM_ADDRESS, IDC_WORK_RAM_SIZE_LABEL, IDC_WORK_RAM_SIZE})
+        for (int id : {IDC_USE_WENDRO, IDC_WENDRO_SIZE_LABEL, IDC_WENDRO_SIZE})
+            Show(id, false);
+        for (int id :
+             {IDC_FIRMWARE_ADDRESS_LABEL, IDC_FIRMWARE_ADDRESS, IDC_FIRMWARE_SIZE_LABEL, IDC_FIRMWARE_SIZE,
+              IDC_WORK_RAM_ADDRESS_LABEL, IDC_WORK_RAM_ADDRESS, IDC_WORK_RAM_SIZE_LABEL, IDC_WORK_RAM_SIZE})
             Enable(id, false);
         for (int i = 0; i < m_settingKeys.GetSize(); ++i) {
             const CString& key = m_settingKeys[i];
@@ -281,7 +286,8 @@ void CPageInitSetPellmor::UpdateControls() {
                 int id = firmware ? IDC_FIRMWARE_ADDRESS : IDC_WORK_RAM_ADDRESS;
                 Enable(id, true);
                 if (CWnd* list = GetDlgItem(id))
-                    if (CWnd* edit = list->GetWindow(GW_CHILD)) edit->SendMessage(EM_SETREADONLY, readOnly, 0);
+                    if (CWnd* edit = list->GetWindow(GW_CHILD))
+                        edit->SendMessage(EM_SETREADONLY, readOnly, 0);
             } else if (key == "FirmSize") {
                 Enable(IDC_FIRMWARE_SIZE_LABEL, true);
                 Enable(IDC_FIRMWARE_SIZE, true);
@@ -291,15 +297,16 @@ void CPageInitSetPellmor::UpdateControls() {
             }
         }
     } else {
-        for (int id : {IDC_FIRMWARE_ADDRESS_LABEL, IDC_FIRMWARE_ADDRESS, IDC_FIRMWARE_SIZE_LABEL, IDC_FIRMWARE_SIZE,
-                       IDC_WORK_RAM_ADDRESS_LABEL, IDC_WORK_RAM_ADDRESS, IDC_WORK_RAM_SIZE_LABEL, IDC_WORK_RAM_SIZE,
-                       IDC_DEBUGGER_LABEL, IDC_DEBUGGER})
+        for (int id : {IDC_FIRMWARE_ADDRESS_LABEL, IDC_FIRMWARE_ADDRESS, IDC_FIRMWARE_SIZE_LABEL,
+                       IDC_FIRMWARE_SIZE, IDC_WORK_RAM_ADDRESS_LABEL, IDC_WORK_RAM_ADDRESS,
+                       IDC_WORK_RAM_SIZE_LABEL, IDC_WORK_RAM_SIZE, IDC_DEBUGGER_LABEL, IDC_DEBUGGER})
             Show(id, false);
         CStringArray series;
         CProjectSettings::GetCpuSeriesList(GetToolchainKind(settings.GetToolchainName()), series);
         bool fifthSeries = series.GetSize() > 5 && settings.GetCpuSeries() == series[5];
         bool wendro = settings.m_familyKind == FamilyTessel && !fifthSeries && settings.m_fileSetKind != 2;
-        for (int id : {IDC_USE_WENDRO, IDC_WENDRO_SIZE_LABEL, IDC_WENDRO_SIZE}) Show(id, wendro);
+        for (int id : {IDC_USE_WENDRO, IDC_WENDRO_SIZE_LABEL, IDC_WENDRO_SIZE})
+            Show(id, wendro);
         if (wendro) {
             Enable(IDC_WENDRO_SIZE_LABEL, usable && m_bUseWendro);
             Enable(IDC_WENDRO_SIZE, usable && m_bUseWendro);
@@ -307,7 +314,8 @@ void CPageInitSetPellmor::UpdateControls() {
     }
     bool nimbra = settings.m_familyKind == FamilyNimbra;
     if (nimbra)
-        for (int id : {IDC_MAIN_FUNCTION, IDC_MAIN_LABEL, IDC_USE_HEAP, IDC_STANDARD_IO, IDC_HEAP_SIZE, IDC_HEAP_LABEL})
+        for (int id : {IDC_MAIN_FUNCTION, IDC_MAIN_LABEL, IDC_USE_HEAP, IDC_STANDARD_IO, IDC_HEAP_SIZE,
+                       IDC_HEAP_LABEL})
             Show(id, false);
     Show(IDC_CALC_LIBRARY, nimbra);
     bool romSizes = settings.m_fileSetKind == 2;

@@ -21,7 +21,8 @@ enum : UINT {
     IDS_CHANGE_SOURCES = 20001,
 };
 const char kFileGroups[] =
-    "C source file|TEXT|C\tC++ source file|TEXT|CPP\tAssembly source file|TEXT|SRC\tAssembly source file|TEXT|MAR\t"
+    "C source file|TEXT|C\tC++ source file|TEXT|CPP\tAssembly source file|TEXT|SRC\tAssembly source "
+    "file|TEXT|MAR\t"
     "Assembly source file|TEXT|ASM\tLibrary file|BIN|LIB\tAbsolute file|BIN|ABS\tRelocatable file|BIN|REL\t"
     "C header file|TEXT|H\tS-Record file|BIN|MOT\tBinary file|BIN|BIN\tAssembly source file|TEXT|A30\t"
     "Assembly source file|TEXT|MS\tAbsolute file|BIN|X30\tConfiguration file|TEXT|CFG\tHex file|TEXT|HEX\t"
@@ -103,7 +104,8 @@ void CPageMakefile::UpdateButtons() {
 
 bool CPageMakefile::TreeHasFiles() const {
     HTREEITEM root = m_tree.GetRootItem();
-    for (HTREEITEM group = root ? m_tree.GetChildItem(root) : nullptr; group; group = m_tree.GetNextSiblingItem(group))
+    for (HTREEITEM group = root ? m_tree.GetChildItem(root) : nullptr; group;
+         group = m_tree.GetNextSiblingItem(group))
         if (m_tree.GetChildItem(group)) return true;
     return false;
 }
@@ -177,13 +179,14 @@ void CPageMakefile::OnStart() {
 void CPageMakefile::OnAdd() {
     CString title = Required(IDS_ADD_TITLE);
     CString filter = Required(IsTesselGroupFamily(m_sheet->Settings().m_familyKind) ? IDS_TESSEL_GROUP_FILTER
-                                                                                     : IDS_PROJECT_FILTER);
+                                                                                    : IDS_PROJECT_FILTER);
     filter.Replace('\n', '|');
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT, filter, this);
     dialog.m_ofn.lpstrTitle = title;
     if (dialog.DoModal() != IDOK) return;
     CStringArray files;
-    for (POSITION p = dialog.GetStartPosition(); p;) files.Add(dialog.GetNextPathName(p));
+    for (POSITION p = dialog.GetStartPosition(); p;)
+        files.Add(dialog.GetNextPathName(p));
     m_tree.AddFiles(files);
     UpdateButtons();
 }
@@ -212,8 +215,8 @@ BOOL CPageMakefile::OnKillActive() {
     if (options) {
         options->RemoveFileOptions();
         if (m_bImportOptions)
-            options->ConvertImportedOptions(settings.GetToolchainName(), settings.m_makefileList, m_fileOptions,
-                                            m_globalOptions);
+            options->ConvertImportedOptions(settings.GetToolchainName(), settings.m_makefileList,
+                                            m_fileOptions, m_globalOptions);
     }
     if (settings.m_familyKind == FamilyVorta) settings.BuildCompilerOptionSets();
     if (settings.m_familyKind == FamilyKalyx) settings.BuildOptionLists();

@@ -124,7 +124,8 @@ void CPageRTOS::FillRtosList() {
     for (int i = 0; addon && i < addon->m_rtosNames.GetSize(); ++i) {
         const CString& name = addon->m_rtosNames[i];
         bool offered = name == "none" || name.IsEmpty() || filters.GetSize() == 0;
-        for (int f = 0; !offered && f < filters.GetSize(); ++f) offered = name.Find(filters[f]) >= 0;
+        for (int f = 0; !offered && f < filters.GetSize(); ++f)
+            offered = name.Find(filters[f]) >= 0;
         if (offered) list->AddString(name);
     }
     SelectText(IDC_RTOS, remembered);
@@ -161,7 +162,8 @@ void CPageRTOS::OnStartupTypeChanged() {
         const CAddonLibrary* addon = GetGeneratorContext()->m_addonLibrary.get();
         CString rtos = SelectedText(IDC_RTOS);
         if (addon)
-            SplitString(addon->GetRtosFileTypes(rtos, "Configuration file") + "|" + addon->GetRtosFileTypes(rtos, type),
+            SplitString(addon->GetRtosFileTypes(rtos, "Configuration file") + "|" +
+                            addon->GetRtosFileTypes(rtos, type),
                         "|", files);
     } else if (type == kStartupTypes[TypeUser]) {
         files.Copy(m_userFiles);
@@ -183,8 +185,8 @@ void CPageRTOS::AddStartupFiles(const CStringArray& files) {
 
 void CPageRTOS::UpdateButtons() {
     if (FixedStartup()) {
-        for (int id : {IDC_TYPE_LABEL, IDC_STARTUP_TYPE, IDC_FILES_LABEL, IDC_FILE_TREE, IDC_ADD, IDC_ADD_LABEL,
-                       IDC_REMOVE, IDC_REMOVE_LABEL, IDC_SHOW_PATH})
+        for (int id : {IDC_TYPE_LABEL, IDC_STARTUP_TYPE, IDC_FILES_LABEL, IDC_FILE_TREE, IDC_ADD,
+                       IDC_ADD_LABEL, IDC_REMOVE, IDC_REMOVE_LABEL, IDC_SHOW_PATH})
             if (CWnd* control = GetDlgItem(id)) control->EnableWindow(FALSE);
         return;
     }
@@ -212,9 +214,10 @@ void CPageRTOS::OnTreeSelChanged(NMHDR*, LRESULT* result) {
 
 void CPageRTOS::OnAdd() {
     int family = Settings().m_familyKind;
-    UINT filterId = family == FamilyOstrel                                                     ? IDS_OSTREL_FILTER
-                    : family == FamilyQuorra || family == FamilyZephral || family == FamilyTessel ? IDS_TESSEL_GROUP_FILTER
-                                                                                                  : IDS_PROJECT_FILTER;
+    UINT filterId = family == FamilyOstrel ? IDS_OSTREL_FILTER
+                    : family == FamilyQuorra || family == FamilyZephral || family == FamilyTessel
+                        ? IDS_TESSEL_GROUP_FILTER
+                        : IDS_PROJECT_FILTER;
     CString title = Required(IDS_ADD_TITLE);
     CString filter = Required(filterId);
     filter.Replace('\n', '|');
@@ -222,7 +225,8 @@ void CPageRTOS::OnAdd() {
     dialog.m_ofn.lpstrTitle = title;
     if (dialog.DoModal() != IDOK) return;
     CStringArray files;
-    for (POSITION p = dialog.GetStartPosition(); p;) files.Add(dialog.GetNextPathName(p));
+    for (POSITION p = dialog.GetStartPosition(); p;)
+        files.Add(dialog.GetNextPathName(p));
     AddStartupFiles(files);
 }
 

@@ -37,7 +37,8 @@ BOOL CPageSourceFileGenerator::OnInitDialog() {
     m_list.SubclassDlgItem(IDC_GENERATOR_LIST, this);
     m_browse.SubclassDlgItem(IDC_BROWSE, this);
     m_tree.SubclassDlgItem(IDC_FILE_TREE, this);
-    m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES |
+                            LVS_EX_FULLROWSELECT);
     const ProportionalColumn columns[] = {
         {"Generator name", LVCFMT_LEFT, 1}, {"Setting File", LVCFMT_LEFT, 1}, {nullptr, 0, 0}};
     InsertProportionalColumns(&m_list, columns);

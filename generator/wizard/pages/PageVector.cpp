@@ -51,7 +51,8 @@ int CPageVector::ResetDefaults() {
 void CPageVector::FillList() {
     m_list.DeleteAllItems();
     int count = static_cast<int>(symbols.GetCount());
-    for (int i = 0; i < count; ++i) m_list.InsertItem(i, "");
+    for (int i = 0; i < count; ++i)
+        m_list.InsertItem(i, "");
     int row = 0;
     POSITION handler = symbols.GetHeadPosition(), vector = descriptions.GetHeadPosition();
     while (handler && vector) {

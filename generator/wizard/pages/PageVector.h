@@ -10,7 +10,13 @@
 // a handler name was changed, `symbols` and `descriptions` the handler and vector names.
 class CPageVector : public CWizardPage, public VectorPageValues {
 public:
-    enum { IDD = 142, IDC_VECTOR_FILES = 1059, IDC_HANDLERS_LABEL = 1085, IDC_EDITABLE_LIST = 1018, IDC_FIXED_LIST = 1019 };
+    enum {
+        IDD = 142,
+        IDC_VECTOR_FILES = 1059,
+        IDC_HANDLERS_LABEL = 1085,
+        IDC_EDITABLE_LIST = 1018,
+        IDC_FIXED_LIST = 1019
+    };
     CPageVector() : CWizardPage(IDD) {}
 
     // The defaults for the chosen CPU; 1, or 0 when the plan cannot be asked.

@@ -24,7 +24,8 @@ std::vector<std::string> Column(DialogActor& d, int column) {
     auto* list = static_cast<CListCtrl*>(d.Control(CPageFiles::IDC_FILE_LIST));
     std::vector<std::string> texts;
     if (!list) return {"<no list>"};
-    for (int i = 0; i < list->GetItemCount(); ++i) texts.push_back(list->GetItemText(i, column).GetString());
+    for (int i = 0; i < list->GetItemCount(); ++i)
+        texts.push_back(list->GetItemText(i, column).GetString());
     return texts;
 }
 
@@ -39,10 +40,12 @@ protected:
     CGeneratorSheet& Make(int kind, bool stackPage = false) {
         NewSheet(FamilyKalyx, kind);
         CString generatorFolder = platform::ToWindowsPath(platform::testing::BinDir() + "/generator").c_str();
-        EXPECT_EQ(ReadToolchainList("Taldrek Kalyx RISC engine Standard Toolchain", "7.1.0", "", generatorFolder), 0);
+        EXPECT_EQ(
+            ReadToolchainList("Taldrek Kalyx RISC engine Standard Toolchain", "7.1.0", "", generatorFolder),
+            0);
         GetGeneratorContext()->SetGeneratorFolder(generatorFolder);
-        GetGeneratorContext()->m_toolchainProfile->ExpandSeriesFolder(generatorFolder +
-                                                                      "\\Taldrek\\Kalyx\\Profile\\KX3\\KX3A.pgd");
+        GetGeneratorContext()->m_toolchainProfile->ExpandSeriesFolder(
+            generatorFolder + "\\Taldrek\\Kalyx\\Profile\\KX3\\KX3A.pgd");
         sheet->m_profilePath = GetProfilePath();
         sheet->AddPage(sheet->m_pageVector.get());
         withStack = stackPage;
@@ -53,7 +56,8 @@ protected:
     // The sheet's page plan has replaced the pages after the first one when it opened: the test's
     // pages come back, and the file names page is entered.
     void EnterFilesPage(CGeneratorSheet& s) {
-        while (s.GetPageCount() > 1) s.RemovePage(1);
+        while (s.GetPageCount() > 1)
+            s.RemovePage(1);
         if (withStack) s.AddPage(s.m_pageStack.get());
         s.AddPage(s.m_pageFiles.get());
         s.SetActivePage(s.m_pageFiles.get());
@@ -110,7 +114,8 @@ TEST_F(FilesPage, ApplicationsListThePlanFilesAndTakeTheirNewNames) {
     });
     s.DoModal();
     ASSERT_GT(s.m_generationTableCount, 0);
-    EXPECT_EQ(std::string(s.m_generationTable[0]->fields[GenerationFileRecord::BaseName].GetString()), "start");
+    EXPECT_EQ(std::string(s.m_generationTable[0]->fields[GenerationFileRecord::BaseName].GetString()),
+              "start");
 }
 
 TEST_F(FilesPage, RenameNeedsOneSelectedRowAndTheBusControllerRowStays) {
@@ -147,7 +152,8 @@ TEST_F(FilesPage, BackGoesToTheTargetPageWhenNoTargetIsChosen) {
         CGeneratorSheet& s = Make(ProjectLibrary, true);
         CTargetSessionModel& model = *GetGeneratorContext()->m_targetModel;
         model.m_chosenTargets.RemoveAll();
-        for (int i = 0; i < c.chosen; ++i) model.m_chosenTargets.Add("Tarnex");
+        for (int i = 0; i < c.chosen; ++i)
+            model.m_chosenTargets.Add("Tarnex");
         s.m_pageDebuggerOption->m_bForwardEntry = 1;
         CPropertyPage* after = nullptr;
         ui.OnDialog([&](DialogActor& d) {

@@ -47,13 +47,15 @@ TEST_F(InitSetPage, FieldsAreCheckedInOrder) {
         {1, 1, "3", "0x100", "", 0},
         {1, 1, "20", "256", "", 0},
         {0, 1, "", "H'400", "", 0},
-        {1, 1, "", "H'400", "The \"Number of I/O Streams\" field is empty.\nInput information in the field.", 1033},
+        {1, 1, "", "H'400", "The \"Number of I/O Streams\" field is empty.\nInput information in the field.",
+         1033},
         {1, 1, "2", "H'400", "Please enter an integer between 3 and 20.", 0},
         {1, 1, "21", "H'400", "Please enter an integer between 3 and 20.", 0},
         {1, 1, "8", "H'", "The \"Heap Size\" field is empty.\nInput information in the field.", 1034},
         // The heap size is offered, so it is checked with "Use Heap Memory" cleared too.
         {1, 0, "8", "0x", "The \"Heap Size\" field is empty.\nInput information in the field.", 1034},
-        {1, 1, "8", "H'FFFFFFFF", "The value in the \"Heap Size\" field is illegal.\nInput the value again.", 1034},
+        {1, 1, "8", "H'FFFFFFFF", "The value in the \"Heap Size\" field is illegal.\nInput the value again.",
+         1034},
         {1, 1, "8", "H'101",
          "The value in the \"Heap Size\" field must be even.\nInput an even number in the field.", 1034},
     };

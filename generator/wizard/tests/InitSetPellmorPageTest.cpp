@@ -42,7 +42,8 @@ protected:
     }
     // The sheet's page plan has replaced the pages after the first one when it opened.
     void FollowWithStackPage(CGeneratorSheet& s) {
-        while (s.GetPageCount() > 1) s.RemovePage(1);
+        while (s.GetPageCount() > 1)
+            s.RemovePage(1);
         s.AddPage(s.m_pageStackPellmor.get());
     }
 

@@ -54,7 +54,8 @@ protected:
     // The sheet's page plan has put its own pages after this one: a page that takes what it is
     // given follows instead.
     static void FollowWithVectorPage(CGeneratorSheet& s) {
-        while (s.GetPageCount() > 1) s.RemovePage(1);
+        while (s.GetPageCount() > 1)
+            s.RemovePage(1);
         s.AddPage(s.m_pageVector.get());
         s.m_lastActivePage = 5;
     }
@@ -66,7 +67,8 @@ protected:
 TEST_F(MakefilePage, SourcesAreListedOnceAndOptionLinesKeptApart) {
     CGeneratorSheet& s = Make();
     CPageMakefile& page = *s.m_pageMakefile;
-    ui.AnswerFile(Makefile("build.mak", "src\\main.c|-O2\nSRC\\MAIN.C|-O0\n>-define=DEBUG\nlib\\util.src|\n"));
+    ui.AnswerFile(
+        Makefile("build.mak", "src\\main.c|-O2\nSRC\\MAIN.C|-O0\n>-define=DEBUG\nlib\\util.src|\n"));
     ui.OnDialog([&](DialogActor& d) {
         EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
         EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_FINISH));
@@ -116,10 +118,25 @@ TEST_F(MakefilePage, ANewMakefileAsksBeforeTheListChangesAndRefusals) {
     EXPECT_EQ(ui.Boxes()[1].text, "Spacified makefile is not found.");
     EXPECT_EQ(ui.Boxes()[2].text, "Do you change source files?");
     EXPECT_EQ(ui.Boxes()[3].text, "An error has occured in makefile parser.\n\nLine 3\nmissing rule");
-    for (const auto& box : ui.Boxes()) EXPECT_EQ(box.caption, "WARNING");
+    for (const auto& box : ui.Boxes())
+        EXPECT_EQ(box.caption, "WARNING");
     // Every refusal kept the first makefile's files.
     ASSERT_EQ(Settings().m_makefileList.GetSize(), 1);
     EXPECT_EQ(std::string(Settings().m_makefileList[0].GetString()), Win("a.c"));
+}
+
+TEST_F(MakefilePage, WithoutTheParserLibraryStartReportsTheParserError) {
+    CGeneratorSheet& s = Make("regmesh"); // a folder without the make-rule parser
+    ui.AnswerFile(Makefile("build.mak", "main.c|\n"));
+    ui.OnDialog([&](DialogActor& d) {
+        d.Click(1064);
+        EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "An error has occured in makefile parser.");
+    EXPECT_EQ(ui.Boxes()[0].caption, "WARNING");
 }
 
 } // namespace

@@ -31,7 +31,8 @@ std::vector<std::string> Items(DialogActor& d, int id) {
 
 std::vector<std::string> Texts(const CStringArray& list) {
     std::vector<std::string> texts;
-    for (int i = 0; i < list.GetSize(); ++i) texts.push_back(list[i].GetString());
+    for (int i = 0; i < list.GetSize(); ++i)
+        texts.push_back(list[i].GetString());
     return texts;
 }
 
@@ -75,7 +76,8 @@ TEST_F(RtosPage, StartupTypesFollowTheChosenSystemsFileSets) {
     s.DoModal();
     EXPECT_EQ(std::string(Settings().GetRtosName().GetString()), "Tessel Family OSKernel 1.0");
     EXPECT_EQ(std::string(Settings().GetStartupFileType().GetString()), "Default C Linkege");
-    EXPECT_EQ(Texts(Settings().m_startupFiles), (std::vector<std::string>{"Z:\\os\\kernel.cfg", "Z:\\os\\oskstart.c"}));
+    EXPECT_EQ(Texts(Settings().m_startupFiles),
+              (std::vector<std::string>{"Z:\\os\\kernel.cfg", "Z:\\os\\oskstart.c"}));
     EXPECT_EQ(s.m_pageRtos->m_nStartupType, CPageRTOS::TypeCLinkage);
 }
 
@@ -120,7 +122,8 @@ TEST_F(RtosPage, LibraryEmptyAndImportedProjectsKeepTheirStartupFiles) {
         SCOPED_TRACE(kind);
         CGeneratorSheet& s = Make(kind);
         ui.OnDialog([&](DialogActor& d) {
-            for (int id : {6007, 1010, 1032, 6003, 1065, 8006, 1066, 8007, 6006}) EXPECT_FALSE(d.Enabled(id)) << id;
+            for (int id : {6007, 1010, 1032, 6003, 1065, 8006, 1066, 8007, 6006})
+                EXPECT_FALSE(d.Enabled(id)) << id;
             d.Click(IDCANCEL);
         });
         s.DoModal();

@@ -29,16 +29,18 @@ protected:
     // A new-project sheet of the family's installed toolchain without pages: the test adds the page
     // it shows first (the page plan puts its own pages after it when the sheet opens).
     CGeneratorSheet& NewSheet(int family, int kind, int major = 7) {
-        Settings().m_selectedToolchain[1] = family == FamilyKalyx   ? "Taldrek Kalyx RISC engine Standard Toolchain"
-                                            : family == FamilyVorta ? "Taldrek VortaS,Vorta/300 Standard Toolchain"
-                                                                    : "Corvane Tessel Standard Toolchain";
+        Settings().m_selectedToolchain[1] =
+            family == FamilyKalyx   ? "Taldrek Kalyx RISC engine Standard Toolchain"
+            : family == FamilyVorta ? "Taldrek VortaS,Vorta/300 Standard Toolchain"
+                                    : "Corvane Tessel Standard Toolchain";
         Settings().m_familyKind = family;
         Settings().m_projectKind = kind;
         CStringArray none;
         sheet = std::make_unique<CGeneratorSheet>(family, "", none, none, nullptr);
         sheet->m_wizardProjectKind = kind;
         sheet->m_toolchainMajor = major;
-        while (sheet->GetPageCount() > 0) sheet->RemovePage(0);
+        while (sheet->GetPageCount() > 0)
+            sheet->RemovePage(0);
         return *sheet;
     }
 

@@ -24,7 +24,8 @@ protected:
     void SetUp() override {
         SheetUiTest::SetUp();
         folder = platform::testing::MakeTempDir("generators");
-        for (int i = 0; i < 2; ++i) records[i] = SourceGeneratorRecord{0, kNames[i], 0, 0, 0, nullptr};
+        for (int i = 0; i < 2; ++i)
+            records[i] = SourceGeneratorRecord{0, kNames[i], 0, 0, 0, nullptr};
         pointers[0] = &records[0];
         pointers[1] = &records[1];
         pointers[2] = nullptr;
@@ -33,7 +34,8 @@ protected:
     }
     void TearDown() override {
         SheetUiTest::TearDown();
-        for (auto& record : records) std::free(record.text);
+        for (auto& record : records)
+            std::free(record.text);
     }
     // A sheet with the vector page first; EnterPage puts this page and the stack page after it.
     CGeneratorSheet& Make() {
@@ -46,7 +48,8 @@ protected:
     }
     // The sheet's page plan has replaced the pages after the first one when it opened.
     void EnterPage(CGeneratorSheet& s) {
-        while (s.GetPageCount() > 1) s.RemovePage(1);
+        while (s.GetPageCount() > 1)
+            s.RemovePage(1);
         s.AddPage(page.get());
         s.AddPage(s.m_pageStack.get());
         s.SetActivePage(page.get());
@@ -96,8 +99,9 @@ TEST_F(SourceGeneratorPage, AnEnabledGeneratorWithoutSettingFileHoldsTheWizard) 
     s.DoModal();
     EXPECT_EQ(after, page.get());
     ASSERT_EQ(ui.Boxes().size(), 2u);
-    EXPECT_EQ(ui.Boxes()[0].text, "The source file generaor setting file field is empty.\nInput a source file "
-                                  "generaor setting file in the field.");
+    EXPECT_EQ(ui.Boxes()[0].text,
+              "The source file generaor setting file field is empty.\nInput a source file "
+              "generaor setting file in the field.");
     EXPECT_EQ(ui.Boxes()[1].text, "Select one item.");
     EXPECT_EQ(ui.Boxes()[1].caption, "WARNING");
     TearDownSheet();
@@ -130,7 +134,8 @@ TEST_F(SourceGeneratorPage, SettingFilesBecomeTreeEntriesAndGenerationFiles) {
     EXPECT_EQ(ui.Boxes()[0].text, "Spacified source file generaor setting file is not found.\n\n" +
                                       platform::ToWindowsPath(folder + "/missing.ini"));
     ASSERT_EQ(page->m_generatorLines.GetCount(), 3);
-    EXPECT_EQ(std::string(page->m_generatorLines.GetHead().GetString()), "COPY\tZ:\\gen\\intprg.c\t-nolist\tInterrupt");
+    EXPECT_EQ(std::string(page->m_generatorLines.GetHead().GetString()),
+              "COPY\tZ:\\gen\\intprg.c\t-nolist\tInterrupt");
     EXPECT_EQ(std::string(page->m_generatorLines.GetAt(page->m_generatorLines.FindIndex(1)).GetString()),
               "COPY\tZ:\\gen\\resetprg.c\t \tReset");
     // The host's records take the choices back.

@@ -92,7 +92,6 @@ TEST_F(VectorPage, ClearingTheCheckBoxDisablesTheListAndDropsTheVectorFiles) {
     });
     s.DoModal();
     EXPECT_FALSE(page.OffersVectorFiles());
-
 }
 
 } // namespace
