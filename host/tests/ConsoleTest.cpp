@@ -253,7 +253,7 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
     EXPECT_EQ(0, run.status) << run.out;
     for (const char* seen : {"[dialog] New Project-1/10-Select Target CPU.Toolchain version\n",
                              "> dialog next\n[dialog] New Project-2/10-Option Setting\n",
-                             "[dialog] New Project-4/10-Source File Generator\n",
+                             "[dialog] New Project-4/10-Source File Generator Setting\n",
                              "  title: New Project-10/10-Changing the File Names to be Created\n",
                              "[dialog] New Project-1/1-Select Target CPU.Toolchain version\n"})
         EXPECT_TRUE(Has(run.out, seen)) << seen << run.out;
