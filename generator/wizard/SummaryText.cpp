@@ -5,6 +5,7 @@
 #include "generator/engine/GeneratorText.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/SummaryText.h"
+#include "generator/wizard/pages/WizardPage.h"
 
 namespace {
 const char kCrLf[] = "\r\n";
@@ -84,8 +85,7 @@ bool CGeneratorSheet::CompleteUnseenPagesKalyxVorta() {
         if (IsPageNotYetShown(m_pageStack.get()) && !ReadStackDefaults() && m_coreState != 2) return false;
         if (IsPageNotYetShown(m_pageVector.get()) && !m_pageVector->ResetDefaults()) return false;
         if (m_wizardProjectKind == ProjectDemonstration) {
-            if (!m_pageInitSet->ResetDefaults() || !ReadStackDefaults() || !m_pageVector->ResetDefaults() ||
-                !m_pageCategory->ApplyDefaults())
+            if (!ApplyDemonstrationDefaults(*this) || !m_pageCategory->ApplyDefaults())
                 return false;
         }
         if (IsPageNotYetShown(m_pageFiles.get()) || m_familyKind == FamilyNimbra) {

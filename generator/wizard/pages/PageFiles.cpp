@@ -68,8 +68,7 @@ BOOL CPageFiles::OnSetActive() {
     bool prepared = true;
     // The demonstration plan never shows the contents, stack and vector pages: their defaults count.
     if (sheet.m_wizardProjectKind == ProjectDemonstration)
-        prepared = sheet.m_pageInitSet->ResetDefaults() && sheet.ReadStackDefaults() &&
-                   sheet.m_pageVector->ResetDefaults();
+        prepared = ApplyDemonstrationDefaults(sheet);
     prepared = prepared && sheet.ReadGenerationPlan();
     if (prepared && IsPlanRowKind()) {
         prepared = sheet.BuildGenerationFileTable() != 0;
@@ -225,8 +224,8 @@ LRESULT CPageFiles::OnWizardBack() {
     int chosen = static_cast<int>(GetGeneratorContext()->m_targetModel->m_chosenTargets.GetSize());
     if (chosen == 0) return m_nBackPageId;
     CPageDebuggerOption& options = *m_sheet->m_pageDebuggerOption;
-    options.m_nCurrentTarget = chosen - 1;
-    options.m_bForwardEntry = 0;
+    options.m_currentTarget = chosen - 1;
+    options.m_forwardEntry = 0;
     return CPropertyPage::OnWizardBack();
 }
 

@@ -33,6 +33,7 @@ constexpr DWORD kE2First = 0x3000;
 constexpr DWORD kE2Block = 0x100;
 constexpr uint8_t kSendIdCode = 0xF5;
 constexpr uint16_t kRegisterWrite = 0x8008; // the emulator's register write command
+constexpr uint16_t kCpuReset = 0x5A41;      // the firmware's CPU reset, the debug-mode reset of these devices
 
 const Lines kWriterLine = {" Downloading Flash memory write program"};
 const Lines kEraseAndWrite = {" Downloading Flash memory write program", " Downloading firmware file",
@@ -143,14 +144,7 @@ public:
     static bool IsIdentityRequest(const sim::Bytes& packet) {
         return packet.size() > 3 && packet[2] == 0x5A && packet[3] == 0x01;
     }
-    // From the firmware's identity answer on, the emulator refuses register writes (its reset
-    // request among them).
-    void RefuseRegisterWritesAfterTheIdentity() {
-        Intercept([this](const sim::Bytes& packet) {
-            if (IsIdentityRequest(packet)) device->Firmware().SetStatus(kRegisterWrite, 1);
-            return false;
-        });
-    }
+    // The emulator takes register writes again and no packet is intercepted.
     void AcceptRegisterWrites() {
         StopIntercepting();
         auto hold = device->Lock();
@@ -376,7 +370,7 @@ TEST_F(BootAndDownloadTest, EachFaultEndsTheSequenceWithItsMessage) {
          {"Error downloading firmware file"}, {}, " Flash memory writing ... NG"},
         {"no reply to a read", 1, [](BootAndDownloadTest& t) { t.writer->DropReplies(1); },
          {"Error downloading firmware file"}, {}, " Flash memory reading ... NG"},
-        {"refused debug-mode reset", 0, [](BootAndDownloadTest& t) { t.RefuseRegisterWritesAfterTheIdentity(); },
+        {"refused debug-mode reset", 0, [&](BootAndDownloadTest& t) { t.firmware->ForceStatus(kCpuReset, refused); },
          {"Error resetting cpu"}, {}, " Flash memory writing ... OK"},
         {"refused register write", 3, [&](BootAndDownloadTest& t) { t.firmware->ForceStatus(0x5A32, refused); },
          {"Error initialization of the debugger"}, {}, " Flash memory writing ... OK"},
@@ -464,10 +458,9 @@ TEST_F(BootAndDownloadTest, AReconnectionStartsTheFirmwareAlreadyInFlash) {
     firmware->ForceStatus(0x5A01, LinkWord('P', 'E'));
     EXPECT_EQ(0, DownloadFirmwareNoBoot());
     EXPECT_TRUE(ui.Boxes().empty());
-    RefuseRegisterWritesAfterTheIdentity();
+    firmware->ForceStatus(kCpuReset, LinkWord('P', 'E'));
     EXPECT_EQ(0, DownloadFirmwareNoBoot());
     EXPECT_EQ((Lines{"Error resetting cpu"}), Plain());
-    AcceptRegisterWrites();
     firmware->ForceStatus(0x5A32, LinkWord('P', 'E'));
     EXPECT_EQ(0, DownloadFirmwareNoBoot());
     EXPECT_EQ(1u, ui.Boxes().size());
