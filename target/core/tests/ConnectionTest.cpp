@@ -281,6 +281,37 @@ TEST_F(ConnectionTest, AFlashWriteProgramOfTwoBlocksFailsEveryAttempt) {
     }
 }
 
+// A device with an E2 data flash has it erased right after the mode's boot; an erase the emulator
+// does not carry out ends the boot there, before the flash-write program goes out.
+TEST_F(ConnectionTest, AnE2DataFlashThatCannotBeErasedFailsTheBoot) {
+    std::string folder = platform::testing::MakeTempDir("component");
+    for (const auto& entry : std::filesystem::directory_iterator(platform::testing::BinDir()))
+        if (entry.path().filename() != "B1X-100.cnf")
+            std::filesystem::create_symlink(entry.path(), folder + "/" + entry.path().filename().string());
+    std::string cnf = platform::testing::ReadFile(platform::testing::BinDir() + "/B1X-100.cnf");
+    const size_t at = cnf.find("E2FLASH INF=0 0 0");
+    ASSERT_NE(std::string::npos, at);
+    cnf.replace(at, 17, "E2FLASH INF=1 F000 F3FF\r\nE2FlashEccNone=1024 1\r\nE2FlashEcc=1024 1");
+    platform::testing::WriteFile(folder + "/B1X-100.cnf", cnf);
+    targettest::UseComponentFolder(folder);
+    Plug();
+    WriteSession(Session(kModeEraseFlashAndConnect));
+    platform::ScopedFakeClock clock;
+    platform::ScriptedUiDriver local;
+    local.OnDialog(CDlgConnectionProgress::IDD, LeaveToWorker());
+    for (int i = 0; i < 4; ++i)
+        local.OnDialog(303, [](platform::DialogActor& box) { box.Click(IDOK); });
+    BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
+    EXPECT_EQ(E_FAIL, target.Initialize(name));
+    SysFreeString(name);
+    std::vector<std::string> shown;
+    for (const auto& box : local.Boxes())
+        shown.push_back(box.text);
+    EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), "Failed to erase the flash rom."))
+        << ::testing::PrintToString(shown) << status;
+    EXPECT_EQ(std::string::npos, status.find("Downloading Flash memory write program")) << status;
+}
+
 // Leaving the target puts the clock settings of the download back (entry 1's byte last) and writes
 // nothing into the work area around the firmware; in Program Flash mode it writes nothing at all.
 TEST_F(ConnectionTest, ExitRestoresTheClockSettingsOnly) {
