@@ -40,25 +40,28 @@ SimulatedBoard::SimulatedBoard(std::shared_ptr<EmulatorDevice> device, const std
     GetPrivateProfileStringA(section.c_str(), "CHIP ID", "", chipId, sizeof chipId, cnfPath.c_str());
     auto hold = device_->Lock();
     Emulator& emulator = device_->Firmware();
-    relay_ = std::make_unique<BootRelay>(emulator);
+    // Each part takes the link packets in front of the parts made before it.
+    chip_ = std::make_unique<TargetChip>(emulator, LayoutFromDescription(cnfPath, section));
+    relay_ = std::make_unique<BootRelay>(emulator, chip_.get());
     registers_ = std::make_unique<EmulatorRegisters>(emulator);
     // The user's board has its own supply.
     EmulatorRegisters::Settings settings;
     settings.userPower = true;
     registers_->Set(settings);
-    chip_ = std::make_unique<TargetChip>(emulator, LayoutFromDescription(cnfPath, section));
     firmware_ = std::make_unique<FirmwareCommands>(emulator, *chip_);
     if (firmId[0]) firmware_->SetIdentity(firmId, uint16_t(std::strtoul(chipId, nullptr, 16)));
     writer_ = std::make_unique<FlashWriteProgram>(emulator, *chip_);
+    runner_ = std::make_unique<RunModel>(emulator, *chip_, RunSettingsFromDescription(cnfPath, section));
 }
 
 SimulatedBoard::~SimulatedBoard() {
     auto hold = device_->Lock();
+    runner_.reset();
     writer_.reset();
     firmware_.reset();
-    chip_.reset();
     registers_.reset();
     relay_.reset();
+    chip_.reset();
 }
 
 } // namespace sim

@@ -1,7 +1,8 @@
 #pragma once
-// The whole simulated emulator on a user's board: the emulator's link side as boot loader, its
-// registers, its firmware's commands, the flash-write program and the target microcontroller on a
-// board with its own supply, assembled on one emulator device. The target's areas come from a device description (the
+// The whole simulated emulator on a user's board: the emulator's link side as boot loader of the
+// target microcontroller, its registers, its firmware's commands, the flash-write program and the
+// target's processor running the user's program, on a board with its own supply, assembled on one
+// emulator device. The target's areas come from a device description (the
 // device's flash block table), as the board a person plugs in matches the device they chose.
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "sim/EmulatorRegisters.h"
 #include "sim/FirmwareCommands.h"
 #include "sim/FlashWriteProgram.h"
+#include "sim/RunModel.h"
 #include "sim/TargetChip.h"
 
 namespace sim {
@@ -35,14 +37,16 @@ public:
     FlashWriteProgram& Writer() { return *writer_; }
     BootRelay& Relay() { return *relay_; }
     EmulatorRegisters& Registers() { return *registers_; }
+    RunModel& Runner() { return *runner_; }
 
 private:
     std::shared_ptr<EmulatorDevice> device_;
+    std::unique_ptr<TargetChip> chip_;
     std::unique_ptr<BootRelay> relay_;
     std::unique_ptr<EmulatorRegisters> registers_;
-    std::unique_ptr<TargetChip> chip_;
     std::unique_ptr<FirmwareCommands> firmware_;
     std::unique_ptr<FlashWriteProgram> writer_;
+    std::unique_ptr<RunModel> runner_;
 };
 
 } // namespace sim

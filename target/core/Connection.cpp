@@ -1,6 +1,7 @@
 // The connection of the target: the Connecting dialog's worker chooses the driver, makes the engine
 // objects once, opens the emulator session and boots the microcontroller in the chosen emulator
 // mode; and the disconnection that puts the emulator's clock settings back.
+#include <algorithm>
 #include <cstring>
 
 #include "common/MotFileReader.h"
@@ -13,6 +14,7 @@
 #include "target/core/EmulatorTarget.h"
 #include "target/core/MonitorControl.h"
 #include "target/core/TargetMessage.h"
+#include "target/link/BootSequence.h"
 #include "target/link/DriverDetailsDlg.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
@@ -66,7 +68,13 @@ BOOL CEmulatorTargetBase::ShowConnectDialog() {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CDlgConnectionProgress dialog(this);
     TheConnectingDialog() = &dialog;
+    // The boot sequences of the link reach the dialog only while it is open.
+    BootConnection& boot = TheBootConnection();
+    boot.appendStatusLine = [&dialog](LPCSTR text) { dialog.AppendStatusLine(text); };
+    boot.cancelRequested = [&dialog] { return dialog.IsCancelRequested() != 0; };
     dialog.DoModal();
+    boot.appendStatusLine = nullptr;
+    boot.cancelRequested = nullptr;
     TheConnectingDialog() = nullptr;
     m_pConnectDlg = nullptr;
     return dialog.GetResult() ? TRUE : FALSE;
@@ -84,6 +92,10 @@ DWORD CEmulatorTargetBase::ConnectProc() {
         TheTargetPlatform() = new CTargetPlatform;
         if (TheTargetPlatform()->Init() != 0) result = 0;
     }
+    if (TheTargetPlatform())
+        TheBootConnection().clearPendingFlag = [] {
+            if (CTargetPlatform* platform = TheTargetPlatform()) platform->ClearPendingFlag();
+        };
     if (result == 1 && !TheMonitorControl()) TheMonitorControl() = new CMonitorControl;
     if (result == 1 && !TheCommandEngine()) {
         TheCommandEngine() = new CCommandEngine;
@@ -206,6 +218,18 @@ int CEmulatorTargetBase::BootEmulator() {
                 BootMessage("Boot Failed !", true);
         }
         ok = status == 0;
+    }
+
+    // 3. The E2 data flash starts erased.
+    if (ok && device.e2Present) {
+        if (EraseE2DataFlash() != 1) {
+            ShowTargetMessageId(51661, MB_OK | MB_ICONWARNING, -1, -1);
+            return 0;
+        }
+        if (device.e2Start <= device.e2End && device.e2Start < kFlashImageSize) {
+            const DWORD end = std::min<DWORD>(device.e2End, kFlashImageSize - 1);
+            std::memset(TheFlashImage().bytes + device.e2Start, 0xFF, end - device.e2Start + 1);
+        }
     }
 
     // 4. and 7. The flash-write program, in every mode but Keep Flash.
@@ -336,8 +360,18 @@ int CEmulatorTargetBase::BootEmulator() {
 }
 
 int CEmulatorTargetBase::BootEventControllerDevice() {
-    // The boot and download sequences of the event-controller devices are not part of the link yet.
-    return 0;
+    if (TheDevice().protocolType == 0) return 0;
+    switch (GetEmulatorMode()) {
+    case kModeEraseFlashAndConnect:
+    case kModeCpuRewrite:
+        return BootAndDownloadFirmware(1);
+    case kModeKeepFlashAndConnect:
+        return BootAndDownloadFirmware(0);
+    case kModeProgramFlash:
+        return BootAndEraseFlash();
+    default:
+        return 0;
+    }
 }
 
 void CEmulatorTargetBase::DisconnectTarget() {

@@ -37,11 +37,12 @@ public:
     CTargetStatus* CreateBreakStatusPage() override { return new LogPage("break page", m_pHost, log); }
     CTargetStatus* CreateMemoryStatusPage() override { return new LogPage("memory page", m_pHost, log); }
     CObject* CreateEventColumn() override { return new LogObject("column", log); }
+    CTargetHandler* CreateTraceProvider() override { return new LogHandler("trace", log); }
     Log log;
 };
 
-std::string Session(int mode) {
-    return "[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-104\r\nEMUSEL=" + std::to_string(mode) +
+std::string Session(int mode, const std::string& device = "B1X-104") {
+    return "[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=" + device + "\r\nEMUSEL=" + std::to_string(mode) +
            "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n";
 }
 
@@ -61,13 +62,13 @@ protected:
         TargetTest::TearDown();
     }
     // A fresh emulator on a fresh board of the session's device, as the one USB device.
-    void Plug() {
+    void Plug(const std::string& section = "B1X-104") {
         board.reset();
         device.reset();
         platform::usb::ResetDevices();
         device = sim::DefaultEmulator();
         ASSERT_TRUE(device);
-        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-100.cnf", "B1X-104");
+        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-100.cnf", section);
     }
     // The script of the Connecting dialog: the worker ends it; `cancel` presses Cancel first.
     platform::ScriptedUiDriver::Script LeaveToWorker(bool cancel = false) {
@@ -130,6 +131,45 @@ TEST_F(ConnectionTest, EachEmulatorModeBootsAndConnects) {
         EXPECT_FALSE(TheTargetPlatform());
         EXPECT_FALSE(TheEmulatorSession());
         EXPECT_FALSE(TheDriverList());
+    }
+}
+
+// The event-controller device boots through the link's own sequences: the firmware downloaded
+// through the boot loader in the connecting modes, the flash erased for Program Flash; the status
+// lines reach the Connecting dialog, and its Cancel button stops the boot.
+TEST_F(ConnectionTest, TheEventControllerDeviceBootsInEachModeThroughTheDialog) {
+    const struct {
+        int mode;
+        bool cancel;
+        std::vector<const char*> lines;
+    } cases[] = {
+        {kModeEraseFlashAndConnect, false, {" Downloading firmware file", " Flash memory writing ... OK"}},
+        {kModeKeepFlashAndConnect, false, {" Flash memory reading ... OK", " Flash memory writing ... OK"}},
+        {kModeProgramFlash, false, {" Downloading Flash memory write program", " Flash memory erasing ... OK"}},
+        {kModeCpuRewrite, false, {" Downloading firmware file", " Flash memory writing ... OK"}},
+        {kModeEraseFlashAndConnect, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.cancel);
+        Plug("B1X-108E");
+        WriteSession(Session(c.mode, "B1X-108E"));
+        ui.OnDialog(CDlgConnectionProgress::IDD, LeaveToWorker(c.cancel));
+        BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
+        const HRESULT hr = target.Initialize(name);
+        SysFreeString(name);
+        const std::vector<std::string> boxes = Boxes();
+        if (c.cancel) {
+            EXPECT_EQ(E_FAIL, hr);
+            EXPECT_EQ(std::vector<std::string>{"Boot Canceled !"}, boxes);
+            continue;
+        }
+        ASSERT_EQ(S_OK, hr) << ::testing::PrintToString(boxes) << status;
+        EXPECT_TRUE(target.IsConnected());
+        EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+        for (const char* line : c.lines)
+            EXPECT_NE(std::string::npos, status.find(line)) << line << " not in " << status;
+        EXPECT_EQ(S_OK, target.Exit());
     }
 }
 
@@ -239,6 +279,37 @@ TEST_F(ConnectionTest, AFlashWriteProgramOfTwoBlocksFailsEveryAttempt) {
             shown.push_back(box.text);
         EXPECT_EQ(std::vector<std::string>{"Boot failed !"}, shown) << status;
     }
+}
+
+// A device with an E2 data flash has it erased right after the mode's boot; an erase the emulator
+// does not carry out ends the boot there, before the flash-write program goes out.
+TEST_F(ConnectionTest, AnE2DataFlashThatCannotBeErasedFailsTheBoot) {
+    std::string folder = platform::testing::MakeTempDir("component");
+    for (const auto& entry : std::filesystem::directory_iterator(platform::testing::BinDir()))
+        if (entry.path().filename() != "B1X-100.cnf")
+            std::filesystem::create_symlink(entry.path(), folder + "/" + entry.path().filename().string());
+    std::string cnf = platform::testing::ReadFile(platform::testing::BinDir() + "/B1X-100.cnf");
+    const size_t at = cnf.find("E2FLASH INF=0 0 0");
+    ASSERT_NE(std::string::npos, at);
+    cnf.replace(at, 17, "E2FLASH INF=1 F000 F3FF\r\nE2FlashEccNone=1024 1\r\nE2FlashEcc=1024 1");
+    platform::testing::WriteFile(folder + "/B1X-100.cnf", cnf);
+    targettest::UseComponentFolder(folder);
+    Plug();
+    WriteSession(Session(kModeEraseFlashAndConnect));
+    platform::ScopedFakeClock clock;
+    platform::ScriptedUiDriver local;
+    local.OnDialog(CDlgConnectionProgress::IDD, LeaveToWorker());
+    for (int i = 0; i < 4; ++i)
+        local.OnDialog(303, [](platform::DialogActor& box) { box.Click(IDOK); });
+    BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
+    EXPECT_EQ(E_FAIL, target.Initialize(name));
+    SysFreeString(name);
+    std::vector<std::string> shown;
+    for (const auto& box : local.Boxes())
+        shown.push_back(box.text);
+    EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), "Failed to erase the flash rom."))
+        << ::testing::PrintToString(shown) << status;
+    EXPECT_EQ(std::string::npos, status.find("Downloading Flash memory write program")) << status;
 }
 
 // Leaving the target puts the clock settings of the download back (entry 1's byte last) and writes
