@@ -6,6 +6,7 @@
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/GeneratorPath.h"
 #include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/pages/WizardPage.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 
@@ -30,12 +31,6 @@ const char kFileGroups[] =
 const int kFileImage = 3;
 const int kMissingFileImage = 4;
 
-// A resource text that must exist.
-CString Required(UINT id) {
-    CString text;
-    if (!text.LoadString(id)) AfxThrowResourceException();
-    return text;
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPageMakefile, CPropertyPage)
@@ -112,8 +107,8 @@ bool CPageMakefile::TreeHasFiles() const {
 
 void CPageMakefile::OnBrowse() {
     UpdateData(TRUE);
-    CString title = Required(IDS_IMPORT_TITLE);
-    CString filter = Required(IDS_MAKEFILE_FILTER);
+    CString title = RequiredString(IDS_IMPORT_TITLE);
+    CString filter = RequiredString(IDS_MAKEFILE_FILTER);
     filter.Replace('\n', '|');
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter, this);
     dialog.m_ofn.lpstrTitle = title;
@@ -177,8 +172,8 @@ void CPageMakefile::OnStart() {
 }
 
 void CPageMakefile::OnAdd() {
-    CString title = Required(IDS_ADD_TITLE);
-    CString filter = Required(IsTesselGroupFamily(m_sheet->Settings().m_familyKind) ? IDS_TESSEL_GROUP_FILTER
+    CString title = RequiredString(IDS_ADD_TITLE);
+    CString filter = RequiredString(IsTesselGroupFamily(m_sheet->Settings().m_familyKind) ? IDS_TESSEL_GROUP_FILTER
                                                                                     : IDS_PROJECT_FILTER);
     filter.Replace('\n', '|');
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT, filter, this);

@@ -5,6 +5,7 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorText.h"
 #include "generator/engine/ProjectQueries.h"
+#include "generator/wizard/pages/WizardPage.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 
@@ -19,11 +20,6 @@ const char* const kStartupTypes[] = {"Default C Linkege", "Default Assembly Link
 const int kFileImage = 3;
 const int kMissingFileImage = 4;
 
-CString Required(UINT id) {
-    CString text;
-    if (!text.LoadString(id)) AfxThrowResourceException();
-    return text;
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPageRTOS, CPropertyPage)
@@ -218,8 +214,8 @@ void CPageRTOS::OnAdd() {
                     : family == FamilyQuorra || family == FamilyZephral || family == FamilyTessel
                         ? IDS_TESSEL_GROUP_FILTER
                         : IDS_PROJECT_FILTER;
-    CString title = Required(IDS_ADD_TITLE);
-    CString filter = Required(filterId);
+    CString title = RequiredString(IDS_ADD_TITLE);
+    CString filter = RequiredString(filterId);
     filter.Replace('\n', '|');
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT, filter, this);
     dialog.m_ofn.lpstrTitle = title;

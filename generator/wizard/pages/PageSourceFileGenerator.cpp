@@ -7,6 +7,7 @@
 #include "generator/engine/ProjectQueries.h"
 #include "generator/engine/ToolchainProfile.h"
 #include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/pages/WizardPage.h"
 #include "platform/afx/UiDriver.h"
 
 namespace {
@@ -19,11 +20,6 @@ enum : UINT {
 };
 const int kGeneratorFileKind = 668;
 
-CString Required(UINT id) {
-    CString text;
-    if (!text.LoadString(id)) AfxThrowResourceException();
-    return text;
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPageSourceFileGenerator, CPropertyPage)
@@ -120,8 +116,8 @@ void CPageSourceFileGenerator::OnBrowse() {
         ShowMessageId(2, IDS_SELECT_ONE, MB_OK, "");
         return;
     }
-    CString title = Required(IDS_SETTING_TITLE);
-    CString filter = Required(IDS_SETTING_FILTER);
+    CString title = RequiredString(IDS_SETTING_TITLE);
+    CString filter = RequiredString(IDS_SETTING_FILTER);
     filter.Replace('\n', '|');
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, filter, this);
     dialog.m_ofn.lpstrTitle = title;

@@ -16,3 +16,9 @@ BOOL CWizardPage::OnSetActive() {
 bool ApplyDemonstrationDefaults(CGeneratorSheet& sheet) {
     return sheet.m_pageInitSet->ResetDefaults() && sheet.ReadStackDefaults() && sheet.m_pageVector->ResetDefaults();
 }
+
+CString RequiredString(UINT id) {
+    CString text;
+    if (!text.LoadString(id)) AfxThrowResourceException();
+    return text;
+}

@@ -23,3 +23,6 @@ protected:
 // The start-up, stack and vector defaults of a Demonstration project, whose pages it never shows;
 // false when one cannot be read.
 bool ApplyDemonstrationDefaults(CGeneratorSheet& sheet);
+
+// A resource text the page cannot do without: a missing one throws the resource exception.
+CString RequiredString(UINT id);
