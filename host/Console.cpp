@@ -50,8 +50,9 @@ const Console::Command Console::kCommands[] = {
      kWholeText, &Console::Project,
      "creates or edits a project, or adds a debug session, with the project generator (arguments with blanks in "
      "double quotes)"},
-    {"dialog", "show|next|back|finish|ok|cancel|type ID TEXT|click ID|pick ID TEXT|check ID STATE|checkitem ID INDEX "
-               "STATE",
+    {"dialog",
+     "show|next|back|finish|ok|cancel|type ID TEXT|click ID|pick ID TEXT|check ID STATE|checkitem ID INDEX "
+     "STATE|clickitem ID INDEX|clickcheck ID INDEX|key ID space",
      1, kWholeText, &Console::Dialog,
      "in a script, acts on the dialog that the command before it opened (a console types these to the dialog)"},
 };

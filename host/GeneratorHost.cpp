@@ -231,7 +231,9 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
 
     // The new-project dialog: the project types of the family's standard toolchain.
     auto types = reinterpret_cast<SupportedTypesFn>(Entry("GetSupportedProjectTypes"));
-    int standard = 1, debuggerOnly = 0;
+    // A debugger-only project type is one of the family's debugger-only types.
+    bool debuggerOnlyType = request.projectType.rfind("Debugger only", 0) == 0;
+    int standard = debuggerOnlyType ? 0 : 1, debuggerOnly = debuggerOnlyType ? 1 : 0;
     int result = 0;
     std::vector<std::string> offered;
     {
@@ -306,6 +308,7 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     std::vector<std::string> configurationNames = list("configurations", "GetConfigurations");
     list("files", "GetFiles");
     list("sessions", "GetSessions");
+    ReportDebuggerTargets(configurationNames, out);
     list("cpu", "GetCpuInformation");
     std::vector<PhaseRecord> phases(m_phaseNames.size());
     std::vector<void*> phasePointers;
@@ -339,6 +342,25 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     }
     reinterpret_cast<VoidFn>(Entry("ResetGenerator"))();
     return result;
+}
+
+// What the IDE asks for each configuration: its debugger target and that target's options.
+void GeneratorHost::ReportDebuggerTargets(const std::vector<std::string>& configurations, std::ostream& out) {
+    for (const std::string& configuration : configurations) {
+        int index = 0, flag = 0;
+        reinterpret_cast<TargetIndexFn>(Entry("GetDebuggerTarget"))(configuration.c_str(), Targets(), &index, &flag);
+        if (index <= 0 || index > static_cast<int>(m_targets.size())) continue;
+        TargetRecord* target = &m_targets[static_cast<size_t>(index - 1)];
+        int answer = 0;
+        std::string text = AskText(
+            [&](char* b, int* n) {
+                return reinterpret_cast<TargetOptionsFn>(Entry("GetDebuggerTargetOptions"))(target, configuration.c_str(),
+                                                                                         b, n);
+            },
+            answer);
+        out << "target " << configuration << ": " << target->name << (target->kind == 1 ? " " : "")
+            << (target->kind == 1 ? target->core : "") << " options " << answer << " " << text << "\n";
+    }
 }
 
 const ToolchainRecord* GeneratorHost::FindToolchain(const std::string& name, std::ostream& out) const {

@@ -50,6 +50,7 @@ private:
     void InstallToolRegistry(const std::string& path);
     void* Entry(const char* name) const;
     const ToolchainRecord* FindToolchain(const std::string& name, std::ostream& out) const;
+    void ReportDebuggerTargets(const std::vector<std::string>& configurations, std::ostream& out);
 
     void* m_module = nullptr;
     std::string m_generatorFolder; // Windows form

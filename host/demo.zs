@@ -5,6 +5,17 @@ help
 log
 # A new C/C++ application for the KX3A, created by the project generator as the IDE asks it.
 project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" "C/C++ Application" KX3A /tmp/zor-demo/blinky
+# A debugger-only project: the targets to debug (one checked with the mouse, one with the space
+# key), each target's options, then the summary.
+project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" "Debugger only - Kalyx" KX3A /tmp/zor-demo/probe
+dialog clickcheck 1113 0
+dialog pick 1113 Tarnex Dual
+dialog key 1113 space
+dialog next
+dialog next
+dialog check 8062 1
+dialog click 1999
+dialog ok
 # A new Kalyx Application through the new-project wizard: its pages one after the other, the
 # summary with "Readme.txt" chosen, then the files written. "dialog" lines act on the open dialog
 # (first the CPU page's series and type) and follow the command without a line between.
@@ -24,4 +35,12 @@ dialog next
 dialog finish
 dialog check 1081 1
 dialog ok
+# A debug session added to that project for the emulator target: the new-session wizard's CPU page,
+# then the target's detail options, then Finish; the session's queries follow.
+project session "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A /tmp/zor-demo/kalyx SessionKX Tarnex
+dialog pick 1060 KX-3
+dialog pick 1056 KX3A
+dialog next
+dialog show
+dialog finish
 quit

@@ -1,5 +1,6 @@
 #include "sim/FirmwareCommands.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sim {
@@ -80,6 +81,11 @@ void FirmwareCommands::SetProgrammingStatus(uint16_t status) {
 void FirmwareCommands::PadReadReplies(size_t bytes) {
     std::lock_guard hold(mutex_);
     state_.padReads = bytes;
+}
+
+void FirmwareCommands::ShortenReadReplies(size_t bytes) {
+    std::lock_guard hold(mutex_);
+    state_.shortReads = bytes;
 }
 
 int FirmwareCommands::ProgramBlocks() {
@@ -163,6 +169,7 @@ std::optional<Bytes> FirmwareCommands::Execute(const Bytes& packet, uint16_t cod
             return Reply(code, kRefused, logged.address, nullptr, 0);
         Bytes bytes(logged.count + state_.padReads, 0xEE);
         chip_.Memory().Read(logged.address, bytes.data(), logged.count);
+        bytes.resize(bytes.size() - std::min(bytes.size(), state_.shortReads));
         return Reply(code, 0, 0, bytes.data(), bytes.size());
     }
     case 0x5A12: {

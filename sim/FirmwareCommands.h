@@ -46,6 +46,7 @@ public:
         uint16_t identityValue = 0x0100;
         bool logging = true;
         size_t padReads = 0;                // bytes added to every read reply beyond the count asked
+        size_t shortReads = 0;              // bytes left out of every read reply
     };
     std::vector<Command> Commands();
     void ClearLog();
@@ -57,6 +58,8 @@ public:
     void SetProgrammingStatus(uint16_t status);
     // Read replies carry `bytes` more data than asked from now on (a firmware that overruns).
     void PadReadReplies(size_t bytes);
+    // Read replies carry `bytes` less data than asked from now on (a firmware that stops short).
+    void ShortenReadReplies(size_t bytes);
     int ProgramBlocks();
 
 private:

@@ -84,8 +84,12 @@ bool CCommsChannel::Serial() const {
 }
 
 void CCommsChannel::StopIo() {
-    TARNEX_USB::StopIo(&readPump_);
-    TARNEX_USB::StopIo(&writePump_);
+    // A pump acknowledges only the stop requests it has seen; an acknowledgement left from a stop
+    // that timed out must not answer this one.
+    for (_MONCTL* pump : {&readPump_, &writePump_}) {
+        ResetEvent(pump->handles[WIRECOM_STOP_ACKNOWLEDGE]);
+        TARNEX_USB::StopIo(pump);
+    }
 }
 
 HRESULT CCommsChannel::Start() {
@@ -235,9 +239,11 @@ bool CCommsChannel::AwaitPumpTransfer(_MONCTL& ctl, uint32_t errorCode, bool ign
     if (w == WAIT_OBJECT_0 + 3) return true;
     if (w == WAIT_OBJECT_0) {
         end = kToExit;
+    } else if (w == WAIT_OBJECT_0 + 2) {
+        end = kStopped;
     } else {
-        if (w != WAIT_OBJECT_0 + 2) ReportError(errorCode);
-        end = kToIdle;
+        ReportError(errorCode);
+        end = kDone;
     }
     // No transfer may outlive the staging buffer.
     CancelPumpTransfer(ctl);
@@ -255,12 +261,15 @@ DWORD CCommsChannel::ReadPump(void* context) {
     for (;;) {
         DWORD w = WaitForMultipleObjects(3, idle, FALSE, INFINITE);
         if (w == WAIT_OBJECT_0) break;
+        LoopEnd end = kStopped;
         if (w == WAIT_OBJECT_0 + 1) {
-            if (self->ReadLoop() == kToExit) break;
+            end = self->ReadLoop();
         } else if (w != WAIT_OBJECT_0 + 2) {
             self->ReportError(kCommsReadError);
+            end = kDone;
         }
-        SetEvent(ctl.handles[WIRECOM_STOP_ACKNOWLEDGE]);
+        if (end == kToExit) break;
+        if (end == kStopped) SetEvent(ctl.handles[WIRECOM_STOP_ACKNOWLEDGE]);
     }
     SetEvent(ctl.handles[WIRECOM_EXIT_ACKNOWLEDGE]);
     return 0;
@@ -279,7 +288,7 @@ CCommsChannel::LoopEnd CCommsChannel::ReadLoop() {
         DWORD n = 0;
         if (!device.GetTransferResult(&ctl.ov, &n)) {
             ReportError(kCommsReadError);
-            return kToIdle;
+            return kDone;
         }
         uint32_t held = 0;
         if (n == 1) {
@@ -304,8 +313,9 @@ CCommsChannel::LoopEnd CCommsChannel::ReadLoop() {
                 continue;
             }
             if (w == WAIT_OBJECT_0) return kToExit;
-            if (w != WAIT_OBJECT_0 + 2) ReportError(kCommsReadError);
-            return kToIdle;
+            if (w == WAIT_OBJECT_0 + 2) return kStopped;
+            ReportError(kCommsReadError);
+            return kDone;
         }
     }
 }
@@ -321,12 +331,15 @@ DWORD CCommsChannel::WritePump(void* context) {
     for (;;) {
         DWORD w = WaitForMultipleObjects(3, idle, FALSE, INFINITE);
         if (w == WAIT_OBJECT_0) break;
+        LoopEnd end = kStopped;
         if (w == WAIT_OBJECT_0 + 1) {
-            if (!RingIsEmpty(self->writeRing_) && self->WriteLoop() == kToExit) break;
+            end = RingIsEmpty(self->writeRing_) ? kDone : self->WriteLoop();
         } else if (w != WAIT_OBJECT_0 + 2) {
             self->ReportError(kCommsWriteError);
+            end = kDone;
         }
-        SetEvent(ctl.handles[WIRECOM_STOP_ACKNOWLEDGE]);
+        if (end == kToExit) break;
+        if (end == kStopped) SetEvent(ctl.handles[WIRECOM_STOP_ACKNOWLEDGE]);
     }
     SetEvent(ctl.handles[WIRECOM_EXIT_ACKNOWLEDGE]);
     return 0;
@@ -337,7 +350,7 @@ CCommsChannel::LoopEnd CCommsChannel::WriteLoop() {
     CCommsDevice& device = *owner_->device;
     const bool serial = Serial();
     const HANDLE stopOrExit[2] = {ctl.handles[WIRECOM_THREAD_STOP_IO], ctl.handles[WIRECOM_THREAD_EXIT]};
-    // 1 to idle, 2 ends the pump.
+    // 1: the callback saw the stop request; 2: the exit.
     auto callbackEnd = [](uint32_t code) { return code == 1 ? 1 : code == 2 ? 2 : 0; };
     for (;;) {
         uint32_t n = RingCount(writeRing_);
@@ -346,7 +359,7 @@ CCommsChannel::LoopEnd CCommsChannel::WriteLoop() {
             if (packet) n = std::min(n, packet);
             if (owner_->callbacksEnabled && pacingCallback_) {
                 int end = callbackEnd(pacingCallback_(stopOrExit[0], stopOrExit[1], &n));
-                if (end == 1) return kToIdle;
+                if (end == 1) return kStopped;
                 if (end == 2) return kToExit;
             }
         }
@@ -360,7 +373,7 @@ CCommsChannel::LoopEnd CCommsChannel::WriteLoop() {
         if (!device.GetTransferResult(&ctl.ov, &written)) {
             // The device refused or went away: the writer learns it at once.
             ReportError(kCommsWriteError);
-            return kToIdle;
+            return kDone;
         }
         RingConsume(writeRing_, written);
         if (written) SetEvent(writeSpaceEvent_);
@@ -368,16 +381,16 @@ CCommsChannel::LoopEnd CCommsChannel::WriteLoop() {
             uint32_t pause = owner_->writePauseTime;
             if (pause) {
                 DWORD w = WaitForMultipleObjects(2, stopOrExit, FALSE, pause);
-                if (w == WAIT_OBJECT_0) return kToIdle;
+                if (w == WAIT_OBJECT_0) return kStopped;
                 if (w == WAIT_OBJECT_0 + 1) return kToExit;
             }
             if (owner_->callbacksEnabled && afterWriteCallback_) {
                 int end = callbackEnd(afterWriteCallback_(stopOrExit[0], stopOrExit[1]));
-                if (end == 1) return kToIdle;
+                if (end == 1) return kStopped;
                 if (end == 2) return kToExit;
             }
         }
         if (writeCallback_) writeCallback_(written, record_->number);
-        if (RingIsEmpty(writeRing_)) return kToIdle;
+        if (RingIsEmpty(writeRing_)) return kDone;
     }
 }

@@ -31,7 +31,9 @@ public:
 
 private:
     ~CCommsChannel();
-    enum LoopEnd { kToIdle, kToExit };
+    // Where a pump goes after a transfer loop: idle after a stop request (which it acknowledges),
+    // idle after its work or an error (no acknowledgement: nobody asked), or out.
+    enum LoopEnd { kStopped, kDone, kToExit };
     static DWORD ReadPump(void* context);
     static DWORD WritePump(void* context);
     LoopEnd ReadLoop();
@@ -42,8 +44,8 @@ private:
     // Cancels the pump's transfer and waits for its end, so the staging buffer is free again.
     void CancelPumpTransfer(_MONCTL& pump);
     // Waits for a pending transfer of the pump: true when it completed; otherwise the transfer is
-    // cancelled and `end` says where the pump goes (exit, or idle after a stop or an error, which
-    // is reported with `errorCode`). A start request while waiting is an error of the read pump and
+    // cancelled and `end` says where the pump goes (exit, or idle after a stop or after an error,
+    // which is reported with `errorCode`). A start request while waiting is an error of the read pump and
     // is ignored by the write pump (`ignoreStart`).
     bool AwaitPumpTransfer(_MONCTL& pump, uint32_t errorCode, bool ignoreStart, LoopEnd& end);
 

@@ -49,6 +49,8 @@ public:
     explicit CParsedOptionList(CString text);
     ~CParsedOptionList() override;
     int GetItems(CDWordArray& kinds, CStringArray& keys, CStringArray& values) const;
+    // The text the list was parsed from.
+    CString GetOptionString() const { return m_text; }
 
 private:
     CObArray m_items;

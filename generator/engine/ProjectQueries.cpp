@@ -532,10 +532,9 @@ bool GetDebuggerTargetOptionsText(CGeneratorContext& context, const TargetRecord
         answer = model.BuildTargetOptions(position);
         return true;
     }
-    void* object = nullptr;
-    CString key = CTargetSessionModel::MakeTargetKey(name, core);
-    if (!model.m_targetMap.Lookup(key, object)) return false;
-    answer = object ? static_cast<const CTargetOptions*>(object)->m_optionText : CString();
+    const CParsedOptionList* list = model.FindTargetOptionList(CTargetSessionModel::MakeTargetKey(name, core));
+    if (!list) return false;
+    answer = list->GetOptionString();
     CString emulator = model.BuildEmulatorOptions(target.options ? target.options : "");
     if (!emulator.IsEmpty()) {
         answer += " " + emulator;

@@ -35,7 +35,8 @@ void DropContext() {
 }
 
 // The session sheet's option lists: the first five into the context's text arrays after the targets
-// and cores; the first, second and fifth also into the model's configuration, map and resource lists.
+// and cores; the first, second and fifth (memory maps, resources, ROM mode names) also into the
+// model's lists of the same, which the simulator's option items are built from.
 void CopyAnswers(CGeneratorContext& context, const SessionSheetAnswers& answers) {
     CProjectSettings& settings = *context.m_projectSettings;
     CTargetSessionModel& model = *context.m_targetModel;
@@ -53,9 +54,9 @@ void CopyAnswers(CGeneratorContext& context, const SessionSheetAnswers& answers)
     context.m_textArrays[1].Copy(model.m_cores);
     for (int i = 0; i < 5; ++i)
         context.m_textArrays[2 + i].Copy(answers.optionLists[i]);
-    model.m_configurationNames.Copy(answers.optionLists[0]);
-    model.m_mapTexts.Copy(answers.optionLists[1]);
-    model.m_resourceTexts.Copy(answers.optionLists[4]);
+    model.m_mapTexts.Copy(answers.optionLists[0]);
+    model.m_resourceTexts.Copy(answers.optionLists[1]);
+    model.m_romModes.Copy(answers.optionLists[4]);
 }
 } // namespace
 

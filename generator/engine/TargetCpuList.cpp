@@ -32,25 +32,29 @@ void CTargetCpuList::SetTargets(const TargetCpuRecord* targets, int count) {
     for (int t = 0; t < count; ++t) {
         if (!targets[t].name) continue;
         CString settings = targets[t].settings ? targets[t].settings : "";
-        CString list;
-        for (int n = 1;; ++n) {
-            CString key;
-            key.Format("Target CPU (%s) %d", targets[t].name, n);
-            CString value = FindKeyValueLine(key, settings);
-            if (value.IsEmpty()) break;
-            int eq = value.Find('=');
-            if (eq < 0) continue;
-            CString head = value.Left(eq);
-            int tailStart = eq;
-            while (tailStart < value.GetLength() && value[tailStart] == '=')
-                ++tailStart;
-            CString tail = value.Mid(tailStart);
-            if (head.IsEmpty() || tail.IsEmpty()) continue;
+        CString list, label, cpus;
+        for (int n = 1; ReadTargetCpuLine(targets[t].name, n, settings, label, cpus); ++n) {
+            if (label.IsEmpty() || cpus.IsEmpty()) continue;
             if (!list.IsEmpty()) list += "|";
-            list += tail;
+            list += cpus;
         }
         if (!list.IsEmpty()) m_cpuLists.SetAt(targets[t].name, list);
     }
+}
+
+bool ReadTargetCpuLine(const CString& target, int n, const CString& options, CString& label, CString& cpus) {
+    CString key;
+    key.Format("Target CPU (%s) %d", target.GetString(), n);
+    CString value = FindKeyValueLine(key, options);
+    label.Empty();
+    cpus.Empty();
+    if (value.IsEmpty()) return false;
+    int eq = value.Find('=');
+    if (eq < 0) return true;
+    label = value.Left(eq);
+    while (eq < value.GetLength() && value[eq] == '=') ++eq;
+    cpus = value.Mid(eq);
+    return true;
 }
 
 void CTargetCpuList::SetFilterTexts(const CStringArray& names) {

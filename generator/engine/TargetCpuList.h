@@ -26,6 +26,9 @@ private:
     CMapStringToString m_cpuLists;
 };
 
+// Line n of a target's CPU lines ("Target CPU (<target>) <n>=<label>=<CPU>|<CPU>..."), cut at its
+// first run of "="; false when there is no such line (the numbering ends).
+bool ReadTargetCpuLine(const CString& target, int n, const CString& options, CString& label, CString& cpus);
 void UpdateEmptyListBox(CWnd* listBox);
 void UpdateListBoxExtent(CWnd* listBox);
 void UpdateCheckListExtent(CWnd* listBox);

@@ -30,6 +30,28 @@ CString CopyStringAt(const CStringArray& array, int i) {
 
 CTargetSessionModel::CTargetSessionModel(CGeneratorContext* owner) : m_owner(owner) {}
 
+CTargetSessionModel::~CTargetSessionModel() {
+    CString key;
+    void* list = nullptr;
+    for (POSITION pos = m_targetMap.GetStartPosition(); pos;) {
+        m_targetMap.GetNextAssoc(pos, key, list);
+        delete static_cast<CParsedOptionList*>(list);
+    }
+    m_targetMap.RemoveAll();
+}
+
+void CTargetSessionModel::SetTargetOptionList(const CString& key, CParsedOptionList* list) {
+    CParsedOptionList* old = FindTargetOptionList(key);
+    if (old == list) return;
+    delete old;
+    m_targetMap.SetAt(key, list);
+}
+
+CParsedOptionList* CTargetSessionModel::FindTargetOptionList(const CString& key) const {
+    void* list = nullptr;
+    return m_targetMap.Lookup(key, list) ? static_cast<CParsedOptionList*>(list) : nullptr;
+}
+
 CString CTargetSessionModel::MakeTargetKey(const CString& name, const CString& core) {
     return core.IsEmpty() ? name : name + "\t" + core;
 }
@@ -96,11 +118,10 @@ void CTargetSessionModel::SetTargetCore(const CString& targetName, const CString
         CString configuration = MakeConfigurationName(targetName, core);
         m_configurationNames.SetAtGrow(i, configuration);
         m_sessionNames.SetAtGrow(i, SessionNameOf(configuration));
-        void* object = nullptr;
         CString oldKey = MakeTargetKey(targetName, oldCore);
-        if (m_targetMap.Lookup(oldKey, object)) {
+        if (CParsedOptionList* list = FindTargetOptionList(oldKey)) {
             m_targetMap.RemoveKey(oldKey);
-            m_targetMap.SetAt(MakeTargetKey(targetName, core), object);
+            SetTargetOptionList(MakeTargetKey(targetName, core), list);
         }
         return;
     }

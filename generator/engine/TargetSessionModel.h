@@ -3,6 +3,7 @@
 // session names derived from them, the initial session, the per-target settings of the wizard's
 // target pages and the option items of simulator and emulator targets.
 #include "generator/engine/GeneratorText.h"
+#include "generator/engine/OptionText.h"
 #include "platform/ide/GeneratorRecords.h"
 #include "platform/afx/Coll.h"
 #include "platform/afx/String.h"
@@ -10,14 +11,8 @@
 
 class CGeneratorContext;
 
-// What the debugger-option page registers per target in the target map (the page owns it).
-class CTargetOptions : public CObject {
-public:
-    // The target's option items as the page formatted them.
-    CString m_optionText;
-};
-
-// The target map's own type: its objects (CTargetOptions) belong to the debugger-option page.
+// The target map's own type: the parsed option list of each target (CParsedOptionList), owned by
+// the model.
 class CTargetObjectMap : public CMapStringToPtr {
 public:
     CTargetObjectMap() : CMapStringToPtr(10) {}
@@ -29,7 +24,7 @@ public:
     explicit CTargetSessionModel(CGeneratorContext* owner = nullptr);
     CTargetSessionModel(const CTargetSessionModel&) = delete;
     CTargetSessionModel& operator=(const CTargetSessionModel&) = delete;
-    virtual ~CTargetSessionModel() = default;
+    virtual ~CTargetSessionModel();
 
     static CString MakeTargetKey(const CString& name, const CString& core);
     CString MakeConfigurationName(const CString& targetName, const CString& core) const;
@@ -49,6 +44,10 @@ public:
     int GetTargetSelectionAt(int i) const;
     CString BuildTargetOptions(int i) const;
     CString BuildEmulatorOptions(const CString& optionLines) const;
+    // The option list of a target key becomes list (owned from now on); a replaced one is deleted.
+    void SetTargetOptionList(const CString& key, CParsedOptionList* list);
+    // The option list kept under the key; null when there is none.
+    CParsedOptionList* FindTargetOptionList(const CString& key) const;
     // Copies the IDE's records into the host target list (not owned).
     void SetHostTargets(TargetRecord** targets);
 

@@ -123,8 +123,13 @@ const platform::ResString kStrings[] = {
     {19099, "Input a value from %u to %u."},
     {20002, "Confirm File Replace"},
     {20003, "This folder already contains a file named '%s'. Would you like replace."},
+    // The debugger target pages.
+    {19009, "A configuration name cannot contain any of the following characters:  \n\n       \\  /  :  ,  ;  *  ?  "
+            "\"  <  >  |  ( ) and SPACE"},
     // The stack pages of the new-project wizard.
     {89, "The value in the \"%1\" field is illegal.\nInput the value again."},
+    // The new-session wizard.
+    {148, "Which CPU do you want to use for this session?"},
     // The compiler option, Orvi core and ICC start-up pages of the new-project wizard.
     {101, "Required C Runtime Library:"},
     {110, "None"},
@@ -254,6 +259,75 @@ const platform::ResControl kReSelectTargetControls[] = {
      16},
 };
 
+// The debugger target pages: the target choice (new-project and debugger-only wizards) and the
+// option page of each chosen target.
+#define TARGET_CHOICE_CONTROLS                                                                                 \
+    {"Button", "Targets :", 1130, BS_GROUPBOX, 7, 7, 130, 136},                                                \
+    {"ListBox", "", 1113,                                                                                      \
+     LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_SORT | LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_HSCROLL |  \
+         WS_TABSTOP,                                                                                       \
+     12, 18, 120, 120},                                                                                        \
+    {"Static", "Target type :", 1139, SS_LEFT, 143, 9, 114, 8},                                                \
+    {"ComboBox", "", 1140, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 143, 19, 114, 80},                     \
+    {"Static", "Target CPU :", 1141, SS_LEFT, 143, 37, 114, 8},                                                \
+    {"ComboBox", "", 1142, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 143, 47, 114, 80}
+const platform::ResControl kTargetChoiceControls[] = {TARGET_CHOICE_CONTROLS};
+const platform::ResControl kTargetChoiceExternalControls[] = {
+    TARGET_CHOICE_CONTROLS,
+    {"Button", "External Debugger :", 1131, BS_GROUPBOX, 143, 66, 114, 77},
+    {"ListBox", "", 1114, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 148, 77, 104, 60},
+};
+#undef TARGET_CHOICE_CONTROLS
+
+const platform::ResControl kTargetOptionControls[] = {
+    {"Static", "Target name :", 1124, SS_LEFT, 7, 9, 70, 8},
+    {"Edit", "", 1114, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 80, 7, 177, 12},
+    {"Static", "Core :", 1126, SS_LEFT, 7, 25, 70, 8},
+    {"ComboBox", "", 8063, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 80, 23, 177, 80},
+    {"Static", "Configuration name :", 1125, SS_LEFT, 7, 41, 70, 8},
+    {"Edit", "", 1115, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 80, 39, 177, 12},
+    {"Button", "Detail options :", 1131, BS_GROUPBOX, 7, 55, 250, 76},
+    {"SysListView32", "", 1118, LVS_REPORT | LVS_NOSORTHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER |
+     WS_TABSTOP, 12, 66, 190, 60},
+    {"Button", "&Modify", 1120, BS_PUSHBUTTON | WS_TABSTOP, 206, 66, 46, 14},
+    {"Button", "Initial session", 8062, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 136, 120, 10},
+};
+
+// The new-session wizard's pages.
+const platform::ResControl kSessionCpuControls[] = {
+    {"Static", "Session name :", 8028, SS_LEFT, 7, 7, 60, 8},
+    {"Edit", "", 8030, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 70, 5, 187, 12},
+    {"Static", "Target name :", 8031, SS_LEFT, 7, 22, 60, 8},
+    {"Edit", "", 8032, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 70, 20, 120, 12},
+    {"Edit", "", 8033, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 194, 20, 63, 12},
+    {"Static", "Which CPU do you want to use for this session?", 8061, SS_LEFT, 7, 38, 250, 8},
+    {"Static", "CPU Series:", 1121, SS_LEFT, 7, 50, 100, 8},
+    {"ListBox", "", 1060, LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP, 7, 60, 120, 60},
+    {"Static", "CPU Type:", 1098, SS_LEFT, 137, 50, 100, 8},
+    {"ListBox", "", 1056, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP, 137, 60, 120,
+     60},
+    {"Static",
+     "If there is no CPU type to be selected, select the \"CPU Type\" that a similar to hardware specification or "
+     "select \"Other\".",
+     8042, SS_LEFT, 7, 124, 250, 16},
+    {"Static", "Operating Mode:", 1076, SS_LEFT | WS_DISABLED | ZOR_RES_HIDDEN, 7, 144, 60, 8},
+    {"ComboBox", "", 1061, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_DISABLED | ZOR_RES_HIDDEN, 70, 142, 60, 60},
+    {"Static", "Address Space:", 1077, SS_LEFT | WS_DISABLED | ZOR_RES_HIDDEN, 137, 144, 55, 8},
+    {"ComboBox", "", 1062, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_DISABLED | ZOR_RES_HIDDEN, 195, 142, 62, 60},
+};
+
+const platform::ResControl kSessionOptionControls[] = {
+    {"Static", "Session name :", 8028, SS_LEFT, 7, 7, 60, 8},
+    {"Edit", "", 8034, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 70, 5, 187, 12},
+    {"Static", "Target name :", 8031, SS_LEFT, 7, 22, 60, 8},
+    {"Edit", "", 8033, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 70, 20, 120, 12},
+    {"Edit", "", 8035, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 194, 20, 63, 12},
+    {"Button", "&Detail options :", 1146, BS_GROUPBOX, 7, 38, 250, 112},
+    {"SysListView32", "", 1147, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 12, 50,
+     190, 94},
+    {"Button", "&Modify", 1148, BS_PUSHBUTTON | WS_TABSTOP, 206, 50, 46, 14},
+};
+
 // The stack pages of the new-project wizard.
 const platform::ResControl kStackKalyxVortaControls[] = {
     {"Static", "What are the stack settings?", 0xFFFF, SS_LEFT, 7, 7, 250, 8},
@@ -376,13 +450,19 @@ const platform::ResDialog kDialogs[] = {
     {140, "Changing the File Names to be Created", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
     {141, "Setting the Stack Area", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kStackKalyxVortaControls},
     {142, "Setting the Vector", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
-    {656, "Setting the Target System for Debugging", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
-    {658, "Setting the Debugger Options", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {656, "Setting the Target System for Debugging", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
+     kTargetChoiceExternalControls},
+    {658, "Setting the Debugger Options", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kTargetOptionControls},
     {662, "Import Makefile", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
     {663, "Setting the Stack Area", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kStackTesselGroupControls},
     {664, "Setting the Contents of Files to be Generated", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
     {665, "Select RTOS", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
-    {666, "Setting the Target System for Debugging", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {666, "Setting the Target System for Debugging", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
+     kTargetChoiceControls},
+    // The debugger-only wizard.
+    {659, "Setting the Target System for Debugging", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
+     kTargetChoiceControls},
+    {660, "Setting the Debugger Options", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kTargetOptionControls},
     {667, "Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kImportOptionControls},
     {668, "Source File Generator", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
     {8005, "Setting of Generation file and Options", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
@@ -391,6 +471,10 @@ const platform::ResDialog kDialogs[] = {
     {653, "I/O Register", WS_CHILD | WS_CAPTION, 0, 0, 264, 90, nullptr, 0, kIoPageControls},
     {654, "Stack", WS_CHILD | WS_CAPTION, 0, 0, 264, 90, nullptr, 0, kStackPageControls},
     {661, "Target", WS_CHILD | WS_CAPTION, 0, 0, 264, 170, nullptr, 0, kReSelectTargetControls},
+    // The new-session wizard.
+    {8001, "New Session - Select CPU", WS_CHILD | WS_CAPTION, 0, 0, 264, 160, nullptr, 0, kSessionCpuControls},
+    {8002, "New Session - Target options", WS_CHILD | WS_CAPTION, 0, 0, 264, 160, nullptr, 0,
+     kSessionOptionControls},
     {157, "Edit Project Configuration Summary", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 300, 183,
      nullptr, 0, kReGenSummaryControls},
     {130, "Summary", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 300, 199, nullptr, 0,

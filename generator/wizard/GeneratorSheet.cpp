@@ -3,19 +3,15 @@
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
+#include "generator/wizard/WizardFrame.h"
 #include "platform/afx/App.h"
 #include "platform/afx/UiDriver.h"
 
 namespace {
 enum : UINT {
-    IDS_FINISH = 22,
     IDS_C_TYPE = 68,
     IDS_SRC_TYPE = 70,
     IDS_INTERNAL_ERROR = 73,
-    IDS_TITLE = 99,
-    IDS_BACK = 102,
-    IDS_NEXT = 103,
-    IDS_CANCEL = 104,
 };
 } // namespace
 
@@ -118,30 +114,11 @@ BOOL CGeneratorSheet::OnInitDialog() {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     m_result = 1;
     m_finishButton = std::make_unique<CButton>();
-    CWnd* help = GetDlgItem(IDC_HELP_BUTTON);
-    m_backButton = static_cast<CButton*>(GetDlgItem(IDC_BACK));
-    m_nextButton = static_cast<CButton*>(GetDlgItem(IDC_NEXT));
-    m_cancelButton = static_cast<CButton*>(GetDlgItem(IDCANCEL));
-    if (!help || !m_backButton || !m_nextButton || !m_cancelButton) {
+    CWnd* help = nullptr;
+    if (!CreateWizardButtons(*this, m_backButton, m_nextButton, m_cancelButton, help, *m_finishButton, IDC_FINISH)) {
         AbortWizard();
         return FALSE;
     }
-    CString back, next, cancel, finish;
-    if (!back.LoadString(IDS_BACK) || !next.LoadString(IDS_NEXT) || !cancel.LoadString(IDS_CANCEL)) {
-        AbortWizard();
-        return FALSE;
-    }
-    m_backButton->SetWindowText(back);
-    m_nextButton->SetWindowText(next);
-    m_cancelButton->SetWindowText(cancel);
-    RECT place{};
-    help->GetWindowRect(&place);
-    ScreenToClient(&place);
-    if (!finish.LoadString(IDS_FINISH)) {
-        AbortWizard();
-        return FALSE;
-    }
-    m_finishButton->Create(finish, WS_CHILD | WS_VISIBLE | WS_TABSTOP, place, this, IDC_FINISH);
     BOOL answer = CPropertySheet::OnInitDialog();
     m_finishButton->SetFont(help->GetFont());
     LayOutButtons();
@@ -153,39 +130,11 @@ BOOL CGeneratorSheet::OnInitDialog() {
 }
 
 void CGeneratorSheet::LayOutButtons() {
-    int u = LOWORD(GetDialogBaseUnits()) / 4;
-    RECT sheet{}, back{};
-    GetWindowRect(&sheet);
-    m_backButton->GetWindowRect(&back);
-    ScreenToClient(&back);
-    int width = sheet.right - sheet.left;
-    int w = back.right - back.left;
-    int h = back.bottom - back.top;
-    int y = back.top;
-    ModifyStyle(0, WS_SYSMENU);
-    m_backButton->ModifyStyle(0, WS_GROUP | WS_TABSTOP);
-    for (CWnd* button : {static_cast<CWnd*>(m_nextButton), static_cast<CWnd*>(m_finishButton.get()),
-                         static_cast<CWnd*>(m_cancelButton)})
-        button->ModifyStyle(WS_GROUP, WS_TABSTOP);
-    int cancelX = width - 8 * u - w;
-    int finishX = cancelX - 4 * u - w;
-    int nextX = finishX - 4 * u - w;
-    int backX = nextX - u - w;
-    m_cancelButton->MoveWindow(cancelX, y, w, h);
-    m_finishButton->MoveWindow(finishX, y, w, h);
-    m_nextButton->MoveWindow(nextX, y, w, h);
-    m_backButton->MoveWindow(backX, y, w, h);
+    ArrangeWizardButtons(*this, *m_backButton, *m_nextButton, *m_finishButton, *m_cancelButton);
 }
 
 void CGeneratorSheet::UpdateTitle() {
-    int index = GetActiveIndex();
-    CPropertyPage* page = index >= 0 ? GetPage(index) : GetPage(0);
-    CString caption;
-    if (page && page->m_hWnd) page->GetWindowText(caption);
-    CString format, title;
-    format.LoadString(IDS_TITLE);
-    title.Format(format, index + 1, GetPageCount(), caption.GetString());
-    SetTitle(title);
+    UpdateWizardTitle(*this);
 }
 
 void CGeneratorSheet::AbortWizard() {
@@ -205,22 +154,7 @@ void CGeneratorSheet::PressSheetButton(int button) {
 }
 
 LRESULT CGeneratorSheet::OnEnableWizardButton(WPARAM button, LPARAM enable) {
-    CWnd* target = nullptr;
-    switch (button) {
-    case IDC_BACK:
-        target = m_backButton;
-        break;
-    case IDC_NEXT:
-        target = m_nextButton;
-        break;
-    case IDC_OWN_FINISH:
-        target = m_finishButton.get();
-        break;
-    default:
-        break;
-    }
-    if (target && target->m_hWnd) target->EnableWindow(enable != 0);
-    return 1;
+    return EnableWizardButton(button, enable, m_backButton, m_nextButton, m_finishButton.get());
 }
 
 void CGeneratorSheet::OnBack() {
@@ -277,7 +211,7 @@ bool CGeneratorSheet::HasPage(CPropertyPage* page) const {
 void CGeneratorSheet::OnFinish() {
     CPropertyPage* active = GetActivePage();
     if (active && active == m_pageDebuggerOption.get()) {
-        if (!m_pageDebuggerOption->CheckConfigurationName(0)) {
+        if (!m_pageDebuggerOption->ValidateConfigurationName(0)) {
             m_pageDebuggerOption->OnSetActive();
             return;
         }

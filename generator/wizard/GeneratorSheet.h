@@ -6,6 +6,7 @@
 #include "generator/engine/ExportCall.h"
 #include "generator/engine/ProjectSettings.h"
 #include "generator/wizard/GeneratorSheetData.h"
+#include "generator/wizard/WizardFrame.h"
 #include "generator/wizard/pages/PageCPU.h"
 #include "generator/wizard/pages/PageCategory.h"
 #include "generator/wizard/pages/PageCpuVorta.h"
@@ -28,9 +29,6 @@
 #include "platform/afx/Controls.h"
 #include "platform/afx/PropertySheet.h"
 
-// A page asks the sheet to enable (lParam 1) or disable one of its buttons (wParam: 12323 Back,
-// 12324 Next, 12325 the sheet's own Finish).
-#define WM_ENABLE_WIZARD_BUTTON (WM_USER + 19)
 
 class CGeneratorContext;
 class CProjectSettings;

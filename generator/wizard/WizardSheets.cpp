@@ -3,10 +3,15 @@
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/SessionSheet.h"
+#include "generator/wizard/SheetDebuggerOnly.h"
 #include "generator/wizard/pages/PageReSelectTarget.h"
 
 namespace {
-const GeneratorSheets kSheets{.runWizard = RunWizardSheet, .makeReTargetPage = MakeReSelectTargetPage};
+const GeneratorSheets kSheets{.runWizard = RunWizardSheet,
+                              .runDebuggerOnly = RunDebuggerOnlyWizard,
+                              .makeSessionSheet = MakeSessionSheet,
+                              .makeReTargetPage = MakeReSelectTargetPage};
 
 // The files to generate and the option records go to the context, which frees them from then on.
 void HandOverRecords(CGeneratorContext& context, CGeneratorSheet& sheet) {
@@ -81,7 +86,7 @@ void CopyAnswers(CGeneratorContext& context, CGeneratorSheet& sheet) {
     CPageDebuggerOption& debugger = *sheet.m_pageDebuggerOption;
     context.m_textArrays[0].Copy(model.m_chosenTargets);
     context.m_textArrays[1].Copy(model.m_cores);
-    for (int i = 0; i < 5; ++i) context.m_textArrays[2 + i].Copy(debugger.m_lists[i]);
+    for (int i = 0; i < 5; ++i) context.m_textArrays[2 + i].Copy(debugger.m_targetOptions.m_simulator.List(i));
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "host/GeneratorHost.h"
+#include "platform/afx/InputActions.h"
 #include "platform/afx/PropertySheet.h"
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
@@ -23,7 +24,11 @@ TEST(GeneratorHost, LoadsTheGeneratorWithTheFixturesRecords) {
     EXPECT_STREQ(generator->Toolchains()[0]->version, "7.1.0");
     ASSERT_NE(generator->Targets()[0], nullptr);
     EXPECT_STREQ(generator->Targets()[0]->name, "Tarnex");
-    EXPECT_STREQ(generator->Targets()[0]->options, "Emulator Option 1=[S|\"CPU\"|<CPU Type>]");
+    // The fixture writes the option text's line breaks as "\n".
+    std::string options = generator->Targets()[0]->options;
+    EXPECT_EQ(options.find("Tarnex=[I|\"Baud rate\"|115200] "), 0u) << options;
+    EXPECT_NE(options.find("\nTarget CPU (Tarnex) 1=Emulator=KX3A|"), std::string::npos) << options;
+    EXPECT_NE(options.find("\nEmulator Option 1=[S|\"CPU\"|<CPU Type>]"), std::string::npos) << options;
 
     EXPECT_EQ(host::GeneratorHost::Load("/no/such/folder", error), nullptr);
     EXPECT_NE(error.find("Scaffex.dll"), std::string::npos);
@@ -50,6 +55,61 @@ TEST(GeneratorHost, ProjectNewCreatesACppApplication) {
               std::string::npos)
         << text;
     EXPECT_TRUE(ui.Boxes().empty());
+}
+
+// A debugger-only project: the targets checked with the mouse and the space key, each target's
+// option page, the summary; the IDE then learns the targets' configurations and sessions.
+TEST(GeneratorHost, ProjectNewRunsTheDebuggerOnlyWizard) {
+    platform::ScriptedUiDriver ui;
+    std::string folder = platform::testing::MakeTempDir("hostproj") + "/probe";
+    std::vector<std::string> titles;
+    auto title = [&](platform::DialogActor& d) {
+        char text[128] = {};
+        GetWindowTextA(d.Window(), text, sizeof text);
+        titles.push_back(text);
+    };
+    ui.OnDialog([&](platform::DialogActor& d) {
+        title(d);
+        EXPECT_FALSE(d.Enabled(1999));
+        platform::ClickCheckBox(d, 1113, 0);
+        d.Pick(1113, "Tarnex Dual");
+        platform::PressKey(d, 1113, VK_SPACE);
+        EXPECT_TRUE(d.Enabled(1999));
+        d.Click(ID_WIZNEXT);
+        title(d);
+        d.Click(ID_WIZNEXT);
+        title(d);
+        d.Check(8062, 1);
+        d.Click(1999);
+    });
+    ui.OnDialog(130, [](platform::DialogActor& d) {
+        d.Check(1081, 1);
+        d.Click(IDOK);
+    });
+    std::ostringstream out;
+    int result = host::RunProjectCommand(
+        platform::testing::BinDir(),
+        "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" \"Debugger only - Kalyx\" KX3A " +
+            folder,
+        out);
+    EXPECT_EQ(result, 0) << out.str();
+    EXPECT_EQ(titles, (std::vector<std::string>{"New Project -Step 7", "New Project -Step 8", "New Project -Step 8"}));
+    std::string text = out.str();
+    EXPECT_NE(text.find("configurations: Tarnex_Debug Debug_CPU0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("sessions: Tarnex_Debug Session_CPU0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("target Debug_CPU0: Tarnex Dual CPU0 options 0 "), std::string::npos) << text;
+    EXPECT_TRUE(ui.Errors().empty());
+
+    // Back on the target page cancels.
+    ui.OnDialog([](platform::DialogActor& d) { d.Click(ID_WIZBACK); });
+    std::ostringstream cancelled;
+    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(),
+                                      "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
+                                      "\"Debugger only - Kalyx\" KX3A " + folder,
+                                      cancelled),
+              -1)
+        << cancelled.str();
+    EXPECT_NE(cancelled.str().find("project: the generator was cancelled"), std::string::npos);
 }
 
 TEST(GeneratorHost, ProjectNewRefusesWhatTheGeneratorDoesNotOffer) {
@@ -176,15 +236,36 @@ TEST(GeneratorHost, ProjectEditThatCannotRunChangesNothing) {
     }
 }
 
-TEST(GeneratorHost, ProjectSessionWithoutTheWizardsSheetAndItsRefusals) {
+// A script leads the new-session wizard: the CPU page's type, the option page, Finish.
+TEST(GeneratorHost, ProjectSessionRunsTheWizardFromAScript) {
+    std::string folder = platform::testing::MakeTempDir("session");
+    std::string script = "project session \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
+                         "Application KX3A " + folder + "/blinky SessionKX Tarnex\n"
+                         "dialog pick 1060 KX-3\ndialog pick 1056 KX3F\ndialog next\ndialog finish\n";
+    std::string scriptPath = folder + "/session.zs";
+    platform::testing::WriteFile(scriptPath, script);
+    int status = -1;
+    std::string output =
+        platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost --script " + scriptPath, status);
+    ASSERT_EQ(status, 0) << output;
+    for (const char* expected : {
+             "[dialog] New Project-1/2-New Session - Select CPU",
+             "[dialog] New Project-2/2-New Session - Target options",
+             "RunSessionGenerator: 0\n",
+             "GetSessions: 0 DefaultSession|SessionKX\n",
+             "GetConfigurations: 0 Debug|Release|Tarnex_Debug\n",
+             "GetDebuggerTargetOptions: 0 [I|\"Baud rate\"|115200] [X|\"Work RAM\"|0x00FFE000] [S|\"Port\"|\"USB 1\"] "
+             "[C|\"Endian\"|\"Big\",\"Little\":0] [F|\"Interface\"|USB2] [S|\"CPU\"|KX3F]",
+             "ResetSessionGenerator: 0",
+         })
+        EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+}
+
+TEST(GeneratorHost, ProjectSessionRefusals) {
     platform::ScriptedUiDriver ui;
     std::ostringstream out;
     std::string args = "session \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A "
                        "Z:\\tmp\\blinky SessionKX Tarnex";
-    // Until the wizard supplies the session sheet, the run fails and leaves nothing behind.
-    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), args, out), 1) << out.str();
-    EXPECT_NE(out.str().find("RunSessionGenerator: 1\nResetSessionGenerator: 0"), std::string::npos) << out.str();
-    out.str("");
     EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), Replaced(args, "KALYX RISC ENGINE", "NO FAMILY"), out),
               -1);
     out.str("");

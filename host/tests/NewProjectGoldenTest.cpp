@@ -67,7 +67,7 @@ std::string ProjectAnswers(const std::string& output) {
     std::string line, kept;
     while (std::getline(lines, line))
         for (const char* prefix : {"project:", "generate:", "configurations:", "files:", "sessions:", "cpu:",
-                                   "phases:", "options "})
+                                   "phases:", "options ", "target "})
             if (line.rfind(prefix, 0) == 0) {
                 kept += line + "\n";
                 break;
@@ -104,10 +104,17 @@ TEST(NewProjectGolden, ThreeWizardRoadsWriteTheGoldenProjects) {
     } cleanup{root};
 
     // A Kalyx Application through every page, a Vorta Application finished on the CPU page, a Tessel
-    // Library; each with "Readme.txt" chosen on the summary.
+    // Library; each with "Readme.txt" chosen on the summary. The Kalyx Application gets the two-core
+    // target and the simulator, chosen through the filters, and edits the first on the option page.
     std::string script = "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
                          "Application KX3A " + root + "/kalyx\n";
-    for (int page = 1; page < 10; ++page) script += "dialog next\n";
+    for (int page = 1; page < 8; ++page) script += "dialog next\n";
+    script += "dialog pick 1140 Emulator\ndialog pick 1142 KX4A\ndialog clickcheck 1113 1\n"
+              "dialog pick 1142 All CPUs\ndialog clickcheck 1113 2\ndialog next\n"
+              "dialog pick 8063 CPU1\ndialog type 1115 DualDebug\n"
+              "dialog clickitem 1118 1\ndialog click 1120\ndialog type 19998 1a\n"
+              "dialog clickitem 1118 3\ndialog click 1120\ndialog pick 19999 Hardware\ndialog next\n"
+              "dialog check 8062 1\ndialog next\n";
     script += "dialog finish\ndialog check 1081 1\ndialog ok\n"
               "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1 " +
               root + "/vorta\ndialog finish\ndialog check 1081 1\ndialog ok\n"

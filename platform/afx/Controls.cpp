@@ -444,6 +444,28 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         *r = RECT{0, (i - d->top) * rh, w->rect.right - w->rect.left, (i - d->top + 1) * rh};
         return LB_OKAY;
     }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        // A click selects the item under the mouse; on a check-list box's check box (the row's
+        // first square) it toggles the check first.
+        if (!(w->style & WS_DISABLED)) SetFocus(h);
+        int rh = DialogBaseUnits(w->font).cy;
+        int y = GET_Y_LPARAM(lp), x = GET_X_LPARAM(lp);
+        int item = rh > 0 && y >= 0 ? d->top + y / rh : -1;
+        if (!d->Valid(item) || !d->items[static_cast<size_t>(item)].enabled) return 0;
+        if ((w->style & LBS_OWNERDRAWFIXED) && x >= 0 && x < rh) {
+            int& check = d->items[static_cast<size_t>(item)].check;
+            check = (check + 1) % ((d->checkStyle & BS_TYPEMASK) == BS_AUTO3STATE ? 3 : 2);
+            NotifyParent(h, CLBN_CHKCHANGE);
+        }
+        // As on Windows, a click tells of a selection change even when the item was selected.
+        if (!multi) {
+            d->cur = item;
+            if (w->style & LBS_NOTIFY) NotifyParent(h, LBN_SELCHANGE);
+        }
+        if (msg == WM_LBUTTONDBLCLK && (w->style & LBS_NOTIFY)) NotifyParent(h, LBN_DBLCLK);
+        return 0;
+    }
     case WM_KEYDOWN:
         // A check-list box (owner-drawn) toggles the focused item's check with the space bar.
         if (wp == VK_SPACE && (w->style & LBS_OWNERDRAWFIXED) && d->Valid(d->cur) &&

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "platform/afx/App.h"
+#include "platform/afx/InputActions.h"
 #include "platform/afx/Controls.h"
 #include "platform/afx/PropertySheet.h"
 #include "platform/afx/WndState.h"
@@ -603,13 +604,21 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
                 int index = 0, state = 0;
                 std::sscanf(rest.c_str(), "%d %d", &index, &state);
                 actor.CheckItem(id, index, state != 0);
+            } else if (c == "clickitem") {
+                actor.ClickItem(id, std::atoi(rest.c_str()));
+            } else if (c == "clickcheck") {
+                ClickCheckBox(actor, id, std::atoi(rest.c_str()));
+            } else if (c == "key") {
+                PressKey(actor, id, Lower(rest) == "space" ? VK_SPACE : std::atoi(rest.c_str()));
             } else if (c == "back" || c == "next" || c == "finish")
                 actor.Click(WizardButton(dialog, c));
             else if (c == "show")
                 ShowWindowContent(dialog);
             else
                 std::fprintf(m_out, "  commands: show, type ID TEXT, click ID, pick ID TEXT, check ID STATE, "
-                                    "checkitem ID INDEX STATE, back, next, finish, ok, cancel\n");
+                                    "checkitem ID INDEX STATE, clickitem ID INDEX, clickcheck ID INDEX, key ID space|CODE, back, "
+                                    "next, finish, ok, "
+                                    "cancel\n");
             if (c != "show" && IsWindow(dialog) && IsWindowVisible(dialog)) {
                 char now[256] = {0};
                 GetWindowTextA(dialog, now, sizeof now);

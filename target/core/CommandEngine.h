@@ -5,6 +5,7 @@
 // in it is big-endian.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/win/WinTypes.h"
 
@@ -85,7 +86,35 @@ public:
     CBreakpointTable* BreakpointTable() { return m_pTable.get(); }
     CBreakpointWriter* BreakpointWriter() { return m_pWriter.get(); }
 
+    // Memory commands and go. A read leaves a kind 7 response, a write a kind 6 one (status in
+    // bytes 30-31, address, length); the fill answers 1 when the range was refused as a whole.
+    void ReadMemoryCommand(DWORD address, DWORD count, DWORD unit, DWORD unused);
+    void WriteMemoryCommand(DWORD address, const BYTE* data, DWORD unit, DWORD count, DWORD verify);
+    int FillCommand(DWORD start, DWORD end, const BYTE* pattern, DWORD unit, DWORD verify);
+
+    // The areas the emulator reserves, and the warnings a download collects about them.
+    int IsProtectedArea(DWORD start, DWORD end) const;
+    void ReportProtectedAreaOverlap(DWORD start, DWORD end);
+    int IsInRamDownloadArea(DWORD start, DWORD end) const;
+    void ReportRamDownload(DWORD start, DWORD end);
+    void SetWarningText(const char* text);
+    void ClearWarnings();
+    int HasWarning() const { return m_warningFlag; }
+    const std::string& WarningText() const { return m_warningText; }
+    void ShowWarning();
+    // Completes a download: programs the flash (Program Flash mode) or writes the image back.
+    uint16_t DownloadFlashWrite();
+
 private:
+    enum WarningRange { kWarnFirmware, kWarnWorkRam, kWarnSystem, kWarnRamDownload, kWarnRanges };
+    // Widens a warning range by [start, end] and formats the message with the widened range.
+    std::string WidenWarning(WarningRange range, DWORD start, DWORD end, unsigned stringId);
+
+    int m_warningFlag = 0;
+    std::string m_warningText;
+    DWORD m_warnLow[kWarnRanges] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    DWORD m_warnHigh[kWarnRanges] = {};
+
     volatile DWORD m_initialised = 0;
     std::unique_ptr<CBreakpointTable> m_pTable;
     std::unique_ptr<CBreakpointWriter> m_pWriter;

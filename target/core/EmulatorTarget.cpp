@@ -10,6 +10,7 @@
 #include "target/core/EmulatorApp.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/EmulatorCfg.h"
+#include "target/core/EmulatorMemory.h"
 #include "target/core/EmulatorMemoryMap.h"
 #include "target/core/HostInterfaceHandler.h"
 #include "target/core/MonitorControl.h"
@@ -229,6 +230,10 @@ CTargetMemoryMap* CEmulatorTargetBase::CreateMemoryMap() {
 
 CTargetHandler* CEmulatorTargetBase::CreateHostInterfaceHandler() {
     return new CHostInterfaceHandler(m_pHost, 0);
+}
+
+CTargetMemory* CEmulatorTarget::CreateMemory() {
+    return new CEmulatorMemory(m_pHost);
 }
 
 CTargetHandler* CEmulatorTargetBase::CreateStubServer() {

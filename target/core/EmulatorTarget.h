@@ -126,7 +126,7 @@ public:
     HRESULT Register(IZRegistrar* registrar) override;
     CTargetCfg* CreateConfig() override;
     CTargetExec* CreateExec() override { return nullptr; }
-    CTargetMemory* CreateMemory() override { return nullptr; }
+    CTargetMemory* CreateMemory() override;
 };
 
 CEmulatorTarget* TheEmulatorTarget();

@@ -63,6 +63,18 @@ const platform::ResString kLinkTexts[] = {
     // Flash write-back.
     {51661, "Failed to erase the flash rom."},
     {51662, "Failed to program the flash rom."},
+    // Memory server and the download's area checks.
+    {62094, "This operation is invalid in Debugging of CPU rewrite mode."},
+    {62097, "The current emulator mode is \"Program Flash.\""},
+    {62098, "The program has been written into the flash memory."},
+    {62099, "The data flash area can not be changed while program is running."},
+    {62100, "User program area and Tarnex firmware area are overlapped from %08Xh to %08Xh."},
+    {62101, "User program area and Tarnex work RAM are overlapped from %08Xh to %08Xh."},
+    {62102, "User program is located in RAM area from %08Xh to %08Xh."},
+    {62103, "User program is located in RAM area from %08Xh to %08Xh.\nThe program located in RAM area is not "
+            "downloaded."},
+    {62104, "User program area and Tarnex system are overlapped from %08Xh to %08Xh."},
+    {62106, "The E2 data flash area can not be changed while program is runnning."},
 };
 const size_t kLinkTextCount = std::size(kLinkTexts);
 

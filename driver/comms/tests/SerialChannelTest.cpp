@@ -305,6 +305,9 @@ TEST_F(SerialComms, PacingCallbackCapsEveryTransfer) {
     EXPECT_EQ(channel->Write(data.data(), uint32_t(data.size()), &written, 2000), S_OK);
     reader.join();
     EXPECT_TRUE(got == data);
+    // Write returns once the ring is empty; the pump reports its last transfer just after.
+    for (int i = 0; i < 200 && g_writes < 13u; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_LE(g_largestWrite, 16u);
     EXPECT_GE(g_writes, 13u);
 

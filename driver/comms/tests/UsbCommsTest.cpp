@@ -168,6 +168,31 @@ TEST_F(UsbComms, VariantACommandPortAndLoopBackChannel) {
     EXPECT_EQ(comms.GetChannel(1, &object), E_FAIL);
 }
 
+// Holds the write pump after each transfer, so that a stop request arrives while it is busy.
+void SlowAfterWrite(uint32_t, uint32_t) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+TEST_F(UsbComms, ResetWhileThePumpFinishesAWriteLeavesTheNextWriteGoingOut) {
+    Attach(2, sim::kGenericVariantA, "AB12");
+    ASSERT_EQ(OpenChannels(OpenUsb("PID_0310", "0")), 2u);
+    auto* channel = Face<ICommsChannel>(0, kCommsChannelIds[0]);
+    ASSERT_NE(channel, nullptr);
+    channel->SetWriteCallback(SlowAfterWrite);
+    channel->Start();
+    uint32_t n = 0;
+    char got[5] = {};
+    for (const char* text : {"first", "again", "third"}) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(channel->Write(text, 5, &n, 1000), S_OK);
+        ASSERT_EQ(channel->Read(got, 5, &n, 1000), S_OK);
+        EXPECT_EQ(std::string(got, 5), text);
+        // The pump is still in its write: the reset's stop must not be taken for done until the
+        // pump has seen it, or the stop lingers and cancels the next write.
+        EXPECT_EQ(channel->Reset(), S_OK);
+    }
+}
+
 TEST_F(UsbComms, RemovalMidReadReachesTheErrorCallback) {
     Attach(2, sim::kGenericVariantA, "AB12");
     ASSERT_EQ(OpenChannels(OpenUsb("PID_0310", "0")), 2u);

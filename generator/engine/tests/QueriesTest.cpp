@@ -117,9 +117,7 @@ TEST_F(Queries, ConfigurationsAndDebuggerTargets) {
     EXPECT_EQ(GetDebuggerTargetIndex(context, "Release", targets), 0);
 
     // Emulator options: the page's text and the items of the IDE's option lines.
-    CTargetOptions options;
-    options.m_optionText = "[S|\"A\"|1]";
-    model.m_targetMap.SetAt("Tarnex", &options);
+    model.SetTargetOptionList("Tarnex", new CParsedOptionList("[S|\"A\"|1]"));
     model.m_cpuType = "KX3A";
     TargetRecord withLines{0, 0, "Tarnex", "", "Emulator Option 1=[S|\"CPU\"|<CPU Type>]\n"};
     CString answer;

@@ -81,6 +81,14 @@ TEST_F(SessionGenerator, FinishedSheetLeavesTheSessionContext) {
     EXPECT_EQ(context->m_textArrays[0][0], "Tarnex Emulator");
     EXPECT_EQ(context->m_textArrays[2][0], "list0");
     EXPECT_EQ(context->m_textArrays[6][0], "list4");
+    // The memory maps, resources and ROM mode names feed the simulator's items; the configuration
+    // keeps the target's name.
+    CTargetSessionModel& model = *context->m_targetModel;
+    EXPECT_EQ(model.m_mapTexts[0], "list0");
+    EXPECT_EQ(model.m_resourceTexts[0], "list1");
+    EXPECT_EQ(model.m_romModes[0], "list4");
+    ASSERT_EQ(model.m_configurationNames.GetSize(), 1);
+    EXPECT_EQ(model.m_configurationNames[0], "Debug_Tarnex_Emulator");
     // Without an initial target chosen on the sheet's option page, the default session starts.
     EXPECT_EQ(context->m_targetModel->GetInitialSessionName(), "DefaultSession");
     EXPECT_EQ(GetSessionsText(*context), "DefaultSession\nSessionKX");

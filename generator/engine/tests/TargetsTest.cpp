@@ -61,15 +61,16 @@ TEST_F(Targets, ConfigurationAndSessionNames) {
     EXPECT_EQ(sessions.GetSize(), 1);
     EXPECT_EQ(Model().GetInitialSessionName(), "");
 
-    // A core changes the names and moves the target's option object to its new key.
-    CTargetOptions options;
-    Model().m_targetMap.SetAt("Tarnex", &options);
+    // A core changes the names and moves the target's option list to its new key, replacing (and
+    // freeing) what was kept there.
+    auto* options = new CParsedOptionList("[S|\"A\"|1]");
+    Model().SetTargetOptionList("Tarnex", options);
+    Model().SetTargetOptionList("Tarnex\tC2", new CParsedOptionList("[S|\"B\"|2]"));
     Model().SetTargetCore("Tarnex", "C2");
     EXPECT_EQ(Model().m_configurationNames[0], "Debug_C2");
     EXPECT_EQ(Model().m_sessionNames[0], "Session_C2");
-    void* moved = nullptr;
-    EXPECT_TRUE(Model().m_targetMap.Lookup("Tarnex\tC2", moved));
-    EXPECT_EQ(moved, &options);
+    EXPECT_EQ(Model().FindTargetOptionList("Tarnex\tC2"), options);
+    EXPECT_EQ(Model().FindTargetOptionList("Tarnex"), nullptr);
 }
 
 TEST_F(Targets, InitialTargetFlags) {

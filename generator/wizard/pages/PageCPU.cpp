@@ -12,6 +12,7 @@
 #include "generator/engine/TargetCpuList.h"
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/WizardFrame.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/win/Profile.h"
@@ -33,15 +34,6 @@ enum : UINT {
     IDS_NO_TOOLCHAIN_DATA = 19015,
 };
 
-const char kDspSeries[] = "Kalyx-DSP";
-const char kDspShown[] = "Kalyx2-DSP";
-
-CString ToShown(const CString& series) {
-    return series == kDspSeries ? CString(kDspShown) : series;
-}
-CString FromShown(const CString& series) {
-    return series == kDspShown ? CString(kDspSeries) : series;
-}
 
 // The operating-mode entries of the Vorta series for a makefile import, in table order.
 struct OperatingModeEntry {
@@ -240,7 +232,7 @@ void CPageCPU::FillSeriesList() {
         if (vortaImport) {
             FillOperatingModes(record->name);
         } else {
-            CString name = ToShown(record->name);
+            CString name = ShownSeriesName(record->name);
             series->AddString(name);
             m_shownNames.Add(name);
         }
@@ -271,7 +263,7 @@ void CPageCPU::ShowCpuTypes(int index) {
     types->ResetContent();
     CString name;
     GetSeriesText(index, name);
-    name = FromShown(name);
+    name = SeriesOfShownName(name);
     for (size_t i = 0; i < m_sheet->m_series.size(); ++i) {
         CpuSeriesRecord* record = m_sheet->m_series[i].get();
         if (record->name != name) continue;
@@ -319,7 +311,7 @@ void CPageCPU::ReadSeriesSelection() {
     UpdateData(TRUE);
     CString name;
     GetSeriesText(m_seriesIndex, name);
-    m_seriesName = FromShown(name);
+    m_seriesName = SeriesOfShownName(name);
     StoreSeriesIndex();
 }
 
@@ -369,7 +361,7 @@ BOOL CPageCPU::OnKillActive() {
     if (SeriesList()->GetCurSel() == LB_ERR) return CPropertyPage::OnKillActive();
     CProjectSettings& settings = m_sheet->Settings();
     GetSeriesText(SeriesList()->GetCurSel(), settings.m_cpuSeries);
-    settings.m_cpuSeries = FromShown(settings.m_cpuSeries);
+    settings.m_cpuSeries = SeriesOfShownName(settings.m_cpuSeries);
     settings.m_cpuType = m_cpuType;
     if (IsImport() && !ApplyImportedCpu()) return FALSE;
     if (settings.GetCpuSeries() == "KQ-7") {
@@ -537,7 +529,7 @@ void CPageCPU::SelectImportedCpu() {
         if (settings.m_familyKind == FamilyVorta) {
             if (common >= 0 && common < m_shownNames.GetSize()) text = m_shownNames[common];
         } else if (common >= 0 && common < static_cast<int>(m_sheet->m_series.size())) {
-            text = ToShown(m_sheet->m_series[static_cast<size_t>(common)]->name);
+            text = ShownSeriesName(m_sheet->m_series[static_cast<size_t>(common)]->name);
         }
         int found = text.IsEmpty() ? LB_ERR : SeriesList()->FindStringExact(-1, text);
         int position = found == LB_ERR ? -1 : found;

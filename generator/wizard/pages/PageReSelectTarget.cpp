@@ -2,11 +2,20 @@
 
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/GeneratorMessage.h"
+#include "generator/engine/GeneratorPath.h"
 #include "generator/engine/GeneratorText.h"
 #include "generator/engine/OptionText.h"
 #include "generator/engine/ReGenTargetMap.h"
+#include "generator/engine/SimulatorTemplate.h"
 #include "generator/engine/TargetSessionModel.h"
 #include "platform/afx/DataExchange.h"
+#include "platform/afx/UiDriver.h"
+
+#include <cstdlib>
+#include <type_traits>
+#include <vector>
 
 namespace {
 enum {
@@ -31,6 +40,22 @@ const char* const kKindLetters[] = {"I", "X", "S", "C", "F"};
 constexpr int kFixedKind = 4;
 constexpr int kChoiceKind = 3;
 constexpr int kTextKind = 2;
+const char kAbsent[] = "*";
+const char* const kSizeNames[] = {"64k", "1M", "16M", "256M", "4G"};
+const char* const kOperatingModes[] = {"Normal", "Advanced", "Middle", "Maximum"};
+const char* const kSwitches[] = {"disable", "enable"};
+const char* const kEndians[] = {"Big", "Little"};
+const char* const kAddressSpaces[] = {"64k Byte", "1M Byte", "16M Byte", "256M Byte", "4G Byte"};
+
+template <size_t N> int PositionOf(const char* const (&words)[N], const CString& text) {
+    for (size_t i = 0; i < N; ++i)
+        if (text == words[i]) return static_cast<int>(i);
+    return -1;
+}
+
+CProjectSettings& Settings() {
+    return *GetGeneratorContext()->m_projectSettings;
+}
 } // namespace
 
 CPageReSelectTarget::CPageReSelectTarget(CReGenTargetMap& targets) : CPropertyPage(IDD), m_map(targets) {}
@@ -49,6 +74,8 @@ void CPageReSelectTarget::DoDataExchange(CDataExchange* dx) {
 BEGIN_MESSAGE_MAP(CPageReSelectTarget, CPropertyPage)
 ON_LBN_SELCHANGE(IDC_TARGETS, OnTargetChange)
 ON_CBN_SELCHANGE(IDC_CORES, OnTargetChange)
+ON_CBN_SELCHANGE(IDC_TYPE_FILTER, OnTypeFilterChange)
+ON_CBN_SELCHANGE(IDC_CPU_FILTER, OnCpuFilterChange)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_OPTIONS, OnOptionsChanged)
 ON_BN_CLICKED(IDC_MODIFY, OnModify)
 END_MESSAGE_MAP()
@@ -94,9 +121,29 @@ BOOL CPageReSelectTarget::OnInitDialog() {
     m_targets.FillFiltered(targetNames, data);
     m_cores.AddString(kSingleCore);
     m_cores.SetCurSel(0);
+
+    // The filters and the CPUs of every record the IDE handed in.
+    std::vector<TargetRecord> hostRecords;
+    std::vector<TargetCpuRecord> cpuRecords;
+    for (ConfigurationRecord* const* r = records; r && *r; ++r) {
+        hostRecords.push_back(TargetRecord{0, (*r)->kind, (*r)->target, (*r)->core, (*r)->options});
+        cpuRecords.push_back(TargetCpuRecord{(*r)->target, (*r)->options});
+    }
+    CPtrArray recordList;
+    for (TargetRecord& record : hostRecords) recordList.Add(&record);
+    m_typeFilter.Build();
+    m_targets.SetTargets(cpuRecords.data(), static_cast<int>(cpuRecords.size()));
+    m_cpuFilter.Build(recordList);
+
     m_session = names.GetSize() > 0 ? names[0] : CString();
     m_target = kNone;
     m_core = kSingleCore;
+    if (context) {
+        const CProjectSettings& settings = *context->m_projectSettings;
+        m_typeFilter.SelectByText(settings.GetCpuSeries());
+        m_cpuFilter.FillForLabel(settings.GetCpuSeries());
+        m_cpuFilter.SelectByText(settings.GetCpuType());
+    }
 
     AddListViewExStyle(&m_options, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     InsertTwoColumns(&m_options, "Item", "Value");
@@ -104,7 +151,7 @@ BOOL CPageReSelectTarget::OnInitDialog() {
     CString target, core, option;
     int selectable = 0;
     if (!m_map.GetEntry(m_session, target, core, selectable, option)) return FALSE;
-    m_targets.Fill(CStringArray(), CString());
+    RefillTargets();
     m_targets.SetCurSel(0);
     ShowReGenTargetOptions(target.IsEmpty() ? CString() : option, false);
     ShowTargetControls(selectable);
@@ -190,6 +237,7 @@ void CPageReSelectTarget::FillCores(const CString& target) {
 
 void CPageReSelectTarget::OnTargetChange() {
     m_ready = 0;
+    m_cpuDataReported = 0;
     CString target = SelectedTarget();
     if (target != m_target) FillCores(target);
     CString core = SelectedCore();
@@ -200,9 +248,10 @@ void CPageReSelectTarget::OnTargetChange() {
         UpdateModifyButton();
         return;
     }
-    CString text = FindKeyValueLine(target, SelectedOptionLines());
     m_target = target;
     m_core = core;
+    bool simulator = IsSimulatorTarget(target);
+    CString text = simulator ? FillReGenSimulatorTemplate() : FindKeyValueLine(target, SelectedOptionLines());
     int session = m_sessions.GetCurSel();
     if (session >= 0 && session < m_sessionTargets.GetSize()) {
         m_sessionTargets[session] = target;
@@ -212,8 +261,178 @@ void CPageReSelectTarget::OnTargetChange() {
     ShowReGenTargetOptions(text, true);
     UpdateModifyButton();
     m_ready = 1;
-    StoreShownValues();
+    if (simulator)
+        StoreReGenSimulatorRows();
+    else
+        StoreShownValues();
     m_map.SetEntry(m_session, m_target, m_core, 1, text);
+}
+
+CString CPageReSelectTarget::FillReGenSimulatorTemplate() {
+    CString address, defaultRomMode;
+    CStringArray romModes;
+    ReadReGenCpuData(address, romModes, defaultRomMode);
+    const CProjectSettings& settings = Settings();
+    CString modeText = settings.m_operatingModeName == "Not Support" ? CString() : settings.m_operatingModeName;
+    int mode = PositionOf(kOperatingModes, modeText);
+    CDWordArray rows;
+    CStringArray noValues, values;
+    CString text = FillSimulatorTemplate(settings.m_generatorFolder, settings.m_simulatorIo ? "enable" : "disable",
+                                         address, romModes, defaultRomMode, settings.GetCpuSeries(),
+                                         settings.GetCpuType(), mode < 0 ? 0 : mode,
+                                         (settings.m_multiplyDivide & 1) != 0, (settings.m_multiplyDivide & 2) != 0,
+                                         settings.m_addressSpace + 1, rows, noValues, values);
+    if (m_model) {
+        m_model->m_targetSelections.Copy(rows);
+        m_model->SetTargetOptions(0, values);
+    }
+    return text;
+}
+
+void CPageReSelectTarget::RefillTargets() {
+    CStringArray fragments;
+    m_typeFilter.GetFilterTexts(fragments);
+    CString cpu;
+    m_cpuFilter.GetSelectedCpu(cpu);
+    m_targets.Fill(fragments, cpu);
+}
+
+void CPageReSelectTarget::OnTypeFilterChange() {
+    int selected = m_typeFilter.GetCurSel();
+    if (selected < 0) return;
+    CString label;
+    m_typeFilter.GetLBText(selected, label);
+    m_cpuFilter.FillForLabel(label);
+    RefillTargets();
+    int listed = m_targets.FindStringExact(-1, m_target);
+    m_targets.SetCurSel(listed);
+}
+
+void CPageReSelectTarget::OnCpuFilterChange() {
+    if (m_cpuFilter.GetCurSel() < 0) return;
+    RefillTargets();
+}
+
+CString CPageReSelectTarget::ReadReGenCpuValue(const CString& section, const CString& key, const CString& fallback) {
+    const CProjectSettings& settings = Settings();
+    CString type = settings.GetCpuType();
+    int slash = type.Find('/');
+    if (slash >= 0) type = type.Mid(slash + 1);
+    if (type == "Other") type = settings.m_cpuSeries;
+    CString path;
+    path.Format("%s\\Hardware\\%s\\%s.dat", settings.m_generatorFolder.GetString(), settings.m_cpuSeries.GetString(),
+                type.GetString());
+    if (GetPathKind(path) != 0 && !m_cpuDataReported) {
+        ShowMessage(2, "Cannot find CPU map information.", MB_OK, nullptr);
+        m_cpuDataReported = 1;
+    }
+    CString value;
+    CIniFileReader reader;
+    if (reader.ReadValue(path, section, key, value) != 0 || value.IsEmpty() || value == kAbsent) return fallback;
+    return value.Left(255);
+}
+
+void CPageReSelectTarget::ReadReGenCpuData(CString& simulatorIoAddress, CStringArray& romModeNames,
+                                           CString& defaultRomMode) {
+    const CProjectSettings& settings = Settings();
+    int size = settings.m_addressSpace + 1;
+    CString sizeName = size >= 0 && size < 5 ? kSizeNames[size] : "";
+    CString romModes = ReadReGenCpuValue("Simulator", "ROM_MODE", kAbsent);
+    CString defaultMode = ReadReGenCpuValue("Mode", "DEFAULT_MODE", kAbsent);
+    m_modeKeys.RemoveAll();
+    m_modeNumbers.RemoveAll();
+    m_romModeNames.RemoveAll();
+    if (settings.m_cpuSeries.Find("Kalyx") < 0 && defaultMode == kAbsent) {
+        CString mode = settings.m_operatingModeName;
+        CString upper = mode;
+        upper.MakeUpper();
+        CString key;
+        if (mode != "Normal") {
+            key.Format("%s_%s", upper.GetString(), sizeName.GetString());
+            defaultMode = ReadReGenCpuValue("Mode", "DEFAULT_MODE_" + key, kAbsent);
+            romModes = ReadReGenCpuValue("Simulator", "ROM_MODE_" + key, kAbsent);
+            if (defaultMode == kAbsent) {
+                defaultMode = ReadReGenCpuValue("Mode", "DEFAULT_MODE_" + upper, kAbsent);
+                romModes = ReadReGenCpuValue("Simulator", "ROM_MODE_" + upper, kAbsent);
+            }
+        } else {
+            defaultMode = ReadReGenCpuValue("Mode", "DEFAULT_MODE_NORMAL", kAbsent);
+            romModes = ReadReGenCpuValue("Simulator", "ROM_MODE_NORMAL", kAbsent);
+        }
+    }
+    int defaultIndex = -1;
+    defaultRomMode.Empty();
+    if (romModes != kAbsent) {
+        CStringArray entries;
+        SplitString(romModes, ",", entries);
+        for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
+            CString rest = entries[i];
+            CString name = NextToken(rest, "|");
+            CString modeKey = NextToken(rest, "|");
+            m_romModeNames.Add(name);
+            m_modeKeys.Add(modeKey);
+            if (modeKey == defaultMode) {
+                defaultIndex = static_cast<int>(i);
+                defaultRomMode = name;
+            }
+        }
+    } else {
+        m_modeKeys.Add(defaultMode);
+    }
+    m_modeNumbers.SetSize(m_modeKeys.GetSize());
+    CStringArray modes;
+    SplitString(ReadReGenCpuValue("Mode", "MODE", kAbsent), ",", modes);
+    for (INT_PTR i = 0; i < modes.GetSize(); ++i) {
+        int cut = modes[i].Find('_');
+        CString modeKey = cut < 0 ? modes[i] : modes[i].Left(cut);
+        for (INT_PTR k = 0; k < m_modeKeys.GetSize(); ++k)
+            if (m_modeKeys[k] == modeKey) m_modeNumbers[k] = cut < 0 ? CString() : modes[i].Mid(cut + 1);
+    }
+    if (defaultIndex < 0)
+        for (INT_PTR k = 0; k < m_modeKeys.GetSize(); ++k)
+            if (m_modeKeys[k] == defaultMode) defaultIndex = static_cast<int>(k);
+    simulatorIoAddress = ReadReGenCpuValue("Simulator", "SIMIOADR", "0x0");
+    romModeNames.Copy(m_romModeNames);
+    m_defaultRomMode = defaultIndex;
+    ReadReGenMemoryMap(defaultMode, defaultIndex >= 0 ? m_modeNumbers[defaultIndex] : CString());
+}
+
+void CPageReSelectTarget::ReadReGenMemoryMap(const CString& modeKey, const CString& modeNumber) {
+    m_memoryMap.Empty();
+    int lines = std::atoi(modeNumber);
+    for (int n = 0; n < lines; ++n) {
+        CString key;
+        key.Format("MAP_%s_%02d", modeKey.GetString(), n);
+        CString line = ReadReGenCpuValue("Memory MAP", key, kAbsent);
+        if (line == kAbsent) break;
+        m_memoryMap += line + " ";
+    }
+    m_memoryMap.TrimRight(' ');
+    m_resource = ReadReGenCpuValue("Simulator", "RESOURCE_" + modeKey, "");
+}
+
+void CPageReSelectTarget::StoreReGenSimulatorRows() {
+    if (!m_model) return;
+    CTargetSessionModel& model = *m_model;
+    for (CByteArray* list : {&model.m_simulatorIo, &model.m_multiply, &model.m_divide}) list->RemoveAll();
+    for (CDWordArray* list : {&model.m_endians, &model.m_mcuModes, &model.m_addressSpaces}) list->RemoveAll();
+    model.m_romModes.RemoveAll();
+    for (int row = 0; row < m_options.GetItemCount(); ++row) {
+        CString name = m_options.GetItemText(row, 0);
+        CString shown = m_options.GetItemText(row, 1);
+        auto store = [&](auto& list, int at) {
+            if (at >= 0) list.SetAtGrow(0, static_cast<std::remove_reference_t<decltype(list[0])>>(at));
+        };
+        if (name == "Simulator I/O") store(model.m_simulatorIo, PositionOf(kSwitches, shown));
+        if (name == "On-chip ROM mode") model.m_romModes.SetAtGrow(0, shown);
+        if (name == "Endian") store(model.m_endians, PositionOf(kEndians, shown));
+        if (name == "Operating mode") store(model.m_mcuModes, PositionOf(kOperatingModes, shown));
+        if (name == "Address space") store(model.m_addressSpaces, PositionOf(kAddressSpaces, shown));
+        if (name == "Multiple") store(model.m_multiply, PositionOf(kSwitches, shown));
+        if (name == "Divide") store(model.m_divide, PositionOf(kSwitches, shown));
+    }
+    model.m_mapTexts.SetAtGrow(0, m_memoryMap);
+    model.m_resourceTexts.SetAtGrow(0, m_resource);
 }
 
 void CPageReSelectTarget::ShowReGenTargetOptions(const CString& text, bool fromList) {
@@ -221,7 +440,9 @@ void CPageReSelectTarget::ShowReGenTargetOptions(const CString& text, bool fromL
     m_rowKinds.RemoveAll();
     int eq = text.Find('=');
     CString shown = eq < 0 ? CString() : text.Mid(eq + 1);
-    if (fromList) shown = FindKeyValueLine(m_target, SelectedOptionLines());
+    if (fromList)
+        shown = IsSimulatorTarget(m_target) ? FillReGenSimulatorTemplate()
+                                            : FindKeyValueLine(m_target, SelectedOptionLines());
     CParsedOptionList parsed(shown);
     CDWordArray kinds;
     CStringArray keys, values;
@@ -304,7 +525,20 @@ void CPageReSelectTarget::OnOptionsChanged(NMHDR*, LRESULT* result) {
     UpdateModifyButton();
     if (!m_ready) return;
     m_ready = 0;
-    CString option = WriteReGenTargetOptions();
+    bool simulator = IsSimulatorTarget(m_target);
+    CString option = simulator ? CString() : WriteReGenTargetOptions();
+    if (simulator) StoreReGenSimulatorRows();
+    if (m_modeKeys.GetSize() > 1) {
+        // The memory map follows the ROM mode the rows show.
+        int at = m_defaultRomMode;
+        for (int row = 0; row < m_options.GetItemCount(); ++row) {
+            if (m_options.GetItemText(row, 0).Find("On-chip ROM mode") < 0) continue;
+            CString name = m_options.GetItemText(row, 1);
+            for (INT_PTR i = 0; i < m_romModeNames.GetSize(); ++i)
+                if (m_romModeNames[i] == name) at = static_cast<int>(i);
+        }
+        if (at >= 0 && at < m_modeKeys.GetSize()) ReadReGenMemoryMap(m_modeKeys[at], m_modeNumbers[at]);
+    }
     int row = GetSelectedListItem(&m_options);
     if (row >= 0) m_options.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     StoreEditedValues();

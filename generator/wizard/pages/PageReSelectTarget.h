@@ -4,6 +4,7 @@
 // target map and the target session model; the page has no Back or Next handling of its own.
 #include "generator/engine/EditableListCtrl.h"
 #include "generator/engine/TargetCpuList.h"
+#include "generator/wizard/TargetCheckList.h"
 #include "platform/afx/Coll.h"
 #include "platform/afx/Controls.h"
 #include "platform/afx/PropertySheet.h"
@@ -24,24 +25,38 @@ public:
     // The shown rows written back as option items.
     CString WriteReGenTargetOptions() const;
     void UpdateModifyButton();
+    // The CPU data of the project's CPU for a simulator target: the simulator I/O address, the ROM
+    // mode names and the default one; the memory map and resource of the default mode.
+    void ReadReGenCpuData(CString& simulatorIoAddress, CStringArray& romModeNames, CString& defaultRomMode);
+    void ReadReGenMemoryMap(const CString& modeKey, const CString& modeNumber);
+    // A value of the CPU data file (the default when absent); a missing file is reported once.
+    CString ReadReGenCpuValue(const CString& section, const CString& key, const CString& fallback);
+    // The simulator rows' values go to the model's lists of its only target.
+    void StoreReGenSimulatorRows();
 
     CButton m_modify;
     CEditableListCtrl m_options;
     CTargetCpuList m_targets;
     CComboBox m_cores;
     CComboBox m_sessions;
-    CComboBox m_typeFilter;
-    CComboBox m_cpuFilter;
+    CTargetFilterCombo m_typeFilter;
+    CTargetCpuFilterCombo m_cpuFilter;
     CDWordArray m_rowKinds;
     CString m_shownText;
     CString m_session, m_target, m_core;
     CStringArray m_sessionNames, m_sessionTargets, m_sessionCores;
+    CString m_memoryMap, m_resource;
+    CStringArray m_modeKeys, m_modeNumbers, m_romModeNames;
     BYTE m_ready = 0;
+    int m_defaultRomMode = 0;
+    BYTE m_cpuDataReported = 0;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     afx_msg void OnTargetChange();
+    afx_msg void OnTypeFilterChange();
+    afx_msg void OnCpuFilterChange();
     afx_msg void OnOptionsChanged(NMHDR* header, LRESULT* result);
     afx_msg void OnModify();
     DECLARE_MESSAGE_MAP()
@@ -53,6 +68,10 @@ private:
     CString SelectedCore() const;
     void FillCores(const CString& target);
     void StoreShownValues();
+    // The option text of a simulator target, from its template and the CPU data.
+    CString FillReGenSimulatorTemplate();
+    // Refills the target list through the two filters.
+    void RefillTargets();
     void StoreEditedValues();
 
     CReGenTargetMap& m_map;

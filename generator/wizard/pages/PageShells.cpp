@@ -5,7 +5,6 @@
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/Number.h"
 #include "generator/wizard/GeneratorSheet.h"
-#include "generator/wizard/pages/PageDebuggerOption.h"
 #include "generator/wizard/pages/PageFiles.h"
 #include "generator/wizard/pages/PageInitSet.h"
 #include "generator/wizard/pages/PageInitSetPellmor.h"
@@ -15,8 +14,6 @@
 
 namespace {
 enum : UINT {
-    IDS_EMPTY_CONFIGURATION = 19008,
-    IDS_DUPLICATE_CONFIGURATION = 19021,
     IDS_ZERO_HEAP = 19023,
 };
 
@@ -70,27 +67,9 @@ int CPageVector::ApplyDefaults() {
 bool CPageFiles::Reinitialise() {
     if (!m_sheet) return false;
     CGeneratorSheet& sheet = *m_sheet;
-    if (sheet.m_wizardProjectKind == ProjectDemonstration &&
-        (!sheet.m_pageInitSet->ApplyDefaults() || !sheet.ReadStackDefaults() || !sheet.m_pageVector->ApplyDefaults()))
-        return false;
+    if (sheet.m_wizardProjectKind == ProjectDemonstration && !ApplyDemonstrationDefaults(sheet)) return false;
     if (!sheet.ReadGenerationPlan() || !sheet.BuildGenerationFileTable()) return false;
     sheet.Settings().RefreshStartupFileNames();
-    return true;
-}
-
-bool CPageDebuggerOption::CheckConfigurationName(int) {
-    for (int i = 0; i < m_configurationNames.GetSize(); ++i) {
-        if (m_configurationNames[i] == m_configurationName) {
-            AfxMessageBox(IDS_DUPLICATE_CONFIGURATION, MB_OK);
-            return false;
-        }
-    }
-    return true;
-}
-
-bool CPageDebuggerOption::IsConfigurationNameEmpty() {
-    if (!m_configurationName.IsEmpty()) return false;
-    AfxMessageBox(IDS_EMPTY_CONFIGURATION, MB_OK);
     return true;
 }
 

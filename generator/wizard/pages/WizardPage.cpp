@@ -1,6 +1,8 @@
 #include "generator/wizard/pages/WizardPage.h"
 
 #include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/pages/PageInitSet.h"
+#include "generator/wizard/pages/PageVector.h"
 
 BOOL CWizardPage::OnSetActive() {
     if (m_sheet) {
@@ -9,4 +11,8 @@ BOOL CWizardPage::OnSetActive() {
         m_sheet->m_lastActivePage = active;
     }
     return CPropertyPage::OnSetActive();
+}
+
+bool ApplyDemonstrationDefaults(CGeneratorSheet& sheet) {
+    return sheet.m_pageInitSet->ApplyDefaults() && sheet.ReadStackDefaults() && sheet.m_pageVector->ApplyDefaults();
 }

@@ -19,3 +19,7 @@ protected:
 
     CGeneratorSheet* m_sheet = nullptr;
 };
+
+// The start-up, stack and vector defaults of a Demonstration project, whose pages it never shows;
+// false when one cannot be read.
+bool ApplyDemonstrationDefaults(CGeneratorSheet& sheet);

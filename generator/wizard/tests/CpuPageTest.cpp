@@ -14,6 +14,7 @@
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/tests/SheetFixture.h"
 #include "platform/afx/App.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
@@ -29,14 +30,7 @@ const char kVorta[] = "Taldrek VortaS,Vorta/300 Standard Toolchain";
 enum : int { IDC_VERSIONS = 8004, IDC_SERIES = 1060, IDC_TYPES = 1056 };
 
 Texts Items(HWND list, bool combo) {
-    Texts texts;
-    int count = static_cast<int>(SendMessageA(list, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[256] = "";
-        SendMessageA(list, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        texts.push_back(text);
-    }
-    return texts;
+    return sxtest::ListItems(list, combo);
 }
 
 class CpuPage : public ::testing::Test {

@@ -11,6 +11,8 @@
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
 #include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
 
 namespace {
 using platform::DialogActor;
@@ -46,6 +48,15 @@ protected:
         });
         sheet.DoModal();
         EXPECT_TRUE(ui.Errors().empty());
+    }
+    // Makes a choice in the open in-place drop-down list of the option rows.
+    static bool ChooseInEditor(CPageReSelectTarget& page, int choice) {
+        CInPlaceCombo* combo = page.m_options.InPlaceCombo();
+        if (!combo) return false;
+        combo->SetCurSel(choice);
+        SendMessageA(page.m_options.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(combo->GetDlgCtrlID(), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
+        return true;
     }
     static bool Visible(DialogActor& d, int id) { return d.Control(id) && d.Control(id)->IsWindowVisible(); }
     static std::vector<std::string> Items(CListBox& list) {
@@ -132,11 +143,7 @@ TEST_F(ReSelectTargetPage, EditedRowsAreWrittenBackIntoTheEntryAndModel) {
         d.ClickItem(1147, 0);
         EXPECT_TRUE(page.m_modify.IsWindowEnabled());
         d.Click(1148);
-        CInPlaceCombo* combo = page.m_options.InPlaceCombo();
-        ASSERT_NE(combo, nullptr);
-        combo->SetCurSel(1);
-        SendMessageA(page.m_options.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(combo->GetDlgCtrlID(), CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
+        ASSERT_TRUE(ChooseInEditor(page, 1));
         EXPECT_EQ(page.m_options.GetItemText(0, 1), "Little");
         d.ClickItem(1147, 1); // the list changes: the page stores what it shows
         CString target, core, option;
@@ -144,6 +151,105 @@ TEST_F(ReSelectTargetPage, EditedRowsAreWrittenBackIntoTheEntryAndModel) {
         ASSERT_TRUE(Map().GetEntry("Release", target, core, selectable, option));
         EXPECT_EQ(option, "[C|\"Endian\"|\"Big\",\"Little\":1] [X|\"Base\"|0x0] [F|\"Kind\"|E1]");
         EXPECT_EQ(Model().GetTargetOptionValue(0, 0), "Little");
+    });
+}
+
+// The project's CPU and a generator folder with PG.ini's filters, a CPU data file and a simulator
+// template of the pages' form.
+class ReSelectTargetFilters : public ReSelectTargetPage {
+protected:
+    void SetUp() override {
+        ReSelectTargetPage::SetUp();
+        root = platform::testing::MakeTempDir("reselect");
+        CGeneratorContext& context = *GetGeneratorContext();
+        context.SetGeneratorFolder(platform::ToWindowsPath(root).c_str());
+        CProjectSettings& settings = *context.m_projectSettings;
+        settings.m_generatorFolder = platform::ToWindowsPath(root).c_str();
+        settings.m_cpuSeries = "KX-3";
+        settings.m_cpuType = "KX3A";
+        Write("PG.ini", "[Target Filter]\r\n1=KX-3|Tarnex\r\n2=Probe|Orvi\r\n"
+                        "[Target CPU Filter]\r\n1=KX-3=KX3A|KX3F\r\n");
+        Write("Hardware/KX-3/KX3A.dat", "[Simulator]\nROM_MODE=Single-chip mode|SINGLE,Expanded mode|EXPAND\n"
+                                        "SIMIOADR=0x00FFFF00\nRESOURCE_SINGLE=TMR0\nRESOURCE_EXPAND=\"ext.txt\"\n"
+                                        "[Mode]\nDEFAULT_MODE=SINGLE\nMODE=SINGLE_1,EXPAND_2,*\n"
+                                        "[Memory MAP]\nMAP_SINGLE_00=ROM\nMAP_EXPAND_00=ROM\nMAP_EXPAND_01=EXT\n");
+        Write("Hardware/KX-3/KX3A.sim", "[Settings]\r\n1=I/O\t[S|\"Simulator I/O\"|<SimIO String>]\r\n"
+                                        "2=Address\t[X|\"Simulator I/O address\"|<SimIOAdr>]\r\n"
+                                        "3=ROM\t[C|\"On-chip ROM mode\"|<ROM Mode Select>:<ROM Mode Initial>]\r\n"
+                                        "4=Endian\t[C|\"Endian\"|\"Big\",\"Little\":1]\r\n");
+    }
+    void Write(const std::string& relative, const std::string& text) {
+        platform::testing::WriteFile(root + "/" + relative, text);
+    }
+
+    std::string root;
+    ConfigurationRecord simulator{0, "Sim", 0, "Tarnex Simulator", nullptr, nullptr};
+};
+
+TEST_F(ReSelectTargetFilters, TheFiltersNarrowTheTargetsAndKeepTheChosenOne) {
+    core0.options = "Tarnex Emulator=[I|\"N\"|1]\nTarget CPU (Tarnex Emulator) 1=KX-3=KX3F\n";
+    ConfigurationRecord* records[] = {&withoutTarget, &core0, &single, nullptr};
+    Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
+        // The project's series and CPU are preselected: the emulator serves another CPU.
+        EXPECT_EQ(d.Text(1145), "KX-3");
+        EXPECT_EQ(d.Text(1150), "KX3A");
+        EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>"}));
+        d.Pick(1150, "All CPUs");
+        EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>", kEmulator}));
+        d.Pick(1143, kEmulator);
+        d.Pick(1145, "All Targets");
+        EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>", "Orvi Probe", kEmulator}));
+        EXPECT_EQ(page.m_targets.GetCurSel(), 2);
+        d.Pick(1145, "Probe");
+        EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>", "Orvi Probe"}));
+        EXPECT_EQ(page.m_targets.GetCurSel(), -1);
+    });
+}
+
+TEST_F(ReSelectTargetFilters, ASimulatorTakesItsRowsAndMemoryMapFromTheCpuData) {
+    ConfigurationRecord* records[] = {&withoutTarget, &simulator, nullptr};
+    Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
+        d.Pick(1143, "Tarnex Simulator");
+        ASSERT_EQ(page.m_options.GetItemCount(), 4);
+        EXPECT_EQ(page.m_options.GetItemText(0, 1), "disable");
+        EXPECT_EQ(page.m_options.GetItemText(1, 1), "0x00FFFF00");
+        EXPECT_EQ(page.m_options.GetItemText(2, 1), "Single-chip mode");
+        CTargetSessionModel& model = Model();
+        ASSERT_EQ(model.m_simulatorIo.GetSize(), 1);
+        EXPECT_EQ(model.m_simulatorIo[0], 0);
+        EXPECT_EQ(model.m_romModes[0], "Single-chip mode");
+        EXPECT_EQ(model.m_endians[0], 1u);
+        EXPECT_EQ(model.m_mapTexts[0], "ROM");
+        EXPECT_EQ(model.m_resourceTexts[0], "TMR0");
+        EXPECT_TRUE(model.m_mcuModes.IsEmpty());
+        CString target, core, option;
+        int selectable = 0;
+        ASSERT_TRUE(Map().GetEntry("Release", target, core, selectable, option));
+        EXPECT_EQ(target, "Tarnex Simulator");
+
+        // Another ROM mode: the model gets that mode's memory map and resource.
+        d.ClickItem(1147, 2);
+        d.Click(1148);
+        ASSERT_TRUE(ChooseInEditor(page, 1));
+        d.ClickItem(1147, 3);
+        EXPECT_EQ(model.m_romModes[0], "Expanded mode");
+        EXPECT_EQ(model.m_mapTexts[0], "ROM EXT");
+        EXPECT_EQ(model.m_resourceTexts[0], "\"ext.txt\"");
+        EXPECT_TRUE(ui.Boxes().empty());
+    });
+}
+
+TEST_F(ReSelectTargetFilters, AMissingCpuDataFileIsReportedOncePerChange) {
+    GetGeneratorContext()->m_projectSettings->m_cpuType = "KX3Z";
+    ConfigurationRecord* records[] = {&withoutTarget, &simulator, nullptr};
+    Run(records, [&](CPageReSelectTarget&, DialogActor& d) {
+        d.Pick(1143, "Tarnex Simulator");
+        ASSERT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_EQ(ui.Boxes()[0].text, "Cannot find CPU map information.");
+        EXPECT_EQ(ui.Boxes()[0].caption, "WARNING");
+        d.Pick(1143, "<none>");
+        d.Pick(1143, "Tarnex Simulator");
+        EXPECT_EQ(ui.Boxes().size(), 2u);
     });
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "generator/engine/CompilerOptionSet.h"
@@ -13,6 +14,7 @@
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/pages/SummaryDialog.h"
+#include "platform/afx/InputActions.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
@@ -39,14 +41,15 @@ protected:
         unsetenv("SX_TEST_COMCTL_VERSION");
         platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
     }
-    int Run(const char* family, const char* toolchain, const char* version, const char* projectType) {
+    int Run(const char* family, const char* toolchain, const char* version, const char* projectType,
+            TargetRecord** targets = nullptr) {
         static ToolchainRecord record{};
         record = ToolchainRecord{0, "", toolchain, version, "Z:\\tc", "", 0};
         static ToolchainRecord* toolchains[] = {&record, nullptr};
         std::string help = generatorFolder + "\\Scaffex.hlp";
         int position = -1;
         return RunGeneratorBody(family, toolchain, projectType, "demo", projectFolder.c_str(), generatorFolder.c_str(),
-                                help.c_str(), nullptr, toolchains, nullptr, nullptr, &position);
+                                help.c_str(), nullptr, toolchains, targets, nullptr, &position);
     }
     std::vector<std::string> BoxTexts() const {
         std::vector<std::string> texts;
@@ -254,6 +257,144 @@ TEST_F(RunWizard, FinishOnTheCpuPageCompletesTheLaterPagesAndHandsTheRunOver) {
     EXPECT_NE(context->m_generationList, nullptr);
     // A header stack file with vector files offered: the stack pointer address is written "0x" and digits.
     EXPECT_EQ(context->m_stackPointerAddress.Left(2), "0x");
+}
+
+} // namespace
+
+namespace {
+enum { IDC_TARGETS = 1113, IDC_TYPE = 1140, IDC_CONFIGURATION = 1115, IDC_TARGET_NAME = 1114, IDC_INITIAL = 8062,
+       IDC_CORES = 8063 };
+
+// The target page and the debugger option page of a Kalyx Application.
+class TargetPages : public RunWizard {
+protected:
+    // A Kalyx Application whose script starts on the target page.
+    int Run(const std::function<void(CGeneratorSheet&, DialogActor&)>& script) {
+        ui.OnDialog([&](DialogActor& d) {
+            CGeneratorSheet& sheet = SheetOf(d);
+            for (int i = 0; i < 12 && sheet.GetActivePage() != sheet.m_pageSelectTargetTaldrek.get(); ++i)
+                d.Click(CGeneratorSheet::IDC_NEXT);
+            ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageSelectTargetTaldrek.get());
+            script(sheet, d);
+            if (d.IsOpen()) d.Click(IDCANCEL);
+        });
+        TargetRecord* targets[] = {&tarnex, &simulator, &dual0, &dual1, &tarnex, nullptr};
+        return RunWizard::Run(kKalyxFamily, kKalyx, "7.1.0", "Application", targets);
+    }
+    CTargetSessionModel& Model() { return *GetGeneratorContext()->m_targetModel; }
+    size_t Boxes() const { return ui.Boxes().size(); }
+    std::string LastBox() const { return ui.Boxes().empty() ? std::string() : ui.Boxes().back().text; }
+
+    TargetRecord tarnex{0, 0, "Tarnex", nullptr, "Tarnex=[I|\"Speed\"|4] [F|\"Kind\"|E1]"};
+    TargetRecord simulator{0, 0, "Tarnex Simulator", nullptr, nullptr};
+    TargetRecord dual0{0, 1, "Tarnex Dual", "CPU0", "Tarnex Dual=[C|\"Break\"|\"Hardware\",\"Software\":1]"};
+    TargetRecord dual1{0, 1, "Tarnex Dual", "CPU1", "Tarnex Dual=[C|\"Break\"|\"Hardware\",\"Software\":0]"};
+};
+
+TEST_F(TargetPages, NextWithoutACheckedTargetSkipsTheOptionPage) {
+    Run([&](CGeneratorSheet& sheet, DialogActor& d) {
+        // A name the host gives twice is listed once, in sorted order.
+        EXPECT_EQ(static_cast<CListBox*>(d.Control(IDC_TARGETS))->GetCount(), 3);
+        EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageFiles.get());
+        sheet.SetActivePage(sheet.m_pageSelectTargetTaldrek.get());
+        ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageSelectTargetTaldrek.get());
+        platform::ClickCheckBox(d, IDC_TARGETS, 0);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageDebuggerOption.get());
+        EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex");
+    });
+}
+
+TEST_F(TargetPages, BackClearsEveryCheckMarkAlsoOfHiddenTargets) {
+    Run([&](CGeneratorSheet& sheet, DialogActor& d) {
+        platform::ClickCheckBox(d, IDC_TARGETS, 0);
+        platform::ClickCheckBox(d, IDC_TARGETS, 2);
+        CTargetCheckList& list = sheet.m_pageSelectTargetTaldrek->m_targets;
+        list.Refill(CStringArray(), "no such CPU");
+        list.m_cpuMap["Tarnex"] = "KX3A";
+        CStringArray checked;
+        list.GetCheckedTargets(checked);
+        EXPECT_EQ(checked.GetSize(), 2);
+        d.Click(CGeneratorSheet::IDC_BACK);
+        list.GetCheckedTargets(checked);
+        EXPECT_EQ(checked.GetSize(), 0);
+    });
+}
+
+TEST_F(TargetPages, TheOptionPageStepsThroughTheChosenTargets) {
+    Run([&](CGeneratorSheet& sheet, DialogActor& d) {
+        platform::ClickCheckBox(d, IDC_TARGETS, 0); // Tarnex
+        platform::ClickCheckBox(d, IDC_TARGETS, 1); // Tarnex Dual
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        CPageDebuggerOption& page = *sheet.m_pageDebuggerOption;
+        ASSERT_EQ(sheet.GetActivePage(), &page);
+        EXPECT_EQ(page.m_currentTarget, 0);
+        EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex");
+        EXPECT_EQ(d.Text(IDC_CORES), "<single core>");
+
+        struct Refused {
+            const char* name;
+            const char* message;
+        } refused[] = {
+            {"Debug", "The Configuration name is duplicative.\nInput another Configuration name in the field."},
+            {"RELEASE", "The Configuration name is duplicative.\nInput another Configuration name in the field."},
+            {"", "The Configuration name field is empty.\nInput a Configuration name in the field."},
+        };
+        for (const Refused& r : refused) {
+            d.Type(IDC_CONFIGURATION, r.name);
+            size_t before = Boxes();
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            EXPECT_EQ(Boxes(), before + 1) << r.name;
+            EXPECT_EQ(LastBox(), r.message) << r.name;
+            EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex") << r.name;
+            EXPECT_EQ(page.m_currentTarget, 0) << r.name;
+        }
+        // A blank is refused as it is typed.
+        d.Type(IDC_CONFIGURATION, "First");
+        d.Type(IDC_CONFIGURATION, "a b");
+        EXPECT_EQ(d.Text(IDC_CONFIGURATION), "First");
+        d.Check(IDC_INITIAL, 1);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+
+        EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex Dual");
+        EXPECT_EQ(page.m_currentTarget, 1);
+        EXPECT_EQ(d.Text(IDC_CORES), "CPU0");
+        d.Pick(IDC_CORES, "CPU1");
+        EXPECT_EQ(d.Text(IDC_CONFIGURATION), "Debug_CPU1");
+        EXPECT_EQ(Model().m_cores[1], "CPU1");
+        // The same name as the first target is refused on Next.
+        d.Type(IDC_CONFIGURATION, "First");
+        size_t before = Boxes();
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(Boxes(), before + 1);
+        EXPECT_EQ(page.m_currentTarget, 1);
+
+        // Back shows the first target with what it stored; Back goes back to the first core.
+        d.Click(CGeneratorSheet::IDC_BACK);
+        EXPECT_EQ(Model().m_cores[1], "CPU0");
+        EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex");
+        EXPECT_EQ(d.Text(IDC_CONFIGURATION), "First");
+        EXPECT_EQ(static_cast<CButton*>(d.Control(IDC_INITIAL))->GetCheck(), BST_CHECKED);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        d.Type(IDC_CONFIGURATION, "Second");
+        d.Check(IDC_INITIAL, 1);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageFiles.get());
+        EXPECT_EQ(Model().GetInitialTarget(), 1);
+        EXPECT_EQ(Model().m_configurationNames[0], "First");
+        EXPECT_EQ(Model().m_configurationNames[1], "Second");
+
+        // Back from the first target leaves the page and empties its lists.
+        d.Click(CGeneratorSheet::IDC_BACK);
+        ASSERT_EQ(sheet.GetActivePage(), &page);
+        page.m_currentTarget = 0;
+        page.OnSetActive();
+        d.Click(CGeneratorSheet::IDC_BACK);
+        EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageSelectTargetTaldrek.get());
+        EXPECT_EQ(page.m_targetOptions.m_simulator.List(0).GetSize(), 0);
+    });
 }
 
 } // namespace

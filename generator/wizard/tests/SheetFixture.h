@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/engine/tests/TestStrings.h"
 #include "generator/wizard/GeneratorSheetData.h"
+#include "platform/afx/Controls.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
 
@@ -20,6 +22,18 @@ inline const char kVortaToolchain[] = "Taldrek VortaS,Vorta/300 Standard Toolcha
 
 inline CString Win(const std::string& unixPath) {
     return platform::ToWindowsPath(unixPath).c_str();
+}
+
+// The items of a list box or combo box, in order.
+inline std::vector<std::string> ListItems(HWND list, bool combo) {
+    std::vector<std::string> texts;
+    int count = static_cast<int>(SendMessageA(list, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[256] = "";
+        SendMessageA(list, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        texts.push_back(text);
+    }
+    return texts;
 }
 
 // Texts of a list, in order.

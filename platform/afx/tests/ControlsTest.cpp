@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/InputActions.h"
 #include "platform/afx/tests/UiTestSupport.h"
 
 namespace {
@@ -42,6 +43,39 @@ protected:
     DialogActor act{parent.m_hWnd};
     RECT r{0, 0, 200, 100};
 };
+
+// A mouse click on an item's check box toggles the check before the item is selected; a click
+// beside the box only selects; a key pressed over a control reaches the filters above it first.
+TEST_F(ControlsTest, CheckListBoxClicksAndKeysArriveAsAPersonGivesThem) {
+    CCheckListBox box;
+    box.Create(WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, r, &parent, 14);
+    box.AddString("one");
+    box.AddString("two");
+    platform::ClickCheckBox(act, 14, 1);
+    EXPECT_EQ(box.GetCheck(1), 1);
+    EXPECT_EQ(box.GetCurSel(), 1);
+    ASSERT_GE(parent.commands.size(), 2u);
+    EXPECT_EQ(parent.commands[parent.commands.size() - 2], (std::pair<UINT, UINT>{14, CLBN_CHKCHANGE}));
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{14, LBN_SELCHANGE}));
+    RECT first{};
+    box.GetItemRect(0, &first);
+    box.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.right - 2, first.top + 2));
+    EXPECT_EQ(box.GetCheck(0), 0);
+    EXPECT_EQ(box.GetCurSel(), 0);
+
+    struct Watcher : platform::KeyMessageFilter {
+        std::vector<UINT> seen;
+        bool FilterKeyMessage(MSG& msg) override {
+            seen.push_back(msg.message);
+            return false;
+        }
+    } watcher;
+    platform::SetKeyMessageFilter(parent.m_hWnd, &watcher);
+    platform::PressKey(act, 14, VK_SPACE);
+    platform::SetKeyMessageFilter(parent.m_hWnd, nullptr);
+    EXPECT_EQ(watcher.seen, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+    EXPECT_EQ(box.GetCheck(0), 1);
+}
 
 TEST_F(ControlsTest, ComboBoxSortsFindsAndSelects) {
     CComboBox combo;

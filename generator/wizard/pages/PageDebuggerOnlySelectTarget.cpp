@@ -1,0 +1,109 @@
+#include "generator/wizard/pages/PageDebuggerOnlySelectTarget.h"
+
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorText.h"
+#include "generator/engine/OptionText.h"
+#include "generator/wizard/SheetDebuggerOnly.h"
+#include "platform/afx/DataExchange.h"
+
+namespace {
+enum { IDC_TARGETS = 1113, IDC_TYPE_FILTER = 1140, IDC_CPU_FILTER = 1142 };
+constexpr int kStep = 7;
+
+// The option lines of the last host record that carries the name.
+CString LastRecordOptions(const CPtrArray& records, const CString& name) {
+    CString options;
+    for (INT_PTR r = 0; r < records.GetSize(); ++r) {
+        const auto* record = static_cast<const TargetRecord*>(records[r]);
+        if (record && record->name && name == record->name) options = record->options ? record->options : "";
+    }
+    return options;
+}
+} // namespace
+
+BEGIN_MESSAGE_MAP(CPageDebuggerOnlySelectTarget, CPropertyPage)
+ON_LBN_SELCHANGE(IDC_TARGETS, UpdateButtons)
+ON_CBN_SELCHANGE(IDC_TYPE_FILTER, OnTypeChange)
+ON_CBN_SELCHANGE(IDC_CPU_FILTER, OnCpuChange)
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CPageDebuggerOnlySelectTarget::CPageDebuggerOnlySelectTarget(CSheetDebuggerOnly& sheet)
+    : CPropertyPage(IDD), m_sheet(sheet) {}
+
+CPageDebuggerOnlySelectTarget::~CPageDebuggerOnlySelectTarget() {
+    if (m_hWnd) platform::SetKeyMessageFilter(m_hWnd, nullptr);
+}
+
+void CPageDebuggerOnlySelectTarget::DoDataExchange(CDataExchange* dx) {
+    CPropertyPage::DoDataExchange(dx);
+    DDX_Control(dx, IDC_TARGETS, m_targets);
+    DDX_Control(dx, IDC_TYPE_FILTER, m_typeFilter);
+    DDX_Control(dx, IDC_CPU_FILTER, m_cpuFilter);
+}
+
+BOOL CPageDebuggerOnlySelectTarget::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    const CPtrArray& records = GetGeneratorContext()->m_targetModel->m_hostTargets;
+    CStringArray names;
+    GetDistinctTargetNames(records, names);
+    Controls().Initialise(names, records);
+    platform::SetKeyMessageFilter(m_hWnd, this);
+    return TRUE;
+}
+
+void CPageDebuggerOnlySelectTarget::OnDestroy() {
+    platform::SetKeyMessageFilter(m_hWnd, nullptr);
+    CPropertyPage::OnDestroy();
+}
+
+BOOL CPageDebuggerOnlySelectTarget::OnSetActive() {
+    SetWizardStepTitle(&m_sheet, kStep);
+    const CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
+    TargetFilterControls controls = Controls();
+    controls.Preset(settings.GetCpuSeries(), settings.GetCpuType());
+    controls.OnTypeChange();
+    return CPropertyPage::OnSetActive();
+}
+
+void CPageDebuggerOnlySelectTarget::OnTypeChange() {
+    Controls().OnTypeChange();
+}
+
+void CPageDebuggerOnlySelectTarget::OnCpuChange() {
+    Controls().OnCpuChange();
+}
+
+void CPageDebuggerOnlySelectTarget::UpdateButtons() {
+    bool checked = false;
+    for (int i = 0; i < m_targets.GetCount() && !checked; ++i) checked = m_targets.GetCheck(i) == 1;
+    EnableWizardNext(&m_sheet, checked ? TRUE : FALSE);
+    m_sheet.m_finishButton.EnableWindow(checked ? TRUE : FALSE);
+}
+
+// The space key toggles a mark without changing the selection, so no selection change tells of it.
+bool CPageDebuggerOnlySelectTarget::FilterKeyMessage(MSG& message) {
+    if (message.message == WM_KEYUP && message.wParam == VK_SPACE) UpdateButtons();
+    return false;
+}
+
+BOOL CPageDebuggerOnlySelectTarget::OnKillActive() {
+    CTargetSessionModel& model = *GetGeneratorContext()->m_targetModel;
+    CStringArray checked;
+    m_targets.GetCheckedTargets(checked);
+    model.SelectTargets(checked);
+    for (int i = 0; i < model.m_chosenTargets.GetSize(); ++i) {
+        const CString& name = model.m_chosenTargets[i];
+        CString text = FindKeyValueLine(name, LastRecordOptions(model.m_hostTargets, name));
+        model.SetTargetOptionList(CTargetSessionModel::MakeTargetKey(name, CopyStringAt(model.m_cores, i)),
+                                  new CParsedOptionList(text));
+    }
+    m_sheet.m_currentTarget = 0;
+    return CPropertyPage::OnKillActive();
+}
+
+LRESULT CPageDebuggerOnlySelectTarget::OnWizardBack() {
+    LRESULT result = CPropertyPage::OnWizardBack();
+    m_sheet.PressButton(PSBTN_CANCEL);
+    return result;
+}

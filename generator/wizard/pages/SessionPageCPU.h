@@ -1,0 +1,67 @@
+#pragma once
+// The first page of the new-session wizard: the session's CPU series and CPU type, and for the
+// Vorta family its operating mode and address space; it locates the CPU definition file of the choice.
+#include "platform/afx/Coll.h"
+#include "platform/afx/PropertySheet.h"
+
+class CSessionSheet;
+
+class CSessionPageCPU : public CPropertyPage {
+public:
+    enum { IDD = 8001 };
+    CSessionPageCPU() : CPropertyPage(IDD) {}
+    void SetSheet(CSessionSheet* sheet) { m_sheet = sheet; }
+
+    BOOL FindCpuDefinition();
+    // The series list item whose text is the label of the first "Target Filter" entry the target's
+    // name contains; -1 when there is none.
+    int FindSeriesByTarget(const CString& targetName);
+
+    CString m_seriesName;
+    CString m_sessionName;
+    CString m_targetName;
+    CString m_core;
+    int m_seriesIndex = -1;
+    CString m_cpuType;
+    int m_addressSpaceIndex = -1;
+    int m_modeIndex = -1;
+    BYTE m_noData = 0;
+    int m_operatingMode = 0;
+    int m_variantMask = 0;
+    int m_addressSpace = 0;
+    CStringArray m_shownNames;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    LRESULT OnWizardNext() override;
+    BOOL OnWizardFinish() override;
+    afx_msg void OnSeriesChange();
+    afx_msg void UpdateControls();
+    afx_msg void UpdateAddressSpaces();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void InitLists();
+    void FillSeries();
+    void FillTypes(int index);
+    void FillTypeList(const CStringList& types);
+    void ShowNoData();
+    void ReadSeries();
+    void StoreSeriesIndex();
+    void InitModes();
+    void FillModes();
+    void GetModeIndex();
+    BOOL StoreModes();
+    // The series list's text at index, empty outside the list.
+    CString SeriesText(int index);
+    // The CPU definition folder of the chosen series, and the definition's name.
+    CString DefinitionFolder() const;
+    CString DefinitionName(const CString& other) const;
+    // Makes the chosen mode's definition file the current one and restores the start-up defaults.
+    void UseModeDefinition(const CString& other);
+
+    CSessionSheet* m_sheet = nullptr;
+};

@@ -1,0 +1,243 @@
+// The debugger-only wizard: its target page's buttons and titles, the option page stepping through
+// the chosen targets with their cores, configuration names, options and initial session, the
+// summary and what a confirmed run leaves in the generator context.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/OptionText.h"
+#include "generator/resources/ScaffexResources.h"
+#include "generator/wizard/SheetDebuggerOnly.h"
+#include "platform/afx/App.h"
+#include "platform/afx/InputActions.h"
+#include "platform/testing/ScriptedUiDriver.h"
+
+namespace {
+using platform::DialogActor;
+
+enum { IDC_TARGETS = 1113, IDC_CONFIGURATION = 1115, IDC_TARGET_NAME = 1114, IDC_OPTIONS = 1118, IDC_MODIFY = 1120,
+       IDC_INITIAL = 8062, IDC_CORES = 8063, IDC_NEXT = 12324, IDC_BACK = 12323, IDC_FINISH = 1999 };
+
+std::string Title(DialogActor& d) {
+    char text[128] = {};
+    GetWindowTextA(d.Window(), text, sizeof text);
+    return text;
+}
+
+class DebuggerOnlyWizard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
+        GeneratorContextSlot() = new CGeneratorContext;
+        GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
+        CTargetSessionModel& model = Model();
+        model.m_debuggerOnly = 1;
+        model.m_debuggerOnlyTexts[0] = "probe";
+        model.m_debuggerOnlyTexts[1] = "Z:\\work\\probe";
+        for (TargetRecord* record : {&tarnex, &dual0, &dual1, &orvi}) model.m_hostTargets.Add(record);
+    }
+    void TearDown() override {
+        ResetGeneratorState();
+        platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
+    }
+    CGeneratorContext& Context() { return *GetGeneratorContext(); }
+    CTargetSessionModel& Model() { return *Context().m_targetModel; }
+    CString OptionText(const CString& name, const CString& core) {
+        CParsedOptionList* list = Model().FindTargetOptionList(CTargetSessionModel::MakeTargetKey(name, core));
+        return list ? list->GetOptionString() : CString("<none>");
+    }
+    // Runs the wizard with the script on its sheet; the summary is confirmed with OK.
+    int Run(const std::function<void(DialogActor&)>& script) {
+        ui.OnDialog(script);
+        return RunDebuggerOnlyWizard(Context(), nullptr);
+    }
+    void ConfirmSummary(std::string* text = nullptr) {
+        ui.OnDialog(130, [text](DialogActor& s) {
+            if (text) *text = s.Text(1008);
+            s.Check(1081, 1);
+            s.Click(IDOK);
+        });
+    }
+
+    TargetRecord tarnex{0, 0, "Tarnex", nullptr,
+                        "Tarnex=[I|\"Speed\"|4] [X|\"Base\"|0x0] [F|\"Kind\"|E1]\nTarget CPU (Tarnex) 1=E=KX3A"};
+    TargetRecord dual0{0, 1, "Tarnex Dual", "CPU0", "Tarnex Dual=[C|\"Break\"|\"Hardware\",\"Software\":1]"};
+    TargetRecord dual1{0, 1, "Tarnex Dual", "CPU1", "Tarnex Dual=[C|\"Break\"|\"Hardware\",\"Software\":0]"};
+    TargetRecord orvi{0, 0, "Orvi Probe", nullptr, nullptr};
+    platform::ScriptedUiDriver ui;
+};
+
+TEST_F(DebuggerOnlyWizard, FinishOnTheTargetPageFollowsTheChecksAndLeavesTheChosenTargets) {
+    std::string summary;
+    int result = Run([&](DialogActor& d) {
+        EXPECT_EQ(Title(d), "New Project -Step 7");
+        EXPECT_FALSE(d.Enabled(IDC_NEXT));
+        EXPECT_FALSE(d.Enabled(IDC_FINISH));
+        EXPECT_TRUE(d.Enabled(IDC_BACK));
+        // Sorted: "Orvi Probe", "Tarnex", "Tarnex Dual".
+        platform::ClickCheckBox(d, IDC_TARGETS, 2);
+        EXPECT_TRUE(d.Enabled(IDC_NEXT));
+        EXPECT_TRUE(d.Enabled(IDC_FINISH));
+        platform::ClickCheckBox(d, IDC_TARGETS, 2);
+        EXPECT_FALSE(d.Enabled(IDC_NEXT));
+        EXPECT_FALSE(d.Enabled(IDC_FINISH));
+        static_cast<CListBox*>(d.Control(IDC_TARGETS))->SetCurSel(2);
+        platform::PressKey(d, IDC_TARGETS, VK_SPACE);
+        EXPECT_TRUE(d.Enabled(IDC_NEXT));
+        EXPECT_TRUE(d.Enabled(IDC_FINISH));
+        platform::ClickCheckBox(d, IDC_TARGETS, 0);
+
+        // Cancel in the summary keeps the wizard as it was.
+        ui.OnDialog(130, [](DialogActor& s) { s.Click(IDCANCEL); });
+        d.Click(IDC_FINISH);
+        EXPECT_TRUE(d.IsOpen());
+        EXPECT_EQ(Title(d), "New Project -Step 7");
+        EXPECT_TRUE(d.Enabled(IDC_FINISH));
+
+        ConfirmSummary(&summary);
+        d.Click(IDC_FINISH);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(ui.Errors().empty());
+    CGeneratorContext& context = Context();
+    EXPECT_EQ(context.m_wizardProjectKind, 9);
+    ASSERT_EQ(context.m_textArrays[0].GetSize(), 2);
+    EXPECT_EQ(context.m_textArrays[0][0], "Orvi Probe");
+    EXPECT_EQ(context.m_textArrays[0][1], "Tarnex Dual");
+    EXPECT_EQ(context.m_textArrays[1][1], "CPU0");
+    EXPECT_EQ(context.m_projectDirectory, "Z:\\work\\probe");
+    EXPECT_EQ(context.m_summaryFlag, 1);
+    EXPECT_EQ(std::string(context.m_summaryText.GetString()), summary);
+    EXPECT_EQ(summary.rfind("-------- PROJECT GENERATOR --------\r\nPROJECT NAME :\tprobe\r\n"
+                            "PROJECT DIRECTORY :\tZ:\\work\\probe\r\nSELECT TARGET :\r\n    Orvi Probe\r\n"
+                            "    Tarnex Dual (CPU0)\r\nDATE & TIME : ",
+                            0),
+              0u)
+        << summary;
+    // The option text of a name is that of its last record.
+    EXPECT_EQ(OptionText("Tarnex Dual", "CPU0"), "[C|\"Break\"|\"Hardware\",\"Software\":0]");
+}
+
+TEST_F(DebuggerOnlyWizard, BackOnTheTargetPageCancels) {
+    int result = Run([](DialogActor& d) {
+        platform::ClickCheckBox(d, IDC_TARGETS, 1);
+        d.Click(IDC_BACK);
+        d.Pump();
+        EXPECT_FALSE(IsWindowVisible(d.Window())); // ended
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(ui.Errors().empty());
+    EXPECT_EQ(Context().m_wizardProjectKind, 0);
+}
+
+TEST_F(DebuggerOnlyWizard, TheOptionPageStepsThroughTheTargetsAndStoresTheirSettings) {
+    int result = Run([&](DialogActor& d) {
+        platform::ClickCheckBox(d, IDC_TARGETS, 1); // Tarnex
+        platform::ClickCheckBox(d, IDC_TARGETS, 2); // Tarnex Dual
+        d.Click(IDC_NEXT);
+        EXPECT_EQ(Title(d), "New Project -Step 8");
+        EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex");
+        EXPECT_EQ(d.Text(IDC_CONFIGURATION), "Debug_Tarnex");
+        EXPECT_EQ(d.Text(IDC_CORES), "<single core>");
+        EXPECT_TRUE(d.Enabled(IDC_NEXT));
+
+        // A forbidden character brings the last valid name back.
+        size_t boxes = ui.Boxes().size();
+        d.Type(IDC_CONFIGURATION, "Probe(1)");
+        ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+        EXPECT_EQ(ui.Boxes().back().caption, "WARNING");
+        EXPECT_EQ(ui.Boxes().back().text.rfind("A configuration name cannot contain", 0), 0u);
+        EXPECT_EQ(d.Text(IDC_CONFIGURATION), "Debug_Tarnex");
+
+        // A fixed row cannot be modified; an X row can, and its edit is stored with the target.
+        d.ClickItem(IDC_OPTIONS, 2);
+        EXPECT_FALSE(d.Enabled(IDC_MODIFY));
+        d.ClickItem(IDC_OPTIONS, 1);
+        EXPECT_TRUE(d.Enabled(IDC_MODIFY));
+        auto& list = *static_cast<CEditableListCtrl*>(d.Control(IDC_OPTIONS));
+        ASSERT_TRUE(list.EditRow(1));
+        list.InPlaceEdit()->SetWindowText("1a");
+        list.SetFocus();
+        d.Type(IDC_CONFIGURATION, "Shared");
+        d.Check(IDC_INITIAL, 1);
+
+        // An empty name keeps the target shown.
+        d.Type(IDC_CONFIGURATION, "");
+        boxes = ui.Boxes().size();
+        d.Click(IDC_NEXT);
+        ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+        EXPECT_EQ(ui.Boxes().back().text, "The Configuration name field is empty.\nInput a Configuration name in the field.");
+        EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex");
+        d.Type(IDC_CONFIGURATION, "Shared");
+        d.Check(IDC_INITIAL, 1);
+        d.Click(IDC_NEXT);
+
+        // The second target: its cores, Next disabled on the last target.
+        EXPECT_EQ(Title(d), "New Project -Step 8");
+        EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex Dual");
+        EXPECT_EQ(d.Text(IDC_CORES), "CPU0");
+        EXPECT_FALSE(d.Enabled(IDC_NEXT));
+        EXPECT_EQ(static_cast<CButton*>(d.Control(IDC_INITIAL))->GetCheck(), BST_UNCHECKED);
+        d.Pick(IDC_CORES, "CPU1");
+        EXPECT_EQ(d.Text(IDC_CONFIGURATION), "Debug_CPU1");
+        EXPECT_EQ(Model().m_cores[1], "CPU1");
+        EXPECT_EQ(OptionText("Tarnex Dual", "CPU0"), "<none>");
+        EXPECT_EQ(OptionText("Tarnex Dual", "CPU1"), "[C|\"Break\"|\"Hardware\",\"Software\":0]");
+
+        // Finish compares the name with every other target.
+        d.Type(IDC_CONFIGURATION, "Shared");
+        boxes = ui.Boxes().size();
+        d.Click(IDC_FINISH);
+        ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+        EXPECT_EQ(ui.Boxes().back().text,
+                  "The Configuration name is duplicative.\nInput another Configuration name in the field.");
+        EXPECT_TRUE(d.IsOpen());
+
+        // Back shows the first target again with what was stored; Back there returns to the
+        // target page with Next enabled.
+        d.Type(IDC_CONFIGURATION, "Second");
+        d.Click(IDC_BACK);
+        EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex");
+        EXPECT_EQ(d.Text(IDC_CONFIGURATION), "Shared");
+        EXPECT_EQ(list.GetItemText(1, 1), "0x0000001A");
+        EXPECT_EQ(static_cast<CButton*>(d.Control(IDC_INITIAL))->GetCheck(), BST_CHECKED);
+        d.Click(IDC_NEXT);
+        EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex Dual");
+        // Back went through the first core again.
+        EXPECT_EQ(d.Text(IDC_CORES), "CPU0");
+        d.Type(IDC_CONFIGURATION, "Second");
+        d.Check(IDC_INITIAL, 1);
+        ConfirmSummary();
+        d.Click(IDC_FINISH);
+    });
+    EXPECT_EQ(result, 0);
+    CTargetSessionModel& model = Model();
+    ASSERT_EQ(model.m_configurationNames.GetSize(), 2);
+    EXPECT_EQ(model.m_configurationNames[0], "Shared");
+    EXPECT_EQ(model.m_configurationNames[1], "Second");
+    // Storing the second target's mark cleared the first's.
+    EXPECT_EQ(model.GetInitialTarget(), 1);
+    EXPECT_EQ(model.m_initialFlags[0], 0u);
+    EXPECT_EQ(OptionText("Tarnex", ""), "[I|\"Speed\"|4] [X|\"Base\"|0x0000001A] [F|\"Kind\"|E1]");
+}
+
+TEST_F(DebuggerOnlyWizard, GoingBackToTheTargetPageAndForwardRebuildsTheDefaults) {
+    Run([&](DialogActor& d) {
+        platform::ClickCheckBox(d, IDC_TARGETS, 1);
+        d.Click(IDC_NEXT);
+        auto& list = *static_cast<CEditableListCtrl*>(d.Control(IDC_OPTIONS));
+        ASSERT_TRUE(list.EditRow(0));
+        list.InPlaceEdit()->SetWindowText("9");
+        list.SetFocus();
+        d.Click(IDC_BACK);
+        EXPECT_EQ(Title(d), "New Project -Step 7");
+        EXPECT_TRUE(d.Enabled(IDC_NEXT));
+        d.Click(IDC_NEXT);
+        EXPECT_EQ(list.GetItemText(0, 1), "4");
+        d.Close();
+    });
+    EXPECT_EQ(OptionText("Tarnex", ""), "[I|\"Speed\"|4] [X|\"Base\"|0x0] [F|\"Kind\"|E1]");
+}
+
+} // namespace

@@ -1,0 +1,288 @@
+// The detail options of debugger targets: rows written back into option items, the CPU data file's
+// lookup, modes, ROM modes and map check, and the default options chosen targets receive.
+#include <gtest/gtest.h>
+
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/OptionText.h"
+#include "generator/engine/TargetSessionModel.h"
+#include "generator/wizard/DebuggerTargetOptions.h"
+#include "generator/wizard/tests/SheetFixture.h"
+#include "platform/testing/ScriptedUiDriver.h"
+
+namespace {
+using sxtest::Win;
+
+const char kMapWarning[] = "Cannot find CPU map information.";
+
+class TargetOptions : public sxtest::SheetFixture {
+protected:
+    void SetUp() override {
+        SheetFixture::SetUp();
+        Settings().m_generatorFolder = Win(root);
+        Settings().m_cpuSeries = "KX3";
+        Settings().m_cpuType = "KX3A";
+        options.m_rules.familyKind = FamilyKalyx;
+    }
+    void WriteData(const std::string& text) { Write("Hardware/KX3/KX3A.dat", text); }
+    size_t Warnings() const {
+        size_t n = 0;
+        for (const auto& box : ui.Boxes())
+            n += box.text == kMapWarning && box.caption == "WARNING";
+        return n;
+    }
+    CTargetSessionModel& Model() { return *Context().m_targetModel; }
+
+    platform::ScriptedUiDriver ui;
+    CEditableListCtrl list;
+    CButton modify;
+    CDebuggerTargetOptions options{list, modify};
+};
+
+TEST(TargetOptionItems, RowsAreWrittenBackIntoTheItems) {
+    struct Row {
+        DWORD kind;
+        const char* name;
+        const char* value;
+    };
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<Row> rows;
+        const char* written;
+    } cases[] = {
+        {"choice index", "[C|\"Endian\"|\"Big\",\"Little\":0]", {{3, "Endian", "Big\nLittle\n1"}},
+         "[C|\"Endian\"|\"Big\",\"Little\":1]"},
+        {"choice after the editor", "[C|\"Endian\"|\"Big\",\"Little\":0]", {{3, "Endian", "Big\nLittle\n\n1"}},
+         "[C|\"Endian\"|\"Big\",\"Little\":1]"},
+        {"key without a row", "[I|Baud|9600]", {{0, "Other", "1"}}, "[I|\"Baud\"|9600]"},
+        {"text quoted, others bare", "[S|\"Name\"|x] [I|\"N\"|1] [X|\"A\"|0x0] [F|\"K\"|E1]",
+         {{2, "Name", "abc"}, {0, "N", "42"}, {1, "A", "0x0000001A"}, {4, "K", "E2"}},
+         "[S|\"Name\"|\"abc\"] [I|\"N\"|42] [X|\"A\"|0x0000001A] [F|\"K\"|E2]"},
+        {"one blank between items", "\n [I|\"A\"|1]\r\n\t[I|\"B\"|2]   [I|\"C\"|3] ", {},
+         "[I|\"A\"|1] [I|\"B\"|2] [I|\"C\"|3]"},
+        {"choice without choices", "[C|\"K\"|\"A\":0]", {{3, "K", "2"}}, "[C|\"K\"|:2]"},
+        {"last row wins", "[I|\"N\"|1]", {{0, "N", "5"}, {0, "N", "6"}}, "[I|\"N\"|6]"},
+        {"case-sensitive names", "[I|\"N\"|1]", {{0, "n", "5"}}, "[I|\"N\"|1]"},
+    };
+    for (const Case& c : cases) {
+        CDWordArray kinds;
+        CStringArray names, values;
+        for (const Row& r : c.rows) {
+            kinds.Add(r.kind);
+            names.Add(r.name);
+            values.Add(r.value);
+        }
+        EXPECT_EQ(CDebuggerTargetOptions::WriteTargetOptionItems(c.text, kinds, names, values), c.written) << c.name;
+    }
+}
+
+TEST_F(TargetOptions, CpuDataFileValues) {
+    WriteData("[other]\r\nKEY=elsewhere\r\n"
+              "[simulator]\r\n"
+              "rom_mode=A|X\r\n"
+              "SPACED = 1\r\n"
+              "EMPTY=\r\n"
+              "==LEADING=2\r\n"
+              "RUN==3\r\n"
+              "STAR=*\r\n"
+              "[Ends]\r\n"
+              "AFTER=4\r\n");
+    EXPECT_EQ(options.GetCpuDataFilePath(), Win(root) + "\\Hardware\\KX3\\KX3A.dat");
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"SIMULATOR", "ROM_MODE", "A|X"}, {"Simulator", "SPACED", "*"},
+        {"Simulator", "EMPTY", "*"},      {"Simulator", "LEADING", "2"}, {"Simulator", "RUN", "3"},
+        {"Simulator", "AFTER", "*"},      {"Simulator", "KEY", "*"},    {"Nowhere", "KEY", "*"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(options.ReadCpuDataValue(c.section, c.key, "*"), c.value) << c.section << "/" << c.key;
+}
+
+TEST_F(TargetOptions, CpuFileNames) {
+    struct Case {
+        const char* series;
+        const char* type;
+        int projectKind;
+        bool session;
+        const char* name;
+    } cases[] = {
+        {"KX3", "Group/KX3A", 0, false, "KX3A"},
+        {"KX3", "Other", 0, false, "KX3"},
+        {"Kalyx-DSP", "Other", 0, false, "Kalyx2-DSP"},
+        {"KX3", "KX3A", 4, false, "KX3 Demonstration"},
+        {"KX3", "", 9, false, "KX3"},
+        {"KX3", "KX3A", 4, true, "KX3A"},
+        {"KX3", "", 9, true, ""},
+    };
+    for (const Case& c : cases) {
+        Settings().m_cpuSeries = c.series;
+        Settings().m_cpuType = c.type;
+        options.m_rules.projectKind = c.projectKind;
+        options.m_rules.sessionSheet = c.session;
+        EXPECT_EQ(options.GetCpuFileName(), c.name) << c.series << " " << c.type << " " << c.projectKind;
+    }
+}
+
+TEST_F(TargetOptions, ModesRomModesAndTheSimulatorAddress) {
+    WriteData("[Simulator]\r\nROM_MODE=Single|NORMAL,Expanded|ADVANCED\r\n"
+              "[Mode]\r\nDEFAULT_MODE=ADVANCED\r\nMODE=NORMAL_3,ADVANCED_5,*,EXTRA_2\r\n");
+    CString address;
+    EXPECT_EQ(options.ReadCpuDataFile(address), 1);
+    EXPECT_EQ(address, "0x0");
+    ASSERT_EQ(options.m_cpu.modeKeys.GetSize(), 2);
+    EXPECT_EQ(options.m_cpu.modeKeys[1], "ADVANCED");
+    EXPECT_EQ(options.m_cpu.modeNumbers[1], 5u);
+    EXPECT_EQ(options.m_cpu.romModeNames[1], "Expanded");
+    EXPECT_EQ(Warnings(), 0u);
+
+    // A missing file reads as nothing at all, and the map check fails once per read.
+    Settings().m_cpuType = "KX3Z";
+    EXPECT_EQ(options.ReadCpuDataFile(address), 0);
+    EXPECT_EQ(address, "0x0");
+    EXPECT_TRUE(options.m_cpu.romModeNames.IsEmpty());
+    EXPECT_TRUE(options.m_cpu.modeKeys.IsEmpty());
+    EXPECT_EQ(Warnings(), 1u);
+}
+
+TEST_F(TargetOptions, VortaDefaultModeBySizeAndRomModesBySuffix) {
+    Settings().m_familyKind = FamilyVorta;
+    options.m_rules.familyKind = FamilyVorta;
+    Settings().m_definitionVariant = 3;
+    Settings().m_operatingMode = 1;
+    WriteData("[Simulator]\r\nROM_MODE=Plain|M7\r\nROM_MODE_ADVANCED_16M=Sized|M5\r\nROM_MODE_ADVANCED=Mode|M1\r\n"
+              "[Mode]\r\nDEFAULT_MODE_ADVANCED=M1\r\nDEFAULT_MODE_ADVANCED_16M=M5\r\nMODE=M7_1,M5_2,M1_1\r\n");
+    struct Case {
+        int width;
+        const char* romMode;
+    } cases[] = {{1, "Sized"}, {2, "Mode"}};
+    for (const Case& c : cases) {
+        Settings().m_addressWidth = c.width;
+        CString address;
+        EXPECT_EQ(options.ReadCpuDataFile(address), 0) << c.width;
+        ASSERT_EQ(options.m_cpu.romModeNames.GetSize(), 1) << c.width;
+        EXPECT_EQ(options.m_cpu.romModeNames[0], c.romMode) << c.width;
+    }
+    EXPECT_EQ(Warnings(), 0u);
+}
+
+TEST_F(TargetOptions, CpuMapCheck) {
+    const char* kAllDefaults = "DEFAULT_MODE=A\r\nDEFAULT_MODE_NORMAL=A\r\nDEFAULT_MODE_ADVANCED=B\r\n";
+    struct Case {
+        const char* name;
+        int family;
+        int variant;
+        int mode;
+        int width;
+        std::string mode_section;
+        bool passes;
+    } cases[] = {
+        {"other family, listed", FamilyKalyx, 0, 0, 0, "DEFAULT_MODE=A\r\nMODE=A_1\r\n", true},
+        {"other family, no default", FamilyKalyx, 0, 0, 0, "MODE=A_1\r\n", false},
+        {"other family, not listed", FamilyKalyx, 0, 0, 0, "DEFAULT_MODE=B\r\nMODE=A_1\r\n", false},
+        {"normal and advanced", FamilyVorta, 1, 1, 1, std::string(kAllDefaults) + "MODE=A_1,B_1\r\n", true},
+        {"advanced only by size", FamilyVorta, 1, 0, 1,
+         "DEFAULT_MODE_NORMAL=A\r\nDEFAULT_MODE_ADVANCED_16M=B\r\nMODE=A_1,B_1\r\n", true},
+        {"advanced neither", FamilyVorta, 1, 0, 1, "DEFAULT_MODE_NORMAL=A\r\nMODE=A_1,B_1\r\n", false},
+        {"normal only, not listed", FamilyVorta, 2, 0, 0, "DEFAULT_MODE_NORMAL=C\r\nMODE=A_1\r\n", false},
+        {"normal only, advanced mode untested", FamilyVorta, 2, 1, 0, "MODE=A_1\r\n", true},
+        {"advanced only", FamilyVorta, 3, 1, 3, "DEFAULT_MODE_ADVANCED_4G=B\r\nMODE=B_1\r\n", true},
+        {"middle by size", FamilyVorta, 5, 2, 0, "DEFAULT_MODE_MIDDLE_1M=B\r\nMODE=B_1\r\n", true},
+        {"middle missing", FamilyVorta, 5, 2, 1, "DEFAULT_MODE_MIDDLE_1M=B\r\nMODE=B_1\r\n", false},
+        {"maximum missing", FamilyVorta, 9, 3, 3, "DEFAULT_MODE_MAXIMUM_256M=B\r\nMODE=B_1\r\n", false},
+        {"maximum at another width", FamilyVorta, 9, 3, 1, "MODE=B_1\r\n", true},
+    };
+    for (const Case& c : cases) {
+        Settings().m_familyKind = c.family;
+        Settings().m_definitionVariant = c.variant;
+        Settings().m_operatingMode = c.mode;
+        Settings().m_addressWidth = c.width;
+        WriteData("[Mode]\r\n" + c.mode_section);
+        CString address;
+        options.ReadCpuDataFile(address);
+        EXPECT_EQ(options.CheckCpuMapInformation(), c.passes) << c.name;
+    }
+}
+
+TEST_F(TargetOptions, RomModeWithoutModeKeyGetsNoMapLines) {
+    WriteData("[Simulator]\r\nROM_MODE=Single|S,Odd|Q,Expanded|E\r\nRESOURCE_E=\"res.txt\"\r\n"
+              "[Mode]\r\nDEFAULT_MODE=S\r\nMODE=S_1,E_2\r\n"
+              "[Memory MAP]\r\nMAP_S_00=s0\r\nMAP_E_00=e0\r\nMAP_E_01=e1\r\n");
+    Write("Hardware/KX3/res.txt", "TMR0,\nSCI0\n");
+    CString address;
+    options.ReadCpuDataFile(address);
+    EXPECT_EQ(Warnings(), 1u);
+    // The unknown key is emptied and gets MODE number 0; the others keep their place.
+    EXPECT_EQ(options.m_cpu.romModeKeys[1], "");
+    ASSERT_EQ(options.m_cpu.modeNumbers.GetSize(), 3);
+    EXPECT_EQ(options.m_cpu.modeNumbers[1], 0u);
+    EXPECT_EQ(options.m_cpu.modeNumbers[2], 2u);
+    struct Case {
+        DWORD romMode;
+        const char* map;
+        const char* resource;
+    } cases[] = {{0, "s0", ""}, {1, "", ""}, {2, "e0 e1", "TMR0,SCI0"}};
+    for (const Case& c : cases) {
+        options.m_simulator.romModeIndexes.RemoveAll();
+        options.m_simulator.romModeIndexes.Add(c.romMode);
+        CString map, resource;
+        options.ReadMemoryMapAndResource(map, resource);
+        EXPECT_EQ(map, c.map) << c.romMode;
+        EXPECT_EQ(resource, c.resource) << c.romMode;
+    }
+}
+
+TEST_F(TargetOptions, DefaultsOfChosenTargets) {
+    WriteData("[Simulator]\r\nROM_MODE=Single|S,Expanded|E\r\nSIMIOADR=0xFF00\r\nRESOURCE_E=TMR0\r\n"
+              "[Mode]\r\nDEFAULT_MODE=E\r\nMODE=S_1,E_1\r\n[Memory MAP]\r\nMAP_E_00=e0\r\n");
+    Write("Hardware/KX3/KX3A.sim", "[Settings]\r\n"
+                                   "1=I/O\t[S|\"Simulator I/O\"|<SimIO String>]\r\n"
+                                   "2=Address\t[X|\"I/O address\"|<SimIOAdr>]\r\n"
+                                   "3=ROM\t[C|\"ROM mode\"|<ROM Mode Select>:<ROM Mode Initial>]\r\n"
+                                   "4=Clock\t[S|\"Clock\"|\"20MHz\"]\r\n");
+    TargetRecord emulator{0, 0, "Tarnex", "", "Tarnex=[I|\"Baud\"|9600] [F|\"Kind\"|E1]\nother=1\n"};
+    TargetRecord simulator{0, 0, "Tarnex Simulator", "", ""};
+    TargetRecord* records[] = {&emulator, &simulator, nullptr};
+    Model().SetHostTargets(records);
+    CStringArray chosen;
+    chosen.Add("Tarnex");
+    chosen.Add("Tarnex Simulator");
+    Model().SelectTargets(chosen);
+    options.m_rules.simulatorIo = true;
+    options.m_rules.projectKind = 9;
+    options.BuildTargetDefaults(2);
+
+    auto text = [&](const char* key) {
+        const CParsedOptionList* list = Model().FindTargetOptionList(key);
+        return list ? list->GetOptionString() : CString("<none>");
+    };
+    EXPECT_EQ(text("Tarnex"), "[I|\"Baud\"|9600] [F|\"Kind\"|E1]");
+    EXPECT_EQ(text("Tarnex Simulator"), "[S|\"Simulator I/O\"|enable] [X|\"I/O address\"|0xFF00] "
+                                        "[C|\"ROM mode\"|\"Single\",\"Expanded\":1] [S|\"Clock\"|\"20MHz\"]");
+    EXPECT_EQ(Model().GetTargetOptionValue(1, 2), "Expanded");
+    EXPECT_EQ(Model().m_projectKind, 9);
+    EXPECT_EQ(Model().m_cpuType, "KX3A");
+    ASSERT_EQ(Model().m_simulatorIo.GetSize(), 2);
+    EXPECT_EQ(Model().m_simulatorIo[1], 1);
+    EXPECT_TRUE(Model().m_mcuModes.IsEmpty()); // not the Vorta family's first core
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(options.m_simulator.memoryMaps[i], "e0");
+        EXPECT_EQ(options.m_simulator.resources[i], "TMR0");
+        EXPECT_EQ(options.m_simulator.simulatorIoValues[i], "enable");
+        EXPECT_EQ(options.m_simulator.simulatorIoAddresses[i], "0xFF00");
+        EXPECT_EQ(options.m_simulator.romModeNames[i], "Expanded");
+        EXPECT_EQ(options.m_simulator.zeros[i], "0");
+        EXPECT_EQ(options.m_simulator.romModeIndexes[i], 1u);
+    }
+
+    // Chosen again, the defaults replace the edited lists.
+    options.BuildTargetDefaults(2);
+    EXPECT_EQ(options.m_simulator.memoryMaps.GetSize(), 2);
+    options.ClearTargetLists();
+    EXPECT_TRUE(options.m_simulator.memoryMaps.IsEmpty());
+    EXPECT_TRUE(options.m_simulator.romModeIndexes.IsEmpty());
+}
+
+} // namespace

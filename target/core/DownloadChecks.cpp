@@ -1,0 +1,128 @@
+// The command engine's checks of a download or memory write against the areas the emulator
+// reserves, the warnings they collect, and the flash write that completes a download.
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/afx/App.h"
+#include "platform/afx/Resource.h"
+#include "target/core/CommandEngine.h"
+#include "target/core/EmulatorTarget.h"
+#include "target/core/TargetMessage.h"
+#include "target/link/EmulatorPacket.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/EmulatorSettings.h"
+
+namespace {
+
+enum : unsigned {
+    kTextFirmwareArea = 62100,
+    kTextWorkRam = 62101,
+    kTextRamDownload = 62102,
+    kTextRamNotDownloaded = 62103,
+    kTextSystemArea = 62104,
+};
+
+bool Overlaps(DWORD start, DWORD end, const AddressTriple& area) {
+    return area.flag != 0 && start <= area.end && area.start <= end;
+}
+
+std::string FormatText(unsigned stringId, DWORD first, DWORD second) {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CString format;
+    platform::LoadResourceString(AfxGetResourceHandle(), stringId, format);
+    char text[512];
+    std::snprintf(text, sizeof text, static_cast<LPCSTR>(format), unsigned(first), unsigned(second));
+    return text;
+}
+
+struct ProtectedArea {
+    const AddressTriple* area;
+    int range; // the warning range it widens
+    unsigned stringId;
+};
+
+} // namespace
+
+int CCommandEngine::IsProtectedArea(DWORD start, DWORD end) const {
+    const DeviceDescription& d = TheDevice();
+    const bool programFlash = GetEmulatorMode() == kModeProgramFlash;
+    return Overlaps(start, end, d.firm) || Overlaps(start, end, d.bsc1) || Overlaps(start, end, d.bsc2) ||
+           (!programFlash && Overlaps(start, end, d.ase1)) || Overlaps(start, end, d.ase2);
+}
+
+std::string CCommandEngine::WidenWarning(WarningRange range, DWORD start, DWORD end, unsigned stringId) {
+    m_warnLow[range] = std::min(m_warnLow[range], start);
+    m_warnHigh[range] = std::max(m_warnHigh[range], end);
+    return FormatText(stringId, m_warnLow[range], m_warnHigh[range]);
+}
+
+void CCommandEngine::ReportProtectedAreaOverlap(DWORD start, DWORD end) {
+    const DeviceDescription& d = TheDevice();
+    const bool programFlash = GetEmulatorMode() == kModeProgramFlash;
+    const ProtectedArea areas[] = {
+        {&d.firm, kWarnWorkRam, kTextWorkRam},
+        {&d.bsc1, kWarnSystem, kTextSystemArea},
+        {&d.bsc2, kWarnSystem, kTextSystemArea},
+        {programFlash ? nullptr : &d.ase1, kWarnFirmware, kTextFirmwareArea},
+        {&d.ase2, kWarnFirmware, kTextFirmwareArea},
+    };
+    for (const ProtectedArea& p : areas) {
+        if (!p.area || !Overlaps(start, end, *p.area)) continue;
+        const DWORD first = std::max(start, p.area->start), last = std::min(end, p.area->end);
+        WriteTargetOutput(FormatText(p.stringId, first, last).c_str());
+        SetWarningText(WidenWarning(WarningRange(p.range), first, last, p.stringId).c_str());
+    }
+}
+
+int CCommandEngine::IsInRamDownloadArea(DWORD start, DWORD end) const {
+    const DeviceDescription& d = TheDevice();
+    return Overlaps(start, end, d.fir2) || Overlaps(start, end, d.fir3);
+}
+
+void CCommandEngine::ReportRamDownload(DWORD start, DWORD end) {
+    const DeviceDescription& d = TheDevice();
+    for (const AddressTriple* area : {&d.fir2, &d.fir3}) {
+        if (!Overlaps(start, end, *area)) continue;
+        const DWORD first = std::max(start, area->start), last = std::min(end, area->end);
+        const std::string widened = WidenWarning(kWarnRamDownload, first, last, kTextRamNotDownloaded);
+        WriteTargetOutput(FormatText(kTextRamDownload, first, last).c_str());
+        if (GetEmulatorMode() == kModeProgramFlash) SetWarningText(widened.c_str());
+    }
+}
+
+void CCommandEngine::SetWarningText(const char* text) {
+    m_warningFlag = 1;
+    m_warningText = text ? text : "";
+}
+
+void CCommandEngine::ClearWarnings() {
+    m_warningFlag = 0;
+    for (int i = 0; i < kWarnRanges; ++i) {
+        m_warnLow[i] = 0xFFFFFFFF;
+        m_warnHigh[i] = 0;
+    }
+}
+
+void CCommandEngine::ShowWarning() {
+    ShowTargetMessage(m_warningText.c_str(), MB_OK | MB_ICONEXCLAMATION, -1, -1);
+}
+
+uint16_t CCommandEngine::DownloadFlashWrite() {
+    CEmulatorPacket packet;
+    if (GetEmulatorMode() == kModeProgramFlash) {
+        const DeviceDescription& d = TheDevice();
+        const bool bootMode =
+            IsEventControllerDevice() ? d.e2Present == 1 : d.protocolType >= 2;
+        if (bootMode)
+            packet.ProgramFlashBootMode();
+        else
+            packet.ProgramFlashAndVerify();
+        AppendResponseText("Flash Write", 11);
+        EngineCommandState = kEngineDone;
+        return 0;
+    }
+    const LinkStatusWord vectors =
+        GetEmulatorMode() == kModeCpuRewrite ? packet.WriteFirmwareVectors() : packet.CheckFirmwareVectors();
+    if (vectors) return vectors;
+    return packet.FlushFlashImage();
+}

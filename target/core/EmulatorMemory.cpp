@@ -1,0 +1,874 @@
+#include "target/core/EmulatorMemory.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "platform/afx/App.h"
+#include "platform/afx/Resource.h"
+#include "platform/com/BStr.h"
+#include "platform/afx/UiDriver.h"
+#include "target/core/CommandEngine.h"
+#include "target/core/EmulatorTarget.h"
+#include "target/core/ProfileReader.h"
+#include "target/core/TargetMessage.h"
+#include "target/link/EmulatorSession.h"
+#include "target/link/MemoryAreaMap.h"
+#include "target/link/MonitorResponseReader.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/DriverList.h"
+#include "target/settings/EmulatorSettings.h"
+#include "target/settings/MemoryExtension.h"
+#include "target/settings/SessionSettings.h"
+#include "target/link/UleDriverDll.h"
+
+namespace {
+
+enum : UINT {
+    kTextRewriteMode = 62094,
+    kTextProgramFlashMode = 62097,
+    kTextProgrammed = 62098,
+    kTextDataFlashRunning = 62099,
+    kTextE2Running = 62106,
+    kTextNotAvailable = 51493,
+};
+
+constexpr char kResourceText[] = "Memory resource not allocated";
+constexpr char kAreaError[] = " Memory area error. It is outside the effective address range. ";
+constexpr DWORD kSearchBlock = 0x800;
+
+struct UnitLock {
+    UnitLock() { InitializeCriticalSection(&section); }
+    ~UnitLock() { DeleteCriticalSection(&section); }
+    CRITICAL_SECTION section;
+};
+
+class LockHold {
+public:
+    LockHold() { EnterCriticalSection(&MemoryUnitLock()); }
+    ~LockHold() { LeaveCriticalSection(&MemoryUnitLock()); }
+    LockHold(const LockHold&) = delete;
+    LockHold& operator=(const LockHold&) = delete;
+};
+
+// The host-access flag for the time of one IDE access.
+class HostAccess {
+public:
+    explicit HostAccess(volatile DWORD& flag) : m_flag(flag) { m_flag = 1; }
+    ~HostAccess() { m_flag = 0; }
+    HostAccess(const HostAccess&) = delete;
+    HostAccess& operator=(const HostAccess&) = delete;
+
+private:
+    volatile DWORD& m_flag;
+};
+
+const DeviceDescription& Dev() {
+    return TheDevice();
+}
+DWORD McuWord(int index) {
+    return TheMcuModeRecord().word[index];
+}
+bool RunControlRunning() {
+    return ThePacketNeighbours().Running();
+}
+bool ProgramFlashMode() {
+    return GetEmulatorMode() == kModeProgramFlash;
+}
+bool LinkDown() {
+    CEmulatorSession* session = TheEmulatorSession();
+    return !session || session->Status().IsLinkDown();
+}
+void PostCommTimeout() {
+    CCommStatus().PostCommTimeout();
+}
+void ShowCommTimeout() {
+    CCommStatus().ShowCommTimeout();
+}
+bool TargetBusy() {
+    CEmulatorSession* session = TheEmulatorSession();
+    return session && session->Status().IsTargetBusy();
+}
+bool Inside(DWORD s, DWORD t, DWORD first, DWORD last) {
+    return first <= s && t <= last;
+}
+bool Overlaps(DWORD s, DWORD t, DWORD first, DWORD last) {
+    return s <= last && first <= t;
+}
+bool OverlapsArea(DWORD s, DWORD t, const AddressTriple& area) {
+    return area.flag != 0 && Overlaps(s, t, area.start, area.end);
+}
+// A segment fails against an area when either end lies in it or it spans it.
+bool TouchesArea(DWORD s, DWORD t, DWORD first, DWORD last) {
+    return Overlaps(s, t, first, last);
+}
+DWORD NormalUnit(LONG unit) {
+    return unit == 2 || unit == 4 || unit == 8 ? DWORD(unit) : 1;
+}
+bool E2Enabled() {
+    return Dev().e2Present == 1;
+}
+
+// Frees a response through the driver that handed it out.
+void FreeResponse(MonitorResponse* response) {
+    if (!response) return;
+    if (CUleDrvInterface* driver = TheDriverInterface()) driver->FreeResponse(response);
+}
+// Takes the engine's response and frees it.
+void DiscardResponse() {
+    CMonitorResponseReader* reader = TheResponseReader();
+    if (!reader) return;
+    MonitorResponse* response = nullptr;
+    reader->GetResponse(&response);
+    FreeResponse(response);
+}
+
+// The end of the RAM span below the flash that the read test accepts, and its write-test twin.
+DWORD CappedEnd(DWORD end) {
+    const DeviceDescription& d = Dev();
+    if (d.protocolType == 2 && d.internalRsv == 1 && McuWord(3) == 0) end = std::min<DWORD>(end, 0x3FFF);
+    return end;
+}
+
+// Whether [s, t] touches a gap between flash blocks that do not adjoin.
+bool TouchesFlashGap(DWORD s, DWORD t) {
+    const DeviceDescription& d = Dev();
+    const DWORD blocks = std::min<DWORD>(d.flashBlock, kFlashTableSize);
+    for (DWORD i = 0; i < blocks; ++i) {
+        // The block that follows block i in the address space.
+        bool found = false;
+        DWORD next = 0;
+        for (DWORD j = 0; j < blocks; ++j)
+            if (d.topTable[j] > d.endTable[i] && (!found || d.topTable[j] < next)) {
+                next = d.topTable[j];
+                found = true;
+            }
+        if (found && next > d.endTable[i] + 1 && TouchesArea(s, t, d.endTable[i] + 1, next - 1)) return true;
+    }
+    return false;
+}
+
+// The areas a protocol type 2 device leaves out while its MCU settings switch them off.
+bool TouchesSwitchedArea(DWORD s, DWORD t) {
+    const DeviceDescription& d = Dev();
+    if (d.protocolType != 2) return false;
+    if (d.internalRsv == 1 && McuWord(3) == 0 && d.firmLinkedBlock[0] != 0) {
+        const int block = d.firmLinkedBlock[1];
+        if (block >= 0 && block < kFlashTableSize && Overlaps(s, t, d.topTable[block], 0xCFFFF)) return true;
+    }
+    if (d.cs2 == 1 && McuWord(4) == 0 && d.flas.flag && OverlapsArea(s, t, d.datf)) return true;
+    if (d.prg2Rom == 1 && McuWord(5) != 0 && OverlapsArea(s, t, d.prg2Inf)) return true;
+    if (d.iron == 1 && McuWord(6) == 0 && OverlapsArea(s, t, d.ironInf)) return true;
+    return false;
+}
+
+// The gap between the RAM span ending at `ramEnd` and the flash.
+bool TouchesRamFlashGap(DWORD s, DWORD t, DWORD ramEnd) {
+    const DeviceDescription& d = Dev();
+    const DWORD flash = d.flas.start;
+    const bool inIio2 = d.iio2.flag == 1 && Inside(s, t, d.iio2.start, d.iio2.end);
+    return (s > ramEnd && s < flash && !inIio2) || (t > ramEnd && t < flash) || (s <= ramEnd && t >= flash);
+}
+
+// The exceptions that let a failing segment pass.
+bool PassesAnyway(DWORD s, DWORD t, bool e2Allowed) {
+    const DeviceDescription& d = Dev();
+    if (d.memExtMode == 1 && McuWord(1) == 1 && CEmulatorMemoryBase::IsInMemExtArea(s, t)) return true;
+    if (d.fir3.flag == 1 && Inside(s, t, d.fir3.start, d.fir3.end)) return true;
+    return e2Allowed && E2Enabled() && Inside(s, t, d.e2Start, d.e2End);
+}
+
+bool FailsReadTest(DWORD s, DWORD t) {
+    const DeviceDescription& d = Dev();
+    if (t < s || t > d.maxAddr) return true;
+    bool fails = TouchesRamFlashGap(s, t, CappedEnd(std::max(d.firm.end, d.fir2.end))) || TouchesFlashGap(s, t);
+    if (!fails) fails = TouchesSwitchedArea(s, t);
+    return fails && !PassesAnyway(s, t, true);
+}
+
+bool FailsWriteRules(DWORD s, DWORD t) {
+    const DeviceDescription& d = Dev();
+    if (t < s || t > d.maxAddr) return true;
+    if (TouchesArea(s, t, d.firm.start, d.firm.end)) return true;
+    if (TouchesRamFlashGap(s, t, CappedEnd(d.fir2.end))) return true;
+    if (TouchesArea(s, t, d.ase1.start, d.ase1.end)) return true;
+    return TouchesFlashGap(s, t) || TouchesSwitchedArea(s, t);
+}
+
+bool InFlashBlockOutsideDataFlash(DWORD address) {
+    const DeviceDescription& d = Dev();
+    if (d.datf.flag && address >= d.datf.start && address <= d.datf.end) return false;
+    for (DWORD i = 0; i < std::min<DWORD>(d.flashBlock, kFlashTableSize); ++i)
+        if (address >= d.topTable[i] && address <= d.endTable[i]) return true;
+    return false;
+}
+
+// Splits at the memory-area map; a map that knows no area gives the range as one segment.
+void SplitSegments(DWORD start, DWORD end, AreaSegment* segments) {
+    TheMemoryAreaMap().SplitRange(start, end, segments);
+    if (segments[0].kind == -1) {
+        segments[0] = {kAreaOther, start, end};
+        segments[1] = {-1, 0, 0};
+    }
+}
+
+template <class Each> void ForEachSegment(DWORD start, DWORD end, Each each) {
+    AreaSegment segments[kMaxAreaItems];
+    SplitSegments(start, end, segments);
+    for (int i = 0; i < kMaxAreaItems && segments[i].kind != -1; ++i)
+        each(segments[i].start, segments[i].end);
+}
+
+// The download flag cleared for the time of an access the download's own writes must not gather.
+class DownloadPaused {
+public:
+    explicit DownloadPaused(DWORD& flag) : m_flag(flag), m_saved(flag) { m_flag = 0; }
+    ~DownloadPaused() { m_flag = m_saved; }
+    DownloadPaused(const DownloadPaused&) = delete;
+    DownloadPaused& operator=(const DownloadPaused&) = delete;
+
+private:
+    DWORD& m_flag;
+    DWORD m_saved;
+};
+
+DWORD LittleEndianAt(DWORD address, int width) {
+    DWORD value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = value << 8 | CEmulatorPacket::ImageByte(address + DWORD(i));
+    return value;
+}
+
+} // namespace
+
+CRITICAL_SECTION& MemoryUnitLock() {
+    static UnitLock lock;
+    return lock.section;
+}
+
+MemoryServerNeighbours& TheMemoryServerNeighbours() {
+    static MemoryServerNeighbours neighbours;
+    return neighbours;
+}
+
+void ResetMemoryServerState() {
+    TheMemoryServerNeighbours() = MemoryServerNeighbours{};
+}
+
+// ---- Construction
+
+CEmulatorMemoryBase::CEmulatorMemoryBase(IZComponentHost* host)
+    : CTargetMemory(1, 1, 1, 1, 1, 1, 0, host), m_pErrorReporter(std::make_unique<CErrorReporter>(host)) {
+    void* service = nullptr;
+    if (host && SUCCEEDED(host->GetService(IID_IZErrorTextService, &service)) && service) {
+        BSTR text = platform::AnsiToBstr(kResourceText);
+        static_cast<IZErrorTextService*>(service)->AddErrorText(text, &m_resourceErrorCode);
+        SysFreeString(text);
+    }
+    ThePacketNeighbours().isDownloading = [this] { return IsBusy() != 0; };
+}
+
+CEmulatorMemoryBase::~CEmulatorMemoryBase() {
+    void* service = nullptr;
+    if (m_pHost && m_resourceErrorCode && SUCCEEDED(m_pHost->GetService(IID_IZErrorTextService, &service)) &&
+        service)
+        static_cast<IZErrorTextService*>(service)->RemoveErrorText(m_resourceErrorCode);
+    ThePacketNeighbours().isDownloading = nullptr;
+}
+
+CEmulatorMemory::~CEmulatorMemory() = default;
+
+HRESULT CEmulatorMemoryBase::QueryInterface(REFIID riid, void** ppv) {
+    if (ppv && riid == IID_IZErrorReporter) {
+        *ppv = static_cast<IZErrorReporter*>(m_pErrorReporter.get());
+        return S_OK;
+    }
+    return CTargetMemory::QueryInterface(riid, ppv);
+}
+
+HRESULT CEmulatorMemoryBase::GetMaxTransferSize(LONG* size) {
+    *size = 1024;
+    return S_OK;
+}
+
+HRESULT CEmulatorMemoryBase::GetAttribute(DWORD address) {
+    if (!m_pMemoryMap) return E_FAIL;
+    return static_cast<HRESULT>(m_pMemoryMap->GetAttributeAt(address));
+}
+
+HRESULT CEmulatorMemoryBase::AdjustRange(DWORD&, DWORD&, LONG&) {
+    return 0;
+}
+
+int CEmulatorMemoryBase::LockAccess(int flag) {
+    if (flag)
+        EnterCriticalSection(&MemoryUnitLock());
+    else
+        LeaveCriticalSection(&MemoryUnitLock());
+    return 1;
+}
+
+// ---- Memory-extension ranges, data flash, flash image
+
+int CEmulatorMemoryBase::IsInMemExtArea(DWORD start, DWORD end) {
+    return ::IsInMemExtArea(start, end) ? 1 : 0;
+}
+
+int CEmulatorMemoryBase::OverlapsMemExtArea(DWORD start, DWORD end) {
+    const McuModeRecord& r = TheMcuModeRecord();
+    const DWORD n = std::min<DWORD>(r.word[9], 8);
+    for (DWORD i = 0; i < n; ++i) {
+        const DWORD first = r.word[10 + i], last = r.word[18 + i];
+        if ((start >= first && start < last) || (end >= first && end <= last)) return 1;
+    }
+    return 0;
+}
+
+int CEmulatorMemoryBase::ClipToMemExtArea(DWORD start, DWORD& end) {
+    return ::ClipToMemExtArea(start, end);
+}
+
+int CEmulatorMemoryBase::IsInDataFlash(DWORD start, DWORD end) {
+    const DeviceDescription& d = Dev();
+    if (!d.datf.flag) return 0;
+    if (d.protocolType == 2 && d.cs2 == 1 && McuWord(4) == 0) return 0;
+    return Overlaps(start, end, d.datf.start, d.datf.end) ? 1 : 0;
+}
+
+void CEmulatorMemoryBase::RefreshFlashRange(DWORD start, DWORD end) {
+    CEmulatorPacket packet;
+    packet.RefreshFlashImage(start, end);
+}
+
+HRESULT CEmulatorMemoryBase::CheckReadRange(DWORD start, DWORD end) {
+    HRESULT result = S_OK;
+    ForEachSegment(start, end, [&](DWORD s, DWORD t) {
+        if (result == S_OK && FailsReadTest(s, t)) result = kMemErrArea;
+    });
+    return result;
+}
+
+HRESULT CEmulatorMemoryBase::CheckWriteRange(DWORD start, DWORD end) {
+    HRESULT result = S_OK;
+    ForEachSegment(start, end, [&](DWORD s, DWORD t) {
+        if (result != S_OK) return;
+        if (FailsWriteRules(s, t)) {
+            if (!PassesAnyway(s, t, !RunControlRunning())) result = kMemErrArea;
+            return;
+        }
+        if (GetEmulatorMode() == kModeCpuRewrite && (InFlashBlockOutsideDataFlash(s) || InFlashBlockOutsideDataFlash(t))) {
+            AFX_MANAGE_STATE(AfxGetStaticModuleState());
+            CString text;
+            platform::LoadResourceString(AfxGetResourceHandle(), kTextRewriteMode, text);
+            MessageBoxA(nullptr, text, "Error", MB_OK);
+            result = kMemErrRewriteMode;
+        }
+    });
+    return result;
+}
+
+bool CEmulatorMemoryBase::RefusedOutsideDownload(DWORD start, DWORD end) {
+    if (ProgramFlashMode()) {
+        ShowTargetMessageId(kTextProgramFlashMode, MB_OK, -1, -1);
+        return true;
+    }
+    if (RunControlRunning() && IsInDataFlash(start, end)) {
+        ShowTargetMessageId(kTextDataFlashRunning, MB_OK, -1, -1);
+        return true;
+    }
+    const DeviceDescription& d = Dev();
+    if (E2Enabled() && Overlaps(start, end, d.e2Start, d.e2End)) {
+        if (RunControlRunning()) {
+            ShowTargetMessageId(kTextE2Running, MB_OK, -1, -1);
+            return true;
+        }
+        RefreshFlashRange(d.e2Start, d.e2End);
+    }
+    return false;
+}
+
+// ---- Engine requests
+
+DWORD CEmulatorMemoryBase::UnitIndex(DWORD offset, DWORD unit) {
+    return (offset / unit) * unit + unit - 1 - offset % unit;
+}
+
+void CEmulatorMemoryBase::ReadRequest(DWORD address, DWORD count, DWORD unit, BYTE* out) {
+    // Bytes no response covers read as erased memory, never as what the caller's buffer held.
+    std::memset(out, 0xFF, count);
+    CCommandEngine* engine = TheCommandEngine();
+    CMonitorResponseReader* reader = TheResponseReader();
+    if (!engine || !reader) return;
+    engine->ReadMemoryCommand(address, count, unit, 0);
+    MonitorResponse* response = nullptr;
+    reader->GetResponse(&response);
+    if (response && response->type == kMonitorErrorRecord && response->data)
+        std::memcpy(out, response->data, std::min(response->length, count));
+    FreeResponse(response);
+}
+
+void CEmulatorMemoryBase::WriteRequest(DWORD address, const BYTE* data, DWORD unit, DWORD count) {
+    CCommandEngine* engine = TheCommandEngine();
+    if (!engine) return;
+    engine->WriteMemoryCommand(address, data, unit, count, 0);
+    DiscardResponse();
+}
+
+void CEmulatorMemoryBase::FillRequest(DWORD start, DWORD end, const BYTE* pattern, DWORD unit) {
+    CCommandEngine* engine = TheCommandEngine();
+    if (!engine) return;
+    engine->FillCommand(start, end, pattern, unit, 0);
+    DiscardResponse();
+}
+
+// ---- Read
+
+HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, BYTE* buffer) {
+    const uint64_t length = uint64_t(end) - start + 1;
+    if (end < start) return E_INVALIDARG;
+    if (IsFlashWriteBackRunning() || TargetBusy()) {
+        std::memset(buffer, 0xFF, size_t(length));
+        return S_OK;
+    }
+    HRESULT result = S_OK;
+    {
+        HostAccess access(m_hostAccess);
+        LockHold hold;
+        if (FAILED(result = AdjustRange(start, end, unitSize))) {
+            std::memset(buffer, 0xFF, size_t(length));
+            return result;
+        }
+        const DWORD u = NormalUnit(unitSize);
+        ForEachSegment(start, end, [&](DWORD s, DWORD e) {
+            uint64_t p = s;
+            const uint64_t last = e;
+            auto single = [&] {
+                BYTE byte = 0xFF;
+                ReadRequest(DWORD(p), 1, 1, &byte);
+                buffer[UnitIndex(DWORD(p - start), u)] = byte;
+                ++p;
+            };
+            while (p <= last && (p - start) % u != 0)
+                single();
+            if (p > last) return;
+            const uint64_t whole = ((last - p + 1) / u) * u;
+            for (uint64_t done = 0; done < whole;) {
+                const DWORD n = DWORD(std::min<uint64_t>(whole - done, kEngineReadRequest));
+                ReadRequest(DWORD(p), n, u, buffer + (p - start));
+                p += n;
+                done += n;
+            }
+            while (p <= last)
+                single();
+        });
+    }
+    if (LinkDown()) PostCommTimeout();
+    return result;
+}
+
+// ---- Write
+
+HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
+    const DWORD bs = m_downloadStart, be = m_downloadEnd;
+    const DWORD length = m_downloadLength;
+    m_downloadLength = 0;
+    if (!length || !m_pDownload) return S_OK;
+    CCommandEngine* engine = TheCommandEngine();
+    if (engine && engine->IsInRamDownloadArea(bs, be)) engine->ReportRamDownload(bs, be);
+    if (FAILED(CheckReadRange(bs, be))) {
+        if (engine && engine->IsProtectedArea(bs, be)) {
+            engine->ReportProtectedAreaOverlap(bs, be);
+        } else {
+            WriteTargetOutput(kAreaError);
+            if (engine) engine->SetWarningText(kAreaError);
+        }
+        return kMemErrArea;
+    }
+    ForEachSegment(bs, be, [&](DWORD s, DWORD e) { WriteRequest(s, m_pDownload.get() + (s - bs), 1, e - s + 1); });
+    return S_OK;
+}
+
+HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, const BYTE* source) {
+    if (LinkDown()) {
+        PostCommTimeout();
+        return S_OK;
+    }
+    HostAccess access(m_hostAccess);
+    LockHold hold;
+    if (IsBusy()) {
+        if (!source) return FlushDownloadBuffer();
+        if (end < start) return E_INVALIDARG;
+        // Gathered in pieces that always fit the buffer, however long the write.
+        HRESULT result = S_OK;
+        for (uint64_t at = start; at <= end;) {
+            const DWORD first = DWORD(at);
+            const DWORD n = DWORD(std::min<uint64_t>(uint64_t(end) - at + 1, kDownloadGather));
+            const DWORD last = first + n - 1;
+            const BYTE* data = source + (first - start);
+            if (m_downloadLength && (m_downloadLength + n > kDownloadGather || first != m_downloadEnd + 1)) {
+                const HRESULT flushed = FlushDownloadBuffer();
+                if (FAILED(flushed) && SUCCEEDED(result)) result = flushed;
+            }
+            if (!m_pDownload) m_pDownload.reset(new (std::nothrow) BYTE[kDownloadBufferSize]);
+            if (!m_pDownload) return m_resourceErrorCode ? m_resourceErrorCode : E_OUTOFMEMORY;
+            if (!m_downloadLength) m_downloadStart = first;
+            std::memcpy(m_pDownload.get() + m_downloadLength, data, n);
+            m_downloadLength += n;
+            m_downloadEnd = last;
+            at += n;
+        }
+        return result;
+    }
+
+    if (RefusedOutsideDownload(start, end)) return S_OK;
+    HRESULT result = CheckWriteRange(start, end);
+    if (result == kMemErrRewriteMode) return S_OK;
+    if (FAILED(result)) return result;
+    if (FAILED(result = AdjustRange(start, end, unitSize))) return result;
+    if (GetEmulatorMode() == kModeCpuRewrite) RefreshFlashRange(start, end);
+
+    const DWORD u = NormalUnit(unitSize);
+    const uint64_t length = uint64_t(end) - start + 1;
+    auto writeByte = [&](uint64_t p) {
+        const DWORD index = UnitIndex(DWORD(p - start), u);
+        if (index < length) WriteRequest(DWORD(p), source + index, 1, 1);
+    };
+    ForEachSegment(start, end, [&](DWORD s, DWORD e) {
+        uint64_t p = s;
+        const uint64_t last = e;
+        while (p <= last && (p - start) % u != 0)
+            writeByte(p++);
+        if (p > last) return;
+        // Whole units in requests whose counts each fit in 16 bits.
+        const uint64_t whole = ((last - p + 1) / u) * u;
+        for (uint64_t done = 0; done < whole;) {
+            const DWORD n = DWORD(std::min<uint64_t>(whole - done, kMaxTransfer));
+            WriteRequest(DWORD(p), source + (p - start), u, n);
+            p += n;
+            done += n;
+        }
+        while (p <= last)
+            writeByte(p++);
+    });
+    return S_OK;
+}
+
+// ---- Fill
+
+HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, const BYTE* pattern) {
+    if (LinkDown()) {
+        PostCommTimeout();
+        return S_OK;
+    }
+    if (RefusedOutsideDownload(start, end)) return S_OK;
+    const DeviceDescription& d = Dev();
+    if (end < start) return E_INVALIDARG;
+    HRESULT result = S_OK;
+    {
+        LockHold hold;
+        const DWORD u = NormalUnit(unitSize);
+        // The IDE gives the pattern in the target's byte order; the engine takes it as a value.
+        BYTE reversed[8];
+        for (DWORD i = 0; i < u; ++i)
+            reversed[i] = pattern[u - 1 - i];
+        result = CheckWriteRange(start, end);
+        if (result == kMemErrRewriteMode) return S_OK;
+        if (FAILED(result)) return result;
+        if (FAILED(result = AdjustRange(start, end, unitSize))) return result;
+        if (GetEmulatorMode() == kModeCpuRewrite) RefreshFlashRange(start, end);
+
+        const uint64_t length = uint64_t(end) - start + 1;
+        auto writeByte = [&](uint64_t p) { WriteRequest(DWORD(p), pattern + (p - start) % u, 1, 1); };
+        if (length > u) {
+            if (d.protocolType < 2 && RunControlRunning()) {
+                ShowTargetMessageId(kTextNotAvailable, MB_OK | MB_ICONWARNING, -1, -1);
+                return S_OK;
+            }
+            ForEachSegment(start, end, [&](DWORD s, DWORD e) {
+                const DWORD h = (s - start) % u;
+                BYTE rotated[8];
+                for (DWORD i = 0; i < u; ++i)
+                    rotated[(i + h) % u] = reversed[i];
+                const uint64_t whole = ((uint64_t(e) - s + 1) / u) * u;
+                if (whole) FillRequest(s, DWORD(s + whole - 1), rotated, u);
+                for (uint64_t p = s + whole; p <= e; ++p)
+                    writeByte(p);
+            });
+        } else {
+            ForEachSegment(start, end, [&](DWORD s, DWORD e) {
+                if ((uint64_t(e) - s + 1) % u != 0) {
+                    for (uint64_t p = s; p <= e; ++p)
+                        writeByte(p);
+                } else {
+                    WriteRequest(start, reversed, u, u);
+                }
+            });
+        }
+    }
+    if (LinkDown()) PostCommTimeout();
+    return result;
+}
+
+// ---- Compare, copy, search
+
+HRESULT CEmulatorMemoryBase::CompareMemory(DWORD start, DWORD end, DWORD secondStart, LONG unitSize,
+                                           BYTE* firstUnit, BYTE* secondUnit, DWORD* address) {
+    if (LinkDown()) {
+        PostCommTimeout();
+        return S_OK;
+    }
+    if (end < start) return E_INVALIDARG;
+    const DWORD u = NormalUnit(unitSize);
+    const uint64_t length = uint64_t(end) - start + 1;
+    for (uint64_t offset = 0; offset < length; offset += u) {
+        BYTE first[8], second[8];
+        const DWORD a = DWORD(start + offset), b = DWORD(secondStart + offset);
+        ReadMemory(a, a + u - 1, LONG(u), first);
+        ReadMemory(b, b + u - 1, LONG(u), second);
+        if (std::memcmp(first, second, u) != 0) {
+            *address = a;
+            std::memcpy(firstUnit, first, u);
+            std::memcpy(secondUnit, second, u);
+            return kMemErrCompare;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CEmulatorMemoryBase::CopyMemory(DWORD start, DWORD end, DWORD destination, LONG unitSize, DWORD_PTR,
+                                        DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+    if (end < start) return E_INVALIDARG;
+    std::vector<BYTE> buffer;
+    try {
+        buffer.resize(size_t(uint64_t(end) - start + 9));
+    } catch (const std::bad_alloc&) {
+        return m_resourceErrorCode ? m_resourceErrorCode : E_OUTOFMEMORY;
+    }
+    HRESULT result = ReadMemory(start, end, unitSize, buffer.data());
+    if (FAILED(result)) return result;
+    return WriteMemory(destination, destination + (end - start), unitSize, buffer.data());
+}
+
+HRESULT CEmulatorMemoryBase::SearchMemory(DWORD start, DWORD end, LONG matchMode, LONG direction, LONG length,
+                                          const BYTE* pattern, const BYTE* mask, DWORD* address) {
+    if (end < start) return E_INVALIDARG;
+    std::vector<BYTE> bytes;
+    try {
+        bytes.resize(size_t(uint64_t(end) - start + 1));
+    } catch (const std::bad_alloc&) {
+        return m_resourceErrorCode ? m_resourceErrorCode : E_OUTOFMEMORY;
+    }
+    ForEachSegment(start, end, [&](DWORD s, DWORD e) { ReadMemory(s, e, 1, bytes.data() + (s - start)); });
+    if (matchMode != -1 && matchMode != 0) return kMemErrNotFound;
+    const int64_t n = std::max<LONG>(length, 0);
+    const int64_t last = int64_t(bytes.size()) - n;
+    auto matches = [&](int64_t i) {
+        for (int64_t k = 0; k < n; ++k)
+            if ((bytes[size_t(i + k)] & mask[n - 1 - k]) != (pattern[n - 1 - k] & mask[n - 1 - k])) return false;
+        return true;
+    };
+    const bool wanted = matchMode == -1;
+    const int64_t first = direction == -1 ? 0 : last, step = direction == -1 ? 1 : -1;
+    for (int64_t i = first; i >= 0 && i <= last; i += step) {
+        if (matches(i) == wanted) {
+            *address = DWORD(start + i);
+            return S_OK;
+        }
+    }
+    return kMemErrNotFound;
+}
+
+HRESULT CEmulatorMemoryBase::SearchMemoryEx(DWORD start, DWORD end, LONG matchMode, LONG direction,
+                                            LONG extended, LONG length, const BYTE* pattern, const BYTE* mask,
+                                            DWORD* address) {
+    if (LinkDown()) {
+        PostCommTimeout();
+        return S_OK;
+    }
+    if (!extended) return SearchMemory(start, end, matchMode, direction, length, pattern, mask, address);
+    HRESULT result = CheckReadRange(start, end);
+    if (FAILED(result)) return result;
+    const int64_t n = length;
+    if (n <= 0 || int64_t(end) - n + 1 < int64_t(start)) return kMemErrArea;
+
+    // A cache of the three blocks read last, the oldest dropped first.
+    struct Block {
+        DWORD first = 0;
+        std::vector<BYTE> bytes;
+    };
+    std::vector<Block> cache;
+    HRESULT failure = S_OK;
+    auto byteAt = [&](DWORD a, BYTE& value) -> bool {
+        if (a < start || a > end) {
+            failure = kMemErrArea;
+            return false;
+        }
+        for (const Block& b : cache)
+            if (a >= b.first && a - b.first < b.bytes.size()) {
+                value = b.bytes[a - b.first];
+                return true;
+            }
+        CCommandEngine* engine = TheCommandEngine();
+        CMonitorResponseReader* reader = TheResponseReader();
+        const DWORD count = DWORD(std::min<uint64_t>(uint64_t(end) - a + 1, kSearchBlock));
+        Block block;
+        block.first = a;
+        {
+            HostAccess access(m_hostAccess);
+            LockHold hold;
+            MonitorResponse* response = nullptr;
+            if (engine && reader) {
+                engine->ReadMemoryCommand(a, count, 1, 0);
+                reader->GetResponse(&response);
+            }
+            const bool complete = response && response->type == kMonitorErrorRecord && response->status == 0 &&
+                                  response->length >= count && response->data;
+            if (complete) block.bytes.assign(response->data, response->data + count);
+            FreeResponse(response);
+            if (!complete) {
+                failure = E_FAIL;
+                return false;
+            }
+        }
+        if (cache.size() == 3) cache.erase(cache.begin());
+        cache.push_back(std::move(block));
+        value = cache.back().bytes[0];
+        return true;
+    };
+
+    const uint64_t lastStart = uint64_t(end) - uint64_t(n) + 1;
+    for (uint64_t q = start; q <= lastStart;) {
+        int64_t i = n - 1;
+        BYTE textByte = 0;
+        for (; i >= 0; --i) {
+            if (!byteAt(DWORD(q + uint64_t(i)), textByte)) return failure;
+            if (textByte != pattern[i]) break;
+        }
+        if (i < 0) {
+            *address = DWORD(q);
+            result = S_OK;
+            if (LinkDown()) PostCommTimeout();
+            return result;
+        }
+        BYTE under = 0;
+        if (!byteAt(DWORD(q + uint64_t(n) - 1), under)) return failure;
+        uint64_t shift = uint64_t(n);
+        for (int64_t k = n - 2; k >= 0; --k)
+            if (pattern[k] == under) {
+                shift = uint64_t(n - 1 - k);
+                break;
+            }
+        q += shift;
+    }
+    if (LinkDown()) PostCommTimeout();
+    return kMemErrNotFound;
+}
+
+// ---- The download bracket
+
+void CEmulatorMemoryBase::EndDownload() {
+    const DeviceDescription& d = Dev();
+    CCommandEngine* engine = TheCommandEngine();
+    if (!IsEventControllerDevice() && TheMemoryServerNeighbours().reapplyBreakConditions)
+        TheMemoryServerNeighbours().reapplyBreakConditions();
+    const HRESULT flushed = WriteMemory(0, 0, 1, nullptr);
+    m_pDownload.reset();
+    m_downloadLength = 0;
+    if (!ProgramFlashMode() && SUCCEEDED(flushed)) {
+        if (d.protocolType != 0) {
+            const int width = d.protocolType == 4 ? 2 : 3;
+            const DWORD mask = d.protocolType == 4 ? 0xFFFF : d.protocolType == 3 ? 0xFFFFFF : 0xFFFFF;
+            const DWORD vector = d.setAddr[6];
+            const DWORD user = LittleEndianAt(vector, width) & mask;
+            DWORD firm = 0;
+            for (int i = width - 1; i >= 0; --i)
+                firm = firm << 8 | d.firmResetAddr[i];
+            if (user != (firm & mask)) {
+                char text[16];
+                std::snprintf(text, sizeof text, "%x", unsigned(user));
+                WriteSessionString("USER_DATA", "RESET", text);
+                TheUserResetAddress() = user;
+                const LPCSTR section = GetSelectedDeviceName();
+                if (ReadIniInt(section, "SUPPORT RESET CONTINUE", 0, GetDeviceFilePath()) == 1) {
+                    const DWORD at = d.ase1.start + DWORD(ReadIniHex(section, "USER RESET SET", 0, GetDeviceFilePath()));
+                    FlashImage& image = TheFlashImage();
+                    for (int i = 0; i < width; ++i)
+                        if (at + DWORD(i) < kFlashImageSize)
+                            image.bytes[at + DWORD(i)] = CEmulatorPacket::ImageByte(vector + DWORD(i));
+                    CEmulatorPacket::MarkDirty(d.ase1.start, d.ase1.end);
+                }
+            }
+        }
+        if (engine) engine->DownloadFlashWrite();
+        if (d.useXinWhileDownload == 1 && TheMemoryServerNeighbours().runReset) TheMemoryServerNeighbours().runReset();
+        if (d.protocolType < 2 && (CEmulatorPacket::ImageByte(0xFFFF) & 1) == 0)
+            WriteTargetOutput("Warning : Watchdog timer is a setup to start.  Check the value of address 0xFFFF.");
+        if (d.wdtStartBit.flag && (CEmulatorPacket::ImageByte(d.wdtStartBit.address) >> d.wdtStartBit.bit & 1) == 0) {
+            char line[128];
+            std::snprintf(line, sizeof line,
+                          "Warning : Watchdog timer is a setup to start.  Check the value of address 0x%X.",
+                          unsigned(d.wdtStartBit.address));
+            WriteTargetOutput(line);
+        }
+    }
+    if (engine && engine->HasWarning()) {
+        engine->ShowWarning();
+        engine->ClearWarnings();
+    }
+    if (ProgramFlashMode()) {
+        if (engine) engine->DownloadFlashWrite();
+        ShowTargetMessageId(kTextProgrammed, MB_OK | MB_ICONWARNING, -1, -1);
+    }
+}
+
+HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
+    const DeviceDescription& d = Dev();
+    const bool start = starting != 0;
+    const bool programFlash = ProgramFlashMode();
+    MemoryServerNeighbours& neighbours = TheMemoryServerNeighbours();
+    if (start && !programFlash && LinkDown()) {
+        if (!neighbours.recoverLink || !neighbours.recoverLink()) {
+            ShowCommTimeout();
+            return S_OK;
+        }
+    }
+    if (start && !programFlash && d.useXinWhileDownload == 1) {
+        if (neighbours.runReset) neighbours.runReset();
+        DownloadPaused paused(m_dwDownload);
+        LockHold hold;
+        for (int i = 0; i < d.xinCount && i < kMaxXinSettings; ++i) {
+            const XinSetting& x = d.xin[i];
+            const int size = std::clamp(x.count, 1, 4);
+            BYTE unit[4];
+            for (int k = 0; k < size; ++k)
+                unit[k] = x.value[size - 1 - k];
+            WriteRequest(x.address, unit, DWORD(size), DWORD(size));
+        }
+    }
+    if (!programFlash && start) {
+        DownloadPaused paused(m_dwDownload);
+        CEmulatorPacket packet;
+        packet.ApplyModeRegistersSaved(0, 0xFFFFF, m_savedModes);
+    }
+    if (start && GetEmulatorMode() == kModeCpuRewrite && d.datf.flag) RefreshFlashRange(d.datf.start, d.datf.end);
+    if (start && !programFlash && E2Enabled()) RefreshFlashRange(d.e2Start, d.e2End);
+
+    if (start != (m_dwDownload != 0)) {
+        if (start) {
+            m_pDownload.reset(new (std::nothrow) BYTE[kDownloadBufferSize]);
+            m_downloadLength = 0;
+            if (CCommandEngine* engine = TheCommandEngine()) engine->ClearWarnings();
+        } else {
+            EndDownload();
+        }
+    }
+    if (!programFlash && !start) {
+        DownloadPaused paused(m_dwDownload);
+        CEmulatorPacket packet;
+        packet.RestoreModeRegistersFrom(m_savedModes);
+    }
+    if (LinkDown()) ShowCommTimeout();
+    return CTargetMemory::NotifyDownload(starting);
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The target's memory server: every read, write, fill, compare, copy and search of target memory the
+// IDE asks for, split at the memory-area map and cut into command-engine requests, and the bracket
+// the IDE opens and closes around a program download. Everything runs under MemoryUnitLock, the
+// outermost lock of the component.
+#include <functional>
+#include <memory>
+
+#include "platform/win/Sync.h"
+#include "target/frame/ErrorReporter.h"
+#include "target/frame/TargetMemory.h"
+#include "target/link/EmulatorPacket.h"
+
+inline constexpr HRESULT kMemErrArea = static_cast<HRESULT>(0x80042010);
+inline constexpr HRESULT kMemErrCompare = static_cast<HRESULT>(0x80042020);
+inline constexpr HRESULT kMemErrNotFound = static_cast<HRESULT>(0x80042021);
+inline constexpr HRESULT kMemErrRewriteMode = static_cast<HRESULT>(0x80043041);
+inline constexpr DWORD kDownloadBufferSize = 6144;
+inline constexpr DWORD kDownloadGather = 4096;
+inline constexpr DWORD kEngineReadRequest = 2048;
+
+// Re-entrant; taken by every memory access of the IDE, by the run worker's response fetches and by
+// the break-condition transfers.
+CRITICAL_SECTION& MemoryUnitLock();
+
+// What the server asks of parts around it that are served elsewhere; unset, the answer is that of
+// a target with no run control: nothing to reset, no link to recover, no conditions to re-apply.
+struct MemoryServerNeighbours {
+    std::function<HRESULT()> runReset;             // the run control's reset of the CPU
+    std::function<BOOL()> recoverLink;             // the link recovery
+    std::function<void()> reapplyBreakConditions;  // after a download on break-condition devices
+};
+MemoryServerNeighbours& TheMemoryServerNeighbours();
+
+class CEmulatorMemoryBase : public CTargetMemory {
+public:
+    explicit CEmulatorMemoryBase(IZComponentHost* host);
+    ~CEmulatorMemoryBase() override;
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+
+    HRESULT Slot13(DWORD, DWORD, DWORD) override { return S_OK; }
+    HRESULT Slot14(DWORD, DWORD, DWORD) override { return S_OK; }
+    HRESULT ReadMemory(DWORD start, DWORD end, LONG unit, BYTE* buffer) override;
+    HRESULT WriteMemory(DWORD start, DWORD end, LONG unit, const BYTE* source) override;
+    HRESULT CompareMemory(DWORD start, DWORD end, DWORD secondStart, LONG unit, BYTE* firstUnit,
+                          BYTE* secondUnit, DWORD* address) override;
+    HRESULT CopyMemory(DWORD start, DWORD end, DWORD destination, LONG unit, DWORD_PTR, DWORD_PTR, DWORD_PTR,
+                       DWORD_PTR) override;
+    HRESULT FillMemory(DWORD start, DWORD end, LONG unit, const BYTE* pattern) override;
+    HRESULT SearchMemory(DWORD start, DWORD end, LONG matchMode, LONG direction, LONG length, const BYTE* pattern,
+                         const BYTE* mask, DWORD* address) override;
+    HRESULT Slot21(DWORD, DWORD, DWORD) override { return S_OK; }
+    HRESULT Slot22(DWORD, DWORD) override { return E_FAIL; }
+    HRESULT Slot23() override { return S_OK; }
+    HRESULT NotifyDownload(VARIANT_BOOL starting) override;
+    HRESULT GetMaxTransferSize(LONG* size) override;
+    HRESULT SearchMemoryEx(DWORD start, DWORD end, LONG matchMode, LONG direction, LONG extended, LONG length,
+                           const BYTE* pattern, const BYTE* mask, DWORD* address) override;
+
+    // Further operations of the server, in their slot order.
+    virtual HRESULT GetAttribute(DWORD address);
+    virtual int Reserved1() { return 0; }
+    virtual int Reserved2() { return 0; }
+    virtual HRESULT Reserved3() { return kMemErrNotFound; }
+    virtual HRESULT AdjustRange(DWORD& start, DWORD& end, LONG& unit);
+
+    // 1 while the IDE downloads a program.
+    int IsBusy() const { return m_dwDownload ? 1 : 0; }
+    int LockAccess(int flag);
+    // 1 while a read, a write or a search block fetch serves the IDE.
+    DWORD IsHostAccess() const { return m_hostAccess; }
+
+    static int IsInMemExtArea(DWORD start, DWORD end);
+    static int OverlapsMemExtArea(DWORD start, DWORD end);
+    static int ClipToMemExtArea(DWORD start, DWORD& end);
+    static int IsInDataFlash(DWORD start, DWORD end);
+    void RefreshFlashRange(DWORD start, DWORD end);
+    HRESULT CheckReadRange(DWORD start, DWORD end);
+    HRESULT CheckWriteRange(DWORD start, DWORD end);
+
+protected:
+    // One engine read of at most 2048 bytes into `out`; what no response covers reads as 0xFF.
+    void ReadRequest(DWORD address, DWORD count, DWORD unit, BYTE* out);
+    void WriteRequest(DWORD address, const BYTE* data, DWORD unit, DWORD count);
+    void FillRequest(DWORD start, DWORD end, const BYTE* pattern, DWORD unit);
+    HRESULT FlushDownloadBuffer();
+    // The refusals of writes and fills outside a download (each with its message); the E2 data
+    // flash's image is refreshed before it is written.
+    bool RefusedOutsideDownload(DWORD start, DWORD end);
+    // One byte of the buffer of a range with unit u, placed by the IDE's order within the unit.
+    static DWORD UnitIndex(DWORD offset, DWORD unit);
+    void EndDownload();
+
+    volatile DWORD m_hostAccess = 0;
+    std::unique_ptr<BYTE[]> m_pDownload;
+    DWORD m_downloadStart = 0;
+    DWORD m_downloadEnd = 0;
+    DWORD m_downloadLength = 0;
+    CEmulatorPacket::ModeRegisterRecord m_savedModes[4] = {};
+    HRESULT m_resourceErrorCode = 0;
+    std::unique_ptr<CErrorReporter> m_pErrorReporter;
+};
+
+class CEmulatorMemory : public CEmulatorMemoryBase {
+public:
+    using CEmulatorMemoryBase::CEmulatorMemoryBase;
+    ~CEmulatorMemory() override;
+};
+
+// The server's neighbours back to unset (tests).
+void ResetMemoryServerState();

@@ -1,0 +1,382 @@
+// The memory server that the IDE's memory interfaces reach, against the simulated emulator: reads,
+// writes and fills of every area kind in the IDE's unit order, the refusals that answer S_OK with
+// a message, compare, copy and search, the download bracket with its gathering buffer and its flash
+// write-back, and the link's faults.
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/win/Clock.h"
+#include "sim/FlashWriteProgram.h"
+#include "target/link/tests/MemoryTestSupport.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+class MemoryServerTest : public linktest::MemoryTest {
+protected:
+    void SetUp() override {
+        MemoryTest::SetUp();
+        server = std::make_unique<CEmulatorMemory>(&ide.host);
+    }
+    void TearDown() override {
+        server.reset();
+        MemoryTest::TearDown();
+    }
+    // The IDE's view of target bytes read with unit u: each unit most significant byte first.
+    static Bytes InUnits(const Bytes& target, size_t u) {
+        Bytes out(target.size());
+        for (size_t i = 0; i < target.size(); ++i)
+            out[(i / u) * u + u - 1 - i % u] = target[i];
+        return out;
+    }
+    Bytes Read(DWORD start, size_t n, LONG unit, BYTE before = 0xAA) {
+        Bytes buffer(n, before);
+        EXPECT_EQ(S_OK, server->ReadMemory(start, DWORD(start + n - 1), unit, buffer.data()));
+        return buffer;
+    }
+    // Areas of the map at 0x500: [0x500, 0x502] and [0x503, ...] meet inside a unit.
+    void SplitMapAt0x503() {
+        TheMemoryAreaMap().RemoveAll();
+        TheMemoryAreaMap().AddArea(0x500, 0x502, kAreaOther);
+        TheMemoryAreaMap().AddArea(0x503, 0x5FF, kAreaOther);
+    }
+    void Running(bool on) {
+        ThePacketNeighbours().isTargetRunning = on ? std::function<bool()>([] { return true; }) : nullptr;
+    }
+
+    std::unique_ptr<CEmulatorMemory> server;
+};
+
+TEST_F(MemoryServerTest, ReadsEveryAreaKindInTheIdesUnitOrder) {
+    SetTargetBytes(0x10, Ramp(8, 0x01));
+    SetTargetBytes(0x500, Ramp(8, 0x11));
+    SetTargetBytes(0x2000, Ramp(8, 0x21));
+    for (BYTE i = 0; i < 16; ++i)
+        TheFlashImage().bytes[0x5000 + i] = BYTE(0x31 + i);
+    struct Case {
+        const char* area;
+        DWORD start;
+        size_t n;
+        LONG unit;
+        Bytes target;
+    } cases[] = {
+        {"registers", 0x10, 8, 1, Ramp(8, 0x01)},
+        {"RAM", 0x500, 8, 2, Ramp(8, 0x11)},
+        {"data flash", 0x2000, 8, 4, Ramp(8, 0x21)},
+        {"program flash", 0x5000, 16, 8, Ramp(16, 0x31)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InUnits(c.target, size_t(c.unit)), Read(c.start, c.n, c.unit)) << c.area;
+    EXPECT_EQ(0, server->IsHostAccess());
+
+    LONG size = 0;
+    EXPECT_EQ(S_OK, server->GetMaxTransferSize(&size));
+    EXPECT_EQ(1024, size);
+}
+
+TEST_F(MemoryServerTest, BytesOfAUnitCutByTheAreaMapAreReadSinglyIntoTheirPlace) {
+    SplitMapAt0x503();
+    SetTargetBytes(0x500, Ramp(8, 0x10));
+    firmware->ClearLog();
+    EXPECT_EQ((Bytes{0x11, 0x10, 0x13, 0x12, 0x15, 0x14, 0x17, 0x16}), Read(0x500, 8, 2));
+    struct Request {
+        uint32_t address;
+        uint16_t count, access;
+    };
+    const std::vector<Request> expected{
+        {0x500, 2, kSizeWord}, {0x502, 1, kSizeByte}, {0x503, 1, kSizeByte}, {0x504, 4, kSizeWord}};
+    const auto commands = Commands();
+    ASSERT_EQ(expected.size(), commands.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(expected[i].address, commands[i].address) << i;
+        EXPECT_EQ(expected[i].count, commands[i].count) << i;
+        EXPECT_EQ(expected[i].access, commands[i].access) << i;
+    }
+}
+
+TEST_F(MemoryServerTest, BytesThatGetNoOrAShortResponseReadAsErased) {
+    SetTargetBytes(0x500, Ramp(16, 0x40));
+    Bytes shortened = Ramp(12, 0x40);
+    shortened.resize(16, 0xFF);
+    struct Case {
+        const char* fault;
+        std::function<void()> inject;
+        Bytes expected;
+    } cases[] = {
+        {"refusal", [&] { firmware->ForceStatus(0x5A11, kLinkRefused); }, Bytes(16, 0xFF)},
+        {"no reply", [&] { firmware->DropReplies(1); }, Bytes(16, 0xFF)},
+        {"short reply", [&] { firmware->ShortenReadReplies(4); }, shortened},
+        {"no engine", [&] { TheCommandEngine() = nullptr; }, Bytes(16, 0xFF)},
+    };
+    for (const Case& c : cases) {
+        c.inject();
+        {
+            platform::ScopedFakeClock clock;
+            EXPECT_EQ(c.expected, Read(0x500, 16, 1)) << c.fault;
+        }
+        firmware->ShortenReadReplies(0);
+        TheCommandEngine() = engine.get();
+        TheEmulatorSession()->Status().SetConnected(TRUE);
+    }
+    // The lost link was posted once, after the read.
+    size_t posted = 0;
+    for (const std::string& line : ide.host.Output())
+        posted += line == "Communication timeout error";
+    EXPECT_EQ(1u, posted);
+    EXPECT_EQ(Ramp(16, 0x40), Read(0x500, 16, 1));
+
+    // While a power or reset action is under way the emulator is not asked at all.
+    firmware->ClearLog();
+    TheEmulatorSession()->Status().SetTargetBusy(TRUE);
+    EXPECT_EQ(Bytes(16, 0xFF), Read(0x500, 16, 1));
+    TheEmulatorSession()->Status().SetTargetBusy(FALSE);
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(MemoryServerTest, WritesEveryAreaKindFromTheIdesUnitOrder) {
+    const Bytes ide8{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
+    struct Case {
+        const char* area;
+        DWORD start;
+        LONG unit;
+    } cases[] = {{"registers", 0x20, 1}, {"RAM by words", 0x600, 2}, {"RAM by longs", 0x700, 4}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(S_OK, server->WriteMemory(c.start, c.start + 7, c.unit, ide8.data())) << c.area;
+        EXPECT_EQ(ide8, InUnits(TargetBytes(c.start, 8), size_t(c.unit))) << c.area;
+    }
+    EXPECT_EQ(S_OK, server->WriteMemory(0x9000, 0x9007, 8, ide8.data()));
+    EXPECT_EQ(ide8, InUnits(ImageBytes(0x9000, 8), 8));
+
+    // A unit cut by the area map is written byte by byte on both sides of the cut.
+    SplitMapAt0x503();
+    firmware->ClearLog();
+    EXPECT_EQ(S_OK, server->WriteMemory(0x500, 0x507, 2, ide8.data()));
+    EXPECT_EQ(ide8, InUnits(TargetBytes(0x500, 8), 2));
+    std::vector<uint16_t> counts;
+    for (const auto& c : Commands())
+        counts.push_back(c.count);
+    EXPECT_EQ((std::vector<uint16_t>{2, 1, 1, 4}), counts);
+}
+
+TEST_F(MemoryServerTest, AWriteLongerThan64KiBIsWrittenWhole) {
+    TheDevice().flas.end = 0x2FFFF;
+    TheMemoryAreaMap().RemoveAll();
+    const DWORD n = 0x10004;
+    Bytes data(n);
+    for (DWORD i = 0; i < n; ++i)
+        data[i] = BYTE(i * 7 + i / 256);
+    EXPECT_EQ(S_OK, server->WriteMemory(0x10000, 0x10000 + n - 1, 1, data.data()));
+    EXPECT_EQ(data, ImageBytes(0x10000, n));
+}
+
+TEST_F(MemoryServerTest, RefusedWritesAnswerSOkWithAMessageOrTheAreaFailure) {
+    const Bytes data(4, 0x77);
+    struct Case {
+        const char* why;
+        std::function<void()> set;
+        DWORD start;
+        HRESULT result;
+        std::string box; // the message box shown, if any
+    } cases[] = {
+        {"Program Flash mode", [] { SetEmulatorMode(kModeProgramFlash); }, 0x600, S_OK,
+         "The current emulator mode is \"Program Flash.\""},
+        {"data flash while running", [&] { Running(true); }, 0x2000, S_OK,
+         "The data flash area can not be changed while program is running."},
+        {"outside the effective range", [] {}, 0xC00, kMemErrArea, ""},
+        {"the firmware's work RAM", [] {}, 0x440, kMemErrArea, ""},
+        {"the firmware's area", [] {}, 0xF100, kMemErrArea, ""},
+        {"program flash in CPU rewrite mode", [] { SetEmulatorMode(kModeCpuRewrite); }, 0x9000, S_OK,
+         "This operation is invalid in Debugging of CPU rewrite mode."},
+    };
+    for (const Case& c : cases) {
+        SetTargetBytes(0x600, Bytes(4, 0));
+        c.set();
+        firmware->ClearLog();
+        const size_t boxes = ui.Boxes().size();
+        EXPECT_EQ(c.result, server->WriteMemory(c.start, c.start + 3, 1, data.data())) << c.why;
+        EXPECT_EQ(0u, PacketsOf(0x5A12)) << c.why;
+        EXPECT_NE(data, ImageBytes(c.start, 4)) << c.why;
+        EXPECT_EQ(Bytes(4, 0), TargetBytes(0x600, 4)) << c.why;
+        if (c.box.empty()) {
+            EXPECT_EQ(boxes, ui.Boxes().size()) << c.why;
+        } else {
+            ASSERT_EQ(boxes + 1, ui.Boxes().size()) << c.why;
+            EXPECT_EQ(c.box, ui.Boxes().back().text) << c.why;
+        }
+        SetEmulatorMode(kModeEraseFlashAndConnect);
+        Running(false);
+    }
+    // A link that is down takes nothing and says so.
+    TheEmulatorSession()->Status().SetConnected(FALSE);
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x603, 1, data.data()));
+    EXPECT_EQ("Communication timeout error", ide.host.Output().back());
+    TheEmulatorSession()->Status().SetConnected(TRUE);
+}
+
+TEST_F(MemoryServerTest, FillsKeepThePatternsPhaseAcrossAreaCuts) {
+    SplitMapAt0x503();
+    const BYTE pattern[2] = {0x11, 0x22}; // in the target's byte order
+    EXPECT_EQ(S_OK, server->FillMemory(0x500, 0x509, 2, pattern));
+    EXPECT_EQ((Bytes{0x11, 0x22, 0x11, 0x22, 0x11, 0x22, 0x11, 0x22, 0x11, 0x22}), TargetBytes(0x500, 10));
+
+    const BYTE four[4] = {0xA0, 0xA1, 0xA2, 0xA3};
+    TheMemoryAreaMap().Build();
+    EXPECT_EQ(S_OK, server->FillMemory(0x600, 0x60B, 4, four));
+    EXPECT_EQ((Bytes{0xA0, 0xA1, 0xA2, 0xA3, 0xA0, 0xA1, 0xA2, 0xA3, 0xA0, 0xA1, 0xA2, 0xA3}), TargetBytes(0x600, 12));
+    // One unit: written once as a unit.
+    EXPECT_EQ(S_OK, server->FillMemory(0x700, 0x703, 4, four));
+    EXPECT_EQ((Bytes{0xA0, 0xA1, 0xA2, 0xA3}), TargetBytes(0x700, 4));
+
+    // A running target of protocol type 1 cannot be filled.
+    Running(true);
+    SetTargetBytes(0x800, Bytes(8, 0));
+    EXPECT_EQ(S_OK, server->FillMemory(0x800, 0x807, 1, pattern));
+    EXPECT_EQ(Bytes(8, 0), TargetBytes(0x800, 8));
+    ASSERT_FALSE(ui.Boxes().empty());
+    EXPECT_EQ("Not currently available", ui.Boxes().back().text);
+    Running(false);
+}
+
+TEST_F(MemoryServerTest, CompareCopyAndSearch) {
+    SetTargetBytes(0x500, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60});
+    SetTargetBytes(0x600, {0x10, 0x20, 0x30, 0x41, 0x50, 0x60});
+    BYTE first[2] = {}, second[2] = {};
+    DWORD at = 0;
+    EXPECT_EQ(S_OK, server->CompareMemory(0x500, 0x501, 0x600, 2, first, second, &at));
+    EXPECT_EQ(kMemErrCompare, server->CompareMemory(0x500, 0x505, 0x600, 2, first, second, &at));
+    EXPECT_EQ(0x502u, at);
+    EXPECT_EQ((Bytes{0x40, 0x30}), Bytes(first, first + 2));
+    EXPECT_EQ((Bytes{0x41, 0x30}), Bytes(second, second + 2));
+
+    EXPECT_EQ(S_OK, server->CopyMemory(0x500, 0x505, 0x700, 2, 0, 0, 0, 0));
+    EXPECT_EQ(TargetBytes(0x500, 6), TargetBytes(0x700, 6));
+
+    // Pattern and mask come last byte first.
+    SetTargetBytes(0x800, {0x01, 0xAB, 0xCD, 0x02, 0xAB, 0xCD, 0x03});
+    const BYTE pattern[2] = {0xCD, 0xAB}, mask[2] = {0xFF, 0xFF};
+    struct Case {
+        LONG mode, direction;
+        HRESULT result;
+        DWORD found;
+    } cases[] = {{-1, -1, S_OK, 0x801}, {-1, 1, S_OK, 0x804}, {0, -1, S_OK, 0x800}, {1, -1, kMemErrNotFound, 0}};
+    for (const Case& c : cases) {
+        at = 0;
+        EXPECT_EQ(c.result, server->SearchMemory(0x800, 0x806, c.mode, c.direction, 2, pattern, mask, &at))
+            << c.mode << " " << c.direction;
+        EXPECT_EQ(c.found, at) << c.mode << " " << c.direction;
+    }
+
+    // The byte-exact search: memory order, through the block cache.
+    const BYTE exact[3] = {0xAB, 0xCD, 0x03};
+    EXPECT_EQ(S_OK, server->SearchMemoryEx(0x800, 0x806, 0, 0, 1, 3, exact, mask, &at));
+    EXPECT_EQ(0x804u, at);
+    const BYTE absent[2] = {0xCD, 0xAB};
+    EXPECT_EQ(kMemErrNotFound, server->SearchMemoryEx(0x800, 0x806, 0, 0, 1, 2, absent, mask, &at));
+    EXPECT_EQ(kMemErrArea, server->SearchMemoryEx(0x800, 0x801, 0, 0, 1, 3, exact, mask, &at));
+}
+
+// The download bracket ends with the flash write-back through the simulated flash-write program.
+class DownloadTest : public MemoryServerTest {
+protected:
+    void SetUp() override {
+        MemoryServerTest::SetUp();
+        std::vector<sim::FlashWriteProgram::Block> blocks;
+        const DeviceDescription& d = TheDevice();
+        for (DWORD i = 0; i < d.flashBlock; ++i)
+            blocks.push_back({d.topTable[i], d.endTable[i]});
+        {
+            auto hold = device->Lock();
+            writer = std::make_unique<sim::FlashWriteProgram>(device->Firmware(), blocks);
+        }
+        const BYTE program[4] = {0x10, 0x20, 0x30, 0x40};
+        ASSERT_EQ(0, TheEmulatorSession()->Link()->SetDownloadData(0, 4, program));
+    }
+    void TearDown() override {
+        MemoryServerTest::TearDown();
+        writer.reset();
+    }
+    // The write-back's status lines come from short workers.
+    size_t WriteBackLines(size_t expected = 2) {
+        size_t n = 0;
+        for (int i = 0; i < 300 && n < expected; ++i) {
+            if (i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            n = 0;
+            for (const std::string& line : ide.host.Output())
+                n += line.find("Flash memory") != std::string::npos;
+        }
+        return n;
+    }
+
+    std::unique_ptr<sim::FlashWriteProgram> writer;
+};
+
+TEST_F(DownloadTest, RecordsAreGatheredFlushedAtEveryGapAndWrittenToFlashAtTheEnd) {
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(1, server->IsBusy());
+    // The crystal settings of the device went out before the program.
+    EXPECT_EQ((Bytes{0x08, 0x20}), TargetBytes(0x6, 2));
+
+    const Bytes first = Ramp(16, 0x40), second = Ramp(16, 0x60), third = Ramp(16, 0x80);
+    EXPECT_EQ(S_OK, server->WriteMemory(0x9000, 0x900F, 1, first.data()));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x9010, 0x901F, 1, second.data()));
+    EXPECT_EQ(Bytes(16, 0xFF), ImageBytes(0x9000, 16)); // gathered, not yet written
+    EXPECT_EQ(S_OK, server->WriteMemory(0xA000, 0xA00F, 1, third.data()));
+    EXPECT_EQ(first, ImageBytes(0x9000, 16)); // the gap flushed what came before
+    EXPECT_EQ(second, ImageBytes(0x9010, 16));
+    EXPECT_EQ(Bytes(16, 0xFF), ImageBytes(0xA000, 16));
+
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+    EXPECT_EQ(0, server->IsBusy());
+    EXPECT_EQ(third, ImageBytes(0xA000, 16));
+    EXPECT_EQ(2u, WriteBackLines());
+    EXPECT_EQ(first, writer->ReadFlash(0x9000, 16));
+    EXPECT_EQ(third, writer->ReadFlash(0xA000, 16));
+    EXPECT_EQ(0, TheFlashImage().dirty[3]);
+}
+
+TEST_F(DownloadTest, AWriteLargerThanTheBufferIsGatheredWhole) {
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    const Bytes program = Ramp(8192, 0x01);
+    EXPECT_EQ(S_OK, server->WriteMemory(0x4000, 0x4000 + 8191, 1, program.data()));
+    EXPECT_EQ(S_OK, server->WriteMemory(0, 0, 1, nullptr)); // the IDE's flush
+    EXPECT_EQ(program, ImageBytes(0x4000, 8192));
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+    EXPECT_EQ(2u, WriteBackLines());
+}
+
+TEST_F(DownloadTest, RecordsInReservedOrMissingMemoryAreRefusedWithOneWarningAtTheEnd) {
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    const Bytes data(16, 0x33);
+    // The firmware's area: the engine refuses the flush and collects the warning.
+    EXPECT_EQ(S_OK, server->WriteMemory(0xF100, 0xF10F, 1, data.data()));
+    EXPECT_EQ(S_OK, server->WriteMemory(0xC00, 0xC0F, 1, data.data()));
+    EXPECT_EQ("User program area and Tarnex firmware area are overlapped from 0000F100h to 0000F10Fh.",
+              ide.host.Output().back());
+    // Memory the device does not have: the flush fails, and its warning replaces the first.
+    EXPECT_EQ(kMemErrArea, server->WriteMemory(0, 0, 1, nullptr));
+    const std::string areaError = " Memory area error. It is outside the effective address range. ";
+    EXPECT_EQ(areaError, ide.host.Output().back());
+    EXPECT_EQ(Bytes(16, 0xFF), ImageBytes(0xF100, 16));
+    EXPECT_EQ(Bytes(16, 0xFF), ImageBytes(0xC00, 16));
+
+    const size_t boxes = ui.Boxes().size();
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+    ASSERT_EQ(boxes + 1, ui.Boxes().size());
+    EXPECT_EQ(areaError, ui.Boxes().back().text);
+    EXPECT_EQ(0, engine->HasWarning());
+    WriteBackLines();
+}
+
+TEST_F(DownloadTest, ADownloadThatCannotReachTheEmulatorEndsAtOnce) {
+    TheEmulatorSession()->Status().SetConnected(FALSE);
+    ui.OnDialog(303, [](platform::DialogActor& d) { d.Click(IDOK); });
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(0, server->IsBusy());
+    ASSERT_EQ(1u, ui.Dialogs().size()); // the time-out message with its help link
+    EXPECT_EQ("Communication timeout error", ide.host.Output().back());
+    TheEmulatorSession()->Status().SetConnected(TRUE);
+}
+
+} // namespace
