@@ -1,10 +1,11 @@
 # One static library per folder: every .cpp of the folder; its tests/*.cpp form one test program.
-#   zor_library(<name> [PLATFORM] [DEPS libs...] [TEST_DEPS libs...])
+#   zor_library(<name> [PLATFORM] [SHARDS n] [DEPS libs...] [TEST_DEPS libs...])
 # PLATFORM marks a folder of the platform layer: it is linked into the shared zorplatform
 # library (one copy of the platform's process state), so its tests link zorplatform.
 # Platform folders take no DEPS on each other: they are one library in the end.
+# SHARDS splits a long test program into n runs of its tests side by side, each held to the limit.
 function(zor_library name)
-  cmake_parse_arguments(Z "PLATFORM" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(Z "PLATFORM" "SHARDS" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
     add_library(${name} STATIC ${srcs})
@@ -36,9 +37,18 @@ function(zor_library name)
     target_compile_options(${name}_tests PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
     target_compile_definitions(${name}_tests PRIVATE
       ZOR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests" ZOR_TEST_BIN_DIR="${ZOR_BIN_DIR}")
-    add_test(NAME ${name} COMMAND ${name}_tests)
     # A hang fails fast instead of holding the whole run.
-    set_tests_properties(${name} PROPERTIES TIMEOUT 60)
+    if(Z_SHARDS)
+      math(EXPR last "${Z_SHARDS} - 1")
+      foreach(i RANGE ${last})
+        add_test(NAME ${name}_${i} COMMAND ${name}_tests)
+        set_tests_properties(${name}_${i} PROPERTIES TIMEOUT 60
+          ENVIRONMENT "GTEST_TOTAL_SHARDS=${Z_SHARDS};GTEST_SHARD_INDEX=${i}")
+      endforeach()
+    else()
+      add_test(NAME ${name} COMMAND ${name}_tests)
+      set_tests_properties(${name} PROPERTIES TIMEOUT 60)
+    endif()
   endif()
 endfunction()
 

@@ -19,22 +19,26 @@ DWORD CDlgWithHelp::HelpContext(DWORD helpId, int controlId) {
 }
 
 BOOL CDlgWithHelp::OnHelpInfo(HELPINFO* info) {
+    return ShowModuleHelpPopup(this, m_nHelpId, info ? info->iCtrlId : 0);
+}
+
+BOOL ShowModuleHelpPopup(CWnd* window, DWORD helpId, int controlId) {
     char path[1000] = {0};
     GetModuleFileNameA(AfxGetInstanceHandle(), path, sizeof path);
     if (!path[0]) return FALSE;
     CString file = GetFileBaseName(path) + ".hlp";
     CString help = AppendPath(GetPathDirectory(path), file);
     if (!FileExists(help)) return FALSE;
-    DWORD context = HelpContext(m_nHelpId, info ? info->iCtrlId : 0);
+    DWORD context = CDlgWithHelp::HelpContext(helpId, controlId);
     CWinApp* app = AfxGetApp();
     if (!app) {
         // Without an application object there is no help path to swap: name the file directly.
-        ::WinHelpA(m_hWnd, help, HELP_CONTEXTPOPUP, context);
+        ::WinHelpA(window->m_hWnd, help, HELP_CONTEXTPOPUP, context);
         return TRUE;
     }
     LPCTSTR previous = app->m_pszHelpFilePath;
     app->m_pszHelpFilePath = help;
-    WinHelp(context, HELP_CONTEXTPOPUP);
+    window->WinHelp(context, HELP_CONTEXTPOPUP);
     app->m_pszHelpFilePath = previous;
     return TRUE;
 }

@@ -17,3 +17,7 @@ protected:
 
     DWORD m_nHelpId;
 };
+
+// The pop-up topic of a control from the help file named after the module beside it; FALSE (nothing
+// shown) when that file does not exist.
+BOOL ShowModuleHelpPopup(CWnd* window, DWORD helpId, int controlId);

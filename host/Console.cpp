@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 #include "host/GeneratorHost.h"
 #include "platform/ide/Target.h"
@@ -43,7 +46,11 @@ const Console::Command Console::kCommands[] = {
     {"go", "", 0, kWholeText, nullptr, "the target core"},
     {"step", "", 0, kWholeText, nullptr, "the target core"},
     {"halt", "", 0, kWholeText, nullptr, "the target core"},
-    {"memory", "", 0, kWholeText, nullptr, "the target core"},
+    // Target memory through the memory server the connected target registered.
+    {"memory", "ADDRESS LENGTH", 2, 2, &Console::Memory,
+     "shows target memory, 16 bytes a line (numbers as C literals, 0x for hexadecimal)"},
+    {"write", "ADDRESS BYTE...", 2, 1 + 4096, &Console::Write, "writes the bytes into target memory"},
+    {"fill", "ADDRESS LENGTH BYTE", 3, 3, &Console::Fill, "fills target memory with the byte"},
     {"registers", "", 0, kWholeText, nullptr, "the target core"},
     {"break", "", 0, kWholeText, nullptr, "the target core"},
     {"project", "new|edit|session <family> <toolchain> <project type> <cpu> <folder> [<session> <target>]", 1,
@@ -153,6 +160,104 @@ bool Console::TakeDialogLine(std::string& command) {
     m_out << "> " << line << std::endl;
     command = line.substr(7);
     return true;
+}
+
+// ---- Target memory
+
+namespace {
+
+// A number as a C literal (decimal, 0x hexadecimal, 0 octal) that fits in 32 bits.
+bool ParseNumber(const std::string& text, unsigned long long limit, DWORD& value) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long number = std::strtoull(text.c_str(), &end, 0);
+    if (errno || *end || number > limit) return false;
+    value = static_cast<DWORD>(number);
+    return true;
+}
+
+} // namespace
+
+IZTMemoryServer2* Console::MemoryServer() {
+    IUnknown* server = m_ide.host.FindServer(IID_IZTMemoryServer2);
+    void* face = nullptr;
+    if (!server || FAILED(server->QueryInterface(IID_IZTMemoryServer2, &face)) || !face) {
+        m_out << "no memory server: connect a target first\n";
+        return nullptr;
+    }
+    return static_cast<IZTMemoryServer2*>(face);
+}
+
+// Parses ADDRESS and LENGTH (at least 1, inside the 32-bit address space).
+bool Console::ParseRange(const std::string& addressText, const std::string& lengthText, DWORD& start, DWORD& end) {
+    DWORD length = 0;
+    if (!ParseNumber(addressText, 0xFFFFFFFFull, start) || !ParseNumber(lengthText, 0xFFFFFFFFull, length) ||
+        length == 0 || length - 1 > 0xFFFFFFFFu - start) {
+        m_out << "invalid address or length: " << addressText << " " << lengthText << "\n";
+        return false;
+    }
+    end = start + (length - 1);
+    return true;
+}
+
+Outcome Console::Memory(const Args& args) {
+    DWORD start = 0, end = 0;
+    if (!ParseRange(args[0], args[1], start, end)) return Outcome::Failed;
+    IZTMemoryServer2* server = MemoryServer();
+    if (!server) return Outcome::Failed;
+    std::vector<BYTE> bytes(size_t(end - start) + 1);
+    const HRESULT hr = server->ReadMemory(start, end, 1, bytes.data());
+    if (FAILED(hr)) {
+        Report("ReadMemory", hr);
+        return Outcome::Failed;
+    }
+    char text[16];
+    for (size_t line = 0; line < bytes.size(); line += 16) {
+        std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(start + line));
+        m_out << text << " ";
+        for (size_t i = line; i < bytes.size() && i < line + 16; ++i) {
+            std::snprintf(text, sizeof text, "%02X", bytes[i]);
+            m_out << " " << text;
+        }
+        m_out << "\n";
+    }
+    return Outcome::Done;
+}
+
+Outcome Console::Write(const Args& args) {
+    DWORD start = 0;
+    std::vector<BYTE> bytes;
+    bool valid = ParseNumber(args[0], 0xFFFFFFFFull, start) && args.size() - 2 <= 0xFFFFFFFFull - start;
+    for (size_t i = 1; valid && i < args.size(); ++i) {
+        DWORD value = 0;
+        valid = ParseNumber(args[i], 0xFF, value);
+        bytes.push_back(static_cast<BYTE>(value));
+    }
+    if (!valid) {
+        m_out << "usage: write ADDRESS BYTE... (bytes 0 to 0xFF)\n";
+        return Outcome::Failed;
+    }
+    IZTMemoryServer2* server = MemoryServer();
+    if (!server) return Outcome::Failed;
+    const HRESULT hr = server->WriteMemory(start, start + DWORD(bytes.size() - 1), 1, bytes.data());
+    Report("WriteMemory", hr);
+    return FAILED(hr) ? Outcome::Failed : Outcome::Done;
+}
+
+Outcome Console::Fill(const Args& args) {
+    DWORD start = 0, end = 0, value = 0;
+    if (!ParseRange(args[0], args[1], start, end)) return Outcome::Failed;
+    if (!ParseNumber(args[2], 0xFF, value)) {
+        m_out << "invalid byte: " << args[2] << "\n";
+        return Outcome::Failed;
+    }
+    IZTMemoryServer2* server = MemoryServer();
+    if (!server) return Outcome::Failed;
+    const BYTE pattern = static_cast<BYTE>(value);
+    const HRESULT hr = server->FillMemory(start, end, 1, &pattern);
+    Report("FillMemory", hr);
+    return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 
 Outcome Console::Dialog(const Args&) {

@@ -13,6 +13,7 @@
 #include "host/StandIn.h"
 
 struct IZTarget;
+struct IZTMemoryServer2;
 
 namespace host {
 
@@ -71,6 +72,11 @@ private:
     Outcome Quit(const Args& args);
     Outcome Project(const Args& args);
     Outcome Dialog(const Args& args);
+    Outcome Memory(const Args& args);
+    Outcome Write(const Args& args);
+    Outcome Fill(const Args& args);
+    IZTMemoryServer2* MemoryServer();
+    bool ParseRange(const std::string& addressText, const std::string& lengthText, DWORD& start, DWORD& end);
     bool NextLine(std::string& line);
 
     IZTarget* Target();

@@ -109,6 +109,10 @@ std::unique_ptr<GeneratorHost> GeneratorHost::Load(const std::string& programFol
 }
 
 GeneratorHost::~GeneratorHost() {
+    // Texts the generator wrote into the source-generator records go back through its own release.
+    auto release = m_module ? reinterpret_cast<void (*)(void*)>(Entry("FreeSimpleType")) : nullptr;
+    for (SourceGeneratorRecord& record : m_sourceGenerators)
+        if (record.text && release) release(record.text);
     if (m_module) FreeLibrary(static_cast<HMODULE>(m_module));
 }
 
@@ -170,12 +174,12 @@ bool GeneratorHost::ReadFixture(const std::string& path) {
     for (int n = 1;; ++n) {
         std::string name = Profile(path, "Source Generators", std::to_string(n).c_str());
         if (name.empty()) break;
+        // Offered, not yet enabled, without a setting file: the wizard's generator page writes the
+        // user's choice back, the setting file as a text of its own allocation.
         SourceGeneratorRecord record{};
         record.name = keep(name);
-        record.enable = 1;
-        // The generator may write the record's text: a buffer of the host's own.
-        m_generatorTexts.push_back(std::make_unique<std::vector<char>>(256, '\0'));
-        record.text = m_generatorTexts.back()->data();
+        record.enable = 0;
+        record.text = nullptr;
         m_sourceGenerators.push_back(record);
     }
     for (SourceGeneratorRecord& r : m_sourceGenerators)

@@ -65,7 +65,6 @@ private:
     // The IDE's source-file generators.
     std::vector<SourceGeneratorRecord> m_sourceGenerators;
     std::vector<SourceGeneratorRecord*> m_sourceGeneratorPointers;
-    std::vector<std::unique_ptr<std::vector<char>>> m_generatorTexts;
 };
 
 // The console command: "project new|edit <family> <toolchain> <project type> <cpu> <folder>" and

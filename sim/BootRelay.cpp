@@ -28,10 +28,13 @@ constexpr uint8_t kPositive = 0x06;
 constexpr uint8_t kSignature = 0xC0; // device ID check: the loader answers the bytes after the command
 constexpr uint8_t kSumCheckError = 0x91;
 constexpr char kVersion[9] = "BLD 1.00";
+constexpr uint8_t kEraseConfirm = 0xD0;
+constexpr uint8_t kEraseFailed = 0x20;
+constexpr uint8_t kProgramFailed = 0x10;
 
 } // namespace
 
-BootRelay::BootRelay(Emulator& emulator) : emulator_(emulator) {
+BootRelay::BootRelay(Emulator& emulator, TargetChip* chip) : emulator_(emulator), chip_(chip) {
     emulator_.SetLinkHandler([this](const Bytes& packet) { return Handle(packet); });
 }
 
@@ -65,11 +68,13 @@ std::optional<Bytes> BootRelay::Handle(const Bytes& packet) {
         ++state_.rejected;
         return std::nullopt;
     }
-    if (state_.forcedCount > 0) {
+    if (state_.forcedCount > 0 && (state_.forcedCommand == 0 || state_.forcedCommand == packet[6])) {
         --state_.forcedCount;
         return Status(state_.forcedStatus);
     }
-    return Command(&packet[6], n, m);
+    std::optional<Bytes> reply = Command(&packet[6], n, m);
+    if (reply) state_.commands.push_back(packet[6]);
+    return reply;
 }
 
 std::optional<Bytes> BootRelay::Command(const uint8_t* c, uint16_t n, uint16_t m) {
@@ -80,7 +85,7 @@ std::optional<Bytes> BootRelay::Command(const uint8_t* c, uint16_t n, uint16_t m
     switch (c[0]) {
     case 0x70: { // status: ready, and the ID check state
         if (n != 1 || m != 2) return unknown();
-        const uint8_t status[2] = {0x80, uint8_t(state_.idVerified ? 0x0C : 0x00)};
+        const uint8_t status[2] = {uint8_t(0x80 | state_.errors), uint8_t(state_.idVerified ? 0x0C : 0x00)};
         return Answer(status, 2);
     }
     case 0xF5: // ID code: three address bytes, the length 7, the code
@@ -112,14 +117,32 @@ std::optional<Bytes> BootRelay::Command(const uint8_t* c, uint16_t n, uint16_t m
         emulator_.TargetMemory().Read(uint32_t(c[1] << 8 | c[2] << 16), page, sizeof page);
         return Answer(page, sizeof page);
     }
-    case 0x41: // page program
+    case 0x41: { // page program
         if (n != 259 || m != 0) return unknown();
-        emulator_.TargetMemory().Write(uint32_t(c[1] << 8 | c[2] << 16), c + 3, 256);
+        const uint32_t address = uint32_t(c[1] << 8 | c[2] << 16);
+        if (!chip_)
+            emulator_.TargetMemory().Write(address, c + 3, 256);
+        else if (!chip_->Program(address, c + 3, 256))
+            state_.errors |= kProgramFailed;
         return Status(kPositive);
+    }
+    case 0x20: { // block erase of the block that holds the page address, with its confirmation
+        if (n != 4 || m != 0 || c[3] != kEraseConfirm) return unknown();
+        const uint32_t address = uint32_t(c[1] << 8 | c[2] << 16);
+        const int block = chip_ ? chip_->BlockOf(address) : -1;
+        if (block < 0 || !chip_->EraseBlock(block))
+            state_.errors |= kEraseFailed;
+        else
+            state_.erased.push_back(address);
+        return Status(kPositive);
+    }
     case kSignature:
         if (n < 2 || m != n - 1) return unknown();
         return Answer(c + 1, m);
-    case 0x50:
+    case 0x50: // clear status
+        if (n != 1 || m != 0) return unknown();
+        state_.errors = 0;
+        return Status(kPositive);
     case 0x75:
         if (n != 1 || m != 0) return unknown();
         return Status(kPositive);

@@ -3,7 +3,9 @@
 // checks each packet's framing strictly (length, the 0xA5 pad, the closing 0x81, the send count),
 // answers one reply per request and plays the microcontroller's boot loader with its flash ID
 // code. Attached to an Emulator as its link handler; malformed packets go unanswered and are
-// counted, so the host sees a time-out.
+// counted, so the host sees a time-out. With the target chip given, its boot loader erases and
+// programs the chip's flash by the chip's rules (block erase, programming only erased bits) and
+// reports a failed erase or program in the status bits until the status is cleared.
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "sim/Emulator.h"
+#include "sim/TargetChip.h"
 
 namespace sim {
 
@@ -19,15 +22,17 @@ public:
     // The ID code of an erased device.
     static constexpr std::array<uint8_t, 7> kErasedId = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-    // Installs itself as the emulator's link handler (the emulator must outlive it).
-    explicit BootRelay(Emulator& emulator);
+    // Installs itself as the emulator's link handler (the emulator and the chip must outlive it).
+    explicit BootRelay(Emulator& emulator, TargetChip* chip = nullptr);
 
     void SetIdCode(const std::array<uint8_t, 7>& code) { Locked()->idCode = code; }
-    // The next `count` boot commands answer the status reply 00 02 code 81 instead.
-    void ForceStatus(uint8_t code, int count = 1) {
+    // The next `count` boot commands (of the command byte `command`, 0: any) answer the status reply
+    // 00 02 code 81 instead.
+    void ForceStatus(uint8_t code, int count = 1, uint8_t command = 0) {
         auto s = Locked();
         s->forcedStatus = code;
         s->forcedCount = count;
+        s->forcedCommand = command;
     }
 
     struct State {
@@ -43,6 +48,10 @@ public:
         size_t unknown = 0;       // well framed, command not known: unanswered
         uint8_t forcedStatus = 0;
         int forcedCount = 0;
+        uint8_t forcedCommand = 0;
+        std::vector<uint8_t> commands; // the command byte of every boot command served, in order
+        std::vector<uint32_t> erased;  // the address of each block erase carried out
+        uint8_t errors = 0;            // status bits 5 (erase error) and 4 (program error)
     };
     State Snapshot() { return *Locked().state; }
 
@@ -57,6 +66,7 @@ private:
     std::optional<Bytes> Command(const uint8_t* bytes, uint16_t n, uint16_t m);
 
     Emulator& emulator_;
+    TargetChip* chip_;
     std::mutex mutex_;
     State state_;
 };

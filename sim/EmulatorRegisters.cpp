@@ -37,7 +37,7 @@ void EmulatorRegisters::Derive() {
     const bool request = handshake[1] & 0x20;
     handshake[1] = uint8_t((handshake[1] & ~0x10) | (request && settings_.acknowledges ? 0x10 : 0));
     // A forced break stops the target; the stop stays.
-    if (status[0] & 0x10) status[0] |= 0x20;
+    if ((status[0] & 0x10) && settings_.forcedBreakStops) status[0] |= 0x20;
     status[0] = uint8_t((status[0] & ~0x04) | (settings_.resetPinLow ? 0 : 0x04));
     const bool powered = settings_.userPower || ((supply & 0x03) && settings_.powersUp);
     status[1] = uint8_t((status[1] & ~0x11) | (powered ? 0x01 : 0) | (settings_.connectorOff ? 0x10 : 0));

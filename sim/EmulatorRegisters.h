@@ -22,6 +22,7 @@ public:
         bool powersUp = true;       // false: the target never shows a voltage from the emulator's supply
         bool resetPinLow = false;
         bool acknowledges = true;   // false: the handshake acknowledge never follows the request
+        bool forcedBreakStops = true; // false: a forced break never shows the target stopped
     };
     // Changes the settings (take the device's lock first when it is attached).
     void Set(const Settings& settings);

@@ -1,6 +1,7 @@
 #include "sim/FirmwareCommands.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace sim {
@@ -150,7 +151,7 @@ std::optional<Bytes> FirmwareCommands::Execute(const Bytes& packet, uint16_t cod
         log();
         if (auto f = forced(0)) return f;
         uint8_t body[14];
-        std::memcpy(body, kIdentity, 12);
+        std::memcpy(body, identity_[0] ? identity_ : kIdentity, 12);
         body[12] = uint8_t(state_.identityValue);
         body[13] = uint8_t(state_.identityValue >> 8);
         return Reply(code, 0, 0, body, sizeof body, 8);
@@ -221,6 +222,12 @@ std::optional<Bytes> FirmwareCommands::Execute(const Bytes& packet, uint16_t cod
     default:
         return reject();
     }
+}
+
+void FirmwareCommands::SetIdentity(const char* text, uint16_t value) {
+    std::lock_guard g(mutex_);
+    std::snprintf(identity_, sizeof identity_, "%-12.12s", text);
+    state_.identityValue = value;
 }
 
 } // namespace sim

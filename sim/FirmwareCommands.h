@@ -62,6 +62,9 @@ public:
     void ShortenReadReplies(size_t bytes);
     int ProgramBlocks();
 
+    // The identity the firmware answers: its 12 characters and the value whose low byte is the chip.
+    void SetIdentity(const char* text, uint16_t value);
+
 private:
     std::optional<Bytes> Handle(const Bytes& packet);
     std::optional<Bytes> Execute(const Bytes& packet, uint16_t code, uint16_t length);
@@ -70,6 +73,7 @@ private:
     TargetChip& chip_;
     std::mutex mutex_;
     State state_;
+    char identity_[13] = {};
 };
 
 } // namespace sim

@@ -54,6 +54,7 @@ public:
     CString GetOrviMemory0() const { return m_coreMemory0; }
     CString GetOrviMemory1() const { return m_coreMemory1; }
     CString GetRtosName() const { return m_rtosTexts[1]; }
+    CString GetStartupFileType() const { return m_rtosTexts[2]; }
     CString GetFirmwareAddress() const { return m_startup.GetFirmwareAddress(); }
     CString GetFirmwareSize() const { return m_startup.GetFirmwareSize(); }
     CString GetWorkRamAddress() const { return m_startup.GetWorkRamAddress(); }
@@ -103,6 +104,10 @@ public:
     bool OptionSetsAreLists() const { return m_optionSetsAreLists; }
 
     int m_fileSetKind = 0;
+    // The start-up contents page's "Use I/O Library".
+    BYTE m_ioLibraryFlag = 0;
+    // The Tessel group's start-up page's "Use Calculation Library".
+    int m_calculationLibrary = 0;
     CStartupOptionMap m_startup;
     CSourceGeneratorRecords m_sourceGenerators;
     CGenerationFileList m_generationFiles;

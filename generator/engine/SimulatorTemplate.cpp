@@ -25,6 +25,22 @@ CString FindSimulatorTemplate(const CString& folder, CString family, CString cpu
     return CString();
 }
 
+CString SimulatorTemplateItem(const CString& line) {
+    int tab = line.Find('\t');
+    CString first = tab < 0 ? line : line.Left(tab);
+    if (first.GetLength() >= 2 && first[0] == '[' && first[first.GetLength() - 1] == ']') return first;
+    CString rest = line;
+    NextToken(rest, "\t");
+    return rest;
+}
+
+bool HasPagePlaceholder(const CString& value) {
+    for (const char* name : {"<SimIO String>", "<SimIOAdr>", "<ROM Mode Select>", "<ROM Mode Initial>",
+                             "<Address Space String>", "<Operating Mode>", "<Multiple String>", "<Divide String>"})
+        if (value.Find(name) >= 0) return true;
+    return false;
+}
+
 CString FormatSimulatorChoice(CStringArray& fields, bool templateOnly) {
     if (fields.GetSize() < 3) return CString();
     CString value = fields[2];
@@ -82,8 +98,7 @@ CString FillSimulatorTemplate(const CString& folder, const CString& simIoText, c
     CString result;
     int p = 0, n = 0;
     for (int l = 0; l < lines.GetSize(); ++l) {
-        CString rest = lines[l];
-        NextToken(rest, "\t");
+        CString rest = SimulatorTemplateItem(lines[l]);
         if (rest.IsEmpty()) {
             values.Add(CString());
             ++n;

@@ -5,6 +5,12 @@
 
 // "<folder>\Hardware\<family>\<cpu>.sim", else "...\Default.sim"; empty when neither exists.
 CString FindSimulatorTemplate(const CString& folder, CString family, CString cpu);
+// The bracketed item of one "Settings" line (its number and "=" already gone): a line is a
+// description, a tab run and the item; a line written item first (the item, a tab, the
+// description) is read too. Empty when the line holds no item.
+CString SimulatorTemplateItem(const CString& line);
+// True when the item value holds one of the placeholders the wizard's option pages fill.
+bool HasPagePlaceholder(const CString& value);
 CString FillSimulatorTemplate(const CString& folder, const CString& simIoText, const CString& simIoAddress,
                               const CStringArray& romModes, const CString& currentRomMode, const CString& family,
                               const CString& cpu, int operatingMode, bool multiplier, bool divider,

@@ -228,6 +228,22 @@ CString CTargetSessionModel::ExpandSimulatorValue(int i, int n, const CString& k
                                                   const CString& templateFolder, bool& skip) const {
     CString value = fields[2];
     skip = false;
+    if (HasPagePlaceholder(value)) {
+        // The option pages filled this item and stored the value they showed for it at its position;
+        // a ROM mode choice goes out as the one mode chosen.
+        if (value.Find("<ROM Mode Initial>") >= 0 && i < m_romModes.GetSize() && m_romModes[i].IsEmpty()) {
+            skip = true;
+            return CString();
+        }
+        CString current = GetTargetOptionValue(i, n);
+        if (value.Find("<ROM Mode Select>") >= 0) {
+            value.Replace("<ROM Mode Select>", "\"" + current + "\"");
+            value.Replace("<ROM Mode Initial>", "0");
+        }
+        for (const char* name : {"<SimIO String>", "<SimIOAdr>", "<ROM Mode Initial>", "<Address Space String>",
+                                 "<Operating Mode>", "<Multiple String>", "<Divide String>"})
+            value.Replace(name, current);
+    }
     if (value.Find("<Copy>") >= 0) {
         if (key == "ROM_MODE" && (m_romModes.IsEmpty() || CopyStringAt(m_romModes, i).IsEmpty())) {
             skip = true;
@@ -295,9 +311,7 @@ CString CTargetSessionModel::BuildTargetOptions(int i) const {
     CString result;
     int n = 0;
     for (int l = 0; l < lines.GetSize(); ++l) {
-        CString line = lines[l];
-        int tab = line.Find('\t');
-        if (tab >= 0) line = line.Left(tab);
+        CString line = SimulatorTemplateItem(lines[l]);
         if (line.GetLength() < 2) continue;
         CStringArray fields;
         SplitString(line.Mid(1, line.GetLength() - 2), "|", fields);

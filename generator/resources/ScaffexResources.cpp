@@ -128,12 +128,46 @@ const platform::ResString kStrings[] = {
             "\"  <  >  |  ( ) and SPACE"},
     // The stack pages of the new-project wizard.
     {89, "The value in the \"%1\" field is illegal.\nInput the value again."},
+    // The file pages of the new-project wizard: contents, vectors, RTOS, names, Tessel start-up,
+    // makefile import and source-file generators.
+    {83, "Generate main() Function"},
+    {84, "Generate _main Function"},
+    {85, "None"},
+    {86, "Assembly source file"},
+    {87, "C/C++ source file"},
+    {90, "Number of I/O Streams"},
+    {91, "Heap Size"},
+    {110, "None"},
+    {111, "C source file"},
+    {112, "C++ source file"},
+    {113, "Assembly source file"},
+    {19010, "Please enter an integer between 3 and 20."},
+    {95, "Vector"},
+    {97, "Extension"},
+    {98, "Description"},
+    {19017, "Select one item."},
+    {136, "None"},
+    {143, "Use Standard I/O Library (UART0)"},
+    {144, "Use Standard I/O Library (UART1)"},
+    {145, "Use Standard I/O Library"},
+    {131, "Make files (*.mak,*.tmk)\n*.mak;*.tmk\nAll Files (*.*)\n*.*\n\n"},
+    {133, "Import Makefile"},
+    {134, "Add source file"},
+    {201, "Project Files (*.c;*.h;*.a30;*.inc;*.cfg)\n*.c;*.h;*.a30;*.inc;*.cfg\nAll Files (*.*)\n*.*\n\n"},
+    {202, "Project Files (*.c;*.cpp;*.src;*.mar)\n*.c;*.cpp;*.src;*.mar\nAll Files (*.*)\n*.*\n\n"},
+    {203, "Project Files (*.c;*.h;*.ms;*.inc;*.cfg)\n*.c;*.h;*.ms;*.inc;*.cfg\nAll Files (*.*)\n*.*\n\n"},
+    {204, "Sourrce File Generator Setting File (*.ini)\n*.ini\nAll Files (*.*)\n*.*\n\n"},
+    {205, "Sourrce File Generator Setting File"},
+    {19011, "Spacified makefile is not found."},
+    {19012, "An error has occured in makefile parser."},
+    {19018, "Spacified source file generaor setting file is not found.\n\n%1"},
+    {19020, "The source file generaor setting file field is empty.\nInput a source file generaor setting file in the "
+            "field."},
+    {20001, "Do you change source files?"},
     // The new-session wizard.
     {148, "Which CPU do you want to use for this session?"},
     // The compiler option, Orvi core and ICC start-up pages of the new-project wizard.
     {101, "Required C Runtime Library:"},
-    {110, "None"},
-    {111, "C source file"},
     {149, "None"},
     {150, "Multiple"},
     {151, "Divide"},
@@ -151,6 +185,8 @@ const platform::ResBitmap kBitmaps[] = {
     {147, 16, 16, 1}, {148, 16, 16, 1}, {149, 16, 16, 1}, {150, 16, 16, 4}, {151, 16, 16, 1},
     {152, 16, 16, 4}, {153, 16, 16, 1}, {154, 16, 16, 4}, {155, 16, 16, 1},
     {1022, 16, 16, 4}, {1024, 16, 16, 4}, {1025, 16, 16, 4}, {1026, 16, 16, 4}, {6002, 16, 16, 4},
+    // The Browse and Remove buttons of the file pages.
+    {168, 16, 16, 4}, {171, 16, 16, 4},
 };
 
 const platform::ResControl kSummaryControls[] = {
@@ -439,6 +475,115 @@ const platform::ResControl kIccStartupControls[] = {
     {"ComboBox", "", 8012, kDropList, 100, 120, 80, 60},
 };
 
+// The file pages of the new-project wizard.
+const platform::ResControl kInitSetControls[] = {
+    {"Static", "What kind of initialization routine would you like to create?", 0xFFFF, SS_LEFT, 7, 7, 250, 8},
+    {"Button", "Use I/O Library", 1031, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 20, 100, 10},
+    {"Static", "Number of I/O Streams:  ", 1078, SS_LEFT, 20, 34, 90, 8},
+    {"Edit", "", 1033, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 112, 32, 30, 12},
+    {"msctls_updown32", "Spin1", 1058, UDS_WRAP | UDS_ARROWKEYS | UDS_SETBUDDYINT, 142, 32, 10, 12},
+    {"Button", "Use Heap Memory", 1032, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 50, 100, 10},
+    {"Static", "Heap Size:  ", 1079, SS_LEFT, 20, 64, 90, 8},
+    {"Edit", "", 1034, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 112, 62, 60, 12},
+    {"Static", "Generate Main Function", 1106, SS_LEFT, 7, 82, 100, 8},
+    {"ComboBox", "", 1029, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 112, 80, 100, 60},
+    {"Button", "I/O Register Definition Files", 1065, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 98, 150, 10},
+    {"Static", "Generate Hardware Setup\n Function", 1080, SS_LEFT, 7, 112, 100, 16},
+    {"ComboBox", "", 1091, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 112, 112, 100, 60},
+    {"Button", "Setup...", 8007, BS_PUSHBUTTON | WS_TABSTOP, 216, 111, 41, 14},
+};
+
+const platform::ResControl kVectorControls[] = {
+    {"Static", "What supporting files would you like to create?", 0xFFFF, SS_LEFT, 7, 7, 250, 8},
+    {"Button", "Vector Definition Files", 1059, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 20, 150, 10},
+    {"Static", "Vector Handlers:", 1085, SS_LEFT, 7, 36, 100, 8},
+    {"SysListView32", "List1", 1018, LVS_REPORT | LVS_EDITLABELS | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP |
+     ZOR_RES_HIDDEN | WS_DISABLED, 7, 46, 250, 95},
+    {"SysListView32", "List1", 1019, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7, 46, 250, 95},
+};
+
+const platform::ResControl kFilesControls[] = {
+    {"Static", "The following source files will be generated:", 1123, SS_LEFT, 7, 7, 250, 8},
+    {"SysListView32", "List1", 1069, LVS_REPORT | LVS_EDITLABELS | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7,
+     18, 250, 125},
+};
+
+const platform::ResControl kInitSetTesselGroupControls[] = {
+    {"Static", "What kind of initialization routine would you like to create?", 0xFFFF, SS_LEFT, 7, 7, 250, 8},
+    {"Static", "ROM size:", 8043, SS_LEFT, 150, 20, 40, 8},
+    {"ComboBox", "", 8044, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 192, 18, 65, 60},
+    {"Button", "Use Standard I/O Library", 8009, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 20, 140, 10},
+    {"Button", "Use Calculation Library", 8041, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 32, 140, 10},
+    {"Button", "Use Heap Memory", 8010, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 44, 100, 10},
+    {"Static", "Heap Size:  ", 8014, SS_LEFT, 20, 58, 60, 8},
+    {"Edit", "", 8011, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 82, 56, 60, 12},
+    {"Static", "Generate main() Function", 8013, SS_LEFT, 7, 74, 90, 8},
+    {"ComboBox", "", 8012, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 100, 72, 90, 60},
+    {"Static", "Use OnChip Debugging Emulator", 8015, SS_LEFT, 7, 90, 110, 8},
+    {"ComboBox", "", 8037, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 120, 88, 70, 60},
+    {"Button", "Use Wendro", 8018, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 90, 60, 10},
+    {"Static", "Firmware Size:", 8019, SS_LEFT, 70, 91, 50, 8},
+    {"Edit", "", 8020, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 122, 89, 50, 12},
+    {"Static", "Firmware Address: 0x", 8021, SS_LEFT, 7, 108, 75, 8},
+    {"ComboBox", "", 8022, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 84, 106, 60, 60},
+    {"Static", "Size: 0x", 8039, SS_LEFT, 150, 108, 30, 8},
+    {"Edit", "", 8025, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 182, 106, 50, 12},
+    {"Static", "WorkRAM Address: 0x", 8023, SS_LEFT, 7, 124, 75, 8},
+    {"ComboBox", "", 8024, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 84, 122, 60, 60},
+    {"Static", "Size: 0x", 8040, SS_LEFT, 150, 124, 30, 8},
+    {"Edit", "", 8026, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 182, 122, 50, 12},
+};
+
+const platform::ResControl kMakefileControls[] = {
+    {"Static", "&Makefile path :", 6001, SS_LEFT, 7, 9, 60, 8},
+    {"Edit", "", 6000, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 70, 7, 150, 12},
+    {"Button", "Browse...", 1064, BS_PUSHBUTTON | WS_TABSTOP, 224, 6, 33, 14},
+    {"Button", "Import &options", 6007, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 24, 80, 10},
+    {"Button", "&Start", 6005, BS_PUSHBUTTON | WS_TABSTOP, 224, 22, 33, 14},
+    {"Static", "Source &files :", 6004, SS_LEFT, 7, 40, 60, 8},
+    {"SysTreeView32", "Tree1", 6003, TVS_HASLINES | TVS_HASBUTTONS | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7,
+     50, 200, 85},
+    {"Button", "Add...", 1065, BS_PUSHBUTTON | WS_TABSTOP, 212, 50, 16, 14},
+    {"Static", "&Add...", 8006, SS_LEFT, 230, 53, 27, 8},
+    {"Button", "Remove", 1066, BS_PUSHBUTTON | WS_TABSTOP, 212, 68, 16, 14},
+    {"Static", "&Remove", 8007, SS_LEFT, 230, 71, 27, 8},
+    {"Button", "Show file &path", 6006, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 138, 80, 10},
+};
+
+const platform::ResControl kRtosControls[] = {
+    {"Static", "&Target type :", 8002, SS_LEFT, 7, 9, 60, 8},
+    {"ComboBox", "", 1008, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 70, 7, 120, 80},
+    {"Static", "RT&OS :", 6005, SS_LEFT, 7, 25, 60, 8},
+    {"ComboBox", "", 1009, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 70, 23, 120, 80},
+    {"Static", "&Startup file type :", 6007, SS_LEFT, 7, 41, 60, 8},
+    {"ComboBox", "", 1010, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 70, 39, 120, 80},
+    {"Static", "Startup &files :", 1032, SS_LEFT, 7, 56, 60, 8},
+    {"SysTreeView32", "Tree1", 6003, TVS_HASLINES | TVS_HASBUTTONS | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7,
+     66, 200, 70},
+    {"Button", "Add...", 1065, BS_PUSHBUTTON | WS_TABSTOP, 212, 66, 16, 14},
+    {"Static", "&Add...", 8006, SS_LEFT, 230, 69, 27, 8},
+    {"Button", "Remove", 1066, BS_PUSHBUTTON | WS_TABSTOP, 212, 84, 16, 14},
+    {"Static", "&Remove", 8007, SS_LEFT, 230, 87, 27, 8},
+    {"Button", "Show file &path", 6006, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 139, 80, 10},
+};
+
+const platform::ResControl kSourceGeneratorControls[] = {
+    {"Static", "Source File &Generator :", 8012, SS_LEFT, 7, 7, 100, 8},
+    {"SysListView32", "List1", 8011, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7, 18,
+     210, 55},
+    {"Button", "Browse...", 1064, BS_PUSHBUTTON | WS_TABSTOP, 222, 18, 35, 14},
+    {"Static", "Source &files :", 8010, SS_LEFT, 7, 78, 100, 8},
+    {"SysTreeView32", "Tree1", 1000, TVS_HASLINES | TVS_HASBUTTONS | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7,
+     88, 250, 55},
+};
+
+// The file names page's pop-up menu.
+const platform::ResMenuItem kFileMenuItems[] = {
+    {0, "Popup", MF_POPUP | MF_END},
+    {32771, "Rename", MF_END},
+};
+const platform::ResMenu kMenus[] = {{144, kFileMenuItems}};
+
 const platform::ResDialog kDialogs[] = {
     // The new-project wizard.
     {135, "Select Target CPU.Toolchain version", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kCpuPageControls},
@@ -446,17 +591,20 @@ const platform::ResDialog kDialogs[] = {
     {107, "", WS_POPUP, 0, 0, 100, 50, nullptr, 0, kCategoryTextControls},
     {136, "Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kKalyxOptionControls},
     {137, "Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kVortaOptionControls},
-    {138, "Setting the Contents of Files to be Generated", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
-    {140, "Changing the File Names to be Created", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {138, "Setting the Contents of Files to be Generated", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
+     kInitSetControls},
+    {140, "Changing the File Names to be Created", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
+     kFilesControls},
     {141, "Setting the Stack Area", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kStackKalyxVortaControls},
-    {142, "Setting the Vector", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {142, "Setting the Vector", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kVectorControls},
     {656, "Setting the Target System for Debugging", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
      kTargetChoiceExternalControls},
     {658, "Setting the Debugger Options", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kTargetOptionControls},
-    {662, "Import Makefile", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {662, "Import Makefile", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kMakefileControls},
     {663, "Setting the Stack Area", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kStackTesselGroupControls},
-    {664, "Setting the Contents of Files to be Generated", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
-    {665, "Select RTOS", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {664, "Setting the Contents of Files to be Generated", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
+     kInitSetTesselGroupControls},
+    {665, "Select RTOS", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kRtosControls},
     {666, "Setting the Target System for Debugging", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
      kTargetChoiceControls},
     // The debugger-only wizard.
@@ -464,7 +612,8 @@ const platform::ResDialog kDialogs[] = {
      kTargetChoiceControls},
     {660, "Setting the Debugger Options", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kTargetOptionControls},
     {667, "Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kImportOptionControls},
-    {668, "Source File Generator", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, {}},
+    {668, "Source File Generator Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
+     kSourceGeneratorControls},
     {8005, "Setting of Generation file and Options", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
      kIccStartupControls},
     {8006, "Orvi core", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kOrviCoreControls},
@@ -489,6 +638,7 @@ const platform::ResourceTable& sxres::Table() {
         t.strings = kStrings;
         t.bitmaps = kBitmaps;
         t.dialogs = kDialogs;
+        t.menus = kMenus;
         return t;
     }();
     return table;

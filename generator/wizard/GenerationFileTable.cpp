@@ -13,6 +13,24 @@ bool HasNoTemplate(const GenerationFileRecord& record) {
 }
 } // namespace
 
+bool IsPlanFileKind(int projectKind) {
+    switch (projectKind) {
+    case ProjectApplication:
+    case ProjectCppApplication:
+    case ProjectAssemblyApplication:
+    case ProjectDemonstration:
+    case ProjectCStartupApplication:
+    case ProjectEnhancedApplication:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool OffersSizeSetting(const GenerationFileRecord* record) {
+    return record && !HasNoTemplate(*record);
+}
+
 void CGeneratorSheetData::AppendRecord(std::vector<GenerationFileRecord*>& table, const GenerationFileRecord* record) {
     if (!record || HasNoTemplate(*record)) return;
     table.push_back(new GenerationFileRecord(*record));
@@ -27,17 +45,7 @@ void CGeneratorSheetData::AppendRecords(std::vector<GenerationFileRecord*>& tabl
 int CGeneratorSheetData::BuildGenerationFileTable() {
     const CProjectSettings* settings = Settings();
     int kind = settings ? settings->m_projectKind : -1;
-    switch (kind) {
-    case ProjectApplication:
-    case ProjectCppApplication:
-    case ProjectAssemblyApplication:
-    case ProjectDemonstration:
-    case ProjectCStartupApplication:
-    case ProjectEnhancedApplication:
-        break;
-    default:
-        return 1;
-    }
+    if (!IsPlanFileKind(kind)) return 1;
     if (m_tableBuilt) FreeGenerationTable();
 
     std::vector<GenerationFileRecord*> table;

@@ -222,6 +222,11 @@ private:
     void AppendRecord(std::vector<GenerationFileRecord*>& table, const GenerationFileRecord* record);
 };
 
+// Whether the project kind's generated files come from the generation plan (the application kinds).
+bool IsPlanFileKind(int projectKind);
+// Whether a plan record offers its size setting: a fourth text of "1" does not, nor a missing record.
+bool OffersSizeSetting(const GenerationFileRecord* record);
+
 // Address texts: "H'" or "0x" hexadecimal, or decimal.
 CString ToHexDigits(const CString& address);
 bool IsOddAddressText(const CString& address);

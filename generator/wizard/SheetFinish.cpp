@@ -27,7 +27,7 @@ bool CGeneratorSheet::FillFileCheck(GeneratedFileCheck& check) {
     Choose(check.ioStream, m_records[RecordIoStream], m_pageInitSet->m_ioStreamCheck != 0);
     Choose(check.heap, m_records[RecordHeap], m_pageInitSet->m_heapCheck != 0);
     Choose(check.vector, m_records[RecordStack], m_pageVector->OffersVectorFiles());
-    Choose(check.rmStartup, m_records[RecordRmStartup], m_pageRtos->m_startupMode == 2);
+    Choose(check.rmStartup, m_records[RecordRmStartup], m_pageRtos->m_nStartupType == 2);
     check.pellmor.chosen = false;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "generator/engine/GeneratorText.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/SummaryText.h"
+#include "generator/wizard/pages/WizardPage.h"
 
 namespace {
 const char kCrLf[] = "\r\n";
@@ -80,12 +81,11 @@ bool CGeneratorSheet::CompleteUnseenPagesKalyxVorta() {
             settings.BuildOptionLists();
     }
     if (m_wizardProjectKind != ProjectLibrary && m_wizardProjectKind != 9) {
-        if (IsPageNotYetShown(m_pageInitSet.get()) && !m_pageInitSet->ApplyDefaults()) return false;
+        if (IsPageNotYetShown(m_pageInitSet.get()) && !m_pageInitSet->ResetDefaults()) return false;
         if (IsPageNotYetShown(m_pageStack.get()) && !ReadStackDefaults() && m_coreState != 2) return false;
-        if (IsPageNotYetShown(m_pageVector.get()) && !m_pageVector->ApplyDefaults()) return false;
+        if (IsPageNotYetShown(m_pageVector.get()) && !m_pageVector->ResetDefaults()) return false;
         if (m_wizardProjectKind == ProjectDemonstration) {
-            if (!m_pageInitSet->ApplyDefaults() || !ReadStackDefaults() || !m_pageVector->ApplyDefaults() ||
-                !m_pageCategory->ApplyDefaults())
+            if (!ApplyDemonstrationDefaults(*this) || !m_pageCategory->ApplyDefaults())
                 return false;
         }
         if (IsPageNotYetShown(m_pageFiles.get()) || m_familyKind == FamilyNimbra) {
@@ -103,7 +103,7 @@ bool CGeneratorSheet::CompleteUnseenPagesTesselGroup() {
     if (IsPageNotYetShown(m_pageRtos.get())) settings.ResetRtosSettings();
     if (IsPageNotYetShown(m_pageInitSetPellmor.get())) {
         settings.RestoreStartupDefaults();
-        m_pageInitSetPellmor->m_heapSize = settings.m_startup.GetHeapSize();
+        m_pageInitSetPellmor->m_strHeapSize = settings.m_startup.GetHeapSize();
     }
     if (IsPageNotYetShown(m_pageInitSetIcc.get())) settings.RestoreStartupDefaults();
     if (IsPageNotYetShown(m_pageStackPellmor.get())) {
@@ -208,12 +208,12 @@ CString CGeneratorSheet::BuildSummaryBody(bool tessel) {
 bool CGeneratorSheet::AppendGenerationFiles(CString& text, bool tessel) {
     for (GenerationFileRecord** record = m_generationTable; record && *record; ++record)
         AddFileLines(text, m_projectDirectory, *record);
-    if (m_pageInitSetPellmor->m_calculation == 1) AddFileLines(text, m_projectDirectory, m_records[RecordCalculation]);
+    if (m_pageInitSetPellmor->m_bUseCalcLibrary == 1) AddFileLines(text, m_projectDirectory, m_records[RecordCalculation]);
     const GenerationFileRecord* stack = m_records[RecordStack];
     CString type = stack ? stack->fields[GenerationFileRecord::Extension] : CString();
     bool vectorFiles = m_pageVector->templatesExist && !m_pageVector->handlersEdited;
     if (tessel) {
-        if (m_pageRtos->m_startupMode == 2) AddFileLines(text, m_projectDirectory, m_records[RecordRmStartup]);
+        if (m_pageRtos->m_nStartupType == 2) AddFileLines(text, m_projectDirectory, m_records[RecordRmStartup]);
         CString h;
         if (!h.LoadString(69)) return false;
         if ((type == h && !m_pageStackPellmor->m_userStackSize.IsEmpty()) || vectorFiles)

@@ -116,9 +116,9 @@ void CGeneratorSheet::PlanPagesKalyxVorta() {
     }
     if (column[9] || sources) {
         AddPage(m_pageFiles.get());
-        m_pageFiles->m_targetPagePrecedes = targetPage ? 1 : 0;
+        m_pageFiles->m_bTargetPagesAdded = targetPage ? 1 : 0;
     }
-    m_pageFiles->m_targetPageId = CPageSelectTargetTaldrek::IDD;
+    m_pageFiles->m_nBackPageId = CPageSelectTargetTaldrek::IDD;
 }
 
 void CGeneratorSheet::PlanPagesTesselGroup() {
@@ -137,7 +137,7 @@ void CGeneratorSheet::PlanPagesTesselGroup() {
     if (column[5] && Context().m_targetModel->m_chosenTargets.GetSize() > 0) add(m_pageDebuggerOption.get());
     if (column[6] && !HasPage(m_pageFiles.get())) {
         AddPage(m_pageFiles.get());
-        m_pageFiles->m_targetPagePrecedes = column[4];
+        m_pageFiles->m_bTargetPagesAdded = column[4];
     }
-    m_pageFiles->m_targetPageId = CPageSelectTarget::IDD;
+    m_pageFiles->m_nBackPageId = CPageSelectTarget::IDD;
 }

@@ -74,8 +74,8 @@ void CopyAnswers(CGeneratorContext& context, CGeneratorSheet& sheet) {
     context.m_userStackFlag = groupStack.m_userStack;
     context.m_userStackSize = groupStack.m_userStackSize;
     context.m_interruptStackSize = groupStack.m_interruptStackSize;
-    context.m_heapSize2 = sheet.m_pageInitSetPellmor->m_heapSize;
-    context.m_macroSymbolFlag = sheet.m_pageRtos->m_startupMode == 2 ? 1 : 0;
+    context.m_heapSize2 = sheet.m_pageInitSetPellmor->m_strHeapSize;
+    context.m_macroSymbolFlag = sheet.m_pageRtos->m_nStartupType == 2 ? 1 : 0;
     context.m_summaryFlag = sheet.m_writeReadme;
     context.m_summaryText = sheet.m_summaryText;
     context.m_projectName = sheet.m_projectName;

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <iostream>
 #include <string>
 
 #include "host/Console.h"
+#include "host/StandIn.h"
 #include "platform/afx/UiDriver.h"
+#include "sim/SimulatedBoard.h"
 
 int main(int argc, char** argv) {
     const char* script = nullptr;
@@ -33,6 +36,11 @@ int main(int argc, char** argv) {
     // Message boxes and dialogs: asked on the console, or their default button in a script run.
     platform::ConsoleUiDriver ui(script != nullptr);
     platform::SetUiDriver(&ui);
+    // The simulated emulator sits on a board with the demonstration's device (B1X-104 of the group
+    // B1X-100), unless the USB stand-in has no simulator (ZOR_USB=none).
+    std::unique_ptr<sim::SimulatedBoard> board;
+    if (auto device = sim::DefaultEmulator())
+        board = std::make_unique<sim::SimulatedBoard>(device, host::ProgramFolder() + "B1X-100.cnf", "B1X-104");
     int status = 0;
     {
         host::StandIn ide;
@@ -45,5 +53,6 @@ int main(int argc, char** argv) {
     }
     ui.SetLineSource(nullptr);
     platform::SetUiDriver(nullptr);
+    board.reset();
     return status;
 }

@@ -77,11 +77,12 @@ TEST_F(ConsoleTest, CommandsAreCaseInsensitiveAndWrongArgumentsGiveTheUsage) {
 TEST_F(ConsoleTest, HelpListsTheWorkingCommandsAndWhatTheOthersWaitFor) {
     std::string help = Run("help", host::Outcome::Done);
     for (const char* usage :
-         {"  echo [TEXT]", "  help", "  log", "  connect [TARGET]", "  disconnect", "  quit"})
+         {"  echo [TEXT]", "  help", "  log", "  connect [TARGET]", "  disconnect", "  quit", "  memory ADDRESS LENGTH",
+          "  write ADDRESS BYTE...", "  fill ADDRESS LENGTH BYTE"})
         EXPECT_TRUE(Has(help, usage)) << usage << "\n" << help;
     EXPECT_TRUE(Has(help,
-                    "not available yet (they wait for the target core): download, go, step, halt, memory, "
-                    "registers, break\n"))
+                    "not available yet (they wait for the target core): download, go, step, halt, registers, "
+                    "break\n"))
         << help;
     EXPECT_TRUE(Has(help, "  project new|edit|session <family>")) << help;
     // A long usage line keeps its whole help text, on a line of its own.
@@ -252,7 +253,7 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
     EXPECT_EQ(0, run.status) << run.out;
     for (const char* seen : {"[dialog] New Project-1/10-Select Target CPU.Toolchain version\n",
                              "> dialog next\n[dialog] New Project-2/10-Option Setting\n",
-                             "[dialog] New Project-4/10-Source File Generator\n",
+                             "[dialog] New Project-4/10-Source File Generator Setting\n",
                              "  title: New Project-10/10-Changing the File Names to be Created\n",
                              "[dialog] New Project-1/1-Select Target CPU.Toolchain version\n"})
         EXPECT_TRUE(Has(run.out, seen)) << seen << run.out;

@@ -564,6 +564,9 @@ void ShowControl(std::FILE* out, HWND h, int depth) {
 }
 } // namespace
 
+// How long a batch run serves a dialog that its worker thread ends (a connection) before giving up.
+constexpr DWORD kWorkerDialogWaitMs = 10 * 60 * 1000;
+
 void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
     DialogActor actor(dialog);
     char caption[256] = {0};
@@ -573,9 +576,11 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
     std::string line;
     while (IsWindow(dialog) && IsWindowVisible(dialog)) {
         if (!ReadLine(line)) {
-            // Batch run or end of input: the default button, else the title bar's close.
+            // Batch run or end of input: the default button, else the title bar's close; a dialog
+            // that takes neither (its worker thread ends it) is served until the worker has.
             actor.Enter();
             if (IsWindow(dialog) && IsWindowVisible(dialog)) actor.Close();
+            actor.PumpUntil([dialog] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, kWorkerDialogWaitMs);
             return;
         }
         if (line.empty()) {

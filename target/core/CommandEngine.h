@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/win/WinTypes.h"
+#include "target/link/CommStatus.h"
 
 // Header fields of the response buffer (byte offsets).
 inline constexpr int kResponseKindOffset = 0;
@@ -105,7 +106,14 @@ public:
     // Completes a download: programs the flash (Program Flash mode) or writes the image back.
     uint16_t DownloadFlashWrite();
 
+    // Go from the go request (breakpoints inserted, break conditions into the transfer table);
+    // the register write of the run control (the four bytes a big-endian value).
+    uint16_t GoCommand();
+    uint16_t SetRegisterCommand(DWORD number, const BYTE value[4]);
+
 private:
+    LinkStatusWord PrepareGo();
+
     enum WarningRange { kWarnFirmware, kWarnWorkRam, kWarnSystem, kWarnRamDownload, kWarnRanges };
     // Widens a warning range by [start, end] and formats the message with the widened range.
     std::string WidenWarning(WarningRange range, DWORD start, DWORD end, unsigned stringId);

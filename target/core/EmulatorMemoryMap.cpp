@@ -1,6 +1,8 @@
 #include "target/core/EmulatorMemoryMap.h"
 
+#include "platform/afx/App.h"
 #include "target/settings/DeviceDescription.h"
+#include "target/settings/TargetPlatform.h"
 
 HRESULT CMemoryRangeFace::QueryInterface(REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;
@@ -98,4 +100,20 @@ LPCSTR CEmulatorMemoryMapBase::JoinWords(const CStringArray& words) {
 CEmulatorMemoryMapFamily::~CEmulatorMemoryMapFamily() {
     while (!m_owned.IsEmpty())
         delete static_cast<CObject*>(m_owned.RemoveHead());
+}
+
+// The target platform serves the three menu commands once a connection made it.
+void CEmulatorMemoryMap::ShowConfigurationSheet() {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (CTargetPlatform* platform = TheTargetPlatform()) platform->ShowConfiguration();
+}
+
+void CEmulatorMemoryMap::ShowEmulatorSettingSheet() {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (CTargetPlatform* platform = TheTargetPlatform()) platform->ViewEmulatorSetting();
+}
+
+void CEmulatorMemoryMap::ShowStartStopFunctionDialog() {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (CTargetPlatform* platform = TheTargetPlatform()) platform->ShowStartStopFunction();
 }

@@ -82,7 +82,7 @@ class CEmulatorMemoryMap : public CEmulatorMemoryMapFamily {
 public:
     using CEmulatorMemoryMapFamily::CEmulatorMemoryMapFamily;
     // The workspace window's menu commands; the target platform's sheets serve them once it exists.
-    void ShowConfigurationSheet() override {}
-    void ShowEmulatorSettingSheet() override {}
-    void ShowStartStopFunctionDialog() override {}
+    void ShowConfigurationSheet() override;
+    void ShowEmulatorSettingSheet() override;
+    void ShowStartStopFunctionDialog() override;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/ModuleDirectory.h"
+#include "common/MotFileReader.h"
 #include "platform/com/BStr.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Module.h"
@@ -10,6 +11,7 @@
 #include "target/core/EmulatorApp.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/EmulatorCfg.h"
+#include "target/core/EmulatorExec.h"
 #include "target/core/EmulatorMemory.h"
 #include "target/core/EmulatorMemoryMap.h"
 #include "target/core/HostInterfaceHandler.h"
@@ -20,7 +22,10 @@
 #include "target/frame/DllResource.h"
 #include "target/frame/HostDataStore.h"
 #include "target/settings/DeviceDescription.h"
+#include "target/settings/DriverList.h"
 #include "target/settings/EmulatorSettings.h"
+#include "target/settings/TargetPlatform.h"
+#include "target/link/UleDriverDll.h"
 
 namespace {
 
@@ -126,6 +131,7 @@ CEmulatorTargetBase::~CEmulatorTargetBase() {
         g_pSettings = nullptr;
     }
     delete[] m_pszDriverName;
+    delete m_pFlashProgram;
     m_profile.Free();
 }
 
@@ -208,7 +214,21 @@ HRESULT CEmulatorTargetBase::ReleaseHandlers() {
     ExitAndDelete(m_pStubServer, [this](CTargetHandler* p) { DeleteStubServer(p); });
     delete[] m_pszDriverName;
     m_pszDriverName = nullptr;
+    if (CTargetPlatform*& platform = TheTargetPlatform()) {
+        platform->Release();
+        delete platform;
+        platform = nullptr;
+    }
+    // The driver's shutdown ends the emulator session; the list deletes the interface below.
+    if (TheDriverInterface()) TheDriverInterface()->Shutdown();
     CTarget::ReleaseHandlers();
+    if (CDriverList*& list = TheDriverList()) {
+        list->ReleaseDriver();
+        delete list;
+        list = nullptr;
+    }
+    delete TheDriverFactory();
+    TheDriverFactory() = nullptr;
     delete m_pBreakConditions;
     m_pBreakConditions = nullptr;
     // The engine objects the connection made.
@@ -239,13 +259,6 @@ CTargetMemory* CEmulatorTarget::CreateMemory() {
 CTargetHandler* CEmulatorTargetBase::CreateStubServer() {
     return new CStubServer(m_pHost);
 }
-
-BOOL CEmulatorTargetBase::ShowConnectDialog() {
-    // The connection to the emulator is not part of this target yet: nothing connects.
-    return FALSE;
-}
-
-void CEmulatorTargetBase::DisconnectTarget() {}
 
 HRESULT CEmulatorTargetBase::GetErrorText(HRESULT code, BSTR* text) {
     if (!m_pHost) return E_FAIL;
@@ -406,4 +419,10 @@ CTargetCfg* CEmulatorTarget::CreateConfig() {
     lstrcpynA(g_cpuText, TheDevice().cpuType, sizeof g_cpuText);
     if (!sameName) return nullptr;
     return new CEmulatorCfg(g_libraryName, g_cpuText, m_pHost, 201, 0);
+}
+
+CTargetExec* CEmulatorTarget::CreateExec() {
+    auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig);
+    if (!cfg || GetSelectedDeviceIndex() < 0 || cfg->GetType() < 200 || cfg->GetType() > 203) return nullptr;
+    return new CEmulatorExec(m_pHost);
 }

@@ -9,6 +9,7 @@
 
 class CDllResource;
 class CEmulatorSettings;
+class CMotFileReader;
 
 inline constexpr CLSID CLSID_EmulatorTarget = platform::GuidOf("{3036C43D-0ABB-4519-9DED-85CEA66FF0A4}");
 inline constexpr CLSID CLSID_TargetConfigComponent = platform::GuidOf("{7CD18B11-9125-4488-9173-944AE11F85D1}");
@@ -32,6 +33,12 @@ public:
     CTargetMemoryMap* CreateMemoryMap() override;
     BOOL ShowConnectDialog() override;
     void DisconnectTarget() override;
+    // The connection worker: the driver, the engine objects and the boot; it ends the thread.
+    DWORD ConnectProc() override;
+    // 1 when a driver is selected and saved.
+    virtual int ChooseDriver();
+    int BootEmulator();
+    int BootEventControllerDevice();
 
     // The target's own factory slots; each product is deleted by its delete slot.
     virtual CTargetHandler* CreateEventPointStore() { return nullptr; }
@@ -110,6 +117,8 @@ protected:
     CString m_strSessionIniPath;
     CDllResource* m_pResource = nullptr;
     bool m_bOwnsSettings = false;
+    // The flash-write program being read by the boot (one 2048-byte block at most).
+    CMotFileReader* m_pFlashProgram = nullptr;
 
 private:
     bool HasTrace() const;
@@ -125,7 +134,7 @@ public:
     ULONG Release() override { return 0; }
     HRESULT Register(IZRegistrar* registrar) override;
     CTargetCfg* CreateConfig() override;
-    CTargetExec* CreateExec() override { return nullptr; }
+    CTargetExec* CreateExec() override;
     CTargetMemory* CreateMemory() override;
 };
 

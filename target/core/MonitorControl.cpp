@@ -92,14 +92,10 @@ DWORD CMonitorControl::ResetCpuRegisters() {
 }
 
 LinkStatusWord CMonitorControl::InitDebugMode() {
-    const DWORD type = TheDevice().protocolType;
-    if (type == 0) {
-        CEmulatorPacket packet;
-        return packet.ResetCpuCommand();
-    }
-    CEmulatorSession* session = TheEmulatorSession();
-    if (!session) return kLinkTimeout;
-    return session->ResetCpuByEmulator(type == 1 ? 3 : 4);
+    CEmulatorPacket packet;
+    const DWORD status = packet.ResetCpu();
+    // The controlled registers that could not be set after the reset fail it as a whole.
+    return status > 0xFFFF ? kLinkCancelled : LinkStatusWord(status);
 }
 
 LinkStatusWord CMonitorControl::ResetCpuCommand() {

@@ -1,9 +1,11 @@
 #pragma once
-// Steps of the boot and download sequences that bring the monitor firmware into the
-// microcontroller's flash: the flash-write program's download through the boot loader, the
-// firmware laid out into the host-side flash image with its vectors and settings, the erase list
-// of the device's flash blocks, and the ranges of the image that are erased and written. The
-// writer operations of the flash-write program are handed in by the caller.
+// The boot and download sequences that bring an event-controller device and the emulator's monitor
+// firmware into a debuggable state: the microcontroller booted through the emulator, the
+// flash-write program downloaded through its boot loader, the firmware placed into the
+// microcontroller's own flash (read, erased and written block by block through the host-side flash
+// image), the E2 data flash read or erased, the firmware started, checked and the debugger set up.
+// Each sequence and step answers 1 for success and 0 for failure. The writer steps take the
+// flash-write program's operations as callbacks.
 #include <functional>
 #include <span>
 #include <vector>
@@ -11,6 +13,32 @@
 #include "platform/win/WinTypes.h"
 
 class CEmulatorSession;
+
+// What the sequences use of the connection that runs them. The connection fills it in while its
+// Connecting dialog is open (the status lines and the cancel request) and while the target platform
+// exists (its pending flag); an empty member means the object is not there.
+struct BootConnection {
+    std::function<void(LPCSTR text)> appendStatusLine;
+    std::function<bool()> cancelRequested;
+    std::function<void()> clearPendingFlag;
+};
+BootConnection& TheBootConnection();
+
+// Connection in emulator modes 0 and 3 (eraseFlag 1) and 1 (eraseFlag 0).
+int BootAndDownloadFirmware(int eraseFlag);
+// Connection in Program Flash mode: booted, the flash-write program started, all flash erased.
+int BootAndEraseFlash();
+// Reconnection after the target's power or reset was switched: the firmware already in flash is
+// started again.
+int DownloadFirmwareNoBoot();
+
+// The E2 data flash into the image (every block loaded and clean), or erased (neither loaded nor
+// dirty, 0xFF in the image). The failing operation's result, or the mode switch's at the end.
+int ReadE2DataFlash();
+int EraseE2DataFlash();
+// The data-bank register and the DMA control registers of a protocol type 2 device.
+int SetDataBankRegister();
+int WriteDmaControlRegisters();
 
 // Vector area of the device that the firmware file's own vectors are copied into unmoved.
 inline constexpr DWORD kVectorAreaFirst = 0xFFFDC;
@@ -30,8 +58,12 @@ int PatchFirmwareSettings(std::span<BYTE> image);
 // be opened or read.
 int LoadFirmwareImage(std::span<BYTE> image);
 
-// Stores the flash-write program (FLIB NAME, one block of at most 2048 bytes) in the link and
-// sends it through the boot loader: 1 or 0.
+// Stores the flash-write program (FLIB NAME, one block of at most 2048 bytes) in the link: 1, or 0
+// when the file cannot be read or does not fit one block.
+int LoadFlashWriteProgram(CEmulatorSession& session);
+// Sends the stored block through the boot loader (bootFlag 1) or as a download block (0).
+int StartFlashWriteProgram(CEmulatorSession& session, int bootFlag);
+// Both, through the boot loader.
 int BootFlashWriteProgram(CEmulatorSession& session);
 
 // The user reset vector of the session settings (USER_DATA RESET, hexadecimal): its low bytes,
@@ -49,6 +81,9 @@ struct FlashWriterOps {
     std::function<int()> end;
     std::function<int(DWORD address)> jump;
 };
+
+// The flash-write program's operations of the monitor protocol layer.
+FlashWriterOps MonitorWriterOps();
 
 // Whether the option byte at 0xFFFDB already holds the value its protected-register entry asks
 // for (no entry: it does): 1 with `matches`, or 0 when the page cannot be read.
@@ -72,3 +107,8 @@ int WriteImageRange(std::span<const BYTE> image, DWORD first, DWORD last, const 
 // The firmware area widened to its flash blocks, the linked block and the reset vector's block,
 // between the writer's begin and end.
 int WriteFirmwareBlocks(std::span<const BYTE> image, const FlashWriterOps& ops);
+// The firmware placed into the flash image and written after erasing the whole flash, or into the
+// blocks it needs with the rest of the user's flash read into the image first and kept; the option
+// byte's block is erased first, with a second boot, when the byte does not hold its required value.
+int WriteFirmwareErasingFlash(const FlashWriterOps& ops);
+int WriteFirmwareKeepingFlash(const FlashWriterOps& ops);

@@ -15,6 +15,7 @@
 #include "target/core/ProfileReader.h"
 #include "target/link/IdCodeDlg.h"
 #include "target/link/PowerSupplyDlg.h"
+#include "target/link/RunCommands.h"
 #include "target/link/Vostra_AdaptorRewrite.h"
 #include "target/settings/RunOptions.h"
 #include <algorithm>
@@ -195,6 +196,8 @@ LinkStatusWord CEmulatorLink::ResetCpuByEmulator(int code) {
 
 LinkStatusWord CEmulatorLink::ResetCpu() {
     LinkStopMark = 0;
+    EngineSteppingWord = 0;
+    EnginePendingBreak = 0;
     // The monitor control holds no state of its own: before the connection made the process-wide
     // one, a local one runs the same steps.
     CMonitorControl local;
@@ -593,7 +596,7 @@ void CEmulatorLink::ComputeCommSpeed() {
 }
 
 void CEmulatorLink::ApplyCommSpeed() {
-    TheGoOption().clock = m_speedIndex;
+    TheGoOption().speed = m_speedIndex;
     SetCommSpeed(m_speedIndex);
 }
 

@@ -115,6 +115,16 @@ public:
     virtual LinkStatusWord DownloadFirmwareType4(int modeFlag);
     virtual LinkStatusWord DownloadFlashWriteProgram();
 
+    // Run and stop exchanges (LinkRunStop.cpp): the run command sent without waiting for a reply,
+    // the stop request, the stop-status exchange, the run time since the last run start.
+    virtual LinkStatusWord SendNoReply(const BYTE* packet);
+    virtual LinkStatusWord Break();
+    virtual LinkStatusWord ReadStopStatus();
+    virtual DWORD ElapsedMs();
+    void MarkRunStart();
+    // Forces a break in the emulator; the results of its register accesses are not looked at.
+    void PulseForceBreak();
+
     // Transport.
     LinkStatusWord SendLinkPacket(const BYTE* packet);
     LinkStatusWord ReceiveReply(BYTE* reply, int seconds);
@@ -199,6 +209,15 @@ inline constexpr LinkStatusWord kWriteError = 163;
 
 // The texts of the boot and download error codes 131 to 163; other codes show nothing.
 void ShowBootError(int code);
+
+// Set by the stop-status exchange when the stop record reports an abnormal stop.
+extern volatile uint16_t StopStatusFlag;
+// The buffer the stop-status reply is read into: the packet layer's shared reply buffer unless an
+// exchange points it elsewhere.
+BYTE*& LinkReplyPointer();
+// The run time added up by ElapsedMs since the last run start cleared it (milliseconds).
+DWORD RunTimeTotal();
+void ClearRunTimeTotal();
 
 // Time of the last connector test with prompt (tests at most once every 500 ms); reset for tests.
 void ResetConnectorTestPeriod();

@@ -105,6 +105,10 @@ FlashImage& TheFlashImage() {
     return g_image;
 }
 
+BYTE& FlashImageSlot(DWORD address) {
+    return ImageSlot(address);
+}
+
 DWORD& TheUserResetAddress() {
     return g_userReset;
 }
@@ -257,8 +261,7 @@ LinkStatusWord CEmulatorPacket::SendCommand(DWORD command) {
         return session->TransactPacket(request, reply);
     case 0x5A21: {
         if (!session) return kLinkTimeout;
-        LinkStatusWord word = session->Status().IsLinkDown() ? kLinkTimeout : session->Link()->SendLinkPacket(request);
-        session->Status().RecordResult(word);
+        const LinkStatusWord word = session->SendPacket(request);
         Sleep(10);
         return word;
     }

@@ -51,12 +51,18 @@ struct PacketNeighbours {
     std::function<void(int)> reportRunStatus;     // appends a status message to the command response
     std::function<void(LPCSTR)> setWarningText;   // the command engine's warning text
     std::function<int()> breakConditionMode;      // 0 Emulator, 1 User
-    // The register cache written back after a flash write-back (the flash-write program changed
-    // the CPU registers).
-    std::function<LinkStatusWord()> writeRegisters;
+    // The run start: the break processor's running flag and stop records, the engine's step
+    // through a return from interrupt (phase, PC), and the event controller of event devices
+    // (program one channel: index, address, enable; drop every condition).
+    std::function<void(int)> setUserProgramRunning;
+    std::function<void()> clearStopRecords;
+    std::function<LinkStatusWord(int, DWORD)> stepThroughReturn;
+    std::function<int(int, DWORD, int)> programEventChannel;
+    std::function<void(int)> dropEventConditions;
 
     bool Running() const { return isTargetRunning && isTargetRunning(); }
     bool Downloading() const { return isDownloading && isDownloading(); }
+    int BreakMode() const { return breakConditionMode ? breakConditionMode() : 0; }
 };
 PacketNeighbours& ThePacketNeighbours();
 
@@ -72,6 +78,8 @@ struct FlashImage {
     volatile int writeBack; // set while a program-flash write-back runs
 };
 FlashImage& TheFlashImage();
+// The image's byte at an address; beyond the image a scratch byte that reads 0xFF.
+BYTE& FlashImageSlot(DWORD address);
 // The user program's reset vector as a download left it in the image.
 DWORD& TheUserResetAddress();
 
@@ -159,6 +167,29 @@ public:
     static bool IsInModeRegisterRange(DWORD first, DWORD last);
     static bool IsInIronRange(DWORD first, DWORD last);
 
+    // Registers and run commands. Register numbers: slot times two, with 31 (INTB), 34 (USP), 36
+    // (ISP), 38 (SB) and 40 (FLG) naming their slot; kAllRegisters all twenty slots.
+    static LinkStatusWord GetRegister(DWORD number, DWORD* out);
+    static LinkStatusWord SetRegister(DWORD number, const DWORD* in);
+    LinkStatusWord ReadRegisters(DWORD* cache);
+    LinkStatusWord WriteRegisters(const DWORD* cache);
+    LinkStatusWord StartRun(BYTE runState);
+    // The resumed run after a pause: the run command with the break hardware set up.
+    LinkStatusWord RunWithChecks();
+    // 0, a link status, or 0x80042001 when the controlled registers could not be set afterwards.
+    DWORD ResetCpu();
+    static void SetPendingByteFlag(uint16_t value);
+    LinkStatusWord RememberTargetByte(DWORD address);
+    static LinkStatusWord TakePendingByteFlag();
+    static void FixRegistersAfterBreak();
+    LinkStatusWord ReloadFlashImage();
+    static LinkStatusWord ReservedOpA() { return 0; }
+    static void TraceHook(uint16_t) {}
+    // The channels of the transfer table that the break hardware can serve, into the hardware:
+    // 0, "RS" or 0xFFFF (the event controller refused a channel).
+    LinkStatusWord ApplyEventChannels();
+    static int ApplyEventChannelsViaController();
+
     // Byte accesses of the brackets: internal writes with verify flag 0.
     LinkStatusWord ReadByte(DWORD address, BYTE& value);
     LinkStatusWord WriteByte(DWORD address, BYTE value);
@@ -199,6 +230,15 @@ private:
     LinkStatusWord ApplyOneModeRegister(DWORD protectReg, DWORD protectBit, DWORD reg, DWORD bit, int setting,
                                         ModeRegisterRecord& protect, ModeRegisterRecord& value);
     LinkStatusWord RestoreOneModeRegister(ModeRegisterRecord& protect, ModeRegisterRecord& value, DWORD protectBit);
+
+    LinkStatusWord RunBody();
+    // The address a one-instruction run of protocol type 4 stops at (status 0 and address 0).
+    LinkStatusWord StopAddressFor(DWORD pc, DWORD& stop);
+    LinkStatusWord ReadRaw(DWORD first, DWORD length, BYTE* out);
+    LinkStatusWord ResetPreservingRam();
+    // One break-hardware register, `bytes` bytes least significant first.
+    LinkStatusWord WriteEventRegister(DWORD address, DWORD value, int bytes);
+    LinkStatusWord ApplyAddressMatchRegisters();
 
     bool m_replied = false;
     // Work RAM saved around a write-back: 0 nothing, 1 the union of the two areas, 2 both apart.

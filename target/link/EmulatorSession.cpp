@@ -114,6 +114,26 @@ LinkStatusWord CEmulatorSession::Delay(DWORD milliseconds) {
     return Unrecorded([&] { return m_pLink->Delay(milliseconds); });
 }
 
+LinkStatusWord CEmulatorSession::SendPacket(const BYTE* packet) {
+    LinkStatusWord word = m_status.IsLinkDown() ? kLinkTimeout : m_pLink->SendNoReply(packet);
+    m_status.RecordResult(word);
+    return word;
+}
+
+LinkStatusWord CEmulatorSession::BreakTarget(int) {
+    return Guarded([&] { return m_pLink->Break(); });
+}
+
+LinkStatusWord CEmulatorSession::ReadStopStatus() {
+    return Guarded([&] { return m_pLink->ReadStopStatus(); });
+}
+
+DWORD CEmulatorSession::ElapsedMs() {
+    if (m_status.IsLinkDown()) return 1;
+    if (LinkStatusWord word = CheckLink()) return word;
+    return m_pLink->ElapsedMs();
+}
+
 LinkStatusWord CEmulatorSession::Boot(LinkStatusWord word) {
     m_status.SetConnected(word == 0);
     m_status.RecordResult(word);
@@ -139,6 +159,16 @@ LinkStatusWord CEmulatorSession::BootForProgramFlash() {
 
 LinkStatusWord CEmulatorSession::SetDownloadData(DWORD value, int length, const BYTE* bytes) {
     return Boot(m_pLink->SetDownloadData(value, length, bytes));
+}
+
+// The connection's download of the flash-write program and the erase of Program Flash mode.
+LinkStatusWord CEmulatorSession::SendDownloadData() {
+    return Boot(m_pLink->SendDownloadData());
+}
+
+LinkStatusWord CEmulatorSession::EraseFlash() {
+    if (m_status.IsLinkDown()) m_status.PostCommTimeout();
+    return Guarded([&] { return TheDevice().protocolType >= 2 ? m_pLink->BootEraseFlash() : m_pLink->EraseFlash(); });
 }
 
 LinkStatusWord CEmulatorSession::BootDownloadProgram() {

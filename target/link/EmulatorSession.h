@@ -47,6 +47,16 @@ public:
     LinkStatusWord BootRestartAt(DWORD address);
     LinkStatusWord BootReadPage(DWORD address, BYTE* page);
     LinkStatusWord SetDownloadData(DWORD value, int length, const BYTE* bytes);
+    // The connection's flash-write program download and the flash erase of Program Flash mode.
+    LinkStatusWord SendDownloadData();
+    LinkStatusWord EraseFlash();
+
+    // The run and stop exchanges: the run command, the stop request, the stop-status exchange,
+    // the run time since the last run start (1 while the link is down).
+    LinkStatusWord SendPacket(const BYTE* packet);
+    LinkStatusWord BreakTarget(int value);
+    LinkStatusWord ReadStopStatus();
+    DWORD ElapsedMs();
 
     // The flash-write program and flash programming from the host-side flash image.
     LinkStatusWord ProgramFlashBlock(DWORD block, DWORD start);

@@ -75,7 +75,7 @@ bool ItemCompared(int item) {
 LinkStatusWord CEmulatorPacket::VectorItem(int item, bool write, bool& differs) {
     differs = false;
     if (item == 2 && BreakConditionMode() == 1) return 0;
-    if (item == 5 && (write ? TheGoOption().noHalt != 0 : TheGoOption().noHalt == 1)) return 0;
+    if (item == 5 && (write ? TheGoOption().nmi != 0 : TheGoOption().nmi == 1)) return 0;
     if (item == 7 && GetEmulatorMode() == kModeProgramFlash) return 0;
     for (const VectorBytes& v : ItemBytes(item)) {
         if (write) {

@@ -11,6 +11,7 @@
 #include "target/link/EmulatorSession.h"
 #include "target/link/MemoryAreaMap.h"
 #include "target/link/MonitorOperations.h"
+#include "target/link/RegisterCache.h"
 #include "target/link/RegisterGuard.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
@@ -207,7 +208,7 @@ LinkStatusWord CEmulatorPacket::FlushFlashImage() {
     if (word == 0) word = WriteBackProgramFlash();
     TheFlashImage().writeBack = 0;
     guard.Restore();
-    if (word == 0 && ThePacketNeighbours().writeRegisters) word = ThePacketNeighbours().writeRegisters();
+    if (word == 0) word = WriteRegisters(TheRegisterCache());
     return word;
 }
 

@@ -44,6 +44,7 @@ const platform::ResourceTable& Table() {
         platform::ResourceTable t;
         t.strings = std::span<const platform::ResString>(Strings());
         t.dialogs = std::span<const platform::ResDialog>(Dialogs());
+        t.data = std::span<const platform::ResData>(extres::kLinkData, extres::kLinkDataCount);
         return t;
     }();
     return table;

@@ -54,6 +54,13 @@ const platform::ResControl kFirmwareProgressControls[] = {
     {"msctls_progress32", "", 1236, WS_BORDER, 7, 33, 180, 12},
 };
 
+// The Connecting dialog: the animation, the status lines the boot appends, and Cancel.
+const platform::ResControl kConnectingControls[] = {
+    {"SysAnimate32", "", 6000, ACS_CENTER | ACS_TRANSPARENT, 7, 7, 200, 30},
+    {"Edit", "", 6001, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER, 7, 40, 200, 60},
+    {"Button", "Cancel", 1240, WS_TABSTOP, 82, 105, 50, 14},
+};
+
 } // namespace
 
 const platform::ResString kLinkTexts[] = {
@@ -82,8 +89,14 @@ const platform::ResDialog kLinkDialogs[] = {
     {221, "Driver Details", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 227, 147, nullptr, 0, kDriverDetailsControls},
     {280, "Power Supply", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 194, 83, nullptr, 0, kPowerSupplyControls},
     {284, "Downloading...", WS_POPUP | WS_CAPTION, 0, 0, 194, 52, nullptr, 0, kFirmwareProgressControls},
+    {6005, "Connecting", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 214, 126, nullptr, 0, kConnectingControls},
     {296, "ID Code verification", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 240, 113, nullptr, 0, kIdCodeControls},
 };
 const size_t kLinkDialogCount = std::size(kLinkDialogs);
+
+// The Connecting dialog's animation: a stand-in clip (nothing is drawn).
+const BYTE kConnectingClip[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '};
+const platform::ResData kLinkData[] = {{"AVI", 6006, kConnectingClip, sizeof kConnectingClip}};
+const size_t kLinkDataCount = std::size(kLinkData);
 
 } // namespace extres

@@ -9,4 +9,6 @@ extern const platform::ResString kLinkTexts[];
 extern const size_t kLinkTextCount;
 extern const platform::ResDialog kLinkDialogs[];
 extern const size_t kLinkDialogCount;
+extern const platform::ResData kLinkData[];
+extern const size_t kLinkDataCount;
 } // namespace extres

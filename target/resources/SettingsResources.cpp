@@ -59,6 +59,31 @@ const platform::ResControl kClockControls[] = {
     {"ComboBox", "", 1003, kList, 7, 30, 120, 80},
 };
 
+// The Configuration sheet's General page; the driver group is made hidden and never shown.
+const platform::ResControl kGeneralControls[] = {
+    {"Static", "&Device", 0xFFFF, SS_LEFT, 7, 9, 70, 8},
+    {"ComboBox", "", 1003, kList, 80, 7, 150, 60},
+    {"Static", "&Emulation mode", 0xFFFF, SS_LEFT, 7, 27, 70, 8},
+    {"ComboBox", "", 1004, kList, 80, 25, 150, 60},
+    {"Static", "User &interface clock", 1021, SS_LEFT, 7, 45, 70, 8},
+    {"ComboBox", "", 1022, kList, 80, 43, 150, 60},
+    {"Static", "&Step option", 1080, SS_LEFT, 7, 63, 70, 8},
+    {"ComboBox", "", 1218, kList, 80, 61, 150, 60},
+    {"Button", "NMI", 1023, BS_GROUPBOX, 7, 80, 110, 34},
+    {"Static", "NMI signal", 1225, SS_LEFT, 12, 90, 50, 8},
+    {"Button", "Emu&lator", 1024, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12, 100, 50, 10},
+    {"Button", "&User", 1025, BS_AUTORADIOBUTTON, 64, 100, 50, 10},
+    {"Button", "Breakcondition mode", 1105, BS_GROUPBOX, 122, 80, 110, 34},
+    {"Static", "Break conditions", 1226, SS_LEFT, 127, 90, 60, 8},
+    {"Button", "Emula&tor", 1035, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 127, 100, 50, 10},
+    {"Button", "Use&r", 1028, BS_AUTORADIOBUTTON, 179, 100, 50, 10},
+    {"Static", "&Flash memory synchronization", 0xFFFF, SS_LEFT, 7, 120, 110, 8},
+    {"ComboBox", "", 1027, kList | WS_GROUP, 120, 118, 110, 60},
+    {"Button", "Driver", 0xFFFF, BS_GROUPBOX | WS_GROUP, 7, 134, 225, 10},
+    {"Static", "Driver:", 0xFFFF, SS_LEFT, 12, 136, 30, 6},
+    {"Button", "C&hange...", 1111, WS_TABSTOP, 180, 135, 45, 8},
+};
+
 } // namespace
 
 const platform::ResString kSettingsTexts[] = {
@@ -74,6 +99,7 @@ const platform::ResDialog kSettingsDialogs[] = {
     {295, "Firmware Location", kPageStyle, 0, 0, 250, 150, nullptr, 0, kFirmwareControls},
     {297, "MCU Setting", kPageStyle, 0, 0, 250, 150, nullptr, 0, kMcuControls},
     {6013, "Communication Baud Rate", kPageStyle, 0, 0, 250, 150, nullptr, 0, kClockControls},
+    {217, "General", kPageStyle, 0, 0, 240, 150, nullptr, 0, kGeneralControls},
 };
 const size_t kSettingsDialogCount = std::size(kSettingsDialogs);
 

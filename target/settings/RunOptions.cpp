@@ -1,21 +1,41 @@
 #include "target/settings/RunOptions.h"
 
+#include <iterator>
+
 #include "common/ScanFormatted.h"
 
 namespace {
 CGoOption g_goOption;
 CStepOption g_stepOption;
+ComponentRunValues g_runValues;
 int g_flashSyncMode = kFlashSyncDisable;
+int g_breakConditionMode = 0;
+
+const char* const kModeTexts[] = {"Normal", "No Break", "Sequential break Condition 2-1",
+                                  "Sequential break Condition 3-2-1", "Sequential break Condition 4-3-2-1"};
 } // namespace
+
+void CGoOption::Set(int newMode, int newSpeed, int newClock, int newNmi, int newBreakMode) {
+    mode = newMode;
+    speed = newSpeed;
+    clock = newClock;
+    nmi = newNmi;
+    breakMode = newBreakMode;
+}
 
 CString CGoOption::Format() const {
     CString text;
-    text.Format("%d %d %d %d", mode, clock, value2, value3);
+    text.Format("%d %d %d %d", mode, speed, nmi, breakMode);
     return text;
 }
 
 void CGoOption::Parse(LPCSTR text) {
-    ScanFormatted(text, "%d %d %d %d", &mode, &clock, &value2, &value3);
+    int discarded = 0;
+    ScanFormatted(text, "%d %d %d %d", &mode, &discarded, &nmi, &breakMode);
+}
+
+LPCSTR CGoOption::GetModeText(int mode) {
+    return mode >= 0 && size_t(mode) < std::size(kModeTexts) ? kModeTexts[mode] : "";
 }
 
 CString CStepOption::Format() const {
@@ -34,14 +54,25 @@ CGoOption& TheGoOption() {
 CStepOption& TheStepOption() {
     return g_stepOption;
 }
+ComponentRunValues& TheRunValues() {
+    return g_runValues;
+}
 int GetFlashSyncMode() {
     return g_flashSyncMode;
 }
 void SetFlashSyncMode(int mode) {
     g_flashSyncMode = mode;
 }
+int GetBreakConditionMode() {
+    return g_breakConditionMode;
+}
+void SetBreakConditionMode(int mode) {
+    g_breakConditionMode = mode;
+}
 void ResetRunOptions() {
     g_goOption = CGoOption();
     g_stepOption = CStepOption();
+    g_runValues = ComponentRunValues();
     g_flashSyncMode = kFlashSyncDisable;
+    g_breakConditionMode = 0;
 }

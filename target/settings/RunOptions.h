@@ -1,23 +1,28 @@
 #pragma once
-// The run options that travel with the IDE's workspace: the go option, the step option and the
-// flash synchronisation mode of the Configuration sheet.
+// The run options that travel with the IDE's workspace (the go option, the step option and the
+// flash synchronisation mode) and the component's values that the Configuration sheet carries.
 #include "platform/afx/String.h"
 
 struct CGoOption {
-    int mode = 0;
-    int clock = 0; // the interface-clock index; the link puts its communication speed here
-    int value2 = 0;
-    int value3 = 0;
-    int noHalt = 0;  // 1 refuses Halt and leaves the fifth firmware vector alone
-    int noStep = 0;  // 1 refuses the steps
+    int clock = 2;     // the user interface clock index minus one
+    int mode = 0;      // 0 "Normal", 1 "No Break", 2 to 4 the sequential break conditions
+    int nmi = 0;       // 1: the NMI signal is the user's (Halt refused, fifth firmware vector left alone)
+    int breakMode = 0; // 1: the break conditions are the user's (the steps refused)
+    int speed = 1;     // the communication speed index; the link puts its own here
 
-    // "%d %d %d %d": mode, clock and the two further values.
+    void Set(int newMode, int newSpeed, int newClock, int newNmi, int newBreakMode);
+    bool operator==(const CGoOption&) const = default;
+    // "%d %d %d %d": mode, speed, NMI and break condition mode.
     CString Format() const;
+    // Reads the same four numbers; the speed and the clock keep their values.
     void Parse(LPCSTR text);
+    // "Normal", "No Break", "Sequential break Condition 2-1", ...; empty beyond the table.
+    static LPCSTR GetModeText(int mode);
 };
 
 struct CStepOption {
-    int value = 0;
+    int value = 0; // 1 enables interrupts during single steps
+    bool operator==(const CStepOption&) const = default;
     CString Format() const;
     void Parse(LPCSTR text);
 };
@@ -29,8 +34,22 @@ enum FlashSyncMode : int {
     kFlashSyncBoth = 3,
 };
 
+// The component's values beside the records: the interface clock that the link reads, the
+// channel number and the command engine's address-space mode, identifier and flag.
+struct ComponentRunValues {
+    int interfaceClock = 3;
+    int channel = 0;
+    int addressSpaceMode = 0;
+    int addressSpaceId = 0;
+    int addressSpaceFlag = 0;
+};
+
 CGoOption& TheGoOption();
 CStepOption& TheStepOption();
+ComponentRunValues& TheRunValues();
 int GetFlashSyncMode();
 void SetFlashSyncMode(int mode);
+// The break condition mode of the Configuration sheet (0 the emulator's, 1 the user's).
+int GetBreakConditionMode();
+void SetBreakConditionMode(int mode);
 void ResetRunOptions();

@@ -99,6 +99,8 @@ TEST(InstalledGeneratorData, CpuDataFilesPassTheCpuMapCheck) {
     std::vector<fs::path> files = InstalledFiles(".dat");
     ASSERT_FALSE(files.empty());
     for (const fs::path& file : files) {
+        // The I/O-register editor's data files share the extension; they are no CPU data files.
+        if (file.string().find("/Regmesh/") != std::string::npos) continue;
         SCOPED_TRACE(file.string());
         CIniFileReader reader;
         CString path = Win(file);

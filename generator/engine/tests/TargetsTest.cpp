@@ -157,4 +157,39 @@ TEST_F(Targets, SimulatorTemplateFilling) {
     EXPECT_EQ(values[values.GetSize() - 1], "Little");
 }
 
+// One template serves the option pages and the items handed to the IDE; a line written item first
+// is still read as the item.
+TEST_F(Targets, TemplateLinesReadAlikeByPagesAndItems) {
+    WriteFile(dir + "/Hardware/KX-3/Default.sim",
+              "[Settings]\r\n"
+              "1=Simulated I/O\t[S|SIMIO|<SimIO String>]\r\n"
+              "2=[S|CLOCK|20MHz]\tClock\r\n"
+              "3=ROM mode\t[C|ROM|<ROM Mode Select>:<ROM Mode Initial>]\r\n"
+              "4=Mode\t[S|MODE|<Operating Mode>]\r\n");
+    CString folder = platform::ToWindowsPath(dir).c_str();
+    CStringArray romModes, current, values;
+    romModes.Add("A");
+    romModes.Add("B");
+    CDWordArray indexes;
+    EXPECT_EQ(FillSimulatorTemplate(folder, "enable", "", romModes, "B", "KX-3", "KX3A", 1, false, false, 0, indexes,
+                                    current, values),
+              "[S|SIMIO|enable] [S|CLOCK|20MHz] [C|ROM|\"A\",\"B\":1] [S|MODE|Advanced]");
+    ASSERT_EQ(values.GetSize(), 4);
+
+    CTargetSessionModel& model = Model();
+    model.m_chosenTargets.Add("Kalyx Simulator");
+    model.m_cpuSeries = "KX-3";
+    model.m_cpuType = "KX3A";
+    model.SetTargetOptions(0, values);
+    EXPECT_EQ(model.BuildTargetOptions(0), "[S|SIMIO|enable] [S|CLOCK|20MHz] [C|ROM|\"B\":0] [S|MODE|Advanced]");
+    // A target known to have no ROM mode gets no ROM item, as the pages show none.
+    model.m_romModes.Add("");
+    CStringArray noRom;
+    noRom.Add("enable");
+    noRom.Add("20MHz");
+    noRom.Add("Advanced");
+    model.SetTargetOptions(0, noRom);
+    EXPECT_EQ(model.BuildTargetOptions(0), "[S|SIMIO|enable] [S|CLOCK|20MHz] [S|MODE|Advanced]");
+}
+
 } // namespace

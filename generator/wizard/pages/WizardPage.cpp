@@ -14,5 +14,5 @@ BOOL CWizardPage::OnSetActive() {
 }
 
 bool ApplyDemonstrationDefaults(CGeneratorSheet& sheet) {
-    return sheet.m_pageInitSet->ApplyDefaults() && sheet.ReadStackDefaults() && sheet.m_pageVector->ApplyDefaults();
+    return sheet.m_pageInitSet->ResetDefaults() && sheet.ReadStackDefaults() && sheet.m_pageVector->ResetDefaults();
 }

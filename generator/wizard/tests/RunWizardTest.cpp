@@ -9,6 +9,7 @@
 #include "generator/engine/CompilerOptionSet.h"
 #include "generator/engine/ExportCall.h"
 #include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/OptionList.h"
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/resources/ScaffexResources.h"
@@ -268,18 +269,30 @@ enum { IDC_TARGETS = 1113, IDC_TYPE = 1140, IDC_CONFIGURATION = 1115, IDC_TARGET
 // The target page and the debugger option page of a Kalyx Application.
 class TargetPages : public RunWizard {
 protected:
-    // A Kalyx Application whose script starts on the target page.
-    int Run(const std::function<void(CGeneratorSheet&, DialogActor&)>& script) {
+    // A Kalyx project (an Application unless told) whose script starts on the target page.
+    int Run(const std::function<void(CGeneratorSheet&, DialogActor&)>& script, const char* projectType = "Application") {
+        return RunTo(&CGeneratorSheet::m_pageSelectTargetTaldrek, script, kKalyxFamily, kKalyx, "7.1.0", projectType);
+    }
+    // A Tessel Application whose script starts on the Tessel group's target page.
+    int RunTessel(const std::function<void(CGeneratorSheet&, DialogActor&)>& script) {
+        // The Tessel toolchain takes only letters, digits and "_" in the project folder; nothing is generated.
+        projectFolder = "C:\\TesselProject";
+        return RunTo(&CGeneratorSheet::m_pageSelectTarget, script, "Tessel", "Corvane Tessel Standard Toolchain",
+                     "1.0.0", "Application");
+    }
+    template <class Page>
+    int RunTo(std::unique_ptr<Page> CGeneratorSheet::*page, const std::function<void(CGeneratorSheet&, DialogActor&)>& script,
+              const char* family, const char* toolchain, const char* version, const char* projectType) {
         ui.OnDialog([&](DialogActor& d) {
             CGeneratorSheet& sheet = SheetOf(d);
-            for (int i = 0; i < 12 && sheet.GetActivePage() != sheet.m_pageSelectTargetTaldrek.get(); ++i)
+            for (int i = 0; i < 12 && sheet.GetActivePage() != (sheet.*page).get(); ++i)
                 d.Click(CGeneratorSheet::IDC_NEXT);
-            ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageSelectTargetTaldrek.get());
+            ASSERT_EQ(sheet.GetActivePage(), (sheet.*page).get());
             script(sheet, d);
             if (d.IsOpen()) d.Click(IDCANCEL);
         });
         TargetRecord* targets[] = {&tarnex, &simulator, &dual0, &dual1, &tarnex, nullptr};
-        return RunWizard::Run(kKalyxFamily, kKalyx, "7.1.0", "Application", targets);
+        return RunWizard::Run(family, toolchain, version, projectType, targets);
     }
     CTargetSessionModel& Model() { return *GetGeneratorContext()->m_targetModel; }
     size_t Boxes() const { return ui.Boxes().size(); }
@@ -395,6 +408,73 @@ TEST_F(TargetPages, TheOptionPageStepsThroughTheChosenTargets) {
         EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageSelectTargetTaldrek.get());
         EXPECT_EQ(page.m_targetOptions.m_simulator.List(0).GetSize(), 0);
     });
+}
+
+TEST_F(TargetPages, ADemonstrationArrivesWithTheDefaultsOfThePagesItSkips) {
+    Run(
+        [&](CGeneratorSheet& sheet, DialogActor&) {
+            ASSERT_NE(sheet.m_stackValues, nullptr);
+            EXPECT_FALSE(sheet.m_stackValues->stackPointer.IsEmpty());
+            EXPECT_FALSE(sheet.m_stackValues->stackStart.IsEmpty());
+            EXPECT_EQ(sheet.m_pageVector->templatesExist, 1);
+        },
+        "Demonstration");
+}
+
+TEST_F(TargetPages, TesselPageOffersTheExternalDebuggers) {
+    CGeneratorContext* seen = nullptr;
+    int result = RunTessel([&](CGeneratorSheet& sheet, DialogActor& d) {
+        seen = GetGeneratorContext();
+        CStringArray& names = seen->m_addonLibrary->m_debuggerNames;
+        names.RemoveAll();
+        for (const char* name : {"none", "Probe A", "Probe B"}) names.Add(name);
+        CPageSelectTarget& page = *sheet.m_pageSelectTarget;
+        page.OnSetActive();
+        auto& debuggers = *static_cast<CListBox*>(d.Control(IDC_TARGET_NAME));
+        ASSERT_EQ(debuggers.GetCount(), 3);
+        CString text;
+        debuggers.GetText(2, text);
+        EXPECT_EQ(text, "Probe B");
+        // An Application of a Tessel toolchain needs no target to go on.
+        EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+
+        // The choice survives leaving forward and coming back.
+        d.Pick(IDC_TARGET_NAME, "Probe B");
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(Model().m_externalDebugger, 2);
+        sheet.SetActivePage(&page);
+        ASSERT_EQ(sheet.GetActivePage(), &page);
+        EXPECT_EQ(debuggers.GetCurSel(), 2);
+
+        // "Application (Enhance Version)" and the toolchain kind 7 hold Next until a target is checked.
+        struct Case {
+            const char* name;
+            int projectKind;
+            const char* toolchain;
+        } cases[] = {
+            {"enhanced application", ProjectEnhancedApplication, "Corvane Tessel Standard Toolchain"},
+            {"toolchain kind 7", ProjectApplication, "Corvane Nimbra Family Standard Toolchain"},
+        };
+        int kind = sheet.m_wizardProjectKind;
+        CString toolchain = sheet.Settings().m_selectedToolchain[1];
+        for (const Case& c : cases) {
+            sheet.m_wizardProjectKind = c.projectKind;
+            sheet.Settings().m_selectedToolchain[1] = c.toolchain;
+            page.OnSetActive();
+            EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT)) << c.name;
+            platform::ClickCheckBox(d, IDC_TARGETS, 0);
+            EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_NEXT)) << c.name;
+            platform::ClickCheckBox(d, IDC_TARGETS, 0);
+            EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT)) << c.name;
+        }
+        sheet.m_wizardProjectKind = kind;
+        sheet.Settings().m_selectedToolchain[1] = toolchain;
+
+        // Back selects "none".
+        d.Click(CGeneratorSheet::IDC_BACK);
+        EXPECT_EQ(debuggers.GetCurSel(), 0);
+    });
+    EXPECT_NE(seen, nullptr) << result << " " << (BoxTexts().empty() ? "" : BoxTexts().front());
 }
 
 } // namespace

@@ -305,6 +305,38 @@ TEST_F(SessionSheet, SimulatorIoIsAChoiceThatReachesTheSheetAndTemplate) {
     EXPECT_EQ(lists.romModeNames[0], "Single");
 }
 
+// The Vorta family's first core: the simulator's mode rows are read back into the target's lists.
+TEST_F(SessionSheet, VortaFirstCoreModeRowsReachTheModel) {
+    UseToolchain(FamilyVorta, "[V1]\r\nNumber=1\r\n1=V1-20\r\n");
+    Settings().m_generatorFolder = Win(root);
+    Write("Profile/V1-20A.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n[Advanced(1M)]\r\nHeap Size=1\r\n");
+    Write("Hardware/V1/V1-20.sim", "[Settings]\r\n"
+                                   "1=I/O\t[S|\"Simulator I/O\"|<SimIO String>]\r\n"
+                                   "2=Address\t[X|\"I/O address\"|<SimIOAdr>]\r\n"
+                                   "3=Endian\t[C|\"Endian\"|\"Big\",\"Little\":0]\r\n"
+                                   "4=Mode\t[S|\"Operating mode\"|<Operating Mode>]\r\n"
+                                   "5=Space\t[S|\"Address space\"|\"<Address Space String>\"]\r\n"
+                                   "6=Divide\t[S|\"Divide\"|<Divide String>]\r\n");
+    UseTarget(simulator);
+    Make(FamilyVorta, "Tarnex Simulator");
+    int result = Run([&](DialogActor& d) {
+        d.Click(IDC_NEXT);
+        CEditableListCtrl& list = sheet->m_pageOption->m_list;
+        ASSERT_EQ(list.GetItemCount(), 6);
+        EXPECT_EQ(list.GetItemText(3, 1), "Advanced");
+        EXPECT_EQ(list.GetItemText(4, 1), "16M Byte");
+        Choose(d, 2, 1);
+        d.Click(IDC_FINISH);
+    });
+    EXPECT_EQ(result, 0);
+    CTargetSessionModel& model = Model();
+    ASSERT_EQ(model.m_endians.GetSize(), 1);
+    EXPECT_EQ(model.m_endians[0], 1u);
+    EXPECT_EQ(model.m_mcuModes[0], 1u);
+    EXPECT_EQ(model.m_addressSpaces[0], 2u);
+    EXPECT_EQ(model.m_divide[0], 0);
+}
+
 TEST_F(SessionSheet, EditedEmulatorOptionsAndBack) {
     UseKalyx();
     UseTarget(emulator);
@@ -333,6 +365,10 @@ TEST_F(SessionSheet, EditedEmulatorOptionsAndBack) {
         EXPECT_EQ(list.GetItemCount(), 6);
         EXPECT_EQ(list.GetItemText(1, 1), "0x0");
         EXPECT_EQ(list.GetItemText(5, 1), "disable");
+        // A cell's text set by message: row in the high word, column in the low word.
+        SendMessageA(sheet->m_pageOption->GetSafeHwnd(), WM_USER + 18, MAKEWPARAM(1, 2),
+                     reinterpret_cast<LPARAM>("Big endian"));
+        EXPECT_EQ(list.GetItemText(2, 1), "Big endian");
         Choose(d, 3, 1);
         d.Click(IDC_FINISH);
     });

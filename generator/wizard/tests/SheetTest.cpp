@@ -161,10 +161,10 @@ TEST_F(WizardSheet, KalyxAndVortaPlansFollowTableAAndTheVersionThresholds) {
         SCOPED_TRACE(c.name);
         Make(c.toolchain, c.family, c.projectKind, c.major).UpdateWizardPages();
         EXPECT_EQ(Pages(), c.pages);
-        EXPECT_EQ(sheet->m_pageFiles->m_targetPageId, 666);
+        EXPECT_EQ(sheet->m_pageFiles->m_nBackPageId, 666);
         bool files = std::find(c.pages.begin(), c.pages.end(), Files) != c.pages.end();
         bool target = std::find(c.pages.begin(), c.pages.end(), TargetKV) != c.pages.end();
-        EXPECT_EQ(sheet->m_pageFiles->m_targetPagePrecedes, files && target ? 1 : 0);
+        EXPECT_EQ(sheet->m_pageFiles->m_bTargetPagesAdded, files && target ? 1 : 0);
         // A second rebuild from the same page changes nothing.
         sheet->UpdateWizardPages();
         EXPECT_EQ(Pages(), c.pages);
@@ -234,9 +234,9 @@ TEST_F(WizardSheet, TesselGroupPlansFollowTableB) {
         SCOPED_TRACE(c.name);
         Make(c.toolchain, c.family, c.projectKind, 1).UpdateWizardPages();
         EXPECT_EQ(Pages(), c.pages);
-        EXPECT_EQ(sheet->m_pageFiles->m_targetPageId, 656);
+        EXPECT_EQ(sheet->m_pageFiles->m_nBackPageId, 656);
         if (std::find(c.pages.begin(), c.pages.end(), Files) != c.pages.end()) {
-            EXPECT_EQ(sheet->m_pageFiles->m_targetPagePrecedes, c.targetPrecedes);
+            EXPECT_EQ(sheet->m_pageFiles->m_bTargetPagesAdded, c.targetPrecedes);
         }
     }
     // The debugger option page comes once a target has been chosen.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/App.h"
@@ -31,6 +32,23 @@ protected:
         platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
     }
     CProjectSettings& Settings() { return *GetGeneratorContext()->m_projectSettings; }
+    // A new-project sheet of the family's installed toolchain without pages: the test adds the page
+    // it shows first (the page plan puts its own pages after it when the sheet opens).
+    CGeneratorSheet& NewSheet(int family, int kind, int major = 7) {
+        Settings().m_selectedToolchain[1] =
+            family == FamilyKalyx   ? "Taldrek Kalyx RISC engine Standard Toolchain"
+            : family == FamilyVorta ? "Taldrek VortaS,Vorta/300 Standard Toolchain"
+                                    : "Corvane Tessel Standard Toolchain";
+        Settings().m_familyKind = family;
+        Settings().m_projectKind = kind;
+        CStringArray none;
+        sheet = std::make_unique<CGeneratorSheet>(family, "", none, none, nullptr);
+        sheet->m_wizardProjectKind = kind;
+        sheet->m_toolchainMajor = major;
+        while (sheet->GetPageCount() > 0)
+            sheet->RemovePage(0);
+        return *sheet;
+    }
 
     std::unique_ptr<CGeneratorSheet> sheet;
 };

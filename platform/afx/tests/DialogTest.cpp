@@ -1,5 +1,7 @@
 // Modal and modeless dialogs, data exchange, message maps, message boxes and help records.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -310,6 +312,40 @@ TEST_F(UiTest, ConsoleDriverRunsDialogsFromItsInput) {
     EXPECT_EQ(other.DoModal(), IDOK);
     platform::SetUiDriver(previous);
     std::fclose(in);
+    std::fclose(out);
+}
+
+// A dialog that neither its default button nor its close box ends: a worker thread ends it, after
+// sending it a text of its own (which waits for the dialog's thread).
+class WorkerEndedDialog : public FormDialog {
+public:
+    BOOL OnInitDialog() override {
+        FormDialog::OnInitDialog();
+        worker = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            GetDlgItem(kEditName)->SetWindowText("from the worker");
+            finished = true;
+            SendMessage(WM_CLOSE);
+        });
+        return TRUE;
+    }
+    void OnOK() override {}
+    void OnCancel() override {
+        if (finished) EndDialog(IDCANCEL);
+    }
+    std::thread worker;
+    std::atomic<bool> finished{false};
+};
+
+TEST(ConsoleDriverTest, BatchServesADialogUntilItsWorkerEndsIt) {
+    std::FILE* out = std::tmpfile();
+    platform::ConsoleUiDriver batch(true, nullptr, out);
+    platform::UiDriver* previous = platform::SetUiDriver(&batch);
+    WorkerEndedDialog dialog;
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    dialog.worker.join();
+    EXPECT_TRUE(dialog.finished);
+    platform::SetUiDriver(previous);
     std::fclose(out);
 }
 

@@ -16,7 +16,7 @@ protected:
 
 TEST_F(TargetHandlersTest, SessionOptionsRoundTrip) {
     CEmulatorCfg cfg("Tarnex Brindle1X", "Brindle1X", &ide.host, 201, 1);
-    TheGoOption() = {1, 2, 3, 4};
+    TheGoOption().Set(1, 2, 7, 3, 4);
     TheStepOption().value = 5;
     SetFlashSyncMode(kFlashSyncBoth);
     CHostSettingsStore store = Store();
@@ -31,7 +31,12 @@ TEST_F(TargetHandlersTest, SessionOptionsRoundTrip) {
     CEmulatorCfg other("Tarnex Brindle1X", "Brindle1X", &ide.host, 201, 0);
     ASSERT_EQ(S_OK, other.LoadSession(&store));
     EXPECT_EQ(1, other.GetRoundingMode());
-    EXPECT_EQ(4, TheGoOption().value3);
+    // Mode, NMI and break condition mode come back; the speed and the clock keep their values.
+    EXPECT_EQ(1, TheGoOption().mode);
+    EXPECT_EQ(3, TheGoOption().nmi);
+    EXPECT_EQ(4, TheGoOption().breakMode);
+    EXPECT_EQ(1, TheGoOption().speed);
+    EXPECT_EQ(2, TheGoOption().clock);
     EXPECT_EQ(5, TheStepOption().value);
     EXPECT_EQ(kFlashSyncBoth, GetFlashSyncMode());
 }

@@ -2,63 +2,18 @@
 // order, the start-up that decides whether a configuration exists, and the workspace calls.
 #include "target/core/EmulatorCfg.h"
 #include "target/core/tests/TargetTestSupport.h"
+#include "target/core/tests/StandInProducts.h"
 #include "target/frame/tests/TestTarget.h"
 
 namespace {
 
 using frametest::Log;
+using targettest::LogHandler;
+using targettest::LogObject;
+using targettest::LogPage;
 
 const char kHiddenSession[] = "[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-104\r\nEMUSEL=1\r\n"
                               "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n";
-
-class LogHandler : public CTargetHandler {
-public:
-    LogHandler(const char* name, Log& log) : CTargetHandler(nullptr), m_name(name), m_log(log) {}
-    ~LogHandler() override { m_log.push_back("delete " + m_name); }
-    HRESULT Initialise() override {
-        m_log.push_back("init " + m_name);
-        return S_OK;
-    }
-    HRESULT Exit() override {
-        m_log.push_back("exit " + m_name);
-        return S_OK;
-    }
-
-private:
-    std::string m_name;
-    Log& m_log;
-};
-
-class LogObject : public CObject {
-public:
-    LogObject(const char* name, Log& log) : m_name(name), m_log(log) {}
-    ~LogObject() override { m_log.push_back("delete " + m_name); }
-
-private:
-    std::string m_name;
-    Log& m_log;
-};
-
-class LogPage : public CTargetStatus {
-public:
-    LogPage(const char* name, IZComponentHost* host, Log& log) : CTargetStatus(name, host, 0), m_name(name), m_log(log) {}
-    ~LogPage() override { m_log.push_back("delete " + m_name); }
-    HRESULT QueryInterface(REFIID, void** ppv) override {
-        *ppv = static_cast<IZStatusClient*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
-    HRESULT GetItemCount(GUID id, LONG* count) override { return DefaultGetItemCount(id, count); }
-    HRESULT GetItemText(GUID id, LONG index, BSTR* text) override { return DefaultGetItemText(id, index, text); }
-    HRESULT GetPageInfo(GUID* id, BSTR* t, BSTR* h1, BSTR* h2, LONG* w1, LONG* w2) override {
-        return DefaultGetPageInfo(id, t, h1, h2, w1, w2);
-    }
-
-private:
-    std::string m_name;
-    Log& m_log;
-};
 
 // The target with the products of the later parts of the component made by logging stand-ins.
 class RecordingTarget : public CEmulatorTarget {
@@ -232,7 +187,7 @@ TEST_F(TargetObjectTest, ASessionNotMarkedSavedIsSavedAgainAtOnce) {
     bool saved = false, goOption = false;
     for (const auto& [key, value] : ide.data.values) {
         if (std::get<4>(key).find("T_SESSION_IS_SAVED") != std::string::npos) saved = value == "YES";
-        if (std::get<4>(key).find("T_CONFIG_GOOPTION") != std::string::npos) goOption = value == "3 0 0 0";
+        if (std::get<4>(key).find("T_CONFIG_GOOPTION") != std::string::npos) goOption = value == "3 1 0 0";
     }
     EXPECT_TRUE(saved);
     EXPECT_TRUE(goOption);

@@ -22,4 +22,25 @@ TEST(ZorhostConnect, ReachesTheRealTarget) {
     EXPECT_NE(std::string::npos, out.find("Initialize Tarnex Brindle1X: 0x80004005")) << out;
 }
 
+// A script leads the Emulator Setting sheet with "dialog" lines, as a person clicks through its
+// pages; the start-up then goes on to the target's own products.
+TEST(ZorhostConnect, AScriptLeadsTheEmulatorSettingSheet) {
+    std::string dir = platform::testing::MakeTempDir("zorhost");
+    platform::testing::WriteFile(dir + "/connect.zs", "connect\n"
+                                                      "dialog pick 1003 B1X-100\n"
+                                                      "dialog next\n"
+                                                      "dialog next\n"
+                                                      "dialog next\n"
+                                                      "dialog finish\n"
+                                                      "quit\n");
+    int status = -1;
+    std::string out = platform::testing::RunCommand(
+        platform::testing::BinDir() + "/zorhost --script " + dir + "/connect.zs", status);
+    EXPECT_EQ(std::string::npos, out.find("Please select MCU group and device.")) << out;
+    EXPECT_EQ(std::string::npos, out.find("is hidden or disabled")) << out;
+    // The products that the target still lacks answer the missing-handler error.
+    EXPECT_NE(std::string::npos, out.find("Initialize Tarnex Brindle1X: 0x80040201")) << out;
+    EXPECT_EQ(1, status) << out;
+}
+
 } // namespace

@@ -198,7 +198,7 @@ TEST_F(BootTest, ReconnectHandshakesAndSetsTheSpeedForEachProtocolType) {
         EXPECT_EQ(0, TheEmulatorSession()->Reconnect()) << c.type;
         EXPECT_EQ(c.index, TheEmulatorSession()->Link()->CommSpeedIndex()) << c.type;
         EXPECT_NE(std::string::npos, ReadSession().find(std::string("COMSPEED=") + c.expected)) << c.type;
-        EXPECT_EQ(c.index, TheGoOption().clock);
+        EXPECT_EQ(c.index, TheGoOption().speed);
         EXPECT_EQ(2, TheEmulatorSession()->Link()->RegisterAccessCount());
         EXPECT_EQ(0x11, Seen().mcuId);
         if (c.type == 0) {

@@ -1,10 +1,13 @@
 // Steps of the boot and download sequences: the firmware laid out into the flash image, the
 // flash-write program through the simulated boot loader, the user reset vector, and the erase and
 // write ranges handed to the flash-write program's operations.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/MotFileReader.h"
+#include "target/core/ProfileReader.h"
 #include "target/link/BootSequence.h"
 #include "target/link/tests/LinkTestSupport.h"
 
@@ -19,6 +22,14 @@ protected:
         ASSERT_EQ(1, FindCnfFile("B1X-100"));
         ASSERT_EQ(1, LoadDeviceDescription(0)); // B1X-104: firmware linked at 0xC000, placed at 0xF000
         image.assign(kImageSize, 0xFF);
+    }
+    // Selects a device of the installation by its group and name.
+    static void LoadInstalled(const char* group, const char* name) {
+        ASSERT_EQ(1, FindCnfFile(group));
+        int index = 0;
+        while (index < GetDeviceCount() && std::strcmp(GetDeviceListName(index), name) != 0)
+            ++index;
+        ASSERT_EQ(1, LoadDeviceDescription(index)) << name;
     }
     std::vector<BYTE> image;
 };
@@ -178,11 +189,7 @@ TEST_F(BootSequenceTest, TheInstalledEraseTablesServeTheFirmwareErase) {
     };
     for (const auto& e : devices) {
         SCOPED_TRACE(e.name);
-        ASSERT_EQ(1, FindCnfFile(e.group));
-        int index = 0;
-        while (index < GetDeviceCount() && std::strcmp(GetDeviceListName(index), e.name) != 0)
-            ++index;
-        ASSERT_EQ(1, LoadDeviceDescription(index));
+        ASSERT_NO_FATAL_FAILURE(LoadInstalled(e.group, e.name));
         const DeviceDescription& d = TheDevice();
 
         // One entry inside each block, lowest first: the firmware erase walks the list upwards.
@@ -321,6 +328,63 @@ TEST_F(BootSequenceTest, UserFlashIsReadIntoTheImageAndTheFirmwareAreasWritten) 
     EXPECT_EQ(1, JumpToFirmware(jumper.Ops()));
     const BYTE* a = TheDevice().firmJumpAddr;
     EXPECT_EQ((std::vector<DWORD>{DWORD(a[0] | a[1] << 8 | a[2] << 16 | DWORD(a[3]) << 24)}), jumper.jumps);
+}
+
+// What the boot and download sequences read of the installation holds together for every device:
+// the flash-write program is one boot-loader block linked at FLASH TOP, where the device runs it
+// (FLPRO TOP, inside its work RAM), and an event-controller device's firmware vector area and reset
+// vector lie in its flash blocks, where the sequences write them.
+TEST_F(BootSequenceTest, TheInstalledDevicesAgreeWithTheirFlashWriteProgramAndFirmware) {
+    const struct {
+        const char* group;
+        const char* name;
+    } devices[] = {{"B1X-100", "B1X-104"}, {"B1X-100", "B1X-102"}, {"B1X-100", "B1X-108E"},
+                   {"B1X__L", "B1X-L28"},  {"B1X__L", "B1X-L40"},  {"B1X-300", "B1X-316"}};
+    for (const auto& e : devices) {
+        SCOPED_TRACE(e.name);
+        ASSERT_NO_FATAL_FAILURE(LoadInstalled(e.group, e.name));
+        const DeviceDescription& d = TheDevice();
+        char text[128] = {};
+        ReadIniString(GetSelectedDeviceName(), "FLASH TOP", "E000", text, sizeof text, GetDeviceFilePath());
+        const DWORD flashTop = DWORD(std::strtoul(text, nullptr, 16));
+
+        CMotFileReader reader;
+        ASSERT_EQ(0, reader.Open(d.flibName)) << d.flibName;
+        WORD length = 0, more = 0;
+        BYTE* data = nullptr;
+        DWORD address = 0;
+        ASSERT_EQ(0, reader.ReadBlock(&length, &data, &address));
+        EXPECT_GT(length, 0);
+        EXPECT_LE(length, 2036); // what the boot loader's download takes
+        EXPECT_EQ(0, reader.ReadBlock(&more, &data, &address));
+        EXPECT_EQ(0, more);
+        EXPECT_EQ(flashTop, address);
+        EXPECT_EQ(d.flproTop, address);
+        EXPECT_GE(address, d.fir2.start);
+        EXPECT_LE(address + length - 1, d.fir2.end);
+
+        if (!IsEventControllerDevice()) continue;
+        auto inFlash = [&](DWORD first, DWORD last) {
+            for (DWORD b = 0; b < d.flashBlock; ++b)
+                if (d.topTable[b] <= first && last <= d.endTable[b]) return true;
+            return false;
+        };
+        EXPECT_TRUE(inFlash(kVectorAreaFirst & ~0x7Fu, kVectorAreaLast));
+        EXPECT_TRUE(inFlash(0xFFFC, 0xFFFE));
+        EXPECT_TRUE(inFlash(d.ase1.start, d.ase1.end));
+        // The firmware's records: code relocated into the firmware area, the rest in the vector area.
+        CMotFileReader firmware;
+        ASSERT_EQ(0, firmware.Open(d.firmName));
+        for (;;) {
+            ASSERT_EQ(0, firmware.ReadBlock(&length, &data, &address));
+            if (length == 0) break;
+            const bool vectors = address >= kVectorAreaFirst && address <= kVectorAreaLast;
+            const DWORD placed = vectors ? address : address - d.firmDefaultTopAddr + d.ase1.start;
+            EXPECT_TRUE(vectors ? placed + length - 1 <= kVectorAreaLast
+                                : placed >= d.ase1.start && placed + length - 1 <= d.ase1.end)
+                << std::hex << address;
+        }
+    }
 }
 
 } // namespace

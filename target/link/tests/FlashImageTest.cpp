@@ -122,8 +122,9 @@ TEST_F(FlashTest, AWriteIntoDataFlashWritesBackExactlyItsDirtyBlocks) {
     auto lines = Output(2);
     EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), " Flash memory writing ... "));
     EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), " Flash memory write end "));
-    // Only the E2 blocks: the program flash stays clean and untouched.
-    EXPECT_TRUE(Commands().empty());
+    // Only the E2 blocks: the program flash stays clean and untouched; the register set follows.
+    ASSERT_EQ(1u, Commands().size());
+    EXPECT_EQ(0x5A32, Commands()[0].code);
 }
 
 TEST_F(FlashTest, TheWriteBacksOwnRegisterWritesStartNoOtherWriteBack) {
@@ -167,10 +168,11 @@ TEST_F(FlashTest, AProgrammingRequestAnsweredWithStatus0LeavesTheBlocksDirty) {
     EXPECT_EQ(0, packet.FlushFlashImage());
     EXPECT_EQ(1, TheFlashImage().dirty[3]);
     EXPECT_EQ(0, TheFlashImage().writeBack);
-    // The work RAM was read, the request sent, nothing written.
+    // The work RAM was read, the request sent, nothing written; then the register set.
     auto commands = Commands();
-    ASSERT_FALSE(commands.empty());
-    EXPECT_EQ(0x5A13, commands.back().code);
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(0x5A32, commands.back().code);
+    EXPECT_EQ(0x5A13, commands[commands.size() - 2].code);
     for (const auto& c : commands)
         EXPECT_NE(0x5A12, c.code);
 
@@ -248,10 +250,11 @@ TEST_F(FlashTest, AWriteBackErasesAndProgramsExactlyTheDirtyBlocks) {
     EXPECT_EQ(1u, restored);
     Output(2);
 
-    // Nothing dirty: nothing sent.
+    // Nothing dirty: only the register set is sent.
     firmware->ClearLog();
     EXPECT_EQ(0, packet.FlushFlashImage());
-    EXPECT_TRUE(Commands().empty());
+    ASSERT_EQ(1u, Commands().size());
+    EXPECT_EQ(0x5A32, Commands()[0].code);
 }
 
 TEST_F(FlashTest, LinkedBlocksAreWrittenTogether) {

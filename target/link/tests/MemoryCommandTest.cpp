@@ -1,6 +1,7 @@
 // The command engine's memory commands against the simulated emulator: reads and writes of every
 // area kind with the unit order of the callers, the emulator's refusals, fills with their failure
 // text, and the link's faults (no reply, a short reply, a refusal).
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,9 @@ TEST_F(MemoryCommandTest, AFailedReadAnswersTheFailingAddressAndWhatCameBefore) 
         // A reply that stops short leaves erased bytes, never those of an older response.
         {"short reply", [&] { firmware->ShortenReadReplies(4); }, 0, 16,
          [] {
-             Bytes b = Ramp(12, 0x40);
-             b.resize(16, 0xFF);
+             Bytes b(16, 0xFF);
+             const Bytes sent = Ramp(12, 0x40);
+             std::copy(sent.begin(), sent.end(), b.begin());
              return b;
          }()},
     };

@@ -3,9 +3,11 @@
 // a message, compare, copy and search, the download bracket with its gathering buffer and its flash
 // write-back, and the link's faults.
 #include <chrono>
+#include <sstream>
 #include <thread>
 #include <vector>
 
+#include "host/Console.h"
 #include "platform/win/Clock.h"
 #include "sim/FlashWriteProgram.h"
 #include "target/link/tests/MemoryTestSupport.h"
@@ -275,6 +277,31 @@ TEST_F(MemoryServerTest, CompareCopyAndSearch) {
     const BYTE absent[2] = {0xCD, 0xAB};
     EXPECT_EQ(kMemErrNotFound, server->SearchMemoryEx(0x800, 0x806, 0, 0, 1, 2, absent, mask, &at));
     EXPECT_EQ(kMemErrArea, server->SearchMemoryEx(0x800, 0x801, 0, 0, 1, 3, exact, mask, &at));
+}
+
+// The console's memory commands reach the server the target registered with the host.
+TEST_F(MemoryServerTest, TheConsolesMemoryCommandsReachTheServer) {
+    std::ostringstream out;
+    host::Console console{ide, out};
+    auto run = [&](const std::string& line, host::Outcome expected) {
+        out.str("");
+        EXPECT_EQ(expected, console.RunLine(line)) << line;
+        return out.str();
+    };
+    EXPECT_EQ("WriteMemory: 0x00000000 (No error)\n", run("write 0x500 0x12 0x34 255 0", host::Outcome::Done));
+    EXPECT_EQ((Bytes{0x12, 0x34, 0xFF, 0x00}), TargetBytes(0x500, 4));
+    run("fill 0x504 20 0xA5", host::Outcome::Done);
+    EXPECT_EQ(Bytes(20, 0xA5), TargetBytes(0x504, 20));
+    EXPECT_EQ("00000500  12 34 FF 00 A5 A5 A5 A5 A5 A5 A5 A5 A5 A5 A5 A5\n"
+              "00000510  A5 A5 A5 A5 A5 A5 A5 A5\n",
+              run("memory 0x500 24", host::Outcome::Done));
+    // Numbers as C literals only; the refusals of the server are printed with their text.
+    for (const char* line : {"memory 0x500 0", "memory 0x500 zz", "write 0x500 0x100", "fill 0x500 4 -1",
+                             "memory 0xFFFFFFFF 2"})
+        run(line, host::Outcome::Failed);
+    EXPECT_EQ("WriteMemory: 0x80042010 (Invalid address value)\n", run("write 0xC00 1", host::Outcome::Failed));
+    server.reset();
+    EXPECT_EQ("no memory server: connect a target first\n", run("memory 0x500 4", host::Outcome::Failed));
 }
 
 // The download bracket ends with the flash write-back through the simulated flash-write program.

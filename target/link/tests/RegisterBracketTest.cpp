@@ -135,7 +135,7 @@ TEST_F(BracketTest, SkippedItemsAreNeitherComparedNorWritten) {
          [](bool on) { ThePacketNeighbours().breakConditionMode = [on] { return on ? 1 : 0; }; }},
         {"ID code in Program Flash mode", d.setAddr[5] + 12,
          [](bool on) { SetEmulatorMode(on ? kModeProgramFlash : kModeEraseFlashAndConnect); }},
-        {"fifth vector with Halt refused", d.setAddr[4], [](bool on) { TheGoOption().noHalt = on ? 1 : 0; }},
+        {"fifth vector with Halt refused", d.setAddr[4], [](bool on) { TheGoOption().nmi = on ? 1 : 0; }},
     };
     for (const Case& c : cases) {
         TheFlashImage().bytes[c.address] = 0x12;

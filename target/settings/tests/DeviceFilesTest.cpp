@@ -16,7 +16,7 @@ TEST_F(DeviceFilesTest, EveryGroupAndDeviceOfTheInstallation) {
     } devices[] = {
         {"B1X-100", "B1X-104", 1, 0xFFFFF, 7, 2, 1, 0, 0, "B1X104FP"},
         {"B1X-100", "B1X-102", 0, 0xFFFF, 2, 1, 0, 0, 0, "B1X102FP"},
-        {"B1X-100", "B1X-108E", 1, 0xFFFFF, 4, 0x11, 1, 1, 0, "B1X108EFP"},
+        {"B1X-100", "B1X-108E", 1, 0xFFFFF, 5, 0x11, 1, 1, 0, "B1X108EFP"},
         {"B1X__L", "B1X-L28", 2, 0xFFFFF, 3, 4, 1, 0, 1, "B1XL28FP"},
         {"B1X__L", "B1X-L40", 2, 0xFFFFFF, 3, 4, 1, 0, 0, "B1XL40FP"},
         {"B1X-300", "B1X-316", 3, 0xFFFFFF, 2, 4, 0, 0, 0, "B1X316FP"},

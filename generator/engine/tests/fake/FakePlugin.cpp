@@ -1,5 +1,6 @@
 // A plug-in library for the loader tests: identification answers and entry points chosen by the
 // compile definitions of each variant.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -56,9 +57,28 @@ ZOR_EXPORT void FreeSimpleType(void* p) {
 }
 
 // The make-rule parsers: interface 1 answers GetMake, interface 2 GetMake2 (lines without "|").
-ZOR_EXPORT int GetMake(const char*, const char*, char** text) {
+ZOR_EXPORT int GetMake(const char* makefile, const char*, char** text) {
+#ifdef PLUGIN_MAKE_FROM_FILE
+    // The makefile itself holds the answer, one line per line; a first line "!" fails with the rest.
+    std::string path = makefile;
+    if (path.rfind("Z:", 0) == 0) path = path.substr(2);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    std::string answer;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[512];
+        size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) answer.append(buffer, read);
+        std::fclose(file);
+    }
+    bool fails = answer.rfind("!", 0) == 0;
+    *text = Copy(fails ? answer.substr(1).c_str() : answer.c_str());
+    return fails ? 1 : 0;
+#else
+    (void)makefile;
     *text = Copy("a.c\ab.src\nc.c");
     return 0;
+#endif
 }
 
 ZOR_EXPORT int GetMake2(const char*, const char* rules, char** text) {
@@ -82,4 +102,23 @@ ZOR_EXPORT int GetRTOS(const char*, char** text) {
 ZOR_EXPORT int GetDebugger(const char*, char** text) {
     *text = Copy("");
     return 0;
+}
+
+// The I/O-register editor: answers what it was asked to edit; FreeOption releases that answer.
+namespace {
+char* g_editAnswer = nullptr;
+}
+
+ZOR_EXPORT int Edit(const char* title, const char* series, const char* type, void*, const char* directory,
+                    char** text) {
+    std::string answer = std::string(title) + "|" + series + "|" + type + "|" + directory;
+    std::free(g_editAnswer);
+    g_editAnswer = Copy(answer.c_str());
+    *text = g_editAnswer;
+    return 0;
+}
+
+ZOR_EXPORT void FreeOption() {
+    std::free(g_editAnswer);
+    g_editAnswer = nullptr;
 }

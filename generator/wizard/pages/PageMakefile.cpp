@@ -1,0 +1,225 @@
+#include "generator/wizard/pages/PageMakefile.h"
+
+#include "generator/engine/GeneratorApp.h"
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/GeneratorMessage.h"
+#include "generator/engine/GeneratorPath.h"
+#include "generator/wizard/GeneratorSheet.h"
+#include "platform/afx/DataExchange.h"
+#include "platform/afx/UiDriver.h"
+
+namespace {
+enum : UINT {
+    IDS_MAKEFILE_FILTER = 131,
+    IDS_IMPORT_TITLE = 133,
+    IDS_ADD_TITLE = 134,
+    IDS_TESSEL_GROUP_FILTER = 201,
+    IDS_PROJECT_FILTER = 202,
+    IDS_MAKEFILE_MISSING = 19011,
+    IDS_PARSER_ERROR = 19012,
+    IDS_CHANGE_SOURCES = 20001,
+};
+const char kFileGroups[] =
+    "C source file|TEXT|C\tC++ source file|TEXT|CPP\tAssembly source file|TEXT|SRC\tAssembly source "
+    "file|TEXT|MAR\t"
+    "Assembly source file|TEXT|ASM\tLibrary file|BIN|LIB\tAbsolute file|BIN|ABS\tRelocatable file|BIN|REL\t"
+    "C header file|TEXT|H\tS-Record file|BIN|MOT\tBinary file|BIN|BIN\tAssembly source file|TEXT|A30\t"
+    "Assembly source file|TEXT|MS\tAbsolute file|BIN|X30\tConfiguration file|TEXT|CFG\tHex file|TEXT|HEX\t"
+    "Assembly source file|TEXT|A74\tRelocatable file|BIN|R74";
+const int kFileImage = 3;
+const int kMissingFileImage = 4;
+
+// A resource text that must exist.
+CString Required(UINT id) {
+    CString text;
+    if (!text.LoadString(id)) AfxThrowResourceException();
+    return text;
+}
+} // namespace
+
+BEGIN_MESSAGE_MAP(CPageMakefile, CPropertyPage)
+ON_BN_CLICKED(IDC_BROWSE, OnBrowse)
+ON_BN_CLICKED(IDC_START, OnStart)
+ON_BN_CLICKED(IDC_ADD, OnAdd)
+ON_BN_CLICKED(IDC_REMOVE, OnRemove)
+ON_BN_CLICKED(IDC_SHOW_PATH, OnShowPath)
+ON_NOTIFY(TVN_SELCHANGEDA, IDC_FILE_TREE, OnTreeSelChanged)
+END_MESSAGE_MAP()
+
+void CPageMakefile::DoDataExchange(CDataExchange* dx) {
+    CPropertyPage::DoDataExchange(dx);
+    DDX_Check(dx, IDC_SHOW_PATH, m_bShowPath);
+    DDX_Text(dx, IDC_MAKEFILE_PATH, m_strMakefilePath);
+    DDX_Check(dx, IDC_IMPORT_OPTIONS, m_bImportOptions);
+}
+
+BOOL CPageMakefile::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    if (!m_parser.Load(GetGeneratorApp().GetGeneratorFolder())) return FALSE;
+    m_browse.SubclassDlgItem(IDC_BROWSE, this);
+    m_add.SubclassDlgItem(IDC_ADD, this);
+    m_remove.SubclassDlgItem(IDC_REMOVE, this);
+    m_tree.SubclassDlgItem(IDC_FILE_TREE, this);
+    m_browse.SetBitmap(168);
+    m_add.SetBitmap(6002);
+    m_remove.SetBitmap(171);
+    m_tree.Init("Project", kFileGroups);
+    m_tree.SelectItem(m_tree.GetRootItem());
+    UpdateData(FALSE);
+    UpdateStart();
+    return TRUE;
+}
+
+BOOL CPageMakefile::OnSetActive() {
+    m_sheet->m_lastActivePage = m_sheet->GetActiveIndex();
+    m_bShowPath = m_sheet->Settings().m_makefileChoice;
+    UpdateButtons();
+    m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_OWN_FINISH, 0);
+    return CPropertyPage::OnSetActive();
+}
+
+void CPageMakefile::UpdateStart() {
+    if (CWnd* start = GetDlgItem(IDC_START)) start->EnableWindow(!m_strMakefilePath.IsEmpty());
+}
+
+void CPageMakefile::UpdateButtons() {
+    CStringArray files;
+    if (m_tree.m_hWnd) m_tree.GetFiles(files);
+    m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_NEXT, files.GetSize() > 0 ? 1 : 0);
+    bool fileItem = false;
+    if (m_tree.m_hWnd)
+        if (HTREEITEM selected = m_tree.GetSelectedItem()) {
+            int image = 0, selectedImage = 0;
+            m_tree.GetItemImage(selected, image, selectedImage);
+            fileItem = image == kFileImage || image == kMissingFileImage;
+        }
+    CWnd* remove = GetDlgItem(IDC_REMOVE);
+    bool hadFocus = remove && ::GetFocus() == remove->m_hWnd;
+    if (remove) remove->EnableWindow(fileItem);
+    if (CWnd* label = GetDlgItem(IDC_REMOVE_LABEL)) label->EnableWindow(fileItem);
+    if (!fileItem && hadFocus)
+        if (CWnd* add = GetDlgItem(IDC_ADD)) add->SetFocus();
+}
+
+bool CPageMakefile::TreeHasFiles() const {
+    HTREEITEM root = m_tree.GetRootItem();
+    for (HTREEITEM group = root ? m_tree.GetChildItem(root) : nullptr; group;
+         group = m_tree.GetNextSiblingItem(group))
+        if (m_tree.GetChildItem(group)) return true;
+    return false;
+}
+
+void CPageMakefile::OnBrowse() {
+    UpdateData(TRUE);
+    CString title = Required(IDS_IMPORT_TITLE);
+    CString filter = Required(IDS_MAKEFILE_FILTER);
+    filter.Replace('\n', '|');
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter, this);
+    dialog.m_ofn.lpstrTitle = title;
+    if (dialog.DoModal() != IDOK) return;
+    CString path = dialog.GetPathName();
+    if (GetPathKind(path) != 0) {
+        ShowMessageId(2, IDS_MAKEFILE_MISSING, MB_OK, "");
+        UpdateStart();
+        return;
+    }
+    m_strMakefilePath = path;
+    UpdateData(FALSE);
+    m_sheet->Settings().m_makefileText = path;
+    UpdateStart();
+    OnStart();
+}
+
+void CPageMakefile::OnStart() {
+    UpdateData(TRUE);
+    if (m_strMakefilePath.IsEmpty()) return;
+    if (TreeHasFiles() && ShowMessageId(2, IDS_CHANGE_SOURCES, MB_OKCANCEL, "") == IDCANCEL) return;
+    CString folder = RemoveFileSpec(m_strMakefilePath);
+    CProjectSettings& settings = m_sheet->Settings();
+    CStringArray lines;
+    if (m_parser.ParseMakefile(settings.GetToolchainName(), m_strMakefilePath, lines)) {
+        m_fileOptions.RemoveAll();
+        m_globalOptions.RemoveAll();
+        CStringArray files;
+        CMapStringToString names;
+        for (int i = 0; i < lines.GetSize(); ++i) {
+            const CString& line = lines[i];
+            if (line.Left(1) == ">") {
+                m_globalOptions.Add(line.Mid(1));
+                continue;
+            }
+            int bar = line.Find('|');
+            CString path = folder;
+            AppendPathPart(path, bar < 0 ? line : line.Left(bar));
+            CString name = GetFileNamePart(path);
+            name.MakeLower();
+            CString seen;
+            if (names.Lookup(name, seen)) continue;
+            names.SetAt(name, path);
+            files.Add(path);
+            m_fileOptions.SetAt(path, bar < 0 ? CString() : line.Mid(bar + 1));
+        }
+        m_tree.RemoveAll();
+        m_tree.AddFiles(files);
+        OnShowPath();
+    } else {
+        CString text;
+        text.LoadString(IDS_PARSER_ERROR);
+        if (lines.GetSize() > 0) {
+            CString detail = lines[0];
+            detail.Replace('\t', '\n');
+            text += "\n\n" + detail;
+        }
+        ShowMessage(2, text, MB_OK, "");
+    }
+    UpdateButtons();
+}
+
+void CPageMakefile::OnAdd() {
+    CString title = Required(IDS_ADD_TITLE);
+    CString filter = Required(IsTesselGroupFamily(m_sheet->Settings().m_familyKind) ? IDS_TESSEL_GROUP_FILTER
+                                                                                    : IDS_PROJECT_FILTER);
+    filter.Replace('\n', '|');
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT, filter, this);
+    dialog.m_ofn.lpstrTitle = title;
+    if (dialog.DoModal() != IDOK) return;
+    CStringArray files;
+    for (POSITION p = dialog.GetStartPosition(); p;)
+        files.Add(dialog.GetNextPathName(p));
+    m_tree.AddFiles(files);
+    UpdateButtons();
+}
+
+void CPageMakefile::OnRemove() {
+    m_tree.RemoveSelected();
+}
+
+void CPageMakefile::OnShowPath() {
+    UpdateData(TRUE);
+    m_tree.ShowFullPaths(m_bShowPath == 1);
+    m_sheet->Settings().m_makefileChoice = m_bShowPath;
+}
+
+void CPageMakefile::OnTreeSelChanged(NMHDR*, LRESULT* result) {
+    UpdateButtons();
+    *result = 0;
+}
+
+BOOL CPageMakefile::OnKillActive() {
+    CProjectSettings& settings = m_sheet->Settings();
+    settings.m_makefileList.RemoveAll();
+    if (m_tree.m_hWnd) m_tree.GetFiles(settings.m_makefileList);
+    UpdateData(TRUE);
+    COptionParserLibrary* options = GetGeneratorContext()->m_optionParserLibrary.get();
+    if (options) {
+        options->RemoveFileOptions();
+        if (m_bImportOptions)
+            options->ConvertImportedOptions(settings.GetToolchainName(), settings.m_makefileList,
+                                            m_fileOptions, m_globalOptions);
+    }
+    if (settings.m_familyKind == FamilyVorta) settings.BuildCompilerOptionSets();
+    if (settings.m_familyKind == FamilyKalyx) settings.BuildOptionLists();
+    m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_OWN_FINISH, 1);
+    return CPropertyPage::OnKillActive();
+}

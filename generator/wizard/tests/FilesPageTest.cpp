@@ -1,0 +1,179 @@
+// The file names page: the rows it lists for each project kind, renaming in place and where the
+// names go when the page is left, and its way back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/TargetSessionModel.h"
+#include "generator/engine/ToolchainProfile.h"
+#include "generator/engine/ToolchainSelection.h"
+#include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/tests/SheetUiTest.h"
+#include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+using platform::DialogActor;
+
+std::vector<std::string> Column(DialogActor& d, int column) {
+    auto* list = static_cast<CListCtrl*>(d.Control(CPageFiles::IDC_FILE_LIST));
+    std::vector<std::string> texts;
+    if (!list) return {"<no list>"};
+    for (int i = 0; i < list->GetItemCount(); ++i)
+        texts.push_back(list->GetItemText(i, column).GetString());
+    return texts;
+}
+
+class FilesPage : public sxtest::SheetUiTest {
+protected:
+    void TearDown() override {
+        SheetUiTest::TearDown();
+        ResetToolchainSelection();
+    }
+    // A sheet of the Kalyx family on the installed toolchain profile: the vector page (and the stack
+    // page), then the file names page, which the test enters.
+    CGeneratorSheet& Make(int kind, bool stackPage = false) {
+        NewSheet(FamilyKalyx, kind);
+        CString generatorFolder = platform::ToWindowsPath(platform::testing::BinDir() + "/generator").c_str();
+        EXPECT_EQ(
+            ReadToolchainList("Taldrek Kalyx RISC engine Standard Toolchain", "7.1.0", "", generatorFolder),
+            0);
+        GetGeneratorContext()->SetGeneratorFolder(generatorFolder);
+        GetGeneratorContext()->m_toolchainProfile->ExpandSeriesFolder(
+            generatorFolder + "\\Taldrek\\Kalyx\\Profile\\KX3\\KX3A.pgd");
+        sheet->m_profilePath = GetProfilePath();
+        sheet->AddPage(sheet->m_pageVector.get());
+        withStack = stackPage;
+        sheet->m_lastActivePage = 5; // the first page is entered as if with Back
+        return *sheet;
+    }
+
+    // The sheet's page plan has replaced the pages after the first one when it opened: the test's
+    // pages come back, and the file names page is entered.
+    void EnterFilesPage(CGeneratorSheet& s) {
+        while (s.GetPageCount() > 1)
+            s.RemovePage(1);
+        if (withStack) s.AddPage(s.m_pageStack.get());
+        s.AddPage(s.m_pageFiles.get());
+        s.SetActivePage(s.m_pageFiles.get());
+    }
+
+    bool withStack = false;
+    platform::ScriptedUiDriver ui;
+};
+
+TEST_F(FilesPage, OtherKindsListOnlyTheRenameableFilesOnceAndRenameThem) {
+    CGeneratorSheet& s = Make(ProjectLibrary);
+    CStringList lines;
+    lines.AddTail("COPY\tZ:\\gen\\intprg.c\tintprg\tInterrupt program");
+    lines.AddTail("StayAdd\tZ:\\gen\\keep.c\tkeep\tKept where it is");
+    lines.AddTail("COPY\tZ:\\gen\\dbsct.c\tdbsct\tSection initialisation");
+    Settings().m_generationFiles.AddFiles(lines, 668, "Z:\\work\\demo");
+    ui.OnDialog([&](DialogActor& d) {
+        EnterFilesPage(s);
+        EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"intprg", "dbsct"}));
+        EXPECT_EQ(Column(d, 1), (std::vector<std::string>{"c", "c"}));
+        EXPECT_EQ(Column(d, 2), (std::vector<std::string>{"Interrupt program", "Section initialisation"}));
+        EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        d.ClickItem(1069, 1);
+        d.EditLabel(1069, 1, "dbinit");
+        // Back, and forward again: the rows are listed once.
+        s.SetActivePage(0);
+        s.SetActivePage(s.m_pageFiles.get());
+        EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"intprg", "dbinit"}));
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    CStringList added;
+    Settings().m_generationFiles.GetAddedTargets(added);
+    CPtrArray items;
+    CStringArray names, extensions, descriptions;
+    Settings().m_generationFiles.GetRenameableFiles(items, names, extensions, descriptions);
+    ASSERT_EQ(names.GetSize(), 2);
+    EXPECT_EQ(std::string(names[1].GetString()), "dbinit");
+}
+
+TEST_F(FilesPage, ApplicationsListThePlanFilesAndTakeTheirNewNames) {
+    CGeneratorSheet& s = Make(ProjectApplication);
+    std::vector<std::string> names;
+    ui.OnDialog([&](DialogActor& d) {
+        EnterFilesPage(s);
+        names = Column(d, 0);
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(names[0], "resetprg");
+        EXPECT_EQ(Column(d, 2)[0], "Reset Program");
+        d.ClickItem(1069, 0);
+        d.EditLabel(1069, 0, "start");
+        s.SetActivePage(0);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    ASSERT_GT(s.m_generationTableCount, 0);
+    EXPECT_EQ(std::string(s.m_generationTable[0]->fields[GenerationFileRecord::BaseName].GetString()),
+              "start");
+}
+
+TEST_F(FilesPage, RenameNeedsOneSelectedRowAndTheBusControllerRowStays) {
+    CGeneratorSheet& s = Make(ProjectLibrary);
+    CStringList lines;
+    lines.AddTail("COPY\tZ:\\gen\\intprg.c\tintprg\tInterrupt program");
+    lines.AddTail("COPY\tZ:\\gen\\Init_bsc.c\tbsc\tSetting of Bus control register");
+    Settings().m_generationFiles.AddFiles(lines, 668, "Z:\\work\\demo");
+    ui.AnswerMenu(CPageFiles::ID_RENAME);
+    ui.OnDialog([&](DialogActor& d) {
+        EnterFilesPage(s);
+        CWnd* page = s.GetActivePage();
+        page->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(page->m_hWnd), 0);
+        d.ClickItem(1069, 1);
+        d.EditLabel(1069, 1, "bus");
+        d.ClickItem(1069, 0);
+        d.EditLabel(1069, 0, "vectors");
+        EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"vectors", "Init_bsc"}));
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "Select one item.");
+    EXPECT_EQ(ui.Boxes()[0].caption, "WARNING");
+}
+
+TEST_F(FilesPage, BackGoesToTheTargetPageWhenNoTargetIsChosen) {
+    const struct {
+        int chosen;
+        bool leavesToTarget;
+    } cases[] = {{0, true}, {2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        CGeneratorSheet& s = Make(ProjectLibrary, true);
+        CTargetSessionModel& model = *GetGeneratorContext()->m_targetModel;
+        model.m_chosenTargets.RemoveAll();
+        for (int i = 0; i < c.chosen; ++i)
+            model.m_chosenTargets.Add("Tarnex");
+        s.m_pageDebuggerOption->m_forwardEntry = 1;
+        CPropertyPage* after = nullptr;
+        ui.OnDialog([&](DialogActor& d) {
+            EnterFilesPage(s);
+            // Set after the page plan ran; the vector page stands in for the target selection page.
+            s.m_pageFiles->m_bTargetPagesAdded = 1;
+            s.m_pageFiles->m_nBackPageId = CPageVector::IDD;
+            d.Click(CGeneratorSheet::IDC_BACK);
+            after = s.GetActivePage();
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        if (c.leavesToTarget) {
+            EXPECT_EQ(after, s.m_pageVector.get());
+        } else {
+            EXPECT_EQ(after, s.m_pageStack.get());
+            EXPECT_EQ(s.m_pageDebuggerOption->m_currentTarget, 1);
+            EXPECT_EQ(s.m_pageDebuggerOption->m_forwardEntry, 0);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// The start-up contents page of the Kalyx and Vorta families: its field checks, the controls it
+// enables, the I/O-register editor behind its Setup button and the defaults it takes from the CPU.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/tests/SheetUiTest.h"
+#include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/Module.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+using platform::DialogActor;
+
+class InitSetPage : public sxtest::SheetUiTest {
+protected:
+    // A sheet showing the page first, entered as if with Back: the page keeps the values it is given.
+    CGeneratorSheet& Make(int family, int major, int kind = ProjectApplication) {
+        NewSheet(family, kind, major).AddPage(sheet->m_pageInitSet.get());
+        sheet->AddPage(sheet->m_pageStack.get());
+        sheet->m_lastActivePage = 0;
+        CPageInitSet& page = *sheet->m_pageInitSet;
+        page.useIoLibrary = page.useHeap = page.ioDefinitionFiles = 1;
+        page.ioStreamAvailable = page.heapAvailable = 1;
+        page.ioStreamCount = "8";
+        page.heapSize = "H'400";
+        page.m_strMainFunction = "C source file";
+        page.m_strHardwareSetup = "None";
+        return *sheet;
+    }
+
+    platform::ScriptedUiDriver ui;
+};
+
+TEST_F(InitSetPage, FieldsAreCheckedInOrder) {
+    const struct {
+        int useIo, useHeap;
+        const char *streams, *heap;
+        std::string message; // empty: accepted
+        int focus;
+    } cases[] = {
+        {1, 1, "3", "0x100", "", 0},
+        {1, 1, "20", "256", "", 0},
+        {0, 1, "", "H'400", "", 0},
+        {1, 1, "", "H'400", "The \"Number of I/O Streams\" field is empty.\nInput information in the field.",
+         1033},
+        {1, 1, "2", "H'400", "Please enter an integer between 3 and 20.", 0},
+        {1, 1, "21", "H'400", "Please enter an integer between 3 and 20.", 0},
+        {1, 1, "8", "H'", "The \"Heap Size\" field is empty.\nInput information in the field.", 1034},
+        // The heap size is offered, so it is checked with "Use Heap Memory" cleared too.
+        {1, 0, "8", "0x", "The \"Heap Size\" field is empty.\nInput information in the field.", 1034},
+        {1, 1, "8", "H'FFFFFFFF", "The value in the \"Heap Size\" field is illegal.\nInput the value again.",
+         1034},
+        {1, 1, "8", "H'101",
+         "The value in the \"Heap Size\" field must be even.\nInput an even number in the field.", 1034},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.streams) + " / " + c.heap);
+        CGeneratorSheet& s = Make(FamilyVorta, 6);
+        size_t boxes = ui.Boxes().size();
+        bool accepted = false;
+        HWND focused = nullptr, wanted = nullptr, before = nullptr;
+        ui.OnDialog([&](DialogActor& d) {
+            d.Check(1031, c.useIo);
+            d.Check(1032, c.useHeap);
+            d.Control(1033)->SetWindowText(c.streams);
+            d.Control(1034)->SetWindowText(c.heap);
+            before = ::GetFocus();
+            accepted = s.m_pageInitSet->Apply();
+            focused = ::GetFocus();
+            wanted = c.focus ? d.Find(c.focus) : before;
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(accepted, c.message.empty());
+        if (c.message.empty()) {
+            EXPECT_EQ(ui.Boxes().size(), boxes);
+        } else {
+            ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+            EXPECT_EQ(ui.Boxes().back().text, c.message);
+            EXPECT_EQ(focused, wanted);
+        }
+    }
+}
+
+TEST_F(InitSetPage, StreamCountIsEditableFromVortaAndKalyxSeven) {
+    const struct {
+        int family, major;
+        bool spin;
+    } cases[] = {{FamilyKalyx, 6, false}, {FamilyKalyx, 7, true}, {FamilyVorta, 3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.major);
+        CGeneratorSheet& s = Make(c.family, c.major);
+        ui.OnDialog([&](DialogActor& d) {
+            EXPECT_EQ(d.Enabled(1058), c.spin);
+            EXPECT_EQ((GetWindowLongA(d.Find(1033), GWL_STYLE) & ES_READONLY) == 0, c.spin);
+            EXPECT_TRUE(d.Enabled(1033));
+            d.Check(1031, 0);
+            EXPECT_FALSE(d.Enabled(1033));
+            EXPECT_FALSE(d.Enabled(1058));
+            d.Check(1031, 1);
+            EXPECT_EQ(d.Enabled(1058), c.spin);
+            d.Check(1032, 0);
+            EXPECT_FALSE(d.Enabled(1034));
+            EXPECT_FALSE(d.Enabled(1079));
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
+TEST_F(InitSetPage, ListsFollowTheProjectKindAndTheLeavingValuesAreStored) {
+    CGeneratorSheet& s = Make(FamilyKalyx, 7, ProjectAssemblyApplication);
+    CPageInitSet& page = *s.m_pageInitSet;
+    page.m_strMainFunction = "Assembly source file";
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_EQ(d.Text(1106), "Generate _main Function");
+        auto* setup = static_cast<CComboBox*>(d.Control(1091));
+        ASSERT_EQ(setup->GetCount(), 2);
+        d.Pick(1091, "Assembly source file");
+        d.Pick(1029, "None");
+        EXPECT_TRUE(page.Apply());
+        EXPECT_EQ(page.hardwareSetup, 1);
+        EXPECT_EQ(Settings().m_startup.m_mainFunctionKind, 0);
+        EXPECT_EQ(Settings().m_ioLibraryFlag, 1);
+        // Without I/O register definition files no hardware setup source is chosen.
+        d.Check(1065, 0);
+        EXPECT_FALSE(d.Enabled(1091));
+        EXPECT_TRUE(page.Apply());
+        EXPECT_EQ(page.hardwareSetup, -1);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
+class InitSetSetup : public InitSetPage {
+protected:
+    void TearDown() override {
+        InitSetPage::TearDown();
+        if (module) FreeLibrary(module);
+    }
+    HMODULE module = nullptr;
+};
+
+TEST_F(InitSetSetup, SetupNeedsTheEditorItsRegisterFileAndTheCSetupSource) {
+    std::string folder = platform::testing::MakeTempDir("regmesh");
+    CGeneratorSheet& s = Make(FamilyKalyx, 7);
+    s.m_generatorFolder = platform::ToWindowsPath(folder).c_str();
+    Settings().m_cpuSeries = "KX-3";
+    Settings().m_cpuType = "KX3A";
+    Settings().m_familyKind = FamilyKalyx;
+    Settings().m_projectDirectory = "Z:\\work\\demo";
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_FALSE(d.Visible(8007)); // no editor library loaded
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+
+    char program[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string plugin = program;
+    plugin = plugin.substr(0, plugin.rfind('\\')) + "\\sx_plugins\\regmesh\\Regmesh.dll";
+    module = LoadLibraryA(plugin.c_str());
+    ASSERT_NE(module, nullptr);
+    GetGeneratorApp().SetRegmeshModule(module);
+    CGeneratorSheet& again = Make(FamilyKalyx, 7);
+    again.m_generatorFolder = platform::ToWindowsPath(folder).c_str();
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_TRUE(d.Visible(8007));
+        d.Pick(1091, "C/C++ source file");
+        EXPECT_FALSE(d.Enabled(8007)); // the CPU's register data file is missing
+        platform::testing::WriteFile(folder + "/Regmesh/CPU/KX-3/KX3A.dat", "");
+        d.Pick(1091, "None");
+        EXPECT_FALSE(d.Enabled(8007));
+        d.Pick(1091, "C/C++ source file");
+        EXPECT_TRUE(d.Enabled(8007));
+        d.Click(8007);
+        d.Check(1065, 0);
+        EXPECT_FALSE(d.Enabled(8007));
+        d.Click(IDCANCEL);
+    });
+    again.DoModal();
+    GetGeneratorApp().SetRegmeshModule(nullptr);
+    // The editor's answer is kept for the generation step.
+    EXPECT_EQ(std::string(GetGeneratorApp().m_hardwareSetupChoice.GetString()),
+              "KALYX RISC ENGINE|KX-3|KX3A|Z:\\work\\demo");
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// The Tessel group's start-up contents page: the debugger list and settings of the CPU definition,
+// the controls it enables, the heap check and the values it writes into the start-up option map.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/ToolchainProfile.h"
+#include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/tests/SheetUiTest.h"
+#include "platform/ide/GeneratorRecords.h"
+#include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+using platform::DialogActor;
+
+std::vector<std::string> Items(DialogActor& d, int id) {
+    auto* list = static_cast<CComboBox*>(d.Control(id));
+    std::vector<std::string> items;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CString text;
+        list->GetLBText(i, text);
+        items.push_back(text.GetString());
+    }
+    return items;
+}
+
+class GroupStartupPage : public sxtest::SheetUiTest {
+protected:
+    // A sheet showing the page first, entered as if with Back, over a CPU definition of the test.
+    CGeneratorSheet& Make(int kind, const std::string& definition, int family = FamilyTessel) {
+        std::string path = platform::testing::MakeTempDir("group") + "/T16A.pgd";
+        platform::testing::WriteFile(path, definition);
+        GetGeneratorContext()->m_toolchainProfile->ExpandSeriesFolder(platform::ToWindowsPath(path).c_str());
+        NewSheet(family, kind).AddPage(sheet->m_pageInitSetPellmor.get());
+        sheet->m_lastActivePage = 0;
+        return *sheet;
+    }
+    // The sheet's page plan has replaced the pages after the first one when it opened.
+    void FollowWithStackPage(CGeneratorSheet& s) {
+        while (s.GetPageCount() > 1)
+            s.RemovePage(1);
+        s.AddPage(s.m_pageStackPellmor.get());
+    }
+
+    platform::ScriptedUiDriver ui;
+};
+
+const char kVostraOnly[] = "[DebuggerVostra]\r\nSupport=1\r\n"
+                           "DebuggerSetting=[C|FirmAddress|F0000,F8000,FC000:1] [S|FirmSize|800] "
+                           "[S|RAMAddress|400] [S|RAMSize|200]\r\n"
+                           "[DebuggerWendro]\r\nSupport=\r\n";
+
+TEST_F(GroupStartupPage, CStartupProjectsTakeTheDebuggersTheDefinitionSupports) {
+    CGeneratorSheet& s = Make(ProjectCStartupApplication, kVostraOnly);
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_EQ(Items(d, 8037), (std::vector<std::string>{"None", "Vostra"}));
+        EXPECT_EQ(d.Text(8009), "Use Standard I/O Library (UART1)");
+        EXPECT_FALSE(d.Enabled(8022));
+        EXPECT_FALSE(d.Visible(8018));
+        d.Pick(8037, "Vostra");
+        EXPECT_EQ(d.Text(8009), "Use Standard I/O Library (UART0)");
+        EXPECT_EQ(Items(d, 8022), (std::vector<std::string>{"F0000", "F8000", "FC000"}));
+        EXPECT_EQ(d.Text(8022), "F8000");
+        EXPECT_TRUE(d.Enabled(8022));
+        EXPECT_EQ(d.Text(8025), "800");
+        EXPECT_EQ(d.Text(8024), "400");
+        // The work RAM size of the Vostra debugger comes from the host's targets, "100" without one.
+        EXPECT_EQ(d.Text(8026), "100");
+        s.m_pageInitSetPellmor->Apply();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    const CStartupOptionMap& map = Settings().m_startup;
+    EXPECT_EQ(map.m_debuggerKind, 2);
+    EXPECT_EQ(std::string(Settings().GetFirmwareAddress().GetString()), "F8000");
+    EXPECT_EQ(std::string(Settings().GetWorkRamSize().GetString()), "100");
+}
+
+TEST_F(GroupStartupPage, VostraWorkRamSizeComesFromTheHostTargets) {
+    TargetRecord record{0, 0, "Vostra probe", "", "Speed=1\nVostra_WorkRAMSize=300\n"};
+    GetGeneratorContext()->m_targetModel->m_hostTargets.Add(&record);
+    CGeneratorSheet& s = Make(ProjectCStartupApplication, kVostraOnly);
+    ui.OnDialog([&](DialogActor& d) {
+        d.Pick(8037, "Vostra");
+        EXPECT_EQ(d.Text(8026), "300");
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    GetGeneratorContext()->m_targetModel->m_hostTargets.RemoveAll();
+}
+
+TEST_F(GroupStartupPage, HeapOfSizeZeroKeepsThePage) {
+    const struct {
+        int useHeap;
+        const char* size;
+        bool refused;
+    } cases[] = {{1, "H'0", true}, {1, "0", true}, {1, "H'100", false}, {0, "0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        CGeneratorSheet& s = Make(ProjectApplication, "");
+        Settings().m_startup.m_heapByDefine = c.useHeap;
+        Settings().m_startup.m_heapSize = c.size;
+        size_t boxes = ui.Boxes().size();
+        CPropertyPage* after = nullptr;
+        ui.OnDialog([&](DialogActor& d) {
+            FollowWithStackPage(s);
+            s.PressButton(PSBTN_NEXT);
+            d.Pump();
+            after = s.GetActivePage();
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        if (c.refused) {
+            ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+            EXPECT_EQ(ui.Boxes().back().text, "0 sizes cannot be specified for the heap.");
+            EXPECT_EQ(ui.Boxes().back().caption, "WARNING");
+            EXPECT_EQ(after, s.m_pageInitSetPellmor.get());
+        } else {
+            EXPECT_EQ(after, s.m_pageStackPellmor.get());
+        }
+    }
+}
+
+TEST_F(GroupStartupPage, ControlsFollowTheStartupTypeRtosAndFamily) {
+    const struct {
+        const char* name;
+        int family;
+        const char* linkage;
+        const char* rtos;
+        bool usable, calculationShown, wendroShown;
+    } cases[] = {
+        {"Tessel", FamilyTessel, "Default", "none", true, false, true},
+        {"own start-up files", FamilyTessel, "USER", "none", false, false, true},
+        {"real-time OS", FamilyTessel, "Default", "KernelX", false, false, true},
+        {"Nimbra", FamilyNimbra, "Default", "none", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGeneratorSheet& s = Make(ProjectApplication, "", c.family);
+        Settings().m_rtosTexts[2] = c.linkage;
+        Settings().m_rtosTexts[1] = c.rtos;
+        Settings().m_startup.m_heapByDefine = 1;
+        Settings().m_startup.m_heapSize = "H'100";
+        ui.OnDialog([&](DialogActor& d) {
+            EXPECT_EQ(d.Visible(8041), c.calculationShown);
+            EXPECT_EQ(d.Visible(8018), c.wendroShown);
+            EXPECT_FALSE(d.Visible(8037));
+            if (c.family != FamilyNimbra) {
+                EXPECT_EQ(d.Enabled(8009), c.usable);
+                EXPECT_EQ(d.Enabled(8010), c.usable);
+                EXPECT_EQ(d.Enabled(8011), c.usable);
+            } else {
+                EXPECT_FALSE(d.Visible(8009));
+                EXPECT_FALSE(d.Visible(8012));
+            }
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
+} // namespace

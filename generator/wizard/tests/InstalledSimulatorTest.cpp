@@ -1,0 +1,85 @@
+// The installed simulator templates seen through the option pages: a simulator target's rows come
+// from its series' template, and the option items handed to the IDE carry what the rows showed.
+#include <gtest/gtest.h>
+
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/OptionText.h"
+#include "generator/engine/TargetSessionModel.h"
+#include "generator/wizard/DebuggerTargetOptions.h"
+#include "generator/wizard/tests/SheetFixture.h"
+#include "platform/testing/ScriptedUiDriver.h"
+
+namespace {
+
+class InstalledSimulator : public sxtest::SheetFixture {
+protected:
+    void SetUp() override {
+        SheetFixture::SetUp();
+        CString folder = sxtest::Win(platform::testing::BinDir() + "/generator");
+        Settings().m_generatorFolder = folder;
+        Context().SetGeneratorFolder(folder);
+    }
+    CTargetSessionModel& Model() { return *Context().m_targetModel; }
+
+    platform::ScriptedUiDriver ui;
+    CEditableListCtrl list;
+    CButton modify;
+    CDebuggerTargetOptions options{list, modify};
+};
+
+TEST_F(InstalledSimulator, SeriesTemplatesGiveTheSimulatorRows) {
+    struct Case {
+        const char* series;
+        const char* cpu;
+        int family;
+        int operatingMode, addressSpace, multiplyDivide;
+        const char* rows;  // the option text the pages list
+        const char* items; // the items handed to the IDE
+    } cases[] = {
+        {"KX3", "KX3A", FamilyKalyx, 0, 0, 0,
+         "[S|\"Simulator I/O\"|disable] [X|\"Simulator I/O address\"|0x00FFFF00] "
+         "[C|\"On-chip ROM mode\"|\"Single-chip mode\",\"Expanded mode\":0] [C|\"Endian\"|\"Big\",\"Little\":0]",
+         "[S|\"Simulator I/O\"|disable] [X|\"Simulator I/O address\"|0x00FFFF00] "
+         "[C|\"On-chip ROM mode\"|\"Single-chip mode\":0] [C|\"Endian\"|\"Big\",\"Little\":0]"},
+        {"T16", "TS1A", FamilyTessel, 0, 0, 0,
+         "[S|\"Simulator I/O\"|disable] [X|\"Simulator I/O address\"|0x0003FF00] "
+         "[C|\"On-chip ROM mode\"|\"Single-chip mode\":0] [C|\"Endian\"|\"Big\",\"Little\":0]",
+         "[S|\"Simulator I/O\"|disable] [X|\"Simulator I/O address\"|0x0003FF00] "
+         "[C|\"On-chip ROM mode\"|\"Single-chip mode\":0] [C|\"Endian\"|\"Big\",\"Little\":0]"},
+        // The Vorta family's first core fills its mode rows from the project's choices.
+        {"V1", "V1-20", FamilyVorta, 1, 1, 1,
+         "[S|\"Simulator I/O\"|disable] [X|\"Simulator I/O address\"|0x00FFFE00] "
+         "[C|\"On-chip ROM mode\"|\"Single-chip mode\",\"Expanded mode\":0] [C|\"Endian\"|\"Big\",\"Little\":0] "
+         "[S|\"Operating mode\"|Advanced] [S|\"Address space\"|16M Byte] [S|\"Multiple\"|enable] "
+         "[S|\"Divide\"|disable]",
+         "[S|\"Simulator I/O\"|disable] [X|\"Simulator I/O address\"|0x00FFFE00] "
+         "[C|\"On-chip ROM mode\"|\"Single-chip mode\":0] [C|\"Endian\"|\"Big\",\"Little\":0] "
+         "[S|\"Operating mode\"|Advanced] [S|\"Address space\"|16M Byte] [S|\"Multiple\"|enable] "
+         "[S|\"Divide\"|disable]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.series);
+        Settings().m_cpuSeries = c.series;
+        Settings().m_cpuType = c.cpu;
+        Settings().m_familyKind = c.family;
+        Settings().m_operatingMode = c.operatingMode;
+        Settings().m_addressSpace = c.addressSpace;
+        Settings().m_multiplyDivide = c.multiplyDivide;
+        options.m_rules.familyKind = c.family;
+        TargetRecord simulator{0, 0, "Simulator", "", ""};
+        TargetRecord* records[] = {&simulator, nullptr};
+        Model().SetHostTargets(records);
+        CStringArray chosen;
+        chosen.Add("Simulator");
+        Model().SelectTargets(chosen);
+        options.BuildTargetDefaults(1);
+
+        const CParsedOptionList* rows = Model().FindTargetOptionList("Simulator");
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows->GetOptionString(), c.rows);
+        EXPECT_EQ(Model().BuildTargetOptions(0), c.items);
+    }
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+// The RTOS page: the operating systems a target type offers, the start-up file types their file sets
+// give, the user's own start-up files and what the page stores in the project.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "generator/engine/AddonLibrary.h"
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/tests/SheetUiTest.h"
+#include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+using platform::DialogActor;
+
+std::vector<std::string> Items(DialogActor& d, int id) {
+    auto* list = static_cast<CComboBox*>(d.Control(id));
+    std::vector<std::string> items;
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+        CString text;
+        list->GetLBText(i, text);
+        items.push_back(text.GetString());
+    }
+    return items;
+}
+
+std::vector<std::string> Texts(const CStringArray& list) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < list.GetSize(); ++i)
+        texts.push_back(list[i].GetString());
+    return texts;
+}
+
+class RtosPage : public sxtest::SheetUiTest {
+protected:
+    void SetUp() override {
+        SheetUiTest::SetUp();
+        // A generator folder without the extension library: the lists below stay as the test sets them.
+        std::string folder = platform::testing::MakeTempDir("rtos");
+        platform::testing::WriteFile(folder + "/PG.ini", "[Target Filter]\r\n1=Kernel boards|Kernel\r\n"
+                                                         "2=Other boards|Nothing\r\n");
+        GetGeneratorContext()->SetGeneratorFolder(platform::ToWindowsPath(folder).c_str());
+        CAddonLibrary& addon = *GetGeneratorContext()->m_addonLibrary;
+        addon.m_rtosNames.Add("Tessel Family OSKernel 1.0");
+        addon.m_rtosMap.SetAt("Tessel Family OSKernel 1.0",
+                              "Default C Linkege|Z:\\os\\oskstart.c\tConfiguration file|Z:\\os\\kernel.cfg");
+        Settings().ResetRtosSettings();
+    }
+    CGeneratorSheet& Make(int kind = ProjectApplication) {
+        NewSheet(FamilyTessel, kind).AddPage(sheet->m_pageRtos.get());
+        return *sheet;
+    }
+
+    platform::ScriptedUiDriver ui;
+};
+
+TEST_F(RtosPage, StartupTypesFollowTheChosenSystemsFileSets) {
+    CGeneratorSheet& s = Make();
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_EQ(Items(d, 1008), (std::vector<std::string>{"Kernel boards", "Other boards", "All Targets"}));
+        EXPECT_EQ(Items(d, 1009), (std::vector<std::string>{"none", "Tessel Family OSKernel 1.0"}));
+        EXPECT_EQ(Items(d, 1010), (std::vector<std::string>{"Default", "USER"}));
+        d.Pick(1009, "Tessel Family OSKernel 1.0");
+        // No "Default Assembly Linkege" entry in its line: that type is not offered.
+        EXPECT_EQ(Items(d, 1010), (std::vector<std::string>{"Default C Linkege", "USER"}));
+        EXPECT_EQ(d.Text(1010), "Default C Linkege");
+        EXPECT_FALSE(d.Enabled(1065));
+        s.m_pageRtos->Apply();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(std::string(Settings().GetRtosName().GetString()), "Tessel Family OSKernel 1.0");
+    EXPECT_EQ(std::string(Settings().GetStartupFileType().GetString()), "Default C Linkege");
+    EXPECT_EQ(Texts(Settings().m_startupFiles),
+              (std::vector<std::string>{"Z:\\os\\kernel.cfg", "Z:\\os\\oskstart.c"}));
+    EXPECT_EQ(s.m_pageRtos->m_nStartupType, CPageRTOS::TypeCLinkage);
+}
+
+TEST_F(RtosPage, TargetTypesNarrowTheSystems) {
+    CGeneratorSheet& s = Make();
+    ui.OnDialog([&](DialogActor& d) {
+        d.Pick(1008, "Other boards");
+        EXPECT_EQ(Items(d, 1009), (std::vector<std::string>{"none"}));
+        d.Pick(1008, "Kernel boards");
+        EXPECT_EQ(Items(d, 1009), (std::vector<std::string>{"none", "Tessel Family OSKernel 1.0"}));
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
+TEST_F(RtosPage, UserStartupFilesAreAddedRemovedAndStored) {
+    CGeneratorSheet& s = Make();
+    ui.AnswerFiles({"Z:\\src\\start.c", "Z:\\src\\extra.c"});
+    ui.OnDialog([&](DialogActor& d) {
+        d.Pick(1010, "USER");
+        EXPECT_TRUE(d.Enabled(1065));
+        EXPECT_FALSE(d.Enabled(1066));
+        d.Click(1065);
+        d.SelectTreeItem(6003, "Project\\C source file\\extra.c");
+        EXPECT_TRUE(d.Enabled(1066));
+        d.Click(1066);
+        // Away and back: the removed file stays removed.
+        d.Pick(1010, "Default");
+        d.Pick(1010, "USER");
+        s.m_pageRtos->Apply();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(Texts(Settings().m_startupFiles), (std::vector<std::string>{"Z:\\src\\start.c"}));
+    EXPECT_EQ(std::string(Settings().GetStartupFileType().GetString()), "USER");
+    ASSERT_EQ(ui.FileDialogs().size(), 1u);
+    EXPECT_EQ(ui.FileDialogs()[0].title, "Add source file");
+}
+
+TEST_F(RtosPage, LibraryEmptyAndImportedProjectsKeepTheirStartupFiles) {
+    for (int kind : {ProjectLibrary, ProjectEmptyApplication, ProjectImportMakefile}) {
+        SCOPED_TRACE(kind);
+        CGeneratorSheet& s = Make(kind);
+        ui.OnDialog([&](DialogActor& d) {
+            for (int id : {6007, 1010, 1032, 6003, 1065, 8006, 1066, 8007, 6006})
+                EXPECT_FALSE(d.Enabled(id)) << id;
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
+} // namespace

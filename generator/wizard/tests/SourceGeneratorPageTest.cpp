@@ -1,0 +1,152 @@
+// The source-file generator page: its setting files' lines and tree, the check that holds Next and
+// Finish back, and what leaving the page writes into the host's records and the generation files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/tests/SheetUiTest.h"
+#include "platform/ide/GeneratorRecords.h"
+#include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+using platform::DialogActor;
+
+class SourceGeneratorPage : public sxtest::SheetUiTest {
+protected:
+    void SetUp() override {
+        SheetUiTest::SetUp();
+        folder = platform::testing::MakeTempDir("generators");
+        for (int i = 0; i < 2; ++i)
+            records[i] = SourceGeneratorRecord{0, kNames[i], 0, 0, 0, nullptr};
+        pointers[0] = &records[0];
+        pointers[1] = &records[1];
+        pointers[2] = nullptr;
+        Settings().m_sourceGenerators.SetRecords(pointers);
+        Settings().m_projectDirectory = "Z:\\work\\demo";
+    }
+    void TearDown() override {
+        SheetUiTest::TearDown();
+        for (auto& record : records)
+            std::free(record.text);
+    }
+    // A sheet with the vector page first; EnterPage puts this page and the stack page after it.
+    CGeneratorSheet& Make() {
+        NewSheet(FamilyKalyx, ProjectApplication);
+        page = std::make_unique<CPageSourceFileGenerator>();
+        page->SetSheet(sheet.get());
+        sheet->AddPage(sheet->m_pageVector.get());
+        sheet->m_lastActivePage = 5;
+        return *sheet;
+    }
+    // The sheet's page plan has replaced the pages after the first one when it opened.
+    void EnterPage(CGeneratorSheet& s) {
+        while (s.GetPageCount() > 1)
+            s.RemovePage(1);
+        s.AddPage(page.get());
+        s.AddPage(s.m_pageStack.get());
+        s.SetActivePage(page.get());
+        s.m_lastActivePage = 5; // the stack page after it is entered without its defaults
+    }
+    void TearDownSheet() {
+        sheet.reset();
+        page.reset();
+    }
+    std::string Setting(const std::string& name, const std::string& text) {
+        platform::testing::WriteFile(folder + "/" + name, text);
+        return platform::ToWindowsPath(folder + "/" + name);
+    }
+    static char* Copy(const std::string& text) {
+        char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+        std::memcpy(copy, text.c_str(), text.size() + 1);
+        return copy;
+    }
+
+    static constexpr const char* kNames[2] = {"Peripheral Code Generator", "Clock Generator"};
+    SourceGeneratorRecord records[2];
+    SourceGeneratorRecord* pointers[3];
+    std::unique_ptr<CPageSourceFileGenerator> page;
+    std::string folder;
+    platform::ScriptedUiDriver ui;
+};
+
+TEST_F(SourceGeneratorPage, AnEnabledGeneratorWithoutSettingFileHoldsTheWizard) {
+    records[0].enable = 1;
+    CGeneratorSheet& s = Make();
+    CPropertyPage* after = nullptr;
+    ui.OnDialog([&](DialogActor& d) {
+        EnterPage(s);
+        EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_FINISH));
+        s.PressButton(PSBTN_NEXT);
+        d.Pump();
+        after = s.GetActivePage();
+        // Browse is disabled without a selected row; its handler still refuses.
+        EXPECT_FALSE(d.Enabled(1064));
+        s.GetActivePage()->SendMessage(WM_COMMAND, MAKEWPARAM(1064, BN_CLICKED), 0);
+        d.CheckItem(8011, 0, false);
+        EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_FINISH));
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(after, page.get());
+    ASSERT_EQ(ui.Boxes().size(), 2u);
+    EXPECT_EQ(ui.Boxes()[0].text,
+              "The source file generaor setting file field is empty.\nInput a source file "
+              "generaor setting file in the field.");
+    EXPECT_EQ(ui.Boxes()[1].text, "Select one item.");
+    EXPECT_EQ(ui.Boxes()[1].caption, "WARNING");
+    TearDownSheet();
+}
+
+TEST_F(SourceGeneratorPage, SettingFilesBecomeTreeEntriesAndGenerationFiles) {
+    std::string first = Setting("first.ini", "[Generate Source Files]\r\n1=COPY|Z:\\gen\\intprg.c\r\n"
+                                             "2=COPY|Z:\\gen\\resetprg.c\r\n"
+                                             "[Source File Option]\r\n1=-nolist\r\n"
+                                             "[Source File Description]\r\n1=Interrupt\r\n2=Reset\r\n");
+    std::string second = Setting("second.ini", "[Generate Source Files]\r\n1=COPY|Z:\\gen\\intprg.c\r\n");
+    records[1].enable = 1;
+    records[1].text = Copy(second);
+    CGeneratorSheet& s = Make();
+    ui.AnswerFile(platform::ToWindowsPath(folder + "/missing.ini"));
+    ui.AnswerFile(first);
+    ui.OnDialog([&](DialogActor& d) {
+        EnterPage(s);
+        d.ClickItem(8011, 0);
+        d.CheckItem(8011, 0, true);
+        EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        d.Click(1064);
+        d.DoubleClickItem(8011, 0);
+        EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "Spacified source file generaor setting file is not found.\n\n" +
+                                      platform::ToWindowsPath(folder + "/missing.ini"));
+    ASSERT_EQ(page->m_generatorLines.GetCount(), 3);
+    EXPECT_EQ(std::string(page->m_generatorLines.GetHead().GetString()),
+              "COPY\tZ:\\gen\\intprg.c\t-nolist\tInterrupt");
+    EXPECT_EQ(std::string(page->m_generatorLines.GetAt(page->m_generatorLines.FindIndex(1)).GetString()),
+              "COPY\tZ:\\gen\\resetprg.c\t \tReset");
+    // The host's records take the choices back.
+    EXPECT_EQ(records[0].enable, 1);
+    EXPECT_EQ(std::string(records[0].text), first);
+    CPtrArray items;
+    CStringArray names, extensions, descriptions;
+    Settings().m_generationFiles.GetRenameableFiles(items, names, extensions, descriptions);
+    ASSERT_EQ(names.GetSize(), 3);
+    EXPECT_EQ(std::string(names[1].GetString()), "resetprg");
+    TearDownSheet();
+}
+
+} // namespace

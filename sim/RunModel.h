@@ -1,0 +1,102 @@
+#pragma once
+// The target's processor running the user's program. The run command starts it at the program
+// counter of the register block; it executes a small instruction set of its own until it meets the
+// break code, an armed address-match unit or a run-command channel (checked before every
+// instruction but the first), an instruction it does not know, or its step limit; past the step
+// limit it counts as running until the emulator forces a break. The one-instruction option runs
+// one instruction. When it stops, the register block holds its registers, the emulator's
+// target-stopped bit is set and the stop request answers the stop record with the cause. It
+// stands in front of the firmware's command set and takes the run command and the stop request;
+// it can also stop answering, as a target that hangs.
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/Emulator.h"
+#include "sim/TargetChip.h"
+
+namespace sim {
+
+class RunModel {
+public:
+    // An address-match unit of the chip: an enable bit in a special-function register and the
+    // register that holds the address (least significant byte first).
+    struct AddressMatch {
+        uint32_t enableRegister;
+        uint8_t bit;
+        uint32_t addressRegister;
+        int width;
+    };
+    struct Settings {
+        std::vector<AddressMatch> matches;
+        uint8_t breakCode = 0x00;
+        size_t stepLimit = 20000;
+    };
+    // Stop causes of the stop record (bytes 6 and 7, first letter first).
+    static constexpr uint16_t kStillRunning = 0x5052; // "PR"
+    static constexpr uint16_t kSoftwareBreak = 0x4253; // "BS": break code, or one instruction done
+    static constexpr uint16_t kMatchBreak = 0x4249;    // "BI": address match or run-command channel
+    static constexpr uint16_t kBreakKey = 0x424B;      // "BK": forced break
+    static constexpr uint16_t kIllegal = 0x494C;       // "IL": an instruction it does not know
+
+    // Installs itself as the emulator's link handler in front of the one there (the emulator, the
+    // chip and the handlers before it must outlive it).
+    RunModel(Emulator& emulator, TargetChip& chip, Settings settings);
+
+    struct RunRecord {
+        uint8_t option;
+        uint32_t startPc;
+        std::vector<uint32_t> channels; // the run command's channel addresses
+    };
+    struct State {
+        bool running = false;
+        uint16_t cause = 0; // of the last stop; 0 before the first run
+        uint32_t pc = 0;
+        size_t executed = 0; // instructions of the last run
+        std::vector<RunRecord> runs;
+        int stopRequests = 0;
+        size_t rejected = 0;
+        bool answering = true;
+    };
+    State Snapshot();
+    // false: run commands are taken but nothing runs, and stop requests go unanswered.
+    void SetAnswering(bool on);
+    void SetStepLimit(size_t instructions);
+
+private:
+    std::optional<Bytes> Handle(const Bytes& packet);
+    void Start(const Bytes& packet);
+    void Execute(size_t limit, bool oneInstruction);
+    // One instruction at pc_: false with the cause set when the processor stops.
+    bool Step();
+    void Stop(uint16_t cause, uint32_t pc);
+    // A forced break that the emulator's registers show stops a running target.
+    void NoticeForcedBreak();
+    bool TargetStopped();
+    void SetTargetStopped(bool stopped);
+
+    uint8_t Byte(uint32_t address);
+    uint32_t Register(int offset, int width);
+    void SetRegister(int offset, int width, uint32_t value);
+    uint32_t& StackPointer();
+    void Push(uint32_t value, int bytes);
+    uint32_t Pop(int bytes);
+
+    Emulator& emulator_;
+    TargetChip& chip_;
+    Settings settings_;
+    Emulator::LinkHandler next_;
+    std::mutex mutex_;
+    State state_;
+    std::vector<uint32_t> armed_; // addresses matched by the address-match units
+    std::vector<uint32_t> exact_; // addresses of the run command's channels
+    uint32_t flags_ = 0, usp_ = 0, isp_ = 0;
+};
+
+// The address-match units (AIERn and RMADn of the first ADDRBREAK channels) and the break code
+// (0x08 for PROTOCOL TYPE 3, else 0x00) of one device section of a device description file.
+RunModel::Settings RunSettingsFromDescription(const std::string& cnfPath, const std::string& section);
+
+} // namespace sim

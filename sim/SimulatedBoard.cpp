@@ -1,0 +1,67 @@
+#include "sim/SimulatedBoard.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/win/Profile.h"
+
+namespace sim {
+
+ChipLayout LayoutFromDescription(const std::string& cnfPath, const std::string& section) {
+    ChipLayout layout;
+    auto hex = [&](const std::string& key, uint32_t fallback) {
+        char text[64] = {};
+        GetPrivateProfileStringA(section.c_str(), key.c_str(), "", text, sizeof text, cnfPath.c_str());
+        return text[0] ? uint32_t(std::strtoul(text, nullptr, 16)) : fallback;
+    };
+    const uint32_t blocks = hex("FLASHBLOCK", 1);
+    for (uint32_t i = 0; i < blocks && i < 22; ++i) {
+        const uint32_t first = hex("TOP TABLE" + std::to_string(i), i == 0 ? 0xC000 : 0xFFFFFFFF);
+        const uint32_t last = hex("END TABLE" + std::to_string(i), i == 0 ? 0xFFFF : 0xFFFFFFFF);
+        if (first != 0xFFFFFFFF && last != 0xFFFFFFFF) layout.flashBlocks.push_back({first, last});
+    }
+    return layout;
+}
+
+SimulatedBoard::SimulatedBoard(std::shared_ptr<EmulatorDevice> device, const std::string& cnfPath,
+                               const std::string& section)
+    : device_(std::move(device)) {
+    // The firmware the board runs is the installation's firmware of the device: its information
+    // file names the identity, else the device section does.
+    char firmId[64] = {}, chipId[16] = {}, firmName[260] = {};
+    GetPrivateProfileStringA(section.c_str(), "FIRM NAME", "", firmName, sizeof firmName, cnfPath.c_str());
+    std::string info = firmName;
+    if (size_t dot = info.rfind('.'); dot != std::string::npos) info.erase(dot);
+    size_t slash = cnfPath.find_last_of("/\\");
+    info = (slash == std::string::npos ? std::string() : cnfPath.substr(0, slash + 1)) + info + ".fif";
+    GetPrivateProfileStringA("FirmInf", "FIRM ID", "", firmId, sizeof firmId, info.c_str());
+    if (!firmId[0])
+        GetPrivateProfileStringA(section.c_str(), "FIRM ID", "", firmId, sizeof firmId, cnfPath.c_str());
+    GetPrivateProfileStringA(section.c_str(), "CHIP ID", "", chipId, sizeof chipId, cnfPath.c_str());
+    auto hold = device_->Lock();
+    Emulator& emulator = device_->Firmware();
+    // Each part takes the link packets in front of the parts made before it.
+    chip_ = std::make_unique<TargetChip>(emulator, LayoutFromDescription(cnfPath, section));
+    relay_ = std::make_unique<BootRelay>(emulator, chip_.get());
+    registers_ = std::make_unique<EmulatorRegisters>(emulator);
+    // The user's board has its own supply.
+    EmulatorRegisters::Settings settings;
+    settings.userPower = true;
+    registers_->Set(settings);
+    firmware_ = std::make_unique<FirmwareCommands>(emulator, *chip_);
+    if (firmId[0]) firmware_->SetIdentity(firmId, uint16_t(std::strtoul(chipId, nullptr, 16)));
+    writer_ = std::make_unique<FlashWriteProgram>(emulator, *chip_);
+    runner_ = std::make_unique<RunModel>(emulator, *chip_, RunSettingsFromDescription(cnfPath, section));
+}
+
+SimulatedBoard::~SimulatedBoard() {
+    auto hold = device_->Lock();
+    runner_.reset();
+    writer_.reset();
+    firmware_.reset();
+    registers_.reset();
+    relay_.reset();
+    chip_.reset();
+}
+
+} // namespace sim

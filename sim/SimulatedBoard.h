@@ -1,0 +1,52 @@
+#pragma once
+// The whole simulated emulator on a user's board: the emulator's link side as boot loader of the
+// target microcontroller, its registers, its firmware's commands, the flash-write program and the
+// target's processor running the user's program, on a board with its own supply, assembled on one
+// emulator device. The target's areas come from a device description (the
+// device's flash block table), as the board a person plugs in matches the device they chose.
+#include <memory>
+#include <string>
+
+#include "sim/BootRelay.h"
+#include "sim/EmulatorDevice.h"
+#include "sim/EmulatorRegisters.h"
+#include "sim/FirmwareCommands.h"
+#include "sim/FlashWriteProgram.h"
+#include "sim/RunModel.h"
+#include "sim/TargetChip.h"
+
+namespace sim {
+
+// The flash blocks (TOP TABLEn, END TABLEn up to FLASHBLOCK) of one device section of a device
+// description file; the default RAM and register areas.
+ChipLayout LayoutFromDescription(const std::string& cnfPath, const std::string& section);
+
+class SimulatedBoard {
+public:
+    // Assembles the parts on the device (attached or not) for the device of one section of a
+    // device description file: its flash blocks, and a firmware answering its FIRM ID and CHIP ID.
+    SimulatedBoard(std::shared_ptr<EmulatorDevice> device, const std::string& cnfPath, const std::string& section);
+    ~SimulatedBoard();
+    SimulatedBoard(const SimulatedBoard&) = delete;
+    SimulatedBoard& operator=(const SimulatedBoard&) = delete;
+
+    EmulatorDevice& Device() { return *device_; }
+    // Touch the parts only under Device().Lock().
+    TargetChip& Chip() { return *chip_; }
+    FirmwareCommands& Firmware() { return *firmware_; }
+    FlashWriteProgram& Writer() { return *writer_; }
+    BootRelay& Relay() { return *relay_; }
+    EmulatorRegisters& Registers() { return *registers_; }
+    RunModel& Runner() { return *runner_; }
+
+private:
+    std::shared_ptr<EmulatorDevice> device_;
+    std::unique_ptr<TargetChip> chip_;
+    std::unique_ptr<BootRelay> relay_;
+    std::unique_ptr<EmulatorRegisters> registers_;
+    std::unique_ptr<FirmwareCommands> firmware_;
+    std::unique_ptr<FlashWriteProgram> writer_;
+    std::unique_ptr<RunModel> runner_;
+};
+
+} // namespace sim

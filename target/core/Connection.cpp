@@ -1,0 +1,404 @@
+// The connection of the target: the Connecting dialog's worker chooses the driver, makes the engine
+// objects once, opens the emulator session and boots the microcontroller in the chosen emulator
+// mode; and the disconnection that puts the emulator's clock settings back.
+#include <algorithm>
+#include <cstring>
+
+#include "common/MotFileReader.h"
+#include "platform/afx/App.h"
+#include "platform/win/Mbstring.h"
+#include "target/core/CommandEngine.h"
+#include "target/core/ConnectionDialog.h"
+#include "target/core/EmulatorApp.h"
+#include "target/core/EmulatorCfg.h"
+#include "target/core/EmulatorTarget.h"
+#include "target/core/MonitorControl.h"
+#include "target/core/TargetMessage.h"
+#include "target/link/BootSequence.h"
+#include "target/link/DriverDetailsDlg.h"
+#include "target/link/EmulatorPacket.h"
+#include "target/link/EmulatorSession.h"
+#include "target/link/MemoryAreaMap.h"
+#include "target/link/UleDriverDll.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/DriverList.h"
+#include "target/settings/EmulatorSettings.h"
+#include "target/settings/SessionSettings.h"
+#include "target/settings/TargetPlatform.h"
+
+namespace {
+
+constexpr LinkStatusWord kBootCanceled = 255;
+constexpr LinkStatusWord kNoSession = 21;
+constexpr char kFlashWriteProgram[] = "WTR_K605.mot";
+
+// A boot message: the warning icon, with FAQ entry 0 as its help link when asked.
+void BootMessage(LPCSTR text, bool helpLink) {
+    ShowTargetMessage(text, MB_OK | MB_ICONWARNING, helpLink ? 0 : -1, helpLink ? 1 : -1);
+}
+
+void Status(LPCSTR text) {
+    if (CDlgConnectionProgress* dialog = TheConnectingDialog()) dialog->AppendStatusLine(text);
+}
+
+bool CancelRequested() {
+    CDlgConnectionProgress* dialog = TheConnectingDialog();
+    return dialog && dialog->IsCancelRequested();
+}
+
+// The monitor-control steps after a firmware download, each only while the one before answered 0.
+DWORD CheckAndResetCpu() {
+    CMonitorControl* monitor = TheMonitorControl();
+    DWORD status = monitor->CheckFirmwareId();
+    if (status == 0) status = monitor->ApplyEndian();
+    if (status == 0) status = monitor->ResetCpu();
+    if (CTargetPlatform* platform = TheTargetPlatform()) platform->ClearPendingFlag();
+    return status;
+}
+
+// The work areas around the firmware's area are not written back: no part of the component keeps
+// their contents, and the shared write buffer would send whatever it held last.
+int WriteBackWorkAreas() {
+    return 1;
+}
+
+} // namespace
+
+BOOL CEmulatorTargetBase::ShowConnectDialog() {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CDlgConnectionProgress dialog(this);
+    TheConnectingDialog() = &dialog;
+    // The boot sequences of the link reach the dialog only while it is open.
+    BootConnection& boot = TheBootConnection();
+    boot.appendStatusLine = [&dialog](LPCSTR text) { dialog.AppendStatusLine(text); };
+    boot.cancelRequested = [&dialog] { return dialog.IsCancelRequested() != 0; };
+    dialog.DoModal();
+    boot.appendStatusLine = nullptr;
+    boot.cancelRequested = nullptr;
+    TheConnectingDialog() = nullptr;
+    m_pConnectDlg = nullptr;
+    return dialog.GetResult() ? TRUE : FALSE;
+}
+
+DWORD CEmulatorTargetBase::ConnectProc() {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (LPCSTR path = GetSessionIniPath())
+        m_strSessionIniPath = path;
+    else
+        m_strSessionIniPath.Empty();
+    int result = ChooseDriver();
+    if (CDlgConnectionProgress* dialog = TheConnectingDialog()) dialog->PlayAnimation(result == 1);
+    if (result == 1 && !TheTargetPlatform()) {
+        TheTargetPlatform() = new CTargetPlatform;
+        if (TheTargetPlatform()->Init() != 0) result = 0;
+    }
+    if (TheTargetPlatform())
+        TheBootConnection().clearPendingFlag = [] {
+            if (CTargetPlatform* platform = TheTargetPlatform()) platform->ClearPendingFlag();
+        };
+    if (result == 1 && !TheMonitorControl()) TheMonitorControl() = new CMonitorControl;
+    if (result == 1 && !TheCommandEngine()) {
+        TheCommandEngine() = new CCommandEngine;
+        if (TheCommandEngine()->Initialise() != 0) result = 0;
+    }
+    if (result == 1) {
+        const DeviceDescription& device = TheDevice();
+        if (!IsEventControllerDevice() || (GetEmulatorMode() == kModeProgramFlash && device.e2Present))
+            result = BootEmulator();
+        else
+            result = BootEventControllerDevice();
+    }
+    if (CEmulatorSession* session = TheEmulatorSession(); session && session->Status().IsLinkDown())
+        session->Status().ShowCommTimeout();
+    // A failed start shows the Emulator Setting sheet again next time.
+    if (result == 0) WriteSessionString("EMULATOR_SETTING", "HIDE_DIALOG", "0");
+    if (m_pConnectDlg) m_pConnectDlg->SetFinished(result);
+    EndConnectThread();
+}
+
+int CEmulatorTargetBase::ChooseDriver() {
+    // The failures leave the release of the handlers and the driver to Initialize's failure path,
+    // on the IDE's thread, where the dialog no longer runs.
+    if (!TheDriverFactory()) TheDriverFactory() = new CDriverFactory;
+    if (!TheDriverList()) TheDriverList() = new CDriverList;
+    CDriverList& list = *TheDriverList();
+    char saved[256] = {};
+    ReadSessionString("Target", GetLibraryName(), "none", saved, sizeof saved);
+    SetDriverName(saved[0] ? saved : nullptr);
+    if (!list.ScanDrivers(GetModuleDirectory())) {
+        ShowTargetMessage("No valid driver DLLs exist", MB_OK | MB_ICONWARNING, -1, -1);
+        return 0;
+    }
+    bool askDialog = false;
+    if (std::strcmp(saved, "none") == 0) {
+        if (list.GetCount() == 1) {
+            if (list.SelectDriver(0) != 0) return 0;
+            CUleDrvInterface* driver = TheDriverInterface();
+            const char* interfaces = driver ? driver->Identify() : nullptr;
+            if (!interfaces || std::strchr(interfaces, ',')) {
+                askDialog = true;
+            } else {
+                char** devices = nullptr;
+                if (driver->Initialise(interfaces, &devices) != 0 || !devices) return 0;
+                if (!devices[0] || devices[1])
+                    askDialog = true;
+                else
+                    driver->Select(0);
+            }
+        } else {
+            askDialog = true;
+        }
+    } else {
+        for (int i = 0; i < list.GetCount(); ++i) {
+            LPCSTR name = nullptr;
+            list.GetDriverName(i, &name);
+            if (_stricmp(name, saved) != 0) continue;
+            if (list.SelectDriver(i) != 0) return 0;
+            break;
+        }
+        if (list.GetDeviceCountIndication() != 1) askDialog = true;
+    }
+    if (askDialog) {
+        ShowTargetMessage("Please choose driver.", MB_OK, -1, -1);
+        CDriverDetailsDlg dialog(CWnd::FromHandle(GetMessageOwnerWindow()));
+        dialog.m_bSelectionOptional = TRUE;
+        if (dialog.DoModal() != IDOK || list.GetSelectedIndex() < 0) return 0;
+    }
+    if (list.GetSelectedIndex() < 0 || !TheDriverInterface()) return 0;
+    list.SaveSelection();
+    return 1;
+}
+
+int CEmulatorTargetBase::BootEmulator() {
+    const DeviceDescription& device = TheDevice();
+    const int mode = GetEmulatorMode();
+    const bool p0 = device.protocolType == 0;
+    CEmulatorSession* session = TheEmulatorSession();
+    bool ok = true;
+
+    // 1. Open.
+    LinkStatusWord status = session ? session->Open() : kNoSession;
+    if (status == 0 && CancelRequested()) status = kBootCanceled;
+    if (status == kBootCanceled) {
+        BootMessage("Boot Canceled !", false);
+        ok = false;
+    } else if (status != 0) {
+        BootMessage("Boot Failed !", true);
+        ok = false;
+    }
+
+    // 2. The boot of the mode.
+    if (ok) {
+        if (mode == kModeEraseFlashAndConnect || mode == kModeCpuRewrite) {
+            if (p0) Status(" Flash memory erasing ... ");
+            status = session->BootEraseAndConnect();
+            if (status != 0 && p0) Status(" Flash memory erasing ... NG");
+            if (status == kEraseError)
+                BootMessage("Flash memory erase error !\nChange device", false);
+            else if (status == kIdCodeError)
+                BootMessage("ID code error !", true);
+            else if (status != 0)
+                BootMessage("Boot Failed !", true);
+            else if (p0)
+                Status(" Flash memory erasing ... OK");
+        } else if (mode == kModeKeepFlashAndConnect) {
+            status = session->BootKeepFlash();
+            if (status == kIdCodeError)
+                BootMessage("ID code error !\nPlease confirm whether firmware is loaded.", true);
+            else if (status != 0)
+                BootMessage("Boot Failed !", true);
+        } else {
+            if (p0) Status(" Flash memory erasing ... ");
+            status = session->BootForProgramFlash();
+            if (status == kEraseError)
+                BootMessage(p0 ? "Flash memory erase error !\nChange device" : "Boot Failed !", !p0);
+            else if (status == kIdCodeError)
+                BootMessage("ID code error !", false);
+            else if (status != 0)
+                BootMessage("Boot Failed !", true);
+        }
+        ok = status == 0;
+    }
+
+    // 3. The E2 data flash starts erased.
+    if (ok && device.e2Present) {
+        if (EraseE2DataFlash() != 1) {
+            ShowTargetMessageId(51661, MB_OK | MB_ICONWARNING, -1, -1);
+            return 0;
+        }
+        if (device.e2Start <= device.e2End && device.e2Start < kFlashImageSize) {
+            const DWORD end = std::min<DWORD>(device.e2End, kFlashImageSize - 1);
+            std::memset(TheFlashImage().bytes + device.e2Start, 0xFF, end - device.e2Start + 1);
+        }
+    }
+
+    // 4. and 7. The flash-write program, in every mode but Keep Flash.
+    auto sendFlashWriteProgram = [&]() -> int {
+        if (!m_pFlashProgram) {
+            m_pFlashProgram = new (std::nothrow) CSRecordFile;
+            if (!m_pFlashProgram) {
+                BootMessage("Out of memory", false);
+                return 0;
+            }
+            if (m_pFlashProgram->Open(kFlashWriteProgram) != 0) {
+                delete m_pFlashProgram;
+                m_pFlashProgram = nullptr;
+                BootMessage("Can't find Flash memory write program", false);
+                if (TheDriverList()) TheDriverList()->ReleaseDriver();
+                return -1;
+            }
+            Status(" Downloading Flash memory write program");
+        }
+        LinkStatusWord stored = 0;
+        do {
+            WORD length = 0;
+            BYTE* data = nullptr;
+            DWORD address = 0;
+            if (m_pFlashProgram->ReadBlock(&length, &data, &address) != 0) {
+                BootMessage("Error reading Flash memory write program", false);
+                return 0;
+            }
+            stored = session->SetDownloadData(address, length, data);
+        } while (stored != 0 && !m_pFlashProgram->IsEnd());
+        if (!m_pFlashProgram->IsEnd()) {
+            // The program must fit one block.
+            BootMessage("Boot failed !", true);
+            return 0;
+        }
+        delete m_pFlashProgram;
+        m_pFlashProgram = nullptr;
+        LinkStatusWord sent = 0;
+        if (device.protocolType == 0)
+            sent = session->SendDownloadData();
+        else if (device.protocolType == 1)
+            sent = session->BootDownloadProgram();
+        if (sent != 0) {
+            BootMessage("Error sending Flash memory write program", false);
+            return 0;
+        }
+        return 1;
+    };
+    // A failed attempt must not leave the reader in the middle of the file: the next one reads it
+    // from its start.
+    auto dropFlashProgram = [this] {
+        delete m_pFlashProgram;
+        m_pFlashProgram = nullptr;
+    };
+    if (ok && mode != kModeKeepFlashAndConnect) {
+        int sent = sendFlashWriteProgram();
+        if (sent < 0) return 0;
+        if (sent == 0) {
+            dropFlashProgram();
+            ok = false;
+        }
+    }
+
+    // 5. Erase and connect, and the rewrite mode: the firmware goes in.
+    if (ok && (mode == kModeEraseFlashAndConnect || mode == kModeCpuRewrite)) {
+        if (!p0) Status(" Flash memory erasing ... ");
+        DWORD result = TheMonitorControl()->DownloadFirmware(0);
+        if (result == 0) {
+            if (!p0) Status(" Flash memory erasing ... OK");
+            if (device.protocolType >= 1 && session->ResetCpuByEmulator(3) != 0) {
+                BootMessage("Boot failed !", true);
+                ok = false;
+            }
+            result = CheckAndResetCpu();
+        }
+        if (result != 0) {
+            if (!p0) Status(" Flash memory erasing ... NG");
+            BootMessage("Boot failed !", true);
+            ok = false;
+        }
+    }
+
+    // 6. Keep flash: the user's flash is read into the image before the firmware goes in.
+    if (ok && mode == kModeKeepFlashAndConnect) {
+        int sent = sendFlashWriteProgram();
+        if (sent < 0) return 0;
+        if (sent == 0) dropFlashProgram();
+        Status(" Flash memory reading ... ");
+        CEmulatorPacket packet;
+        DWORD result = device.protocolType <= 1 ? packet.ReadFlashIntoImage() : packet.ReadFlashIntoImageBoot();
+        if (result != 0) {
+            Status(" Flash memory reading ... NG");
+            BootMessage("Boot failed !", true);
+        } else {
+            Status(" Flash memory reading ... OK");
+            TheProtectedRegisterList().ForceIntoImage([](DWORD a) -> BYTE& {
+                static BYTE outside;
+                outside = 0xFF;
+                return a < kFlashImageSize ? TheFlashImage().bytes[a] : outside;
+            });
+            result = TheMonitorControl()->DownloadFirmware(1);
+            if (result != 0) BootMessage("Boot failed !", true);
+        }
+        if (device.protocolType >= 1) {
+            result = session->ResetCpuByEmulator(3);
+            if (result != 0) BootMessage("Boot failed !", true);
+        }
+        if (result != 0) {
+            BootMessage("Boot failed !", true);
+            ok = false;
+        } else if (CheckAndResetCpu() != 0) {
+            BootMessage("Boot failed !", true);
+            ok = false;
+        }
+    }
+
+    // 8. Program flash: the flash is erased for the program to come.
+    if (ok && mode == kModeProgramFlash && !p0) {
+        Status(" Flash memory erasing ... ");
+        if (session->EraseFlash() != 0) {
+            Status(" Flash memory erasing ... NG");
+            BootMessage("Boot failed !", true);
+            return 0;
+        }
+        Status(" Flash memory erasing ... OK");
+    }
+    return ok ? 1 : 0;
+}
+
+int CEmulatorTargetBase::BootEventControllerDevice() {
+    if (TheDevice().protocolType == 0) return 0;
+    switch (GetEmulatorMode()) {
+    case kModeEraseFlashAndConnect:
+    case kModeCpuRewrite:
+        return BootAndDownloadFirmware(1);
+    case kModeKeepFlashAndConnect:
+        return BootAndDownloadFirmware(0);
+    case kModeProgramFlash:
+        return BootAndEraseFlash();
+    default:
+        return 0;
+    }
+}
+
+void CEmulatorTargetBase::DisconnectTarget() {
+    const DeviceDescription& device = TheDevice();
+    if (GetEmulatorMode() == kModeProgramFlash || ThePowerSupply().enable) return;
+    if (device.useXinWhileDownload != 1) {
+        WriteBackWorkAreas();
+        return;
+    }
+    // The clock settings of the download are put back around the write-back; the byte at entry 1's
+    // address is read first and restored last.
+    auto writeEntry = [](DWORD address, const BYTE* bytes, int count) {
+        if (count <= 0 || count > 4) return;
+        // Units travel most significant byte first.
+        BYTE* buffer = CEmulatorPacket::WriteDataBuffer();
+        for (int i = 0; i < count; ++i)
+            buffer[i] = bytes[count - 1 - i];
+        CEmulatorPacket().WriteMemory(0x4220, address, DWORD(count), 0);
+    };
+    const XinSetting& first = device.xin[1];
+    BYTE saved = 0xFF;
+    if (auto* memory = GetMemory())
+        static_cast<IZTMemoryServer2*>(memory)->ReadMemory(first.address, first.address, 1, &saved);
+    for (int i = 0; i < device.xinCount; ++i)
+        writeEntry(device.xin[i].address, device.xin[i].value, device.xin[i].count);
+    WriteBackWorkAreas();
+    writeEntry(device.xin[0].address, device.xin[0].value, device.xin[0].count);
+    const BYTE restore[4] = {saved, 0, 0, 0};
+    writeEntry(first.address, restore, first.count);
+}

@@ -1,0 +1,47 @@
+#include "target/core/ConnectionDialog.h"
+
+#include "target/link/EmulatorSession.h"
+
+CDlgConnectionProgress*& TheConnectingDialog() {
+    static CDlgConnectionProgress* dialog = nullptr;
+    return dialog;
+}
+
+BEGIN_MESSAGE_MAP(CDlgConnectionProgress, CDlgConnection)
+ON_BN_CLICKED(CDlgConnectionProgress::IDC_CANCEL, OnCancelButton)
+END_MESSAGE_MAP()
+
+CDlgConnectionProgress::CDlgConnectionProgress(CTarget* target) : CDlgConnection(IDD, target) {}
+
+BOOL CDlgConnectionProgress::OnInitDialog() {
+    m_nCancelRequested = 0;
+    m_nForwardCancel = 0;
+    CDlgConnection::OnInitDialog();
+    auto* animation = static_cast<CAnimateCtrl*>(GetDlgItem(IDC_ANIMATION));
+    if (animation) {
+        animation->Open(IDR_ANIMATION);
+        animation->Play(0, UINT(-1), UINT(-1));
+    }
+    return TRUE;
+}
+
+void CDlgConnectionProgress::PlayAnimation(bool play) {
+    auto* animation = static_cast<CAnimateCtrl*>(GetDlgItem(IDC_ANIMATION));
+    if (!animation) return;
+    if (play)
+        animation->Play(0, UINT(-1), UINT(-1));
+    else
+        animation->Stop();
+}
+
+void CDlgConnectionProgress::AppendStatusLine(LPCSTR text) {
+    CString line = text ? text : "";
+    m_strStatus += line;
+    if (line.IsEmpty() || line[line.GetLength() - 1] != '\n') m_strStatus += "\r\n";
+    if (CWnd* status = GetDlgItem(IDC_STATUS)) status->SetWindowText(m_strStatus);
+}
+
+void CDlgConnectionProgress::OnCancelButton() {
+    m_nCancelRequested = 1;
+    if (m_nForwardCancel && TheEmulatorSession()) TheEmulatorSession()->CancelReceive();
+}

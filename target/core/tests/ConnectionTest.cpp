@@ -1,0 +1,347 @@
+// The connection against the simulated emulator: the Connecting dialog's worker chooses the built
+// driver beside the component, makes the engine objects, boots the board's microcontroller in each
+// emulator mode, and the target reports connected; and the roads on which the connection fails.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <filesystem>
+
+#include "platform/usb/QiroUsb.h"
+#include "platform/win/Clock.h"
+#include "sim/SimulatedBoard.h"
+#include "target/core/ConnectionDialog.h"
+#include "target/core/EmulatorCfg.h"
+#include "target/core/tests/StandInProducts.h"
+#include "target/core/tests/TargetTestSupport.h"
+#include "target/link/EmulatorSession.h"
+#include "target/settings/DriverList.h"
+#include "target/settings/TargetPlatform.h"
+
+namespace {
+
+using targettest::Log;
+using targettest::LogHandler;
+using targettest::LogObject;
+using targettest::LogPage;
+
+// The real target with its connection and memory server; the products that later parts of the
+// component make are logging stand-ins.
+class ConnectingTarget : public CEmulatorTarget {
+public:
+    CTargetHandler* CreateEventPointStore() override { return new LogHandler("store", log); }
+    CObject* CreateBreakConditions() override { return new LogObject("conditions", log); }
+    CTargetHandler* CreateCommandClients() override { return new LogHandler("commands", log); }
+    CTargetHandler* CreateMemoryReadServer() override { return new LogHandler("reader", log); }
+    CTargetHandler* CreateStatusTimeServer() override { return new LogHandler("timer", log); }
+    CTargetStatus* CreateBreakStatusPage() override { return new LogPage("break page", m_pHost, log); }
+    CTargetStatus* CreateMemoryStatusPage() override { return new LogPage("memory page", m_pHost, log); }
+    CObject* CreateEventColumn() override { return new LogObject("column", log); }
+    CTargetHandler* CreateTraceProvider() override { return new LogHandler("trace", log); }
+    Log log;
+};
+
+std::string Session(int mode, const std::string& device = "B1X-104") {
+    return "[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=" + device + "\r\nEMUSEL=" + std::to_string(mode) +
+           "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n";
+}
+
+class ConnectionTest : public targettest::TargetTest {
+protected:
+    void SetUp() override {
+        TargetTest::SetUp();
+        Plug();
+        target.CTarget::Connect(&ide.host, VARIANT_TRUE);
+    }
+    void TearDown() override {
+        target.Exit();
+        target.CTarget::Disconnect(VARIANT_TRUE);
+        board.reset();
+        device.reset();
+        platform::usb::ResetDevices();
+        TargetTest::TearDown();
+    }
+    // A fresh emulator on a fresh board of the session's device, as the one USB device.
+    void Plug(const std::string& section = "B1X-104") {
+        board.reset();
+        device.reset();
+        platform::usb::ResetDevices();
+        device = sim::DefaultEmulator();
+        ASSERT_TRUE(device);
+        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-100.cnf", section);
+    }
+    // The script of the Connecting dialog: the worker ends it; `cancel` presses Cancel first.
+    platform::ScriptedUiDriver::Script LeaveToWorker(bool cancel = false) {
+        return [this, cancel](platform::DialogActor& dialog) {
+            if (cancel) dialog.Click(CDlgConnectionProgress::IDC_CANCEL);
+            dialog.PumpUntil([&] { return !IsWindowVisible(dialog.Window()); }, 50000);
+            status = dialog.Text(CDlgConnectionProgress::IDC_STATUS);
+        };
+    }
+    // Initialize with the Connecting dialog left to its worker; the dialog's status text is kept.
+    HRESULT Initialize() {
+        ui.OnDialog(CDlgConnectionProgress::IDD, LeaveToWorker());
+        BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
+        HRESULT hr = target.Initialize(name);
+        SysFreeString(name);
+        return hr;
+    }
+    // The texts of the message boxes shown since the last call.
+    std::vector<std::string> Boxes() {
+        std::vector<std::string> texts;
+        for (size_t i = m_boxesSeen; i < ui.Boxes().size(); ++i)
+            texts.push_back(ui.Boxes()[i].text);
+        m_boxesSeen = ui.Boxes().size();
+        return texts;
+    }
+    size_t m_boxesSeen = 0;
+
+    std::shared_ptr<sim::EmulatorDevice> device;
+    std::unique_ptr<sim::SimulatedBoard> board;
+    ConnectingTarget target;
+    std::string status;
+};
+
+TEST_F(ConnectionTest, EachEmulatorModeBootsAndConnects) {
+    const struct {
+        int mode;
+        const char* statusPart;
+    } cases[] = {
+        {kModeEraseFlashAndConnect, " Flash memory erasing ... OK"},
+        {kModeKeepFlashAndConnect, " Flash memory reading ... OK"},
+        {kModeProgramFlash, " Flash memory erasing ... OK"},
+        {kModeCpuRewrite, " Flash memory erasing ... OK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        WriteSession(Session(c.mode));
+        HRESULT hr = Initialize();
+        const std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ(S_OK, hr) << ::testing::PrintToString(boxes) << ::testing::PrintToString(ui.Errors()) << status;
+        EXPECT_TRUE(target.IsConnected());
+        EXPECT_NE(std::string::npos, status.find(c.statusPart)) << status;
+        EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+        EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
+        // The only driver beside the component is chosen and saved with its interface and device,
+        // and the engine objects stand.
+        EXPECT_NE(std::string::npos, ReadSession().find("Corvane Communications=USB interface,0,")) << ReadSession();
+        EXPECT_TRUE(TheTargetPlatform());
+        EXPECT_TRUE(TheEmulatorSession());
+        EXPECT_EQ(S_OK, target.Exit());
+        EXPECT_FALSE(TheTargetPlatform());
+        EXPECT_FALSE(TheEmulatorSession());
+        EXPECT_FALSE(TheDriverList());
+    }
+}
+
+// The event-controller device boots through the link's own sequences: the firmware downloaded
+// through the boot loader in the connecting modes, the flash erased for Program Flash; the status
+// lines reach the Connecting dialog, and its Cancel button stops the boot.
+TEST_F(ConnectionTest, TheEventControllerDeviceBootsInEachModeThroughTheDialog) {
+    const struct {
+        int mode;
+        bool cancel;
+        std::vector<const char*> lines;
+    } cases[] = {
+        {kModeEraseFlashAndConnect, false, {" Downloading firmware file", " Flash memory writing ... OK"}},
+        {kModeKeepFlashAndConnect, false, {" Flash memory reading ... OK", " Flash memory writing ... OK"}},
+        {kModeProgramFlash, false, {" Downloading Flash memory write program", " Flash memory erasing ... OK"}},
+        {kModeCpuRewrite, false, {" Downloading firmware file", " Flash memory writing ... OK"}},
+        {kModeEraseFlashAndConnect, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.cancel);
+        Plug("B1X-108E");
+        WriteSession(Session(c.mode, "B1X-108E"));
+        ui.OnDialog(CDlgConnectionProgress::IDD, LeaveToWorker(c.cancel));
+        BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
+        const HRESULT hr = target.Initialize(name);
+        SysFreeString(name);
+        const std::vector<std::string> boxes = Boxes();
+        if (c.cancel) {
+            EXPECT_EQ(E_FAIL, hr);
+            EXPECT_EQ(std::vector<std::string>{"Boot Canceled !"}, boxes);
+            continue;
+        }
+        ASSERT_EQ(S_OK, hr) << ::testing::PrintToString(boxes) << status;
+        EXPECT_TRUE(target.IsConnected());
+        EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+        for (const char* line : c.lines)
+            EXPECT_NE(std::string::npos, status.find(line)) << line << " not in " << status;
+        EXPECT_EQ(S_OK, target.Exit());
+    }
+}
+
+// Once connected, the IDE's memory requests reach the board's target and come back.
+TEST_F(ConnectionTest, TheIdeReadsAndWritesTargetRamOnceConnected) {
+    WriteSession(Session(kModeKeepFlashAndConnect));
+    ASSERT_EQ(S_OK, Initialize());
+    auto* memory = static_cast<IZTMemoryServer2*>(target.GetMemory());
+    ASSERT_TRUE(memory);
+    const BYTE written[4] = {0x12, 0x34, 0x56, 0x78};
+    ASSERT_EQ(S_OK, memory->WriteMemory(0x0500, 0x0503, 1, written));
+    BYTE onTarget[4] = {};
+    {
+        auto hold = device->Lock();
+        board->Chip().Memory().Read(0x0500, onTarget, 4);
+    }
+    EXPECT_EQ(0, std::memcmp(written, onTarget, 4));
+    BYTE read[4] = {};
+    ASSERT_EQ(S_OK, memory->ReadMemory(0x0500, 0x0503, 1, read));
+    EXPECT_EQ(0, std::memcmp(written, read, 4));
+}
+
+// Each road on which the connection fails ends with its message, the target unconnected with every
+// product released, and the Emulator Setting sheet asked for at the next start.
+TEST_F(ConnectionTest, AFailedConnectionSaysWhyAndShowsTheSheetNextTime) {
+    const char* const kTimeout = "Communication timeout error.\nPlease restart Tarnex SYSTEM";
+    const struct {
+        const char* road;
+        std::function<void(sim::EmulatorDevice&, sim::SimulatedBoard&)> fault;
+        bool cancel;
+        std::vector<std::string> messages; // among those shown
+    } cases[] = {
+        {"no device", [](sim::EmulatorDevice&, sim::SimulatedBoard&) { platform::usb::RemoveDevice(0); }, false,
+         {"The emulator is not connected.\nPlease start the debugger after connecting the emulator."}},
+        {"no answer", [](sim::EmulatorDevice& d, sim::SimulatedBoard&) { d.InjectFault(sim::Fault::NoReply, 0); },
+         false,
+         {"Boot Failed !", kTimeout}},
+        {"unplugged while booting",
+         [](sim::EmulatorDevice& d, sim::SimulatedBoard&) {
+             d.InjectFault(sim::Fault::Removal, 1, std::chrono::milliseconds(0), 40);
+         },
+         false, {kTimeout}},
+        {"firmware refuses the identity request",
+         [](sim::EmulatorDevice& d, sim::SimulatedBoard& b) {
+             auto hold = d.Lock();
+             b.Firmware().ForceStatus(0x5A01, 0x5045);
+         },
+         false, {"Boot failed !"}},
+        {"cancelled", [](sim::EmulatorDevice&, sim::SimulatedBoard&) {}, true, {"Boot Canceled !"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        Plug();
+        WriteSession(Session(kModeEraseFlashAndConnect));
+        platform::ScopedFakeClock clock;
+        platform::ScriptedUiDriver local;
+        std::vector<std::string> shown;
+        local.OnDialog(CDlgConnectionProgress::IDD, LeaveToWorker(c.cancel));
+        // Messages with a help page come as the component's own message box.
+        for (int i = 0; i < 4; ++i)
+            local.OnDialog(303, [&shown](platform::DialogActor& box) {
+                shown.push_back(box.Text(1285));
+                box.Click(IDOK);
+            });
+        c.fault(*device, *board);
+        BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
+        EXPECT_EQ(E_FAIL, target.Initialize(name));
+        SysFreeString(name);
+        for (const auto& box : local.Boxes())
+            shown.push_back(box.text);
+        for (const std::string& message : c.messages)
+            EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), message))
+                << message << " not in " << ::testing::PrintToString(shown) << status;
+        EXPECT_FALSE(target.IsConnected());
+        EXPECT_FALSE(target.GetConfig());
+        EXPECT_FALSE(TheTargetPlatform());
+        EXPECT_FALSE(TheDriverList());
+        EXPECT_NE(std::string::npos, ReadSession().find("HIDE_DIALOG=0")) << ReadSession();
+    }
+}
+
+// A flash-write program that does not fit one block fails the boot; the next attempt reads the file
+// from its start again, and fails the same way rather than sending the program's second half.
+TEST_F(ConnectionTest, AFlashWriteProgramOfTwoBlocksFailsEveryAttempt) {
+    std::string folder = platform::testing::MakeTempDir("component");
+    for (const auto& entry : std::filesystem::directory_iterator(platform::testing::BinDir()))
+        if (entry.path().filename() != "WTR_K605.mot")
+            std::filesystem::create_symlink(entry.path(), folder + "/" + entry.path().filename().string());
+    // Two records with a gap between them: two blocks.
+    platform::testing::WriteFile(folder + "/WTR_K605.mot", "S107050000010203ED\r\nS107060004050607DC\r\nS9030500F7\r\n");
+    targettest::UseComponentFolder(folder);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        Plug();
+        WriteSession(Session(kModeEraseFlashAndConnect));
+        platform::ScriptedUiDriver local;
+        std::vector<std::string> shown;
+        local.OnDialog(CDlgConnectionProgress::IDD, LeaveToWorker());
+        local.OnDialog(303, [&shown](platform::DialogActor& box) {
+            shown.push_back(box.Text(1285));
+            box.Click(IDOK);
+        });
+        BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
+        EXPECT_EQ(E_FAIL, target.Initialize(name));
+        SysFreeString(name);
+        for (const auto& box : local.Boxes())
+            shown.push_back(box.text);
+        EXPECT_EQ(std::vector<std::string>{"Boot failed !"}, shown) << status;
+    }
+}
+
+// A device with an E2 data flash has it erased right after the mode's boot; an erase the emulator
+// does not carry out ends the boot there, before the flash-write program goes out.
+TEST_F(ConnectionTest, AnE2DataFlashThatCannotBeErasedFailsTheBoot) {
+    std::string folder = platform::testing::MakeTempDir("component");
+    for (const auto& entry : std::filesystem::directory_iterator(platform::testing::BinDir()))
+        if (entry.path().filename() != "B1X-100.cnf")
+            std::filesystem::create_symlink(entry.path(), folder + "/" + entry.path().filename().string());
+    std::string cnf = platform::testing::ReadFile(platform::testing::BinDir() + "/B1X-100.cnf");
+    const size_t at = cnf.find("E2FLASH INF=0 0 0");
+    ASSERT_NE(std::string::npos, at);
+    cnf.replace(at, 17, "E2FLASH INF=1 F000 F3FF\r\nE2FlashEccNone=1024 1\r\nE2FlashEcc=1024 1");
+    platform::testing::WriteFile(folder + "/B1X-100.cnf", cnf);
+    targettest::UseComponentFolder(folder);
+    Plug();
+    WriteSession(Session(kModeEraseFlashAndConnect));
+    platform::ScopedFakeClock clock;
+    platform::ScriptedUiDriver local;
+    local.OnDialog(CDlgConnectionProgress::IDD, LeaveToWorker());
+    for (int i = 0; i < 4; ++i)
+        local.OnDialog(303, [](platform::DialogActor& box) { box.Click(IDOK); });
+    BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
+    EXPECT_EQ(E_FAIL, target.Initialize(name));
+    SysFreeString(name);
+    std::vector<std::string> shown;
+    for (const auto& box : local.Boxes())
+        shown.push_back(box.text);
+    EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), "Failed to erase the flash rom."))
+        << ::testing::PrintToString(shown) << status;
+    EXPECT_EQ(std::string::npos, status.find("Downloading Flash memory write program")) << status;
+}
+
+// Leaving the target puts the clock settings of the download back (entry 1's byte last) and writes
+// nothing into the work area around the firmware; in Program Flash mode it writes nothing at all.
+TEST_F(ConnectionTest, ExitRestoresTheClockSettingsOnly) {
+    auto writes = [this] {
+        std::vector<DWORD> addresses;
+        auto hold = device->Lock();
+        for (const auto& command : board->Firmware().Commands())
+            if (command.code == 0x5A12) addresses.push_back(command.address);
+        return addresses;
+    };
+    WriteSession(Session(kModeKeepFlashAndConnect));
+    ASSERT_EQ(S_OK, Initialize());
+    {
+        auto hold = device->Lock();
+        board->Firmware().ClearLog();
+    }
+    EXPECT_EQ(S_OK, target.Exit());
+    // The clock entries, entry 0 again and entry 1's byte; then the session's release clears the
+    // trace register. Nothing lands in the work area after the firmware's (0x480 to 0xBFF).
+    EXPECT_EQ((std::vector<DWORD>{0x0006, 0x0007, 0x0006, 0x0007, TheDevice().regTrc}), writes());
+
+    Plug();
+    WriteSession(Session(kModeProgramFlash));
+    ASSERT_EQ(S_OK, Initialize());
+    {
+        auto hold = device->Lock();
+        board->Firmware().ClearLog();
+    }
+    EXPECT_EQ(S_OK, target.Exit());
+    EXPECT_TRUE(writes().empty());
+}
+
+} // namespace

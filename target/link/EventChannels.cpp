@@ -1,0 +1,186 @@
+// The break-condition channels of the transfer table that the microcontroller's own break hardware
+// serves, put into that hardware just before the run command leaves: the address-match registers,
+// the address-break unit, or the run command itself, by the device's protocol type.
+#include <algorithm>
+#include <cstring>
+
+#include "target/core/BreakpointTable.h"
+#include "target/core/TargetMessage.h"
+#include "target/link/EmulatorPacket.h"
+#include "target/link/RunCommands.h"
+
+namespace {
+
+constexpr DWORD kGroupSwitch = 0x1BF;
+constexpr int kSavedCommandBytes = 16;
+
+const DWORD* Channel(int n) {
+    return EmulatorEventTable::transfer[n].field;
+}
+bool IsPcChannel(int n) {
+    return Channel(n)[kChannelEnabled] && Channel(n)[kChannelAddressKind] == 2;
+}
+bool IsDataChannel(int n) {
+    return Channel(n)[kChannelEnabled] && Channel(n)[kChannelAddressKind] == 1;
+}
+bool NameStarts(const char* prefix) {
+    return std::strncmp(TheDevice().deviceName, prefix, std::strlen(prefix)) == 0;
+}
+// Devices whose address-break registers are 16 bits wide.
+bool SmallRegisterGroup() {
+    for (const char* prefix : {"PXQ3774", "PXQ3775", "PXQ3776", "PXQ3777", "PXQ3778", "PXQ3779", "PXQ377A", "PXQ377B"})
+        if (NameStarts(prefix)) return true;
+    return false;
+}
+bool T472Group() {
+    return NameStarts("T472");
+}
+
+BYTE AbrcControl(int n) {
+    BYTE control = 0x01;
+    switch (Channel(n)[kChannelAddressOption]) {
+    case 1: control |= 0x10; break;
+    case 2: control |= 0x20; break;
+    case 3: control |= 0x30; break;
+    default: break;
+    }
+    if (Channel(n)[kChannelDataKind]) control |= 0x04;
+    switch (Channel(n)[kChannelAccess]) {
+    case 10: control |= 0x40; break;
+    case 11: control |= 0x80; break;
+    case 0: control |= 0xC0; break;
+    default: break;
+    }
+    return control;
+}
+
+// A 16-bit value of the run command's break block, least significant byte first.
+void PutLe16(BYTE* p, DWORD value) {
+    p[0] = BYTE(value);
+    p[1] = BYTE(value >> 8);
+}
+
+} // namespace
+
+LinkStatusWord CEmulatorPacket::WriteEventRegister(DWORD at, DWORD value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        WriteDataBuffer()[i] = BYTE(value >> (8 * i));
+    CEmulatorPacket packet;
+    return packet.WriteMemory(kSizeByte, at, DWORD(bytes), 0);
+}
+
+int CEmulatorPacket::ApplyEventChannelsViaController() {
+    const RunStartState& run = TheRunStartState();
+    PacketNeighbours& n = ThePacketNeighbours();
+    if (n.BreakMode() == 1 && run.pendingByteFlag != 1) return 1;
+    if (!n.programEventChannel) return 1;
+    if (run.pendingByteFlag == 1 && n.dropEventConditions) n.dropEventConditions(0);
+    const int channels = int(std::min<DWORD>(TheDevice().addrBreak, kEventChannels));
+    for (int i = 0; i < channels; ++i)
+        if (n.programEventChannel(i, Channel(i)[kChannelAddress], IsPcChannel(i) ? 1 : 0) == 0) return 0;
+    return 1;
+}
+
+LinkStatusWord CEmulatorPacket::ApplyEventChannels() {
+    if (IsEventControllerDevice()) return ApplyEventChannelsViaController() ? 0 : 0xFFFF;
+    const DeviceDescription& d = TheDevice();
+    const DWORD type = d.protocolType;
+    BYTE* command = request;
+    LinkStatusWord result = 0;
+    if (ThePacketNeighbours().BreakMode() == 0 && type >= 1 && type <= 3) {
+        // The register writes build their packets in the buffer that holds the run command.
+        BYTE saved[kSavedCommandBytes];
+        std::memcpy(saved, command, sizeof saved);
+        if (type == 1) {
+            // Channels n and n + 1 share one enable register: bit 0 for n, bit 1 for n + 1.
+            auto pair = [&](int n, int width, bool control) {
+                const BYTE enable = BYTE((IsPcChannel(n) ? 1 : 0) + (IsPcChannel(n + 1) ? 2 : 0));
+                if (enable) {
+                    WriteEventRegister(d.aier[n].address, enable, 1);
+                    if (control) WriteEventRegister(d.regAbrc, 1, 1);
+                }
+                for (int m : {n, n + 1})
+                    if (IsPcChannel(m)) WriteEventRegister(d.rmad[m], Channel(m)[kChannelAddress], width);
+            };
+            pair(0, 3, false);
+            if (d.hwBreak == 1) {
+                pair(2, SmallRegisterGroup() ? 2 : 3, true);
+                if (IsDataChannel(2) && !Channel(3)[kChannelEnabled]) {
+                    WriteEventRegister(d.regAbrc, AbrcControl(2), 1);
+                    const int width = SmallRegisterGroup() ? 2 : 3;
+                    WriteEventRegister(d.regBar, Channel(2)[kChannelAddress], width);
+                    if (Channel(2)[kChannelDataKind]) WriteEventRegister(d.regBdr, Channel(2)[kChannelData], width);
+                }
+            }
+        } else {
+            result = ApplyAddressMatchRegisters();
+        }
+        std::memcpy(command, saved, sizeof saved);
+    } else if (ThePacketNeighbours().BreakMode() == 0 && type == 4 && (command[13] == 0 || command[13] == 1)) {
+        command[13] = 1;
+        PutLe16(command + 14, d.aier[0].address);
+        command[16] = 0;
+        std::memset(command + 17, 0xFF, 15);
+        if (d.aier[0].address == d.aier[1].address && d.addrBreak == 2) {
+            auto describe = [&](int n, BYTE* at) {
+                const DWORD channelAddress = Channel(n)[kChannelAddress];
+                PutLe16(at, d.rmad[n]);
+                at[2] = BYTE(channelAddress);
+                PutLe16(at + 3, d.rmad[n] + 1);
+                at[5] = BYTE(channelAddress >> 8);
+            };
+            if (IsPcChannel(0) && IsPcChannel(1)) {
+                command[13] = 5;
+                command[16] = BYTE(d.aier[0].mask | d.aier[1].mask);
+                describe(0, command + 17);
+                describe(1, command + 23);
+            } else if (IsPcChannel(0) || IsPcChannel(1)) {
+                const int n = IsPcChannel(0) ? 0 : 1;
+                command[13] = 3;
+                PutLe16(command + 14, d.aier[n].address);
+                command[16] = d.aier[n].mask;
+                describe(n, command + 17);
+            }
+        } else {
+            ShowTargetMessage("The setting of the CNF file is wrong.", MB_OK, -1, -1);
+        }
+    }
+    if (type == 0) {
+        if (IsPcChannel(0)) {
+            command[6] |= 0x01;
+            PutU32Le(command + 7, Channel(0)[kChannelAddress]);
+        }
+        if (IsPcChannel(1)) {
+            command[6] |= 0x02;
+            PutU32Le(command + 11, Channel(1)[kChannelAddress]);
+        }
+    }
+    return result;
+}
+
+LinkStatusWord CEmulatorPacket::ApplyAddressMatchRegisters() {
+    const DeviceDescription& d = TheDevice();
+    const bool t472 = T472Group();
+    bool anyEnabled = false;
+    for (int n = 0; n < kEventChannels; ++n)
+        anyEnabled = anyEnabled || Channel(n)[kChannelEnabled] != 0;
+    const bool groupSwitch = (t472 || NameStarts("T4762")) && anyEnabled;
+    if (groupSwitch)
+        if (WriteEventRegister(kGroupSwitch, 3, 1) == kLinkReset) return kLinkReset;
+    auto orInto = [&](DWORD at, BYTE bits) {
+        BYTE value = 0;
+        ReadByte(at, value);
+        return WriteEventRegister(at, BYTE(value | bits), 1);
+    };
+    for (int n = 0; n < kEventChannels; ++n) {
+        if (!IsPcChannel(n)) continue;
+        if (t472 && (n == 4 || n == 5))
+            if (orInto(d.aier[2].address, 0x80) == kLinkReset) return kLinkReset;
+        const BYTE bits = BYTE(d.aier[n].mask | (t472 && (n == 2 || n == 3) ? 0x80 : 0));
+        if (orInto(d.aier[n].address, bits) == kLinkReset) return kLinkReset;
+        if (WriteEventRegister(d.rmad[n], Channel(n)[kChannelAddress], 3) == kLinkReset) return kLinkReset;
+    }
+    if (groupSwitch)
+        if (WriteEventRegister(kGroupSwitch, 0, 1) == kLinkReset) return kLinkReset;
+    return 0;
+}

@@ -1,0 +1,332 @@
+// The register cache's accesses and its two firmware commands, the start of a run (write-back of
+// the flash image, the register set and the break hardware before the run command), the CPU reset,
+// and the corrections of the program counter and the flash image after a break.
+#include "target/link/RunCommands.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/win/Clock.h"
+#include "target/core/BreakpointTable.h"
+#include "target/link/EmulatorLink.h"
+#include "target/link/EmulatorPacket.h"
+#include "target/link/EmulatorSession.h"
+#include "target/link/RegisterCache.h"
+#include "target/link/RegisterGuard.h"
+#include "target/settings/MemoryExtension.h"
+
+volatile uint16_t EngineSteppingWord = 0;
+volatile BYTE EngineSteppingByte = 0;
+volatile BYTE EnginePendingBreak = 0;
+volatile uint16_t EngineReturnStep = 0;
+
+namespace {
+
+RunStartState g_run = {};
+
+constexpr DWORD kResetRefused = 0x80042001;
+constexpr DWORD kPreservedFirst = 0x400;
+constexpr DWORD kPreservedLast = 0x44F;
+
+// The slot a register number names, or -1.
+int SlotOf(DWORD number) {
+    switch (number) {
+    case 31: return 15;
+    case 34: return 16;
+    case 36: return 17;
+    case 38: return 18;
+    case 40: return 19;
+    default: return number % 2 == 0 && number <= 32 ? int(number / 2) : -1;
+    }
+}
+
+DWORD MaskOf(int slot) {
+    if (slot == kSlotPc) return TheDevice().maxAddr;
+    return slot == kSlotPc + 1 ? 0xFFFFFF : 0xFFFF;
+}
+
+void SetBreakBefore(EventChannelRecord& channel, DWORD address) {
+    channel.field[kChannelEnabled] = 1;
+    channel.field[kChannelAddressKind] = 2;
+    channel.field[kChannelAddress] = address;
+    channel.field[kChannelBreakBefore] = 1;
+}
+
+bool OneInstruction(BYTE state) {
+    return state == kRunStepInto ||
+           (state == kRunStepOver && EmulatorEventTable::transfer[0].field[kChannelBreakBefore] == 1);
+}
+
+} // namespace
+
+RunStartState& TheRunStartState() {
+    return g_run;
+}
+
+void ResetRunStartState() {
+    g_run = RunStartState{};
+    EngineSteppingWord = 0;
+    EngineSteppingByte = 0;
+    EnginePendingBreak = 0;
+    EngineReturnStep = 0;
+}
+
+// ---- The register cache
+
+LinkStatusWord CEmulatorPacket::GetRegister(DWORD number, DWORD* out) {
+    const DWORD* cache = TheRegisterCache();
+    if (number == kAllRegisters) {
+        for (int slot = 0; slot < kRegisterSlots; ++slot)
+            out[slot] = cache[slot] & MaskOf(slot);
+    } else if (const int slot = SlotOf(number); slot >= 0) {
+        *out = cache[slot] & MaskOf(slot);
+    }
+    return 0;
+}
+
+LinkStatusWord CEmulatorPacket::SetRegister(DWORD number, const DWORD* in) {
+    DWORD* cache = TheRegisterCache();
+    if (number == kAllRegisters) {
+        for (int slot = 0; slot < kRegisterSlots; ++slot)
+            cache[slot] = in[slot] & MaskOf(slot);
+    } else if (const int slot = SlotOf(number); slot >= 0) {
+        cache[slot] = *in & MaskOf(slot);
+    }
+    return 0;
+}
+
+LinkStatusWord CEmulatorPacket::ReadRegisters(DWORD* cache) {
+    BYTE block[kRegisterBlockBytes];
+    const LinkStatusWord word = ReadRegisterBlock(block);
+    if (word == 0) UnpackRegisterBlock(block, cache);
+    return word;
+}
+
+LinkStatusWord CEmulatorPacket::WriteRegisters(const DWORD* cache) {
+    BYTE block[kRegisterBlockBytes];
+    PackRegisterBlock(cache, block);
+    return WriteRegisterBlock(block);
+}
+
+// ---- Pending byte
+
+void CEmulatorPacket::SetPendingByteFlag(uint16_t value) {
+    g_run.pendingByteFlag = value;
+}
+
+LinkStatusWord CEmulatorPacket::RememberTargetByte(DWORD at) {
+    BYTE value = 0;
+    const LinkStatusWord word = ReadMemory(kSizeByte, at, 1, &value);
+    if (word == 0) {
+        g_run.pendingByteFlag = 1;
+        g_run.pendingAddress = at;
+    }
+    return word;
+}
+
+LinkStatusWord CEmulatorPacket::TakePendingByteFlag() {
+    if (g_run.pendingByteFlag == 1) g_run.pendingByteFlag = 0;
+    return 0;
+}
+
+// ---- Run start
+
+LinkStatusWord CEmulatorPacket::StopAddressFor(DWORD, DWORD& stop) {
+    stop = 0;
+    return 0;
+}
+
+LinkStatusWord CEmulatorPacket::StartRun(BYTE runState) {
+    g_run.runState = runState;
+    ClearRunTimeTotal();
+    PacketNeighbours& n = ThePacketNeighbours();
+    if (n.clearStopRecords) n.clearStopRecords();
+    TraceHook(0);
+    const GoAddress* pair = nullptr;
+    if (runState == kRunGo)
+        pair = &g_run.goAddress;
+    else if (runState == kRunStepInto || runState == kRunStepOver)
+        pair = &g_run.stepAddress;
+    if (pair && pair->flag) TheRegisterCache()[kSlotPc] = pair->address;
+    if (LinkStatusWord word = RunBody()) return word;
+    // The run command gets no reply: the buffer still holds that of the last exchange before it.
+    return ReadReply(kCmdRun);
+}
+
+LinkStatusWord CEmulatorPacket::RunBody() {
+    DWORD* cache = TheRegisterCache();
+    const DWORD pc = cache[kSlotPc];
+    g_run.startPc = pc;
+    if (g_run.runState != kRunGo) {
+        BYTE bytes[4] = {};
+        if (LinkStatusWord word = ReadMemory(kSizeByte, pc, 4, bytes)) return word;
+        g_run.startWord = WORD(bytes[0] << 8 | bytes[1]);
+    }
+    g_run.runStarted = 1;
+
+    EventChannelRecord& first = EmulatorEventTable::transfer[0];
+    if (g_run.pendingByteFlag == 1) {
+        std::memset(EmulatorEventTable::transfer, 0, sizeof EmulatorEventTable::transfer);
+        SetBreakBefore(first, g_run.pendingAddress);
+        if (g_run.runState == kRunStepOver) g_run.runState = kRunGo;
+    } else if (TheDevice().protocolType == 4 && (OneInstruction(g_run.runState) || EngineReturnStep)) {
+        DWORD stop = 0;
+        if (LinkStatusWord word = StopAddressFor(pc, stop)) return word;
+        SetBreakBefore(first, stop);
+    }
+    if (LinkStopMark == 0x80) return 0;
+
+    if (LinkStatusWord word = CheckFirmwareVectors()) return word;
+    if (LinkStatusWord word = FlushFlashImage()) return word;
+    if (LinkStatusWord word = WriteRegisters(cache)) return word;
+
+    PacketNeighbours& n = ThePacketNeighbours();
+    if (EngineReturnStep) {
+        if (n.stepThroughReturn)
+            if (LinkStatusWord word = n.stepThroughReturn(1, pc)) return word;
+        const BYTE previous = g_run.runState;
+        g_run.runState = kRunStepInto;
+        parameter = kRunOneInstruction;
+        BuildPacket(kCmdRun);
+        if (SendCommand(kCmdRun) == 0) g_run.runState = previous;
+        Sleep(100);
+        return n.stepThroughReturn ? n.stepThroughReturn(0, pc) : LinkStatusWord(0);
+    }
+
+    const bool one = OneInstruction(g_run.runState);
+    parameter = one ? kRunOneInstruction : 0;
+    BuildPacket(kCmdRun);
+    if (!one && ApplyEventChannels() == kLinkReset) return kLinkReset;
+    if (n.setUserProgramRunning) n.setUserProgramRunning(2);
+    return SendCommand(kCmdRun);
+}
+
+LinkStatusWord CEmulatorPacket::RunWithChecks() {
+    parameter = 0;
+    BuildPacket(kCmdRun);
+    if (ApplyEventChannels() == kLinkReset) return kLinkReset;
+    return SendCommand(kCmdRun);
+}
+
+// ---- CPU reset
+
+LinkStatusWord CEmulatorPacket::ReadRaw(DWORD first, DWORD length, BYTE* out) {
+    for (DWORD done = 0; done < length;) {
+        const DWORD n = std::min(length - done, kReadChunk);
+        sizeCode = kSizeByte;
+        address = first + done;
+        count = n;
+        data = out + done;
+        if (LinkStatusWord word = Exchange(kCmdRead)) return word;
+        done += n;
+    }
+    return 0;
+}
+
+LinkStatusWord CEmulatorPacket::ResetPreservingRam() {
+    const DeviceDescription& d = TheDevice();
+    DWORD first = kPreservedFirst, last = kPreservedLast;
+    if (d.firm.start < kPreservedFirst)
+        first = std::max(d.firm.end + 1, kPreservedFirst);
+    else
+        last = std::min(d.firm.start - 1, kPreservedLast);
+    const bool keep = first <= last;
+    BYTE saved[kPreservedLast - kPreservedFirst + 1];
+    const DWORD length = keep ? last - first + 1 : 0;
+    if (keep)
+        if (LinkStatusWord word = ReadRaw(first, length, saved)) return word;
+    if (LinkStatusWord word = ResetCpuCommand()) return word;
+    for (DWORD done = 0; done < length;) {
+        const DWORD n = std::min(length - done, kWriteChunk);
+        sizeCode = kSizeByte;
+        address = first + done;
+        count = n;
+        verifyFlag = 0;
+        data = saved + done;
+        if (LinkStatusWord word = Exchange(kCmdWrite)) return word;
+        done += n;
+    }
+    return 0;
+}
+
+DWORD CEmulatorPacket::ResetCpu() {
+    const DWORD type = TheDevice().protocolType;
+    LinkStatusWord word = 0;
+    if (!IsEventControllerDevice()) {
+        if (type == 0) {
+            if ((word = ResetCpuCommand()) != 0) return word;
+        } else {
+            // A failed reset request still sets the controlled registers.
+            CEmulatorSession* session = TheEmulatorSession();
+            word = session ? session->ResetCpuByEmulator(type == 1 ? 3 : 4) : kLinkTimeout;
+        }
+    } else if (type != 2) {
+        if ((word = ResetCpuCommand()) != 0) return word;
+    } else if ((word = ResetPreservingRam()) != 0) {
+        return word;
+    }
+    return TheRegisterGuard().SaveAndSet() != 0 ? kResetRefused : word;
+}
+
+// ---- After a break
+
+void CEmulatorPacket::FixRegistersAfterBreak() {
+    DWORD pc = 0;
+    GetRegister(28, &pc);
+    const DWORD before = pc - 1;
+    auto isChannel = [](DWORD at) {
+        for (const EventChannelRecord& channel : EmulatorEventTable::transfer)
+            if (channel.field[kChannelAddressKind] == 2 && channel.field[kChannelAddress] == at) return true;
+        return false;
+    };
+    if (isChannel(before))
+        pc = before;
+    else if (isChannel(before - 1))
+        pc = before - 1;
+    SetRegister(28, &pc);
+}
+
+LinkStatusWord CEmulatorPacket::ReloadFlashImage() {
+    const DeviceDescription& d = TheDevice();
+    FlashImage& image = TheFlashImage();
+    const bool bracket = d.protocolType == 2 && !g_run.runStarted;
+    BYTE prcr = 0, cm0 = 0;
+    if (bracket) {
+        if (LinkStatusWord word = ReadByte(d.prcrAddr, prcr)) return word;
+        prcr &= 0x0F;
+        if (LinkStatusWord word = WriteByte(d.prcrAddr, BYTE(d.prcrSetData))) return word;
+        if (LinkStatusWord word = ReadByte(d.cm0Addr, cm0)) return word;
+        if (LinkStatusWord word = WriteByte(d.cm0Addr, BYTE(d.cm0SetData))) return word;
+    }
+    // A failing reply ends the reload at once; a failing send only ends the reading.
+    LinkStatusWord word = 0;
+    auto readRange = [&](DWORD first, DWORD last) {
+        if (last < first || first >= kFlashImageSize) return true;
+        last = std::min(last, kFlashImageSize - 1);
+        word = ReadRaw(first, last - first + 1, image.bytes + first);
+        return word == 0;
+    };
+    const DWORD blocks = std::min<DWORD>(d.flashBlock, kFlashTableSize);
+    for (DWORD i = 0; i < blocks && word == 0; ++i) {
+        DWORD first = image.blockFirst[i], last = image.blockLast[i];
+        if (i == d.firmBlockNo) {
+            first = std::min(first, d.ase1.start);
+            last = std::max(last, d.ase1.end);
+        }
+        if (!readRange(first, last) && m_replied) return word;
+    }
+    if (word == 0 && d.firmBlockNo == 15 && !readRange(d.ase1.start, d.ase1.end) && m_replied) return word;
+
+    const DataFlashBlockTable& e2 = TheDataFlashBlockTable();
+    for (DWORD i = 0; i < e2.count && i < DWORD(kMaxE2Blocks); ++i) {
+        std::vector<BYTE> scratch(e2.blockEnd[i] - e2.blockStart[i] + 1);
+        LoadE2Image(e2.blockStart[i], DWORD(scratch.size()), scratch.data());
+    }
+    if (word == 0) ClearDirtyFlags();
+    if (bracket) {
+        WriteByte(d.cm0Addr, cm0);
+        WriteByte(d.prcrAddr, prcr);
+    }
+    return word;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The module-wide state of a run start: the run state letter of the last run, what was found at
+// the program counter when it started, the go addresses that the run control, the command engine
+// and the break processing hand to the next run, and the byte remembered for a temporary break.
+// Beside it the command engine's plain flags that the link's run and stop exchanges read.
+#include <cstdint>
+
+#include "platform/win/WinTypes.h"
+
+inline constexpr BYTE kRunGo = 'H';       // go, and a run resumed after a pause
+inline constexpr BYTE kRunStepInto = 'L'; // one instruction
+inline constexpr BYTE kRunStepOver = 'P'; // step over
+
+// The run command's option byte: run one instruction and stop.
+inline constexpr BYTE kRunOneInstruction = 0x04;
+
+// Register number that names all twenty slots of the register cache.
+inline constexpr DWORD kAllRegisters = 0x1000;
+
+struct GoAddress {
+    int flag;
+    DWORD address;
+};
+
+struct RunStartState {
+    BYTE runState;
+    DWORD startPc;
+    WORD startWord; // the first two bytes at the start PC, big-endian; not read for a go
+    int runStarted;
+    GoAddress goAddress; // for 'H'
+    GoAddress stepAddress; // for 'L' and 'P'
+    uint16_t pendingByteFlag;
+    DWORD pendingAddress;
+};
+RunStartState& TheRunStartState();
+
+// Flags of the command engine, written by the engine, read by the link's run and stop exchanges.
+extern volatile uint16_t EngineSteppingWord;
+extern volatile BYTE EngineSteppingByte;
+extern volatile BYTE EnginePendingBreak; // 1: a break has been requested
+extern volatile uint16_t EngineReturnStep; // a step through a return from interrupt is under way
+
+// Clears the run-start state and the engine flags above (tests).
+void ResetRunStartState();

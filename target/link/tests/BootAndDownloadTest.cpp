@@ -1,0 +1,702 @@
+// The boot and download sequences of an event-controller device against the simulated emulator:
+// its boot loader takes the flash-write program, the program erases, writes and reads the simulated
+// target's flash, the firmware answers its identity, and the monitor serves the E2 data flash and
+// the masked register writes. Every emulator mode, then the fault roads, each ending the sequence.
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win/Clock.h"
+#include "sim/EmulatorRegisters.h"
+#include "sim/FlashWriteProgram.h"
+#include "sim/Monitor.h"
+#include "target/core/MonitorControl.h"
+#include "target/link/BootSequence.h"
+#include "target/link/EmulatorPacket.h"
+#include "target/link/MonitorOperations.h"
+#include "target/link/MonitorPacket.h"
+#include "target/link/Vostra_AdaptorRewrite.h"
+#include "target/link/tests/LinkTestSupport.h"
+#include "target/settings/EmulatorSettings.h"
+#include "target/settings/MemoryExtension.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr UINT kLinkBoxTemplate = 303;
+constexpr int kLinkBoxText = 1285;
+constexpr DWORD kE2First = 0x3000;
+constexpr DWORD kE2Block = 0x100;
+constexpr uint8_t kSendIdCode = 0xF5;
+constexpr uint16_t kRegisterWrite = 0x8008; // the emulator's register write command
+constexpr uint16_t kCpuReset = 0x5A41;      // the firmware's CPU reset, the debug-mode reset of these devices
+
+const Lines kWriterLine = {" Downloading Flash memory write program"};
+const Lines kEraseAndWrite = {" Downloading Flash memory write program", " Downloading firmware file",
+                              " Flash memory erasing ... ",              " Flash memory erasing ... OK",
+                              " Flash memory writing ... ",              " Flash memory writing ... OK"};
+const Lines kReadEraseAndWrite = {" Downloading Flash memory write program",
+                                  " Downloading firmware file",
+                                  " Flash memory reading ... ",
+                                  " Flash memory reading ... OK",
+                                  " Flash memory erasing ... ",
+                                  " Flash memory erasing ... OK",
+                                  " Flash memory writing ... ",
+                                  " Flash memory writing ... OK"};
+
+class BootAndDownloadTest : public linktest::LinkTest {
+public:
+    void SetUp() override {
+        LinkTest::SetUp();
+        // The boot's waits pass on a clock of the test's own.
+        fakeTime = std::make_unique<platform::ScopedFakeClock>();
+        ResetFirmwareDownloadLatch();
+        ResetMonitorProtocol();
+        ResetLastWriterStatus();
+        ResetMemoryExtensionTables();
+        ResetPacketLayer();
+        // The installation's event-controller device.
+        ASSERT_EQ(1, FindCnfFile("B1X-100"));
+        ASSERT_EQ(1, LoadDeviceDescription(2));
+        ASSERT_STREQ("B1X-108E", GetSelectedDeviceName());
+        DeviceDescription& d = TheDevice();
+        // The simulated firmware's identity.
+        std::strcpy(d.firmId, sim::FirmwareCommands::kIdentity);
+        d.chipId[1] = 0x00;
+
+        platform::usb::ResetDevices();
+        device = sim::DefaultEmulator();
+        ASSERT_TRUE(device);
+        {
+            auto hold = device->Lock();
+            sim::ChipLayout layout;
+            layout.ramEnd = d.fir2.end;
+            for (DWORD i = 0; i < d.flashBlock; ++i)
+                layout.flashBlocks.push_back({d.topTable[i], d.endTable[i]});
+            chip = std::make_unique<sim::TargetChip>(device->Firmware(), layout);
+            relay = std::make_unique<sim::BootRelay>(device->Firmware(), chip.get());
+            registers = std::make_unique<sim::EmulatorRegisters>(device->Firmware());
+            registers->Set({.userPower = true});
+            firmware = std::make_unique<sim::FirmwareCommands>(device->Firmware(), *chip);
+            monitor = std::make_unique<sim::Monitor>(device->Firmware(), sim::Monitor::DataFlash{kE2First, kE2Block, 4});
+            writer = std::make_unique<sim::FlashWriteProgram>(device->Firmware(), *chip);
+        }
+        driver = std::make_unique<CUleDrvInterface>(linktest::WirelanePath().c_str());
+        ASSERT_TRUE(driver->IsBound());
+        Connect();
+
+        CEmulatorPacket::ResetFlashImage();
+        std::memset(TheResetVectorHolder(), 0, 4);
+        TheMonitorControl() = new CMonitorControl;
+        Attach(true);
+    }
+    void TearDown() override {
+        StopIntercepting();
+        TheBootConnection() = BootConnection{};
+        ThePacketNeighbours() = PacketNeighbours{};
+        driver.reset();
+        device.reset();
+        platform::usb::ResetDevices();
+        writer.reset();
+        monitor.reset();
+        firmware.reset();
+        chip.reset();
+        registers.reset();
+        relay.reset();
+        ResetPacketLayer();
+        ResetMonitorProtocol();
+        ResetMemoryExtensionTables();
+        SetEmulatorMode(0);
+        fakeTime.reset();
+        LinkTest::TearDown();
+    }
+
+    // The connection's side: the Connecting dialog (when `dialog`) and the target platform.
+    void Attach(bool dialog) {
+        BootConnection& c = TheBootConnection();
+        c = BootConnection{};
+        if (dialog) {
+            c.appendStatusLine = [this](LPCSTR text) { lines.emplace_back(text); };
+            c.cancelRequested = [this] { return cancel; };
+        }
+        c.clearPendingFlag = [this] { ++pendingCleared; };
+    }
+    // Runs `look` on every link packet before the simulated emulator takes it; `look` answering
+    // true drops the packet unanswered.
+    void Intercept(std::function<bool(const sim::Bytes&)> look) {
+        auto hold = device->Lock();
+        sim::Emulator& emulator = device->Firmware();
+        if (!passOn) passOn = emulator.GetLinkHandler();
+        emulator.SetLinkHandler([this, look](const sim::Bytes& packet) -> std::optional<sim::Bytes> {
+            if (look(packet)) return std::nullopt;
+            return passOn(packet);
+        });
+    }
+    void StopIntercepting() {
+        auto hold = device->Lock();
+        if (passOn) device->Firmware().SetLinkHandler(passOn);
+        passOn = nullptr;
+    }
+    static bool IsIdentityRequest(const sim::Bytes& packet) {
+        return packet.size() > 3 && packet[2] == 0x5A && packet[3] == 0x01;
+    }
+    // The emulator takes register writes again and no packet is intercepted.
+    void AcceptRegisterWrites() {
+        StopIntercepting();
+        auto hold = device->Lock();
+        device->Firmware().SetStatus(kRegisterWrite, 0);
+    }
+    // The ID code prompt that comes next is cancelled.
+    void CancelIdCodePrompt() {
+        ui.OnDialog([](platform::DialogActor& d) { d.Click(IDCANCEL); });
+    }
+    // The next message with a help link is read and closed.
+    void ExpectLinkedMessage() {
+        ui.OnDialog(kLinkBoxTemplate, [this](platform::DialogActor& d) {
+            linked.push_back(d.Text(kLinkBoxText));
+            d.Click(IDOK);
+        });
+    }
+    Lines Plain(size_t from = 0) {
+        Lines texts;
+        for (size_t i = from; i < ui.Boxes().size(); ++i)
+            texts.push_back(ui.Boxes()[i].text);
+        return texts;
+    }
+    std::vector<BYTE> ChipBytes(DWORD address, size_t n) {
+        std::vector<BYTE> bytes(n);
+        auto hold = device->Lock();
+        chip->Memory().Read(address, bytes.data(), n);
+        return bytes;
+    }
+    void SetChipBytes(DWORD address, const std::vector<BYTE>& bytes) {
+        auto hold = device->Lock();
+        chip->Memory().Write(address, bytes.data(), bytes.size());
+    }
+    std::vector<BYTE> ImageBytes(DWORD address, size_t n) {
+        const BYTE* image = TheFlashImage().bytes + address;
+        return std::vector<BYTE>(image, image + n);
+    }
+    int Boots() { return relay->Snapshot().idAttempts; }
+    DWORD JumpAddress() {
+        const BYTE* a = TheDevice().firmJumpAddr;
+        return DWORD(a[0]) | DWORD(a[1]) << 8 | DWORD(a[2]) << 16 | DWORD(a[3]) << 24;
+    }
+    // An E2 data flash of four blocks at 0x3000 on the device.
+    void WithDataFlash() {
+        TheDevice().e2Present = 1;
+        DataFlashBlockTable& e2 = TheDataFlashBlockTable();
+        e2.ecc = 0;
+        e2.start = kE2First;
+        e2.size = kE2Block;
+        e2.count = 4;
+        e2.end = kE2First + 4 * kE2Block - 1;
+        for (DWORD i = 0; i < 4; ++i) {
+            e2.blockStart[i] = kE2First + i * kE2Block;
+            e2.blockEnd[i] = e2.blockStart[i] + kE2Block - 1;
+        }
+    }
+
+    std::shared_ptr<sim::EmulatorDevice> device;
+    std::unique_ptr<sim::BootRelay> relay;
+    std::unique_ptr<sim::EmulatorRegisters> registers;
+    std::unique_ptr<sim::TargetChip> chip;
+    std::unique_ptr<sim::FirmwareCommands> firmware;
+    std::unique_ptr<sim::Monitor> monitor;
+    std::unique_ptr<sim::FlashWriteProgram> writer;
+    sim::Emulator::LinkHandler passOn;
+    std::unique_ptr<platform::ScopedFakeClock> fakeTime;
+    Lines lines;
+    Lines linked;
+    bool cancel = false;
+    int pendingCleared = 0;
+};
+
+sim::Bytes Ramp(size_t n, uint8_t seed) {
+    sim::Bytes bytes(n);
+    for (size_t i = 0; i < n; ++i)
+        bytes[i] = uint8_t(seed + i * 7);
+    return bytes;
+}
+
+int RunMode(int mode) {
+    SetEmulatorMode(mode);
+    switch (mode) {
+    case kModeKeepFlashAndConnect:
+        return BootAndDownloadFirmware(0);
+    case kModeProgramFlash:
+        return BootAndEraseFlash();
+    default:
+        return BootAndDownloadFirmware(1);
+    }
+}
+
+TEST_F(BootAndDownloadTest, EveryEmulatorModeBootsAndLeavesTheFirmwareRunning) {
+    const DeviceDescription& d = TheDevice();
+    const DWORD top = d.ase1.start;
+    // A user byte in a block the firmware does not need, and the user's reset vector.
+    const DWORD user = d.topTable[3];
+    WriteSession("[USER_DATA]\r\nRESET=1F2345\r\n");
+    struct Case {
+        int mode;
+        Lines lines;
+        bool firmware;   // the firmware is in flash and started
+        BYTE userByte;   // what the user's block holds afterwards
+    } cases[] = {
+        {kModeEraseFlashAndConnect, kEraseAndWrite, true, 0xFF},
+        {kModeKeepFlashAndConnect, kReadEraseAndWrite, true, 0x5C},
+        {kModeProgramFlash, {" Downloading Flash memory write program", " Flash memory erasing ... ",
+                             " Flash memory erasing ... OK"}, false, 0xFF},
+        {kModeCpuRewrite, kEraseAndWrite, true, 0xFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        lines.clear();
+        CEmulatorPacket::ResetFlashImage();
+        {
+            auto hold = device->Lock();
+            chip->EraseBlock(chip->BlockOf(user));
+            chip->Program(user, std::vector<BYTE>{0x5C}.data(), 1);
+        }
+        writer->WriteFlash(top, sim::Bytes(16, 0xFF)); // not yet the firmware
+        const int pending = pendingCleared;
+        const int boots = Boots();
+        const sim::FlashWriteProgram::State before = writer->Snapshot();
+
+        ASSERT_EQ(1, RunMode(c.mode));
+        EXPECT_EQ(c.lines, lines);
+        EXPECT_EQ(boots + 1, Boots());
+        // The flash-write program went through the boot loader from its file, in one block.
+        EXPECT_EQ(64u, relay->Snapshot().program.size());
+        EXPECT_EQ(c.userByte, ChipBytes(user, 1)[0]);
+        const sim::FlashWriteProgram::State after = writer->Snapshot();
+        if (c.firmware) {
+            // The installed firmware's first bytes, relocated to the firmware area, in flash and image.
+            EXPECT_EQ((std::vector<BYTE>{0x15, 0x22, 0x2F}), ChipBytes(top, 3));
+            // Patched: the work-RAM address and the write RAM.
+            EXPECT_EQ((std::vector<BYTE>{0x00, 0x08}), ChipBytes(top + 0x30, 2));
+            EXPECT_EQ((std::vector<BYTE>{0x00, 0x04}), ChipBytes(top + 0x34, 2));
+            EXPECT_EQ(ChipBytes(top, 0x800), ImageBytes(top, 0x800));
+            EXPECT_EQ(JumpAddress(), after.jump);
+            EXPECT_EQ(pending + 1, pendingCleared);
+        } else {
+            // Program Flash mode: every block erased, nothing started.
+            EXPECT_EQ(before.erased.size() + d.flashBlock, after.erased.size());
+            EXPECT_EQ(before.jump, after.jump);
+            EXPECT_EQ(pending, pendingCleared);
+        }
+    }
+    // Keep Flash and Connect restored the user's reset vector (three bytes for protocol type 1).
+    EXPECT_EQ(0x1F2345u, TheUserResetAddress());
+    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_TRUE(ui.Dialogs().empty());
+    EXPECT_EQ(0u, relay->Snapshot().rejected);
+    EXPECT_EQ(0u, relay->Snapshot().unknown);
+    EXPECT_EQ(0u, firmware->Rejected());
+}
+
+TEST_F(BootAndDownloadTest, KeepingFlashWritesOnlyTheBlocksTheFirmwareNeeds) {
+    SetEmulatorMode(kModeKeepFlashAndConnect);
+    ASSERT_EQ(1, BootAndDownloadFirmware(0));
+    // The reset vector's block and the firmware's block, nothing else.
+    std::vector<uint32_t> erased = writer->Snapshot().erased;
+    std::sort(erased.begin(), erased.end());
+    EXPECT_EQ((std::vector<uint32_t>{0x8000, 0x18000}), erased);
+}
+
+TEST_F(BootAndDownloadTest, AnOptionByteThatDiffersErasesItsBlockAndBootsAgain) {
+    const std::string file = m_sessionFolder + "/protect.ini";
+    struct Case {
+        const char* entry;
+        int boots;
+        bool optionBlockErased;
+    } cases[] = {
+        {"000FFFDB C0 C0", 1, false}, // the erased byte already holds it
+        {"000FFFDB 80 C0", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        platform::testing::WriteFile(file, std::string("[P]\r\nMEMORY PROTECT0=") + c.entry + "\r\n");
+        TheProtectedRegisterList().Load("P", platform::ToWindowsPath(file).c_str());
+        lines.clear();
+        const int boots = Boots();
+        const size_t erased = writer->Snapshot().erased.size();
+        ASSERT_EQ(1, BootAndDownloadFirmware(1));
+        EXPECT_EQ(boots + c.boots, Boots());
+        const std::vector<uint32_t> after = writer->Snapshot().erased;
+        // The whole flash is erased afterwards in either case; the option block first only here.
+        EXPECT_EQ(c.optionBlockErased, after.at(erased) == 0xFF000);
+        EXPECT_EQ(kEraseAndWrite, lines);
+    }
+    TheProtectedRegisterList().Load("NONE", platform::ToWindowsPath(file).c_str());
+}
+
+TEST_F(BootAndDownloadTest, EachFaultEndsTheSequenceWithItsMessage) {
+    const uint16_t refused = LinkWord('P', 'E');
+    struct Case {
+        const char* name;
+        int mode;
+        std::function<void(BootAndDownloadTest&)> fault;
+        Lines plain;      // messages without a help link
+        Lines linked;     // messages with the help link of FAQ entry 0
+        const char* lastLine;
+    } cases[] = {
+        {"cancelled", 0, [](BootAndDownloadTest& t) { t.cancel = true; }, {"Boot Canceled !"}, {}, nullptr},
+        {"erase error at the boot", 0, [](BootAndDownloadTest& t) { t.relay->ForceStatus(161, 1, kSendIdCode); },
+         {}, {"Flash memory erase error !\nChange device"}, nullptr},
+        {"erase error at the Program Flash boot", 2,
+         [](BootAndDownloadTest& t) { t.relay->ForceStatus(161, 1, kSendIdCode); }, {}, {"Boot Failed !"}, nullptr},
+        {"ID code prompt cancelled", 1,
+         [](BootAndDownloadTest& t) {
+             t.relay->SetIdCode({1, 2, 3, 4, 5, 6, 7});
+             t.CancelIdCodePrompt();
+         },
+         {}, {"ID code error !"}, nullptr},
+        {"no flash-write program", 0, [](BootAndDownloadTest&) { std::strcpy(TheDevice().flibName, "NONE.mot"); },
+         {"Error downloading Flash memory write program"}, {}, " Downloading Flash memory write program"},
+        {"refused erase", 0, [](BootAndDownloadTest& t) { t.writer->EraseErrors(1); },
+         {"Error downloading firmware file"}, {}, " Flash memory erasing ... NG"},
+        {"refused erase keeping flash", 1, [](BootAndDownloadTest& t) { t.writer->EraseErrors(1); },
+         {"Error downloading firmware file"}, {}, " Flash memory erasing ... NG"},
+        {"refused erase in Program Flash mode", 2, [](BootAndDownloadTest& t) { t.writer->EraseErrors(1); },
+         {"Error erasing flash memory"}, {}, " Flash memory erasing ... NG"},
+        {"refused program", 0, [](BootAndDownloadTest& t) { t.writer->WriteErrors(1); },
+         {"Error downloading firmware file"}, {}, " Flash memory writing ... NG"},
+        {"four sum errors", 3, [](BootAndDownloadTest& t) { t.writer->SumErrors(4); },
+         {"Error downloading firmware file"}, {}, " Flash memory writing ... NG"},
+        {"no reply to a read", 1, [](BootAndDownloadTest& t) { t.writer->DropReplies(1); },
+         {"Error downloading firmware file"}, {}, " Flash memory reading ... NG"},
+        {"refused debug-mode reset", 0, [&](BootAndDownloadTest& t) { t.firmware->ForceStatus(kCpuReset, refused); },
+         {"Error resetting cpu"}, {}, " Flash memory writing ... OK"},
+        {"refused register write", 3, [&](BootAndDownloadTest& t) { t.firmware->ForceStatus(0x5A32, refused); },
+         {"Error initialization of the debugger"}, {}, " Flash memory writing ... OK"},
+    };
+    const std::string flib = TheDevice().flibName;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case on a fresh link: a time-out latched by the last one is cleared by the boot.
+        lines.clear();
+        linked.clear();
+        cancel = false;
+        std::strcpy(TheDevice().flibName, flib.c_str());
+        SetEmulatorMode(c.mode);
+        c.fault(*this);
+        for (size_t i = 0; i < c.linked.size(); ++i)
+            ExpectLinkedMessage();
+        const size_t shown = ui.Boxes().size();
+        EXPECT_EQ(0, RunMode(c.mode));
+        EXPECT_EQ(c.plain, Plain(shown));
+        EXPECT_EQ(c.linked, linked);
+        if (c.lastLine) {
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(c.lastLine, lines.back());
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+        relay->ForceStatus(0, 0);
+        relay->SetIdCode(sim::BootRelay::kErasedId);
+        AcceptRegisterWrites();
+        firmware->ForceStatus(0x5A32, 0, 0);
+        writer->EraseErrors(0);
+        writer->WriteErrors(0);
+        writer->SumErrors(0);
+    }
+    EXPECT_EQ(0u, ui.PendingScripts());
+    EXPECT_TRUE(ui.Errors().empty());
+}
+
+TEST_F(BootAndDownloadTest, AnIdentityThatAnswersLateFailsTheCheck) {
+    // The firmware takes longer than 2000 ms to answer its identity.
+    Intercept([this](const sim::Bytes& packet) {
+        if (IsIdentityRequest(packet)) (*fakeTime)->Advance(2001);
+        return false;
+    });
+    EXPECT_EQ(0, BootAndDownloadFirmware(1));
+    EXPECT_EQ((Lines{"Error checking firmware version"}), Plain());
+    EXPECT_EQ(kEraseAndWrite, lines);
+    EXPECT_EQ(0, pendingCleared);
+    StopIntercepting();
+}
+
+TEST_F(BootAndDownloadTest, WithoutTheConnectionsObjectsNothingRuns) {
+    TheBootConnection() = BootConnection{};
+    EXPECT_EQ(0, BootAndDownloadFirmware(1));
+    EXPECT_EQ(0, BootAndEraseFlash());
+    EXPECT_EQ((Lines{"Failed !", "Failed !"}), Plain());
+    // Without the target platform the firmware sequences stop silently.
+    Attach(true);
+    TheBootConnection().clearPendingFlag = nullptr;
+    EXPECT_EQ(0, BootAndDownloadFirmware(1));
+    EXPECT_EQ(0, DownloadFirmwareNoBoot());
+    EXPECT_EQ(2u, ui.Boxes().size());
+    EXPECT_EQ(0, Boots());
+}
+
+TEST_F(BootAndDownloadTest, AReconnectionStartsTheFirmwareAlreadyInFlash) {
+    ASSERT_EQ(1, BootAndDownloadFirmware(1));
+    const size_t records = writer->Snapshot().records.size();
+    const size_t erased = writer->Snapshot().erased.size();
+    for (bool dialog : {true, false}) {
+        SCOPED_TRACE(dialog);
+        Attach(dialog);
+        lines.clear();
+        const int pending = pendingCleared;
+        ASSERT_EQ(1, DownloadFirmwareNoBoot());
+        EXPECT_EQ(dialog ? (Lines{" Downloading Flash memory write program", " Downloading firmware file"}) : Lines{},
+                  lines);
+        EXPECT_EQ(records, writer->Snapshot().records.size());
+        EXPECT_EQ(erased, writer->Snapshot().erased.size());
+        EXPECT_EQ(JumpAddress(), writer->Snapshot().jump);
+        EXPECT_EQ(pending + 1, pendingCleared);
+    }
+
+    // Failures answer 0; only the debug-mode reset says so.
+    firmware->ForceStatus(0x5A01, LinkWord('P', 'E'));
+    EXPECT_EQ(0, DownloadFirmwareNoBoot());
+    EXPECT_TRUE(ui.Boxes().empty());
+    firmware->ForceStatus(kCpuReset, LinkWord('P', 'E'));
+    EXPECT_EQ(0, DownloadFirmwareNoBoot());
+    EXPECT_EQ((Lines{"Error resetting cpu"}), Plain());
+    firmware->ForceStatus(0x5A32, LinkWord('P', 'E'));
+    EXPECT_EQ(0, DownloadFirmwareNoBoot());
+    EXPECT_EQ(1u, ui.Boxes().size());
+}
+
+TEST_F(BootAndDownloadTest, TheDataFlashIsReadWhenKeptAndErasedOtherwise) {
+    WithDataFlash();
+    const sim::Bytes contents = Ramp(kE2Block, 3);
+    monitor->WriteFlash(kE2First + kE2Block, contents);
+    FlashImage& image = TheFlashImage();
+    image.e2Dirty[1] = 1;
+
+    SetEmulatorMode(kModeKeepFlashAndConnect);
+    ASSERT_EQ(1, BootAndDownloadFirmware(0));
+    EXPECT_EQ(" E2 Data Flash memory reading ... ", lines.at(0));
+    EXPECT_EQ(" E2 Data Flash memory reading ... OK", lines.at(1));
+    EXPECT_EQ(contents, ImageBytes(kE2First + kE2Block, kE2Block));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(1, image.e2Loaded[i]) << i;
+        EXPECT_EQ(0, image.e2Dirty[i]) << i;
+    }
+
+    for (int mode : {kModeEraseFlashAndConnect, kModeProgramFlash}) {
+        SCOPED_TRACE(mode);
+        lines.clear();
+        monitor->WriteFlash(kE2First + kE2Block, contents);
+        image.e2Dirty[2] = 1;
+        ASSERT_EQ(1, RunMode(mode));
+        EXPECT_EQ(" E2 Data Flash memory erasing ... ", lines.at(0));
+        EXPECT_EQ(" E2 Data Flash memory erasing ... OK", lines.at(1));
+        EXPECT_EQ(sim::Bytes(4 * kE2Block, 0xFF), monitor->ReadFlash(kE2First, 4 * kE2Block));
+        EXPECT_EQ(std::vector<BYTE>(4 * kE2Block, 0xFF), ImageBytes(kE2First, 4 * kE2Block));
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(0, image.e2Loaded[i]) << i;
+            EXPECT_EQ(0, image.e2Dirty[i]) << i;
+        }
+    }
+
+    // A failing block ends the sequence at once, with the NG line and no message.
+    struct Case {
+        int mode;
+        const char* ng;
+    } cases[] = {{kModeEraseFlashAndConnect, " E2 Data Flash memory erasing ... NG"},
+                 {kModeKeepFlashAndConnect, " E2 Data Flash memory reading ... NG"}};
+    monitor->FailErase(true);
+    // The first E2 read goes unanswered.
+    Intercept([dropped = false](const sim::Bytes& packet) mutable {
+        const bool drop = !dropped && packet.size() > 6 && packet[6] == 0xC3;
+        dropped = dropped || drop;
+        return drop;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        lines.clear();
+        const size_t records = writer->Snapshot().records.size();
+        EXPECT_EQ(0, RunMode(c.mode));
+        ASSERT_EQ(2u, lines.size());
+        EXPECT_EQ(c.ng, lines[1]);
+        EXPECT_EQ(records, writer->Snapshot().records.size());
+    }
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
+TEST_F(BootAndDownloadTest, ProtocolType2SetsTheDataBankAndStopsTheDmaChannels) {
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 2;
+    d.memAreaExt = 1;
+    d.dataBankReg = 0x0B;
+    d.dataBankBit = 0x30;
+    const DWORD dma[5] = {0x2C, 0x3C, 0, 0x5C, 0};
+    std::copy(std::begin(dma), std::end(dma), d.dmaCon);
+    d.dmaSetBitData[0] = 0x01;
+    d.dmaDisableData[0] = 0x00;
+    d.dmaSetBitData[1] = 0x11;
+    d.dmaDisableData[1] = 0x10;
+    McuModeRecord& mcu = TheMcuModeRecord();
+    mcu.word[1] = 1;
+    mcu.word[2] = 1;
+
+    ASSERT_EQ(1, BootAndDownloadFirmware(1));
+    using Item = sim::Monitor::MaskedItem;
+    auto writes = monitor->Snapshot().maskedWrites;
+    ASSERT_EQ(2u, writes.size());
+    EXPECT_EQ(0, writes[0].first);
+    ASSERT_EQ(1u, writes[0].second.size());
+    const Item bank = writes[0].second[0];
+    EXPECT_EQ(0x0Bu, bank.address);
+    EXPECT_EQ('B', bank.letter);
+    EXPECT_EQ(0xCF, bank.first);
+    EXPECT_EQ(7 << 4, bank.second);
+    // The channels up to the first without a register; the one after it is not sent.
+    EXPECT_EQ(1, writes[1].first);
+    ASSERT_EQ(2u, writes[1].second.size());
+    EXPECT_EQ(0x3Cu, writes[1].second[1].address);
+    EXPECT_EQ(0x11, writes[1].second[1].first);
+    EXPECT_EQ(0x10, writes[1].second[1].second);
+
+    // Without the memory extension the bank stays; without channels nothing goes out; a bank
+    // register without bits and a refused write fail.
+    mcu.word[2] = 0;
+    EXPECT_EQ(1, SetDataBankRegister());
+    d.dmaCon[0] = 0;
+    EXPECT_EQ(1, WriteDmaControlRegisters());
+    EXPECT_EQ(2u, monitor->Snapshot().maskedWrites.size());
+    mcu.word[2] = 1;
+    d.dataBankBit = 0x100;
+    EXPECT_EQ(0, SetDataBankRegister());
+    d.protocolType = 1;
+    EXPECT_EQ(0, SetDataBankRegister());
+    EXPECT_EQ(0, WriteDmaControlRegisters());
+
+    // A refused masked write fails the debugger's set-up.
+    d.protocolType = 2;
+    d.dataBankBit = 0x30;
+    monitor->DropReplies(1);
+    EXPECT_EQ(0, SetDataBankRegister());
+}
+
+// The session's firmware downloads go to the link slot of the device's protocol type: the
+// flash-write program for types 0 and 1, the boot loader's pages for the others; the monitor
+// control's downloads leave the flash image clean only when they succeeded.
+TEST_F(BootAndDownloadTest, DownloadsGoThroughTheSlotOfTheProtocolTypeAndCleanTheImageOnSuccess) {
+    DeviceDescription& d = TheDevice();
+    CEmulatorSession& session = *TheEmulatorSession();
+    CMonitorControl& control = *TheMonitorControl();
+    const DWORD top = d.ase1.start;
+    for (DWORD type : {1u, 2u}) {
+        SCOPED_TRACE(type);
+        d.protocolType = type;
+        writer->WriteFlash(top, sim::Bytes(16, 0x00)); // programmed: the download must erase first
+        const size_t records = writer->Snapshot().records.size();
+        const size_t pages = relay->Snapshot().commands.size();
+        CEmulatorPacket::MarkDirty(d.topTable[3], d.topTable[3]);
+        ASSERT_EQ(0, control.DownloadFirmware(0));
+        EXPECT_EQ((std::vector<BYTE>{0x15, 0x22, 0x2F}), ChipBytes(top, 3));
+        const std::vector<uint8_t> commands = relay->Snapshot().commands;
+        const bool byPages = std::count(commands.begin() + long(pages), commands.end(), 0x41) > 0;
+        EXPECT_EQ(type == 2, byPages);
+        EXPECT_EQ(type == 2, std::count(commands.begin() + long(pages), commands.end(), 0x20) > 0);
+        EXPECT_EQ(type == 1, writer->Snapshot().records.size() > records);
+        for (DWORD i = 0; i < d.flashBlock; ++i)
+            EXPECT_EQ(0, TheFlashImage().dirty[i]) << i;
+        EXPECT_FALSE(session.Status().IsLinkDown());
+    }
+    EXPECT_EQ(0u, relay->Snapshot().unknown);
+    EXPECT_EQ(0u, relay->Snapshot().rejected);
+
+    // A refused erase: the download fails, the image stays dirty and the session disconnected.
+    struct Case {
+        DWORD type;
+        std::function<void(BootAndDownloadTest&)> fault;
+    } cases[] = {
+        {1, [](BootAndDownloadTest& t) { t.writer->EraseErrors(1); }},
+        {2, [](BootAndDownloadTest& t) {
+             auto hold = t.device->Lock();
+             t.chip->FailErase(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        d.protocolType = c.type;
+        session.Status().SetConnected(TRUE);
+        c.fault(*this);
+        CEmulatorPacket::MarkDirty(d.topTable[3], d.topTable[3]);
+        ui.AnswerBox(IDOK);
+        EXPECT_EQ(kEraseError, control.DownloadFirmware(0));
+        EXPECT_EQ(1, TheFlashImage().dirty[3]);
+        EXPECT_TRUE(session.Status().IsLinkDown());
+        auto hold = device->Lock();
+        chip->FailErase(false);
+    }
+
+    // The flash-write program's download: only protocol types 0 and 1 start it.
+    session.Status().SetConnected(TRUE);
+    d.protocolType = 1;
+    CEmulatorPacket::MarkDirty(d.topTable[3], d.topTable[3]);
+    ASSERT_EQ(0, control.DownloadFlashWriteProgram());
+    EXPECT_EQ(0, TheFlashImage().dirty[3]);
+    d.protocolType = 2;
+    CEmulatorPacket::MarkDirty(d.topTable[3], d.topTable[3]);
+    ui.AnswerBox(IDOK);
+    EXPECT_EQ(kNotForProtocol, control.DownloadFlashWriteProgram());
+    EXPECT_EQ(1, TheFlashImage().dirty[3]);
+}
+
+// The boot loader's block erase against the simulated chip: the whole-flash erase with the lock
+// bit released first, the keep-flash erase of the reset vector's and the firmware's blocks, a
+// failed erase reported by the status bits, and a command without its confirmation left unanswered.
+TEST_F(BootAndDownloadTest, TheBootLoaderErasesBlocksByItsStatusBits) {
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 2;
+    d.lockBit = 1;
+    CEmulatorLink& link = *TheEmulatorSession()->Link();
+    const size_t from = relay->Snapshot().commands.size();
+    ASSERT_EQ(0, link.BootEraseFlash());
+    const std::vector<uint8_t> commands = relay->Snapshot().commands;
+    ASSERT_GE(commands.size(), from + 2);
+    EXPECT_EQ(0x75, commands[from]);
+    EXPECT_EQ(0x50, commands[from + 1]);
+    EXPECT_EQ((std::vector<uint32_t>{0x7F00, 0xFF00, 0x17F00, 0x1FF00, 0xFFF00}), relay->Snapshot().erased);
+    {
+        auto hold = device->Lock();
+        EXPECT_EQ((std::vector<int>{3, 2, 1, 0, 4}), chip->Erased());
+        chip->ClearFlashLog();
+    }
+
+    // Keeping flash: the first block past the reset vector, which also holds the firmware.
+    ASSERT_EQ(0, link.KeepFlashBootErase());
+    {
+        auto hold = device->Lock();
+        EXPECT_EQ((std::vector<int>{0}), chip->Erased());
+        chip->FailErase(true);
+    }
+    // A failed erase sets the status's erase bit: 161, without a message.
+    EXPECT_EQ(kEraseError, link.BootEraseFlash());
+    EXPECT_EQ(kEraseError, link.KeepFlashBootErase());
+    EXPECT_TRUE(ui.Boxes().empty());
+    {
+        auto hold = device->Lock();
+        chip->FailErase(false);
+    }
+    // The status clear before the next erase forgets the failure.
+    EXPECT_EQ(0, link.KeepFlashBootErase());
+
+    // An erase without its confirmation byte, or of a page outside the flash, as a device takes it.
+    auto send = [&](std::vector<uint8_t> command) {
+        auto hold = device->Lock();
+        return device->Firmware().GetLinkHandler()(command);
+    };
+    const size_t unknown = relay->Snapshot().unknown;
+    EXPECT_FALSE(send({0x00, 0x0A, 0x00, 0x04, 0x00, 0x00, 0x20, 0xF0, 0x01, 0xFF, 0xA5, 0x81}));
+    EXPECT_EQ(unknown + 1, relay->Snapshot().unknown);
+    EXPECT_TRUE(send({0x00, 0x0A, 0x00, 0x04, 0x00, 0x00, 0x20, 0x00, 0x05, 0xD0, 0xA5, 0x81}));
+    const std::optional<sim::Bytes> status = send({0x00, 0x06, 0x00, 0x01, 0x00, 0x02, 0x70, 0x81});
+    ASSERT_TRUE(status);
+    EXPECT_EQ(0xA0, (*status)[2]); // ready, erase error
+}
+
+} // namespace

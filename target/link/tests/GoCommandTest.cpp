@@ -1,0 +1,154 @@
+// The command engine's go against the simulated target's run model: breakpoints and break
+// conditions prepared from the go request, a go from a breakpoint that runs its first instruction,
+// the modes it refuses without touching the emulator, a lost link, and the register write.
+#include <string>
+
+#include "target/core/CommandEngine.h"
+#include "target/core/GoCommand.h"
+#include "target/core/MemoryCommandSet.h"
+#include "target/link/MonitorResponseReader.h"
+#include "target/link/tests/RunTestSupport.h"
+
+namespace {
+
+class GoCommandTest : public linktest::RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        ResetCommandEngineState();
+        ResetPcBreakTable();
+        ResetGoState();
+        TheMemoryAreaMap().RemoveAll();
+        engine = std::make_unique<CCommandEngine>();
+        Load({0x04, 0x04, 0x04, 0x04, 0x04, 0x04});
+    }
+    void TearDown() override {
+        engine.reset();
+        ResetGoState();
+        ResetPcBreakTable();
+        RunTest::TearDown();
+    }
+    void SetBreak(DWORD address) {
+        engine->PcBreakCommand(0, address, 0, 0);
+        ASSERT_EQ(std::string::npos, ResponseText().find("***")) << ResponseText();
+    }
+    static std::string ResponseText() {
+        return std::string(reinterpret_cast<const char*>(EngineResponseBuffer + kResponseHeaderSize), AppendPosition());
+    }
+    static void Request(int mode, DWORD start, int stopOption = 0) {
+        GoRequest& go = TheGoRequest();
+        go = GoRequest{};
+        go.mode = mode;
+        go.startFlag = 1;
+        go.startAddress = start;
+        go.stopOption = stopOption;
+    }
+    static void EnableChannel(int n, DWORD address) {
+        DWORD* f = EmulatorEventTable::edit[n].field;
+        f[kChannelEnabled] = 1;
+        f[kChannelAddressKind] = 2;
+        f[kChannelAddress] = address;
+    }
+
+    std::unique_ptr<CCommandEngine> engine;
+};
+
+TEST_F(GoCommandTest, AGoFromABreakpointRunsTheProgramsOwnFirstInstruction) {
+    SetBreak(kProgram);
+    SetBreak(kProgram + 3);
+    Request(2, kProgram);
+    firmware->ClearLog();
+    EXPECT_EQ(0, engine->GoCommand());
+    EXPECT_EQ(" ** RUNNING \n", ResponseText());
+    EXPECT_EQ(kEngineDone, EngineCommandState);
+    EXPECT_EQ(0x80, LinkGoMark);
+    // The break at the start went back to the program's byte; the other one is in place.
+    EXPECT_EQ((std::vector<BYTE>{0x04, 0x04, 0x04, 0x00}), TargetBytes(kProgram, 4));
+    EXPECT_EQ(kGoBreakAtStart, TheGoRequest().flags);
+    // A break after the first instruction from which the break processing continues the go.
+    const DWORD* first = EmulatorEventTable::transfer[0].field;
+    EXPECT_EQ(1u, first[kChannelEnabled]);
+    EXPECT_EQ(2u, first[kChannelAddressKind]);
+    EXPECT_EQ(kProgram, first[kChannelAddress]);
+    EXPECT_EQ(0xFFFFFFFFu, first[kChannelDataMask]);
+    EXPECT_EQ(0u, first[kChannelBreakBefore]);
+
+    const sim::RunModel::State state = RunState();
+    ASSERT_EQ(1u, state.runs.size());
+    EXPECT_EQ(kProgram, state.runs[0].startPc);
+    EXPECT_EQ(sim::RunModel::kSoftwareBreak, state.cause);
+    EXPECT_EQ(kProgram + 3, state.pc) << "stopped at the second break, not at the first";
+    EXPECT_EQ(3u, state.executed);
+}
+
+TEST_F(GoCommandTest, ABreakBeforeConditionAtTheStartIsLeftOutOfTheRun) {
+    EnableChannel(1, kProgram);
+    EmulatorEventTable::edit[1].field[kChannelBreakBefore] = 1;
+    EnableChannel(2, kProgram + 2);
+    Request(2, kProgram);
+    EXPECT_EQ(0, engine->GoCommand());
+    EXPECT_EQ(kGoConditionAtStart, TheGoRequest().flags);
+    EXPECT_EQ(0u, EmulatorEventTable::transfer[1].field[kChannelEnabled]);
+    EXPECT_EQ(0u, EmulatorEventTable::edit[1].field[kChannelAtStart]);
+    EXPECT_EQ(1u, EmulatorEventTable::transfer[2].field[kChannelEnabled]);
+    EXPECT_EQ(kProgram, EmulatorEventTable::transfer[0].field[kChannelAddress]);
+}
+
+TEST_F(GoCommandTest, ModesWithoutTheirChannelsAreRefusedBeforeTheEmulatorIsAsked) {
+    struct Case {
+        int mode;
+        int channels;
+        int stopOption;
+        bool refused;
+    } cases[] = {
+        // Mode m needs channels 1 to m - 1.
+        {3, 2, 0, false}, {3, 1, 0, true}, {4, 3, 0, false}, {4, 2, 0, true}, {5, 4, 1, true}, {5, 4, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", channels " << c.channels);
+        EmulatorEventTable::Reset();
+        for (int n = 0; n < c.channels; ++n)
+            EnableChannel(n, 0xA000 + DWORD(n));
+        Load({0x04, 0x00});
+        Request(c.mode, kProgram, c.stopOption);
+        firmware->ClearLog();
+        TheResponseReader()->m_promptState = CMonitorResponseReader::kPromptRunning;
+        const uint16_t status = engine->GoCommand();
+        if (c.refused) {
+            EXPECT_EQ(0x4149, status);
+            EXPECT_EQ(std::string(" *** 42:Can not use this mode") + std::string(31, '\0'), ResponseText());
+            EXPECT_TRUE(Commands().empty());
+            EXPECT_EQ(CMonitorResponseReader::kPromptStopped, TheResponseReader()->m_promptState);
+        } else {
+            EXPECT_EQ(0, status);
+            EXPECT_EQ(DWORD(c.mode), EmulatorEventTable::transfer[0].field[kChannelSequenceMode]);
+        }
+    }
+}
+
+TEST_F(GoCommandTest, APendingStopStartsNothingAndALostLinkIsReported) {
+    Request(2, kProgram);
+    LinkStopMark = 0x80;
+    firmware->ClearLog();
+    EXPECT_EQ(0, engine->GoCommand());
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_EQ(kEngineDone, EngineCommandState);
+    LinkStopMark = 0;
+
+    TheEmulatorSession()->Status().RecordResult(kLinkTimeout);
+    TheResponseReader()->m_promptState = CMonitorResponseReader::kPromptRunning;
+    EXPECT_EQ(kLinkTimeout, engine->GoCommand());
+    EXPECT_EQ(std::string(" *** 05:Communication timeout error") + std::string(25, '\0'), ResponseText());
+    EXPECT_EQ(CMonitorResponseReader::kPromptStopped, TheResponseReader()->m_promptState);
+    EXPECT_TRUE(RunState().runs.empty());
+}
+
+TEST_F(GoCommandTest, TheRegisterWriteMasksTheProgramCounterAndTheFlags) {
+    const BYTE value[4] = {0x12, 0x34, 0x56, 0x78};
+    EXPECT_EQ(0, engine->SetRegisterCommand(28, value));
+    EXPECT_EQ(0x45678u, TheRegisterCache()[kSlotPc]);
+    EXPECT_EQ(0, engine->SetRegisterCommand(40, value));
+    EXPECT_EQ(0x78u, TheRegisterCache()[kSlotFlags]);
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+#include "target/settings/TargetPlatform.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "common/ScanFormatted.h"
+#include "platform/afx/App.h"
+#include "platform/win/CodePage.h"
+#include "target/core/BreakpointTable.h"
+#include "target/core/EmulatorTarget.h"
+#include "target/core/ProfileReader.h"
+#include "target/frame/HostEvent.h"
+#include "target/link/EmulatorSession.h"
+#include "target/link/FirmwareDownload.h"
+#include "target/settings/ConfigurationSheet.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/EmulatorSettingDialog.h"
+
+namespace {
+
+const GUID kPlatformStatusPage = platform::GuidOf("{DCAFAA1E-3C57-40F2-8F74-AF51A83B32CE}");
+
+const char* const kBaudTexts[] = {"  9600 bps", " 19200 bps", " 38400 bps", " 57600 bps",
+                                  "125000 bps", "250000 bps", "500000 bps"};
+const char* const kClockTexts[] = {"62.5 kHz", "125 kHz", "250 kHz", "500 kHz", "  1 MHz", "  2 MHz", "  4 MHz"};
+const char* const kStepTexts[] = {"Disables interrupts during single step execution",
+                                  "Enables interrupts during single step execution"};
+const char* const kFlashSyncTexts[] = {"Disable", "PC to flash memory", "Flash memory to PC",
+                                       "PC to flash memory, Flash memory to PC"};
+
+template <size_t N> void Fill(CComboBox* combo, const char* const (&texts)[N]) {
+    if (!combo) return;
+    combo->ResetContent();
+    for (const char* text : texts)
+        combo->AddString(text);
+}
+
+} // namespace
+
+CTargetPlatform*& TheTargetPlatform() {
+    static CTargetPlatform* platform = nullptr;
+    return platform;
+}
+
+DWORD& LastRunTimeMs() {
+    static DWORD time = 0;
+    return time;
+}
+
+CTargetPlatform::CTargetPlatform() {
+    ComponentRunValues& values = TheRunValues();
+    values.interfaceClock = 3;
+    values.channel = 0;
+    values.addressSpaceMode = 0;
+    values.addressSpaceId = 0;
+    LPCSTR file = GetDeviceFilePath();
+    LPCSTR section = GetSelectedDeviceName();
+    char text[128] = {};
+    if (ReadIniString(section, "DEVICE NAME", "", text, 20, file) > 0)
+        lstrcpynA(m_szDeviceName, text, sizeof m_szDeviceName);
+    if (ReadIniString(kMainSection, "FAMILY NAME", "", text, 20, file) > 0)
+        lstrcpynA(m_szFamilyName, text, sizeof m_szFamilyName);
+    unsigned value = 0;
+    if (ReadIniString(section, "PRG SEND", "", text, 128, file) > 0 && ScanFormatted(text, "%x", &value) == 1)
+        m_nProgramSend = int(value);
+    if (ReadIniString(section, "FLASH TOP", "", text, 128, file) > 0 && ScanFormatted(text, "%08x", &value) == 1)
+        m_dwFlashTop = value;
+    // The link reads both where the downloads look for them.
+    TheFlashWriteProgramSettings().prgSend = DWORD(m_nProgramSend);
+    TheFlashWriteProgramSettings().flashTop = m_dwFlashTop;
+}
+
+CTargetPlatform::~CTargetPlatform() = default;
+
+int CTargetPlatform::Init() {
+    TheGoOption() = CGoOption();
+    TheStepOption() = CStepOption();
+    m_bInitialised = true;
+    char text[512] = {};
+    int time = 0;
+    m_nStatusTime = 500;
+    if (ReadIniString(kMainSection, "STATUS TIME", "", text, sizeof text, GetDeviceFilePath()) > 0 &&
+        ScanFormatted(text, "%d", &time) == 1)
+        m_nStatusTime = time;
+    return 0;
+}
+
+int CTargetPlatform::Release() {
+    m_bInitialised = false;
+    return 0;
+}
+
+int CTargetPlatform::GetPlatformName(LPSTR buffer) {
+    std::strcpy(buffer, "Drumil");
+    return 0;
+}
+
+int CTargetPlatform::GetDeviceName(LPSTR buffer) {
+    std::strcpy(buffer, m_szShortText1);
+    std::strcat(buffer, m_szShortText2);
+    return 0;
+}
+
+int CTargetPlatform::GetFamilyName(LPSTR buffer) {
+    std::strcpy(buffer, m_szFamilyName);
+    return 0;
+}
+
+int CTargetPlatform::GetIoName(LPCSTR* name, int* value) {
+    *name = TheDevice().ioName;
+    *value = 0;
+    return 0;
+}
+
+int CTargetPlatform::GetDisplayLimits(WORD* first, WORD* second) {
+    *first = 9;
+    *second = 80;
+    return 0;
+}
+
+int CTargetPlatform::ViewEmulatorSetting() {
+    CEmulatorSettingDialog sheet(LoadSettingsString(2691), nullptr, 0);
+    sheet.SetViewOnly(1);
+    sheet.DoModal();
+    return 0;
+}
+
+int CTargetPlatform::ShowStartStopFunction() {
+    // The Start/Stop Function Setting dialog belongs to the break-condition code, not built here.
+    return 0;
+}
+
+int CTargetPlatform::GetGoOption(int* mode, int* speed, int* clock, int* nmi, int* breakMode) const {
+    const CGoOption& go = TheGoOption();
+    *mode = go.mode;
+    *speed = go.speed;
+    *clock = go.clock;
+    *nmi = go.nmi;
+    *breakMode = go.breakMode;
+    return 0;
+}
+
+int CTargetPlatform::SetGoOption(int mode, int speed, int clock, int nmi, int breakMode) {
+    TheGoOption().Set(mode, speed, clock, nmi, breakMode);
+    TheRunValues().interfaceClock = m_nClock + 1;
+    return 0;
+}
+
+void CTargetPlatform::GetEmulationModeText(LPSTR buffer) const {
+    std::strcpy(buffer, CGoOption::GetModeText(TheGoOption().mode));
+}
+
+int CTargetPlatform::SetStepOption(int value) {
+    TheStepOption().value = value;
+    return 0;
+}
+
+int CTargetPlatform::GetStepOption(int* value) const {
+    *value = TheStepOption().value;
+    return 0;
+}
+
+LPCSTR CTargetPlatform::GetRunTimeText() {
+    const DWORD t = LastRunTimeMs();
+    const DWORD s = t / 1000;
+    const DWORD ms = t - s * 1000;
+    const DWORD m = s / 60;
+    const WORD hours = WORD(m / 60);
+    m_strRunTime.Format("%04dh%03ldmin%03lds%03ldms", int(hours), long(m % 60), long(s % 60), long(ms));
+    return m_strRunTime;
+}
+
+void CTargetPlatform::FillSpeedCombo(CComboBox* combo) const {
+    if (!combo) return;
+    combo->ResetContent();
+    const int index = TheGoOption().speed;
+    if (index < 0 || index > 6) return;
+    combo->AddString(TheDevice().protocolType == 1 ? kBaudTexts[index] : kClockTexts[index]);
+}
+
+void CTargetPlatform::FillDeviceCombo(CComboBox* combo) const {
+    if (!combo) return;
+    combo->ResetContent();
+    combo->AddString(TheDevice().deviceName);
+}
+
+void CTargetPlatform::FillBreakModeCombo(CComboBox* combo) const {
+    const char* const texts[] = {"Normal", "No break"};
+    Fill(combo, texts);
+}
+
+void CTargetPlatform::FillStepInterruptCombo(CComboBox* combo) const {
+    Fill(combo, kStepTexts);
+}
+
+void CTargetPlatform::FillFlashSyncCombo(CComboBox* combo) const {
+    Fill(combo, kFlashSyncTexts);
+}
+
+int CTargetPlatform::ShowConfiguration() {
+    const CGoOption before = TheGoOption();
+    CGoOption go = before;
+    CStepOption step = TheStepOption();
+    CConfigurationSheet sheet(&go, &step);
+    if (sheet.DoModal() != IDOK) return 0;
+    if (!(go == TheGoOption())) {
+        SetGoOption(go.mode, go.speed, go.clock, go.nmi, go.breakMode);
+        CEmulatorSession* session = TheEmulatorSession();
+        if (go.speed != before.speed && session) session->SetCommSpeed(go.speed);
+        if (go.nmi != before.nmi && session) session->SetControlBit7(go.nmi);
+    }
+    if (!(step == TheStepOption())) SetStepOption(step.value);
+    TheEmulatorTarget()->SetSessionModified(1);
+    if (go.breakMode != before.breakMode && go.breakMode != 0) ClearControlRegisters();
+    if (go.mode != before.mode) {
+        PostHostEventAndWait(CHostEvent(HostEventBreakpointsChanged));
+        // The argument is the address of the page id: it must outlive the posted event.
+        static const CGuidRecord page(kPlatformStatusPage);
+        if (IZComponentHost* host = TheTarget()->GetHost())
+            host->PostEvent(CHostEvent(HostEventStatusPageChanged, page.GetArgument()).GetRecord());
+    }
+    return 0;
+}

@@ -1,0 +1,180 @@
+// The target platform's values and texts, and the Configuration sheet with its General page as a
+// person uses it once a connection stands.
+#include "target/core/tests/TargetTestSupport.h"
+#include "target/frame/HostEvent.h"
+#include "target/settings/ConfigurationSheet.h"
+#include "target/settings/TargetPlatform.h"
+
+namespace {
+
+const GUID kPlatformPage = platform::GuidOf("{DCAFAA1E-3C57-40F2-8F74-AF51A83B32CE}");
+
+class TargetPlatformTest : public targettest::TargetTest {
+protected:
+    void SetUp() override {
+        TargetTest::SetUp();
+        TheEmulatorTarget()->SetSessionModified(0);
+    }
+    void TearDown() override {
+        delete TheTargetPlatform();
+        TheTargetPlatform() = nullptr;
+        TargetTest::TearDown();
+    }
+    // A platform made from a device file of one section "DEV" with these lines.
+    CTargetPlatform& MakePlatform(const std::string& mainLines, const std::string& deviceLines) {
+        std::string dir = platform::testing::MakeTempDir("platform");
+        platform::testing::WriteFile(dir + "/DEV.cnf", "[Tarnex ZOR4 TARGET]\r\n" + mainLines +
+                                                           "[DEV]\r\nDEVICE NAME=B1X-104\r\nCPU TYPE=B1X\r\n" +
+                                                           deviceLines);
+        SetDeviceFilePath(platform::ToWindowsPath(dir + "/DEV.cnf").c_str());
+        SetDeviceList("DEV");
+        LoadDeviceDescription(0);
+        TheTargetPlatform() = new CTargetPlatform;
+        EXPECT_EQ(0, TheTargetPlatform()->Init());
+        return *TheTargetPlatform();
+    }
+    std::vector<host::EventRecord> Events() { return ide.host.Events(); }
+};
+
+TEST_F(TargetPlatformTest, ValuesOfTheDeviceFileWithTheirDefaults) {
+    const struct {
+        const char* main;
+        const char* device;
+        int statusTime, programSend;
+        DWORD flashTop;
+        const char* family;
+    } cases[] = {
+        {"", "", 500, 1, 0xE000, ""},
+        {"STATUS TIME=0\r\nFAMILY NAME=Brindle1X\r\n", "PRG SEND=0\r\nFLASH TOP=0000F000\r\n", 0, 0, 0xF000,
+         "Brindle1X"},
+        {"STATUS TIME=\r\n", "PRG SEND=\r\nFLASH TOP=\r\n", 500, 1, 0xE000, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        CTargetPlatform& p = MakePlatform(c.main, c.device);
+        EXPECT_EQ(c.statusTime, p.GetStatusTime());
+        EXPECT_EQ(c.programSend, p.GetProgramSend());
+        EXPECT_EQ(c.flashTop, p.GetFlashTop());
+        char text[64] = {};
+        p.GetFamilyName(text);
+        EXPECT_STREQ(c.family, text);
+        delete TheTargetPlatform();
+        TheTargetPlatform() = nullptr;
+    }
+}
+
+TEST_F(TargetPlatformTest, TextsOfTheRunOptions) {
+    CTargetPlatform& p = MakePlatform("", "");
+    TheGoOption().speed = 4;
+    TheGoOption().Parse("1 3 0 1");
+    EXPECT_EQ(1, TheGoOption().mode);
+    EXPECT_EQ(0, TheGoOption().nmi);
+    EXPECT_EQ(1, TheGoOption().breakMode);
+    EXPECT_EQ(4, TheGoOption().speed); // not taken from the session
+    EXPECT_EQ("1 4 0 1", std::string(TheGoOption().Format()));
+    char text[64] = {};
+    p.GetEmulationModeText(text);
+    EXPECT_STREQ("No Break", text);
+    LastRunTimeMs() = 3723004;
+    EXPECT_STREQ("0001h002min003s004ms", p.GetRunTimeText());
+    p.SetGoOption(0, 1, 2, 0, 0);
+    EXPECT_EQ(3, TheRunValues().interfaceClock);
+}
+
+TEST_F(TargetPlatformTest, NoBreakFromTheSheetPostsTheBreakpointAndPageEvents) {
+    CTargetPlatform& p = MakePlatform("", "");
+    ui.OnDialog([](platform::DialogActor& d) {
+        char caption[64] = {};
+        GetWindowTextA(d.Window(), caption, sizeof caption);
+        EXPECT_STREQ("Configuration", caption);
+        EXPECT_EQ("B1X-104", d.Text(CGeneralPage::IDC_DEVICE));
+        d.Pick(CGeneralPage::IDC_EMULATION_MODE, "No break");
+        d.Pick(CGeneralPage::IDC_FLASH_SYNC, "Flash memory to PC");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(0, p.ShowConfiguration());
+    EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
+    EXPECT_EQ(1, TheGoOption().mode);
+    EXPECT_EQ(kFlashSyncFlashToPc, GetFlashSyncMode());
+    EXPECT_EQ(1, TheEmulatorTarget()->GetSessionModified());
+    const std::vector<host::EventRecord> events = Events();
+    ASSERT_EQ(2u, events.size());
+    EXPECT_EQ(HostEventBreakpointsChanged, events[0].id);
+    EXPECT_FALSE(events[0].posted);
+    EXPECT_EQ(HostEventStatusPageChanged, events[1].id);
+    EXPECT_TRUE(events[1].posted);
+    ASSERT_TRUE(events[1].guidArg);
+    EXPECT_EQ(kPlatformPage, *events[1].guidArg);
+}
+
+TEST_F(TargetPlatformTest, TheStepOptionAloneOnlyMarksTheSession) {
+    CTargetPlatform& p = MakePlatform("", "");
+    ui.OnDialog([](platform::DialogActor& d) {
+        d.Pick(CGeneralPage::IDC_STEP, "Enables interrupts during single step execution");
+        d.Click(IDOK);
+    });
+    p.ShowConfiguration();
+    EXPECT_EQ(1, TheStepOption().value);
+    EXPECT_EQ(0, TheGoOption().mode);
+    EXPECT_EQ(1, TheEmulatorTarget()->GetSessionModified());
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(TargetPlatformTest, CancelChangesNothingButTheRewriteModeResetsTheSynchronisation) {
+    CTargetPlatform& p = MakePlatform("", "");
+    SetFlashSyncMode(kFlashSyncBoth);
+    ui.OnDialog([](platform::DialogActor& d) {
+        d.Pick(CGeneralPage::IDC_EMULATION_MODE, "No break");
+        d.Click(IDCANCEL);
+    });
+    p.ShowConfiguration();
+    EXPECT_EQ(0, TheGoOption().mode);
+    EXPECT_EQ(kFlashSyncBoth, GetFlashSyncMode());
+    EXPECT_EQ(0, TheEmulatorTarget()->GetSessionModified());
+
+    SetEmulatorMode(kModeCpuRewrite);
+    ui.OnDialog([](platform::DialogActor& d) {
+        EXPECT_FALSE(d.Enabled(CGeneralPage::IDC_FLASH_SYNC));
+        d.Click(IDCANCEL);
+    });
+    p.ShowConfiguration();
+    EXPECT_EQ(kFlashSyncDisable, GetFlashSyncMode());
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(TargetPlatformTest, PlainFamiliesOfferDeviceModeAndSynchronisationOnly) {
+    CTargetPlatform& p = MakePlatform("", "");
+    std::strcpy(TheDevice().cpuType, "Tessel");
+    ui.OnDialog([](platform::DialogActor& d) {
+        for (int id : {CGeneralPage::IDC_NMI_EMULATOR, CGeneralPage::IDC_NMI_USER, CGeneralPage::IDC_BREAK_EMULATOR,
+                       CGeneralPage::IDC_BREAK_USER, CGeneralPage::IDC_STEP_LABEL, CGeneralPage::IDC_CLOCK_LABEL}) {
+            EXPECT_FALSE(d.Visible(id)) << id;
+            EXPECT_EQ("No Use", d.Text(id)) << id;
+        }
+        EXPECT_FALSE(d.Visible(CGeneralPage::IDC_STEP));
+        EXPECT_FALSE(d.Visible(CGeneralPage::IDC_CLOCK));
+        EXPECT_TRUE(d.Visible(CGeneralPage::IDC_DEVICE));
+        EXPECT_TRUE(d.Visible(CGeneralPage::IDC_EMULATION_MODE));
+        EXPECT_TRUE(d.Visible(CGeneralPage::IDC_FLASH_SYNC));
+        d.Click(IDCANCEL);
+    });
+    p.ShowConfiguration();
+    EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
+}
+
+TEST_F(TargetPlatformTest, GivingTheNmiToTheUserAsksFirst) {
+    CTargetPlatform& p = MakePlatform("", "");
+    for (int answer : {IDNO, IDYES}) {
+        ui.AnswerBox(answer);
+        ui.OnDialog([](platform::DialogActor& d) {
+            d.Click(CGeneralPage::IDC_NMI_USER);
+            d.Click(IDOK);
+        });
+        p.ShowConfiguration();
+        EXPECT_EQ(answer == IDYES ? 1 : 0, TheGoOption().nmi) << answer;
+    }
+    ASSERT_EQ(2u, ui.Boxes().size());
+    EXPECT_EQ("Can not use STOP button and HALT command", ui.Boxes()[0].text);
+}
+
+} // namespace
