@@ -93,7 +93,7 @@ std::set<std::string> FileNames(const std::string& folder) {
     return names;
 }
 
-TEST(NewProjectGolden, ThreeWizardRoadsWriteTheGoldenProjects) {
+TEST(NewProjectGolden, WizardRoadsWriteTheGoldenProjects) {
     // The Tessel group takes only letters, digits and '_' in the project's folder.
     char folder[] = "/tmp/zorgoldenXXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
@@ -127,6 +127,14 @@ TEST(NewProjectGolden, ThreeWizardRoadsWriteTheGoldenProjects) {
               "dialog pick 1008 Custom\ndialog type 8002 H'1234\ndialog finish\n"
               // The correction's warning, then the summary.
               "dialog ok\ndialog check 1081 0\ndialog ok\n";
+    // A Tessel C source start-up Application with the Vostra debugger and a user stack size of its own, and
+    // a Tessel Application of the enhanced kind with every start-up field filled in.
+    script += "project new TESSEL \"Corvane Tessel Standard Toolchain\" \"C source startup Application\" TS1 " +
+              root + "/tstart\ndialog next\ndialog pick 8037 Vostra\ndialog next\n"
+              "dialog type 8001 400\ndialog finish\ndialog check 1081 1\ndialog ok\n"
+              "project new TESSEL \"Corvane Tessel Standard Toolchain\" \"Application (Enhance Version)\" TS1 " +
+              root + "/icc\ndialog next\ndialog type 8050 FFFF\ndialog type 8059 F0000\ndialog type 8052 100\n"
+              "dialog type 8055 80\ndialog type 8057 40\ndialog finish\ndialog check 1081 1\ndialog ok\n";
     std::string scriptPath = platform::testing::MakeTempDir("golden") + "/wizard.zs";
     platform::testing::WriteFile(scriptPath, script);
     int status = -1;
@@ -137,7 +145,7 @@ TEST(NewProjectGolden, ThreeWizardRoadsWriteTheGoldenProjects) {
     EXPECT_EQ(output.find("[Confirm File Replace]"), std::string::npos) << output;
 
     CompareWithGolden("answers.txt", Normalised(ProjectAnswers(output), root));
-    for (const char* project : {"kalyx", "vorta", "library", "vortaadv"}) {
+    for (const char* project : {"kalyx", "vorta", "library", "vortaadv", "tstart", "icc"}) {
         SCOPED_TRACE(project);
         std::set<std::string> written = FileNames(root + "/" + project);
         EXPECT_EQ(written.count("Readme.txt"), std::string(project) != "vortaadv");

@@ -255,7 +255,7 @@ TEST_F(ScaffexDll, NewProjectDialogAndQueriesOfACppApplication) {
     // The installed list without "Import Makefile": no make-rule library is installed.
     std::string list(buf, static_cast<size_t>(size));
     EXPECT_EQ(list, std::string("Application\0C/C++ Application\0Assembly Application\0Library\0Demonstration\0"
-                                "Empty Application\0\0",
+                                "Empty Application\0C source startup Application\0Application (Enhance Version)\0\0",
                                 size_t(size)));
     size = sizeof buf;
     EXPECT_EQ(Get<InfoFn>("GetProjectTypeInformation")("Library", buf, &size), 0);
