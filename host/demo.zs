@@ -43,4 +43,15 @@ dialog pick 1056 KX3A
 dialog next
 dialog show
 dialog finish
+# The emulator target connects to the simulated board through the Emulator Setting sheet, writes and
+# reads back a few bytes of its RAM, and disconnects.
+connect
+dialog pick 1003 B1X-100
+dialog next
+dialog next
+dialog next
+dialog finish
+write 0xFE00 0x12 0x34
+memory 0xFE00 2
+disconnect
 quit

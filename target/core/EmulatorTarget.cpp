@@ -8,7 +8,9 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Module.h"
 #include "platform/win/System.h"
+#include "target/breaks/EventPointStore.h"
 #include "target/core/EmulatorApp.h"
+#include "target/core/EmulatorBreakCmds.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/EmulatorCfg.h"
 #include "target/core/EmulatorExec.h"
@@ -16,10 +18,16 @@
 #include "target/core/EmulatorMemoryMap.h"
 #include "target/core/HostInterfaceHandler.h"
 #include "target/core/MonitorControl.h"
+#include "target/core/StatusPages.h"
+#include "target/core/StatusServers.h"
 #include "target/core/StubServer.h"
+#include "target/core/TraceProvider.h"
 #include "platform/afx/UiDriver.h"
 #include "target/core/TargetMessage.h"
 #include "target/frame/DllResource.h"
+#include "target/events/BreakConditionManager.h"
+#include "target/events/EventColumn.h"
+#include "target/events/TraceListProvider.h"
 #include "target/frame/HostDataStore.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/DriverList.h"
@@ -258,6 +266,46 @@ CTargetMemory* CEmulatorTarget::CreateMemory() {
 
 CTargetHandler* CEmulatorTargetBase::CreateStubServer() {
     return new CStubServer(m_pHost);
+}
+
+CTargetHandler* CEmulatorTargetBase::CreateEventPointStore() {
+    if (TheDevice().swti) return new CBreakWindowClient(m_pHost);
+    if (TheDevice().miniSwti) return new CBreakWindowClientEx(m_pHost);
+    return new CEventPointStore(m_pHost);
+}
+
+CObject* CEmulatorTargetBase::CreateBreakConditions() {
+    return new CBreakConditionManager();
+}
+
+CTargetHandler* CEmulatorTargetBase::CreateMemoryReadServer() {
+    return new CMemoryReadServer(m_pHost);
+}
+
+CTargetHandler* CEmulatorTargetBase::CreateStatusTimeServer() {
+    return new CStatusTimeServer(m_pHost);
+}
+
+CTargetStatus* CEmulatorTargetBase::CreateBreakStatusPage() {
+    return new CBreakStatusPage(m_strTargetName, m_pHost);
+}
+
+CTargetStatus* CEmulatorTargetBase::CreateMemoryStatusPage() {
+    return new CMemoryStatusPage(m_strTargetName, m_pHost);
+}
+
+CTargetHandler* CEmulatorTargetBase::CreateTraceProvider() {
+    if (TheDevice().swti || TheDevice().miniSwti) return new CTraceListProvider(m_pHost);
+    return new CBranchTraceProvider(m_pHost);
+}
+
+CObject* CEmulatorTargetBase::CreateEventColumn() {
+    if (TheDevice().swti || TheDevice().miniSwti) return new CEventColumnEx(m_pHost);
+    return new CEventColumn(m_pHost);
+}
+
+CTargetHandler* CEmulatorTarget::CreateCommandClients() {
+    return new CEmulatorBreakCmds(m_pHost);
 }
 
 HRESULT CEmulatorTargetBase::GetErrorText(HRESULT code, BSTR* text) {

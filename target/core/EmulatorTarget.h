@@ -41,16 +41,16 @@ public:
     int BootEventControllerDevice();
 
     // The target's own factory slots; each product is deleted by its delete slot.
-    virtual CTargetHandler* CreateEventPointStore() { return nullptr; }
-    virtual CObject* CreateBreakConditions() { return nullptr; }
+    virtual CTargetHandler* CreateEventPointStore();
+    virtual CObject* CreateBreakConditions();
     virtual CTargetHandler* CreateCommandClients() { return nullptr; }
     virtual CTargetHandler* CreateHostInterfaceHandler();
-    virtual CTargetHandler* CreateMemoryReadServer() { return nullptr; }
-    virtual CTargetHandler* CreateStatusTimeServer() { return nullptr; }
-    virtual CTargetStatus* CreateBreakStatusPage() { return nullptr; }
-    virtual CTargetStatus* CreateMemoryStatusPage() { return nullptr; }
-    virtual CTargetHandler* CreateTraceProvider() { return nullptr; }
-    virtual CObject* CreateEventColumn() { return nullptr; }
+    virtual CTargetHandler* CreateMemoryReadServer();
+    virtual CTargetHandler* CreateStatusTimeServer();
+    virtual CTargetStatus* CreateBreakStatusPage();
+    virtual CTargetStatus* CreateMemoryStatusPage();
+    virtual CTargetHandler* CreateTraceProvider();
+    virtual CObject* CreateEventColumn();
     virtual CTargetHandler* CreateStubServer();
     virtual void DeleteCommandClients(CTargetHandler* p) { delete p; }
     virtual void DeleteHostInterfaceHandler(CTargetHandler* p) { delete p; }
@@ -136,6 +136,7 @@ public:
     CTargetCfg* CreateConfig() override;
     CTargetExec* CreateExec() override;
     CTargetMemory* CreateMemory() override;
+    CTargetHandler* CreateCommandClients() override;
 };
 
 CEmulatorTarget* TheEmulatorTarget();

@@ -1,6 +1,6 @@
 // A person's road: zorhost loads the component from the output folder, registers the target of its
 // device description and, on "connect", the target runs the emulator-settings start-up (the sheet,
-// since the stand-in has no session) and answers its failure, which stops the script.
+// since the stand-in has no session) and then the connection to the simulated board.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,8 +23,8 @@ TEST(ZorhostConnect, ReachesTheRealTarget) {
 }
 
 // A script leads the Emulator Setting sheet with "dialog" lines, as a person clicks through its
-// pages; the start-up then goes on to the target's own products.
-TEST(ZorhostConnect, AScriptLeadsTheEmulatorSettingSheet) {
+// pages; the target connects to the simulated board, writes and reads back its RAM, and disconnects.
+TEST(ZorhostConnect, AScriptConnectsWritesAndReadsRamAndDisconnects) {
     std::string dir = platform::testing::MakeTempDir("zorhost");
     platform::testing::WriteFile(dir + "/connect.zs", "connect\n"
                                                       "dialog pick 1003 B1X-100\n"
@@ -32,15 +32,20 @@ TEST(ZorhostConnect, AScriptLeadsTheEmulatorSettingSheet) {
                                                       "dialog next\n"
                                                       "dialog next\n"
                                                       "dialog finish\n"
+                                                      "write 0xFE00 0x12 0x34\n"
+                                                      "memory 0xFE00 2\n"
+                                                      "disconnect\n"
                                                       "quit\n");
     int status = -1;
     std::string out = platform::testing::RunCommand(
         platform::testing::BinDir() + "/zorhost --script " + dir + "/connect.zs", status);
     EXPECT_EQ(std::string::npos, out.find("Please select MCU group and device.")) << out;
     EXPECT_EQ(std::string::npos, out.find("is hidden or disabled")) << out;
-    // The products that the target still lacks answer the missing-handler error.
-    EXPECT_NE(std::string::npos, out.find("Initialize Tarnex Brindle1X: 0x80040201")) << out;
-    EXPECT_EQ(1, status) << out;
+    EXPECT_NE(std::string::npos, out.find("Initialize Tarnex Brindle1X: 0x00000000")) << out;
+    EXPECT_NE(std::string::npos, out.find("WriteMemory: 0x00000000")) << out;
+    EXPECT_NE(std::string::npos, out.find("0000FE00  12 34")) << out;
+    EXPECT_NE(std::string::npos, out.find("> disconnect\nExit: 0x00000000")) << out;
+    EXPECT_EQ(0, status) << out;
 }
 
 } // namespace

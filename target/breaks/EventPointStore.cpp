@@ -1,0 +1,1 @@
+#include "target/breaks/EventPointStore.h"

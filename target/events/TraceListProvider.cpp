@@ -1,0 +1,1 @@
+#include "target/events/TraceListProvider.h"
