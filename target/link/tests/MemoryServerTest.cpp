@@ -387,6 +387,11 @@ TEST_F(DownloadTest, RecordsInReservedOrMissingMemoryAreRefusedWithOneWarningAtT
     EXPECT_EQ(areaError, ide.host.Output().back());
     EXPECT_EQ(Bytes(16, 0xFF), ImageBytes(0xF100, 16));
     EXPECT_EQ(Bytes(16, 0xFF), ImageBytes(0xC00, 16));
+    // A record in RAM is written and named.
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x60F, 1, data.data()));
+    EXPECT_EQ(S_OK, server->WriteMemory(0, 0, 1, nullptr));
+    EXPECT_EQ("User program is located in RAM area from 00000600h to 0000060Fh.", ide.host.Output().back());
+    EXPECT_EQ(data, TargetBytes(0x600, 16));
 
     const size_t boxes = ui.Boxes().size();
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
