@@ -30,7 +30,6 @@ const char kFileGroups[] =
     "Assembly source file|TEXT|A74\tRelocatable file|BIN|R74";
 const int kFileImage = 3;
 const int kMissingFileImage = 4;
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPageMakefile, CPropertyPage)

@@ -19,7 +19,6 @@ enum : UINT {
 const char* const kStartupTypes[] = {"Default C Linkege", "Default Assembly Linkege", "Default", "USER"};
 const int kFileImage = 3;
 const int kMissingFileImage = 4;
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPageRTOS, CPropertyPage)

@@ -19,7 +19,6 @@ enum : UINT {
     IDS_SETTING_EMPTY = 19020,
 };
 const int kGeneratorFileKind = 668;
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPageSourceFileGenerator, CPropertyPage)
