@@ -135,6 +135,19 @@ TEST(NewProjectGolden, WizardRoadsWriteTheGoldenProjects) {
               "project new TESSEL \"Corvane Tessel Standard Toolchain\" \"Application (Enhance Version)\" TS1 " +
               root + "/icc\ndialog next\ndialog type 8050 FFFF\ndialog type 8059 F0000\ndialog type 8052 100\n"
               "dialog type 8055 80\ndialog type 8057 40\ndialog finish\ndialog check 1081 1\ndialog ok\n";
+    // The Kalyx toolchain of the maker's new name, whose 9.x release brings the Orvi code generator: the
+    // KX-2M, fifth in its series list, with code for both Orvi cores, heap memory, a stack of its own, a
+    // renamed handler and a renamed reset file. Endian is fixed on that CPU, so a KX-4 of the older
+    // toolchain changes it.
+    script += "project new \"KALYX RISC ENGINE\" \"Corvane Kalyx RISC engine Standard Toolchain\" Application KX2MA " +
+              root + "/orvi\ndialog pick 1060 KX-2M\ndialog next\ndialog pick 8064 Orvi core 0 & Orvi core 1\n"
+              "dialog type 8068 0xE8060000\ndialog next\ndialog next\ndialog check 1032 1\ndialog type 1034 0x2000\n"
+              "dialog next\ndialog next\ndialog next\ndialog type 1068 0xFFFE8000\ndialog type 1028 0x800\n"
+              "dialog next\ndialog clickitem 1018 1\ndialog label 1018 1 _Manual_Reset\ndialog next\ndialog next\n"
+              "dialog clickitem 1069 0\ndialog label 1069 0 start\ndialog finish\ndialog check 1081 1\ndialog ok\n"
+              "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX4A " +
+              root + "/endian\ndialog pick 1060 KX-4\ndialog next\ndialog pick 1057 Little\ndialog finish\n"
+              "dialog check 1081 1\ndialog ok\n";
     std::string scriptPath = platform::testing::MakeTempDir("golden") + "/wizard.zs";
     platform::testing::WriteFile(scriptPath, script);
     int status = -1;
@@ -145,7 +158,7 @@ TEST(NewProjectGolden, WizardRoadsWriteTheGoldenProjects) {
     EXPECT_EQ(output.find("[Confirm File Replace]"), std::string::npos) << output;
 
     CompareWithGolden("answers.txt", Normalised(ProjectAnswers(output), root));
-    for (const char* project : {"kalyx", "vorta", "library", "vortaadv", "tstart", "icc"}) {
+    for (const char* project : {"kalyx", "vorta", "library", "vortaadv", "tstart", "icc", "orvi", "endian"}) {
         SCOPED_TRACE(project);
         std::set<std::string> written = FileNames(root + "/" + project);
         EXPECT_EQ(written.count("Readme.txt"), std::string(project) != "vortaadv");
