@@ -101,7 +101,6 @@ std::map<DWORD, std::vector<BYTE>> LoadProgram(const std::string& path) {
     return runs;
 }
 
-const std::map<DWORD, std::vector<BYTE>>& Program();
 
 double ProcessCpuSeconds() {
     timespec t{};
@@ -268,8 +267,10 @@ void Measure(benchmark::State& state, Road road, int boundFrames) {
         state.SkipWithError(error.c_str());
         return;
     }
-    // The read back needs the program in flash.
-    if (road == Road::ReadBack && !bench.Download(Program())) {
+    // Before the clock runs: the program file is written and loaded, and one download puts the
+    // program in flash for the read back (and pays for the process's first use of the road).
+    const auto& program = Program();
+    if (!bench.Download(program)) {
         state.SkipWithError("download failed");
         return;
     }
@@ -278,7 +279,7 @@ void Measure(benchmark::State& state, Road road, int boundFrames) {
         const sim::FullSpeedBus::Tally before = bench.Bus();
         const auto wall0 = std::chrono::steady_clock::now();
         const double cpu0 = ProcessCpuSeconds();
-        const bool ok = road == Road::Download ? bench.Download(Program()) : bench.ReadBack(Program());
+        const bool ok = road == Road::Download ? bench.Download(program) : bench.ReadBack(program);
         hostCpu += ProcessCpuSeconds() - cpu0;
         hostWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         const sim::FullSpeedBus::Tally after = bench.Bus();
@@ -289,7 +290,7 @@ void Measure(benchmark::State& state, Road road, int boundFrames) {
         wire += double(after.frames - before.frames) * sim::FullSpeedBus::kFrameSeconds;
         outTransfers += double(after.transfersOut - before.transfersOut);
     }
-    if (road == Road::Download && !bench.InFlash(Program())) {
+    if (road == Road::Download && !bench.InFlash(program)) {
         state.SkipWithError("the simulated flash does not hold the program");
         return;
     }
