@@ -21,7 +21,7 @@ public:
     static constexpr double kFrameSeconds = 0.001;
 
     struct Tally {
-        uint64_t frames = 0;    // from the first frame used to the end of the last one
+        uint64_t frames = 0; // from the first frame used to the end of the last one
         uint64_t packetsOut = 0;
         uint64_t packetsIn = 0;
         uint64_t transfersOut = 0;

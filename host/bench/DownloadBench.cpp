@@ -1,9 +1,10 @@
 // A program download as the IDE makes it: a 256 KiB S-record program written into the simulated
 // target's program flash through the memory server's download bracket (NotifyDownload, writes of
 // at most the server's largest transfer, NotifyDownload again, which writes the flash back through
-// the flash-write program), then read back through the server and compared.
+// the flash-write program), then read back through the server and compared. A download's writes
+// answer S_OK even where a flush is refused, so the simulated flash itself is compared at the end.
 //
-// Each runs twice: against the zero-latency simulator (timing:0), and in the simulator's timing
+// Each benchmark runs twice: against the zero-latency simulator (timing:0), and in the simulator's timing
 // mode (timing:1), a full-speed bus on a simulated clock (sim/FullSpeedBus.h). Counters:
 //   host_ms      the real time the road took. The simulator answers at once, so all of it is the
 //                host's (its own share is counted in, an upper bound); host_cpu_ms is the process's
@@ -101,7 +102,6 @@ std::map<DWORD, std::vector<BYTE>> LoadProgram(const std::string& path) {
     return runs;
 }
 
-
 double ProcessCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -120,7 +120,8 @@ public:
             return false;
         }
         device_->SetLogging(false);
-        board_ = std::make_unique<sim::SimulatedBoard>(device_, host::ProgramFolder() + "B1X__L.cnf", "B1X-L40");
+        board_ =
+            std::make_unique<sim::SimulatedBoard>(device_, host::ProgramFolder() + "B1X__L.cnf", "B1X-L40");
         {
             auto hold = device_->Lock();
             board_->Firmware().SetLogging(false);
@@ -171,8 +172,8 @@ public:
         for (const auto& [start, bytes] : program)
             for (size_t done = 0; ok && done < bytes.size(); done += piece_) {
                 const DWORD n = DWORD(std::min<size_t>(piece_, bytes.size() - done));
-                ok = memory_->WriteMemory(start + DWORD(done), start + DWORD(done) + n - 1, 1, bytes.data() + done) ==
-                     S_OK;
+                ok = memory_->WriteMemory(start + DWORD(done), start + DWORD(done) + n - 1, 1,
+                                          bytes.data() + done) == S_OK;
             }
         return memory_->NotifyDownload(VARIANT_FALSE) == S_OK && ok;
     }
@@ -182,7 +183,8 @@ public:
             read.assign(bytes.size(), 0);
             for (size_t done = 0; done < bytes.size(); done += piece_) {
                 const DWORD n = DWORD(std::min<size_t>(piece_, bytes.size() - done));
-                if (memory_->ReadMemory(start + DWORD(done), start + DWORD(done) + n - 1, 1, read.data() + done) != S_OK)
+                if (memory_->ReadMemory(start + DWORD(done), start + DWORD(done) + n - 1, 1,
+                                        read.data() + done) != S_OK)
                     return false;
             }
             if (read != bytes) return false;
@@ -319,8 +321,10 @@ void ReadBack(benchmark::State& state) {
     Measure(state, Road::ReadBack, ReadBackBound());
 }
 
-BENCHMARK(Download)->ArgName("timing")->Arg(0)->Arg(1)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadBack)->ArgName("timing")->Arg(0)->Arg(1)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Download)->ArgName("timing")->Arg(0)->Arg(1)->Iterations(10)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(ReadBack)->ArgName("timing")->Arg(0)->Arg(1)->Iterations(10)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
 
 } // namespace
 

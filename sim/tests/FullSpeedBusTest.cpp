@@ -68,8 +68,10 @@ TEST(FullSpeedBus, TheEmulatorCountsItsTransfersInTimingMode) {
     sim::EmulatorDevice device;
     device.SetLogging(false);
     Bytes frame(64, 0);
-    const uint8_t head[] = {1, 0, 64, 0, 0xA5, 0xF0, 0x5A, 0x0F, 0, 0, 0, 24, 0x80, 0x05, 0, 0,
-                            0, 0, 0x10, 0, 0, 100, 0, 1, 0xF0, 0xA5, 0x0F, 0x5A};
+    // Header (sequence 1, frame length 64), magic, block length 24, a register read of 100 bytes,
+    // trailer.
+    const uint8_t head[] = {1, 0, 64, 0, 0xA5, 0xF0, 0x5A, 0x0F, 0, 0, 0,    24,   0x80, 0x05,
+                            0, 0, 0,  0, 0x10, 0,    0,    100,  0, 1, 0xF0, 0xA5, 0x0F, 0x5A};
     std::copy(std::begin(head), std::end(head), frame.begin());
     auto exchange = [&] {
         ASSERT_EQ(long(frame.size()), device.Write(0x02, frame.data(), frame.size()));

@@ -19,7 +19,8 @@ TEST(SimulatedBoard, TheChipHasTheFlashBlocksAndRamOfItsDevice) {
                                       "[PLAIN]\r\nTOP TABLE0=C000\r\nEND TABLE0=FFFF\r\nFLASHBLOCK=1\r\n"
                                       "FIRM INF=0 00000 00000\r\n");
     const sim::ChipLayout wide = sim::LayoutFromDescription(cnf, "WIDE");
-    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{0x80000, 0xBFFFF}, {0xC0000, 0xFFFFF}}), wide.flashBlocks);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{0x80000, 0xBFFFF}, {0xC0000, 0xFFFFF}}),
+              wide.flashBlocks);
     EXPECT_EQ(0x400u, wide.ramStart);
     EXPECT_EQ(0x7BFFu, wide.ramEnd);
     // A device that names no RAM area keeps the default RAM.
