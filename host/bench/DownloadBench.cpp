@@ -242,7 +242,8 @@ int DownloadBound() {
         {"the flash-write program's block", 1},
         {"erase: the program's block and the vectors' block", 2},
         {"'W'", 1},
-        {"records of 128 bytes: the program's, the vectors' and the firmware area's first",
+        {"records of 128 bytes: the program's, and block 0's non-blank two (the emulator's firmware "
+         "at 0xFF000, the vectors at 0xFFF80)",
          int(kProgramSize / 128) + 2},
         {"0x11 and 'F'", 2},
         {"work RAM restored in writes of 64 bytes", (0x800 + 0x80) / 64},
