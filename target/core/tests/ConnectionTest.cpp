@@ -344,4 +344,48 @@ TEST_F(ConnectionTest, ExitRestoresTheClockSettingsOnly) {
     EXPECT_TRUE(writes().empty());
 }
 
+// A program downloaded through the memory server's bracket into the largest flash of the installed
+// devices (B1X-L40, in the debugging of CPU rewrite mode) is written back through the flash-write
+// program at the bracket's end, and a read of it comes from the target's flash.
+TEST_F(ConnectionTest, ADownloadIntoTheLargestFlashIsWrittenBackAndReadFromTheTarget) {
+    board.reset();
+    board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X__L.cnf", "B1X-L40");
+    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=B1X-L40\r\nEMUSEL=" + std::to_string(kModeCpuRewrite) +
+                 "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+    ASSERT_EQ(S_OK, Initialize()) << status;
+    auto* memory = static_cast<IZTMemoryServer2*>(target.GetMemory());
+    ASSERT_TRUE(memory);
+    std::vector<BYTE> program(0x300);
+    for (size_t i = 0; i < program.size(); ++i)
+        program[i] = BYTE(i * 7 + 1);
+    const DWORD start = 0x80000, end = start + DWORD(program.size()) - 1;
+    ASSERT_EQ(S_OK, memory->NotifyDownload(VARIANT_TRUE));
+    ASSERT_EQ(S_OK, memory->WriteMemory(start, end, 1, program.data()));
+    std::vector<BYTE> flash(program.size());
+    {
+        auto hold = device->Lock();
+        board->Chip().Memory().Read(start, flash.data(), flash.size());
+    }
+    EXPECT_NE(program, flash) << "gathered until the download ends";
+    ASSERT_EQ(S_OK, memory->NotifyDownload(VARIANT_FALSE));
+    {
+        auto hold = device->Lock();
+        board->Chip().Memory().Read(start, flash.data(), flash.size());
+        const auto records = board->Writer().Snapshot().records;
+        EXPECT_EQ(program.size() / 128,
+                  size_t(std::count_if(records.begin(), records.end(), [&](uint32_t a) { return a >= start && a <= end; })));
+        board->Firmware().ClearLog();
+    }
+    EXPECT_EQ(program, flash);
+    EXPECT_TRUE(Boxes().empty());
+    std::vector<BYTE> read(program.size());
+    ASSERT_EQ(S_OK, memory->ReadMemory(start, end, 1, read.data()));
+    EXPECT_EQ(program, read);
+    auto hold = device->Lock();
+    const auto commands = board->Firmware().Commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(0x5A11, commands.front().code);
+    EXPECT_EQ(start, commands.front().address);
+}
+
 } // namespace
