@@ -51,6 +51,11 @@ const Console::Command Console::kCommands[] = {
      "shows target memory, 16 bytes a line (numbers as C literals, 0x for hexadecimal)"},
     {"write", "ADDRESS BYTE...", 2, 1 + 4096, &Console::Write, "writes the bytes into target memory"},
     {"fill", "ADDRESS LENGTH BYTE", 3, 3, &Console::Fill, "fills target memory with the byte"},
+    {"compare", "START END SECOND", 3, 3, &Console::Compare,
+     "compares target memory [START, END] with the bytes from SECOND and shows the first difference"},
+    {"copy", "START END DEST", 3, 3, &Console::Copy, "copies target memory [START, END] to DEST"},
+    {"search", "START END BYTE...", 3, 2 + 256, &Console::Search,
+     "shows the first address in [START, END] where the bytes stand"},
     {"registers", "", 0, kWholeText, nullptr, "the target core"},
     {"break", "", 0, kWholeText, nullptr, "the target core"},
     {"project", "new|edit|session <family> <toolchain> <project type> <cpu> <folder> [<session> <target>]", 1,
@@ -177,6 +182,10 @@ bool ParseNumber(const std::string& text, unsigned long long limit, DWORD& value
     return true;
 }
 
+// The memory server's answers for ranges that differ and patterns that are not there.
+constexpr HRESULT kMemoryDiffers = static_cast<HRESULT>(0x80042020);
+constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80042021);
+
 } // namespace
 
 IZTMemoryServer2* Console::MemoryServer() {
@@ -258,6 +267,75 @@ Outcome Console::Fill(const Args& args) {
     const HRESULT hr = server->FillMemory(start, end, 1, &pattern);
     Report("FillMemory", hr);
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
+}
+
+bool Console::ParseAddresses(const Args& args, size_t count, std::vector<DWORD>& addresses) {
+    addresses.assign(count, 0);
+    for (size_t i = 0; i < count; ++i)
+        if (!ParseNumber(args[i], 0xFFFFFFFFull, addresses[i]) || (i == 1 && addresses[1] < addresses[0])) {
+            m_out << "invalid address: " << args[i] << "\n";
+            return false;
+        }
+    return true;
+}
+
+Outcome Console::Compare(const Args& args) {
+    std::vector<DWORD> a;
+    IZTMemoryServer2* server = ParseAddresses(args, 3, a) ? MemoryServer() : nullptr;
+    if (!server) return Outcome::Failed;
+    BYTE first = 0, second = 0;
+    DWORD at = 0;
+    const HRESULT hr = server->CompareMemory(a[0], a[1], a[2], 1, &first, &second, &at);
+    if (hr != kMemoryDiffers) {
+        Report("CompareMemory", hr);
+        return FAILED(hr) ? Outcome::Failed : Outcome::Done;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%08X  %02X, %08X  %02X", static_cast<unsigned>(at), first,
+                  static_cast<unsigned>(at - a[0] + a[2]), second);
+    m_out << "first difference: " << text << "\n";
+    return Outcome::Done;
+}
+
+Outcome Console::Copy(const Args& args) {
+    std::vector<DWORD> a;
+    IZTMemoryServer2* server = ParseAddresses(args, 3, a) ? MemoryServer() : nullptr;
+    if (!server) return Outcome::Failed;
+    const HRESULT hr = server->CopyMemory(a[0], a[1], a[2], 1, 0, 0, 0, 0);
+    Report("CopyMemory", hr);
+    return FAILED(hr) ? Outcome::Failed : Outcome::Done;
+}
+
+Outcome Console::Search(const Args& args) {
+    std::vector<DWORD> a;
+    if (!ParseAddresses(args, 2, a)) return Outcome::Failed;
+    // The server takes the pattern last byte first.
+    std::vector<BYTE> pattern;
+    for (size_t i = args.size() - 1; i >= 2; --i) {
+        DWORD value = 0;
+        if (!ParseNumber(args[i], 0xFF, value)) {
+            m_out << "invalid byte: " << args[i] << "\n";
+            return Outcome::Failed;
+        }
+        pattern.push_back(static_cast<BYTE>(value));
+    }
+    IZTMemoryServer2* server = MemoryServer();
+    if (!server) return Outcome::Failed;
+    const std::vector<BYTE> mask(pattern.size(), 0xFF);
+    DWORD at = 0;
+    const HRESULT hr = server->SearchMemory(a[0], a[1], -1, -1, LONG(pattern.size()), pattern.data(), mask.data(), &at);
+    if (hr == kNotFound) {
+        m_out << "not found\n";
+        return Outcome::Done;
+    }
+    if (FAILED(hr)) {
+        Report("SearchMemory", hr);
+        return Outcome::Failed;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(at));
+    m_out << "found at " << text << "\n";
+    return Outcome::Done;
 }
 
 Outcome Console::Dialog(const Args&) {

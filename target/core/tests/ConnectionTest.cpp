@@ -12,6 +12,7 @@
 #include "sim/SimulatedBoard.h"
 #include "target/core/ConnectionDialog.h"
 #include "target/core/EmulatorCfg.h"
+#include "target/core/StatusPages.h"
 #include "target/core/tests/StandInProducts.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/link/EmulatorSession.h"
@@ -38,6 +39,21 @@ public:
     CTargetStatus* CreateMemoryStatusPage() override { return new LogPage("memory page", m_pHost, log); }
     CObject* CreateEventColumn() override { return new LogObject("column", log); }
     CTargetHandler* CreateTraceProvider() override { return new LogHandler("trace", log); }
+    CTargetHandler* CreateStubServer() override { return new LogHandler("stub", log); }
+    // Where the disconnection and the driver's shutdown fall among the releases.
+    void DisconnectTarget() override {
+        log.push_back("write back");
+        CEmulatorTarget::DisconnectTarget();
+    }
+    void DeleteStubServer(CTargetHandler* p) override {
+        log.push_back(TheEmulatorSession() ? "session open" : "session ended");
+        CEmulatorTarget::DeleteStubServer(p);
+    }
+    void DeleteStatus(CTargetStatus* page) override {
+        log.push_back(TheEmulatorSession() ? "session open" : "session ended");
+        log.push_back(dynamic_cast<CPlatformStatusPage*>(page) ? "delete platform page" : "delete other page");
+        CEmulatorTarget::DeleteStatus(page);
+    }
     Log log;
 };
 
@@ -310,6 +326,30 @@ TEST_F(ConnectionTest, AnE2DataFlashThatCannotBeErasedFailsTheBoot) {
     EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), "Failed to erase the flash rom."))
         << ::testing::PrintToString(shown) << status;
     EXPECT_EQ(std::string::npos, status.find("Downloading Flash memory write program")) << status;
+}
+
+// Exit writes back, releases the products in their order with the driver shut down before the
+// framework's own handlers, the platform status page first among them.
+TEST_F(ConnectionTest, ExitWritesBackReleasesInOrderAndShutsTheDriverDown) {
+    WriteSession(Session(kModeKeepFlashAndConnect));
+    ASSERT_EQ(S_OK, Initialize());
+    ASSERT_TRUE(dynamic_cast<CPlatformStatusPage*>(target.GetStatus()));
+    IUnknown* const page = target.GetStatus()->GetStatusFace();
+    auto advised = [&] {
+        for (const host::InterfaceRecord& c : ide.host.Clients())
+            if (c.iid == IID_IZStatusClient && c.face == page && c.active) return true;
+        return false;
+    };
+    EXPECT_TRUE(advised());
+    target.log.clear();
+    EXPECT_EQ(S_OK, target.Exit());
+    EXPECT_EQ(Log({"write back", "exit commands", "delete commands", "exit reader", "delete reader", "exit timer",
+                   "delete timer", "delete break page", "delete memory page", "exit store", "delete store",
+                   "delete column", "exit stub", "session open", "delete stub", "session ended",
+                   "delete platform page", "delete conditions"}),
+              target.log);
+    EXPECT_FALSE(target.GetStatus());
+    EXPECT_FALSE(advised());
 }
 
 // Leaving the target puts the clock settings of the download back (entry 1's byte last) and writes
