@@ -75,6 +75,7 @@ private:
     Outcome Memory(const Args& args);
     Outcome Write(const Args& args);
     Outcome Fill(const Args& args);
+    Outcome Download(const Args& args);
     IZTMemoryServer2* MemoryServer();
     bool ParseRange(const std::string& addressText, const std::string& lengthText, DWORD& start, DWORD& end);
     bool NextLine(std::string& line);
