@@ -314,7 +314,13 @@ bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std
 // them and writes each run of consecutive bytes at once, flash into its image), the last gathered
 // run flushed, the bracket closed (the server then writes the flash image back into the target).
 Outcome Console::Download(const Args& args) {
-    const std::string path = InstalledPath(args[0]);
+    // The rest of the line names the file: blanks (and a script's CR) at its end are no part of it,
+    // and a name in double quotes may hold blanks as the project command's arguments do.
+    std::string name = args[0];
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
+        name.pop_back();
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    const std::string path = InstalledPath(name);
     std::vector<ProgramBlock> blocks;
     if (!ReadProgram(path, blocks, m_out)) return Outcome::Failed;
     IZTMemoryServer2* server = MemoryServer();

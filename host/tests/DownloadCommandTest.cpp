@@ -143,7 +143,8 @@ protected:
 TEST_F(DownloadCommandTest, TheDemonstrationProgramGoesIntoRamAndFlash) {
     Line("connect", host::Outcome::Done);
     const size_t boxes = ui.Boxes().size();
-    const std::string said = Line("download " + demo, host::Outcome::Done);
+    // A name in double quotes; a script's CR and blanks after it are no part of it.
+    const std::string said = Line("download \"" + demo + "\" \r", host::Outcome::Done);
     EXPECT_EQ("download: 30 bytes in 4 ranges: 00000600-0000060F 00004000-00004006 00004010-00004012 "
               "0000FFFC-0000FFFF\n",
               said);
