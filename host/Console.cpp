@@ -5,13 +5,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <sstream>
 #include <vector>
 
+#include "common/MotFileReader.h"
 #include "host/GeneratorHost.h"
 #include "platform/ide/Target.h"
+#include "platform/win/PathMap.h"
 
 namespace host {
 namespace {
@@ -20,6 +23,11 @@ std::string GuidText(const GUID& g) {
     char buf[39];
     platform::FormatGuid(g, buf);
     return buf;
+}
+
+// A name without a folder is looked for in the program's folder, as the installation holds it.
+std::string InstalledPath(const std::string& name) {
+    return name.find('/') == std::string::npos ? ProgramFolder() + name : name;
 }
 
 std::string Lower(std::string s) {
@@ -42,7 +50,6 @@ const Console::Command Console::kCommands[] = {
     {"disconnect", "", 0, 0, &Console::Disconnect, "IZTarget::Exit of the connected target"},
     {"quit", "", 0, 0, &Console::Quit, "IZTarget::Exit if a target is connected, then disconnects and ends"},
     {"exit", "", 0, 0, &Console::Quit, "the same as quit"},
-    {"download", "", 0, kWholeText, nullptr, "the target core"},
     {"go", "", 0, kWholeText, nullptr, "the target core"},
     {"step", "", 0, kWholeText, nullptr, "the target core"},
     {"halt", "", 0, kWholeText, nullptr, "the target core"},
@@ -56,6 +63,8 @@ const Console::Command Console::kCommands[] = {
     {"copy", "START END DEST", 3, 3, &Console::Copy, "copies target memory [START, END] to DEST"},
     {"search", "START END BYTE...", 3, 2 + 256, &Console::Search,
      "shows the first address in [START, END] where the bytes stand"},
+    {"download", "FILE", 1, kWholeText, &Console::Download,
+     "downloads an S-record program into target RAM and flash (a name alone: from the program's folder)"},
     {"registers", "", 0, kWholeText, nullptr, "the target core"},
     {"break", "", 0, kWholeText, nullptr, "the target core"},
     {"project", "new|edit|session <family> <toolchain> <project type> <cpu> <folder> [<session> <target>]", 1,
@@ -88,7 +97,7 @@ void Console::Report(const std::string& what, HRESULT hr) {
 }
 
 bool Console::Load(const std::string& name) {
-    std::string path = name.find('/') == std::string::npos ? ProgramFolder() + name : name;
+    std::string path = InstalledPath(name);
     std::string error;
     m_library = ComponentLibrary::Load(path, error);
     if (!m_library) {
@@ -335,6 +344,100 @@ Outcome Console::Search(const Args& args) {
     char text[16];
     std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(at));
     m_out << "found at " << text << "\n";
+// ---- Download
+
+namespace {
+
+// A run of consecutive bytes of a program and where it goes.
+struct ProgramBlock {
+    DWORD address;
+    std::vector<BYTE> bytes;
+    DWORD Last() const { return address + DWORD(bytes.size() - 1); }
+};
+
+// The whole program is read before the target is touched, so that a file that is missing or has a
+// bad record downloads nothing.
+bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std::ostream& out) {
+    CMotFileReader reader;
+    if (reader.Open(platform::ToWindowsPath(path).c_str()) != 0) {
+        const int error = errno;
+        out << "download: cannot open " << path << " (" << std::strerror(error) << ")\n";
+        return false;
+    }
+    while (true) {
+        WORD length = 0;
+        BYTE* data = nullptr;
+        DWORD address = 0;
+        const DWORD status = reader.ReadBlock(&length, &data, &address);
+        if (status != 0) {
+            out << "download: " << path << ": a record is not valid S-record text or its checksum is wrong\n";
+            return false;
+        }
+        if (length == 0) break;
+        blocks.push_back({address, std::vector<BYTE>(data, data + length)});
+    }
+    if (blocks.empty()) {
+        out << "download: " << path << " holds no data records\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The IDE's download: the memory server's bracket opened, every block written (the server gathers
+// them and writes each run of consecutive bytes at once, flash into its image), the last gathered
+// run flushed, the bracket closed (the server then writes the flash image back into the target).
+Outcome Console::Download(const Args& args) {
+    // The rest of the line names the file: blanks (and a script's CR) at its end are no part of it,
+    // and a name in double quotes may hold blanks as the project command's arguments do.
+    std::string name = args[0];
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
+        name.pop_back();
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    const std::string path = InstalledPath(name);
+    std::vector<ProgramBlock> blocks;
+    if (!ReadProgram(path, blocks, m_out)) return Outcome::Failed;
+    IZTMemoryServer2* server = MemoryServer();
+    if (!server) return Outcome::Failed;
+
+    HRESULT hr = server->NotifyDownload(VARIANT_TRUE);
+    if (FAILED(hr)) {
+        Report("download: NotifyDownload", hr);
+        return Outcome::Failed;
+    }
+    for (size_t i = 0; i < blocks.size() && SUCCEEDED(hr); ++i)
+        hr = server->WriteMemory(blocks[i].address, blocks[i].Last(), 1, blocks[i].bytes.data());
+    // A write answers the refusal of the run gathered before it; the last run's answer comes from
+    // this flush (the end of the bracket would only show it).
+    if (SUCCEEDED(hr)) hr = server->WriteMemory(0, 0, 1, nullptr);
+    const HRESULT ended = server->NotifyDownload(VARIANT_FALSE);
+    if (FAILED(hr)) {
+        Report("download: WriteMemory", hr);
+        return Outcome::Failed;
+    }
+    if (FAILED(ended)) {
+        Report("download: NotifyDownload", ended);
+        return Outcome::Failed;
+    }
+
+    // What went where: consecutive blocks shown as one range.
+    std::vector<std::pair<DWORD, DWORD>> ranges;
+    size_t total = 0;
+    for (const ProgramBlock& b : blocks) {
+        total += b.bytes.size();
+        if (!ranges.empty() && ranges.back().second + 1 == b.address)
+            ranges.back().second = b.Last();
+        else
+            ranges.emplace_back(b.address, b.Last());
+    }
+    m_out << "download: " << total << " bytes in " << ranges.size() << (ranges.size() == 1 ? " range:" : " ranges:");
+    char text[32];
+    for (const auto& [first, last] : ranges) {
+        std::snprintf(text, sizeof text, " %08X-%08X", static_cast<unsigned>(first), static_cast<unsigned>(last));
+        m_out << text;
+    }
+    m_out << "\n";
     return Outcome::Done;
 }
 

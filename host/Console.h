@@ -80,6 +80,7 @@ private:
     Outcome Copy(const Args& args);
     Outcome Search(const Args& args);
     bool ParseAddresses(const Args& args, size_t count, std::vector<DWORD>& addresses);
+    Outcome Download(const Args& args);
     IZTMemoryServer2* MemoryServer();
     bool ParseRange(const std::string& addressText, const std::string& lengthText, DWORD& start, DWORD& end);
     bool NextLine(std::string& line);
