@@ -129,6 +129,8 @@ public:
 
 private:
     LinkStatusWord PrepareGo();
+    // Writes a saved return frame's flag bytes back and empties the record, whatever the answer.
+    LinkStatusWord RestoreReturnFrame();
 
     enum WarningRange { kWarnFirmware, kWarnWorkRam, kWarnSystem, kWarnRamDownload, kWarnRanges };
     // Widens a warning range by [start, end] and formats the message with the widened range.
