@@ -186,7 +186,7 @@ int ClassifyInstruction(BYTE first, BYTE second) {
     switch (first) {
     case 0xF5: return 3;
     case 0x7D:
-        if ((second & 0xE0) == 0x00 && (second & 0x10)) {
+        if ((second & 0xF0) == 0x10 || (second & 0xF0) == 0x30) {
             const int n = second & 0x0F;
             return n <= 7 ? 2 : n <= 11 ? 3 : n <= 13 ? 5 : 4;
         }
@@ -334,7 +334,11 @@ uint16_t CCommandEngine::StepOverCommand(DWORD address) {
 int CCommandEngine::StepThroughReturn(int phase, DWORD pc) {
     CEmulatorPacket packet;
     BYTE op = 0;
-    if (LinkStatusWord word = ReadBytes(packet, pc, 1, &op)) return word;
+    if (LinkStatusWord word = ReadBytes(packet, pc, 1, &op)) {
+        // After a step the record goes empty even when the target no longer answers.
+        if (phase == 0) RestoreReturnFrame();
+        return word;
+    }
     if (op != kOpReturnFromInterrupt) return 0;
     BeginStepCommand();
     auto done = [](int answer) {
