@@ -210,6 +210,46 @@ TEST_F(SingleStepTest, StepIntoAndOverCallsAndReturns) {
     EXPECT_EQ(0, RunState().runs.back().option & kRunOneInstruction);
 }
 
+TEST_F(SingleStepTest, EveryCallFormLandsAtItsTargetOrAfterIt) {
+    constexpr DWORD kRoutine = 0x540;
+    struct Case {
+        const char* name;
+        std::vector<BYTE> call;
+    } cases[] = {
+        {"absolute, 16 bits", {0xF5, 0x40, 0x05}},
+        {"absolute, 20 bits", {0xFD, 0x40, 0x05, 0x00}},
+        {"relative", {0xEF, 0x3E}},
+        {"through R3", {0x7D, 0x13}},
+        {"through a pointer", {0x7D, 0x1F, 0x00, 0x06}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool over : {false, true}) {
+            std::vector<BYTE> program = c.call;
+            program.push_back(kNop);
+            Load(program);
+            SetTargetBytes(kRoutine, {kNop, 0xF3});
+            SetTargetBytes(0x600, {0x40, 0x05, 0x00});
+            Cache()[3] = kRoutine;
+            EXPECT_EQ(over ? kMatchStop : kStepStop, Step(over));
+            EXPECT_EQ(over ? kProgram + c.call.size() : kRoutine, Pc()) << (over ? "over" : "into");
+        }
+    }
+
+    // A routine with a stack frame: the exit from the frame is stepped as one instruction.
+    Load({0xF5, 0x40, 0x05, kNop});
+    SetTargetBytes(kRoutine, {0x7C, 0xF2, 0x04, kNop, 0x7D, 0xF2});
+    Cache()[6] = 0x1234; // FB
+    const DWORD expect[] = {kRoutine, kRoutine + 3, kRoutine + 4, kProgram + 3};
+    for (DWORD pc : expect) {
+        EXPECT_EQ(kStepStop, Step(Pc() != kProgram));
+        EXPECT_EQ(pc, Pc());
+        EXPECT_EQ(kRunOneInstruction, RunState().runs.back().option);
+    }
+    EXPECT_EQ(0x1234u, Cache()[6]) << "the frame base is back";
+    EXPECT_EQ(kStackTop, Cache()[kSlotStack]);
+}
+
 TEST_F(SingleStepTest, AStepAtABreakpointRunsTheProgramsOwnByte) {
     Load({kNop, kNop, kBreakCode});
     engine->PcBreakCommand(0, kProgram, 0, 0);
