@@ -71,6 +71,11 @@ private:
     void Execute(size_t limit, bool oneInstruction);
     // One instruction at pc_: false with the cause set when the processor stops.
     bool Step();
+    // The forms beyond the basic calls, returns and jumps: false for an unknown one.
+    bool StepForms(uint32_t pc, uint32_t& next);
+    bool FlagInstruction(uint32_t pc, bool load, uint32_t& next);
+    uint32_t Word(uint32_t address);
+    int BankRegister(int s) const;
     void Stop(uint16_t cause, uint32_t pc);
     // A forced break that the emulator's registers show stops a running target.
     void NoticeForcedBreak();
