@@ -309,6 +309,9 @@ TEST_F(BreakProcessingTest, AStopRecordThatDoesNotComeIsAskedForAgainAtTheNextPo
         auto hold = device->Lock();
         run->SetAnswering(false);
     }
+    // What the buffer holds from an earlier stop is not this stop's record.
+    LinkReplyPointer()[6] = 'B';
+    LinkReplyPointer()[7] = 'S';
     EXPECT_EQ("", Poll());
     EXPECT_EQ(1u, processor->IsRunning()) << "the stop is not processed without its record";
     TheEmulatorSession()->Status().SetConnected(TRUE);
