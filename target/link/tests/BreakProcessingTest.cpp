@@ -11,6 +11,7 @@
 #include "target/core/SingleStep.h"
 #include "target/link/MonitorResponseReader.h"
 #include "target/link/tests/RunTestSupport.h"
+#include "target/settings/RunOptions.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ protected:
         ASSERT_EQ(0, pause->Initialise());
     }
     void TearDown() override {
+        SetFlashSyncMode(kFlashSyncDisable);
         pause.reset();
         processor.reset();
         engine.reset();
@@ -254,6 +256,22 @@ TEST_F(BreakProcessingTest, TheResponseReaderPollsWhileTheTargetRuns) {
     driver->FreeResponse(response);
     EXPECT_EQ(0u, processor->IsRunning());
     EXPECT_EQ(CMonitorResponseReader::kPromptStopped, reader.m_promptState);
+}
+
+// The flash synchronisation modes that read the flash back take what the program wrote there.
+TEST_F(BreakProcessingTest, TheFlashIsReadBackAfterAStopWhereTheModeAsksForIt) {
+    for (int mode : {kFlashSyncDisable, kFlashSyncPcToFlash, kFlashSyncFlashToPc, kFlashSyncBoth}) {
+        SCOPED_TRACE(mode);
+        SetFlashSyncMode(mode);
+        Load({kNop, kBreakCode});
+        const BYTE before = TheFlashImage().bytes[0x4000];
+        Start(kRunGo);
+        SetTargetBytes(0x4000, {BYTE(before ^ 0x5C)}); // written by the program while it ran
+        Poll();
+        const bool readBack = mode == kFlashSyncFlashToPc || mode == kFlashSyncBoth;
+        EXPECT_EQ(readBack ? BYTE(before ^ 0x5C) : before, TheFlashImage().bytes[0x4000]);
+        SetTargetBytes(0x4000, {before});
+    }
 }
 
 // ---- Run pause
