@@ -76,6 +76,10 @@ private:
     Outcome Write(const Args& args);
     Outcome Fill(const Args& args);
     IZTMemoryServer2* MemoryServer();
+    Outcome Break(const Args& args);
+    Outcome BreakList();
+    Outcome BreakUsage();
+    void ReinstateBreakpoints();
     bool ParseRange(const std::string& addressText, const std::string& lengthText, DWORD& start, DWORD& end);
     bool NextLine(std::string& line);
 

@@ -31,6 +31,8 @@ public:
     HRESULT ReleaseHandlers() override;
     CTargetIO* CreateIO() override;
     CTargetMemoryMap* CreateMemoryMap() override;
+    // The software break store.
+    CTargetBreak* CreateBreak() override;
     BOOL ShowConnectDialog() override;
     void DisconnectTarget() override;
     // The connection worker: the driver, the engine objects and the boot; it ends the thread.
