@@ -63,7 +63,7 @@ const Console::Command Console::kCommands[] = {
      "double quotes)"},
     {"dialog",
      "show|next|back|finish|ok|cancel|type ID TEXT|click ID|pick ID TEXT|check ID STATE|checkitem ID INDEX "
-     "STATE|clickitem ID INDEX|clickcheck ID INDEX|key ID space",
+     "STATE|clickitem ID INDEX|label ID INDEX TEXT|clickcheck ID INDEX|key ID space",
      1, kWholeText, &Console::Dialog,
      "in a script, acts on the dialog that the command before it opened (a console types these to the dialog)"},
 };

@@ -60,7 +60,8 @@ void CopyAnswers(CGeneratorContext& context, CGeneratorSheet& sheet) {
     context.m_vectorList1->AddTail(&vector.symbols);
     context.m_vectorList2 = new CStringList;
     context.m_vectorList2->AddTail(&vector.descriptions);
-    context.m_vectorFlag = vector.OffersVectorFiles() ? 1 : 0;
+    // The vector tables take the handler names as the page shows them, renamed ones included.
+    context.m_vectorFlag = vector.templatesExist ? 1 : 0;
     CPageStack& stack = *sheet.m_pageStack;
     context.m_stackPointerAddress = stack.stackPointer;
     context.m_stackSize = stack.stackSize;

@@ -254,6 +254,8 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
                              "> dialog next\n[dialog] New Project-2/10-Option Setting\n",
                              "[dialog] New Project-4/10-Source File Generator Setting\n",
                              "  title: New Project-10/10-Changing the File Names to be Created\n",
+                             // "show" lists a list view's rows with their first two columns.
+                             "   1069 syslistview32 List1\n          0 resetprg  c\n          1 sections  src\n",
                              "[dialog] New Project-1/1-Select Target CPU.Toolchain version\n"})
         EXPECT_TRUE(Has(run.out, seen)) << seen << run.out;
     EXPECT_EQ(Count(run.out, "[dialog] Summary\n"), 3u) << run.out;

@@ -113,13 +113,17 @@ TEST(GeneratorHost, ProjectNewRunsTheDebuggerOnlyWizard) {
 }
 
 TEST(GeneratorHost, ProjectNewRefusesWhatTheGeneratorDoesNotOffer) {
+    // A type the family's list lacks is refused with the list, which names "Import Makefile" now that
+    // the make-rule parser is installed beside the generator.
     std::ostringstream out;
     EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(),
                                       "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
-                                      "\"Import Makefile\" KX3A Z:\\tmp\\x",
+                                      "\"Spreadsheet\" KX3A Z:\\tmp\\x",
                                       out),
               1);
-    EXPECT_NE(out.str().find("\"Import Makefile\" is not offered"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\"Spreadsheet\" is not offered; offered: \"Application\""), std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("\"Import Makefile\"\n"), std::string::npos) << out.str();
     out.str("");
     EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), "new a b", out), 2);
     EXPECT_NE(out.str().find("usage: project new"), std::string::npos);

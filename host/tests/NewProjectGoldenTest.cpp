@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
 
 namespace {
 
@@ -61,17 +62,23 @@ std::string Normalised(const std::string& text, const std::string& root) {
     return out;
 }
 
-// The console lines that tell what the IDE learns of each new project.
+// The console lines that tell what the IDE learns of each new project. An imported project's
+// phase options come from whichever of its files the option map yields last, an order that follows
+// the project folder's name: its file options are kept instead.
 std::string ProjectAnswers(const std::string& output) {
     std::istringstream lines(output);
     std::string line, kept;
-    while (std::getline(lines, line))
+    bool imported = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("project:", 0) == 0) imported = line.rfind("project: Import Makefile ", 0) == 0;
+        if (imported && line.rfind("options ", 0) == 0) continue;
         for (const char* prefix : {"project:", "generate:", "configurations:", "files:", "sessions:", "cpu:",
-                                   "phases:", "options ", "target "})
+                                   "phases:", "options ", "target ", "file options "})
             if (line.rfind(prefix, 0) == 0) {
                 kept += line + "\n";
                 break;
             }
+    }
     return kept;
 }
 
@@ -127,14 +134,50 @@ TEST(NewProjectGolden, WizardRoadsWriteTheGoldenProjects) {
               "dialog pick 1008 Custom\ndialog type 8002 H'1234\ndialog finish\n"
               // The correction's warning, then the summary.
               "dialog ok\ndialog check 1081 0\ndialog ok\n";
-    // A Tessel C source start-up Application with the Vostra debugger and a user stack size of its own, and
-    // a Tessel Application of the enhanced kind with every start-up field filled in.
+    // A Tessel C source start-up Application with the Vostra debugger and a user stack of its own (the
+    // toolchain's file set 2 offers the "Use User Stack" box), and an Application of the enhanced kind
+    // with the outside compiler for the Nimbra family: every field of its start-up page filled in and
+    // the "0 page only" memory model.
     script += "project new TESSEL \"Corvane Tessel Standard Toolchain\" \"C source startup Application\" TS1 " +
               root + "/tstart\ndialog next\ndialog pick 8037 Vostra\ndialog next\n"
-              "dialog type 8001 400\ndialog finish\ndialog check 1081 1\ndialog ok\n"
-              "project new TESSEL \"Corvane Tessel Standard Toolchain\" \"Application (Enhance Version)\" TS1 " +
-              root + "/icc\ndialog next\ndialog type 8050 FFFF\ndialog type 8059 F0000\ndialog type 8052 100\n"
-              "dialog type 8055 80\ndialog type 8057 40\ndialog finish\ndialog check 1081 1\ndialog ok\n";
+              "dialog check 8045 1\ndialog type 8001 400\ndialog finish\ndialog check 1081 1\ndialog ok\n"
+              "project new \"Nimbra Family\" \"Ferrow CCNimbra (Nimbra Family) Standard Toolchain\" "
+              "\"Application (Enhance Version)\" NB1A " +
+              root + "/icc\ndialog next\ndialog pick 8048 0 page only\ndialog type 8050 0x0BFF\ndialog type 8059 0xC000\n"
+              "dialog type 8052 0x80\ndialog type 8055 0x20\ndialog type 8057 0x18\ndialog finish\n"
+              "dialog check 1081 1\ndialog ok\n";
+    // The Kalyx toolchain of the maker's new name, whose 9.x release brings the Orvi code generator: the
+    // KX-2M, fifth in its series list, with code for both Orvi cores, heap memory, a stack of its own, a
+    // renamed handler and a renamed reset file. Endian is fixed on that CPU, so a KX-4 of the older
+    // toolchain changes it.
+    script += "project new \"KALYX RISC ENGINE\" \"Corvane Kalyx RISC engine Standard Toolchain\" Application KX2MA " +
+              root + "/orvi\ndialog pick 1060 KX-2M\ndialog next\ndialog pick 8064 Orvi core 0 & Orvi core 1\n"
+              "dialog type 8068 0xE8060000\ndialog next\ndialog next\ndialog check 1032 1\ndialog type 1034 0x2000\n"
+              "dialog next\ndialog next\ndialog next\ndialog type 1068 0xFFFE8000\ndialog type 1028 0x800\n"
+              "dialog next\ndialog clickitem 1018 1\ndialog label 1018 1 _Manual_Reset\ndialog next\ndialog next\n"
+              "dialog clickitem 1069 0\ndialog label 1069 0 start\ndialog finish\ndialog check 1081 1\ndialog ok\n"
+              "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX4A " +
+              root + "/endian\ndialog pick 1060 KX-4\ndialog next\ndialog pick 1057 Little\ndialog finish\n"
+              "dialog check 1081 1\ndialog ok\n";
+    // A Vorta project imported from a makefile, whose parser answers the makefile's own lines: a file
+    // name repeated in another folder and case is listed once, and the ">" line is an option line, not
+    // a file.
+    fs::create_directories(root + "/make/src");
+    fs::create_directories(root + "/make/lib");
+    for (const char* source : {"/make/src/main.c", "/make/src/sub.c", "/make/lib/MAIN.C"})
+        platform::testing::WriteFile(root + source, "void f(void) {}\n");
+    // Its options are imported through the option parser of the toolchain's folder: the two files'
+    // compiler options form two sets, which the option page folds; their stacks differ, so each file
+    // keeps its own, while the SBR address chosen on the page reaches both.
+    platform::testing::WriteFile(root + "/make/app.mak",
+                                 "src\\main.c|vtcc [S|CPU|V1N] [S|STACK|SMALL]\r\n"
+                                 "src\\sub.c|vtcc [S|CPU|V1N] [S|STACK|LARGE]\r\n"
+                                 "lib\\MAIN.C|vtcc [S|CPU|V1N] [S|STACK|SMALL]\r\n>CFLAGS|[S|CPU|V1N]\r\n");
+    script += "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" \"Import Makefile\" V1 " +
+              root + "/imported\ndialog check 6007 1\ndialog click 1064\ndialog " +
+              platform::ToWindowsPath(root + "/make/app.mak") +
+              "\ndialog next\ndialog next\ndialog pick 1063 Speed\ndialog pick 1008 Custom\ndialog type 8002 H'FF00\n"
+              "dialog finish\ndialog check 1081 1\ndialog ok\n";
     std::string scriptPath = platform::testing::MakeTempDir("golden") + "/wizard.zs";
     platform::testing::WriteFile(scriptPath, script);
     int status = -1;
@@ -145,7 +188,7 @@ TEST(NewProjectGolden, WizardRoadsWriteTheGoldenProjects) {
     EXPECT_EQ(output.find("[Confirm File Replace]"), std::string::npos) << output;
 
     CompareWithGolden("answers.txt", Normalised(ProjectAnswers(output), root));
-    for (const char* project : {"kalyx", "vorta", "library", "vortaadv", "tstart", "icc"}) {
+    for (const char* project : {"kalyx", "vorta", "library", "vortaadv", "tstart", "icc", "orvi", "endian", "imported"}) {
         SCOPED_TRACE(project);
         std::set<std::string> written = FileNames(root + "/" + project);
         EXPECT_EQ(written.count("Readme.txt"), std::string(project) != "vortaadv");

@@ -559,6 +559,24 @@ void ShowControl(std::FILE* out, HWND h, int depth) {
                          checks ? (checks->GetCheck(i) ? " [x]" : " [ ]") : "");
         }
     }
+    if (w->cls == "syslistview32") {
+        // A list view's rows: the first two columns, as a label edit or a row click names them.
+        int count = static_cast<int>(SendMessageA(h, LVM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            std::string row;
+            for (int column = 0; column < 2; ++column) {
+                char text[512] = {0};
+                LVITEMA item{};
+                item.iSubItem = column;
+                item.pszText = text;
+                item.cchTextMax = sizeof text;
+                SendMessageA(h, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+                if (column == 0 || text[0]) row += (column ? "  " : "") + std::string(text);
+            }
+            bool selected = SendMessageA(h, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) != 0;
+            std::fprintf(out, "        %s %d %s\n", selected ? ">" : " ", i, row.c_str());
+        }
+    }
     (void)depth;
     for (HWND child : w->children) ShowControl(out, child, depth + 1);
 }
@@ -611,6 +629,10 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
                 actor.CheckItem(id, index, state != 0);
             } else if (c == "clickitem") {
                 actor.ClickItem(id, std::atoi(rest.c_str()));
+            } else if (c == "label") {
+                int index = 0, at = 0;
+                std::sscanf(rest.c_str(), "%d %n", &index, &at);
+                actor.EditLabel(id, index, at ? rest.substr(static_cast<size_t>(at)) : std::string());
             } else if (c == "clickcheck") {
                 ClickCheckBox(actor, id, std::atoi(rest.c_str()));
             } else if (c == "key") {
@@ -621,7 +643,8 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
                 ShowWindowContent(dialog);
             else
                 std::fprintf(m_out, "  commands: show, type ID TEXT, click ID, pick ID TEXT, check ID STATE, "
-                                    "checkitem ID INDEX STATE, clickitem ID INDEX, clickcheck ID INDEX, key ID space|CODE, back, "
+                                    "checkitem ID INDEX STATE, clickitem ID INDEX, label ID INDEX TEXT, clickcheck ID INDEX, "
+                                    "key ID space|CODE, back, "
                                     "next, finish, ok, "
                                     "cancel\n");
             if (c != "show" && IsWindow(dialog) && IsWindowVisible(dialog)) {

@@ -252,10 +252,11 @@ TEST_F(ScaffexDll, NewProjectDialogAndQueriesOfACppApplication) {
     ASSERT_EQ(Get<TypesFn>("GetSupportedProjectTypes")("", "KALYX RISC ENGINE", "Taldrek Kalyx Standard",
                                                        generator.c_str(), &on, &off, 0, buf, &size),
               0);
-    // The installed list without "Import Makefile": no make-rule library is installed.
+    // The installed list, "Import Makefile" last: the make-rule parser is installed beside PG.ini.
     std::string list(buf, static_cast<size_t>(size));
     EXPECT_EQ(list, std::string("Application\0C/C++ Application\0Assembly Application\0Library\0Demonstration\0"
-                                "Empty Application\0C source startup Application\0Application (Enhance Version)\0\0",
+                                "Empty Application\0C source startup Application\0Application (Enhance Version)\0"
+                                "Import Makefile\0\0",
                                 size_t(size)));
     size = sizeof buf;
     EXPECT_EQ(Get<InfoFn>("GetProjectTypeInformation")("Library", buf, &size), 0);

@@ -248,6 +248,9 @@ TEST_F(GenerateProject, GroupFamilyAnswersFromTheInstalledProfile) {
     ASSERT_EQ(ReadToolchainList(tessel.name, tessel.version, "", generatorFolder.c_str()), 0);
     context.m_toolchainProfile->SetToolchainProfilePath(GetProfilePath());
     context.m_toolchainProfile->ExpandSeriesFolder(GetProfileFolder() + "T16\\TS1A.pgd");
+    // The toolchain's file set 2: the CPU page takes the CPU's ROM type as the sections' suffix.
+    context.m_projectSettings->m_fileSetKind = 2;
+    context.m_projectSettings->m_sectionSuffix = "FLASH";
 
     std::vector<PhaseRecord> records(5);
     const char* names[] = {"Corvane Tessel Linker", "Corvane Tessel Converter", "Corvane Tessel Assembler",

@@ -30,8 +30,11 @@ struct Toolchain {
 const Toolchain kToolchains[] = {
     {FamilyKalyx, sxtest::kKalyxToolchain, "7.1.0", "Taldrek/Kalyx"},
     {FamilyVorta, sxtest::kVortaToolchain, "6.2.0", "Taldrek/Vorta"},
+    {FamilyKalyx, "Corvane Kalyx RISC engine Standard Toolchain", "9.2.0.0", "Corvane/Kalyx"},
 };
 const Toolchain kTessel = {FamilyTessel, "Corvane Tessel Standard Toolchain", "1.0.0", "Corvane/Tessel"};
+const Toolchain kNimbra = {FamilyNimbra, "Ferrow CCNimbra (Nimbra Family) Standard Toolchain", "2.10.0",
+                           "Ferrow/CCNimbra"};
 
 class InstalledWizardData : public ::testing::Test {
 public:
@@ -72,6 +75,11 @@ TEST_F(InstalledWizardData, CpuTypesComeFromTheSeriesFolders) {
         {kToolchains[1], "V1", {"V1-20", "V1-30", "Other"}},
         {kToolchains[1], "V2", {"V2-10", "Other"}},
         {kTessel, "T16", {"TS1A", "Other"}},
+        // The 9.x toolchain's own profile carries the front of the series list.
+        {kToolchains[2], "KX-1", {"KX1S", "Other"}},
+        {kToolchains[2], "KX-2A", {"KX2AS", "Other"}},
+        {kToolchains[2], "KX-2M", {"KX2MA", "Other"}},
+        {kNimbra, "Nimbra-S1", {"NB1A", "Other"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.series);
@@ -219,6 +227,9 @@ TEST_F(InstalledWizardData, TesselPlanHasItsStartupAndMainFiles) {
     sheet.m_projectName = "sample";
     sheet.m_profilePath = GetProfilePath();
     Settings().m_projectKind = ProjectApplication;
+    // File set 2: the sections carry the CPU's ROM type, as the CPU page takes it.
+    Settings().m_fileSetKind = 2;
+    Settings().m_sectionSuffix = "FLASH";
     GetGeneratorContext()->m_toolchainProfile->ExpandSeriesFolder(
         sxtest::Win(Installed() + "/Corvane/Tessel/Profile/T16/TS1A.pgd"));
     ASSERT_EQ(sheet.ReadGenerationPlan(), 1);
