@@ -220,6 +220,36 @@ TEST_F(SetBreakSheetTest, AnIndexBeyondTheLastBreakOffersNothingAndOkOnlyBeeps) 
     EXPECT_EQ(0, store->GetTotalCount());
 }
 
+TEST_F(SetBreakSheetTest, TheRegisterPageAsksTheRegisterServiceAndAnEmptyDataComparesNothing) {
+    store->SetRegisterBreak(3, 0x12, 1, 0, 0, nullptr);
+    auto pickRegister = [](Actor& d) {
+        static_cast<CComboBox*>(d.Control(CSetBrk1::IDC_REGISTER))->AddString("R0");
+        d.Pick(CSetBrk1::IDC_REGISTER, "R0");
+    };
+    // Flags of none of the wide sizes: the size becomes "Long word"; with one of them it stays.
+    Run(0, [&](Actor& d) {
+        // The register box opens empty, and with it the size.
+        EXPECT_EQ("", d.Text(CSetBrk1::IDC_SIZE));
+        pickRegister(d);
+        EXPECT_EQ("Long word", d.Text(CSetBrk1::IDC_SIZE));
+    });
+    EXPECT_EQ(std::vector<LONG>{0xFFFF}, ide.registers.asked);
+    ide.registers.registerFlags = {{0xFFFF, 0x800000}};
+    Run(0, [&](Actor& d) {
+        pickRegister(d);
+        EXPECT_EQ("", d.Text(CSetBrk1::IDC_SIZE));
+        d.Pick(CSetBrk1::IDC_SIZE, "Word");
+        d.Type(CSetBrk1::IDC_DATA, "");
+        d.Click(IDOK);
+        EXPECT_FALSE(Open(d));
+    });
+    ASSERT_EQ(1, store->GetRegisterBreakCount());
+    const auto* reg = static_cast<CTBreakRegisterContents*>(store->List(kBreakRegister).GetAt(0));
+    EXPECT_EQ(2, reg->m_data.compare);
+    EXPECT_EQ(2, reg->m_data.size);
+    EXPECT_EQ(0u, reg->m_data.data1);
+}
+
 TEST_F(SetBreakSheetTest, ContextHelpOfThePage) {
     char module[1000] = {};
     GetModuleFileNameA(AfxGetInstanceHandle(), module, sizeof module);
