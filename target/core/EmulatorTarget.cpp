@@ -261,6 +261,10 @@ CTargetBreak* CEmulatorTargetBase::CreateBreak() {
     return new CTBreakManager(m_pHost);
 }
 
+CTargetStatus* CEmulatorTargetBase::CreateStatus() {
+    return new CPlatformStatusPage(m_strTargetName, m_pHost);
+}
+
 CTargetHandler* CEmulatorTargetBase::CreateHostInterfaceHandler() {
     return new CHostInterfaceHandler(m_pHost, 0);
 }

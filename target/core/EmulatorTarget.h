@@ -33,6 +33,7 @@ public:
     CTargetMemoryMap* CreateMemoryMap() override;
     // The software break store.
     CTargetBreak* CreateBreak() override;
+    CTargetStatus* CreateStatus() override;
     BOOL ShowConnectDialog() override;
     void DisconnectTarget() override;
     // The connection worker: the driver, the engine objects and the boot; it ends the thread.
