@@ -14,6 +14,7 @@
 #include "common/MotFileReader.h"
 #include "host/GeneratorHost.h"
 #include "platform/ide/Target.h"
+#include "platform/ide/TargetServers.h"
 #include "platform/win/PathMap.h"
 
 namespace host {
@@ -66,7 +67,10 @@ const Console::Command Console::kCommands[] = {
     {"download", "FILE", 1, kWholeText, &Console::Download,
      "downloads an S-record program into target RAM and flash (a name alone: from the program's folder)"},
     {"registers", "", 0, kWholeText, nullptr, "the target core"},
-    {"break", "", 0, kWholeText, nullptr, "the target core"},
+    // Breakpoints of the IDE's list, given to the target through its PC-break face.
+    {"break", "ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE", 1, 2, &Console::Break,
+     "sets a PC breakpoint, lists the IDE's breakpoints and the target's break list, or enables, disables or "
+     "removes one by cookie (-1: all)"},
     {"project", "new|edit|session <family> <toolchain> <project type> <cpu> <folder> [<session> <target>]", 1,
      kWholeText, &Console::Project,
      "creates or edits a project, or adds a debug session, with the project generator (arguments with blanks in "
@@ -478,6 +482,7 @@ void Console::EndSession() {
     if (m_targetConnected) {
         if (IZTarget* target = Target()) Report("Exit", target->Exit());
         m_targetConnected = false;
+        m_ide.breaks.Forget();
     }
     if (m_library && m_library->Component()) Report("Disconnect", m_library->Disconnect(m_ide.host));
 }
@@ -573,6 +578,7 @@ Outcome Console::Connect(const Args& args) {
     Report("Initialize " + name, hr);
     if (FAILED(hr)) return Outcome::Failed;
     m_targetConnected = true;
+    ReinstateBreakpoints();
     return Outcome::Done;
 }
 
@@ -585,12 +591,85 @@ Outcome Console::Disconnect(const Args&) {
     HRESULT hr = target->Exit();
     Report("Exit", hr);
     m_targetConnected = false;
+    m_ide.breaks.Forget();
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 
 Outcome Console::Quit(const Args&) {
     EndSession();
     return Outcome::End;
+}
+
+// ---- Breakpoints
+
+void Console::ReinstateBreakpoints() {
+    const size_t kept = m_ide.breaks.List().size();
+    if (kept == 0) return;
+    const int taken = m_ide.breaks.Reinstate();
+    m_out << "breakpoints reinstated: " << taken << " of " << kept << "\n";
+}
+
+Outcome Console::Break(const Args& args) {
+    const std::string what = Lower(args[0]);
+    if (what == "list") {
+        if (args.size() != 1) return BreakUsage();
+        return BreakList();
+    }
+    if (what == "enable" || what == "disable" || what == "remove") {
+        if (args.size() != 2) return BreakUsage();
+        char* end = nullptr;
+        errno = 0;
+        const long cookie = std::strtol(args[1].c_str(), &end, 0);
+        if (errno || *end || args[1].empty() || cookie < -1 || cookie > 0x7FFFFFFF) return BreakUsage();
+        const HRESULT hr = what == "remove" ? m_ide.breaks.Remove(LONG(cookie))
+                                            : m_ide.breaks.Enable(LONG(cookie), what == "enable");
+        Report(what == "remove" ? "RemoveBreakpoint" : "EnableBreakpoint", hr);
+        return FAILED(hr) ? Outcome::Failed : Outcome::Done;
+    }
+    DWORD address = 0;
+    if (args.size() != 1 || !ParseNumber(args[0], 0xFFFFFFFFull, address)) return BreakUsage();
+    LONG cookie = -1;
+    const HRESULT hr = m_ide.breaks.SetBreakpoint(address, &cookie);
+    Report("AddBreakpoint", hr);
+    if (FAILED(hr)) return Outcome::Failed;
+    if (cookie >= 0) m_out << "cookie " << cookie << "\n";
+    return Outcome::Done;
+}
+
+Outcome Console::BreakUsage() {
+    m_out << "usage: break ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE\n";
+    return Outcome::Failed;
+}
+
+Outcome Console::BreakList() {
+    char line[96];
+    m_out << "IDE breakpoints: " << m_ide.breaks.List().size() << "\n";
+    for (const IdeBreakpoint& b : m_ide.breaks.List()) {
+        std::snprintf(line, sizeof line, "  cookie %ld at 0x%08X %s, ", static_cast<long>(b.cookie),
+                      static_cast<unsigned>(b.address), b.enabled ? "enabled" : "disabled");
+        const bool own = b.owner == CLSID_IdeBreakpointOwner;
+        m_out << line << (own ? "the IDE's" : "the target's") << " \"" << b.name << "\"\n";
+    }
+    IUnknown* server = m_ide.host.FindServer(IID_IZBreakListClient);
+    void* face = nullptr;
+    if (!server || FAILED(server->QueryInterface(IID_IZBreakListClient, &face)) || !face) {
+        m_out << "break list: no target break list (connect a target first)\n";
+        return Outcome::Done;
+    }
+    auto* list = static_cast<IZBreakListClient*>(face);
+    int index = -1;
+    BreakListItemInfo* info = nullptr;
+    m_out << "target break list:\n";
+    while (list->GetNextItem(index, &info) == 0 && info) {
+        ++index;
+        const std::string kind = info->kindName ? platform::BstrToAnsi(info->kindName) : "";
+        std::snprintf(line, sizeof line, "  %d %s #%u %s at 0x%08X", index, kind.c_str(),
+                      static_cast<unsigned>(info->index), info->enabled ? "enabled" : "disabled",
+                      static_cast<unsigned>(kind == "BCY" ? info->cycle : info->key));
+        m_out << line << " " << (info->actionText ? platform::BstrToAnsi(info->actionText) : "") << "\n";
+    }
+    if (index < 0) m_out << "  (empty)\n";
+    return Outcome::Done;
 }
 
 } // namespace host

@@ -82,6 +82,10 @@ private:
     bool ParseAddresses(const Args& args, size_t count, std::vector<DWORD>& addresses);
     Outcome Download(const Args& args);
     IZTMemoryServer2* MemoryServer();
+    Outcome Break(const Args& args);
+    Outcome BreakList();
+    Outcome BreakUsage();
+    void ReinstateBreakpoints();
     bool ParseRange(const std::string& addressText, const std::string& lengthText, DWORD& start, DWORD& end);
     bool NextLine(std::string& line);
 

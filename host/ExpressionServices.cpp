@@ -26,6 +26,12 @@ bool ReadNumber(const std::string& term, int radix, ULONGLONG& value) {
     if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
         digits = digits.substr(2);
         radix = 16;
+    } else if (digits.size() > 2 && digits[1] == '\'') {
+        // The radix prefixes H' (hexadecimal) and D' (decimal).
+        const char prefix = static_cast<char>(std::toupper(static_cast<unsigned char>(digits[0])));
+        if (prefix != 'H' && prefix != 'D') return false;
+        radix = prefix == 'H' ? 16 : 10;
+        digits = digits.substr(2);
     }
     if (digits.empty() || radix < 2 || radix > 36) return false;
     ULONGLONG v = 0;

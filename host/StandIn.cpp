@@ -26,6 +26,8 @@ std::vector<OfferedService> StandIn::Services() {
         {"IZSessionDataService", IID_IZSessionDataService, &sessionData},
         {"IZLabelService", IID_IZLabelService, &labels},
         {"IZCommandRecorder", IID_IZCommandRecorder, &recorder},
+        {"IZBreakService", IID_IZBreakService, &breaks},
+        {"IZRegisterService", IID_IZRegisterService, &registers},
     };
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/BreakService.h"
 #include "host/ComponentHost.h"
 #include "host/ErrorTextService.h"
 #include "host/ExpressionServices.h"
@@ -47,6 +48,8 @@ public:
     LabelService labels;
     CommandRecorder recorder;
     ScriptedServices scripted;
+    BreakService breaks{host};
+    RegisterService registers;
 };
 
 // One loaded deliverable and its two exports.

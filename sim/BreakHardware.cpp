@@ -35,6 +35,12 @@ void BreakHardware::AddNotRamArea(uint32_t first, uint32_t last) {
     notRam_.push_back({first, last});
 }
 
+void BreakHardware::AddKeepByteArea(uint32_t first, uint32_t last, MemorySpace& memory) {
+    std::lock_guard hold(mutex_);
+    keepByte_.push_back({first, last});
+    keepMemory_ = &memory;
+}
+
 size_t BreakHardware::Refused() {
     std::lock_guard hold(mutex_);
     return refused_;
@@ -65,8 +71,28 @@ std::optional<Bytes> BreakHardware::Handle(const Bytes& packet) {
         else if (code == 0x5A12 && packet.size() >= 16)
             status = Refusal(address, Field(packet, 12, 2, false), true);
         if (status) firmware_.ForceStatus(code, status, 1);
+        if (code == 0x5A12 && !status && packet.size() >= 16) return WriteKeepingBytes(packet, address,
+                                                                                        Field(packet, 12, 2, false));
     }
     return next_ ? next_(packet) : std::nullopt;
+}
+
+std::optional<Bytes> BreakHardware::WriteKeepingBytes(const Bytes& packet, uint32_t address, uint32_t count) {
+    std::vector<std::pair<uint32_t, uint8_t>> kept;
+    {
+        std::lock_guard hold(mutex_);
+        for (uint32_t i = 0; keepMemory_ && i < count; ++i) {
+            const uint32_t a = address + i;
+            if (!Overlaps(keepByte_, a, a)) continue;
+            uint8_t byte = 0;
+            keepMemory_->Read(a, &byte, 1);
+            kept.push_back({a, byte});
+        }
+    }
+    std::optional<Bytes> answer = next_ ? next_(packet) : std::nullopt;
+    for (const auto& [a, byte] : kept)
+        keepMemory_->Write(a, &byte, 1);
+    return answer;
 }
 
 } // namespace sim

@@ -26,18 +26,24 @@ public:
 
     void AddMonitorArea(uint32_t first, uint32_t last);
     void AddNotRamArea(uint32_t first, uint32_t last);
+    // Memory that takes a write without complaint and keeps its bytes: a break code written there
+    // reads back as the byte that was there (part of a memory-extension range, for one).
+    void AddKeepByteArea(uint32_t first, uint32_t last, MemorySpace& memory);
     // Memory packets answered with a refusal so far.
     size_t Refused();
 
 private:
     std::optional<Bytes> Handle(const Bytes& packet);
+    // Passes a memory write on and puts back the bytes of the keep-byte areas.
+    std::optional<Bytes> WriteKeepingBytes(const Bytes& packet, uint32_t address, uint32_t count);
     // The refusal for an access of [address, address + count), or 0.
     uint16_t Refusal(uint32_t address, uint32_t count, bool write);
 
     Emulator::LinkHandler next_;
     FirmwareCommands& firmware_;
     std::mutex mutex_;
-    std::vector<std::pair<uint32_t, uint32_t>> monitor_, notRam_;
+    std::vector<std::pair<uint32_t, uint32_t>> monitor_, notRam_, keepByte_;
+    MemorySpace* keepMemory_ = nullptr;
     size_t refused_ = 0;
 };
 

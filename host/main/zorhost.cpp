@@ -3,6 +3,7 @@
 // stops at a failing command makes the exit status 1.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "host/Console.h"
 #include "host/StandIn.h"
 #include "platform/afx/UiDriver.h"
+#include "platform/win/PathMap.h"
 #include "sim/SimulatedBoard.h"
 
 int main(int argc, char** argv) {
@@ -48,8 +50,14 @@ int main(int argc, char** argv) {
         host::Console console(ide, std::cout);
         // A script's "dialog" lines go to the dialog that is open.
         if (script) ui.SetLineSource([&console](std::string& line) { return console.TakeDialogLine(line); });
+        // The IDE's breakpoint list lives from one run to the next in the host's folder.
+        const std::string breakFile = platform::ToUnixPath((ide.workspace.hostDirectory + "Breakpoints.lst").c_str());
+        ide.breaks.Load(breakFile);
         console.Load("TarnexTessel.dll");
         status = console.Run(*in, script != nullptr);
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(breakFile).parent_path(), ignored);
+        ide.breaks.Save(breakFile);
     }
     ui.SetLineSource(nullptr);
     platform::SetUiDriver(nullptr);

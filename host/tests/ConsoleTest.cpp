@@ -78,10 +78,11 @@ TEST_F(ConsoleTest, HelpListsTheWorkingCommandsAndWhatTheOthersWaitFor) {
     std::string help = Run("help", host::Outcome::Done);
     for (const char* usage :
          {"  echo [TEXT]", "  help", "  log", "  connect [TARGET]", "  disconnect", "  quit", "  memory ADDRESS LENGTH",
-          "  write ADDRESS BYTE...", "  fill ADDRESS LENGTH BYTE", "  download FILE      downloads"})
+          "  write ADDRESS BYTE...", "  fill ADDRESS LENGTH BYTE", "  download FILE      downloads",
+          "  break ADDRESS|list|enable COOKIE"})
         EXPECT_TRUE(Has(help, usage)) << usage << "\n" << help;
     EXPECT_TRUE(Has(help,
-                    "not available yet (they wait for the target core): go, step, halt, registers, break\n"))
+                    "not available yet (they wait for the target core): go, step, halt, registers\n"))
         << help;
     EXPECT_TRUE(Has(help, "  project new|edit|session <family>")) << help;
     // A long usage line keeps its whole help text, on a line of its own.

@@ -746,3 +746,42 @@ struct IZRunStateService : public IUnknown {
 protected:
     ~IZRunStateService() = default;
 };
+
+// The IDE's break service: the IDE keeps the PC breakpoints in its own list and answers each request
+// by calling the target's IZTPCBreakClient face. The owner id comes as the four 32-bit words of a
+// class id in memory order.
+inline constexpr IID IID_IZBreakService = platform::GuidOf("{C6CB7C2E-01BD-11D5-80BD-00C04F68EAD7}");
+struct IZBreakService : public IUnknown {
+    /*   3 */ virtual HRESULT AddBreakpoint(DWORD /*address*/, DWORD /*owner1*/, DWORD /*owner2*/, DWORD /*owner3*/,
+                                            DWORD /*owner4*/, BSTR /*name*/, LONG* /*cookie*/) {
+        return E_NOTIMPL;
+    }
+    /*   4 */ virtual HRESULT RemoveBreakpoint(LONG /*cookie*/) { return E_NOTIMPL; }
+    /*   5 */ virtual HRESULT EnableBreakpoint(LONG /*cookie*/, LONG /*state*/) { return E_NOTIMPL; }
+
+protected:
+    ~IZBreakService() = default;
+};
+
+// The owner id of the breakpoints that the IDE itself sets.
+inline constexpr CLSID CLSID_IdeBreakpointOwner = platform::GuidOf("{5E1F0A42-7C3B-4D19-A2E8-3B6C9D04F117}");
+
+// The IDE's register service; slot 14 answers a register's flag word.
+inline constexpr IID IID_IZRegisterService = platform::GuidOf("{BFA8B2C0-E306-11D4-8BBC-444553540000}");
+struct IZRegisterService : public IUnknown {
+    /*   3 */ virtual HRESULT Slot3() { return E_NOTIMPL; }
+    /*   4 */ virtual HRESULT Slot4() { return E_NOTIMPL; }
+    /*   5 */ virtual HRESULT Slot5() { return E_NOTIMPL; }
+    /*   6 */ virtual HRESULT Slot6() { return E_NOTIMPL; }
+    /*   7 */ virtual HRESULT Slot7() { return E_NOTIMPL; }
+    /*   8 */ virtual HRESULT Slot8() { return E_NOTIMPL; }
+    /*   9 */ virtual HRESULT Slot9() { return E_NOTIMPL; }
+    /*  10 */ virtual HRESULT Slot10() { return E_NOTIMPL; }
+    /*  11 */ virtual HRESULT Slot11() { return E_NOTIMPL; }
+    /*  12 */ virtual HRESULT Slot12() { return E_NOTIMPL; }
+    /*  13 */ virtual HRESULT Slot13() { return E_NOTIMPL; }
+    /*  14 */ virtual HRESULT GetRegisterFlags(LONG /*number*/, DWORD* /*flags*/) { return E_NOTIMPL; }
+
+protected:
+    ~IZRegisterService() = default;
+};

@@ -1,5 +1,7 @@
 #pragma once
 // Further server interfaces that a debugger target registers with the IDE.
+#include <cstddef>
+
 #include "platform/ide/Host.h"
 
 // The target's address range.
@@ -54,15 +56,32 @@ protected:
     ~IZFloatModeService() = default;
 };
 
-// The IDE's break-list view reaches the target's software breaks through this face; the break
-// store fills slots 3 to 7.
+// One software break as the break store describes it to the IDE's break views. The store owns the
+// record and its texts; the field order is the IDE's, the text fields are pointer-sized.
+struct BreakListItemInfo {
+    DWORD index;         // position within its own kind list
+    BYTE reserved1[8];   // 0
+    DWORD cycle;         // cycle breaks: the cycle, else 0
+    WORD enabled;        // 1 or 0
+    WORD reserved2;      // 0
+    DWORD key;           // address-keyed kinds: the key, else 0
+    BSTR kindName;       // "BP", "BA", ...
+    BSTR registerName;   // register breaks: an empty text, else null
+    BSTR actionText;
+};
+static_assert(offsetof(BreakListItemInfo, key) == 20 && offsetof(BreakListItemInfo, kindName) == 24 &&
+              offsetof(BreakListItemInfo, registerName) == 32 && offsetof(BreakListItemInfo, actionText) == 40);
+
+// The IDE's break-list view reaches the target's software breaks through this face. Every method
+// answers 0 for success and 10 for failure.
 inline constexpr IID IID_IZBreakListClient = platform::GuidOf("{D52AD687-2196-4D88-B911-DA72B50E3830}");
 struct IZBreakListClient : public IUnknown {
-    /*   3 */ virtual HRESULT Slot3() { return E_NOTIMPL; }
-    /*   4 */ virtual HRESULT Slot4() { return E_NOTIMPL; }
-    /*   5 */ virtual HRESULT Slot5() { return E_NOTIMPL; }
-    /*   6 */ virtual HRESULT Slot6() { return E_NOTIMPL; }
-    /*   7 */ virtual HRESULT Slot7() { return E_NOTIMPL; }
+    /*   3 */ virtual HRESULT Slot3(DWORD /*value*/) { return 10; }
+    // The item after the combined index `after` (-1: the first).
+    /*   4 */ virtual HRESULT GetNextItem(int /*after*/, BreakListItemInfo** /*info*/) { return 10; }
+    /*   5 */ virtual HRESULT EnableItem(int /*index*/, int /*state*/) { return 10; }
+    /*   6 */ virtual HRESULT RemoveItem(int /*index*/) { return 10; }
+    /*   7 */ virtual HRESULT CloseDataFile(int /*index*/) { return 10; }
 
 protected:
     ~IZBreakListClient() = default;

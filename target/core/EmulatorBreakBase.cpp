@@ -6,6 +6,22 @@ HRESULT CBreakListFace::QueryInterface(REFIID riid, void** ppv) {
     return m_pOwner->QueryInterface(riid, ppv);
 }
 
+HRESULT CBreakListFace::Slot3(DWORD value) {
+    return m_pOwner->ListSlot3(value);
+}
+HRESULT CBreakListFace::GetNextItem(int after, BreakListItemInfo** info) {
+    return m_pOwner->ListGetNextItem(after, info);
+}
+HRESULT CBreakListFace::EnableItem(int index, int state) {
+    return m_pOwner->ListEnableItem(index, state);
+}
+HRESULT CBreakListFace::RemoveItem(int index) {
+    return m_pOwner->ListRemoveItem(index);
+}
+HRESULT CBreakListFace::CloseDataFile(int index) {
+    return m_pOwner->ListCloseDataFile(index);
+}
+
 CEmulatorBreakBase::CEmulatorBreakBase(IZComponentHost* host)
     : CTargetBreak(host), m_listFace(this), m_pErrorReporter(nullptr) {
     if (m_pHost) m_pHost->RegisterServer(IID_IZBreakListClient, &m_listFace);

@@ -15,6 +15,11 @@ public:
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 0; }
+    HRESULT Slot3(DWORD value) override;
+    HRESULT GetNextItem(int after, BreakListItemInfo** info) override;
+    HRESULT EnableItem(int index, int state) override;
+    HRESULT RemoveItem(int index) override;
+    HRESULT CloseDataFile(int index) override;
 
 private:
     CEmulatorBreakBase* m_pOwner;
@@ -33,6 +38,13 @@ public:
     void RemoveBreakInTarget(CTargetBreakEntry*) override {}
 
     IZBreakListClient* GetListFace() { return &m_listFace; }
+
+    // The list face's operations; the break store answers them (10: failure).
+    virtual HRESULT ListSlot3(DWORD) { return 10; }
+    virtual HRESULT ListGetNextItem(int, BreakListItemInfo**) { return 10; }
+    virtual HRESULT ListEnableItem(int, int) { return 10; }
+    virtual HRESULT ListRemoveItem(int) { return 10; }
+    virtual HRESULT ListCloseDataFile(int) { return 10; }
 
 protected:
     CBreakListFace m_listFace;

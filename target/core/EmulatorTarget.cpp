@@ -8,6 +8,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Module.h"
 #include "platform/win/System.h"
+#include "target/breaks/BreakManager.h"
 #include "target/breaks/EventPointStore.h"
 #include "target/core/BreakProcessor.h"
 #include "target/core/EmulatorApp.h"
@@ -260,6 +261,10 @@ CTargetIO* CEmulatorTargetBase::CreateIO() {
 
 CTargetMemoryMap* CEmulatorTargetBase::CreateMemoryMap() {
     return new CEmulatorMemoryMap(m_pHost, TheDevice().maxAddr, TheDevice().maxAddr);
+}
+
+CTargetBreak* CEmulatorTargetBase::CreateBreak() {
+    return new CTBreakManager(m_pHost);
 }
 
 CTargetStatus* CEmulatorTargetBase::CreateStatus() {

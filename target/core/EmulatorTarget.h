@@ -31,6 +31,8 @@ public:
     HRESULT ReleaseHandlers() override;
     CTargetIO* CreateIO() override;
     CTargetMemoryMap* CreateMemoryMap() override;
+    // The software break store.
+    CTargetBreak* CreateBreak() override;
     CTargetStatus* CreateStatus() override;
     BOOL ShowConnectDialog() override;
     void DisconnectTarget() override;

@@ -7,6 +7,7 @@
 
 #include "common/LinkMessageBoxTemplate.h"
 #include "common/PlaceholderDescriptions.h"
+#include "target/resources/BreakResources.h"
 #include "target/resources/ExtResStrings.h"
 #include "target/resources/LinkResources.h"
 #include "target/resources/SettingsResources.h"
@@ -20,6 +21,7 @@ const std::vector<platform::ResDialog>& Dialogs() {
         std::vector<platform::ResDialog> all{kLinkMessageBoxTemplate};
         all.insert(all.end(), extres::kSettingsDialogs, extres::kSettingsDialogs + extres::kSettingsDialogCount);
         all.insert(all.end(), extres::kLinkDialogs, extres::kLinkDialogs + extres::kLinkDialogCount);
+        all.insert(all.end(), extres::kBreakDialogs, extres::kBreakDialogs + extres::kBreakDialogCount);
         return all;
     }();
     return dialogs;

@@ -1,0 +1,88 @@
+#pragma once
+// The stand-in IDE's breakpoint list and its break service: each request is answered by calling
+// the connected target's IZTPCBreakClient face (at once, or after the answer when asked to), and
+// the list outlives the target's connection and the program's run. Written down in
+// docs/host-services.md.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/ComponentHost.h"
+#include "platform/ide/Services.h"
+#include "platform/ide/Target.h"
+
+namespace host {
+
+// One breakpoint of the IDE's list.
+struct IdeBreakpoint {
+    DWORD address;
+    GUID owner;
+    std::string name;
+    LONG cookie;  // the target's cookie; -1 while no target holds it
+    bool enabled;
+};
+
+class BreakService : public IZBreakService {
+public:
+    explicit BreakService(ComponentHost& host) : m_host(host) {}
+    virtual ~BreakService() = default;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+
+    // IZBreakService: requests of the target, answered by calling it back.
+    HRESULT AddBreakpoint(DWORD address, DWORD owner1, DWORD owner2, DWORD owner3, DWORD owner4, BSTR name,
+                          LONG* cookie) override;
+    HRESULT RemoveBreakpoint(LONG cookie) override;
+    HRESULT EnableBreakpoint(LONG cookie, LONG state) override;
+
+    // The IDE's own requests (the console's break commands).
+    HRESULT SetBreakpoint(DWORD address, LONG* cookie);
+    HRESULT Remove(LONG cookie) { return Call([&](IZTPCBreakClient* c) { return RemoveNow(c, cookie); }); }
+    HRESULT Enable(LONG cookie, bool enable);
+
+    // A target was initialised: every breakpoint of the list is given to it again (with its
+    // enabled state); those it refuses leave the list. Answers how many it took.
+    int Reinstate();
+    // The target has gone: the list keeps its breakpoints without cookies.
+    void Forget();
+    // The list in a file, one breakpoint a line; a missing file is an empty list.
+    bool Save(const std::string& path) const;
+    bool Load(const std::string& path);
+
+    // Call-backs after the answer: requests are queued until RunPending.
+    void SetDeferred(bool deferred) { m_deferred = deferred; }
+    int RunPending();
+
+    const std::vector<IdeBreakpoint>& List() const { return m_list; }
+    void Clear() { m_list.clear(); }
+
+private:
+    using Action = std::function<HRESULT(IZTPCBreakClient*)>;
+    IZTPCBreakClient* Client() const;
+    HRESULT Call(const Action& action);
+    HRESULT AddNow(IZTPCBreakClient* client, DWORD address, const GUID& owner, const std::string& name, LONG* cookie);
+    HRESULT RemoveNow(IZTPCBreakClient* client, LONG cookie);
+    HRESULT EnableNow(IZTPCBreakClient* client, LONG cookie, bool enable);
+
+    ComponentHost& m_host;
+    std::vector<IdeBreakpoint> m_list;
+    bool m_deferred = false;
+    std::vector<Action> m_pending;
+};
+
+// The register service as far as the Set Break page asks it: the flag word of a register number
+// (0 for a number it was not told about).
+class RegisterService : public IZRegisterService {
+public:
+    virtual ~RegisterService() = default;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT GetRegisterFlags(LONG number, DWORD* flags) override;
+
+    std::vector<std::pair<LONG, DWORD>> registerFlags;
+    std::vector<LONG> asked;
+};
+
+} // namespace host

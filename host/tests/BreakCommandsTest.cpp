@@ -1,0 +1,108 @@
+// The IDE's breakpoints through zorhost against the simulated board: the console sets, lists,
+// disables, enables and removes PC breakpoints by cookie, the target refuses the 256th, cookies are
+// never given twice, and the list comes back at the next run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+
+// Connects through the Emulator Setting sheet as a person would.
+const char kConnect[] = "connect\n"
+                        "dialog pick 1003 B1X-100\n"
+                        "dialog next\n"
+                        "dialog next\n"
+                        "dialog next\n"
+                        "dialog finish\n";
+
+std::string RunScript(const std::string& text, int& status) {
+    const std::string dir = platform::testing::MakeTempDir("breaks");
+    platform::testing::WriteFile(dir + "/breaks.zs", text);
+    return platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost --script " + dir + "/breaks.zs",
+                                         status);
+}
+
+class BreakCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::remove(platform::ToUnixPath("C:\\ZOR\\Breakpoints.lst"));
+    }
+    void TearDown() override { SetUp(); }
+};
+
+TEST_F(BreakCommandsTest, SetListDisableEnableAndRemoveByCookie) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) +
+                                          "break 0x4100\n"
+                                          "break 0x4200\n"
+                                          "break disable 0\n"
+                                          "break list\n"
+                                          "break disable -1\n"
+                                          "break enable -1\n"
+                                          "break remove 0\n"
+                                          "break 0x4300\n"
+                                          "break list\n"
+                                          "quit\n",
+                                      status);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_NE(std::string::npos, out.find("> break 0x4100\nAddBreakpoint: 0x00000000 (No error)\ncookie 0\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("cookie 1\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("  cookie 0 at 0x00004100 disabled, the IDE's \"H'00004100\"")) << out;
+    EXPECT_NE(std::string::npos, out.find("  0 BP #0 disabled at 0x00004100 Stop\n  1 BP #1 enabled at 0x00004200 Stop"))
+        << out;
+    // -1 changes every breakpoint whose state differs; the removed cookie is not given again.
+    EXPECT_NE(std::string::npos, out.find("> break disable -1\nEnableBreakpoint: 0x00000000")) << out;
+    EXPECT_NE(std::string::npos, out.find("> break enable -1\nEnableBreakpoint: 0x00000000")) << out;
+    EXPECT_NE(std::string::npos, out.find("> break remove 0\nRemoveBreakpoint: 0x00000000")) << out;
+    EXPECT_NE(std::string::npos, out.find("> break 0x4300\nAddBreakpoint: 0x00000000 (No error)\ncookie 2\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("  0 BP #0 enabled at 0x00004200 Stop\n  1 BP #1 enabled at 0x00004300 Stop"))
+        << out;
+}
+
+TEST_F(BreakCommandsTest, RefusalsStopTheScript) {
+    struct Case {
+        const char* line;
+        const char* answer;
+    } cases[] = {
+        {"break enable 7\n", "EnableBreakpoint: 0x80070057"}, // no such cookie
+        {"break 0x100000\n", "AddBreakpoint: 0x80070057"},    // above the device's highest address
+    };
+    for (const Case& c : cases) {
+        int status = -1;
+        const std::string out = RunScript(std::string(kConnect) + c.line + "quit\n", status);
+        EXPECT_EQ(1, status) << out;
+        EXPECT_NE(std::string::npos, out.find(c.answer)) << out;
+    }
+    // Without a target: the IDE's list is there, the target's is not; a wrong word is a usage error.
+    int status = -1;
+    const std::string out = RunScript("break list\nbreak lots\nquit\n", status);
+    EXPECT_EQ(1, status) << out;
+    EXPECT_NE(std::string::npos, out.find("IDE breakpoints: 0\nbreak list: no target break list")) << out;
+    EXPECT_NE(std::string::npos, out.find("> break lots\nusage: break ADDRESS|list")) << out;
+}
+
+TEST_F(BreakCommandsTest, The256thIsRefusedAndTheListReturnsAtTheNextRun) {
+    std::string script = kConnect;
+    for (int i = 0; i < 256; ++i)
+        script += "break " + std::to_string(0x4000 + 2 * i) + "\n";
+    script += "quit\n";
+    int status = -1;
+    std::string out = RunScript(script, status);
+    EXPECT_EQ(1, status);
+    EXPECT_NE(std::string::npos, out.find("cookie 254\n")) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+    EXPECT_NE(std::string::npos, out.find("> break 16894\nAddBreakpoint: 0x80004005")) << out.substr(out.size() - 2000);
+
+    out = RunScript(std::string(kConnect) + "break disable 3\nquit\n", status);
+    EXPECT_NE(std::string::npos, out.find("breakpoints reinstated: 255 of 255")) << out.substr(0, 3000);
+    // The disabled one comes back disabled, the others enabled, with new cookies.
+    out = RunScript(std::string(kConnect) + "break list\nquit\n", status);
+    EXPECT_EQ(0, status);
+    EXPECT_NE(std::string::npos, out.find("  3 BP #3 disabled at 0x00004006 Stop")) << out.substr(0, 4000);
+    EXPECT_NE(std::string::npos, out.find("  4 BP #4 enabled at 0x00004008 Stop")) << out.substr(0, 4000);
+}
+
+} // namespace

@@ -1,0 +1,516 @@
+#include "target/breaks/BreakManager.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/afx/App.h"
+#include "platform/afx/Resource.h"
+#include "platform/afx/UiDriver.h"
+#include "platform/com/BStr.h"
+#include "target/core/BreakpointTable.h"
+#include "target/core/EmulatorMemory.h"
+#include "target/core/EmulatorMemoryMap.h"
+#include "target/core/EmulatorTarget.h"
+#include "target/link/EmulatorPacket.h"
+#include "target/link/MemoryAreaMap.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/EmulatorSettings.h"
+#include "target/settings/MemoryExtension.h"
+
+namespace {
+
+constexpr UINT kTextRewriteMode = 62094;
+
+void MarkModified() {
+    TheEmulatorTarget()->SetSessionModified(1);
+}
+
+bool TargetRuns() {
+    CTargetExec* exec = TheEmulatorTarget()->GetExec();
+    return (exec && exec->IsRunning()) || ThePacketNeighbours().Running();
+}
+
+void ShowAddressMessage(LPCSTR first, DWORD address) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%sH'%08x", first, static_cast<unsigned>(address));
+    AfxMessageBox(text, MB_OK);
+}
+
+bool InTriple(const AddressTriple& t, DWORD a) {
+    return t.flag != 0 && a >= t.start && a <= t.end;
+}
+
+bool InRange(long long first, long long last, DWORD a) {
+    return first <= static_cast<long long>(a) && static_cast<long long>(a) <= last;
+}
+
+// Where a software break cannot stand on this device.
+enum class AreaVerdict { Allowed, Disallowed, RewriteModeBlock };
+
+AreaVerdict CheckArea(DWORD a) {
+    const DeviceDescription& d = TheDevice();
+    const DataFlashBlockTable& df = TheDataFlashBlockTable();
+    if (InTriple(d.iio1, a) || InTriple(d.iio2, a) || InTriple(d.firm, a) ||
+        InRange(static_cast<long long>(d.fir2.end) + 1, static_cast<long long>(d.flas.start) - 1, a) ||
+        InTriple(d.datf, a) || (d.e2Present == 1 && a >= df.start && a <= df.end) || InTriple(d.ase1, a))
+        return AreaVerdict::Disallowed;
+    const DWORD blocks = d.flashBlock < DWORD(kFlashTableSize) ? d.flashBlock : DWORD(kFlashTableSize);
+    for (DWORD i = 1; i < blocks; ++i) {
+        const long long gapStart = static_cast<long long>(d.endTable[i - 1]) + 1;
+        if (d.topTable[i] != gapStart && InRange(gapStart, static_cast<long long>(d.topTable[i]) - 1, a))
+            return AreaVerdict::Disallowed;
+    }
+    if (GetEmulatorMode() == kModeCpuRewrite) {
+        for (DWORD i = 0; i < blocks; ++i) {
+            if (a < d.topTable[i] || a > d.endTable[i]) continue;
+            const bool insideDataFlash = d.datf.start <= d.topTable[i] && d.endTable[i] <= d.datf.end;
+            return insideDataFlash ? AreaVerdict::Allowed : AreaVerdict::RewriteModeBlock;
+        }
+    }
+    return AreaVerdict::Allowed;
+}
+
+bool ExtensionMode() {
+    const DeviceDescription& d = TheDevice();
+    return (d.protocolType == 2 || d.protocolType == 3) && d.memExtMode == 1 && TheMcuModeRecord().word[1] == 1;
+}
+
+// The records handed out, one per item shape; their texts belong to the store.
+struct ItemRecord {
+    BreakListItemInfo info{};
+    ~ItemRecord() { Clear(); }
+    void Clear() {
+        SysFreeString(info.kindName);
+        SysFreeString(info.registerName);
+        SysFreeString(info.actionText);
+        info = BreakListItemInfo{};
+    }
+};
+ItemRecord& AddressRecord() {
+    static ItemRecord record;
+    return record;
+}
+ItemRecord& RegisterRecord() {
+    static ItemRecord record;
+    return record;
+}
+ItemRecord& CycleRecord() {
+    static ItemRecord record;
+    return record;
+}
+
+} // namespace
+
+DWORD BreakAddressLimit() {
+    auto* map = dynamic_cast<CEmulatorMemoryMapBase*>(TheEmulatorTarget()->GetMemoryMap());
+    return map ? map->GetRangeEnd() : TheDevice().maxAddr;
+}
+
+LPCSTR BreakKindName(int kind) {
+    static const char* const kNames[kBreakKindCount] = {"BP", "BA", "BD", "BR", "BS", "BCY", "BCA", "BCD"};
+    return kind >= 0 && kind < kBreakKindCount ? kNames[kind] : "";
+}
+
+CTBreakManager* TheBreakManager() {
+    return dynamic_cast<CTBreakManager*>(TheEmulatorTarget()->GetBreak());
+}
+
+CTBreakManager::CTBreakManager(IZComponentHost* host) : CEmulatorBreakBase(host), m_pHostObject(host) {
+    if (m_pHostObject) m_pHostObject->AdviseEventReceiver(static_cast<IZEventReceiver*>(this));
+    CTBreakContentsList* lists[] = {&m_bp, &m_ba, &m_bd, &m_br, &m_bs, &m_bcy, &m_bca, &m_bcd};
+    for (CTBreakContentsList* list : lists)
+        list->m_pHost = host;
+    void* service = nullptr;
+    if (m_pHostObject && SUCCEEDED(m_pHostObject->GetService(IID_IZBreakService, &service)))
+        m_pBreakService = static_cast<IZBreakService*>(service);
+    m_bp.m_pBreakService = m_pBreakService;
+    m_bp.m_pSequence = &m_bs;
+    const int limits[] = {255, 2, 8, 8, 1, 255, 2, 8};
+    for (int i = 0; i < kBreakKindCount; ++i)
+        lists[i]->m_nLimit = limits[i];
+}
+
+CTBreakManager::~CTBreakManager() {
+    for (int kind = kBreakAccess; kind < kBreakKindCount; ++kind) {
+        CTBreakContentsList& list = List(kind);
+        while (list.GetCount() > 0)
+            list.Detach(0)->Deactivate();
+    }
+    if (m_pHostObject) m_pHostObject->UnadviseEventReceiver(static_cast<IZEventReceiver*>(this));
+    m_recentInputFiles.RemoveAll();
+    m_recentOutputFiles.RemoveAll();
+}
+
+HRESULT CTBreakManager::QueryInterface(REFIID riid, void** ppv) {
+    if (ppv && riid == IID_IZEventReceiver) {
+        *ppv = static_cast<IZEventReceiver*>(this);
+        return S_OK;
+    }
+    return CEmulatorBreakBase::QueryInterface(riid, ppv);
+}
+
+CTBreakContentsList& CTBreakManager::List(int kind) {
+    CTBreakContentsList* lists[] = {&m_bp, &m_ba, &m_bd, &m_br, &m_bs, &m_bcy, &m_bca, &m_bcd};
+    return *lists[kind];
+}
+
+int CTBreakManager::GetTotalCount() const {
+    return GetPcBreakCount() + GetAccessBreakCount() + GetDataBreakCount() + GetRegisterBreakCount() +
+           GetSequenceBreakCount() + GetCycleBreakCount() + GetCfgAccessBreakCount() + GetCfgDataBreakCount();
+}
+
+bool CTBreakManager::ResolveIndex(int index, int& kind, int& position) {
+    if (index < 0) return false;
+    for (kind = 0; kind < kBreakKindCount; ++kind) {
+        const int n = List(kind).GetCount();
+        if (index < n) {
+            position = index;
+            return true;
+        }
+        index -= n;
+    }
+    return false;
+}
+
+// ---- Set operations
+
+WORD CTBreakManager::SetPcBreak(DWORD address, WORD count, const BreakActionParams*) {
+    if (!m_pBreakService) return 0;
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(count));
+    int index = 0;
+    if (m_bp.FindByAddress(address, &index)) m_pBreakService->RemoveBreakpoint(m_bp.GetPcAt(index)->m_nCookie);
+    DWORD words[4];
+    std::memcpy(words, &TheEmulatorTarget()->GetClassId(), sizeof words);
+    BSTR name = platform::AnsiToBstr(text);
+    LONG out = 0;
+    const HRESULT hr = m_pBreakService->AddBreakpoint(address, words[0], words[1], words[2], words[3], name, &out);
+    SysFreeString(name);
+    if (FAILED(hr)) return 0;
+    MarkModified();
+    return 1;
+}
+
+WORD CTBreakManager::SetAccessBreak(DWORD a1, DWORD a2, WORD access, const BreakActionParams* p) {
+    return m_ba.Insert(std::make_unique<CTBreakAccessContents>(a1, a2, access, p), a1);
+}
+
+WORD CTBreakManager::SetDataBreak(DWORD address, DWORD d1, WORD size, WORD compare, DWORD d2,
+                                  const BreakActionParams* p) {
+    return m_bd.Insert(std::make_unique<CTBreakDataContents>(address, BreakDataFields{d1, d2, size, compare}, p),
+                       address);
+}
+
+WORD CTBreakManager::SetRegisterBreak(DWORD reg, DWORD d1, WORD size, WORD compare, DWORD d2,
+                                      const BreakActionParams* p) {
+    return m_br.Insert(std::make_unique<CTBreakRegisterContents>(reg, BreakDataFields{d1, d2, size, compare}, p),
+                       reg & 0xFFFF);
+}
+
+WORD CTBreakManager::SetSequenceBreak(WORD count, const DWORD addresses[8], const BreakActionParams* p) {
+    auto item = std::make_unique<CTBreakSequenceContents>(count, addresses, p);
+    while (m_bs.GetCount() > 0)
+        m_bs.Detach(0)->Deactivate();
+    item->Activate();
+    const DWORD key = item->GetKey();
+    m_bs.Insert(std::move(item), key);
+    return 1;
+}
+
+WORD CTBreakManager::SetCycleBreak(DWORD cycle, DWORD times, const BreakActionParams* p) {
+    return m_bcy.Insert(std::make_unique<CTBreakCycleContents>(cycle, times, p), cycle);
+}
+
+WORD CTBreakManager::SetCfgAccessBreak(DWORD c1, DWORD c2, WORD access, const BreakActionParams* p) {
+    return m_bca.Insert(std::make_unique<CTBreakCfgAccessContents>(c1, c2, access, p), c1);
+}
+
+WORD CTBreakManager::SetCfgDataBreak(DWORD cfg, DWORD d1, WORD size, WORD compare, DWORD d2,
+                                     const BreakActionParams* p) {
+    return m_bcd.Insert(std::make_unique<CTBreakCfgDataContents>(cfg, BreakDataFields{d1, d2, size, compare}, p),
+                        cfg);
+}
+
+// ---- Combined index operations
+
+void CTBreakManager::RemoveItemAt(int index, WORD hostFlag) {
+    if (index == -1) {
+        m_bp.RemoveAt(-1, hostFlag);
+        for (int kind = kBreakAccess; kind < kBreakKindCount; ++kind)
+            List(kind).RemoveAt(-1);
+        return;
+    }
+    int kind = 0, position = 0;
+    if (!ResolveIndex(index, kind, position)) return;
+    if (kind == kBreakPc)
+        m_bp.RemoveAt(position, 1);
+    else
+        List(kind).RemoveAt(position);
+}
+
+WORD CTBreakManager::EnableItemAt(int index, WORD state) {
+    if (index == -1) {
+        WORD any = m_bp.SetEnabledAt(state, -1);
+        for (int kind = kBreakAccess; kind < kBreakKindCount; ++kind)
+            any = List(kind).SetEnabled(state, -1) ? 1 : any;
+        return any;
+    }
+    int kind = 0, position = 0;
+    if (!ResolveIndex(index, kind, position)) return 0;
+    return kind == kBreakPc ? m_bp.SetEnabledAt(state, position) : List(kind).SetEnabled(state, position);
+}
+
+WORD CTBreakManager::GetItemInfo(int index, BreakListItemInfo** info) {
+    int kind = 0, position = 0;
+    if (!ResolveIndex(index, kind, position)) return 0;
+    const CTBreakContents* item = List(kind).GetAt(position);
+    ItemRecord& record = kind == kBreakRegister ? RegisterRecord() : kind == kBreakCycle ? CycleRecord() : AddressRecord();
+    record.Clear();
+    BreakListItemInfo& r = record.info;
+    r.index = DWORD(position);
+    r.enabled = item->m_wEnabled == 1 ? 1 : 0;
+    if (kind == kBreakRegister)
+        r.registerName = SysAllocString(u"");
+    else if (kind == kBreakCycle)
+        r.cycle = static_cast<const CTBreakCycleContents*>(item)->m_dwCycle;
+    else
+        r.key = item->GetKey();
+    r.kindName = platform::AnsiToBstr(BreakKindName(kind));
+    char action[kActionTextSize] = {};
+    item->m_pAction->GetDescription(action);
+    r.actionText = platform::AnsiToBstr(action);
+    *info = &r;
+    return 1;
+}
+
+int CTBreakManager::GetPcBreakInfo(int index, BreakListItemInfo** info) {
+    if (index < 0 || index >= m_bp.GetCount()) return 0;
+    return GetItemInfo(index, info);
+}
+
+// ---- IZBreakListClient
+
+HRESULT CTBreakManager::ListGetNextItem(int after, BreakListItemInfo** info) {
+    if (after < -1 || !info) return 10;
+    return GetItemInfo(after + 1, info) ? 0 : 10;
+}
+
+HRESULT CTBreakManager::ListEnableItem(int index, int state) {
+    if (index < -1 || index >= GetTotalCount()) return 10;
+    EnableItemAt(index, WORD(state));
+    return 0;
+}
+
+HRESULT CTBreakManager::ListRemoveItem(int index) {
+    if (index < -1 || index >= GetTotalCount()) return 10;
+    RemoveItemAt(index, 1);
+    return 0;
+}
+
+HRESULT CTBreakManager::ListCloseDataFile(int index) {
+    if (index < -1) return 10;
+    if (index == -1) {
+        BreakDataFileTable::CloseAll();
+        return 0;
+    }
+    int kind = 0, position = 0;
+    if (!ResolveIndex(index, kind, position)) return 10;
+    const CTBreakAction* action = List(kind).GetAt(position)->m_pAction.get();
+    if (action->m_nKind == kBreakActionFileInput || action->m_nKind == kBreakActionFileOutput)
+        BreakDataFileTable::Close(action);
+    return 0;
+}
+
+HRESULT CTBreakManager::OnEvent(const GUID* eventId) {
+    if (eventId && *eventId == HostEventCloseBreakFiles) BreakDataFileTable::CloseAll();
+    return S_OK;
+}
+
+// ---- IZTPCBreakClient
+
+HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG* cookie) {
+    if (address > BreakAddressLimit()) return E_INVALIDARG;
+    if (TheProtectedRegisterList().Contains(address)) return E_FAIL;
+    const DeviceDescription& d = TheDevice();
+    const AreaVerdict verdict = CheckArea(address);
+    bool extension = false;
+    if (verdict != AreaVerdict::Allowed && (d.protocolType == 2 || d.protocolType == 3)) {
+        if (d.memExtMode == 1 && TheMcuModeRecord().word[1] == 1) {
+            if (!CEmulatorMemoryBase::IsInMemExtArea(address, address)) {
+                ShowAddressMessage("Invalid address value.\n", address);
+                return E_FAIL;
+            }
+            extension = true;
+        } else if (verdict == AreaVerdict::RewriteModeBlock) {
+            AFX_MANAGE_STATE(AfxGetStaticModuleState());
+            CString text;
+            platform::LoadResourceString(AfxGetResourceHandle(), kTextRewriteMode, text);
+            MessageBoxA(nullptr, text, "Error", MB_OK);
+            return E_FAIL;
+        } else {
+            ShowAddressMessage("Invalid address value.\n", address);
+            return E_FAIL;
+        }
+    }
+    if (TargetRuns()) return E_FAIL;
+    LONG newCookie = -1;
+    if (!m_bp.AddFromHost(address, owner, name, &newCookie)) return E_FAIL;
+    if (cookie) *cookie = newCookie;
+    if (extension && ExtensionMode() && !IsExtensionBreakWritable(address, newCookie)) {
+        ShowAddressMessage("Can't set a breakpoint.\n", address);
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+bool CTBreakManager::IsExtensionBreakWritable(DWORD address, LONG cookie) {
+    McuModeRecord& mode = TheMcuModeRecord();
+    if (mode.word[0] == 1) return true;
+    auto removeNew = [&] {
+        const int position = m_bp.FindByCookie(cookie);
+        if (position >= 0) DeletePcAt(position, true);
+    };
+    CEmulatorPacket packet;
+    if (packet.BeginProtectRegisterAccess() != 0) {
+        removeNew();
+        return false;
+    }
+    mode.word[0] = 1;
+    CBreakpointWriter writer;
+    const bool writable = writer.VerifyBreakWritable(address) == 0;
+    if (!writable) removeNew();
+    packet.EndProtectRegisterAccess();
+    mode.word[0] = 0;
+    return writable;
+}
+
+void CTBreakManager::DeletePcAt(int position, bool deactivate) {
+    std::unique_ptr<CTBreakContents> item = m_bp.Detach(position);
+    if (deactivate) item->Deactivate();
+    MarkModified();
+}
+
+HRESULT CTBreakManager::EnableBreakpoint(LONG cookie, VARIANT_BOOL enable) {
+    if (TargetRuns()) return E_FAIL;
+    const WORD state = (static_cast<WORD>(enable) == 1) ? 1 : 0;
+    if (cookie < -1) return E_INVALIDARG;
+    if (cookie == -1) {
+        bool changed = false;
+        // Each item whose state changes goes into or out of the engine's table, as for one cookie.
+        for (int i = 0; i < m_bp.GetCount(); ++i) {
+            CTBreakPcContents* item = m_bp.GetPcAt(i);
+            if (item->m_wEnabled == state) continue;
+            item->m_wEnabled = state;
+            changed = true;
+            if (state == 1)
+                item->Activate();
+            else
+                item->Deactivate();
+        }
+        if (!changed) return E_FAIL;
+        MarkModified();
+        return S_OK;
+    }
+    const int position = m_bp.FindByCookie(cookie);
+    if (position < 0) return E_INVALIDARG;
+    CTBreakPcContents* item = m_bp.GetPcAt(position);
+    if (item->m_wEnabled == state) return E_FAIL;
+    item->m_wEnabled = state;
+    MarkModified();
+    if (state == 1)
+        item->Activate();
+    else
+        item->Deactivate();
+    return S_OK;
+}
+
+HRESULT CTBreakManager::IsBreakpointEnabled(LONG cookie, VARIANT_BOOL* enabled) {
+    const int position = m_bp.FindByCookie(cookie);
+    if (position < 0) return E_INVALIDARG;
+    if (enabled) *enabled = m_bp.GetPcAt(position)->m_wEnabled == 1 ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT CTBreakManager::RemoveBreakpoint(LONG cookie) {
+    if (cookie != -2 && TargetRuns()) return E_FAIL;
+    if (m_bp.GetCount() == 0) return E_FAIL;
+    if (cookie < -2) return E_INVALIDARG;
+    if (cookie == -1 || cookie == -2) {
+        while (m_bp.GetCount() > 0)
+            DeletePcAt(0, cookie == -1);
+        return S_OK;
+    }
+    const int position = m_bp.FindByCookie(cookie);
+    if (position < 0) return E_INVALIDARG;
+    DeletePcAt(position, true);
+    return S_OK;
+}
+
+HRESULT CTBreakManager::GetBreakpointInfo(DWORD address, GUID* owner, BSTR* name, LONG* cookie) {
+    int position = 0;
+    if (!m_bp.FindByAddress(address, &position)) return E_FAIL;
+    const CTBreakPcContents* item = m_bp.GetPcAt(position);
+    if (owner) *owner = item->m_owner;
+    if (name) *name = platform::AnsiToBstr(item->m_strName);
+    if (cookie) *cookie = item->m_nCookie;
+    return S_OK;
+}
+
+HRESULT CTBreakManager::FindBreakpoint(DWORD address, LONG* cookie) {
+    int position = 0;
+    if (!m_bp.FindByAddress(address, &position)) return E_FAIL;
+    if (cookie) *cookie = m_bp.GetPcAt(position)->m_nCookie;
+    return S_OK;
+}
+
+// ---- Actions for the Set Break sheet
+
+WORD CTBreakManager::IsSameAction(const CTBreakAction* action, const BreakActionParams& p) {
+    if (!action || action->m_nKind != p.kind) return 0;
+    switch (p.kind) {
+    case kBreakActionStop:
+        return 1;
+    case kBreakActionFileInput:
+    case kBreakActionFileOutput: {
+        const auto* f = static_cast<const CTBreakFileAction*>(action);
+        if (std::strcmp(f->m_strFileName, p.fileName) != 0 || f->m_dwAddress != p.address || f->m_dwSize != p.size ||
+            f->m_dwCount != p.count)
+            return 0;
+        return p.kind == kBreakActionFileInput || static_cast<const CTBreakFileOutputAction*>(action)->m_dwAppend == p.append;
+    }
+    case kBreakActionInterrupt: {
+        const auto* i = static_cast<const CTBreakInterruptAction*>(action);
+        return i->m_dwType1 == p.interruptType1 && i->m_dwType2 == p.interruptType2 && i->m_dwPriority == p.priority;
+    }
+    default:
+        return 0;
+    }
+}
+
+void CTBreakManager::CopyActionToPage(const CTBreakAction* action, BreakActionCarrier& c) {
+    c.kind = action->m_nKind;
+    char text[32];
+    if (c.kind == kBreakActionFileInput || c.kind == kBreakActionFileOutput) {
+        const auto* f = static_cast<const CTBreakFileAction*>(action);
+        c.fileName = f->m_strFileName;
+        c.address = f->m_dwAddress;
+        std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(f->m_dwAddress));
+        c.addressText = text;
+        c.count = WORD(f->m_dwCount);
+        std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(f->m_dwCount));
+        c.countText = text;
+        c.sizeIndex = f->m_dwSize == 8 ? 3 : f->m_dwSize == 4 ? 2 : f->m_dwSize == 2 ? 1 : 0;
+        if (c.kind == kBreakActionFileOutput) c.append = static_cast<const CTBreakFileOutputAction*>(action)->m_dwAppend;
+    } else if (c.kind == kBreakActionInterrupt) {
+        const auto* i = static_cast<const CTBreakInterruptAction*>(action);
+        c.interruptType1 = i->m_dwType1;
+        c.interruptType2 = i->m_dwType2;
+        c.priority = i->m_dwPriority;
+        std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(i->m_dwType1));
+        c.interruptType1Text = text;
+        std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(i->m_dwType2));
+        c.interruptType2Text = text;
+        std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(i->m_dwPriority));
+        c.priorityText = text;
+    }
+}

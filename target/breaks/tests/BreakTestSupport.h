@@ -1,0 +1,74 @@
+#pragma once
+// The break store's tests: the store made with the stand-in IDE, whose break service calls the
+// store's PC-break face back, and the command engine whose PC breakpoint table the store fills.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "target/breaks/BreakManager.h"
+#include "target/core/BreakpointTable.h"
+#include "target/core/CommandEngine.h"
+#include "target/core/tests/TargetTestSupport.h"
+#include "target/link/EmulatorPacket.h"
+#include "target/settings/MemoryExtension.h"
+
+namespace breaktest {
+
+class BreakTest : public targettest::TargetTest {
+protected:
+    void SetUp() override {
+        TargetTest::SetUp();
+        ResetMemoryExtensionTables();
+        ResetPcBreakTable();
+        ThePacketNeighbours() = PacketNeighbours{};
+        TheDevice().maxAddr = 0xFFFFF;
+        engine = std::make_unique<CCommandEngine>();
+        TheCommandEngine() = engine.get();
+        store = std::make_unique<CTBreakManager>(&ide.host);
+        TheEmulatorTarget()->SetSessionModified(0);
+    }
+    void TearDown() override {
+        if (store) store->Exit();
+        store.reset();
+        TheCommandEngine() = nullptr;
+        engine.reset();
+        ResetPcBreakTable();
+        ThePacketNeighbours() = PacketNeighbours{};
+        TargetTest::TearDown();
+    }
+    // The addresses in the command engine's PC breakpoint table.
+    static std::vector<DWORD> EngineTable() {
+        std::vector<DWORD> addresses;
+        const PcBreakTable& table = ThePcBreakTable();
+        for (int i = 0; i < table.count; ++i)
+            addresses.push_back(table.entries[i].address);
+        return addresses;
+    }
+    // The PC list as (address, cookie, enabled) triples.
+    std::vector<std::vector<DWORD>> PcItems() const {
+        std::vector<std::vector<DWORD>> items;
+        for (int i = 0; i < store->PcList().GetCount(); ++i) {
+            const CTBreakPcContents* item = store->PcList().GetPcAt(i);
+            items.push_back({item->m_dwAddress, DWORD(item->m_nCookie), item->m_wEnabled});
+        }
+        return items;
+    }
+    static int Modified() { return TheEmulatorTarget()->GetSessionModified(); }
+    void SetRunning(bool running) {
+        ThePacketNeighbours().isTargetRunning = [running] { return running; };
+    }
+    // What the message boxes said since the last call.
+    std::vector<std::string> Boxes() {
+        std::vector<std::string> texts;
+        for (size_t i = m_boxesSeen; i < ui.Boxes().size(); ++i)
+            texts.push_back(ui.Boxes()[i].caption + "|" + ui.Boxes()[i].text);
+        m_boxesSeen = ui.Boxes().size();
+        return texts;
+    }
+
+    std::unique_ptr<CCommandEngine> engine;
+    std::unique_ptr<CTBreakManager> store;
+    size_t m_boxesSeen = 0;
+};
+
+} // namespace breaktest

@@ -1,0 +1,88 @@
+// A PC breakpoint in a memory-extension range against the simulated emulator: the store opens the
+// protect registers, writes the break code and reads it back; where the memory keeps its byte the
+// breakpoint is removed again with a message.
+#include "sim/BreakHardware.h"
+#include "target/core/BreakpointTable.h"
+#include "target/core/CommandEngine.h"
+#include "target/breaks/BreakManager.h"
+#include "target/link/tests/PacketTestSupport.h"
+
+namespace {
+
+class ExtensionBreakTest : public linktest::PacketTest {
+protected:
+    void SetUp() override {
+        PacketTest::SetUp();
+        {
+            auto hold = device->Lock();
+            hardware = std::make_unique<sim::BreakHardware>(device->Firmware(), *firmware);
+            hardware->AddKeepByteArea(0x2400, 0x24FF, chip->Memory());
+        }
+        ResetCommandEngineState();
+        ResetPcBreakTable();
+        engine = std::make_unique<CCommandEngine>();
+        TheCommandEngine() = engine.get();
+        DeviceDescription& d = TheDevice();
+        d.protocolType = 2;
+        d.memExtMode = 1;
+        d.datf = {1, 0x2000, 0x2FFF};
+        // The protect and processor-mode registers that the access opens.
+        d.protectReg = 0x0A;
+        d.protectBit = 0x03;
+        d.processorMode0Reg = 0x04;
+        d.processorModeBit = 0x03;
+        d.processorMode1Reg = 0x05;
+        McuModeRecord& r = TheMcuModeRecord();
+        r.word[0] = 0;
+        r.word[1] = 1;
+        r.word[9] = 1;
+        r.word[10] = 0x2000;
+        r.word[18] = 0x27FF;
+        SetTargetBytes(0x04, {0x00, 0x00});
+        SetTargetBytes(0x0A, {0x00});
+        SetTargetBytes(0x2100, {0x21});
+        SetTargetBytes(0x2400, {0x24});
+        store = std::make_unique<CTBreakManager>(&ide.host);
+    }
+    void TearDown() override {
+        store.reset();
+        TheCommandEngine() = nullptr;
+        engine.reset();
+        ShutDownDriver();
+        {
+            auto hold = device->Lock();
+            hardware.reset();
+        }
+        ResetPcBreakTable();
+        PacketTest::TearDown();
+    }
+    HRESULT Add(DWORD address) {
+        BSTR name = platform::AnsiToBstr("x");
+        LONG cookie = -1;
+        const HRESULT hr = store->AddBreakpoint(address, CLSID_IdeBreakpointOwner, name, &cookie);
+        SysFreeString(name);
+        return hr;
+    }
+
+    std::unique_ptr<sim::BreakHardware> hardware;
+    std::unique_ptr<CCommandEngine> engine;
+    std::unique_ptr<CTBreakManager> store;
+};
+
+TEST_F(ExtensionBreakTest, TheBreakCodeMustReadBack) {
+    EXPECT_EQ(S_OK, Add(0x2100));
+    EXPECT_EQ(std::vector<BYTE>{0x21}, TargetBytes(0x2100, 1)); // the byte is back
+    EXPECT_EQ(E_FAIL, Add(0x2400));
+    EXPECT_EQ(std::vector<BYTE>{0x24}, TargetBytes(0x2400, 1));
+    EXPECT_EQ(1, store->GetPcBreakCount());
+    ASSERT_EQ(1, ThePcBreakTable().count);
+    EXPECT_EQ(0x2100u, ThePcBreakTable().entries[0].address);
+    ASSERT_FALSE(ui.Boxes().empty());
+    EXPECT_EQ("Can't set a breakpoint.\nH'00002400", ui.Boxes().back().text);
+    // The protect-register access is closed again.
+    EXPECT_EQ(0u, TheMcuModeRecord().word[0]);
+    EXPECT_EQ((std::vector<BYTE>{0x00, 0x00}), TargetBytes(0x04, 2));
+    EXPECT_EQ(std::vector<BYTE>{0x00}, TargetBytes(0x0A, 1));
+}
+
+} // namespace

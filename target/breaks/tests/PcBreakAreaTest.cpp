@@ -1,0 +1,115 @@
+// Where the IDE may put a PC breakpoint: the device's register, firmware and data areas, the gaps
+// between flash blocks and the flash blocks of the CPU rewrite mode are refused with a message under
+// protocol types 2 and 3 and let through under 0 and 1; memory-extension ranges open them again.
+#include "target/breaks/tests/BreakTestSupport.h"
+
+namespace {
+
+using breaktest::BreakTest;
+
+class PcBreakAreaTest : public BreakTest {
+protected:
+    void SetUp() override {
+        BreakTest::SetUp();
+        DeviceDescription& d = TheDevice();
+        for (AddressTriple* t : {&d.iio1, &d.iio2, &d.firm, &d.fir2, &d.flas, &d.datf, &d.ase1})
+            *t = {};
+        d.iio1 = {1, 0x0000, 0x03FF};
+        d.datf = {1, 0x2000, 0x2FFF};
+        d.firm = {1, 0xF000, 0xF7FF};
+        d.fir2 = {0, 0, 0x1FFF};
+        d.flas = {1, 0x2000, 0xFFFF};
+        d.flashBlock = 4;
+        const DWORD tops[] = {0x2000, 0x4000, 0x8000, 0xD000}, ends[] = {0x2FFF, 0x7FFF, 0xBFFF, 0xFFFF};
+        for (int i = 0; i < 4; ++i) {
+            d.topTable[i] = tops[i];
+            d.endTable[i] = ends[i];
+        }
+        d.e2Present = 0;
+        d.memExtMode = 0;
+        SetEmulatorMode(kModeKeepFlashAndConnect);
+    }
+    HRESULT Add(DWORD address) {
+        BSTR name = platform::AnsiToBstr("H'x");
+        LONG cookie = -1;
+        const HRESULT hr = store->AddBreakpoint(address, CLSID_IdeBreakpointOwner, name, &cookie);
+        SysFreeString(name);
+        return hr;
+    }
+    // Memory extension on with one range over the data flash.
+    void UseMemoryExtension() {
+        TheDevice().memExtMode = 1;
+        McuModeRecord& r = TheMcuModeRecord();
+        r.word[1] = 1;
+        r.word[9] = 1;
+        r.word[10] = 0x2000;
+        r.word[18] = 0x27FF;
+    }
+};
+
+TEST_F(PcBreakAreaTest, DisallowedAreasByProtocolType) {
+    const std::string invalid = "TarnexTessel|Invalid address value.\n";
+    struct Case {
+        DWORD address;
+        const char* where;
+    } refused[] = {{0x0100, "register area"},  {0xF400, "firmware area"}, {0x2800, "data area"},
+                   {0xC000, "gap between flash blocks"}, {0xCFFF, "end of the gap"}};
+    for (DWORD protocol : {2u, 3u}) {
+        TheDevice().protocolType = protocol;
+        for (const Case& c : refused) {
+            EXPECT_EQ(E_FAIL, Add(c.address)) << c.where;
+            char at[16];
+            std::snprintf(at, sizeof at, "H'%08x", static_cast<unsigned>(c.address));
+            EXPECT_EQ(std::vector<std::string>{invalid + at}, Boxes()) << c.where;
+        }
+        EXPECT_EQ(S_OK, Add(0x4100));
+        EXPECT_TRUE(Boxes().empty());
+    }
+    EXPECT_EQ(1, store->GetPcBreakCount());
+    for (DWORD protocol : {0u, 1u}) {
+        TheDevice().protocolType = protocol;
+        for (const Case& c : refused)
+            EXPECT_EQ(S_OK, Add(c.address)) << c.where;
+        EXPECT_TRUE(Boxes().empty());
+    }
+    // Above the memory map, whatever the protocol: no message.
+    EXPECT_EQ(E_INVALIDARG, Add(0x100000));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(PcBreakAreaTest, FlashBlocksOfTheCpuRewriteModeAreRefusedWithTheirOwnMessage) {
+    SetEmulatorMode(kModeCpuRewrite);
+    TheDevice().protocolType = 2;
+    EXPECT_EQ(E_FAIL, Add(0x4100));
+    EXPECT_EQ(std::vector<std::string>{"Error|This operation is invalid in Debugging of CPU rewrite mode."}, Boxes());
+    // Outside the flash blocks the mode changes nothing; under protocol 0 the block is let through.
+    EXPECT_EQ(S_OK, Add(0x0500));
+    TheDevice().protocolType = 0;
+    EXPECT_EQ(S_OK, Add(0x4100));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(PcBreakAreaTest, AMemoryExtensionRangeOpensTheDataArea) {
+    TheDevice().protocolType = 2;
+    UseMemoryExtension();
+    TheMcuModeRecord().word[0] = 1; // a protect-register access is open: no writability test
+    EXPECT_EQ(S_OK, Add(0x2100));
+    EXPECT_EQ(E_FAIL, Add(0x2900)); // data area beyond the range
+    EXPECT_EQ(std::vector<std::string>{"TarnexTessel|Invalid address value.\nH'00002900"}, Boxes());
+    // Processor mode 0 leaves the range closed.
+    TheMcuModeRecord().word[1] = 0;
+    EXPECT_EQ(E_FAIL, Add(0x2200));
+    EXPECT_EQ(std::vector<std::string>{"TarnexTessel|Invalid address value.\nH'00002200"}, Boxes());
+}
+
+TEST_F(PcBreakAreaTest, AnExtensionAddressWithoutProtectAccessIsRemovedAgain) {
+    TheDevice().protocolType = 3;
+    UseMemoryExtension();
+    // No emulator to open the protect registers: the new breakpoint goes again.
+    EXPECT_EQ(E_FAIL, Add(0x2100));
+    EXPECT_EQ(0, store->GetPcBreakCount());
+    EXPECT_TRUE(EngineTable().empty());
+    EXPECT_EQ(std::vector<std::string>{"TarnexTessel|Can't set a breakpoint.\nH'00002100"}, Boxes());
+}
+
+} // namespace

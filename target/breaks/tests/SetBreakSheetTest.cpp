@@ -1,0 +1,267 @@
+// The "Set Break" sheet through the scripted UI driver: a new break from the Address page, an
+// edited break that is left alone or set anew, the page's refusals (a beep and the focus on the
+// field, a box only for a PC address), the recent data files and the context help.
+#include <filesystem>
+
+#include "platform/afx/Controls.h"
+#include "platform/win/Module.h"
+#include "target/breaks/SetBreakSheet.h"
+#include "target/breaks/tests/BreakTestSupport.h"
+
+namespace {
+
+using breaktest::BreakTest;
+using Actor = platform::DialogActor;
+
+class SetBreakSheetTest : public BreakTest {
+protected:
+    // Runs the sheet on the store's break `index` with the script.
+    void Run(int index, std::function<void(Actor&)> script) {
+        ui.OnDialog([script](Actor& d) {
+            script(d);
+            if (Open(d)) d.Click(IDCANCEL);
+        });
+        store->ShowSetBreakSheet(index);
+        EXPECT_TRUE(ui.Errors().empty()) << ui.Errors().front();
+    }
+    // Types into the hidden Count as the program would.
+    static void SetCount(Actor& d, const char* text) { d.Control(CSetBrk1::IDC_COUNT)->SetWindowText(text); }
+    // An ended sheet is hidden until its modal run returns.
+    static bool Open(Actor& d) { return d.IsOpen() && IsWindowVisible(d.Window()); }
+    static bool HasFocus(Actor& d, UINT id) { return GetFocus() == d.Find(int(id)); }
+    static bool Checked(Actor& d, UINT id) { return SendMessageA(d.Find(int(id)), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+};
+
+TEST_F(SetBreakSheetTest, ANewPcBreakFromASymbol) {
+    ide.evaluator.symbols["main"] = 0x4200;
+    Run(-1, [](Actor& d) {
+        EXPECT_EQ("H'00000000", d.Text(CSetBrk1::IDC_ADDRESS));
+        EXPECT_TRUE(d.Visible(CSetBrk1::IDC_ADDRESS));
+        // The kind list and the Count stay hidden; the Count keeps its text.
+        EXPECT_FALSE(d.Visible(CSetBrk1::IDC_KIND));
+        EXPECT_FALSE(d.Visible(CSetBrk1::IDC_COUNT));
+        EXPECT_EQ("D'1", d.Text(CSetBrk1::IDC_COUNT));
+        EXPECT_FALSE(d.Visible(CSetBrk1::IDC_DATA));
+        d.Type(CSetBrk1::IDC_ADDRESS, "main");
+        d.Click(IDOK);
+        EXPECT_FALSE(Open(d));
+    });
+    ASSERT_EQ(1, store->GetPcBreakCount());
+    EXPECT_EQ(0x4200u, store->PcList().GetPcAt(0)->m_dwAddress);
+    EXPECT_EQ(1u, store->PcList().GetPcAt(0)->m_dwCount);
+    ASSERT_EQ(1u, ide.breaks.List().size());
+    EXPECT_EQ(CLSID_EmulatorTarget, ide.breaks.List()[0].owner);
+    EXPECT_EQ(std::vector<DWORD>{0x4200}, EngineTable());
+    ASSERT_EQ(1u, ui.Dialogs().size());
+    EXPECT_EQ("Set Break", ui.Dialogs()[0].caption);
+}
+
+TEST_F(SetBreakSheetTest, AnUnchangedEditLeavesTheStoreAloneAndAChangedCountSetsAnew) {
+    ASSERT_EQ(1, store->SetPcBreak(0x4100, 2, nullptr));
+    TheEmulatorTarget()->SetSessionModified(0);
+    store->m_recentInputFiles.Add("a.dat");
+    Run(0, [](Actor& d) {
+        EXPECT_EQ("H'00004100", d.Text(CSetBrk1::IDC_ADDRESS));
+        EXPECT_EQ("D'2", d.Text(CSetBrk1::IDC_COUNT));
+        d.Click(IDOK);
+    });
+    EXPECT_EQ((std::vector<std::vector<DWORD>>{{0x4100, 0, 1}}), PcItems());
+    EXPECT_EQ(0, Modified());
+
+    Run(0, [](Actor& d) {
+        SetCount(d, "D'5");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ((std::vector<std::vector<DWORD>>{{0x4100, 1, 1}}), PcItems());
+    EXPECT_EQ(5u, store->PcList().GetPcAt(0)->m_dwCount);
+    EXPECT_EQ(1, Modified());
+    EXPECT_EQ(1, store->m_recentInputFiles.GetSize());
+}
+
+TEST_F(SetBreakSheetTest, TheEditedKindAloneIsOfferedAndItsFieldsFilled) {
+    store->SetCycleBreak(0x1F, 5, nullptr);
+    store->SetDataBreak(0x600, 0x3FF80000, 24, 1, 0x1, nullptr);
+    const DWORD sequence[8] = {0x100, 0x102, 0x104};
+    store->SetSequenceBreak(3, sequence, nullptr);
+    // Combined order: data (0), sequence (1), cycle (2).
+    Run(2, [](Actor& d) {
+        EXPECT_TRUE(d.Visible(CSetBrk1::IDC_CYCLE));
+        EXPECT_FALSE(d.Visible(CSetBrk1::IDC_ADDRESS));
+        EXPECT_EQ("H'1F", d.Text(CSetBrk1::IDC_CYCLE));
+        EXPECT_EQ("D'5", d.Text(CSetBrk1::IDC_TIMES_VALUE));
+        EXPECT_TRUE(Checked(d, CSetBrk1::IDC_TIMES));
+        EXPECT_FALSE(Checked(d, CSetBrk1::IDC_ALL));
+    });
+    Run(0, [](Actor& d) {
+        EXPECT_EQ("H'00000600", d.Text(CSetBrk1::IDC_ADDRESS));
+        EXPECT_EQ("Double float", d.Text(CSetBrk1::IDC_SIZE));
+        EXPECT_EQ(std::string(FormatDoubleValue(1.5000000000000002)), d.Text(CSetBrk1::IDC_DATA));
+    });
+    Run(1, [](Actor& d) {
+        EXPECT_EQ("H'00000104", d.Text(1065));
+        EXPECT_TRUE(d.Enabled(1067)); // Address4 follows three filled ones
+        EXPECT_FALSE(d.Enabled(1069));
+        d.Type(1053, "");
+        EXPECT_FALSE(d.Enabled(1065));
+        EXPECT_EQ("H'00000104", d.Text(1065)); // closed edits keep their texts
+    });
+}
+
+TEST_F(SetBreakSheetTest, RefusalsBeepAndFocusTheField) {
+    store->SetAccessBreak(0x1000, 0x1000, 1, nullptr);
+    store->SetDataBreak(0x600, 1, 1, 0, 0, nullptr);
+    store->SetCycleBreak(0x10, 0, nullptr);
+    const DWORD sequence[8] = {0x100};
+    store->SetSequenceBreak(1, sequence, nullptr);
+    struct Field {
+        UINT id;
+        const char* text;
+    };
+    struct Case {
+        int index; // -1: a new (PC) break
+        std::vector<Field> fields;
+        UINT refusedAt;
+    } cases[] = {
+        {-1, {{CSetBrk1::IDC_COUNT, "0"}}, CSetBrk1::IDC_COUNT},
+        {-1, {{CSetBrk1::IDC_COUNT, "16384"}}, CSetBrk1::IDC_COUNT},
+        {0, {{CSetBrk1::IDC_START, "2000"}, {CSetBrk1::IDC_END, "1000"}}, CSetBrk1::IDC_END},
+        {0, {{CSetBrk1::IDC_START, "nothing"}}, CSetBrk1::IDC_START},
+        {1, {{CSetBrk1::IDC_ADDRESS, "601"}}, CSetBrk1::IDC_ADDRESS}, // word at an odd address
+        {1, {{CSetBrk1::IDC_DATA, "100"}}, CSetBrk1::IDC_DATA},      // more than a byte
+        {1, {{CSetBrk1::IDC_ADDRESS, "100000"}}, CSetBrk1::IDC_ADDRESS},
+        {2, {{1049, "101"}}, 1049},
+        {3, {{CSetBrk1::IDC_CYCLE, "0"}}, CSetBrk1::IDC_CYCLE},
+    };
+    for (const Case& c : cases) {
+        const int beeps = platform::MessageBeepCount();
+        Run(c.index, [&](Actor& d) {
+            if (c.index == 1 && c.fields[0].id == CSetBrk1::IDC_ADDRESS && c.fields[0].text == std::string("601"))
+                d.Pick(CSetBrk1::IDC_SIZE, "Word");
+            for (const Field& f : c.fields) {
+                if (f.id == CSetBrk1::IDC_COUNT)
+                    SetCount(d, f.text);
+                else
+                    d.Type(int(f.id), f.text);
+            }
+            d.Click(IDOK);
+            EXPECT_TRUE(Open(d));
+            EXPECT_TRUE(HasFocus(d, c.refusedAt)) << c.refusedAt;
+        });
+        EXPECT_EQ(beeps + 1, platform::MessageBeepCount()) << c.refusedAt;
+    }
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(4, store->GetTotalCount());
+
+    // Times beyond 65535 on the cycle break.
+    Run(3, [](Actor& d) {
+        d.Click(CSetBrk1::IDC_TIMES);
+        d.Type(CSetBrk1::IDC_TIMES_VALUE, "65536");
+        d.Click(IDOK);
+        EXPECT_TRUE(HasFocus(d, CSetBrk1::IDC_TIMES_VALUE));
+        d.Type(CSetBrk1::IDC_TIMES_VALUE, "65535");
+        d.Click(IDOK);
+        EXPECT_FALSE(Open(d));
+    });
+    EXPECT_EQ(65535u, static_cast<CTBreakCycleContents*>(store->List(kBreakCycle).GetAt(0))->m_dwTimes);
+}
+
+TEST_F(SetBreakSheetTest, APcAddressThatIsNeitherSymbolNorValueIsTold) {
+    Run(-1, [](Actor& d) {
+        for (const char* text : {"nosuch", "H'100000"}) {
+            d.Type(CSetBrk1::IDC_ADDRESS, text);
+            d.Click(IDOK);
+            EXPECT_TRUE(Open(d));
+            EXPECT_TRUE(HasFocus(d, CSetBrk1::IDC_ADDRESS));
+        }
+        d.Type(CSetBrk1::IDC_ADDRESS, "4000");
+        SetCount(d, "");
+        d.Click(IDOK);
+        EXPECT_FALSE(Open(d));
+    });
+    EXPECT_EQ((std::vector<std::string>{"TarnexTessel|Invalid value or symbol: ", "TarnexTessel|Invalid value or symbol: "}),
+              Boxes());
+    ASSERT_EQ(1, store->GetPcBreakCount());
+    EXPECT_EQ(1u, store->PcList().GetPcAt(0)->m_dwCount);
+}
+
+TEST_F(SetBreakSheetTest, WithEveryPcBreakUsedANewBreakOpensOnTheAccessKind) {
+    for (DWORD i = 0; i < 255; ++i)
+        ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x4000 + 2 * i, nullptr));
+    for (int i = 0; i < 6; ++i) {
+        store->m_recentInputFiles.Add(CString("in") + char('0' + i));
+        store->m_recentOutputFiles.Add(CString("out") + char('0' + i));
+    }
+    Run(-1, [](Actor&) {}); // Cancel: the recent files stay as they were
+    EXPECT_EQ(6, store->m_recentInputFiles.GetSize());
+    Run(-1, [](Actor& d) {
+        EXPECT_TRUE(d.Visible(CSetBrk1::IDC_START));
+        EXPECT_FALSE(d.Visible(CSetBrk1::IDC_ADDRESS));
+        EXPECT_EQ("Read/Write", d.Text(CSetBrk1::IDC_ACCESS));
+        d.Type(CSetBrk1::IDC_START, "500");
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(1, store->GetAccessBreakCount());
+    auto* access = static_cast<CTBreakAccessContents*>(store->List(kBreakAccess).GetAt(0));
+    EXPECT_EQ(0x500u, access->m_dwStart);
+    EXPECT_EQ(0x500u, access->m_dwEnd);
+    EXPECT_EQ(0, access->m_wAccess);
+    EXPECT_EQ(4, store->m_recentInputFiles.GetSize());
+    EXPECT_EQ(4, store->m_recentOutputFiles.GetSize());
+    EXPECT_EQ("in3", std::string(store->m_recentInputFiles[3]));
+}
+
+TEST_F(SetBreakSheetTest, AnIndexBeyondTheLastBreakOffersNothingAndOkOnlyBeeps) {
+    const int beeps = platform::MessageBeepCount();
+    Run(5, [](Actor& d) {
+        d.Click(IDOK);
+        EXPECT_TRUE(Open(d));
+    });
+    EXPECT_EQ(beeps + 1, platform::MessageBeepCount());
+    EXPECT_EQ(0, store->GetTotalCount());
+}
+
+TEST_F(SetBreakSheetTest, TheRegisterPageAsksTheRegisterServiceAndAnEmptyDataComparesNothing) {
+    store->SetRegisterBreak(3, 0x12, 1, 0, 0, nullptr);
+    auto pickRegister = [](Actor& d) {
+        static_cast<CComboBox*>(d.Control(CSetBrk1::IDC_REGISTER))->AddString("R0");
+        d.Pick(CSetBrk1::IDC_REGISTER, "R0");
+    };
+    // Flags of none of the wide sizes: the size becomes "Long word"; with one of them it stays.
+    Run(0, [&](Actor& d) {
+        // The register box opens empty, and with it the size.
+        EXPECT_EQ("", d.Text(CSetBrk1::IDC_SIZE));
+        pickRegister(d);
+        EXPECT_EQ("Long word", d.Text(CSetBrk1::IDC_SIZE));
+    });
+    EXPECT_EQ(std::vector<LONG>{0xFFFF}, ide.registers.asked);
+    ide.registers.registerFlags = {{0xFFFF, 0x800000}};
+    Run(0, [&](Actor& d) {
+        pickRegister(d);
+        EXPECT_EQ("", d.Text(CSetBrk1::IDC_SIZE));
+        d.Pick(CSetBrk1::IDC_SIZE, "Word");
+        d.Type(CSetBrk1::IDC_DATA, "");
+        d.Click(IDOK);
+        EXPECT_FALSE(Open(d));
+    });
+    ASSERT_EQ(1, store->GetRegisterBreakCount());
+    const auto* reg = static_cast<CTBreakRegisterContents*>(store->List(kBreakRegister).GetAt(0));
+    EXPECT_EQ(2, reg->m_data.compare);
+    EXPECT_EQ(2, reg->m_data.size);
+    EXPECT_EQ(0u, reg->m_data.data1);
+}
+
+TEST_F(SetBreakSheetTest, ContextHelpOfThePage) {
+    char module[1000] = {};
+    GetModuleFileNameA(AfxGetInstanceHandle(), module, sizeof module);
+    std::filesystem::path help = platform::ToUnixPath(module);
+    help.replace_extension(".hlp");
+    platform::testing::WriteFile(help.string(), "help");
+    platform::ClearHelpRecords();
+    Run(-1, [](Actor& d) { d.Help(CSetBrk1::IDC_ADDRESS); });
+    std::filesystem::remove(help);
+    ASSERT_EQ(1u, platform::HelpRecords().size());
+    EXPECT_EQ(static_cast<UINT>(HELP_CONTEXTPOPUP), platform::HelpRecords()[0].command);
+    EXPECT_EQ(0x80000000u + 145u * 0x10000u + 1002u, platform::HelpRecords()[0].data);
+}
+
+} // namespace
