@@ -60,6 +60,11 @@ void RunModel::SetAnswering(bool on) {
     state_.answering = on;
 }
 
+void RunModel::ReportNextStopAs(uint16_t cause) {
+    std::lock_guard hold(mutex_);
+    nextCause_ = cause;
+}
+
 void RunModel::SetStepLimit(size_t instructions) {
     std::lock_guard hold(mutex_);
     settings_.stepLimit = instructions;
@@ -179,7 +184,8 @@ void RunModel::Execute(size_t limit, bool oneInstruction) {
 
 void RunModel::Stop(uint16_t cause, uint32_t pc) {
     state_.running = false;
-    state_.cause = cause;
+    state_.cause = nextCause_ ? nextCause_ : cause;
+    nextCause_ = 0;
     state_.pc = pc;
     SetRegister(kPc, 3, pc);
     SetRegister(kFlg, 2, flags_);

@@ -64,6 +64,9 @@ public:
     // false: run commands are taken but nothing runs, and stop requests go unanswered.
     void SetAnswering(bool on);
     void SetStepLimit(size_t instructions);
+    // The next stop reports this cause instead of its own: the stops the model does not produce
+    // itself (a break condition, an event, a full trace, a reset of the target).
+    void ReportNextStopAs(uint16_t cause);
 
 private:
     std::optional<Bytes> Handle(const Bytes& packet);
@@ -98,6 +101,7 @@ private:
     std::vector<uint32_t> armed_; // addresses matched by the address-match units
     std::vector<uint32_t> exact_; // addresses of the run command's channels
     uint32_t flags_ = 0, usp_ = 0, isp_ = 0;
+    uint16_t nextCause_ = 0;
 };
 
 // The address-match units (AIERn and RMADn of the first ADDRBREAK channels) and the break code

@@ -125,6 +125,7 @@ private:
     volatile DWORD m_running = 0;
     BreakReport m_report = {};
     uint16_t m_pendingByteAtStop = 0;
+    bool m_connected = false; // the hooks of Initialise point at this processor
     BYTE m_pendingRecord[kStopRecordSize] = {};
     volatile DWORD m_pendingFlag = 0;
 };

@@ -53,6 +53,7 @@ public:
     virtual CTargetStatus* CreateBreakStatusPage();
     virtual CTargetStatus* CreateMemoryStatusPage();
     virtual CTargetHandler* CreateTraceProvider();
+    CTargetHandler* GetTraceProvider() const { return m_pTraceProvider; }
     virtual CObject* CreateEventColumn();
     virtual CTargetHandler* CreateStubServer();
     virtual void DeleteCommandClients(CTargetHandler* p) { delete p; }

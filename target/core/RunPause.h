@@ -24,6 +24,7 @@ private:
     BYTE m_savedStopMark = 0;
     BYTE m_savedRunning = 0;
     volatile DWORD m_suspended = 0;
+    bool m_connected = false; // the memory commands' pause hooks point at this object
 };
 
 // The process-wide pause (null until the connection made it).

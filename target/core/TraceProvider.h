@@ -69,6 +69,8 @@ public:
     void SetBreakKind(DWORD kind) { m_breakKind = kind; }
 
 protected:
+    static void FormatInstructionWith(IZComponentHost* host, uint16_t count, const BYTE* bytes, DWORD address,
+                                      char* text);
     void DeleteRecords();
     // Whether the records of the current stop may be read now.
     bool ReadDue();
