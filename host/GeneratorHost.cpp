@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <ostream>
 
 #include "platform/win/Module.h"
@@ -33,6 +34,7 @@ using RunSessionFn = int (*)(const char*, const char*, const char*, const char*,
                              TargetRecord*, SourceGeneratorRecord**, int, ToolchainRecord*);
 using TargetIndexFn = int (*)(const char*, TargetRecord**, int*, int*);
 using TargetOptionsFn = int (*)(TargetRecord*, const char*, char*, int*);
+using FileOptionsFn = int (*)(const char*, const char*, const char*, char*, int*);
 
 std::string Profile(const std::string& file, const std::string& section, const char* key) {
     char buffer[1024] = {};
@@ -99,6 +101,7 @@ std::unique_ptr<GeneratorHost> GeneratorHost::Load(const std::string& programFol
         error = "cannot load " + dll + ": " + platform::LastLoadError();
         return nullptr;
     }
+    host->m_programFolder = platform::ToWindowsPath(programFolder);
     host->m_generatorFolder = platform::ToWindowsPath(programFolder + "/generator");
     std::string fixture = platform::ToWindowsPath(programFolder + "/host/Generator.ini");
     if (!host->ReadFixture(fixture)) {
@@ -133,7 +136,10 @@ bool GeneratorHost::ReadFixture(const std::string& path) {
         record.text1 = keep("");
         record.name = keep(name);
         record.version = keep(Profile(path, section, "Version"));
-        record.folder = keep(Profile(path, section, "Folder"));
+        // A toolchain folder written without a drive lies under the program's folder.
+        std::string folder = Profile(path, section, "Folder");
+        if (!folder.empty() && folder.find(':') == std::string::npos) folder = m_programFolder + "\\" + folder;
+        record.folder = keep(folder);
         record.text5 = keep("");
         record.number = n;
         m_toolchains.push_back(record);
@@ -310,7 +316,7 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
         return items;
     };
     std::vector<std::string> configurationNames = list("configurations", "GetConfigurations");
-    list("files", "GetFiles");
+    std::vector<std::string> files = list("files", "GetFiles");
     list("sessions", "GetSessions");
     ReportDebuggerTargets(configurationNames, out);
     list("cpu", "GetCpuInformation");
@@ -328,6 +334,7 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
                 if (p.order == static_cast<int>(order)) out << " " << order << "." << p.name << (p.enabled ? "" : "(off)");
         out << "\n";
         // The options the IDE gives each phase it builds with, per configuration.
+        std::map<std::string, std::string> defaults;
         for (size_t order = 1; order <= phases.size(); ++order)
             for (const PhaseRecord& p : phases) {
                 if (p.order != static_cast<int>(order) || !p.enabled) continue;
@@ -341,6 +348,28 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
                         answer);
                     out << "options " << p.name << " " << configuration << ": " << answer
                         << (answer == 0 ? " " + text : "") << "\n";
+                    defaults[std::string(p.name) + "\n" + configuration] = text;
+                }
+            }
+        // An imported project's files carry the options their makefile gave them: those that differ
+        // from their phase's defaults.
+        if (request.projectType == "Import Makefile")
+            for (std::string file : files) {
+                file = file.substr(0, file.find('|'));
+                for (const PhaseRecord& p : phases) {
+                    if (!p.enabled) continue;
+                    for (const std::string& configuration : configurationNames) {
+                        int answer = 0;
+                        std::string text = AskText(
+                            [&](char* b, int* n) {
+                                return reinterpret_cast<FileOptionsFn>(Entry("GetFileOptions"))(
+                                    file.c_str(), p.name, configuration.c_str(), b, n);
+                            },
+                            answer);
+                        if (answer == 0 && !text.empty() && text != defaults[std::string(p.name) + "\n" + configuration])
+                            out << "file options " << file << " " << p.name << " " << configuration << ": " << text
+                                << "\n";
+                    }
                 }
             }
     }

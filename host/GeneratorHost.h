@@ -54,6 +54,7 @@ private:
 
     void* m_module = nullptr;
     std::string m_generatorFolder; // Windows form
+    std::string m_programFolder;   // Windows form
     // Owned texts of the records.
     std::vector<std::unique_ptr<std::string>> m_texts;
     std::vector<ToolchainRecord> m_toolchains;

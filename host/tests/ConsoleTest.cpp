@@ -79,18 +79,17 @@ TEST_F(ConsoleTest, HelpListsTheWorkingCommandsAndWhatTheOthersWaitFor) {
     std::string help = Run("help", host::Outcome::Done);
     for (const char* usage :
          {"  echo [TEXT]", "  help", "  log", "  connect [TARGET]", "  disconnect", "  quit", "  memory ADDRESS LENGTH",
-          "  write ADDRESS BYTE...", "  fill ADDRESS LENGTH BYTE", "  go", "  step into|over|out", "  halt", "  reset",
-          "  registers"})
+          "  write ADDRESS BYTE...", "  fill ADDRESS LENGTH BYTE", "  download FILE      downloads", "  go",
+          "  step into|over|out", "  halt", "  reset", "  registers"})
         EXPECT_TRUE(Has(help, usage)) << usage << "\n" << help;
-    EXPECT_TRUE(Has(help,
-                    "not available yet (they wait for the target core): download, break\n"))
+    EXPECT_TRUE(Has(help, "not available yet (they wait for the target core): break\n"))
         << help;
     EXPECT_TRUE(Has(help, "  project new|edit|session <family>")) << help;
     // A long usage line keeps its whole help text, on a line of its own.
     EXPECT_TRUE(Has(help, "<target>]\n                     creates or edits a project")) << help;
     EXPECT_TRUE(Has(help, "(arguments with blanks in double quotes)\n  dialog show|next|back|finish")) << help;
     EXPECT_TRUE(Has(help, "(a console types these to the dialog)\nnot available yet")) << help;
-    EXPECT_EQ(1u, Count(help, "download"));
+    EXPECT_EQ(1u, Count(help, "download FILE"));
     EXPECT_EQ(1u, Count(help, "not available yet"));
 }
 
@@ -256,6 +255,8 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
                              "> dialog next\n[dialog] New Project-2/10-Option Setting\n",
                              "[dialog] New Project-4/10-Source File Generator Setting\n",
                              "  title: New Project-10/10-Changing the File Names to be Created\n",
+                             // "show" lists a list view's rows with their first two columns.
+                             "   1069 syslistview32 List1\n          0 resetprg  c\n          1 sections  src\n",
                              "[dialog] New Project-1/1-Select Target CPU.Toolchain version\n"})
         EXPECT_TRUE(Has(run.out, seen)) << seen << run.out;
     EXPECT_EQ(Count(run.out, "[dialog] Summary\n"), 3u) << run.out;
@@ -283,6 +284,10 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     Finished run = Zorhost("--script " + platform::testing::TestDataDir() + "/../demo.zs");
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_FALSE(Has(run.out, "script stopped")) << run.out;
+    // The installed demonstration program, named without a folder, is downloaded and shown back.
+    EXPECT_TRUE(Has(run.out, "> download DemoB1X.mot\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "download: 30 bytes in 4 ranges: 00000600-0000060F")) << run.out;
+    EXPECT_TRUE(Has(run.out, "00000600  7A 6F 72 68 6F 73 74 20 64 65 6D 6F 20 31 2E 30\n")) << run.out;
 }
 
 } // namespace

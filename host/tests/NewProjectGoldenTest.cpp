@@ -62,17 +62,23 @@ std::string Normalised(const std::string& text, const std::string& root) {
     return out;
 }
 
-// The console lines that tell what the IDE learns of each new project.
+// The console lines that tell what the IDE learns of each new project. An imported project's
+// phase options come from whichever of its files the option map yields last, an order that follows
+// the project folder's name: its file options are kept instead.
 std::string ProjectAnswers(const std::string& output) {
     std::istringstream lines(output);
     std::string line, kept;
-    while (std::getline(lines, line))
+    bool imported = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("project:", 0) == 0) imported = line.rfind("project: Import Makefile ", 0) == 0;
+        if (imported && line.rfind("options ", 0) == 0) continue;
         for (const char* prefix : {"project:", "generate:", "configurations:", "files:", "sessions:", "cpu:",
-                                   "phases:", "options ", "target "})
+                                   "phases:", "options ", "target ", "file options "})
             if (line.rfind(prefix, 0) == 0) {
                 kept += line + "\n";
                 break;
             }
+    }
     return kept;
 }
 
@@ -155,16 +161,23 @@ TEST(NewProjectGolden, WizardRoadsWriteTheGoldenProjects) {
               "dialog check 1081 1\ndialog ok\n";
     // A Vorta project imported from a makefile, whose parser answers the makefile's own lines: a file
     // name repeated in another folder and case is listed once, and the ">" line is an option line, not
-    // a file. Finished on the CPU page.
+    // a file.
     fs::create_directories(root + "/make/src");
     fs::create_directories(root + "/make/lib");
     for (const char* source : {"/make/src/main.c", "/make/src/sub.c", "/make/lib/MAIN.C"})
         platform::testing::WriteFile(root + source, "void f(void) {}\n");
-    platform::testing::WriteFile(root + "/make/app.mak", "src\\main.c|ch38 -cpu=V1N\r\nsrc\\sub.c|ch38 -cpu=V1N\r\n"
-                                                          "lib\\MAIN.C|ch38 -cpu=V1N\r\n>CFLAGS|-cpu=V1N\r\n");
+    // Its options are imported through the option parser of the toolchain's folder: the two files'
+    // compiler options form two sets, which the option page folds; their stacks differ, so each file
+    // keeps its own, while the SBR address chosen on the page reaches both.
+    platform::testing::WriteFile(root + "/make/app.mak",
+                                 "src\\main.c|vtcc [S|CPU|V1N] [S|STACK|SMALL]\r\n"
+                                 "src\\sub.c|vtcc [S|CPU|V1N] [S|STACK|LARGE]\r\n"
+                                 "lib\\MAIN.C|vtcc [S|CPU|V1N] [S|STACK|SMALL]\r\n>CFLAGS|[S|CPU|V1N]\r\n");
     script += "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" \"Import Makefile\" V1 " +
-              root + "/imported\ndialog click 1064\ndialog " + platform::ToWindowsPath(root + "/make/app.mak") +
-              "\ndialog next\ndialog finish\ndialog check 1081 1\ndialog ok\n";
+              root + "/imported\ndialog check 6007 1\ndialog click 1064\ndialog " +
+              platform::ToWindowsPath(root + "/make/app.mak") +
+              "\ndialog next\ndialog next\ndialog pick 1063 Speed\ndialog pick 1008 Custom\ndialog type 8002 H'FF00\n"
+              "dialog finish\ndialog check 1081 1\ndialog ok\n";
     std::string scriptPath = platform::testing::MakeTempDir("golden") + "/wizard.zs";
     platform::testing::WriteFile(scriptPath, script);
     int status = -1;

@@ -263,6 +263,10 @@ CTargetMemoryMap* CEmulatorTargetBase::CreateMemoryMap() {
     return new CEmulatorMemoryMap(m_pHost, TheDevice().maxAddr, TheDevice().maxAddr);
 }
 
+CTargetStatus* CEmulatorTargetBase::CreateStatus() {
+    return new CPlatformStatusPage(m_strTargetName, m_pHost);
+}
+
 CTargetHandler* CEmulatorTargetBase::CreateHostInterfaceHandler() {
     return new CHostInterfaceHandler(m_pHost, 0);
 }

@@ -31,6 +31,7 @@ public:
     HRESULT ReleaseHandlers() override;
     CTargetIO* CreateIO() override;
     CTargetMemoryMap* CreateMemoryMap() override;
+    CTargetStatus* CreateStatus() override;
     BOOL ShowConnectDialog() override;
     void DisconnectTarget() override;
     // The connection worker: the driver, the engine objects and the boot; it ends the thread.

@@ -1,5 +1,6 @@
 // A plug-in library for the loader tests: identification answers and entry points chosen by the
-// compile definitions of each variant.
+// compile definitions of each variant. Two variants are installed as stand-ins for outside libraries
+// (the make-rule parser and an option parser, see generator/CMakeLists.txt).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,11 +87,20 @@ ZOR_EXPORT int GetMake2(const char*, const char* rules, char** text) {
     return 0;
 }
 
-// The option parser: the options of a phase, marked with the phase's name.
+// The option parser: the options of a phase, marked with the phase's name; or, in the variant that
+// stands in for an installed one, the command line's options as written (option items already).
 ZOR_EXPORT int ConvertForImportMakeFile(const char*, const char* phase, const char* options, char** result) {
+#ifdef PLUGIN_OPTIONS_AS_WRITTEN
+    (void)phase;
+    std::string text = options;
+    text.erase(0, text.find_first_not_of(" \t"));
+    *result = Copy(text.c_str());
+    return 0;
+#else
     std::string text = std::string(phase) + ":" + options;
     *result = Copy(text.c_str());
     return -1;
+#endif
 }
 
 // The extension library's lists: always empty.
