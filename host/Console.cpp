@@ -349,6 +349,9 @@ Outcome Console::Search(const Args& args) {
     char text[16];
     std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(at));
     m_out << "found at " << text << "\n";
+    return Outcome::Done;
+}
+
 // ---- Download
 
 namespace {
