@@ -147,6 +147,167 @@ protected:
     IZTMemoryServer2* memory = nullptr;
 };
 
+TEST_F(RunControlTest, GoStopsAtTheBreakpointAndGoesOnFromItSilently) {
+    SetBreakpoint(kCall);
+    SetBreakpoint(kAfterCall + 1);
+    ide.host.ClearRecord();
+    RunToStop(&IZTExec2::Go);
+    EXPECT_EQ(kCall, Pc());
+    const std::vector<host::EventRecord> events = ide.host.Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(HostEventRunStarting, events.front().id);
+    EXPECT_EQ(HostEventRunStopped, events.back().id);
+    EXPECT_EQ("+++:BREAK POINT", Exec()->GetLastBreakMessage());
+    EXPECT_EQ(S_OK, exec->CanGoEx());
+
+    // From the breakpoint the go runs its first instruction, the call, and reaches the next one
+    // with one stop reported.
+    const size_t stops = Count(HostEventRunStopped);
+    RunToStop(&IZTExec2::Go);
+    EXPECT_EQ(kAfterCall + 1, Pc());
+    EXPECT_EQ(stops + 1, Count(HostEventRunStopped));
+}
+
+TEST_F(RunControlTest, StepsLandWhereTheInstructionTakesThem) {
+    const struct {
+        const char* what;
+        DWORD from;
+        HRESULT (IZTExec2::*call)();
+        DWORD to;
+    } cases[] = {
+        {"into a call", kCall, &IZTExec2::StepIn, kSub},
+        {"into a plain instruction", kStart, &IZTExec2::StepIn, kCall},
+        {"over a call", kCall, &IZTExec2::StepOver, kAfterCall},
+        {"over a return", kSubReturn, &IZTExec2::StepOver, kAfterCall},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(c.from);
+        if (c.from == kSubReturn) {
+            // The return address the call pushed.
+            const BYTE frame[3] = {BYTE(kAfterCall), BYTE(kAfterCall >> 8), 0};
+            ASSERT_EQ(S_OK, memory->WriteMemory(kStackTop - 3, kStackTop - 1, 1, frame));
+            registers[17] = kStackTop - 3;
+            registers[16] = kStackTop - 3;
+        }
+        RunToStop(c.call);
+        EXPECT_EQ(c.to, Pc());
+        EXPECT_EQ(S_OK, exec->CanGoEx()) << "the step has ended the run";
+    }
+}
+
+TEST_F(RunControlTest, StepOutLeavesTheSubroutine) {
+    Load(kCall);
+    RunToStop(&IZTExec2::StepIn);
+    ASSERT_EQ(kSub, Pc());
+    RunToStop(&IZTExec2::StepOut);
+    EXPECT_GT(Pc(), kSub);
+    EXPECT_TRUE(Exec()->IsStopStepping());
+    EXPECT_EQ(S_OK, exec->CanGoEx()) << "after step out a new run can start";
+    RunToStop(&IZTExec2::StepIn);
+}
+
+TEST_F(RunControlTest, HaltStopsARunningTargetAndTheIdeHearsTheTicks) {
+    Load(kLoop);
+    ide.host.ClearRecord();
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    // The status time of the platform is 500 ms.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_GE(Count(HostEventRunStatusTick), 1u);
+    EXPECT_EQ(0u, Count(HostEventRunStopped));
+    const auto start = std::chrono::steady_clock::now();
+    Halt();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+    EXPECT_EQ(kLoop, Pc());
+    EXPECT_FALSE(Runner().running);
+}
+
+// While a run is being started or goes on, only a halt is taken; a second go would start a second
+// worker on the same request.
+TEST_F(RunControlTest, ARunningTargetRefusesEveryRequestButHalt) {
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    EXPECT_EQ(kTargetErrNotNow, exec->Go()) << "a go right after a go";
+    WaitUntilRunning();
+    EXPECT_EQ(kTargetErrNotNow, exec->Go());
+    EXPECT_EQ(kTargetErrNotNow, exec->StepIn());
+    EXPECT_EQ(kTargetErrNotNow, exec->StepOut());
+    EXPECT_EQ(kTargetErrNotNow, exec->ResetGo());
+    EXPECT_EQ(1u, Runner().runs.size());
+    Halt();
+    EXPECT_EQ(kTargetErrNotNow, exec->Halt()) << "nothing to halt";
+}
+
+TEST_F(RunControlTest, ResetAndGoStartsFromTheResetVector) {
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Reset());
+    const DWORD resetPc = Pc();
+    EXPECT_NE(kLoop, resetPc);
+    EXPECT_TRUE(OutputHas("RESET CPU"));
+    Load(kLoop);
+    // Whatever stands at the reset address ends the run soon.
+    RunToStop(&IZTExec2::ResetGo);
+    ASSERT_FALSE(Runner().runs.empty());
+    EXPECT_EQ(resetPc, Runner().runs.back().startPc);
+}
+
+TEST_F(RunControlTest, AMemoryReadWhileRunningPausesAndResumesTheTarget) {
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    const size_t runs = Runner().runs.size();
+    BYTE read[3] = {};
+    ASSERT_EQ(S_OK, memory->ReadMemory(kCall, kCall + 2, 1, read));
+    EXPECT_EQ(runs + 1, Runner().runs.size()) << "started again after the read";
+    EXPECT_TRUE(Runner().running);
+    EXPECT_TRUE(Running());
+    Halt();
+}
+
+// A target that stops answering during a run: the halt times out, and the run control offers the
+// link recovery. With consent the target is reset and runs again; refused, the time-out stays.
+TEST_F(RunControlTest, ATargetThatStopsAnsweringIsRecoveredWithConsent) {
+    for (const bool consent : {true, false}) {
+        SCOPED_TRACE(consent);
+        Load(kLoop);
+        ASSERT_EQ(S_OK, exec->Go());
+        WaitUntilRunning();
+        {
+            auto hold = device->Lock();
+            board->Runner().SetAnswering(false);
+        }
+        const size_t boxes = ui.Boxes().size();
+        ui.AnswerBox(consent ? IDOK : IDCANCEL);
+        const size_t stops = Count(HostEventRunStopped);
+        ASSERT_EQ(S_OK, exec->Halt());
+        ASSERT_TRUE(WaitForStops(stops + 1, 15000));
+        ASSERT_GT(ui.Boxes().size(), boxes);
+        EXPECT_EQ("There is no response from MCU.\nRecover the state by resetting MCU?", ui.Boxes()[boxes].text);
+        CCommStatus& status = TheEmulatorSession()->Status();
+        {
+            auto hold = device->Lock();
+            board->Runner().SetAnswering(true);
+        }
+        if (!consent) {
+            EXPECT_TRUE(status.IsLinkDown());
+            LinkStatusWord word = 0;
+            status.GetTimeoutWord(&word);
+            EXPECT_EQ(kLinkTimeout, word);
+            ui.AnswerBox(IDCANCEL);
+            EXPECT_EQ(S_OK, exec->Reset()) << "a reset on a lost link answers 0 and tells the user";
+            EXPECT_TRUE(status.IsLinkDown());
+            continue;
+        }
+        EXPECT_FALSE(status.IsLinkDown());
+        Load(kLoop);
+        ASSERT_EQ(S_OK, exec->Go());
+        WaitUntilRunning();
+        Halt();
+        EXPECT_EQ(kLoop, Pc());
+    }
+}
+
 // A reset when the link is lost runs the link recovery: with consent the CPU is reset through the
 // emulator and the IDE is told to read the registers again; refused, the time-out stays latched.
 // Either way the reset answers 0.
