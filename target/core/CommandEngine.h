@@ -115,7 +115,10 @@ public:
     // carried out on the register cache (1), else left to the emulator (0), else a status.
     int EmulateFlagInstruction(DWORD pc);
     // Phase 1 before a step at a return from interrupt holds its interrupts off, phase 0 after it
-    // puts the frame back: 0, 1 or a status.
+    // puts the frame back: 0, 1 or a status. A caller that gives up after phase 1 still runs phase
+    // 0: it empties the record even when the target no longer answers, or every later step at a
+    // return from interrupt would be refused. A step or step over that cannot start puts the
+    // frame back itself.
     int StepThroughReturn(int phase, DWORD pc);
     uint16_t StepCommand();
     uint16_t StepOverCommand(DWORD address);

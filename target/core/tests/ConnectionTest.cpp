@@ -10,11 +10,15 @@
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Clock.h"
 #include "sim/SimulatedBoard.h"
+#include "target/core/BreakProcessor.h"
 #include "target/core/ConnectionDialog.h"
 #include "target/core/EmulatorCfg.h"
 #include "target/core/StatusPages.h"
+#include "target/core/MemoryCommandSet.h"
+#include "target/core/RunPause.h"
 #include "target/core/tests/StandInProducts.h"
 #include "target/core/tests/TargetTestSupport.h"
+#include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
 #include "target/settings/DriverList.h"
 #include "target/settings/TargetPlatform.h"
@@ -206,6 +210,16 @@ TEST_F(ConnectionTest, TheIdeReadsAndWritesTargetRamOnceConnected) {
     BYTE read[4] = {};
     ASSERT_EQ(S_OK, memory->ReadMemory(0x0500, 0x0503, 1, read));
     EXPECT_EQ(0, std::memcmp(written, read, 4));
+
+    // The connection made the break processing and the run pause; the release deletes them.
+    EXPECT_TRUE(TheBreakProcessor());
+    EXPECT_TRUE(TheRunPause());
+    EXPECT_TRUE(ThePacketNeighbours().isUserProgramRunning);
+    EXPECT_TRUE(TheRunPauseHooks().suspend);
+    EXPECT_EQ(S_OK, target.Exit());
+    EXPECT_FALSE(TheBreakProcessor());
+    EXPECT_FALSE(TheRunPause());
+    EXPECT_FALSE(TheRunPauseHooks().suspend);
 }
 
 // Each road on which the connection fails ends with its message, the target unconnected with every

@@ -11,6 +11,7 @@
 #include "target/core/SingleStep.h"
 #include "target/link/MonitorResponseReader.h"
 #include "target/link/tests/RunTestSupport.h"
+#include "target/settings/RunOptions.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ protected:
         ASSERT_EQ(0, pause->Initialise());
     }
     void TearDown() override {
+        SetFlashSyncMode(kFlashSyncDisable);
         pause.reset();
         processor.reset();
         engine.reset();
@@ -256,6 +258,22 @@ TEST_F(BreakProcessingTest, TheResponseReaderPollsWhileTheTargetRuns) {
     EXPECT_EQ(CMonitorResponseReader::kPromptStopped, reader.m_promptState);
 }
 
+// The flash synchronisation modes that read the flash back take what the program wrote there.
+TEST_F(BreakProcessingTest, TheFlashIsReadBackAfterAStopWhereTheModeAsksForIt) {
+    for (int mode : {kFlashSyncDisable, kFlashSyncPcToFlash, kFlashSyncFlashToPc, kFlashSyncBoth}) {
+        SCOPED_TRACE(mode);
+        SetFlashSyncMode(mode);
+        Load({kNop, kBreakCode});
+        const BYTE before = TheFlashImage().bytes[0x4000];
+        Start(kRunGo);
+        SetTargetBytes(0x4000, {BYTE(before ^ 0x5C)}); // written by the program while it ran
+        Poll();
+        const bool readBack = mode == kFlashSyncFlashToPc || mode == kFlashSyncBoth;
+        EXPECT_EQ(readBack ? BYTE(before ^ 0x5C) : before, TheFlashImage().bytes[0x4000]);
+        SetTargetBytes(0x4000, {before});
+    }
+}
+
 // ---- Run pause
 
 TEST_F(BreakProcessingTest, AReadWhileTheTargetRunsPausesAndResumesIt) {
@@ -309,6 +327,9 @@ TEST_F(BreakProcessingTest, AStopRecordThatDoesNotComeIsAskedForAgainAtTheNextPo
         auto hold = device->Lock();
         run->SetAnswering(false);
     }
+    // What the buffer holds from an earlier stop is not this stop's record.
+    LinkReplyPointer()[6] = 'B';
+    LinkReplyPointer()[7] = 'S';
     EXPECT_EQ("", Poll());
     EXPECT_EQ(1u, processor->IsRunning()) << "the stop is not processed without its record";
     TheEmulatorSession()->Status().SetConnected(TRUE);

@@ -250,6 +250,24 @@ TEST_F(SingleStepTest, EveryCallFormLandsAtItsTargetOrAfterIt) {
     EXPECT_EQ(kStackTop, Cache()[kSlotStack]);
 }
 
+TEST_F(SingleStepTest, AGoFromABreakpointCarriesAFlagInstructionOutOnTheHost) {
+    Load({0x7A, 0xB3, kNop, kBreakCode});
+    Cache()[3] = 0xF3A5;
+    engine->PcBreakCommand(0, kProgram, 0, 0);
+    GoRequest& go = TheGoRequest();
+    go = GoRequest{};
+    go.mode = 2;
+    go.startFlag = 1;
+    go.startAddress = kProgram;
+    ASSERT_EQ(0, engine->GoCommand());
+    ASSERT_EQ(1u, RunState().runs.size());
+    EXPECT_EQ(kProgram + 2, RunState().runs[0].startPc) << "the load was carried out before the run";
+    EXPECT_EQ(kStepStop, TakeStop());
+    EXPECT_EQ(kProgram + 3, Pc());
+    EXPECT_EQ(0x70A5u, Flags());
+    EXPECT_EQ(0u, go.flags);
+}
+
 TEST_F(SingleStepTest, AStepAtABreakpointRunsTheProgramsOwnByte) {
     Load({kNop, kNop, kBreakCode});
     engine->PcBreakCommand(0, kProgram, 0, 0);
