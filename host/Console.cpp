@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "host/GeneratorHost.h"
 #include "platform/ide/Target.h"
 #include "platform/ide/TargetServers.h"
+#include "platform/win/Clock.h"
 #include "platform/win/PathMap.h"
 
 namespace host {
@@ -51,9 +53,12 @@ const Console::Command Console::kCommands[] = {
     {"disconnect", "", 0, 0, &Console::Disconnect, "IZTarget::Exit of the connected target"},
     {"quit", "", 0, 0, &Console::Quit, "IZTarget::Exit if a target is connected, then disconnects and ends"},
     {"exit", "", 0, 0, &Console::Quit, "the same as quit"},
-    {"go", "", 0, kWholeText, nullptr, "the target core"},
-    {"step", "", 0, kWholeText, nullptr, "the target core"},
-    {"halt", "", 0, kWholeText, nullptr, "the target core"},
+    // Run control of the connected target.
+    {"go", "", 0, 0, &Console::Go, "runs the program from the PC; the target runs until a break or halt"},
+    {"step", "into|over|out", 1, 1, &Console::Step,
+     "one step into, over a call, or out of the subroutine; waits for the stop and shows the PC"},
+    {"halt", "", 0, 0, &Console::Halt, "stops the running program and shows the PC"},
+    {"reset", "", 0, 0, &Console::Reset, "resets the CPU: the registers take their reset values"},
     // Target memory through the memory server the connected target registered.
     {"memory", "ADDRESS LENGTH", 2, 2, &Console::Memory,
      "shows target memory, 16 bytes a line (numbers as C literals, 0x for hexadecimal)"},
@@ -66,7 +71,7 @@ const Console::Command Console::kCommands[] = {
      "shows the first address in [START, END] where the bytes stand"},
     {"download", "FILE", 1, kWholeText, &Console::Download,
      "downloads an S-record program into target RAM and flash (a name alone: from the program's folder)"},
-    {"registers", "", 0, kWholeText, nullptr, "the target core"},
+    {"registers", "", 0, 0, &Console::Registers, "shows the CPU registers as the IDE holds them"},
     // Breakpoints of the IDE's list, given to the target through its PC-break face.
     {"break", "ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE", 1, 2, &Console::Break,
      "sets a PC breakpoint, lists the IDE's breakpoints and the target's break list, or enables, disables or "
@@ -578,6 +583,9 @@ Outcome Console::Connect(const Args& args) {
     Report("Initialize " + name, hr);
     if (FAILED(hr)) return Outcome::Failed;
     m_targetConnected = true;
+    // The IDE's register window: the run control keeps it current.
+    m_registers.fill(0);
+    target->SetRegisterBuffer(LONG(m_registers.size()), m_registers.data());
     ReinstateBreakpoints();
     return Outcome::Done;
 }
@@ -669,6 +677,146 @@ Outcome Console::BreakList() {
         m_out << line << " " << (info->actionText ? platform::BstrToAnsi(info->actionText) : "") << "\n";
     }
     if (index < 0) m_out << "  (empty)\n";
+    return Outcome::Done;
+}
+
+// --- run control: go, step, halt, reset and the register display
+
+namespace {
+
+// The IDE's register window: the names and widths in bytes of the twenty registers it holds.
+struct RegisterColumn {
+    const char* name;
+    int bytes;
+};
+constexpr RegisterColumn kRegisterColumns[] = {
+    {"0R0", 2}, {"0R1", 2}, {"0R2", 2}, {"0R3", 2}, {"0A0", 2}, {"0A1", 2},  {"0FB", 2},
+    {"1R0", 2}, {"1R1", 2}, {"1R2", 2}, {"1R3", 2}, {"1A0", 2}, {"1A1", 2},  {"1FB", 2},
+    {"PC", 3},  {"INTB", 3}, {"USP", 2}, {"ISP", 2}, {"SB", 2},  {"FLG", 2},
+};
+constexpr size_t kPcColumn = 14;
+// The events the target sends when a run or step starts and when it has ended.
+constexpr GUID kRunStartingEvent = platform::GuidOf("{2289D0FA-1242-11D5-9690-00B0D0167C2F}");
+constexpr GUID kRunStoppedEvent = platform::GuidOf("{2289D0F9-1242-11D5-9690-00B0D0167C2F}");
+// How long a step or a halt may take before the console gives up waiting for its stop.
+constexpr DWORD kRunWaitMs = 10000;
+
+size_t CountEvents(const ComponentHost& host, const GUID& id) {
+    size_t n = 0;
+    for (const EventRecord& e : host.Events())
+        n += e.id == id ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+IZTExec2* Console::RunControl() {
+    IUnknown* server = m_targetConnected ? m_ide.host.FindServer(IID_IZTExec2) : nullptr;
+    void* face = nullptr;
+    if (!server || FAILED(server->QueryInterface(IID_IZTExec2, &face)) || !face) {
+        m_out << "no run control: connect a target first\n";
+        return nullptr;
+    }
+    return static_cast<IZTExec2*>(face);
+}
+
+std::string Console::PcText() const {
+    char text[32];
+    std::snprintf(text, sizeof text, "PC=%06X", static_cast<unsigned>(m_registers[kPcColumn] & 0xFFFFFF));
+    return text;
+}
+
+bool Console::WaitForEvent(const GUID& id, size_t countBefore, const std::function<void()>& meanwhile) {
+    const DWORD start = GetTickCount();
+    while (CountEvents(m_ide.host, id) == countBefore) {
+        if (GetTickCount() - start > kRunWaitMs) return false;
+        if (meanwhile) meanwhile();
+        Sleep(10);
+    }
+    return true;
+}
+
+Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wait) {
+    IZTExec2* exec = RunControl();
+    if (!exec) return Outcome::Failed;
+    const size_t starts = CountEvents(m_ide.host, kRunStartingEvent);
+    const size_t stops = CountEvents(m_ide.host, kRunStoppedEvent);
+    const HRESULT hr = call(exec);
+    Report(what, hr);
+    if (FAILED(hr)) return Outcome::Failed;
+    // The run has begun once the target says so; a halt typed next then finds it running.
+    if (!wait) return WaitForEvent(kRunStartingEvent, starts) ? Outcome::Done : Outcome::Failed;
+    if (!WaitForEvent(kRunStoppedEvent, stops)) {
+        m_out << what << ": the target did not stop\n";
+        return Outcome::Failed;
+    }
+    m_out << "stopped at " << PcText() << "\n";
+    return Outcome::Done;
+}
+
+Outcome Console::Go(const Args&) {
+    return StartRun("Go", [](IZTExec2* exec) { return exec->Go(); }, false);
+}
+
+Outcome Console::Step(const Args& args) {
+    const std::string how = Lower(args[0]);
+    if (how == "into") return StartRun("StepIn", [](IZTExec2* exec) { return exec->StepIn(); }, true);
+    if (how == "over") return StartRun("StepOver", [](IZTExec2* exec) { return exec->StepOver(); }, true);
+    if (how == "out") return StartRun("StepOut", [](IZTExec2* exec) { return exec->StepOut(); }, true);
+    m_out << "usage: step into|over|out\n";
+    return Outcome::Failed;
+}
+
+Outcome Console::Halt(const Args&) {
+    IZTExec2* exec = RunControl();
+    if (!exec) return Outcome::Failed;
+    if (exec->CanGoEx() == S_OK) {
+        m_out << "halt: the target is not running\n";
+        return Outcome::Failed;
+    }
+    const size_t stops = CountEvents(m_ide.host, kRunStoppedEvent);
+    const HRESULT hr = exec->Halt();
+    Report("Halt", hr);
+    if (FAILED(hr)) return Outcome::Failed;
+    // A halt that came before the run control waited for the stop is not seen: as a person would,
+    // the console halts again while the target runs.
+    DWORD last = GetTickCount();
+    auto again = [&] {
+        if (GetTickCount() - last < 200) return;
+        last = GetTickCount();
+        if (exec->CanGoEx() != S_OK) exec->Halt();
+    };
+    if (!WaitForEvent(kRunStoppedEvent, stops, again)) {
+        m_out << "halt: the target did not stop\n";
+        return Outcome::Failed;
+    }
+    m_out << "stopped at " << PcText() << "\n";
+    return Outcome::Done;
+}
+
+Outcome Console::Reset(const Args&) {
+    IZTExec2* exec = RunControl();
+    if (!exec) return Outcome::Failed;
+    const HRESULT hr = exec->Reset();
+    Report("Reset", hr);
+    if (FAILED(hr)) return Outcome::Failed;
+    m_out << "reset: " << PcText() << "\n";
+    return Outcome::Done;
+}
+
+Outcome Console::Registers(const Args&) {
+    if (!m_targetConnected) {
+        m_out << "registers: no target is connected\n";
+        return Outcome::Failed;
+    }
+    char text[32];
+    for (size_t i = 0; i < std::size(kRegisterColumns); ++i) {
+        const RegisterColumn& column = kRegisterColumns[i];
+        const unsigned mask = column.bytes == 3 ? 0xFFFFFFu : 0xFFFFu;
+        std::snprintf(text, sizeof text, "%-4s %0*X", column.name, column.bytes * 2,
+                      static_cast<unsigned>(m_registers[i]) & mask);
+        m_out << text << ((i % 7 == 6 || i + 1 == std::size(kRegisterColumns)) ? "\n" : "   ");
+    }
     return Outcome::Done;
 }
 

@@ -5,6 +5,8 @@
 // Every command is one row of Console::kCommands (Console.cpp): its name, the usage of its
 // arguments, its handler and its help line. A command that later parts of the system serve has no
 // handler yet and says what it waits for instead.
+#include <array>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 
 struct IZTarget;
 struct IZTMemoryServer2;
+struct IZTExec2;
 
 namespace host {
 
@@ -90,12 +93,28 @@ private:
     bool NextLine(std::string& line);
 
     IZTarget* Target();
+
+    // Run control (go, step, halt, reset) and the register window.
+    Outcome Go(const Args& args);
+    Outcome Step(const Args& args);
+    Outcome Halt(const Args& args);
+    Outcome Reset(const Args& args);
+    Outcome Registers(const Args& args);
+    IZTExec2* RunControl();
+    // Runs the call; with wait, until the target has stopped again (the IDE's stop event).
+    Outcome StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wait);
+    // Until the host has recorded one more event of the id than countBefore (at most 10 s);
+    // meanwhile runs between the looks.
+    bool WaitForEvent(const GUID& id, size_t countBefore, const std::function<void()>& meanwhile = {});
+    std::string PcText() const;
     void Report(const std::string& what, HRESULT hr);
 
     StandIn& m_ide;
     std::ostream& m_out;
     std::unique_ptr<ComponentLibrary> m_library;
     bool m_targetConnected = false;
+    // The IDE's register array, handed to the target when it connects.
+    std::array<ULONGLONG, 20> m_registers{};
     bool m_ended = false;
     // The script being run and a line read ahead of the console.
     std::istream* m_in = nullptr;

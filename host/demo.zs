@@ -59,5 +59,8 @@ memory 0xFE00 2
 download DemoB1X.mot
 memory 0x600 16
 memory 0x4000 0x13
+# The CPU is reset and the registers the IDE holds are shown.
+reset
+registers
 disconnect
 quit

@@ -63,7 +63,8 @@ TEST_F(ConsoleTest, CommandsAreCaseInsensitiveAndWrongArgumentsGiveTheUsage) {
         {"log all", host::Outcome::Failed, "usage: log\n"},
         {"QUIT now", host::Outcome::Failed, "usage: quit\n"},
         {"disconnect", host::Outcome::Failed, "disconnect: no target is connected\n"},
-        {"Go", host::Outcome::Failed, "go: not available yet (waits for the target core)\n"},
+        {"Go", host::Outcome::Failed, "no run control: connect a target first\n"},
+        {"step sideways", host::Outcome::Failed, "usage: step into|over|out\n"},
         {"project new x", host::Outcome::Failed,
          "usage: project new|edit <family> <toolchain> <project type> <cpu> <folder>\n"
          "       project session <family> <toolchain> <project type> <cpu> <folder> <session> <target>\n"},
@@ -74,23 +75,20 @@ TEST_F(ConsoleTest, CommandsAreCaseInsensitiveAndWrongArgumentsGiveTheUsage) {
     EXPECT_EQ("", Calls()) << "a refused command reaches no component";
 }
 
-TEST_F(ConsoleTest, HelpListsTheWorkingCommandsAndWhatTheOthersWaitFor) {
+TEST_F(ConsoleTest, HelpListsEveryCommand) {
     std::string help = Run("help", host::Outcome::Done);
     for (const char* usage :
          {"  echo [TEXT]", "  help", "  log", "  connect [TARGET]", "  disconnect", "  quit", "  memory ADDRESS LENGTH",
-          "  write ADDRESS BYTE...", "  fill ADDRESS LENGTH BYTE", "  download FILE      downloads",
-          "  break ADDRESS|list|enable COOKIE"})
+          "  write ADDRESS BYTE...", "  fill ADDRESS LENGTH BYTE", "  download FILE      downloads", "  go",
+          "  step into|over|out", "  halt", "  reset", "  registers", "  break ADDRESS|list|enable COOKIE"})
         EXPECT_TRUE(Has(help, usage)) << usage << "\n" << help;
-    EXPECT_TRUE(Has(help,
-                    "not available yet (they wait for the target core): go, step, halt, registers\n"))
-        << help;
+    EXPECT_FALSE(Has(help, "not available yet")) << help;
     EXPECT_TRUE(Has(help, "  project new|edit|session <family>")) << help;
     // A long usage line keeps its whole help text, on a line of its own.
     EXPECT_TRUE(Has(help, "<target>]\n                     creates or edits a project")) << help;
     EXPECT_TRUE(Has(help, "(arguments with blanks in double quotes)\n  dialog show|next|back|finish")) << help;
-    EXPECT_TRUE(Has(help, "(a console types these to the dialog)\nnot available yet")) << help;
+    EXPECT_TRUE(Has(help, "(a console types these to the dialog)\n")) << help;
     EXPECT_EQ(1u, Count(help, "download FILE"));
-    EXPECT_EQ(1u, Count(help, "not available yet"));
 }
 
 TEST_F(ConsoleTest, ResultsArePrintedWithTheirTextFromTheErrorTextService) {
@@ -193,7 +191,7 @@ TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
     } cases[] = {
         {"echo first\nfrobnicate\necho never\n", 1, "> frobnicate\nfrobnicate: unknown command"},
         {"echo first\nhelp extra\necho never\n", 1, "usage: help\nscript stopped at line 2\n"},
-        {"echo first\nhalt\necho never\n", 1, "halt: not available yet"},
+        {"echo first\nhalt\necho never\n", 1, "no run control: connect a target first\nscript stopped at line 2\n"},
         {"echo first\nconnect\necho never\n", 1,
          "Initialize Tarnex Brindle1X: 0x80004005 (Unknown Error)\nscript stopped at line 2\n"},
         {"echo first\nQuit\necho never\n", 0, "> Quit\n"},

@@ -242,60 +242,15 @@ int CEmulatorTargetBase::BootEmulator() {
         }
     }
 
-    // 4. and 7. The flash-write program, in every mode but Keep Flash.
-    auto sendFlashWriteProgram = [&]() -> int {
-        if (!m_pFlashProgram) {
-            m_pFlashProgram = new (std::nothrow) CSRecordFile;
-            if (!m_pFlashProgram) {
-                BootMessage("Out of memory", false);
-                return 0;
-            }
-            if (m_pFlashProgram->Open(kFlashWriteProgram) != 0) {
-                delete m_pFlashProgram;
-                m_pFlashProgram = nullptr;
-                BootMessage("Can't find Flash memory write program", false);
-                if (TheDriverList()) TheDriverList()->ReleaseDriver();
-                return -1;
-            }
-            Status(" Downloading Flash memory write program");
-        }
-        LinkStatusWord stored = 0;
-        do {
-            WORD length = 0;
-            BYTE* data = nullptr;
-            DWORD address = 0;
-            if (m_pFlashProgram->ReadBlock(&length, &data, &address) != 0) {
-                BootMessage("Error reading Flash memory write program", false);
-                return 0;
-            }
-            stored = session->SetDownloadData(address, length, data);
-        } while (stored != 0 && !m_pFlashProgram->IsEnd());
-        if (!m_pFlashProgram->IsEnd()) {
-            // The program must fit one block.
-            BootMessage("Boot failed !", true);
-            return 0;
-        }
-        delete m_pFlashProgram;
-        m_pFlashProgram = nullptr;
-        LinkStatusWord sent = 0;
-        if (device.protocolType == 0)
-            sent = session->SendDownloadData();
-        else if (device.protocolType == 1)
-            sent = session->BootDownloadProgram();
-        if (sent != 0) {
-            BootMessage("Error sending Flash memory write program", false);
-            return 0;
-        }
-        return 1;
-    };
     // A failed attempt must not leave the reader in the middle of the file: the next one reads it
     // from its start.
     auto dropFlashProgram = [this] {
         delete m_pFlashProgram;
         m_pFlashProgram = nullptr;
     };
+    // 4. and 7. The flash-write program, in every mode but Keep Flash.
     if (ok && mode != kModeKeepFlashAndConnect) {
-        int sent = sendFlashWriteProgram();
+        int sent = SendFlashWriteProgram(true);
         if (sent < 0) return 0;
         if (sent == 0) {
             dropFlashProgram();
@@ -324,7 +279,7 @@ int CEmulatorTargetBase::BootEmulator() {
 
     // 6. Keep flash: the user's flash is read into the image before the firmware goes in.
     if (ok && mode == kModeKeepFlashAndConnect) {
-        int sent = sendFlashWriteProgram();
+        int sent = SendFlashWriteProgram(true);
         if (sent < 0) return 0;
         if (sent == 0) dropFlashProgram();
         Status(" Flash memory reading ... ");
@@ -367,6 +322,58 @@ int CEmulatorTargetBase::BootEmulator() {
         Status(" Flash memory erasing ... OK");
     }
     return ok ? 1 : 0;
+}
+
+int CEmulatorTargetBase::SendFlashWriteProgram(bool messages) {
+    const DeviceDescription& device = TheDevice();
+    CEmulatorSession* session = TheEmulatorSession();
+    auto message = [messages](LPCSTR text, bool helpLink) {
+        if (messages) BootMessage(text, helpLink);
+    };
+    if (!session) return 0;
+    if (!m_pFlashProgram) {
+        m_pFlashProgram = new (std::nothrow) CSRecordFile;
+        if (!m_pFlashProgram) {
+            message("Out of memory", false);
+            return 0;
+        }
+        if (m_pFlashProgram->Open(kFlashWriteProgram) != 0) {
+            delete m_pFlashProgram;
+            m_pFlashProgram = nullptr;
+            message("Can't find Flash memory write program", false);
+            if (messages && TheDriverList()) TheDriverList()->ReleaseDriver();
+            return -1;
+        }
+        if (messages) Status(" Downloading Flash memory write program");
+    }
+    LinkStatusWord stored = 0;
+    do {
+        WORD length = 0;
+        BYTE* data = nullptr;
+        DWORD address = 0;
+        if (m_pFlashProgram->ReadBlock(&length, &data, &address) != 0) {
+            message("Error reading Flash memory write program", false);
+            return 0;
+        }
+        stored = session->SetDownloadData(address, length, data);
+    } while (stored != 0 && !m_pFlashProgram->IsEnd());
+    if (!m_pFlashProgram->IsEnd()) {
+        // The program must fit one block.
+        message("Boot failed !", true);
+        return 0;
+    }
+    delete m_pFlashProgram;
+    m_pFlashProgram = nullptr;
+    LinkStatusWord sent = 0;
+    if (device.protocolType == 0)
+        sent = session->SendDownloadData();
+    else if (device.protocolType == 1)
+        sent = session->BootDownloadProgram();
+    if (sent != 0) {
+        message("Error sending Flash memory write program", false);
+        return 0;
+    }
+    return 1;
 }
 
 int CEmulatorTargetBase::BootEventControllerDevice() {

@@ -1,11 +1,1086 @@
 #include "target/core/EmulatorExec.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/afx/App.h"
+#include "platform/afx/Resource.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Mbstring.h"
+#include "platform/win/Thread.h"
+#include "target/core/BreakProcessor.h"
+#include "target/core/BreakpointTable.h"
+#include "target/core/CommandEngine.h"
+#include "target/core/EmulatorMemory.h"
+#include "target/core/EmulatorMemoryMap.h"
 #include "target/core/EmulatorTarget.h"
+#include "target/core/GoCommand.h"
+#include "target/core/MemoryLockScope.h"
+#include "target/core/MonitorControl.h"
+#include "target/core/ProfileReader.h"
+#include "target/core/SingleStep.h"
+#include "target/core/TargetMessage.h"
+#include "target/frame/ComUtils.h"
+#include "target/frame/HostEvent.h"
+#include "target/link/EmulatorPacket.h"
+#include "target/link/EmulatorSession.h"
+#include "target/link/MonitorResponseReader.h"
+#include "target/link/RegisterCache.h"
+#include "target/link/RegisterGuard.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/EmulatorSettings.h"
+#include "target/settings/MemoryExtension.h"
+#include "target/settings/SessionSettings.h"
+#include "target/settings/TargetPlatform.h"
 
 namespace {
-// "Ready" for the first state.
-const UINT kStateTexts[] = {0};
+
+constexpr UINT kTextReady = 51215;
+constexpr UINT kTextNotAvailable = 51493;
+constexpr UINT kTextProgramFlashMode = 62097;
+const UINT kStateTexts[] = {kTextReady};
+constexpr char kResetRunTime[] = "0000h000min000s000ms";
+constexpr size_t kBreakMessageLimit = 79;
+constexpr UINT kIdleUpdateCmdUi = 0x0363;
+
+DWORD g_runningCheckInterval = 50;
+DWORD g_steppingCheckInterval = 0;
+
+CCommStatus* LinkStatus() {
+    CEmulatorSession* session = TheEmulatorSession();
+    return session ? &session->Status() : nullptr;
+}
+
+bool LinkDown() {
+    CCommStatus* status = LinkStatus();
+    return !status || status->IsLinkDown();
+}
+
+void ShowCommTimeout() {
+    if (CCommStatus* status = LinkStatus()) status->ShowCommTimeout();
+}
+
+CString LoadText(UINT id) {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CString text;
+    platform::LoadResourceString(AfxGetResourceHandle(), id, text);
+    return text;
+}
+
+bool ProgramFlashMode() {
+    return GetEmulatorMode() == kModeProgramFlash;
+}
+
+uint16_t PromptState() {
+    CMonitorResponseReader* reader = TheResponseReader();
+    return reader ? reader->m_promptState : uint16_t(CMonitorResponseReader::kPromptStopped);
+}
+
+void FreeResponse(MonitorResponse* response) {
+    if (!response) return;
+    delete[] response->data;
+    delete response;
+}
+
+// The guard's controlled registers, with the worker's hold on the memory lock around the call.
+LinkStatusWord GuardRestore() {
+    MemoryLockScope scope;
+    scope.Hold(1);
+    return TheRegisterGuard().Restore();
+}
+LinkStatusWord GuardSaveAndSet() {
+    MemoryLockScope scope;
+    scope.Hold(1);
+    return TheRegisterGuard().SaveAndSet();
+}
+
+// The go option's five values.
+struct GoOption {
+    int mode = 0, speed = 0, clock = 0, nmi = 0, breakMode = 0;
+};
+GoOption ReadGoOption() {
+    GoOption option;
+    if (CTargetPlatform* platform = TheTargetPlatform())
+        platform->GetGoOption(&option.mode, &option.speed, &option.clock, &option.nmi, &option.breakMode);
+    return option;
+}
+
+void ReportRunStatus(int16_t code) {
+    if (CBreakProcessor* processor = TheBreakProcessor()) processor->ReportRunStatus(code);
+}
+
 } // namespace
+
+CEmulatorExecBase::CEmulatorExecBase(IZComponentHost* host) : CTargetExec2(kStateTexts, 1, host) {
+    m_runTimeText = kResetRunTime;
+}
+
+CEmulatorExecBase::~CEmulatorExecBase() {
+    StopWorker();
+    delete m_pRunRequest;
+}
+
+DWORD CEmulatorExecBase::RunningCheckInterval() {
+    return g_runningCheckInterval;
+}
+DWORD CEmulatorExecBase::SteppingCheckInterval() {
+    return g_steppingCheckInterval;
+}
+
+// ---- Life
+
+HRESULT CEmulatorExecBase::Initialise() {
+    HRESULT hr = CTargetExec2::Initialise();
+    if (FAILED(hr)) return hr;
+    ResetRunState();
+    delete m_pRunRequest;
+    m_pRunRequest = new RunRequest;
+    CEmulatorSession* session = TheEmulatorSession();
+    CEmulatorLink* link = session ? session->Link() : nullptr;
+    if (TheDevice().protocolType != 0 && link) {
+        CString line;
+        line.Format("Boot version \"%s\"", link->BootVersion());
+        WriteTargetOutput(line);
+    }
+    if (link && link->FirmwareVersion()[0] != 0xFF) {
+        const BYTE* v = link->FirmwareVersion();
+        auto leading = [](BYTE b) {
+            while (b >= 10)
+                b = BYTE(b / 10);
+            return int(b);
+        };
+        CString line;
+        line.Format("Tarnex firmware version \"%d.%d%d.%d%d.%d%d%d\"", leading(v[3]), v[7] >> 4, v[7] & 15, v[11] >> 4,
+                    v[11] & 15, leading(v[14]), v[15] >> 4, v[15] & 15);
+        WriteTargetOutput(line);
+    }
+    const CString ini = GetModuleIniPath();
+    g_runningCheckInterval = DWORD(ReadSessionIntOrFile("Communication", "RunningCheckInterval", 50, ini));
+    g_steppingCheckInterval = DWORD(ReadSessionIntOrFile("Communication", "SteppingCheckInterval", 0, ini));
+    // The memory server resets the CPU and recovers the link through the run control.
+    MemoryServerNeighbours& neighbours = TheMemoryServerNeighbours();
+    neighbours.runReset = [this] { return RunReset(); };
+    neighbours.recoverLink = [] { return BOOL(TheEmulatorTarget()->RecoverLink()); };
+    return hr;
+}
+
+void CEmulatorExecBase::StopWorker() {
+    if (!m_hWorker) return;
+    // A run still going is stopped before the objects it uses go.
+    while (WaitForSingleObject(m_hWorker, 100) == WAIT_TIMEOUT)
+        RequestBreak();
+    CloseHandle(m_hWorker);
+    m_hWorker = nullptr;
+}
+
+HRESULT CEmulatorExecBase::Exit() {
+    StopWorker();
+    MemoryServerNeighbours& neighbours = TheMemoryServerNeighbours();
+    neighbours.runReset = nullptr;
+    neighbours.recoverLink = nullptr;
+    delete m_pRunRequest;
+    m_pRunRequest = nullptr;
+    m_goToAddresses.clear();
+    return CTargetExec2::Exit();
+}
+
+void CEmulatorExecBase::ResetRunState() {
+    m_firstBreak = 1;
+    m_breakDeadline = 0;
+    m_stopStepping = 0;
+    m_waiting = 0;
+    m_runTimeText = kResetRunTime;
+}
+
+// ---- Registers
+
+DWORD CEmulatorExecBase::GetProgramCounter() {
+    ULONGLONG* regs = Registers();
+    return regs ? DWORD(regs[GetPcIndex()]) & TheDevice().maxAddr : 0;
+}
+DWORD CEmulatorExecBase::GetFlagRegister() {
+    ULONGLONG* regs = Registers();
+    return regs ? DWORD(regs[GetFlagIndex()]) : 0;
+}
+DWORD CEmulatorExecBase::GetStackPointer() {
+    ULONGLONG* regs = Registers();
+    return regs ? DWORD(regs[GetStackIndex()]) : 0;
+}
+
+namespace {
+void SetLowWord(ULONGLONG* regs, int index, DWORD value) {
+    if (regs) regs[index] = (regs[index] & 0xFFFFFFFF00000000ull) | value;
+}
+} // namespace
+
+void CEmulatorExecBase::SetProgramCounter(DWORD value) {
+    SetLowWord(Registers(), GetPcIndex(), value);
+    WriteChangedRegister();
+}
+void CEmulatorExecBase::SetFlagRegister(DWORD value) {
+    SetLowWord(Registers(), GetFlagIndex(), value);
+    WriteChangedRegister();
+}
+void CEmulatorExecBase::SetStackPointer(DWORD value) {
+    SetLowWord(Registers(), GetStackIndex(), value);
+    WriteChangedRegister();
+}
+
+BOOL CEmulatorExecBase::LoadRegisters() {
+    ULONGLONG* regs = Registers();
+    if (!regs) return TRUE;
+    DWORD* cache = TheRegisterCache();
+    for (int i = 0; i < kRegisterSlots; ++i)
+        cache[i] = DWORD(regs[i]);
+    return TRUE;
+}
+
+BOOL CEmulatorExecBase::StoreRegisters() {
+    ULONGLONG* regs = Registers();
+    if (!regs) return TRUE;
+    const DWORD* cache = TheRegisterCache();
+    for (int i = 0; i < kRegisterSlots; ++i)
+        SetLowWord(regs, i, cache[i]);
+    return TRUE;
+}
+
+BOOL CEmulatorExecBase::CommitStopRegisters() {
+    return StoreRegisters();
+}
+
+HRESULT CEmulatorExecBase::SetRegisterBuffer(ULONGLONG* registers) {
+    m_pRegisters = registers;
+    m_pRegisters2 = registers;
+    if (registers && TheMonitorControl()) {
+        TheMonitorControl()->ResetCpuRegisters();
+        StoreRegisters();
+    }
+    return S_OK;
+}
+
+// The register numbers of the firmware's register commands, in the order of the register table.
+namespace {
+constexpr DWORD kRegisterNumbers[kRegisterSlots] = {0,  2,  4,  6,  8,  10, 12, 14, 16, 18,
+                                                    20, 22, 24, 26, 28, 31, 34, 36, 38, 40};
+}
+
+void CEmulatorExecBase::WriteChangedRegister() {
+    if (PromptState() != CMonitorResponseReader::kPromptStopped) {
+        ShowTargetMessageId(kTextNotAvailable, MB_OK | MB_ICONWARNING, -1, -1);
+        return;
+    }
+    // The IDE's values are those of its register array; the first that differs from the cache is
+    // written, one register per call.
+    ULONGLONG* regs = Registers();
+    CCommandEngine* engine = TheCommandEngine();
+    if (!regs || !engine) return;
+    DWORD* cache = TheRegisterCache();
+    for (int i = 0; i < kRegisterSlots; ++i) {
+        const DWORD value = DWORD(regs[i]);
+        if (value == cache[i]) continue;
+        const RegisterDescriptor* descriptor = GetRegisterDescriptor(i);
+        const DWORD size = descriptor ? descriptor->size : 4;
+        const DWORD masked = size >= 4 ? value : value & ((1u << (8 * size)) - 1);
+        const BYTE bytes[4] = {BYTE(masked >> 24), BYTE(masked >> 16), BYTE(masked >> 8), BYTE(masked)};
+        MemoryLockScope scope;
+        scope.Hold(1);
+        if (engine->SetRegisterCommand(kRegisterNumbers[i], bytes) == 0) cache[i] = value;
+        if (CMonitorResponseReader* reader = TheResponseReader()) {
+            MonitorResponse* response = nullptr;
+            reader->GetResponse(&response);
+            FreeResponse(response);
+        }
+        return;
+    }
+}
+
+const RegisterDescriptor* CEmulatorExecBase::FindRegisterById(DWORD id) {
+    for (int i = 0; i < GetRegisterCount(); ++i)
+        if (const RegisterDescriptor* d = GetRegisterDescriptor(i); d && d->id == id) return d;
+    return nullptr;
+}
+
+int CEmulatorExecBase::FindRegisterIdByName(LPCSTR name) {
+    if (!name) return -1;
+    for (int i = 0; i < GetRegisterCount(); ++i)
+        if (const RegisterDescriptor* d = GetRegisterDescriptor(i); d && _stricmp(d->name, name) == 0)
+            return int(d->id);
+    return -1;
+}
+
+// ---- The IDE's entries
+
+HRESULT CEmulatorExecBase::Submit(int kind) {
+    if (!m_pRunRequest) return kTargetErrNotNow;
+    m_firstBreak = 1;
+    // While a run uses the request only a halt may write into it: any other kind would change what
+    // the worker's monitor-output handling does.
+    if (kind != kRunRequestBreak && (IsRunning2() || TheEmulatorTarget()->IsBusy())) return kTargetErrNotNow;
+    m_pRunRequest->kind = kind;
+    return StartRunRequest(m_pRunRequest);
+}
+
+HRESULT CEmulatorExecBase::CheckGoAllowed() {
+    if (CheckGuardedArea() != 0) return E_FAIL;
+    if (ProgramFlashMode()) {
+        WriteTargetOutput(LoadText(kTextProgramFlashMode));
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT CEmulatorExecBase::CheckStepAllowed(LPCSTR refusal) {
+    const GoOption option = ReadGoOption();
+    if (CheckGuardedArea() != 0) return E_FAIL;
+    if (option.breakMode == 1) {
+        WriteTargetOutput(refusal);
+        return E_FAIL;
+    }
+    if (ProgramFlashMode()) {
+        WriteTargetOutput(LoadText(kTextProgramFlashMode));
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT CEmulatorExecBase::Go() {
+    if (HRESULT hr = CheckGoAllowed(); FAILED(hr)) return hr;
+    return Submit(kRunRequestGo);
+}
+
+HRESULT CEmulatorExecBase::ResetGo() {
+    if (HRESULT hr = CheckGoAllowed(); FAILED(hr)) return hr;
+    return Submit(kRunRequestResetGo);
+}
+
+HRESULT CEmulatorExecBase::GoToAddresses(LONG, VARIANT* addresses, LONG, LONG) {
+    if (HRESULT hr = CheckGoAllowed(); FAILED(hr)) return hr;
+    // The addresses belong to the worker while a run goes on.
+    if (IsRunning2() || TheEmulatorTarget()->IsBusy()) return kTargetErrNotNow;
+    m_goToAddresses.clear();
+    if (addresses) {
+        CDWordArray values;
+        CComUtils::VariantToDWordArray(addresses, &values);
+        for (INT_PTR i = 0; i < values.GetSize(); ++i)
+            m_goToAddresses.push_back(values[i]);
+    }
+    return Submit(kRunRequestGoToAddresses);
+}
+
+HRESULT CEmulatorExecBase::StepIn() {
+    if (HRESULT hr = CheckStepAllowed("Can not use STEP IN function."); FAILED(hr)) return hr;
+    return Submit(kRunRequestStepIn);
+}
+
+HRESULT CEmulatorExecBase::StepOver() {
+    if (HRESULT hr = CheckStepAllowed("Can not use STEP OVER function."); FAILED(hr)) return hr;
+    return Submit(kRunRequestStepOver);
+}
+
+HRESULT CEmulatorExecBase::StepOut() {
+    if (HRESULT hr = CheckStepAllowed("Can not use STEP OUT function."); FAILED(hr)) return hr;
+    return Submit(kRunRequestStepOut);
+}
+
+HRESULT CEmulatorExecBase::StepInCount(LONG first, LONG second) {
+    if (HRESULT hr = CheckStepAllowed("Can not use STEP IN function."); FAILED(hr)) return hr;
+    if (m_pRunRequest && !IsRunning2() && !TheEmulatorTarget()->IsBusy()) {
+        m_pRunRequest->first = DWORD(first);
+        m_pRunRequest->second = DWORD(second);
+    }
+    return Submit(kRunRequestStepInRange);
+}
+
+HRESULT CEmulatorExecBase::StepOverCount(LONG first, LONG second) {
+    if (HRESULT hr = CheckStepAllowed("Can not use STEP OVER function."); FAILED(hr)) return hr;
+    if (m_pRunRequest && !IsRunning2() && !TheEmulatorTarget()->IsBusy()) {
+        m_pRunRequest->first = DWORD(first);
+        m_pRunRequest->second = DWORD(second);
+    }
+    return Submit(kRunRequestStepOverRange);
+}
+
+HRESULT CEmulatorExecBase::StepOutCount(LONG, LONG) {
+    return StepOut();
+}
+
+HRESULT CEmulatorExecBase::Halt() {
+    if (!m_pRunRequest) return kTargetErrNotNow;
+    m_pRunRequest->kind = kRunRequestBreak;
+    return StartRunRequest(m_pRunRequest);
+}
+
+HRESULT CEmulatorExecBase::CanGoEx() {
+    return IsRunning2() == 1 ? E_FAIL : S_OK;
+}
+
+HRESULT CEmulatorExecBase::StartRunRequest(RunRequest* request) {
+    if (auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheEmulatorTarget()->GetMemory()); memory && memory->IsBusy())
+        return kTargetErrNotNow;
+    const int kind = request->kind;
+    if (IsRunning2() == 1) {
+        if (kind != kRunRequestBreak) return kTargetErrNotNow;
+        RequestBreak();
+        return S_OK;
+    }
+    // A worker that was accepted but has not begun its run yet keeps the target busy: a second
+    // request would start a second worker on the same run request.
+    if (TheEmulatorTarget()->IsBusy()) {
+        if (kind == kRunRequestBreak) RequestBreak();
+        return kind == kRunRequestBreak ? S_OK : kTargetErrNotNow;
+    }
+    if (kind == kRunRequestBreak) return kTargetErrNotNow;
+    StopWorker();
+    TheEmulatorTarget()->SetBusy(1);
+    m_hWorker = CreateThread(nullptr, 0, &CEmulatorExecBase::RunThreadProc, this, 0, nullptr);
+    if (!m_hWorker) {
+        TheEmulatorTarget()->SetBusy(0);
+        return kTargetErrNotNow;
+    }
+    return S_OK;
+}
+
+DWORD WINAPI CEmulatorExecBase::RunThreadProc(LPVOID parameter) {
+    auto* self = static_cast<CEmulatorExecBase*>(parameter);
+    self->Run();
+    TheEmulatorTarget()->SetBusy(0);
+    return 0;
+}
+
+HRESULT CEmulatorExecBase::Reset() {
+    auto recover = [this] {
+        if (TheEmulatorTarget()->RecoverLink()) {
+            CHostEvent event(HostEventRegistersChanged, 0);
+            m_pHost->PostEvent(event.GetRecord());
+        } else {
+            ShowCommTimeout();
+        }
+        return S_OK;
+    };
+    if (LinkDown()) return recover();
+    const HRESULT hr = RunReset();
+    if (LinkDown()) return recover();
+    return hr;
+}
+
+// ---- Break
+
+HRESULT CEmulatorExecBase::RequestBreak() {
+    if (!IsRunning2()) return 0;
+    if (ReadGoOption().nmi == 1) {
+        WriteTargetOutput("Can not use BREAK function.");
+        return 0;
+    }
+    const DWORD request = GetRunRequest2();
+    if (request >= kRunRequestStepIn && request <= kRunRequestStepOutRange) m_stopStepping = 1;
+    if (m_waiting) {
+        if (m_firstBreak) {
+            if (CCommandEngine* engine = TheCommandEngine()) engine->RequestBreak();
+            if (!IsFlashWriteBackRunning()) m_firstBreak = 0;
+            m_breakDeadline = GetTickCount() + kBreakDeadlineMs;
+        } else if (LONG(GetTickCount() - m_breakDeadline) > 0) {
+            return OnBreakTimeout();
+        }
+    }
+    return 0;
+}
+
+// ---- Guarded area
+
+HRESULT CEmulatorExecBase::CheckGuardedArea() {
+    const DWORD pc = GetProgramCounter();
+    const DWORD sp = GetStackPointer();
+    auto* map = dynamic_cast<CEmulatorMemoryMapBase*>(TheEmulatorTarget()->GetMemoryMap());
+    if (!map) return 0;
+    DWORD low = 0, high = 0;
+    CMemoryRangeFace face(map);
+    face.GetRange(&low, &high);
+    if (sp > high) {
+        ShowTargetMessage("Stack pointer in guarded area", MB_OK, -1, -1);
+        return kTargetErrNotNow;
+    }
+    if (pc > high) {
+        ShowTargetMessage("Program counter in guarded area", MB_OK, -1, -1);
+        return kTargetErrNotNow;
+    }
+    return 0;
+}
+
+// ---- The worker
+
+void CEmulatorExecBase::RecoverAfterLinkLoss(bool report) {
+    m_waiting = 0;
+    const int recovered = TheEmulatorTarget()->RecoverLink();
+    if (report && !recovered) ShowCommTimeout();
+}
+
+void CEmulatorExecBase::ClearFlashBlockMarks() {
+    const DWORD blocks = std::min<DWORD>(TheDevice().flashBlock, kFlashTableSize);
+    std::memset(TheFlashImage().readIn, 0, blocks);
+}
+
+namespace {
+void SendToDescendants(HWND parent, UINT message, WPARAM wParam, LPARAM lParam) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        ::SendMessage(child, message, wParam, lParam);
+        SendToDescendants(child, message, wParam, lParam);
+    }
+}
+} // namespace
+
+void CEmulatorExecBase::RefreshCommandUi() {
+    if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
+        SendToDescendants(main->GetSafeHwnd(), kIdleUpdateCmdUi, 1, 0);
+}
+
+void CEmulatorExecBase::StopNotification() {
+    BSTR name = nullptr;
+    CHostEvent event(HostEventRunStopped, 0);
+    m_pHost->SendEvent(event.GetRecord(), &name);
+    SysFreeString(name);
+    RefreshCommandUi();
+}
+
+HRESULT CEmulatorExecBase::Run() {
+    if (LinkDown()) {
+        RecoverAfterLinkLoss(true);
+        StopNotification();
+        return kTargetErrNotNow;
+    }
+    const int kind = m_pRunRequest->kind;
+    if (kind >= kRunRequestGo && kind <= kRunRequestStepOutRange) ClearFlashBlockMarks();
+    if (LinkDown()) {
+        RecoverAfterLinkLoss(true);
+        StopNotification();
+        return kTargetErrNotNow;
+    }
+    HRESULT result = 0;
+    switch (kind) {
+    case kRunRequestGo: result = RunGo(); break;
+    case kRunRequestResetGo: result = RunResetGo(); break;
+    case kRunRequestGoToAddresses: result = RunGoToAddresses(); break;
+    case kRunRequestStepIn: result = RunStepIn(); break;
+    case kRunRequestStepOver: result = RunStepOver(); break;
+    case kRunRequestStepOut: result = RunStepOut(); break;
+    case kRunRequestStepInRange: result = RunStepInRange(); break;
+    case kRunRequestStepOverRange: result = RunStepOverRange(); break;
+    case kRunRequestStepOutRange: result = RunStepOutRange(); break;
+    default: break;
+    }
+    if (m_goToBreaks) {
+        SetGoToBreaks(0);
+        m_goToBreaks = 0;
+    }
+    ClearFlashBlockMarks();
+    if (LinkDown()) RecoverAfterLinkLoss(false);
+    StopNotification();
+    if (LinkDown()) {
+        ShowCommTimeout();
+        m_waiting = 0;
+    }
+    return result;
+}
+
+HRESULT CEmulatorExecBase::EndRun(HRESULT startResult) {
+    return CTargetExec2::EndRun(startResult);
+}
+
+void CEmulatorExecBase::FetchAndHandleResponse() {
+    CMonitorResponseReader* reader = TheResponseReader();
+    if (!reader) return;
+    MonitorResponse* response = nullptr;
+    reader->PollResponse(&response);
+    if (response) ProcessMonitorOutput(response);
+    FreeResponse(response);
+}
+
+int CEmulatorExecBase::WaitRunStarted() {
+    CMonitorResponseReader* reader = TheResponseReader();
+    if (!reader) return 0;
+    while (reader->m_promptState == CMonitorResponseReader::kPromptStopped) {
+        MonitorResponse* response = nullptr;
+        const int failed = reader->PollResponse(&response);
+        if (failed) {
+            FreeResponse(response);
+            return 0;
+        }
+        if (response) ProcessMonitorOutput(response);
+        FreeResponse(response);
+        if (LinkStopMark || LinkDown()) return 0;
+        if (!response && reader->m_promptState == CMonitorResponseReader::kPromptStopped) return 0;
+    }
+    return 1;
+}
+
+int CEmulatorExecBase::WaitWhileRunning(DWORD interval) {
+    CMonitorResponseReader* reader = TheResponseReader();
+    if (!reader) return 0;
+    const DWORD statusTime = TheTargetPlatform() ? DWORD(TheTargetPlatform()->GetStatusTime()) : 0;
+    DWORD last = GetTickCount();
+    for (;;) {
+        if (reader->m_promptState == CMonitorResponseReader::kPromptStopped) return 1;
+        {
+            MemoryLockScope scope;
+            scope.Hold(1);
+            MonitorResponse* response = nullptr;
+            if (reader->PollResponse(&response)) {
+                FreeResponse(response);
+                return 0;
+            }
+            if (response) ProcessMonitorOutput(response);
+            FreeResponse(response);
+        }
+        const DWORD now = GetTickCount();
+        if (statusTime != 0 && now - last > statusTime) {
+            auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheEmulatorTarget()->GetMemory());
+            if (!memory || !memory->IsHostAccess()) {
+                PostHostEventAndWait(CHostEvent(HostEventRunStatusTick, 0));
+                last = now;
+            }
+        }
+        Sleep(interval);
+        if (LinkDown()) return 0;
+    }
+}
+
+// ---- Monitor output
+
+bool CEmulatorExecBase::ContainsBreakMark(const char* text) {
+    return text && std::strlen(text) >= 7 && std::strstr(text, "BREAK !") != nullptr;
+}
+
+void CEmulatorExecBase::SetLastBreakMessage(const char* begin, const char* end) {
+    const size_t length = std::min<size_t>(size_t(end - begin), kBreakMessageLimit);
+    std::lock_guard<std::mutex> hold(m_messageLock);
+    m_lastBreakMessage.assign(begin, length);
+}
+
+std::string CEmulatorExecBase::GetLastBreakMessage() const {
+    std::lock_guard<std::mutex> hold(m_messageLock);
+    return m_lastBreakMessage;
+}
+
+void CEmulatorExecBase::ParseBreakMessage(const char* text) {
+    if (!text || std::strlen(text) < 4) return;
+    const char* mark = std::strstr(text, "+++:");
+    if (!mark) return;
+    const char* end = std::strchr(mark, '\r');
+    if (!end) end = mark + std::strlen(mark);
+    SetLastBreakMessage(mark, end);
+}
+
+namespace {
+// The message text of a response (empty when it has none).
+std::string MessageText(CMonitorResponseReader* reader, const MonitorResponse* response) {
+    int length = 0;
+    if (reader->GetMessageLength(response, &length) != 0 || length <= 0) return {};
+    std::string text(size_t(length), '\0');
+    if (reader->GetMessageText(response, text.data()) != 0) return {};
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+} // namespace
+
+void CEmulatorExecBase::ProcessMonitorOutput(MonitorResponse* response) {
+    CMonitorResponseReader* reader = TheResponseReader();
+    if (!reader || !response) return;
+    int error = 0;
+    reader->GetErrorNumber(response, &error);
+    if (reader->m_promptState != CMonitorResponseReader::kPromptStopped) {
+        if (error != 0) {
+            int length = 0;
+            reader->GetErrorTextLength(response, &length);
+            std::string text(size_t(std::max(length, 1)), '\0');
+            reader->GetErrorText(response, text.data());
+            ShowTargetMessage(text.c_str(), MB_OK, -1, -1);
+            reader->m_promptState = CMonitorResponseReader::kPromptStopped;
+            m_pRunRequest->kind = kRunRequestBreak;
+            return;
+        }
+        const std::string text = MessageText(reader, response);
+        if (text.size() > 2) {
+            if (const size_t at = text.find("** "); at != std::string::npos) {
+                const size_t end = text.find_first_of("\b\r\n", at);
+                SetLastBreakMessage(text.c_str() + at, text.c_str() + (end == std::string::npos ? text.size() : end));
+            }
+        }
+        return;
+    }
+    if (error != 0) {
+        m_pRunRequest->kind = kRunRequestBreak;
+        StoreRegisters();
+        return;
+    }
+    if (m_pRunRequest->kind == kRunRequestStepOut) {
+        ProcessStepOutOutput(response);
+        return;
+    }
+    const std::string text = MessageText(reader, response);
+    if (ContainsBreakMark(text.c_str())) {
+        m_pRunRequest->kind = kRunRequestBreak;
+        return;
+    }
+    ParseBreakMessage(text.c_str());
+    m_pRunRequest->kind = kRunRequestBreak;
+    CommitStopRegisters();
+}
+
+void CEmulatorExecBase::ProcessStepOutOutput(MonitorResponse* response) {
+    CMonitorResponseReader* reader = TheResponseReader();
+    const std::string text = MessageText(reader, response);
+    if (text.size() <= 2) return;
+    if (ContainsBreakMark(text.c_str())) m_pRunRequest->kind = kRunRequestBreak;
+    if (m_stopStepping) {
+        StoreRegisters();
+        ParseBreakMessage(text.c_str());
+        return;
+    }
+    for (const char* mark : {"REIT", "EXITD", "RTS", "+++"}) {
+        if (text.find(mark) == std::string::npos) continue;
+        m_stopStepping = 1;
+        ParseBreakMessage(text.c_str());
+        CommitStopRegisters();
+        return;
+    }
+    StoreRegisters();
+}
+
+// ---- Modes
+
+HRESULT CEmulatorExecBase::RunReset() {
+    LinkStatusWord status = 0;
+    {
+        MemoryLockScope scope;
+        scope.Hold(1);
+        LoadRegisters();
+        if (ProgramFlashMode()) {
+            WriteTargetOutput(LoadText(kTextProgramFlashMode));
+            return E_FAIL;
+        }
+        if (CMonitorControl* monitor = TheMonitorControl()) status = monitor->ResetCpuCommand();
+        StoreRegisters();
+    }
+    if (status != 0) return E_FAIL;
+    WriteTargetOutput("RESET CPU");
+    CHostEvent event(HostEventRegistersChanged, 0);
+    if (m_pRunRequest && m_pRunRequest->kind == kRunRequestResetGo) {
+        BSTR name = nullptr;
+        m_pHost->SendEvent(event.GetRecord(), &name);
+        SysFreeString(name);
+    } else {
+        m_pHost->PostEvent(event.GetRecord());
+    }
+    return S_OK;
+}
+
+HRESULT CEmulatorExecBase::RunResetGo() {
+    const HRESULT hr = RunReset();
+    return FAILED(hr) ? hr : RunGo();
+}
+
+HRESULT CEmulatorExecBase::RunGo() {
+    if (LinkStatusWord restored = GuardRestore(); restored != 0) return HRESULT(restored);
+    const HRESULT begin = BeginRun2(1);
+    if (FAILED(begin)) return begin;
+    m_dwRunning = m_dwRunning2;
+    m_dwRunRequest = m_dwRunRequest2;
+    const bool goTo = m_pRunRequest->kind == kRunRequestGoToAddresses;
+    HRESULT goToResult = 0;
+    if (goTo) {
+        goToResult = SetGoToBreaks(1);
+        if (FAILED(goToResult)) return goToResult;
+        m_goToBreaks = 1;
+    }
+    MemoryLockScope scope;
+    scope.Hold(1);
+    GoRequest& go = TheGoRequest();
+    go = GoRequest{};
+    go.startFlag = 1;
+    go.startAddress = GetProgramCounter();
+    go.stopOption = 0;
+    switch (ReadGoOption().mode) {
+    case 1: go.mode = 1; break;
+    case 2: go.mode = 3; break;
+    case 3: go.mode = 4; break;
+    case 4: go.mode = 5; break;
+    default: go.mode = 2; break;
+    }
+    m_inEngine = 1;
+    const uint16_t status = TheCommandEngine() ? TheCommandEngine()->GoCommand() : kLinkTimeout;
+    m_inEngine = 0;
+    if (status != 0) {
+        FetchAndHandleResponse();
+        scope.Hold(0);
+        EndRun(kTargetErrNotNow);
+        return kTargetErrNotNow;
+    }
+    if (goTo) m_waiting = 1;
+    if (WaitRunStarted() != 1) {
+        m_waiting = 0;
+        scope.Hold(0);
+        EndRun(kTargetErrNotNow);
+        return kTargetErrNotNow;
+    }
+    m_waiting = 1;
+    scope.Hold(0);
+    RefreshCommandUi();
+    if (WaitWhileRunning(g_runningCheckInterval) != 1) {
+        m_waiting = 0;
+        EndRun(kTargetErrNotNow);
+        return kTargetErrNotNow;
+    }
+    m_waiting = 0;
+    if (GuardSaveAndSet() != 0) {
+        EndRun(kTargetErrNotNow);
+        RefreshCommandUi();
+        return kTargetErrNotNow;
+    }
+    EndRun(kTargetErrNotNow);
+    RefreshCommandUi();
+    return goTo ? goToResult : begin;
+}
+
+HRESULT CEmulatorExecBase::RunGoToAddresses() {
+    return RunGo();
+}
+
+int CEmulatorExecBase::FindGoToAddress(DWORD address, int& nonEmpty) const {
+    nonEmpty = m_goToAddresses.empty() ? 0 : 1;
+    const auto it = std::find(m_goToAddresses.begin(), m_goToAddresses.end(), address);
+    return it == m_goToAddresses.end() ? -1 : int(it - m_goToAddresses.begin());
+}
+
+HRESULT CEmulatorExecBase::SetGoToBreaks(int set) {
+    const size_t n = m_goToAddresses.size();
+    const size_t c = std::min<size_t>(TheDevice().addrBreak, kEventChannels);
+    if (set && !m_goToBreaks) {
+        m_savedChannels.assign(reinterpret_cast<const BYTE*>(EmulatorEventTable::edit),
+                               reinterpret_cast<const BYTE*>(EmulatorEventTable::edit + c));
+        for (size_t i = 0; i < c; ++i)
+            std::memset(&EmulatorEventTable::edit[i], 0, sizeof(EventChannelRecord));
+        if (n > c) {
+            const PcBreakTable& table = ThePcBreakTable();
+            m_savedPcBreaks.assign(reinterpret_cast<const BYTE*>(&table), reinterpret_cast<const BYTE*>(&table + 1));
+        }
+    }
+    const DeviceDescription& device = TheDevice();
+    CCommandEngine* engine = TheCommandEngine();
+    for (size_t i = 0; i < n; ++i) {
+        const DWORD address = m_goToAddresses[i];
+        if (device.protocolType == 2 && !IsEventControllerDevice() && IsInMemExtArea(address, address)) break;
+        if (set) {
+            if (i < c) {
+                DWORD* field = EmulatorEventTable::edit[i].field;
+                field[kChannelEnabled] = 1;
+                field[kChannelAddressKind] = 2;
+                field[kChannelAddress] = address;
+                field[kChannelBreakBefore] = 1;
+            } else if (engine) {
+                engine->PcBreakCommand(0, address, 0, 0);
+            }
+        } else if (i >= c && engine) {
+            engine->PcBreakCommand(1, address, 0, 0);
+        }
+    }
+    if (!set) {
+        m_goToAddresses.clear();
+        if (m_goToBreaks) {
+            std::memcpy(EmulatorEventTable::edit, m_savedChannels.data(), m_savedChannels.size());
+            if (n > c && m_savedPcBreaks.size() == sizeof(PcBreakTable))
+                std::memcpy(&ThePcBreakTable(), m_savedPcBreaks.data(), sizeof(PcBreakTable));
+        }
+    }
+    // The listings the engine wrote for the breakpoint commands are nobody's to read.
+    if (engine && n > c) {
+        if (CMonitorResponseReader* reader = TheResponseReader()) {
+            MonitorResponse* response = nullptr;
+            reader->GetResponse(&response);
+            FreeResponse(response);
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
+    CCommandEngine* engine = TheCommandEngine();
+    MemoryLockScope scope;
+    scope.Hold(1);
+    if (!inLoop) m_stopStepping = 0;
+    const DWORD pc = GetProgramCounter();
+    StepRequest& step = TheStepRequest();
+    step = StepRequest{};
+    step.pc = pc;
+    step.count = 1;
+    if (CTargetPlatform* platform = TheTargetPlatform()) platform->GetStepOption(&step.interruptOption);
+    TheGoRequest().mode = 0;
+    if (!engine) {
+        scope.Hold(0);
+        EndRun(kTargetErrNotNow);
+        return kTargetErrNotNow;
+    }
+
+    m_inEngine = 1;
+    const int emulated = engine->EmulateFlagInstruction(TheRegisterCache()[kSlotPc]);
+    if (emulated == 1) {
+        ReportRunStatus(inLoop ? kCauseSubroutineEnd : kCauseOneStepEnd);
+        m_inEngine = 0;
+        m_waiting = 0;
+        FetchAndHandleResponse();
+        scope.Hold(0);
+        if (!inLoop) {
+            EndRun(kTargetErrNotNow);
+            RefreshCommandUi();
+            return begin;
+        }
+        return 0;
+    }
+    if (emulated != 0) {
+        m_inEngine = 0;
+        if (CMonitorResponseReader* reader = TheResponseReader()) {
+            MonitorResponse* response = nullptr;
+            reader->GetResponse(&response);
+            FreeResponse(response);
+        }
+        scope.Hold(0);
+        EndRun(kTargetErrNotNow);
+        return kTargetErrNotNow;
+    }
+
+    // Every way out after the first phase puts a held-off return frame back.
+    auto fail = [&](bool fetch) {
+        if (fetch) FetchAndHandleResponse();
+        scope.Hold(1);
+        engine->StepThroughReturn(0, pc);
+        scope.Hold(0);
+        m_waiting = 0;
+        EndRun(kTargetErrNotNow);
+        RefreshCommandUi();
+        return kTargetErrNotNow;
+    };
+    int status = engine->StepThroughReturn(1, pc);
+    if (status == 0) status = kind == kRunRequestStepIn ? engine->StepCommand() : engine->StepOverCommand(pc);
+    m_inEngine = 0;
+    if (status != 0) return fail(true);
+    if (WaitRunStarted() != 1) return fail(false);
+    m_waiting = 1;
+    scope.Hold(0);
+    RefreshCommandUi();
+    if (WaitWhileRunning(g_steppingCheckInterval) != 1) return fail(false);
+
+    scope.Hold(1);
+    if (engine->StepThroughReturn(0, pc) != 0) {
+        FetchAndHandleResponse();
+        scope.Hold(0);
+        m_waiting = 0;
+        EndRun(kTargetErrNotNow);
+        RefreshCommandUi();
+        return kTargetErrNotNow;
+    }
+    m_waiting = 0;
+    if (inLoop) return 0;
+    StoreRegisters();
+    const LinkStatusWord guarded = TheRegisterGuard().SaveAndSet();
+    scope.Hold(0);
+    EndRun(kTargetErrNotNow);
+    RefreshCommandUi();
+    return guarded != 0 ? kTargetErrNotNow : begin;
+}
+
+HRESULT CEmulatorExecBase::RunStepIn() {
+    if (LinkStatusWord restored = GuardRestore(); restored != 0) return HRESULT(restored);
+    const HRESULT begin = BeginRun2(kRunRequestStepIn);
+    if (FAILED(begin)) return begin;
+    return StepOnce(kRunRequestStepIn, false, begin);
+}
+
+HRESULT CEmulatorExecBase::RunStepOver() {
+    if (LinkStatusWord restored = GuardRestore(); restored != 0) return HRESULT(restored);
+    const HRESULT begin = BeginRun2(kRunRequestStepIn);
+    if (FAILED(begin)) return begin;
+    return StepOnce(kRunRequestStepOver, false, begin);
+}
+
+HRESULT CEmulatorExecBase::RunStepOut() {
+    if (LinkStatusWord restored = GuardRestore(); restored != 0) return HRESULT(restored);
+    const HRESULT begin = BeginRun2(kRunRequestStepIn);
+    if (FAILED(begin)) return begin;
+    m_stopStepping = 0;
+    while (begin == 0 && !m_stopStepping) {
+        // A step that failed has ended the run already.
+        if (StepOnce(kRunRequestStepOver, true, begin) != 0) return kTargetErrNotNow;
+    }
+    LinkStatusWord guarded = 0;
+    {
+        MemoryLockScope scope;
+        scope.Hold(1);
+        StoreRegisters();
+        guarded = TheRegisterGuard().SaveAndSet();
+    }
+    // The loop's steps leave the run open; it ends here, or no run could start again.
+    EndRun(kTargetErrNotNow);
+    RefreshCommandUi();
+    return guarded != 0 ? kTargetErrNotNow : begin;
+}
+
+HRESULT CEmulatorExecBase::RunStepOutRange() {
+    return RunStepOut();
+}
+
+HRESULT CEmulatorExecBase::RunStepInRange() {
+    const DWORD a = m_pRunRequest->first;
+    const DWORD b = m_pRunRequest->second;
+    const DWORD low = std::min(a, b), high = std::max(a, b);
+    DWORD p = a;
+    HRESULT result = 0;
+    while (low <= p && p <= high) {
+        result = RunStepIn();
+        if (result != 0) break;
+        p = GetProgramCounter();
+        if (p == a) break;
+        if (m_stopStepping) {
+            m_stopStepping = 0;
+            break;
+        }
+    }
+    return result;
+}
+
+HRESULT CEmulatorExecBase::RunStepOverRange() {
+    const DWORD a = m_pRunRequest->first;
+    const DWORD b = m_pRunRequest->second;
+    const DWORD low = std::min(a, b), high = std::max(a, b);
+    m_stopStepping = 0;
+    DWORD p = a;
+    HRESULT result = 0;
+    while (low <= p && p <= high) {
+        result = RunStepOver();
+        if (result != 0) break;
+        p = GetProgramCounter();
+        if (p == low) break;
+        if (m_stopStepping) {
+            m_stopStepping = 0;
+            break;
+        }
+    }
+    return result;
+}
+
+int CEmulatorExecBase::ResetAfterRecovery() {
+    CMonitorControl* monitor = TheMonitorControl();
+    if (!monitor) return 0;
+    LoadRegisters();
+    if (monitor->ResetCpuCommand() != 0) return 0;
+    StoreRegisters();
+    return 1;
+}
+
+LPCSTR CEmulatorExecBase::GetRunTimeText() {
+    if (CTargetPlatform* platform = TheTargetPlatform()) m_runTimeText = platform->GetRunTimeText();
+    return m_runTimeText;
+}
+
+// ---- The family's register layout
 
 // The ids of "0A1" and "1A1" are those of "0R1" and "1R1".
 const RegisterDescriptor CEmulatorExec::kRegisters[kRegisterCount] = {
@@ -14,41 +1089,23 @@ const RegisterDescriptor CEmulatorExec::kRegisters[kRegisterCount] = {
     {"PC", 3, 14},   {"INTB", 3, 15}, {"USP", 2, 16},  {"ISP", 2, 17}, {"SB", 2, 18},  {"FLG", 2, 19},
 };
 
-CEmulatorExec::CEmulatorExec(IZComponentHost* host) : CTargetExec2(kStateTexts, 1, host) {}
+CEmulatorExec::CEmulatorExec(IZComponentHost* host) : CEmulatorExecBase(host) {
+    for (int i = 0; i < kRegisterCount; ++i) {
+        std::memset(m_entries[i].name, 0, sizeof m_entries[i].name);
+        std::memcpy(m_entries[i].name, kRegisters[i].name, sizeof kRegisters[i].name);
+        m_entries[i].number = kRegisters[i].id;
+    }
+}
 
-HRESULT CEmulatorExec::Reset() {
-    return kTargetErrNotNow;
+const RegisterDescriptor* CEmulatorExec::GetRegisterDescriptor(int index) {
+    return index >= 0 && index < kRegisterCount ? &kRegisters[index] : nullptr;
 }
-HRESULT CEmulatorExec::Go() {
-    return kTargetErrNotNow;
+
+const REGISTER_ENTRY* CEmulatorExec::FindRegisterByNumber(DWORD number) {
+    const RegisterDescriptor* found = FindRegisterById(number);
+    return found ? &m_entries[found - kRegisters] : nullptr;
 }
-HRESULT CEmulatorExec::StepInCount(LONG, LONG) {
-    return kTargetErrNotNow;
-}
-HRESULT CEmulatorExec::StepOverCount(LONG, LONG) {
-    return kTargetErrNotNow;
-}
-HRESULT CEmulatorExec::StepOutCount(LONG, LONG) {
-    return kTargetErrNotNow;
-}
-HRESULT CEmulatorExec::StepIn() {
-    return kTargetErrNotNow;
-}
-HRESULT CEmulatorExec::StepOver() {
-    return kTargetErrNotNow;
-}
-HRESULT CEmulatorExec::StepOut() {
-    return kTargetErrNotNow;
-}
-HRESULT CEmulatorExec::Halt() {
-    return kTargetErrNotNow;
-}
-HRESULT CEmulatorExec::ResetGo() {
-    return kTargetErrNotNow;
-}
-HRESULT CEmulatorExec::GoToAddresses(LONG, VARIANT*, LONG, LONG) {
-    return kTargetErrNotNow;
-}
-DWORD CEmulatorExec::GetProgramCounter() {
-    return 0;
+
+int CEmulatorExec::FindRegisterNumber(LPCSTR name) {
+    return FindRegisterIdByName(name);
 }

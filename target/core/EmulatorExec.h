@@ -1,7 +1,18 @@
 #pragma once
-// The run-control handler of the family: the register layout the IDE's register buffer follows.
-// Runs, steps, resets and halts answer "not possible now" until the run control stands behind them.
+// The run control: the IDE's go, step, halt and reset calls. Each entry on the IDE's thread only
+// checks the request and fills the run request; one worker thread per accepted request carries it
+// out (register guard, host notifications, the command engine's go and step commands, the poll
+// loop until the target stops). Halt never waits: it raises a break request the engine turns into
+// a stop.
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "common/MaskedValue.h"
 #include "target/frame/TargetExec.h"
+
+struct MonitorResponse;
 
 struct RegisterDescriptor {
     char name[16];
@@ -9,7 +20,161 @@ struct RegisterDescriptor {
     DWORD id;
 };
 
-class CEmulatorExec : public CTargetExec2 {
+enum RunRequestKind : int {
+    kRunRequestGo = 0,
+    kRunRequestResetGo = 1,
+    kRunRequestGoToAddresses = 2,
+    kRunRequestStepIn = 3,
+    kRunRequestStepOver = 4,
+    kRunRequestStepOut = 5,
+    kRunRequestStepInRange = 6,
+    kRunRequestStepOverRange = 7,
+    kRunRequestStepOutRange = 8,
+    kRunRequestBreak = 9,
+};
+
+// Written by the IDE's entries, read by the worker; reused by every request.
+struct RunRequest {
+    std::atomic<int> kind{kRunRequestBreak};
+    DWORD first = 0;  // range steps: the first address
+    DWORD second = 0; // range steps: the second address
+};
+
+// How long a halt may take before the run control gives up on the target.
+inline constexpr DWORD kBreakDeadlineMs = 3000;
+
+class CEmulatorExecBase : public CTargetExec2 {
+public:
+    explicit CEmulatorExecBase(IZComponentHost* host);
+    ~CEmulatorExecBase() override;
+
+    // IZTExec, IZTExec2
+    HRESULT Reset() override;
+    HRESULT Go() override;
+    HRESULT StepInCount(LONG first, LONG second) override;
+    HRESULT StepOverCount(LONG first, LONG second) override;
+    HRESULT StepOutCount(LONG first, LONG second) override;
+    HRESULT StepIn() override;
+    HRESULT StepOver() override;
+    HRESULT StepOut() override;
+    HRESULT Halt() override;
+    HRESULT CanGoEx() override;
+    HRESULT ResetGo() override;
+    HRESULT GoToAddresses(LONG flags, VARIANT* addresses, LONG count, LONG mode) override;
+
+    HRESULT Initialise() override;
+    HRESULT Exit() override;
+    HRESULT SetRegisterBuffer(ULONGLONG* registers) override;
+    DWORD GetProgramCounter() override;
+    BOOL LoadRegisters() override;
+    BOOL StoreRegisters() override;
+    HRESULT EndRun(HRESULT startResult) override;
+    HRESULT Run() override;
+
+    virtual HRESULT StartRunRequest(RunRequest* request);
+    virtual HRESULT RunReset();
+    virtual HRESULT RunResetGo();
+    virtual HRESULT RunGo();
+    virtual HRESULT RunGoToAddresses();
+    virtual HRESULT RunStepIn();
+    virtual HRESULT RunStepOver();
+    virtual HRESULT RunStepOut();
+    virtual HRESULT RunStepInRange();
+    virtual HRESULT RunStepOverRange();
+    virtual HRESULT RunStepOutRange();
+    virtual HRESULT RequestBreak();
+    virtual DWORD GetFlagRegister();
+    virtual DWORD GetStackPointer();
+    virtual void SetProgramCounter(DWORD value);
+    virtual void SetFlagRegister(DWORD value);
+    virtual void SetStackPointer(DWORD value);
+    // Writes the first register whose value the IDE changed to the target.
+    virtual void WriteChangedRegister();
+    virtual int GetRegisterCount() = 0;
+    virtual const RegisterDescriptor* GetRegisterDescriptor(int index) = 0;
+    // The descriptor of the register id, or null.
+    virtual const RegisterDescriptor* FindRegisterById(DWORD id);
+    // The id of the register named so (any case), or -1.
+    virtual int FindRegisterIdByName(LPCSTR name);
+    virtual int Hook1(int) { return 0; }
+    virtual int Hook2(int) { return 0; }
+    // After the link recovery: the CPU reset into the register cache; 1 on success.
+    virtual int ResetAfterRecovery();
+    virtual void ResetRunState();
+    virtual BOOL CommitStopRegisters();
+    // 1 sets the temporary breaks of the go-to addresses, 0 removes them.
+    virtual HRESULT SetGoToBreaks(int set);
+    virtual int GetPcIndex() = 0;
+    virtual int GetFlagIndex() = 0;
+    virtual int GetStackIndex() = 0;
+    // 0x80042001 (with its message) when the stack pointer or the program counter lies beyond the
+    // memory map.
+    virtual HRESULT CheckGuardedArea();
+    virtual HRESULT OnBreakTimeout() { return 1; }
+
+    // The index of the address among the go-to addresses or -1; nonEmpty tells whether any exist.
+    int FindGoToAddress(DWORD address, int& nonEmpty) const;
+    LPCSTR GetRunTimeText();
+    std::string GetLastBreakMessage() const;
+
+    // The intervals of the poll loop, read by Initialise.
+    static DWORD RunningCheckInterval();
+    static DWORD SteppingCheckInterval();
+
+    // Halts a run still going and waits for its worker to end (before the target's objects go).
+    void StopWorker();
+
+    // State the worker and the IDE's thread share.
+    RunRequest* GetRunRequest() { return m_pRunRequest; }
+    bool IsStopStepping() const { return m_stopStepping != 0; }
+    bool IsWaiting() const { return m_waiting != 0; }
+
+protected:
+    static DWORD WINAPI RunThreadProc(LPVOID parameter);
+    // Sets the first-break flag and submits the kind.
+    HRESULT Submit(int kind);
+    // The IDE's checks before a go: guarded area and Program Flash mode.
+    HRESULT CheckGoAllowed();
+    HRESULT CheckStepAllowed(LPCSTR refusal);
+    int WaitRunStarted();
+    int WaitWhileRunning(DWORD interval);
+    // Fetches a waiting response of the engine, hands it to the monitor-output handling and frees it.
+    void FetchAndHandleResponse();
+    void ProcessMonitorOutput(MonitorResponse* response);
+    void ProcessStepOutOutput(MonitorResponse* response);
+    void ParseBreakMessage(const char* text);
+    static bool ContainsBreakMark(const char* text);
+    void RefreshCommandUi();
+    void ClearFlashBlockMarks();
+    // One step in (3) or over (4); inLoop: a step of step out, which keeps the run state and
+    // leaves the register commit to the loop. 0 on success, 0x80042001 when the step failed.
+    HRESULT StepOnce(int kind, bool inLoop, HRESULT begin);
+    void StopNotification();
+    void RecoverAfterLinkLoss(bool report);
+    void SetLastBreakMessage(const char* begin, const char* end);
+    ULONGLONG* Registers() const { return m_pRegisters2 ? m_pRegisters2 : m_pRegisters; }
+
+    RunRequest* m_pRunRequest = nullptr;
+    std::atomic<DWORD> m_firstBreak{1};
+    std::atomic<DWORD> m_breakDeadline{0};
+    std::atomic<DWORD> m_stopStepping{0};
+    std::atomic<DWORD> m_waiting{0};
+    std::atomic<DWORD> m_inEngine{0};
+    std::atomic<DWORD> m_goToBreaks{0};
+    CString m_runTimeText;
+    mutable std::mutex m_messageLock;
+    std::string m_lastBreakMessage;
+    std::vector<DWORD> m_goToAddresses;
+    // The channel records and PC breakpoints the go-to breaks replaced.
+    std::vector<BYTE> m_savedChannels;
+    std::vector<BYTE> m_savedPcBreaks;
+    // The worker's handle, joined before the next request and at Exit.
+    HANDLE m_hWorker = nullptr;
+};
+
+// The family's run control: its register layout, and the register look-ups of the dialog
+// utilities.
+class CEmulatorExec : public CEmulatorExecBase, public CRegisterTable {
 public:
     static constexpr int kRegisterCount = 20;
     static constexpr int kProgramCounterIndex = 14;
@@ -19,16 +184,16 @@ public:
 
     explicit CEmulatorExec(IZComponentHost* host);
 
-    HRESULT Reset() override;
-    HRESULT Go() override;
-    HRESULT StepInCount(LONG count, LONG mode) override;
-    HRESULT StepOverCount(LONG count, LONG mode) override;
-    HRESULT StepOutCount(LONG count, LONG mode) override;
-    HRESULT StepIn() override;
-    HRESULT StepOver() override;
-    HRESULT StepOut() override;
-    HRESULT Halt() override;
-    HRESULT ResetGo() override;
-    HRESULT GoToAddresses(LONG flags, VARIANT* addresses, LONG count, LONG mode) override;
-    DWORD GetProgramCounter() override;
+    int GetRegisterCount() override { return kRegisterCount; }
+    const RegisterDescriptor* GetRegisterDescriptor(int index) override;
+    int GetPcIndex() override { return kProgramCounterIndex; }
+    int GetFlagIndex() override { return kFlagIndex; }
+    int GetStackIndex() override { return kStackPointerIndex; }
+
+    // CRegisterTable
+    const REGISTER_ENTRY* FindRegisterByNumber(DWORD number) override;
+    int FindRegisterNumber(LPCSTR name) override;
+
+private:
+    REGISTER_ENTRY m_entries[kRegisterCount];
 };

@@ -208,6 +208,7 @@ HRESULT CEmulatorTargetBase::CreateHandlers() {
 }
 
 HRESULT CEmulatorTargetBase::ReleaseHandlers() {
+    if (auto* exec = dynamic_cast<CEmulatorExecBase*>(m_pExec)) exec->StopWorker();
     ExitAndDelete(m_pCommandClients, [this](CTargetHandler* p) { DeleteCommandClients(p); });
     ExitAndDelete(m_pHostInterface, [this](CTargetHandler* p) { DeleteHostInterfaceHandler(p); });
     ExitAndDelete(m_pMemoryReadServer, [this](CTargetHandler* p) { DeleteMemoryReadServer(p); });
@@ -370,6 +371,18 @@ HRESULT CEmulatorTargetBase::Disconnect(VARIANT_BOOL disconnect) {
         m_pResource = nullptr;
     }
     return CTarget::Disconnect(disconnect);
+}
+
+// The run control's events: the stop's break message goes to the output, and a register the IDE
+// changed goes to the target.
+HRESULT CEmulatorTargetBase::OnEvent(const GUID* eventId) {
+    auto* exec = dynamic_cast<CEmulatorExecBase*>(m_pExec);
+    if (!eventId || !exec) return S_OK;
+    if (*eventId == HostEventRunStopped)
+        WriteTargetOutput(exec->GetLastBreakMessage().c_str());
+    else if (*eventId == HostEventRegistersChanged)
+        exec->WriteChangedRegister();
+    return S_OK;
 }
 
 HRESULT CEmulatorTargetBase::CanChange27(DWORD_PTR, DWORD_PTR, DWORD_PTR) {

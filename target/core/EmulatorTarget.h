@@ -42,6 +42,9 @@ public:
     virtual int ChooseDriver();
     int BootEmulator();
     int BootEventControllerDevice();
+    // The flash-write program read and sent (messages: the boot's; without them, the recovery's
+    // quiet reload): 1 sent, 0 failed, -1 no program file.
+    int SendFlashWriteProgram(bool messages);
 
     // The target's own factory slots; each product is deleted by its delete slot.
     virtual CTargetHandler* CreateEventPointStore();
@@ -74,6 +77,7 @@ public:
     // IZComponent
     HRESULT Connect(IZComponentHost* host, VARIANT_BOOL connect) override;
     HRESULT Disconnect(VARIANT_BOOL disconnect) override;
+    HRESULT OnEvent(const GUID* eventId) override;
 
     // Workspace: vetoes while busy, the session's load and save.
     HRESULT CanChange27(DWORD_PTR, DWORD_PTR, DWORD_PTR) override;
@@ -141,6 +145,21 @@ public:
     CTargetExec* CreateExec() override;
     CTargetMemory* CreateMemory() override;
     CTargetHandler* CreateCommandClients() override;
+
+    // Link recovery: brings a target that stopped answering back by a reset through the emulator,
+    // a power cycle or a new boot, each with the user's consent; 1 when it answers again.
+    int RecoverLink();
+    int EnableReset();
+    int PowerOn();
+    int PowerOff();
+
+private:
+    int RecoverByReset();
+    int RecoverByPower(bool on);
+    int RecoverEventDevice(bool on);
+    // The power step of both: the switch, and the user's (or the emulator's) power cycle.
+    int PowerStep(bool on);
+    int ReloadFlashWriteProgram();
 };
 
 CEmulatorTarget* TheEmulatorTarget();

@@ -83,6 +83,13 @@ const platform::ResString kLinkTexts[] = {
             "downloaded."},
     {62104, "User program area and Tarnex system are overlapped from %08Xh to %08Xh."},
     {62106, "The E2 data flash area can not be changed while program is runnning."},
+    // Run control and link recovery.
+    {51215, "Ready"},
+    {51657, "There is no response from MCU.\nRecover the state by resetting MCU?"},
+    {51658, "The reset pin level is \"L\".\nPush the OK button after changing the level of the reset pin to \"H\"."},
+    {51659, "Turn off the power supply of the user system once, and turn on power again.\nThereafter, push the OK "
+            "button."},
+    {51660, "To recover the state of MCU, the power supply from Tarnex emulatoe is sttoped temporaily."},
 };
 const size_t kLinkTextCount = std::size(kLinkTexts);
 

@@ -1,0 +1,357 @@
+// Running the user's program end to end: the stand-in IDE connects the target to the simulated
+// board, downloads a small program into its RAM and drives the run control as the IDE does (go,
+// the steps, halt, reset) while the IDE's events, register array and output show what happened;
+// a target that stops answering is recovered with the user's consent.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "common/LinkMessageBox.h"
+#include "platform/usb/QiroUsb.h"
+#include "platform/win/Thread.h"
+#include "sim/SimulatedBoard.h"
+#include "target/core/CommandEngine.h"
+#include "target/core/ConnectionDialog.h"
+#include "target/core/EmulatorExec.h"
+#include "target/core/tests/TargetTestSupport.h"
+#include "target/frame/HostEvent.h"
+#include "target/link/EmulatorSession.h"
+#include "target/link/MonitorResponseReader.h"
+
+namespace {
+
+// The program, in RAM:
+//   0500 NOP
+//   0501 CALL 0510        (3 bytes)
+//   0504 NOP
+//   0505 NOP
+//   0506 BRA  0506        (a loop that runs until halted)
+//   0510 NOP
+//   0511 NOP
+//   0512 RTS
+constexpr DWORD kStart = 0x500, kCall = 0x501, kAfterCall = 0x504, kLoop = 0x506;
+constexpr DWORD kSub = 0x510, kSubReturn = 0x512;
+const std::vector<BYTE> kProgram = {0x04, 0xF5, 0x10, 0x05, 0x04, 0x04, 0xFE, 0xFE, 0x00, 0x00,
+                                    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x04, 0xF3};
+constexpr DWORD kStackTop = 0xA00;
+constexpr int kPc = CEmulatorExec::kProgramCounterIndex;
+constexpr DWORD kWaitMs = 8000;
+
+class RunControlTest : public targettest::TargetTest {
+protected:
+    void SetUp() override {
+        TargetTest::SetUp();
+        platform::usb::ResetDevices();
+        device = sim::DefaultEmulator();
+        ASSERT_TRUE(device);
+        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-100.cnf", "B1X-104");
+        WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-104\r\nEMUSEL=1\r\n"
+                     "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+        ui.OnDialog(CDlgConnectionProgress::IDD, [](platform::DialogActor& dialog) {
+            dialog.PumpUntil([&] { return !IsWindowVisible(dialog.Window()); }, 50000);
+        });
+        BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
+        const HRESULT hr = Target()->Initialize(name);
+        SysFreeString(name);
+        ASSERT_EQ(S_OK, hr) << ::testing::PrintToString(ui.Errors());
+        ASSERT_EQ(S_OK, Target()->SetRegisterBuffer(20, registers));
+        void* face = nullptr;
+        IUnknown* server = ide.host.FindServer(IID_IZTExec2);
+        ASSERT_TRUE(server);
+        ASSERT_EQ(S_OK, server->QueryInterface(IID_IZTExec2, &face));
+        exec = static_cast<IZTExec2*>(face);
+        memory = static_cast<IZTMemoryServer2*>(Target()->GetMemory());
+        Load();
+    }
+    void TearDown() override {
+        Target()->Exit();
+        EXPECT_TRUE(platform::JoinAllThreads(10000));
+        board.reset();
+        device.reset();
+        platform::usb::ResetDevices();
+        TargetTest::TearDown();
+    }
+    static CEmulatorTarget* Target() { return TheEmulatorTarget(); }
+    CEmulatorExecBase* Exec() { return dynamic_cast<CEmulatorExecBase*>(Target()->GetExec()); }
+
+    // The program into RAM through the memory server, the PC at its start, the stack above it.
+    void Load(DWORD pc = kStart) {
+        ASSERT_EQ(S_OK, memory->WriteMemory(kStart, kStart + DWORD(kProgram.size()) - 1, 1, kProgram.data()));
+        registers[kPc] = pc;
+        registers[16] = kStackTop;
+        registers[17] = kStackTop;
+    }
+    // A PC breakpoint set through the command engine, as the breakpoint window does.
+    void SetBreakpoint(DWORD address) {
+        TheCommandEngine()->PcBreakCommand(0, address, 0, 0);
+        MonitorResponse* response = nullptr;
+        TheResponseReader()->GetResponse(&response);
+        if (response) delete[] response->data;
+        delete response;
+    }
+    size_t Count(const GUID& id) const {
+        size_t n = 0;
+        for (const host::EventRecord& e : ide.host.Events())
+            n += e.id == id ? 1 : 0;
+        return n;
+    }
+    // Until the IDE has been told `stops` runs have ended.
+    bool WaitForStops(size_t stops, DWORD limit = kWaitMs) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit);
+        while (Count(HostEventRunStopped) < stops) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        // The worker clears the busy flag after its last notification.
+        while (Target()->IsBusy() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return !Target()->IsBusy();
+    }
+    // Runs one request to its end.
+    void RunToStop(HRESULT (IZTExec2::*call)()) {
+        const size_t stops = Count(HostEventRunStopped);
+        ASSERT_EQ(S_OK, (exec->*call)());
+        ASSERT_TRUE(WaitForStops(stops + 1));
+    }
+    DWORD Pc() const { return DWORD(registers[kPc]); }
+    sim::RunModel::State Runner() {
+        auto hold = device->Lock();
+        return board->Runner().Snapshot();
+    }
+    void Halt() {
+        const size_t stops = Count(HostEventRunStopped);
+        ASSERT_EQ(S_OK, exec->Halt());
+        ASSERT_TRUE(WaitForStops(stops + 1, 3000 + 1000));
+    }
+    bool Running() { return exec->CanGoEx() != S_OK; }
+    void WaitUntilRunning() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // A halt counts once the run control waits for the stop.
+        while (!(Running() && Runner().running && Exec()->IsWaiting()) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(Running());
+        ASSERT_TRUE(Exec()->IsWaiting());
+    }
+    std::vector<std::string> Output() const { return ide.host.Output(); }
+    bool OutputHas(const std::string& text) const {
+        for (const std::string& line : Output())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    std::shared_ptr<sim::EmulatorDevice> device;
+    std::unique_ptr<sim::SimulatedBoard> board;
+    ULONGLONG registers[20] = {};
+    IZTExec2* exec = nullptr;
+    IZTMemoryServer2* memory = nullptr;
+};
+
+TEST_F(RunControlTest, GoStopsAtTheBreakpointAndGoesOnFromItSilently) {
+    SetBreakpoint(kCall);
+    SetBreakpoint(kAfterCall + 1);
+    ide.host.ClearRecord();
+    RunToStop(&IZTExec2::Go);
+    EXPECT_EQ(kCall, Pc());
+    const std::vector<host::EventRecord> events = ide.host.Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(HostEventRunStarting, events.front().id);
+    EXPECT_EQ(HostEventRunStopped, events.back().id);
+    EXPECT_EQ("+++:BREAK POINT", Exec()->GetLastBreakMessage());
+    EXPECT_EQ(S_OK, exec->CanGoEx());
+
+    // From the breakpoint the go runs its first instruction, the call, and reaches the next one
+    // with one stop reported.
+    const size_t stops = Count(HostEventRunStopped);
+    RunToStop(&IZTExec2::Go);
+    EXPECT_EQ(kAfterCall + 1, Pc());
+    EXPECT_EQ(stops + 1, Count(HostEventRunStopped));
+}
+
+TEST_F(RunControlTest, StepsLandWhereTheInstructionTakesThem) {
+    const struct {
+        const char* what;
+        DWORD from;
+        HRESULT (IZTExec2::*call)();
+        DWORD to;
+    } cases[] = {
+        {"into a call", kCall, &IZTExec2::StepIn, kSub},
+        {"into a plain instruction", kStart, &IZTExec2::StepIn, kCall},
+        {"over a call", kCall, &IZTExec2::StepOver, kAfterCall},
+        {"over a return", kSubReturn, &IZTExec2::StepOver, kAfterCall},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(c.from);
+        if (c.from == kSubReturn) {
+            // The return address the call pushed.
+            const BYTE frame[3] = {BYTE(kAfterCall), BYTE(kAfterCall >> 8), 0};
+            ASSERT_EQ(S_OK, memory->WriteMemory(kStackTop - 3, kStackTop - 1, 1, frame));
+            registers[17] = kStackTop - 3;
+            registers[16] = kStackTop - 3;
+        }
+        RunToStop(c.call);
+        EXPECT_EQ(c.to, Pc());
+        EXPECT_EQ(S_OK, exec->CanGoEx()) << "the step has ended the run";
+    }
+}
+
+TEST_F(RunControlTest, StepOutLeavesTheSubroutine) {
+    Load(kCall);
+    RunToStop(&IZTExec2::StepIn);
+    ASSERT_EQ(kSub, Pc());
+    RunToStop(&IZTExec2::StepOut);
+    EXPECT_GT(Pc(), kSub);
+    EXPECT_TRUE(Exec()->IsStopStepping());
+    EXPECT_EQ(S_OK, exec->CanGoEx()) << "after step out a new run can start";
+    RunToStop(&IZTExec2::StepIn);
+}
+
+TEST_F(RunControlTest, HaltStopsARunningTargetAndTheIdeHearsTheTicks) {
+    Load(kLoop);
+    ide.host.ClearRecord();
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    // The status time of the platform is 500 ms.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_GE(Count(HostEventRunStatusTick), 1u);
+    EXPECT_EQ(0u, Count(HostEventRunStopped));
+    const auto start = std::chrono::steady_clock::now();
+    Halt();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+    EXPECT_EQ(kLoop, Pc());
+    EXPECT_FALSE(Runner().running);
+}
+
+// While a run is being started or goes on, only a halt is taken; a second go would start a second
+// worker on the same request.
+TEST_F(RunControlTest, ARunningTargetRefusesEveryRequestButHalt) {
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    EXPECT_EQ(kTargetErrNotNow, exec->Go()) << "a go right after a go";
+    WaitUntilRunning();
+    EXPECT_EQ(kTargetErrNotNow, exec->Go());
+    EXPECT_EQ(kTargetErrNotNow, exec->StepIn());
+    EXPECT_EQ(kTargetErrNotNow, exec->StepOut());
+    EXPECT_EQ(kTargetErrNotNow, exec->ResetGo());
+    EXPECT_EQ(1u, Runner().runs.size());
+    Halt();
+    EXPECT_EQ(kTargetErrNotNow, exec->Halt()) << "nothing to halt";
+}
+
+TEST_F(RunControlTest, ResetAndGoStartsFromTheResetVector) {
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Reset());
+    const DWORD resetPc = Pc();
+    EXPECT_NE(kLoop, resetPc);
+    EXPECT_TRUE(OutputHas("RESET CPU"));
+    Load(kLoop);
+    // Whatever stands at the reset address ends the run soon.
+    RunToStop(&IZTExec2::ResetGo);
+    ASSERT_FALSE(Runner().runs.empty());
+    EXPECT_EQ(resetPc, Runner().runs.back().startPc);
+}
+
+TEST_F(RunControlTest, AMemoryReadWhileRunningPausesAndResumesTheTarget) {
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    const size_t runs = Runner().runs.size();
+    BYTE read[3] = {};
+    ASSERT_EQ(S_OK, memory->ReadMemory(kCall, kCall + 2, 1, read));
+    EXPECT_EQ(runs + 1, Runner().runs.size()) << "started again after the read";
+    EXPECT_TRUE(Runner().running);
+    EXPECT_TRUE(Running());
+    Halt();
+}
+
+// A target that stops answering during a run: the halt times out, and the run control offers the
+// link recovery. With consent the target is reset and runs again; refused, the time-out stays.
+TEST_F(RunControlTest, ATargetThatStopsAnsweringIsRecoveredWithConsent) {
+    for (const bool consent : {true, false}) {
+        SCOPED_TRACE(consent);
+        Load(kLoop);
+        ASSERT_EQ(S_OK, exec->Go());
+        WaitUntilRunning();
+        {
+            auto hold = device->Lock();
+            board->Runner().SetAnswering(false);
+        }
+        const size_t boxes = ui.Boxes().size();
+        ui.AnswerBox(consent ? IDOK : IDCANCEL);
+        const size_t stops = Count(HostEventRunStopped);
+        ASSERT_EQ(S_OK, exec->Halt());
+        ASSERT_TRUE(WaitForStops(stops + 1, 15000));
+        ASSERT_GT(ui.Boxes().size(), boxes);
+        EXPECT_EQ("There is no response from MCU.\nRecover the state by resetting MCU?", ui.Boxes()[boxes].text);
+        CCommStatus& status = TheEmulatorSession()->Status();
+        {
+            auto hold = device->Lock();
+            board->Runner().SetAnswering(true);
+        }
+        if (!consent) {
+            EXPECT_TRUE(status.IsLinkDown());
+            LinkStatusWord word = 0;
+            status.GetTimeoutWord(&word);
+            EXPECT_EQ(kLinkTimeout, word);
+            ui.AnswerBox(IDCANCEL);
+            EXPECT_EQ(S_OK, exec->Reset()) << "a reset on a lost link answers 0 and tells the user";
+            EXPECT_TRUE(status.IsLinkDown());
+            continue;
+        }
+        EXPECT_FALSE(status.IsLinkDown());
+        Load(kLoop);
+        ASSERT_EQ(S_OK, exec->Go());
+        WaitUntilRunning();
+        Halt();
+        EXPECT_EQ(kLoop, Pc());
+    }
+}
+
+// A reset when the link is lost runs the link recovery: with consent the CPU is reset through the
+// emulator and the IDE is told to read the registers again; refused, the time-out stays latched.
+// Either way the reset answers 0.
+TEST_F(RunControlTest, AResetOnALostLinkRecoversOnlyWithConsent) {
+    for (const bool consent : {true, false}) {
+        SCOPED_TRACE(consent);
+        CCommStatus& status = TheEmulatorSession()->Status();
+        status.RecordResult(kLinkTimeout);
+        ASSERT_TRUE(status.IsLinkDown());
+        ide.host.ClearRecord();
+        const size_t boxes = ui.Boxes().size();
+        const size_t dialogs = ui.Dialogs().size();
+        ui.AnswerBox(consent ? IDOK : IDCANCEL);
+        if (!consent) ui.OnDialog(CLinkMessageBox::IDD, [](platform::DialogActor& box) { box.Click(IDOK); });
+        EXPECT_EQ(S_OK, exec->Reset());
+        ASSERT_GT(ui.Boxes().size(), boxes);
+        EXPECT_EQ("There is no response from MCU.\nRecover the state by resetting MCU?", ui.Boxes()[boxes].text);
+        EXPECT_EQ(consent, Count(HostEventRegistersChanged) == 1);
+        EXPECT_EQ(!consent, bool(status.IsLinkDown()));
+        if (consent) continue;
+        LinkStatusWord word = 0;
+        status.GetTimeoutWord(&word);
+        EXPECT_EQ(kLinkTimeout, word);
+        EXPECT_EQ(dialogs + 1, ui.Dialogs().size()) << "the time-out is reported";
+        EXPECT_EQ(CLinkMessageBox::IDD, ui.Dialogs().back().templateId);
+        EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
+
+        EXPECT_FALSE(TheEmulatorSession()->Status().IsTargetBusy());
+    }
+}
+
+TEST_F(RunControlTest, TheDialogUtilitiesFindRegistersThroughTheRunControl) {
+    DWORD number = 0;
+    EXPECT_TRUE(GetRegisterNumber("pc", number));
+    EXPECT_EQ(14u, number);
+    EXPECT_TRUE(GetRegisterNumber("1A1", number));
+    EXPECT_EQ(8u, number);
+    EXPECT_FALSE(GetRegisterNumber("R9", number));
+    char name[20] = {};
+    EXPECT_TRUE(GetRegisterName(1, name));
+    EXPECT_STREQ("0R1", name) << "the first register of the id";
+    EXPECT_TRUE(GetRegisterName(19, name));
+    EXPECT_STREQ("FLG", name);
+    EXPECT_FALSE(GetRegisterName(5, name)) << "no register has the id 5";
+}
+
+} // namespace
