@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "platform/afx/Resource.h"
 #include "platform/afx/UiDriver.h"
@@ -16,6 +17,9 @@ namespace {
 struct ModuleStates {
     std::mutex lock;
     std::map<HINSTANCE, std::unique_ptr<AFX_MODULE_STATE>> states;
+    // The name of each module's application when none was given: one text per module, so that a
+    // library's application never renames another's.
+    std::map<HINSTANCE, std::string> names;
 };
 
 ModuleStates& States() {
@@ -103,15 +107,18 @@ CWinApp::CWinApp(LPCTSTR appName) {
     if (appName) {
         m_pszAppName = appName;
     } else {
-        static char name[MAX_PATH];
         char path[MAX_PATH] = {0};
         GetModuleFileNameA(m_hInstance, path, MAX_PATH);
         const char* base = path;
         for (const char* p = path; *p; ++p)
             if (*p == '\\' || *p == '/') base = p + 1;
-        lstrcpynA(name, base, MAX_PATH);
-        if (char* dot = std::strrchr(name, '.')) *dot = 0;
-        m_pszAppName = name;
+        std::string name = base;
+        if (size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+        auto& s = States();
+        std::lock_guard<std::mutex> g(s.lock);
+        std::string& kept = s.names[m_state->m_hCurrentInstanceHandle];
+        kept = name;
+        m_pszAppName = kept.c_str();
     }
     m_state->m_lpszCurrentAppName = m_pszAppName;
     // The class library's start values: the module's name, its help file (".HLP" in place of the
