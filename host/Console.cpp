@@ -18,6 +18,7 @@
 #include "platform/ide/TargetServers.h"
 #include "platform/win/Clock.h"
 #include "platform/win/PathMap.h"
+#include "platform/win/Thread.h"
 
 namespace host {
 namespace {
@@ -89,6 +90,8 @@ const Console::Command Console::kCommands[] = {
 
 Console::~Console() {
     EndSession();
+    // Code of the library may still run on a thread that did not end: it stays loaded.
+    if (m_keepLoaded) static_cast<void>(m_library.release());
 }
 
 std::string Console::ResultText(HRESULT hr) {
@@ -490,6 +493,12 @@ void Console::EndSession() {
         m_ide.breaks.Forget();
     }
     if (m_library && m_library->Component()) Report("Disconnect", m_library->Disconnect(m_ide.host));
+    // The component's threads (the Connecting dialog's worker among them) run its library's code:
+    // they end before the library can be unloaded.
+    if (m_library && !platform::JoinAllThreads(kThreadEndLimitMs)) {
+        m_out << "the component's threads did not end: its library stays loaded\n";
+        m_keepLoaded = true;
+    }
 }
 
 IZTarget* Console::Target() {

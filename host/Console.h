@@ -48,7 +48,7 @@ public:
     // a script's dialog is open.
     bool TakeDialogLine(std::string& command);
     // What quit does: IZTarget::Exit while a target is connected, then the component is
-    // disconnected. Runs once.
+    // disconnected and its threads are waited for. Runs once.
     void EndSession();
 
     // "0x80042001 (Not currently available)": the code and its text from the error-text service.
@@ -116,6 +116,8 @@ private:
     // The IDE's register array, handed to the target when it connects.
     std::array<ULONGLONG, 20> m_registers{};
     bool m_ended = false;
+    bool m_keepLoaded = false; // a thread of the component outlived the session
+    static constexpr DWORD kThreadEndLimitMs = 10000;
     // The script being run and a line read ahead of the console.
     std::istream* m_in = nullptr;
     bool m_script = false;

@@ -44,7 +44,8 @@ dialog next
 dialog show
 dialog finish
 # The emulator target connects to the simulated board through the Emulator Setting sheet, writes and
-# reads back a few bytes of its RAM, and disconnects.
+# reads back two bytes of the B1X-104's program flash (they go into the emulator's flash image, which
+# the next flash write-back writes into the chip), downloads a program and disconnects.
 connect
 dialog pick 1003 B1X-100
 dialog next

@@ -3,10 +3,12 @@
 // flash of the board's microcontroller; and the roads on which a download fails.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/Console.h"
@@ -142,6 +144,9 @@ protected:
 // the program's).
 TEST_F(DownloadCommandTest, TheDemonstrationProgramGoesIntoRamAndFlash) {
     Line("connect", host::Outcome::Done);
+    // The connection reads the component's own settings file, which the installation holds.
+    for (const auto& box : ui.Boxes())
+        EXPECT_FALSE(Has(box.text, "configration")) << box.caption << ": " << box.text;
     const size_t boxes = ui.Boxes().size();
     // A name in double quotes; a script's CR and blanks after it are no part of it.
     const std::string said = Line("download \"" + demo + "\" \r", host::Outcome::Done);
@@ -221,6 +226,35 @@ TEST_F(DownloadCommandTest, AFailingDownloadPrintsWhyAndStopsTheScript) {
     EXPECT_TRUE(Has(HostOutput(), "Memory area error. It is outside the effective address range.")) << HostOutput();
     ASSERT_FALSE(ui.Boxes().empty());
     EXPECT_TRUE(Has(ui.Boxes().back().text, "Memory area error")) << ui.Boxes().back().text;
+}
+
+// The flash write-back that ends the download fails in the chip: the download fails with it, and
+// a script stops there.
+TEST_F(DownloadCommandTest, AFlashWriteBackThatFailsFailsTheDownload) {
+    Line("connect", host::Outcome::Done);
+    board->Chip().FailProgram(true);
+    std::string said;
+    EXPECT_EQ(1, Script("download " + demo + "\necho never\n", said)) << said;
+    EXPECT_TRUE(Has(said, "download: NotifyDownload: 0x80004005")) << said;
+    EXPECT_TRUE(Has(said, "script stopped at line 1\n")) << said;
+    EXPECT_FALSE(Has(said, "never")) << said;
+}
+
+// The session's end waits for the threads the platform started for the component (a worker
+// still running when the script ends) before its library can be unloaded.
+TEST_F(DownloadCommandTest, TheSessionEndsAfterTheComponentsThreads) {
+    Line("connect", host::Outcome::Done);
+    HANDLE worker = CreateThread(
+        nullptr, 0,
+        [](LPVOID) -> DWORD {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return 0;
+        },
+        nullptr, 0, nullptr);
+    ASSERT_NE(nullptr, worker);
+    session->console.EndSession();
+    EXPECT_EQ(0u, platform::RunningThreadCount());
+    CloseHandle(worker);
 }
 
 } // namespace

@@ -493,7 +493,9 @@ HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
 HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, const BYTE* source) {
     if (LinkDown()) {
         PostCommTimeout();
-        return S_OK;
+        // A download's records that cannot reach the target are lost: the IDE must not count
+        // them as written.
+        return IsBusy() ? E_FAIL : S_OK;
     }
     HostAccess access(m_hostAccess);
     LockHold hold;
@@ -774,7 +776,7 @@ HRESULT CEmulatorMemoryBase::SearchMemoryEx(DWORD start, DWORD end, LONG matchMo
 
 // ---- The download bracket
 
-void CEmulatorMemoryBase::EndDownload() {
+HRESULT CEmulatorMemoryBase::EndDownload() {
     const DeviceDescription& d = Dev();
     CCommandEngine* engine = TheCommandEngine();
     if (!IsEventControllerDevice() && TheMemoryServerNeighbours().reapplyBreakConditions)
@@ -782,6 +784,7 @@ void CEmulatorMemoryBase::EndDownload() {
     const HRESULT flushed = WriteMemory(0, 0, 1, nullptr);
     m_pDownload.reset();
     m_downloadLength = 0;
+    HRESULT result = flushed;
     if (!ProgramFlashMode() && SUCCEEDED(flushed)) {
         if (d.protocolType != 0) {
             const int width = d.protocolType == 4 ? 2 : 3;
@@ -807,7 +810,7 @@ void CEmulatorMemoryBase::EndDownload() {
                 }
             }
         }
-        if (engine) engine->DownloadFlashWrite();
+        if (engine && engine->DownloadFlashWrite() != 0) result = E_FAIL;
         if (d.useXinWhileDownload == 1 && TheMemoryServerNeighbours().runReset) TheMemoryServerNeighbours().runReset();
         if (d.protocolType < 2 && (CEmulatorPacket::ImageByte(0xFFFF) & 1) == 0)
             WriteTargetOutput("Warning : Watchdog timer is a setup to start.  Check the value of address 0xFFFF.");
@@ -827,6 +830,7 @@ void CEmulatorMemoryBase::EndDownload() {
         if (engine) engine->DownloadFlashWrite();
         ShowTargetMessageId(kTextProgrammed, MB_OK | MB_ICONWARNING, -1, -1);
     }
+    return result;
 }
 
 HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
@@ -837,7 +841,7 @@ HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
     if (start && !programFlash && LinkDown()) {
         if (!neighbours.recoverLink || !neighbours.recoverLink()) {
             ShowCommTimeout();
-            return S_OK;
+            return E_FAIL; // no download can start: the IDE must not go on to send its records
         }
     }
     if (start && !programFlash && d.useXinWhileDownload == 1) {
@@ -861,13 +865,14 @@ HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
     if (start && GetEmulatorMode() == kModeCpuRewrite && d.datf.flag) RefreshFlashRange(d.datf.start, d.datf.end);
     if (start && !programFlash && E2Enabled()) RefreshFlashRange(d.e2Start, d.e2End);
 
+    HRESULT result = S_OK;
     if (start != (m_dwDownload != 0)) {
         if (start) {
             m_pDownload.reset(new (std::nothrow) BYTE[kDownloadBufferSize]);
             m_downloadLength = 0;
             if (CCommandEngine* engine = TheCommandEngine()) engine->ClearWarnings();
         } else {
-            EndDownload();
+            result = EndDownload();
         }
     }
     if (!programFlash && !start) {
@@ -875,6 +880,10 @@ HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
         CEmulatorPacket packet;
         packet.RestoreModeRegistersFrom(m_savedModes);
     }
-    if (LinkDown()) ShowCommTimeout();
-    return CTargetMemory::NotifyDownload(starting);
+    if (LinkDown()) {
+        ShowCommTimeout();
+        if (SUCCEEDED(result)) result = E_FAIL; // what was sent may not have reached the target
+    }
+    const HRESULT stored = CTargetMemory::NotifyDownload(starting);
+    return FAILED(result) ? result : stored;
 }

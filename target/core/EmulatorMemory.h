@@ -90,7 +90,9 @@ protected:
     bool RefusedOutsideDownload(DWORD start, DWORD end);
     // One byte of the buffer of a range with unit u, placed by the IDE's order within the unit.
     static DWORD UnitIndex(DWORD offset, DWORD unit);
-    void EndDownload();
+    // The end of a download: the flush, the vector and watchdog checks and the flash write-back.
+    // Answers the flush's failure, or E_FAIL when the flash write-back failed.
+    HRESULT EndDownload();
 
     volatile DWORD m_hostAccess = 0;
     std::unique_ptr<BYTE[]> m_pDownload;

@@ -456,11 +456,38 @@ TEST_F(DownloadTest, RecordsInReservedOrMissingMemoryAreRefusedWithOneWarningAtT
 TEST_F(DownloadTest, ADownloadThatCannotReachTheEmulatorEndsAtOnce) {
     TheEmulatorSession()->Status().SetConnected(FALSE);
     ui.OnDialog(303, [](platform::DialogActor& d) { d.Click(IDOK); });
-    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    // No download starts: the IDE must not go on to send its records.
+    EXPECT_EQ(E_FAIL, server->NotifyDownload(VARIANT_TRUE));
     EXPECT_EQ(0, server->IsBusy());
     ASSERT_EQ(1u, ui.Dialogs().size()); // the time-out message with its help link
     EXPECT_EQ("Communication timeout error", ide.host.Output().back());
     TheEmulatorSession()->Status().SetConnected(TRUE);
+}
+
+// Records lost on the way answer a failure, not success: a link lost in the middle (the time-out
+// is reported as before), and a flash write-back that the flash-write program refuses.
+TEST_F(DownloadTest, ADownloadWhoseDataIsLostFails) {
+    const Bytes data = Ramp(16, 0x40);
+    ui.OnDialog(303, [](platform::DialogActor& d) { d.Click(IDOK); });
+
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    TheEmulatorSession()->Status().SetConnected(FALSE);
+    EXPECT_EQ(E_FAIL, server->WriteMemory(0x9000, 0x900F, 1, data.data()));
+    EXPECT_EQ("Communication timeout error", ide.host.Output().back());
+    EXPECT_EQ(E_FAIL, server->NotifyDownload(VARIANT_FALSE));
+    EXPECT_EQ(0, server->IsBusy());
+    TheEmulatorSession()->Status().SetConnected(TRUE);
+    // Outside a download a lost link's write keeps its answer.
+    TheEmulatorSession()->Status().SetConnected(FALSE);
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x60F, 1, data.data()));
+    TheEmulatorSession()->Status().SetConnected(TRUE);
+
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x9000, 0x900F, 1, data.data()));
+    writer->WriteErrors(100);
+    EXPECT_EQ(E_FAIL, server->NotifyDownload(VARIANT_FALSE));
+    EXPECT_EQ(0, server->IsBusy());
+    WriteBackLines();
 }
 
 } // namespace
