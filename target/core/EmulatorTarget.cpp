@@ -18,6 +18,7 @@
 #include "target/core/EmulatorMemoryMap.h"
 #include "target/core/HostInterfaceHandler.h"
 #include "target/core/MonitorControl.h"
+#include "target/core/SessionData.h"
 #include "target/core/StatusPages.h"
 #include "target/core/StatusServers.h"
 #include "target/core/StubServer.h"
@@ -393,13 +394,35 @@ HRESULT CEmulatorTargetBase::LoadSession(BSTR name1, BSTR name2, BSTR name3, BST
             saved = text == "YES";
         }
     }
-    if (!saved) SaveSessionNamed(name1, name2, name4);
+    if (!saved) {
+        ReadSessionData();
+        SaveSessionNamed(name1, name2, name4);
+    }
     m_nSessionModified = 0;
     return S_OK;
 }
 
 HRESULT CEmulatorTargetBase::OpenSession(BSTR name1, BSTR name2, BSTR name3, BSTR name4) {
-    return LoadSession(name1, name2, name3, name4);
+    LoadSession(name1, name2, name3, name4);
+    WriteSessionData();
+    return S_OK;
+}
+
+HRESULT CEmulatorTargetBase::OnEvent(const GUID* eventId) {
+    if (eventId && *eventId == HostEventSessionDataLoad) ReadSessionData();
+    return CTarget::OnEvent(eventId);
+}
+
+void CEmulatorTargetBase::ReadSessionData() {
+    CSessionDataHandler handler(m_pHost, dynamic_cast<CEmulatorMemoryMapBase*>(m_pMemoryMap));
+    if (SUCCEEDED(handler.Initialise())) handler.Load();
+    handler.Exit();
+}
+
+void CEmulatorTargetBase::WriteSessionData() {
+    CSessionDataHandler handler(m_pHost, dynamic_cast<CEmulatorMemoryMapBase*>(m_pMemoryMap));
+    if (SUCCEEDED(handler.Initialise())) handler.Save();
+    handler.Exit();
 }
 
 HRESULT CEmulatorTargetBase::SaveSession(BSTR name1, BSTR name2, BSTR name3) {
@@ -425,6 +448,7 @@ HRESULT CEmulatorTargetBase::SaveSessionNamed(BSTR name1, BSTR name2, BSTR name4
         if (auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig)) result = cfg->SaveSession(&store);
         if (SUCCEEDED(result)) store.WriteString("T_SESSION_IS_SAVED", "YES");
     }
+    WriteSessionData();
     m_nSessionModified = 0;
     return S_OK;
 }

@@ -70,6 +70,8 @@ public:
     // IZComponent
     HRESULT Connect(IZComponentHost* host, VARIANT_BOOL connect) override;
     HRESULT Disconnect(VARIANT_BOOL disconnect) override;
+    // The host's session-load event applies the session's memory-map records.
+    HRESULT OnEvent(const GUID* eventId) override;
 
     // Workspace: vetoes while busy, the session's load and save.
     HRESULT CanChange27(DWORD_PTR, DWORD_PTR, DWORD_PTR) override;
@@ -123,6 +125,9 @@ protected:
 private:
     bool HasTrace() const;
     HRESULT SaveSessionNamed(BSTR name1, BSTR name2, BSTR name4);
+    // The session-data records: read and applied, or written with the default keys.
+    void ReadSessionData();
+    void WriteSessionData();
 };
 
 // The concrete target: identity, registration and the family's factories.
