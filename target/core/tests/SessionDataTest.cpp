@@ -177,6 +177,12 @@ TEST_F(SessionDataHandlerTest, SavingWithNothingStoredWritesTheFiveDefaultRecord
     map.resource = "r";
     ASSERT_TRUE(Run(true, map));
     EXPECT_EQ("[S|ROM_MODE|\"\"] [S|MAP|\"m\"] [S|RESOURCE|\"r\"] [B|SIMIOF|1] [I|SIMIOADR|0x00000000]", Stored());
+    // A long text is written and read back whole.
+    const std::string word(5000, 'w');
+    map.map = word.c_str();
+    ASSERT_TRUE(Run(true, map));
+    ASSERT_TRUE(Run(false, map));
+    EXPECT_EQ((std::vector<std::string>{"MAP=" + word, "RESOURCE=r"}), map.log);
 }
 
 TEST_F(SessionDataHandlerTest, SavingKeepsStoredRecordsAndDropsUnknownOnes) {
