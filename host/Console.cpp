@@ -5,13 +5,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <sstream>
 #include <vector>
 
+#include "common/MotFileReader.h"
 #include "host/GeneratorHost.h"
 #include "platform/ide/Target.h"
+#include "platform/win/PathMap.h"
 
 namespace host {
 namespace {
@@ -20,6 +23,11 @@ std::string GuidText(const GUID& g) {
     char buf[39];
     platform::FormatGuid(g, buf);
     return buf;
+}
+
+// A name without a folder is looked for in the program's folder, as the installation holds it.
+std::string InstalledPath(const std::string& name) {
+    return name.find('/') == std::string::npos ? ProgramFolder() + name : name;
 }
 
 std::string Lower(std::string s) {
@@ -42,7 +50,6 @@ const Console::Command Console::kCommands[] = {
     {"disconnect", "", 0, 0, &Console::Disconnect, "IZTarget::Exit of the connected target"},
     {"quit", "", 0, 0, &Console::Quit, "IZTarget::Exit if a target is connected, then disconnects and ends"},
     {"exit", "", 0, 0, &Console::Quit, "the same as quit"},
-    {"download", "", 0, kWholeText, nullptr, "the target core"},
     {"go", "", 0, kWholeText, nullptr, "the target core"},
     {"step", "", 0, kWholeText, nullptr, "the target core"},
     {"halt", "", 0, kWholeText, nullptr, "the target core"},
@@ -51,6 +58,13 @@ const Console::Command Console::kCommands[] = {
      "shows target memory, 16 bytes a line (numbers as C literals, 0x for hexadecimal)"},
     {"write", "ADDRESS BYTE...", 2, 1 + 4096, &Console::Write, "writes the bytes into target memory"},
     {"fill", "ADDRESS LENGTH BYTE", 3, 3, &Console::Fill, "fills target memory with the byte"},
+    {"compare", "START END SECOND", 3, 3, &Console::Compare,
+     "compares target memory [START, END] with the bytes from SECOND and shows the first difference"},
+    {"copy", "START END DEST", 3, 3, &Console::Copy, "copies target memory [START, END] to DEST"},
+    {"search", "START END BYTE...", 3, 2 + 256, &Console::Search,
+     "shows the first address in [START, END] where the bytes stand"},
+    {"download", "FILE", 1, kWholeText, &Console::Download,
+     "downloads an S-record program into target RAM and flash (a name alone: from the program's folder)"},
     {"registers", "", 0, kWholeText, nullptr, "the target core"},
     {"break", "", 0, kWholeText, nullptr, "the target core"},
     {"project", "new|edit|session <family> <toolchain> <project type> <cpu> <folder> [<session> <target>]", 1,
@@ -83,7 +97,7 @@ void Console::Report(const std::string& what, HRESULT hr) {
 }
 
 bool Console::Load(const std::string& name) {
-    std::string path = name.find('/') == std::string::npos ? ProgramFolder() + name : name;
+    std::string path = InstalledPath(name);
     std::string error;
     m_library = ComponentLibrary::Load(path, error);
     if (!m_library) {
@@ -177,6 +191,10 @@ bool ParseNumber(const std::string& text, unsigned long long limit, DWORD& value
     return true;
 }
 
+// The memory server's answers for ranges that differ and patterns that are not there.
+constexpr HRESULT kMemoryDiffers = static_cast<HRESULT>(0x80042020);
+constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80042021);
+
 } // namespace
 
 IZTMemoryServer2* Console::MemoryServer() {
@@ -258,6 +276,172 @@ Outcome Console::Fill(const Args& args) {
     const HRESULT hr = server->FillMemory(start, end, 1, &pattern);
     Report("FillMemory", hr);
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
+}
+
+bool Console::ParseAddresses(const Args& args, size_t count, std::vector<DWORD>& addresses) {
+    addresses.assign(count, 0);
+    for (size_t i = 0; i < count; ++i)
+        if (!ParseNumber(args[i], 0xFFFFFFFFull, addresses[i]) || (i == 1 && addresses[1] < addresses[0])) {
+            m_out << "invalid address: " << args[i] << "\n";
+            return false;
+        }
+    return true;
+}
+
+Outcome Console::Compare(const Args& args) {
+    std::vector<DWORD> a;
+    IZTMemoryServer2* server = ParseAddresses(args, 3, a) ? MemoryServer() : nullptr;
+    if (!server) return Outcome::Failed;
+    BYTE first = 0, second = 0;
+    DWORD at = 0;
+    const HRESULT hr = server->CompareMemory(a[0], a[1], a[2], 1, &first, &second, &at);
+    if (hr != kMemoryDiffers) {
+        Report("CompareMemory", hr);
+        return FAILED(hr) ? Outcome::Failed : Outcome::Done;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%08X  %02X, %08X  %02X", static_cast<unsigned>(at), first,
+                  static_cast<unsigned>(at - a[0] + a[2]), second);
+    m_out << "first difference: " << text << "\n";
+    return Outcome::Done;
+}
+
+Outcome Console::Copy(const Args& args) {
+    std::vector<DWORD> a;
+    IZTMemoryServer2* server = ParseAddresses(args, 3, a) ? MemoryServer() : nullptr;
+    if (!server) return Outcome::Failed;
+    const HRESULT hr = server->CopyMemory(a[0], a[1], a[2], 1, 0, 0, 0, 0);
+    Report("CopyMemory", hr);
+    return FAILED(hr) ? Outcome::Failed : Outcome::Done;
+}
+
+Outcome Console::Search(const Args& args) {
+    std::vector<DWORD> a;
+    if (!ParseAddresses(args, 2, a)) return Outcome::Failed;
+    // The server takes the pattern last byte first.
+    std::vector<BYTE> pattern;
+    for (size_t i = args.size() - 1; i >= 2; --i) {
+        DWORD value = 0;
+        if (!ParseNumber(args[i], 0xFF, value)) {
+            m_out << "invalid byte: " << args[i] << "\n";
+            return Outcome::Failed;
+        }
+        pattern.push_back(static_cast<BYTE>(value));
+    }
+    IZTMemoryServer2* server = MemoryServer();
+    if (!server) return Outcome::Failed;
+    const std::vector<BYTE> mask(pattern.size(), 0xFF);
+    DWORD at = 0;
+    const HRESULT hr = server->SearchMemory(a[0], a[1], -1, -1, LONG(pattern.size()), pattern.data(), mask.data(), &at);
+    if (hr == kNotFound) {
+        m_out << "not found\n";
+        return Outcome::Done;
+    }
+    if (FAILED(hr)) {
+        Report("SearchMemory", hr);
+        return Outcome::Failed;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(at));
+    m_out << "found at " << text << "\n";
+    return Outcome::Done;
+}
+
+// ---- Download
+
+namespace {
+
+// A run of consecutive bytes of a program and where it goes.
+struct ProgramBlock {
+    DWORD address;
+    std::vector<BYTE> bytes;
+    DWORD Last() const { return address + DWORD(bytes.size() - 1); }
+};
+
+// The whole program is read before the target is touched, so that a file that is missing or has a
+// bad record downloads nothing.
+bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std::ostream& out) {
+    CMotFileReader reader;
+    if (reader.Open(platform::ToWindowsPath(path).c_str()) != 0) {
+        const int error = errno;
+        out << "download: cannot open " << path << " (" << std::strerror(error) << ")\n";
+        return false;
+    }
+    while (true) {
+        WORD length = 0;
+        BYTE* data = nullptr;
+        DWORD address = 0;
+        const DWORD status = reader.ReadBlock(&length, &data, &address);
+        if (status != 0) {
+            out << "download: " << path << ": a record is not valid S-record text or its checksum is wrong\n";
+            return false;
+        }
+        if (length == 0) break;
+        blocks.push_back({address, std::vector<BYTE>(data, data + length)});
+    }
+    if (blocks.empty()) {
+        out << "download: " << path << " holds no data records\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The IDE's download: the memory server's bracket opened, every block written (the server gathers
+// them and writes each run of consecutive bytes at once, flash into its image), the last gathered
+// run flushed, the bracket closed (the server then writes the flash image back into the target).
+Outcome Console::Download(const Args& args) {
+    // The rest of the line names the file: blanks (and a script's CR) at its end are no part of it,
+    // and a name in double quotes may hold blanks as the project command's arguments do.
+    std::string name = args[0];
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
+        name.pop_back();
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    const std::string path = InstalledPath(name);
+    std::vector<ProgramBlock> blocks;
+    if (!ReadProgram(path, blocks, m_out)) return Outcome::Failed;
+    IZTMemoryServer2* server = MemoryServer();
+    if (!server) return Outcome::Failed;
+
+    HRESULT hr = server->NotifyDownload(VARIANT_TRUE);
+    if (FAILED(hr)) {
+        Report("download: NotifyDownload", hr);
+        return Outcome::Failed;
+    }
+    for (size_t i = 0; i < blocks.size() && SUCCEEDED(hr); ++i)
+        hr = server->WriteMemory(blocks[i].address, blocks[i].Last(), 1, blocks[i].bytes.data());
+    // A write answers the refusal of the run gathered before it; the last run's answer comes from
+    // this flush (the end of the bracket would only show it).
+    if (SUCCEEDED(hr)) hr = server->WriteMemory(0, 0, 1, nullptr);
+    const HRESULT ended = server->NotifyDownload(VARIANT_FALSE);
+    if (FAILED(hr)) {
+        Report("download: WriteMemory", hr);
+        return Outcome::Failed;
+    }
+    if (FAILED(ended)) {
+        Report("download: NotifyDownload", ended);
+        return Outcome::Failed;
+    }
+
+    // What went where: consecutive blocks shown as one range.
+    std::vector<std::pair<DWORD, DWORD>> ranges;
+    size_t total = 0;
+    for (const ProgramBlock& b : blocks) {
+        total += b.bytes.size();
+        if (!ranges.empty() && ranges.back().second + 1 == b.address)
+            ranges.back().second = b.Last();
+        else
+            ranges.emplace_back(b.address, b.Last());
+    }
+    m_out << "download: " << total << " bytes in " << ranges.size() << (ranges.size() == 1 ? " range:" : " ranges:");
+    char text[32];
+    for (const auto& [first, last] : ranges) {
+        std::snprintf(text, sizeof text, " %08X-%08X", static_cast<unsigned>(first), static_cast<unsigned>(last));
+        m_out << text;
+    }
+    m_out << "\n";
+    return Outcome::Done;
 }
 
 Outcome Console::Dialog(const Args&) {

@@ -75,6 +75,12 @@ private:
     Outcome Memory(const Args& args);
     Outcome Write(const Args& args);
     Outcome Fill(const Args& args);
+    // Compare, copy and search of target memory.
+    Outcome Compare(const Args& args);
+    Outcome Copy(const Args& args);
+    Outcome Search(const Args& args);
+    bool ParseAddresses(const Args& args, size_t count, std::vector<DWORD>& addresses);
+    Outcome Download(const Args& args);
     IZTMemoryServer2* MemoryServer();
     bool ParseRange(const std::string& addressText, const std::string& lengthText, DWORD& start, DWORD& end);
     bool NextLine(std::string& line);

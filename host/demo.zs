@@ -53,5 +53,11 @@ dialog next
 dialog finish
 write 0xFE00 0x12 0x34
 memory 0xFE00 2
+# The installation's demonstration program goes into the target as the IDE downloads it: a text
+# into RAM, its code into flash (written back into the chip when the download ends); then it is
+# shown back from target memory.
+download DemoB1X.mot
+memory 0x600 16
+memory 0x4000 0x13
 disconnect
 quit

@@ -130,11 +130,13 @@ long EmulatorDevice::Write(uint8_t endpoint, const uint8_t* data, size_t size) {
     if (endpoint != 0x02) return -1;
     std::vector<Bytes> replies;
     Fault fault;
+    uint64_t ready = 0;
     {
         std::lock_guard g(lock_);
         if (fault_ == Fault::PendingWrite && !faultAfter_) return kNotTaken;
         fault = TakeFault(true);
         Record(true, endpoint, Bytes(data, data + size));
+        if (bus_) ready = bus_->Out(size);
         if (fault == Fault::PartialWrite) {
             firmware_.TransferBroken();
             return long(size / 2);
@@ -145,11 +147,11 @@ long EmulatorDevice::Write(uint8_t endpoint, const uint8_t* data, size_t size) {
         if (remover_) remover_();
         return -1;
     }
-    if (!replies.empty()) Deliver(std::move(replies));
+    if (!replies.empty()) Deliver(std::move(replies), ready);
     return long(size);
 }
 
-void EmulatorDevice::Deliver(std::vector<Bytes> replies) {
+void EmulatorDevice::Deliver(std::vector<Bytes> replies, uint64_t ready) {
     {
         std::unique_lock g(lock_);
         switch (TakeFault(false)) {
@@ -188,7 +190,7 @@ void EmulatorDevice::Deliver(std::vector<Bytes> replies) {
         }
         for (auto& r : replies) {
             Record(false, 0x81, r);
-            replies_.push_back(std::move(r));
+            replies_.push_back({std::move(r), ready});
         }
     }
     NotifyDataReady();
@@ -226,7 +228,7 @@ void EmulatorDevice::TimerLoop() {
         delayed_.pop_front();
         for (auto& r : replies) {
             Record(false, 0x81, r);
-            replies_.push_back(std::move(r));
+            replies_.push_back({std::move(r), 0});
         }
         g.unlock();
         NotifyDataReady();
@@ -247,9 +249,10 @@ long EmulatorDevice::TryRead(uint8_t endpoint, uint8_t* data, size_t size) {
         }
         return -1;
     }
-    Bytes& front = replies_.front();
+    const Bytes& front = replies_.front().bytes;
     size_t n = std::min(size, front.size() - replyOffset_);
     if (n) std::memcpy(data, front.data() + replyOffset_, n); // a zero-length transfer may have no storage
+    if (bus_) bus_->In(replyOffset_, n, replies_.front().ready);
     replyOffset_ += n;
     if (replyOffset_ == front.size()) {
         replies_.pop_front();
@@ -295,6 +298,16 @@ void EmulatorDevice::ClearLog() {
 size_t EmulatorDevice::PendingReplies() {
     std::lock_guard g(lock_);
     return replies_.size();
+}
+
+void EmulatorDevice::SetBusTiming(bool on) {
+    std::lock_guard g(lock_);
+    bus_ = on ? std::make_unique<FullSpeedBus>() : nullptr;
+}
+
+FullSpeedBus::Tally EmulatorDevice::Bus() {
+    std::lock_guard g(lock_);
+    return bus_ ? bus_->Totals() : FullSpeedBus::Tally{};
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "platform/usb/UsbDevice.h"
 #include "sim/Emulator.h"
+#include "sim/FullSpeedBus.h"
 
 namespace sim {
 
@@ -71,11 +72,18 @@ public:
     void ClearLog();
     size_t PendingReplies();
 
+    // Timing mode for benchmarks, off by default (replies are there at once and no time is kept):
+    // on, the transfers are counted on a full-speed bus of their own from now on (FullSpeedBus.h),
+    // and Bus() tells the bus time they took. Replies still come at once in real time.
+    void SetBusTiming(bool on);
+    FullSpeedBus::Tally Bus();
+
 private:
     static bool WriteSide(Fault fault);
     // Under lock_: the fault that touches this transfer or frame, and counts it.
     Fault TakeFault(bool writeSide);
-    void Deliver(std::vector<Bytes> replies);
+    // `ready`: the bus frame from which the replies may go (timing mode).
+    void Deliver(std::vector<Bytes> replies, uint64_t ready = 0);
     void Record(bool out, uint8_t endpoint, const Bytes& bytes); // lock_ held
     void TimerLoop();
 
@@ -83,7 +91,11 @@ private:
     std::string serial_;
     std::mutex lock_;
     Emulator firmware_;
-    std::deque<Bytes> replies_;
+    struct Reply {
+        Bytes bytes;
+        uint64_t ready; // bus frame (timing mode)
+    };
+    std::deque<Reply> replies_;
     size_t replyOffset_ = 0;
     bool logging_ = true;
     std::deque<LoggedTransfer> log_;
@@ -105,6 +117,8 @@ private:
     // there, and the thread must then end without touching the device again.
     std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
     std::thread timer_;
+
+    std::unique_ptr<FullSpeedBus> bus_; // timing mode
 };
 
 // The device attached as the embedded default (instance 0), or null.

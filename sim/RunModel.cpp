@@ -23,6 +23,10 @@ constexpr int kIntb = 31;
 constexpr int kUsp = 34;
 constexpr int kIsp = 36;
 constexpr int kFlg = 40;
+constexpr int kSb = 38;
+constexpr int kFb0 = 12;
+constexpr int kFb1 = 26;
+constexpr uint32_t kInterruptEnable = 0x40;
 constexpr uint32_t kStackSelect = 0x80;
 constexpr uint32_t kBankSelect = 0x10;
 constexpr uint32_t kFlagBits = 0x70FF;
@@ -54,6 +58,11 @@ RunModel::State RunModel::Snapshot() {
 void RunModel::SetAnswering(bool on) {
     std::lock_guard hold(mutex_);
     state_.answering = on;
+}
+
+void RunModel::ReportNextStopAs(uint16_t cause) {
+    std::lock_guard hold(mutex_);
+    nextCause_ = cause;
 }
 
 void RunModel::SetStepLimit(size_t instructions) {
@@ -175,7 +184,8 @@ void RunModel::Execute(size_t limit, bool oneInstruction) {
 
 void RunModel::Stop(uint16_t cause, uint32_t pc) {
     state_.running = false;
-    state_.cause = cause;
+    state_.cause = nextCause_ ? nextCause_ : cause;
+    nextCause_ = 0;
     state_.pc = pc;
     SetRegister(kPc, 3, pc);
     SetRegister(kFlg, 2, flags_);
@@ -223,9 +233,8 @@ uint32_t RunModel::Pop(int bytes) {
 // The instruction set: the break code; 0x04 no operation; 0xF5 lo hi call and 0xFD a0 a1 a2 call
 // (absolute); 0xEF d call and 0xFE d jump (relative to the next instruction); 0xFC a0 a1 a2 jump;
 // 0xF3 return (three bytes popped); 0xFB return from interrupt (PC low and high, FLG low and high
-// popped); 0x7A 0xBs load and 0x7B 0xBs store of FLG (s 0-5 a register of the selected bank,
-// s 15 the word at a 16-bit address; the other forms only advance, by 2, 3 or 4 bytes); 0xEB 0x20
-// x 0x00 and 0xEB 0x10 y z the high and low parts of INTB.
+// popped); 0x7A 0xBs load and 0x7B 0xBs store of FLG; 0xEB 0x20 x 0x00 and 0xEB 0x10 y z the high
+// and low parts of INTB; and the forms of StepForms.
 bool RunModel::Step() {
     const uint32_t pc = state_.pc;
     const uint8_t op = Byte(pc);
@@ -234,12 +243,6 @@ bool RunModel::Step() {
         Stop(kSoftwareBreak, pc);
         return false;
     }
-    auto flagForm = [&](uint8_t second, uint32_t& next) {
-        const int s = second & 0x0F;
-        next = pc + (s < 8 ? 2 : s < 12 ? 3 : 4);
-        return s;
-    };
-    auto bankRegister = [&](int s) { return ((flags_ & kBankSelect) ? 14 : 0) + 2 * s; };
     uint32_t next = pc + 1;
     switch (op) {
     case 0x04:
@@ -272,49 +275,144 @@ bool RunModel::Step() {
         flags_ = ((frame >> 16) & 0xFF) | ((frame >> 24) & 0x7F) << 8;
         break;
     }
-    case 0x7A:
-    case 0x7B: {
-        if ((b1 & 0xF0) != 0xB0) {
-            Stop(kIllegal, pc + 1);
-            return false;
-        }
-        const int s = flagForm(b1, next);
-        if (s <= 5) {
-            const int offset = bankRegister(s);
-            if (op == 0x7A)
-                flags_ = Register(offset, 2) & kFlagBits;
-            else
-                SetRegister(offset, 2, flags_);
-        } else if (s == 15) {
-            const uint32_t at = uint32_t(b2 | b3 << 8);
-            if (op == 0x7A) {
-                flags_ = (Byte(at) | Byte(at + 1) << 8) & kFlagBits;
-            } else {
-                const uint8_t bytes[2] = {uint8_t(flags_), uint8_t(flags_ >> 8)};
-                chip_.Memory().Write(at, bytes, 2);
-            }
-        }
-        break;
-    }
-    case 0xEB: {
-        const uint32_t intb = Register(kIntb, 3);
-        if (b1 == 0x20 && b3 == 0x00)
+    case 0xEB:
+        if (b1 == 0x20 && b3 == 0x00) {
+            const uint32_t intb = Register(kIntb, 3);
             SetRegister(kIntb, 3, (intb & 0xFFFF) | uint32_t(b2 & 0x0F) << 16);
-        else if (b1 == 0x10)
+            next = pc + 4;
+            break;
+        }
+        if (b1 == 0x10) {
+            const uint32_t intb = Register(kIntb, 3);
             SetRegister(kIntb, 3, (intb & 0xF0000) | uint32_t(b3) << 8 | b2);
-        else {
+            next = pc + 4;
+            break;
+        }
+        [[fallthrough]];
+    default:
+        if (!StepForms(pc, next)) {
             Stop(kIllegal, pc + 1);
             return false;
         }
-        next = pc + 4;
-        break;
-    }
-    default:
-        Stop(kIllegal, pc + 1);
-        return false;
     }
     state_.pc = next & 0xFFFFF;
     return true;
+}
+
+// ---- Further forms: the operand forms of the flag instructions, the calls through a register or
+// a pointer, the stack frame, register loads and the software interrupt.
+
+uint32_t RunModel::Word(uint32_t address) {
+    return uint32_t(Byte(address & 0xFFFF) | Byte((address + 1) & 0xFFFF) << 8);
+}
+
+int RunModel::BankRegister(int s) const {
+    return ((flags_ & kBankSelect) ? 14 : 0) + 2 * s;
+}
+
+// 0x7A 0xBs (load) and 0x7B 0xBs (store) of FLG: s 0-5 a register of the selected bank (2 bytes);
+// the word at A0 or A1 (s 6, 7; 2 bytes), at A0, A1, SB plus an unsigned byte or at FB plus a
+// signed byte (s 8-11; 3 bytes), at A0, A1 or SB plus a 16-bit displacement or at a 16-bit
+// address (s 12-15; 4 bytes). Addresses wrap at 0x10000.
+bool RunModel::FlagInstruction(uint32_t pc, bool load, uint32_t& next) {
+    const uint8_t b1 = Byte(pc + 1), b2 = Byte(pc + 2), b3 = Byte(pc + 3);
+    if ((b1 & 0xF0) != 0xB0) return false;
+    const int s = b1 & 0x0F;
+    const uint32_t a0 = Register(BankRegister(4), 2), a1 = Register(BankRegister(5), 2);
+    const uint32_t sb = Register(kSb, 2), fb = Register((flags_ & kBankSelect) ? kFb1 : kFb0, 2);
+    const uint32_t disp16 = uint32_t(b2 | b3 << 8);
+    uint32_t at = 0;
+    switch (s) {
+    case 6: at = a0; break;
+    case 7: at = a1; break;
+    case 8: at = a0 + b2; break;
+    case 9: at = a1 + b2; break;
+    case 10: at = sb + b2; break;
+    case 11: at = fb + uint32_t(int32_t(Signed(b2))); break;
+    case 12: at = a0 + disp16; break;
+    case 13: at = a1 + disp16; break;
+    case 14: at = sb + disp16; break;
+    case 15: at = disp16; break;
+    default: break;
+    }
+    next = pc + (s < 8 ? 2 : s < 12 ? 3 : 4);
+    if (s <= 5) {
+        if (load)
+            flags_ = Register(BankRegister(s), 2) & kFlagBits;
+        else
+            SetRegister(BankRegister(s), 2, flags_);
+    } else if (load) {
+        flags_ = Word(at) & kFlagBits;
+    } else {
+        const uint8_t low = uint8_t(flags_), high = uint8_t(flags_ >> 8);
+        chip_.Memory().Write(at & 0xFFFF, &low, 1);
+        chip_.Memory().Write((at + 1) & 0xFFFF, &high, 1);
+    }
+    return true;
+}
+
+// 0x7D 0x1s (s 0-5) call to the address in a register of the selected bank (2 bytes); 0x7D 0x1F
+// lo hi call to the 20-bit address stored at a 16-bit address (4 bytes); 0x7D 0xF2 exit from a
+// stack frame (SP from FB, FB and the return address popped); 0x7C 0xF2 n entry of a frame of n
+// bytes (FB pushed, FB from SP, SP lowered by n); 0xEB 0x30, 0x40, 0x50, 0x60, 0x70 lo hi: FLG, ISP,
+// USP, SB or FB loaded with a 16-bit value; 0xEB 0xC0+n: software interrupt n (FLG and the 16-bit
+// return address pushed as one frame on the interrupt stack, interrupts and the user stack off,
+// the handler's address from the interrupt table at INTB + 4n).
+bool RunModel::StepForms(uint32_t pc, uint32_t& next) {
+    const uint8_t op = Byte(pc), b1 = Byte(pc + 1), b2 = Byte(pc + 2), b3 = Byte(pc + 3);
+    const int fbOffset = (flags_ & kBankSelect) ? kFb1 : kFb0;
+    switch (op) {
+    case 0x7A:
+    case 0x7B:
+        return FlagInstruction(pc, op == 0x7A, next);
+    case 0x7D:
+        if ((b1 & 0xF0) == 0x10 && (b1 & 0x0F) <= 5) {
+            Push(pc + 2, 3);
+            next = Register(BankRegister(b1 & 0x0F), 2);
+            return true;
+        }
+        if (b1 == 0x1F) {
+            const uint32_t at = uint32_t(b2 | b3 << 8);
+            Push(pc + 4, 3);
+            next = uint32_t(Byte(at) | Byte(at + 1) << 8 | Byte(at + 2) << 16);
+            return true;
+        }
+        if (b1 == 0xF2) {
+            StackPointer() = Register(fbOffset, 2);
+            SetRegister(fbOffset, 2, Pop(2));
+            next = Pop(3);
+            return true;
+        }
+        return false;
+    case 0x7C:
+        if (b1 != 0xF2) return false;
+        Push(Register(fbOffset, 2), 2);
+        SetRegister(fbOffset, 2, StackPointer());
+        StackPointer() = (StackPointer() - b2) & 0xFFFF;
+        next = pc + 3;
+        return true;
+    case 0xEB: {
+        const uint32_t value = uint32_t(b2 | b3 << 8);
+        next = pc + 4;
+        switch (b1) {
+        case 0x30: flags_ = value & kFlagBits; return true;
+        case 0x40: isp_ = value; return true;
+        case 0x50: usp_ = value; return true;
+        case 0x60: SetRegister(kSb, 2, value); return true;
+        case 0x70: SetRegister(fbOffset, 2, value); return true;
+        default: break;
+        }
+        if ((b1 & 0xC0) != 0xC0) return false;
+        const uint32_t frame = ((pc + 2) & 0xFFFF) | flags_ << 16;
+        flags_ &= ~(kInterruptEnable | kStackSelect);
+        Push(frame, 4);
+        const uint32_t vector = Register(kIntb, 3) + 4 * uint32_t(b1 & 0x3F);
+        next = uint32_t(Byte(vector) | Byte(vector + 1) << 8 | Byte(vector + 2) << 16);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 RunModel::Settings RunSettingsFromDescription(const std::string& cnfPath, const std::string& section) {

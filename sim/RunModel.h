@@ -64,6 +64,9 @@ public:
     // false: run commands are taken but nothing runs, and stop requests go unanswered.
     void SetAnswering(bool on);
     void SetStepLimit(size_t instructions);
+    // The next stop reports this cause instead of its own: the stops the model does not produce
+    // itself (a break condition, an event, a full trace, a reset of the target).
+    void ReportNextStopAs(uint16_t cause);
 
 private:
     std::optional<Bytes> Handle(const Bytes& packet);
@@ -71,6 +74,11 @@ private:
     void Execute(size_t limit, bool oneInstruction);
     // One instruction at pc_: false with the cause set when the processor stops.
     bool Step();
+    // The forms beyond the basic calls, returns and jumps: false for an unknown one.
+    bool StepForms(uint32_t pc, uint32_t& next);
+    bool FlagInstruction(uint32_t pc, bool load, uint32_t& next);
+    uint32_t Word(uint32_t address);
+    int BankRegister(int s) const;
     void Stop(uint16_t cause, uint32_t pc);
     // A forced break that the emulator's registers show stops a running target.
     void NoticeForcedBreak();
@@ -93,6 +101,7 @@ private:
     std::vector<uint32_t> armed_; // addresses matched by the address-match units
     std::vector<uint32_t> exact_; // addresses of the run command's channels
     uint32_t flags_ = 0, usp_ = 0, isp_ = 0;
+    uint16_t nextCause_ = 0;
 };
 
 // The address-match units (AIERn and RMADn of the first ADDRBREAK channels) and the break code

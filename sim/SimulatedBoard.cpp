@@ -1,5 +1,6 @@
 #include "sim/SimulatedBoard.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,6 +20,20 @@ ChipLayout LayoutFromDescription(const std::string& cnfPath, const std::string& 
         const uint32_t first = hex("TOP TABLE" + std::to_string(i), i == 0 ? 0xC000 : 0xFFFFFFFF);
         const uint32_t last = hex("END TABLE" + std::to_string(i), i == 0 ? 0xFFFF : 0xFFFFFFFF);
         if (first != 0xFFFFFFFF && last != 0xFFFFFFFF) layout.flashBlocks.push_back({first, last});
+    }
+    // The RAM spans the device's firmware and user RAM areas ("flag start end"), where it names them.
+    uint32_t ramStart = 0xFFFFFFFF, ramEnd = 0;
+    for (const char* key : {"FIRM INF", "FIR2 INF"}) {
+        char text[64] = {};
+        GetPrivateProfileStringA(section.c_str(), key, "", text, sizeof text, cnfPath.c_str());
+        unsigned flag = 0, start = 0, end = 0;
+        if (std::sscanf(text, "%x %x %x", &flag, &start, &end) != 3 || flag != 1 || end < start) continue;
+        ramStart = std::min<uint32_t>(ramStart, start);
+        ramEnd = std::max<uint32_t>(ramEnd, end);
+    }
+    if (ramStart <= ramEnd) {
+        layout.ramStart = ramStart;
+        layout.ramEnd = ramEnd;
     }
     return layout;
 }

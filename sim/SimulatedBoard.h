@@ -18,7 +18,8 @@
 namespace sim {
 
 // The flash blocks (TOP TABLEn, END TABLEn up to FLASHBLOCK) of one device section of a device
-// description file; the default RAM and register areas.
+// description file, the RAM that its firmware and user RAM areas (FIRM INF, FIR2 INF) span (the
+// default RAM without them), and the default register area.
 ChipLayout LayoutFromDescription(const std::string& cnfPath, const std::string& section);
 
 class SimulatedBoard {

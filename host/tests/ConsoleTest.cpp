@@ -78,18 +78,17 @@ TEST_F(ConsoleTest, HelpListsTheWorkingCommandsAndWhatTheOthersWaitFor) {
     std::string help = Run("help", host::Outcome::Done);
     for (const char* usage :
          {"  echo [TEXT]", "  help", "  log", "  connect [TARGET]", "  disconnect", "  quit", "  memory ADDRESS LENGTH",
-          "  write ADDRESS BYTE...", "  fill ADDRESS LENGTH BYTE"})
+          "  write ADDRESS BYTE...", "  fill ADDRESS LENGTH BYTE", "  download FILE      downloads"})
         EXPECT_TRUE(Has(help, usage)) << usage << "\n" << help;
     EXPECT_TRUE(Has(help,
-                    "not available yet (they wait for the target core): download, go, step, halt, registers, "
-                    "break\n"))
+                    "not available yet (they wait for the target core): go, step, halt, registers, break\n"))
         << help;
     EXPECT_TRUE(Has(help, "  project new|edit|session <family>")) << help;
     // A long usage line keeps its whole help text, on a line of its own.
     EXPECT_TRUE(Has(help, "<target>]\n                     creates or edits a project")) << help;
     EXPECT_TRUE(Has(help, "(arguments with blanks in double quotes)\n  dialog show|next|back|finish")) << help;
     EXPECT_TRUE(Has(help, "(a console types these to the dialog)\nnot available yet")) << help;
-    EXPECT_EQ(1u, Count(help, "download"));
+    EXPECT_EQ(1u, Count(help, "download FILE"));
     EXPECT_EQ(1u, Count(help, "not available yet"));
 }
 
@@ -284,6 +283,10 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     Finished run = Zorhost("--script " + platform::testing::TestDataDir() + "/../demo.zs");
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_FALSE(Has(run.out, "script stopped")) << run.out;
+    // The installed demonstration program, named without a folder, is downloaded and shown back.
+    EXPECT_TRUE(Has(run.out, "> download DemoB1X.mot\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "download: 30 bytes in 4 ranges: 00000600-0000060F")) << run.out;
+    EXPECT_TRUE(Has(run.out, "00000600  7A 6F 72 68 6F 73 74 20 64 65 6D 6F 20 31 2E 30\n")) << run.out;
 }
 
 } // namespace

@@ -103,7 +103,16 @@ CWinApp::CWinApp(LPCTSTR appName) {
     if (appName) {
         m_pszAppName = appName;
     } else {
-        static char name[MAX_PATH];
+        // One name per module: every library loaded into the process has its own application.
+        static std::mutex namesLock;
+        static std::map<AFX_MODULE_STATE*, std::unique_ptr<char[]>> names;
+        char* name = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(namesLock);
+            std::unique_ptr<char[]>& slot = names[m_state];
+            if (!slot) slot = std::make_unique<char[]>(MAX_PATH);
+            name = slot.get();
+        }
         char path[MAX_PATH] = {0};
         GetModuleFileNameA(m_hInstance, path, MAX_PATH);
         const char* base = path;

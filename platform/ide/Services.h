@@ -715,3 +715,34 @@ struct IZSessionDataService : public IUnknown {
 protected:
     ~IZSessionDataService() = default;
 };
+
+// The result of one disassembly: the fourth field points at the instruction's zero-terminated text.
+struct DisassemblyResult {
+    DWORD field1;
+    DWORD field2;
+    DWORD field3;
+    const char* text;
+};
+
+inline constexpr IID IID_IZDisassemblerService = platform::GuidOf("{A8495742-DE13-11D3-8AF5-00AA0026624A}");
+struct IZDisassemblerService : public IUnknown {
+    /*   3 */ virtual HRESULT Slot3() { return E_NOTIMPL; }
+    /*   4 */ virtual HRESULT Disassemble(WORD /*count*/, const BYTE* /*bytes*/, DWORD /*address*/,
+                                          DisassemblyResult* /*result*/) {
+        return E_NOTIMPL;
+    }
+    // The second value is the longest instruction in bytes.
+    /*   5 */ virtual HRESULT GetInstructionLengths(LONG* /*shortest*/, LONG* /*longest*/) { return E_NOTIMPL; }
+
+protected:
+    ~IZDisassemblerService() = default;
+};
+
+// Success while the IDE considers the target running, a failure code while it is stopped.
+inline constexpr IID IID_IZRunStateService = platform::GuidOf("{160415CE-14A7-11D6-80FC-00C04F68EAD7}");
+struct IZRunStateService : public IUnknown {
+    /*   3 */ virtual HRESULT IsTargetRunning() { return E_NOTIMPL; }
+
+protected:
+    ~IZRunStateService() = default;
+};

@@ -67,3 +67,33 @@ struct IZBreakListClient : public IUnknown {
 protected:
     ~IZBreakListClient() = default;
 };
+
+// One record of the trace window as the IDE reads it: three 32-bit fields and the line's text.
+struct TraceRecordFields {
+    LONG index;
+    DWORD address;
+    DWORD codeFlag;
+    BSTR text;
+};
+
+// The IDE's trace window takes its lines from the target's trace provider through this face.
+inline constexpr IID IID_IZTraceProvider = platform::GuidOf("{2D3EC2C1-68B7-11D6-9A02-0010A4A64AC5}");
+struct IZTraceProvider : public IUnknown {
+    /*   3 */ virtual HRESULT GetNextRecord(DWORD /*unused*/, LONG /*index*/, DWORD /*unused*/,
+                                            TraceRecordFields** /*record*/) = 0;
+    /*   4 */ virtual HRESULT GetPreviousRecord(DWORD /*unused*/, LONG /*index*/, DWORD /*unused*/,
+                                                TraceRecordFields** /*record*/) = 0;
+    /*   5 */ virtual HRESULT Reserved5(DWORD /*unused*/, DWORD /*unused*/, VARIANT_BOOL* /*value*/) = 0;
+    /*   6 */ virtual HRESULT Slot6(DWORD, DWORD) = 0;
+    /*   7 */ virtual HRESULT Slot7(DWORD, DWORD) = 0;
+    /*   8 */ virtual HRESULT Slot8(DWORD) = 0;
+    /*   9 */ virtual HRESULT GetTitle(LONG* /*kind*/, BSTR* /*title*/) = 0;
+    /*  10 */ virtual HRESULT Command(DWORD /*unused*/, LONG /*command*/) = 0;
+    /*  11 */ virtual HRESULT GetColumnHeadings(DWORD /*unused*/, BSTR* /*headings*/) = 0;
+    /*  12 */ virtual HRESULT GetCount(DWORD /*unused*/, LONG /*kind*/, DWORD /*unused*/, LONG* /*count*/) = 0;
+    /*  13 */ virtual HRESULT Slot13(DWORD) = 0;
+    /*  14 */ virtual HRESULT GetColumnAttribute(DWORD /*unused*/, DWORD /*column*/, LONG* /*attribute*/) = 0;
+
+protected:
+    ~IZTraceProvider() = default;
+};

@@ -187,9 +187,14 @@ const char* EngineAddressText() {
 
 CCommandEngine::CCommandEngine() {
     if (Initialise() == 0) m_initialised = 1;
+    // The run start steps through a return from interrupt with the engine's help.
+    ThePacketNeighbours().stepThroughReturn = [this](int phase, DWORD pc) {
+        return LinkStatusWord(StepThroughReturn(phase, pc));
+    };
 }
 
 CCommandEngine::~CCommandEngine() {
+    ThePacketNeighbours().stepThroughReturn = nullptr;
     m_pWriter.reset();
     m_pTable.reset();
 }

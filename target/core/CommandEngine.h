@@ -111,8 +111,29 @@ public:
     uint16_t GoCommand();
     uint16_t SetRegisterCommand(DWORD number, const BYTE value[4]);
 
+    // Single steps (run control's worker). The flag-register and interrupt-table instructions are
+    // carried out on the register cache (1), else left to the emulator (0), else a status.
+    int EmulateFlagInstruction(DWORD pc);
+    // Phase 1 before a step at a return from interrupt holds its interrupts off, phase 0 after it
+    // puts the frame back: 0, 1 or a status. A caller that gives up after phase 1 still runs phase
+    // 0: it empties the record even when the target no longer answers, or every later step at a
+    // return from interrupt would be refused. A step or step over that cannot start puts the
+    // frame back itself.
+    int StepThroughReturn(int phase, DWORD pc);
+    uint16_t StepCommand();
+    uint16_t StepOverCommand(DWORD address);
+    // Halt (the IDE's thread): only sets the flags the worker's poll reads.
+    void RequestBreak();
+    LinkStatusWord PrepareStepAt(DWORD address);
+    // The class of the instruction at the address, or -1 when it could not be read (status in
+    // `status`).
+    int ClassifyInstructionAt(DWORD address, LinkStatusWord& status);
+    LinkStatusWord PrepareStepOver(DWORD address, int instructionClass);
+
 private:
     LinkStatusWord PrepareGo();
+    // Writes a saved return frame's flag bytes back and empties the record, whatever the answer.
+    LinkStatusWord RestoreReturnFrame();
 
     enum WarningRange { kWarnFirmware, kWarnWorkRam, kWarnSystem, kWarnRamDownload, kWarnRanges };
     // Widens a warning range by [start, end] and formats the message with the widened range.

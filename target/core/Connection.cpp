@@ -7,12 +7,14 @@
 #include "common/MotFileReader.h"
 #include "platform/afx/App.h"
 #include "platform/win/Mbstring.h"
+#include "target/core/BreakProcessor.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/ConnectionDialog.h"
 #include "target/core/EmulatorApp.h"
 #include "target/core/EmulatorCfg.h"
 #include "target/core/EmulatorTarget.h"
 #include "target/core/MonitorControl.h"
+#include "target/core/RunPause.h"
 #include "target/core/TargetMessage.h"
 #include "target/link/BootSequence.h"
 #include "target/link/DriverDetailsDlg.h"
@@ -100,6 +102,14 @@ DWORD CEmulatorTargetBase::ConnectProc() {
     if (result == 1 && !TheCommandEngine()) {
         TheCommandEngine() = new CCommandEngine;
         if (TheCommandEngine()->Initialise() != 0) result = 0;
+    }
+    if (result == 1 && !TheBreakProcessor()) {
+        TheBreakProcessor() = new CBreakProcessor;
+        if (TheBreakProcessor()->Initialise() != 0) result = 0;
+    }
+    if (result == 1 && !TheRunPause()) {
+        TheRunPause() = new CRunPause;
+        if (TheRunPause()->Initialise() != 0) result = 0;
     }
     if (result == 1) {
         const DeviceDescription& device = TheDevice();

@@ -622,10 +622,14 @@ HRESULT CEmulatorMemoryBase::CompareMemory(DWORD start, DWORD end, DWORD secondS
     if (end < start) return E_INVALIDARG;
     const DWORD u = NormalUnit(unitSize);
     const uint64_t length = uint64_t(end) - start + 1;
+    // Every read selects the data bank the caller chose, not only the first.
+    const AccessOptionWords options = SaveAccessOptionWords();
     for (uint64_t offset = 0; offset < length; offset += u) {
         BYTE first[8], second[8];
         const DWORD a = DWORD(start + offset), b = DWORD(secondStart + offset);
+        RestoreAccessOptionWords(options);
         ReadMemory(a, a + u - 1, LONG(u), first);
+        RestoreAccessOptionWords(options);
         ReadMemory(b, b + u - 1, LONG(u), second);
         if (std::memcmp(first, second, u) != 0) {
             *address = a;
@@ -646,8 +650,10 @@ HRESULT CEmulatorMemoryBase::CopyMemory(DWORD start, DWORD end, DWORD destinatio
     } catch (const std::bad_alloc&) {
         return m_resourceErrorCode ? m_resourceErrorCode : E_OUTOFMEMORY;
     }
+    const AccessOptionWords options = SaveAccessOptionWords();
     HRESULT result = ReadMemory(start, end, unitSize, buffer.data());
     if (FAILED(result)) return result;
+    RestoreAccessOptionWords(options);
     return WriteMemory(destination, destination + (end - start), unitSize, buffer.data());
 }
 

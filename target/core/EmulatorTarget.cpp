@@ -9,6 +9,7 @@
 #include "platform/win/Module.h"
 #include "platform/win/System.h"
 #include "target/breaks/EventPointStore.h"
+#include "target/core/BreakProcessor.h"
 #include "target/core/EmulatorApp.h"
 #include "target/core/EmulatorBreakCmds.h"
 #include "target/core/CommandEngine.h"
@@ -18,6 +19,7 @@
 #include "target/core/EmulatorMemoryMap.h"
 #include "target/core/HostInterfaceHandler.h"
 #include "target/core/MonitorControl.h"
+#include "target/core/RunPause.h"
 #include "target/core/SessionData.h"
 #include "target/core/StatusPages.h"
 #include "target/core/StatusServers.h"
@@ -243,6 +245,10 @@ HRESULT CEmulatorTargetBase::ReleaseHandlers() {
     // The engine objects the connection made.
     delete TheCommandEngine();
     TheCommandEngine() = nullptr;
+    delete TheBreakProcessor();
+    TheBreakProcessor() = nullptr;
+    delete TheRunPause();
+    TheRunPause() = nullptr;
     delete TheMonitorControl();
     TheMonitorControl() = nullptr;
     return S_OK;
@@ -255,6 +261,10 @@ CTargetIO* CEmulatorTargetBase::CreateIO() {
 
 CTargetMemoryMap* CEmulatorTargetBase::CreateMemoryMap() {
     return new CEmulatorMemoryMap(m_pHost, TheDevice().maxAddr, TheDevice().maxAddr);
+}
+
+CTargetStatus* CEmulatorTargetBase::CreateStatus() {
+    return new CPlatformStatusPage(m_strTargetName, m_pHost);
 }
 
 CTargetHandler* CEmulatorTargetBase::CreateHostInterfaceHandler() {

@@ -31,6 +31,7 @@ public:
     HRESULT ReleaseHandlers() override;
     CTargetIO* CreateIO() override;
     CTargetMemoryMap* CreateMemoryMap() override;
+    CTargetStatus* CreateStatus() override;
     BOOL ShowConnectDialog() override;
     void DisconnectTarget() override;
     // The connection worker: the driver, the engine objects and the boot; it ends the thread.
@@ -50,6 +51,7 @@ public:
     virtual CTargetStatus* CreateBreakStatusPage();
     virtual CTargetStatus* CreateMemoryStatusPage();
     virtual CTargetHandler* CreateTraceProvider();
+    CTargetHandler* GetTraceProvider() const { return m_pTraceProvider; }
     virtual CObject* CreateEventColumn();
     virtual CTargetHandler* CreateStubServer();
     virtual void DeleteCommandClients(CTargetHandler* p) { delete p; }

@@ -42,14 +42,8 @@ GoRequest& TheGoRequest() {
     return request;
 }
 
-GoHooks& TheGoHooks() {
-    static GoHooks hooks;
-    return hooks;
-}
-
 void ResetGoState() {
     TheGoRequest() = GoRequest{};
-    TheGoHooks() = GoHooks{};
     LinkGoMark = 0;
 }
 
@@ -126,7 +120,12 @@ uint16_t CCommandEngine::GoCommand() {
     } else {
         status = PrepareGo();
         if (status == 0 && go.flags) {
-            const int emulated = TheGoHooks().emulateFlagInstruction ? TheGoHooks().emulateFlagInstruction(CachedPc()) : 0;
+            // Trying the emulation prepares a step in the transfer table; a go that the emulator
+            // runs after all keeps the break hardware prepared for it.
+            EventChannelRecord prepared[kEventChannels];
+            std::memcpy(prepared, EmulatorEventTable::transfer, sizeof prepared);
+            const int emulated = EmulateFlagInstruction(CachedPc());
+            if (emulated != 1) std::memcpy(EmulatorEventTable::transfer, prepared, sizeof prepared);
             if (emulated == 1) {
                 go.flags = 0;
                 const DWORD pc = CachedPc();

@@ -1,7 +1,5 @@
 #pragma once
 // The go command of the command engine and the request record the run control fills before it.
-#include <functional>
-
 #include "platform/win/WinTypes.h"
 
 // The go request (process-wide): filled by the run control before each go, read and updated by
@@ -22,13 +20,5 @@ GoRequest& TheGoRequest();
 // 0x80 while the engine starts a run; the break request clears it.
 extern volatile BYTE LinkGoMark;
 
-// The host-side emulation of the first instruction of a go from a breakpoint, served by the step
-// analysis: 1 when it carried the instruction out, 0 when the emulator must run it, else a status.
-// Unset, every instruction is left to the emulator.
-struct GoHooks {
-    std::function<int(DWORD pc)> emulateFlagInstruction;
-};
-GoHooks& TheGoHooks();
-
-// The request, the mark and the hook back to their load-time values (tests).
+// The request and the mark back to their load-time values (tests).
 void ResetGoState();

@@ -30,3 +30,14 @@ class CMemoryStatusPage : public CEmulatorStatusPage {
 public:
     CMemoryStatusPage(LPCSTR pageName, IZComponentHost* host) : CEmulatorStatusPage(pageName, host) {}
 };
+
+// The emulator platform: the target's status handler.
+class CPlatformStatusPageBase : public CEmulatorStatusPage {
+public:
+    CPlatformStatusPageBase(LPCSTR pageName, IZComponentHost* host) : CEmulatorStatusPage(pageName, host) {}
+};
+
+class CPlatformStatusPage : public CPlatformStatusPageBase {
+public:
+    CPlatformStatusPage(LPCSTR pageName, IZComponentHost* host) : CPlatformStatusPageBase(pageName, host) {}
+};

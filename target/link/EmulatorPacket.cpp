@@ -741,3 +741,16 @@ int CEmulatorPacket::LoadE2Image(DWORD at, DWORD length, BYTE* destination) {
     CopyFromImage(at, destination, length);
     return 1;
 }
+
+// ---- Access-option words
+
+AccessOptionWords SaveAccessOptionWords() {
+    const McuModeRecord& mcu = TheMcuModeRecord();
+    return {mcu.word[7], mcu.word[8]};
+}
+
+void RestoreAccessOptionWords(const AccessOptionWords& words) {
+    McuModeRecord& mcu = TheMcuModeRecord();
+    mcu.word[7] = words.bank;
+    mcu.word[8] = words.offsetBit;
+}

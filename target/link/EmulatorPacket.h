@@ -89,6 +89,17 @@ bool IsInMemExtArea(DWORD start, DWORD end);
 // `last` answers 1 unclipped; else 0.
 int ClipToMemExtArea(DWORD first, DWORD& last);
 
+// The two access-option words: the data bank and the offset bit that the next memory access selects
+// in the data-bank register (bank 7 and offset 0xFF when none is chosen). The bracket around each
+// access puts them back to none, so an operation made of several accesses saves them first and
+// restores them before each further access.
+struct AccessOptionWords {
+    DWORD bank;
+    DWORD offsetBit;
+};
+AccessOptionWords SaveAccessOptionWords();
+void RestoreAccessOptionWords(const AccessOptionWords& words);
+
 class CEmulatorPacket {
 public:
     CEmulatorPacket();

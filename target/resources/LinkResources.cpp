@@ -64,6 +64,7 @@ const platform::ResControl kConnectingControls[] = {
 } // namespace
 
 const platform::ResString kLinkTexts[] = {
+    {62073, "Trace"},
     {62090, "Please enter no more than %d characters."},
     {62091, "Power on the target board and press <Enter> Key."},
     {51664, "Please turn off power once before reconnecting the debugger when the user system use the external power."},

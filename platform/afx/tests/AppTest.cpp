@@ -40,6 +40,18 @@ TEST(AppTest, ModuleApplicationStartsOnce) {
     EXPECT_EQ(app.started, 1);
 }
 
+// An application named after its module's file keeps that name once a library with an application
+// of its own is loaded into the process.
+TEST(AppTest, EachModulesApplicationKeepsItsOwnName) {
+    CWinApp app;
+    const std::string own = AfxGetAppName();
+    EXPECT_NE("", own);
+    HMODULE lib = LoadLibraryA((platform::testing::TestBinDir() + "/TestApp.dll").c_str());
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(own, AfxGetAppName());
+    FreeLibrary(lib);
+}
+
 // A loaded library's application object starts once, under its own module state; its refusal fails
 // the load, as a library whose start-up answers FALSE does not load.
 TEST(AppTest, LoadingALibraryStartsItsApplication) {

@@ -10,10 +10,15 @@
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Clock.h"
 #include "sim/SimulatedBoard.h"
+#include "target/core/BreakProcessor.h"
 #include "target/core/ConnectionDialog.h"
 #include "target/core/EmulatorCfg.h"
+#include "target/core/StatusPages.h"
+#include "target/core/MemoryCommandSet.h"
+#include "target/core/RunPause.h"
 #include "target/core/tests/StandInProducts.h"
 #include "target/core/tests/TargetTestSupport.h"
+#include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
 #include "target/settings/DriverList.h"
 #include "target/settings/TargetPlatform.h"
@@ -38,6 +43,21 @@ public:
     CTargetStatus* CreateMemoryStatusPage() override { return new LogPage("memory page", m_pHost, log); }
     CObject* CreateEventColumn() override { return new LogObject("column", log); }
     CTargetHandler* CreateTraceProvider() override { return new LogHandler("trace", log); }
+    CTargetHandler* CreateStubServer() override { return new LogHandler("stub", log); }
+    // Where the disconnection and the driver's shutdown fall among the releases.
+    void DisconnectTarget() override {
+        log.push_back("write back");
+        CEmulatorTarget::DisconnectTarget();
+    }
+    void DeleteStubServer(CTargetHandler* p) override {
+        log.push_back(TheEmulatorSession() ? "session open" : "session ended");
+        CEmulatorTarget::DeleteStubServer(p);
+    }
+    void DeleteStatus(CTargetStatus* page) override {
+        log.push_back(TheEmulatorSession() ? "session open" : "session ended");
+        log.push_back(dynamic_cast<CPlatformStatusPage*>(page) ? "delete platform page" : "delete other page");
+        CEmulatorTarget::DeleteStatus(page);
+    }
     Log log;
 };
 
@@ -190,6 +210,16 @@ TEST_F(ConnectionTest, TheIdeReadsAndWritesTargetRamOnceConnected) {
     BYTE read[4] = {};
     ASSERT_EQ(S_OK, memory->ReadMemory(0x0500, 0x0503, 1, read));
     EXPECT_EQ(0, std::memcmp(written, read, 4));
+
+    // The connection made the break processing and the run pause; the release deletes them.
+    EXPECT_TRUE(TheBreakProcessor());
+    EXPECT_TRUE(TheRunPause());
+    EXPECT_TRUE(ThePacketNeighbours().isUserProgramRunning);
+    EXPECT_TRUE(TheRunPauseHooks().suspend);
+    EXPECT_EQ(S_OK, target.Exit());
+    EXPECT_FALSE(TheBreakProcessor());
+    EXPECT_FALSE(TheRunPause());
+    EXPECT_FALSE(TheRunPauseHooks().suspend);
 }
 
 // Each road on which the connection fails ends with its message, the target unconnected with every
@@ -312,6 +342,30 @@ TEST_F(ConnectionTest, AnE2DataFlashThatCannotBeErasedFailsTheBoot) {
     EXPECT_EQ(std::string::npos, status.find("Downloading Flash memory write program")) << status;
 }
 
+// Exit writes back, releases the products in their order with the driver shut down before the
+// framework's own handlers, the platform status page first among them.
+TEST_F(ConnectionTest, ExitWritesBackReleasesInOrderAndShutsTheDriverDown) {
+    WriteSession(Session(kModeKeepFlashAndConnect));
+    ASSERT_EQ(S_OK, Initialize());
+    ASSERT_TRUE(dynamic_cast<CPlatformStatusPage*>(target.GetStatus()));
+    IUnknown* const page = target.GetStatus()->GetStatusFace();
+    auto advised = [&] {
+        for (const host::InterfaceRecord& c : ide.host.Clients())
+            if (c.iid == IID_IZStatusClient && c.face == page && c.active) return true;
+        return false;
+    };
+    EXPECT_TRUE(advised());
+    target.log.clear();
+    EXPECT_EQ(S_OK, target.Exit());
+    EXPECT_EQ(Log({"write back", "exit commands", "delete commands", "exit reader", "delete reader", "exit timer",
+                   "delete timer", "delete break page", "delete memory page", "exit store", "delete store",
+                   "delete column", "exit stub", "session open", "delete stub", "session ended",
+                   "delete platform page", "delete conditions"}),
+              target.log);
+    EXPECT_FALSE(target.GetStatus());
+    EXPECT_FALSE(advised());
+}
+
 // Leaving the target puts the clock settings of the download back (entry 1's byte last) and writes
 // nothing into the work area around the firmware; in Program Flash mode it writes nothing at all.
 TEST_F(ConnectionTest, ExitRestoresTheClockSettingsOnly) {
@@ -342,6 +396,50 @@ TEST_F(ConnectionTest, ExitRestoresTheClockSettingsOnly) {
     }
     EXPECT_EQ(S_OK, target.Exit());
     EXPECT_TRUE(writes().empty());
+}
+
+// A program downloaded through the memory server's bracket into the largest flash of the installed
+// devices (B1X-L40, in the debugging of CPU rewrite mode) is written back through the flash-write
+// program at the bracket's end, and a read of it comes from the target's flash.
+TEST_F(ConnectionTest, ADownloadIntoTheLargestFlashIsWrittenBackAndReadFromTheTarget) {
+    board.reset();
+    board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X__L.cnf", "B1X-L40");
+    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=B1X-L40\r\nEMUSEL=" + std::to_string(kModeCpuRewrite) +
+                 "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+    ASSERT_EQ(S_OK, Initialize()) << status;
+    auto* memory = static_cast<IZTMemoryServer2*>(target.GetMemory());
+    ASSERT_TRUE(memory);
+    std::vector<BYTE> program(0x300);
+    for (size_t i = 0; i < program.size(); ++i)
+        program[i] = BYTE(i * 7 + 1);
+    const DWORD start = 0x80000, end = start + DWORD(program.size()) - 1;
+    ASSERT_EQ(S_OK, memory->NotifyDownload(VARIANT_TRUE));
+    ASSERT_EQ(S_OK, memory->WriteMemory(start, end, 1, program.data()));
+    std::vector<BYTE> flash(program.size());
+    {
+        auto hold = device->Lock();
+        board->Chip().Memory().Read(start, flash.data(), flash.size());
+    }
+    EXPECT_NE(program, flash) << "gathered until the download ends";
+    ASSERT_EQ(S_OK, memory->NotifyDownload(VARIANT_FALSE));
+    {
+        auto hold = device->Lock();
+        board->Chip().Memory().Read(start, flash.data(), flash.size());
+        const auto records = board->Writer().Snapshot().records;
+        EXPECT_EQ(program.size() / 128,
+                  size_t(std::count_if(records.begin(), records.end(), [&](uint32_t a) { return a >= start && a <= end; })));
+        board->Firmware().ClearLog();
+    }
+    EXPECT_EQ(program, flash);
+    EXPECT_TRUE(Boxes().empty());
+    std::vector<BYTE> read(program.size());
+    ASSERT_EQ(S_OK, memory->ReadMemory(start, end, 1, read.data()));
+    EXPECT_EQ(program, read);
+    auto hold = device->Lock();
+    const auto commands = board->Firmware().Commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(0x5A11, commands.front().code);
+    EXPECT_EQ(start, commands.front().address);
 }
 
 } // namespace

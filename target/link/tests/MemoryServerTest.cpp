@@ -279,6 +279,58 @@ TEST_F(MemoryServerTest, CompareCopyAndSearch) {
     EXPECT_EQ(kMemErrArea, server->SearchMemoryEx(0x800, 0x801, 0, 0, 1, 3, exact, mask, &at));
 }
 
+// In memory-space expansion mode the caller's data bank serves every read of a compare and the
+// write of a copy, although the bracket around each access puts the choice back to none: the data-
+// bank register, already on the chosen bank, is never switched away.
+TEST_F(MemoryServerTest, CompareAndCopyKeepTheCallersDataBankForEveryAccess) {
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 2;
+    d.processorMode0Reg = 0x04;
+    d.processorModeBit = 0x03;
+    d.processorMode1Reg = 0xFFFFFFFF;
+    d.dataBankReg = 0x0B;
+    d.dataBankBit = 0x38;
+    McuModeRecord& mcu = TheMcuModeRecord();
+    mcu.word[1] = 1; // processor mode: memory extension in use
+    mcu.word[2] = 1; // memory-space expansion
+    mcu.word[9] = 1; // one memory-extension range over the RAM used here
+    mcu.word[10] = 0x500;
+    mcu.word[18] = 0x7FF;
+    SetTargetBytes(0x04, {0x01});
+    SetTargetBytes(0x0B, {5 << 3});
+    SetTargetBytes(0x500, {0x10, 0x20, 0x30, 0x40});
+    SetTargetBytes(0x600, {0x10, 0x20, 0x30, 0x41});
+    auto bankSwitches = [&] {
+        size_t n = 0;
+        for (const auto& c : Commands())
+            n += c.code == 0x5A12 && c.address == 0x0B;
+        return n;
+    };
+    struct Case {
+        const char* operation;
+        std::function<HRESULT()> run;
+        HRESULT result;
+    } cases[] = {
+        {"compare",
+         [&] {
+             BYTE first[1], second[1];
+             DWORD at = 0;
+             return server->CompareMemory(0x500, 0x503, 0x600, 1, first, second, &at);
+         },
+         kMemErrCompare},
+        {"copy", [&] { return server->CopyMemory(0x500, 0x503, 0x700, 1, 0, 0, 0, 0); }, S_OK},
+    };
+    for (const Case& c : cases) {
+        mcu.word[7] = 5;
+        mcu.word[8] = 0xFF;
+        firmware->ClearLog();
+        EXPECT_EQ(c.result, c.run()) << c.operation;
+        EXPECT_EQ(0u, bankSwitches()) << c.operation;
+        EXPECT_EQ(Bytes{5 << 3}, TargetBytes(0x0B, 1)) << c.operation;
+    }
+    EXPECT_EQ(TargetBytes(0x500, 4), TargetBytes(0x700, 4));
+}
+
 // The console's memory commands reach the server the target registered with the host.
 TEST_F(MemoryServerTest, TheConsolesMemoryCommandsReachTheServer) {
     std::ostringstream out;

@@ -1,0 +1,226 @@
+// zorhost's download road against the simulated board: the console reads an S-record program and
+// sends it through the connected target's memory server as the IDE downloads, into RAM and into the
+// flash of the board's microcontroller; and the roads on which a download fails.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/Console.h"
+#include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/usb/QiroUsb.h"
+#include "platform/win/PathMap.h"
+#include "platform/win/Thread.h"
+#include "sim/SimulatedBoard.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// One S-record line: type, address of `addressBytes` bytes, data and the checksum.
+std::string Record(int type, uint32_t address, const Bytes& data, int addressBytes = 2) {
+    Bytes body;
+    body.push_back(uint8_t(addressBytes + data.size() + 1));
+    for (int i = addressBytes - 1; i >= 0; --i)
+        body.push_back(uint8_t(address >> (8 * i)));
+    body.insert(body.end(), data.begin(), data.end());
+    unsigned sum = 0;
+    std::string line = "S" + std::to_string(type);
+    char hex[3];
+    for (uint8_t b : body) {
+        sum += b;
+        std::snprintf(hex, sizeof hex, "%02X", b);
+        line += hex;
+    }
+    std::snprintf(hex, sizeof hex, "%02X", unsigned(~sum & 0xFF));
+    return line + hex + "\r\n";
+}
+
+Bytes Ramp(size_t n, uint8_t first) {
+    Bytes bytes(n);
+    for (size_t i = 0; i < n; ++i)
+        bytes[i] = uint8_t(first + i * 7);
+    return bytes;
+}
+
+// The console of zorhost over the component in the output folder, with the emulator on a board
+// of the demonstration's device. The session hides the Emulator Setting sheet, so "connect" goes
+// straight to the Connecting dialog, which is left to its worker.
+class DownloadCommandTest : public ::testing::Test {
+protected:
+    // A fresh board, stand-in and console (a script's end ends its console's session).
+    void SetUp() override {
+        Unplug();
+        device = sim::DefaultEmulator();
+        ASSERT_TRUE(device);
+        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-100.cnf", "B1X-104");
+        folder = platform::testing::MakeTempDir("download");
+        session = std::make_unique<Session>();
+        host::StandIn& ide = session->ide;
+        ide.workspace.workspace = "Work";
+        ide.workspace.project = "Proj";
+        ide.workspace.projectDirectory = platform::ToWindowsPath(folder);
+        ide.workspace.session = "DefaultSession";
+        platform::testing::WriteFile(folder + "/DefaultSession.ini",
+                                     "[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-104\r\nEMUSEL=0\r\n"
+                                     "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+        ASSERT_TRUE(session->console.Load(platform::testing::BinDir() + "/TarnexTessel.dll")) << session->out.str();
+    }
+    void TearDown() override { Unplug(); }
+    void Unplug() {
+        // The component's threads (the Connecting dialog's worker among them) end before its
+        // library is unloaded with the session.
+        if (session) {
+            session->console.EndSession();
+            EXPECT_TRUE(platform::JoinAllThreads());
+        }
+        session.reset();
+        board.reset();
+        device.reset();
+        platform::usb::ResetDevices();
+    }
+    void LeaveConnectingToWorker() {
+        ui.OnDialog([](platform::DialogActor& dialog) {
+            dialog.PumpUntil([&] { return !IsWindowVisible(dialog.Window()); }, 50000);
+        });
+    }
+    std::string Line(const std::string& line, host::Outcome expected) {
+        if (line == "connect") LeaveConnectingToWorker();
+        session->out.str("");
+        EXPECT_EQ(expected, session->console.RunLine(line)) << line << "\n" << session->out.str();
+        return session->out.str();
+    }
+    // Runs a script; answers its exit status, the console's text in `said`.
+    int Script(const std::string& text, std::string& said) {
+        if (Has(text, "connect\n")) LeaveConnectingToWorker();
+        std::istringstream in(text);
+        session->out.str("");
+        const int status = session->console.Run(in, true);
+        said = session->out.str();
+        return status;
+    }
+    std::string File(const std::string& name, const std::string& text) {
+        platform::testing::WriteFile(folder + "/" + name, text);
+        return folder + "/" + name;
+    }
+    Bytes OnChip(uint32_t address, size_t n) {
+        Bytes bytes(n);
+        auto lock = board->Device().Lock();
+        board->Chip().Memory().Read(address, bytes.data(), n);
+        return bytes;
+    }
+    std::string HostOutput() {
+        std::string text;
+        for (const std::string& line : session->ide.host.Output())
+            text += line + "\n";
+        return text;
+    }
+
+    struct Session {
+        host::StandIn ide;
+        std::ostringstream out;
+        host::Console console{ide, out};
+    };
+    platform::ScriptedUiDriver ui;
+    std::shared_ptr<sim::EmulatorDevice> device;
+    std::unique_ptr<sim::SimulatedBoard> board;
+    std::string folder;
+    std::unique_ptr<Session> session;
+    const std::string demo = platform::testing::BinDir() + "/DemoB1X.mot";
+};
+
+// The installed demonstration program: a text in RAM, code in two pieces of flash and the reset
+// vector at the top of flash (the emulator keeps its firmware's vector there and the session keeps
+// the program's).
+TEST_F(DownloadCommandTest, TheDemonstrationProgramGoesIntoRamAndFlash) {
+    Line("connect", host::Outcome::Done);
+    const size_t boxes = ui.Boxes().size();
+    // A name in double quotes; a script's CR and blanks after it are no part of it.
+    const std::string said = Line("download \"" + demo + "\" \r", host::Outcome::Done);
+    EXPECT_EQ("download: 30 bytes in 4 ranges: 00000600-0000060F 00004000-00004006 00004010-00004012 "
+              "0000FFFC-0000FFFF\n",
+              said);
+    EXPECT_TRUE(Has(HostOutput(), "User program is located in RAM area from 00000600h to 0000060Fh.\n"))
+        << HostOutput();
+    const std::string text = "zorhost demo 1.0";
+    EXPECT_EQ(Bytes(text.begin(), text.end()), OnChip(0x600, 16));
+    EXPECT_EQ((Bytes{0x04, 0xF5, 0x10, 0x40, 0x04, 0xFE, 0xF9, 0xFF}), OnChip(0x4000, 8));
+    EXPECT_EQ((Bytes{0x04, 0x04, 0xF3}), OnChip(0x4010, 3));
+    EXPECT_TRUE(Has(platform::testing::ReadFile(folder + "/DefaultSession.ini"), "[USER_DATA]\r\nRESET=4000\r\n"));
+    EXPECT_EQ("00000600  7A 6F 72 68 6F 73 74 20 64 65 6D 6F 20 31 2E 30\n", Line("memory 0x600 16", host::Outcome::Done));
+    EXPECT_EQ("00004000  04 F5 10 40 04 FE F9\n", Line("memory 0x4000 7", host::Outcome::Done));
+    EXPECT_EQ(boxes, ui.Boxes().size()) << ui.Boxes().back().text;
+}
+
+// A program longer than the reader's blocks and the server's gathering buffer, across two flash
+// blocks, with a last record below the others: every byte reaches the chip's flash, and the runs
+// of consecutive records are named as one range each.
+TEST_F(DownloadCommandTest, ALongProgramReachesTheFlashWhole) {
+    const Bytes code = Ramp(0x2400, 0x31);
+    std::string text = Record(0, 0, {'L'});
+    for (size_t at = 0; at < code.size(); at += 32)
+        text += Record(2, uint32_t(0x7000 + at), Bytes(code.begin() + long(at), code.begin() + long(at + 32)), 3);
+    text += Record(3, 0x6000, {0x5A, 0xA5}, 4);
+    text += Record(8, 0x7000, {}, 3);
+    const std::string path = File("long.mot", text);
+    Line("connect", host::Outcome::Done);
+    EXPECT_EQ("download: 9218 bytes in 2 ranges: 00007000-000093FF 00006000-00006001\n",
+              Line("download " + path, host::Outcome::Done));
+    EXPECT_EQ(code, OnChip(0x7000, code.size()));
+    EXPECT_EQ((Bytes{0x5A, 0xA5}), OnChip(0x6000, 2));
+}
+
+// Each failure prints its text and stops the script with status 1; nothing of a program with a bad
+// record reaches the target.
+TEST_F(DownloadCommandTest, AFailingDownloadPrintsWhyAndStopsTheScript) {
+    const std::string good = Record(1, 0x600, {0x11, 0x22, 0x33, 0x44});
+    std::string badSum = Record(1, 0x4000, {0x55, 0x66});
+    badSum[badSum.size() - 3] ^= 1; // the checksum's last digit
+    const struct {
+        const char* what;
+        std::string script;
+        std::string text;
+        int line;
+    } cases[] = {
+        {"not connected", "download " + demo + "\n", "no memory server: connect a target first\n", 1},
+        {"missing file", "download " + folder + "/none.mot\n",
+         "download: cannot open " + folder + "/none.mot (No such file or directory)\n", 1},
+        {"bad checksum", "connect\ndownload " + File("sum.mot", good + badSum) + "\n",
+         "download: " + folder + "/sum.mot: a record is not valid S-record text or its checksum is wrong\n", 2},
+        {"not a record", "download " + File("text.mot", good + "hello\r\n") + "\n",
+         "download: " + folder + "/text.mot: a record is not valid S-record text or its checksum is wrong\n", 1},
+        {"no data", "download " + File("empty.mot", Record(0, 0, {'E'}) + Record(9, 0, {})) + "\n",
+         "download: " + folder + "/empty.mot holds no data records\n", 1},
+        // The refused run is the program's last: only the flush after the writes answers it.
+        {"refused write", "connect\ndownload " + File("refused.mot", good + Record(1, 0x3000, {1, 2, 3})) + "\n",
+         "download: WriteMemory: 0x80042010 (", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        std::string said;
+        EXPECT_EQ(1, Script(c.script, said)) << said;
+        EXPECT_TRUE(Has(said, c.text)) << said;
+        EXPECT_TRUE(Has(said, "script stopped at line " + std::to_string(c.line) + "\n")) << said;
+        if (std::string(c.what) == "bad checksum") {
+            EXPECT_NE((Bytes{0x11, 0x22, 0x33, 0x44}), OnChip(0x600, 4)) << "nothing is written";
+        }
+    }
+    // The refusal is named in the output and shown once at the end of the download.
+    EXPECT_TRUE(Has(HostOutput(), "Memory area error. It is outside the effective address range.")) << HostOutput();
+    ASSERT_FALSE(ui.Boxes().empty());
+    EXPECT_TRUE(Has(ui.Boxes().back().text, "Memory area error")) << ui.Boxes().back().text;
+}
+
+} // namespace

@@ -1,0 +1,576 @@
+#include "target/core/BreakProcessor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/win/Thread.h"
+#include "target/core/CommandEngine.h"
+#include "target/core/EmulatorTarget.h"
+#include "target/core/EngineMemory.h"
+#include "target/core/GoCommand.h"
+#include "target/core/MemoryCommandSet.h"
+#include "target/core/MonitorControl.h"
+#include "target/core/RunPause.h"
+#include "target/core/SingleStep.h"
+#include "target/core/TraceProvider.h"
+#include "target/link/EmulatorLink.h"
+#include "target/link/EmulatorPacket.h"
+#include "target/link/EmulatorSession.h"
+#include "target/link/MonitorResponseReader.h"
+#include "target/link/RegisterCache.h"
+#include "target/link/RunCommands.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/RunOptions.h"
+
+volatile BYTE LinkTriggerMark = 0;
+volatile uint16_t RealBreakFlag = 0;
+volatile DWORD ReportPendingFlag = 0;
+
+namespace {
+
+const char* const kCauseTexts[kCauseCount] = {
+    " +++:NO EXECUTION\r\n",
+    " +++:BREAK CONDITION 1\r\n",
+    " +++:BREAK CONDITION 2\r\n",
+    " +++:BREAK CONDITION 1,2\r\n",
+    " +++:BREAK CONDITION 3\r\n",
+    " +++:BREAK CONDITION 1,3\r\n",
+    " +++:BREAK CONDITION 2,3\r\n",
+    " +++:BREAK CONDITION 1,2,3\r\n",
+    " +++:BREAK CONDITION 4\r\n",
+    " +++:BREAK CONDITION 1,4\r\n",
+    " +++:BREAK CONDITION 2,4\r\n",
+    " +++:BREAK CONDITION 1,2,4\r\n",
+    " +++:BREAK CONDITION 3,4\r\n",
+    " +++:BREAK CONDITION 1,3,4\r\n",
+    " +++:BREAK CONDITION 2,3,4\r\n",
+    " +++:BREAK CONDITION 1,2,3,4\r\n",
+    " +++:BREAK CONDITION 5\r\n",
+    " +++:BREAK CONDITION 6\r\n",
+    " +++:BREAK CONDITION 7\r\n",
+    " +++:BREAK CONDITION 8\r\n",
+    " +++:ERROR\r\n",
+    " +++:BREAK CONDITION S1\r\n",
+    " +++:BREAK CONDITION S2\r\n",
+    " +++:BREAK CONDITION S3\r\n",
+    " +++:STEP NORMAL END\r\n",
+    " +++:STOP ADDRESS\r\n",
+    " +++:BREAK POINT\r\n",
+    " +++:BREAK KEY\r\n",
+    " +++:ILLEGAL INSTRUCTION\r\n",
+    " +++:TRIGGER BREAK\r\n",
+    " +++:ONE STEP END\r\n",
+    " +++:SUBROUTINE END\r\n",
+    " +++:SDI BOOT BREAK\r\n",
+    " +++:TRACE BREAK\r\n",
+    " +++:TARGET RESET\r\n",
+};
+constexpr char kEventBreakText[] = " +++:EVENT BREAK\r\n";
+constexpr char kTraceFullText[] = " +++:TRACE FULL BREAK\r\n";
+// The response reader takes these three as the register-dump form of a stop.
+constexpr char kStopMarkers[3][5] = {"PC= ", "SR= ", "\r\n: "};
+
+// The codes of break-condition channels 1 to 8.
+constexpr DWORD kChannelCauses[kEventChannels] = {1, 2, 4, 8, 16, 17, 18, 19};
+// Devices whose break hardware is cleared inside a bracket of the byte at 0x1BF.
+constexpr const char* kBracketPrefixes[] = {"B1X3", "B1XL2"};
+constexpr DWORD kBreakBracketByte = 0x1BF;
+constexpr BYTE kGoMarkAfterStop = 0x80;
+
+LinkStatusWord StopWord(const BYTE* record) {
+    return LinkStatusWord(record[6] << 8 | record[7]);
+}
+
+BYTE* StopRecord() {
+    return LinkReplyPointer();
+}
+
+bool KnownStopWord(LinkStatusWord word) {
+    switch (word) {
+    case kStopIllegalInstruction:
+    case kStopSoftwareBreak:
+    case kStopInstructionBreak:
+    case kStopBreakKey:
+    case kStopHardwareBreak:
+    case kStopTargetReset:
+    case kStopEvent:
+    case kStopTraceFull: return true;
+    default: return false;
+    }
+}
+
+DWORD& CachedPc() {
+    return TheRegisterCache()[kSlotPc];
+}
+
+bool PauseInProgress() {
+    CRunPause* pause = TheRunPause();
+    return RunPauseFlag != 0 || (pause && pause->IsSuspended());
+}
+
+int FirstInstructionClass() {
+    const WORD word = TheRunStartState().startWord;
+    return ClassifyInstruction(BYTE(word >> 8), BYTE(word));
+}
+
+bool HasBracketPrefix(const char* name) {
+    for (const char* prefix : kBracketPrefixes)
+        if (std::strncmp(name, prefix, std::strlen(prefix)) == 0) return true;
+    return false;
+}
+
+int ChannelCount() {
+    return std::min<int>(int(TheDevice().addrBreak), kEventChannels);
+}
+
+DWORD WINAPI PostFlashReading(LPVOID) {
+    WriteTargetOutput(" Flash memory reading ... ");
+    return 0;
+}
+DWORD WINAPI PostFlashReadEnd(LPVOID) {
+    WriteTargetOutput(" Flash memory read end ");
+    return 0;
+}
+// A short worker that only posts its line and ends.
+void PostFlashStatus(LPTHREAD_START_ROUTINE post) {
+    if (HANDLE thread = CreateThread(nullptr, 0, post, nullptr, 0, nullptr)) CloseHandle(thread);
+}
+
+} // namespace
+
+BreakNeighbours& TheBreakNeighbours() {
+    static BreakNeighbours neighbours;
+    return neighbours;
+}
+
+const char* BreakCauseText(int code) {
+    return code >= 0 && code < kCauseCount ? kCauseTexts[code] : nullptr;
+}
+
+CBreakProcessor*& TheBreakProcessor() {
+    static CBreakProcessor* processor = nullptr;
+    return processor;
+}
+
+CBreakProcessor::CBreakProcessor() = default;
+
+CBreakProcessor::~CBreakProcessor() {
+    if (!m_connected) return;
+    PacketNeighbours& n = ThePacketNeighbours();
+    n.isUserProgramRunning = nullptr;
+    n.setUserProgramRunning = nullptr;
+    n.clearStopRecords = nullptr;
+    n.reportRunStatus = nullptr;
+    if (CMonitorResponseReader* reader = TheResponseReader()) reader->SetRunStatusPoll(nullptr);
+    if (TheBreakProcessor() == this) TheBreakProcessor() = nullptr;
+}
+
+int CBreakProcessor::Initialise() {
+    PacketNeighbours& n = ThePacketNeighbours();
+    n.isUserProgramRunning = [this] { return IsRunning() != 0; };
+    n.setUserProgramRunning = [this](int flag) { SetRunning(DWORD(flag)); };
+    n.clearStopRecords = [this] { ClearStopRecords(); };
+    n.reportRunStatus = [this](int code) { ReportRunStatus(int16_t(code)); };
+    if (CMonitorResponseReader* reader = TheResponseReader())
+        reader->SetRunStatusPoll([this] { return int(PollRunStatus(0)); });
+    m_connected = true;
+    return 0;
+}
+
+void CBreakProcessor::KeepPendingStop(const BYTE* record, int bytes) {
+    std::memset(m_pendingRecord, 0, sizeof m_pendingRecord);
+    std::memcpy(m_pendingRecord, record, size_t(std::clamp(bytes, 0, kStopRecordSize)));
+    m_pendingFlag = 1;
+}
+
+void CBreakProcessor::ClearStopRecords() {
+    m_pendingFlag = 0;
+    std::memset(m_pendingRecord, 0, sizeof m_pendingRecord);
+    RealBreakFlag = 0;
+    ReportPendingFlag = 1;
+}
+
+// ---- Polling
+
+void CBreakProcessor::ProcessStopRecord() {
+    if (ProcessBreak() != 0) return;
+    EngineCommandState = kEngineDone;
+    SetRunning(0);
+    if (CMonitorResponseReader* reader = TheResponseReader()) reader->m_promptState = CMonitorResponseReader::kPromptStopped;
+}
+
+LinkStatusWord CBreakProcessor::PollRunStatus(int value) {
+    ResetAppendPosition();
+    CEmulatorSession* session = TheEmulatorSession();
+    if (!session) return kLinkTimeout;
+    LinkStatusWord flag = m_pendingFlag ? 1 : session->GetBreakStatus();
+    if (flag != 0 && flag != 1) return flag;
+    const bool haltRequested = flag == 0 && LinkStopMark == 0x80 && LinkRunning == 1;
+    if (flag != 1 && !haltRequested) return 0;
+    if (!m_pendingFlag) {
+        if (PauseInProgress()) return 0;
+        // A failed stop request leaves the stop for the next poll.
+        if (session->BreakTarget(value) != 0) return 0;
+        const LinkStatusWord word = StopWord(StopRecord());
+        if (word == kStopStillRunning || word == 0) return 0;
+        if (EngineCommandState == kEngineTaken)
+            ProcessStopRecord();
+        else
+            KeepPendingStop(StopRecord(), kStopRecordSize);
+    } else if (EngineCommandState == kEngineTaken && !PauseInProgress()) {
+        std::memcpy(StopRecord(), m_pendingRecord, kStopRecordSize);
+        m_pendingFlag = 0;
+        ProcessStopRecord();
+    }
+    return 0;
+}
+
+// ---- Break processing
+
+int CBreakProcessor::ProcessBreak() {
+    CEmulatorPacket packet;
+    const DeviceDescription& d = TheDevice();
+    RunStartState& run = TheRunStartState();
+    m_report = {};
+    if (d.e2Present) std::memset(TheFlashImage().e2Loaded, 0, sizeof TheFlashImage().e2Loaded);
+
+    const LinkStatusWord word = StopWord(StopRecord());
+    if (d.protocolType <= 1 && !KnownStopWord(word)) {
+        CEmulatorPacket::SetPendingByteFlag(0);
+        m_report.first = kCauseIllegalInstruction;
+        AppendCause(kCauseIllegalInstruction);
+        AppendMarkers();
+        ReportPendingFlag = 0;
+        LinkStopMark = 0;
+        return 0;
+    }
+    if (d.trace == 1)
+        if (auto* target = dynamic_cast<CEmulatorTargetBase*>(TheTarget()))
+            if (auto* provider = dynamic_cast<CTraceProviderBase*>(target->GetTraceProvider()))
+                provider->SetBreakKind(word == kStopSoftwareBreak ? 0 : 1);
+    LinkRunning = 0;
+    LinkGoMark = kGoMarkAfterStop;
+
+    const int sync = GetFlashSyncMode();
+    if (sync == kFlashSyncFlashToPc || sync == kFlashSyncBoth) {
+        PostFlashStatus(PostFlashReading);
+        packet.ReloadFlashImage();
+        PostFlashStatus(PostFlashReadEnd);
+    }
+    GoRequest& go = TheGoRequest();
+    if (packet.ReadRegisters(TheRegisterCache()) == 0 && (go.flags & kGoBreakAtStart)) {
+        CBreakpointTable::Key key{go.startAddress, 0, 0};
+        if (m_writer.FindBreakpoint(key) == 0) {
+            const PcBreakEntry& entry = ThePcBreakTable().entries[key.index];
+            WriteTargetByte(entry.address, BYTE(entry.breakCode));
+        }
+    }
+    // The pending-byte flag tells how the run ended; the steps below clear it before the report.
+    m_pendingByteAtStop = run.pendingByteFlag;
+    bool continued = false;
+    switch (word) {
+    case kStopEvent:
+    case kStopTraceFull:
+    case kStopHardwareBreak:
+        CEmulatorPacket::SetPendingByteFlag(0);
+        ClearBreakHardware();
+        if (word == kStopHardwareBreak)
+            ConditionReport();
+        else
+            EventReport(word);
+        break;
+    case kStopInstructionBreak:
+        if (run.pendingByteFlag == 1) {
+            if (TheBreakNeighbours().stepOverEnded) TheBreakNeighbours().stepOverEnded();
+            run.runState = kRunStepOver;
+        }
+        CEmulatorPacket::SetPendingByteFlag(0);
+        ClearBreakHardware();
+        // The correction is for address-match breaks; after one instruction the PC is right.
+        if ((d.protocolType == 1 || d.protocolType == 2) && run.runState != kRunStepInto)
+            CEmulatorPacket::FixRegistersAfterBreak();
+        ConditionReport();
+        break;
+    case kStopBreakKey:
+        CEmulatorPacket::SetPendingByteFlag(0);
+        ClearBreakHardware();
+        BreakKeyReport();
+        break;
+    case kStopSoftwareBreak:
+        if (Continues(word)) {
+            continued = true;
+            break;
+        }
+        CEmulatorPacket::SetPendingByteFlag(0);
+        if (d.protocolType == 4) {
+            for (int c = 0; c < ChannelCount(); ++c)
+                if (EmulatorEventTable::transfer[c].field[kChannelEnabled]) WriteTargetByte(d.aier[c].address, 0);
+        }
+        SoftwareBreakReport();
+        break;
+    case kStopIllegalInstruction:
+        if (d.protocolType <= 3) CachedPc() = CachedPc() - 1;
+        if (Continues(word)) {
+            continued = true;
+            break;
+        }
+        SoftwareBreakReport();
+        ClearBreakHardware();
+        CEmulatorPacket::SetPendingByteFlag(0);
+        break;
+    case kStopTargetReset:
+        CEmulatorPacket::SetPendingByteFlag(0);
+        ClearBreakHardware();
+        ResetReport();
+        if (CMonitorControl* control = TheMonitorControl()) control->ResetCpuRegisters();
+        break;
+    default: break;
+    }
+    run.runStarted = 0;
+    LinkStopMark = 0;
+    if (continued) return ContinueGo();
+    if (sync == kFlashSyncPcToFlash || sync == kFlashSyncBoth) RestoreFlashAfterRun(packet);
+    return 0;
+}
+
+bool CBreakProcessor::Continues(LinkStatusWord word) const {
+    return (word == kStopSoftwareBreak || word == kStopIllegalInstruction) &&
+           TheRunStartState().runState == kRunGo && TheGoRequest().flags != 0 && ReportPendingFlag &&
+           LinkStopMark == 0;
+}
+
+int CBreakProcessor::ContinueGo() {
+    GoRequest& go = TheGoRequest();
+    go.flags = 0;
+    go.startFlag = 0;
+    for (int c = 0; c < ChannelCount(); ++c) {
+        if (go.mode == 1)
+            std::memset(EmulatorEventTable::transfer[c].field, 0, sizeof EmulatorEventTable::transfer[c].field);
+        else
+            std::memcpy(EmulatorEventTable::transfer[c].field, EmulatorEventTable::edit[c].field,
+                        sizeof EmulatorEventTable::edit[c].field);
+    }
+    if (go.mode > 2) EmulatorEventTable::transfer[0].field[kChannelSequenceMode] = DWORD(go.mode);
+    CEmulatorPacket packet;
+    packet.StartRun(kRunGo);
+    return 1;
+}
+
+void CBreakProcessor::RestoreFlashAfterRun(CEmulatorPacket& packet) {
+    const PcBreakTable& table = ThePcBreakTable();
+    for (int i = 0; i < table.count; ++i) {
+        const PcBreakEntry& entry = table.entries[i];
+        if (!(entry.flags & kBreakUsed) || !(entry.flags & kBreakMarked)) continue;
+        BYTE current = 0;
+        if (ReadTargetByte(entry.address, &current) != 0) break;
+        if (current == BYTE(entry.breakCode) && WriteTargetByte(entry.address, BYTE(entry.replacedByte)) != 0) break;
+    }
+    packet.FlushFlashImage();
+}
+
+// ---- Break causes
+
+DWORD CBreakProcessor::MatchingChannelCause() const {
+    for (int c = 0; c < ChannelCount(); ++c) {
+        const DWORD* field = EmulatorEventTable::transfer[c].field;
+        if (field[kChannelBreakBefore] == 1 && field[kChannelAddress] == CachedPc()) return kChannelCauses[c];
+    }
+    return 0;
+}
+
+bool CBreakProcessor::HoldsGoToAddresses() const {
+    const BreakNeighbours& n = TheBreakNeighbours();
+    if (!n.findGoToAddress) return false;
+    int nonEmpty = 0;
+    n.findGoToAddress(CachedPc(), nonEmpty);
+    return nonEmpty != 0;
+}
+
+DWORD CBreakProcessor::SoftwareCause() const {
+    const RunStartState& run = TheRunStartState();
+    const GoRequest& go = TheGoRequest();
+    switch (run.runState) {
+    case kRunGo: {
+        CBreakpointTable::Key key{CachedPc(), 0, 0};
+        if (go.mode != 1 && const_cast<CBreakpointWriter&>(m_writer).FindBreakpoint(key) == 0) return kCauseBreakPoint;
+        if (go.stopOption == 1 && CachedPc() == go.stopAddress && (go.mode == 1 || go.mode == 2))
+            return kCauseStopAddress;
+        if (m_pendingByteAtStop == 1) return kCauseOneStepEnd;
+        return kCauseIllegalInstruction;
+    }
+    case kRunStepInto: return kCauseOneStepEnd;
+    case kRunStepOver:
+        if (FirstInstructionClass() == kClassOther)
+            return run.startWord == 0 ? kCauseIllegalInstruction : kCauseOneStepEnd;
+        return kCauseSubroutineEnd;
+    default: return kCauseIllegalInstruction;
+    }
+}
+
+DWORD CBreakProcessor::ConditionCause() const {
+    const RunStartState& run = TheRunStartState();
+    switch (run.runState) {
+    case kRunGo: {
+        if (TheGoRequest().mode == 1) return 0;
+        if (HoldsGoToAddresses()) return kCauseStopAddress;
+        const DWORD cause = MatchingChannelCause();
+        return cause ? cause : kChannelCauses[2];
+    }
+    case kRunStepInto: {
+        const StepRequest& step = TheStepRequest();
+        if (step.count == 1) return kCauseStepNormalEnd;
+        if (CachedPc() == step.stopAddress) return kCauseStopAddress;
+        return run.runStarted == 0 ? kCauseBreakKey : kCauseStepNormalEnd;
+    }
+    case kRunStepOver: {
+        const DWORD* first = EmulatorEventTable::transfer[0].field;
+        if (!first[kChannelEnabled] || first[kChannelAddress] != CachedPc()) return 0;
+        const int c = FirstInstructionClass();
+        return c == 2 || c == 4 ? kCauseSubroutineEnd : kCauseOneStepEnd;
+    }
+    default: return 0;
+    }
+}
+
+// ---- Reports
+
+void CBreakProcessor::ReportRunStatus(int16_t code) {
+    if (code < 0) return;
+    if (const char* text = BreakCauseText(code)) AppendResponseText(text, uint16_t(std::strlen(text)));
+}
+
+void CBreakProcessor::AppendCause(DWORD code) {
+    ReportRunStatus(int16_t(code));
+}
+
+void CBreakProcessor::AppendMarkers() {
+    for (const char* marker : kStopMarkers)
+        AppendResponseText(marker, 4);
+}
+
+void CBreakProcessor::AppendDisassembly() {
+    const RunStartState& run = TheRunStartState();
+    BYTE code[6] = {BYTE(run.startWord >> 8), BYTE(run.startWord)};
+    char text[kInstructionTextSize] = {};
+    CTraceLineFormatter::DisassembleInstruction(run.startPc, code, text);
+    char line[kInstructionTextSize + 16];
+    const int length = std::snprintf(line, sizeof line, "%06X  %s\r\n", unsigned(run.startPc), text);
+    AppendResponseText(line, uint16_t(std::clamp(length, 0, int(sizeof line) - 1)));
+}
+
+// The report of a run that stopped at the first code: markers then causes after a go, the stopped
+// instruction, the cause and the markers after a step.
+void CBreakProcessor::AppendReport() {
+    if (TheRunStartState().runState == kRunGo) {
+        AppendMarkers();
+        AppendCause(m_report.first);
+        if (m_report.second) AppendCause(m_report.second);
+        if (m_report.third) AppendCause(m_report.third);
+    } else {
+        AppendDisassembly();
+        AppendCause(m_report.first);
+        AppendMarkers();
+    }
+    ReportPendingFlag = 0;
+}
+
+void CBreakProcessor::ConditionReport() {
+    m_report.first = ConditionCause();
+    if (LinkStopMark) {
+        m_report.first = kCauseBreakKey;
+        m_report.second = 0;
+    }
+    if (!ReportPendingFlag) {
+        AppendMarkers();
+        return;
+    }
+    AppendReport();
+}
+
+void CBreakProcessor::SoftwareBreakReport() {
+    m_report.first = SoftwareCause();
+    if (TheRunStartState().runState == kRunGo && TheGoRequest().mode != 1) m_report.second = MatchingChannelCause();
+    if (LinkStopMark) {
+        m_report.first = kCauseBreakKey;
+        m_report.second = 0;
+    }
+    if (!ReportPendingFlag) {
+        AppendMarkers();
+        return;
+    }
+    AppendReport();
+}
+
+void CBreakProcessor::EventReport(LinkStatusWord word) {
+    if (!ReportPendingFlag) return;
+    const char* text = word == kStopEvent ? kEventBreakText : kTraceFullText;
+    const uint16_t length = uint16_t(std::strlen(text));
+    if (TheRunStartState().runState == kRunGo) {
+        AppendMarkers();
+        AppendResponseText(text, length);
+    } else {
+        AppendDisassembly();
+        AppendResponseText(text, length);
+        AppendMarkers();
+    }
+    ReportPendingFlag = 0;
+}
+
+// Break key and reset: reported whether or not the run was reported before.
+void CBreakProcessor::StopReport(DWORD cause) {
+    m_report.first = LinkTriggerMark ? DWORD(kCauseTriggerBreak) : cause;
+    if (TheRunStartState().runState == kRunGo) {
+        AppendMarkers();
+        AppendCause(m_report.first);
+        AppendMarkers();
+    } else {
+        AppendDisassembly();
+        AppendCause(m_report.first);
+        AppendMarkers();
+    }
+    LinkStopMark = 0;
+    ReportPendingFlag = 0;
+}
+
+void CBreakProcessor::BreakKeyReport() {
+    StopReport(kCauseBreakKey);
+}
+
+void CBreakProcessor::ResetReport() {
+    StopReport(kCauseTargetReset);
+}
+
+// ---- Break hardware
+
+void CBreakProcessor::ClearBreakHardware() {
+    const DeviceDescription& d = TheDevice();
+    const int channels = ChannelCount();
+    if (IsEventControllerDevice()) {
+        const PacketNeighbours& n = ThePacketNeighbours();
+        if (n.programEventChannel)
+            for (int c = 0; c < channels; ++c)
+                n.programEventChannel(c, EmulatorEventTable::transfer[c].field[kChannelAddress], 0);
+    }
+    if (d.hwBreak == 1) {
+        WriteTargetByte(d.aier[0].address, 0);
+        WriteTargetByte(d.aier[2].address, 0);
+        WriteTargetByte(d.regAbrc, 0);
+    }
+    if (d.protocolType >= 2 && d.protocolType <= 4) {
+        const bool bracket = HasBracketPrefix(d.deviceName);
+        if (bracket) WriteTargetByte(kBreakBracketByte, 3);
+        for (int c = 0; c < channels; ++c)
+            WriteTargetByte(d.aier[c].address, 0);
+        if (bracket) WriteTargetByte(kBreakBracketByte, 0);
+    } else if (d.protocolType == 0) {
+        WriteTargetByte(d.aier[0].address, 0);
+    }
+}
+
+void ResetBreakProcessingState() {
+    LinkTriggerMark = 0;
+    RealBreakFlag = 0;
+    ReportPendingFlag = 0;
+    TheBreakNeighbours() = BreakNeighbours{};
+}

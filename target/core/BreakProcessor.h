@@ -1,0 +1,137 @@
+#pragma once
+// What happens when the user program stops: the run worker's poll asks whether the target has
+// stopped, and the break processing reads the stop record and the registers, puts back what the go
+// and the step changed for the run, decides why the target stopped and writes the stop report into
+// the command engine's response buffer. A stop that only served the engine (the first instruction
+// of a go that started on a breakpoint) starts the go again instead of being reported.
+#include <cstdint>
+#include <functional>
+
+#include "target/core/BreakpointTable.h"
+#include "target/link/CommStatus.h"
+
+class CEmulatorPacket;
+
+// Stop status words of the stop record (bytes 6-7, high byte first).
+inline constexpr LinkStatusWord kStopHardwareBreak = LinkWord('B', 'H');
+inline constexpr LinkStatusWord kStopInstructionBreak = LinkWord('B', 'I');
+inline constexpr LinkStatusWord kStopBreakKey = LinkWord('B', 'K');
+inline constexpr LinkStatusWord kStopSoftwareBreak = LinkWord('B', 'S');
+inline constexpr LinkStatusWord kStopEvent = LinkWord('E', 'V');
+inline constexpr LinkStatusWord kStopTraceFull = LinkWord('T', 'F');
+inline constexpr LinkStatusWord kStopIllegalInstruction = LinkWord('I', 'L');
+inline constexpr LinkStatusWord kStopTargetReset = LinkWord('R', 'S');
+inline constexpr LinkStatusWord kStopStillRunning = LinkWord('P', 'R');
+
+inline constexpr int kStopRecordSize = 32;
+
+// Break-cause codes (the index of their report text).
+enum BreakCause : int {
+    kCauseStepNormalEnd = 24,
+    kCauseStopAddress = 25,
+    kCauseBreakPoint = 26,
+    kCauseBreakKey = 27,
+    kCauseIllegalInstruction = 28,
+    kCauseTriggerBreak = 29,
+    kCauseOneStepEnd = 30,
+    kCauseSubroutineEnd = 31,
+    kCauseTargetReset = 34,
+    kCauseCount = 35,
+};
+
+// The report text of a break-cause code, or null outside the table.
+const char* BreakCauseText(int code);
+
+// The three break-cause codes of the last break processing.
+struct BreakReport {
+    DWORD first;
+    DWORD second;
+    DWORD third;
+};
+
+// What the break processing asks of parts served elsewhere; unset, there is nothing to ask.
+struct BreakNeighbours {
+    // The run control's go-to addresses: the index of the address or -1; nonEmpty 1 when it
+    // holds any.
+    std::function<int(DWORD address, int& nonEmpty)> findGoToAddress;
+    // The event controller's operation after a step over a call that ended at its return address.
+    std::function<void()> stepOverEnded;
+};
+BreakNeighbours& TheBreakNeighbours();
+
+// Set by the link when a trigger stopped the target: the break key and reset reports name it.
+extern volatile BYTE LinkTriggerMark;
+// 1 when a run pause found that the target had already stopped by itself; the run start clears it.
+extern volatile uint16_t RealBreakFlag;
+// Set when a run starts, cleared when its stop has been reported: each run is reported once.
+extern volatile DWORD ReportPendingFlag;
+
+class CBreakProcessor {
+public:
+    CBreakProcessor();
+    ~CBreakProcessor();
+    CBreakProcessor(const CBreakProcessor&) = delete;
+    CBreakProcessor& operator=(const CBreakProcessor&) = delete;
+
+    // Connects the processor to the response reader's poll and to the packet layer's run start;
+    // 0 on success.
+    int Initialise();
+
+    DWORD IsRunning() const { return m_running; }
+    // 1 for any non-zero flag, else 0.
+    void SetRunning(DWORD flag) { m_running = flag ? 1 : 0; }
+
+    // Asked by the response reader while the target runs: 0, or the link status of a failed
+    // break-flag query. A stop found is processed here, or kept until the response buffer is free.
+    LinkStatusWord PollRunStatus(int value);
+    // 0 when the run has ended and its report is in the response buffer, 1 when the go was started
+    // again.
+    int ProcessBreak();
+    // Appends the text of a break-cause code; a negative code appends nothing.
+    void ReportRunStatus(int16_t code);
+    // Disarms the break hardware after a stop.
+    void ClearBreakHardware();
+
+    // The pending stop record: a stop found while a response waited or a pause was in progress.
+    bool HasPendingStop() const { return m_pendingFlag != 0; }
+    void KeepPendingStop(const BYTE* record, int bytes);
+    // The run start forgets every stop record of the previous run.
+    void ClearStopRecords();
+
+    const BreakReport& Report() const { return m_report; }
+    CBreakpointWriter& Writer() { return m_writer; }
+
+private:
+    void ProcessStopRecord();
+    bool Continues(LinkStatusWord word) const;
+    int ContinueGo();
+    void RestoreFlashAfterRun(CEmulatorPacket& packet);
+    DWORD MatchingChannelCause() const;
+    bool HoldsGoToAddresses() const;
+    DWORD SoftwareCause() const;
+    DWORD ConditionCause() const;
+    void AppendCause(DWORD code);
+    void AppendMarkers();
+    void AppendDisassembly();
+    void AppendReport();
+    void ConditionReport();
+    void SoftwareBreakReport();
+    void EventReport(LinkStatusWord word);
+    void StopReport(DWORD cause);
+    void BreakKeyReport();
+    void ResetReport();
+
+    CBreakpointWriter m_writer;
+    volatile DWORD m_running = 0;
+    BreakReport m_report = {};
+    uint16_t m_pendingByteAtStop = 0;
+    bool m_connected = false; // the hooks of Initialise point at this processor
+    BYTE m_pendingRecord[kStopRecordSize] = {};
+    volatile DWORD m_pendingFlag = 0;
+};
+
+// The process-wide processor (null until the connection made it).
+CBreakProcessor*& TheBreakProcessor();
+
+// The marks and flags above back to their load-time values (tests).
+void ResetBreakProcessingState();

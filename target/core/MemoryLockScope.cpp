@@ -1,0 +1,30 @@
+#include "target/core/MemoryLockScope.h"
+
+#include <atomic>
+
+#include "target/core/EmulatorMemory.h"
+#include "target/frame/Target.h"
+
+namespace {
+std::atomic<int> g_heldScopes{0};
+}
+
+void MemoryLockScope::Hold(int flag) {
+    if (flag) {
+        if (m_held) return;
+        m_memory = dynamic_cast<CEmulatorMemoryBase*>(TheTarget()->GetMemory());
+        if (!m_memory) return;
+        m_memory->LockAccess(1);
+        m_held = 1;
+        ++g_heldScopes;
+        return;
+    }
+    if (!m_held) return;
+    m_memory->LockAccess(0);
+    m_held = 0;
+    if (g_heldScopes > 0) --g_heldScopes;
+}
+
+int HeldMemoryLockCount() {
+    return g_heldScopes;
+}

@@ -1,0 +1,75 @@
+#include "target/core/RunPause.h"
+
+#include "target/core/BreakProcessor.h"
+#include "target/core/MemoryCommandSet.h"
+#include "target/link/EmulatorLink.h"
+#include "target/link/EmulatorPacket.h"
+#include "target/link/EmulatorSession.h"
+#include "target/link/RunCommands.h"
+
+namespace {
+// A stop found by a pause keeps the part of the stop record that the break processing reads.
+constexpr int kPausedStopBytes = 20;
+constexpr BYTE kStopMarkPending = 0x80;
+} // namespace
+
+CRunPause*& TheRunPause() {
+    static CRunPause* pause = nullptr;
+    return pause;
+}
+
+CRunPause::~CRunPause() {
+    if (m_connected) TheRunPauseHooks() = RunPauseHooks{};
+    if (TheRunPause() == this) TheRunPause() = nullptr;
+}
+
+int CRunPause::Initialise() {
+    m_connected = true;
+    TheRunPauseHooks() = RunPauseHooks{[this] { Suspend(); }, [this] { Resume(); }};
+    return 0;
+}
+
+void CRunPause::Suspend() {
+    StopStatusFlag = 0;
+    if (RunPauseFlag == 0) return;
+    RunPauseFlag = 0;
+    CEmulatorSession* session = TheEmulatorSession();
+    CBreakProcessor* processor = TheBreakProcessor();
+    bool failed = !session;
+    if (!RealBreakFlag && session) {
+        const LinkStatusWord flag = session->GetBreakStatus();
+        m_savedStopMark = LinkStopMark;
+        m_savedRunning = LinkRunning;
+        if (flag == 1) {
+            // Stopped by itself: that stop is the next poll's, not the pause's.
+            RealBreakFlag = 1;
+            if (processor && !processor->HasPendingStop() && session->BreakTarget(0) == 0)
+                processor->KeepPendingStop(LinkReplyPointer(), kPausedStopBytes);
+        } else if (flag == 0) {
+            m_suspended = 1;
+            failed = session->ReadStopStatus() != 0;
+            session->ElapsedMs();
+            if (!failed && StopStatusFlag && processor) processor->KeepPendingStop(LinkReplyPointer(), kStopRecordSize);
+        } else {
+            failed = true;
+        }
+    }
+    if (!StopStatusFlag && !failed) RunPauseFlag = 1;
+    LinkStopMark = 0;
+    LinkRunning = 0;
+    // The access that the pause brackets ends at the stop mark; nothing is restarted.
+    if (failed) LinkStopMark = kStopMarkPending;
+}
+
+void CRunPause::Resume() {
+    if (RunPauseFlag && !RealBreakFlag) {
+        TheRunStartState().runState = kRunGo;
+        CEmulatorPacket packet;
+        packet.RunWithChecks();
+        LinkStopMark = m_savedStopMark;
+        LinkRunning = m_savedRunning;
+    }
+    m_savedStopMark = 0;
+    m_savedRunning = 0;
+    m_suspended = 0;
+}

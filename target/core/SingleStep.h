@@ -1,0 +1,46 @@
+#pragma once
+// The single step by instruction analysis: what the run control hands the command engine before a
+// step, the return-frame record of a step through a return from interrupt, and the instruction
+// classes that decide between a one-instruction run and a run to a temporary break.
+#include "platform/win/WinTypes.h"
+
+// The step request (process-wide, filled by the run control before each step).
+struct StepRequest {
+    DWORD pc;           // where the step starts
+    DWORD kind;         // cleared by the run control
+    DWORD flags;        // cleared by the run control
+    DWORD stopAddress;  // cleared by the run control
+    DWORD returnAddress; // cleared by the run control
+    DWORD count;        // 1: the break processing reports a normal step end
+    int interruptOption; // 0: interrupts held off during a step, else allowed
+};
+StepRequest& TheStepRequest();
+
+// The frame of a return from interrupt whose interrupt-enable bit is held off for one step:
+// the stack address of the frame and the flag value it held, both 0xFFFFFFFF when none is saved.
+struct ReturnFrame {
+    DWORD stack;
+    DWORD flags;
+    bool Saved() const { return stack != 0xFFFFFFFF || flags != 0xFFFFFFFF; }
+};
+ReturnFrame& TheReturnFrame();
+
+// Instruction classes: 2 to 5 a subroutine call of that many bytes, 6 the exit from a stack
+// frame, 7 a return from subroutine, 8 a return from interrupt, 0 anything else.
+enum InstructionClass : int {
+    kClassOther = 0,
+    kClassExitFrame = 6,
+    kClassReturn = 7,
+    kClassReturnFromInterrupt = 8,
+};
+inline bool IsCallClass(int c) {
+    return c >= 2 && c <= 5;
+}
+// By the device's protocol type; the two bytes in the order they lie in memory.
+int ClassifyInstruction(BYTE first, BYTE second);
+
+// The opcode of a return from interrupt.
+inline constexpr BYTE kOpReturnFromInterrupt = 0xFB;
+
+// The step request and the return-frame record back to their load-time values (tests).
+void ResetStepState();

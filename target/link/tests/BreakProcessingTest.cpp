@@ -1,0 +1,397 @@
+// The processing after a stop against the simulated target: the stop record's cause decoded into
+// the stop report, a go from a breakpoint that runs on, a stop kept while a response waits, and
+// the pause of a running target around a memory read, with the roads where the link fails.
+#include <string>
+
+#include "target/core/BreakProcessor.h"
+#include "target/core/CommandEngine.h"
+#include "target/core/GoCommand.h"
+#include "target/core/MemoryCommandSet.h"
+#include "target/core/RunPause.h"
+#include "target/core/SingleStep.h"
+#include "target/link/MonitorResponseReader.h"
+#include "target/link/tests/RunTestSupport.h"
+#include "target/settings/RunOptions.h"
+
+namespace {
+
+constexpr char kMarkers[] = "PC= SR= \r\n: ";
+constexpr BYTE kNop = 0x04;
+constexpr BYTE kBreakCode = 0x00;
+constexpr BYTE kLoop[] = {0xFE, 0xFE};
+
+class BreakProcessingTest : public linktest::RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        ResetCommandEngineState();
+        ResetPcBreakTable();
+        ResetGoState();
+        ResetStepState();
+        ResetBreakProcessingState();
+        ResetMemoryCommandState();
+        TheMemoryAreaMap().RemoveAll();
+        engine = std::make_unique<CCommandEngine>();
+        processor = std::make_unique<CBreakProcessor>();
+        TheBreakProcessor() = processor.get();
+        ASSERT_EQ(0, processor->Initialise());
+        pause = std::make_unique<CRunPause>();
+        TheRunPause() = pause.get();
+        ASSERT_EQ(0, pause->Initialise());
+    }
+    void TearDown() override {
+        SetFlashSyncMode(kFlashSyncDisable);
+        pause.reset();
+        processor.reset();
+        engine.reset();
+        ResetMemoryCommandState();
+        ResetBreakProcessingState();
+        ResetStepState();
+        ResetGoState();
+        ResetPcBreakTable();
+        RunTest::TearDown();
+    }
+
+    static std::string ResponseText() {
+        return std::string(reinterpret_cast<const char*>(EngineResponseBuffer + kResponseHeaderSize), AppendPosition());
+    }
+    void SetBreak(DWORD address) {
+        engine->PcBreakCommand(0, address, 0, 0);
+        ASSERT_EQ(std::string::npos, ResponseText().find("***")) << ResponseText();
+    }
+    static void Request(int mode, DWORD start) {
+        GoRequest& go = TheGoRequest();
+        go = GoRequest{};
+        go.mode = mode;
+        go.startFlag = 1;
+        go.startAddress = start;
+    }
+    // A run started by the packet layer, as the engine's go and steps start it; the response
+    // reader has taken the engine's response.
+    void Start(BYTE runState) {
+        CEmulatorPacket packet;
+        ASSERT_EQ(0, packet.StartRun(runState));
+        EngineCommandState = kEngineTaken;
+    }
+    // One poll of the run worker; the stop report, when one was made, is the response.
+    std::string Poll() {
+        EXPECT_EQ(0, processor->PollRunStatus(0));
+        return ResponseText();
+    }
+    void ReportNextStopAs(WORD cause) {
+        auto hold = device->Lock();
+        run->ReportNextStopAs(cause);
+    }
+
+    std::unique_ptr<CCommandEngine> engine;
+    std::unique_ptr<CBreakProcessor> processor;
+    std::unique_ptr<CRunPause> pause;
+};
+
+TEST_F(BreakProcessingTest, EachStopCauseEndsInItsReport) {
+    // The program stops at the break code at kProgram + 2.
+    const std::string disassembly = "000500  \r\n";
+    struct Case {
+        const char* name;
+        BYTE runState;
+        WORD cause; // 0: the simulated target's own
+        int channel; // a break-before channel at the stop, or -1
+        bool breakpoint;
+        std::string report;
+        DWORD pc;
+    } cases[] = {
+        {"software break at a breakpoint", kRunGo, 0, -1, true, std::string(kMarkers) + " +++:BREAK POINT\r\n", kProgram + 2},
+        {"condition of channel 3", kRunGo, LinkWord('B', 'H'), 2, false,
+         std::string(kMarkers) + " +++:BREAK CONDITION 3\r\n", kProgram + 2},
+        {"condition of channel 1 after an instruction break", kRunGo, LinkWord('B', 'I'), 0, false,
+         std::string(kMarkers) + " +++:BREAK CONDITION 1\r\n", kProgram + 2},
+        {"illegal instruction", kRunGo, LinkWord('I', 'L'), -1, false,
+         std::string(kMarkers) + " +++:ILLEGAL INSTRUCTION\r\n", kProgram + 1},
+        {"event", kRunGo, LinkWord('E', 'V'), -1, false, std::string(kMarkers) + " +++:EVENT BREAK\r\n", kProgram + 2},
+        {"trace full", kRunGo, LinkWord('T', 'F'), -1, false, std::string(kMarkers) + " +++:TRACE FULL BREAK\r\n",
+         kProgram + 2},
+        {"target reset", kRunGo, LinkWord('R', 'S'), -1, false,
+         std::string(kMarkers) + " +++:TARGET RESET\r\n" + kMarkers, 0},
+        {"unknown cause", kRunGo, LinkWord('Z', 'Z'), -1, false, std::string(" +++:ILLEGAL INSTRUCTION\r\n") + kMarkers,
+         kProgram},
+        {"one instruction of a step", kRunStepInto, 0, -1, false, disassembly + " +++:ONE STEP END\r\n" + kMarkers,
+         kProgram + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPcBreakTable();
+        EmulatorEventTable::Reset();
+        SetTargetBytes(TheDevice().aier[0].address, {0}); // no address match left armed
+        Load({kNop, kNop, kBreakCode});
+        if (c.breakpoint) SetBreak(kProgram + 2);
+        Request(2, kProgram);
+        if (c.channel >= 0) SetPcChannel(c.channel, kProgram + 2);
+        if (c.cause) ReportNextStopAs(c.cause);
+        Start(c.runState);
+        EXPECT_EQ(1u, processor->IsRunning());
+        EXPECT_EQ(c.report, Poll());
+        EXPECT_EQ(0u, processor->IsRunning());
+        EXPECT_EQ(kEngineDone, EngineCommandState);
+        EXPECT_EQ(CMonitorResponseReader::kPromptStopped, TheResponseReader()->m_promptState);
+        if (c.cause != LinkWord('R', 'S')) {
+            EXPECT_EQ(c.pc, TheRegisterCache()[kSlotPc]);
+        }
+    }
+}
+
+TEST_F(BreakProcessingTest, AStopIsReportedOnce) {
+    Load({kNop, kBreakCode});
+    SetBreak(kProgram + 1);
+    Request(2, kProgram);
+    Start(kRunGo);
+    EXPECT_EQ(std::string(kMarkers) + " +++:BREAK POINT\r\n", Poll());
+    EngineCommandState = kEngineTaken;
+    EXPECT_EQ(kMarkers, Poll()) << "the same stop again: only the markers";
+}
+
+TEST_F(BreakProcessingTest, StepsReportTheStoppedInstructionAndHowTheStepEnded) {
+    struct Case {
+        const char* name;
+        std::vector<BYTE> program;
+        BYTE runState;
+        WORD cause;
+        const char* text;
+    } cases[] = {
+        {"step into ended by the break hardware", {kNop, kNop}, kRunStepInto, LinkWord('B', 'I'), " +++:STEP NORMAL END\r\n"},
+        {"step over a call ended by its break", {0xF5, 0x00, 0x06, kNop}, kRunStepOver, LinkWord('B', 'S'),
+         " +++:SUBROUTINE END\r\n"},
+        {"step over an ordinary instruction", {kNop, kNop}, kRunStepOver, LinkWord('B', 'S'), " +++:ONE STEP END\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(c.program);
+        TheStepRequest().count = 1;
+        ReportNextStopAs(c.cause);
+        Start(c.runState);
+        EXPECT_EQ(std::string("000500  \r\n") + c.text + kMarkers, Poll());
+    }
+}
+
+// The address-match correction of the program counter is not for a step of one instruction: a
+// break condition at the step's start would pull the PC back onto the instruction just run.
+TEST_F(BreakProcessingTest, AStepEndedByTheBreakHardwareKeepsItsProgramCounter) {
+    Load({kNop, kNop});
+    SetPcChannel(0, kProgram);
+    TheStepRequest().count = 1;
+    ReportNextStopAs(LinkWord('B', 'I'));
+    Start(kRunStepInto);
+    EXPECT_EQ(std::string("000500  \r\n +++:STEP NORMAL END\r\n") + kMarkers, Poll());
+    EXPECT_EQ(kProgram + 1, TheRegisterCache()[kSlotPc]);
+}
+
+TEST_F(BreakProcessingTest, AHaltReportsTheBreakKey) {
+    Load({kLoop[0], kLoop[1]});
+    Start(kRunGo);
+    ASSERT_TRUE(RunState().running);
+    EXPECT_EQ("", Poll()) << "a running target is left alone";
+    LinkRunning = 1;
+    LinkStopMark = 0x80;
+    // The link names the halt before the stop; the report brackets the cause with the markers.
+    EXPECT_EQ(std::string(" +++:BREAK KEY\r\n") + kMarkers + " +++:BREAK KEY\r\n" + kMarkers, Poll());
+    EXPECT_FALSE(RunState().running);
+    EXPECT_EQ(0, LinkStopMark);
+    EXPECT_EQ(0x80, LinkGoMark);
+
+    // A trigger stops the target the same way and is named instead.
+    Start(kRunGo);
+    LinkRunning = 1;
+    LinkStopMark = 0x80;
+    LinkTriggerMark = 1;
+    EXPECT_NE(std::string::npos, Poll().find(std::string(kMarkers) + " +++:TRIGGER BREAK\r\n"));
+}
+
+TEST_F(BreakProcessingTest, AGoFromABreakpointRunsOnWithoutAReport) {
+    Load({kNop, kNop, kNop, kNop, kNop, kNop});
+    SetBreak(kProgram);
+    SetBreak(kProgram + 4);
+    Request(2, kProgram);
+    // The engine's first run ends at its break after the first instruction.
+    ASSERT_EQ(0, engine->GoCommand());
+    EngineCommandState = kEngineTaken;
+    ASSERT_EQ(kProgram + 4, RunState().pc);
+    EXPECT_EQ("", Poll());
+    EXPECT_EQ(1u, processor->IsRunning()) << "the go goes on";
+    EXPECT_EQ(0u, TheGoRequest().flags);
+    EXPECT_EQ(0, TheGoRequest().startFlag);
+    EXPECT_EQ(kBreakCode, TargetBytes(kProgram, 1)[0]) << "the breakpoint at the start is back";
+    ASSERT_EQ(2u, RunState().runs.size());
+    EXPECT_EQ(kProgram + 4, RunState().runs[1].startPc);
+    // The go's own stop is reported.
+    EngineCommandState = kEngineTaken;
+    EXPECT_EQ(std::string(kMarkers) + " +++:BREAK POINT\r\n", Poll());
+    EXPECT_EQ(kProgram + 4, TheRegisterCache()[kSlotPc]);
+}
+
+TEST_F(BreakProcessingTest, AStopFoundWhileAResponseWaitsIsReportedAfterTheReaderTookIt) {
+    Load({kNop, kBreakCode});
+    SetBreak(kProgram + 1);
+    Request(2, kProgram);
+    Start(kRunGo);
+    EngineCommandState = kEngineDone;
+    EXPECT_EQ("", Poll());
+    EXPECT_TRUE(processor->HasPendingStop());
+    EXPECT_EQ(1u, processor->IsRunning());
+    const int requests = RunState().stopRequests;
+
+    EngineCommandState = kEngineTaken;
+    EXPECT_EQ(std::string(kMarkers) + " +++:BREAK POINT\r\n", Poll());
+    EXPECT_FALSE(processor->HasPendingStop());
+    EXPECT_EQ(requests, RunState().stopRequests) << "the kept record is the one reported";
+}
+
+TEST_F(BreakProcessingTest, TheResponseReaderPollsWhileTheTargetRuns) {
+    Load({kNop, kBreakCode});
+    SetBreak(kProgram + 1);
+    Request(2, kProgram);
+    Start(kRunGo);
+    CMonitorResponseReader& reader = *TheResponseReader();
+    reader.m_promptState = CMonitorResponseReader::kPromptRunning;
+    MonitorResponse* response = nullptr;
+    reader.PollResponse(&response);
+    driver->FreeResponse(response);
+    EXPECT_EQ(0u, processor->IsRunning());
+    EXPECT_EQ(CMonitorResponseReader::kPromptStopped, reader.m_promptState);
+}
+
+// The flash synchronisation modes that read the flash back take what the program wrote there.
+TEST_F(BreakProcessingTest, TheFlashIsReadBackAfterAStopWhereTheModeAsksForIt) {
+    for (int mode : {kFlashSyncDisable, kFlashSyncPcToFlash, kFlashSyncFlashToPc, kFlashSyncBoth}) {
+        SCOPED_TRACE(mode);
+        SetFlashSyncMode(mode);
+        Load({kNop, kBreakCode});
+        const BYTE before = TheFlashImage().bytes[0x4000];
+        Start(kRunGo);
+        SetTargetBytes(0x4000, {BYTE(before ^ 0x5C)}); // written by the program while it ran
+        Poll();
+        const bool readBack = mode == kFlashSyncFlashToPc || mode == kFlashSyncBoth;
+        EXPECT_EQ(readBack ? BYTE(before ^ 0x5C) : before, TheFlashImage().bytes[0x4000]);
+        SetTargetBytes(0x4000, {before});
+    }
+}
+
+// ---- Run pause
+
+TEST_F(BreakProcessingTest, AReadWhileTheTargetRunsPausesAndResumesIt) {
+    Load({kLoop[0], kLoop[1], 0x5A, 0xA5});
+    Start(kRunGo);
+    ASSERT_TRUE(RunState().running);
+    engine->ReadMemoryCommand(kProgram + 2, 2, 1, 0);
+    EXPECT_EQ(0x5A, EngineResponseBuffer[kResponseHeaderSize]);
+    EXPECT_EQ(0xA5, EngineResponseBuffer[kResponseHeaderSize + 1]);
+    EXPECT_EQ(0u, GetResponseField(kResponseStatusOffset) & 0xFFFF);
+
+    const sim::RunModel::State state = RunState();
+    EXPECT_TRUE(state.running) << "the target runs on";
+    ASSERT_EQ(2u, state.runs.size());
+    EXPECT_EQ(kProgram, state.runs[1].startPc);
+    EXPECT_EQ(kRunGo, TheRunStartState().runState);
+    EXPECT_EQ(0, RunPauseFlag);
+    EXPECT_EQ(0u, pause->IsSuspended());
+    EXPECT_EQ(1u, processor->IsRunning());
+    EngineCommandState = kEngineTaken;
+    EXPECT_EQ("", Poll()) << "the pause's stop is not reported";
+}
+
+TEST_F(BreakProcessingTest, APauseThatFindsTheTargetStoppedLeavesTheStopToThePoll) {
+    Load({kNop, kBreakCode, 0x5A});
+    SetBreak(kProgram + 1);
+    Request(2, kProgram);
+    Start(kRunGo);
+    ASSERT_FALSE(RunState().running);
+    engine->ReadMemoryCommand(kProgram + 2, 1, 1, 0);
+    EXPECT_EQ(0x5A, EngineResponseBuffer[kResponseHeaderSize]);
+    EXPECT_EQ(1, RealBreakFlag);
+    EXPECT_TRUE(processor->HasPendingStop());
+    EXPECT_EQ(1u, RunState().runs.size()) << "not restarted";
+
+    EngineCommandState = kEngineTaken;
+    EXPECT_EQ(std::string(kMarkers) + " +++:BREAK POINT\r\n", Poll());
+    Start(kRunGo);
+    EXPECT_EQ(0, RealBreakFlag) << "the next run start forgets it";
+}
+
+// ---- Fault roads
+
+TEST_F(BreakProcessingTest, AStopRecordThatDoesNotComeIsAskedForAgainAtTheNextPoll) {
+    platform::ScopedFakeClock clock;
+    Load({kNop, kBreakCode});
+    SetBreak(kProgram + 1);
+    Request(2, kProgram);
+    Start(kRunGo);
+    {
+        auto hold = device->Lock();
+        run->SetAnswering(false);
+    }
+    // What the buffer holds from an earlier stop is not this stop's record.
+    LinkReplyPointer()[6] = 'B';
+    LinkReplyPointer()[7] = 'S';
+    EXPECT_EQ("", Poll());
+    EXPECT_EQ(1u, processor->IsRunning()) << "the stop is not processed without its record";
+    TheEmulatorSession()->Status().SetConnected(TRUE);
+    {
+        auto hold = device->Lock();
+        run->SetAnswering(true);
+    }
+    EXPECT_EQ(std::string(kMarkers) + " +++:BREAK POINT\r\n", Poll());
+}
+
+TEST_F(BreakProcessingTest, AnUnpluggedEmulatorEndsThePausedReadWithoutARestart) {
+    platform::ScopedFakeClock clock;
+    Load({kLoop[0], kLoop[1], 0x5A});
+    Start(kRunGo);
+    // Unplugged before the pause: the access ends at the stop mark.
+    device->InjectFault(sim::Fault::Removal);
+    engine->ReadMemoryCommand(kProgram + 2, 1, 1, 0);
+    EXPECT_EQ(kLinkBreak, GetResponseField(kResponseStatusOffset) & 0xFFFF);
+    EXPECT_EQ(0x90, LinkStopMark);
+    EXPECT_EQ(0, RunPauseFlag);
+    EXPECT_EQ(1u, RunState().runs.size());
+    EXPECT_EQ(kLinkTimeout, processor->PollRunStatus(0)) << "the run control's recovery takes over";
+}
+
+TEST_F(BreakProcessingTest, AnUnplugWhilePausedLeavesTheTargetStopped) {
+    platform::ScopedFakeClock clock;
+    Load({kLoop[0], kLoop[1], 0x5A});
+    Start(kRunGo);
+    RunPauseHooks& hooks = TheRunPauseHooks();
+    auto suspend = hooks.suspend;
+    hooks.suspend = [&] {
+        suspend();
+        device->InjectFault(sim::Fault::Removal);
+    };
+    engine->ReadMemoryCommand(kProgram + 2, 1, 1, 0);
+    EXPECT_NE(0u, GetResponseField(kResponseStatusOffset) & 0xFFFF);
+    EXPECT_FALSE(RunState().running);
+    EXPECT_EQ(1u, RunState().runs.size()) << "no run command got through";
+    EXPECT_EQ(0u, pause->IsSuspended());
+    EXPECT_TRUE(TheEmulatorSession()->Status().IsLinkDown());
+}
+
+TEST_F(BreakProcessingTest, ARefusedResumeIsFoundStoppedByTheNextPoll) {
+    platform::ScopedFakeClock clock;
+    Load({kLoop[0], kLoop[1], 0x5A});
+    Start(kRunGo);
+    RunPauseHooks& hooks = TheRunPauseHooks();
+    auto resume = hooks.resume;
+    hooks.resume = [&] {
+        // The driver refuses the run command: the time-out is latched for it alone.
+        TheEmulatorSession()->Status().RecordResult(kLinkTimeout);
+        resume();
+        TheEmulatorSession()->Status().SetConnected(TRUE);
+    };
+    engine->ReadMemoryCommand(kProgram + 2, 1, 1, 0);
+    EXPECT_EQ(0x5A, EngineResponseBuffer[kResponseHeaderSize]);
+    EXPECT_FALSE(RunState().running);
+    EXPECT_EQ(1u, processor->IsRunning());
+
+    EngineCommandState = kEngineTaken;
+    EXPECT_EQ(std::string(kMarkers) + " +++:BREAK KEY\r\n" + kMarkers, Poll());
+    EXPECT_EQ(0u, processor->IsRunning());
+}
+
+} // namespace
