@@ -21,6 +21,7 @@
 #include "target/core/HostInterfaceHandler.h"
 #include "target/core/MonitorControl.h"
 #include "target/core/RunPause.h"
+#include "target/core/SessionData.h"
 #include "target/core/StatusPages.h"
 #include "target/core/StatusServers.h"
 #include "target/core/StubServer.h"
@@ -373,17 +374,6 @@ HRESULT CEmulatorTargetBase::Disconnect(VARIANT_BOOL disconnect) {
     return CTarget::Disconnect(disconnect);
 }
 
-// The run control's events: the stop's break message goes to the output, and a register the IDE
-// changed goes to the target.
-HRESULT CEmulatorTargetBase::OnEvent(const GUID* eventId) {
-    auto* exec = dynamic_cast<CEmulatorExecBase*>(m_pExec);
-    if (!eventId || !exec) return S_OK;
-    if (*eventId == HostEventRunStopped)
-        WriteTargetOutput(exec->GetLastBreakMessage().c_str());
-    else if (*eventId == HostEventRegistersChanged)
-        exec->WriteChangedRegister();
-    return S_OK;
-}
 
 HRESULT CEmulatorTargetBase::CanChange27(DWORD_PTR, DWORD_PTR, DWORD_PTR) {
     return m_nBusy ? 1 : 0;
@@ -421,13 +411,44 @@ HRESULT CEmulatorTargetBase::LoadSession(BSTR name1, BSTR name2, BSTR name3, BST
             saved = text == "YES";
         }
     }
-    if (!saved) SaveSessionNamed(name1, name2, name4);
+    if (!saved) {
+        ReadSessionData();
+        SaveSessionNamed(name1, name2, name4);
+    }
     m_nSessionModified = 0;
     return S_OK;
 }
 
 HRESULT CEmulatorTargetBase::OpenSession(BSTR name1, BSTR name2, BSTR name3, BSTR name4) {
-    return LoadSession(name1, name2, name3, name4);
+    LoadSession(name1, name2, name3, name4);
+    WriteSessionData();
+    return S_OK;
+}
+
+// The host's session-load event applies the session's memory-map records; of the run control's
+// events, the stop's break message goes to the output and a register the IDE changed goes to the
+// target.
+HRESULT CEmulatorTargetBase::OnEvent(const GUID* eventId) {
+    if (eventId && *eventId == HostEventSessionDataLoad) ReadSessionData();
+    if (auto* exec = dynamic_cast<CEmulatorExecBase*>(m_pExec); eventId && exec) {
+        if (*eventId == HostEventRunStopped)
+            WriteTargetOutput(exec->GetLastBreakMessage().c_str());
+        else if (*eventId == HostEventRegistersChanged)
+            exec->WriteChangedRegister();
+    }
+    return CTarget::OnEvent(eventId);
+}
+
+void CEmulatorTargetBase::ReadSessionData() {
+    CSessionDataHandler handler(m_pHost, dynamic_cast<CEmulatorMemoryMapBase*>(m_pMemoryMap));
+    if (SUCCEEDED(handler.Initialise())) handler.Load();
+    handler.Exit();
+}
+
+void CEmulatorTargetBase::WriteSessionData() {
+    CSessionDataHandler handler(m_pHost, dynamic_cast<CEmulatorMemoryMapBase*>(m_pMemoryMap));
+    if (SUCCEEDED(handler.Initialise())) handler.Save();
+    handler.Exit();
 }
 
 HRESULT CEmulatorTargetBase::SaveSession(BSTR name1, BSTR name2, BSTR name3) {
@@ -453,6 +474,7 @@ HRESULT CEmulatorTargetBase::SaveSessionNamed(BSTR name1, BSTR name2, BSTR name4
         if (auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig)) result = cfg->SaveSession(&store);
         if (SUCCEEDED(result)) store.WriteString("T_SESSION_IS_SAVED", "YES");
     }
+    WriteSessionData();
     m_nSessionModified = 0;
     return S_OK;
 }

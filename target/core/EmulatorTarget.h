@@ -77,6 +77,7 @@ public:
     // IZComponent
     HRESULT Connect(IZComponentHost* host, VARIANT_BOOL connect) override;
     HRESULT Disconnect(VARIANT_BOOL disconnect) override;
+    // The session-load event and the run control's stop and register events.
     HRESULT OnEvent(const GUID* eventId) override;
 
     // Workspace: vetoes while busy, the session's load and save.
@@ -131,6 +132,9 @@ protected:
 private:
     bool HasTrace() const;
     HRESULT SaveSessionNamed(BSTR name1, BSTR name2, BSTR name4);
+    // The session-data records: read and applied, or written with the default keys.
+    void ReadSessionData();
+    void WriteSessionData();
 };
 
 // The concrete target: identity, registration and the family's factories.

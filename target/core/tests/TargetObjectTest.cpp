@@ -1,6 +1,8 @@
 // The single target object: its faces, its registration, the factories and releases in their
 // order, the start-up that decides whether a configuration exists, and the workspace calls.
 #include "target/core/EmulatorCfg.h"
+#include "target/core/EmulatorMemoryMap.h"
+#include "target/core/SessionData.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/core/tests/StandInProducts.h"
 #include "target/frame/tests/TestTarget.h"
@@ -191,6 +193,66 @@ TEST_F(TargetObjectTest, ASessionNotMarkedSavedIsSavedAgainAtOnce) {
     }
     EXPECT_TRUE(saved);
     EXPECT_TRUE(goOption);
+    SysFreeString(w);
+    SysFreeString(p);
+    SysFreeString(s);
+    target.Exit();
+    target.CTarget::Disconnect(VARIANT_TRUE);
+}
+
+// A memory map that keeps the map and resource texts it is given.
+class TextMap : public CEmulatorMemoryMap {
+public:
+    using CEmulatorMemoryMap::CEmulatorMemoryMap;
+    CString GetMapText() override { return map; }
+    void SetMapText(LPCSTR text) override { map = text; }
+    CString GetResourceText() override { return resource; }
+    void SetResourceText(LPCSTR text) override { resource = text; }
+    CString map, resource;
+};
+
+class SessionDataTarget : public RecordingTarget {
+public:
+    CTargetMemoryMap* CreateMemoryMap() override { return map = new TextMap(m_pHost, 0xFFFF, 0xFFFF); }
+    TextMap* map = nullptr;
+};
+
+TEST_F(TargetObjectTest, TheMemoryMapTravelsWithTheSession) {
+    WriteSession(kHiddenSession);
+    SessionDataTarget target;
+    target.CTarget::Connect(&ide.host, VARIANT_TRUE);
+    ASSERT_EQ(S_OK, Initialize(target, "Tarnex Brindle1X"));
+    ASSERT_TRUE(target.map);
+    std::string& stored = ide.sessionData.texts[{"Work", "Proj", "DefaultSession"}];
+    BSTR w = platform::AnsiToBstr("Work"), p = platform::AnsiToBstr("Proj"), s = platform::AnsiToBstr("S1");
+
+    // Saving writes the map's texts.
+    target.map->map = "m1";
+    EXPECT_EQ(S_OK, target.SaveSession(w, p, s));
+    EXPECT_EQ("[S|ROM_MODE|\"\"] [S|MAP|\"m1\"] [S|RESOURCE|\"\"] [B|SIMIOF|1] [I|SIMIOADR|0x00000000]", stored);
+
+    // The host's session-load event applies the stored line.
+    stored = "[S|MAP|\"m2\"] [S|RESOURCE|\"r2\"]";
+    EXPECT_EQ(S_OK, static_cast<IZComponent*>(&target)->OnEvent(&HostEventSessionDataLoad));
+    EXPECT_EQ("m2", std::string(target.map->map.GetString()));
+    EXPECT_EQ("r2", std::string(target.map->resource.GetString()));
+
+    // Opening a session not marked saved applies the line, saves the session and writes the line
+    // again (twice: the empty ROM_MODE of the first write reads as invalid and is appended anew).
+    ide.data.values.clear();
+    stored = "[V|VERSION|2] [S|MAP|\"m3\"] [X|FOO|1]";
+    EXPECT_EQ(S_OK, target.OpenSession(w, p, s, s));
+    EXPECT_EQ("m3", std::string(target.map->map.GetString()));
+    EXPECT_EQ("[V|VERSION|2] [S|MAP|\"m3\"] [S|RESOURCE|\"r2\"] [B|SIMIOF|1] [I|SIMIOADR|0x00000000] "
+              "[S|ROM_MODE|\"\"]",
+              stored);
+
+    // A session that counts as saved keeps the map as it is.
+    stored = "[S|MAP|\"m4\"]";
+    EXPECT_EQ(S_OK, target.LoadSession(w, p, s, s));
+    EXPECT_EQ("m3", std::string(target.map->map.GetString()));
+    EXPECT_EQ("[S|MAP|\"m4\"]", stored);
+
     SysFreeString(w);
     SysFreeString(p);
     SysFreeString(s);
