@@ -60,8 +60,11 @@ memory 0xFE00 2
 download DemoB1X.mot
 memory 0x600 16
 memory 0x4000 0x13
-# The CPU is reset and the registers the IDE holds are shown.
+# The CPU is reset to the downloaded program's entry, the program runs until it is halted, and the
+# registers the IDE holds are shown.
 reset
+go
+halt
 registers
 disconnect
 quit

@@ -6,6 +6,7 @@
 
 #include "platform/win/Clock.h"
 #include "target/core/EmulatorTarget.h"
+#include "target/core/MonitorControl.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/MemoryAreaMap.h"
 #include "target/link/MonitorOperations.h"
@@ -481,6 +482,9 @@ void CEmulatorPacket::AfterImageWrite(DWORD first, DWORD last, bool download) {
     std::snprintf(text, sizeof text, "%x", unsigned(user));
     WriteSessionString("USER_DATA", "RESET", text);
     g_userReset = user;
+    // A reset of the CPU starts the user's program from the vector it downloaded.
+    BYTE* holder = TheResetVectorHolder();
+    for (int i = 0; i < width; ++i) holder[i] = BYTE(user >> (8 * i));
 }
 
 LinkStatusWord CEmulatorPacket::WriteBackAfterInternalWrite(DWORD first, bool lastChunkImage) {
