@@ -142,28 +142,28 @@ void CTargetCmd::ReportArgumentError(HRESULT code, CArg* arg, const char* name, 
     AppendOutput(text);
 }
 
-void CTargetCmd::RegisterSyntax(const char* name, const char* syntax, int isAbbreviation) {
+// Hands name and syntax to the command service as BSTRs; "none" stands for an empty syntax text.
+template <class Call> void CallCommandService(IZComponentHost* host, const char* name, const char* syntax, Call call) {
     void* p = nullptr;
-    m_pHost->GetService(IID_IZCommandService, &p);
+    host->GetService(IID_IZCommandService, &p);
     auto* service = static_cast<IZCommandService*>(p);
     if (!service || !name) return;
     BSTR bName = platform::AnsiToBstr(name);
     BSTR bSyntax = platform::AnsiToBstr(CString(syntax) == "none" ? "" : syntax);
-    service->RegisterCommandSyntax(bName, bSyntax, isAbbreviation);
+    call(service, bName, bSyntax);
     SysFreeString(bName);
     SysFreeString(bSyntax);
 }
 
+void CTargetCmd::RegisterSyntax(const char* name, const char* syntax, int isAbbreviation) {
+    CallCommandService(m_pHost, name, syntax, [&](IZCommandService* service, BSTR n, BSTR t) {
+        service->RegisterCommandSyntax(n, t, isAbbreviation);
+    });
+}
+
 void CTargetCmd::UnregisterSyntax(const char* name, const char* syntax) {
-    void* p = nullptr;
-    m_pHost->GetService(IID_IZCommandService, &p);
-    auto* service = static_cast<IZCommandService*>(p);
-    if (!service || !name) return;
-    BSTR bName = platform::AnsiToBstr(name);
-    BSTR bSyntax = platform::AnsiToBstr(CString(syntax) == "none" ? "" : syntax);
-    service->UnregisterCommandSyntax(bName, bSyntax);
-    SysFreeString(bName);
-    SysFreeString(bSyntax);
+    CallCommandService(m_pHost, name, syntax,
+                       [](IZCommandService* service, BSTR n, BSTR t) { service->UnregisterCommandSyntax(n, t); });
 }
 
 void CTargetCmd::RegisterSyntaxText(UINT stringId) {
