@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/BreakService.h"
+#include "host/CommandWindow.h"
 #include "host/ComponentHost.h"
 #include "host/ErrorTextService.h"
 #include "host/ExpressionServices.h"
@@ -50,6 +51,9 @@ public:
     ScriptedServices scripted;
     BreakService breaks{host};
     RegisterService registers;
+    // The command window and the syntax texts of its commands.
+    CommandService commands;
+    CommandWindow commandWindow{host, recorder};
 };
 
 // One loaded deliverable and its two exports.
