@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "host/BreakService.h"
+#include "host/BreakWindow.h"
+#include "host/ColumnServices.h"
 #include "host/ComponentHost.h"
 #include "host/ErrorTextService.h"
 #include "host/ExpressionServices.h"
@@ -50,6 +52,10 @@ public:
     ScriptedServices scripted;
     BreakService breaks{host};
     RegisterService registers;
+    // The breakpoint window and the margin columns of the editor and disassembly views.
+    BreakWindow breakWindow{host};
+    EditorColumnService columns{scripted.responder};
+    DisasmColumnService disasmColumns;
 };
 
 // One loaded deliverable and its two exports.
