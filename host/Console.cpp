@@ -77,6 +77,15 @@ const Console::Command Console::kCommands[] = {
     {"break", "ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE", 1, 2, &Console::Break,
      "sets a PC breakpoint, lists the IDE's breakpoints and the target's break list, or enables, disables or "
      "removes one by cookie (-1: all)"},
+    // The breakpoint window and the Event column of the source and disassembly views.
+    {"breakwindow", "[TAB]", 0, 1, &Console::BreakWindowShow,
+     "shows the breakpoint window's tabs, or the items of tab 0 (breakpoints) or 1 (break conditions)"},
+    {"breakitem", "edit|enable|disable|remove|caps TAB INDEX", 3, 3, &Console::BreakItem,
+     "edits (a breakpoint in the \"Set Break\" sheet), enables, disables or removes an item of the breakpoint "
+     "window (INDEX -1: every item), or shows its capability bits"},
+    {"column", "click|menu|marks FILE|disassembly LINE|ADDRESS, or visible 0|1", 2, 3, &Console::EventColumn,
+     "clicks the Event column at a source line or a disassembly address (menu: the context click, whose popup "
+     "item a script picks with \"dialog ID\"), shows the line's marks, or hides and shows the column"},
     {"project", "new|edit|session <family> <toolchain> <project type> <cpu> <folder> [<session> <target>]", 1,
      kWholeText, &Console::Project,
      "creates or edits a project, or adds a debug session, with the project generator (arguments with blanks in "
@@ -451,6 +460,9 @@ Outcome Console::Download(const Args& args) {
         else
             ranges.emplace_back(b.address, b.Last());
     }
+    // The program's source lines, when a line table stands beside it.
+    const std::string lines = path.substr(0, path.rfind('.')) + ".lines";
+    if (m_ide.symbols.LoadLines(lines)) m_out << "download: " << m_ide.symbols.lines.size() << " source lines\n";
     m_out << "download: " << total << " bytes in " << ranges.size() << (ranges.size() == 1 ? " range:" : " ranges:");
     char text[32];
     for (const auto& [first, last] : ranges) {
@@ -884,6 +896,113 @@ Outcome Console::Registers(const Args&) {
                       static_cast<unsigned>(m_registers[i]) & mask);
         m_out << text << ((i % 7 == 6 || i + 1 == std::size(kRegisterColumns)) ? "\n" : "   ");
     }
+    return Outcome::Done;
+}
+
+// ---- The breakpoint window and the Event column
+
+namespace {
+
+// An item index: a number, or -1 for every item.
+bool ParseIndex(const std::string& text, int& index) {
+    if (text == "-1") {
+        index = -1;
+        return true;
+    }
+    DWORD value = 0;
+    if (!ParseNumber(text, 0x7FFFFFFF, value)) return false;
+    index = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+Outcome Console::BreakWindowShow(const Args& args) {
+    BreakWindow& window = m_ide.breakWindow;
+    if (!window.Client()) {
+        m_out << "breakwindow: no component serves the breakpoint window\n";
+        return Outcome::Failed;
+    }
+    std::vector<std::string> tabs = window.Tabs();
+    if (args.empty()) {
+        for (size_t i = 0; i < tabs.size(); ++i)
+            m_out << "tab " << i << ": " << tabs[i] << "\n";
+        return Outcome::Done;
+    }
+    int tab = 0;
+    if (!ParseIndex(args[0], tab) || tab < 0) {
+        m_out << "breakwindow: TAB is a number\n";
+        return Outcome::Failed;
+    }
+    char text[64];
+    for (const BreakWindowRow& row : window.Items(tab)) {
+        std::snprintf(text, sizeof text, "%2d %-8s 0x%08X ", row.number, row.state == 1 ? "enabled" : "disabled",
+                      static_cast<unsigned>(row.address));
+        m_out << text << row.type << " | " << row.condition << " | " << row.action << "\n";
+    }
+    return Outcome::Done;
+}
+
+Outcome Console::BreakItem(const Args& args) {
+    int tab = 0, index = 0;
+    if (!ParseIndex(args[1], tab) || tab < 0 || !ParseIndex(args[2], index)) {
+        m_out << "breakitem: TAB and INDEX are numbers (INDEX -1: every item)\n";
+        return Outcome::Failed;
+    }
+    BreakWindow& window = m_ide.breakWindow;
+    const std::string what = Lower(args[0]);
+    HRESULT hr = E_INVALIDARG;
+    if (what == "edit")
+        hr = window.Edit(tab, index);
+    else if (what == "enable" || what == "disable")
+        hr = window.Enable(tab, index, what == "enable");
+    else if (what == "remove")
+        hr = window.Remove(tab, index);
+    else if (what == "caps") {
+        int bits = 0;
+        hr = window.Capabilities(tab, index, &bits);
+        if (SUCCEEDED(hr)) m_out << "capabilities: " << bits << "\n";
+    } else {
+        m_out << "breakitem: edit, enable, disable, remove or caps\n";
+        return Outcome::Failed;
+    }
+    Report("breakitem " + what, hr);
+    return SUCCEEDED(hr) ? Outcome::Done : Outcome::Failed;
+}
+
+Outcome Console::EventColumn(const Args& args) {
+    const std::string what = Lower(args[0]);
+    MarginColumn* column = m_ide.columns.table.Named("Event");
+    if (!column) {
+        m_out << "column: no Event column is registered\n";
+        return Outcome::Failed;
+    }
+    if (what == "visible") {
+        const HRESULT hr = column->client->SetVisible(column->category, args[1] == "0" ? 0 : 1);
+        Report("column visible", hr);
+        return Outcome::Done;
+    }
+    DWORD line = 0;
+    if (args.size() != 3 || !ParseNumber(args[2], 0xFFFFFFFFull, line)) {
+        m_out << "column: click, menu or marks with a view and a line (an address in the disassembly view)\n";
+        return Outcome::Failed;
+    }
+    const bool disasm = Lower(args[1]) == "disassembly";
+    ColumnTable& table = disasm ? m_ide.disasmColumns.table : m_ide.columns.table;
+    const std::string view = disasm ? kDisassemblyView : args[1];
+    if (what == "marks") {
+        const std::vector<int> kinds = table.Marks("Event", view, line);
+        m_out << "marks:";
+        for (int kind : kinds)
+            m_out << (kind == 1 ? " enabled" : kind == 2 ? " disabled" : " other");
+        m_out << (kinds.empty() ? " none\n" : "\n");
+        return Outcome::Done;
+    }
+    if (what != "click" && what != "menu") {
+        m_out << "column: click, menu, marks or visible\n";
+        return Outcome::Failed;
+    }
+    table.Click("Event", view, what == "click" ? 2 : 4, line);
     return Outcome::Done;
 }
 

@@ -95,6 +95,10 @@ private:
     void ReinstateBreakpoints();
     bool ParseRange(const std::string& addressText, const std::string& lengthText, DWORD& start, DWORD& end);
     bool NextLine(std::string& line);
+    // The breakpoint window and the Event column.
+    Outcome BreakWindowShow(const Args& args);
+    Outcome BreakItem(const Args& args);
+    Outcome EventColumn(const Args& args);
 
     IZTarget* Target();
 

@@ -1,8 +1,12 @@
 #include "host/ExpressionServices.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "host/ServiceFace.h"
 
@@ -247,6 +251,65 @@ HRESULT SymbolService::LookupSymbol(IZNameValueList* list) {
     hr = list->AddItem2(item, static_cast<LONG>(it->second));
     SysFreeString(item);
     return hr;
+}
+
+} // namespace host
+
+namespace host {
+namespace {
+
+const SourceLine* FindLine(const std::vector<SourceLine>& lines, BSTR file, LONG line) {
+    const std::string name = platform::BstrToAnsi(file);
+    for (const SourceLine& l : lines)
+        if (l.line == line && strcasecmp(l.file.c_str(), name.c_str()) == 0) return &l;
+    return nullptr;
+}
+
+} // namespace
+
+HRESULT SymbolService::GetSourceLine(DWORD address, BSTR* file, DWORD* line) {
+    if (!file || !line) return E_POINTER;
+    for (const SourceLine& l : lines)
+        if (l.first <= address && address <= l.last) {
+            *line = DWORD(l.line);
+            return GiveText(file, l.file);
+        }
+    return E_FAIL;
+}
+
+HRESULT SymbolService::GetAddressOfLine(BSTR file, LONG line, DWORD* address) {
+    if (!address) return E_POINTER;
+    const SourceLine* l = FindLine(lines, file, line);
+    if (!l) return E_FAIL;
+    *address = l->first;
+    return S_OK;
+}
+
+HRESULT SymbolService::GetLineAddress(BSTR file, LONG line, DWORD* first, DWORD* second) {
+    if (!first || !second) return E_POINTER;
+    const SourceLine* l = FindLine(lines, file, line);
+    if (!l) return E_FAIL;
+    *first = l->first;
+    *second = l->last;
+    return S_OK;
+}
+
+bool SymbolService::LoadLines(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::vector<SourceLine> table;
+    std::string text;
+    while (std::getline(in, text)) {
+        std::istringstream fields(text);
+        SourceLine l;
+        std::string first, last;
+        if (!(fields >> l.file) || l.file[0] == '#' || !(fields >> l.line >> first >> last)) continue;
+        l.first = static_cast<DWORD>(std::strtoul(first.c_str(), nullptr, 0));
+        l.last = static_cast<DWORD>(std::strtoul(last.c_str(), nullptr, 0));
+        table.push_back(l);
+    }
+    lines = table;
+    return true;
 }
 
 } // namespace host

@@ -72,6 +72,14 @@ private:
     IZErrorTextService& m_errors;
 };
 
+// A line of a source file that has code: its first and last address.
+struct SourceLine {
+    std::string file;
+    LONG line = 0;
+    DWORD first = 0;
+    DWORD last = 0;
+};
+
 class SymbolService : public IZSymbolService {
 public:
     explicit SymbolService(const Evaluator& eval) : m_eval(eval) {}
@@ -80,6 +88,16 @@ public:
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 0; }
     HRESULT LookupSymbol(IZNameValueList* list) override;
+    // The line table: the line whose addresses hold the address; the addresses of a line (file
+    // names compared without regard to case).
+    HRESULT GetSourceLine(DWORD address, BSTR* file, DWORD* line) override;
+    HRESULT GetAddressOfLine(BSTR file, LONG line, DWORD* address) override;
+    HRESULT GetLineAddress(BSTR file, LONG line, DWORD* first, DWORD* second) override;
+
+    // Reads a line table ("FILE LINE FIRST LAST" a line, numbers as C literals, '#' comments) in
+    // place of the current one; false when the file cannot be read.
+    bool LoadLines(const std::string& path);
+    std::vector<SourceLine> lines;
 
 private:
     const Evaluator& m_eval;

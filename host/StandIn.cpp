@@ -11,6 +11,8 @@ StandIn::StandIn() {
     for (const OfferedService& s : Services())
         host.AddService(s.iid, s.face);
     scripted.Install(host);
+    // The editor views' column service in place of the scripted one.
+    host.AddService(IID_IZColumnService, static_cast<IZColumnService*>(&columns));
 }
 
 std::vector<OfferedService> StandIn::Services() {
@@ -29,6 +31,8 @@ std::vector<OfferedService> StandIn::Services() {
         {"IZBreakService", IID_IZBreakService, &breaks},
         {"IZRegisterService", IID_IZRegisterService, &registers},
         {"IZCommandService", IID_IZCommandService, &commands},
+        {"IZColumnService", IID_IZColumnService, static_cast<IZColumnService*>(&columns)},
+        {"IZDisasmColumnService", IID_IZDisasmColumnService, static_cast<IZDisasmColumnService*>(&disasmColumns)},
     };
 }
 

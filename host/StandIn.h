@@ -6,6 +6,8 @@
 
 #include "host/BreakService.h"
 #include "host/CommandWindow.h"
+#include "host/BreakWindow.h"
+#include "host/ColumnServices.h"
 #include "host/ComponentHost.h"
 #include "host/ErrorTextService.h"
 #include "host/ExpressionServices.h"
@@ -54,6 +56,10 @@ public:
     // The command window and the syntax texts of its commands.
     CommandService commands;
     CommandWindow commandWindow{host, recorder};
+    // The breakpoint window and the margin columns of the editor and disassembly views.
+    BreakWindow breakWindow{host};
+    EditorColumnService columns{scripted.responder};
+    DisasmColumnService disasmColumns;
 };
 
 // One loaded deliverable and its two exports.

@@ -204,3 +204,30 @@ HRESULT CommandRecorder::RecordCommand(BSTR commandLine) {
 }
 
 } // namespace host
+
+namespace host {
+namespace {
+
+std::tuple<std::string, std::string, int> ColumnKey(const GUID& id1, const GUID& id2, int column) {
+    char a[39], b[39];
+    platform::FormatGuid(id1, a);
+    platform::FormatGuid(id2, b);
+    return {a, b, column};
+}
+
+} // namespace
+
+HRESULT DataManager::GetColumnValue(GUID id1, GUID id2, int column, int* value) {
+    if (!value) return E_POINTER;
+    auto it = columnValues.find(ColumnKey(id1, id2, column));
+    if (it == columnValues.end()) return S_FALSE;
+    *value = it->second;
+    return S_OK;
+}
+
+HRESULT DataManager::SetColumnValue(GUID id1, GUID id2, int column, int value) {
+    columnValues[ColumnKey(id1, id2, column)] = value;
+    return S_OK;
+}
+
+} // namespace host

@@ -103,12 +103,16 @@ public:
     HRESULT Slot138(BSTR n1, BSTR n2, BSTR n3, BSTR key, BSTR* value) override {
         return Read(136, n1, n2, n3, key, value);
     }
+    // The columns' remembered values (their shown state).
+    HRESULT GetColumnValue(GUID id1, GUID id2, int column, int* value) override;
+    HRESULT SetColumnValue(GUID id1, GUID id2, int column, int value) override;
     HRESULT GetGlobalPlaceholders(VARIANT* list) override;
     HRESULT GetWorkspacePlaceholders(BSTR workspace, VARIANT* list) override;
 
     // The store: (write slot, name 1, name 2, name 3, key) -> value.
     using Key = std::tuple<int, std::string, std::string, std::string, std::string>;
     std::map<Key, std::string> values;
+    std::map<std::tuple<std::string, std::string, int>, int> columnValues;
     std::vector<CustomPlaceholder> globalPlaceholders;
     std::map<std::string, std::vector<CustomPlaceholder>> workspacePlaceholders;
 

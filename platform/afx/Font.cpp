@@ -1,5 +1,6 @@
 #include "platform/afx/Font.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -298,6 +299,14 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID out) {
         return sizeof(BITMAP);
     }
     return 0;
+}
+
+LONG GetBitmapBits(HBITMAP bitmap, LONG count, LPVOID bits) {
+    BITMAP bm{};
+    if (count <= 0 || !bits || !GetObjectA(bitmap, sizeof bm, &bm)) return 0;
+    LONG size = std::min<LONG>(count, bm.bmWidthBytes * bm.bmHeight);
+    std::memset(bits, 0, static_cast<size_t>(size));
+    return size;
 }
 
 HGDIOBJ GetStockObject(int which) {

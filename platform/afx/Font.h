@@ -142,6 +142,9 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 BOOL DeleteObject(HGDIOBJ object);
 int GetObjectA(HGDIOBJ object, int size, LPVOID out);
+// Copies up to count bytes of the bitmap's pixel rows and answers how many; nothing is drawn here, so
+// the pixels are all 0.
+LONG GetBitmapBits(HBITMAP bitmap, LONG count, LPVOID bits);
 inline int GetObject(HGDIOBJ object, int size, LPVOID out) {
     return GetObjectA(object, size, out);
 }
@@ -281,6 +284,9 @@ public:
     BOOL LoadBitmap(UINT resourceId);
     BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
     int GetBitmap(BITMAP* bm) const { return ::GetObjectA(m_hObject, sizeof(BITMAP), bm); }
+    DWORD GetBitmapBits(DWORD count, LPVOID bits) const {
+        return static_cast<DWORD>(::GetBitmapBits(static_cast<HBITMAP>(m_hObject), static_cast<LONG>(count), bits));
+    }
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
 };
 

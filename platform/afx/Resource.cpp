@@ -1,4 +1,6 @@
 #include "platform/afx/Resource.h"
+
+#include <functional>
 #include "platform/win/CodePage.h"
 #include "platform/win/Mbstring.h"
 
@@ -409,10 +411,19 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable) {
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND owner, LPCRECT) {
     MenuObject* m = MenuOf(menu);
     if (!m) return FALSE;
+    // A command of an open sub-menu is offered with its sub-menu's text before its own ("BC &1/&Add");
+    // a grayed sub-menu does not open.
     std::vector<std::pair<UINT, std::string>> commands;
-    for (auto& it : m->items)
-        if (!it.popup && !(it.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)))
-            commands.push_back({it.id, it.text});
+    std::function<void(MenuObject*, const std::string&)> collect = [&](MenuObject* level, const std::string& path) {
+        for (auto& it : level->items) {
+            if (it.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) continue;
+            if (!it.popup)
+                commands.push_back({it.id, path + it.text});
+            else if (MenuObject* sub = MenuOf(it.popup))
+                collect(sub, path + it.text + "/");
+        }
+    };
+    collect(m, "");
     UINT chosen = CurrentUiDriver().PopupMenu(commands);
     if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
     if (chosen && owner) SendMessageA(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);

@@ -212,12 +212,70 @@ protected:
     X(IZColumnService, 37, Slot37, (), ()) \
     X(IZColumnService, 38, Slot38, (BSTR t1, BSTR t2, int v1, BSTR t3, int v2), (t1, t2, v1, t3, v2)) \
     X(IZColumnService, 39, Slot39, (BSTR t1, BSTR t2, int value), (t1, t2, value))
+// A margin column of the editor or disassembly views, served by the component: the IDE asks it for
+// its marks and pictures and hands it the clicks. A view is named by its text (a source file's path,
+// or "disassembly view"); lines of the disassembly view are addresses.
+struct IZColumnClient;
+
+// The operations of a column service that the component's columns call.
+#define ZOR_COLUMN_OPERATIONS                                                                                \
+    virtual HRESULT FindColumn(BSTR /*key*/, int* /*id*/) { return E_NOTIMPL; }                               \
+    virtual HRESULT ReattachColumn(int /*id*/, IZColumnClient* /*column*/) { return E_NOTIMPL; }              \
+    virtual HRESULT AddColumn(BSTR /*key*/, IZColumnClient* /*column*/, int* /*id*/, int /*category*/,        \
+                              int /*flag*/, BSTR /*title*/, int /*markKinds*/, int /*position*/, int /*width*/, \
+                              int /*value*/, int /*pictureSize*/, int /*viewFlag*/, const IID* /*clientIid*/) { \
+        return E_NOTIMPL;                                                                                    \
+    }                                                                                                        \
+    virtual HRESULT ActivateColumn(int /*id*/) { return E_NOTIMPL; }                                          \
+    virtual HRESULT RemoveColumn(int /*id*/) { return E_NOTIMPL; }                                            \
+    virtual HRESULT AttachToView(BSTR /*view*/, int /*id*/, int /*enabled*/, int /*visible*/) { return E_NOTIMPL; } \
+    virtual HRESULT DetachFromView(BSTR /*view*/, int /*id*/) { return E_NOTIMPL; }                           \
+    virtual HRESULT SetColumnEnabled(BSTR* /*view*/, int /*id*/, int /*flag*/) { return E_NOTIMPL; }          \
+    virtual HRESULT SetColumnVisible(BSTR* /*view*/, int /*id*/, int /*flag*/) { return E_NOTIMPL; }          \
+    virtual HRESULT RefreshLines(BSTR /*view*/, int /*id*/, int /*first*/, int /*last*/) { return E_NOTIMPL; }
+
 inline constexpr IID IID_IZColumnService = platform::GuidOf("{A9D986D2-6596-4C69-B4BA-06F0A36A26FD}");
 struct IZColumnService : public IUnknown {
     ZOR_IZCOLUMNSERVICE_SLOTS(ZOR_DECLARE_SLOT)
+    // Slots 40 to 49.
+    ZOR_COLUMN_OPERATIONS
 
 protected:
     ~IZColumnService() = default;
+};
+
+// The disassembly view's column service: the same operations, from slot 3.
+inline constexpr IID IID_IZDisasmColumnService = platform::GuidOf("{07626B7C-B048-4E4D-89FE-3CD721AF548E}");
+struct IZDisasmColumnService : public IUnknown {
+    ZOR_COLUMN_OPERATIONS
+
+protected:
+    ~IZDisasmColumnService() = default;
+};
+
+inline constexpr IID IID_IZColumnClient = platform::GuidOf("{C52F732D-C509-4FAE-86FC-5CC057968910}");
+struct IZColumnClient : public IUnknown {
+    /*   3 */ virtual HRESULT OnViewOpened(BSTR view, int category) = 0;
+    /*   4 */ virtual HRESULT OnViewClosed(BSTR view, int category) = 0;
+    /*   5 */ virtual HRESULT RefreshView(BSTR view, int category, int v1, int v2) = 0;
+    /*   6 */ virtual HRESULT Reserved1(int v1, int v2, int v3, int v4, int v5) = 0;
+    /*   7 */ virtual HRESULT Reserved2(int v1, int v2, int v3, int v4, int v5) = 0;
+    // flags: 2 a click, 4 a context click; line is an address in the disassembly view.
+    /*   8 */ virtual HRESULT OnClick(BSTR view, int category, int flags, DWORD line, int v1, int x, int y) = 0;
+    /*   9 */ virtual HRESULT SetVisible(int category, int flag) = 0;
+    /*  10 */ virtual HRESULT SetVisibleInView(BSTR view, int category, int flag) = 0;
+    /*  11 */ virtual HRESULT SetEnabled(int category, int flag) = 0;
+    /*  12 */ virtual HRESULT SetEnabledInView(BSTR view, int category, int flag) = 0;
+    /*  13 */ virtual HRESULT GetMarkImage(int kind, int index, int category, VARIANT* image, VARIANT* mask,
+                                           int* byteCount) = 0;
+    // bits: 1 << the picture index of each mark on the line.
+    /*  14 */ virtual HRESULT GetLineMarks(DWORD* bits, BSTR view, int category, DWORD line) = 0;
+    /*  15 */ virtual HRESULT QueryPairA(int v1, int* out1, int* out2, int v2, int v3, int v4) = 0;
+    /*  16 */ virtual HRESULT QueryPairB(int v1, int* out1, int* out2, int v2, int v3, int v4) = 0;
+    /*  17 */ virtual HRESULT GetColumnName(int* category, BSTR* name) = 0;
+
+protected:
+    ~IZColumnClient() = default;
 };
 
 // The host's progress indication.

@@ -420,6 +420,13 @@ struct IZDataManager : public IUnknown {
                                       BSTR* /*value*/) {
         return E_NOTIMPL;
     }
+    // A column's remembered value (its shown state), keyed by two ids and the column id.
+    /* 139 */ virtual HRESULT GetColumnValue(GUID /*id1*/, GUID /*id2*/, int /*column*/, int* /*value*/) {
+        return E_NOTIMPL;
+    }
+    /* 140 */ virtual HRESULT SetColumnValue(GUID /*id1*/, GUID /*id2*/, int /*column*/, int /*value*/) {
+        return E_NOTIMPL;
+    }
 
 protected:
     ~IZDataManager() = default;
@@ -806,4 +813,47 @@ struct IZMemoryRangeService : public IUnknown {
 
 protected:
     ~IZMemoryRangeService() = default;
+};
+
+// The item record that the breakpoint window's client hands out: its texts pass to the window, which
+// frees them.
+struct BreakWindowItem {
+    LONG number;
+    BSTR typeText;
+    BSTR text2;
+    LONG state; // 1 enabled, 2 disabled or not set
+    LONG kind;  // 6 at an address, 0 none
+    DWORD address;
+    BSTR text3;
+    LONG value;
+    BSTR condition;
+    BSTR action;
+};
+
+// Capability bits of an item or of a whole tab (index -1).
+inline constexpr int kBreakItemAdd = 1;
+inline constexpr int kBreakItemEdit = 2;
+inline constexpr int kBreakItemEnable = 4;
+inline constexpr int kBreakItemDisable = 8;
+inline constexpr int kBreakItemRemove = 16;
+inline constexpr int kBreakItemAll = 32;
+inline constexpr int kBreakItemOwn = 64;
+
+// The component's face behind the IDE's breakpoint window, registered as a server. Index -1 means
+// every item of the tab.
+inline constexpr IID IID_IZBreakWindowClient = platform::GuidOf("{A7C33A80-EFE0-11D5-B7DB-D54C0F5F275C}");
+struct IZBreakWindowClient : public IUnknown {
+    /*   3 */ virtual HRESULT EditItem(int tab, int index) = 0;
+    /*   4 */ virtual HRESULT GetItemText(int tab, int index, BreakWindowItem** item) = 0;
+    /*   5 */ virtual HRESULT EnableItem(int tab, int index, VARIANT_BOOL enable) = 0;
+    /*   6 */ virtual HRESULT RemoveItem(int tab, int index) = 0;
+    /*   7 */ virtual HRESULT AcceptItemRequest(int tab, int value, int extra) = 0;
+    /*   8 */ virtual HRESULT CheckItemRequest(int tab, int flag, int extra) = 0;
+    /*   9 */ virtual HRESULT GetItemCapabilities(int tab, int index, int* bits) = 0;
+    /*  10 */ virtual HRESULT GetItemValue(int tab, int v1, int v2, short* value) = 0;
+    // The tab names separated by tab characters.
+    /*  11 */ virtual HRESULT GetTabNames(BSTR* names) = 0;
+
+protected:
+    ~IZBreakWindowClient() = default;
 };

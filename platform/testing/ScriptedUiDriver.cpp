@@ -108,11 +108,17 @@ bool ScriptedUiDriver::FileDialog(FileDialogRequest& request) {
     return !request.chosen.empty();
 }
 
-UINT ScriptedUiDriver::PopupMenu(const std::vector<std::pair<UINT, std::string>>&) {
+UINT ScriptedUiDriver::PopupMenu(const std::vector<std::pair<UINT, std::string>>& commands) {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_menus.push_back(commands);
     if (m_menuAnswers.empty()) return 0;
     UINT c = m_menuAnswers.front();
     m_menuAnswers.pop_front();
-    return c;
+    // A command the menu does not offer cannot be picked.
+    for (auto& offered : commands)
+        if (offered.first == c) return c;
+    m_errors.push_back("menu command " + std::to_string(c) + " is not offered");
+    return 0;
 }
 
 SHORT ScriptedUiDriver::KeyState(int key) {

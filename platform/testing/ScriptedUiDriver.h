@@ -40,6 +40,8 @@ public:
     const std::vector<BoxRecord>& Boxes() const { return m_boxes; }
     const std::vector<DialogRecord>& Dialogs() const { return m_dialogs; }
     const std::vector<FileDialogRequest>& FileDialogs() const { return m_files; }
+    // The commands each popup menu offered (id and text), in order.
+    const std::vector<std::vector<std::pair<UINT, std::string>>>& Menus() const { return m_menus; }
     // What went wrong: a dialog without a script, a script that left its dialog open, a wrong answer.
     const std::vector<std::string>& Errors() const { return m_errors; }
     size_t PendingScripts() const { return m_scripts.size(); }
@@ -63,6 +65,7 @@ private:
     std::vector<BoxRecord> m_boxes;
     std::vector<DialogRecord> m_dialogs;
     std::vector<FileDialogRequest> m_files;
+    std::vector<std::vector<std::pair<UINT, std::string>>> m_menus;
     std::vector<std::string> m_errors;
 };
 

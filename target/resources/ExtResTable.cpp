@@ -10,6 +10,7 @@
 #include "target/resources/BreakConditionResources.h"
 #include "target/resources/BreakResources.h"
 #include "target/resources/CommandResources.h"
+#include "target/resources/EventColumnResources.h"
 #include "target/resources/ExtResStrings.h"
 #include "target/resources/LinkResources.h"
 #include "target/resources/SettingsResources.h"
@@ -52,6 +53,9 @@ const platform::ResourceTable& Table() {
         t.strings = std::span<const platform::ResString>(Strings());
         t.dialogs = std::span<const platform::ResDialog>(Dialogs());
         t.data = std::span<const platform::ResData>(extres::kLinkData, extres::kLinkDataCount);
+        // The Event column's menus and mark pictures.
+        t.menus = std::span<const platform::ResMenu>(extres::kEventColumnMenus, extres::kEventColumnMenuCount);
+        t.bitmaps = std::span<const platform::ResBitmap>(extres::kEventColumnBitmaps, extres::kEventColumnBitmapCount);
         return t;
     }();
     return table;

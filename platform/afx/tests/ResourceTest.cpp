@@ -2,8 +2,10 @@
 // current resource module.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/afx/Dialog.h"
+#include "platform/afx/Font.h"
 #include "platform/afx/tests/UiTestSupport.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/Module.h"
@@ -128,3 +130,39 @@ TEST_F(ResourceTest, ModuleStateSwitchesTheResourceHandle) {
 }
 
 } // namespace
+
+// A popup menu offers the commands of its open sub-menus with their path; a grayed sub-menu does
+// not open, and a command the menu does not offer cannot be picked.
+TEST(PopupMenu, SubMenusAreOfferedWithTheirPathAndOnlyOfferedCommandsArePicked) {
+    platform::ScriptedUiDriver ui;
+    HMENU menu = CreatePopupMenu();
+    HMENU first = CreatePopupMenu();
+    HMENU second = CreatePopupMenu();
+    AppendMenuA(first, MF_STRING, 101, "&Add");
+    AppendMenuA(first, MF_STRING | MF_GRAYED, 102, "&Edit");
+    AppendMenuA(second, MF_STRING, 201, "&Add");
+    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(first), "BC &1");
+    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(second), "BC &2");
+    AppendMenuA(menu, MF_STRING, 300, "&Top");
+    EnableMenuItem(menu, 1, MF_BYPOSITION | MF_GRAYED);
+    ui.AnswerMenu(101).AnswerMenu(201);
+    EXPECT_EQ(101, TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, nullptr, nullptr));
+    EXPECT_EQ(0, TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, nullptr, nullptr));
+    ASSERT_EQ(2u, ui.Menus().size());
+    const std::vector<std::pair<UINT, std::string>> offered = {{101, "BC &1/&Add"}, {300, "&Top"}};
+    EXPECT_EQ(offered, ui.Menus()[0]);
+    ASSERT_EQ(1u, ui.Errors().size());
+    EXPECT_EQ("menu command 201 is not offered", ui.Errors()[0]);
+    DestroyMenu(menu);
+}
+
+TEST(BitmapBits, AsManyBytesAsTheRowsHoldAtMost) {
+    HBITMAP bitmap = platform::NewBitmap(16, 16, 4);
+    std::vector<BYTE> bits(1024, 0xFF);
+    EXPECT_EQ(128, GetBitmapBits(bitmap, 1024, bits.data()));
+    EXPECT_EQ(0, bits[127]);
+    EXPECT_EQ(0xFF, bits[128]);
+    EXPECT_EQ(10, GetBitmapBits(bitmap, 10, bits.data()));
+    EXPECT_EQ(0, GetBitmapBits(nullptr, 10, bits.data()));
+    DeleteObject(bitmap);
+}

@@ -1,0 +1,78 @@
+#include "host/BreakWindow.h"
+
+namespace host {
+namespace {
+
+// The window takes the text and frees it.
+std::string Take(BSTR& text) {
+    std::string s = platform::BstrToAnsi(text);
+    SysFreeString(text);
+    text = nullptr;
+    return s;
+}
+
+constexpr int kMostItems = 1024;
+
+} // namespace
+
+IZBreakWindowClient* BreakWindow::Client() const {
+    return static_cast<IZBreakWindowClient*>(m_host.FindServer(IID_IZBreakWindowClient));
+}
+
+std::vector<std::string> BreakWindow::Tabs() {
+    std::vector<std::string> tabs;
+    IZBreakWindowClient* client = Client();
+    BSTR names = nullptr;
+    if (!client || FAILED(client->GetTabNames(&names))) return tabs;
+    std::string text = Take(names);
+    size_t start = 0;
+    for (size_t tab = text.find('\t'); tab != std::string::npos; tab = text.find('\t', start)) {
+        tabs.push_back(text.substr(start, tab - start));
+        start = tab + 1;
+    }
+    tabs.push_back(text.substr(start));
+    return tabs;
+}
+
+std::vector<BreakWindowRow> BreakWindow::Items(int tab) {
+    std::vector<BreakWindowRow> rows;
+    IZBreakWindowClient* client = Client();
+    for (int i = 0; client && i < kMostItems; ++i) {
+        BreakWindowItem* item = nullptr;
+        if (FAILED(client->GetItemText(tab, i, &item)) || !item) break;
+        BreakWindowRow row;
+        row.number = item->number;
+        row.type = Take(item->typeText);
+        Take(item->text2);
+        row.state = item->state;
+        row.kind = item->kind;
+        row.address = item->address;
+        Take(item->text3);
+        row.condition = Take(item->condition);
+        row.action = Take(item->action);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+HRESULT BreakWindow::Edit(int tab, int index) {
+    IZBreakWindowClient* client = Client();
+    return client ? client->EditItem(tab, index) : E_NOINTERFACE;
+}
+
+HRESULT BreakWindow::Enable(int tab, int index, bool enable) {
+    IZBreakWindowClient* client = Client();
+    return client ? client->EnableItem(tab, index, enable ? VARIANT_TRUE : VARIANT_FALSE) : E_NOINTERFACE;
+}
+
+HRESULT BreakWindow::Remove(int tab, int index) {
+    IZBreakWindowClient* client = Client();
+    return client ? client->RemoveItem(tab, index) : E_NOINTERFACE;
+}
+
+HRESULT BreakWindow::Capabilities(int tab, int index, int* bits) {
+    IZBreakWindowClient* client = Client();
+    return client ? client->GetItemCapabilities(tab, index, bits) : E_NOINTERFACE;
+}
+
+} // namespace host

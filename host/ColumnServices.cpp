@@ -1,0 +1,150 @@
+#include "host/ColumnServices.h"
+
+#include <cctype>
+
+#include "host/ServiceFace.h"
+
+namespace host {
+namespace {
+
+std::string LowerText(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string LowerText(BSTR text) {
+    return LowerText(platform::BstrToAnsi(text));
+}
+
+} // namespace
+
+HRESULT DisasmColumnFace::QueryInterface(REFIID riid, void** ppv) {
+    return AnswerFace<DisasmColumnFace, IZDisasmColumnService>(this, riid, ppv, {IID_IZDisasmColumnService});
+}
+
+MarginColumn* ColumnTable::At(int id) {
+    auto it = m_columns.find(id);
+    return it == m_columns.end() ? nullptr : &it->second;
+}
+
+MarginColumn* ColumnTable::Named(const std::string& title) {
+    for (auto& [id, column] : m_columns)
+        if (LowerText(column.title) == LowerText(title)) return &column;
+    return nullptr;
+}
+
+HRESULT ColumnTable::Find(BSTR key, int* id) {
+    if (!id) return E_POINTER;
+    const std::string wanted = platform::BstrToAnsi(key);
+    for (auto& [n, column] : m_columns)
+        if (column.key == wanted) {
+            *id = n;
+            return S_OK;
+        }
+    return E_FAIL;
+}
+
+HRESULT ColumnTable::Reattach(int id, IZColumnClient* client) {
+    MarginColumn* column = At(id);
+    if (!column) return E_INVALIDARG;
+    column->client = client;
+    return S_OK;
+}
+
+HRESULT ColumnTable::Add(BSTR key, IZColumnClient* client, int* id, int category, BSTR title, int markKinds,
+                         int width) {
+    if (!id || !client) return E_POINTER;
+    MarginColumn column;
+    column.key = platform::BstrToAnsi(key);
+    column.client = client;
+    column.category = category;
+    column.title = platform::BstrToAnsi(title);
+    column.markKinds = markKinds;
+    column.width = width;
+    *id = m_next++;
+    // The host takes every mark picture at once and numbers them from 0.
+    for (int kind = 1; kind <= markKinds; ++kind) {
+        VARIANT image, mask;
+        VariantInit(&image);
+        VariantInit(&mask);
+        int bytes = 0;
+        if (SUCCEEDED(client->GetMarkImage(kind, kind - 1, category, &image, &mask, &bytes))) column.pictures[kind] = kind - 1;
+        VariantClear(&image);
+        VariantClear(&mask);
+    }
+    m_columns[*id] = column;
+    return S_OK;
+}
+
+HRESULT ColumnTable::Activate(int id) {
+    MarginColumn* column = At(id);
+    if (!column) return E_INVALIDARG;
+    column->active = true;
+    return S_OK;
+}
+
+HRESULT ColumnTable::Remove(int id) {
+    return m_columns.erase(id) ? S_OK : E_INVALIDARG;
+}
+
+HRESULT ColumnTable::Attach(BSTR view, int id, int enabled, int visible) {
+    MarginColumn* column = At(id);
+    if (!column) return E_INVALIDARG;
+    column->views.insert(LowerText(view));
+    column->enabled = enabled;
+    column->visible = visible;
+    return S_OK;
+}
+
+HRESULT ColumnTable::Detach(BSTR view, int id) {
+    MarginColumn* column = At(id);
+    if (!column) return E_INVALIDARG;
+    column->views.erase(LowerText(view));
+    return S_OK;
+}
+
+HRESULT ColumnTable::SetEnabled(BSTR*, int id, int flag) {
+    MarginColumn* column = At(id);
+    if (!column) return E_INVALIDARG;
+    column->enabled = flag;
+    return S_OK;
+}
+
+HRESULT ColumnTable::SetVisible(BSTR*, int id, int flag) {
+    MarginColumn* column = At(id);
+    if (!column) return E_INVALIDARG;
+    column->visible = flag;
+    return S_OK;
+}
+
+HRESULT ColumnTable::Refresh(BSTR view, int id, int first, int last) {
+    refreshes.push_back(platform::BstrToAnsi(view) + " " + std::to_string(id) + " " + std::to_string(first) + " " +
+                        std::to_string(last));
+    return S_OK;
+}
+
+HRESULT ColumnTable::Click(const std::string& title, const std::string& view, int flags, DWORD line) {
+    MarginColumn* column = Named(title);
+    if (!column || !column->active || !column->client) return E_FAIL;
+    BSTR name = platform::AnsiToBstr(view.c_str());
+    HRESULT hr = column->client->OnClick(name, column->category, flags, line, 0, 0, 0);
+    SysFreeString(name);
+    return hr;
+}
+
+std::vector<int> ColumnTable::Marks(const std::string& title, const std::string& view, DWORD line) {
+    std::vector<int> kinds;
+    MarginColumn* column = Named(title);
+    if (!column || !column->client) return kinds;
+    BSTR name = platform::AnsiToBstr(view.c_str());
+    DWORD bits = 0;
+    const HRESULT hr = column->client->GetLineMarks(&bits, name, column->category, line);
+    SysFreeString(name);
+    if (hr != S_OK) return kinds;
+    for (auto& [kind, picture] : column->pictures)
+        if (picture >= 0 && picture < 32 && (bits & (DWORD(1) << picture))) kinds.push_back(kind);
+    return kinds;
+}
+
+} // namespace host

@@ -1,0 +1,101 @@
+#pragma once
+// The IDE's margin columns of the editor views and of the disassembly view: the columns that
+// components add, the views they are attached to, and what a person does with them (a click, a
+// context click whose popup menu the UI driver answers) and sees (the marks of a line).
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/ScriptedServices.h"
+#include "platform/ide/HostServices.h"
+
+namespace host {
+
+struct MarginColumn {
+    std::string key;
+    IZColumnClient* client = nullptr;
+    int category = 0;
+    std::string title;
+    int markKinds = 0;
+    int width = 0;
+    bool active = false;
+    int visible = 1;
+    int enabled = 1;
+    std::set<std::string> views; // attached, by lower-case view name
+    // The picture index the host gave each mark kind (kind k gets index k - 1).
+    std::map<int, int> pictures;
+};
+
+// The columns of one column service, with their ids from 1.
+class ColumnTable {
+public:
+    HRESULT Find(BSTR key, int* id);
+    HRESULT Reattach(int id, IZColumnClient* column);
+    HRESULT Add(BSTR key, IZColumnClient* column, int* id, int category, BSTR title, int markKinds, int width);
+    HRESULT Activate(int id);
+    HRESULT Remove(int id);
+    HRESULT Attach(BSTR view, int id, int enabled, int visible);
+    HRESULT Detach(BSTR view, int id);
+    HRESULT SetEnabled(BSTR* view, int id, int flag);
+    HRESULT SetVisible(BSTR* view, int id, int flag);
+    HRESULT Refresh(BSTR view, int id, int first, int last);
+
+    // What a person does: a click (flags 2) or a context click (flags 4) on a line of the view (an
+    // address in the disassembly view), handed to every active column of the title.
+    HRESULT Click(const std::string& title, const std::string& view, int flags, DWORD line);
+    // The mark kinds the column of the title shows on the line (empty: none).
+    std::vector<int> Marks(const std::string& title, const std::string& view, DWORD line);
+    // The column of the title, or null.
+    MarginColumn* Named(const std::string& title);
+    MarginColumn* At(int id);
+    // Every refresh asked for: "view id first last".
+    std::vector<std::string> refreshes;
+
+private:
+    std::map<int, MarginColumn> m_columns;
+    int m_next = 1;
+};
+
+// The column operations of a service face, over one table of columns.
+template <class Face> class ColumnOperations : public Face {
+public:
+    using Face::Face;
+    HRESULT FindColumn(BSTR key, int* id) override { return table.Find(key, id); }
+    HRESULT ReattachColumn(int id, IZColumnClient* column) override { return table.Reattach(id, column); }
+    HRESULT AddColumn(BSTR key, IZColumnClient* column, int* id, int category, int, BSTR title, int markKinds, int,
+                      int width, int, int, int, const IID*) override {
+        return table.Add(key, column, id, category, title, markKinds, width);
+    }
+    HRESULT ActivateColumn(int id) override { return table.Activate(id); }
+    HRESULT RemoveColumn(int id) override { return table.Remove(id); }
+    HRESULT AttachToView(BSTR view, int id, int enabled, int visible) override {
+        return table.Attach(view, id, enabled, visible);
+    }
+    HRESULT DetachFromView(BSTR view, int id) override { return table.Detach(view, id); }
+    HRESULT SetColumnEnabled(BSTR* view, int id, int flag) override { return table.SetEnabled(view, id, flag); }
+    HRESULT SetColumnVisible(BSTR* view, int id, int flag) override { return table.SetVisible(view, id, flag); }
+    HRESULT RefreshLines(BSTR view, int id, int first, int last) override {
+        return table.Refresh(view, id, first, last);
+    }
+
+    ColumnTable table;
+};
+
+// The disassembly view's face; its lines are addresses.
+class DisasmColumnFace : public IZDisasmColumnService {
+public:
+    virtual ~DisasmColumnFace() = default;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+};
+
+// The editor views' service keeps answering the slots no column calls through the responder.
+using EditorColumnService = ColumnOperations<ColumnService>;
+using DisasmColumnService = ColumnOperations<DisasmColumnFace>;
+
+// The view name of the disassembly view.
+inline constexpr const char* kDisassemblyView = "disassembly view";
+
+} // namespace host

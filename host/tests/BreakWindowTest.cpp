@@ -1,0 +1,192 @@
+// The stand-in's breakpoint window, margin columns, line table and column values, and the console
+// commands over them, with a small client of each kind in place of a component.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "host/Console.h"
+#include "platform/testing/TempRoot.h"
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Two tabs: tab 0 with two items, tab 1 with one; every call is noted.
+class WindowClient : public IZBreakWindowClient {
+public:
+    virtual ~WindowClient() = default;
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT EditItem(int tab, int index) override { return Note("edit", tab, index), S_OK; }
+    HRESULT GetItemText(int tab, int index, BreakWindowItem** out) override {
+        *out = nullptr;
+        if (index >= (tab == 0 ? 2 : 1)) return S_OK;
+        item = BreakWindowItem{};
+        item.number = index + 1;
+        item.typeText = platform::AnsiToBstr(tab == 0 ? "Breakpoint" : "Break condition");
+        item.text2 = platform::AnsiToBstr("");
+        item.state = index == 0 ? 1 : 2;
+        item.kind = tab == 0 ? 6 : 0;
+        item.address = 0x8012 + DWORD(index);
+        item.text3 = platform::AnsiToBstr("");
+        item.value = -1;
+        item.condition = platform::AnsiToBstr(tab == 0 ? "" : "PC=8012");
+        item.action = platform::AnsiToBstr("Break");
+        *out = &item;
+        return S_OK;
+    }
+    HRESULT EnableItem(int tab, int index, VARIANT_BOOL on) override {
+        return Note(on ? "enable" : "disable", tab, index), index > 1 ? HRESULT(0x80042012) : S_OK;
+    }
+    HRESULT RemoveItem(int tab, int index) override { return Note("remove", tab, index), S_OK; }
+    HRESULT AcceptItemRequest(int, int, int) override { return S_OK; }
+    HRESULT CheckItemRequest(int, int, int) override { return S_OK; }
+    HRESULT GetItemCapabilities(int tab, int index, int* bits) override {
+        *bits = index == -1 ? 97 : 90 + tab;
+        return S_OK;
+    }
+    HRESULT GetItemValue(int, int, int, short*) override { return S_OK; }
+    HRESULT GetTabNames(BSTR* names) override {
+        *names = platform::AnsiToBstr("Breakpoint\tBreakcondition");
+        return S_OK;
+    }
+    void Note(const char* what, int tab, int index) { calls += std::string(what) + " " + std::to_string(tab) + " " + std::to_string(index) + ";"; }
+
+    BreakWindowItem item{};
+    std::string calls;
+};
+
+// A column with a mark of kind 2 on line 7 (address 0x8012); it notes its clicks.
+class Column : public IZColumnClient {
+public:
+    virtual ~Column() = default;
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT OnViewOpened(BSTR, int) override { return E_FAIL; }
+    HRESULT OnViewClosed(BSTR, int) override { return E_FAIL; }
+    HRESULT RefreshView(BSTR, int, int, int) override { return 0; }
+    HRESULT Reserved1(int, int, int, int, int) override { return 0; }
+    HRESULT Reserved2(int, int, int, int, int) override { return 0; }
+    HRESULT OnClick(BSTR view, int, int flags, DWORD line, int, int, int) override {
+        clicks += platform::BstrToAnsi(view) + " " + std::to_string(flags) + " " + std::to_string(line) + ";";
+        return 0;
+    }
+    HRESULT SetVisible(int, int flag) override { return visible = flag, 0; }
+    HRESULT SetVisibleInView(BSTR, int, int) override { return 0; }
+    HRESULT SetEnabled(int, int) override { return 0; }
+    HRESULT SetEnabledInView(BSTR, int, int) override { return 0; }
+    HRESULT GetMarkImage(int kind, int index, int, VARIANT*, VARIANT*, int* count) override {
+        pictures[kind] = index;
+        *count = 128;
+        return kind <= 8 ? 0 : E_FAIL;
+    }
+    HRESULT GetLineMarks(DWORD* bits, BSTR, int, DWORD line) override {
+        *bits = line == 7 || line == 0x8012 ? DWORD(1) << pictures[2] : 0;
+        return *bits ? 0 : 1;
+    }
+    HRESULT QueryPairA(int, int*, int*, int, int, int) override { return 1; }
+    HRESULT QueryPairB(int, int*, int*, int, int, int) override { return 1; }
+    HRESULT GetColumnName(int*, BSTR*) override { return 0; }
+
+    std::map<int, int> pictures;
+    std::string clicks;
+    int visible = 1;
+};
+
+class BreakWindowTest : public ::testing::Test {
+protected:
+    std::string Run(const std::string& line, host::Outcome expected = host::Outcome::Done) {
+        out.str("");
+        EXPECT_EQ(expected, console.RunLine(line)) << line;
+        return out.str();
+    }
+    void AddColumns() {
+        BSTR key = platform::AnsiToBstr(""), title = platform::AnsiToBstr("Event");
+        int id = 0;
+        ASSERT_EQ(S_OK, ide.columns.AddColumn(key, &column, &id, 0, 1, title, 8, 2, 20, 1, 16, 1, &IID_IZColumnClient));
+        ide.columns.ActivateColumn(id);
+        ASSERT_EQ(S_OK, ide.disasmColumns.AddColumn(key, &column, &id, 0, 1, title, 8, -1, 20, 1, 16, 0, &IID_IZColumnClient));
+        ide.disasmColumns.ActivateColumn(id);
+        SysFreeString(key);
+        SysFreeString(title);
+    }
+
+    host::StandIn ide;
+    std::ostringstream out;
+    host::Console console{ide, out};
+    WindowClient client;
+    Column column;
+};
+
+TEST_F(BreakWindowTest, TabsAndItemsThroughTheConsole) {
+    EXPECT_TRUE(Has(Run("breakwindow", host::Outcome::Failed), "no component serves the breakpoint window"));
+    ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZBreakWindowClient, &client));
+    EXPECT_EQ("tab 0: Breakpoint\ntab 1: Breakcondition\n", Run("breakwindow"));
+    EXPECT_EQ(" 1 enabled  0x00008012 Breakpoint |  | Break\n 2 disabled 0x00008013 Breakpoint |  | Break\n",
+              Run("breakwindow 0"));
+    EXPECT_TRUE(Has(Run("breakwindow 1"), "Break condition | PC=8012 | Break"));
+    EXPECT_TRUE(Has(Run("breakitem caps 0 -1"), "capabilities: 97"));
+    Run("breakitem edit 0 1");
+    Run("breakitem disable 1 0");
+    Run("breakitem remove 0 -1");
+    EXPECT_EQ("edit 0 1;disable 1 0;remove 0 -1;", client.calls);
+    EXPECT_TRUE(Has(Run("breakitem enable 0 5", host::Outcome::Failed), "0x80042012"));
+    Run("breakitem stop 0 0", host::Outcome::Failed);
+    Run("breakitem edit 0 x", host::Outcome::Failed);
+}
+
+TEST_F(BreakWindowTest, ColumnsTakeTheirPicturesAndShowMarksAndClicks) {
+    EXPECT_TRUE(Has(Run("column click RunDemo.c 7", host::Outcome::Failed), "no Event column"));
+    AddColumns();
+    ASSERT_EQ(8u, column.pictures.size());
+    EXPECT_EQ(1, column.pictures[2]);
+    EXPECT_EQ("marks: disabled\n", Run("column marks RunDemo.c 7"));
+    EXPECT_EQ("marks: none\n", Run("column marks RunDemo.c 8"));
+    EXPECT_EQ("marks: disabled\n", Run("column marks disassembly 0x8012"));
+    Run("column click RunDemo.c 7");
+    Run("column menu disassembly 0x8030");
+    EXPECT_EQ("RunDemo.c 2 7;disassembly view 4 32816;", column.clicks);
+    Run("column visible 0");
+    EXPECT_EQ(0, column.visible);
+    Run("column click RunDemo.c", host::Outcome::Failed);
+}
+
+TEST_F(BreakWindowTest, TheLineTableOfTheDemonstrationProgram) {
+    ASSERT_TRUE(ide.symbols.LoadLines(platform::testing::BinDir() + "/RunDemo.lines"));
+    BSTR file = nullptr;
+    DWORD line = 0;
+    ASSERT_EQ(S_OK, ide.symbols.GetSourceLine(0x8013, &file, &line));
+    EXPECT_EQ("RunDemo.c", platform::BstrToAnsi(file));
+    EXPECT_EQ(7u, line);
+    DWORD first = 0, last = 0;
+    EXPECT_EQ(S_OK, ide.symbols.GetLineAddress(file, 7, &first, &last));
+    EXPECT_EQ(0x8012u, first);
+    EXPECT_EQ(0x8014u, last);
+    SysFreeString(file);
+    BSTR other = platform::AnsiToBstr("rundemo.C");
+    DWORD address = 0;
+    EXPECT_EQ(S_OK, ide.symbols.GetAddressOfLine(other, 14, &address));
+    EXPECT_EQ(0x8030u, address);
+    EXPECT_EQ(E_FAIL, ide.symbols.GetLineAddress(other, 5, &first, &last));
+    SysFreeString(other);
+    EXPECT_EQ(E_FAIL, ide.symbols.GetSourceLine(0x8020, &file, &line));
+    EXPECT_FALSE(ide.symbols.LoadLines(platform::testing::BinDir() + "/missing.lines"));
+}
+
+TEST_F(BreakWindowTest, ColumnValuesAreKeptByIdsAndColumn) {
+    int value = -1;
+    EXPECT_EQ(S_FALSE, ide.data.GetColumnValue(IID_IZColumnService, IID_IZColumnService, 1, &value));
+    EXPECT_EQ(S_OK, ide.data.SetColumnValue(IID_IZColumnService, IID_IZColumnService, 1, 0));
+    EXPECT_EQ(S_OK, ide.data.GetColumnValue(IID_IZColumnService, IID_IZColumnService, 1, &value));
+    EXPECT_EQ(0, value);
+    EXPECT_EQ(S_FALSE, ide.data.GetColumnValue(IID_IZColumnService, IID_IZColumnService, 2, &value));
+    EXPECT_EQ(S_FALSE, ide.data.GetColumnValue(IID_IZDisasmColumnService, IID_IZColumnService, 1, &value));
+}
+
+} // namespace

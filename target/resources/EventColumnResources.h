@@ -1,0 +1,12 @@
+#pragma once
+// The Event column's popup menus (one per channel layout) and its mark pictures.
+#include <cstddef>
+
+#include "platform/afx/Resource.h"
+
+namespace extres {
+extern const platform::ResMenu kEventColumnMenus[];
+extern const size_t kEventColumnMenuCount;
+extern const platform::ResBitmap kEventColumnBitmaps[];
+extern const size_t kEventColumnBitmapCount;
+} // namespace extres
