@@ -1,6 +1,7 @@
 #pragma once
 // The IDE's services that the component looks up.
 #include "platform/ide/Host.h"
+#include "platform/ide/BreakWindowItem.h"
 
 // The IDE's services, looked up with IZComponentHost::GetService. The component calls them by slot;
 // every slot has a body answering E_NOTIMPL, so that a host overrides only what it serves.
@@ -813,21 +814,6 @@ struct IZMemoryRangeService : public IUnknown {
 
 protected:
     ~IZMemoryRangeService() = default;
-};
-
-// The item record that the breakpoint window's client hands out: its texts pass to the window, which
-// frees them.
-struct BreakWindowItem {
-    LONG number;
-    BSTR typeText;
-    BSTR text2;
-    LONG state; // 1 enabled, 2 disabled or not set
-    LONG kind;  // 6 at an address, 0 none
-    DWORD address;
-    BSTR text3;
-    LONG value;
-    BSTR condition;
-    BSTR action;
 };
 
 // Capability bits of an item or of a whole tab (index -1).
