@@ -11,6 +11,7 @@
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Thread.h"
 #include "sim/SimulatedBoard.h"
+#include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/ConnectionDialog.h"
 #include "target/core/EmulatorExec.h"
@@ -42,6 +43,9 @@ class RunControlTest : public targettest::TargetTest {
 protected:
     void SetUp() override {
         TargetTest::SetUp();
+        // The engine's breakpoint table is the process's: breakpoints an earlier test set would be
+        // written into the program at every go of this one.
+        ResetPcBreakTable();
         platform::usb::ResetDevices();
         device = sim::DefaultEmulator();
         ASSERT_TRUE(device);
@@ -159,6 +163,8 @@ TEST_F(RunControlTest, GoStopsAtTheBreakpointAndGoesOnFromItSilently) {
     EXPECT_EQ(HostEventRunStopped, events.back().id);
     EXPECT_EQ("+++:BREAK POINT", Exec()->GetLastBreakMessage());
     EXPECT_EQ(S_OK, exec->CanGoEx());
+    EXPECT_EQ(S_OK, exec->CanGo()) << "the first running state ends with the run too";
+    EXPECT_FALSE(Exec()->IsRunning());
 
     // From the breakpoint the go runs its first instruction, the call, and reaches the next one
     // with one stop reported.
@@ -259,6 +265,8 @@ TEST_F(RunControlTest, AMemoryReadWhileRunningPausesAndResumesTheTarget) {
     const size_t runs = Runner().runs.size();
     BYTE read[3] = {};
     ASSERT_EQ(S_OK, memory->ReadMemory(kCall, kCall + 2, 1, read));
+    EXPECT_EQ(std::vector<BYTE>(kProgram.begin() + (kCall - kStart), kProgram.begin() + (kCall - kStart) + 3),
+              std::vector<BYTE>(read, read + 3));
     EXPECT_EQ(runs + 1, Runner().runs.size()) << "started again after the read";
     EXPECT_TRUE(Runner().running);
     EXPECT_TRUE(Running());
