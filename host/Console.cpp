@@ -59,6 +59,7 @@ const Console::Command Console::kCommands[] = {
     {"step", "into|over|out", 1, 1, &Console::Step,
      "one step into, over a call, or out of the subroutine; waits for the stop and shows the PC"},
     {"halt", "", 0, 0, &Console::Halt, "stops the running program and shows the PC"},
+    {"wait", "", 0, 0, &Console::Wait, "waits until the program that go started stops (at a breakpoint, say) and shows the PC"},
     {"reset", "", 0, 0, &Console::Reset, "resets the CPU: the registers take their reset values"},
     // Target memory through the memory server the connected target registered.
     {"memory", "ADDRESS LENGTH", 2, 2, &Console::Memory,
@@ -820,6 +821,7 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
     if (!exec) return Outcome::Failed;
     const size_t starts = CountEvents(m_ide.host, kRunStartingEvent);
     const size_t stops = CountEvents(m_ide.host, kRunStoppedEvent);
+    m_stopsBeforeGo = stops;
     const HRESULT hr = call(exec);
     Report(what, hr);
     if (FAILED(hr)) return Outcome::Failed;
@@ -835,6 +837,28 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
 
 Outcome Console::Go(const Args&) {
     return StartRun("Go", [](IZTExec2* exec) { return exec->Go(); }, false);
+}
+
+Outcome Console::Wait(const Args&) {
+    IZTExec2* exec = RunControl();
+    if (!exec) return Outcome::Failed;
+    // A stop that came before the wait counts: the last run has ended.
+    const bool stopped = CountEvents(m_ide.host, kRunStoppedEvent) > m_stopsBeforeGo;
+    if (!stopped && exec->CanGoEx() == S_OK) {
+        m_out << "wait: the target is not running\n";
+        return Outcome::Failed;
+    }
+    if (!WaitForEvent(kRunStoppedEvent, m_stopsBeforeGo)) {
+        m_out << "wait: the target did not stop\n";
+        return Outcome::Failed;
+    }
+    // The stop event comes before the run control ends its request.
+    const DWORD start = GetTickCount();
+    while (exec->CanGoEx() != S_OK && GetTickCount() - start < kRunWaitMs)
+        Sleep(10);
+    m_stopsBeforeGo = CountEvents(m_ide.host, kRunStoppedEvent);
+    m_out << "stopped at " << PcText() << "\n";
+    return Outcome::Done;
 }
 
 Outcome Console::Step(const Args& args) {

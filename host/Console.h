@@ -108,6 +108,7 @@ private:
     Outcome Halt(const Args& args);
     Outcome Reset(const Args& args);
     Outcome Registers(const Args& args);
+    Outcome Wait(const Args& args);
     IZTExec2* RunControl();
     // Runs the call; with wait, until the target has stopped again (the IDE's stop event).
     Outcome StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wait);
@@ -123,6 +124,7 @@ private:
     bool m_targetConnected = false;
     // The IDE's register array, handed to the target when it connects.
     std::array<ULONGLONG, 20> m_registers{};
+    size_t m_stopsBeforeGo = 0; // the IDE's stop events before the last run started
     bool m_ended = false;
     bool m_keepLoaded = false; // a thread of the component outlived the session
     static constexpr DWORD kThreadEndLimitMs = 10000;

@@ -66,5 +66,13 @@ reset
 go
 halt
 registers
+# A breakpoint in the program's loop (the instruction after the call): the go stops there and shows
+# the PC, the break lists show it, and it is removed again (-1: every breakpoint, the demonstration's
+# only one).
+break 0x4004
+go
+wait
+break list
+break remove -1
 disconnect
 quit

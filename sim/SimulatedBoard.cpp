@@ -3,10 +3,37 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/win/Profile.h"
 
 namespace sim {
+
+namespace {
+
+// The ranges ("MemExtNN=first last") of every memory-extension section ([MemExtMode_...]) of a
+// device description file.
+std::vector<std::pair<uint32_t, uint32_t>> MemoryExtensionRanges(const std::string& cnfPath) {
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    std::vector<char> names(8192);
+    const DWORD length = GetPrivateProfileSectionNamesA(names.data(), DWORD(names.size()), cnfPath.c_str());
+    for (const char* name = names.data(); name < names.data() + length && *name; name += std::strlen(name) + 1) {
+        if (std::strncmp(name, "MemExtMode_", 11) != 0) continue;
+        const UINT count = GetPrivateProfileIntA(name, "MemExtNum", 0, cnfPath.c_str());
+        for (UINT i = 0; i < count && i < 100; ++i) {
+            char key[16], text[64] = {};
+            std::snprintf(key, sizeof key, "MemExt%02u", i);
+            GetPrivateProfileStringA(name, key, "", text, sizeof text, cnfPath.c_str());
+            unsigned first = 0, last = 0;
+            if (std::sscanf(text, "%x %x", &first, &last) == 2 && first <= last) ranges.emplace_back(first, last);
+        }
+    }
+    return ranges;
+}
+
+} // namespace
 
 ChipLayout LayoutFromDescription(const std::string& cnfPath, const std::string& section) {
     ChipLayout layout;
@@ -35,6 +62,21 @@ ChipLayout LayoutFromDescription(const std::string& cnfPath, const std::string& 
         layout.ramStart = ramStart;
         layout.ramEnd = ramEnd;
     }
+    // A device with memory-extension ranges sits on a board with memory behind them, where they
+    // leave the chip's flash.
+    if (GetPrivateProfileIntA(section.c_str(), "MEM EXT MODE", 0, cnfPath.c_str()) == 1) {
+        std::vector<std::pair<uint32_t, uint32_t>> flash = layout.flashBlocks;
+        std::sort(flash.begin(), flash.end());
+        for (auto [first, last] : MemoryExtensionRanges(cnfPath)) {
+            uint64_t from = first;
+            for (const auto& [low, high] : flash) {
+                if (high < from || low > last) continue;
+                if (low > from) layout.extraAreas.push_back({uint32_t(from), low - 1});
+                from = uint64_t(high) + 1;
+            }
+            if (from <= last) layout.extraAreas.push_back({uint32_t(from), last});
+        }
+    }
     return layout;
 }
 
@@ -56,7 +98,8 @@ SimulatedBoard::SimulatedBoard(std::shared_ptr<EmulatorDevice> device, const std
     auto hold = device_->Lock();
     Emulator& emulator = device_->Firmware();
     // Each part takes the link packets in front of the parts made before it.
-    chip_ = std::make_unique<TargetChip>(emulator, LayoutFromDescription(cnfPath, section));
+    const ChipLayout layout = LayoutFromDescription(cnfPath, section);
+    chip_ = std::make_unique<TargetChip>(emulator, layout);
     relay_ = std::make_unique<BootRelay>(emulator, chip_.get());
     registers_ = std::make_unique<EmulatorRegisters>(emulator);
     // The user's board has its own supply.
@@ -65,6 +108,13 @@ SimulatedBoard::SimulatedBoard(std::shared_ptr<EmulatorDevice> device, const std
     registers_->Set(settings);
     firmware_ = std::make_unique<FirmwareCommands>(emulator, *chip_);
     if (firmId[0]) firmware_->SetIdentity(firmId, uint16_t(std::strtoul(chipId, nullptr, 16)));
+    // The memory behind the extension ranges ends in memory that keeps its byte (external ROM, say):
+    // a break code written there reads back as the byte that was there.
+    if (!layout.extraAreas.empty()) {
+        breaks_ = std::make_unique<BreakHardware>(emulator, *firmware_);
+        for (const auto& [first, last] : layout.extraAreas)
+            breaks_->AddKeepByteArea(last - std::min<uint32_t>(last - first, 0xFF), last, chip_->Memory());
+    }
     writer_ = std::make_unique<FlashWriteProgram>(emulator, *chip_);
     runner_ = std::make_unique<RunModel>(emulator, *chip_, RunSettingsFromDescription(cnfPath, section));
 }
@@ -73,6 +123,7 @@ SimulatedBoard::~SimulatedBoard() {
     auto hold = device_->Lock();
     runner_.reset();
     writer_.reset();
+    breaks_.reset();
     firmware_.reset();
     registers_.reset();
     relay_.reset();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sim/BootRelay.h"
+#include "sim/BreakHardware.h"
 #include "sim/EmulatorDevice.h"
 #include "sim/EmulatorRegisters.h"
 #include "sim/FirmwareCommands.h"
@@ -39,6 +40,10 @@ public:
     BootRelay& Relay() { return *relay_; }
     EmulatorRegisters& Registers() { return *registers_; }
     RunModel& Runner() { return *runner_; }
+    // Null unless the device has memory-extension ranges (MEM EXT MODE=1): the board then has memory
+    // behind every range of the file's memory-extension sections (where the chip's flash is not),
+    // and the last 256 bytes of each such piece keep their byte when written.
+    BreakHardware* Breaks() { return breaks_.get(); }
 
 private:
     std::shared_ptr<EmulatorDevice> device_;
@@ -46,6 +51,7 @@ private:
     std::unique_ptr<BootRelay> relay_;
     std::unique_ptr<EmulatorRegisters> registers_;
     std::unique_ptr<FirmwareCommands> firmware_;
+    std::unique_ptr<BreakHardware> breaks_;
     std::unique_ptr<FlashWriteProgram> writer_;
     std::unique_ptr<RunModel> runner_;
 };

@@ -1,10 +1,13 @@
 // The IDE's breakpoints through zorhost against the simulated board: the console sets, lists,
 // disables, enables and removes PC breakpoints by cookie, the target refuses the 256th, cookies are
-// never given twice, and the list comes back at the next run.
+// never given twice, and the list comes back at the next run; a go stops at an enabled breakpoint
+// of the downloaded program and runs past a disabled one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
@@ -19,11 +22,29 @@ const char kConnect[] = "connect\n"
                         "dialog next\n"
                         "dialog finish\n";
 
+// The installed demonstration program in flash and the CPU reset to its entry (0x4000): a loop of
+// a no-operation, a call of the routine at 0x4010, a no-operation at 0x4004 and a jump back.
+const char kProgram[] = "download DemoB1X.mot\n"
+                        "reset\n";
+
 std::string RunScript(const std::string& text, int& status) {
     const std::string dir = platform::testing::MakeTempDir("breaks");
     platform::testing::WriteFile(dir + "/breaks.zs", text);
     return platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost --script " + dir + "/breaks.zs",
                                          status);
+}
+
+// The stop reports of the output in their order: the break messages and the PCs shown.
+std::vector<std::string> Stops(const std::string& out) {
+    std::vector<std::string> stops;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t marker = line.find("+++:");
+        const size_t pc = line.find("stopped at ");
+        if (marker != std::string::npos) stops.push_back(line.substr(marker));
+        if (pc != std::string::npos) stops.push_back(line.substr(pc));
+    }
+    return stops;
 }
 
 class BreakCommandsTest : public ::testing::Test {
@@ -70,6 +91,7 @@ TEST_F(BreakCommandsTest, RefusalsStopTheScript) {
     } cases[] = {
         {"break enable 7\n", "EnableBreakpoint: 0x80070057"}, // no such cookie
         {"break 0x100000\n", "AddBreakpoint: 0x80070057"},    // above the device's highest address
+        {"wait\n", "wait: the target is not running"},       // nothing was started
     };
     for (const Case& c : cases) {
         int status = -1;
@@ -103,6 +125,52 @@ TEST_F(BreakCommandsTest, The256thIsRefusedAndTheListReturnsAtTheNextRun) {
     EXPECT_EQ(0, status);
     EXPECT_NE(std::string::npos, out.find("  3 BP #3 disabled at 0x00004006 Stop")) << out.substr(0, 4000);
     EXPECT_NE(std::string::npos, out.find("  4 BP #4 enabled at 0x00004008 Stop")) << out.substr(0, 4000);
+}
+
+// Go stops at an enabled breakpoint and shows the PC there; disabled (by its cookie or by -1) the
+// program runs past it until it is halted; enabled again it stops the next go.
+TEST_F(BreakCommandsTest, GoStopsAtAnEnabledBreakpointAndRunsPastADisabledOne) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "break 0x4004\n"
+                                          "go\n"
+                                          "wait\n"
+                                          "break disable 0\n"
+                                          "go\n"
+                                          "halt\n"
+                                          "break enable 0\n"
+                                          "go\n"
+                                          "wait\n"
+                                          "break disable -1\n"
+                                          "go\n"
+                                          "halt\n"
+                                          "break enable -1\n"
+                                          "go\n"
+                                          "wait\n"
+                                          "quit\n",
+                                      status);
+    EXPECT_EQ(0, status) << out;
+    std::vector<std::string> stops = Stops(out);
+    // A halt stops wherever the loop stands: only its break key counts.
+    for (size_t i = 1; i < stops.size(); ++i)
+        if (stops[i - 1] == "+++:BREAK KEY") stops[i] = "stopped at (halted)";
+    const std::vector<std::string> expected = {
+        "+++:BREAK POINT", "stopped at PC=004004", "+++:BREAK KEY", "stopped at (halted)",
+        "+++:BREAK POINT", "stopped at PC=004004", "+++:BREAK KEY", "stopped at (halted)",
+        "+++:BREAK POINT", "stopped at PC=004004",
+    };
+    EXPECT_EQ(expected, stops) << out;
+}
+
+// The IDE's breakpoint of one session is set again at the next one, where the go stops at it.
+TEST_F(BreakCommandsTest, ABreakpointOfTheLastSessionStopsTheGo) {
+    int status = -1;
+    std::string out = RunScript(std::string(kConnect) + "break 0x4004\nquit\n", status);
+    ASSERT_EQ(0, status) << out;
+    out = RunScript(std::string(kConnect) + kProgram + "go\nwait\nquit\n", status);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_NE(std::string::npos, out.find("breakpoints reinstated: 1 of 1")) << out;
+    EXPECT_EQ((std::vector<std::string>{"+++:BREAK POINT", "stopped at PC=004004"}), Stops(out)) << out;
 }
 
 } // namespace

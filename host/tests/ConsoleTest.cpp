@@ -289,6 +289,11 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     // The reset starts from the downloaded program's vector; the program runs until it is halted.
     EXPECT_TRUE(Has(run.out, "reset: PC=004000\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "> halt\nHalt: 0x00000000 (No error)\n+++:BREAK KEY\nstopped at PC=0040")) << run.out;
+    // A breakpoint in the loop stops the next go there.
+    EXPECT_TRUE(Has(run.out, "+++:BREAK POINT\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "stopped at PC=004004\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "  0 BP #0 enabled at 0x00004004 Stop\n> break remove -1\nRemoveBreakpoint: 0x00000000"))
+        << run.out;
     // Connecting reads the component's own settings file, which the installation holds.
     EXPECT_FALSE(Has(run.out, "configration")) << run.out;
 }

@@ -583,6 +583,9 @@ HRESULT CEmulatorExecBase::Run() {
 }
 
 HRESULT CEmulatorExecBase::EndRun(HRESULT startResult) {
+    // A go copied the second running state into the first: the end of the run clears both, else
+    // the IDE's CanGo and the break store would take the target for running from then on.
+    CTargetExec::EndRun(startResult);
     return CTargetExec2::EndRun(startResult);
 }
 

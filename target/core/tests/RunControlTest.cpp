@@ -11,10 +11,11 @@
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Thread.h"
 #include "sim/SimulatedBoard.h"
+#include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/ConnectionDialog.h"
 #include "target/core/EmulatorExec.h"
-#include "target/core/tests/TargetTestSupport.h"
+#include "target/core/tests/BoardTestSupport.h"
 #include "target/frame/HostEvent.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/MonitorResponseReader.h"
@@ -38,23 +39,12 @@ constexpr DWORD kStackTop = 0xA00;
 constexpr int kPc = CEmulatorExec::kProgramCounterIndex;
 constexpr DWORD kWaitMs = 8000;
 
-class RunControlTest : public targettest::TargetTest {
+class RunControlTest : public targettest::BoardTest {
 protected:
     void SetUp() override {
-        TargetTest::SetUp();
-        platform::usb::ResetDevices();
-        device = sim::DefaultEmulator();
-        ASSERT_TRUE(device);
-        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-100.cnf", "B1X-104");
-        WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-104\r\nEMUSEL=1\r\n"
-                     "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
-        ui.OnDialog(CDlgConnectionProgress::IDD, [](platform::DialogActor& dialog) {
-            dialog.PumpUntil([&] { return !IsWindowVisible(dialog.Window()); }, 50000);
-        });
-        BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
-        const HRESULT hr = Target()->Initialize(name);
-        SysFreeString(name);
-        ASSERT_EQ(S_OK, hr) << ::testing::PrintToString(ui.Errors());
+        BoardTest::SetUp();
+        Connect("B1X-100", "B1X-104");
+        if (HasFatalFailure()) return;
         ASSERT_EQ(S_OK, Target()->SetRegisterBuffer(20, registers));
         void* face = nullptr;
         IUnknown* server = ide.host.FindServer(IID_IZTExec2);
@@ -63,14 +53,6 @@ protected:
         exec = static_cast<IZTExec2*>(face);
         memory = static_cast<IZTMemoryServer2*>(Target()->GetMemory());
         Load();
-    }
-    void TearDown() override {
-        Target()->Exit();
-        EXPECT_TRUE(platform::JoinAllThreads(10000));
-        board.reset();
-        device.reset();
-        platform::usb::ResetDevices();
-        TargetTest::TearDown();
     }
     static CEmulatorTarget* Target() { return TheEmulatorTarget(); }
     CEmulatorExecBase* Exec() { return dynamic_cast<CEmulatorExecBase*>(Target()->GetExec()); }
@@ -140,8 +122,6 @@ protected:
         return false;
     }
 
-    std::shared_ptr<sim::EmulatorDevice> device;
-    std::unique_ptr<sim::SimulatedBoard> board;
     ULONGLONG registers[20] = {};
     IZTExec2* exec = nullptr;
     IZTMemoryServer2* memory = nullptr;
@@ -159,6 +139,8 @@ TEST_F(RunControlTest, GoStopsAtTheBreakpointAndGoesOnFromItSilently) {
     EXPECT_EQ(HostEventRunStopped, events.back().id);
     EXPECT_EQ("+++:BREAK POINT", Exec()->GetLastBreakMessage());
     EXPECT_EQ(S_OK, exec->CanGoEx());
+    EXPECT_EQ(S_OK, exec->CanGo()) << "the first running state ends with the run too";
+    EXPECT_FALSE(Exec()->IsRunning());
 
     // From the breakpoint the go runs its first instruction, the call, and reaches the next one
     // with one stop reported.
@@ -259,6 +241,8 @@ TEST_F(RunControlTest, AMemoryReadWhileRunningPausesAndResumesTheTarget) {
     const size_t runs = Runner().runs.size();
     BYTE read[3] = {};
     ASSERT_EQ(S_OK, memory->ReadMemory(kCall, kCall + 2, 1, read));
+    EXPECT_EQ(std::vector<BYTE>(kProgram.begin() + (kCall - kStart), kProgram.begin() + (kCall - kStart) + 3),
+              std::vector<BYTE>(read, read + 3));
     EXPECT_EQ(runs + 1, Runner().runs.size()) << "started again after the read";
     EXPECT_TRUE(Runner().running);
     EXPECT_TRUE(Running());
