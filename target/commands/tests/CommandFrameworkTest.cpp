@@ -26,6 +26,7 @@ public:
         lines.push_back(line);
         *result = CString("ran:") + line;
         *continuation = enterContinuation;
+        if (answerNever) m_nPending = -1;
         if (answerLate) {
             m_nPending = -1;
             IZCmdResultSink* sink = m_pSink;
@@ -62,6 +63,7 @@ public:
     std::vector<std::string> lines;
     int enterContinuation = 0;
     bool answerLate = false;
+    bool answerNever = false;
     HRESULT hr = S_OK;
 };
 
@@ -287,6 +289,14 @@ TEST_F(CommandFrameworkTest, TheWindowDispatchesByNameStripsContinuesAndTakesLat
     EXPECT_TRUE(r.pending);
     EXPECT_TRUE(r.late);
     EXPECT_EQ(r.result, "ran:kw latelate answer");
+
+    // A pending answer that never comes ends the wait.
+    keep.answerLate = false;
+    keep.answerNever = true;
+    r = ide.commandWindow.Run("kw never", 50);
+    EXPECT_TRUE(r.pending);
+    EXPECT_FALSE(r.late);
+    EXPECT_EQ(r.result, "ran:kw never");
 }
 
 TEST_F(CommandFrameworkTest, TheRecorderReplaysRecordedLinesThroughTheWindow) {
