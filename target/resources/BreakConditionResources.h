@@ -1,6 +1,6 @@
 #pragma once
-// The dialogs of a break-condition channel's sheet: the condition, bus-state, count, general and
-// ASID pages.
+// The dialogs of a break-condition channel's sheet (the condition, bus-state, count, general and
+// ASID pages) and the event setting dialogs of the event-controller devices.
 #include <cstddef>
 
 #include "platform/afx/Resource.h"

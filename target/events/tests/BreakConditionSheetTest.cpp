@@ -278,7 +278,11 @@ TEST_F(BreakConditionSheetTest, CopyAndResetFollowTheModeNotTheShownPages) {
     EXPECT_EQ(2, copy.m_page3.m_nBusState);
     EXPECT_EQ(7u, copy.m_page4.m_dwCount);
     EXPECT_EQ(3u, copy.m_page6.m_dwAsid);
-    EXPECT_EQ(0, copy.m_page5.m_nIo); // nothing copies the general page
+    EXPECT_EQ(0, copy.m_page5.m_nIo); // nothing copies the general page, and no mode shows it
+    source.m_page5.m_nLdtlb = 1;
+    EXPECT_STREQ("LDTLB IO ", source.m_page5.GetMonitorText());
+    EXPECT_STREQ(" LDTLB break  IO break ", source.m_page5.GetDescription());
+    EXPECT_TRUE(source.m_page5.HasCondition());
     EXPECT_STREQ("PC=H'00004000 ", copy.GetMonitorText()); // only the shown page speaks
 
     CSetBc channel2("Break condition 2");

@@ -1,0 +1,37 @@
+#pragma once
+// The program-counter break conditions of the devices with an on-chip event controller: up to eight
+// channels kept in the edit table of the channel tables. Every change is echoed to the IDE's macro
+// recorder as the command line that repeats it and tells the IDE that breakpoints changed; applying
+// copies the edit table into the transfer table of a running target. Channels count from 0 here and
+// from 1 in the echoed commands.
+#include "platform/ide/Host.h"
+
+class CEventBreakConditions {
+public:
+    explicit CEventBreakConditions(IZComponentHost* host) : m_pHost(host) {}
+    virtual ~CEventBreakConditions() {}
+    CEventBreakConditions(const CEventBreakConditions&) = delete;
+    CEventBreakConditions& operator=(const CEventBreakConditions&) = delete;
+
+    // 1 on success, 0 when refused; none of them applies.
+    int SetChannel(int channel, unsigned address);
+    int ClearChannel(int channel);
+    int EnableChannel(int channel, int enable);
+    // 1 with the address and whether it is enabled when the channel is set; outputs untouched otherwise.
+    int GetChannel(int channel, unsigned* address, int* enabled);
+
+    int FindFreeChannel(int* channel);
+    int CountSetChannels();
+    int GetChannelCount();
+    int FindChannelByAddress(unsigned address, int* enabled, int* channel);
+    int IsValidAddress(unsigned address);
+
+    // Into a running target in normal execution mode; a stopped target takes the channels at its start.
+    void Apply();
+    void NotifyBreakpointsChanged();
+
+private:
+    void Echo(const char* line);
+
+    IZComponentHost* m_pHost; // not owned
+};
