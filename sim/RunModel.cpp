@@ -159,6 +159,7 @@ void RunModel::Start(const Bytes& packet) {
     flags_ = Register(kFlg, 2);
     usp_ = Register(kUsp, 2);
     isp_ = Register(kIsp, 2);
+    CallHook(settings_.startHook);
     state_.running = true;
     state_.cause = 0;
     state_.executed = 0;
@@ -192,6 +193,7 @@ void RunModel::Stop(uint16_t cause, uint32_t pc) {
     SetRegister(kUsp, 2, usp_);
     SetRegister(kIsp, 2, isp_);
     SetTargetStopped(true);
+    CallHook(settings_.stopHook);
 }
 
 uint8_t RunModel::Byte(uint32_t address) {
@@ -432,6 +434,7 @@ RunModel::Settings RunSettingsFromDescription(const std::string& cnfPath, const 
             continue;
         settings.matches.push_back({enableRegister, uint8_t(bit), uint32_t(std::strtoul(address.c_str(), nullptr, 16)), 3});
     }
+    ReadFunctionHooks(cnfPath, section, settings);
     return settings;
 }
 

@@ -11,6 +11,7 @@
 #include "target/resources/ExtResStrings.h"
 #include "target/resources/LinkResources.h"
 #include "target/resources/SettingsResources.h"
+#include "target/resources/StartStopResources.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ const std::vector<platform::ResDialog>& Dialogs() {
         all.insert(all.end(), extres::kSettingsDialogs, extres::kSettingsDialogs + extres::kSettingsDialogCount);
         all.insert(all.end(), extres::kLinkDialogs, extres::kLinkDialogs + extres::kLinkDialogCount);
         all.insert(all.end(), extres::kBreakDialogs, extres::kBreakDialogs + extres::kBreakDialogCount);
+        all.insert(all.end(), extres::kStartStopDialogs, extres::kStartStopDialogs + extres::kStartStopDialogCount);
         return all;
     }();
     return dialogs;
@@ -35,6 +37,7 @@ const std::vector<platform::ResString>& Strings() {
         all.insert(all.end(), extres::kErrorTexts, extres::kErrorTexts + extres::kErrorTextCount);
         all.insert(all.end(), extres::kSettingsTexts, extres::kSettingsTexts + extres::kSettingsTextCount);
         all.insert(all.end(), extres::kLinkTexts, extres::kLinkTexts + extres::kLinkTextCount);
+        all.insert(all.end(), extres::kStartStopTexts, extres::kStartStopTexts + extres::kStartStopTextCount);
         std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
         return all;
     }();
