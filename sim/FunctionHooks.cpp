@@ -29,6 +29,7 @@ void RunModel::CallHook(const std::optional<uint32_t>& slot) {
     const auto registers = chip_.Registers();
     const uint32_t flags = flags_, usp = usp_, isp = isp_;
     const uint16_t nextCause = nextCause_;
+    const bool accessHit = accessHit_;
     inHook_ = true;
     Push(kFirmwareReturn, 3);
     state_.pc = routine;
@@ -41,6 +42,7 @@ void RunModel::CallHook(const std::optional<uint32_t>& slot) {
     usp_ = usp;
     isp_ = isp;
     nextCause_ = nextCause;
+    accessHit_ = accessHit;
     state_.hookCalls.push_back(routine);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/ChannelBreaks.h"
 #include "sim/Emulator.h"
 #include "sim/TargetChip.h"
 
@@ -28,6 +29,7 @@ public:
         uint8_t bit;
         uint32_t addressRegister;
         int width;
+        bool gated = false; // fires only while the address-break unit is enabled
     };
     struct Settings {
         std::vector<AddressMatch> matches;
@@ -35,6 +37,7 @@ public:
         size_t stepLimit = 20000;
         // The firmware's hooks of the start and stop functions (addresses of their four bytes).
         std::optional<uint32_t> startHook, stopHook;
+        std::optional<ChannelBreaks::Registers> addressBreak;
     };
     // Stop causes of the stop record (bytes 6 and 7, first letter first).
     static constexpr uint16_t kStillRunning = 0x5052; // "PR"
@@ -109,10 +112,16 @@ private:
     uint32_t flags_ = 0, usp_ = 0, isp_ = 0;
     uint16_t nextCause_ = 0;
     bool inHook_ = false;
+    // The address-break unit and whether the current instruction's data access matched it.
+    std::optional<ChannelBreaks> unit_;
+    bool accessHit_ = false;
+    void NoteAccess(uint32_t address, const uint8_t* bytes, size_t n, bool write);
 };
 
-// The address-match units (AIERn and RMADn of the first ADDRBREAK channels) and the break code
-// (0x08 for PROTOCOL TYPE 3, else 0x00) of one device section of a device description file.
+// The address-match units (AIERn and RMADn of the first ADDRBREAK channels; on a four-channel
+// device those of the third and fourth channel gated by the address-break unit, which comes with
+// them) and the break code (0x08 for PROTOCOL TYPE 3, else 0x00) of one device section of a device
+// description file.
 RunModel::Settings RunSettingsFromDescription(const std::string& cnfPath, const std::string& section);
 // The hooks of a device section that supports start and stop functions (SUPPORT START STOP FUNC 1):
 // START FUNC VECT and STOP FUNC VECT from the firmware's place, the start of ASE1 INF.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "common/MotFileReader.h"
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Thread.h"
 #include "sim/SimulatedBoard.h"
@@ -19,14 +20,11 @@
 
 namespace {
 
-// In RAM: the program (two no-operations, then a loop) and the two routines, each loading FLG with
-// a mark, storing it at its own address and returning.
+// The installed test program, in RAM: two no-operations and a loop at 0x500, and the two
+// routines, each loading FLG with a mark (0x11, 0x22), storing it at its own address and returning.
 constexpr DWORD kProgram = 0x500, kBreak = 0x502;
 constexpr DWORD kStartRoutine = 0x520, kStopRoutine = 0x530;
-constexpr DWORD kStartMark = 0x700, kStopMark = 0x702;
-const std::vector<BYTE> kMain = {0x04, 0x04, 0x04, 0xFE, 0xFE};
-const std::vector<BYTE> kStart = {0xEB, 0x30, 0x11, 0x00, 0x7B, 0xBF, 0x00, 0x07, 0xF3};
-const std::vector<BYTE> kStop = {0xEB, 0x30, 0x22, 0x00, 0x7B, 0xBF, 0x02, 0x07, 0xF3};
+constexpr DWORD kStartMark = 0x700; // the stop routine marks the word after it
 // The hooks of B1X-104: its firmware at 0xF000, the offsets of its device section.
 constexpr DWORD kStartHook = 0xF7D0, kStopHook = 0xF7D4;
 constexpr int kPc = CEmulatorExec::kProgramCounterIndex;
@@ -60,9 +58,7 @@ protected:
         ASSERT_EQ(S_OK, server->QueryInterface(IID_IZTExec2, &face));
         exec = static_cast<IZTExec2*>(face);
         memory = static_cast<IZTMemoryServer2*>(TheEmulatorTarget()->GetMemory());
-        Put(kProgram, kMain);
-        Put(kStartRoutine, kStart);
-        Put(kStopRoutine, kStop);
+        LoadProgram("StartStop.mot");
         Put(kStartMark, {0, 0, 0, 0});
         registers[kPc] = kProgram;
         registers[16] = registers[17] = 0xA00;
@@ -83,6 +79,16 @@ protected:
         platform::usb::ResetDevices();
         ResetStartStopFunctions();
         TargetTest::TearDown();
+    }
+    void LoadProgram(LPCSTR name) {
+        CMotFileReader file;
+        ASSERT_EQ(0u, file.Open(name));
+        WORD length = 0;
+        BYTE* data = nullptr;
+        DWORD address = 0;
+        while (file.ReadBlock(&length, &data, &address) == 0 && length)
+            Put(address, std::vector<BYTE>(data, data + length));
+        file.Close();
     }
     void Put(DWORD at, const std::vector<BYTE>& bytes) {
         ASSERT_EQ(S_OK, memory->WriteMemory(at, at + DWORD(bytes.size()) - 1, 1, bytes.data()));
