@@ -61,6 +61,8 @@ const Console::Command Console::kCommands[] = {
     {"halt", "", 0, 0, &Console::Halt, "stops the running program and shows the PC"},
     {"wait", "", 0, 0, &Console::Wait, "waits until the program that go started stops (at a breakpoint, say) and shows the PC"},
     {"reset", "", 0, 0, &Console::Reset, "resets the CPU: the registers take their reset values"},
+    {"startstop", "", 0, 0, &Console::StartStop,
+     "opens the Start/Stop Function Setting dialog through the component's Setup menu command"},
     // Target memory through the memory server the connected target registered.
     {"memory", "ADDRESS LENGTH", 2, 2, &Console::Memory,
      "shows target memory, 16 bytes a line (numbers as C literals, 0x for hexadecimal)"},
@@ -1027,6 +1029,26 @@ Outcome Console::EventColumn(const Args& args) {
         return Outcome::Failed;
     }
     table.Click("Event", view, what == "click" ? 2 : 4, line);
+    return Outcome::Done;
+}
+
+// ---- The component's menus
+
+Outcome Console::StartStop(const Args&) {
+    constexpr WPARAM kStartStopCommand = 32870;
+    const std::string prefix = "commandsink:";
+    std::vector<HWND> windows;
+    for (const auto& [owner, keys] : m_ide.scripted.ui.registrations)
+        for (const auto& [key, slot] : keys)
+            if (key.rfind(prefix, 0) == 0)
+                windows.push_back(reinterpret_cast<HWND>(std::strtoull(key.c_str() + prefix.size(), nullptr, 16)));
+    if (windows.empty()) {
+        m_out << "startstop: the component registered no command window for its menus\n";
+        return Outcome::Failed;
+    }
+    for (HWND window : windows)
+        ::SendMessage(window, WM_COMMAND, kStartStopCommand, 0);
+    m_out << "startstop: done\n";
     return Outcome::Done;
 }
 

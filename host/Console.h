@@ -109,6 +109,9 @@ private:
     Outcome Reset(const Args& args);
     Outcome Registers(const Args& args);
     Outcome Wait(const Args& args);
+    // The component's menu command "Start/Stop Function Setting..." (32870), sent as the IDE sends a
+    // picked menu item: to the command windows the component registered.
+    Outcome StartStop(const Args& args);
     IZTExec2* RunControl();
     // Runs the call; with wait, until the target has stopped again (the IDE's stop event).
     Outcome StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wait);

@@ -163,6 +163,7 @@ void RunModel::Start(const Bytes& packet) {
     flags_ = Register(kFlg, 2);
     usp_ = Register(kUsp, 2);
     isp_ = Register(kIsp, 2);
+    CallHook(settings_.startHook);
     state_.running = true;
     state_.cause = 0;
     state_.executed = 0;
@@ -198,6 +199,7 @@ void RunModel::Stop(uint16_t cause, uint32_t pc) {
     SetRegister(kUsp, 2, usp_);
     SetRegister(kIsp, 2, isp_);
     SetTargetStopped(true);
+    CallHook(settings_.stopHook);
 }
 
 uint8_t RunModel::Byte(uint32_t address) {
@@ -452,6 +454,7 @@ RunModel::Settings RunSettingsFromDescription(const std::string& cnfPath, const 
         settings.matches.push_back({enableRegister, uint8_t(bit), uint32_t(std::strtoul(address.c_str(), nullptr, 16)), 3,
                                     n >= 2 && settings.addressBreak.has_value()});
     }
+    ReadFunctionHooks(cnfPath, section, settings);
     return settings;
 }
 

@@ -35,6 +35,8 @@ public:
         std::vector<AddressMatch> matches;
         uint8_t breakCode = 0x00;
         size_t stepLimit = 20000;
+        // The firmware's hooks of the start and stop functions (addresses of their four bytes).
+        std::optional<uint32_t> startHook, stopHook;
         std::optional<ChannelBreaks::Registers> addressBreak;
     };
     // Stop causes of the stop record (bytes 6 and 7, first letter first).
@@ -62,6 +64,7 @@ public:
         int stopRequests = 0;
         size_t rejected = 0;
         bool answering = true;
+        std::vector<uint32_t> hookCalls; // the routines the firmware's hooks called, in order
     };
     State Snapshot();
     // false: run commands are taken but nothing runs, and stop requests go unanswered.
@@ -83,6 +86,9 @@ private:
     uint32_t Word(uint32_t address);
     int BankRegister(int s) const;
     void Stop(uint16_t cause, uint32_t pc);
+    // The firmware's call of the routine that a hook names (0xFD and its address), run to its
+    // return with the user's registers, flags, stacks and run state kept.
+    void CallHook(const std::optional<uint32_t>& slot);
     // A forced break that the emulator's registers show stops a running target.
     void NoticeForcedBreak();
     bool TargetStopped();
@@ -105,6 +111,7 @@ private:
     std::vector<uint32_t> exact_; // addresses of the run command's channels
     uint32_t flags_ = 0, usp_ = 0, isp_ = 0;
     uint16_t nextCause_ = 0;
+    bool inHook_ = false;
     // The address-break unit and whether the current instruction's data access matched it.
     std::optional<ChannelBreaks> unit_;
     bool accessHit_ = false;
@@ -116,5 +123,8 @@ private:
 // them) and the break code (0x08 for PROTOCOL TYPE 3, else 0x00) of one device section of a device
 // description file.
 RunModel::Settings RunSettingsFromDescription(const std::string& cnfPath, const std::string& section);
+// The hooks of a device section that supports start and stop functions (SUPPORT START STOP FUNC 1):
+// START FUNC VECT and STOP FUNC VECT from the firmware's place, the start of ASE1 INF.
+void ReadFunctionHooks(const std::string& cnfPath, const std::string& section, RunModel::Settings& settings);
 
 } // namespace sim

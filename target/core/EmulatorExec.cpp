@@ -21,6 +21,7 @@
 #include "target/core/ProfileReader.h"
 #include "target/core/SingleStep.h"
 #include "target/core/TargetMessage.h"
+#include "target/events/StartStopFunctions.h"
 #include "target/frame/ComUtils.h"
 #include "target/frame/HostEvent.h"
 #include "target/link/EmulatorPacket.h"
@@ -549,6 +550,9 @@ HRESULT CEmulatorExecBase::Run() {
         return kTargetErrNotNow;
     }
     const int kind = m_pRunRequest->kind;
+    // The firmware's hooks of the start and stop functions go into the flash image that the run
+    // start writes back.
+    if (kind >= kRunRequestGo && kind <= kRunRequestStepOutRange) PrepareStartStopFunctions();
     if (kind >= kRunRequestGo && kind <= kRunRequestStepOutRange) ClearFlashBlockMarks();
     if (LinkDown()) {
         RecoverAfterLinkLoss(true);

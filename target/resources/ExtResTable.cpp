@@ -14,6 +14,7 @@
 #include "target/resources/ExtResStrings.h"
 #include "target/resources/LinkResources.h"
 #include "target/resources/SettingsResources.h"
+#include "target/resources/StartStopResources.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ const std::vector<platform::ResDialog>& Dialogs() {
         all.insert(all.end(), extres::kSettingsDialogs, extres::kSettingsDialogs + extres::kSettingsDialogCount);
         all.insert(all.end(), extres::kLinkDialogs, extres::kLinkDialogs + extres::kLinkDialogCount);
         all.insert(all.end(), extres::kBreakDialogs, extres::kBreakDialogs + extres::kBreakDialogCount);
+        all.insert(all.end(), extres::kStartStopDialogs, extres::kStartStopDialogs + extres::kStartStopDialogCount);
         all.insert(all.end(), extres::kBreakConditionDialogs,
                    extres::kBreakConditionDialogs + extres::kBreakConditionDialogCount);
         return all;
@@ -41,6 +43,7 @@ const std::vector<platform::ResString>& Strings() {
         all.insert(all.end(), extres::kSettingsTexts, extres::kSettingsTexts + extres::kSettingsTextCount);
         all.insert(all.end(), extres::kLinkTexts, extres::kLinkTexts + extres::kLinkTextCount);
         all.insert(all.end(), extres::kCommandTexts, extres::kCommandTexts + extres::kCommandTextCount);
+        all.insert(all.end(), extres::kStartStopTexts, extres::kStartStopTexts + extres::kStartStopTextCount);
         std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
         return all;
     }();

@@ -10,6 +10,7 @@
 #include "target/core/BreakpointTable.h"
 #include "target/core/EmulatorTarget.h"
 #include "target/core/ProfileReader.h"
+#include "target/events/StartStopFunctionDlg.h"
 #include "target/frame/HostEvent.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/FirmwareDownload.h"
@@ -127,7 +128,8 @@ int CTargetPlatform::ViewEmulatorSetting() {
 }
 
 int CTargetPlatform::ShowStartStopFunction() {
-    // The Start/Stop Function Setting dialog belongs to the break-condition code, not built here.
+    CStartStopFunctionDlg dialog(nullptr);
+    dialog.DoModal();
     return 0;
 }
 
