@@ -205,6 +205,7 @@ TEST_F(ControllerOnUnit, AttachNamesTheUnitWritesEverySettingOnceAndThenOnlyStor
 }
 
 TEST_F(ControllerOnUnit, AFailingAttachAnswersFailure) {
+    ASSERT_EQ(S_OK, Make()->Attach(Session())); // the unit knows its registers from now on
     for (uint8_t code : {uint8_t(0x50), uint8_t(0x54)}) {
         auto controller = Make();
         ForceStatus(code, 0x4249);
