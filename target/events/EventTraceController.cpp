@@ -128,8 +128,9 @@ int CEventTraceController::SetEvent(int event, int addressOnly, int size, int ac
                                     uint16_t data, int maskBits, uint16_t dataMask, const char* symbol) {
     EventCondition condition{event, addressOnly, size, access, address, data, maskBits, dataMask, {}};
     if (symbol) {
-        std::strncpy(condition.symbol, symbol, 256);
-        condition.symbol[256] = '\0';
+        const size_t length = strnlen(symbol, 256);
+        std::memcpy(condition.symbol, symbol, length);
+        condition.symbol[length] = '\0';
     }
     const SwtiRegisterMap& m = m_map;
     const EventComparatorIndexes indexes = HasEventB() && event == 1

@@ -1,6 +1,7 @@
 // The event and trace controllers: what they read of the device files, how they write the debug
 // unit (write-through, the run's brackets, the address-match channels), how they read the trace
 // back, and the texts they make of their settings.
+#include <string>
 #include <vector>
 
 #include "target/events/tests/EventTestSupport.h"
@@ -163,6 +164,9 @@ TEST_F(ControllerKeys, DefaultsAndADetachedControllerThatOnlyStores) {
     EXPECT_EQ(1, first.SetEvent(0, 0, 2, 1, 0x4000, 0x55, 0, 0xFF, "sym"));
     EXPECT_EQ(0x4000u, first.StoredEvent(0)->address);
     EXPECT_STREQ("sym", first.StoredEvent(0)->symbol);
+    const std::string longSymbol(300, 'x');
+    first.SetEvent(0, 1, 1, 2, 0, 0, 0, 0, longSymbol.c_str());
+    EXPECT_EQ(longSymbol.substr(0, 256), first.StoredEvent(0)->symbol);
     EXPECT_EQ(1, first.SetCombination(6));
     EXPECT_EQ(6, first.StoredCombination());
     EXPECT_EQ(0, first.SetAddressMatch(2, 0x500, 1)); // always sent: fails without a session
