@@ -2,6 +2,7 @@
 // the event-controller device, and the run control's Go is stopped by an address-match channel or
 // by event A with its break combination; the trace of the run is read back afterwards.
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "platform/usb/QiroUsb.h"
@@ -37,16 +38,22 @@ class EventRunTest : public targettest::TargetTest {
 protected:
     void SetUp() override {
         TargetTest::SetUp();
-        platform::usb::ResetDevices();
-        device = sim::DefaultEmulator();
-        ASSERT_TRUE(device);
-        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-100.cnf", "B1X-108E");
-        ASSERT_TRUE(board->Events());
-        WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-108E\r\nEMUSEL=1\r\n"
-                     "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+        Plug("B1X-108E");
         ui.OnDialog(CDlgConnectionProgress::IDD, [](platform::DialogActor& dialog) {
             dialog.PumpUntil([&] { return !IsWindowVisible(dialog.Window()); }, 50000);
         });
+    }
+    // A fresh board of the device as the one emulator, and the session that selects it.
+    void Plug(const std::string& section) {
+        board.reset();
+        device.reset();
+        platform::usb::ResetDevices();
+        device = sim::DefaultEmulator();
+        ASSERT_TRUE(device);
+        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-100.cnf", section);
+        ASSERT_TRUE(board->Events());
+        WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=" + section +
+                     "\r\nEMUSEL=1\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
     }
     void TearDown() override {
         Target()->Exit();
@@ -126,6 +133,8 @@ TEST_F(EventRunTest, AnAddressMatchChannelStopsGoAndTheBranchTraceIsReadAfterThe
     ASSERT_FALSE(unit.channels.empty());
     EXPECT_EQ(kSecondNop, unit.channels[0].address);
     EXPECT_EQ(kSecondNop, Controller()->StoredChannel(0).address);
+    EXPECT_EQ(0x1F000u + 0x3A0, unit.trace.bufferAddress); // from the firmware information file
+    EXPECT_EQ(32, unit.trace.size);
 
     ASSERT_EQ(1, Controller()->ReadTrace());
     std::vector<std::pair<int, int>> branches;
@@ -165,6 +174,19 @@ TEST_F(EventRunTest, EventAOnAWriteStopsGoAtTheProgramsWriteAndTheDataTraceHolds
     SetChannel(0, kSecondNop);
     Go();
     EXPECT_EQ(kSecondNop, Pc());
+}
+
+TEST_F(EventRunTest, TheSecondKindConnectsWithItsOwnControllerAndBreaksOnEventA) {
+    Plug("B1X-106M");
+    Connect();
+    CEventTraceController* events = Controller();
+    EXPECT_TRUE(dynamic_cast<CEventTraceControllerEx*>(events));
+    EXPECT_EQ((std::vector<uint8_t>{0x50, 0x52, 0x53, 0x54}), Unit().commands);
+    EXPECT_EQ(0x1F000u + 0x396, Unit().trace.bufferAddress); // its firmware information leaves section SWTI's
+    ASSERT_EQ(1, events->SetEvent(0, 0, 1, 2, kData, 0x12, 0, 0xFF, ""));
+    ASSERT_EQ(1, events->SetCombination(4));
+    Go();
+    EXPECT_EQ(kAfterStore, Pc());
 }
 
 TEST_F(EventRunTest, ARefusedDebugUnitFailsTheConnection) {
