@@ -2,6 +2,7 @@
 // the event-controller device, and the run control's Go is stopped by an address-match channel or
 // by event A with its break combination; the trace of the run is read back afterwards.
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -27,7 +28,7 @@ namespace {
 //   100D BRA 100D
 //   1110 RTS
 constexpr DWORD kStart = 0x1000, kStore = 0x1007, kAfterStore = 0x100B, kSecondNop = 0x100C;
-constexpr DWORD kSub = 0x1110, kAfterCall = 0x1003, kData = 0x1400;
+constexpr DWORD kSub = 0x1110, kAfterCall = 0x1003, kData = 0x1400, kLoop = 0x100D;
 const std::vector<BYTE> kProgram = {0xF5, 0x10, 0x11, 0xEB, 0x30, 0x12, 0x00, 0x7B, 0xBF,
                                     0x00, 0x14, 0x04, 0x04, 0xFE, 0xFE};
 constexpr DWORD kStackTop = 0x1800;
@@ -38,6 +39,9 @@ class EventRunTest : public targettest::TargetTest {
 protected:
     void SetUp() override {
         TargetTest::SetUp();
+        // The channel table outlives a connection.
+        std::memset(EmulatorEventTable::edit, 0, sizeof EmulatorEventTable::edit);
+        std::memset(EmulatorEventTable::transfer, 0, sizeof EmulatorEventTable::transfer);
         Plug("B1X-108E");
         ui.OnDialog(CDlgConnectionProgress::IDD, [](platform::DialogActor& dialog) {
             dialog.PumpUntil([&] { return !IsWindowVisible(dialog.Window()); }, 50000);
@@ -174,6 +178,18 @@ TEST_F(EventRunTest, EventAOnAWriteStopsGoAtTheProgramsWriteAndTheDataTraceHolds
     SetChannel(0, kSecondNop);
     Go();
     EXPECT_EQ(kSecondNop, Pc());
+}
+
+TEST_F(EventRunTest, AFullBranchTraceStopsGoWithTheTraceFullBreak) {
+    Connect();
+    ASSERT_EQ(1, Controller()->SetTraceCondition(0, 0, 2, 0, 1, 1));
+    Go();
+    auto* run = dynamic_cast<CEmulatorExecBase*>(Target()->GetExec());
+    ASSERT_TRUE(run);
+    EXPECT_NE(std::string::npos, run->GetLastBreakMessage().find("TRACE FULL")) << run->GetLastBreakMessage();
+    ASSERT_EQ(1, Controller()->ReadTrace());
+    EXPECT_EQ(size_t(Controller()->GetTraceSize()), Controller()->TraceList().size());
+    EXPECT_EQ(int(kLoop), Controller()->TraceList().back().value); // the loop's jump to itself
 }
 
 TEST_F(EventRunTest, TheSecondKindConnectsWithItsOwnControllerAndBreaksOnEventA) {
