@@ -11,6 +11,7 @@
 #include "sim/BreakHardware.h"
 #include "sim/EmulatorDevice.h"
 #include "sim/EmulatorRegisters.h"
+#include "sim/EventTraceUnit.h"
 #include "sim/FirmwareCommands.h"
 #include "sim/FlashWriteProgram.h"
 #include "sim/RunModel.h"
@@ -44,6 +45,8 @@ public:
     // behind every range of the file's memory-extension sections (where the chip's flash is not),
     // and the last 256 bytes of each such piece keep their byte when written.
     BreakHardware* Breaks() { return breaks_.get(); }
+    // The on-chip debug unit of a device whose firmware information sets SWTI or MINI_SWTI, or null.
+    EventTraceUnit* Events() { return events_.get(); }
 
 private:
     std::shared_ptr<EmulatorDevice> device_;
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<BreakHardware> breaks_;
     std::unique_ptr<FlashWriteProgram> writer_;
     std::unique_ptr<RunModel> runner_;
+    std::unique_ptr<EventTraceUnit> events_;
 };
 
 } // namespace sim

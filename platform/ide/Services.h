@@ -805,17 +805,6 @@ struct IZRegisterService : public IUnknown {
 protected:
     ~IZRegisterService() = default;
 };
-
-// The address range of the target's memory map, served by the component and handed back by the
-// IDE's GetService.
-inline constexpr IID IID_IZMemoryRangeService = platform::GuidOf("{8B1C7AA0-2E92-11D5-A5D8-0000E2257DCD}");
-struct IZMemoryRangeService : public IUnknown {
-    /*   3 */ virtual HRESULT GetAddressRange(unsigned* /*low*/, unsigned* /*high*/) { return E_NOTIMPL; }
-
-protected:
-    ~IZMemoryRangeService() = default;
-};
-
 // Capability bits of an item or of a whole tab (index -1).
 inline constexpr int kBreakItemAdd = 1;
 inline constexpr int kBreakItemEdit = 2;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/ide/Services.h"
+#include "platform/ide/TargetServers.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/MemoryCommandSet.h"
 #include "target/core/MemoryLockScope.h"
@@ -126,8 +127,8 @@ int CEventBreakConditions::IsValidAddress(unsigned address) {
     unsigned low = 0;
     unsigned high = TheDevice().maxAddr;
     void* face = nullptr;
-    if (m_pHost && SUCCEEDED(m_pHost->GetService(IID_IZMemoryRangeService, &face)) && face)
-        static_cast<IZMemoryRangeService*>(face)->GetAddressRange(&low, &high);
+    if (m_pHost && SUCCEEDED(m_pHost->GetService(IID_IZTMemoryRange, &face)) && face)
+        static_cast<IZTMemoryRange*>(face)->GetRange(&low, &high);
     if (address < low || address > high) return 0;
     if (TheDevice().protocolType == 2 && !TheDevice().swti && IsInMemExtArea(address, address)) return 0;
     return 1;

@@ -4,11 +4,12 @@
 #include "platform/afx/DataExchange.h"
 #include "platform/com/BStr.h"
 #include "platform/ide/Services.h"
+#include "platform/ide/TargetServers.h"
 
 void ReadValidAddressRange(IZComponentHost* host, unsigned& low, unsigned& high, CString& format) {
     void* face = nullptr;
-    if (!host || FAILED(host->GetService(IID_IZMemoryRangeService, &face)) || !face) return;
-    static_cast<IZMemoryRangeService*>(face)->GetAddressRange(&low, &high);
+    if (!host || FAILED(host->GetService(IID_IZTMemoryRange, &face)) || !face) return;
+    static_cast<IZTMemoryRange*>(face)->GetRange(&low, &high);
     int digits = 0;
     for (unsigned rest = high; rest; rest >>= 8)
         digits += 2;

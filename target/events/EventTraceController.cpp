@@ -1,12 +1,13 @@
 #include "target/events/EventTraceController.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
 #include "common/PathText.h"
 #include "platform/ide/Host.h"
-#include "platform/ide/Services.h"
+#include "platform/ide/TargetServers.h"
 #include "target/core/ProfileReader.h"
 #include "target/events/EventPackets.h"
 #include "target/frame/Target.h"
@@ -94,9 +95,9 @@ void CEventTraceController::LoadSwtiMap(const char* deviceFile, const char* devi
     CTarget* target = TheTarget();
     IZComponentHost* host = target ? target->GetHost() : nullptr;
     void* face = nullptr;
-    if (host && SUCCEEDED(host->GetService(IID_IZMemoryRangeService, &face)) && face) {
-        unsigned low = 0, high = 0;
-        static_cast<IZMemoryRangeService*>(face)->GetAddressRange(&low, &high);
+    if (host && SUCCEEDED(host->GetService(IID_IZTMemoryRange, &face)) && face) {
+        DWORD low = 0, high = 0;
+        static_cast<IZTMemoryRange*>(face)->GetRange(&low, &high);
         int digits = 0;
         for (unsigned rest = high; rest; rest >>= 8)
             digits += 2;
@@ -127,8 +128,9 @@ int CEventTraceController::SetEvent(int event, int addressOnly, int size, int ac
                                     uint16_t data, int maskBits, uint16_t dataMask, const char* symbol) {
     EventCondition condition{event, addressOnly, size, access, address, data, maskBits, dataMask, {}};
     if (symbol) {
-        std::strncpy(condition.symbol, symbol, 256);
-        condition.symbol[256] = '\0';
+        const size_t length = strnlen(symbol, 256);
+        std::memcpy(condition.symbol, symbol, length);
+        condition.symbol[length] = '\0';
     }
     const SwtiRegisterMap& m = m_map;
     const EventComparatorIndexes indexes = HasEventB() && event == 1

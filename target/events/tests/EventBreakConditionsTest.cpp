@@ -106,9 +106,9 @@ TEST_F(EventBreakConditionsTest, SettingRefusesChannelsOutsideTheCountAndAddress
         EmulatorEventTable::Reset();
         Forget();
         if (c.range)
-            ide.host.AddService(IID_IZMemoryRangeService, &range);
+            ide.host.AddService(IID_IZTMemoryRange, &range);
         else
-            ide.host.RemoveService(IID_IZMemoryRangeService);
+            ide.host.RemoveService(IID_IZTMemoryRange);
         const std::string label = std::to_string(c.channel) + " at " + std::to_string(c.address);
         EXPECT_EQ(c.result, conditions.SetChannel(c.channel, c.address)) << label;
         EXPECT_EQ(c.result, conditions.IsValidAddress(c.address) == 1 && c.channel >= 0 && c.channel < 4) << label;

@@ -39,7 +39,7 @@ TEST_F(EventConditionPageTest, OnlyDontCareAndTheAddressAreOffered) {
     };
     FixedMemoryRange range(0x100, 0xFFFF);
     for (const Case& c : {Case{1, false, "001A2B"}, Case{0, false, "000000"}, Case{1, true, "1A2B"}}) {
-        if (c.range) ide.host.AddService(IID_IZMemoryRangeService, &range);
+        if (c.range) ide.host.AddService(IID_IZTMemoryRange, &range);
         Page page(&ide.host, c.channelSet, 0x1A2B);
         Run(page, [&](Actor& d) {
             EXPECT_EQ(c.text, d.Text(Page::IDC_ADDRESS));
@@ -57,7 +57,7 @@ TEST_F(EventConditionPageTest, OnlyDontCareAndTheAddressAreOffered) {
                 EXPECT_FALSE(d.Enabled(Page::IDC_KIND_ADDRESS));
             }
         });
-        ide.host.RemoveService(IID_IZMemoryRangeService);
+        ide.host.RemoveService(IID_IZTMemoryRange);
     }
 }
 
@@ -68,7 +68,7 @@ TEST_F(EventConditionPageTest, LeavingTakesAnAddressInTheValidRangeOrKeepsThePag
         unsigned address;
     };
     FixedMemoryRange range(0x100, 0xFFFF);
-    ide.host.AddService(IID_IZMemoryRangeService, &range);
+    ide.host.AddService(IID_IZTMemoryRange, &range);
     for (const Case& c : {Case{"2345", true, 0x2345}, Case{"100", true, 0x100}, Case{"FFFF", true, 0xFFFF},
                           Case{"FF", false, 0}, Case{"10000", false, 0}, Case{"nosuch", false, 0}}) {
         Page page(&ide.host, 1, 0x1A2B);

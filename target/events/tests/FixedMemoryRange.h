@@ -1,13 +1,13 @@
 #pragma once
 // The memory map's range as the IDE hands it to the event windows and channels: a fixed one.
-#include "platform/ide/Services.h"
+#include "platform/ide/TargetServers.h"
 
-struct FixedMemoryRange : IZMemoryRangeService {
+struct FixedMemoryRange : IZTMemoryRange {
     FixedMemoryRange(unsigned lowest, unsigned highest) : low(lowest), high(highest) {}
     HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 0; }
-    HRESULT GetAddressRange(unsigned* lowest, unsigned* highest) override {
+    HRESULT GetRange(DWORD* lowest, DWORD* highest) override {
         *lowest = low;
         *highest = high;
         return S_OK;
