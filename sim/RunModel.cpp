@@ -50,6 +50,11 @@ RunModel::RunModel(Emulator& emulator, TargetChip& chip, Settings settings)
     emulator.SetLinkHandler([this](const Bytes& packet) { return Handle(packet); });
 }
 
+void RunModel::SetWatcher(Watcher* watcher) {
+    std::lock_guard hold(mutex_);
+    watcher_ = watcher;
+}
+
 RunModel::State RunModel::Snapshot() {
     std::lock_guard hold(mutex_);
     NoticeForcedBreak();
@@ -167,6 +172,7 @@ void RunModel::Start(const Bytes& packet) {
     state_.cause = 0;
     state_.executed = 0;
     SetTargetStopped(false);
+    if (watcher_) watcher_->RunStarting();
     const bool one = option & kOptionOneInstruction;
     Execute(one ? 1 : settings_.stepLimit, one);
 }
@@ -179,11 +185,18 @@ void RunModel::Execute(size_t limit, bool oneInstruction) {
                 if (at == state_.pc) return Stop(kMatchBreak, state_.pc + 1);
             for (uint32_t at : exact_)
                 if (at == state_.pc) return Stop(kMatchBreak, state_.pc);
+            if (watcher_ && watcher_->StopsBefore(state_.pc)) return Stop(kMatchBreak, state_.pc + 1);
         }
+        const uint32_t pc = state_.pc;
+        const uint8_t opcode = Byte(pc);
         if (!Step()) return;
         ++state_.executed;
         // A data break of the address-break unit stops after the instruction that made the access.
         if (accessHit_) return Stop(kMatchBreak, state_.pc);
+        if (watcher_) {
+            watcher_->Executed(pc, opcode, state_.pc);
+            if (const uint16_t cause = watcher_->TakeStop()) return Stop(cause, state_.pc);
+        }
     }
     if (oneInstruction) Stop(kSoftwareBreak, state_.pc);
 }
@@ -220,8 +233,10 @@ uint32_t& RunModel::StackPointer() {
 }
 
 void RunModel::NoteAccess(uint32_t address, const uint8_t* bytes, size_t n, bool write) {
-    for (size_t i = 0; unit_ && i < n; ++i)
-        if (unit_->Access(address + uint32_t(i), bytes[i], write)) accessHit_ = true;
+    for (size_t i = 0; i < n; ++i) {
+        if (unit_ && unit_->Access(address + uint32_t(i), bytes[i], write)) accessHit_ = true;
+        if (watcher_) watcher_->Accessed(address + uint32_t(i), bytes[i], write);
+    }
 }
 
 void RunModel::Push(uint32_t value, int bytes) {

@@ -63,6 +63,20 @@ public:
         size_t rejected = 0;
         bool answering = true;
     };
+    // What watches the program (the on-chip debug unit): told of each run start, asked before each
+    // instruction but the first whether an address match stops the program there, told of each
+    // instruction and data access, and asked after each instruction for a stop cause (0: none).
+    class Watcher {
+    public:
+        virtual ~Watcher() = default;
+        virtual void RunStarting() = 0;
+        virtual bool StopsBefore(uint32_t pc) = 0;
+        virtual void Executed(uint32_t pc, uint8_t opcode, uint32_t next) = 0;
+        virtual void Accessed(uint32_t address, uint8_t value, bool write) = 0;
+        virtual uint16_t TakeStop() = 0;
+    };
+    void SetWatcher(Watcher* watcher);
+
     State Snapshot();
     // false: run commands are taken but nothing runs, and stop requests go unanswered.
     void SetAnswering(bool on);
@@ -105,9 +119,11 @@ private:
     std::vector<uint32_t> exact_; // addresses of the run command's channels
     uint32_t flags_ = 0, usp_ = 0, isp_ = 0;
     uint16_t nextCause_ = 0;
+    Watcher* watcher_ = nullptr;
     // The address-break unit and whether the current instruction's data access matched it.
     std::optional<ChannelBreaks> unit_;
     bool accessHit_ = false;
+    // The program's data accesses, byte by byte, told to the address-break unit and the watcher.
     void NoteAccess(uint32_t address, const uint8_t* bytes, size_t n, bool write);
 };
 
