@@ -126,11 +126,11 @@ private:
     uint32_t flags_ = 0, usp_ = 0, isp_ = 0;
     uint16_t nextCause_ = 0;
     bool inHook_ = false;
+    Watcher* watcher_ = nullptr;
     // The address-break unit and whether the current instruction's data access matched it.
     std::optional<ChannelBreaks> unit_;
     bool accessHit_ = false;
-    Watcher* watcher_ = nullptr;
-    // The program's data accesses, byte by byte, told to the watcher.
+    // The program's data accesses, byte by byte, told to the address-break unit and the watcher.
     void NoteAccess(uint32_t address, const uint8_t* bytes, size_t n, bool write);
 };
 

@@ -274,20 +274,25 @@ TEST_F(BreakConditionManagerTest, ChangesAreEchoedAsCommandLinesWhileRecording) 
                   "breakcondition_enable enable address 0x1234",
               }),
               Echoes());
-    manager->m_nRemoveInProgress = 1;
-    manager->SetAtAddress(-1, 0x1000, 0);
-    manager->m_nRemoveInProgress = 0;
-    EXPECT_TRUE(Echoes().empty()) << "the store's removal echoes itself";
     manager->EditChannel(2, 0);
     EXPECT_EQ(std::vector<std::string>{"breakcondition_set channel 3 address 0x1234 access m2 data 0x5A direction write"},
               Echoes());
+    // The store's removal echoes itself: neither the clear nor the compaction's new set is echoed.
+    manager->ClearChannel(2, 1);
+    ASSERT_EQ(0, manager->SetAtAddress(-1, 0x4000, 0));
+    Echoes();
+    manager->m_nRemoveInProgress = 1;
+    ASSERT_EQ(1, manager->SetAtAddress(-1, 0x1000, 0));
+    manager->m_nRemoveInProgress = 0;
+    EXPECT_EQ(0x4000, Address(0));
+    EXPECT_TRUE(Echoes().empty());
 
     Use(Kind::kTwoChannel);
     ASSERT_EQ(0, manager->SetAtAddress(-1, 0x3000, 0));
-    manager->EnableChannel(0, 0);
-    manager->ClearChannel(0, 1);
-    EXPECT_EQ((std::vector<std::string>{"breakcondition_set channel 1 address 0x3000 pcbefore",
-                                        "breakcondition_enable disable channel 1", "breakcondition_clear channel 1"}),
+    manager->EnableChannel(1, 0);
+    manager->ClearChannel(1, 1);
+    EXPECT_EQ((std::vector<std::string>{"breakcondition_set channel 2 address 0x3000 pcbefore",
+                                        "breakcondition_enable disable channel 2", "breakcondition_clear channel 2"}),
               Echoes());
 }
 

@@ -132,13 +132,20 @@ protected:
     CBreakConditionManager* manager = nullptr;
 };
 
+// Each channel's address-match unit: BC1 and BC2 on the first enable register, BC3 and BC4 on the
+// second, which fires only with the address-break unit enabled.
 TEST_F(ChannelRunTest, AProgramFetchConditionStopsGo) {
-    ASSERT_EQ(0, manager->SetAtAddress(-1, kAfterStore, 0));
-    const size_t stops = Stops();
-    ASSERT_EQ(S_OK, exec->Go());
-    ASSERT_TRUE(WaitForStops(stops + 1));
-    EXPECT_EQ(kAfterStore, Pc());
-    EXPECT_FALSE(Runner().running);
+    for (int channel : {0, 1, 3}) {
+        SCOPED_TRACE(channel);
+        registers[kPc] = kStart;
+        ASSERT_EQ(0, manager->AddChannelAtAddress(channel, kAfterStore, 0));
+        const size_t stops = Stops();
+        ASSERT_EQ(S_OK, exec->Go());
+        ASSERT_TRUE(WaitForStops(stops + 1));
+        EXPECT_EQ(kAfterStore, Pc());
+        EXPECT_FALSE(Runner().running);
+        manager->ClearChannel(channel, 1);
+    }
 }
 
 // Only the write of the watched byte stops the program, right after the storing instruction.
