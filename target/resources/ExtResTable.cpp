@@ -11,6 +11,7 @@
 #include "target/resources/ExtResStrings.h"
 #include "target/resources/LinkResources.h"
 #include "target/resources/SettingsResources.h"
+#include "target/resources/WorkspaceResources.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ const platform::ResourceTable& Table() {
         t.strings = std::span<const platform::ResString>(Strings());
         t.dialogs = std::span<const platform::ResDialog>(Dialogs());
         t.data = std::span<const platform::ResData>(extres::kLinkData, extres::kLinkDataCount);
+        t.menus = std::span<const platform::ResMenu>(extres::kWorkspaceMenus, extres::kWorkspaceMenuCount);
+        t.toolbars = std::span<const platform::ResToolbar>(extres::kWorkspaceToolbars, extres::kWorkspaceToolbarCount);
+        t.bitmaps = std::span<const platform::ResBitmap>(extres::kWorkspaceBitmaps, extres::kWorkspaceBitmapCount);
         return t;
     }();
     return table;
