@@ -178,12 +178,17 @@ HRESULT ComponentHost::GetService(REFIID riid, void** service) {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_serviceRequests.push_back(riid);
     auto it = m_services.find(Key(riid));
-    if (it == m_services.end()) {
-        *service = nullptr;
-        return E_NOINTERFACE;
+    if (it != m_services.end()) {
+        *service = it->second;
+        return S_OK;
     }
-    *service = it->second;
-    return S_OK;
+    // A server a component registered is handed back as the IDE's service of that id.
+    if (IUnknown* server = FindServer(riid)) {
+        *service = server;
+        return S_OK;
+    }
+    *service = nullptr;
+    return E_NOINTERFACE;
 }
 
 HRESULT ComponentHost::AdviseClient(REFIID riid, IUnknown* client) {

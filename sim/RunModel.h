@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/ChannelBreaks.h"
 #include "sim/Emulator.h"
 #include "sim/TargetChip.h"
 
@@ -28,11 +29,13 @@ public:
         uint8_t bit;
         uint32_t addressRegister;
         int width;
+        bool gated = false; // fires only while the address-break unit is enabled
     };
     struct Settings {
         std::vector<AddressMatch> matches;
         uint8_t breakCode = 0x00;
         size_t stepLimit = 20000;
+        std::optional<ChannelBreaks::Registers> addressBreak;
     };
     // Stop causes of the stop record (bytes 6 and 7, first letter first).
     static constexpr uint16_t kStillRunning = 0x5052; // "PR"
@@ -60,6 +63,20 @@ public:
         size_t rejected = 0;
         bool answering = true;
     };
+    // What watches the program (the on-chip debug unit): told of each run start, asked before each
+    // instruction but the first whether an address match stops the program there, told of each
+    // instruction and data access, and asked after each instruction for a stop cause (0: none).
+    class Watcher {
+    public:
+        virtual ~Watcher() = default;
+        virtual void RunStarting() = 0;
+        virtual bool StopsBefore(uint32_t pc) = 0;
+        virtual void Executed(uint32_t pc, uint8_t opcode, uint32_t next) = 0;
+        virtual void Accessed(uint32_t address, uint8_t value, bool write) = 0;
+        virtual uint16_t TakeStop() = 0;
+    };
+    void SetWatcher(Watcher* watcher);
+
     State Snapshot();
     // false: run commands are taken but nothing runs, and stop requests go unanswered.
     void SetAnswering(bool on);
@@ -102,10 +119,18 @@ private:
     std::vector<uint32_t> exact_; // addresses of the run command's channels
     uint32_t flags_ = 0, usp_ = 0, isp_ = 0;
     uint16_t nextCause_ = 0;
+    Watcher* watcher_ = nullptr;
+    // The address-break unit and whether the current instruction's data access matched it.
+    std::optional<ChannelBreaks> unit_;
+    bool accessHit_ = false;
+    // The program's data accesses, byte by byte, told to the address-break unit and the watcher.
+    void NoteAccess(uint32_t address, const uint8_t* bytes, size_t n, bool write);
 };
 
-// The address-match units (AIERn and RMADn of the first ADDRBREAK channels) and the break code
-// (0x08 for PROTOCOL TYPE 3, else 0x00) of one device section of a device description file.
+// The address-match units (AIERn and RMADn of the first ADDRBREAK channels; on a four-channel
+// device those of the third and fourth channel gated by the address-break unit, which comes with
+// them) and the break code (0x08 for PROTOCOL TYPE 3, else 0x00) of one device section of a device
+// description file.
 RunModel::Settings RunSettingsFromDescription(const std::string& cnfPath, const std::string& section);
 
 } // namespace sim

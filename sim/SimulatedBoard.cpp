@@ -67,10 +67,14 @@ SimulatedBoard::SimulatedBoard(std::shared_ptr<EmulatorDevice> device, const std
     if (firmId[0]) firmware_->SetIdentity(firmId, uint16_t(std::strtoul(chipId, nullptr, 16)));
     writer_ = std::make_unique<FlashWriteProgram>(emulator, *chip_);
     runner_ = std::make_unique<RunModel>(emulator, *chip_, RunSettingsFromDescription(cnfPath, section));
+    const bool swti = GetPrivateProfileIntA("FirmInf", "SWTI", 0, info.c_str()) != 0;
+    const bool miniSwti = GetPrivateProfileIntA("FirmInf", "MINI_SWTI", 0, info.c_str()) != 0;
+    if (swti || miniSwti) events_ = std::make_unique<EventTraceUnit>(emulator, *runner_, !swti);
 }
 
 SimulatedBoard::~SimulatedBoard() {
     auto hold = device_->Lock();
+    events_.reset();
     runner_.reset();
     writer_.reset();
     firmware_.reset();

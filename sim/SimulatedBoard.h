@@ -10,6 +10,7 @@
 #include "sim/BootRelay.h"
 #include "sim/EmulatorDevice.h"
 #include "sim/EmulatorRegisters.h"
+#include "sim/EventTraceUnit.h"
 #include "sim/FirmwareCommands.h"
 #include "sim/FlashWriteProgram.h"
 #include "sim/RunModel.h"
@@ -39,6 +40,8 @@ public:
     BootRelay& Relay() { return *relay_; }
     EmulatorRegisters& Registers() { return *registers_; }
     RunModel& Runner() { return *runner_; }
+    // The on-chip debug unit of a device whose firmware information sets SWTI or MINI_SWTI, or null.
+    EventTraceUnit* Events() { return events_.get(); }
 
 private:
     std::shared_ptr<EmulatorDevice> device_;
@@ -48,6 +51,7 @@ private:
     std::unique_ptr<FirmwareCommands> firmware_;
     std::unique_ptr<FlashWriteProgram> writer_;
     std::unique_ptr<RunModel> runner_;
+    std::unique_ptr<EventTraceUnit> events_;
 };
 
 } // namespace sim

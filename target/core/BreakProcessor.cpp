@@ -14,6 +14,7 @@
 #include "target/core/RunPause.h"
 #include "target/core/SingleStep.h"
 #include "target/core/TraceProvider.h"
+#include "target/events/EventTraceController.h"
 #include "target/link/EmulatorLink.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
@@ -329,6 +330,10 @@ int CBreakProcessor::ProcessBreak() {
     }
     run.runStarted = 0;
     LinkStopMark = 0;
+    // A run with a temporary break went without the event unit's breaks: they are written back.
+    if (m_pendingByteAtStop == 1)
+        if (auto* target = dynamic_cast<CEmulatorTargetBase*>(TheTarget()))
+            if (CEventTraceController* events = target->GetEventTraceController()) events->EndRun();
     if (continued) return ContinueGo();
     if (sync == kFlashSyncPcToFlash || sync == kFlashSyncBoth) RestoreFlashAfterRun(packet);
     return 0;

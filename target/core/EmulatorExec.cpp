@@ -22,6 +22,7 @@
 #include "target/core/SingleStep.h"
 #include "target/core/TargetMessage.h"
 #include "target/frame/ComUtils.h"
+#include "target/events/EventTraceController.h"
 #include "target/frame/HostEvent.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
@@ -556,6 +557,16 @@ HRESULT CEmulatorExecBase::Run() {
         return kTargetErrNotNow;
     }
     HRESULT result = 0;
+    // The on-chip event unit is written before a run that starts the program and after it ended.
+    CEventTraceController* events = kind == kRunRequestGo || kind == kRunRequestResetGo ||
+                                            kind == kRunRequestGoToAddresses
+                                        ? TheEmulatorTarget()->GetEventTraceController()
+                                        : nullptr;
+    if (events) {
+        MemoryLockScope scope;
+        scope.Hold(1);
+        events->BeginRun(ReadGoOption().mode != 1 ? 1 : 0);
+    }
     switch (kind) {
     case kRunRequestGo: result = RunGo(); break;
     case kRunRequestResetGo: result = RunResetGo(); break;
@@ -567,6 +578,11 @@ HRESULT CEmulatorExecBase::Run() {
     case kRunRequestStepOverRange: result = RunStepOverRange(); break;
     case kRunRequestStepOutRange: result = RunStepOutRange(); break;
     default: break;
+    }
+    if (events) {
+        MemoryLockScope scope;
+        scope.Hold(1);
+        events->EndRun();
     }
     if (m_goToBreaks) {
         SetGoToBreaks(0);

@@ -31,6 +31,7 @@
 #include "target/frame/DllResource.h"
 #include "target/events/BreakConditionManager.h"
 #include "target/events/EventColumn.h"
+#include "target/events/EventTraceController.h"
 #include "target/events/TraceListProvider.h"
 #include "target/frame/HostDataStore.h"
 #include "target/settings/DeviceDescription.h"
@@ -38,6 +39,8 @@
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/TargetPlatform.h"
 #include "target/link/UleDriverDll.h"
+#include "target/link/EmulatorPacket.h"
+#include "target/link/EmulatorSession.h"
 
 namespace {
 
@@ -164,6 +167,7 @@ HRESULT CEmulatorTargetBase::Initialize(BSTR targetName) {
     delete[] m_pszDriverName;
     m_pszDriverName = nullptr;
     HRESULT result = CTarget::Initialize(targetName);
+    if (SUCCEEDED(result)) result = AttachEventTraceController();
     if (SUCCEEDED(result) && m_pCommandClients) result = m_pCommandClients->Initialise();
     if (SUCCEEDED(result) && m_pHostInterface) result = m_pHostInterface->Initialise();
     if (SUCCEEDED(result) && m_pMemoryReadServer) result = m_pMemoryReadServer->Initialise();
@@ -219,7 +223,11 @@ HRESULT CEmulatorTargetBase::ReleaseHandlers() {
     if (m_pMemoryStatusPage) DeleteMemoryStatusPage(m_pMemoryStatusPage);
     m_pMemoryStatusPage = nullptr;
     if (HasTrace()) ExitAndDelete(m_pTraceProvider, [this](CTargetHandler* p) { DeleteTraceProvider(p); });
-    if (m_pEventTraceController) DeleteEventTraceController(m_pEventTraceController);
+    if (m_pEventTraceController) {
+        ThePacketNeighbours().programEventChannel = nullptr;
+        ThePacketNeighbours().dropEventConditions = nullptr;
+        DeleteEventTraceController(m_pEventTraceController);
+    }
     m_pEventTraceController = nullptr;
     ExitAndDelete(m_pEventPointStore, [this](CTargetHandler* p) { DeleteEventPointStore(p); });
     if (m_pEventColumn) DeleteEventColumn(m_pEventColumn);
@@ -314,6 +322,35 @@ CTargetStatus* CEmulatorTargetBase::CreateMemoryStatusPage() {
 CTargetHandler* CEmulatorTargetBase::CreateTraceProvider() {
     if (TheDevice().swti || TheDevice().miniSwti) return new CTraceListProvider(m_pHost);
     return new CBranchTraceProvider(m_pHost);
+}
+
+CObject* CEmulatorTargetBase::CreateEventTraceController() {
+    CEventTraceController* controller = nullptr;
+    if (TheDevice().swti)
+        controller = new CEventTraceController(GetDeviceFilePath(), GetSelectedDeviceName(), TheDevice().ase1.start);
+    else if (TheDevice().miniSwti)
+        controller = new CEventTraceControllerEx(GetDeviceFilePath(), GetSelectedDeviceName(), TheDevice().ase1.start);
+    if (controller) controller->InitDefaults();
+    return controller;
+}
+
+CEventTraceController* CEmulatorTargetBase::GetEventTraceController() const {
+    return dynamic_cast<CEventTraceController*>(m_pEventTraceController);
+}
+
+// The controller writes its settings once it has the session (not in Program Flash mode); from
+// then on the pre-run check programs its address-match channels and drops its conditions for a
+// run with a temporary break.
+HRESULT CEmulatorTargetBase::AttachEventTraceController() {
+    CEventTraceController* controller = GetEventTraceController();
+    if (!controller || GetEmulatorMode() == kModeProgramFlash) return S_OK;
+    if (FAILED(controller->Attach(TheEmulatorSession()))) return E_FAIL;
+    PacketNeighbours& n = ThePacketNeighbours();
+    n.programEventChannel = [controller](int channel, DWORD address, int enable) {
+        return controller->SetAddressMatch(channel, address, enable);
+    };
+    n.dropEventConditions = [controller](int withBreaks) { controller->BeginRun(withBreaks); };
+    return S_OK;
 }
 
 CObject* CEmulatorTargetBase::CreateEventColumn() {

@@ -10,6 +10,7 @@
 class CDllResource;
 class CEmulatorSettings;
 class CMotFileReader;
+class CEventTraceController;
 
 inline constexpr CLSID CLSID_EmulatorTarget = platform::GuidOf("{3036C43D-0ABB-4519-9DED-85CEA66FF0A4}");
 inline constexpr CLSID CLSID_TargetConfigComponent = platform::GuidOf("{7CD18B11-9125-4488-9173-944AE11F85D1}");
@@ -69,8 +70,11 @@ public:
     virtual void DeleteEventPointStore(CTargetHandler* p) { delete p; }
     virtual void DeleteEventColumn(CObject* p) { delete p; }
     virtual void DeleteStubServer(CTargetHandler* p) { delete p; }
-    virtual CObject* CreateEventTraceController() { return nullptr; }
+    // The on-chip event and trace controller of the event-controller devices, or none.
+    virtual CObject* CreateEventTraceController();
     virtual void DeleteEventTraceController(CObject* p) { delete p; }
+    CEventTraceController* GetEventTraceController() const;
+    HRESULT AttachEventTraceController();
 
     // IZErrorReporter, and slot 3 of the workspace face.
     HRESULT GetErrorText(HRESULT code, BSTR* text) override;
@@ -107,6 +111,10 @@ public:
     CTargetStatus* GetBreakStatusPage() const { return m_pBreakStatusPage; }
     CTargetStatus* GetMemoryStatusPage() const { return m_pMemoryStatusPage; }
     CString& SessionIniPath() { return m_strSessionIniPath; }
+    // The break-condition objects that the factories made.
+    CObject* GetBreakConditions() const { return m_pBreakConditions; }
+    CObject* GetEventColumn() const { return m_pEventColumn; }
+    CTargetHandler* GetEventPointStore() const { return m_pEventPointStore; }
 
 protected:
     CTargetHandler* m_pCommandClients = nullptr;

@@ -7,6 +7,7 @@
 
 #include "common/LinkMessageBoxTemplate.h"
 #include "common/PlaceholderDescriptions.h"
+#include "target/resources/BreakConditionResources.h"
 #include "target/resources/BreakResources.h"
 #include "target/resources/ExtResStrings.h"
 #include "target/resources/LinkResources.h"
@@ -23,6 +24,8 @@ const std::vector<platform::ResDialog>& Dialogs() {
         all.insert(all.end(), extres::kSettingsDialogs, extres::kSettingsDialogs + extres::kSettingsDialogCount);
         all.insert(all.end(), extres::kLinkDialogs, extres::kLinkDialogs + extres::kLinkDialogCount);
         all.insert(all.end(), extres::kBreakDialogs, extres::kBreakDialogs + extres::kBreakDialogCount);
+        all.insert(all.end(), extres::kBreakConditionDialogs,
+                   extres::kBreakConditionDialogs + extres::kBreakConditionDialogCount);
         return all;
     }();
     return dialogs;

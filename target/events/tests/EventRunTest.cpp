@@ -1,0 +1,179 @@
+// The on-chip event unit end to end: the stand-in IDE connects the target to a simulated board of
+// the event-controller device, and the run control's Go is stopped by an address-match channel or
+// by event A with its break combination; the trace of the run is read back afterwards.
+#include <chrono>
+#include <thread>
+
+#include "platform/usb/QiroUsb.h"
+#include "platform/win/Thread.h"
+#include "sim/SimulatedBoard.h"
+#include "target/core/BreakpointTable.h"
+#include "target/core/ConnectionDialog.h"
+#include "target/core/EmulatorExec.h"
+#include "target/core/tests/TargetTestSupport.h"
+#include "target/events/EventTraceController.h"
+#include "target/frame/HostEvent.h"
+#include "target/link/EmulatorSession.h"
+
+namespace {
+
+// The program, in RAM:
+//   1000 CALL 1110
+//   1003 FLG = 0x0012
+//   1007 store FLG at 1400 (a byte write of 0x12 to 1400, then of 0x00 to 1401)
+//   100B NOP
+//   100C NOP
+//   100D BRA 100D
+//   1110 RTS
+constexpr DWORD kStart = 0x1000, kStore = 0x1007, kAfterStore = 0x100B, kSecondNop = 0x100C;
+constexpr DWORD kSub = 0x1110, kAfterCall = 0x1003, kData = 0x1400;
+const std::vector<BYTE> kProgram = {0xF5, 0x10, 0x11, 0xEB, 0x30, 0x12, 0x00, 0x7B, 0xBF,
+                                    0x00, 0x14, 0x04, 0x04, 0xFE, 0xFE};
+constexpr DWORD kStackTop = 0x1800;
+constexpr int kPc = CEmulatorExec::kProgramCounterIndex;
+constexpr DWORD kWaitMs = 8000;
+
+class EventRunTest : public targettest::TargetTest {
+protected:
+    void SetUp() override {
+        TargetTest::SetUp();
+        platform::usb::ResetDevices();
+        device = sim::DefaultEmulator();
+        ASSERT_TRUE(device);
+        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-100.cnf", "B1X-108E");
+        ASSERT_TRUE(board->Events());
+        WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-108E\r\nEMUSEL=1\r\n"
+                     "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+        ui.OnDialog(CDlgConnectionProgress::IDD, [](platform::DialogActor& dialog) {
+            dialog.PumpUntil([&] { return !IsWindowVisible(dialog.Window()); }, 50000);
+        });
+    }
+    void TearDown() override {
+        Target()->Exit();
+        EXPECT_TRUE(platform::JoinAllThreads(10000));
+        board.reset();
+        device.reset();
+        platform::usb::ResetDevices();
+        TargetTest::TearDown();
+    }
+    static CEmulatorTarget* Target() { return TheEmulatorTarget(); }
+    CEventTraceController* Controller() { return Target()->GetEventTraceController(); }
+
+    HRESULT Initialize() {
+        BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
+        const HRESULT hr = Target()->Initialize(name);
+        SysFreeString(name);
+        return hr;
+    }
+    void Connect() {
+        ASSERT_EQ(S_OK, Initialize()) << ::testing::PrintToString(ui.Errors());
+        ASSERT_TRUE(Controller());
+        ASSERT_EQ(S_OK, Target()->SetRegisterBuffer(20, registers));
+        void* face = nullptr;
+        IUnknown* server = ide.host.FindServer(IID_IZTExec2);
+        ASSERT_TRUE(server);
+        ASSERT_EQ(S_OK, server->QueryInterface(IID_IZTExec2, &face));
+        exec = static_cast<IZTExec2*>(face);
+        auto* memory = static_cast<IZTMemoryServer2*>(Target()->GetMemory());
+        ASSERT_EQ(S_OK, memory->WriteMemory(kStart, kStart + DWORD(kProgram.size()) - 1, 1, kProgram.data()));
+        const BYTE rts = 0xF3;
+        ASSERT_EQ(S_OK, memory->WriteMemory(kSub, kSub, 1, &rts));
+    }
+    size_t Stops() const {
+        size_t n = 0;
+        for (const host::EventRecord& e : ide.host.Events())
+            n += e.id == HostEventRunStopped ? 1 : 0;
+        return n;
+    }
+    // Go from the program's start to the stop.
+    void Go() {
+        registers[kPc] = kStart;
+        registers[16] = kStackTop;
+        registers[17] = kStackTop;
+        const size_t stops = Stops();
+        ASSERT_EQ(S_OK, exec->Go());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        while (Stops() < stops + 1 || Target()->IsBusy()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), end) << "the run did not stop";
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    DWORD Pc() const { return DWORD(registers[kPc]); }
+    sim::EventTraceUnit::State Unit() {
+        auto hold = device->Lock();
+        return board->Events()->Snapshot();
+    }
+    void SetChannel(int n, DWORD address) {
+        DWORD* field = EmulatorEventTable::edit[n].field;
+        field[kChannelEnabled] = 1;
+        field[kChannelAddressKind] = 2;
+        field[kChannelAddress] = address;
+        field[kChannelBreakBefore] = 1;
+    }
+
+    std::shared_ptr<sim::EmulatorDevice> device;
+    std::unique_ptr<sim::SimulatedBoard> board;
+    ULONGLONG registers[20] = {};
+    IZTExec2* exec = nullptr;
+};
+
+TEST_F(EventRunTest, AnAddressMatchChannelStopsGoAndTheBranchTraceIsReadAfterTheRun) {
+    Connect();
+    SetChannel(0, kSecondNop);
+    Go();
+    EXPECT_EQ(kSecondNop, Pc());
+    const sim::EventTraceUnit::State unit = Unit();
+    ASSERT_FALSE(unit.channels.empty());
+    EXPECT_EQ(kSecondNop, unit.channels[0].address);
+    EXPECT_EQ(kSecondNop, Controller()->StoredChannel(0).address);
+
+    ASSERT_EQ(1, Controller()->ReadTrace());
+    std::vector<std::pair<int, int>> branches;
+    for (const TraceItem& item : Controller()->TraceList())
+        branches.push_back({item.value, item.source});
+    const std::vector<std::pair<int, int>> expected = {
+        {int(kStart), 1}, {int(kSub), 0}, {int(kSub), 1}, {int(kAfterCall), 0}};
+    EXPECT_EQ(expected, branches);
+}
+
+TEST_F(EventRunTest, EventAOnAWriteStopsGoAtTheProgramsWriteAndTheDataTraceHoldsIt) {
+    Connect();
+    CEventTraceController* events = Controller();
+    ASSERT_EQ(1, events->SetEvent(0, 0, 1, 2, kData, 0x12, 0, 0xFF, "data"));
+    ASSERT_EQ(1, events->SetCombination(4));
+    ASSERT_EQ(1, events->SetTraceCondition(2, 0, 0, 0, 0, 1));
+    EXPECT_EQ(0, Unit().combination) << "stopped: stored only";
+    Go();
+    EXPECT_EQ(kAfterStore, Pc());
+    auto* run = dynamic_cast<CEmulatorExecBase*>(Target()->GetExec());
+    ASSERT_TRUE(run);
+    EXPECT_NE(std::string::npos, run->GetLastBreakMessage().find("EVENT BREAK")) << run->GetLastBreakMessage();
+    // After the run the unit's combination is off again; the stored one stays.
+    EXPECT_EQ(0, Unit().combination);
+    EXPECT_EQ(4, events->StoredCombination());
+
+    ASSERT_EQ(1, events->ReadTrace());
+    ASSERT_EQ(1u, events->TraceList().size());
+    const TraceItem& item = events->TraceList().front();
+    EXPECT_EQ(0, item.kind);
+    EXPECT_EQ(2, item.direction);
+    EXPECT_EQ(0x12, item.value);
+    EXPECT_EQ(0, item.event);
+
+    // Without the combination the program runs on to the address-match channel.
+    ASSERT_EQ(1, events->SetCombination(0));
+    SetChannel(0, kSecondNop);
+    Go();
+    EXPECT_EQ(kSecondNop, Pc());
+}
+
+TEST_F(EventRunTest, ARefusedDebugUnitFailsTheConnection) {
+    {
+        auto hold = device->Lock();
+        board->Events()->ForceStatus(0x50, 0x4249);
+    }
+    EXPECT_EQ(E_FAIL, Initialize());
+    EXPECT_FALSE(Controller());
+}
+
+} // namespace
