@@ -93,6 +93,11 @@ const Console::Command Console::kCommands[] = {
      "STATE|clickitem ID INDEX|label ID INDEX TEXT|clickcheck ID INDEX|key ID space",
      1, kWholeText, &Console::Dialog,
      "in a script, acts on the dialog that the command before it opened (a console types these to the dialog)"},
+    // The IDE's command window over the commands the component advised, and its macro recorder.
+    {"cmd", "LINE", 1, kWholeText, &Console::Cmd,
+     "runs a line in the command window: the command named by its first word (or abbreviation) answers"},
+    {"macro", "record|stop|play|list", 1, 1, &Console::Macro,
+     "records the command lines (and the lines the component echoes), stops, replays or lists them"},
 };
 
 Console::~Console() {
@@ -523,6 +528,59 @@ IZTarget* Console::Target() {
 
 Outcome Console::Echo(const Args& args) {
     m_out << (args.empty() ? "" : args[0]) << "\n";
+    return Outcome::Done;
+}
+
+Outcome Console::Cmd(const Args& args) {
+    const CommandReply reply = m_ide.commandWindow.Run(args[0]);
+    if (!reply.found) {
+        m_out << "cmd: no command " << args[0].substr(0, args[0].find(' ')) << "\n";
+        return Outcome::Failed;
+    }
+    return ShowReply(reply);
+}
+
+Outcome Console::ShowReply(const CommandReply& reply) {
+    m_out << reply.result;
+    if (!reply.result.empty() && reply.result.back() != '\n') m_out << "\n";
+    if (!reply.prompt.empty()) m_out << reply.prompt;
+    if (!reply.late) {
+        m_out << "cmd: the pending result did not arrive\n";
+        return Outcome::Failed;
+    }
+    if (FAILED(reply.hr)) {
+        Report("cmd", reply.hr);
+        return Outcome::Failed;
+    }
+    return Outcome::Done;
+}
+
+Outcome Console::Macro(const Args& args) {
+    const std::string what = Lower(args[0]);
+    CommandRecorder& recorder = m_ide.recorder;
+    if (what == "record") {
+        recorder.lines.clear();
+        recorder.recording = true;
+        m_out << "macro: recording\n";
+    } else if (what == "stop") {
+        recorder.recording = false;
+        m_out << "macro: " << recorder.lines.size() << " line(s) recorded\n";
+    } else if (what == "list") {
+        for (const std::string& line : recorder.lines)
+            m_out << line << "\n";
+    } else if (what == "play") {
+        for (const auto& [line, reply] : m_ide.commandWindow.Replay()) {
+            m_out << "macro> " << line << "\n";
+            if (!reply.found) {
+                m_out << "cmd: no command " << line.substr(0, line.find(' ')) << "\n";
+                return Outcome::Failed;
+            }
+            if (ShowReply(reply) != Outcome::Done) return Outcome::Failed;
+        }
+    } else {
+        m_out << "usage: macro record|stop|play|list\n";
+        return Outcome::Failed;
+    }
     return Outcome::Done;
 }
 

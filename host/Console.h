@@ -75,6 +75,10 @@ private:
     Outcome Quit(const Args& args);
     Outcome Project(const Args& args);
     Outcome Dialog(const Args& args);
+    // The command window (cmd LINE) and the macro recorder.
+    Outcome Cmd(const Args& args);
+    Outcome Macro(const Args& args);
+    Outcome ShowReply(const CommandReply& reply);
     Outcome Memory(const Args& args);
     Outcome Write(const Args& args);
     Outcome Fill(const Args& args);

@@ -28,6 +28,7 @@ std::vector<OfferedService> StandIn::Services() {
         {"IZCommandRecorder", IID_IZCommandRecorder, &recorder},
         {"IZBreakService", IID_IZBreakService, &breaks},
         {"IZRegisterService", IID_IZRegisterService, &registers},
+        {"IZCommandService", IID_IZCommandService, &commands},
     };
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/BreakService.h"
+#include "host/CommandWindow.h"
 #include "host/ComponentHost.h"
 #include "host/ErrorTextService.h"
 #include "host/ExpressionServices.h"
@@ -53,6 +54,9 @@ public:
     RegisterService registers;
     // The IDE's own windows.
     StatusWindow statusWindow{host};
+    // The command window and the syntax texts of its commands.
+    CommandService commands;
+    CommandWindow commandWindow{host, recorder};
 };
 
 // One loaded deliverable and its two exports.

@@ -698,6 +698,18 @@ protected:
     ~IZCommandRecorder() = default;
 };
 
+// The command window's help texts: one syntax text per command name or abbreviation.
+inline constexpr IID IID_IZCommandService = platform::GuidOf("{A27DD119-38A1-11D6-81CD-00C15069EBD8}");
+struct IZCommandService : public IUnknown {
+    /*   3 */ virtual HRESULT RegisterCommandSyntax(BSTR /*name*/, BSTR /*syntax*/, int /*isAbbreviation*/) {
+        return E_NOTIMPL;
+    }
+    /*   4 */ virtual HRESULT UnregisterCommandSyntax(BSTR /*name*/, BSTR /*syntax*/) { return E_NOTIMPL; }
+
+protected:
+    ~IZCommandService() = default;
+};
+
 // One text per session; also what the settings code calls the target option service (slot 5).
 inline constexpr IID IID_IZSessionDataService = platform::GuidOf("{EF5378F6-C12B-4BF6-9181-DB4BC8F0F54A}");
 struct IZSessionDataService : public IUnknown {

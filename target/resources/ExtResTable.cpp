@@ -9,6 +9,7 @@
 #include "common/PlaceholderDescriptions.h"
 #include "target/resources/BreakConditionResources.h"
 #include "target/resources/BreakResources.h"
+#include "target/resources/CommandResources.h"
 #include "target/resources/ExtResStrings.h"
 #include "target/resources/LinkResources.h"
 #include "target/resources/SettingsResources.h"
@@ -39,6 +40,7 @@ const std::vector<platform::ResString>& Strings() {
         all.insert(all.end(), extres::kErrorTexts, extres::kErrorTexts + extres::kErrorTextCount);
         all.insert(all.end(), extres::kSettingsTexts, extres::kSettingsTexts + extres::kSettingsTextCount);
         all.insert(all.end(), extres::kLinkTexts, extres::kLinkTexts + extres::kLinkTextCount);
+        all.insert(all.end(), extres::kCommandTexts, extres::kCommandTexts + extres::kCommandTextCount);
         std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
         return all;
     }();

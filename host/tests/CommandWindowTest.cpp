@@ -1,0 +1,106 @@
+// zorhost's cmd and macro commands over the stand-in's command window, with a command client of
+// the test's own.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/Console.h"
+#include "platform/com/SafeArray.h"
+#include "platform/com/Variant.h"
+
+namespace {
+
+// Answers "<name>: <line>"; lines containing "bad" fail.
+class EchoCommand : public IZCmdClient2 {
+public:
+    explicit EchoCommand(std::vector<std::string> names) : m_names(std::move(names)) {}
+    virtual ~EchoCommand() = default;
+    HRESULT QueryInterface(REFIID, void** ppv) override {
+        *ppv = this;
+        return S_OK;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT GetCommandNames(VARIANT* names) override {
+        SAFEARRAY* psa = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(m_names.size()));
+        VARIANT* e = nullptr;
+        SafeArrayAccessData(psa, reinterpret_cast<void**>(&e));
+        for (size_t i = 0; i < m_names.size(); ++i) {
+            e[i].vt = VT_BSTR;
+            e[i].bstrVal = platform::AnsiToBstr(m_names[i].c_str());
+        }
+        SafeArrayUnaccessData(psa);
+        names->vt = VT_ARRAY | VT_BSTR;
+        names->parray = psa;
+        return S_OK;
+    }
+    HRESULT Execute(BSTR line, BSTR* result, BSTR*, VARIANT_BOOL* prompting, VARIANT_BOOL* pending,
+                    IZCmdResultSink*) override {
+        std::string text = platform::BstrToAnsi(line);
+        lines.push_back(text);
+        *result = platform::AnsiToBstr((m_names[0] + ": " + text + "\n").c_str());
+        *prompting = VARIANT_FALSE;
+        *pending = VARIANT_FALSE;
+        return text.find("bad") == std::string::npos ? S_OK : E_FAIL;
+    }
+    HRESULT Abort() override { return S_OK; }
+    HRESULT GetCommandNamesEx(VARIANT* names, int* flag) override {
+        *flag = 1;
+        return GetCommandNames(names);
+    }
+    std::vector<std::string> lines;
+
+private:
+    std::vector<std::string> m_names;
+};
+
+class CommandWindowConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ide.host.AdviseClient(IID_IZCmdClient, &echo);
+        ide.host.AdviseClient(IID_IZCmdClient2, &echo);
+    }
+    std::string Run(const std::string& line, host::Outcome expected) {
+        out.str("");
+        EXPECT_EQ(expected, console.RunLine(line)) << line;
+        return out.str();
+    }
+
+    host::StandIn ide;
+    std::ostringstream out;
+    host::Console console{ide, out};
+    EchoCommand echo{{"echo_text", "et"}};
+};
+
+TEST_F(CommandWindowConsoleTest, CmdPrintsTheResultAndFailsWithTheCommand) {
+    EXPECT_EQ(Run("cmd ET  two words", host::Outcome::Done), "echo_text: ET  two words\n");
+    EXPECT_EQ(echo.lines, (std::vector<std::string>{"ET  two words"})); // one face, advised twice, runs once
+    std::string failed = Run("cmd et bad", host::Outcome::Failed);
+    EXPECT_EQ(failed, "echo_text: et bad\ncmd: 0x80004005 (Unknown Error)\n");
+    EXPECT_EQ(Run("cmd nosuch x", host::Outcome::Failed), "cmd: no command nosuch\n");
+    EXPECT_EQ(Run("cmd", host::Outcome::Failed), "usage: cmd LINE\n");
+}
+
+TEST_F(CommandWindowConsoleTest, AMacroRecordsCommandLinesAndPlaysThemBack) {
+    Run("macro record", host::Outcome::Done);
+    Run("cmd et first", host::Outcome::Done);
+    Run("echo not a command line", host::Outcome::Done);
+    Run("cmd echo_text second", host::Outcome::Done);
+    Run("macro stop", host::Outcome::Done);
+    Run("cmd et after", host::Outcome::Done);
+    EXPECT_EQ(Run("macro list", host::Outcome::Done), "et first\necho_text second\n");
+    echo.lines.clear();
+    EXPECT_EQ(Run("macro play", host::Outcome::Done),
+              "macro> et first\necho_text: et first\nmacro> echo_text second\necho_text: echo_text second\n");
+    EXPECT_EQ(echo.lines, (std::vector<std::string>{"et first", "echo_text second"}));
+
+    // A failing line ends the replay.
+    ide.recorder.lines = {"et bad one", "et never"};
+    echo.lines.clear();
+    Run("macro play", host::Outcome::Failed);
+    EXPECT_EQ(echo.lines, (std::vector<std::string>{"et bad one"}));
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+#include "target/resources/CommandResources.h"
+
+#include <iterator>
+
+namespace extres {
+
+const platform::ResString kCommandTexts[] = {
+    // Syntax of the break-condition commands of the channel devices.
+    {1543, "[<\"channel\"> <channel_number>] | [<\"address\"> <address>]"},
+    {1544, "none"},
+    {1545, "<mode> [<\"channel\"> <channel_number>] | [<\"address\"> <address>]"},
+    {1546, "[<\"channel\"> <channel_number>] <\"address\"> <address> [<\"pcbefore\">]"},
+    {1557, "[<\"channel\"> <channel_number>] | [<\"address\"> <address>]"},
+    {1558, "[<channel>] <option> [<option>...]\n<channel> = channel <channel_number>\n"
+           "<option> = <addropt> | <dataopt> | <r/wopt>\n"
+           "<addropt> = address <address> [<addrcycle>] [<addr_mask>]\n<dataopt> = data <data>\n"
+           "<r/wopt> = direction <r/w>"},
+    {1559, "<mode> [<\"channel\"> <channel_number>] | [<\"address\"> <address>]"},
+    // Refused parameters.
+    {51600, "Parameter value [%s] \"%s\" must be in range H'%I64x (D'%I64u ) to H'%I64x (D'%I64u )."},
+    {51603, "Paramater value [%s] is empty."},
+    {51604, "Paramater value [%s] is empty."},
+    {51605, "Paramater value [%s] is empty."},
+    {51606, "Paramater value [%s] is empty."},
+    {51607, "Parameter keyword [%s] is a mistake. input keyword %s."},
+    {51608, "Parameter value [%s] \"%s\" must be in range H'%I64x(D'%I64d) to H'%I64x(D'%I64d)."},
+    {51609, "Register %s not found"},
+    {51610, "Parameter value [%s] \"%s\" must be ALL or in range H'%I64x(D'%I64d) to H'%I64x(D'%I64d)."},
+};
+const size_t kCommandTextCount = std::size(kCommandTexts);
+
+} // namespace extres
