@@ -107,7 +107,6 @@ public:
     const GUID& GetClassId() const { return m_clsid; }
     CTargetHandler* GetHostInterfaceHandler() const { return m_pHostInterface; }
     CTargetHandler* GetStubServer() const { return m_pStubServer; }
-    CObject* GetBreakConditions() const { return m_pBreakConditions; }
     CTargetStatus* GetBreakStatusPage() const { return m_pBreakStatusPage; }
     CTargetStatus* GetMemoryStatusPage() const { return m_pMemoryStatusPage; }
     CString& SessionIniPath() { return m_strSessionIniPath; }

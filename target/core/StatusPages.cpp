@@ -90,7 +90,7 @@ bool CBreakStatusPage::IsChannelSet(int channel) {
     // this page does not reach yet: their channels read as unused.
     if (IsEventControllerDevice()) return false;
     auto* manager = dynamic_cast<CBreakConditionManager*>(TheEmulatorTarget()->GetBreakConditions());
-    return manager && channel < 0; // CHANNELS-PENDING
+    return manager && manager->IsChannelSet(channel);
 }
 
 LPCSTR CBreakStatusPage::GetRowText(int row) {

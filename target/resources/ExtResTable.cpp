@@ -13,6 +13,7 @@
 #include "target/resources/ExtResStrings.h"
 #include "target/resources/LinkResources.h"
 #include "target/resources/SettingsResources.h"
+#include "target/resources/TargetCommandResources.h"
 #include "target/resources/WorkspaceResources.h"
 
 namespace {
@@ -41,6 +42,7 @@ const std::vector<platform::ResString>& Strings() {
         all.insert(all.end(), extres::kSettingsTexts, extres::kSettingsTexts + extres::kSettingsTextCount);
         all.insert(all.end(), extres::kLinkTexts, extres::kLinkTexts + extres::kLinkTextCount);
         all.insert(all.end(), extres::kCommandTexts, extres::kCommandTexts + extres::kCommandTextCount);
+        all.insert(all.end(), extres::kTargetCommandTexts, extres::kTargetCommandTexts + extres::kTargetCommandTextCount);
         std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
         return all;
     }();
