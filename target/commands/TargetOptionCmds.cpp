@@ -24,19 +24,29 @@ struct GoOptionValues {
 
 } // namespace
 
+bool COptionCmdBase::Refused(HRESULT code) {
+    if (code) ReportArgumentError(code, nullptr, nullptr, 0);
+    return code != 0;
+}
+
+CTargetPlatform* COptionCmdBase::SettingsFor(HRESULT code, bool argumentsMade) {
+    CTargetPlatform* settings = TheTargetPlatform();
+    if (TargetRunning() || !settings || !argumentsMade) {
+        ReportArgumentError(kNotNow, nullptr, nullptr, 0);
+        return nullptr;
+    }
+    return Refused(code) ? nullptr : settings;
+}
+
 // ---- refresh
 
 CRefreshCmd::CRefreshCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
-    : CTargetCmd(owner, 0, host, "refresh", "rf", nullptr, nullptr, 0) {
+    : COptionCmdBase(owner, 0, host, "refresh", "rf", nullptr, nullptr, 0) {
     RegisterSyntaxText(1549);
 }
 
 int CRefreshCmd::Execute(const char* line, CString* result) {
-    HRESULT code = ParseParameters(line);
-    if (code) {
-        ReportArgumentError(code, nullptr, nullptr, 0);
-        return Finish(result);
-    }
+    if (Refused(ParseParameters(line))) return Finish(result);
     PostHostEventAndWait(CHostEvent(HostEventMemoryChanged));
     m_hResult = 0;
     return Finish(result);
@@ -45,16 +55,12 @@ int CRefreshCmd::Execute(const char* line, CString* result) {
 // ---- device_type
 
 CDeviceTypeCmd::CDeviceTypeCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
-    : CTargetCmd(owner, 0, host, "device_type", "de", nullptr, nullptr, 0) {
+    : COptionCmdBase(owner, 0, host, "device_type", "de", nullptr, nullptr, 0) {
     RegisterSyntaxText(1547);
 }
 
 int CDeviceTypeCmd::Execute(const char* line, CString* result) {
-    HRESULT code = ParseParameters(line);
-    if (code) {
-        ReportArgumentError(code, nullptr, nullptr, 0);
-        return Finish(result);
-    }
+    if (Refused(ParseParameters(line))) return Finish(result);
     CTargetCfg* config = TheEmulatorTarget()->GetConfig();
     AppendOutput("Current device = " + (config ? config->GetText3() : CString()) + "\n");
     m_hResult = 0;
@@ -64,7 +70,7 @@ int CDeviceTypeCmd::Execute(const char* line, CString* result) {
 // ---- go_option
 
 CGoOptionCmd::CGoOptionCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
-    : CTargetCmd(owner, 2, host, "go_option", "gp", nullptr, nullptr, 0) {
+    : COptionCmdBase(owner, 2, host, "go_option", "gp", nullptr, nullptr, 0) {
     RegisterSyntaxText(1548);
 }
 
@@ -81,16 +87,8 @@ void CGoOptionCmd::DeleteArguments() {
 }
 
 int CGoOptionCmd::Execute(const char* line, CString* result) {
-    HRESULT code = ParseParameters(line);
-    CTargetPlatform* settings = TheTargetPlatform();
-    if (TargetRunning() || !settings || !m_pKeyword) {
-        ReportArgumentError(kNotNow, nullptr, nullptr, 0);
-        return Finish(result);
-    }
-    if (code) {
-        ReportArgumentError(code, nullptr, nullptr, 0);
-        return Finish(result);
-    }
+    CTargetPlatform* settings = SettingsFor(ParseParameters(line), m_pKeyword != nullptr);
+    if (!settings) return Finish(result);
     GoOptionValues values;
     values.Read(settings);
     if (CurrentParameter().IsEmpty()) {
@@ -120,7 +118,7 @@ int CGoOptionCmd::Execute(const char* line, CString* result) {
 // ---- step_interrupt
 
 CStepInterruptCmd::CStepInterruptCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
-    : CTargetCmd(owner, 1, host, "step_interrupt", "si", nullptr, nullptr, 0) {
+    : COptionCmdBase(owner, 1, host, "step_interrupt", "si", nullptr, nullptr, 0) {
     RegisterSyntaxText(1550);
 }
 
@@ -135,16 +133,8 @@ void CStepInterruptCmd::DeleteArguments() {
 }
 
 int CStepInterruptCmd::Execute(const char* line, CString* result) {
-    HRESULT code = ParseParameters(line);
-    CTargetPlatform* settings = TheTargetPlatform();
-    if (TargetRunning() || !settings || !m_pDisable) {
-        ReportArgumentError(kNotNow, nullptr, nullptr, 0);
-        return Finish(result);
-    }
-    if (code) {
-        ReportArgumentError(code, nullptr, nullptr, 0);
-        return Finish(result);
-    }
+    CTargetPlatform* settings = SettingsFor(ParseParameters(line), m_pDisable != nullptr);
+    if (!settings) return Finish(result);
     int option = 0;
     settings->GetStepOption(&option);
     if (CurrentParameter().IsEmpty()) {
@@ -165,7 +155,7 @@ int CStepInterruptCmd::Execute(const char* line, CString* result) {
 // ---- breakcondition_mode
 
 CBreakConditionModeCmd::CBreakConditionModeCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
-    : CTargetCmd(owner, 1, host, "breakcondition_mode", "bcm", nullptr, nullptr, 0) {}
+    : COptionCmdBase(owner, 1, host, "breakcondition_mode", "bcm", nullptr, nullptr, 0) {}
 
 void CBreakConditionModeCmd::CreateArguments() {
     CTargetCmd::CreateArguments();
@@ -186,15 +176,8 @@ int CBreakConditionModeCmd::Execute(const char* line, CString* result) {
         ReportArgumentError(kNotNow, nullptr, nullptr, 0);
         return Finish(result);
     }
-    CTargetPlatform* settings = TheTargetPlatform();
-    if (TargetRunning() || !settings || !m_pMode) {
-        ReportArgumentError(kNotNow, nullptr, nullptr, 0);
-        return Finish(result);
-    }
-    if (code) {
-        ReportArgumentError(code, nullptr, nullptr, 0);
-        return Finish(result);
-    }
+    CTargetPlatform* settings = SettingsFor(code, m_pMode != nullptr);
+    if (!settings) return Finish(result);
     GoOptionValues values;
     values.Read(settings);
     if (CurrentParameter().IsEmpty()) {
@@ -221,7 +204,7 @@ int CBreakConditionModeCmd::Execute(const char* line, CString* result) {
 // ---- status
 
 CStatusCmd::CStatusCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
-    : CTargetCmd(owner, 0, host, "status", "sts", nullptr, nullptr, 0) {
+    : COptionCmdBase(owner, 0, host, "status", "sts", nullptr, nullptr, 0) {
     RegisterSyntaxText(1541);
 }
 
@@ -230,11 +213,7 @@ CStatusCmd::~CStatusCmd() {
 }
 
 int CStatusCmd::Execute(const char* line, CString* result) {
-    HRESULT code = ParseParameters(line);
-    if (code) {
-        ReportArgumentError(code, nullptr, nullptr, 0);
-        return Finish(result);
-    }
+    if (Refused(ParseParameters(line))) return Finish(result);
     auto* page = dynamic_cast<CPlatformStatusPageBase*>(TheEmulatorTarget()->GetStatus());
     AppendOutput("Emulator Status\n");
     if (page) AppendOutput(page->FormatStatusText());
