@@ -118,6 +118,7 @@ HRESULT AddinUiService::Handle(int slot, const std::vector<SlotArg>& a) {
         return S_OK;
     case 69:
         Add(Owner(a[5]), "toolbar:" + N(a[3]) + ":" + N(a[4]), slot);
+        ui[Owner(a[5])].toolbars.emplace_back(a[0].AsText(), a[1].AsText());
         return S_OK;
     case 82:
     case 84: {
@@ -132,24 +133,33 @@ HRESULT AddinUiService::Handle(int slot, const std::vector<SlotArg>& a) {
         return Remove(Owner(a[2]), "toolbar:" + N(a[0]) + ":" + N(a[1]));
     case 29:
         Add(Owner(a[2]), "menu:" + N(a[1]), slot);
+        ui[Owner(a[2])].menus.emplace_back(static_cast<HINSTANCE>(const_cast<void*>(a[0].AsPointer())),
+                                           static_cast<UINT>(a[1].AsNumber()));
         return S_OK;
     case 30:
     case 89:
         Add(Owner(a[3]), "menu:" + N(a[2]), slot);
         return S_OK;
     case 31:
-    case 33:
+    case 33: {
+        auto& menus = ui[Owner(a[1])].menus;
+        std::erase_if(menus, [&](const auto& m) { return m.second == static_cast<UINT>(a[0].AsNumber()); });
         return Remove(Owner(a[1]), "menu:" + N(a[0]));
+    }
     case 34:
         Add(Owner(a[0]), "commandsink:" + Hwnd(a[2]), slot);
+        ui[Owner(a[0])].commandSinks.push_back(static_cast<HWND>(const_cast<void*>(a[2].AsPointer())));
         return S_OK;
     case 35:
         Add(Owner(a[1]), "resource:" + N(a[0]), slot);
         return S_OK;
     case 36:
         return RemoveFirst(Owner(a[0]), "resource:");
-    case 37:
+    case 37: {
+        auto& sinks = ui[Owner(a[0])].commandSinks;
+        if (!sinks.empty()) sinks.erase(sinks.begin());
         return RemoveFirst(Owner(a[0]), "commandsink:");
+    }
     case 44: {
         DWORD cookie = m_nextCookie++;
         cookies.insert(cookie);

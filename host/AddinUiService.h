@@ -33,6 +33,15 @@ public:
     std::map<DWORD, int> groupUse;
     std::vector<DWORD> releasedGroups;
 
+    // What the IDE's menu bar and toolbars need of an owner's registrations: the resource modules
+    // its menus come from, its command sinks (windows) and its toolbars (key, caption).
+    struct OwnerUi {
+        std::vector<std::pair<HINSTANCE, UINT>> menus;
+        std::vector<HWND> commandSinks;
+        std::vector<std::pair<std::string, std::string>> toolbars;
+    };
+    std::map<ULONG_PTR, OwnerUi> ui;
+
     bool HasRegistrations(ULONG_PTR owner) const;
     std::vector<std::string> Keys(ULONG_PTR owner) const;
 

@@ -82,10 +82,14 @@ HRESULT ComponentHost::Accept(const void* eventRecord, bool posted) {
             rec.guidArg = g;
         }
     }
+    std::vector<std::function<void(const EventRecord&)>> observers;
     {
         std::lock_guard<std::recursive_mutex> hold(m_lock);
         m_events.push_back(rec);
+        observers = m_observers;
     }
+    for (const auto& observe : observers)
+        observe(rec);
     Deliver(rec.id);
     return S_OK;
 }
@@ -242,6 +246,11 @@ HRESULT ComponentHost::UnadviseEventReceiver(IZEventReceiver* receiver) {
 void ComponentHost::AddService(REFIID riid, IUnknown* service) {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_services[Key(riid)] = service;
+}
+
+void ComponentHost::AddEventObserver(std::function<void(const EventRecord&)> observer) {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_observers.push_back(std::move(observer));
 }
 
 void ComponentHost::OfferInterface(REFIID riid, IUnknown* face) {

@@ -2,6 +2,7 @@
 // The stand-in IDE's host object. It serves IZComponentHost to the components it connects, hands
 // out the services registered with it, records everything a component does, and delivers the
 // events it is sent back to the components as the IDE does.
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -73,6 +74,9 @@ public:
     void RefuseServer(REFIID riid) { m_refusedServer = riid; }
     void SetRunNotifyOffered(bool offered) { m_runNotifyOffered = offered; }
     void SetEchoOutput(bool echo) { m_echoOutput = echo; }
+    // Called with every event sent or posted, after it is recorded and before it is delivered
+    // (the IDE's own windows, such as the status window, watch the events this way).
+    void AddEventObserver(std::function<void(const EventRecord&)> observer);
     // A further interface of the host object, answered by QueryInterface (null withholds it).
     void OfferInterface(REFIID riid, IUnknown* face);
     // Names of the wait events SendEvent hands out in the normal and the never-signalled modes.
@@ -101,6 +105,7 @@ private:
     std::map<std::string, IUnknown*> m_services; // by braced id text
     std::vector<IZComponent*> m_components;
     std::vector<IZEventReceiver*> m_receivers;
+    std::vector<std::function<void(const EventRecord&)>> m_observers;
     std::vector<EventRecord> m_events;
     std::vector<IID> m_serviceRequests;
     std::vector<std::string> m_output;

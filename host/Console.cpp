@@ -14,6 +14,8 @@
 
 #include "common/MotFileReader.h"
 #include "host/GeneratorHost.h"
+#include "host/MenuBar.h"
+#include "platform/afx/Wnd.h"
 #include "platform/ide/Target.h"
 #include "platform/ide/TargetServers.h"
 #include "platform/win/Clock.h"
@@ -89,6 +91,11 @@ const Console::Command Console::kCommands[] = {
     {"column", "click|menu|marks FILE|disassembly LINE|ADDRESS, or visible 0|1", 2, 3, &Console::EventColumn,
      "clicks the Event column at a source line or a disassembly address (menu: the context click, whose popup "
      "item a script picks with \"dialog ID\"), shows the line's marks, or hides and shows the column"},
+    // The IDE's status window.
+    {"status", "[PAGE]", 0, 1, &Console::Status,
+     "shows the status window's pages (or the one with this title) with their rows"},
+    {"menu", "[ITEM]", 0, kWholeText, &Console::Menu,
+     "lists the registered menu items with their state and the toolbars, or chooses the item (its text or path)"},
     {"project", "new|edit|session <family> <toolchain> <project type> <cpu> <folder> [<session> <target>]", 1,
      kWholeText, &Console::Project,
      "creates or edits a project, or adds a debug session, with the project generator (arguments with blanks in "
@@ -140,10 +147,15 @@ bool Console::Load(const std::string& name) {
         m_out << "  component " << c.name << " " << GuidText(c.clsid) << "\n";
     HRESULT hr = m_library->Connect(m_ide.host);
     Report("Connect", hr);
+    if (SUCCEEDED(hr))
+        for (const auto& [addIn, result] : m_library->ConnectAddIns(m_ide.host, m_ide.registrar.components))
+            Report("Connect " + addIn, result);
     return SUCCEEDED(hr);
 }
 
 Outcome Console::RunLine(const std::string& line) {
+    // Between two lines the IDE's thread handles what was sent to its windows.
+    platform::PumpPostedMessages();
     std::istringstream in(line);
     std::string word;
     in >> word;
@@ -813,9 +825,22 @@ bool Console::WaitForEvent(const GUID& id, size_t countBefore, const std::functi
     while (CountEvents(m_ide.host, id) == countBefore) {
         if (GetTickCount() - start > kRunWaitMs) return false;
         if (meanwhile) meanwhile();
+        // The IDE's thread keeps handling its windows' messages while it waits.
+        platform::PumpPostedMessages();
         Sleep(10);
     }
     return true;
+}
+
+void Console::SettleRun(IZTExec2* exec) {
+    // After its stop event the run worker still asks the docked windows to update their commands
+    // (a message handled on this thread): it ends once that is done.
+    const DWORD start = GetTickCount();
+    while (exec->CanGoEx() != S_OK && GetTickCount() - start < kRunWaitMs) {
+        platform::PumpPostedMessages();
+        Sleep(5);
+    }
+    platform::PumpPostedMessages();
 }
 
 Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wait) {
@@ -833,6 +858,7 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
         m_out << what << ": the target did not stop\n";
         return Outcome::Failed;
     }
+    SettleRun(exec);
     m_out << "stopped at " << PcText() << "\n";
     return Outcome::Done;
 }
@@ -895,6 +921,7 @@ Outcome Console::Halt(const Args&) {
         m_out << "halt: the target did not stop\n";
         return Outcome::Failed;
     }
+    SettleRun(exec);
     m_out << "stopped at " << PcText() << "\n";
     return Outcome::Done;
 }
@@ -1049,6 +1076,43 @@ Outcome Console::StartStop(const Args&) {
     for (HWND window : windows)
         ::SendMessage(window, WM_COMMAND, kStartStopCommand, 0);
     m_out << "startstop: done\n";
+    return Outcome::Done;
+}
+
+Outcome Console::Status(const Args& args) {
+    if (args.empty()) {
+        std::vector<StatusWindow::Page> pages = m_ide.statusWindow.Pages();
+        if (pages.empty()) m_out << "status: no page\n";
+        for (const StatusWindow::Page& page : pages) m_out << StatusWindow::Format(page);
+        return Outcome::Done;
+    }
+    std::optional<StatusWindow::Page> page = m_ide.statusWindow.Find(args[0]);
+    if (!page) {
+        m_out << "status: no page " << args[0] << "\n";
+        return Outcome::Failed;
+    }
+    m_out << StatusWindow::Format(*page);
+    return Outcome::Done;
+}
+
+Outcome Console::Menu(const Args& args) {
+    MenuBar bar(m_ide.scripted.ui);
+    if (args.empty()) {
+        for (const MenuBar::Item& item : bar.Items())
+            m_out << "  " << item.path << " (" << item.id << ")" << (item.enabled ? "" : " disabled") << "\n";
+        for (const std::string& toolbar : bar.Toolbars()) m_out << "  toolbar " << toolbar << "\n";
+        return Outcome::Done;
+    }
+    std::optional<MenuBar::Item> item = bar.Find(args[0]);
+    if (!item) {
+        m_out << "menu: no item " << args[0] << "\n";
+        return Outcome::Failed;
+    }
+    if (!bar.Choose(*item)) {
+        m_out << "menu: " << item->path << " is disabled\n";
+        return Outcome::Failed;
+    }
+    m_out << "menu: " << item->path << "\n";
     return Outcome::Done;
 }
 

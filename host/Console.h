@@ -101,6 +101,10 @@ private:
     Outcome EventColumn(const Args& args);
 
     IZTarget* Target();
+    // The status window's pages.
+    Outcome Status(const Args& args);
+    // The menu bar the components registered: list it, or choose an item.
+    Outcome Menu(const Args& args);
 
     // Run control (go, step, halt, reset) and the register window.
     Outcome Go(const Args& args);
@@ -118,6 +122,8 @@ private:
     // Until the host has recorded one more event of the id than countBefore (at most 10 s);
     // meanwhile runs between the looks.
     bool WaitForEvent(const GUID& id, size_t countBefore, const std::function<void()>& meanwhile = {});
+    // Until the run worker has ended after a stop, handling this thread's window messages meanwhile.
+    void SettleRun(IZTExec2* exec);
     std::string PcText() const;
     void Report(const std::string& what, HRESULT hr);
 

@@ -84,7 +84,29 @@ HRESULT ComponentLibrary::Connect(ComponentHost& host) {
     return hr;
 }
 
+std::vector<std::pair<std::string, HRESULT>> ComponentLibrary::ConnectAddIns(
+    ComponentHost& host, const std::vector<ComponentRegistration>& registered) {
+    std::vector<std::pair<std::string, HRESULT>> results;
+    for (const ComponentRegistration& c : registered) {
+        void* p = nullptr;
+        if (QueryInterface(c.clsid, &p) != S_OK || !p) continue;
+        auto* component = static_cast<IZComponent*>(p);
+        if (component == m_component) continue;
+        HRESULT hr = component->Connect(&host, VARIANT_TRUE);
+        results.emplace_back(c.name, hr);
+        if (FAILED(hr)) continue;
+        m_addIns.push_back(component);
+        host.AddComponent(component);
+    }
+    return results;
+}
+
 HRESULT ComponentLibrary::Disconnect(ComponentHost& host) {
+    for (auto it = m_addIns.rbegin(); it != m_addIns.rend(); ++it) {
+        host.RemoveComponent(*it);
+        (*it)->Disconnect(VARIANT_TRUE);
+    }
+    m_addIns.clear();
     if (!m_component) return S_FALSE;
     host.RemoveComponent(m_component);
     HRESULT hr = m_component->Disconnect(VARIANT_TRUE);

@@ -12,6 +12,7 @@
 #include "host/ErrorTextService.h"
 #include "host/ExpressionServices.h"
 #include "host/Registrar.h"
+#include "host/StatusWindow.h"
 #include "host/ScriptedServices.h"
 #include "host/WorkspaceServices.h"
 
@@ -53,6 +54,8 @@ public:
     ScriptedServices scripted;
     BreakService breaks{host};
     RegisterService registers;
+    // The IDE's own windows.
+    StatusWindow statusWindow{host};
     // The command window and the syntax texts of its commands.
     CommandService commands;
     CommandWindow commandWindow{host, recorder};
@@ -79,6 +82,11 @@ public:
     HRESULT Connect(ComponentHost& host);
     HRESULT Disconnect(ComponentHost& host);
     IZComponent* Component() const { return m_component; }
+    // Connects each further component the library registered (found by its class id), as the
+    // IDE does after loading; Disconnect disconnects them before the main one. Answers the names
+    // with their results.
+    std::vector<std::pair<std::string, HRESULT>> ConnectAddIns(ComponentHost& host,
+                                                               const std::vector<ComponentRegistration>& registered);
 
 private:
     ComponentLibrary() = default;
@@ -86,6 +94,7 @@ private:
     HRESULT (*m_register)(IZRegistrar*) = nullptr;
     HRESULT (*m_query)(const IID*, void**) = nullptr;
     IZComponent* m_component = nullptr;
+    std::vector<IZComponent*> m_addIns;
 };
 
 // The folder of the running program (Unix path, ending with '/').

@@ -175,7 +175,9 @@ TEST(Zorhost, AConsoleOnAPipeGoesOnAfterFailuresAndEndsOnANewLine) {
     // TarnexTessel.dll was loaded: its target registered the library of its device description and
     // connected with its resource library.
     EXPECT_TRUE(Has(run.out, "LibraryRegister: 0x00000000 (No error)\n  target Tarnex Brindle1X (Tessel), 13 ids\n"
-                             "Connect: 0x00000000 (No error)\n"))
+                             "  component Target Configuration {7CD18B11-9125-4488-9173-944AE11F85D1}\n"
+                             "Connect: 0x00000000 (No error)\n"
+                             "Connect Target Configuration: 0x00000000 (No error)\n"))
         << run.out;
     EXPECT_TRUE(Has(run.out, "  connect [TARGET]")) << run.out;
     EXPECT_TRUE(Has(run.out, "frobnicate: unknown command")) << run.out;

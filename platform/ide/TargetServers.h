@@ -116,3 +116,24 @@ struct IZTraceProvider : public IUnknown {
 protected:
     ~IZTraceProvider() = default;
 };
+
+// How often the target sends its run-status tick, and within which bounds.
+inline constexpr IID IID_IZTStatusTime = platform::GuidOf("{2D8BE1C0-E1D1-4D09-B1F9-B66924FDB188}");
+struct IZTStatusTime : public IUnknown {
+    /*   3 */ virtual HRESULT Reserved3(VARIANT_BOOL* value) = 0;
+    /*   4 */ virtual HRESULT GetStatusTime(LONG* milliseconds) = 0;
+    /*   5 */ virtual HRESULT GetStatusTimeRange(LONG* minimum, LONG* maximum) = 0;
+
+protected:
+    ~IZTStatusTime() = default;
+};
+
+// Target memory read while the user program runs.
+inline constexpr IID IID_IZTMemoryRead = platform::GuidOf("{F84617B4-2F47-451C-9A8D-776DC4EBAA49}");
+struct IZTMemoryRead : public IUnknown {
+    /*   3 */ virtual HRESULT CheckRange(DWORD start, DWORD length, BOOL* valid) = 0;
+    /*   4 */ virtual HRESULT ReadMemory(DWORD start, DWORD length, BYTE* buffer) = 0;
+
+protected:
+    ~IZTMemoryRead() = default;
+};

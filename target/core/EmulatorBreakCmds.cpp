@@ -1,1 +1,54 @@
 #include "target/core/EmulatorBreakCmds.h"
+
+#include "target/commands/TargetOptionCmds.h"
+#include "target/settings/DeviceDescription.h"
+
+namespace {
+
+void DeleteAll(CObList& list) {
+    while (!list.IsEmpty()) delete list.RemoveHead();
+}
+
+// Calls the hook of every target command of the list, in list order.
+template <class Hook> void ForEachTargetCmd(CObList& list, Hook hook) {
+    for (POSITION pos = list.GetHeadPosition(); pos;)
+        if (auto* command = dynamic_cast<CTargetCmd*>(list.GetNext(pos))) hook(command);
+}
+
+} // namespace
+
+CEmulatorTargetCmds::CEmulatorTargetCmds(IZComponentHost* host) : CTargetHandler(host), m_first(10), m_second(10) {}
+
+CEmulatorTargetCmds::~CEmulatorTargetCmds() {
+    DeleteAll(m_first);
+    DeleteAll(m_second);
+}
+
+HRESULT CEmulatorTargetCmds::Initialise() {
+    // The break-condition commands of either device kind are made here once their classes exist:
+    // the event controllers' into the second list, the channel devices' into the first.
+    m_first.AddTail(new CRefreshCmd(this, m_pHost));
+    m_first.AddTail(new CDeviceTypeCmd(this, m_pHost));
+    m_first.AddTail(new CGoOptionCmd(this, m_pHost));
+    m_first.AddTail(new CStepInterruptCmd(this, m_pHost));
+    m_first.AddTail(new CBreakConditionModeCmd(this, m_pHost));
+    m_first.AddTail(new CStatusCmd(this, m_pHost));
+    return 0;
+}
+
+HRESULT CEmulatorTargetCmds::Exit() {
+    DeleteAll(m_first);
+    DeleteAll(m_second);
+    return 0;
+}
+
+HRESULT CEmulatorBreakCmds::Initialise() {
+    CEmulatorTargetCmds::Initialise();
+    ForEachTargetCmd(m_first, [](CTargetCmd* command) { command->CreateArguments(); });
+    return 0;
+}
+
+HRESULT CEmulatorBreakCmds::Exit() {
+    ForEachTargetCmd(m_first, [](CTargetCmd* command) { command->DeleteArguments(); });
+    return CEmulatorTargetCmds::Exit();
+}

@@ -278,7 +278,7 @@ CTargetBreak* CEmulatorTargetBase::CreateBreak() {
 }
 
 CTargetStatus* CEmulatorTargetBase::CreateStatus() {
-    return new CPlatformStatusPage(m_strTargetName, m_pHost);
+    return new CPlatformStatusPage(m_strTargetName, m_pHost, m_pExec, m_pBreak, m_pConfig, m_pMemoryMap);
 }
 
 CTargetHandler* CEmulatorTargetBase::CreateHostInterfaceHandler() {
@@ -312,11 +312,11 @@ CTargetHandler* CEmulatorTargetBase::CreateStatusTimeServer() {
 }
 
 CTargetStatus* CEmulatorTargetBase::CreateBreakStatusPage() {
-    return new CBreakStatusPage(m_strTargetName, m_pHost);
+    return new CBreakStatusPage(m_strTargetName, m_pHost, m_pExec, m_pBreak, m_pConfig, m_pMemoryMap);
 }
 
 CTargetStatus* CEmulatorTargetBase::CreateMemoryStatusPage() {
-    return new CMemoryStatusPage(m_strTargetName, m_pHost);
+    return new CMemoryStatusPage(m_strTargetName, m_pHost, m_pExec, m_pBreak, m_pConfig, m_pMemoryMap);
 }
 
 CTargetHandler* CEmulatorTargetBase::CreateTraceProvider() {

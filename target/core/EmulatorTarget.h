@@ -107,6 +107,8 @@ public:
     const GUID& GetClassId() const { return m_clsid; }
     CTargetHandler* GetHostInterfaceHandler() const { return m_pHostInterface; }
     CTargetHandler* GetStubServer() const { return m_pStubServer; }
+    CTargetStatus* GetBreakStatusPage() const { return m_pBreakStatusPage; }
+    CTargetStatus* GetMemoryStatusPage() const { return m_pMemoryStatusPage; }
     CString& SessionIniPath() { return m_strSessionIniPath; }
     // The break-condition objects that the factories made.
     CObject* GetBreakConditions() const { return m_pBreakConditions; }

@@ -2,6 +2,7 @@
 // application object with its component table.
 #include "target/core/EmulatorApp.h"
 #include "target/core/EmulatorTarget.h"
+#include "target/core/TargetConfigComponent.h"
 
 ZOR_EXPORT HRESULT LibraryRegister(IZRegistrar* registrar) {
     return ComponentLibraryRegister(registrar);
@@ -15,9 +16,11 @@ namespace {
 
 // The target object is made here, before the application object that lists it.
 IUnknown* const g_targetEntry = static_cast<IZRegistryClient*>(TheEmulatorTarget());
+IUnknown* const g_configEntry = static_cast<IZRegistryClient*>(TheTargetConfigComponent());
 
 const ComponentTableEntry g_componentTable[] = {
     {&CLSID_EmulatorTarget, g_targetEntry},
+    {&CLSID_TargetConfigComponent, g_configEntry},
     {nullptr, nullptr},
 };
 

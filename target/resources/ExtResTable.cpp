@@ -15,6 +15,8 @@
 #include "target/resources/LinkResources.h"
 #include "target/resources/SettingsResources.h"
 #include "target/resources/StartStopResources.h"
+#include "target/resources/TargetCommandResources.h"
+#include "target/resources/WorkspaceResources.h"
 
 namespace {
 
@@ -44,10 +46,30 @@ const std::vector<platform::ResString>& Strings() {
         all.insert(all.end(), extres::kLinkTexts, extres::kLinkTexts + extres::kLinkTextCount);
         all.insert(all.end(), extres::kCommandTexts, extres::kCommandTexts + extres::kCommandTextCount);
         all.insert(all.end(), extres::kStartStopTexts, extres::kStartStopTexts + extres::kStartStopTextCount);
+        all.insert(all.end(), extres::kTargetCommandTexts, extres::kTargetCommandTexts + extres::kTargetCommandTextCount);
         std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
         return all;
     }();
     return strings;
+}
+
+const std::vector<platform::ResMenu>& Menus() {
+    static const std::vector<platform::ResMenu> menus = [] {
+        std::vector<platform::ResMenu> all(extres::kEventColumnMenus, extres::kEventColumnMenus + extres::kEventColumnMenuCount);
+        all.insert(all.end(), extres::kWorkspaceMenus, extres::kWorkspaceMenus + extres::kWorkspaceMenuCount);
+        return all;
+    }();
+    return menus;
+}
+
+const std::vector<platform::ResBitmap>& Bitmaps() {
+    static const std::vector<platform::ResBitmap> bitmaps = [] {
+        std::vector<platform::ResBitmap> all(extres::kEventColumnBitmaps,
+                                             extres::kEventColumnBitmaps + extres::kEventColumnBitmapCount);
+        all.insert(all.end(), extres::kWorkspaceBitmaps, extres::kWorkspaceBitmaps + extres::kWorkspaceBitmapCount);
+        return all;
+    }();
+    return bitmaps;
 }
 
 const platform::ResourceTable& Table() {
@@ -59,6 +81,9 @@ const platform::ResourceTable& Table() {
         // The Event column's menus and mark pictures.
         t.menus = std::span<const platform::ResMenu>(extres::kEventColumnMenus, extres::kEventColumnMenuCount);
         t.bitmaps = std::span<const platform::ResBitmap>(extres::kEventColumnBitmaps, extres::kEventColumnBitmapCount);
+        t.menus = std::span<const platform::ResMenu>(extres::kWorkspaceMenus, extres::kWorkspaceMenuCount);
+        t.toolbars = std::span<const platform::ResToolbar>(extres::kWorkspaceToolbars, extres::kWorkspaceToolbarCount);
+        t.bitmaps = std::span<const platform::ResBitmap>(extres::kWorkspaceBitmaps, extres::kWorkspaceBitmapCount);
         return t;
     }();
     return table;

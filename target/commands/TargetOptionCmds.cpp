@@ -1,0 +1,222 @@
+#include "target/commands/TargetOptionCmds.h"
+
+#include <cstring>
+
+#include "target/core/EmulatorTarget.h"
+#include "target/core/StatusPages.h"
+#include "target/frame/HostEvent.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/TargetPlatform.h"
+
+namespace {
+
+constexpr HRESULT kNotNow = static_cast<HRESULT>(0x80042001);
+
+bool TargetRunning() {
+    return RunControlRunning(TheEmulatorTarget()->GetExec());
+}
+
+struct GoOptionValues {
+    int mode = 0, speed = 0, clock = 0, nmi = 0, breakMode = 0;
+    void Read(CTargetPlatform* settings) { settings->GetGoOption(&mode, &speed, &clock, &nmi, &breakMode); }
+    void Write(CTargetPlatform* settings) const { settings->SetGoOption(mode, speed, clock, nmi, breakMode); }
+};
+
+} // namespace
+
+bool COptionCmdBase::Refused(HRESULT code) {
+    if (code) ReportArgumentError(code, nullptr, nullptr, 0);
+    return code != 0;
+}
+
+CTargetPlatform* COptionCmdBase::SettingsFor(HRESULT code, bool argumentsMade) {
+    CTargetPlatform* settings = TheTargetPlatform();
+    if (TargetRunning() || !settings || !argumentsMade) {
+        ReportArgumentError(kNotNow, nullptr, nullptr, 0);
+        return nullptr;
+    }
+    return Refused(code) ? nullptr : settings;
+}
+
+// ---- refresh
+
+CRefreshCmd::CRefreshCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
+    : COptionCmdBase(owner, 0, host, "refresh", "rf", nullptr, nullptr, 0) {
+    RegisterSyntaxText(1549);
+}
+
+int CRefreshCmd::Execute(const char* line, CString* result) {
+    if (Refused(ParseParameters(line))) return Finish(result);
+    PostHostEventAndWait(CHostEvent(HostEventMemoryChanged));
+    m_hResult = 0;
+    return Finish(result);
+}
+
+// ---- device_type
+
+CDeviceTypeCmd::CDeviceTypeCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
+    : COptionCmdBase(owner, 0, host, "device_type", "de", nullptr, nullptr, 0) {
+    RegisterSyntaxText(1547);
+}
+
+int CDeviceTypeCmd::Execute(const char* line, CString* result) {
+    if (Refused(ParseParameters(line))) return Finish(result);
+    CTargetCfg* config = TheEmulatorTarget()->GetConfig();
+    AppendOutput("Current device = " + (config ? config->GetText3() : CString()) + "\n");
+    m_hResult = 0;
+    return Finish(result);
+}
+
+// ---- go_option
+
+CGoOptionCmd::CGoOptionCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
+    : COptionCmdBase(owner, 2, host, "go_option", "gp", nullptr, nullptr, 0) {
+    RegisterSyntaxText(1548);
+}
+
+void CGoOptionCmd::CreateArguments() {
+    CTargetCmd::CreateArguments();
+    m_pKeyword = std::make_unique<CArgKeyword>(1, "eml_mode\0", 0);
+    m_pMode = std::make_unique<CArgKeyword>(1, "normal\0no_break\0", 0);
+}
+
+void CGoOptionCmd::DeleteArguments() {
+    m_pKeyword.reset();
+    m_pMode.reset();
+    CTargetCmd::DeleteArguments();
+}
+
+int CGoOptionCmd::Execute(const char* line, CString* result) {
+    CTargetPlatform* settings = SettingsFor(ParseParameters(line), m_pKeyword != nullptr);
+    if (!settings) return Finish(result);
+    GoOptionValues values;
+    values.Read(settings);
+    if (CurrentParameter().IsEmpty()) {
+        char text[256] = {0};
+        settings->GetEmulationModeText(text);
+        AppendOutput(CString("Emulator execution mode = ") + text + "\n");
+        m_hResult = 0;
+        return Finish(result);
+    }
+    if (ParseParameter(CurrentParameter(), m_pKeyword.get())) {
+        ReportArgumentError(kErrInvalidParameter, m_pKeyword.get(), "eml_opt", ParamKeyword);
+        return Finish(result);
+    }
+    if (ParseParameter(CurrentParameter(), m_pMode.get())) {
+        ReportArgumentError(kErrInvalidParameter, m_pMode.get(), "eml_mode", ParamKeyword);
+        return Finish(result);
+    }
+    if (m_pMode->m_nIndex != values.mode) {
+        values.mode = m_pMode->m_nIndex;
+        values.Write(settings);
+    }
+    TheEmulatorTarget()->SetSessionModified(1);
+    m_hResult = 0;
+    return Finish(result);
+}
+
+// ---- step_interrupt
+
+CStepInterruptCmd::CStepInterruptCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
+    : COptionCmdBase(owner, 1, host, "step_interrupt", "si", nullptr, nullptr, 0) {
+    RegisterSyntaxText(1550);
+}
+
+void CStepInterruptCmd::CreateArguments() {
+    CTargetCmd::CreateArguments();
+    m_pDisable = std::make_unique<CArgKeyword>(1, "disable\0", 0);
+}
+
+void CStepInterruptCmd::DeleteArguments() {
+    m_pDisable.reset();
+    CTargetCmd::DeleteArguments();
+}
+
+int CStepInterruptCmd::Execute(const char* line, CString* result) {
+    CTargetPlatform* settings = SettingsFor(ParseParameters(line), m_pDisable != nullptr);
+    if (!settings) return Finish(result);
+    int option = 0;
+    settings->GetStepOption(&option);
+    if (CurrentParameter().IsEmpty()) {
+        AppendOutput(CString("Emulator step interrupt mode = ") + ((option & 1) ? "enable" : "disable") + "\n");
+        m_hResult = 0;
+        return Finish(result);
+    }
+    if (ParseParameter(CurrentParameter(), m_pDisable.get())) {
+        ReportArgumentError(kErrInvalidParameter, m_pDisable.get(), "mode", ParamKeyword);
+        return Finish(result);
+    }
+    if (option != 0) settings->SetStepOption(0);
+    TheEmulatorTarget()->SetSessionModified(1);
+    m_hResult = 0;
+    return Finish(result);
+}
+
+// ---- breakcondition_mode
+
+CBreakConditionModeCmd::CBreakConditionModeCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
+    : COptionCmdBase(owner, 1, host, "breakcondition_mode", "bcm", nullptr, nullptr, 0) {}
+
+void CBreakConditionModeCmd::CreateArguments() {
+    CTargetCmd::CreateArguments();
+    m_pMode = std::make_unique<CArgKeyword>(1, "eml\0user\0", 0);
+}
+
+void CBreakConditionModeCmd::DeleteArguments() {
+    m_pMode.reset();
+    CTargetCmd::DeleteArguments();
+}
+
+void CBreakConditionModeCmd::ClearBreakConditions() {}
+
+int CBreakConditionModeCmd::Execute(const char* line, CString* result) {
+    HRESULT code = ParseParameters(line);
+    const char* cpu = TheDevice().cpuType;
+    if (std::strcmp(cpu, "Vorta/300L") == 0 || std::strcmp(cpu, "Brindle1X") == 0) {
+        ReportArgumentError(kNotNow, nullptr, nullptr, 0);
+        return Finish(result);
+    }
+    CTargetPlatform* settings = SettingsFor(code, m_pMode != nullptr);
+    if (!settings) return Finish(result);
+    GoOptionValues values;
+    values.Read(settings);
+    if (CurrentParameter().IsEmpty()) {
+        // Any mode but 0 is a user mode.
+        AppendOutput(CString("Breakcondition_mode = ") + (values.breakMode ? "user" : "eml") + "\n");
+        m_hResult = 0;
+        return Finish(result);
+    }
+    if (ParseParameter(CurrentParameter(), m_pMode.get())) {
+        ReportArgumentError(kErrInvalidParameter, m_pMode.get(), "Breakcondition_mode", ParamKeyword);
+        return Finish(result);
+    }
+    const int mode = m_pMode->m_nIndex;
+    if (mode != values.breakMode) {
+        if (mode == 1) ClearBreakConditions();
+        values.breakMode = mode;
+        values.Write(settings);
+    }
+    TheEmulatorTarget()->SetSessionModified(1);
+    m_hResult = 0;
+    return Finish(result);
+}
+
+// ---- status
+
+CStatusCmd::CStatusCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
+    : COptionCmdBase(owner, 0, host, "status", "sts", nullptr, nullptr, 0) {
+    RegisterSyntaxText(1541);
+}
+
+CStatusCmd::~CStatusCmd() {
+    UnregisterSyntaxTexts();
+}
+
+int CStatusCmd::Execute(const char* line, CString* result) {
+    if (Refused(ParseParameters(line))) return Finish(result);
+    auto* page = dynamic_cast<CPlatformStatusPageBase*>(TheEmulatorTarget()->GetStatus());
+    AppendOutput("Emulator Status\n");
+    if (page) AppendOutput(page->FormatStatusText());
+    m_hResult = 0;
+    return Finish(result);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The target's option and state commands: refresh, device_type, go_option, step_interrupt,
+// breakcondition_mode and status.
+#include <memory>
+
+#include "target/commands/TargetCmd.h"
+
+class CTargetPlatform;
+
+// What the six commands share: the refusal of a line that cannot be run.
+class COptionCmdBase : public CTargetCmd {
+public:
+    using CTargetCmd::CTargetCmd;
+
+protected:
+    // The split code's report; true when the line is refused.
+    bool Refused(HRESULT code);
+    // For the commands that change settings: refused while the target runs or before the platform
+    // settings exist, then the split code's refusal. Answers the settings, or null when refused.
+    CTargetPlatform* SettingsFor(HRESULT code, bool argumentsMade);
+};
+
+// Posts the memory-changed event so that the IDE rereads target memory.
+class CRefreshCmd : public COptionCmdBase {
+public:
+    CRefreshCmd(CEmulatorTargetCmds* owner, IZComponentHost* host);
+    int Execute(const char* line, CString* result) override;
+};
+
+// Names the device the configuration was made for.
+class CDeviceTypeCmd : public COptionCmdBase {
+public:
+    CDeviceTypeCmd(CEmulatorTargetCmds* owner, IZComponentHost* host);
+    int Execute(const char* line, CString* result) override;
+};
+
+// Shows or sets the emulation mode (normal or no_break).
+class CGoOptionCmd : public COptionCmdBase {
+public:
+    CGoOptionCmd(CEmulatorTargetCmds* owner, IZComponentHost* host);
+    int Execute(const char* line, CString* result) override;
+    void CreateArguments() override;
+    void DeleteArguments() override;
+
+private:
+    std::unique_ptr<CArgKeyword> m_pKeyword;
+    std::unique_ptr<CArgKeyword> m_pMode;
+};
+
+// Shows the step-interrupt option or clears it.
+class CStepInterruptCmd : public COptionCmdBase {
+public:
+    CStepInterruptCmd(CEmulatorTargetCmds* owner, IZComponentHost* host);
+    int Execute(const char* line, CString* result) override;
+    void CreateArguments() override;
+    void DeleteArguments() override;
+
+private:
+    std::unique_ptr<CArgKeyword> m_pDisable;
+};
+
+// Shows or sets the break-condition mode ("eml" or "user").
+class CBreakConditionModeCmd : public COptionCmdBase {
+public:
+    CBreakConditionModeCmd(CEmulatorTargetCmds* owner, IZComponentHost* host);
+    int Execute(const char* line, CString* result) override;
+    void CreateArguments() override;
+    void DeleteArguments() override;
+
+protected:
+    // Before the mode becomes "user": every break-condition channel is cleared.
+    virtual void ClearBreakConditions();
+
+private:
+    std::unique_ptr<CArgKeyword> m_pMode;
+};
+
+// Prints the emulator status: the platform status page's text.
+class CStatusCmd : public COptionCmdBase {
+public:
+    CStatusCmd(CEmulatorTargetCmds* owner, IZComponentHost* host);
+    ~CStatusCmd() override;
+    int Execute(const char* line, CString* result) override;
+};

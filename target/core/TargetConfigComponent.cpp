@@ -1,0 +1,116 @@
+#include "target/core/TargetConfigComponent.h"
+
+#include "platform/afx/UiDriver.h"
+#include "target/core/EmulatorApp.h"
+#include "target/core/EmulatorMemory.h"
+#include "target/core/EmulatorTarget.h"
+#include "target/core/StatusPages.h"
+#include "target/frame/ComponentApp.h"
+#include "target/frame/UiAddinHelper.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/TargetPlatform.h"
+
+namespace {
+
+// The setting dialogs may open only while the target neither downloads nor runs.
+bool TargetIdle() {
+    CEmulatorTarget* target = TheEmulatorTarget();
+    auto* memory = dynamic_cast<CEmulatorMemoryBase*>(target->GetMemory());
+    if (memory && memory->IsBusy()) return false;
+    return !RunControlRunning(target->GetExec());
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CEmulatorWorkspaceClient, CHostDockWnd)
+ON_WM_CREATE()
+ON_COMMAND(ID_SETUP_SYSTEM, OnSystem)
+ON_COMMAND(ID_SETUP_EMULATOR_SETTING, OnEmulatorSetting)
+ON_COMMAND(ID_SETUP_START_STOP_FUNCTION, OnStartStopFunction)
+ON_COMMAND(ID_HELP_EMULATOR, OnEmulatorHelp)
+ON_UPDATE_COMMAND_UI(ID_SETUP_SYSTEM, OnUpdateSetup)
+ON_UPDATE_COMMAND_UI(ID_SETUP_EMULATOR_SETTING, OnUpdateSetup)
+ON_UPDATE_COMMAND_UI(ID_SETUP_START_STOP_FUNCTION, OnUpdateStartStopFunction)
+END_MESSAGE_MAP()
+
+HRESULT CEmulatorWorkspaceClient::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid != IID_IUnknown && riid != IID_IZWorkSpaceClient) return E_NOINTERFACE;
+    *ppv = static_cast<IZWorkSpaceClient*>(this);
+    return S_OK;
+}
+
+int CEmulatorWorkspaceClient::OnCreate(LPCREATESTRUCT cs) {
+    if (CWnd::OnCreate(cs) == -1) return -1;
+    if (m_pRegistrar) {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        HINSTANCE module = AfxGetResourceHandle();
+        m_pRegistrar->RegisterMenu(module, IDR_WORKSPACE_MENU, m_dwCookie1, &CLSID_TargetConfigComponent);
+        m_pRegistrar->RegisterCommandTarget(m_dwCookie1, &CLSID_TargetConfigComponent, m_hWnd);
+        m_pRegistrar->RegisterWindowResources(module, m_dwCookie1, &CLSID_TargetConfigComponent);
+        m_pRegistrar->RegisterToolbar("{WK_TB00000007_DEBUG}", "Debug", module, IDR_DEBUG_TOOLBAR, 0, m_dwCookie1,
+                                      &CLSID_TargetConfigComponent);
+    }
+    return 0;
+}
+
+void CEmulatorWorkspaceClient::OnSystem() {
+    if (CTargetPlatform* settings = TheTargetPlatform()) settings->ShowConfiguration();
+}
+
+void CEmulatorWorkspaceClient::OnEmulatorSetting() {
+    if (CTargetPlatform* settings = TheTargetPlatform()) settings->ViewEmulatorSetting();
+}
+
+void CEmulatorWorkspaceClient::OnStartStopFunction() {
+    if (CTargetPlatform* settings = TheTargetPlatform()) settings->ShowStartStopFunction();
+}
+
+void CEmulatorWorkspaceClient::OnEmulatorHelp() {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    HtmlHelpA(nullptr, GetModuleDirectory() + "Emulator.chm", 0, 0);
+}
+
+void CEmulatorWorkspaceClient::OnUpdateSetup(CCmdUI* cmdUI) {
+    cmdUI->Enable(TargetIdle());
+}
+
+void CEmulatorWorkspaceClient::OnUpdateStartStopFunction(CCmdUI* cmdUI) {
+    if (TheDevice().supportStartStopFunc == 0) {
+        cmdUI->Enable(FALSE);
+        return;
+    }
+    cmdUI->Enable(TargetIdle());
+}
+
+HRESULT CTargetConfigComponent::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid == IID_IUnknown || riid == IID_IZRegistryClient)
+        *ppv = static_cast<IZRegistryClient*>(this);
+    else if (riid == IID_IZComponent || riid == CLSID_TargetConfigComponent)
+        *ppv = static_cast<IZComponent*>(this);
+    return *ppv ? S_OK : E_NOINTERFACE;
+}
+
+HRESULT CTargetConfigComponent::Register(IZRegistrar* registrar) {
+    BSTR name = platform::AnsiToBstr("Target Configuration");
+    registrar->RegisterComponent(name, 2, CLSID_TargetConfigComponent);
+    SysFreeString(name);
+    return S_OK;
+}
+
+HRESULT CTargetConfigComponent::OnConnected() {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CComponentApp* app = CComponentApp::GetModuleApp();
+    CUiAddinHelper* registrar = app ? app->GetUiRegistrar(m_pHost) : nullptr;
+    auto* window = new CEmulatorWorkspaceClient(m_pHost, registrar);
+    m_pDockWnd = window;
+    return window->CreateHidden() ? S_OK : E_FAIL;
+}
+
+CTargetConfigComponent* TheTargetConfigComponent() {
+    static CTargetConfigComponent component;
+    return &component;
+}
