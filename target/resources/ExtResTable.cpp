@@ -78,12 +78,10 @@ const platform::ResourceTable& Table() {
         t.strings = std::span<const platform::ResString>(Strings());
         t.dialogs = std::span<const platform::ResDialog>(Dialogs());
         t.data = std::span<const platform::ResData>(extres::kLinkData, extres::kLinkDataCount);
-        // The Event column's menus and mark pictures.
-        t.menus = std::span<const platform::ResMenu>(extres::kEventColumnMenus, extres::kEventColumnMenuCount);
-        t.bitmaps = std::span<const platform::ResBitmap>(extres::kEventColumnBitmaps, extres::kEventColumnBitmapCount);
-        t.menus = std::span<const platform::ResMenu>(extres::kWorkspaceMenus, extres::kWorkspaceMenuCount);
+        // The Event column's menus and mark pictures, the workspace window's menu and toolbar.
+        t.menus = std::span<const platform::ResMenu>(Menus());
         t.toolbars = std::span<const platform::ResToolbar>(extres::kWorkspaceToolbars, extres::kWorkspaceToolbarCount);
-        t.bitmaps = std::span<const platform::ResBitmap>(extres::kWorkspaceBitmaps, extres::kWorkspaceBitmapCount);
+        t.bitmaps = std::span<const platform::ResBitmap>(Bitmaps());
         return t;
     }();
     return table;
