@@ -849,7 +849,15 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
     const size_t starts = CountEvents(m_ide.host, kRunStartingEvent);
     const size_t stops = CountEvents(m_ide.host, kRunStoppedEvent);
     m_stopsBeforeGo = stops;
-    const HRESULT hr = call(exec);
+    HRESULT hr = call(exec);
+    // A stopped target whose run worker is still finishing (it has the IDE's windows update their
+    // commands, handled on this thread) refuses for that moment only: the IDE lets it finish.
+    for (const DWORD start = GetTickCount(); hr == HRESULT(0x80042001) && exec->CanGoEx() == S_OK &&
+                                             GetTickCount() - start < kRunWaitMs;
+         hr = call(exec)) {
+        platform::PumpPostedMessages();
+        Sleep(5);
+    }
     Report(what, hr);
     if (FAILED(hr)) return Outcome::Failed;
     // The run has begun once the target says so; a halt typed next then finds it running.
@@ -881,9 +889,7 @@ Outcome Console::Wait(const Args&) {
         return Outcome::Failed;
     }
     // The stop event comes before the run control ends its request.
-    const DWORD start = GetTickCount();
-    while (exec->CanGoEx() != S_OK && GetTickCount() - start < kRunWaitMs)
-        Sleep(10);
+    SettleRun(exec);
     m_stopsBeforeGo = CountEvents(m_ide.host, kRunStoppedEvent);
     m_out << "stopped at " << PcText() << "\n";
     return Outcome::Done;

@@ -6,6 +6,7 @@
 
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
+#include "platform/afx/Wnd.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Mbstring.h"
 #include "platform/win/Thread.h"
@@ -169,9 +170,13 @@ HRESULT CEmulatorExecBase::Initialise() {
 
 void CEmulatorExecBase::StopWorker() {
     if (!m_hWorker) return;
-    // A run still going is stopped before the objects it uses go.
-    while (WaitForSingleObject(m_hWorker, 100) == WAIT_TIMEOUT)
-        RequestBreak();
+    // A run still going is stopped before the objects it uses go. The worker may be sending a message
+    // to a window of this thread (the command-update of the docked windows) and waits for it to be
+    // handled: this thread handles such messages while it waits, or neither would go on.
+    for (int waited = 0; WaitForSingleObject(m_hWorker, 10) == WAIT_TIMEOUT; waited += 10) {
+        platform::PumpPostedMessages();
+        if (waited % 100 == 0) RequestBreak();
+    }
     CloseHandle(m_hWorker);
     m_hWorker = nullptr;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/afx/Wnd.h"
 #include "common/LinkMessageBox.h"
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Thread.h"
@@ -83,11 +84,16 @@ protected:
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit);
         while (Count(HostEventRunStopped) < stops) {
             if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            {
+                platform::PumpPostedMessages();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
         }
         // The worker clears the busy flag after its last notification.
-        while (Target()->IsBusy() && std::chrono::steady_clock::now() < end)
+        while (Target()->IsBusy() && std::chrono::steady_clock::now() < end) {
+            platform::PumpPostedMessages();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return !Target()->IsBusy();
     }
     // Runs one request to its end.
@@ -110,8 +116,11 @@ protected:
     void WaitUntilRunning() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         // A halt counts once the run control waits for the stop.
-        while (!(Running() && Runner().running && Exec()->IsWaiting()) && std::chrono::steady_clock::now() < end)
+        while (!(Running() && Runner().running && Exec()->IsWaiting()) &&
+               std::chrono::steady_clock::now() < end) {
+            platform::PumpPostedMessages();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         ASSERT_TRUE(Running());
         ASSERT_TRUE(Exec()->IsWaiting());
     }
@@ -267,7 +276,8 @@ TEST_F(RunControlTest, ATargetThatStopsAnsweringIsRecoveredWithConsent) {
         ASSERT_EQ(S_OK, exec->Halt());
         ASSERT_TRUE(WaitForStops(stops + 1, 15000));
         ASSERT_GT(ui.Boxes().size(), boxes);
-        EXPECT_EQ("There is no response from MCU.\nRecover the state by resetting MCU?", ui.Boxes()[boxes].text);
+        EXPECT_EQ("There is no response from MCU.\nRecover the state by resetting MCU?",
+                  ui.Boxes()[boxes].text);
         CCommStatus& status = TheEmulatorSession()->Status();
         {
             auto hold = device->Lock();
@@ -308,7 +318,8 @@ TEST_F(RunControlTest, AResetOnALostLinkRecoversOnlyWithConsent) {
         if (!consent) ui.OnDialog(CLinkMessageBox::IDD, [](platform::DialogActor& box) { box.Click(IDOK); });
         EXPECT_EQ(S_OK, exec->Reset());
         ASSERT_GT(ui.Boxes().size(), boxes);
-        EXPECT_EQ("There is no response from MCU.\nRecover the state by resetting MCU?", ui.Boxes()[boxes].text);
+        EXPECT_EQ("There is no response from MCU.\nRecover the state by resetting MCU?",
+                  ui.Boxes()[boxes].text);
         EXPECT_EQ(consent, Count(HostEventRegistersChanged) == 1);
         EXPECT_EQ(!consent, bool(status.IsLinkDown()));
         if (consent) continue;

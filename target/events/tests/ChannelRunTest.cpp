@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/afx/Wnd.h"
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Thread.h"
 #include "sim/SimulatedBoard.h"
@@ -29,7 +30,8 @@ namespace {
 //   050A NOP
 //   050B BRA 050B        (a loop that runs until halted)
 constexpr DWORD kStart = 0x500, kAfterStore = 0x509, kLoop = 0x50B, kData = 0x800;
-const std::vector<BYTE> kProgram = {0x04, 0xEB, 0x30, 0x05, 0x00, 0x7B, 0xBF, 0x00, 0x08, 0x04, 0x04, 0xFE, 0xFE};
+const std::vector<BYTE> kProgram = {0x04, 0xEB, 0x30, 0x05, 0x00, 0x7B, 0xBF,
+                                    0x00, 0x08, 0x04, 0x04, 0xFE, 0xFE};
 constexpr DWORD kStackTop = 0xA00;
 constexpr int kPc = CEmulatorExec::kProgramCounterIndex;
 constexpr DWORD kWaitMs = 8000;
@@ -42,7 +44,8 @@ protected:
         platform::usb::ResetDevices();
         device = sim::DefaultEmulator();
         ASSERT_TRUE(device);
-        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-300.cnf", "B1X-304");
+        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-300.cnf",
+                                                      "B1X-304");
         WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-300\r\nDEVICE=B1X-304\r\nEMUSEL=1\r\n"
                      "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
         ui.OnDialog(CDlgConnectionProgress::IDD, [](platform::DialogActor& dialog) {
@@ -88,10 +91,15 @@ protected:
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit);
         while (Stops() < stops) {
             if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            {
+                platform::PumpPostedMessages();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
         }
-        while (Target()->IsBusy() && std::chrono::steady_clock::now() < end)
+        while (Target()->IsBusy() && std::chrono::steady_clock::now() < end) {
+            platform::PumpPostedMessages();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return !Target()->IsBusy();
     }
     sim::RunModel::State Runner() {
@@ -101,8 +109,10 @@ protected:
     void WaitUntilRunning() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!(exec->CanGoEx() != S_OK && Runner().running && Exec()->IsWaiting()) &&
-               std::chrono::steady_clock::now() < end)
+               std::chrono::steady_clock::now() < end) {
+            platform::PumpPostedMessages();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         ASSERT_TRUE(Runner().running);
         ASSERT_TRUE(Exec()->IsWaiting());
     }

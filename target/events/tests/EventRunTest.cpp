@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/afx/Wnd.h"
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Thread.h"
 #include "sim/SimulatedBoard.h"
@@ -29,8 +30,8 @@ namespace {
 //   1110 RTS
 constexpr DWORD kStart = 0x1000, kStore = 0x1007, kAfterStore = 0x100B, kSecondNop = 0x100C;
 constexpr DWORD kSub = 0x1110, kAfterCall = 0x1003, kData = 0x1400, kLoop = 0x100D;
-const std::vector<BYTE> kProgram = {0xF5, 0x10, 0x11, 0xEB, 0x30, 0x12, 0x00, 0x7B, 0xBF,
-                                    0x00, 0x14, 0x04, 0x04, 0xFE, 0xFE};
+const std::vector<BYTE> kProgram = {0xF5, 0x10, 0x11, 0xEB, 0x30, 0x12, 0x00, 0x7B,
+                                    0xBF, 0x00, 0x14, 0x04, 0x04, 0xFE, 0xFE};
 constexpr DWORD kStackTop = 0x1800;
 constexpr int kPc = CEmulatorExec::kProgramCounterIndex;
 constexpr DWORD kWaitMs = 8000;
@@ -54,7 +55,8 @@ protected:
         platform::usb::ResetDevices();
         device = sim::DefaultEmulator();
         ASSERT_TRUE(device);
-        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-100.cnf", section);
+        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-100.cnf",
+                                                      section);
         ASSERT_TRUE(board->Events());
         WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=" + section +
                      "\r\nEMUSEL=1\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
@@ -106,7 +108,10 @@ protected:
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
         while (Stops() < stops + 1 || Target()->IsBusy()) {
             ASSERT_LT(std::chrono::steady_clock::now(), end) << "the run did not stop";
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            {
+                platform::PumpPostedMessages();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
         }
     }
     DWORD Pc() const { return DWORD(registers[kPc]); }
@@ -160,7 +165,8 @@ TEST_F(EventRunTest, EventAOnAWriteStopsGoAtTheProgramsWriteAndTheDataTraceHolds
     EXPECT_EQ(kAfterStore, Pc());
     auto* run = dynamic_cast<CEmulatorExecBase*>(Target()->GetExec());
     ASSERT_TRUE(run);
-    EXPECT_NE(std::string::npos, run->GetLastBreakMessage().find("EVENT BREAK")) << run->GetLastBreakMessage();
+    EXPECT_NE(std::string::npos, run->GetLastBreakMessage().find("EVENT BREAK"))
+        << run->GetLastBreakMessage();
     // After the run the unit's combination is off again; the stored one stays.
     EXPECT_EQ(0, Unit().combination);
     EXPECT_EQ(4, events->StoredCombination());

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/afx/Wnd.h"
 #include "common/MotFileReader.h"
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Thread.h"
@@ -37,7 +38,8 @@ protected:
         platform::usb::ResetDevices();
         device = sim::DefaultEmulator();
         ASSERT_TRUE(device);
-        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-100.cnf", "B1X-104");
+        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-100.cnf",
+                                                      "B1X-104");
         WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-104\r\nEMUSEL=1\r\n"
                      "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n"
                      "[START_FUNC]\r\nENABLE=1\r\nSYMBOL=start_func\r\n"
@@ -103,8 +105,11 @@ protected:
         const size_t stops = Stops();
         ASSERT_EQ(S_OK, exec->Go());
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while ((Stops() == stops || TheEmulatorTarget()->IsBusy()) && std::chrono::steady_clock::now() < end)
+        while ((Stops() == stops || TheEmulatorTarget()->IsBusy()) &&
+               std::chrono::steady_clock::now() < end) {
+            platform::PumpPostedMessages();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         ASSERT_FALSE(TheEmulatorTarget()->IsBusy());
         ASSERT_EQ(stops + 1, Stops());
     }
