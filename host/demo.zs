@@ -74,5 +74,10 @@ go
 wait
 break list
 break remove -1
+# The command window takes the target's own commands (here its status), the status window shows its
+# pages, and the menus the target registered are listed with their states.
+cmd sts
+status Platform
+menu
 disconnect
 quit
