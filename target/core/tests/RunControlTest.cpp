@@ -81,20 +81,9 @@ protected:
     }
     // Until the IDE has been told `stops` runs have ended.
     bool WaitForStops(size_t stops, DWORD limit = kWaitMs) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit);
-        while (Count(HostEventRunStopped) < stops) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            {
-                platform::PumpPostedMessages();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        }
         // The worker clears the busy flag after its last notification.
-        while (Target()->IsBusy() && std::chrono::steady_clock::now() < end) {
-            platform::PumpPostedMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return !Target()->IsBusy();
+        return targettest::WaitAsTheIde(
+            [&] { return Count(HostEventRunStopped) >= stops && !Target()->IsBusy(); }, limit);
     }
     // Runs one request to its end.
     void RunToStop(HRESULT (IZTExec2::*call)()) {
@@ -114,13 +103,8 @@ protected:
     }
     bool Running() { return exec->CanGoEx() != S_OK; }
     void WaitUntilRunning() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         // A halt counts once the run control waits for the stop.
-        while (!(Running() && Runner().running && Exec()->IsWaiting()) &&
-               std::chrono::steady_clock::now() < end) {
-            platform::PumpPostedMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        targettest::WaitAsTheIde([&] { return Running() && Runner().running && Exec()->IsWaiting(); }, 5000);
         ASSERT_TRUE(Running());
         ASSERT_TRUE(Exec()->IsWaiting());
     }

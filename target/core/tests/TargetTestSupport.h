@@ -4,13 +4,17 @@
 // the component's folder, the component's resource library and the scripted UI driver.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "common/ModuleDirectory.h"
 #include "host/StandIn.h"
 #include "platform/afx/App.h"
+#include "platform/afx/Wnd.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/Module.h"
@@ -23,6 +27,17 @@
 #include "target/settings/RunOptions.h"
 
 namespace targettest {
+
+// Waits as the IDE's thread does, handling its windows' messages meanwhile (the run worker sends it
+// some and waits for them), until `done` holds or `limitMs` pass; answers `done()`.
+inline bool WaitAsTheIde(const std::function<bool()>& done, DWORD limitMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        platform::PumpPostedMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
 
 // The component's folder for the code under test, in its Windows form with the closing backslash.
 inline std::string& ComponentFolder() {
@@ -47,8 +62,8 @@ inline void EnsureApplication() {
 }
 
 inline HINSTANCE ResourceLibrary() {
-    static HINSTANCE library =
-        LoadLibraryA(platform::ToWindowsPath(platform::testing::BinDir() + "/TarnexTesselExtRes.dll").c_str());
+    static HINSTANCE library = LoadLibraryA(
+        platform::ToWindowsPath(platform::testing::BinDir() + "/TarnexTesselExtRes.dll").c_str());
     return library;
 }
 
@@ -83,7 +98,9 @@ protected:
     void WriteSession(const std::string& text) { platform::testing::WriteFile(SessionFile(), text); }
     std::string ReadSession() const { return platform::testing::ReadFile(SessionFile()); }
     // The component's folder is a fixture folder of the test program.
-    void UseFixtureFolder(const std::string& name) { UseComponentFolder(platform::testing::TestDataDir() + "/" + name); }
+    void UseFixtureFolder(const std::string& name) {
+        UseComponentFolder(platform::testing::TestDataDir() + "/" + name);
+    }
 
     host::StandIn ide;
     platform::ScriptedUiDriver ui;

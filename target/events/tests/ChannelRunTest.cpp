@@ -88,31 +88,15 @@ protected:
         return n;
     }
     bool WaitForStops(size_t stops, DWORD limit = kWaitMs) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit);
-        while (Stops() < stops) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            {
-                platform::PumpPostedMessages();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        }
-        while (Target()->IsBusy() && std::chrono::steady_clock::now() < end) {
-            platform::PumpPostedMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return !Target()->IsBusy();
+        return targettest::WaitAsTheIde([&] { return Stops() >= stops && !Target()->IsBusy(); }, limit);
     }
     sim::RunModel::State Runner() {
         auto hold = device->Lock();
         return board->Runner().Snapshot();
     }
     void WaitUntilRunning() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!(exec->CanGoEx() != S_OK && Runner().running && Exec()->IsWaiting()) &&
-               std::chrono::steady_clock::now() < end) {
-            platform::PumpPostedMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        targettest::WaitAsTheIde(
+            [&] { return exec->CanGoEx() != S_OK && Runner().running && Exec()->IsWaiting(); }, 5000);
         ASSERT_TRUE(Runner().running);
         ASSERT_TRUE(Exec()->IsWaiting());
     }

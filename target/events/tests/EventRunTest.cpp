@@ -105,14 +105,9 @@ protected:
         registers[17] = kStackTop;
         const size_t stops = Stops();
         ASSERT_EQ(S_OK, exec->Go());
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (Stops() < stops + 1 || Target()->IsBusy()) {
-            ASSERT_LT(std::chrono::steady_clock::now(), end) << "the run did not stop";
-            {
-                platform::PumpPostedMessages();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        }
+        ASSERT_TRUE(
+            targettest::WaitAsTheIde([&] { return Stops() >= stops + 1 && !Target()->IsBusy(); }, kWaitMs))
+            << "the run did not stop";
     }
     DWORD Pc() const { return DWORD(registers[kPc]); }
     sim::EventTraceUnit::State Unit() {

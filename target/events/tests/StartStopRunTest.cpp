@@ -104,12 +104,7 @@ protected:
     void Go() {
         const size_t stops = Stops();
         ASSERT_EQ(S_OK, exec->Go());
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while ((Stops() == stops || TheEmulatorTarget()->IsBusy()) &&
-               std::chrono::steady_clock::now() < end) {
-            platform::PumpPostedMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        targettest::WaitAsTheIde([&] { return Stops() != stops && !TheEmulatorTarget()->IsBusy(); }, 10000);
         ASSERT_FALSE(TheEmulatorTarget()->IsBusy());
         ASSERT_EQ(stops + 1, Stops());
     }
