@@ -46,6 +46,7 @@ int8_t Signed(uint8_t b) {
 
 RunModel::RunModel(Emulator& emulator, TargetChip& chip, Settings settings)
     : emulator_(emulator), chip_(chip), settings_(std::move(settings)), next_(emulator.GetLinkHandler()) {
+    if (settings_.addressBreak) unit_.emplace(*settings_.addressBreak);
     emulator.SetLinkHandler([this](const Bytes& packet) { return Handle(packet); });
 }
 
@@ -148,7 +149,10 @@ void RunModel::Start(const Bytes& packet) {
     if (option & kOptionChannel1) exact_.push_back(Le(&packet[11], 4));
     record.channels = exact_;
     armed_.clear();
+    if (unit_) unit_->Arm(chip_.Memory());
+    accessHit_ = false;
     for (const AddressMatch& unit : settings_.matches) {
+        if (unit.gated && !(unit_ && unit_->Enabled())) continue;
         uint8_t enable = 0, address[4] = {};
         chip_.Memory().Read(unit.enableRegister, &enable, 1);
         chip_.Memory().Read(unit.addressRegister, address, size_t(unit.width));
@@ -178,6 +182,8 @@ void RunModel::Execute(size_t limit, bool oneInstruction) {
         }
         if (!Step()) return;
         ++state_.executed;
+        // A data break of the address-break unit stops after the instruction that made the access.
+        if (accessHit_) return Stop(kMatchBreak, state_.pc);
     }
     if (oneInstruction) Stop(kSoftwareBreak, state_.pc);
 }
@@ -213,12 +219,18 @@ uint32_t& RunModel::StackPointer() {
     return (flags_ & kStackSelect) ? usp_ : isp_;
 }
 
+void RunModel::NoteAccess(uint32_t address, const uint8_t* bytes, size_t n, bool write) {
+    for (size_t i = 0; unit_ && i < n; ++i)
+        if (unit_->Access(address + uint32_t(i), bytes[i], write)) accessHit_ = true;
+}
+
 void RunModel::Push(uint32_t value, int bytes) {
     uint32_t& sp = StackPointer();
     sp = (sp - uint32_t(bytes)) & 0xFFFF;
     for (int i = 0; i < bytes; ++i) {
         const uint8_t b = uint8_t(value >> (8 * i));
         chip_.Memory().Write(sp + uint32_t(i), &b, 1);
+        NoteAccess(sp + uint32_t(i), &b, 1, true);
     }
 }
 
@@ -226,6 +238,7 @@ uint32_t RunModel::Pop(int bytes) {
     uint32_t& sp = StackPointer();
     uint8_t raw[4] = {};
     chip_.Memory().Read(sp, raw, size_t(bytes));
+    NoteAccess(sp, raw, size_t(bytes), false);
     sp = (sp + uint32_t(bytes)) & 0xFFFF;
     return Le(raw, bytes);
 }
@@ -303,7 +316,10 @@ bool RunModel::Step() {
 // a pointer, the stack frame, register loads and the software interrupt.
 
 uint32_t RunModel::Word(uint32_t address) {
-    return uint32_t(Byte(address & 0xFFFF) | Byte((address + 1) & 0xFFFF) << 8);
+    const uint8_t bytes[2] = {Byte(address & 0xFFFF), Byte((address + 1) & 0xFFFF)};
+    NoteAccess(address & 0xFFFF, bytes, 1, false);
+    NoteAccess((address + 1) & 0xFFFF, bytes + 1, 1, false);
+    return uint32_t(bytes[0] | bytes[1] << 8);
 }
 
 int RunModel::BankRegister(int s) const {
@@ -347,6 +363,8 @@ bool RunModel::FlagInstruction(uint32_t pc, bool load, uint32_t& next) {
         const uint8_t low = uint8_t(flags_), high = uint8_t(flags_ >> 8);
         chip_.Memory().Write(at & 0xFFFF, &low, 1);
         chip_.Memory().Write((at + 1) & 0xFFFF, &high, 1);
+        NoteAccess(at & 0xFFFF, &low, 1, true);
+        NoteAccess((at + 1) & 0xFFFF, &high, 1, true);
     }
     return true;
 }
@@ -423,6 +441,7 @@ RunModel::Settings RunSettingsFromDescription(const std::string& cnfPath, const 
     };
     RunModel::Settings settings;
     if (std::strtoul(text("PROTOCOL TYPE").c_str(), nullptr, 16) == 3) settings.breakCode = 0x08;
+    settings.addressBreak = AddressBreakFromDescription(cnfPath, section);
     const unsigned long channels = std::strtoul(text("ADDRBREAK").c_str(), nullptr, 16);
     for (unsigned long n = 0; n < channels && n < 8; ++n) {
         unsigned enableRegister = 0, bit = 0;
@@ -430,7 +449,8 @@ RunModel::Settings RunSettingsFromDescription(const std::string& cnfPath, const 
         const std::string address = text("RMAD" + std::to_string(n));
         if (enable.empty() || address.empty() || std::sscanf(enable.c_str(), "%x %x", &enableRegister, &bit) != 2)
             continue;
-        settings.matches.push_back({enableRegister, uint8_t(bit), uint32_t(std::strtoul(address.c_str(), nullptr, 16)), 3});
+        settings.matches.push_back({enableRegister, uint8_t(bit), uint32_t(std::strtoul(address.c_str(), nullptr, 16)), 3,
+                                    n >= 2 && settings.addressBreak.has_value()});
     }
     return settings;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/ChannelBreaks.h"
 #include "sim/Emulator.h"
 #include "sim/TargetChip.h"
 
@@ -28,11 +29,13 @@ public:
         uint8_t bit;
         uint32_t addressRegister;
         int width;
+        bool gated = false; // fires only while the address-break unit is enabled
     };
     struct Settings {
         std::vector<AddressMatch> matches;
         uint8_t breakCode = 0x00;
         size_t stepLimit = 20000;
+        std::optional<ChannelBreaks::Registers> addressBreak;
     };
     // Stop causes of the stop record (bytes 6 and 7, first letter first).
     static constexpr uint16_t kStillRunning = 0x5052; // "PR"
@@ -102,10 +105,16 @@ private:
     std::vector<uint32_t> exact_; // addresses of the run command's channels
     uint32_t flags_ = 0, usp_ = 0, isp_ = 0;
     uint16_t nextCause_ = 0;
+    // The address-break unit and whether the current instruction's data access matched it.
+    std::optional<ChannelBreaks> unit_;
+    bool accessHit_ = false;
+    void NoteAccess(uint32_t address, const uint8_t* bytes, size_t n, bool write);
 };
 
-// The address-match units (AIERn and RMADn of the first ADDRBREAK channels) and the break code
-// (0x08 for PROTOCOL TYPE 3, else 0x00) of one device section of a device description file.
+// The address-match units (AIERn and RMADn of the first ADDRBREAK channels; on a four-channel
+// device those of the third and fourth channel gated by the address-break unit, which comes with
+// them) and the break code (0x08 for PROTOCOL TYPE 3, else 0x00) of one device section of a device
+// description file.
 RunModel::Settings RunSettingsFromDescription(const std::string& cnfPath, const std::string& section);
 
 } // namespace sim

@@ -7,6 +7,10 @@
 class CEventPointStore : public CTargetHandler {
 public:
     explicit CEventPointStore(IZComponentHost* host) : CTargetHandler(host) {}
+
+    // The store's channel records into the break-condition manager's sheets, and back.
+    void ApplyToConditionSheets() {}
+    void ReadFromConditionSheets() {}
 };
 
 // The breakpoint window's client on devices with the software-trace interface.

@@ -104,6 +104,10 @@ public:
     CTargetHandler* GetHostInterfaceHandler() const { return m_pHostInterface; }
     CTargetHandler* GetStubServer() const { return m_pStubServer; }
     CString& SessionIniPath() { return m_strSessionIniPath; }
+    // The break-condition objects that the factories made.
+    CObject* GetBreakConditions() const { return m_pBreakConditions; }
+    CObject* GetEventColumn() const { return m_pEventColumn; }
+    CTargetHandler* GetEventPointStore() const { return m_pEventPointStore; }
 
 protected:
     CTargetHandler* m_pCommandClients = nullptr;

@@ -200,6 +200,10 @@ public:
     // 0, "RS" or 0xFFFF (the event controller refused a channel).
     LinkStatusWord ApplyEventChannels();
     static int ApplyEventChannelsViaController();
+    // The break-condition hardware programmed from the transfer table, as before a run, for a target
+    // that is suspended and about to resume.
+    LinkStatusWord CheckChipSettings();
+    LinkStatusWord ProgramBreakRegisters();
 
     // Byte accesses of the brackets: internal writes with verify flag 0.
     LinkStatusWord ReadByte(DWORD address, BYTE& value);

@@ -88,34 +88,7 @@ LinkStatusWord CEmulatorPacket::ApplyEventChannels() {
     BYTE* command = request;
     LinkStatusWord result = 0;
     if (ThePacketNeighbours().BreakMode() == 0 && type >= 1 && type <= 3) {
-        // The register writes build their packets in the buffer that holds the run command.
-        BYTE saved[kSavedCommandBytes];
-        std::memcpy(saved, command, sizeof saved);
-        if (type == 1) {
-            // Channels n and n + 1 share one enable register: bit 0 for n, bit 1 for n + 1.
-            auto pair = [&](int n, int width, bool control) {
-                const BYTE enable = BYTE((IsPcChannel(n) ? 1 : 0) + (IsPcChannel(n + 1) ? 2 : 0));
-                if (enable) {
-                    WriteEventRegister(d.aier[n].address, enable, 1);
-                    if (control) WriteEventRegister(d.regAbrc, 1, 1);
-                }
-                for (int m : {n, n + 1})
-                    if (IsPcChannel(m)) WriteEventRegister(d.rmad[m], Channel(m)[kChannelAddress], width);
-            };
-            pair(0, 3, false);
-            if (d.hwBreak == 1) {
-                pair(2, SmallRegisterGroup() ? 2 : 3, true);
-                if (IsDataChannel(2) && !Channel(3)[kChannelEnabled]) {
-                    WriteEventRegister(d.regAbrc, AbrcControl(2), 1);
-                    const int width = SmallRegisterGroup() ? 2 : 3;
-                    WriteEventRegister(d.regBar, Channel(2)[kChannelAddress], width);
-                    if (Channel(2)[kChannelDataKind]) WriteEventRegister(d.regBdr, Channel(2)[kChannelData], width);
-                }
-            }
-        } else {
-            result = ApplyAddressMatchRegisters();
-        }
-        std::memcpy(command, saved, sizeof saved);
+        result = ProgramBreakRegisters();
     } else if (ThePacketNeighbours().BreakMode() == 0 && type == 4 && (command[13] == 0 || command[13] == 1)) {
         command[13] = 1;
         PutLe16(command + 14, d.aier[0].address);
@@ -155,6 +128,46 @@ LinkStatusWord CEmulatorPacket::ApplyEventChannels() {
             PutU32Le(command + 11, Channel(1)[kChannelAddress]);
         }
     }
+    return result;
+}
+
+LinkStatusWord CEmulatorPacket::CheckChipSettings() {
+    if (IsEventControllerDevice()) return ApplyEventChannelsViaController() ? 0 : 0xFFFF;
+    return ProgramBreakRegisters();
+}
+
+LinkStatusWord CEmulatorPacket::ProgramBreakRegisters() {
+    const DeviceDescription& d = TheDevice();
+    BYTE* command = request;
+    LinkStatusWord result = 0;
+    // The register writes build their packets in the buffer that holds the run command.
+    BYTE saved[kSavedCommandBytes];
+    std::memcpy(saved, command, sizeof saved);
+    if (d.protocolType == 1) {
+        // Channels n and n + 1 share one enable register: bit 0 for n, bit 1 for n + 1.
+        auto pair = [&](int n, int width, bool control) {
+            const BYTE enable = BYTE((IsPcChannel(n) ? 1 : 0) + (IsPcChannel(n + 1) ? 2 : 0));
+            if (enable) {
+                WriteEventRegister(d.aier[n].address, enable, 1);
+                if (control) WriteEventRegister(d.regAbrc, 1, 1);
+            }
+            for (int m : {n, n + 1})
+                if (IsPcChannel(m)) WriteEventRegister(d.rmad[m], Channel(m)[kChannelAddress], width);
+        };
+        pair(0, 3, false);
+        if (d.hwBreak == 1) {
+            pair(2, SmallRegisterGroup() ? 2 : 3, true);
+            if (IsDataChannel(2) && !Channel(3)[kChannelEnabled]) {
+                WriteEventRegister(d.regAbrc, AbrcControl(2), 1);
+                const int width = SmallRegisterGroup() ? 2 : 3;
+                WriteEventRegister(d.regBar, Channel(2)[kChannelAddress], width);
+                if (Channel(2)[kChannelDataKind]) WriteEventRegister(d.regBdr, Channel(2)[kChannelData], width);
+            }
+        }
+    } else {
+        result = ApplyAddressMatchRegisters();
+    }
+    std::memcpy(command, saved, sizeof saved);
     return result;
 }
 
