@@ -1,5 +1,6 @@
 #pragma once
 // The IDE's services that the component looks up.
+#include "platform/ide/BreakWindowItem.h"
 #include "platform/ide/Host.h"
 
 // The IDE's services, looked up with IZComponentHost::GetService. The component calls them by slot;
@@ -791,21 +792,6 @@ struct IZRegisterService : public IUnknown {
 
 protected:
     ~IZRegisterService() = default;
-};
-
-// The item record that the breakpoint window's client hands out: its texts pass to the window, which
-// frees them.
-struct BreakWindowItem {
-    LONG number;
-    BSTR typeText;
-    BSTR text2;
-    LONG state; // 1 enabled, 2 disabled or not set
-    LONG kind;  // 6 at an address, 0 none
-    DWORD address;
-    BSTR text3;
-    LONG value;
-    BSTR condition;
-    BSTR action;
 };
 
 // Capability bits of an item or of a whole tab (index -1).

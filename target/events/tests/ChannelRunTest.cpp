@@ -10,6 +10,7 @@
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Thread.h"
 #include "sim/SimulatedBoard.h"
+#include "target/breaks/EventPointStore.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/ConnectionDialog.h"
 #include "target/core/EmulatorMemory.h"
@@ -121,6 +122,8 @@ protected:
         page.m_bDataDontCare = 0;
         page.m_dwData = data;
         page.m_nDirection = direction;
+        // Enabling puts the event point store's records into the sheets first: they take the page.
+        if (CEventPointStore* store = TheEventPointStore()) store->ReadFromConditionSheets();
         manager->EnableChannel(2, 1);
     }
 
