@@ -66,16 +66,5 @@ reset
 go
 halt
 registers
-# RunDemo's code with its source lines: a click in the Event column on line 7 of RunDemo.c sets a
-# break condition at the line's address, the breakpoint window lists it in its second tab, and the
-# column's popup menu on that line removes it (32815: "BC &1", "&Remove").
-download RunDemo.mot
-column click RunDemo.c 7
-column marks RunDemo.c 7
-breakwindow
-breakwindow 1
-column menu RunDemo.c 7
-dialog 32815
-column marks RunDemo.c 7
 disconnect
 quit

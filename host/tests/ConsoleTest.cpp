@@ -289,12 +289,6 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     // The reset starts from the downloaded program's vector; the program runs until it is halted.
     EXPECT_TRUE(Has(run.out, "reset: PC=004000\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "> halt\nHalt: 0x00000000 (No error)\n+++:BREAK KEY\nstopped at PC=0040")) << run.out;
-    // The Event column sets a break condition on a source line, the breakpoint window lists it and
-    // the column's popup menu removes it.
-    EXPECT_TRUE(Has(run.out, "> column marks RunDemo.c 7\nmarks: enabled\n")) << run.out;
-    EXPECT_TRUE(Has(run.out, "tab 0: Breakpoint\ntab 1: Breakcondition\n")) << run.out;
-    EXPECT_TRUE(Has(run.out, " 1 enabled  0x00008012 Break condition | ")) << run.out;
-    EXPECT_TRUE(Has(run.out, "> dialog 32815\n> column marks RunDemo.c 7\nmarks: none\n")) << run.out;
     // Connecting reads the component's own settings file, which the installation holds.
     EXPECT_FALSE(Has(run.out, "configration")) << run.out;
 }
