@@ -43,13 +43,13 @@ std::vector<BreakWindowRow> BreakWindow::Items(int tab) {
         BreakWindowRow row;
         row.number = item->number;
         row.type = Take(item->typeText);
-        Take(item->text2);
+        Take(item->text1);
         row.state = item->state;
-        row.kind = item->kind;
+        row.kind = item->locationKind;
         row.address = item->address;
-        Take(item->text3);
-        row.condition = Take(item->condition);
-        row.action = Take(item->action);
+        Take(item->text2);
+        row.condition = Take(item->conditionText);
+        row.action = Take(item->actionText);
         rows.push_back(row);
     }
     return rows;

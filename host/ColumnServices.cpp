@@ -62,7 +62,11 @@ HRESULT ColumnTable::Add(BSTR key, IZColumnClient* client, int* id, int category
     column.title = platform::BstrToAnsi(title);
     column.markKinds = markKinds;
     column.width = width;
-    *id = m_next++;
+    // A key the service has seen before gets its id again, so what the IDE keeps by id (the
+    // column's shown state) returns with the column.
+    auto known = m_ids.find(column.key);
+    *id = known != m_ids.end() ? known->second : m_next++;
+    m_ids[column.key] = *id;
     // The host takes every mark picture at once and numbers them from 0.
     for (int kind = 1; kind <= markKinds; ++kind) {
         VARIANT image, mask;

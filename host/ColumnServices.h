@@ -27,7 +27,7 @@ struct MarginColumn {
     std::map<int, int> pictures;
 };
 
-// The columns of one column service, with their ids from 1.
+// The columns of one column service, with their ids from 1; a key keeps its id.
 class ColumnTable {
 public:
     HRESULT Find(BSTR key, int* id);
@@ -54,6 +54,7 @@ public:
 
 private:
     std::map<int, MarginColumn> m_columns;
+    std::map<std::string, int> m_ids; // by key, kept after a removal
     int m_next = 1;
 };
 

@@ -29,14 +29,14 @@ public:
         item = BreakWindowItem{};
         item.number = index + 1;
         item.typeText = platform::AnsiToBstr(tab == 0 ? "Breakpoint" : "Break condition");
-        item.text2 = platform::AnsiToBstr("");
+        item.text1 = platform::AnsiToBstr("");
         item.state = index == 0 ? 1 : 2;
-        item.kind = tab == 0 ? 6 : 0;
+        item.locationKind = tab == 0 ? 6 : 0;
         item.address = 0x8012 + DWORD(index);
-        item.text3 = platform::AnsiToBstr("");
+        item.text2 = platform::AnsiToBstr("");
         item.value = -1;
-        item.condition = platform::AnsiToBstr(tab == 0 ? "" : "PC=8012");
-        item.action = platform::AnsiToBstr("Break");
+        item.conditionText = platform::AnsiToBstr(tab == 0 ? "" : "PC=8012");
+        item.actionText = platform::AnsiToBstr("Break");
         *out = &item;
         return S_OK;
     }

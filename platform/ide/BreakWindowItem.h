@@ -1,18 +1,18 @@
 #pragma once
 // The item record that the IDE's breakpoint window reads from a client of the component: ten fields
-// in this order, the texts pointer-sized; they pass to the window, which frees them.
+// in this order, the texts pointer-sized.
 #include "platform/com/BStr.h"
 #include "platform/win/WinTypes.h"
 
 struct BreakWindowItem {
-    LONG number;
-    BSTR typeText;
-    BSTR text2;
-    LONG state; // 1 enabled, 2 disabled or not set
-    LONG kind;  // 6 at an address, 0 none
+    LONG number;       // item number, from 1
+    BSTR typeText;     // "Breakpoint", "Break condition"
+    BSTR text1;
+    LONG state;        // 1 enabled, 2 disabled or not set
+    LONG locationKind; // 6 at an address, 0 none
     DWORD address;
-    BSTR text3;
+    BSTR text2;
     LONG value;
-    BSTR condition;
-    BSTR action;
+    BSTR conditionText;
+    BSTR actionText;
 };

@@ -1,5 +1,6 @@
 #pragma once
 // The IDE's services that the component looks up.
+#include "platform/ide/BreakWindowItem.h"
 #include "platform/ide/Host.h"
 #include "platform/ide/BreakWindowItem.h"
 

@@ -114,7 +114,7 @@ UINT ScriptedUiDriver::PopupMenu(const std::vector<std::pair<UINT, std::string>>
     if (m_menuAnswers.empty()) return 0;
     UINT c = m_menuAnswers.front();
     m_menuAnswers.pop_front();
-    // A command the menu does not offer cannot be picked; 0 closes the menu without a pick.
+    // 0 closes the menu; a command the menu does not offer cannot be picked.
     if (c == 0) return 0;
     for (auto& offered : commands)
         if (offered.first == c) return c;

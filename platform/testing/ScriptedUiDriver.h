@@ -34,6 +34,7 @@ public:
     ScriptedUiDriver& AnswerFile(const std::string& path);
     ScriptedUiDriver& AnswerFiles(const std::vector<std::string>& paths);
     ScriptedUiDriver& CancelFile();
+    // The command the next popup menu answers (0 closes it); one it does not offer is an error.
     ScriptedUiDriver& AnswerMenu(UINT command);
     void SetKeyDown(int key, bool down);
 

@@ -1,17 +1,107 @@
 #pragma once
-// The store of the session's event and break points, offered to the host while the target is connected.
-// For now it is the handler the target creates, initialises and exits with its others; the points
-// themselves are not kept yet.
+// The event and break point store behind the IDE's breakpoint window: its PC breakpoint tab is the
+// break store's BP list, its break-condition tab the break-condition manager's channels. The store
+// keeps a copy of every channel's sheet settings, writes the first four into the workspace, and
+// carries out the Event column's clicks and popup commands.
+#include "platform/afx/String.h"
+#include "platform/ide/Services.h"
+#include "target/frame/ErrorReporter.h"
 #include "target/frame/TargetHandler.h"
 
-class CEventPointStore : public CTargetHandler {
-public:
-    explicit CEventPointStore(IZComponentHost* host) : CTargetHandler(host) {}
+class CHostDataStore;
 
-    // The store's channel records into the break-condition manager's sheets, and back.
-    void ApplyToConditionSheets() {}
-    void ReadFromConditionSheets() {}
+inline constexpr HRESULT kBreakWindowBadIndex = static_cast<HRESULT>(0x80042012);
+inline constexpr int kStoredConditions = 8;
+
+// One channel's sheet settings as the store keeps them.
+struct StoredBreakCondition {
+    int set = 0;
+    int enabled = 0;
+    int addressDontCare = 1;
+    int addressKind = 1; // 0 access at the address, 1 program fetched
+    DWORD address = 0;
+    int mask = 0;
+    CString addressText;
+    int dataDontCare = 1;
+    DWORD dataValue = 0;
+    int access = 0; // 0 read/write, 1 read, 2 write
+    WORD dataSize = 0;
+    // The second condition page (channel index 0 only).
+    int secondAddressDontCare = 1;
+    int secondValue1 = 0;
+    int secondValue2 = 0;
+    int secondMask = 0;
+    CString secondAddressText;
+    CString secondValueText;
+    // The bus-state, count and general pages.
+    int busState1 = 0;
+    int busState2 = 0;
+    int count1 = 1;
+    int count2 = 1;
+    int general1 = 1;
+    int general2 = 0;
 };
+
+class CEventPointStore : public CTargetHandler, public IZBreakWindowClient {
+public:
+    explicit CEventPointStore(IZComponentHost* host);
+    ~CEventPointStore() override;
+
+    // Workspace: the four channel keys are written at every save and never read back.
+    virtual HRESULT SaveWorkspace(CHostDataStore* store);
+    virtual HRESULT LoadWorkspace(CHostDataStore* store);
+    virtual HRESULT SaveConditionKeys(CHostDataStore* store);
+
+    // IZBreakWindowClient
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT EditItem(int tab, int index) override;
+    HRESULT GetItemText(int tab, int index, BreakWindowItem** item) override;
+    HRESULT EnableItem(int tab, int index, VARIANT_BOOL enable) override;
+    HRESULT RemoveItem(int tab, int index) override;
+    HRESULT AcceptItemRequest(int tab, int value, int extra) override;
+    HRESULT CheckItemRequest(int tab, int flag, int extra) override;
+    HRESULT GetItemCapabilities(int tab, int index, int* bits) override;
+    HRESULT GetItemValue(int tab, int v1, int v2, short* value) override;
+    HRESULT GetTabNames(BSTR* names) override;
+
+    // -1 for a tab the window does not have.
+    int GetItemCount(int tab) const;
+    bool HasCurrentItem(int tab) const;
+    void ApplyToConditionSheets();
+    void ReadFromConditionSheets();
+    void ResetConditionRecords();
+
+    // The Event column's and the break-condition tab's operations on the channels.
+    HRESULT EditCondition(int channel);
+    HRESULT ToggleEventPoint(int channel, DWORD address, DWORD second);
+    HRESULT AddEventPoint(int channel, DWORD address, DWORD second);
+    HRESULT EditEventPoint(int channel);
+    HRESULT RemoveEventPoint(int channel);
+    int FindChannelByAddress(DWORD address, DWORD second, int selector);
+    HRESULT ClearConditionsOnModeChange(int flag);
+
+    StoredBreakCondition& Record(int channel) { return m_records[channel]; }
+    IZBreakWindowClient* GetWindowFace() { return this; }
+
+protected:
+    // The PC breakpoint tab's and the break-condition tab's numbers at the host.
+    int m_nPcBreakTab = -1;
+    int m_nConditionTab = -1;
+    CErrorReporter* m_pErrorReporter;
+    StoredBreakCondition m_records[kStoredConditions];
+
+private:
+    void FillPcItem(int index, BreakWindowItem** item);
+    void FillConditionItem(int index, BreakWindowItem** item);
+    void CompactChannels();
+    void PostBreakpointsChanged();
+};
+
+// The store the target holds, or null (also on devices with an event controller, whose breakpoint
+// window clients derive from it).
+CEventPointStore* TheEventPointStore();
 
 // The breakpoint window's client on devices with the software-trace interface.
 class CBreakWindowClient : public CEventPointStore {

@@ -174,6 +174,9 @@ HRESULT CEmulatorTargetBase::Initialize(BSTR targetName) {
     if (SUCCEEDED(result) && m_pStatusTimeServer) result = m_pStatusTimeServer->Initialise();
     if (SUCCEEDED(result) && HasTrace() && m_pTraceProvider) result = m_pTraceProvider->Initialise();
     if (SUCCEEDED(result) && m_pEventPointStore) result = m_pEventPointStore->Initialise();
+    // The Event column of the channel devices registers with the IDE once the handlers exist.
+    if (SUCCEEDED(result) && !TheDevice().swti && !TheDevice().miniSwti)
+        if (auto* column = dynamic_cast<CEventColumn*>(m_pEventColumn)) column->Initialise();
     if (SUCCEEDED(result) && m_pStubServer) result = m_pStubServer->Initialise();
     m_nSessionModified = 0;
     if (FAILED(result)) ReleaseHandlers();
@@ -212,6 +215,14 @@ HRESULT CEmulatorTargetBase::CreateHandlers() {
     return complete ? S_OK : kTargetErrMissingHandler;
 }
 
+HRESULT CEmulatorTargetBase::CreateBreakHandlers() {
+    m_pBreak = CreateBreak();
+    m_pEventPointStore = CreateEventPointStore();
+    m_pBreakConditions = CreateBreakConditions();
+    m_pEventColumn = CreateEventColumn();
+    return m_pBreak && m_pEventPointStore && m_pBreakConditions && m_pEventColumn ? S_OK : kTargetErrMissingHandler;
+}
+
 HRESULT CEmulatorTargetBase::ReleaseHandlers() {
     if (auto* exec = dynamic_cast<CEmulatorExecBase*>(m_pExec)) exec->StopWorker();
     ExitAndDelete(m_pCommandClients, [this](CTargetHandler* p) { DeleteCommandClients(p); });
@@ -230,6 +241,8 @@ HRESULT CEmulatorTargetBase::ReleaseHandlers() {
     }
     m_pEventTraceController = nullptr;
     ExitAndDelete(m_pEventPointStore, [this](CTargetHandler* p) { DeleteEventPointStore(p); });
+    if (auto* column = dynamic_cast<CEventColumn*>(m_pEventColumn); column && !dynamic_cast<CEventColumnEx*>(column))
+        column->Exit();
     if (m_pEventColumn) DeleteEventColumn(m_pEventColumn);
     m_pEventColumn = nullptr;
     ExitAndDelete(m_pStubServer, [this](CTargetHandler* p) { DeleteStubServer(p); });
@@ -441,6 +454,8 @@ HRESULT CEmulatorTargetBase::LoadSession(BSTR name1, BSTR name2, BSTR name3, BST
                                  m_clsid);
         HRESULT result = S_OK;
         if (auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig)) result = cfg->LoadSession(&store);
+        if (auto* events = dynamic_cast<CEventPointStore*>(m_pEventPointStore); events && SUCCEEDED(result))
+            result = FAILED(events->LoadWorkspace(&store)) ? kTargetErrSessionLoad : S_OK;
         loaded = SUCCEEDED(result);
         if (loaded) {
             CString text;
@@ -509,6 +524,8 @@ HRESULT CEmulatorTargetBase::SaveSessionNamed(BSTR name1, BSTR name2, BSTR name4
                                  m_clsid);
         HRESULT result = S_OK;
         if (auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig)) result = cfg->SaveSession(&store);
+        if (auto* events = dynamic_cast<CEventPointStore*>(m_pEventPointStore); events && SUCCEEDED(result))
+            result = FAILED(events->SaveWorkspace(&store)) ? kTargetErrSessionSave : S_OK;
         if (SUCCEEDED(result)) store.WriteString("T_SESSION_IS_SAVED", "YES");
     }
     WriteSessionData();

@@ -113,6 +113,9 @@ public:
     // The break-condition objects that the factories made.
     CObject* GetBreakConditions() const { return m_pBreakConditions; }
     CObject* GetEventColumn() const { return m_pEventColumn; }
+    // Only the break store and the break-condition objects, made by their factories (tests of them
+    // run without a connection); ReleaseHandlers deletes them.
+    HRESULT CreateBreakHandlers();
     CTargetHandler* GetEventPointStore() const { return m_pEventPointStore; }
 
 protected:

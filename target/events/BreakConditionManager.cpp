@@ -327,10 +327,10 @@ void CBreakConditionManager::DescribeChannel(int channel, BreakWindowItem** item
     const int mode = ReadGoModes().execution;
     if (IsUsable(channel)) {
         // The record owns its texts: a reader that keeps one takes a copy.
-        SysFreeString(record.condition);
-        SysFreeString(record.action);
-        record.condition = SysAllocString(m_description[channel]);
-        record.action = platform::AnsiToBstr(channel != 0 && mode == 2 ? "Sequential break" : "Break");
+        SysFreeString(record.conditionText);
+        SysFreeString(record.actionText);
+        record.conditionText = SysAllocString(m_description[channel]);
+        record.actionText = platform::AnsiToBstr(channel != 0 && mode == 2 ? "Sequential break" : "Break");
         DWORD address = 0;
         if (AddressOf(m_sheet[channel], address)) record.address = address;
     }

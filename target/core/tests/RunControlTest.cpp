@@ -187,9 +187,8 @@ TEST_F(RunControlTest, HaltStopsARunningTargetAndTheIdeHearsTheTicks) {
     ide.host.ClearRecord();
     ASSERT_EQ(S_OK, exec->Go());
     WaitUntilRunning();
-    // The status time of the platform is 500 ms.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    EXPECT_GE(Count(HostEventRunStatusTick), 1u);
+    // The status time of the platform is 500 ms; the worker's ticks pass through the IDE's thread.
+    EXPECT_TRUE(targettest::WaitAsTheIde([&] { return Count(HostEventRunStatusTick) >= 1; }, 3000));
     EXPECT_EQ(0u, Count(HostEventRunStopped));
     const auto start = std::chrono::steady_clock::now();
     Halt();

@@ -242,14 +242,14 @@ TEST_F(BreakConditionManagerTest, DescriptionsNameTheSequentialBreakOfTheExecuti
     manager->DescribeChannel(1, &item);
     ASSERT_TRUE(item);
     EXPECT_EQ(0x2000u, item->address);
-    EXPECT_EQ("Address=H'00002000 pcbefore ", Description(item->condition));
-    EXPECT_EQ("Sequential break", Description(item->action));
+    EXPECT_EQ("Address=H'00002000 pcbefore ", Description(item->conditionText));
+    EXPECT_EQ("Sequential break", Description(item->actionText));
     manager->DescribeChannel(0, &item);
-    EXPECT_EQ("Break", Description(item->action));
+    EXPECT_EQ("Break", Description(item->actionText));
     EXPECT_EQ(0x1000u, item->address);
     platform.SetGoOption(0, 0, 0, 0, 0);
     manager->DescribeChannel(1, &item);
-    EXPECT_EQ("Break", Description(item->action));
+    EXPECT_EQ("Break", Description(item->actionText));
     TheTargetPlatform() = nullptr;
 }
 

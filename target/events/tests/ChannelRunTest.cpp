@@ -11,6 +11,7 @@
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Thread.h"
 #include "sim/SimulatedBoard.h"
+#include "target/breaks/EventPointStore.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/ConnectionDialog.h"
 #include "target/core/EmulatorMemory.h"
@@ -115,6 +116,8 @@ protected:
         page.m_bDataDontCare = 0;
         page.m_dwData = data;
         page.m_nDirection = direction;
+        // Enabling puts the event point store's records into the sheets first: they take the page.
+        if (CEventPointStore* store = TheEventPointStore()) store->ReadFromConditionSheets();
         manager->EnableChannel(2, 1);
     }
 
@@ -180,6 +183,9 @@ TEST_F(ChannelRunTest, AConditionSetWhileRunningTakesEffectAtOnce) {
 // A download ends with every usable channel re-applied to the command engine's edit table.
 TEST_F(ChannelRunTest, ADownloadReappliesTheChannels) {
     ASSERT_EQ(0, manager->SetAtAddress(-1, kAfterStore, 0));
+    // The store reads the sheets back after every change it makes through the manager: it holds what the
+    // download re-applies.
+    if (CEventPointStore* store = TheEventPointStore()) store->ReadFromConditionSheets();
     std::memset(&EmulatorEventTable::edit[0], 0, sizeof EmulatorEventTable::edit[0]);
     auto* server = dynamic_cast<CEmulatorMemoryBase*>(Target()->GetMemory());
     ASSERT_TRUE(server);

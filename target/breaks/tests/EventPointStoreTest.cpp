@@ -1,0 +1,335 @@
+// The event and break point store as the IDE's breakpoint window meets it: the tab names, the
+// items of both tabs, the capability masks, the refusals while the target runs and beyond the PC
+// breakpoints, the workspace keys; and the Event column's operations with their messages and events.
+#include <map>
+
+#include "target/breaks/tests/EventStoreSupport.h"
+#include "target/frame/HostDataStore.h"
+#include "target/frame/HostEvent.h"
+
+namespace {
+
+using eventtest::EventStoreTest;
+
+IZBreakWindowClient* Face(CEventPointStore* store) {
+    return store->GetWindowFace();
+}
+
+struct ItemView {
+    int number, state, kind;
+    DWORD address;
+    std::string type, condition, action;
+};
+
+// Reads an item as the window does and frees its texts.
+bool Read(CEventPointStore* store, int tab, int index, ItemView& view) {
+    BreakWindowItem* item = nullptr;
+    EXPECT_EQ(S_OK, Face(store)->GetItemText(tab, index, &item));
+    if (!item) return false;
+    view = {item->number, item->state, item->locationKind, item->address, platform::BstrToAnsi(item->typeText),
+            platform::BstrToAnsi(item->conditionText), platform::BstrToAnsi(item->actionText)};
+    for (BSTR* text : {&item->typeText, &item->text1, &item->text2, &item->conditionText, &item->actionText}) {
+        SysFreeString(*text);
+        *text = nullptr;
+    }
+    return true;
+}
+
+int Capabilities(CEventPointStore* store, int tab, int index) {
+    int bits = -1;
+    EXPECT_EQ(S_OK, Face(store)->GetItemCapabilities(tab, index, &bits));
+    return bits;
+}
+
+TEST_F(EventStoreTest, TabNamesAreKnownOnlyAfterTheHostAskedForThem) {
+    ASSERT_NE(nullptr, ide.host.FindServer(IID_IZBreakWindowClient));
+    EXPECT_FALSE(store->HasCurrentItem(0));
+    EXPECT_FALSE(store->HasCurrentItem(1));
+    BSTR names = nullptr;
+    EXPECT_EQ(S_OK, Face(store)->GetTabNames(&names));
+    EXPECT_EQ("Breakpoint\tBreakcondition", platform::BstrToAnsi(names));
+    SysFreeString(names);
+    EXPECT_TRUE(store->HasCurrentItem(0));
+    EXPECT_TRUE(store->HasCurrentItem(1));
+    EXPECT_FALSE(store->HasCurrentItem(2));
+    void* reporter = nullptr;
+    EXPECT_EQ(S_OK, Face(store)->QueryInterface(IID_IZErrorReporter, &reporter));
+    EXPECT_NE(nullptr, reporter);
+    void* other = nullptr;
+    EXPECT_EQ(E_NOINTERFACE, Face(store)->QueryInterface(IID_IZColumnClient, &other));
+}
+
+TEST_F(EventStoreTest, TheConditionTabCountsTheDevicesChannels) {
+    struct Case {
+        DWORD hwBreak, protocol, addrBreak;
+        int count;
+    } cases[] = {{1, 0, 0, 4}, {0, 0, 0, 2}, {0, 1, 6, 2}, {0, 2, 6, 6}, {0, 3, 8, 8}, {0, 4, 5, 5}, {1, 2, 8, 4}};
+    for (const Case& c : cases) {
+        UseDevice(c.hwBreak, c.protocol, c.addrBreak);
+        EXPECT_EQ(c.count, store->GetItemCount(1)) << c.hwBreak << " " << c.protocol << " " << c.addrBreak;
+        ItemView view;
+        EXPECT_TRUE(Read(store, 1, c.count - 1, view));
+        EXPECT_FALSE(Read(store, 1, c.count, view));
+    }
+    EXPECT_EQ(-1, store->GetItemCount(2));
+}
+
+TEST_F(EventStoreTest, PcBreakpointItemsAndMasks) {
+    ide.breaks.SetBreakpoint(0x8012, nullptr);
+    ide.breaks.SetBreakpoint(0x8030, nullptr);
+    ASSERT_EQ(S_OK, Face(store)->EnableItem(0, 1, VARIANT_FALSE));
+    ItemView view;
+    ASSERT_TRUE(Read(store, 0, 0, view));
+    EXPECT_EQ(1, view.number);
+    EXPECT_EQ("Breakpoint", view.type);
+    EXPECT_EQ(1, view.state);
+    EXPECT_EQ(6, view.kind);
+    EXPECT_EQ(0x8012u, view.address);
+    EXPECT_EQ("", view.condition);
+    EXPECT_EQ("Break", view.action);
+    ASSERT_TRUE(Read(store, 0, 1, view));
+    EXPECT_EQ(2, view.number);
+    EXPECT_EQ(2, view.state);
+    EXPECT_FALSE(Read(store, 0, 2, view));
+
+    EXPECT_EQ(1 + 32 + 64, Capabilities(store, 0, -1));
+    EXPECT_EQ(2 + 16 + 8 + 64, Capabilities(store, 0, 0));
+    EXPECT_EQ(2 + 16 + 4 + 64, Capabilities(store, 0, 1));
+    // Enabling all of them, then removing one.
+    EXPECT_EQ(S_OK, Face(store)->EnableItem(0, -1, VARIANT_TRUE));
+    EXPECT_EQ(2 + 16 + 8 + 64, Capabilities(store, 0, 1));
+    EXPECT_EQ(S_OK, Face(store)->RemoveItem(0, 0));
+    ASSERT_EQ(1, breaks->GetPcBreakCount());
+    EXPECT_EQ(0x8030u, breaks->PcList().GetPcAt(0)->m_dwAddress);
+    EXPECT_EQ(kBreakWindowBadIndex, Face(store)->EnableItem(0, 1, VARIANT_TRUE));
+    EXPECT_EQ(kBreakWindowBadIndex, Face(store)->EnableItem(2, 0, VARIANT_TRUE));
+    EXPECT_EQ(S_OK, Face(store)->CheckItemRequest(0, 1, 0));
+    EXPECT_EQ(kBreakWindowBadIndex, Face(store)->CheckItemRequest(0, 0, 0));
+    short value = 5;
+    EXPECT_EQ(kBreakWindowBadIndex, Face(store)->GetItemValue(0, 0, 0, &value));
+    EXPECT_EQ(S_OK, Face(store)->GetItemValue(1, 0, 0, &value));
+    EXPECT_EQ(0, value);
+}
+
+TEST_F(EventStoreTest, AFullPcListOffersNoAdd) {
+    for (DWORD i = 0; i < kMaxPcBreaks; ++i)
+        ide.breaks.SetBreakpoint(0x8000 + 2 * i, nullptr);
+    ASSERT_EQ(kMaxPcBreaks, breaks->GetPcBreakCount());
+    EXPECT_EQ(32 + 64, Capabilities(store, 0, -1));
+}
+
+TEST_F(EventStoreTest, WhileTheTargetRunsThePcTabOffersNothing) {
+    ide.breaks.SetBreakpoint(0x8012, nullptr);
+    SetRunning(true);
+    EXPECT_EQ(64, Capabilities(store, 0, -1));
+    EXPECT_EQ(64, Capabilities(store, 0, 0));
+    EXPECT_EQ(E_FAIL, Face(store)->EditItem(0, 0));
+    ASSERT_EQ(1u, ui.Boxes().size());
+    EXPECT_EQ("Not currently available", ui.Boxes()[0].text);
+    EXPECT_EQ(UINT(MB_ICONWARNING), ui.Boxes()[0].icon);
+    EXPECT_TRUE(ui.Dialogs().empty());
+}
+
+// The PC tab counts the breaks of every kind, but only the PC breakpoints at its head can change.
+TEST_F(EventStoreTest, AnIndexBeyondThePcBreakpointsReachesNothing) {
+    ide.breaks.SetBreakpoint(0x8012, nullptr);
+    ASSERT_EQ(1, breaks->SetAccessBreak(0x9000, 0x9001, 0, nullptr));
+    ASSERT_EQ(2, store->GetItemCount(0));
+    EXPECT_EQ(kBreakWindowBadIndex, Face(store)->EnableItem(0, 1, VARIANT_FALSE));
+    EXPECT_EQ(1, breaks->GetAccessBreakCount());
+    EXPECT_EQ(64, Capabilities(store, 0, 1));
+    EXPECT_EQ(S_OK, Face(store)->RemoveItem(0, 1));
+    EXPECT_EQ(1, breaks->GetAccessBreakCount());
+    EXPECT_EQ(1, breaks->GetPcBreakCount());
+    ItemView view;
+    EXPECT_FALSE(Read(store, 0, 1, view));
+}
+
+TEST_F(EventStoreTest, ConditionItemsAndMasks) {
+    UseDevice(1, 0, 0);
+    EXPECT_EQ(64, Capabilities(store, 1, -1));
+    EXPECT_EQ(2 + 64, Capabilities(store, 1, 0));
+    Toggle(0x8012);
+    ItemView view;
+    ASSERT_TRUE(Read(store, 1, 0, view));
+    EXPECT_EQ(1, view.number);
+    EXPECT_EQ("Break condition", view.type);
+    EXPECT_EQ(1, view.state);
+    EXPECT_EQ(0, view.kind);
+    EXPECT_EQ(0x8012u, view.address);
+    EXPECT_NE("None", view.condition);
+    EXPECT_EQ("Break", view.action);
+    EXPECT_EQ(2 + 16 + 8 + 64, Capabilities(store, 1, 0));
+    EXPECT_EQ(32 + 64, Capabilities(store, 1, -1));
+    ASSERT_EQ(S_OK, Face(store)->EnableItem(1, 0, VARIANT_FALSE));
+    ASSERT_TRUE(Read(store, 1, 0, view));
+    EXPECT_EQ(2, view.state);
+    EXPECT_EQ(2 + 16 + 4 + 64, Capabilities(store, 1, 0));
+    EXPECT_EQ(kBreakWindowBadIndex, Face(store)->EnableItem(1, 4, VARIANT_TRUE));
+    // A data-access condition in the third channel makes the fourth impossible.
+    EmulatorEventTable::edit[2].field[kChannelEnabled] = 1;
+    EmulatorEventTable::edit[2].field[kChannelAddressKind] = 1;
+    ASSERT_TRUE(Read(store, 1, 3, view));
+    EXPECT_EQ("Impossible setup", view.type);
+    ASSERT_TRUE(Read(store, 1, 2, view));
+    EXPECT_EQ("Break condition", view.type);
+}
+
+// Removing the second of four execution conditions moves the third and fourth down, each with its
+// enabled state; a data-access condition in the third channel holds the third and fourth in place.
+TEST_F(EventStoreTest, RemovingAChannelCompactsTheFourChannels) {
+    UseDevice(1, 0, 0);
+    for (DWORD a : {0x8000u, 0x8012u, 0x8030u, 0x8040u})
+        Toggle(a);
+    ASSERT_EQ((std::vector<long>{0x8000, 0x8012, 0x8030, 0x8040}), ChannelAddresses());
+    ASSERT_EQ(S_OK, Face(store)->EnableItem(1, 2, VARIANT_FALSE));
+    ASSERT_EQ((std::vector<int>{1, 1, 0, 1}), ChannelStates());
+    EXPECT_EQ(S_OK, Face(store)->RemoveItem(1, 1));
+    EXPECT_EQ((std::vector<long>{0x8000, 0x8030, 0x8040, -1}), ChannelAddresses());
+    EXPECT_EQ((std::vector<int>{1, 0, 1, 0}), ChannelStates());
+    EXPECT_EQ(0, store->Record(3).set);
+    EXPECT_EQ(0x8030u, store->Record(1).address);
+}
+
+TEST_F(EventStoreTest, ClearingAllChannelsOfTheTab) {
+    UseDevice(0, 2, 6);
+    for (DWORD a : {0x8000u, 0x8012u, 0x8030u, 0x8040u, 0x8050u})
+        Toggle(a);
+    ASSERT_EQ(0x8050, ChannelAddresses()[4]);
+    EXPECT_EQ(S_OK, Face(store)->RemoveItem(1, -1));
+    EXPECT_EQ(std::vector<long>(6, -1), ChannelAddresses());
+}
+
+TEST_F(EventStoreTest, SavedKeysHoldSixNumbersForTheSecondChannelAndTenForTheOthers) {
+    UseDevice(1, 0, 0);
+    Toggle(0x8012);
+    Toggle(0x8030);
+    ASSERT_EQ(S_OK, Face(store)->EnableItem(1, 1, VARIANT_FALSE));
+    CHostDataStore data(&ide.data, "Work", "Proj", "Session", CLSID_EmulatorTarget);
+    EXPECT_EQ(S_OK, store->SaveWorkspace(&data));
+    const std::map<std::string, std::string> expected = {
+        {"T_EVENT_BC1", "1,1,0,8012,1,0,1,0,0,0"},
+        {"T_EVENT_BC2", "1,0,0,8030,1,0"},
+        {"T_EVENT_BC3", "0,0,1,0,1,0,1,0,0,0"},
+        {"T_EVENT_BC4", "0,0,1,0,1,0,1,0,0,0"},
+    };
+    for (const auto& [key, value] : expected) {
+        CString text;
+        data.ReadStringEx(key.c_str(), "missing", text);
+        EXPECT_EQ(value, std::string(text)) << key;
+    }
+    EXPECT_EQ(0, store->LoadWorkspace(&data));
+}
+
+// A store whose second write fails.
+class FailingStore : public CHostDataStore {
+public:
+    using CHostDataStore::CHostDataStore;
+    HRESULT WriteStringEx(LPCSTR key, LPCSTR) override {
+        keys.push_back(key);
+        return keys.size() == 2 ? E_FAIL : S_OK;
+    }
+    std::vector<std::string> keys;
+};
+
+TEST_F(EventStoreTest, AFailedWriteEndsTheKeys) {
+    FailingStore data(&ide.data, "Work", "Proj", "Session", CLSID_EmulatorTarget);
+    EXPECT_EQ(E_FAIL, store->SaveWorkspace(&data));
+    EXPECT_EQ((std::vector<std::string>{"T_EVENT_BC1", "T_EVENT_BC2"}), data.keys);
+}
+
+TEST_F(EventStoreTest, TogglingSetsAndRemovesAndTellsTheIde) {
+    UseDevice(0, 0, 0);
+    Toggle(0x8012);
+    EXPECT_EQ(0x8012, ChannelAddresses()[0]);
+    EXPECT_EQ(1, store->Record(0).set);
+    EXPECT_EQ(1, TheEmulatorTarget()->GetSessionModified());
+    EXPECT_EQ(1u, EventCount(HostEventBreakpointsChanged));
+    EXPECT_EQ(0, store->FindChannelByAddress(0x8012, 0x8012, -1));
+    EXPECT_EQ(-1, store->FindChannelByAddress(0x8012, 0x8012, 0));
+    Toggle(0x8030);
+    // Both channels of a two-channel device are taken.
+    Toggle(0x8040);
+    EXPECT_EQ((std::vector<long>{0x8012, 0x8030}), ChannelAddresses());
+    const auto output = ide.host.Output();
+    ASSERT_FALSE(output.empty());
+    EXPECT_EQ("Too many event points.", output.back());
+    // The channel that holds a condition is cleared.
+    ASSERT_EQ(S_OK, store->ToggleEventPoint(0, 0x8012, 0x8012));
+    EXPECT_EQ((std::vector<long>{-1, 0x8030}), ChannelAddresses());
+    EXPECT_EQ(0, store->Record(0).set);
+    EXPECT_EQ(4u, EventCount(HostEventBreakpointsChanged));
+}
+
+TEST_F(EventStoreTest, RefusedAndBlockedToggles) {
+    // A memory-extension range of a protocol type 2 device without the event controller.
+    UseDevice(0, 2, 4);
+    McuModeRecord& ranges = TheMcuModeRecord();
+    ranges.word[9] = 1;
+    ranges.word[10] = 0x4000;
+    ranges.word[18] = 0x4FFF;
+    for (DWORD a : {0x4000u, 0x4FFFu})
+        EXPECT_EQ(E_FAIL, store->ToggleEventPoint(-1, a, a));
+    EXPECT_EQ(E_FAIL, store->AddEventPoint(0, 0x4800, 0x4800));
+    EXPECT_EQ(0u, EventCount(HostEventBreakpointsChanged));
+    EXPECT_EQ(std::vector<long>(4, -1), ChannelAddresses());
+    TheDevice().swti = 1;
+    Toggle(0x4000);
+    EXPECT_EQ(0x4000, ChannelAddresses()[0]);
+    TheDevice().swti = 0;
+
+    // A channel beyond the eight changes nothing but still tells the IDE.
+    const size_t before = EventCount(HostEventBreakpointsChanged);
+    EXPECT_EQ(S_OK, store->ToggleEventPoint(8, 0x8012, 0x8012));
+    EXPECT_EQ(0x4000, ChannelAddresses()[0]);
+    EXPECT_EQ(before + 1, EventCount(HostEventBreakpointsChanged));
+
+    // The user break-condition mode blocks every change; the IDE still hears of it.
+    SetBreakConditionMode(1);
+    Toggle(0x8012);
+    EXPECT_EQ(S_OK, store->RemoveEventPoint(0));
+    EXPECT_EQ(S_OK, store->AddEventPoint(1, 0x8030, 0x8030));
+    EXPECT_EQ(S_OK, store->EditEventPoint(0));
+    EXPECT_EQ((std::vector<long>{0x4000, -1, -1, -1}), ChannelAddresses());
+    EXPECT_EQ(before + 5, EventCount(HostEventBreakpointsChanged));
+    EXPECT_TRUE(ui.Dialogs().empty());
+}
+
+TEST_F(EventStoreTest, EditingAChannelFromTheTabIsRefusedInTwoCases) {
+    UseDevice(1, 0, 0);
+    SetBreakConditionMode(1);
+    EXPECT_EQ(S_OK, Face(store)->EditItem(1, 0));
+    EXPECT_EQ((std::vector<std::string>{"Cannot use this mode"}), Boxes());
+    SetBreakConditionMode(2);
+    ui.OnDialog([](platform::DialogActor& d) { d.Click(IDCANCEL); });
+    EXPECT_EQ(S_OK, Face(store)->EditItem(1, 0));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(1u, ui.Dialogs().size());
+
+    // The third channel's record holds a data access at a specific address.
+    SetBreakConditionMode(0);
+    store->Record(2).addressDontCare = 0;
+    store->Record(2).addressKind = 0;
+    EXPECT_EQ(S_OK, store->EditCondition(3));
+    EXPECT_EQ((std::vector<std::string>{"Too many event points.\nThe data break point is already set up."}), Boxes());
+    EXPECT_EQ(UINT(MB_ICONWARNING), ui.Boxes().back().icon);
+    EXPECT_EQ(1u, ui.Dialogs().size());
+}
+
+TEST_F(EventStoreTest, AModeChangeClearsEveryChannel) {
+    UseDevice(1, 0, 0);
+    Toggle(0x8012);
+    Toggle(0x8030);
+    const size_t before = EventCount(HostEventBreakpointsChanged);
+    EXPECT_EQ(0, store->ClearConditionsOnModeChange(0));
+    EXPECT_EQ(before, EventCount(HostEventBreakpointsChanged));
+    EXPECT_EQ(0x8012, ChannelAddresses()[0]);
+    EXPECT_EQ(0, store->ClearConditionsOnModeChange(1));
+    EXPECT_EQ(std::vector<long>(4, -1), ChannelAddresses());
+    EXPECT_EQ(0, store->Record(0).set);
+    EXPECT_EQ(0, store->Record(1).set);
+    ASSERT_EQ(before + 1, EventCount(HostEventBreakpointsChanged));
+    EXPECT_FALSE(ide.host.Events().back().posted);
+}
+
+} // namespace
