@@ -78,6 +78,7 @@ const Console::Command Console::kCommands[] = {
     {"download", "FILE", 1, kWholeText, &Console::Download,
      "downloads an S-record program into target RAM and flash (a name alone: from the program's folder)"},
     {"registers", "", 0, 0, &Console::Registers, "shows the CPU registers as the IDE holds them"},
+    {"statusbar", "", 0, 0, &Console::StatusBar, "shows the message pane of the main window's status bar"},
     // Breakpoints of the IDE's list, given to the target through its PC-break face.
     {"break", "ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE", 1, 2, &Console::Break,
      "sets a PC breakpoint, lists the IDE's breakpoints and the target's break list, or enables, disables or "
@@ -939,6 +940,11 @@ Outcome Console::Reset(const Args&) {
     Report("Reset", hr);
     if (FAILED(hr)) return Outcome::Failed;
     m_out << "reset: " << PcText() << "\n";
+    return Outcome::Done;
+}
+
+Outcome Console::StatusBar(const Args&) {
+    m_out << "status bar: " << m_ide.scripted.mainWindow.StatusText() << "\n";
     return Outcome::Done;
 }
 

@@ -112,6 +112,7 @@ private:
     Outcome Halt(const Args& args);
     Outcome Reset(const Args& args);
     Outcome Registers(const Args& args);
+    Outcome StatusBar(const Args& args);
     Outcome Wait(const Args& args);
     // The component's menu command "Start/Stop Function Setting..." (32870), sent as the IDE sends a
     // picked menu item: to the command windows the component registered.

@@ -14,6 +14,7 @@ MainWindow::MainWindow() {
     m_previousMain = app->m_pMainWnd;
     RECT frame = {0, 0, 1024, 768};
     m_window.CreateEx(0, nullptr, "ZOR", WS_OVERLAPPEDWINDOW, frame, nullptr, 0);
+    m_statusBar.Create(&m_window);
     app->m_pMainWnd = &m_window;
 }
 
@@ -25,8 +26,13 @@ MainWindow::~MainWindow() {
 
 std::vector<HWND> MainWindow::DockedWindows() const {
     std::vector<HWND> out;
-    for (CWnd* w = m_window.GetWindow(GW_CHILD); w; w = w->GetWindow(GW_HWNDNEXT)) out.push_back(w->m_hWnd);
+    for (CWnd* w = m_window.GetWindow(GW_CHILD); w; w = w->GetWindow(GW_HWNDNEXT))
+        if (w->m_hWnd != m_statusBar.m_hWnd) out.push_back(w->m_hWnd);
     return out;
+}
+
+std::string MainWindow::StatusText() const {
+    return m_statusBar.GetPaneText(0).GetString();
 }
 
 LRESULT MainWindow::CloseChild(HWND docked, HWND child) {

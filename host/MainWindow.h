@@ -6,6 +6,7 @@
 
 #include "platform/afx/App.h"
 #include "platform/afx/CmdUI.h"
+#include "platform/afx/Controls.h"
 
 namespace host {
 
@@ -18,8 +19,10 @@ public:
 
     CWnd& Window() { return m_window; }
     HWND Handle() const { return m_window.m_hWnd; }
+    // The text of the status bar's message pane (pane 0), where the components put their news.
+    std::string StatusText() const;
 
-    // The docked windows the components made under the main window.
+    // The docked windows the components made under the main window (the status bar is not one).
     std::vector<HWND> DockedWindows() const;
     // The docked window's requests about one of its children: close, carry out its command,
     // refresh (WM_USER+1, +3, +4 with the child's handle).
@@ -33,6 +36,7 @@ public:
 
 private:
     CWnd m_window;
+    CStatusBar m_statusBar;
     std::unique_ptr<CWinApp> m_app;
     CWnd* m_previousMain = nullptr;
 };

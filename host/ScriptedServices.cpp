@@ -44,6 +44,7 @@ void ScriptedServices::Install(ComponentHost& host) {
     host.AddService(IID_IZProgressService, &progress);
     host.AddService(IID_IZPairedService, &paired);
     host.AddService(IID_IZBreakpointList, &breakpoints);
+    host.AddService(IID_IZPcUpdateService, &pcUpdate);
     host.AddService(IID_IZItemCollectionService, &items);
     host.AddService(IID_IZQueryService, &query);
     host.AddService(IID_IZGuidKeyedService, &guidKeyed);

@@ -53,6 +53,7 @@ ZOR_SCRIPTED_SERVICE(ColumnService, IZColumnService, ZOR_IZCOLUMNSERVICE_SLOTS)
 ZOR_SCRIPTED_SERVICE(ProgressService, IZProgressService, ZOR_IZPROGRESSSERVICE_SLOTS)
 ZOR_SCRIPTED_SERVICE(PairedService, IZPairedService, ZOR_IZPAIREDSERVICE_SLOTS)
 ZOR_SCRIPTED_SERVICE(BreakpointList, IZBreakpointList, ZOR_IZBREAKPOINTLIST_SLOTS)
+ZOR_SCRIPTED_SERVICE(PcUpdateService, IZPcUpdateService, ZOR_IZPCUPDATESERVICE_SLOTS)
 ZOR_SCRIPTED_SERVICE(CollectionItem, IZCollectionItem, ZOR_IZCOLLECTIONITEM_SLOTS)
 ZOR_SCRIPTED_SERVICE(ItemCollectionService, IZItemCollectionService, ZOR_IZITEMCOLLECTIONSERVICE_SLOTS)
 ZOR_SCRIPTED_SERVICE(QueryService, IZQueryService, ZOR_IZQUERYSERVICE_SLOTS)
@@ -91,6 +92,7 @@ public:
     ProgressService progress{responder};
     PairedService paired{responder};
     BreakpointList breakpoints{responder};
+    PcUpdateService pcUpdate{responder};
     ItemCollectionService items{responder};
     CollectionItem item{responder}; // what the item collection hands out
     QueryService query{responder};

@@ -72,6 +72,8 @@ registers
 break 0x4004
 go
 wait
+# The main window's status bar tells why the program stopped.
+statusbar
 break list
 break remove -1
 # The command window takes the target's own commands (here its status), the status window shows its

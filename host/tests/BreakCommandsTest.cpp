@@ -1,7 +1,7 @@
 // The IDE's breakpoints through zorhost against the simulated board: the console sets, lists,
 // disables, enables and removes PC breakpoints by cookie, the target refuses the 256th, cookies are
 // never given twice, and the list comes back at the next run; a go stops at an enabled breakpoint
-// of the downloaded program and runs past a disabled one.
+// of the downloaded program and runs past a disabled one, and at the place an edit moved it to.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -160,6 +160,25 @@ TEST_F(BreakCommandsTest, GoStopsAtAnEnabledBreakpointAndRunsPastADisabledOne) {
         "+++:BREAK POINT", "stopped at PC=004004",
     };
     EXPECT_EQ(expected, stops) << out;
+}
+
+// The breakpoint window's edit opens the "Set Break" sheet on the item: a new address there moves
+// the breakpoint, in the IDE's list too, and the go stops at the new place.
+TEST_F(BreakCommandsTest, AnItemEditedInTheSetBreakSheetMovesTheStop) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "break 0x4004\n"
+                                          "breakitem edit 0 0\n"
+                                          "dialog type 1002 H'00004001\n"
+                                          "dialog ok\n"
+                                          "break list\n"
+                                          "go\n"
+                                          "wait\n"
+                                          "quit\n",
+                                      status);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ((std::vector<std::string>{"+++:BREAK POINT", "stopped at PC=004001"}), Stops(out)) << out;
+    EXPECT_EQ(std::string::npos, out.find("0x00004004")) << out;
 }
 
 // The IDE's breakpoint of one session is set again at the next one, where the go stops at it.

@@ -294,6 +294,7 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     // A breakpoint in the loop stops the next go there.
     EXPECT_TRUE(Has(run.out, "+++:BREAK POINT\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "stopped at PC=004004\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "> statusbar\nstatus bar: +++:BREAK POINT\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "  0 BP #0 enabled at 0x00004004 Stop\n> break remove -1\nRemoveBreakpoint: 0x00000000"))
         << run.out;
     // Connecting reads the component's own settings file, which the installation holds.

@@ -1352,6 +1352,35 @@ LRESULT SpinProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // ---- Progress ----
+// ---- Status bar: the texts of its panes ----
+struct StatusBarData : ControlData {
+    std::vector<std::string> panes;
+};
+
+LRESULT StatusBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    Window* w = WindowOf(h);
+    if (!w->data) w->data = std::make_unique<StatusBarData>();
+    auto* d = static_cast<StatusBarData*>(w->data.get());
+    // The low byte of wParam is the pane; the high byte the drawing kind, which has no meaning here.
+    const size_t pane = static_cast<size_t>(wp & 0xFF);
+    const std::string empty;
+    const std::string& text = pane < d->panes.size() ? d->panes[pane] : empty;
+    switch (msg) {
+    case SB_SETTEXTA:
+        if (pane >= 256) return FALSE;
+        if (pane >= d->panes.size()) d->panes.resize(pane + 1);
+        d->panes[pane] = lp ? reinterpret_cast<const char*>(lp) : "";
+        return TRUE;
+    case SB_GETTEXTA:
+        if (lp) std::memcpy(reinterpret_cast<char*>(lp), text.c_str(), text.size() + 1);
+        return static_cast<LRESULT>(text.size());
+    case SB_GETTEXTLENGTHA:
+        return static_cast<LRESULT>(text.size());
+    default:
+        return DefaultProc(h, msg, wp, lp);
+    }
+}
+
 struct ProgressData : ControlData {
     int lower = 0, upper = 100, pos = 0, step = 10;
 };
@@ -1458,6 +1487,7 @@ void RegisterControlClasses() {
     RegisterClassProc("msctls_progress32", &ProgressProc,
                       [] { return static_cast<CWnd*>(new CProgressCtrl); });
     RegisterClassProc("SysAnimate32", &AnimateProc, [] { return static_cast<CWnd*>(new CAnimateCtrl); });
+    RegisterClassProc(STATUSCLASSNAME, &StatusBarProc, [] { return static_cast<CWnd*>(new CStatusBar); });
 }
 
 AnimationState AnimationOf(HWND animation) {
@@ -2339,4 +2369,22 @@ BOOL CAnimateCtrl::Play(UINT from, UINT to, UINT repeat) {
 }
 BOOL CAnimateCtrl::Stop() {
     return static_cast<BOOL>(SendMessage(ACM_STOP));
+}
+
+BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
+    return CreateEx(0, STATUSCLASSNAME, nullptr, style | WS_CHILD, RECT{}, parent, id);
+}
+BOOL CStatusBar::SetPaneText(int index, LPCTSTR text, BOOL update) {
+    if (index < 0) return FALSE;
+    const BOOL set = static_cast<BOOL>(SendMessage(SB_SETTEXTA, static_cast<WPARAM>(index),
+                                                   reinterpret_cast<LPARAM>(text ? text : "")));
+    if (set && update) UpdateWindow();
+    return set;
+}
+CString CStatusBar::GetPaneText(int index) const {
+    if (index < 0) return CString();
+    const auto length = static_cast<size_t>(SendMessage(SB_GETTEXTLENGTHA, static_cast<WPARAM>(index)));
+    std::string text(length + 1, '\0');
+    SendMessage(SB_GETTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    return CString(text.c_str());
 }

@@ -829,6 +829,21 @@ public:
     BOOL Close() { return Open(static_cast<LPCTSTR>(nullptr)); }
 };
 
+// The frame's status bar: panes of text, pane 0 the message pane. A frame's status bar carries the
+// child id AFX_IDW_STATUS_BAR, by which its descendants find it.
+#define STATUSCLASSNAME "msctls_statusbar32"
+#define SB_SETTEXTA (WM_USER + 1)
+#define SB_GETTEXTA (WM_USER + 2)
+#define SB_GETTEXTLENGTHA (WM_USER + 3)
+#define AFX_IDW_STATUS_BAR 0xE801
+
+class CStatusBar : public CWnd {
+public:
+    BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE, UINT id = AFX_IDW_STATUS_BAR);
+    BOOL SetPaneText(int index, LPCTSTR text, BOOL update = TRUE);
+    CString GetPaneText(int index) const;
+};
+
 namespace platform {
 // What an animation control is showing, for tests.
 struct AnimationState {

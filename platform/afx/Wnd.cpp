@@ -1235,6 +1235,20 @@ int CWnd::GetWindowTextLength() const {
 CWnd* CWnd::GetDlgItem(int id) const {
     return FromHandle(::GetDlgItem(m_hWnd, id));
 }
+namespace {
+HWND FindDescendant(HWND parent, int id) {
+    if (HWND direct = ::GetDlgItem(parent, id)) return direct;
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (HWND found = FindDescendant(child, id)) return found;
+    return nullptr;
+}
+} // namespace
+
+CWnd* CWnd::GetDescendantWindow(int id, BOOL onlyPermanent) const {
+    HWND found = FindDescendant(m_hWnd, id);
+    if (!found) return nullptr;
+    return onlyPermanent ? FromHandlePermanent(found) : FromHandle(found);
+}
 void CWnd::SetDlgItemText(int id, LPCTSTR text) {
     ::SetDlgItemTextA(m_hWnd, id, text);
 }

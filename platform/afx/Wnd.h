@@ -664,6 +664,8 @@ public:
     void GetWindowText(CString& text) const;
     int GetWindowTextLength() const;
     CWnd* GetDlgItem(int id) const;
+    // The first window with the id among the children, then among their descendants, depth first.
+    CWnd* GetDescendantWindow(int id, BOOL onlyPermanent = FALSE) const;
     void SetDlgItemText(int id, LPCTSTR text);
     int GetDlgItemText(int id, LPTSTR buffer, int max) const;
     int GetDlgItemText(int id, CString& text) const;

@@ -341,6 +341,47 @@ protected:
     ~IZBreakpointList() = default;
 };
 
+// The IDE's service that follows the program counter after every run and step (slot 32). No id is
+// known for it: the stand-in names it.
+#define ZOR_IZPCUPDATESERVICE_SLOTS(X) \
+    X(IZPcUpdateService, 3, Slot3, (), ()) \
+    X(IZPcUpdateService, 4, Slot4, (), ()) \
+    X(IZPcUpdateService, 5, Slot5, (), ()) \
+    X(IZPcUpdateService, 6, Slot6, (), ()) \
+    X(IZPcUpdateService, 7, Slot7, (), ()) \
+    X(IZPcUpdateService, 8, Slot8, (), ()) \
+    X(IZPcUpdateService, 9, Slot9, (), ()) \
+    X(IZPcUpdateService, 10, Slot10, (), ()) \
+    X(IZPcUpdateService, 11, Slot11, (), ()) \
+    X(IZPcUpdateService, 12, Slot12, (), ()) \
+    X(IZPcUpdateService, 13, Slot13, (), ()) \
+    X(IZPcUpdateService, 14, Slot14, (), ()) \
+    X(IZPcUpdateService, 15, Slot15, (), ()) \
+    X(IZPcUpdateService, 16, Slot16, (), ()) \
+    X(IZPcUpdateService, 17, Slot17, (), ()) \
+    X(IZPcUpdateService, 18, Slot18, (), ()) \
+    X(IZPcUpdateService, 19, Slot19, (), ()) \
+    X(IZPcUpdateService, 20, Slot20, (), ()) \
+    X(IZPcUpdateService, 21, Slot21, (), ()) \
+    X(IZPcUpdateService, 22, Slot22, (), ()) \
+    X(IZPcUpdateService, 23, Slot23, (), ()) \
+    X(IZPcUpdateService, 24, Slot24, (), ()) \
+    X(IZPcUpdateService, 25, Slot25, (), ()) \
+    X(IZPcUpdateService, 26, Slot26, (), ()) \
+    X(IZPcUpdateService, 27, Slot27, (), ()) \
+    X(IZPcUpdateService, 28, Slot28, (), ()) \
+    X(IZPcUpdateService, 29, Slot29, (), ()) \
+    X(IZPcUpdateService, 30, Slot30, (), ()) \
+    X(IZPcUpdateService, 31, Slot31, (), ()) \
+    X(IZPcUpdateService, 32, UpdatePc, (DWORD pc), (pc))
+inline constexpr IID IID_IZPcUpdateService = platform::GuidOf("{6B2D7E10-3F4A-4C59-8E21-9A7C0D3B5F62}");
+struct IZPcUpdateService : public IUnknown {
+    ZOR_IZPCUPDATESERVICE_SLOTS(ZOR_DECLARE_SLOT)
+
+protected:
+    ~IZPcUpdateService() = default;
+};
+
 // One item that the item collection service hands out.
 #define ZOR_IZCOLLECTIONITEM_SLOTS(X) \
     X(IZCollectionItem, 3, GetFirstText, (BSTR* text), (text)) \

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "target/breaks/EventPointStore.h"
 #include "target/core/EmulatorTarget.h"
 #include "target/core/StatusPages.h"
 #include "target/frame/HostEvent.h"
@@ -167,7 +168,10 @@ void CBreakConditionModeCmd::DeleteArguments() {
     CTargetCmd::DeleteArguments();
 }
 
-void CBreakConditionModeCmd::ClearBreakConditions() {}
+void CBreakConditionModeCmd::ClearBreakConditions() {
+    // The user's conditions do not carry over into a mode where the user program owns the channels.
+    if (CEventPointStore* store = TheEventPointStore()) store->ClearConditionsOnModeChange(1);
+}
 
 int CBreakConditionModeCmd::Execute(const char* line, CString* result) {
     HRESULT code = ParseParameters(line);

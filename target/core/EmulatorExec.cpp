@@ -1,5 +1,7 @@
 #include "target/core/EmulatorExec.h"
 
+#include "platform/ide/HostServices.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -542,6 +544,9 @@ void CEmulatorExecBase::RefreshCommandUi() {
 }
 
 void CEmulatorExecBase::StopNotification() {
+    void* service = nullptr;
+    if (SUCCEEDED(m_pHost->GetService(IID_IZPcUpdateService, &service)) && service)
+        static_cast<IZPcUpdateService*>(service)->UpdatePc(GetProgramCounter());
     BSTR name = nullptr;
     CHostEvent event(HostEventRunStopped, 0);
     m_pHost->SendEvent(event.GetRecord(), &name);

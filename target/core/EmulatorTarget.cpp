@@ -26,6 +26,7 @@
 #include "target/core/StatusServers.h"
 #include "target/core/StubServer.h"
 #include "target/core/TraceProvider.h"
+#include "platform/afx/Controls.h"
 #include "platform/afx/UiDriver.h"
 #include "target/core/TargetMessage.h"
 #include "target/frame/DllResource.h"
@@ -480,12 +481,28 @@ HRESULT CEmulatorTargetBase::OpenSession(BSTR name1, BSTR name2, BSTR name3, BST
 // The host's session-load event applies the session's memory-map records; of the run control's
 // events, the stop's break message goes to the output and a register the IDE changed goes to the
 // target.
+namespace {
+// The message pane of the main frame's status bar shows how the run stands.
+void ShowInStatusBar(const char* text) {
+    CWnd* main = AfxGetMainWnd();
+    if (!main || !main->GetSafeHwnd()) return;
+    if (auto* bar = dynamic_cast<CStatusBar*>(main->GetDescendantWindow(AFX_IDW_STATUS_BAR, TRUE))) {
+        bar->SetPaneText(0, text);
+        bar->UpdateWindow();
+    }
+}
+} // namespace
+
 HRESULT CEmulatorTargetBase::OnEvent(const GUID* eventId) {
     if (eventId && *eventId == HostEventSessionDataLoad) ReadSessionData();
     if (auto* exec = dynamic_cast<CEmulatorExecBase*>(m_pExec); eventId && exec) {
-        if (*eventId == HostEventRunStopped)
-            WriteTargetOutput(exec->GetLastBreakMessage().c_str());
-        else if (*eventId == HostEventRegistersChanged)
+        if (*eventId == HostEventRunStatusTick) {
+            ShowInStatusBar(exec->GetLastBreakMessage().c_str());
+        } else if (*eventId == HostEventRunStopped) {
+            const std::string message = exec->GetLastBreakMessage();
+            WriteTargetOutput(message.c_str());
+            ShowInStatusBar(message.c_str());
+        } else if (*eventId == HostEventRegistersChanged)
             exec->WriteChangedRegister();
     }
     return CTarget::OnEvent(eventId);

@@ -4,6 +4,7 @@
 #include "target/core/EmulatorExec.h"
 #include "target/core/EmulatorTarget.h"
 #include "target/events/BreakConditionManager.h"
+#include "target/events/EventBreakConditions.h"
 #include "target/frame/HostEvent.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/DriverList.h"
@@ -86,9 +87,12 @@ const CEmulatorStatusPage::PageInfo& CBreakStatusPage::Info() const {
 }
 
 bool CBreakStatusPage::IsChannelSet(int channel) {
-    // The event-controller devices keep their break conditions in the event controller, which
-    // this page does not reach yet: their channels read as unused.
-    if (IsEventControllerDevice()) return false;
+    if (IsEventControllerDevice()) {
+        CEventBreakConditions conditions(m_pHost);
+        unsigned address = 0;
+        int enabled = 0;
+        return conditions.GetChannel(channel, &address, &enabled) != 0;
+    }
     auto* manager = dynamic_cast<CBreakConditionManager*>(TheEmulatorTarget()->GetBreakConditions());
     return manager && manager->IsChannelSet(channel);
 }

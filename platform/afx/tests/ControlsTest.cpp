@@ -293,6 +293,24 @@ TEST_F(ControlsTest, SpinUpdatesItsBuddyAndProgressStaysInRange) {
     EXPECT_EQ(progress.GetPos(), 10);
 }
 
+// A frame's descendants find its status bar by id, however deep they are, and talk to it through
+// the wrapper the window class makes.
+TEST_F(ControlsTest, AStatusBarIsFoundByIdAndKeepsItsPanes) {
+    CWnd inner;
+    inner.CreateEx(0, nullptr, "inner", WS_CHILD, r, &parent, 70);
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(&inner));
+    CWnd* found = parent.GetDescendantWindow(AFX_IDW_STATUS_BAR, TRUE);
+    ASSERT_EQ(found, &bar);
+    EXPECT_EQ(nullptr, parent.GetDescendantWindow(0x7777));
+    ASSERT_TRUE(bar.SetPaneText(0, "Running"));
+    ASSERT_TRUE(bar.SetPaneText(2, "third"));
+    EXPECT_EQ(bar.GetPaneText(0), "Running");
+    EXPECT_EQ(bar.GetPaneText(1), "");
+    EXPECT_EQ(bar.GetPaneText(2), "third");
+    EXPECT_FALSE(bar.SetPaneText(-1, "none"));
+}
+
 TEST_F(ControlsTest, EditFieldKeepsLimitsAndSelection) {
     CEdit edit;
     edit.Create(WS_VISIBLE | ES_UPPERCASE, r, &parent, 60);

@@ -131,6 +131,9 @@ TEST_F(RunControlTest, GoStopsAtTheBreakpointAndGoesOnFromItSilently) {
     EXPECT_EQ(HostEventRunStarting, events.front().id);
     EXPECT_EQ(HostEventRunStopped, events.back().id);
     EXPECT_EQ("+++:BREAK POINT", Exec()->GetLastBreakMessage());
+    const std::vector<host::SlotCall> pcs = ide.scripted.responder.Calls("IZPcUpdateService", 32);
+    ASSERT_FALSE(pcs.empty()) << "the IDE follows the PC after the run";
+    EXPECT_EQ(std::to_string(kCall), pcs.back().args.at(0));
     EXPECT_EQ(S_OK, exec->CanGoEx());
     EXPECT_EQ(S_OK, exec->CanGo()) << "the first running state ends with the run too";
     EXPECT_FALSE(Exec()->IsRunning());

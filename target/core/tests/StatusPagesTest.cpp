@@ -1,10 +1,12 @@
 // The status window's three pages (their rows, the page-id checks, the redraw requests that reach
 // the stand-in's status window) and the status-time and memory-read servers.
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "platform/testing/TempRoot.h"
 #include "target/breaks/tests/BreakTestSupport.h"
+#include "target/core/BreakpointTable.h"
 #include "target/core/StatusPages.h"
 #include "target/core/StatusServers.h"
 #include "target/frame/HostEvent.h"
@@ -54,6 +56,20 @@ TEST_F(StatusPagesTest, BreakPageCountsEveryBreakListAsPcBreakpoints) {
     EXPECT_EQ("\tBreak point : 4 of 255 PC breakpoints in use", Row(*page, 0));
     EXPECT_EQ("\tBreak condition : Not used", Row(*page, 1));
     EXPECT_EQ("", Row(*page, 2));
+}
+
+// On an event-controller device the break conditions are the controller's program-counter channels.
+TEST_F(StatusPagesTest, BreakPageNamesTheEventControllersSetChannels) {
+    auto page = Make<CBreakStatusPage>();
+    TheDevice().swti = 1;
+    TheDevice().addrBreak = 8;
+    std::memset(EmulatorEventTable::edit, 0, sizeof EmulatorEventTable::edit);
+    EXPECT_EQ("\tBreak condition : Not used", Row(*page, 1));
+    for (int channel : {4, 1}) EmulatorEventTable::edit[channel].field[kChannelAddressKind] = 2; // "PC="
+    EXPECT_EQ("\tBreak condition : Used BC 2 5", Row(*page, 1));
+    EmulatorEventTable::edit[1].field[kChannelAddressKind] = 1; // an access condition is no break condition
+    EXPECT_EQ("\tBreak condition : Used BC 5", Row(*page, 1));
+    std::memset(EmulatorEventTable::edit, 0, sizeof EmulatorEventTable::edit);
 }
 
 TEST_F(StatusPagesTest, MemoryPageShowsTheMonitorAreasOnlyForProtocolsTwoToFour) {
