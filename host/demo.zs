@@ -76,6 +76,13 @@ wait
 statusbar
 break list
 break remove -1
+# A break condition typed into the command window: the next go stops at the same instruction, the
+# channels are listed, and the condition is cleared again.
+cmd bcs address 0x4004
+go
+wait
+cmd bcd
+cmd bcc
 # The command window takes the target's own commands (here its status), the status window shows its
 # pages, and the menus the target registered are listed with their states.
 cmd sts

@@ -297,6 +297,9 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     EXPECT_TRUE(Has(run.out, "> statusbar\nstatus bar: +++:BREAK POINT\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "  0 BP #0 enabled at 0x00004004 Stop\n> break remove -1\nRemoveBreakpoint: 0x00000000"))
         << run.out;
+    // A break condition set in the command window stops the next go and is listed.
+    EXPECT_TRUE(Has(run.out, "stopped at PC=004004\n> cmd bcd\nBreak condition:Enable Address=H'00004004 pcbefore \n"))
+        << run.out;
     // Connecting reads the component's own settings file, which the installation holds.
     EXPECT_FALSE(Has(run.out, "configration")) << run.out;
 }

@@ -131,6 +131,17 @@ CBreakConditionManager::CBreakConditionManager() {
     };
 }
 
+namespace {
+
+// The record DescribeChannel hands out; the manager frees its texts when it goes, before the
+// component that holds the record can be unloaded.
+BreakWindowItem& DescribedRecord() {
+    static BreakWindowItem record = {};
+    return record;
+}
+
+} // namespace
+
 CBreakConditionManager::~CBreakConditionManager() {
     if (DownloadManager() == this) {
         DownloadManager() = nullptr;
@@ -140,6 +151,10 @@ CBreakConditionManager::~CBreakConditionManager() {
         delete m_sheet[i];
         SysFreeString(m_description[i]);
     }
+    BreakWindowItem& described = DescribedRecord();
+    SysFreeString(described.conditionText);
+    SysFreeString(described.actionText);
+    described.conditionText = described.actionText = nullptr;
 }
 
 IZComponentHost* CBreakConditionManager::Host() const {
@@ -323,7 +338,7 @@ short CBreakConditionManager::EnableChannel(int channel, short enable) {
 // ---- Queries
 
 void CBreakConditionManager::DescribeChannel(int channel, BreakWindowItem** item) {
-    static BreakWindowItem record = {};
+    BreakWindowItem& record = DescribedRecord();
     const int mode = ReadGoModes().execution;
     if (IsUsable(channel)) {
         // The record owns its texts: a reader that keeps one takes a copy.

@@ -61,7 +61,7 @@ TEST_F(TargetOptionCmdsTest, ClientRegistersTheCommandsAndWithdrawsTheAdviceAtEx
         for (const auto& c : ide.host.Clients()) n += c.active && c.iid == IID_IZCmdClient2;
         return n;
     };
-    EXPECT_EQ(6u, advised());
+    EXPECT_EQ(10u, advised()); // with the four break-condition commands of a channel device
     client->Exit();
     EXPECT_EQ(0u, advised());
     // Only status withdraws its syntax texts.
