@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/com/BStr.h"
 #include "platform/win/Clock.h"
 #include "target/commands/EventCmds.h"
 #include "target/events/EventBreakConditions.h"
@@ -270,6 +271,83 @@ TEST_F(EventCmdsTest, TheSecondKindOffersEventAAloneAndThreeTraceTypes) {
     TheDevice().swti = 1;
     ExpectRefusals({{"evd", "Not currently available"}, {"et", "Not currently available"}});
     TheDevice().swti = 0;
+}
+
+// What the IDE knows of an address, as far as the listing asks: the address-info object of the
+// symbol service and the address-name service, each answering what the case gives.
+struct AddressKnowledge : IZSymbolService, IZAddressInfo, IZAddressNameService {
+    const char* path = nullptr;   // null: no source position
+    const char* symbol = nullptr; // null: the info object has no name
+    const char* name = nullptr;   // null: the name service has none
+    bool info = true;             // false: the symbol service hands out no object
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        *ppv = nullptr;
+        if (riid == IID_IZAddressInfo) *ppv = static_cast<IZAddressInfo*>(this);
+        if (riid == IID_IZSymbolService) *ppv = static_cast<IZSymbolService*>(this);
+        if (riid == IID_IZAddressNameService) *ppv = static_cast<IZAddressNameService*>(this);
+        return *ppv ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT GetAddressInfo(DWORD, IUnknown** object) override {
+        *object = info ? static_cast<IZAddressInfo*>(this) : nullptr;
+        return info ? S_OK : E_FAIL;
+    }
+    HRESULT GetSourcePosition(DWORD, BSTR* file, DWORD* line) override {
+        if (!path) return E_FAIL;
+        *file = platform::AnsiToBstr(path);
+        *line = 12;
+        return S_OK;
+    }
+    HRESULT GetSymbolName(DWORD, BSTR* text) override { return Give(symbol, text); }
+    HRESULT GetName(BSTR* text) override { return Give(name, text); }
+    static HRESULT Give(const char* value, BSTR* text) {
+        if (!value) return E_FAIL;
+        *text = platform::AnsiToBstr(value);
+        return S_OK;
+    }
+};
+
+class EventCmdTextTest : public targettest::TargetTest {};
+
+TEST_F(EventCmdTextTest, TheAddressDescriptionTakesWhatTheIdeKnowsOfTheAddress) {
+    AddressKnowledge known;
+    ide.host.AddService(IID_IZSymbolService, static_cast<IZSymbolService*>(&known));
+    ide.host.AddService(IID_IZAddressNameService, static_cast<IZAddressNameService*>(&known));
+    CEventBreakConditionDisplayCmd command(&ide.host);
+    struct Case {
+        bool info;
+        const char* path;
+        const char* symbol;
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {true, "C:\\work\\src\\main.c", "_main", "_other", "Address=0000100C(main.c/12,_main)"},
+        {true, "main.c", nullptr, "_other", "Address=0000100C(main.c/12,_other)"},
+        {true, "C:\\src\\main.c", nullptr, nullptr, "Address=0000100C(main.c/12)"},
+        {true, nullptr, "_main", nullptr, "Address=0000100C(_main)"},
+        {false, "main.c", "_main", "_other", "Address=0000100C(_other)"},
+        {false, nullptr, nullptr, nullptr, "Address=0000100C"},
+    };
+    for (const Case& c : cases) {
+        known.info = c.info;
+        known.path = c.path;
+        known.symbol = c.symbol;
+        known.name = c.name;
+        CString text = "old";
+        command.FormatConditionAddress(0x100C, &text);
+        EXPECT_EQ(c.text, std::string(text.GetString())) << (c.path ? c.path : "-");
+    }
+    // Without the IDE's text of the address there is no description at all.
+    ide.host.RemoveService(IID_IZExpressionService);
+    CEventBreakConditionDisplayCmd without(&ide.host);
+    CString text = "old";
+    without.FormatConditionAddress(0x100C, &text);
+    EXPECT_EQ("", std::string(text.GetString()));
+    ide.host.AddService(IID_IZExpressionService, static_cast<IZExpressionService*>(&ide.expressions));
+    ide.host.AddService(IID_IZSymbolService, &ide.symbols);
+    ide.host.RemoveService(IID_IZAddressNameService);
 }
 
 } // namespace
