@@ -98,16 +98,21 @@ HRESULT CEventMarginColumn::QueryInterface(REFIID riid, void** ppv) {
     return *ppv ? S_OK : E_NOINTERFACE;
 }
 
-HRESULT CEventMarginColumn::OnViewOpened(BSTR view, int category) {
-    if (category != m_nCategory) return S_OK;
+CString CEventMarginColumn::ViewName(BSTR view) {
     CString name(platform::BstrToAnsi(view).c_str());
     if (name.IsEmpty()) {
+        // The disassembly view.
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
         name.LoadString(kDisassemblyName);
     }
+    return LowerText(name);
+}
+
+HRESULT CEventMarginColumn::OnViewOpened(BSTR view, int category) {
+    if (category != m_nCategory) return S_OK;
+    const CString name = ViewName(view);
     IZMarginColumnService* columns = Columns();
     if (!columns) return S_OK;
-    name = LowerText(name);
     BSTR text = platform::AnsiToBstr(name);
     columns->AttachToView(text, m_nColumnId, m_nEnabled, m_nVisible);
     SysFreeString(text);
@@ -117,14 +122,9 @@ HRESULT CEventMarginColumn::OnViewOpened(BSTR view, int category) {
 
 HRESULT CEventMarginColumn::OnViewClosed(BSTR view, int category) {
     if (category != m_nCategory) return S_OK;
-    CString name(platform::BstrToAnsi(view).c_str());
-    if (name.IsEmpty()) {
-        AFX_MANAGE_STATE(AfxGetStaticModuleState());
-        name.LoadString(kDisassemblyName);
-    }
+    const CString name = ViewName(view);
     IZMarginColumnService* columns = Columns();
     if (!columns) return S_OK;
-    name = LowerText(name);
     BSTR text = platform::AnsiToBstr(name);
     columns->DetachFromView(text, m_nColumnId);
     SysFreeString(text);

@@ -62,6 +62,8 @@ protected:
     // makes the column's break conditions.
     void Register(const char* name, const char* key, int views);
     IZMarginColumnService* Columns() const;
+    // The lower-case name of a view; an empty name stands for the disassembly view.
+    static CString ViewName(BSTR view);
     // Writes a line to the IDE's output window.
     void Output(const char* text) const;
     // The lowest free channel for a condition at the address; S_FALSE, with the refusal written to
