@@ -11,7 +11,8 @@
 namespace {
 
 // A margin column that attaches itself to the views the IDE opens, as a component's column does,
-// with a mark of kind 2 on line 7 and on address 0x8012; it notes its clicks.
+// with a mark of kind 2 on line 7 and on address 0x8012 and one of kind 3 on line 9; it notes its
+// clicks.
 class MarginClient : public IZColumnClient {
 public:
     MarginClient(host::MarginColumnService& service, const char* key, const char* title, int views)
@@ -21,7 +22,7 @@ public:
         // The registry face is the second face of the object the host hands out.
         auto* registry = static_cast<IZMarginColumnService*>(static_cast<IZMarginColumnFace*>(p));
         BSTR k = platform::AnsiToBstr(key), t = platform::AnsiToBstr(title);
-        EXPECT_EQ(S_OK, registry->AddColumn(k, this, &id, 0, 1, t, 2, -1, 20, 16, 16, views, &IID_IZColumnClient));
+        EXPECT_EQ(S_OK, registry->AddColumn(k, this, &id, 0, 1, t, 3, -1, 20, 16, 16, views, &IID_IZColumnClient));
         SysFreeString(k);
         SysFreeString(t);
     }
@@ -47,10 +48,10 @@ public:
     HRESULT SetEnabledInView(BSTR, int, int) override { return S_OK; }
     HRESULT GetMarkImage(int kind, int, int, VARIANT*, VARIANT*, int* count) override {
         *count = 128;
-        return kind <= 2 ? S_OK : E_FAIL;
+        return kind <= 3 ? S_OK : E_FAIL;
     }
     HRESULT GetLineMarks(DWORD* mark, BSTR, int, DWORD line) override {
-        *mark = line == 7 || line == 0x8012 ? 2 : 0;
+        *mark = line == 7 || line == 0x8012 ? 2 : line == 9 ? 3 : 0;
         return *mark ? S_OK : S_FALSE;
     }
     HRESULT QueryPairA(int, int*, int*, int, int, int) override { return S_FALSE; }
@@ -105,6 +106,7 @@ TEST_F(MarginColumnServiceTest, ColumnsAttachToTheOpenViewsOfTheirKind) {
 
     // The marks a column answers are mark kinds.
     EXPECT_EQ(std::vector<int>{2}, ide.marginColumns.table.Marks("Event - ASM", "", 0x8012));
+    EXPECT_EQ(std::vector<int>{3}, ide.marginColumns.table.Marks("Event", "main.c", 9));
     EXPECT_EQ(std::vector<int>{}, ide.marginColumns.table.Marks("Event - ASM", "", 0x8013));
 
     ide.marginColumns.CloseView("Main.c");
