@@ -28,6 +28,13 @@ MarginColumn* ColumnTable::At(int id) {
     return it == m_columns.end() ? nullptr : &it->second;
 }
 
+std::vector<MarginColumn*> ColumnTable::All() {
+    std::vector<MarginColumn*> all;
+    for (auto& [id, column] : m_columns)
+        all.push_back(&column);
+    return all;
+}
+
 MarginColumn* ColumnTable::Named(const std::string& title) {
     for (auto& [id, column] : m_columns)
         if (LowerText(column.title) == LowerText(title)) return &column;
@@ -53,7 +60,7 @@ HRESULT ColumnTable::Reattach(int id, IZColumnClient* client) {
 }
 
 HRESULT ColumnTable::Add(BSTR key, IZColumnClient* client, int* id, int category, BSTR title, int markKinds,
-                         int width) {
+                         int width, int viewKinds) {
     if (!id || !client) return E_POINTER;
     MarginColumn column;
     column.key = platform::BstrToAnsi(key);
@@ -62,6 +69,7 @@ HRESULT ColumnTable::Add(BSTR key, IZColumnClient* client, int* id, int category
     column.title = platform::BstrToAnsi(title);
     column.markKinds = markKinds;
     column.width = width;
+    column.viewKinds = viewKinds;
     // A key the service has seen before gets its id again, so what the IDE keeps by id (the
     // column's shown state) returns with the column.
     auto known = m_ids.find(column.key);
@@ -146,9 +154,51 @@ std::vector<int> ColumnTable::Marks(const std::string& title, const std::string&
     const HRESULT hr = column->client->GetLineMarks(&bits, name, column->category, line);
     SysFreeString(name);
     if (hr != S_OK) return kinds;
+    if (marksAreKinds) {
+        if (bits) kinds.push_back(int(bits));
+        return kinds;
+    }
     for (auto& [kind, picture] : column->pictures)
         if (picture >= 0 && picture < 32 && (bits & (DWORD(1) << picture))) kinds.push_back(kind);
     return kinds;
+}
+
+// ---- The margin-column service
+
+HRESULT MarginColumnService::QueryInterface(REFIID riid, void** ppv) {
+    return AnswerFace<MarginColumnService, IZMarginColumnFace>(this, riid, ppv, {IID_IZMarginColumnService});
+}
+
+void MarginColumnService::Offer(MarginColumn& column, const std::string& view, bool opened) {
+    const bool disasm = view.empty();
+    if (!column.active || !column.client) return;
+    if (!(column.viewKinds & (disasm ? kMarginDisassemblyViews : kMarginSourceViews))) return;
+    BSTR name = platform::AnsiToBstr(view.c_str());
+    if (opened)
+        column.client->OnViewOpened(name, column.category);
+    else
+        column.client->OnViewClosed(name, column.category);
+    SysFreeString(name);
+}
+
+HRESULT MarginColumnService::ActivateColumn(int id) {
+    const HRESULT hr = table.Activate(id);
+    if (MarginColumn* column = table.At(id))
+        for (const std::string& view : m_open)
+            Offer(*column, view, true);
+    return hr;
+}
+
+void MarginColumnService::OpenView(const std::string& view) {
+    if (!m_open.insert(view).second) return;
+    for (MarginColumn* column : table.All())
+        Offer(*column, view, true);
+}
+
+void MarginColumnService::CloseView(const std::string& view) {
+    if (!m_open.erase(view)) return;
+    for (MarginColumn* column : table.All())
+        Offer(*column, view, false);
 }
 
 } // namespace host

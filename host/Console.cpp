@@ -91,7 +91,8 @@ const Console::Command Console::kCommands[] = {
      "window (INDEX -1: every item), or shows its capability bits"},
     {"column", "click|menu|marks FILE|disassembly LINE|ADDRESS, or visible 0|1", 2, 3, &Console::EventColumn,
      "clicks the Event column at a source line or a disassembly address (menu: the context click, whose popup "
-     "item a script picks with \"dialog ID\"), shows the line's marks, or hides and shows the column"},
+     "item a script picks with \"dialog ID\"), shows the line's marks, or hides and shows the column; on the "
+     "event-controller devices the columns \"Event\" and \"Event - ASM\""},
     // The IDE's status window.
     {"status", "[PAGE]", 0, 1, &Console::Status,
      "shows the status window's pages (or the one with this title) with their rows"},
@@ -1036,6 +1037,7 @@ Outcome Console::BreakItem(const Args& args) {
 }
 
 Outcome Console::EventColumn(const Args& args) {
+    if (m_ide.marginColumns.table.Named("Event")) return MarginColumns(args);
     const std::string what = Lower(args[0]);
     MarginColumn* column = m_ide.columns.table.Named("Event");
     if (!column) {
@@ -1056,11 +1058,7 @@ Outcome Console::EventColumn(const Args& args) {
     ColumnTable& table = disasm ? m_ide.disasmColumns.table : m_ide.columns.table;
     const std::string view = disasm ? kDisassemblyView : args[1];
     if (what == "marks") {
-        const std::vector<int> kinds = table.Marks("Event", view, line);
-        m_out << "marks:";
-        for (int kind : kinds)
-            m_out << (kind == 1 ? " enabled" : kind == 2 ? " disabled" : " other");
-        m_out << (kinds.empty() ? " none\n" : "\n");
+        ShowMarks(table.Marks("Event", view, line));
         return Outcome::Done;
     }
     if (what != "click" && what != "menu") {
@@ -1069,6 +1067,48 @@ Outcome Console::EventColumn(const Args& args) {
     }
     table.Click("Event", view, what == "click" ? 2 : 4, line);
     return Outcome::Done;
+}
+
+void Console::ShowMarks(const std::vector<int>& kinds) {
+    m_out << "marks:";
+    for (int kind : kinds)
+        m_out << (kind == 1 ? " enabled" : kind == 2 ? " disabled" : " other");
+    m_out << (kinds.empty() ? " none\n" : "\n");
+}
+
+// "Event" in the source views and "Event - ASM" in the disassembly view. The view opens first, as
+// the IDE shows a view before a person clicks in it; a context click reaches the column, which
+// offers no menu.
+Outcome Console::MarginColumns(const Args& args) {
+    MarginColumnService& service = m_ide.marginColumns;
+    const std::string what = Lower(args[0]);
+    if (what == "visible") {
+        for (const char* title : {"Event", "Event - ASM"})
+            if (MarginColumn* column = service.table.Named(title))
+                Report(std::string("column visible ") + title,
+                       column->client->SetVisible(column->category, args[1] == "0" ? 0 : 1));
+        return Outcome::Done;
+    }
+    DWORD line = 0;
+    if (args.size() != 3 || !ParseNumber(args[2], 0xFFFFFFFFull, line)) {
+        m_out << "column: click, menu or marks with a view and a line (an address in the disassembly view)\n";
+        return Outcome::Failed;
+    }
+    const bool disasm = Lower(args[1]) == "disassembly";
+    const std::string view = disasm ? kMarginDisassemblyView : args[1];
+    const char* title = disasm ? "Event - ASM" : "Event";
+    service.OpenView(view);
+    if (what == "marks") {
+        ShowMarks(service.table.Marks(title, view, line));
+        return Outcome::Done;
+    }
+    if (what != "click" && what != "menu") {
+        m_out << "column: click, menu, marks or visible\n";
+        return Outcome::Failed;
+    }
+    const HRESULT hr = service.table.Click(title, view, what == "click" ? 2 : 4, line);
+    if (hr != S_OK) Report(std::string("column ") + what, hr);
+    return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 
 // ---- The component's menus

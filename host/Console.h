@@ -99,6 +99,9 @@ private:
     Outcome BreakWindowShow(const Args& args);
     Outcome BreakItem(const Args& args);
     Outcome EventColumn(const Args& args);
+    // The same on the event-controller devices' margin columns.
+    Outcome MarginColumns(const Args& args);
+    void ShowMarks(const std::vector<int>& kinds);
 
     IZTarget* Target();
     // The status window's pages.

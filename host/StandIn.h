@@ -63,6 +63,8 @@ public:
     BreakWindow breakWindow{host};
     EditorColumnService columns{scripted.responder};
     DisasmColumnService disasmColumns;
+    // The margin columns of the event-controller devices.
+    MarginColumnService marginColumns;
 };
 
 // One loaded deliverable and its two exports.

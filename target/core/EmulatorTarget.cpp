@@ -32,6 +32,7 @@
 #include "target/frame/DllResource.h"
 #include "target/events/BreakConditionManager.h"
 #include "target/events/EventColumn.h"
+#include "target/events/EventColumnEx.h"
 #include "target/events/EventTraceController.h"
 #include "target/events/TraceListProvider.h"
 #include "target/frame/HostDataStore.h"
@@ -175,8 +176,9 @@ HRESULT CEmulatorTargetBase::Initialize(BSTR targetName) {
     if (SUCCEEDED(result) && m_pStatusTimeServer) result = m_pStatusTimeServer->Initialise();
     if (SUCCEEDED(result) && HasTrace() && m_pTraceProvider) result = m_pTraceProvider->Initialise();
     if (SUCCEEDED(result) && m_pEventPointStore) result = m_pEventPointStore->Initialise();
-    // The Event column of the channel devices registers with the IDE once the handlers exist.
-    if (SUCCEEDED(result) && !TheDevice().swti && !TheDevice().miniSwti)
+    // The Event column registers with the IDE once the handlers exist (on the event-controller
+    // devices it creates its two margin columns).
+    if (SUCCEEDED(result))
         if (auto* column = dynamic_cast<CEventColumn*>(m_pEventColumn)) column->Initialise();
     if (SUCCEEDED(result) && m_pStubServer) result = m_pStubServer->Initialise();
     m_nSessionModified = 0;
@@ -242,8 +244,7 @@ HRESULT CEmulatorTargetBase::ReleaseHandlers() {
     }
     m_pEventTraceController = nullptr;
     ExitAndDelete(m_pEventPointStore, [this](CTargetHandler* p) { DeleteEventPointStore(p); });
-    if (auto* column = dynamic_cast<CEventColumn*>(m_pEventColumn); column && !dynamic_cast<CEventColumnEx*>(column))
-        column->Exit();
+    if (auto* column = dynamic_cast<CEventColumn*>(m_pEventColumn)) column->Exit();
     if (m_pEventColumn) DeleteEventColumn(m_pEventColumn);
     m_pEventColumn = nullptr;
     ExitAndDelete(m_pStubServer, [this](CTargetHandler* p) { DeleteStubServer(p); });

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr UINT kMarkPictures[kColumnMarkKinds + 1] = {0, 250, 277, 254, 255, 256, 257, 258, 259};
-constexpr UINT kMaskPicture = 251;
 constexpr DWORD kPictureBytes = 1024;
 
 // The popup commands of each channel: add, edit, remove.
@@ -206,21 +205,26 @@ HRESULT CEventColumn::GetMarkImage(int kind, int index, int category, VARIANT* i
         return E_FAIL;
     }
     m_imageIndex[kind] = index;
+    const int read = MarkPictureBits(kMarkPictures[kind], kMaskPicture, image, mask);
+    if (byteCount) *byteCount = read;
+    return 0;
+}
+
+int MarkPictureBits(UINT picture, UINT mask, VARIANT* image, VARIANT* maskOut) {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CBitmap picture, maskPicture;
-    picture.LoadBitmap(kMarkPictures[kind]);
-    maskPicture.LoadBitmap(kMaskPicture);
+    CBitmap pictureBitmap, maskBitmap;
+    if (picture) pictureBitmap.LoadBitmap(picture);
+    if (mask) maskBitmap.LoadBitmap(mask);
     CByteArray bytes, maskBytes;
     bytes.SetSize(kPictureBytes);
     maskBytes.SetSize(kPictureBytes);
-    DWORD read = picture.m_hObject ? picture.GetBitmapBits(kPictureBytes, bytes.GetData()) : 0;
-    DWORD maskRead = maskPicture.m_hObject ? maskPicture.GetBitmapBits(kPictureBytes, maskBytes.GetData()) : 0;
+    DWORD read = pictureBitmap.m_hObject ? pictureBitmap.GetBitmapBits(kPictureBytes, bytes.GetData()) : 0;
+    DWORD maskRead = maskBitmap.m_hObject ? maskBitmap.GetBitmapBits(kPictureBytes, maskBytes.GetData()) : 0;
     bytes.SetSize(read);
     maskBytes.SetSize(maskRead);
     if (image) CComUtils::ByteArrayToVariant(&bytes, image);
-    if (mask) CComUtils::ByteArrayToVariant(&maskBytes, mask);
-    if (byteCount) *byteCount = int(read);
-    return 0;
+    if (maskOut) CComUtils::ByteArrayToVariant(&maskBytes, maskOut);
+    return int(read);
 }
 
 HRESULT CEventColumn::GetLineMarks(DWORD* bits, BSTR view, int category, DWORD line) {

@@ -21,6 +21,12 @@ inline constexpr int kColumnMarkKinds = 8;
 // The picture of an enabled channel's mark and of a disabled one's.
 inline constexpr int kMarkEnabled = 1;
 inline constexpr int kMarkDisabled = 2;
+// The mask that every mark picture is drawn through.
+inline constexpr UINT kMaskPicture = 251;
+
+// Hands out the bits of a mark picture and of its mask from the component's resources (at most
+// 1024 bytes each; an id of 0 gives no bits) as byte arrays, and answers the picture's byte count.
+int MarkPictureBits(UINT picture, UINT mask, VARIANT* image, VARIANT* maskOut);
 
 // Which source line holds a channel's mark.
 struct EventMarkEntry {
@@ -123,9 +129,3 @@ protected:
 
 // The column the target holds (the channel devices' column or the event-controller devices'), or null.
 CEventColumn* TheEventColumn();
-
-// The column on devices with the software-trace interfaces.
-class CEventColumnEx : public CEventColumn {
-public:
-    explicit CEventColumnEx(IZComponentHost* host) : CEventColumn(host) {}
-};

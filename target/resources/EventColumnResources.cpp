@@ -217,4 +217,10 @@ const platform::ResBitmap kEventColumnBitmaps[] = {
 };
 const size_t kEventColumnBitmapCount = std::size(kEventColumnBitmaps);
 
+// The name under which the margin columns attach to the disassembly view.
+const platform::ResString kEventColumnTexts[] = {
+    {62096, "Disassembly"},
+};
+const size_t kEventColumnTextCount = std::size(kEventColumnTexts);
+
 } // namespace extres

@@ -9,4 +9,7 @@ extern const platform::ResMenu kEventColumnMenus[];
 extern const size_t kEventColumnMenuCount;
 extern const platform::ResBitmap kEventColumnBitmaps[];
 extern const size_t kEventColumnBitmapCount;
+// The event margin columns' texts.
+extern const platform::ResString kEventColumnTexts[];
+extern const size_t kEventColumnTextCount;
 } // namespace extres

@@ -47,6 +47,7 @@ const std::vector<platform::ResString>& Strings() {
         all.insert(all.end(), extres::kCommandTexts, extres::kCommandTexts + extres::kCommandTextCount);
         all.insert(all.end(), extres::kStartStopTexts, extres::kStartStopTexts + extres::kStartStopTextCount);
         all.insert(all.end(), extres::kTargetCommandTexts, extres::kTargetCommandTexts + extres::kTargetCommandTextCount);
+        all.insert(all.end(), extres::kEventColumnTexts, extres::kEventColumnTexts + extres::kEventColumnTextCount);
         std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
         return all;
     }();

@@ -8,6 +8,7 @@
 #include "target/core/EmulatorTarget.h"
 #include "target/core/TraceProvider.h"
 #include "target/events/EventColumn.h"
+#include "target/events/EventColumnEx.h"
 #include "target/events/TraceListProvider.h"
 #include "target/settings/DeviceDescription.h"
 

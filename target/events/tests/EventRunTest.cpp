@@ -96,3 +96,19 @@ TEST_F(EventRunTest, ARefusedDebugUnitFailsTheConnection) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EventRunTest, AClickInTheEventAsmColumnSetsTheConditionThatStopsGo) {
+    Connect();
+    host::ColumnTable& columns = ide.marginColumns.table;
+    ASSERT_TRUE(columns.Named("Event") && columns.Named("Event - ASM")) << "made when the target initialised";
+    ide.marginColumns.OpenView(host::kMarginDisassemblyView);
+    ASSERT_EQ(S_OK, columns.Click("Event - ASM", host::kMarginDisassemblyView, 2, kSecondNop));
+    EXPECT_EQ(std::vector<int>{1}, columns.Marks("Event - ASM", host::kMarginDisassemblyView, kSecondNop));
+    Go();
+    EXPECT_EQ(kSecondNop, Pc());
+    EXPECT_EQ(kSecondNop, Unit().channels.at(0).address);
+}
+
+} // namespace
