@@ -186,6 +186,14 @@ void CMemoryExtCmd::ReportServiceError(HRESULT code) {
         AppendOutput(text);
 }
 
+size_t CMemoryExtCmd::ParseLine(const char* line, CArg* const* list, bool* leftOver) {
+    std::string copy = line ? line : "";
+    char* cursor = copy.data();
+    const size_t accepted = size_t(ParseArguments(&cursor, list));
+    *leftOver = !IsBlank(cursor);
+    return accepted;
+}
+
 void CMemoryExtCmd::PostMemoryChanged() {
     CHostEvent event(HostEventMemoryChanged, 0);
     m_pHost->PostEvent(event.GetRecord());
@@ -211,14 +219,13 @@ int CMemoryDisplayExtCmd::Execute(const char* line, CString* result) {
     CArgNumberUnsigned* length = a.Number("<length>", m_pExpr, 0, 256, 0, 0x4000);
     CArgKeyword* mode = a.Keyword("<mode>", kModes);
     a.Done();
-    std::string copy = line ? line : "";
-    char* cursor = copy.data();
-    const size_t accepted = size_t(ParseArguments(&cursor, a.list.data()));
+    bool leftOver = false;
+    const size_t accepted = ParseLine(line, a.list.data(), &leftOver);
     if (accepted < a.owned.size()) {
         ReportRefusal(a.list[accepted], a.names[accepted]);
         return Finish(result);
     }
-    if (!IsBlank(cursor)) {
+    if (leftOver) {
         AppendMessage(kTextInvalid);
         return Finish(result);
     }
@@ -311,14 +318,13 @@ int CMemoryFillExtCmd::Execute(const char* line, CString* result) {
     CArgKeyword* mode = a.Keyword("<mode>", kModes);
     CArgKeyword* verify = a.Keyword(nullptr, kVerify);
     a.Done();
-    std::string copy = line ? line : "";
-    char* cursor = copy.data();
-    const size_t accepted = size_t(ParseArguments(&cursor, a.list.data()));
+    bool leftOver = false;
+    const size_t accepted = ParseLine(line, a.list.data(), &leftOver);
     if (accepted < a.owned.size()) {
         ReportRefusal(a.list[accepted], a.names[accepted]);
         return Finish(result);
     }
-    if (!IsBlank(cursor)) {
+    if (leftOver) {
         AppendMessage(kTextTooMany);
         return Finish(result);
     }
@@ -398,16 +404,15 @@ int CMemoryCompareExtCmd::Execute(const char* line, CString* result) {
     CArgNumberUnsigned* destination = a.Number("<dest>", m_pExpr, 1, 0, m_low, m_high);
     CArgKeyword* mode = a.Keyword("<mode>", kModes);
     a.Done();
-    std::string copy = line ? line : "";
-    char* cursor = copy.data();
-    const size_t accepted = size_t(ParseArguments(&cursor, a.list.data()));
+    bool leftOver = false;
+    const size_t accepted = ParseLine(line, a.list.data(), &leftOver);
     if (accepted < a.owned.size()) {
         ReportRefusal(a.list[accepted], a.names[accepted]);
         if (accepted >= 2) m_hResult = 0;
         return Finish(result);
     }
     m_hResult = 0;
-    if (!IsBlank(cursor)) {
+    if (leftOver) {
         AppendMessage(kTextTooMany);
         return Finish(result);
     }
@@ -464,9 +469,8 @@ int CMemoryFindExtCmd::Execute(const char* line, CString* result) {
     auto* pattern = a.Add("<string>", std::make_unique<CArgString>(1, ""));
     CArgKeyword* mode = a.Keyword("<mode>", kModes);
     a.Done();
-    std::string copy = line ? line : "";
-    char* cursor = copy.data();
-    const size_t accepted = size_t(ParseArguments(&cursor, a.list.data()));
+    bool leftOver = false;
+    const size_t accepted = ParseLine(line, a.list.data(), &leftOver);
     if (accepted < a.owned.size()) {
         if (accepted < 2) {
             ReportRefusal(a.list[accepted], a.names[accepted]);
@@ -480,7 +484,7 @@ int CMemoryFindExtCmd::Execute(const char* line, CString* result) {
         return Finish(result);
     }
     m_hResult = 0;
-    if (!IsBlank(cursor)) {
+    if (leftOver) {
         AppendMessage(kTextTooMany);
         return Finish(result);
     }
@@ -536,16 +540,15 @@ int CMemoryMoveExtCmd::Execute(const char* line, CString* result) {
     CArgKeyword* verify = a.Keyword(nullptr, kVerify);
     CArgKeyword* mode = a.Keyword("<mode>", kModes);
     a.Done();
-    std::string copy = line ? line : "";
-    char* cursor = copy.data();
-    const size_t accepted = size_t(ParseArguments(&cursor, a.list.data()));
+    bool leftOver = false;
+    const size_t accepted = ParseLine(line, a.list.data(), &leftOver);
     if (accepted < a.owned.size()) {
         ReportRefusal(a.list[accepted], a.names[accepted]);
         if (accepted >= 2) m_hResult = 0;
         return Finish(result);
     }
     m_hResult = 0;
-    if (!IsBlank(cursor)) {
+    if (leftOver) {
         AppendMessage(kTextTooMany);
         return Finish(result);
     }

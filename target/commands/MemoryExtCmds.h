@@ -26,6 +26,9 @@ protected:
     void ReportRefusal(CArg* arg, const char* name);
     // The memory service's own text of a failure code, or the unknown-code message.
     void ReportServiceError(HRESULT code);
+    // Offers the line's tokens to the null-terminated arguments; answers how many accepted, and
+    // whether words are left over behind them.
+    size_t ParseLine(const char* line, CArg* const* list, bool* leftOver);
     void PostMemoryChanged();
     // Appends a message of the string table, formatted with the arguments.
     void AppendMessage(UINT id, ...);
