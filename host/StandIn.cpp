@@ -34,6 +34,7 @@ std::vector<OfferedService> StandIn::Services() {
         {"IZColumnService", IID_IZColumnService, static_cast<IZColumnService*>(&columns)},
         {"IZDisasmColumnService", IID_IZDisasmColumnService, static_cast<IZDisasmColumnService*>(&disasmColumns)},
         {"IZMarginColumnService", IID_IZMarginColumnService, static_cast<IZMarginColumnFace*>(&marginColumns)},
+        {"IZMemoryService", IID_IZMemoryService, static_cast<IZMemoryService*>(&memory)},
     };
 }
 

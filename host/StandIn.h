@@ -11,6 +11,7 @@
 #include "host/ComponentHost.h"
 #include "host/ErrorTextService.h"
 #include "host/ExpressionServices.h"
+#include "host/MemoryService.h"
 #include "host/Registrar.h"
 #include "host/StatusWindow.h"
 #include "host/ScriptedServices.h"
@@ -65,6 +66,8 @@ public:
     DisasmColumnService disasmColumns;
     // The margin columns of the event-controller devices.
     MarginColumnService marginColumns;
+    // The memory window's operations, carried out by the target's memory server.
+    MemoryService memory{host};
 };
 
 // One loaded deliverable and its two exports.
