@@ -99,6 +99,8 @@ private:
     Outcome BreakWindowShow(const Args& args);
     Outcome BreakItem(const Args& args);
     Outcome EventColumn(const Args& args);
+    // The trace window: its rows after a stop, or its clear command.
+    Outcome Trace(const Args& args);
 
     IZTarget* Target();
     // The status window's pages.

@@ -6,6 +6,7 @@
 
 #include "host/BreakService.h"
 #include "host/CommandWindow.h"
+#include "host/Disassembler.h"
 #include "host/BreakWindow.h"
 #include "host/ColumnServices.h"
 #include "host/ComponentHost.h"
@@ -13,6 +14,7 @@
 #include "host/ExpressionServices.h"
 #include "host/Registrar.h"
 #include "host/StatusWindow.h"
+#include "host/TraceWindow.h"
 #include "host/ScriptedServices.h"
 #include "host/WorkspaceServices.h"
 
@@ -63,6 +65,9 @@ public:
     BreakWindow breakWindow{host};
     EditorColumnService columns{scripted.responder};
     DisasmColumnService disasmColumns;
+    // The trace window and the disassembler its instruction column asks.
+    DisassemblerService disassembler;
+    TraceWindow traceWindow{host};
 };
 
 // One loaded deliverable and its two exports.
