@@ -1,5 +1,7 @@
 #include "host/BreakWindow.h"
 
+#include "host/ServiceFace.h"
+
 namespace host {
 namespace {
 
@@ -24,14 +26,7 @@ std::vector<std::string> BreakWindow::Tabs() {
     IZBreakWindowClient* client = Client();
     BSTR names = nullptr;
     if (!client || FAILED(client->GetTabNames(&names))) return tabs;
-    std::string text = Take(names);
-    size_t start = 0;
-    for (size_t tab = text.find('\t'); tab != std::string::npos; tab = text.find('\t', start)) {
-        tabs.push_back(text.substr(start, tab - start));
-        start = tab + 1;
-    }
-    tabs.push_back(text.substr(start));
-    return tabs;
+    return SplitAtTabs(Take(names));
 }
 
 std::vector<BreakWindowRow> BreakWindow::Items(int tab) {

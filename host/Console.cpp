@@ -93,6 +93,10 @@ const Console::Command Console::kCommands[] = {
      "clicks the Event column at a source line or a disassembly address (menu: the context click, whose popup "
      "item a script picks with \"dialog ID\"), shows the line's marks, or hides and shows the column; on the "
      "event-controller devices the columns \"Event\" and \"Event - ASM\""},
+    // The trace window over the component's trace provider.
+    {"trace", "[clear]", 0, 1, &Console::Trace,
+     "shows the trace window: its title, record count and capacity, column headings and rows (read from the "
+     "target after a stop), or clears it"},
     // The IDE's status window.
     {"status", "[PAGE]", 0, 1, &Console::Status,
      "shows the status window's pages (or the one with this title) with their rows"},
@@ -1165,6 +1169,32 @@ Outcome Console::Menu(const Args& args) {
         return Outcome::Failed;
     }
     m_out << "menu: " << item->path << "\n";
+    return Outcome::Done;
+}
+
+Outcome Console::Trace(const Args& args) {
+    TraceWindow& window = m_ide.traceWindow;
+    if (!window.Provider()) {
+        m_out << "trace: the target registered no trace provider\n";
+        return Outcome::Failed;
+    }
+    if (!args.empty()) {
+        if (Lower(args[0]) != "clear") {
+            m_out << "usage: trace [clear]\n";
+            return Outcome::Failed;
+        }
+        const HRESULT hr = window.Clear();
+        Report("trace clear", hr);
+        return FAILED(hr) ? Outcome::Failed : Outcome::Done;
+    }
+    const std::vector<TraceRow> rows = window.Rows();
+    m_out << "[" << window.Title() << "] " << rows.size() << " of " << window.Capacity() << " records\n";
+    const std::vector<std::string> columns = window.Columns();
+    for (size_t i = 0; i < columns.size(); ++i)
+        m_out << (i ? "\t" : "") << columns[i];
+    m_out << "\n";
+    for (const TraceRow& row : rows)
+        m_out << row.text << "\n";
     return Outcome::Done;
 }
 

@@ -102,6 +102,8 @@ private:
     // The same on the event-controller devices' margin columns.
     Outcome MarginColumns(const Args& args);
     void ShowMarks(const std::vector<int>& kinds);
+    // The trace window: its rows after a stop, or its clear command.
+    Outcome Trace(const Args& args);
 
     IZTarget* Target();
     // The status window's pages.

@@ -2,6 +2,7 @@
 // What every service of the stand-in answers the same way: its faces, and texts handed out as BSTRs.
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/com/BStr.h"
 #include "platform/com/Unknown.h"
@@ -24,6 +25,18 @@ inline HRESULT GiveText(BSTR* out, const std::string& text) {
     if (!out) return E_POINTER;
     *out = platform::AnsiToBstr(text.c_str());
     return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+// The parts of a text between its tab characters (a text without one is one part).
+inline std::vector<std::string> SplitAtTabs(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t tab = text.find('\t'); tab != std::string::npos; tab = text.find('\t', start)) {
+        parts.push_back(text.substr(start, tab - start));
+        start = tab + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
 }
 
 } // namespace host

@@ -35,6 +35,7 @@ std::vector<OfferedService> StandIn::Services() {
         {"IZDisasmColumnService", IID_IZDisasmColumnService, static_cast<IZDisasmColumnService*>(&disasmColumns)},
         {"IZMarginColumnService", IID_IZMarginColumnService, static_cast<IZMarginColumnFace*>(&marginColumns)},
         {"IZMemoryService", IID_IZMemoryService, static_cast<IZMemoryService*>(&memory)},
+        {"IZDisassemblerService", IID_IZDisassemblerService, &disassembler},
     };
 }
 

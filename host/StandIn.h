@@ -6,6 +6,7 @@
 
 #include "host/BreakService.h"
 #include "host/CommandWindow.h"
+#include "host/Disassembler.h"
 #include "host/BreakWindow.h"
 #include "host/ColumnServices.h"
 #include "host/ComponentHost.h"
@@ -14,6 +15,7 @@
 #include "host/MemoryService.h"
 #include "host/Registrar.h"
 #include "host/StatusWindow.h"
+#include "host/TraceWindow.h"
 #include "host/ScriptedServices.h"
 #include "host/WorkspaceServices.h"
 
@@ -68,6 +70,9 @@ public:
     MarginColumnService marginColumns;
     // The memory window's operations, carried out by the target's memory server.
     MemoryService memory{host};
+    // The trace window and the disassembler its instruction column asks.
+    DisassemblerService disassembler;
+    TraceWindow traceWindow{host};
 };
 
 // One loaded deliverable and its two exports.

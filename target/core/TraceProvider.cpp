@@ -169,16 +169,23 @@ HRESULT CTraceProviderBase::OnEvent(const GUID* eventId) {
     return S_OK;
 }
 
-CString CTraceProviderBase::FormatRecord(TraceRecord& record) {
+void CTraceProviderBase::InstructionAt(DWORD address, char* text) {
+    text[0] = 0;
     const DWORD count = InstructionBytes(m_pHost);
-    const long relative = long(record.fields.index) + 1 - long(RecordCount());
+    BYTE bytes[kRegisterBufferSize] = {};
+    CEmulatorPacket packet;
+    if (packet.ReadMemory(kSizeByte, address, count, bytes) == 0)
+        FormatInstructionWith(m_pHost, uint16_t(count), bytes, address, text);
+}
+
+LONG CTraceProviderBase::RelativePosition(const TraceRecord& record) const {
+    return LONG(record.fields.index) + 1 - LONG(RecordCount());
+}
+
+CString CTraceProviderBase::FormatRecord(TraceRecord& record) {
+    const long relative = RelativePosition(record);
     char instruction[kInstructionTextSize] = {};
-    if (record.fields.codeFlag) {
-        BYTE bytes[kRegisterBufferSize] = {};
-        CEmulatorPacket packet;
-        if (packet.ReadMemory(kSizeByte, record.fields.address, count, bytes) == 0)
-            FormatInstructionWith(m_pHost, uint16_t(count), bytes, record.fields.address, instruction);
-    }
+    if (record.fields.codeFlag) InstructionAt(record.fields.address, instruction);
     CString line;
     line.Format("%+07ld\t%04ld\t%s\t%08X\t%s", relative, relative < 0 ? -relative : relative,
                 static_cast<const char*>(record.type), unsigned(record.fields.address), instruction);

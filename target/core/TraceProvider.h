@@ -71,6 +71,11 @@ public:
 protected:
     static void FormatInstructionWith(IZComponentHost* host, uint16_t count, const BYTE* bytes, DWORD address,
                                       char* text);
+    // The instruction text at an address: as many bytes as the host's longest instruction read
+    // from the target and disassembled; empty when the read fails.
+    void InstructionAt(DWORD address, char* text);
+    // 0 for the last record of the list, negative before it.
+    LONG RelativePosition(const TraceRecord& record) const;
     void DeleteRecords();
     // Whether the records of the current stop may be read now.
     bool ReadDue();

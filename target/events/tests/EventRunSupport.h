@@ -1,6 +1,7 @@
 #pragma once
-// The event-controller devices end to end: the stand-in IDE connects the target to a simulated board
-// of the device, a small program is loaded into RAM and Go runs it until a stop.
+// The event-controller device end to end: the stand-in IDE connects the target to a simulated board
+// of the device, a small program sits in RAM, and Go runs it until the board's debug unit or the
+// IDE stops it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -32,13 +33,13 @@ namespace eventtest {
 //   1110 RTS
 constexpr DWORD kStart = 0x1000, kStore = 0x1007, kAfterStore = 0x100B, kSecondNop = 0x100C;
 constexpr DWORD kSub = 0x1110, kAfterCall = 0x1003, kData = 0x1400, kLoop = 0x100D;
-const std::vector<BYTE> kProgram = {0xF5, 0x10, 0x11, 0xEB, 0x30, 0x12, 0x00, 0x7B,
-                                    0xBF, 0x00, 0x14, 0x04, 0x04, 0xFE, 0xFE};
+inline const std::vector<BYTE> kProgram = {0xF5, 0x10, 0x11, 0xEB, 0x30, 0x12, 0x00, 0x7B,
+                                           0xBF, 0x00, 0x14, 0x04, 0x04, 0xFE, 0xFE};
 constexpr DWORD kStackTop = 0x1800;
 constexpr int kPc = CEmulatorExec::kProgramCounterIndex;
 constexpr DWORD kWaitMs = 8000;
 
-class EventRunFixture : public targettest::TargetTest {
+class EventRun : public targettest::TargetTest {
 protected:
     void SetUp() override {
         TargetTest::SetUp();
@@ -94,21 +95,30 @@ protected:
         const BYTE rts = 0xF3;
         ASSERT_EQ(S_OK, memory->WriteMemory(kSub, kSub, 1, &rts));
     }
-    size_t Stops() const {
+    // The host events of the id sent or posted so far.
+    size_t EventsOf(const GUID& id) const {
         size_t n = 0;
         for (const host::EventRecord& e : ide.host.Events())
-            n += e.id == HostEventRunStopped ? 1 : 0;
+            n += e.id == id ? 1 : 0;
         return n;
     }
+    size_t Stops() const { return EventsOf(HostEventRunStopped); }
     // Go from the program's start to the stop.
     void Go() {
+        StartGo();
+        WaitForStop();
+    }
+    // Go from the program's start; the program may run on.
+    void StartGo() {
         registers[kPc] = kStart;
         registers[16] = kStackTop;
         registers[17] = kStackTop;
-        const size_t stops = Stops();
+        stopsBefore = Stops();
         ASSERT_EQ(S_OK, exec->Go());
-        ASSERT_TRUE(
-            targettest::WaitAsTheIde([&] { return Stops() >= stops + 1 && !Target()->IsBusy(); }, kWaitMs))
+    }
+    void WaitForStop() {
+        ASSERT_TRUE(targettest::WaitAsTheIde([&] { return Stops() >= stopsBefore + 1 && !Target()->IsBusy(); },
+                                             kWaitMs))
             << "the run did not stop";
     }
     DWORD Pc() const { return DWORD(registers[kPc]); }
@@ -128,6 +138,8 @@ protected:
     std::unique_ptr<sim::SimulatedBoard> board;
     ULONGLONG registers[20] = {};
     IZTExec2* exec = nullptr;
+    size_t stopsBefore = 0;
 };
+using EventRunFixture = EventRun;
 
 } // namespace eventtest

@@ -6,7 +6,8 @@
 namespace {
 
 using namespace eventtest;
-using EventRunTest = EventRunFixture;
+
+class EventRunTest : public EventRun {};
 
 TEST_F(EventRunTest, AnAddressMatchChannelStopsGoAndTheBranchTraceIsReadAfterTheRun) {
     Connect();

@@ -24,6 +24,8 @@ class BreakProcessingTest : public linktest::RunTest {
 protected:
     void SetUp() override {
         RunTest::SetUp();
+        // The reports' layout, without the IDE's disassembler: the instruction text stays empty.
+        ide.host.RemoveService(IID_IZDisassemblerService);
         ResetCommandEngineState();
         ResetPcBreakTable();
         ResetGoState();

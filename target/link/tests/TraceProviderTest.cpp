@@ -200,7 +200,7 @@ TEST_F(TraceProviderTest, TheStopReportsInstructionTextNeedsNoProvider) {
     EXPECT_EQ(1, CTraceLineFormatter::DisassembleInstruction(TheDevice().ase1.start, code, text));
     EXPECT_STREQ("*** EML ***", text);
     EXPECT_EQ(1, CTraceLineFormatter::DisassembleInstruction(0x500, code, text));
-    EXPECT_STREQ("", text) << "the test's target has no host to disassemble";
+    EXPECT_STREQ("NOP", text) << "the disassembler of the target's host";
 }
 
 } // namespace

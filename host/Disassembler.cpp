@@ -1,0 +1,78 @@
+#include "host/Disassembler.h"
+
+#include <cstdio>
+#include <string>
+
+#include "host/ServiceFace.h"
+
+namespace host {
+namespace {
+
+// The instruction at the bytes, or its first byte as data when the form needs more bytes than given.
+std::string Decode(WORD count, const BYTE* b, DWORD address) {
+    char text[32];
+    auto at = [&](const char* mnemonic, DWORD target) {
+        std::snprintf(text, sizeof text, "%s %05X", mnemonic, unsigned(target & 0xFFFFF));
+        return std::string(text);
+    };
+    auto relative = [&](int8_t d) { return address + 2 + DWORD(int32_t(d)); };
+    if (count == 0) return "";
+    const BYTE op = b[0];
+    switch (op) {
+    case 0x00: return "BRK";
+    case 0x04: return "NOP";
+    case 0xF3: return "RET";
+    case 0xFB: return "RETI";
+    case 0xEF:
+        if (count >= 2) return at("CALL", relative(int8_t(b[1])));
+        break;
+    case 0xFE:
+        if (count >= 2) return at("JMP", relative(int8_t(b[1])));
+        break;
+    case 0xF5:
+        if (count >= 3) return at("CALL", DWORD(b[1] | b[2] << 8));
+        break;
+    case 0xFD:
+        if (count >= 4) return at("CALL", DWORD(b[1] | b[2] << 8 | b[3] << 16));
+        break;
+    case 0xFC:
+        if (count >= 4) return at("JMP", DWORD(b[1] | b[2] << 8 | b[3] << 16));
+        break;
+    default: break;
+    }
+    std::snprintf(text, sizeof text, "DB %02X", op);
+    return text;
+}
+
+} // namespace
+
+HRESULT DisassemblerService::QueryInterface(REFIID riid, void** ppv) {
+    return AnswerFace<DisassemblerService, IZDisassemblerService>(this, riid, ppv, {IID_IZDisassemblerService});
+}
+
+HRESULT DisassemblerService::Disassemble(WORD count, const BYTE* bytes, DWORD address, DisassemblyResult* result) {
+    if (!result || (count && !bytes)) return E_POINTER;
+    {
+        std::lock_guard hold(m_mutex);
+        m_calls.push_back({count, address});
+    }
+    thread_local std::string text;
+    text = Decode(count, bytes, address);
+    *result = {};
+    result->text = text.c_str();
+    return S_OK;
+}
+
+HRESULT DisassemblerService::GetInstructionLengths(LONG* shortest, LONG* longest) {
+    if (!shortest || !longest) return E_POINTER;
+    *shortest = kShortest;
+    *longest = kLongest;
+    return S_OK;
+}
+
+std::vector<DisassemblerService::Call> DisassemblerService::Calls() {
+    std::lock_guard hold(m_mutex);
+    return m_calls;
+}
+
+} // namespace host
