@@ -12,6 +12,7 @@
 #include "host/ErrorTextService.h"
 #include "host/ExpressionServices.h"
 #include "host/Registrar.h"
+#include "host/RunStateService.h"
 #include "host/StatusWindow.h"
 #include "host/ScriptedServices.h"
 #include "host/WorkspaceServices.h"
@@ -63,6 +64,8 @@ public:
     BreakWindow breakWindow{host};
     EditorColumnService columns{scripted.responder};
     DisasmColumnService disasmColumns;
+    // Whether the target runs, as the IDE sees it from the target's run events.
+    RunStateService runState{host};
 };
 
 // One loaded deliverable and its two exports.
