@@ -215,6 +215,19 @@ TEST_F(EventRunTest, TheBreakpointWindowsEventTabShowsAndSetsTheEventBreak) {
                                 {"3", "Trace Condition", "1", "Branch trace: from [Go] to [Break]", "Trace"}}),
               rows());
 
+    // An index below 0 stands for the first row; past the last row there is no record.
+    const auto rowType = [&](int index) {
+        BreakWindowItem* item = nullptr;
+        const HRESULT hr = window.Client()->GetItemText(2, index, &item);
+        std::string type = item ? platform::BstrToAnsi(item->typeText) : "";
+        if (item)
+            for (BSTR text : {item->typeText, item->text1, item->text2, item->conditionText, item->actionText})
+                SysFreeString(text);
+        return std::make_pair(hr, type);
+    };
+    EXPECT_EQ(std::make_pair(S_OK, std::string("Event A")), rowType(-5));
+    EXPECT_EQ(std::make_pair(HRESULT(0x80042012), std::string()), rowType(4));
+
     // No window while the IDE sees the target run (from its run-starting event to its run-stopped
     // event), nor without the IDE's run-state service.
     const CHostEvent starting(HostEventRunStarting), stopped(HostEventRunStopped);
@@ -283,7 +296,7 @@ TEST_F(EventRunTest, TheSecondKindsEventTabHasThreeRowsAndPicksUpTheBranchSource
     ASSERT_EQ(S_OK, window.Edit(2, 0));
     EXPECT_EQ(1, Controller()->StoredTraceCondition().type);
     const std::vector<host::BreakWindowRow> rows = window.Items(2);
-    ASSERT_EQ(3u, rows.size());
+    ASSERT_EQ(3u, rows.size()) << "the fourth index has no record";
     EXPECT_EQ("Branch trace: Pick up [Branch Source PC] from [Go] to [Break]", rows[2].condition);
     Go();
     EXPECT_EQ(kAfterStore, Pc());
