@@ -795,9 +795,6 @@ constexpr RegisterColumn kRegisterColumns[] = {
     {"PC", 3},  {"INTB", 3}, {"USP", 2}, {"ISP", 2}, {"SB", 2},  {"FLG", 2},
 };
 constexpr size_t kPcColumn = 14;
-// The events the target sends when a run or step starts and when it has ended.
-constexpr GUID kRunStartingEvent = platform::GuidOf("{2289D0FA-1242-11D5-9690-00B0D0167C2F}");
-constexpr GUID kRunStoppedEvent = platform::GuidOf("{2289D0F9-1242-11D5-9690-00B0D0167C2F}");
 // How long a step or a halt may take before the console gives up waiting for its stop.
 constexpr DWORD kRunWaitMs = 10000;
 

@@ -36,6 +36,7 @@ std::vector<OfferedService> StandIn::Services() {
         {"IZMarginColumnService", IID_IZMarginColumnService, static_cast<IZMarginColumnFace*>(&marginColumns)},
         {"IZMemoryService", IID_IZMemoryService, static_cast<IZMemoryService*>(&memory)},
         {"IZDisassemblerService", IID_IZDisassemblerService, &disassembler},
+        {"IZRunStateService", IID_IZRunStateService, &runState},
     };
 }
 

@@ -14,6 +14,7 @@
 #include "host/ExpressionServices.h"
 #include "host/MemoryService.h"
 #include "host/Registrar.h"
+#include "host/RunStateService.h"
 #include "host/StatusWindow.h"
 #include "host/TraceWindow.h"
 #include "host/ScriptedServices.h"
@@ -73,6 +74,8 @@ public:
     // The trace window and the disassembler its instruction column asks.
     DisassemblerService disassembler;
     TraceWindow traceWindow{host};
+    // Whether the target runs, as the IDE sees it from the target's run events.
+    RunStateService runState{host};
 };
 
 // One loaded deliverable and its two exports.

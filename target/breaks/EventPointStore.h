@@ -102,15 +102,3 @@ private:
 // The store the target holds, or null (also on devices with an event controller, whose breakpoint
 // window clients derive from it).
 CEventPointStore* TheEventPointStore();
-
-// The breakpoint window's client on devices with the software-trace interface.
-class CBreakWindowClient : public CEventPointStore {
-public:
-    explicit CBreakWindowClient(IZComponentHost* host) : CEventPointStore(host) {}
-};
-
-// The same client on devices with the reduced software-trace interface.
-class CBreakWindowClientEx : public CBreakWindowClient {
-public:
-    explicit CBreakWindowClientEx(IZComponentHost* host) : CBreakWindowClient(host) {}
-};

@@ -30,6 +30,7 @@
 #include "platform/afx/UiDriver.h"
 #include "target/core/TargetMessage.h"
 #include "target/frame/DllResource.h"
+#include "target/events/BreakWindowClient.h"
 #include "target/events/BreakConditionManager.h"
 #include "target/events/EventColumn.h"
 #include "target/events/EventColumnEx.h"

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "target/breaks/EventPointStore.h"
+#include "target/events/BreakWindowClient.h"
 #include "target/core/EmulatorTarget.h"
 #include "target/core/TraceProvider.h"
 #include "target/events/EventColumn.h"

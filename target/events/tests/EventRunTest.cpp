@@ -3,6 +3,26 @@
 // by event A with its break combination; the trace of the run is read back afterwards.
 #include "target/events/tests/EventRunSupport.h"
 
+#include <chrono>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "host/Console.h"
+#include "platform/afx/Wnd.h"
+#include "platform/usb/QiroUsb.h"
+#include "platform/win/Thread.h"
+#include "sim/SimulatedBoard.h"
+#include "target/core/BreakpointTable.h"
+#include "target/core/ConnectionDialog.h"
+#include "target/core/EmulatorExec.h"
+#include "target/core/tests/TargetTestSupport.h"
+#include "target/events/EventSettingDlg.h"
+#include "target/events/EventTraceController.h"
+#include "target/frame/HostEvent.h"
+#include "target/link/EmulatorSession.h"
+
 namespace {
 
 using namespace eventtest;
@@ -72,6 +92,112 @@ TEST_F(EventRunTest, AFullBranchTraceStopsGoWithTheTraceFullBreak) {
     ASSERT_EQ(1, Controller()->ReadTrace());
     EXPECT_EQ(size_t(Controller()->GetTraceSize()), Controller()->TraceList().size());
     EXPECT_EQ(int(kLoop), Controller()->TraceList().back().value); // the loop's jump to itself
+}
+
+// The breakpoint window's event tab: its rows show the controller's settings, its edit hands what the
+// Event Setting window holds to the controller, and the next Go breaks on the event so set.
+TEST_F(EventRunTest, TheBreakpointWindowsEventTabShowsAndSetsTheEventBreak) {
+    Connect();
+    host::BreakWindow& window = ide.breakWindow;
+    EXPECT_EQ((std::vector<std::string>{"Breakpoint", "Breakcondition", "Eventcondition"}), window.Tabs());
+    using Row = std::vector<std::string>;
+    const auto rows = [&] {
+        std::vector<Row> texts;
+        for (const host::BreakWindowRow& r : window.Items(2))
+            texts.push_back({std::to_string(r.number), r.type, std::to_string(r.state), r.condition, r.action});
+        return texts;
+    };
+    EXPECT_EQ((std::vector<Row>{{"0", "Event A", "1", "(addr)==0x000000", "WRITE"},
+                                {"1", "Event B", "1", "(addr)==0x000000", "WRITE"},
+                                {"2", "Break Condition", "2", "", "Break"},
+                                {"3", "Trace Condition", "1", "Branch trace: from [Go] to [Break]", "Trace"}}),
+              rows());
+
+    // An index below 0 stands for the first row; past the last row there is no record.
+    const auto rowType = [&](int index) {
+        BreakWindowItem* item = nullptr;
+        const HRESULT hr = window.Client()->GetItemText(2, index, &item);
+        std::string type = item ? platform::BstrToAnsi(item->typeText) : "";
+        if (item)
+            for (BSTR text : {item->typeText, item->text1, item->text2, item->conditionText, item->actionText})
+                SysFreeString(text);
+        return std::make_pair(hr, type);
+    };
+    EXPECT_EQ(std::make_pair(S_OK, std::string("Event A")), rowType(-5));
+    EXPECT_EQ(std::make_pair(HRESULT(0x80042012), std::string()), rowType(4));
+
+    // No window while the IDE sees the target run (from its run-starting event to its run-stopped
+    // event), nor without the IDE's run-state service.
+    const CHostEvent starting(HostEventRunStarting), stopped(HostEventRunStopped);
+    ide.host.PostEvent(starting.GetRecord());
+    EXPECT_EQ(S_FALSE, window.Edit(2, 0));
+    ide.host.PostEvent(stopped.GetRecord());
+    ide.host.RemoveService(IID_IZRunStateService);
+    EXPECT_EQ(S_FALSE, window.Edit(2, 0));
+    EXPECT_TRUE(ui.Dialogs().empty() || ui.Dialogs().back().templateId != CEventSettingDlg::IDD);
+    ide.host.AddService(IID_IZRunStateService, &ide.runState);
+
+    using Dlg = CEventSettingDlg;
+    ui.OnDialog(Dlg::IDD, [](platform::DialogActor& d) {
+        d.Type(Dlg::IDC_ADDRESS_A, "1400").Type(Dlg::IDC_DATA, "12").Pick(Dlg::IDC_SIZE_A, "BYTE");
+        d.Pick(Dlg::IDC_ACCESS_A, "WRITE").Type(Dlg::IDC_ADDRESS_B, "1401").Pick(Dlg::IDC_ACCESS_B, "READ");
+        d.Pick(Dlg::IDC_BREAK, "Event A").Pick(Dlg::IDC_TYPE, "Data Trace").Pick(Dlg::IDC_PICK_UP, "Event A or B");
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(S_OK, window.Edit(2, 0));
+    EXPECT_TRUE(ui.Errors().empty()) << ui.Errors().front();
+    EXPECT_EQ(0, Unit().combination) << "stopped: the controller only stores";
+    EXPECT_EQ((std::vector<Row>{{"0", "Event A", "1", "(addr)==0x001400 &&&& (data)==0x12", "WRITE"},
+                                {"1", "Event B", "1", "(addr)==0x001401", "READ"},
+                                {"2", "Break Condition", "1", "Event [A]", "Break"},
+                                {"3", "Trace Condition", "1", "Data trace: Pick up [A or B] from [Go] to [Break]", "Trace"}}),
+              rows());
+    Go();
+    EXPECT_EQ(kAfterStore, Pc());
+
+    // A person at the console reaches the same tab.
+    std::ostringstream out;
+    host::Console console(ide, out);
+    EXPECT_EQ(host::Outcome::Done, console.RunLine("breakwindow"));
+    EXPECT_EQ(host::Outcome::Done, console.RunLine("breakwindow 2"));
+    EXPECT_EQ(host::Outcome::Done, console.RunLine("breakitem caps 2 1"));
+    EXPECT_EQ(host::Outcome::Failed, console.RunLine("breakitem remove 2 0"));
+    const std::string shown = out.str();
+    for (const char* part : {"tab 2: Eventcondition", " 2 enabled  0x00000000 Break Condition | Event [A] | Break",
+                             "capabilities: 2", "0x80042001"})
+        EXPECT_NE(std::string::npos, shown.find(part)) << part << "\n" << shown;
+
+    // Cancel hands nothing over.
+    ui.OnDialog(Dlg::IDD, [](platform::DialogActor& d) {
+        d.Pick(Dlg::IDC_BREAK, "None").Click(IDCANCEL);
+    });
+    ASSERT_EQ(S_OK, window.Edit(2, 3));
+    EXPECT_EQ(4, Controller()->StoredCombination());
+}
+
+TEST_F(EventRunTest, TheSecondKindsEventTabHasThreeRowsAndPicksUpTheBranchSources) {
+    Plug("B1X-106M");
+    Connect();
+    host::BreakWindow& window = ide.breakWindow;
+    std::vector<std::string> types;
+    for (const host::BreakWindowRow& r : window.Items(2))
+        types.push_back(r.type + " | " + r.condition);
+    EXPECT_EQ((std::vector<std::string>{
+                  "Event A | (addr)==0x000000", "Break Condition | ",
+                  "Trace Condition | Branch trace: Pick up [Branch Source and Destination PC] from [Go] to [Break]"}),
+              types);
+    using Dlg = CEventSettingDlgEx;
+    ui.OnDialog(Dlg::IDD, [](platform::DialogActor& d) {
+        d.Type(Dlg::IDC_ADDRESS_A, "1400").Pick(Dlg::IDC_ACCESS_A, "WRITE").Pick(Dlg::IDC_BREAK, "Event A");
+        d.Click(Dlg::IDC_SOURCE_ONLY).Click(IDOK);
+    });
+    ASSERT_EQ(S_OK, window.Edit(2, 0));
+    EXPECT_EQ(1, Controller()->StoredTraceCondition().type);
+    const std::vector<host::BreakWindowRow> rows = window.Items(2);
+    ASSERT_EQ(3u, rows.size()) << "the fourth index has no record";
+    EXPECT_EQ("Branch trace: Pick up [Branch Source PC] from [Go] to [Break]", rows[2].condition);
+    Go();
+    EXPECT_EQ(kAfterStore, Pc());
 }
 
 TEST_F(EventRunTest, TheSecondKindConnectsWithItsOwnControllerAndBreaksOnEventA) {

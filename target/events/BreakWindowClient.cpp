@@ -1,0 +1,307 @@
+#include "target/events/BreakWindowClient.h"
+
+#include <cstdio>
+
+#include "platform/afx/App.h"
+#include "platform/ide/Services.h"
+#include "target/core/EmulatorTarget.h"
+#include "target/events/EventBreakConditions.h"
+#include "target/events/EventConditionPage.h"
+#include "target/events/EventSettingDlg.h"
+#include "target/events/EventTraceController.h"
+
+namespace {
+
+constexpr int kPcTab = 0;
+constexpr int kConditionTab = 1;
+constexpr int kEventTab = 2;
+
+BSTR Text(LPCSTR text) {
+    return platform::AnsiToBstr(text);
+}
+
+// Tab 2 of the window answers these operations no.
+constexpr HRESULT kNotSupported = kTargetErrNotNow;
+
+bool TargetMayBeEdited(IZComponentHost* host) {
+    void* face = nullptr;
+    if (!host || FAILED(host->GetService(IID_IZRunStateService, &face)) || !face) return false;
+    return FAILED(static_cast<IZRunStateService*>(face)->IsTargetRunning());
+}
+
+EventCondition StoredOrEmpty(const CEventTraceController& controller, int event) {
+    const EventCondition* stored = controller.StoredEvent(event);
+    return stored ? *stored : EventCondition{};
+}
+
+// The window's address text becomes the event's symbol. The event number is the row's own: a record
+// the controller did not hold reached the window empty.
+void HandOver(CEventTraceController& controller, int event, const EventCondition& e, const CString& symbol) {
+    controller.SetEvent(event, e.addressOnly, e.size, e.access, e.address, e.data, e.maskBits, e.dataMask,
+                        symbol);
+}
+
+// What the window holds after OK, in the controller's order: the events, the combination, the trace.
+void HandOverSettings(CEventTraceController& controller, const CEventSettingDlg& dlg, bool withEventB) {
+    HandOver(controller, 0, dlg.m_eventA, dlg.m_strAddressA);
+    if (withEventB) HandOver(controller, 1, dlg.m_eventB, dlg.m_strAddressB);
+    controller.SetCombination(dlg.m_nCombination);
+    controller.SetTraceCondition(dlg.m_nType, dlg.m_nStart, dlg.m_nStop, dlg.m_nPickUp, dlg.m_bTraceFullBreak, 1);
+}
+
+} // namespace
+
+CBreakWindowClient::CBreakWindowClient(IZComponentHost* host)
+    : CEventPointStore(host), m_pConditions(std::make_unique<CEventBreakConditions>(host)) {}
+
+CBreakWindowClient::~CBreakWindowClient() = default;
+
+HRESULT CBreakWindowClient::EditItem(int tab, int index) {
+    if (tab == kConditionTab) return EditBreakCondition(index);
+    if (tab >= kEventTab) return EditEventSettings();
+    return CEventPointStore::EditItem(tab, index);
+}
+
+HRESULT CBreakWindowClient::GetItemText(int tab, int index, BreakWindowItem** item) {
+    if (tab == kConditionTab) return GetBreakConditionItem(index, item);
+    if (tab >= kEventTab) return GetEventItem(index, item);
+    return CEventPointStore::GetItemText(tab, index, item);
+}
+
+HRESULT CBreakWindowClient::EnableItem(int tab, int index, VARIANT_BOOL enable) {
+    if (tab == kConditionTab) return EnableBreakConditions(index, enable);
+    if (tab >= kEventTab) return kNotSupported;
+    return CEventPointStore::EnableItem(tab, index, enable);
+}
+
+HRESULT CBreakWindowClient::RemoveItem(int tab, int index) {
+    if (tab == kConditionTab) return RemoveBreakConditions(index);
+    if (tab >= kEventTab) return kNotSupported;
+    return CEventPointStore::RemoveItem(tab, index);
+}
+
+HRESULT CBreakWindowClient::AcceptItemRequest(int tab, int value, int extra) {
+    if (tab >= kConditionTab) return kNotSupported;
+    return CEventPointStore::AcceptItemRequest(tab, value, extra);
+}
+
+HRESULT CBreakWindowClient::CheckItemRequest(int tab, int flag, int extra) {
+    if (tab >= kConditionTab) return kNotSupported;
+    return CEventPointStore::CheckItemRequest(tab, flag, extra);
+}
+
+HRESULT CBreakWindowClient::GetItemCapabilities(int tab, int index, int* bits) {
+    if (tab == kConditionTab) return GetBreakConditionCapabilities(index, bits);
+    if (tab >= kEventTab) {
+        if (!bits) return E_POINTER;
+        *bits = kBreakItemEdit;
+        return S_OK;
+    }
+    return CEventPointStore::GetItemCapabilities(tab, index, bits);
+}
+
+HRESULT CBreakWindowClient::GetItemValue(int tab, int v1, int v2, short* value) {
+    if (tab >= kConditionTab) {
+        if (value) *value = 0;
+        return S_OK;
+    }
+    return CEventPointStore::GetItemValue(tab, v1, v2, value);
+}
+
+HRESULT CBreakWindowClient::GetTabNames(BSTR* names) {
+    m_nPcBreakTab = kPcTab;
+    m_nConditionTab = kConditionTab;
+    if (names) *names = Text("Breakpoint\tBreakcondition\tEventcondition");
+    return S_OK;
+}
+
+// ---- tab 1
+
+HRESULT CBreakWindowClient::EditBreakCondition(int channel) {
+    if (channel < 0 || channel >= m_pConditions->GetChannelCount()) return kBreakWindowBadIndex;
+    unsigned address = 0;
+    int enabled = 0;
+    const int set = m_pConditions->GetChannel(channel, &address, &enabled);
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    char caption[32];
+    std::snprintf(caption, sizeof caption, "Break condition %d", channel + 1);
+    CPropertySheet sheet(caption);
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    CEventConditionPage page(m_pHost, set, address);
+    sheet.AddPage(&page);
+    if (sheet.DoModal() != IDOK) return S_OK;
+    unsigned chosen = 0;
+    if (!page.GetAddress(&chosen)) {
+        m_pConditions->ClearChannel(channel);
+        m_pConditions->Apply();
+        return S_OK;
+    }
+    int holderEnabled = 0, holder = -1;
+    const bool heldElsewhere = m_pConditions->FindChannelByAddress(chosen, &holderEnabled, &holder) && holder != channel;
+    if (heldElsewhere || !m_pConditions->IsValidAddress(chosen)) {
+        WriteTargetOutput("Invalid event address.");
+        return S_FALSE;
+    }
+    m_pConditions->SetChannel(channel, chosen);
+    m_pConditions->Apply();
+    return S_OK;
+}
+
+HRESULT CBreakWindowClient::GetBreakConditionItem(int channel, BreakWindowItem** item) {
+    if (channel < 0 || channel >= m_pConditions->GetChannelCount()) return kBreakWindowBadIndex;
+    if (!item) return E_POINTER;
+    static BreakWindowItem record{};
+    unsigned address = 0;
+    int enabled = 0;
+    const bool set = m_pConditions->GetChannel(channel, &address, &enabled) == 1;
+    record.number = channel;
+    record.typeText = Text("Break condition");
+    record.text1 = Text("");
+    record.state = set && enabled ? 1 : 2;
+    record.locationKind = set ? 6 : 0;
+    record.address = set ? address : 0;
+    record.text2 = Text("");
+    record.value = 0;
+    record.conditionText = Text(set ? "pcbefore" : "None");
+    record.actionText = Text("Break");
+    *item = &record;
+    return S_OK;
+}
+
+HRESULT CBreakWindowClient::EnableBreakConditions(int index, VARIANT_BOOL enable) {
+    return ForChannels(index, [&](int channel) { m_pConditions->EnableChannel(channel, enable ? 1 : 0); });
+}
+
+HRESULT CBreakWindowClient::RemoveBreakConditions(int index) {
+    return ForChannels(index, [&](int channel) { m_pConditions->ClearChannel(channel); });
+}
+
+// The one channel, or every channel for -1, then one apply; an index past the channels does nothing.
+HRESULT CBreakWindowClient::ForChannels(int index, const std::function<void(int)>& act) {
+    const int count = m_pConditions->GetChannelCount();
+    if (index >= count) return S_OK;
+    const int first = index == -1 ? 0 : index;
+    const int last = index == -1 ? count - 1 : index;
+    for (int channel = first; channel <= last; ++channel)
+        act(channel);
+    m_pConditions->Apply();
+    return S_OK;
+}
+
+HRESULT CBreakWindowClient::GetBreakConditionCapabilities(int index, int* bits) {
+    if (!bits) return E_POINTER;
+    if (index == -1) {
+        // Without any channel set the all-items operations have nothing to act on.
+        *bits = m_pConditions->CountSetChannels() > 0 ? kBreakItemAll : 0;
+        return S_OK;
+    }
+    unsigned address = 0;
+    int enabled = 0;
+    if (!m_pConditions->GetChannel(index, &address, &enabled)) {
+        *bits = kBreakItemEdit;
+        return S_OK;
+    }
+    *bits = kBreakItemEdit | kBreakItemRemove | kBreakItemAll | kBreakItemOwn |
+            (enabled ? kBreakItemDisable : kBreakItemEnable);
+    return S_OK;
+}
+
+// ---- tab 2
+
+HRESULT CBreakWindowClient::EditEventSettings() {
+    if (!TargetMayBeEdited(m_pHost)) return S_FALSE;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CEventTraceController* controller = TheEmulatorTarget()->GetEventTraceController();
+    // Before the target connected there are no settings to edit.
+    if (!controller) return S_FALSE;
+    EditEvents(*controller);
+    return S_OK;
+}
+
+void CBreakWindowClient::EditEvents(CEventTraceController& controller) {
+    const TraceCondition& trace = controller.StoredTraceCondition();
+    CEventSettingDlg dlg(nullptr, m_pHost, StoredOrEmpty(controller, 0), StoredOrEmpty(controller, 1),
+                         controller.StoredCombination(), trace.type, trace.start, trace.stop, trace.pickUp,
+                         trace.traceFullBreak);
+    if (dlg.DoModal() == IDOK) HandOverSettings(controller, dlg, true);
+}
+
+void CBreakWindowClientEx::EditEvents(CEventTraceController& controller) {
+    const TraceCondition& trace = controller.StoredTraceCondition();
+    CEventSettingDlgEx dlg(nullptr, m_pHost, StoredOrEmpty(controller, 0), controller.StoredCombination(),
+                           trace.type, trace.start, trace.stop, trace.pickUp, trace.traceFullBreak);
+    if (dlg.DoModal() == IDOK) HandOverSettings(controller, dlg, false);
+}
+
+HRESULT CBreakWindowClient::GetEventItem(int index, BreakWindowItem** item) {
+    const int row = index <= 0 ? 0 : index;
+    if (row > LastEventRow()) return kBreakWindowBadIndex;
+    if (!item) return E_POINTER;
+    CEventTraceController* controller = TheEmulatorTarget()->GetEventTraceController();
+    if (!controller) return kBreakWindowBadIndex;
+    *item = &FillEventRow(row, *controller);
+    return S_OK;
+}
+
+void CBreakWindowClient::FillEventRowFrame(BreakWindowItem& record, int row) {
+    record.number = row;
+    record.text1 = Text("");
+    record.state = 1;
+    record.locationKind = 0;
+    record.address = 0;
+    record.text2 = Text("");
+    record.value = 0;
+}
+
+void CBreakWindowClient::FillEventItemTexts(BreakWindowItem& record, CEventTraceController& controller, int event) {
+    CString condition, access;
+    controller.GetEventText(unsigned(event), &condition, &access);
+    record.typeText = Text(event == 0 ? "Event A" : "Event B");
+    record.conditionText = Text(condition);
+    record.actionText = Text(access);
+}
+
+void CBreakWindowClient::FillBreakItemTexts(BreakWindowItem& record, CEventTraceController& controller) {
+    const bool none = controller.StoredCombination() == 0 && controller.StoredTraceCondition().traceFullBreak == 0;
+    record.typeText = Text("Break Condition");
+    record.conditionText = Text(none ? CString() : controller.GetBreakText());
+    if (none) record.state = 2;
+    record.actionText = Text("Break");
+}
+
+void CBreakWindowClient::FillTraceItemTexts(BreakWindowItem& record, CEventTraceController& controller,
+                                            bool dataTrace) {
+    CString condition;
+    controller.GetTraceConditionText(&condition);
+    CString text;
+    text.Format("%s trace: %s", dataTrace ? "Data" : "Branch", static_cast<LPCSTR>(condition));
+    record.typeText = Text("Trace Condition");
+    record.conditionText = Text(text);
+    record.actionText = Text("Trace");
+}
+
+BreakWindowItem& CBreakWindowClient::FillEventRow(int row, CEventTraceController& controller) {
+    static BreakWindowItem records[4] = {};
+    BreakWindowItem& record = records[row];
+    FillEventRowFrame(record, row);
+    if (row <= 1)
+        FillEventItemTexts(record, controller, row);
+    else if (row == 2)
+        FillBreakItemTexts(record, controller);
+    else
+        FillTraceItemTexts(record, controller, controller.StoredTraceCondition().type != 0);
+    return record;
+}
+
+BreakWindowItem& CBreakWindowClientEx::FillEventRow(int row, CEventTraceController& controller) {
+    static BreakWindowItem records[3] = {};
+    BreakWindowItem& record = records[row];
+    FillEventRowFrame(record, row);
+    if (row == 0)
+        FillEventItemTexts(record, controller, 0);
+    else if (row == 1)
+        FillBreakItemTexts(record, controller);
+    else
+        FillTraceItemTexts(record, controller, controller.StoredTraceCondition().type == 2);
+    return record;
+}
