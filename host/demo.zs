@@ -74,6 +74,11 @@ go
 wait
 break list
 break remove -1
+# The same through the target's own commands in the command window: bp sets a breakpoint in the
+# IDE's list, bd lists the breakpoints through the IDE's breakpoint list, bc removes every one.
+cmd bp 0x4004
+cmd bd
+cmd bc
 # The command window takes the target's own commands (here its status), the status window shows its
 # pages, and the menus the target registered are listed with their states.
 cmd sts

@@ -1,5 +1,6 @@
 #include "target/core/EmulatorBreakCmds.h"
 
+#include "target/commands/BreakpointCmds.h"
 #include "target/commands/TargetOptionCmds.h"
 #include "target/settings/DeviceDescription.h"
 
@@ -33,6 +34,7 @@ HRESULT CEmulatorTargetCmds::Initialise() {
     m_first.AddTail(new CStepInterruptCmd(this, m_pHost));
     m_first.AddTail(new CBreakConditionModeCmd(this, m_pHost));
     m_first.AddTail(new CStatusCmd(this, m_pHost));
+    // The memory-extension commands follow status here.
     return 0;
 }
 
@@ -44,6 +46,10 @@ HRESULT CEmulatorTargetCmds::Exit() {
 
 HRESULT CEmulatorBreakCmds::Initialise() {
     CEmulatorTargetCmds::Initialise();
+    m_first.AddTail(new CBreakpointCmd(this, m_pHost));
+    m_first.AddTail(new CBreakpointClearCmd(this, m_pHost));
+    m_first.AddTail(new CBreakpointDisplayCmd(this, m_pHost));
+    m_first.AddTail(new CBreakpointEnableCmd(this, m_pHost));
     ForEachTargetCmd(m_first, [](CTargetCmd* command) { command->CreateArguments(); });
     return 0;
 }
