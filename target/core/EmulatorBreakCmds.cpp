@@ -1,5 +1,6 @@
 #include "target/core/EmulatorBreakCmds.h"
 
+#include "target/commands/BreakConditionCmds.h"
 #include "target/commands/BreakpointCmds.h"
 #include "target/commands/TargetOptionCmds.h"
 #include "target/settings/DeviceDescription.h"
@@ -28,6 +29,12 @@ CEmulatorTargetCmds::~CEmulatorTargetCmds() {
 HRESULT CEmulatorTargetCmds::Initialise() {
     // The break-condition commands of either device kind are made here once their classes exist:
     // the event controllers' into the second list, the channel devices' into the first.
+    if (!IsEventControllerDevice()) {
+        m_first.AddTail(new CBreakConditionClearCmd(this, m_pHost));
+        m_first.AddTail(new CBreakConditionDisplayCmd(this, m_pHost));
+        m_first.AddTail(new CBreakConditionEnableCmd(this, m_pHost));
+        m_first.AddTail(new CBreakConditionSetCmd(this, m_pHost));
+    }
     m_first.AddTail(new CRefreshCmd(this, m_pHost));
     m_first.AddTail(new CDeviceTypeCmd(this, m_pHost));
     m_first.AddTail(new CGoOptionCmd(this, m_pHost));

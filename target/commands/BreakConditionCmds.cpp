@@ -1,0 +1,444 @@
+#include "target/commands/BreakConditionCmds.h"
+
+#include <algorithm>
+
+#include <array>
+
+#include "platform/ide/BreakWindowItem.h"
+#include "target/breaks/EventPointStore.h"
+#include "target/events/BreakConditionManager.h"
+#include "target/frame/HostEvent.h"
+#include "target/link/EmulatorPacket.h"
+#include "target/settings/DeviceDescription.h"
+
+namespace {
+
+constexpr UINT kSyntaxClear = 1543, kSyntaxClearType1 = 1557;
+constexpr UINT kSyntaxDisplay = 1544;
+constexpr UINT kSyntaxEnable = 1545, kSyntaxEnableType1 = 1559;
+constexpr UINT kSyntaxSet = 1546, kSyntaxSetType1 = 1558;
+
+constexpr const char* kNoBreakcondition = "No Breakcondition\n";
+constexpr const char* kInvalidAddress = "Invalid address\n";
+constexpr const char* kInvalidCondition = "Invalid condition\n";
+constexpr const char* kInvalidData = "Invalid data\n";
+constexpr const char* kTooManyPoints = "Too many points\n";
+
+bool FourChannelDevice() {
+    return TheDevice().hwBreak == 1;
+}
+
+bool ProtocolType1() {
+    return TheDevice().protocolType == 1;
+}
+
+// The channel-number keywords "1" up to the channel count; counts outside 2 to 8 take the nearer end.
+const char* ChannelNumberList() {
+    static const char kLists[] = "1\0002\0003\0004\0005\0006\0007\0008\0";
+    static char list[sizeof kLists];
+    const int count = std::clamp<int>(int(TheDevice().addrBreak), 2, kBreakChannelCount);
+    std::fill(std::begin(list), std::end(list), '\0');
+    std::copy(kLists, kLists + 2 * count, list);
+    return list;
+}
+
+UINT SyntaxFor(UINT type1, UINT other) {
+    return ProtocolType1() ? type1 : other;
+}
+
+// ---- the store's break-condition tab and its channel records
+
+constexpr int kConditionTab = 1;
+
+// The condition a breakcondition_set line asks for.
+struct Condition {
+    DWORD address = 0;
+    int addressKind = 1; // 0 access, 1 program fetch (pcbefore)
+    int cycle = 0;       // 0 none, 1 to 3 for m1 to m3
+    bool hasData = false;
+    DWORD data = 0;
+    int direction = 0; // 0 none, 1 read, 2 write
+};
+
+using Channels = std::array<StoredBreakCondition, kStoredConditions>;
+
+// The channels whose records the command reads and writes back: BC1 and BC2; BC3 and BC4 on a
+// four-channel device or with more than three channels; BC5 to BC8 as ADDRBREAK counts them.
+int UsableChannels() {
+    const DeviceDescription& d = TheDevice();
+    int count = 2;
+    if (d.hwBreak == 1 || d.addrBreak > 3) count = 4;
+    if (d.addrBreak > 4) count = std::min<int>(int(d.addrBreak), kStoredConditions);
+    return count;
+}
+
+// The first of channels 0 to ADDRBREAK - 1 whose condition was last applied at the address, or -1.
+int ChannelAppliedAt(DWORD address) {
+    CBreakConditionManager* manager = TheBreakConditionManager();
+    if (!manager) return -1;
+    const int count = std::min<int>(int(TheDevice().addrBreak), kBreakConditionChannels);
+    for (int i = 0; i < count; ++i)
+        if (manager->GetAppliedAddress(i) == address) return i;
+    return -1;
+}
+
+HRESULT RemoveItem(int channel) {
+    CEventPointStore* store = TheEventPointStore();
+    return store ? store->GetWindowFace()->RemoveItem(kConditionTab, channel) : E_FAIL;
+}
+
+HRESULT EnableItem(int channel, int enable) {
+    CEventPointStore* store = TheEventPointStore();
+    return store ? store->GetWindowFace()->EnableItem(kConditionTab, channel, enable ? VARIANT_TRUE : VARIANT_FALSE)
+                 : E_FAIL;
+}
+
+// One line of the listing ("Break condition:Enable <description>\n"); false when the store has no item.
+bool DescribeItem(int index, CString& line) {
+    CEventPointStore* store = TheEventPointStore();
+    BreakWindowItem* item = nullptr;
+    if (!store || FAILED(store->GetWindowFace()->GetItemText(kConditionTab, index, &item)) || !item) return false;
+    line = platform::BstrToAnsi(item->typeText).c_str();
+    line += ":";
+    line += item->state == 1 ? "Enable" : "Disable";
+    line += " ";
+    line += platform::BstrToAnsi(item->conditionText).c_str();
+    line += "\n";
+    // The texts of an item pass to its reader.
+    for (BSTR text : {item->typeText, item->text1, item->text2, item->conditionText, item->actionText})
+        SysFreeString(text);
+    return true;
+}
+
+void SetColumnEdit(int value) {
+    if (CBreakConditionManager* manager = TheBreakConditionManager()) manager->m_nColumnEdit = value;
+}
+
+// Channels that are not usable count as not set, at address 0.
+Channels ReadChannels() {
+    Channels channels{};
+    for (StoredBreakCondition& c : channels) {
+        c.set = 0;
+        c.address = 0;
+    }
+    if (CEventPointStore* store = TheEventPointStore())
+        for (int i = 0; i < UsableChannels(); ++i)
+            channels[size_t(i)] = store->Record(i);
+    return channels;
+}
+
+// The record takes the condition; every other field goes back to the store's reset value.
+void WriteCondition(StoredBreakCondition& record, const Condition& c) {
+    record = StoredBreakCondition{};
+    record.set = 1;
+    record.enabled = 1;
+    record.addressDontCare = 0;
+    record.addressKind = c.addressKind;
+    record.address = c.address;
+    record.mask = c.cycle;
+    record.dataDontCare = c.hasData ? 0 : 1;
+    if (c.hasData) {
+        record.dataSize = 0;
+        record.dataValue = c.data;
+    }
+    record.access = c.direction;
+}
+
+// The usable channels' records back into the store, from there into the manager's sheets, and the
+// channel re-applied silently (also to a running target).
+void WriteChannels(const Channels& channels, int channel) {
+    CEventPointStore* store = TheEventPointStore();
+    if (!store) return;
+    for (int i = 0; i < UsableChannels(); ++i)
+        store->Record(i) = channels[size_t(i)];
+    store->ApplyToConditionSheets();
+    if (CBreakConditionManager* manager = TheBreakConditionManager()) manager->EditChannel(channel, 0);
+}
+
+} // namespace
+
+CBreakConditionCmd::CBreakConditionCmd(CEmulatorTargetCmds* owner, int maxParameters, IZComponentHost* host,
+                                       const char* name, const char* abbreviation)
+    : CTargetCmd(owner, maxParameters, host, name, abbreviation, nullptr, nullptr, 0) {}
+
+void CBreakConditionCmd::CreateArguments() {
+    CTargetCmd::CreateArguments();
+    m_pChannelKeyword = std::make_unique<CArgKeyword>(1, "channel\0", 0);
+    m_pChannelNumber = std::make_unique<CArgKeyword>(1, ChannelNumberList(), 0);
+    m_pAddressKeyword = std::make_unique<CArgKeyword>(1, "address\0", 0);
+}
+
+void CBreakConditionCmd::DeleteArguments() {
+    m_pChannelKeyword.reset();
+    m_pChannelNumber.reset();
+    m_pAddressKeyword.reset();
+    CTargetCmd::DeleteArguments();
+}
+
+std::unique_ptr<CArgNumberUnsigned> CBreakConditionCmd::MakeValue() {
+    return std::make_unique<CArgNumberUnsigned>(1, 0, m_pDebugger, 0xFFFFFFFF, 0, 0, 0, 0xFFFFFFFF, 0);
+}
+
+bool CBreakConditionCmd::ParseAddress(DWORD& address) {
+    if (ParseParameter(CurrentParameter(), m_pAddressKeyword.get()) != 0) {
+        ReportArgumentError(kErrInvalidParameter, m_pAddressKeyword.get(), "address", ParamKeyword);
+        return false;
+    }
+    std::unique_ptr<CArgNumberUnsigned> value = MakeValue();
+    if (ParseParameter(CurrentParameter(), value.get()) != 0) {
+        AppendOutput(kInvalidAddress);
+        ReportArgumentError(kErrInvalidParameter, value.get(), "address", ParamUnsigned);
+        return false;
+    }
+    address = DWORD(value->m_nValue);
+    return true;
+}
+
+bool CBreakConditionCmd::ParseChannel(int& channel) {
+    if (ParseParameter(CurrentParameter(), m_pChannelKeyword.get()) != 0) {
+        ReportArgumentError(kErrInvalidParameter, m_pChannelKeyword.get(), "channel", ParamKeyword);
+        return false;
+    }
+    if (ParseParameter(CurrentParameter(), m_pChannelNumber.get()) != 0) {
+        ReportArgumentError(kErrInvalidParameter, m_pChannelNumber.get(), "channel_number", ParamKeyword);
+        return false;
+    }
+    channel = m_pChannelNumber->m_nIndex;
+    return true;
+}
+
+bool CBreakConditionCmd::SelectChannel(int& channel) {
+    if (CurrentParameter().GetLength() > 0 && CurrentParameter()[0] == 'a') {
+        DWORD address = 0;
+        if (!ParseAddress(address)) return false;
+        channel = ChannelAppliedAt(address);
+        return true;
+    }
+    return ParseChannel(channel);
+}
+
+void CBreakConditionCmd::PostChanged() {
+    m_pHost->PostEvent(CHostEvent(HostEventBreakpointsChanged, 0).GetRecord());
+}
+
+// breakcondition_clear [channel N | address A]
+
+CBreakConditionClearCmd::CBreakConditionClearCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
+    : CBreakConditionCmd(owner, 3, host, "breakcondition_clear", "bcc") {
+    RegisterSyntaxText(SyntaxFor(kSyntaxClearType1, kSyntaxClear));
+}
+
+CBreakConditionClearCmd::~CBreakConditionClearCmd() {
+    UnregisterSyntaxTexts();
+}
+
+int CBreakConditionClearCmd::Execute(const char* line, CString* result) {
+    HRESULT code = ParseParameters(line);
+    if (code != 0) {
+        ReportArgumentError(code, nullptr, "", ParamUnsigned);
+        return Finish(result);
+    }
+    int channel = -1;
+    if (!CurrentParameter().IsEmpty()) {
+        if (!SelectChannel(channel)) return Finish(result);
+        if (channel < 0) return Refuse(kNoBreakcondition, result);
+    }
+    const HRESULT removed = RemoveItem(channel);
+    if (channel >= 0) SetColumnEdit(0);
+    if (FAILED(removed)) return Refuse(kNoBreakcondition, result);
+    PostChanged();
+    m_hResult = 0;
+    return Finish(result);
+}
+
+// breakcondition_display
+
+CBreakConditionDisplayCmd::CBreakConditionDisplayCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
+    : CBreakConditionCmd(owner, 0, host, "breakcondition_display", "bcd") {
+    RegisterSyntaxText(kSyntaxDisplay);
+}
+
+CBreakConditionDisplayCmd::~CBreakConditionDisplayCmd() {
+    UnregisterSyntaxTexts();
+}
+
+int CBreakConditionDisplayCmd::Execute(const char* line, CString* result) {
+    HRESULT code = ParseParameters(line);
+    if (code != 0) {
+        ReportArgumentError(code, nullptr, "", ParamUnsigned);
+        return Finish(result);
+    }
+    const DeviceDescription& d = TheDevice();
+    int items = 2;
+    if (d.hwBreak == 1 || d.addrBreak == 4)
+        items = 4;
+    else if (d.protocolType >= 2 && d.protocolType <= 4)
+        items = int(d.addrBreak);
+    for (int i = 0; i < items; ++i) {
+        CString text;
+        if (!DescribeItem(i, text)) {
+            AppendOutput(kNoBreakcondition);
+            break;
+        }
+        AppendOutput(text);
+    }
+    m_hResult = 0;
+    return Finish(result);
+}
+
+// breakcondition_enable enable|disable [channel N | address A]
+
+CBreakConditionEnableCmd::CBreakConditionEnableCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
+    : CBreakConditionCmd(owner, 3, host, "breakcondition_enable", "bce") {
+    RegisterSyntaxText(SyntaxFor(kSyntaxEnableType1, kSyntaxEnable));
+}
+
+CBreakConditionEnableCmd::~CBreakConditionEnableCmd() {
+    UnregisterSyntaxTexts();
+}
+
+void CBreakConditionEnableCmd::CreateArguments() {
+    CBreakConditionCmd::CreateArguments();
+    m_pMode = std::make_unique<CArgKeyword>(1, "enable\0disable\0", 0);
+}
+
+void CBreakConditionEnableCmd::DeleteArguments() {
+    m_pMode.reset();
+    CBreakConditionCmd::DeleteArguments();
+}
+
+int CBreakConditionEnableCmd::Execute(const char* line, CString* result) {
+    HRESULT code = ParseParameters(line);
+    if (code != 0 || CurrentParameter().IsEmpty()) {
+        ReportArgumentError(code != 0 ? code : kErrInvalidParameter, nullptr, "", ParamUnsigned);
+        return Finish(result);
+    }
+    if (ParseParameter(CurrentParameter(), m_pMode.get()) != 0) {
+        ReportArgumentError(kErrInvalidParameter, m_pMode.get(), "mode", ParamKeyword);
+        return Finish(result);
+    }
+    const int enable = m_pMode->m_nIndex == 0 ? 1 : 0;
+    int channel = -1;
+    const CString& next = CurrentParameter();
+    if (!next.IsEmpty() && next[0] == 'a') {
+        if (!SelectChannel(channel)) return Finish(result);
+        if (channel < 0) return Refuse(kNoBreakcondition, result);
+    } else if (!next.IsEmpty()) {
+        if (!ParseChannel(channel)) return Finish(result);
+    }
+    if (FAILED(EnableItem(channel, enable))) return Refuse(kNoBreakcondition, result);
+    PostChanged();
+    m_hResult = 0;
+    return Finish(result);
+}
+
+// breakcondition_set [channel N] address A [pcbefore | access [m1|m2|m3] [data D] [direction read|write]]
+
+CBreakConditionSetCmd::CBreakConditionSetCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
+    : CBreakConditionCmd(owner, 16, host, "breakcondition_set", "bcs") {
+    RegisterSyntaxText(SyntaxFor(kSyntaxSetType1, kSyntaxSet));
+}
+
+CBreakConditionSetCmd::~CBreakConditionSetCmd() {
+    UnregisterSyntaxTexts();
+}
+
+void CBreakConditionSetCmd::CreateArguments() {
+    CBreakConditionCmd::CreateArguments();
+    m_pCycle = std::make_unique<CArgKeyword>(1, "m1\0m2\0m3\0", 0);
+    m_pAddressOption = std::make_unique<CArgKeyword>(1, "access\0pcbefore\0", 0);
+    m_pDataKeyword = std::make_unique<CArgKeyword>(1, "data\0", 0);
+    m_pDirectionKeyword = std::make_unique<CArgKeyword>(1, "direction\0", 0);
+    m_pReadWrite = std::make_unique<CArgKeyword>(1, "read\0write\0", 0);
+}
+
+void CBreakConditionSetCmd::DeleteArguments() {
+    m_pCycle.reset();
+    m_pAddressOption.reset();
+    m_pDataKeyword.reset();
+    m_pDirectionKeyword.reset();
+    m_pReadWrite.reset();
+    CBreakConditionCmd::DeleteArguments();
+}
+
+int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
+    HRESULT code = ParseParameters(line);
+    if (code != 0 || CurrentParameter().IsEmpty()) {
+        ReportArgumentError(code != 0 ? code : kErrInvalidParameter, nullptr, "", ParamUnsigned);
+        return Finish(result);
+    }
+    const DeviceDescription& d = TheDevice();
+    Condition c;
+    int given = -1;
+    if (CurrentParameter()[0] != 'a' && !ParseChannel(given)) return Finish(result);
+    if (!ParseAddress(c.address)) return Finish(result);
+    if (d.protocolType == 2 && IsInMemExtArea(c.address, c.address)) return Finish(result);
+
+    const bool access = ParseParameter(CurrentParameter(), m_pAddressOption.get()) == 0 &&
+                        m_pAddressOption->m_nIndex == 0;
+    c.addressKind = access ? 0 : 1;
+    bool hasData = false;
+    if (access) {
+        if (d.protocolType != 1) return Refuse(kInvalidCondition, result);
+        if (ParseParameter(CurrentParameter(), m_pCycle.get()) == 0) c.cycle = m_pCycle->m_nIndex + 1;
+        if (ParseParameter(CurrentParameter(), m_pDataKeyword.get()) == 0) {
+            std::unique_ptr<CArgNumberUnsigned> value = MakeValue();
+            if (ParseParameter(CurrentParameter(), value.get()) != 0) {
+                AppendOutput(kInvalidData);
+                ReportArgumentError(kErrInvalidParameter, value.get(), "data", ParamUnsigned);
+                return Finish(result);
+            }
+            if (value->m_nValue > 0xFF) return Refuse(kInvalidData, result);
+            hasData = true;
+            c.data = DWORD(value->m_nValue);
+        }
+        if (ParseParameter(CurrentParameter(), m_pDirectionKeyword.get()) == 0) {
+            if (ParseParameter(CurrentParameter(), m_pReadWrite.get()) != 0) {
+                ReportArgumentError(kErrInvalidParameter, m_pReadWrite.get(), "r/w", ParamKeyword);
+                return Finish(result);
+            }
+            c.direction = m_pReadWrite->m_nIndex + 1;
+        }
+    }
+    if (!CurrentParameter().IsEmpty()) return Refuse(kInvalidCondition, result);
+    c.hasData = hasData;
+
+    Channels work;
+    int channel = -1;
+    if (FourChannelDevice()) {
+        work = ReadChannels();
+        if (hasData || c.direction != 0 || access) {
+            channel = 2;
+        } else if (given >= 0) {
+            channel = given;
+        } else {
+            for (int i = 0; i < 4 && channel < 0; ++i)
+                if (!work[i].set) channel = i;
+            if (channel < 0) return Refuse(kTooManyPoints, result);
+        }
+        if (channel < 4)
+            for (int i = 0; i < 4; ++i)
+                if (i != channel && work[i].address == c.address) return Refuse(kInvalidAddress, result);
+    } else {
+        if (hasData || c.direction != 0) return Refuse(kInvalidCondition, result);
+        work = ReadChannels();
+        if (d.protocolType != 1) {
+            const int count = std::min<int>(int(d.addrBreak), kBreakChannelCount);
+            channel = given;
+            for (int i = 0; i < count && channel < 0; ++i)
+                if (!work[i].set) channel = i;
+            if (channel < 0) return Refuse(kTooManyPoints, result);
+            for (int i = 0; i < kBreakChannelCount; ++i)
+                if (i != channel && work[i].address == c.address) return Refuse(kInvalidAddress, result);
+        } else {
+            channel = !work[0].set ? 0 : !work[1].set ? 1 : -1;
+            if (channel < 0) return Refuse(kTooManyPoints, result);
+            if (work[1 - channel].address == c.address) return Refuse(kInvalidAddress, result);
+        }
+    }
+    WriteCondition(work[size_t(channel)], c);
+    WriteChannels(work, channel);
+    PostChanged();
+    m_hResult = 0;
+    return Finish(result);
+}

@@ -1,0 +1,469 @@
+// The break-condition commands of the channel devices: their refusals and channel choice by device
+// kind over the event and break point store, and, through the IDE's command window on the simulated
+// four-channel device of protocol type 1, their effect on the running program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/usb/QiroUsb.h"
+#include "platform/win/Thread.h"
+#include "sim/SimulatedBoard.h"
+#include "target/breaks/tests/EventStoreSupport.h"
+#include "target/commands/BreakConditionCmds.h"
+#include "target/core/ConnectionDialog.h"
+#include "target/core/EmulatorExec.h"
+#include "target/frame/HostEvent.h"
+
+namespace {
+
+// The four commands as the target's command client makes them.
+struct CommandSet {
+    explicit CommandSet(IZComponentHost* host)
+        : clear(nullptr, host), display(nullptr, host), enable(nullptr, host), set(nullptr, host) {
+        for (CTargetCmd* c : All())
+            c->CreateArguments();
+    }
+    ~CommandSet() {
+        for (CTargetCmd* c : All())
+            c->DeleteArguments();
+    }
+    std::vector<CTargetCmd*> All() { return {&clear, &display, &enable, &set}; }
+    CBreakConditionClearCmd clear;
+    CBreakConditionDisplayCmd display;
+    CBreakConditionEnableCmd enable;
+    CBreakConditionSetCmd set;
+};
+
+struct Device {
+    DWORD protocolType;
+    DWORD hwBreak;
+    DWORD addrBreak;
+};
+constexpr Device kTwoChannelType0{0, 0, 2};
+constexpr Device kFourChannelType1{1, 1, 4};
+constexpr Device kType1{1, 0, 2};
+constexpr Device kType2{2, 0, 4};
+// Its channel-number list offers 1 to 4, its store only two channels.
+constexpr Device kFourNumbersTwoChannels{0, 0, 4};
+
+class BreakConditionCmdsTest : public eventtest::EventStoreTest {
+protected:
+    void Use(const Device& device) {
+        commands.reset();
+        store->RemoveItem(1, -1);
+        store->ResetConditionRecords();
+        store->ApplyToConditionSheets();
+        UseDevice(device.hwBreak, device.protocolType, device.addrBreak);
+        commands = std::make_unique<CommandSet>(&ide.host);
+        ide.host.ClearRecord();
+    }
+    void TearDown() override {
+        commands.reset();
+        ResetMemoryExtensionTables();
+        EventStoreTest::TearDown();
+    }
+    host::CommandReply Run(const std::string& line, HRESULT expected = S_OK) {
+        host::CommandReply r = ide.commandWindow.Run(line);
+        EXPECT_EQ(r.hr, expected) << line << ": " << r.result;
+        return r;
+    }
+    size_t Changes() const {
+        size_t n = 0;
+        for (const host::EventRecord& e : ide.host.Events())
+            n += e.id == HostEventBreakpointsChanged && e.posted ? 1 : 0;
+        return n;
+    }
+    // Each channel's record in the store: "-" when not set, else the address in hexadecimal.
+    std::string Records(int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            const StoredBreakCondition& r = store->Record(i);
+            char item[16];
+            std::snprintf(item, sizeof item, "%s%X", i ? " " : "", unsigned(r.address));
+            text += r.set ? item : (i ? " -" : "-");
+        }
+        return text;
+    }
+    std::unique_ptr<CommandSet> commands;
+};
+
+// Lines refused before the store or the manager is asked: the answer text, E_FAIL, no event and no
+// channel changed.
+TEST_F(BreakConditionCmdsTest, LinesAreRefusedByDeviceKind) {
+    const struct {
+        Device device;
+        const char* line;
+        const char* text;
+    } cases[] = {
+        {kTwoChannelType0, "bcd 1", "To many parameter\nInvalid parameter\n"},
+        {kTwoChannelType0, "bcc a b c d", "To many parameter\nInvalid parameter\n"},
+        {kTwoChannelType0, "bce", "Invalid parameter\n"},
+        {kTwoChannelType0, "bcs", "Invalid parameter\n"},
+        {kTwoChannelType0, "bcc ch 9", "Parameter keyword [channel_number] is a mistake. input keyword (1,2)."},
+        {kFourChannelType1, "bcc ch 9", "Parameter keyword [channel_number] is a mistake. input keyword (1,2,3,4)."},
+        {kTwoChannelType0, "bcc 1", "Parameter keyword [channel] is a mistake. input keyword (channel)."},
+        {kTwoChannelType0, "bce sometimes", "Parameter keyword [mode] is a mistake. input keyword (enable,disable)."},
+        {kTwoChannelType0, "bce enable sometimes", "Parameter keyword [channel] is a mistake. input keyword (channel)."},
+        {kTwoChannelType0, "bcs address", "Invalid address\nParamater value [address] is empty."},
+        {kTwoChannelType0, "bcs ad 1000 access", "Invalid condition\n"},
+        {kType2, "bcs address 1000 access", "Invalid condition\n"},
+        {kTwoChannelType0, "bcs channel 1 addr zz",
+         "Invalid address\nParameter value [address] \"zz\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 )."},
+        {kTwoChannelType0, "bcs channel 1 1000", "Parameter keyword [address] is a mistake. input keyword (address)."},
+        {kFourChannelType1, "bcs address 1000 pcbefore data 5", "Invalid condition\n"},
+        {kFourChannelType1, "bcs address 1000 access data 100", "Invalid data\n"},
+        {kFourChannelType1, "bcs address 1000 access data", "Invalid data\nParamater value [data] is empty."},
+        {kFourChannelType1, "bcs address 1000 access direction sideways",
+         "Parameter keyword [r/w] is a mistake. input keyword (read,write)."},
+        {kFourChannelType1, "bcs address 1000 access m2 data 5 direction write extra", "Invalid condition\n"},
+        {kFourChannelType1, "bcs address 1000 access direction read m2", "Invalid condition\n"},
+        {kType1, "bcs address 1000 access data 5", "Invalid condition\n"},
+        {kType1, "bcs address 1000 access direction read", "Invalid condition\n"},
+    };
+    for (const auto& c : cases) {
+        Use(c.device);
+        host::CommandReply r = Run(c.line, E_FAIL);
+        EXPECT_EQ(r.result, c.text) << c.line;
+        EXPECT_EQ(Changes(), 0u) << c.line;
+        EXPECT_EQ(Records(4), "- - - -") << c.line;
+    }
+}
+
+// Which channel a line takes, and when the channels run out or an address is held twice.
+TEST_F(BreakConditionCmdsTest, SetChoosesTheChannelByDeviceKind) {
+    const struct {
+        Device device;
+        std::vector<const char*> lines; // each succeeds
+        const char* last;               // then this line
+        const char* answer;             // answers this (empty: succeeds)
+        const char* records;            // and the channels hold these
+    } cases[] = {
+        {kTwoChannelType0, {"bcs address 1000", "bcs address 2000"}, "bcs address 3000", "Too many points\n",
+         "1000 2000"},
+        {kTwoChannelType0, {"bcs address 1000"}, "bcs channel 2 address 1000", "Invalid address\n", "1000 -"},
+        {kTwoChannelType0, {"bcs address 1000"}, "bcs channel 1 address 2000", "", "2000 -"},
+        {kType2, {}, "bcs channel 3 address 1000", "", "- - 1000 -"},
+        // Protocol type 1 without four channels takes the first free of two, whatever was named.
+        {kType1, {}, "bcs channel 2 address 1000 access m3", "", "1000 -"},
+        {kType1, {"bcs address 1000", "bcs address 2000"}, "bcs channel 1 address 3000", "Too many points\n",
+         "1000 2000"},
+        // Data, a direction or access take BC3, also when another channel is named.
+        {kFourChannelType1, {}, "bcs channel 1 address 800 access data FF direction write", "", "- - 800 -"},
+        {kFourChannelType1, {"bcs address 1000", "bcs address 2000"}, "bcs address 3000", "", "1000 2000 3000 -"},
+        {kFourChannelType1, {"bcs address 1000", "bcs address 2000", "bcs address 3000", "bcs address 4000"},
+         "bcs address 5000", "Too many points\n", "1000 2000 3000 4000"},
+        {kFourChannelType1, {"bcs address 1000"}, "bcs address 1000 access", "Invalid address\n", "1000 - - -"},
+        // The records of the other channels are compared whether set or not: a free one holds 0.
+        {kFourChannelType1, {}, "bcs address 0", "Invalid address\n", "- - - -"},
+    };
+    for (const auto& c : cases) {
+        Use(c.device);
+        for (const char* line : c.lines)
+            EXPECT_EQ(Run(line).result, "") << line;
+        const size_t changes = Changes();
+        host::CommandReply r = Run(c.last, *c.answer ? E_FAIL : S_OK);
+        EXPECT_EQ(r.result, c.answer) << c.last;
+        EXPECT_EQ(Changes(), changes + (*c.answer ? 0 : 1)) << c.last;
+        EXPECT_EQ(Records(c.device.addrBreak < 4 && !c.device.hwBreak ? 2 : 4), c.records) << c.last;
+    }
+}
+
+// What a line writes into the chosen channel's record, and what the manager then applies.
+TEST_F(BreakConditionCmdsTest, SetWritesTheWholeConditionIntoTheRecord) {
+    Use(kFourChannelType1);
+    store->Record(2).busState1 = 3; // a page value the line resets
+    Run("bcs address 800 access m2 data 5 direction write");
+    const StoredBreakCondition& bc3 = store->Record(2);
+    EXPECT_EQ(bc3.set, 1);
+    EXPECT_EQ(bc3.enabled, 1);
+    EXPECT_EQ(bc3.addressDontCare, 0);
+    EXPECT_EQ(bc3.addressKind, 0);
+    EXPECT_EQ(bc3.mask, 2);
+    EXPECT_EQ(bc3.dataDontCare, 0);
+    EXPECT_EQ(bc3.dataValue, 5u);
+    EXPECT_EQ(bc3.access, 2);
+    EXPECT_EQ(bc3.busState1, 0);
+    EXPECT_EQ(manager->IsChannelEnabled(2), 1);
+    EXPECT_EQ(manager->GetAppliedAddress(2), 0x800u);
+
+    Run("bcs address 1000");
+    const StoredBreakCondition& bc1 = store->Record(0);
+    EXPECT_EQ(bc1.addressKind, 1);
+    EXPECT_EQ(bc1.dataDontCare, 1);
+    EXPECT_EQ(bc1.access, 0);
+    EXPECT_EQ(manager->IsChannelEnabled(0), 1);
+    EXPECT_EQ(manager->GetAppliedAddress(0), 0x1000u);
+}
+
+// On a protocol type 2 device an address inside a memory-extension range ends the line silently.
+TEST_F(BreakConditionCmdsTest, AnAddressInAMemoryExtensionRangeIsDroppedWithoutText) {
+    Use(kType2);
+    McuModeRecord& r = TheMcuModeRecord();
+    r.word[9] = 1;
+    r.word[10] = 0x10000;
+    r.word[18] = 0x1FFFF;
+    for (const char* line : {"bcs address 10000", "bcs address 1FFFF"})
+        EXPECT_EQ(Run(line, E_FAIL).result, "") << line;
+    EXPECT_EQ(Records(4), "- - - -");
+    EXPECT_EQ(Run("bcs address 20000").result, "");
+}
+
+TEST_F(BreakConditionCmdsTest, DisplayListsTheDevicesChannels) {
+    Use(kTwoChannelType0);
+    EXPECT_EQ(Run("bcd").result, "Break condition:Disable None\nBreak condition:Disable None\n");
+    Use(kFourChannelType1);
+    Run("bcs address 1000");
+    Run("bce disable channel 1");
+    EXPECT_EQ(Run("bcd").result, "Break condition:Disable Address=H'00001000 pcbefore \n"
+                                  "Break condition:Disable None\nBreak condition:Disable None\n"
+                                  "Break condition:Disable None\n");
+    Run("bce enable");
+    EXPECT_EQ(Run("bcd").result.substr(0, 52), "Break condition:Enable Address=H'00001000 pcbefore \n");
+    // ADDRBREAK 4 lists four items, the store has two: the listing ends, and still succeeds.
+    Use(kFourNumbersTwoChannels);
+    EXPECT_EQ(Run("bcd").result,
+              "Break condition:Disable None\nBreak condition:Disable None\nNo Breakcondition\n");
+    EXPECT_EQ(Changes(), 0u);
+}
+
+TEST_F(BreakConditionCmdsTest, ClearAndEnableActOnOneChannelOrAll) {
+    Use(kFourChannelType1);
+    auto fill = [&] {
+        Run("bcc");
+        for (const char* line : {"bcs address 1000", "bcs address 2000", "bcs address 3000"})
+            Run(line);
+    };
+    fill();
+    EXPECT_EQ(Records(4), "1000 2000 3000 -");
+    auto enabled = [&] {
+        std::string states;
+        for (int i = 0; i < 3; ++i)
+            states += char('0' + manager->IsChannelEnabled(i));
+        return states;
+    };
+    const size_t changes = Changes();
+    Run("bce disable");
+    EXPECT_EQ(enabled(), "000");
+    Run("bce enable channel 2");
+    EXPECT_EQ(enabled(), "010");
+    Run("bce enable address 3000");
+    EXPECT_EQ(enabled(), "011");
+    EXPECT_EQ(Changes(), changes + 3);
+
+    // The four-channel store closes the gap.
+    Run("bcc channel 2");
+    EXPECT_EQ(Records(4), "1000 3000 - -");
+    Run("bcc");
+    EXPECT_EQ(Records(4), "- - - -");
+
+    // An address no channel holds selects nothing.
+    fill();
+    EXPECT_EQ(Run("bcc address 1234", E_FAIL).result, "No Breakcondition\n");
+    EXPECT_EQ(Run("bce disable address 1234", E_FAIL).result, "No Breakcondition\n");
+    EXPECT_EQ(enabled(), "111");
+    EXPECT_EQ(Run("bcc address 2000").result, "");
+
+    // A channel number the store does not have.
+    Use(kFourNumbersTwoChannels);
+    EXPECT_EQ(Run("bce enable channel 3", E_FAIL).result, "No Breakcondition\n");
+}
+
+TEST_F(BreakConditionCmdsTest, TheSyntaxFollowsTheProtocolTypeAndLeavesWithTheCommand) {
+    std::string text;
+    Use(kFourChannelType1);
+    ASSERT_TRUE(ide.commands.Syntax("bcs", text));
+    EXPECT_EQ(text.substr(0, 34), "[<channel>] <option> [<option>...]");
+    ASSERT_TRUE(ide.commands.Syntax("breakcondition_display", text));
+    EXPECT_EQ(text, "");
+    Use(kTwoChannelType0);
+    ASSERT_TRUE(ide.commands.Syntax("breakcondition_set", text));
+    EXPECT_EQ(text, "[<\"channel\"> <channel_number>] <\"address\"> <address> [<\"pcbefore\">]");
+    ASSERT_TRUE(ide.commands.Syntax("bce", text));
+    EXPECT_EQ(text, "<mode> [<\"channel\"> <channel_number>] | [<\"address\"> <address>]");
+    commands.reset();
+    for (const char* name : {"bcs", "bcc", "bce", "bcd", "breakcondition_display"})
+        EXPECT_FALSE(ide.commands.Syntax(name, text)) << name;
+}
+
+} // namespace
+
+namespace {
+
+// The program, in RAM:
+//   0500 NOP
+//   0501 FLG := 5        (4 bytes)
+//   0505 [0800] := FLG   (4 bytes: the low byte 5 to 0x800, the high byte 0 to 0x801)
+//   0509 NOP
+//   050A NOP
+//   050B BRA 050B        (a loop that runs until halted)
+constexpr DWORD kStart = 0x500, kSecond = 0x501, kAfterStore = 0x509, kNop = 0x50A, kLoop = 0x50B;
+const std::vector<BYTE> kProgram = {0x04, 0xEB, 0x30, 0x05, 0x00, 0x7B, 0xBF, 0x00, 0x08, 0x04, 0x04, 0xFE, 0xFE};
+constexpr DWORD kStackTop = 0xA00;
+constexpr int kPc = CEmulatorExec::kProgramCounterIndex;
+constexpr DWORD kWaitMs = 8000;
+
+// The commands the connected target registered, through the command window, on the simulated
+// B1X-304 (four channels, protocol type 1).
+class BreakConditionRunTest : public targettest::TargetTest {
+protected:
+    void SetUp() override {
+        TargetTest::SetUp();
+        EmulatorEventTable::Reset();
+        platform::usb::ResetDevices();
+        device = sim::DefaultEmulator();
+        ASSERT_TRUE(device);
+        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-300.cnf",
+                                                      "B1X-304");
+        WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-300\r\nDEVICE=B1X-304\r\nEMUSEL=1\r\n"
+                     "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+        ui.OnDialog(CDlgConnectionProgress::IDD, [](platform::DialogActor& dialog) {
+            dialog.PumpUntil([&] { return !IsWindowVisible(dialog.Window()); }, 50000);
+        });
+        BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
+        const HRESULT hr = Target()->Initialize(name);
+        SysFreeString(name);
+        ASSERT_EQ(S_OK, hr) << ::testing::PrintToString(ui.Errors());
+        ASSERT_EQ(S_OK, Target()->SetRegisterBuffer(20, registers));
+        void* face = nullptr;
+        IUnknown* server = ide.host.FindServer(IID_IZTExec2);
+        ASSERT_TRUE(server);
+        ASSERT_EQ(S_OK, server->QueryInterface(IID_IZTExec2, &face));
+        exec = static_cast<IZTExec2*>(face);
+        memory = static_cast<IZTMemoryServer2*>(Target()->GetMemory());
+        ASSERT_EQ(S_OK, memory->WriteMemory(kStart, kStart + DWORD(kProgram.size()) - 1, 1, kProgram.data()));
+        registers[kPc] = kStart;
+        registers[16] = kStackTop;
+        registers[17] = kStackTop;
+    }
+    void TearDown() override {
+        Target()->Exit();
+        EXPECT_TRUE(platform::JoinAllThreads(10000));
+        board.reset();
+        device.reset();
+        platform::usb::ResetDevices();
+        EmulatorEventTable::Reset();
+        TargetTest::TearDown();
+    }
+    static CEmulatorTarget* Target() { return TheEmulatorTarget(); }
+    CEmulatorExecBase* Exec() { return dynamic_cast<CEmulatorExecBase*>(Target()->GetExec()); }
+    size_t Stops() const {
+        size_t n = 0;
+        for (const host::EventRecord& e : ide.host.Events())
+            n += e.id == HostEventRunStopped ? 1 : 0;
+        return n;
+    }
+    bool WaitForStops(size_t stops, DWORD limit = kWaitMs) {
+        return targettest::WaitAsTheIde([&] { return Stops() >= stops && !Target()->IsBusy(); }, limit);
+    }
+    sim::RunModel::State Runner() {
+        auto hold = device->Lock();
+        return board->Runner().Snapshot();
+    }
+    bool Looping() { return exec->CanGoEx() != S_OK && Runner().running && Runner().pc == kLoop && Exec()->IsWaiting(); }
+    void WaitUntilRunning() {
+        targettest::WaitAsTheIde(
+            [&] { return exec->CanGoEx() != S_OK && Runner().running && Exec()->IsWaiting(); }, 5000);
+        ASSERT_TRUE(Runner().running);
+        ASSERT_TRUE(Exec()->IsWaiting());
+    }
+    // Go from the start; the PC where the program stopped, or 0 when it ran into the loop (then halted).
+    DWORD GoFromStart() {
+        registers[kPc] = kStart;
+        const size_t stops = Stops();
+        EXPECT_EQ(S_OK, exec->Go());
+        targettest::WaitAsTheIde([&] { return Stops() > stops || Looping(); }, kWaitMs);
+        if (Stops() == stops && Looping()) {
+            EXPECT_EQ(S_OK, exec->Halt());
+            EXPECT_TRUE(WaitForStops(stops + 1));
+            return 0;
+        }
+        EXPECT_TRUE(WaitForStops(stops + 1));
+        return DWORD(registers[kPc]);
+    }
+    host::CommandReply Run(const std::string& line, HRESULT expected = S_OK) {
+        host::CommandReply r = ide.commandWindow.Run(line);
+        EXPECT_TRUE(r.found) << line;
+        EXPECT_EQ(r.hr, expected) << line << ": " << r.result;
+        return r;
+    }
+    std::string Listing() { return Run("bcd").result; }
+
+    std::shared_ptr<sim::EmulatorDevice> device;
+    std::unique_ptr<sim::SimulatedBoard> board;
+    ULONGLONG registers[20] = {};
+    IZTExec2* exec = nullptr;
+    IZTMemoryServer2* memory = nullptr;
+};
+
+TEST_F(BreakConditionRunTest, ASetChannelStopsGoUntilDisabledOrCleared) {
+    EXPECT_EQ(Run("bcs channel 1 address 509").result, "");
+    EXPECT_EQ(GoFromStart(), kAfterStore);
+    Run("bce disable channel 1");
+    EXPECT_EQ(GoFromStart(), 0u);
+    Run("bce enable address 509");
+    EXPECT_EQ(GoFromStart(), kAfterStore);
+    Run("bcc channel 1");
+    EXPECT_EQ(GoFromStart(), 0u);
+}
+
+TEST_F(BreakConditionRunTest, BC3BreaksOnTheProgramsWriteOfItsByte) {
+    Run("bcs address 800 access data 5 direction write");
+    const std::string listing = Listing();
+    EXPECT_EQ(listing.find("Break condition:Disable None\nBreak condition:Disable None\nBreak condition:Enable "),
+              0u)
+        << listing;
+    EXPECT_EQ(GoFromStart(), kAfterStore);
+    // Another value, or a read, does not stop the program.
+    Run("bcs address 800 access data 6 direction write");
+    EXPECT_EQ(GoFromStart(), 0u);
+    Run("bcs address 800 access data 5 direction read");
+    EXPECT_EQ(GoFromStart(), 0u);
+}
+
+TEST_F(BreakConditionRunTest, TheFirstOfSeveralChannelsStopsTheProgram) {
+    for (const char* line : {"bcs address 50A", "bcs address 501", "bcs address 509", "bcs address 50B"})
+        Run(line);
+    EXPECT_EQ(Run("bcs address 600", E_FAIL).result, "Too many points\n");
+    EXPECT_EQ(Listing().find("Disable"), std::string::npos);
+    EXPECT_EQ(GoFromStart(), kSecond);
+    Run("bcc");
+    EXPECT_EQ(Listing().find("Enable"), std::string::npos);
+    EXPECT_EQ(GoFromStart(), 0u);
+}
+
+TEST_F(BreakConditionRunTest, AChangeWhileRunningTakesEffect) {
+    registers[kPc] = kStart;
+    const size_t stops = Stops();
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    Run("bcs address 50B");
+    ASSERT_TRUE(WaitForStops(stops + 1));
+    EXPECT_EQ(DWORD(registers[kPc]), kLoop);
+}
+
+// What the IDE's windows echo to the macro recorder sets the same channels again when replayed.
+TEST_F(BreakConditionRunTest, RecordedEchoesReplayToTheSameChannels) {
+    CEventPointStore* store = TheEventPointStore();
+    ASSERT_TRUE(store);
+    ide.recorder.recording = true;
+    ASSERT_EQ(S_OK, store->AddEventPoint(1, kNop, kNop));
+    ASSERT_EQ(S_OK, store->AddEventPoint(3, kAfterStore, kAfterStore));
+    ide.recorder.recording = false;
+    EXPECT_EQ(ide.recorder.lines, (std::vector<std::string>{"breakcondition_set channel 2 address 0x50A pcbefore",
+                                                            "breakcondition_set channel 4 address 0x509 pcbefore"}));
+    const std::string before = Listing();
+    Run("bcc");
+    ASSERT_EQ(Listing().find("Enable"), std::string::npos);
+
+    auto replies = ide.commandWindow.Replay();
+    ASSERT_EQ(replies.size(), 2u);
+    for (const auto& [line, reply] : replies)
+        EXPECT_EQ(reply.hr, S_OK) << line << ": " << reply.result;
+    EXPECT_EQ(Listing(), before);
+    EXPECT_EQ(GoFromStart(), kAfterStore);
+}
+
+} // namespace
