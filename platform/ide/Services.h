@@ -833,3 +833,32 @@ struct IZBreakWindowClient : public IUnknown {
 protected:
     ~IZBreakWindowClient() = default;
 };
+
+// What the IDE knows of one address: the object that IZSymbolService::GetAddressInfo hands out answers
+// this face. On success the caller takes the texts.
+inline constexpr IID IID_IZAddressInfo = platform::GuidOf("{EC4C10B6-F454-416E-8E7A-4924A559AB53}");
+struct IZAddressInfo : public IUnknown {
+    /*   3 */ virtual HRESULT Slot3() { return E_NOTIMPL; }
+    /*   4 */ virtual HRESULT GetSymbolName(DWORD /*address*/, BSTR* /*name*/) { return E_NOTIMPL; }
+    /*   5 */ virtual HRESULT GetSourcePosition(DWORD /*address*/, BSTR* /*path*/, DWORD* /*line*/) {
+        return E_NOTIMPL;
+    }
+
+protected:
+    ~IZAddressInfo() = default;
+};
+
+// The IDE's name of the address in question; its one argument is the output text.
+inline constexpr IID IID_IZAddressNameService = platform::GuidOf("{914F4C74-D760-11D4-940A-00C04F68EB57}");
+struct IZAddressNameService : public IUnknown {
+    /*   3 */ virtual HRESULT Slot3() { return E_NOTIMPL; }
+    /*   4 */ virtual HRESULT Slot4() { return E_NOTIMPL; }
+    /*   5 */ virtual HRESULT Slot5() { return E_NOTIMPL; }
+    /*   6 */ virtual HRESULT Slot6() { return E_NOTIMPL; }
+    /*   7 */ virtual HRESULT Slot7() { return E_NOTIMPL; }
+    /*   8 */ virtual HRESULT Slot8() { return E_NOTIMPL; }
+    /*   9 */ virtual HRESULT GetName(BSTR* /*text*/) { return E_NOTIMPL; }
+
+protected:
+    ~IZAddressNameService() = default;
+};

@@ -2,6 +2,7 @@
 
 #include "target/commands/BreakConditionCmds.h"
 #include "target/commands/BreakpointCmds.h"
+#include "target/commands/EventCmds.h"
 #include "target/commands/TargetOptionCmds.h"
 #include "target/settings/DeviceDescription.h"
 
@@ -27,9 +28,18 @@ CEmulatorTargetCmds::~CEmulatorTargetCmds() {
 }
 
 HRESULT CEmulatorTargetCmds::Initialise() {
-    // The break-condition commands of either device kind are made here once their classes exist:
-    // the event controllers' into the second list, the channel devices' into the first.
-    if (!IsEventControllerDevice()) {
+    // The break-condition commands of the device kind: the event controllers' (with their event
+    // commands) into the second list, the channel devices' into the first.
+    if (IsEventControllerDevice()) {
+        m_second.AddTail(new CEventBreakConditionDisplayCmd(m_pHost));
+        m_second.AddTail(new CEventBreakConditionClearCmd(m_pHost));
+        m_second.AddTail(new CEventBreakConditionEnableCmd(m_pHost));
+        m_second.AddTail(new CEventBreakConditionSetCmd(m_pHost));
+        m_second.AddTail(new CEventSetCmd(m_pHost));
+        m_second.AddTail(new CEventDisplayCmd(m_pHost));
+        m_second.AddTail(new CEventBreakPointCmd(m_pHost));
+        m_second.AddTail(new CEventTracePointCmd(m_pHost));
+    } else {
         m_first.AddTail(new CBreakConditionClearCmd(this, m_pHost));
         m_first.AddTail(new CBreakConditionDisplayCmd(this, m_pHost));
         m_first.AddTail(new CBreakConditionEnableCmd(this, m_pHost));

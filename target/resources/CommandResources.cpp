@@ -26,6 +26,21 @@ const platform::ResString kCommandTexts[] = {
     {51608, "Parameter value [%s] \"%s\" must be in range H'%I64x(D'%I64d) to H'%I64x(D'%I64d)."},
     {51609, "Register %s not found"},
     {51610, "Parameter value [%s] \"%s\" must be ALL or in range H'%I64x(D'%I64d) to H'%I64x(D'%I64d)."},
+    // The event controller's commands: syntax and messages.
+    {1560, "<eva> <\"address\"> <address> [<\"mask\"> <mask>] [<\"data\"> <data> [<\"mask\"> <mask>]] "
+           "<\"access\"> <size_opt> <access_opt>\n"
+           "<evb> <\"address\"> <address> [<\"mask\"> <mask>] <\"access\"> <size_opt> <access_opt>\n"},
+    {1561, "none"},
+    {1562, "[<\"mode\"> <mode_opt>] [<\"tracefull\"> <tracefull_opt>]"},
+    {1563, "[<\"type\"> <type_opt>] [<\"start\"> <start_opt>] [<\"stop\"> <stop_opt>] [<\"extract\"> <extract_opt>]"},
+    {62075, "Parameter '%s' is invalid"},
+    {62081, "Invalid address"},
+    {62082, "Too many parameters"},
+    {62089, "Too few parameters"},
+    {62107, "Invalid address mask"},
+    {62108, "Invalid data"},
+    {62109, "Invalid data mask"},
+    {62110, "Parameter '%s' must be in range %I64u to %I64u."},
 };
 const size_t kCommandTextCount = std::size(kCommandTexts);
 
