@@ -35,6 +35,7 @@ std::vector<OfferedService> StandIn::Services() {
         {"IZCommandService", IID_IZCommandService, &commands},
         {"IZColumnService", IID_IZColumnService, static_cast<IZColumnService*>(&columns)},
         {"IZDisasmColumnService", IID_IZDisasmColumnService, static_cast<IZDisasmColumnService*>(&disasmColumns)},
+        {"IZMemoryService", IID_IZMemoryService, static_cast<IZMemoryService*>(&memory)},
     };
 }
 

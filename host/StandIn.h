@@ -11,6 +11,7 @@
 #include "host/ComponentHost.h"
 #include "host/ErrorTextService.h"
 #include "host/ExpressionServices.h"
+#include "host/MemoryService.h"
 #include "host/Registrar.h"
 #include "host/StatusWindow.h"
 #include "host/ScriptedServices.h"
@@ -64,6 +65,8 @@ public:
     BreakWindow breakWindow{host};
     EditorColumnService columns{scripted.responder};
     DisasmColumnService disasmColumns;
+    // The memory window's operations, carried out by the target's memory server.
+    MemoryService memory{host};
 };
 
 // One loaded deliverable and its two exports.

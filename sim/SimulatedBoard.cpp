@@ -108,6 +108,18 @@ SimulatedBoard::SimulatedBoard(std::shared_ptr<EmulatorDevice> device, const std
     registers_->Set(settings);
     firmware_ = std::make_unique<FirmwareCommands>(emulator, *chip_);
     if (firmId[0]) firmware_->SetIdentity(firmId, uint16_t(std::strtoul(chipId, nullptr, 16)));
+    // A device with memory-space expansion has banks behind its extension ranges, selected by the
+    // data-bank register.
+    if (!layout.extraAreas.empty() && GetPrivateProfileIntA(section.c_str(), "MEM AREA EXT", 0, cnfPath.c_str()) == 1) {
+        auto hex = [&](const char* key, const char* fallback) {
+            char text[32] = {};
+            GetPrivateProfileStringA(section.c_str(), key, fallback, text, sizeof text, cnfPath.c_str());
+            return uint32_t(std::strtoul(text, nullptr, 16));
+        };
+        expansion_ = std::make_unique<MemoryExpansion>(emulator, chip_->Memory(), hex("DATA BANK REG", "FFFFFFFF"),
+                                                       uint8_t(hex("DATA BANK BIT", "38")),
+                                                       uint8_t(hex("DATA BANK OFFSET BIT", "4")), layout.extraAreas);
+    }
     // The memory behind the extension ranges ends in memory that keeps its byte (external ROM, say):
     // a break code written there reads back as the byte that was there.
     if (!layout.extraAreas.empty()) {
@@ -128,6 +140,7 @@ SimulatedBoard::~SimulatedBoard() {
     runner_.reset();
     writer_.reset();
     breaks_.reset();
+    expansion_.reset();
     firmware_.reset();
     registers_.reset();
     relay_.reset();

@@ -14,6 +14,7 @@
 #include "sim/EventTraceUnit.h"
 #include "sim/FirmwareCommands.h"
 #include "sim/FlashWriteProgram.h"
+#include "sim/MemoryExpansion.h"
 #include "sim/RunModel.h"
 #include "sim/TargetChip.h"
 
@@ -47,6 +48,8 @@ public:
     BreakHardware* Breaks() { return breaks_.get(); }
     // The on-chip debug unit of a device whose firmware information sets SWTI or MINI_SWTI, or null.
     EventTraceUnit* Events() { return events_.get(); }
+    // The banks behind the memory-extension ranges of a device that sets MEM AREA EXT, or null.
+    MemoryExpansion* Expansion() { return expansion_.get(); }
 
 private:
     std::shared_ptr<EmulatorDevice> device_;
@@ -58,6 +61,7 @@ private:
     std::unique_ptr<FlashWriteProgram> writer_;
     std::unique_ptr<RunModel> runner_;
     std::unique_ptr<EventTraceUnit> events_;
+    std::unique_ptr<MemoryExpansion> expansion_;
 };
 
 } // namespace sim

@@ -834,6 +834,61 @@ protected:
     ~IZBreakWindowClient() = default;
 };
 
+// The IDE's memory service: the memory window's operations, which the IDE carries out through the
+// target's memory server. A failed operation's code has its text from the service's IZErrorReporter.
+inline constexpr IID IID_IZMemoryService = platform::GuidOf("{272DF1D0-2F68-4ADC-833C-52F65CF6D1E3}");
+struct IZMemoryService : public IUnknown {
+    /*   3 */ virtual HRESULT CanCompare() { return E_NOTIMPL; }
+    /*   4 */ virtual HRESULT CanMove() { return E_NOTIMPL; }
+    /*   5 */ virtual HRESULT CanFill() { return E_NOTIMPL; }
+    /*   6 */ virtual HRESULT CanSearch() { return E_NOTIMPL; }
+    /*   7 */ virtual HRESULT CanSearchEx() { return E_NOTIMPL; }
+    /*   8 */ virtual HRESULT Slot8() { return E_NOTIMPL; }
+    /*   9 */ virtual HRESULT Slot9() { return E_NOTIMPL; }
+    /*  10 */ virtual HRESULT Slot10() { return E_NOTIMPL; }
+    /*  11 */ virtual HRESULT GetAddressLimits(LONG /*id*/, DWORD* /*low*/, DWORD* /*high*/) { return E_NOTIMPL; }
+    /*  12 */ virtual HRESULT Slot12() { return E_NOTIMPL; }
+    /*  13 */ virtual HRESULT Slot13() { return E_NOTIMPL; }
+    // On a difference: the two units' values and the first range's address of the first one.
+    /*  14 */ virtual HRESULT CompareMemory(DWORD /*start*/, DWORD /*end*/, DWORD /*destination*/, LONG /*unit*/,
+                                            DWORD* /*value1*/, DWORD* /*value2*/, DWORD* /*mismatch*/) {
+        return E_NOTIMPL;
+    }
+    /*  15 */ virtual HRESULT MoveMemory(DWORD /*start*/, DWORD /*end*/, DWORD /*destination*/,
+                                         VARIANT_BOOL /*verify*/, LONG /*unit*/, DWORD* /*out1*/, DWORD* /*out2*/,
+                                         DWORD* /*out3*/) {
+        return E_NOTIMPL;
+    }
+    /*  16 */ virtual HRESULT Slot16() { return E_NOTIMPL; }
+    // Pattern and mask hold `unit` bytes each, in memory order.
+    /*  17 */ virtual HRESULT SearchMemory(DWORD /*start*/, DWORD /*end*/, LONG /*matchMode*/, LONG /*direction*/,
+                                           LONG /*unit*/, const BYTE* /*pattern*/, const BYTE* /*mask*/,
+                                           DWORD* /*found*/) {
+        return E_NOTIMPL;
+    }
+    /*  18 */ virtual HRESULT Slot18() { return E_NOTIMPL; }
+    /*  19 */ virtual HRESULT Slot19() { return E_NOTIMPL; }
+    /*  20 */ virtual HRESULT Slot20() { return E_NOTIMPL; }
+    /*  21 */ virtual HRESULT Slot21() { return E_NOTIMPL; }
+    /*  22 */ virtual HRESULT ReadMemory(DWORD /*start*/, DWORD /*end*/, SHORT /*unit*/, BYTE* /*buffer*/) {
+        return E_NOTIMPL;
+    }
+    /*  23 */ virtual HRESULT Slot23() { return E_NOTIMPL; }
+    /*  24 */ virtual HRESULT Slot24() { return E_NOTIMPL; }
+    /*  25 */ virtual HRESULT Slot25() { return E_NOTIMPL; }
+    /*  26 */ virtual HRESULT Slot26() { return E_NOTIMPL; }
+    /*  27 */ virtual HRESULT Slot27() { return E_NOTIMPL; }
+    /*  28 */ virtual HRESULT Slot28() { return E_NOTIMPL; }
+    /*  29 */ virtual HRESULT Slot29() { return E_NOTIMPL; }
+    /*  30 */ virtual HRESULT FillMemory(DWORD /*start*/, DWORD /*end*/, SHORT /*verify*/, LONG /*unit*/,
+                                         const BYTE* /*data*/) {
+        return E_NOTIMPL;
+    }
+
+protected:
+    ~IZMemoryService() = default;
+};
+
 // What the IDE knows of one address: the object that IZSymbolService::GetAddressInfo hands out answers
 // this face. On success the caller takes the texts.
 inline constexpr IID IID_IZAddressInfo = platform::GuidOf("{EC4C10B6-F454-416E-8E7A-4924A559AB53}");

@@ -23,13 +23,10 @@ CString LoadText(UINT id) {
     return text;
 }
 
-// The string table writes 64-bit conversions with the "I64" size prefix; the C library reads "ll".
 CString FormatText(UINT id, auto... args) {
-    std::string format = LoadText(id).GetString();
-    for (size_t at = format.find("%I64"); at != std::string::npos; at = format.find("%I64", at))
-        format.replace(at, 4, "%ll");
+    const CString format = LoadCommandFormat(id);
     CString text;
-    if (!format.empty()) text.Format(format.c_str(), args...);
+    if (!format.IsEmpty()) text.Format(format.GetString(), args...);
     return text;
 }
 
@@ -48,6 +45,14 @@ const char* ResultCodeText(HRESULT code) {
 }
 
 } // namespace
+
+// The string table writes 64-bit conversions with the "I64" size prefix; the C library reads "ll".
+CString LoadCommandFormat(UINT id) {
+    std::string format = LoadText(id).GetString();
+    for (size_t at = format.find("%I64"); at != std::string::npos; at = format.find("%I64", at))
+        format.replace(at, 4, "%ll");
+    return CString(format.c_str());
+}
 
 CTargetCmd::CTargetCmd(CEmulatorTargetCmds* owner, int maxParameters, IZComponentHost* host, const char* name,
                        const char* abbreviation, const char* prompt, const char* endText, int strip)

@@ -21,6 +21,9 @@ enum ParameterKind {
 inline constexpr HRESULT kErrInvalidParameter = static_cast<HRESULT>(0x80042019);
 inline constexpr HRESULT kErrDll = static_cast<HRESULT>(0x80040201);
 
+// A text of the component's string table as a C format: the "I64" size prefix becomes "ll".
+CString LoadCommandFormat(UINT id);
+
 class CTargetCmd : public CCmd {
 public:
     // Commands of this system pass no prompt and no end text.

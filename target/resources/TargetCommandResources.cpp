@@ -24,6 +24,20 @@ const platform::ResString kTargetCommandTexts[] = {
     {1554, "<bank> <offsetbit> <start> <end> <destination> [<mode>]"},
     {1555, "<bank> <offsetbit> <start> <end> <string> [<mode>]"},
     {1556, "<bank> <offsetbit> <start> <end> <destination> [<verify>] [<mode>]"},
+    // The memory-extension commands' messages.
+    {62074, "Parameter is invalid"},
+    {62075, "Parameter '%s' is invalid"},
+    {62076, "Parameter '%s' is empty"},
+    {62077, "Parameter '%s' must be in range H'%I64X (%I64u) to H'%I64X (%I64u)"},
+    {62078, "Unknown error code %d"},
+    {62079, "Command '%s' is invalid"},
+    {62082, "Too many parameters"},
+    {62084, "Memory range must at least be big enough to contain a %s"},
+    {62085, "Command not supported"},
+    {62086, ". Address: %s"},
+    {62087, "Compare successful"},
+    {62088, "String found at memory address H'%08X"},
+    {62089, "Too few parameters"},
 };
 const size_t kTargetCommandTextCount = std::size(kTargetCommandTexts);
 

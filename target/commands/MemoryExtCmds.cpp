@@ -1,0 +1,563 @@
+#include "target/commands/MemoryExtCmds.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/com/BStr.h"
+#include "target/core/EmulatorTarget.h"
+#include "target/core/StatusPages.h"
+#include "target/frame/HostEvent.h"
+#include "target/frame/HostExprService.h"
+#include "target/settings/MemoryExtension.h"
+
+namespace {
+
+constexpr HRESULT kNotNow = static_cast<HRESULT>(0x80042001);
+
+constexpr UINT kTextInvalid = 62074;
+constexpr UINT kTextParameterInvalid = 62075;
+constexpr UINT kTextParameterEmpty = 62076;
+constexpr UINT kTextRange = 62077;
+constexpr UINT kTextUnknownError = 62078;
+constexpr UINT kTextCommandInvalid = 62079;
+constexpr UINT kTextTooMany = 62082;
+constexpr UINT kTextRangeTooSmall = 62084;
+constexpr UINT kTextNotSupported = 62085;
+constexpr UINT kTextAtAddress = 62086;
+constexpr UINT kTextCompareOk = 62087;
+constexpr UINT kTextFound = 62088;
+constexpr UINT kTextTooFew = 62089;
+
+constexpr char kModes[] = "byte\0word\0long\0ascii\0single\0double\0";
+enum Mode { ModeByte, ModeWord, ModeLong, ModeAscii, ModeSingle, ModeDouble };
+constexpr DWORD kUnitSizes[] = {1, 2, 4, 1, 4, 8};
+constexpr char kVerify[] = "verify\0noverify\0";
+
+// The bank, offset bit and enable flag of the memory-space expansion.
+DWORD& ExpansionEnabled() {
+    return TheMcuModeRecord().word[2];
+}
+void SelectBank(ULONGLONG bank, ULONGLONG offsetBit) {
+    TheMcuModeRecord().word[7] = DWORD(bank);
+    TheMcuModeRecord().word[8] = DWORD(offsetBit);
+}
+void ResetBank() {
+    SelectBank(7, 255);
+}
+
+bool TargetRunning() {
+    CEmulatorTarget* target = TheEmulatorTarget();
+    return target && RunControlRunning(target->GetExec());
+}
+
+DWORD UnitOf(const CArgKeyword& mode) {
+    return kUnitSizes[mode.m_nIndex < 0 ? 0 : mode.m_nIndex];
+}
+
+// The value of one unit held in memory order (the target is little-endian).
+ULONGLONG UnitValue(const BYTE* p, DWORD size) {
+    ULONGLONG v = 0;
+    for (DWORD i = size; i-- > 0;)
+        v = v << 8 | p[i];
+    return v;
+}
+
+CString StripPrefix(const CString& text) {
+    if (text.GetLength() >= 2 && (text[0] == 'H' || text[0] == 'h') && text[1] == '\'') return text.Mid(2);
+    return text;
+}
+
+// The arguments of one line, made anew for each line in the order of the syntax text.
+struct LineArgs {
+    std::vector<std::unique_ptr<CArg>> owned;
+    std::vector<CArg*> list; // null-terminated once Done
+    std::vector<const char*> names;
+
+    template <class A> A* Add(const char* name, std::unique_ptr<A> arg) {
+        A* raw = arg.get();
+        owned.push_back(std::move(arg));
+        list.push_back(raw);
+        names.push_back(name);
+        return raw;
+    }
+    CArgNumberUnsigned* Number(const char* name, CHostExprService* expr, int required, DWORD def, DWORD low,
+                               DWORD high) {
+        return Add(name, std::make_unique<CArgNumberUnsigned>(required, 0, expr, def, 0, low, 0, high, 0));
+    }
+    CArgKeyword* Keyword(const char* name, const char* words) {
+        return Add(name, std::make_unique<CArgKeyword>(0, words, 0));
+    }
+    void Done() { list.push_back(nullptr); }
+};
+
+} // namespace
+
+// ---- the base
+
+CMemoryExtCmd::CMemoryExtCmd(CEmulatorTargetCmds* owner, int maxParameters, IZComponentHost* host, const char* name,
+                             const char* abbreviation)
+    : CTargetCmd(owner, maxParameters, host, name, abbreviation, nullptr, nullptr, 1) {
+    m_nNamesFlag = 1;
+}
+
+CMemoryExtCmd::~CMemoryExtCmd() {
+    UnregisterSyntaxTexts();
+}
+
+IZMemoryService* CMemoryExtCmd::GetMemoryService() {
+    void* p = nullptr;
+    if (FAILED(m_pHost->GetService(IID_IZMemoryService, &p))) return nullptr;
+    return static_cast<IZMemoryService*>(p);
+}
+
+void CMemoryExtCmd::AppendMessage(UINT id, ...) {
+    const CString format = LoadCommandFormat(id);
+    if (format.IsEmpty()) return;
+    va_list args;
+    va_start(args, id);
+    char buffer[512];
+    std::vsnprintf(buffer, sizeof buffer, format.GetString(), args);
+    va_end(args);
+    AppendOutput(buffer);
+}
+
+bool CMemoryExtCmd::BeginLine(const char* line, bool checkMode, HRESULT (IZMemoryService::*available)()) {
+    const HRESULT code = ParseParameters(line);
+    if (TargetRunning()) {
+        ReportArgumentError(kNotNow, nullptr, nullptr, 0);
+        return false;
+    }
+    (void)code;
+    m_strOutput.Empty();
+    m_pMemory = GetMemoryService();
+    if (!m_pMemory) {
+        ReportArgumentError(kNotNow, nullptr, nullptr, 0);
+        return false;
+    }
+    if (checkMode && !ModeOn()) return false;
+    if (available) {
+        const bool can = (m_pMemory->*available)() == S_OK ||
+                         (available == &IZMemoryService::CanSearch && m_pMemory->CanSearchEx() == S_OK);
+        if (!can) {
+            AppendMessage(kTextNotSupported);
+            m_hResult = 0;
+            return false;
+        }
+    }
+    m_low = 0;
+    m_high = 0;
+    m_pMemory->GetAddressLimits(-1, &m_low, &m_high);
+    return true;
+}
+
+bool CMemoryExtCmd::ModeOn() {
+    if (ExpansionEnabled() == 1) return true;
+    AppendMessage(kTextCommandInvalid, m_names[0].GetString());
+    return false;
+}
+
+void CMemoryExtCmd::ReportRefusal(CArg* arg, const char* name) {
+    auto* number = dynamic_cast<CArgNumberUnsigned*>(arg);
+    if (arg->m_nError == ArgMissing || !number) {
+        AppendMessage(kTextParameterEmpty, name);
+        return;
+    }
+    const unsigned long long low = number->m_nMin, high = number->m_nMax;
+    AppendMessage(kTextRange, name, low, low, high, high);
+}
+
+void CMemoryExtCmd::ReportServiceError(HRESULT code) {
+    CString text;
+    void* p = nullptr;
+    if (SUCCEEDED(m_pMemory->QueryInterface(IID_IZErrorReporter, &p)) && p) {
+        BSTR b = nullptr;
+        if (SUCCEEDED(static_cast<IZErrorReporter*>(p)->GetErrorText(code, &b)) && b)
+            text = platform::BstrToAnsi(b).c_str();
+        SysFreeString(b);
+    }
+    if (text.IsEmpty())
+        AppendMessage(kTextUnknownError, static_cast<int>(code));
+    else
+        AppendOutput(text);
+}
+
+void CMemoryExtCmd::PostMemoryChanged() {
+    CHostEvent event(HostEventMemoryChanged, 0);
+    m_pHost->PostEvent(event.GetRecord());
+}
+
+// ---- memory_display_ext
+
+CMemoryDisplayExtCmd::CMemoryDisplayExtCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
+    : CMemoryExtCmd(owner, 5, host, "memory_display_ext", "mde") {
+    RegisterSyntaxText(1551);
+}
+
+CString CMemoryDisplayExtCmd::StripHexPrefix(const CString& text) {
+    return StripPrefix(text);
+}
+
+int CMemoryDisplayExtCmd::Execute(const char* line, CString* result) {
+    if (!BeginLine(line, false, nullptr)) return Finish(result);
+    LineArgs a;
+    CArgNumberUnsigned* bank = a.Number("<bank>", m_pExpr, 1, 0, 0, 7);
+    CArgNumberUnsigned* offset = a.Number("<offsetbit>", m_pExpr, 1, 0, 0, 1);
+    CArgNumberUnsigned* address = a.Number("<address>", m_pExpr, 1, 0, m_low, m_high);
+    CArgNumberUnsigned* length = a.Number("<length>", m_pExpr, 0, 256, 0, 0x4000);
+    CArgKeyword* mode = a.Keyword("<mode>", kModes);
+    a.Done();
+    std::string copy = line ? line : "";
+    char* cursor = copy.data();
+    const size_t accepted = size_t(ParseArguments(&cursor, a.list.data()));
+    if (accepted < a.owned.size()) {
+        ReportRefusal(a.list[accepted], a.names[accepted]);
+        return Finish(result);
+    }
+    if (!IsBlank(cursor)) {
+        AppendMessage(kTextInvalid);
+        return Finish(result);
+    }
+    if (!ModeOn()) return Finish(result);
+
+    DWORD count = DWORD(length->m_nValue);
+    const DWORD start = DWORD(address->m_nValue);
+    DWORD end = start + count - 1;
+    // An end that wraps past the top of the address space is refused, 0 included.
+    if ((m_high != 0xFFFFFFFF && end > m_high + 1) || end < start) {
+        AppendMessage(kTextParameterInvalid, "<length>");
+        return Finish(result);
+    }
+    const DWORD unit = UnitOf(*mode);
+    if (count < unit) {
+        AppendMessage(kTextParameterInvalid, "<length>");
+        return Finish(result);
+    }
+    end -= count % unit;
+    count -= count % unit;
+
+    SelectBank(bank->m_nValue, offset->m_nValue);
+    std::vector<BYTE> buffer(count);
+    const HRESULT hr = m_pMemory->ReadMemory(start, end, SHORT(unit), buffer.data());
+    m_hResult = 0;
+    if (FAILED(hr)) {
+        ReportServiceError(hr);
+        return Finish(result);
+    }
+
+    const bool ascii = mode->m_nIndex == ModeAscii;
+    int radix = 16;
+    if (ascii) m_pExpr->GetDefaultRadix(&radix);
+    const DWORD perLine = 16 / unit;
+    CString text;
+    ULONGLONG at = start;
+    for (DWORD i = 0; i < count && at <= end; ++i, at += unit) {
+        if (i % perLine == 0) {
+            if (i) text += "\n";
+            CString addressText;
+            m_pExpr->FormatAddress(DWORD(at), addressText, FALSE, radix);
+            text += StripHexPrefix(addressText) + "  ";
+        }
+        const BYTE* p = buffer.data() + size_t(i) * unit;
+        if (ascii) {
+            text += *p == 0 ? '.' : std::isprint(*p) ? char(*p) : '?';
+            continue;
+        }
+        const ULONGLONG v = UnitValue(p, unit);
+        CString unitText;
+        switch (mode->m_nIndex) {
+        case ModeWord: m_pExpr->FormatWord(WORD(v), unitText, 16); break;
+        case ModeLong: m_pExpr->FormatLong(DWORD(v), unitText, 16); break;
+        case ModeSingle: {
+            float f;
+            const DWORD bits = DWORD(v);
+            std::memcpy(&f, &bits, sizeof f);
+            m_pExpr->FormatSingle(f, unitText, 16);
+            break;
+        }
+        case ModeDouble: {
+            double d;
+            std::memcpy(&d, &v, sizeof d);
+            m_pExpr->FormatDouble(d, unitText, 16);
+            break;
+        }
+        default: m_pExpr->FormatByte(BYTE(v), unitText, 16); break;
+        }
+        text += StripPrefix(unitText) + " ";
+    }
+    AppendOutput(text);
+    return Finish(result);
+}
+
+// ---- memory_fill_ext
+
+CMemoryFillExtCmd::CMemoryFillExtCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
+    : CMemoryExtCmd(owner, 7, host, "memory_fill_ext", "mfe") {
+    RegisterSyntaxText(1553);
+}
+
+int CMemoryFillExtCmd::Execute(const char* line, CString* result) {
+    if (!BeginLine(line, true, &IZMemoryService::CanFill)) return Finish(result);
+    LineArgs a;
+    CArgNumberUnsigned* bank = a.Number("<bank>", m_pExpr, 1, 0, 0, 7);
+    CArgNumberUnsigned* offset = a.Number("<offsetbit>", m_pExpr, 1, 0, 0, 1);
+    CArgNumberUnsigned* start = a.Number("<start>", m_pExpr, 1, 0, m_low, m_high);
+    CArgNumberUnsigned* end = a.Number("<end>", m_pExpr, 1, 0, m_low, m_high);
+    auto* data = a.Add("<data>", std::make_unique<CArgExpression>(1));
+    CArgKeyword* mode = a.Keyword("<mode>", kModes);
+    CArgKeyword* verify = a.Keyword(nullptr, kVerify);
+    a.Done();
+    std::string copy = line ? line : "";
+    char* cursor = copy.data();
+    const size_t accepted = size_t(ParseArguments(&cursor, a.list.data()));
+    if (accepted < a.owned.size()) {
+        ReportRefusal(a.list[accepted], a.names[accepted]);
+        return Finish(result);
+    }
+    if (!IsBlank(cursor)) {
+        AppendMessage(kTextTooMany);
+        return Finish(result);
+    }
+
+    const DWORD unit = UnitOf(*mode);
+    const DWORD first = DWORD(start->m_nValue);
+    DWORD last = DWORD(end->m_nValue);
+    last -= (last - first + 1) % unit;
+    if (last < first) {
+        AppendMessage(kTextRangeTooSmall, mode->m_bDefaulted ? "" : mode->m_strText.GetString());
+        return Finish(result);
+    }
+
+    BYTE value[8] = {};
+    HRESULT converted = S_OK;
+    const CString& text = data->m_strExpression;
+    switch (mode->m_nIndex) {
+    case ModeWord: {
+        WORD v = 0;
+        converted = m_pExpr->EvaluateWord(text, &v, 0);
+        std::memcpy(value, &v, sizeof v);
+        break;
+    }
+    case ModeLong: {
+        DWORD v = 0;
+        converted = m_pExpr->EvaluateLong(text, &v, 0);
+        std::memcpy(value, &v, sizeof v);
+        break;
+    }
+    case ModeSingle: {
+        float v = 0;
+        converted = m_pExpr->EvaluateSingle(text, &v);
+        std::memcpy(value, &v, sizeof v);
+        break;
+    }
+    case ModeDouble: {
+        double v = 0;
+        converted = m_pExpr->EvaluateDouble(text, &v);
+        std::memcpy(value, &v, sizeof v);
+        break;
+    }
+    case ModeAscii:
+        converted = text.GetLength() == 1 ? S_OK : E_FAIL;
+        value[0] = BYTE(text.GetLength() ? text[0] : 0);
+        break;
+    default: converted = m_pExpr->EvaluateByte(text, value, 0); break;
+    }
+    m_hResult = 0;
+    if (FAILED(converted)) {
+        AppendMessage(kTextParameterInvalid, "<data>");
+        return Finish(result);
+    }
+
+    SelectBank(bank->m_nValue, offset->m_nValue);
+    const SHORT verifyFlag = verify->m_nIndex == 1 ? 0 : -1;
+    const HRESULT hr = m_pMemory->FillMemory(first, last, verifyFlag, LONG(unit), value);
+    if (FAILED(hr)) ReportServiceError(hr);
+    ResetBank();
+    PostMemoryChanged();
+    return Finish(result);
+}
+
+// ---- memory_compare_ext
+
+CMemoryCompareExtCmd::CMemoryCompareExtCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
+    : CMemoryExtCmd(owner, 6, host, "memory_compare_ext", "mce") {
+    RegisterSyntaxText(1554);
+}
+
+int CMemoryCompareExtCmd::Execute(const char* line, CString* result) {
+    if (!BeginLine(line, true, &IZMemoryService::CanCompare)) return Finish(result);
+    LineArgs a;
+    CArgNumberUnsigned* bank = a.Number("<bank>", m_pExpr, 1, 0, 0, 7);
+    CArgNumberUnsigned* offset = a.Number("<offsetbit>", m_pExpr, 1, 0, 0, 1);
+    CArgNumberUnsigned* start = a.Number("<start>", m_pExpr, 1, 0, m_low, m_high);
+    CArgNumberUnsigned* end = a.Number("<end>", m_pExpr, 1, 0, m_low, m_high);
+    CArgNumberUnsigned* destination = a.Number("<dest>", m_pExpr, 1, 0, m_low, m_high);
+    CArgKeyword* mode = a.Keyword("<mode>", kModes);
+    a.Done();
+    std::string copy = line ? line : "";
+    char* cursor = copy.data();
+    const size_t accepted = size_t(ParseArguments(&cursor, a.list.data()));
+    if (accepted < a.owned.size()) {
+        ReportRefusal(a.list[accepted], a.names[accepted]);
+        if (accepted >= 2) m_hResult = 0;
+        return Finish(result);
+    }
+    m_hResult = 0;
+    if (!IsBlank(cursor)) {
+        AppendMessage(kTextTooMany);
+        return Finish(result);
+    }
+
+    SelectBank(bank->m_nValue, offset->m_nValue);
+    DWORD value1 = 0, value2 = 0, mismatch = 0;
+    const HRESULT hr = m_pMemory->CompareMemory(DWORD(start->m_nValue), DWORD(end->m_nValue),
+                                                DWORD(destination->m_nValue), LONG(UnitOf(*mode)), &value1,
+                                                &value2, &mismatch);
+    if (SUCCEEDED(hr)) {
+        AppendMessage(kTextCompareOk);
+        return Finish(result);
+    }
+    void* p = nullptr;
+    if (SUCCEEDED(m_pMemory->QueryInterface(IID_IZErrorReporter, &p)) && p) {
+        BSTR b = nullptr;
+        static_cast<IZErrorReporter*>(p)->GetErrorText(hr, &b);
+        if (b) AppendOutput(platform::BstrToAnsi(b).c_str());
+        SysFreeString(b);
+        int radix = 16;
+        m_pExpr->GetDefaultRadix(&radix);
+        CString addressText;
+        m_pExpr->FormatAddress(mismatch, addressText, FALSE, radix);
+        AppendMessage(kTextAtAddress, addressText.GetString());
+    } else {
+        AppendMessage(kTextUnknownError, static_cast<int>(hr));
+    }
+    return Finish(result);
+}
+
+// ---- memory_find_ext
+
+CMemoryFindExtCmd::CMemoryFindExtCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
+    : CMemoryExtCmd(owner, 6, host, "memory_find_ext", "mie") {
+    RegisterSyntaxText(1555);
+}
+
+HRESULT CMemoryFindExtCmd::EvaluateSearchValue(const CString& text, ULONGLONG* value) {
+    CString trimmed = text;
+    trimmed.Trim();
+    if (trimmed.IsEmpty()) return E_FAIL;
+    int radix = 0;
+    m_pExpr->GetDefaultRadix(&radix);
+    return m_pExpr->EvaluateNumber(trimmed, value, radix);
+}
+
+int CMemoryFindExtCmd::Execute(const char* line, CString* result) {
+    if (!BeginLine(line, true, &IZMemoryService::CanSearch)) return Finish(result);
+    LineArgs a;
+    CArgNumberUnsigned* bank = a.Number("<bank>", m_pExpr, 1, 0, 0, 7);
+    CArgNumberUnsigned* offset = a.Number("<offsetbit>", m_pExpr, 1, 0, 0, 1);
+    CArgNumberUnsigned* start = a.Number("<start>", m_pExpr, 1, 0, m_low, m_high);
+    CArgNumberUnsigned* end = a.Number("<end>", m_pExpr, 1, 0, m_low, m_high);
+    auto* pattern = a.Add("<string>", std::make_unique<CArgString>(1, ""));
+    CArgKeyword* mode = a.Keyword("<mode>", kModes);
+    a.Done();
+    std::string copy = line ? line : "";
+    char* cursor = copy.data();
+    const size_t accepted = size_t(ParseArguments(&cursor, a.list.data()));
+    if (accepted < a.owned.size()) {
+        if (accepted < 2) {
+            ReportRefusal(a.list[accepted], a.names[accepted]);
+            return Finish(result);
+        }
+        m_hResult = 0;
+        if (accepted < 4)
+            AppendMessage(kTextTooFew);
+        else
+            ReportRefusal(a.list[accepted], a.names[accepted]);
+        return Finish(result);
+    }
+    m_hResult = 0;
+    if (!IsBlank(cursor)) {
+        AppendMessage(kTextTooMany);
+        return Finish(result);
+    }
+
+    const DWORD unit = UnitOf(*mode);
+    ULONGLONG value = 0;
+    if (FAILED(EvaluateSearchValue(pattern->m_strValue, &value))) {
+        AppendMessage(kTextParameterInvalid, "<string>");
+        m_hResult = E_FAIL;
+        return Finish(result);
+    }
+    // All 64 bits form the pattern, so that double units can be searched in full.
+    CString digits;
+    digits.Format("%llx", static_cast<unsigned long long>(value));
+    if (DWORD(digits.GetLength()) > 2 * unit) {
+        AppendMessage(kTextParameterInvalid, "<string>");
+        return Finish(result);
+    }
+    while (DWORD(digits.GetLength()) < 2 * unit)
+        digits = "0" + digits;
+    BYTE bytes[8] = {}, mask[8] = {};
+    for (DWORD i = 0; i < unit; ++i) {
+        bytes[i] = BYTE(std::stoul(std::string(digits.Mid(int(2 * i), 2).GetString()), nullptr, 16));
+        mask[i] = 0xFF;
+    }
+
+    SelectBank(bank->m_nValue, offset->m_nValue);
+    DWORD found = 0;
+    const HRESULT hr = m_pMemory->SearchMemory(DWORD(start->m_nValue), DWORD(end->m_nValue), -1, -1, LONG(unit),
+                                               bytes, mask, &found);
+    if (SUCCEEDED(hr))
+        AppendMessage(kTextFound, static_cast<unsigned>(found));
+    else
+        ReportServiceError(hr);
+    return Finish(result);
+}
+
+// ---- memory_move_ext
+
+CMemoryMoveExtCmd::CMemoryMoveExtCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
+    : CMemoryExtCmd(owner, 7, host, "memory_move_ext", "mve") {
+    RegisterSyntaxText(1556);
+}
+
+int CMemoryMoveExtCmd::Execute(const char* line, CString* result) {
+    if (!BeginLine(line, true, &IZMemoryService::CanMove)) return Finish(result);
+    LineArgs a;
+    CArgNumberUnsigned* bank = a.Number("<bank>", m_pExpr, 1, 0, 0, 7);
+    CArgNumberUnsigned* offset = a.Number("<offsetbit>", m_pExpr, 1, 0, 0, 1);
+    CArgNumberUnsigned* start = a.Number("<start>", m_pExpr, 1, 0, m_low, m_high);
+    CArgNumberUnsigned* end = a.Number("<end>", m_pExpr, 1, 0, m_low, m_high);
+    CArgNumberUnsigned* destination = a.Number("<dest>", m_pExpr, 1, 0, m_low, m_high);
+    CArgKeyword* verify = a.Keyword(nullptr, kVerify);
+    CArgKeyword* mode = a.Keyword("<mode>", kModes);
+    a.Done();
+    std::string copy = line ? line : "";
+    char* cursor = copy.data();
+    const size_t accepted = size_t(ParseArguments(&cursor, a.list.data()));
+    if (accepted < a.owned.size()) {
+        ReportRefusal(a.list[accepted], a.names[accepted]);
+        if (accepted >= 2) m_hResult = 0;
+        return Finish(result);
+    }
+    m_hResult = 0;
+    if (!IsBlank(cursor)) {
+        AppendMessage(kTextTooMany);
+        return Finish(result);
+    }
+
+    SelectBank(bank->m_nValue, offset->m_nValue);
+    DWORD out1 = 0, out2 = 0, out3 = 0;
+    const VARIANT_BOOL verifyFlag = verify->m_nIndex == 1 ? VARIANT_FALSE : VARIANT_TRUE;
+    const HRESULT hr = m_pMemory->MoveMemory(DWORD(start->m_nValue), DWORD(end->m_nValue),
+                                             DWORD(destination->m_nValue), verifyFlag, LONG(UnitOf(*mode)), &out1,
+                                             &out2, &out3);
+    if (FAILED(hr)) ReportServiceError(hr);
+    ResetBank();
+    PostMemoryChanged();
+    return Finish(result);
+}

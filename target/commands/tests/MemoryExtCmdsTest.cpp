@@ -1,0 +1,312 @@
+// The memory-extension commands through the IDE's command window against a simulated board whose
+// data-bank register selects the bank its expansion ranges show (B1X-L64 in memory-space expansion
+// mode): each command puts its bank and offset bit into the register for its access only, and the
+// texts, roundings and refusals of each command.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "target/commands/MemoryExtCmds.h"
+#include "target/core/tests/BoardTestSupport.h"
+#include "target/settings/MemoryExtension.h"
+
+namespace {
+
+using Selection = sim::MemoryExpansion::Selection;
+
+class MemoryExtCmdsTest : public targettest::BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        Connect("B1X__L", "B1X-L64", "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nMEM_SPACE_EXP_MODE=1\r\nPM13=1\r\n");
+        ASSERT_EQ(1u, TheMcuModeRecord().word[2]);
+        ASSERT_TRUE(board->Expansion());
+        // The target's command client registers them once it makes them; until then the test does.
+        bool registered = false;
+        for (const auto& names : ide.commandWindow.Commands())
+            registered = registered || names[0] == "memory_display_ext";
+        if (!registered) {
+            commands.push_back(std::make_unique<CMemoryDisplayExtCmd>(nullptr, &ide.host));
+            commands.push_back(std::make_unique<CMemoryFillExtCmd>(nullptr, &ide.host));
+            commands.push_back(std::make_unique<CMemoryCompareExtCmd>(nullptr, &ide.host));
+            commands.push_back(std::make_unique<CMemoryFindExtCmd>(nullptr, &ide.host));
+            commands.push_back(std::make_unique<CMemoryMoveExtCmd>(nullptr, &ide.host));
+        }
+    }
+    void TearDown() override {
+        commands.clear();
+        BoardTest::TearDown();
+    }
+    // The result text and whether the command succeeded.
+    std::pair<std::string, bool> Run(const std::string& line) {
+        const host::CommandReply reply = ide.commandWindow.Run(line);
+        EXPECT_TRUE(reply.found) << line;
+        return {reply.result, reply.hr == S_OK};
+    }
+    void ExpectIdleBank(const std::string& line) {
+        EXPECT_EQ(7u, TheMcuModeRecord().word[7]) << line;
+        EXPECT_EQ(255u, TheMcuModeRecord().word[8]) << line;
+    }
+    std::vector<Selection> Accesses() {
+        auto hold = device->Lock();
+        return board->Expansion()->Accesses();
+    }
+    Selection Current() {
+        auto hold = device->Lock();
+        return board->Expansion()->Current();
+    }
+
+    std::vector<std::unique_ptr<CMemoryExtCmd>> commands;
+};
+
+std::string Line(const std::string& address, const std::string& units) {
+    return address + "  " + units;
+}
+
+TEST_F(MemoryExtCmdsTest, EachCommandReachesTheBankItNamesAndLeavesTheRegisterIdle) {
+    const Selection before = Current();
+    struct Step {
+        const char* line;
+        Selection selection; // of every access the line makes in the expansion range
+    } steps[] = {
+        {"mfe 2 0 40000 4000F 22", {2, 0}},
+        {"mfe 5 1 40000 4000F 55", {5, 1}},
+        {"mve 2 0 40000 40003 40020", {2, 0}},
+        {"mce 2 0 40000 40003 40020", {2, 0}},
+        {"mie 5 1 40000 4000F 55", {5, 1}},
+        {"mde 3 1 40000 10", {3, 1}},
+    };
+    for (const Step& s : steps) {
+        {
+            auto hold = device->Lock();
+            board->Expansion()->ClearAccesses();
+        }
+        auto [text, ok] = Run(s.line);
+        EXPECT_TRUE(ok) << s.line << ": " << text;
+        const std::vector<Selection> seen = Accesses();
+        ASSERT_FALSE(seen.empty()) << s.line;
+        for (const Selection& at : seen) {
+            EXPECT_EQ(s.selection.bank, at.bank) << s.line;
+            EXPECT_EQ(s.selection.offsetBit, at.offsetBit) << s.line;
+        }
+        ExpectIdleBank(s.line);
+        EXPECT_EQ(before, Current()) << s.line << ": the register is put back";
+    }
+    const std::string b22 = "22 22 22 22 22 22 22 22 22 22 22 22 22 22 22 22 ";
+    EXPECT_EQ(std::make_pair(Line("00040000", b22), true), Run("mde 2 0 40000 10"));
+    EXPECT_EQ(std::make_pair(Line("00040000", "55 55 55 55 55 55 55 55 55 55 55 55 55 55 55 55 "), true),
+              Run("mde 5 1 40000 10"));
+    EXPECT_EQ(std::make_pair(Line("00040000", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "), true),
+              Run("mde 5 0 40000 10"))
+        << "the offset bit selects memory of its own";
+    EXPECT_EQ(std::make_pair(Line("00040020", "22 22 22 22 "), true), Run("mde 2 0 40020 4")) << "moved";
+    EXPECT_EQ(std::make_pair(Line("00040020", "00 00 00 00 "), true), Run("mde 5 1 40020 4"));
+    EXPECT_EQ(std::make_pair(std::string("Compare successful"), true), Run("mce 2 0 40000 40003 40020"));
+    EXPECT_EQ(std::make_pair(std::string("String found at memory address H'00040000"), true),
+              Run("mie 5 1 40000 4000F 55"));
+}
+
+TEST_F(MemoryExtCmdsTest, DisplayListsLinesOfSixteenBytesAndRoundsToWholeUnits) {
+    ASSERT_TRUE(Run("mfe 1 0 40100 401FF 7").second);
+    ASSERT_TRUE(Run("mfe 1 0 40102 40103 A1B2 word").second);
+    ASSERT_TRUE(Run("mfe 1 0 40110 40110 0").second);
+    ASSERT_TRUE(Run("mfe 1 0 40111 40111 80").second);
+    ASSERT_TRUE(Run("mfe 1 0 40112 40112 41").second);
+
+    // Bank, offset bit and address only: 256 bytes as 16 lines.
+    auto [all, ok] = Run("mde 1 0 40100");
+    EXPECT_TRUE(ok);
+    std::vector<std::string> lines;
+    for (size_t from = 0;;) {
+        const size_t end = all.find('\n', from);
+        lines.push_back(all.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    ASSERT_EQ(16u, lines.size());
+    EXPECT_EQ(Line("00040100", "07 07 B2 A1 07 07 07 07 07 07 07 07 07 07 07 07 "), lines[0]);
+    EXPECT_EQ(Line("000401F0", "07 07 07 07 07 07 07 07 07 07 07 07 07 07 07 07 "), lines[15]);
+
+    struct Case {
+        const char* line;
+        const char* text;
+    } cases[] = {
+        {"mde 1 0 40100 7 word", "00040100  0707 A1B2 0707 "}, // 7 bytes: three words
+        {"mde 1 0 40100 8 long", "00040100  A1B20707 07070707 "},
+        {"mde 1 0 40110 4 ascii", "00040110  .?A?"}, // a 0 is '.', an unprintable byte '?'
+        {"mde 1 0 40100 4 word", "00040100  0707 A1B2 "},
+    };
+    for (const Case& c : cases) {
+        auto [text, good] = Run(c.line);
+        EXPECT_TRUE(good) << c.line;
+        EXPECT_EQ(c.text, text) << c.line;
+    }
+}
+
+TEST_F(MemoryExtCmdsTest, FillRoundsItsRangeAndRefusesWhatItCannotConvert) {
+    ASSERT_TRUE(Run("mfe 4 0 40300 4030F 0").second);
+    // Word mode over 5 bytes fills 4.
+    EXPECT_EQ(std::make_pair(std::string(), true), Run("mfe 4 0 40300 40304 1234 word"));
+    EXPECT_EQ(std::make_pair(Line("00040300", "34 12 34 12 00 00 "), true), Run("mde 4 0 40300 6"));
+    EXPECT_EQ(std::make_pair(std::string("Memory range must at least be big enough to contain a word"), false),
+              Run("mfe 4 0 40300 40300 1 word"));
+    EXPECT_EQ(std::make_pair(std::string("Memory range must at least be big enough to contain a "), false),
+              Run("mfe 4 0 40301 40300 1"));
+    // Ascii data of two characters: refused, memory untouched, the command succeeds.
+    EXPECT_EQ(std::make_pair(std::string("Parameter '<data>' is invalid"), true), Run("mfe 4 0 40300 4030F ab ascii"));
+    EXPECT_EQ(std::make_pair(std::string("Parameter '<data>' is empty"), false), Run("mfe 4 0 40300 4030F"));
+    EXPECT_EQ(std::make_pair(Line("00040300", "34 12 34 12 "), true), Run("mde 4 0 40300 4"));
+    EXPECT_TRUE(Run("mfe 4 0 40300 40300 x ascii").second);
+    EXPECT_EQ(std::make_pair(Line("00040300", "x"), true), Run("mde 4 0 40300 1 ascii"));
+}
+
+TEST_F(MemoryExtCmdsTest, FindBuildsItsPatternFromTheValueInUnitOrder) {
+    ASSERT_TRUE(Run("mfe 6 0 40400 4040F 0").second);
+    ASSERT_TRUE(Run("mfe 6 0 40406 40407 12 word").second); // memory 12 00
+    struct Case {
+        const char* line;
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"mie 6 0 40400 4040F 12 word", "String found at memory address H'00040406", true},
+        {"mie 6 0 40400 4040F 123", "Parameter '<string>' is invalid", true}, // wider than a byte
+        {"mie 6 0 40400 4040F 1+", "Parameter '<string>' is invalid", false},
+        {"mie 6 0 40400 4040F 13 long", "", true}, // searched, not found: the service's text
+        {"mie 6 0 40400", "Too few parameters", true},
+        {"mie 6 0 40400 4040F", "Parameter '<string>' is empty", true},
+        {"mie 6 0 1000000 4040F 12", "Too few parameters", true},
+        {"mie 9 0 40400 4040F 12", "Parameter '<bank>' must be in range H'0 (0) to H'7 (7)", false},
+    };
+    for (const Case& c : cases) {
+        auto [text, ok] = Run(c.line);
+        if (*c.text)
+            EXPECT_EQ(c.text, text) << c.line;
+        else
+            EXPECT_FALSE(text.empty()) << c.line;
+        EXPECT_EQ(c.ok, ok) << c.line;
+    }
+    // A search of 8-byte units takes all 64 bits of the value.
+    ASSERT_TRUE(Run("mfe 6 0 40408 4040B 44332211 long").second);
+    ASSERT_TRUE(Run("mfe 6 0 4040C 4040F 88776655 long").second);
+    EXPECT_EQ(std::make_pair(std::string("String found at memory address H'00040408"), true),
+              Run("mie 6 0 40400 4040F 8877665544332211 double"));
+}
+
+TEST_F(MemoryExtCmdsTest, ParametersAreCheckedInTheOrderOfTheSyntax) {
+    struct Case {
+        const char* line;
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"mde 0 0 40000 4001", "Parameter '<length>' must be in range H'0 (0) to H'4000 (16384)", false},
+        {"mde 0 0 40000 10 xyz", "Parameter is invalid", false},
+        {"mde 0 2 40000", "Parameter '<offsetbit>' must be in range H'0 (0) to H'1 (1)", false},
+        {"mde 0 0", "Parameter '<address>' is empty", false},
+        {"mde 0 0 40000 0", "Parameter '<length>' is invalid", false},
+        {"mde 0 0 40000 1 word", "Parameter '<length>' is invalid", false},
+        {"mce 0 0 1000000 1000001 40000", "Parameter '<start>' must be in range H'0 (0) to H'FFFFFF (16777215)",
+         true},
+        {"mce 8 0 40000 40001 40010", "Parameter '<bank>' must be in range H'0 (0) to H'7 (7)", false},
+        {"mce 0 0 40000 40001 40010 xyz", "Too many parameters", true},
+        {"mve 0 0 40000 40001", "Parameter '<dest>' is empty", true},
+        {"mve 0 0 40000 40001 40010 noverify byte x", "Too many parameters", true},
+        {"mfe 0 0 40000 40001 1 byte verify x", "Too many parameters", false},
+        {"mfe 0 0 40000 40001 1 xyz", "Too many parameters", false},
+    };
+    for (const Case& c : cases) {
+        auto [text, ok] = Run(c.line);
+        EXPECT_EQ(c.text, text) << c.line;
+        EXPECT_EQ(c.ok, ok) << c.line;
+        ExpectIdleBank(c.line);
+    }
+}
+
+TEST_F(MemoryExtCmdsTest, DisplayMayEndOneBeyondTheHighLimitButNotFurther) {
+    EXPECT_EQ(std::make_pair(Line("00FFFFF0", "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF ") + "\n" +
+                                 Line("01000000", "FF "),
+                             true),
+              Run("mde 0 0 FFFFF0 11"));
+    EXPECT_EQ(std::make_pair(std::string("Parameter '<length>' is invalid"), false), Run("mde 0 0 FFFFF0 12"));
+}
+
+TEST_F(MemoryExtCmdsTest, EveryCommandIsRefusedWithTheExpansionModeOff) {
+    TheMcuModeRecord().word[2] = 0;
+    const std::pair<const char*, const char*> lines[] = {
+        {"mde 0 0 40000", "memory_display_ext"},          {"mfe 0 0 40000 40001 1", "memory_fill_ext"},
+        {"mce 0 0 40000 40001 40010", "memory_compare_ext"}, {"mie 0 0 40000 40001 1", "memory_find_ext"},
+        {"mve 0 0 40000 40001 40010", "memory_move_ext"},
+    };
+    for (const auto& [line, name] : lines) {
+        auto [text, ok] = Run(line);
+        EXPECT_EQ("Command '" + std::string(name) + "' is invalid", text);
+        EXPECT_FALSE(ok) << line;
+    }
+    TheMcuModeRecord().word[2] = 1;
+}
+
+// A memory service of the IDE that refuses what it is asked, with or without a text for the code.
+struct RefusingMemoryService : IZMemoryService, IZErrorReporter {
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        *ppv = nullptr;
+        if (riid == IID_IZErrorReporter && withText) *ppv = static_cast<IZErrorReporter*>(this);
+        if (riid == IID_IUnknown || riid == IID_IZMemoryService) *ppv = static_cast<IZMemoryService*>(this);
+        return *ppv ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT CanCompare() override { return available ? S_OK : S_FALSE; }
+    HRESULT CanFill() override { return available ? S_OK : S_FALSE; }
+    HRESULT CanSearchEx() override { return available ? S_OK : S_FALSE; }
+    HRESULT GetAddressLimits(LONG, DWORD* low, DWORD* high) override {
+        *low = 0;
+        *high = 0xFFFFF;
+        return S_OK;
+    }
+    HRESULT ReadMemory(DWORD, DWORD, SHORT, BYTE*) override { return kCode; }
+    HRESULT CompareMemory(DWORD, DWORD, DWORD, LONG, DWORD*, DWORD*, DWORD* mismatch) override {
+        *mismatch = 0x40002;
+        return kCode;
+    }
+    HRESULT GetErrorText(HRESULT code, BSTR* text) override {
+        *text = platform::AnsiToBstr(code == kCode ? "Memory area error" : "other");
+        return S_OK;
+    }
+    static constexpr HRESULT kCode = static_cast<HRESULT>(0x80042010);
+    bool withText = true;
+    bool available = true;
+};
+
+TEST_F(MemoryExtCmdsTest, AFailedOrMissingMemoryServiceIsReported) {
+    RefusingMemoryService service;
+    ide.host.AddService(IID_IZMemoryService, static_cast<IZMemoryService*>(&service));
+    struct Case {
+        bool withText, available;
+        const char* line;
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {true, true, "mde 0 0 40000 10", "Memory area error", true},
+        {false, true, "mde 0 0 40000 10", "Unknown error code -2147213296", true},
+        {true, true, "mce 0 0 40000 40003 40010", "Memory area error. Address: 00040002", true},
+        {false, true, "mce 0 0 40000 40003 40010", "Unknown error code -2147213296", true},
+        {true, false, "mfe 0 0 40000 40003 1", "Command not supported", true},
+        {true, false, "mve 0 0 40000 40003 40010", "Command not supported", true}, // CanMove not answered
+        {true, false, "mie 0 0 40000 40003 1", "Command not supported", true},
+    };
+    for (const Case& c : cases) {
+        service.withText = c.withText;
+        service.available = c.available;
+        auto [text, ok] = Run(c.line);
+        EXPECT_EQ(c.text, text) << c.line;
+        EXPECT_EQ(c.ok, ok) << c.line;
+    }
+    // Only the extended search is offered, which is enough: the search is made (and refused).
+    service.available = true;
+    EXPECT_EQ(std::make_pair(std::string("other"), true), Run("mie 0 0 40000 40003 1"));
+
+    ide.host.AddService(IID_IZMemoryService, nullptr);
+    EXPECT_EQ(std::make_pair(std::string("Not currently available\n"), false), Run("mde 0 0 40000 10"));
+    ide.host.AddService(IID_IZMemoryService, static_cast<IZMemoryService*>(&ide.memory));
+}
+
+} // namespace
