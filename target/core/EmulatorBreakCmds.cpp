@@ -3,6 +3,7 @@
 #include "target/commands/BreakConditionCmds.h"
 #include "target/commands/BreakpointCmds.h"
 #include "target/commands/EventCmds.h"
+#include "target/commands/MemoryExtCmds.h"
 #include "target/commands/TargetOptionCmds.h"
 #include "target/settings/DeviceDescription.h"
 
@@ -51,7 +52,11 @@ HRESULT CEmulatorTargetCmds::Initialise() {
     m_first.AddTail(new CStepInterruptCmd(this, m_pHost));
     m_first.AddTail(new CBreakConditionModeCmd(this, m_pHost));
     m_first.AddTail(new CStatusCmd(this, m_pHost));
-    // The memory-extension commands follow status here.
+    m_first.AddTail(new CMemoryDisplayExtCmd(this, m_pHost));
+    m_first.AddTail(new CMemoryFillExtCmd(this, m_pHost));
+    m_first.AddTail(new CMemoryCompareExtCmd(this, m_pHost));
+    m_first.AddTail(new CMemoryFindExtCmd(this, m_pHost));
+    m_first.AddTail(new CMemoryMoveExtCmd(this, m_pHost));
     return 0;
 }
 
