@@ -9,6 +9,23 @@
 
 namespace host {
 
+HRESULT IdeBreakpointList::QueryInterface(REFIID riid, void** ppv) {
+    return AnswerFace<IdeBreakpointList, IZBreakpointList>(this, riid, ppv, {IID_IZBreakpointList});
+}
+
+HRESULT IdeBreakpointList::OutputLine(BSTR line) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_lines.push_back(platform::BstrToAnsi(line));
+    return S_OK;
+}
+
+std::vector<std::string> IdeBreakpointList::TakeLines() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::vector<std::string> lines;
+    lines.swap(m_lines);
+    return lines;
+}
+
 HRESULT BreakService::QueryInterface(REFIID riid, void** ppv) {
     return AnswerFace<BreakService, IZBreakService>(this, riid, ppv, {IID_IZBreakService});
 }

@@ -4,10 +4,12 @@
 // the list outlives the target's connection and the program's run. Written down in
 // docs/host-services.md.
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "host/ComponentHost.h"
+#include "platform/ide/HostServices.h"
 #include "platform/ide/Services.h"
 #include "platform/ide/Target.h"
 
@@ -69,6 +71,33 @@ private:
     std::vector<IdeBreakpoint> m_list;
     bool m_deferred = false;
     std::vector<Action> m_pending;
+};
+
+// The IDE's breakpoint list as the component's breakpoint listing writes to it: each line handed to
+// OutputLine is kept, from whichever thread it comes, until the window takes the lines; the
+// other slots answer as the scripted list does.
+class IdeBreakpointList : public IZBreakpointList {
+public:
+    explicit IdeBreakpointList(IZBreakpointList& scripted) : m_scripted(scripted) {}
+    virtual ~IdeBreakpointList() = default;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT Slot3() override { return m_scripted.Slot3(); }
+    HRESULT Slot4() override { return m_scripted.Slot4(); }
+    HRESULT Slot5() override { return m_scripted.Slot5(); }
+    HRESULT Slot6() override { return m_scripted.Slot6(); }
+    HRESULT Slot7() override { return m_scripted.Slot7(); }
+    HRESULT OutputLine(BSTR line) override;
+    HRESULT Slot9(VARIANT_BOOL* flag) override { return m_scripted.Slot9(flag); }
+
+    // The lines written since the last call, in order.
+    std::vector<std::string> TakeLines();
+
+private:
+    IZBreakpointList& m_scripted;
+    std::mutex m_lock;
+    std::vector<std::string> m_lines;
 };
 
 // The register service as far as the Set Break page asks it: the flag word of a register number

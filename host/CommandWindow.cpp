@@ -82,17 +82,24 @@ size_t CommandService::Count() const {
     return m_syntax.size();
 }
 
-HRESULT CommandWindow::QueryInterface(REFIID riid, void** ppv) {
-    return AnswerFace<CommandWindow, IZCmdResultSink>(this, riid, ppv, {IID_IZCmdResultSink});
+HRESULT LineSink::QueryInterface(REFIID riid, void** ppv) {
+    return AnswerFace<LineSink, IZCmdResultSink>(this, riid, ppv, {IID_IZCmdResultSink});
 }
 
-HRESULT CommandWindow::PutResult(BSTR text) {
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_late.push_back(platform::BstrToAnsi(text));
-    }
+HRESULT LineSink::PutResult(BSTR text) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_done) return S_OK; // a line has one result
+    m_text = platform::BstrToAnsi(text);
+    m_done = true;
     m_arrived.notify_all();
     return S_OK;
+}
+
+bool LineSink::Wait(unsigned limitMs, std::string& text) {
+    std::unique_lock<std::mutex> hold(m_lock);
+    if (!m_arrived.wait_for(hold, std::chrono::milliseconds(limitMs), [this] { return m_done; })) return false;
+    text = m_text;
+    return true;
 }
 
 std::vector<IZCmdClient*> CommandWindow::Clients() {
@@ -143,16 +150,13 @@ CommandReply CommandWindow::Run(const std::string& line, unsigned lateLimitMs) {
     if (!client) return reply;
     reply.found = true;
     if (m_recorder.recording) m_recorder.lines.push_back(line);
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_late.clear();
-    }
+    LineSink& sink = m_sinks.emplace_back();
     BSTR text = platform::AnsiToBstr(line.c_str());
     BSTR result = nullptr;
     BSTR prompt = nullptr;
     VARIANT_BOOL prompting = VARIANT_FALSE;
     VARIANT_BOOL pending = VARIANT_FALSE;
-    reply.hr = client->Execute(text, &result, &prompt, &prompting, &pending, this);
+    reply.hr = client->Execute(text, &result, &prompt, &prompting, &pending, &sink);
     SysFreeString(text);
     reply.result = result ? platform::BstrToAnsi(result) : std::string();
     SysFreeString(result);
@@ -164,9 +168,9 @@ CommandReply CommandWindow::Run(const std::string& line, unsigned lateLimitMs) {
     SysFreeString(prompt);
     if (pending) {
         reply.pending = true;
-        std::unique_lock<std::mutex> hold(m_lock);
-        reply.late = m_arrived.wait_for(hold, std::chrono::milliseconds(lateLimitMs), [this] { return !m_late.empty(); });
-        if (reply.late) reply.result += m_late.front();
+        std::string late;
+        reply.late = sink.Wait(lateLimitMs, late);
+        reply.result += late;
     }
     return reply;
 }

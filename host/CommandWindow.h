@@ -1,9 +1,10 @@
 #pragma once
 // The stand-in IDE's command window: the command clients advised to the host, each line handed to
 // the client that carries the line's first word as its name or abbreviation, and the answer. A
-// client that answers "pending" delivers its result later to the window's result sink. Beside it,
-// the command service that keeps each name's syntax text.
+// client that answers "pending" delivers its result later to the result sink of that line. Beside
+// it, the command service that keeps each name's syntax text.
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -45,18 +46,32 @@ struct CommandReply {
     std::string prompt;   // the client's prompt while it waits for continuation lines
 };
 
-class CommandWindow : public IZCmdResultSink {
+// The result sink of one line. The result of a command that answered pending may come from any
+// thread, and also after the window stopped waiting for it.
+class LineSink : public IZCmdResultSink {
+public:
+    virtual ~LineSink() = default;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT PutResult(BSTR text) override;
+
+    // Waits up to limitMs for the result; false when none came.
+    bool Wait(unsigned limitMs, std::string& text);
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_arrived;
+    bool m_done = false;
+    std::string m_text;
+};
+
+class CommandWindow {
 public:
     CommandWindow(ComponentHost& host, CommandRecorder& recorder) : m_host(host), m_recorder(recorder) {}
     virtual ~CommandWindow() = default;
     CommandWindow(const CommandWindow&) = delete;
     CommandWindow& operator=(const CommandWindow&) = delete;
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
-    // The result of a command that answered pending; may come from any thread.
-    HRESULT PutResult(BSTR text) override;
 
     // Runs one line: a client waiting for continuation lines takes it, else the client named by its
     // first word. A pending answer is waited for up to lateLimitMs. While the recorder records, the
@@ -77,9 +92,8 @@ private:
     CommandRecorder& m_recorder;
     IZCmdClient* m_continuing = nullptr;
     std::string m_prompt;
-    std::mutex m_lock;
-    std::condition_variable m_arrived;
-    std::vector<std::string> m_late;
+    // Every line's sink lives as long as the window: a late result has a place to go.
+    std::deque<LineSink> m_sinks;
 };
 
 } // namespace host

@@ -562,6 +562,11 @@ Outcome Console::Cmd(const Args& args) {
 }
 
 Outcome Console::ShowReply(const CommandReply& reply) {
+    // What the command wrote to the IDE's breakpoint list comes before its result.
+    for (const std::string& line : m_ide.breakpointList.TakeLines()) {
+        m_out << line;
+        if (line.empty() || line.back() != '\n') m_out << "\n";
+    }
     m_out << reply.result;
     if (!reply.result.empty() && reply.result.back() != '\n') m_out << "\n";
     if (!reply.prompt.empty()) m_out << reply.prompt;

@@ -13,6 +13,8 @@ StandIn::StandIn() {
     scripted.Install(host);
     // The editor views' column service in place of the scripted one.
     host.AddService(IID_IZColumnService, static_cast<IZColumnService*>(&columns));
+    // The breakpoint list that keeps the lines of the breakpoint listing in place of the scripted one.
+    host.AddService(IID_IZBreakpointList, static_cast<IZBreakpointList*>(&breakpointList));
 }
 
 std::vector<OfferedService> StandIn::Services() {

@@ -57,6 +57,7 @@ public:
     CommandRecorder recorder;
     ScriptedServices scripted;
     BreakService breaks{host};
+    IdeBreakpointList breakpointList{scripted.breakpoints};
     RegisterService registers;
     // The IDE's own windows.
     StatusWindow statusWindow{host};

@@ -76,6 +76,11 @@ wait
 statusbar
 break list
 break remove -1
+# The same through the target's own commands in the command window: bp sets a breakpoint in the
+# IDE's list, bd lists the breakpoints through the IDE's breakpoint list, bc removes every one.
+cmd bp 0x4004
+cmd bd
+cmd bc
 # A break condition typed into the command window: the next go stops at the same instruction, the
 # channels are listed, and the condition is cleared again.
 cmd bcs address 0x4004

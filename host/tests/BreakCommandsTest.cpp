@@ -1,7 +1,8 @@
 // The IDE's breakpoints through zorhost against the simulated board: the console sets, lists,
 // disables, enables and removes PC breakpoints by cookie, the target refuses the 256th, cookies are
 // never given twice, and the list comes back at the next run; a go stops at an enabled breakpoint
-// of the downloaded program and runs past a disabled one, and at the place an edit moved it to.
+// of the downloaded program and runs past a disabled one, and at the place an edit moved it to. The
+// target's breakpoint commands of the command window reach the same list.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -190,6 +191,46 @@ TEST_F(BreakCommandsTest, ABreakpointOfTheLastSessionStopsTheGo) {
     EXPECT_EQ(0, status) << out;
     EXPECT_NE(std::string::npos, out.find("breakpoints reinstated: 1 of 1")) << out;
     EXPECT_EQ((std::vector<std::string>{"+++:BREAK POINT", "stopped at PC=004004"}), Stops(out)) << out;
+}
+
+// The target's own commands typed into the command window: bp reaches the IDE's list and the go
+// stops there, be disables one, bd lists them through the IDE's breakpoint list, bc removes them;
+// while the program runs the listing answers and a change is refused.
+TEST_F(BreakCommandsTest, TheTargetsBreakpointCommandsInTheCommandWindow) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "cmd bp 0x1000\n"
+                                          "cmd bp 0x4004\n"
+                                          "cmd be 0x1000 d\n"
+                                          "break list\n"
+                                          "cmd bd\n"
+                                          "go\n"
+                                          "wait\n"
+                                          "cmd bc 0x1000\n"
+                                          "cmd bd\n"
+                                          "cmd bc\n"
+                                          "go\n"
+                                          "cmd bd\n"
+                                          "cmd bp 0x4004\n"
+                                          "halt\n",
+                                      status);
+    // The refusal ends the script.
+    EXPECT_EQ(1, status) << out;
+    EXPECT_NE(std::string::npos, out.find("  cookie 0 at 0x00001000 disabled")) << out;
+    EXPECT_NE(std::string::npos, out.find("  cookie 1 at 0x00004004 enabled")) << out;
+    EXPECT_NE(std::string::npos, out.find("> cmd bd\nH'00001000 Disable\nH'00004004 Enable\n> go")) << out;
+    EXPECT_NE(std::string::npos, out.find("stopped at PC=004004")) << out;
+    EXPECT_NE(std::string::npos, out.find("> cmd bc 0x1000\n> cmd bd\nH'00004004 Enable\n> cmd bc\n> go")) << out;
+    // While the program runs the listing still answers (the emulator's messages may come between);
+    // a change is refused.
+    const size_t running = out.find("> cmd bc\n> go");
+    ASSERT_NE(std::string::npos, running) << out;
+    const size_t listed = out.find("No Break\n", running);
+    EXPECT_NE(std::string::npos, listed) << out;
+    const size_t refused = out.find("> cmd bp 0x4004\nNot currently available\n", running);
+    EXPECT_NE(std::string::npos, refused) << out;
+    EXPECT_LT(listed, refused) << out;
+    EXPECT_EQ(std::string::npos, out.find("> halt")) << out;
 }
 
 } // namespace

@@ -56,6 +56,33 @@ private:
     std::vector<std::string> m_names;
 };
 
+// Answers pending. "hold" keeps its sink without a result; any other line first hands "stale" to
+// every kept sink (a late result of an earlier line), then "fresh" to its own.
+class PendingCommand : public EchoCommand {
+public:
+    PendingCommand() : EchoCommand({"pending_text", "pt"}) {}
+    HRESULT Execute(BSTR line, BSTR* result, BSTR*, VARIANT_BOOL* prompting, VARIANT_BOOL* pending,
+                    IZCmdResultSink* sink) override {
+        const std::string text = platform::BstrToAnsi(line);
+        *result = platform::AnsiToBstr("");
+        *prompting = VARIANT_FALSE;
+        *pending = VARIANT_TRUE;
+        if (text.find("hold") != std::string::npos) {
+            held.push_back(sink);
+            return S_OK;
+        }
+        BSTR stale = platform::AnsiToBstr("stale\n");
+        for (IZCmdResultSink* kept : held)
+            kept->PutResult(stale);
+        SysFreeString(stale);
+        BSTR fresh = platform::AnsiToBstr("fresh\n");
+        sink->PutResult(fresh);
+        SysFreeString(fresh);
+        return S_OK;
+    }
+    std::vector<IZCmdResultSink*> held;
+};
+
 class CommandWindowConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,6 +128,20 @@ TEST_F(CommandWindowConsoleTest, AMacroRecordsCommandLinesAndPlaysThemBack) {
     echo.lines.clear();
     Run("macro play", host::Outcome::Failed);
     EXPECT_EQ(echo.lines, (std::vector<std::string>{"et bad one"}));
+}
+
+// A result that comes after the window stopped waiting for it goes to its own line's sink, never to
+// a later line.
+TEST(CommandWindowSinks, ALateResultIsNotTakenForALaterLine) {
+    host::StandIn ide;
+    PendingCommand command;
+    ide.host.AdviseClient(IID_IZCmdClient2, &command);
+    const host::CommandReply given_up = ide.commandWindow.Run("pt hold", 20);
+    EXPECT_TRUE(given_up.pending);
+    EXPECT_FALSE(given_up.late);
+    const host::CommandReply next = ide.commandWindow.Run("pt now", 2000);
+    EXPECT_TRUE(next.late);
+    EXPECT_EQ("fresh\n", next.result);
 }
 
 } // namespace

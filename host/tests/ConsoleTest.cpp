@@ -300,6 +300,8 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     // A break condition set in the command window stops the next go and is listed.
     EXPECT_TRUE(Has(run.out, "stopped at PC=004004\n> cmd bcd\nBreak condition:Enable Address=H'00004004 pcbefore \n"))
         << run.out;
+    // The same breakpoint through the target's commands of the command window.
+    EXPECT_TRUE(Has(run.out, "> cmd bp 0x4004\n> cmd bd\nH'00004004 Enable\n> cmd bc\n")) << run.out;
     // Connecting reads the component's own settings file, which the installation holds.
     EXPECT_FALSE(Has(run.out, "configration")) << run.out;
 }

@@ -324,14 +324,15 @@ protected:
     ~IZPairedService() = default;
 };
 
-// The host's breakpoint list; the client library asks slot 9.
+// The host's breakpoint list; the client library asks slot 9, the breakpoint listing writes its
+// lines through OutputLine.
 #define ZOR_IZBREAKPOINTLIST_SLOTS(X) \
     X(IZBreakpointList, 3, Slot3, (), ()) \
     X(IZBreakpointList, 4, Slot4, (), ()) \
     X(IZBreakpointList, 5, Slot5, (), ()) \
     X(IZBreakpointList, 6, Slot6, (), ()) \
     X(IZBreakpointList, 7, Slot7, (), ()) \
-    X(IZBreakpointList, 8, Slot8, (), ()) \
+    X(IZBreakpointList, 8, OutputLine, (BSTR line), (line)) \
     X(IZBreakpointList, 9, Slot9, (VARIANT_BOOL* flag), (flag))
 inline constexpr IID IID_IZBreakpointList = platform::GuidOf("{A27DD118-38A0-11D5-80CC-00C04F68EAD7}");
 struct IZBreakpointList : public IUnknown {

@@ -172,15 +172,31 @@ void CTargetCmd::UnregisterSyntax(const char* name, const char* syntax) {
 }
 
 void CTargetCmd::RegisterSyntaxText(UINT stringId) {
-    m_syntax.Add(LoadText(stringId));
-    RegisterSyntax(m_names[0], m_syntax[0], 0);
-    if (m_names.GetSize() > 1) RegisterSyntax(m_names[1], m_syntax[0], 1);
+    RegisterSyntaxTexts({stringId});
+}
+
+void CTargetCmd::RegisterSyntaxTexts(std::initializer_list<UINT> stringIds) {
+    for (UINT id : stringIds)
+        m_syntax.Add(LoadText(id));
+    const CString joined = JoinedSyntax();
+    RegisterSyntax(m_names[0], joined, 0);
+    if (m_names.GetSize() > 1) RegisterSyntax(m_names[1], joined, 1);
+}
+
+CString CTargetCmd::JoinedSyntax() const {
+    CString joined;
+    for (int i = 0; i < m_syntax.GetSize(); ++i) {
+        if (i) joined += "\n";
+        joined += m_syntax[i];
+    }
+    return joined;
 }
 
 void CTargetCmd::UnregisterSyntaxTexts() {
     if (m_syntax.GetSize() == 0) return;
-    UnregisterSyntax(m_names[0], m_syntax[0]);
-    if (m_names.GetSize() > 1) UnregisterSyntax(m_names[1], m_syntax[0]);
+    const CString joined = JoinedSyntax();
+    UnregisterSyntax(m_names[0], joined);
+    if (m_names.GetSize() > 1) UnregisterSyntax(m_names[1], joined);
     m_syntax.RemoveAll();
 }
 

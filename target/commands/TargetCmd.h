@@ -2,6 +2,7 @@
 // The base of the target's commands that count their parameters: the line is split into at most a
 // fixed number of parameter texts, refusals become message lines of one output text, and each
 // command's syntax text is registered with the IDE's command service under both of its names.
+#include <initializer_list>
 #include <vector>
 
 #include "target/commands/Arg.h"
@@ -39,6 +40,8 @@ public:
     virtual void DeleteArguments() {}
 
     const CStringArray& SyntaxTexts() const { return m_syntax; }
+    // The kept syntax texts joined with line breaks, as they are registered.
+    CString JoinedSyntax() const;
 
 protected:
     // 0, or kErrInvalidParameter when the line has more parameters than the command takes.
@@ -52,7 +55,10 @@ protected:
     // Loads the syntax text from the component's string table, keeps it and registers it under the
     // full name and the abbreviation.
     void RegisterSyntaxText(UINT stringId);
-    // Withdraws both registrations of the first syntax text and forgets the texts.
+    // The same for a syntax of several lines: each text is kept, and they are registered joined
+    // with line breaks.
+    void RegisterSyntaxTexts(std::initializer_list<UINT> stringIds);
+    // Withdraws both registrations of the syntax texts and forgets them.
     void UnregisterSyntaxTexts();
     // The parameter text at the parameter index ("" past the last).
     const CString& CurrentParameter() const;

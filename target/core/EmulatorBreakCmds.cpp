@@ -1,7 +1,9 @@
 #include "target/core/EmulatorBreakCmds.h"
 
 #include "target/commands/BreakConditionCmds.h"
+#include "target/commands/BreakpointCmds.h"
 #include "target/commands/EventCmds.h"
+#include "target/commands/MemoryExtCmds.h"
 #include "target/commands/TargetOptionCmds.h"
 #include "target/settings/DeviceDescription.h"
 
@@ -27,8 +29,8 @@ CEmulatorTargetCmds::~CEmulatorTargetCmds() {
 }
 
 HRESULT CEmulatorTargetCmds::Initialise() {
-    // The break-condition commands of either device kind: the event controllers' into the second
-    // list, the channel devices' into the first.
+    // The break-condition commands of the device kind: the event controllers' (with their event
+    // commands) into the second list, the channel devices' into the first.
     if (IsEventControllerDevice()) {
         m_second.AddTail(new CEventBreakConditionDisplayCmd(m_pHost));
         m_second.AddTail(new CEventBreakConditionClearCmd(m_pHost));
@@ -50,6 +52,11 @@ HRESULT CEmulatorTargetCmds::Initialise() {
     m_first.AddTail(new CStepInterruptCmd(this, m_pHost));
     m_first.AddTail(new CBreakConditionModeCmd(this, m_pHost));
     m_first.AddTail(new CStatusCmd(this, m_pHost));
+    m_first.AddTail(new CMemoryDisplayExtCmd(this, m_pHost));
+    m_first.AddTail(new CMemoryFillExtCmd(this, m_pHost));
+    m_first.AddTail(new CMemoryCompareExtCmd(this, m_pHost));
+    m_first.AddTail(new CMemoryFindExtCmd(this, m_pHost));
+    m_first.AddTail(new CMemoryMoveExtCmd(this, m_pHost));
     return 0;
 }
 
@@ -61,6 +68,10 @@ HRESULT CEmulatorTargetCmds::Exit() {
 
 HRESULT CEmulatorBreakCmds::Initialise() {
     CEmulatorTargetCmds::Initialise();
+    m_first.AddTail(new CBreakpointCmd(this, m_pHost));
+    m_first.AddTail(new CBreakpointClearCmd(this, m_pHost));
+    m_first.AddTail(new CBreakpointDisplayCmd(this, m_pHost));
+    m_first.AddTail(new CBreakpointEnableCmd(this, m_pHost));
     ForEachTargetCmd(m_first, [](CTargetCmd* command) { command->CreateArguments(); });
     return 0;
 }

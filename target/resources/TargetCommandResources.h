@@ -1,5 +1,5 @@
 #pragma once
-// The syntax texts of the target's option, state and memory-extension commands.
+// The syntax texts of the target's breakpoint, option, state and memory-extension commands.
 #include <cstddef>
 
 #include "platform/afx/Resource.h"

@@ -61,7 +61,9 @@ TEST_F(TargetOptionCmdsTest, ClientRegistersTheCommandsAndWithdrawsTheAdviceAtEx
         for (const auto& c : ide.host.Clients()) n += c.active && c.iid == IID_IZCmdClient2;
         return n;
     };
-    EXPECT_EQ(10u, advised()); // with the four break-condition commands of a channel device
+    // Every command the client made, advised once (its face under both ids).
+    EXPECT_EQ(size_t(client->FirstList().GetCount() + client->SecondList().GetCount()), advised());
+    EXPECT_LE(6u, advised());
     client->Exit();
     EXPECT_EQ(0u, advised());
     // Only status withdraws its syntax texts.

@@ -1,0 +1,252 @@
+// The breakpoint commands through the stand-in IDE's command window, on a target connected to the
+// simulated board: bp, bc and be change the IDE's breakpoint list, bd lists to the IDE's
+// breakpoint list from a worker and answers through the sink of its own line, and a command that
+// is deleted waits for its listing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "target/commands/BreakpointCmds.h"
+#include "target/core/tests/BoardTestSupport.h"
+#include "target/frame/HostEvent.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A result sink of the test's own.
+class TestSink : public IZCmdResultSink {
+public:
+    virtual ~TestSink() = default;
+    HRESULT QueryInterface(REFIID, void** ppv) override {
+        *ppv = this;
+        return S_OK;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT PutResult(BSTR text) override {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_results.push_back(platform::BstrToAnsi(text));
+        m_arrived.notify_all();
+        return S_OK;
+    }
+    bool Wait(unsigned ms = 5000) {
+        std::unique_lock<std::mutex> hold(m_lock);
+        return m_arrived.wait_for(hold, std::chrono::milliseconds(ms), [this] { return !m_results.empty(); });
+    }
+    Lines Results() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_results;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_arrived;
+    Lines m_results;
+};
+
+// The IDE's breakpoint list with a gate: OutputLine waits until the gate opens.
+class GatedBreakpointList : public IZBreakpointList {
+public:
+    virtual ~GatedBreakpointList() = default;
+    HRESULT QueryInterface(REFIID, void** ppv) override {
+        *ppv = this;
+        return S_OK;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT Slot3() override { return S_OK; }
+    HRESULT Slot4() override { return S_OK; }
+    HRESULT Slot5() override { return S_OK; }
+    HRESULT Slot6() override { return S_OK; }
+    HRESULT Slot7() override { return S_OK; }
+    HRESULT Slot9(VARIANT_BOOL*) override { return S_OK; }
+    HRESULT OutputLine(BSTR line) override {
+        std::unique_lock<std::mutex> hold(m_lock);
+        ++m_waiting;
+        m_changed.notify_all();
+        m_changed.wait(hold, [this] { return m_open; });
+        m_lines.push_back(platform::BstrToAnsi(line));
+        return S_OK;
+    }
+    void Open() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    bool WaitForCaller() {
+        std::unique_lock<std::mutex> hold(m_lock);
+        return m_changed.wait_for(hold, std::chrono::seconds(5), [this] { return m_waiting > 0; });
+    }
+    Lines TakenLines() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_lines;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_open = false;
+    int m_waiting = 0;
+    Lines m_lines;
+};
+
+class BreakpointCmdsTest : public targettest::BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        Connect("B1X-100", "B1X-104");
+    }
+    host::CommandReply Cmd(const std::string& line) { return ide.commandWindow.Run(line, 5000); }
+    // The line's whole answer and whether it succeeded.
+    std::pair<std::string, bool> Answer(const std::string& line) {
+        const host::CommandReply reply = Cmd(line);
+        EXPECT_TRUE(reply.found) << line;
+        return {reply.result, reply.hr == S_OK};
+    }
+    std::vector<std::pair<DWORD, bool>> IdeList() const {
+        std::vector<std::pair<DWORD, bool>> list;
+        for (const host::IdeBreakpoint& b : ide.breaks.List())
+            list.emplace_back(b.address, b.enabled);
+        return list;
+    }
+    size_t Changes() const {
+        size_t n = 0;
+        for (const host::EventRecord& e : ide.host.Events())
+            n += e.id == HostEventBreakpointsChanged;
+        return n;
+    }
+    using Ok = std::pair<std::string, bool>;
+};
+
+TEST_F(BreakpointCmdsTest, SetDisableListAndClearThroughTheIdesList) {
+    const host::CommandReply empty = Cmd("bd");
+    EXPECT_TRUE(empty.pending);
+    EXPECT_EQ("No Break\n", empty.result);
+
+    const size_t before = Changes();
+    EXPECT_EQ(Ok("", true), Answer("bp 0x1000"));
+    EXPECT_EQ(Ok("", true), Answer("breakpoint 0x2000"));
+    EXPECT_EQ(Ok("", true), Answer("be 0x2000 d")); // a prefix of "disable"
+    EXPECT_EQ((std::vector<std::pair<DWORD, bool>>{{0x1000, true}, {0x2000, false}}), IdeList());
+    EXPECT_EQ(before + 3, Changes());
+
+    ide.breakpointList.TakeLines();
+    const host::CommandReply listed = Cmd("bd");
+    EXPECT_EQ(S_OK, listed.hr);
+    EXPECT_TRUE(listed.pending);
+    EXPECT_TRUE(listed.late);
+    EXPECT_EQ("", listed.result);
+    EXPECT_EQ((Lines{"H'00001000 Enable\n", "H'00002000 Disable\n"}), ide.breakpointList.TakeLines());
+
+    EXPECT_EQ(Ok("", true), Answer("be 0x2000 enable"));
+    EXPECT_EQ(Ok("", true), Answer("bc 0x1000"));
+    EXPECT_EQ((std::vector<std::pair<DWORD, bool>>{{0x2000, true}}), IdeList());
+    EXPECT_EQ(Ok("No Break\n", true), Answer("bc 0x3000"));
+    EXPECT_EQ(Ok("", true), Answer("bp 0x4000"));
+    const size_t beforeAll = Changes();
+    EXPECT_EQ(Ok("", true), Answer("bc")); // every one, announced once
+    EXPECT_TRUE(IdeList().empty());
+    EXPECT_EQ(beforeAll + 1, Changes());
+
+    // Nothing left: bc still succeeds, be fails.
+    EXPECT_EQ(Ok("No Break\n", true), Answer("bc"));
+    EXPECT_EQ(Ok("No Break\n", false), Answer("be 0x1000 enable"));
+}
+
+TEST_F(BreakpointCmdsTest, RefusalsChangeNothing) {
+    ASSERT_EQ(Ok("", true), Answer("bp 0x1000"));
+    const std::string range = "Invalid address\nParameter value [address] \"%s\" must be in range H'0 (D'0 ) to "
+                              "H'ffffffff (D'4294967295 ).";
+    auto outOfRange = [&](const std::string& text) {
+        const size_t at = range.find("%s");
+        return range.substr(0, at) + text + range.substr(at + 2);
+    };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"bp", "Invalid parameter\n"},
+        {"bp 0x1000 2", "To many parameter\nInvalid parameter\n"}, // the syntax shows a count; the command takes none
+        {"bp 0x100000000", outOfRange("0x100000000")},
+        {"bp nosuchsymbol", outOfRange("nosuchsymbol")},
+        {"bp 0x100000", "No breakpoint set\n"}, // above the device: the IDE refuses it
+        {"be", "Invalid parameter\n"},
+        {"be 0x1000", "Paramater value [mode] is empty."},
+        {"be 0x1000 x", "Parameter keyword [mode] is a mistake. input keyword (enable,disable)."},
+        {"be 0x3000 d", "No Break\n"},
+        {"bc 0x1000 2", "To many parameter\nInvalid parameter\n"},
+        {"bc 0x100000000", outOfRange("0x100000000")},
+        {"bd 1", "To many parameter\nInvalid parameter\n"},
+    };
+    const size_t before = Changes();
+    for (const auto& [line, text] : cases) {
+        const host::CommandReply reply = Cmd(line);
+        EXPECT_EQ(text, reply.result) << line;
+        EXPECT_EQ(E_FAIL, reply.hr) << line;
+        EXPECT_FALSE(reply.pending) << line;
+    }
+    EXPECT_EQ(before, Changes());
+    EXPECT_EQ((std::vector<std::pair<DWORD, bool>>{{0x1000, true}}), IdeList());
+}
+
+// Two listings at once each answer the sink of their own line; a command deleted while its worker
+// still lists waits for it.
+TEST_F(BreakpointCmdsTest, OverlappingListingsReachTheirOwnSinksAndOutliveNoCommand) {
+    GatedBreakpointList gated;
+    ide.host.AddService(IID_IZBreakpointList, static_cast<IZBreakpointList*>(&gated));
+    auto command = std::make_unique<CBreakpointDisplayCmd>(nullptr, &ide.host);
+    // Whatever happens, the gate opens before the command goes, and the IDE's list comes back.
+    struct Restore {
+        GatedBreakpointList& gated;
+        host::StandIn& ide;
+        ~Restore() {
+            gated.Open();
+            ide.host.AddService(IID_IZBreakpointList, static_cast<IZBreakpointList*>(&ide.breakpointList));
+        }
+    } restore{gated, ide};
+    auto execute = [&](TestSink& sink) {
+        BSTR line = platform::AnsiToBstr("bd");
+        BSTR result = nullptr;
+        VARIANT_BOOL prompting = VARIANT_FALSE, pending = VARIANT_FALSE;
+        EXPECT_EQ(S_OK, command->Face()->Execute(line, &result, nullptr, &prompting, &pending, &sink));
+        EXPECT_EQ(VARIANT_TRUE, pending);
+        EXPECT_EQ("", platform::BstrToAnsi(result));
+        SysFreeString(line);
+        SysFreeString(result);
+    };
+    ASSERT_EQ(Ok("", true), Answer("bp 0x1000"));
+    TestSink first, second;
+    execute(first);
+    ASSERT_TRUE(gated.WaitForCaller());
+    ASSERT_EQ(Ok("", true), Answer("bc"));
+    execute(second);
+    ASSERT_TRUE(second.Wait());
+    EXPECT_EQ(Lines{"No Break\n"}, second.Results());
+    EXPECT_TRUE(first.Results().empty());
+
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gated.Open();
+    });
+    command.reset();
+    EXPECT_EQ(Lines{""}, first.Results());
+    EXPECT_EQ(Lines{"H'00001000 Enable\n"}, gated.TakenLines());
+    EXPECT_EQ(Lines{"No Break\n"}, second.Results());
+    opener.join();
+}
+
+// Without the IDE's breakpoint list the listing writes no line and answers an empty text.
+TEST_F(BreakpointCmdsTest, WithoutTheIdesListTheListingIsEmpty) {
+    ASSERT_EQ(Ok("", true), Answer("bp 0x1000"));
+    ide.host.RemoveService(IID_IZBreakpointList);
+    const host::CommandReply reply = Cmd("bd");
+    EXPECT_TRUE(reply.late);
+    EXPECT_EQ("", reply.result);
+    EXPECT_TRUE(ide.breakpointList.TakeLines().empty());
+    ide.host.AddService(IID_IZBreakpointList, static_cast<IZBreakpointList*>(&ide.breakpointList));
+}
+
+} // namespace
