@@ -51,6 +51,9 @@ const Console::Command Console::kCommands[] = {
     {"help", "", 0, 0, &Console::Help, "lists the commands"},
     {"log", "", 0, 0, &Console::Log,
      "shows what the host recorded: service look-ups, events, servers, clients, output"},
+    {"board", "GROUP DEVICE", 2, 2, &Console::Board,
+     "puts the simulated emulator on a board of the device of the installed group (before connect; then pick "
+     "the same group and device in the Emulator Setting sheet)"},
     {"connect", "[TARGET]", 0, 1, &Console::Connect,
      "IZTarget::Initialize, by default with the registered target library"},
     {"disconnect", "", 0, 0, &Console::Disconnect, "IZTarget::Exit of the connected target"},
@@ -85,7 +88,8 @@ const Console::Command Console::kCommands[] = {
      "removes one by cookie (-1: all)"},
     // The breakpoint window and the Event column of the source and disassembly views.
     {"breakwindow", "[TAB]", 0, 1, &Console::BreakWindowShow,
-     "shows the breakpoint window's tabs, or the items of tab 0 (breakpoints) or 1 (break conditions)"},
+     "shows the breakpoint window's tabs, or the items of tab 0 (breakpoints), 1 (break conditions) or 2 "
+     "(event conditions)"},
     {"breakitem", "edit|enable|disable|remove|caps TAB INDEX", 3, 3, &Console::BreakItem,
      "edits (a breakpoint in the \"Set Break\" sheet), enables, disables or removes an item of the breakpoint "
      "window (INDEX -1: every item), or shows its capability bits"},
@@ -947,6 +951,23 @@ Outcome Console::Reset(const Args&) {
     Report("Reset", hr);
     if (FAILED(hr)) return Outcome::Failed;
     m_out << "reset: " << PcText() << "\n";
+    return Outcome::Done;
+}
+
+Outcome Console::Board(const Args& args) {
+    if (!m_boardMaker) {
+        m_out << "board: this host has no simulated emulator\n";
+        return Outcome::Failed;
+    }
+    if (m_targetConnected) {
+        m_out << "board: disconnect first\n";
+        return Outcome::Failed;
+    }
+    if (const std::string error = m_boardMaker(args[0], args[1]); !error.empty()) {
+        m_out << "board: " << error << "\n";
+        return Outcome::Failed;
+    }
+    m_out << "board: " << args[1] << " of " << args[0] << "\n";
     return Outcome::Done;
 }
 

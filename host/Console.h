@@ -51,6 +51,11 @@ public:
     // disconnected and its threads are waited for. Runs once.
     void EndSession();
 
+    // What the board command calls: puts the simulated emulator on a board of the device (group
+    // file, device section) and answers an error text, empty on success.
+    using BoardMaker = std::function<std::string(const std::string& group, const std::string& device)>;
+    void SetBoardMaker(BoardMaker maker) { m_boardMaker = std::move(maker); }
+
     // "0x80042001 (Not currently available)": the code and its text from the error-text service.
     std::string ResultText(HRESULT hr);
 
@@ -118,6 +123,7 @@ private:
     Outcome Reset(const Args& args);
     Outcome Registers(const Args& args);
     Outcome StatusBar(const Args& args);
+    Outcome Board(const Args& args);
     Outcome Wait(const Args& args);
     // The component's menu command "Start/Stop Function Setting..." (32870), sent as the IDE sends a
     // picked menu item: to the command windows the component registered.
@@ -134,6 +140,7 @@ private:
     void Report(const std::string& what, HRESULT hr);
 
     StandIn& m_ide;
+    BoardMaker m_boardMaker;
     std::ostream& m_out;
     std::unique_ptr<ComponentLibrary> m_library;
     bool m_targetConnected = false;

@@ -13,6 +13,7 @@
 #include "host/StandIn.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/win/PathMap.h"
+#include "platform/win/Profile.h"
 #include "sim/SimulatedBoard.h"
 
 int main(int argc, char** argv) {
@@ -48,6 +49,18 @@ int main(int argc, char** argv) {
         host::StandIn ide;
         ide.host.SetEchoOutput(true);
         host::Console console(ide, std::cout);
+        // A script may put the simulated emulator on a board of another installed device.
+        console.SetBoardMaker([&board](const std::string& group, const std::string& device) -> std::string {
+            if (!board) return "the USB stand-in has no simulator";
+            const std::string file = host::ProgramFolder() + group + ".cnf";
+            char chip[16] = {};
+            GetPrivateProfileStringA(device.c_str(), "CHIP ID", "", chip, sizeof chip, file.c_str());
+            if (!chip[0]) return "no device " + device + " in " + group + ".cnf";
+            auto emulator = sim::DefaultEmulator();
+            board.reset();
+            board = std::make_unique<sim::SimulatedBoard>(emulator, file, device);
+            return "";
+        });
         // A script's "dialog" lines go to the dialog that is open.
         if (script) ui.SetLineSource([&console](std::string& line) { return console.TakeDialogLine(line); });
         // The IDE's breakpoint list lives from one run to the next in the host's folder.
