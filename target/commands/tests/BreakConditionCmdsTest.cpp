@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,9 +14,11 @@
 #include "sim/SimulatedBoard.h"
 #include "target/breaks/tests/EventStoreSupport.h"
 #include "target/commands/BreakConditionCmds.h"
+#include "target/commands/TargetOptionCmds.h"
 #include "target/core/ConnectionDialog.h"
 #include "target/core/EmulatorExec.h"
 #include "target/frame/HostEvent.h"
+#include "target/settings/TargetPlatform.h"
 
 namespace {
 
@@ -227,6 +230,29 @@ TEST_F(BreakConditionCmdsTest, DisplayListsTheDevicesChannels) {
     EXPECT_EQ(Run("bcd").result,
               "Break condition:Disable None\nBreak condition:Disable None\nNo Breakcondition\n");
     EXPECT_EQ(Changes(), 0u);
+}
+
+// The user's break mode leaves the channels to the user program: switching to it clears them.
+TEST_F(BreakConditionCmdsTest, SwitchingToTheUserBreakModeClearsTheConditions) {
+    Use(kFourChannelType1);
+    std::strcpy(TheDevice().cpuType, "Kestrel"); // a family whose break mode can change
+    auto platform = std::make_unique<CTargetPlatform>();
+    TheTargetPlatform() = platform.get();
+    {
+        CBreakConditionModeCmd mode(nullptr, &ide.host);
+        mode.CreateArguments();
+        Run("bcs address 1000");
+        Run("bcs address 2000");
+        ASSERT_EQ(Records(2), "1000 2000");
+        Run("bcm eml");
+        EXPECT_EQ(Records(2), "1000 2000") << "the emulator's mode keeps them";
+        Run("bcm user");
+        EXPECT_EQ(Records(2), "- -");
+        EXPECT_EQ(manager->IsChannelSet(0), 0);
+        EXPECT_EQ(manager->IsChannelSet(1), 0);
+        mode.DeleteArguments();
+    }
+    TheTargetPlatform() = nullptr;
 }
 
 TEST_F(BreakConditionCmdsTest, ClearAndEnableActOnOneChannelOrAll) {
