@@ -258,9 +258,9 @@ CBreakConditionDisplayCmd::CBreakConditionDisplayCmd(CEmulatorTargetCmds* owner,
     RegisterSyntaxText(kSyntaxDisplay);
 }
 
-CBreakConditionDisplayCmd::~CBreakConditionDisplayCmd() {
-    UnregisterSyntaxTexts();
-}
+// The listing's syntax stays registered after the command goes, as that of the option commands does:
+// only the advice ends.
+CBreakConditionDisplayCmd::~CBreakConditionDisplayCmd() = default;
 
 int CBreakConditionDisplayCmd::Execute(const char* line, CString* result) {
     HRESULT code = ParseParameters(line);

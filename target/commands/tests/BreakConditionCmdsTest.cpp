@@ -297,7 +297,7 @@ TEST_F(BreakConditionCmdsTest, ClearAndEnableActOnOneChannelOrAll) {
     EXPECT_EQ(Run("bce enable channel 3", E_FAIL).result, "No Breakcondition\n");
 }
 
-TEST_F(BreakConditionCmdsTest, TheSyntaxFollowsTheProtocolTypeAndLeavesWithTheCommand) {
+TEST_F(BreakConditionCmdsTest, TheSyntaxFollowsTheProtocolTypeAndLeavesWithTheChangingCommands) {
     std::string text;
     Use(kFourChannelType1);
     ASSERT_TRUE(ide.commands.Syntax("bcs", text));
@@ -310,8 +310,10 @@ TEST_F(BreakConditionCmdsTest, TheSyntaxFollowsTheProtocolTypeAndLeavesWithTheCo
     ASSERT_TRUE(ide.commands.Syntax("bce", text));
     EXPECT_EQ(text, "<mode> [<\"channel\"> <channel_number>] | [<\"address\"> <address>]");
     commands.reset();
-    for (const char* name : {"bcs", "bcc", "bce", "bcd", "breakcondition_display"})
+    for (const char* name : {"bcs", "bcc", "bce"})
         EXPECT_FALSE(ide.commands.Syntax(name, text)) << name;
+    for (const char* name : {"bcd", "breakcondition_display"})
+        EXPECT_TRUE(ide.commands.Syntax(name, text)) << name << ": the listing's syntax stays";
 }
 
 } // namespace
