@@ -227,7 +227,9 @@ TEST_F(BreakCommandsTest, TheTargetsBreakpointCommandsInTheCommandWindow) {
     ASSERT_NE(std::string::npos, running) << out;
     const size_t listed = out.find("No Break\n", running);
     EXPECT_NE(std::string::npos, listed) << out;
-    const size_t refused = out.find("> cmd bp 0x4004\nNot currently available\n", running);
+    const size_t typed = out.find("> cmd bp 0x4004\n", running);
+    ASSERT_NE(std::string::npos, typed) << out;
+    const size_t refused = out.find("Not currently available\n", typed);
     EXPECT_NE(std::string::npos, refused) << out;
     EXPECT_LT(listed, refused) << out;
     EXPECT_EQ(std::string::npos, out.find("> halt")) << out;
