@@ -11,13 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/Console.h"
-#include "platform/testing/ScriptedUiDriver.h"
-#include "platform/testing/TempRoot.h"
-#include "platform/usb/QiroUsb.h"
-#include "platform/win/PathMap.h"
-#include "platform/win/Thread.h"
-#include "sim/SimulatedBoard.h"
+#include "host/tests/ConsoleBoardSupport.h"
 
 namespace {
 
@@ -53,52 +47,13 @@ Bytes Ramp(size_t n, uint8_t first) {
     return bytes;
 }
 
-// The console of zorhost over the component in the output folder, with the emulator on a board
-// of the demonstration's device. The session hides the Emulator Setting sheet, so "connect" goes
-// straight to the Connecting dialog, which is left to its worker.
-class DownloadCommandTest : public ::testing::Test {
+// The console on a board of the demonstration's device.
+class DownloadCommandTest : public hosttest::ConsoleOnBoard {
 protected:
     // A fresh board, stand-in and console (a script's end ends its console's session).
     void SetUp() override {
         Unplug();
-        device = sim::DefaultEmulator();
-        ASSERT_TRUE(device);
-        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-100.cnf", "B1X-104");
-        folder = platform::testing::MakeTempDir("download");
-        session = std::make_unique<Session>();
-        host::StandIn& ide = session->ide;
-        ide.workspace.workspace = "Work";
-        ide.workspace.project = "Proj";
-        ide.workspace.projectDirectory = platform::ToWindowsPath(folder);
-        ide.workspace.session = "DefaultSession";
-        platform::testing::WriteFile(folder + "/DefaultSession.ini",
-                                     "[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-104\r\nEMUSEL=0\r\n"
-                                     "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
-        ASSERT_TRUE(session->console.Load(platform::testing::BinDir() + "/TarnexTessel.dll")) << session->out.str();
-    }
-    void TearDown() override { Unplug(); }
-    void Unplug() {
-        // The component's threads (the Connecting dialog's worker among them) end before its
-        // library is unloaded with the session.
-        if (session) {
-            session->console.EndSession();
-            EXPECT_TRUE(platform::JoinAllThreads());
-        }
-        session.reset();
-        board.reset();
-        device.reset();
-        platform::usb::ResetDevices();
-    }
-    void LeaveConnectingToWorker() {
-        ui.OnDialog([](platform::DialogActor& dialog) {
-            dialog.PumpUntil([&] { return !IsWindowVisible(dialog.Window()); }, 50000);
-        });
-    }
-    std::string Line(const std::string& line, host::Outcome expected) {
-        if (line == "connect") LeaveConnectingToWorker();
-        session->out.str("");
-        EXPECT_EQ(expected, session->console.RunLine(line)) << line << "\n" << session->out.str();
-        return session->out.str();
+        Plug("B1X-104", "download", 0);
     }
     // Runs a script; answers its exit status, the console's text in `said`.
     int Script(const std::string& text, std::string& said) {
@@ -126,16 +81,6 @@ protected:
         return text;
     }
 
-    struct Session {
-        host::StandIn ide;
-        std::ostringstream out;
-        host::Console console{ide, out};
-    };
-    platform::ScriptedUiDriver ui;
-    std::shared_ptr<sim::EmulatorDevice> device;
-    std::unique_ptr<sim::SimulatedBoard> board;
-    std::string folder;
-    std::unique_ptr<Session> session;
     const std::string demo = platform::testing::BinDir() + "/DemoB1X.mot";
 };
 

@@ -3,68 +3,15 @@
 // "Event" column of the program's source and the "Event - ASM" column of the disassembly.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <sstream>
 #include <string>
 
-#include "host/Console.h"
-#include "platform/testing/ScriptedUiDriver.h"
-#include "platform/testing/TempRoot.h"
-#include "platform/usb/QiroUsb.h"
-#include "platform/win/PathMap.h"
-#include "platform/win/Thread.h"
-#include "sim/SimulatedBoard.h"
+#include "host/tests/ConsoleBoardSupport.h"
 
 namespace {
 
-class EventColumnsRoadTest : public ::testing::Test {
+class EventColumnsRoadTest : public hosttest::ConsoleOnBoard {
 protected:
-    void SetUp() override {
-        device = sim::DefaultEmulator();
-        ASSERT_TRUE(device);
-        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-100.cnf", "B1X-108E");
-        folder = platform::testing::MakeTempDir("eventcolumns");
-        session = std::make_unique<Session>();
-        host::StandIn& ide = session->ide;
-        ide.workspace.workspace = "Work";
-        ide.workspace.project = "Proj";
-        ide.workspace.projectDirectory = platform::ToWindowsPath(folder);
-        ide.workspace.session = "DefaultSession";
-        platform::testing::WriteFile(folder + "/DefaultSession.ini",
-                                     "[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-108E\r\nEMUSEL=1\r\n"
-                                     "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
-        ASSERT_TRUE(session->console.Load(platform::testing::BinDir() + "/TarnexTessel.dll")) << session->out.str();
-    }
-    void TearDown() override {
-        if (session) {
-            session->console.EndSession();
-            EXPECT_TRUE(platform::JoinAllThreads());
-        }
-        session.reset();
-        board.reset();
-        device.reset();
-        platform::usb::ResetDevices();
-    }
-    std::string Line(const std::string& line, host::Outcome expected = host::Outcome::Done) {
-        if (line == "connect")
-            ui.OnDialog([](platform::DialogActor& dialog) {
-                dialog.PumpUntil([&] { return !IsWindowVisible(dialog.Window()); }, 50000);
-            });
-        session->out.str("");
-        EXPECT_EQ(expected, session->console.RunLine(line)) << line << "\n" << session->out.str();
-        return session->out.str();
-    }
-
-    struct Session {
-        host::StandIn ide;
-        std::ostringstream out;
-        host::Console console{ide, out};
-    };
-    platform::ScriptedUiDriver ui;
-    std::shared_ptr<sim::EmulatorDevice> device;
-    std::unique_ptr<sim::SimulatedBoard> board;
-    std::string folder;
-    std::unique_ptr<Session> session;
+    void SetUp() override { Plug("B1X-108E", "eventcolumns", 1); }
 };
 
 TEST_F(EventColumnsRoadTest, ClicksInBothColumnsSetAndRemoveConditionsUntilNoChannelIsFree) {

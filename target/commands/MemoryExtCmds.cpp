@@ -72,11 +72,10 @@ CString StripPrefix(const CString& text) {
     return text;
 }
 
-// The arguments of one line, made anew for each line in the order of the syntax text.
-struct LineArgs {
-    std::vector<std::unique_ptr<CArg>> owned;
-    std::vector<CArg*> list; // null-terminated once Done
-    std::vector<const char*> names;
+} // namespace
+
+struct CMemoryExtCmd::LineArgs {
+    explicit LineArgs(CHostExprService* expr) : expr(expr) {}
 
     template <class A> A* Add(const char* name, std::unique_ptr<A> arg) {
         A* raw = arg.get();
@@ -85,17 +84,34 @@ struct LineArgs {
         names.push_back(name);
         return raw;
     }
-    CArgNumberUnsigned* Number(const char* name, CHostExprService* expr, int required, DWORD def, DWORD low,
-                               DWORD high) {
+    CArgNumberUnsigned* Number(const char* name, int required, DWORD def, DWORD low, DWORD high) {
         return Add(name, std::make_unique<CArgNumberUnsigned>(required, 0, expr, def, 0, low, 0, high, 0));
     }
     CArgKeyword* Keyword(const char* name, const char* words) {
         return Add(name, std::make_unique<CArgKeyword>(0, words, 0));
     }
+    // The data bank and its offset bit, which every command names first.
+    void Bank() {
+        bank = Number("<bank>", 1, 0, 0, 7);
+        offset = Number("<offsetbit>", 1, 0, 0, 1);
+    }
+    // The first and last address of the access, within the address limits.
+    void Range(DWORD low, DWORD high) {
+        start = Number("<start>", 1, 0, low, high);
+        end = Number("<end>", 1, 0, low, high);
+    }
+    void SelectNamedBank() const { SelectBank(bank->m_nValue, offset->m_nValue); }
     void Done() { list.push_back(nullptr); }
-};
 
-} // namespace
+    CHostExprService* expr;
+    std::vector<std::unique_ptr<CArg>> owned;
+    std::vector<CArg*> list; // null-terminated once Done
+    std::vector<const char*> names;
+    CArgNumberUnsigned* bank = nullptr;
+    CArgNumberUnsigned* offset = nullptr;
+    CArgNumberUnsigned* start = nullptr;
+    CArgNumberUnsigned* end = nullptr;
+};
 
 // ---- the base
 
@@ -161,7 +177,9 @@ bool CMemoryExtCmd::ModeOn() {
     return false;
 }
 
-void CMemoryExtCmd::ReportRefusal(CArg* arg, const char* name) {
+void CMemoryExtCmd::ReportRefusal(const LineArgs& args, size_t index) {
+    CArg* arg = args.list[index];
+    const char* name = args.names[index];
     auto* number = dynamic_cast<CArgNumberUnsigned*>(arg);
     if (arg->m_nError == ArgMissing || !number) {
         AppendMessage(kTextParameterEmpty, name);
@@ -186,12 +204,41 @@ void CMemoryExtCmd::ReportServiceError(HRESULT code) {
         AppendOutput(text);
 }
 
-size_t CMemoryExtCmd::ParseLine(const char* line, CArg* const* list, bool* leftOver) {
+size_t CMemoryExtCmd::ParseLine(const char* line, LineArgs& args, bool* leftOver) {
+    args.Done();
     std::string copy = line ? line : "";
     char* cursor = copy.data();
-    const size_t accepted = size_t(ParseArguments(&cursor, list));
+    const size_t accepted = size_t(ParseArguments(&cursor, args.list.data()));
     *leftOver = !IsBlank(cursor);
     return accepted;
+}
+
+bool CMemoryExtCmd::ParseAll(const char* line, LineArgs& args, UINT leftOverText, size_t* accepted) {
+    bool leftOver = false;
+    const size_t count = ParseLine(line, args, &leftOver);
+    if (accepted) *accepted = count;
+    if (count < args.owned.size()) {
+        ReportRefusal(args, count);
+        return false;
+    }
+    if (leftOver) {
+        AppendMessage(leftOverText);
+        return false;
+    }
+    return true;
+}
+
+bool CMemoryExtCmd::ParseTransfer(const char* line, LineArgs& args) {
+    size_t accepted = 0;
+    const bool parsed = ParseAll(line, args, kTextTooMany, &accepted);
+    if (accepted >= 2) m_hResult = 0;
+    return parsed;
+}
+
+void CMemoryExtCmd::EndWrite(HRESULT code) {
+    if (FAILED(code)) ReportServiceError(code);
+    ResetBank();
+    PostMemoryChanged();
 }
 
 void CMemoryExtCmd::PostMemoryChanged() {
@@ -212,24 +259,12 @@ CString CMemoryDisplayExtCmd::StripHexPrefix(const CString& text) {
 
 int CMemoryDisplayExtCmd::Execute(const char* line, CString* result) {
     if (!BeginLine(line, false, nullptr)) return Finish(result);
-    LineArgs a;
-    CArgNumberUnsigned* bank = a.Number("<bank>", m_pExpr, 1, 0, 0, 7);
-    CArgNumberUnsigned* offset = a.Number("<offsetbit>", m_pExpr, 1, 0, 0, 1);
-    CArgNumberUnsigned* address = a.Number("<address>", m_pExpr, 1, 0, m_low, m_high);
-    CArgNumberUnsigned* length = a.Number("<length>", m_pExpr, 0, 256, 0, 0x4000);
+    LineArgs a(m_pExpr);
+    a.Bank();
+    CArgNumberUnsigned* address = a.Number("<address>", 1, 0, m_low, m_high);
+    CArgNumberUnsigned* length = a.Number("<length>", 0, 256, 0, 0x4000);
     CArgKeyword* mode = a.Keyword("<mode>", kModes);
-    a.Done();
-    bool leftOver = false;
-    const size_t accepted = ParseLine(line, a.list.data(), &leftOver);
-    if (accepted < a.owned.size()) {
-        ReportRefusal(a.list[accepted], a.names[accepted]);
-        return Finish(result);
-    }
-    if (leftOver) {
-        AppendMessage(kTextInvalid);
-        return Finish(result);
-    }
-    if (!ModeOn()) return Finish(result);
+    if (!ParseAll(line, a, kTextInvalid) || !ModeOn()) return Finish(result);
 
     DWORD count = DWORD(length->m_nValue);
     const DWORD start = DWORD(address->m_nValue);
@@ -247,7 +282,7 @@ int CMemoryDisplayExtCmd::Execute(const char* line, CString* result) {
     end -= count % unit;
     count -= count % unit;
 
-    SelectBank(bank->m_nValue, offset->m_nValue);
+    a.SelectNamedBank();
     std::vector<BYTE> buffer(count);
     const HRESULT hr = m_pMemory->ReadMemory(start, end, SHORT(unit), buffer.data());
     m_hResult = 0;
@@ -309,29 +344,17 @@ CMemoryFillExtCmd::CMemoryFillExtCmd(CEmulatorTargetCmds* owner, IZComponentHost
 
 int CMemoryFillExtCmd::Execute(const char* line, CString* result) {
     if (!BeginLine(line, true, &IZMemoryService::CanFill)) return Finish(result);
-    LineArgs a;
-    CArgNumberUnsigned* bank = a.Number("<bank>", m_pExpr, 1, 0, 0, 7);
-    CArgNumberUnsigned* offset = a.Number("<offsetbit>", m_pExpr, 1, 0, 0, 1);
-    CArgNumberUnsigned* start = a.Number("<start>", m_pExpr, 1, 0, m_low, m_high);
-    CArgNumberUnsigned* end = a.Number("<end>", m_pExpr, 1, 0, m_low, m_high);
+    LineArgs a(m_pExpr);
+    a.Bank();
+    a.Range(m_low, m_high);
     auto* data = a.Add("<data>", std::make_unique<CArgExpression>(1));
     CArgKeyword* mode = a.Keyword("<mode>", kModes);
     CArgKeyword* verify = a.Keyword(nullptr, kVerify);
-    a.Done();
-    bool leftOver = false;
-    const size_t accepted = ParseLine(line, a.list.data(), &leftOver);
-    if (accepted < a.owned.size()) {
-        ReportRefusal(a.list[accepted], a.names[accepted]);
-        return Finish(result);
-    }
-    if (leftOver) {
-        AppendMessage(kTextTooMany);
-        return Finish(result);
-    }
+    if (!ParseAll(line, a, kTextTooMany)) return Finish(result);
 
     const DWORD unit = UnitOf(*mode);
-    const DWORD first = DWORD(start->m_nValue);
-    DWORD last = DWORD(end->m_nValue);
+    const DWORD first = DWORD(a.start->m_nValue);
+    DWORD last = DWORD(a.end->m_nValue);
     last -= (last - first + 1) % unit;
     if (last < first) {
         AppendMessage(kTextRangeTooSmall, mode->m_bDefaulted ? "" : mode->m_strText.GetString());
@@ -378,12 +401,9 @@ int CMemoryFillExtCmd::Execute(const char* line, CString* result) {
         return Finish(result);
     }
 
-    SelectBank(bank->m_nValue, offset->m_nValue);
+    a.SelectNamedBank();
     const SHORT verifyFlag = verify->m_nIndex == 1 ? 0 : -1;
-    const HRESULT hr = m_pMemory->FillMemory(first, last, verifyFlag, LONG(unit), value);
-    if (FAILED(hr)) ReportServiceError(hr);
-    ResetBank();
-    PostMemoryChanged();
+    EndWrite(m_pMemory->FillMemory(first, last, verifyFlag, LONG(unit), value));
     return Finish(result);
 }
 
@@ -396,30 +416,16 @@ CMemoryCompareExtCmd::CMemoryCompareExtCmd(CEmulatorTargetCmds* owner, IZCompone
 
 int CMemoryCompareExtCmd::Execute(const char* line, CString* result) {
     if (!BeginLine(line, true, &IZMemoryService::CanCompare)) return Finish(result);
-    LineArgs a;
-    CArgNumberUnsigned* bank = a.Number("<bank>", m_pExpr, 1, 0, 0, 7);
-    CArgNumberUnsigned* offset = a.Number("<offsetbit>", m_pExpr, 1, 0, 0, 1);
-    CArgNumberUnsigned* start = a.Number("<start>", m_pExpr, 1, 0, m_low, m_high);
-    CArgNumberUnsigned* end = a.Number("<end>", m_pExpr, 1, 0, m_low, m_high);
-    CArgNumberUnsigned* destination = a.Number("<dest>", m_pExpr, 1, 0, m_low, m_high);
+    LineArgs a(m_pExpr);
+    a.Bank();
+    a.Range(m_low, m_high);
+    CArgNumberUnsigned* destination = a.Number("<dest>", 1, 0, m_low, m_high);
     CArgKeyword* mode = a.Keyword("<mode>", kModes);
-    a.Done();
-    bool leftOver = false;
-    const size_t accepted = ParseLine(line, a.list.data(), &leftOver);
-    if (accepted < a.owned.size()) {
-        ReportRefusal(a.list[accepted], a.names[accepted]);
-        if (accepted >= 2) m_hResult = 0;
-        return Finish(result);
-    }
-    m_hResult = 0;
-    if (leftOver) {
-        AppendMessage(kTextTooMany);
-        return Finish(result);
-    }
+    if (!ParseTransfer(line, a)) return Finish(result);
 
-    SelectBank(bank->m_nValue, offset->m_nValue);
+    a.SelectNamedBank();
     DWORD value1 = 0, value2 = 0, mismatch = 0;
-    const HRESULT hr = m_pMemory->CompareMemory(DWORD(start->m_nValue), DWORD(end->m_nValue),
+    const HRESULT hr = m_pMemory->CompareMemory(DWORD(a.start->m_nValue), DWORD(a.end->m_nValue),
                                                 DWORD(destination->m_nValue), LONG(UnitOf(*mode)), &value1,
                                                 &value2, &mismatch);
     if (SUCCEEDED(hr)) {
@@ -461,26 +467,23 @@ HRESULT CMemoryFindExtCmd::EvaluateSearchValue(const CString& text, ULONGLONG* v
 
 int CMemoryFindExtCmd::Execute(const char* line, CString* result) {
     if (!BeginLine(line, true, &IZMemoryService::CanSearch)) return Finish(result);
-    LineArgs a;
-    CArgNumberUnsigned* bank = a.Number("<bank>", m_pExpr, 1, 0, 0, 7);
-    CArgNumberUnsigned* offset = a.Number("<offsetbit>", m_pExpr, 1, 0, 0, 1);
-    CArgNumberUnsigned* start = a.Number("<start>", m_pExpr, 1, 0, m_low, m_high);
-    CArgNumberUnsigned* end = a.Number("<end>", m_pExpr, 1, 0, m_low, m_high);
+    LineArgs a(m_pExpr);
+    a.Bank();
+    a.Range(m_low, m_high);
     auto* pattern = a.Add("<string>", std::make_unique<CArgString>(1, ""));
     CArgKeyword* mode = a.Keyword("<mode>", kModes);
-    a.Done();
     bool leftOver = false;
-    const size_t accepted = ParseLine(line, a.list.data(), &leftOver);
+    const size_t accepted = ParseLine(line, a, &leftOver);
     if (accepted < a.owned.size()) {
         if (accepted < 2) {
-            ReportRefusal(a.list[accepted], a.names[accepted]);
+            ReportRefusal(a, accepted);
             return Finish(result);
         }
         m_hResult = 0;
         if (accepted < 4)
             AppendMessage(kTextTooFew);
         else
-            ReportRefusal(a.list[accepted], a.names[accepted]);
+            ReportRefusal(a, accepted);
         return Finish(result);
     }
     m_hResult = 0;
@@ -511,9 +514,9 @@ int CMemoryFindExtCmd::Execute(const char* line, CString* result) {
         mask[i] = 0xFF;
     }
 
-    SelectBank(bank->m_nValue, offset->m_nValue);
+    a.SelectNamedBank();
     DWORD found = 0;
-    const HRESULT hr = m_pMemory->SearchMemory(DWORD(start->m_nValue), DWORD(end->m_nValue), -1, -1, LONG(unit),
+    const HRESULT hr = m_pMemory->SearchMemory(DWORD(a.start->m_nValue), DWORD(a.end->m_nValue), -1, -1, LONG(unit),
                                                bytes, mask, &found);
     if (SUCCEEDED(hr))
         AppendMessage(kTextFound, static_cast<unsigned>(found));
@@ -531,36 +534,18 @@ CMemoryMoveExtCmd::CMemoryMoveExtCmd(CEmulatorTargetCmds* owner, IZComponentHost
 
 int CMemoryMoveExtCmd::Execute(const char* line, CString* result) {
     if (!BeginLine(line, true, &IZMemoryService::CanMove)) return Finish(result);
-    LineArgs a;
-    CArgNumberUnsigned* bank = a.Number("<bank>", m_pExpr, 1, 0, 0, 7);
-    CArgNumberUnsigned* offset = a.Number("<offsetbit>", m_pExpr, 1, 0, 0, 1);
-    CArgNumberUnsigned* start = a.Number("<start>", m_pExpr, 1, 0, m_low, m_high);
-    CArgNumberUnsigned* end = a.Number("<end>", m_pExpr, 1, 0, m_low, m_high);
-    CArgNumberUnsigned* destination = a.Number("<dest>", m_pExpr, 1, 0, m_low, m_high);
+    LineArgs a(m_pExpr);
+    a.Bank();
+    a.Range(m_low, m_high);
+    CArgNumberUnsigned* destination = a.Number("<dest>", 1, 0, m_low, m_high);
     CArgKeyword* verify = a.Keyword(nullptr, kVerify);
     CArgKeyword* mode = a.Keyword("<mode>", kModes);
-    a.Done();
-    bool leftOver = false;
-    const size_t accepted = ParseLine(line, a.list.data(), &leftOver);
-    if (accepted < a.owned.size()) {
-        ReportRefusal(a.list[accepted], a.names[accepted]);
-        if (accepted >= 2) m_hResult = 0;
-        return Finish(result);
-    }
-    m_hResult = 0;
-    if (leftOver) {
-        AppendMessage(kTextTooMany);
-        return Finish(result);
-    }
+    if (!ParseTransfer(line, a)) return Finish(result);
 
-    SelectBank(bank->m_nValue, offset->m_nValue);
+    a.SelectNamedBank();
     DWORD out1 = 0, out2 = 0, out3 = 0;
     const VARIANT_BOOL verifyFlag = verify->m_nIndex == 1 ? VARIANT_FALSE : VARIANT_TRUE;
-    const HRESULT hr = m_pMemory->MoveMemory(DWORD(start->m_nValue), DWORD(end->m_nValue),
-                                             DWORD(destination->m_nValue), verifyFlag, LONG(UnitOf(*mode)), &out1,
-                                             &out2, &out3);
-    if (FAILED(hr)) ReportServiceError(hr);
-    ResetBank();
-    PostMemoryChanged();
+    EndWrite(m_pMemory->MoveMemory(DWORD(a.start->m_nValue), DWORD(a.end->m_nValue), DWORD(destination->m_nValue),
+                                   verifyFlag, LONG(UnitOf(*mode)), &out1, &out2, &out3));
     return Finish(result);
 }

@@ -16,19 +16,31 @@ public:
     IZMemoryService* GetMemoryService();
 
 protected:
+    // The arguments of one line, made anew for each line in the order of the syntax text.
+    struct LineArgs;
+
     // The start every command shares: the refusal while the target runs or without the memory
     // service, the expansion mode (when checkMode), the availability of the operation (when given;
     // a missing one answers "not supported" and succeeds) and the address limits. False: the line ends.
     bool BeginLine(const char* line, bool checkMode, HRESULT (IZMemoryService::*available)());
     // False, with the message naming the command, when the expansion mode is off.
     bool ModeOn();
-    // The message of a refused argument: empty, or out of its range.
-    void ReportRefusal(CArg* arg, const char* name);
+    // The message of the refused argument at index: empty, or out of its range.
+    void ReportRefusal(const LineArgs& args, size_t index);
     // The memory service's own text of a failure code, or the unknown-code message.
     void ReportServiceError(HRESULT code);
-    // Offers the line's tokens to the null-terminated arguments; answers how many accepted, and
+    // Offers the line's tokens to the arguments (closing their list); answers how many accepted, and
     // whether words are left over behind them.
-    size_t ParseLine(const char* line, CArg* const* list, bool* leftOver);
+    size_t ParseLine(const char* line, LineArgs& args, bool* leftOver);
+    // ParseLine, then the message of a refused argument or, with leftOverText, of words left over.
+    // False: the line ends; *accepted (when given) tells how far the arguments went.
+    bool ParseAll(const char* line, LineArgs& args, UINT leftOverText, size_t* accepted = nullptr);
+    // ParseAll for the commands that take a source range and a destination: once the bank is named,
+    // a refusal or words left over end the line as the command's own message rather than a failure.
+    bool ParseTransfer(const char* line, LineArgs& args);
+    // After a write to memory: the service's failure, the bank back to its reset selection, and the
+    // IDE told of the change.
+    void EndWrite(HRESULT code);
     void PostMemoryChanged();
     // Appends a message of the string table, formatted with the arguments.
     void AppendMessage(UINT id, ...);
