@@ -294,6 +294,39 @@ HRESULT SymbolService::GetLineAddress(BSTR file, LONG line, DWORD* first, DWORD*
     return S_OK;
 }
 
+HRESULT SymbolService::GetAddressInfo(DWORD, IUnknown** info) {
+    if (!info) return E_POINTER;
+    *info = &m_info;
+    m_info.AddRef();
+    return S_OK;
+}
+
+HRESULT AddressInfo::QueryInterface(REFIID riid, void** ppv) {
+    return AnswerFace<AddressInfo, IZAddressInfo>(this, riid, ppv, {IID_IZAddressInfo});
+}
+
+HRESULT AddressInfo::GetSymbolName(DWORD address, BSTR* name) {
+    if (!name) return E_POINTER;
+    *name = nullptr;
+    for (const auto& [symbol, value] : m_symbols.Evaluating().symbols)
+        if (value == address) return GiveText(name, symbol);
+    return E_FAIL;
+}
+
+HRESULT AddressInfo::GetSourcePosition(DWORD address, BSTR* path, DWORD* line) {
+    return m_symbols.GetSourceLine(address, path, line);
+}
+
+HRESULT AddressNameService::QueryInterface(REFIID riid, void** ppv) {
+    return AnswerFace<AddressNameService, IZAddressNameService>(this, riid, ppv, {IID_IZAddressNameService});
+}
+
+HRESULT AddressNameService::GetName(BSTR* text) {
+    if (!text) return E_POINTER;
+    *text = nullptr;
+    return E_FAIL;
+}
+
 bool SymbolService::LoadLines(const std::string& path) {
     std::ifstream in(path);
     if (!in) return false;

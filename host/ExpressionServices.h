@@ -80,14 +80,35 @@ struct SourceLine {
     DWORD last = 0;
 };
 
+class SymbolService;
+
+// What the symbol service knows of one address: the symbol table's name for it and its source line.
+class AddressInfo : public IZAddressInfo {
+public:
+    explicit AddressInfo(SymbolService& symbols) : m_symbols(symbols) {}
+    virtual ~AddressInfo() = default;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    // The first name (in name order) the symbol table gives exactly this address; E_FAIL for none.
+    HRESULT GetSymbolName(DWORD address, BSTR* name) override;
+    // The line table's line that holds the address, as GetSourceLine answers it.
+    HRESULT GetSourcePosition(DWORD address, BSTR* path, DWORD* line) override;
+
+private:
+    SymbolService& m_symbols;
+};
+
 class SymbolService : public IZSymbolService {
 public:
-    explicit SymbolService(const Evaluator& eval) : m_eval(eval) {}
+    explicit SymbolService(const Evaluator& eval) : m_eval(eval), m_info(*this) {}
     virtual ~SymbolService() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 0; }
     HRESULT LookupSymbol(IZNameValueList* list) override;
+    // Hands out the address-info object (one for every address: it is asked with the address).
+    HRESULT GetAddressInfo(DWORD address, IUnknown** info) override;
     // The line table: the line whose addresses hold the address; the addresses of a line (file
     // names compared without regard to case).
     HRESULT GetSourceLine(DWORD address, BSTR* file, DWORD* line) override;
@@ -98,9 +119,23 @@ public:
     // place of the current one; false when the file cannot be read.
     bool LoadLines(const std::string& path);
     std::vector<SourceLine> lines;
+    const Evaluator& Evaluating() const { return m_eval; }
 
 private:
     const Evaluator& m_eval;
+    AddressInfo m_info;
+};
+
+// The IDE's name of an address, asked without the address. The stand-in names addresses only
+// through its symbol table, which the address-info object already answers: no name here.
+class AddressNameService : public IZAddressNameService {
+public:
+    virtual ~AddressNameService() = default;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    // E_FAIL with a null text.
+    HRESULT GetName(BSTR* text) override;
 };
 
 } // namespace host

@@ -23,6 +23,7 @@ std::vector<OfferedService> StandIn::Services() {
         {"IZDebuggerService", IID_IZDebuggerService, &debugger},
         {"IZExpressionService", IID_IZExpressionService, static_cast<IZExpressionService*>(&expressions)},
         {"IZSymbolService", IID_IZSymbolService, &symbols},
+        {"IZAddressNameService", IID_IZAddressNameService, &addressNames},
         {"IZProjectService", IID_IZProjectService, &project},
         {"IZSessionService", IID_IZSessionService, &session},
         {"IZDataManager", IID_IZDataManager, static_cast<IZDataManager*>(&data)},

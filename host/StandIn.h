@@ -49,6 +49,7 @@ public:
     DebuggerService debugger{evaluator};
     ExpressionService expressions{evaluator, errors};
     SymbolService symbols{evaluator};
+    AddressNameService addressNames;
     ProjectService project{workspace};
     SessionService session{workspace};
     DataManager data;

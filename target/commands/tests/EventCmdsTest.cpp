@@ -347,7 +347,33 @@ TEST_F(EventCmdTextTest, TheAddressDescriptionTakesWhatTheIdeKnowsOfTheAddress) 
     EXPECT_EQ("", std::string(text.GetString()));
     ide.host.AddService(IID_IZExpressionService, static_cast<IZExpressionService*>(&ide.expressions));
     ide.host.AddService(IID_IZSymbolService, &ide.symbols);
-    ide.host.RemoveService(IID_IZAddressNameService);
+    ide.host.AddService(IID_IZAddressNameService, &ide.addressNames);
+}
+
+TEST_F(EventCmdTextTest, TheStandInDescribesAnAddressFromItsLineTableAndSymbols) {
+    CEventBreakConditionDisplayCmd command(&ide.host);
+    const auto describe = [&](unsigned address) {
+        CString text;
+        command.FormatConditionAddress(address, &text);
+        return std::string(text.GetString());
+    };
+    EXPECT_EQ("Address=0000100C", describe(0x100C)) << "no line table, no symbols";
+    ide.symbols.lines = {{"C:\\work\\src\\main.c", 12, 0x1008, 0x100F}, {"util.c", 3, 0x1010, 0x1013}};
+    ide.evaluator.symbols = {{"_main", 0x100C}, {"_util", 0x1010}, {"_data", 0x2000}};
+    struct Case {
+        unsigned address;
+        const char* text;
+    } cases[] = {
+        {0x100C, "Address=0000100C(main.c/12,_main)"},
+        {0x1008, "Address=00001008(main.c/12)"}, // inside the line, no symbol at the address itself
+        {0x1010, "Address=00001010(util.c/3,_util)"},
+        {0x2000, "Address=00002000(_data)"},
+        {0x3000, "Address=00003000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text, describe(c.address)) << std::hex << c.address;
+    ide.symbols.lines.clear();
+    ide.evaluator.symbols.clear();
 }
 
 } // namespace
