@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/win/Mbstring.h"
-#include "target/frame/ComUtils.h"
+#include "common/ComUtils.h"
 
 CCommandFile& CCommandFile::operator=(const CCommandFile& other) {
     if (this != &other) {

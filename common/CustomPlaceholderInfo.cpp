@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/com/ComError.h"
-#include "target/frame/HostArray.h"
+#include "common/HostArray.h"
 
 CCustomPlaceholderInfo& CCustomPlaceholderInfo::operator=(const CCustomPlaceholderInfo& other) {
     if (this != &other) {
@@ -42,7 +42,7 @@ template <class Add> void ReadHostList(const VARIANT* source, Add add) {
 // Description, name and value of each record back to back, then one empty element per record.
 void WriteHostList(const std::vector<const CCustomPlaceholderInfo*>& items, VARIANT* target) {
     ULONG n = static_cast<ULONG>(items.size());
-    frame::WriteHostArray(4 * n, 3 * n, VT_BSTR, target, [&](VARIANT& e, ULONG i) {
+    WriteHostArray(4 * n, 3 * n, VT_BSTR, target, [&](VARIANT& e, ULONG i) {
         const CCustomPlaceholderInfo* item = items[i / 3];
         const CString& text = i % 3 == 0   ? item->m_strDescription
                               : i % 3 == 1 ? item->m_strName

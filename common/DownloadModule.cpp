@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "target/frame/ComUtils.h"
+#include "common/ComUtils.h"
 
 CDownloadModule::CDownloadModule(const char* name, int number, const char* text, int value1, int value2,
                                  int value3, int value4)

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "target/frame/Target.h"
+#include "common/ComponentLink.h"
 
 namespace {
 
@@ -116,16 +116,12 @@ WORD LoadBigEndian16(const BYTE* source) {
 
 namespace {
 
-CRegisterTable* TargetRegisterTable() {
-    return dynamic_cast<CRegisterTable*>(TheTarget()->GetExec());
-}
-
-RegisterTableSource g_registerSource = &TargetRegisterTable;
+RegisterTableSource g_registerSource = &ComponentRegisterTable;
 
 } // namespace
 
 void SetRegisterTableSource(RegisterTableSource source) {
-    g_registerSource = source ? source : &TargetRegisterTable;
+    g_registerSource = source ? source : &ComponentRegisterTable;
 }
 
 BOOL GetRegisterNumber(CString name, DWORD& number) {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "target/frame/ComUtils.h"
+#include "common/ComUtils.h"
 
 namespace {
 // The texts of a text list whose count is a multiple of the group size; empty otherwise.

@@ -96,6 +96,15 @@ int CALLBACK EnumFontProc(const LOGFONTA* lf, const TEXTMETRIC*, DWORD, LPARAM p
     return 1;
 }
 
+} // namespace
+
+int CALLBACK EnumFontProcHorizontal(const LOGFONTA* lf, const TEXTMETRIC* metric, DWORD type, LPARAM param) {
+    if (std::strchr(lf->lfFaceName, '@')) return 1; // a face for vertical writing
+    return EnumFontProc(lf, metric, type, param);
+}
+
+namespace {
+
 int CALLBACK EnumFontProcJapanese(const LOGFONTA* lf, const TEXTMETRIC*, DWORD, LPARAM param) {
     if (!Acceptable(lf)) return 1;
     CObList& fonts = *reinterpret_cast<CObList*>(param);

@@ -22,6 +22,9 @@ BOOL IsJapaneseSystemLocale();
 // class-library object) of the screen fonts; answers the
 // primary language of the system default locale (0 when it cannot be read).
 DWORD EnumerateFonts(CObList& fonts);
+// A font-enumeration procedure (its parameter is such a list) that takes the fonts EnumerateFonts
+// takes on a system that is not Japanese, less every face for vertical writing (a face holding "@").
+int CALLBACK EnumFontProcHorizontal(const LOGFONTA* lf, const TEXTMETRIC* metric, DWORD type, LPARAM param);
 void FreeFontList(CObList& fonts);
 // Height 14: "System" with the Shift-JIS set on a Japanese system, else "Courier" with the ANSI set.
 void CreateDefaultFont(CFont& font);

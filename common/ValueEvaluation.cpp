@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/ComponentLink.h"
+#include "common/HostNameValueList.h"
 #include "platform/com/ComError.h"
-#include "target/frame/HostNameValueList.h"
-#include "target/frame/Target.h"
+#include "platform/ide/Host.h"
+#include "platform/ide/Services.h"
 
 namespace {
 
@@ -14,7 +16,7 @@ constexpr HRESULT kInvalidParameter = static_cast<HRESULT>(0x80042019);
 
 template <class Service> HRESULT Lookup(REFIID riid, Service*& service) {
     service = nullptr;
-    IZComponentHost* host = TheTarget()->GetHost();
+    IZComponentHost* host = ComponentHost();
     if (!host) return E_NOINTERFACE;
     void* p = nullptr;
     HRESULT hr = host->GetService(riid, &p);

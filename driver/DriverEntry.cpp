@@ -124,7 +124,10 @@ int ULE_Select(int position) {
 int ULE_Terminate() {
     auto& s = Wirelane();
     if (!s.device) return ULE_OK;
-    if (!s.noTerminate && !SendEndFrame(*s.device)) return ULE_ILLEGAL_INTERFACE;
+    // A device that has gone (unplugged) takes no end frame: the object goes all the same, so that
+    // the next initialisation starts without the latched link failures.
+    const bool connected = s.device->GetDeviceId() != 0;
+    if (connected && !s.noTerminate && !SendEndFrame(*s.device)) return ULE_ILLEGAL_INTERFACE;
     s.device.reset();
     s.listed = 0;
     return ULE_OK;

@@ -199,8 +199,7 @@ HANDLE TARNEX_USB::OpenPortID(int k, const char* instanceText) {
     if (k < 0 || k > 9) return INVALID_HANDLE_VALUE;
     char ids[32], path[1200];
     std::snprintf(ids, sizeof ids, "VID_%.4X&PID_%.4X", vendorIds_[k] & 0xFFFF, productIds_[k] & 0xFFFF);
-    if (std::strlen(instanceText) > 1000) return INVALID_HANDLE_VALUE;
-    MakeDevicePath(ids, instanceText, path);
+    if (!MakeDevicePath(ids, instanceText, path, sizeof path)) return INVALID_HANDLE_VALUE;
     return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, kOpenFlags, nullptr);
 }
 
@@ -332,9 +331,10 @@ bool TARNEX_USB::SetProtocol(unsigned short protocol) {
         if (named) {
             char ids[32], path[1200];
             std::snprintf(ids, sizeof ids, "VID_%.4X&PID_%.4X", descriptor_.idVendor, descriptor_.idProduct);
-            MakeDevicePath(ids, name, path);
-            h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, kOpenFlags,
-                            nullptr);
+            h = MakeDevicePath(ids, name, path, sizeof path)
+                    ? CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, kOpenFlags,
+                                  nullptr)
+                    : INVALID_HANDLE_VALUE;
             index = 0;
         } else {
             h = OpenDevice(&index);

@@ -113,14 +113,18 @@ bool IsInstanceId(const char* text) {
     return std::strchr(p, '&') != nullptr;
 }
 
-void MakeDevicePath(const char* idText, const char* instanceId, char* path) {
+bool MakeDevicePath(const char* idText, const char* instanceId, char* path, size_t size) {
     unsigned vendor = kTarnexVendorId, product = kTarnexProductSecond;
     if (const char* v = std::strstr(idText, "VID_"))
         vendor = static_cast<unsigned>(std::strtoul(v + 4, nullptr, 16));
     if (const char* p = std::strstr(idText, "PID_"))
         product = static_cast<unsigned>(std::strtoul(p + 4, nullptr, 16));
-    std::sprintf(path, "\\\\?\\USB#Vid_%.4x&Pid_%.4x#%s#{a5dcbf10-6530-11d2-901f-00c04fb951ed}",
-                 vendor & 0xFFFF, product & 0xFFFF, instanceId);
+    int n = std::snprintf(path, size, "\\\\?\\USB#Vid_%.4x&Pid_%.4x#%s#{a5dcbf10-6530-11d2-901f-00c04fb951ed}",
+                          vendor & 0xFFFF, product & 0xFFFF, instanceId);
+    if (n >= 0 && size_t(n) < size) return true;
+    // A cut path would name another device: none at all.
+    if (size) path[0] = 0;
+    return false;
 }
 
 namespace {

@@ -55,7 +55,8 @@ void GetUsbName(HANDLE handle, char* out, unsigned size, const _USB_DEVICE_DESCR
 void GetUsbSerial(HANDLE handle, int instance, char* out, unsigned size,
                   const _USB_DEVICE_DESCRIPTOR* descriptor);
 bool IsInstanceId(const char* text);
-void MakeDevicePath(const char* idText, const char* instanceId, char* path);
+// False, with an empty path, when the path does not fit in `size` bytes.
+bool MakeDevicePath(const char* idText, const char* instanceId, char* path, size_t size);
 bool GetSingleInstanceName(char* out);
 bool GetInstanceName(int index, unsigned size, char* out);
 bool IsAllDigits(const char* text);

@@ -251,6 +251,9 @@ const Entry kEntries[] = {
     {"scan_formatted", ScanFormattedText},
     {"dialog_path", DialogValueAndPath},
     {"option_text", OptionText},
+    {"comms_settings", CommsSettingsText},
+    {"installer_record", InstallerRecord},
+    {"generator_setup", GeneratorSetupFiles},
 };
 const size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
 

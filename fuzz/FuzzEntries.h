@@ -2,6 +2,11 @@
 // Entry points of the fuzz targets: each takes one input of bytes and feeds it to one parser of the
 // system. libFuzzer calls them in the fuzz build; the test build replays every corpus file through
 // them. A fault shows as a sanitizer report or an abort; a hang as a time-out.
+//
+// Two libraries hold them, each with its own table of entries and its own corpora: zor_fuzz (fuzz/)
+// the utility library's, the driver's, the installer's and the generator's; zor_fuzz_target
+// (fuzz/target/) the target component's, since the generator's engine and the target cannot be
+// linked into one program.
 #include <cstddef>
 #include <cstdint>
 
@@ -20,6 +25,26 @@ int ScanFormattedText(const uint8_t* data, size_t size);
 int DialogValueAndPath(const uint8_t* data, size_t size);
 // The input is option text: cut into items, matched, parsed as debugger-target options, appended.
 int OptionText(const uint8_t* data, size_t size);
+// The first line is an open string of the communications component, the rest its settings text:
+// both given, read back and the device opened and closed (the USB driver stand-in has no devices).
+int CommsSettingsText(const uint8_t* data, size_t size);
+// The first four bytes shape an installer call record (slot counts and widths), the next fill its
+// name and value tables, the rest is its parameter text and the source of an INI merge.
+int InstallerRecord(const uint8_t* data, size_t size);
+// The input is a project's setup file (".pgs"), read into a re-generation record, and a toolchain
+// profile, read section by section.
+int GeneratorSetupFiles(const uint8_t* data, size_t size);
+// --- zor_fuzz_target ---
+// The input is a group's device file (and the firmware information file it may name) with its
+// devices' sections, and the generator's device table "PgDef.ini"; its first line is also a debugger
+// target's option text.
+int DeviceFiles(const uint8_t* data, size_t size);
+// The first byte picks the adapter ranges and the lower range; the rest is an S-record program laid
+// out as a monitor program and as the adapter program with its version blocks.
+int FirmwareImages(const uint8_t* data, size_t size);
+// Each line (at most eight) is a line of the IDE's command window for a command with an argument
+// of each kind: the tokeniser, the arguments and the continuation lines.
+int CommandLines(const uint8_t* data, size_t size);
 
 struct Entry {
     const char* name; // also the folder of its corpus and the suffix of its fuzz target

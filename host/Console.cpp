@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "common/MotFileReader.h"
+#include "host/ConsoleInput.h"
 #include "host/GeneratorHost.h"
+#include "platform/afx/PropertySheet.h"
 #include "host/MenuBar.h"
 #include "platform/afx/Wnd.h"
 #include "platform/ide/Target.h"
@@ -116,8 +118,9 @@ const Console::Command Console::kCommands[] = {
      1, kWholeText, &Console::Dialog,
      "in a script, acts on the dialog that the command before it opened (a console types these to the dialog)"},
     // The IDE's command window over the commands the component advised, and its macro recorder.
-    {"cmd", "LINE", 1, kWholeText, &Console::Cmd,
-     "runs a line in the command window: the command named by its first word (or abbreviation) answers"},
+    {"cmd", "LINE|help", 0, kWholeText, &Console::Cmd,
+     "runs a line in the command window: the command named by its first word (or abbreviation) answers; cmd "
+     "help (or cmd alone) lists the commands the target offers there"},
     {"macro", "record|stop|play|list", 1, 1, &Console::Macro,
      "records the command lines (and the lines the component echoes), stops, replays or lists them"},
 };
@@ -135,6 +138,24 @@ std::string Console::ResultText(HRESULT hr) {
     IZErrorTextService& errors = m_ide.errors;
     std::string meaning = SUCCEEDED(errors.GetErrorText(hr, &text)) ? platform::BstrToAnsi(text) : "?";
     SysFreeString(text);
+    // The system's codes that the IDE's table does not hold.
+    if (meaning == "Unknown Error" || meaning == "?") {
+        static const std::pair<HRESULT, const char*> kSystemTexts[] = {
+            {S_FALSE, "False"},
+            {E_FAIL, "Unspecified failure"},
+            {E_INVALIDARG, "An argument is not valid"},
+            {E_POINTER, "Invalid pointer"},
+            {E_NOTIMPL, "Not implemented"},
+            {E_NOINTERFACE, "No such interface"},
+            {E_OUTOFMEMORY, "Out of memory"},
+            {E_UNEXPECTED, "Unexpected failure"},
+            {E_ACCESSDENIED, "Access denied"},
+            {E_ABORT, "Operation aborted"},
+            {E_HANDLE, "Invalid handle"},
+        };
+        for (const auto& [code, system] : kSystemTexts)
+            if (code == hr) meaning = system;
+    }
     return std::string(code) + " (" + meaning + ")";
 }
 
@@ -249,7 +270,8 @@ constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80042021);
 } // namespace
 
 IZTMemoryServer2* Console::MemoryServer() {
-    IUnknown* server = m_ide.host.FindServer(IID_IZTMemoryServer2);
+    // A server that the target this console disconnected left registered serves no more.
+    IUnknown* server = m_targetExited ? nullptr : m_ide.host.FindServer(IID_IZTMemoryServer2);
     void* face = nullptr;
     if (!server || FAILED(server->QueryInterface(IID_IZTMemoryServer2, &face)) || !face) {
         m_out << "no memory server: connect a target first\n";
@@ -332,8 +354,11 @@ Outcome Console::Fill(const Args& args) {
 bool Console::ParseAddresses(const Args& args, size_t count, std::vector<DWORD>& addresses) {
     addresses.assign(count, 0);
     for (size_t i = 0; i < count; ++i)
-        if (!ParseNumber(args[i], 0xFFFFFFFFull, addresses[i]) || (i == 1 && addresses[1] < addresses[0])) {
+        if (!ParseNumber(args[i], 0xFFFFFFFFull, addresses[i])) {
             m_out << "invalid address: " << args[i] << "\n";
+            return false;
+        } else if (i == 1 && addresses[1] < addresses[0]) {
+            m_out << "invalid range: END " << args[1] << " is below START " << args[0] << "\n";
             return false;
         }
     return true;
@@ -503,6 +528,171 @@ Outcome Console::Dialog(const Args&) {
     return Outcome::Failed;
 }
 
+namespace {
+
+// The IDE's register window: the names and widths in bytes of the twenty registers it holds.
+struct RegisterColumn {
+    const char* name;
+    int bytes;
+};
+constexpr RegisterColumn kRegisterColumns[] = {
+    {"0R0", 2}, {"0R1", 2}, {"0R2", 2}, {"0R3", 2}, {"0A0", 2}, {"0A1", 2},  {"0FB", 2},
+    {"1R0", 2}, {"1R1", 2}, {"1R2", 2}, {"1R3", 2}, {"1A0", 2}, {"1A1", 2},  {"1FB", 2},
+    {"PC", 3},  {"INTB", 3}, {"USP", 2}, {"ISP", 2}, {"SB", 2},  {"FLG", 2},
+};
+constexpr size_t kPcColumn = 14;
+// How long a step or a halt may take before the console gives up waiting for its stop.
+constexpr DWORD kRunWaitMs = 10000;
+
+size_t CountEvents(const ComponentHost& host, const GUID& id) {
+    size_t n = 0;
+    for (const EventRecord& e : host.Events())
+        n += e.id == id ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+int Console::Run(ConsoleInput& input) {
+    m_typed = &input;
+    m_script = false;
+    std::string line;
+    while (true) {
+        m_out << "> " << std::flush;
+        if (!WaitForTypedLine(line)) {
+            m_out << "\n" << std::flush; // the end of the input (Ctrl-D) leaves the prompt's line open
+            break;
+        }
+        const Outcome outcome = RunLine(line);
+        m_out << std::flush;
+        if (outcome == Outcome::End) return 0;
+    }
+    EndSession();
+    m_out << std::flush;
+    return 0;
+}
+
+bool Console::WaitForTypedLine(std::string& line) {
+    while (true) {
+        if (!m_typed->Lines().empty()) {
+            line = std::move(m_typed->Lines().front());
+            m_typed->Lines().pop_front();
+            m_current = ++m_number;
+            // A line typed while a dialog was open is shown as it runs now.
+            if (m_heldLines > 0) {
+                --m_heldLines;
+                m_out << line << "\n";
+            }
+            return true;
+        }
+        switch (m_typed->Poll(20)) {
+        case ConsoleInput::Wait::Interrupt:
+            Interrupted("> ");
+            break;
+        case ConsoleInput::Wait::End:
+            return false;
+        default:
+            break;
+        }
+        platform::PumpPostedMessages();
+        ReportStop("> ");
+    }
+}
+
+bool Console::IsConsoleLine(const std::string& line) const {
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    word = Lower(word);
+    if (word.empty() || word == "dialog") return false;
+    return std::any_of(std::begin(kCommands), std::end(kCommands), [&](const Command& c) { return word == c.name; });
+}
+
+bool Console::TakeTypedDialogLine(std::string& command, HWND dialog) {
+    if (!m_typed) return false;
+    // The page a sheet or wizard shows, when it is another than last time.
+    if (dialog) {
+        char title[256] = {};
+        if (HWND page = reinterpret_cast<HWND>(::SendMessage(dialog, PSM_GETCURRENTPAGEHWND, 0, 0)))
+            GetWindowTextA(page, title, sizeof title);
+        if (title[0] && (dialog != m_pageDialog || m_page != title)) m_out << "  page: " << title << "\n";
+        m_pageDialog = dialog;
+        m_page = title;
+    }
+    const char* prompt = "dialog> ";
+    m_out << prompt << std::flush;
+    size_t announced = 0; // console lines already said to wait
+    while (true) {
+        std::deque<std::string>& lines = m_typed->Lines();
+        size_t held = 0;
+        for (auto it = lines.begin(); it != lines.end(); ++it) {
+            std::string line = *it;
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+            if (IsConsoleLine(line)) {
+                if (held++ == announced) {
+                    ++announced;
+                    m_out << "  \"" << line << "\" is a console command: it runs once the dialog has closed\n"
+                          << prompt << std::flush;
+                }
+                continue;
+            }
+            lines.erase(it);
+            m_heldLines = held;
+            ++m_number;
+            if (Lower(line.substr(0, 7)) == "dialog ") line = line.substr(7);
+            command = line;
+            return true;
+        }
+        if (dialog && (!IsWindow(dialog) || !IsWindowVisible(dialog))) {
+            // Its worker ended the dialog (the Connecting dialog does) while a line was awaited.
+            m_heldLines = held;
+            m_out << "\n" << std::flush;
+            command.clear();
+            return true;
+        }
+        switch (m_typed->Poll(20)) {
+        case ConsoleInput::Wait::Interrupt:
+            // The terminal dropped the line being typed (and echoed the ^C).
+            m_out << "\n" << prompt << std::flush;
+            break;
+        case ConsoleInput::Wait::End:
+            // No more lines come and only console lines are left: the dialog takes its default,
+            // and they run after it.
+            m_heldLines = held;
+            m_out << "\n" << std::flush;
+            return false;
+        default:
+            break;
+        }
+        platform::PumpPostedMessages();
+    }
+}
+
+void Console::ReportStop(const char* prompt) {
+    if (!m_runPending || !m_targetConnected) return;
+    if (CountEvents(m_ide.host, kRunStoppedEvent) <= m_stopsBeforeGo) return;
+    IZTExec2* exec = RunControl();
+    if (!exec) return;
+    m_runPending = false;
+    m_out << "\n";
+    SettleRun(exec);
+    m_stopsBeforeGo = CountEvents(m_ide.host, kRunStoppedEvent);
+    m_out << "stopped at " << PcText() << "\n" << prompt << std::flush;
+}
+
+void Console::Interrupted(const char* prompt) {
+    // The terminal echoed the ^C and dropped the line being typed.
+    m_out << "\n";
+    IUnknown* server = m_targetConnected ? m_ide.host.FindServer(IID_IZTExec2) : nullptr;
+    void* face = nullptr;
+    if (server && SUCCEEDED(server->QueryInterface(IID_IZTExec2, &face)) && face &&
+        static_cast<IZTExec2*>(face)->CanGoEx() != S_OK) {
+        // The running program is halted; the session goes on.
+        Halt({});
+    }
+    m_out << prompt << std::flush;
+}
+
 int Console::Run(std::istream& in, bool script) {
     std::string line;
     m_in = &in;
@@ -515,6 +705,8 @@ int Console::Run(std::istream& in, bool script) {
         }
         if (script) m_out << "> " << line << "\n";
         Outcome outcome = RunLine(line);
+        // What a command printed is out before the next one runs (a crash hides nothing).
+        m_out << std::flush;
         if (outcome == Outcome::End) return 0;
         if (outcome == Outcome::Failed && script) {
             m_out << "script stopped at line " << m_current << "\n";
@@ -557,6 +749,28 @@ Outcome Console::Echo(const Args& args) {
 }
 
 Outcome Console::Cmd(const Args& args) {
+    std::string first = args.empty() ? "" : Lower(args[0].substr(0, args[0].find(' ')));
+    const std::vector<std::vector<std::string>> commands = m_ide.commandWindow.Commands();
+    const bool helpIsACommand = std::any_of(commands.begin(), commands.end(), [&](const auto& names) {
+        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return Lower(n) == "help"; });
+    });
+    if (args.empty() || (first == "help" && !helpIsACommand && args[0].find(' ') == std::string::npos)) {
+        // The command window's commands: each name with its abbreviations and its syntax text.
+        if (commands.empty()) {
+            m_out << "cmd: the command window has no commands (connect a target first)\n";
+            return Outcome::Failed;
+        }
+        for (const std::vector<std::string>& names : commands) {
+            if (names.empty()) continue;
+            std::string line = "  " + names[0];
+            for (size_t i = 1; i < names.size(); ++i) line += (i == 1 ? " (" : ", ") + names[i];
+            if (names.size() > 1) line += ")";
+            std::string syntax;
+            if (m_ide.commands.Syntax(names[0], syntax) && !syntax.empty()) line += "  " + syntax;
+            m_out << line << "\n";
+        }
+        return Outcome::Done;
+    }
     const CommandReply reply = m_ide.commandWindow.Run(args[0]);
     if (!reply.found) {
         m_out << "cmd: no command " << args[0].substr(0, args[0].find(' ')) << "\n";
@@ -579,7 +793,8 @@ Outcome Console::ShowReply(const CommandReply& reply) {
         return Outcome::Failed;
     }
     if (FAILED(reply.hr)) {
-        Report("cmd", reply.hr);
+        // A command that said what went wrong needs no code after it.
+        if (reply.result.empty()) Report("cmd", reply.hr);
         return Outcome::Failed;
     }
     return Outcome::Done;
@@ -648,6 +863,7 @@ Outcome Console::Help(const Args&) {
     }
     for (const auto& [what, names] : waiting)
         m_out << "not available yet (they wait for " << what << "): " << names << "\n";
+    m_out << "The target's own commands run in the command window: \"cmd help\" lists them.\n";
     return Outcome::Done;
 }
 
@@ -657,10 +873,19 @@ Outcome Console::Log(const Args&) {
         m_out << text << "\n";
         ++lines;
     };
+    // The services the stand-in serves, by name; the others the component looked up and does
+    // without, on one line.
+    std::string others;
+    size_t otherCount = 0;
     for (const IID& iid : m_ide.host.ServiceRequests()) {
-        const char* name = m_ide.ServiceName(iid);
-        say("service " + (name ? std::string(name) : GuidText(iid) + " (not offered)"));
+        if (const char* name = m_ide.ServiceName(iid)) {
+            say("service " + std::string(name));
+        } else {
+            others += (otherCount++ ? " " : "") + GuidText(iid);
+        }
     }
+    if (otherCount)
+        say("looked up as well, served by the IDE only (the component does without them): " + others);
     for (const EventRecord& e : m_ide.host.Events())
         say((e.posted ? "posted " : "sent ") + GuidText(e.id));
     for (const auto& [id, pc] : m_ide.host.RunNotifications()) {
@@ -684,6 +909,12 @@ Outcome Console::Connect(const Args& args) {
         m_out << "connect: no target component\n";
         return Outcome::Failed;
     }
+    // A second Initialize would open the sheet again, and cancelling it would break the working
+    // connection: the connection stays as it is.
+    if (m_targetConnected) {
+        m_out << "connect: a target is already connected (disconnect first)\n";
+        return Outcome::Failed;
+    }
     std::string name = args.empty() ? "" : args[0];
     if (name.empty() && !m_ide.registrar.targets.empty()) name = m_ide.registrar.targets.front().library;
     BSTR b = platform::AnsiToBstr(name.c_str());
@@ -692,6 +923,7 @@ Outcome Console::Connect(const Args& args) {
     Report("Initialize " + name, hr);
     if (FAILED(hr)) return Outcome::Failed;
     m_targetConnected = true;
+    m_targetExited = false;
     // The IDE's register window: the run control keeps it current.
     m_registers.fill(0);
     target->SetRegisterBuffer(LONG(m_registers.size()), m_registers.data());
@@ -708,6 +940,8 @@ Outcome Console::Disconnect(const Args&) {
     HRESULT hr = target->Exit();
     Report("Exit", hr);
     m_targetConnected = false;
+    m_targetExited = true;
+    m_runPending = false;
     m_ide.breaks.Forget();
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
@@ -732,22 +966,30 @@ Outcome Console::Break(const Args& args) {
         if (args.size() != 1) return BreakUsage();
         return BreakList();
     }
+    auto connected = [this] {
+        if (!m_targetConnected) m_out << "break: connect a target first\n";
+        return m_targetConnected;
+    };
     if (what == "enable" || what == "disable" || what == "remove") {
         if (args.size() != 2) return BreakUsage();
         char* end = nullptr;
         errno = 0;
         const long cookie = std::strtol(args[1].c_str(), &end, 0);
         if (errno || *end || args[1].empty() || cookie < -1 || cookie > 0x7FFFFFFF) return BreakUsage();
+        if (!connected()) return Outcome::Failed;
         const HRESULT hr = what == "remove" ? m_ide.breaks.Remove(LONG(cookie))
                                             : m_ide.breaks.Enable(LONG(cookie), what == "enable");
         Report(what == "remove" ? "RemoveBreakpoint" : "EnableBreakpoint", hr);
+        if (hr == E_INVALIDARG) m_out << "break: no breakpoint has the cookie " << args[1] << "\n";
         return FAILED(hr) ? Outcome::Failed : Outcome::Done;
     }
     DWORD address = 0;
     if (args.size() != 1 || !ParseNumber(args[0], 0xFFFFFFFFull, address)) return BreakUsage();
+    if (!connected()) return Outcome::Failed;
     LONG cookie = -1;
     const HRESULT hr = m_ide.breaks.SetBreakpoint(address, &cookie);
     Report("AddBreakpoint", hr);
+    if (hr == E_INVALIDARG) m_out << "break: " << args[0] << " is beyond the target's address range\n";
     if (FAILED(hr)) return Outcome::Failed;
     if (cookie >= 0) m_out << "cookie " << cookie << "\n";
     return Outcome::Done;
@@ -791,30 +1033,6 @@ Outcome Console::BreakList() {
 
 // --- run control: go, step, halt, reset and the register display
 
-namespace {
-
-// The IDE's register window: the names and widths in bytes of the twenty registers it holds.
-struct RegisterColumn {
-    const char* name;
-    int bytes;
-};
-constexpr RegisterColumn kRegisterColumns[] = {
-    {"0R0", 2}, {"0R1", 2}, {"0R2", 2}, {"0R3", 2}, {"0A0", 2}, {"0A1", 2},  {"0FB", 2},
-    {"1R0", 2}, {"1R1", 2}, {"1R2", 2}, {"1R3", 2}, {"1A0", 2}, {"1A1", 2},  {"1FB", 2},
-    {"PC", 3},  {"INTB", 3}, {"USP", 2}, {"ISP", 2}, {"SB", 2},  {"FLG", 2},
-};
-constexpr size_t kPcColumn = 14;
-// How long a step or a halt may take before the console gives up waiting for its stop.
-constexpr DWORD kRunWaitMs = 10000;
-
-size_t CountEvents(const ComponentHost& host, const GUID& id) {
-    size_t n = 0;
-    for (const EventRecord& e : host.Events())
-        n += e.id == id ? 1 : 0;
-    return n;
-}
-
-} // namespace
 
 IZTExec2* Console::RunControl() {
     IUnknown* server = m_targetConnected ? m_ide.host.FindServer(IID_IZTExec2) : nullptr;
@@ -837,6 +1055,11 @@ bool Console::WaitForEvent(const GUID& id, size_t countBefore, const std::functi
     while (CountEvents(m_ide.host, id) == countBefore) {
         if (GetTickCount() - start > kRunWaitMs) return false;
         if (meanwhile) meanwhile();
+        // Ctrl-C at the console while it waits for a stop halts the program.
+        if (m_typed && id == kRunStoppedEvent && ConsoleInput::TakeInterrupt()) {
+            m_out << "\n" << std::flush;
+            if (IZTExec2* exec = RunControl()) exec->Halt();
+        }
         // The IDE's thread keeps handling its windows' messages while it waits.
         platform::PumpPostedMessages();
         Sleep(10);
@@ -873,7 +1096,12 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
     Report(what, hr);
     if (FAILED(hr)) return Outcome::Failed;
     // The run has begun once the target says so; a halt typed next then finds it running.
-    if (!wait) return WaitForEvent(kRunStartingEvent, starts) ? Outcome::Done : Outcome::Failed;
+    if (!wait) {
+        if (!WaitForEvent(kRunStartingEvent, starts)) return Outcome::Failed;
+        m_runPending = true;
+        return Outcome::Done;
+    }
+    m_runPending = false;
     if (!WaitForEvent(kRunStoppedEvent, stops)) {
         m_out << what << ": the target did not stop\n";
         return Outcome::Failed;
@@ -902,6 +1130,7 @@ Outcome Console::Wait(const Args&) {
     }
     // The stop event comes before the run control ends its request.
     SettleRun(exec);
+    m_runPending = false;
     m_stopsBeforeGo = CountEvents(m_ide.host, kRunStoppedEvent);
     m_out << "stopped at " << PcText() << "\n";
     return Outcome::Done;
@@ -940,6 +1169,7 @@ Outcome Console::Halt(const Args&) {
         return Outcome::Failed;
     }
     SettleRun(exec);
+    m_runPending = false;
     m_out << "stopped at " << PcText() << "\n";
     return Outcome::Done;
 }
@@ -1027,6 +1257,10 @@ Outcome Console::BreakWindowShow(const Args& args) {
         m_out << "breakwindow: TAB is a number\n";
         return Outcome::Failed;
     }
+    if (static_cast<size_t>(tab) >= tabs.size()) {
+        m_out << "breakwindow: no tab " << tab << " (the tabs are 0 to " << tabs.size() - 1 << ")\n";
+        return Outcome::Failed;
+    }
     char text[64];
     for (const BreakWindowRow& row : window.Items(tab)) {
         std::snprintf(text, sizeof text, "%2d %-8s 0x%08X ", row.number, row.state == 1 ? "enabled" : "disabled",
@@ -1043,6 +1277,19 @@ Outcome Console::BreakItem(const Args& args) {
         return Outcome::Failed;
     }
     BreakWindow& window = m_ide.breakWindow;
+    if (!window.Client()) {
+        m_out << "breakitem: no component serves the breakpoint window\n";
+        return Outcome::Failed;
+    }
+    if (static_cast<size_t>(tab) >= window.Tabs().size()) {
+        m_out << "breakitem: no tab " << tab << "\n";
+        return Outcome::Failed;
+    }
+    if (const size_t items = window.Items(tab).size(); index >= 0 && static_cast<size_t>(index) >= items) {
+        m_out << "breakitem: tab " << tab << " has no item " << index << " (" << items << " item"
+              << (items == 1 ? "" : "s") << ")\n";
+        return Outcome::Failed;
+    }
     const std::string what = Lower(args[0]);
     HRESULT hr = E_INVALIDARG;
     if (what == "edit")
@@ -1064,8 +1311,35 @@ Outcome Console::BreakItem(const Args& args) {
 }
 
 Outcome Console::EventColumn(const Args& args) {
-    if (m_ide.marginColumns.table.Named("Event")) return MarginColumns(args);
     const std::string what = Lower(args[0]);
+    if (what == "visible" && (args.size() != 2 || (args[1] != "0" && args[1] != "1"))) {
+        m_out << "column: visible 0 (hide) or 1 (show)\n";
+        return Outcome::Failed;
+    }
+    if (what != "visible" && args.size() == 3 && Lower(args[1]) != "disassembly" && !m_ide.symbols.lines.empty()) {
+        // With the program's line table at hand, a line that holds no code is said to be so.
+        const std::string file = Lower(args[1]);
+        bool known = false, coded = false;
+        DWORD line = 0;
+        ParseNumber(args[2], 0xFFFFFFFFull, line);
+        for (const SourceLine& l : m_ide.symbols.lines) {
+            const std::string name = Lower(l.file);
+            if (name != file && !(name.size() > file.size() && name.compare(name.size() - file.size(), file.size(), file) == 0 &&
+                                  (name[name.size() - file.size() - 1] == '/' || name[name.size() - file.size() - 1] == '\\')))
+                continue;
+            known = true;
+            coded = coded || DWORD(l.line) == line;
+        }
+        if (!known) {
+            m_out << "column: " << args[1] << " is no source file of the program\n";
+            return Outcome::Failed;
+        }
+        if (!coded && what != "marks") {
+            m_out << "column: line " << args[2] << " of " << args[1] << " holds no code\n";
+            return Outcome::Failed;
+        }
+    }
+    if (m_ide.marginColumns.table.Named("Event")) return MarginColumns(args);
     MarginColumn* column = m_ide.columns.table.Named("Event");
     if (!column) {
         m_out << "column: no Event column is registered\n";
@@ -1074,7 +1348,7 @@ Outcome Console::EventColumn(const Args& args) {
     if (what == "visible") {
         const HRESULT hr = column->client->SetVisible(column->category, args[1] == "0" ? 0 : 1);
         Report("column visible", hr);
-        return Outcome::Done;
+        return FAILED(hr) ? Outcome::Failed : Outcome::Done;
     }
     DWORD line = 0;
     if (args.size() != 3 || !ParseNumber(args[2], 0xFFFFFFFFull, line)) {
@@ -1152,6 +1426,13 @@ Outcome Console::StartStop(const Args&) {
         m_out << "startstop: the component registered no command window for its menus\n";
         return Outcome::Failed;
     }
+    // As the IDE offers it: not while the component's menu item is disabled.
+    for (const MenuBar::Item& item : MenuBar(m_ide.scripted.ui).Items())
+        if (item.id == kStartStopCommand && !item.enabled) {
+            m_out << "startstop: " << item.path << " is disabled (the device has no start/stop function, or no "
+                  << "target is connected, or it runs)\n";
+            return Outcome::Failed;
+        }
     for (HWND window : windows)
         ::SendMessage(window, WM_COMMAND, kStartStopCommand, 0);
     m_out << "startstop: done\n";

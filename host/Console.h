@@ -20,6 +20,8 @@ struct IZTExec2;
 
 namespace host {
 
+class ConsoleInput;
+
 enum class Outcome {
     Done,   // the command did what it was asked
     Failed, // refused, failed or unknown: a script stops here
@@ -43,6 +45,17 @@ public:
     // stops at its first failing command (status 1); a console prompts and goes on after a
     // failure. The end of the input ends the session as quit does.
     int Run(std::istream& in, bool script);
+    // Runs a console on typed input (a terminal or a pipe) and answers the exit status. While it
+    // waits for a line it serves what other threads send to the IDE's windows and prints a stop of
+    // the running program when it happens; Ctrl-C halts the running program or drops the line
+    // being typed. The end of the input ends the session as quit does.
+    int Run(ConsoleInput& input);
+    // The line that the console's open dialog takes (`dialog` null: a message box, a file dialog or
+    // a pop-up menu), waited for while the IDE's windows are served: the next typed line that is no
+    // console command ("dialog next" and "next" alike). A console command stays for the console and
+    // runs once the dialog has closed. Answers true with an empty command when the dialog closed
+    // meanwhile (its worker ended it), false at the end of the input.
+    bool TakeTypedDialogLine(std::string& command, HWND dialog);
     // The dialog command of the script's next line ("dialog COMMAND"), taken and echoed; false when
     // the next line is no dialog command (it stays for the console). The UI driver asks this while
     // a script's dialog is open.
@@ -100,6 +113,12 @@ private:
     void ReinstateBreakpoints();
     bool ParseRange(const std::string& addressText, const std::string& lengthText, DWORD& start, DWORD& end);
     bool NextLine(std::string& line);
+    // The next typed line, waited for while the IDE's windows are served.
+    bool WaitForTypedLine(std::string& line);
+    // What comes while the console waits: a stop of the running program, Ctrl-C.
+    void ReportStop(const char* prompt);
+    void Interrupted(const char* prompt);
+    bool IsConsoleLine(const std::string& line) const;
     // The breakpoint window and the Event column.
     Outcome BreakWindowShow(const Args& args);
     Outcome BreakItem(const Args& args);
@@ -144,6 +163,7 @@ private:
     std::ostream& m_out;
     std::unique_ptr<ComponentLibrary> m_library;
     bool m_targetConnected = false;
+    bool m_targetExited = false; // this console disconnected the target
     // The IDE's register array, handed to the target when it connects.
     std::array<ULONGLONG, 20> m_registers{};
     size_t m_stopsBeforeGo = 0; // the IDE's stop events before the last run started
@@ -152,6 +172,11 @@ private:
     static constexpr DWORD kThreadEndLimitMs = 10000;
     // The script being run and a line read ahead of the console.
     std::istream* m_in = nullptr;
+    ConsoleInput* m_typed = nullptr;
+    size_t m_heldLines = 0;    // the first typed lines, which a dialog left for the console
+    bool m_runPending = false; // go started a run whose stop is not reported yet
+    HWND m_pageDialog = nullptr; // the dialog and page last shown at the dialog prompt
+    std::string m_page;
     bool m_script = false;
     bool m_hasPending = false;
     std::string m_pending;

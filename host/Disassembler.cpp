@@ -21,8 +21,12 @@ std::string Decode(WORD count, const BYTE* b, DWORD address) {
     switch (op) {
     case 0x00: return "BRK";
     case 0x04: return "NOP";
-    case 0xF3: return "RET";
-    case 0xFB: return "RETI";
+    // The returns by the names the target's step out looks for.
+    case 0xF3: return "RTS";
+    case 0xFB: return "REIT";
+    case 0x7D:
+        if (count >= 2 && b[1] == 0xF2) return "EXITD";
+        break;
     case 0xEF:
         if (count >= 2) return at("CALL", relative(int8_t(b[1])));
         break;

@@ -1,7 +1,8 @@
 #pragma once
 // The IDE's disassembler as far as the target asks it: the instruction lengths it reads code by,
 // and the text of one instruction of the simulated processor (the branch forms, no operation and
-// the break code by name, any other first byte as a data byte).
+// the break code by name, the returns by the names the target looks for, any other first byte as a
+// data byte).
 #include <mutex>
 #include <vector>
 

@@ -27,6 +27,7 @@ Bytes Answer(const uint8_t* data, size_t m) {
 constexpr uint8_t kPositive = 0x06;
 constexpr uint8_t kSignature = 0xC0; // device ID check: the loader answers the bytes after the command
 constexpr uint8_t kSumCheckError = 0x91;
+constexpr uint8_t kSumRefused = 0x15; // the host's answer to a program sum that does not match
 constexpr char kVersion[9] = "BLD 1.00";
 constexpr uint8_t kEraseConfirm = 0xD0;
 constexpr uint8_t kEraseFailed = 0x20;
@@ -49,6 +50,13 @@ std::optional<Bytes> BootRelay::Handle(const Bytes& packet) {
     if (length == 2) { // short boot command
         const uint8_t command = packet[2];
         if (command == kSignature) return packet; // the device ID check of protocol type 0: an echo
+        if (state_.programSummed && (command == kPositive || command == kSumRefused)) {
+            // The host's verdict on the sum of the program it sent: taken, or dropped.
+            state_.programSummed = false;
+            if (command == kPositive) state_.program = pendingProgram_;
+            pendingProgram_.clear();
+            return Status(command);
+        }
         if (command != 0xEF && command != 0xDE && command != 0xAA) {
             ++state_.unknown;
             return std::nullopt;
@@ -64,7 +72,20 @@ std::optional<Bytes> BootRelay::Handle(const Bytes& packet) {
     const uint16_t n = Be16(&packet[2]);
     const uint16_t m = Be16(&packet[4]);
     const bool padded = n % 2 == 0;
-    if (n == 0 || size_t(length) != 4u + n + (padded ? 2u : 1u) || (padded && packet[size - 2] != 0xA5)) {
+    const bool relay =
+        n != 0 && size_t(length) == 4u + n + (padded ? 2u : 1u) && (!padded || packet[size - 2] == 0xA5);
+    if (state_.shortBoot != 0 && !state_.programSummed && !relay) {
+        // After a short boot the loader of protocol type 0 takes the flash-write program as one raw
+        // packet and answers the 16-bit sum of its bytes, for the host to confirm.
+        uint16_t sum = 0;
+        for (size_t i = 2; i < size; ++i)
+            sum = uint16_t(sum + packet[i]);
+        pendingProgram_.assign(packet.begin() + 2, packet.end() - 1);
+        state_.programSummed = true;
+        state_.commands.push_back(0xFA);
+        return Bytes{0x00, 0x04, uint8_t(sum), uint8_t(sum >> 8), 0x81};
+    }
+    if (!relay) {
         ++state_.rejected;
         return std::nullopt;
     }
@@ -85,7 +106,7 @@ std::optional<Bytes> BootRelay::Command(const uint8_t* c, uint16_t n, uint16_t m
     switch (c[0]) {
     case 0x70: { // status: ready, and the ID check state
         if (n != 1 || m != 2) return unknown();
-        const uint8_t status[2] = {uint8_t(0x80 | state_.errors), uint8_t(state_.idVerified ? 0x0C : 0x00)};
+        const uint8_t status[2] = {uint8_t(0x80 | state_.errors), uint8_t(state_.idVerified ? state_.verifiedBits : 0x00)};
         return Answer(status, 2);
     }
     case 0xF5: // ID code: three address bytes, the length 7, the code

@@ -35,11 +35,16 @@ public:
         s->forcedCommand = command;
     }
 
+    // Fault: the status command reports these ID-verified bits (of 0x0C) once the code is verified.
+    void SetVerifiedBits(uint8_t bits) { Locked()->verifiedBits = bits; }
+
     struct State {
         std::array<uint8_t, 7> idCode = kErasedId;
         bool idVerified = false;
+        uint8_t verifiedBits = 0x0C;
         int idAttempts = 0;       // 0xF5 commands taken
         uint8_t shortBoot = 0;    // last short boot command (0xEF, 0xDE, 0xAA)
+        bool programSummed = false; // a raw program packet was answered with its sum
         uint8_t baudCommand = 0;  // last speed command
         int baudParameter = -1;   // its second byte, when it has one
         uint32_t restartAddress = 0xFFFFFFFF;
@@ -69,6 +74,7 @@ private:
     TargetChip* chip_;
     std::mutex mutex_;
     State state_;
+    Bytes pendingProgram_; // a raw program packet whose sum the host has not confirmed yet
 };
 
 } // namespace sim

@@ -58,6 +58,11 @@ void FlashWriteProgram::BadPagePads(int count) {
     badPads_ = count;
 }
 
+void FlashWriteProgram::RefusePageReads(int count) {
+    std::lock_guard hold(mutex_);
+    refusedPages_ = count;
+}
+
 void FlashWriteProgram::DropReplies(int count) {
     std::lock_guard hold(mutex_);
     drops_ = count;
@@ -166,6 +171,7 @@ void FlashWriteProgram::WrongDownloadSums(int count) {
 }
 
 Bytes FlashWriteProgram::Page(uint32_t address) {
+    if (TakeOne(refusedPages_)) return {0x00, 0x02, 0x15, 0x81};
     Bytes reply = {0x01, 0x02};
     reply.resize(2 + 256);
     Flash().Read(address, reply.data() + 2, 256);

@@ -46,6 +46,8 @@ public:
     void DropReplies(int count);
     // The next `count` page replies carry another byte where the pad 0xA5 stands.
     void BadPagePads(int count);
+    // The next `count` page reads answer the negative answer 00 02 15 81 instead of the page.
+    void RefusePageReads(int count);
 
     // The link's six-byte page read names bits 7 and 8-15 of the address (the program of protocol
     // type 0), or bits 8-31.
@@ -79,6 +81,7 @@ private:
     bool downloads_ = false;
     int wrongSums_ = 0;
     int badPads_ = 0;
+    int refusedPages_ = 0;
     int sumErrors_ = 0, writeErrors_ = 0, eraseErrors_ = 0, drops_ = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "sim/FirmwareCommands.h"
 #include "sim/FlashWriteProgram.h"
 #include "sim/MemoryExpansion.h"
+#include "sim/Monitor.h"
 #include "sim/RunModel.h"
 #include "sim/TargetChip.h"
 
@@ -48,6 +49,8 @@ public:
     BreakHardware* Breaks() { return breaks_.get(); }
     // The on-chip debug unit of a device whose firmware information sets SWTI or MINI_SWTI, or null.
     EventTraceUnit* Events() { return events_.get(); }
+    // Null unless the device has an E2 data flash (E2FLASH INF): the monitor that serves it.
+    Monitor* DataFlashMonitor() { return monitor_.get(); }
     // The banks behind the memory-extension ranges of a device that sets MEM AREA EXT, or null.
     MemoryExpansion* Expansion() { return expansion_.get(); }
 
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<FirmwareCommands> firmware_;
     std::unique_ptr<BreakHardware> breaks_;
     std::unique_ptr<FlashWriteProgram> writer_;
+    std::unique_ptr<Monitor> monitor_;
     std::unique_ptr<RunModel> runner_;
     std::unique_ptr<EventTraceUnit> events_;
     std::unique_ptr<MemoryExpansion> expansion_;

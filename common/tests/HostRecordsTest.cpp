@@ -7,7 +7,7 @@
 #include "common/CommandFile.h"
 #include "common/DownloadModule.h"
 #include "common/StringRecordLists.h"
-#include "target/frame/ComUtils.h"
+#include "common/ComUtils.h"
 
 namespace {
 

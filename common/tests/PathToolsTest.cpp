@@ -289,6 +289,8 @@ TEST(PathTools, CompactPathToWidth) {
         {"C:\\a\\b\\c\\d\\e\\f\\n.t", 20, "C:\\a\\b\\...\\d\\e\\f\\n.t"},
         {"C:\\a\\b\\c\\d\\e\\f\\n.t", 22, "C:\\a\\b\\c\\d\\e\\f\\n.t"},
         {"name.txt", 100, "name.txt"},
+        {"name.txt", 8, "name.txt"}, // exactly the budget: whole
+        {"name.txt", 7, "....txt"},
         {"a\\long\\name.txt", 10, "...ame.txt"},
     };
     for (const auto& c : cases) {

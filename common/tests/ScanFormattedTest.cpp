@@ -26,6 +26,7 @@ TEST(ScanFormatted, NumbersAndLiterals) {
         {"50#", "%u%%", 1, 50, -1},       {"123456", "%3d%d", 2, 123, 456},
         {"12 3", "%d %*d", 2, 12, -1}, // a suppressed conversion counts but takes no destination
         {"4294967295", "%u", 1, -1, -1},  {"-2147483648", "%d", 1, INT32_MIN, -1},
+        {"-1234", "%3d%d", 2, -12, 34}, // the minus sign is one of the width's characters
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.input) + " / " + c.format);

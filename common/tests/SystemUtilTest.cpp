@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/SystemUtil.h"
+#include "platform/afx/FontEnum.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/PathMap.h"
@@ -197,6 +200,23 @@ TEST(SystemUtil, DefaultFontFollowsTheSystemLocale) {
     EXPECT_EQ(1, systems);
     FreeFontList(fonts);
     EXPECT_TRUE(fonts.IsEmpty());
+
+    // The horizontal procedure leaves out the vertical-writing faces and keeps the others.
+    auto faces = [](FONTENUMPROCA procedure) {
+        CObList list;
+        LOGFONTA pattern{};
+        pattern.lfCharSet = DEFAULT_CHARSET;
+        EnumFontFamiliesExA(nullptr, &pattern, procedure, reinterpret_cast<LPARAM>(&list), 0);
+        std::vector<std::string> names;
+        for (POSITION p = list.GetHeadPosition(); p;)
+            names.push_back(reinterpret_cast<const LOGFONT*>(list.GetNext(p))->lfFaceName);
+        FreeFontList(list);
+        return names;
+    };
+    std::vector<std::string> horizontal = faces(EnumFontProcHorizontal);
+    EXPECT_EQ(0, std::count(horizontal.begin(), horizontal.end(), "@MS Gothic"));
+    EXPECT_EQ(1, std::count(horizontal.begin(), horizontal.end(), "MS Gothic"));
+    EXPECT_FALSE(horizontal.empty());
     platform::SetSystemLocale(0x0409);
     CString none;
     int height = 0;

@@ -164,6 +164,7 @@ HRESULT CCommsChannel::Read(void* buffer, uint32_t length, uint32_t* count, uint
     ResetEvent(errorEvent_);
     auto* out = static_cast<uint8_t*>(buffer);
     uint32_t taken = 0;
+    if (count) *count = 0; // a read that gets nothing says so
     bool failed = false;
     while (taken < length && !failed) {
         uint32_t held = RingCount(readRing_);

@@ -1,5 +1,6 @@
 #include "driver/comms/ConfigRecord.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -99,9 +100,10 @@ bool ConfigRecord::Format(std::string& text) const {
 }
 
 bool ConfigRecord::Parse(const std::string& text) {
-    if (text.size() < 5) return false;
+    // A type letter, a separator, the name, a separator and the value: two "|" at least.
+    if (text.size() < 5 || std::count(text.begin(), text.end(), '|') < 2) return false;
     size_t second = text.find('|', 2);
-    if (text.find('|') == std::string::npos || second == std::string::npos) return false;
+    if (second == std::string::npos) return false;
     name_ = text.substr(2, second - 2);
     std::string value = text.substr(second + 1);
     switch (text[0]) {

@@ -145,7 +145,8 @@ HANDLE CUsbCommsDevice::Open() {
                 break;
             }
         char devicePath[1024];
-        MakeDevicePath(idText.c_str(), busId_.c_str(), devicePath);
+        if (!MakeDevicePath(idText.c_str(), busId_.c_str(), devicePath, sizeof devicePath))
+            return INVALID_HANDLE_VALUE;
         path = devicePath;
     } else {
         if (!Select()) return INVALID_HANDLE_VALUE;

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -12,6 +13,18 @@ namespace {
 using Faults = WirelaneTest;
 using sim::Bytes;
 using namespace std::chrono_literals;
+
+// What another thread does (the pump closing a removed device, a late reply arriving) is waited for
+// on the wall clock with room for a loaded machine, never for a fixed number of short sleeps.
+template <class Done>
+bool Eventually(Done done) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
 
 TEST_F(Faults, SilentDeviceTimesOutAndLatchesTheMemoryFlag) {
     platform::ScopedFakeClock clock;
@@ -209,8 +222,7 @@ TEST_F(Faults, RemovedDeviceFailsTheNextCall) {
     uint8_t buffer[4];
     EXPECT_EQ(wl::ULE_ReadMemory(4, buffer, 0x400000, 1), -1);
     // The pump notices and falls back to no device.
-    for (int i = 0; i < 200 && Usb().GetDeviceId() != 0; ++i)
-        Sleep(5);
+    Eventually([&] { return Usb().GetDeviceId() == 0; });
     EXPECT_EQ(Usb().GetDeviceId(), 0);
     EXPECT_EQ(Usb().PumpErrorFlag(), 1);
     EXPECT_EQ(wl::Quenta_ReadMemory(4, buffer, 0, 1), -1);
@@ -226,6 +238,33 @@ TEST_F(Faults, RemovedDeviceFailsTheNextCall) {
     ASSERT_EQ(wl::ULE_Select(0), 0);
     EXPECT_EQ(wl::ULE_ConnectCheck(), 0);
     EXPECT_EQ(wl::Quenta_ReadMemory(4, buffer, 0x1000, 1), 0);
+}
+
+// The link channel's failure stays latched in the device object; after the device was unplugged
+// the termination takes no end frame, and a new initialisation finds the plugged-in device with
+// the channel usable again.
+TEST_F(Faults, TerminationAfterRemovalClearsTheLinkChannelFailure) {
+    Connect();
+    uint8_t packet[4] = {0, 2, 1, 2}, reply[8] = {};
+    device->InjectFault(sim::Fault::Removal);
+    EXPECT_EQ(wl::Q_LINK_TX(4, packet, 0, 1), -1);
+    Eventually([&] { return Usb().GetDeviceId() == 0; });
+    ASSERT_EQ(Usb().GetDeviceId(), 0);
+    EXPECT_EQ(Usb().frame.linkFailed, 1);
+
+    auto again = std::make_shared<sim::EmulatorDevice>();
+    ASSERT_TRUE(platform::usb::AttachDevice(0, again, "TX0001"));
+    const size_t heard = again->Log().size();
+    EXPECT_EQ(wl::ULE_Terminate(), 0);
+    EXPECT_EQ(heard, again->Log().size()) << "no end frame to a device that has gone";
+    EXPECT_FALSE(Wirelane().device);
+    char** list = nullptr;
+    ASSERT_EQ(wl::ULE_Initialise("USB interface", &list), 0);
+    ASSERT_EQ(wl::ULE_Select(0), 0);
+    wl::Set_Timeout(5);
+    EXPECT_EQ(wl::Q_LINK_TX(4, packet, 0, 1), 0);
+    EXPECT_EQ(wl::Q_SCI_RX(0, reply, 0, 1), 0);
+    EXPECT_EQ(std::memcmp(reply, packet, 4), 0);
 }
 
 // A write the device does not take stays pending for the time-out, is then cancelled, and never
@@ -300,8 +339,7 @@ TEST_F(Faults, RemovalWhileAReadIsPending) {
     EXPECT_EQ(wl::ULE_ReadMemory(4, buffer, 0x400000, 1), -1);
     EXPECT_LT(GetTickCount64() - start, 5000u);
     EXPECT_EQ(Usb().frame.memoryFailed, 1);
-    for (int i = 0; i < 200 && Usb().GetDeviceId() != 0; ++i)
-        std::this_thread::sleep_for(5ms);
+    Eventually([&] { return Usb().GetDeviceId() == 0; });
     EXPECT_EQ(Usb().GetDeviceId(), 0);
     EXPECT_EQ(Usb().PumpErrorFlag(), 1);
     EXPECT_EQ(wl::Quenta_ReadMemory(4, buffer, 0x1000, 1), -1);
@@ -351,8 +389,7 @@ TEST_F(Faults, LateReplyIsNeverTakenForALaterCommand) {
     device->InjectFault(sim::Fault::SlowReply, 1, 50ms);
     uint8_t buffer[4] = {};
     EXPECT_EQ(wl::Quenta_ReadMemory(4, buffer, addresses[0], 1), -1);
-    for (int i = 0; i < 400 && device->PendingReplies() == 0; ++i)
-        std::this_thread::sleep_for(5ms);
+    Eventually([&] { return device->PendingReplies() != 0; });
     ASSERT_EQ(device->PendingReplies(), 1u); // the late reply has come
     for (uint32_t a : {addresses[1], addresses[2]}) {
         ASSERT_EQ(wl::Quenta_ReadMemory(4, buffer, a, 1), 0);

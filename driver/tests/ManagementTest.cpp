@@ -209,8 +209,13 @@ TEST(UsbSupport, InstanceIdsAndPaths) {
     EXPECT_FALSE(IsInstanceId("A&B&C"));
     EXPECT_FALSE(IsInstanceId("12345"));
     char path[200];
-    MakeDevicePath("VID_0ABC&PID_12AB", "6&1A2B3C4D&0&1", path);
+    EXPECT_TRUE(MakeDevicePath("VID_0ABC&PID_12AB", "6&1A2B3C4D&0&1", path, sizeof path));
     EXPECT_STREQ(path, "\\\\?\\USB#Vid_0abc&Pid_12ab#6&1A2B3C4D&0&1#{a5dcbf10-6530-11d2-901f-00c04fb951ed}");
+    // A path one byte too long for the buffer is refused whole, not cut.
+    const size_t exact = std::strlen(path) + 1;
+    EXPECT_TRUE(MakeDevicePath("VID_0ABC&PID_12AB", "6&1A2B3C4D&0&1", path, exact));
+    EXPECT_FALSE(MakeDevicePath("VID_0ABC&PID_12AB", "6&1A2B3C4D&0&1", path, exact - 1));
+    EXPECT_STREQ(path, "");
     EXPECT_TRUE(IsAllDigits(""));
     EXPECT_FALSE(IsAllDigits("12a"));
 }

@@ -1,8 +1,19 @@
 #include "generator/resources/ScaffexResources.h"
 
 #include "platform/afx/Controls.h"
+#include "platform/afx/ResourceRows.h"
 
 namespace {
+
+using platform::ResControl;
+using platform::rows::Controls;
+using platform::rows::Line;
+
+// A left-aligned label and the field it names, on one line.
+constexpr std::array<ResControl, 2> Labelled(const char* label, UINT labelId, short labelX, short labelWidth,
+                                             const ResControl& field) {
+    return platform::rows::Labelled(label, labelId, SS_LEFT, labelX, labelWidth, field);
+}
 
 // Tool and toolchain display names are the maker's product names; only their roles bind.
 const platform::ResString kStrings[] = {
@@ -204,14 +215,15 @@ const platform::ResControl kIoPageControls[] = {
     {"Edit", "", 1108, ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 7, 22, 250, 60},
 };
 
-const platform::ResControl kStackPageControls[] = {
-    {"Static", "Stack Pointer Address", 0xFFFF, SS_LEFT, 7, 9, 90, 8},
-    {"Edit", "", 1109, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 100, 7, 80, 12},
-    {"Button", "Default", 1110, WS_TABSTOP, 186, 6, 50, 14},
-    {"Static", "Stack Size", 0xFFFF, SS_LEFT, 7, 27, 90, 8},
-    {"Edit", "", 1136, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 100, 25, 80, 12},
-    {"Button", "Default", 1111, WS_TABSTOP, 186, 24, 50, 14},
-};
+// A stack value of the re-generation sheet with the button that puts back its default.
+constexpr auto StackValue(const char* label, UINT editId, UINT defaultId, short y) {
+    return Controls(
+        Labelled(label, 0xFFFF, 7, 90,
+                 {"Edit", "", editId, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 100, y, 80, 12}),
+        ResControl{"Button", "Default", defaultId, WS_TABSTOP, 186, static_cast<short>(y - 1), 50, 14});
+}
+constexpr auto kStackPageControls =
+    Controls(StackValue("Stack Pointer Address", 1109, 1110, 7), StackValue("Stack Size", 1136, 1111, 25));
 
 const platform::ResControl kReGenSummaryControls[] = {
     {"Edit", "", 1137, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER, 7, 7, 286, 150},
@@ -221,16 +233,15 @@ const platform::ResControl kReGenSummaryControls[] = {
 
 
 // The new-project wizard's pages; pages that other items grow start with their caption only.
-const platform::ResControl kCpuPageControls[] = {
-    {"Static", "Which CPU do you want to use for this project?", 8060, SS_LEFT, 7, 7, 250, 8},
-    {"Static", "Toolchain version:", 0xFFFF, SS_LEFT, 7, 22, 70, 8},
-    {"ComboBox", "", 8004, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 80, 20, 80, 80},
-    {"Static", "CPU Series:", 0xFFFF, SS_LEFT, 7, 38, 100, 8},
-    {"ListBox", "", 1060, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 48, 120, 80},
-    {"Static", "CPU Type:", 1098, SS_LEFT, 137, 38, 100, 8},
-    {"ListBox", "", 1056, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 137, 48, 120, 80},
-    {"Static", "", 8042, SS_LEFT, 7, 132, 250, 16},
-};
+constexpr auto kCpuPageControls = Controls(
+    ResControl{"Static", "Which CPU do you want to use for this project?", 8060, SS_LEFT, 7, 7, 250, 8},
+    Labelled("Toolchain version:", 0xFFFF, 7, 70,
+             {"ComboBox", "", 8004, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 80, 20, 80, 80}),
+    ResControl{"Static", "CPU Series:", 0xFFFF, SS_LEFT, 7, 38, 100, 8},
+    ResControl{"ListBox", "", 1060, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 48, 120, 80},
+    ResControl{"Static", "CPU Type:", 1098, SS_LEFT, 137, 38, 100, 8},
+    ResControl{"ListBox", "", 1056, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 137, 48, 120, 80},
+    ResControl{"Static", "", 8042, SS_LEFT, 7, 132, 250, 16});
 
 const platform::ResControl kCategoryPageControls[] = {
     {"Static", "Library :", 1004, SS_LEFT, 7, 7, 100, 8},
@@ -241,59 +252,58 @@ const platform::ResControl kCategoryPageControls[] = {
 };
 
 // Never shown: the texts and help topics of the category list's items.
-const platform::ResControl kCategoryTextControls[] = {
-    {"Static", "runtime : runtime routines", 1009, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "new : Performs memory allocation and deallocation", 1018, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "ctype.h : Handles and checks characters", 1010, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "math.h : Performs numerical calculations such as trigonometric functions", 1011, SS_LEFT, 0, 0, 10,
-     8},
-    {"Static", "mathf.h : Performs numerical calculations such as trigonometric float-type functions", 1012, SS_LEFT,
-     0, 0, 10, 8},
-    {"Static", "stdarg.h : Supports access to variable arguments for functions with such arguments", 1013, SS_LEFT,
-     0, 0, 10, 8},
-    {"Static", "stdio.h : Performs input/output handling", 1014, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "stdlib.h : Performs C program standard processing such as storage area management", 1015, SS_LEFT,
-     0, 0, 10, 8},
-    {"Static", "string.h : Performs string comparison, copying", 1016, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "ios(EC++) : Performs input/output processing", 1017, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "complex(EC++) : Performs complex number calculation", 1019, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "string(EC++) : Performs string manipulation", 1020, SS_LEFT, 0, 0, 10, 8},
-    // The compiler option flags of the Vorta and Kalyx option pages.
-    {"Static", "Change number of parameter registers from 2(default) to 3", 1128, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "Treat double as float", 1129, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "Pass struct parameter via register", 1130, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "Pass 4-byte parameter/return value via register", 1131, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "Use try, throw and catch of C++", 1132, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "Enable/disable runtime type information", 1133, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "Bit field's members are allocated from the lower bit", 1117, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "Pack struct, union and class", 1119, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "Denormalized number allower as a result", 1081, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "Position independent code (PIC)", 1082, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "Treat double as float", 1092, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "Use try, throw and catch of C++", 1024, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "Enable/disable runtime information", 1025, SS_LEFT, 0, 0, 10, 8},
-    {"Static", "Pack struct, union and class", 1118, SS_LEFT, 0, 0, 10, 8},
-};
+constexpr auto kCategoryTextControls = Line(
+    "Static", 0, 0, 0, 0, 10, 8,
+    {
+        {"runtime : runtime routines", 1009, SS_LEFT},
+        {"new : Performs memory allocation and deallocation", 1018, SS_LEFT},
+        {"ctype.h : Handles and checks characters", 1010, SS_LEFT},
+        {"math.h : Performs numerical calculations such as trigonometric functions", 1011, SS_LEFT},
+        {"mathf.h : Performs numerical calculations such as trigonometric float-type functions", 1012,
+         SS_LEFT},
+        {"stdarg.h : Supports access to variable arguments for functions with such arguments", 1013, SS_LEFT},
+        {"stdio.h : Performs input/output handling", 1014, SS_LEFT},
+        {"stdlib.h : Performs C program standard processing such as storage area management", 1015, SS_LEFT},
+        {"string.h : Performs string comparison, copying", 1016, SS_LEFT},
+        {"ios(EC++) : Performs input/output processing", 1017, SS_LEFT},
+        {"complex(EC++) : Performs complex number calculation", 1019, SS_LEFT},
+        {"string(EC++) : Performs string manipulation", 1020, SS_LEFT},
+        // The compiler option flags of the Vorta and Kalyx option pages.
+        {"Change number of parameter registers from 2(default) to 3", 1128, SS_LEFT},
+        {"Treat double as float", 1129, SS_LEFT},
+        {"Pass struct parameter via register", 1130, SS_LEFT},
+        {"Pass 4-byte parameter/return value via register", 1131, SS_LEFT},
+        {"Use try, throw and catch of C++", 1132, SS_LEFT},
+        {"Enable/disable runtime type information", 1133, SS_LEFT},
+        {"Bit field's members are allocated from the lower bit", 1117, SS_LEFT},
+        {"Pack struct, union and class", 1119, SS_LEFT},
+        {"Denormalized number allower as a result", 1081, SS_LEFT},
+        {"Position independent code (PIC)", 1082, SS_LEFT},
+        {"Treat double as float", 1092, SS_LEFT},
+        {"Use try, throw and catch of C++", 1024, SS_LEFT},
+        {"Enable/disable runtime information", 1025, SS_LEFT},
+        {"Pack struct, union and class", 1118, SS_LEFT},
+    });
 
 // The re-generation sheet's target page.
-const platform::ResControl kReSelectTargetControls[] = {
-    {"Static", "&Session :", 1125, SS_LEFT, 7, 9, 50, 8},
-    {"ComboBox", "", 1141, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 7, 120, 80},
-    {"Static", "&Targets :", 1142, SS_LEFT, 7, 24, 50, 8},
-    {"ListBox", "", 1143, LBS_SORT | LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 7, 34, 120, 50},
-    {"Static", "C&ore :", 1151, SS_LEFT, 7, 88, 30, 8},
-    {"ComboBox", "", 1152, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 40, 86, 87, 80},
-    {"Static", "T&arget type :", 1144, SS_LEFT, 134, 24, 60, 8},
-    {"ComboBox", "", 1145, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 134, 34, 123, 80},
-    {"Static", "Target &CPU :", 1149, SS_LEFT, 134, 52, 60, 8},
-    {"ComboBox", "", 1150, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 134, 62, 123, 80},
-    {"Button", "&Detail options :", 1146, BS_GROUPBOX, 7, 102, 250, 60},
-    {"SysListView32", "", 1147, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 12, 113,
-     190, 45},
-    {"Button", "&Modify", 1148, BS_PUSHBUTTON | WS_TABSTOP, 206, 113, 46, 14},
-    {"Static", "This target has already existed. It does not support duplicated targets.", 1000, SS_LEFT, 7, 7, 250,
-     16},
-};
+constexpr auto kReSelectTargetControls = Controls(
+    Labelled("&Session :", 1125, 7, 50,
+             {"ComboBox", "", 1141, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 7, 120, 80}),
+    ResControl{"Static", "&Targets :", 1142, SS_LEFT, 7, 24, 50, 8},
+    ResControl{"ListBox", "", 1143, LBS_SORT | LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 7, 34, 120,
+               50},
+    Labelled("C&ore :", 1151, 7, 30,
+             {"ComboBox", "", 1152, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 40, 86, 87, 80}),
+    ResControl{"Static", "T&arget type :", 1144, SS_LEFT, 134, 24, 60, 8},
+    ResControl{"ComboBox", "", 1145, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 134, 34, 123, 80},
+    ResControl{"Static", "Target &CPU :", 1149, SS_LEFT, 134, 52, 60, 8},
+    ResControl{"ComboBox", "", 1150, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 134, 62, 123, 80},
+    ResControl{"Button", "&Detail options :", 1146, BS_GROUPBOX, 7, 102, 250, 60},
+    ResControl{"SysListView32", "", 1147,
+               LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 12, 113, 190, 45},
+    ResControl{"Button", "&Modify", 1148, BS_PUSHBUTTON | WS_TABSTOP, 206, 113, 46, 14},
+    ResControl{"Static", "This target has already existed. It does not support duplicated targets.", 1000,
+               SS_LEFT, 7, 7, 250, 16});
 
 // The debugger target pages: the target choice (new-project and debugger-only wizards) and the
 // option page of each chosen target.
@@ -315,74 +325,74 @@ const platform::ResControl kTargetChoiceExternalControls[] = {
 };
 #undef TARGET_CHOICE_CONTROLS
 
-const platform::ResControl kTargetOptionControls[] = {
-    {"Static", "Target name :", 1124, SS_LEFT, 7, 9, 70, 8},
-    {"Edit", "", 1114, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 80, 7, 177, 12},
-    {"Static", "Core :", 1126, SS_LEFT, 7, 25, 70, 8},
-    {"ComboBox", "", 8063, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 80, 23, 177, 80},
-    {"Static", "Configuration name :", 1125, SS_LEFT, 7, 41, 70, 8},
-    {"Edit", "", 1115, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 80, 39, 177, 12},
-    {"Button", "Detail options :", 1131, BS_GROUPBOX, 7, 55, 250, 76},
-    {"SysListView32", "", 1118, LVS_REPORT | LVS_NOSORTHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER |
-     WS_TABSTOP, 12, 66, 190, 60},
-    {"Button", "&Modify", 1120, BS_PUSHBUTTON | WS_TABSTOP, 206, 66, 46, 14},
-    {"Button", "Initial session", 8062, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 136, 120, 10},
-};
+constexpr auto kTargetOptionControls = Controls(
+    Labelled("Target name :", 1124, 7, 70,
+             {"Edit", "", 1114, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 80, 7, 177, 12}),
+    Labelled("Core :", 1126, 7, 70,
+             {"ComboBox", "", 8063, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 80, 23, 177, 80}),
+    Labelled("Configuration name :", 1125, 7, 70,
+             {"Edit", "", 1115, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 80, 39, 177, 12}),
+    ResControl{"Button", "Detail options :", 1131, BS_GROUPBOX, 7, 55, 250, 76},
+    ResControl{"SysListView32", "", 1118,
+               LVS_REPORT | LVS_NOSORTHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 12,
+               66, 190, 60},
+    ResControl{"Button", "&Modify", 1120, BS_PUSHBUTTON | WS_TABSTOP, 206, 66, 46, 14},
+    ResControl{"Button", "Initial session", 8062, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 136, 120, 10});
 
-// The new-session wizard's pages.
-const platform::ResControl kSessionCpuControls[] = {
-    {"Static", "Session name :", 8028, SS_LEFT, 7, 7, 60, 8},
-    {"Edit", "", 8030, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 70, 5, 187, 12},
-    {"Static", "Target name :", 8031, SS_LEFT, 7, 22, 60, 8},
-    {"Edit", "", 8032, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 70, 20, 120, 12},
-    {"Edit", "", 8033, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 194, 20, 63, 12},
-    {"Static", "Which CPU do you want to use for this session?", 8061, SS_LEFT, 7, 38, 250, 8},
-    {"Static", "CPU Series:", 1121, SS_LEFT, 7, 50, 100, 8},
-    {"ListBox", "", 1060, LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP, 7, 60, 120, 60},
-    {"Static", "CPU Type:", 1098, SS_LEFT, 137, 50, 100, 8},
-    {"ListBox", "", 1056, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP, 137, 60, 120,
-     60},
-    {"Static",
-     "If there is no CPU type to be selected, select the \"CPU Type\" that a similar to hardware specification or "
-     "select \"Other\".",
-     8042, SS_LEFT, 7, 124, 250, 16},
-    {"Static", "Operating Mode:", 1076, SS_LEFT | WS_DISABLED | ZOR_RES_HIDDEN, 7, 144, 60, 8},
-    {"ComboBox", "", 1061, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_DISABLED | ZOR_RES_HIDDEN, 70, 142, 60, 60},
-    {"Static", "Address Space:", 1077, SS_LEFT | WS_DISABLED | ZOR_RES_HIDDEN, 137, 144, 55, 8},
-    {"ComboBox", "", 1062, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_DISABLED | ZOR_RES_HIDDEN, 195, 142, 62, 60},
-};
+// The new-session wizard's pages: each starts with the session's name and the target's name and
+// kind, read only.
+constexpr DWORD kShownText = ES_READONLY | ES_AUTOHSCROLL | WS_BORDER;
+constexpr auto SessionHeader(UINT sessionId, UINT targetId, UINT kindId) {
+    return Controls(
+        Labelled("Session name :", 8028, 7, 60, {"Edit", "", sessionId, kShownText, 70, 5, 187, 12}),
+        Labelled("Target name :", 8031, 7, 60, {"Edit", "", targetId, kShownText, 70, 20, 120, 12}),
+        ResControl{"Edit", "", kindId, kShownText, 194, 20, 63, 12});
+}
+constexpr auto kSessionCpuControls = Controls(
+    SessionHeader(8030, 8032, 8033),
+    ResControl{"Static", "Which CPU do you want to use for this session?", 8061, SS_LEFT, 7, 38, 250, 8},
+    ResControl{"Static", "CPU Series:", 1121, SS_LEFT, 7, 50, 100, 8},
+    ResControl{"ListBox", "", 1060, LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP, 7, 60, 120,
+               60},
+    ResControl{"Static", "CPU Type:", 1098, SS_LEFT, 137, 50, 100, 8},
+    ResControl{"ListBox", "", 1056, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP,
+               137, 60, 120, 60},
+    ResControl{"Static",
+               "If there is no CPU type to be selected, select the \"CPU Type\" that a similar to hardware "
+               "specification or "
+               "select \"Other\".",
+               8042, SS_LEFT, 7, 124, 250, 16},
+    ResControl{"Static", "Operating Mode:", 1076, SS_LEFT | WS_DISABLED | ZOR_RES_HIDDEN, 7, 144, 60, 8},
+    ResControl{"ComboBox", "", 1061,
+               CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_DISABLED | ZOR_RES_HIDDEN, 70, 142, 60, 60},
+    ResControl{"Static", "Address Space:", 1077, SS_LEFT | WS_DISABLED | ZOR_RES_HIDDEN, 137, 144, 55, 8},
+    ResControl{"ComboBox", "", 1062,
+               CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_DISABLED | ZOR_RES_HIDDEN, 195, 142, 62, 60});
 
-const platform::ResControl kSessionOptionControls[] = {
-    {"Static", "Session name :", 8028, SS_LEFT, 7, 7, 60, 8},
-    {"Edit", "", 8034, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 70, 5, 187, 12},
-    {"Static", "Target name :", 8031, SS_LEFT, 7, 22, 60, 8},
-    {"Edit", "", 8033, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 70, 20, 120, 12},
-    {"Edit", "", 8035, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 194, 20, 63, 12},
-    {"Button", "&Detail options :", 1146, BS_GROUPBOX, 7, 38, 250, 112},
-    {"SysListView32", "", 1147, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 12, 50,
-     190, 94},
-    {"Button", "&Modify", 1148, BS_PUSHBUTTON | WS_TABSTOP, 206, 50, 46, 14},
-};
+constexpr auto kSessionOptionControls = Controls(
+    SessionHeader(8034, 8033, 8035),
+    ResControl{"Button", "&Detail options :", 1146, BS_GROUPBOX, 7, 38, 250, 112},
+    ResControl{"SysListView32", "", 1147,
+               LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 12, 50, 190, 94},
+    ResControl{"Button", "&Modify", 1148, BS_PUSHBUTTON | WS_TABSTOP, 206, 50, 46, 14});
 
 // The stack pages of the new-project wizard.
-const platform::ResControl kStackKalyxVortaControls[] = {
-    {"Static", "What are the stack settings?", 0xFFFF, SS_LEFT, 7, 7, 250, 8},
-    {"Static", "Stack Pointer Address: \n (power-on reset)", 1126, SS_LEFT, 7, 24, 100, 16},
-    {"Edit", "", 1068, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 110, 24, 80, 12},
-    {"Static", "Stack Size:", 1127, SS_LEFT, 7, 46, 100, 8},
-    {"Edit", "", 1028, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 110, 44, 80, 12},
-};
+constexpr auto kStackKalyxVortaControls = Controls(
+    ResControl{"Static", "What are the stack settings?", 0xFFFF, SS_LEFT, 7, 7, 250, 8},
+    ResControl{"Static", "Stack Pointer Address: \n (power-on reset)", 1126, SS_LEFT, 7, 24, 100, 16},
+    ResControl{"Edit", "", 1068, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 110, 24, 80, 12},
+    ResControl{"Static", "Stack Size:", 1127, SS_LEFT, 7, 46, 100, 8},
+    ResControl{"Edit", "", 1028, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 110, 44, 80, 12});
 
-const platform::ResControl kStackTesselGroupControls[] = {
-    {"Static", "What are the stack settings?", 0xFFFF, SS_LEFT, 7, 7, 250, 8},
-    {"Button", "Use User Stack", 8045, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 20, 120, 10},
-    {"Button", "User Stack Pointer :", 8017, BS_GROUPBOX, 7, 32, 250, 30},
-    {"Static", "Stack Size:", 8016, SS_LEFT, 15, 45, 60, 8},
-    {"Edit", "", 8001, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 80, 43, 80, 12},
-    {"Button", "Interrupt Stack Pointer :", 8015, BS_GROUPBOX, 7, 68, 250, 30},
-    {"Static", "Stack Size:", 1128, SS_LEFT, 15, 81, 60, 8},
-    {"Edit", "", 1029, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 80, 79, 80, 12},
-};
+constexpr auto kStackTesselGroupControls =
+    Controls(ResControl{"Static", "What are the stack settings?", 0xFFFF, SS_LEFT, 7, 7, 250, 8},
+             ResControl{"Button", "Use User Stack", 8045, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 20, 120, 10},
+             ResControl{"Button", "User Stack Pointer :", 8017, BS_GROUPBOX, 7, 32, 250, 30},
+             Labelled("Stack Size:", 8016, 15, 60,
+                      {"Edit", "", 8001, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 80, 43, 80, 12}),
+             ResControl{"Button", "Interrupt Stack Pointer :", 8015, BS_GROUPBOX, 7, 68, 250, 30},
+             ResControl{"Static", "Stack Size:", 1128, SS_LEFT, 15, 81, 60, 8},
+             ResControl{"Edit", "", 1029, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 80, 79, 80, 12});
 
 // The compiler option, Orvi core and ICC start-up pages of the new-project wizard. A combo box's
 // text is its list of items.
@@ -390,108 +400,89 @@ constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 constexpr DWORD kCheckList = LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
 constexpr DWORD kAddressEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 
-const platform::ResControl kKalyxOptionControls[] = {
-    {"Static", "Endian :", 1070, SS_LEFT, 7, 9, 50, 8},
-    {"ComboBox", "Big\nLittle", 1057, kDropList, 60, 7, 70, 60},
-    {"Static", "FPU :", 1073, SS_LEFT, 7, 25, 50, 8},
-    {"ComboBox", "Mix\nSingle\nDouble", 1060, kDropList, 60, 23, 70, 60},
-    {"Static", "Round to :", 1075, SS_LEFT, 7, 41, 50, 8},
-    {"ComboBox", "Zero\nNearest", 1062, kDropList, 60, 39, 70, 60},
-    {"Static", "Division :", 1071, SS_LEFT, 7, 57, 50, 8},
-    {"ComboBox", "CPU\nPeripheral with interrupt mask\nPeripheral without interrupt mask", 1058, kDropList, 60, 55,
-     130, 60},
-    {"ListBox", "", 1313, kCheckList, 7, 73, 250, 50},
-    {"Button", "Denormalized number allowed \nas a result", 1081, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 73, 120, 16},
-    {"Button", "Position independent code (PIC)", 1082, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 91, 120, 10},
-    {"Button", "Treat double as float", 1092, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 103, 120, 10},
-    {"Static", "", 1097, SS_LEFT, 137, 73, 120, 8},
-    {"Static", "", 1064, SS_LEFT, 137, 83, 120, 40},
-};
+constexpr auto kKalyxOptionControls = Controls(
+    Labelled("Endian :", 1070, 7, 50, {"ComboBox", "Big\nLittle", 1057, kDropList, 60, 7, 70, 60}),
+    Labelled("FPU :", 1073, 7, 50, {"ComboBox", "Mix\nSingle\nDouble", 1060, kDropList, 60, 23, 70, 60}),
+    Labelled("Round to :", 1075, 7, 50, {"ComboBox", "Zero\nNearest", 1062, kDropList, 60, 39, 70, 60}),
+    ResControl{"Static", "Division :", 1071, SS_LEFT, 7, 57, 50, 8},
+    ResControl{"ComboBox", "CPU\nPeripheral with interrupt mask\nPeripheral without interrupt mask", 1058,
+               kDropList, 60, 55, 130, 60},
+    ResControl{"ListBox", "", 1313, kCheckList, 7, 73, 250, 50},
+    ResControl{"Button", "Denormalized number allowed \nas a result", 1081, BS_AUTOCHECKBOX | WS_TABSTOP, 7,
+               73, 120, 16},
+    ResControl{"Button", "Position independent code (PIC)", 1082, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 91, 120,
+               10},
+    ResControl{"Button", "Treat double as float", 1092, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 103, 120, 10},
+    ResControl{"Static", "", 1097, SS_LEFT, 137, 73, 120, 8},
+    ResControl{"Static", "", 1064, SS_LEFT, 137, 83, 120, 40});
 
-const platform::ResControl kVortaOptionControls[] = {
-    {"Static", "Operating Mode:", 1076, SS_LEFT, 7, 9, 60, 8},
-    {"ComboBox", "", 1061, kDropList, 70, 7, 60, 60},
-    {"Static", "Address Space:", 1077, SS_LEFT, 137, 9, 55, 8},
-    {"ComboBox", "", 1062, kDropList, 195, 7, 62, 60},
-    {"Static", "Multiple/Divide:", 1078, SS_LEFT, 7, 25, 60, 8},
-    {"ComboBox", "", 1065, kDropList, 70, 23, 60, 60},
-    {"Static", "Merit of Library:", 1104, SS_LEFT, 137, 25, 55, 8},
-    {"ComboBox", "Code Size\nSpeed", 1063, kDropList, 195, 23, 62, 60},
-    {"Static", "Stack calculation:", 1031, SS_LEFT, 7, 41, 60, 8},
-    {"ComboBox", "Small\nMedium\nLarge", 1007, kDropList, 70, 39, 60, 60},
-    {"ListBox", "", 1313, kCheckList, 7, 57, 250, 50},
-    {"Button", "Change number of parameter registers from 2 (default) to 3", 1099, BS_AUTOCHECKBOX | WS_TABSTOP, 7,
-     57, 250, 10},
-    {"Static", "", 1097, SS_LEFT, 7, 71, 120, 8},
-    {"Static", "", 1064, SS_LEFT, 7, 81, 120, 26},
-    {"Static", "Specify SBR address:", 1032, SS_LEFT, 7, 114, 70, 8},
-    {"ComboBox", "Default\nCustom", 1008, kDropList, 80, 112, 60, 60},
-    {"Edit", "", 8002, kAddressEdit, 147, 112, 60, 12},
-};
+// The Vorta compiler's library options, from `y` down: multiply and divide, the library's merit,
+// the stack calculation, the list of runtime flags with the parameter-register check over it, the
+// runtime library's texts and the SBR address.
+constexpr auto VortaLibraryOptions(short y, UINT stackLabelId, UINT stackListId, short listHeight,
+                                   const char* runtimeLabel, short sbrY) {
+    const short stackY = static_cast<short>(y + 16), listY = static_cast<short>(y + 34);
+    return Controls(
+        Labelled("Multiple/Divide:", 1078, 7, 60, {"ComboBox", "", 1065, kDropList, 70, y, 60, 60}),
+        Labelled("Merit of Library:", 1104, 137, 55, {"ComboBox", "Code Size\nSpeed", 1063, kDropList, 195, y, 62, 60}),
+        Labelled("Stack calculation:", stackLabelId, 7, 60,
+                 {"ComboBox", "Small\nMedium\nLarge", stackListId, kDropList, 70, stackY, 60, 60}),
+        ResControl{"ListBox", "", 1313, kCheckList, 7, listY, 250, listHeight},
+        ResControl{"Button", "Change number of parameter registers from 2 (default) to 3", 1099,
+                   BS_AUTOCHECKBOX | WS_TABSTOP, 7, listY, 250, 10},
+        ResControl{"Static", runtimeLabel, 1097, SS_LEFT, 7, static_cast<short>(y + 48), 120, 8},
+        ResControl{"Static", "", 1064, SS_LEFT, 7, static_cast<short>(y + 58), 120, 26},
+        Labelled("Specify SBR address:", 1032, 7, 70, {"ComboBox", "Default\nCustom", 1008, kDropList, 80, sbrY, 60, 60}),
+        ResControl{"Edit", "", 8002, kAddressEdit, 147, sbrY, 60, 12});
+}
 
-const platform::ResControl kImportOptionControls[] = {
-    {"Static", "Multiple/Divide:", 1078, SS_LEFT, 7, 9, 60, 8},
-    {"ComboBox", "", 1065, kDropList, 70, 7, 60, 60},
-    {"Static", "Merit of Library:", 1104, SS_LEFT, 137, 9, 55, 8},
-    {"ComboBox", "Code Size\nSpeed", 1063, kDropList, 195, 7, 62, 60},
-    {"Static", "Stack calculation:", 8023, SS_LEFT, 7, 25, 60, 8},
-    {"ComboBox", "Small\nMedium\nLarge", 8024, kDropList, 70, 23, 60, 60},
-    {"ListBox", "", 1313, kCheckList, 7, 41, 250, 60},
-    {"Button", "Change number of parameter registers from 2 (default) to 3", 1099, BS_AUTOCHECKBOX | WS_TABSTOP, 7,
-     41, 250, 10},
-    {"Static", "Required C Runtime Library:", 1097, SS_LEFT, 7, 55, 120, 8},
-    {"Static", "", 1064, SS_LEFT, 7, 65, 120, 26},
-    {"Static", "Specify SBR address:", 1032, SS_LEFT, 7, 110, 70, 8},
-    {"ComboBox", "Default\nCustom", 1008, kDropList, 80, 108, 60, 60},
-    {"Edit", "", 8002, kAddressEdit, 147, 108, 60, 12},
-};
+constexpr auto kVortaOptionControls =
+    Controls(Labelled("Operating Mode:", 1076, 7, 60, {"ComboBox", "", 1061, kDropList, 70, 7, 60, 60}),
+             Labelled("Address Space:", 1077, 137, 55, {"ComboBox", "", 1062, kDropList, 195, 7, 62, 60}),
+             VortaLibraryOptions(23, 1031, 1007, 50, "", 112));
 
-const platform::ResControl kOrviCoreControls[] = {
-    {"Static", "&Orvi binary code :  ", 8063, SS_LEFT, 7, 9, 70, 8},
-    {"ComboBox", "None\nOrvi core 0\nOrvi core 0 & Orvi core 1", 8064, kDropList, 80, 7, 120, 60},
-    {"Static", "Orvi core &0 :", 8065, SS_LEFT, 7, 27, 70, 8},
-    {"Edit", "", 8067, kAddressEdit, 80, 25, 70, 12},
-    {"msctls_updown32", "", 8069, UDS_ALIGNRIGHT | UDS_ARROWKEYS, 150, 25, 10, 12},
-    {"Static", "Orvi core &1 :", 8066, SS_LEFT, 7, 45, 70, 8},
-    {"Edit", "", 8068, kAddressEdit, 80, 43, 70, 12},
-    {"msctls_updown32", "", 8070, UDS_ALIGNRIGHT | UDS_ARROWKEYS, 150, 43, 10, 12},
-};
+constexpr auto kImportOptionControls = VortaLibraryOptions(7, 8023, 8024, 60, "Required C Runtime Library:", 108);
 
-const platform::ResControl kIccStartupControls[] = {
-    {"Static", "Memory Model:", 8047, SS_LEFT, 7, 9, 70, 8},
-    {"ComboBox", "", 8048, kDropList, 80, 7, 70, 60},
-    {"Static", "ROM Top Address:", 8051, SS_LEFT, 7, 25, 70, 8},
-    {"Edit", "", 8059, kAddressEdit, 80, 23, 70, 12},
-    {"Static", "RAM End Address:", 8049, SS_LEFT, 7, 41, 70, 8},
-    {"Edit", "", 8050, kAddressEdit, 80, 39, 70, 12},
-    {"Button", "Stack Size :", 8053, BS_GROUPBOX, 7, 56, 170, 58},
-    {"Static", "CSTACK:", 8054, SS_LEFT, 14, 69, 65, 8},
-    {"Edit", "", 8052, kAddressEdit, 82, 67, 70, 12},
-    {"Static", "EXPR_STACK:", 8056, SS_LEFT, 14, 84, 65, 8},
-    {"Edit", "", 8055, kAddressEdit, 82, 82, 70, 12},
-    {"Static", "INT_EXPR_STACK:", 8058, SS_LEFT, 14, 99, 65, 8},
-    {"Edit", "", 8057, kAddressEdit, 82, 97, 70, 12},
-    {"Static", "Generate main() Function", 8013, SS_LEFT, 7, 122, 90, 8},
-    {"ComboBox", "", 8012, kDropList, 100, 120, 80, 60},
-};
+// An Orvi core's address, with its up-down control.
+constexpr auto OrviCoreAddress(const char* label, UINT labelId, UINT editId, UINT spinId, short y) {
+    return Controls(
+        Labelled(label, labelId, 7, 70, {"Edit", "", editId, kAddressEdit, 80, y, 70, 12}),
+        ResControl{"msctls_updown32", "", spinId, UDS_ALIGNRIGHT | UDS_ARROWKEYS, 150, y, 10, 12});
+}
+constexpr auto kOrviCoreControls = Controls(
+    Labelled("&Orvi binary code :  ", 8063, 7, 70,
+             {"ComboBox", "None\nOrvi core 0\nOrvi core 0 & Orvi core 1", 8064, kDropList, 80, 7, 120, 60}),
+    OrviCoreAddress("Orvi core &0 :", 8065, 8067, 8069, 25),
+    OrviCoreAddress("Orvi core &1 :", 8066, 8068, 8070, 43));
+
+constexpr auto kIccStartupControls =
+    Controls(Labelled("Memory Model:", 8047, 7, 70, {"ComboBox", "", 8048, kDropList, 80, 7, 70, 60}),
+             Labelled("ROM Top Address:", 8051, 7, 70, {"Edit", "", 8059, kAddressEdit, 80, 23, 70, 12}),
+             Labelled("RAM End Address:", 8049, 7, 70, {"Edit", "", 8050, kAddressEdit, 80, 39, 70, 12}),
+             ResControl{"Button", "Stack Size :", 8053, BS_GROUPBOX, 7, 56, 170, 58},
+             Labelled("CSTACK:", 8054, 14, 65, {"Edit", "", 8052, kAddressEdit, 82, 67, 70, 12}),
+             Labelled("EXPR_STACK:", 8056, 14, 65, {"Edit", "", 8055, kAddressEdit, 82, 82, 70, 12}),
+             Labelled("INT_EXPR_STACK:", 8058, 14, 65, {"Edit", "", 8057, kAddressEdit, 82, 97, 70, 12}),
+             ResControl{"Static", "Generate main() Function", 8013, SS_LEFT, 7, 122, 90, 8},
+             ResControl{"ComboBox", "", 8012, kDropList, 100, 120, 80, 60});
 
 // The file pages of the new-project wizard.
-const platform::ResControl kInitSetControls[] = {
-    {"Static", "What kind of initialization routine would you like to create?", 0xFFFF, SS_LEFT, 7, 7, 250, 8},
-    {"Button", "Use I/O Library", 1031, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 20, 100, 10},
-    {"Static", "Number of I/O Streams:  ", 1078, SS_LEFT, 20, 34, 90, 8},
-    {"Edit", "", 1033, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 112, 32, 30, 12},
-    {"msctls_updown32", "Spin1", 1058, UDS_WRAP | UDS_ARROWKEYS | UDS_SETBUDDYINT, 142, 32, 10, 12},
-    {"Button", "Use Heap Memory", 1032, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 50, 100, 10},
-    {"Static", "Heap Size:  ", 1079, SS_LEFT, 20, 64, 90, 8},
-    {"Edit", "", 1034, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 112, 62, 60, 12},
-    {"Static", "Generate Main Function", 1106, SS_LEFT, 7, 82, 100, 8},
-    {"ComboBox", "", 1029, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 112, 80, 100, 60},
-    {"Button", "I/O Register Definition Files", 1065, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 98, 150, 10},
-    {"Static", "Generate Hardware Setup\n Function", 1080, SS_LEFT, 7, 112, 100, 16},
-    {"ComboBox", "", 1091, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 112, 112, 100, 60},
-    {"Button", "Setup...", 8007, BS_PUSHBUTTON | WS_TABSTOP, 216, 111, 41, 14},
-};
+constexpr auto kInitSetControls = Controls(
+    ResControl{"Static", "What kind of initialization routine would you like to create?", 0xFFFF, SS_LEFT, 7,
+               7, 250, 8},
+    ResControl{"Button", "Use I/O Library", 1031, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 20, 100, 10},
+    Labelled("Number of I/O Streams:  ", 1078, 20, 90,
+             {"Edit", "", 1033, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 112, 32, 30, 12}),
+    ResControl{"msctls_updown32", "Spin1", 1058, UDS_WRAP | UDS_ARROWKEYS | UDS_SETBUDDYINT, 142, 32, 10, 12},
+    ResControl{"Button", "Use Heap Memory", 1032, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 50, 100, 10},
+    Labelled("Heap Size:  ", 1079, 20, 90,
+             {"Edit", "", 1034, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 112, 62, 60, 12}),
+    Labelled("Generate Main Function", 1106, 7, 100,
+             {"ComboBox", "", 1029, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 112, 80, 100, 60}),
+    ResControl{"Button", "I/O Register Definition Files", 1065, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 98, 150, 10},
+    ResControl{"Static", "Generate Hardware Setup\n Function", 1080, SS_LEFT, 7, 112, 100, 16},
+    ResControl{"ComboBox", "", 1091, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 112, 112, 100, 60},
+    ResControl{"Button", "Setup...", 8007, BS_PUSHBUTTON | WS_TABSTOP, 216, 111, 41, 14});
 
 const platform::ResControl kVectorControls[] = {
     {"Static", "What supporting files would you like to create?", 0xFFFF, SS_LEFT, 7, 7, 250, 8},
@@ -508,64 +499,67 @@ const platform::ResControl kFilesControls[] = {
      18, 250, 125},
 };
 
-const platform::ResControl kInitSetTesselGroupControls[] = {
-    {"Static", "What kind of initialization routine would you like to create?", 0xFFFF, SS_LEFT, 7, 7, 250, 8},
-    {"Static", "ROM size:", 8043, SS_LEFT, 150, 20, 40, 8},
-    {"ComboBox", "", 8044, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 192, 18, 65, 60},
-    {"Button", "Use Standard I/O Library", 8009, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 20, 140, 10},
-    {"Button", "Use Calculation Library", 8041, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 32, 140, 10},
-    {"Button", "Use Heap Memory", 8010, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 44, 100, 10},
-    {"Static", "Heap Size:  ", 8014, SS_LEFT, 20, 58, 60, 8},
-    {"Edit", "", 8011, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 82, 56, 60, 12},
-    {"Static", "Generate main() Function", 8013, SS_LEFT, 7, 74, 90, 8},
-    {"ComboBox", "", 8012, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 100, 72, 90, 60},
-    {"Static", "Use OnChip Debugging Emulator", 8015, SS_LEFT, 7, 90, 110, 8},
-    {"ComboBox", "", 8037, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 120, 88, 70, 60},
-    {"Button", "Use Wendro", 8018, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 90, 60, 10},
-    {"Static", "Firmware Size:", 8019, SS_LEFT, 70, 91, 50, 8},
-    {"Edit", "", 8020, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 122, 89, 50, 12},
-    {"Static", "Firmware Address: 0x", 8021, SS_LEFT, 7, 108, 75, 8},
-    {"ComboBox", "", 8022, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 84, 106, 60, 60},
-    {"Static", "Size: 0x", 8039, SS_LEFT, 150, 108, 30, 8},
-    {"Edit", "", 8025, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 182, 106, 50, 12},
-    {"Static", "WorkRAM Address: 0x", 8023, SS_LEFT, 7, 124, 75, 8},
-    {"ComboBox", "", 8024, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 84, 122, 60, 60},
-    {"Static", "Size: 0x", 8040, SS_LEFT, 150, 124, 30, 8},
-    {"Edit", "", 8026, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 182, 122, 50, 12},
-};
+// An area's start address (typed or chosen) and its size, both in hexadecimal.
+constexpr auto AddressAndSize(const char* label, UINT labelId, UINT addressId, UINT sizeLabelId, UINT sizeId,
+                              short y) {
+    return Controls(
+        Labelled(label, labelId, 7, 75,
+                 {"ComboBox", "", addressId, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 84, y, 60, 60}),
+        Labelled("Size: 0x", sizeLabelId, 150, 30,
+                 {"Edit", "", sizeId, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 182, y, 50, 12}));
+}
+constexpr auto kInitSetTesselGroupControls = Controls(
+    ResControl{"Static", "What kind of initialization routine would you like to create?", 0xFFFF, SS_LEFT, 7,
+               7, 250, 8},
+    ResControl{"Static", "ROM size:", 8043, SS_LEFT, 150, 20, 40, 8},
+    ResControl{"ComboBox", "", 8044, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 192, 18, 65, 60},
+    ResControl{"Button", "Use Standard I/O Library", 8009, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 20, 140, 10},
+    ResControl{"Button", "Use Calculation Library", 8041, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 32, 140, 10},
+    ResControl{"Button", "Use Heap Memory", 8010, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 44, 100, 10},
+    Labelled("Heap Size:  ", 8014, 20, 60,
+             {"Edit", "", 8011, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 82, 56, 60, 12}),
+    Labelled("Generate main() Function", 8013, 7, 90,
+             {"ComboBox", "", 8012, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 100, 72, 90, 60}),
+    Labelled("Use OnChip Debugging Emulator", 8015, 7, 110,
+             {"ComboBox", "", 8037, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 120, 88, 70, 60}),
+    ResControl{"Button", "Use Wendro", 8018, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 90, 60, 10},
+    Labelled("Firmware Size:", 8019, 70, 50,
+             {"Edit", "", 8020, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 122, 89, 50, 12}),
+    AddressAndSize("Firmware Address: 0x", 8021, 8022, 8039, 8025, 106),
+    AddressAndSize("WorkRAM Address: 0x", 8023, 8024, 8040, 8026, 122));
 
-const platform::ResControl kMakefileControls[] = {
-    {"Static", "&Makefile path :", 6001, SS_LEFT, 7, 9, 60, 8},
-    {"Edit", "", 6000, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 70, 7, 150, 12},
-    {"Button", "Browse...", 1064, BS_PUSHBUTTON | WS_TABSTOP, 224, 6, 33, 14},
-    {"Button", "Import &options", 6007, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 24, 80, 10},
-    {"Button", "&Start", 6005, BS_PUSHBUTTON | WS_TABSTOP, 224, 22, 33, 14},
-    {"Static", "Source &files :", 6004, SS_LEFT, 7, 40, 60, 8},
-    {"SysTreeView32", "Tree1", 6003, TVS_HASLINES | TVS_HASBUTTONS | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7,
-     50, 200, 85},
-    {"Button", "Add...", 1065, BS_PUSHBUTTON | WS_TABSTOP, 212, 50, 16, 14},
-    {"Static", "&Add...", 8006, SS_LEFT, 230, 53, 27, 8},
-    {"Button", "Remove", 1066, BS_PUSHBUTTON | WS_TABSTOP, 212, 68, 16, 14},
-    {"Static", "&Remove", 8007, SS_LEFT, 230, 71, 27, 8},
-    {"Button", "Show file &path", 6006, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 138, 80, 10},
-};
+// A tree of source files named by its label, the Add and Remove buttons beside it (each with its
+// text beside the picture) and the check that shows the files' paths.
+constexpr std::array<ResControl, 2> TreeButton(const char* text, UINT id, const char* label, UINT labelId,
+                                               short y) {
+    return {ResControl{"Button", text, id, BS_PUSHBUTTON | WS_TABSTOP, 212, y, 16, 14},
+            ResControl{"Static", label, labelId, SS_LEFT, 230, static_cast<short>(y + 3), 27, 8}};
+}
+constexpr DWORD kTreeStyle = TVS_HASLINES | TVS_HASBUTTONS | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
+constexpr auto FileTree(const char* label, UINT labelId, short y, short height, short showPathY) {
+    return Controls(
+        ResControl{"Static", label, labelId, SS_LEFT, 7, static_cast<short>(y - 10), 60, 8},
+        ResControl{"SysTreeView32", "Tree1", 6003, kTreeStyle, 7, y, 200, height},
+        TreeButton("Add...", 1065, "&Add...", 8006, y),
+        TreeButton("Remove", 1066, "&Remove", 8007, static_cast<short>(y + 18)),
+        ResControl{"Button", "Show file &path", 6006, BS_AUTOCHECKBOX | WS_TABSTOP, 7, showPathY, 80, 10});
+}
+constexpr auto kMakefileControls = Controls(
+    Labelled("&Makefile path :", 6001, 7, 60,
+             {"Edit", "", 6000, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 70, 7, 150, 12}),
+    ResControl{"Button", "Browse...", 1064, BS_PUSHBUTTON | WS_TABSTOP, 224, 6, 33, 14},
+    ResControl{"Button", "Import &options", 6007, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 24, 80, 10},
+    ResControl{"Button", "&Start", 6005, BS_PUSHBUTTON | WS_TABSTOP, 224, 22, 33, 14},
+    FileTree("Source &files :", 6004, 50, 85, 138));
 
-const platform::ResControl kRtosControls[] = {
-    {"Static", "&Target type :", 8002, SS_LEFT, 7, 9, 60, 8},
-    {"ComboBox", "", 1008, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 70, 7, 120, 80},
-    {"Static", "RT&OS :", 6005, SS_LEFT, 7, 25, 60, 8},
-    {"ComboBox", "", 1009, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 70, 23, 120, 80},
-    {"Static", "&Startup file type :", 6007, SS_LEFT, 7, 41, 60, 8},
-    {"ComboBox", "", 1010, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 70, 39, 120, 80},
-    {"Static", "Startup &files :", 1032, SS_LEFT, 7, 56, 60, 8},
-    {"SysTreeView32", "Tree1", 6003, TVS_HASLINES | TVS_HASBUTTONS | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7,
-     66, 200, 70},
-    {"Button", "Add...", 1065, BS_PUSHBUTTON | WS_TABSTOP, 212, 66, 16, 14},
-    {"Static", "&Add...", 8006, SS_LEFT, 230, 69, 27, 8},
-    {"Button", "Remove", 1066, BS_PUSHBUTTON | WS_TABSTOP, 212, 84, 16, 14},
-    {"Static", "&Remove", 8007, SS_LEFT, 230, 87, 27, 8},
-    {"Button", "Show file &path", 6006, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 139, 80, 10},
-};
+constexpr auto kRtosControls =
+    Controls(Labelled("&Target type :", 8002, 7, 60,
+                      {"ComboBox", "", 1008, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 70, 7, 120, 80}),
+             Labelled("RT&OS :", 6005, 7, 60,
+                      {"ComboBox", "", 1009, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 70, 23, 120, 80}),
+             Labelled("&Startup file type :", 6007, 7, 60,
+                      {"ComboBox", "", 1010, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 70, 39, 120, 80}),
+             FileTree("Startup &files :", 1032, 66, 70, 139));
 
 const platform::ResControl kSourceGeneratorControls[] = {
     {"Static", "Source File &Generator :", 8012, SS_LEFT, 7, 7, 100, 8},

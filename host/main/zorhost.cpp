@@ -2,6 +2,7 @@
 // connects it, then runs a session script (--script FILE) or a console on stdin. A script that
 // stops at a failing command makes the exit status 1.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,20 +11,64 @@
 #include <string>
 
 #include "host/Console.h"
+#include "host/ConsoleInput.h"
 #include "host/StandIn.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Profile.h"
 #include "sim/SimulatedBoard.h"
 
+namespace {
+
+constexpr const char* kUsage = "usage: zorhost [--script FILE] [--session FILE.ini]\n";
+
+// The debug session whose settings file the component reads and writes (its Emulator Setting
+// sheet's choices, "do not show again" and the memory-extension mode among them): the file given,
+// or one of this run's own, so that the choices hold from one connect to the next.
+struct SessionFile {
+    std::string path;      // the settings file
+    std::string ownFolder; // the run's own folder, removed at the end
+    ~SessionFile() {
+        std::error_code ignored;
+        if (!ownFolder.empty()) std::filesystem::remove_all(ownFolder, ignored);
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     const char* script = nullptr;
+    const char* sessionName = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc)
             script = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: zorhost [--script FILE]\n");
+        else if (std::strcmp(argv[i], "--session") == 0 && i + 1 < argc)
+            sessionName = argv[++i];
+        else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("%s", kUsage);
+            std::printf("Without a script, a console reads commands from the standard input (help lists them).\n"
+                        "--session keeps the debug session's settings in the file (made when missing).\n");
+            return 0;
+        } else {
+            std::fprintf(stderr, "%s", kUsage);
             return 2;
+        }
+    }
+    SessionFile session;
+    if (sessionName) {
+        std::error_code error;
+        const std::filesystem::path given = std::filesystem::absolute(sessionName, error);
+        if (error || given.extension() != ".ini" || given.stem().empty() ||
+            !std::filesystem::is_directory(given.parent_path())) {
+            std::fprintf(stderr, "zorhost: a session file is FILE.ini in a folder that exists: %s\n", sessionName);
+            return 2;
+        }
+        session.path = given.string();
+    } else {
+        std::string folder = (std::filesystem::temp_directory_path() / "zorhost-session-XXXXXX").string();
+        if (mkdtemp(folder.data())) {
+            session.ownFolder = folder;
+            session.path = folder + "/Session.ini";
         }
     }
     std::ifstream file;
@@ -38,7 +83,9 @@ int main(int argc, char** argv) {
     }
     // Message boxes and dialogs: asked on the console, or their default button in a script run.
     platform::ConsoleUiDriver ui(script != nullptr);
-    platform::SetUiDriver(&ui);
+    // A console's dialogs take the typed lines meant for them; the driver knows which one is open.
+    host::DialogTracker tracker(ui);
+    platform::SetUiDriver(&tracker);
     // The simulated emulator sits on a board with the demonstration's device (B1X-104 of the group
     // B1X-100), unless the USB stand-in has no simulator (ZOR_USB=none).
     std::unique_ptr<sim::SimulatedBoard> board;
@@ -48,26 +95,49 @@ int main(int argc, char** argv) {
     {
         host::StandIn ide;
         ide.host.SetEchoOutput(true);
+        if (!session.path.empty()) {
+            const std::filesystem::path path(session.path);
+            ide.workspace.workspace = "zorhost";
+            ide.workspace.project = "zorhost";
+            ide.workspace.projectDirectory = platform::ToWindowsPath(path.parent_path().string());
+            ide.workspace.session = path.stem().string();
+        }
         host::Console console(ide, std::cout);
         // A script may put the simulated emulator on a board of another installed device.
         console.SetBoardMaker([&board](const std::string& group, const std::string& device) -> std::string {
             if (!board) return "the USB stand-in has no simulator";
-            const std::string file = host::ProgramFolder() + group + ".cnf";
+            // The group as the Emulator Setting sheet shows it: a "/" of its name is "__" in the file name.
+            std::string fileGroup = group;
+            for (size_t at = fileGroup.find('/'); at != std::string::npos; at = fileGroup.find('/', at + 2))
+                fileGroup.replace(at, 1, "__");
+            const std::string file = host::ProgramFolder() + fileGroup + ".cnf";
             char chip[16] = {};
             GetPrivateProfileStringA(device.c_str(), "CHIP ID", "", chip, sizeof chip, file.c_str());
-            if (!chip[0]) return "no device " + device + " in " + group + ".cnf";
+            if (!chip[0]) return "no device " + device + " in " + fileGroup + ".cnf";
             auto emulator = sim::DefaultEmulator();
             board.reset();
             board = std::make_unique<sim::SimulatedBoard>(emulator, file, device);
             return "";
         });
         // A script's "dialog" lines go to the dialog that is open.
-        if (script) ui.SetLineSource([&console](std::string& line) { return console.TakeDialogLine(line); });
+        host::ConsoleInput typed(0);
+        if (script)
+            ui.SetLineSource([&console](std::string& line) { return console.TakeDialogLine(line); });
+        else
+            ui.SetLineSource([&console, &tracker](std::string& line) {
+                return console.TakeTypedDialogLine(line, tracker.Open());
+            });
         // The IDE's breakpoint list lives from one run to the next in the host's folder.
         const std::string breakFile = platform::ToUnixPath((ide.workspace.hostDirectory + "Breakpoints.lst").c_str());
         ide.breaks.Load(breakFile);
         console.Load("TarnexTessel.dll");
-        status = console.Run(*in, script != nullptr);
+        if (script) {
+            status = console.Run(*in, true);
+        } else {
+            // Ctrl-C halts the running program or drops the typed line; it never ends the session.
+            host::ConsoleInput::CatchInterrupts();
+            status = console.Run(typed);
+        }
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(breakFile).parent_path(), ignored);
         ide.breaks.Save(breakFile);

@@ -105,9 +105,12 @@ TEST_F(CommandWindowConsoleTest, CmdPrintsTheResultAndFailsWithTheCommand) {
     EXPECT_EQ(Run("cmd ET  two words", host::Outcome::Done), "echo_text: ET  two words\n");
     EXPECT_EQ(echo.lines, (std::vector<std::string>{"ET  two words"})); // one face, advised twice, runs once
     std::string failed = Run("cmd et bad", host::Outcome::Failed);
-    EXPECT_EQ(failed, "echo_text: et bad\ncmd: 0x80004005 (Unknown Error)\n");
+    // The command said what went wrong: no code follows.
+    EXPECT_EQ(failed, "echo_text: et bad\n");
     EXPECT_EQ(Run("cmd nosuch x", host::Outcome::Failed), "cmd: no command nosuch\n");
-    EXPECT_EQ(Run("cmd", host::Outcome::Failed), "usage: cmd LINE\n");
+    // Alone or with help, cmd lists the commands the window offers.
+    EXPECT_EQ(Run("cmd", host::Outcome::Done), Run("cmd help", host::Outcome::Done));
+    EXPECT_EQ(Run("cmd help", host::Outcome::Done), "  echo_text (et)\n");
 }
 
 TEST_F(CommandWindowConsoleTest, AMacroRecordsCommandLinesAndPlaysThemBack) {

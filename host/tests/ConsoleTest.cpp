@@ -106,6 +106,40 @@ TEST_F(ConsoleTest, ResultsArePrintedWithTheirTextFromTheErrorTextService) {
     EXPECT_EQ("0x8004020A (added here)", console.ResultText(code));
 }
 
+TEST_F(ConsoleTest, WhatIsWrongWithACommandIsSaid) {
+    const struct {
+        const char* line;
+        const char* output;
+    } cases[] = {
+        {"break 0x4004", "break: connect a target first\n"},
+        {"break remove 1", "break: connect a target first\n"},
+        {"fill 0x600 4 256", "invalid byte: 256\n"},
+        {"fill 0x600 4 0x100", "invalid byte: 0x100\n"},
+        {"fill 0x600 4 255", "no memory server: connect a target first\n"},
+        {"compare 0x610 0x600 0x700", "invalid range: END 0x600 is below START 0x610\n"},
+        {"copy 0x610 0x60F 0x700", "invalid range: END 0x60F is below START 0x610\n"},
+        {"search 0x610 0x600 1 2", "invalid range: END 0x600 is below START 0x610\n"},
+        {"compare 0x610 0x610 0x700", "no memory server: connect a target first\n"},
+        {"column visible 1", "column: no Event column is registered\n"},
+        {"breakwindow 9", "breakwindow: no component serves the breakpoint window\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.output, Run(c.line, host::Outcome::Failed)) << c.line;
+    // The system's codes that the IDE's table lacks have their texts too.
+    EXPECT_EQ("0x80070057 (An argument is not valid)", console.ResultText(E_INVALIDARG));
+    EXPECT_EQ("0x80004005 (Unspecified failure)", console.ResultText(E_FAIL));
+    EXPECT_EQ("0x80042001 (Not currently available)", console.ResultText(static_cast<HRESULT>(0x80042001)));
+    EXPECT_EQ("0x80049999 (Unknown Error)", console.ResultText(static_cast<HRESULT>(0x80049999)));
+}
+
+TEST_F(ConsoleTest, ASecondConnectLeavesTheConnectionAlone) {
+    Run("connect", host::Outcome::Done);
+    EXPECT_EQ("connect: a target is already connected (disconnect first)\n", Run("connect", host::Outcome::Failed));
+    EXPECT_EQ("Initialize TargetProbe.dll;", Calls());
+    Run("disconnect", host::Outcome::Done);
+    EXPECT_EQ("Initialize TargetProbe.dll: 0x00000000 (No error)\n", Run("connect", host::Outcome::Done));
+}
+
 TEST_F(ConsoleTest, QuitExitsTheConnectedTargetBeforeItDisconnects) {
     Run("connect", host::Outcome::Done);
     std::string said = Run("quit", host::Outcome::End);
@@ -138,7 +172,8 @@ TEST_F(ConsoleTest, LogShowsTheRecordedServiceLookUps) {
     std::string log = Run("log", host::Outcome::Done);
     // The probe looked the error-text service up when it was connected.
     EXPECT_EQ(0u, log.find("service IZErrorTextService\nservice IZLabelService\n"
-                           "service {A8495749-DE13-11D3-8AF5-00AA0026624A} (not offered)\n"))
+                           "looked up as well, served by the IDE only (the component does without them): "
+                           "{A8495749-DE13-11D3-8AF5-00AA0026624A}\n"))
         << log;
     EXPECT_TRUE(Has(log, "output: Initialize TargetProbe.dll\n")) << log;
 
@@ -195,7 +230,7 @@ TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
         {"echo first\nhelp extra\necho never\n", 1, "usage: help\nscript stopped at line 2\n"},
         {"echo first\nhalt\necho never\n", 1, "no run control: connect a target first\nscript stopped at line 2\n"},
         {"echo first\nconnect\necho never\n", 1,
-         "Initialize Tarnex Brindle1X: 0x80004005 (Unknown Error)\nscript stopped at line 2\n"},
+         "Initialize Tarnex Brindle1X: 0x80004005 (Unspecified failure)\nscript stopped at line 2\n"},
         {"echo first\nQuit\necho never\n", 0, "> Quit\n"},
         {"echo first\n# all went well\n", 0, "> # all went well\n"},
     };

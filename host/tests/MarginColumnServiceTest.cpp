@@ -135,3 +135,18 @@ TEST_F(MarginColumnServiceTest, TheColumnCommandActsOnTheMarginColumns) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MarginColumnServiceTest, AClickOnAColumnThatIsRegisteredButNotActivatedFails) {
+    MarginClient source(ide.marginColumns, "K", "Event", kMarginSourceViews);
+    EXPECT_EQ(E_FAIL, ide.marginColumns.table.Click("Event", "RunDemo.c", 2, 8));
+    EXPECT_EQ("", source.clicks);
+    ide.marginColumns.ActivateColumn(source.id);
+    EXPECT_EQ(S_OK, ide.marginColumns.table.Click("Event", "RunDemo.c", 2, 8));
+    EXPECT_EQ("RunDemo.c 2 8;", source.clicks);
+    // What the column command is given that it cannot act on is said.
+    EXPECT_EQ("column: visible 0 (hide) or 1 (show)\n", Run("column visible 2", host::Outcome::Failed));
+}
+
+} // namespace

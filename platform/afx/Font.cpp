@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/win/CodePage.h"
 #include "platform/win/Mbstring.h"
@@ -23,6 +24,10 @@ struct BrushObject : GdiObject {
 };
 struct BitmapObject : GdiObject {
     int width = 0, height = 0, bpp = 32;
+    // The pixel rows, kept once they are given or set; a bitmap nobody wrote to reads as zeros.
+    std::vector<unsigned char> bits;
+    LONG WidthBytes() const { return ((width * bpp + 15) / 16) * 2; }
+    LONG Size() const { return width > 0 && height > 0 && bpp > 0 ? WidthBytes() * height : 0; }
 };
 struct IconObject : GdiObject {
     int width = 0, height = 0;
@@ -32,6 +37,10 @@ struct IconObject : GdiObject {
 struct DcObject : GdiObject {
     HGDIOBJ font = nullptr;
     HGDIOBJ bitmap = nullptr;
+    HGDIOBJ brush = nullptr; // null: the stock white brush
+    RECT surface{};          // what can be drawn on: a window's client area
+    bool clipped = false;    // the clip box is `clip`, not the whole surface
+    RECT clip{};
     COLORREF text = 0;
     COLORREF bk = 0xFFFFFF;
     int bkMode = OPAQUE;
@@ -107,7 +116,10 @@ HGDIOBJ Stock(int which) {
         h = Add(std::move(f));
     } else {
         auto b = std::make_unique<BrushObject>();
-        b->color = which == WHITE_BRUSH ? 0xFFFFFF : which == BLACK_BRUSH ? 0 : 0xC0C0C0;
+        b->color = which >= 1000               ? GetSysColor(which - 1000) // a system colour's brush
+                   : which == WHITE_BRUSH      ? 0xFFFFFF
+                   : which == BLACK_BRUSH      ? 0
+                                               : 0xC0C0C0;
         h = Add(std::move(b));
     }
     auto& t = Table();
@@ -230,9 +242,10 @@ size_t LiveGdiObjectCount() {
     return t.objects.size() - t.stock.size();
 }
 
-HDC NewWindowDc(HFONT font) {
+HDC NewWindowDc(HFONT font, const RECT* surface) {
     auto d = std::make_unique<DcObject>();
     d->font = font ? font : DefaultGuiFont();
+    if (surface) d->surface = *surface;
     return static_cast<HDC>(Add(std::move(d)));
 }
 
@@ -271,8 +284,15 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
     return NewBitmap(width, height, 32);
 }
-HBITMAP CreateBitmap(int width, int height, UINT, UINT bpp, const void*) {
-    return NewBitmap(width, height, static_cast<int>(bpp));
+HBITMAP CreateBitmap(int width, int height, UINT, UINT bpp, const void* bits) {
+    HBITMAP bitmap = NewBitmap(width, height, static_cast<int>(bpp));
+    if (bits) SetBitmapBits(bitmap, 0x7FFFFFFF, bits);
+    return bitmap;
+}
+
+HBITMAP CreateBitmapIndirect(const BITMAP* header) {
+    if (!header) return nullptr;
+    return CreateBitmap(header->bmWidth, header->bmHeight, header->bmPlanes, header->bmBitsPixel, header->bmBits);
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
@@ -294,7 +314,7 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID out) {
         bm.bmHeight = b->height;
         bm.bmPlanes = 1;
         bm.bmBitsPixel = static_cast<WORD>(b->bpp);
-        bm.bmWidthBytes = ((b->width * b->bpp + 15) / 16) * 2;
+        bm.bmWidthBytes = b->WidthBytes();
         std::memcpy(out, &bm, sizeof(BITMAP));
         return sizeof(BITMAP);
     }
@@ -302,10 +322,23 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID out) {
 }
 
 LONG GetBitmapBits(HBITMAP bitmap, LONG count, LPVOID bits) {
-    BITMAP bm{};
-    if (count <= 0 || !bits || !GetObjectA(bitmap, sizeof bm, &bm)) return 0;
-    LONG size = std::min<LONG>(count, bm.bmWidthBytes * bm.bmHeight);
-    std::memset(bits, 0, static_cast<size_t>(size));
+    auto* b = Get<BitmapObject>(bitmap);
+    if (count <= 0 || !bits || !b) return 0;
+    LONG size = std::min<LONG>(count, b->Size());
+    if (b->bits.empty())
+        std::memset(bits, 0, static_cast<size_t>(size));
+    else
+        std::memcpy(bits, b->bits.data(), static_cast<size_t>(size));
+    return size;
+}
+
+LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits) {
+    auto* b = Get<BitmapObject>(bitmap);
+    if (!b || !bits || count == 0) return 0;
+    LONG size = std::min<LONG>(static_cast<LONG>(std::min<DWORD>(count, 0x7FFFFFFF)), b->Size());
+    if (size <= 0) return 0;
+    b->bits.resize(static_cast<size_t>(b->Size()));
+    std::memcpy(b->bits.data(), bits, static_cast<size_t>(size));
     return size;
 }
 
@@ -355,6 +388,9 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     } else if (Get<BitmapObject>(object)) {
         old = d->bitmap ? d->bitmap : object;
         d->bitmap = object;
+    } else if (Get<BrushObject>(object)) {
+        old = d->brush ? d->brush : Stock(WHITE_BRUSH);
+        d->brush = object;
     } else {
         old = object;
     }
@@ -625,6 +661,38 @@ void CDC::FillSolidRect(LPCRECT rect, COLORREF color) {
 void CDC::FillRect(LPCRECT rect, CBrush* brush) {
     auto* b = brush ? Get<BrushObject>(brush->m_hObject) : nullptr;
     FillSolidRect(rect, b ? b->color : 0);
+}
+
+int GetClipBox(HDC dc, LPRECT rect) {
+    auto* d = Dc(dc);
+    if (!d || !rect) return 0; // no region
+    *rect = d->clipped ? d->clip : d->surface;
+    return rect->right > rect->left && rect->bottom > rect->top ? SIMPLEREGION : NULLREGION;
+}
+
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+    auto* d = Dc(dc);
+    if (!d) return 0;
+    RECT box = d->clipped ? d->clip : d->surface;
+    d->clip = RECT{std::max<LONG>(box.left, left), std::max<LONG>(box.top, top), std::min<LONG>(box.right, right),
+                   std::min<LONG>(box.bottom, bottom)};
+    if (d->clip.right < d->clip.left) d->clip.right = d->clip.left;
+    if (d->clip.bottom < d->clip.top) d->clip.bottom = d->clip.top;
+    d->clipped = true;
+    RECT r;
+    return GetClipBox(dc, &r);
+}
+
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
+    auto* d = Dc(dc);
+    if (!d) return FALSE;
+    if (rop == PATCOPY) {
+        auto* b = Get<BrushObject>(d->brush ? d->brush : Stock(WHITE_BRUSH));
+        RECT r{x, y, x + width, y + height};
+        d->record.fills.push_back(r);
+        d->record.fillColors.push_back(b ? b->color : 0xFFFFFF);
+    }
+    return TRUE;
 }
 
 void CDC::DrawFocusRect(LPCRECT rect) {

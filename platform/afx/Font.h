@@ -94,6 +94,9 @@ typedef struct tagBITMAP {
 #define SRCPAINT 0x00EE0086
 #define SRCAND 0x008800C6
 #define SRCINVERT 0x00660046
+#define PATCOPY 0x00F00021
+#define NULLREGION 1
+#define SIMPLEREGION 2
 #define WHITE_BRUSH 0
 #define LTGRAY_BRUSH 1
 #define GRAY_BRUSH 2
@@ -139,12 +142,16 @@ inline HFONT CreateFontIndirect(const LOGFONTA* lf) {
 }
 HBRUSH CreateSolidBrush(COLORREF color);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+// A bitmap keeps the pixel rows it is given (bits may be null: all 0) and that SetBitmapBits writes.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+HBITMAP CreateBitmapIndirect(const BITMAP* header);
 BOOL DeleteObject(HGDIOBJ object);
 int GetObjectA(HGDIOBJ object, int size, LPVOID out);
-// Copies up to count bytes of the bitmap's pixel rows and answers how many; nothing is drawn here, so
-// the pixels are all 0.
+// Copies up to count bytes of the bitmap's pixel rows and answers how many. Drawing does not change
+// them here: they are the bits the bitmap was made with or given, else 0.
 LONG GetBitmapBits(HBITMAP bitmap, LONG count, LPVOID bits);
+// Replaces up to count bytes of the pixel rows (the rest stay); answers how many.
+LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits);
 inline int GetObject(HGDIOBJ object, int size, LPVOID out) {
     return GetObjectA(object, size, out);
 }
@@ -153,6 +160,12 @@ DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 
 HDC CreateCompatibleDC(HDC dc);
+// The clip box: the rectangle IntersectClipRect left, else the whole surface (a window DC's client
+// area); SIMPLEREGION, or NULLREGION when it is empty.
+int GetClipBox(HDC dc, LPRECT rect);
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+// PATCOPY fills the rectangle with the selected brush (recorded as a fill).
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL DeleteDC(HDC dc);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size);
@@ -287,6 +300,13 @@ public:
     DWORD GetBitmapBits(DWORD count, LPVOID bits) const {
         return static_cast<DWORD>(::GetBitmapBits(static_cast<HBITMAP>(m_hObject), static_cast<LONG>(count), bits));
     }
+    DWORD SetBitmapBits(DWORD count, const void* bits) {
+        return static_cast<DWORD>(::SetBitmapBits(static_cast<HBITMAP>(m_hObject), count, bits));
+    }
+    BOOL CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+        return Attach(::CreateBitmap(width, height, planes, bitsPerPixel, bits));
+    }
+    BOOL CreateBitmapIndirect(const BITMAP* header) { return Attach(::CreateBitmapIndirect(header)); }
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
 };
 
@@ -331,6 +351,11 @@ public:
     BOOL TextOut(int x, int y, const CString& text);
     void FillSolidRect(LPCRECT rect, COLORREF color);
     void FillRect(LPCRECT rect, CBrush* brush);
+    int GetClipBox(LPRECT rect) const { return ::GetClipBox(m_hDC, rect); }
+    int IntersectClipRect(int left, int top, int right, int bottom) {
+        return ::IntersectClipRect(m_hDC, left, top, right, bottom);
+    }
+    BOOL PatBlt(int x, int y, int width, int height, DWORD rop) { return ::PatBlt(m_hDC, x, y, width, height, rop); }
     void DrawFocusRect(LPCRECT rect);
     BOOL BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, DWORD rop) {
         return ::BitBlt(m_hDC, x, y, w, h, src ? src->m_hDC : nullptr, sx, sy, rop);
@@ -356,5 +381,6 @@ typedef CClientDC CWindowDC;
 typedef CClientDC CPaintDC;
 
 namespace platform {
-HDC NewWindowDc(HFONT font);
+// A device context over a surface (a window's client area; none: empty) with the font selected.
+HDC NewWindowDc(HFONT font, const RECT* surface = nullptr);
 } // namespace platform

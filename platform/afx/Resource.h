@@ -53,6 +53,7 @@ struct ResToolbar {
     UINT id;
     WORD width, height;
     std::span<const UINT> buttons; // 0 is a separator
+    WORD version = 1;              // the resource's format version; readers know only 1
 };
 
 struct ResAccel {

@@ -593,7 +593,10 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
     std::fflush(m_out);
     std::string line;
     while (IsWindow(dialog) && IsWindowVisible(dialog)) {
-        if (!ReadLine(line)) {
+        const bool got = ReadLine(line);
+        // A dialog that its worker ended while the line was awaited takes nothing more.
+        if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return;
+        if (!got) {
             // Batch run or end of input: the default button, else the title bar's close; a dialog
             // that takes neither (its worker thread ends it) is served until the worker has.
             actor.Enter();

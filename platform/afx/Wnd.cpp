@@ -955,7 +955,9 @@ LONG GetDialogBaseUnits() {
 
 HDC GetDC(HWND hwnd) {
     Window* w = WindowOf(hwnd);
-    return NewWindowDc(w ? w->font : nullptr);
+    RECT client{};
+    if (w) ::GetClientRect(hwnd, &client);
+    return NewWindowDc(w ? w->font : nullptr, w ? &client : nullptr);
 }
 
 int ReleaseDC(HWND, HDC dc) {

@@ -1,5 +1,7 @@
 #include "platform/win/Profile.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -30,6 +32,10 @@ struct Ini {
     std::vector<Section> sections;
     bool existed = false;
     bool bom = false; // a UTF-8 byte-order mark, written back as found
+    // The file is there but its content could not be read (the error is in `error`): it reads as
+    // empty, and it is never written, since that would replace what could not be read.
+    bool unreadable = false;
+    DWORD error = ERROR_SUCCESS;
 };
 
 std::mutex& ProfileLock() {
@@ -92,14 +98,29 @@ Ini Load(const std::string& path) {
     if (path.empty()) return ini;
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return ini;
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            ini.unreadable = true;
+            ini.error = error;
+        }
+        return ini;
+    }
     ini.existed = true;
     std::string text;
     char chunk[4096];
     DWORD n = 0;
-    while (ReadFile(h, chunk, sizeof chunk, &n, nullptr) && n > 0)
+    BOOL read = TRUE;
+    while ((read = ReadFile(h, chunk, sizeof chunk, &n, nullptr)) && n > 0)
         text.append(chunk, n);
+    DWORD error = GetLastError();
     CloseHandle(h);
+    if (!read) {
+        ini.unreadable = true;
+        ini.error = error;
+        SetLastError(error);
+        return ini;
+    }
     SetLastError(ERROR_SUCCESS);
     ini.bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
     size_t pos = ini.bom ? 3 : 0;
@@ -123,7 +144,26 @@ Ini Load(const std::string& path) {
     return ini;
 }
 
-// False with CreateFileA's or WriteFile's error when the file cannot be written.
+// The file written next to a profile file before it takes the file's place; its name is the
+// profile's followed by ".~" and the process id, so two processes never share one.
+std::string ReplacementPath(const std::string& path) {
+    return path + ".~" + std::to_string(::getpid());
+}
+
+// The path under which an existing file keeps its name as it is on disk (the caller may have
+// spelt it in another case).
+std::string ExistingName(const std::string& path) {
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(path.c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return path;
+    FindClose(h);
+    size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(0, cut + 1) + found.cFileName;
+}
+
+// False with CreateFileA's, WriteFile's or MoveFileExA's error when the file cannot be written.
+// The new content goes to a file of its own that then replaces the old one, so a write that fails
+// half-way leaves the old file whole.
 bool Save(const std::string& path, const Ini& ini) {
     std::string out = ini.bom ? "\xEF\xBB\xBF" : "";
     for (const Section& s : ini.sections) {
@@ -131,14 +171,33 @@ bool Save(const std::string& path, const Ini& ini) {
         for (const Line& l : s.lines)
             out += l.raw + "\r\n";
     }
+    // The file itself must be writable, as if it were written in place (read-only, shared).
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                           ini.existed ? OPEN_EXISTING : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    bool ok =
-        WriteFile(h, out.data(), static_cast<DWORD>(out.size()), &written, nullptr) && written == out.size();
-    DWORD error = GetLastError();
     CloseHandle(h);
+    const std::string replacement = ReplacementPath(path);
+    h = CreateFileA(replacement.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                    nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        if (!ini.existed) DeleteFileA(path.c_str());
+        SetLastError(error);
+        return false;
+    }
+    DWORD written = 0;
+    bool ok = WriteFile(h, out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
+    DWORD error = ok ? ERROR_SUCCESS : GetLastError();
+    if (ok && written != out.size()) {
+        ok = false;
+        error = ERROR_WRITE_FAULT;
+    }
+    CloseHandle(h);
+    if (ok && !MoveFileExA(replacement.c_str(), ExistingName(path).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        ok = false;
+        error = GetLastError();
+    }
+    if (!ok) DeleteFileA(replacement.c_str());
     SetLastError(ok ? ERROR_SUCCESS : error);
     return ok;
 }
@@ -300,6 +359,10 @@ template <class F> BOOL Modify(LPCSTR fileName, F change) {
     }
     std::lock_guard g(ProfileLock());
     Ini ini = Load(path);
+    if (ini.unreadable) {
+        SetLastError(ini.error);
+        return FALSE;
+    }
     if (!change(ini)) return TRUE;
     return Save(path, ini) ? TRUE : FALSE;
 }

@@ -62,23 +62,22 @@ struct Condition {
 
 using Channels = std::array<StoredBreakCondition, kStoredConditions>;
 
-// The channels whose records the command reads and writes back: BC1 and BC2; BC3 and BC4 on a
-// four-channel device or with more than three channels; BC5 to BC8 as ADDRBREAK counts them.
+// The channels the store keeps (four on a four-channel device, ADDRBREAK on a device of protocol type
+// 2 to 4, two on the others): a line takes one of them and writes all of them back, so that a
+// condition never lands in a record the store does not keep.
 int UsableChannels() {
-    const DeviceDescription& d = TheDevice();
-    int count = 2;
-    if (d.hwBreak == 1 || d.addrBreak > 3) count = 4;
-    if (d.addrBreak > 4) count = std::min<int>(int(d.addrBreak), kStoredConditions);
-    return count;
+    CEventPointStore* store = TheEventPointStore();
+    return store ? std::clamp(store->GetItemCount(kConditionTab), 0, kStoredConditions) : 0;
 }
 
 // The first of channels 0 to ADDRBREAK - 1 whose condition was last applied at the address, or -1.
+// A channel without a condition is applied nowhere, also not at 0.
 int ChannelAppliedAt(DWORD address) {
     CBreakConditionManager* manager = TheBreakConditionManager();
     if (!manager) return -1;
     const int count = std::min<int>(int(TheDevice().addrBreak), kBreakConditionChannels);
     for (int i = 0; i < count; ++i)
-        if (manager->GetAppliedAddress(i) == address) return i;
+        if (manager->IsChannelSet(i) && manager->GetAppliedAddress(i) == address) return i;
     return -1;
 }
 
@@ -405,6 +404,7 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
 
     Channels work;
     int channel = -1;
+    const int usable = UsableChannels();
     if (FourChannelDevice()) {
         work = ReadChannels();
         if (hasData || c.direction != 0 || access) {
@@ -416,26 +416,25 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
                 if (!work[i].set) channel = i;
             if (channel < 0) return Refuse(kTooManyPoints, result);
         }
-        if (channel < 4)
-            for (int i = 0; i < 4; ++i)
-                if (i != channel && work[i].address == c.address) return Refuse(kInvalidAddress, result);
     } else {
         if (hasData || c.direction != 0) return Refuse(kInvalidCondition, result);
         work = ReadChannels();
         if (d.protocolType != 1) {
-            const int count = std::min<int>(int(d.addrBreak), kBreakChannelCount);
             channel = given;
-            for (int i = 0; i < count && channel < 0; ++i)
+            for (int i = 0; i < usable && channel < 0; ++i)
                 if (!work[i].set) channel = i;
             if (channel < 0) return Refuse(kTooManyPoints, result);
-            for (int i = 0; i < kBreakChannelCount; ++i)
-                if (i != channel && work[i].address == c.address) return Refuse(kInvalidAddress, result);
         } else {
             channel = !work[0].set ? 0 : !work[1].set ? 1 : -1;
             if (channel < 0) return Refuse(kTooManyPoints, result);
-            if (work[1 - channel].address == c.address) return Refuse(kInvalidAddress, result);
         }
     }
+    // A channel number the store does not keep would lose the condition.
+    if (channel >= usable) return Refuse(kNoBreakcondition, result);
+    // Only channels that hold a condition hold its address: a free one holds none, not 0.
+    for (int i = 0; i < usable; ++i)
+        if (i != channel && work[size_t(i)].set && work[size_t(i)].address == c.address)
+            return Refuse(kInvalidAddress, result);
     WriteCondition(work[size_t(channel)], c);
     WriteChannels(work, channel);
     PostChanged();

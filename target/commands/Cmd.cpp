@@ -5,7 +5,7 @@
 
 #include "platform/com/BStr.h"
 #include "target/commands/Arg.h"
-#include "target/frame/ComUtils.h"
+#include "common/ComUtils.h"
 #include "target/frame/HostExprService.h"
 
 CCmd::CCmd(IZComponentHost* host, int strip, const char* name, const char* abbreviation, const char* prompt,

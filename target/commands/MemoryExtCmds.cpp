@@ -38,7 +38,9 @@ enum Mode { ModeByte, ModeWord, ModeLong, ModeAscii, ModeSingle, ModeDouble };
 constexpr DWORD kUnitSizes[] = {1, 2, 4, 1, 4, 8};
 constexpr char kVerify[] = "verify\0noverify\0";
 
-// The bank, offset bit and enable flag of the memory-space expansion.
+// The bank, offset bit and enable flag of the memory-space expansion. The memory layer puts the bank
+// back after its access, but a request it refuses before any access leaves it selected: every
+// command therefore puts it back itself once its request has returned.
 DWORD& ExpansionEnabled() {
     return TheMcuModeRecord().word[2];
 }
@@ -285,6 +287,7 @@ int CMemoryDisplayExtCmd::Execute(const char* line, CString* result) {
     a.SelectNamedBank();
     std::vector<BYTE> buffer(count);
     const HRESULT hr = m_pMemory->ReadMemory(start, end, SHORT(unit), buffer.data());
+    ResetBank();
     m_hResult = 0;
     if (FAILED(hr)) {
         ReportServiceError(hr);
@@ -428,6 +431,7 @@ int CMemoryCompareExtCmd::Execute(const char* line, CString* result) {
     const HRESULT hr = m_pMemory->CompareMemory(DWORD(a.start->m_nValue), DWORD(a.end->m_nValue),
                                                 DWORD(destination->m_nValue), LONG(UnitOf(*mode)), &value1,
                                                 &value2, &mismatch);
+    ResetBank();
     if (SUCCEEDED(hr)) {
         AppendMessage(kTextCompareOk);
         return Finish(result);
@@ -518,6 +522,7 @@ int CMemoryFindExtCmd::Execute(const char* line, CString* result) {
     DWORD found = 0;
     const HRESULT hr = m_pMemory->SearchMemory(DWORD(a.start->m_nValue), DWORD(a.end->m_nValue), -1, -1, LONG(unit),
                                                bytes, mask, &found);
+    ResetBank();
     if (SUCCEEDED(hr))
         AppendMessage(kTextFound, static_cast<unsigned>(found));
     else

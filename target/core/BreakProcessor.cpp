@@ -263,8 +263,8 @@ int CBreakProcessor::ProcessBreak() {
     if (packet.ReadRegisters(TheRegisterCache()) == 0 && (go.flags & kGoBreakAtStart)) {
         CBreakpointTable::Key key{go.startAddress, 0, 0};
         if (m_writer.FindBreakpoint(key) == 0) {
-            const PcBreakEntry& entry = ThePcBreakTable().entries[key.index];
-            WriteTargetByte(entry.address, BYTE(entry.breakCode));
+            PcBreakEntry& entry = ThePcBreakTable().entries[key.index];
+            if (WriteTargetByte(entry.address, BYTE(entry.breakCode)) == 0) entry.inserted = 1;
         }
     }
     // The pending-byte flag tells how the run ended; the steps below clear it before the report.
@@ -334,7 +334,7 @@ int CBreakProcessor::ProcessBreak() {
     if (m_pendingByteAtStop == 1)
         if (auto* target = dynamic_cast<CEmulatorTargetBase*>(TheTarget()))
             if (CEventTraceController* events = target->GetEventTraceController()) events->EndRun();
-    if (continued) return ContinueGo();
+    if (continued && ContinueGo() == 1) return 1;
     if (sync == kFlashSyncPcToFlash || sync == kFlashSyncBoth) RestoreFlashAfterRun(packet);
     return 0;
 }
@@ -358,18 +358,26 @@ int CBreakProcessor::ContinueGo() {
     }
     if (go.mode > 2) EmulatorEventTable::transfer[0].field[kChannelSequenceMode] = DWORD(go.mode);
     CEmulatorPacket packet;
-    packet.StartRun(kRunGo);
-    return 1;
+    const LinkStatusWord status = packet.StartRun(kRunGo);
+    if (status == 0) return 1;
+    // The target stays where it stopped: the go ends there, with why it could not go on.
+    ReportMonitorError(MapStatusToMonitorError(status, 0));
+    m_report = {};
+    m_report.first = kCauseError;
+    AppendReport();
+    return 0;
 }
 
 void CBreakProcessor::RestoreFlashAfterRun(CEmulatorPacket& packet) {
-    const PcBreakTable& table = ThePcBreakTable();
+    PcBreakTable& table = ThePcBreakTable();
     for (int i = 0; i < table.count; ++i) {
-        const PcBreakEntry& entry = table.entries[i];
-        if (!(entry.flags & kBreakUsed) || !(entry.flags & kBreakMarked)) continue;
+        PcBreakEntry& entry = table.entries[i];
+        // Only a break code the writer put in stands over a saved byte.
+        if (!(entry.flags & kBreakUsed) || !(entry.flags & kBreakMarked) || !entry.inserted) continue;
         BYTE current = 0;
         if (ReadTargetByte(entry.address, &current) != 0) break;
         if (current == BYTE(entry.breakCode) && WriteTargetByte(entry.address, BYTE(entry.replacedByte)) != 0) break;
+        entry.inserted = 0;
     }
     packet.FlushFlashImage();
 }

@@ -27,6 +27,7 @@ inline constexpr int kStopRecordSize = 32;
 
 // Break-cause codes (the index of their report text).
 enum BreakCause : int {
+    kCauseError = 20,
     kCauseStepNormalEnd = 24,
     kCauseStopAddress = 25,
     kCauseBreakPoint = 26,
@@ -104,6 +105,7 @@ public:
 private:
     void ProcessStopRecord();
     bool Continues(LinkStatusWord word) const;
+    // 1 when the target runs again; a refused restart ends the go with its report and answers 0.
     int ContinueGo();
     void RestoreFlashAfterRun(CEmulatorPacket& packet);
     DWORD MatchingChannelCause() const;

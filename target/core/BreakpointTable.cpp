@@ -195,9 +195,13 @@ LinkStatusWord CBreakpointWriter::InsertBreaks() {
         if (!(entry.flags & kBreakUsed) || !(entry.flags & kBreakMarked)) continue;
         BYTE current = 0;
         LinkStatusWord status = ReadTargetByte(entry.address, &current);
-        if (status == 0 && current != entry.breakCode) {
+        // A break code this writer put in (and nobody replaced since) still stands over the byte it
+        // saved. Anything else is what the user left there, the break code's own value included:
+        // that is the byte to put back, never one saved when the breakpoint was set.
+        if (status == 0 && !(entry.inserted && current == entry.breakCode)) {
             entry.replacedByte = current;
-            status = WriteTargetByte(entry.address, BYTE(entry.breakCode));
+            if (current != entry.breakCode) status = WriteTargetByte(entry.address, BYTE(entry.breakCode));
+            if (status == 0) entry.inserted = 1;
         }
         if (status == 0) continue;
         if (IsUnwritable(status)) {
@@ -222,11 +226,17 @@ LinkStatusWord CBreakpointWriter::RemoveInsertedBreaks(int count) {
             ++i;
             continue;
         }
+        // Only a break code this writer put in is taken out: a byte it never replaced stays.
+        if (!entry.inserted) {
+            ++i;
+            continue;
+        }
         BYTE current = 0;
         LinkStatusWord status = ReadTargetByte(entry.address, &current);
         // A byte the program changed since is left as it is.
         if (status == 0 && current == entry.breakCode) status = WriteTargetByte(entry.address, BYTE(entry.replacedByte));
         if (status == 0) {
+            entry.inserted = 0;
             ++i;
             continue;
         }
@@ -256,17 +266,24 @@ int CBreakpointWriter::VerifyBreakWritable(DWORD address) {
     BYTE current = 0;
     LinkStatusWord status = ReadTargetByte(address, &current);
     if (status == 0 && current == entry->breakCode) return 0;
-    if (status == 0) {
-        entry->replacedByte = current;
-        status = WriteTargetByte(address, BYTE(entry->breakCode));
-    }
+    if (status != 0) return WriteFailure(address, status);
+    // An inserted break keeps the byte it stands over; the test leaves the user's byte in place
+    // whatever happens after the break code went out.
+    if (!entry->inserted) entry->replacedByte = current;
+    status = WriteTargetByte(address, BYTE(entry->breakCode));
+    if (status != 0) return WriteFailure(address, status);
     BYTE readBack = 0;
-    if (status == 0) status = ReadTargetByte(address, &readBack);
-    if (status == 0) {
-        if (readBack != entry->breakCode) return 1;
-        status = WriteTargetByte(address, BYTE(entry->replacedByte));
-        if (status == 0) return 0;
+    status = ReadTargetByte(address, &readBack);
+    const bool stored = status == 0 && readBack == entry->breakCode;
+    if (status != 0 || readBack != current) {
+        const LinkStatusWord restored = WriteTargetByte(address, current);
+        if (status == 0) status = restored;
     }
+    if (status == 0) return stored ? 0 : 1;
+    return WriteFailure(address, status);
+}
+
+int CBreakpointWriter::WriteFailure(DWORD address, LinkStatusWord status) {
     if (IsUnwritable(status)) {
         SetEngineAddressText(address);
         ReportMonitorError(kErrorCannotSet);

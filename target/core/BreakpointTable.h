@@ -55,7 +55,8 @@ struct PcBreakEntry {
     uint16_t breakCode;
     uint16_t reserved1;
     BYTE reserved2;
-    BYTE reserved3;
+    // 1 while the break code at the address is the writer's and replacedByte holds the byte under it.
+    BYTE inserted;
     DWORD requestedAddress; // as the caller gave it; the listing shows it
     uint16_t reserved4;
     uint16_t translated;
@@ -108,6 +109,10 @@ public:
     LinkStatusWord RemoveInsertedBreaks(int count);
     // 1 when the break code cannot be stored at the address, else 0.
     int VerifyBreakWritable(DWORD address);
+
+private:
+    // Reports a failed access of the writability test; 1 when no break code can stand there.
+    int WriteFailure(DWORD address, LinkStatusWord status);
 };
 
 // The break instruction of the device.

@@ -160,6 +160,10 @@ bool IsMonitorError(int code) {
     return (value >= 0x0100 && value <= 0x3600) || (value >= 0x5000 && value <= 0x5A00);
 }
 
+const char* MonitorErrorText(int code) {
+    return IsMonitorError(code) ? MonitorErrorTextOf((code >> 8) & 0xFF) : nullptr;
+}
+
 void ReportMonitorError(int code) {
     if (!IsMonitorError(code)) return;
     const int number = (code >> 8) & 0xFF;

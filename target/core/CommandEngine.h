@@ -59,6 +59,8 @@ int MapStatusToMonitorError(uint16_t status, int flag);
 void ReportMonitorError(int code);
 // Whether a code lies in one of the two monitor error ranges.
 bool IsMonitorError(int code);
+// The text of a monitor error code (" *** 05:Communication timeout error"), or null.
+const char* MonitorErrorText(int code);
 // The address that errors 46 and 47 name.
 void SetEngineAddressText(DWORD address);
 const char* EngineAddressText();
@@ -88,7 +90,7 @@ public:
     CBreakpointWriter* BreakpointWriter() { return m_pWriter.get(); }
 
     // Memory commands and go. A read leaves a kind 7 response, a write a kind 6 one (status in
-    // bytes 30-31, address, length); the fill answers 1 when the range was refused as a whole.
+    // bytes 30-31, address, length); the fill answers 1 when the range was refused as a whole or a fill failed.
     void ReadMemoryCommand(DWORD address, DWORD count, DWORD unit, DWORD unused);
     void WriteMemoryCommand(DWORD address, const BYTE* data, DWORD unit, DWORD count, DWORD verify);
     int FillCommand(DWORD start, DWORD end, const BYTE* pattern, DWORD unit, DWORD verify);

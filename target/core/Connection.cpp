@@ -8,6 +8,7 @@
 #include "platform/afx/App.h"
 #include "platform/win/Mbstring.h"
 #include "target/core/BreakProcessor.h"
+#include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/ConnectionDialog.h"
 #include "target/core/EmulatorApp.h"
@@ -88,6 +89,8 @@ DWORD CEmulatorTargetBase::ConnectProc() {
         m_strSessionIniPath = path;
     else
         m_strSessionIniPath.Empty();
+    // Breakpoints of an earlier connection are gone with its break store: none may stop this one.
+    ResetPcBreakTable();
     int result = ChooseDriver();
     if (CDlgConnectionProgress* dialog = TheConnectingDialog()) dialog->PlayAnimation(result == 1);
     if (result == 1 && !TheTargetPlatform()) {
@@ -299,8 +302,11 @@ int CEmulatorTargetBase::BootEmulator() {
             if (result != 0) BootMessage("Boot failed !", true);
         }
         if (device.protocolType >= 1) {
-            result = session->ResetCpuByEmulator(3);
-            if (result != 0) BootMessage("Boot failed !", true);
+            const DWORD reset = session->ResetCpuByEmulator(3);
+            if (reset != 0) BootMessage("Boot failed !", true);
+            // A flash that was not read, or a firmware that did not go in, still fails the boot:
+            // the image would stand for the user's flash at the next write-back.
+            if (result == 0) result = reset;
         }
         if (result != 0) {
             BootMessage("Boot failed !", true);

@@ -113,13 +113,11 @@ uint16_t CCommandEngine::DownloadFlashWrite() {
         const DeviceDescription& d = TheDevice();
         const bool bootMode =
             IsEventControllerDevice() ? d.e2Present == 1 : d.protocolType >= 2;
-        if (bootMode)
-            packet.ProgramFlashBootMode();
-        else
-            packet.ProgramFlashAndVerify();
+        // The programming shows its own result; a failure still fails the download.
+        const LinkStatusWord status = bootMode ? packet.ProgramFlashBootMode() : packet.ProgramFlashAndVerify();
         AppendResponseText("Flash Write", 11);
         EngineCommandState = kEngineDone;
-        return 0;
+        return status;
     }
     const LinkStatusWord vectors =
         GetEmulatorMode() == kModeCpuRewrite ? packet.WriteFirmwareVectors() : packet.CheckFirmwareVectors();

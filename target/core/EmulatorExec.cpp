@@ -25,7 +25,7 @@
 #include "target/core/SingleStep.h"
 #include "target/core/TargetMessage.h"
 #include "target/events/StartStopFunctions.h"
-#include "target/frame/ComUtils.h"
+#include "common/ComUtils.h"
 #include "target/events/EventTraceController.h"
 #include "target/frame/HostEvent.h"
 #include "target/link/EmulatorPacket.h"
@@ -323,6 +323,7 @@ int CEmulatorExecBase::FindRegisterIdByName(LPCSTR name) {
 HRESULT CEmulatorExecBase::Submit(int kind) {
     if (!m_pRunRequest) return kTargetErrNotNow;
     m_firstBreak = 1;
+    m_waitAbandoned = 0;
     // While a run uses the request only a halt may write into it: any other kind would change what
     // the worker's monitor-output handling does.
     if (kind != kRunRequestBreak && (IsRunning2() || TheEmulatorTarget()->IsBusy())) return kTargetErrNotNow;
@@ -430,8 +431,7 @@ HRESULT CEmulatorExecBase::StartRunRequest(RunRequest* request) {
     const int kind = request->kind;
     if (IsRunning2() == 1) {
         if (kind != kRunRequestBreak) return kTargetErrNotNow;
-        RequestBreak();
-        return S_OK;
+        return RequestBreak();
     }
     // A worker that was accepted but has not begun its run yet keeps the target busy: a second
     // request would start a second worker on the same run request.
@@ -458,6 +458,9 @@ DWORD WINAPI CEmulatorExecBase::RunThreadProc(LPVOID parameter) {
 }
 
 HRESULT CEmulatorExecBase::Reset() {
+    // A reset while the program runs would reset the CPU under the run worker: refused as every
+    // other request but halt is.
+    if (IsRunning2()) return kTargetErrNotNow;
     auto recover = [this] {
         if (TheEmulatorTarget()->RecoverLink()) {
             CHostEvent event(HostEventRegistersChanged, 0);
@@ -493,6 +496,11 @@ HRESULT CEmulatorExecBase::RequestBreak() {
         }
     }
     return 0;
+}
+
+HRESULT CEmulatorExecBase::OnBreakTimeout() {
+    m_waitAbandoned = 1;
+    return 1;
 }
 
 // ---- Guarded area
@@ -579,7 +587,9 @@ HRESULT CEmulatorExecBase::Run() {
     if (events) {
         MemoryLockScope scope;
         scope.Hold(1);
-        events->BeginRun(ReadGoOption().mode != 1 ? 1 : 0);
+        // A go to addresses stops by its own temporary breaks: the unit's breaks stay off.
+        const int withBreaks = kind == kRunRequestGoToAddresses ? 0 : ReadGoOption().mode != 1 ? 1 : 0;
+        events->BeginRun(withBreaks);
     }
     switch (kind) {
     case kRunRequestGo: result = RunGo(); break;
@@ -653,6 +663,8 @@ int CEmulatorExecBase::WaitWhileRunning(DWORD interval) {
     DWORD last = GetTickCount();
     for (;;) {
         if (reader->m_promptState == CMonitorResponseReader::kPromptStopped) return 1;
+        // A halt past its deadline ends the wait: the run ends without a stop.
+        if (m_waitAbandoned.exchange(0)) return 0;
         {
             MemoryLockScope scope;
             scope.Hold(1);
@@ -759,6 +771,23 @@ void CEmulatorExecBase::ProcessMonitorOutput(MonitorResponse* response) {
     CommitStopRegisters();
 }
 
+namespace {
+// A step's report names the stepped instruction ahead of its cause.
+bool SteppedAReturn(const std::string& text) {
+    const std::string line = text.substr(0, text.find("+++"));
+    for (const char* mnemonic : {"REIT", "EXITD", "RTS"})
+        if (line.find(mnemonic) != std::string::npos) return true;
+    return false;
+}
+bool EndedByOtherCause(const std::string& text) {
+    const size_t mark = text.find("+++:");
+    if (mark == std::string::npos) return false;
+    for (const char* normal : {"+++:ONE STEP END", "+++:STEP NORMAL END", "+++:SUBROUTINE END"})
+        if (text.compare(mark, std::strlen(normal), normal) == 0) return false;
+    return true;
+}
+} // namespace
+
 void CEmulatorExecBase::ProcessStepOutOutput(MonitorResponse* response) {
     CMonitorResponseReader* reader = TheResponseReader();
     const std::string text = MessageText(reader, response);
@@ -769,8 +798,10 @@ void CEmulatorExecBase::ProcessStepOutOutput(MonitorResponse* response) {
         ParseBreakMessage(text.c_str());
         return;
     }
-    for (const char* mark : {"REIT", "EXITD", "RTS", "+++"}) {
-        if (text.find(mark) == std::string::npos) continue;
+    // Step out goes on step by step until the routine has returned (a return was stepped) or the
+    // steps ended for another cause than a normal step end (a breakpoint in a routine stepped over,
+    // the break key, a reset).
+    if (SteppedAReturn(text) || EndedByOtherCause(text)) {
         m_stopStepping = 1;
         ParseBreakMessage(text.c_str());
         CommitStopRegisters();

@@ -110,7 +110,8 @@ public:
     // 0x80042001 (with its message) when the stack pointer or the program counter lies beyond the
     // memory map.
     virtual HRESULT CheckGuardedArea();
-    virtual HRESULT OnBreakTimeout() { return 1; }
+    // A halt that brought no stop by its deadline: the wait for the stop is given up; answers 1.
+    virtual HRESULT OnBreakTimeout();
 
     // The index of the address among the go-to addresses or -1; nonEmpty tells whether any exist.
     int FindGoToAddress(DWORD address, int& nonEmpty) const;
@@ -159,6 +160,7 @@ protected:
     std::atomic<DWORD> m_breakDeadline{0};
     std::atomic<DWORD> m_stopStepping{0};
     std::atomic<DWORD> m_waiting{0};
+    std::atomic<DWORD> m_waitAbandoned{0};
     std::atomic<DWORD> m_inEngine{0};
     std::atomic<DWORD> m_goToBreaks{0};
     CString m_runTimeText;

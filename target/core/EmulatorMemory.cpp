@@ -12,6 +12,7 @@
 #include "platform/afx/UiDriver.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/EmulatorTarget.h"
+#include "target/core/MemoryCommandSet.h"
 #include "target/core/ProfileReader.h"
 #include "target/core/TargetMessage.h"
 #include "target/link/EmulatorSession.h"
@@ -272,9 +273,12 @@ CEmulatorMemoryBase::CEmulatorMemoryBase(IZComponentHost* host)
 
 CEmulatorMemoryBase::~CEmulatorMemoryBase() {
     void* service = nullptr;
-    if (m_pHost && m_resourceErrorCode && SUCCEEDED(m_pHost->GetService(IID_IZErrorTextService, &service)) &&
-        service)
-        static_cast<IZErrorTextService*>(service)->RemoveErrorText(m_resourceErrorCode);
+    if (m_pHost && SUCCEEDED(m_pHost->GetService(IID_IZErrorTextService, &service)) && service) {
+        auto* texts = static_cast<IZErrorTextService*>(service);
+        if (m_resourceErrorCode) texts->RemoveErrorText(m_resourceErrorCode);
+        for (const auto& [text, code] : m_monitorErrorCodes)
+            texts->RemoveErrorText(code);
+    }
     ThePacketNeighbours().isDownloading = nullptr;
 }
 
@@ -395,32 +399,79 @@ DWORD CEmulatorMemoryBase::UnitIndex(DWORD offset, DWORD unit) {
     return (offset / unit) * unit + unit - 1 - offset % unit;
 }
 
-void CEmulatorMemoryBase::ReadRequest(DWORD address, DWORD count, DWORD unit, BYTE* out) {
+LinkStatusWord CEmulatorMemoryBase::ReadRequest(DWORD address, DWORD count, DWORD unit, BYTE* out) {
     // Bytes no response covers read as erased memory, never as what the caller's buffer held.
     std::memset(out, 0xFF, count);
     CCommandEngine* engine = TheCommandEngine();
     CMonitorResponseReader* reader = TheResponseReader();
-    if (!engine || !reader) return;
+    if (!engine || !reader) return 0;
     engine->ReadMemoryCommand(address, count, unit, 0);
+    // The engine's status, before the reader takes the response (and clears it).
+    const LinkStatusWord status = LinkStatusWord(GetResponseField(kResponseStatusOffset));
     MonitorResponse* response = nullptr;
     reader->GetResponse(&response);
     if (response && response->type == kMonitorErrorRecord && response->data)
         std::memcpy(out, response->data, std::min(response->length, count));
     FreeResponse(response);
+    return status;
 }
 
-void CEmulatorMemoryBase::WriteRequest(DWORD address, const BYTE* data, DWORD unit, DWORD count) {
+LinkStatusWord CEmulatorMemoryBase::WriteRequest(DWORD address, const BYTE* data, DWORD unit, DWORD count) {
     CCommandEngine* engine = TheCommandEngine();
-    if (!engine) return;
+    if (!engine) return 0;
     engine->WriteMemoryCommand(address, data, unit, count, 0);
+    // The engine's status, before the reader takes the response (and clears it).
+    const LinkStatusWord status = LinkStatusWord(GetResponseField(kResponseStatusOffset));
     DiscardResponse();
+    return status;
 }
 
-void CEmulatorMemoryBase::FillRequest(DWORD start, DWORD end, const BYTE* pattern, DWORD unit) {
+HRESULT CEmulatorMemoryBase::FillRequest(DWORD start, DWORD end, const BYTE* pattern, DWORD unit) {
     CCommandEngine* engine = TheCommandEngine();
-    if (!engine) return;
-    engine->FillCommand(start, end, pattern, unit, 0);
-    DiscardResponse();
+    CMonitorResponseReader* reader = TheResponseReader();
+    if (!engine) return S_OK;
+    const int answer = engine->FillCommand(start, end, pattern, unit, 0);
+    MonitorResponse* response = nullptr;
+    if (reader) reader->GetResponse(&response);
+    // The fill names its failure in the text it leaves: the monitor's error, after the failing
+    // unit where a verify failed.
+    std::string text;
+    if (response && response->type == kMonitorText && response->data)
+        text.assign(response->data, strnlen(response->data, response->length));
+    FreeResponse(response);
+    if (answer == 0) return S_OK;
+    return FailureWithText(text.find("*** ") != std::string::npos ? text.c_str() : nullptr);
+}
+
+HRESULT CEmulatorMemoryBase::MonitorFailure(LinkStatusWord status) {
+    int code = MapStatusToMonitorError(status, 1);
+    if (!IsMonitorError(code)) {
+        if (status == kLinkVerifyError)
+            code = 31 << 8;
+        else if (status == kEmulatorAreaStatus)
+            code = kEmulatorAreaStatus;
+    }
+    return FailureWithText(MonitorErrorText(code));
+}
+
+HRESULT CEmulatorMemoryBase::FailureWithText(const char* text) {
+    if (!text) return E_FAIL;
+    std::string shown(text);
+    // The text as a message shows it: without the blanks and NULs of the response record around it.
+    shown.erase(0, std::min(shown.find_first_not_of(' '), shown.size()));
+    while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\0'))
+        shown.pop_back();
+    if (shown.empty()) return E_FAIL;
+    if (auto known = m_monitorErrorCodes.find(shown); known != m_monitorErrorCodes.end()) return known->second;
+    void* service = nullptr;
+    HRESULT code = 0;
+    if (!m_pHost || FAILED(m_pHost->GetService(IID_IZErrorTextService, &service)) || !service) return E_FAIL;
+    BSTR added = platform::AnsiToBstr(shown.c_str());
+    const HRESULT hr = static_cast<IZErrorTextService*>(service)->AddErrorText(added, &code);
+    SysFreeString(added);
+    if (FAILED(hr) || SUCCEEDED(code)) return E_FAIL;
+    m_monitorErrorCodes[shown] = code;
+    return code;
 }
 
 // ---- Read
@@ -441,12 +492,22 @@ HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, B
             return result;
         }
         const DWORD u = NormalUnit(unitSize);
+        // Bytes the emulator refuses read as 0xFF; a lost link ends the read, and it fails.
+        LinkStatusWord lost = 0;
+        auto request = [&](DWORD address, DWORD count, DWORD unit, BYTE* out) {
+            if (lost) {
+                std::memset(out, 0xFF, count);
+                return;
+            }
+            const LinkStatusWord status = ReadRequest(address, count, unit, out);
+            if (status == kLinkTimeout || status == kLinkNoConnector) lost = status;
+        };
         ForEachSegment(start, end, [&](DWORD s, DWORD e) {
             uint64_t p = s;
             const uint64_t last = e;
             auto single = [&] {
                 BYTE byte = 0xFF;
-                ReadRequest(DWORD(p), 1, 1, &byte);
+                request(DWORD(p), 1, 1, &byte);
                 buffer[UnitIndex(DWORD(p - start), u)] = byte;
                 ++p;
             };
@@ -456,15 +517,19 @@ HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, B
             const uint64_t whole = ((last - p + 1) / u) * u;
             for (uint64_t done = 0; done < whole;) {
                 const DWORD n = DWORD(std::min<uint64_t>(whole - done, kEngineReadRequest));
-                ReadRequest(DWORD(p), n, u, buffer + (p - start));
+                request(DWORD(p), n, u, buffer + (p - start));
                 p += n;
                 done += n;
             }
             while (p <= last)
                 single();
         });
+        if (lost) result = MonitorFailure(lost);
     }
-    if (LinkDown()) PostCommTimeout();
+    if (LinkDown()) {
+        PostCommTimeout();
+        if (SUCCEEDED(result)) result = MonitorFailure(kLinkTimeout);
+    }
     return result;
 }
 
@@ -486,16 +551,18 @@ HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
         }
         return kMemErrArea;
     }
-    ForEachSegment(bs, be, [&](DWORD s, DWORD e) { WriteRequest(s, m_pDownload.get() + (s - bs), 1, e - s + 1); });
-    return S_OK;
+    LinkStatusWord status = 0;
+    ForEachSegment(bs, be, [&](DWORD s, DWORD e) {
+        if (status == 0) status = WriteRequest(s, m_pDownload.get() + (s - bs), 1, e - s + 1);
+    });
+    return status ? MonitorFailure(status) : S_OK;
 }
 
 HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, const BYTE* source) {
     if (LinkDown()) {
         PostCommTimeout();
-        // A download's records that cannot reach the target are lost: the IDE must not count
-        // them as written.
-        return IsBusy() ? E_FAIL : S_OK;
+        // What cannot reach the target is lost: the IDE must not count it as written.
+        return IsBusy() ? E_FAIL : MonitorFailure(kLinkTimeout);
     }
     HostAccess access(m_hostAccess);
     LockHold hold;
@@ -533,9 +600,14 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
 
     const DWORD u = NormalUnit(unitSize);
     const uint64_t length = uint64_t(end) - start + 1;
+    // The first request the emulator refuses or does not answer ends the write, and it fails.
+    LinkStatusWord status = 0;
+    auto request = [&](DWORD address, const BYTE* data, DWORD unit, DWORD count) {
+        if (status == 0) status = WriteRequest(address, data, unit, count);
+    };
     auto writeByte = [&](uint64_t p) {
         const DWORD index = UnitIndex(DWORD(p - start), u);
-        if (index < length) WriteRequest(DWORD(p), source + index, 1, 1);
+        if (index < length) request(DWORD(p), source + index, 1, 1);
     };
     ForEachSegment(start, end, [&](DWORD s, DWORD e) {
         uint64_t p = s;
@@ -547,14 +619,15 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
         const uint64_t whole = ((last - p + 1) / u) * u;
         for (uint64_t done = 0; done < whole;) {
             const DWORD n = DWORD(std::min<uint64_t>(whole - done, kMaxTransfer));
-            WriteRequest(DWORD(p), source + (p - start), u, n);
+            request(DWORD(p), source + (p - start), u, n);
             p += n;
             done += n;
         }
         while (p <= last)
             writeByte(p++);
     });
-    return S_OK;
+    if (status == 0 && LinkDown()) status = kLinkTimeout;
+    return status ? MonitorFailure(status) : S_OK;
 }
 
 // ---- Fill
@@ -562,7 +635,7 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
 HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, const BYTE* pattern) {
     if (LinkDown()) {
         PostCommTimeout();
-        return S_OK;
+        return MonitorFailure(kLinkTimeout);
     }
     if (RefusedOutsideDownload(start, end)) return S_OK;
     const DeviceDescription& d = Dev();
@@ -582,7 +655,12 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
         if (GetEmulatorMode() == kModeCpuRewrite) RefreshFlashRange(start, end);
 
         const uint64_t length = uint64_t(end) - start + 1;
-        auto writeByte = [&](uint64_t p) { WriteRequest(DWORD(p), pattern + (p - start) % u, 1, 1); };
+        // The first request the emulator refuses or does not answer ends the fill, and it fails.
+        auto writeByte = [&](uint64_t p) {
+            if (SUCCEEDED(result))
+                if (const LinkStatusWord status = WriteRequest(DWORD(p), pattern + (p - start) % u, 1, 1))
+                    result = MonitorFailure(status);
+        };
         if (length > u) {
             if (d.protocolType < 2 && RunControlRunning()) {
                 ShowTargetMessageId(kTextNotAvailable, MB_OK | MB_ICONWARNING, -1, -1);
@@ -594,7 +672,7 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
                 for (DWORD i = 0; i < u; ++i)
                     rotated[(i + h) % u] = reversed[i];
                 const uint64_t whole = ((uint64_t(e) - s + 1) / u) * u;
-                if (whole) FillRequest(s, DWORD(s + whole - 1), rotated, u);
+                if (whole && SUCCEEDED(result)) result = FillRequest(s, DWORD(s + whole - 1), rotated, u);
                 for (uint64_t p = s + whole; p <= e; ++p)
                     writeByte(p);
             });
@@ -603,13 +681,16 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
                 if ((uint64_t(e) - s + 1) % u != 0) {
                     for (uint64_t p = s; p <= e; ++p)
                         writeByte(p);
-                } else {
-                    WriteRequest(start, reversed, u, u);
+                } else if (SUCCEEDED(result)) {
+                    if (const LinkStatusWord status = WriteRequest(start, reversed, u, u)) result = MonitorFailure(status);
                 }
             });
         }
     }
-    if (LinkDown()) PostCommTimeout();
+    if (LinkDown()) {
+        PostCommTimeout();
+        if (SUCCEEDED(result)) result = MonitorFailure(kLinkTimeout);
+    }
     return result;
 }
 
@@ -827,8 +908,12 @@ HRESULT CEmulatorMemoryBase::EndDownload() {
         engine->ClearWarnings();
     }
     if (ProgramFlashMode()) {
-        if (engine) engine->DownloadFlashWrite();
-        ShowTargetMessageId(kTextProgrammed, MB_OK | MB_ICONWARNING, -1, -1);
+        // Only a flash that was programmed and verified is said to hold the program.
+        if (engine && engine->DownloadFlashWrite() != 0) {
+            if (SUCCEEDED(result)) result = E_FAIL;
+        } else if (SUCCEEDED(result)) {
+            ShowTargetMessageId(kTextProgrammed, MB_OK | MB_ICONWARNING, -1, -1);
+        }
     }
     return result;
 }

@@ -4,7 +4,9 @@
 // the IDE opens and closes around a program download. Everything runs under MemoryUnitLock, the
 // outermost lock of the component.
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "platform/win/Sync.h"
 #include "target/frame/ErrorReporter.h"
@@ -81,10 +83,18 @@ public:
 
 protected:
     // One engine read of at most 2048 bytes into `out`; what no response covers reads as 0xFF.
-    void ReadRequest(DWORD address, DWORD count, DWORD unit, BYTE* out);
-    void WriteRequest(DWORD address, const BYTE* data, DWORD unit, DWORD count);
-    void FillRequest(DWORD start, DWORD end, const BYTE* pattern, DWORD unit);
+    // Answers the engine's status.
+    LinkStatusWord ReadRequest(DWORD address, DWORD count, DWORD unit, BYTE* out);
+    // One engine write; answers the engine's status.
+    LinkStatusWord WriteRequest(DWORD address, const BYTE* data, DWORD unit, DWORD count);
+    // One engine fill; S_OK, or the failure that carries the monitor's error text.
+    HRESULT FillRequest(DWORD start, DWORD end, const BYTE* pattern, DWORD unit);
     HRESULT FlushDownloadBuffer();
+    // The failure the IDE is given for an engine request the emulator refused or never answered: a
+    // code whose text (through the IDE's error-text service) is the monitor's error text, or E_FAIL
+    // where no text names the status.
+    HRESULT MonitorFailure(LinkStatusWord status);
+    HRESULT FailureWithText(const char* text);
     // The refusals of writes and fills outside a download (each with its message); the E2 data
     // flash's image is refreshed before it is written.
     bool RefusedOutsideDownload(DWORD start, DWORD end);
@@ -101,6 +111,8 @@ protected:
     DWORD m_downloadLength = 0;
     CEmulatorPacket::ModeRegisterRecord m_savedModes[4] = {};
     HRESULT m_resourceErrorCode = 0;
+    // The codes the error-text service gave the monitor's error texts, registered once each.
+    std::map<std::string, HRESULT> m_monitorErrorCodes;
     std::unique_ptr<CErrorReporter> m_pErrorReporter;
 };
 

@@ -58,8 +58,9 @@ LinkStatusWord CCommandEngine::PrepareGo() {
         CBreakpointTable::Key key{go.startAddress, 0, 0};
         if (go.mode != 1 && writer.FindBreakpoint(key) == 0) {
             go.flags |= kGoBreakAtStart;
-            const PcBreakEntry& entry = ThePcBreakTable().entries[key.index];
+            PcBreakEntry& entry = ThePcBreakTable().entries[key.index];
             status = WriteTargetByte(entry.address, BYTE(entry.replacedByte));
+            if (status == 0) entry.inserted = 0;
         }
     }
     if (status) ReportMonitorError(MapStatusToMonitorError(status, 0));

@@ -13,8 +13,11 @@
 #include "target/link/BootSequence.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
+#include "target/link/MonitorPacket.h"
+#include "target/link/UleDriverDll.h"
 #include "target/link/MonitorResponseReader.h"
 #include "target/settings/DeviceDescription.h"
+#include "target/settings/DriverList.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/SessionSettings.h"
 #include "target/settings/TargetPlatform.h"
@@ -49,6 +52,11 @@ int ResetAfterRecovery() {
     return exec ? exec->ResetAfterRecovery() : 0;
 }
 
+bool ReinitialiseDriver() {
+    CUleDrvInterface* driver = TheDriverInterface();
+    return !driver || driver->Reinitialise() == 0;
+}
+
 } // namespace
 
 int CEmulatorTarget::EnableReset() {
@@ -59,8 +67,7 @@ int CEmulatorTarget::EnableReset() {
 int CEmulatorTarget::PowerOn() {
     const DeviceDescription& device = TheDevice();
     if (!IsEventControllerDevice() && device.protocolType <= 1) return 0;
-    // The device descriptions of this family have no reset selection on PA0.
-    if (device.miniSwti) return 0;
+    if (device.miniSwti || device.supportSelectResetPa0 == 1) return 0;
     return RecoverySwitch("PowerOn");
 }
 
@@ -78,6 +85,15 @@ int CEmulatorTarget::RecoverLink() {
         return 0;
     }
     Reopen(status);
+    // A time-out at the USB level stays latched in the driver until it is initialised again, and
+    // the monitor's exchanges stay down until they are reset: without both, every exchange below
+    // would fail at once.
+    if (!ReinitialiseDriver()) {
+        status.RecordResult(kLinkTimeout);
+        status.SetTargetBusy(FALSE);
+        return 0;
+    }
+    ResetMonitorProtocol();
     if (CMonitorResponseReader* reader = TheResponseReader())
         reader->m_promptState = CMonitorResponseReader::kPromptStopped;
     if (CBreakProcessor* processor = TheBreakProcessor()) processor->SetRunning(0);

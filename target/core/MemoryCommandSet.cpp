@@ -345,6 +345,8 @@ int CCommandEngine::FillCommand(DWORD start, DWORD end, const BYTE* pattern, DWO
             DWORD record[3] = {segment.start, segment.end, 0};
             const LinkStatusWord status = packet.FillMemory(UnitSizeCode(unit), verify, low, high, record);
             if (status) {
+                // The caller must not take a fill that stopped part-way for a filled range.
+                answer = 1;
                 const int error = MapStatusToMonitorError(status, 1);
                 if (IsMonitorError(error)) {
                     ReportMonitorError(error);

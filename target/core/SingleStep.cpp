@@ -257,11 +257,15 @@ LinkStatusWord CCommandEngine::PrepareStepAt(DWORD address) {
     // The program's own byte goes back under a breakpoint at the step address.
     CBreakpointTable::Key key{address, 0, 0};
     if (BreakpointWriter()->FindBreakpoint(key) != 0) return 0;
-    const PcBreakEntry& entry = ThePcBreakTable().entries[key.index];
+    PcBreakEntry& entry = ThePcBreakTable().entries[key.index];
+    // Only a break code the writer put in stands over a saved byte; the user's own byte stays.
+    if (!entry.inserted) return 0;
     BYTE found = 0;
     if (LinkStatusWord word = ReadTargetByte(address, &found)) return word;
     if (found != BYTE(BreakCode())) return 0;
-    return WriteTargetByte(address, BYTE(entry.replacedByte));
+    const LinkStatusWord word = WriteTargetByte(address, BYTE(entry.replacedByte));
+    if (word == 0) entry.inserted = 0;
+    return word;
 }
 
 uint16_t CCommandEngine::StepCommand() {

@@ -55,15 +55,20 @@ int CEmulatorWorkspaceClient::OnCreate(LPCREATESTRUCT cs) {
     return 0;
 }
 
+// The setting dialogs' templates live in this module: a menu command switches to its state first, as
+// every entry that the IDE calls does.
 void CEmulatorWorkspaceClient::OnSystem() {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
     if (CTargetPlatform* settings = TheTargetPlatform()) settings->ShowConfiguration();
 }
 
 void CEmulatorWorkspaceClient::OnEmulatorSetting() {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
     if (CTargetPlatform* settings = TheTargetPlatform()) settings->ViewEmulatorSetting();
 }
 
 void CEmulatorWorkspaceClient::OnStartStopFunction() {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
     if (CTargetPlatform* settings = TheTargetPlatform()) settings->ShowStartStopFunction();
 }
 
@@ -72,12 +77,14 @@ void CEmulatorWorkspaceClient::OnEmulatorHelp() {
     HtmlHelpA(nullptr, GetModuleDirectory() + "Emulator.chm", 0, 0);
 }
 
+// Before the first connection there are no settings to show: the items stay disabled rather than
+// open nothing.
 void CEmulatorWorkspaceClient::OnUpdateSetup(CCmdUI* cmdUI) {
-    cmdUI->Enable(TargetIdle());
+    cmdUI->Enable(TheTargetPlatform() && TargetIdle());
 }
 
 void CEmulatorWorkspaceClient::OnUpdateStartStopFunction(CCmdUI* cmdUI) {
-    if (TheDevice().supportStartStopFunc == 0) {
+    if (!TheTargetPlatform() || TheDevice().supportStartStopFunc == 0) {
         cmdUI->Enable(FALSE);
         return;
     }
@@ -91,6 +98,8 @@ HRESULT CTargetConfigComponent::QueryInterface(REFIID riid, void** ppv) {
         *ppv = static_cast<IZRegistryClient*>(this);
     else if (riid == IID_IZComponent || riid == CLSID_TargetConfigComponent)
         *ppv = static_cast<IZComponent*>(this);
+    else if (riid == IID_IZErrorReporter)
+        *ppv = static_cast<IZErrorReporter*>(this);
     return *ppv ? S_OK : E_NOINTERFACE;
 }
 

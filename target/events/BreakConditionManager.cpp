@@ -273,7 +273,8 @@ void CBreakConditionManager::Edit(int i, int show) {
 
 bool CBreakConditionManager::IsUsable(int i) {
     if (i == 0 || i == 1) return true;
-    if (i == 2 || i == 3) return FourChannel() || TheDevice().addrBreak >= 4;
+    if (FourChannel() && (i == 2 || i == 3)) return true;
+    // Every channel ADDRBREAK counts, the third of a three-channel device too.
     return IsChannel(i) && TheDevice().addrBreak >= DWORD(i + 1);
 }
 
@@ -363,7 +364,7 @@ int CBreakConditionManager::IsChannelSet(int channel) const {
 
 int CBreakConditionManager::FindChannelByAddress(DWORD address, int, int selector) {
     if (selector != -1) return -1;
-    const int last = FourChannel() || TheDevice().addrBreak >= 4 ? 7 : 1;
+    const int last = FourChannel() || TheDevice().addrBreak >= 3 ? 7 : 1;
     for (int i = 0; i <= last; ++i)
         if (m_sheet[i]->IsConditionAt(address, 0)) return i;
     return -1;

@@ -10,7 +10,7 @@
 #include "target/core/EmulatorTarget.h"
 #include "target/events/BreakConditionManager.h"
 #include "target/events/BreakConditionSheet.h"
-#include "target/frame/ComUtils.h"
+#include "common/ComUtils.h"
 #include "target/settings/DeviceDescription.h"
 
 namespace {

@@ -150,15 +150,17 @@ int PrepareStartStopFunctions() {
     while (!CheckStartStopSymbols()) {
         if (AskStartStopSymbolAction() != IDYES) {
             SwitchBothOff();
-            return 1;
+            break;
         }
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
         CStartStopFunctionDlg dialog(nullptr);
         if (dialog.DoModal() != IDOK) {
             SwitchBothOff();
-            return 1;
+            break;
         }
     }
+    // Switched off, both hooks are written as such: a call an earlier run left in them would
+    // otherwise still be made, to whatever the new program holds at that address.
     MemoryLockScope lock;
     lock.Hold(1);
     WriteStartStopHook(startSlot, g_start.address, g_start.enable);

@@ -17,6 +17,9 @@ HRESULT CComponentBase::Connect(IZComponentHost* host, VARIANT_BOOL connect) {
     if (SUCCEEDED(host->GetService(IID_IZErrorTextService, &p))) m_pErrorTexts = static_cast<IZErrorTextService*>(p);
     p = nullptr;
     if (SUCCEEDED(host->GetService(IID_IZHostService52, &p))) m_pService52 = static_cast<IUnknown*>(p);
+    // A second connect makes a new docked window: the first one goes (with everything it
+    // registered) before it would be overwritten and left under the main window.
+    OnDisconnecting();
     OnConnected();
     return S_OK;
 }

@@ -88,10 +88,14 @@ void CEcxInstanceDataCtrl::RequestParentMode256() {
     if (m_pRegistrar && parent) m_pRegistrar->Slot16(parent->GetSafeHwnd(), 256);
 }
 
+// Only the part that needs painting (the clip box) is filled.
 BOOL CEcxInstanceDataCtrl::OnEraseBkgnd(CDC* dc) {
+    if (!dc) return TRUE;
     RECT box;
-    GetClientRect(&box);
-    if (dc) dc->FillSolidRect(&box, GetSysColor(COLOR_WINDOW));
+    dc->GetClipBox(&box);
+    HGDIOBJ old = dc->SelectObject(static_cast<HGDIOBJ>(GetSysColorBrush(COLOR_WINDOW)));
+    dc->PatBlt(box.left, box.top, box.right - box.left, box.bottom - box.top, PATCOPY);
+    if (old) dc->SelectObject(old);
     return TRUE;
 }
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/afx/UiDriver.h"
-#include "target/frame/ComUtils.h"
+#include "common/ComUtils.h"
 #include "target/frame/ComponentApp.h"
-#include "target/frame/HostArray.h"
+#include "common/HostArray.h"
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -20,7 +20,7 @@ bool ReadableGuid(const GUID* p, GUID& out) {
 }
 
 template <class Fill> void NumberArray(VARIANT* target, ULONG n, Fill fill) {
-    frame::WriteHostArray(n, n, VT_UINT, target, fill);
+    WriteHostArray(n, n, VT_UINT, target, fill);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "target/frame/HostAdviseBroadcaster.h"
 
-#include "target/frame/ComUtils.h"
+#include "common/ComUtils.h"
 #include "target/frame/HostArgs.h"
 
 using frame::BstrIn;

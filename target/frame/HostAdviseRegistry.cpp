@@ -1,22 +1,47 @@
 #include "target/frame/HostAdviseRegistry.h"
 
 #include <cstring>
+#include <vector>
 
 #include "common/WindowOps.h"
 
 namespace {
 constexpr LONG kStoreBytes = 1024; // a 16 x 16 image at up to 32 bits per pixel
 
-// A new bitmap like the source; null when the source has none or needs more than the store holds.
-CBitmap* CopyBitmap(CBitmap* source) {
-    BITMAP header{};
-    if (!source || !source->GetBitmap(&header)) return nullptr;
+// Whether the bitmap's bits fit the store's buffer (a bitmap made from the buffer reads all its
+// bits from it, so a larger one is refused).
+bool FitsStore(const BITMAP& header) {
     LONG bytes = header.bmWidthBytes ? header.bmWidthBytes * header.bmHeight
                                      : (header.bmWidth * header.bmBitsPixel + 15) / 16 * 2 * header.bmHeight;
-    if (bytes > kStoreBytes) return nullptr;
+    return bytes >= 0 && bytes <= kStoreBytes;
+}
+
+bool StorableBitmap(CBitmap* source) {
+    BITMAP header{};
+    return source && source->GetBitmap(&header) && FitsStore(header);
+}
+
+// A new bitmap with the source's header and bits, copied through a zeroed 1024-byte buffer.
+CBitmap* CopyBitmap(CBitmap* source) {
+    BITMAP header{};
+    if (!source || !source->GetBitmap(&header) || !FitsStore(header)) return nullptr;
+    std::vector<unsigned char> buffer(kStoreBytes, 0);
+    source->GetBitmapBits(kStoreBytes, buffer.data());
+    header.bmBits = buffer.data();
     auto* copy = new CBitmap;
-    copy->Attach(CreateBitmap(header.bmWidth, header.bmHeight, header.bmPlanes, header.bmBitsPixel, nullptr));
+    copy->CreateBitmapIndirect(&header);
     return copy;
+}
+
+// The caller's bitmap becomes a copy of the stored one: its header, then up to 1024 bytes of bits.
+void CopyOut(CBitmap* stored, CBitmap* out) {
+    BITMAP header{};
+    stored->GetBitmap(&header);
+    header.bmBits = nullptr;
+    out->CreateBitmapIndirect(&header);
+    std::vector<unsigned char> buffer(kStoreBytes, 0);
+    LONG n = static_cast<LONG>(stored->GetBitmapBits(kStoreBytes, buffer.data()));
+    if (n > 0) out->SetBitmapBits(static_cast<DWORD>(n), buffer.data());
 }
 } // namespace
 
@@ -28,6 +53,9 @@ CHostImagePair::~CHostImagePair() {
 int CHostAdviseEntry::AddImage(CBitmap* image, CBitmap* mask) {
     CHostImagePair* existing = nullptr;
     if (!image || m_images.Lookup(m_nextImageIndex, existing)) return -1;
+    // An image or mask the store cannot hold refuses the pair: an image kept without its mask
+    // would draw as an opaque square.
+    if (!StorableBitmap(image) || (mask && !StorableBitmap(mask))) return -1;
     CBitmap* copy = CopyBitmap(image);
     if (!copy) return -1;
     auto* pair = new CHostImagePair;
@@ -40,13 +68,8 @@ int CHostAdviseEntry::AddImage(CBitmap* image, CBitmap* mask) {
 int CHostAdviseEntry::GetImage(int index, CBitmap* image, CBitmap* mask) {
     CHostImagePair* pair = nullptr;
     if (!m_images.Lookup(index, pair) || !image) return 0;
-    BITMAP header{};
-    pair->image->GetBitmap(&header);
-    image->Attach(CreateBitmap(header.bmWidth, header.bmHeight, header.bmPlanes, header.bmBitsPixel, nullptr));
-    if (pair->mask && mask) {
-        pair->mask->GetBitmap(&header);
-        mask->Attach(CreateBitmap(header.bmWidth, header.bmHeight, header.bmPlanes, header.bmBitsPixel, nullptr));
-    }
+    CopyOut(pair->image, image);
+    if (pair->mask && mask) CopyOut(pair->mask, mask);
     return 1;
 }
 

@@ -6,7 +6,7 @@
 
 #include "platform/afx/String.h"
 #include "platform/com/BStr.h"
-#include "target/frame/ComUtils.h"
+#include "common/ComUtils.h"
 
 namespace frame {
 

@@ -1,20 +1,11 @@
 #include "target/frame/HostAuxService.h"
 
-#include "target/frame/HostArgs.h"
+#include "target/frame/HostForward.h"
 
-using frame::BstrIn;
-using frame::VariantHolder;
+using namespace frame::fwd;
 
 namespace {
-constexpr std::nothrow_t kNull = std::nothrow;
-
-int ZeroIfSOk(HRESULT hr) {
-    return hr == S_OK ? 0 : 1;
-}
-// The address of the text's BSTR, or null for an empty text.
-BSTR* TextAddress(BstrIn& text, const char* caller) {
-    return caller && *caller ? text.Address() : nullptr;
-}
+using I = IZAuxService;
 } // namespace
 
 CHostAuxService::CHostAuxService(IZComponentHost* host) : m_pHost(host) {
@@ -22,160 +13,78 @@ CHostAuxService::CHostAuxService(IZComponentHost* host) : m_pHost(host) {
     if (host && SUCCEEDED(host->GetService(IID_IZAuxService, &p))) m_pService = static_cast<IZAuxService*>(p);
 }
 
+// clang-format off
 int CHostAuxService::ColumnSlot38(const CString& t1, const CString& t2, int v1, const CString& t3, int v2) {
-    void* p = nullptr;
-    if (m_pHost) m_pHost->GetService(IID_IZColumnService, &p);
-    auto* columns = static_cast<IZColumnService*>(p);
-    if (!columns) return 1;
-    BstrIn a(t1, kNull), b(t2, kNull), c(t3, kNull);
-    return ZeroIfSOk(columns->Slot38(a, b, v1, c, v2));
+    return Forward<OneIfNotSOk>(ServiceOf<IZColumnService>(m_pHost, IID_IZColumnService), &IZColumnService::Slot38, InOrNull(t1), InOrNull(t2), v1, InOrNull(t3), v2);
 }
-
 int CHostAuxService::ColumnSlot39(const CString& t1, const CString& t2, int value) {
-    void* p = nullptr;
-    if (m_pHost) m_pHost->GetService(IID_IZColumnService, &p);
-    auto* columns = static_cast<IZColumnService*>(p);
-    if (!columns) return 1;
-    BstrIn a(t1, kNull), b(t2, kNull);
-    return ZeroIfSOk(columns->Slot39(a, b, value));
+    return Forward<OneIfNotSOk>(ServiceOf<IZColumnService>(m_pHost, IID_IZColumnService), &IZColumnService::Slot39, InOrNull(t1), InOrNull(t2), value);
 }
+// clang-format on
 
+// The slots that hand out a number: the caller's `out`, when given, gets it whatever the slot
+// answered, and the answer is made of both.
 int CHostAuxService::Slot17(int* out, const char* text, int value) {
     if (!m_pService) return 1;
-    BstrIn t(text, kNull);
     int got = 0;
-    HRESULT hr = m_pService->Slot17(&got, TextAddress(t, text), value);
+    HRESULT hr = Forward<Hr<>>(m_pService, &I::Slot17, Out(got), TextAddress(text), value);
     if (out) *out = got;
     return hr == S_OK && got == 0 ? 0 : 1;
 }
-
 int CHostAuxService::Slot19(int* out) {
     if (!m_pService) return 1;
     int got = 0;
-    HRESULT hr = m_pService->Slot19(&got);
+    HRESULT hr = Forward<Hr<>>(m_pService, &I::Slot19, Out(got));
     if (out) *out = got;
     return hr == S_OK ? got : 1;
 }
-
 int CHostAuxService::Slot20(int* out) {
     if (!m_pService) return 1;
     int got = 0;
-    HRESULT hr = m_pService->Slot20(&got);
+    HRESULT hr = Forward<Hr<>>(m_pService, &I::Slot20, Out(got));
     if (out) *out = got;
     return hr == S_OK ? got : 1;
 }
-
 int CHostAuxService::Slot22(int* out) {
     if (!m_pService) return 1;
     int got = 0;
-    HRESULT hr = m_pService->Slot22(&got, 1);
+    HRESULT hr = Forward<Hr<>>(m_pService, &I::Slot22, Out(got), 1);
     if (out) *out = got;
     return hr == S_OK && got == 0 ? 0 : 1;
 }
-
-int CHostAuxService::Slot23() {
-    return m_pService ? ZeroIfSOk(m_pService->Slot23()) : 1;
-}
-int CHostAuxService::Slot24() {
-    return m_pService ? ZeroIfSOk(m_pService->Slot24()) : 1;
-}
-
 int CHostAuxService::Slot25(int* out) {
     if (!m_pService) return 1;
     int got = 0;
-    HRESULT hr = m_pService->Slot25(&got);
+    HRESULT hr = Forward<Hr<>>(m_pService, &I::Slot25, Out(got));
     if (out) *out = got;
     return hr == S_OK && got == 1 ? 0 : 1;
 }
-
-BOOL CHostAuxService::Slot26() {
-    return m_pService && m_pService->Slot26() == S_OK;
-}
-
 BOOL CHostAuxService::Slot27(int* out) {
     if (!m_pService) return FALSE;
     int got = 0;
-    HRESULT hr = m_pService->Slot27(&got);
+    HRESULT hr = Forward<Hr<>>(m_pService, &I::Slot27, Out(got));
     if (out) *out = got;
     return hr == S_OK && got != 0;
 }
 
-int CHostAuxService::Slot29(CStringList& list) {
-    if (!m_pService) return 0;
-    VariantHolder v;
-    m_pService->Slot29(&v);
-    CComUtils::VariantToStringListEx(v.Get(), &list);
-    return 0;
-}
-
-HRESULT CHostAuxService::Slot40() {
-    return m_pService ? m_pService->Slot40() : E_FAIL;
-}
-HRESULT CHostAuxService::Slot41() {
-    return m_pService ? m_pService->Slot41() : E_FAIL;
-}
-
-void CHostAuxService::Slot79(const CStringList& list) {
-    if (!m_pService) return;
-    VariantHolder v;
-    CComUtils::StringListToVariantEx(&list, &v);
-    m_pService->Slot79(&v);
-}
-
-HRESULT CHostAuxService::Slot83() {
-    return m_pService ? m_pService->Slot83() : E_FAIL;
-}
-HRESULT CHostAuxService::Slot84(int value, short shortValue) {
-    return m_pService ? m_pService->Slot84(value, shortValue) : E_FAIL;
-}
-HRESULT CHostAuxService::Slot85(int value) {
-    return m_pService ? m_pService->Slot85(value) : E_FAIL;
-}
-BOOL CHostAuxService::Slot86() {
-    return m_pService && m_pService->Slot86() == S_OK;
-}
-
-void CHostAuxService::Slot89(int v1, int v2, const char* text) {
-    if (!m_pService) return;
-    BstrIn t(text, kNull);
-    m_pService->Slot89(v1, v2, TextAddress(t, text));
-}
-
-void CHostAuxService::Slot90(int v1, int v2, int v3, const char* text) {
-    if (!m_pService) return;
-    BstrIn t(text, kNull);
-    m_pService->Slot90(v1, v2, v3, TextAddress(t, text));
-}
-
-int CHostAuxService::Slot91(const CString& t1, const CString& t2, int v1, int v2, const CString& t3, int v3) {
-    if (!m_pService) return 1;
-    BstrIn a(t1, kNull), b(t2, kNull), c(t3, kNull);
-    return ZeroIfSOk(m_pService->Slot91(a, b, v1, v2, c, v3));
-}
-
-HRESULT CHostAuxService::Slot92() {
-    return m_pService ? m_pService->Slot92() : E_FAIL;
-}
-
-void CHostAuxService::Slot93(const CStringList& list) {
-    if (!m_pService) return;
-    VariantHolder v;
-    CComUtils::StringListToVariantEx(&list, &v);
-    m_pService->Slot93(&v);
-}
-
-BOOL CHostAuxService::Slot94(const CString& text, int value) {
-    if (!m_pService) return FALSE;
-    BstrIn t(text, kNull);
-    return m_pService->Slot94(t, value) == S_OK;
-}
-
-HRESULT CHostAuxService::Slot95() {
-    return m_pService ? m_pService->Slot95() : E_FAIL;
-}
-
-void CHostAuxService::Slot96(const char* text, int v1, int v2, BOOL f1, BOOL f2) {
-    if (!m_pService) return;
-    BstrIn t(text, kNull);
-    m_pService->Slot96(t, v1, v2, frame::ToVariantBool(f1), frame::ToVariantBool(f2));
-}
+// clang-format off
+int CHostAuxService::Slot23() { return Forward<OneIfNotSOk>(m_pService, &I::Slot23); }
+int CHostAuxService::Slot24() { return Forward<OneIfNotSOk>(m_pService, &I::Slot24); }
+BOOL CHostAuxService::Slot26() { return Forward<OneIfSOk>(m_pService, &I::Slot26); }
+int CHostAuxService::Slot29(CStringList& list) { return Forward<Zero>(m_pService, &I::Slot29, Out(list)); }
+HRESULT CHostAuxService::Slot40() { return Forward<Hr<>>(m_pService, &I::Slot40); }
+HRESULT CHostAuxService::Slot41() { return Forward<Hr<>>(m_pService, &I::Slot41); }
+void CHostAuxService::Slot79(const CStringList& list) { Forward<Nothing>(m_pService, &I::Slot79, In(list)); }
+HRESULT CHostAuxService::Slot83() { return Forward<Hr<>>(m_pService, &I::Slot83); }
+HRESULT CHostAuxService::Slot84(int value, short shortValue) { return Forward<Hr<>>(m_pService, &I::Slot84, value, shortValue); }
+HRESULT CHostAuxService::Slot85(int value) { return Forward<Hr<>>(m_pService, &I::Slot85, value); }
+BOOL CHostAuxService::Slot86() { return Forward<OneIfSOk>(m_pService, &I::Slot86); }
+void CHostAuxService::Slot89(int v1, int v2, const char* text) { Forward<Nothing>(m_pService, &I::Slot89, v1, v2, TextAddress(text)); }
+void CHostAuxService::Slot90(int v1, int v2, int v3, const char* text) { Forward<Nothing>(m_pService, &I::Slot90, v1, v2, v3, TextAddress(text)); }
+int CHostAuxService::Slot91(const CString& t1, const CString& t2, int v1, int v2, const CString& t3, int v3) { return Forward<OneIfNotSOk>(m_pService, &I::Slot91, InOrNull(t1), InOrNull(t2), v1, v2, InOrNull(t3), v3); }
+HRESULT CHostAuxService::Slot92() { return Forward<Hr<>>(m_pService, &I::Slot92); }
+void CHostAuxService::Slot93(const CStringList& list) { Forward<Nothing>(m_pService, &I::Slot93, In(list)); }
+BOOL CHostAuxService::Slot94(const CString& text, int value) { return Forward<OneIfSOk>(m_pService, &I::Slot94, InOrNull(text), value); }
+HRESULT CHostAuxService::Slot95() { return Forward<Hr<>>(m_pService, &I::Slot95); }
+void CHostAuxService::Slot96(const char* text, int v1, int v2, BOOL f1, BOOL f2) { Forward<Nothing>(m_pService, &I::Slot96, InOrNull(text), v1, v2, Flag(f1), Flag(f2)); }
+// clang-format on

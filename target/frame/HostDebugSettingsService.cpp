@@ -1,27 +1,34 @@
 #include "target/frame/HostDebugSettingsService.h"
 
 #include "common/StringLists.h"
-#include "target/frame/HostArgs.h"
+#include "target/frame/HostForward.h"
 
-using frame::BstrIn;
-using frame::BstrOut;
-using frame::VariantHolder;
+using namespace frame::fwd;
 
 namespace {
-constexpr std::nothrow_t kNull = std::nothrow; // a text that goes as a null BSTR when memory runs out
+using I = IZDebugSettingsService;
 
-int ZeroIfSucceeded(HRESULT hr) {
-    return SUCCEEDED(hr) ? 0 : 1;
-}
-int ZeroIfSOk(HRESULT hr) {
-    return hr == S_OK ? 0 : 1;
-}
-BOOL TrueIfSucceeded(HRESULT hr) {
-    return SUCCEEDED(hr) ? TRUE : FALSE;
-}
-BOOL TrueIfSOk(HRESULT hr) {
-    return hr == S_OK ? TRUE : FALSE;
-}
+// A list that goes as one text, its items joined by "|" (a null BSTR when no memory is left), and
+// one that comes back so and is split into the caller's list.
+struct JoinedIn {
+    const CStringList* items;
+    struct Held {
+        explicit Held(const JoinedIn& k) : b(JoinStrings(*k.items, '|'), std::nothrow) {}
+        BSTR Arg() { return b; }
+        void Keep() {}
+        frame::BstrIn b;
+    };
+};
+struct SplitOut {
+    CStringList* items;
+    struct Held {
+        explicit Held(const SplitOut& k) : items(k.items) {}
+        BSTR* Arg() { return &b; }
+        void Keep() { SplitStringToList(b.Text(), *items, '|'); }
+        CStringList* items;
+        frame::BstrOut b;
+    };
+};
 } // namespace
 
 CHostDebugSettingsService::CHostDebugSettingsService(IZComponentHost* host) {
@@ -30,364 +37,69 @@ CHostDebugSettingsService::CHostDebugSettingsService(IZComponentHost* host) {
         m_pService = static_cast<IZDebugSettingsService*>(p);
 }
 
-#define ZOR_KEYS(k1, k2, k3) BstrIn b1(k1), b2(k2), b3(k3)
-#define ZOR_KEYS_NULL(k1, k2, k3) BstrIn b1(k1, kNull), b2(k2, kNull), b3(k3, kNull)
-
-HRESULT CHostDebugSettingsService::GetDownloadModules(const char* k1, const char* k2, const char* k3,
-                                                      CDownloadModuleList& modules) {
-    if (!m_pService) return E_FAIL;
-    ZOR_KEYS(k1, k2, k3);
-    VariantHolder list;
-    HRESULT hr = m_pService->GetDownloadModules(b1, b2, b3, &list);
-    VariantToDownloadModules(list.Get(), &modules);
-    return hr;
+// clang-format off
+HRESULT CHostDebugSettingsService::GetDownloadModules(const char* k1, const char* k2, const char* k3, CDownloadModuleList& modules) {
+    return Forward<Hr<>>(m_pService, &I::GetDownloadModules, In(k1), In(k2), In(k3), Out(modules));
 }
-
-HRESULT CHostDebugSettingsService::SetDownloadModules(const char* k1, const char* k2, const char* k3,
-                                                      const CDownloadModuleList& modules) {
-    if (!m_pService) return E_FAIL;
-    ZOR_KEYS(k1, k2, k3);
-    VariantHolder list;
-    DownloadModulesToVariant(modules, &list);
-    return m_pService->SetDownloadModules(b1, b2, b3, &list);
+HRESULT CHostDebugSettingsService::SetDownloadModules(const char* k1, const char* k2, const char* k3, const CDownloadModuleList& modules) {
+    return Forward<Hr<>>(m_pService, &I::SetDownloadModules, In(k1), In(k2), In(k3), In(modules));
 }
-
-int CHostDebugSettingsService::Slot5(const char* k1, const char* k2, const char* k3, CString& text) {
-    if (!m_pService) return 1;
-    ZOR_KEYS(k1, k2, k3);
-    BstrOut out;
-    HRESULT hr = m_pService->Slot5(b1, b2, b3, &out);
-    if (SUCCEEDED(hr)) text = out.Text();
-    return ZeroIfSucceeded(hr);
-}
-
-HRESULT CHostDebugSettingsService::Slot6(const char* k1, const char* k2, const char* k3, const char* text) {
-    if (!m_pService) return E_FAIL;
-    ZOR_KEYS(k1, k2, k3);
-    BstrIn t(text);
-    return m_pService->Slot6(b1, b2, b3, t);
-}
-
-int CHostDebugSettingsService::Slot7(const char* k1, const char* k2, const char* k3, CString& text) {
-    if (!m_pService) return 1;
-    ZOR_KEYS(k1, k2, k3);
-    BstrOut out;
-    HRESULT hr = m_pService->Slot7(b1, b2, b3, &out);
-    if (SUCCEEDED(hr)) text = out.Text();
-    return ZeroIfSucceeded(hr);
-}
-
-HRESULT CHostDebugSettingsService::Slot8(const char* k1, const char* k2, const char* k3, const char* text) {
-    if (!m_pService) return E_FAIL;
-    ZOR_KEYS(k1, k2, k3);
-    BstrIn t(text);
-    return m_pService->Slot8(b1, b2, b3, t);
-}
-
+int CHostDebugSettingsService::Slot5(const char* k1, const char* k2, const char* k3, CString& text) { return Forward<OneIfFailed>(m_pService, &I::Slot5, In(k1), In(k2), In(k3), Out(text)); }
+HRESULT CHostDebugSettingsService::Slot6(const char* k1, const char* k2, const char* k3, const char* text) { return Forward<Hr<>>(m_pService, &I::Slot6, In(k1), In(k2), In(k3), In(text)); }
+int CHostDebugSettingsService::Slot7(const char* k1, const char* k2, const char* k3, CString& text) { return Forward<OneIfFailed>(m_pService, &I::Slot7, In(k1), In(k2), In(k3), Out(text)); }
+HRESULT CHostDebugSettingsService::Slot8(const char* k1, const char* k2, const char* k3, const char* text) { return Forward<Hr<>>(m_pService, &I::Slot8, In(k1), In(k2), In(k3), In(text)); }
+// The flag is read whatever the slot answered, and is the answer.
 BOOL CHostDebugSettingsService::Slot9(const CString& k1, const CString& k2, const CString& k3, BOOL& flag) {
-    if (!m_pService) return FALSE;
-    ZOR_KEYS_NULL(k1, k2, k3);
-    VARIANT_BOOL value = VARIANT_FALSE;
-    m_pService->Slot9(b1, b2, b3, &value);
-    flag = value != 0;
-    return flag;
+    Forward<Nothing>(m_pService, &I::Slot9, InOrNull(k1), InOrNull(k2), InOrNull(k3), NonZeroOut<VARIANT_BOOL>(flag));
+    return m_pService ? flag : FALSE;
 }
-
-HRESULT CHostDebugSettingsService::Slot10(const char* k1, const char* k2, const char* k3, BOOL flag) {
-    if (!m_pService) return E_FAIL;
-    ZOR_KEYS(k1, k2, k3);
-    return m_pService->Slot10(b1, b2, b3, flag == 1 ? VARIANT_TRUE : VARIANT_FALSE);
+HRESULT CHostDebugSettingsService::Slot10(const char* k1, const char* k2, const char* k3, BOOL flag) { return Forward<Hr<>>(m_pService, &I::Slot10, In(k1), In(k2), In(k3), Flag(flag == 1)); }
+void CHostDebugSettingsService::GetCommandFiles(const CString& k1, const CString& k2, const CString& k3, CCommandFileList& files) {
+    Forward<Nothing>(m_pService, &I::GetCommandFiles, InOrNull(k1), InOrNull(k2), InOrNull(k3), Out(files));
 }
-
-void CHostDebugSettingsService::GetCommandFiles(const CString& k1, const CString& k2, const CString& k3,
-                                                CCommandFileList& files) {
-    if (!m_pService) return;
-    ZOR_KEYS_NULL(k1, k2, k3);
-    VariantHolder list;
-    m_pService->GetCommandFiles(b1, b2, b3, &list);
-    VariantToCommandFiles(list.Get(), files);
+BOOL CHostDebugSettingsService::Slot13(const char* k1, const char* k2, const char* k3, CString& text) { return Forward<OneIfSucceeded>(m_pService, &I::Slot13, In(k1), In(k2), In(k3), Out(text)); }
+void CHostDebugSettingsService::Slot14(const CString& t1, const CString& t2, const CString& t3, const CString& t4) { Forward<Nothing>(m_pService, &I::Slot14, InOrNull(t1), InOrNull(t2), InOrNull(t3), InOrNull(t4)); }
+int CHostDebugSettingsService::Slot19(const char* t1, const char* t2, const char* t3, const char* t4, CString& text) { return Forward<OneIfFailed>(m_pService, &I::Slot19, In(t1), In(t2), In(t3), In(t4), Out(text)); }
+int CHostDebugSettingsService::Slot20(const char* t1, const char* t2, const char* t3, const char* t4, const char* t5) { return Forward<OneIfFailed>(m_pService, &I::Slot20, In(t1), In(t2), In(t3), In(t4), In(t5)); }
+BOOL CHostDebugSettingsService::Slot23(const char* k1, const char* k2, const char* k3, BOOL& flag) { return Forward<OneIfSucceeded>(m_pService, &I::Slot23, In(k1), In(k2), In(k3), NonZeroOut<VARIANT_BOOL>(flag)); }
+BOOL CHostDebugSettingsService::Slot24(const char* k1, const char* k2, const char* k3, BOOL flag) { return Forward<OneIfSucceeded>(m_pService, &I::Slot24, In(k1), In(k2), In(k3), Flag(flag)); }
+BOOL CHostDebugSettingsService::Slot25(const char* t1, const char* t2, CStringList& items) { return Forward<OneIfSucceeded>(m_pService, &I::Slot25, In(t1), In(t2), SplitOut{&items}); }
+BOOL CHostDebugSettingsService::Slot26(const char* t1, const char* t2, const CStringList& items) { return Forward<OneIfSucceeded>(m_pService, &I::Slot26, In(t1), In(t2), JoinedIn{&items}); }
+BOOL CHostDebugSettingsService::Slot27(const char* t1, const char* t2, int value) { return Forward<OneIfSucceeded>(m_pService, &I::Slot27, In(t1), In(t2), value); }
+BOOL CHostDebugSettingsService::Slot28(const char* t1, const char* t2, const char* t3) { return Forward<OneIfSOk>(m_pService, &I::Slot28, In(t1), In(t2), In(t3)); }
+BOOL CHostDebugSettingsService::Slot29(const char* t1, CString& text) { return Forward<OneIfSucceeded>(m_pService, &I::Slot29, In(t1), Out(text)); }
+BOOL CHostDebugSettingsService::Slot30(const char* t1, const char* t2) { return Forward<OneIfSucceeded>(m_pService, &I::Slot30, In(t1), InOrNull(t2)); }
+BOOL CHostDebugSettingsService::Slot31(const char* t1, BOOL& flag) { return Forward<OneIfSucceeded>(m_pService, &I::Slot31, In(t1), NonZeroOut<VARIANT_BOOL>(flag)); }
+BOOL CHostDebugSettingsService::Slot32(const char* t1, BOOL flag) { return Forward<OneIfSucceeded>(m_pService, &I::Slot32, In(t1), Flag(flag)); }
+BOOL CHostDebugSettingsService::Slot33(const char* t1, const char* t2) { return Forward<OneIfSOk>(m_pService, &I::Slot33, In(t1), In(t2)); }
+BOOL CHostDebugSettingsService::Slot38(const char* t1) { return Forward<OneIfSucceeded>(m_pService, &I::Slot38, InOrNull(t1)); }
+int CHostDebugSettingsService::Slot39(const char* k1, const char* k2, const char* k3, int value, int& out) { return Forward<OneIfNotSOk>(m_pService, &I::Slot39, In(k1), In(k2), In(k3), value, Out(out)); }
+int CHostDebugSettingsService::Slot40(const char* k1, const char* k2, const char* k3, int v1, const char* t1, const char* t2, int v2, int v3, int v4, const char* t3, int w1, int w2, int w3, int w4, int w5, int w6) {
+    return Forward<OneIfNotSOk>(m_pService, &I::Slot40, In(k1), In(k2), In(k3), v1, In(t1), In(t2), v2, v3, v4, In(t3), w1, w2, w3, w4, w5, w6);
 }
-
-BOOL CHostDebugSettingsService::Slot13(const char* k1, const char* k2, const char* k3, CString& text) {
-    if (!m_pService) return FALSE;
-    ZOR_KEYS(k1, k2, k3);
-    BstrOut out;
-    HRESULT hr = m_pService->Slot13(b1, b2, b3, &out);
-    if (SUCCEEDED(hr)) text = out.Text();
-    return TrueIfSucceeded(hr);
+int CHostDebugSettingsService::Slot41(const char* k1, const char* k2, const char* k3, int v1, const char* t1, const char* t2, CString& o1, int& n1, int& n2, int& n3, CString& o2, int& m1, int& m2, int& m3, int& m4, int& m5, int& m6) {
+    return Forward<OneIfNotSOk>(m_pService, &I::Slot41, In(k1), In(k2), In(k3), v1, In(t1), In(t2), Out(o1), Out(n1), Out(n2), Out(n3), Out(o2), Out(m1), Out(m2), Out(m3), Out(m4), Out(m5), Out(m6));
 }
-
-void CHostDebugSettingsService::Slot14(const CString& t1, const CString& t2, const CString& t3, const CString& t4) {
-    if (!m_pService) return;
-    BstrIn a(t1, kNull), b(t2, kNull), c(t3, kNull), d(t4, kNull);
-    m_pService->Slot14(a, b, c, d);
+int CHostDebugSettingsService::Slot42(const char* k1, const char* k2, const char* k3, const CStringList& list) { return Forward<OneIfNotSOk>(m_pService, &I::Slot42, In(k1), In(k2), In(k3), In(list)); }
+int CHostDebugSettingsService::Slot43(const char* k1, const char* k2, const char* k3, CStringList& list) { return Forward<OneIfNotSOk>(m_pService, &I::Slot43, In(k1), In(k2), In(k3), Out(list)); }
+BOOL CHostDebugSettingsService::Slot44(const CString& k1, const CString& k2, const CString& k3, int v1, const CString& t1, const CString& t2, int v2, int v3, int v4, const CString& t3, int w1, int w2, int w3, int w4, int w5, int w6, int w7, const CStringList& list, const CString& t4) {
+    return Forward<OneIfSOk>(m_pService, &I::Slot44, InOrNull(k1), InOrNull(k2), InOrNull(k3), v1, InOrNull(t1), InOrNull(t2), v2, v3, v4, InOrNull(t3), w1, w2, w3, w4, w5, w6, w7, In(list), InOrNull(t4));
 }
-
-int CHostDebugSettingsService::Slot19(const char* t1, const char* t2, const char* t3, const char* t4, CString& text) {
-    if (!m_pService) return 1;
-    BstrIn a(t1), b(t2), c(t3), d(t4);
-    BstrOut out;
-    HRESULT hr = m_pService->Slot19(a, b, c, d, &out);
-    if (SUCCEEDED(hr)) text = out.Text();
-    return ZeroIfSucceeded(hr);
+BOOL CHostDebugSettingsService::Slot45(const CString& t1, int v1, int v2, int v3, const CString& t2, int w1, int w2, int w3, int w4, int w5, int w6, int w7, const CStringList& list) {
+    return Forward<OneIfSOk>(m_pService, &I::Slot45, InOrNull(t1), v1, v2, v3, InOrNull(t2), w1, w2, w3, w4, w5, w6, w7, In(list));
 }
-
-int CHostDebugSettingsService::Slot20(const char* t1, const char* t2, const char* t3, const char* t4, const char* t5) {
-    if (!m_pService) return 1;
-    BstrIn a(t1), b(t2), c(t3), d(t4), e(t5);
-    return ZeroIfSucceeded(m_pService->Slot20(a, b, c, d, e));
+BOOL CHostDebugSettingsService::Slot46(const CString& k1, const CString& k2, const CString& k3, int v1, const CString& t1, const CString& t2, CString& o1, int v2, int v3, int v4, CString& o2, int w1, int w2, int w3, int w4, int w5, int w6, int w7, CStringList& list, CString& o3) {
+    return Forward<OneIfSOk>(m_pService, &I::Slot46, InOrNull(k1), InOrNull(k2), InOrNull(k3), v1, InOrNull(t1), InOrNull(t2), Out(o1), v2, v3, v4, Out(o2), w1, w2, w3, w4, w5, w6, w7, Out(list), Out(o3));
 }
-
-BOOL CHostDebugSettingsService::Slot23(const char* k1, const char* k2, const char* k3, BOOL& flag) {
-    if (!m_pService) return FALSE;
-    ZOR_KEYS(k1, k2, k3);
-    VARIANT_BOOL value = VARIANT_FALSE;
-    HRESULT hr = m_pService->Slot23(b1, b2, b3, &value);
-    if (SUCCEEDED(hr)) flag = value != 0;
-    return TrueIfSucceeded(hr);
+BOOL CHostDebugSettingsService::Slot47(const CString& t1, int v1, int v2, int v3, CString& o1, int w1, int w2, int w3, int w4, int w5, int w6, int w7, CStringList& list) {
+    return Forward<OneIfSOk>(m_pService, &I::Slot47, InOrNull(t1), v1, v2, v3, Out(o1), w1, w2, w3, w4, w5, w6, w7, Out(list));
 }
-
-BOOL CHostDebugSettingsService::Slot24(const char* k1, const char* k2, const char* k3, BOOL flag) {
-    if (!m_pService) return FALSE;
-    ZOR_KEYS(k1, k2, k3);
-    return TrueIfSucceeded(m_pService->Slot24(b1, b2, b3, frame::ToVariantBool(flag)));
-}
-
-BOOL CHostDebugSettingsService::Slot25(const char* t1, const char* t2, CStringList& items) {
-    if (!m_pService) return FALSE;
-    BstrIn a(t1), b(t2);
-    BstrOut out;
-    HRESULT hr = m_pService->Slot25(a, b, &out);
-    if (SUCCEEDED(hr)) SplitStringToList(out.Text(), items, '|');
-    return TrueIfSucceeded(hr);
-}
-
-BOOL CHostDebugSettingsService::Slot26(const char* t1, const char* t2, const CStringList& items) {
-    if (!m_pService) return FALSE;
-    BstrIn a(t1), b(t2), joined(JoinStrings(items, '|'), kNull);
-    return TrueIfSucceeded(m_pService->Slot26(a, b, joined));
-}
-
-BOOL CHostDebugSettingsService::Slot27(const char* t1, const char* t2, int value) {
-    if (!m_pService) return FALSE;
-    BstrIn a(t1), b(t2);
-    return TrueIfSucceeded(m_pService->Slot27(a, b, value));
-}
-
-BOOL CHostDebugSettingsService::Slot28(const char* t1, const char* t2, const char* t3) {
-    if (!m_pService) return FALSE;
-    BstrIn a(t1), b(t2), c(t3);
-    return TrueIfSOk(m_pService->Slot28(a, b, c));
-}
-
-BOOL CHostDebugSettingsService::Slot29(const char* t1, CString& text) {
-    if (!m_pService) return FALSE;
-    BstrIn a(t1);
-    BstrOut out;
-    HRESULT hr = m_pService->Slot29(a, &out);
-    if (SUCCEEDED(hr)) text = out.Text();
-    return TrueIfSucceeded(hr);
-}
-
-BOOL CHostDebugSettingsService::Slot30(const char* t1, const char* t2) {
-    if (!m_pService) return FALSE;
-    BstrIn a(t1), b(t2, kNull);
-    return TrueIfSucceeded(m_pService->Slot30(a, b));
-}
-
-BOOL CHostDebugSettingsService::Slot31(const char* t1, BOOL& flag) {
-    if (!m_pService) return FALSE;
-    BstrIn a(t1);
-    VARIANT_BOOL value = VARIANT_FALSE;
-    HRESULT hr = m_pService->Slot31(a, &value);
-    if (SUCCEEDED(hr)) flag = value != 0;
-    return TrueIfSucceeded(hr);
-}
-
-BOOL CHostDebugSettingsService::Slot32(const char* t1, BOOL flag) {
-    if (!m_pService) return FALSE;
-    BstrIn a(t1);
-    return TrueIfSucceeded(m_pService->Slot32(a, frame::ToVariantBool(flag)));
-}
-
-BOOL CHostDebugSettingsService::Slot33(const char* t1, const char* t2) {
-    if (!m_pService) return FALSE;
-    BstrIn a(t1), b(t2);
-    return TrueIfSOk(m_pService->Slot33(a, b));
-}
-
-BOOL CHostDebugSettingsService::Slot38(const char* t1) {
-    if (!m_pService) return FALSE;
-    BstrIn a(t1, kNull);
-    return TrueIfSucceeded(m_pService->Slot38(a));
-}
-
-int CHostDebugSettingsService::Slot39(const char* k1, const char* k2, const char* k3, int value, int& out) {
-    if (!m_pService) return 1;
-    ZOR_KEYS(k1, k2, k3);
-    int got = 0;
-    HRESULT hr = m_pService->Slot39(b1, b2, b3, value, &got);
-    if (hr == S_OK) out = got;
-    return ZeroIfSOk(hr);
-}
-
-int CHostDebugSettingsService::Slot40(const char* k1, const char* k2, const char* k3, int v1, const char* t1,
-                                      const char* t2, int v2, int v3, int v4, const char* t3, int w1, int w2, int w3,
-                                      int w4, int w5, int w6) {
-    if (!m_pService) return 1;
-    ZOR_KEYS(k1, k2, k3);
-    BstrIn a(t1), b(t2), c(t3);
-    return ZeroIfSOk(m_pService->Slot40(b1, b2, b3, v1, a, b, v2, v3, v4, c, w1, w2, w3, w4, w5, w6));
-}
-
-int CHostDebugSettingsService::Slot41(const char* k1, const char* k2, const char* k3, int v1, const char* t1,
-                                      const char* t2, CString& o1, int& n1, int& n2, int& n3, CString& o2, int& m1,
-                                      int& m2, int& m3, int& m4, int& m5, int& m6) {
-    if (!m_pService) return 1;
-    ZOR_KEYS(k1, k2, k3);
-    BstrIn a(t1), b(t2);
-    BstrOut out1, out2;
-    int n[9] = {0};
-    HRESULT hr = m_pService->Slot41(b1, b2, b3, v1, a, b, &out1, &n[0], &n[1], &n[2], &out2, &n[3], &n[4], &n[5],
-                                    &n[6], &n[7], &n[8]);
-    if (hr == S_OK) {
-        o1 = out1.Text();
-        o2 = out2.Text();
-        int* targets[9] = {&n1, &n2, &n3, &m1, &m2, &m3, &m4, &m5, &m6};
-        for (int i = 0; i < 9; ++i) *targets[i] = n[i];
-    }
-    return ZeroIfSOk(hr);
-}
-
-int CHostDebugSettingsService::Slot42(const char* k1, const char* k2, const char* k3, const CStringList& list) {
-    if (!m_pService) return 1;
-    ZOR_KEYS(k1, k2, k3);
-    VariantHolder v;
-    CComUtils::StringListToVariantEx(&list, &v);
-    return ZeroIfSOk(m_pService->Slot42(b1, b2, b3, &v));
-}
-
-int CHostDebugSettingsService::Slot43(const char* k1, const char* k2, const char* k3, CStringList& list) {
-    if (!m_pService) return 1;
-    ZOR_KEYS(k1, k2, k3);
-    VariantHolder v;
-    HRESULT hr = m_pService->Slot43(b1, b2, b3, &v);
-    if (hr == S_OK) CComUtils::VariantToStringListEx(v.Get(), &list);
-    return ZeroIfSOk(hr);
-}
-
-BOOL CHostDebugSettingsService::Slot44(const CString& k1, const CString& k2, const CString& k3, int v1,
-                                       const CString& t1, const CString& t2, int v2, int v3, int v4,
-                                       const CString& t3, int w1, int w2, int w3, int w4, int w5, int w6, int w7,
-                                       const CStringList& list, const CString& t4) {
-    if (!m_pService) return FALSE;
-    ZOR_KEYS_NULL(k1, k2, k3);
-    BstrIn a(t1, kNull), b(t2, kNull), c(t3, kNull), d(t4, kNull);
-    VariantHolder v;
-    CComUtils::StringListToVariantEx(&list, &v);
-    return TrueIfSOk(m_pService->Slot44(b1, b2, b3, v1, a, b, v2, v3, v4, c, w1, w2, w3, w4, w5, w6, w7, &v, d));
-}
-
-BOOL CHostDebugSettingsService::Slot45(const CString& t1, int v1, int v2, int v3, const CString& t2, int w1, int w2,
-                                       int w3, int w4, int w5, int w6, int w7, const CStringList& list) {
-    if (!m_pService) return FALSE;
-    BstrIn a(t1, kNull), b(t2, kNull);
-    VariantHolder v;
-    CComUtils::StringListToVariantEx(&list, &v);
-    return TrueIfSOk(m_pService->Slot45(a, v1, v2, v3, b, w1, w2, w3, w4, w5, w6, w7, &v));
-}
-
-BOOL CHostDebugSettingsService::Slot46(const CString& k1, const CString& k2, const CString& k3, int v1,
-                                       const CString& t1, const CString& t2, CString& o1, int v2, int v3, int v4,
-                                       CString& o2, int w1, int w2, int w3, int w4, int w5, int w6, int w7,
-                                       CStringList& list, CString& o3) {
-    if (!m_pService) return FALSE;
-    ZOR_KEYS_NULL(k1, k2, k3);
-    BstrIn a(t1, kNull), b(t2, kNull);
-    BstrOut out1, out2, out3;
-    VariantHolder v;
-    HRESULT hr = m_pService->Slot46(b1, b2, b3, v1, a, b, &out1, v2, v3, v4, &out2, w1, w2, w3, w4, w5, w6, w7, &v,
-                                    &out3);
-    if (hr == S_OK) {
-        o1 = out1.Text();
-        o2 = out2.Text();
-        o3 = out3.Text();
-        CComUtils::VariantToStringListEx(v.Get(), &list);
-    }
-    return TrueIfSOk(hr);
-}
-
-BOOL CHostDebugSettingsService::Slot47(const CString& t1, int v1, int v2, int v3, CString& o1, int w1, int w2,
-                                       int w3, int w4, int w5, int w6, int w7, CStringList& list) {
-    if (!m_pService) return FALSE;
-    BstrIn a(t1, kNull);
-    BstrOut out;
-    VariantHolder v;
-    HRESULT hr = m_pService->Slot47(a, v1, v2, v3, &out, w1, w2, w3, w4, w5, w6, w7, &v);
-    if (hr == S_OK) {
-        o1 = out.Text();
-        CComUtils::VariantToStringListEx(v.Get(), &list);
-    }
-    return TrueIfSOk(hr);
-}
-
-BOOL CHostDebugSettingsService::Slot48(const CString& k1, const CString& k2, const CString& k3, int value,
-                                       const CString& text) {
-    if (!m_pService) return FALSE;
-    ZOR_KEYS_NULL(k1, k2, k3);
-    BstrIn t(text, kNull);
-    return TrueIfSOk(m_pService->Slot48(b1, b2, b3, value, t));
-}
-
-BOOL CHostDebugSettingsService::Slot49(const CString& k1, const CString& k2, const CString& k3, int value,
-                                       const CString& text) {
-    if (!m_pService) return FALSE;
-    ZOR_KEYS_NULL(k1, k2, k3);
-    BstrIn t(text, kNull);
-    return TrueIfSOk(m_pService->Slot49(b1, b2, b3, value, t));
-}
-
-BOOL CHostDebugSettingsService::Slot50(const CString& k1, const CString& k2, const CString& k3, BOOL& flag) {
-    if (!m_pService) return FALSE;
-    ZOR_KEYS_NULL(k1, k2, k3);
-    VARIANT_BOOL value = VARIANT_FALSE;
-    HRESULT hr = m_pService->Slot50(b1, b2, b3, &value);
-    if (hr == S_OK) flag = value != 0;
-    return TrueIfSOk(hr);
-}
-
-BOOL CHostDebugSettingsService::Slot51(const CString& k1, const CString& k2, const CString& k3, BOOL flag) {
-    if (!m_pService) return FALSE;
-    ZOR_KEYS_NULL(k1, k2, k3);
-    return TrueIfSOk(m_pService->Slot51(b1, b2, b3, frame::ToVariantBool(flag)));
-}
-
-BOOL CHostDebugSettingsService::Slot52(const char* k1, const char* k2, const char* k3, BOOL on) {
-    if (!m_pService) return FALSE;
-    ZOR_KEYS_NULL(k1, k2, k3);
-    return TrueIfSOk(m_pService->Slot52(b1, b2, b3, on ? 1 : 0));
-}
-
-BOOL CHostDebugSettingsService::Slot53(const char* k1, const char* k2, const char* k3, BOOL& on) {
-    if (!m_pService) return FALSE;
-    ZOR_KEYS_NULL(k1, k2, k3);
-    int value = 0;
-    HRESULT hr = m_pService->Slot53(b1, b2, b3, &value);
-    if (hr == S_OK) on = value != 0;
-    return TrueIfSOk(hr);
-}
-
-BOOL CHostDebugSettingsService::Slot54(const char* k1, const char* k2, const char* k3, BOOL on) {
-    if (!m_pService) return FALSE;
-    ZOR_KEYS_NULL(k1, k2, k3);
-    return TrueIfSOk(m_pService->Slot54(b1, b2, b3, on ? 1 : 0));
-}
-
-BOOL CHostDebugSettingsService::Slot55(const char* k1, const char* k2, const char* k3, BOOL& on) {
-    if (!m_pService) return FALSE;
-    ZOR_KEYS_NULL(k1, k2, k3);
-    int value = 0;
-    HRESULT hr = m_pService->Slot55(b1, b2, b3, &value);
-    if (hr == S_OK) on = value != 0;
-    return TrueIfSOk(hr);
-}
+BOOL CHostDebugSettingsService::Slot48(const CString& k1, const CString& k2, const CString& k3, int value, const CString& text) { return Forward<OneIfSOk>(m_pService, &I::Slot48, InOrNull(k1), InOrNull(k2), InOrNull(k3), value, InOrNull(text)); }
+BOOL CHostDebugSettingsService::Slot49(const CString& k1, const CString& k2, const CString& k3, int value, const CString& text) { return Forward<OneIfSOk>(m_pService, &I::Slot49, InOrNull(k1), InOrNull(k2), InOrNull(k3), value, InOrNull(text)); }
+BOOL CHostDebugSettingsService::Slot50(const CString& k1, const CString& k2, const CString& k3, BOOL& flag) { return Forward<OneIfSOk>(m_pService, &I::Slot50, InOrNull(k1), InOrNull(k2), InOrNull(k3), NonZeroOut<VARIANT_BOOL>(flag)); }
+BOOL CHostDebugSettingsService::Slot51(const CString& k1, const CString& k2, const CString& k3, BOOL flag) { return Forward<OneIfSOk>(m_pService, &I::Slot51, InOrNull(k1), InOrNull(k2), InOrNull(k3), Flag(flag)); }
+BOOL CHostDebugSettingsService::Slot52(const char* k1, const char* k2, const char* k3, BOOL on) { return Forward<OneIfSOk>(m_pService, &I::Slot52, InOrNull(k1), InOrNull(k2), InOrNull(k3), on ? 1 : 0); }
+BOOL CHostDebugSettingsService::Slot53(const char* k1, const char* k2, const char* k3, BOOL& on) { return Forward<OneIfSOk>(m_pService, &I::Slot53, InOrNull(k1), InOrNull(k2), InOrNull(k3), NonZeroOut<int>(on)); }
+BOOL CHostDebugSettingsService::Slot54(const char* k1, const char* k2, const char* k3, BOOL on) { return Forward<OneIfSOk>(m_pService, &I::Slot54, InOrNull(k1), InOrNull(k2), InOrNull(k3), on ? 1 : 0); }
+BOOL CHostDebugSettingsService::Slot55(const char* k1, const char* k2, const char* k3, BOOL& on) { return Forward<OneIfSOk>(m_pService, &I::Slot55, InOrNull(k1), InOrNull(k2), InOrNull(k3), NonZeroOut<int>(on)); }
+// clang-format on

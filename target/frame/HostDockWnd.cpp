@@ -83,10 +83,13 @@ CEcxInstanceDataCtrl* CHostDockWnd::DataWindowOf(WPARAM handle) {
 
 LRESULT CHostDockWnd::OnChildClosed(WPARAM child, LPARAM) {
     CEcxInstanceDataCtrl* window = DataWindowOf(child);
-    if (!window) return 1;
+    // Only a child of this window is closed here: a data window of another docked window stays
+    // with the window that owns it (deleting it here would leave that window a freed pointer).
+    auto it = std::find(m_children.begin(), m_children.end(), window);
+    if (!window || it == m_children.end()) return 1;
+    m_children.erase(it);
     window->UnregisterUi();
     window->DestroyCtrl();
-    m_children.remove(window);
     delete window;
     return 1;
 }

@@ -1,17 +1,12 @@
 #include "target/frame/HostExprService.h"
 
-#include "target/frame/HostArgs.h"
+#include "target/frame/HostForward.h"
+
+using namespace frame::fwd;
 
 namespace {
-
-// Hands the BSTR a slot returned to the caller's string when the slot answered S_OK; frees it.
-HRESULT TakeText(HRESULT hr, BSTR out, CString& text) {
-    if (hr == S_OK) text = CString(platform::BstrToAnsi(out));
-    SysFreeString(out);
-    return hr;
-}
-
-
+// A formatted text reaches the caller only when the slot answered S_OK.
+using TextAnswer = Hr<Keep::IfSOk>;
 } // namespace
 
 CHostExprService::CHostExprService(IZComponentHost* host) : m_pService(nullptr) {
@@ -23,25 +18,20 @@ CHostExprService::CHostExprService(IZComponentHost* host) : m_pService(nullptr) 
 template <class T>
 HRESULT CHostExprService::Evaluate(HRESULT (IZExpressionService::*slot)(BSTR, int, T*),
                                    const CString& expression, T* value, int radix) {
-    if (!m_pService) return E_FAIL;
-    platform::Bstr e(expression);
-    return (m_pService->*slot)(e, radix, value);
+    return Forward<Hr<>>(m_pService, slot, In(expression), radix, value);
 }
 
 template <class V, class Slot>
 HRESULT CHostExprService::Format(Slot slot, V value, CString& text, int radix) {
-    if (!m_pService) return E_FAIL;
-    BSTR out = nullptr;
-    HRESULT hr = (m_pService->*slot)(value, radix, &out);
-    return TakeText(hr, out, text);
+    return Forward<TextAnswer>(m_pService, slot, value, radix, Out(text));
 }
 
 HRESULT CHostExprService::GetDefaultRadix(int* radix) {
-    return m_pService ? m_pService->GetDefaultRadix(radix) : E_FAIL;
+    return Forward<Hr<>>(m_pService, &IZExpressionService::GetDefaultRadix, radix);
 }
 
 HRESULT CHostExprService::Slot4(const int& value) {
-    return m_pService ? m_pService->Slot4(value) : E_FAIL;
+    return Forward<Hr<>>(m_pService, &IZExpressionService::Slot4, value);
 }
 
 HRESULT CHostExprService::Slot6(const CString& e, void* v, const int& r) {
@@ -73,22 +63,15 @@ HRESULT CHostExprService::Slot22(const CString& e, void* v, const int& r) {
 }
 
 HRESULT CHostExprService::EvaluateSingle(const CString& expression, float* value) {
-    if (!m_pService) return E_FAIL;
-    platform::Bstr e(expression);
-    return m_pService->EvaluateSingle(e, value);
+    return Forward<Hr<>>(m_pService, &IZExpressionService::EvaluateSingle, In(expression), value);
 }
 
 HRESULT CHostExprService::EvaluateDouble(const CString& expression, double* value) {
-    if (!m_pService) return E_FAIL;
-    platform::Bstr e(expression);
-    return m_pService->EvaluateDouble(e, value);
+    return Forward<Hr<>>(m_pService, &IZExpressionService::EvaluateDouble, In(expression), value);
 }
 
 HRESULT CHostExprService::FormatAddress(const DWORD& address, CString& text, BOOL flag, const int& radix) {
-    if (!m_pService) return E_FAIL;
-    BSTR out = nullptr;
-    HRESULT hr = m_pService->FormatAddress(address, radix, frame::ToVariantBool(flag), &out);
-    return TakeText(hr, out, text);
+    return Forward<TextAnswer>(m_pService, &IZExpressionService::FormatAddress, address, radix, Flag(flag), Out(text));
 }
 
 HRESULT CHostExprService::FormatByte(const BYTE& v, CString& t, const int& r) {
@@ -124,19 +107,12 @@ HRESULT CHostExprService::FormatDouble(const double& v, CString& t, const int& r
 
 HRESULT CHostExprService::FormatAddressEx(const DWORD& address, CString& text, BOOL flag1, BOOL flag2,
                                           BOOL flag3) {
-    if (!m_pService) return E_FAIL;
-    BSTR out = nullptr;
-    HRESULT hr = m_pService->FormatAddressEx(address, frame::ToVariantBool(flag1), frame::ToVariantBool(flag2), frame::ToVariantBool(flag3), &out);
-    return TakeText(hr, out, text);
+    return Forward<TextAnswer>(m_pService, &IZExpressionService::FormatAddressEx, address, Flag(flag1), Flag(flag2), Flag(flag3), Out(text));
 }
 
 HRESULT CHostExprService::GetErrorText(const HRESULT& code, CString& text) {
     if (!m_pService) return E_FAIL;
     void* p = nullptr;
     if (FAILED(m_pService->QueryInterface(IID_IZErrorReporter, &p)) || !p) return E_FAIL;
-    BSTR out = nullptr;
-    HRESULT hr = static_cast<IZErrorReporter*>(p)->GetErrorText(code, &out);
-    text = CString(platform::BstrToAnsi(out));
-    SysFreeString(out);
-    return hr;
+    return Forward<Hr<>>(static_cast<IZErrorReporter*>(p), &IZErrorReporter::GetErrorText, code, Out(text));
 }

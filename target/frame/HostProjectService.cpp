@@ -2,24 +2,12 @@
 
 #include <vector>
 
-#include "target/frame/ComUtils.h"
-#include "target/frame/HostArgs.h"
+#include "target/frame/HostForward.h"
+
+using namespace frame::fwd;
 
 namespace {
-
-using frame::VariantHolder;
-// A caller's text for one call, and a text the service hands back.
-using In = platform::Bstr;
-using Out = platform::Bstr;
-
-void ToList(const VariantHolder& v, CStringList& list) {
-    CComUtils::VariantToStringListEx(v.Get(), &list);
-}
-
-int Result(HRESULT hr) {
-    return FAILED(hr) ? 1 : 0;
-}
-
+using I = IZProjectService;
 } // namespace
 
 CHostProjectService::CHostProjectService(IZComponentHost* host) : m_pService(nullptr) {
@@ -27,272 +15,105 @@ CHostProjectService::CHostProjectService(IZComponentHost* host) : m_pService(nul
     if (SUCCEEDED(host->GetService(IID_IZProjectService, &p))) m_pService = static_cast<IZProjectService*>(p);
 }
 
-#define ZOR_NEED_SERVICE(failure)                                                                            \
-    if (!m_pService) return failure
+// clang-format off
+int CHostProjectService::Slot3(const char* a) { return Forward<OneIfFailed>(m_pService, &I::Slot3, In(a)); }
+int CHostProjectService::Slot4(const char* a) { return Forward<OneIfFailed>(m_pService, &I::Slot4, In(a)); }
+int CHostProjectService::GetHostDirectory(CString& text) { return Forward<OneIfFailed>(m_pService, &I::GetHostDirectory, Out(text)); }
+int CHostProjectService::GetTempDirectory(CString& text) { return Forward<OneIfFailed>(m_pService, &I::GetTempDirectory, Out(text)); }
+int CHostProjectService::Slot7(CString& text) { return Forward<OneIfFailed>(m_pService, &I::Slot7, Out(text)); }
+int CHostProjectService::Slot8(CString& text) { return Forward<OneIfFailed>(m_pService, &I::Slot8, Out(text)); }
+int CHostProjectService::Slot9(CString& text) { return Forward<OneIfFailed>(m_pService, &I::Slot9, Out(text)); }
+int CHostProjectService::GetCurrentProject(CString& text) { return Forward<OneIfFailed>(m_pService, &I::GetCurrentProject, Out(text)); }
+int CHostProjectService::GetCurrentWorkspace(CString& text) { return Forward<OneIfFailed>(m_pService, &I::GetCurrentWorkspace, Out(text)); }
+int CHostProjectService::Slot14(CString& text) { return Forward<OneIfFailed>(m_pService, &I::Slot14, Out(text)); }
+int CHostProjectService::Slot15(CString& text) { return Forward<OneIfFailed>(m_pService, &I::Slot15, Out(text)); }
+int CHostProjectService::Slot39(CString& text) { return Forward<OneIfFailed>(m_pService, &I::Slot39, Out(text)); }
+int CHostProjectService::Slot40(CString& text) { return Forward<OneIfFailed>(m_pService, &I::Slot40, Out(text)); }
+int CHostProjectService::Slot44(CString& text) { return Forward<OneIfFailed>(m_pService, &I::Slot44, Out(text)); }
+// clang-format on
 
-int CHostProjectService::Slot3(const char* a) {
-    ZOR_NEED_SERVICE(1);
-    In ia(a);
-    return Result(m_pService->Slot3(ia));
-}
-
-int CHostProjectService::Slot4(const char* a) {
-    ZOR_NEED_SERVICE(1);
-    In ia(a);
-    return Result(m_pService->Slot4(ia));
-}
-
-// The slots that only hand out one text.
-#define ZOR_TEXT_SLOT(Name)                                                                                  \
-    int CHostProjectService::Name(CString& text) {                                                           \
-        ZOR_NEED_SERVICE(1);                                                                                 \
-        Out o;                                                                                               \
-        HRESULT hr = m_pService->Name(&o);                                                                   \
-        if (FAILED(hr)) return 1;                                                                            \
-        text = o.Text().c_str();                                                                             \
-        return 0;                                                                                            \
-    }
-ZOR_TEXT_SLOT(GetHostDirectory)
-ZOR_TEXT_SLOT(GetTempDirectory)
-ZOR_TEXT_SLOT(Slot7)
-ZOR_TEXT_SLOT(Slot8)
-ZOR_TEXT_SLOT(Slot9)
-ZOR_TEXT_SLOT(GetCurrentProject)
-ZOR_TEXT_SLOT(GetCurrentWorkspace)
-ZOR_TEXT_SLOT(Slot14)
-ZOR_TEXT_SLOT(Slot15)
-ZOR_TEXT_SLOT(Slot39)
-ZOR_TEXT_SLOT(Slot40)
-ZOR_TEXT_SLOT(Slot44)
-#undef ZOR_TEXT_SLOT
-
+// Asked only once there is a current project.
 int CHostProjectService::GetCurrentConfiguration(CString& configuration) {
     CString project;
     if (GetCurrentProject(project)) return 1;
-    Out o;
-    if (FAILED(m_pService->GetCurrentConfiguration(&o))) return 1;
-    configuration = o.Text().c_str();
-    return 0;
+    return Forward<OneIfFailed>(m_pService, &I::GetCurrentConfiguration, Out(configuration));
 }
 
+// Asked only once slot 14 answers.
 int CHostProjectService::Slot13(CString& text) {
     CString scratch;
     if (Slot14(scratch)) return 1;
-    Out o;
-    if (FAILED(m_pService->Slot13(&o))) return 1;
-    text = o.Text().c_str();
-    return 0;
+    return Forward<OneIfFailed>(m_pService, &I::Slot13, Out(text));
 }
 
-int CHostProjectService::GetConfigurations(const char* workspace, const char* project, CStringList& list) {
-    ZOR_NEED_SERVICE(1);
-    In w(workspace), p(project);
-    VariantHolder l;
-    if (FAILED(m_pService->GetConfigurations(w, p, &l))) return 1;
-    ToList(l, list);
-    return 0;
+// clang-format off
+int CHostProjectService::GetConfigurations(const char* workspace, const char* project, CStringList& list) { return Forward<OneIfFailed>(m_pService, &I::GetConfigurations, In(workspace), In(project), Out(list)); }
+int CHostProjectService::Slot17(const char* a, CStringList& list) { return Forward<OneIfFailed>(m_pService, &I::Slot17, In(a), Out(list)); }
+int CHostProjectService::Slot18(CStringList& list) { return Forward<OneIfFailed>(m_pService, &I::Slot18, Out(list)); }
+int CHostProjectService::GetConfigurationName(const char* a, const char* b, const char* c, CString& text) { return Forward<OneIfFailed>(m_pService, &I::GetConfigurationName, In(a), In(b), In(c), Out(text)); }
+int CHostProjectService::GetProjectName(const char* a, const char* b, CString& text) { return Forward<OneIfFailed>(m_pService, &I::GetProjectName, In(a), In(b), Out(text)); }
+int CHostProjectService::GetWorkspaceName(const char* a, CString& text) { return Forward<OneIfFailed>(m_pService, &I::GetWorkspaceName, In(a), Out(text)); }
+int CHostProjectService::GetConfigurationDirectory(const char* a, const char* b, const char* c, CString& text) { return Forward<OneIfFailed>(m_pService, &I::GetConfigurationDirectory, In(a), In(b), In(c), Out(text)); }
+int CHostProjectService::GetProjectDirectory(const char* a, const char* b, CString& text) { return Forward<OneIfFailed>(m_pService, &I::GetProjectDirectory, In(a), In(b), Out(text)); }
+int CHostProjectService::GetWorkspaceDirectory(const char* a, CString& text) { return Forward<OneIfFailed>(m_pService, &I::GetWorkspaceDirectory, In(a), Out(text)); }
+int CHostProjectService::Slot25(const char* a, const char* b, CString& text) { return Forward<OneIfFailed>(m_pService, &I::Slot25, In(a), In(b), Out(text)); }
+int CHostProjectService::Slot26(const char* a, CString& text) { return Forward<OneIfFailed>(m_pService, &I::Slot26, In(a), Out(text)); }
+int CHostProjectService::Slot27(const char* a, const char* b, CString& text) { return Forward<OneIfFailed>(m_pService, &I::Slot27, In(a), In(b), Out(text)); }
+int CHostProjectService::Slot28(const char* a, CString& text) { return Forward<OneIfFailed>(m_pService, &I::Slot28, In(a), Out(text)); }
+int CHostProjectService::Slot42(const char* a, const char* b, const char* c, CString& text) { return Forward<OneIfFailed>(m_pService, &I::Slot42, In(a), In(b), In(c), Out(text)); }
+int CHostProjectService::Slot43(const char* a, const char* b, CString& text) { return Forward<OneIfFailed>(m_pService, &I::Slot43, In(a), In(b), Out(text)); }
+int CHostProjectService::Slot29(const char* a, const char* b, CString& o1, CString& o2, CString& o3, CString& o4, CString& o5, CString& o6, CString& o7) {
+    return Forward<OneIfFailed>(m_pService, &I::Slot29, In(a), In(b), Out(o1), Out(o2), Out(o3), Out(o4), Out(o5), Out(o6), Out(o7));
 }
-
-int CHostProjectService::Slot17(const char* a, CStringList& list) {
-    ZOR_NEED_SERVICE(1);
-    In ia(a);
-    VariantHolder l;
-    if (FAILED(m_pService->Slot17(ia, &l))) return 1;
-    ToList(l, list);
-    return 0;
+int CHostProjectService::Slot30(const char* a, const char* b, CString& o1, CString& o2, CString& o3, CString& o4, CString& o5, CString& o6, CString& o7, CString& o8, BOOL* flag1, BOOL* flag2) {
+    return Forward<OneIfFailed>(m_pService, &I::Slot30, In(a), In(b), Out(o1), Out(o2), Out(o3), Out(o4), Out(o5), Out(o6), Out(o7), Out(o8), IsOneOut<LONG>(flag1), IsOneOut<LONG>(flag2));
 }
+int CHostProjectService::Slot31(const char* a, CString& o1, CString& o2, CString& o3, CString& o4) { return Forward<OneIfFailed>(m_pService, &I::Slot31, In(a), Out(o1), Out(o2), Out(o3), Out(o4)); }
+// clang-format on
 
-int CHostProjectService::Slot18(CStringList& list) {
-    ZOR_NEED_SERVICE(1);
-    VariantHolder l;
-    if (FAILED(m_pService->Slot18(&l))) return 1;
-    ToList(l, list);
-    return 0;
-}
-
-// Slots of one, two or three input texts and one output text.
-#define ZOR_IN1_SLOT(Name)                                                                                   \
-    int CHostProjectService::Name(const char* a, CString& text) {                                            \
-        ZOR_NEED_SERVICE(1);                                                                                 \
-        In ia(a);                                                                                            \
-        Out o;                                                                                               \
-        if (FAILED(m_pService->Name(ia, &o))) return 1;                                                      \
-        text = o.Text().c_str();                                                                             \
-        return 0;                                                                                            \
-    }
-#define ZOR_IN2_SLOT(Name)                                                                                   \
-    int CHostProjectService::Name(const char* a, const char* b, CString& text) {                             \
-        ZOR_NEED_SERVICE(1);                                                                                 \
-        In ia(a), ib(b);                                                                                     \
-        Out o;                                                                                               \
-        if (FAILED(m_pService->Name(ia, ib, &o))) return 1;                                                  \
-        text = o.Text().c_str();                                                                             \
-        return 0;                                                                                            \
-    }
-#define ZOR_IN3_SLOT(Name)                                                                                   \
-    int CHostProjectService::Name(const char* a, const char* b, const char* c, CString& text) {              \
-        ZOR_NEED_SERVICE(1);                                                                                 \
-        In ia(a), ib(b), ic(c);                                                                              \
-        Out o;                                                                                               \
-        if (FAILED(m_pService->Name(ia, ib, ic, &o))) return 1;                                              \
-        text = o.Text().c_str();                                                                             \
-        return 0;                                                                                            \
-    }
-ZOR_IN3_SLOT(GetConfigurationName)
-ZOR_IN2_SLOT(GetProjectName)
-ZOR_IN1_SLOT(GetWorkspaceName)
-ZOR_IN3_SLOT(GetConfigurationDirectory)
-ZOR_IN2_SLOT(GetProjectDirectory)
-ZOR_IN1_SLOT(GetWorkspaceDirectory)
-ZOR_IN2_SLOT(Slot25)
-ZOR_IN1_SLOT(Slot26)
-ZOR_IN2_SLOT(Slot27)
-ZOR_IN1_SLOT(Slot28)
-ZOR_IN3_SLOT(Slot42)
-ZOR_IN2_SLOT(Slot43)
-#undef ZOR_IN1_SLOT
-#undef ZOR_IN2_SLOT
-#undef ZOR_IN3_SLOT
-
-int CHostProjectService::Slot29(const char* a, const char* b, CString& o1, CString& o2, CString& o3,
-                                CString& o4, CString& o5, CString& o6, CString& o7) {
-    ZOR_NEED_SERVICE(1);
-    In ia(a), ib(b);
-    Out r[7];
-    if (FAILED(m_pService->Slot29(ia, ib, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5], &r[6]))) return 1;
-    CString* outs[] = {&o1, &o2, &o3, &o4, &o5, &o6, &o7};
-    for (int i = 0; i < 7; ++i)
-        *outs[i] = r[i].Text().c_str();
-    return 0;
-}
-
-int CHostProjectService::Slot30(const char* a, const char* b, CString& o1, CString& o2, CString& o3,
-                                CString& o4, CString& o5, CString& o6, CString& o7, CString& o8, BOOL* flag1,
-                                BOOL* flag2) {
-    ZOR_NEED_SERVICE(1);
-    In ia(a), ib(b);
-    Out r[8];
-    LONG n1 = 0, n2 = 0;
-    if (FAILED(m_pService->Slot30(ia, ib, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5], &r[6], &r[7], &n1, &n2)))
-        return 1;
-    CString* outs[] = {&o1, &o2, &o3, &o4, &o5, &o6, &o7, &o8};
-    for (int i = 0; i < 8; ++i)
-        *outs[i] = r[i].Text().c_str();
-    *flag1 = n1 == 1;
-    *flag2 = n2 == 1;
-    return 0;
-}
-
-int CHostProjectService::Slot31(const char* a, CString& o1, CString& o2, CString& o3, CString& o4) {
-    ZOR_NEED_SERVICE(1);
-    In ia(a);
-    Out r[4];
-    if (FAILED(m_pService->Slot31(ia, &r[0], &r[1], &r[2], &r[3]))) return 1;
-    o1 = r[0].Text().c_str();
-    o2 = r[1].Text().c_str();
-    o3 = r[2].Text().c_str();
-    o4 = r[3].Text().c_str();
-    return 0;
-}
-
+// Yes only when the call succeeded and the number it hands out is 1.
 BOOL CHostProjectService::Slot32(const char* a) {
-    ZOR_NEED_SERVICE(FALSE);
-    In ia(a);
-    LONG n = 0;
-    return SUCCEEDED(m_pService->Slot32(ia, &n)) && n == 1;
+    BOOL one = FALSE;
+    return Forward<OneIfSucceeded>(m_pService, &I::Slot32, In(a), IsOneOut<LONG>(one)) && one;
 }
-
 BOOL CHostProjectService::Slot33() {
-    ZOR_NEED_SERVICE(FALSE);
-    LONG n = 0;
-    return SUCCEEDED(m_pService->Slot33(&n)) && n == 1;
+    BOOL one = FALSE;
+    return Forward<OneIfSucceeded>(m_pService, &I::Slot33, IsOneOut<LONG>(one)) && one;
 }
-
 BOOL CHostProjectService::Slot35() {
-    ZOR_NEED_SERVICE(FALSE);
-    LONG n = 0;
-    return SUCCEEDED(m_pService->Slot35(&n)) && n == 1;
+    BOOL one = FALSE;
+    return Forward<OneIfSucceeded>(m_pService, &I::Slot35, IsOneOut<LONG>(one)) && one;
 }
 
-int CHostProjectService::Slot36(const char* a, const char* b, CStringList& list) {
-    ZOR_NEED_SERVICE(1);
-    In ia(a), ib(b);
-    VariantHolder l;
-    if (FAILED(m_pService->Slot36(ia, ib, &l))) return 1;
-    ToList(l, list);
-    return 0;
-}
+// clang-format off
+int CHostProjectService::Slot36(const char* a, const char* b, CStringList& list) { return Forward<OneIfFailed>(m_pService, &I::Slot36, In(a), In(b), Out(list)); }
+int CHostProjectService::Slot41(const char* a, const char* b, CStringList& list) { return Forward<OneIfFailed>(m_pService, &I::Slot41, In(a), In(b), Out(list)); }
+// clang-format on
 
-int CHostProjectService::Slot41(const char* a, const char* b, CStringList& list) {
-    ZOR_NEED_SERVICE(1);
-    In ia(a), ib(b);
-    VariantHolder l;
-    if (FAILED(m_pService->Slot41(ia, ib, &l))) return 1;
-    ToList(l, list);
-    return 0;
-}
-
+// The time comes as its high and low halves.
 int CHostProjectService::Slot37(const char* a, CFileTime& time) {
-    ZOR_NEED_SERVICE(1);
-    In ia(a);
     DWORD high = 0, low = 0;
-    if (FAILED(m_pService->Slot37(ia, &high, &low))) return 1;
+    if (Forward<OneIfFailed>(m_pService, &I::Slot37, In(a), Out(high), Out(low))) return 1;
     time = CFileTime(high, low);
     return 0;
 }
-
 int CHostProjectService::Slot38(const char* a, const char* b, CFileTime& time) {
-    ZOR_NEED_SERVICE(1);
-    In ia(a), ib(b);
     DWORD high = 0, low = 0;
-    if (FAILED(m_pService->Slot38(ia, ib, &high, &low))) return 1;
+    if (Forward<OneIfFailed>(m_pService, &I::Slot38, In(a), In(b), Out(high), Out(low))) return 1;
     time = CFileTime(high, low);
     return 0;
 }
 
-int CHostProjectService::Slot45(const char* a, CString& text) {
-    ZOR_NEED_SERVICE(0);
-    In ia(a, std::nothrow);
-    Out o;
-    if (FAILED(m_pService->Slot45(ia, &o))) return 0;
-    text = o.Text().c_str();
-    return 1;
+// clang-format off
+int CHostProjectService::Slot45(const char* a, CString& text) { return Forward<OneIfSucceeded>(m_pService, &I::Slot45, InOrNull(a), Out(text)); }
+int CHostProjectService::Slot46(const char* a, const char* b, CString& o1, CString& o2) { return Forward<OneIfFailed>(m_pService, &I::Slot46, In(a), In(b), Out(o1), Out(o2)); }
+int CHostProjectService::Slot47(CString a, CString& text, LONG v1, LONG v2, CStringList& l1, CStringList& l2, CStringList& l3) {
+    return Forward<OneIfFailed>(m_pService, &I::Slot47, In(a), Out(text), v1, v2, Out(l1), Out(l2), Out(l3));
 }
-
-int CHostProjectService::Slot46(const char* a, const char* b, CString& o1, CString& o2) {
-    ZOR_NEED_SERVICE(1);
-    In ia(a), ib(b);
-    Out r1, r2;
-    if (FAILED(m_pService->Slot46(ia, ib, &r1, &r2))) return 1;
-    o1 = r1.Text().c_str();
-    o2 = r2.Text().c_str();
-    return 0;
+int CHostProjectService::Slot48(CString a, LONG v1, LONG v2, const CStringList& l1, const CStringList& l2, const CStringList& l3) {
+    return Forward<OneIfFailed>(m_pService, &I::Slot48, In(a), v1, v2, In(l1), In(l2), In(l3));
 }
-
-int CHostProjectService::Slot47(CString a, CString& text, LONG v1, LONG v2, CStringList& l1, CStringList& l2,
-                                CStringList& l3) {
-    ZOR_NEED_SERVICE(1);
-    In ia(a);
-    Out o;
-    VariantHolder r1, r2, r3;
-    if (FAILED(m_pService->Slot47(ia, &o, v1, v2, &r1, &r2, &r3))) return 1;
-    text = o.Text().c_str();
-    ToList(r1, l1);
-    ToList(r2, l2);
-    ToList(r3, l3);
-    return 0;
-}
-
-int CHostProjectService::Slot48(CString a, LONG v1, LONG v2, const CStringList& l1, const CStringList& l2,
-                                const CStringList& l3) {
-    ZOR_NEED_SERVICE(1);
-    In ia(a);
-    VariantHolder i1, i2, i3;
-    CComUtils::StringListToVariantEx(&l1, &i1);
-    CComUtils::StringListToVariantEx(&l2, &i2);
-    CComUtils::StringListToVariantEx(&l3, &i3);
-    return Result(m_pService->Slot48(ia, v1, v2, &i1, &i2, &i3));
-}
+// clang-format on
 
 CString CHostProjectService::GetCurrentWorkspaceDirectory() {
     CString workspace, dir;

@@ -84,8 +84,8 @@ bool ToolbarCommandIds(HINSTANCE module, UINT toolbarId, CUintList& ids) {
         bar = platform::FindToolbar(AfxFindResourceHandle(name, RT_TOOLBAR), LOWORD(toolbarId));
     }
     if (!bar) return false;
-    // The resource's word form: version 1, button width and height, item count, the ids.
-    std::vector<WORD> words{1, bar->width, bar->height, static_cast<WORD>(bar->buttons.size())};
+    // The resource's word form: version, button width and height, item count, the ids.
+    std::vector<WORD> words{bar->version, bar->width, bar->height, static_cast<WORD>(bar->buttons.size())};
     for (UINT id : bar->buttons) words.push_back(static_cast<WORD>(id));
     CDWordArray found;
     AddToolbarCommandIds(words.data(), &found, TRUE);

@@ -2,7 +2,7 @@
 // The array arguments of the UI add-in service and the command ids read from menu, toolbar and
 // accelerator resources.
 #include "platform/afx/Coll.h"
-#include "target/frame/ComUtils.h"
+#include "common/ComUtils.h"
 
 namespace frame {
 

@@ -6,12 +6,13 @@
 
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
-#include "target/frame/HostArgs.h"
+#include "target/frame/HostForward.h"
 #include "target/frame/UiAddinArgs.h"
 
 using frame::BstrIn;
 using frame::BstrOut;
 using frame::VariantHolder;
+using namespace frame::fwd;
 
 DYNAMICRESOURCE_STRCT& DYNAMICRESOURCE_STRCT::operator=(const DYNAMICRESOURCE_STRCT& other) {
     if (this == &other) return *this;
@@ -221,294 +222,128 @@ void CUiAddinHelper::UnregisterAll() {
     for (ULONG_PTR owner : owners) UnregisterOwner(owner);
 }
 
-// ---- pass-through operations ----
-
-#define ZOR_NEED(version, missing)                                                                           \
-    if (!(version)) return missing
-
-HRESULT CUiAddinHelper::Slot14(int a, const char* b) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    BstrIn s(b, std::nothrow);
-    return m_pV1->Slot14(a, s);
-}
-HRESULT CUiAddinHelper::Slot15(int a, int b, int c) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    return m_pV1->Slot15(a, b, c);
-}
-HRESULT CUiAddinHelper::Slot16(HWND window, int mode) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    return m_pV1->Slot16(window, mode);
-}
-HRESULT CUiAddinHelper::Slot17(HWND window, int* state) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    return m_pV1->Slot17(window, state);
-}
-HRESULT CUiAddinHelper::Slot18(const char* a, int b, int c, int d) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    BstrIn s(a, std::nothrow);
-    return m_pV1->Slot18(s, b, c, d);
-}
-HRESULT CUiAddinHelper::Slot20(int a, const char* b, int c, int d, int e) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    BstrIn s(b, std::nothrow);
-    return m_pV1->Slot20(a, s, c, d, e);
-}
-HRESULT CUiAddinHelper::Slot25(int a, int b, int c, int d, CStringArray& strings, CString* text) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    VariantHolder list;
-    BstrOut out;
-    HRESULT hr = m_pV1->Slot25(a, b, c, d, &list, &out);
-    CComUtils::VariantToStringArray(list.Get(), &strings);
-    if (text) *text = out.Text();
-    return hr;
-}
-HRESULT CUiAddinHelper::Slot26(int a, int b, int c, int d, const CStringArray& strings, const char* text) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    frame::StringList list(strings.GetSize() > 0 ? &strings : nullptr);
-    BstrIn s(text, std::nothrow);
-    return m_pV1->Slot26(a, b, c, d, &list, s);
-}
-HRESULT CUiAddinHelper::Slot27(const char* a) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    BstrIn s(a, std::nothrow);
-    return m_pV1->Slot27(s);
-}
-HRESULT CUiAddinHelper::Slot38(CStringList& strings) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    VariantHolder list;
-    HRESULT hr = m_pV1->Slot38(&list);
-    CComUtils::VariantToStringList(list.Get(), strings);
-    return hr;
-}
-HRESULT CUiAddinHelper::Slot39(const char* a, CUintList& ids) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    BstrIn s(a, std::nothrow);
-    VariantHolder list;
-    HRESULT hr = m_pV1->Slot39(s, &list);
-    CComUtils::VariantToUIntList(list.Get(), ids);
-    return hr;
-}
-HRESULT CUiAddinHelper::Slot40(const char* a, int b) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    BstrIn s(a, std::nothrow);
-    return m_pV1->Slot40(s, b);
-}
-HRESULT CUiAddinHelper::Slot41(const char* a) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    BstrIn s(a, std::nothrow);
-    return m_pV1->Slot41(s);
-}
-HRESULT CUiAddinHelper::Slot42(int a, int b) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    return m_pV1->Slot42(a, b);
-}
-HRESULT CUiAddinHelper::Slot43(int a, int b) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    return m_pV1->Slot43(a, b);
-}
-HRESULT CUiAddinHelper::Slot46(const char* a, POINT point) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    BstrIn s(a, std::nothrow);
-    DWORD packed = (static_cast<DWORD>(point.x) & 0xFFFF) | ((static_cast<DWORD>(point.y) & 0xFFFF) << 16);
-    return m_pV1->Slot46(s, packed);
-}
-HRESULT CUiAddinHelper::Slot47(int a, int b) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    return m_pV1->Slot47(a, b);
-}
-HRESULT CUiAddinHelper::Slot49() {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    return m_pV1->Slot49();
-}
+// ---- pass-through operations: without its interface version an operation answers E_NOINTERFACE
+// unless named otherwise ----
 
 namespace {
+using V1 = IZAddinUiService;
+using V2 = IZAddinUiService2;
+using Pass = Hr<Keep::Always, E_NOINTERFACE>;
+
 // An in-and-out text: the caller's text goes, the text the host left there comes back.
-template <class Call> HRESULT InOutText(CString* inOut, Call call) {
-    BSTR passed = inOut ? platform::AnsiToBstr(*inOut) : nullptr;
-    BSTR b = passed;
-    HRESULT hr = call(&b);
-    if (b != passed) SysFreeString(passed);
-    if (inOut) *inOut = CString(platform::BstrToAnsi(b).c_str());
-    SysFreeString(b);
-    return hr;
+struct InOutText {
+    CString* inOut;
+    struct Held {
+        explicit Held(const InOutText& k)
+            : inOut(k.inOut), passed(k.inOut ? platform::AnsiToBstr(*k.inOut) : nullptr), b(passed) {}
+        ~Held() {
+            if (b != passed) SysFreeString(passed);
+            SysFreeString(b);
+        }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        BSTR* Arg() { return &b; }
+        void Keep() {
+            if (inOut) *inOut = CString(platform::BstrToAnsi(b).c_str());
+        }
+        CString* inOut;
+        BSTR passed;
+        BSTR b;
+    };
+};
+
+// The lists the add-in service hands out.
+constexpr auto kStrings = [](const VARIANT* v, CStringList& l) { CComUtils::VariantToStringList(v, l); };
+constexpr auto kIds = [](const VARIANT* v, CUintList& l) { CComUtils::VariantToUIntList(v, l); };
+constexpr auto kStringArray = [](const VARIANT* v, CStringArray& l) { CComUtils::VariantToStringArray(v, &l); };
+// A text array that goes as a list, or as nothing when it is empty.
+auto StringsIn(const CStringArray& strings) {
+    return Made([&strings] { return frame::StringList(strings.GetSize() > 0 ? &strings : nullptr); });
+}
+auto IdsIn(int count, const UINT* array) {
+    return Made([count, array] { return frame::IdList(count, array, false); });
 }
 } // namespace
 
+// clang-format off
+HRESULT CUiAddinHelper::Slot14(int a, const char* b) { return Forward<Pass>(m_pV1, &V1::Slot14, a, InOrNull(b)); }
+HRESULT CUiAddinHelper::Slot15(int a, int b, int c) { return Forward<Pass>(m_pV1, &V1::Slot15, a, b, c); }
+HRESULT CUiAddinHelper::Slot16(HWND window, int mode) { return Forward<Pass>(m_pV1, &V1::Slot16, window, mode); }
+HRESULT CUiAddinHelper::Slot17(HWND window, int* state) { return Forward<Pass>(m_pV1, &V1::Slot17, window, state); }
+HRESULT CUiAddinHelper::Slot18(const char* a, int b, int c, int d) { return Forward<Pass>(m_pV1, &V1::Slot18, InOrNull(a), b, c, d); }
+HRESULT CUiAddinHelper::Slot20(int a, const char* b, int c, int d, int e) { return Forward<Pass>(m_pV1, &V1::Slot20, a, InOrNull(b), c, d, e); }
+HRESULT CUiAddinHelper::Slot25(int a, int b, int c, int d, CStringArray& strings, CString* text) {
+    return Forward<Pass>(m_pV1, &V1::Slot25, a, b, c, d, OutBy(strings, kStringArray), Out(text));
+}
+HRESULT CUiAddinHelper::Slot26(int a, int b, int c, int d, const CStringArray& strings, const char* text) {
+    return Forward<Pass>(m_pV1, &V1::Slot26, a, b, c, d, StringsIn(strings), InOrNull(text));
+}
+HRESULT CUiAddinHelper::Slot27(const char* a) { return Forward<Pass>(m_pV1, &V1::Slot27, InOrNull(a)); }
+HRESULT CUiAddinHelper::Slot38(CStringList& strings) { return Forward<Pass>(m_pV1, &V1::Slot38, OutBy(strings, kStrings)); }
+HRESULT CUiAddinHelper::Slot39(const char* a, CUintList& ids) { return Forward<Pass>(m_pV1, &V1::Slot39, InOrNull(a), OutBy(ids, kIds)); }
+HRESULT CUiAddinHelper::Slot40(const char* a, int b) { return Forward<Pass>(m_pV1, &V1::Slot40, InOrNull(a), b); }
+HRESULT CUiAddinHelper::Slot41(const char* a) { return Forward<Pass>(m_pV1, &V1::Slot41, InOrNull(a)); }
+HRESULT CUiAddinHelper::Slot42(int a, int b) { return Forward<Pass>(m_pV1, &V1::Slot42, a, b); }
+HRESULT CUiAddinHelper::Slot43(int a, int b) { return Forward<Pass>(m_pV1, &V1::Slot43, a, b); }
+// The point goes packed: x in the low word, y in the high word.
+HRESULT CUiAddinHelper::Slot46(const char* a, POINT point) {
+    DWORD packed = (static_cast<DWORD>(point.x) & 0xFFFF) | ((static_cast<DWORD>(point.y) & 0xFFFF) << 16);
+    return Forward<Pass>(m_pV1, &V1::Slot46, InOrNull(a), packed);
+}
+HRESULT CUiAddinHelper::Slot47(int a, int b) { return Forward<Pass>(m_pV1, &V1::Slot47, a, b); }
+HRESULT CUiAddinHelper::Slot49() { return Forward<Pass>(m_pV1, &V1::Slot49); }
 HRESULT CUiAddinHelper::Slot51(const char* a, const char* b, int c, int d, int e, CString* inOut) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    BstrIn s1(a, std::nothrow), s2(b, std::nothrow);
-    return InOutText(inOut, [&](BSTR* p) { return m_pV1->Slot51(s1, s2, c, d, e, p); });
+    return Forward<Pass>(m_pV1, &V1::Slot51, InOrNull(a), InOrNull(b), c, d, e, InOutText{inOut});
 }
-HRESULT CUiAddinHelper::Slot53(const char* a, int b) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    BstrIn s(a, std::nothrow);
-    return m_pV1->Slot53(s, b);
-}
-HRESULT CUiAddinHelper::Slot54(const char* a, int b) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    BstrIn s(a, std::nothrow);
-    return m_pV1->Slot54(s, b);
-}
-HRESULT CUiAddinHelper::Slot55(const char* a, const char* b) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    BstrIn s1(a, std::nothrow), s2(b, std::nothrow);
-    return m_pV1->Slot55(s1, s2);
-}
-HRESULT CUiAddinHelper::Slot56(const char* a, int b) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    BstrIn s(a, std::nothrow);
-    return m_pV1->Slot56(s, b);
-}
-HRESULT CUiAddinHelper::Slot57(int a, int b) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
-    return m_pV1->Slot57(a, b);
-}
-HRESULT CUiAddinHelper::Slot58(const char* a, const char* b) {
-    ZOR_NEED(m_pV2, E_NOINTERFACE);
-    BstrIn s1(a, std::nothrow), s2(b, std::nothrow);
-    return m_pV2->Slot58(s1, s2);
-}
+HRESULT CUiAddinHelper::Slot53(const char* a, int b) { return Forward<Pass>(m_pV1, &V1::Slot53, InOrNull(a), b); }
+HRESULT CUiAddinHelper::Slot54(const char* a, int b) { return Forward<Pass>(m_pV1, &V1::Slot54, InOrNull(a), b); }
+HRESULT CUiAddinHelper::Slot55(const char* a, const char* b) { return Forward<Pass>(m_pV1, &V1::Slot55, InOrNull(a), InOrNull(b)); }
+HRESULT CUiAddinHelper::Slot56(const char* a, int b) { return Forward<Pass>(m_pV1, &V1::Slot56, InOrNull(a), b); }
+HRESULT CUiAddinHelper::Slot57(int a, int b) { return Forward<Pass>(m_pV1, &V1::Slot57, a, b); }
+HRESULT CUiAddinHelper::Slot58(const char* a, const char* b) { return Forward<Pass>(m_pV2, &V2::Slot58, InOrNull(a), InOrNull(b)); }
 HRESULT CUiAddinHelper::Slot59(const char* a, const char* b, int c, int d, int e, int f, CString* inOut) {
-    ZOR_NEED(m_pV2, E_FAIL);
-    BstrIn s1(a, std::nothrow), s2(b, std::nothrow);
-    return InOutText(inOut, [&](BSTR* p) { return m_pV2->Slot59(s1, s2, c, d, e, f, p); });
+    return Forward<Hr<>>(m_pV2, &V2::Slot59, InOrNull(a), InOrNull(b), c, d, e, f, InOutText{inOut});
 }
 HRESULT CUiAddinHelper::Slot60(const char* a, const int* b) {
-    ZOR_NEED(m_pV2, E_NOINTERFACE);
-    BstrIn s(a, std::nothrow);
-    return m_pV2->Slot60(s, *b);
+    if (!m_pV2) return E_NOINTERFACE; // before the number is read
+    return Forward<Pass>(m_pV2, &V2::Slot60, InOrNull(a), *b);
 }
 HRESULT CUiAddinHelper::Slot61(int a, int b, int c, int d, int e, int f, int count1, const UINT* array1,
                                int count2, const UINT* array2, int count3, const UINT* array3, int count4,
                                const UINT* array4, int count5, const UINT* array5) {
-    ZOR_NEED(m_pV2, E_NOINTERFACE);
-    frame::IdList v1(count1, array1, false), v2(count2, array2, false), v3(count3, array3, false),
-        v4(count4, array4, false), v5(count5, array5, false);
-    return m_pV2->Slot61(a, b, c, d, e, f, &v1, &v2, &v3, &v4, &v5);
+    return Forward<Pass>(m_pV2, &V2::Slot61, a, b, c, d, e, f, IdsIn(count1, array1), IdsIn(count2, array2), IdsIn(count3, array3), IdsIn(count4, array4), IdsIn(count5, array5));
 }
-HRESULT CUiAddinHelper::Slot62(int a) {
-    ZOR_NEED(m_pV2, E_NOINTERFACE);
-    return m_pV2->Slot62(a);
-}
-HRESULT CUiAddinHelper::Slot63(int a) {
-    ZOR_NEED(m_pV2, E_NOINTERFACE);
-    return m_pV2->Slot63(a);
-}
-HRESULT CUiAddinHelper::Slot64(int a, BOOL flag) {
-    ZOR_NEED(m_pV2, E_NOINTERFACE);
-    return m_pV2->Slot64(a, frame::ToVariantBool(flag));
-}
-HRESULT CUiAddinHelper::Slot65() {
-    ZOR_NEED(m_pV2, 0);
-    m_pV2->Slot65();
-    return 0;
-}
-HRESULT CUiAddinHelper::Slot66() {
-    ZOR_NEED(m_pV2, 0);
-    m_pV2->Slot66();
-    return 0;
-}
-HRESULT CUiAddinHelper::Slot67() {
-    ZOR_NEED(m_pV2, 0);
-    m_pV2->Slot67();
-    return 0;
-}
-HRESULT CUiAddinHelper::Slot68() {
-    ZOR_NEED(m_pV2, 0);
-    m_pV2->Slot68();
-    return 0;
-}
-HRESULT CUiAddinHelper::Slot70(const char* a) {
-    ZOR_NEED(m_pV2, E_NOINTERFACE);
-    BstrIn s(a, std::nothrow);
-    return m_pV2->Slot70(s);
-}
-HRESULT CUiAddinHelper::Slot71(const char* a) {
-    ZOR_NEED(m_pV2, E_NOINTERFACE);
-    BstrIn s(a, std::nothrow);
-    return m_pV2->Slot71(s);
-}
-HRESULT CUiAddinHelper::Slot72(const char* a, int b) {
-    ZOR_NEED(m_pV2, E_NOINTERFACE);
-    BstrIn s(a, std::nothrow);
-    return m_pV2->Slot72(s, b);
-}
-HRESULT CUiAddinHelper::Slot73(const char* a, int* out) {
-    ZOR_NEED(m_pV2, E_NOINTERFACE);
-    BstrIn s(a, std::nothrow);
-    int value = 0;
-    HRESULT hr = m_pV2->Slot73(s, &value);
-    if (hr == S_OK && out) *out = value;
-    return hr;
-}
-HRESULT CUiAddinHelper::Slot74(const char* a, int b) {
-    ZOR_NEED(m_pV2, E_NOINTERFACE);
-    BstrIn s(a, std::nothrow);
-    return m_pV2->Slot74(s, b);
-}
-HRESULT CUiAddinHelper::Slot75(CStringList& first, CStringList& second) {
-    ZOR_NEED(m_pV2, E_NOINTERFACE);
-    VariantHolder l1, l2;
-    HRESULT hr = m_pV2->Slot75(&l1, &l2);
-    CComUtils::VariantToStringList(l1.Get(), first);
-    CComUtils::VariantToStringList(l2.Get(), second);
-    return hr;
-}
-HRESULT CUiAddinHelper::Slot76(const char* a, CUintList& ids) {
-    ZOR_NEED(m_pV2, E_NOINTERFACE);
-    BstrIn s(a, std::nothrow);
-    VariantHolder list;
-    HRESULT hr = m_pV2->Slot76(s, &list);
-    CComUtils::VariantToUIntList(list.Get(), ids);
-    return hr;
-}
+HRESULT CUiAddinHelper::Slot62(int a) { return Forward<Pass>(m_pV2, &V2::Slot62, a); }
+HRESULT CUiAddinHelper::Slot63(int a) { return Forward<Pass>(m_pV2, &V2::Slot63, a); }
+HRESULT CUiAddinHelper::Slot64(int a, BOOL flag) { return Forward<Pass>(m_pV2, &V2::Slot64, a, Flag(flag)); }
+HRESULT CUiAddinHelper::Slot65() { return Forward<Zero>(m_pV2, &V2::Slot65); }
+HRESULT CUiAddinHelper::Slot66() { return Forward<Zero>(m_pV2, &V2::Slot66); }
+HRESULT CUiAddinHelper::Slot67() { return Forward<Zero>(m_pV2, &V2::Slot67); }
+HRESULT CUiAddinHelper::Slot68() { return Forward<Zero>(m_pV2, &V2::Slot68); }
+HRESULT CUiAddinHelper::Slot70(const char* a) { return Forward<Pass>(m_pV2, &V2::Slot70, InOrNull(a)); }
+HRESULT CUiAddinHelper::Slot71(const char* a) { return Forward<Pass>(m_pV2, &V2::Slot71, InOrNull(a)); }
+HRESULT CUiAddinHelper::Slot72(const char* a, int b) { return Forward<Pass>(m_pV2, &V2::Slot72, InOrNull(a), b); }
+HRESULT CUiAddinHelper::Slot73(const char* a, int* out) { return Forward<Hr<Keep::IfSOk, E_NOINTERFACE>>(m_pV2, &V2::Slot73, InOrNull(a), Out(out)); }
+HRESULT CUiAddinHelper::Slot74(const char* a, int b) { return Forward<Pass>(m_pV2, &V2::Slot74, InOrNull(a), b); }
+HRESULT CUiAddinHelper::Slot75(CStringList& first, CStringList& second) { return Forward<Pass>(m_pV2, &V2::Slot75, OutBy(first, kStrings), OutBy(second, kStrings)); }
+HRESULT CUiAddinHelper::Slot76(const char* a, CUintList& ids) { return Forward<Pass>(m_pV2, &V2::Slot76, InOrNull(a), OutBy(ids, kIds)); }
 HRESULT CUiAddinHelper::Slot77(int a, int b, CStringArray& strings, CString* text) {
-    ZOR_NEED(m_pV2, E_NOINTERFACE);
-    VariantHolder list;
-    BstrOut out;
-    HRESULT hr = m_pV2->Slot77(a, b, &list, &out);
-    CComUtils::VariantToStringArray(list.Get(), &strings);
-    if (text) *text = out.Text();
-    return hr;
+    return Forward<Pass>(m_pV2, &V2::Slot77, a, b, OutBy(strings, kStringArray), Out(text));
 }
 HRESULT CUiAddinHelper::Slot78(int a, int b, const CStringArray& strings, const char* text) {
-    ZOR_NEED(m_pV2, E_NOINTERFACE);
-    frame::StringList list(strings.GetSize() > 0 ? &strings : nullptr);
-    BstrIn s(text, std::nothrow);
-    return m_pV2->Slot78(a, b, &list, s);
+    return Forward<Pass>(m_pV2, &V2::Slot78, a, b, StringsIn(strings), InOrNull(text));
 }
-HRESULT CUiAddinHelper::Slot79(int a) {
-    ZOR_NEED(m_pV2, E_FAIL);
-    return m_pV2->Slot79(a);
-}
-HRESULT CUiAddinHelper::Slot80(const char* a) {
-    ZOR_NEED(m_pV2, E_FAIL);
-    BstrIn s(a, std::nothrow);
-    return m_pV2->Slot80(s);
-}
-HRESULT CUiAddinHelper::Slot81() {
-    ZOR_NEED(m_pV3, E_NOINTERFACE);
-    return m_pV3->Slot81();
-}
-HRESULT CUiAddinHelper::Slot85(int a, int b) {
-    ZOR_NEED(m_pV4, E_NOINTERFACE);
-    return m_pV4->Slot85(a, b);
-}
-HRESULT CUiAddinHelper::Slot86() {
-    ZOR_NEED(m_pV4, E_NOINTERFACE);
-    return m_pV4->Slot86();
-}
-HRESULT CUiAddinHelper::Slot88(int a, int b, CString& text) {
-    ZOR_NEED(m_pV4, E_NOINTERFACE);
-    BstrOut out;
-    HRESULT hr = m_pV4->Slot88(a, b, &out);
-    if (SUCCEEDED(hr)) text = out.Text();
-    return hr;
-}
+HRESULT CUiAddinHelper::Slot79(int a) { return Forward<Hr<>>(m_pV2, &V2::Slot79, a); }
+HRESULT CUiAddinHelper::Slot80(const char* a) { return Forward<Hr<>>(m_pV2, &V2::Slot80, InOrNull(a)); }
+HRESULT CUiAddinHelper::Slot81() { return Forward<Pass>(m_pV3, &IZAddinUiService3::Slot81); }
+HRESULT CUiAddinHelper::Slot85(int a, int b) { return Forward<Pass>(m_pV4, &IZAddinUiService4::Slot85, a, b); }
+HRESULT CUiAddinHelper::Slot86() { return Forward<Pass>(m_pV4, &IZAddinUiService4::Slot86); }
+HRESULT CUiAddinHelper::Slot88(int a, int b, CString& text) { return Forward<Hr<Keep::IfSucceeded, E_NOINTERFACE>>(m_pV4, &IZAddinUiService4::Slot88, a, b, Out(text)); }
+// clang-format on
 
+// Only a popup this owner registered under that name.
 HRESULT CUiAddinHelper::Slot50(const char* name, UINT menuId, ULONG_PTR owner) {
-    ZOR_NEED(m_pV1, E_NOINTERFACE);
+    if (!m_pV1) return E_NOINTERFACE;
     if (!Find(m_namedPopups, owner, std::string(NamedPopupKey(name, menuId)))) return 1;
-    BstrIn s(name, std::nothrow);
-    return m_pV1->Slot50(s, menuId, owner);
+    return Forward<Pass>(m_pV1, &V1::Slot50, InOrNull(name), menuId, owner);
 }

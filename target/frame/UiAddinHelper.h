@@ -10,7 +10,7 @@
 #include "platform/afx/Coll.h"
 #include "platform/afx/String.h"
 #include "platform/ide/AddinUi.h"
-#include "target/frame/ComUtils.h"
+#include "common/ComUtils.h"
 
 // Every record of the per-owner collections starts with its owner and a reserved 0.
 struct UIRECORD_HEAD {

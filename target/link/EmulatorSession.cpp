@@ -7,6 +7,7 @@
 #include "target/core/TargetMessage.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/FlashProgramming.h"
+#include "target/link/MonitorPacket.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/SessionSettings.h"
@@ -16,7 +17,10 @@ CEmulatorSession*& TheEmulatorSession() {
     return session;
 }
 
-CEmulatorSession::CEmulatorSession(CUleDrvMemory* memory) : m_pLink(std::make_unique<CEmulatorLink>(memory)) {}
+CEmulatorSession::CEmulatorSession(CUleDrvMemory* memory) : m_pLink(std::make_unique<CEmulatorLink>(memory)) {
+    // A monitor exchange that failed on an earlier connection does not hold this one down.
+    ResetMonitorProtocol();
+}
 
 CEmulatorSession::~CEmulatorSession() {
     // The firmware's trace stays switched off in the target. The packet goes through the session

@@ -147,10 +147,10 @@ LinkStatusWord CEmulatorPacket::ProgramBreakRegisters() {
         // Channels n and n + 1 share one enable register: bit 0 for n, bit 1 for n + 1.
         auto pair = [&](int n, int width, bool control) {
             const BYTE enable = BYTE((IsPcChannel(n) ? 1 : 0) + (IsPcChannel(n + 1) ? 2 : 0));
-            if (enable) {
-                WriteEventRegister(d.aier[n].address, enable, 1);
-                if (control) WriteEventRegister(d.regAbrc, 1, 1);
-            }
+            // A pair without PC channels is switched off: an address match that an earlier run set
+            // (the go from a breakpoint's one-instruction break, say) would stop this run there.
+            WriteEventRegister(d.aier[n].address, enable, 1);
+            if (enable && control) WriteEventRegister(d.regAbrc, 1, 1);
             for (int m : {n, n + 1})
                 if (IsPcChannel(m)) WriteEventRegister(d.rmad[m], Channel(m)[kChannelAddress], width);
         };

@@ -144,7 +144,10 @@ LinkStatusWord CEmulatorPacket::VerifyBySums(bool bootRead) {
         outside = 0xFF;
         return a < kFlashImageSize ? image.bytes[a] : outside;
     });
-    if (word) return word;
+    if (word) {
+        ShowTargetMessage("Flash memory writing NG.", MB_OK | MB_ICONINFORMATION, -1, -1);
+        return word;
+    }
 
     // Page data: after the two header bytes of a writer reply, from the first byte of a boot read.
     BYTE reply[2 + kPage + 16];
@@ -169,7 +172,7 @@ LinkStatusWord CEmulatorPacket::VerifyBySums(bool bootRead) {
     }
     if (readSum != imageSum || e2Read != e2Image) {
         ShowTargetMessage("Flash memory writing NG.\nChecksum is wrong.", MB_OK | MB_ICONINFORMATION, -1, -1);
-        return 0;
+        return kImageFailure;
     }
     // The ID code from one page read.
     DWORD page;
@@ -203,7 +206,7 @@ LinkStatusWord CEmulatorPacket::ProgramFlashAndVerify() {
 LinkStatusWord CEmulatorPacket::ProgramFlashBootMode() {
     if (TheDevice().protocolType <= 1) {
         ShowTargetMessage("Flash memory writing NG.", MB_OK | MB_ICONINFORMATION, -1, -1);
-        return 0;
+        return kImageFailure;
     }
     return ImageDirty() ? VerifyBySums(true) : LinkStatusWord(0);
 }

@@ -438,6 +438,20 @@ int CUleDrvInterface::Shutdown() {
     return 0;
 }
 
+int CUleDrvInterface::Reinitialise() {
+    if (!m_pDll) return kDriverMissing;
+    EnterCriticalSection(&DriverCallLock());
+    // A device that has gone cannot take the end frame; the driver is initialised again anyway.
+    m_pDll->ULE_Terminate();
+    char** list = nullptr;
+    int code = m_pDll->ULE_Initialise(m_strInterface, &list);
+    if (code == 0) code = m_pDll->ULE_Select(m_nSelected < 0 ? 0 : m_nSelected);
+    // A new device object waits without limit until it is told otherwise.
+    if (code == 0) m_pDll->Set_Timeout(30);
+    LeaveCriticalSection(&DriverCallLock());
+    return code;
+}
+
 void CUleDrvInterface::FreeResponse(MonitorResponse* response) {
     if (!response) return;
     if (response->type == 0x8000 || response->type == 0x8001 || response->type == 0x8002) delete[] response->data;

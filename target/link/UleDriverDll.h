@@ -125,6 +125,10 @@ public:
     virtual int Reserved11() { return 0; }
     virtual int Shutdown();
     virtual void FreeResponse(MonitorResponse* response);
+    // The driver afresh on the interface and device last given (terminated, initialised and the
+    // device selected again, under the driver lock): the driver's own latched link failures go.
+    // 0, or the failing call's code.
+    int Reinitialise();
     virtual const char* DLLError(int code);
 
     CUleDrvMemory* Memory() const { return m_pMemory; }

@@ -2,28 +2,33 @@
 #include "target/resources/SettingsResources.h"
 
 #include "platform/afx/Controls.h"
+#include "platform/afx/ResourceRows.h"
 
 namespace extres {
 namespace {
 
+using platform::rows::Controls;
+using platform::rows::Labelled;
+using platform::rows::Line;
+
 constexpr DWORD kPageStyle = WS_CHILD | WS_CAPTION | DS_MODALFRAME;
 constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 
-const platform::ResControl kModeControls[] = {
-    {"Static", "&MCU Group", 0xFFFF, SS_LEFT, 7, 9, 50, 8},
-    {"ComboBox", "", 1003, kList | CBS_SORT, 60, 7, 120, 80},
-    {"Static", "&Device", 0xFFFF, SS_LEFT, 7, 27, 50, 8},
-    {"ComboBox", "", 1222, kList, 60, 25, 120, 80},
-    {"Button", "Eras&e Flash and Connect", 1082, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 48, 160, 10},
-    {"Button", "Keep Flash and Co&nnect", 1223, BS_AUTORADIOBUTTON, 14, 60, 160, 10},
-    {"Button", "Program &Flash", 1224, BS_AUTORADIOBUTTON, 14, 72, 160, 10},
-    {"Button", "Debugging of CP&U rewrite mode", 1225, BS_AUTORADIOBUTTON, 14, 84, 160, 10},
-    {"Button", "Execute the user program after ending the debugger.", 1252, BS_AUTOCHECKBOX | WS_TABSTOP, 24, 98,
-     200, 10},
-    {"Button", "&Power Target from Emulator. (MAX 300mA)", 1227, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 116, 200, 10},
-    {"Button", "&3.3 V", 1228, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 24, 130, 50, 10},
-    {"Button", "&5.0 V", 1229, BS_AUTORADIOBUTTON, 84, 130, 50, 10},
-};
+constexpr auto kModeControls = Controls(
+    Labelled("&MCU Group", 0xFFFF, SS_LEFT, 7, 50, {"ComboBox", "", 1003, kList | CBS_SORT, 60, 7, 120, 80}),
+    Labelled("&Device", 0xFFFF, SS_LEFT, 7, 50, {"ComboBox", "", 1222, kList, 60, 25, 120, 80}),
+    Line("Button", 14, 48, 0, 12, 160, 10,
+         {{"Eras&e Flash and Connect", 1082, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+          {"Keep Flash and Co&nnect", 1223, BS_AUTORADIOBUTTON},
+          {"Program &Flash", 1224, BS_AUTORADIOBUTTON},
+          {"Debugging of CP&U rewrite mode", 1225, BS_AUTORADIOBUTTON}}),
+    platform::ResControl{"Button", "Execute the user program after ending the debugger.", 1252,
+                         BS_AUTOCHECKBOX | WS_TABSTOP, 24, 98, 200, 10},
+    platform::ResControl{"Button", "&Power Target from Emulator. (MAX 300mA)", 1227,
+                         BS_AUTOCHECKBOX | WS_TABSTOP, 7, 116, 200, 10},
+    Line("Button", 24, 130, 60, 0, 50, 10,
+         {{"&3.3 V", 1228, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+          {"&5.0 V", 1229, BS_AUTORADIOBUTTON}}));
 
 const platform::ResControl kFirmwareControls[] = {
     {"Static", "Firmware location.", 0xFFFF, SS_LEFT, 7, 7, 120, 8},
@@ -40,49 +45,64 @@ const platform::ResControl kFirmwareControls[] = {
     {"Button", "Debugging of program that uses WDT.", 1227, BS_AUTOCHECKBOX | WS_TABSTOP, 14, 80, 180, 10},
 };
 
-const platform::ResControl kMcuControls[] = {
-    {"Static", "MCU:", 0xFFFF, SS_LEFT, 7, 9, 30, 8},
-    {"Static", "", 2693, SS_LEFT, 40, 9, 120, 8},
-    {"Static", "Processor Mode:", 0xFFFF, SS_LEFT, 7, 27, 70, 8},
-    {"ComboBox", "", 2685, kList, 80, 25, 120, 60},
-    {"Static", "Memory Space Expansion:", 1245, SS_LEFT, 7, 45, 90, 8},
-    {"ComboBox", "", 2686, kList | WS_DISABLED, 100, 43, 100, 60},
-    {"Button", "PM13 (b3 of 000005H) is '1'.", 2688, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED, 14, 64, 160, 10},
-    {"Button", "PM10 (b0 of 000005H) is '1'.", 2689, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED, 14, 78, 160, 10},
-    {"Button", "PRG2C0 (b0 of 000010H) is '1'.", 2691, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED, 14, 92, 160, 10},
-    {"Button", "IRON (b1 of 000010H) is '1'.", 2692, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED, 14, 106, 160, 10},
-    {"Button", "Use ECC for E2 Data Flash.", 1227, BS_AUTOCHECKBOX | WS_TABSTOP, 14, 120, 160, 10},
-};
+constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+
+constexpr auto kMcuControls = Controls(
+    platform::ResControl{"Static", "MCU:", 0xFFFF, SS_LEFT, 7, 9, 30, 8},
+    platform::ResControl{"Static", "", 2693, SS_LEFT, 40, 9, 120, 8},
+    Labelled("Processor Mode:", 0xFFFF, SS_LEFT, 7, 70, {"ComboBox", "", 2685, kList, 80, 25, 120, 60}),
+    Labelled("Memory Space Expansion:", 1245, SS_LEFT, 7, 90,
+             {"ComboBox", "", 2686, kList | WS_DISABLED, 100, 43, 100, 60}),
+    Line("Button", 14, 64, 0, 14, 160, 10,
+         {{"PM13 (b3 of 000005H) is '1'.", 2688, kCheck | WS_DISABLED},
+          {"PM10 (b0 of 000005H) is '1'.", 2689, kCheck | WS_DISABLED},
+          {"PRG2C0 (b0 of 000010H) is '1'.", 2691, kCheck | WS_DISABLED},
+          {"IRON (b1 of 000010H) is '1'.", 2692, kCheck | WS_DISABLED},
+          {"Use ECC for E2 Data Flash.", 1227, kCheck}}));
 
 const platform::ResControl kClockControls[] = {
-    {"Static", "Please select communication baud rate between Emulator and MCU. ", 0xFFFF, SS_LEFT, 7, 7, 220, 16},
+    {"Static", "Please select communication baud rate between Emulator and MCU. ", 0xFFFF, SS_LEFT, 7, 7, 220,
+     16},
     {"ComboBox", "", 1003, kList, 7, 30, 120, 80},
 };
 
-// The Configuration sheet's General page; the driver group is made hidden and never shown.
-const platform::ResControl kGeneralControls[] = {
-    {"Static", "&Device", 0xFFFF, SS_LEFT, 7, 9, 70, 8},
-    {"ComboBox", "", 1003, kList, 80, 7, 150, 60},
-    {"Static", "&Emulation mode", 0xFFFF, SS_LEFT, 7, 27, 70, 8},
-    {"ComboBox", "", 1004, kList, 80, 25, 150, 60},
-    {"Static", "User &interface clock", 1021, SS_LEFT, 7, 45, 70, 8},
-    {"ComboBox", "", 1022, kList, 80, 43, 150, 60},
-    {"Static", "&Step option", 1080, SS_LEFT, 7, 63, 70, 8},
-    {"ComboBox", "", 1218, kList, 80, 61, 150, 60},
-    {"Button", "NMI", 1023, BS_GROUPBOX, 7, 80, 110, 34},
-    {"Static", "NMI signal", 1225, SS_LEFT, 12, 90, 50, 8},
-    {"Button", "Emu&lator", 1024, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12, 100, 50, 10},
-    {"Button", "&User", 1025, BS_AUTORADIOBUTTON, 64, 100, 50, 10},
-    {"Button", "Breakcondition mode", 1105, BS_GROUPBOX, 122, 80, 110, 34},
-    {"Static", "Break conditions", 1226, SS_LEFT, 127, 90, 60, 8},
-    {"Button", "Emula&tor", 1035, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 127, 100, 50, 10},
-    {"Button", "Use&r", 1028, BS_AUTORADIOBUTTON, 179, 100, 50, 10},
-    {"Static", "&Flash memory synchronization", 0xFFFF, SS_LEFT, 7, 120, 110, 8},
-    {"ComboBox", "", 1027, kList | WS_GROUP, 120, 118, 110, 60},
-    {"Button", "Driver", 0xFFFF, BS_GROUPBOX | WS_GROUP, 7, 134, 225, 10},
-    {"Static", "Driver:", 0xFFFF, SS_LEFT, 12, 136, 30, 6},
-    {"Button", "C&hange...", 1111, WS_TABSTOP, 180, 135, 45, 8},
+// A list on the General page, named by its label.
+constexpr std::array<platform::ResControl, 2> GeneralList(const char* label, UINT labelId, UINT id, short y) {
+    return Labelled(label, labelId, SS_LEFT, 7, 70, {"ComboBox", "", id, kList, 80, y, 150, 60});
+}
+// A choice between the emulator and the user, in a group at `x`.
+struct Choice {
+    const char* title;
+    UINT titleId;
+    const char* label;
+    UINT labelId;
+    short labelWidth;
+    const char* emulator;
+    UINT emulatorId;
+    const char* user;
+    UINT userId;
 };
+constexpr auto EmulatorOrUser(short x, const Choice& c) {
+    return Controls(platform::ResControl{"Button", c.title, c.titleId, BS_GROUPBOX, x, 80, 110, 34},
+                    platform::ResControl{"Static", c.label, c.labelId, SS_LEFT, static_cast<short>(x + 5), 90,
+                                         c.labelWidth, 8},
+                    Line("Button", static_cast<short>(x + 5), 100, 52, 0, 50, 10,
+                         {{c.emulator, c.emulatorId, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+                          {c.user, c.userId, BS_AUTORADIOBUTTON}}));
+}
+
+// The Configuration sheet's General page; the driver group is made hidden and never shown.
+constexpr auto kGeneralControls = Controls(
+    GeneralList("&Device", 0xFFFF, 1003, 7), GeneralList("&Emulation mode", 0xFFFF, 1004, 25),
+    GeneralList("User &interface clock", 1021, 1022, 43), GeneralList("&Step option", 1080, 1218, 61),
+    EmulatorOrUser(7, {"NMI", 1023, "NMI signal", 1225, 50, "Emu&lator", 1024, "&User", 1025}),
+    EmulatorOrUser(
+        122, {"Breakcondition mode", 1105, "Break conditions", 1226, 60, "Emula&tor", 1035, "Use&r", 1028}),
+    Labelled("&Flash memory synchronization", 0xFFFF, SS_LEFT, 7, 110,
+             {"ComboBox", "", 1027, kList | WS_GROUP, 120, 118, 110, 60}),
+    platform::ResControl{"Button", "Driver", 0xFFFF, BS_GROUPBOX | WS_GROUP, 7, 134, 225, 10},
+    platform::ResControl{"Static", "Driver:", 0xFFFF, SS_LEFT, 12, 136, 30, 6},
+    platform::ResControl{"Button", "C&hange...", 1111, WS_TABSTOP, 180, 135, 45, 8});
 
 } // namespace
 

@@ -469,6 +469,7 @@ void ReadDeviceSection() {
     r.Hex("FW DATA BANK REG BIT", d.fwDataBankRegBit);
     r.Hex("PRG2 ROM", d.prg2Rom, "0");
     r.Decimal("SUPPORT START STOP FUNC", d.supportStartStopFunc, "0");
+    r.Decimal("SUPPORT SELECT RESET PA0", d.supportSelectResetPa0, "0");
     bool start = r.Hex("START FUNC VECT", d.startFuncVect);
     bool stop = r.Hex("STOP FUNC VECT", d.stopFuncVect);
     if (!start || !stop) d.supportStartStopFunc = 0;
@@ -516,6 +517,10 @@ void ReadFirmwareInfo(LPCSTR firmName) {
     CString name = firmName ? firmName : "";
     name.Replace(".sys", ".fif");
     CString path = GetComponentModuleDirectory() + name;
+    // The event-controller flags are the ".fif"'s alone: a device without one has neither, whatever
+    // the device read before it had (they choose its MCU ID, break window and speeds).
+    d.swti = 0;
+    d.miniSwti = 0;
     if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return;
     SectionReader r("FirmInf", path);
     r.String("FIRM ID", d.firmId, 33);

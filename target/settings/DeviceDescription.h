@@ -90,6 +90,7 @@ struct DeviceDescription {
     DWORD fwDataBankRegL, fwDataBankRegH, fwDataBankRegBitNeg, fwDataBankRegBit;
     DWORD prg2Rom;
     int supportStartStopFunc;
+    int supportSelectResetPa0; // 1: the reset is selected on PA0, the recovery has no power-on road
     DWORD startFuncVect, stopFuncVect;
     long useXinWhileDownload;
     XinSetting xin[kMaxXinSettings];

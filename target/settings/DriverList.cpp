@@ -93,7 +93,11 @@ HRESULT CDriverList::SelectDriver(int index) {
         if (TheDriverFactory()) TheDriverInterface() = TheDriverFactory()->CreateDriver(entry.path);
         if (TheDriverInterface()) {
             TheEmulatorTarget()->SetDriverName(entry.name);
-            if (HRESULT hr = ApplySavedSettings(entry.name)) return hr;
+            // A driver that refused its settings is not selected: nothing of it is kept.
+            if (HRESULT hr = ApplySavedSettings(entry.name)) {
+                ReleaseDriver();
+                return hr;
+            }
         }
     }
     return TheDriverInterface() ? S_OK : kNoDriverSelected;

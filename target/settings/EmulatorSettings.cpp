@@ -113,10 +113,14 @@ int CEmulatorSettings::LoadEmulatorSettings(int alternativeList) {
     if (text[0] && GetFileAttributesA(directory + text + ".cnf") != INVALID_FILE_ATTRIBUTES)
         SetDeviceFilePath(directory + text + ".cnf");
 
-    char names[1024] = {0};
-    ReadIniString(kMainSection, alternativeList == 1 ? "CPU NAME_L" : "CPU NAME", "", names, sizeof names,
-                  GetDeviceFilePath());
-    SetDeviceList(names);
+    // The alternative list stands in for CPU NAME when the IDE's target name differs from LIBRARY NAME.
+    const LPCSTR listKey = alternativeList == 1 ? "CPU NAME_L" : "CPU NAME";
+    auto readDeviceList = [&] {
+        char names[1024] = {0};
+        ReadIniString(kMainSection, listKey, "", names, sizeof names, GetDeviceFilePath());
+        SetDeviceList(names);
+    };
+    readDeviceList();
 
     int mode = 0;
     if (ReadSessionNumber("CPU_SELECT", "EMUSEL", "%d", mode)) mode &= 0xFF;
@@ -130,6 +134,9 @@ int CEmulatorSettings::LoadEmulatorSettings(int alternativeList) {
         mode = 0;
         WriteSessionString("EMULATOR_SETTING", "HIDE_DIALOG", "0");
     }
+    // Finding the file read its CPU NAME again: the list chosen above is the one the device is
+    // looked for in.
+    if (alternativeList == 1) readDeviceList();
 
     SetSelectedDeviceIndex(-1);
     text[0] = 0;

@@ -82,8 +82,8 @@ int CTargetPlatform::Init() {
     int time = 0;
     m_nStatusTime = 500;
     if (ReadIniString(kMainSection, "STATUS TIME", "", text, sizeof text, GetDeviceFilePath()) > 0 &&
-        ScanFormatted(text, "%d", &time) == 1)
-        m_nStatusTime = time;
+        ScanFormatted(text, "%d", &time) == 1 && time > 0)
+        m_nStatusTime = time; // 0 or below would have the run worker tick without pause
     return 0;
 }
 

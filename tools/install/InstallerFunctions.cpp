@@ -60,26 +60,29 @@ bool Version(OSVERSIONINFOA& v) {
     return GetVersionExA(&v) != FALSE;
 }
 
-// One key of the merge: which keys are copied depends on the modes.
-void MergeIniKey(const char* source, const char* destination, bool replace, bool insert, const char* section,
+// One key of the merge: which keys are copied depends on the modes. False when the key was to
+// be written and the destination refused it.
+bool MergeIniKey(const char* source, const char* destination, bool replace, bool insert, const char* section,
                  const char* key) {
     if (!(replace && insert)) {
         char existing[kIniBuffer];
         GetPrivateProfileStringA(section, key, "", existing, sizeof existing, destination);
         bool present = existing[0] != '\0';
-        if (present ? !replace : !insert) return;
+        if (present ? !replace : !insert) return true;
     }
     char value[kIniBuffer];
     GetPrivateProfileStringA(section, key, "", value, sizeof value, source);
-    if (value[0]) WritePrivateProfileStringA(section, key, value, destination);
+    return !value[0] || WritePrivateProfileStringA(section, key, value, destination);
 }
 
-void MergeIniSection(const char* source, const char* destination, bool replace, bool insert,
+bool MergeIniSection(const char* source, const char* destination, bool replace, bool insert,
                      const char* section) {
     std::vector<char> keys(kIniBuffer);
     GetPrivateProfileStringA(section, nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), source);
+    bool written = true;
     for (const char* k = keys.data(); *k; k += std::strlen(k) + 1)
-        MergeIniKey(source, destination, replace, insert, section, k);
+        written = MergeIniKey(source, destination, replace, insert, section, k) && written;
+    return written;
 }
 
 } // namespace
@@ -232,9 +235,11 @@ int32_t MergeINI(InstallerCallRecord* record) {
     std::vector<char> sections(kIniBuffer);
     GetPrivateProfileSectionNamesA(sections.data(), static_cast<DWORD>(sections.size()), source);
     if (!sections[0]) return 0;
+    // A destination that refuses a key (read-only, unreadable) makes the merge fail.
+    bool written = true;
     for (const char* s = sections.data(); *s; s += std::strlen(s) + 1)
-        MergeIniSection(source, destination, replace, insert, s);
-    return 1;
+        written = MergeIniSection(source, destination, replace, insert, s) && written;
+    return written ? 1 : 0;
 }
 
 int32_t SettingChanged(InstallerCallRecord*) {

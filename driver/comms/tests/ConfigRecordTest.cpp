@@ -22,6 +22,8 @@ TEST(ConfigRecord, RecordsReadAndWriteBackByTheirLetter) {
         {"[Q|A|1] ", false, ConfigRecord::kOther, "[Q|A|1] "},
         {"[I|A|] ", false, ConfigRecord::kNone, ""},
         {"[IA1] ", false, ConfigRecord::kNone, ""},
+        {"[SX|VALUE] ", false, ConfigRecord::kNone, ""}, // one separator only
+        {"[S||VALUE] ", true, ConfigRecord::kString, "[S||VALUE] "},
         {"[S|N|open ", false, ConfigRecord::kNone, ""},
     };
     for (const Case& c : cases) {

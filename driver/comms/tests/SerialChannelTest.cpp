@@ -219,7 +219,9 @@ TEST_F(SerialComms, ChannelCarriesTwoMegabytesInOrderAndReadsBack) {
     EXPECT_EQ(channel->ReadAvailable(buffer, sizeof buffer, &n), S_OK);
     EXPECT_EQ(std::string(buffer, n), "defgh");
     EXPECT_EQ(g_readBytes, 8u);
+    n = 99;
     EXPECT_EQ(channel->Read(buffer, 0, &n, 1000), S_OK);
+    EXPECT_EQ(n, 0u);
     EXPECT_EQ(g_errors, 0u);
 
     done = true;
@@ -242,7 +244,7 @@ TEST_F(SerialComms, ReadTimeOutsHoldOnTheReplaceableClock) {
     EXPECT_EQ(channel->Read(buffer, 10, &n, 2000), E_FAIL);
     // Nothing came: the time-out and the latency allowance.
     EXPECT_EQ(GetTickCount() - start, 2030u);
-    EXPECT_EQ(n, 99u); // untouched: nothing was taken
+    EXPECT_EQ(n, 0u); // nothing was taken, and the count says so
 
     ASSERT_EQ(write(master_, "wxyz", 4), 4);
     AwaitReadCount(channel, 4);

@@ -356,6 +356,19 @@ TEST_F(UsbComms, SelectionBySerialByNumberAndNameAndByInstancePath) {
     }
 }
 
+TEST_F(UsbComms, AnInstancePathTooLongForTheDevicePathDoesNotOpen) {
+    Attach(5, 0x0400, "XYZ789", "6&1A2B3C4D&0&1");
+    const std::string longId = "6&1A2B3C4D&0&" + std::string(1200, '1');
+    EXPECT_EQ(OpenChannels(OpenUsb("Generic Device", longId)), 0u);
+    comms.Close();
+    ASSERT_EQ(comms.SetSettings(Bstr("<INTERFACE|USB>")), S_OK);
+    ASSERT_EQ(comms.SetSettings(Bstr("<BUSID|" + longId.substr(0, 1000) + ">")), S_OK);
+    uint32_t count = 0;
+    CommsChannelSummary* table = nullptr;
+    EXPECT_NE(comms.GetChannels(&count, &table, NoteError), S_OK);
+    EXPECT_EQ(count, 0u);
+}
+
 TEST_F(UsbComms, MalformedConfigurationsFailOpenCleanly) {
     for (auto layout : {sim::GenericDevice::Layout::Truncated, sim::GenericDevice::Layout::SingleEndpoint}) {
         platform::usb::ResetDevices();

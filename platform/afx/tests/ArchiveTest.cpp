@@ -42,6 +42,26 @@ TEST(Archive, StoresLittleEndianAndThrowsAtTheEnd) {
     }
 }
 
+// A number cut off by the end of the file is no number: the read throws, whatever part of it is there.
+TEST(Archive, AFileThatEndsInsideANumberThrowsEndOfFile) {
+    const std::string dir = platform::testing::MakeTempDir("archive");
+    const std::string path = platform::ToWindowsPath(dir) + "\\cut.bin";
+    platform::testing::WriteFile(dir + "/cut.bin", std::string("\x01\x02\x03", 3));
+    CFile file(path.c_str(), CFile::modeRead);
+    CArchive ar(&file, CArchive::load);
+    WORD w = 0;
+    ar >> w;
+    EXPECT_EQ(0x0201, w);
+    DWORD d = 0;
+    try {
+        ar >> d; // one of its four bytes is left
+        ADD_FAILURE() << "a number cut off by the end was read";
+    } catch (CArchiveException* e) {
+        EXPECT_EQ(CArchiveException::endOfFile, e->m_cause);
+        e->Delete();
+    }
+}
+
 // A file whose flush fails, as a full disk would.
 class FailingFlushFile : public CFile {
 public:

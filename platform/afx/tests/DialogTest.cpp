@@ -123,6 +123,101 @@ TEST_F(UiTest, FailedValidationWarnsAndKeepsTheDialogOpenWithTheFocusInTheField)
     }
 }
 
+// A saving exchange of one field: whether the text is taken, and the value it gives.
+template <class T> bool SavedField(CWnd& form, const char* text, T& value) {
+    form.GetDlgItem(kEditCount)->SetWindowText(text);
+    CDataExchange dx(&form, TRUE);
+    try {
+        DDX_Text(&dx, kEditCount, value);
+        return true;
+    } catch (CUserException* e) {
+        e->Delete();
+        return false;
+    }
+}
+
+TEST_F(UiTest, NumberFieldsTakeExactlyTheRangeOfTheirType) {
+    CWnd form;
+    ASSERT_TRUE(form.CreateEx(0, "#32770", "form", WS_POPUP, RECT{0, 0, 200, 100}, nullptr, 0));
+    CEdit field;
+    ASSERT_TRUE(field.Create(WS_VISIBLE | WS_TABSTOP, RECT{0, 0, 100, 20}, &form, kEditCount));
+    const struct {
+        const char* text;
+        bool asShort, asInt, asLong, asUint, asByte;
+    } cases[] = {
+        {"32767", true, true, true, true, false},
+        {"32768", false, true, true, true, false},
+        {"-32768", true, true, true, false, false},
+        {"-32769", false, true, true, false, false},
+        {"255", true, true, true, true, true},
+        {"256", true, true, true, true, false},
+        {"2147483647", false, true, true, true, false},
+        {"2147483648", false, false, false, true, false},
+        {"-2147483648", false, true, true, false, false},
+        {"-2147483649", false, false, false, false, false},
+        {"4294967295", false, false, false, true, false},
+        {"4294967296", false, false, false, false, false},
+        {"-1", true, true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        short s = 0;
+        int i = 0;
+        long l = 0;
+        UINT u = 0;
+        BYTE b = 0;
+        EXPECT_EQ(c.asShort, SavedField(form, c.text, s)) << c.text;
+        EXPECT_EQ(c.asInt, SavedField(form, c.text, i)) << c.text;
+        EXPECT_EQ(c.asLong, SavedField(form, c.text, l)) << c.text;
+        EXPECT_EQ(c.asUint, SavedField(form, c.text, u)) << c.text;
+        EXPECT_EQ(c.asByte, SavedField(form, c.text, b)) << c.text;
+        if (c.asShort) {
+            EXPECT_EQ(std::stoll(c.text), s) << c.text;
+        }
+        if (c.asUint) {
+            EXPECT_EQ(std::stoull(c.text), u) << c.text;
+        }
+    }
+    for (const auto& box : ui.Boxes()) EXPECT_EQ(box.icon, static_cast<UINT>(MB_ICONEXCLAMATION));
+    field.DestroyWindow();
+    form.DestroyWindow();
+}
+
+// A radio group ends at the next button that starts a group, even when the group has one button.
+TEST_F(UiTest, ARadioGroupOfOneButtonEndsAtTheNextGroup) {
+    CWnd form;
+    ASSERT_TRUE(form.CreateEx(0, "#32770", "form", WS_POPUP, RECT{0, 0, 200, 100}, nullptr, 0));
+    CButton alone, next, last;
+    ASSERT_TRUE(alone.Create("alone", WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, RECT{0, 0, 50, 10}, &form,
+                             kRadioFirst));
+    ASSERT_TRUE(next.Create("next", WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, RECT{0, 10, 50, 20}, &form,
+                            kRadioSecond));
+    ASSERT_TRUE(last.Create("last", WS_VISIBLE | BS_AUTORADIOBUTTON, RECT{0, 20, 50, 30}, &form, kRadioThird));
+    next.SetCheck(BST_CHECKED);
+    int value = 5;
+    {
+        CDataExchange save(&form, TRUE);
+        DDX_Radio(&save, kRadioFirst, value);
+    }
+    EXPECT_EQ(-1, value); // the checked button belongs to the next group
+    alone.SetCheck(BST_CHECKED);
+    {
+        CDataExchange save(&form, TRUE);
+        DDX_Radio(&save, kRadioFirst, value);
+    }
+    EXPECT_EQ(0, value);
+    // Loading index 1 of the one-button group checks nothing of the next group.
+    next.SetCheck(BST_UNCHECKED);
+    value = 1;
+    {
+        CDataExchange load(&form, FALSE);
+        DDX_Radio(&load, kRadioFirst, value);
+    }
+    EXPECT_EQ(BST_UNCHECKED, next.GetCheck());
+    EXPECT_EQ(BST_UNCHECKED, alone.GetCheck());
+    for (CWnd* w : {static_cast<CWnd*>(&alone), static_cast<CWnd*>(&next), static_cast<CWnd*>(&last), &form})
+        w->DestroyWindow();
+}
+
 TEST_F(UiTest, MaxCharsLimitsTheEditFieldAndAcceptsExactlyTheMaximum) {
     FormDialog dlg;
     ui.OnDialog([&](DialogActor& d) {

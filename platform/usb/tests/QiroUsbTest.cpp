@@ -135,6 +135,11 @@ TEST_F(QiroUsb, ControlRequests) {
         DeviceIoControl(handle, IOCTL_QIROUSB_GET_STRING_DESCRIPTOR, request, 8, text, 16, &n, nullptr));
     EXPECT_EQ(n, 8u);
     EXPECT_EQ(text[2], 'o');
+    // Index and language are two 32-bit words: one byte short is refused as a bad request.
+    SetLastError(0);
+    EXPECT_FALSE(
+        DeviceIoControl(handle, IOCTL_QIROUSB_GET_STRING_DESCRIPTOR, request, 7, text, 16, &n, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     request[0] = 2;
     EXPECT_FALSE(
         DeviceIoControl(handle, IOCTL_QIROUSB_GET_STRING_DESCRIPTOR, request, 8, text, 16, &n, nullptr));
@@ -215,6 +220,12 @@ TEST_F(QiroUsb, RemovalFailsPendingAndLaterRequestsAndLeavesTheEnumKey) {
     EXPECT_FALSE(GetOverlappedResult(handle, &ov, &n, TRUE));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_DEVICE_NOT_CONNECTED));
     EXPECT_FALSE(WriteFile(handle, buffer, 8, nullptr, &ov));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DEVICE_NOT_CONNECTED));
+    // Every control request, too, finds the device gone.
+    uint8_t descriptor[18];
+    SetLastError(0);
+    EXPECT_FALSE(
+        DeviceIoControl(handle, IOCTL_QIROUSB_GET_DEVICE_DESCRIPTOR, nullptr, 0, descriptor, 18, &n, nullptr));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_DEVICE_NOT_CONNECTED));
 
     size = sizeof count;

@@ -40,6 +40,19 @@ TEST_F(CodePage932, CaseFoldingAndCopying) {
     _mbslwr(reinterpret_cast<unsigned char*>(buf));
     EXPECT_STREQ(buf, "ab\x82\x81");
     EXPECT_EQ(_mbsicmp(U("AB\x82\x60"), U("ab\x82\x81")), 0);
+    // The ends of the full-width alphabet fold too: a/A, z/Z; the codes beside them stay.
+    const struct {
+        unsigned int lower, upper;
+    } letters[] = {{0x8281, 0x8260}, {0x829A, 0x8279}};
+    for (const auto& l : letters) {
+        EXPECT_EQ(_mbctoupper(l.lower), l.upper);
+        EXPECT_EQ(_mbctolower(l.upper), l.lower);
+    }
+    EXPECT_EQ(_mbctoupper(0x829Bu), 0x829Bu);
+    EXPECT_EQ(_mbctolower(0x827Au), 0x827Au);
+    char z[] = "z\x82\x9A";
+    _mbsupr(reinterpret_cast<unsigned char*>(z));
+    EXPECT_STREQ(z, "Z\x82\x79");
     unsigned char out[4];
     _mbsnbcpy(out, U("a\x95\x5C"), 2); // the double-byte character does not fit
     EXPECT_EQ(out[0], 'a');

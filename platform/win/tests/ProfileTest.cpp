@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -23,6 +27,7 @@ const char kContent[] = "[section1]\r\n"
                         "[ section2 ]\r\n"
                         "[Section3]\r\n"
                         "=nokey\r\n"
+                        "empty=\"\"\r\n"
                         "[SECTION1]\r\n"
                         "late=1\r\n";
 
@@ -67,6 +72,7 @@ TEST_F(ProfileTest, GetPrivateProfileStringTable) {
         {"missing section", "nosection", "name1", "def", 100, 3, "def\0"s},
         {"empty section", "", "name1", "def", 100, 3, "def\0"s},
         {"empty key matches =value", "section3", "", "def", 100, 5, "nokey\0"s},
+        {"just a pair of quotes", "section3", "empty", "def", 100, 0, "\0"s},
         {"first of duplicate keys", "section1", "name1", "def", 100, 4, "val1\0"s},
         {"only the first section counts", "section1", "late", "def", 100, 3, "def\0"s},
         {"truncated value", "section1", "name1", "def", 4, 3, "val\0"s},
@@ -251,7 +257,7 @@ TEST_F(ProfileTest, SectionAndKeyNamesAreTrimmed) {
     EXPECT_STREQ(buf, "val1");
     EXPECT_EQ(GetPrivateProfileStringA(" section3\t", " ", "def", buf, sizeof buf, name_.c_str()), 5u);
     EXPECT_STREQ(buf, "nokey");
-    EXPECT_EQ(GetPrivateProfileSectionA(" Section3 ", buf, sizeof buf, name_.c_str()), 7u);
+    EXPECT_EQ(GetPrivateProfileSectionA(" Section3 ", buf, sizeof buf, name_.c_str()), 16u); // =nokey, empty=""
     EXPECT_STREQ(buf, "=nokey");
 
     platform::testing::WriteFile(unix_, "");
@@ -282,6 +288,48 @@ TEST_F(ProfileTest, ReadOnlyFileIsNotWritten) {
     ASSERT_TRUE(SetFileAttributesA(win.c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_TRUE(WritePrivateProfileStringA("s", "k", "2", name_.c_str()));
     EXPECT_EQ(Disk(), "[s]\r\nk=2\r\n");
+}
+
+// A file that is there but cannot be read is never written: the write would replace content it
+// could not see. Another handle that writes it without sharing reading makes the read fail here.
+TEST_F(ProfileTest, AFileThatCannotBeReadIsNotWritten) {
+    const char content[] = "[keep]\r\nall=of this\r\n";
+    platform::testing::WriteFile(unix_, content);
+    std::string win = "C:\\WINDOWS\\" + name_;
+    HANDLE writer = CreateFileA(win.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "v", name_.c_str()));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_FALSE(WritePrivateProfileSectionA("t", "a=1\0", name_.c_str()));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    CloseHandle(writer);
+    EXPECT_EQ(Disk(), content);
+    EXPECT_TRUE(WritePrivateProfileStringA("s", "k", "v", name_.c_str()));
+    EXPECT_EQ(Disk(), std::string(content) + "[s]\r\nk=v\r\n");
+}
+
+// The new content is written beside the file and then takes its place: a write that cannot be
+// made leaves the old file whole and nothing beside it.
+TEST_F(ProfileTest, AWriteThatFailsLeavesTheFileWhole) {
+    const char content[] = "[keep]\r\nall=of this\r\n";
+    platform::testing::WriteFile(unix_, content);
+    const std::string beside = unix_ + ".~" + std::to_string(::getpid());
+    ASSERT_EQ(mkdir(beside.c_str(), 0755), 0); // the replacement's name is taken
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringA("keep", "all", "", name_.c_str()));
+    EXPECT_NE(GetLastError(), 0u);
+    EXPECT_EQ(Disk(), content);
+    rmdir(beside.c_str());
+    EXPECT_TRUE(WritePrivateProfileStringA("keep", "all", "", name_.c_str()));
+    EXPECT_EQ(Disk(), "[keep]\r\nall=\r\n");
+    EXPECT_NE(access(beside.c_str(), F_OK), 0);
+    // A file spelt in another case keeps its own name on disk.
+    std::string upper = name_;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(WritePrivateProfileStringA("keep", "all", "x", upper.c_str()));
+    EXPECT_EQ(Disk(), "[keep]\r\nall=x\r\n");
 }
 
 TEST_F(ProfileTest, FoldersNamedExplicitlyAreUsedAsGiven) {

@@ -77,6 +77,26 @@ TEST_F(PcBreakAreaTest, DisallowedAreasByProtocolType) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+// Between the end of the user's RAM and the flash there is no memory: its first address is refused,
+// the last RAM address is not.
+TEST_F(PcBreakAreaTest, TheSpanBetweenTheRamAndTheFlashIsRefusedFromItsFirstAddress) {
+    DeviceDescription& d = TheDevice();
+    d.iio1 = {1, 0x0000, 0x00FF};
+    d.fir2 = {1, 0x0400, 0x0BFF};
+    d.datf = {};
+    d.flas = {1, 0x4000, 0xFFFF};
+    d.protocolType = 2;
+    EXPECT_EQ(S_OK, Add(0x0BFF));
+    EXPECT_TRUE(Boxes().empty());
+    for (DWORD address : {0x0C00u, 0x1FFFu}) {
+        EXPECT_EQ(E_FAIL, Add(address)) << std::hex << address;
+        char at[16];
+        std::snprintf(at, sizeof at, "H'%08x", static_cast<unsigned>(address));
+        EXPECT_EQ(std::vector<std::string>{std::string("TarnexTessel|Invalid address value.\n") + at}, Boxes());
+    }
+    EXPECT_EQ(S_OK, Add(0x4000));
+}
+
 TEST_F(PcBreakAreaTest, FlashBlocksOfTheCpuRewriteModeAreRefusedWithTheirOwnMessage) {
     SetEmulatorMode(kModeCpuRewrite);
     TheDevice().protocolType = 2;

@@ -155,8 +155,15 @@ TEST_F(BreakConditionCmdsTest, SetChoosesTheChannelByDeviceKind) {
         {kFourChannelType1, {"bcs address 1000", "bcs address 2000", "bcs address 3000", "bcs address 4000"},
          "bcs address 5000", "Too many points\n", "1000 2000 3000 4000"},
         {kFourChannelType1, {"bcs address 1000"}, "bcs address 1000 access", "Invalid address\n", "1000 - - -"},
-        // The records of the other channels are compared whether set or not: a free one holds 0.
-        {kFourChannelType1, {}, "bcs address 0", "Invalid address\n", "- - - -"},
+        {kFourChannelType1, {"bcs channel 4 address 4000"}, "bcs address 4000", "Invalid address\n",
+         "- - - 4000"},
+        // Only channels that hold a condition hold an address: a free one does not hold 0.
+        {kFourChannelType1, {}, "bcs address 0", "", "0 - - -"},
+        {kTwoChannelType0, {}, "bcs channel 2 address 0", "", "- 0"},
+        {kType1, {"bcs address 0"}, "bcs address 0", "Invalid address\n", "0 -"},
+        {kType2, {"bcs address 1000"}, "bcs channel 4 address 0", "", "1000 - - 0"},
+        // A channel the store does not keep takes no condition.
+        {kFourNumbersTwoChannels, {}, "bcs channel 3 address 1000", "No Breakcondition\n", "- -"},
     };
     for (const auto& c : cases) {
         Use(c.device);
@@ -166,7 +173,39 @@ TEST_F(BreakConditionCmdsTest, SetChoosesTheChannelByDeviceKind) {
         host::CommandReply r = Run(c.last, *c.answer ? E_FAIL : S_OK);
         EXPECT_EQ(r.result, c.answer) << c.last;
         EXPECT_EQ(Changes(), changes + (*c.answer ? 0 : 1)) << c.last;
-        EXPECT_EQ(Records(c.device.addrBreak < 4 && !c.device.hwBreak ? 2 : 4), c.records) << c.last;
+        EXPECT_EQ(Records(store->GetItemCount(1)), c.records) << c.last;
+    }
+}
+
+// A device of protocol type 2 has ADDRBREAK channels, 2 to 8: a line can take each of them, and each
+// taken channel is kept by the store, set in the manager, sent to the command engine and listed.
+TEST_F(BreakConditionCmdsTest, EveryChannelTheDeviceCountsKeepsItsCondition) {
+    for (DWORD count = 2; count <= 8; ++count) {
+        SCOPED_TRACE(count);
+        Use(Device{2, 0, count});
+        std::string records, listing;
+        for (DWORD i = 0; i < count; ++i) {
+            const DWORD address = 0x1000 * (i + 1);
+            char line[32], item[24], shown[96];
+            std::snprintf(line, sizeof line, "bcs address %X", unsigned(address));
+            std::snprintf(item, sizeof item, "%s%X", i ? " " : "", unsigned(address));
+            std::snprintf(shown, sizeof shown, "Break condition:Enable Address=H'%08X pcbefore \n", unsigned(address));
+            EXPECT_EQ(Run(line).result, "") << line;
+            records += item;
+            listing += shown;
+            EXPECT_EQ(manager->IsChannelSet(int(i)), 1) << line;
+            EXPECT_EQ(manager->GetAppliedAddress(int(i)), address) << line;
+            EXPECT_EQ(EmulatorEventTable::edit[i].field[kChannelEnabled], 1u) << line;
+        }
+        EXPECT_EQ(Records(int(count)), records);
+        EXPECT_EQ(Run("bcd").result, listing);
+        EXPECT_EQ(Run("bcs address 9000", E_FAIL).result, "Too many points\n");
+        // The last channel clears as the others do.
+        char clear[24];
+        std::snprintf(clear, sizeof clear, "bcc channel %u", unsigned(count));
+        EXPECT_EQ(Run(clear).result, "");
+        EXPECT_EQ(store->Record(int(count) - 1).set, 0);
+        EXPECT_EQ(manager->IsChannelSet(int(count) - 1), 0);
     }
 }
 
@@ -291,6 +330,17 @@ TEST_F(BreakConditionCmdsTest, ClearAndEnableActOnOneChannelOrAll) {
     // A channel number the store does not have.
     Use(kFourNumbersTwoChannels);
     EXPECT_EQ(Run("bce enable channel 3", E_FAIL).result, "No Breakcondition\n");
+}
+
+// A free channel is applied at no address, not even 0: address 0 selects the channel that holds it.
+TEST_F(BreakConditionCmdsTest, AddressZeroSelectsTheChannelThatHoldsIt) {
+    Use(kTwoChannelType0);
+    ASSERT_EQ(manager->GetAppliedAddress(0), 0u);
+    Run("bcs channel 2 address 0");
+    Run("bce disable address 0");
+    EXPECT_EQ(manager->IsChannelEnabled(1), 0);
+    Run("bcc address 0");
+    EXPECT_EQ(Records(2), "- -");
 }
 
 TEST_F(BreakConditionCmdsTest, TheSyntaxFollowsTheProtocolTypeAndLeavesWithTheChangingCommands) {

@@ -221,6 +221,29 @@ TEST_F(MemoryExtCmdsTest, ParametersAreCheckedInTheOrderOfTheSyntax) {
     }
 }
 
+// The memory server refuses a range that ends below its start before it makes any access, so the
+// memory layer never puts the bank back: the command does, and the next access reaches bank 7.
+TEST_F(MemoryExtCmdsTest, ARangeTheServerRefusesLeavesNoBankSelected) {
+    ASSERT_TRUE(Run("mfe 3 1 40000 4000F 33").second);
+    for (const char* line : {"mce 3 1 0x200 0x100 0x300", "mie 3 1 0x200 0x100 55"}) {
+        auto [text, ok] = Run(line);
+        EXPECT_TRUE(ok) << line;
+        EXPECT_FALSE(text.empty()) << line << ": the service's text";
+        ExpectIdleBank(line);
+        // An ordinary read of the expansion range afterwards does not reach bank 3.
+        {
+            auto hold = device->Lock();
+            board->Expansion()->ClearAccesses();
+        }
+        BYTE byte = 0;
+        auto* server = static_cast<IZTMemoryServer2*>(TheEmulatorTarget()->GetMemory());
+        ASSERT_EQ(S_OK, server->ReadMemory(0x40000, 0x40000, 1, &byte)) << line;
+        EXPECT_NE(0x33, byte) << line;
+        for (const Selection& at : Accesses())
+            EXPECT_EQ(7u, at.bank) << line;
+    }
+}
+
 TEST_F(MemoryExtCmdsTest, DisplayMayEndOneBeyondTheHighLimitButNotFurther) {
     EXPECT_EQ(std::make_pair(Line("00FFFFF0", "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF ") + "\n" +
                                  Line("01000000", "FF "),
@@ -255,6 +278,7 @@ struct RefusingMemoryService : IZMemoryService, IZErrorReporter {
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 0; }
     HRESULT CanCompare() override { return available ? S_OK : S_FALSE; }
+    HRESULT CanMove() override { return available ? S_OK : S_FALSE; }
     HRESULT CanFill() override { return available ? S_OK : S_FALSE; }
     HRESULT CanSearchEx() override { return available ? S_OK : S_FALSE; }
     HRESULT GetAddressLimits(LONG, DWORD* low, DWORD* high) override {
@@ -290,8 +314,13 @@ TEST_F(MemoryExtCmdsTest, AFailedOrMissingMemoryServiceIsReported) {
         {true, true, "mce 0 0 40000 40003 40010", "Memory area error. Address: 00040002", true},
         {false, true, "mce 0 0 40000 40003 40010", "Unknown error code -2147213296", true},
         {true, false, "mfe 0 0 40000 40003 1", "Command not supported", true},
-        {true, false, "mve 0 0 40000 40003 40010", "Command not supported", true}, // CanMove not answered
+        {true, false, "mve 0 0 40000 40003 40010", "Command not supported", true},
         {true, false, "mie 0 0 40000 40003 1", "Command not supported", true},
+        // Refused requests: no access was made, and still the bank each line named goes back.
+        {true, true, "mde 2 1 40000 10", "Memory area error", true},
+        {true, true, "mce 3 1 40000 40003 40010", "Memory area error. Address: 00040002", true},
+        {true, true, "mfe 4 1 40000 40003 1", "other", true},
+        {true, true, "mve 5 1 40000 40003 40010", "other", true},
     };
     for (const Case& c : cases) {
         service.withText = c.withText;
@@ -299,14 +328,60 @@ TEST_F(MemoryExtCmdsTest, AFailedOrMissingMemoryServiceIsReported) {
         auto [text, ok] = Run(c.line);
         EXPECT_EQ(c.text, text) << c.line;
         EXPECT_EQ(c.ok, ok) << c.line;
+        ExpectIdleBank(c.line);
     }
     // Only the extended search is offered, which is enough: the search is made (and refused).
     service.available = true;
-    EXPECT_EQ(std::make_pair(std::string("other"), true), Run("mie 0 0 40000 40003 1"));
+    EXPECT_EQ(std::make_pair(std::string("other"), true), Run("mie 6 1 40000 40003 1"));
+    ExpectIdleBank("mie");
 
     ide.host.AddService(IID_IZMemoryService, nullptr);
     EXPECT_EQ(std::make_pair(std::string("Not currently available\n"), false), Run("mde 0 0 40000 10"));
     ide.host.AddService(IID_IZMemoryService, static_cast<IZMemoryService*>(&ide.memory));
+}
+
+} // namespace
+
+#include "target/events/tests/ChannelRunSupport.h"
+
+namespace {
+
+// While the program runs every command is refused before anything else is looked at, the expansion
+// mode (off on this device) included.
+class MemoryExtRunningTest : public channeltest::ChannelRun {};
+
+TEST_F(MemoryExtRunningTest, EveryCommandIsRefusedWhileTheTargetRuns) {
+    std::vector<std::unique_ptr<CMemoryExtCmd>> commands;
+    bool registered = false;
+    for (const auto& names : ide.commandWindow.Commands())
+        registered = registered || names[0] == "memory_display_ext";
+    if (!registered) {
+        commands.push_back(std::make_unique<CMemoryDisplayExtCmd>(nullptr, &ide.host));
+        commands.push_back(std::make_unique<CMemoryFillExtCmd>(nullptr, &ide.host));
+        commands.push_back(std::make_unique<CMemoryCompareExtCmd>(nullptr, &ide.host));
+        commands.push_back(std::make_unique<CMemoryFindExtCmd>(nullptr, &ide.host));
+        commands.push_back(std::make_unique<CMemoryMoveExtCmd>(nullptr, &ide.host));
+    }
+    auto run = [&](const std::string& line) {
+        const host::CommandReply reply = ide.commandWindow.Run(line);
+        EXPECT_TRUE(reply.found) << line;
+        return std::make_pair(reply.result, reply.hr == S_OK);
+    };
+    registers[channeltest::kPc] = channeltest::kLoop;
+    const size_t stops = Stops();
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    const std::pair<std::string, bool> refused{"Not currently available\n", false};
+    for (const char* line : {"mde 0 0 600 10", "mfe 0 0 600 60F 1", "mce 0 0 600 60F 700", "mie 0 0 600 60F 1",
+                             "mve 0 0 600 60F 700"})
+        EXPECT_EQ(refused, run(line)) << line;
+    // More words than the command takes: both refusals.
+    EXPECT_EQ(std::make_pair(std::string("To many parameter\nNot currently available\n"), false),
+              run("mde 0 0 600 10 byte x y"));
+    ASSERT_EQ(S_OK, exec->Halt());
+    ASSERT_TRUE(WaitForStops(stops + 1));
+    EXPECT_EQ(std::make_pair(std::string("Command 'memory_display_ext' is invalid"), false), run("mde 0 0 600 10"));
+    commands.clear();
 }
 
 } // namespace

@@ -323,6 +323,47 @@ TEST_F(CommandEngineTest, BreakCodesGoInAndTheReplacedBytesComeBack) {
     EXPECT_TRUE(memory.writes.empty());
 }
 
+// The byte a removal or a step puts back is the one that stood there when the break code went in,
+// never one saved when the breakpoint was set; a break code the writer did not put in stays.
+TEST_F(CommandEngineTest, TheByteUnderABreakIsTheOneTheBreakCodeReplaced) {
+    CBreakpointWriter writer;
+    memory.bytes = {{0x600, 0x55}, {0x700, 0x04}, {0x800, 0x66}};
+    for (DWORD address : {0x600, 0x700, 0x800})
+        PcBreak(0, address);
+    // The user writes the break code's own value over the byte saved at the set.
+    memory.bytes[0x600] = 0x00;
+    memory.bytes[0x800] = 0x00;
+    writer.MarkBreaks(1);
+    ASSERT_EQ(0, writer.InsertBreaks());
+    EXPECT_EQ(0x00, memory.bytes[0x700]);
+    // A second go finds its own break codes in place and keeps the bytes under them.
+    writer.MarkBreaks(1);
+    ASSERT_EQ(0, writer.InsertBreaks());
+    // A step at a breakpoint gets the byte back before it runs.
+    EXPECT_EQ(0, engine->PrepareStepAt(0x600));
+    EXPECT_EQ(0x00, memory.bytes[0x600]);
+    EXPECT_EQ(0, engine->PrepareStepAt(0x700));
+    EXPECT_EQ(0x04, memory.bytes[0x700]);
+    writer.MarkBreaks(1);
+    ASSERT_EQ(0, writer.InsertBreaks());
+    PcBreak(1, 0x600);
+    EXPECT_EQ((std::map<DWORD, BYTE>{{0x600, 0x00}, {0x700, 0x04}, {0x800, 0x00}}), memory.bytes);
+
+    // A go whose insertion stopped early leaves the later breakpoints without a break code of its
+    // own: neither a step nor a removal writes their saved byte.
+    PcBreak(0, 0x900);
+    memory.bytes[0x900] = 0x00;
+    memory.readFails = {{0x800, LinkWord('S', 'F')}};
+    writer.MarkBreaks(1);
+    EXPECT_EQ(LinkWord('S', 'F'), writer.InsertBreaks());
+    memory.readFails.clear();
+    EXPECT_EQ(0, engine->PrepareStepAt(0x900));
+    EXPECT_EQ(0x00, memory.bytes[0x900]);
+    writer.MarkBreaks(1);
+    PcBreak(2, 0);
+    EXPECT_EQ((std::map<DWORD, BYTE>{{0x600, 0x00}, {0x700, 0x04}, {0x800, 0x00}, {0x900, 0x00}}), memory.bytes);
+}
+
 TEST_F(CommandEngineTest, AFailedInsertRestoresWhatWentInBefore) {
     CBreakpointWriter writer;
     memory.bytes = {{0x100, 0x11}, {0x200, 0x22}, {0x300, 0x33}};

@@ -281,6 +281,32 @@ TEST_F(ConnectionTest, AFailedConnectionSaysWhyAndShowsTheSheetNextTime) {
     }
 }
 
+// Keep Flash: a flash that could not be read into the image fails the connection, however the CPU
+// reset after it went; the image would otherwise stand for the user's flash at the next write-back.
+TEST_F(ConnectionTest, AKeepFlashBootThatCannotReadTheFlashFails) {
+    WriteSession(Session(kModeKeepFlashAndConnect));
+    platform::ScopedFakeClock clock;
+    platform::ScriptedUiDriver local;
+    std::vector<std::string> shown;
+    local.OnDialog(CDlgConnectionProgress::IDD, LeaveToWorker());
+    for (int i = 0; i < 4; ++i)
+        local.OnDialog(303, [&shown](platform::DialogActor& box) {
+            shown.push_back(box.Text(1285));
+            box.Click(IDOK);
+        });
+    {
+        auto hold = device->Lock();
+        board->Writer().RefusePageReads(1);
+    }
+    BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
+    EXPECT_EQ(E_FAIL, target.Initialize(name));
+    SysFreeString(name);
+    EXPECT_NE(std::string::npos, status.find(" Flash memory reading ... NG")) << status;
+    EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), "Boot failed !")) << ::testing::PrintToString(shown);
+    EXPECT_FALSE(target.IsConnected());
+    EXPECT_NE(std::string::npos, ReadSession().find("HIDE_DIALOG=0")) << ReadSession();
+}
+
 // A flash-write program that does not fit one block fails the boot; the next attempt reads the file
 // from its start again, and fails the same way rather than sending the program's second half.
 TEST_F(ConnectionTest, AFlashWriteProgramOfTwoBlocksFailsEveryAttempt) {

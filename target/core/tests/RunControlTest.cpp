@@ -11,6 +11,7 @@
 #include "common/LinkMessageBox.h"
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Thread.h"
+#include "sim/EmulatorRegisters.h"
 #include "sim/SimulatedBoard.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
@@ -174,15 +175,66 @@ TEST_F(RunControlTest, StepsLandWhereTheInstructionTakesThem) {
     }
 }
 
-TEST_F(RunControlTest, StepOutLeavesTheSubroutine) {
+// Step out steps over the routine's instructions until its return has been stepped: the PC is
+// back behind the call, whichever of the routine's instructions it started from.
+TEST_F(RunControlTest, StepOutRunsUntilTheRoutineHasReturned) {
+    for (const DWORD from : {kSub, kSub + 1, kSubReturn}) {
+        SCOPED_TRACE(from);
+        Load(kCall);
+        RunToStop(&IZTExec2::StepIn);
+        ASSERT_EQ(kSub, Pc());
+        while (Pc() < from)
+            RunToStop(&IZTExec2::StepIn);
+        ASSERT_EQ(from, Pc());
+        ide.host.ClearRecord();
+        RunToStop(&IZTExec2::StepOut);
+        EXPECT_EQ(kAfterCall, Pc());
+        EXPECT_EQ(1u, Count(HostEventRunStopped)) << "one stop for the whole step out";
+        EXPECT_TRUE(Exec()->IsStopStepping());
+        EXPECT_EQ(S_OK, exec->CanGoEx()) << "after step out a new run can start";
+    }
+    // StepOutCount ignores its arguments.
     Load(kCall);
     RunToStop(&IZTExec2::StepIn);
-    ASSERT_EQ(kSub, Pc());
-    RunToStop(&IZTExec2::StepOut);
-    EXPECT_GT(Pc(), kSub);
-    EXPECT_TRUE(Exec()->IsStopStepping());
-    EXPECT_EQ(S_OK, exec->CanGoEx()) << "after step out a new run can start";
-    RunToStop(&IZTExec2::StepIn);
+    const size_t stops = Count(HostEventRunStopped);
+    ASSERT_EQ(S_OK, exec->StepOutCount(7, 3));
+    ASSERT_TRUE(WaitForStops(stops + 1));
+    EXPECT_EQ(kAfterCall, Pc());
+}
+
+// The range steps: step in within a range leaves it into the call, step over within a range steps
+// over the call and stops once the PC leaves the range, returns to the first address (step in) or
+// reaches the lower bound (step over).
+TEST_F(RunControlTest, RangeStepsStepWhileThePcStaysInTheRange) {
+    const struct {
+        const char* what;
+        DWORD from;
+        bool over;
+        LONG first, second;
+        DWORD to;
+    } cases[] = {
+        {"step in leaves the range into the call", kStart, false, LONG(kAfterCall + 1), LONG(kStart), kSub},
+        {"step over stays in the range over the call", kStart, true, LONG(kStart), LONG(kAfterCall + 1), kLoop},
+        {"step in back at the first address", kLoop, false, LONG(kLoop), LONG(kLoop), kLoop},
+        {"step over at the lower bound", kSubReturn, true, LONG(kSubReturn), LONG(kAfterCall), kAfterCall},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(c.from);
+        // The return address the call pushed.
+        const BYTE frame[3] = {BYTE(kAfterCall), BYTE(kAfterCall >> 8), 0};
+        ASSERT_EQ(S_OK, memory->WriteMemory(kStackTop - 3, kStackTop - 1, 1, frame));
+        registers[16] = registers[17] = kStackTop - 3;
+        const size_t runs = Runner().runs.size();
+        const size_t stops = Count(HostEventRunStopped);
+        ASSERT_EQ(S_OK, c.over ? exec->StepOverCount(c.first, c.second) : exec->StepInCount(c.first, c.second));
+        ASSERT_TRUE(WaitForStops(stops + 1));
+        EXPECT_EQ(c.to, Pc());
+        EXPECT_EQ(stops + 1, Count(HostEventRunStopped));
+        if (c.from == kLoop) {
+            EXPECT_EQ(runs + 1, Runner().runs.size()) << "one step";
+        }
+    }
 }
 
 TEST_F(RunControlTest, HaltStopsARunningTargetAndTheIdeHearsTheTicks) {
@@ -200,6 +252,34 @@ TEST_F(RunControlTest, HaltStopsARunningTargetAndTheIdeHearsTheTicks) {
     EXPECT_FALSE(Runner().running);
 }
 
+// A target that does not stop for the break key: halts before the deadline only ask again; the
+// first halt after it answers 1 and the run ends without a stop, so the IDE is not left waiting.
+TEST_F(RunControlTest, AHaltPastItsDeadlineGivesUpTheWait) {
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    sim::EmulatorRegisters::Settings held;
+    held.userPower = true;
+    held.forcedBreakStops = false;
+    {
+        auto hold = device->Lock();
+        board->Registers().Set(held);
+    }
+    const size_t stops = Count(HostEventRunStopped);
+    EXPECT_EQ(S_OK, exec->Halt());
+    EXPECT_EQ(S_OK, exec->Halt()) << "still within the deadline";
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000 + 200));
+    EXPECT_TRUE(Running()) << "the target did not stop";
+    EXPECT_EQ(0u, Count(HostEventRunStopped) - stops);
+    EXPECT_EQ(HRESULT(1), exec->Halt());
+    EXPECT_TRUE(WaitForStops(stops + 1));
+    EXPECT_FALSE(Running());
+    sim::EmulatorRegisters::Settings normal;
+    normal.userPower = true;
+    auto hold = device->Lock();
+    board->Registers().Set(normal);
+}
+
 // While a run is being started or goes on, only a halt is taken; a second go would start a second
 // worker on the same request.
 TEST_F(RunControlTest, ARunningTargetRefusesEveryRequestButHalt) {
@@ -211,6 +291,10 @@ TEST_F(RunControlTest, ARunningTargetRefusesEveryRequestButHalt) {
     EXPECT_EQ(kTargetErrNotNow, exec->StepIn());
     EXPECT_EQ(kTargetErrNotNow, exec->StepOut());
     EXPECT_EQ(kTargetErrNotNow, exec->ResetGo());
+    const size_t outputs = Output().size();
+    EXPECT_EQ(kTargetErrNotNow, exec->Reset()) << "no reset under the running program";
+    EXPECT_EQ(outputs, Output().size());
+    EXPECT_TRUE(Runner().running);
     EXPECT_EQ(1u, Runner().runs.size());
     Halt();
     EXPECT_EQ(kTargetErrNotNow, exec->Halt()) << "nothing to halt";

@@ -36,6 +36,8 @@ TEST_F(TargetConfigComponentTest, RegistersItselfAndAnswersItsFaces) {
     EXPECT_EQ(static_cast<IZComponent*>(component), p);
     EXPECT_EQ(S_OK, component->QueryInterface(IID_IUnknown, &p));
     EXPECT_EQ(static_cast<IZRegistryClient*>(component), p);
+    EXPECT_EQ(S_OK, component->QueryInterface(IID_IZErrorReporter, &p));
+    EXPECT_EQ(static_cast<IZErrorReporter*>(component), p);
     EXPECT_EQ(E_NOINTERFACE, component->QueryInterface(IID_IZTarget, &p));
     EXPECT_EQ(nullptr, p);
 }

@@ -121,10 +121,9 @@ TEST_F(StartStopFunctionsTest, NothingIsWrittenWhereTheFunctionsDoNotApply) {
     }
 }
 
-TEST_F(StartStopFunctionsTest, NoToTheQuestionSwitchesBothRoutinesOffAndKeepsTheHooks) {
-    Choose(1, "start_func", 1, "stop_func");
-    PrepareStartStopFunctions();
-    const std::vector<BYTE> before = Image(kStartSlot, 8);
+// Switched off, both hooks lose the calls an earlier run wrote: the run about to start must not call
+// an old address in whatever program it runs.
+TEST_F(StartStopFunctionsTest, NoToTheQuestionSwitchesBothRoutinesOffAndClearsTheHooks) {
 
     struct Case {
         const char* name;
@@ -139,6 +138,10 @@ TEST_F(StartStopFunctionsTest, NoToTheQuestionSwitchesBothRoutinesOffAndKeepsThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Choose(1, "start_func", 1, "stop_func");
+        PrepareStartStopFunctions();
+        ASSERT_EQ(0xFD, Image(kStartSlot)[0]);
+        ASSERT_EQ(0xFD, Image(kStopSlot)[0]);
         Choose(c.startEnable, c.start, c.stopEnable, c.stop);
         const size_t boxes = ui.Boxes().size();
         ui.AnswerBox(IDNO);
@@ -152,7 +155,8 @@ TEST_F(StartStopFunctionsTest, NoToTheQuestionSwitchesBothRoutinesOffAndKeepsThe
         EXPECT_EQ(0, ReadStartFunctionEnable());
         EXPECT_EQ(0, ReadStopFunctionEnable());
         EXPECT_EQ(CString(c.start), ReadStartFunctionSymbol());
-        EXPECT_EQ(before, Image(kStartSlot, 8));
+        EXPECT_EQ(kNoOperations, Image(kStartSlot));
+        EXPECT_EQ(kNoOperations, Image(kStopSlot));
     }
     EXPECT_TRUE(ui.Dialogs().empty());
 }
@@ -172,9 +176,9 @@ TEST_F(StartStopFunctionsTest, YesOpensTheDialogWhoseOkWritesTheHooksAndWhoseCan
     Choose(0, "", 1, "no_such_symbol");
     ui.AnswerBox(IDYES);
     ui.OnDialog(CStartStopFunctionDlg::IDD, [](platform::DialogActor& dialog) { dialog.Click(IDCANCEL); });
-    const std::vector<BYTE> before = Image(kStartSlot, 8);
     EXPECT_EQ(1, PrepareStartStopFunctions());
-    EXPECT_EQ(before, Image(kStartSlot, 8));
+    EXPECT_EQ(kNoOperations, Image(kStartSlot)) << "the call of the run before goes";
+    EXPECT_EQ(kNoOperations, Image(kStopSlot));
     EXPECT_EQ(0, ReadStartFunctionEnable());
     EXPECT_EQ(0, ReadStopFunctionEnable());
     EXPECT_EQ(2u, ui.Dialogs().size());

@@ -173,4 +173,22 @@ TEST_F(StartStopRunTest, AnInvalidSymbolIsAskedAboutFromTheRunWorkerAndNoSwitche
     EXPECT_EQ(std::vector<uint8_t>(4, 0x00), Chip(kStartMark, 4));
 }
 
+// A run with the routines, then a symbol that no longer evaluates and No: the next run calls
+// neither routine, although the hooks of the run before named them.
+TEST_F(StartStopRunTest, NoAfterARunWithTheRoutinesLeavesNoCallForTheNextRun) {
+    Go();
+    const std::vector<uint32_t> calls = Runner().hookCalls;
+    ASSERT_EQ((std::vector<uint32_t>{kStartRoutine, kStopRoutine}), calls);
+    ide.evaluator.symbols.erase("stop_func");
+    ui.AnswerBox(IDNO);
+    Put(kStartMark, {0, 0, 0, 0});
+    registers[kPc] = kProgram;
+    Go();
+    EXPECT_EQ(kBreak, DWORD(registers[kPc]));
+    EXPECT_EQ(calls, Runner().hookCalls);
+    EXPECT_EQ(std::vector<uint8_t>(4, 0x04), Chip(kStartHook, 4));
+    EXPECT_EQ(std::vector<uint8_t>(4, 0x04), Chip(kStopHook, 4));
+    EXPECT_EQ(std::vector<uint8_t>(4, 0x00), Chip(kStartMark, 4));
+}
+
 } // namespace

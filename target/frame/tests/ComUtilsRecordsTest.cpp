@@ -6,7 +6,7 @@
 
 #include "common/FileTime.h"
 #include "common/StringRecords.h"
-#include "target/frame/ComUtils.h"
+#include "common/ComUtils.h"
 
 namespace {
 

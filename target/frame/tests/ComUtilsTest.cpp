@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "target/frame/ComUtils.h"
+#include "common/ComUtils.h"
 #include "target/frame/FrameUtil.h"
 #include "target/frame/tests/FrameTestSupport.h"
 

@@ -106,6 +106,23 @@ TEST_F(DockedComponent, ConnectMakesTheHiddenWindowAndDisconnectLeavesNothingBeh
     EXPECT_EQ(E_FAIL, component->Disconnect(VARIANT_TRUE));
 }
 
+TEST_F(DockedComponent, ASecondConnectReplacesTheDockedWindow) {
+    ASSERT_EQ(S_OK, lib->Connect(ide.host));
+    HWND first = ide.scripted.mainWindow.DockedWindows().at(0);
+    ASSERT_EQ(S_OK, component->Connect(&ide.host, VARIANT_TRUE));
+    std::vector<HWND> docked = ide.scripted.mainWindow.DockedWindows();
+    ASSERT_EQ(1u, docked.size());
+    EXPECT_NE(first, docked[0]);
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(6u, CookiesHeld());
+    EXPECT_EQ(1u, OwnersWithRegistrations());
+
+    EXPECT_EQ(S_OK, lib->Disconnect(ide.host));
+    EXPECT_TRUE(ide.scripted.mainWindow.DockedWindows().empty());
+    EXPECT_EQ(0u, OwnersWithRegistrations());
+    EXPECT_EQ(0u, CookiesHeld());
+}
+
 TEST_F(DockedComponent, DockingCommandsOfADataWindowGoThroughTheRegistrar) {
     ASSERT_EQ(S_OK, lib->Connect(ide.host));
     HWND dock = ide.scripted.mainWindow.DockedWindows().at(0);

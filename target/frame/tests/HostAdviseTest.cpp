@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "target/frame/ComUtils.h"
+#include "common/ComUtils.h"
 #include "target/frame/HostAdviseBroadcaster.h"
 
 namespace {
@@ -109,6 +109,36 @@ TEST(AdviseRegistry, ImageIndicesAreNotGivenOutAgainAndLargeBitmapsAreRefused) {
     copy.GetBitmap(&header);
     EXPECT_EQ(16, header.bmWidth);
     EXPECT_EQ(0, r.GetImage(id, 1, &copy, &copyMask));
+}
+
+TEST(AdviseRegistry, ImagesAndMasksKeepTheirBitsAndARefusedMaskRefusesThePair) {
+    CHostAdviseRegistry r;
+    FakeSink sink;
+    int id = Add(r, &sink, "img");
+    std::vector<unsigned char> pixels(1024), maskBits(32);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7 + 1);
+    for (size_t i = 0; i < maskBits.size(); ++i) maskBits[i] = static_cast<unsigned char>(0xF0 ^ i);
+    CBitmap image, mask, largeMask;
+    image.Attach(CreateBitmap(16, 16, 1, 32, pixels.data())); // exactly the 1024 bytes the store holds
+    mask.Attach(CreateBitmap(16, 16, 1, 1, maskBits.data()));
+    largeMask.Attach(CreateBitmap(32, 32, 1, 32, nullptr));
+
+    EXPECT_EQ(-1, r.AddImage(id, &image, &largeMask)); // a mask the store cannot hold: no image either
+    EXPECT_EQ(0, r.GetNextImageIndex(id));
+    ASSERT_EQ(0, r.AddImage(id, &image, &mask));
+    std::vector<unsigned char> zeros(1024, 0);
+    image.SetBitmapBits(1024, zeros.data()); // the store keeps a copy
+
+    CBitmap copy, copyMask;
+    ASSERT_EQ(1, r.GetImage(id, 0, &copy, &copyMask));
+    std::vector<unsigned char> got(1024), gotMask(32);
+    EXPECT_EQ(1024u, copy.GetBitmapBits(1024, got.data()));
+    EXPECT_EQ(pixels, got);
+    EXPECT_EQ(32u, copyMask.GetBitmapBits(32, gotMask.data()));
+    EXPECT_EQ(maskBits, gotMask);
+    BITMAP header{};
+    copyMask.GetBitmap(&header);
+    EXPECT_EQ(1, header.bmBitsPixel);
 }
 
 TEST(AdviseBroadcaster, OneEntryAndEveryEntry) {

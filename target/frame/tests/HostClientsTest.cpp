@@ -7,7 +7,7 @@
 #include "target/frame/HostCommandRecorder.h"
 #include "target/frame/HostDataStore.h"
 #include "target/frame/HostExprService.h"
-#include "target/frame/HostNameValueList.h"
+#include "common/HostNameValueList.h"
 #include "target/frame/HostProjectService.h"
 #include "target/frame/WSClient.h"
 #include "target/frame/tests/FrameTestSupport.h"

@@ -75,22 +75,7 @@ TEST(MemoryMap, AvailableFlagFromTheEightValueForm) {
     frametest::Log log;
     Server seven(&ide.host, log);
     EXPECT_EQ(E_FAIL, seven.IsAvailable());
-    struct Available : CTargetMemory {
-        explicit Available(IZComponentHost* h) : CTargetMemory(0, 0, 0, 0, 0, 0, 0, 1, h) {}
-        HRESULT Slot13(DWORD, DWORD, DWORD) override { return S_OK; }
-        HRESULT Slot14(DWORD, DWORD, DWORD) override { return S_OK; }
-        HRESULT CompareMemory(DWORD, DWORD, DWORD, LONG, BYTE*, BYTE*, DWORD*) override { return S_OK; }
-        HRESULT CopyMemory(DWORD, DWORD, DWORD, LONG, DWORD_PTR, DWORD_PTR, DWORD_PTR, DWORD_PTR) override {
-            return S_OK;
-        }
-        HRESULT FillMemory(DWORD, DWORD, LONG, const BYTE*) override { return S_OK; }
-        HRESULT SearchMemory(DWORD, DWORD, LONG, LONG, LONG, const BYTE*, const BYTE*, DWORD*) override {
-            return S_OK;
-        }
-        HRESULT Slot21(DWORD, DWORD, DWORD) override { return S_OK; }
-        HRESULT Slot22(DWORD, DWORD) override { return S_OK; }
-        HRESULT Slot23() override { return S_OK; }
-    } eight(&ide.host);
+    frametest::StubMemory eight(0, 0, 0, 0, 0, 0, 0, 1, &ide.host);
     EXPECT_EQ(S_OK, eight.IsAvailable());
     EXPECT_EQ(S_FALSE, eight.HasFeature1());
     EXPECT_EQ(S_OK, eight.NotifyDownload(VARIANT_TRUE));

@@ -57,18 +57,10 @@ private:
     Log& m_log;
 };
 
-class LogMemory : public CTargetMemory {
+// A memory server whose every memory operation succeeds and does nothing.
+class StubMemory : public CTargetMemory {
 public:
-    LogMemory(IZComponentHost* host, Log& log) : CTargetMemory(1, 1, 1, 1, 1, 1, 0, host), m_log(log) {}
-    ~LogMemory() override { m_log.push_back("delete memory"); }
-    HRESULT Initialise() override {
-        m_log.push_back(m_pMemoryMap ? "init memory (map linked)" : "init memory");
-        return S_OK;
-    }
-    HRESULT Exit() override {
-        m_log.push_back(m_pMemoryMap ? "exit memory (map linked)" : "exit memory");
-        return S_OK;
-    }
+    using CTargetMemory::CTargetMemory;
     HRESULT Slot13(DWORD, DWORD, DWORD) override { return S_OK; }
     HRESULT Slot14(DWORD, DWORD, DWORD) override { return S_OK; }
     HRESULT CompareMemory(DWORD, DWORD, DWORD, LONG, BYTE*, BYTE*, DWORD*) override { return S_OK; }
@@ -80,8 +72,23 @@ public:
         return S_OK;
     }
     HRESULT Slot21(DWORD, DWORD, DWORD) override { return S_OK; }
-    HRESULT Slot22(DWORD, DWORD) override { return E_FAIL; }
+    HRESULT Slot22(DWORD, DWORD) override { return S_OK; }
     HRESULT Slot23() override { return S_OK; }
+};
+
+class LogMemory : public StubMemory {
+public:
+    LogMemory(IZComponentHost* host, Log& log) : StubMemory(1, 1, 1, 1, 1, 1, 0, host), m_log(log) {}
+    ~LogMemory() override { m_log.push_back("delete memory"); }
+    HRESULT Initialise() override {
+        m_log.push_back(m_pMemoryMap ? "init memory (map linked)" : "init memory");
+        return S_OK;
+    }
+    HRESULT Exit() override {
+        m_log.push_back(m_pMemoryMap ? "exit memory (map linked)" : "exit memory");
+        return S_OK;
+    }
+    HRESULT Slot22(DWORD, DWORD) override { return E_FAIL; }
 
 private:
     Log& m_log;

@@ -15,7 +15,8 @@ const platform::ResMenuItem kOutOfRange[] = {
 const platform::ResMenuItem kTools[] = {{0x7010, "Run", 0}, {0x7011, "Stop", MF_END}};
 const platform::ResMenu kMenus[] = {{10, kOutOfRange}, {0x1A, kTools}, {255, kTools}};
 const UINT kButtons[] = {32772, 0, 32773};
-const platform::ResToolbar kToolbars[] = {{205, 16, 15, kButtons}};
+// Toolbar 206 is of a later format version, whose ids the registrar does not read.
+const platform::ResToolbar kToolbars[] = {{205, 16, 15, kButtons}, {206, 16, 15, kButtons, 2}};
 const platform::ResAccel kAccel[] = {{FVIRTKEY, 'A', 40001}, {FVIRTKEY, 'B', 40002}, {FVIRTKEY, 'C', 40001}};
 const platform::ResAccelTable kAccels[] = {{7, kAccel}};
 const platform::ResourceTable kResources{.menus = kMenus, .toolbars = kToolbars, .accelerators = kAccels};
@@ -88,6 +89,12 @@ TEST_F(Registrar, ToolbarsComeFromTheResourceAndAreKeptUnderTheirIdentifier) {
     const UINT fourth[] = {1, 2};
     ui.RegisterToolbar("k", "c", kModule, 205, 0, kOwner, nullptr, 0, nullptr, 0, nullptr, nullptr, 2, fourth);
     EXPECT_EQ("[0,0]", Calls("IZAddinUiService2", 69).back().args[13]);
+
+    // A toolbar resource of another version registers with an empty id array, whatever the form.
+    EXPECT_EQ(S_OK, ui.RegisterToolbar("k", "c", kModule, 206, 0, kOwner, nullptr));
+    EXPECT_EQ("[]", Calls("IZAddinUiService2", 69).back().args[7]);
+    EXPECT_EQ(S_OK, ui.RegisterToolbarItems("k", kModule, 206, 0, kOwner, 0));
+    EXPECT_EQ("[]", Calls("IZAddinUiService", 24).back().args[6]);
 }
 
 TEST_F(Registrar, WindowGroupsAreReleasedByOwnerOnlyWhenNoLongerUsed) {

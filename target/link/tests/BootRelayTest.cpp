@@ -166,6 +166,35 @@ TEST_F(BootTest, AWrongIdCodeAsksAgainUntilTheRightOneOrCancel) {
     EXPECT_EQ(0u, ui.PendingScripts());
 }
 
+// The loader verifies an ID code with both of its two status bits: one alone is no verified code,
+// and the user, asked for the code, cancels.
+TEST_F(BootTest, OnlyBothIdVerifiedBitsPassTheIdCheck) {
+    TheDevice().protocolType = 1;
+    for (const BYTE bits : {BYTE(0x04), BYTE(0x08)}) {
+        SCOPED_TRACE(int(bits));
+        TheEmulatorSession()->Status().SetConnected(TRUE);
+        TheEmulatorSession()->Status().RecordResult(0);
+        relay->SetVerifiedBits(bits);
+        ui.OnDialog(CIdCodeDlg::IDD, [](platform::DialogActor& d) { d.Click(IDCANCEL); });
+        EXPECT_EQ(kIdCodeError, TheEmulatorSession()->BootKeepFlash());
+        EXPECT_EQ(0u, ui.PendingScripts()) << "the user was asked for the code";
+    }
+    TheEmulatorSession()->Status().SetConnected(TRUE);
+    TheEmulatorSession()->Status().RecordResult(0);
+    relay->SetVerifiedBits(0x0C);
+    EXPECT_EQ(0, TheEmulatorSession()->BootKeepFlash());
+}
+
+// The device ID check compares the loader's echo with the device file's ID CODE byte for byte.
+TEST_F(BootTest, ADeviceIdEchoThatDiffersIsAnIdCodeError) {
+    TheDevice().protocolType = 1;
+    SetIdCheck(1);
+    EXPECT_EQ(0, TheEmulatorSession()->Link()->CheckDeviceId());
+    relay->ForceStatus(0x43, 1, 0xC0); // the echo 43 where the file has 42
+    EXPECT_EQ(kIdCodeError, TheEmulatorSession()->Link()->CheckDeviceId());
+    EXPECT_EQ(0, TheEmulatorSession()->Link()->CheckDeviceId());
+}
+
 TEST_F(BootTest, AWrongStatusOrAMalformedPacketFailsTheBoot) {
     TheDevice().protocolType = 2;
     relay->ForceStatus(0x85);

@@ -151,6 +151,42 @@ TEST_F(BreakProcessingTest, AStopIsReportedOnce) {
     EXPECT_EQ(kMarkers, Poll()) << "the same stop again: only the markers";
 }
 
+// A reset of the target is reported by every run it ends, not only the first, and each time the
+// register cache starts from the device's reset values.
+TEST_F(BreakProcessingTest, EveryTargetResetIsReportedAndResetsTheRegisters) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Load({kNop, kNop, kBreakCode});
+        Request(2, kProgram);
+        ReportNextStopAs(LinkWord('R', 'S'));
+        Start(kRunGo);
+        TheRegisterCache()[0] = 0x1234; // a data register the program left
+        EXPECT_EQ(std::string(kMarkers) + " +++:TARGET RESET\r\n" + kMarkers, Poll());
+        EXPECT_EQ(0u, TheRegisterCache()[0]);
+        EXPECT_EQ(TheDevice().reginiStack, TheRegisterCache()[kSlotStack]);
+        EXPECT_EQ(0u, processor->IsRunning());
+        EngineCommandState = kEngineTaken;
+    }
+}
+
+// An illegal-instruction stop leaves the PC behind the code that stopped it on the protocol types
+// whose emulator counts it in (0 to 3): the PC steps back by one there, not on type 4.
+TEST_F(BreakProcessingTest, AnIllegalInstructionStopStepsThePcBackOnProtocolTypesUpToThree) {
+    const DWORD saved = TheDevice().protocolType;
+    for (const DWORD type : {1u, 3u, 4u}) {
+        SCOPED_TRACE(type);
+        TheDevice().protocolType = type;
+        Load({kNop, kNop, kBreakCode});
+        Request(2, kProgram);
+        ReportNextStopAs(LinkWord('I', 'L'));
+        Start(kRunGo);
+        Poll();
+        EXPECT_EQ(type <= 3 ? kProgram + 1 : kProgram + 2, TheRegisterCache()[kSlotPc]);
+        EngineCommandState = kEngineTaken;
+    }
+    TheDevice().protocolType = saved;
+}
+
 TEST_F(BreakProcessingTest, StepsReportTheStoppedInstructionAndHowTheStepEnded) {
     struct Case {
         const char* name;
@@ -227,6 +263,39 @@ TEST_F(BreakProcessingTest, AGoFromABreakpointRunsOnWithoutAReport) {
     EngineCommandState = kEngineTaken;
     EXPECT_EQ(std::string(kMarkers) + " +++:BREAK POINT\r\n", Poll());
     EXPECT_EQ(kProgram + 4, TheRegisterCache()[kSlotPc]);
+}
+
+// The restore after a run in the modes that write the flash back puts back the byte the break code
+// replaced at the go: here the user's own zero, not the byte the breakpoint found when it was set.
+TEST_F(BreakProcessingTest, TheRestoreAfterARunPutsBackTheByteTheBreakCodeReplaced) {
+    SetFlashSyncMode(kFlashSyncPcToFlash);
+    Load({kNop, kNop, 0x55, kNop});
+    SetBreak(kProgram + 2);
+    SetTargetBytes(kProgram + 2, {kBreakCode});
+    Request(2, kProgram);
+    ASSERT_EQ(0, engine->GoCommand());
+    EngineCommandState = kEngineTaken;
+    EXPECT_EQ(std::string(kMarkers) + " +++:BREAK POINT\r\n", Poll());
+    EXPECT_EQ(kBreakCode, TargetBytes(kProgram + 2, 1)[0]);
+    engine->PcBreakCommand(1, kProgram + 2, 0, 0);
+    EXPECT_EQ(kBreakCode, TargetBytes(kProgram + 2, 1)[0]);
+}
+
+// The engine's stop after the first instruction stands when the target refuses to go on: the go
+// ends there with why, and nothing waits for a run that never started again.
+TEST_F(BreakProcessingTest, AGoThatCannotGoOnFromItsBreakpointReportsTheStop) {
+    Load({kNop, kNop, kNop, kNop, kNop, kNop});
+    SetBreak(kProgram);
+    Request(2, kProgram);
+    ASSERT_EQ(0, engine->GoCommand());
+    EngineCommandState = kEngineTaken;
+    firmware->ForceStatus(0x5A32, kLinkRefused); // the restart's register write
+    const std::string report = Poll();
+    EXPECT_NE(std::string::npos, report.find(" *** 18:Invalid address")) << report;
+    EXPECT_NE(std::string::npos, report.find(std::string(kMarkers) + " +++:ERROR\r\n")) << report;
+    EXPECT_EQ(0u, processor->IsRunning());
+    EXPECT_EQ(CMonitorResponseReader::kPromptStopped, TheResponseReader()->m_promptState);
+    EXPECT_EQ(1u, RunState().runs.size()) << "no second run";
 }
 
 TEST_F(BreakProcessingTest, AStopFoundWhileAResponseWaitsIsReportedAfterTheReaderTookIt) {

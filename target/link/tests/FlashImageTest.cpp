@@ -314,13 +314,28 @@ TEST_F(FlashTest, ProgramFlashModeProgramsOnceAndReportsItsSum) {
     EXPECT_EQ((sim::Bytes{1, 2, 3}), writer->ReadFlash(0x9000, 3));
     EXPECT_EQ(0, image.dirty[3]);
 
-    // Flash that does not read back as the image is reported, not answered.
+    // Flash that does not read back as the image is reported and fails.
     Download(0x9000, {0x00});
     ui.AnswerBox(IDOK);
     monitor->WriteFlash(0x3000, {0x00});
-    EXPECT_EQ(0, packet.ProgramFlashAndVerify());
+    EXPECT_EQ(kImageFailure, packet.ProgramFlashAndVerify());
     ASSERT_EQ(2u, ui.Boxes().size());
     EXPECT_EQ("Flash memory writing NG.\nChecksum is wrong.", ui.Boxes().back().text);
+    SetEmulatorMode(kModeEraseFlashAndConnect);
+}
+
+// Programming that the flash-write program refuses fails with its status and says NG, never OK.
+TEST_F(FlashTest, ProgramFlashModeThatCannotProgramSaysNgAndFails) {
+    SetEmulatorMode(kModeProgramFlash);
+    CEmulatorPacket packet;
+    Download(0x9000, {1, 2, 3});
+    writer->WriteErrors(100);
+    EXPECT_NE(0, packet.ProgramFlashAndVerify());
+    ASSERT_FALSE(ui.Boxes().empty());
+    EXPECT_EQ("Flash memory writing NG.", ui.Boxes().back().text);
+    for (const auto& box : ui.Boxes())
+        EXPECT_EQ(std::string::npos, box.text.find("writing OK")) << box.text;
+    EXPECT_EQ(1, TheFlashImage().dirty[3]) << "the block is still to be programmed";
     SetEmulatorMode(kModeEraseFlashAndConnect);
 }
 

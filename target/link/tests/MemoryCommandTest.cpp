@@ -184,7 +184,7 @@ TEST_F(MemoryCommandTest, AFillRefusedOrFailingReportsWhy) {
     SetTargetBytes(0x500, {0x43, 0x41});
     firmware->ForceStatus(0x5A12, kLinkVerifyError);
     const BYTE pattern[2] = {0x12, 0x34};
-    EXPECT_EQ(0, engine->FillCommand(0x500, 0x503, pattern, 2, 1));
+    EXPECT_EQ(1, engine->FillCommand(0x500, 0x503, pattern, 2, 1)) << "a failed fill is no filled range";
     EXPECT_EQ(std::string("FAILED AT 00000500 WRITE=1234 '.4' READ=4143 'AC'") + " *** 31:Verify error" +
                   std::string(40, '\0'),
               ResponseText());

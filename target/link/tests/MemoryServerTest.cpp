@@ -2,6 +2,7 @@
 // writes and fills of every area kind in the IDE's unit order, the refusals that answer S_OK with
 // a message, compare, copy and search, the download bracket with its gathering buffer and its flash
 // write-back, and the link's faults.
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -46,6 +47,13 @@ protected:
     }
     void Running(bool on) {
         ThePacketNeighbours().isTargetRunning = on ? std::function<bool()>([] { return true; }) : nullptr;
+    }
+    // What the IDE shows for a failure: the text the error-text service holds for its code.
+    std::string ErrorText(HRESULT hr) {
+        BSTR text = nullptr;
+        std::string shown = SUCCEEDED(ide.errors.GetErrorText(hr, &text)) ? platform::BstrToAnsi(text) : "?";
+        SysFreeString(text);
+        return shown;
     }
 
     std::unique_ptr<CEmulatorMemory> server;
@@ -98,6 +106,8 @@ TEST_F(MemoryServerTest, BytesOfAUnitCutByTheAreaMapAreReadSinglyIntoTheirPlace)
     }
 }
 
+// Bytes the emulator refuses read as erased memory; a read that timed out also fails, with the
+// monitor's text, so that the IDE does not show its 0xFF bytes as the target's.
 TEST_F(MemoryServerTest, BytesThatGetNoOrAShortResponseReadAsErased) {
     SetTargetBytes(0x500, Ramp(16, 0x40));
     Bytes shortened = Ramp(12, 0x40);
@@ -106,17 +116,26 @@ TEST_F(MemoryServerTest, BytesThatGetNoOrAShortResponseReadAsErased) {
         const char* fault;
         std::function<void()> inject;
         Bytes expected;
+        std::string failure; // the failure's text, empty for S_OK
     } cases[] = {
-        {"refusal", [&] { firmware->ForceStatus(0x5A11, kLinkRefused); }, Bytes(16, 0xFF)},
-        {"no reply", [&] { firmware->DropReplies(1); }, Bytes(16, 0xFF)},
-        {"short reply", [&] { firmware->ShortenReadReplies(4); }, shortened},
-        {"no engine", [&] { TheCommandEngine() = nullptr; }, Bytes(16, 0xFF)},
+        {"refusal", [&] { firmware->ForceStatus(0x5A11, kLinkRefused); }, Bytes(16, 0xFF), ""},
+        {"no reply", [&] { firmware->DropReplies(1); }, Bytes(16, 0xFF), "*** 05:Communication timeout error"},
+        {"short reply", [&] { firmware->ShortenReadReplies(4); }, shortened, ""},
+        {"no engine", [&] { TheCommandEngine() = nullptr; }, Bytes(16, 0xFF), ""},
     };
     for (const Case& c : cases) {
         c.inject();
         {
             platform::ScopedFakeClock clock;
-            EXPECT_EQ(c.expected, Read(0x500, 16, 1)) << c.fault;
+            Bytes buffer(16, 0xAA);
+            const HRESULT hr = server->ReadMemory(0x500, 0x50F, 1, buffer.data());
+            EXPECT_EQ(c.expected, buffer) << c.fault;
+            if (c.failure.empty()) {
+                EXPECT_EQ(S_OK, hr) << c.fault;
+            } else {
+                EXPECT_TRUE(FAILED(hr)) << c.fault;
+                EXPECT_EQ(c.failure, ErrorText(hr)) << c.fault;
+            }
         }
         firmware->ShortenReadReplies(0);
         TheCommandEngine() = engine.get();
@@ -135,6 +154,21 @@ TEST_F(MemoryServerTest, BytesThatGetNoOrAShortResponseReadAsErased) {
     EXPECT_EQ(Bytes(16, 0xFF), Read(0x500, 16, 1));
     TheEmulatorSession()->Status().SetTargetBusy(FALSE);
     EXPECT_TRUE(Commands().empty());
+}
+
+// The device's address space ends at MAX ADDR: a range that ends there passes the read and write
+// tests, one that ends a byte later does not.
+TEST_F(MemoryServerTest, TheAreaTestsEndAtTheLastAddress) {
+    const DWORD top = TheDevice().maxAddr;
+    ASSERT_EQ(0xFFFFFu, top);
+    struct Case {
+        DWORD start, end;
+        HRESULT result;
+    } cases[] = {{top - 15, top, S_OK}, {top, top, S_OK}, {top - 15, top + 1, kMemErrArea}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.result, server->CheckReadRange(c.start, c.end)) << std::hex << c.start << "-" << c.end;
+        EXPECT_EQ(c.result, server->CheckWriteRange(c.start, c.end)) << std::hex << c.start << "-" << c.end;
+    }
 }
 
 TEST_F(MemoryServerTest, WritesEveryAreaKindFromTheIdesUnitOrder) {
@@ -210,11 +244,66 @@ TEST_F(MemoryServerTest, RefusedWritesAnswerSOkWithAMessageOrTheAreaFailure) {
         SetEmulatorMode(kModeEraseFlashAndConnect);
         Running(false);
     }
-    // A link that is down takes nothing and says so.
-    TheEmulatorSession()->Status().SetConnected(FALSE);
-    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x603, 1, data.data()));
-    EXPECT_EQ("Communication timeout error", ide.host.Output().back());
-    TheEmulatorSession()->Status().SetConnected(TRUE);
+}
+
+// A write or fill that the emulator refuses or never answers has not happened: it fails with the
+// monitor's text, and a write stops at the request that failed.
+TEST_F(MemoryServerTest, WritesAndFillsTheEmulatorRefusesOrLosesFail) {
+    const Bytes data = Ramp(8, 0x31);
+    const BYTE pattern = 0x5A;
+    struct Case {
+        const char* what;
+        std::function<void()> inject;
+        std::function<HRESULT()> call;
+        std::string failure;
+        bool refused = true; // the emulator took nothing (a lost reply may come after the bytes went in)
+    } cases[] = {
+        {"refused write", [&] { firmware->ForceStatus(0x5A12, kLinkRefused); },
+         [&] { return server->WriteMemory(0x600, 0x607, 1, data.data()); }, "*** 18:Invalid address"},
+        {"write without a reply", [&] { firmware->DropReplies(1); },
+         [&] { return server->WriteMemory(0x600, 0x607, 1, data.data()); }, "*** 05:Communication timeout error",
+         false},
+        {"write on a lost link", [&] { TheEmulatorSession()->Status().SetConnected(FALSE); },
+         [&] { return server->WriteMemory(0x600, 0x607, 1, data.data()); }, "*** 05:Communication timeout error"},
+        {"refused fill", [&] { firmware->ForceStatus(0x5A12, kLinkRefused); },
+         [&] { return server->FillMemory(0x600, 0x607, 1, &pattern); }, "*** 18:Invalid address"},
+        {"fill without a reply", [&] { firmware->DropReplies(1); },
+         [&] { return server->FillMemory(0x600, 0x607, 1, &pattern); }, "*** 05:Communication timeout error",
+         false},
+        {"refused one-unit fill", [&] { firmware->ForceStatus(0x5A12, kLinkRefused); },
+         [&] { return server->FillMemory(0x600, 0x600, 1, &pattern); }, "*** 18:Invalid address"},
+    };
+    for (const Case& c : cases) {
+        SetTargetBytes(0x600, Bytes(8, 0));
+        c.inject();
+        HRESULT hr = S_OK;
+        {
+            platform::ScopedFakeClock clock;
+            hr = c.call();
+        }
+        EXPECT_TRUE(FAILED(hr)) << c.what;
+        EXPECT_EQ(c.failure, ErrorText(hr)) << c.what;
+        if (c.refused) {
+            EXPECT_EQ(Bytes(8, 0), TargetBytes(0x600, 8)) << c.what;
+        }
+        TheEmulatorSession()->Status().SetConnected(TRUE);
+    }
+    // A write split at the area map stops at its first refused piece.
+    SplitMapAt0x503();
+    SetTargetBytes(0x500, Bytes(8, 0));
+    firmware->ClearLog();
+    firmware->ForceStatus(0x5A12, kLinkRefused);
+    EXPECT_TRUE(FAILED(server->WriteMemory(0x500, 0x507, 1, data.data())));
+    EXPECT_EQ(1u, PacketsOf(0x5A12));
+    EXPECT_EQ(Bytes(8, 0), TargetBytes(0x500, 8));
+    // The same text is registered once.
+    firmware->ForceStatus(0x5A12, kLinkRefused);
+    const HRESULT first = server->WriteMemory(0x600, 0x600, 1, data.data());
+    firmware->ForceStatus(0x5A12, kLinkRefused);
+    EXPECT_EQ(first, server->WriteMemory(0x600, 0x600, 1, data.data()));
+    // What the emulator took answers S_OK again.
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x607, 1, data.data()));
+    EXPECT_EQ(data, TargetBytes(0x600, 8));
 }
 
 TEST_F(MemoryServerTest, FillsKeepThePatternsPhaseAcrossAreaCuts) {
@@ -428,9 +517,9 @@ TEST_F(DownloadTest, AWriteLargerThanTheBufferIsGatheredWhole) {
 TEST_F(DownloadTest, RecordsInReservedOrMissingMemoryAreRefusedWithOneWarningAtTheEnd) {
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
     const Bytes data(16, 0x33);
-    // The firmware's area: the engine refuses the flush and collects the warning.
+    // The firmware's area: the engine refuses the flush (which fails) and collects the warning.
     EXPECT_EQ(S_OK, server->WriteMemory(0xF100, 0xF10F, 1, data.data()));
-    EXPECT_EQ(S_OK, server->WriteMemory(0xC00, 0xC0F, 1, data.data()));
+    EXPECT_EQ("*** 87:Emulator area", ErrorText(server->WriteMemory(0xC00, 0xC0F, 1, data.data())));
     EXPECT_EQ("User program area and Tarnex firmware area are overlapped from 0000F100h to 0000F10Fh.",
               ide.host.Output().back());
     // Memory the device does not have: the flush fails, and its warning replaces the first.
@@ -451,6 +540,57 @@ TEST_F(DownloadTest, RecordsInReservedOrMissingMemoryAreRefusedWithOneWarningAtT
     EXPECT_EQ(areaError, ui.Boxes().back().text);
     EXPECT_EQ(0, engine->HasWarning());
     WriteBackLines();
+}
+
+// A gathered run that the emulator refuses, or that lies where the device has no memory, is not
+// downloaded: the flush fails (with the area message for missing memory) and so does the download.
+TEST_F(DownloadTest, ARefusedFlushFailsTheDownload) {
+    const Bytes data = Ramp(16, 0x40);
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    SetTargetBytes(0x600, Bytes(16, 0));
+    firmware->ForceStatus(0x5A12, kLinkRefused);
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x60F, 1, data.data())) << "gathered";
+    const HRESULT refused = server->WriteMemory(0, 0, 1, nullptr);
+    EXPECT_TRUE(FAILED(refused));
+    EXPECT_EQ("*** 18:Invalid address", ErrorText(refused));
+    EXPECT_EQ(Bytes(16, 0), TargetBytes(0x600, 16));
+
+    // Above the flash, below MAX ADDR: the area map lets it pass, the packet layer has no memory there.
+    EXPECT_EQ(S_OK, server->WriteMemory(0x20000, 0x2000F, 1, data.data()));
+    EXPECT_TRUE(FAILED(server->WriteMemory(0, 0, 1, nullptr)));
+    EXPECT_EQ(" Memory area error. It is outside the effective address range. ", ide.host.Output().back());
+    server->NotifyDownload(VARIANT_FALSE);
+    EXPECT_EQ(0, server->IsBusy());
+}
+
+// Program Flash mode: a download whose programming fails says NG, never that the program has been
+// written, and fails; one that programs says so.
+TEST_F(DownloadTest, AProgramFlashDownloadSaysWrittenOnlyWhenItWas) {
+    const std::string written = "The program has been written into the flash memory.";
+    const Bytes data = Ramp(16, 0x40);
+    SetEmulatorMode(kModeProgramFlash);
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails);
+        const size_t boxes = ui.Boxes().size();
+        EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+        EXPECT_EQ(S_OK, server->WriteMemory(0x9000, 0x900F, 1, data.data()));
+        writer->WriteErrors(fails ? 100 : 0);
+        const HRESULT ended = server->NotifyDownload(VARIANT_FALSE);
+        std::vector<std::string> shown;
+        for (size_t i = boxes; i < ui.Boxes().size(); ++i)
+            shown.push_back(ui.Boxes()[i].text);
+        const bool saysWritten = std::find(shown.begin(), shown.end(), written) != shown.end();
+        EXPECT_EQ(fails, FAILED(ended));
+        EXPECT_EQ(!fails, saysWritten) << ::testing::PrintToString(shown);
+        if (fails) {
+            EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), "Flash memory writing NG."))
+                << ::testing::PrintToString(shown);
+        } else {
+            EXPECT_EQ(data, writer->ReadFlash(0x9000, 16));
+        }
+        WriteBackLines();
+    }
+    SetEmulatorMode(kModeEraseFlashAndConnect);
 }
 
 TEST_F(DownloadTest, ADownloadThatCannotReachTheEmulatorEndsAtOnce) {
@@ -477,9 +617,9 @@ TEST_F(DownloadTest, ADownloadWhoseDataIsLostFails) {
     EXPECT_EQ(E_FAIL, server->NotifyDownload(VARIANT_FALSE));
     EXPECT_EQ(0, server->IsBusy());
     TheEmulatorSession()->Status().SetConnected(TRUE);
-    // Outside a download a lost link's write keeps its answer.
+    // Outside a download a lost link's write fails as well.
     TheEmulatorSession()->Status().SetConnected(FALSE);
-    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x60F, 1, data.data()));
+    EXPECT_TRUE(FAILED(server->WriteMemory(0x600, 0x60F, 1, data.data())));
     TheEmulatorSession()->Status().SetConnected(TRUE);
 
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));

@@ -160,6 +160,13 @@ TEST_F(MonitorTest, AFailedExchangeKeepsTheLinkDownWithoutSendingOrLocking) {
     EXPECT_EQ(kMonitorLinkDown, later.Status());
     EXPECT_EQ(traffic, Traffic());
     EXPECT_TRUE(Session()->Status().IsLinkDown()); // "SF" recorded again
+
+    // A new session of the driver starts with the monitor's exchanges usable again.
+    CEmulatorSession fresh(driver->Memory());
+    EXPECT_FALSE(MonitorLinkIsDown());
+    CMonitorReadPacket next(&fresh, kE2First, 2, 2, 0x30);
+    EXPECT_EQ(1, next.RunTransaction());
+    EXPECT_FALSE(fresh.Status().IsLinkDown());
 }
 
 TEST_F(MonitorTest, WithoutASessionNothingIsSentAndTheLinkStaysUp) {

@@ -161,6 +161,13 @@ TEST_F(RunCommandsTest, StepOverACallStopsAtTheReturnAddressByTheAddressMatch) {
 
     EXPECT_EQ(0, CEmulatorPacket::TakePendingByteFlag());
     EXPECT_EQ(0, TheRunStartState().pendingByteFlag);
+
+    // A later go without PC channels runs past the address the match was set to.
+    EmulatorEventTable::Reset();
+    TheRegisterCache()[kSlotPc] = kProgram + 2;
+    ASSERT_EQ(0, packet.StartRun(kRunGo));
+    EXPECT_EQ((std::vector<BYTE>{0x00}), TargetBytes(TheDevice().aier[0].address, 1));
+    EXPECT_NE(sim::RunModel::kMatchBreak, RunState().cause);
 }
 
 TEST_F(RunCommandsTest, StepsThroughCallsReturnsAndFlagInstructions) {

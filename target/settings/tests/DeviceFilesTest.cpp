@@ -145,6 +145,28 @@ TEST_F(DeviceFilesTest, BothEventFlagsInTheFirmwareInformation) {
     EXPECT_EQ(1, TheDevice().miniSwti);
 }
 
+// The event-controller flags come from the ".fif" alone: a device without one does not keep those
+// of the device read before it, nor the MCU ID they chose.
+TEST_F(DeviceFilesTest, ADeviceWithoutFirmwareInformationHasNoEventController) {
+    ASSERT_EQ(1, FindCnfFile("B1X-100"));
+    int index = -1;
+    for (int i = 0; i < GetDeviceCount(); ++i)
+        if (std::strcmp(GetDeviceListName(i), "B1X-108E") == 0) index = i;
+    ASSERT_EQ(1, LoadDeviceDescription(index));
+    ASSERT_EQ(1, TheDevice().swti);
+    ASSERT_EQ(0x11u, TheDevice().mcuId);
+
+    UseFixtureFolder("fixture");
+    ASSERT_EQ(1, FindCnfFile("EDGE"));
+    ASSERT_EQ(1, LoadDeviceDescription(1)); // BOTH: both flags
+    ASSERT_EQ(1, TheDevice().miniSwti);
+    ASSERT_EQ(1, LoadDeviceDescription(3)); // NOFIF: no ".fif" beside its firmware
+    EXPECT_EQ(0, TheDevice().swti);
+    EXPECT_EQ(0, TheDevice().miniSwti);
+    EXPECT_FALSE(IsEventControllerDevice());
+    EXPECT_EQ(4u, TheDevice().mcuId); // protocol type 2
+}
+
 TEST_F(DeviceFilesTest, ListsFilesAndVersions) {
     SetDeviceList("A  B C");
     ASSERT_EQ(3, GetDeviceCount());
@@ -152,6 +174,12 @@ TEST_F(DeviceFilesTest, ListsFilesAndVersions) {
     EXPECT_STREQ("C", GetDeviceListName(2));
     SetDeviceList("");
     EXPECT_EQ(0, GetDeviceCount());
+    // A name of 19 characters is kept whole, in the list and as the selected device.
+    SetDeviceList("B1X-1234567890ABCDE  B1X-2");
+    ASSERT_EQ(2, GetDeviceCount());
+    EXPECT_STREQ("B1X-1234567890ABCDE", GetDeviceListName(0));
+    LoadDeviceDescription(0);
+    EXPECT_STREQ("B1X-1234567890ABCDE", GetSelectedDeviceName());
 
     ASSERT_EQ(1, FindCnfFile("B1X-OLD"));
     EXPECT_FALSE(IsCurrentFileVersionSupported());

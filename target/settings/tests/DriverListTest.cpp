@@ -83,6 +83,9 @@ TEST_F(DriverListTest, SavedSettingsAreAppliedOrRefused) {
         const size_t boxes = ui.Boxes().size();
         EXPECT_EQ(c.result, list->SelectDriver(0)) << c.saved;
         EXPECT_EQ(c.warned ? boxes + 1 : boxes, ui.Boxes().size()) << c.saved;
+        // A refused configuration leaves no driver selected.
+        EXPECT_EQ(!c.warned, TheDriverInterface() != nullptr) << c.saved;
+        EXPECT_EQ(c.warned ? -1 : 0, list->GetSelectedIndex()) << c.saved;
         if (c.warned) {
             EXPECT_EQ("The emulator is not connected.\nPlease start the debugger after connecting the emulator.",
                       ui.Boxes().back().text);

@@ -213,6 +213,33 @@ TEST_F(EmulatorSettingSheetTest, StartUpShowsTheSheetWhenAskedOrNeeded) {
     EXPECT_EQ(2u, ui.Dialogs().size());
 }
 
+// B1X-100.cnf lists B1X-104 alone as its alternative list: where the IDE's target name differs from
+// LIBRARY NAME, the saved device is looked for in that list only.
+TEST_F(EmulatorSettingSheetTest, TheAlternativeListNarrowsTheDevicesOffered) {
+    struct Case {
+        const char* device;
+        int alternative;
+        int result, count;
+    } cases[] = {
+        {"B1X-104", 1, 0, 1},
+        {"B1X-102", 1, -1, 0}, // not in the alternative list: the sheet opens
+        {"B1X-102", 0, 0, 4},
+    };
+    for (const Case& c : cases) {
+        WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=") + c.device +
+                     "\r\nEMUSEL=1\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+        if (c.result != 0) ui.OnDialog(Cancel);
+        EXPECT_EQ(c.result, StartUp(c.alternative)) << c.device << " " << c.alternative;
+        if (c.result == 0) {
+            EXPECT_EQ(c.count, GetDeviceCount()) << c.device << " " << c.alternative;
+            EXPECT_STREQ(c.device, GetSelectedDeviceName());
+        } else {
+            EXPECT_EQ(-1, GetSelectedDeviceIndex());
+        }
+    }
+    EXPECT_EQ(1u, ui.Dialogs().size());
+}
+
 TEST_F(EmulatorSettingSheetTest, ALargeModeNumberReadsAsTheFirstMode) {
     WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-104\r\nEMUSEL=7\r\n"
                  "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");

@@ -86,6 +86,34 @@ TEST_F(SettingsPagesTest, AFixedFirmwareWritesNoLocation) {
     EXPECT_EQ("<none>", Key("WDT", "WDT_USE"));
 }
 
+// The saved firmware addresses the page shows: the highest program address (FF8) is taken as it is,
+// a work-RAM address above its range (B8 on this device) gives way to the device's own.
+TEST_F(SettingsPagesTest, SavedFirmwareAddressesAtTheEdgesOfTheirRanges) {
+    struct Case {
+        const char *program, *workRam;
+        const char *shownProgram, *shownWorkRam;
+    } cases[] = {
+        {"FF8", "B8", "FF8", "0B8"},
+        {"FF9", "B9", "0F0", "040"},
+        {"EF", "3F", "0F0", "040"},
+    };
+    for (const Case& c : cases) {
+        WriteSession(Session("B1X-100", "B1X-104",
+                             std::string("[FW_LOCATE]\r\nFWADDRESS=") + c.program + "\r\nRAMADDRESS=" + c.workRam +
+                                 "\r\n"));
+        std::string program, workRam;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+            program = d.Text(CFirmwareLocationPage::IDC_PROGRAM);
+            workRam = d.Text(CFirmwareLocationPage::IDC_WORK_RAM);
+            d.Click(IDCANCEL);
+        });
+        StartUp();
+        EXPECT_EQ(c.shownProgram, program) << c.program;
+        EXPECT_EQ(c.shownWorkRam, workRam) << c.workRam;
+    }
+}
+
 TEST_F(SettingsPagesTest, TypingANonDigitEmptiesTheField) {
     WriteSession(Session("B1X-100", "B1X-104"));
     std::string after = "unset";

@@ -45,8 +45,11 @@ TEST_F(TargetPlatformTest, ValuesOfTheDeviceFileWithTheirDefaults) {
         const char* family;
     } cases[] = {
         {"", "", 500, 1, 0xE000, ""},
-        {"STATUS TIME=0\r\nFAMILY NAME=Brindle1X\r\n", "PRG SEND=0\r\nFLASH TOP=0000F000\r\n", 0, 0, 0xF000,
+        {"STATUS TIME=0\r\nFAMILY NAME=Brindle1X\r\n", "PRG SEND=0\r\nFLASH TOP=0000F000\r\n", 500, 0, 0xF000,
          "Brindle1X"},
+        {"STATUS TIME=-20\r\n", "", 500, 1, 0xE000, ""},
+        {"STATUS TIME=1\r\n", "", 1, 1, 0xE000, ""},
+        {"STATUS TIME=250\r\n", "", 250, 1, 0xE000, ""},
         {"STATUS TIME=\r\n", "PRG SEND=\r\nFLASH TOP=\r\n", 500, 1, 0xE000, ""},
     };
     for (const auto& c : cases) {

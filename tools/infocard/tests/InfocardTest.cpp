@@ -193,6 +193,34 @@ TEST_F(Infocard, BuildsTheInformationTextFromTheStoresAndThePc) {
     EXPECT_TRUE(ui.Errors().empty()) << testing::PrintToString(ui.Errors());
 }
 
+// Only a 24-character serial with a dash at each of the 5th, 10th, 15th and 20th places is a
+// licence id; anything else is shown as the software's serial number.
+TEST_F(Infocard, OnlyTheFullDashPatternIsALicenseId) {
+    struct Case {
+        const char* serial;
+        bool licenseId;
+    } cases[] = {
+        {"ABCD-EFGH-IJKL-MNOP-QRST", true},
+        {"ABCD-EFGH-IJKL-MNOPxQRST", false}, // only the 20th-character dash missing
+        {"ABCDxEFGH-IJKL-MNOP-QRST", false}, // only the 5th-character dash missing
+        {"ABCD-EFGHxIJKL-MNOP-QRST", false},
+        {"ABCD-EFGH-IJKLxMNOP-QRST", false},
+        {"ABCD-EFGH-IJKL-MNOP-QRSTU", false}, // one character too many
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serial);
+        WriteWindowsFile("Zor2Inst.ini", std::string("[UserInformation_TX1]\r\nSoftware=Tool Suite\r\nSoftwareSerial=") +
+                                             c.serial + "\r\n");
+        ResetUserProfile();
+        TheUserProfile().SetProductKey("TX1");
+        std::string block = FormatProductBlock().GetString();
+        std::string asLicense = std::string(" License ID:\t") + c.serial + "\r\n";
+        std::string asSerial = std::string(" Serial No.:\t") + c.serial + "\r\n";
+        EXPECT_EQ(block.find(asLicense) != std::string::npos, c.licenseId) << block;
+        EXPECT_EQ(block.find(asSerial) != std::string::npos, !c.licenseId) << block;
+    }
+}
+
 TEST_F(Infocard, ProfileDialogSavesToAllThreeStores) {
     Fixture();
     ScriptedUiDriver ui;
@@ -431,6 +459,17 @@ TEST(HostInfo, DescribesThePcFromTheRegistryAndTheSystemFacts) {
            "Intel(TM) MMX(TM) Technology"}},
          "1024",
          "MMX  Pentium",
+         "",
+         "4.10.1998",
+         "1K Bytes"},
+        {"a Celeron keeps its name without the MMX identifier",
+         1,
+         {{"SOFTWARE\\Microsoft\\Windows\\CurrentVersion|VersionNumber", "4.10.1998"},
+          {std::string(kCpuKey) + "|ProcessorNameString", "Intel(R) Celeron(R) CPU 2.00GHz"},
+          {"hardware\\DESCRIPTION\\System\\CentralProcessor\\0|MMXIdentifier",
+           "Intel(TM) MMX(TM) Technology"}},
+         "1024",
+         "Celeron CPU 2.00GHz",
          "",
          "4.10.1998",
          "1K Bytes"},

@@ -240,6 +240,19 @@ TEST_F(MergeIni, EachModeCopiesItsKeys) {
     }
 }
 
+TEST_F(MergeIni, ADestinationThatRefusesItsKeysFailsTheMerge) {
+    Prepare();
+    ASSERT_TRUE(SetFileAttributesA(dest_.c_str(), FILE_ATTRIBUTE_READONLY));
+    Merge("RI", 0);
+    EXPECT_EQ(Read("A", "old"), "d-old");
+    ASSERT_TRUE(SetFileAttributesA(dest_.c_str(), FILE_ATTRIBUTE_NORMAL));
+    // Nothing to write: a merge that changes nothing succeeds whatever the destination.
+    Write(source_, "[A]\r\nblank=\r\n");
+    ASSERT_TRUE(SetFileAttributesA(dest_.c_str(), FILE_ATTRIBUTE_READONLY));
+    Merge("RI", 1);
+    ASSERT_TRUE(SetFileAttributesA(dest_.c_str(), FILE_ATTRIBUTE_NORMAL));
+}
+
 TEST_F(MergeIni, RefusesMissingSettings) {
     Prepare();
     Merge("ri", 0); // neither mode letter in upper case

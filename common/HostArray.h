@@ -3,8 +3,6 @@
 // one-dimensional SAFEARRAY of VARIANTs, lower bound 0.
 #include "platform/com/Com.h"
 
-namespace frame {
-
 // Runs fill(element, index) over the first `count` elements of a new array of `size` elements
 // (the rest stay VT_EMPTY), each tagged `kind`, then tags the target and hands it the array. The
 // target is only written at the end: when the array cannot be made, or fill throws (a text
@@ -29,5 +27,3 @@ template <class Fill> void WriteHostArray(ULONG size, ULONG count, VARTYPE kind,
     target->vt = static_cast<VARTYPE>(VT_ARRAY | kind);
     target->parray = psa;
 }
-
-} // namespace frame

@@ -1,4 +1,4 @@
-#include "target/frame/HostNameValueList.h"
+#include "common/HostNameValueList.h"
 
 #include <cstring>
 #include <new>

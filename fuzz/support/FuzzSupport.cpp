@@ -63,8 +63,9 @@ void Broken(const char* what) {
 } // namespace fuzz
 
 // The component's target object, which the deliverable defines. The dialog-value readers link the
-// host evaluation beside them but never call it; nothing here has a target.
+// host evaluation beside them but never call it; nothing here has a target. Weak, so that the
+// target's own definition wins where the entries link the target's libraries.
 class CTarget;
-CTarget* TheTarget() {
+__attribute__((weak)) CTarget* TheTarget() {
     return nullptr;
 }

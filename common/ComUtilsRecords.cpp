@@ -6,8 +6,8 @@
 #include "common/Collections.h"
 #include "common/FileTime.h"
 #include "common/StringRecords.h"
-#include "target/frame/ComUtils.h"
-#include "target/frame/HostArray.h"
+#include "common/ComUtils.h"
+#include "common/HostArray.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "target/frame/ComUtils.h"
+#include "common/ComUtils.h"
 
 #include <vector>
 
-#include "target/frame/HostArray.h"
+#include "common/HostArray.h"
 
 namespace {
 
 template <class Fill> void WriteArray(ULONG n, VARTYPE kind, VARIANT* target, Fill fill) {
-    frame::WriteHostArray(n, n, kind, target, fill);
+    WriteHostArray(n, n, kind, target, fill);
 }
 
 // Calls read(element) for each element of a source of the expected kind.

@@ -1,0 +1,90 @@
+#include "host/ConsoleInput.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <unistd.h>
+
+namespace host {
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+void NoteInterrupt(int) {
+    g_interrupted = true;
+}
+
+} // namespace
+
+void ConsoleInput::CatchInterrupts() {
+    struct sigaction action{};
+    action.sa_handler = NoteInterrupt;
+    sigemptyset(&action.sa_mask);
+    // No restart: a wait for input returns at once and sees the interrupt.
+    action.sa_flags = 0;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool ConsoleInput::TakeInterrupt() {
+    return g_interrupted.exchange(false);
+}
+
+ConsoleInput::Wait ConsoleInput::Poll(int milliseconds) {
+    if (TakeInterrupt()) return Wait::Interrupt;
+    if (m_ended) return Wait::End;
+    pollfd p{m_fd, POLLIN, 0};
+    const int ready = poll(&p, 1, milliseconds);
+    if (ready < 0) return errno == EINTR && TakeInterrupt() ? Wait::Interrupt : Wait::Nothing;
+    if (ready == 0) return Wait::Nothing;
+    char buffer[4096];
+    const ssize_t got = read(m_fd, buffer, sizeof buffer);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return TakeInterrupt() ? Wait::Interrupt : Wait::Nothing;
+    if (got <= 0) {
+        // The end of the input (Ctrl-D, or an input that cannot be read): a last line without its
+        // newline still counts.
+        m_ended = true;
+        if (!m_partial.empty()) m_lines.push_back(std::move(m_partial));
+        m_partial.clear();
+        return m_lines.empty() ? Wait::End : Wait::Line;
+    }
+    for (ssize_t i = 0; i < got; ++i) {
+        if (buffer[i] != '\n') {
+            m_partial += buffer[i];
+            continue;
+        }
+        if (!m_partial.empty() && m_partial.back() == '\r') m_partial.pop_back();
+        m_lines.push_back(std::move(m_partial));
+        m_partial.clear();
+    }
+    return m_lines.empty() ? Wait::Nothing : Wait::Line;
+}
+
+void DialogTracker::RunModal(HWND dialog, UINT templateId) {
+    m_open.push_back(dialog);
+    m_inner.RunModal(dialog, templateId);
+    m_open.pop_back();
+}
+
+int DialogTracker::MessageBox(const platform::BoxRecord& box) {
+    m_open.push_back(nullptr);
+    const int answer = m_inner.MessageBox(box);
+    m_open.pop_back();
+    return answer;
+}
+
+bool DialogTracker::FileDialog(platform::FileDialogRequest& request) {
+    m_open.push_back(nullptr);
+    const bool chosen = m_inner.FileDialog(request);
+    m_open.pop_back();
+    return chosen;
+}
+
+UINT DialogTracker::PopupMenu(const std::vector<std::pair<UINT, std::string>>& commands) {
+    m_open.push_back(nullptr);
+    const UINT chosen = m_inner.PopupMenu(commands);
+    m_open.pop_back();
+    return chosen;
+}
+
+} // namespace host

@@ -1,0 +1,58 @@
+#pragma once
+// What a person types at zorhost's console, from a terminal or a pipe. The lines are read without
+// blocking, so that the IDE's thread serves what other threads send to its windows (a connection's
+// progress, a stop) while it waits for the next one; Ctrl-C is noted instead of ending the program.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/afx/UiDriver.h"
+
+namespace host {
+
+class ConsoleInput {
+public:
+    explicit ConsoleInput(int fd) : m_fd(fd) {}
+    enum class Wait {
+        Line,      // a line came
+        Nothing,   // the time passed without a whole line
+        Interrupt, // Ctrl-C was pressed
+        End,       // the input has ended: no more lines come
+    };
+    // Reads what comes within `milliseconds` (lines read before and not taken do not end the wait).
+    Wait Poll(int milliseconds);
+    // The lines read and not yet taken, oldest first.
+    std::deque<std::string>& Lines() { return m_lines; }
+
+    // From now on Ctrl-C (SIGINT) is noted for TakeInterrupt instead of ending the program.
+    static void CatchInterrupts();
+    // Whether Ctrl-C was pressed since the last call.
+    static bool TakeInterrupt();
+
+private:
+    int m_fd;
+    std::string m_partial;
+    std::deque<std::string> m_lines;
+    bool m_ended = false;
+};
+
+// The console's UI driver, which knows the dialog that is open: a typed line is awaited while the
+// dialog's worker may end it, and the sheet's page is shown at the prompt.
+class DialogTracker : public platform::UiDriver {
+public:
+    explicit DialogTracker(platform::UiDriver& inner) : m_inner(inner) {}
+    // The innermost open dialog; null for a message box, a file dialog or a pop-up menu, or none.
+    HWND Open() const { return m_open.empty() ? nullptr : m_open.back(); }
+
+    void RunModal(HWND dialog, UINT templateId) override;
+    int MessageBox(const platform::BoxRecord& box) override;
+    bool FileDialog(platform::FileDialogRequest& request) override;
+    UINT PopupMenu(const std::vector<std::pair<UINT, std::string>>& commands) override;
+    SHORT KeyState(int key) override { return m_inner.KeyState(key); }
+
+private:
+    platform::UiDriver& m_inner;
+    std::vector<HWND> m_open;
+};
+
+} // namespace host

@@ -1,0 +1,182 @@
+// zorhost typed at by hand: the built program on a pseudo-terminal, as a person at a terminal
+// sees it. Nothing is typed ahead; each step waits for what the console prints.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/testing/TempRoot.h"
+
+namespace {
+
+// zorhost on the terminal side of a pseudo-terminal; the test is the person at the keyboard.
+class Terminal {
+public:
+    explicit Terminal(const std::string& folder) {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) return;
+        const std::string name = ptsname(m_master);
+        const std::string program = platform::testing::BinDir() + "/zorhost";
+        m_pid = fork();
+        if (m_pid == 0) {
+            setsid();
+            const int terminal = open(name.c_str(), O_RDWR);
+            if (terminal < 0) _exit(127);
+            ioctl(terminal, TIOCSCTTY, 0);
+            dup2(terminal, 0);
+            dup2(terminal, 1);
+            dup2(terminal, 2);
+            if (terminal > 2) close(terminal);
+            close(m_master);
+            if (chdir(folder.c_str()) != 0) _exit(127);
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Terminal() {
+        if (m_pid > 0 && !m_status) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_master >= 0) close(m_master);
+    }
+    bool Started() const { return m_master >= 0 && m_pid > 0; }
+    void Type(const std::string& text) {
+        for (size_t done = 0; done < text.size();) {
+            const ssize_t n = write(m_master, text.data() + done, text.size() - done);
+            if (n <= 0) return;
+            done += static_cast<size_t>(n);
+        }
+    }
+    // Reads until the text has appeared after what was seen so far (at most the seconds).
+    bool WaitFor(const std::string& text, int seconds = 60) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (m_seen.find(text, m_from) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd p{m_master, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 200))) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = read(m_master, buffer, sizeof buffer);
+            if (n <= 0) return false; // the program ended
+            m_seen.append(buffer, static_cast<size_t>(n));
+        }
+        m_from = m_seen.find(text, m_from) + text.size();
+        return true;
+    }
+    // What the terminal showed since the last text waited for.
+    std::string Rest() const { return m_seen.substr(m_from); }
+    const std::string& Seen() const { return m_seen; }
+    // Waits for the program's end; answers its exit status (-1: still running or killed).
+    int Exit(int seconds = 30) {
+        for (int i = 0; i < seconds * 10; ++i) {
+            char buffer[4096];
+            pollfd p{m_master, POLLIN, 0};
+            if (poll(&p, 1, 0) > 0) {
+                const ssize_t n = read(m_master, buffer, sizeof buffer);
+                if (n > 0) m_seen.append(buffer, static_cast<size_t>(n));
+            }
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_status = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            usleep(100000);
+        }
+        return -1;
+    }
+
+private:
+    int m_master = -1;
+    pid_t m_pid = -1;
+    bool m_status = false;
+    std::string m_seen;
+    size_t m_from = 0;
+};
+
+// The Emulator Setting sheet as a person fills it in: the group of the simulated board, then its pages.
+void ConnectThroughTheSheet(Terminal& terminal) {
+    terminal.Type("connect\n");
+    ASSERT_TRUE(terminal.WaitFor("dialog> ")) << terminal.Seen();
+    terminal.Type("pick 1003 B1X-100\n");
+    ASSERT_TRUE(terminal.WaitFor("dialog> ")) << terminal.Seen();
+    for (const char* line : {"next\n", "dialog next\n", "next\n"}) {
+        terminal.Type(line);
+        // Each page reached is named at the prompt.
+        ASSERT_TRUE(terminal.WaitFor("  page: ")) << terminal.Seen();
+        ASSERT_TRUE(terminal.WaitFor("dialog> ")) << terminal.Seen();
+    }
+    terminal.Type("finish\n");
+    // The Connecting dialog ends by its worker: the connection finishes with nothing more typed.
+    ASSERT_TRUE(terminal.WaitFor("[dialog] Connecting")) << terminal.Seen();
+    ASSERT_TRUE(terminal.WaitFor("Initialize Tarnex Brindle1X: 0x00000000 (No error)\r\n")) << terminal.Seen();
+    ASSERT_TRUE(terminal.WaitFor("> ")) << terminal.Seen();
+}
+
+TEST(ConsoleOnATerminal, ConnectsStopsHaltsAndOpensTheSettingSheetWithoutInputTypedAhead) {
+    Terminal terminal(platform::testing::MakeTempDir("terminal"));
+    ASSERT_TRUE(terminal.Started());
+    ASSERT_TRUE(terminal.WaitFor("> ")) << terminal.Seen();
+    ConnectThroughTheSheet(terminal);
+    if (HasFatalFailure()) return;
+
+    // A second connect leaves the working connection alone.
+    terminal.Type("connect\n");
+    ASSERT_TRUE(terminal.WaitFor("connect: a target is already connected")) << terminal.Seen();
+
+    // A breakpoint in the program's loop: the stop after go is printed when it happens.
+    const struct {
+        const char* line;
+        const char* answer;
+    } steps[] = {{"download DemoB1X.mot\n", "download: 30 bytes"}, {"reset\n", "reset: PC=004000"},
+                 {"break 0x4004\n", "AddBreakpoint: 0x00000000 (No error)"}};
+    for (const auto& step : steps) {
+        terminal.Type(step.line);
+        ASSERT_TRUE(terminal.WaitFor(step.answer)) << step.line << terminal.Seen();
+    }
+    terminal.Type("go\n");
+    ASSERT_TRUE(terminal.WaitFor("Go: 0x00000000 (No error)")) << terminal.Seen();
+    ASSERT_TRUE(terminal.WaitFor("stopped at PC=004004\r\n> ")) << terminal.Seen();
+    terminal.Type("registers\n");
+    ASSERT_TRUE(terminal.WaitFor("PC   004004")) << terminal.Seen();
+
+    // Ctrl-C while the program runs halts it; the session goes on.
+    terminal.Type("break remove -1\n");
+    ASSERT_TRUE(terminal.WaitFor("RemoveBreakpoint: 0x00000000 (No error)")) << terminal.Seen();
+    terminal.Type("go\n");
+    // Go answers once the program runs.
+    ASSERT_TRUE(terminal.WaitFor("Go: 0x00000000 (No error)\r\n")) << terminal.Seen();
+    terminal.Type("\x03");
+    ASSERT_TRUE(terminal.WaitFor("Halt: 0x00000000 (No error)")) << terminal.Seen();
+    ASSERT_TRUE(terminal.WaitFor("stopped at PC=")) << terminal.Seen();
+    terminal.Type("echo still here\n");
+    ASSERT_TRUE(terminal.WaitFor("\r\nstill here\r\n")) << terminal.Seen();
+
+    // The Emulator Setting sheet opens from the menu while connected; cancelled, the session goes on.
+    terminal.Type("menu Emulator Setting...\n");
+    ASSERT_TRUE(terminal.WaitFor("[dialog] ")) << terminal.Seen();
+    ASSERT_TRUE(terminal.WaitFor("dialog> ")) << terminal.Seen();
+    // A console command typed at the dialog waits for it to close; the dialog is not given it.
+    terminal.Type("echo after the sheet\n");
+    ASSERT_TRUE(terminal.WaitFor("\"echo after the sheet\" is a console command")) << terminal.Seen();
+    terminal.Type("cancel\n");
+    ASSERT_TRUE(terminal.WaitFor("menu: Setup > Emulator > Emulator Setting...\r\n")) << terminal.Seen();
+    ASSERT_TRUE(terminal.WaitFor("> echo after the sheet\r\nafter the sheet\r\n")) << terminal.Seen();
+    terminal.Type("memory 0x600 4\n");
+    ASSERT_TRUE(terminal.WaitFor("00000600 ")) << terminal.Seen();
+
+    // Ctrl-D ends the session as quit does.
+    terminal.Type("\x04");
+    EXPECT_EQ(0, terminal.Exit()) << terminal.Seen();
+    EXPECT_NE(std::string::npos, terminal.Seen().find("Exit: 0x00000000 (No error)")) << terminal.Seen();
+}
+
+} // namespace

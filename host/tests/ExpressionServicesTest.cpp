@@ -1,0 +1,71 @@
+// The expression reader that the IDE's expression and debugger services share: numbers in a radix
+// and the narrowing of a value to the width the caller asks for.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/ExpressionServices.h"
+#include "host/ErrorTextService.h"
+
+namespace {
+
+constexpr HRESULT kInvalidExpression = static_cast<HRESULT>(0x80040905);
+constexpr HRESULT kResultTooLarge = static_cast<HRESULT>(0x80040908);
+
+TEST(ExpressionReader, ADigitIsBelowItsRadix) {
+    host::Evaluator eval;
+    const struct {
+        const char* text;
+        int radix;
+        HRESULT result;
+        ULONGLONG value;
+    } cases[] = {
+        {"7", 8, S_OK, 7},   {"8", 8, kInvalidExpression, 0},   {"17", 8, S_OK, 15},
+        {"9", 10, S_OK, 9},  {"A", 10, kInvalidExpression, 0},  {"1a", 10, kInvalidExpression, 0},
+        {"F", 16, S_OK, 15}, {"G", 16, kInvalidExpression, 0},  {"fg", 16, kInvalidExpression, 0},
+        {"1", 2, S_OK, 1},   {"2", 2, kInvalidExpression, 0},   {"H'G", 10, kInvalidExpression, 0},
+        {"D'A", 16, kInvalidExpression, 0}, {"D'99", 16, S_OK, 99},
+    };
+    for (const auto& c : cases) {
+        ULONGLONG value = 0;
+        EXPECT_EQ(c.result, eval.Evaluate(c.text, c.radix, value)) << c.text << " in radix " << c.radix;
+        if (c.result == S_OK) {
+            EXPECT_EQ(c.value, value) << c.text;
+        }
+    }
+}
+
+TEST(ExpressionReader, TheLargestValueOfEachWidthFitsAndOneMoreIsTooLarge) {
+    host::Evaluator eval;
+    host::ErrorTextService errors;
+    host::ExpressionService expressions(eval, errors);
+    host::DebuggerService debugger(eval);
+    auto evaluate = [](auto call, const char* text) {
+        BSTR b = platform::AnsiToBstr(text);
+        const HRESULT hr = call(b);
+        SysFreeString(b);
+        return hr;
+    };
+    BYTE byte = 0;
+    WORD word = 0;
+    DWORD dword = 0;
+    ULONGLONG wide = 0;
+    EXPECT_EQ(S_OK, evaluate([&](BSTR b) { return expressions.EvaluateByte(b, 16, &byte); }, "FF"));
+    EXPECT_EQ(0xFF, byte);
+    EXPECT_EQ(kResultTooLarge, evaluate([&](BSTR b) { return expressions.EvaluateByte(b, 16, &byte); }, "100"));
+    EXPECT_EQ(S_OK, evaluate([&](BSTR b) { return expressions.EvaluateWord(b, 16, &word); }, "FFFF"));
+    EXPECT_EQ(0xFFFF, word);
+    EXPECT_EQ(kResultTooLarge, evaluate([&](BSTR b) { return expressions.EvaluateWord(b, 16, &word); }, "10000"));
+    EXPECT_EQ(S_OK, evaluate([&](BSTR b) { return expressions.EvaluateLong(b, 16, &dword); }, "FFFFFFFF"));
+    EXPECT_EQ(0xFFFFFFFFu, dword);
+    EXPECT_EQ(kResultTooLarge, evaluate([&](BSTR b) { return expressions.EvaluateLong(b, 16, &dword); }, "100000000"));
+    EXPECT_EQ(S_OK, evaluate([&](BSTR b) { return debugger.EvaluateValue(b, 10, &dword); }, "4294967295"));
+    EXPECT_EQ(kResultTooLarge, evaluate([&](BSTR b) { return debugger.EvaluateValue(b, 10, &dword); }, "4294967296"));
+    EXPECT_EQ(S_OK, evaluate([&](BSTR b) { return expressions.EvaluateNumber(b, 16, &wide); }, "FFFFFFFFFFFFFFFF"));
+    EXPECT_EQ(~0ULL, wide);
+    // One more than 64 bits hold cannot be read at all.
+    EXPECT_EQ(kInvalidExpression,
+              evaluate([&](BSTR b) { return expressions.EvaluateNumber(b, 16, &wide); }, "10000000000000000"));
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// What the connection asks and tells the user against the simulated board: the driver choice when
+// the one driver lists more than one emulator, and the keep-flash boot's ID code failure.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/LinkMessageBox.h"
+#include "platform/usb/QiroUsb.h"
+#include "sim/SimulatedBoard.h"
+#include "target/core/ConnectionDialog.h"
+#include "target/core/tests/TargetTestSupport.h"
+#include "target/link/DriverDetailsDlg.h"
+#include "target/link/IdCodeDlg.h"
+#include "target/settings/EmulatorSettings.h"
+
+namespace {
+
+class ConnectionQuestionsTest : public targettest::TargetTest {
+protected:
+    void SetUp() override {
+        TargetTest::SetUp();
+        platform::usb::ResetDevices();
+        device = sim::DefaultEmulator();
+        ASSERT_TRUE(device);
+        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-100.cnf", "B1X-104");
+    }
+    void TearDown() override {
+        TheEmulatorTarget()->Exit();
+        board.reset();
+        device.reset();
+        platform::usb::ResetDevices();
+        TargetTest::TearDown();
+    }
+    void Session(int mode) {
+        WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-104\r\nEMUSEL=" + std::to_string(mode) +
+                     "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+    }
+    // Initialize with the Connecting dialog left to its worker; the texts of the component's own
+    // message boxes are collected beside those of the plain boxes.
+    // `asked` queues the scripts of the dialogs the connection shows before its messages.
+    HRESULT Initialize(const std::function<void()>& asked) {
+        ui.OnDialog(CDlgConnectionProgress::IDD, [](platform::DialogActor& dialog) {
+            dialog.PumpUntil([&] { return !IsWindowVisible(dialog.Window()); }, 50000);
+        });
+        asked();
+        for (int i = 0; i < 3; ++i)
+            ui.OnDialog(CLinkMessageBox::IDD, [this](platform::DialogActor& box) {
+                shown.push_back(box.Text(1285));
+                box.Click(IDOK);
+            });
+        BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
+        const HRESULT hr = TheEmulatorTarget()->Initialize(name);
+        SysFreeString(name);
+        for (const auto& box : ui.Boxes())
+            shown.push_back(box.text);
+        return hr;
+    }
+    bool Shown(const std::string& text) const { return std::find(shown.begin(), shown.end(), text) != shown.end(); }
+
+    std::shared_ptr<sim::EmulatorDevice> device;
+    std::unique_ptr<sim::SimulatedBoard> board;
+    std::vector<std::string> shown;
+};
+
+// No driver saved for the target and the one driver lists two emulators: the user chooses.
+TEST_F(ConnectionQuestionsTest, TwoEmulatorsOfTheOneDriverAskForAChoice) {
+    ASSERT_TRUE(platform::usb::AttachDevice(1, std::make_shared<sim::EmulatorDevice>(sim::kProductFirst, "TX0002"),
+                                            "TX0002"));
+    Session(kModeEraseFlashAndConnect);
+    bool chose = false;
+    EXPECT_EQ(E_FAIL, Initialize([&] {
+        ui.OnDialog(CDriverDetailsDlg::IDD, [&chose](platform::DialogActor& dialog) {
+            chose = true;
+            dialog.Click(IDCANCEL);
+        });
+    }));
+    EXPECT_TRUE(Shown("Please choose driver.")) << ::testing::PrintToString(shown);
+    EXPECT_TRUE(chose) << "the driver dialog was offered";
+}
+
+// The keep-flash boot whose ID code the user cannot give says in full what to check.
+TEST_F(ConnectionQuestionsTest, TheKeepFlashBootsIdCodeErrorAsksToConfirmTheFirmware) {
+    {
+        auto hold = device->Lock();
+        board->Relay().SetIdCode({0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07});
+    }
+    Session(kModeKeepFlashAndConnect);
+    EXPECT_EQ(E_FAIL, Initialize([&] {
+        ui.OnDialog(CIdCodeDlg::IDD, [](platform::DialogActor& dialog) { dialog.Click(IDCANCEL); });
+    }));
+    EXPECT_TRUE(Shown("ID code error !\nPlease confirm whether firmware is loaded.")) << ::testing::PrintToString(shown);
+}
+
+} // namespace
