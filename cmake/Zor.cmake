@@ -1,3 +1,54 @@
+# Precompiled headers. Every compilation of one kind shares one: the test programs (position-
+# independent executables, with GoogleTest), the system's libraries and the platform's libraries
+# (whose symbols stay visible). Each is made once by an owner target that carries none of the
+# per-target definitions, so that every target of its kind can take it as it is (a definition the
+# owner lacks does not spoil it; one it has and a user has differently would).
+set(ZOR_PCH_STD <algorithm> <atomic> <chrono> <cstring> <deque> <filesystem> <functional> <map>
+    <memory> <mutex> <set> <sstream> <string> <thread> <vector>)
+set(ZOR_PCH_PLATFORM ${PROJECT_SOURCE_DIR}/platform/win/WinTypes.h ${PROJECT_SOURCE_DIR}/platform/win/PathMap.h
+    ${PROJECT_SOURCE_DIR}/platform/afx/Wnd.h ${PROJECT_SOURCE_DIR}/platform/afx/App.h
+    ${PROJECT_SOURCE_DIR}/platform/afx/Controls.h)
+function(zor_pch_owners)
+  if(NOT ZOR_PCH)
+    return()
+  endif()
+  set(stub ${CMAKE_BINARY_DIR}/pch/PchOwner.cpp)
+  file(WRITE ${stub} "// The owner of a precompiled header: it compiles the header and nothing else.\nint main() { return 0; }\n")
+  foreach(kind libs platform)
+    add_library(zor_pch_${kind} OBJECT EXCLUDE_FROM_ALL ${stub})
+    target_include_directories(zor_pch_${kind} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_precompile_headers(zor_pch_${kind} PRIVATE ${ZOR_PCH_STD} ${ZOR_PCH_PLATFORM})
+  endforeach()
+  set_target_properties(zor_pch_platform PROPERTIES CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+  if(NOT ZOR_TESTS)
+    return()
+  endif()
+  add_executable(zor_pch_tests EXCLUDE_FROM_ALL ${stub})
+  target_include_directories(zor_pch_tests PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(zor_pch_tests PRIVATE GTest::gmock GTest::gtest)
+  zor_test_options(zor_pch_tests)
+  target_precompile_headers(zor_pch_tests PRIVATE ${ZOR_PCH_STD} <gmock/gmock.h> <gtest/gtest.h>
+    ${ZOR_PCH_PLATFORM} ${PROJECT_SOURCE_DIR}/platform/testing/ScriptedUiDriver.h)
+endfunction()
+
+# What every test program compiles with. Its own sources build unoptimised in the test build: a
+# test source's GoogleTest expansions took twice as long to compile at -O1 under the sanitizers,
+# while the code under test keeps its optimisation.
+function(zor_test_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  # GCC 12 reports string assignments of the tests' fixtures as overlapping copies when it inlines
+  # them at -O2 (a known false positive of that compiler).
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+endfunction()
+
+# `target` compiles with the precompiled header of `owner` (zor_pch_tests, zor_pch_libs or
+# zor_pch_platform).
+function(zor_use_pch target owner)
+  if(ZOR_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  endif()
+endfunction()
+
 # One static library per folder: every .cpp of the folder; its tests/*.cpp form one test program.
 #   zor_library(<name> [PLATFORM] [SHARDS n] [DEPS libs...] [TEST_DEPS libs...])
 # PLATFORM marks a folder of the platform layer: it is linked into the shared zorplatform
@@ -15,6 +66,9 @@ function(zor_library name)
       set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
       target_link_libraries(${name} PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
       set_property(GLOBAL APPEND PROPERTY ZOR_PLATFORM_LIBS ${name})
+      zor_use_pch(${name} zor_pch_platform)
+    else()
+      zor_use_pch(${name} zor_pch_libs)
     endif()
   else()
     add_library(${name} INTERFACE)
@@ -22,8 +76,9 @@ function(zor_library name)
     target_link_libraries(${name} INTERFACE ${Z_DEPS})
   endif()
   file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  if(tsrcs)
+  if(tsrcs AND ZOR_TESTS)
     add_executable(${name}_tests ${tsrcs})
+    zor_use_pch(${name}_tests zor_pch_tests)
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(Z_PLATFORM)
       target_link_libraries(${name}_tests PRIVATE zorplatform)
@@ -32,9 +87,7 @@ function(zor_library name)
     endif()
     target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name}_tests PRIVATE ${Z_TEST_DEPS} zor_testing GTest::gmock GTest::gtest)
-    # GCC 12 reports string assignments of the tests' fixtures as overlapping copies when it inlines
-    # them at -O2 (a known false positive of that compiler).
-    target_compile_options(${name}_tests PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+    zor_test_options(${name}_tests)
     target_compile_definitions(${name}_tests PRIVATE
       ZOR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests" ZOR_TEST_BIN_DIR="${ZOR_BIN_DIR}")
     # A hang fails fast instead of holding the whole run.
