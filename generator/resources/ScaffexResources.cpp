@@ -578,46 +578,47 @@ const platform::ResMenuItem kFileMenuItems[] = {
 };
 const platform::ResMenu kMenus[] = {{144, kFileMenuItems}};
 
+// A wizard page: a child window with its caption, 264 units wide at the sheet's origin, 150 high
+// unless it says otherwise.
+constexpr platform::ResDialog Page(UINT id, const char* caption, std::span<const platform::ResControl> controls) {
+    return {id, caption, WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, controls};
+}
+constexpr platform::ResDialog Page(UINT id, const char* caption, short height,
+                                   std::span<const platform::ResControl> controls) {
+    return {id, caption, WS_CHILD | WS_CAPTION, 0, 0, 264, height, nullptr, 0, controls};
+}
+
 const platform::ResDialog kDialogs[] = {
     // The new-project wizard.
-    {135, "Select Target CPU.Toolchain version", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kCpuPageControls},
-    {652, "Setting the Standard Library", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kCategoryPageControls},
+    Page(135, "Select Target CPU.Toolchain version", kCpuPageControls),
+    Page(652, "Setting the Standard Library", kCategoryPageControls),
     {107, "", WS_POPUP, 0, 0, 100, 50, nullptr, 0, kCategoryTextControls},
-    {136, "Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kKalyxOptionControls},
-    {137, "Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kVortaOptionControls},
-    {138, "Setting the Contents of Files to be Generated", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
-     kInitSetControls},
-    {140, "Changing the File Names to be Created", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
-     kFilesControls},
-    {141, "Setting the Stack Area", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kStackKalyxVortaControls},
-    {142, "Setting the Vector", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kVectorControls},
-    {656, "Setting the Target System for Debugging", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
-     kTargetChoiceExternalControls},
-    {658, "Setting the Debugger Options", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kTargetOptionControls},
-    {662, "Import Makefile", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kMakefileControls},
-    {663, "Setting the Stack Area", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kStackTesselGroupControls},
-    {664, "Setting the Contents of Files to be Generated", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
-     kInitSetTesselGroupControls},
-    {665, "Select RTOS", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kRtosControls},
-    {666, "Setting the Target System for Debugging", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
-     kTargetChoiceControls},
+    Page(136, "Option Setting", kKalyxOptionControls),
+    Page(137, "Option Setting", kVortaOptionControls),
+    Page(138, "Setting the Contents of Files to be Generated", kInitSetControls),
+    Page(140, "Changing the File Names to be Created", kFilesControls),
+    Page(141, "Setting the Stack Area", kStackKalyxVortaControls),
+    Page(142, "Setting the Vector", kVectorControls),
+    Page(656, "Setting the Target System for Debugging", kTargetChoiceExternalControls),
+    Page(658, "Setting the Debugger Options", kTargetOptionControls),
+    Page(662, "Import Makefile", kMakefileControls),
+    Page(663, "Setting the Stack Area", kStackTesselGroupControls),
+    Page(664, "Setting the Contents of Files to be Generated", kInitSetTesselGroupControls),
+    Page(665, "Select RTOS", kRtosControls),
+    Page(666, "Setting the Target System for Debugging", kTargetChoiceControls),
     // The debugger-only wizard.
-    {659, "Setting the Target System for Debugging", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
-     kTargetChoiceControls},
-    {660, "Setting the Debugger Options", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kTargetOptionControls},
-    {667, "Option Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kImportOptionControls},
-    {668, "Source File Generator Setting", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
-     kSourceGeneratorControls},
-    {8005, "Setting of Generation file and Options", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0,
-     kIccStartupControls},
-    {8006, "Orvi core", WS_CHILD | WS_CAPTION, 0, 0, 264, 150, nullptr, 0, kOrviCoreControls},
-    {653, "I/O Register", WS_CHILD | WS_CAPTION, 0, 0, 264, 90, nullptr, 0, kIoPageControls},
-    {654, "Stack", WS_CHILD | WS_CAPTION, 0, 0, 264, 90, nullptr, 0, kStackPageControls},
-    {661, "Target", WS_CHILD | WS_CAPTION, 0, 0, 264, 170, nullptr, 0, kReSelectTargetControls},
+    Page(659, "Setting the Target System for Debugging", kTargetChoiceControls),
+    Page(660, "Setting the Debugger Options", kTargetOptionControls),
+    Page(667, "Option Setting", kImportOptionControls),
+    Page(668, "Source File Generator Setting", kSourceGeneratorControls),
+    Page(8005, "Setting of Generation file and Options", kIccStartupControls),
+    Page(8006, "Orvi core", kOrviCoreControls),
+    Page(653, "I/O Register", 90, kIoPageControls),
+    Page(654, "Stack", 90, kStackPageControls),
+    Page(661, "Target", 170, kReSelectTargetControls),
     // The new-session wizard.
-    {8001, "New Session - Select CPU", WS_CHILD | WS_CAPTION, 0, 0, 264, 160, nullptr, 0, kSessionCpuControls},
-    {8002, "New Session - Target options", WS_CHILD | WS_CAPTION, 0, 0, 264, 160, nullptr, 0,
-     kSessionOptionControls},
+    Page(8001, "New Session - Select CPU", 160, kSessionCpuControls),
+    Page(8002, "New Session - Target options", 160, kSessionOptionControls),
     {157, "Edit Project Configuration Summary", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 300, 183,
      nullptr, 0, kReGenSummaryControls},
     {130, "Summary", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 300, 199, nullptr, 0,

@@ -22,50 +22,35 @@ int CHostAuxService::ColumnSlot39(const CString& t1, const CString& t2, int valu
 }
 // clang-format on
 
+namespace {
 // The slots that hand out a number: the caller's `out`, when given, gets it whatever the slot
-// answered, and the answer is made of both.
-int CHostAuxService::Slot17(int* out, const char* text, int value) {
-    if (!m_pService) return 1;
+// answered, and the answer is made of both; without the service, `missing`.
+template <class R, class Answer, class Slot, class... Args>
+R NumberSlot(IZAuxService* service, R missing, int* out, Answer answer, Slot slot, const Args&... args) {
+    if (!service) return missing;
     int got = 0;
-    HRESULT hr = Forward<Hr<>>(m_pService, &I::Slot17, Out(got), TextAddress(text), value);
+    const HRESULT hr = Forward<Hr<>>(service, slot, Out(got), args...);
     if (out) *out = got;
+    return answer(hr, got);
+}
+// S_OK and a number of 0 is success (0), anything else failure (1).
+int ZeroIsSuccess(HRESULT hr, int got) {
     return hr == S_OK && got == 0 ? 0 : 1;
 }
-int CHostAuxService::Slot19(int* out) {
-    if (!m_pService) return 1;
-    int got = 0;
-    HRESULT hr = Forward<Hr<>>(m_pService, &I::Slot19, Out(got));
-    if (out) *out = got;
+// The number itself after S_OK, else 1.
+int TheNumber(HRESULT hr, int got) {
     return hr == S_OK ? got : 1;
 }
-int CHostAuxService::Slot20(int* out) {
-    if (!m_pService) return 1;
-    int got = 0;
-    HRESULT hr = Forward<Hr<>>(m_pService, &I::Slot20, Out(got));
-    if (out) *out = got;
-    return hr == S_OK ? got : 1;
-}
-int CHostAuxService::Slot22(int* out) {
-    if (!m_pService) return 1;
-    int got = 0;
-    HRESULT hr = Forward<Hr<>>(m_pService, &I::Slot22, Out(got), 1);
-    if (out) *out = got;
-    return hr == S_OK && got == 0 ? 0 : 1;
-}
-int CHostAuxService::Slot25(int* out) {
-    if (!m_pService) return 1;
-    int got = 0;
-    HRESULT hr = Forward<Hr<>>(m_pService, &I::Slot25, Out(got));
-    if (out) *out = got;
-    return hr == S_OK && got == 1 ? 0 : 1;
-}
-BOOL CHostAuxService::Slot27(int* out) {
-    if (!m_pService) return FALSE;
-    int got = 0;
-    HRESULT hr = Forward<Hr<>>(m_pService, &I::Slot27, Out(got));
-    if (out) *out = got;
-    return hr == S_OK && got != 0;
-}
+} // namespace
+
+// clang-format off
+int CHostAuxService::Slot17(int* out, const char* text, int value) { return NumberSlot(m_pService, 1, out, ZeroIsSuccess, &I::Slot17, TextAddress(text), value); }
+int CHostAuxService::Slot19(int* out) { return NumberSlot(m_pService, 1, out, TheNumber, &I::Slot19); }
+int CHostAuxService::Slot20(int* out) { return NumberSlot(m_pService, 1, out, TheNumber, &I::Slot20); }
+int CHostAuxService::Slot22(int* out) { return NumberSlot(m_pService, 1, out, ZeroIsSuccess, &I::Slot22, 1); }
+int CHostAuxService::Slot25(int* out) { return NumberSlot(m_pService, 1, out, [](HRESULT hr, int got) { return hr == S_OK && got == 1 ? 0 : 1; }, &I::Slot25); }
+BOOL CHostAuxService::Slot27(int* out) { return NumberSlot<BOOL>(m_pService, FALSE, out, [](HRESULT hr, int got) { return hr == S_OK && got != 0; }, &I::Slot27); }
+// clang-format on
 
 // clang-format off
 int CHostAuxService::Slot23() { return Forward<OneIfNotSOk>(m_pService, &I::Slot23); }

@@ -1,7 +1,11 @@
 #include "tools/infocard/InfocardResources.h"
 
+#include <iterator>
+#include <utility>
+
 #include "platform/afx/App.h"
 #include "platform/afx/Controls.h"
+#include "platform/afx/ResourceRows.h"
 #include "platform/afx/ResourceText.h"
 #include "platform/afx/SystemMenu.h"
 
@@ -29,30 +33,25 @@ const platform::ResControl kMainControls[] = {
     {"Button", "", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 365, 175, 50, 14},
 };
 
-#define ZOR_PROFILE_ROW(label, edit, y)                                                                      \
-    {"Static", "", label, SS_RIGHT, 7, y + 2, 110, 8}, {                                                     \
-        "Edit", "", edit, kField, 122, y, 200, 12                                                            \
-    }
-
-const platform::ResControl kProfileControls[] = {
-    ZOR_PROFILE_ROW(1026, 1025, 7),
-    ZOR_PROFILE_ROW(1028, 1027, 22),
-    ZOR_PROFILE_ROW(1030, 1029, 37),
-    ZOR_PROFILE_ROW(1032, 1031, 52),
-    ZOR_PROFILE_ROW(1034, 1033, 67),
-    ZOR_PROFILE_ROW(1036, 1035, 82),
-    ZOR_PROFILE_ROW(1038, 1037, 97),
-    ZOR_PROFILE_ROW(1040, 1039, 112),
-    ZOR_PROFILE_ROW(1042, 1041, 127),
-    ZOR_PROFILE_ROW(1044, 1043, 142),
-    ZOR_PROFILE_ROW(1047, 1045, 157),
-    ZOR_PROFILE_ROW(1049, 1048, 172),
-    ZOR_PROFILE_ROW(1051, 1050, 187),
-    {"Static", "", IDC_PROFILE_NOTE, SS_LEFT, 7, 205, 200, 8},
-    {"Button", "", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 218, 220, 50, 14},
-    {"Button", "", IDCANCEL, kPush, 272, 220, 50, 14},
+// The profile's entries, one line each, 15 units apart: the label right-aligned before its field.
+struct ProfileLine {
+    UINT label, field;
 };
-#undef ZOR_PROFILE_ROW
+constexpr ProfileLine kProfileLines[] = {
+    {1026, 1025}, {1028, 1027}, {1030, 1029}, {1032, 1031}, {1034, 1033}, {1036, 1035}, {1038, 1037},
+    {1040, 1039}, {1042, 1041}, {1044, 1043}, {1047, 1045}, {1049, 1048}, {1051, 1050},
+};
+template <size_t... line> constexpr auto ProfileRows(std::index_sequence<line...>) {
+    return platform::rows::Controls(platform::rows::Labelled(
+        "", kProfileLines[line].label, SS_RIGHT, 7, 110,
+        {"Edit", "", kProfileLines[line].field, kField, 122, static_cast<short>(7 + 15 * line), 200, 12})...);
+}
+
+constexpr auto kProfileControls = platform::rows::Controls(
+    ProfileRows(std::make_index_sequence<std::size(kProfileLines)>()),
+    platform::ResControl{"Static", "", IDC_PROFILE_NOTE, SS_LEFT, 7, 205, 200, 8},
+    platform::ResControl{"Button", "", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 218, 220, 50, 14},
+    platform::ResControl{"Button", "", IDCANCEL, kPush, 272, 220, 50, 14});
 
 const platform::ResDialog kDialogs[] = {
     {IDD_ABOUTBOX, "Version of Infocard", DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,

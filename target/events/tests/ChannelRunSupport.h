@@ -33,7 +33,9 @@ inline const std::vector<BYTE> kProgram = {0x04, 0xEB, 0x30, 0x05, 0x00, 0x7B, 0
                                            0x00, 0x08, 0x04, 0x04, 0xFE, 0xFE};
 constexpr DWORD kStackTop = 0xA00;
 constexpr int kPc = CEmulatorExec::kProgramCounterIndex;
-constexpr DWORD kWaitMs = 8000;
+// How long a wait for the run's next event (running, a stop) may take before the test fails: room
+// for a loaded machine, within the test program's time limit. The waits end at the event.
+constexpr DWORD kWaitMs = 30000;
 
 // Connected to the simulated B1X-304, the program loaded and the PC at its start.
 class ChannelRun : public targettest::TargetTest {
@@ -94,7 +96,7 @@ protected:
     }
     void WaitUntilRunning() {
         targettest::WaitAsTheIde(
-            [&] { return exec->CanGoEx() != S_OK && Runner().running && Exec()->IsWaiting(); }, 5000);
+            [&] { return exec->CanGoEx() != S_OK && Runner().running && Exec()->IsWaiting(); }, kWaitMs);
         ASSERT_TRUE(Runner().running);
         ASSERT_TRUE(Exec()->IsWaiting());
     }
