@@ -42,6 +42,11 @@ TEST(AuxService, ListsAndWithheldServices) {
     EXPECT_EQ(2, list.GetCount());
     client.Slot93(list);
     EXPECT_EQ("[\"x\",\"y\"]", ide.scripted.responder.Calls("IZAuxService", 93)[0].args[0]);
+    // A number slot hands its number out also when it fails.
+    ide.scripted.responder.Script("IZAuxService", 19, {E_FAIL, {{0, 6LL}}});
+    int number = 0;
+    EXPECT_EQ(1, client.Slot19(&number));
+    EXPECT_EQ(6, number);
 
     host::StandIn bare;
     bare.host.RemoveService(IID_IZAuxService);
