@@ -21,7 +21,7 @@ set(ZOR_LAYERS
   target/dll 4
   driver/dll 4
   host 4
-  fuzz 4)
+  fuzz 5)
 
 set(groups "")
 set(levels "")
