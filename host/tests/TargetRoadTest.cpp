@@ -297,7 +297,7 @@ TEST_F(TargetRoadTest, TheIdeWorksOnRegistersRamAndFlashThroughTheMemoryServer) 
         const char* area;
         DWORD at;
         bool onTarget; // else in the flash image until the flush
-        bool fills;    // the command engine fills no internal I/O
+        bool fills;    // the command engine fills no internal I/O: the fill fails
     } cases[] = {{"registers", 0x0300, true, false}, {"RAM", 0x0500, true, true}, {"program flash", 0x5000, false, true}};
     const Bytes flashBefore = FlashBytes(0x5000, 24);
     for (const auto& c : cases) {
@@ -313,7 +313,9 @@ TEST_F(TargetRoadTest, TheIdeWorksOnRegistersRamAndFlashThroughTheMemoryServer) 
         const BYTE pattern = 0xA5;
         Bytes unfilled(8);
         ASSERT_EQ(S_OK, server->ReadMemory(a + 8, a + 15, 1, unfilled.data()));
-        ASSERT_EQ(S_OK, server->FillMemory(a + 8, a + 15, 1, &pattern));
+        // A fill the engine refuses fails; nothing was filled.
+        const HRESULT filled = server->FillMemory(a + 8, a + 15, 1, &pattern);
+        EXPECT_EQ(c.fills, SUCCEEDED(filled)) << std::hex << filled;
         ASSERT_EQ(S_OK, server->ReadMemory(a + 8, a + 15, 1, read.data()));
         EXPECT_EQ(c.fills ? Bytes(8, 0xA5) : unfilled, read);
 

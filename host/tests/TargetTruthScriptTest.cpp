@@ -1,49 +1,105 @@
 // What a user of zorhost sees when the target cannot do what a script line asks, against the
-// simulated board: a write or read that the emulator never answers fails the line, a download into
-// addresses the device does not have fails without a byte count, and the bytes under a breakpoint
-// and the breakpoints of an earlier connection are the user's, not stale ones.
+// simulated board: the bytes under a breakpoint are the user's, not stale ones; a download into
+// addresses the device does not have fails without a byte count; and a write or read that the
+// emulator never answers fails the line.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/tests/ConsoleBoardSupport.h"
+#include "platform/testing/TempRoot.h"
 #include "platform/win/Clock.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// The demonstration program in flash and the CPU reset to its entry (0x4000): a loop of a
-// no-operation, a call of the routine at 0x4010, a no-operation at 0x4004 and a jump back.
-const std::string kProgram = "download DemoB1X.mot\nreset\n";
+// Connects through the Emulator Setting sheet as a person would; then the demonstration program in
+// flash and the CPU reset to its entry (0x4000): a loop of a no-operation, a call of the routine at
+// 0x4010, a no-operation at 0x4004 and a jump back.
+const char kConnectAndLoad[] = "connect\n"
+                               "dialog pick 1003 B1X-100\n"
+                               "dialog next\n"
+                               "dialog next\n"
+                               "dialog next\n"
+                               "dialog finish\n"
+                               "download DemoB1X.mot\n"
+                               "reset\n";
 
+// `zorhost --script` on the script text, in a platform root of its own (its breakpoint list
+// included); answers what it printed, its exit status in `status`.
+std::string RunZorhost(const std::string& text, int& status) {
+    const std::string dir = platform::testing::MakeTempDir("truth");
+    platform::testing::WriteFile(dir + "/truth.zs", text);
+    return platform::testing::RunCommand("ZOR_ROOT=" + dir + "/root " + platform::testing::BinDir() +
+                                             "/zorhost --script " + dir + "/truth.zs",
+                                         status);
+}
+
+// What the script printed for the n-th line that is `command` (0 for the first).
+std::string AnswerTo(const std::string& out, const std::string& command, int n = 0) {
+    std::vector<std::pair<std::string, std::string>> answers;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("> ", 0) == 0)
+            answers.push_back({line.substr(2), ""});
+        else if (!answers.empty())
+            answers.back().second += line + "\n";
+    }
+    for (const auto& [line, answer] : answers)
+        if (line == command && n-- == 0) return answer;
+    return "(no line " + command + ")";
+}
+
+// The byte a breakpoint put back is the one the user left there before the go, not the one it found
+// when it was set.
+TEST(TargetTruthScript, ARemovedBreakpointLeavesTheUsersByte) {
+    int status = -1;
+    const std::string out = RunZorhost(std::string(kConnectAndLoad) +
+                                           "write 0x600 0x55\n"
+                                           "break 0x600\n"
+                                           "write 0x600 0x00\n"
+                                           "go\n"
+                                           "halt\n"
+                                           "break remove 0\n"
+                                           "memory 0x600 4\n"
+                                           "quit\n",
+                                       status);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ("00000600  00 6F 72 68\n", AnswerTo(out, "memory 0x600 4")) << out;
+}
+
+// A program at an address the device does not have: the area message stays, the download fails and
+// no byte count is shown.
+TEST(TargetTruthScript, ADownloadOutsideTheDeviceFails) {
+    const std::string dir = platform::testing::MakeTempDir("high");
+    // One S2 record of four bytes at 0x20000.
+    platform::testing::WriteFile(dir + "/high.mot", "S208020000112233444B\r\nS804000000FB\r\n");
+    int status = -1;
+    const std::string line = "download " + dir + "/high.mot";
+    const std::string out = RunZorhost(std::string(kConnectAndLoad) + line + "\necho never\n", status);
+    EXPECT_NE(0, status) << out;
+    const std::string answer = AnswerTo(out, line);
+    EXPECT_TRUE(Has(answer, " Memory area error. It is outside the effective address range. \n")) << out;
+    EXPECT_TRUE(Has(answer, "download: WriteMemory: 0x8")) << out;
+    EXPECT_FALSE(Has(answer, " bytes in ")) << out;
+    EXPECT_TRUE(Has(answer, "script stopped at line 9\n")) << out;
+    EXPECT_FALSE(Has(out, "never")) << out;
+}
+
+// A write or read that the emulator does not answer fails: neither a success code nor 0xFF bytes
+// are shown for it, and a script stops there. The fault is put into the board the console runs on.
 class TargetTruthScriptTest : public hosttest::ConsoleOnBoard {
 protected:
-    void SetUp() override {
-        Unplug();
-        Plug("B1X-104", "truth", 0);
-    }
-    // Runs a script in the console's script mode; answers its exit status, the console's text in
-    // `said`.
-    int Script(const std::string& text, std::string& said) {
-        if (Has(text, "connect\n")) LeaveConnectingToWorker();
-        std::istringstream in(text);
-        session->out.str("");
-        const int status = session->console.Run(in, true);
-        said = session->out.str();
-        return status;
-    }
-    Bytes OnChip(uint32_t address, size_t n) {
-        Bytes bytes(n);
+    void SetUp() override { Plug("B1X-104", "truth", 0); }
+    void DropTheNextReply() {
         auto lock = board->Device().Lock();
-        board->Chip().Memory().Read(address, bytes.data(), n);
-        return bytes;
+        board->Firmware().DropReplies(1);
     }
     std::string HostOutput() {
         std::string text;
@@ -53,87 +109,34 @@ protected:
     }
 };
 
-// The byte a breakpoint put back is the one the user left there before the go, not the one it found
-// when it was set.
-TEST_F(TargetTruthScriptTest, ARemovedBreakpointLeavesTheUsersByte) {
+TEST_F(TargetTruthScriptTest, AWriteOrReadThatTimedOutFails) {
+    Line("connect");
     std::string said;
-    EXPECT_EQ(0, Script("connect\n" + kProgram +
-                            "write 0x600 0x55\n"
-                            "break 0x600\n"
-                            "write 0x600 0x00\n"
-                            "go\n"
-                            "halt\n"
-                            "break remove 0\n"
-                            "memory 0x600 4\n",
-                        said))
-        << said;
-    EXPECT_TRUE(Has(said, "00000600  00 6F 72 68\n")) << said;
-    EXPECT_EQ(0x00, OnChip(0x600, 1)[0]);
-}
-
-// A write or a read that the emulator does not answer fails, and the script stops there: neither
-// a success code nor 0xFF bytes are shown for it.
-TEST_F(TargetTruthScriptTest, AWriteOrReadThatTimedOutFailsTheLine) {
-    for (const std::string line : {"write 0x600 0x11 0x22", "memory 0x600 4"}) {
-        SCOPED_TRACE(line);
-        TearDown();
-        SetUp();
-        std::string said;
-        ASSERT_EQ(0, Script("connect\n", said)) << said;
-        const Bytes before = OnChip(0x600, 2);
-        {
-            auto lock = board->Device().Lock();
-            board->Firmware().DropReplies(1);
-        }
-        {
-            platform::ScopedFakeClock clock;
-            EXPECT_EQ(1, Script(line + "\necho never\n", said)) << said;
-        }
-        EXPECT_TRUE(Has(said, "*** 05:Communication timeout error)\n")) << said;
-        EXPECT_TRUE(Has(said, "script stopped at line 1\n")) << said;
-        EXPECT_FALSE(Has(said, "0x00000000")) << said;
-        EXPECT_FALSE(Has(said, "FF FF")) << said;
-        EXPECT_FALSE(Has(said, "never")) << said;
-        EXPECT_EQ(before, OnChip(0x600, 2));
-        EXPECT_TRUE(Has(HostOutput(), "Communication timeout error\n")) << HostOutput();
+    {
+        platform::ScopedFakeClock clock;
+        DropTheNextReply();
+        said = Line("memory 0x600 4", host::Outcome::Failed);
     }
-}
+    EXPECT_TRUE(Has(said, "ReadMemory: 0x8")) << said;
+    EXPECT_TRUE(Has(said, "(*** 05:Communication timeout error)\n")) << said;
+    EXPECT_FALSE(Has(said, "FF FF")) << said;
+    EXPECT_TRUE(Has(HostOutput(), "Communication timeout error\n")) << HostOutput();
 
-// A program at an address the device does not have: the area message stays, the download fails and
-// no byte count is shown.
-TEST_F(TargetTruthScriptTest, ADownloadOutsideTheDeviceFails) {
-    const std::string file = folder + "/high.mot";
-    // One S2 record of four bytes at 0x20000.
-    platform::testing::WriteFile(file, "S208020000112233444B\r\nS804000000FB\r\n");
-    std::string said;
-    EXPECT_EQ(1, Script("connect\ndownload " + file + "\necho never\n", said)) << said;
-    EXPECT_TRUE(Has(said, "download: WriteMemory: 0x8")) << said;
-    EXPECT_FALSE(Has(said, " bytes in ")) << said;
-    EXPECT_TRUE(Has(said, "script stopped at line 2\n")) << said;
-    EXPECT_TRUE(Has(HostOutput(), "Memory area error. It is outside the effective address range.")) << HostOutput();
-}
-
-// A breakpoint of a connection that ended is gone with it: after a new connection the go runs past
-// its address until it is halted.
-TEST_F(TargetTruthScriptTest, ABreakpointDoesNotOutliveItsConnection) {
-    std::string said;
-    EXPECT_EQ(0, Script("connect\n" + kProgram +
-                            "break 0x4004\n"
-                            "go\n"
-                            "wait\n"
-                            "disconnect\n",
-                        said))
-        << said;
-    EXPECT_TRUE(Has(said, "+++:BREAK POINT")) << said;
-    EXPECT_EQ(0, Script("connect\n" + kProgram +
-                            "break list\n"
-                            "go\n"
-                            "halt\n",
-                        said))
-        << said;
-    EXPECT_TRUE(Has(said, "IDE breakpoints: 0\n")) << said;
-    EXPECT_FALSE(Has(said, "+++:BREAK POINT")) << said;
-    EXPECT_TRUE(Has(said, "+++:BREAK KEY")) << said;
+    // A new connection, and a script whose write times out.
+    Line("disconnect");
+    Line("connect");
+    session->out.str("");
+    {
+        platform::ScopedFakeClock clock;
+        DropTheNextReply();
+        std::istringstream script("write 0x600 0x11 0x22\necho never\n");
+        EXPECT_EQ(1, session->console.Run(script, true));
+    }
+    said = session->out.str();
+    EXPECT_TRUE(Has(said, "> write 0x600 0x11 0x22\nWriteMemory: 0x8")) << said;
+    EXPECT_TRUE(Has(said, "(*** 05:Communication timeout error)\nscript stopped at line 1\n")) << said;
+    EXPECT_FALSE(Has(said, "WriteMemory: 0x00000000")) << said;
+    EXPECT_FALSE(Has(said, "never")) << said;
 }
 
 } // namespace

@@ -443,6 +443,21 @@ TEST_F(CommandEngineTest, WritabilityOfABreakCode) {
     EXPECT_EQ(0x11, memory.bytes[0x100]);
     memory.writeFails = {{0x300, LinkWord('M', 'O')}};
     EXPECT_EQ(1, writer.VerifyBreakWritable(0x300));
+
+    // The test leaves the byte it found, not one saved earlier: after the set, and over a break
+    // code of a go that the program has since replaced.
+    memory.writeFails.clear();
+    memory.bytes[0x100] = 0x66;
+    EXPECT_EQ(0, writer.VerifyBreakWritable(0x100));
+    EXPECT_EQ(0x66, memory.bytes[0x100]);
+    writer.MarkBreaks(1);
+    memory.readFails.clear();
+    ASSERT_EQ(0, writer.InsertBreaks());
+    memory.bytes[0x100] = 0x77;
+    EXPECT_EQ(0, writer.VerifyBreakWritable(0x100));
+    EXPECT_EQ(0x77, memory.bytes[0x100]);
+    EXPECT_EQ(0, writer.RemoveInsertedBreaks(-1));
+    EXPECT_EQ(0x77, memory.bytes[0x100]);
 }
 
 TEST_F(CommandEngineTest, ControlRegistersAreClearedUpToTheFirstFailure) {

@@ -11,6 +11,8 @@
 #include "platform/win/Clock.h"
 #include "sim/SimulatedBoard.h"
 #include "target/core/BreakProcessor.h"
+#include "target/core/BreakpointTable.h"
+#include "target/core/CommandEngine.h"
 #include "target/core/ConnectionDialog.h"
 #include "target/core/EmulatorCfg.h"
 #include "target/core/StatusPages.h"
@@ -220,6 +222,19 @@ TEST_F(ConnectionTest, TheIdeReadsAndWritesTargetRamOnceConnected) {
     EXPECT_FALSE(TheBreakProcessor());
     EXPECT_FALSE(TheRunPause());
     EXPECT_FALSE(TheRunPauseHooks().suspend);
+}
+
+// The engine's breakpoints go with the connection: a new one starts without them, so that no break
+// code of an earlier program stops this one where no breakpoint lists it.
+TEST_F(ConnectionTest, ANewConnectionStartsWithoutTheLastOnesBreakpoints) {
+    WriteSession(Session(kModeKeepFlashAndConnect));
+    ASSERT_EQ(S_OK, Initialize());
+    TheCommandEngine()->PcBreakCommand(0, 0x4004, 0, 0);
+    ASSERT_EQ(1, ThePcBreakTable().count);
+    EXPECT_EQ(S_OK, target.Exit());
+    Plug();
+    ASSERT_EQ(S_OK, Initialize());
+    EXPECT_EQ(0, ThePcBreakTable().count);
 }
 
 // Each road on which the connection fails ends with its message, the target unconnected with every

@@ -6,6 +6,7 @@
 #include "target/core/BreakProcessor.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/GoCommand.h"
+#include "target/core/MonitorControl.h"
 #include "target/core/MemoryCommandSet.h"
 #include "target/core/RunPause.h"
 #include "target/core/SingleStep.h"
@@ -154,6 +155,8 @@ TEST_F(BreakProcessingTest, AStopIsReportedOnce) {
 // A reset of the target is reported by every run it ends, not only the first, and each time the
 // register cache starts from the device's reset values.
 TEST_F(BreakProcessingTest, EveryTargetResetIsReportedAndResetsTheRegisters) {
+    CMonitorControl control;
+    TheMonitorControl() = &control;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         Load({kNop, kNop, kBreakCode});
@@ -167,6 +170,7 @@ TEST_F(BreakProcessingTest, EveryTargetResetIsReportedAndResetsTheRegisters) {
         EXPECT_EQ(0u, processor->IsRunning());
         EngineCommandState = kEngineTaken;
     }
+    TheMonitorControl() = nullptr;
 }
 
 // An illegal-instruction stop leaves the PC behind the code that stopped it on the protocol types
@@ -175,12 +179,14 @@ TEST_F(BreakProcessingTest, AnIllegalInstructionStopStepsThePcBackOnProtocolType
     const DWORD saved = TheDevice().protocolType;
     for (const DWORD type : {1u, 3u, 4u}) {
         SCOPED_TRACE(type);
-        TheDevice().protocolType = type;
         Load({kNop, kNop, kBreakCode});
         Request(2, kProgram);
         ReportNextStopAs(LinkWord('I', 'L'));
         Start(kRunGo);
+        // The board's own run and stop exchanges; the type decides only what the stop does.
+        TheDevice().protocolType = type;
         Poll();
+        TheDevice().protocolType = saved;
         EXPECT_EQ(type <= 3 ? kProgram + 1 : kProgram + 2, TheRegisterCache()[kSlotPc]);
         EngineCommandState = kEngineTaken;
     }
@@ -279,6 +285,30 @@ TEST_F(BreakProcessingTest, TheRestoreAfterARunPutsBackTheByteTheBreakCodeReplac
     EXPECT_EQ(kBreakCode, TargetBytes(kProgram + 2, 1)[0]);
     engine->PcBreakCommand(1, kProgram + 2, 0, 0);
     EXPECT_EQ(kBreakCode, TargetBytes(kProgram + 2, 1)[0]);
+}
+
+// After a stop the break code still stands at the breakpoint, and the memory view shows it. A
+// write of the code's own value there (a rewrite of what the view showed) leaves the program's byte
+// under it; any other value replaces the code and is what the removal leaves.
+TEST_F(BreakProcessingTest, AWriteOverAStandingBreakCodeKeepsTheByteUnderItUnlessItReplacesTheCode) {
+    const struct {
+        BYTE written;
+        BYTE left;
+    } cases[] = {{kBreakCode, kNop}, {0x77, 0x77}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.written));
+        Load({kNop, kNop, kNop, kNop});
+        SetBreak(kProgram + 2);
+        Request(2, kProgram);
+        ASSERT_EQ(0, engine->GoCommand());
+        EngineCommandState = kEngineTaken;
+        ASSERT_EQ(std::string(kMarkers) + " +++:BREAK POINT\r\n", Poll());
+        engine->WriteMemoryCommand(kProgram + 2, &c.written, 1, 1, 0);
+        EngineCommandState = kEngineTaken;
+        engine->PcBreakCommand(1, kProgram + 2, 0, 0);
+        EXPECT_EQ(c.left, TargetBytes(kProgram + 2, 1)[0]);
+        EXPECT_EQ(0, ThePcBreakTable().count);
+    }
 }
 
 // The engine's stop after the first instruction stands when the target refuses to go on: the go
