@@ -13,7 +13,8 @@ function(zor_pch_owners)
     return()
   endif()
   set(stub ${CMAKE_BINARY_DIR}/pch/PchOwner.cpp)
-  file(WRITE ${stub} "// The owner of a precompiled header: it compiles the header and nothing else.\nint main() { return 0; }\n")
+  # Written only when it changes, so that a new configuration compiles nothing again.
+  file(CONFIGURE OUTPUT ${stub} CONTENT "// The owner of a precompiled header: it compiles the header and nothing else.\nint main() { return 0; }\n")
   foreach(kind libs platform)
     add_library(zor_pch_${kind} OBJECT EXCLUDE_FROM_ALL ${stub})
     target_include_directories(zor_pch_${kind} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -33,8 +34,8 @@ function(zor_pch_owners)
 endfunction()
 
 # What every test program compiles with. Its own sources build unoptimised in the test build: a
-# test source's GoogleTest expansions took twice as long to compile at -O1 under the sanitizers,
-# while the code under test keeps its optimisation.
+# test source's GoogleTest expansions took two to three times as long to compile at -O1 under the
+# sanitizers, while the code under test keeps its optimisation.
 function(zor_test_options target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
   # GCC 12 reports string assignments of the tests' fixtures as overlapping copies when it inlines
