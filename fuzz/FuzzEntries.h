@@ -34,6 +34,10 @@ int InstallerRecord(const uint8_t* data, size_t size);
 // The input is a project's setup file (".pgs"), read into a re-generation record, and a toolchain
 // profile, read section by section.
 int GeneratorSetupFiles(const uint8_t* data, size_t size);
+// The first byte picks the first of the driver's commands that read from the emulator; the rest is
+// what the emulator sends once the driver is connected, one reply (a 16-bit little-endian length
+// and its bytes) for each transfer the driver writes.
+int DeviceReplies(const uint8_t* data, size_t size);
 // --- zor_fuzz_target ---
 // The input is a group's device file (and the firmware information file it may name) with its
 // devices' sections, and the generator's device table "PgDef.ini"; its first line is also a debugger
