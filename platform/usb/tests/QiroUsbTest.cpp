@@ -174,6 +174,15 @@ TEST_F(QiroUsb, ReadsCompleteWhenTheDeviceSends) {
     EXPECT_EQ(Finish(handle, FALSE, &ov), 4u);
     EXPECT_EQ(Finish(handle, ReadFile(handle, buffer, 64, &n, &ov), &ov), 6u);
     EXPECT_EQ(buffer[0], 5);
+
+    // A read that finds its data there completes at once: it answers TRUE with the count.
+    EXPECT_EQ(Finish(handle, WriteFile(handle, data, 10, nullptr, &wov), &wov), 10u);
+    n = 0;
+    ResetEvent(event);
+    SetLastError(ERROR_IO_PENDING);
+    EXPECT_TRUE(ReadFile(handle, buffer, 64, &n, &ov));
+    EXPECT_EQ(n, 10u);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
 }
 
 TEST_F(QiroUsb, CancelEndsOnlyTheCallersRequests) {
