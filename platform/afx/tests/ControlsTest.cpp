@@ -114,6 +114,11 @@ TEST_F(ControlsTest, ListBoxSingleAndMultipleSelection) {
         single.AddString(s);
         multi.AddString(s);
     }
+    // An item goes in anywhere up to the end; past the end is refused.
+    EXPECT_EQ(single.InsertString(3, "d"), 3);
+    EXPECT_EQ(single.InsertString(5, "x"), LB_ERR);
+    EXPECT_EQ(single.GetCount(), 4);
+    single.DeleteString(3);
     EXPECT_EQ(single.GetSelCount(), LB_ERR);
     EXPECT_EQ(single.SetCurSel(1), 1);
     EXPECT_EQ(single.GetSel(1), 1);
@@ -220,6 +225,10 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     EXPECT_EQ(list.GetItemText(0, 0), "item0");
     EXPECT_EQ(list.GetItemText(1, 0), "item1");
     EXPECT_EQ(list.GetItemText(2, 0), "item2");
+    // A buffer of no characters takes nothing, not even the terminating zero.
+    char kept[4] = "abc";
+    EXPECT_EQ(list.GetItemText(0, 0, kept, 0), 0);
+    EXPECT_STREQ(kept, "abc");
     // Clicks below the last row hit nothing.
     UINT flags = 0;
     EXPECT_EQ(list.HitTest(CPoint(5, 200), &flags), -1);
@@ -227,6 +236,18 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     CRect row;
     list.GetItemRect(1, &row, LVIR_BOUNDS);
     EXPECT_EQ(list.HitTest(row.CenterPoint()), 1);
+}
+
+// In a single-selection list, selecting an item takes the selection from the one that had it.
+TEST_F(ControlsTest, ASingleSelectionListViewKeepsOneItemSelected) {
+    CListCtrl list;
+    list.Create(WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, r, &parent, 32);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    for (int i = 0; i < 3; ++i) list.InsertItem(i, "item");
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
 }
 
 TEST_F(ControlsTest, ListViewLabelEditingTakesTheTextOnlyWhenTheParentAccepts) {
@@ -350,6 +371,34 @@ TEST_F(ControlsTest, EditsNotifyChangesByTyping) {
         edit.SendMessage(WM_CHAR, 'x', 0);
         EXPECT_EQ(changes(id), c.afterSetText + 2) << c.style;
         ++id;
+    }
+}
+
+// The editing keys: backspace takes the character before the caret, delete the one behind it, and
+// either takes a selection whole; at the ends of the text they take nothing.
+TEST_F(ControlsTest, BackspaceAndDeleteTakeTheCharacterBesideTheCaretOrTheSelection) {
+    CEdit edit;
+    edit.Create(WS_VISIBLE, r, &parent, 80);
+    edit.SetWindowText("abcdef");
+    auto text = [&] {
+        CString t;
+        edit.GetWindowText(t);
+        return std::string(t.GetString());
+    };
+    const struct {
+        int start, end;
+        UINT message;
+        WPARAM key;
+        const char* after;
+    } keys[] = {
+        {3, 3, WM_CHAR, 8, "abdef"},        {2, 2, WM_KEYDOWN, VK_DELETE, "abef"},
+        {1, 3, WM_CHAR, 8, "af"},           {0, 1, WM_KEYDOWN, VK_DELETE, "f"},
+        {0, 0, WM_CHAR, 8, "f"},            {1, 1, WM_KEYDOWN, VK_DELETE, "f"},
+    };
+    for (const auto& k : keys) {
+        edit.SetSel(k.start, k.end);
+        edit.SendMessage(k.message, k.key, 0);
+        EXPECT_EQ(k.after, text()) << k.start << " " << k.key;
     }
 }
 

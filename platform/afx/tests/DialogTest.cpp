@@ -182,6 +182,32 @@ TEST_F(UiTest, NumberFieldsTakeExactlyTheRangeOfTheirType) {
     form.DestroyWindow();
 }
 
+// A dialog item's number takes a minus sign only when a signed number is asked for.
+TEST_F(UiTest, DialogItemNumbersTakeASignOnlyWhenSigned) {
+    CWnd form;
+    ASSERT_TRUE(form.CreateEx(0, "#32770", "form", WS_POPUP, RECT{0, 0, 200, 100}, nullptr, 0));
+    CEdit field;
+    ASSERT_TRUE(field.Create(WS_VISIBLE | WS_TABSTOP, RECT{0, 0, 100, 20}, &form, kEditCount));
+    const struct {
+        const char* text;
+        BOOL isSigned;
+        BOOL translated;
+        int value;
+    } cases[] = {
+        {"42", TRUE, TRUE, 42},   {" 42 ", FALSE, TRUE, 42}, {"-42", TRUE, TRUE, -42},
+        {"-42", FALSE, FALSE, 0}, {"-", TRUE, FALSE, 0},     {"4-2", TRUE, FALSE, 0},
+    };
+    for (const auto& c : cases) {
+        field.SetWindowText(c.text);
+        BOOL translated = !c.translated;
+        UINT value = GetDlgItemInt(form.m_hWnd, kEditCount, &translated, c.isSigned);
+        EXPECT_EQ(c.translated, translated) << c.text << " " << c.isSigned;
+        EXPECT_EQ(c.value, static_cast<int>(value)) << c.text << " " << c.isSigned;
+    }
+    field.DestroyWindow();
+    form.DestroyWindow();
+}
+
 // A radio group ends at the next button that starts a group, even when the group has one button.
 TEST_F(UiTest, ARadioGroupOfOneButtonEndsAtTheNextGroup) {
     CWnd form;

@@ -56,6 +56,10 @@ TEST_F(ResourceTest, StringsComeFromTheCurrentResourceModule) {
     EXPECT_EQ(LoadStringA(lib, 2, buf, sizeof buf), 6);
     EXPECT_STREQ(buf, "Second");
     EXPECT_EQ(LoadStringA(lib, 3, buf, sizeof buf), 0);
+    // A buffer of no characters takes nothing.
+    std::strcpy(buf, "kept");
+    EXPECT_EQ(LoadStringA(lib, 2, buf, 0), 0);
+    EXPECT_STREQ(buf, "kept");
     platform::ResetModuleStates();
     EXPECT_FALSE(s.LoadString(1));
 }

@@ -69,4 +69,12 @@ TEST(WindowEnum, TheForegroundLockIsOnlyRecorded) {
     platform::ResetForegroundLock();
 }
 
+// The stand-in has one display, and the virtual screen is that display: code that lays windows out
+// over several monitors takes the single-monitor path.
+TEST(WindowEnum, TheScreenIsOneDisplay) {
+    EXPECT_EQ(1, GetSystemMetrics(SM_CMONITORS));
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+}
+
 } // namespace

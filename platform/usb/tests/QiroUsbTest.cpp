@@ -270,6 +270,16 @@ TEST_F(QiroUsb, WritesTheDeviceDoesNotTakeStayPending) {
     ASSERT_EQ(device->Queued(), 2u);
     EXPECT_EQ(device->queue[0].size(), 2u);
 
+    // A held write of no bytes is a transfer too: it succeeds with a count of 0 once taken.
+    device->busy = true;
+    EXPECT_FALSE(WriteFile(handle, first, 0, nullptr, &wov1));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
+    device->TakeWritesAgain();
+    n = 99;
+    ASSERT_TRUE(GetOverlappedResult(handle, &wov1, &n, TRUE));
+    EXPECT_EQ(n, 0u);
+    ASSERT_EQ(device->Queued(), 3u);
+
     struct Case {
         const char* ending;
         DWORD error;
@@ -285,7 +295,7 @@ TEST_F(QiroUsb, WritesTheDeviceDoesNotTakeStayPending) {
         EXPECT_FALSE(GetOverlappedResult(handle, &wov1, &n, TRUE));
         EXPECT_EQ(GetLastError(), c.error);
         device->TakeWritesAgain();
-        EXPECT_EQ(device->Queued(), 2u);
+        EXPECT_EQ(device->Queued(), 3u);
     }
     CloseHandle(e1);
     CloseHandle(e2);
