@@ -91,7 +91,10 @@ TEST_F(ResourceTest, MenusAndBitmapsLoad) {
     char text[32];
     GetMenuStringA(menu, 12, text, sizeof text, MF_BYCOMMAND);
     EXPECT_STREQ(text, "&Help");
-    DestroyMenu(menu);
+    // A destroyed menu is gone with its sub-menus: a second destruction finds nothing.
+    EXPECT_TRUE(DestroyMenu(menu));
+    EXPECT_FALSE(DestroyMenu(menu));
+    EXPECT_EQ(GetMenuItemCount(file), -1);
     HBITMAP bm = LoadBitmapA(lib, MAKEINTRESOURCE(700));
     BITMAP info{};
     GetObjectA(bm, sizeof info, &info);

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/afx/Font.h"
 #include "platform/afx/Wnd.h"
 #include "platform/win/Thread.h"
 
@@ -75,6 +76,38 @@ TEST(WindowEnum, TheScreenIsOneDisplay) {
     EXPECT_EQ(1, GetSystemMetrics(SM_CMONITORS));
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN));
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+}
+
+// Maximising zooms a window; restoring or showing it normally takes the zoom away again.
+TEST(WindowEnum, RestoreAndShowNormalEndTheZoom) {
+    HWND w = Make("zoom", WS_OVERLAPPEDWINDOW);
+    for (int normal : {SW_RESTORE, SW_SHOWNORMAL}) {
+        ShowWindow(w, SW_MAXIMIZE);
+        EXPECT_TRUE(IsZoomed(w));
+        ShowWindow(w, normal);
+        EXPECT_FALSE(IsZoomed(w)) << normal;
+    }
+    DestroyWindow(w);
+}
+
+// A pattern copy fills with the selected brush; other raster operations paint no fill.
+TEST(WindowEnum, OnlyAPatternCopyFillsWithTheBrush) {
+    HWND w = Make("paint", WS_POPUP);
+    HDC dc = GetDC(w);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    HGDIOBJ old = SelectObject(dc, brush);
+    EXPECT_TRUE(PatBlt(dc, 10, 20, 30, 40, SRCINVERT));
+    EXPECT_TRUE(PatBlt(dc, 1, 2, 3, 4, PATCOPY));
+    const platform::DcRecord* record = platform::DcRecordOf(dc);
+    ASSERT_NE(nullptr, record);
+    ASSERT_EQ(1u, record->fills.size());
+    EXPECT_EQ(4, record->fills[0].right);
+    EXPECT_EQ(6, record->fills[0].bottom);
+    EXPECT_EQ(RGB(1, 2, 3), record->fillColors[0]);
+    SelectObject(dc, old);
+    DeleteObject(brush);
+    ReleaseDC(w, dc);
+    DestroyWindow(w);
 }
 
 } // namespace

@@ -196,8 +196,15 @@ TEST_F(WizardTest, RemovingAPageBeforeTheActiveOneKeepsThatPageActive) {
 
 TEST_F(WizardTest, RefusedFinishKeepsTheWizardOpen) {
     a.nextResult = kPageC;
+    a.allowFinish = FALSE;
     c.allowFinish = FALSE;
     INT_PTR r = Run([&](DialogActor& d) {
+        // The first page is asked too.
+        log.clear();
+        sheet.PressButton(PSBTN_FINISH);
+        d.Pump();
+        EXPECT_EQ(log, (Log{"A:finish"}));
+        EXPECT_TRUE(d.IsOpen());
         d.Click(ID_WIZNEXT);
         log.clear();
         d.Click(ID_WIZFINISH);

@@ -56,7 +56,7 @@ public:
         if (endpoint != 0x81 || queue.empty() || hold) return -1;
         auto& front = queue.front();
         size_t n = std::min(size, front.size());
-        std::memcpy(data, front.data(), n);
+        if (n) std::memcpy(data, front.data(), n);
         front.erase(front.begin(), front.begin() + long(n));
         if (front.empty()) queue.pop_front();
         return long(n);
@@ -129,6 +129,10 @@ TEST_F(QiroUsb, ControlRequests) {
     uint8_t setup[8] = {0x40, 0, 7, 0, 0, 0, 1, 0}, answer = 0;
     ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 8, &answer, 1, &n, nullptr));
     EXPECT_EQ(answer, 8);
+    // A setup packet is 8 bytes: a shorter one is refused.
+    SetLastError(0);
+    EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 7, &answer, 1, &n, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_GEN_FAILURE));
     uint32_t request[2] = {1, 0x409};
     uint8_t text[16] = {};
     ASSERT_TRUE(
@@ -174,6 +178,12 @@ TEST_F(QiroUsb, ReadsCompleteWhenTheDeviceSends) {
     EXPECT_EQ(Finish(handle, FALSE, &ov), 4u);
     EXPECT_EQ(Finish(handle, ReadFile(handle, buffer, 64, &n, &ov), &ov), 6u);
     EXPECT_EQ(buffer[0], 5);
+
+    // A transfer of no bytes ends a read at once, with a count of 0.
+    EXPECT_EQ(Finish(handle, WriteFile(handle, data, 0, nullptr, &wov), &wov), 0u);
+    n = 99;
+    EXPECT_TRUE(ReadFile(handle, buffer, 64, &n, &ov));
+    EXPECT_EQ(n, 0u);
 
     // A read that finds its data there completes at once: it answers TRUE with the count.
     EXPECT_EQ(Finish(handle, WriteFile(handle, data, 10, nullptr, &wov), &wov), 10u);
