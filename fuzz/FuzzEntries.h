@@ -49,6 +49,10 @@ int FirmwareImages(const uint8_t* data, size_t size);
 // Each line (at most eight) is a line of the IDE's command window for a command with an argument
 // of each kind: the tokeniser, the arguments and the continuation lines.
 int CommandLines(const uint8_t* data, size_t size);
+// The input is what the emulator answers the target, through a driver library of the fuzz entries'
+// own: one reply (a 16-bit little-endian length and its bytes) for each link reply, memory read or
+// status word the link and session commands ask for, in order.
+int EmulatorReplies(const uint8_t* data, size_t size);
 
 struct Entry {
     const char* name; // also the folder of its corpus and the suffix of its fuzz target
