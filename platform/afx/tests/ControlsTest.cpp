@@ -250,6 +250,25 @@ TEST_F(ControlsTest, ASingleSelectionListViewKeepsOneItemSelected) {
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
 }
 
+// The drawing request of an owner-drawn list view goes back to the list itself, which answers it.
+class DrawnList : public CListCtrl {
+public:
+    void DrawItem(LPDRAWITEMSTRUCT dis) override { drawn.push_back(dis->itemID); }
+    std::vector<UINT> drawn;
+};
+
+TEST_F(ControlsTest, AnOwnerDrawnListViewDrawsItsOwnItems) {
+    DrawnList list;
+    list.Create(WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, r, &parent, 33);
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_LISTVIEW;
+    dis.CtlID = 33;
+    dis.itemID = 4;
+    dis.hwndItem = list.m_hWnd;
+    parent.SendMessage(WM_DRAWITEM, 33, reinterpret_cast<LPARAM>(&dis));
+    EXPECT_EQ(std::vector<UINT>{4}, list.drawn);
+}
+
 TEST_F(ControlsTest, ListViewLabelEditingTakesTheTextOnlyWhenTheParentAccepts) {
     CListCtrl list;
     list.Create(WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, r, &parent, 31);

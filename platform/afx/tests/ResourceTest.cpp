@@ -95,6 +95,11 @@ TEST_F(ResourceTest, MenusAndBitmapsLoad) {
     EXPECT_TRUE(DestroyMenu(menu));
     EXPECT_FALSE(DestroyMenu(menu));
     EXPECT_EQ(GetMenuItemCount(file), -1);
+    // Icons and cursors load as the same kind of image.
+    HICON warning = LoadIconA(nullptr, IDI_WARNING);
+    ASSERT_NE(warning, nullptr);
+    for (UINT type : {IMAGE_ICON, IMAGE_CURSOR})
+        EXPECT_EQ(LoadImageA(nullptr, IDI_WARNING, type, 0, 0, LR_SHARED), warning) << type;
     HBITMAP bm = LoadBitmapA(lib, MAKEINTRESOURCE(700));
     BITMAP info{};
     GetObjectA(bm, sizeof info, &info);
