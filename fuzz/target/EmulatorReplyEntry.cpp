@@ -62,8 +62,9 @@ int EmulatorReplies(const uint8_t* data, size_t size) {
     static BYTE page[256];
     session->Link()->ReceiveReply(reply, 5);
     session->TransactPacket(kStatusRead, reply);
-    session->GetBreakStatus();
-    session->ReadStopStatus();
+    // The stop record is read once the target says it has stopped (asked while it runs, the read
+    // waits seconds for the stop).
+    if (session->GetBreakStatus() != 0) session->ReadStopStatus();
     session->CheckLink();
     session->BootReadPage(0x1000, page);
     session->WriterReadPage(0x1000, reply);
