@@ -75,6 +75,7 @@ TEST_F(ControlsTest, CheckListBoxClicksAndKeysArriveAsAPersonGivesThem) {
     platform::SetKeyMessageFilter(parent.m_hWnd, nullptr);
     EXPECT_EQ(watcher.seen, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
     EXPECT_EQ(box.GetCheck(0), 1);
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{14, CLBN_CHKCHANGE}));
 }
 
 TEST_F(ControlsTest, ComboBoxSortsFindsAndSelects) {
@@ -236,6 +237,11 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     CRect row;
     list.GetItemRect(1, &row, LVIR_BOUNDS);
     EXPECT_EQ(list.HitTest(row.CenterPoint()), 1);
+    // A sub-item's cell starts where the columns before it end.
+    CRect cell;
+    ASSERT_TRUE(list.GetSubItemRect(1, 1, LVIR_BOUNDS, cell));
+    EXPECT_EQ(cell.left, 80);
+    EXPECT_EQ(cell.right, 140);
 }
 
 // In a single-selection list, selecting an item takes the selection from the one that had it.
@@ -291,6 +297,7 @@ TEST_F(ControlsTest, TreeViewInsertsSortsSelectsAndKeepsItsImageList) {
     images.Create(16, 16, ILC_COLOR | ILC_MASK, 2, 1);
     images.Add(platform::NewIcon(16, 16, "folder"));
     images.Add(platform::NewIcon(16, 16, "file"));
+    EXPECT_EQ(images.Add(static_cast<HICON>(nullptr)), -1); // no icon, no image
     EXPECT_EQ(images.GetImageCount(), 2);
     tree.SetImageList(&images, TVSIL_NORMAL);
     EXPECT_EQ(tree.GetImageList(TVSIL_NORMAL)->m_hImageList, images.m_hImageList);

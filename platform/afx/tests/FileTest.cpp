@@ -150,6 +150,15 @@ TEST_F(AfxFileTest, StdioFileTextModeUsesCrLfOnDisk) {
         EXPECT_EQ(std::string(first), "first\r");
         EXPECT_EQ(bin.GetLength(), 30u);
     }
+    // Binary writes put exactly their bytes; seeks count from the start, the current position or the end.
+    {
+        CStdioFile bin(W("Seek.bin").c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
+        bin.Write("abcdef", 6);
+        EXPECT_EQ(bin.Seek(-2, CFile::end), 4u);
+        EXPECT_EQ(bin.Seek(-1, CFile::current), 3u);
+        EXPECT_EQ(bin.Seek(1, CFile::begin), 1u);
+    }
+    EXPECT_EQ(platform::testing::ReadFile(U("Seek.bin")), "abcdef");
     CStdioFile none;
     CFileException e;
     EXPECT_FALSE(none.Open(W("nothing.txt").c_str(), CFile::modeRead, &e));

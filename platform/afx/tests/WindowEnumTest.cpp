@@ -81,6 +81,10 @@ TEST(WindowEnum, TheScreenIsOneDisplay) {
 // Maximising zooms a window; restoring or showing it normally takes the zoom away again.
 TEST(WindowEnum, RestoreAndShowNormalEndTheZoom) {
     HWND w = Make("zoom", WS_OVERLAPPEDWINDOW);
+    // A window that is gone maps no point.
+    POINT p{1, 2};
+    EXPECT_FALSE(ClientToScreen(reinterpret_cast<HWND>(0x7FFF0), &p));
+    EXPECT_EQ(1, p.x);
     for (int normal : {SW_RESTORE, SW_SHOWNORMAL}) {
         ShowWindow(w, SW_MAXIMIZE);
         EXPECT_TRUE(IsZoomed(w));
@@ -98,8 +102,14 @@ TEST(WindowEnum, OnlyAPatternCopyFillsWithTheBrush) {
     HGDIOBJ old = SelectObject(dc, brush);
     EXPECT_TRUE(PatBlt(dc, 10, 20, 30, 40, SRCINVERT));
     EXPECT_TRUE(PatBlt(dc, 1, 2, 3, 4, PATCOPY));
+    // Measuring a text draws nothing.
+    RECT measured{5, 5, 5, 5};
+    EXPECT_GT(DrawTextA(dc, "text", -1, &measured, DT_CALCRECT), 0);
+    EXPECT_GT(measured.right, 5);
+    EXPECT_GT(measured.bottom, 5);
     const platform::DcRecord* record = platform::DcRecordOf(dc);
     ASSERT_NE(nullptr, record);
+    EXPECT_TRUE(record->texts.empty());
     ASSERT_EQ(1u, record->fills.size());
     EXPECT_EQ(4, record->fills[0].right);
     EXPECT_EQ(6, record->fills[0].bottom);
