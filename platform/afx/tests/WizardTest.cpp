@@ -95,6 +95,12 @@ TEST_F(WizardTest, NextBackAndFinishRunTheHandlersInOrder) {
         // The last page asked for Finish in place of Next (posted, handled before the next action).
         EXPECT_TRUE(d.Visible(ID_WIZFINISH));
         EXPECT_FALSE(d.Visible(ID_WIZNEXT));
+        // Next pressed from code on the last page has no page to go to: the page stays.
+        log.clear();
+        sheet.PressButton(PSBTN_NEXT);
+        d.Pump();
+        EXPECT_EQ(log, (Log{"C:next"}));
+        EXPECT_EQ(sheet.GetActiveIndex(), 2);
         log.clear();
         d.Click(ID_WIZBACK);
         EXPECT_EQ(log, (Log{"C:back", "C:killactive", "B:setactive"}));
@@ -262,6 +268,12 @@ TEST_F(OrdinarySheetTest, ApplyButtonFollowsSetModifiedAndKeepsTheSheetOpen) {
         d.Click(ID_APPLY_NOW);
         EXPECT_EQ(log, (Log{"A:killactive", "A:ok"}));
         EXPECT_FALSE(d.Enabled(ID_APPLY_NOW));
+        EXPECT_TRUE(d.IsOpen());
+        // Pressing the button from code applies the same way.
+        log.clear();
+        sheet.PressButton(PSBTN_APPLYNOW);
+        d.Pump();
+        EXPECT_EQ(log, (Log{"A:killactive", "A:ok"}));
         EXPECT_TRUE(d.IsOpen());
         d.Click(IDCANCEL);
     });
