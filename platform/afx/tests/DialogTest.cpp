@@ -177,6 +177,28 @@ TEST_F(UiTest, NumberFieldsTakeExactlyTheRangeOfTheirType) {
             EXPECT_EQ(std::stoull(c.text), u) << c.text;
         }
     }
+    // Decimal fractions, with blanks before them.
+    double fraction = 0;
+    EXPECT_TRUE(SavedField(form, " 2.5", fraction));
+    EXPECT_EQ(2.5, fraction);
+    EXPECT_FALSE(SavedField(form, "x", fraction));
+    EXPECT_EQ(2.5, fraction);
+    // The ends of a range lie inside it.
+    auto refuses = [&](auto check) {
+        CDataExchange dx(&form, TRUE);
+        dx.PrepareEditCtrl(kEditCount);
+        try {
+            check(&dx);
+        } catch (CUserException* e) {
+            e->Delete();
+            return true;
+        }
+        return false;
+    };
+    for (DWORD value : {1u, 10u, 11u}) {
+        EXPECT_EQ(value == 11u, refuses([&](CDataExchange* dx) { DDV_MinMaxDWord(dx, value, 1, 10); })) << value;
+        EXPECT_EQ(value == 11u, refuses([&](CDataExchange* dx) { DDV_MinMaxByte(dx, BYTE(value), 1, 10); })) << value;
+    }
     for (const auto& box : ui.Boxes()) EXPECT_EQ(box.icon, static_cast<UINT>(MB_ICONEXCLAMATION));
     field.DestroyWindow();
     form.DestroyWindow();

@@ -159,6 +159,17 @@ TEST_F(AfxFileTest, StdioFileTextModeUsesCrLfOnDisk) {
         EXPECT_EQ(bin.Seek(1, CFile::begin), 1u);
     }
     EXPECT_EQ(platform::testing::ReadFile(U("Seek.bin")), "abcdef");
+    // Reading a file opened only for writing fails with the system's error.
+    {
+        CStdioFile out(W("Seek.bin").c_str(), CFile::modeWrite | CFile::typeBinary);
+        char b[4];
+        try {
+            out.Read(b, sizeof b);
+            ADD_FAILURE() << "a write-only file was read";
+        } catch (CFileException* e) {
+            e->Delete();
+        }
+    }
     CStdioFile none;
     CFileException e;
     EXPECT_FALSE(none.Open(W("nothing.txt").c_str(), CFile::modeRead, &e));
@@ -186,6 +197,8 @@ TEST_F(AfxFileTest, FileFindVisitsEveryEntryTheLastIncluded) {
             CTime t;
             EXPECT_TRUE(finder.GetLastWriteTime(t));
             EXPECT_GT(t.GetTime(), 0);
+            FILETIME created{};
+            EXPECT_TRUE(finder.GetCreationTime(&created));
         }
         if (finder.GetFileName() == "Sub") {
             EXPECT_TRUE(finder.IsDirectory());

@@ -51,6 +51,7 @@ TEST(CString, EditingOperations) {
     EXPECT_EQ(t.Find("02"), 4);
     EXPECT_TRUE(t <= CString("id-002A"));
     EXPECT_TRUE(t >= CString("id-002A"));
+    EXPECT_TRUE(t >= "id-002A");
     EXPECT_FALSE(t <= CString("id-0029"));
 }
 

@@ -85,6 +85,11 @@ TEST(WindowEnum, RestoreAndShowNormalEndTheZoom) {
     POINT p{1, 2};
     EXPECT_FALSE(ClientToScreen(reinterpret_cast<HWND>(0x7FFF0), &p));
     EXPECT_EQ(1, p.x);
+    RECT client{};
+    EXPECT_TRUE(GetClientRect(w, &client));
+    EXPECT_EQ(10, client.right);
+    // A window without children has no tab stop to go to.
+    EXPECT_EQ(nullptr, GetNextDlgTabItem(w, nullptr, FALSE));
     for (int normal : {SW_RESTORE, SW_SHOWNORMAL}) {
         ShowWindow(w, SW_MAXIMIZE);
         EXPECT_TRUE(IsZoomed(w));

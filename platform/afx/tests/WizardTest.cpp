@@ -89,6 +89,8 @@ TEST_F(WizardTest, NextBackAndFinishRunTheHandlersInOrder) {
         log.clear();
         d.Click(ID_WIZNEXT);
         EXPECT_EQ(log, (Log{"A:next", "A:killactive", "B:init", "B:setactive"}));
+        EXPECT_FALSE(::IsWindowVisible(a.m_hWnd)); // the page left is hidden
+        EXPECT_TRUE(::IsWindowVisible(b.m_hWnd));
         log.clear();
         d.Click(ID_WIZNEXT);
         EXPECT_EQ(log, (Log{"B:next", "B:killactive", "C:init", "C:setactive"}));
