@@ -352,6 +352,10 @@ TEST_F(QiroUsb, VendorRequestsCompleteAsTheDeviceSays) {
     OVERLAPPED wov = {};
     EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_WRITE_PIPE(1), data, 3, nullptr, 0, &n, &wov));
     EXPECT_EQ(Finish(handle, FALSE, &wov), 3u);
+    // Pipe 0 is the reading pipe: a write to it is a bad request, not an unknown one.
+    SetLastError(0);
+    EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_WRITE_PIPE(0), data, 3, nullptr, 0, &n, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 8, &answer, 1, &n, &ov));
     EXPECT_EQ(Finish(handle, FALSE, &ov), 1u);
     EXPECT_EQ(answer, 5);
