@@ -184,6 +184,14 @@ TEST_F(QiroUsb, ReadsCompleteWhenTheDeviceSends) {
     n = 99;
     EXPECT_TRUE(ReadFile(handle, buffer, 64, &n, &ov));
     EXPECT_EQ(n, 0u);
+    // ... and a read that waits for it.
+    EXPECT_FALSE(ReadFile(handle, buffer, 64, nullptr, &ov));
+    ASSERT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
+    EXPECT_EQ(Finish(handle, WriteFile(handle, data, 0, nullptr, &wov), &wov), 0u);
+    EXPECT_EQ(WaitForSingleObject(event, 5000), WAIT_OBJECT_0);
+    n = 99;
+    EXPECT_TRUE(GetOverlappedResult(handle, &ov, &n, FALSE));
+    EXPECT_EQ(n, 0u);
 
     // A read that finds its data there completes at once: it answers TRUE with the count.
     EXPECT_EQ(Finish(handle, WriteFile(handle, data, 10, nullptr, &wov), &wov), 10u);
