@@ -126,6 +126,11 @@ TEST_F(QiroUsb, ControlRequests) {
     uint8_t pipes[2] = {};
     ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_PIPE_ASSIGNMENT, nullptr, 0, pipes, 2, &n, nullptr));
     EXPECT_EQ(pipes[1], 1);
+    // An assignment takes two pipe numbers: one alone only asks for the assignment.
+    uint8_t one = 1;
+    ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_PIPE_ASSIGNMENT, &one, 1, pipes, 2, &n, nullptr));
+    EXPECT_EQ(pipes[0], 0);
+    EXPECT_EQ(pipes[1], 1);
     uint8_t setup[8] = {0x40, 0, 7, 0, 0, 0, 1, 0}, answer = 0;
     ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 8, &answer, 1, &n, nullptr));
     EXPECT_EQ(answer, 8);
@@ -150,9 +155,10 @@ TEST_F(QiroUsb, ControlRequests) {
     EXPECT_FALSE(DeviceIoControl(handle, 0x80002FFC, nullptr, 0, nullptr, 0, &n, nullptr));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FUNCTION));
 
-    EXPECT_EQ(CreateFileA("\\\\.\\QiroUsb6", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
-              INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    for (const char* name : {"\\\\.\\QiroUsb6", "\\\\.\\QiroUsX5"}) {
+        EXPECT_EQ(CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND)) << name;
+    }
 }
 
 TEST_F(QiroUsb, ReadsCompleteWhenTheDeviceSends) {
