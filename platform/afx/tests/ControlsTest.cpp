@@ -7,6 +7,7 @@
 
 #include "platform/afx/InputActions.h"
 #include "platform/afx/tests/UiTestSupport.h"
+#include "platform/win/CodePage.h"
 
 namespace {
 using namespace uitest;
@@ -445,6 +446,10 @@ TEST(FontModelTest, TextExtentsAndDialogUnitsFollowTheFixedModel) {
     EXPECT_EQ(tm.tmAveCharWidth, 6);
     EXPECT_EQ(platform::MeasureText(lf, "abcd", -1).cx, 24);
     EXPECT_EQ(platform::MeasureText(lf, "", -1).cx, 0);
+    // Under code page 932 a double-byte character is two average characters wide.
+    ASSERT_TRUE(platform::SetCodePage(932));
+    EXPECT_EQ(platform::MeasureText(lf, "ab\x82\xA0", -1).cx, 24);
+    platform::SetCodePage(CP_UTF8);
     HDC dc = CreateCompatibleDC(nullptr);
     HFONT f = CreateFontIndirectA(&lf);
     SelectObject(dc, f);
