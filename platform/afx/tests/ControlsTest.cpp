@@ -220,6 +220,16 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     act.ClickItem(30, 2);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
     EXPECT_EQ(list.GetSelectedCount(), 1u);
+    // A click of the mouse selects the item under it alone.
+    CRect first;
+    list.GetItemRect(0, &first, LVIR_BOUNDS);
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.CenterPoint().x, first.CenterPoint().y));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    // An item that is not there takes no text.
+    EXPECT_FALSE(list.SetItemText(3, 0, "none"));
+    EXPECT_FALSE(list.SetItem(3, 0, LVIF_TEXT, "none", 0, 0, 0, 0));
+    EXPECT_EQ(list.GetItemCount(), 3);
     list.SortItems(&ByParamDescending, 0);
     EXPECT_EQ(list.GetItemText(0, 0), "item2");
     EXPECT_EQ(list.GetItemText(0, 1), "20");

@@ -177,6 +177,19 @@ TEST_F(UiTest, NumberFieldsTakeExactlyTheRangeOfTheirType) {
             EXPECT_EQ(std::stoull(c.text), u) << c.text;
         }
     }
+    // Loading writes the value into the field.
+    {
+        CDataExchange load(&form, FALSE);
+        CString text;
+        UINT count = 42;
+        DDX_Text(&load, kEditCount, count);
+        field.GetWindowText(text);
+        EXPECT_EQ(CString("42"), text);
+        double half = 0.5;
+        DDX_Text(&load, kEditCount, half);
+        field.GetWindowText(text);
+        EXPECT_EQ(CString("0.5"), text);
+    }
     // Decimal fractions, with blanks before them.
     double fraction = 0;
     EXPECT_TRUE(SavedField(form, " 2.5", fraction));

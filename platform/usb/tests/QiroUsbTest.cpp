@@ -366,6 +366,11 @@ TEST_F(QiroUsb, VendorRequestsCompleteAsTheDeviceSays) {
     OVERLAPPED wov = {};
     EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_WRITE_PIPE(1), data, 3, nullptr, 0, &n, &wov));
     EXPECT_EQ(Finish(handle, FALSE, &wov), 3u);
+    // Pipe 1 is the writing pipe: a read from it is a bad request.
+    uint8_t back[3];
+    SetLastError(0);
+    EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_READ_PIPE(1), nullptr, 0, back, 3, &n, &ov));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     // Pipe 0 is the reading pipe: a write to it is a bad request, not an unknown one.
     SetLastError(0);
     EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_WRITE_PIPE(0), data, 3, nullptr, 0, &n, nullptr));
