@@ -131,6 +131,11 @@ TEST_F(QiroUsb, ControlRequests) {
     ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_PIPE_ASSIGNMENT, &one, 1, pipes, 2, &n, nullptr));
     EXPECT_EQ(pipes[0], 0);
     EXPECT_EQ(pipes[1], 1);
+    // Setting the assignment answers nothing.
+    uint8_t set[2] = {0, 1}, got[2] = {9, 9};
+    ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_PIPE_ASSIGNMENT, set, 2, got, 2, &n, nullptr));
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(got[0], 9);
     uint8_t setup[8] = {0x40, 0, 7, 0, 0, 0, 1, 0}, answer = 0;
     ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 8, &answer, 1, &n, nullptr));
     EXPECT_EQ(answer, 8);
