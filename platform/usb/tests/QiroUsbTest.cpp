@@ -160,6 +160,9 @@ TEST_F(QiroUsb, ControlRequests) {
     EXPECT_FALSE(DeviceIoControl(handle, 0x80002FFC, nullptr, 0, nullptr, 0, &n, nullptr));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FUNCTION));
 
+    // Instances run from 0 to 31.
+    EXPECT_EQ(platform::usb::DeviceAt(platform::usb::kMaxInstances), nullptr);
+    EXPECT_FALSE(platform::usb::AttachDevice(platform::usb::kMaxInstances, device, "8&ABC&0&5"));
     for (const char* name : {"\\\\.\\QiroUsb6", "\\\\.\\QiroUsX5"}) {
         EXPECT_EQ(CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND)) << name;
