@@ -312,6 +312,9 @@ TEST_F(ControlsTest, TreeViewInsertsSortsSelectsAndKeepsItsImageList) {
     EXPECT_EQ(images.GetImageCount(), 2);
     tree.SetImageList(&images, TVSIL_NORMAL);
     EXPECT_EQ(tree.GetImageList(TVSIL_NORMAL)->m_hImageList, images.m_hImageList);
+    // A kind of list the tree does not have keeps nothing.
+    EXPECT_EQ(tree.SetImageList(&images, 3), nullptr);
+    EXPECT_EQ(tree.GetImageList(3), nullptr);
     HTREEITEM root = tree.InsertItem("root", 0, 0);
     tree.InsertItem("b", 1, 1, root, TVI_SORT);
     HTREEITEM a = tree.InsertItem("a", 1, 1, root, TVI_SORT);
