@@ -163,6 +163,8 @@ TEST_F(QiroUsb, ControlRequests) {
     // Instances run from 0 to 31.
     EXPECT_EQ(platform::usb::DeviceAt(platform::usb::kMaxInstances), nullptr);
     EXPECT_FALSE(platform::usb::AttachDevice(platform::usb::kMaxInstances, device, "8&ABC&0&5"));
+    platform::usb::RemoveDevice(platform::usb::kMaxInstances); // no such instance: nothing happens
+    platform::usb::RemoveDevice(-1);
     for (const char* name : {"\\\\.\\QiroUsb6", "\\\\.\\QiroUsX5"}) {
         EXPECT_EQ(CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND)) << name;
