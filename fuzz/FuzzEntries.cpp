@@ -254,6 +254,7 @@ const Entry kEntries[] = {
     {"comms_settings", CommsSettingsText},
     {"installer_record", InstallerRecord},
     {"generator_setup", GeneratorSetupFiles},
+    {"device_replies", DeviceReplies},
 };
 const size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
 

@@ -34,6 +34,10 @@ int InstallerRecord(const uint8_t* data, size_t size);
 // The input is a project's setup file (".pgs"), read into a re-generation record, and a toolchain
 // profile, read section by section.
 int GeneratorSetupFiles(const uint8_t* data, size_t size);
+// The first byte picks the first of the driver's commands that read from the emulator; the rest is
+// what the emulator sends once the driver is connected, one reply (a 16-bit little-endian length
+// and its bytes) for each transfer the driver writes.
+int DeviceReplies(const uint8_t* data, size_t size);
 // --- zor_fuzz_target ---
 // The input is a group's device file (and the firmware information file it may name) with its
 // devices' sections, and the generator's device table "PgDef.ini"; its first line is also a debugger
@@ -45,6 +49,10 @@ int FirmwareImages(const uint8_t* data, size_t size);
 // Each line (at most eight) is a line of the IDE's command window for a command with an argument
 // of each kind: the tokeniser, the arguments and the continuation lines.
 int CommandLines(const uint8_t* data, size_t size);
+// The input is what the emulator answers the target, through a driver library of the fuzz entries'
+// own: one reply (a 16-bit little-endian length and its bytes) for each link reply, memory read or
+// status word the link and session commands ask for, in order.
+int EmulatorReplies(const uint8_t* data, size_t size);
 
 struct Entry {
     const char* name; // also the folder of its corpus and the suffix of its fuzz target

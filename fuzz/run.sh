@@ -11,7 +11,8 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(srecord profile scan_formatted dialog_path option_text comms_settings
-                                    installer_record generator_setup device_files firmware_images command_lines)
+                                    installer_record generator_setup device_replies device_files firmware_images command_lines
+                                    emulator_replies)
 
 need=()
 for p in clang libclang-rt-14-dev cmake ninja-build libgtest-dev libgmock-dev; do

@@ -5,6 +5,14 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Registry.h"
 
+// The utility library that comes with the host stand-in may reach for the component's target object
+// (a linker can take its value readers in to satisfy a library's inline functions); this program
+// holds no component, so there is none.
+class CTarget;
+CTarget* TheTarget() {
+    return nullptr;
+}
+
 namespace {
 
 using Management = WirelaneTest;

@@ -134,7 +134,7 @@ TEST_F(WirelaneDll, NoDeviceWithUsbNone) {
     char** list = reinterpret_cast<char**>(1);
     EXPECT_EQ(initialise("USB interface", &list), 16);
     EXPECT_EQ(list, nullptr);
-    EXPECT_EQ(terminate(), 11); // the end frame has no device to go to
+    EXPECT_EQ(terminate(), 0); // no device to take the end frame: the object goes without one
 }
 
 // The component frame's exports reach the one communications object of the component table.

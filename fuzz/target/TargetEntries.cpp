@@ -109,6 +109,7 @@ const Entry kEntries[] = {
     {"device_files", DeviceFiles},
     {"firmware_images", FirmwareImages},
     {"command_lines", CommandLines},
+    {"emulator_replies", EmulatorReplies},
 };
 const size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
 

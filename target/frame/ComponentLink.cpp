@@ -4,10 +4,13 @@
 #include "common/MaskedValue.h"
 #include "target/frame/Target.h"
 
+// A program without the component (a utility's own tests, a fuzz entry) has no target object.
 IZComponentHost* ComponentHost() {
-    return TheTarget()->GetHost();
+    CTarget* target = TheTarget();
+    return target ? target->GetHost() : nullptr;
 }
 
 CRegisterTable* ComponentRegisterTable() {
-    return dynamic_cast<CRegisterTable*>(TheTarget()->GetExec());
+    CTarget* target = TheTarget();
+    return target ? dynamic_cast<CRegisterTable*>(target->GetExec()) : nullptr;
 }

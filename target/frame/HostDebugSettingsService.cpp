@@ -50,8 +50,11 @@ int CHostDebugSettingsService::Slot7(const char* k1, const char* k2, const char*
 HRESULT CHostDebugSettingsService::Slot8(const char* k1, const char* k2, const char* k3, const char* text) { return Forward<Hr<>>(m_pService, &I::Slot8, In(k1), In(k2), In(k3), In(text)); }
 // The flag is read whatever the slot answered, and is the answer.
 BOOL CHostDebugSettingsService::Slot9(const CString& k1, const CString& k2, const CString& k3, BOOL& flag) {
-    Forward<Nothing>(m_pService, &I::Slot9, InOrNull(k1), InOrNull(k2), InOrNull(k3), NonZeroOut<VARIANT_BOOL>(flag));
-    return m_pService ? flag : FALSE;
+    // The answer is the flag itself: a zero flag is the failure, and the caller's flag keeps its value.
+    BOOL answered = FALSE;
+    Forward<Nothing>(m_pService, &I::Slot9, InOrNull(k1), InOrNull(k2), InOrNull(k3), NonZeroOut<VARIANT_BOOL>(answered));
+    if (answered) flag = TRUE;
+    return answered;
 }
 HRESULT CHostDebugSettingsService::Slot10(const char* k1, const char* k2, const char* k3, BOOL flag) { return Forward<Hr<>>(m_pService, &I::Slot10, In(k1), In(k2), In(k3), Flag(flag == 1)); }
 void CHostDebugSettingsService::GetCommandFiles(const CString& k1, const CString& k2, const CString& k3, CCommandFileList& files) {

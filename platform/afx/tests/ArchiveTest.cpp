@@ -18,6 +18,14 @@ TEST(Archive, StoresLittleEndianAndThrowsAtTheEnd) {
         CArchive ar(&file, CArchive::store);
         EXPECT_TRUE(ar.IsStoring());
         ar << DWORD(0x11223344) << WORD(0x5566) << BYTE(0x77) << LONG(-2);
+        WORD back = 0;
+        try {
+            ar >> back;
+            ADD_FAILURE() << "a storing archive was read";
+        } catch (CArchiveException* e) {
+            EXPECT_EQ(CArchiveException::writeOnly, e->m_cause);
+            e->Delete();
+        }
     }
     EXPECT_EQ(std::string("\x44\x33\x22\x11\x66\x55\x77\xFE\xFF\xFF\xFF", 11),
               platform::testing::ReadFile(dir + "/a.bin"));

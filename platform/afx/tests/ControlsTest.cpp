@@ -7,6 +7,7 @@
 
 #include "platform/afx/InputActions.h"
 #include "platform/afx/tests/UiTestSupport.h"
+#include "platform/win/CodePage.h"
 
 namespace {
 using namespace uitest;
@@ -75,6 +76,7 @@ TEST_F(ControlsTest, CheckListBoxClicksAndKeysArriveAsAPersonGivesThem) {
     platform::SetKeyMessageFilter(parent.m_hWnd, nullptr);
     EXPECT_EQ(watcher.seen, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
     EXPECT_EQ(box.GetCheck(0), 1);
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{14, CLBN_CHKCHANGE}));
 }
 
 TEST_F(ControlsTest, ComboBoxSortsFindsAndSelects) {
@@ -114,6 +116,11 @@ TEST_F(ControlsTest, ListBoxSingleAndMultipleSelection) {
         single.AddString(s);
         multi.AddString(s);
     }
+    // An item goes in anywhere up to the end; past the end is refused.
+    EXPECT_EQ(single.InsertString(3, "d"), 3);
+    EXPECT_EQ(single.InsertString(5, "x"), LB_ERR);
+    EXPECT_EQ(single.GetCount(), 4);
+    single.DeleteString(3);
     EXPECT_EQ(single.GetSelCount(), LB_ERR);
     EXPECT_EQ(single.SetCurSel(1), 1);
     EXPECT_EQ(single.GetSel(1), 1);
@@ -213,6 +220,16 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     act.ClickItem(30, 2);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
     EXPECT_EQ(list.GetSelectedCount(), 1u);
+    // A click of the mouse selects the item under it alone.
+    CRect first;
+    list.GetItemRect(0, &first, LVIR_BOUNDS);
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.CenterPoint().x, first.CenterPoint().y));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    // An item that is not there takes no text.
+    EXPECT_FALSE(list.SetItemText(3, 0, "none"));
+    EXPECT_FALSE(list.SetItem(3, 0, LVIF_TEXT, "none", 0, 0, 0, 0));
+    EXPECT_EQ(list.GetItemCount(), 3);
     list.SortItems(&ByParamDescending, 0);
     EXPECT_EQ(list.GetItemText(0, 0), "item2");
     EXPECT_EQ(list.GetItemText(0, 1), "20");
@@ -220,6 +237,10 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     EXPECT_EQ(list.GetItemText(0, 0), "item0");
     EXPECT_EQ(list.GetItemText(1, 0), "item1");
     EXPECT_EQ(list.GetItemText(2, 0), "item2");
+    // A buffer of no characters takes nothing, not even the terminating zero.
+    char kept[4] = "abc";
+    EXPECT_EQ(list.GetItemText(0, 0, kept, 0), 0);
+    EXPECT_STREQ(kept, "abc");
     // Clicks below the last row hit nothing.
     UINT flags = 0;
     EXPECT_EQ(list.HitTest(CPoint(5, 200), &flags), -1);
@@ -227,6 +248,42 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     CRect row;
     list.GetItemRect(1, &row, LVIR_BOUNDS);
     EXPECT_EQ(list.HitTest(row.CenterPoint()), 1);
+    // A sub-item's cell starts where the columns before it end.
+    CRect cell;
+    ASSERT_TRUE(list.GetSubItemRect(1, 1, LVIR_BOUNDS, cell));
+    EXPECT_EQ(cell.left, 80);
+    EXPECT_EQ(cell.right, 140);
+}
+
+// In a single-selection list, selecting an item takes the selection from the one that had it.
+TEST_F(ControlsTest, ASingleSelectionListViewKeepsOneItemSelected) {
+    CListCtrl list;
+    list.Create(WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, r, &parent, 32);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    for (int i = 0; i < 3; ++i) list.InsertItem(i, "item");
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+}
+
+// The drawing request of an owner-drawn list view goes back to the list itself, which answers it.
+class DrawnList : public CListCtrl {
+public:
+    void DrawItem(LPDRAWITEMSTRUCT dis) override { drawn.push_back(dis->itemID); }
+    std::vector<UINT> drawn;
+};
+
+TEST_F(ControlsTest, AnOwnerDrawnListViewDrawsItsOwnItems) {
+    DrawnList list;
+    list.Create(WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, r, &parent, 33);
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_LISTVIEW;
+    dis.CtlID = 33;
+    dis.itemID = 4;
+    dis.hwndItem = list.m_hWnd;
+    parent.SendMessage(WM_DRAWITEM, 33, reinterpret_cast<LPARAM>(&dis));
+    EXPECT_EQ(std::vector<UINT>{4}, list.drawn);
 }
 
 TEST_F(ControlsTest, ListViewLabelEditingTakesTheTextOnlyWhenTheParentAccepts) {
@@ -251,9 +308,13 @@ TEST_F(ControlsTest, TreeViewInsertsSortsSelectsAndKeepsItsImageList) {
     images.Create(16, 16, ILC_COLOR | ILC_MASK, 2, 1);
     images.Add(platform::NewIcon(16, 16, "folder"));
     images.Add(platform::NewIcon(16, 16, "file"));
+    EXPECT_EQ(images.Add(static_cast<HICON>(nullptr)), -1); // no icon, no image
     EXPECT_EQ(images.GetImageCount(), 2);
     tree.SetImageList(&images, TVSIL_NORMAL);
     EXPECT_EQ(tree.GetImageList(TVSIL_NORMAL)->m_hImageList, images.m_hImageList);
+    // A kind of list the tree does not have keeps nothing.
+    EXPECT_EQ(tree.SetImageList(&images, 3), nullptr);
+    EXPECT_EQ(tree.GetImageList(3), nullptr);
     HTREEITEM root = tree.InsertItem("root", 0, 0);
     tree.InsertItem("b", 1, 1, root, TVI_SORT);
     HTREEITEM a = tree.InsertItem("a", 1, 1, root, TVI_SORT);
@@ -353,6 +414,34 @@ TEST_F(ControlsTest, EditsNotifyChangesByTyping) {
     }
 }
 
+// The editing keys: backspace takes the character before the caret, delete the one behind it, and
+// either takes a selection whole; at the ends of the text they take nothing.
+TEST_F(ControlsTest, BackspaceAndDeleteTakeTheCharacterBesideTheCaretOrTheSelection) {
+    CEdit edit;
+    edit.Create(WS_VISIBLE, r, &parent, 80);
+    edit.SetWindowText("abcdef");
+    auto text = [&] {
+        CString t;
+        edit.GetWindowText(t);
+        return std::string(t.GetString());
+    };
+    const struct {
+        int start, end;
+        UINT message;
+        WPARAM key;
+        const char* after;
+    } keys[] = {
+        {3, 3, WM_CHAR, 8, "abdef"},        {2, 2, WM_KEYDOWN, VK_DELETE, "abef"},
+        {1, 3, WM_CHAR, 8, "af"},           {0, 1, WM_KEYDOWN, VK_DELETE, "f"},
+        {0, 0, WM_CHAR, 8, "f"},            {1, 1, WM_KEYDOWN, VK_DELETE, "f"},
+    };
+    for (const auto& k : keys) {
+        edit.SetSel(k.start, k.end);
+        edit.SendMessage(k.message, k.key, 0);
+        EXPECT_EQ(k.after, text()) << k.start << " " << k.key;
+    }
+}
+
 TEST_F(ControlsTest, DisabledOrHiddenControlsCannotBeUsed) {
     CButton b;
     b.Create("b", WS_VISIBLE | WS_DISABLED, r, &parent, 70);
@@ -370,6 +459,10 @@ TEST(FontModelTest, TextExtentsAndDialogUnitsFollowTheFixedModel) {
     EXPECT_EQ(tm.tmAveCharWidth, 6);
     EXPECT_EQ(platform::MeasureText(lf, "abcd", -1).cx, 24);
     EXPECT_EQ(platform::MeasureText(lf, "", -1).cx, 0);
+    // Under code page 932 a double-byte character is two average characters wide.
+    ASSERT_TRUE(platform::SetCodePage(932));
+    EXPECT_EQ(platform::MeasureText(lf, "ab\x82\xA0", -1).cx, 24);
+    platform::SetCodePage(CP_UTF8);
     HDC dc = CreateCompatibleDC(nullptr);
     HFONT f = CreateFontIndirectA(&lf);
     SelectObject(dc, f);

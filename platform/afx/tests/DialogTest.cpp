@@ -177,7 +177,68 @@ TEST_F(UiTest, NumberFieldsTakeExactlyTheRangeOfTheirType) {
             EXPECT_EQ(std::stoull(c.text), u) << c.text;
         }
     }
+    // Loading writes the value into the field.
+    {
+        CDataExchange load(&form, FALSE);
+        CString text;
+        UINT count = 42;
+        DDX_Text(&load, kEditCount, count);
+        field.GetWindowText(text);
+        EXPECT_EQ(CString("42"), text);
+        double half = 0.5;
+        DDX_Text(&load, kEditCount, half);
+        field.GetWindowText(text);
+        EXPECT_EQ(CString("0.5"), text);
+    }
+    // Decimal fractions, with blanks before them.
+    double fraction = 0;
+    EXPECT_TRUE(SavedField(form, " 2.5", fraction));
+    EXPECT_EQ(2.5, fraction);
+    EXPECT_FALSE(SavedField(form, "x", fraction));
+    EXPECT_EQ(2.5, fraction);
+    // The ends of a range lie inside it.
+    auto refuses = [&](auto check) {
+        CDataExchange dx(&form, TRUE);
+        dx.PrepareEditCtrl(kEditCount);
+        try {
+            check(&dx);
+        } catch (CUserException* e) {
+            e->Delete();
+            return true;
+        }
+        return false;
+    };
+    for (DWORD value : {1u, 10u, 11u}) {
+        EXPECT_EQ(value == 11u, refuses([&](CDataExchange* dx) { DDV_MinMaxDWord(dx, value, 1, 10); })) << value;
+        EXPECT_EQ(value == 11u, refuses([&](CDataExchange* dx) { DDV_MinMaxByte(dx, BYTE(value), 1, 10); })) << value;
+    }
     for (const auto& box : ui.Boxes()) EXPECT_EQ(box.icon, static_cast<UINT>(MB_ICONEXCLAMATION));
+    field.DestroyWindow();
+    form.DestroyWindow();
+}
+
+// A dialog item's number takes a minus sign only when a signed number is asked for.
+TEST_F(UiTest, DialogItemNumbersTakeASignOnlyWhenSigned) {
+    CWnd form;
+    ASSERT_TRUE(form.CreateEx(0, "#32770", "form", WS_POPUP, RECT{0, 0, 200, 100}, nullptr, 0));
+    CEdit field;
+    ASSERT_TRUE(field.Create(WS_VISIBLE | WS_TABSTOP, RECT{0, 0, 100, 20}, &form, kEditCount));
+    const struct {
+        const char* text;
+        BOOL isSigned;
+        BOOL translated;
+        int value;
+    } cases[] = {
+        {"42", TRUE, TRUE, 42},   {" 42 ", FALSE, TRUE, 42}, {"-42", TRUE, TRUE, -42},
+        {"-42", FALSE, FALSE, 0}, {"-", TRUE, FALSE, 0},     {"4-2", TRUE, FALSE, 0},
+    };
+    for (const auto& c : cases) {
+        field.SetWindowText(c.text);
+        BOOL translated = !c.translated;
+        UINT value = GetDlgItemInt(form.m_hWnd, kEditCount, &translated, c.isSigned);
+        EXPECT_EQ(c.translated, translated) << c.text << " " << c.isSigned;
+        EXPECT_EQ(c.value, static_cast<int>(value)) << c.text << " " << c.isSigned;
+    }
     field.DestroyWindow();
     form.DestroyWindow();
 }

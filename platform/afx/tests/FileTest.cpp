@@ -150,6 +150,26 @@ TEST_F(AfxFileTest, StdioFileTextModeUsesCrLfOnDisk) {
         EXPECT_EQ(std::string(first), "first\r");
         EXPECT_EQ(bin.GetLength(), 30u);
     }
+    // Binary writes put exactly their bytes; seeks count from the start, the current position or the end.
+    {
+        CStdioFile bin(W("Seek.bin").c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
+        bin.Write("abcdef", 6);
+        EXPECT_EQ(bin.Seek(-2, CFile::end), 4u);
+        EXPECT_EQ(bin.Seek(-1, CFile::current), 3u);
+        EXPECT_EQ(bin.Seek(1, CFile::begin), 1u);
+    }
+    EXPECT_EQ(platform::testing::ReadFile(U("Seek.bin")), "abcdef");
+    // Reading a file opened only for writing fails with the system's error.
+    {
+        CStdioFile out(W("Seek.bin").c_str(), CFile::modeWrite | CFile::typeBinary);
+        char b[4];
+        try {
+            out.Read(b, sizeof b);
+            ADD_FAILURE() << "a write-only file was read";
+        } catch (CFileException* e) {
+            e->Delete();
+        }
+    }
     CStdioFile none;
     CFileException e;
     EXPECT_FALSE(none.Open(W("nothing.txt").c_str(), CFile::modeRead, &e));
@@ -177,6 +197,8 @@ TEST_F(AfxFileTest, FileFindVisitsEveryEntryTheLastIncluded) {
             CTime t;
             EXPECT_TRUE(finder.GetLastWriteTime(t));
             EXPECT_GT(t.GetTime(), 0);
+            FILETIME created{};
+            EXPECT_TRUE(finder.GetCreationTime(&created));
         }
         if (finder.GetFileName() == "Sub") {
             EXPECT_TRUE(finder.IsDirectory());

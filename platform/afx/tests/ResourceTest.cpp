@@ -56,6 +56,10 @@ TEST_F(ResourceTest, StringsComeFromTheCurrentResourceModule) {
     EXPECT_EQ(LoadStringA(lib, 2, buf, sizeof buf), 6);
     EXPECT_STREQ(buf, "Second");
     EXPECT_EQ(LoadStringA(lib, 3, buf, sizeof buf), 0);
+    // A buffer of no characters takes nothing.
+    std::strcpy(buf, "kept");
+    EXPECT_EQ(LoadStringA(lib, 2, buf, 0), 0);
+    EXPECT_STREQ(buf, "kept");
     platform::ResetModuleStates();
     EXPECT_FALSE(s.LoadString(1));
 }
@@ -87,7 +91,15 @@ TEST_F(ResourceTest, MenusAndBitmapsLoad) {
     char text[32];
     GetMenuStringA(menu, 12, text, sizeof text, MF_BYCOMMAND);
     EXPECT_STREQ(text, "&Help");
-    DestroyMenu(menu);
+    // A destroyed menu is gone with its sub-menus: a second destruction finds nothing.
+    EXPECT_TRUE(DestroyMenu(menu));
+    EXPECT_FALSE(DestroyMenu(menu));
+    EXPECT_EQ(GetMenuItemCount(file), -1);
+    // Icons and cursors load as the same kind of image.
+    HICON warning = LoadIconA(nullptr, IDI_WARNING);
+    ASSERT_NE(warning, nullptr);
+    for (UINT type : {IMAGE_ICON, IMAGE_CURSOR})
+        EXPECT_EQ(LoadImageA(nullptr, IDI_WARNING, type, 0, 0, LR_SHARED), warning) << type;
     HBITMAP bm = LoadBitmapA(lib, MAKEINTRESOURCE(700));
     BITMAP info{};
     GetObjectA(bm, sizeof info, &info);

@@ -46,6 +46,13 @@ TEST(CString, EditingOperations) {
     EXPECT_LT(t.Compare("ABD"), 0);
     t.Format("%s-%04X", "id", 0x2a);
     EXPECT_EQ(t, "id-002A");
+    // A text that is not there is at -1; equal texts order either way.
+    EXPECT_EQ(t.Find("zz"), -1);
+    EXPECT_EQ(t.Find("02"), 4);
+    EXPECT_TRUE(t <= CString("id-002A"));
+    EXPECT_TRUE(t >= CString("id-002A"));
+    EXPECT_TRUE(t >= "id-002A");
+    EXPECT_FALSE(t <= CString("id-0029"));
 }
 
 TEST(CString, BufferProtocol) {

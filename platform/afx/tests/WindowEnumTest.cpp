@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/afx/Font.h"
 #include "platform/afx/Wnd.h"
 #include "platform/win/Thread.h"
 
@@ -67,6 +68,61 @@ TEST(WindowEnum, TheForegroundLockIsOnlyRecorded) {
     EXPECT_EQ(lock.flags, UINT(SPIF_SENDCHANGE | SPIF_UPDATEINIFILE));
     EXPECT_EQ(lock.sets, 1);
     platform::ResetForegroundLock();
+}
+
+// The stand-in has one display, and the virtual screen is that display: code that lays windows out
+// over several monitors takes the single-monitor path.
+TEST(WindowEnum, TheScreenIsOneDisplay) {
+    EXPECT_EQ(1, GetSystemMetrics(SM_CMONITORS));
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+}
+
+// Maximising zooms a window; restoring or showing it normally takes the zoom away again.
+TEST(WindowEnum, RestoreAndShowNormalEndTheZoom) {
+    HWND w = Make("zoom", WS_OVERLAPPEDWINDOW);
+    // A window that is gone maps no point.
+    POINT p{1, 2};
+    EXPECT_FALSE(ClientToScreen(reinterpret_cast<HWND>(0x7FFF0), &p));
+    EXPECT_EQ(1, p.x);
+    RECT client{};
+    EXPECT_TRUE(GetClientRect(w, &client));
+    EXPECT_EQ(10, client.right);
+    // A window without children has no tab stop to go to.
+    EXPECT_EQ(nullptr, GetNextDlgTabItem(w, nullptr, FALSE));
+    for (int normal : {SW_RESTORE, SW_SHOWNORMAL}) {
+        ShowWindow(w, SW_MAXIMIZE);
+        EXPECT_TRUE(IsZoomed(w));
+        ShowWindow(w, normal);
+        EXPECT_FALSE(IsZoomed(w)) << normal;
+    }
+    DestroyWindow(w);
+}
+
+// A pattern copy fills with the selected brush; other raster operations paint no fill.
+TEST(WindowEnum, OnlyAPatternCopyFillsWithTheBrush) {
+    HWND w = Make("paint", WS_POPUP);
+    HDC dc = GetDC(w);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    HGDIOBJ old = SelectObject(dc, brush);
+    EXPECT_TRUE(PatBlt(dc, 10, 20, 30, 40, SRCINVERT));
+    EXPECT_TRUE(PatBlt(dc, 1, 2, 3, 4, PATCOPY));
+    // Measuring a text draws nothing.
+    RECT measured{5, 5, 5, 5};
+    EXPECT_GT(DrawTextA(dc, "text", -1, &measured, DT_CALCRECT), 0);
+    EXPECT_GT(measured.right, 5);
+    EXPECT_GT(measured.bottom, 5);
+    const platform::DcRecord* record = platform::DcRecordOf(dc);
+    ASSERT_NE(nullptr, record);
+    EXPECT_TRUE(record->texts.empty());
+    ASSERT_EQ(1u, record->fills.size());
+    EXPECT_EQ(4, record->fills[0].right);
+    EXPECT_EQ(6, record->fills[0].bottom);
+    EXPECT_EQ(RGB(1, 2, 3), record->fillColors[0]);
+    SelectObject(dc, old);
+    DeleteObject(brush);
+    ReleaseDC(w, dc);
+    DestroyWindow(w);
 }
 
 } // namespace

@@ -89,12 +89,20 @@ TEST_F(WizardTest, NextBackAndFinishRunTheHandlersInOrder) {
         log.clear();
         d.Click(ID_WIZNEXT);
         EXPECT_EQ(log, (Log{"A:next", "A:killactive", "B:init", "B:setactive"}));
+        EXPECT_FALSE(::IsWindowVisible(a.m_hWnd)); // the page left is hidden
+        EXPECT_TRUE(::IsWindowVisible(b.m_hWnd));
         log.clear();
         d.Click(ID_WIZNEXT);
         EXPECT_EQ(log, (Log{"B:next", "B:killactive", "C:init", "C:setactive"}));
         // The last page asked for Finish in place of Next (posted, handled before the next action).
         EXPECT_TRUE(d.Visible(ID_WIZFINISH));
         EXPECT_FALSE(d.Visible(ID_WIZNEXT));
+        // Next pressed from code on the last page has no page to go to: the page stays.
+        log.clear();
+        sheet.PressButton(PSBTN_NEXT);
+        d.Pump();
+        EXPECT_EQ(log, (Log{"C:next"}));
+        EXPECT_EQ(sheet.GetActiveIndex(), 2);
         log.clear();
         d.Click(ID_WIZBACK);
         EXPECT_EQ(log, (Log{"C:back", "C:killactive", "B:setactive"}));
@@ -196,8 +204,15 @@ TEST_F(WizardTest, RemovingAPageBeforeTheActiveOneKeepsThatPageActive) {
 
 TEST_F(WizardTest, RefusedFinishKeepsTheWizardOpen) {
     a.nextResult = kPageC;
+    a.allowFinish = FALSE;
     c.allowFinish = FALSE;
     INT_PTR r = Run([&](DialogActor& d) {
+        // The first page is asked too.
+        log.clear();
+        sheet.PressButton(PSBTN_FINISH);
+        d.Pump();
+        EXPECT_EQ(log, (Log{"A:finish"}));
+        EXPECT_TRUE(d.IsOpen());
         d.Click(ID_WIZNEXT);
         log.clear();
         d.Click(ID_WIZFINISH);
@@ -255,6 +270,12 @@ TEST_F(OrdinarySheetTest, ApplyButtonFollowsSetModifiedAndKeepsTheSheetOpen) {
         d.Click(ID_APPLY_NOW);
         EXPECT_EQ(log, (Log{"A:killactive", "A:ok"}));
         EXPECT_FALSE(d.Enabled(ID_APPLY_NOW));
+        EXPECT_TRUE(d.IsOpen());
+        // Pressing the button from code applies the same way.
+        log.clear();
+        sheet.PressButton(PSBTN_APPLYNOW);
+        d.Pump();
+        EXPECT_EQ(log, (Log{"A:killactive", "A:ok"}));
         EXPECT_TRUE(d.IsOpen());
         d.Click(IDCANCEL);
     });

@@ -56,7 +56,7 @@ public:
         if (endpoint != 0x81 || queue.empty() || hold) return -1;
         auto& front = queue.front();
         size_t n = std::min(size, front.size());
-        std::memcpy(data, front.data(), n);
+        if (n) std::memcpy(data, front.data(), n);
         front.erase(front.begin(), front.begin() + long(n));
         if (front.empty()) queue.pop_front();
         return long(n);
@@ -126,9 +126,23 @@ TEST_F(QiroUsb, ControlRequests) {
     uint8_t pipes[2] = {};
     ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_PIPE_ASSIGNMENT, nullptr, 0, pipes, 2, &n, nullptr));
     EXPECT_EQ(pipes[1], 1);
+    // An assignment takes two pipe numbers: one alone only asks for the assignment.
+    uint8_t one = 1;
+    ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_PIPE_ASSIGNMENT, &one, 1, pipes, 2, &n, nullptr));
+    EXPECT_EQ(pipes[0], 0);
+    EXPECT_EQ(pipes[1], 1);
+    // Setting the assignment answers nothing.
+    uint8_t set[2] = {0, 1}, got[2] = {9, 9};
+    ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_PIPE_ASSIGNMENT, set, 2, got, 2, &n, nullptr));
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(got[0], 9);
     uint8_t setup[8] = {0x40, 0, 7, 0, 0, 0, 1, 0}, answer = 0;
     ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 8, &answer, 1, &n, nullptr));
     EXPECT_EQ(answer, 8);
+    // A setup packet is 8 bytes: a shorter one is refused.
+    SetLastError(0);
+    EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 7, &answer, 1, &n, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_GEN_FAILURE));
     uint32_t request[2] = {1, 0x409};
     uint8_t text[16] = {};
     ASSERT_TRUE(
@@ -146,9 +160,15 @@ TEST_F(QiroUsb, ControlRequests) {
     EXPECT_FALSE(DeviceIoControl(handle, 0x80002FFC, nullptr, 0, nullptr, 0, &n, nullptr));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FUNCTION));
 
-    EXPECT_EQ(CreateFileA("\\\\.\\QiroUsb6", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
-              INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    // Instances run from 0 to 31.
+    EXPECT_EQ(platform::usb::DeviceAt(platform::usb::kMaxInstances), nullptr);
+    EXPECT_FALSE(platform::usb::AttachDevice(platform::usb::kMaxInstances, device, "8&ABC&0&5"));
+    platform::usb::RemoveDevice(platform::usb::kMaxInstances); // no such instance: nothing happens
+    platform::usb::RemoveDevice(-1);
+    for (const char* name : {"\\\\.\\QiroUsb6", "\\\\.\\QiroUsX5"}) {
+        EXPECT_EQ(CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND)) << name;
+    }
 }
 
 TEST_F(QiroUsb, ReadsCompleteWhenTheDeviceSends) {
@@ -174,6 +194,29 @@ TEST_F(QiroUsb, ReadsCompleteWhenTheDeviceSends) {
     EXPECT_EQ(Finish(handle, FALSE, &ov), 4u);
     EXPECT_EQ(Finish(handle, ReadFile(handle, buffer, 64, &n, &ov), &ov), 6u);
     EXPECT_EQ(buffer[0], 5);
+
+    // A transfer of no bytes ends a read at once, with a count of 0.
+    EXPECT_EQ(Finish(handle, WriteFile(handle, data, 0, nullptr, &wov), &wov), 0u);
+    n = 99;
+    EXPECT_TRUE(ReadFile(handle, buffer, 64, &n, &ov));
+    EXPECT_EQ(n, 0u);
+    // ... and a read that waits for it.
+    EXPECT_FALSE(ReadFile(handle, buffer, 64, nullptr, &ov));
+    ASSERT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
+    EXPECT_EQ(Finish(handle, WriteFile(handle, data, 0, nullptr, &wov), &wov), 0u);
+    EXPECT_EQ(WaitForSingleObject(event, 5000), WAIT_OBJECT_0);
+    n = 99;
+    EXPECT_TRUE(GetOverlappedResult(handle, &ov, &n, FALSE));
+    EXPECT_EQ(n, 0u);
+
+    // A read that finds its data there completes at once: it answers TRUE with the count.
+    EXPECT_EQ(Finish(handle, WriteFile(handle, data, 10, nullptr, &wov), &wov), 10u);
+    n = 0;
+    ResetEvent(event);
+    SetLastError(ERROR_IO_PENDING);
+    EXPECT_TRUE(ReadFile(handle, buffer, 64, &n, &ov));
+    EXPECT_EQ(n, 10u);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
 }
 
 TEST_F(QiroUsb, CancelEndsOnlyTheCallersRequests) {
@@ -261,6 +304,16 @@ TEST_F(QiroUsb, WritesTheDeviceDoesNotTakeStayPending) {
     ASSERT_EQ(device->Queued(), 2u);
     EXPECT_EQ(device->queue[0].size(), 2u);
 
+    // A held write of no bytes is a transfer too: it succeeds with a count of 0 once taken.
+    device->busy = true;
+    EXPECT_FALSE(WriteFile(handle, first, 0, nullptr, &wov1));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
+    device->TakeWritesAgain();
+    n = 99;
+    ASSERT_TRUE(GetOverlappedResult(handle, &wov1, &n, TRUE));
+    EXPECT_EQ(n, 0u);
+    ASSERT_EQ(device->Queued(), 3u);
+
     struct Case {
         const char* ending;
         DWORD error;
@@ -276,7 +329,7 @@ TEST_F(QiroUsb, WritesTheDeviceDoesNotTakeStayPending) {
         EXPECT_FALSE(GetOverlappedResult(handle, &wov1, &n, TRUE));
         EXPECT_EQ(GetLastError(), c.error);
         device->TakeWritesAgain();
-        EXPECT_EQ(device->Queued(), 2u);
+        EXPECT_EQ(device->Queued(), 3u);
     }
     CloseHandle(e1);
     CloseHandle(e2);
@@ -323,6 +376,15 @@ TEST_F(QiroUsb, VendorRequestsCompleteAsTheDeviceSays) {
     OVERLAPPED wov = {};
     EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_WRITE_PIPE(1), data, 3, nullptr, 0, &n, &wov));
     EXPECT_EQ(Finish(handle, FALSE, &wov), 3u);
+    // Pipe 1 is the writing pipe: a read from it is a bad request.
+    uint8_t back[3];
+    SetLastError(0);
+    EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_READ_PIPE(1), nullptr, 0, back, 3, &n, &ov));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    // Pipe 0 is the reading pipe: a write to it is a bad request, not an unknown one.
+    SetLastError(0);
+    EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_WRITE_PIPE(0), data, 3, nullptr, 0, &n, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 8, &answer, 1, &n, &ov));
     EXPECT_EQ(Finish(handle, FALSE, &ov), 1u);
     EXPECT_EQ(answer, 5);

@@ -61,6 +61,9 @@ TEST(DebugSettings, OutputsReachTheCallerOnlyOnSuccess) {
     r.Script(kIface, 9, {E_FAIL, {{3, -1LL}}});
     EXPECT_TRUE(client.Slot9("a", "b", "c", flag)); // the flag counts, not the HRESULT
     EXPECT_TRUE(flag);
+    r.Script(kIface, 9, {S_OK, {{3, 0LL}}});
+    EXPECT_FALSE(client.Slot9("a", "b", "c", flag)); // a zero flag fails and reaches no caller
+    EXPECT_TRUE(flag);
 
     CString o1 = "o1", o2 = "o2";
     int n[9] = {0};
@@ -109,6 +112,7 @@ TEST(DebugSettings, AWithheldServiceCallsNothing) {
     EXPECT_EQ(E_FAIL, client.GetDownloadModules("a", "b", "c", modules));
     EXPECT_EQ(1, client.Slot5("a", "b", "c", text));
     EXPECT_FALSE(client.Slot9("a", "b", "c", flag));
+    EXPECT_TRUE(flag);
     EXPECT_FALSE(client.Slot28("a", "b", "c"));
     EXPECT_EQ(CString("kept"), text);
     EXPECT_TRUE(ide.scripted.responder.Calls().empty());
