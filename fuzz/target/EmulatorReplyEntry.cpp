@@ -22,6 +22,10 @@ std::string WindowsBinPath(const char* name) {
     return platform::ToWindowsPath(std::string(ZOR_FUZZ_BIN_DIR) + "/" + name);
 }
 
+std::string DriverPath() {
+    return platform::ToWindowsPath(std::string(ZOR_FUZZ_DRIVER_DIR) + "/FuzzDriver.dll");
+}
+
 CString BinFolder() {
     return CString((platform::ToWindowsPath(ZOR_FUZZ_BIN_DIR) + "\\").c_str());
 }
@@ -35,7 +39,7 @@ struct Component {
         AfxSetResourceHandle(LoadLibraryA(WindowsBinPath("TarnexTesselExtRes.dll").c_str()));
         SetModuleDirectorySource(&BinFolder);
         InstallQuietUi();
-        HMODULE driver = LoadLibraryA(WindowsBinPath("FuzzDriver.dll").c_str());
+        HMODULE driver = LoadLibraryA(DriverPath().c_str());
         setReplies = driver ? reinterpret_cast<SetRepliesFn*>(GetProcAddress(driver, "FuzzDriver_SetReplies")) : nullptr;
         if (!setReplies) Broken("the fuzz driver library is missing");
     }
@@ -49,7 +53,7 @@ int EmulatorReplies(const uint8_t* data, size_t size) {
     component.setReplies(data, size);
     LinkStopMark = 0;
     ResetConnectorTestPeriod();
-    CUleDrvInterface driver(WindowsBinPath("FuzzDriver.dll").c_str());
+    CUleDrvInterface driver(DriverPath().c_str());
     if (!driver.IsBound()) Broken("the fuzz driver does not bind");
     char** list = nullptr;
     if (driver.Initialise(driver.Identify(), &list) != 0 || driver.Select(0) != 0) return 0;
