@@ -20,7 +20,17 @@ CComponentApp::~CComponentApp() {
 }
 
 CUiAddinHelper* CComponentApp::GetUiRegistrar(IZComponentHost* host) {
-    if (!m_pUiRegistrar && host) m_pUiRegistrar = new CUiAddinHelper(host);
+    // The registrar holds the services of the host it was made with: a library that outlives its
+    // host (loaded again by a later host of the same process) must not hand the next host those.
+    // The retired one stays until the application goes, as windows may still point at it.
+    if (m_pUiRegistrar && host && host != m_pUiRegistrarHost) {
+        m_retiredRegistrars.emplace_back(m_pUiRegistrar);
+        m_pUiRegistrar = nullptr;
+    }
+    if (!m_pUiRegistrar && host) {
+        m_pUiRegistrar = new CUiAddinHelper(host);
+        m_pUiRegistrarHost = host;
+    }
     return m_pUiRegistrar;
 }
 

@@ -2,6 +2,9 @@
 // The application object of a component library: a CWinApp whose component manager carries the
 // bodies of the library's two exports. The library derives its own application object from it
 // and passes its component table.
+#include <memory>
+#include <vector>
+
 #include "platform/afx/App.h"
 #include "target/frame/ComponentManager.h"
 
@@ -17,7 +20,8 @@ public:
 
     CComponentManager& GetManager() { return m_manager; }
     // The component's UI registrar, made on the first request with a host object and kept until
-    // the application object goes; null while none is made and no host object is given.
+    // the application object goes; null while none is made and no host object is given. Another
+    // host object gets a registrar of its own.
     CUiAddinHelper* GetUiRegistrar(IZComponentHost* host);
     // The library's one application object, or null outside its life.
     static CComponentApp* GetModuleApp();
@@ -25,6 +29,8 @@ public:
 protected:
     CComponentManager m_manager;
     CUiAddinHelper* m_pUiRegistrar;
+    IZComponentHost* m_pUiRegistrarHost = nullptr;
+    std::vector<std::unique_ptr<CUiAddinHelper>> m_retiredRegistrars;
     CString m_strHelpPath; // the help path, when the class library left it to the application
 };
 

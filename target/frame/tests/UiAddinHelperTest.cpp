@@ -37,14 +37,22 @@ protected:
     host::StandIn ide;
 };
 
-TEST_F(Registrar, TheApplicationMakesItsRegistrarOnceWithAHost) {
+TEST_F(Registrar, TheApplicationMakesItsRegistrarOnceForEachHost) {
     const ComponentTableEntry table[] = {{nullptr, nullptr}};
     CComponentApp app(table);
     EXPECT_EQ(nullptr, app.GetUiRegistrar(nullptr));
     CUiAddinHelper* made = app.GetUiRegistrar(&ide.host);
     ASSERT_NE(nullptr, made);
+    EXPECT_EQ(made, app.GetUiRegistrar(&ide.host));
+    EXPECT_EQ(made, app.GetUiRegistrar(nullptr));
+    // A later host of the same process reaches its own services, not those of the first.
     host::StandIn other;
-    EXPECT_EQ(made, app.GetUiRegistrar(&other.host));
+    CUiAddinHelper* second = app.GetUiRegistrar(&other.host);
+    ASSERT_NE(made, second);
+    DWORD cookie = 0;
+    second->NewOwnerCookie(&cookie);
+    EXPECT_EQ(0u, Calls("IZAddinUiService", 44, 0));
+    EXPECT_EQ(1u, other.scripted.responder.Calls("IZAddinUiService", 44).size());
 }
 
 TEST_F(Registrar, MenusSendOnlyNamedCommandsInRangeAndKeepOneRecordPerId) {
