@@ -7,6 +7,7 @@
 #include "target/core/CommandEngine.h"
 #include "target/core/GoCommand.h"
 #include "target/core/MemoryCommandSet.h"
+#include "target/core/MonitorControl.h"
 #include "target/core/RunPause.h"
 #include "target/core/SingleStep.h"
 #include "target/link/MonitorResponseReader.h"
@@ -154,6 +155,8 @@ TEST_F(BreakProcessingTest, AStopIsReportedOnce) {
 // A reset of the target is reported by every run it ends, not only the first, and each time the
 // register cache starts from the device's reset values.
 TEST_F(BreakProcessingTest, EveryTargetResetIsReportedAndResetsTheRegisters) {
+    CMonitorControl control;
+    TheMonitorControl() = &control;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         Load({kNop, kNop, kBreakCode});
@@ -163,10 +166,12 @@ TEST_F(BreakProcessingTest, EveryTargetResetIsReportedAndResetsTheRegisters) {
         TheRegisterCache()[0] = 0x1234; // a data register the program left
         EXPECT_EQ(std::string(kMarkers) + " +++:TARGET RESET\r\n" + kMarkers, Poll());
         EXPECT_EQ(0u, TheRegisterCache()[0]);
+        // The program's stack pointer gives way to the device's reset value.
         EXPECT_EQ(TheDevice().reginiStack, TheRegisterCache()[kSlotStack]);
         EXPECT_EQ(0u, processor->IsRunning());
         EngineCommandState = kEngineTaken;
     }
+    TheMonitorControl() = nullptr;
 }
 
 // An illegal-instruction stop leaves the PC behind the code that stopped it on the protocol types
@@ -175,11 +180,14 @@ TEST_F(BreakProcessingTest, AnIllegalInstructionStopStepsThePcBackOnProtocolType
     const DWORD saved = TheDevice().protocolType;
     for (const DWORD type : {1u, 3u, 4u}) {
         SCOPED_TRACE(type);
-        TheDevice().protocolType = type;
+        // The run starts as on the protocol type the simulated board runs; the stop is taken as on
+        // the type under test.
+        TheDevice().protocolType = saved;
         Load({kNop, kNop, kBreakCode});
         Request(2, kProgram);
         ReportNextStopAs(LinkWord('I', 'L'));
         Start(kRunGo);
+        TheDevice().protocolType = type;
         Poll();
         EXPECT_EQ(type <= 3 ? kProgram + 1 : kProgram + 2, TheRegisterCache()[kSlotPc]);
         EngineCommandState = kEngineTaken;
