@@ -91,6 +91,10 @@ protected:
         change(boardSettings);
         board->Registers().Set(boardSettings);
     }
+    int IdCodesSent() {
+        auto hold = device->Lock();
+        return board->Relay().Snapshot().idAttempts;
+    }
     size_t ResetRequests() {
         auto hold = device->Lock();
         return board->Registers().Observed().resetRequests.size();
@@ -205,10 +209,12 @@ TEST_F(LinkRecoveryTest, AUserPowerCycleBootsTheTargetAgain) {
         SCOPED_TRACE(consent);
         const size_t boxes = ui.Boxes().size();
         const size_t resets = ResetRequests();
+        const int idCodes = IdCodesSent();
         Answer({IDOK, consent ? IDOK : IDCANCEL});
         EXPECT_EQ(consent ? 1 : 0, RecoverFromTimeout());
         EXPECT_EQ((std::vector<std::string>{kAskReset, kAskUserPowerCycle}), BoxesFrom(boxes));
         EXPECT_EQ(!consent, bool(Status().IsLinkDown()));
+        EXPECT_EQ(consent, IdCodesSent() > idCodes) << "the boot that keeps the flash gives the loader the ID code";
         if (consent) {
             EXPECT_GT(ResetRequests(), resets) << "the new boot resets the target";
             EXPECT_TRUE(ReadsBack());
