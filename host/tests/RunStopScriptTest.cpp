@@ -77,8 +77,9 @@ TEST_F(RunStopScriptTest, StepOutEndsBehindTheCallOfTheRoutine) {
 }
 
 // A go from a breakpoint's address runs on to the next breakpoint, which it names, whether the PC
-// got there by a step or by the reset.
-TEST_F(RunStopScriptTest, AGoFromABreakpointNamesTheBreakpointItStopsAt) {
+// got there by a step or by the reset; and a later go that passes where such a go's first
+// instruction ended is not stopped there (by a break condition no one set).
+TEST_F(RunStopScriptTest, AGoNamesTheBreakpointItStopsAt) {
     int status = -1;
     const std::string out = RunScript(std::string(kConnect) + kProgram +
                                           "break 0x4000\n"
@@ -90,15 +91,20 @@ TEST_F(RunStopScriptTest, AGoFromABreakpointNamesTheBreakpointItStopsAt) {
                                           "break 0x4001\n"
                                           "go\n"
                                           "wait\n"
+                                          "break remove 0\n"
+                                          "break remove 2\n"
+                                          "reset\n"
+                                          "go\n"
+                                          "wait\n"
                                           "quit\n",
                                       status);
     EXPECT_EQ(0, status) << out;
-    for (int n : {0, 1}) {
+    for (int n : {0, 1, 2}) {
         SCOPED_TRACE(n);
-        const std::string go = AnswerTo(out, "wait", n);
-        EXPECT_NE(std::string::npos, go.find("+++:BREAK POINT")) << out;
-        EXPECT_EQ(std::string::npos, go.find("BREAK CONDITION")) << out;
-        EXPECT_NE(std::string::npos, go.find("004004")) << out;
+        const std::string stop = AnswerTo(out, "wait", n);
+        EXPECT_NE(std::string::npos, stop.find("+++:BREAK POINT")) << out;
+        EXPECT_EQ(std::string::npos, stop.find("BREAK CONDITION")) << out;
+        EXPECT_NE(std::string::npos, stop.find("004004")) << out;
     }
 }
 
