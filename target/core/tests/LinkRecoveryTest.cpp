@@ -154,6 +154,23 @@ TEST_F(LinkRecoveryTest, AnEmulatorThatWentSilentIsRecovered) {
     ExpectCleared();
 }
 
+// An emulator that stays silent has no reset pin level to show: the recovery gives up after its
+// first question, with the time-out latched, instead of asking about the pin again and again.
+TEST_F(LinkRecoveryTest, AnEmulatorThatStaysSilentIsNotRecovered) {
+    ConnectTo("B1X-104");
+    {
+        platform::ScopedFakeClock clock;
+        device->InjectFault(sim::Fault::NoReply);
+        const size_t boxes = ui.Boxes().size();
+        Answer({IDOK});
+        EXPECT_EQ(0, RecoverFromTimeout());
+        EXPECT_EQ(std::vector<std::string>{kAskReset}, BoxesFrom(boxes));
+        EXPECT_TRUE(Status().IsLinkDown());
+    }
+    device->ClearFaults();
+    ExpectCleared();
+}
+
 // A failed monitor exchange of the old link does not hold the recovered one down.
 TEST_F(LinkRecoveryTest, TheRecoveryStartsTheMonitorExchangesAfresh) {
     ConnectTo("B1X-104");
