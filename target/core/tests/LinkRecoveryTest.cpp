@@ -253,9 +253,8 @@ TEST_F(LinkRecoveryTest, AUserPowerCycleBootsTheTargetAgain) {
 }
 
 // The protocol type 0 device has neither the reset nor the power-on road: after the user's power
-// cycle it is booted again with its flash erased, gets the flash-write program, and the host's
-// image of the flash is written back into it.
-TEST_F(LinkRecoveryTest, AProtocolTypeZeroDeviceIsBootedAgainAndItsFlashWrittenBack) {
+// cycle it is booted again with its flash erased and gets the flash-write program.
+TEST_F(LinkRecoveryTest, AProtocolTypeZeroDeviceIsBootedAgainAfterThePowerCycle) {
     ConnectTo("B1X-102");
     const size_t boxes = ui.Boxes().size();
     size_t boots = 0;
