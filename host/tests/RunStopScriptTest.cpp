@@ -1,6 +1,6 @@
 // Running and stopping through zorhost against the simulated board, as a user scripts it: step out
-// leaves the routine it was started in, each stop names its real cause, and a reset is refused
-// while the program runs; and the boards of the devices the sheet offers connect.
+// leaves the routine it was started in, each stop names its real cause, and a reset or a download
+// is refused while the program runs; and the boards of the devices the sheet offers connect.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,42 +77,57 @@ TEST_F(RunStopScriptTest, StepOutEndsBehindTheCallOfTheRoutine) {
 }
 
 // A go from a breakpoint's address runs on to the next breakpoint, which it names, whether the PC
-// got there by a step or by the reset.
-TEST_F(RunStopScriptTest, AGoFromABreakpointNamesTheBreakpointItStopsAt) {
+// got there by a step or by the reset; and a later go that passes where such a go's first
+// instruction ended is not stopped there (by a break condition no one set).
+TEST_F(RunStopScriptTest, AGoNamesTheBreakpointItStopsAt) {
     int status = -1;
     const std::string out = RunScript(std::string(kConnect) + kProgram +
                                           "break 0x4000\n"
                                           "break 0x4004\n"
                                           "go\n"
+                                          "wait\n"
                                           "reset\n"
                                           "step into\n"
                                           "break 0x4001\n"
                                           "go\n"
+                                          "wait\n"
+                                          "break remove 0\n"
+                                          "break remove 2\n"
+                                          "reset\n"
+                                          "go\n"
+                                          "wait\n"
                                           "quit\n",
                                       status);
     EXPECT_EQ(0, status) << out;
-    for (int n : {0, 1}) {
+    for (int n : {0, 1, 2}) {
         SCOPED_TRACE(n);
-        const std::string go = AnswerTo(out, "go", n);
-        EXPECT_NE(std::string::npos, go.find("+++:BREAK POINT")) << out;
-        EXPECT_EQ(std::string::npos, go.find("BREAK CONDITION")) << out;
-        EXPECT_NE(std::string::npos, go.find("004004")) << out;
+        const std::string stop = AnswerTo(out, "wait", n);
+        EXPECT_NE(std::string::npos, stop.find("+++:BREAK POINT")) << out;
+        EXPECT_EQ(std::string::npos, stop.find("BREAK CONDITION")) << out;
+        EXPECT_NE(std::string::npos, stop.find("004004")) << out;
     }
 }
 
-TEST_F(RunStopScriptTest, AResetWhileTheProgramRunsIsRefused) {
-    int status = -1;
-    const std::string out = RunScript(std::string(kConnect) + kProgram +
-                                          "go\n"
-                                          "reset\n"
-                                          "quit\n",
-                                      status);
-    // The refusal fails the script's line (and ends the script); the CPU was not reset.
-    EXPECT_NE(0, status) << out;
-    const std::string reset = AnswerTo(out, "reset", 1);
-    EXPECT_NE(std::string::npos, reset.find("Reset: 0x80042001")) << out;
-    EXPECT_EQ(std::string::npos, reset.find("RESET CPU")) << out;
-    EXPECT_EQ(std::string::npos, reset.find("reset: PC=")) << out;
+// A reset or a download while the program runs would stop it behind the user's back: both are
+// refused, and the program runs on until it is halted.
+TEST_F(RunStopScriptTest, AResetOrADownloadWhileTheProgramRunsIsRefused) {
+    const struct {
+        const char* line;
+        const char* refusal;
+    } cases[] = {{"reset", "Reset: 0x80042001"}, {"download DemoB1X.mot", "download: NotifyDownload: 0x80042001"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        int status = -1;
+        const std::string out = RunScript(std::string(kConnect) + kProgram + "go\n" + c.line + "\nquit\n", status);
+        // The refusal fails the script's line (and ends the script); nothing stopped the program.
+        EXPECT_NE(0, status) << out;
+        const std::string answer = AnswerTo(out, c.line, 1); // the program's own download and reset come first
+        EXPECT_NE(std::string::npos, answer.find(c.refusal)) << out;
+        EXPECT_EQ(std::string::npos, answer.find("RESET CPU")) << out;
+        EXPECT_EQ(std::string::npos, answer.find("reset: PC=")) << out;
+        // The program is halted only when the script ends.
+        EXPECT_EQ(std::string::npos, answer.substr(0, answer.find("script stopped")).find("+++")) << out;
+    }
 }
 
 // The devices whose boards failed to connect: the group named as the sheet shows it, the E2 data

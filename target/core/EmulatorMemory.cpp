@@ -921,6 +921,9 @@ HRESULT CEmulatorMemoryBase::EndDownload() {
 HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
     const DeviceDescription& d = Dev();
     const bool start = starting != 0;
+    // A download under a run would stop the program behind the user's back to write it: refused
+    // while the run worker holds the target, as every request of the run control but halt is.
+    if (start && TheEmulatorTarget()->IsBusy()) return kTargetErrNotNow;
     const bool programFlash = ProgramFlashMode();
     MemoryServerNeighbours& neighbours = TheMemoryServerNeighbours();
     if (start && !programFlash && LinkDown()) {

@@ -97,8 +97,10 @@ int CEmulatorTarget::RecoverLink() {
     if (CMonitorResponseReader* reader = TheResponseReader())
         reader->m_promptState = CMonitorResponseReader::kPromptStopped;
     if (CBreakProcessor* processor = TheBreakProcessor()) processor->SetRunning(0);
-    while (session->CheckResetPin() != 0) {
-        if (!Ask(kAskResetPin)) {
+    for (LinkStatusWord pin = session->CheckResetPin(); pin != 0; pin = session->CheckResetPin()) {
+        // Only a low pin is the user's to change; an emulator that does not answer cannot be
+        // recovered by asking again.
+        if (pin != 1 || !Ask(kAskResetPin)) {
             status.SetTargetBusy(FALSE);
             status.RecordResult(kLinkTimeout);
             return 0;

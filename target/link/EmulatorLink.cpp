@@ -185,7 +185,9 @@ LinkStatusWord CEmulatorLink::DetectTargetPower() {
 
 LinkStatusWord CEmulatorLink::CheckResetPin() {
     BYTE value[4] = {};
-    ReadRegister(kRegStatus, value);
+    // An emulator that does not answer shows no pin level: its silence is the link's failure, not a
+    // low reset pin the user could raise.
+    if (ReadRegister(kRegStatus, value) != 0) return kLinkTimeout;
     return (value[0] & 0x04) ? 0 : 1;
 }
 

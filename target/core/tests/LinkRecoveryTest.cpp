@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/usb/QiroUsb.h"
 #include "sim/SimulatedBoard.h"
@@ -91,6 +92,15 @@ protected:
         change(boardSettings);
         board->Registers().Set(boardSettings);
     }
+    int IdCodesSent() {
+        auto hold = device->Lock();
+        return board->Relay().Snapshot().idAttempts;
+    }
+    std::vector<uint16_t> ResetRequestsFrom(size_t from) {
+        auto hold = device->Lock();
+        const std::vector<uint16_t>& all = board->Registers().Observed().resetRequests;
+        return {all.begin() + std::ptrdiff_t(std::min(from, all.size())), all.end()};
+    }
     size_t ResetRequests() {
         auto hold = device->Lock();
         return board->Registers().Observed().resetRequests.size();
@@ -143,10 +153,31 @@ TEST_F(LinkRecoveryTest, AnEmulatorThatWentSilentIsRecovered) {
     }
     ASSERT_TRUE(Status().IsLinkDown());
     device->ClearFaults();
+    const size_t resets = ResetRequests();
     Answer({IDOK});
     EXPECT_EQ(1, TheEmulatorTarget()->RecoverLink());
+    // The first road: the emulator resets the target (request 3 on this protocol type 1 device),
+    // then the run control resets the CPU after the road and again for the recovery's answer.
+    EXPECT_EQ((std::vector<uint16_t>{3, 3, 3}), ResetRequestsFrom(resets));
     EXPECT_FALSE(Status().IsLinkDown());
     EXPECT_TRUE(ReadsBack());
+    ExpectCleared();
+}
+
+// An emulator that stays silent has no reset pin level to show: the recovery gives up after its
+// first question, with the time-out latched, instead of asking about the pin again and again.
+TEST_F(LinkRecoveryTest, AnEmulatorThatStaysSilentIsNotRecovered) {
+    ConnectTo("B1X-104");
+    {
+        platform::ScopedFakeClock clock;
+        device->InjectFault(sim::Fault::NoReply);
+        const size_t boxes = ui.Boxes().size();
+        Answer({IDOK});
+        EXPECT_EQ(0, RecoverFromTimeout());
+        EXPECT_EQ(std::vector<std::string>{kAskReset}, BoxesFrom(boxes));
+        EXPECT_TRUE(Status().IsLinkDown());
+    }
+    device->ClearFaults();
     ExpectCleared();
 }
 
@@ -205,10 +236,12 @@ TEST_F(LinkRecoveryTest, AUserPowerCycleBootsTheTargetAgain) {
         SCOPED_TRACE(consent);
         const size_t boxes = ui.Boxes().size();
         const size_t resets = ResetRequests();
+        const int idCodes = IdCodesSent();
         Answer({IDOK, consent ? IDOK : IDCANCEL});
         EXPECT_EQ(consent ? 1 : 0, RecoverFromTimeout());
         EXPECT_EQ((std::vector<std::string>{kAskReset, kAskUserPowerCycle}), BoxesFrom(boxes));
         EXPECT_EQ(!consent, bool(Status().IsLinkDown()));
+        EXPECT_EQ(consent, IdCodesSent() > idCodes) << "the boot that keeps the flash gives the loader the ID code";
         if (consent) {
             EXPECT_GT(ResetRequests(), resets) << "the new boot resets the target";
             EXPECT_TRUE(ReadsBack());
@@ -217,6 +250,30 @@ TEST_F(LinkRecoveryTest, AUserPowerCycleBootsTheTargetAgain) {
         }
         ExpectCleared();
     }
+}
+
+// The protocol type 0 device has neither the reset nor the power-on road: after the user's power
+// cycle it is booted again with its flash erased and gets the flash-write program.
+TEST_F(LinkRecoveryTest, AProtocolTypeZeroDeviceIsBootedAgainAfterThePowerCycle) {
+    ConnectTo("B1X-102");
+    const size_t boxes = ui.Boxes().size();
+    size_t boots = 0;
+    {
+        auto hold = device->Lock();
+        boots = board->Relay().Snapshot().commands.size();
+    }
+    Answer({IDOK, IDOK});
+    EXPECT_EQ(1, RecoverFromTimeout());
+    EXPECT_EQ((std::vector<std::string>{kAskReset, kAskUserPowerCycle}), BoxesFrom(boxes));
+    {
+        auto hold = device->Lock();
+        const sim::BootRelay::State relay = board->Relay().Snapshot();
+        EXPECT_EQ(0xEF, relay.shortBoot) << "the boot that erases the flash";
+        EXPECT_GT(relay.commands.size(), boots) << "the flash-write program went to the loader";
+    }
+    EXPECT_FALSE(Status().IsLinkDown());
+    EXPECT_TRUE(ReadsBack());
+    ExpectCleared();
 }
 
 // With the emulator powering the target, the recovery switches the supply off, waits until the

@@ -294,6 +294,7 @@ TEST_F(RunControlTest, ARunningTargetRefusesEveryRequestButHalt) {
     const size_t outputs = Output().size();
     EXPECT_EQ(kTargetErrNotNow, exec->Reset()) << "no reset under the running program";
     EXPECT_EQ(outputs, Output().size());
+    EXPECT_EQ(kTargetErrNotNow, memory->NotifyDownload(VARIANT_TRUE)) << "no download under the running program";
     EXPECT_TRUE(Runner().running);
     EXPECT_EQ(1u, Runner().runs.size());
     Halt();

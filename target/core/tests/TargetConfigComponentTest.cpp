@@ -5,6 +5,7 @@
 #include "target/core/TargetConfigComponent.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/frame/UiAddinHelper.h"
+#include "target/settings/TargetPlatform.h"
 
 namespace {
 
@@ -54,8 +55,19 @@ TEST_F(TargetConfigComponentTest, WorkspaceWindowOffersSetupMenuDebugToolbarAndH
 
     host::MenuBar bar(ide.scripted.ui);
     EXPECT_EQ(std::vector<std::string>{"Debug {WK_TB00000007_DEBUG}"}, bar.Toolbars());
-    // Idle target on a device with start/stop functions.
+    // Before the first connection there are no settings to show: only the help is offered.
     TheDevice().supportStartStopFunc = 1;
+    const std::map<std::string, bool> unconnected = {
+        {"Setup > Emulator > System...", false},
+        {"Setup > Emulator > Emulator Setting...", false},
+        {"Setup > Emulator > Start/Stop Function Setting...", false},
+        {"Help > Emulator Help", true},
+    };
+    EXPECT_EQ(unconnected, States());
+
+    // Idle connected target on a device with start/stop functions.
+    auto settings = std::make_unique<CTargetPlatform>();
+    TheTargetPlatform() = settings.get();
     const std::map<std::string, bool> idle = {
         {"Setup > Emulator > System...", true},
         {"Setup > Emulator > Emulator Setting...", true},
@@ -67,6 +79,7 @@ TEST_F(TargetConfigComponentTest, WorkspaceWindowOffersSetupMenuDebugToolbarAndH
     TheDevice().supportStartStopFunc = 0;
     EXPECT_FALSE(States()["Setup > Emulator > Start/Stop Function Setting..."]);
     EXPECT_TRUE(States()["Setup > Emulator > System..."]);
+    TheTargetPlatform() = nullptr;
 
     std::optional<host::MenuBar::Item> help = bar.Find("emulator help");
     ASSERT_TRUE(help);
@@ -77,12 +90,6 @@ TEST_F(TargetConfigComponentTest, WorkspaceWindowOffersSetupMenuDebugToolbarAndH
     EXPECT_EQ("HtmlHelp", record.kind);
     EXPECT_NE(std::string::npos, record.file.rfind("\\Emulator.chm")) << record.file;
     EXPECT_EQ(0u, record.command);
-
-    // Before the first connection the dialogs have no platform to open: nothing happens.
-    std::optional<host::MenuBar::Item> system = bar.Find("System...");
-    ASSERT_TRUE(system);
-    EXPECT_TRUE(bar.Choose(*system));
-    EXPECT_TRUE(ui.Boxes().empty());
 
     // Destroying the window takes its registrations away.
     window->DestroyAll();

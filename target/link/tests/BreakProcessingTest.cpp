@@ -6,8 +6,8 @@
 #include "target/core/BreakProcessor.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/GoCommand.h"
-#include "target/core/MonitorControl.h"
 #include "target/core/MemoryCommandSet.h"
+#include "target/core/MonitorControl.h"
 #include "target/core/RunPause.h"
 #include "target/core/SingleStep.h"
 #include "target/link/MonitorResponseReader.h"
@@ -166,6 +166,7 @@ TEST_F(BreakProcessingTest, EveryTargetResetIsReportedAndResetsTheRegisters) {
         TheRegisterCache()[0] = 0x1234; // a data register the program left
         EXPECT_EQ(std::string(kMarkers) + " +++:TARGET RESET\r\n" + kMarkers, Poll());
         EXPECT_EQ(0u, TheRegisterCache()[0]);
+        // The program's stack pointer gives way to the device's reset value.
         EXPECT_EQ(TheDevice().reginiStack, TheRegisterCache()[kSlotStack]);
         EXPECT_EQ(0u, processor->IsRunning());
         EngineCommandState = kEngineTaken;

@@ -97,6 +97,7 @@ TEST_F(DeviceFilesTest, DefaultsOfAbsentKeys) {
     EXPECT_EQ(4u, d.mcuId);
     EXPECT_EQ(-1, d.firmLinkedBlock[2]);
     EXPECT_EQ(0, d.supportStartStopFunc);
+    EXPECT_EQ(0, d.supportSelectResetPa0);
     EXPECT_EQ(0x1B8u, d.regTrc);
 }
 
@@ -129,6 +130,7 @@ TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
     ASSERT_EQ(2, TheProtectedRegisterList().GetCount()); // 0x100000 and above are skipped
     EXPECT_EQ(0xBu, TheProtectedRegisterList().Entries()[1].address);
     EXPECT_EQ(5, d.dataBankOffsetShift);
+    EXPECT_EQ(1, d.supportSelectResetPa0); // the reset on PA0: no power-on road in the recovery
 }
 
 TEST_F(DeviceFilesTest, BothEventFlagsInTheFirmwareInformation) {
