@@ -31,6 +31,7 @@
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/MonitorResponseReader.h"
+#include "target/settings/RunOptions.h"
 #include "target/link/RegisterCache.h"
 #include "target/link/RegisterGuard.h"
 #include "target/settings/DeviceDescription.h"
@@ -167,6 +168,11 @@ HRESULT CEmulatorExecBase::Initialise() {
     MemoryServerNeighbours& neighbours = TheMemoryServerNeighbours();
     neighbours.runReset = [this] { return RunReset(); };
     neighbours.recoverLink = [] { return BOOL(TheEmulatorTarget()->RecoverLink()); };
+    // The packet layer's refusals while the program runs (data flash, E2 area, mode registers) and
+    // its break-condition mode read the run control and the command's option.
+    PacketNeighbours& packets = ThePacketNeighbours();
+    packets.isTargetRunning = [this] { return IsRunning2() == 1; };
+    packets.breakConditionMode = [] { return GetBreakConditionMode(); };
     return hr;
 }
 
@@ -188,6 +194,8 @@ HRESULT CEmulatorExecBase::Exit() {
     MemoryServerNeighbours& neighbours = TheMemoryServerNeighbours();
     neighbours.runReset = nullptr;
     neighbours.recoverLink = nullptr;
+    ThePacketNeighbours().isTargetRunning = nullptr;
+    ThePacketNeighbours().breakConditionMode = nullptr;
     delete m_pRunRequest;
     m_pRunRequest = nullptr;
     m_goToAddresses.clear();

@@ -19,8 +19,10 @@
 #include "target/core/EmulatorExec.h"
 #include "target/core/tests/BoardTestSupport.h"
 #include "target/frame/HostEvent.h"
+#include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/MonitorResponseReader.h"
+#include "target/settings/RunOptions.h"
 
 namespace {
 
@@ -297,8 +299,18 @@ TEST_F(RunControlTest, ARunningTargetRefusesEveryRequestButHalt) {
     EXPECT_EQ(kTargetErrNotNow, memory->NotifyDownload(VARIANT_TRUE)) << "no download under the running program";
     EXPECT_TRUE(Runner().running);
     EXPECT_EQ(1u, Runner().runs.size());
+    // The packet layer's own refusals (data flash, E2 area, mode registers) see the same run.
+    EXPECT_TRUE(ThePacketNeighbours().Running());
     Halt();
+    EXPECT_FALSE(ThePacketNeighbours().Running());
     EXPECT_EQ(kTargetErrNotNow, exec->Halt()) << "nothing to halt";
+}
+
+TEST_F(RunControlTest, ThePacketLayerFollowsTheBreakConditionMode) {
+    SetBreakConditionMode(1);
+    EXPECT_EQ(1, ThePacketNeighbours().BreakMode());
+    SetBreakConditionMode(0);
+    EXPECT_EQ(0, ThePacketNeighbours().BreakMode());
 }
 
 TEST_F(RunControlTest, ResetAndGoStartsFromTheResetVector) {
