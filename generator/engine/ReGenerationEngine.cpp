@@ -189,7 +189,10 @@ int CReGenerator::LocateIoDefinition(const CGeneratorContext* context) {
     CString flag;
     CCpuSeriesScanner scanner;
     if (!scanner.ReadDirectoryStructFlag("GetDirectoryStruct", flag, profile) && flag == "1") {
-        definitionFolder = m_profileFolder + "\\" + m_cpuSeries;
+        // The series' folder as the new-project road finds it: PG.ini may give it another name.
+        CString folder = m_cpuSeries;
+        if (context) context->m_toolchainProfile->LookupSeriesFolder(folder);
+        definitionFolder = m_profileFolder + "\\" + folder;
     } else {
         unsigned long number = std::strtoul(app.GetProfileString(m_cpuSeries, "Number", ""), nullptr, 10);
         if (number == 0) return 1;
