@@ -311,12 +311,18 @@ int CReGenerator::AdjustStackStart(const CString& toolName, CString& options) co
     if (toolName != linker && toolName != renamed && toolName != LoadText(IDS_KALYX_LINKER) &&
         toolName != LoadText(IDS_VORTA_LINKER))
         return 2;
-    int start = options.Find("[S|START|");
-    int end = start < 0 ? -1 : options.Find(']', start);
+    // A CPU's own start option may come before the generated one and name no stack section: the
+    // first start item that names it is the one to change.
     CString opening = "|" + m_stackSectionName + "(";
-    CString item = end < 0 ? CString() : options.Mid(start, end - start + 1);
-    int section = item.Find(opening);
-    int closing = section < 0 ? -1 : item.Find(')', section);
+    int start = -1, end = -1, section = -1, closing = -1;
+    CString item;
+    for (int from = options.Find("[S|START|"); from >= 0 && closing < 0; from = options.Find("[S|START|", from + 1)) {
+        start = from;
+        end = options.Find(']', start);
+        item = end < 0 ? CString() : options.Mid(start, end - start + 1);
+        section = item.Find(opening);
+        closing = section < 0 ? -1 : item.Find(')', section);
+    }
     if (closing < 0) {
         ShowMessageId(0, IDS_START_NOT_MODIFIED, MB_OK | MB_ICONWARNING, nullptr);
         return 1;

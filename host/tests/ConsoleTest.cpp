@@ -282,7 +282,7 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
     script += "dialog show\ndialog finish\ndialog check 1081 1\ndialog ok\n"
               "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1 " +
               root + "/vorta\ndialog finish\ndialog check 1081 0\ndialog ok\n"
-              "project new TESSEL \"Corvane Tessel Standard Toolchain\" Library TS1 " + root +
+              "project new TESSEL \"Corvane Tessel Standard Toolchain\" Library T16 " + root +
               "/library\ndialog finish\ndialog check 1081 1\ndialog ok\n";
     Finished run = Zorhost("--script " + Script("wizard.zs", script));
     EXPECT_EQ(0, run.status) << run.out;

@@ -121,6 +121,10 @@ TEST_F(ReGeneration, EditingTheStackAndIoFileRewritesThemInPlace) {
     EXPECT_EQ(options, "-nologo [S|START|P(0)|S(1000)] -x");
     EXPECT_EQ(GetReDefaultOptionsBody("Taldrek Knitter", options), 0);
     EXPECT_EQ(options, "-nologo [S|START|P(0)|S(000001800)] -x");
+    // A CPU's own start item without the stack section before the generated one stays as it is.
+    options = "[S|START|P,C,D/0400] [S|START|P(0)|S(1000)]";
+    EXPECT_EQ(GetReDefaultOptionsBody("Taldrek Knitter", options), 0);
+    EXPECT_EQ(options, "[S|START|P,C,D/0400] [S|START|P(0)|S(000001800)]");
 
     ASSERT_EQ(ReGenerateBody(*GetGeneratorContext()), 0);
     std::string stack = ReadFile(root + "/proj/stacksct.src");
