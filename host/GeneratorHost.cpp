@@ -533,7 +533,12 @@ int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out)
     std::string name = folder.substr(folder.find_last_of('\\') + 1);
     // The IDE's configurations with their current debugger targets, and each phase's options.
     ProjectFile project;
-    project.Read(ProjectFilePath(folder));
+    bool known = project.Read(ProjectFilePath(folder));
+    // The generator named no setup file for a project it cannot edit again.
+    if (known && project.setupFile.empty()) {
+        out << "edit: the project has no setup file: the generator cannot edit it\n";
+        return 1;
+    }
     std::vector<std::string> targetOptions;
     for (const ProjectConfiguration& c : project.configurations)
         targetOptions.push_back(c.target.empty() ? "" : c.target + "=" + c.targetOptions);
@@ -653,10 +658,21 @@ int GeneratorHost::AddSession(const ProjectRequest& request, const std::string& 
     std::string name = folder.substr(folder.find_last_of('\\') + 1);
     std::string help = m_generatorFolder + "\\Scaffex.hlp";
     SourceGeneratorRecord* noGenerators[] = {nullptr};
-    int result = reinterpret_cast<RunSessionFn>(Entry("RunSessionGenerator"))(
-        request.family.c_str(), session.c_str(), name.c_str(), folder.c_str(), m_generatorFolder.c_str(),
-        help.c_str(), nullptr, chosen, noGenerators, 0, const_cast<ToolchainRecord*>(toolchain));
+    int result = 0;
+    bool cpuMissing = false;
+    {
+        GeneratorUi ui(request.cpu);
+        result = reinterpret_cast<RunSessionFn>(Entry("RunSessionGenerator"))(
+            request.family.c_str(), session.c_str(), name.c_str(), folder.c_str(), m_generatorFolder.c_str(),
+            help.c_str(), nullptr, chosen, noGenerators, 0, const_cast<ToolchainRecord*>(toolchain));
+        cpuMissing = ui.CpuMissing();
+    }
     out << "RunSessionGenerator: " << result << "\n";
+    if (cpuMissing) {
+        out << "project: the CPU page offers no CPU named \"" << request.cpu << "\"\n";
+        reinterpret_cast<VoidFn>(Entry("ResetSessionGenerator"))();
+        return 1;
+    }
     ProjectFile project;
     project.Read(ProjectFilePath(folder));
     if (result == 0) {

@@ -14,9 +14,10 @@ const char kConfigurationPrefix[] = "Configuration ";
 
 // The file is read as plain lines: option texts keep their quotes and may be of any length, where
 // the profile functions would strip a quoted value and cut a long one.
-void ProjectFile::Read(const std::string& path) {
+bool ProjectFile::Read(const std::string& path) {
     *this = ProjectFile();
     std::ifstream in(platform::ToUnixPath(path.c_str()), std::ios::binary);
+    if (!in) return false;
     std::string line, section;
     std::map<std::string, std::map<std::string, std::string>> options;
     ProjectConfiguration* configuration = nullptr;
@@ -49,6 +50,7 @@ void ProjectFile::Read(const std::string& path) {
     }
     for (ProjectConfiguration& c : configurations)
         c.phaseOptions = options[c.name];
+    return true;
 }
 
 bool ProjectFile::Write(const std::string& path) const {

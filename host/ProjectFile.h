@@ -22,8 +22,8 @@ struct ProjectFile {
     std::vector<std::string> sessions;
     std::vector<ProjectConfiguration> configurations;
 
-    // Reads the file (Windows path); an absent file reads as an empty project.
-    void Read(const std::string& path);
+    // Reads the file (Windows path); false when there is none (an empty project).
+    bool Read(const std::string& path);
     // Writes the whole file (Windows path); false when it cannot be written.
     bool Write(const std::string& path) const;
     ProjectConfiguration* Find(const std::string& configuration);
