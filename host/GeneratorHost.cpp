@@ -762,6 +762,10 @@ int RunProjectCommand(const std::string& programFolder, const std::string& argum
         out << "project: " << error << "\n";
         return 1;
     }
+    // A relative folder lies under the program's folder, as a script's projects do.
+    std::string& folder = words[5];
+    if (!folder.empty() && folder[0] != '/' && folder[0] != '\\' && folder.find(':') == std::string::npos)
+        folder = programFolder + "/" + folder;
     ProjectRequest request{words[1], words[2], words[3], words[4], words[5]};
     if (words[0] == "edit") return generator->EditProject(request, out);
     if (words[0] == "session") return generator->AddSession(request, words[6], words[7], out);

@@ -73,7 +73,8 @@ private:
 
 // The console command: "project new|edit <family> <toolchain> <project type> <cpu> <folder>" and
 // "project session <family> <toolchain> <project type> <cpu> <folder> <session> <target>", each
-// argument in double quotes when it holds blanks. 0 on success.
+// argument in double quotes when it holds blanks; a relative folder lies under the program's folder.
+// 0 on success.
 int RunProjectCommand(const std::string& programFolder, const std::string& arguments, std::ostream& out);
 
 } // namespace host
