@@ -349,6 +349,34 @@ TEST_F(ReGeneration, UneditableProjectsShowTheirMessageAndNoSheet) {
     EXPECT_TRUE(ui.Dialogs().empty());
 }
 
+// What the edit offers: the stack only in a file of the project folder, named without a drive; the I/O
+// file only for an "I/O Def" entry other than 0, even when the profile has a key "0".
+TEST_F(ReGeneration, ItemsOutsideTheRulesAreNotOffered) {
+    auto setupIn = [this](CReGenerator& r) {
+        ASSERT_EQ(r.ReadSetupFile(Win("/proj/proj.pgs").c_str(), GetGeneratorContext()), 0);
+        r.m_projectDirectory = run.projectDirectory;
+        r.m_generatorFolder = run.generatorFolder;
+    };
+    CReGenerator offered;
+    setupIn(offered);
+    EXPECT_EQ(offered.StackUnavailable(), 0);
+    EXPECT_EQ(offered.IoDefinitionUnavailable(GetGeneratorContext()), 0);
+
+    // A file of that name is there, but the drive makes it another place.
+    WriteFile(root + "/proj/Z:stacksct.src", stackFile);
+    WriteSetup("Source File Name=Z:stacksct.src\n");
+    CReGenerator drive;
+    setupIn(drive);
+    EXPECT_EQ(drive.StackUnavailable(), 1);
+
+    WriteFile(root + "/gen/Prof/K.ini", "[KX3]\nNumber=1\n1=KX3A\n[Generation Files]\nI/O Def=0\n0=iodefine\n"
+                                        "Type 0=h\nDescription 0=Definition of I/O Register\n");
+    WriteFile(root + "/gen/Prof/KX3AN.pgd", "[Files]\n0=iodefine.h\n");
+    CReGenerator none;
+    setupIn(none);
+    EXPECT_EQ(none.IoDefinitionUnavailable(GetGeneratorContext()), 1);
+}
+
 // A profile that keeps its CPU definitions in series folders: the setup file names the series as the
 // wizard shows it ("KX-3"), PG.ini names its folder ("KX3"), as the new-project road reads it.
 TEST_F(ReGeneration, TheCpuDefinitionIsReadFromTheSeriesFolderOfPgIni) {
