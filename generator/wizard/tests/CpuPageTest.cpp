@@ -159,6 +159,12 @@ TEST_F(CpuPage, AChoiceWithoutDefinitionFileKeepsTheUserOnThePage) {
         // "Other" looks for the series' own file, which is not there.
         d.Pick(IDC_TYPES, "Other").Click(CGeneratorSheet::IDC_NEXT);
         EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageCpu.get());
+        // Back leaves the page all the same, without a word.
+        size_t boxes = ui.Boxes().size();
+        sheet.m_goingBack = true;
+        EXPECT_TRUE(static_cast<CPropertyPage*>(sheet.m_pageCpu.get())->OnKillActive());
+        sheet.m_goingBack = false;
+        EXPECT_EQ(ui.Boxes().size(), boxes);
         d.Click(CGeneratorSheet::IDC_FINISH);
         EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageCpu.get());
         d.Click(IDCANCEL);
