@@ -101,8 +101,9 @@ std::string WindowsForm(const std::string& path) {
 // project it first chooses the command's CPU on the wizard's CPU page, as one picks it there.
 class GeneratorUi : public platform::UiDriver {
 public:
-    explicit GeneratorUi(std::string cpu = {}) : m_cpu(std::move(cpu)), m_inner(platform::SetUiDriver(this)) {}
-    ~GeneratorUi() override { platform::SetUiDriver(m_inner); }
+    explicit GeneratorUi(std::string cpu = {})
+        : m_cpu(std::move(cpu)), m_inner(platform::CurrentUiDriver()), m_restore(platform::SetUiDriver(this)) {}
+    ~GeneratorUi() override { platform::SetUiDriver(m_restore); }
     GeneratorUi(const GeneratorUi&) = delete;
     GeneratorUi& operator=(const GeneratorUi&) = delete;
 
@@ -131,7 +132,7 @@ public:
     SHORT KeyState(int key) override { return Inner().KeyState(key); }
 
 private:
-    platform::UiDriver& Inner() { return m_inner ? *m_inner : platform::CurrentUiDriver(); }
+    platform::UiDriver& Inner() { return m_inner; }
 
     // The CPU page lists the series (1060) and the CPU types of the series picked (1056); the
     // command names a CPU type, or a series for its first type. False only when the page is shown
@@ -161,7 +162,8 @@ private:
     static constexpr int kSeriesList = 1060;
     static constexpr int kCpuList = 1056;
     std::string m_cpu;
-    platform::UiDriver* m_inner;
+    platform::UiDriver& m_inner;   // whoever answered before, the default driver too
+    platform::UiDriver* m_restore; // what to put back (null: the default)
     bool m_firstSeen = false;
     bool m_cpuMissing = false;
     int m_boxes = 0;
