@@ -169,6 +169,11 @@ TEST_F(SessionSheet, TitleButtonsAndResults) {
         EXPECT_EQ(Title(d), "New Project-2/2-New Session - Target options");
         EXPECT_TRUE(d.Enabled(IDC_BACK));
         EXPECT_FALSE(d.Enabled(IDC_NEXT));
+        // The option page names the session's target.
+        HWND page = reinterpret_cast<HWND>(SendMessageA(d.Window(), PSM_GETCURRENTPAGEHWND, 0, 0));
+        char target[64] = {};
+        GetDlgItemTextA(page, 8033, target, sizeof target);
+        EXPECT_STREQ(target, "Tarnex Dual");
     });
 }
 

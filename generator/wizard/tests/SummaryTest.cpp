@@ -76,6 +76,19 @@ TEST_F(Summary, LinesByProjectKindAndFamily) {
     EXPECT_TRUE(Has(sheet->BuildSummaryText(), "LIBRARY NAME :\tbase.lib, dsp_fast.lib, fixed_dsp.lib\r\n"));
 }
 
+// The start-up files are named as they will lie in the project folder; one that is not there is left out.
+TEST_F(Summary, StartupFilesThatExistAreListed) {
+    std::string folder = platform::testing::MakeTempDir("startup");
+    platform::testing::WriteFile(folder + "/oskstart.c", "\n");
+    Make(FamilyKalyx, ProjectApplication, 7);
+    CProjectSettings& settings = *Context().m_projectSettings;
+    settings.m_startupFileNames.SetAt(platform::ToWindowsPath(folder + "/oskstart.c").c_str(), "start");
+    settings.m_startupFileNames.SetAt(platform::ToWindowsPath(folder + "/gone.c").c_str(), "gone");
+    CString text = sheet->BuildSummaryText();
+    EXPECT_TRUE(Has(text, "START UP FILES :\r\n    Z:\\work\\demo\\start.c\r\n")) << text;
+    EXPECT_FALSE(Has(text, "gone")) << text;
+}
+
 TEST_F(Summary, ChosenTargetsWithAndWithoutCore) {
     Make(FamilyKalyx, ProjectLibrary, 7);
     CTargetSessionModel& model = *Context().m_targetModel;
