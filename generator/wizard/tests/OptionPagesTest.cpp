@@ -99,6 +99,9 @@ CPropertyPage* KalyxPage(CGeneratorSheet& s) {
 CPropertyPage* ImportPage(CGeneratorSheet& s) {
     return s.m_pageCpuVorta.get();
 }
+CPropertyPage* VortaPage(CGeneratorSheet& s) {
+    return s.m_pageOptionVorta.get();
+}
 
 TEST_F(OptionPages, KalyxFoldsTheOptionListsAndKeepsWhatTheyDisagreeOn) {
     CompilerOptions(
@@ -314,6 +317,29 @@ TEST_F(OptionPages, ImportChecksTheCustomSbrAddress) {
     }
 }
 
+// The option page offers the multiplier of the cores that have one: all four choices on core 0, two on
+// core 2, none elsewhere.
+TEST_F(OptionPages, VortaMultiplierFollowsTheCore) {
+    const struct {
+        int core;
+        bool enabled;
+        int items;
+    } cases[] = {{0, true, 4}, {2, true, 2}, {5, false, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.core);
+        CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, c.core);
+        Settings().m_projectKind = ProjectApplication;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(d.Enabled(1065), c.enabled);
+            EXPECT_EQ(d.Enabled(1078), c.enabled);
+            EXPECT_EQ(static_cast<CComboBox*>(d.Control(1065))->GetCount(), c.items);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 TEST_F(OptionPages, ImportControlsFollowTheCoreAndTheSbrText) {
     const struct {
         int core;
@@ -325,9 +351,11 @@ TEST_F(OptionPages, ImportControlsFollowTheCoreAndTheSbrText) {
         // No option sets: the page shows the project settings.
         CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, c.core);
         Settings().m_sbrAddress = "H'0";
+        Settings().m_multiplyDivide = 1;
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
             EXPECT_EQ(static_cast<CComboBox*>(d.Control(1065))->GetCount(), c.multiplyItems);
+            EXPECT_EQ(Selection(d, 1065), c.multiplyItems > 0 ? 1 : -1);
             EXPECT_EQ(d.Enabled(1065), c.multiplyItems > 0);
             EXPECT_EQ(d.Enabled(1008), c.sbr);
             EXPECT_EQ(d.Text(8002), "H'0");
