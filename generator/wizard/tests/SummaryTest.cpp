@@ -89,6 +89,21 @@ TEST_F(Summary, StartupFilesThatExistAreListed) {
     EXPECT_FALSE(Has(text, "gone")) << text;
 }
 
+// A CPU the generator does not describe (core state 2) has no stack defaults to read: its summary is
+// built all the same, while a described CPU whose defaults cannot be read gets none.
+TEST_F(Summary, AnUndescribedCpuNeedsNoStackDefaults) {
+    for (int coreState : {2, 0}) {
+        SCOPED_TRACE(coreState);
+        CGeneratorSheet& s = Make(FamilyVorta, ProjectApplication, 4);
+        // Only the stack page is still to come; this fixture has no CPU definition to read it from.
+        s.RemovePage(s.m_pageStack.get());
+        s.AddPage(s.m_pageStack.get());
+        s.SetActivePage(s.GetPageCount() - 2);
+        s.m_coreState = coreState;
+        EXPECT_EQ(s.BuildSummaryText().IsEmpty(), coreState != 2);
+    }
+}
+
 TEST_F(Summary, ChosenTargetsWithAndWithoutCore) {
     Make(FamilyKalyx, ProjectLibrary, 7);
     CTargetSessionModel& model = *Context().m_targetModel;
