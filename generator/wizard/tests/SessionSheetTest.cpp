@@ -258,6 +258,9 @@ TEST_F(SessionSheet, VortaModesAndAddressSpaces) {
          {"Normal", "Maximum"}, "Maximum", {"256M byte", "4G byte"}, "4G byte"},
         {"normal", {"N:[CPU Type Data]\r\nHeap Size=1\r\n", "A:[CPU Type Data]\r\nHeap Size=1\r\n"},
          {"Normal", "Advanced"}, "Normal", {}, ""},
+        // The last of the four sizes alone is enough.
+        {"4G only", {"N:[CPU Information]\r\nName=V1-20\r\n", "X:[Maximum(4G)]\r\nHeap Size=1\r\n"},
+         {"Normal", "Maximum"}, "Maximum", {"4G byte"}, "4G byte"},
     };
     for (const Case& c : cases) {
         for (const char* suffix : {"N", "A", "M", "X"})
