@@ -120,6 +120,20 @@ TEST_F(GroupStartupPage, RomSizeChoosesTheSectionSuffix) {
     }
 }
 
+// The main-function list shows the kind the start-up options hold: a C main, or none.
+TEST_F(GroupStartupPage, MainFunctionShowsTheStoredKind) {
+    for (int kind : {2, 0}) {
+        SCOPED_TRACE(kind);
+        CGeneratorSheet& s = Make(ProjectCStartupApplication, kVostraOnly);
+        Settings().m_startup.m_mainFunctionKind = kind;
+        ui.OnDialog([&](DialogActor& d) {
+            EXPECT_EQ(SendMessageA(d.Find(8012), CB_GETCURSEL, 0, 0), kind == 2 ? 0 : 1);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 TEST_F(GroupStartupPage, HeapOfSizeZeroKeepsThePage) {
     const struct {
         int useHeap;
