@@ -340,6 +340,25 @@ TEST_F(OptionPages, VortaMultiplierFollowsTheCore) {
     }
 }
 
+// Toolchains up to major version 3 name the runtime libraries of the options; a changed option names
+// them anew instead of adding to them.
+TEST_F(OptionPages, VortaRuntimeLibrariesFollowTheOptions) {
+    CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 3, 3);
+    Settings().m_projectKind = ProjectApplication;
+    CPageOptionVorta& page = *s.m_pageOptionVorta;
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        INT_PTR listed = page.runtimeLibraries.GetCount();
+        ASSERT_GT(listed, 0);
+        CString first = page.runtimeLibraries.GetHead();
+        d.Pick(1063, "Speed");
+        EXPECT_EQ(page.runtimeLibraries.GetCount(), listed);
+        EXPECT_NE(page.runtimeLibraries.GetHead(), first);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
 TEST_F(OptionPages, ImportControlsFollowTheCoreAndTheSbrText) {
     const struct {
         int core;
