@@ -384,6 +384,10 @@ TEST_F(OptionPages, ImportControlsFollowTheCoreAndTheSbrText) {
                 d.Type(8002, "");
                 EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
                 EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_FINISH));
+            } else {
+                // Leaving keeps the project's multiplier where the page offers none to choose.
+                d.Click(CGeneratorSheet::IDC_NEXT);
+                EXPECT_EQ(Settings().m_multiplyDivide, 1);
             }
             d.Click(IDCANCEL);
         });
