@@ -1,11 +1,16 @@
 #include "host/GeneratorHost.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <stdexcept>
 
+#include "host/ProjectFile.h"
+#include "platform/afx/Controls.h"
+#include "platform/afx/UiDriver.h"
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Profile.h"
@@ -89,6 +94,94 @@ std::vector<std::string> AskList(TextFn fn, int& result) {
 
 std::string WindowsForm(const std::string& path) {
     return path.find('\\') != std::string::npos || path.find(':') == 1 ? path : platform::ToWindowsPath(path);
+}
+
+// The person at the IDE while the generator runs: whatever drove the UI before (the console's
+// dialog lines, a test's script) answers, and this notes the boxes the generator showed. For a new
+// project it first chooses the command's CPU on the wizard's CPU page, as one picks it there.
+class GeneratorUi : public platform::UiDriver {
+public:
+    explicit GeneratorUi(std::string cpu = {})
+        : m_cpu(std::move(cpu)), m_inner(platform::CurrentUiDriver()), m_restore(platform::SetUiDriver(this)) {}
+    ~GeneratorUi() override { platform::SetUiDriver(m_restore); }
+    GeneratorUi(const GeneratorUi&) = delete;
+    GeneratorUi& operator=(const GeneratorUi&) = delete;
+
+    int Boxes() const { return m_boxes; }
+    bool CpuMissing() const { return m_cpuMissing; }
+
+    void RunModal(HWND dialog, UINT templateId) override {
+        if (!m_cpu.empty() && !m_firstSeen) {
+            m_firstSeen = true;
+            // A CPU the page does not offer ends the wizard as cancelled.
+            if (!ChooseCpu(dialog)) {
+                m_cpuMissing = true;
+                return;
+            }
+        }
+        Inner().RunModal(dialog, templateId);
+    }
+    int MessageBox(const platform::BoxRecord& box) override {
+        ++m_boxes;
+        return Inner().MessageBox(box);
+    }
+    bool FileDialog(platform::FileDialogRequest& request) override { return Inner().FileDialog(request); }
+    UINT PopupMenu(const std::vector<std::pair<UINT, std::string>>& commands) override {
+        return Inner().PopupMenu(commands);
+    }
+    SHORT KeyState(int key) override { return Inner().KeyState(key); }
+
+private:
+    platform::UiDriver& Inner() { return m_inner; }
+
+    // The CPU page lists the series (1060) and the CPU types of the series picked (1056); the
+    // command names a CPU type, or a series for its first type. False only when the page is shown
+    // and offers neither.
+    bool ChooseCpu(HWND dialog) {
+        platform::DialogActor page(dialog);
+        HWND series = page.Find(kSeriesList);
+        if (!series || !page.Find(kCpuList)) return true;
+        auto pick = [&page](int id, int index, const std::string* text) {
+            try {
+                if (text)
+                    page.Pick(id, *text);
+                else
+                    page.PickIndex(id, index);
+                return true;
+            } catch (const std::runtime_error&) {
+                return false; // not offered
+            }
+        };
+        int count = static_cast<int>(
+            std::max(SendMessageA(series, CB_GETCOUNT, 0, 0), SendMessageA(series, LB_GETCOUNT, 0, 0)));
+        for (int i = 0; i < count; ++i)
+            if (pick(kSeriesList, i, nullptr) && pick(kCpuList, 0, &m_cpu)) return true;
+        return pick(kSeriesList, 0, &m_cpu);
+    }
+
+    static constexpr int kSeriesList = 1060;
+    static constexpr int kCpuList = 1056;
+    std::string m_cpu;
+    platform::UiDriver& m_inner;   // whoever answered before, the default driver too
+    platform::UiDriver* m_restore; // what to put back (null: the default)
+    bool m_firstSeen = false;
+    bool m_cpuMissing = false;
+    int m_boxes = 0;
+};
+
+std::vector<std::string> SplitShown(const std::string& text) {
+    std::vector<std::string> items;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t bar = text.find('|', at);
+        items.push_back(text.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+        at = bar == std::string::npos ? text.size() : bar + 1;
+    }
+    return items;
+}
+
+std::string ProjectFilePath(const std::string& folder) {
+    return folder + "\\Project.ini";
 }
 
 } // namespace
@@ -284,8 +377,13 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     std::string name = folder.substr(folder.find_last_of('\\') + 1);
     std::string help = m_generatorFolder + "\\Scaffex.hlp";
     // The IDE makes the project's folder before the generator writes into it.
-    std::error_code ignored;
-    std::filesystem::create_directories(platform::ToUnixPath(folder.c_str()), ignored);
+    std::error_code made;
+    std::string unixFolder = platform::ToUnixPath(folder.c_str());
+    std::filesystem::create_directories(unixFolder, made);
+    if (made || !std::filesystem::is_directory(unixFolder)) {
+        out << "project: cannot make the folder " << folder << (made ? ": " + made.message() : std::string()) << "\n";
+        return 1;
+    }
     int position = 0;
     out << "project: " << request.projectType << " \"" << name << "\" for " << request.cpu << " with "
         << request.toolchain << "\n";
@@ -294,16 +392,27 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     for (ToolchainRecord& record : m_toolchains)
         if (request.toolchain == record.name) versions.push_back(&record);
     versions.push_back(nullptr);
-    result = reinterpret_cast<RunGeneratorFn>(Entry("RunGenerator"))(
-        0, request.family.c_str(), request.toolchain.c_str(), request.projectType.c_str(), name.c_str(),
-        folder.c_str(), m_generatorFolder.c_str(), help.c_str(), nullptr, versions.data(), targets.data(),
-        m_sourceGeneratorPointers.data(), &position);
+    bool cpuMissing = false;
+    {
+        GeneratorUi ui(request.cpu);
+        result = reinterpret_cast<RunGeneratorFn>(Entry("RunGenerator"))(
+            0, request.family.c_str(), request.toolchain.c_str(), request.projectType.c_str(), name.c_str(),
+            folder.c_str(), m_generatorFolder.c_str(), help.c_str(), nullptr, versions.data(), targets.data(),
+            m_sourceGeneratorPointers.data(), &position);
+        cpuMissing = ui.CpuMissing();
+    }
+    if (cpuMissing) {
+        out << "project: the CPU page offers no CPU named \"" << request.cpu << "\"\n";
+        reinterpret_cast<VoidFn>(Entry("ResetGenerator"))();
+        return 1;
+    }
     if (result != 0) {
         out << "project: the generator " << (result == -1 ? "was cancelled" : "failed") << "\n";
         return result;
     }
     result = reinterpret_cast<VoidFn>(Entry("Generate"))();
     out << "generate: " << (result == 0 ? "done" : "failed") << "\n";
+    ProjectFile project;
 
     // What the IDE then asks of the new project.
     auto list = [&](const char* title, const char* entry) {
@@ -317,8 +426,10 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     };
     std::vector<std::string> configurationNames = list("configurations", "GetConfigurations");
     std::vector<std::string> files = list("files", "GetFiles");
-    list("sessions", "GetSessions");
-    ReportDebuggerTargets(configurationNames, out);
+    project.sessions = list("sessions", "GetSessions");
+    for (const std::string& configuration : configurationNames)
+        project.configurations.push_back({configuration, "", "", "", {}});
+    ReportDebuggerTargets(project, out);
     list("cpu", "GetCpuInformation");
     std::vector<PhaseRecord> phases(m_phaseNames.size());
     std::vector<void*> phasePointers;
@@ -349,6 +460,7 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
                     out << "options " << p.name << " " << configuration << ": " << answer
                         << (answer == 0 ? " " + text : "") << "\n";
                     defaults[std::string(p.name) + "\n" + configuration] = text;
+                    if (answer == 0 && !text.empty()) project.Find(configuration)->phaseOptions[p.name] = text;
                 }
             }
         // An imported project's files carry the options their makefile gave them: those that differ
@@ -373,26 +485,39 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
                 }
             }
     }
+    int setupAnswer = 0;
+    std::string setup =
+        AskText([&](char* b, int* n) { return reinterpret_cast<TextFn>(Entry("GetSetupFile"))(b, n); }, setupAnswer);
+    if (setupAnswer == 0) project.setupFile = setup;
     reinterpret_cast<VoidFn>(Entry("ResetGenerator"))();
+    // The IDE keeps what it learnt of the project.
+    if (!project.Write(ProjectFilePath(folder))) {
+        out << "project: cannot write " << ProjectFilePath(folder) << "\n";
+        return 1;
+    }
     return result;
 }
 
 // What the IDE asks for each configuration: its debugger target and that target's options.
-void GeneratorHost::ReportDebuggerTargets(const std::vector<std::string>& configurations, std::ostream& out) {
-    for (const std::string& configuration : configurations) {
+void GeneratorHost::ReportDebuggerTargets(ProjectFile& project, std::ostream& out) {
+    for (ProjectConfiguration& configuration : project.configurations) {
         int index = 0, flag = 0;
-        reinterpret_cast<TargetIndexFn>(Entry("GetDebuggerTarget"))(configuration.c_str(), Targets(), &index, &flag);
+        reinterpret_cast<TargetIndexFn>(Entry("GetDebuggerTarget"))(configuration.name.c_str(), Targets(), &index,
+                                                                     &flag);
         if (index <= 0 || index > static_cast<int>(m_targets.size())) continue;
         TargetRecord* target = &m_targets[static_cast<size_t>(index - 1)];
         int answer = 0;
         std::string text = AskText(
             [&](char* b, int* n) {
-                return reinterpret_cast<TargetOptionsFn>(Entry("GetDebuggerTargetOptions"))(target, configuration.c_str(),
-                                                                                         b, n);
+                return reinterpret_cast<TargetOptionsFn>(Entry("GetDebuggerTargetOptions"))(
+                    target, configuration.name.c_str(), b, n);
             },
             answer);
-        out << "target " << configuration << ": " << target->name << (target->kind == 1 ? " " : "")
+        out << "target " << configuration.name << ": " << target->name << (target->kind == 1 ? " " : "")
             << (target->kind == 1 ? target->core : "") << " options " << answer << " " << text << "\n";
+        configuration.target = target->name;
+        configuration.core = target->kind == 1 && target->core ? target->core : "";
+        if (answer == 0) configuration.targetOptions = text;
     }
 }
 
@@ -408,40 +533,53 @@ int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out)
     if (!toolchain) return 1;
     std::string folder = WindowsForm(request.folder);
     std::string name = folder.substr(folder.find_last_of('\\') + 1);
-    std::string projectFile = folder + "\\Project.ini";
     // The IDE's configurations with their current debugger targets, and each phase's options.
-    std::vector<std::string> configurationNames, targetNames, coreNames;
-    for (int n = 1;; ++n) {
-        std::string section = "Configuration " + std::to_string(n);
-        std::string configuration = Profile(projectFile, section, "Name");
-        if (configuration.empty()) break;
-        configurationNames.push_back(configuration);
-        targetNames.push_back(Profile(projectFile, section, "Target"));
-        coreNames.push_back(Profile(projectFile, section, "Core"));
+    ProjectFile project;
+    bool known = project.Read(ProjectFilePath(folder));
+    // The generator named no setup file for a project it cannot edit again.
+    if (known && project.setupFile.empty()) {
+        out << "edit: the project has no setup file: the generator cannot edit it\n";
+        return 1;
     }
-    std::vector<ConfigurationRecord> configurations(configurationNames.size());
+    std::vector<std::string> targetOptions;
+    for (const ProjectConfiguration& c : project.configurations)
+        targetOptions.push_back(c.target.empty() ? "" : c.target + "=" + c.targetOptions);
+    std::vector<ConfigurationRecord> configurations(project.configurations.size());
     std::vector<ConfigurationRecord*> configurationPointers;
     for (size_t i = 0; i < configurations.size(); ++i) {
-        configurations[i].configuration = configurationNames[i].c_str();
-        configurations[i].target = targetNames[i].empty() ? nullptr : targetNames[i].c_str();
-        configurations[i].core = coreNames[i].c_str();
-        configurations[i].kind = coreNames[i].empty() ? 0 : 1;
-        configurations[i].options = "";
+        const ProjectConfiguration& c = project.configurations[i];
+        configurations[i].configuration = c.name.c_str();
+        configurations[i].target = c.target.empty() ? nullptr : c.target.c_str();
+        configurations[i].core = c.core.c_str();
+        configurations[i].kind = c.core.empty() ? 0 : 1;
+        configurations[i].options = targetOptions[i].c_str();
         configurationPointers.push_back(&configurations[i]);
     }
     configurationPointers.push_back(nullptr);
 
-    std::string setup = folder + "\\" + name + ".pgs";
+    // The setup file the generator named when it made the project.
+    std::string setup = project.setupFile.empty() ? "$(PROJDIR)\\" + name + ".pgs" : project.setupFile;
+    if (setup.rfind("$(PROJDIR)", 0) == 0) setup = folder + setup.substr(10);
     std::string help = m_generatorFolder + "\\Scaffex.hlp";
     std::vector<char> path(1024);
     out << "edit: " << setup << "\n";
-    int result = reinterpret_cast<RunReGeneratorFn>(Entry("RunReGenerator"))(
-        setup.c_str(), path.data(), request.cpu.c_str(), request.family.c_str(), request.toolchain.c_str(),
-        request.projectType.c_str(), name.c_str(), folder.c_str(), m_generatorFolder.c_str(), help.c_str(), nullptr,
-        const_cast<ToolchainRecord*>(toolchain), configurationPointers.data(), 0);
+    int result = 0, boxes = 0;
+    {
+        GeneratorUi ui;
+        result = reinterpret_cast<RunReGeneratorFn>(Entry("RunReGenerator"))(
+            setup.c_str(), path.data(), request.cpu.c_str(), request.family.c_str(), request.toolchain.c_str(),
+            request.projectType.c_str(), name.c_str(), folder.c_str(), m_generatorFolder.c_str(), help.c_str(), nullptr,
+            const_cast<ToolchainRecord*>(toolchain), configurationPointers.data(), 0);
+        boxes = ui.Boxes();
+    }
     if (result != 0) {
-        out << "edit: " << (result == -1 ? "nothing to edit or cancelled" : "failed") << " (" << result << ")\n";
         reinterpret_cast<VoidFn>(Entry("ResetReGenerator"))();
+        // The generator tells each refusal in a box; a sheet closed without a change shows none.
+        if (result == -1 && boxes == 0) {
+            out << "edit: nothing changed\n";
+            return 0;
+        }
+        out << "edit: " << (result == -1 ? "refused" : "failed") << " (" << result << ")\n";
         return result;
     }
     out << "setup file: " << path.data() << "\n";
@@ -449,38 +587,50 @@ int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out)
     std::string text = AskText([&](char* b, int* n) { return reinterpret_cast<TextFn>(Entry("GetSetupFile"))(b, n); },
                                answer);
     out << "GetSetupFile: " << answer << " " << text << "\n";
-    for (const std::string& phase : m_phaseNames) {
-        std::string options = Profile(projectFile, "Options", phase.c_str());
-        if (options.empty()) continue;
-        text = AskText(
-            [&](char* b, int* n) {
-                return reinterpret_cast<ReDefaultOptionsFn>(Entry("GetReDefaultOptions"))(phase.c_str(), "",
-                                                                                           options.c_str(), b, n);
-            },
-            answer);
-        out << "GetReDefaultOptions " << phase << ": " << answer << (answer == 0 ? " " + text : "") << "\n";
-    }
-    for (const std::string& configuration : configurationNames) {
+    if (answer == 0) project.setupFile = text;
+    for (ProjectConfiguration& configuration : project.configurations)
+        for (auto& [phase, options] : configuration.phaseOptions) {
+            std::string current = options;
+            text = AskText(
+                [&](char* b, int* n) {
+                    return reinterpret_cast<ReDefaultOptionsFn>(Entry("GetReDefaultOptions"))(phase.c_str(), "",
+                                                                                               current.c_str(), b, n);
+                },
+                answer);
+            out << "GetReDefaultOptions " << phase << " " << configuration.name << ": " << answer
+                << (answer == 0 ? " " + text : "") << "\n";
+            if (answer == 0) options = text;
+        }
+    for (ProjectConfiguration& configuration : project.configurations) {
         int index = -2;
-        answer = reinterpret_cast<ReTargetFn>(Entry("GetReDebuggerTarget"))(configuration.c_str(), Targets(), &index);
-        out << configuration << ": target " << answer << " index " << index;
+        int changed =
+            reinterpret_cast<ReTargetFn>(Entry("GetReDebuggerTarget"))(configuration.name.c_str(), Targets(), &index);
+        out << configuration.name << ": target " << changed << " index " << index;
         text = AskText(
             [&](char* b, int* n) {
-                return reinterpret_cast<ReTargetTextFn>(Entry("GetReDebuggerTargetOptions"))(configuration.c_str(), "",
-                                                                                          b, n);
+                return reinterpret_cast<ReTargetTextFn>(Entry("GetReDebuggerTargetOptions"))(
+                    configuration.name.c_str(), "", b, n);
             },
             answer);
         out << "; options " << answer << " " << text;
+        // A configuration whose target the sheet changed takes the new one (index 0: none).
+        if (changed == 0 && index >= 0 && index <= static_cast<int>(m_targets.size())) {
+            const TargetRecord* target = index > 0 ? &m_targets[static_cast<size_t>(index - 1)] : nullptr;
+            configuration.target = target ? target->name : "";
+            configuration.core = target && target->kind == 1 && target->core ? target->core : "";
+            configuration.targetOptions = answer == 0 ? text : "";
+        }
         text = AskText(
             [&](char* b, int* n) {
-                return reinterpret_cast<ReTargetTextFn>(Entry("GetReDebuggerDownloadModule"))(configuration.c_str(),
-                                                                                           "", b, n);
+                return reinterpret_cast<ReTargetTextFn>(Entry("GetReDebuggerDownloadModule"))(
+                    configuration.name.c_str(), "", b, n);
             },
             answer);
         out << "; download " << answer << " " << text;
         text = AskText(
             [&](char* b, int* n) {
-                return reinterpret_cast<ReMappingFn>(Entry("GetReMemoryMapping"))("", configuration.c_str(), "", b, n);
+                return reinterpret_cast<ReMappingFn>(Entry("GetReMemoryMapping"))("", configuration.name.c_str(), "",
+                                                                                  b, n);
             },
             answer);
         out << "; mapping " << answer << "\n";
@@ -488,6 +638,10 @@ int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out)
     result = reinterpret_cast<VoidFn>(Entry("ReGenerate"))();
     out << "ReGenerate: " << result << "\n";
     out << "ResetReGenerator: " << reinterpret_cast<VoidFn>(Entry("ResetReGenerator"))() << "\n";
+    if (result == 0 && !project.Write(ProjectFilePath(folder))) {
+        out << "project: cannot write " << ProjectFilePath(folder) << "\n";
+        return 1;
+    }
     return result;
 }
 
@@ -506,21 +660,39 @@ int GeneratorHost::AddSession(const ProjectRequest& request, const std::string& 
     std::string name = folder.substr(folder.find_last_of('\\') + 1);
     std::string help = m_generatorFolder + "\\Scaffex.hlp";
     SourceGeneratorRecord* noGenerators[] = {nullptr};
-    int result = reinterpret_cast<RunSessionFn>(Entry("RunSessionGenerator"))(
-        request.family.c_str(), session.c_str(), name.c_str(), folder.c_str(), m_generatorFolder.c_str(),
-        help.c_str(), nullptr, chosen, noGenerators, 0, const_cast<ToolchainRecord*>(toolchain));
+    int result = 0;
+    bool cpuMissing = false;
+    {
+        GeneratorUi ui(request.cpu);
+        result = reinterpret_cast<RunSessionFn>(Entry("RunSessionGenerator"))(
+            request.family.c_str(), session.c_str(), name.c_str(), folder.c_str(), m_generatorFolder.c_str(),
+            help.c_str(), nullptr, chosen, noGenerators, 0, const_cast<ToolchainRecord*>(toolchain));
+        cpuMissing = ui.CpuMissing();
+    }
     out << "RunSessionGenerator: " << result << "\n";
+    if (cpuMissing) {
+        out << "project: the CPU page offers no CPU named \"" << request.cpu << "\"\n";
+        reinterpret_cast<VoidFn>(Entry("ResetSessionGenerator"))();
+        return 1;
+    }
+    ProjectFile project;
+    project.Read(ProjectFilePath(folder));
     if (result == 0) {
         int answer = 0;
         std::string text = AskText(
             [&](char* b, int* n) { return reinterpret_cast<TextFn>(Entry("GetSessions"))(b, n); }, answer);
         out << "GetSessions: " << answer << " " << text << "\n";
+        if (answer == 0)
+            for (const std::string& added : SplitShown(text))
+                if (std::find(project.sessions.begin(), project.sessions.end(), added) == project.sessions.end())
+                    project.sessions.push_back(added);
         text = AskText([&](char* b, int* n) { return reinterpret_cast<TextFn>(Entry("GetInitialSession"))(b, n); },
                        answer);
         out << "GetInitialSession: " << answer << " " << text << "\n";
         text = AskText([&](char* b, int* n) { return reinterpret_cast<TextFn>(Entry("GetConfigurations"))(b, n); },
                        answer);
         out << "GetConfigurations: " << answer << " " << text << "\n";
+        std::vector<std::string> configurations = answer == 0 ? SplitShown(text) : std::vector<std::string>();
         int index = 0, flag = 0;
         answer =
             reinterpret_cast<TargetIndexFn>(Entry("GetDebuggerTarget"))(session.c_str(), Targets(), &index, &flag);
@@ -532,8 +704,24 @@ int GeneratorHost::AddSession(const ProjectRequest& request, const std::string& 
             },
             answer);
         out << "GetDebuggerTargetOptions: " << answer << " " << text << "\n";
+        // A configuration the session brings starts from the project's first one, with the session's
+        // target.
+        for (const std::string& configuration : configurations) {
+            if (project.Find(configuration)) continue;
+            ProjectConfiguration added;
+            if (!project.configurations.empty()) added.phaseOptions = project.configurations.front().phaseOptions;
+            added.name = configuration;
+            added.target = chosen->name;
+            added.core = chosen->kind == 1 && chosen->core ? chosen->core : "";
+            if (answer == 0) added.targetOptions = text;
+            project.configurations.push_back(added);
+        }
     }
     out << "ResetSessionGenerator: " << reinterpret_cast<VoidFn>(Entry("ResetSessionGenerator"))() << "\n";
+    if (result == 0 && !project.Write(ProjectFilePath(folder))) {
+        out << "project: cannot write " << ProjectFilePath(folder) << "\n";
+        return 1;
+    }
     return result;
 }
 
@@ -576,6 +764,10 @@ int RunProjectCommand(const std::string& programFolder, const std::string& argum
         out << "project: " << error << "\n";
         return 1;
     }
+    // A relative folder lies under the program's folder, as a script's projects do.
+    std::string& folder = words[5];
+    if (!folder.empty() && folder[0] != '/' && folder[0] != '\\' && folder.find(':') == std::string::npos)
+        folder = programFolder + "/" + folder;
     ProjectRequest request{words[1], words[2], words[3], words[4], words[5]};
     if (words[0] == "edit") return generator->EditProject(request, out);
     if (words[0] == "session") return generator->AddSession(request, words[6], words[7], out);

@@ -11,6 +11,8 @@
 
 namespace host {
 
+struct ProjectFile;
+
 // What `project new` asks for.
 struct ProjectRequest {
     std::string family;      // CPU family name, as the IDE names it ("KALYX RISC ENGINE")
@@ -50,7 +52,8 @@ private:
     void InstallToolRegistry(const std::string& path);
     void* Entry(const char* name) const;
     const ToolchainRecord* FindToolchain(const std::string& name, std::ostream& out) const;
-    void ReportDebuggerTargets(const std::vector<std::string>& configurations, std::ostream& out);
+    // Asks each configuration's debugger target and notes it in the project.
+    void ReportDebuggerTargets(ProjectFile& project, std::ostream& out);
 
     void* m_module = nullptr;
     std::string m_generatorFolder; // Windows form
@@ -70,7 +73,8 @@ private:
 
 // The console command: "project new|edit <family> <toolchain> <project type> <cpu> <folder>" and
 // "project session <family> <toolchain> <project type> <cpu> <folder> <session> <target>", each
-// argument in double quotes when it holds blanks. 0 on success.
+// argument in double quotes when it holds blanks; a relative folder lies under the program's folder.
+// 0 on success.
 int RunProjectCommand(const std::string& programFolder, const std::string& arguments, std::ostream& out);
 
 } // namespace host

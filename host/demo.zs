@@ -115,4 +115,22 @@ breakwindow 1
 breakwindow 2
 trace
 disconnect
+
+# ---- A project's life: new, edit, session ----
+# A Kalyx Application made with the wizard's defaults for the KX3A, in a folder under the program's
+# folder; the IDE's project file "Project.ini" keeps what the generator answered.
+project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A demo-projects/life
+dialog finish
+dialog ok
+# Its stack grows to 0x800: the edit sheet's second page (after the I/O register page); the summary
+# is confirmed, the stack line and the setup file are rewritten and the linkers' start options follow.
+project edit "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A demo-projects/life
+dialog page 1
+dialog type 1136 0x800
+dialog ok
+dialog ok
+# A session for the emulator target joins the project.
+project session "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A demo-projects/life SessionEmulator Tarnex
+dialog next
+dialog finish
 quit

@@ -83,9 +83,6 @@ public:
     CStringArray m_textArrays[7];
     // Set when the run chose an operating mode (the setup file records its name then).
     int m_modeFlag = 0;
-    // The stack source file, name and extension, whose description line the setup file records.
-    CString m_stackSourceName;
-    CString m_stackSourceExtension;
 
 private:
     void FreeWizardRecords();

@@ -189,7 +189,10 @@ int CReGenerator::LocateIoDefinition(const CGeneratorContext* context) {
     CString flag;
     CCpuSeriesScanner scanner;
     if (!scanner.ReadDirectoryStructFlag("GetDirectoryStruct", flag, profile) && flag == "1") {
-        definitionFolder = m_profileFolder + "\\" + m_cpuSeries;
+        // The series' folder as the new-project road finds it: PG.ini may give it another name.
+        CString folder = m_cpuSeries;
+        if (context) context->m_toolchainProfile->LookupSeriesFolder(folder);
+        definitionFolder = m_profileFolder + "\\" + folder;
     } else {
         unsigned long number = std::strtoul(app.GetProfileString(m_cpuSeries, "Number", ""), nullptr, 10);
         if (number == 0) return 1;
@@ -308,12 +311,18 @@ int CReGenerator::AdjustStackStart(const CString& toolName, CString& options) co
     if (toolName != linker && toolName != renamed && toolName != LoadText(IDS_KALYX_LINKER) &&
         toolName != LoadText(IDS_VORTA_LINKER))
         return 2;
-    int start = options.Find("[S|START|");
-    int end = start < 0 ? -1 : options.Find(']', start);
+    // A CPU's own start option may come before the generated one and name no stack section: the
+    // first start item that names it is the one to change.
     CString opening = "|" + m_stackSectionName + "(";
-    CString item = end < 0 ? CString() : options.Mid(start, end - start + 1);
-    int section = item.Find(opening);
-    int closing = section < 0 ? -1 : item.Find(')', section);
+    int start = -1, end = -1, section = -1, closing = -1;
+    CString item;
+    for (int from = options.Find("[S|START|"); from >= 0 && closing < 0; from = options.Find("[S|START|", from + 1)) {
+        start = from;
+        end = options.Find(']', start);
+        item = end < 0 ? CString() : options.Mid(start, end - start + 1);
+        section = item.Find(opening);
+        closing = section < 0 ? -1 : item.Find(')', section);
+    }
     if (closing < 0) {
         ShowMessageId(0, IDS_START_NOT_MODIFIED, MB_OK | MB_ICONWARNING, nullptr);
         return 1;

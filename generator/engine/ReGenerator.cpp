@@ -7,6 +7,7 @@
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
+#include "generator/engine/OptionVocabulary.h"
 #include "platform/afx/File.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/win/Profile.h"
@@ -49,8 +50,11 @@ void CReGenerator::CaptureFromContext(const CGeneratorContext* context) {
         m_defaultStackPointerAddress = HexForm(context->m_defaultStackPointerAddress);
         m_defaultStackSize = HexForm(context->m_defaultStackSize);
         m_stackSectionName = context->m_stackSectionName;
-        if (!context->m_stackSourceName.IsEmpty())
-            m_stackSourceFile = context->m_stackSourceName + "." + context->m_stackSourceExtension;
+        // The stack line lives in the start-up record's file, the one Generate writes it into.
+        const GenerationFileRecord* startup = context->m_startupRecord;
+        if (startup && !startup->fields[GenerationFileRecord::BaseName].IsEmpty())
+            m_stackSourceFile = startup->fields[GenerationFileRecord::BaseName] + "." +
+                                startup->fields[GenerationFileRecord::Extension];
         m_stackDescription = context->m_startupDefinitionLine;
     }
 }
@@ -73,7 +77,8 @@ int CReGenerator::WriteSetupFile(const CGeneratorContext* context) const {
     CString path = m_projectDirectory + "\\" + (m_setupFileName.IsEmpty() ? m_projectName + ".pgs" : m_setupFileName);
     const CProjectSettings& settings = *context->m_projectSettings;
     CString addressSpace = "Not Support", multiple = "Not Support", divide = "Not Support";
-    if (context->m_familyKind == FamilyVorta) {
+    // The project settings' family kind: a re-generation sets only that copy.
+    if (settings.m_familyKind == FamilyVorta) {
         int group = settings.m_cpuGroupIndex;
         if ((group == 0 || group == 3 || group == 4 || group == 5) && m_operatingMode != "Normal" &&
             settings.m_addressSpace >= 0 && settings.m_addressSpace < 4)
@@ -187,6 +192,10 @@ int CReGenerator::ReadSetupFile(const CString& path, CGeneratorContext* context)
             if (m_operatingMode == kModes[i]) model.m_operatingMode = i;
         int kind = GetProjectKind(m_projectType);
         settings.m_projectKind = kind == 2 || kind == 5 ? kind : kind == 6 || kind == 8 ? 9 : kind == 9 ? 6 : 0;
+        // The series fixes which CPU group the Vorta rules of the rewritten file apply to.
+        if (settings.m_familyKind == FamilyVorta)
+            for (int i = 0; i < CountOf(kVortaSeriesNames); ++i)
+                if (m_cpuSeries.CompareNoCase(kVortaSeriesNames[i]) == 0) settings.m_cpuGroupIndex = i;
         int space = -1;
         const char* const sizes[] = {"1M", "16M", "256M", "4G"};
         for (int i = 0; i < 4 && space < 0; ++i)

@@ -282,7 +282,7 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
     script += "dialog show\ndialog finish\ndialog check 1081 1\ndialog ok\n"
               "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1 " +
               root + "/vorta\ndialog finish\ndialog check 1081 0\ndialog ok\n"
-              "project new TESSEL \"Corvane Tessel Standard Toolchain\" Library TS1 " + root +
+              "project new TESSEL \"Corvane Tessel Standard Toolchain\" Library T16 " + root +
               "/library\ndialog finish\ndialog check 1081 1\ndialog ok\n";
     Finished run = Zorhost("--script " + Script("wizard.zs", script));
     EXPECT_EQ(0, run.status) << run.out;
@@ -322,6 +322,9 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     // The installed demonstration program, named without a folder, is downloaded and shown back.
     EXPECT_TRUE(Has(run.out, "> download DemoB1X.mot\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "download: 30 bytes in 4 ranges: 00000600-0000060F")) << run.out;
+    // A project's life: made, its stack edited, a session added.
+    EXPECT_TRUE(Has(run.out, "ReGenerate: 0\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "GetSessions: 0 DefaultSession|SessionEmulator\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "00000600  7A 6F 72 68 6F 73 74 20 64 65 6D 6F 20 31 2E 30\n")) << run.out;
     // The reset starts from the downloaded program's vector; the program runs until it is halted.
     EXPECT_TRUE(Has(run.out, "reset: PC=004000\n")) << run.out;

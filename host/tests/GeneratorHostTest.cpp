@@ -132,6 +132,44 @@ TEST(GeneratorHost, ProjectNewRefusesWhatTheGeneratorDoesNotOffer) {
     EXPECT_NE(out.str().find("no toolchain named"), std::string::npos);
 }
 
+// What cannot be made is said, and the command fails before the generator writes anything: a folder
+// under a file, a CPU that the CPU page does not offer.
+TEST(GeneratorHost, ProjectNewThatCannotBeMadeFails) {
+    std::string root = platform::testing::MakeTempDir("hostproj");
+    platform::testing::WriteFile(root + "/file", "not a folder\n");
+    const std::string command = "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application ";
+    struct Case {
+        std::string arguments;
+        const char* said;
+    } cases[] = {
+        {command + "KX3A " + root + "/file/app", "project: cannot make the folder "},
+        {command + "KX9Z " + root + "/app", "project: the CPU page offers no CPU named \"KX9Z\"\n"},
+    };
+    for (const Case& c : cases) {
+        platform::ScriptedUiDriver ui;
+        std::ostringstream out;
+        EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), c.arguments, out), 1) << out.str();
+        EXPECT_NE(out.str().find(c.said), std::string::npos) << out.str();
+        EXPECT_EQ(out.str().find("generate:"), std::string::npos) << out.str();
+    }
+    EXPECT_FALSE(std::filesystem::exists(root + "/app/app.pgs"));
+}
+
+// Without a dialog line for the CPU page the wizard makes the project for the command's CPU, not for
+// the first of the page's lists.
+TEST(GeneratorHost, ProjectNewChoosesTheCommandsCpu) {
+    std::string root = platform::testing::MakeTempDir("hostproj");
+    platform::testing::WriteFile(root + "/pick.zs", "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine "
+                                                    "Standard Toolchain\" Application KX3F " + root +
+                                                        "/pick\ndialog finish\ndialog ok\n");
+    int status = -1;
+    std::string output =
+        platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost --script " + root + "/pick.zs", status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("\ncpu: KX-3 KX3F (generic)\n"), std::string::npos) << output;
+    EXPECT_NE(platform::testing::ReadFile(root + "/pick/pick.pgs").find("CPU Type=KX3F\n"), std::string::npos);
+}
+
 } // namespace
 
 namespace {
@@ -140,6 +178,12 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
 }
 
 // The fixture "Application" project copied into a fresh folder; its Windows path.
@@ -180,6 +224,12 @@ TEST(GeneratorHost, ProjectEditRewritesTheStackLineTheIoFileAndTheSetupFile) {
     EXPECT_EQ(stack.size(), before.size());
     EXPECT_EQ(stack, Golden("stacksct.h"));
     EXPECT_EQ(platform::testing::ReadFile(unixFolder + "/blinky.pgs"), Golden("blinky.pgs"));
+    // The IDE's project takes the linker's new start option in every configuration and keeps the rest.
+    std::string project = platform::testing::ReadFile(unixFolder + "/Project.ini");
+    EXPECT_EQ(Count(project, "Taldrek Knitter=-nologo [S|START|P,C,D(0400)|S(0FFFFF400)]\n"), 2u) << project;
+    EXPECT_NE(project.find("Taldrek Kalyx C/C++ Compiler=[S|CPU|KX3A]\n"), std::string::npos) << project;
+    EXPECT_NE(project.find("Setup File=$(PROJDIR)\\blinky.pgs\n"), std::string::npos) << project;
+    EXPECT_NE(project.find("Name=Debug\nTarget=Tarnex\n"), std::string::npos) << project;
     std::string io = platform::testing::ReadFile(unixFolder + "/iodefine.h");
     ASSERT_GT(io.size(), 750u);
     // The date field changes with the day; the rest is fixed.
@@ -240,13 +290,15 @@ TEST(GeneratorHost, ProjectEditThatCannotRunChangesNothing) {
     }
 }
 
-// A script leads the new-session wizard: the CPU page's type, the option page, Finish.
+// A script leads the new-session wizard: the CPU page's type, the option page, Finish. The IDE's
+// project gains the session and its configuration, which starts from the project's first one.
 TEST(GeneratorHost, ProjectSessionRunsTheWizardFromAScript) {
-    std::string folder = platform::testing::MakeTempDir("session");
+    std::string unixFolder;
+    CopyEditFixture(unixFolder);
     std::string script = "project session \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
-                         "Application KX3A " + folder + "/blinky SessionKX Tarnex\n"
+                         "Application KX3A " + unixFolder + " SessionKX Tarnex\n"
                          "dialog pick 1060 KX-3\ndialog pick 1056 KX3F\ndialog next\ndialog finish\n";
-    std::string scriptPath = folder + "/session.zs";
+    std::string scriptPath = platform::testing::MakeTempDir("session") + "/session.zs";
     platform::testing::WriteFile(scriptPath, script);
     int status = -1;
     std::string output =
@@ -263,6 +315,31 @@ TEST(GeneratorHost, ProjectSessionRunsTheWizardFromAScript) {
              "ResetSessionGenerator: 0",
          })
         EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+    std::string project = platform::testing::ReadFile(unixFolder + "/Project.ini");
+    for (const char* expected : {
+             "Session 1=DefaultSession\nSession 2=SessionKX\n",
+             "[Configuration 3]\nName=Tarnex_Debug\nTarget=Tarnex\nTarget Options=[I|\"Baud rate\"|115200] ",
+             "[S|\"CPU\"|KX3F]\n",
+             "[Options Tarnex_Debug]\nTaldrek Kalyx C/C++ Compiler=[S|CPU|KX3A]\n",
+             "[Configuration 2]\nName=Release\n\n",
+         })
+        EXPECT_NE(project.find(expected), std::string::npos) << expected << "\n" << project;
+}
+
+// OK on the edit sheet without a change leaves the project as it was; that is no failure.
+TEST(GeneratorHost, ProjectEditWithoutAChangeSucceeds) {
+    platform::ScriptedUiDriver ui;
+    ui.OnDialog([](platform::DialogActor& d) { d.Click(IDOK); });
+    std::string unixFolder;
+    std::string folder = CopyEditFixture(unixFolder);
+    std::ostringstream out;
+    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), kEditArguments + folder, out), 0) << out.str();
+    EXPECT_NE(out.str().find("edit: nothing changed\n"), std::string::npos) << out.str();
+    EXPECT_TRUE(ui.Boxes().empty());
+    for (const char* name : {"Project.ini", "blinky.pgs", "stacksct.h"})
+        EXPECT_EQ(platform::testing::ReadFile(unixFolder + "/" + name),
+                  platform::testing::ReadFile(platform::testing::TestDataDir() + "/edit/blinky/" + name))
+            << name;
 }
 
 TEST(GeneratorHost, ProjectSessionRefusals) {

@@ -93,6 +93,14 @@ void CompareWithGolden(const std::string& name, const std::string& actual) {
     EXPECT_EQ(actual, platform::testing::ReadFile(path)) << name;
 }
 
+// The value of a "key=value" line of an INI text; empty when there is none.
+std::string Value(const std::string& text, const std::string& key) {
+    size_t at = text.find("\n" + key + "=");
+    if (at == std::string::npos) return {};
+    at += key.size() + 2;
+    return text.substr(at, text.find('\n', at) - at);
+}
+
 std::set<std::string> FileNames(const std::string& folder) {
     std::set<std::string> names;
     if (fs::is_directory(folder))
@@ -125,7 +133,7 @@ TEST(NewProjectGolden, WizardRoadsWriteTheGoldenProjects) {
     script += "dialog finish\ndialog check 1081 1\ndialog ok\n"
               "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1 " +
               root + "/vorta\ndialog finish\ndialog check 1081 1\ndialog ok\n"
-              "project new TESSEL \"Corvane Tessel Standard Toolchain\" Library TS1 " + root +
+              "project new TESSEL \"Corvane Tessel Standard Toolchain\" Library T16 " + root +
               "/library\ndialog finish\ndialog check 1081 1\ndialog ok\n";
     // A Vorta Application in Advanced mode with a 256M address space and a custom SBR address whose
     // lower eight bits the page clears; the summary's box cleared, so no "Readme.txt".
@@ -138,7 +146,7 @@ TEST(NewProjectGolden, WizardRoadsWriteTheGoldenProjects) {
     // toolchain's file set 2 offers the "Use User Stack" box), and an Application of the enhanced kind
     // with the outside compiler for the Nimbra family: every field of its start-up page filled in and
     // the "0 page only" memory model.
-    script += "project new TESSEL \"Corvane Tessel Standard Toolchain\" \"C source startup Application\" TS1 " +
+    script += "project new TESSEL \"Corvane Tessel Standard Toolchain\" \"C source startup Application\" TS1A " +
               root + "/tstart\ndialog next\ndialog pick 8037 Vostra\ndialog next\n"
               "dialog check 8045 1\ndialog type 8001 400\ndialog finish\ndialog check 1081 1\ndialog ok\n"
               "project new \"Nimbra Family\" \"Ferrow CCNimbra (Nimbra Family) Standard Toolchain\" "
@@ -192,6 +200,8 @@ TEST(NewProjectGolden, WizardRoadsWriteTheGoldenProjects) {
         SCOPED_TRACE(project);
         std::set<std::string> written = FileNames(root + "/" + project);
         EXPECT_EQ(written.count("Readme.txt"), std::string(project) != "vortaadv");
+        // An imported project's phase options depend on the folder's name (see ProjectAnswers).
+        if (std::string(project) == "imported") written.erase("Project.ini");
         std::string goldenProject = GoldenDir() + "/" + project;
         if (!std::getenv("ZOR_UPDATE_GOLDEN")) {
             EXPECT_EQ(written, FileNames(goldenProject));
@@ -199,6 +209,19 @@ TEST(NewProjectGolden, WizardRoadsWriteTheGoldenProjects) {
         for (const std::string& name : written)
             CompareWithGolden(std::string(project) + "/" + name,
                               Normalised(platform::testing::ReadFile(root + "/" + project + "/" + name), root));
+        // What an edit of the project relies on: the setup file names the stack file beside it and the
+        // line of that file that holds the stack size, and the IDE's project names the setup file.
+        std::string folder = root + "/" + project, setupName = std::string(project) + ".pgs";
+        if (!written.count(setupName)) continue;
+        std::string setup = platform::testing::ReadFile(folder + "/" + setupName);
+        std::string stackFile = Value(setup, "Source File Name"), description = Value(setup, "Description");
+        // An imported project has no stack of the generator's.
+        EXPECT_EQ(stackFile.empty(), std::string(project) == "imported") << setup;
+        if (stackFile.empty()) continue;
+        EXPECT_TRUE(written.count(stackFile)) << stackFile;
+        EXPECT_NE(platform::testing::ReadFile(folder + "/" + stackFile).find(description + "\r\n"), std::string::npos)
+            << description;
+        EXPECT_EQ(Value(platform::testing::ReadFile(folder + "/Project.ini"), "Setup File"), "$(PROJDIR)\\" + setupName);
     }
 }
 

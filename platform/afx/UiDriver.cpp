@@ -640,6 +640,10 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
                 ClickCheckBox(actor, id, std::atoi(rest.c_str()));
             } else if (c == "key") {
                 PressKey(actor, id, Lower(rest) == "space" ? VK_SPACE : std::atoi(rest.c_str()));
+            } else if (c == "page") {
+                // A property sheet's page by its index, as a click on its tab.
+                SendMessageA(dialog, PSM_SETCURSEL, static_cast<WPARAM>(id), 0);
+                actor.Pump();
             } else if (c == "back" || c == "next" || c == "finish")
                 actor.Click(WizardButton(dialog, c));
             else if (c == "show")
@@ -647,7 +651,7 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
             else
                 std::fprintf(m_out, "  commands: show, type ID TEXT, click ID, pick ID TEXT, check ID STATE, "
                                     "checkitem ID INDEX STATE, clickitem ID INDEX, label ID INDEX TEXT, clickcheck ID INDEX, "
-                                    "key ID space|CODE, back, "
+                                    "key ID space|CODE, page INDEX, back, "
                                     "next, finish, ok, "
                                     "cancel\n");
             if (c != "show" && IsWindow(dialog) && IsWindowVisible(dialog)) {

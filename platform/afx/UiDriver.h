@@ -285,7 +285,8 @@ void SetShellOpenAllowed(bool allowed);
 
 // Shows boxes on a console and asks for the answer; in batch mode takes the default button.
 // A modal dialog takes simple commands ("type ID TEXT", "click ID", "pick ID TEXT", "check ID STATE",
-// "checkitem ID INDEX STATE", "back", "next", "finish", "show", an empty line for the default button).
+// "checkitem ID INDEX STATE", "page INDEX" (a property sheet's page), "back", "next", "finish", "show",
+// an empty line for the default button).
 class ConsoleUiDriver : public UiDriver {
 public:
     ConsoleUiDriver(bool batch, std::FILE* in = stdin, std::FILE* out = stdout);

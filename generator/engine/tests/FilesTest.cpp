@@ -150,7 +150,7 @@ TEST_F(WrittenFiles, SetupFileOfTheVortaFamily) {
     settings.m_operatingMode = 1;
     settings.m_addressSpace = 2;
     settings.m_multiplyDivide = 2;
-    context.m_familyKind = 1;
+    settings.m_familyKind = 1;
     context.m_modeFlag = 1;
     context.m_projectDirectory = platform::ToWindowsPath(dir).c_str();
     context.m_projectName = "v";

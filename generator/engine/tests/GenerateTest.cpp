@@ -66,8 +66,6 @@ int FinishWizard(CGeneratorContext& context, const WizardStart& start, CString& 
     context.m_defaultStackPointerAddress = "0xFFFFFC00";
     context.m_defaultStackSize = "0x400";
     context.m_stackSectionName = "S";
-    context.m_stackSourceName = "stacksct";
-    context.m_stackSourceExtension = "h";
     context.m_vectorFileRecords = new GenerationFileRecord*[1]{Record("vecttbl", "src", "Vector Table", "vecttbl.src")};
     context.m_vectorFilesOwned = 1;
     context.m_vectorFileCount = 1;

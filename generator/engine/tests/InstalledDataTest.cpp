@@ -3,6 +3,7 @@
 // templates its toolchain profile asks for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -181,6 +182,25 @@ TEST(InstalledGeneratorData, CpuDefinitionsGiveTheVectorAndDemonstrationTemplate
     }
     EXPECT_GT(vectors, 0);
     EXPECT_GT(demonstrations, 0);
+}
+
+// The vector writer steps from line to line by the line's length and two: every line of an
+// installed vector template ends in CR LF, and no CR or LF stands alone.
+TEST(InstalledGeneratorData, VectorTemplatesHaveCrLfLineEnds) {
+    int templates = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(Installed())) {
+        if (!entry.is_regular_file()) continue;
+        std::string text = platform::testing::ReadFile(entry.path().string());
+        if (text.find(";<<VECTOR DATA START") == std::string::npos) continue;
+        SCOPED_TRACE(entry.path().string());
+        ++templates;
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+        size_t pairs = 0;
+        for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++pairs;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(pairs));
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), static_cast<long>(pairs));
+    }
+    EXPECT_GT(templates, 0);
 }
 
 // Every installed simulator template expands fully for a simulator target of its series.

@@ -121,6 +121,10 @@ TEST_F(ReGeneration, EditingTheStackAndIoFileRewritesThemInPlace) {
     EXPECT_EQ(options, "-nologo [S|START|P(0)|S(1000)] -x");
     EXPECT_EQ(GetReDefaultOptionsBody("Taldrek Knitter", options), 0);
     EXPECT_EQ(options, "-nologo [S|START|P(0)|S(000001800)] -x");
+    // A CPU's own start item without the stack section before the generated one stays as it is.
+    options = "[S|START|P,C,D/0400] [S|START|P(0)|S(1000)]";
+    EXPECT_EQ(GetReDefaultOptionsBody("Taldrek Knitter", options), 0);
+    EXPECT_EQ(options, "[S|START|P,C,D/0400] [S|START|P(0)|S(000001800)]");
 
     ASSERT_EQ(ReGenerateBody(*GetGeneratorContext()), 0);
     std::string stack = ReadFile(root + "/proj/stacksct.src");
@@ -343,6 +347,91 @@ TEST_F(ReGeneration, UneditableProjectsShowTheirMessageAndNoSheet) {
         EXPECT_EQ(ReadFile(root + "/proj/stacksct.src"), stackFile);
     }
     EXPECT_TRUE(ui.Dialogs().empty());
+}
+
+// What the edit offers: the stack only in a file of the project folder, named without a drive; the I/O
+// file only for an "I/O Def" entry other than 0, even when the profile has a key "0".
+TEST_F(ReGeneration, ItemsOutsideTheRulesAreNotOffered) {
+    auto setupIn = [this](CReGenerator& r) {
+        ASSERT_EQ(r.ReadSetupFile(Win("/proj/proj.pgs").c_str(), GetGeneratorContext()), 0);
+        r.m_projectDirectory = run.projectDirectory;
+        r.m_generatorFolder = run.generatorFolder;
+    };
+    CReGenerator offered;
+    setupIn(offered);
+    EXPECT_EQ(offered.StackUnavailable(), 0);
+    EXPECT_EQ(offered.IoDefinitionUnavailable(GetGeneratorContext()), 0);
+
+    // A file of that name is there, but the drive makes it another place.
+    WriteFile(root + "/proj/Z:stacksct.src", stackFile);
+    WriteSetup("Source File Name=Z:stacksct.src\n");
+    CReGenerator drive;
+    setupIn(drive);
+    EXPECT_EQ(drive.StackUnavailable(), 1);
+
+    WriteFile(root + "/gen/Prof/K.ini", "[KX3]\nNumber=1\n1=KX3A\n[Generation Files]\nI/O Def=0\n0=iodefine\n"
+                                        "Type 0=h\nDescription 0=Definition of I/O Register\n");
+    WriteFile(root + "/gen/Prof/KX3AN.pgd", "[Files]\n0=iodefine.h\n");
+    CReGenerator none;
+    setupIn(none);
+    EXPECT_EQ(none.IoDefinitionUnavailable(GetGeneratorContext()), 1);
+}
+
+// A profile that keeps its CPU definitions in series folders: the setup file names the series as the
+// wizard shows it ("KX-3"), PG.ini names its folder ("KX3"), as the new-project road reads it.
+TEST_F(ReGeneration, TheCpuDefinitionIsReadFromTheSeriesFolderOfPgIni) {
+    WriteFile(root + "/gen/PG.ini", ReadFile(root + "/gen/PG.ini") + "[Series Folder]\nKX-3=KX3\n");
+    WriteFile(root + "/gen/Prof/K.ini", "[CPU Type]\nGetDirectoryStruct=1\n" + ReadFile(root + "/gen/Prof/K.ini"));
+    WriteFile(root + "/gen/Prof/KX3/KX3AN.pgd", ReadFile(root + "/gen/Prof/KX3AN.pgd"));
+    std::remove((root + "/gen/Prof/KX3AN.pgd").c_str());
+    std::string setup = ReadFile(root + "/proj/proj.pgs");
+    setup.replace(setup.find("CPU Series=KX3"), 14, "CPU Series=KX-3");
+    WriteFile(root + "/proj/proj.pgs", setup);
+    GetGeneratorContext()->SetGeneratorFolder(run.generatorFolder);
+    bool offered = false;
+    ui.OnDialog([&](DialogActor& d) {
+        offered = d.Find(1107) != nullptr;
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Body(), 1);
+    EXPECT_TRUE(offered);
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
+// The rewritten setup file of a Vorta project keeps what the wizard recorded of its CPU: the
+// re-generation knows the family and the CPU group only from the run and the setup file.
+TEST_F(ReGeneration, AVortaProjectKeepsItsAddressSpaceAndMultiplier) {
+    const char vorta[] = "Taldrek VortaS,Vorta/300 Standard Toolchain";
+    struct Case {
+        const char* series;
+        const char* kept;
+    } cases[] = {
+        {"V1", "Address Space=256M byte\nMultiple=disable\nDivide=enable\n"},
+        {"V2", "Address Space=256M byte\nMultiple=Not Support\nDivide=Not Support\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.series);
+        TearDown();
+        SetUp();
+        run.cpuFamily = "VortaS,Vorta/300";
+        run.toolchain = vorta;
+        run.toolchainName = vorta;
+        run.cpuType = "V1-20";
+        WriteFile(root + "/proj/proj.pgs",
+                  "[PGS Version]\nVersion=1.0\n[Toolchain]\nToolchain=" + std::string(vorta) + "\nToolchain Name=" +
+                      vorta + "\nToolchain Version=7.1.0\n[CPU]\nCPU Family=VortaS,Vorta/300\nCPU Series=" + c.series +
+                      "\nCPU Type=V1-20\nOperating Mode=Advanced\n" + c.kept +
+                      "[Project]\nProject Name=proj\nProject Type=Application\n"
+                      "[Stack Settings]\nStack Pointer Address=H'1000\nStack Size=H'400\nStack Section Name=S\n"
+                      "Source File Name=stacksct.src\nDescription=" + kStackLine + "\n");
+        ui.OnDialog([](DialogActor& d) { d.Type(1109, "8192").Type(1136, "2048").Click(IDOK); });
+        ui.OnDialog(157, [](DialogActor& d) { d.Click(IDOK); });
+        ASSERT_EQ(Body(), 0);
+        ASSERT_EQ(ReGenerateBody(*GetGeneratorContext()), 0);
+        std::string written = ReadFile(root + "/proj/proj.pgs");
+        EXPECT_NE(written.find(std::string("Operating Mode=Advanced\n") + c.kept), std::string::npos) << written;
+        EXPECT_NE(written.find("Stack Size=H'800\n"), std::string::npos) << written;
+    }
 }
 
 } // namespace

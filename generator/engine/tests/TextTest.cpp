@@ -218,6 +218,12 @@ TEST(GeneratorPath, SplitAndJoin) {
     CString p = "C:\\a";
     EXPECT_TRUE(AppendPathPart(p, "\\b\\..\\c.txt"));
     EXPECT_EQ(p, "C:\\a\\c.txt");
+    // A share's root keeps its backslash, and ".." does not climb above it.
+    for (const char* more : {"..\\x.c", "..\\..\\..\\x.c"}) {
+        p = "\\\\server\\share\\dir";
+        EXPECT_TRUE(AppendPathPart(p, more));
+        EXPECT_EQ(p, "\\\\server\\share\\x.c") << more;
+    }
     EXPECT_EQ(GetFileNamePart("C:\\a\\c.txt"), "c.txt");
     EXPECT_EQ(RemoveFileSpec("C:\\a\\c.txt"), "C:\\a");
     CString quoted = "\"C:\\a b\"";

@@ -175,6 +175,11 @@ TEST_F(CorePages, IccFieldsAreCheckedInOrderAndStored) {
         d.Control(8059)->SetWindowText("H'F000");
         d.Control(8055)->SetWindowText("H'10");
         d.Control(8057)->SetWindowText("H'10");
+        // Every address field takes hexadecimal digits only.
+        for (int id : {8059, 8055, 8057}) {
+            d.Control(id)->SendMessage(WM_CHAR, 'z');
+            EXPECT_EQ(d.Text(id), id == 8059 ? "H'F000" : "H'10") << id;
+        }
         d.Click(CGeneratorSheet::IDC_NEXT);
         EXPECT_EQ(s.GetActivePage(), s.m_pageInitSetIcc.get());
         d.Control(8050)->SetWindowText("H'FFFF");

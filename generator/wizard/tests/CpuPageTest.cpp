@@ -115,6 +115,10 @@ TEST_F(CpuPage, VersionsSeriesAndTypesAsListed) {
         EXPECT_EQ(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0), 1);
         d.PickIndex(IDC_SERIES, 1);
         EXPECT_EQ(Items(d.Find(IDC_TYPES), false), (Texts{"Other"}));
+        // The CPU group is the series' place among all series, the unlisted KX-2 counted.
+        d.Pick(IDC_SERIES, "KX-2A");
+        EXPECT_EQ(sheet.Settings().m_cpuGroupIndex, 3);
+        d.PickIndex(IDC_SERIES, 1);
         EXPECT_EQ(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0), 0);
         // Another version re-reads the lists.
         d.Pick(IDC_VERSIONS, "10.0");
@@ -159,6 +163,12 @@ TEST_F(CpuPage, AChoiceWithoutDefinitionFileKeepsTheUserOnThePage) {
         // "Other" looks for the series' own file, which is not there.
         d.Pick(IDC_TYPES, "Other").Click(CGeneratorSheet::IDC_NEXT);
         EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageCpu.get());
+        // Back leaves the page all the same, without a word.
+        size_t boxes = ui.Boxes().size();
+        sheet.m_goingBack = true;
+        EXPECT_TRUE(static_cast<CPropertyPage*>(sheet.m_pageCpu.get())->OnKillActive());
+        sheet.m_goingBack = false;
+        EXPECT_EQ(ui.Boxes().size(), boxes);
         d.Click(CGeneratorSheet::IDC_FINISH);
         EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageCpu.get());
         d.Click(IDCANCEL);
@@ -171,6 +181,29 @@ TEST_F(CpuPage, AChoiceWithoutDefinitionFileKeepsTheUserOnThePage) {
     EXPECT_FALSE(summaryShown);
     ASSERT_EQ(ui.Boxes().size(), 2u);
     EXPECT_EQ(ui.Boxes()[1].text, "Internal Error.\nProject Generator failed to run.");
+}
+
+// The KQ-7's "Other" is a CPU the generator does not describe: leaving the page empties the stack
+// values the stack page would offer, the pointer too.
+TEST_F(CpuPage, TheKq7sOtherEmptiesTheStackValues) {
+    Install(kVorta, {"4.0"}, "[KQ-7]\r\nNumber=1\r\n1=Other\r\n");
+    Write("Profile/Other.pgd", "");
+    ui.OnDialog([&](DialogActor& d) {
+        CGeneratorSheet& sheet = SheetOf(d);
+        CPageStack& stack = *sheet.m_pageStack;
+        stack.stackSize = "H'100";
+        stack.stackPointer = "H'1000";
+        stack.stackStart = "H'F00";
+        EXPECT_EQ(Items(d.Find(IDC_SERIES), false), (Texts{"KQ-7"}));
+        d.Pick(IDC_TYPES, "Other");
+        EXPECT_TRUE(static_cast<CPropertyPage*>(sheet.m_pageCpu.get())->OnKillActive());
+        EXPECT_EQ(sheet.m_coreState, 2);
+        EXPECT_TRUE(stack.stackSize.IsEmpty());
+        EXPECT_TRUE(stack.stackPointer.IsEmpty());
+        EXPECT_TRUE(stack.stackStart.IsEmpty());
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run("VortaS,Vorta/300", kVorta, "Library"), -1);
 }
 
 // The fixture holds no generation plan: once the definition file is chosen, the commit ends with

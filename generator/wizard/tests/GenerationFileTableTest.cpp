@@ -115,6 +115,8 @@ TEST_F(GenerationFileTable, GroupsFollowThePageChoices) {
 TEST_F(GenerationFileTable, NewerVortaToolchainsLeaveVectorTemplateFoldersOut) {
     vector.templatesExist = 1;
     sheet.m_familyKind = FamilyVorta;
+    // A template in the "vecttbl\" folder, named at the start of the template name.
+    sheet.m_roles[CGeneratorSheetData::RoleVectorDef].push_back(Record("tables", "vecttbl\\tables.src"));
     struct Case {
         int major;
         int kind;
@@ -122,8 +124,8 @@ TEST_F(GenerationFileTable, NewerVortaToolchainsLeaveVectorTemplateFoldersOut) {
     };
     const Case cases[] = {
         {4, ProjectApplication, {"default", "intprg", "reset", "rmc"}},
-        {4, ProjectAssemblyApplication, {"default", "vectors", "intprg", "reset", "rmc"}},
-        {3, ProjectApplication, {"default", "vectors", "intprg", "reset", "rmc"}},
+        {4, ProjectAssemblyApplication, {"default", "vectors", "intprg", "tables", "reset", "rmc"}},
+        {3, ProjectApplication, {"default", "vectors", "intprg", "tables", "reset", "rmc"}},
     };
     for (const Case& c : cases) {
         sheet.m_toolchainMajor = c.major;

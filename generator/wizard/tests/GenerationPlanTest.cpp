@@ -81,6 +81,19 @@ TEST_F(GenerationPlan, ResolvesRolesRecordsAndTheirTemplates) {
     EXPECT_EQ(sheet.m_roles[CGeneratorSheetData::RoleDefault].size(), 2u);
 }
 
+// A C/C++ application takes its types and templates from the "CMP Only" sections.
+TEST_F(GenerationPlan, ACppApplicationReadsTheCompilerOnlySections) {
+    std::string profile = PlanProfile({}, "[Generation Files CMP Only]\r\nType 1=c\r\nType 2=src\r\nType 3=src\r\n"
+                                          "Type 4=h\r\nType 5=cpp\r\nType 7=c\r\nType 8=h\r\n");
+    std::string definition = std::string(kDefinition) + "[Files CMP Only]\r\n1=resetprg\r\n2=vecttbl.src\r\n"
+                                                        "3=sections.src\r\n4=1\r\n5=main_cmp.cpp\r\n7=lowlvl.c\r\n"
+                                                        "8=heap.h\r\n";
+    ASSERT_EQ(Read(profile, ProjectCppApplication, definition), 1);
+    const GenerationFileRecord& main = *sheet.m_records[CGeneratorSheetData::RecordMain];
+    EXPECT_EQ(Field(main, GenerationFileRecord::Extension), "cpp");
+    EXPECT_EQ(Field(main, GenerationFileRecord::Template), "main_cmp.cpp");
+}
+
 TEST_F(GenerationPlan, MissingOrUnresolvedKeysFailThePlan) {
     struct Case {
         const char* name;

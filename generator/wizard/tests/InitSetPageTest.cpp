@@ -114,6 +114,19 @@ TEST_F(InitSetPage, StreamCountIsEditableFromVortaAndKalyxSeven) {
     }
 }
 
+// A CPU without a size setting for its I/O streams or heap offers neither field nor its label, even
+// with the library or the heap chosen.
+TEST_F(InitSetPage, SizesWithoutASettingAreNotOffered) {
+    CGeneratorSheet& s = Make(FamilyKalyx, 7);
+    s.m_pageInitSet->ioStreamAvailable = s.m_pageInitSet->heapAvailable = 0;
+    ui.OnDialog([&](DialogActor& d) {
+        for (int id : {1033, 1078, 1058, 1034, 1079})
+            EXPECT_FALSE(d.Enabled(id)) << id;
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
 TEST_F(InitSetPage, ListsFollowTheProjectKindAndTheLeavingValuesAreStored) {
     CGeneratorSheet& s = Make(FamilyKalyx, 7, ProjectAssemblyApplication);
     CPageInitSet& page = *s.m_pageInitSet;

@@ -94,6 +94,46 @@ TEST_F(GroupStartupPage, VostraWorkRamSizeComesFromTheHostTargets) {
     GetGeneratorContext()->m_targetModel->m_hostTargets.RemoveAll();
 }
 
+// The ROM size list of file set 2 names the section suffix; without ROM types the project keeps its own.
+TEST_F(GroupStartupPage, RomSizeChoosesTheSectionSuffix) {
+    const struct {
+        const char* romTypes;
+        const char* picked;
+        const char* suffix;
+    } cases[] = {{"R1,R2", "R2", "R2"}, {"", nullptr, "KEPT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.romTypes);
+        Settings().m_fileSetKind = 2;
+        CGeneratorSheet& s = Make(ProjectApplication, std::string(kVostraOnly) + "[CPU Information]\r\nROM_Type=" +
+                                                          c.romTypes + "\r\n");
+        ui.OnDialog([&](DialogActor& d) {
+            Settings().m_sectionSuffix = "KEPT";
+            if (c.picked)
+                d.Pick(8044, c.picked);
+            else
+                s.m_pageInitSetPellmor->SendMessage(WM_COMMAND, MAKEWPARAM(8044, CBN_SELCHANGE),
+                                                     reinterpret_cast<LPARAM>(d.Find(8044)));
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(std::string(Settings().m_sectionSuffix.GetString()), c.suffix);
+    }
+}
+
+// The main-function list shows the kind the start-up options hold: a C main, or none.
+TEST_F(GroupStartupPage, MainFunctionShowsTheStoredKind) {
+    for (int kind : {2, 0}) {
+        SCOPED_TRACE(kind);
+        CGeneratorSheet& s = Make(ProjectCStartupApplication, kVostraOnly);
+        Settings().m_startup.m_mainFunctionKind = kind;
+        ui.OnDialog([&](DialogActor& d) {
+            EXPECT_EQ(SendMessageA(d.Find(8012), CB_GETCURSEL, 0, 0), kind == 2 ? 0 : 1);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 TEST_F(GroupStartupPage, HeapOfSizeZeroKeepsThePage) {
     const struct {
         int useHeap;

@@ -99,6 +99,9 @@ CPropertyPage* KalyxPage(CGeneratorSheet& s) {
 CPropertyPage* ImportPage(CGeneratorSheet& s) {
     return s.m_pageCpuVorta.get();
 }
+CPropertyPage* VortaPage(CGeneratorSheet& s) {
+    return s.m_pageOptionVorta.get();
+}
 
 TEST_F(OptionPages, KalyxFoldsTheOptionListsAndKeepsWhatTheyDisagreeOn) {
     CompilerOptions(
@@ -314,6 +317,48 @@ TEST_F(OptionPages, ImportChecksTheCustomSbrAddress) {
     }
 }
 
+// The option page offers the multiplier of the cores that have one: all four choices on core 0, two on
+// core 2, none elsewhere.
+TEST_F(OptionPages, VortaMultiplierFollowsTheCore) {
+    const struct {
+        int core;
+        bool enabled;
+        int items;
+    } cases[] = {{0, true, 4}, {2, true, 2}, {5, false, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.core);
+        CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, c.core);
+        Settings().m_projectKind = ProjectApplication;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(d.Enabled(1065), c.enabled);
+            EXPECT_EQ(d.Enabled(1078), c.enabled);
+            EXPECT_EQ(static_cast<CComboBox*>(d.Control(1065))->GetCount(), c.items);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
+// Toolchains up to major version 3 name the runtime libraries of the options; a changed option names
+// them anew instead of adding to them.
+TEST_F(OptionPages, VortaRuntimeLibrariesFollowTheOptions) {
+    CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 3, 3);
+    Settings().m_projectKind = ProjectApplication;
+    CPageOptionVorta& page = *s.m_pageOptionVorta;
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        INT_PTR listed = page.runtimeLibraries.GetCount();
+        ASSERT_GT(listed, 0);
+        CString first = page.runtimeLibraries.GetHead();
+        d.Pick(1063, "Speed");
+        EXPECT_EQ(page.runtimeLibraries.GetCount(), listed);
+        EXPECT_NE(page.runtimeLibraries.GetHead(), first);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
 TEST_F(OptionPages, ImportControlsFollowTheCoreAndTheSbrText) {
     const struct {
         int core;
@@ -325,9 +370,11 @@ TEST_F(OptionPages, ImportControlsFollowTheCoreAndTheSbrText) {
         // No option sets: the page shows the project settings.
         CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, c.core);
         Settings().m_sbrAddress = "H'0";
+        Settings().m_multiplyDivide = 1;
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
             EXPECT_EQ(static_cast<CComboBox*>(d.Control(1065))->GetCount(), c.multiplyItems);
+            EXPECT_EQ(Selection(d, 1065), c.multiplyItems > 0 ? 1 : -1);
             EXPECT_EQ(d.Enabled(1065), c.multiplyItems > 0);
             EXPECT_EQ(d.Enabled(1008), c.sbr);
             EXPECT_EQ(d.Text(8002), "H'0");
@@ -337,6 +384,10 @@ TEST_F(OptionPages, ImportControlsFollowTheCoreAndTheSbrText) {
                 d.Type(8002, "");
                 EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
                 EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_FINISH));
+            } else {
+                // Leaving keeps the project's multiplier where the page offers none to choose.
+                d.Click(CGeneratorSheet::IDC_NEXT);
+                EXPECT_EQ(Settings().m_multiplyDivide, 1);
             }
             d.Click(IDCANCEL);
         });

@@ -117,6 +117,25 @@ TEST_F(RtosPage, UserStartupFilesAreAddedRemovedAndStored) {
     EXPECT_EQ(ui.FileDialogs()[0].title, "Add source file");
 }
 
+// The Add button's file types: the Tessel group's own, the project's for the other families.
+TEST_F(RtosPage, AddOffersTheFileTypesOfTheFamily) {
+    std::vector<std::string> filters;
+    for (int family : {FamilyTessel, FamilyKalyx}) {
+        Settings().m_familyKind = family;
+        NewSheet(family, ProjectApplication).AddPage(sheet->m_pageRtos.get());
+        ui.AnswerFiles({});
+        ui.OnDialog([&](DialogActor& d) {
+            d.Pick(1010, "USER");
+            d.Click(1065);
+            d.Click(IDCANCEL);
+        });
+        sheet->DoModal();
+        ASSERT_EQ(ui.FileDialogs().size(), filters.size() + 1);
+        filters.push_back(ui.FileDialogs().back().filter);
+    }
+    EXPECT_NE(filters[0], filters[1]);
+}
+
 TEST_F(RtosPage, LibraryEmptyAndImportedProjectsKeepTheirStartupFiles) {
     for (int kind : {ProjectLibrary, ProjectEmptyApplication, ProjectImportMakefile}) {
         SCOPED_TRACE(kind);

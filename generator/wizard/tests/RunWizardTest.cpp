@@ -373,6 +373,8 @@ TEST_F(TargetPages, TheOptionPageStepsThroughTheChosenTargets) {
 
         EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex Dual");
         EXPECT_EQ(page.m_currentTarget, 1);
+        // The first target's session starts first, not this one's.
+        EXPECT_EQ(static_cast<CButton*>(d.Control(IDC_INITIAL))->GetCheck(), BST_UNCHECKED);
         EXPECT_EQ(d.Text(IDC_CORES), "CPU0");
         d.Pick(IDC_CORES, "CPU1");
         EXPECT_EQ(d.Text(IDC_CONFIGURATION), "Debug_CPU1");

@@ -169,6 +169,11 @@ TEST_F(SessionSheet, TitleButtonsAndResults) {
         EXPECT_EQ(Title(d), "New Project-2/2-New Session - Target options");
         EXPECT_TRUE(d.Enabled(IDC_BACK));
         EXPECT_FALSE(d.Enabled(IDC_NEXT));
+        // The option page names the session's target.
+        HWND page = reinterpret_cast<HWND>(SendMessageA(d.Window(), PSM_GETCURRENTPAGEHWND, 0, 0));
+        char target[64] = {};
+        GetDlgItemTextA(page, 8033, target, sizeof target);
+        EXPECT_STREQ(target, "Tarnex Dual");
     });
 }
 
@@ -253,6 +258,9 @@ TEST_F(SessionSheet, VortaModesAndAddressSpaces) {
          {"Normal", "Maximum"}, "Maximum", {"256M byte", "4G byte"}, "4G byte"},
         {"normal", {"N:[CPU Type Data]\r\nHeap Size=1\r\n", "A:[CPU Type Data]\r\nHeap Size=1\r\n"},
          {"Normal", "Advanced"}, "Normal", {}, ""},
+        // The last of the four sizes alone is enough.
+        {"4G only", {"N:[CPU Information]\r\nName=V1-20\r\n", "X:[Maximum(4G)]\r\nHeap Size=1\r\n"},
+         {"Normal", "Maximum"}, "Maximum", {"4G byte"}, "4G byte"},
     };
     for (const Case& c : cases) {
         for (const char* suffix : {"N", "A", "M", "X"})

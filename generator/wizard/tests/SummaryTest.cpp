@@ -76,6 +76,34 @@ TEST_F(Summary, LinesByProjectKindAndFamily) {
     EXPECT_TRUE(Has(sheet->BuildSummaryText(), "LIBRARY NAME :\tbase.lib, dsp_fast.lib, fixed_dsp.lib\r\n"));
 }
 
+// The start-up files are named as they will lie in the project folder; one that is not there is left out.
+TEST_F(Summary, StartupFilesThatExistAreListed) {
+    std::string folder = platform::testing::MakeTempDir("startup");
+    platform::testing::WriteFile(folder + "/oskstart.c", "\n");
+    Make(FamilyKalyx, ProjectApplication, 7);
+    CProjectSettings& settings = *Context().m_projectSettings;
+    settings.m_startupFileNames.SetAt(platform::ToWindowsPath(folder + "/oskstart.c").c_str(), "start");
+    settings.m_startupFileNames.SetAt(platform::ToWindowsPath(folder + "/gone.c").c_str(), "gone");
+    CString text = sheet->BuildSummaryText();
+    EXPECT_TRUE(Has(text, "START UP FILES :\r\n    Z:\\work\\demo\\start.c\r\n")) << text;
+    EXPECT_FALSE(Has(text, "gone")) << text;
+}
+
+// A CPU the generator does not describe (core state 2) has no stack defaults to read: its summary is
+// built all the same, while a described CPU whose defaults cannot be read gets none.
+TEST_F(Summary, AnUndescribedCpuNeedsNoStackDefaults) {
+    for (int coreState : {2, 0}) {
+        SCOPED_TRACE(coreState);
+        CGeneratorSheet& s = Make(FamilyVorta, ProjectApplication, 4);
+        // Only the stack page is still to come; this fixture has no CPU definition to read it from.
+        s.RemovePage(s.m_pageStack.get());
+        s.AddPage(s.m_pageStack.get());
+        s.SetActivePage(s.GetPageCount() - 2);
+        s.m_coreState = coreState;
+        EXPECT_EQ(s.BuildSummaryText().IsEmpty(), coreState != 2);
+    }
+}
+
 TEST_F(Summary, ChosenTargetsWithAndWithoutCore) {
     Make(FamilyKalyx, ProjectLibrary, 7);
     CTargetSessionModel& model = *Context().m_targetModel;

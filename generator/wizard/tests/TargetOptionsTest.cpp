@@ -85,6 +85,7 @@ TEST_F(TargetOptions, CpuDataFileValues) {
               "==LEADING=2\r\n"
               "RUN==3\r\n"
               "STAR=*\r\n"
+              "LONG=" + std::string(254, 'a') + "bc\r\n"
               "[Ends]\r\n"
               "AFTER=4\r\n");
     EXPECT_EQ(options.GetCpuDataFilePath(), Win(root) + "\\Hardware\\KX3\\KX3A.dat");
@@ -99,6 +100,8 @@ TEST_F(TargetOptions, CpuDataFileValues) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(options.ReadCpuDataValue(c.section, c.key, "*"), c.value) << c.section << "/" << c.key;
+    // A value keeps its first 255 characters.
+    EXPECT_EQ(options.ReadCpuDataValue("Simulator", "LONG", "*"), (std::string(254, 'a') + "b").c_str());
 }
 
 TEST_F(TargetOptions, CpuFileNames) {

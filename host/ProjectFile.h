@@ -1,0 +1,32 @@
+#pragma once
+// What the IDE keeps of a project in "Project.ini" of the project's folder: the setup file the
+// generator named, the sessions, and per configuration its debugger target with that target's options
+// and the options of each build phase. `project new` and `project session` write it from the
+// generator's answers, `project edit` reads it and writes back what the re-generation changed.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct ProjectConfiguration {
+    std::string name;
+    std::string target; // empty: no debugger target
+    std::string core;
+    std::string targetOptions;
+    std::map<std::string, std::string> phaseOptions; // build phase name to its option text
+};
+
+struct ProjectFile {
+    std::string setupFile; // as the generator named it ("$(PROJDIR)\name.pgs"); empty when none
+    std::vector<std::string> sessions;
+    std::vector<ProjectConfiguration> configurations;
+
+    // Reads the file (Windows path); false when there is none (an empty project).
+    bool Read(const std::string& path);
+    // Writes the whole file (Windows path); false when it cannot be written.
+    bool Write(const std::string& path) const;
+    ProjectConfiguration* Find(const std::string& configuration);
+};
+
+} // namespace host

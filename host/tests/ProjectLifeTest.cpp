@@ -1,0 +1,147 @@
+// A project's whole life through zorhost's script, for every family the installation offers: the
+// wizard makes it with its defaults, an edit changes its stack size, a session adds the emulator
+// target. Each step's files are held to the rules the next step relies on.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/testing/TempRoot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::testing::ReadFile;
+
+// The value of a "key=value" line of an INI text, in the section given (or anywhere); empty when
+// there is none.
+std::string Value(const std::string& text, const std::string& key, const std::string& section = {}) {
+    size_t from = section.empty() ? 0 : text.find("[" + section + "]");
+    if (from == std::string::npos) return {};
+    size_t at = text.find("\n" + key + "=", from);
+    size_t next = section.empty() ? std::string::npos : text.find("\n[", from + 1);
+    if (at == std::string::npos || at > next) return {};
+    at += key.size() + 2;
+    return text.substr(at, text.find_first_of("\r\n", at) - at);
+}
+
+std::string Section(const std::string& text, const std::string& name) {
+    size_t at = text.find("[" + name + "]");
+    if (at == std::string::npos) return {};
+    return text.substr(at, text.find("\n[", at + 1) - at);
+}
+
+unsigned long Hex(const std::string& value) {
+    return std::strtoul(value.substr(value.rfind('\'') + 1).c_str(), nullptr, 16);
+}
+
+struct Family {
+    const char* folder;
+    const char* command; // family, toolchain, project type and CPU as `project` takes them
+    const char* profile; // the toolchain profile under the generator folder
+    bool editable;       // only the two families of toolchain kinds 0 and 1 get a setup file
+};
+
+const Family kFamilies[] = {
+    {"kalyx", "\"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A",
+     "Taldrek/Kalyx/Profile/Kalyx.ini", true},
+    {"vorta", "\"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1-20",
+     "Taldrek/Vorta/Profile/Vorta.ini", true},
+    {"orvi", "\"KALYX RISC ENGINE\" \"Corvane Kalyx RISC engine Standard Toolchain\" Application KX2MA",
+     "Corvane/Kalyx/Profile/Kalyx.ini", true},
+    {"tessel", "TESSEL \"Corvane Tessel Standard Toolchain\" Application TS1A", "Corvane/Tessel/Profile/Tessel.ini",
+     false},
+    {"nimbra",
+     "\"Nimbra Family\" \"Ferrow CCNimbra (Nimbra Family) Standard Toolchain\" \"Application (Enhance Version)\" NB1A",
+     "Ferrow/CCNimbra/Profile/CCNimbra.ini", false},
+};
+
+std::string RunScript(const std::string& root, const std::string& name, const std::string& script, int& status) {
+    std::string path = root + "/" + name + ".zs";
+    platform::testing::WriteFile(path, script);
+    return platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost --script " + path, status);
+}
+
+TEST(ProjectLife, NewEditAndSessionForEveryFamily) {
+    // The Tessel group takes only letters, digits and '_' in the project's folder.
+    char made[] = "/tmp/zorlifeXXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    std::string root = made;
+    struct Cleanup {
+        std::string path;
+        ~Cleanup() { fs::remove_all(path); }
+    } cleanup{root};
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(f.folder);
+        std::string folder = root + "/" + f.folder;
+        std::string arguments = std::string(f.command) + " " + folder;
+        // The profile offers an I/O definition file when its "I/O Def" entry names one.
+        std::string ioDef = Value(ReadFile(platform::testing::BinDir() + "/generator/" + f.profile), "I/O Def");
+        bool ioOffered = !ioDef.empty() && ioDef != "0" && ioDef != "-1";
+
+        int status = -1;
+        std::string output = RunScript(root, std::string(f.folder) + "-new",
+                                 "project new " + arguments + "\ndialog finish\ndialog ok\n", status);
+        ASSERT_EQ(status, 0) << output;
+        std::string project = ReadFile(folder + "/Project.ini");
+        std::string setupName = std::string(f.folder) + ".pgs";
+        ASSERT_EQ(fs::exists(folder + "/" + setupName), f.editable);
+        EXPECT_EQ(Value(project, "Setup File", "Project"), f.editable ? "$(PROJDIR)\\" + setupName : "") << project;
+
+        if (f.editable) {
+            // The setup file names the stack file beside it and the line that holds the stack size.
+            std::string setup = ReadFile(folder + "/" + setupName);
+            std::string stackFile = Value(setup, "Source File Name"), line = Value(setup, "Description");
+            ASSERT_FALSE(stackFile.empty()) << setup;
+            std::string stack = ReadFile(folder + "/" + stackFile);
+            ASSERT_NE(stack.find(line + "\r\n"), std::string::npos) << line;
+
+            // The stack page follows the I/O page when there is one.
+            output = RunScript(root, std::string(f.folder) + "-edit",
+                         "project edit " + arguments + "\ndialog show\n" + (ioOffered ? "dialog page 1\n" : "") +
+                             "dialog type 1136 0x800\ndialog ok\ndialog ok\n",
+                         status);
+            ASSERT_EQ(status, 0) << output;
+            EXPECT_EQ(output.find("  page: I/O Register\n") != std::string::npos, ioOffered) << output;
+            std::string edited = ReadFile(folder + "/" + setupName);
+            EXPECT_EQ(Value(edited, "Stack Size"), "H'800") << edited;
+            for (const char* kept : {"Toolchain", "CPU", "Project", "Initial Settings"})
+                EXPECT_EQ(Section(edited, kept), Section(setup, kept)) << kept;
+            // The stack line is rewritten in place, the setup file records it, and every configuration's
+            // linker starts the stack section below its pointer.
+            std::string newLine = Value(edited, "Description");
+            EXPECT_NE(newLine.find("0x800 "), std::string::npos) << newLine;
+            std::string rewritten = ReadFile(folder + "/" + stackFile);
+            EXPECT_EQ(rewritten.size(), stack.size());
+            EXPECT_NE(rewritten.find(newLine + "\r\n"), std::string::npos) << rewritten;
+            char start[16];
+            std::snprintf(start, sizeof start, "0%08lX", Hex(Value(edited, "Stack Pointer Address")) - 0x800);
+            std::string after = ReadFile(folder + "/Project.ini");
+            for (const char* configuration : {"Options Debug", "Options Release"}) {
+                std::string options = Section(after, configuration);
+                EXPECT_NE(options.find("|S(" + std::string(start) + ")]"), std::string::npos) << options;
+            }
+        } else {
+            output = RunScript(root, std::string(f.folder) + "-edit", "project edit " + arguments + "\n", status);
+            EXPECT_NE(status, 0);
+            EXPECT_NE(output.find("edit: the project has no setup file"), std::string::npos) << output;
+        }
+
+        std::string beforeSession = f.editable ? ReadFile(folder + "/" + setupName) : "";
+        output = RunScript(root, std::string(f.folder) + "-session",
+                     "project session " + arguments + " SessionEmulator Tarnex\ndialog next\ndialog finish\n", status);
+        ASSERT_EQ(status, 0) << output;
+        project = ReadFile(folder + "/Project.ini");
+        EXPECT_NE(project.find("Session 2=SessionEmulator\n"), std::string::npos) << project;
+        EXPECT_NE(project.find("Name=Tarnex_Debug\nTarget=Tarnex\nTarget Options=[I|\"Baud rate\"|115200]"),
+                  std::string::npos)
+            << project;
+        if (f.editable) {
+            EXPECT_EQ(ReadFile(folder + "/" + setupName), beforeSession);
+        }
+    }
+}
+
+} // namespace
