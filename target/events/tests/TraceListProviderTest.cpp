@@ -56,8 +56,8 @@ TEST_F(TraceListProviderTest, BranchRowsShowTheDistanceFromTheNewestAndTheInstru
     EXPECT_EQ(32, window.Capacity());
     const std::vector<std::string> rows = {
         "-000003\t0003\tBRANCH\t00001000\t\tCALL 01110",
-        "-000002\t0002\tDESTINATION\t00001110\t\tRET",
-        "-000001\t0001\tBRANCH\t00001110\t\tRET",
+        "-000002\t0002\tDESTINATION\t00001110\t\tRTS",
+        "-000001\t0001\tBRANCH\t00001110\t\tRTS",
         "+000000\t0000\tDESTINATION\t00001003\t\tDB EB",
     };
     EXPECT_EQ(rows, Rows());
