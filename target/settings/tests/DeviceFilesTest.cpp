@@ -145,9 +145,10 @@ TEST_F(DeviceFilesTest, BothEventFlagsInTheFirmwareInformation) {
     EXPECT_EQ(1, TheDevice().miniSwti);
 }
 
-// The event-controller flags come from the ".fif" alone: a device without one does not keep those
-// of the device read before it, nor the MCU ID they chose.
-TEST_F(DeviceFilesTest, ADeviceWithoutFirmwareInformationHasNoEventController) {
+// What the ".fif" gives comes from it alone: a device without one does not keep the event-controller
+// flags of the device read before it, nor the MCU ID they chose, nor its firmware defaults and
+// vector offsets.
+TEST_F(DeviceFilesTest, ADeviceWithoutFirmwareInformationHasValuesOfItsOwn) {
     ASSERT_EQ(1, FindCnfFile("B1X-100"));
     int index = -1;
     for (int i = 0; i < GetDeviceCount(); ++i)
@@ -160,11 +161,15 @@ TEST_F(DeviceFilesTest, ADeviceWithoutFirmwareInformationHasNoEventController) {
     ASSERT_EQ(1, FindCnfFile("EDGE"));
     ASSERT_EQ(1, LoadDeviceDescription(1)); // BOTH: both flags
     ASSERT_EQ(1, TheDevice().miniSwti);
+    ASSERT_EQ(0x100u, TheDevice().firmwareVectorOffset[0]);
     ASSERT_EQ(1, LoadDeviceDescription(3)); // NOFIF: no ".fif" beside its firmware
     EXPECT_EQ(0, TheDevice().swti);
     EXPECT_EQ(0, TheDevice().miniSwti);
     EXPECT_FALSE(IsEventControllerDevice());
     EXPECT_EQ(4u, TheDevice().mcuId); // protocol type 2
+    EXPECT_EQ(0xFF000u, TheDevice().firmDefaultTopAddr);
+    EXPECT_EQ(0, TheDevice().wdtCheckBoxHide);
+    EXPECT_EQ(0x180u, TheDevice().firmwareVectorOffset[0]); // 0xE180 in a firmware at 0xE000
 }
 
 TEST_F(DeviceFilesTest, ListsFilesAndVersions) {
