@@ -117,6 +117,9 @@ TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
     EXPECT_EQ(22u, d.flashBlock);
     EXPECT_EQ(22u, d.eraseBlock);
     EXPECT_EQ(8u, d.addrBreak);
+    EXPECT_EQ(1u, d.datf.flag);
+    EXPECT_EQ(0x3000u, d.datf.start);
+    EXPECT_EQ(0x3FFFu, d.datf.end);
     EXPECT_EQ(0x10000u, d.prg2Inf.start);
     EXPECT_EQ(0x13FFFu, d.prg2Inf.end);
     EXPECT_EQ(0x7FFFFu, d.ironInf.end);
@@ -129,6 +132,28 @@ TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
     ASSERT_EQ(2, TheProtectedRegisterList().GetCount()); // 0x100000 and above are skipped
     EXPECT_EQ(0xBu, TheProtectedRegisterList().Entries()[1].address);
     EXPECT_EQ(5, d.dataBankOffsetShift);
+}
+
+// The first flash block that holds program code: blocks of the data flash (while the flash area is
+// marked) and of the PRG2 area, both bounds inclusive, are passed over.
+TEST_F(DeviceFilesTest, TheFirstProgramBlockPassesOverDataFlashAndThePrg2Area) {
+    DeviceDescription& d = TheDevice();
+    d.datf = {1, 0x3000, 0x3FFF};
+    d.prg2Inf = {1, 0x10000, 0x13FFF};
+    const DWORD tops[] = {0x3FFF, 0x3000, 0x10000, 0x13FFF, 0x14000};
+    std::copy(std::begin(tops), std::end(tops), d.topTable);
+    const struct {
+        DWORD blocks, flashFlag, prg2Flag;
+        int first;
+    } cases[] = {
+        {0, 1, 1, -1}, {5, 1, 1, 4}, {4, 1, 1, 4}, {5, 0, 1, 0}, {5, 1, 0, 2},
+    };
+    for (const auto& c : cases) {
+        d.flashBlock = c.blocks;
+        d.flas.flag = c.flashFlag;
+        d.prg2Inf.flag = c.prg2Flag;
+        EXPECT_EQ(c.first, FindFirstProgramBlock()) << c.blocks << " " << c.flashFlag << " " << c.prg2Flag;
+    }
 }
 
 TEST_F(DeviceFilesTest, BothEventFlagsInTheFirmwareInformation) {
