@@ -1,5 +1,6 @@
 // The Emulator Setting sheet driven as a person drives it, as a wizard and as tabs, and the
 // start-up that decides whether it is shown.
+#include <filesystem>
 #include <sstream>
 
 #include "target/core/tests/TargetTestSupport.h"
@@ -143,6 +144,42 @@ TEST_F(EmulatorSettingSheetTest, ModePageRefusesAnEmptyChoiceAndAMissingVoltage)
     EXPECT_EQ(-1, GetSelectedDeviceIndex());
 }
 
+// A saved device the group does not list leaves the device field empty: OK is refused.
+TEST_F(EmulatorSettingSheetTest, ModePageRefusesAGroupWithoutADevice) {
+    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-999\r\n");
+    ui.OnDialog([&](platform::DialogActor& d) {
+        EXPECT_EQ("B1X-100", d.Text(CEmulatorModePage::IDC_GROUP));
+        EXPECT_EQ("", d.Text(CEmulatorModePage::IDC_DEVICE));
+        d.Click(IDOK);
+        EXPECT_TRUE(d.IsOpen());
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(-1, StartUp());
+    ASSERT_EQ(1u, ui.Boxes().size());
+    EXPECT_EQ("Please select MCU group and device.", ui.Boxes()[0].text);
+    EXPECT_EQ("ERROR", ui.Boxes()[0].caption);
+}
+
+// The wizard's Finish writes the MCU settings of the devices that have them (protocol types 2 and 3).
+TEST_F(EmulatorSettingSheetTest, TheWizardsFinishWritesTheMcuSettingsOfProtocolTypes2And3) {
+    const struct {
+        const char *group, *device;
+        bool written;
+    } cases[] = {{"B1X/L", "B1X-L28", true}, {"B1X-300", "B1X-316", true}, {"B1X-100", "B1X-104", false}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(SessionFile());
+        ui.OnDialog([&](platform::DialogActor& d) {
+            d.Pick(CEmulatorModePage::IDC_GROUP, c.group);
+            d.Pick(CEmulatorModePage::IDC_DEVICE, c.device);
+            for (int page = 0; page < 3; ++page)
+                d.Click(ID_WIZNEXT);
+            d.Click(ID_WIZFINISH);
+        });
+        EXPECT_EQ(0, StartUp()) << c.device;
+        EXPECT_EQ(c.written, ReadSession().find("[MCU_SETTING]") != std::string::npos) << c.device;
+    }
+}
+
 TEST_F(EmulatorSettingSheetTest, GroupListOffersOnlyCurrentGroupFiles) {
     WriteSession(kKnownSession);
     std::vector<std::string> groups;
@@ -167,6 +204,7 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
     ASSERT_EQ(1, FindCnfFile("B1X-100"));
     LoadDeviceDescription(0);
     SetSelectedDeviceIndex(0);
+    TheDevice().firm.start = 0x480; // where the start-up placed the work RAM
     std::string before = ReadSession();
     CEmulatorSettingDialog sheet("Emulator Setting", nullptr, 0);
     sheet.SetViewOnly(1);
@@ -180,15 +218,18 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
     });
     EXPECT_EQ(1, sheet.DoModal());
     EXPECT_EQ(Lines(before) + "[EMULATOR_SETTING]\nHIDE_DIALOG=1\n[RESET_RELEASE]\nENABLE=0\n", Lines(ReadSession()));
+    EXPECT_EQ(0x480u, TheDevice().firm.start) << "the device is not read again";
 }
 
 TEST_F(EmulatorSettingSheetTest, StartUpSkipsTheSheetForAHiddenSession) {
-    WriteSession(std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[FW_LOCATE]\r\nFWADDRESS=FFF\r\n");
+    WriteSession(std::string(kKnownSession) +
+                 "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[FW_LOCATE]\r\nFWADDRESS=FFF\r\nRAMADDRESS=3F\r\n");
     EXPECT_EQ(0, StartUp());
     EXPECT_TRUE(ui.Dialogs().empty());
     EXPECT_EQ(0, GetSelectedDeviceIndex());
     EXPECT_EQ(kModeKeepFlashAndConnect, GetEmulatorMode());
     EXPECT_EQ(0xF000u, TheDevice().ase1.start); // FFF lies above 0xFF8: the device's own place
+    EXPECT_EQ(0x400u, TheDevice().firm.start);  // 3F lies below the device's own work RAM
     EXPECT_FALSE(TheMemoryAreaMap().Areas().empty());
 }
 

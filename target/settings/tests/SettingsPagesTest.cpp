@@ -114,6 +114,25 @@ TEST_F(SettingsPagesTest, SavedFirmwareAddressesAtTheEdgesOfTheirRanges) {
     }
 }
 
+// OK finds the flash block that holds the firmware where the page placed it; none holds it beyond
+// the device's flash.
+TEST_F(SettingsPagesTest, TheFirmwareBlockFollowsTheFirmwareLocation) {
+    const struct {
+        const char* program;
+        DWORD block;
+    } cases[] = {{"0F8", 0}, {"100", 15}};
+    for (const auto& c : cases) {
+        WriteSession(Session("B1X-100", "B1X-104"));
+        ui.OnDialog([&](platform::DialogActor& d) {
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+            d.Type(CFirmwareLocationPage::IDC_PROGRAM, c.program);
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(0, StartUp()) << c.program;
+        EXPECT_EQ(c.block, TheDevice().firmBlockNo) << c.program;
+    }
+}
+
 TEST_F(SettingsPagesTest, TypingANonDigitEmptiesTheField) {
     WriteSession(Session("B1X-100", "B1X-104"));
     std::string after = "unset";
@@ -198,11 +217,12 @@ TEST_F(SettingsPagesTest, ADeviceWithoutPowerSupplyClearsThePowerChoice) {
 TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
     struct Case {
         const char* device;
-        bool fourMegabytes;
+        bool fourMegabytes, backToSingleChip;
         const char* written;
     } cases[] = {
-        {"B1X-L28", false, "PROCESSOR_MODE=1 MEM_SPACE_EXP_MODE=0 PM13=0 PM10=1 PRG2=1 IRON=0 USE_ECC=1"},
-        {"B1X-L40", true, "PROCESSOR_MODE=1 MEM_SPACE_EXP_MODE=1 PM13=1 PM10=0 PRG2=0 IRON=0"},
+        {"B1X-L28", false, false, "PROCESSOR_MODE=1 MEM_SPACE_EXP_MODE=0 PM13=0 PM10=1 PRG2=1 IRON=0 USE_ECC=1"},
+        {"B1X-L40", true, false, "PROCESSOR_MODE=1 MEM_SPACE_EXP_MODE=1 PM13=1 PM10=0 PRG2=0 IRON=0"},
+        {"B1X-L40", false, true, "PROCESSOR_MODE=0 MEM_SPACE_EXP_MODE=0 PM13=1 PM10=0 PRG2=0 IRON=0"},
     };
     for (const Case& c : cases) {
         WriteSession(Session("B1X__L", c.device));
@@ -210,7 +230,9 @@ TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
             ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
             EXPECT_FALSE(d.Enabled(CMcuSettingPage::IDC_EXPANSION));
             d.Pick(CMcuSettingPage::IDC_PROCESSOR_MODE, "Memory Expansion Mode");
-            if (c.fourMegabytes) {
+            if (c.backToSingleChip) {
+                d.Pick(CMcuSettingPage::IDC_PROCESSOR_MODE, "Single-Chip Mode");
+            } else if (c.fourMegabytes) {
                 EXPECT_TRUE(d.Visible(CMcuSettingPage::IDC_EXPANSION));
                 d.Pick(CMcuSettingPage::IDC_EXPANSION, "4MB Mode");
                 EXPECT_FALSE(d.Visible(CMcuSettingPage::IDC_PM10)); // the device has no PM10 bit
@@ -231,7 +253,7 @@ TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
             if (value != "<none>") written += std::string(written.empty() ? "" : " ") + key + "=" + value;
         }
         EXPECT_EQ(c.written, written) << c.device;
-        EXPECT_EQ(1u, TheMcuModeRecord().word[1]) << c.device;
+        EXPECT_EQ(c.backToSingleChip ? 0u : 1u, TheMcuModeRecord().word[1]) << c.device;
     }
 }
 
