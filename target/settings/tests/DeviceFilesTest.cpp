@@ -56,6 +56,7 @@ TEST_F(DeviceFilesTest, TheFirmwareInformationMovesTheVectorsToTheFirmwareLocati
     EXPECT_EQ(0x100u, d.firmwareVectorOffset[0]);
     EXPECT_EQ(0x40u, d.firmwareVectorOffset[6]);
     EXPECT_EQ(0, d.wdtCheckBoxHide);
+    EXPECT_EQ(0x30u, d.firmRamSet); // the device section's 10 replaced
     EXPECT_EQ(2, d.xinCount);
     EXPECT_EQ(1u, TheReadClockList().Ranges().size());
     EXPECT_EQ(2u, TheWriteClockList().Ranges().size());
@@ -116,6 +117,7 @@ TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
     // Counts that index tables of 22 entries and 8 channels are cut to them.
     EXPECT_EQ(22u, d.flashBlock);
     EXPECT_EQ(22u, d.eraseBlock);
+    EXPECT_EQ(3u, d.firmBlockNo);
     EXPECT_EQ(8u, d.addrBreak);
     EXPECT_EQ(1u, d.datf.flag);
     EXPECT_EQ(0x3000u, d.datf.start);
@@ -153,6 +155,26 @@ TEST_F(DeviceFilesTest, TheFirstProgramBlockPassesOverDataFlashAndThePrg2Area) {
         d.flas.flag = c.flashFlag;
         d.prg2Inf.flag = c.prg2Flag;
         EXPECT_EQ(c.first, FindFirstProgramBlock()) << c.blocks << " " << c.flashFlag << " " << c.prg2Flag;
+    }
+}
+
+// The firmware's block is the first of the blocks in use that holds the whole firmware area; none
+// gives 15.
+TEST_F(DeviceFilesTest, TheFirmwareBlockHoldsTheWholeFirmwareArea) {
+    DeviceDescription& d = TheDevice();
+    const DWORD tops[] = {0xF000, 0xE000, 0xC000}, ends[] = {0xFFFF, 0xEFFF, 0xDFFF};
+    std::copy(std::begin(tops), std::end(tops), d.topTable);
+    std::copy(std::begin(ends), std::end(ends), d.endTable);
+    const struct {
+        DWORD blocks, start, end, block;
+    } cases[] = {
+        {3, 0xE000, 0xE7FF, 1}, {3, 0xE800, 0xEFFF, 1}, {3, 0xEC00, 0xF3FF, 15}, {2, 0xC000, 0xC7FF, 15},
+    };
+    for (const auto& c : cases) {
+        d.flashBlock = c.blocks;
+        d.ase1 = {1, c.start, c.end};
+        FindFirmwareBlock();
+        EXPECT_EQ(c.block, d.firmBlockNo) << std::hex << c.start << "-" << c.end << " in " << c.blocks;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/settings/EmulatorSettingDialog.h"
 #include "target/settings/SessionSettings.h"
+#include "target/settings/TargetPlatform.h"
 
 namespace {
 
@@ -206,9 +207,11 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
     SetSelectedDeviceIndex(0);
     TheDevice().firm.start = 0x480; // where the start-up placed the work RAM
     std::string before = ReadSession();
-    CEmulatorSettingDialog sheet("Emulator Setting", nullptr, 0);
-    sheet.SetViewOnly(1);
+    std::string caption;
     ui.OnDialog([&](platform::DialogActor& d) {
+        char text[64] = {};
+        GetWindowTextA(d.Window(), text, sizeof text);
+        caption = text;
         EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_GROUP));
         EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_DEVICE));
         EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_MODE_ERASE));
@@ -216,21 +219,33 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
         d.Check(CEmulatorSettingDialog::IDC_HIDE, 1);
         d.Click(IDOK);
     });
-    EXPECT_EQ(1, sheet.DoModal());
+    // The menu's "Emulator Setting..." shows the sheet read-only.
+    EXPECT_EQ(0, CTargetPlatform().ViewEmulatorSetting());
+    EXPECT_EQ("Emulator Setting", caption);
     EXPECT_EQ(Lines(before) + "[EMULATOR_SETTING]\nHIDE_DIALOG=1\n[RESET_RELEASE]\nENABLE=0\n", Lines(ReadSession()));
     EXPECT_EQ(0x480u, TheDevice().firm.start) << "the device is not read again";
 }
 
+// The saved firmware places are taken within their ranges; outside them the device's own hold.
 TEST_F(EmulatorSettingSheetTest, StartUpSkipsTheSheetForAHiddenSession) {
-    WriteSession(std::string(kKnownSession) +
-                 "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[FW_LOCATE]\r\nFWADDRESS=FFF\r\nRAMADDRESS=3F\r\n");
-    EXPECT_EQ(0, StartUp());
+    const struct {
+        const char *program, *workRam;
+        DWORD firmware, firmwareRam;
+    } cases[] = {
+        {"FFF", "3F", 0xF000, 0x400}, // above 0xFF8, below the device's work RAM
+        {"0F8", "48", 0xF800, 0x480},
+    };
+    for (const auto& c : cases) {
+        WriteSession(std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[FW_LOCATE]\r\nFWADDRESS=" +
+                     c.program + "\r\nRAMADDRESS=" + c.workRam + "\r\n");
+        EXPECT_EQ(0, StartUp());
+        EXPECT_EQ(0, GetSelectedDeviceIndex());
+        EXPECT_EQ(kModeKeepFlashAndConnect, GetEmulatorMode());
+        EXPECT_EQ(c.firmware, TheDevice().ase1.start) << c.program;
+        EXPECT_EQ(c.firmwareRam, TheDevice().firm.start) << c.workRam;
+        EXPECT_FALSE(TheMemoryAreaMap().Areas().empty());
+    }
     EXPECT_TRUE(ui.Dialogs().empty());
-    EXPECT_EQ(0, GetSelectedDeviceIndex());
-    EXPECT_EQ(kModeKeepFlashAndConnect, GetEmulatorMode());
-    EXPECT_EQ(0xF000u, TheDevice().ase1.start); // FFF lies above 0xFF8: the device's own place
-    EXPECT_EQ(0x400u, TheDevice().firm.start);  // 3F lies below the device's own work RAM
-    EXPECT_FALSE(TheMemoryAreaMap().Areas().empty());
 }
 
 TEST_F(EmulatorSettingSheetTest, StartUpShowsTheSheetWhenAskedOrNeeded) {

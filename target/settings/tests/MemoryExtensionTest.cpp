@@ -34,6 +34,19 @@ TEST_F(MemoryExtensionTest, NoRangesOutsideMemoryExpansionMode) {
     EXPECT_EQ(0u, TheMcuModeRecord().word[9]);
 }
 
+// A device of protocol type 3 keeps no bank, mode bit or range of the protocol type 2 device before it.
+TEST_F(MemoryExtensionTest, TheTablesOfTheNextDeviceStartEmpty) {
+    LoadL28("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM13=1\r\nPM10=0\r\n");
+    ASSERT_EQ(7u, TheMcuModeRecord().word[7]);
+    ASSERT_EQ(1, FindCnfFile("B1X-300"));
+    ASSERT_EQ(1, LoadDeviceDescription(0));
+    ASSERT_EQ(3u, TheDevice().protocolType);
+    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-300\r\n");
+    TheEmulatorSettings()->LoadMemoryExtensionTables();
+    for (int i = 2; i < 26; ++i)
+        EXPECT_EQ(0u, TheMcuModeRecord().word[i]) << i;
+}
+
 // Every device family's built-in ranges for each setting of PM13, PM10 and PRG2 (-1: both values).
 TEST_F(MemoryExtensionTest, BuiltInRangesByDeviceNameAndBits) {
     const struct {

@@ -194,12 +194,12 @@ TEST_F(SettingsPagesTest, McuSettingsOfAProtocolType2Device) {
     ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1);
     EXPECT_EQ(1, pm13); // a session without MCU_SETTING: PM13 alone is set
     EXPECT_EQ(0, pm10 + prg2 + iron + ecc + mode + expansion);
-    WriteSession("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM10=0\r\nIRON=0\r\nPRG2=1\r\n");
+    WriteSession("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM10=1\r\nIRON=0\r\nPRG2=1\r\n");
     SetEmulatorMode(kModeProgramFlash);
     ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 0);
     EXPECT_EQ(std::vector<int>({0, 0, 1, 1, 0, 1}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
     ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1); // the page reads what is saved
-    EXPECT_EQ(std::vector<int>({1, 0, 1, 0, 1, 0}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
+    EXPECT_EQ(std::vector<int>({1, 0, 1, 1, 1, 0}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
 }
 
 TEST_F(SettingsPagesTest, ADeviceWithoutPowerSupplyClearsThePowerChoice) {
