@@ -118,6 +118,8 @@ TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
     EXPECT_EQ(22u, d.flashBlock);
     EXPECT_EQ(22u, d.eraseBlock);
     EXPECT_EQ(3u, d.firmBlockNo);
+    EXPECT_EQ(0x1C0u, d.regTrc);
+    EXPECT_EQ(0x40u, d.fwDataBankRegBit);
     EXPECT_EQ(8u, d.addrBreak);
     EXPECT_EQ(1u, d.datf.flag);
     EXPECT_EQ(0x3000u, d.datf.start);
@@ -210,6 +212,7 @@ TEST_F(DeviceFilesTest, ADeviceWithoutFirmwareInformationHasValuesOfItsOwn) {
     ASSERT_EQ(1, TheDevice().miniSwti);
     ASSERT_EQ(0x100u, TheDevice().firmwareVectorOffset[0]);
     ASSERT_EQ(1, LoadDeviceDescription(3)); // NOFIF: no ".fif" beside its firmware
+    EXPECT_STREQ("Brindle1X", TheDevice().cpuType); // nine characters of its ten
     EXPECT_EQ(0, TheDevice().swti);
     EXPECT_EQ(0, TheDevice().miniSwti);
     EXPECT_FALSE(IsEventControllerDevice());

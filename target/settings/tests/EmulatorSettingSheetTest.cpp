@@ -111,7 +111,8 @@ TEST_F(EmulatorSettingSheetTest, RefusedInputKeepsThePage) {
         d.Type(CFirmwareLocationPage::IDC_PROGRAM, "0100"); // below the range
         d.Click(IDOK);
         EXPECT_TRUE(d.IsOpen());
-        d.Type(CFirmwareLocationPage::IDC_PROGRAM, "FF10");
+        d.Type(CFirmwareLocationPage::IDC_PROGRAM, "FF105"); // four digits are taken
+        EXPECT_EQ("FF10", d.Text(CFirmwareLocationPage::IDC_PROGRAM));
         d.Click(IDOK);
     });
     EXPECT_EQ(0, StartUp());

@@ -58,6 +58,11 @@ TEST_F(SettingsPagesTest, BaudRatesOfferedByTheDevice) {
     }
 }
 
+TEST_F(SettingsPagesTest, ASpeedIndexOutsideTheTableHasNoText) {
+    for (int index : {-1, 9})
+        EXPECT_STREQ("---", CCommuniClockPage::SpeedText(index)) << index;
+}
+
 TEST_F(SettingsPagesTest, OkWritesTheSpeedsWithinTheirLimits) {
     WriteSession(Session("B1X-100", "B1X-104"));
     ui.OnDialog([](platform::DialogActor& d) { d.Click(IDOK); });
