@@ -262,6 +262,23 @@ TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
     }
 }
 
+// A firmware fixed in the PRG2 area, were it by its first byte only, leaves the PRG2 bit as it is.
+TEST_F(SettingsPagesTest, AFixedFirmwareInThePrg2AreaKeepsThePrg2Bit) {
+    UseFixtureFolder("fixture");
+    for (const auto& [device, offered] : {std::pair{"FIXIN", false}, std::pair{"FIXOUT", true}}) {
+        WriteSession(Session("EDGE", device));
+        bool enabled = !offered;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+            enabled = d.Enabled(CMcuSettingPage::IDC_PRG2);
+            d.Click(IDCANCEL);
+        });
+        StartUp();
+        EXPECT_TRUE(ui.Boxes().empty()) << device;
+        EXPECT_EQ(offered, enabled) << device;
+    }
+}
+
 TEST_F(SettingsPagesTest, AnEmptyBaudListStoresNoSpeed) {
     UseFixtureFolder("fixture");
     WriteSession(Session("SLOW", "S2", "[COMMUNI]\r\nCOMSPEED=2\r\n"));
