@@ -120,6 +120,8 @@ TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
     EXPECT_EQ(3u, d.firmBlockNo);
     EXPECT_EQ(0x1C0u, d.regTrc);
     EXPECT_EQ(0x40u, d.fwDataBankRegBit);
+    EXPECT_EQ(0x04u, d.processorModeBit);
+    EXPECT_EQ(0x20u, d.fwAddrBankRegBit);
     EXPECT_EQ(8u, d.addrBreak);
     EXPECT_EQ(1u, d.datf.flag);
     EXPECT_EQ(0x3000u, d.datf.start);
@@ -177,6 +179,20 @@ TEST_F(DeviceFilesTest, TheFirmwareBlockHoldsTheWholeFirmwareArea) {
         d.ase1 = {1, c.start, c.end};
         FindFirmwareBlock();
         EXPECT_EQ(c.block, d.firmBlockNo) << std::hex << c.start << "-" << c.end << " in " << c.blocks;
+    }
+}
+
+// Without firmware information each protocol type has its own firmware defaults.
+TEST_F(DeviceFilesTest, FirmwareDefaultsByProtocolType) {
+    const struct {
+        DWORD protocolType, firmwareTop;
+        int wdtHidden;
+    } cases[] = {{0, 0xC000, 1}, {1, 0xC000, 1}, {2, 0xFF000, 0}, {3, 0xFF0000, 0}, {4, 0x8000, 1}};
+    for (const auto& c : cases) {
+        TheDevice().protocolType = c.protocolType;
+        ReadFirmwareInfo("none.sys");
+        EXPECT_EQ(c.firmwareTop, TheDevice().firmDefaultTopAddr) << c.protocolType;
+        EXPECT_EQ(c.wdtHidden, TheDevice().wdtCheckBoxHide) << c.protocolType;
     }
 }
 

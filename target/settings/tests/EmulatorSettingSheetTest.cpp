@@ -217,6 +217,8 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
         EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_DEVICE));
         EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_MODE_ERASE));
         EXPECT_TRUE(d.Enabled(CEmulatorSettingDialog::IDC_HIDE));
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        EXPECT_FALSE(d.Enabled(CFirmwareLocationPage::IDC_PROGRAM));
         d.Check(CEmulatorSettingDialog::IDC_HIDE, 1);
         d.Click(IDOK);
     });

@@ -199,12 +199,15 @@ TEST_F(SettingsPagesTest, McuSettingsOfAProtocolType2Device) {
     ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1);
     EXPECT_EQ(1, pm13); // a session without MCU_SETTING: PM13 alone is set
     EXPECT_EQ(0, pm10 + prg2 + iron + ecc + mode + expansion);
-    WriteSession("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM10=1\r\nIRON=0\r\nPRG2=1\r\n");
+    WriteSession("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM10=0\r\nIRON=0\r\nPRG2=1\r\n");
     SetEmulatorMode(kModeProgramFlash);
     ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 0);
     EXPECT_EQ(std::vector<int>({0, 0, 1, 1, 0, 1}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
     ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1); // the page reads what is saved
-    EXPECT_EQ(std::vector<int>({1, 0, 1, 1, 1, 0}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
+    EXPECT_EQ(std::vector<int>({1, 0, 1, 0, 1, 0}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
+    WriteSession("[MCU_SETTING]\r\nPM10=1\r\nIRON=1\r\n");
+    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1);
+    EXPECT_EQ(std::vector<int>({0, 0, 1, 1, 0, 1}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
 }
 
 TEST_F(SettingsPagesTest, ADeviceWithoutPowerSupplyClearsThePowerChoice) {
@@ -262,10 +265,12 @@ TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
     }
 }
 
-// A firmware fixed in the PRG2 area, were it by its first byte only, leaves the PRG2 bit as it is.
+// A firmware fixed in the PRG2 area, were it by its first byte only, leaves the PRG2 bit as it is; a
+// firmware the user can move does not.
 TEST_F(SettingsPagesTest, AFixedFirmwareInThePrg2AreaKeepsThePrg2Bit) {
     UseFixtureFolder("fixture");
-    for (const auto& [device, offered] : {std::pair{"FIXIN", false}, std::pair{"FIXOUT", true}}) {
+    for (const auto& [device, offered] :
+         {std::pair{"FIXIN", false}, std::pair{"FIXOUT", true}, std::pair{"MOVIN", true}}) {
         WriteSession(Session("EDGE", device));
         bool enabled = !offered;
         ui.OnDialog([&](platform::DialogActor& d) {
@@ -277,6 +282,24 @@ TEST_F(SettingsPagesTest, AFixedFirmwareInThePrg2AreaKeepsThePrg2Bit) {
         EXPECT_TRUE(ui.Boxes().empty()) << device;
         EXPECT_EQ(offered, enabled) << device;
     }
+}
+
+// The MCU page shows the bits of the device chosen last on the mode page.
+TEST_F(SettingsPagesTest, TheMcuPageFollowsTheDeviceChosen) {
+    WriteSession(Session("B1X__L", "B1X-L28"));
+    bool before = false, after = true;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+        before = d.Visible(CMcuSettingPage::IDC_PM10);
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 0, 0);
+        d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-L40");
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+        after = d.Visible(CMcuSettingPage::IDC_PM10);
+        d.Click(IDCANCEL);
+    });
+    StartUp();
+    EXPECT_TRUE(before);
+    EXPECT_FALSE(after);
 }
 
 TEST_F(SettingsPagesTest, AnEmptyBaudListStoresNoSpeed) {
