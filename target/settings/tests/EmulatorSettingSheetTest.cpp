@@ -237,6 +237,8 @@ TEST_F(EmulatorSettingSheetTest, StartUpSkipsTheSheetForAHiddenSession) {
     } cases[] = {
         {"FFF", "3F", 0xF000, 0x400}, // above 0xFF8, below the device's work RAM
         {"0F8", "48", 0xF800, 0x480},
+        {"FF8", "40", 0xFF800, 0x400}, // the highest place
+        {"FF9", "40", 0xF000, 0x400},
     };
     for (const auto& c : cases) {
         WriteSession(std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[FW_LOCATE]\r\nFWADDRESS=" +

@@ -139,18 +139,21 @@ TEST_F(SettingsPagesTest, TheFirmwareBlockFollowsTheFirmwareLocation) {
 }
 
 TEST_F(SettingsPagesTest, TypingANonDigitEmptiesTheField) {
-    WriteSession(Session("B1X-100", "B1X-104"));
-    std::string after = "unset";
-    ui.OnDialog([&](platform::DialogActor& d) {
-        ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
-        d.Type(CFirmwareLocationPage::IDC_PROGRAM, "G");
-        after = d.Text(CFirmwareLocationPage::IDC_PROGRAM);
-        d.Click(IDCANCEL);
-    });
-    StartUp();
-    EXPECT_EQ("", after);
-    ASSERT_EQ(1u, ui.Boxes().size());
-    EXPECT_EQ("Set the hexadecimal number.", ui.Boxes()[0].text);
+    for (UINT field : {CFirmwareLocationPage::IDC_PROGRAM, CFirmwareLocationPage::IDC_WORK_RAM}) {
+        WriteSession(Session("B1X-100", "B1X-104"));
+        std::string after = "unset";
+        const size_t boxes = ui.Boxes().size();
+        ui.OnDialog([&](platform::DialogActor& d) {
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+            d.Type(field, "G");
+            after = d.Text(field);
+            d.Click(IDCANCEL);
+        });
+        StartUp();
+        EXPECT_EQ("", after) << field;
+        ASSERT_EQ(boxes + 1, ui.Boxes().size()) << field;
+        EXPECT_EQ("Set the hexadecimal number.", ui.Boxes().back().text);
+    }
 }
 
 TEST_F(SettingsPagesTest, ProgramFlashDisablesTheFirmwareFieldsAndTheProcessorMode) {
@@ -265,12 +268,12 @@ TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
     }
 }
 
-// A firmware fixed in the PRG2 area, were it by its first byte only, leaves the PRG2 bit as it is; a
-// firmware the user can move does not.
+// A firmware fixed in the PRG2 area, were it by its first or its last byte only, leaves the PRG2 bit
+// as it is; a firmware the user can move does not.
 TEST_F(SettingsPagesTest, AFixedFirmwareInThePrg2AreaKeepsThePrg2Bit) {
     UseFixtureFolder("fixture");
-    for (const auto& [device, offered] :
-         {std::pair{"FIXIN", false}, std::pair{"FIXOUT", true}, std::pair{"MOVIN", true}}) {
+    for (const auto& [device, offered] : {std::pair{"FIXIN", false}, std::pair{"FIXEND", false},
+                                          std::pair{"FIXOUT", true}, std::pair{"MOVIN", true}}) {
         WriteSession(Session("EDGE", device));
         bool enabled = !offered;
         ui.OnDialog([&](platform::DialogActor& d) {
