@@ -122,6 +122,7 @@ TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
     EXPECT_EQ(0x40u, d.fwDataBankRegBit);
     EXPECT_EQ(0x04u, d.processorModeBit);
     EXPECT_EQ(0x20u, d.fwAddrBankRegBit);
+    EXPECT_EQ(0x07u, d.dataBankBit);
     EXPECT_STREQ("B1X104REGS12.in", d.ioName); // fifteen characters of sixteen
     EXPECT_EQ(8u, d.addrBreak);
     EXPECT_EQ(1u, d.datf.flag);
