@@ -504,8 +504,10 @@ void CEventColumnMenu::UpdateMenuState(CMenu* menu) {
     const int foundLimit = CountedDevice() && !FourChannelDevice() ? kStoredConditions : 4;
     const EventChannelRecord& third = EmulatorEventTable::edit[2];
     const bool thirdHoldsAccess = third.field[kChannelEnabled] == 1 && third.field[kChannelAddressKind] == 1;
+    // A menu of four channels on a device of three: the store keeps no condition on the fourth.
+    const int kept = store ? store->GetItemCount(1) : 0;
     for (int i = 0; i < positions; ++i) {
-        bool gray = !available || (found >= 0 && found < foundLimit) || (store && store->Record(i).set);
+        bool gray = !available || (found >= 0 && found < foundLimit) || (store && store->Record(i).set) || i >= kept;
         if (FourChannelDevice() && i == 3 && thirdHoldsAccess) gray = true;
         if (gray) menu->EnableMenuItem(UINT(i), MF_BYPOSITION | MF_GRAYED);
     }

@@ -512,16 +512,11 @@ void ReadDeviceSection() {
     ReadUserClockList(r, "WRITE USER CLOCK%d", TheWriteClockList());
 }
 
-void ReadFirmwareInfo(LPCSTR firmName) {
+namespace {
+
+// The keys of the ".fif" over what the device section and the defaults gave.
+void ReadFirmInfSection(const CString& path) {
     DeviceDescription& d = g_device;
-    CString name = firmName ? firmName : "";
-    name.Replace(".sys", ".fif");
-    CString path = GetComponentModuleDirectory() + name;
-    // The event-controller flags are the ".fif"'s alone: a device without one has neither, whatever
-    // the device read before it had (they choose its MCU ID, break window and speeds).
-    d.swti = 0;
-    d.miniSwti = 0;
-    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return;
     SectionReader r("FirmInf", path);
     r.String("FIRM ID", d.firmId, 33);
     DWORD offset = 0;
@@ -538,15 +533,30 @@ void ReadFirmwareInfo(LPCSTR firmName) {
     r.Hex("FIRM RAM SET", d.firmRamSet);
     r.Hex("WRITE RAM SET", d.writeRamSet);
     r.Hex("WDT INFO SET", d.wdtInfoSet);
-    if (!r.Hex("FIRM DEFAULT TOP ADDR", d.firmDefaultTopAddr))
-        d.firmDefaultTopAddr = d.protocolType == 2 ? 0xFF000 : d.protocolType == 3 ? 0xFF0000
-                                                           : d.protocolType == 4   ? 0x8000
-                                                                                   : 0xC000;
-    int protocolDefault = d.protocolType == 2 || d.protocolType == 3 ? 0 : 1;
-    d.wdtCheckBoxHide = ReadIniInt("FirmInf", "WdtCheckBoxHide", protocolDefault, path);
+    r.Hex("FIRM DEFAULT TOP ADDR", d.firmDefaultTopAddr);
+    d.wdtCheckBoxHide = ReadIniInt("FirmInf", "WdtCheckBoxHide", d.wdtCheckBoxHide, path);
     d.swti = ReadIniInt("FirmInf", "SWTI", 0, path) != 0;
     d.miniSwti = ReadIniInt("FirmInf", "MINI_SWTI", 0, path) != 0;
     if (d.swti && d.miniSwti) MessageBoxA(nullptr, "fif file error.", "ERROR", MB_OK | MB_ICONWARNING);
+}
+
+} // namespace
+
+void ReadFirmwareInfo(LPCSTR firmName) {
+    DeviceDescription& d = g_device;
+    CString name = firmName ? firmName : "";
+    name.Replace(".sys", ".fif");
+    CString path = GetComponentModuleDirectory() + name;
+    // What only the ".fif" gives is this device's own: without one the device has no event controller
+    // (which chooses its MCU ID, break window and speeds), the defaults of its protocol type and the
+    // vector offsets of its own vectors, whatever the device read before it had.
+    d.swti = 0;
+    d.miniSwti = 0;
+    d.firmDefaultTopAddr = d.protocolType == 2 ? 0xFF000 : d.protocolType == 3 ? 0xFF0000
+                           : d.protocolType == 4                                  ? 0x8000
+                                                                                  : 0xC000;
+    d.wdtCheckBoxHide = d.protocolType == 2 || d.protocolType == 3 ? 0 : 1;
+    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) ReadFirmInfSection(path);
     for (int i = 0; i < 5; ++i)
         d.firmwareVectorOffset[i] = (LittleEndianValue(d.vect[i], 3) - d.ase1.start) & 0xFFFFFF;
     d.firmwareVectorOffset[5] = LittleEndianValue(d.firmResetAddr, 4) - d.ase1.start;

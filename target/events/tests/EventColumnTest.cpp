@@ -177,6 +177,24 @@ TEST_F(EventColumnTest, ClickingAwayTheFirstOfThreeMovesTheOthersDown) {
     EXPECT_EQ(Kinds{kMarkEnabled}, Marks(14));
 }
 
+// On a device of three channels the line the third one holds is found as its own: the popup offers
+// that channel's Edit and Remove, and a click takes it away, as for the first two; the menu's fourth
+// channel, which the store would not keep, is never offered.
+TEST_F(EventColumnTest, TheThirdChannelsLineIsFoundAsTheFirstTwo) {
+    UseDevice(0, 2, 3);
+    Click(4, kColumnContextClick);
+    EXPECT_EQ((std::vector<UINT>{32820, 32841, 32844}), Offered());
+    for (int line : {4, 7, 14})
+        Click(line);
+    ASSERT_EQ((std::vector<long>{0x8000, 0x8012, 0x8030}), ChannelAddresses());
+    Click(14, kColumnContextClick);
+    EXPECT_EQ((std::vector<UINT>{32845, 32846}), Offered());
+    Click(14);
+    EXPECT_EQ((std::vector<long>{0x8000, 0x8012, -1}), ChannelAddresses());
+    EXPECT_EQ(Kinds{}, Marks(14));
+    EXPECT_TRUE(ide.host.Output().empty());
+}
+
 TEST_F(EventColumnTest, MenuLayoutsByDevice) {
     struct Case {
         DWORD hwBreak, protocol, addrBreak;

@@ -56,6 +56,7 @@ TEST_F(DeviceFilesTest, TheFirmwareInformationMovesTheVectorsToTheFirmwareLocati
     EXPECT_EQ(0x100u, d.firmwareVectorOffset[0]);
     EXPECT_EQ(0x40u, d.firmwareVectorOffset[6]);
     EXPECT_EQ(0, d.wdtCheckBoxHide);
+    EXPECT_EQ(0x30u, d.firmRamSet); // the device section's 10 replaced
     EXPECT_EQ(2, d.xinCount);
     EXPECT_EQ(1u, TheReadClockList().Ranges().size());
     EXPECT_EQ(2u, TheWriteClockList().Ranges().size());
@@ -117,7 +118,17 @@ TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
     // Counts that index tables of 22 entries and 8 channels are cut to them.
     EXPECT_EQ(22u, d.flashBlock);
     EXPECT_EQ(22u, d.eraseBlock);
+    EXPECT_EQ(3u, d.firmBlockNo);
+    EXPECT_EQ(0x1C0u, d.regTrc);
+    EXPECT_EQ(0x40u, d.fwDataBankRegBit);
+    EXPECT_EQ(0x04u, d.processorModeBit);
+    EXPECT_EQ(0x20u, d.fwAddrBankRegBit);
+    EXPECT_EQ(0x07u, d.dataBankBit);
+    EXPECT_STREQ("B1X104REGS12.in", d.ioName); // fifteen characters of sixteen
     EXPECT_EQ(8u, d.addrBreak);
+    EXPECT_EQ(1u, d.datf.flag);
+    EXPECT_EQ(0x3000u, d.datf.start);
+    EXPECT_EQ(0x3FFFu, d.datf.end);
     EXPECT_EQ(0x10000u, d.prg2Inf.start);
     EXPECT_EQ(0x13FFFu, d.prg2Inf.end);
     EXPECT_EQ(0x7FFFFu, d.ironInf.end);
@@ -131,6 +142,62 @@ TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
     EXPECT_EQ(0xBu, TheProtectedRegisterList().Entries()[1].address);
     EXPECT_EQ(5, d.dataBankOffsetShift);
     EXPECT_EQ(1, d.supportSelectResetPa0); // the reset on PA0: no power-on road in the recovery
+}
+
+// The first flash block that holds program code: blocks of the data flash (while the flash area is
+// marked) and of the PRG2 area, both bounds inclusive, are passed over.
+TEST_F(DeviceFilesTest, TheFirstProgramBlockPassesOverDataFlashAndThePrg2Area) {
+    DeviceDescription& d = TheDevice();
+    d.datf = {1, 0x3000, 0x3FFF};
+    d.prg2Inf = {1, 0x10000, 0x13FFF};
+    const DWORD tops[] = {0x3FFF, 0x3000, 0x10000, 0x13FFF, 0x14000};
+    std::copy(std::begin(tops), std::end(tops), d.topTable);
+    const struct {
+        DWORD blocks, flashFlag, prg2Flag;
+        int first;
+    } cases[] = {
+        {0, 1, 1, -1}, {5, 1, 1, 4}, {4, 1, 1, 4}, {5, 0, 1, 0}, {5, 1, 0, 2},
+    };
+    for (const auto& c : cases) {
+        d.flashBlock = c.blocks;
+        d.flas.flag = c.flashFlag;
+        d.prg2Inf.flag = c.prg2Flag;
+        EXPECT_EQ(c.first, FindFirstProgramBlock()) << c.blocks << " " << c.flashFlag << " " << c.prg2Flag;
+    }
+}
+
+// The firmware's block is the first of the blocks in use that holds the whole firmware area; none
+// gives 15.
+TEST_F(DeviceFilesTest, TheFirmwareBlockHoldsTheWholeFirmwareArea) {
+    DeviceDescription& d = TheDevice();
+    const DWORD tops[] = {0xF000, 0xE000, 0xC000}, ends[] = {0xFFFF, 0xEFFF, 0xDFFF};
+    std::copy(std::begin(tops), std::end(tops), d.topTable);
+    std::copy(std::begin(ends), std::end(ends), d.endTable);
+    const struct {
+        DWORD blocks, start, end, block;
+    } cases[] = {
+        {3, 0xE000, 0xE7FF, 1}, {3, 0xE800, 0xEFFF, 1}, {3, 0xEC00, 0xF3FF, 15}, {2, 0xC000, 0xC7FF, 15},
+    };
+    for (const auto& c : cases) {
+        d.flashBlock = c.blocks;
+        d.ase1 = {1, c.start, c.end};
+        FindFirmwareBlock();
+        EXPECT_EQ(c.block, d.firmBlockNo) << std::hex << c.start << "-" << c.end << " in " << c.blocks;
+    }
+}
+
+// Without firmware information each protocol type has its own firmware defaults.
+TEST_F(DeviceFilesTest, FirmwareDefaultsByProtocolType) {
+    const struct {
+        DWORD protocolType, firmwareTop;
+        int wdtHidden;
+    } cases[] = {{0, 0xC000, 1}, {1, 0xC000, 1}, {2, 0xFF000, 0}, {3, 0xFF0000, 0}, {4, 0x8000, 1}};
+    for (const auto& c : cases) {
+        TheDevice().protocolType = c.protocolType;
+        ReadFirmwareInfo("none.sys");
+        EXPECT_EQ(c.firmwareTop, TheDevice().firmDefaultTopAddr) << c.protocolType;
+        EXPECT_EQ(c.wdtHidden, TheDevice().wdtCheckBoxHide) << c.protocolType;
+    }
 }
 
 TEST_F(DeviceFilesTest, BothEventFlagsInTheFirmwareInformation) {
@@ -147,9 +214,10 @@ TEST_F(DeviceFilesTest, BothEventFlagsInTheFirmwareInformation) {
     EXPECT_EQ(1, TheDevice().miniSwti);
 }
 
-// The event-controller flags come from the ".fif" alone: a device without one does not keep those
-// of the device read before it, nor the MCU ID they chose.
-TEST_F(DeviceFilesTest, ADeviceWithoutFirmwareInformationHasNoEventController) {
+// What the ".fif" gives comes from it alone: a device without one does not keep the event-controller
+// flags of the device read before it, nor the MCU ID they chose, nor its firmware defaults and
+// vector offsets.
+TEST_F(DeviceFilesTest, ADeviceWithoutFirmwareInformationHasValuesOfItsOwn) {
     ASSERT_EQ(1, FindCnfFile("B1X-100"));
     int index = -1;
     for (int i = 0; i < GetDeviceCount(); ++i)
@@ -162,11 +230,16 @@ TEST_F(DeviceFilesTest, ADeviceWithoutFirmwareInformationHasNoEventController) {
     ASSERT_EQ(1, FindCnfFile("EDGE"));
     ASSERT_EQ(1, LoadDeviceDescription(1)); // BOTH: both flags
     ASSERT_EQ(1, TheDevice().miniSwti);
+    ASSERT_EQ(0x100u, TheDevice().firmwareVectorOffset[0]);
     ASSERT_EQ(1, LoadDeviceDescription(3)); // NOFIF: no ".fif" beside its firmware
+    EXPECT_STREQ("Brindle1X", TheDevice().cpuType); // nine characters of its ten
     EXPECT_EQ(0, TheDevice().swti);
     EXPECT_EQ(0, TheDevice().miniSwti);
     EXPECT_FALSE(IsEventControllerDevice());
     EXPECT_EQ(4u, TheDevice().mcuId); // protocol type 2
+    EXPECT_EQ(0xFF000u, TheDevice().firmDefaultTopAddr);
+    EXPECT_EQ(0, TheDevice().wdtCheckBoxHide);
+    EXPECT_EQ(0x180u, TheDevice().firmwareVectorOffset[0]); // 0xE180 in a firmware at 0xE000
 }
 
 TEST_F(DeviceFilesTest, ListsFilesAndVersions) {

@@ -1,10 +1,12 @@
 // The Emulator Setting sheet driven as a person drives it, as a wizard and as tabs, and the
 // start-up that decides whether it is shown.
+#include <filesystem>
 #include <sstream>
 
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/settings/EmulatorSettingDialog.h"
 #include "target/settings/SessionSettings.h"
+#include "target/settings/TargetPlatform.h"
 
 namespace {
 
@@ -109,7 +111,8 @@ TEST_F(EmulatorSettingSheetTest, RefusedInputKeepsThePage) {
         d.Type(CFirmwareLocationPage::IDC_PROGRAM, "0100"); // below the range
         d.Click(IDOK);
         EXPECT_TRUE(d.IsOpen());
-        d.Type(CFirmwareLocationPage::IDC_PROGRAM, "FF10");
+        d.Type(CFirmwareLocationPage::IDC_PROGRAM, "FF105"); // four digits are taken
+        EXPECT_EQ("FF10", d.Text(CFirmwareLocationPage::IDC_PROGRAM));
         d.Click(IDOK);
     });
     EXPECT_EQ(0, StartUp());
@@ -143,6 +146,42 @@ TEST_F(EmulatorSettingSheetTest, ModePageRefusesAnEmptyChoiceAndAMissingVoltage)
     EXPECT_EQ(-1, GetSelectedDeviceIndex());
 }
 
+// A saved device the group does not list leaves the device field empty: OK is refused.
+TEST_F(EmulatorSettingSheetTest, ModePageRefusesAGroupWithoutADevice) {
+    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-999\r\n");
+    ui.OnDialog([&](platform::DialogActor& d) {
+        EXPECT_EQ("B1X-100", d.Text(CEmulatorModePage::IDC_GROUP));
+        EXPECT_EQ("", d.Text(CEmulatorModePage::IDC_DEVICE));
+        d.Click(IDOK);
+        EXPECT_TRUE(d.IsOpen());
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(-1, StartUp());
+    ASSERT_EQ(1u, ui.Boxes().size());
+    EXPECT_EQ("Please select MCU group and device.", ui.Boxes()[0].text);
+    EXPECT_EQ("ERROR", ui.Boxes()[0].caption);
+}
+
+// The wizard's Finish writes the MCU settings of the devices that have them (protocol types 2 and 3).
+TEST_F(EmulatorSettingSheetTest, TheWizardsFinishWritesTheMcuSettingsOfProtocolTypes2And3) {
+    const struct {
+        const char *group, *device;
+        bool written;
+    } cases[] = {{"B1X/L", "B1X-L28", true}, {"B1X-300", "B1X-316", true}, {"B1X-100", "B1X-104", false}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(SessionFile());
+        ui.OnDialog([&](platform::DialogActor& d) {
+            d.Pick(CEmulatorModePage::IDC_GROUP, c.group);
+            d.Pick(CEmulatorModePage::IDC_DEVICE, c.device);
+            for (int page = 0; page < 3; ++page)
+                d.Click(ID_WIZNEXT);
+            d.Click(ID_WIZFINISH);
+        });
+        EXPECT_EQ(0, StartUp()) << c.device;
+        EXPECT_EQ(c.written, ReadSession().find("[MCU_SETTING]") != std::string::npos) << c.device;
+    }
+}
+
 TEST_F(EmulatorSettingSheetTest, GroupListOffersOnlyCurrentGroupFiles) {
     WriteSession(kKnownSession);
     std::vector<std::string> groups;
@@ -167,29 +206,51 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
     ASSERT_EQ(1, FindCnfFile("B1X-100"));
     LoadDeviceDescription(0);
     SetSelectedDeviceIndex(0);
+    TheDevice().firm.start = 0x480; // where the start-up placed the work RAM
     std::string before = ReadSession();
-    CEmulatorSettingDialog sheet("Emulator Setting", nullptr, 0);
-    sheet.SetViewOnly(1);
+    std::string caption;
     ui.OnDialog([&](platform::DialogActor& d) {
+        char text[64] = {};
+        GetWindowTextA(d.Window(), text, sizeof text);
+        caption = text;
         EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_GROUP));
         EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_DEVICE));
         EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_MODE_ERASE));
         EXPECT_TRUE(d.Enabled(CEmulatorSettingDialog::IDC_HIDE));
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        EXPECT_FALSE(d.Enabled(CFirmwareLocationPage::IDC_PROGRAM));
         d.Check(CEmulatorSettingDialog::IDC_HIDE, 1);
         d.Click(IDOK);
     });
-    EXPECT_EQ(1, sheet.DoModal());
+    // The menu's "Emulator Setting..." shows the sheet read-only.
+    EXPECT_EQ(0, CTargetPlatform().ViewEmulatorSetting());
+    EXPECT_EQ("Emulator Setting", caption);
     EXPECT_EQ(Lines(before) + "[EMULATOR_SETTING]\nHIDE_DIALOG=1\n[RESET_RELEASE]\nENABLE=0\n", Lines(ReadSession()));
+    EXPECT_EQ(0x480u, TheDevice().firm.start) << "the device is not read again";
 }
 
+// The saved firmware places are taken within their ranges; outside them the device's own hold.
 TEST_F(EmulatorSettingSheetTest, StartUpSkipsTheSheetForAHiddenSession) {
-    WriteSession(std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[FW_LOCATE]\r\nFWADDRESS=FFF\r\n");
-    EXPECT_EQ(0, StartUp());
+    const struct {
+        const char *program, *workRam;
+        DWORD firmware, firmwareRam;
+    } cases[] = {
+        {"FFF", "3F", 0xF000, 0x400}, // above 0xFF8, below the device's work RAM
+        {"0F8", "48", 0xF800, 0x480},
+        {"FF8", "40", 0xFF800, 0x400}, // the highest place
+        {"FF9", "40", 0xF000, 0x400},
+    };
+    for (const auto& c : cases) {
+        WriteSession(std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[FW_LOCATE]\r\nFWADDRESS=" +
+                     c.program + "\r\nRAMADDRESS=" + c.workRam + "\r\n");
+        EXPECT_EQ(0, StartUp());
+        EXPECT_EQ(0, GetSelectedDeviceIndex());
+        EXPECT_EQ(kModeKeepFlashAndConnect, GetEmulatorMode());
+        EXPECT_EQ(c.firmware, TheDevice().ase1.start) << c.program;
+        EXPECT_EQ(c.firmwareRam, TheDevice().firm.start) << c.workRam;
+        EXPECT_FALSE(TheMemoryAreaMap().Areas().empty());
+    }
     EXPECT_TRUE(ui.Dialogs().empty());
-    EXPECT_EQ(0, GetSelectedDeviceIndex());
-    EXPECT_EQ(kModeKeepFlashAndConnect, GetEmulatorMode());
-    EXPECT_EQ(0xF000u, TheDevice().ase1.start); // FFF lies above 0xFF8: the device's own place
-    EXPECT_FALSE(TheMemoryAreaMap().Areas().empty());
 }
 
 TEST_F(EmulatorSettingSheetTest, StartUpShowsTheSheetWhenAskedOrNeeded) {

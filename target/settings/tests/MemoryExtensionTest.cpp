@@ -34,17 +34,70 @@ TEST_F(MemoryExtensionTest, NoRangesOutsideMemoryExpansionMode) {
     EXPECT_EQ(0u, TheMcuModeRecord().word[9]);
 }
 
+// A device of protocol type 3 keeps no bank, mode bit or range of the protocol type 2 device before it.
+TEST_F(MemoryExtensionTest, TheTablesOfTheNextDeviceStartEmpty) {
+    LoadL28("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM13=1\r\nPM10=0\r\n");
+    ASSERT_EQ(7u, TheMcuModeRecord().word[7]);
+    ASSERT_EQ(1, FindCnfFile("B1X-300"));
+    ASSERT_EQ(1, LoadDeviceDescription(0));
+    ASSERT_EQ(3u, TheDevice().protocolType);
+    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-300\r\n");
+    TheEmulatorSettings()->LoadMemoryExtensionTables();
+    for (int i = 2; i < 26; ++i)
+        EXPECT_EQ(0u, TheMcuModeRecord().word[i]) << i;
+}
+
+// Every device family's built-in ranges for each setting of PM13, PM10 and PRG2 (-1: both values).
 TEST_F(MemoryExtensionTest, BuiltInRangesByDeviceNameAndBits) {
+    const struct {
+        const char* device;
+        int pm13, pm10, prg2;
+        const char* ranges;
+    } cases[] = {
+        {"T4762A", 0, 0, -1, "4000-26FFF 28000-CFFFF"},
+        {"T4762A", 0, 1, -1, "4000-7FFF 10000-26FFF 28000-CFFFF"},
+        {"T4762A", 1, 0, -1, "8000-26FFF 28000-7FFFF"},
+        {"T4762A", 1, 1, -1, "10000-26FFF 28000-7FFFF"},
+        {"T4730A", -1, 0, -1, "4000-26FFF 28000-CFFFF"},
+        {"T4730A", -1, 1, -1, "4000-7FFF 10000-26FFF 28000-CFFFF"},
+        {"T476NXX", 0, 0, -1, "4000-26FFF 28000-7FFFF"},
+        {"T476NXX", 0, 1, -1, "4000-7FFF 10000-26FFF 28000-7FFFF"},
+        {"T476NXX", 1, 0, -1, "8000-26FFF 28000-7FFFF"},
+        {"T476NXX", 1, 1, -1, "10000-26FFF 28000-7FFFF"},
+        {"PXQ518A", 0, 0, 0, "4000-CFFF D800-FFFF 14000-26FFF 28000-CFFFF"},
+        {"PXQ518A", 0, 0, 1, "4000-CFFF D800-26FFF 28000-CFFFF"},
+        {"PXQ518A", 0, 1, 0, "4000-CFFF D800-DFFF 14000-26FFF 28000-CFFFF"},
+        {"PXQ518A", 0, 1, 1, "4000-CFFF D800-DFFF 10000-26FFF 28000-CFFFF"},
+        {"PXQ518A", 1, 0, 0, "D800-FFFF 14000-26FFF 28000-7FFFF"},
+        {"PXQ518A", 1, 0, 1, "D800-26FFF 28000-7FFFF"},
+        {"PXQ518A", 1, 1, 0, "D800-DFFF 14000-26FFF 28000-7FFFF"},
+        {"PXQ518A", 1, 1, 1, "D800-DFFF 10000-26FFF 28000-7FFFF"},
+        {"T4784", -1, -1, -1, "10000-EFFFFF"},
+        {"T4785", -1, -1, -1, "10000-EFFFFF"},
+        {"T4786", -1, -1, -1, "10000-EFFFFF"},
+        {"T4787", -1, -1, -1, "10000-EFFFFF"},
+    };
+    for (const auto& c : cases) {
+        std::strcpy(TheDevice().deviceName, c.device);
+        for (int bits = 0; bits < 8; ++bits) {
+            const int pm13 = bits & 1, pm10 = bits >> 1 & 1, prg2 = bits >> 2;
+            if ((c.pm13 >= 0 && pm13 != c.pm13) || (c.pm10 >= 0 && pm10 != c.pm10) || (c.prg2 >= 0 && prg2 != c.prg2))
+                continue;
+            int count = 0;
+            DWORD starts[8], ends[8];
+            ASSERT_EQ(1, GetBuiltInMemExtRanges(pm13, pm10, prg2, count, starts, ends)) << c.device << " " << bits;
+            std::string ranges;
+            for (int i = 0; i < count; ++i) {
+                char range[24];
+                std::snprintf(range, sizeof range, "%s%X-%X", i ? " " : "", unsigned(starts[i]), unsigned(ends[i]));
+                ranges += range;
+            }
+            EXPECT_EQ(c.ranges, ranges) << c.device << " PM13 " << pm13 << " PM10 " << pm10 << " PRG2 " << prg2;
+        }
+    }
     int count = 0;
     DWORD starts[8], ends[8];
-    std::strcpy(TheDevice().deviceName, "T476NXX");
-    ASSERT_EQ(1, GetBuiltInMemExtRanges(1, 1, 0, count, starts, ends));
-    ASSERT_EQ(2, count);
-    EXPECT_EQ(0x10000u, starts[0]);
-    EXPECT_EQ(0x7FFFFu, ends[1]);
     std::strcpy(TheDevice().deviceName, "PXQ518A");
-    ASSERT_EQ(1, GetBuiltInMemExtRanges(0, 1, 1, count, starts, ends));
-    EXPECT_EQ(4, count);
     EXPECT_EQ(0, GetBuiltInMemExtRanges(2, 0, 0, count, starts, ends)); // a setting other than 0 or 1
     std::strcpy(TheDevice().deviceName, "B1XL28FP");
     EXPECT_EQ(0, GetBuiltInMemExtRanges(0, 0, 0, count, starts, ends));

@@ -58,6 +58,11 @@ TEST_F(SettingsPagesTest, BaudRatesOfferedByTheDevice) {
     }
 }
 
+TEST_F(SettingsPagesTest, ASpeedIndexOutsideTheTableHasNoText) {
+    for (int index : {-1, 9})
+        EXPECT_STREQ("---", CCommuniClockPage::SpeedText(index)) << index;
+}
+
 TEST_F(SettingsPagesTest, OkWritesTheSpeedsWithinTheirLimits) {
     WriteSession(Session("B1X-100", "B1X-104"));
     ui.OnDialog([](platform::DialogActor& d) { d.Click(IDOK); });
@@ -114,19 +119,41 @@ TEST_F(SettingsPagesTest, SavedFirmwareAddressesAtTheEdgesOfTheirRanges) {
     }
 }
 
+// OK finds the flash block that holds the firmware where the page placed it; none holds it beyond
+// the device's flash.
+TEST_F(SettingsPagesTest, TheFirmwareBlockFollowsTheFirmwareLocation) {
+    const struct {
+        const char* program;
+        DWORD block;
+    } cases[] = {{"0F8", 0}, {"100", 15}};
+    for (const auto& c : cases) {
+        WriteSession(Session("B1X-100", "B1X-104"));
+        ui.OnDialog([&](platform::DialogActor& d) {
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+            d.Type(CFirmwareLocationPage::IDC_PROGRAM, c.program);
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(0, StartUp()) << c.program;
+        EXPECT_EQ(c.block, TheDevice().firmBlockNo) << c.program;
+    }
+}
+
 TEST_F(SettingsPagesTest, TypingANonDigitEmptiesTheField) {
-    WriteSession(Session("B1X-100", "B1X-104"));
-    std::string after = "unset";
-    ui.OnDialog([&](platform::DialogActor& d) {
-        ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
-        d.Type(CFirmwareLocationPage::IDC_PROGRAM, "G");
-        after = d.Text(CFirmwareLocationPage::IDC_PROGRAM);
-        d.Click(IDCANCEL);
-    });
-    StartUp();
-    EXPECT_EQ("", after);
-    ASSERT_EQ(1u, ui.Boxes().size());
-    EXPECT_EQ("Set the hexadecimal number.", ui.Boxes()[0].text);
+    for (UINT field : {CFirmwareLocationPage::IDC_PROGRAM, CFirmwareLocationPage::IDC_WORK_RAM}) {
+        WriteSession(Session("B1X-100", "B1X-104"));
+        std::string after = "unset";
+        const size_t boxes = ui.Boxes().size();
+        ui.OnDialog([&](platform::DialogActor& d) {
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+            d.Type(field, "G");
+            after = d.Text(field);
+            d.Click(IDCANCEL);
+        });
+        StartUp();
+        EXPECT_EQ("", after) << field;
+        ASSERT_EQ(boxes + 1, ui.Boxes().size()) << field;
+        EXPECT_EQ("Set the hexadecimal number.", ui.Boxes().back().text);
+    }
 }
 
 TEST_F(SettingsPagesTest, ProgramFlashDisablesTheFirmwareFieldsAndTheProcessorMode) {
@@ -181,6 +208,9 @@ TEST_F(SettingsPagesTest, McuSettingsOfAProtocolType2Device) {
     EXPECT_EQ(std::vector<int>({0, 0, 1, 1, 0, 1}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
     ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1); // the page reads what is saved
     EXPECT_EQ(std::vector<int>({1, 0, 1, 0, 1, 0}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
+    WriteSession("[MCU_SETTING]\r\nPM10=1\r\nIRON=1\r\n");
+    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1);
+    EXPECT_EQ(std::vector<int>({0, 0, 1, 1, 0, 1}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
 }
 
 TEST_F(SettingsPagesTest, ADeviceWithoutPowerSupplyClearsThePowerChoice) {
@@ -198,11 +228,12 @@ TEST_F(SettingsPagesTest, ADeviceWithoutPowerSupplyClearsThePowerChoice) {
 TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
     struct Case {
         const char* device;
-        bool fourMegabytes;
+        bool fourMegabytes, backToSingleChip;
         const char* written;
     } cases[] = {
-        {"B1X-L28", false, "PROCESSOR_MODE=1 MEM_SPACE_EXP_MODE=0 PM13=0 PM10=1 PRG2=1 IRON=0 USE_ECC=1"},
-        {"B1X-L40", true, "PROCESSOR_MODE=1 MEM_SPACE_EXP_MODE=1 PM13=1 PM10=0 PRG2=0 IRON=0"},
+        {"B1X-L28", false, false, "PROCESSOR_MODE=1 MEM_SPACE_EXP_MODE=0 PM13=0 PM10=1 PRG2=1 IRON=0 USE_ECC=1"},
+        {"B1X-L40", true, false, "PROCESSOR_MODE=1 MEM_SPACE_EXP_MODE=1 PM13=1 PM10=0 PRG2=0 IRON=0"},
+        {"B1X-L40", false, true, "PROCESSOR_MODE=0 MEM_SPACE_EXP_MODE=0 PM13=1 PM10=0 PRG2=0 IRON=0"},
     };
     for (const Case& c : cases) {
         WriteSession(Session("B1X__L", c.device));
@@ -210,7 +241,9 @@ TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
             ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
             EXPECT_FALSE(d.Enabled(CMcuSettingPage::IDC_EXPANSION));
             d.Pick(CMcuSettingPage::IDC_PROCESSOR_MODE, "Memory Expansion Mode");
-            if (c.fourMegabytes) {
+            if (c.backToSingleChip) {
+                d.Pick(CMcuSettingPage::IDC_PROCESSOR_MODE, "Single-Chip Mode");
+            } else if (c.fourMegabytes) {
                 EXPECT_TRUE(d.Visible(CMcuSettingPage::IDC_EXPANSION));
                 d.Pick(CMcuSettingPage::IDC_EXPANSION, "4MB Mode");
                 EXPECT_FALSE(d.Visible(CMcuSettingPage::IDC_PM10)); // the device has no PM10 bit
@@ -231,8 +264,45 @@ TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
             if (value != "<none>") written += std::string(written.empty() ? "" : " ") + key + "=" + value;
         }
         EXPECT_EQ(c.written, written) << c.device;
-        EXPECT_EQ(1u, TheMcuModeRecord().word[1]) << c.device;
+        EXPECT_EQ(c.backToSingleChip ? 0u : 1u, TheMcuModeRecord().word[1]) << c.device;
     }
+}
+
+// A firmware fixed in the PRG2 area, were it by its first or its last byte only, leaves the PRG2 bit
+// as it is; a firmware the user can move does not.
+TEST_F(SettingsPagesTest, AFixedFirmwareInThePrg2AreaKeepsThePrg2Bit) {
+    UseFixtureFolder("fixture");
+    for (const auto& [device, offered] : {std::pair{"FIXIN", false}, std::pair{"FIXEND", false},
+                                          std::pair{"FIXOUT", true}, std::pair{"MOVIN", true}}) {
+        WriteSession(Session("EDGE", device));
+        bool enabled = !offered;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+            enabled = d.Enabled(CMcuSettingPage::IDC_PRG2);
+            d.Click(IDCANCEL);
+        });
+        StartUp();
+        EXPECT_TRUE(ui.Boxes().empty()) << device;
+        EXPECT_EQ(offered, enabled) << device;
+    }
+}
+
+// The MCU page shows the bits of the device chosen last on the mode page.
+TEST_F(SettingsPagesTest, TheMcuPageFollowsTheDeviceChosen) {
+    WriteSession(Session("B1X__L", "B1X-L28"));
+    bool before = false, after = true;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+        before = d.Visible(CMcuSettingPage::IDC_PM10);
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 0, 0);
+        d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-L40");
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+        after = d.Visible(CMcuSettingPage::IDC_PM10);
+        d.Click(IDCANCEL);
+    });
+    StartUp();
+    EXPECT_TRUE(before);
+    EXPECT_FALSE(after);
 }
 
 TEST_F(SettingsPagesTest, AnEmptyBaudListStoresNoSpeed) {
