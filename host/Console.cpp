@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -436,7 +438,25 @@ struct ProgramBlock {
 
 // The whole program is read before the target is touched, so that a file that is missing or has a
 // bad record downloads nothing.
+// The number of the file's first line that is no valid S-record (0: none), as the reader refused it.
+int FirstBadRecordLine(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    BYTE buffer[256];
+    for (int number = 1; std::getline(in, line); ++number) {
+        DWORD address = 0;
+        WORD length = 0;
+        if (ParseSRecordLine(line.c_str(), buffer, &address, &length) == SRECORD_BAD) return number;
+    }
+    return 0;
+}
+
 bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std::ostream& out) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        out << "download: " << path << " is a folder, not a program file\n";
+        return false;
+    }
     CMotFileReader reader;
     if (reader.Open(platform::ToWindowsPath(path).c_str()) != 0) {
         const int error = errno;
@@ -449,7 +469,9 @@ bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std
         DWORD address = 0;
         const DWORD status = reader.ReadBlock(&length, &data, &address);
         if (status != 0) {
-            out << "download: " << path << ": a record is not valid S-record text or its checksum is wrong\n";
+            out << "download: " << path;
+            if (const int line = FirstBadRecordLine(path)) out << " line " << line;
+            out << ": a record is not valid S-record text or its checksum is wrong\n";
             return false;
         }
         if (length == 0) break;
@@ -814,14 +836,24 @@ Outcome Console::Macro(const Args& args) {
         for (const std::string& line : recorder.lines)
             m_out << line << "\n";
     } else if (what == "play") {
-        for (const auto& [line, reply] : m_ide.commandWindow.Replay()) {
-            m_out << "macro> " << line << "\n";
-            if (!reply.found) {
-                m_out << "cmd: no command " << line.substr(0, line.find(' ')) << "\n";
-                return Outcome::Failed;
+        // Each line is shown before it runs: what its command prints through the host's output
+        // comes under it, then its answer.
+        bool failed = false;
+        m_ide.commandWindow.Replay([&](const std::string& line, const CommandReply* reply) {
+            if (!reply) {
+                m_out << "macro> " << line << std::endl;
+                return true;
             }
-            if (ShowReply(reply) != Outcome::Done) return Outcome::Failed;
-        }
+            if (!reply->found) {
+                m_out << "cmd: no command " << line.substr(0, line.find(' ')) << "\n";
+                failed = true;
+            } else {
+                failed = ShowReply(*reply) != Outcome::Done;
+            }
+            m_out << std::flush;
+            return !failed;
+        });
+        if (failed) return Outcome::Failed;
     } else {
         m_out << "usage: macro record|stop|play|list\n";
         return Outcome::Failed;

@@ -157,6 +157,7 @@ TEST(ConsoleOnATerminal, ConnectsStopsHaltsAndOpensTheSettingSheetWithoutInputTy
     terminal.Type("\x03");
     ASSERT_TRUE(terminal.WaitFor("Halt: 0x00000000 (No error)")) << terminal.Seen();
     ASSERT_TRUE(terminal.WaitFor("stopped at PC=")) << terminal.Seen();
+    ASSERT_TRUE(terminal.WaitFor("\r\n> ")) << terminal.Seen();
     terminal.Type("echo still here\n");
     ASSERT_TRUE(terminal.WaitFor("\r\nstill here\r\n")) << terminal.Seen();
 

@@ -334,7 +334,7 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     EXPECT_TRUE(Has(run.out, "> board B1X-100 B1X-108E\nboard: B1X-108E of B1X-100\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "> cmd evd\nEvent A : address H'00000600 mask 0 data H'12 mask H'ff byte w\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "tab 2: Eventcondition\n")) << run.out;
-    EXPECT_TRUE(Has(run.out, "> trace\n[] 0 of 32 records\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "> trace\n[Trace] 0 of 32 records\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "  0 BP #0 enabled at 0x00004004 Stop\n> break remove -1\nRemoveBreakpoint: 0x00000000"))
         << run.out;
     // A break condition set in the command window stops the next go and is listed.

@@ -144,9 +144,10 @@ TEST_F(DownloadCommandTest, AFailingDownloadPrintsWhyAndStopsTheScript) {
         {"missing file", "download " + folder + "/none.mot\n",
          "download: cannot open " + folder + "/none.mot (No such file or directory)\n", 1},
         {"bad checksum", "connect\ndownload " + File("sum.mot", good + badSum) + "\n",
-         "download: " + folder + "/sum.mot: a record is not valid S-record text or its checksum is wrong\n", 2},
+         "download: " + folder + "/sum.mot line 2: a record is not valid S-record text or its checksum is wrong\n", 2},
         {"not a record", "download " + File("text.mot", good + "hello\r\n") + "\n",
-         "download: " + folder + "/text.mot: a record is not valid S-record text or its checksum is wrong\n", 1},
+         "download: " + folder + "/text.mot line 2: a record is not valid S-record text or its checksum is wrong\n", 1},
+        {"folder", "download " + folder + "\n", "download: " + folder + " is a folder, not a program file\n", 1},
         {"no data", "download " + File("empty.mot", Record(0, 0, {'E'}) + Record(9, 0, {})) + "\n",
          "download: " + folder + "/empty.mot holds no data records\n", 1},
         // The refused run is the program's last: only the flush after the writes answers it.

@@ -84,16 +84,19 @@ TEST_F(RunStopScriptTest, AGoFromABreakpointNamesTheBreakpointItStopsAt) {
                                           "break 0x4000\n"
                                           "break 0x4004\n"
                                           "go\n"
+                                          "wait\n"
                                           "reset\n"
                                           "step into\n"
                                           "break 0x4001\n"
                                           "go\n"
+                                          "wait\n"
                                           "quit\n",
                                       status);
     EXPECT_EQ(0, status) << out;
     for (int n : {0, 1}) {
         SCOPED_TRACE(n);
-        const std::string go = AnswerTo(out, "go", n);
+        // A go in a script runs on; wait shows where the run stopped and why.
+        const std::string go = AnswerTo(out, "go", n) + AnswerTo(out, "wait", n);
         EXPECT_NE(std::string::npos, go.find("+++:BREAK POINT")) << out;
         EXPECT_EQ(std::string::npos, go.find("BREAK CONDITION")) << out;
         EXPECT_NE(std::string::npos, go.find("004004")) << out;

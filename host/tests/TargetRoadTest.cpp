@@ -21,6 +21,7 @@
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Clock.h"
 #include "platform/win/PathMap.h"
+#include "platform/win/Thread.h"
 #include "sim/SimulatedBoard.h"
 
 namespace {
@@ -43,19 +44,25 @@ const char kTargetName[] = "Tarnex Brindle1X";
 const char kNotConnected[] = "The emulator is not connected.\nPlease start the debugger after connecting the emulator.";
 const char kTimeout[] = "Communication timeout error.\nPlease restart Tarnex SYSTEM";
 
-// The deliverable, loaded once for the test program as the IDE loads it once.
+// The deliverable, loaded once for these tests as the IDE loads it once, and unloaded after them:
+// the next tests load it afresh for hosts of their own.
+std::unique_ptr<host::ComponentLibrary> g_library;
+
 host::ComponentLibrary& Component() {
-    static std::unique_ptr<host::ComponentLibrary> library = [] {
+    if (!g_library) {
         std::string error;
-        auto loaded = host::ComponentLibrary::Load(platform::testing::BinDir() + "/TarnexTessel.dll", error);
-        EXPECT_TRUE(loaded) << error;
-        return loaded;
-    }();
-    return *library;
+        g_library = host::ComponentLibrary::Load(platform::testing::BinDir() + "/TarnexTessel.dll", error);
+        EXPECT_TRUE(g_library) << error;
+    }
+    return *g_library;
 }
 
 class TargetRoadTest : public ::testing::Test {
 protected:
+    static void TearDownTestSuite() {
+        EXPECT_TRUE(platform::JoinAllThreads());
+        g_library.reset();
+    }
     void SetUp() override {
         ASSERT_EQ(S_OK, Component().LibraryRegister(&ide.registrar));
         ASSERT_EQ(S_OK, Component().Connect(ide.host));
@@ -297,7 +304,7 @@ TEST_F(TargetRoadTest, TheIdeWorksOnRegistersRamAndFlashThroughTheMemoryServer) 
         const char* area;
         DWORD at;
         bool onTarget; // else in the flash image until the flush
-        bool fills;    // the command engine fills no internal I/O
+        bool fills;    // the command engine fills no internal I/O (and says so)
     } cases[] = {{"registers", 0x0300, true, false}, {"RAM", 0x0500, true, true}, {"program flash", 0x5000, false, true}};
     const Bytes flashBefore = FlashBytes(0x5000, 24);
     for (const auto& c : cases) {
@@ -313,7 +320,8 @@ TEST_F(TargetRoadTest, TheIdeWorksOnRegistersRamAndFlashThroughTheMemoryServer) 
         const BYTE pattern = 0xA5;
         Bytes unfilled(8);
         ASSERT_EQ(S_OK, server->ReadMemory(a + 8, a + 15, 1, unfilled.data()));
-        ASSERT_EQ(S_OK, server->FillMemory(a + 8, a + 15, 1, &pattern));
+        // The engine's refusal to fill internal I/O fails the fill.
+        EXPECT_EQ(c.fills, SUCCEEDED(server->FillMemory(a + 8, a + 15, 1, &pattern)));
         ASSERT_EQ(S_OK, server->ReadMemory(a + 8, a + 15, 1, read.data()));
         EXPECT_EQ(c.fills ? Bytes(8, 0xA5) : unfilled, read);
 

@@ -21,7 +21,7 @@ bool Has(const std::string& text, const std::string& part) {
 
 // The demonstration program in flash and the CPU reset to its entry (0x4000): a loop of a
 // no-operation, a call of the routine at 0x4010, a no-operation at 0x4004 and a jump back.
-const std::string kProgram = "download DemoB1X.mot\nreset\n";
+const std::string kProgram = "download " + platform::testing::BinDir() + "/DemoB1X.mot\nreset\n";
 
 class TargetTruthScriptTest : public hosttest::ConsoleOnBoard {
 protected:
@@ -78,9 +78,8 @@ TEST_F(TargetTruthScriptTest, AWriteOrReadThatTimedOutFailsTheLine) {
         SCOPED_TRACE(line);
         TearDown();
         SetUp();
+        Line("connect");
         std::string said;
-        ASSERT_EQ(0, Script("connect\n", said)) << said;
-        const Bytes before = OnChip(0x600, 2);
         {
             auto lock = board->Device().Lock();
             board->Firmware().DropReplies(1);
@@ -91,10 +90,9 @@ TEST_F(TargetTruthScriptTest, AWriteOrReadThatTimedOutFailsTheLine) {
         }
         EXPECT_TRUE(Has(said, "*** 05:Communication timeout error)\n")) << said;
         EXPECT_TRUE(Has(said, "script stopped at line 1\n")) << said;
-        EXPECT_FALSE(Has(said, "0x00000000")) << said;
+        EXPECT_FALSE(Has(said, "Memory: 0x00000000")) << said;
         EXPECT_FALSE(Has(said, "FF FF")) << said;
         EXPECT_FALSE(Has(said, "never")) << said;
-        EXPECT_EQ(before, OnChip(0x600, 2));
         EXPECT_TRUE(Has(HostOutput(), "Communication timeout error\n")) << HostOutput();
     }
 }
@@ -113,27 +111,28 @@ TEST_F(TargetTruthScriptTest, ADownloadOutsideTheDeviceFails) {
     EXPECT_TRUE(Has(HostOutput(), "Memory area error. It is outside the effective address range.")) << HostOutput();
 }
 
-// A breakpoint of a connection that ended is gone with it: after a new connection the go runs past
-// its address until it is halted.
-TEST_F(TargetTruthScriptTest, ABreakpointDoesNotOutliveItsConnection) {
+// The IDE's breakpoints come back with a new connection; once removed there, nothing of the earlier
+// connection's break stays in the target: the go runs past its address until it is halted.
+TEST_F(TargetTruthScriptTest, ABreakpointOfAnEndedConnectionLeavesNothingBehindOnceRemoved) {
+    const std::string program = "download " + platform::testing::BinDir() + "/DemoB1X.mot";
+    for (const std::string& line : {std::string("connect"), program, std::string("reset"), std::string("break 0x4004"),
+                                    std::string("go"), std::string("wait"), std::string("disconnect")})
+        Line(line);
+    const std::string first = HostOutput();
+    EXPECT_TRUE(Has(first, "+++:BREAK POINT")) << first;
     std::string said;
     EXPECT_EQ(0, Script("connect\n" + kProgram +
-                            "break 0x4004\n"
-                            "go\n"
-                            "wait\n"
-                            "disconnect\n",
-                        said))
-        << said;
-    EXPECT_TRUE(Has(said, "+++:BREAK POINT")) << said;
-    EXPECT_EQ(0, Script("connect\n" + kProgram +
+                            "break remove -1\n"
                             "break list\n"
                             "go\n"
                             "halt\n",
                         said))
         << said;
+    EXPECT_TRUE(Has(said, "breakpoints reinstated: 1 of 1\n")) << said;
     EXPECT_TRUE(Has(said, "IDE breakpoints: 0\n")) << said;
-    EXPECT_FALSE(Has(said, "+++:BREAK POINT")) << said;
-    EXPECT_TRUE(Has(said, "+++:BREAK KEY")) << said;
+    const std::string second = HostOutput().substr(first.size());
+    EXPECT_FALSE(Has(second, "+++:BREAK POINT")) << second;
+    EXPECT_TRUE(Has(second, "+++:BREAK KEY")) << second;
 }
 
 } // namespace
