@@ -220,6 +220,22 @@ TEST(Zorhost, AConsoleOnAPipeGoesOnAfterFailuresAndEndsOnANewLine) {
     EXPECT_EQ('\n', run.out.back());
 }
 
+// Lines piped in all at once: the sheet takes its own lines ("next" and "dialog next" alike), the
+// Connecting dialog none; the console's lines wait for the console and run in their order.
+TEST(Zorhost, APipedConnectLeavesTheConsoleLinesToTheConsole) {
+    std::string input = Script("input.txt", "connect\npick 1003 B1X-100\nnext\ndialog next\nnext\nfinish\n"
+                                            "memory 0x600 2\necho piped\nquit\necho never\n");
+    Finished run = Zorhost("< " + input);
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_TRUE(Has(run.out, "  page: Communication Baud Rate\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "  \"memory 0x600 2\" is a console command: it runs once the dialog has closed\n"))
+        << run.out;
+    EXPECT_TRUE(Has(run.out, "Initialize Tarnex Brindle1X: 0x00000000 (No error)\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "> memory 0x600 2\n00000600  00 00\n> echo piped\npiped\n> quit\nExit: 0x00000000"))
+        << run.out;
+    EXPECT_FALSE(Has(run.out, "\nnever\n")) << run.out; // quit ended the session
+}
+
 TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
     const struct {
         const char* script;
