@@ -299,6 +299,15 @@ Outcome Console::Memory(const Args& args) {
     if (!ParseRange(args[0], args[1], start, end)) return Outcome::Failed;
     IZTMemoryServer2* server = MemoryServer();
     if (!server) return Outcome::Failed;
+    // The memory window reads only inside the memory service's address space; the target would
+    // answer bytes it does not have as FF.
+    DWORD low = 0, high = 0;
+    if (SUCCEEDED(m_ide.memory.GetAddressLimits(-1, &low, &high)) && (start < low || end > high)) {
+        char limits[32];
+        std::snprintf(limits, sizeof limits, "0x%08X-0x%08X", static_cast<unsigned>(low), static_cast<unsigned>(high));
+        m_out << "memory: " << args[0] << " " << args[1] << " is outside the address space " << limits << "\n";
+        return Outcome::Failed;
+    }
     std::vector<BYTE> bytes(size_t(end - start) + 1);
     const HRESULT hr = server->ReadMemory(start, end, 1, bytes.data());
     if (FAILED(hr)) {
@@ -1012,7 +1021,11 @@ Outcome Console::Break(const Args& args) {
         const HRESULT hr = what == "remove" ? m_ide.breaks.Remove(LONG(cookie))
                                             : m_ide.breaks.Enable(LONG(cookie), what == "enable");
         Report(what == "remove" ? "RemoveBreakpoint" : "EnableBreakpoint", hr);
-        if (hr == E_INVALIDARG) m_out << "break: no breakpoint has the cookie " << args[1] << "\n";
+        const auto& list = m_ide.breaks.List();
+        const bool known = cookie == -1 || std::any_of(list.begin(), list.end(), [&](const IdeBreakpoint& b) {
+                               return b.cookie == cookie;
+                           });
+        if (FAILED(hr) && !known) m_out << "break: no breakpoint has the cookie " << args[1] << "\n";
         return FAILED(hr) ? Outcome::Failed : Outcome::Done;
     }
     DWORD address = 0;
@@ -1398,8 +1411,10 @@ Outcome Console::EventColumn(const Args& args) {
         m_out << "column: click, menu, marks or visible\n";
         return Outcome::Failed;
     }
-    table.Click("Event", view, what == "click" ? 2 : 4, line);
-    return Outcome::Done;
+    // The column's answer, when it is not a plain yes: a click it does not take says so.
+    const HRESULT hr = table.Click("Event", view, what == "click" ? 2 : 4, line);
+    if (hr != S_OK) Report(std::string("column ") + what, hr);
+    return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 
 void Console::ShowMarks(const std::vector<int>& kinds) {

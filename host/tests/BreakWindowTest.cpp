@@ -75,7 +75,7 @@ public:
     HRESULT Reserved2(int, int, int, int, int) override { return 0; }
     HRESULT OnClick(BSTR view, int, int flags, DWORD line, int, int, int) override {
         clicks += platform::BstrToAnsi(view) + " " + std::to_string(flags) + " " + std::to_string(line) + ";";
-        return 0;
+        return line == 99 ? S_FALSE : S_OK; // a line that holds no code
     }
     HRESULT SetVisible(int, int flag) override { return visible = flag, 0; }
     HRESULT SetVisibleInView(BSTR, int, int) override { return 0; }
@@ -154,6 +154,8 @@ TEST_F(BreakWindowTest, ColumnsTakeTheirPicturesAndShowMarksAndClicks) {
     Run("column click RunDemo.c 7");
     Run("column menu disassembly 0x8030");
     EXPECT_EQ("RunDemo.c 2 7;disassembly view 4 32816;", column.clicks);
+    // A click the column does not take is said to be so.
+    EXPECT_EQ("column click: 0x00000001 (False)\n", Run("column click RunDemo.c 99"));
     Run("column visible 0");
     EXPECT_EQ(0, column.visible);
     Run("column click RunDemo.c", host::Outcome::Failed);

@@ -382,6 +382,11 @@ TEST_F(TargetRoadTest, TheConsoleComparesCopiesAndSearchesTargetMemory) {
     for (const char* line : {"compare 0x503 0x500 0x600", "copy 0x500 0x503", "search 0x500 0x503 0x100",
                              "copy 0x500 0x503 0xF100"})
         run(line, host::Outcome::Failed);
+    // A read is refused beyond the memory service's address space, as a write is; its last byte may
+    // be the space's last.
+    EXPECT_EQ("memory: 0xFFFFFF 2 is outside the address space 0x00000000-0x00FFFFFF\n",
+              run("memory 0xFFFFFF 2", host::Outcome::Failed));
+    EXPECT_EQ(0u, run("memory 0xFFFFFF 1", host::Outcome::Done).find("00FFFFFF  "));
 }
 
 } // namespace
