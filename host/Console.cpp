@@ -1307,8 +1307,10 @@ Outcome Console::BreakWindowShow(const Args& args) {
         return Outcome::Failed;
     }
     char text[64];
+    // Each item by its index, the INDEX that breakitem takes, whatever number the device gives it.
+    int index = 0;
     for (const BreakWindowRow& row : window.Items(tab)) {
-        std::snprintf(text, sizeof text, "%2d %-8s 0x%08X ", row.number, row.state == 1 ? "enabled" : "disabled",
+        std::snprintf(text, sizeof text, "%2d %-8s 0x%08X ", index++, row.state == 1 ? "enabled" : "disabled",
                       static_cast<unsigned>(row.address));
         m_out << text << row.type << " | " << row.condition << " | " << row.action << "\n";
     }

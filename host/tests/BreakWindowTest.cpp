@@ -35,7 +35,7 @@ public:
         item.address = 0x8012 + DWORD(index);
         item.text2 = platform::AnsiToBstr("");
         item.value = -1;
-        item.conditionText = platform::AnsiToBstr(tab == 0 ? "" : "PC=8012");
+        item.conditionText = platform::AnsiToBstr(tab == 0 ? "" : "PC=8012 (a)==1 &&&& (d&&1)==2");
         item.actionText = platform::AnsiToBstr("Break");
         *out = &item;
         return S_OK;
@@ -128,9 +128,10 @@ TEST_F(BreakWindowTest, TabsAndItemsThroughTheConsole) {
     EXPECT_TRUE(Has(Run("breakwindow", host::Outcome::Failed), "no component serves the breakpoint window"));
     ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZBreakWindowClient, &client));
     EXPECT_EQ("tab 0: Breakpoint\ntab 1: Breakcondition\n", Run("breakwindow"));
-    EXPECT_EQ(" 1 enabled  0x00008012 Breakpoint |  | Break\n 2 disabled 0x00008013 Breakpoint |  | Break\n",
+    // Numbered by index, as breakitem takes them; the list draws "&&" as one ampersand.
+    EXPECT_EQ(" 0 enabled  0x00008012 Breakpoint |  | Break\n 1 disabled 0x00008013 Breakpoint |  | Break\n",
               Run("breakwindow 0"));
-    EXPECT_TRUE(Has(Run("breakwindow 1"), "Break condition | PC=8012 | Break"));
+    EXPECT_TRUE(Has(Run("breakwindow 1"), "Break condition | PC=8012 (a)==1 && (d&1)==2 | Break"));
     EXPECT_TRUE(Has(Run("breakitem caps 0 -1"), "capabilities: 97"));
     Run("breakitem edit 0 1");
     Run("breakitem disable 1 0");

@@ -350,6 +350,13 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     EXPECT_TRUE(Has(run.out, "> board B1X-100 B1X-108E\nboard: B1X-108E of B1X-100\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "> cmd evd\nEvent A : address H'00000600 mask 0 data H'12 mask H'ff byte w\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "tab 2: Eventcondition\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "> breakwindow 2\n 0 enabled  0x00000000 Event A | (addr)==0x000600 && (data&0xFF)==0x12 | "
+                             "WRITE\n 1 enabled "))
+        << run.out;
+    // Every dialog line acts on the dialog as it stands, and the session says it ran to its end.
+    EXPECT_FALSE(Has(run.out, "is hidden or disabled")) << run.out;
+    EXPECT_TRUE(Has(run.out, "\nThe demonstration session ran to its end: every command above succeeded.\n"))
+        << run.out;
     EXPECT_TRUE(Has(run.out, "> trace\n[Trace] 0 of 32 records\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "  0 BP #0 enabled at 0x00004004 Stop\n> break remove -1\nRemoveBreakpoint: 0x00000000"))
         << run.out;
