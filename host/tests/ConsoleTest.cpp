@@ -61,6 +61,7 @@ TEST_F(ConsoleTest, CommandsAreCaseInsensitiveAndWrongArgumentsGiveTheUsage) {
         {"connect one two", host::Outcome::Failed, "usage: connect [TARGET]\n"},
         {"Help me", host::Outcome::Failed, "usage: help\n"},
         {"log all", host::Outcome::Failed, "usage: log\n"},
+        {"trace clear now", host::Outcome::Failed, "usage: trace [clear]\n"},
         {"QUIT now", host::Outcome::Failed, "usage: quit\n"},
         {"disconnect", host::Outcome::Failed, "disconnect: no target is connected\n"},
         {"Go", host::Outcome::Failed, "no run control: connect a target first\n"},
@@ -246,6 +247,10 @@ TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
         {"echo first\nhelp extra\necho never\n", 1, "usage: help\nscript stopped at line 2\n"},
         {"echo first\nhalt\necho never\n", 1, "no run control: connect a target first\nscript stopped at line 2\n"},
         {"echo first\nconnect\necho never\n", 1,
+         "Initialize Tarnex Brindle1X: 0x80004005 (Unspecified failure)\nscript stopped at line 2\n"},
+        // The script ends with the sheet open: the sheet takes its default, and the connect fails.
+        {"echo first\nconnect\n", 1,
+         "[dialog] Emulator Setting\n[ERROR] Please select MCU group and device.\n  (ok; default ok)\n"
          "Initialize Tarnex Brindle1X: 0x80004005 (Unspecified failure)\nscript stopped at line 2\n"},
         {"echo first\nQuit\necho never\n", 0, "> Quit\n"},
         {"echo first\n# all went well\n", 0, "> # all went well\n"},
