@@ -137,7 +137,7 @@ TEST_F(BreakWindowTest, TabsAndItemsThroughTheConsole) {
     Run("breakitem disable 1 0");
     Run("breakitem remove 0 -1");
     EXPECT_EQ("edit 0 1;disable 1 0;remove 0 -1;", client.calls);
-    EXPECT_EQ("breakitem: tab 0 has no item 5 (2 items)\n", Run("breakitem enable 0 5", host::Outcome::Failed));
+    EXPECT_EQ("breakitem: tab 0 has no item 2 (2 items)\n", Run("breakitem enable 0 2", host::Outcome::Failed));
     EXPECT_EQ("breakitem: no tab 2\n", Run("breakitem enable 2 0", host::Outcome::Failed));
     EXPECT_EQ("breakwindow: no tab 2 (the tabs are 0 to 1)\n", Run("breakwindow 2", host::Outcome::Failed));
     Run("breakitem stop 0 0", host::Outcome::Failed);

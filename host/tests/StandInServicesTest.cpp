@@ -156,3 +156,76 @@ TEST(SlotArg, AGuidIsReadOnlyFromAGuidArgument) {
 }
 
 } // namespace
+
+namespace {
+
+// The project service answers the folders and names of the open workspace and project only, by
+// their names.
+TEST(ProjectService, AnswersForTheOpenWorkspaceAndProjectOnly) {
+    host::StandIn ide;
+    ide.workspace.workspace = "Work";
+    ide.workspace.project = "Proj";
+    ide.workspace.workspaceDirectory = "C:\\Work";
+    ide.workspace.projectDirectory = "C:\\Work\\Proj";
+    auto ask = [](const std::function<HRESULT(BSTR, BSTR, BSTR*)>& query, const char* workspace, const char* project) {
+        BSTR w = platform::AnsiToBstr(workspace), p = platform::AnsiToBstr(project), text = nullptr;
+        const HRESULT hr = query(w, p, &text);
+        std::string answer = SUCCEEDED(hr) && text ? platform::BstrToAnsi(text) : "failed";
+        SysFreeString(w);
+        SysFreeString(p);
+        SysFreeString(text);
+        return answer;
+    };
+    host::ProjectService& service = ide.project;
+    auto workspaceDirectory = [&](BSTR w, BSTR, BSTR* t) { return service.GetWorkspaceDirectory(w, t); };
+    auto workspaceName = [&](BSTR w, BSTR, BSTR* t) { return service.GetWorkspaceName(w, t); };
+    auto projectDirectory = [&](BSTR w, BSTR p, BSTR* t) { return service.GetProjectDirectory(w, p, t); };
+    auto projectName = [&](BSTR w, BSTR p, BSTR* t) { return service.GetProjectName(w, p, t); };
+    EXPECT_EQ("C:\\Work", ask(workspaceDirectory, "Work", ""));
+    EXPECT_EQ("failed", ask(workspaceDirectory, "Other", ""));
+    EXPECT_EQ("Work", ask(workspaceName, "Work", ""));
+    EXPECT_EQ("failed", ask(workspaceName, "Other", ""));
+    EXPECT_EQ("C:\\Work\\Proj", ask(projectDirectory, "Work", "Proj"));
+    EXPECT_EQ("failed", ask(projectDirectory, "Work", "Other"));
+    EXPECT_EQ("Proj", ask(projectName, "Work", "Proj"));
+    EXPECT_EQ("failed", ask(projectName, "Other", "Proj"));
+}
+
+} // namespace
+
+namespace {
+
+// A run event is answered as the host's send mode says: delivered, refused, or refused with the
+// name of an event that is never signalled.
+TEST(ComponentHost, ARunEventIsAnsweredAsTheSendModeSays) {
+    const struct {
+        host::SendMode mode;
+        HRESULT hr;
+        bool named;
+    } cases[] = {{host::SendMode::Deliver, S_OK, true}, {host::SendMode::Fail, E_FAIL, false},
+                 {host::SendMode::FailNamed, E_FAIL, true}};
+    for (const auto& c : cases) {
+        host::ComponentHost host;
+        host.SetSendMode(c.mode);
+        const GUID id{};
+        BSTR name = nullptr;
+        EXPECT_EQ(c.hr, host.NotifyRunEvent(&id, 0x100, &name)) << int(c.mode);
+        EXPECT_EQ(c.named, name != nullptr) << int(c.mode);
+        SysFreeString(name);
+        EXPECT_EQ(1u, host.RunNotifications().size());
+    }
+}
+
+// The run-notify face is found only while the host offers it; other ids are not taken for it.
+TEST(ComponentHost, OffersItsRunNotifyFaceOnlyWhenAskedForIt) {
+    host::ComponentHost host;
+    void* face = nullptr;
+    EXPECT_EQ(S_OK, host.QueryInterface(IID_IZHostRunNotify, &face));
+    EXPECT_EQ(static_cast<IZHostRunNotify*>(&host), face);
+    EXPECT_EQ(E_NOINTERFACE, host.QueryInterface(IID_IZTPCBreakClient, &face));
+    host.SetRunNotifyOffered(false);
+    EXPECT_EQ(E_NOINTERFACE, host.QueryInterface(IID_IZHostRunNotify, &face));
+    EXPECT_EQ(nullptr, face);
+}
+
+} // namespace

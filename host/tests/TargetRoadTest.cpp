@@ -379,6 +379,10 @@ TEST_F(TargetRoadTest, TheConsoleComparesCopiesAndSearchesTargetMemory) {
     EXPECT_EQ("found at 00000502\n", run("search 0x500 0x603 3 4", host::Outcome::Done));
     EXPECT_EQ("found at 00000601\n", run("search 0x500 0x603 2 9", host::Outcome::Done));
     EXPECT_EQ("not found\n", run("search 0x500 0x603 7 7", host::Outcome::Done));
+    // A copy of an odd number of bytes copies those bytes, byte by byte.
+    run("write 0x700 9 9 9 9", host::Outcome::Done);
+    run("copy 0x500 0x502 0x700", host::Outcome::Done);
+    EXPECT_EQ((Bytes{1, 2, 3, 9}), TargetBytes(0x700, 4));
     for (const char* line : {"compare 0x503 0x500 0x600", "copy 0x500 0x503", "search 0x500 0x503 0x100",
                              "copy 0x500 0x503 0xF100"})
         run(line, host::Outcome::Failed);
