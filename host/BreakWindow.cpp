@@ -15,6 +15,17 @@ std::string Take(BSTR& text) {
 
 constexpr int kMostItems = 1024;
 
+// The text as the window's list draws it: the list takes "&&" for one ampersand and a single "&"
+// as the mark of the next character, as menus do.
+std::string Drawn(const std::string& text) {
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
 } // namespace
 
 IZBreakWindowClient* BreakWindow::Client() const {
@@ -37,14 +48,14 @@ std::vector<BreakWindowRow> BreakWindow::Items(int tab) {
         if (FAILED(client->GetItemText(tab, i, &item)) || !item) break;
         BreakWindowRow row;
         row.number = item->number;
-        row.type = Take(item->typeText);
+        row.type = Drawn(Take(item->typeText));
         Take(item->text1);
         row.state = item->state;
         row.kind = item->locationKind;
         row.address = item->address;
         Take(item->text2);
-        row.condition = Take(item->conditionText);
-        row.action = Take(item->actionText);
+        row.condition = Drawn(Take(item->conditionText));
+        row.action = Drawn(Take(item->actionText));
         rows.push_back(row);
     }
     return rows;

@@ -175,14 +175,16 @@ CommandReply CommandWindow::Run(const std::string& line, unsigned lateLimitMs) {
     return reply;
 }
 
-std::vector<std::pair<std::string, CommandReply>> CommandWindow::Replay() {
+std::vector<std::pair<std::string, CommandReply>> CommandWindow::Replay(const ReplayShow& shown) {
     const std::vector<std::string> lines = m_recorder.lines;
     const bool recording = m_recorder.recording;
     m_recorder.recording = false; // a replay is not recorded again
     std::vector<std::pair<std::string, CommandReply>> replies;
     for (const std::string& line : lines) {
+        if (shown) shown(line, nullptr);
         replies.emplace_back(line, Run(line));
         const CommandReply& r = replies.back().second;
+        if (shown && !shown(line, &r)) break;
         if (!r.found || FAILED(r.hr) || !r.late) break;
     }
     m_recorder.recording = recording;

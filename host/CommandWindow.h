@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,8 +78,11 @@ public:
     // first word. A pending answer is waited for up to lateLimitMs. While the recorder records, the
     // line is recorded.
     CommandReply Run(const std::string& line, unsigned lateLimitMs = 10000);
-    // Runs the recorded lines again, in order, until one fails; answers each reply.
-    std::vector<std::pair<std::string, CommandReply>> Replay();
+    // Runs the recorded lines again, in order, until one fails (or `shown` answers false); answers
+    // each reply. `shown` is called with each line before it runs (reply null) and with its reply
+    // after, so that what the line's command prints meanwhile stands between the two.
+    using ReplayShow = std::function<bool(const std::string& line, const CommandReply* reply)>;
+    std::vector<std::pair<std::string, CommandReply>> Replay(const ReplayShow& shown = {});
     // The names of every advised command client, full name first, in advising order.
     std::vector<std::vector<std::string>> Commands();
     // The prompt the window shows: the waiting client's prompt, else "> ".

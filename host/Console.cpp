@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -297,6 +299,15 @@ Outcome Console::Memory(const Args& args) {
     if (!ParseRange(args[0], args[1], start, end)) return Outcome::Failed;
     IZTMemoryServer2* server = MemoryServer();
     if (!server) return Outcome::Failed;
+    // The memory window reads only inside the memory service's address space; the target would
+    // answer bytes it does not have as FF.
+    DWORD low = 0, high = 0;
+    if (SUCCEEDED(m_ide.memory.GetAddressLimits(-1, &low, &high)) && (start < low || end > high)) {
+        char limits[32];
+        std::snprintf(limits, sizeof limits, "0x%08X-0x%08X", static_cast<unsigned>(low), static_cast<unsigned>(high));
+        m_out << "memory: " << args[0] << " " << args[1] << " is outside the address space " << limits << "\n";
+        return Outcome::Failed;
+    }
     std::vector<BYTE> bytes(size_t(end - start) + 1);
     const HRESULT hr = server->ReadMemory(start, end, 1, bytes.data());
     if (FAILED(hr)) {
@@ -436,7 +447,25 @@ struct ProgramBlock {
 
 // The whole program is read before the target is touched, so that a file that is missing or has a
 // bad record downloads nothing.
+// The number of the file's first line that is no valid S-record (0: none), as the reader refused it.
+int FirstBadRecordLine(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    BYTE buffer[256];
+    for (int number = 1; std::getline(in, line); ++number) {
+        DWORD address = 0;
+        WORD length = 0;
+        if (ParseSRecordLine(line.c_str(), buffer, &address, &length) == SRECORD_BAD) return number;
+    }
+    return 0;
+}
+
 bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std::ostream& out) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        out << "download: " << path << " is a folder, not a program file\n";
+        return false;
+    }
     CMotFileReader reader;
     if (reader.Open(platform::ToWindowsPath(path).c_str()) != 0) {
         const int error = errno;
@@ -449,7 +478,9 @@ bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std
         DWORD address = 0;
         const DWORD status = reader.ReadBlock(&length, &data, &address);
         if (status != 0) {
-            out << "download: " << path << ": a record is not valid S-record text or its checksum is wrong\n";
+            out << "download: " << path;
+            if (const int line = FirstBadRecordLine(path)) out << " line " << line;
+            out << ": a record is not valid S-record text or its checksum is wrong\n";
             return false;
         }
         if (length == 0) break;
@@ -814,14 +845,24 @@ Outcome Console::Macro(const Args& args) {
         for (const std::string& line : recorder.lines)
             m_out << line << "\n";
     } else if (what == "play") {
-        for (const auto& [line, reply] : m_ide.commandWindow.Replay()) {
-            m_out << "macro> " << line << "\n";
-            if (!reply.found) {
-                m_out << "cmd: no command " << line.substr(0, line.find(' ')) << "\n";
-                return Outcome::Failed;
+        // Each line is shown before it runs: what its command prints through the host's output
+        // comes under it, then its answer.
+        bool failed = false;
+        m_ide.commandWindow.Replay([&](const std::string& line, const CommandReply* reply) {
+            if (!reply) {
+                m_out << "macro> " << line << std::endl;
+                return true;
             }
-            if (ShowReply(reply) != Outcome::Done) return Outcome::Failed;
-        }
+            if (!reply->found) {
+                m_out << "cmd: no command " << line.substr(0, line.find(' ')) << "\n";
+                failed = true;
+            } else {
+                failed = ShowReply(*reply) != Outcome::Done;
+            }
+            m_out << std::flush;
+            return !failed;
+        });
+        if (failed) return Outcome::Failed;
     } else {
         m_out << "usage: macro record|stop|play|list\n";
         return Outcome::Failed;
@@ -980,7 +1021,11 @@ Outcome Console::Break(const Args& args) {
         const HRESULT hr = what == "remove" ? m_ide.breaks.Remove(LONG(cookie))
                                             : m_ide.breaks.Enable(LONG(cookie), what == "enable");
         Report(what == "remove" ? "RemoveBreakpoint" : "EnableBreakpoint", hr);
-        if (hr == E_INVALIDARG) m_out << "break: no breakpoint has the cookie " << args[1] << "\n";
+        const auto& list = m_ide.breaks.List();
+        const bool known = cookie == -1 || std::any_of(list.begin(), list.end(), [&](const IdeBreakpoint& b) {
+                               return b.cookie == cookie;
+                           });
+        if (FAILED(hr) && !known) m_out << "break: no breakpoint has the cookie " << args[1] << "\n";
         return FAILED(hr) ? Outcome::Failed : Outcome::Done;
     }
     DWORD address = 0;
@@ -1262,8 +1307,10 @@ Outcome Console::BreakWindowShow(const Args& args) {
         return Outcome::Failed;
     }
     char text[64];
+    // Each item by its index, the INDEX that breakitem takes, whatever number the device gives it.
+    int index = 0;
     for (const BreakWindowRow& row : window.Items(tab)) {
-        std::snprintf(text, sizeof text, "%2d %-8s 0x%08X ", row.number, row.state == 1 ? "enabled" : "disabled",
+        std::snprintf(text, sizeof text, "%2d %-8s 0x%08X ", index++, row.state == 1 ? "enabled" : "disabled",
                       static_cast<unsigned>(row.address));
         m_out << text << row.type << " | " << row.condition << " | " << row.action << "\n";
     }
@@ -1366,8 +1413,10 @@ Outcome Console::EventColumn(const Args& args) {
         m_out << "column: click, menu, marks or visible\n";
         return Outcome::Failed;
     }
-    table.Click("Event", view, what == "click" ? 2 : 4, line);
-    return Outcome::Done;
+    // The column's answer, when it is not a plain yes: a click it does not take says so.
+    const HRESULT hr = table.Click("Event", view, what == "click" ? 2 : 4, line);
+    if (hr != S_OK) Report(std::string("column ") + what, hr);
+    return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 
 void Console::ShowMarks(const std::vector<int>& kinds) {

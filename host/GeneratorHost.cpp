@@ -59,10 +59,10 @@ std::string Shown(const std::vector<char>& buffer, int size) {
     return text;
 }
 
-// Asks a text query with a buffer that grows once when the answer does not fit (form A reports the
-// size it needs).
-template <class Ask> std::vector<char> AskGrowing(Ask ask, int& result, int& size) {
-    std::vector<char> buffer(1024);
+} // namespace
+
+std::vector<char> AskGrowing(const std::function<int(char*, int*)>& ask, int& result, int& size) {
+    std::vector<char> buffer(kFirstAnswerSize);
     size = static_cast<int>(buffer.size());
     result = ask(buffer.data(), &size);
     if (result == 1 && size > static_cast<int>(buffer.size())) {
@@ -71,6 +71,8 @@ template <class Ask> std::vector<char> AskGrowing(Ask ask, int& result, int& siz
     }
     return buffer;
 }
+
+namespace {
 
 template <class Ask> std::string AskText(Ask ask, int& result) {
     int size = 0;

@@ -2,6 +2,7 @@
 // The IDE's side of the project generator: zorhost loads Scaffex.dll beside the target component,
 // hands it the installed toolchains and debugger targets of its fixture, and drives a new project
 // through the generator's exports in the order the IDE calls them.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -12,6 +13,12 @@
 namespace host {
 
 struct ProjectFile;
+
+// Asks a text query of the generator with a buffer of kFirstAnswerSize bytes, and once more with one
+// of the size it reports when the answer does not fit (result 1). Answers the buffer; `result` and
+// `size` are the last answer's.
+constexpr int kFirstAnswerSize = 1024;
+std::vector<char> AskGrowing(const std::function<int(char*, int*)>& ask, int& result, int& size);
 
 // What `project new` asks for.
 struct ProjectRequest {

@@ -90,8 +90,11 @@ TEST_F(BreakCommandsTest, RefusalsStopTheScript) {
         const char* line;
         const char* answer;
     } cases[] = {
-        {"break enable 7\n", "EnableBreakpoint: 0x80070057"}, // no such cookie
-        {"break 0x100000\n", "AddBreakpoint: 0x80070057"},    // above the device's highest address
+        {"break enable 7\n", "EnableBreakpoint: 0x80070057 (An argument is not valid)\n"
+                             "break: no breakpoint has the cookie 7\n"},
+        {"break remove 99\n", "\nbreak: no breakpoint has the cookie 99\n"},
+        {"break 0x100000\n", "AddBreakpoint: 0x80070057 (An argument is not valid)\n"
+                             "break: 0x100000 is beyond the target's address range\n"}, // above the device's highest address
         {"wait\n", "wait: the target is not running"},       // nothing was started
     };
     for (const Case& c : cases) {

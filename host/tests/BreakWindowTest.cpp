@@ -35,7 +35,7 @@ public:
         item.address = 0x8012 + DWORD(index);
         item.text2 = platform::AnsiToBstr("");
         item.value = -1;
-        item.conditionText = platform::AnsiToBstr(tab == 0 ? "" : "PC=8012");
+        item.conditionText = platform::AnsiToBstr(tab == 0 ? "" : "PC=8012 (a)==1 &&&& (d&&1)==2");
         item.actionText = platform::AnsiToBstr("Break");
         *out = &item;
         return S_OK;
@@ -75,7 +75,7 @@ public:
     HRESULT Reserved2(int, int, int, int, int) override { return 0; }
     HRESULT OnClick(BSTR view, int, int flags, DWORD line, int, int, int) override {
         clicks += platform::BstrToAnsi(view) + " " + std::to_string(flags) + " " + std::to_string(line) + ";";
-        return 0;
+        return line == 99 ? S_FALSE : S_OK; // a line that holds no code
     }
     HRESULT SetVisible(int, int flag) override { return visible = flag, 0; }
     HRESULT SetVisibleInView(BSTR, int, int) override { return 0; }
@@ -128,15 +128,16 @@ TEST_F(BreakWindowTest, TabsAndItemsThroughTheConsole) {
     EXPECT_TRUE(Has(Run("breakwindow", host::Outcome::Failed), "no component serves the breakpoint window"));
     ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZBreakWindowClient, &client));
     EXPECT_EQ("tab 0: Breakpoint\ntab 1: Breakcondition\n", Run("breakwindow"));
-    EXPECT_EQ(" 1 enabled  0x00008012 Breakpoint |  | Break\n 2 disabled 0x00008013 Breakpoint |  | Break\n",
+    // Numbered by index, as breakitem takes them; the list draws "&&" as one ampersand.
+    EXPECT_EQ(" 0 enabled  0x00008012 Breakpoint |  | Break\n 1 disabled 0x00008013 Breakpoint |  | Break\n",
               Run("breakwindow 0"));
-    EXPECT_TRUE(Has(Run("breakwindow 1"), "Break condition | PC=8012 | Break"));
+    EXPECT_TRUE(Has(Run("breakwindow 1"), "Break condition | PC=8012 (a)==1 && (d&1)==2 | Break"));
     EXPECT_TRUE(Has(Run("breakitem caps 0 -1"), "capabilities: 97"));
     Run("breakitem edit 0 1");
     Run("breakitem disable 1 0");
     Run("breakitem remove 0 -1");
     EXPECT_EQ("edit 0 1;disable 1 0;remove 0 -1;", client.calls);
-    EXPECT_EQ("breakitem: tab 0 has no item 5 (2 items)\n", Run("breakitem enable 0 5", host::Outcome::Failed));
+    EXPECT_EQ("breakitem: tab 0 has no item 2 (2 items)\n", Run("breakitem enable 0 2", host::Outcome::Failed));
     EXPECT_EQ("breakitem: no tab 2\n", Run("breakitem enable 2 0", host::Outcome::Failed));
     EXPECT_EQ("breakwindow: no tab 2 (the tabs are 0 to 1)\n", Run("breakwindow 2", host::Outcome::Failed));
     Run("breakitem stop 0 0", host::Outcome::Failed);
@@ -154,6 +155,8 @@ TEST_F(BreakWindowTest, ColumnsTakeTheirPicturesAndShowMarksAndClicks) {
     Run("column click RunDemo.c 7");
     Run("column menu disassembly 0x8030");
     EXPECT_EQ("RunDemo.c 2 7;disassembly view 4 32816;", column.clicks);
+    // A click the column does not take is said to be so.
+    EXPECT_EQ("column click: 0x00000001 (False)\n", Run("column click RunDemo.c 99"));
     Run("column visible 0");
     EXPECT_EQ(0, column.visible);
     Run("column click RunDemo.c", host::Outcome::Failed);

@@ -40,6 +40,7 @@ public:
                     IZCmdResultSink*) override {
         std::string text = platform::BstrToAnsi(line);
         lines.push_back(text);
+        if (said) *said << "said: " << text << "\n"; // as a component writes to the host's output
         *result = platform::AnsiToBstr((m_names[0] + ": " + text + "\n").c_str());
         *prompting = VARIANT_FALSE;
         *pending = VARIANT_FALSE;
@@ -51,6 +52,7 @@ public:
         return GetCommandNames(names);
     }
     std::vector<std::string> lines;
+    std::ostream* said = nullptr;
 
 private:
     std::vector<std::string> m_names;
@@ -122,8 +124,12 @@ TEST_F(CommandWindowConsoleTest, AMacroRecordsCommandLinesAndPlaysThemBack) {
     Run("cmd et after", host::Outcome::Done);
     EXPECT_EQ(Run("macro list", host::Outcome::Done), "et first\necho_text second\n");
     echo.lines.clear();
+    // What a line's command prints while it runs stands under that line.
+    echo.said = &out;
     EXPECT_EQ(Run("macro play", host::Outcome::Done),
-              "macro> et first\necho_text: et first\nmacro> echo_text second\necho_text: echo_text second\n");
+              "macro> et first\nsaid: et first\necho_text: et first\n"
+              "macro> echo_text second\nsaid: echo_text second\necho_text: echo_text second\n");
+    echo.said = nullptr;
     EXPECT_EQ(echo.lines, (std::vector<std::string>{"et first", "echo_text second"}));
 
     // A failing line ends the replay.

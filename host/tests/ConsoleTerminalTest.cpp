@@ -157,8 +157,18 @@ TEST(ConsoleOnATerminal, ConnectsStopsHaltsAndOpensTheSettingSheetWithoutInputTy
     terminal.Type("\x03");
     ASSERT_TRUE(terminal.WaitFor("Halt: 0x00000000 (No error)")) << terminal.Seen();
     ASSERT_TRUE(terminal.WaitFor("stopped at PC=")) << terminal.Seen();
+    ASSERT_TRUE(terminal.WaitFor("\r\n> ")) << terminal.Seen();
     terminal.Type("echo still here\n");
     ASSERT_TRUE(terminal.WaitFor("\r\nstill here\r\n")) << terminal.Seen();
+    // Ctrl-C while a line is typed drops the line; the next line runs alone.
+    ASSERT_TRUE(terminal.WaitFor("> ")) << terminal.Seen();
+    terminal.Type("echo dropped");
+    ASSERT_TRUE(terminal.WaitFor("echo dropped")) << terminal.Seen(); // the terminal's echo
+    terminal.Type("\x03");
+    ASSERT_TRUE(terminal.WaitFor("> ")) << terminal.Seen();
+    terminal.Type("echo kept\n");
+    ASSERT_TRUE(terminal.WaitFor("\r\nkept\r\n")) << terminal.Seen();
+    EXPECT_EQ(std::string::npos, terminal.Seen().find("dropped\r\n")) << terminal.Seen();
 
     // The Emulator Setting sheet opens from the menu while connected; cancelled, the session goes on.
     terminal.Type("menu Emulator Setting...\n");

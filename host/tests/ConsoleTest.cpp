@@ -61,6 +61,7 @@ TEST_F(ConsoleTest, CommandsAreCaseInsensitiveAndWrongArgumentsGiveTheUsage) {
         {"connect one two", host::Outcome::Failed, "usage: connect [TARGET]\n"},
         {"Help me", host::Outcome::Failed, "usage: help\n"},
         {"log all", host::Outcome::Failed, "usage: log\n"},
+        {"trace clear now", host::Outcome::Failed, "usage: trace [clear]\n"},
         {"QUIT now", host::Outcome::Failed, "usage: quit\n"},
         {"disconnect", host::Outcome::Failed, "disconnect: no target is connected\n"},
         {"Go", host::Outcome::Failed, "no run control: connect a target first\n"},
@@ -220,6 +221,22 @@ TEST(Zorhost, AConsoleOnAPipeGoesOnAfterFailuresAndEndsOnANewLine) {
     EXPECT_EQ('\n', run.out.back());
 }
 
+// Lines piped in all at once: the sheet takes its own lines ("next" and "dialog next" alike), the
+// Connecting dialog none; the console's lines wait for the console and run in their order.
+TEST(Zorhost, APipedConnectLeavesTheConsoleLinesToTheConsole) {
+    std::string input = Script("input.txt", "connect\npick 1003 B1X-100\nnext\ndialog next\nnext\nfinish\n"
+                                            "memory 0x600 2\necho piped\nquit\necho never\n");
+    Finished run = Zorhost("< " + input);
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_TRUE(Has(run.out, "  page: Communication Baud Rate\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "  \"memory 0x600 2\" is a console command: it runs once the dialog has closed\n"))
+        << run.out;
+    EXPECT_TRUE(Has(run.out, "Initialize Tarnex Brindle1X: 0x00000000 (No error)\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "> memory 0x600 2\n00000600  00 00\n> echo piped\npiped\n> quit\nExit: 0x00000000"))
+        << run.out;
+    EXPECT_FALSE(Has(run.out, "\nnever\n")) << run.out; // quit ended the session
+}
+
 TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
     const struct {
         const char* script;
@@ -230,6 +247,10 @@ TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
         {"echo first\nhelp extra\necho never\n", 1, "usage: help\nscript stopped at line 2\n"},
         {"echo first\nhalt\necho never\n", 1, "no run control: connect a target first\nscript stopped at line 2\n"},
         {"echo first\nconnect\necho never\n", 1,
+         "Initialize Tarnex Brindle1X: 0x80004005 (Unspecified failure)\nscript stopped at line 2\n"},
+        // The script ends with the sheet open: the sheet takes its default, and the connect fails.
+        {"echo first\nconnect\n", 1,
+         "[dialog] Emulator Setting\n[ERROR] Please select MCU group and device.\n  (ok; default ok)\n"
          "Initialize Tarnex Brindle1X: 0x80004005 (Unspecified failure)\nscript stopped at line 2\n"},
         {"echo first\nQuit\necho never\n", 0, "> Quit\n"},
         {"echo first\n# all went well\n", 0, "> # all went well\n"},
@@ -337,7 +358,14 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     EXPECT_TRUE(Has(run.out, "> board B1X-100 B1X-108E\nboard: B1X-108E of B1X-100\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "> cmd evd\nEvent A : address H'00000600 mask 0 data H'12 mask H'ff byte w\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "tab 2: Eventcondition\n")) << run.out;
-    EXPECT_TRUE(Has(run.out, "> trace\n[] 0 of 32 records\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "> breakwindow 2\n 0 enabled  0x00000000 Event A | (addr)==0x000600 && (data&0xFF)==0x12 | "
+                             "WRITE\n 1 enabled "))
+        << run.out;
+    // Every dialog line acts on the dialog as it stands, and the session says it ran to its end.
+    EXPECT_FALSE(Has(run.out, "is hidden or disabled")) << run.out;
+    EXPECT_TRUE(Has(run.out, "\nThe demonstration session ran to its end: every command above succeeded.\n"))
+        << run.out;
+    EXPECT_TRUE(Has(run.out, "> trace\n[Trace] 0 of 32 records\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "  0 BP #0 enabled at 0x00004004 Stop\n> break remove -1\nRemoveBreakpoint: 0x00000000"))
         << run.out;
     // A break condition set in the command window stops the next go and is listed.

@@ -100,6 +100,12 @@ TEST_F(DownloadCommandTest, TheDemonstrationProgramGoesIntoRamAndFlash) {
               said);
     EXPECT_TRUE(Has(HostOutput(), "User program is located in RAM area from 00000600h to 0000060Fh.\n"))
         << HostOutput();
+    // The flash write-back's status lines, each written by a thread of its own, come in their order.
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !Has(HostOutput(), " Flash memory write end \n") && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(Has(HostOutput(), " Flash memory writing ... \n Flash memory write end \n")) << HostOutput();
+    EXPECT_FALSE(Has(HostOutput(), " Flash memory write end \n Flash memory writing ... \n")) << HostOutput();
     const std::string text = "zorhost demo 1.0";
     EXPECT_EQ(Bytes(text.begin(), text.end()), OnChip(0x600, 16));
     EXPECT_EQ((Bytes{0x04, 0xF5, 0x10, 0x40, 0x04, 0xFE, 0xF9, 0xFF}), OnChip(0x4000, 8));
@@ -144,9 +150,10 @@ TEST_F(DownloadCommandTest, AFailingDownloadPrintsWhyAndStopsTheScript) {
         {"missing file", "download " + folder + "/none.mot\n",
          "download: cannot open " + folder + "/none.mot (No such file or directory)\n", 1},
         {"bad checksum", "connect\ndownload " + File("sum.mot", good + badSum) + "\n",
-         "download: " + folder + "/sum.mot: a record is not valid S-record text or its checksum is wrong\n", 2},
+         "download: " + folder + "/sum.mot line 2: a record is not valid S-record text or its checksum is wrong\n", 2},
         {"not a record", "download " + File("text.mot", good + "hello\r\n") + "\n",
-         "download: " + folder + "/text.mot: a record is not valid S-record text or its checksum is wrong\n", 1},
+         "download: " + folder + "/text.mot line 2: a record is not valid S-record text or its checksum is wrong\n", 1},
+        {"folder", "download " + folder + "\n", "download: " + folder + " is a folder, not a program file\n", 1},
         {"no data", "download " + File("empty.mot", Record(0, 0, {'E'}) + Record(9, 0, {})) + "\n",
          "download: " + folder + "/empty.mot holds no data records\n", 1},
         // The refused run is the program's last: only the flush after the writes answers it.

@@ -34,6 +34,8 @@ TEST(ErrorTextService, AnswersTheFixedTextsAndUnknownErrorForTheRest) {
         {0x80040209, "User aborted"},
         {0x80040210, "DLL not compatible"},
         {0x80040217, "File Write error"},
+        {0x80040910, "Float error"},
+        {0x80042051, "A Required Parameter Was Missing"},
         {0x80042001, "Not currently available"},
         {0x80042040, "Cancel' from I/O config dialog"},
         {0x80043070, "Invalid syntax"},

@@ -18,6 +18,10 @@ TEST_F(EventColumnsRoadTest, ClicksInBothColumnsSetAndRemoveConditionsUntilNoCha
     Line("connect");
     // The program's line table, as a download reads it.
     ASSERT_TRUE(session->ide.symbols.LoadLines(platform::testing::BinDir() + "/RunDemo.lines"));
+    // With the line table at hand, a file or a line without code is said to be so.
+    EXPECT_EQ("column: main.c is no source file of the program\n", Line("column click main.c 7", host::Outcome::Failed));
+    EXPECT_EQ("column: main.c is no source file of the program\n", Line("column marks main.c 7", host::Outcome::Failed));
+    EXPECT_EQ("column: line 99 of RunDemo.c holds no code\n", Line("column click RunDemo.c 99", host::Outcome::Failed));
     Line("column click RunDemo.c 7");
     EXPECT_EQ("marks: enabled\n", Line("column marks RunDemo.c 7"));
     EXPECT_EQ("marks: enabled\n", Line("column marks disassembly 0x8012"));

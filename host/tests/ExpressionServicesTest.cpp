@@ -68,4 +68,19 @@ TEST(ExpressionReader, TheLargestValueOfEachWidthFitsAndOneMoreIsTooLarge) {
               evaluate([&](BSTR b) { return expressions.EvaluateNumber(b, 16, &wide); }, "10000000000000000"));
 }
 
+// The value as the IDE shows it in each radix: hexadecimal to the digits given, binary four bits to
+// each of them.
+TEST(ExpressionReader, FormatsAValueInEachRadix) {
+    const struct {
+        ULONGLONG value;
+        int radix;
+        int hexDigits;
+        const char* text;
+    } cases[] = {
+        {0x2A, 16, 4, "002A"}, {0x2A, 8, 4, "52"}, {0x2A, 10, 4, "42"}, {0x5, 2, 1, "0101"}, {0x8A, 2, 2, "10001010"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, host::Evaluator::Format(c.value, c.radix, c.hexDigits)) << c.radix;
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // zorhost's generator road: Scaffex.dll beside the target component, served as the IDE serves it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -379,6 +380,38 @@ TEST(GeneratorHost, TheFixturesToolsAnswerThroughTheAddon) {
     EXPECT_EQ(list("GetDebugger"), "Tessel Family TesselProbe 1.0\tZ:\\opt\\corvane\\probe");
     FreeLibrary(addon);
     platform::ResetRegistry();
+}
+
+} // namespace
+
+namespace {
+
+// An answer that does not fit is asked for again in a buffer of the size the generator reports;
+// one that fits exactly is not.
+TEST(GeneratorHost, AnAnswerTooLongForTheBufferIsAskedForAgain) {
+    for (const int needed : {host::kFirstAnswerSize, host::kFirstAnswerSize + 1}) {
+        SCOPED_TRACE(needed);
+        std::vector<int> offered;
+        auto ask = [&](char* buffer, int* size) {
+            offered.push_back(*size);
+            if (*size < needed) {
+                *size = needed;
+                return 1;
+            }
+            std::memset(buffer, 'x', static_cast<size_t>(needed - 1));
+            buffer[needed - 1] = '\0';
+            *size = needed;
+            return 0;
+        };
+        int result = -1, size = 0;
+        const std::vector<char> answer = host::AskGrowing(ask, result, size);
+        EXPECT_EQ(0, result);
+        EXPECT_EQ(needed, size);
+        EXPECT_EQ(std::string(static_cast<size_t>(needed - 1), 'x'), answer.data());
+        const std::vector<int> asked =
+            needed == host::kFirstAnswerSize ? std::vector<int>{needed} : std::vector<int>{1024, needed};
+        EXPECT_EQ(asked, offered);
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Clock.h"
 #include "platform/win/PathMap.h"
+#include "platform/win/Thread.h"
 #include "sim/SimulatedBoard.h"
 
 namespace {
@@ -43,19 +44,25 @@ const char kTargetName[] = "Tarnex Brindle1X";
 const char kNotConnected[] = "The emulator is not connected.\nPlease start the debugger after connecting the emulator.";
 const char kTimeout[] = "Communication timeout error.\nPlease restart Tarnex SYSTEM";
 
-// The deliverable, loaded once for the test program as the IDE loads it once.
+// The deliverable, loaded once for these tests as the IDE loads it once, and unloaded after them:
+// the next tests load it afresh for hosts of their own.
+std::unique_ptr<host::ComponentLibrary> g_library;
+
 host::ComponentLibrary& Component() {
-    static std::unique_ptr<host::ComponentLibrary> library = [] {
+    if (!g_library) {
         std::string error;
-        auto loaded = host::ComponentLibrary::Load(platform::testing::BinDir() + "/TarnexTessel.dll", error);
-        EXPECT_TRUE(loaded) << error;
-        return loaded;
-    }();
-    return *library;
+        g_library = host::ComponentLibrary::Load(platform::testing::BinDir() + "/TarnexTessel.dll", error);
+        EXPECT_TRUE(g_library) << error;
+    }
+    return *g_library;
 }
 
 class TargetRoadTest : public ::testing::Test {
 protected:
+    static void TearDownTestSuite() {
+        EXPECT_TRUE(platform::JoinAllThreads());
+        g_library.reset();
+    }
     void SetUp() override {
         ASSERT_EQ(S_OK, Component().LibraryRegister(&ide.registrar));
         ASSERT_EQ(S_OK, Component().Connect(ide.host));
@@ -373,9 +380,18 @@ TEST_F(TargetRoadTest, TheConsoleComparesCopiesAndSearchesTargetMemory) {
     EXPECT_EQ("found at 00000502\n", run("search 0x500 0x603 3 4", host::Outcome::Done));
     EXPECT_EQ("found at 00000601\n", run("search 0x500 0x603 2 9", host::Outcome::Done));
     EXPECT_EQ("not found\n", run("search 0x500 0x603 7 7", host::Outcome::Done));
+    // A copy of an odd number of bytes copies those bytes, byte by byte.
+    run("write 0x700 9 9 9 9", host::Outcome::Done);
+    run("copy 0x500 0x502 0x700", host::Outcome::Done);
+    EXPECT_EQ((Bytes{1, 2, 3, 9}), TargetBytes(0x700, 4));
     for (const char* line : {"compare 0x503 0x500 0x600", "copy 0x500 0x503", "search 0x500 0x503 0x100",
                              "copy 0x500 0x503 0xF100"})
         run(line, host::Outcome::Failed);
+    // A read is refused beyond the memory service's address space, as a write is; its last byte may
+    // be the space's last.
+    EXPECT_EQ("memory: 0xFFFFFF 2 is outside the address space 0x00000000-0x00FFFFFF\n",
+              run("memory 0xFFFFFF 2", host::Outcome::Failed));
+    EXPECT_EQ(0u, run("memory 0xFFFFFF 1", host::Outcome::Done).find("00FFFFFF  "));
 }
 
 } // namespace

@@ -76,6 +76,8 @@ TEST(TraceWindow, TheConsoleShowsTheRowsAndClearsTheWindow) {
     EXPECT_EQ(std::vector<LONG>{3}, provider.commands);
     EXPECT_EQ(host::Outcome::Failed, console.RunLine("trace all"));
     EXPECT_EQ(std::vector<LONG>{3}, provider.commands);
+    // One attribute for each column the headings name.
+    EXPECT_EQ(3u, ide.traceWindow.Roles().size());
 }
 
 TEST(TraceWindow, TheDisassemblerNamesTheProcessorsBranchFormsAndItsLengths) {
@@ -90,7 +92,7 @@ TEST(TraceWindow, TheDisassemblerNamesTheProcessorsBranchFormsAndItsLengths) {
         {{0xEF, 0xFE}, 0x2000, "CALL 02000"},
         {{0xFE, 0xFE}, 0x100D, "JMP 0100D"},
         {{0xFE, 0x10}, 0x1000, "JMP 01012"},
-        {{0xFC, 0x00, 0x40, 0x00}, 0x1000, "JMP 04000"},
+        {{0xFC, 0x00, 0x40, 0x01}, 0x1000, "JMP 14000"},
         {{0xF3, 0x00}, 0x1110, "RTS"},
         {{0xFB}, 0x1110, "REIT"},
         {{0x7D, 0xF2}, 0x1110, "EXITD"},

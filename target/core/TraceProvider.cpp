@@ -125,6 +125,8 @@ HRESULT CTraceProviderBase::Slot13(DWORD) {
 }
 
 HRESULT CTraceProviderBase::GetTitle(LONG* kind, BSTR* title) {
+    // The IDE asks from its own module: the title lies in this component's resources.
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CString text;
     platform::LoadResourceString(AfxGetResourceHandle(), kTitleString, text);
     *kind = 1;

@@ -2,7 +2,9 @@
 // data flash through the monitor protocol, program flash through the firmware's programming
 // request and the flash-write program), with the controlled registers and the work RAM kept.
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "platform/win/Thread.h"
 #include "target/core/EmulatorTarget.h"
@@ -29,12 +31,31 @@ struct FlushScope {
     ~FlushScope() { --g_flushing; }
 };
 
-DWORD WINAPI PostWriting(LPVOID) {
-    WriteTargetOutput(" Flash memory writing ... ");
-    return 0;
-}
-DWORD WINAPI PostWriteEnd(LPVOID) {
-    WriteTargetOutput(" Flash memory write end ");
+// Each status line is written by a thread of its own, in its turn: the threads may start in any
+// order, the lines keep the order in which they were posted.
+std::mutex g_statusLock;
+std::condition_variable g_statusTurn;
+unsigned g_statusPosted = 0;  // turns handed out
+unsigned g_statusWritten = 0; // turns done
+
+struct StatusLine {
+    unsigned turn;
+    bool end;
+};
+
+DWORD WINAPI PostStatusLine(LPVOID param) {
+    const StatusLine line = *static_cast<StatusLine*>(param);
+    delete static_cast<StatusLine*>(param);
+    {
+        std::unique_lock<std::mutex> hold(g_statusLock);
+        g_statusTurn.wait(hold, [&] { return g_statusWritten == line.turn; });
+    }
+    WriteTargetOutput(line.end ? " Flash memory write end " : " Flash memory writing ... ");
+    {
+        std::lock_guard<std::mutex> hold(g_statusLock);
+        ++g_statusWritten;
+    }
+    g_statusTurn.notify_all();
     return 0;
 }
 
@@ -49,8 +70,15 @@ bool IsFlashWriteBackRunning() {
 }
 
 void CEmulatorPacket::FlashStatusThread(bool end) {
-    HANDLE thread = CreateThread(nullptr, 0, end ? PostWriteEnd : PostWriting, nullptr, 0, nullptr);
-    if (thread) CloseHandle(thread);
+    std::lock_guard<std::mutex> hold(g_statusLock);
+    auto* line = new StatusLine{g_statusPosted, end};
+    HANDLE thread = CreateThread(nullptr, 0, PostStatusLine, line, 0, nullptr);
+    if (!thread) {
+        delete line; // no line, and its turn is not handed out
+        return;
+    }
+    ++g_statusPosted;
+    CloseHandle(thread);
 }
 
 LinkStatusWord CEmulatorPacket::ReadRange(DWORD first, DWORD length, BYTE* out) {

@@ -1,0 +1,231 @@
+// The stand-in's services as the component meets them: what it registers with the UI add-in
+// service is taken back by the matching removal, and the register service answers the flags the IDE
+// holds for a register.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "host/StandIn.h"
+#include "host/SlotResponder.h"
+#include "platform/com/BStr.h"
+
+namespace {
+
+TEST(AddinUiService, EachRegistrationIsTakenBackByItsOwnRemovalOnce) {
+    host::StandIn ide;
+    host::AddinUiService& ui = ide.scripted.ui;
+    const ULONG_PTR owner = 7;
+    HWND window = reinterpret_cast<HWND>(0x1234);
+    BSTR name = platform::AnsiToBstr("Popup");
+    const struct {
+        const char* what;
+        ULONG_PTR owner;
+        std::function<HRESULT()> add;
+        std::function<HRESULT()> remove;
+    } cases[] = {
+        {"named popup", owner,
+         [&] { return ui.RegisterNamedPopup(name, nullptr, 300, owner, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0); },
+         [&] { return ui.UnregisterNamedPopup(name, 300, owner); }},
+        {"named popup items", owner,
+         [&] {
+             return ui.RegisterNamedPopupItems(name, nullptr, nullptr, 301, owner, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr, nullptr, 0);
+         },
+         [&] { return ui.UnregisterNamedPopup(name, 301, owner); }},
+        {"window popup", owner,
+         [&] { return ui.RegisterWindowPopup(window, nullptr, 302, owner, 0, nullptr, nullptr, nullptr); },
+         [&] { return ui.UnregisterWindowPopup(window, 302, owner); }},
+        {"accelerators", owner,
+         [&] { return ui.RegisterAccelerators(nullptr, 303, owner, nullptr, nullptr, nullptr, nullptr); },
+         [&] { return ui.UnregisterAccelerators(303, owner); }},
+        {"popup window", 0, [&] { return ui.RegisterPopupWindow(window, name); },
+         [&] { return ui.UnregisterPopupWindow(window); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(S_OK, c.add());
+        EXPECT_TRUE(ui.HasRegistrations(c.owner));
+        EXPECT_EQ(S_OK, c.remove());
+        EXPECT_FALSE(ui.HasRegistrations(c.owner));
+        EXPECT_EQ(E_FAIL, c.remove());
+    }
+    SysFreeString(name);
+}
+
+TEST(RegisterService, AnswersTheFlagsTheIdeHoldsForARegister) {
+    host::StandIn ide;
+    ide.registers.registerFlags = {{3, 0x10}};
+    DWORD flags = 99;
+    EXPECT_EQ(S_OK, ide.registers.GetRegisterFlags(3, &flags));
+    EXPECT_EQ(0x10u, flags);
+    EXPECT_EQ(S_OK, ide.registers.GetRegisterFlags(4, &flags));
+    EXPECT_EQ(0u, flags);
+    EXPECT_EQ(E_POINTER, ide.registers.GetRegisterFlags(3, nullptr));
+    EXPECT_EQ((std::vector<LONG>{3, 4}), ide.registers.asked);
+}
+
+} // namespace
+
+namespace {
+
+// Every service the stand-in offers is found under each of its ids.
+TEST(StandIn, OffersEachScriptedService) {
+    host::StandIn ide;
+    int n = 0; // the id's place in the list
+    for (const IID* id : {&IID_IZAddinUiService, &IID_IZAddinUiService2, &IID_IZAddinUiService3, &IID_IZAddinUiService4,
+                          &IID_IZHostService52, &IID_IZHostService53, &IID_IZDebugSettingsService, &IID_IZAuxService,
+                          &IID_IZColumnService, &IID_IZProgressService, &IID_IZPairedService, &IID_IZBreakpointList,
+                          &IID_IZPcUpdateService, &IID_IZItemCollectionService, &IID_IZQueryService,
+                          &IID_IZGuidKeyedService, &IID_IZDataManager4, &IID_IZDataManager3, &IID_IZDataManagerBase}) {
+        void* service = nullptr;
+        EXPECT_EQ(S_OK, ide.host.GetService(*id, &service)) << n;
+        EXPECT_NE(nullptr, service) << n++;
+    }
+}
+
+// Requests made while the target is busy answer at once and run when the IDE gets to them.
+TEST(BreakService, ADeferredRequestAnswersAtOnceAndRunsLater) {
+    host::StandIn ide;
+    ide.breaks.SetDeferred(true);
+    EXPECT_EQ(S_OK, ide.breaks.Remove(5));
+    EXPECT_EQ(S_OK, ide.breaks.Enable(5, true));
+    EXPECT_EQ(2, ide.breaks.RunPending());
+    EXPECT_EQ(0, ide.breaks.RunPending());
+    ide.breaks.SetDeferred(false);
+    EXPECT_EQ(E_FAIL, ide.breaks.Remove(5)); // no target takes it
+}
+
+} // namespace
+
+namespace {
+
+// A target's PC-break face: notes the enable requests it is given.
+class BreakClient : public IZTPCBreakClient {
+public:
+    virtual ~BreakClient() = default;
+    HRESULT QueryInterface(REFIID, void** ppv) override {
+        *ppv = this;
+        return S_OK;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT AddBreakpoint(DWORD, GUID, BSTR, LONG* cookie) override {
+        *cookie = next++;
+        return S_OK;
+    }
+    HRESULT EnableBreakpoint(LONG, VARIANT_BOOL enable) override {
+        enables.push_back(enable);
+        return S_OK;
+    }
+    HRESULT IsBreakpointEnabled(LONG, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT RemoveBreakpoint(LONG) override { return S_OK; }
+    HRESULT GetBreakpointInfo(DWORD, GUID*, BSTR*, LONG*) override { return E_NOTIMPL; }
+    HRESULT FindBreakpoint(DWORD, LONG*) override { return E_NOTIMPL; }
+
+    LONG next = 0;
+    std::vector<int> enables;
+};
+
+// The target's request names the state in its low word: 1 enables, anything else disables.
+TEST(BreakService, TheTargetsEnableRequestTakesTheStateFromItsLowWord) {
+    host::StandIn ide;
+    BreakClient client;
+    ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZTPCBreakClient, &client));
+    LONG cookie = -1;
+    ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x100, &cookie));
+    const struct {
+        LONG state;
+        bool enabled;
+    } cases[] = {{2, false}, {1, true}, {0x20002, false}, {0x10001, true}, {0, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(S_OK, ide.breaks.EnableBreakpoint(cookie, c.state));
+        ASSERT_EQ(1u, ide.breaks.List().size());
+        EXPECT_EQ(c.enabled, ide.breaks.List()[0].enabled) << c.state;
+        EXPECT_EQ(c.enabled ? 1 : 0, client.enables.back()) << c.state;
+    }
+}
+
+// A GUID argument reads as the GUID it points at or holds; any other argument as GUID_NULL.
+TEST(SlotArg, AGuidIsReadOnlyFromAGuidArgument) {
+    const GUID id = {0x12345678, 0x9ABC, 0xDEF0, {1, 2, 3, 4, 5, 6, 7, 8}};
+    int number = 5;
+    EXPECT_EQ(id, host::SlotArg(&id).AsGuid());
+    EXPECT_EQ(id, host::SlotArg(id).AsGuid());
+    EXPECT_EQ(GUID{}, host::SlotArg(&number).AsGuid());
+    EXPECT_EQ(GUID{}, host::SlotArg(static_cast<const GUID*>(nullptr)).AsGuid());
+}
+
+} // namespace
+
+namespace {
+
+// The project service answers the folders and names of the open workspace and project only, by
+// their names.
+TEST(ProjectService, AnswersForTheOpenWorkspaceAndProjectOnly) {
+    host::StandIn ide;
+    ide.workspace.workspace = "Work";
+    ide.workspace.project = "Proj";
+    ide.workspace.workspaceDirectory = "C:\\Work";
+    ide.workspace.projectDirectory = "C:\\Work\\Proj";
+    auto ask = [](const std::function<HRESULT(BSTR, BSTR, BSTR*)>& query, const char* workspace, const char* project) {
+        BSTR w = platform::AnsiToBstr(workspace), p = platform::AnsiToBstr(project), text = nullptr;
+        const HRESULT hr = query(w, p, &text);
+        std::string answer = SUCCEEDED(hr) && text ? platform::BstrToAnsi(text) : "failed";
+        SysFreeString(w);
+        SysFreeString(p);
+        SysFreeString(text);
+        return answer;
+    };
+    host::ProjectService& service = ide.project;
+    auto workspaceDirectory = [&](BSTR w, BSTR, BSTR* t) { return service.GetWorkspaceDirectory(w, t); };
+    auto workspaceName = [&](BSTR w, BSTR, BSTR* t) { return service.GetWorkspaceName(w, t); };
+    auto projectDirectory = [&](BSTR w, BSTR p, BSTR* t) { return service.GetProjectDirectory(w, p, t); };
+    auto projectName = [&](BSTR w, BSTR p, BSTR* t) { return service.GetProjectName(w, p, t); };
+    EXPECT_EQ("C:\\Work", ask(workspaceDirectory, "Work", ""));
+    EXPECT_EQ("failed", ask(workspaceDirectory, "Other", ""));
+    EXPECT_EQ("Work", ask(workspaceName, "Work", ""));
+    EXPECT_EQ("failed", ask(workspaceName, "Other", ""));
+    EXPECT_EQ("C:\\Work\\Proj", ask(projectDirectory, "Work", "Proj"));
+    EXPECT_EQ("failed", ask(projectDirectory, "Work", "Other"));
+    EXPECT_EQ("Proj", ask(projectName, "Work", "Proj"));
+    EXPECT_EQ("failed", ask(projectName, "Other", "Proj"));
+}
+
+} // namespace
+
+namespace {
+
+// A run event is answered as the host's send mode says: delivered, refused, or refused with the
+// name of an event that is never signalled.
+TEST(ComponentHost, ARunEventIsAnsweredAsTheSendModeSays) {
+    const struct {
+        host::SendMode mode;
+        HRESULT hr;
+        bool named;
+    } cases[] = {{host::SendMode::Deliver, S_OK, true}, {host::SendMode::Fail, E_FAIL, false},
+                 {host::SendMode::FailNamed, E_FAIL, true}};
+    for (const auto& c : cases) {
+        host::ComponentHost host;
+        host.SetSendMode(c.mode);
+        const GUID id{};
+        BSTR name = nullptr;
+        EXPECT_EQ(c.hr, host.NotifyRunEvent(&id, 0x100, &name)) << int(c.mode);
+        EXPECT_EQ(c.named, name != nullptr) << int(c.mode);
+        SysFreeString(name);
+        EXPECT_EQ(1u, host.RunNotifications().size());
+    }
+}
+
+// The run-notify face is found only while the host offers it; other ids are not taken for it.
+TEST(ComponentHost, OffersItsRunNotifyFaceOnlyWhenAskedForIt) {
+    host::ComponentHost host;
+    void* face = nullptr;
+    EXPECT_EQ(S_OK, host.QueryInterface(IID_IZHostRunNotify, &face));
+    EXPECT_EQ(static_cast<IZHostRunNotify*>(&host), face);
+    EXPECT_EQ(E_NOINTERFACE, host.QueryInterface(IID_IZTPCBreakClient, &face));
+    host.SetRunNotifyOffered(false);
+    EXPECT_EQ(E_NOINTERFACE, host.QueryInterface(IID_IZHostRunNotify, &face));
+    EXPECT_EQ(nullptr, face);
+}
+
+} // namespace
