@@ -118,7 +118,8 @@ trace
 disconnect
 
 # ---- A project's life: new, edit, session ----
-# A Kalyx Application made with the wizard's defaults for the KX3A; the IDE's project file "Project.ini" keeps what the generator answered.
+# A Kalyx Application made with the wizard's defaults for the KX3A; the IDE's project file
+# "Project.ini" keeps what the generator answered.
 project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A demo/life
 dialog finish
 dialog ok

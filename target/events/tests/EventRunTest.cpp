@@ -147,7 +147,8 @@ TEST_F(EventRunTest, TheBreakpointWindowsEventTabShowsAndSetsTheEventBreak) {
     ASSERT_EQ(S_OK, window.Edit(2, 0));
     EXPECT_TRUE(ui.Errors().empty()) << ui.Errors().front();
     EXPECT_EQ(0, Unit().combination) << "stopped: the controller only stores";
-    EXPECT_EQ((std::vector<Row>{{"0", "Event A", "1", "(addr)==0x001400 &&&& (data)==0x12", "WRITE"},
+    // The item's text escapes the ampersand for the list ("&&&&"); the window shows it as drawn.
+    EXPECT_EQ((std::vector<Row>{{"0", "Event A", "1", "(addr)==0x001400 && (data)==0x12", "WRITE"},
                                 {"1", "Event B", "1", "(addr)==0x001401", "READ"},
                                 {"2", "Break Condition", "1", "Event [A]", "Break"},
                                 {"3", "Trace Condition", "1", "Data trace: Pick up [A or B] from [Go] to [Break]", "Trace"}}),
