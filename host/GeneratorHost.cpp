@@ -766,10 +766,10 @@ int RunProjectCommand(const std::string& programFolder, const std::string& argum
         out << "project: " << error << "\n";
         return 1;
     }
-    // A relative folder lies under the program's folder, as a script's projects do.
+    // A relative folder lies under the folder zorhost runs in, as a shell user expects.
     std::string& folder = words[5];
     if (!folder.empty() && folder[0] != '/' && folder[0] != '\\' && folder.find(':') == std::string::npos)
-        folder = programFolder + "/" + folder;
+        folder = std::filesystem::current_path().string() + "/" + folder;
     ProjectRequest request{words[1], words[2], words[3], words[4], words[5]};
     if (words[0] == "edit") return generator->EditProject(request, out);
     if (words[0] == "session") return generator->AddSession(request, words[6], words[7], out);

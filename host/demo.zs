@@ -1,15 +1,15 @@
 # Demonstration session of zorhost: what a person can do today. The projects it creates go into
-# demo/ under zorhost's own folder (a relative project folder lies there), inside the build tree.
+# build/demo under the folder it runs in (the repository's root, as the README runs it).
 echo zorhost demonstration session
 help
 # What the loaded component asked of the host while it was registered and connected (the services
 # only the IDE serves are listed on one line: the component does without them).
 log
 # A new C/C++ application for the KX3A, created by the project generator as the IDE asks it.
-project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" "C/C++ Application" KX3A demo/blinky
+project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" "C/C++ Application" KX3A build/demo/blinky
 # A debugger-only project: the targets to debug (one checked with the mouse, one with the space
 # key), each target's options, then the summary.
-project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" "Debugger only - Kalyx" KX3A demo/probe
+project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" "Debugger only - Kalyx" KX3A build/demo/probe
 dialog clickcheck 1113 0
 dialog pick 1113 Tarnex Dual
 dialog key 1113 space
@@ -21,7 +21,7 @@ dialog ok
 # A new Kalyx Application through the new-project wizard: its pages one after the other, the
 # summary with "Readme.txt" chosen, then the files written. "dialog" lines act on the open dialog
 # (first the CPU page's series and type) and follow the command without a line between.
-project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A demo/kalyx
+project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A build/demo/kalyx
 dialog pick 1060 KX-3
 dialog pick 1056 KX3A
 dialog show
@@ -38,7 +38,7 @@ dialog check 1081 1
 dialog ok
 # A debug session added to that project for the emulator target: the new-session wizard's CPU page,
 # then the target's detail options, then Finish; the session's queries follow.
-project session "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A demo/kalyx SessionKX Tarnex
+project session "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A build/demo/kalyx SessionKX Tarnex
 dialog pick 1060 KX-3
 dialog pick 1056 KX3A
 dialog next
@@ -120,18 +120,18 @@ disconnect
 # ---- A project's life: new, edit, session ----
 # A Kalyx Application made with the wizard's defaults for the KX3A; the IDE's project file
 # "Project.ini" keeps what the generator answered.
-project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A demo/life
+project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A build/demo/life
 dialog finish
 dialog ok
 # Its stack grows to 0x800: the edit sheet's second page (after the I/O register page); the summary
 # is confirmed, the stack line and the setup file are rewritten and the linkers' start options follow.
-project edit "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A demo/life
+project edit "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A build/demo/life
 dialog page 1
 dialog type 1136 0x800
 dialog ok
 dialog ok
 # A session for the emulator target joins the project.
-project session "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A demo/life SessionEmulator Tarnex
+project session "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A build/demo/life SessionEmulator Tarnex
 dialog next
 dialog finish
 echo The demonstration session ran to its end: every command above succeeded.

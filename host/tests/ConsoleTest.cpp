@@ -337,7 +337,13 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
 }
 
 TEST(Zorhost, TheDemonstrationSessionRuns) {
-    Finished run = Zorhost("--script " + platform::testing::TestDataDir() + "/../demo.zs");
+    // Run in a folder of its own: the projects it makes lie under the folder it runs in.
+    const std::string here = platform::testing::MakeTempDir("demo");
+    Finished run;
+    run.out = platform::testing::RunCommand("cd " + here + " && " + platform::testing::BinDir() + "/zorhost --script " +
+                                                platform::testing::TestDataDir() + "/../demo.zs",
+                                            run.status);
+    EXPECT_TRUE(std::filesystem::exists(here + "/build/demo/life/Project.ini"));
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_FALSE(Has(run.out, "script stopped")) << run.out;
     // The installed demonstration program, named without a folder, is downloaded and shown back.
