@@ -10,30 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "host/tests/ScriptRoadSupport.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
 
 namespace {
 
-// Connects through the Emulator Setting sheet as a person would.
-const char kConnect[] = "connect\n"
-                        "dialog pick 1003 B1X-100\n"
-                        "dialog next\n"
-                        "dialog next\n"
-                        "dialog next\n"
-                        "dialog finish\n";
-
-// The installed demonstration program in flash and the CPU reset to its entry (0x4000): a loop of
-// a no-operation, a call of the routine at 0x4010, a no-operation at 0x4004 and a jump back.
-const char kProgram[] = "download DemoB1X.mot\n"
-                        "reset\n";
-
-std::string RunScript(const std::string& text, int& status) {
-    const std::string dir = platform::testing::MakeTempDir("breaks");
-    platform::testing::WriteFile(dir + "/breaks.zs", text);
-    return platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost --script " + dir + "/breaks.zs",
-                                         status);
-}
+using namespace hosttest;
 
 // The stop reports of the output in their order: the break messages and the PCs shown.
 std::vector<std::string> Stops(const std::string& out) {

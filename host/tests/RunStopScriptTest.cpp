@@ -8,51 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "host/tests/ScriptRoadSupport.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
 
 namespace {
 
-// Connects through the Emulator Setting sheet as a person would.
-const char kConnect[] = "connect\n"
-                        "dialog pick 1003 B1X-100\n"
-                        "dialog next\n"
-                        "dialog next\n"
-                        "dialog next\n"
-                        "dialog finish\n";
-
-// The installed demonstration program and the CPU reset to its entry (0x4000): a no-operation, a
-// call of the routine at 0x4010 (whose last instruction returns), a no-operation at 0x4004 and a
-// jump back.
-const char kProgram[] = "download DemoB1X.mot\n"
-                        "reset\n";
-
-std::string RunScript(const std::string& text, int& status) {
-    const std::string dir = platform::testing::MakeTempDir("runstop");
-    platform::testing::WriteFile(dir + "/runstop.zs", text);
-    return platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost --script " + dir + "/runstop.zs",
-                                         status);
-}
-
-// What the console said for each command line of the script, by the line.
-std::vector<std::pair<std::string, std::string>> Answers(const std::string& out) {
-    std::vector<std::pair<std::string, std::string>> answers;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("> ", 0) == 0)
-            answers.push_back({line.substr(2), ""});
-        else if (!answers.empty())
-            answers.back().second += line + "\n";
-    }
-    return answers;
-}
-
-// The answer to the n-th line that is `command` (0 for the first).
-std::string AnswerTo(const std::string& out, const std::string& command, int n = 0) {
-    for (const auto& [line, answer] : Answers(out))
-        if (line == command && n-- == 0) return answer;
-    return "(no line " + command + ")";
-}
+using namespace hosttest;
 
 class RunStopScriptTest : public ::testing::Test {
 protected:

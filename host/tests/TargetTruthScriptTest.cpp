@@ -10,66 +10,32 @@
 #include <vector>
 
 #include "host/tests/ConsoleBoardSupport.h"
+#include "host/tests/ScriptRoadSupport.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/Clock.h"
 
 namespace {
 
+using namespace hosttest;
+
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-// Connects through the Emulator Setting sheet as a person would; then the demonstration program in
-// flash and the CPU reset to its entry (0x4000): a loop of a no-operation, a call of the routine at
-// 0x4010, a no-operation at 0x4004 and a jump back.
-const char kConnectAndLoad[] = "connect\n"
-                               "dialog pick 1003 B1X-100\n"
-                               "dialog next\n"
-                               "dialog next\n"
-                               "dialog next\n"
-                               "dialog finish\n"
-                               "download DemoB1X.mot\n"
-                               "reset\n";
-
-// `zorhost --script` on the script text, in a platform root of its own (its breakpoint list
-// included); answers what it printed, its exit status in `status`.
-std::string RunZorhost(const std::string& text, int& status) {
-    const std::string dir = platform::testing::MakeTempDir("truth");
-    platform::testing::WriteFile(dir + "/truth.zs", text);
-    return platform::testing::RunCommand("ZOR_ROOT=" + dir + "/root " + platform::testing::BinDir() +
-                                             "/zorhost --script " + dir + "/truth.zs",
-                                         status);
-}
-
-// What the script printed for the n-th line that is `command` (0 for the first).
-std::string AnswerTo(const std::string& out, const std::string& command, int n = 0) {
-    std::vector<std::pair<std::string, std::string>> answers;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("> ", 0) == 0)
-            answers.push_back({line.substr(2), ""});
-        else if (!answers.empty())
-            answers.back().second += line + "\n";
-    }
-    for (const auto& [line, answer] : answers)
-        if (line == command && n-- == 0) return answer;
-    return "(no line " + command + ")";
 }
 
 // The byte a breakpoint put back is the one the user left there before the go, not the one it found
 // when it was set.
 TEST(TargetTruthScript, ARemovedBreakpointLeavesTheUsersByte) {
     int status = -1;
-    const std::string out = RunZorhost(std::string(kConnectAndLoad) +
-                                           "write 0x600 0x55\n"
-                                           "break 0x600\n"
-                                           "write 0x600 0x00\n"
-                                           "go\n"
-                                           "halt\n"
-                                           "break remove 0\n"
-                                           "memory 0x600 4\n"
-                                           "quit\n",
-                                       status);
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "write 0x600 0x55\n"
+                                          "break 0x600\n"
+                                          "write 0x600 0x00\n"
+                                          "go\n"
+                                          "halt\n"
+                                          "break remove 0\n"
+                                          "memory 0x600 4\n"
+                                          "quit\n",
+                                      status, true);
     EXPECT_EQ(0, status) << out;
     EXPECT_EQ("00000600  00 6F 72 68\n", AnswerTo(out, "memory 0x600 4")) << out;
 }
@@ -82,7 +48,7 @@ TEST(TargetTruthScript, ADownloadOutsideTheDeviceFails) {
     platform::testing::WriteFile(dir + "/high.mot", "S208020000112233444B\r\nS804000000FB\r\n");
     int status = -1;
     const std::string line = "download " + dir + "/high.mot";
-    const std::string out = RunZorhost(std::string(kConnectAndLoad) + line + "\necho never\n", status);
+    const std::string out = RunScript(std::string(kConnect) + kProgram + line + "\necho never\n", status, true);
     EXPECT_NE(0, status) << out;
     const std::string answer = AnswerTo(out, line);
     EXPECT_TRUE(Has(answer, " Memory area error. It is outside the effective address range. \n")) << out;

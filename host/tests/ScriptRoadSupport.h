@@ -1,0 +1,59 @@
+#pragma once
+// What the script tests of zorhost against the simulated board share: the lines a person types to
+// connect through the Emulator Setting sheet, the demonstration program, a run of `zorhost --script`
+// and the answer the console gave to each line.
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/testing/TempRoot.h"
+
+namespace hosttest {
+
+// Connects through the Emulator Setting sheet as a person would.
+inline constexpr char kConnect[] = "connect\n"
+                                   "dialog pick 1003 B1X-100\n"
+                                   "dialog next\n"
+                                   "dialog next\n"
+                                   "dialog next\n"
+                                   "dialog finish\n";
+
+// The installed demonstration program and the CPU reset to its entry (0x4000): a loop of a
+// no-operation, a call of the routine at 0x4010 (whose last instruction returns), a no-operation at
+// 0x4004 and a jump back.
+inline constexpr char kProgram[] = "download DemoB1X.mot\n"
+                                   "reset\n";
+
+// `zorhost --script` on the script text; answers what it printed, its exit status in `status`.
+// With `ownRoot` the run has a platform root of its own (its breakpoint list included); otherwise
+// it shares the test program's, so that what one run leaves the next one finds.
+inline std::string RunScript(const std::string& text, int& status, bool ownRoot = false) {
+    const std::string dir = platform::testing::MakeTempDir("script");
+    platform::testing::WriteFile(dir + "/road.zs", text);
+    const std::string root = ownRoot ? "ZOR_ROOT=" + dir + "/root " : "";
+    return platform::testing::RunCommand(root + platform::testing::BinDir() + "/zorhost --script " + dir + "/road.zs",
+                                         status);
+}
+
+// What the console said for each command line of the script, by the line.
+inline std::vector<std::pair<std::string, std::string>> Answers(const std::string& out) {
+    std::vector<std::pair<std::string, std::string>> answers;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("> ", 0) == 0)
+            answers.push_back({line.substr(2), ""});
+        else if (!answers.empty())
+            answers.back().second += line + "\n";
+    }
+    return answers;
+}
+
+// The answer to the n-th line that is `command` (0 for the first).
+inline std::string AnswerTo(const std::string& out, const std::string& command, int n = 0) {
+    for (const auto& [line, answer] : Answers(out))
+        if (line == command && n-- == 0) return answer;
+    return "(no line " + command + ")";
+}
+
+} // namespace hosttest
