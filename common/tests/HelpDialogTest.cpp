@@ -1,5 +1,7 @@
 #include "common/HelpDialog.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,15 +22,21 @@ public:
 class HelpDialogTest : public UiFixture {
 protected:
     std::string helpFile; // Unix path of the help file beside this program
+    int turn = -1;
     void SetUp() override {
         UiFixture::SetUp();
         char path[1000];
         GetModuleFileNameA(AfxGetInstanceHandle(), path, sizeof path);
         std::string unix = platform::ToUnixPath(path);
         helpFile = unix + ".hlp";
+        // Two runs of this program at once share the folder beside it: their help-file tests take
+        // turns, so that one never finds or loses the other's file.
+        turn = open((unix + ".hlp-turn").c_str(), O_CREAT | O_RDWR, 0644);
+        if (turn >= 0) flock(turn, LOCK_EX);
     }
     void TearDown() override {
         std::remove(helpFile.c_str());
+        if (turn >= 0) close(turn); // closing gives the turn to the other run
         UiFixture::TearDown();
     }
     int PressF1(CDlgWithHelp& dlg) {
