@@ -253,7 +253,13 @@ bool CCommsChannel::AwaitPumpTransfer(_MONCTL& ctl, uint32_t errorCode, bool ign
 
 DWORD CCommsChannel::ReadPump(void* context) {
     auto* self = static_cast<CCommsChannel*>(context);
-    _MONCTL& ctl = self->readPump_;
+    self->RunPump(self->readPump_, kCommsReadError, [self] { return self->ReadLoop(); });
+    return 0;
+}
+
+// A pump thread's life: it waits for a start, runs its transfer loop until the loop ends, and
+// acknowledges a stop; an exit request ends it. A wait that fails reports the pump's error.
+void CCommsChannel::RunPump(_MONCTL& ctl, uint32_t errorCode, const std::function<LoopEnd()>& loop) {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
     ctl.ov.Offset = ctl.ov.OffsetHigh = 0;
     ctl.ov.hEvent = ctl.handles[WIRECOM_IO_COMPLETE];
@@ -264,16 +270,15 @@ DWORD CCommsChannel::ReadPump(void* context) {
         if (w == WAIT_OBJECT_0) break;
         LoopEnd end = kStopped;
         if (w == WAIT_OBJECT_0 + 1) {
-            end = self->ReadLoop();
+            end = loop();
         } else if (w != WAIT_OBJECT_0 + 2) {
-            self->ReportError(kCommsReadError);
+            ReportError(errorCode);
             end = kDone;
         }
         if (end == kToExit) break;
         if (end == kStopped) SetEvent(ctl.handles[WIRECOM_STOP_ACKNOWLEDGE]);
     }
     SetEvent(ctl.handles[WIRECOM_EXIT_ACKNOWLEDGE]);
-    return 0;
 }
 
 CCommsChannel::LoopEnd CCommsChannel::ReadLoop() {
@@ -323,26 +328,9 @@ CCommsChannel::LoopEnd CCommsChannel::ReadLoop() {
 
 DWORD CCommsChannel::WritePump(void* context) {
     auto* self = static_cast<CCommsChannel*>(context);
-    _MONCTL& ctl = self->writePump_;
-    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
-    ctl.ov.Offset = ctl.ov.OffsetHigh = 0;
-    ctl.ov.hEvent = ctl.handles[WIRECOM_IO_COMPLETE];
-    const HANDLE idle[3] = {ctl.handles[WIRECOM_THREAD_EXIT], ctl.handles[WIRECOM_THREAD_START_IO],
-                            ctl.handles[WIRECOM_THREAD_STOP_IO]};
-    for (;;) {
-        DWORD w = WaitForMultipleObjects(3, idle, FALSE, INFINITE);
-        if (w == WAIT_OBJECT_0) break;
-        LoopEnd end = kStopped;
-        if (w == WAIT_OBJECT_0 + 1) {
-            end = RingIsEmpty(self->writeRing_) ? kDone : self->WriteLoop();
-        } else if (w != WAIT_OBJECT_0 + 2) {
-            self->ReportError(kCommsWriteError);
-            end = kDone;
-        }
-        if (end == kToExit) break;
-        if (end == kStopped) SetEvent(ctl.handles[WIRECOM_STOP_ACKNOWLEDGE]);
-    }
-    SetEvent(ctl.handles[WIRECOM_EXIT_ACKNOWLEDGE]);
+    // A start with nothing to write ends at once: there is no stop to acknowledge.
+    self->RunPump(self->writePump_, kCommsWriteError,
+                  [self] { return RingIsEmpty(self->writeRing_) ? kDone : self->WriteLoop(); });
     return 0;
 }
 

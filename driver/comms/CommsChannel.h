@@ -1,6 +1,9 @@
 #pragma once
 // One bidirectional data stream of an open device: a received-data ring and a ring of data waiting
 // to be sent, each moved by its own pump thread with overlapped transfers.
+#include <cstdint>
+#include <functional>
+
 #include "driver/ByteRing.h"
 #include "driver/TarnexUsb.h"
 #include "driver/comms/CommsApi.h"
@@ -38,6 +41,7 @@ private:
     static DWORD WritePump(void* context);
     LoopEnd ReadLoop();
     LoopEnd WriteLoop();
+    void RunPump(_MONCTL& ctl, uint32_t errorCode, const std::function<LoopEnd()>& loop);
     void ReportError(uint32_t code);
     void StopIo();
     bool Serial() const;
