@@ -6,6 +6,7 @@
 #include "driver/TarnexUsb.h"
 #include "driver/UsbFrame.h"
 #include "driver/Wirelane.h"
+#include "platform/win/Clock.h"
 
 namespace wl {
 namespace {
@@ -127,7 +128,13 @@ int ULE_Terminate() {
     // A device that has gone (unplugged) takes no end frame: the object goes all the same, so that
     // the next initialisation starts without the latched link failures.
     const bool connected = s.device->GetDeviceId() != 0;
-    if (connected && !s.noTerminate && !SendEndFrame(*s.device)) return ULE_ILLEGAL_INTERFACE;
+    if (connected && !s.noTerminate && !SendEndFrame(*s.device)) {
+        // An unplugged device fails the end frame before its read pump has noticed that it went:
+        // give the pump its moment. A device still there keeps the object: its end frame failed.
+        for (int waited = 0; s.device->GetDeviceId() != 0 && waited < 2500; waited += 10)
+            Sleep(10);
+        if (s.device->GetDeviceId() != 0) return ULE_ILLEGAL_INTERFACE;
+    }
     s.device.reset();
     s.listed = 0;
     return ULE_OK;

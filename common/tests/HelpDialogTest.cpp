@@ -1,12 +1,13 @@
 #include "common/HelpDialog.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
+
+#include <memory>
 
 #include <cstdio>
 
 #include "common/tests/UiTestResources.h"
+#include "platform/testing/TempRoot.h"
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
 
@@ -22,7 +23,7 @@ public:
 class HelpDialogTest : public UiFixture {
 protected:
     std::string helpFile; // Unix path of the help file beside this program
-    int turn = -1;
+    std::unique_ptr<platform::testing::SharedFileTurn> turn;
     void SetUp() override {
         UiFixture::SetUp();
         char path[1000];
@@ -31,12 +32,11 @@ protected:
         helpFile = unix + ".hlp";
         // Two runs of this program at once share the folder beside it: their help-file tests take
         // turns, so that one never finds or loses the other's file.
-        turn = open((unix + ".hlp-turn").c_str(), O_CREAT | O_RDWR, 0644);
-        if (turn >= 0) flock(turn, LOCK_EX);
+        turn = std::make_unique<platform::testing::SharedFileTurn>(helpFile);
     }
     void TearDown() override {
         std::remove(helpFile.c_str());
-        if (turn >= 0) close(turn); // closing gives the turn to the other run
+        turn.reset();
         UiFixture::TearDown();
     }
     int PressF1(CDlgWithHelp& dlg) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +58,15 @@ std::string RunCommand(const std::string& commandLine, int& status, bool joinErr
     int raw = pclose(pipe);
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return out;
+}
+
+SharedFileTurn::SharedFileTurn(const std::string& unixPath) {
+    fd_ = open((unixPath + ".turn").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+}
+
+SharedFileTurn::~SharedFileTurn() {
+    if (fd_ >= 0) close(fd_); // closing gives the turn to the other run
 }
 
 } // namespace platform::testing

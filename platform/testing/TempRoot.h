@@ -24,4 +24,17 @@ std::string ReadFile(const std::string& unixPath);
 // joined unless `joinErrors` is false; its exit code (-1 when it did not exit) goes to `status`.
 std::string RunCommand(const std::string& commandLine, int& status, bool joinErrors = true);
 
+// The turn on a file that two runs of one test program at once would share (a file beside the
+// program, such as its help file): while one run holds it, the other waits.
+class SharedFileTurn {
+public:
+    explicit SharedFileTurn(const std::string& unixPath);
+    ~SharedFileTurn();
+    SharedFileTurn(const SharedFileTurn&) = delete;
+    SharedFileTurn& operator=(const SharedFileTurn&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 } // namespace platform::testing

@@ -255,6 +255,7 @@ TEST_F(SetBreakSheetTest, ContextHelpOfThePage) {
     GetModuleFileNameA(AfxGetInstanceHandle(), module, sizeof module);
     std::filesystem::path help = platform::ToUnixPath(module);
     help.replace_extension(".hlp");
+    const platform::testing::SharedFileTurn turn(help.string()); // the file beside the program
     platform::testing::WriteFile(help.string(), "help");
     platform::ClearHelpRecords();
     Run(-1, [](Actor& d) { d.Help(CSetBrk1::IDC_ADDRESS); });

@@ -4,6 +4,7 @@
 // reset-pin loop, the power cycle by the user or through the emulator's supply, the new boot, and
 // the firmware download of the event-controller device.
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -128,9 +129,12 @@ TEST_F(LinkRecoveryTest, AnUnpluggedEmulatorIsRecoveredOncePluggedInAgain) {
     BYTE read[4] = {};
     memory->ReadMemory(kRam, kRam + 3, 1, read);
     ASSERT_TRUE(Status().IsLinkDown());
-    // The device leaves from its own thread once the read found nothing.
-    for (int i = 0; i < 400 && platform::usb::DeviceAt(0); ++i)
+    // The device leaves from its own thread once the read found nothing; it is plugged in again only
+    // once it has gone, or the leaving would take the new one with it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (platform::usb::DeviceAt(0) && std::chrono::steady_clock::now() < deadline)
         Sleep(5);
+    ASSERT_FALSE(platform::usb::DeviceAt(0));
     device->ClearFaults();
     ASSERT_TRUE(platform::usb::AttachDevice(0, device, "TX0001"));
     const size_t boxes = ui.Boxes().size();

@@ -547,6 +547,7 @@ TEST_F(BreakConditionSheetTest, ContextHelp) {
     GetModuleFileNameA(AfxGetInstanceHandle(), module, sizeof module);
     std::filesystem::path help = platform::ToUnixPath(module);
     help.replace_extension(".hlp");
+    const platform::testing::SharedFileTurn turn(help.string()); // the file beside the program
     UseMmu("1");
     auto askAll = [&](CSetBc& sheet) {
         Run(sheet, [](Actor& d) {
