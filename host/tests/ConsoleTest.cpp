@@ -192,9 +192,11 @@ struct Finished {
     std::string out;
 };
 
-Finished Zorhost(const std::string& arguments) {
+// zorhost with the arguments, run in `folder` when one is given.
+Finished Zorhost(const std::string& arguments, const std::string& folder = "") {
     Finished run;
-    run.out = platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost " + arguments, run.status);
+    const std::string in = folder.empty() ? "" : "cd " + folder + " && ";
+    run.out = platform::testing::RunCommand(in + platform::testing::BinDir() + "/zorhost " + arguments, run.status);
     return run;
 }
 
@@ -339,10 +341,7 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
 TEST(Zorhost, TheDemonstrationSessionRuns) {
     // Run in a folder of its own: the projects it makes lie under the folder it runs in.
     const std::string here = platform::testing::MakeTempDir("demo");
-    Finished run;
-    run.out = platform::testing::RunCommand("cd " + here + " && " + platform::testing::BinDir() + "/zorhost --script " +
-                                                platform::testing::TestDataDir() + "/../demo.zs",
-                                            run.status);
+    Finished run = Zorhost("--script " + platform::testing::TestDataDir() + "/../demo.zs", here);
     EXPECT_TRUE(std::filesystem::exists(here + "/build/demo/life/Project.ini"));
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_FALSE(Has(run.out, "script stopped")) << run.out;

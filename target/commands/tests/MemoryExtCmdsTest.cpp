@@ -14,6 +14,19 @@ namespace {
 
 using Selection = sim::MemoryExpansion::Selection;
 
+// The five commands, made here when the target's command client has not registered them yet.
+std::vector<std::unique_ptr<CMemoryExtCmd>> CommandsUnlessRegistered(host::StandIn& ide) {
+    std::vector<std::unique_ptr<CMemoryExtCmd>> commands;
+    for (const auto& names : ide.commandWindow.Commands())
+        if (names[0] == "memory_display_ext") return commands;
+    commands.push_back(std::make_unique<CMemoryDisplayExtCmd>(nullptr, &ide.host));
+    commands.push_back(std::make_unique<CMemoryFillExtCmd>(nullptr, &ide.host));
+    commands.push_back(std::make_unique<CMemoryCompareExtCmd>(nullptr, &ide.host));
+    commands.push_back(std::make_unique<CMemoryFindExtCmd>(nullptr, &ide.host));
+    commands.push_back(std::make_unique<CMemoryMoveExtCmd>(nullptr, &ide.host));
+    return commands;
+}
+
 class MemoryExtCmdsTest : public targettest::BoardTest {
 protected:
     void SetUp() override {
@@ -22,16 +35,7 @@ protected:
         ASSERT_EQ(1u, TheMcuModeRecord().word[2]);
         ASSERT_TRUE(board->Expansion());
         // The target's command client registers them once it makes them; until then the test does.
-        bool registered = false;
-        for (const auto& names : ide.commandWindow.Commands())
-            registered = registered || names[0] == "memory_display_ext";
-        if (!registered) {
-            commands.push_back(std::make_unique<CMemoryDisplayExtCmd>(nullptr, &ide.host));
-            commands.push_back(std::make_unique<CMemoryFillExtCmd>(nullptr, &ide.host));
-            commands.push_back(std::make_unique<CMemoryCompareExtCmd>(nullptr, &ide.host));
-            commands.push_back(std::make_unique<CMemoryFindExtCmd>(nullptr, &ide.host));
-            commands.push_back(std::make_unique<CMemoryMoveExtCmd>(nullptr, &ide.host));
-        }
+        commands = CommandsUnlessRegistered(ide);
     }
     void TearDown() override {
         commands.clear();
@@ -351,17 +355,7 @@ namespace {
 class MemoryExtRunningTest : public channeltest::ChannelRun {};
 
 TEST_F(MemoryExtRunningTest, EveryCommandIsRefusedWhileTheTargetRuns) {
-    std::vector<std::unique_ptr<CMemoryExtCmd>> commands;
-    bool registered = false;
-    for (const auto& names : ide.commandWindow.Commands())
-        registered = registered || names[0] == "memory_display_ext";
-    if (!registered) {
-        commands.push_back(std::make_unique<CMemoryDisplayExtCmd>(nullptr, &ide.host));
-        commands.push_back(std::make_unique<CMemoryFillExtCmd>(nullptr, &ide.host));
-        commands.push_back(std::make_unique<CMemoryCompareExtCmd>(nullptr, &ide.host));
-        commands.push_back(std::make_unique<CMemoryFindExtCmd>(nullptr, &ide.host));
-        commands.push_back(std::make_unique<CMemoryMoveExtCmd>(nullptr, &ide.host));
-    }
+    const std::vector<std::unique_ptr<CMemoryExtCmd>> commands = CommandsUnlessRegistered(ide);
     auto run = [&](const std::string& line) {
         const host::CommandReply reply = ide.commandWindow.Run(line);
         EXPECT_TRUE(reply.found) << line;

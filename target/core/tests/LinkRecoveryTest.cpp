@@ -4,7 +4,6 @@
 // reset-pin loop, the power cycle by the user or through the emulator's supply, the new boot, and
 // the firmware download of the event-controller device.
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -131,10 +130,7 @@ TEST_F(LinkRecoveryTest, AnUnpluggedEmulatorIsRecoveredOncePluggedInAgain) {
     ASSERT_TRUE(Status().IsLinkDown());
     // The device leaves from its own thread once the read found nothing; it is plugged in again only
     // once it has gone, or the leaving would take the new one with it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (platform::usb::DeviceAt(0) && std::chrono::steady_clock::now() < deadline)
-        Sleep(5);
-    ASSERT_FALSE(platform::usb::DeviceAt(0));
+    ASSERT_TRUE(targettest::WaitAsTheIde([] { return !platform::usb::DeviceAt(0); }, 20000));
     device->ClearFaults();
     ASSERT_TRUE(platform::usb::AttachDevice(0, device, "TX0001"));
     const size_t boxes = ui.Boxes().size();
