@@ -1,5 +1,6 @@
 #include "host/ProjectFile.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -74,10 +75,17 @@ bool ProjectFile::Write(const std::string& path) const {
         for (const auto& [phase, options] : c.phaseOptions)
             text << phase << "=" << options << "\n";
     }
-    std::ofstream out(platform::ToUnixPath(path.c_str()), std::ios::binary | std::ios::trunc);
+    // The project file is replaced whole or not at all: a write that fails leaves the old one.
+    const std::string file = platform::ToUnixPath(path.c_str());
+    const std::string written = file + ".new";
+    std::ofstream out(written, std::ios::binary | std::ios::trunc);
     out << text.str();
     out.close();
-    return static_cast<bool>(out);
+    if (!out) {
+        std::remove(written.c_str());
+        return false;
+    }
+    return std::rename(written.c_str(), file.c_str()) == 0;
 }
 
 ProjectConfiguration* ProjectFile::Find(const std::string& configuration) {

@@ -24,7 +24,8 @@ struct ProjectFile {
 
     // Reads the file (Windows path); false when there is none (an empty project).
     bool Read(const std::string& path);
-    // Writes the whole file (Windows path); false when it cannot be written.
+    // Writes the whole file (Windows path) in one replacement; false, with the old file left as it
+    // was, when it cannot be written.
     bool Write(const std::string& path) const;
     ProjectConfiguration* Find(const std::string& configuration);
 };

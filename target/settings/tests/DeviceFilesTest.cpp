@@ -43,6 +43,9 @@ TEST_F(DeviceFilesTest, EveryGroupAndDeviceOfTheInstallation) {
         EXPECT_EQ(1u, d.ase1.flag) << e.name;
         EXPECT_EQ(d.ase1.start, d.defaultFirmwareTop) << e.name;
     }
+    // The last device read, the B1X-316 ("CHIP ID=0316"): its chip id, high byte first.
+    EXPECT_EQ(0x03, TheDevice().chipId[0]);
+    EXPECT_EQ(0x16, TheDevice().chipId[1]);
     EXPECT_TRUE(ui.Boxes().empty());
 }
 

@@ -1,0 +1,52 @@
+// The IDE's project file: what is written reads back, and a write that cannot be made leaves the
+// file that was there.
+#include "host/ProjectFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+
+host::ProjectFile Sample() {
+    host::ProjectFile project;
+    project.setupFile = "$(PROJDIR)\\life.pgs";
+    project.sessions = {"DefaultSession", "SessionEmulator"};
+    host::ProjectConfiguration debug;
+    debug.name = "Debug";
+    debug.target = "Tarnex";
+    debug.targetOptions = "[S|\"CPU\"|KX3A]";
+    debug.phaseOptions["Linker"] = "-start=SU/0400";
+    project.configurations = {debug};
+    return project;
+}
+
+TEST(ProjectFile, WhatIsWrittenReadsBack) {
+    const std::string path = platform::ToWindowsPath(platform::testing::MakeTempDir("project") + "/Project.ini");
+    ASSERT_TRUE(Sample().Write(path));
+    host::ProjectFile read;
+    ASSERT_TRUE(read.Read(path));
+    EXPECT_EQ(Sample().setupFile, read.setupFile);
+    EXPECT_EQ(Sample().sessions, read.sessions);
+    ASSERT_NE(nullptr, read.Find("Debug"));
+    EXPECT_EQ("Tarnex", read.Find("Debug")->target);
+    EXPECT_EQ("-start=SU/0400", read.Find("Debug")->phaseOptions["Linker"]);
+}
+
+TEST(ProjectFile, AWriteThatCannotBeMadeLeavesTheOldFile) {
+    const std::string dir = platform::testing::MakeTempDir("project");
+    const std::string path = platform::ToWindowsPath(dir + "/Project.ini");
+    ASSERT_TRUE(Sample().Write(path));
+    const std::string before = platform::testing::ReadFile(dir + "/Project.ini");
+    // Where the new text would go first stands a folder: the write fails.
+    std::filesystem::create_directory(dir + "/Project.ini.new");
+    host::ProjectFile other = Sample();
+    other.sessions = {"Other"};
+    EXPECT_FALSE(other.Write(path));
+    EXPECT_EQ(before, platform::testing::ReadFile(dir + "/Project.ini"));
+}
+
+} // namespace
