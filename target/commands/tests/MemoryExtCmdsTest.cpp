@@ -355,7 +355,7 @@ namespace {
 class MemoryExtRunningTest : public channeltest::ChannelRun {};
 
 TEST_F(MemoryExtRunningTest, EveryCommandIsRefusedWhileTheTargetRuns) {
-    const std::vector<std::unique_ptr<CMemoryExtCmd>> commands = CommandsUnlessRegistered(ide);
+    std::vector<std::unique_ptr<CMemoryExtCmd>> commands = CommandsUnlessRegistered(ide);
     auto run = [&](const std::string& line) {
         const host::CommandReply reply = ide.commandWindow.Run(line);
         EXPECT_TRUE(reply.found) << line;
