@@ -59,6 +59,9 @@ public:
     // untouched; delay for SlowReply.
     void InjectFault(Fault fault, int frames = 1,
                      std::chrono::milliseconds delay = std::chrono::milliseconds(0), int after = 0);
+    // Slow replies still waiting are due now (a test that holds a reply back until its command
+    // has given up).
+    void ReleaseDelayedReplies();
     // Ends every fault; a busy write endpoint takes transfers again.
     void ClearFaults();
     // Called for the Removal fault; the default unplugs driver instance 0.

@@ -115,11 +115,14 @@ TEST(Emulator, FaultsAndTheLog) {
     Bytes reply = ReadAll(device);
     EXPECT_EQ(reply[2] | reply[3] << 8, 0xFFFF);
 
-    device.InjectFault(sim::Fault::SlowReply, 1, std::chrono::milliseconds(20));
+    // A slow reply waits for its time, or until the test lets it go.
+    device.InjectFault(sim::Fault::SlowReply, 1, std::chrono::hours(1));
     ASSERT_EQ(device.Write(0x02, frame.data(), 64), long(64));
     EXPECT_EQ(device.PendingReplies(), 0u);
-    for (int i = 0; i < 200 && device.PendingReplies() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    device.ReleaseDelayedReplies();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (device.PendingReplies() == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(device.PendingReplies(), 1u);
     ReadAll(device);
 

@@ -193,6 +193,8 @@ TEST_F(SerialComms, ChannelCarriesTwoMegabytesInOrderAndReadsBack) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
+    // A thread an earlier test started may still be ending; let it go before counting.
+    platform::JoinAllThreads();
     size_t threadsBefore = platform::RunningThreadCount();
     ICommsChannel* channel = OpenChannel("<PORT_NAME|COM3>");
     ASSERT_NE(channel, nullptr);
