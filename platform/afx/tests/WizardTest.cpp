@@ -330,3 +330,46 @@ TEST_F(UiTest, QuerySiblingsAsksCreatedPagesUntilOneAnswers) {
 }
 
 } // namespace
+namespace {
+// The sheet is as large as its largest page with the button row below it; the buttons stand at
+// the right, one gap apart, Help rightmost when the sheet has it.
+TEST_F(UiTest, SheetButtonsStandInARowBelowTheLargestPage) {
+    struct Case {
+        bool wizard;
+        bool help;
+        UINT secondPage;
+        SIZE sheet;
+        std::vector<std::pair<int, int>> buttonLefts; // id, left; all at the top of the button row
+    };
+    // Pages of 200 x 100 dialog units are 300 x 163 pixels; the wide one 390 x 195. The row of
+    // four buttons (75 wide, 6 apart, 7 from the edge) is never narrower than 331.
+    const Case cases[] = {
+        {false, true, kPageB, {331, 207}, {{IDOK, 6}, {IDCANCEL, 87}, {ID_APPLY_NOW, 168}, {IDHELP, 249}}},
+        {false, false, kPageWide, {404, 239}, {{ID_APPLY_NOW, 322}}},
+        {true, true, kPageB, {331, 207}, {{ID_WIZBACK, 6}, {ID_WIZNEXT, 87}, {ID_WIZFINISH, 87}, {IDCANCEL, 168}, {IDHELP, 249}}},
+    };
+    for (const Case& k : cases) {
+        CPropertyPage first(kPageA), second(k.secondPage);
+        CPropertySheet sheet("Sheet");
+        sheet.AddPage(&first);
+        sheet.AddPage(&second);
+        if (k.help) sheet.m_psh.dwFlags |= PSH_HASHELP;
+        if (k.wizard) sheet.SetWizardMode();
+        ui.OnDialog([&](DialogActor& d) {
+            CRect r;
+            sheet.GetWindowRect(&r);
+            EXPECT_EQ(r.Width(), k.sheet.cx);
+            EXPECT_EQ(r.Height(), k.sheet.cy);
+            first.GetWindowRect(&r);
+            EXPECT_EQ(r.TopLeft(), CPoint(7, 7));
+            EXPECT_EQ(d.Visible(IDHELP), k.help);
+            for (auto [id, left] : k.buttonLefts) {
+                ::GetWindowRect(d.Find(id), &r);
+                EXPECT_EQ(r, CRect(left, k.sheet.cy - 30, left + 75, k.sheet.cy - 7)) << id;
+            }
+            d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    }
+}
+} // namespace
