@@ -479,4 +479,398 @@ TEST(FontModelTest, TextExtentsAndDialogUnitsFollowTheFixedModel) {
     EXPECT_EQ(MulDiv(5, 1, 2), 3);
 }
 
+// Columns keep their heading, width, format and sub-item; an automatic width fits the widest text.
+TEST_F(ControlsTest, ListViewColumnsWidthsColoursAndStyles) {
+    CListCtrl list;
+    list.Create(WS_VISIBLE | LVS_REPORT, r, &parent, 34);
+    EXPECT_EQ(list.InsertColumn(0, "Name", LVCFMT_LEFT, 80), 0);
+    EXPECT_EQ(list.InsertColumn(1, "Value", LVCFMT_RIGHT), 1);
+    EXPECT_EQ(list.InsertColumn(9, "A much longer heading", LVCFMT_CENTER, 10, 7), 2);
+    char text[32] = {0};
+    LVCOLUMN c{};
+    c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+    c.pszText = text;
+    c.cchTextMax = sizeof text;
+    ASSERT_TRUE(list.GetColumn(1, &c));
+    EXPECT_STREQ(text, "Value");
+    EXPECT_EQ(c.cx, 0);
+    EXPECT_EQ(c.fmt, LVCFMT_RIGHT);
+    EXPECT_EQ(c.iSubItem, 1);
+    ASSERT_TRUE(list.GetColumn(2, &c));
+    EXPECT_EQ(c.iSubItem, 7);
+    EXPECT_EQ(c.cx, 10);
+    LVCOLUMN set{};
+    set.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    set.pszText = const_cast<LPSTR>("V");
+    set.cx = 33;
+    set.fmt = LVCFMT_CENTER;
+    EXPECT_TRUE(list.SetColumn(1, &set));
+    ASSERT_TRUE(list.GetColumn(1, &c));
+    EXPECT_STREQ(text, "V");
+    EXPECT_EQ(c.fmt, LVCFMT_CENTER);
+    EXPECT_EQ(list.GetColumnWidth(1), 33);
+    // A column that is not there.
+    EXPECT_EQ(list.GetColumnWidth(3), 0);
+    EXPECT_EQ(list.GetColumnWidth(-1), 0);
+    EXPECT_FALSE(list.GetColumn(3, &c));
+    EXPECT_FALSE(list.SetColumn(3, &set));
+    EXPECT_FALSE(list.SetColumnWidth(3, 5));
+    EXPECT_FALSE(list.SetColumnWidth(-1, 5));
+    list.InsertItem(0, "a");
+    list.InsertItem(1, "abcd");
+    list.SetItemText(0, 2, "xy");
+    EXPECT_GT(list.GetStringWidth("abcd"), list.GetStringWidth("a"));
+    EXPECT_TRUE(list.SetColumnWidth(0, LVSCW_AUTOSIZE));
+    EXPECT_EQ(list.GetColumnWidth(0), list.GetStringWidth("abcd") + 12);
+    EXPECT_TRUE(list.SetColumnWidth(2, LVSCW_AUTOSIZE));
+    EXPECT_EQ(list.GetColumnWidth(2), list.GetStringWidth("xy") + 12);
+    EXPECT_TRUE(list.SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER));
+    EXPECT_EQ(list.GetColumnWidth(2), list.GetStringWidth("A much longer heading") + 12);
+    EXPECT_TRUE(list.SetColumnWidth(0, 50));
+    EXPECT_EQ(list.GetColumnWidth(0), 50);
+    EXPECT_FALSE(list.DeleteColumn(3));
+    EXPECT_TRUE(list.DeleteColumn(0));
+    ASSERT_TRUE(list.GetColumn(0, &c));
+    EXPECT_STREQ(text, "V");
+    EXPECT_FALSE(list.GetColumn(2, &c));
+
+    EXPECT_EQ(list.GetTextColor(), 0u);
+    EXPECT_EQ(list.GetTextBkColor(), 0xFFFFFFu);
+    EXPECT_EQ(list.GetBkColor(), 0xFFFFFFu);
+    EXPECT_TRUE(list.SetTextColor(0x123456));
+    EXPECT_TRUE(list.SetTextBkColor(0x654321));
+    EXPECT_TRUE(list.SetBkColor(0x111111));
+    EXPECT_EQ(list.GetTextColor(), 0x123456u);
+    EXPECT_EQ(list.GetTextBkColor(), 0x654321u);
+    EXPECT_EQ(list.GetBkColor(), 0x111111u);
+
+    EXPECT_EQ(list.SetExtendedStyle(LVS_EX_FULLROWSELECT), 0u);
+    EXPECT_EQ(list.GetExtendedStyle(), static_cast<DWORD>(LVS_EX_FULLROWSELECT));
+    // Check boxes given later make the rows there unchecked ones.
+    EXPECT_EQ(list.GetItemState(0, LVIS_STATEIMAGEMASK), 0u);
+    list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES);
+    EXPECT_EQ(list.GetExtendedStyle(), static_cast<DWORD>(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES));
+    EXPECT_EQ(list.GetItemState(0, LVIS_STATEIMAGEMASK), static_cast<UINT>(INDEXTOSTATEIMAGEMASK(1)));
+    EXPECT_FALSE(list.GetCheck(0));
+    EXPECT_TRUE(list.SetCheck(1, TRUE));
+    EXPECT_TRUE(list.GetCheck(1));
+}
+
+// Rows are as high as the font or the small images; an item's icon stands after its check box.
+TEST_F(ControlsTest, ListViewRowsIconsAndHits) {
+    CListCtrl list;
+    list.Create(WS_VISIBLE | LVS_REPORT, r, &parent, 35);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    list.InsertColumn(1, "Value", LVCFMT_LEFT, 40);
+    list.InsertItem(0, "a");
+    list.InsertItem(1, "b");
+    CRect first, second;
+    list.GetItemRect(0, &first, LVIR_BOUNDS);
+    list.GetItemRect(1, &second, LVIR_BOUNDS);
+    const int row = first.Height();
+    EXPECT_EQ(first.top, HIWORD(GetDialogBaseUnits()) + 7); // below the header
+    EXPECT_EQ(row, HIWORD(GetDialogBaseUnits()) + 4);
+    EXPECT_EQ(second.top, first.bottom);
+    EXPECT_EQ(first.right, 120);
+    EXPECT_FALSE(list.GetItemRect(2, &first, LVIR_BOUNDS));
+    CImageList images;
+    images.Create(20, row + 10, ILC_COLOR, 1, 1);
+    EXPECT_EQ(list.SetImageList(&images, LVSIL_SMALL), nullptr);
+    EXPECT_EQ(list.GetImageList(LVSIL_SMALL)->m_hImageList, images.m_hImageList);
+    EXPECT_EQ(list.GetImageList(LVSIL_NORMAL), nullptr);
+    EXPECT_EQ(list.SetImageList(&images, 3), nullptr);
+    EXPECT_EQ(list.GetImageList(3), nullptr);
+    list.SetExtendedStyle(LVS_EX_CHECKBOXES);
+    CRect icon, label, cell;
+    list.GetItemRect(1, &icon, LVIR_ICON);
+    list.GetItemRect(1, &label, LVIR_LABEL);
+    EXPECT_EQ(icon.Height(), row + 11);
+    EXPECT_EQ(icon.left, 16);
+    EXPECT_EQ(icon.right, 36);
+    EXPECT_EQ(label.left, 36);
+    EXPECT_EQ(label.right, 80);
+    ASSERT_TRUE(list.GetSubItemRect(1, 0, LVIR_LABEL, cell));
+    EXPECT_EQ(cell, label);
+    ASSERT_TRUE(list.GetSubItemRect(1, 0, LVIR_BOUNDS, cell));
+    EXPECT_EQ(cell.right, 120);
+    ASSERT_TRUE(list.GetSubItemRect(1, 2, LVIR_BOUNDS, cell));
+    EXPECT_EQ(cell.left, 120);
+    EXPECT_EQ(cell.Width(), 0);
+    EXPECT_FALSE(list.GetSubItemRect(2, 1, LVIR_BOUNDS, cell));
+    UINT flags = 0;
+    EXPECT_EQ(list.HitTest(CPoint(20, icon.top + 1), &flags), 1);
+    EXPECT_EQ(flags, static_cast<UINT>(LVHT_ONITEMICON));
+    EXPECT_EQ(list.HitTest(CPoint(40, icon.top + 1), &flags), 1);
+    EXPECT_EQ(flags, static_cast<UINT>(LVHT_ONITEMLABEL));
+    EXPECT_TRUE(list.EnsureVisible(1, FALSE));
+    EXPECT_FALSE(list.EnsureVisible(2, FALSE));
+    list.SetImageList(nullptr, LVSIL_SMALL);
+}
+
+// Sorted lists place each new row by its text; rows are found by text, by its start or by data;
+// deletions are told to the parent, all at once when it asks so.
+TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
+    for (DWORD sort : {static_cast<DWORD>(LVS_SORTASCENDING), static_cast<DWORD>(LVS_SORTDESCENDING)}) {
+        CListCtrl list;
+        list.Create(WS_VISIBLE | LVS_REPORT | sort, r, &parent, 36);
+        list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+        std::vector<int> at;
+        for (const char* t : {"b", "a", "c", "b"})
+            at.push_back(list.InsertItem(0, t));
+        std::string order;
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            order += list.GetItemText(i, 0).GetString();
+        if (sort == LVS_SORTASCENDING) {
+            EXPECT_EQ(order, "abbc");
+            EXPECT_EQ(at, (std::vector<int>{0, 0, 2, 2}));
+        } else {
+            EXPECT_EQ(order, "cbba");
+            EXPECT_EQ(at, (std::vector<int>{0, 1, 0, 2}));
+        }
+    }
+    CListCtrl list;
+    list.Create(WS_VISIBLE | LVS_REPORT, r, &parent, 37);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    for (const char* t : {"alpha", "beta", "Alpine"})
+        list.InsertItem(list.GetItemCount(), t);
+    for (int i = 0; i < 3; ++i)
+        list.SetItemData(i, static_cast<DWORD_PTR>(100 + i));
+    LVITEM sub{};
+    sub.iSubItem = 1;
+    EXPECT_EQ(list.InsertItem(&sub), -1); // a row starts with its first column
+    LVFINDINFO find{};
+    find.flags = LVFI_STRING;
+    find.psz = "BETA";
+    EXPECT_EQ(list.FindItem(&find), 1);
+    find.psz = "alp";
+    EXPECT_EQ(list.FindItem(&find), -1);
+    find.flags = LVFI_PARTIAL | LVFI_STRING;
+    EXPECT_EQ(list.FindItem(&find), 0);
+    EXPECT_EQ(list.FindItem(&find, 0), 2);
+    EXPECT_EQ(list.FindItem(&find, 2), -1);
+    find.flags = LVFI_PARAM;
+    find.lParam = 101;
+    EXPECT_EQ(list.FindItem(&find), 1);
+    find.lParam = 7;
+    EXPECT_EQ(list.FindItem(&find), -1);
+    // Everything a row keeps comes back; a sub-item keeps only its text.
+    LVITEM set{};
+    set.mask = LVIF_IMAGE | LVIF_INDENT | LVIF_TEXT;
+    set.iItem = 2;
+    set.iSubItem = 1;
+    set.iImage = 9;
+    set.iIndent = 9;
+    set.pszText = const_cast<LPSTR>("second");
+    EXPECT_TRUE(list.SetItem(&set));
+    set.iSubItem = 0;
+    set.iImage = 4;
+    set.iIndent = 2;
+    set.pszText = const_cast<LPSTR>("Alpine");
+    EXPECT_TRUE(list.SetItem(&set));
+    list.SetItemState(2, LVIS_FOCUSED, LVIS_FOCUSED);
+    char text[8] = {0};
+    LVITEM get{};
+    get.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE | LVIF_INDENT;
+    get.iItem = 2;
+    get.iSubItem = 1;
+    get.stateMask = 0xFF;
+    get.pszText = text;
+    get.cchTextMax = sizeof text;
+    ASSERT_TRUE(list.GetItem(&get));
+    EXPECT_STREQ(text, "second");
+    EXPECT_EQ(get.iImage, 4);
+    EXPECT_EQ(get.iIndent, 2);
+    EXPECT_EQ(get.lParam, 102);
+    EXPECT_EQ(get.state, static_cast<UINT>(LVIS_FOCUSED));
+    get.iItem = 3;
+    EXPECT_FALSE(list.GetItem(&get));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
+    EXPECT_EQ(list.GetNextItem(2, LVNI_FOCUSED), -1);
+    EXPECT_EQ(list.GetNextItem(0, LVNI_ALL), 1);
+    // The copy is cut to the buffer and counts what it holds.
+    EXPECT_EQ(list.GetItemText(0, 0, text, 3), 2);
+    EXPECT_STREQ(text, "al");
+    EXPECT_EQ(list.GetItemText(3, 0, text, 3), 0);
+    // A parent may stop a state change.
+    parent.answers[LVN_ITEMCHANGING] = 1;
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(list.GetItemState(0, LVIS_SELECTED), 0u);
+    parent.answers.erase(LVN_ITEMCHANGING);
+    EXPECT_FALSE(list.SetItemState(5, LVIS_SELECTED, LVIS_SELECTED));
+
+    parent.notifies.clear();
+    EXPECT_FALSE(list.DeleteItem(3));
+    EXPECT_TRUE(list.DeleteItem(1));
+    EXPECT_EQ(parent.notifies, (std::vector<std::pair<UINT, UINT>>{{37, LVN_DELETEITEM}}));
+    EXPECT_EQ(list.GetItemText(1, 0), "Alpine");
+    parent.notifies.clear();
+    list.DeleteAllItems();
+    EXPECT_EQ(parent.notifies, (std::vector<std::pair<UINT, UINT>>{
+                                   {37, LVN_DELETEALLITEMS}, {37, LVN_DELETEITEM}, {37, LVN_DELETEITEM}}));
+    EXPECT_EQ(list.GetItemCount(), 0);
+    list.InsertItem(0, "x");
+    parent.answers[LVN_DELETEALLITEMS] = 1; // no message for each row
+    parent.notifies.clear();
+    list.DeleteAllItems();
+    EXPECT_EQ(parent.notifies, (std::vector<std::pair<UINT, UINT>>{{37, LVN_DELETEALLITEMS}}));
+    EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+// A parent may refuse a label edit; clicks select the row under them and tell which button.
+TEST_F(ControlsTest, ListViewLabelEditsAndClicksAsTheParentSeesThem) {
+    CListCtrl list;
+    list.Create(WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, r, &parent, 38);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    list.InsertItem(0, "a");
+    list.InsertItem(1, "b");
+    parent.answers[LVN_BEGINLABELEDITA] = 1;
+    EXPECT_EQ(list.EditLabel(0), nullptr);
+    EXPECT_EQ(list.GetEditControl(), nullptr);
+    parent.answers.erase(LVN_BEGINLABELEDITA);
+    CEdit* edit = list.EditLabel(1);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(list.GetEditControl(), edit);
+    CString text;
+    edit->GetWindowText(text);
+    EXPECT_EQ(text, "b");
+    EXPECT_EQ(list.EditLabel(5), nullptr); // the edit of the earlier one ends
+    EXPECT_EQ(list.GetEditControl(), nullptr);
+    CRect row;
+    list.GetItemRect(1, &row, LVIR_BOUNDS);
+    parent.notifies.clear();
+    list.SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(row.left + 2, row.top + 2));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 1);
+    EXPECT_EQ(parent.notifies.back(), (std::pair<UINT, UINT>{38, static_cast<UINT>(NM_RCLICK)}));
+    // A click on empty space clears the selection.
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 190));
+    EXPECT_EQ(list.GetSelectedCount(), 0u);
+    EXPECT_EQ(parent.notifies.back(), (std::pair<UINT, UINT>{38, static_cast<UINT>(NM_CLICK)}));
+}
+
+TEST_F(ControlsTest, TreeViewPlacesItemsWalksAndKeepsTheirValues) {
+    CTreeCtrl tree;
+    tree.Create(WS_VISIBLE | TVS_CHECKBOXES, r, &parent, 41);
+    HTREEITEM b = tree.InsertItem("b");
+    HTREEITEM a = tree.InsertItem("a", TVI_ROOT, TVI_FIRST);
+    HTREEITEM c = tree.InsertItem("c", TVI_ROOT, b);
+    HTREEITEM ab = tree.InsertItem("ab", TVI_ROOT, a);
+    EXPECT_EQ(tree.GetRootItem(), a);
+    EXPECT_EQ(tree.GetNextSiblingItem(a), ab);
+    EXPECT_EQ(tree.GetNextSiblingItem(ab), b);
+    EXPECT_EQ(tree.GetNextSiblingItem(b), c);
+    EXPECT_EQ(tree.GetNextSiblingItem(c), nullptr);
+    EXPECT_EQ(tree.GetPrevSiblingItem(b), ab);
+    EXPECT_EQ(tree.GetPrevSiblingItem(a), nullptr);
+    EXPECT_EQ(tree.GetNextItem(nullptr, TVGN_NEXT), nullptr);
+    EXPECT_EQ(tree.GetParentItem(a), nullptr);
+    EXPECT_EQ(tree.GetNextItem(a, 0x7F), nullptr);
+    HTREEITEM leaf = tree.InsertItem("leaf", b);
+    EXPECT_EQ(tree.GetChildItem(b), leaf);
+    EXPECT_EQ(tree.GetChildItem(c), nullptr);
+    EXPECT_EQ(tree.GetParentItem(leaf), b);
+    // Check boxes start unchecked.
+    EXPECT_FALSE(tree.GetCheck(leaf));
+    EXPECT_EQ(tree.GetItemState(leaf, TVIS_STATEIMAGEMASK), static_cast<UINT>(INDEXTOSTATEIMAGEMASK(1)));
+    EXPECT_TRUE(tree.SetCheck(leaf, TRUE));
+    EXPECT_TRUE(tree.GetCheck(leaf));
+    EXPECT_TRUE(tree.SetItemText(leaf, "renamed"));
+    EXPECT_EQ(tree.GetItemText(leaf), "renamed");
+    EXPECT_TRUE(tree.SetItemData(leaf, 55));
+    EXPECT_EQ(tree.GetItemData(leaf), 55u);
+    EXPECT_TRUE(tree.SetItemImage(leaf, 3, 4));
+    int image = 0, selected = 0;
+    EXPECT_TRUE(tree.GetItemImage(leaf, image, selected));
+    EXPECT_EQ(image, 3);
+    EXPECT_EQ(selected, 4);
+    // An item tells of children it has, or of those it says it will have.
+    TVITEM item{};
+    item.mask = TVIF_CHILDREN;
+    item.hItem = b;
+    ASSERT_TRUE(tree.GetItem(&item));
+    EXPECT_EQ(item.cChildren, 1);
+    item.hItem = c;
+    item.cChildren = 1;
+    EXPECT_TRUE(tree.SetItem(&item));
+    item.cChildren = 0;
+    tree.GetItem(&item);
+    EXPECT_EQ(item.cChildren, 1);
+    item.hItem = nullptr;
+    EXPECT_FALSE(tree.GetItem(&item));
+    EXPECT_FALSE(tree.SetItem(&item));
+    // Expanding: on, toggled off, toggled on, collapsed.
+    std::vector<bool> expanded;
+    for (UINT code : {TVE_EXPAND, TVE_TOGGLE, TVE_TOGGLE, TVE_COLLAPSE}) {
+        EXPECT_TRUE(tree.Expand(b, code));
+        expanded.push_back((tree.GetItemState(b, TVIS_EXPANDED) & TVIS_EXPANDED) != 0);
+    }
+    EXPECT_EQ(expanded, (std::vector<bool>{true, false, true, false}));
+    EXPECT_FALSE(tree.Expand(nullptr, TVE_EXPAND));
+    EXPECT_TRUE(tree.EnsureVisible(c));
+    tree.SetItemText(a, "z");
+    EXPECT_TRUE(tree.SortChildren(TVI_ROOT));
+    EXPECT_EQ(tree.GetItemText(tree.GetRootItem()), "ab");
+    EXPECT_EQ(tree.GetItemText(tree.GetNextSiblingItem(tree.GetRootItem())), "b");
+    tree.SelectItem(leaf);
+    parent.notifies.clear();
+    EXPECT_TRUE(tree.DeleteAllItems());
+    EXPECT_EQ(tree.GetCount(), 0u);
+    EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+    EXPECT_EQ(std::count(parent.notifies.begin(), parent.notifies.end(),
+                         std::pair<UINT, UINT>{41, static_cast<UINT>(TVN_DELETEITEM)}),
+              5);
+}
+
+TEST(ImageListTest, IconsAreAddedReplacedRemovedAndDrawn) {
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 12, ILC_COLOR, 1, 1));
+    int cx = 0, cy = 0;
+    EXPECT_TRUE(ImageList_GetIconSize(images, &cx, &cy));
+    EXPECT_EQ(cx, 16);
+    EXPECT_EQ(cy, 12);
+    HICON one = platform::NewIcon(16, 16, "one");
+    HICON two = platform::NewIcon(16, 16, "two");
+    EXPECT_EQ(images.Add(one), 0);
+    EXPECT_EQ(images.Add(one), 1);
+    EXPECT_EQ(images.Replace(1, two), 1);
+    EXPECT_EQ(images.Replace(2, two), -1);
+    EXPECT_EQ(images.Replace(-2, two), -1);
+    HICON got = images.ExtractIcon(1);
+    EXPECT_EQ(platform::IconOrigin(got), "imagelist:two");
+    DestroyIcon(got);
+    EXPECT_EQ(images.ExtractIcon(2), nullptr);
+    EXPECT_EQ(images.ExtractIcon(-1), nullptr);
+    CBitmap strip;
+    strip.Attach(platform::NewBitmap(48, 12, 24));
+    EXPECT_EQ(images.Add(&strip, RGB(0, 0, 0)), 2); // three images from a strip three wide
+    EXPECT_EQ(images.GetImageCount(), 5);
+    EXPECT_EQ(images.Add(static_cast<CBitmap*>(nullptr), static_cast<CBitmap*>(nullptr)), -1);
+    EXPECT_EQ(images.SetBkColor(RGB(1, 2, 3)), CLR_NONE);
+    EXPECT_EQ(images.SetBkColor(CLR_NONE), RGB(1, 2, 3));
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    EXPECT_TRUE(images.Draw(&dc, 4, CPoint(0, 0), ILD_NORMAL));
+    EXPECT_FALSE(images.Draw(&dc, 5, CPoint(0, 0), ILD_NORMAL));
+    EXPECT_FALSE(images.Draw(&dc, -1, CPoint(0, 0), ILD_NORMAL));
+    EXPECT_FALSE(images.Remove(5));
+    EXPECT_FALSE(images.Remove(-2));
+    EXPECT_TRUE(images.Remove(0));
+    EXPECT_EQ(images.GetImageCount(), 4);
+    EXPECT_TRUE(images.Remove(-1));
+    EXPECT_EQ(images.GetImageCount(), 0);
+    HIMAGELIST handle = images.Detach();
+    EXPECT_EQ(images.m_hImageList, nullptr);
+    EXPECT_FALSE(images.DeleteImageList());
+    EXPECT_TRUE(images.Attach(handle));
+    EXPECT_FALSE(images.Attach(nullptr));
+    EXPECT_TRUE(images.DeleteImageList());
+    EXPECT_FALSE(ImageList_Destroy(handle));
+    EXPECT_EQ(ImageList_GetImageCount(handle), 0);
+    EXPECT_FALSE(ImageList_GetIconSize(handle, &cx, &cy));
+    EXPECT_EQ(ImageList_Remove(handle, -1), FALSE);
+    EXPECT_EQ(ImageList_ReplaceIcon(handle, -1, one), -1);
+    DestroyIcon(one);
+    DestroyIcon(two);
+}
+
 } // namespace
