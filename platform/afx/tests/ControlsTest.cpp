@@ -63,6 +63,12 @@ TEST_F(ControlsTest, CheckListBoxClicksAndKeysArriveAsAPersonGivesThem) {
     box.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.right - 2, first.top + 2));
     EXPECT_EQ(box.GetCheck(0), 0);
     EXPECT_EQ(box.GetCurSel(), 0);
+    // Above the first row there is no item.
+    box.SetCurSel(1);
+    box.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, static_cast<WORD>(-3)));
+    EXPECT_EQ(box.GetCurSel(), 1);
+    EXPECT_EQ(box.GetCheck(0), 0);
+    box.SetCurSel(0);
 
     struct Watcher : platform::KeyMessageFilter {
         std::vector<UINT> seen;
@@ -602,6 +608,7 @@ TEST_F(ControlsTest, ListViewRowsIconsAndHits) {
     EXPECT_EQ(flags, static_cast<UINT>(LVHT_ONITEMICON));
     EXPECT_EQ(list.HitTest(CPoint(40, icon.top + 1), &flags), 1);
     EXPECT_EQ(flags, static_cast<UINT>(LVHT_ONITEMLABEL));
+    EXPECT_EQ(list.HitTest(nullptr), -1);
     EXPECT_TRUE(list.EnsureVisible(1, FALSE));
     EXPECT_FALSE(list.EnsureVisible(2, FALSE));
     list.SetImageList(nullptr, LVSIL_SMALL);

@@ -208,10 +208,21 @@ TEST_F(UiTest, NumberFieldsTakeExactlyTheRangeOfTheirType) {
         }
         return false;
     };
-    for (DWORD value : {1u, 10u, 11u}) {
-        EXPECT_EQ(value == 11u, refuses([&](CDataExchange* dx) { DDV_MinMaxDWord(dx, value, 1, 10); })) << value;
-        EXPECT_EQ(value == 11u, refuses([&](CDataExchange* dx) { DDV_MinMaxByte(dx, BYTE(value), 1, 10); })) << value;
+    const size_t before = ui.Boxes().size();
+    for (DWORD value : {0u, 1u, 10u, 11u}) {
+        const bool out = value == 0u || value == 11u;
+        EXPECT_EQ(out, refuses([&](CDataExchange* dx) { DDV_MinMaxDWord(dx, value, 1, 10); })) << value;
+        EXPECT_EQ(out, refuses([&](CDataExchange* dx) { DDV_MinMaxByte(dx, BYTE(value), 1, 10); })) << value;
+        EXPECT_EQ(out, refuses([&](CDataExchange* dx) { DDV_MinMaxUInt(dx, value, 1, 10); })) << value;
+        EXPECT_EQ(out, refuses([&](CDataExchange* dx) { DDV_MinMaxInt(dx, int(value) - 5, -4, 5); })) << value;
+        EXPECT_EQ(out, refuses([&](CDataExchange* dx) { DDV_MinMaxLong(dx, long(value) - 5, -4, 5); })) << value;
+        EXPECT_EQ(out, refuses([&](CDataExchange* dx) { DDV_MinMaxDouble(dx, value / 2.0, 0.5, 5); })) << value;
     }
+    ASSERT_EQ(ui.Boxes().size() - before, 12u);
+    EXPECT_EQ(ui.Boxes()[before].text, "Please enter an integer between 1 and 10.");
+    EXPECT_EQ(ui.Boxes()[before + 3].text, "Please enter an integer between -4 and 5.");
+    EXPECT_EQ(ui.Boxes()[before + 4].text, "Please enter an integer between -4 and 5.");
+    EXPECT_EQ(ui.Boxes()[before + 5].text, "Please enter a number between 0.5 and 5.");
     for (const auto& box : ui.Boxes()) EXPECT_EQ(box.icon, static_cast<UINT>(MB_ICONEXCLAMATION));
     field.DestroyWindow();
     form.DestroyWindow();

@@ -25,6 +25,10 @@ TEST(CString, ExtractionClampsLikeTheClassLibrary) {
 }
 
 TEST(CString, EditingOperations) {
+    CString one("several");
+    one = 'x';
+    EXPECT_EQ(one, "x");
+    EXPECT_EQ(one.GetLength(), 1);
     CString s("  a,b,,c  ");
     s.TrimLeft();
     s.TrimRight();

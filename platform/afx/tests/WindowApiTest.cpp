@@ -1,6 +1,11 @@
 // The window functions and the window wrapper as a program sees them: texts, fonts, icons, help
 // requests, dialog items, window longs, positions, the screen model, attached wrappers.
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/afx/tests/UiTestSupport.h"
@@ -197,6 +202,8 @@ TEST_F(WindowApi, DialogButtonsDefaultsAndWindowLongs) {
     EXPECT_EQ(GetWindow(first, GW_HWNDLAST), def);
     EXPECT_EQ(GetWindow(def, GW_HWNDPREV), GetDlgItem(dlg, 12));
     EXPECT_EQ(GetWindow(first, GW_HWNDPREV), nullptr);
+    EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), GetDlgItem(dlg, 11));
+    EXPECT_EQ(GetWindow(def, GW_HWNDNEXT), nullptr);
     EXPECT_EQ(GetWindow(first, 77), nullptr);
     EXPECT_EQ(GetWindow(dlg, GW_HWNDNEXT), nullptr);
     EXPECT_FALSE(IsIconic(dlg));
@@ -314,6 +321,56 @@ TEST_F(WindowApi, AWrapperAttachesDetachesAndSubclasses) {
     EXPECT_EQ(other.Detach(), child);
     EXPECT_FALSE(other.Attach(nullptr));
     DestroyWindow(child);
+}
+
+// Tab stops in the order of the controls, round the end, passing over hidden and disabled ones.
+TEST_F(WindowApi, TheTabOrderFollowsTheControlsThatCanTakeTheFocus) {
+    HWND dlg = CreateWindowExA(0, "#32770", "d", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                               nullptr);
+    std::vector<HWND> c;
+    const DWORD styles[] = {WS_TABSTOP | WS_VISIBLE, WS_VISIBLE, WS_TABSTOP | WS_VISIBLE | WS_DISABLED, WS_TABSTOP,
+                            WS_TABSTOP | WS_VISIBLE};
+    for (DWORD style : styles)
+        c.push_back(CreateWindowExA(0, "Edit", "", WS_CHILD | style, 0, 0, 10, 10, dlg, nullptr, nullptr, nullptr));
+    EXPECT_EQ(GetNextDlgTabItem(dlg, c[0], FALSE), c[4]);
+    EXPECT_EQ(GetNextDlgTabItem(dlg, c[4], FALSE), c[0]);
+    EXPECT_EQ(GetNextDlgTabItem(dlg, c[4], TRUE), c[0]);
+    EXPECT_EQ(GetNextDlgTabItem(dlg, c[1], FALSE), c[4]);
+    EXPECT_EQ(GetNextDlgTabItem(dlg, nullptr, FALSE), c[0]);
+    EXPECT_EQ(GetNextDlgTabItem(dlg, nullptr, TRUE), c[4]);
+    // The dialog's next-control message moves the focus there and selects the field's text.
+    SetWindowTextA(c[4], "text");
+    SetFocus(c[0]);
+    SendMessageA(dlg, WM_NEXTDLGCTL, 0, 0);
+    EXPECT_EQ(GetFocus(), c[4]);
+    EXPECT_EQ(SendMessageA(c[4], EM_GETSEL, 0, 0), MAKELRESULT(0, 4));
+    SendMessageA(dlg, WM_NEXTDLGCTL, 1, 0);
+    EXPECT_EQ(GetFocus(), c[0]);
+    SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(c[4]), TRUE);
+    EXPECT_EQ(GetFocus(), c[4]);
+    DestroyWindow(dlg);
+}
+
+// A thread that sends to a window of another thread waits for it; when the window goes first the
+// sender gets 0 and goes on.
+TEST(WindowThreads, ASenderToAWindowDestroyedBeforeItAnswersGetsZero) {
+    HWND h = CreateWindowExA(0, "ZorSendTarget", "abc", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    std::atomic<bool> ready{false};
+    auto answer = std::make_shared<std::promise<LRESULT>>();
+    std::future<LRESULT> got = answer->get_future();
+    std::thread sender([h, &ready, answer] {
+        while (!ready) std::this_thread::yield();
+        answer->set_value(SendMessageA(h, WM_GETTEXTLENGTH, 0, 0));
+    });
+    ready = true;
+    platform::WaitForPostedMessage(5000); // the send is queued for this thread
+    DestroyWindow(h);
+    if (got.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        sender.detach(); // still waiting: the failure is the test's answer
+        FAIL() << "the sender was never released";
+    }
+    sender.join();
+    EXPECT_EQ(got.get(), 0);
 }
 
 } // namespace

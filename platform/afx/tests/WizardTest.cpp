@@ -363,6 +363,11 @@ TEST_F(UiTest, SheetButtonsStandInARowBelowTheLargestPage) {
             first.GetWindowRect(&r);
             EXPECT_EQ(r.TopLeft(), CPoint(7, 7));
             EXPECT_EQ(d.Visible(IDHELP), k.help);
+            LOGFONT lf{};
+            ASSERT_NE(sheet.GetFont(), nullptr);
+            sheet.GetFont()->GetLogFont(&lf);
+            EXPECT_STREQ(lf.lfFaceName, "MS Sans Serif");
+            EXPECT_EQ(lf.lfHeight, -11);
             for (auto [id, left] : k.buttonLefts) {
                 ::GetWindowRect(d.Find(id), &r);
                 EXPECT_EQ(r, CRect(left, k.sheet.cy - 30, left + 75, k.sheet.cy - 7)) << id;
