@@ -2,6 +2,7 @@
 #include <cstring>
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -878,6 +879,143 @@ TEST(ImageListTest, IconsAreAddedReplacedRemovedAndDrawn) {
     EXPECT_EQ(ImageList_ReplaceIcon(handle, -1, one), -1);
     DestroyIcon(one);
     DestroyIcon(two);
+}
+
+// What a person does through the actor reaches each kind of control as its own notification.
+TEST_F(ControlsTest, TheActorsClicksPicksAndKeysReachEachKindOfControl) {
+    CComboBox combo;
+    combo.Create(WS_VISIBLE | CBS_DROPDOWN, r, &parent, 60);
+    act.Type(60, "typed");
+    EXPECT_EQ(act.Text(60), "typed");
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{60, CBN_EDITCHANGE}));
+    EXPECT_EQ(parent.commands[parent.commands.size() - 2], (std::pair<UINT, UINT>{60, CBN_EDITUPDATE}));
+    CEdit locked;
+    locked.Create(WS_VISIBLE | ES_READONLY, r, &parent, 61);
+    EXPECT_THROW(act.Type(61, "x"), std::runtime_error);
+    CStatic link, plain;
+    link.Create("link", WS_VISIBLE | SS_NOTIFY, r, &parent, 62);
+    act.Click(62);
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{62, STN_CLICKED}));
+    plain.Create("plain", WS_VISIBLE, r, &parent, 63);
+    act.Click(63);
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{63, BN_CLICKED}));
+
+    // Picking in an extended-selection list selects that item alone; in a multiple one it adds it.
+    CListBox extended, multiple;
+    extended.Create(WS_VISIBLE | LBS_EXTENDEDSEL | LBS_NOTIFY, r, &parent, 64);
+    multiple.Create(WS_VISIBLE | LBS_MULTIPLESEL, r, &parent, 65);
+    for (CListBox* box : {&extended, &multiple})
+        for (const char* t : {"a", "b", "c"})
+            box->AddString(t);
+    act.PickIndex(64, 0).PickIndex(64, 2);
+    EXPECT_EQ(extended.GetSelCount(), 1);
+    EXPECT_EQ(extended.GetSel(2), 1);
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{64, LBN_SELCHANGE}));
+    parent.commands.clear();
+    act.PickIndex(65, 0).PickIndex(65, 2);
+    EXPECT_EQ(multiple.GetSelCount(), 2);
+    // No selection notice without LBS_NOTIFY.
+    EXPECT_EQ(std::count(parent.commands.begin(), parent.commands.end(), std::pair<UINT, UINT>{65, LBN_SELCHANGE}),
+              0);
+    act.Select(65, 0, false);
+    EXPECT_EQ(multiple.GetSel(0), 0);
+    act.Select(64, 1, true);
+    EXPECT_EQ(extended.GetSelCount(), 2);
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{64, LBN_SELCHANGE}));
+
+    // A plain check box is set to the state asked, with one click message.
+    CButton box;
+    box.Create("box", WS_VISIBLE | BS_3STATE, r, &parent, 66);
+    parent.commands.clear();
+    act.Check(66, BST_INDETERMINATE);
+    EXPECT_EQ(box.GetCheck(), BST_INDETERMINATE);
+    EXPECT_EQ(parent.commands, (std::vector<std::pair<UINT, UINT>>{{66, BN_CLICKED}}));
+    CButton autoBox;
+    autoBox.Create("auto", WS_VISIBLE | BS_AUTO3STATE, r, &parent, 67);
+    act.Check(67, BST_INDETERMINATE);
+    EXPECT_EQ(autoBox.GetCheck(), BST_INDETERMINATE);
+
+    // List view rows: a pick is a click, a double click follows a click, a column header is told.
+    CListCtrl list;
+    list.Create(WS_VISIBLE | LVS_REPORT, r, &parent, 68);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    list.InsertItem(0, "a");
+    list.InsertItem(1, "b");
+    act.PickIndex(68, 1);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+    parent.notifies.clear();
+    act.DoubleClickItem(68, 0);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
+    ASSERT_GE(parent.notifies.size(), 2u);
+    EXPECT_EQ(parent.notifies[parent.notifies.size() - 2].second, static_cast<UINT>(NM_CLICK));
+    EXPECT_EQ(parent.notifies.back().second, static_cast<UINT>(NM_DBLCLK));
+    act.ClickColumn(68, 0);
+    EXPECT_EQ(parent.notifies.back(), (std::pair<UINT, UINT>{68, static_cast<UINT>(LVN_COLUMNCLICK)}));
+    // A refused label edit changes nothing.
+    parent.answers[LVN_BEGINLABELEDITA] = 1;
+    act.EditLabel(68, 0, "new");
+    EXPECT_EQ(list.GetItemText(0, 0), "a");
+}
+
+// The arrows of an up-down control stop at the ends of its range, or go round with UDS_WRAP;
+// F1 over a control asks its parent for help.
+TEST_F(ControlsTest, SpinArrowsStopOrWrapAtTheEndsAndF1AsksForHelp) {
+    for (DWORD wrap : {0ul, static_cast<unsigned long>(UDS_WRAP)}) {
+        CSpinButtonCtrl spin;
+        spin.Create(WS_VISIBLE | wrap, r, &parent, 69);
+        spin.SetRange32(0, 3);
+        spin.SetPos32(3);
+        act.Spin(69, 1);
+        EXPECT_EQ(spin.GetPos32(), wrap ? 0 : 3) << wrap;
+        act.Spin(69, -1);
+        EXPECT_EQ(spin.GetPos32(), wrap ? 3 : 2) << wrap;
+        spin.SetPos32(0);
+        act.Spin(69, -1);
+        EXPECT_EQ(spin.GetPos32(), wrap ? 3 : 0) << wrap;
+        spin.DestroyWindow();
+    }
+    CSpinButtonCtrl upsideDown;
+    upsideDown.Create(WS_VISIBLE, r, &parent, 70);
+    upsideDown.SetRange32(10, 0);
+    upsideDown.SetPos32(5);
+    act.Spin(70, 1);
+    EXPECT_EQ(upsideDown.GetPos32(), 4);
+
+    struct HelpWatcher : CWnd {
+        std::vector<int> ids;
+        BOOL OnHelpInfo(HELPINFO* info) {
+            ids.push_back(info->iCtrlId);
+            return TRUE;
+        }
+        LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == WM_HELP) return OnHelpInfo(reinterpret_cast<HELPINFO*>(l));
+            return CWnd::WindowProc(msg, w, l);
+        }
+    } watcher;
+    watcher.CreateEx(0, "ZorHelpWatcher", "w", WS_POPUP | WS_VISIBLE, r, nullptr, 0);
+    CEdit field;
+    field.Create(WS_VISIBLE, r, &watcher, 71);
+    DialogActor helper(watcher.m_hWnd);
+    helper.Help(71).Help(99);
+    EXPECT_EQ(watcher.ids, (std::vector<int>{71, 99}));
+    watcher.DestroyWindow();
+}
+
+TEST_F(UiTest, EnterWithoutAUsableDefaultButtonStillSendsItsCommand) {
+    CWnd dlg;
+    struct Form : CWnd {
+        std::vector<int> ids;
+        BOOL OnCommand(WPARAM w, LPARAM l) override {
+            ids.push_back(LOWORD(w));
+            return CWnd::OnCommand(w, l);
+        }
+    } form;
+    form.CreateEx(0, "#32770", "f", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0);
+    CButton ok;
+    ok.Create("OK", WS_VISIBLE | WS_DISABLED | BS_DEFPUSHBUTTON, RECT{0, 0, 10, 10}, &form, IDOK);
+    DialogActor(form.m_hWnd).Enter();
+    EXPECT_EQ(form.ids, std::vector<int>{IDOK});
+    form.DestroyWindow();
 }
 
 } // namespace

@@ -462,6 +462,62 @@ TEST_F(UiTest, KeyStateAndFileDialogComeFromTheDriver) {
     EXPECT_EQ(ui.FileDialogs()[0].filter, "S-records (*.mot)|*.mot||");
 }
 
+TEST_F(UiTest, FileDialogsOfSeveralNamesAndTheShellsExtendedCall) {
+    ui.AnswerFiles({"C:\\dir.x\\first", "C:\\d\\second.txt"});
+    CFileDialog open(TRUE, "mot", "proposed", OFN_ALLOWMULTISELECT, "All (*.*)|*.*||");
+    open.m_ofn.lpstrTitle = "Pick";
+    open.m_ofn.lpstrInitialDir = "C:\\start";
+    ASSERT_EQ(open.DoModal(), IDOK);
+    ASSERT_EQ(ui.FileDialogs().size(), 1u);
+    const platform::FileDialogRequest& asked = ui.FileDialogs()[0];
+    EXPECT_TRUE(asked.open);
+    EXPECT_EQ(asked.title, "Pick");
+    EXPECT_EQ(asked.initialDir, "C:\\start");
+    EXPECT_EQ(asked.fileName, "proposed");
+    EXPECT_EQ(asked.defaultExt, "mot");
+    EXPECT_EQ(asked.flags, static_cast<DWORD>(OFN_ALLOWMULTISELECT | OFN_EXPLORER));
+    // A dot in a folder's name is no extension.
+    EXPECT_EQ(open.GetPathName(), "C:\\dir.x\\first.mot");
+    EXPECT_EQ(open.GetFileTitle(), "first");
+    EXPECT_STREQ(open.m_ofn.lpstrFile, "C:\\dir.x\\first.mot");
+    std::vector<std::string> names;
+    for (POSITION pos = open.GetStartPosition(); pos;)
+        names.push_back(open.GetNextPathName(pos).GetString());
+    EXPECT_EQ(names, (std::vector<std::string>{"C:\\dir.x\\first.mot", "C:\\d\\second.txt"}));
+
+    CFileDialog unused(FALSE);
+    EXPECT_EQ(unused.GetStartPosition(), nullptr);
+    EXPECT_EQ(unused.GetPathName(), "");
+    EXPECT_EQ(unused.GetFileExt(), "");
+    ui.AnswerFile("C:\\plain");
+    CFileDialog noDefault(TRUE);
+    ASSERT_EQ(noDefault.DoModal(), IDOK);
+    EXPECT_EQ(noDefault.GetPathName(), "C:\\plain");
+    EXPECT_EQ(noDefault.GetFileExt(), "");
+    EXPECT_EQ(noDefault.GetFileTitle(), "plain");
+
+    ui.SetKeyDown(VK_SHIFT, true);
+    EXPECT_TRUE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
+    EXPECT_FALSE(GetAsyncKeyState(VK_CONTROL) & 0x8000);
+
+    SHELLEXECUTEINFO info{};
+    info.cbSize = sizeof info;
+    info.lpVerb = "open";
+    info.lpFile = "C:\\doc.txt";
+    info.lpParameters = "-a";
+    info.nShow = SW_SHOWNORMAL;
+    info.hProcess = reinterpret_cast<HANDLE>(1);
+    EXPECT_TRUE(ShellExecuteEx(&info));
+    EXPECT_GT(reinterpret_cast<uintptr_t>(info.hInstApp), 32u); // success
+    EXPECT_EQ(info.hProcess, nullptr);
+    ASSERT_FALSE(platform::HelpRecords().empty());
+    EXPECT_EQ(platform::HelpRecords().back().kind, "Shell");
+    EXPECT_EQ(platform::HelpRecords().back().file, "C:\\doc.txt");
+    EXPECT_EQ(platform::HelpRecords().back().parameters, "-a");
+    EXPECT_EQ(platform::HelpRecords().back().command, static_cast<UINT>(SW_SHOWNORMAL));
+    EXPECT_FALSE(ShellExecuteEx(nullptr));
+}
+
 TEST_F(UiTest, ConsoleDriverRunsDialogsFromItsInput) {
     std::FILE* out = std::tmpfile();
     std::FILE* in = std::tmpfile();

@@ -19,6 +19,7 @@ public:
     LRESULT backResult = 0;
     BOOL allowLeave = TRUE;
     BOOL allowFinish = TRUE;
+    BOOL allowApply = TRUE;
     BOOL allowActive = TRUE; // FALSE: the page answers -1 to set-active and is passed over
     DWORD buttons = PSWIZB_BACK | PSWIZB_NEXT;
     int activeIndexSeen = -2;
@@ -52,6 +53,11 @@ public:
         return allowFinish;
     }
     void OnOK() override { m_log.push_back(m_name + ":ok"); }
+    BOOL OnApply() override { return allowApply && CPropertyPage::OnApply(); }
+    BOOL OnCommand(WPARAM w, LPARAM l) override {
+        if (LOWORD(w) == IDHELP) m_log.push_back(m_name + ":help");
+        return CPropertyPage::OnCommand(w, l);
+    }
     void OnCancel() override { m_log.push_back(m_name + ":cancel"); }
 
 private:
@@ -290,6 +296,153 @@ TEST_F(OrdinarySheetTest, RefusedKillActiveStopsOk) {
         EXPECT_TRUE(d.IsOpen());
         d.Click(IDCANCEL);
     });
+}
+
+// Everything the sheet's messages do, pressed from code as a program does.
+TEST_F(OrdinarySheetTest, CommandsFromCodeTitlesPagesAndApply) {
+    sheet.m_psh.dwFlags |= PSH_HASHELP;
+    sheet.SetActivePage(1); // before the sheet is there: the page it starts on
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_EQ(sheet.GetActivePage(), &b);
+    INT_PTR r = Run([&](DialogActor& d) {
+        EXPECT_EQ(reinterpret_cast<HWND>(sheet.SendMessage(PSM_GETCURRENTPAGEHWND)), b.m_hWnd);
+        sheet.SetTitle("Renamed");
+        CString title;
+        sheet.GetWindowText(title);
+        EXPECT_EQ(title, "Renamed");
+        sheet.SendMessage(PSM_SETTITLEA, 0, reinterpret_cast<LPARAM>("Other"));
+        sheet.GetWindowText(title);
+        EXPECT_EQ(title, "Other");
+        EXPECT_TRUE(sheet.SendMessage(PSM_SETCURSELID, 0, kPageC));
+        EXPECT_EQ(sheet.GetActiveIndex(), 2);
+        EXPECT_FALSE(sheet.SendMessage(PSM_SETCURSELID, 0, 4242));
+        // A page named by its address wins over the index.
+        EXPECT_TRUE(sheet.SendMessage(PSM_SETCURSEL, 2, reinterpret_cast<LPARAM>(&a)));
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_TRUE(sheet.SetActivePage(&b));
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        EXPECT_FALSE(sheet.SetActivePage(3));
+        EXPECT_FALSE(sheet.SetActivePage(-1));
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        // Unchanged does not take back the Apply button; applying does.
+        a.SetModified(TRUE);
+        a.SetModified(FALSE);
+        EXPECT_TRUE(d.Enabled(ID_APPLY_NOW));
+        log.clear();
+        EXPECT_TRUE(sheet.SendMessage(PSM_APPLY));
+        EXPECT_EQ(log, (Log{"B:killactive", "A:ok", "B:ok", "C:ok"}));
+        EXPECT_FALSE(d.Enabled(ID_APPLY_NOW));
+        // After a change that cannot be undone, Cancel is gone and OK closes.
+        b.CancelToClose();
+        EXPECT_EQ(d.Text(IDOK), "Close");
+        EXPECT_FALSE(d.Enabled(IDCANCEL));
+        log.clear();
+        sheet.PressButton(PSBTN_HELP);
+        d.Pump();
+        d.Click(IDHELP);
+        EXPECT_EQ(log, (Log{"B:help", "B:help"}));
+        log.clear();
+        sheet.PressButton(PSBTN_OK);
+        d.Pump();
+    });
+    EXPECT_EQ(r, IDOK);
+    EXPECT_EQ(log, (Log{"B:killactive", "A:ok", "B:ok", "C:ok"}));
+}
+
+TEST_F(OrdinarySheetTest, CancelFromCodeOrTheCloseBoxAndAPageThatRefusesToApply) {
+    EXPECT_EQ(Run([&](DialogActor& d) {
+                  log.clear();
+                  sheet.PressButton(PSBTN_CANCEL);
+                  d.Pump();
+              }),
+              IDCANCEL);
+    EXPECT_EQ(log, (Log{"A:cancel"}));
+    EXPECT_EQ(Run([&](DialogActor& d) {
+                  log.clear();
+                  d.Close();
+              }),
+              IDCANCEL);
+    EXPECT_EQ(log, (Log{"A:cancel"}));
+    // A page that refuses to apply is shown and the sheet stays open.
+    a.allowApply = FALSE;
+    Run([&](DialogActor& d) {
+        sheet.SetActivePage(2);
+        log.clear();
+        d.Click(IDOK);
+        EXPECT_TRUE(d.IsOpen());
+        EXPECT_EQ(log, (Log{"C:killactive", "A:setactive"}));
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        a.allowApply = TRUE;
+        d.Click(IDCANCEL);
+    });
+}
+
+TEST_F(WizardTest, BackFromCodeAndAFinishTextOfItsOwn) {
+    INT_PTR r = Run([&](DialogActor& d) {
+        d.Click(ID_WIZNEXT);
+        log.clear();
+        sheet.PressButton(PSBTN_BACK);
+        d.Pump();
+        EXPECT_EQ(log, (Log{"B:back", "B:killactive", "A:setactive"}));
+        sheet.SetFinishText("Done");
+        EXPECT_FALSE(d.Visible(ID_WIZBACK));
+        EXPECT_FALSE(d.Visible(ID_WIZNEXT));
+        EXPECT_TRUE(d.Visible(ID_WIZFINISH));
+        EXPECT_TRUE(d.Enabled(ID_WIZFINISH));
+        EXPECT_EQ(d.Text(ID_WIZFINISH), "Done");
+        d.Click(ID_WIZFINISH);
+    });
+    EXPECT_EQ(r, ID_WIZFINISH);
+}
+
+// A disabled Finish stands in place of Next; Back follows its flag.
+TEST_F(WizardTest, WizardButtonsFollowTheirFlags) {
+    Run([&](DialogActor& d) {
+        struct Case {
+            DWORD flags;
+            bool back, next, finishShown, finishEnabled;
+        };
+        const Case cases[] = {
+            {PSWIZB_NEXT, false, true, false, false},
+            {PSWIZB_BACK, true, false, false, false},
+            {PSWIZB_BACK | PSWIZB_DISABLEDFINISH, true, false, true, false},
+            {PSWIZB_FINISH, false, false, true, true},
+        };
+        for (const Case& k : cases) {
+            sheet.SetWizardButtons(k.flags);
+            d.Pump();
+            EXPECT_EQ(::IsWindowEnabled(d.Find(ID_WIZBACK)) != FALSE, k.back) << k.flags;
+            EXPECT_EQ(d.Visible(ID_WIZNEXT) && d.Enabled(ID_WIZNEXT), k.next) << k.flags;
+            EXPECT_EQ(d.Visible(ID_WIZNEXT), !k.finishShown) << k.flags;
+            EXPECT_EQ(d.Visible(ID_WIZFINISH), k.finishShown) << k.flags;
+            if (k.finishShown) {
+                EXPECT_EQ(d.Enabled(ID_WIZFINISH), k.finishEnabled) << k.flags;
+            }
+        }
+        d.Click(IDCANCEL);
+    });
+}
+
+TEST_F(UiTest, ASheetTakesItsCaptionFromTheStringsAndCanStandAlone) {
+    CPropertyPage first(kPageA), second(kPageB);
+    CPropertySheet sheet(7u, nullptr, 1);
+    sheet.AddPage(&first);
+    {
+        CPropertyPage passing(kPageC);
+        sheet.AddPage(&passing);
+        EXPECT_EQ(sheet.GetPageCount(), 2);
+    } // a page that goes leaves the sheet
+    EXPECT_EQ(sheet.GetPageCount(), 1);
+    sheet.AddPage(&second);
+    sheet.AddPage(nullptr);
+    EXPECT_EQ(sheet.GetPageCount(), 2);
+    ASSERT_TRUE(sheet.Create());
+    CString title;
+    sheet.GetWindowText(title);
+    EXPECT_EQ(title, "Seven");
+    EXPECT_TRUE(sheet.IsWindowVisible());
+    EXPECT_EQ(sheet.GetActivePage(), &second);
+    sheet.DestroyWindow();
 }
 
 class SiblingPage : public CPropertyPage {
