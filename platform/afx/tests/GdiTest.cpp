@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/afx/Font.h"
+#include "platform/afx/FontEnum.h"
 #include "platform/afx/Wnd.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/LocaleInfo.h"
 
 namespace {
 
@@ -312,6 +315,65 @@ TEST(Gdi, WhatADeviceContextDrawsIsRecorded) {
     window.ReleaseDC(dc);
     EXPECT_EQ(window.ReleaseDC(nullptr), 0);
     window.DestroyWindow();
+}
+
+struct Seen {
+    std::vector<std::string> faces;
+    std::vector<LOGFONTA> fonts;
+    std::vector<DWORD> types;
+    size_t stopAt = 0; // answer 0 at this call (1-based); 0: never
+};
+
+int CALLBACK Collect(const LOGFONTA* font, const TEXTMETRIC* metric, DWORD type, LPARAM param) {
+    auto* seen = reinterpret_cast<Seen*>(param);
+    seen->faces.push_back(font->lfFaceName);
+    seen->fonts.push_back(*font);
+    seen->types.push_back(type);
+    EXPECT_EQ(metric->tmHeight, platform::MetricsOf(*font).tmHeight);
+    return seen->stopAt == seen->faces.size() ? 0 : 1;
+}
+
+// The installed faces, the native ones first on a Japanese system, narrowed by the pattern's
+// character set and face; the procedure may stop the walk.
+TEST(FontEnum, InstalledFacesByCharacterSetAndName) {
+    const LCID before = platform::SystemLocale();
+    const std::vector<std::string> western{"MS Sans Serif", "Courier", "Courier New", "Arial",
+                                           "System",        "Terminal", "Symbol"};
+    platform::SetSystemLocale(0x0409);
+    Seen all;
+    EXPECT_EQ(EnumFontFamiliesExA(nullptr, nullptr, Collect, reinterpret_cast<LPARAM>(&all), 0), 1);
+    EXPECT_EQ(all.faces, western);
+    EXPECT_EQ(all.types, std::vector<DWORD>(western.size(), 4u)); // TrueType
+    EXPECT_EQ(all.fonts[4].lfWeight, FW_BOLD);
+    EXPECT_EQ(all.fonts[0].lfWeight, FW_NORMAL);
+    EXPECT_EQ(all.fonts[1].lfPitchAndFamily, FIXED_PITCH | FF_MODERN);
+    EXPECT_EQ(all.fonts[0].lfHeight, 16);
+    EXPECT_EQ(all.fonts[0].lfWidth, 7);
+    LOGFONTA pattern{};
+    pattern.lfCharSet = OEM_CHARSET;
+    Seen oem;
+    EnumFontFamiliesExA(nullptr, &pattern, Collect, reinterpret_cast<LPARAM>(&oem), 0);
+    EXPECT_EQ(oem.faces, std::vector<std::string>{"Terminal"});
+    EXPECT_EQ(oem.fonts[0].lfCharSet, OEM_CHARSET);
+    pattern.lfCharSet = DEFAULT_CHARSET;
+    std::strcpy(pattern.lfFaceName, "arial");
+    Seen named;
+    EnumFontFamiliesExA(nullptr, &pattern, Collect, reinterpret_cast<LPARAM>(&named), 0);
+    EXPECT_EQ(named.faces, std::vector<std::string>{"Arial"});
+    Seen stopped;
+    stopped.stopAt = 2;
+    EXPECT_EQ(EnumFontFamiliesExA(nullptr, nullptr, Collect, reinterpret_cast<LPARAM>(&stopped), 0), 0);
+    EXPECT_EQ(stopped.faces.size(), 2u);
+    EXPECT_EQ(EnumFontFamiliesExA(nullptr, nullptr, nullptr, 0, 0), 0);
+    platform::SetSystemLocale(0x0411);
+    Seen japanese;
+    EnumFontFamiliesExA(nullptr, nullptr, Collect, reinterpret_cast<LPARAM>(&japanese), 0);
+    ASSERT_EQ(japanese.faces.size(), western.size() + 3);
+    EXPECT_EQ(japanese.faces[1], "MS Gothic");
+    EXPECT_EQ(japanese.faces[2], "@MS Gothic");
+    EXPECT_EQ(japanese.fonts[0].lfCharSet, SHIFTJIS_CHARSET);
+    EXPECT_EQ(japanese.faces[3], "MS Sans Serif");
+    platform::SetSystemLocale(before);
 }
 
 } // namespace
