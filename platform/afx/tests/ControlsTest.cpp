@@ -20,6 +20,7 @@ public:
     std::vector<std::pair<UINT, UINT>> commands; // id, code
     std::vector<std::pair<UINT, UINT>> notifies; // id, code
     std::map<UINT, LRESULT> answers;             // by notification code
+    size_t helps = 0;                            // help, context menu and cursor requests
 
     Parent() {
         CreateEx(0, "ZorTestParent", "parent", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0);
@@ -27,6 +28,13 @@ public:
     ~Parent() override { DestroyWindow(); }
 
 protected:
+    LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+        if (msg == WM_HELP || msg == WM_CONTEXTMENU || msg == WM_SETCURSOR) {
+            ++helps;
+            return TRUE;
+        }
+        return CWnd::WindowProc(msg, w, l);
+    }
     BOOL OnCommand(WPARAM w, LPARAM l) override {
         commands.push_back({LOWORD(w), HIWORD(w)});
         return CWnd::OnCommand(w, l);
@@ -1016,6 +1024,117 @@ TEST_F(UiTest, EnterWithoutAUsableDefaultButtonStillSendsItsCommand) {
     DialogActor(form.m_hWnd).Enter();
     EXPECT_EQ(form.ids, std::vector<int>{IDOK});
     form.DestroyWindow();
+}
+
+// Controls tell their parent when they gain and lose the focus; a list box only with LBS_NOTIFY.
+TEST_F(ControlsTest, FocusChangesAreToldToTheParent) {
+    CEdit edit;
+    edit.Create(WS_VISIBLE, r, &parent, 80);
+    CComboBox combo;
+    combo.Create(WS_VISIBLE | CBS_DROPDOWN, r, &parent, 81);
+    CListBox told, silent;
+    told.Create(WS_VISIBLE | LBS_NOTIFY, r, &parent, 82);
+    silent.Create(WS_VISIBLE, r, &parent, 83);
+    parent.commands.clear();
+    edit.SetFocus();
+    combo.SetFocus();
+    told.SetFocus();
+    silent.SetFocus();
+    edit.SetFocus();
+    EXPECT_EQ(parent.commands, (std::vector<std::pair<UINT, UINT>>{{80, EN_SETFOCUS},
+                                                                   {80, EN_KILLFOCUS},
+                                                                   {81, CBN_SETFOCUS},
+                                                                   {81, CBN_KILLFOCUS},
+                                                                   {82, LBN_SETFOCUS},
+                                                                   {82, LBN_KILLFOCUS},
+                                                                   {80, EN_SETFOCUS}}));
+}
+
+// Wrappers that map window messages to the window's own handlers, without handling them, leave
+// each message to the control as if unmapped.
+class PassingEdit : public CEdit {
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(PassingEdit, CEdit)
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_WM_CHAR()
+ON_WM_KEYDOWN()
+ON_WM_CLOSE()
+ON_WM_SYSCOMMAND()
+ON_WM_HELPINFO()
+ON_WM_CONTEXTMENU()
+ON_WM_SETCURSOR()
+ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+class PassingList : public CListBox {
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(PassingList, CListBox)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+END_MESSAGE_MAP()
+
+class PassingListView : public CListCtrl {
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(PassingListView, CListCtrl)
+ON_WM_RBUTTONDOWN()
+END_MESSAGE_MAP()
+
+TEST_F(ControlsTest, MappedButUnhandledMessagesReachTheControl) {
+    PassingEdit edit;
+    edit.Create(WS_VISIBLE, r, &parent, 84);
+    parent.commands.clear();
+    edit.SetFocus();
+    edit.SendMessage(WM_CHAR, 'a');
+    edit.SendMessage(WM_CHAR, 'b');
+    edit.SetSel(0, 0);
+    edit.SendMessage(WM_KEYDOWN, VK_DELETE);
+    EXPECT_EQ(act.Text(84), "b");
+    parent.SetFocus();
+    ASSERT_GE(parent.commands.size(), 2u);
+    EXPECT_EQ(parent.commands.front(), (std::pair<UINT, UINT>{84, EN_SETFOCUS}));
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{84, EN_KILLFOCUS}));
+    EXPECT_EQ(edit.SendMessage(WM_CTLCOLOREDIT), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)));
+    HELPINFO help{};
+    help.cbSize = sizeof help;
+    size_t before = parent.helps;
+    edit.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    edit.SendMessage(WM_CONTEXTMENU);
+    edit.SendMessage(WM_SETCURSOR);
+    EXPECT_EQ(parent.helps, before + 3); // each rose to the parent
+    edit.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    EXPECT_EQ(edit.m_hWnd, nullptr);
+    PassingEdit closed;
+    closed.Create(WS_VISIBLE, r, &parent, 85);
+    closed.SendMessage(WM_CLOSE);
+    EXPECT_EQ(closed.m_hWnd, nullptr);
+
+    PassingList list;
+    list.Create(WS_VISIBLE | LBS_NOTIFY, r, &parent, 86);
+    list.AddString("a");
+    list.AddString("b");
+    RECT second{};
+    list.GetItemRect(1, &second);
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, second.top + 1));
+    EXPECT_EQ(list.GetCurSel(), 1);
+    list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, second.top + 1));
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{86, LBN_DBLCLK}));
+
+    PassingListView view;
+    view.Create(WS_VISIBLE | LVS_REPORT, r, &parent, 87);
+    view.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    view.InsertItem(0, "a");
+    CRect row;
+    view.GetItemRect(0, &row, LVIR_BOUNDS);
+    view.SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(row.left + 2, row.top + 2));
+    EXPECT_EQ(view.GetNextItem(-1, LVNI_SELECTED), 0);
+    EXPECT_EQ(parent.notifies.back(), (std::pair<UINT, UINT>{87, static_cast<UINT>(NM_RCLICK)}));
 }
 
 } // namespace
