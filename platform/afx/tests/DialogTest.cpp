@@ -228,6 +228,85 @@ TEST_F(UiTest, NumberFieldsTakeExactlyTheRangeOfTheirType) {
     form.DestroyWindow();
 }
 
+// Combo boxes and list boxes exchange their selection by index or by text; a text a drop-down
+// list does not hold leaves it unselected, while a drop-down's edit takes it.
+TEST_F(UiTest, ListsAndCombosExchangeIndexesAndTexts) {
+    CWnd form;
+    ASSERT_TRUE(form.CreateEx(0, "#32770", "form", WS_POPUP, RECT{0, 0, 200, 100}, nullptr, 0));
+    RECT r{0, 0, 100, 20};
+    CComboBox dropList, dropDown;
+    dropList.Create(WS_VISIBLE | CBS_DROPDOWNLIST, r, &form, 1);
+    dropDown.Create(WS_VISIBLE | CBS_DROPDOWN, r, &form, 2);
+    CListBox list;
+    list.Create(WS_VISIBLE, r, &form, 3);
+    CEdit edit;
+    edit.Create(WS_VISIBLE, r, &form, 4);
+    for (const char* t : {"alpha", "beta", "betamax"}) {
+        dropList.AddString(t);
+        dropDown.AddString(t);
+        list.AddString(t);
+    }
+    auto exchange = [&](bool save, auto&& what) {
+        CDataExchange dx(&form, save ? TRUE : FALSE);
+        what(&dx);
+    };
+    int index = 2;
+    exchange(false, [&](CDataExchange* dx) { DDX_CBIndex(dx, 1, index); });
+    EXPECT_EQ(dropList.GetCurSel(), 2);
+    dropList.SetCurSel(1);
+    exchange(true, [&](CDataExchange* dx) { DDX_CBIndex(dx, 1, index); });
+    EXPECT_EQ(index, 1);
+    // By text: a prefix finds the first item it starts, the exact form only the whole text.
+    CString text = "BETA";
+    exchange(false, [&](CDataExchange* dx) { DDX_CBStringExact(dx, 1, text); });
+    EXPECT_EQ(dropList.GetCurSel(), 1);
+    text = "betam";
+    exchange(false, [&](CDataExchange* dx) { DDX_CBString(dx, 1, text); });
+    EXPECT_EQ(dropList.GetCurSel(), 2);
+    exchange(false, [&](CDataExchange* dx) { DDX_CBStringExact(dx, 1, text); });
+    EXPECT_EQ(dropList.GetCurSel(), 2); // not found: the list keeps its selection
+    exchange(true, [&](CDataExchange* dx) { DDX_CBString(dx, 1, text); });
+    EXPECT_EQ(text, "betamax");
+    dropList.SetCurSel(-1);
+    exchange(true, [&](CDataExchange* dx) { DDX_CBString(dx, 1, text); });
+    EXPECT_EQ(text, "");
+    text = "gamma";
+    exchange(false, [&](CDataExchange* dx) { DDX_CBString(dx, 2, text); });
+    EXPECT_EQ(dropDown.GetCurSel(), CB_ERR);
+    CString shown;
+    dropDown.GetWindowText(shown);
+    EXPECT_EQ(shown, "gamma");
+    dropDown.SetWindowText("typed");
+    exchange(true, [&](CDataExchange* dx) { DDX_CBString(dx, 2, text); });
+    EXPECT_EQ(text, "typed");
+    // List boxes by text.
+    text = "al";
+    exchange(false, [&](CDataExchange* dx) { DDX_LBString(dx, 3, text); });
+    EXPECT_EQ(list.GetCurSel(), 0);
+    list.SetCurSel(2);
+    exchange(true, [&](CDataExchange* dx) { DDX_LBString(dx, 3, text); });
+    EXPECT_EQ(text, "betamax");
+    list.SetCurSel(-1);
+    exchange(true, [&](CDataExchange* dx) { DDX_LBString(dx, 3, text); });
+    EXPECT_EQ(text, "");
+    // A character buffer, cut to its size.
+    char buffer[5] = "abcd";
+    exchange(false, [&](CDataExchange* dx) { DDX_Text(dx, 4, buffer, sizeof buffer); });
+    edit.GetWindowText(shown);
+    EXPECT_EQ(shown, "abcd");
+    edit.SetWindowText("longer text");
+    exchange(true, [&](CDataExchange* dx) { DDX_Text(dx, 4, buffer, sizeof buffer); });
+    EXPECT_STREQ(buffer, "long");
+    // A control is attached to its wrapper once.
+    CEdit wrapper;
+    exchange(false, [&](CDataExchange* dx) { DDX_Control(dx, 4, wrapper); });
+    EXPECT_EQ(wrapper.m_hWnd, edit.m_hWnd);
+    exchange(false, [&](CDataExchange* dx) { DDX_Control(dx, 1, wrapper); });
+    EXPECT_EQ(wrapper.m_hWnd, edit.m_hWnd);
+    wrapper.UnsubclassWindow();
+    form.DestroyWindow();
+}
+
 // A dialog item's number takes a minus sign only when a signed number is asked for.
 TEST_F(UiTest, DialogItemNumbersTakeASignOnlyWhenSigned) {
     CWnd form;

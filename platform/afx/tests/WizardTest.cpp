@@ -20,6 +20,7 @@ public:
     BOOL allowLeave = TRUE;
     BOOL allowFinish = TRUE;
     BOOL allowApply = TRUE;
+    BOOL allowCancel = TRUE;
     BOOL allowActive = TRUE; // FALSE: the page answers -1 to set-active and is passed over
     DWORD buttons = PSWIZB_BACK | PSWIZB_NEXT;
     int activeIndexSeen = -2;
@@ -54,6 +55,7 @@ public:
     }
     void OnOK() override { m_log.push_back(m_name + ":ok"); }
     BOOL OnApply() override { return allowApply && CPropertyPage::OnApply(); }
+    BOOL OnQueryCancel() override { return allowCancel && CPropertyPage::OnQueryCancel(); }
     BOOL OnCommand(WPARAM w, LPARAM l) override {
         if (LOWORD(w) == IDHELP) m_log.push_back(m_name + ":help");
         return CPropertyPage::OnCommand(w, l);
@@ -363,6 +365,16 @@ TEST_F(OrdinarySheetTest, CancelFromCodeOrTheCloseBoxAndAPageThatRefusesToApply)
               }),
               IDCANCEL);
     EXPECT_EQ(log, (Log{"A:cancel"}));
+    // A page that refuses to be cancelled keeps the sheet open.
+    a.allowCancel = FALSE;
+    Run([&](DialogActor& d) {
+        log.clear();
+        d.Click(IDCANCEL);
+        EXPECT_TRUE(d.IsOpen());
+        EXPECT_TRUE(log.empty());
+        a.allowCancel = TRUE;
+        d.Click(IDCANCEL);
+    });
     // A page that refuses to apply is shown and the sheet stays open.
     a.allowApply = FALSE;
     Run([&](DialogActor& d) {
