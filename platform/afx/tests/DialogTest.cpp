@@ -69,6 +69,115 @@ ON_CBN_SELCHANGE(kComboKind, OnKindChange)
 ON_REGISTERED_MESSAGE(g_customMessage, OnCustom)
 END_MESSAGE_MAP()
 
+// A control's own map can take the notices it sends its parent (reflection); the parent then
+// does not see them. Colour requests are answered by the control that asks for its colours.
+class ReflectingEdit : public CEdit {
+public:
+    int changes = 0;
+    UINT colourKind = 0;
+    std::vector<UINT> measured;
+
+protected:
+    afx_msg void OnReflectedChange() { ++changes; }
+    afx_msg HBRUSH CtlColor(CDC*, UINT kind) {
+        colourKind = kind;
+        return reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    }
+    BOOL OnChildNotify(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override {
+        if (msg == WM_MEASUREITEM) {
+            measured.push_back(static_cast<UINT>(w));
+            return TRUE;
+        }
+        return CEdit::OnChildNotify(msg, w, l, result);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ReflectingEdit, CEdit)
+ON_CONTROL_REFLECT(EN_CHANGE, OnReflectedChange)
+ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
+class ReflectingList : public CListCtrl {
+public:
+    int clicks = 0;
+
+protected:
+    afx_msg void OnReflectedColumn(NMHDR*, LRESULT* result) {
+        ++clicks;
+        *result = 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ReflectingList, CListCtrl)
+ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnReflectedColumn)
+END_MESSAGE_MAP()
+
+class NoticeParent : public CWnd {
+public:
+    int changes = 0;
+    int columns = 0;
+
+protected:
+    afx_msg void OnChange() { ++changes; }
+    afx_msg void OnColumn(NMHDR*, LRESULT*) { ++columns; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(NoticeParent, CWnd)
+ON_EN_CHANGE(1, OnChange)
+ON_EN_CHANGE(2, OnChange)
+ON_NOTIFY(LVN_COLUMNCLICK, 3, OnColumn)
+END_MESSAGE_MAP()
+
+TEST_F(UiTest, ReflectedNoticesStayWithTheControl) {
+    NoticeParent parent;
+    parent.CreateEx(0, "ZorNoticeParent", "p", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0);
+    RECT r{0, 0, 50, 20};
+    ReflectingEdit reflecting;
+    reflecting.Create(WS_VISIBLE, r, &parent, 1);
+    CEdit plain;
+    plain.Create(WS_VISIBLE, r, &parent, 2);
+    reflecting.ReplaceSel("x");
+    plain.ReplaceSel("y");
+    EXPECT_EQ(reflecting.changes, 1);
+    EXPECT_EQ(parent.changes, 1); // only the plain edit's
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    EXPECT_EQ(parent.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.m_hDC),
+                                 reinterpret_cast<LPARAM>(reflecting.m_hWnd)),
+              reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(reflecting.colourKind, 1u); // CTLCOLOR_EDIT
+    parent.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.m_hDC),
+                       reinterpret_cast<LPARAM>(reflecting.m_hWnd));
+    EXPECT_EQ(reflecting.colourKind, 6u); // CTLCOLOR_STATIC
+    // A control without its own answer gets the parent's default colours.
+    EXPECT_EQ(parent.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.m_hDC),
+                                 reinterpret_cast<LPARAM>(plain.m_hWnd)),
+              reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)));
+    MEASUREITEMSTRUCT measure{};
+    parent.SendMessage(WM_MEASUREITEM, 1, reinterpret_cast<LPARAM>(&measure));
+    EXPECT_EQ(reflecting.measured, std::vector<UINT>{1});
+    ReflectingList list;
+    list.Create(WS_VISIBLE | LVS_REPORT, r, &parent, 3);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 40);
+    DialogActor(parent.m_hWnd).ClickColumn(3, 0);
+    EXPECT_EQ(list.clicks, 1);
+    EXPECT_EQ(parent.columns, 0);
+    parent.DestroyWindow();
+}
+
+TEST_F(UiTest, DialogsNamedByATemplateNumberOrAName) {
+    CDialog byNumber(MAKEINTRESOURCE(kFormDialog));
+    ui.OnDialog(kFormDialog, [](DialogActor& d) { d.Click(IDCANCEL); });
+    EXPECT_EQ(byNumber.DoModal(), IDCANCEL);
+    CDialog byName("FORM");
+    EXPECT_EQ(byName.DoModal(), -1); // named templates are not kept
+    CDialog modeless;
+    EXPECT_FALSE(modeless.Create("FORM"));
+    ASSERT_TRUE(modeless.Create(MAKEINTRESOURCE(kFormDialog)));
+    EXPECT_NE(modeless.GetDlgItem(kEditName), nullptr);
+    modeless.DestroyWindow();
+}
+
 TEST_F(UiTest, DataExchangeLoadsControlsAndSavesThemOnOk) {
     FormDialog dlg;
     ui.OnDialog(kFormDialog, [&](DialogActor& d) {
