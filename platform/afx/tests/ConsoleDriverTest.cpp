@@ -1,6 +1,7 @@
 // The console UI driver as a person at the console sees it: what it prints and what each typed
 // line does to boxes, dialogs, sheets, file dialogs and menus.
 #include <cstdio>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,13 @@ public:
         std::fclose(m_in);
         std::fclose(m_out);
     }
+    // What reached the console: only what the driver flushed, as a person waiting at it sees.
     std::string Output() {
-        std::fflush(m_out);
-        std::rewind(m_out);
         std::string text;
-        for (int c; (c = std::fgetc(m_out)) != EOF;)
-            text += static_cast<char>(c);
+        char buf[4096];
+        off_t at = 0;
+        for (ssize_t n; (n = pread(fileno(m_out), buf, sizeof buf, at)) > 0; at += n)
+            text.append(buf, static_cast<size_t>(n));
         return text;
     }
 

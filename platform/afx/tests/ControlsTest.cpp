@@ -82,6 +82,7 @@ TEST_F(ControlsTest, CheckListBoxClicksAndKeysArriveAsAPersonGivesThem) {
     struct Watcher : platform::KeyMessageFilter {
         std::vector<UINT> seen;
         bool FilterKeyMessage(MSG& msg) override {
+            EXPECT_EQ(msg.lParam, 1); // pressed once
             seen.push_back(msg.message);
             return false;
         }
@@ -940,8 +941,10 @@ TEST_F(ControlsTest, TheActorsClicksPicksAndKeysReachEachKindOfControl) {
     EXPECT_EQ(parent.commands, (std::vector<std::pair<UINT, UINT>>{{66, BN_CLICKED}}));
     CButton autoBox;
     autoBox.Create("auto", WS_VISIBLE | BS_AUTO3STATE, r, &parent, 67);
-    act.Check(67, BST_INDETERMINATE);
+    parent.commands.clear();
+    act.Check(67, BST_INDETERMINATE); // two clicks, as a person gives them
     EXPECT_EQ(autoBox.GetCheck(), BST_INDETERMINATE);
+    EXPECT_EQ(parent.commands, (std::vector<std::pair<UINT, UINT>>{{67, BN_CLICKED}, {67, BN_CLICKED}}));
 
     // List view rows: a pick is a click, a double click follows a click, a column header is told.
     CListCtrl list;

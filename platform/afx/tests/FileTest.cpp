@@ -90,6 +90,24 @@ TEST_F(AfxFileTest, FailuresCarryTheirCause) {
     EXPECT_EQ(cause, 100 + CFileException::fileNotFound);
 }
 
+// A status holds a full name shorter than the longest path; a longer one has none.
+TEST_F(AfxFileTest, StatusOfAPathAtTheLengthLimit) {
+    std::string rel = std::string(100, 'a') + "/" + std::string(100, 'b');
+    std::string base = W(rel.substr(0, 100) + "\\" + rel.substr(101));
+    ASSERT_LT(base.size(), static_cast<size_t>(_MAX_PATH - 2));
+    const size_t last = _MAX_PATH - 1 - base.size() - 1; // the name that makes the path 259 long
+    std::string fits = std::string(last, 'c');
+    std::string over = std::string(last + 1, 'c');
+    platform::testing::WriteFile(U(rel + "/" + fits), "1");
+    platform::testing::WriteFile(U(rel + "/" + over), "1");
+    CFileStatus st;
+    ASSERT_EQ((base + "\\" + fits).size(), static_cast<size_t>(_MAX_PATH - 1));
+    EXPECT_TRUE(CFile::GetStatus((base + "\\" + fits).c_str(), st));
+    EXPECT_EQ(std::string(st.m_szFullName), base + "\\" + fits);
+    EXPECT_FALSE(CFile::GetStatus((base + "\\" + over).c_str(), st));
+    EXPECT_EQ(st.m_szFullName[0], 0);
+}
+
 TEST_F(AfxFileTest, StatusRenameAndRemove) {
     platform::testing::WriteFile(U("s.txt"), "12345");
     CFileStatus st;
