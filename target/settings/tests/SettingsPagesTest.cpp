@@ -160,8 +160,18 @@ TEST_F(SettingsPagesTest, ProgramFlashDisablesTheFirmwareFieldsAndTheProcessorMo
     WriteSession(Session("B1X__L", "B1X-L28"));
     bool program = true, workRam = true, wdt = true, mode = true;
     ui.OnDialog([&](platform::DialogActor& d) {
+        // Running after exit is offered in program mode while the emulator gives no power, whichever
+        // is chosen first.
+        EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_RUN_AFTER_EXIT));
+        d.Check(CEmulatorModePage::IDC_POWER, 1);
         d.Click(CEmulatorModePage::IDC_MODE_PROGRAM);
-        EXPECT_TRUE(d.Enabled(CEmulatorModePage::IDC_RUN_AFTER_EXIT)); // no power box checked
+        EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_RUN_AFTER_EXIT));
+        d.Check(CEmulatorModePage::IDC_POWER, 0);
+        EXPECT_TRUE(d.Enabled(CEmulatorModePage::IDC_RUN_AFTER_EXIT));
+        d.Click(CEmulatorModePage::IDC_MODE_KEEP);
+        EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_RUN_AFTER_EXIT));
+        d.Click(CEmulatorModePage::IDC_MODE_PROGRAM);
+        EXPECT_TRUE(d.Enabled(CEmulatorModePage::IDC_RUN_AFTER_EXIT));
         d.Check(CEmulatorModePage::IDC_POWER, 1);
         EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_RUN_AFTER_EXIT));
         d.Check(CEmulatorModePage::IDC_POWER, 0);
@@ -197,8 +207,17 @@ TEST_F(SettingsPagesTest, McuSettingsOfAProtocolType2Device) {
     }
     EXPECT_EQ("1", Key("MCU_SETTING", "USE_ECC"));
 
-    WriteSession("");
     int mode, expansion, pm13, pm10, prg2, iron, ecc;
+    // The memory space is read only for a device that has the choice (the B1X-L40, not the B1X-L28).
+    WriteSession("[MCU_SETTING]\r\nMEM_SPACE_EXP_MODE=1\r\n");
+    for (const auto& [index, space] : {std::pair{0, 0}, std::pair{1, 1}}) {
+        ASSERT_EQ(1, LoadDeviceDescription(index));
+        ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1);
+        EXPECT_EQ(space, expansion) << index;
+    }
+    ASSERT_EQ(1, LoadDeviceDescription(0));
+
+    WriteSession("");
     ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1);
     EXPECT_EQ(1, pm13); // a session without MCU_SETTING: PM13 alone is set
     EXPECT_EQ(0, pm10 + prg2 + iron + ecc + mode + expansion);

@@ -1,5 +1,6 @@
 // The target platform's values and texts, and the Configuration sheet with its General page as a
 // person uses it once a connection stands.
+#include "target/core/EngineMemory.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/frame/HostEvent.h"
 #include "target/settings/ConfigurationSheet.h"
@@ -163,6 +164,47 @@ TEST_F(TargetPlatformTest, PlainFamiliesOfferDeviceModeAndSynchronisationOnly) {
     });
     p.ShowConfiguration();
     EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
+}
+
+// Giving the break to the user clears the target's break control registers; giving it back, or
+// leaving it as it was, writes nothing.
+TEST_F(TargetPlatformTest, GivingTheBreakToTheUserClearsTheControlRegisters) {
+    CTargetPlatform& p = MakePlatform("", "");
+    std::vector<DWORD> writes;
+    SetTargetByteAccess({[](DWORD, BYTE* value) -> LinkStatusWord {
+                             *value = 0;
+                             return 0;
+                         },
+                         [&](DWORD address, BYTE value) -> LinkStatusWord {
+                             EXPECT_EQ(0, value);
+                             writes.push_back(address);
+                             return 0;
+                         }});
+    const struct {
+        int before;
+        int button;
+        size_t written;
+    } cases[] = {
+        {0, CGeneralPage::IDC_BREAK_USER, 6},
+        {1, CGeneralPage::IDC_BREAK_USER, 0},
+        {1, CGeneralPage::IDC_BREAK_EMULATOR, 0},
+    };
+    for (const auto& c : cases) {
+        TheGoOption().breakMode = c.before;
+        writes.clear();
+        ui.OnDialog([&](platform::DialogActor& d) {
+            d.Click(c.button);
+            d.Click(IDOK);
+        });
+        p.ShowConfiguration();
+        EXPECT_EQ(c.button == CGeneralPage::IDC_BREAK_USER ? 1 : 0, TheGoOption().breakMode);
+        EXPECT_EQ(c.written, writes.size()) << c.before << " " << c.button;
+        if (c.written) {
+            EXPECT_EQ(0xFFC8u, writes.front());
+            EXPECT_EQ(0xFFCDu, writes.back());
+        }
+    }
+    SetTargetByteAccess({});
 }
 
 TEST_F(TargetPlatformTest, GivingTheNmiToTheUserAsksFirst) {
