@@ -180,14 +180,15 @@ TEST_F(TargetPlatformTest, GivingTheBreakToTheUserClearsTheControlRegisters) {
                              writes.push_back(address);
                              return 0;
                          }});
+    const std::vector<DWORD> registers = {0xFFC8, 0xFFC9, 0xFFCA, 0xFFCB, 0xFFCC, 0xFFCD};
     const struct {
         int before;
         int button;
-        size_t written;
+        bool cleared;
     } cases[] = {
-        {0, CGeneralPage::IDC_BREAK_USER, 6},
-        {1, CGeneralPage::IDC_BREAK_USER, 0},
-        {1, CGeneralPage::IDC_BREAK_EMULATOR, 0},
+        {0, CGeneralPage::IDC_BREAK_USER, true},
+        {1, CGeneralPage::IDC_BREAK_USER, false},
+        {1, CGeneralPage::IDC_BREAK_EMULATOR, false},
     };
     for (const auto& c : cases) {
         TheGoOption().breakMode = c.before;
@@ -198,11 +199,7 @@ TEST_F(TargetPlatformTest, GivingTheBreakToTheUserClearsTheControlRegisters) {
         });
         p.ShowConfiguration();
         EXPECT_EQ(c.button == CGeneralPage::IDC_BREAK_USER ? 1 : 0, TheGoOption().breakMode);
-        EXPECT_EQ(c.written, writes.size()) << c.before << " " << c.button;
-        if (c.written) {
-            EXPECT_EQ(0xFFC8u, writes.front());
-            EXPECT_EQ(0xFFCDu, writes.back());
-        }
+        EXPECT_EQ(c.cleared ? registers : std::vector<DWORD>(), writes) << c.before << " " << c.button;
     }
     SetTargetByteAccess({});
 }
