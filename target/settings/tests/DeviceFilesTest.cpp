@@ -69,6 +69,57 @@ TEST_F(DeviceFilesTest, TheFirmwareInformationMovesTheVectorsToTheFirmwareLocati
     EXPECT_EQ(0, d.firmLinkedBlock[2]); // the first program block
 }
 
+// Before any device file is read the description is the built-in device, and nothing is selected.
+TEST_F(DeviceFilesTest, TheBuiltInDevice) {
+    ResetDeviceDescription();
+    const DeviceDescription& d = TheDevice();
+    EXPECT_STREQ("Tessel", d.cpuType);
+    const BYTE idCode[10] = {0x76, 0x65, 0x71, 0x69, 0x33, 0x69, 0x91, 0x74, 0xE0, 0x72};
+    EXPECT_EQ(10, d.idCodeLength);
+    EXPECT_EQ(0, std::memcmp(idCode, d.idCode, 10));
+    EXPECT_STREQ("frm_k605.sys", d.firmName);
+    EXPECT_STREQ("WTR_K605.mot", d.flibName);
+    EXPECT_STREQ("Brindle14", d.ioName);
+    EXPECT_STREQ("MonpMain.mot", d.monpMainName);
+    EXPECT_STREQ("AdpErase.mot", d.monpEraseName);
+    EXPECT_STREQ("AdpWrite.mot", d.monpWriteName);
+    EXPECT_EQ(0xC000u, d.topTable[0]);
+    EXPECT_EQ(0xFFFFu, d.endTable[0]);
+    EXPECT_EQ(0xFFFFFFFFu, d.topTable[kFlashTableSize - 1]);
+    EXPECT_EQ(0xFFFFFFFFu, d.endTable[1]);
+    EXPECT_EQ(0xFFFCu, d.setAddr[6]);
+    EXPECT_EQ(0x1B8u, d.regTrc);
+    EXPECT_EQ(1, d.firmDataFlashSelect);
+    EXPECT_EQ(1, d.firmRomSelect);
+    EXPECT_EQ(1, d.firmRamSelect);
+    EXPECT_EQ(4u, d.dataBankOffsetBit);
+    EXPECT_EQ(2, d.dataBankOffsetShift);
+    EXPECT_EQ(0xFFFFFu, d.wdtStartBit.address);
+    EXPECT_EQ(1, d.wdtCheckBoxHide);
+    EXPECT_EQ(0xC000u, d.firmDefaultTopAddr);
+    EXPECT_EQ(0, GetDeviceCount());
+    EXPECT_EQ(-1, GetSelectedDeviceIndex());
+    EXPECT_STREQ("", GetSelectedDeviceName());
+    EXPECT_STREQ("", GetDeviceFilePath());
+}
+
+// A device section without MCU ID takes the one of its protocol type.
+TEST_F(DeviceFilesTest, TheMcuIdOfEachProtocolType) {
+    std::string file = "[Tarnex ZOR4 TARGET]\r\nCPU NAME=P0 P1 P2 P3 P4 P5\r\n";
+    for (int type = 0; type <= 5; ++type)
+        file += "[P" + std::to_string(type) + "]\r\nCPU TYPE=B1X\r\nPROTOCOL TYPE=" + std::to_string(type) + "\r\n";
+    const std::string dir = platform::testing::MakeTempDir("mcuid");
+    platform::testing::WriteFile(dir + "/P.cnf", file);
+    SetDeviceFilePath(platform::ToWindowsPath(dir + "/P.cnf").c_str());
+    ReadCnfDeviceList();
+    const DWORD ids[] = {1, 2, 4, 4, 8};
+    for (int type = 0; type <= 4; ++type) {
+        ASSERT_EQ(1, LoadDeviceDescription(type));
+        EXPECT_EQ(ids[type], TheDevice().mcuId) << type;
+    }
+    EXPECT_EQ(1, LoadDeviceDescription(5)); // a protocol type beyond the table chooses none
+}
+
 TEST_F(DeviceFilesTest, DefaultsOfAbsentKeys) {
     UseFixtureFolder("fixture");
     ASSERT_EQ(1, FindCnfFile("EDGE"));

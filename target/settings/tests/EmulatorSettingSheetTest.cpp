@@ -262,6 +262,7 @@ TEST_F(EmulatorSettingSheetTest, StartUpSkipsTheSheetForAHiddenSession) {
     } cases[] = {
         {"FFF", "3F", 0xF000, 0x400}, // above 0xFF8, below the device's work RAM
         {"0F8", "48", 0xF800, 0x480},
+        {"0F0", "48", 0xF000, 0x480}, // the work RAM moves alone
         {"FF8", "40", 0xFF800, 0x400}, // the highest place
         {"FF9", "40", 0xF000, 0x400},
     };

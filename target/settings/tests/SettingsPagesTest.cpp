@@ -1,5 +1,7 @@
 // The pages of the Emulator Setting sheet one by one: the baud rates a device offers, the firmware
 // page's fixed and typed cases, and the MCU settings that reach the session.
+#include <tuple>
+
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/settings/EmulatorSettingDialog.h"
 #include "target/settings/MemoryExtension.h"
@@ -322,6 +324,43 @@ TEST_F(SettingsPagesTest, TheMcuPageFollowsTheDeviceChosen) {
     StartUp();
     EXPECT_TRUE(before);
     EXPECT_FALSE(after);
+}
+
+// The voltages are offered while the emulator gives the power, 5 V only on a device that allows it.
+TEST_F(SettingsPagesTest, TheVoltagesFollowThePowerBox) {
+    for (const auto& [group, device, fiveVolts] :
+         {std::tuple{"B1X-100", "B1X-104", true}, std::tuple{"B1X__L", "B1X-L28", false}}) {
+        WriteSession(Session(group, device));
+        ui.OnDialog([&](platform::DialogActor& d) {
+            EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_VOLTAGE_33)) << device;
+            EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_VOLTAGE_50)) << device;
+            d.Check(CEmulatorModePage::IDC_POWER, 1);
+            EXPECT_TRUE(d.Enabled(CEmulatorModePage::IDC_VOLTAGE_33)) << device;
+            EXPECT_EQ(fiveVolts, d.Enabled(CEmulatorModePage::IDC_VOLTAGE_50)) << device;
+            d.Check(CEmulatorModePage::IDC_POWER, 0);
+            EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_VOLTAGE_33)) << device;
+            EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_VOLTAGE_50)) << device;
+            d.Click(IDCANCEL);
+        });
+        StartUp();
+    }
+    EXPECT_EQ(2u, ui.Dialogs().size());
+}
+
+// A device without the memory expansion mode shows the single-chip mode, whatever the session saved.
+TEST_F(SettingsPagesTest, ADeviceWithoutExpansionModeShowsTheSingleChipMode) {
+    WriteSession(Session("B1X-100", "B1X-104", "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n"));
+    std::string mode;
+    bool enabled = true;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+        mode = d.Text(CMcuSettingPage::IDC_PROCESSOR_MODE);
+        enabled = d.Enabled(CMcuSettingPage::IDC_PROCESSOR_MODE);
+        d.Click(IDCANCEL);
+    });
+    StartUp();
+    EXPECT_EQ("Single-Chip Mode", mode);
+    EXPECT_FALSE(enabled);
 }
 
 TEST_F(SettingsPagesTest, AnEmptyBaudListStoresNoSpeed) {
