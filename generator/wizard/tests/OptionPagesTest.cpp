@@ -222,6 +222,22 @@ TEST_F(OptionPages, KalyxLibraryTextFollowsTheBoxesOfOldToolchains) {
     s.DoModal();
 }
 
+// A project whose tools hold no option texts has only the project-wide list, which is not folded: the
+// page shows what a new list holds, the first choice of every group and no check item set, and names that list's library.
+TEST_F(OptionPages, KalyxWithoutOptionListsShowsTheValuesOfANewList) {
+    CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, 7, 9);
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        for (int combo : {1057, 1058, 1060, 1062})
+            EXPECT_EQ(Selection(d, combo), 0) << combo;
+        for (int item = 0; item < 5; ++item)
+            EXPECT_EQ(ItemCheck(d, 1313, item), 0) << item;
+        EXPECT_EQ(d.Text(1064), "kx9lib00.lib\r\n");
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
 TEST_F(OptionPages, ImportFoldsTheSetsAndLeavesMixedValuesAlone) {
     AddSet(0, 0, "FF00");
     AddSet(3, 2, "FF00");

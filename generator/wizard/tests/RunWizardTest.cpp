@@ -62,19 +62,29 @@ protected:
     platform::ScriptedUiDriver ui;
 };
 
+// The title counts the pages the plan holds from the first page on: a makefile import opens on its
+// own page, before the CPU page has planned anything.
 TEST_F(RunWizard, BackOnTheFirstPageCancelsAndDropsTheContext) {
-    std::string title;
-    ui.OnDialog([&](DialogActor& d) {
-        char text[256] = "";
-        GetWindowTextA(d.Window(), text, sizeof text);
-        title = text;
-        d.Click(CGeneratorSheet::IDC_BACK);
-    });
-    EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Application"), -1);
-    EXPECT_EQ(GetGeneratorContext(), nullptr);
-    EXPECT_TRUE(ui.Errors().empty());
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
-    EXPECT_EQ(title, "New Project-1/9-Select Target CPU.Toolchain version");
+    const struct {
+        const char* projectType;
+        const char* title;
+    } cases[] = {{"Application", "New Project-1/9-Select Target CPU.Toolchain version"},
+                 {"Import Makefile", "New Project-1/6-Import Makefile"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.projectType);
+        std::string title;
+        ui.OnDialog([&](DialogActor& d) {
+            char text[256] = "";
+            GetWindowTextA(d.Window(), text, sizeof text);
+            title = text;
+            d.Click(CGeneratorSheet::IDC_BACK);
+        });
+        EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", c.projectType), -1);
+        EXPECT_EQ(GetGeneratorContext(), nullptr);
+        EXPECT_TRUE(ui.Errors().empty());
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+        EXPECT_EQ(title, c.title);
+    }
 }
 
 } // namespace
