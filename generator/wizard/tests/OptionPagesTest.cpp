@@ -222,20 +222,39 @@ TEST_F(OptionPages, KalyxLibraryTextFollowsTheBoxesOfOldToolchains) {
     s.DoModal();
 }
 
-// A project whose tools hold no option texts has only the project-wide list, which is not folded: the
-// page shows what a new list holds, the first choice of every group and no check item set, and names that list's library.
-TEST_F(OptionPages, KalyxWithoutOptionListsShowsTheValuesOfANewList) {
-    CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, 7, 9);
-    ui.OnDialog([&](DialogActor& d) {
-        Enter(s);
-        for (int combo : {1057, 1058, 1060, 1062})
-            EXPECT_EQ(Selection(d, combo), 0) << combo;
-        for (int item = 0; item < 5; ++item)
-            EXPECT_EQ(ItemCheck(d, 1313, item), 0) << item;
-        EXPECT_EQ(d.Text(1064), "kx9lib00.lib\r\n");
-        d.Click(IDCANCEL);
-    });
-    s.DoModal();
+// A project whose tools hold no option texts folds only the project-wide list, which holds the
+// defaults: the first choice of every group, no check item set, and the library of those. The CPU's
+// row enables the groups it offers; a CPU beyond the table leaves them as the page has them.
+TEST_F(OptionPages, KalyxDefaultsAndTheGroupsEachCpuOffers) {
+    const struct {
+        int core;
+        bool endian, division, fpu, round;
+        const char* libraries;
+    } cases[] = {
+        {9, true, false, true, true, "kx9lib00.lib\r\n"},
+        {1, true, true, false, false, "kx1lib00.lib\r\n"},
+        // Before its DSP library came, position 11 names an empty line.
+        {11, true, false, false, false, "\r\n"},
+        {12, true, true, true, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.core);
+        CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, 7, c.core);
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            for (int combo : {1057, 1058, 1060, 1062})
+                EXPECT_EQ(Selection(d, combo), 0) << combo;
+            for (int item = 0; item < 5; ++item)
+                EXPECT_EQ(ItemCheck(d, 1313, item), 0) << item;
+            EXPECT_EQ(d.Enabled(1057), c.endian);
+            EXPECT_EQ(d.Enabled(1058), c.division);
+            EXPECT_EQ(d.Enabled(1060), c.fpu);
+            EXPECT_EQ(d.Enabled(1062), c.round);
+            EXPECT_EQ(d.Text(1064), c.libraries);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
 }
 
 TEST_F(OptionPages, ImportFoldsTheSetsAndLeavesMixedValuesAlone) {
@@ -408,6 +427,39 @@ TEST_F(OptionPages, ImportControlsFollowTheCoreAndTheSbrText) {
             d.Click(IDCANCEL);
         });
         s.DoModal();
+    }
+}
+
+TEST_F(OptionPages, VortaLibrariesByCoreAndOptions) {
+    const struct {
+        int core, merit, mode, parameters;
+        std::vector<std::string> names;
+    } cases[] = {
+        {3, 0, 0, 0, {"vrlib_a0.lib", "vrcpp_a0.lib"}},
+        {5, 1, 1, 1, {"vrlib_a7.lib", "vrcpp_a7.lib"}},
+        {4, 1, 2, 0, {"vrlib_a5.lib", "vrcpp_a5.lib"}},
+        // Past the eight names of cores 3 to 5.
+        {4, 0, 2, 1, {}},
+        {6, 1, 3, 1, {"vrlib_b3.lib", "vrcpp_b3.lib"}},
+        {7, 0, 0, 0, {"vrlib_b0.lib", "vrcpp_b0.lib"}},
+        // Parameter registers that the option sets disagree on count as off.
+        {7, 1, 0, 2, {"vrlib_b1.lib", "vrcpp_b1.lib"}},
+        {2, 0, 0, 0, {}},
+        {8, 0, 0, 0, {}},
+        // No merit chosen.
+        {6, -1, 0, 1, {}},
+    };
+    CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 3, 0);
+    CPageOptionVorta& page = *s.m_pageOptionVorta;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.core) + " " + std::to_string(c.merit) + " " + std::to_string(c.mode) + " " +
+                     std::to_string(c.parameters));
+        Settings().m_cpuGroupIndex = c.core;
+        page.m_merit = c.merit;
+        page.m_operatingMode = c.mode;
+        page.m_parameterRegisters = c.parameters;
+        page.PickRuntimeLibraries();
+        EXPECT_EQ(Libraries(page.runtimeLibraries), c.names);
     }
 }
 

@@ -489,4 +489,37 @@ TEST_F(TargetPages, TesselPageOffersTheExternalDebuggers) {
     EXPECT_NE(seen, nullptr) << result << " " << (BoxTexts().empty() ? "" : BoxTexts().front());
 }
 
+// Finish on the option page checks the name shown as Next does; a refused name keeps the wizard open
+// on the page.
+TEST_F(TargetPages, FinishOnTheOptionPageRefusesAnUnusableConfigurationName) {
+    Run([&](CGeneratorSheet& sheet, DialogActor& d) {
+        platform::ClickCheckBox(d, IDC_TARGETS, 0);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageDebuggerOption.get());
+        const std::string stored = d.Text(IDC_CONFIGURATION);
+        // A duplicate shows the target again with the name it has; an empty name stays as typed.
+        const struct {
+            const char* name;
+            const char* message;
+            std::string shownAfter;
+        } refused[] = {
+            {"Release", "The Configuration name is duplicative.\nInput another Configuration name in the field.",
+             stored},
+            {"", "The Configuration name field is empty.\nInput a Configuration name in the field.", ""},
+        };
+        for (const auto& r : refused) {
+            d.Type(IDC_CONFIGURATION, r.name);
+            size_t before = Boxes();
+            d.Click(CGeneratorSheet::IDC_FINISH);
+            ASSERT_TRUE(d.IsOpen()) << r.name;
+            EXPECT_EQ(Boxes(), before + 1) << r.name;
+            EXPECT_EQ(LastBox(), r.message) << r.name;
+            EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageDebuggerOption.get()) << r.name;
+            EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex") << r.name;
+            EXPECT_EQ(d.Text(IDC_CONFIGURATION), r.shownAfter) << r.name;
+        }
+        EXPECT_FALSE(stored.empty());
+    });
+}
+
 } // namespace

@@ -149,8 +149,8 @@ TEST_F(SourceGeneratorPage, SettingFilesBecomeTreeEntriesAndGenerationFiles) {
     TearDownSheet();
 }
 
-// Back forgets the generators chosen on the page: the host's records come back unchosen, and the
-// page shows them so when it is entered again.
+// The page shows the files of the generators chosen when it is entered; Back forgets the choice: the
+// host's records come back unchosen, and the page shows them so when it is entered again.
 TEST_F(SourceGeneratorPage, BackClearsTheChosenGenerators) {
     std::string setting = Setting("gen.ini", "[Generate Source Files]\r\n1=COPY|Z:\\gen\\intprg.c\r\n");
     records[1].enable = 1;
@@ -167,6 +167,8 @@ TEST_F(SourceGeneratorPage, BackClearsTheChosenGenerators) {
         s.AddPage(own);
         s.AddPage(s.m_pageStack.get());
         s.SetActivePage(own);
+        // Entering shows the chosen generator's files.
+        EXPECT_EQ(s.m_pageSourceFileGenerator->m_generatorLines.GetCount(), 1);
         d.Click(CGeneratorSheet::IDC_BACK);
         after = s.GetActivePage();
         s.SetActivePage(own);
