@@ -10,6 +10,7 @@
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/OptionList.h"
+#include "generator/engine/OptionVocabulary.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/testing/ScriptedUiDriver.h"
@@ -460,6 +461,60 @@ TEST_F(OptionPages, VortaLibrariesByCoreAndOptions) {
         page.m_parameterRegisters = c.parameters;
         page.PickRuntimeLibraries();
         EXPECT_EQ(Libraries(page.runtimeLibraries), c.names);
+    }
+}
+
+// The operating modes the CPU definition allows, and for a library or an enhanced project the fixed
+// address spaces of each mode; Next stores the mode and the space chosen.
+TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
+    using Texts = std::vector<std::string>;
+    const struct {
+        int core;
+        const char* mode;
+        Texts spaces;
+        int space; // stored for the mode and the space it preselects; -1 for Normal
+    } cases[] = {
+        {3, "Normal", {}, -1},
+        {3, "Advanced", {"1M byte", "16M byte", "256M byte", "4G byte"}, 1},
+        // Core 5 has no large spaces in Advanced mode.
+        {5, "Advanced", {"1M byte", "16M byte"}, 1},
+        {3, "Middle", {"1M byte", "16M byte"}, 1},
+        {3, "Maximum", {"256M byte", "4G byte"}, 3},
+    };
+    auto items = [](DialogActor& d, int id) {
+        auto* list = static_cast<CComboBox*>(d.Control(id));
+        Texts texts;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            CString text;
+            list->GetLBText(i, text);
+            texts.push_back(text.GetString());
+        }
+        return texts;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.core));
+        CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, c.core);
+        Settings().m_projectKind = ProjectEnhancedApplication;
+        Settings().m_definitionVariant = 1 | 4 | 8;
+        CPropertyPage* after = nullptr;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(items(d, 1061), (Texts{"Normal", "Advanced", "Middle", "Maximum"}));
+            EXPECT_EQ(Selection(d, 1061), 0);
+            d.Pick(1061, c.mode);
+            EXPECT_EQ(items(d, 1062), c.spaces);
+            EXPECT_EQ(Selection(d, 1062), c.spaces.empty() ? -1 : 1);
+            EXPECT_EQ(d.Enabled(1062), !c.spaces.empty());
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            after = s.GetActivePage();
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(after, &blank);
+        EXPECT_EQ(std::string(kOperatingModeNames[Settings().m_operatingMode]), c.mode);
+        EXPECT_EQ(Settings().m_addressSpace, c.space);
+        // Normal mode keeps the address width of the 16M space.
+        EXPECT_EQ(Settings().m_addressWidth, c.space < 0 ? 1 : c.space);
     }
 }
 

@@ -522,4 +522,31 @@ TEST_F(TargetPages, FinishOnTheOptionPageRefusesAnUnusableConfigurationName) {
     });
 }
 
+// Finish on the first page of a Tessel project completes the pages not yet shown: the summary names
+// the files of the generation plan; cancelling it keeps the wizard open, confirming it ends the run.
+TEST_F(RunWizard, FinishOnATesselCpuPageSummarisesThePlannedFiles) {
+    projectFolder = "C:\\TesselProject";
+    std::string summary;
+    bool stayed = false;
+    ui.OnDialog([&](DialogActor& d) {
+        d.Click(CGeneratorSheet::IDC_FINISH);
+        stayed = d.IsOpen();
+        d.Click(CGeneratorSheet::IDC_FINISH);
+    });
+    ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& d) {
+        summary = d.Text(1008);
+        d.Click(IDCANCEL);
+    });
+    ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& d) { d.Click(IDOK); });
+    EXPECT_EQ(Run("Tessel", "Corvane Tessel Standard Toolchain", "1.0.0", "Application"), 0);
+    EXPECT_TRUE(stayed);
+    EXPECT_NE(summary.find("GENERATION FILES :\r\n"
+                           "    C:\\TesselProject\\ncrt0.a30\r\n        Start-up Program\r\n"
+                           "    C:\\TesselProject\\demo.c\r\n        Main Program\r\n"
+                           "    C:\\TesselProject\\cstartdef.h\r\n        Stack and Heap Sizes\r\n"),
+              std::string::npos)
+        << summary;
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+}
+
 } // namespace
