@@ -6,9 +6,10 @@
 #include "generator/wizard/GeneratorSheet.h"
 
 namespace {
+// The columns are yes/no flags, written 1 and 0 to keep the tables readable.
 struct PlanRowA {
     int projectKind;
-    BYTE columns[12];
+    bool columns[12];
 };
 // Columns: CPU, Orvi core, options, start-up contents, category, stack, vector, target, debugger
 // option, files.
@@ -23,7 +24,7 @@ const PlanRowA kPlanA[] = {
 
 struct PlanRowB {
     int wizardProjectKind;
-    BYTE columns[8];
+    bool columns[8];
 };
 // Columns: CPU, RTOS, start-up contents, stack, target, debugger option, files.
 const PlanRowB kPlanB[] = {
@@ -34,7 +35,7 @@ const PlanRowB kPlanB[] = {
 
 struct SourcePageRow {
     int projectKind;
-    BYTE shown;
+    bool shown;
 };
 const SourcePageRow kSourcePage[] = {{0, 1}, {1, 1}, {2, 1}, {3, 0}, {4, 1}, {6, 1}, {7, 0}, {8, 0}, {5, 1}, {9, 1}};
 
@@ -83,7 +84,7 @@ void CGeneratorSheet::AddSourceFileGeneratorPage() {
 void CGeneratorSheet::PlanPagesKalyxVorta() {
     RemovePagesAfterActive();
     CProjectSettings& settings = Settings();
-    const BYTE* column = FindRow(kPlanA, settings.m_projectKind).columns;
+    const bool* column = FindRow(kPlanA, settings.m_projectKind).columns;
     bool kalyx = settings.m_familyKind == FamilyKalyx;
     bool vorta = settings.m_familyKind == FamilyVorta;
     if (column[0] && !HasPage(m_pageCpu.get())) AddPage(m_pageCpu.get());
@@ -123,7 +124,7 @@ void CGeneratorSheet::PlanPagesKalyxVorta() {
 
 void CGeneratorSheet::PlanPagesTesselGroup() {
     RemovePagesAfterActive();
-    const BYTE* column = FindRowB(m_wizardProjectKind).columns;
+    const bool* column = FindRowB(m_wizardProjectKind).columns;
     auto add = [&](CPropertyPage* page) {
         if (!HasPage(page)) AddPage(page);
     };

@@ -500,8 +500,8 @@ CString CFileFind::GetFileName() const {
 CString CFileFind::GetFilePath() const {
     if (!m_hasFound) return CString();
     CString path = m_strRoot;
-    if (!path.IsEmpty() && path[path.GetLength() - 1] != '\\' && path[path.GetLength() - 1] != '/')
-        path += '\\';
+    // The root is a full path, its separators backslashes.
+    if (!path.IsEmpty() && path[path.GetLength() - 1] != '\\') path += '\\';
     path += m_found.cFileName;
     return path;
 }

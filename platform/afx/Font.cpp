@@ -128,18 +128,23 @@ HGDIOBJ Stock(int which) {
     return h;
 }
 
-// Display width of one character in units of the average character width.
-int CharUnits(const unsigned char* p) {
-    if (GetACP() == CP_UTF8) {
-        if (*p < 0x80) return 1;
-        unsigned cp = 0;
-        int n = (*p >= 0xF0) ? 4 : (*p >= 0xE0) ? 3 : 2;
-        cp = *p & (0x3F >> (n - 1));
-        for (int i = 1; i < n && p[i]; ++i)
-            cp = (cp << 6) | (p[i] & 0x3F);
-        return cp >= 0x2E80 ? 2 : 1;
-    }
-    return _mbclen(p) == 2 ? 2 : 1;
+// The bytes of the UTF-8 character at p, never past end; a broken sequence ends where it breaks.
+size_t Utf8Bytes(const unsigned char* p, const unsigned char* end) {
+    size_t n = *p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : *p >= 0xC0 ? 2 : 1;
+    size_t k = 1;
+    while (k < n && p + k < end && (p[k] & 0xC0) == 0x80)
+        ++k;
+    return k;
+}
+
+// Display width of the UTF-8 character of `bytes` bytes at p in average character widths: two for
+// the wide scripts (from the CJK radicals on).
+int Utf8Units(const unsigned char* p, size_t bytes) {
+    if (bytes < 3) return 1;
+    unsigned cp = *p & (0x3F >> (bytes - 1));
+    for (size_t i = 1; i < bytes; ++i)
+        cp = (cp << 6) | (p[i] & 0x3F);
+    return cp >= 0x2E80 ? 2 : 1;
 }
 
 DcObject* Dc(HDC dc) {
@@ -181,9 +186,17 @@ SIZE MeasureText(const LOGFONT& lf, const char* text, int length) {
     auto p = reinterpret_cast<const unsigned char*>(text);
     auto end = p + length;
     int units = 0;
+    const bool utf8 = GetACP() == CP_UTF8;
     while (p < end && *p) {
-        units += CharUnits(p);
-        p = _mbsinc(p);
+        if (utf8) {
+            size_t bytes = Utf8Bytes(p, end);
+            units += Utf8Units(p, bytes);
+            p += bytes;
+        } else {
+            // A double-byte character is two average characters wide.
+            units += _mbclen(p) == 2 ? 2 : 1;
+            p = _mbsinc(p);
+        }
     }
     s.cx = units * tm.tmAveCharWidth;
     return s;

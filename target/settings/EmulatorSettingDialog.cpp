@@ -41,7 +41,6 @@ CString LoadSettingsString(UINT id) {
 BEGIN_MESSAGE_MAP(CEmulatorSettingDialog, CPropertySheet)
 ON_WM_CREATE()
 ON_WM_DESTROY()
-ON_BN_CLICKED(IDC_HIDE, OnHideCheckClicked)
 END_MESSAGE_MAP()
 
 CEmulatorSettingDialog::CEmulatorSettingDialog(LPCTSTR caption, CWnd* parent, UINT firstPage)
@@ -115,10 +114,7 @@ BOOL CEmulatorSettingDialog::OnInitDialog() {
     return result;
 }
 
-void CEmulatorSettingDialog::OnHideCheckClicked() {
-    if (m_pHideCheck) m_nHide = m_pHideCheck->GetCheck() == BST_CHECKED;
-}
-
+// The box is read as the sheet closes, while its window is still there.
 void CEmulatorSettingDialog::OnDestroy() {
     if (m_pHideCheck && m_pHideCheck->m_hWnd) m_nHide = m_pHideCheck->GetCheck() == BST_CHECKED;
     CPropertySheet::OnDestroy();

@@ -33,7 +33,6 @@ public:
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT createStruct);
     afx_msg void OnDestroy();
-    afx_msg void OnHideCheckClicked();
     DECLARE_MESSAGE_MAP()
 };
 

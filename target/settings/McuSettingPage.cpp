@@ -149,7 +149,6 @@ BOOL CMcuSettingPage::OnInitDialog() {
         index = spaces->AddString("4MB Mode");
         spaces->SetItemData(index, 1);
         if (m_nExpansion == 1) spaces->SetCurSel(index);
-        EnableControl(IDC_EXPANSION, true);
     }
     if (m_bHasPm13) EnableControl(IDC_PM13, true);
     if (m_bHasPm10) EnableControl(IDC_PM10, true);

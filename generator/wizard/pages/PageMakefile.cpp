@@ -80,7 +80,7 @@ void CPageMakefile::UpdateStart() {
 void CPageMakefile::UpdateButtons() {
     CStringArray files;
     if (m_tree.m_hWnd) m_tree.GetFiles(files);
-    m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_NEXT, files.GetSize() > 0 ? 1 : 0);
+    m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_NEXT, files.GetSize() > 0);
     bool fileItem = false;
     if (m_tree.m_hWnd)
         if (HTREEITEM selected = m_tree.GetSelectedItem()) {

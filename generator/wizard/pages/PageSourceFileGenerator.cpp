@@ -62,8 +62,8 @@ BOOL CPageSourceFileGenerator::OnSetActive() {
 }
 
 void CPageSourceFileGenerator::EnableSheetButtons(bool enable) {
-    m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_NEXT, enable ? 1 : 0);
-    m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_OWN_FINISH, enable ? 1 : 0);
+    m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_NEXT, enable);
+    m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_OWN_FINISH, enable);
 }
 
 bool CPageSourceFileGenerator::Validate(bool showMessages) {

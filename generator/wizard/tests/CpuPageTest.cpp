@@ -245,4 +245,28 @@ TEST_F(CpuPage, DefinitionFilesByFamilyAndProjectKind) {
     }
 }
 
+// A version whose profile is missing disables the page with a message; going back to a
+// version with series enables it again.
+TEST_F(CpuPage, AVersionWithoutCpuDataDisablesThePage) {
+    Install(kKalyx, {"9.0", "8.0"}, kKalyxProfile);
+    for (const char* file : {"Other", "K1A", "K1B", "K2A", "K2M"}) Write(std::string("Profile/") + file + ".pgd", "");
+    std::string rows = platform::testing::ReadFile(root + "/PG.ini");
+    rows.replace(rows.find("Profile Name 2=tc.ini"), 21, "Profile Name 2=missing.ini");
+    Write("PG.ini", rows);
+    const int controls[] = {IDC_SERIES, IDC_TYPES, CGeneratorSheet::IDC_NEXT, CGeneratorSheet::IDC_FINISH};
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        d.Pick(IDC_VERSIONS, "8.0");
+        for (int id : controls)
+            EXPECT_FALSE(d.Enabled(id)) << id;
+        d.Pick(IDC_VERSIONS, "9.0");
+        for (int id : controls)
+            EXPECT_TRUE(d.Enabled(id)) << id;
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run("KALYX RISC ENGINE", kKalyx, "Application"), -1);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "The data holder of the selected\ntoolchain was not detected.");
+}
+
 } // namespace

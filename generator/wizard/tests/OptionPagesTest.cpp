@@ -10,6 +10,7 @@
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/OptionList.h"
+#include "generator/engine/OptionVocabulary.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/testing/ScriptedUiDriver.h"
@@ -222,6 +223,41 @@ TEST_F(OptionPages, KalyxLibraryTextFollowsTheBoxesOfOldToolchains) {
     s.DoModal();
 }
 
+// A project whose tools hold no option texts folds only the project-wide list, which holds the
+// defaults: the first choice of every group, no check item set, and the library of those. The CPU's
+// row enables the groups it offers; a CPU beyond the table leaves them as the page has them.
+TEST_F(OptionPages, KalyxDefaultsAndTheGroupsEachCpuOffers) {
+    const struct {
+        int core;
+        bool endian, division, fpu, round;
+        const char* libraries;
+    } cases[] = {
+        {9, true, false, true, true, "kx9lib00.lib\r\n"},
+        {1, true, true, false, false, "kx1lib00.lib\r\n"},
+        // Before its DSP library came, position 11 names an empty line.
+        {11, true, false, false, false, "\r\n"},
+        {12, true, true, true, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.core);
+        CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, 7, c.core);
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            for (int combo : {1057, 1058, 1060, 1062})
+                EXPECT_EQ(Selection(d, combo), 0) << combo;
+            for (int item = 0; item < 5; ++item)
+                EXPECT_EQ(ItemCheck(d, 1313, item), 0) << item;
+            EXPECT_EQ(d.Enabled(1057), c.endian);
+            EXPECT_EQ(d.Enabled(1058), c.division);
+            EXPECT_EQ(d.Enabled(1060), c.fpu);
+            EXPECT_EQ(d.Enabled(1062), c.round);
+            EXPECT_EQ(d.Text(1064), c.libraries);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 TEST_F(OptionPages, ImportFoldsTheSetsAndLeavesMixedValuesAlone) {
     AddSet(0, 0, "FF00");
     AddSet(3, 2, "FF00");
@@ -392,6 +428,93 @@ TEST_F(OptionPages, ImportControlsFollowTheCoreAndTheSbrText) {
             d.Click(IDCANCEL);
         });
         s.DoModal();
+    }
+}
+
+TEST_F(OptionPages, VortaLibrariesByCoreAndOptions) {
+    const struct {
+        int core, merit, mode, parameters;
+        std::vector<std::string> names;
+    } cases[] = {
+        {3, 0, 0, 0, {"vrlib_a0.lib", "vrcpp_a0.lib"}},
+        {5, 1, 1, 1, {"vrlib_a7.lib", "vrcpp_a7.lib"}},
+        {4, 1, 2, 0, {"vrlib_a5.lib", "vrcpp_a5.lib"}},
+        // Past the eight names of cores 3 to 5.
+        {4, 0, 2, 1, {}},
+        {6, 1, 3, 1, {"vrlib_b3.lib", "vrcpp_b3.lib"}},
+        {7, 0, 0, 0, {"vrlib_b0.lib", "vrcpp_b0.lib"}},
+        // Parameter registers that the option sets disagree on count as off.
+        {7, 1, 0, 2, {"vrlib_b1.lib", "vrcpp_b1.lib"}},
+        {2, 0, 0, 0, {}},
+        {8, 0, 0, 0, {}},
+        // No merit chosen.
+        {6, -1, 0, 1, {}},
+    };
+    CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 3, 0);
+    CPageOptionVorta& page = *s.m_pageOptionVorta;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.core) + " " + std::to_string(c.merit) + " " + std::to_string(c.mode) + " " +
+                     std::to_string(c.parameters));
+        Settings().m_cpuGroupIndex = c.core;
+        page.m_merit = c.merit;
+        page.m_operatingMode = c.mode;
+        page.m_parameterRegisters = c.parameters;
+        page.PickRuntimeLibraries();
+        EXPECT_EQ(Libraries(page.runtimeLibraries), c.names);
+    }
+}
+
+// The operating modes the CPU definition allows, and for a library or an enhanced project the fixed
+// address spaces of each mode; Next stores the mode and the space chosen.
+TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
+    using Texts = std::vector<std::string>;
+    const struct {
+        int core;
+        const char* mode;
+        Texts spaces;
+        int space; // stored for the mode and the space it preselects; -1 for Normal
+    } cases[] = {
+        {3, "Normal", {}, -1},
+        {3, "Advanced", {"1M byte", "16M byte", "256M byte", "4G byte"}, 1},
+        // Core 5 has no large spaces in Advanced mode.
+        {5, "Advanced", {"1M byte", "16M byte"}, 1},
+        {3, "Middle", {"1M byte", "16M byte"}, 1},
+        {3, "Maximum", {"256M byte", "4G byte"}, 3},
+    };
+    auto items = [](DialogActor& d, int id) {
+        auto* list = static_cast<CComboBox*>(d.Control(id));
+        Texts texts;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            CString text;
+            list->GetLBText(i, text);
+            texts.push_back(text.GetString());
+        }
+        return texts;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.core));
+        CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, c.core);
+        Settings().m_projectKind = ProjectEnhancedApplication;
+        Settings().m_definitionVariant = 1 | 4 | 8;
+        CPropertyPage* after = nullptr;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(items(d, 1061), (Texts{"Normal", "Advanced", "Middle", "Maximum"}));
+            EXPECT_EQ(Selection(d, 1061), 0);
+            d.Pick(1061, c.mode);
+            EXPECT_EQ(items(d, 1062), c.spaces);
+            EXPECT_EQ(Selection(d, 1062), c.spaces.empty() ? -1 : 1);
+            EXPECT_EQ(d.Enabled(1062), !c.spaces.empty());
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            after = s.GetActivePage();
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(after, &blank);
+        EXPECT_EQ(std::string(kOperatingModeNames[Settings().m_operatingMode]), c.mode);
+        EXPECT_EQ(Settings().m_addressSpace, c.space);
+        // Normal mode keeps the address width of the 16M space.
+        EXPECT_EQ(Settings().m_addressWidth, c.space < 0 ? 1 : c.space);
     }
 }
 

@@ -94,6 +94,8 @@ TEST_F(ReSelectTargetPage, OnlyASessionWithoutTargetShowsTheTargetControls) {
 TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
     ConfigurationRecord* records[] = {&withoutTarget, &core0, &core1, &single, nullptr};
     Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
+        EXPECT_EQ(page.m_sessions.GetCount(), 4);
+        EXPECT_EQ(page.m_sessions.GetCurSel(), 0);
         EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>", "Orvi Probe", kEmulator}));
         d.Pick(1143, kEmulator);
         ASSERT_EQ(page.m_cores.GetCount(), 2);

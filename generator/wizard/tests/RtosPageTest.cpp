@@ -84,8 +84,13 @@ TEST_F(RtosPage, StartupTypesFollowTheChosenSystemsFileSets) {
 TEST_F(RtosPage, TargetTypesNarrowTheSystems) {
     CGeneratorSheet& s = Make();
     ui.OnDialog([&](DialogActor& d) {
+        // The chosen system stays chosen while the type offers it, and gives way to "none" when not.
+        d.Pick(1009, "Tessel Family OSKernel 1.0");
+        d.Pick(1008, "All Targets");
+        EXPECT_EQ(d.Text(1009), "Tessel Family OSKernel 1.0");
         d.Pick(1008, "Other boards");
         EXPECT_EQ(Items(d, 1009), (std::vector<std::string>{"none"}));
+        EXPECT_EQ(d.Text(1009), "none");
         d.Pick(1008, "Kernel boards");
         EXPECT_EQ(Items(d, 1009), (std::vector<std::string>{"none", "Tessel Family OSKernel 1.0"}));
         d.Click(IDCANCEL);

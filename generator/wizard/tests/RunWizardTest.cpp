@@ -62,19 +62,29 @@ protected:
     platform::ScriptedUiDriver ui;
 };
 
+// The title counts the pages the plan holds from the first page on: a makefile import opens on its
+// own page, before the CPU page has planned anything.
 TEST_F(RunWizard, BackOnTheFirstPageCancelsAndDropsTheContext) {
-    std::string title;
-    ui.OnDialog([&](DialogActor& d) {
-        char text[256] = "";
-        GetWindowTextA(d.Window(), text, sizeof text);
-        title = text;
-        d.Click(CGeneratorSheet::IDC_BACK);
-    });
-    EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Application"), -1);
-    EXPECT_EQ(GetGeneratorContext(), nullptr);
-    EXPECT_TRUE(ui.Errors().empty());
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
-    EXPECT_EQ(title, "New Project-1/9-Select Target CPU.Toolchain version");
+    const struct {
+        const char* projectType;
+        const char* title;
+    } cases[] = {{"Application", "New Project-1/9-Select Target CPU.Toolchain version"},
+                 {"Import Makefile", "New Project-1/6-Import Makefile"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.projectType);
+        std::string title;
+        ui.OnDialog([&](DialogActor& d) {
+            char text[256] = "";
+            GetWindowTextA(d.Window(), text, sizeof text);
+            title = text;
+            d.Click(CGeneratorSheet::IDC_BACK);
+        });
+        EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", c.projectType), -1);
+        EXPECT_EQ(GetGeneratorContext(), nullptr);
+        EXPECT_TRUE(ui.Errors().empty());
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+        EXPECT_EQ(title, c.title);
+    }
 }
 
 } // namespace
@@ -477,6 +487,66 @@ TEST_F(TargetPages, TesselPageOffersTheExternalDebuggers) {
         EXPECT_EQ(debuggers.GetCurSel(), 0);
     });
     EXPECT_NE(seen, nullptr) << result << " " << (BoxTexts().empty() ? "" : BoxTexts().front());
+}
+
+// Finish on the option page checks the name shown as Next does; a refused name keeps the wizard open
+// on the page.
+TEST_F(TargetPages, FinishOnTheOptionPageRefusesAnUnusableConfigurationName) {
+    Run([&](CGeneratorSheet& sheet, DialogActor& d) {
+        platform::ClickCheckBox(d, IDC_TARGETS, 0);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageDebuggerOption.get());
+        const std::string stored = d.Text(IDC_CONFIGURATION);
+        // A duplicate shows the target again with the name it has; an empty name stays as typed.
+        const struct {
+            const char* name;
+            const char* message;
+            std::string shownAfter;
+        } refused[] = {
+            {"Release", "The Configuration name is duplicative.\nInput another Configuration name in the field.",
+             stored},
+            {"", "The Configuration name field is empty.\nInput a Configuration name in the field.", ""},
+        };
+        for (const auto& r : refused) {
+            d.Type(IDC_CONFIGURATION, r.name);
+            size_t before = Boxes();
+            d.Click(CGeneratorSheet::IDC_FINISH);
+            ASSERT_TRUE(d.IsOpen()) << r.name;
+            EXPECT_EQ(Boxes(), before + 1) << r.name;
+            EXPECT_EQ(LastBox(), r.message) << r.name;
+            EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageDebuggerOption.get()) << r.name;
+            EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex") << r.name;
+            EXPECT_EQ(d.Text(IDC_CONFIGURATION), r.shownAfter) << r.name;
+        }
+        EXPECT_FALSE(stored.empty());
+    });
+}
+
+// Finish on the first page of a Tessel project completes the pages not yet shown: the summary names
+// the files of the generation plan; cancelling it keeps the wizard open, confirming it ends the run.
+TEST_F(RunWizard, FinishOnATesselCpuPageSummarisesThePlannedFiles) {
+    projectFolder = "C:\\TesselProject";
+    std::string summary;
+    bool stayed = false;
+    ui.OnDialog([&](DialogActor& d) {
+        d.Click(CGeneratorSheet::IDC_FINISH);
+        stayed = d.IsOpen();
+        d.Click(CGeneratorSheet::IDC_FINISH);
+    });
+    ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& d) {
+        summary = d.Text(1008);
+        d.Click(IDCANCEL);
+    });
+    ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& d) { d.Click(IDOK); });
+    EXPECT_EQ(Run("Tessel", "Corvane Tessel Standard Toolchain", "1.0.0", "Application"), 0);
+    EXPECT_TRUE(stayed);
+    EXPECT_NE(summary.find("GENERATION FILES :\r\n"
+                           "    C:\\TesselProject\\ncrt0.a30\r\n        Start-up Program\r\n"
+                           "    C:\\TesselProject\\demo.c\r\n        Main Program\r\n"
+                           "    C:\\TesselProject\\cstartdef.h\r\n        Stack and Heap Sizes\r\n"),
+              std::string::npos)
+        << summary;
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
 }
 
 } // namespace

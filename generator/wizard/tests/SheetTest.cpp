@@ -251,4 +251,59 @@ TEST_F(WizardSheet, AToolchainWithoutSeriesFailsConstruction) {
     EXPECT_EQ(sheet->GetPageCount(), 0);
 }
 
+CPropertyPage* RtosOf(CGeneratorSheet& s) { return s.m_pageRtos.get(); }
+CPropertyPage* GroupStartupOf(CGeneratorSheet& s) { return s.m_pageInitSetPellmor.get(); }
+CPropertyPage* GroupStackOf(CGeneratorSheet& s) { return s.m_pageStackPellmor.get(); }
+CPropertyPage* IccOf(CGeneratorSheet& s) { return s.m_pageInitSetIcc.get(); }
+CPropertyPage* VortaImportOf(CGeneratorSheet& s) { return s.m_pageCpuVorta.get(); }
+CPropertyPage* KalyxOptionsOf(CGeneratorSheet& s) { return s.m_pageOptionKalyx.get(); }
+
+// Back undoes what the page it leaves had chosen, also on the first page, where it cancels.
+TEST_F(WizardSheet, BackUndoesTheChoicesOfThePageLeft) {
+    struct Case {
+        const char* name;
+        const char* toolchain;
+        int family;
+        int projectKind;
+        CPropertyPage* (*page)(CGeneratorSheet&);
+        void (*choose)(CProjectSettings&);
+        bool (*undone)(const CProjectSettings&);
+    } cases[] = {
+        {"RTOS", kTessel, 2, ProjectApplication, RtosOf, [](CProjectSettings& p) { p.m_rtosNumber = 3; },
+         [](const CProjectSettings& p) { return p.m_rtosNumber == 0; }},
+        {"group start-up", kTessel, 2, ProjectApplication, GroupStartupOf,
+         [](CProjectSettings& p) { p.m_startup.m_mainFunctionKind = 0; },
+         [](const CProjectSettings& p) { return p.m_startup.m_mainFunctionKind == 2; }},
+        {"group stack", kTessel, 2, ProjectApplication, GroupStackOf,
+         [](CProjectSettings& p) { p.m_startup.m_stackChoice = 0; },
+         [](const CProjectSettings& p) { return p.m_startup.m_stackChoice == 1; }},
+        {"ICC start-up", kTessel, 2, ProjectEnhancedApplication, IccOf,
+         [](CProjectSettings& p) { p.m_startup.m_memoryModel = 1; },
+         [](const CProjectSettings& p) { return p.m_startup.m_memoryModel == 0; }},
+        // The option pages go back to the sets of the tools' texts, of the kind each page folds.
+        {"Vorta import options", kVorta, 1, ProjectImportMakefile, VortaImportOf,
+         [](CProjectSettings& p) { p.BuildOptionLists(); },
+         [](const CProjectSettings& p) { return !p.OptionSetsAreLists(); }},
+        {"Kalyx options", kKalyx, 0, ProjectApplication, KalyxOptionsOf,
+         [](CProjectSettings& p) { p.BuildCompilerOptionSets(); },
+         [](const CProjectSettings& p) { return p.OptionSetsAreLists(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGeneratorSheet& s = Make(c.toolchain, c.family, c.projectKind, 7);
+        while (s.GetPageCount() > 0) s.RemovePage(0);
+        s.AddPage(c.page(s));
+        bool chosen = false;
+        ui.OnDialog([&](DialogActor& d) {
+            c.choose(Settings());
+            chosen = !c.undone(Settings());
+            d.Click(CGeneratorSheet::IDC_BACK);
+        });
+        s.DoModal();
+        EXPECT_TRUE(chosen);
+        EXPECT_TRUE(c.undone(Settings()));
+        EXPECT_EQ(s.m_result, -1);
+    }
+}
+
 } // namespace

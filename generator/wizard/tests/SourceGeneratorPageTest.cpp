@@ -149,4 +149,40 @@ TEST_F(SourceGeneratorPage, SettingFilesBecomeTreeEntriesAndGenerationFiles) {
     TearDownSheet();
 }
 
+// The page shows the files of the generators chosen when it is entered; Back forgets the choice: the
+// host's records come back unchosen, and the page shows them so when it is entered again.
+TEST_F(SourceGeneratorPage, BackClearsTheChosenGenerators) {
+    std::string setting = Setting("gen.ini", "[Generate Source Files]\r\n1=COPY|Z:\\gen\\intprg.c\r\n");
+    records[1].enable = 1;
+    records[1].text = Copy(setting);
+    CGeneratorSheet& s = Make();
+    CPropertyPage* after = nullptr;
+    bool checkedAgain = true;
+    ui.OnDialog([&](DialogActor& d) {
+        // The sheet's own page: its page plan made it when the sheet opened.
+        CPropertyPage* own = s.m_pageSourceFileGenerator.get();
+        ASSERT_NE(own, nullptr);
+        while (s.GetPageCount() > 1)
+            s.RemovePage(1);
+        s.AddPage(own);
+        s.AddPage(s.m_pageStack.get());
+        s.SetActivePage(own);
+        // Entering shows the chosen generator's files.
+        EXPECT_EQ(s.m_pageSourceFileGenerator->m_generatorLines.GetCount(), 1);
+        d.Click(CGeneratorSheet::IDC_BACK);
+        after = s.GetActivePage();
+        s.SetActivePage(own);
+        checkedAgain = static_cast<CListCtrl*>(d.Control(8011))->GetCheck(1) != FALSE;
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(after, s.m_pageVector.get());
+    EXPECT_FALSE(checkedAgain);
+    for (const SourceGeneratorRecord& record : records) {
+        EXPECT_EQ(record.enable, 0) << record.name;
+        EXPECT_EQ(record.text, nullptr) << record.name;
+    }
+    TearDownSheet();
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ public:
     std::vector<std::pair<UINT, UINT>> commands; // id, code
     std::vector<std::pair<UINT, UINT>> notifies; // id, code
     std::map<UINT, LRESULT> answers;             // by notification code
+    size_t helps = 0;                            // help, context menu and cursor requests
 
     Parent() {
         CreateEx(0, "ZorTestParent", "parent", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0);
@@ -26,6 +28,13 @@ public:
     ~Parent() override { DestroyWindow(); }
 
 protected:
+    LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+        if (msg == WM_HELP || msg == WM_CONTEXTMENU || msg == WM_SETCURSOR) {
+            ++helps;
+            return TRUE;
+        }
+        return CWnd::WindowProc(msg, w, l);
+    }
     BOOL OnCommand(WPARAM w, LPARAM l) override {
         commands.push_back({LOWORD(w), HIWORD(w)});
         return CWnd::OnCommand(w, l);
@@ -63,10 +72,17 @@ TEST_F(ControlsTest, CheckListBoxClicksAndKeysArriveAsAPersonGivesThem) {
     box.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.right - 2, first.top + 2));
     EXPECT_EQ(box.GetCheck(0), 0);
     EXPECT_EQ(box.GetCurSel(), 0);
+    // Above the first row there is no item.
+    box.SetCurSel(1);
+    box.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, static_cast<WORD>(-3)));
+    EXPECT_EQ(box.GetCurSel(), 1);
+    EXPECT_EQ(box.GetCheck(0), 0);
+    box.SetCurSel(0);
 
     struct Watcher : platform::KeyMessageFilter {
         std::vector<UINT> seen;
         bool FilterKeyMessage(MSG& msg) override {
+            EXPECT_EQ(msg.lParam, 1); // pressed once
             seen.push_back(msg.message);
             return false;
         }
@@ -477,6 +493,651 @@ TEST(FontModelTest, TextExtentsAndDialogUnitsFollowTheFixedModel) {
     EXPECT_EQ(HIWORD(GetDialogBaseUnits()), 13);
     EXPECT_EQ(MulDiv(-11, 72, 96), -8);
     EXPECT_EQ(MulDiv(5, 1, 2), 3);
+}
+
+// Columns keep their heading, width, format and sub-item; an automatic width fits the widest text.
+TEST_F(ControlsTest, ListViewColumnsWidthsColoursAndStyles) {
+    CListCtrl list;
+    list.Create(WS_VISIBLE | LVS_REPORT, r, &parent, 34);
+    EXPECT_EQ(list.InsertColumn(0, "Name", LVCFMT_LEFT, 80), 0);
+    EXPECT_EQ(list.InsertColumn(1, "Value", LVCFMT_RIGHT), 1);
+    EXPECT_EQ(list.InsertColumn(9, "A much longer heading", LVCFMT_CENTER, 10, 7), 2);
+    char text[32] = {0};
+    LVCOLUMN c{};
+    c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+    c.pszText = text;
+    c.cchTextMax = sizeof text;
+    ASSERT_TRUE(list.GetColumn(1, &c));
+    EXPECT_STREQ(text, "Value");
+    EXPECT_EQ(c.cx, 0);
+    EXPECT_EQ(c.fmt, LVCFMT_RIGHT);
+    EXPECT_EQ(c.iSubItem, 1);
+    ASSERT_TRUE(list.GetColumn(2, &c));
+    EXPECT_EQ(c.iSubItem, 7);
+    EXPECT_EQ(c.cx, 10);
+    LVCOLUMN set{};
+    set.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    set.pszText = const_cast<LPSTR>("V");
+    set.cx = 33;
+    set.fmt = LVCFMT_CENTER;
+    EXPECT_TRUE(list.SetColumn(1, &set));
+    ASSERT_TRUE(list.GetColumn(1, &c));
+    EXPECT_STREQ(text, "V");
+    EXPECT_EQ(c.fmt, LVCFMT_CENTER);
+    EXPECT_EQ(list.GetColumnWidth(1), 33);
+    // A column that is not there.
+    EXPECT_EQ(list.GetColumnWidth(3), 0);
+    EXPECT_EQ(list.GetColumnWidth(-1), 0);
+    EXPECT_FALSE(list.GetColumn(3, &c));
+    EXPECT_FALSE(list.SetColumn(3, &set));
+    EXPECT_FALSE(list.SetColumnWidth(3, 5));
+    EXPECT_FALSE(list.SetColumnWidth(-1, 5));
+    list.InsertItem(0, "a");
+    list.InsertItem(1, "abcd");
+    list.SetItemText(0, 2, "xy");
+    EXPECT_GT(list.GetStringWidth("abcd"), list.GetStringWidth("a"));
+    EXPECT_TRUE(list.SetColumnWidth(0, LVSCW_AUTOSIZE));
+    EXPECT_EQ(list.GetColumnWidth(0), list.GetStringWidth("abcd") + 12);
+    EXPECT_TRUE(list.SetColumnWidth(2, LVSCW_AUTOSIZE));
+    EXPECT_EQ(list.GetColumnWidth(2), list.GetStringWidth("xy") + 12);
+    EXPECT_TRUE(list.SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER));
+    EXPECT_EQ(list.GetColumnWidth(2), list.GetStringWidth("A much longer heading") + 12);
+    EXPECT_TRUE(list.SetColumnWidth(0, 50));
+    EXPECT_EQ(list.GetColumnWidth(0), 50);
+    EXPECT_FALSE(list.DeleteColumn(3));
+    EXPECT_TRUE(list.DeleteColumn(0));
+    ASSERT_TRUE(list.GetColumn(0, &c));
+    EXPECT_STREQ(text, "V");
+    EXPECT_FALSE(list.GetColumn(2, &c));
+
+    EXPECT_EQ(list.GetTextColor(), 0u);
+    EXPECT_EQ(list.GetTextBkColor(), 0xFFFFFFu);
+    EXPECT_EQ(list.GetBkColor(), 0xFFFFFFu);
+    EXPECT_TRUE(list.SetTextColor(0x123456));
+    EXPECT_TRUE(list.SetTextBkColor(0x654321));
+    EXPECT_TRUE(list.SetBkColor(0x111111));
+    EXPECT_EQ(list.GetTextColor(), 0x123456u);
+    EXPECT_EQ(list.GetTextBkColor(), 0x654321u);
+    EXPECT_EQ(list.GetBkColor(), 0x111111u);
+
+    EXPECT_EQ(list.SetExtendedStyle(LVS_EX_FULLROWSELECT), 0u);
+    EXPECT_EQ(list.GetExtendedStyle(), static_cast<DWORD>(LVS_EX_FULLROWSELECT));
+    // Check boxes given later make the rows there unchecked ones.
+    EXPECT_EQ(list.GetItemState(0, LVIS_STATEIMAGEMASK), 0u);
+    list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES);
+    EXPECT_EQ(list.GetExtendedStyle(), static_cast<DWORD>(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES));
+    EXPECT_EQ(list.GetItemState(0, LVIS_STATEIMAGEMASK), static_cast<UINT>(INDEXTOSTATEIMAGEMASK(1)));
+    EXPECT_FALSE(list.GetCheck(0));
+    EXPECT_TRUE(list.SetCheck(1, TRUE));
+    EXPECT_TRUE(list.GetCheck(1));
+}
+
+// Rows are as high as the font or the small images; an item's icon stands after its check box.
+TEST_F(ControlsTest, ListViewRowsIconsAndHits) {
+    CListCtrl list;
+    list.Create(WS_VISIBLE | LVS_REPORT, r, &parent, 35);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    list.InsertColumn(1, "Value", LVCFMT_LEFT, 40);
+    list.InsertItem(0, "a");
+    list.InsertItem(1, "b");
+    CRect first, second;
+    list.GetItemRect(0, &first, LVIR_BOUNDS);
+    list.GetItemRect(1, &second, LVIR_BOUNDS);
+    const int row = first.Height();
+    EXPECT_EQ(first.top, HIWORD(GetDialogBaseUnits()) + 7); // below the header
+    EXPECT_EQ(row, HIWORD(GetDialogBaseUnits()) + 4);
+    EXPECT_EQ(second.top, first.bottom);
+    EXPECT_EQ(first.right, 120);
+    EXPECT_FALSE(list.GetItemRect(2, &first, LVIR_BOUNDS));
+    CImageList images;
+    images.Create(20, row + 10, ILC_COLOR, 1, 1);
+    EXPECT_EQ(list.SetImageList(&images, LVSIL_SMALL), nullptr);
+    EXPECT_EQ(list.GetImageList(LVSIL_SMALL)->m_hImageList, images.m_hImageList);
+    EXPECT_EQ(list.GetImageList(LVSIL_NORMAL), nullptr);
+    EXPECT_EQ(list.SetImageList(&images, 3), nullptr);
+    EXPECT_EQ(list.GetImageList(3), nullptr);
+    list.SetExtendedStyle(LVS_EX_CHECKBOXES);
+    CRect icon, label, cell;
+    list.GetItemRect(1, &icon, LVIR_ICON);
+    list.GetItemRect(1, &label, LVIR_LABEL);
+    EXPECT_EQ(icon.Height(), row + 11);
+    EXPECT_EQ(icon.left, 16);
+    EXPECT_EQ(icon.right, 36);
+    EXPECT_EQ(label.left, 36);
+    EXPECT_EQ(label.right, 80);
+    ASSERT_TRUE(list.GetSubItemRect(1, 0, LVIR_LABEL, cell));
+    EXPECT_EQ(cell, label);
+    ASSERT_TRUE(list.GetSubItemRect(1, 0, LVIR_BOUNDS, cell));
+    EXPECT_EQ(cell.right, 120);
+    ASSERT_TRUE(list.GetSubItemRect(1, 2, LVIR_BOUNDS, cell));
+    EXPECT_EQ(cell.left, 120);
+    EXPECT_EQ(cell.Width(), 0);
+    EXPECT_FALSE(list.GetSubItemRect(2, 1, LVIR_BOUNDS, cell));
+    UINT flags = 0;
+    EXPECT_EQ(list.HitTest(CPoint(20, icon.top + 1), &flags), 1);
+    EXPECT_EQ(flags, static_cast<UINT>(LVHT_ONITEMICON));
+    EXPECT_EQ(list.HitTest(CPoint(40, icon.top + 1), &flags), 1);
+    EXPECT_EQ(flags, static_cast<UINT>(LVHT_ONITEMLABEL));
+    EXPECT_EQ(list.HitTest(nullptr), -1);
+    EXPECT_TRUE(list.EnsureVisible(1, FALSE));
+    EXPECT_FALSE(list.EnsureVisible(2, FALSE));
+    list.SetImageList(nullptr, LVSIL_SMALL);
+}
+
+// Sorted lists place each new row by its text; rows are found by text, by its start or by data;
+// deletions are told to the parent, all at once when it asks so.
+TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
+    for (DWORD sort : {static_cast<DWORD>(LVS_SORTASCENDING), static_cast<DWORD>(LVS_SORTDESCENDING)}) {
+        CListCtrl list;
+        list.Create(WS_VISIBLE | LVS_REPORT | sort, r, &parent, 36);
+        list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+        std::vector<int> at;
+        for (const char* t : {"b", "a", "c", "b"})
+            at.push_back(list.InsertItem(0, t));
+        std::string order;
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            order += list.GetItemText(i, 0).GetString();
+        if (sort == LVS_SORTASCENDING) {
+            EXPECT_EQ(order, "abbc");
+            EXPECT_EQ(at, (std::vector<int>{0, 0, 2, 2}));
+        } else {
+            EXPECT_EQ(order, "cbba");
+            EXPECT_EQ(at, (std::vector<int>{0, 1, 0, 2}));
+        }
+    }
+    CListCtrl list;
+    list.Create(WS_VISIBLE | LVS_REPORT, r, &parent, 37);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    for (const char* t : {"alpha", "beta", "Alpine"})
+        list.InsertItem(list.GetItemCount(), t);
+    for (int i = 0; i < 3; ++i)
+        list.SetItemData(i, static_cast<DWORD_PTR>(100 + i));
+    LVITEM sub{};
+    sub.iSubItem = 1;
+    EXPECT_EQ(list.InsertItem(&sub), -1); // a row starts with its first column
+    LVFINDINFO find{};
+    find.flags = LVFI_STRING;
+    find.psz = "BETA";
+    EXPECT_EQ(list.FindItem(&find), 1);
+    find.psz = "alp";
+    EXPECT_EQ(list.FindItem(&find), -1);
+    find.flags = LVFI_PARTIAL | LVFI_STRING;
+    EXPECT_EQ(list.FindItem(&find), 0);
+    EXPECT_EQ(list.FindItem(&find, 0), 2);
+    EXPECT_EQ(list.FindItem(&find, 2), -1);
+    find.flags = LVFI_PARAM;
+    find.lParam = 101;
+    EXPECT_EQ(list.FindItem(&find), 1);
+    find.lParam = 7;
+    EXPECT_EQ(list.FindItem(&find), -1);
+    // Everything a row keeps comes back; a sub-item keeps only its text.
+    LVITEM set{};
+    set.mask = LVIF_IMAGE | LVIF_INDENT | LVIF_TEXT;
+    set.iItem = 2;
+    set.iSubItem = 1;
+    set.iImage = 9;
+    set.iIndent = 9;
+    set.pszText = const_cast<LPSTR>("second");
+    EXPECT_TRUE(list.SetItem(&set));
+    set.iSubItem = 0;
+    set.iImage = 4;
+    set.iIndent = 2;
+    set.pszText = const_cast<LPSTR>("Alpine");
+    EXPECT_TRUE(list.SetItem(&set));
+    list.SetItemState(2, LVIS_FOCUSED, LVIS_FOCUSED);
+    char text[8] = {0};
+    LVITEM get{};
+    get.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE | LVIF_INDENT;
+    get.iItem = 2;
+    get.iSubItem = 1;
+    get.stateMask = 0xFF;
+    get.pszText = text;
+    get.cchTextMax = sizeof text;
+    ASSERT_TRUE(list.GetItem(&get));
+    EXPECT_STREQ(text, "second");
+    EXPECT_EQ(get.iImage, 4);
+    EXPECT_EQ(get.iIndent, 2);
+    EXPECT_EQ(get.lParam, 102);
+    EXPECT_EQ(get.state, static_cast<UINT>(LVIS_FOCUSED));
+    get.iItem = 3;
+    EXPECT_FALSE(list.GetItem(&get));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
+    EXPECT_EQ(list.GetNextItem(2, LVNI_FOCUSED), -1);
+    EXPECT_EQ(list.GetNextItem(0, LVNI_ALL), 1);
+    // The copy is cut to the buffer and counts what it holds.
+    EXPECT_EQ(list.GetItemText(0, 0, text, 3), 2);
+    EXPECT_STREQ(text, "al");
+    EXPECT_EQ(list.GetItemText(3, 0, text, 3), 0);
+    // A parent may stop a state change.
+    parent.answers[LVN_ITEMCHANGING] = 1;
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(list.GetItemState(0, LVIS_SELECTED), 0u);
+    parent.answers.erase(LVN_ITEMCHANGING);
+    EXPECT_FALSE(list.SetItemState(5, LVIS_SELECTED, LVIS_SELECTED));
+
+    parent.notifies.clear();
+    EXPECT_FALSE(list.DeleteItem(3));
+    EXPECT_TRUE(list.DeleteItem(1));
+    EXPECT_EQ(parent.notifies, (std::vector<std::pair<UINT, UINT>>{{37, LVN_DELETEITEM}}));
+    EXPECT_EQ(list.GetItemText(1, 0), "Alpine");
+    parent.notifies.clear();
+    list.DeleteAllItems();
+    EXPECT_EQ(parent.notifies, (std::vector<std::pair<UINT, UINT>>{
+                                   {37, LVN_DELETEALLITEMS}, {37, LVN_DELETEITEM}, {37, LVN_DELETEITEM}}));
+    EXPECT_EQ(list.GetItemCount(), 0);
+    list.InsertItem(0, "x");
+    parent.answers[LVN_DELETEALLITEMS] = 1; // no message for each row
+    parent.notifies.clear();
+    list.DeleteAllItems();
+    EXPECT_EQ(parent.notifies, (std::vector<std::pair<UINT, UINT>>{{37, LVN_DELETEALLITEMS}}));
+    EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+// A parent may refuse a label edit; clicks select the row under them and tell which button.
+TEST_F(ControlsTest, ListViewLabelEditsAndClicksAsTheParentSeesThem) {
+    CListCtrl list;
+    list.Create(WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, r, &parent, 38);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    list.InsertItem(0, "a");
+    list.InsertItem(1, "b");
+    parent.answers[LVN_BEGINLABELEDITA] = 1;
+    EXPECT_EQ(list.EditLabel(0), nullptr);
+    EXPECT_EQ(list.GetEditControl(), nullptr);
+    parent.answers.erase(LVN_BEGINLABELEDITA);
+    CEdit* edit = list.EditLabel(1);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(list.GetEditControl(), edit);
+    CString text;
+    edit->GetWindowText(text);
+    EXPECT_EQ(text, "b");
+    EXPECT_EQ(list.EditLabel(5), nullptr); // the edit of the earlier one ends
+    EXPECT_EQ(list.GetEditControl(), nullptr);
+    CRect row;
+    list.GetItemRect(1, &row, LVIR_BOUNDS);
+    parent.notifies.clear();
+    list.SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(row.left + 2, row.top + 2));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 1);
+    EXPECT_EQ(parent.notifies.back(), (std::pair<UINT, UINT>{38, static_cast<UINT>(NM_RCLICK)}));
+    // A click on empty space clears the selection.
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 190));
+    EXPECT_EQ(list.GetSelectedCount(), 0u);
+    EXPECT_EQ(parent.notifies.back(), (std::pair<UINT, UINT>{38, static_cast<UINT>(NM_CLICK)}));
+}
+
+TEST_F(ControlsTest, TreeViewPlacesItemsWalksAndKeepsTheirValues) {
+    CTreeCtrl tree;
+    tree.Create(WS_VISIBLE | TVS_CHECKBOXES, r, &parent, 41);
+    HTREEITEM b = tree.InsertItem("b");
+    HTREEITEM a = tree.InsertItem("a", TVI_ROOT, TVI_FIRST);
+    HTREEITEM c = tree.InsertItem("c", TVI_ROOT, b);
+    HTREEITEM ab = tree.InsertItem("ab", TVI_ROOT, a);
+    EXPECT_EQ(tree.GetRootItem(), a);
+    EXPECT_EQ(tree.GetNextSiblingItem(a), ab);
+    EXPECT_EQ(tree.GetNextSiblingItem(ab), b);
+    EXPECT_EQ(tree.GetNextSiblingItem(b), c);
+    EXPECT_EQ(tree.GetNextSiblingItem(c), nullptr);
+    EXPECT_EQ(tree.GetPrevSiblingItem(b), ab);
+    EXPECT_EQ(tree.GetPrevSiblingItem(a), nullptr);
+    EXPECT_EQ(tree.GetNextItem(nullptr, TVGN_NEXT), nullptr);
+    EXPECT_EQ(tree.GetParentItem(a), nullptr);
+    EXPECT_EQ(tree.GetNextItem(a, 0x7F), nullptr);
+    HTREEITEM leaf = tree.InsertItem("leaf", b);
+    EXPECT_EQ(tree.GetChildItem(b), leaf);
+    EXPECT_EQ(tree.GetChildItem(c), nullptr);
+    EXPECT_EQ(tree.GetParentItem(leaf), b);
+    // Check boxes start unchecked.
+    EXPECT_FALSE(tree.GetCheck(leaf));
+    EXPECT_EQ(tree.GetItemState(leaf, TVIS_STATEIMAGEMASK), static_cast<UINT>(INDEXTOSTATEIMAGEMASK(1)));
+    EXPECT_TRUE(tree.SetCheck(leaf, TRUE));
+    EXPECT_TRUE(tree.GetCheck(leaf));
+    EXPECT_TRUE(tree.SetItemText(leaf, "renamed"));
+    EXPECT_EQ(tree.GetItemText(leaf), "renamed");
+    EXPECT_TRUE(tree.SetItemData(leaf, 55));
+    EXPECT_EQ(tree.GetItemData(leaf), 55u);
+    EXPECT_TRUE(tree.SetItemImage(leaf, 3, 4));
+    int image = 0, selected = 0;
+    EXPECT_TRUE(tree.GetItemImage(leaf, image, selected));
+    EXPECT_EQ(image, 3);
+    EXPECT_EQ(selected, 4);
+    // An item tells of children it has, or of those it says it will have.
+    TVITEM item{};
+    item.mask = TVIF_CHILDREN;
+    item.hItem = b;
+    ASSERT_TRUE(tree.GetItem(&item));
+    EXPECT_EQ(item.cChildren, 1);
+    item.hItem = c;
+    item.cChildren = 1;
+    EXPECT_TRUE(tree.SetItem(&item));
+    item.cChildren = 0;
+    tree.GetItem(&item);
+    EXPECT_EQ(item.cChildren, 1);
+    item.hItem = nullptr;
+    EXPECT_FALSE(tree.GetItem(&item));
+    EXPECT_FALSE(tree.SetItem(&item));
+    // Expanding: on, toggled off, toggled on, collapsed.
+    std::vector<bool> expanded;
+    for (UINT code : {TVE_EXPAND, TVE_TOGGLE, TVE_TOGGLE, TVE_COLLAPSE}) {
+        EXPECT_TRUE(tree.Expand(b, code));
+        expanded.push_back((tree.GetItemState(b, TVIS_EXPANDED) & TVIS_EXPANDED) != 0);
+    }
+    EXPECT_EQ(expanded, (std::vector<bool>{true, false, true, false}));
+    EXPECT_FALSE(tree.Expand(nullptr, TVE_EXPAND));
+    EXPECT_TRUE(tree.EnsureVisible(c));
+    tree.SetItemText(a, "z");
+    EXPECT_TRUE(tree.SortChildren(TVI_ROOT));
+    EXPECT_EQ(tree.GetItemText(tree.GetRootItem()), "ab");
+    EXPECT_EQ(tree.GetItemText(tree.GetNextSiblingItem(tree.GetRootItem())), "b");
+    tree.SelectItem(leaf);
+    parent.notifies.clear();
+    EXPECT_TRUE(tree.DeleteAllItems());
+    EXPECT_EQ(tree.GetCount(), 0u);
+    EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+    EXPECT_EQ(std::count(parent.notifies.begin(), parent.notifies.end(),
+                         std::pair<UINT, UINT>{41, static_cast<UINT>(TVN_DELETEITEM)}),
+              5);
+}
+
+TEST(ImageListTest, IconsAreAddedReplacedRemovedAndDrawn) {
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 12, ILC_COLOR, 1, 1));
+    int cx = 0, cy = 0;
+    EXPECT_TRUE(ImageList_GetIconSize(images, &cx, &cy));
+    EXPECT_EQ(cx, 16);
+    EXPECT_EQ(cy, 12);
+    HICON one = platform::NewIcon(16, 16, "one");
+    HICON two = platform::NewIcon(16, 16, "two");
+    EXPECT_EQ(images.Add(one), 0);
+    EXPECT_EQ(images.Add(one), 1);
+    EXPECT_EQ(images.Replace(1, two), 1);
+    EXPECT_EQ(images.Replace(2, two), -1);
+    EXPECT_EQ(images.Replace(-2, two), -1);
+    HICON got = images.ExtractIcon(1);
+    EXPECT_EQ(platform::IconOrigin(got), "imagelist:two");
+    DestroyIcon(got);
+    EXPECT_EQ(images.ExtractIcon(2), nullptr);
+    EXPECT_EQ(images.ExtractIcon(-1), nullptr);
+    CBitmap strip;
+    strip.Attach(platform::NewBitmap(48, 12, 24));
+    EXPECT_EQ(images.Add(&strip, RGB(0, 0, 0)), 2); // three images from a strip three wide
+    EXPECT_EQ(images.GetImageCount(), 5);
+    EXPECT_EQ(images.Add(static_cast<CBitmap*>(nullptr), static_cast<CBitmap*>(nullptr)), -1);
+    EXPECT_EQ(images.SetBkColor(RGB(1, 2, 3)), CLR_NONE);
+    EXPECT_EQ(images.SetBkColor(CLR_NONE), RGB(1, 2, 3));
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    EXPECT_TRUE(images.Draw(&dc, 4, CPoint(0, 0), ILD_NORMAL));
+    EXPECT_FALSE(images.Draw(&dc, 5, CPoint(0, 0), ILD_NORMAL));
+    EXPECT_FALSE(images.Draw(&dc, -1, CPoint(0, 0), ILD_NORMAL));
+    EXPECT_FALSE(images.Remove(5));
+    EXPECT_FALSE(images.Remove(-2));
+    EXPECT_TRUE(images.Remove(0));
+    EXPECT_EQ(images.GetImageCount(), 4);
+    EXPECT_TRUE(images.Remove(-1));
+    EXPECT_EQ(images.GetImageCount(), 0);
+    HIMAGELIST handle = images.Detach();
+    EXPECT_EQ(images.m_hImageList, nullptr);
+    EXPECT_FALSE(images.DeleteImageList());
+    EXPECT_TRUE(images.Attach(handle));
+    EXPECT_FALSE(images.Attach(nullptr));
+    EXPECT_TRUE(images.DeleteImageList());
+    EXPECT_FALSE(ImageList_Destroy(handle));
+    EXPECT_EQ(ImageList_GetImageCount(handle), 0);
+    EXPECT_FALSE(ImageList_GetIconSize(handle, &cx, &cy));
+    EXPECT_EQ(ImageList_Remove(handle, -1), FALSE);
+    EXPECT_EQ(ImageList_ReplaceIcon(handle, -1, one), -1);
+    DestroyIcon(one);
+    DestroyIcon(two);
+}
+
+// What a person does through the actor reaches each kind of control as its own notification.
+TEST_F(ControlsTest, TheActorsClicksPicksAndKeysReachEachKindOfControl) {
+    CComboBox combo;
+    combo.Create(WS_VISIBLE | CBS_DROPDOWN, r, &parent, 60);
+    act.Type(60, "typed");
+    EXPECT_EQ(act.Text(60), "typed");
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{60, CBN_EDITCHANGE}));
+    EXPECT_EQ(parent.commands[parent.commands.size() - 2], (std::pair<UINT, UINT>{60, CBN_EDITUPDATE}));
+    CEdit locked;
+    locked.Create(WS_VISIBLE | ES_READONLY, r, &parent, 61);
+    EXPECT_THROW(act.Type(61, "x"), std::runtime_error);
+    CStatic link, plain;
+    link.Create("link", WS_VISIBLE | SS_NOTIFY, r, &parent, 62);
+    act.Click(62);
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{62, STN_CLICKED}));
+    plain.Create("plain", WS_VISIBLE, r, &parent, 63);
+    act.Click(63);
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{63, BN_CLICKED}));
+
+    // Picking in an extended-selection list selects that item alone; in a multiple one it adds it.
+    CListBox extended, multiple;
+    extended.Create(WS_VISIBLE | LBS_EXTENDEDSEL | LBS_NOTIFY, r, &parent, 64);
+    multiple.Create(WS_VISIBLE | LBS_MULTIPLESEL, r, &parent, 65);
+    for (CListBox* box : {&extended, &multiple})
+        for (const char* t : {"a", "b", "c"})
+            box->AddString(t);
+    act.PickIndex(64, 0).PickIndex(64, 2);
+    EXPECT_EQ(extended.GetSelCount(), 1);
+    EXPECT_EQ(extended.GetSel(2), 1);
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{64, LBN_SELCHANGE}));
+    parent.commands.clear();
+    act.PickIndex(65, 0).PickIndex(65, 2);
+    EXPECT_EQ(multiple.GetSelCount(), 2);
+    // No selection notice without LBS_NOTIFY.
+    EXPECT_EQ(std::count(parent.commands.begin(), parent.commands.end(), std::pair<UINT, UINT>{65, LBN_SELCHANGE}),
+              0);
+    act.Select(65, 0, false);
+    EXPECT_EQ(multiple.GetSel(0), 0);
+    act.Select(64, 1, true);
+    EXPECT_EQ(extended.GetSelCount(), 2);
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{64, LBN_SELCHANGE}));
+
+    // A plain check box is set to the state asked, with one click message.
+    CButton box;
+    box.Create("box", WS_VISIBLE | BS_3STATE, r, &parent, 66);
+    parent.commands.clear();
+    act.Check(66, BST_INDETERMINATE);
+    EXPECT_EQ(box.GetCheck(), BST_INDETERMINATE);
+    EXPECT_EQ(parent.commands, (std::vector<std::pair<UINT, UINT>>{{66, BN_CLICKED}}));
+    CButton autoBox;
+    autoBox.Create("auto", WS_VISIBLE | BS_AUTO3STATE, r, &parent, 67);
+    parent.commands.clear();
+    act.Check(67, BST_INDETERMINATE); // two clicks, as a person gives them
+    EXPECT_EQ(autoBox.GetCheck(), BST_INDETERMINATE);
+    EXPECT_EQ(parent.commands, (std::vector<std::pair<UINT, UINT>>{{67, BN_CLICKED}, {67, BN_CLICKED}}));
+
+    // List view rows: a pick is a click, a double click follows a click, a column header is told.
+    CListCtrl list;
+    list.Create(WS_VISIBLE | LVS_REPORT, r, &parent, 68);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    list.InsertItem(0, "a");
+    list.InsertItem(1, "b");
+    act.PickIndex(68, 1);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+    parent.notifies.clear();
+    act.DoubleClickItem(68, 0);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
+    ASSERT_GE(parent.notifies.size(), 2u);
+    EXPECT_EQ(parent.notifies[parent.notifies.size() - 2].second, static_cast<UINT>(NM_CLICK));
+    EXPECT_EQ(parent.notifies.back().second, static_cast<UINT>(NM_DBLCLK));
+    act.ClickColumn(68, 0);
+    EXPECT_EQ(parent.notifies.back(), (std::pair<UINT, UINT>{68, static_cast<UINT>(LVN_COLUMNCLICK)}));
+    // A refused label edit changes nothing.
+    parent.answers[LVN_BEGINLABELEDITA] = 1;
+    act.EditLabel(68, 0, "new");
+    EXPECT_EQ(list.GetItemText(0, 0), "a");
+}
+
+// The arrows of an up-down control stop at the ends of its range, or go round with UDS_WRAP;
+// F1 over a control asks its parent for help.
+TEST_F(ControlsTest, SpinArrowsStopOrWrapAtTheEndsAndF1AsksForHelp) {
+    for (DWORD wrap : {0ul, static_cast<unsigned long>(UDS_WRAP)}) {
+        CSpinButtonCtrl spin;
+        spin.Create(WS_VISIBLE | wrap, r, &parent, 69);
+        spin.SetRange32(0, 3);
+        spin.SetPos32(3);
+        act.Spin(69, 1);
+        EXPECT_EQ(spin.GetPos32(), wrap ? 0 : 3) << wrap;
+        act.Spin(69, -1);
+        EXPECT_EQ(spin.GetPos32(), wrap ? 3 : 2) << wrap;
+        spin.SetPos32(0);
+        act.Spin(69, -1);
+        EXPECT_EQ(spin.GetPos32(), wrap ? 3 : 0) << wrap;
+        spin.DestroyWindow();
+    }
+    CSpinButtonCtrl upsideDown;
+    upsideDown.Create(WS_VISIBLE, r, &parent, 70);
+    upsideDown.SetRange32(10, 0);
+    upsideDown.SetPos32(5);
+    act.Spin(70, 1);
+    EXPECT_EQ(upsideDown.GetPos32(), 4);
+
+    struct HelpWatcher : CWnd {
+        std::vector<int> ids;
+        BOOL OnHelpInfo(HELPINFO* info) {
+            ids.push_back(info->iCtrlId);
+            return TRUE;
+        }
+        LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == WM_HELP) return OnHelpInfo(reinterpret_cast<HELPINFO*>(l));
+            return CWnd::WindowProc(msg, w, l);
+        }
+    } watcher;
+    watcher.CreateEx(0, "ZorHelpWatcher", "w", WS_POPUP | WS_VISIBLE, r, nullptr, 0);
+    CEdit field;
+    field.Create(WS_VISIBLE, r, &watcher, 71);
+    DialogActor helper(watcher.m_hWnd);
+    helper.Help(71).Help(99);
+    EXPECT_EQ(watcher.ids, (std::vector<int>{71, 99}));
+    watcher.DestroyWindow();
+}
+
+TEST_F(UiTest, EnterWithoutAUsableDefaultButtonStillSendsItsCommand) {
+    CWnd dlg;
+    struct Form : CWnd {
+        std::vector<int> ids;
+        BOOL OnCommand(WPARAM w, LPARAM l) override {
+            ids.push_back(LOWORD(w));
+            return CWnd::OnCommand(w, l);
+        }
+    } form;
+    form.CreateEx(0, "#32770", "f", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0);
+    CButton ok;
+    ok.Create("OK", WS_VISIBLE | WS_DISABLED | BS_DEFPUSHBUTTON, RECT{0, 0, 10, 10}, &form, IDOK);
+    DialogActor(form.m_hWnd).Enter();
+    EXPECT_EQ(form.ids, std::vector<int>{IDOK});
+    form.DestroyWindow();
+}
+
+// Controls tell their parent when they gain and lose the focus; a list box only with LBS_NOTIFY.
+TEST_F(ControlsTest, FocusChangesAreToldToTheParent) {
+    CEdit edit;
+    edit.Create(WS_VISIBLE, r, &parent, 80);
+    CComboBox combo;
+    combo.Create(WS_VISIBLE | CBS_DROPDOWN, r, &parent, 81);
+    CListBox told, silent;
+    told.Create(WS_VISIBLE | LBS_NOTIFY, r, &parent, 82);
+    silent.Create(WS_VISIBLE, r, &parent, 83);
+    parent.commands.clear();
+    edit.SetFocus();
+    combo.SetFocus();
+    told.SetFocus();
+    silent.SetFocus();
+    edit.SetFocus();
+    EXPECT_EQ(parent.commands, (std::vector<std::pair<UINT, UINT>>{{80, EN_SETFOCUS},
+                                                                   {80, EN_KILLFOCUS},
+                                                                   {81, CBN_SETFOCUS},
+                                                                   {81, CBN_KILLFOCUS},
+                                                                   {82, LBN_SETFOCUS},
+                                                                   {82, LBN_KILLFOCUS},
+                                                                   {80, EN_SETFOCUS}}));
+}
+
+// Wrappers that map window messages to the window's own handlers, without handling them, leave
+// each message to the control as if unmapped.
+class PassingEdit : public CEdit {
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(PassingEdit, CEdit)
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_WM_CHAR()
+ON_WM_KEYDOWN()
+ON_WM_CLOSE()
+ON_WM_SYSCOMMAND()
+ON_WM_HELPINFO()
+ON_WM_CONTEXTMENU()
+ON_WM_SETCURSOR()
+ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+class PassingList : public CListBox {
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(PassingList, CListBox)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+END_MESSAGE_MAP()
+
+class PassingListView : public CListCtrl {
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(PassingListView, CListCtrl)
+ON_WM_RBUTTONDOWN()
+END_MESSAGE_MAP()
+
+TEST_F(ControlsTest, MappedButUnhandledMessagesReachTheControl) {
+    PassingEdit edit;
+    edit.Create(WS_VISIBLE, r, &parent, 84);
+    parent.commands.clear();
+    edit.SetFocus();
+    edit.SendMessage(WM_CHAR, 'a');
+    edit.SendMessage(WM_CHAR, 'b');
+    edit.SetSel(0, 0);
+    edit.SendMessage(WM_KEYDOWN, VK_DELETE);
+    EXPECT_EQ(act.Text(84), "b");
+    parent.SetFocus();
+    ASSERT_GE(parent.commands.size(), 2u);
+    EXPECT_EQ(parent.commands.front(), (std::pair<UINT, UINT>{84, EN_SETFOCUS}));
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{84, EN_KILLFOCUS}));
+    EXPECT_EQ(edit.SendMessage(WM_CTLCOLOREDIT), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)));
+    HELPINFO help{};
+    help.cbSize = sizeof help;
+    size_t before = parent.helps;
+    edit.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    edit.SendMessage(WM_CONTEXTMENU);
+    edit.SendMessage(WM_SETCURSOR);
+    EXPECT_EQ(parent.helps, before + 3); // each rose to the parent
+    edit.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    EXPECT_EQ(edit.m_hWnd, nullptr);
+    PassingEdit closed;
+    closed.Create(WS_VISIBLE, r, &parent, 85);
+    closed.SendMessage(WM_CLOSE);
+    EXPECT_EQ(closed.m_hWnd, nullptr);
+
+    PassingList list;
+    list.Create(WS_VISIBLE | LBS_NOTIFY, r, &parent, 86);
+    list.AddString("a");
+    list.AddString("b");
+    RECT second{};
+    list.GetItemRect(1, &second);
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, second.top + 1));
+    EXPECT_EQ(list.GetCurSel(), 1);
+    list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, second.top + 1));
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{86, LBN_DBLCLK}));
+
+    PassingListView view;
+    view.Create(WS_VISIBLE | LVS_REPORT, r, &parent, 87);
+    view.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    view.InsertItem(0, "a");
+    CRect row;
+    view.GetItemRect(0, &row, LVIR_BOUNDS);
+    view.SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(row.left + 2, row.top + 2));
+    EXPECT_EQ(view.GetNextItem(-1, LVNI_SELECTED), 0);
+    EXPECT_EQ(parent.notifies.back(), (std::pair<UINT, UINT>{87, static_cast<UINT>(NM_RCLICK)}));
 }
 
 } // namespace

@@ -69,6 +69,115 @@ ON_CBN_SELCHANGE(kComboKind, OnKindChange)
 ON_REGISTERED_MESSAGE(g_customMessage, OnCustom)
 END_MESSAGE_MAP()
 
+// A control's own map can take the notices it sends its parent (reflection); the parent then
+// does not see them. Colour requests are answered by the control that asks for its colours.
+class ReflectingEdit : public CEdit {
+public:
+    int changes = 0;
+    UINT colourKind = 0;
+    std::vector<UINT> measured;
+
+protected:
+    afx_msg void OnReflectedChange() { ++changes; }
+    afx_msg HBRUSH CtlColor(CDC*, UINT kind) {
+        colourKind = kind;
+        return reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    }
+    BOOL OnChildNotify(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override {
+        if (msg == WM_MEASUREITEM) {
+            measured.push_back(static_cast<UINT>(w));
+            return TRUE;
+        }
+        return CEdit::OnChildNotify(msg, w, l, result);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ReflectingEdit, CEdit)
+ON_CONTROL_REFLECT(EN_CHANGE, OnReflectedChange)
+ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
+class ReflectingList : public CListCtrl {
+public:
+    int clicks = 0;
+
+protected:
+    afx_msg void OnReflectedColumn(NMHDR*, LRESULT* result) {
+        ++clicks;
+        *result = 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ReflectingList, CListCtrl)
+ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnReflectedColumn)
+END_MESSAGE_MAP()
+
+class NoticeParent : public CWnd {
+public:
+    int changes = 0;
+    int columns = 0;
+
+protected:
+    afx_msg void OnChange() { ++changes; }
+    afx_msg void OnColumn(NMHDR*, LRESULT*) { ++columns; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(NoticeParent, CWnd)
+ON_EN_CHANGE(1, OnChange)
+ON_EN_CHANGE(2, OnChange)
+ON_NOTIFY(LVN_COLUMNCLICK, 3, OnColumn)
+END_MESSAGE_MAP()
+
+TEST_F(UiTest, ReflectedNoticesStayWithTheControl) {
+    NoticeParent parent;
+    parent.CreateEx(0, "ZorNoticeParent", "p", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0);
+    RECT r{0, 0, 50, 20};
+    ReflectingEdit reflecting;
+    reflecting.Create(WS_VISIBLE, r, &parent, 1);
+    CEdit plain;
+    plain.Create(WS_VISIBLE, r, &parent, 2);
+    reflecting.ReplaceSel("x");
+    plain.ReplaceSel("y");
+    EXPECT_EQ(reflecting.changes, 1);
+    EXPECT_EQ(parent.changes, 1); // only the plain edit's
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    EXPECT_EQ(parent.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.m_hDC),
+                                 reinterpret_cast<LPARAM>(reflecting.m_hWnd)),
+              reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(reflecting.colourKind, 1u); // CTLCOLOR_EDIT
+    parent.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.m_hDC),
+                       reinterpret_cast<LPARAM>(reflecting.m_hWnd));
+    EXPECT_EQ(reflecting.colourKind, 6u); // CTLCOLOR_STATIC
+    // A control without its own answer gets the parent's default colours.
+    EXPECT_EQ(parent.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.m_hDC),
+                                 reinterpret_cast<LPARAM>(plain.m_hWnd)),
+              reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)));
+    MEASUREITEMSTRUCT measure{};
+    parent.SendMessage(WM_MEASUREITEM, 1, reinterpret_cast<LPARAM>(&measure));
+    EXPECT_EQ(reflecting.measured, std::vector<UINT>{1});
+    ReflectingList list;
+    list.Create(WS_VISIBLE | LVS_REPORT, r, &parent, 3);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 40);
+    DialogActor(parent.m_hWnd).ClickColumn(3, 0);
+    EXPECT_EQ(list.clicks, 1);
+    EXPECT_EQ(parent.columns, 0);
+    parent.DestroyWindow();
+}
+
+TEST_F(UiTest, DialogsNamedByATemplateNumberOrAName) {
+    CDialog byNumber(MAKEINTRESOURCE(kFormDialog));
+    ui.OnDialog(kFormDialog, [](DialogActor& d) { d.Click(IDCANCEL); });
+    EXPECT_EQ(byNumber.DoModal(), IDCANCEL);
+    CDialog byName("FORM");
+    EXPECT_EQ(byName.DoModal(), -1); // named templates are not kept
+    CDialog modeless;
+    EXPECT_FALSE(modeless.Create("FORM"));
+    ASSERT_TRUE(modeless.Create(MAKEINTRESOURCE(kFormDialog)));
+    EXPECT_NE(modeless.GetDlgItem(kEditName), nullptr);
+    modeless.DestroyWindow();
+}
+
 TEST_F(UiTest, DataExchangeLoadsControlsAndSavesThemOnOk) {
     FormDialog dlg;
     ui.OnDialog(kFormDialog, [&](DialogActor& d) {
@@ -208,12 +317,102 @@ TEST_F(UiTest, NumberFieldsTakeExactlyTheRangeOfTheirType) {
         }
         return false;
     };
-    for (DWORD value : {1u, 10u, 11u}) {
-        EXPECT_EQ(value == 11u, refuses([&](CDataExchange* dx) { DDV_MinMaxDWord(dx, value, 1, 10); })) << value;
-        EXPECT_EQ(value == 11u, refuses([&](CDataExchange* dx) { DDV_MinMaxByte(dx, BYTE(value), 1, 10); })) << value;
+    const size_t before = ui.Boxes().size();
+    for (DWORD value : {0u, 1u, 10u, 11u}) {
+        const bool out = value == 0u || value == 11u;
+        EXPECT_EQ(out, refuses([&](CDataExchange* dx) { DDV_MinMaxDWord(dx, value, 1, 10); })) << value;
+        EXPECT_EQ(out, refuses([&](CDataExchange* dx) { DDV_MinMaxByte(dx, BYTE(value), 1, 10); })) << value;
+        EXPECT_EQ(out, refuses([&](CDataExchange* dx) { DDV_MinMaxUInt(dx, value, 1, 10); })) << value;
+        EXPECT_EQ(out, refuses([&](CDataExchange* dx) { DDV_MinMaxInt(dx, int(value) - 5, -4, 5); })) << value;
+        EXPECT_EQ(out, refuses([&](CDataExchange* dx) { DDV_MinMaxLong(dx, long(value) - 5, -4, 5); })) << value;
+        EXPECT_EQ(out, refuses([&](CDataExchange* dx) { DDV_MinMaxDouble(dx, value / 2.0, 0.5, 5); })) << value;
     }
+    ASSERT_EQ(ui.Boxes().size() - before, 12u);
+    EXPECT_EQ(ui.Boxes()[before].text, "Please enter an integer between 1 and 10.");
+    EXPECT_EQ(ui.Boxes()[before + 3].text, "Please enter an integer between -4 and 5.");
+    EXPECT_EQ(ui.Boxes()[before + 4].text, "Please enter an integer between -4 and 5.");
+    EXPECT_EQ(ui.Boxes()[before + 5].text, "Please enter a number between 0.5 and 5.");
     for (const auto& box : ui.Boxes()) EXPECT_EQ(box.icon, static_cast<UINT>(MB_ICONEXCLAMATION));
     field.DestroyWindow();
+    form.DestroyWindow();
+}
+
+// Combo boxes and list boxes exchange their selection by index or by text; a text a drop-down
+// list does not hold leaves it unselected, while a drop-down's edit takes it.
+TEST_F(UiTest, ListsAndCombosExchangeIndexesAndTexts) {
+    CWnd form;
+    ASSERT_TRUE(form.CreateEx(0, "#32770", "form", WS_POPUP, RECT{0, 0, 200, 100}, nullptr, 0));
+    RECT r{0, 0, 100, 20};
+    CComboBox dropList, dropDown;
+    dropList.Create(WS_VISIBLE | CBS_DROPDOWNLIST, r, &form, 1);
+    dropDown.Create(WS_VISIBLE | CBS_DROPDOWN, r, &form, 2);
+    CListBox list;
+    list.Create(WS_VISIBLE, r, &form, 3);
+    CEdit edit;
+    edit.Create(WS_VISIBLE, r, &form, 4);
+    for (const char* t : {"alpha", "beta", "betamax"}) {
+        dropList.AddString(t);
+        dropDown.AddString(t);
+        list.AddString(t);
+    }
+    auto exchange = [&](bool save, auto&& what) {
+        CDataExchange dx(&form, save ? TRUE : FALSE);
+        what(&dx);
+    };
+    int index = 2;
+    exchange(false, [&](CDataExchange* dx) { DDX_CBIndex(dx, 1, index); });
+    EXPECT_EQ(dropList.GetCurSel(), 2);
+    dropList.SetCurSel(1);
+    exchange(true, [&](CDataExchange* dx) { DDX_CBIndex(dx, 1, index); });
+    EXPECT_EQ(index, 1);
+    // By text: a prefix finds the first item it starts, the exact form only the whole text.
+    CString text = "BETA";
+    exchange(false, [&](CDataExchange* dx) { DDX_CBStringExact(dx, 1, text); });
+    EXPECT_EQ(dropList.GetCurSel(), 1);
+    text = "betam";
+    exchange(false, [&](CDataExchange* dx) { DDX_CBString(dx, 1, text); });
+    EXPECT_EQ(dropList.GetCurSel(), 2);
+    exchange(false, [&](CDataExchange* dx) { DDX_CBStringExact(dx, 1, text); });
+    EXPECT_EQ(dropList.GetCurSel(), 2); // not found: the list keeps its selection
+    exchange(true, [&](CDataExchange* dx) { DDX_CBString(dx, 1, text); });
+    EXPECT_EQ(text, "betamax");
+    dropList.SetCurSel(-1);
+    exchange(true, [&](CDataExchange* dx) { DDX_CBString(dx, 1, text); });
+    EXPECT_EQ(text, "");
+    text = "gamma";
+    exchange(false, [&](CDataExchange* dx) { DDX_CBString(dx, 2, text); });
+    EXPECT_EQ(dropDown.GetCurSel(), CB_ERR);
+    CString shown;
+    dropDown.GetWindowText(shown);
+    EXPECT_EQ(shown, "gamma");
+    dropDown.SetWindowText("typed");
+    exchange(true, [&](CDataExchange* dx) { DDX_CBString(dx, 2, text); });
+    EXPECT_EQ(text, "typed");
+    // List boxes by text.
+    text = "al";
+    exchange(false, [&](CDataExchange* dx) { DDX_LBString(dx, 3, text); });
+    EXPECT_EQ(list.GetCurSel(), 0);
+    list.SetCurSel(2);
+    exchange(true, [&](CDataExchange* dx) { DDX_LBString(dx, 3, text); });
+    EXPECT_EQ(text, "betamax");
+    list.SetCurSel(-1);
+    exchange(true, [&](CDataExchange* dx) { DDX_LBString(dx, 3, text); });
+    EXPECT_EQ(text, "");
+    // A character buffer, cut to its size.
+    char buffer[5] = "abcd";
+    exchange(false, [&](CDataExchange* dx) { DDX_Text(dx, 4, buffer, sizeof buffer); });
+    edit.GetWindowText(shown);
+    EXPECT_EQ(shown, "abcd");
+    edit.SetWindowText("longer text");
+    exchange(true, [&](CDataExchange* dx) { DDX_Text(dx, 4, buffer, sizeof buffer); });
+    EXPECT_STREQ(buffer, "long");
+    // A control is attached to its wrapper once.
+    CEdit wrapper;
+    exchange(false, [&](CDataExchange* dx) { DDX_Control(dx, 4, wrapper); });
+    EXPECT_EQ(wrapper.m_hWnd, edit.m_hWnd);
+    exchange(false, [&](CDataExchange* dx) { DDX_Control(dx, 1, wrapper); });
+    EXPECT_EQ(wrapper.m_hWnd, edit.m_hWnd);
+    wrapper.UnsubclassWindow();
     form.DestroyWindow();
 }
 
@@ -449,6 +648,62 @@ TEST_F(UiTest, KeyStateAndFileDialogComeFromTheDriver) {
     CFileDialog save(FALSE);
     EXPECT_EQ(save.DoModal(), IDCANCEL);
     EXPECT_EQ(ui.FileDialogs()[0].filter, "S-records (*.mot)|*.mot||");
+}
+
+TEST_F(UiTest, FileDialogsOfSeveralNamesAndTheShellsExtendedCall) {
+    ui.AnswerFiles({"C:\\dir.x\\first", "C:\\d\\second.txt"});
+    CFileDialog open(TRUE, "mot", "proposed", OFN_ALLOWMULTISELECT, "All (*.*)|*.*||");
+    open.m_ofn.lpstrTitle = "Pick";
+    open.m_ofn.lpstrInitialDir = "C:\\start";
+    ASSERT_EQ(open.DoModal(), IDOK);
+    ASSERT_EQ(ui.FileDialogs().size(), 1u);
+    const platform::FileDialogRequest& asked = ui.FileDialogs()[0];
+    EXPECT_TRUE(asked.open);
+    EXPECT_EQ(asked.title, "Pick");
+    EXPECT_EQ(asked.initialDir, "C:\\start");
+    EXPECT_EQ(asked.fileName, "proposed");
+    EXPECT_EQ(asked.defaultExt, "mot");
+    EXPECT_EQ(asked.flags, static_cast<DWORD>(OFN_ALLOWMULTISELECT | OFN_EXPLORER));
+    // A dot in a folder's name is no extension.
+    EXPECT_EQ(open.GetPathName(), "C:\\dir.x\\first.mot");
+    EXPECT_EQ(open.GetFileTitle(), "first");
+    EXPECT_STREQ(open.m_ofn.lpstrFile, "C:\\dir.x\\first.mot");
+    std::vector<std::string> names;
+    for (POSITION pos = open.GetStartPosition(); pos;)
+        names.push_back(open.GetNextPathName(pos).GetString());
+    EXPECT_EQ(names, (std::vector<std::string>{"C:\\dir.x\\first.mot", "C:\\d\\second.txt"}));
+
+    CFileDialog unused(FALSE);
+    EXPECT_EQ(unused.GetStartPosition(), nullptr);
+    EXPECT_EQ(unused.GetPathName(), "");
+    EXPECT_EQ(unused.GetFileExt(), "");
+    ui.AnswerFile("C:\\plain");
+    CFileDialog noDefault(TRUE);
+    ASSERT_EQ(noDefault.DoModal(), IDOK);
+    EXPECT_EQ(noDefault.GetPathName(), "C:\\plain");
+    EXPECT_EQ(noDefault.GetFileExt(), "");
+    EXPECT_EQ(noDefault.GetFileTitle(), "plain");
+
+    ui.SetKeyDown(VK_SHIFT, true);
+    EXPECT_TRUE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
+    EXPECT_FALSE(GetAsyncKeyState(VK_CONTROL) & 0x8000);
+
+    SHELLEXECUTEINFO info{};
+    info.cbSize = sizeof info;
+    info.lpVerb = "open";
+    info.lpFile = "C:\\doc.txt";
+    info.lpParameters = "-a";
+    info.nShow = SW_SHOWNORMAL;
+    info.hProcess = reinterpret_cast<HANDLE>(1);
+    EXPECT_TRUE(ShellExecuteEx(&info));
+    EXPECT_GT(reinterpret_cast<uintptr_t>(info.hInstApp), 32u); // success
+    EXPECT_EQ(info.hProcess, nullptr);
+    ASSERT_FALSE(platform::HelpRecords().empty());
+    EXPECT_EQ(platform::HelpRecords().back().kind, "Shell");
+    EXPECT_EQ(platform::HelpRecords().back().file, "C:\\doc.txt");
+    EXPECT_EQ(platform::HelpRecords().back().parameters, "-a");
+    EXPECT_EQ(platform::HelpRecords().back().command, static_cast<UINT>(SW_SHOWNORMAL));
+    EXPECT_FALSE(ShellExecuteEx(nullptr));
 }
 
 TEST_F(UiTest, ConsoleDriverRunsDialogsFromItsInput) {

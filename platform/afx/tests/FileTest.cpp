@@ -90,6 +90,24 @@ TEST_F(AfxFileTest, FailuresCarryTheirCause) {
     EXPECT_EQ(cause, 100 + CFileException::fileNotFound);
 }
 
+// A status holds a full name shorter than the longest path; a longer one has none.
+TEST_F(AfxFileTest, StatusOfAPathAtTheLengthLimit) {
+    std::string rel = std::string(100, 'a') + "/" + std::string(100, 'b');
+    std::string base = W(rel.substr(0, 100) + "\\" + rel.substr(101));
+    ASSERT_LT(base.size(), static_cast<size_t>(_MAX_PATH - 2));
+    const size_t last = _MAX_PATH - 1 - base.size() - 1; // the name that makes the path 259 long
+    std::string fits = std::string(last, 'c');
+    std::string over = std::string(last + 1, 'c');
+    platform::testing::WriteFile(U(rel + "/" + fits), "1");
+    platform::testing::WriteFile(U(rel + "/" + over), "1");
+    CFileStatus st;
+    ASSERT_EQ((base + "\\" + fits).size(), static_cast<size_t>(_MAX_PATH - 1));
+    EXPECT_TRUE(CFile::GetStatus((base + "\\" + fits).c_str(), st));
+    EXPECT_EQ(std::string(st.m_szFullName), base + "\\" + fits);
+    EXPECT_FALSE(CFile::GetStatus((base + "\\" + over).c_str(), st));
+    EXPECT_EQ(st.m_szFullName[0], 0);
+}
+
 TEST_F(AfxFileTest, StatusRenameAndRemove) {
     platform::testing::WriteFile(U("s.txt"), "12345");
     CFileStatus st;
@@ -213,6 +231,202 @@ TEST_F(AfxFileTest, FileFindVisitsEveryEntryTheLastIncluded) {
     EXPECT_TRUE(finder.FindFile(W("B.TXT").c_str()));
     EXPECT_FALSE(finder.FindNextFile()); // the only entry is also the last
     EXPECT_EQ(std::string(finder.GetFileName()), "b.txt");
+}
+
+// The causes that system errors map to, and the message of each cause.
+TEST(FileException, CausesOfSystemErrorsAndTheirMessages) {
+    struct Case {
+        LONG error;
+        int cause;
+    };
+    const Case cases[] = {
+        {ERROR_SUCCESS, CFileException::none},
+        {ERROR_FILE_NOT_FOUND, CFileException::fileNotFound},
+        {ERROR_INVALID_HANDLE, CFileException::fileNotFound},
+        {ERROR_NO_MORE_FILES, CFileException::fileNotFound},
+        {ERROR_PATH_NOT_FOUND, CFileException::badPath},
+        {ERROR_INVALID_DRIVE, CFileException::badPath},
+        {ERROR_NOT_SAME_DEVICE, CFileException::badPath},
+        {ERROR_INVALID_NAME, CFileException::badPath},
+        {ERROR_BAD_PATHNAME, CFileException::badPath},
+        {ERROR_FILENAME_EXCED_RANGE, CFileException::badPath},
+        {ERROR_DIRECTORY, CFileException::badPath},
+        {ERROR_DEV_NOT_EXIST, CFileException::badPath},
+        {ERROR_TOO_MANY_OPEN_FILES, CFileException::tooManyOpenFiles},
+        {ERROR_ACCESS_DENIED, CFileException::accessDenied},
+        {ERROR_FILE_EXISTS, CFileException::accessDenied},
+        {ERROR_ALREADY_EXISTS, CFileException::accessDenied},
+        {ERROR_WRITE_FAULT, CFileException::accessDenied},
+        {ERROR_BAD_FORMAT, CFileException::invalidFile},
+        {ERROR_DIR_NOT_EMPTY, CFileException::removeCurrentDir},
+        {ERROR_NEGATIVE_SEEK, CFileException::badSeek},
+        {ERROR_READ_FAULT, CFileException::badSeek},
+        {ERROR_NOT_READY, CFileException::hardIO},
+        {ERROR_GEN_FAILURE, CFileException::hardIO},
+        {ERROR_OPERATION_ABORTED, CFileException::hardIO},
+        {ERROR_IO_INCOMPLETE, CFileException::hardIO},
+        {ERROR_IO_PENDING, CFileException::hardIO},
+        {ERROR_SHARING_VIOLATION, CFileException::sharingViolation},
+        {ERROR_HANDLE_EOF, CFileException::endOfFile},
+        {ERROR_NOT_ENOUGH_MEMORY, CFileException::genericException},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(CFileException::OsErrorToException(k.error), k.cause) << k.error;
+    struct Text {
+        int cause;
+        const char* text;
+    };
+    const Text texts[] = {
+        {CFileException::none, "No error occurred."},
+        {CFileException::genericException, "An unknown error occurred while accessing f.txt."},
+        {CFileException::badPath, "f.txt contains an invalid path."},
+        {CFileException::tooManyOpenFiles, "f.txt could not be opened because there are too many open files."},
+        {CFileException::accessDenied, "Access to f.txt was denied."},
+        {CFileException::invalidFile, "An unsupported operation was attempted."},
+        {CFileException::removeCurrentDir, "f.txt could not be removed because it is the current directory."},
+        {CFileException::directoryFull, "f.txt could not be created because the directory is full."},
+        {CFileException::badSeek, "Seek failed on f.txt"},
+        {CFileException::hardIO, "A hardware I/O error was reported while accessing f.txt."},
+        {CFileException::sharingViolation, "A sharing violation occurred while accessing f.txt."},
+        {CFileException::lockViolation, "A locking violation occurred while locking f.txt."},
+        {CFileException::diskFull, "Disk full while accessing f.txt."},
+        {CFileException::endOfFile, "An attempt was made to access f.txt past its end."},
+        {CFileException::endOfFile + 1, "An unknown error occurred while accessing f.txt."},
+        {-1, "An unknown error occurred while accessing f.txt."},
+    };
+    for (const Text& k : texts) {
+        CFileException e(k.cause, 0, "f.txt");
+        char msg[128];
+        UINT help = 9;
+        EXPECT_TRUE(e.GetErrorMessage(msg, sizeof msg, &help)) << k.cause;
+        EXPECT_STREQ(msg, k.text) << k.cause;
+        EXPECT_EQ(help, 0u);
+    }
+    CFileException unnamed(CFileException::badPath);
+    char msg[16];
+    EXPECT_TRUE(unnamed.GetErrorMessage(msg, sizeof msg));
+    EXPECT_STREQ(msg, "an unnamed file"); // cut to the buffer
+    EXPECT_FALSE(unnamed.GetErrorMessage(msg, 0));
+    EXPECT_FALSE(unnamed.GetErrorMessage(nullptr, 16));
+}
+
+// A file object without a file fails each operation with the cause of a bad handle; a borrowed
+// handle is not closed with the object.
+TEST_F(AfxFileTest, OperationsWithoutAFileThrowAndABorrowedHandleStaysOpen) {
+    CFile none;
+    char buf[4];
+    auto cause = [](auto op) {
+        try {
+            op();
+        } catch (CFileException* e) {
+            int c = e->m_cause;
+            e->Delete();
+            return c;
+        }
+        return -1;
+    };
+    EXPECT_EQ(cause([&] { none.Read(buf, 1); }), CFileException::fileNotFound);
+    EXPECT_EQ(cause([&] { none.Write(buf, 1); }), CFileException::fileNotFound);
+    EXPECT_EQ(cause([&] { none.Seek(0, CFile::begin); }), CFileException::fileNotFound);
+    EXPECT_EQ(cause([&] { none.GetLength(); }), CFileException::fileNotFound);
+    EXPECT_EQ(cause([&] { none.SetLength(0); }), CFileException::fileNotFound);
+    EXPECT_EQ(cause([&] { none.GetPosition(); }), CFileException::fileNotFound);
+    EXPECT_EQ(none.Read(buf, 0), 0u);
+    none.Write(buf, 0);
+    none.Flush();
+    platform::testing::WriteFile(U("b.txt"), "abc");
+    HANDLE h = CreateFileA(W("b.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    {
+        CFile borrowed(h);
+        EXPECT_EQ(borrowed.Read(buf, 3), 3u);
+        EXPECT_EQ(borrowed.GetPosition(), 3u);
+    }
+    DWORD got = 9;
+    EXPECT_TRUE(SetFilePointer(h, 0, nullptr, FILE_BEGIN) == 0);
+    EXPECT_TRUE(ReadFile(h, buf, 3, &got, nullptr)); // still open
+    EXPECT_EQ(got, 3u);
+    CloseHandle(h);
+}
+
+TEST_F(AfxFileTest, StdioFilesReadWritePositionAndFail) {
+    {
+        CStdioFile out(W("d.bin").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+        out.Write("abcdef", 6);
+        out.Flush();
+        EXPECT_EQ(out.GetPosition(), 6u);
+    }
+    CStdioFile in;
+    ASSERT_TRUE(in.Open(W("d.bin").c_str(), CFile::modeRead | CFile::typeBinary));
+    char buf[8] = {};
+    EXPECT_EQ(in.Read(buf, 0), 0u);
+    EXPECT_EQ(in.Read(buf, 3), 3u);
+    EXPECT_STREQ(buf, "abc");
+    EXPECT_EQ(in.GetPosition(), 3u);
+    EXPECT_EQ(in.GetLength(), 6u);
+    EXPECT_EQ(in.GetPosition(), 3u); // the length leaves the position
+    EXPECT_EQ(in.Seek(-1, CFile::end), 5u);
+    EXPECT_EQ(in.Read(buf, 8), 1u);
+    EXPECT_EQ(in.Seek(1, CFile::begin), 1u);
+    EXPECT_EQ(in.Seek(2, CFile::current), 3u);
+    int cause = -1;
+    try {
+        in.Seek(-10, CFile::begin);
+    } catch (CFileException* e) {
+        cause = e->m_cause;
+        e->Delete();
+    }
+    EXPECT_EQ(cause, CFileException::badSeek);
+    in.Close();
+    CStdioFile failed;
+    CFileException e;
+    EXPECT_FALSE(failed.Open(W("absent.txt").c_str(), CFile::modeRead, &e));
+    EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+    cause = -1;
+    try {
+        CStdioFile thrown(W("absent.txt").c_str(), CFile::modeRead);
+    } catch (CFileException* ex) {
+        cause = ex->m_cause;
+        ex->Delete();
+    }
+    EXPECT_EQ(cause, CFileException::fileNotFound);
+    // A stream given by the caller stays the caller's.
+    std::FILE* stream = std::tmpfile();
+    {
+        CStdioFile borrowed(stream);
+        borrowed.WriteString("xy");
+        borrowed.Flush();
+    }
+    EXPECT_EQ(std::ftell(stream), 2);
+    std::fclose(stream);
+}
+
+TEST_F(AfxFileTest, FileFindGivesTheTimesOfItsEntryAndRefusesAPathTooLong) {
+    platform::testing::WriteFile(U("t.txt"), "1");
+    CFileFind finder;
+    FILETIME ft{};
+    CTime t;
+    EXPECT_FALSE(finder.GetLastWriteTime(&ft));
+    EXPECT_FALSE(finder.GetCreationTime(t));
+    EXPECT_FALSE(finder.GetLastAccessTime(t));
+    EXPECT_FALSE(finder.GetLastAccessTime(&ft));
+    ASSERT_TRUE(finder.FindFile(W("t.txt").c_str()));
+    finder.FindNextFile();
+    EXPECT_TRUE(finder.GetLastWriteTime(&ft));
+    EXPECT_FALSE(finder.GetLastWriteTime(static_cast<FILETIME*>(nullptr)));
+    EXPECT_TRUE(finder.GetCreationTime(t));
+    EXPECT_GT(t.GetTime(), 0);
+    EXPECT_TRUE(finder.GetLastAccessTime(t));
+    EXPECT_GT(t.GetTime(), 0);
+    EXPECT_TRUE(finder.GetLastAccessTime(&ft));
+    EXPECT_FALSE(finder.GetLastAccessTime(static_cast<FILETIME*>(nullptr)));
+    // A root written with forward slashes is a full path all the same.
+    ASSERT_TRUE(finder.FindFile((win_ + "/t.txt").c_str()));
+    finder.FindNextFile();
+    EXPECT_EQ(std::string(finder.GetFilePath()), win_ + "\\t.txt");
+    std::string tooLong = win_ + "\\" + std::string(300, 'x');
+    EXPECT_FALSE(finder.FindFile(tooLong.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_PATHNAME));
 }
 
 } // namespace

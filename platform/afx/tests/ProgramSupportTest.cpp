@@ -30,6 +30,26 @@ TEST(CommandLine, SplitsFlagsAndParameters) {
     platform::SetProgramArguments({});
 }
 
+// The program runs its application object with its arguments and ends with what it answers on
+// exit; without one it fails.
+TEST(CommandLine, RunningTheApplicationGivesItTheArguments) {
+    char program[] = "prog", flag[] = "-x", file[] = "file.txt";
+    char* argv[] = {program, flag, file};
+    EXPECT_EQ(platform::RunApplication(3, argv), -1);
+    EXPECT_EQ(platform::ProgramArguments(), (std::vector<std::string>{"-x", "file.txt"}));
+    struct Application : CWinApp {
+        int inits = 0;
+        BOOL InitInstance() override {
+            ++inits;
+            return TRUE;
+        }
+        int ExitInstance() override { return 5; }
+    } app;
+    EXPECT_EQ(platform::RunApplication(1, argv), 5);
+    EXPECT_EQ(app.inits, 1);
+    EXPECT_TRUE(platform::ProgramArguments().empty());
+}
+
 TEST(Broadcast, IsRecordedAndAWindowOfThisProcessGetsItsMessage) {
     platform::ClearBroadcastRecords();
     DWORD_PTR result = 7;

@@ -25,6 +25,10 @@ TEST(CString, ExtractionClampsLikeTheClassLibrary) {
 }
 
 TEST(CString, EditingOperations) {
+    CString one("several");
+    one = 'x';
+    EXPECT_EQ(one, "x");
+    EXPECT_EQ(one.GetLength(), 1);
     CString s("  a,b,,c  ");
     s.TrimLeft();
     s.TrimRight();
@@ -53,6 +57,57 @@ TEST(CString, EditingOperations) {
     EXPECT_TRUE(t >= CString("id-002A"));
     EXPECT_TRUE(t >= "id-002A");
     EXPECT_FALSE(t <= CString("id-0029"));
+}
+
+TEST(CString, WideTextCharactersAndOperators) {
+    const WCHAR wide[] = {u'w', u'i', u'd', u'e', 0};
+    CString fromWide(wide);
+    EXPECT_EQ(fromWide, "wide");
+    CString assigned("old");
+    assigned = wide;
+    EXPECT_EQ(assigned, "wide");
+    assigned = static_cast<LPCWSTR>(nullptr);
+    EXPECT_EQ(assigned, "");
+    EXPECT_EQ(CString(static_cast<LPCWSTR>(nullptr)), "");
+    CString s("ac");
+    EXPECT_EQ(s.Insert(1, 'b'), 3);
+    EXPECT_EQ(s.Insert(-4, '<'), 4);
+    EXPECT_EQ(s.Insert(99, '>'), 5);
+    EXPECT_EQ(s, "<abc>");
+    CString a("a"), b("b");
+    EXPECT_EQ(a + b, "ab");
+    EXPECT_EQ("x" + b, "xb");
+    EXPECT_EQ(a + '!', "a!");
+    EXPECT_EQ('!' + a, "!a");
+    EXPECT_TRUE("a" == a);
+    EXPECT_FALSE("b" == a);
+    EXPECT_TRUE(a != b);
+    EXPECT_FALSE(a != CString("a"));
+    EXPECT_TRUE(a != "b");
+    EXPECT_FALSE(a != "a");
+    EXPECT_TRUE("b" != a);
+    EXPECT_FALSE("a" != a);
+    EXPECT_TRUE(a < b);
+    EXPECT_FALSE(b < a);
+    EXPECT_TRUE(a < "b");
+    EXPECT_FALSE(a < "a");
+    EXPECT_TRUE("a" < b);
+    EXPECT_FALSE("b" < b);
+    EXPECT_TRUE(b > a);
+    EXPECT_FALSE(a > a);
+    EXPECT_TRUE(b > "a");
+    EXPECT_FALSE(b > "b");
+    EXPECT_TRUE("b" > a);
+    EXPECT_FALSE("a" > a);
+    EXPECT_TRUE(a <= "a");
+    EXPECT_FALSE(b <= "a");
+    EXPECT_TRUE("a" <= a);
+    EXPECT_FALSE("b" <= a);
+    EXPECT_TRUE("b" >= a);
+    EXPECT_FALSE("a" >= b);
+    CString formatted("kept");
+    formatted.Format("%d-%s", 4, "x");
+    EXPECT_EQ(formatted, "4-x");
 }
 
 TEST(CString, BufferProtocol) {

@@ -14,6 +14,7 @@ enum : UINT {
     kPageA = 101,
     kPageB = 102,
     kPageC = 103,
+    kPageWide = 104,
     kFormDialog = 200,
     kEditName = 1001,
     kEditCount = 1002,

@@ -19,6 +19,8 @@ public:
     LRESULT backResult = 0;
     BOOL allowLeave = TRUE;
     BOOL allowFinish = TRUE;
+    BOOL allowApply = TRUE;
+    BOOL allowCancel = TRUE;
     BOOL allowActive = TRUE; // FALSE: the page answers -1 to set-active and is passed over
     DWORD buttons = PSWIZB_BACK | PSWIZB_NEXT;
     int activeIndexSeen = -2;
@@ -52,6 +54,12 @@ public:
         return allowFinish;
     }
     void OnOK() override { m_log.push_back(m_name + ":ok"); }
+    BOOL OnApply() override { return allowApply && CPropertyPage::OnApply(); }
+    BOOL OnQueryCancel() override { return allowCancel && CPropertyPage::OnQueryCancel(); }
+    BOOL OnCommand(WPARAM w, LPARAM l) override {
+        if (LOWORD(w) == IDHELP) m_log.push_back(m_name + ":help");
+        return CPropertyPage::OnCommand(w, l);
+    }
     void OnCancel() override { m_log.push_back(m_name + ":cancel"); }
 
 private:
@@ -292,6 +300,163 @@ TEST_F(OrdinarySheetTest, RefusedKillActiveStopsOk) {
     });
 }
 
+// Everything the sheet's messages do, pressed from code as a program does.
+TEST_F(OrdinarySheetTest, CommandsFromCodeTitlesPagesAndApply) {
+    sheet.m_psh.dwFlags |= PSH_HASHELP;
+    sheet.SetActivePage(1); // before the sheet is there: the page it starts on
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_EQ(sheet.GetActivePage(), &b);
+    INT_PTR r = Run([&](DialogActor& d) {
+        EXPECT_EQ(reinterpret_cast<HWND>(sheet.SendMessage(PSM_GETCURRENTPAGEHWND)), b.m_hWnd);
+        sheet.SetTitle("Renamed");
+        CString title;
+        sheet.GetWindowText(title);
+        EXPECT_EQ(title, "Renamed");
+        sheet.SendMessage(PSM_SETTITLEA, 0, reinterpret_cast<LPARAM>("Other"));
+        sheet.GetWindowText(title);
+        EXPECT_EQ(title, "Other");
+        EXPECT_TRUE(sheet.SendMessage(PSM_SETCURSELID, 0, kPageC));
+        EXPECT_EQ(sheet.GetActiveIndex(), 2);
+        EXPECT_FALSE(sheet.SendMessage(PSM_SETCURSELID, 0, 4242));
+        // A page named by its address wins over the index.
+        EXPECT_TRUE(sheet.SendMessage(PSM_SETCURSEL, 2, reinterpret_cast<LPARAM>(&a)));
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_TRUE(sheet.SetActivePage(&b));
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        EXPECT_FALSE(sheet.SetActivePage(3));
+        EXPECT_FALSE(sheet.SetActivePage(-1));
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        // Unchanged does not take back the Apply button; applying does.
+        a.SetModified(TRUE);
+        a.SetModified(FALSE);
+        EXPECT_TRUE(d.Enabled(ID_APPLY_NOW));
+        log.clear();
+        EXPECT_TRUE(sheet.SendMessage(PSM_APPLY));
+        EXPECT_EQ(log, (Log{"B:killactive", "A:ok", "B:ok", "C:ok"}));
+        EXPECT_FALSE(d.Enabled(ID_APPLY_NOW));
+        // After a change that cannot be undone, Cancel is gone and OK closes.
+        b.CancelToClose();
+        EXPECT_EQ(d.Text(IDOK), "Close");
+        EXPECT_FALSE(d.Enabled(IDCANCEL));
+        log.clear();
+        sheet.PressButton(PSBTN_HELP);
+        d.Pump();
+        d.Click(IDHELP);
+        EXPECT_EQ(log, (Log{"B:help", "B:help"}));
+        log.clear();
+        sheet.PressButton(PSBTN_OK);
+        d.Pump();
+    });
+    EXPECT_EQ(r, IDOK);
+    EXPECT_EQ(log, (Log{"B:killactive", "A:ok", "B:ok", "C:ok"}));
+}
+
+TEST_F(OrdinarySheetTest, CancelFromCodeOrTheCloseBoxAndAPageThatRefusesToApply) {
+    EXPECT_EQ(Run([&](DialogActor& d) {
+                  log.clear();
+                  sheet.PressButton(PSBTN_CANCEL);
+                  d.Pump();
+              }),
+              IDCANCEL);
+    EXPECT_EQ(log, (Log{"A:cancel"}));
+    EXPECT_EQ(Run([&](DialogActor& d) {
+                  log.clear();
+                  d.Close();
+              }),
+              IDCANCEL);
+    EXPECT_EQ(log, (Log{"A:cancel"}));
+    // A page that refuses to be cancelled keeps the sheet open.
+    a.allowCancel = FALSE;
+    Run([&](DialogActor& d) {
+        log.clear();
+        d.Click(IDCANCEL);
+        EXPECT_TRUE(d.IsOpen());
+        EXPECT_TRUE(log.empty());
+        a.allowCancel = TRUE;
+        d.Click(IDCANCEL);
+    });
+    // A page that refuses to apply is shown and the sheet stays open.
+    a.allowApply = FALSE;
+    Run([&](DialogActor& d) {
+        sheet.SetActivePage(2);
+        log.clear();
+        d.Click(IDOK);
+        EXPECT_TRUE(d.IsOpen());
+        EXPECT_EQ(log, (Log{"C:killactive", "A:setactive"}));
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        a.allowApply = TRUE;
+        d.Click(IDCANCEL);
+    });
+}
+
+TEST_F(WizardTest, BackFromCodeAndAFinishTextOfItsOwn) {
+    INT_PTR r = Run([&](DialogActor& d) {
+        d.Click(ID_WIZNEXT);
+        log.clear();
+        sheet.PressButton(PSBTN_BACK);
+        d.Pump();
+        EXPECT_EQ(log, (Log{"B:back", "B:killactive", "A:setactive"}));
+        sheet.SetFinishText("Done");
+        EXPECT_FALSE(d.Visible(ID_WIZBACK));
+        EXPECT_FALSE(d.Visible(ID_WIZNEXT));
+        EXPECT_TRUE(d.Visible(ID_WIZFINISH));
+        EXPECT_TRUE(d.Enabled(ID_WIZFINISH));
+        EXPECT_EQ(d.Text(ID_WIZFINISH), "Done");
+        d.Click(ID_WIZFINISH);
+    });
+    EXPECT_EQ(r, ID_WIZFINISH);
+}
+
+// A disabled Finish stands in place of Next; Back follows its flag.
+TEST_F(WizardTest, WizardButtonsFollowTheirFlags) {
+    Run([&](DialogActor& d) {
+        struct Case {
+            DWORD flags;
+            bool back, next, finishShown, finishEnabled;
+        };
+        const Case cases[] = {
+            {PSWIZB_NEXT, false, true, false, false},
+            {PSWIZB_BACK, true, false, false, false},
+            {PSWIZB_BACK | PSWIZB_DISABLEDFINISH, true, false, true, false},
+            {PSWIZB_FINISH, false, false, true, true},
+        };
+        for (const Case& k : cases) {
+            sheet.SetWizardButtons(k.flags);
+            d.Pump();
+            EXPECT_EQ(::IsWindowEnabled(d.Find(ID_WIZBACK)) != FALSE, k.back) << k.flags;
+            EXPECT_EQ(d.Visible(ID_WIZNEXT) && d.Enabled(ID_WIZNEXT), k.next) << k.flags;
+            EXPECT_EQ(d.Visible(ID_WIZNEXT), !k.finishShown) << k.flags;
+            EXPECT_EQ(d.Visible(ID_WIZFINISH), k.finishShown) << k.flags;
+            if (k.finishShown) {
+                EXPECT_EQ(d.Enabled(ID_WIZFINISH), k.finishEnabled) << k.flags;
+            }
+        }
+        d.Click(IDCANCEL);
+    });
+}
+
+TEST_F(UiTest, ASheetTakesItsCaptionFromTheStringsAndCanStandAlone) {
+    CPropertyPage first(kPageA), second(kPageB);
+    CPropertySheet sheet(7u, nullptr, 1);
+    sheet.AddPage(&first);
+    {
+        CPropertyPage passing(kPageC);
+        sheet.AddPage(&passing);
+        EXPECT_EQ(sheet.GetPageCount(), 2);
+    } // a page that goes leaves the sheet
+    EXPECT_EQ(sheet.GetPageCount(), 1);
+    sheet.AddPage(&second);
+    sheet.AddPage(nullptr);
+    EXPECT_EQ(sheet.GetPageCount(), 2);
+    ASSERT_TRUE(sheet.Create());
+    CString title;
+    sheet.GetWindowText(title);
+    EXPECT_EQ(title, "Seven");
+    EXPECT_TRUE(sheet.IsWindowVisible());
+    EXPECT_EQ(sheet.GetActivePage(), &second);
+    sheet.DestroyWindow();
+}
+
 class SiblingPage : public CPropertyPage {
 public:
     SiblingPage(UINT id, LRESULT answer) : CPropertyPage(id), m_answer(answer) {}
@@ -329,4 +494,52 @@ TEST_F(UiTest, QuerySiblingsAsksCreatedPagesUntilOneAnswers) {
     EXPECT_TRUE(p3.asked.empty());
 }
 
+} // namespace
+namespace {
+// The sheet is as large as its largest page with the button row below it; the buttons stand at
+// the right, one gap apart, Help rightmost when the sheet has it.
+TEST_F(UiTest, SheetButtonsStandInARowBelowTheLargestPage) {
+    struct Case {
+        bool wizard;
+        bool help;
+        UINT secondPage;
+        SIZE sheet;
+        std::vector<std::pair<int, int>> buttonLefts; // id, left; all at the top of the button row
+    };
+    // Pages of 200 x 100 dialog units are 300 x 163 pixels; the wide one 390 x 195. The row of
+    // four buttons (75 wide, 6 apart, 7 from the edge) is never narrower than 331.
+    const Case cases[] = {
+        {false, true, kPageB, {331, 207}, {{IDOK, 6}, {IDCANCEL, 87}, {ID_APPLY_NOW, 168}, {IDHELP, 249}}},
+        {false, false, kPageWide, {404, 239}, {{ID_APPLY_NOW, 322}}},
+        {true, true, kPageB, {331, 207}, {{ID_WIZBACK, 6}, {ID_WIZNEXT, 87}, {ID_WIZFINISH, 87}, {IDCANCEL, 168}, {IDHELP, 249}}},
+    };
+    for (const Case& k : cases) {
+        CPropertyPage first(kPageA), second(k.secondPage);
+        CPropertySheet sheet("Sheet");
+        sheet.AddPage(&first);
+        sheet.AddPage(&second);
+        if (k.help) sheet.m_psh.dwFlags |= PSH_HASHELP;
+        if (k.wizard) sheet.SetWizardMode();
+        ui.OnDialog([&](DialogActor& d) {
+            CRect r;
+            sheet.GetWindowRect(&r);
+            EXPECT_EQ(r.Width(), k.sheet.cx);
+            EXPECT_EQ(r.Height(), k.sheet.cy);
+            first.GetWindowRect(&r);
+            EXPECT_EQ(r.TopLeft(), CPoint(7, 7));
+            EXPECT_EQ(d.Visible(IDHELP), k.help);
+            LOGFONT lf{};
+            ASSERT_NE(sheet.GetFont(), nullptr);
+            sheet.GetFont()->GetLogFont(&lf);
+            EXPECT_STREQ(lf.lfFaceName, "MS Sans Serif");
+            EXPECT_EQ(lf.lfHeight, -11);
+            for (auto [id, left] : k.buttonLefts) {
+                ::GetWindowRect(d.Find(id), &r);
+                EXPECT_EQ(r, CRect(left, k.sheet.cy - 30, left + 75, k.sheet.cy - 7)) << id;
+            }
+            d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    }
+}
 } // namespace

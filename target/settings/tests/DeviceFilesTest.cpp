@@ -1,5 +1,7 @@
 // The device description files of the installation and of a fixture of edge cases, read into the
 // device list and the process-wide description.
+#include <new>
+
 #include "target/core/tests/TargetTestSupport.h"
 
 namespace {
@@ -65,6 +67,57 @@ TEST_F(DeviceFilesTest, TheFirmwareInformationMovesTheVectorsToTheFirmwareLocati
     EXPECT_EQ(2u, TheWriteClockList().Ranges().size());
     EXPECT_EQ(2, TheProtectedRegisterList().GetCount());
     EXPECT_EQ(0, d.firmLinkedBlock[2]); // the first program block
+}
+
+// Before any device file is read the description is the built-in device, and nothing is selected.
+TEST_F(DeviceFilesTest, TheBuiltInDevice) {
+    ResetDeviceDescription();
+    const DeviceDescription& d = TheDevice();
+    EXPECT_STREQ("Tessel", d.cpuType);
+    const BYTE idCode[10] = {0x76, 0x65, 0x71, 0x69, 0x33, 0x69, 0x91, 0x74, 0xE0, 0x72};
+    EXPECT_EQ(10, d.idCodeLength);
+    EXPECT_EQ(0, std::memcmp(idCode, d.idCode, 10));
+    EXPECT_STREQ("frm_k605.sys", d.firmName);
+    EXPECT_STREQ("WTR_K605.mot", d.flibName);
+    EXPECT_STREQ("Brindle14", d.ioName);
+    EXPECT_STREQ("MonpMain.mot", d.monpMainName);
+    EXPECT_STREQ("AdpErase.mot", d.monpEraseName);
+    EXPECT_STREQ("AdpWrite.mot", d.monpWriteName);
+    EXPECT_EQ(0xC000u, d.topTable[0]);
+    EXPECT_EQ(0xFFFFu, d.endTable[0]);
+    EXPECT_EQ(0xFFFFFFFFu, d.topTable[kFlashTableSize - 1]);
+    EXPECT_EQ(0xFFFFFFFFu, d.endTable[1]);
+    EXPECT_EQ(0xFFFCu, d.setAddr[6]);
+    EXPECT_EQ(0x1B8u, d.regTrc);
+    EXPECT_EQ(1, d.firmDataFlashSelect);
+    EXPECT_EQ(1, d.firmRomSelect);
+    EXPECT_EQ(1, d.firmRamSelect);
+    EXPECT_EQ(4u, d.dataBankOffsetBit);
+    EXPECT_EQ(2, d.dataBankOffsetShift);
+    EXPECT_EQ(0xFFFFFu, d.wdtStartBit.address);
+    EXPECT_EQ(1, d.wdtCheckBoxHide);
+    EXPECT_EQ(0xC000u, d.firmDefaultTopAddr);
+    EXPECT_EQ(0, GetDeviceCount());
+    EXPECT_EQ(-1, GetSelectedDeviceIndex());
+    EXPECT_STREQ("", GetSelectedDeviceName());
+    EXPECT_STREQ("", GetDeviceFilePath());
+}
+
+// A device section without MCU ID takes the one of its protocol type.
+TEST_F(DeviceFilesTest, TheMcuIdOfEachProtocolType) {
+    std::string file = "[Tarnex ZOR4 TARGET]\r\nCPU NAME=P0 P1 P2 P3 P4 P5\r\n";
+    for (int type = 0; type <= 5; ++type)
+        file += "[P" + std::to_string(type) + "]\r\nCPU TYPE=B1X\r\nPROTOCOL TYPE=" + std::to_string(type) + "\r\n";
+    const std::string dir = platform::testing::MakeTempDir("mcuid");
+    platform::testing::WriteFile(dir + "/P.cnf", file);
+    SetDeviceFilePath(platform::ToWindowsPath(dir + "/P.cnf").c_str());
+    ReadCnfDeviceList();
+    const DWORD ids[] = {1, 2, 4, 4, 8};
+    for (int type = 0; type <= 4; ++type) {
+        ASSERT_EQ(1, LoadDeviceDescription(type));
+        EXPECT_EQ(ids[type], TheDevice().mcuId) << type;
+    }
+    EXPECT_EQ(1, LoadDeviceDescription(5)); // a protocol type beyond the table chooses none
 }
 
 TEST_F(DeviceFilesTest, DefaultsOfAbsentKeys) {
@@ -145,6 +198,169 @@ TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
     EXPECT_EQ(0xBu, TheProtectedRegisterList().Entries()[1].address);
     EXPECT_EQ(5, d.dataBankOffsetShift);
     EXPECT_EQ(1, d.supportSelectResetPa0); // the reset on PA0: no power-on road in the recovery
+}
+
+// Every key of a device section reaches its place in the description: each key gets a value of its
+// own, the names each keep their capacity and lose the character beyond it.
+TEST_F(DeviceFilesTest, EveryKeyOfTheSectionReachesTheDescription) {
+    enum Form { kHex, kDecimal, kTriple };
+    using Field = DWORD (*)(const DeviceDescription&, int);
+    const struct {
+        const char* key; // with %d for a numbered key
+        int first, count;
+        Form form;
+        Field field;
+    } numbers[] = {
+        {"CHIP ID ADDRESS", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.chipIdAddress; }},
+        {"FIRM ID ADDRESS", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.firmIdAddress; }},
+        {"TOP TABLE%d", 0, kFlashTableSize, kHex, [](const DeviceDescription& d, int i) { return d.topTable[i]; }},
+        {"END TABLE%d", 0, kFlashTableSize, kHex, [](const DeviceDescription& d, int i) { return d.endTable[i]; }},
+        {"FLPRO TOP", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.flproTop; }},
+        {"REGINI STACK", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.reginiStack; }},
+        {"REGINI CCR", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.reginiCcr; }},
+        {"SET ADDR%d", 1, 7, kHex, [](const DeviceDescription& d, int i) { return d.setAddr[i]; }},
+        {"MAX ADDR", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.maxAddr; }},
+        {"BSC1 INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.bsc1.start; }},
+        {"BSC2 INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.bsc2.start; }},
+        {"ASE1 INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.ase1.start; }},
+        {"ASE2 INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.ase2.start; }},
+        {"IIO1 INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.iio1.start; }},
+        {"IIO2 INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.iio2.start; }},
+        {"FIRM INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.firmRamTopAsRead; }},
+        {"FIR2 INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.fir2.start; }},
+        {"FIR3 INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.fir3.start; }},
+        {"FLAS INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.flas.start; }},
+        {"DATF INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.datf.start; }},
+        {"ADP0 INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.adp0.start; }},
+        {"ADP1 INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.adp1.start; }},
+        {"ADPV INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.adpv.start; }},
+        {"ADPTSUM", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.adptSum; }},
+        {"FIRM RAM SET", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.firmRamSet; }},
+        {"WRITE RAM SET", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.writeRamSet; }},
+        {"WDT INFO SET", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.wdtInfoSet; }},
+        {"DMA%d CON", 0, 5, kHex, [](const DeviceDescription& d, int i) { return d.dmaCon[i]; }},
+        {"DMA%d SETBIT DATA", 0, 5, kHex, [](const DeviceDescription& d, int i) { return DWORD(d.dmaSetBitData[i]); }},
+        {"DMA%d DISABLE DATA", 0, 5, kHex,
+         [](const DeviceDescription& d, int i) { return DWORD(d.dmaDisableData[i]); }},
+        {"PRCR ADDR", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.prcrAddr; }},
+        {"PRCR SET DATA", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.prcrSetData; }},
+        {"CM0 ADDR", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.cm0Addr; }},
+        {"CM0 SET DATA", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.cm0SetData; }},
+        {"ERASE TABLE%d", 0, kFlashTableSize, kHex, [](const DeviceDescription& d, int i) { return d.eraseTable[i]; }},
+        {"FIRM SELECT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.firmSelect; }},
+        {"FIRM DATAFLASH SELECT", 0, 1, kDecimal,
+         [](const DeviceDescription& d, int) { return DWORD(d.firmDataFlashSelect); }},
+        {"FIRMBLOCKNO", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.firmBlockNo; }},
+        {"FIRM ROM SELECT", 0, 1, kDecimal, [](const DeviceDescription& d, int) { return DWORD(d.firmRomSelect); }},
+        {"FIRM RAM SELECT", 0, 1, kDecimal, [](const DeviceDescription& d, int) { return DWORD(d.firmRamSelect); }},
+        {"HWBREAK", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.hwBreak; }},
+        {"RMAD%d", 0, kBreakChannelCount, kHex, [](const DeviceDescription& d, int i) { return d.rmad[i]; }},
+        {"REG ABRC", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.regAbrc; }},
+        {"REG BAR", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.regBar; }},
+        {"REG BDR", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.regBdr; }},
+        {"TRACE", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.trace; }},
+        {"TRACE BUFSIZE", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.traceBufSize; }},
+        {"TRCBR DEFAULT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.trcbrDefault; }},
+        {"REG TRC", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.regTrc; }},
+        {"REG TRCBR%d", 0, 4, kHex, [](const DeviceDescription& d, int i) { return d.regTrcbr[i]; }},
+        {"POWERSUPPLY", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.powerSupply; }},
+        {"LOCKBIT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.lockBit; }},
+        {"INTR REG START ADDR", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.intrRegStartAddr; }},
+        {"INTR REG END ADDR", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.intrRegEndAddr; }},
+        {"MEM EXT MODE", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.memExtMode; }},
+        {"PROTECT REG", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.protectReg; }},
+        {"PROTECT BIT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.protectBit; }},
+        {"PROCESSOR MODE 0 REG", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.processorMode0Reg; }},
+        {"PROCESSOR MODE 1 REG", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.processorMode1Reg; }},
+        {"PROCESSOR MODE BIT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.processorModeBit; }},
+        {"INTERNAL RSV", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.internalRsv; }},
+        {"INTERNAL RSV BIT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.internalRsvBit; }},
+        {"CS2", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.cs2; }},
+        {"CS2 BIT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.cs2Bit; }},
+        {"MEM AREA EXT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.memAreaExt; }},
+        {"MEM AREA EXT BIT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.memAreaExtBit; }},
+        {"DATA BANK REG", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.dataBankReg; }},
+        {"DATA BANK BIT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.dataBankBit; }},
+        {"FW ADDR MEM AREA EXT%d", 1, 2, kHex,
+         [](const DeviceDescription& d, int i) { return i ? d.fwAddrMemAreaExt2 : d.fwAddrMemAreaExt1; }},
+        {"FW ADDR BANK REG L%d", 1, 4, kHex, [](const DeviceDescription& d, int i) { return d.fwAddrBankRegL[i]; }},
+        {"FW ADDR BANK REG H%d", 1, 4, kHex, [](const DeviceDescription& d, int i) { return d.fwAddrBankRegH[i]; }},
+        {"FW ADDR BANK REG BIT NEG", 0, 1, kHex,
+         [](const DeviceDescription& d, int) { return d.fwAddrBankRegBitNeg; }},
+        {"FW ADDR BANK REG BIT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.fwAddrBankRegBit; }},
+        {"FW DATA BANK REG L", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.fwDataBankRegL; }},
+        {"FW DATA BANK REG H", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.fwDataBankRegH; }},
+        {"FW DATA BANK REG BIT NEG", 0, 1, kHex,
+         [](const DeviceDescription& d, int) { return d.fwDataBankRegBitNeg; }},
+        {"FW DATA BANK REG BIT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.fwDataBankRegBit; }},
+        {"PRG2 ROM", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.prg2Rom; }},
+        {"SUPPORT START STOP FUNC", 0, 1, kDecimal,
+         [](const DeviceDescription& d, int) { return DWORD(d.supportStartStopFunc); }},
+        {"START FUNC VECT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.startFuncVect; }},
+        {"STOP FUNC VECT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.stopFuncVect; }},
+        {"PRG2 INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.prg2Inf.start; }},
+        {"PRG2 PROTECT REG", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.prg2ProtectReg; }},
+        {"PRG2 PROTECT BIT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.prg2ProtectBit; }},
+        {"PRG2 REG", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.prg2Reg; }},
+        {"PRG2 BIT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.prg2Bit; }},
+        {"IRON", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.iron; }},
+        {"IRON INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.ironInf.start; }},
+        {"IRON PROTECT REG", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.ironProtectReg; }},
+        {"IRON PROTECT BIT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.ironProtectBit; }},
+        {"IRON REG", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.ironReg; }},
+        {"IRON BIT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.ironBit; }},
+        {"MCU ID", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.mcuId; }},
+        {"POWERSUPPLY DISABLE 5V", 0, 1, kDecimal,
+         [](const DeviceDescription& d, int) { return DWORD(d.powerSupplyDisable5V); }},
+    };
+    using Name = const char* (*)(const DeviceDescription&);
+    const struct {
+        const char* key;
+        int capacity;
+        Name field;
+    } names[] = {
+        {"FIRM NAME", 31, [](const DeviceDescription& d) -> const char* { return d.firmName; }},
+        {"FIRM ID", 33, [](const DeviceDescription& d) -> const char* { return d.firmId; }},
+        {"DEVICE NAME", 16, [](const DeviceDescription& d) -> const char* { return d.deviceName; }},
+        {"FLIB NAME", 48, [](const DeviceDescription& d) -> const char* { return d.flibName; }},
+        {"IO NAME", 15, [](const DeviceDescription& d) -> const char* { return d.ioName; }},
+        {"MONPMAIN NAME", 255, [](const DeviceDescription& d) -> const char* { return d.monpMainName; }},
+        {"MONPERASE NAME", 255, [](const DeviceDescription& d) -> const char* { return d.monpEraseName; }},
+        {"MONPWRITE NAME", 255, [](const DeviceDescription& d) -> const char* { return d.monpWriteName; }},
+        {"ADP NAME", 255, [](const DeviceDescription& d) -> const char* { return d.adpName; }},
+    };
+    auto keyOf = [](const char* format, int n) {
+        char key[64];
+        std::snprintf(key, sizeof key, format, n);
+        return std::string(key);
+    };
+    std::string section = "[EVERY]\r\nCPU TYPE=B1X\r\nPROTOCOL TYPE=2\r\nENDIAN=B\r\n";
+    DWORD value = 0x10;
+    for (const auto& n : numbers)
+        for (int i = 0; i < n.count; ++i, ++value) {
+            char text[48];
+            std::snprintf(text, sizeof text, n.form == kDecimal ? "%u" : n.form == kHex ? "%X" : "1 %X %X",
+                          unsigned(value), unsigned(value + 0x100));
+            section += keyOf(n.key, n.first + i) + "=" + text + "\r\n";
+        }
+    char letter = 'A';
+    for (const auto& n : names)
+        section += std::string(n.key) + "=" + std::string(size_t(n.capacity) + 1, letter++) + "\r\n";
+    const std::string dir = platform::testing::MakeTempDir("every");
+    platform::testing::WriteFile(dir + "/EVERY.cnf", "[Tarnex ZOR4 TARGET]\r\nCPU NAME=EVERY\r\n" + section);
+    SetDeviceFilePath(platform::ToWindowsPath(dir + "/EVERY.cnf").c_str());
+    SetDeviceList("EVERY");
+    ASSERT_EQ(1, LoadDeviceDescription(0));
+
+    const DeviceDescription& d = TheDevice();
+    value = 0x10;
+    for (const auto& n : numbers)
+        for (int i = 0; i < n.count; ++i, ++value)
+            EXPECT_EQ(value, n.field(d, i)) << keyOf(n.key, n.first + i);
+    letter = 'A';
+    for (const auto& n : names)
+        EXPECT_EQ(std::string(size_t(n.capacity), letter++), n.field(d)) << n.key;
+    EXPECT_EQ('B', d.endian);
 }
 
 // The first flash block that holds program code: blocks of the data flash (while the flash area is
@@ -243,6 +459,19 @@ TEST_F(DeviceFilesTest, ADeviceWithoutFirmwareInformationHasValuesOfItsOwn) {
     EXPECT_EQ(0xFF000u, TheDevice().firmDefaultTopAddr);
     EXPECT_EQ(0, TheDevice().wdtCheckBoxHide);
     EXPECT_EQ(0x180u, TheDevice().firmwareVectorOffset[0]); // 0xE180 in a firmware at 0xE000
+}
+
+// Device sections are read only while the settings object lives: once it is gone no device loads.
+TEST_F(DeviceFilesTest, NoDeviceIsReadOnceTheSettingsObjectIsGone) {
+    ASSERT_EQ(1, FindCnfFile("B1X-100"));
+    CEmulatorSettings* settings = TheEmulatorSettings();
+    settings->~CEmulatorSettings();
+    EXPECT_FALSE(CEmulatorSettings::Exists());
+    EXPECT_EQ(0, LoadDeviceDescription(0));
+    EXPECT_STREQ("Tessel", TheDevice().cpuType); // the section was not read
+    new (settings) CEmulatorSettings; // the target's object again, for the tests after this one
+    EXPECT_TRUE(CEmulatorSettings::Exists());
+    EXPECT_EQ(1, LoadDeviceDescription(0));
 }
 
 TEST_F(DeviceFilesTest, ListsFilesAndVersions) {

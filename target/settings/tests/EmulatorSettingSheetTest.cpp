@@ -167,7 +167,10 @@ TEST_F(EmulatorSettingSheetTest, TheWizardsFinishWritesTheMcuSettingsOfProtocolT
     const struct {
         const char *group, *device;
         bool written;
-    } cases[] = {{"B1X/L", "B1X-L28", true}, {"B1X-300", "B1X-316", true}, {"B1X-100", "B1X-104", false}};
+        const char* program;
+    } cases[] = {{"B1X/L", "B1X-L28", true, "ff0"},
+                 {"B1X-300", "B1X-316", true, "ff00"},
+                 {"B1X-100", "B1X-104", false, "0f0"}};
     for (const auto& c : cases) {
         std::filesystem::remove(SessionFile());
         ui.OnDialog([&](platform::DialogActor& d) {
@@ -179,6 +182,9 @@ TEST_F(EmulatorSettingSheetTest, TheWizardsFinishWritesTheMcuSettingsOfProtocolT
         });
         EXPECT_EQ(0, StartUp()) << c.device;
         EXPECT_EQ(c.written, ReadSession().find("[MCU_SETTING]") != std::string::npos) << c.device;
+        char program[16] = {0};
+        ReadSessionString("FW_LOCATE", "FWADDRESS", "", program, sizeof program);
+        EXPECT_STREQ(c.program, program) << c.device; // in the short and the long form
     }
 }
 
@@ -229,6 +235,25 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
     EXPECT_EQ(0x480u, TheDevice().firm.start) << "the device is not read again";
 }
 
+// The read-only sheet shows the saved processor mode and memory space of the device.
+TEST_F(EmulatorSettingSheetTest, ReadOnlySheetShowsTheSavedMcuSettings) {
+    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=B1X-L40\r\n"
+                 "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nMEM_SPACE_EXP_MODE=1\r\n");
+    ASSERT_EQ(1, FindCnfFile("B1X__L"));
+    ASSERT_EQ(1, LoadDeviceDescription(1));
+    SetSelectedDeviceIndex(1);
+    std::string mode, space;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+        mode = d.Text(CMcuSettingPage::IDC_PROCESSOR_MODE);
+        space = d.Text(CMcuSettingPage::IDC_EXPANSION);
+        d.Click(IDCANCEL);
+    });
+    CTargetPlatform().ViewEmulatorSetting();
+    EXPECT_EQ("Memory Expansion Mode", mode);
+    EXPECT_EQ("4MB Mode", space);
+}
+
 // The saved firmware places are taken within their ranges; outside them the device's own hold.
 TEST_F(EmulatorSettingSheetTest, StartUpSkipsTheSheetForAHiddenSession) {
     const struct {
@@ -237,6 +262,7 @@ TEST_F(EmulatorSettingSheetTest, StartUpSkipsTheSheetForAHiddenSession) {
     } cases[] = {
         {"FFF", "3F", 0xF000, 0x400}, // above 0xFF8, below the device's work RAM
         {"0F8", "48", 0xF800, 0x480},
+        {"0F0", "48", 0xF000, 0x480}, // the work RAM moves alone
         {"FF8", "40", 0xFF800, 0x400}, // the highest place
         {"FF9", "40", 0xF000, 0x400},
     };
@@ -323,6 +349,52 @@ TEST_F(EmulatorSettingSheetTest, ANewSessionIsSeededFromTheProjectAndOpensAsWiza
     EXPECT_EQ("B1X-104", device);
     EXPECT_EQ("[CPU_SELECT]\nMCU_GROUP=B1X-100\nDEVICE=B1X-104\n[FW_LOCATE]\nFWADDRESS=F8\nRAMADDRESS=44\n",
               Lines(ReadSession()));
+}
+
+// The project's firmware location stays when the device is picked again in the wizard, up to the
+// highest places of the device's ranges.
+TEST_F(EmulatorSettingSheetTest, TheProjectsFirmwareLocationStaysWithinTheRanges) {
+    const struct {
+        const char *firmware, *workRam, *program, *shownWorkRam;
+    } cases[] = {
+        {"F800", "440", "0F8", "044"},
+        {"FF700", "B80", "FF7", "0B8"}, // the highest places
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(SessionFile());
+        ide.sessionData.texts[{"Work", "Proj", "DefaultSession"}] =
+            std::string("[CPUTYPE|B1X10][ROM_SIZE|64K][EMULATOR|Vostra][FIRMWARE|") + c.firmware + "][WORK_RAM|" +
+            c.workRam + "]";
+        std::string program, workRam;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-104");
+            d.Click(ID_WIZNEXT);
+            program = d.Text(CFirmwareLocationPage::IDC_PROGRAM);
+            workRam = d.Text(CFirmwareLocationPage::IDC_WORK_RAM);
+            d.Click(IDCANCEL);
+        });
+        StartUp();
+        EXPECT_TRUE(ui.Boxes().empty()) << c.firmware;
+        EXPECT_EQ(c.program, program) << c.firmware;
+        EXPECT_EQ(c.shownWorkRam, workRam) << c.workRam;
+    }
+}
+
+// A session whose group file is gone opens the sheet again in the first mode, even where the
+// module's own file lists its device.
+TEST_F(EmulatorSettingSheetTest, AGroupFileGoneOpensTheSheetInTheFirstMode) {
+    UseFixtureFolder("fixture");
+    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=GONE\r\nDEVICE=APPDEV\r\nEMUSEL=1\r\n"
+                 "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+    int erase = -1;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        erase = static_cast<CButton*>(d.Control(CEmulatorModePage::IDC_MODE_ERASE))->GetCheck();
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(-1, StartUp());
+    EXPECT_EQ(1u, ui.Dialogs().size());
+    EXPECT_EQ(BST_CHECKED, erase);
+    EXPECT_EQ(0, ReadSessionInt("EMULATOR_SETTING", "HIDE_DIALOG", 9));
 }
 
 TEST_F(EmulatorSettingSheetTest, BothEventFlagsRejectTheSheet) {

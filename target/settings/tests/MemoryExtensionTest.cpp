@@ -103,6 +103,58 @@ TEST_F(MemoryExtensionTest, BuiltInRangesByDeviceNameAndBits) {
     EXPECT_EQ(0, GetBuiltInMemExtRanges(0, 0, 0, count, starts, ends));
 }
 
+// The group file's ranges for the mode, up to eight of them and none at all; a list the file cannot
+// give in full leaves the device's built-in ranges.
+TEST_F(MemoryExtensionTest, TheGroupFilesRangesUpToEightElseTheBuiltInOnes) {
+    auto list = [](int count, int given) {
+        std::string lines = "MemExtNum=" + std::to_string(count) + "\r\n";
+        for (int i = 0; i < given; ++i) {
+            char line[64];
+            std::snprintf(line, sizeof line, "MemExt%02d=000%X0000 000%XFFFF\r\n", i, i + 1, i + 1);
+            lines += line;
+        }
+        return lines;
+    };
+    const std::string builtIn = "8000-26FFF 28000-7FFFF"; // T4762, PM13 1, PM10 0
+    const struct {
+        std::string lines, ranges;
+    } cases[] = {
+        {list(0, 0), ""},
+        {list(1, 1), "10000-1FFFF"},
+        {list(8, 8), "10000-1FFFF 20000-2FFFF 30000-3FFFF 40000-4FFFF 50000-5FFFF 60000-6FFFF 70000-7FFFF "
+                     "80000-8FFFF"},
+        {list(9, 9), builtIn},
+        {list(-1, 0), builtIn},
+        {list(2, 1), builtIn},
+        {"", builtIn},
+    };
+    const std::string folder = platform::testing::MakeTempDir("memext");
+    targettest::UseComponentFolder(folder);
+    int n = 0;
+    for (const auto& c : cases) {
+        // A file of its own for each case: the reader keeps the image of the file it read last.
+        const std::string group = "MEMEXT" + std::to_string(++n);
+        WriteSession("[CPU_SELECT]\r\nMCU_GROUP=" + group + "\r\n[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n");
+        platform::testing::WriteFile(folder + "/" + group + ".cnf",
+                                     "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=2.00\r\nCPU NAME=T4762\r\n"
+                                     "[T4762]\r\nCPU TYPE=B1X\r\nPROTOCOL TYPE=2\r\nDEVICE NAME=T4762A\r\n"
+                                     "MEM EXT MODE=1\r\n[MemExtMode]\r\n" +
+                                         c.lines);
+        ASSERT_EQ(1, FindCnfFile(group.c_str()));
+        ASSERT_EQ(1, LoadDeviceDescription(0));
+        TheEmulatorSettings()->LoadMemoryExtensionTables();
+        const McuModeRecord& r = TheMcuModeRecord();
+        std::string ranges;
+        for (DWORD i = 0; i < r.word[9] && i < 8; ++i) {
+            char range[24];
+            std::snprintf(range, sizeof range, "%s%X-%X", i ? " " : "", unsigned(r.word[10 + i]),
+                          unsigned(r.word[18 + i]));
+            ranges += range;
+        }
+        EXPECT_EQ(c.ranges, ranges) << c.lines;
+    }
+}
+
 TEST_F(MemoryExtensionTest, DataFlashBlocksWithAndWithoutEcc) {
     LoadL28("");
     const DataFlashBlockTable& t = TheDataFlashBlockTable();
@@ -112,6 +164,10 @@ TEST_F(MemoryExtensionTest, DataFlashBlocksWithAndWithoutEcc) {
     EXPECT_EQ(0x307Fu, t.blockEnd[0]);
     EXPECT_EQ(0x3FFFu, t.end);
     EXPECT_EQ(0x3FFFu, TheDevice().e2End);
+    EXPECT_EQ(0x3F80u, t.blockStart[31]);
+    EXPECT_EQ(0x3FFFu, t.blockEnd[31]);
+    EXPECT_EQ(0u, t.blockStart[32]); // nothing past the last block
+    EXPECT_EQ(0u, t.blockEnd[32]);
 
     LoadL28("[MCU_SETTING]\r\nUSE_ECC=1\r\n");
     EXPECT_EQ(1u, t.ecc);
@@ -128,6 +184,17 @@ TEST_F(MemoryExtensionTest, TokensOfTheOptionText) {
     while (LPCSTR token = info.NextToken(text, position))
         tokens.push_back(token);
     EXPECT_EQ(std::vector<std::string>({"[", "CPUTYPE", "|", "B1X 10", "|", "ROM_SIZE", "]", ",", "a,", "b"}), tokens);
+
+    // A token holds 1023 characters: a quoted one drops the rest up to its quote, a plain one goes on
+    // in the next token.
+    const std::string longWord(1100, 'w');
+    const std::string longText = "\"" + longWord + "\"|" + longWord;
+    position = 0;
+    tokens.clear();
+    while (LPCSTR token = info.NextToken(longText.c_str(), position))
+        tokens.push_back(token);
+    EXPECT_EQ(std::vector<std::string>({longWord.substr(0, 1023), longWord.substr(0, 1023), longWord.substr(1023)}),
+              tokens);
 
     info.ParseOptionText("EMULATOR|vostra|FIRMWARE|F000,2|WORK_RAM|");
     EXPECT_EQ("vostra", info.m_strEmulator);

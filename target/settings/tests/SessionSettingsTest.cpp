@@ -55,10 +55,28 @@ TEST_F(SessionSettingsTest, TheSeparatorIsAlwaysAdded) {
     EXPECT_EQ(ide.workspace.projectDirectory + "\\DefaultSession.ini", GetSessionIniPath());
 }
 
+// The buffer holds 1023 characters and the end of the text.
 TEST_F(SessionSettingsTest, APathLongerThanTheBufferIsNoPath) {
-    ide.workspace.session = std::string(1100, 's');
+    const size_t around = ide.workspace.projectDirectory.size() + std::strlen("\\.ini");
+    for (size_t length : {1023u, 1024u, 1100u}) {
+        ide.workspace.session = std::string(length - around, 's');
+        LPCSTR path = GetSessionIniPath();
+        if (length == 1023) {
+            ASSERT_TRUE(path);
+            EXPECT_EQ(1023u, std::strlen(path));
+        } else {
+            EXPECT_EQ(nullptr, path) << length;
+            EXPECT_FALSE(WriteSessionString("A", "B", "C")) << length;
+        }
+    }
+}
+
+// An IDE that answers the session service without an object has no session.
+TEST_F(SessionSettingsTest, ASessionServiceWithoutObjectIsNoSession) {
+    ide.host.AddService(IID_IZSessionService, nullptr);
     EXPECT_EQ(nullptr, GetSessionIniPath());
     EXPECT_FALSE(WriteSessionString("A", "B", "C"));
+    ide.host.AddService(IID_IZSessionService, &ide.session);
 }
 
 TEST_F(SessionSettingsTest, EverySectionOfTheFileWithAndWithoutASession) {

@@ -1,5 +1,7 @@
 // The pages of the Emulator Setting sheet one by one: the baud rates a device offers, the firmware
 // page's fixed and typed cases, and the MCU settings that reach the session.
+#include <tuple>
+
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/settings/EmulatorSettingDialog.h"
 #include "target/settings/MemoryExtension.h"
@@ -160,8 +162,18 @@ TEST_F(SettingsPagesTest, ProgramFlashDisablesTheFirmwareFieldsAndTheProcessorMo
     WriteSession(Session("B1X__L", "B1X-L28"));
     bool program = true, workRam = true, wdt = true, mode = true;
     ui.OnDialog([&](platform::DialogActor& d) {
+        // Running after exit is offered in program mode while the emulator gives no power, whichever
+        // is chosen first.
+        EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_RUN_AFTER_EXIT));
+        d.Check(CEmulatorModePage::IDC_POWER, 1);
         d.Click(CEmulatorModePage::IDC_MODE_PROGRAM);
-        EXPECT_TRUE(d.Enabled(CEmulatorModePage::IDC_RUN_AFTER_EXIT)); // no power box checked
+        EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_RUN_AFTER_EXIT));
+        d.Check(CEmulatorModePage::IDC_POWER, 0);
+        EXPECT_TRUE(d.Enabled(CEmulatorModePage::IDC_RUN_AFTER_EXIT));
+        d.Click(CEmulatorModePage::IDC_MODE_KEEP);
+        EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_RUN_AFTER_EXIT));
+        d.Click(CEmulatorModePage::IDC_MODE_PROGRAM);
+        EXPECT_TRUE(d.Enabled(CEmulatorModePage::IDC_RUN_AFTER_EXIT));
         d.Check(CEmulatorModePage::IDC_POWER, 1);
         EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_RUN_AFTER_EXIT));
         d.Check(CEmulatorModePage::IDC_POWER, 0);
@@ -197,8 +209,17 @@ TEST_F(SettingsPagesTest, McuSettingsOfAProtocolType2Device) {
     }
     EXPECT_EQ("1", Key("MCU_SETTING", "USE_ECC"));
 
-    WriteSession("");
     int mode, expansion, pm13, pm10, prg2, iron, ecc;
+    // The memory space is read only for a device that has the choice (the B1X-L40, not the B1X-L28).
+    WriteSession("[MCU_SETTING]\r\nMEM_SPACE_EXP_MODE=1\r\n");
+    for (const auto& [index, space] : {std::pair{0, 0}, std::pair{1, 1}}) {
+        ASSERT_EQ(1, LoadDeviceDescription(index));
+        ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1);
+        EXPECT_EQ(space, expansion) << index;
+    }
+    ASSERT_EQ(1, LoadDeviceDescription(0));
+
+    WriteSession("");
     ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1);
     EXPECT_EQ(1, pm13); // a session without MCU_SETTING: PM13 alone is set
     EXPECT_EQ(0, pm10 + prg2 + iron + ecc + mode + expansion);
@@ -303,6 +324,43 @@ TEST_F(SettingsPagesTest, TheMcuPageFollowsTheDeviceChosen) {
     StartUp();
     EXPECT_TRUE(before);
     EXPECT_FALSE(after);
+}
+
+// The voltages are offered while the emulator gives the power, 5 V only on a device that allows it.
+TEST_F(SettingsPagesTest, TheVoltagesFollowThePowerBox) {
+    for (const auto& [group, device, fiveVolts] :
+         {std::tuple{"B1X-100", "B1X-104", true}, std::tuple{"B1X__L", "B1X-L28", false}}) {
+        WriteSession(Session(group, device));
+        ui.OnDialog([&](platform::DialogActor& d) {
+            EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_VOLTAGE_33)) << device;
+            EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_VOLTAGE_50)) << device;
+            d.Check(CEmulatorModePage::IDC_POWER, 1);
+            EXPECT_TRUE(d.Enabled(CEmulatorModePage::IDC_VOLTAGE_33)) << device;
+            EXPECT_EQ(fiveVolts, d.Enabled(CEmulatorModePage::IDC_VOLTAGE_50)) << device;
+            d.Check(CEmulatorModePage::IDC_POWER, 0);
+            EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_VOLTAGE_33)) << device;
+            EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_VOLTAGE_50)) << device;
+            d.Click(IDCANCEL);
+        });
+        StartUp();
+    }
+    EXPECT_EQ(2u, ui.Dialogs().size());
+}
+
+// A device without the memory expansion mode shows the single-chip mode, whatever the session saved.
+TEST_F(SettingsPagesTest, ADeviceWithoutExpansionModeShowsTheSingleChipMode) {
+    WriteSession(Session("B1X-100", "B1X-104", "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n"));
+    std::string mode;
+    bool enabled = true;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+        mode = d.Text(CMcuSettingPage::IDC_PROCESSOR_MODE);
+        enabled = d.Enabled(CMcuSettingPage::IDC_PROCESSOR_MODE);
+        d.Click(IDCANCEL);
+    });
+    StartUp();
+    EXPECT_EQ("Single-Chip Mode", mode);
+    EXPECT_FALSE(enabled);
 }
 
 TEST_F(SettingsPagesTest, AnEmptyBaudListStoresNoSpeed) {

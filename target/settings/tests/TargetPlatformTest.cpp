@@ -1,5 +1,6 @@
 // The target platform's values and texts, and the Configuration sheet with its General page as a
 // person uses it once a connection stands.
+#include "target/core/EngineMemory.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/frame/HostEvent.h"
 #include "target/settings/ConfigurationSheet.h"
@@ -163,6 +164,44 @@ TEST_F(TargetPlatformTest, PlainFamiliesOfferDeviceModeAndSynchronisationOnly) {
     });
     p.ShowConfiguration();
     EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
+}
+
+// Giving the break to the user clears the target's break control registers; giving it back, or
+// leaving it as it was, writes nothing.
+TEST_F(TargetPlatformTest, GivingTheBreakToTheUserClearsTheControlRegisters) {
+    CTargetPlatform& p = MakePlatform("", "");
+    std::vector<DWORD> writes;
+    SetTargetByteAccess({[](DWORD, BYTE* value) -> LinkStatusWord {
+                             *value = 0;
+                             return 0;
+                         },
+                         [&](DWORD address, BYTE value) -> LinkStatusWord {
+                             EXPECT_EQ(0, value);
+                             writes.push_back(address);
+                             return 0;
+                         }});
+    const std::vector<DWORD> registers = {0xFFC8, 0xFFC9, 0xFFCA, 0xFFCB, 0xFFCC, 0xFFCD};
+    const struct {
+        int before;
+        int button;
+        bool cleared;
+    } cases[] = {
+        {0, CGeneralPage::IDC_BREAK_USER, true},
+        {1, CGeneralPage::IDC_BREAK_USER, false},
+        {1, CGeneralPage::IDC_BREAK_EMULATOR, false},
+    };
+    for (const auto& c : cases) {
+        TheGoOption().breakMode = c.before;
+        writes.clear();
+        ui.OnDialog([&](platform::DialogActor& d) {
+            d.Click(c.button);
+            d.Click(IDOK);
+        });
+        p.ShowConfiguration();
+        EXPECT_EQ(c.button == CGeneralPage::IDC_BREAK_USER ? 1 : 0, TheGoOption().breakMode);
+        EXPECT_EQ(c.cleared ? registers : std::vector<DWORD>(), writes) << c.before << " " << c.button;
+    }
+    SetTargetByteAccess({});
 }
 
 TEST_F(TargetPlatformTest, GivingTheNmiToTheUserAsksFirst) {

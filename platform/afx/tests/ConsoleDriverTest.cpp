@@ -1,0 +1,331 @@
+// The console UI driver as a person at the console sees it: what it prints and what each typed
+// line does to boxes, dialogs, sheets, file dialogs and menus.
+#include <cstdio>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "platform/afx/PropertySheet.h"
+#include "platform/afx/tests/UiTestSupport.h"
+
+namespace {
+using namespace uitest;
+
+// A console whose input is given whole and whose output is read back.
+class Console {
+public:
+    explicit Console(const std::string& input, bool batch = false)
+        : m_in(std::tmpfile()), m_out(std::tmpfile()), driver(batch, m_in, m_out) {
+        std::fputs(input.c_str(), m_in);
+        std::rewind(m_in);
+        m_previous = platform::SetUiDriver(&driver);
+    }
+    ~Console() {
+        platform::SetUiDriver(m_previous);
+        std::fclose(m_in);
+        std::fclose(m_out);
+    }
+    // What reached the console: only what the driver flushed, as a person waiting at it sees.
+    std::string Output() {
+        std::string text;
+        char buf[4096];
+        off_t at = 0;
+        for (ssize_t n; (n = pread(fileno(m_out), buf, sizeof buf, at)) > 0; at += n)
+            text.append(buf, static_cast<size_t>(n));
+        return text;
+    }
+
+private:
+    std::FILE* m_in;
+    std::FILE* m_out;
+
+public:
+    platform::ConsoleUiDriver driver;
+
+private:
+    platform::UiDriver* m_previous = nullptr;
+};
+
+TEST(ConsoleBoxes, EachKindShowsItsButtonsAndTakesTheNamedOne) {
+    struct Case {
+        UINT type;
+        const char* input;
+        int answer;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {MB_OK, "\n", IDOK, "  (ok; default ok)\n"},
+        {MB_OKCANCEL | MB_DEFBUTTON2, "OK\n", IDOK, "  (ok/cancel; default cancel)\n"},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, "Retry \r\n", IDRETRY, "  (abort/retry/ignore; default ignore)\n"},
+        {MB_ABORTRETRYIGNORE, "abort\n", IDABORT, "  (abort/retry/ignore; default abort)\n"},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, "ignore\n", IDIGNORE, "  (abort/retry/ignore; default retry)\n"},
+        {MB_YESNOCANCEL, "\n", IDYES, "  (yes/no/cancel; default yes)\n"},
+        {MB_YESNO | MB_DEFBUTTON2, "", IDNO, "  (yes/no; default no)\n"},
+        // A default beyond the buttons is the first one.
+        {MB_YESNO | MB_DEFBUTTON3, "", IDYES, "  (yes/no; default yes)\n"},
+        {MB_RETRYCANCEL, "cancel\n", IDCANCEL, "  (retry/cancel; default retry)\n"},
+        {MB_RETRYCANCEL, "retry\n", IDRETRY, "  (retry/cancel; default retry)\n"},
+        // A style of no known kind has OK alone.
+        {0x7, "", IDOK, "  (ok; default ok)\n"},
+    };
+    for (const Case& k : cases) {
+        Console console(k.input);
+        platform::BoxRecord box;
+        box.caption = "Cap";
+        box.text = "Text";
+        box.type = k.type;
+        EXPECT_EQ(console.driver.MessageBox(box), k.answer) << k.shown;
+        EXPECT_EQ(console.Output(), std::string("[Cap] Text\n") + k.shown);
+    }
+}
+
+TEST(ConsoleBoxes, AnAnswerThatIsNoButtonIsAskedAgainAndBatchTakesTheDefault) {
+    platform::BoxRecord box;
+    box.caption = "Q";
+    box.text = "Save?";
+    box.type = MB_YESNOCANCEL | MB_DEFBUTTON2;
+    {
+        Console console("maybe\ncancel\n");
+        EXPECT_EQ(console.driver.MessageBox(box), IDCANCEL);
+        EXPECT_EQ(console.Output(), "[Q] Save?\n  (yes/no/cancel; default no)\n  answer one of yes/no/cancel\n");
+    }
+    {
+        // The input ends before an answer: the default.
+        Console console("maybe");
+        EXPECT_EQ(console.driver.MessageBox(box), IDNO);
+    }
+    {
+        Console console("yes\n", true);
+        EXPECT_EQ(console.driver.MessageBox(box), IDNO);
+    }
+}
+
+TEST(ConsoleBoxes, LibraryBoxesAddTheExclamationOnlyToTheirQuestionKinds) {
+    struct Case {
+        UINT type;
+        UINT icon;
+    };
+    const Case cases[] = {
+        {MB_OK, MB_ICONEXCLAMATION},
+        {MB_OKCANCEL, MB_ICONEXCLAMATION},
+        {MB_YESNO, MB_ICONEXCLAMATION},
+        {MB_YESNOCANCEL, MB_ICONEXCLAMATION},
+        {MB_RETRYCANCEL, 0},
+        {MB_ABORTRETRYIGNORE, 0},
+        {MB_OK | MB_ICONINFORMATION, MB_ICONINFORMATION},
+    };
+    for (const Case& k : cases) {
+        platform::ScriptedUiDriver ui;
+        platform::ShowMessageBox(nullptr, "t", nullptr, k.type, 3, true);
+        ASSERT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_EQ(ui.Boxes()[0].icon, k.icon) << k.type;
+        EXPECT_EQ(ui.Boxes()[0].caption, "Error");
+        EXPECT_EQ(ui.Boxes()[0].helpId, 3u);
+        // The system's own box adds nothing.
+        platform::ShowMessageBox(nullptr, "t", "c", k.type & MB_TYPEMASK, 0, false);
+        EXPECT_EQ(ui.Boxes()[1].icon, 0u);
+    }
+}
+
+// A form whose Action button renames it, with a list view and a check-list box added at start.
+class ConsoleForm : public CDialog {
+public:
+    ConsoleForm() : CDialog(kFormDialog) {}
+    CListCtrl rows;
+    CCheckListBox checks;
+    std::vector<std::string> events;
+
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        auto* combo = static_cast<CComboBox*>(GetDlgItem(kComboKind));
+        for (const char* k : {"Gamma", "Alpha"})
+            combo->AddString(k);
+        auto* list = static_cast<CListBox*>(GetDlgItem(kListItems));
+        list->AddString("zero");
+        list->SetCurSel(0);
+        rows.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, RECT{0, 0, 100, 50}, this, 1020);
+        rows.InsertColumn(0, "Name", LVCFMT_LEFT, 50);
+        rows.InsertColumn(1, "Value", LVCFMT_LEFT, 50);
+        rows.InsertItem(0, "r0");
+        rows.SetItemText(0, 1, "v0");
+        rows.InsertItem(1, "r1");
+        checks.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY,
+                      RECT{0, 60, 100, 90}, this, 1021);
+        checks.AddString("c0");
+        checks.AddString("c1");
+        return TRUE;
+    }
+
+    std::string seen; // what the form held when OK was pressed
+
+protected:
+    void OnOK() override {
+        CString name;
+        GetDlgItemText(kEditName, name);
+        auto* combo = static_cast<CComboBox*>(GetDlgItem(kComboKind));
+        seen = std::string(name) + "|" + std::to_string(combo->GetCurSel()) + "|" +
+               std::to_string(IsDlgButtonChecked(kCheckFlag)) + "|" + std::to_string(checks.GetCheck(0)) +
+               std::to_string(checks.GetCheck(1)) + "|" + std::to_string(rows.GetNextItem(-1, LVNI_SELECTED)) +
+               "|" + std::string(rows.GetItemText(0, 0));
+        CDialog::OnOK();
+    }
+    afx_msg void OnAction() { SetWindowText("Form renamed"); }
+    BOOL OnNotify(WPARAM w, LPARAM l, LRESULT* result) override {
+        auto* h = reinterpret_cast<NMHDR*>(l);
+        if (h->code == LVN_ENDLABELEDITA) {
+            *result = TRUE;
+            return TRUE;
+        }
+        return CDialog::OnNotify(w, l, result);
+    }
+    BOOL OnCommand(WPARAM w, LPARAM l) override {
+        if (HIWORD(w) == CLBN_CHKCHANGE) events.push_back("chk" + std::to_string(LOWORD(w)));
+        return CDialog::OnCommand(w, l);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ConsoleForm, CDialog)
+ON_BN_CLICKED(kButtonAction, OnAction)
+END_MESSAGE_MAP()
+
+TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
+    Console console("type 1001 hello\n"
+                    "pick 1007 Alpha\n"
+                    "check 1003 1\n"
+                    "checkitem 1021 1 1\n"
+                    "clickitem 1020 1\n"
+                    "label 1020 0 renamed\n"
+                    "clickcheck 1021 0\n"
+                    "key 1021 space\n"
+                    "pick 1007 Delta\n"
+                    "frob\n"
+                    "show\n"
+                    "click 1009\n"
+                    "ok\n");
+    ConsoleForm form;
+    EXPECT_EQ(form.DoModal(), IDOK);
+    EXPECT_EQ(form.seen, "hello|0|1|01|1|renamed");
+    EXPECT_EQ(console.Output(),
+              "[dialog] Form\n"
+              "  control 1007 has no item Delta\n"
+              "  commands: show, type ID TEXT, click ID, pick ID TEXT, check ID STATE, checkitem ID INDEX STATE, "
+              "clickitem ID INDEX, label ID INDEX TEXT, clickcheck ID INDEX, key ID space|CODE, page INDEX, back, "
+              "next, finish, ok, cancel\n"
+              "  title: Form\n"
+              "   1001 edit       hello\n"
+              "   1002 edit       \n"
+              "   1003 button     Flag [x]\n"
+              "   1004 button     One [ ]\n"
+              "   1005 button     Two [ ]\n"
+              "   1006 button     Three [ ]\n"
+              "   1007 combobox   Alpha\n"
+              "        > 0 Alpha\n"
+              "          1 Gamma\n"
+              "   1008 listbox    \n"
+              "        > 0 zero\n"
+              "   1009 button     Action\n"
+              "   1010 combobox   \n"
+              "          0 Small\n"
+              "          1 Medium\n"
+              "          2 Large\n"
+              "   1011 listbox    \n"
+              "          0 only\n"
+              "      1 button     OK\n"
+              "      2 button     Cancel\n"
+              "   1020 syslistview32 \n"
+              "          0 renamed  v0\n"
+              "        > 1 r1\n"
+              "   1021 listbox    \n"
+              "        > 0 c0 [ ]\n"
+              "          1 c1 [x]\n"
+              "[dialog] Form renamed\n");
+}
+
+TEST_F(UiTest, ConsoleSheetCommandsTurnPagesAndPressWizardButtons) {
+    CPropertyPage a(kPageA), b(kPageB), c(kPageC);
+    {
+        Console console("page 2\nshow\ncancel\n");
+        CPropertySheet sheet("Sheet");
+        sheet.AddPage(&a);
+        sheet.AddPage(&b);
+        sheet.AddPage(&c);
+        EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+        EXPECT_EQ(console.Output(), "[dialog] Sheet\n"
+                                    "  title: Sheet\n"
+                                    "      1 button     OK\n"
+                                    "      2 button     Cancel\n"
+                                    "  12321 button     &Apply (disabled)\n"
+                                    "  page: Page C\n"
+                                    "  65535 static     Name\n"
+                                    "   1001 edit       \n");
+    }
+    {
+        Console console("next\nnext\nback\nfinish\nshow\ncancel\n");
+        CPropertySheet sheet("Wizard");
+        sheet.AddPage(&a);
+        sheet.AddPage(&b);
+        sheet.AddPage(&c);
+        sheet.SetWizardMode();
+        EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+        // Finish is hidden until a page asks for it.
+        EXPECT_EQ(console.Output(), "[dialog] Wizard\n"
+                                    "  control 12325 is hidden or disabled\n"
+                                    "  title: Wizard\n"
+                                    "  12323 button     < &Back\n"
+                                    "  12324 button     &Next >\n"
+                                    "      2 button     Cancel\n"
+                                    "  page: Page B\n"
+                                    "  65535 static     Name\n"
+                                    "   1001 edit       \n");
+    }
+}
+
+TEST(ConsoleFiles, TheNameTypedIsChosenAndBatchTakesTheProposedOne) {
+    struct Case {
+        bool batch;
+        bool open;
+        const char* title;
+        const char* proposed;
+        const char* input;
+        bool chosen;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {false, true, "", "a.mot", "C:\\x\\b.mot\n", true, "[Open] file name (a.mot): "},
+        {false, false, "", "", "out.txt\n", true, "[Save As] file name (): "},
+        {false, true, "Load", "a.mot", "\n", false, "[Load] file name (a.mot): "},
+        {true, true, "", "a.mot", "other\n", true, "[Open] file name (a.mot): "},
+        {true, false, "", "", "", false, "[Save As] file name (): "},
+    };
+    for (const Case& k : cases) {
+        Console console(k.input, k.batch);
+        platform::FileDialogRequest request;
+        request.open = k.open;
+        request.title = k.title;
+        request.fileName = k.proposed;
+        EXPECT_EQ(console.driver.FileDialog(request), k.chosen) << k.shown;
+        EXPECT_EQ(console.Output(), k.shown);
+        if (!k.chosen) continue;
+        ASSERT_EQ(request.chosen.size(), 1u);
+        EXPECT_EQ(request.chosen[0], k.batch ? std::string(k.proposed) : std::string(k.input, std::string(k.input).size() - 1));
+    }
+}
+
+TEST(ConsoleMenus, TheCommandsAreListedAndTheNumberTypedIsTaken) {
+    const std::vector<std::pair<UINT, std::string>> commands{{10, "Cut"}, {11, "Copy"}};
+    struct Case {
+        const char* input;
+        bool batch;
+        UINT picked;
+    };
+    const Case cases[] = {{"11\n", false, 11}, {"\n", false, 0}, {"", false, 0}, {"11\n", true, 0}};
+    for (const Case& k : cases) {
+        Console console(k.input, k.batch);
+        EXPECT_EQ(console.driver.PopupMenu(commands), k.picked) << k.input;
+        EXPECT_EQ(console.Output(), "  10 Cut\n  11 Copy\n");
+        EXPECT_EQ(console.driver.KeyState(VK_SHIFT), 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,376 @@
+// The window functions and the window wrapper as a program sees them: texts, fonts, icons, help
+// requests, dialog items, window longs, positions, the screen model, attached wrappers.
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/afx/tests/UiTestSupport.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Module.h"
+
+namespace {
+using namespace uitest;
+
+// A window that records the messages it is sent and answers some of them itself.
+class Recorder : public CWnd {
+public:
+    std::vector<UINT> seen;
+    bool refuseCreate = false;
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+        if (msg == WM_HELP || msg == WM_CONTEXTMENU || msg == WM_SETCURSOR) {
+            seen.push_back(msg);
+            return 7;
+        }
+        if (msg == WM_CREATE && refuseCreate) return -1;
+        return CWnd::WindowProc(msg, w, l);
+    }
+};
+
+class WindowApi : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        top.CreateEx(0, "ZorTestParent", "top", WS_POPUP | WS_VISIBLE, RECT{100, 50, 500, 350}, nullptr, 0);
+    }
+    void TearDown() override {
+        if (top.m_hWnd) top.DestroyWindow();
+        UiTest::TearDown();
+    }
+    Recorder top;
+};
+
+TEST_F(WindowApi, TextsAreCutToTheBufferButNeverInsideADoubleByteCharacter) {
+    CWnd child;
+    child.CreateEx(0, "ZorTestChild", "abcdef", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, &top, 5);
+    char buf[8] = "zzzzzzz";
+    EXPECT_EQ(child.GetWindowText(buf, 4), 3);
+    EXPECT_STREQ(buf, "abc");
+    EXPECT_EQ(child.GetWindowText(buf, 0), 0);
+    EXPECT_EQ(child.SendMessage(WM_GETTEXT, 4, 0), 0);
+    EXPECT_EQ(child.GetWindowTextLength(), 6);
+    ASSERT_TRUE(platform::SetCodePage(932));
+    child.SetWindowText("a\x82\xA0" "b");
+    EXPECT_EQ(child.GetWindowText(buf, 3), 1); // room for two bytes: the character would be cut
+    EXPECT_STREQ(buf, "a");
+    EXPECT_EQ(child.GetWindowText(buf, 4), 3);
+    EXPECT_STREQ(buf, "a\x82\xA0");
+    platform::SetCodePage(CP_UTF8);
+    child.SendMessage(WM_SETTEXT, 0, 0);
+    EXPECT_EQ(child.GetWindowTextLength(), 0);
+    // The dialog-item functions find the child by its id.
+    EXPECT_EQ(SetDlgItemTextA(top.m_hWnd, 5, "item"), TRUE);
+    EXPECT_EQ(GetDlgItemTextA(top.m_hWnd, 5, buf, sizeof buf), 4u);
+    EXPECT_STREQ(buf, "item");
+    EXPECT_EQ(GetDlgItemTextA(top.m_hWnd, 6, buf, sizeof buf), 0u);
+    EXPECT_STREQ(buf, "");
+    EXPECT_EQ(SendDlgItemMessageA(top.m_hWnd, 5, WM_GETTEXTLENGTH, 0, 0), 4);
+    EXPECT_EQ(SendDlgItemMessageA(top.m_hWnd, 6, WM_GETTEXTLENGTH, 0, 0), 0);
+    CString text;
+    EXPECT_EQ(top.GetDlgItemText(5, text), 4);
+    EXPECT_EQ(text, "item");
+    EXPECT_EQ(top.GetDlgItemText(6, text), 0);
+    top.SetDlgItemInt(5, static_cast<UINT>(-12), TRUE);
+    EXPECT_EQ(top.GetDlgItemText(5, text), 3);
+    EXPECT_EQ(text, "-12");
+    top.SetDlgItemInt(5, static_cast<UINT>(-12), FALSE);
+    top.GetDlgItemText(5, text);
+    EXPECT_EQ(text, "4294967284");
+    EXPECT_EQ(child.SetDlgCtrlID(9), 5);
+    EXPECT_EQ(child.GetDlgCtrlID(), 9);
+    child.DestroyWindow();
+}
+
+TEST_F(WindowApi, FontsIconsAndTheDefaultMessages) {
+    CFont font;
+    font.CreatePointFont(90, "Arial");
+    top.SetFont(&font);
+    EXPECT_EQ(top.GetFont()->m_hObject, font.m_hObject);
+    top.SetFont(nullptr);
+    EXPECT_EQ(top.GetFont(), nullptr);
+    auto icon = reinterpret_cast<HICON>(0x44);
+    EXPECT_EQ(top.SetIcon(icon, TRUE), nullptr);
+    EXPECT_EQ(top.SetIcon(nullptr, TRUE), icon);
+    HWND plain = CreateWindowExA(0, "ZorPlain", "p", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(DefWindowProcA(plain, WM_CTLCOLOREDIT, 0, 0), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)));
+    EXPECT_EQ(DefWindowProcA(plain, WM_CTLCOLORLISTBOX, 0, 0),
+              reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)));
+    for (UINT msg : {WM_CTLCOLORBTN, WM_CTLCOLORDLG, WM_CTLCOLORSTATIC})
+        EXPECT_EQ(DefWindowProcA(plain, msg, 0, 0), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE)));
+    EXPECT_EQ(DefWindowProcA(plain, WM_SETCURSOR, 0, 0), FALSE);
+    EXPECT_EQ(DefWindowProcA(plain, WM_HELP, 0, 0), 0);
+    // Only the close command of the system menu closes.
+    SendMessageA(plain, WM_SYSCOMMAND, 0xF010 /* move */, 0);
+    EXPECT_TRUE(IsWindow(plain));
+    SendMessageA(plain, WM_SYSCOMMAND, SC_CLOSE | 2, 0);
+    EXPECT_FALSE(IsWindow(plain));
+    plain = CreateWindowExA(0, "ZorPlain", "p", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    SendMessageA(plain, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(plain));
+}
+
+TEST_F(WindowApi, HelpContextMenuAndCursorRequestsRiseToTheParentOrOwner) {
+    CWnd child;
+    child.CreateEx(0, "ZorTestChild", "c", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, &top, 5);
+    EXPECT_EQ(child.SendMessage(WM_HELP), 7);
+    EXPECT_EQ(child.SendMessage(WM_CONTEXTMENU), 7);
+    EXPECT_EQ(child.SendMessage(WM_SETCURSOR), 7);
+    CWnd owned;
+    owned.CreateEx(0, "ZorTestChild", "o", WS_POPUP, RECT{0, 0, 10, 10}, &top, 0);
+    EXPECT_EQ(owned.GetOwner(), &top);
+    EXPECT_EQ(owned.SendMessage(WM_HELP), 7);
+    EXPECT_EQ(owned.SendMessage(WM_SETCURSOR), FALSE); // the cursor asks only a parent
+    EXPECT_EQ(top.seen, (std::vector<UINT>{WM_HELP, WM_CONTEXTMENU, WM_SETCURSOR, WM_HELP}));
+    owned.SetOwner(nullptr);
+    EXPECT_EQ(owned.GetOwner(), nullptr);
+    EXPECT_EQ(owned.SendMessage(WM_HELP), 0);
+    EXPECT_EQ(child.GetOwner(), &top); // a child's owner is its parent
+    owned.DestroyWindow();
+    child.DestroyWindow();
+}
+
+TEST_F(WindowApi, AWindowThatRefusesItsCreationIsGone) {
+    Recorder refused;
+    refused.refuseCreate = true;
+    size_t before = platform::LiveWindowCount();
+    EXPECT_FALSE(refused.CreateEx(0, "ZorRefused", "r", WS_POPUP, RECT{0, 0, 5, 5}, nullptr, 0));
+    EXPECT_EQ(refused.m_hWnd, nullptr);
+    EXPECT_EQ(platform::LiveWindowCount(), before);
+}
+
+TEST_F(WindowApi, DialogButtonsDefaultsAndWindowLongs) {
+    HWND dlg = CreateWindowExA(0, "#32770", "d", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                               nullptr);
+    auto button = [&](int id, DWORD style) {
+        return CreateWindowExA(0, "Button", "b", WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, dlg,
+                               reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
+    };
+    button(10, BS_AUTORADIOBUTTON | WS_GROUP);
+    button(11, BS_AUTORADIOBUTTON);
+    button(12, BS_AUTORADIOBUTTON);
+    HWND def = button(13, BS_DEFPUSHBUTTON);
+    EXPECT_TRUE(CheckRadioButton(dlg, 10, 12, 11));
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 10), 0u);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 11), static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 12), 0u);
+    EXPECT_TRUE(CheckDlgButton(dlg, 12, BST_CHECKED));
+    EXPECT_FALSE(CheckDlgButton(dlg, 99, BST_CHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 99), 0u);
+    CWnd* wrapper = CWnd::FromHandle(dlg);
+    EXPECT_EQ(wrapper->GetCheckedRadioButton(10, 12), 11);
+    wrapper->CheckRadioButton(10, 12, 12);
+    EXPECT_EQ(wrapper->GetCheckedRadioButton(10, 12), 12);
+    wrapper->CheckDlgButton(12, BST_UNCHECKED);
+    EXPECT_EQ(wrapper->GetCheckedRadioButton(10, 12), 0);
+    // The default button is the one of that style until another is named.
+    EXPECT_EQ(SendMessageA(dlg, DM_GETDEFID, 0, 0), MAKELRESULT(13, DC_HASDEFID));
+    EXPECT_EQ(SendMessageA(dlg, DM_SETDEFID, 11, 0), TRUE);
+    EXPECT_EQ(SendMessageA(dlg, DM_GETDEFID, 0, 0), MAKELRESULT(11, DC_HASDEFID));
+    EXPECT_EQ(SendMessageA(dlg, WM_INITDIALOG, 0, 0), TRUE);
+    // The window longs.
+    EXPECT_EQ(GetWindowLongA(def, GWL_ID), 13);
+    EXPECT_EQ(SetWindowLongA(def, GWL_ID, 14), 13);
+    EXPECT_EQ(GetDlgItem(dlg, 14), def);
+    EXPECT_EQ(SetWindowLongPtrA(def, GWLP_USERDATA, 99), 0);
+    EXPECT_EQ(GetWindowLongPtrA(def, GWLP_USERDATA), 99);
+    EXPECT_EQ(SetWindowLongPtrA(def, GWL_EXSTYLE, WS_EX_CLIENTEDGE), 0);
+    EXPECT_EQ(GetWindowLongPtrA(def, GWL_EXSTYLE), WS_EX_CLIENTEDGE);
+    LONG_PTR style = GetWindowLongPtrA(def, GWL_STYLE);
+    EXPECT_EQ(SetWindowLongPtrA(def, GWL_STYLE, style & ~WS_VISIBLE), style);
+    EXPECT_FALSE(IsWindowVisible(def));
+    EXPECT_EQ(GetWindowLongPtrA(def, 12345), 0);
+    EXPECT_EQ(SetWindowLongPtrA(def, 12345, 1), 0);
+    EXPECT_EQ(GetWindowLongPtrA(nullptr, GWL_STYLE), 0);
+    EXPECT_EQ(SetWindowLongPtrA(nullptr, GWL_STYLE, 1), 0);
+    CWnd* b = CWnd::FromHandle(def);
+    EXPECT_TRUE(b->ModifyStyle(0, WS_TABSTOP));
+    EXPECT_FALSE(b->ModifyStyle(0, WS_TABSTOP));
+    EXPECT_TRUE(b->GetStyle() & WS_TABSTOP);
+    EXPECT_TRUE(b->ModifyStyle(WS_TABSTOP, 0));
+    EXPECT_FALSE(b->GetStyle() & WS_TABSTOP);
+    EXPECT_TRUE(b->ModifyStyleEx(WS_EX_CLIENTEDGE, 0));
+    EXPECT_FALSE(b->ModifyStyleEx(WS_EX_CLIENTEDGE, 0));
+    EXPECT_EQ(b->GetExStyle(), 0u);
+    // Siblings in their order.
+    HWND first = GetDlgItem(dlg, 10);
+    EXPECT_EQ(GetWindow(def, GW_HWNDFIRST), first);
+    EXPECT_EQ(GetWindow(first, GW_HWNDLAST), def);
+    EXPECT_EQ(GetWindow(def, GW_HWNDPREV), GetDlgItem(dlg, 12));
+    EXPECT_EQ(GetWindow(first, GW_HWNDPREV), nullptr);
+    EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), GetDlgItem(dlg, 11));
+    EXPECT_EQ(GetWindow(def, GW_HWNDNEXT), nullptr);
+    EXPECT_EQ(GetWindow(first, 77), nullptr);
+    EXPECT_EQ(GetWindow(dlg, GW_HWNDNEXT), nullptr);
+    EXPECT_FALSE(IsIconic(dlg));
+    EXPECT_FALSE(wrapper->IsIconic());
+    DestroyWindow(dlg);
+}
+
+TEST_F(WindowApi, PositionsMoveSizeMapAndCentre) {
+    CWnd child;
+    child.CreateEx(0, "ZorTestChild", "c", WS_CHILD | WS_VISIBLE, RECT{10, 20, 30, 60}, &top, 5);
+    EXPECT_EQ(child.GetTopLevelParent(), &top);
+    EXPECT_EQ(top.GetTopLevelParent(), &top);
+    CRect r;
+    // Moving keeps the size; sizing keeps the place.
+    EXPECT_TRUE(child.SetWindowPos(nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+    child.GetWindowRect(&r);
+    top.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(40, 50, 60, 90));
+    EXPECT_TRUE(child.SetWindowPos(nullptr, 0, 0, 5, 6, SWP_NOMOVE | SWP_HIDEWINDOW));
+    child.GetWindowRect(&r);
+    top.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(40, 50, 45, 56));
+    EXPECT_FALSE(child.IsWindowVisible());
+    child.SetWindowPos(nullptr, 1, 2, 3, 4, SWP_SHOWWINDOW);
+    EXPECT_TRUE(child.IsWindowVisible());
+    child.GetWindowRect(&r);
+    top.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(1, 2, 4, 6));
+    EXPECT_FALSE(SetWindowPos(nullptr, nullptr, 0, 0, 1, 1, 0));
+    // Client points and screen points.
+    CPoint p(5, 5);
+    child.ClientToScreen(&p);
+    CRect screen;
+    child.GetWindowRect(&screen);
+    EXPECT_EQ(p, CPoint(screen.left + 5, screen.top + 5));
+    child.ScreenToClient(&p);
+    EXPECT_EQ(p, CPoint(5, 5));
+    EXPECT_FALSE(ScreenToClient(nullptr, &p));
+    EXPECT_FALSE(ClientToScreen(nullptr, &p));
+    CRect mapped(0, 0, 2, 2);
+    child.MapWindowPoints(&top, &mapped);
+    EXPECT_EQ(mapped, CRect(1, 2, 3, 4));
+    // Centred on the screen, or on another window.
+    top.CenterWindow();
+    top.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(312, 234, 712, 534));
+    child.MoveWindow(0, 0, 100, 50);
+    child.CenterWindow(&top);
+    child.GetWindowRect(&r);
+    top.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(150, 125, 250, 175));
+    // Dialog units of the window's font.
+    RECT units{4, 8, 8, 16};
+    EXPECT_TRUE(MapDialogRect(top.m_hWnd, &units));
+    SIZE base = platform::DialogBaseUnits(reinterpret_cast<HFONT>(top.SendMessage(WM_GETFONT)));
+    EXPECT_EQ(units.left, base.cx);
+    EXPECT_EQ(units.top, base.cy);
+    EXPECT_EQ(units.right, 2 * base.cx);
+    EXPECT_EQ(units.bottom, 2 * base.cy);
+    EXPECT_FALSE(MapDialogRect(nullptr, &units));
+    EXPECT_TRUE(InvalidateRect(top.m_hWnd, nullptr, TRUE));
+    EXPECT_FALSE(InvalidateRect(nullptr, nullptr, TRUE));
+    child.DestroyWindow();
+}
+
+TEST(ScreenModel, OneScreenOfFixedMetricsAndSharedCursors) {
+    struct Case {
+        int index;
+        int value;
+    };
+    const Case cases[] = {
+        {SM_CXSCREEN, 1024}, {SM_CYSCREEN, 768}, {SM_CXVSCROLL, 16}, {SM_CYCAPTION, 18},
+        {SM_CXBORDER, 1},    {SM_CYBORDER, 1},   {SM_CXICON, 32},    {SM_CYICON, 32},
+        {SM_CXEDGE, 2},      {SM_CYEDGE, 2},     {SM_CXSMICON, 16},  {SM_CYSMICON, 16},
+        {SM_CXMENUCHECK, 13}, {SM_CYMENUCHECK, 13}, {9999, 0},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(GetSystemMetrics(k.index), k.value) << k.index;
+    RECT work{};
+    EXPECT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(work.bottom, 738); // above the task bar
+    EXPECT_EQ(work.right, 1024);
+    EXPECT_FALSE(SystemParametersInfoA(SPI_GETWORKAREA, 0, nullptr, 0));
+    EXPECT_FALSE(SystemParametersInfoA(0x7777, 0, &work, 0));
+    HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+    ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(LoadCursorA(nullptr, IDC_WAIT), wait);
+    EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), wait);
+    EXPECT_EQ(LoadCursorA(GetModuleHandleA(nullptr), IDC_WAIT), nullptr);
+    EXPECT_EQ(LoadCursorA(nullptr, "named"), nullptr);
+    HCURSOR before = SetCursor(wait);
+    EXPECT_EQ(SetCursor(before), wait);
+    UINT id = RegisterWindowMessageA("zorApiTestMessage");
+    EXPECT_GE(id, 0xC000u);
+    EXPECT_EQ(RegisterWindowMessageA("ZORAPITESTMESSAGE"), id);
+    EXPECT_EQ(platform::FindRegisteredWindowMessage("zorapitestmessage"), id);
+    EXPECT_EQ(platform::FindRegisteredWindowMessage("zorNeverRegistered"), 0u);
+    EXPECT_EQ(RegisterWindowMessageA(""), 0u);
+}
+
+TEST_F(WindowApi, AWrapperAttachesDetachesAndSubclasses) {
+    HWND child = CreateWindowExA(0, "Edit", "x", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top.m_hWnd,
+                                 reinterpret_cast<HMENU>(static_cast<uintptr_t>(21)), nullptr, nullptr);
+    CEdit mine;
+    EXPECT_TRUE(mine.SubclassDlgItem(21, &top));
+    EXPECT_EQ(CWnd::FromHandle(child), &mine);
+    EXPECT_EQ(CWnd::FromHandlePermanent(child), &mine);
+    EXPECT_FALSE(mine.Attach(child)); // already attached
+    CEdit other;
+    EXPECT_FALSE(other.SubclassDlgItem(22, &top));
+    EXPECT_EQ(mine.UnsubclassWindow(), child);
+    EXPECT_EQ(mine.m_hWnd, nullptr);
+    EXPECT_NE(CWnd::FromHandle(child), &mine);
+    EXPECT_TRUE(other.SubclassWindow(child));
+    EXPECT_EQ(other.Detach(), child);
+    EXPECT_FALSE(other.Attach(nullptr));
+    DestroyWindow(child);
+}
+
+// Tab stops in the order of the controls, round the end, passing over hidden and disabled ones.
+TEST_F(WindowApi, TheTabOrderFollowsTheControlsThatCanTakeTheFocus) {
+    HWND dlg = CreateWindowExA(0, "#32770", "d", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                               nullptr);
+    std::vector<HWND> c;
+    const DWORD styles[] = {WS_TABSTOP | WS_VISIBLE, WS_VISIBLE, WS_TABSTOP | WS_VISIBLE | WS_DISABLED, WS_TABSTOP,
+                            WS_TABSTOP | WS_VISIBLE};
+    for (DWORD style : styles)
+        c.push_back(CreateWindowExA(0, "Edit", "", WS_CHILD | style, 0, 0, 10, 10, dlg, nullptr, nullptr, nullptr));
+    EXPECT_EQ(GetNextDlgTabItem(dlg, c[0], FALSE), c[4]);
+    EXPECT_EQ(GetNextDlgTabItem(dlg, c[4], FALSE), c[0]);
+    EXPECT_EQ(GetNextDlgTabItem(dlg, c[4], TRUE), c[0]);
+    EXPECT_EQ(GetNextDlgTabItem(dlg, c[1], FALSE), c[4]);
+    EXPECT_EQ(GetNextDlgTabItem(dlg, nullptr, FALSE), c[0]);
+    EXPECT_EQ(GetNextDlgTabItem(dlg, nullptr, TRUE), c[4]);
+    // The dialog's next-control message moves the focus there and selects the field's text.
+    SetWindowTextA(c[4], "text");
+    SetFocus(c[0]);
+    SendMessageA(dlg, WM_NEXTDLGCTL, 0, 0);
+    EXPECT_EQ(GetFocus(), c[4]);
+    EXPECT_EQ(SendMessageA(c[4], EM_GETSEL, 0, 0), MAKELRESULT(0, 4));
+    SendMessageA(dlg, WM_NEXTDLGCTL, 1, 0);
+    EXPECT_EQ(GetFocus(), c[0]);
+    SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(c[4]), TRUE);
+    EXPECT_EQ(GetFocus(), c[4]);
+    DestroyWindow(dlg);
+}
+
+// A thread that sends to a window of another thread waits for it; when the window goes first the
+// sender gets 0 and goes on.
+TEST(WindowThreads, ASenderToAWindowDestroyedBeforeItAnswersGetsZero) {
+    HWND h = CreateWindowExA(0, "ZorSendTarget", "abc", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    std::atomic<bool> ready{false};
+    auto answer = std::make_shared<std::promise<LRESULT>>();
+    std::future<LRESULT> got = answer->get_future();
+    std::thread sender([h, &ready, answer] {
+        while (!ready) std::this_thread::yield();
+        answer->set_value(SendMessageA(h, WM_GETTEXTLENGTH, 0, 0));
+    });
+    ready = true;
+    platform::WaitForPostedMessage(5000); // the send is queued for this thread
+    DestroyWindow(h);
+    if (got.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        sender.detach(); // still waiting: the failure is the test's answer
+        FAIL() << "the sender was never released";
+    }
+    sender.join();
+    EXPECT_EQ(got.get(), 0);
+}
+
+} // namespace
