@@ -612,6 +612,17 @@ TEST_F(UiTest, MessageBoxesAreLoggedAndAnsweredFromTheQueue) {
     EXPECT_EQ(ui.Boxes()[4].helpId, 7u);
 }
 
+// Without a driver of its own the program answers boxes in batch: the default button.
+TEST_F(UiTest, WithoutADriverBoxesTakeTheirDefaultButton) {
+    platform::UiDriver* installed = platform::SetUiDriver(nullptr);
+    EXPECT_EQ(installed, &ui);
+    EXPECT_EQ(&platform::CurrentUiDriver(), &platform::CurrentUiDriver());
+    EXPECT_NE(&platform::CurrentUiDriver(), installed);
+    EXPECT_EQ(MessageBoxA(nullptr, "Sure?", "Question", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(platform::SetUiDriver(installed), nullptr);
+    EXPECT_EQ(&platform::CurrentUiDriver(), installed);
+}
+
 TEST_F(UiTest, AnswerThatIsNotAButtonIsAnError) {
     platform::ScriptedUiDriver local;
     local.AnswerBox(IDYES);

@@ -457,6 +457,62 @@ TEST_F(UiTest, ASheetTakesItsCaptionFromTheStringsAndCanStandAlone) {
     sheet.DestroyWindow();
 }
 
+// A page may send the wizard on to another page by its template when it is activated; when
+// every page ahead refuses, the wizard stays where it was.
+class JumpingPage : public CPropertyPage {
+public:
+    explicit JumpingPage(UINT id, UINT to) : CPropertyPage(id), m_to(to) {}
+
+protected:
+    BOOL OnNotify(WPARAM w, LPARAM l, LRESULT* result) override {
+        if (reinterpret_cast<NMHDR*>(l)->code == PSN_SETACTIVE) {
+            *result = m_to;
+            return TRUE;
+        }
+        return CPropertyPage::OnNotify(w, l, result);
+    }
+
+private:
+    UINT m_to;
+};
+
+TEST_F(UiTest, WizardPagesThatSendOnOrRefuseAndTheDefaultHandlers) {
+    CPropertyPage first(kPageA), last(kPageC);
+    JumpingPage middle(kPageB, kPageC);
+    CPropertySheet sheet("Wizard");
+    sheet.AddPage(&first);
+    sheet.AddPage(&middle);
+    sheet.AddPage(&last);
+    sheet.SetWizardMode();
+    ui.OnDialog([&](DialogActor& d) {
+        d.Click(ID_WIZNEXT);
+        EXPECT_EQ(sheet.GetActivePage(), &last);
+        // The default handlers: Back goes one page back, Finish ends the wizard.
+        d.Click(ID_WIZBACK);
+        EXPECT_EQ(sheet.GetActivePage(), &last); // the middle page sends it on again
+        sheet.PressButton(PSBTN_FINISH);
+        d.Pump();
+    });
+    EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
+    // A page given a caption from the strings takes it as its title.
+    CPropertyPage titled(kPageA, 7);
+    EXPECT_TRUE(titled.m_psp.dwFlags & PSP_USETITLE);
+    EXPECT_FALSE(first.m_psp.dwFlags & PSP_USETITLE);
+}
+
+TEST_F(WizardTest, NoPageAheadThatTakesTheActivationKeepsTheWizardWhereItWas) {
+    b.allowActive = FALSE;
+    c.allowActive = FALSE;
+    Run([&](DialogActor& d) {
+        log.clear();
+        d.Click(ID_WIZNEXT);
+        EXPECT_EQ(log, (Log{"A:next", "A:killactive", "B:init", "B:setactive", "C:init", "C:setactive"}));
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_TRUE(::IsWindowVisible(a.m_hWnd));
+        d.Click(IDCANCEL);
+    });
+}
+
 class SiblingPage : public CPropertyPage {
 public:
     SiblingPage(UINT id, LRESULT answer) : CPropertyPage(id), m_answer(answer) {}
