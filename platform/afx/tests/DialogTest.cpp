@@ -646,6 +646,28 @@ TEST_F(UiTest, HelpAndShellRequestsAreRecorded) {
     EXPECT_EQ(r[2].file, "http://example.invalid/");
 }
 
+// A window's help goes to the application's help file.
+TEST_F(UiTest, AWindowsHelpNamesTheApplicationsHelpFile) {
+    CWnd window;
+    window.CreateEx(0, "ZorHelpWindow", "w", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0);
+    window.WinHelp(0x20, HELP_CONTEXT);
+    {
+        CWinApp app("Helped");
+        app.m_pszHelpFilePath = "C:\\app\\app.hlp";
+        window.WinHelp(0x21, HELP_CONTEXTPOPUP);
+        app.m_pszHelpFilePath = nullptr;
+    }
+    const auto& r = platform::HelpRecords();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].kind, "WinHelp");
+    EXPECT_EQ(r[0].file, "");
+    EXPECT_EQ(r[0].data, 0x20u);
+    EXPECT_EQ(r[0].command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(r[1].file, "C:\\app\\app.hlp");
+    EXPECT_EQ(r[1].command, static_cast<UINT>(HELP_CONTEXTPOPUP));
+    window.DestroyWindow();
+}
+
 TEST_F(UiTest, KeyStateAndFileDialogComeFromTheDriver) {
     ui.SetKeyDown(VK_F1, true);
     EXPECT_TRUE(GetKeyState(VK_F1) & 0x8000);
