@@ -74,11 +74,13 @@ END_MESSAGE_MAP()
 class ReflectingEdit : public CEdit {
 public:
     int changes = 0;
+    int updates = 0;
     UINT colourKind = 0;
     std::vector<UINT> measured;
 
 protected:
     afx_msg void OnReflectedChange() { ++changes; }
+    afx_msg void OnReflectedUpdate() { ++updates; }
     afx_msg HBRUSH CtlColor(CDC*, UINT kind) {
         colourKind = kind;
         return reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
@@ -93,6 +95,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(ReflectingEdit, CEdit)
+ON_CONTROL_REFLECT(EN_UPDATE, OnReflectedUpdate)
 ON_CONTROL_REFLECT(EN_CHANGE, OnReflectedChange)
 ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
@@ -139,6 +142,7 @@ TEST_F(UiTest, ReflectedNoticesStayWithTheControl) {
     reflecting.ReplaceSel("x");
     plain.ReplaceSel("y");
     EXPECT_EQ(reflecting.changes, 1);
+    EXPECT_EQ(reflecting.updates, 1);
     EXPECT_EQ(parent.changes, 1); // only the plain edit's
     CDC dc;
     dc.CreateCompatibleDC(nullptr);

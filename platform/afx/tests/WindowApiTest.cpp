@@ -134,6 +134,52 @@ TEST_F(WindowApi, HelpContextMenuAndCursorRequestsRiseToTheParentOrOwner) {
     child.DestroyWindow();
 }
 
+// A wrapper that goes takes its window with it; an owner takes the windows it owns.
+TEST_F(WindowApi, WindowsGoWithTheirWrapperAndTheirOwner) {
+    HWND h = nullptr;
+    {
+        CWnd scoped;
+        scoped.CreateEx(0, "ZorScoped", "s", WS_POPUP, RECT{0, 0, 5, 5}, nullptr, 0);
+        h = scoped.m_hWnd;
+        ASSERT_TRUE(IsWindow(h));
+    }
+    EXPECT_FALSE(IsWindow(h));
+    CWnd owner, owned, child;
+    owner.CreateEx(0, "ZorOwner", "o", WS_POPUP, 0, 0, 50, 40, nullptr, nullptr);
+    owned.CreateEx(0, "ZorOwned", "p", WS_POPUP, 0, 0, 5, 5, owner.m_hWnd, nullptr);
+    child.CreateEx(0, "ZorChild", "c", WS_CHILD, 3, 4, 10, 20, owner.m_hWnd,
+                   reinterpret_cast<HMENU>(static_cast<uintptr_t>(12)));
+    EXPECT_EQ(child.GetDlgCtrlID(), 12);
+    CRect r;
+    child.GetWindowRect(&r);
+    owner.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(3, 4, 13, 24));
+    EXPECT_EQ(owned.GetOwner(), &owner);
+    {
+        CClientDC dc(&owner);
+        ASSERT_NE(dc.m_hDC, nullptr);
+        RECT box{};
+        EXPECT_EQ(dc.GetClipBox(&box), SIMPLEREGION);
+        EXPECT_EQ(box.right, 50);
+    }
+    owner.DestroyWindow();
+    EXPECT_EQ(owned.m_hWnd, nullptr);
+    EXPECT_EQ(child.m_hWnd, nullptr);
+}
+
+// A window's box is captioned with the application's name when it names none.
+TEST_F(WindowApi, AWindowsBoxIsCaptionedWithTheApplicationsName) {
+    CWinApp app("Named");
+    ui.AnswerBox(IDNO);
+    EXPECT_EQ(top.MessageBox("Sure?", nullptr, MB_YESNO), IDNO);
+    EXPECT_EQ(top.MessageBox("Text", "Own", MB_OK), IDOK);
+    ASSERT_EQ(ui.Boxes().size(), 2u);
+    EXPECT_EQ(ui.Boxes()[0].caption, "Named");
+    EXPECT_EQ(ui.Boxes()[0].text, "Sure?");
+    EXPECT_EQ(ui.Boxes()[1].caption, "Own");
+    EXPECT_EQ(ui.Boxes()[1].icon, 0u); // the system's box adds no icon
+}
+
 TEST_F(WindowApi, AWindowThatRefusesItsCreationIsGone) {
     Recorder refused;
     refused.refuseCreate = true;
