@@ -665,6 +665,7 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
     EXPECT_EQ(list.FindItem(&find), 0);
     EXPECT_EQ(list.FindItem(&find, 0), 2);
     EXPECT_EQ(list.FindItem(&find, 2), -1);
+    EXPECT_EQ(list.GetItemData(1), 101u);
     find.flags = LVFI_PARAM;
     find.lParam = 101;
     EXPECT_EQ(list.FindItem(&find), 1);

@@ -9,6 +9,7 @@
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/Dialog.h"
 #include "platform/afx/tests/UiTestSupport.h"
+#include "platform/win/Module.h"
 
 namespace {
 using namespace uitest;
@@ -167,6 +168,34 @@ TEST_F(UiTest, ReflectedNoticesStayWithTheControl) {
     EXPECT_EQ(list.clicks, 1);
     EXPECT_EQ(parent.columns, 0);
     parent.DestroyWindow();
+}
+
+// The focus moves through the dialog's tab stops from code; the default button can be named.
+TEST_F(UiTest, TheDialogMovesItsFocusAndNamesItsDefaultButton) {
+    FormDialog dlg;
+    ui.OnDialog([&](DialogActor& d) {
+        dlg.GotoDlgCtrl(dlg.GetDlgItem(kEditCount));
+        EXPECT_EQ(GetFocus(), d.Find(kEditCount));
+        dlg.NextDlgCtrl();
+        EXPECT_EQ(GetFocus(), d.Find(kCheckFlag));
+        dlg.PrevDlgCtrl();
+        EXPECT_EQ(GetFocus(), d.Find(kEditCount));
+        dlg.GotoDlgCtrl(nullptr);
+        EXPECT_EQ(GetFocus(), d.Find(kEditCount));
+        EXPECT_EQ(dlg.GetDefID(), static_cast<DWORD>(MAKELONG(IDOK, DC_HASDEFID)));
+        dlg.SetDefID(kButtonAction);
+        EXPECT_EQ(dlg.GetDefID(), static_cast<DWORD>(MAKELONG(kButtonAction, DC_HASDEFID)));
+        d.Enter(); // presses the new default button: Action
+        EXPECT_TRUE(d.IsOpen());
+        d.Click(IDCANCEL);
+    });
+    dlg.DoModal();
+    EXPECT_NE(std::find(dlg.events.begin(), dlg.events.end(), "action"), dlg.events.end());
+    CDialog indirect;
+    EXPECT_FALSE(indirect.InitModalIndirect(nullptr));
+    EXPECT_TRUE(indirect.InitModalIndirect(platform::FindDialogTemplate(GetModuleHandleA(nullptr), kFormDialog)));
+    ui.OnDialog([](DialogActor& d) { d.Click(IDOK); });
+    EXPECT_EQ(indirect.DoModal(), IDOK);
 }
 
 TEST_F(UiTest, DialogsNamedByATemplateNumberOrAName) {

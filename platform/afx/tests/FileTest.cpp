@@ -88,6 +88,14 @@ TEST_F(AfxFileTest, FailuresCarryTheirCause) {
         ex->Delete();
     }
     EXPECT_EQ(cause, 100 + CFileException::fileNotFound);
+    try {
+        CFile::Rename(W("missing.txt").c_str(), W("other.txt").c_str());
+    } catch (CFileException* ex) {
+        cause = ex->m_cause + 200;
+        EXPECT_EQ(std::string(ex->m_strFileName), W("missing.txt"));
+        ex->Delete();
+    }
+    EXPECT_EQ(cause, 200 + CFileException::fileNotFound);
 }
 
 // A status holds a full name shorter than the longest path; a longer one has none.
