@@ -1,12 +1,15 @@
 // The console UI driver as a person at the console sees it: what it prints and what each typed
 // line does to boxes, dialogs, sheets, file dialogs and menus.
 #include <cstdio>
+#include <deque>
+#include <memory>
 #include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "platform/afx/PropertySheet.h"
 #include "platform/afx/tests/UiTestSupport.h"
+#include "platform/win/Thread.h"
 
 namespace {
 using namespace uitest;
@@ -25,6 +28,26 @@ public:
         std::fclose(m_in);
         std::fclose(m_out);
     }
+    // Dialog commands given line by line. A dialog still open when they are used up is a failure,
+    // and is hidden so that the driver gives up on it at once rather than serving it on.
+    void Script(const std::string& lines) {
+        auto pending = std::make_shared<std::deque<std::string>>();
+        for (size_t at = 0; at < lines.size();) {
+            size_t end = lines.find('\n', at);
+            pending->push_back(lines.substr(at, end - at));
+            at = end == std::string::npos ? lines.size() : end + 1;
+        }
+        driver.SetLineSource([pending](std::string& line) {
+            if (pending->empty()) {
+                ADD_FAILURE() << "the dialog is still open after its script";
+                EnumThreadWindows(GetCurrentThreadId(), HideWindow, 0);
+                return false;
+            }
+            line = pending->front();
+            pending->pop_front();
+            return true;
+        });
+    }
     // What reached the console: only what the driver flushed, as a person waiting at it sees.
     std::string Output() {
         std::string text;
@@ -36,6 +59,10 @@ public:
     }
 
 private:
+    static BOOL CALLBACK HideWindow(HWND window, LPARAM) {
+        ShowWindow(window, SW_HIDE);
+        return TRUE;
+    }
     std::FILE* m_in;
     std::FILE* m_out;
 
@@ -190,19 +217,20 @@ ON_BN_CLICKED(kButtonAction, OnAction)
 END_MESSAGE_MAP()
 
 TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
-    Console console("type 1001 hello\n"
-                    "pick 1007 Alpha\n"
-                    "check 1003 1\n"
-                    "checkitem 1021 1 1\n"
-                    "clickitem 1020 1\n"
-                    "label 1020 0 renamed\n"
-                    "clickcheck 1021 0\n"
-                    "key 1021 space\n"
-                    "pick 1007 Delta\n"
-                    "frob\n"
-                    "show\n"
-                    "click 1009\n"
-                    "ok\n");
+    Console console("");
+    console.Script("type 1001 hello\n"
+                   "pick 1007 Alpha\n"
+                   "check 1003 1\n"
+                   "checkitem 1021 1 1\n"
+                   "clickitem 1020 1\n"
+                   "label 1020 0 renamed\n"
+                   "clickcheck 1021 0\n"
+                   "key 1021 space\n"
+                   "pick 1007 Delta\n"
+                   "frob\n"
+                   "show\n"
+                   "click 1009\n"
+                   "ok\n");
     ConsoleForm form;
     EXPECT_EQ(form.DoModal(), IDOK);
     EXPECT_EQ(form.seen, "hello|0|1|01|1|renamed");
@@ -245,7 +273,8 @@ TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
 TEST_F(UiTest, ConsoleSheetCommandsTurnPagesAndPressWizardButtons) {
     CPropertyPage a(kPageA), b(kPageB), c(kPageC);
     {
-        Console console("page 2\nshow\ncancel\n");
+        Console console("");
+        console.Script("page 2\nshow\ncancel\n");
         CPropertySheet sheet("Sheet");
         sheet.AddPage(&a);
         sheet.AddPage(&b);
@@ -261,7 +290,8 @@ TEST_F(UiTest, ConsoleSheetCommandsTurnPagesAndPressWizardButtons) {
                                     "   1001 edit       \n");
     }
     {
-        Console console("next\nnext\nback\nfinish\nshow\ncancel\n");
+        Console console("");
+        console.Script("next\nnext\nback\nfinish\nshow\ncancel\n");
         CPropertySheet sheet("Wizard");
         sheet.AddPage(&a);
         sheet.AddPage(&b);

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <functional>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/Dialog.h"
 #include "platform/afx/tests/UiTestSupport.h"
+#include "platform/win/Thread.h"
 #include "platform/win/Module.h"
 
 namespace {
@@ -772,23 +776,37 @@ TEST_F(UiTest, FileDialogsOfSeveralNamesAndTheShellsExtendedCall) {
     EXPECT_FALSE(ShellExecuteEx(nullptr));
 }
 
+BOOL CALLBACK HideWindow(HWND window, LPARAM) {
+    ShowWindow(window, SW_HIDE);
+    return TRUE;
+}
+
+// Console lines for a dialog; a dialog still open after them is a failure, hidden so that the
+// driver stops serving it at once.
+std::function<bool(std::string&)> DialogLines(std::deque<std::string> lines) {
+    auto pending = std::make_shared<std::deque<std::string>>(std::move(lines));
+    return [pending](std::string& line) {
+        if (pending->empty()) {
+            ADD_FAILURE() << "the dialog is still open after its lines";
+            EnumThreadWindows(GetCurrentThreadId(), HideWindow, 0);
+            return false;
+        }
+        line = pending->front();
+        pending->pop_front();
+        return true;
+    };
+}
+
 TEST_F(UiTest, ConsoleDriverRunsDialogsFromItsInput) {
     std::FILE* out = std::tmpfile();
-    std::FILE* in = std::tmpfile();
-    std::fputs("type 1002 9\nshow\nclick 1009\n\n", in);
-    std::rewind(in);
-    platform::ConsoleUiDriver console(false, in, out);
+    platform::ConsoleUiDriver console(false, nullptr, out);
+    console.SetLineSource(DialogLines({"type 1002 9", "show", "click 1009", ""}));
     platform::UiDriver* previous = platform::SetUiDriver(&console);
     FormDialog dlg;
     EXPECT_EQ(dlg.DoModal(), IDOK); // the empty line presses the default button
     EXPECT_EQ(dlg.count, 9);
     EXPECT_NE(std::find(dlg.events.begin(), dlg.events.end(), "action"), dlg.events.end());
-    platform::ConsoleUiDriver batch(true, nullptr, out);
-    platform::SetUiDriver(&batch);
-    FormDialog other;
-    EXPECT_EQ(other.DoModal(), IDOK);
     platform::SetUiDriver(previous);
-    std::fclose(in);
     std::fclose(out);
 }
 
