@@ -180,6 +180,56 @@ TEST_F(WindowApi, AWindowsBoxIsCaptionedWithTheApplicationsName) {
     EXPECT_EQ(ui.Boxes()[1].icon, 0u); // the system's box adds no icon
 }
 
+// Enabling, showing and focusing answer the state before; a child takes its parent's font and
+// tells of each change it goes through.
+TEST_F(WindowApi, StateChangesAnswerThePreviousStateAndAreTold) {
+    struct Watched : CWnd {
+        std::vector<std::pair<UINT, WPARAM>> seen;
+        LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == WM_ENABLE || msg == WM_SHOWWINDOW || msg == WM_SETFOCUS || msg == WM_KILLFOCUS)
+                seen.push_back({msg, msg == WM_ENABLE || msg == WM_SHOWWINDOW ? w : 0});
+            return CWnd::WindowProc(msg, w, l);
+        }
+    };
+    CFont font;
+    font.CreatePointFont(100, "Arial");
+    top.SetFont(&font);
+    Watched child, other;
+    child.CreateEx(0, "ZorWatched", "c", WS_CHILD, RECT{0, 0, 5, 5}, &top, 7);
+    other.CreateEx(0, "ZorWatched", "o", WS_CHILD | WS_VISIBLE, RECT{0, 0, 5, 5}, &top, 8);
+    EXPECT_EQ(child.GetFont()->m_hObject, font.m_hObject);
+    EXPECT_EQ(GetParent(child.m_hWnd), top.m_hWnd);
+    EXPECT_EQ(child.GetParent(), &top);
+    EXPECT_EQ(GetParent(nullptr), nullptr);
+    EXPECT_FALSE(child.EnableWindow(FALSE)); // it was enabled
+    EXPECT_TRUE(child.EnableWindow(FALSE));  // already disabled: nothing told
+    EXPECT_TRUE(child.EnableWindow(TRUE));
+    EXPECT_FALSE(EnableWindow(nullptr, TRUE));
+    EXPECT_FALSE(child.ShowWindow(SW_SHOW)); // it was hidden
+    EXPECT_TRUE(child.ShowWindow(SW_SHOW));
+    EXPECT_TRUE(child.ShowWindow(SW_HIDE));
+    EXPECT_FALSE(ShowWindow(nullptr, SW_SHOW));
+    EXPECT_EQ((std::vector<std::pair<UINT, WPARAM>>{{WM_ENABLE, FALSE}, {WM_ENABLE, TRUE}, {WM_SHOWWINDOW, TRUE},
+                                                      {WM_SHOWWINDOW, FALSE}}),
+              child.seen);
+    child.seen.clear();
+    child.ShowWindow(SW_SHOW);
+    child.seen.clear();
+    HWND before = GetFocus();
+    EXPECT_EQ(SetFocus(child.m_hWnd), before);
+    EXPECT_EQ(GetFocus(), child.m_hWnd);
+    EXPECT_EQ(SetFocus(child.m_hWnd), child.m_hWnd); // already there: nothing told
+    EXPECT_EQ(other.SetFocus(), &child);
+    EXPECT_EQ(GetFocus(), other.m_hWnd);
+    EXPECT_EQ(child.seen, (std::vector<std::pair<UINT, WPARAM>>{{WM_SETFOCUS, 0}, {WM_KILLFOCUS, 0}}));
+    EXPECT_EQ(SetFocus(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7FFF0))), nullptr); // no such window
+    EXPECT_EQ(GetFocus(), other.m_hWnd);
+    top.SetFont(nullptr);
+    child.DestroyWindow();
+    other.DestroyWindow();
+    EXPECT_EQ(GetFocus(), nullptr); // the focus went with its window
+}
+
 TEST_F(WindowApi, AWindowThatRefusesItsCreationIsGone) {
     Recorder refused;
     refused.refuseCreate = true;
