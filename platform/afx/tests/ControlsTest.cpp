@@ -1141,4 +1141,34 @@ TEST_F(ControlsTest, MappedButUnhandledMessagesReachTheControl) {
     EXPECT_EQ(parent.notifies.back(), (std::pair<UINT, UINT>{87, static_cast<UINT>(NM_RCLICK)}));
 }
 
+// One row at most has the focus; a state given to row -1 goes to every row; each change is
+// asked for and told; rows of a list without columns are as wide as the list.
+TEST_F(ControlsTest, ListViewFocusAndStatesOfEveryRow) {
+    CListCtrl list;
+    list.Create(WS_VISIBLE | LVS_LIST, CRect(0, 0, 150, 90), &parent, 88);
+    for (int i = 0; i < 3; ++i)
+        list.InsertItem(i, "row");
+    CRect row;
+    list.GetItemRect(0, &row, LVIR_BOUNDS);
+    EXPECT_EQ(row.left, 0);
+    EXPECT_EQ(row.right, 150);
+    EXPECT_EQ(row.top, 0); // no header outside report view
+    list.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);
+    list.SetItemState(2, LVIS_FOCUSED, LVIS_FOCUSED);
+    EXPECT_EQ(list.GetItemState(0, LVIS_FOCUSED), 0u);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
+    list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(list.GetSelectedCount(), 3u);
+    EXPECT_EQ(list.GetItemState(2, LVIS_SELECTED | LVIS_FOCUSED), static_cast<UINT>(LVIS_SELECTED | LVIS_FOCUSED));
+    parent.notifies.clear();
+    list.SetItemState(1, 0, LVIS_SELECTED);
+    EXPECT_EQ(parent.notifies, (std::vector<std::pair<UINT, UINT>>{{88, static_cast<UINT>(LVN_ITEMCHANGING)},
+                                                                   {88, static_cast<UINT>(LVN_ITEMCHANGED)}}));
+    parent.notifies.clear();
+    list.SetItemState(1, 0, LVIS_SELECTED); // no change: nothing told
+    EXPECT_TRUE(parent.notifies.empty());
+    EXPECT_EQ(list.GetSelectedCount(), 2u);
+    EXPECT_EQ(list.GetItemState(7, LVIS_SELECTED), 0u);
+}
+
 } // namespace
