@@ -48,6 +48,27 @@ TEST(Archive, StoresLittleEndianAndThrowsAtTheEnd) {
         EXPECT_EQ(CArchiveException::endOfFile, e->m_cause);
         e->Delete();
     }
+    // A loading archive takes no writes; one closed takes nothing.
+    auto cause = [](auto op) {
+        try {
+            op();
+        } catch (CArchiveException* e) {
+            int c = e->m_cause;
+            e->Delete();
+            return c;
+        }
+        return -1;
+    };
+    EXPECT_EQ(cause([&] { ar << BYTE(1); }), CArchiveException::readOnly);
+    file.SeekToBegin();
+    char bytes[20] = {};
+    EXPECT_EQ(ar.Read(bytes, sizeof bytes), 11u); // all there is
+    EXPECT_EQ(bytes[0], 0x44);
+    EXPECT_EQ(ar.GetFile(), &file);
+    ar.Close();
+    EXPECT_EQ(ar.GetFile(), nullptr);
+    EXPECT_EQ(cause([&] { ar.Read(bytes, 1); }), CArchiveException::writeOnly);
+    EXPECT_EQ(cause([&] { ar.Write(bytes, 1); }), CArchiveException::readOnly);
 }
 
 // A number cut off by the end of the file is no number: the read throws, whatever part of it is there.
