@@ -141,6 +141,16 @@ TEST_F(WindowMenu, AShownDialogIsPaintedAndItsMenuKeepsWhatIsAdded) {
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(GetSystemMenu(d.Window(), FALSE), menu);
         int standard = GetMenuItemCount(menu);
+        ASSERT_EQ(standard, 4);
+        EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(SC_RESTORE));
+        EXPECT_EQ(GetMenuItemID(menu, 1), static_cast<UINT>(SC_MINIMIZE));
+        EXPECT_TRUE(GetMenuState(menu, 2, MF_BYPOSITION) & MF_SEPARATOR);
+        char text[32];
+        GetMenuStringA(menu, SC_CLOSE, text, sizeof text, MF_BYCOMMAND);
+        EXPECT_STREQ(text, "&Close\tAlt+F4");
+        HICON icon = LoadIconA(nullptr, IDI_WARNING);
+        EXPECT_TRUE(DrawIcon(nullptr, 0, 0, icon));
+        EXPECT_FALSE(DrawIcon(nullptr, 0, 0, nullptr));
         AppendMenuA(menu, MF_STRING, 0x10, "About");
         EXPECT_EQ(GetMenuItemCount(menu), standard + 1);
         EXPECT_EQ(GetMenuItemID(menu, standard), 0x10u);
