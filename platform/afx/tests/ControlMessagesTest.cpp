@@ -58,6 +58,39 @@ TEST_F(ControlMessages, EditLimitsReadOnlyModifiedAndLines) {
     EXPECT_EQ(edit.SendMessage(EM_SCROLLCARET), TRUE);
 }
 
+// A selection is kept in order and inside the text; -1 as its end means the end of the text.
+TEST_F(ControlMessages, EditSelectionsStayInsideTheText) {
+    CEdit edit;
+    edit.Create(WS_VISIBLE | ES_LOWERCASE, r, &parent, 1);
+    edit.ReplaceSel("ABCDEF");
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(text, "abcdef");
+    struct Case {
+        int start, end;
+        int wantStart, wantEnd;
+    };
+    const Case cases[] = {
+        {1, 3, 1, 3}, {4, 2, 2, 4}, {-3, 2, 0, 2}, {2, -1, 2, 6}, {2, 99, 2, 6}, {8, 9, 6, 6}, {6, 6, 6, 6},
+    };
+    for (const Case& k : cases) {
+        edit.SetSel(k.start, k.end);
+        int s = -1, e = -1;
+        edit.GetSel(s, e);
+        EXPECT_EQ(s, k.wantStart) << k.start << "," << k.end;
+        EXPECT_EQ(e, k.wantEnd) << k.start << "," << k.end;
+    }
+    // Text that fits the limit exactly is taken whole; beyond it nothing more goes in.
+    edit.LimitText(8);
+    edit.SetSel(6, 6);
+    edit.ReplaceSel("GH");
+    edit.GetWindowText(text);
+    EXPECT_EQ(text, "abcdefgh");
+    edit.ReplaceSel("i");
+    edit.GetWindowText(text);
+    EXPECT_EQ(text, "abcdefgh");
+}
+
 TEST_F(ControlMessages, ANumberFieldRefusesAnythingButDigits) {
     CEdit edit;
     edit.Create(WS_VISIBLE | ES_NUMBER, r, &parent, 1);
