@@ -227,6 +227,7 @@ TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
                    "clickcheck 1021 0\n"
                    "key 1021 space\n"
                    "pick 1007 Delta\n"
+                   "click 9999\n"
                    "frob\n"
                    "show\n"
                    "click 1009\n"
@@ -237,6 +238,7 @@ TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
     EXPECT_EQ(console.Output(),
               "[dialog] Form\n"
               "  control 1007 has no item Delta\n"
+              "  no control 9999\n"
               "  commands: show, type ID TEXT, click ID, pick ID TEXT, check ID STATE, checkitem ID INDEX STATE, "
               "clickitem ID INDEX, label ID INDEX TEXT, clickcheck ID INDEX, key ID space|CODE, page INDEX, back, "
               "next, finish, ok, cancel\n"

@@ -461,7 +461,12 @@ TEST_F(ControlsTest, BackspaceAndDeleteTakeTheCharacterBesideTheCaretOrTheSelect
 TEST_F(ControlsTest, DisabledOrHiddenControlsCannotBeUsed) {
     CButton b;
     b.Create("b", WS_VISIBLE | WS_DISABLED, r, &parent, 70);
-    EXPECT_THROW(act.Click(70), std::runtime_error);
+    try {
+        act.Click(70);
+        ADD_FAILURE() << "a disabled button was clicked";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "control 70 is hidden or disabled");
+    }
     b.EnableWindow(TRUE);
     b.ShowWindow(SW_HIDE);
     EXPECT_THROW(act.Click(70), std::runtime_error);
@@ -901,7 +906,12 @@ TEST_F(ControlsTest, TheActorsClicksPicksAndKeysReachEachKindOfControl) {
     EXPECT_EQ(parent.commands[parent.commands.size() - 2], (std::pair<UINT, UINT>{60, CBN_EDITUPDATE}));
     CEdit locked;
     locked.Create(WS_VISIBLE | ES_READONLY, r, &parent, 61);
-    EXPECT_THROW(act.Type(61, "x"), std::runtime_error);
+    try {
+        act.Type(61, "x");
+        ADD_FAILURE() << "a read-only field took text";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "control 61 is read-only");
+    }
     CStatic link, plain;
     link.Create("link", WS_VISIBLE | SS_NOTIFY, r, &parent, 62);
     act.Click(62);
