@@ -210,6 +210,25 @@ TEST_F(WizardTest, RemovingAPageBeforeTheActiveOneKeepsThatPageActive) {
     });
 }
 
+// Removing the active page shows the one that takes its place, or the one before at the end;
+// a page that is not there is no page to remove.
+TEST_F(WizardTest, RemovingTheActivePageShowsItsNeighbour) {
+    Run([&](DialogActor& d) {
+        d.Click(ID_WIZNEXT);
+        sheet.RemovePage(7);
+        sheet.RemovePage(-1);
+        EXPECT_EQ(sheet.GetPageCount(), 3);
+        sheet.RemovePage(1);
+        EXPECT_EQ(sheet.GetActivePage(), &c);
+        EXPECT_EQ(b.m_hWnd, nullptr); // its window went with it
+        EXPECT_TRUE(::IsWindowVisible(c.m_hWnd));
+        sheet.RemovePage(&c);
+        EXPECT_EQ(sheet.GetActivePage(), &a);
+        EXPECT_EQ(sheet.GetPageCount(), 1);
+        d.Click(IDCANCEL);
+    });
+}
+
 TEST_F(WizardTest, RefusedFinishKeepsTheWizardOpen) {
     a.nextResult = kPageC;
     a.allowFinish = FALSE;
