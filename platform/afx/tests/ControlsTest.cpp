@@ -92,6 +92,23 @@ TEST_F(ControlsTest, CheckListBoxClicksAndKeysArriveAsAPersonGivesThem) {
     platform::SetKeyMessageFilter(parent.m_hWnd, nullptr);
     EXPECT_EQ(watcher.seen, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
     EXPECT_EQ(box.GetCheck(0), 1);
+    // A filter that takes the key keeps it from the control.
+    struct Taker : platform::KeyMessageFilter {
+        bool FilterKeyMessage(MSG&) override { return true; }
+    } taker;
+    platform::SetKeyMessageFilter(parent.m_hWnd, &taker);
+    platform::PressKey(act, 14, VK_SPACE);
+    platform::SetKeyMessageFilter(parent.m_hWnd, nullptr);
+    EXPECT_EQ(box.GetCheck(0), 1);
+    // A disabled item cannot be ticked.
+    box.Enable(1, FALSE);
+    try {
+        act.CheckItem(14, 1, false);
+        ADD_FAILURE() << "a disabled item was ticked";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "item is disabled");
+    }
+    EXPECT_EQ(box.GetCheck(1), 1);
     EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{14, CLBN_CHKCHANGE}));
 }
 
