@@ -577,6 +577,30 @@ TEST_F(UiTest, EndDialogInOnInitDialogNeverReachesTheDriver) {
     EXPECT_TRUE(ui.Dialogs().empty());
 }
 
+// A dialog that a message posted before it is shown ends never reaches the driver either.
+class EndedByAPostedMessage : public CDialog {
+public:
+    EndedByAPostedMessage() : CDialog(kFormDialog) {}
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        PostMessage(WM_APP + 5);
+        return TRUE;
+    }
+    LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+        if (msg == WM_APP + 5) {
+            EndDialog(IDRETRY);
+            return 0;
+        }
+        return CDialog::WindowProc(msg, w, l);
+    }
+};
+
+TEST_F(UiTest, ADialogEndedByAPostedMessageNeverReachesTheDriver) {
+    EndedByAPostedMessage dlg;
+    EXPECT_EQ(dlg.DoModal(), IDRETRY);
+    EXPECT_TRUE(ui.Dialogs().empty());
+}
+
 TEST_F(UiTest, TemplateItemsFillComboAndListBoxesInOrder) {
     FormDialog dlg;
     std::vector<std::string> combo, list;

@@ -397,6 +397,20 @@ TEST_F(OrdinarySheetTest, CancelFromCodeOrTheCloseBoxAndAPageThatRefusesToApply)
         a.allowCancel = TRUE;
         d.Click(IDCANCEL);
     });
+    // A page that refuses to apply and to be shown passes the turn to the next page.
+    a.allowApply = FALSE;
+    Run([&](DialogActor& d) {
+        sheet.SetActivePage(2);
+        a.allowActive = FALSE;
+        log.clear();
+        d.Click(IDOK);
+        EXPECT_TRUE(d.IsOpen());
+        EXPECT_EQ(log, (Log{"C:killactive", "A:setactive", "B:init", "B:setactive"}));
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        a.allowApply = TRUE;
+        a.allowActive = TRUE;
+        d.Click(IDCANCEL);
+    });
     // A page that refuses to apply is shown and the sheet stays open.
     a.allowApply = FALSE;
     Run([&](DialogActor& d) {
