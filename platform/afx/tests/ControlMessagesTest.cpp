@@ -234,6 +234,9 @@ TEST_F(ControlMessages, ListBoxFindsSelectsRangesAndScrolls) {
     EXPECT_EQ(list.FindString(-1, "AL"), 0);
     EXPECT_EQ(list.FindString(0, "al"), 2);
     EXPECT_EQ(list.FindString(2, "al"), 0); // the search wraps
+    EXPECT_EQ(list.FindString(4, "al"), 0);  // a start past the end searches from the top
+    EXPECT_EQ(list.FindString(-5, "al"), 0);
+    EXPECT_EQ(list.FindString(3, "gam"), 3);  // the start itself comes last
     EXPECT_EQ(list.FindString(-1, "delta"), LB_ERR);
     EXPECT_EQ(list.FindStringExact(-1, "ALPINE"), 2);
     EXPECT_EQ(list.FindStringExact(-1, "alp"), LB_ERR);
