@@ -419,6 +419,51 @@ TEST_F(WindowApi, AWrapperAttachesDetachesAndSubclasses) {
     DestroyWindow(child);
 }
 
+// Posted messages wait for the pump of their window's thread and reach it in order; a window that
+// is gone takes none; visibility needs every window above to be shown.
+TEST_F(WindowApi, PostedMessagesVisibilityAndWrappersOfPlainWindows) {
+    struct Counter : CWnd {
+        std::vector<WPARAM> got;
+        LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == WM_APP + 9) got.push_back(w);
+            return CWnd::WindowProc(msg, w, l);
+        }
+    } counter;
+    counter.CreateEx(0, "ZorCounter", "c", WS_POPUP, RECT{0, 0, 5, 5}, nullptr, 0);
+    EXPECT_TRUE(counter.PostMessage(WM_APP + 9, 1));
+    EXPECT_TRUE(counter.PostMessage(WM_APP + 9, 2));
+    EXPECT_TRUE(counter.got.empty());
+    EXPECT_FALSE(PostMessageA(nullptr, WM_APP + 9, 3, 0));
+    // A message posted from another thread is handled by this thread's pump, in its turn.
+    std::thread([&] { counter.PostMessage(WM_APP + 9, 4); }).join();
+    platform::PumpPostedMessages();
+    EXPECT_EQ(counter.got, (std::vector<WPARAM>{1, 2, 4}));
+    HWND gone = counter.m_hWnd;
+    counter.PostMessage(WM_APP + 9, 5);
+    counter.DestroyWindow();
+    platform::PumpPostedMessages();
+    EXPECT_EQ(counter.got.size(), 3u);
+    EXPECT_FALSE(IsWindow(gone));
+
+    CWnd hidden;
+    hidden.CreateEx(0, "ZorHidden", "h", WS_POPUP, RECT{0, 0, 5, 5}, nullptr, 0);
+    HWND edit = CreateWindowExA(0, "Edit", "text", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, hidden.m_hWnd,
+                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(3)), nullptr, nullptr);
+    EXPECT_FALSE(IsWindowVisible(edit));
+    hidden.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(IsWindowVisible(edit));
+    // A plain window's wrapper is of its class, made once, and found only when asked for any.
+    auto* wrapper = dynamic_cast<CEdit*>(CWnd::FromHandle(edit));
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(CWnd::FromHandle(edit), wrapper);
+    EXPECT_EQ(wrapper->GetLimitText(), 30000u);
+    EXPECT_EQ(CWnd::FromHandlePermanent(edit), nullptr);
+    EXPECT_EQ(hidden.GetDescendantWindow(3, TRUE), nullptr);
+    EXPECT_EQ(hidden.GetDescendantWindow(3, FALSE), wrapper);
+    EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
+    hidden.DestroyWindow();
+}
+
 // Tab stops in the order of the controls, round the end, passing over hidden and disabled ones.
 TEST_F(WindowApi, TheTabOrderFollowsTheControlsThatCanTakeTheFocus) {
     HWND dlg = CreateWindowExA(0, "#32770", "d", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
