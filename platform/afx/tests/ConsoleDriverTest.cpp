@@ -1,6 +1,10 @@
 // The console UI driver as a person at the console sees it: what it prints and what each typed
 // line does to boxes, dialogs, sheets, file dialogs and menus.
 #include <cstdio>
+#include <thread>
+#include <future>
+#include <cstdlib>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <unistd.h>
@@ -73,6 +77,21 @@ private:
     platform::UiDriver* m_previous = nullptr;
 };
 
+// Runs a console call on a thread of its own. A call that never returns (a reading loop that no
+// longer advances) ends the test program at once rather than stalling it.
+template <class Call> auto WithinDeadline(Call call) {
+    std::packaged_task<decltype(call())()> task(call);
+    auto result = task.get_future();
+    std::thread worker(std::move(task));
+    if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "the console call never returned";
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    worker.join();
+    return result.get();
+}
+
 TEST(ConsoleBoxes, EachKindShowsItsButtonsAndTakesTheNamedOne) {
     struct Case {
         UINT type;
@@ -101,7 +120,7 @@ TEST(ConsoleBoxes, EachKindShowsItsButtonsAndTakesTheNamedOne) {
         box.caption = "Cap";
         box.text = "Text";
         box.type = k.type;
-        EXPECT_EQ(console.driver.MessageBox(box), k.answer) << k.shown;
+        EXPECT_EQ(WithinDeadline([&] { return console.driver.MessageBox(box); }), k.answer) << k.shown;
         EXPECT_EQ(console.Output(), std::string("[Cap] Text\n") + k.shown);
     }
 }
@@ -113,17 +132,17 @@ TEST(ConsoleBoxes, AnAnswerThatIsNoButtonIsAskedAgainAndBatchTakesTheDefault) {
     box.type = MB_YESNOCANCEL | MB_DEFBUTTON2;
     {
         Console console("maybe\ncancel\n");
-        EXPECT_EQ(console.driver.MessageBox(box), IDCANCEL);
+        EXPECT_EQ(WithinDeadline([&] { return console.driver.MessageBox(box); }), IDCANCEL);
         EXPECT_EQ(console.Output(), "[Q] Save?\n  (yes/no/cancel; default no)\n  answer one of yes/no/cancel\n");
     }
     {
         // The input ends before an answer: the default.
         Console console("maybe");
-        EXPECT_EQ(console.driver.MessageBox(box), IDNO);
+        EXPECT_EQ(WithinDeadline([&] { return console.driver.MessageBox(box); }), IDNO);
     }
     {
         Console console("yes\n", true);
-        EXPECT_EQ(console.driver.MessageBox(box), IDNO);
+        EXPECT_EQ(WithinDeadline([&] { return console.driver.MessageBox(box); }), IDNO);
     }
 }
 
@@ -342,7 +361,7 @@ TEST(ConsoleFiles, TheNameTypedIsChosenAndBatchTakesTheProposedOne) {
         request.open = k.open;
         request.title = k.title;
         request.fileName = k.proposed;
-        EXPECT_EQ(console.driver.FileDialog(request), k.chosen) << k.shown;
+        EXPECT_EQ(WithinDeadline([&] { return console.driver.FileDialog(request); }), k.chosen) << k.shown;
         EXPECT_EQ(console.Output(), k.shown);
         if (!k.chosen) continue;
         ASSERT_EQ(request.chosen.size(), 1u);
@@ -360,7 +379,7 @@ TEST(ConsoleMenus, TheCommandsAreListedAndTheNumberTypedIsTaken) {
     const Case cases[] = {{"11\n", false, 11}, {"\n", false, 0}, {"", false, 0}, {"11\n", true, 0}};
     for (const Case& k : cases) {
         Console console(k.input, k.batch);
-        EXPECT_EQ(console.driver.PopupMenu(commands), k.picked) << k.input;
+        EXPECT_EQ(WithinDeadline([&] { return console.driver.PopupMenu(commands); }), k.picked) << k.input;
         EXPECT_EQ(console.Output(), "  10 Cut\n  11 Copy\n");
         EXPECT_EQ(console.driver.KeyState(VK_SHIFT), 0);
     }
