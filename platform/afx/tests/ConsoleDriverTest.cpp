@@ -199,9 +199,12 @@ public:
                       RECT{0, 60, 100, 90}, this, 1021);
         checks.AddString("c0");
         checks.AddString("c1");
+        finish.Create("Finish", WS_CHILD | WS_VISIBLE, RECT{0, 95, 40, 110}, this, 1030);
         return TRUE;
     }
 
+    CButton finish; // a finish button of the form's own, which "finish" presses
+    int finished = 0;
     std::string seen; // what the form held when OK was pressed
 
 protected:
@@ -216,6 +219,7 @@ protected:
         CDialog::OnOK();
     }
     afx_msg void OnAction() { SetWindowText("Form renamed"); }
+    afx_msg void OnFinish() { ++finished; }
     BOOL OnNotify(WPARAM w, LPARAM l, LRESULT* result) override {
         auto* h = reinterpret_cast<NMHDR*>(l);
         if (h->code == LVN_ENDLABELEDITA) {
@@ -233,6 +237,7 @@ protected:
 
 BEGIN_MESSAGE_MAP(ConsoleForm, CDialog)
 ON_BN_CLICKED(kButtonAction, OnAction)
+ON_BN_CLICKED(1030, OnFinish)
 END_MESSAGE_MAP()
 
 TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
@@ -252,11 +257,13 @@ TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
                    "key 9997 space\n"
                    "frob\n"
                    "show\n"
+                   "finish\n"
                    "click 1009\n"
                    "ok\n");
     ConsoleForm form;
     EXPECT_EQ(form.DoModal(), IDOK);
     EXPECT_EQ(form.seen, "hello|0|1|01|1|renamed");
+    EXPECT_EQ(form.finished, 1);
     EXPECT_EQ(console.Output(),
               "[dialog] Form\n"
               "  control 1007 has no item Delta\n"
@@ -294,6 +301,7 @@ TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
               "   1021 listbox    \n"
               "        > 0 c0 [ ]\n"
               "          1 c1 [x]\n"
+              "   1030 button     Finish\n"
               "[dialog] Form renamed\n");
 }
 

@@ -620,6 +620,8 @@ TEST_F(UiTest, SheetButtonsStandInARowBelowTheLargestPage) {
             first.GetWindowRect(&r);
             EXPECT_EQ(r.TopLeft(), CPoint(7, 7));
             EXPECT_EQ(d.Visible(IDHELP), k.help);
+            EXPECT_EQ(d.Text(IDHELP), "&Help");
+            EXPECT_EQ(d.Text(k.wizard ? ID_WIZFINISH : ID_APPLY_NOW), k.wizard ? "Finish" : "&Apply");
             LOGFONT lf{};
             ASSERT_NE(sheet.GetFont(), nullptr);
             sheet.GetFont()->GetLogFont(&lf);
