@@ -349,6 +349,7 @@ TEST_F(ControlsTest, TreeViewInsertsSortsSelectsAndKeepsItsImageList) {
     EXPECT_EQ(tree.SetImageList(&images, 3), nullptr);
     EXPECT_EQ(tree.GetImageList(3), nullptr);
     HTREEITEM root = tree.InsertItem("root", 0, 0);
+    EXPECT_EQ(tree.GetItemState(root, TVIS_STATEIMAGEMASK), 0u); // no check boxes in this tree
     tree.InsertItem("b", 1, 1, root, TVI_SORT);
     HTREEITEM a = tree.InsertItem("a", 1, 1, root, TVI_SORT);
     EXPECT_EQ(tree.GetChildItem(root), a);
@@ -722,6 +723,9 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
     EXPECT_EQ(get.iIndent, 2);
     EXPECT_EQ(get.lParam, 102);
     EXPECT_EQ(get.state, static_cast<UINT>(LVIS_FOCUSED));
+    get.iItem = 0; // a row with its label only has empty sub-items
+    ASSERT_TRUE(list.GetItem(&get));
+    EXPECT_STREQ(text, "");
     get.iItem = 3;
     EXPECT_FALSE(list.GetItem(&get));
     EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);

@@ -390,6 +390,12 @@ TEST(ScreenModel, OneScreenOfFixedMetricsAndSharedCursors) {
     EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), wait);
     EXPECT_EQ(LoadCursorA(GetModuleHandleA(nullptr), IDC_WAIT), nullptr);
     EXPECT_EQ(LoadCursorA(nullptr, "named"), nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(wait, &info));
+    EXPECT_EQ(info.xHotspot, 16u); // system images are 32 by 32
+    EXPECT_EQ(info.yHotspot, 16u);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
     HCURSOR before = SetCursor(wait);
     EXPECT_EQ(SetCursor(before), wait);
     UINT id = RegisterWindowMessageA("zorApiTestMessage");
