@@ -1,6 +1,7 @@
 // The content and notifications of the controls, on a plain parent window.
 #include <cstring>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -1200,6 +1201,74 @@ TEST_F(ControlsTest, ListViewFocusAndStatesOfEveryRow) {
     EXPECT_TRUE(parent.notifies.empty());
     EXPECT_EQ(list.GetSelectedCount(), 2u);
     EXPECT_EQ(list.GetItemState(7, LVIS_SELECTED), 0u);
+}
+
+// Each action of the actor returns only when what its notices posted has been handled, as a
+// person's next action comes after the window has answered the last one.
+TEST_F(UiTest, EveryActionHandlesWhatItsNoticesPost) {
+    struct Poster : CWnd {
+        int posted = 0, handled = 0;
+        LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == WM_COMMAND || msg == WM_NOTIFY || msg == WM_VSCROLL || msg == WM_HELP) {
+                ++posted;
+                PostMessage(WM_APP + 3);
+            }
+            if (msg == WM_APP + 3) ++handled;
+            return CWnd::WindowProc(msg, w, l);
+        }
+    } poster;
+    poster.CreateEx(0, "ZorPoster", "p", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 200}, nullptr, 0);
+    RECT r{0, 0, 100, 60};
+    CEdit edit;
+    edit.Create(WS_VISIBLE, r, &poster, 1);
+    CButton check;
+    check.Create("c", WS_VISIBLE | BS_CHECKBOX, r, &poster, 2);
+    CListBox list;
+    list.Create(WS_VISIBLE | LBS_NOTIFY | LBS_MULTIPLESEL, r, &poster, 3);
+    list.AddString("a");
+    CCheckListBox checks;
+    checks.Create(WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, r, &poster, 4);
+    checks.AddString("a");
+    CListCtrl view;
+    view.Create(WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, r, &poster, 5);
+    view.InsertColumn(0, "Name", LVCFMT_LEFT, 50);
+    view.InsertItem(0, "a");
+    CTreeCtrl tree;
+    tree.Create(WS_VISIBLE, r, &poster, 6);
+    tree.InsertItem("a");
+    CSpinButtonCtrl spin;
+    spin.Create(WS_VISIBLE, r, &poster, 7);
+    spin.SetRange32(0, 9);
+    CComboBox combo;
+    combo.Create(WS_VISIBLE | CBS_DROPDOWN, r, &poster, 8);
+    combo.AddString("a");
+    DialogActor act(poster.m_hWnd);
+    const std::vector<std::pair<const char*, std::function<void()>>> actions = {
+        {"type", [&] { act.Type(1, "x"); }},
+        {"type combo", [&] { act.Type(8, "x"); }},
+        {"click", [&] { act.Click(2); }},
+        {"pick", [&] { act.Pick(8, "a"); }},
+        {"pick index", [&] { act.PickIndex(3, 0); }},
+        {"select", [&] { act.Select(3, 0, false); }},
+        {"check", [&] { act.Check(2, BST_CHECKED); }},
+        {"check item", [&] { act.CheckItem(4, 0, true); }},
+        {"check row", [&] { act.CheckItem(5, 0, true); }},
+        {"click item", [&] { act.ClickItem(5, 0); }},
+        {"double click", [&] { act.DoubleClickItem(5, 0); }},
+        {"column", [&] { act.ClickColumn(5, 0); }},
+        {"label", [&] { act.EditLabel(5, 0, "b"); }},
+        {"tree", [&] { act.SelectTreeItem(6, "a"); }},
+        {"spin", [&] { act.Spin(7, 1); }},
+        {"help", [&] { act.Help(1); }},
+        {"enter", [&] { act.Enter(); }},
+    };
+    for (const auto& [name, action] : actions) {
+        int before = poster.posted;
+        action();
+        EXPECT_GT(poster.posted, before) << name;
+        EXPECT_EQ(poster.handled, poster.posted) << name;
+    }
+    poster.DestroyWindow();
 }
 
 } // namespace
