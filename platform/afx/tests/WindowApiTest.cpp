@@ -167,6 +167,32 @@ TEST_F(WindowApi, WindowsGoWithTheirWrapperAndTheirOwner) {
     EXPECT_EQ(child.m_hWnd, nullptr);
 }
 
+// A window is told it goes, then its children go, then it hears its last message; its wrapper
+// learns last. A second destruction finds nothing.
+TEST_F(WindowApi, DestructionIsToldInItsOrder) {
+    static std::vector<std::string> order;
+    order.clear();
+    struct Told : CWnd {
+        std::string name;
+        LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == WM_DESTROY) order.push_back(name + ":destroy");
+            if (msg == WM_NCDESTROY) order.push_back(name + ":last");
+            return CWnd::WindowProc(msg, w, l);
+        }
+        void PostNcDestroy() override { order.push_back(name + ":wrapper"); }
+    } parent, child;
+    parent.name = "parent";
+    child.name = "child";
+    parent.CreateEx(0, "ZorTold", "p", WS_POPUP, RECT{0, 0, 5, 5}, nullptr, 0);
+    child.CreateEx(0, "ZorTold", "c", WS_CHILD, RECT{0, 0, 5, 5}, &parent, 1);
+    HWND h = parent.m_hWnd;
+    EXPECT_TRUE(parent.DestroyWindow());
+    EXPECT_EQ(order, (std::vector<std::string>{"parent:destroy", "child:destroy", "child:last", "child:wrapper",
+                                               "parent:last", "parent:wrapper"}));
+    EXPECT_FALSE(DestroyWindow(h));
+    EXPECT_FALSE(parent.DestroyWindow());
+}
+
 // A window's box is captioned with the application's name when it names none.
 TEST_F(WindowApi, AWindowsBoxIsCaptionedWithTheApplicationsName) {
     CWinApp app("Named");
