@@ -217,6 +217,34 @@ TEST_F(ControlsTest, RadioButtonsOfAGroupExcludeEachOther) {
     EXPECT_EQ(r3.GetCheck(), 1);
     EXPECT_EQ(other.GetCheck(), 1);
     EXPECT_EQ(parent.GetCheckedRadioButton(20, 22), 22);
+    // Hidden and disabled members lose their check too; a check box in the group keeps its own;
+    // the last group runs to the last control.
+    CButton hidden, disabled, box, last;
+    hidden.Create("h", WS_GROUP | BS_AUTORADIOBUTTON, r, &parent, 24);
+    disabled.Create("d", WS_VISIBLE | WS_DISABLED | BS_AUTORADIOBUTTON, r, &parent, 25);
+    box.Create("b", WS_VISIBLE | BS_AUTOCHECKBOX, r, &parent, 26);
+    last.Create("l", WS_VISIBLE | BS_AUTORADIOBUTTON, r, &parent, 27);
+    hidden.SetCheck(1);
+    disabled.SetCheck(1);
+    box.SetCheck(1);
+    act.Click(27);
+    EXPECT_EQ(hidden.GetCheck(), 0);
+    EXPECT_EQ(disabled.GetCheck(), 0);
+    EXPECT_EQ(box.GetCheck(), 1);
+    EXPECT_EQ(last.GetCheck(), 1);
+    EXPECT_EQ(r3.GetCheck(), 1); // another group
+    // The group's members in turn, round its ends, passing over those that cannot be used.
+    HWND p = parent.m_hWnd;
+    EXPECT_EQ(GetNextDlgGroupItem(p, r1.m_hWnd, FALSE), r2.m_hWnd);
+    EXPECT_EQ(GetNextDlgGroupItem(p, r3.m_hWnd, FALSE), r1.m_hWnd);
+    EXPECT_EQ(GetNextDlgGroupItem(p, r1.m_hWnd, TRUE), r3.m_hWnd);
+    EXPECT_EQ(GetNextDlgGroupItem(p, r2.m_hWnd, TRUE), r1.m_hWnd);
+    EXPECT_EQ(GetNextDlgGroupItem(p, box.m_hWnd, FALSE), last.m_hWnd);
+    EXPECT_EQ(GetNextDlgGroupItem(p, last.m_hWnd, FALSE), box.m_hWnd); // hidden and disabled passed over
+    EXPECT_EQ(GetNextDlgGroupItem(p, other.m_hWnd, FALSE), other.m_hWnd); // alone in its group
+    EXPECT_EQ(GetNextDlgGroupItem(p, nullptr, FALSE), nullptr);
+    EXPECT_EQ(GetNextDlgGroupItem(nullptr, r1.m_hWnd, FALSE), nullptr);
+    EXPECT_EQ(parent.GetNextDlgGroupItem(&r2)->m_hWnd, r3.m_hWnd);
 }
 
 int CALLBACK ByParamDescending(LPARAM a, LPARAM b, LPARAM) {
