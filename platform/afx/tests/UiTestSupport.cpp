@@ -2,6 +2,10 @@
 
 #include "platform/win/Module.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace uitest {
 namespace {
 using namespace platform;
@@ -41,6 +45,28 @@ const ResString kStrings[] = {{7, "Seven"}};
 
 const ResourceTable kTable{.strings = kStrings, .dialogs = kDialogs};
 } // namespace
+
+Watchdog::Watchdog(std::chrono::seconds limit) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "a test";
+    m_thread = std::thread([this, limit, name] {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (m_finished.wait_for(lock, limit, [this] { return m_done; })) return;
+        std::fprintf(stderr, "%s ran for more than %lld s: ending the run\n", name.c_str(),
+                     static_cast<long long>(limit.count()));
+        std::fflush(nullptr);
+        std::_Exit(1);
+    });
+}
+
+Watchdog::~Watchdog() {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_done = true;
+    }
+    m_finished.notify_all();
+    m_thread.join();
+}
 
 void RegisterTestResources() {
     RegisterResourceModule(GetModuleHandleA(nullptr), &kTable);

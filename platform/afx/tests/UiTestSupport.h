@@ -3,6 +3,12 @@
 // and a fixture that installs the scripted UI driver and checks that nothing was left open.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 #include "platform/afx/App.h"
 #include "platform/afx/Controls.h"
 #include "platform/afx/Resource.h"
@@ -32,9 +38,26 @@ enum : UINT {
 // Registers the test program's own resource table once.
 void RegisterTestResources();
 
+// Ends the test program when a test runs far longer than any should (code under test that loops
+// for ever), so that the run reports a failure rather than stalling.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_finished;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_watchdog = std::make_unique<Watchdog>(std::chrono::seconds(120));
         RegisterTestResources();
         platform::ResetModuleStates();
         platform::ClearHelpRecords();
@@ -44,9 +67,11 @@ protected:
         EXPECT_TRUE(ui.Errors().empty()) << (ui.Errors().empty() ? "" : ui.Errors().front());
         EXPECT_EQ(ui.PendingScripts(), 0u);
         EXPECT_EQ(platform::LiveWindowCount(), m_windows);
+        m_watchdog.reset();
     }
     platform::ScriptedUiDriver ui;
     size_t m_windows = 0;
+    std::unique_ptr<Watchdog> m_watchdog;
 };
 
 } // namespace uitest
