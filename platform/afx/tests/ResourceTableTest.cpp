@@ -95,6 +95,9 @@ TEST_F(ResourceTable, AcceleratorsAreCopiedUpToTheRoomGiven) {
     // Another kind of resource is no accelerator table.
     auto notAccel = reinterpret_cast<HACCEL>(FindResourceA(module, MAKEINTRESOURCE(35), RT_RCDATA));
     EXPECT_EQ(CopyAcceleratorTableA(notAccel, nullptr, 0), 0);
+    auto toolbar = reinterpret_cast<HACCEL>(FindResourceA(module, MAKEINTRESOURCE(31), RT_TOOLBAR));
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(CopyAcceleratorTableA(toolbar, nullptr, 0), 0);
     EXPECT_EQ(CopyAcceleratorTableA(nullptr, nullptr, 0), 0);
 }
 
