@@ -202,6 +202,65 @@ TEST_F(UiTest, TheDialogMovesItsFocusAndNamesItsDefaultButton) {
     EXPECT_EQ(indirect.DoModal(), IDOK);
 }
 
+// Commands and notices find their entry by code and by id, a range taking both its ends; an
+// entry that answers FALSE leaves the command to the window's default.
+class Router : public CWnd {
+public:
+    std::vector<std::string> seen;
+    BOOL passOn = FALSE;
+
+protected:
+    afx_msg void OnRange(UINT id) { seen.push_back("range" + std::to_string(id)); }
+    afx_msg void OnControlRange(UINT id) { seen.push_back("control" + std::to_string(id)); }
+    afx_msg BOOL OnEx(UINT id) {
+        seen.push_back("ex" + std::to_string(id));
+        return !passOn;
+    }
+    afx_msg void OnNotifyRange(UINT id, NMHDR*, LRESULT* result) {
+        seen.push_back("notify" + std::to_string(id));
+        *result = 4;
+    }
+    afx_msg BOOL OnNotifyEx(UINT id, NMHDR*, LRESULT*) {
+        seen.push_back("notifyex" + std::to_string(id));
+        return !passOn;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(Router, CWnd)
+ON_COMMAND_RANGE(100, 102, OnRange)
+ON_CONTROL_RANGE(EN_CHANGE, 200, 201, OnControlRange)
+ON_COMMAND_EX(300, OnEx)
+ON_NOTIFY_RANGE(NM_CLICK, 400, 401, OnNotifyRange)
+ON_NOTIFY_EX(NM_DBLCLK, 500, OnNotifyEx)
+END_MESSAGE_MAP()
+
+TEST_F(UiTest, CommandsAndNoticesFindTheirEntryByCodeAndId) {
+    Router router;
+    router.CreateEx(0, "ZorRouter", "r", WS_POPUP, RECT{0, 0, 5, 5}, nullptr, 0);
+    for (UINT id : {99u, 100u, 102u, 103u})
+        router.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0));
+    for (UINT id : {199u, 200u, 201u, 202u})
+        router.SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_CHANGE));
+    router.SendMessage(WM_COMMAND, MAKEWPARAM(200, EN_UPDATE)); // another code
+    EXPECT_EQ(router.SendMessage(WM_COMMAND, MAKEWPARAM(300, 0)), 1);
+    router.passOn = TRUE;
+    EXPECT_EQ(router.SendMessage(WM_COMMAND, MAKEWPARAM(300, 0)), 0);
+    router.passOn = FALSE;
+    NMHDR h{};
+    for (UINT id : {399u, 400u, 401u, 402u}) {
+        h.idFrom = id;
+        h.code = NM_CLICK;
+        LRESULT r = router.SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&h));
+        EXPECT_EQ(r, id == 400u || id == 401u ? 4 : 0) << id;
+    }
+    h.idFrom = 500;
+    h.code = NM_DBLCLK;
+    router.SendMessage(WM_NOTIFY, 500, reinterpret_cast<LPARAM>(&h));
+    EXPECT_EQ(router.seen, (std::vector<std::string>{"range100", "range102", "control200", "control201", "ex300",
+                                                     "ex300", "notify400", "notify401", "notifyex500"}));
+    router.DestroyWindow();
+}
+
 TEST_F(UiTest, DialogsNamedByATemplateNumberOrAName) {
     CDialog byNumber(MAKEINTRESOURCE(kFormDialog));
     ui.OnDialog(kFormDialog, [](DialogActor& d) { d.Click(IDCANCEL); });
