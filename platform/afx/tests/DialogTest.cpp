@@ -836,6 +836,12 @@ TEST_F(UiTest, FileDialogsOfSeveralNamesAndTheShellsExtendedCall) {
     EXPECT_EQ(noDefault.GetPathName(), "C:\\plain");
     EXPECT_EQ(noDefault.GetFileExt(), "");
     EXPECT_EQ(noDefault.GetFileTitle(), "plain");
+    ui.AnswerFile("C:\\dir\\.cfg");
+    CFileDialog dotted(TRUE, "txt");
+    ASSERT_EQ(dotted.DoModal(), IDOK);
+    EXPECT_EQ(dotted.GetFileName(), ".cfg"); // its extension is its own
+    EXPECT_EQ(dotted.GetFileExt(), "cfg");
+    EXPECT_EQ(dotted.GetFileTitle(), "");
 
     ui.SetKeyDown(VK_SHIFT, true);
     EXPECT_TRUE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
