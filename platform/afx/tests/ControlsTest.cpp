@@ -385,6 +385,9 @@ TEST_F(ControlsTest, TreeViewInsertsSortsSelectsAndKeepsItsImageList) {
     EXPECT_EQ(tree.GetItemText(tree.GetNextSiblingItem(a)), "b");
     EXPECT_EQ(tree.GetParentItem(a), root);
     EXPECT_EQ(tree.GetCount(), 3u);
+    // Only the caret selects; other targets of the message leave the selection.
+    EXPECT_TRUE(tree.SendMessage(TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(a)));
+    EXPECT_EQ(tree.GetSelectedItem(), nullptr);
     act.SelectTreeItem(40, "root\\b");
     EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "b");
     EXPECT_EQ(parent.notifies.back().second, static_cast<UINT>(TVN_SELCHANGED));
@@ -892,6 +895,29 @@ TEST_F(ControlsTest, TreeViewPlacesItemsWalksAndKeepsTheirValues) {
     EXPECT_EQ(std::count(parent.notifies.begin(), parent.notifies.end(),
                          std::pair<UINT, UINT>{41, static_cast<UINT>(TVN_DELETEITEM)}),
               5);
+}
+
+// An image list from a bitmap strip of the resources: one image per height-wide piece.
+TEST_F(UiTest, AnImageListFromABitmapStrip) {
+    CImageList strip;
+    ASSERT_TRUE(strip.Create(kBitmapStrip, 16, 1, RGB(255, 0, 255)));
+    EXPECT_EQ(strip.GetImageCount(), 3);
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(strip, &cx, &cy);
+    EXPECT_EQ(cx, 16);
+    EXPECT_EQ(cy, 16);
+    CImageList none;
+    EXPECT_FALSE(none.Create(4242u, 16, 1, RGB(0, 0, 0)));
+    EXPECT_EQ(none.m_hImageList, nullptr);
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(kMenuMain));
+    EXPECT_EQ(GetMenuItemCount(menu.m_hMenu), 2);
+    EXPECT_EQ(GetMenuItemID(menu.m_hMenu, 1), 52u);
+    HMENU first = menu.m_hMenu;
+    ASSERT_TRUE(menu.LoadMenu(kMenuMain)); // the earlier menu goes
+    EXPECT_EQ(GetMenuItemCount(first), -1);
+    EXPECT_FALSE(menu.LoadMenu(4242));
+    EXPECT_EQ(menu.m_hMenu, nullptr);
 }
 
 TEST(ImageListTest, IconsAreAddedReplacedRemovedAndDrawn) {

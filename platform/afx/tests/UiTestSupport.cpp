@@ -42,8 +42,11 @@ const ResDialog kDialogs[] = {
 };
 
 const ResString kStrings[] = {{7, "Seven"}};
+const ResMenuItem kMenuItems[] = {{51, "&Open", 0}, {52, "&Close", MF_END}};
+const ResMenu kMenus[] = {{kMenuMain, kMenuItems}};
+const ResBitmap kBitmaps[] = {{kBitmapStrip, 48, 16, 24}};
 
-const ResourceTable kTable{.strings = kStrings, .dialogs = kDialogs};
+const ResourceTable kTable{.strings = kStrings, .dialogs = kDialogs, .menus = kMenus, .bitmaps = kBitmaps};
 } // namespace
 
 Watchdog::Watchdog(std::chrono::seconds limit) {

@@ -21,6 +21,8 @@ enum : UINT {
     kPageB = 102,
     kPageC = 103,
     kPageWide = 104,
+    kMenuMain = 300,
+    kBitmapStrip = 301,
     kFormDialog = 200,
     kEditName = 1001,
     kEditCount = 1002,
