@@ -261,6 +261,54 @@ TEST_F(UiTest, CommandsAndNoticesFindTheirEntryByCodeAndId) {
     router.DestroyWindow();
 }
 
+// A template's units follow its own font; a control marked hidden starts hidden, its extended
+// style kept; a modeless dialog shows itself when its template says so, and the first tab stop
+// has the focus unless the dialog's start says otherwise.
+TEST_F(UiTest, ATemplatesFontPlacesAndShowsItsControls) {
+    static const platform::ResControl controls[] = {
+        {"Edit", "", 1, WS_TABSTOP, 8, 16, 40, 8, WS_EX_CLIENTEDGE},
+        {"Button", "Hidden", 2, ZOR_RES_HIDDEN, 0, 0, 10, 10},
+    };
+    platform::ResDialog shown{900, "Indirect", WS_POPUP | WS_VISIBLE | WS_CAPTION, 4, 8, 100, 50, "Arial", 10,
+                              controls};
+    CDialog dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(&shown));
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    LOGFONT lf{};
+    dlg.GetFont()->GetLogFont(&lf);
+    EXPECT_EQ(lf.lfHeight, -13); // 10 points
+    EXPECT_STREQ(lf.lfFaceName, "Arial");
+    SIZE base = platform::DialogBaseUnits(static_cast<HFONT>(dlg.GetFont()->m_hObject));
+    CRect r;
+    dlg.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(MulDiv(4, base.cx, 4), MulDiv(8, base.cy, 8), MulDiv(104, base.cx, 4), MulDiv(58, base.cy, 8)));
+    CWnd* edit = dlg.GetDlgItem(1);
+    edit->GetWindowRect(&r);
+    dlg.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(MulDiv(8, base.cx, 4), MulDiv(16, base.cy, 8), MulDiv(48, base.cx, 4), MulDiv(24, base.cy, 8)));
+    EXPECT_EQ(edit->GetExStyle(), static_cast<DWORD>(WS_EX_CLIENTEDGE));
+    EXPECT_EQ(edit->GetFont()->m_hObject, dlg.GetFont()->m_hObject);
+    EXPECT_EQ(GetFocus(), edit->m_hWnd);
+    CWnd* hidden = dlg.GetDlgItem(2);
+    EXPECT_FALSE(hidden->IsWindowVisible());
+    EXPECT_FALSE(hidden->GetStyle() & WS_MINIMIZE);
+    dlg.DestroyWindow();
+
+    struct KeepsFocus : CDialog {
+        BOOL OnInitDialog() override {
+            CDialog::OnInitDialog();
+            return FALSE; // the dialog placed the focus itself
+        }
+    } quiet;
+    platform::ResDialog hiddenTemplate = shown;
+    hiddenTemplate.style &= ~static_cast<DWORD>(WS_VISIBLE);
+    SetFocus(nullptr);
+    ASSERT_TRUE(quiet.CreateIndirect(&hiddenTemplate));
+    EXPECT_FALSE(quiet.IsWindowVisible());
+    EXPECT_EQ(GetFocus(), nullptr);
+    quiet.DestroyWindow();
+}
+
 TEST_F(UiTest, DialogsNamedByATemplateNumberOrAName) {
     CDialog byNumber(MAKEINTRESOURCE(kFormDialog));
     ui.OnDialog(kFormDialog, [](DialogActor& d) { d.Click(IDCANCEL); });
