@@ -28,6 +28,13 @@ TEST(CommandLine, SplitsFlagsAndParameters) {
     EXPECT_TRUE(app.Enable3dControls());
     EXPECT_EQ(line.seen, (std::vector<std::string>{"flag:J", "param:KEY", "flag:x", "param:OTHER (last)"}));
     EXPECT_EQ(line.m_strFileName, "KEY"); // the class library's default keeps the first
+    EXPECT_EQ(line.m_nShellCommand, CCommandLineInfo::FileOpen);
+    platform::SetProgramArguments({"-only", "/flags"});
+    RecordingLine flags;
+    app.ParseCommandLine(flags);
+    EXPECT_EQ(flags.m_strFileName, "");
+    EXPECT_EQ(flags.m_nShellCommand, CCommandLineInfo::FileNew);
+    EXPECT_EQ(flags.seen, (std::vector<std::string>{"flag:only", "flag:flags (last)"}));
     platform::SetProgramArguments({});
 }
 
