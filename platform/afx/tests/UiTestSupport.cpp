@@ -71,7 +71,23 @@ Watchdog::~Watchdog() {
     m_thread.join();
 }
 
+namespace {
+class WatchEveryTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        m_watchdog = std::make_unique<Watchdog>(std::chrono::seconds(120));
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { m_watchdog.reset(); }
+    std::unique_ptr<Watchdog> m_watchdog;
+};
+
+const bool g_watching = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new WatchEveryTest);
+    return true;
+}();
+} // namespace
+
 void RegisterTestResources() {
+    (void)g_watching;
     RegisterResourceModule(GetModuleHandleA(nullptr), &kTable);
 }
 

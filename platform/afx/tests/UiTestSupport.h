@@ -41,7 +41,8 @@ enum : UINT {
 void RegisterTestResources();
 
 // Ends the test program when a test runs far longer than any should (code under test that loops
-// for ever), so that the run reports a failure rather than stalling.
+// or waits for ever), so that the run reports a failure rather than stalling. Every test of this
+// program runs under one.
 class Watchdog {
 public:
     explicit Watchdog(std::chrono::seconds limit);
@@ -59,7 +60,6 @@ private:
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_watchdog = std::make_unique<Watchdog>(std::chrono::seconds(120));
         RegisterTestResources();
         platform::ResetModuleStates();
         platform::ClearHelpRecords();
@@ -69,11 +69,9 @@ protected:
         EXPECT_TRUE(ui.Errors().empty()) << (ui.Errors().empty() ? "" : ui.Errors().front());
         EXPECT_EQ(ui.PendingScripts(), 0u);
         EXPECT_EQ(platform::LiveWindowCount(), m_windows);
-        m_watchdog.reset();
     }
     platform::ScriptedUiDriver ui;
     size_t m_windows = 0;
-    std::unique_ptr<Watchdog> m_watchdog;
 };
 
 } // namespace uitest
