@@ -363,6 +363,10 @@ TEST_F(ControlMessages, UpDownRangesAndItsBuddysNumber) {
     CSpinButtonCtrl spin;
     spin.Create(WS_VISIBLE | UDS_SETBUDDYINT | UDS_NOTHOUSANDS, r, &parent, 9);
     EXPECT_EQ(spin.GetBuddy(), nullptr);
+    int lower = 0, upper = 0;
+    spin.GetRange32(lower, upper);
+    EXPECT_EQ(lower, 100); // the control's own range until one is given: 100 down to 0
+    EXPECT_EQ(upper, 0);
     spin.SetBuddy(&buddy);
     EXPECT_EQ(spin.GetBuddy(), &buddy);
     // The 16-bit range: maximum in the low word, minimum in the high one.

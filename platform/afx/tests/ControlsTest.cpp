@@ -1041,6 +1041,9 @@ TEST_F(ControlsTest, TheActorsClicksPicksAndKeysReachEachKindOfControl) {
     list.InsertItem(1, "b");
     act.PickIndex(68, 1);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+    act.ClickItem(68, 0); // a click selects its row alone
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
     parent.notifies.clear();
     act.DoubleClickItem(68, 0);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);

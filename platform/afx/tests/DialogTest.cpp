@@ -732,6 +732,17 @@ TEST_F(UiTest, TemplateItemsFillComboAndListBoxesInOrder) {
     EXPECT_EQ(list, std::vector<std::string>{"only"});
 }
 
+// A dialog shown again makes its font anew without keeping the old one.
+TEST_F(UiTest, ADialogShownTwiceKeepsOneFont) {
+    FormDialog dlg;
+    ui.OnDialog([](DialogActor& d) { d.Click(IDCANCEL); });
+    dlg.DoModal();
+    size_t objects = platform::LiveGdiObjectCount();
+    ui.OnDialog([](DialogActor& d) { d.Click(IDCANCEL); });
+    dlg.DoModal();
+    EXPECT_EQ(platform::LiveGdiObjectCount(), objects);
+}
+
 TEST_F(UiTest, MissingTemplateFailsDoModal) {
     CDialog dlg(4242);
     EXPECT_EQ(dlg.DoModal(), -1);

@@ -386,6 +386,13 @@ TEST_F(AfxFileTest, StdioFilesReadWritePositionAndFail) {
     }
     EXPECT_EQ(cause, CFileException::badSeek);
     in.Close();
+    // Opened for reading and writing, an existing file is read and written in place.
+    CStdioFile both(W("d.bin").c_str(), CFile::modeReadWrite | CFile::typeBinary);
+    both.Write("XY", 2);
+    both.Seek(0, CFile::begin);
+    EXPECT_EQ(both.Read(buf, 6), 6u);
+    EXPECT_EQ(std::string(buf, 6), "XYcdef");
+    both.Close();
     CStdioFile failed;
     CFileException e;
     EXPECT_FALSE(failed.Open(W("absent.txt").c_str(), CFile::modeRead, &e));

@@ -99,6 +99,8 @@ TEST_F(WizardTest, NextBackAndFinishRunTheHandlersInOrder) {
         EXPECT_EQ(log, (Log{"A:next", "A:killactive", "B:init", "B:setactive"}));
         EXPECT_FALSE(::IsWindowVisible(a.m_hWnd)); // the page left is hidden
         EXPECT_TRUE(::IsWindowVisible(b.m_hWnd));
+        // A control of the shown page wins over the same control of a hidden one.
+        EXPECT_EQ(d.Find(kEditName), ::GetDlgItem(b.m_hWnd, kEditName));
         log.clear();
         d.Click(ID_WIZNEXT);
         EXPECT_EQ(log, (Log{"B:next", "B:killactive", "C:init", "C:setactive"}));
