@@ -117,4 +117,23 @@ TEST(Archive, AFailedFlushIsThrownByCloseButNotByTheDestructor) {
     } // leaves the scope without ending the process
 }
 
+// An archive flushes its file when it goes, unless told not to.
+TEST(Archive, FlushesItsFileWhenItGoesUnlessToldNot) {
+    struct Counting : CFile {
+        int flushes = 0;
+        void Flush() override { ++flushes; }
+    } file;
+    { CArchive flushed(&file, CArchive::store); }
+    EXPECT_EQ(file.flushes, 1);
+    { CArchive kept(&file, CArchive::store | CArchive::bNoFlushOnDelete); }
+    EXPECT_EQ(file.flushes, 1);
+    {
+        CArchive closed(&file, CArchive::store);
+        closed.Close();
+    }
+    EXPECT_EQ(file.flushes, 2); // by its close only
+    { CArchive loading(&file, CArchive::load); }
+    EXPECT_EQ(file.flushes, 2);
+}
+
 } // namespace

@@ -95,7 +95,9 @@ TEST_F(ControlMessages, ANumberFieldRefusesAnythingButDigits) {
     CEdit edit;
     edit.Create(WS_VISIBLE | ES_NUMBER, r, &parent, 1);
     edit.ReplaceSel("12");
+    const int beeps = platform::MessageBeepCount();
     edit.ReplaceSel("3a");
+    EXPECT_EQ(platform::MessageBeepCount(), beeps + 1); // a refused key beeps
     edit.ReplaceSel("/");
     edit.ReplaceSel(":");
     edit.ReplaceSel("90");

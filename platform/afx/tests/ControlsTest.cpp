@@ -64,6 +64,10 @@ TEST_F(ControlsTest, CheckListBoxClicksAndKeysArriveAsAPersonGivesThem) {
     box.AddString("two");
     platform::ClickCheckBox(act, 14, 1);
     EXPECT_EQ(box.GetCheck(1), 1);
+    platform::ClickCheckBox(act, 14, 1); // two states: the second click clears it
+    EXPECT_EQ(box.GetCheck(1), 0);
+    platform::ClickCheckBox(act, 14, 1);
+    EXPECT_EQ(box.GetCheck(1), 1);
     EXPECT_EQ(box.GetCurSel(), 1);
     ASSERT_GE(parent.commands.size(), 2u);
     EXPECT_EQ(parent.commands[parent.commands.size() - 2], (std::pair<UINT, UINT>{14, CLBN_CHKCHANGE}));

@@ -574,6 +574,11 @@ TEST_F(UiTest, DialogItemNumbersTakeASignOnlyWhenSigned) {
     } cases[] = {
         {"42", TRUE, TRUE, 42},   {" 42 ", FALSE, TRUE, 42}, {"-42", TRUE, TRUE, -42},
         {"-42", FALSE, FALSE, 0}, {"-", TRUE, FALSE, 0},     {"4-2", TRUE, FALSE, 0},
+        {"0", FALSE, TRUE, 0},    {"\t9\t", TRUE, TRUE, 9},    {"/", FALSE, FALSE, 0},
+        {":", FALSE, FALSE, 0},   {"", FALSE, FALSE, 0},
+        {"4294967295", FALSE, TRUE, -1}, {"4294967296", FALSE, FALSE, 0},
+        {"2147483647", TRUE, TRUE, 2147483647}, {"2147483648", TRUE, FALSE, 0},
+        {"-2147483648", TRUE, TRUE, -2147483647 - 1}, {"-2147483649", TRUE, FALSE, 0},
     };
     for (const auto& c : cases) {
         field.SetWindowText(c.text);
@@ -582,6 +587,9 @@ TEST_F(UiTest, DialogItemNumbersTakeASignOnlyWhenSigned) {
         EXPECT_EQ(c.translated, translated) << c.text << " " << c.isSigned;
         EXPECT_EQ(c.value, static_cast<int>(value)) << c.text << " " << c.isSigned;
     }
+    BOOL translated = TRUE;
+    EXPECT_EQ(GetDlgItemInt(form.m_hWnd, 4242, &translated, FALSE), 0u); // no such item
+    EXPECT_FALSE(translated);
     field.DestroyWindow();
     form.DestroyWindow();
 }

@@ -135,6 +135,14 @@ TEST_F(AfxFileTest, StatusRenameAndRemove) {
     EXPECT_EQ(open.m_size, 5u);
     EXPECT_EQ(open.m_mtime, st.m_mtime);
     f.Close();
+    // An open file's status has its attributes.
+    platform::testing::WriteFile(U("ro2.txt"), "r");
+    chmod(U("ro2.txt").c_str(), 0444);
+    CFile readOnly(W("ro2.txt").c_str(), CFile::modeRead);
+    CFileStatus ro;
+    ASSERT_TRUE(readOnly.GetStatus(ro));
+    EXPECT_TRUE(ro.m_attribute & CFile::readOnly);
+    readOnly.Close();
 
     CFile::Rename(W("s.txt").c_str(), W("t.txt").c_str());
     EXPECT_EQ(platform::testing::ReadFile(U("t.txt")), "12345");

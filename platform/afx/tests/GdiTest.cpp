@@ -285,6 +285,7 @@ TEST(Gdi, ADeviceContextKeepsItsColoursModeAndSelections) {
     EXPECT_EQ(SelectObject(dc, red), GetStockObject(WHITE_BRUSH));
     EXPECT_EQ(SelectObject(dc, GetStockObject(WHITE_BRUSH)), red);
     EXPECT_EQ(SelectObject(dc, nullptr), nullptr);
+    EXPECT_EQ(SelectObject(nullptr, GetStockObject(WHITE_BRUSH)), nullptr);
     DeleteObject(red);
 
     EXPECT_EQ(CDC::FromHandle(dc.m_hDC), CDC::FromHandle(dc.m_hDC));

@@ -36,7 +36,7 @@ const ResDialog kDialogs[] = {
     {kPageA, "Page A", kPageStyle, 0, 0, 200, 100, "MS Sans Serif", 8, kPageControls},
     {kPageB, "Page B", kPageStyle, 0, 0, 200, 100, "MS Sans Serif", 8, kPageControls},
     {kPageC, "Page C", kPageStyle, 0, 0, 200, 100, "MS Sans Serif", 8, kPageControls},
-    {kPageWide, "Wide", kPageStyle, 0, 0, 260, 120, "MS Sans Serif", 8, kPageControls},
+    {kPageWide, "Wide", kPageStyle, 0, 0, 260, 120, "MS Sans Serif", 11, kPageControls},
     {kFormDialog, "Form", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 220, 120, "MS Sans Serif",
      8, kFormControls},
 };

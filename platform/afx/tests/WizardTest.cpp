@@ -600,11 +600,12 @@ TEST_F(UiTest, SheetButtonsStandInARowBelowTheLargestPage) {
         SIZE sheet;
         std::vector<std::pair<int, int>> buttonLefts; // id, left; all at the top of the button row
     };
-    // Pages of 200 x 100 dialog units are 300 x 163 pixels; the wide one 390 x 195. The row of
-    // four buttons (75 wide, 6 apart, 7 from the edge) is never narrower than 331.
+    // Pages of 200 x 100 dialog units in 8 points are 300 x 163 pixels; the wide one, 260 x 120 in
+    // 11 points, 520 x 255. The row of four buttons (75 wide, 6 apart, 7 from the edge) is never
+    // narrower than 331.
     const Case cases[] = {
         {false, true, kPageB, {331, 207}, {{IDOK, 6}, {IDCANCEL, 87}, {ID_APPLY_NOW, 168}, {IDHELP, 249}}},
-        {false, false, kPageWide, {404, 239}, {{ID_APPLY_NOW, 322}}},
+        {false, false, kPageWide, {534, 299}, {{ID_APPLY_NOW, 452}}},
         {true, true, kPageB, {331, 207}, {{ID_WIZBACK, 6}, {ID_WIZNEXT, 87}, {ID_WIZFINISH, 87}, {IDCANCEL, 168}, {IDHELP, 249}}},
     };
     for (const Case& k : cases) {
