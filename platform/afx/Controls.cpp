@@ -679,15 +679,15 @@ LRESULT LvNotify(HWND h, int item, UINT code, UINT newState = 0, UINT oldState =
     return NotifyParent(h, nm.hdr, code);
 }
 
-bool LvSetState(HWND h, ListViewData* d, int i, UINT state, UINT mask) {
+// Changes a row's state, unless it is the same already or the parent refuses the change.
+void LvSetState(HWND h, ListViewData* d, int i, UINT state, UINT mask) {
     LvItem& it = d->items[static_cast<size_t>(i)];
     UINT next = (it.state & ~mask) | (state & mask);
-    if (next == it.state) return true;
-    if (LvNotify(h, i, LVN_ITEMCHANGING, next, it.state, LVIF_STATE, it.param)) return false;
+    if (next == it.state) return;
+    if (LvNotify(h, i, LVN_ITEMCHANGING, next, it.state, LVIF_STATE, it.param)) return;
     UINT old = it.state;
     it.state = next;
     LvNotify(h, i, LVN_ITEMCHANGED, next, old, LVIF_STATE, it.param);
-    return true;
 }
 
 void LvSetAllStates(HWND h, ListViewData* d, int i, UINT state, UINT mask) {

@@ -242,8 +242,7 @@ LRESULT DefaultProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(w->font);
-    case WM_SETREDRAW:
-        w->redraw = wParam != 0;
+    case WM_SETREDRAW: // nothing is drawn here
         return 0;
     case WM_SETICON: {
         HICON old = w->icon;

@@ -30,7 +30,6 @@ struct Window {
     std::vector<HWND> children; // in creation (z and tab) order
     HFONT font = nullptr;
     HICON icon = nullptr;
-    bool redraw = true;
     bool zoomed = false;
     CWnd* attached = nullptr;
     std::unique_ptr<CWnd> wrapper;

@@ -48,6 +48,27 @@ TEST(Archive, StoresLittleEndianAndThrowsAtTheEnd) {
         EXPECT_EQ(CArchiveException::endOfFile, e->m_cause);
         e->Delete();
     }
+    // A loading archive takes no writes; one closed takes nothing.
+    auto cause = [](auto op) {
+        try {
+            op();
+        } catch (CArchiveException* e) {
+            int c = e->m_cause;
+            e->Delete();
+            return c;
+        }
+        return -1;
+    };
+    EXPECT_EQ(cause([&] { ar << BYTE(1); }), CArchiveException::readOnly);
+    file.SeekToBegin();
+    char bytes[20] = {};
+    EXPECT_EQ(ar.Read(bytes, sizeof bytes), 11u); // all there is
+    EXPECT_EQ(bytes[0], 0x44);
+    EXPECT_EQ(ar.GetFile(), &file);
+    ar.Close();
+    EXPECT_EQ(ar.GetFile(), nullptr);
+    EXPECT_EQ(cause([&] { ar.Read(bytes, 1); }), CArchiveException::writeOnly);
+    EXPECT_EQ(cause([&] { ar.Write(bytes, 1); }), CArchiveException::readOnly);
 }
 
 // A number cut off by the end of the file is no number: the read throws, whatever part of it is there.
@@ -94,6 +115,25 @@ TEST(Archive, AFailedFlushIsThrownByCloseButNotByTheDestructor) {
         CArchive ar(&file, CArchive::store);
         ar << DWORD(2);
     } // leaves the scope without ending the process
+}
+
+// An archive flushes its file when it goes, unless told not to.
+TEST(Archive, FlushesItsFileWhenItGoesUnlessToldNot) {
+    struct Counting : CFile {
+        int flushes = 0;
+        void Flush() override { ++flushes; }
+    } file;
+    { CArchive flushed(&file, CArchive::store); }
+    EXPECT_EQ(file.flushes, 1);
+    { CArchive kept(&file, CArchive::store | CArchive::bNoFlushOnDelete); }
+    EXPECT_EQ(file.flushes, 1);
+    {
+        CArchive closed(&file, CArchive::store);
+        closed.Close();
+    }
+    EXPECT_EQ(file.flushes, 2); // by its close only
+    { CArchive loading(&file, CArchive::load); }
+    EXPECT_EQ(file.flushes, 2);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,33 @@ TEST(CollException, MemoryExceptionIsDeletedByItsCatcher) {
         EXPECT_NE(nullptr, dynamic_cast<CMemoryException*>(e));
         e->Delete();
     }
+}
+
+// The messages of the class library's exceptions, cut to the buffer given; the plain exception
+// has none.
+TEST(CollException, MessagesOfTheExceptionsFitTheirBuffer) {
+    CMemoryException memory;
+    CResourceException resource;
+    CException plain;
+    char text[64];
+    UINT help = 9;
+    EXPECT_TRUE(memory.GetErrorMessage(text, sizeof text, &help));
+    EXPECT_STREQ(text, "Out of memory.");
+    EXPECT_EQ(help, 0u);
+    EXPECT_TRUE(resource.GetErrorMessage(text, sizeof text));
+    EXPECT_STREQ(text, "A required resource was unavailable.");
+    EXPECT_TRUE(memory.GetErrorMessage(text, 4));
+    EXPECT_STREQ(text, "Out");
+    EXPECT_FALSE(memory.GetErrorMessage(text, 0));
+    EXPECT_FALSE(memory.GetErrorMessage(nullptr, 8));
+    help = 9;
+    std::strcpy(text, "kept");
+    EXPECT_FALSE(plain.GetErrorMessage(text, sizeof text, &help));
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(help, 0u);
+    std::strcpy(text, "kept");
+    EXPECT_FALSE(plain.GetErrorMessage(text, 0));
+    EXPECT_STREQ(text, "kept");
 }
 
 } // namespace

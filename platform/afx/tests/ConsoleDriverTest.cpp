@@ -1,12 +1,19 @@
 // The console UI driver as a person at the console sees it: what it prints and what each typed
 // line does to boxes, dialogs, sheets, file dialogs and menus.
 #include <cstdio>
+#include <thread>
+#include <future>
+#include <cstdlib>
+#include <chrono>
+#include <deque>
+#include <memory>
 #include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "platform/afx/PropertySheet.h"
 #include "platform/afx/tests/UiTestSupport.h"
+#include "platform/win/Thread.h"
 
 namespace {
 using namespace uitest;
@@ -25,6 +32,26 @@ public:
         std::fclose(m_in);
         std::fclose(m_out);
     }
+    // Dialog commands given line by line. A dialog still open when they are used up is a failure,
+    // and is hidden so that the driver gives up on it at once rather than serving it on.
+    void Script(const std::string& lines) {
+        auto pending = std::make_shared<std::deque<std::string>>();
+        for (size_t at = 0; at < lines.size();) {
+            size_t end = lines.find('\n', at);
+            pending->push_back(lines.substr(at, end - at));
+            at = end == std::string::npos ? lines.size() : end + 1;
+        }
+        driver.SetLineSource([pending](std::string& line) {
+            if (pending->empty()) {
+                ADD_FAILURE() << "the dialog is still open after its script";
+                EnumThreadWindows(GetCurrentThreadId(), HideWindow, 0);
+                return false;
+            }
+            line = pending->front();
+            pending->pop_front();
+            return true;
+        });
+    }
     // What reached the console: only what the driver flushed, as a person waiting at it sees.
     std::string Output() {
         std::string text;
@@ -36,6 +63,10 @@ public:
     }
 
 private:
+    static BOOL CALLBACK HideWindow(HWND window, LPARAM) {
+        ShowWindow(window, SW_HIDE);
+        return TRUE;
+    }
     std::FILE* m_in;
     std::FILE* m_out;
 
@@ -45,6 +76,21 @@ public:
 private:
     platform::UiDriver* m_previous = nullptr;
 };
+
+// Runs a console call on a thread of its own. A call that never returns (a reading loop that no
+// longer advances) ends the test program at once rather than stalling it.
+template <class Call> auto WithinDeadline(Call call) {
+    std::packaged_task<decltype(call())()> task(call);
+    auto result = task.get_future();
+    std::thread worker(std::move(task));
+    if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "the console call never returned";
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    worker.join();
+    return result.get();
+}
 
 TEST(ConsoleBoxes, EachKindShowsItsButtonsAndTakesTheNamedOne) {
     struct Case {
@@ -74,7 +120,7 @@ TEST(ConsoleBoxes, EachKindShowsItsButtonsAndTakesTheNamedOne) {
         box.caption = "Cap";
         box.text = "Text";
         box.type = k.type;
-        EXPECT_EQ(console.driver.MessageBox(box), k.answer) << k.shown;
+        EXPECT_EQ(WithinDeadline([&] { return console.driver.MessageBox(box); }), k.answer) << k.shown;
         EXPECT_EQ(console.Output(), std::string("[Cap] Text\n") + k.shown);
     }
 }
@@ -86,17 +132,17 @@ TEST(ConsoleBoxes, AnAnswerThatIsNoButtonIsAskedAgainAndBatchTakesTheDefault) {
     box.type = MB_YESNOCANCEL | MB_DEFBUTTON2;
     {
         Console console("maybe\ncancel\n");
-        EXPECT_EQ(console.driver.MessageBox(box), IDCANCEL);
+        EXPECT_EQ(WithinDeadline([&] { return console.driver.MessageBox(box); }), IDCANCEL);
         EXPECT_EQ(console.Output(), "[Q] Save?\n  (yes/no/cancel; default no)\n  answer one of yes/no/cancel\n");
     }
     {
         // The input ends before an answer: the default.
         Console console("maybe");
-        EXPECT_EQ(console.driver.MessageBox(box), IDNO);
+        EXPECT_EQ(WithinDeadline([&] { return console.driver.MessageBox(box); }), IDNO);
     }
     {
         Console console("yes\n", true);
-        EXPECT_EQ(console.driver.MessageBox(box), IDNO);
+        EXPECT_EQ(WithinDeadline([&] { return console.driver.MessageBox(box); }), IDNO);
     }
 }
 
@@ -153,9 +199,12 @@ public:
                       RECT{0, 60, 100, 90}, this, 1021);
         checks.AddString("c0");
         checks.AddString("c1");
+        finish.Create("Finish", WS_CHILD | WS_VISIBLE, RECT{0, 95, 40, 110}, this, 1030);
         return TRUE;
     }
 
+    CButton finish; // a finish button of the form's own, which "finish" presses
+    int finished = 0;
     std::string seen; // what the form held when OK was pressed
 
 protected:
@@ -170,6 +219,7 @@ protected:
         CDialog::OnOK();
     }
     afx_msg void OnAction() { SetWindowText("Form renamed"); }
+    afx_msg void OnFinish() { ++finished; }
     BOOL OnNotify(WPARAM w, LPARAM l, LRESULT* result) override {
         auto* h = reinterpret_cast<NMHDR*>(l);
         if (h->code == LVN_ENDLABELEDITA) {
@@ -187,28 +237,40 @@ protected:
 
 BEGIN_MESSAGE_MAP(ConsoleForm, CDialog)
 ON_BN_CLICKED(kButtonAction, OnAction)
+ON_BN_CLICKED(1030, OnFinish)
 END_MESSAGE_MAP()
 
 TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
-    Console console("type 1001 hello\n"
-                    "pick 1007 Alpha\n"
-                    "check 1003 1\n"
-                    "checkitem 1021 1 1\n"
-                    "clickitem 1020 1\n"
-                    "label 1020 0 renamed\n"
-                    "clickcheck 1021 0\n"
-                    "key 1021 space\n"
-                    "pick 1007 Delta\n"
-                    "frob\n"
-                    "show\n"
-                    "click 1009\n"
-                    "ok\n");
+    Console console("");
+    console.Script("type 1001 hello\n"
+                   "pick 1007 Alpha\n"
+                   "check 1003 1\n"
+                   "checkitem 1021 1 1\n"
+                   "clickitem 1020 1\n"
+                   "label 1020 0 renamed\n"
+                   "clickcheck 1021 0\n"
+                   "key 1021 space\n"
+                   "pick 1007 Delta\n"
+                   "click 9999\n"
+                   "clickcheck 1021 5\n"
+                   "clickcheck 9998 0\n"
+                   "key 9997 space\n"
+                   "frob\n"
+                   "show\n"
+                   "finish\n"
+                   "click 1009\n"
+                   "ok\n");
     ConsoleForm form;
     EXPECT_EQ(form.DoModal(), IDOK);
     EXPECT_EQ(form.seen, "hello|0|1|01|1|renamed");
+    EXPECT_EQ(form.finished, 1);
     EXPECT_EQ(console.Output(),
               "[dialog] Form\n"
               "  control 1007 has no item Delta\n"
+              "  no control 9999\n"
+              "  control 1021 has no item 5\n"
+              "  no control 9998\n"
+              "  no control 9997\n"
               "  commands: show, type ID TEXT, click ID, pick ID TEXT, check ID STATE, checkitem ID INDEX STATE, "
               "clickitem ID INDEX, label ID INDEX TEXT, clickcheck ID INDEX, key ID space|CODE, page INDEX, back, "
               "next, finish, ok, cancel\n"
@@ -239,13 +301,15 @@ TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
               "   1021 listbox    \n"
               "        > 0 c0 [ ]\n"
               "          1 c1 [x]\n"
+              "   1030 button     Finish\n"
               "[dialog] Form renamed\n");
 }
 
 TEST_F(UiTest, ConsoleSheetCommandsTurnPagesAndPressWizardButtons) {
     CPropertyPage a(kPageA), b(kPageB), c(kPageC);
     {
-        Console console("page 2\nshow\ncancel\n");
+        Console console("");
+        console.Script("page 2\nshow\ncancel\n");
         CPropertySheet sheet("Sheet");
         sheet.AddPage(&a);
         sheet.AddPage(&b);
@@ -261,7 +325,8 @@ TEST_F(UiTest, ConsoleSheetCommandsTurnPagesAndPressWizardButtons) {
                                     "   1001 edit       \n");
     }
     {
-        Console console("next\nnext\nback\nfinish\nshow\ncancel\n");
+        Console console("");
+        console.Script("next\nnext\nback\nfinish\nshow\ncancel\n");
         CPropertySheet sheet("Wizard");
         sheet.AddPage(&a);
         sheet.AddPage(&b);
@@ -304,7 +369,7 @@ TEST(ConsoleFiles, TheNameTypedIsChosenAndBatchTakesTheProposedOne) {
         request.open = k.open;
         request.title = k.title;
         request.fileName = k.proposed;
-        EXPECT_EQ(console.driver.FileDialog(request), k.chosen) << k.shown;
+        EXPECT_EQ(WithinDeadline([&] { return console.driver.FileDialog(request); }), k.chosen) << k.shown;
         EXPECT_EQ(console.Output(), k.shown);
         if (!k.chosen) continue;
         ASSERT_EQ(request.chosen.size(), 1u);
@@ -322,7 +387,7 @@ TEST(ConsoleMenus, TheCommandsAreListedAndTheNumberTypedIsTaken) {
     const Case cases[] = {{"11\n", false, 11}, {"\n", false, 0}, {"", false, 0}, {"11\n", true, 0}};
     for (const Case& k : cases) {
         Console console(k.input, k.batch);
-        EXPECT_EQ(console.driver.PopupMenu(commands), k.picked) << k.input;
+        EXPECT_EQ(WithinDeadline([&] { return console.driver.PopupMenu(commands); }), k.picked) << k.input;
         EXPECT_EQ(console.Output(), "  10 Cut\n  11 Copy\n");
         EXPECT_EQ(console.driver.KeyState(VK_SHIFT), 0);
     }

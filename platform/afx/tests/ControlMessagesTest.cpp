@@ -58,11 +58,46 @@ TEST_F(ControlMessages, EditLimitsReadOnlyModifiedAndLines) {
     EXPECT_EQ(edit.SendMessage(EM_SCROLLCARET), TRUE);
 }
 
+// A selection is kept in order and inside the text; -1 as its end means the end of the text.
+TEST_F(ControlMessages, EditSelectionsStayInsideTheText) {
+    CEdit edit;
+    edit.Create(WS_VISIBLE | ES_LOWERCASE, r, &parent, 1);
+    edit.ReplaceSel("ABCDEF");
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(text, "abcdef");
+    struct Case {
+        int start, end;
+        int wantStart, wantEnd;
+    };
+    const Case cases[] = {
+        {1, 3, 1, 3}, {4, 2, 2, 4}, {-3, 2, 0, 2}, {2, -1, 2, 6}, {2, 99, 2, 6}, {8, 9, 6, 6}, {6, 6, 6, 6},
+    };
+    for (const Case& k : cases) {
+        edit.SetSel(k.start, k.end);
+        int s = -1, e = -1;
+        edit.GetSel(s, e);
+        EXPECT_EQ(s, k.wantStart) << k.start << "," << k.end;
+        EXPECT_EQ(e, k.wantEnd) << k.start << "," << k.end;
+    }
+    // Text that fits the limit exactly is taken whole; beyond it nothing more goes in.
+    edit.LimitText(8);
+    edit.SetSel(6, 6);
+    edit.ReplaceSel("GH");
+    edit.GetWindowText(text);
+    EXPECT_EQ(text, "abcdefgh");
+    edit.ReplaceSel("i");
+    edit.GetWindowText(text);
+    EXPECT_EQ(text, "abcdefgh");
+}
+
 TEST_F(ControlMessages, ANumberFieldRefusesAnythingButDigits) {
     CEdit edit;
     edit.Create(WS_VISIBLE | ES_NUMBER, r, &parent, 1);
     edit.ReplaceSel("12");
+    const int beeps = platform::MessageBeepCount();
     edit.ReplaceSel("3a");
+    EXPECT_EQ(platform::MessageBeepCount(), beeps + 1); // a refused key beeps
     edit.ReplaceSel("/");
     edit.ReplaceSel(":");
     edit.ReplaceSel("90");
@@ -201,6 +236,9 @@ TEST_F(ControlMessages, ListBoxFindsSelectsRangesAndScrolls) {
     EXPECT_EQ(list.FindString(-1, "AL"), 0);
     EXPECT_EQ(list.FindString(0, "al"), 2);
     EXPECT_EQ(list.FindString(2, "al"), 0); // the search wraps
+    EXPECT_EQ(list.FindString(4, "al"), 0);  // a start past the end searches from the top
+    EXPECT_EQ(list.FindString(-5, "al"), 0);
+    EXPECT_EQ(list.FindString(3, "gam"), 3);  // the start itself comes last
     EXPECT_EQ(list.FindString(-1, "delta"), LB_ERR);
     EXPECT_EQ(list.FindStringExact(-1, "ALPINE"), 2);
     EXPECT_EQ(list.FindStringExact(-1, "alp"), LB_ERR);
@@ -327,6 +365,10 @@ TEST_F(ControlMessages, UpDownRangesAndItsBuddysNumber) {
     CSpinButtonCtrl spin;
     spin.Create(WS_VISIBLE | UDS_SETBUDDYINT | UDS_NOTHOUSANDS, r, &parent, 9);
     EXPECT_EQ(spin.GetBuddy(), nullptr);
+    int lower = 0, upper = 0;
+    spin.GetRange32(lower, upper);
+    EXPECT_EQ(lower, 100); // the control's own range until one is given: 100 down to 0
+    EXPECT_EQ(upper, 0);
     spin.SetBuddy(&buddy);
     EXPECT_EQ(spin.GetBuddy(), &buddy);
     // The 16-bit range: maximum in the low word, minimum in the high one.

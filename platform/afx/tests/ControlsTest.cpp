@@ -1,6 +1,7 @@
 // The content and notifications of the controls, on a plain parent window.
 #include <cstring>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -63,6 +64,10 @@ TEST_F(ControlsTest, CheckListBoxClicksAndKeysArriveAsAPersonGivesThem) {
     box.AddString("two");
     platform::ClickCheckBox(act, 14, 1);
     EXPECT_EQ(box.GetCheck(1), 1);
+    platform::ClickCheckBox(act, 14, 1); // two states: the second click clears it
+    EXPECT_EQ(box.GetCheck(1), 0);
+    platform::ClickCheckBox(act, 14, 1);
+    EXPECT_EQ(box.GetCheck(1), 1);
     EXPECT_EQ(box.GetCurSel(), 1);
     ASSERT_GE(parent.commands.size(), 2u);
     EXPECT_EQ(parent.commands[parent.commands.size() - 2], (std::pair<UINT, UINT>{14, CLBN_CHKCHANGE}));
@@ -92,6 +97,23 @@ TEST_F(ControlsTest, CheckListBoxClicksAndKeysArriveAsAPersonGivesThem) {
     platform::SetKeyMessageFilter(parent.m_hWnd, nullptr);
     EXPECT_EQ(watcher.seen, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
     EXPECT_EQ(box.GetCheck(0), 1);
+    // A filter that takes the key keeps it from the control.
+    struct Taker : platform::KeyMessageFilter {
+        bool FilterKeyMessage(MSG&) override { return true; }
+    } taker;
+    platform::SetKeyMessageFilter(parent.m_hWnd, &taker);
+    platform::PressKey(act, 14, VK_SPACE);
+    platform::SetKeyMessageFilter(parent.m_hWnd, nullptr);
+    EXPECT_EQ(box.GetCheck(0), 1);
+    // A disabled item cannot be ticked.
+    box.Enable(1, FALSE);
+    try {
+        act.CheckItem(14, 1, false);
+        ADD_FAILURE() << "a disabled item was ticked";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "item is disabled");
+    }
+    EXPECT_EQ(box.GetCheck(1), 1);
     EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{14, CLBN_CHKCHANGE}));
 }
 
@@ -199,6 +221,34 @@ TEST_F(ControlsTest, RadioButtonsOfAGroupExcludeEachOther) {
     EXPECT_EQ(r3.GetCheck(), 1);
     EXPECT_EQ(other.GetCheck(), 1);
     EXPECT_EQ(parent.GetCheckedRadioButton(20, 22), 22);
+    // Hidden and disabled members lose their check too; a check box in the group keeps its own;
+    // the last group runs to the last control.
+    CButton hidden, disabled, box, last;
+    hidden.Create("h", WS_GROUP | BS_AUTORADIOBUTTON, r, &parent, 24);
+    disabled.Create("d", WS_VISIBLE | WS_DISABLED | BS_AUTORADIOBUTTON, r, &parent, 25);
+    box.Create("b", WS_VISIBLE | BS_AUTOCHECKBOX, r, &parent, 26);
+    last.Create("l", WS_VISIBLE | BS_AUTORADIOBUTTON, r, &parent, 27);
+    hidden.SetCheck(1);
+    disabled.SetCheck(1);
+    box.SetCheck(1);
+    act.Click(27);
+    EXPECT_EQ(hidden.GetCheck(), 0);
+    EXPECT_EQ(disabled.GetCheck(), 0);
+    EXPECT_EQ(box.GetCheck(), 1);
+    EXPECT_EQ(last.GetCheck(), 1);
+    EXPECT_EQ(r3.GetCheck(), 1); // another group
+    // The group's members in turn, round its ends, passing over those that cannot be used.
+    HWND p = parent.m_hWnd;
+    EXPECT_EQ(GetNextDlgGroupItem(p, r1.m_hWnd, FALSE), r2.m_hWnd);
+    EXPECT_EQ(GetNextDlgGroupItem(p, r3.m_hWnd, FALSE), r1.m_hWnd);
+    EXPECT_EQ(GetNextDlgGroupItem(p, r1.m_hWnd, TRUE), r3.m_hWnd);
+    EXPECT_EQ(GetNextDlgGroupItem(p, r2.m_hWnd, TRUE), r1.m_hWnd);
+    EXPECT_EQ(GetNextDlgGroupItem(p, box.m_hWnd, FALSE), last.m_hWnd);
+    EXPECT_EQ(GetNextDlgGroupItem(p, last.m_hWnd, FALSE), box.m_hWnd); // hidden and disabled passed over
+    EXPECT_EQ(GetNextDlgGroupItem(p, other.m_hWnd, FALSE), other.m_hWnd); // alone in its group
+    EXPECT_EQ(GetNextDlgGroupItem(p, nullptr, FALSE), nullptr);
+    EXPECT_EQ(GetNextDlgGroupItem(nullptr, r1.m_hWnd, FALSE), nullptr);
+    EXPECT_EQ(parent.GetNextDlgGroupItem(&r2)->m_hWnd, r3.m_hWnd);
 }
 
 int CALLBACK ByParamDescending(LPARAM a, LPARAM b, LPARAM) {
@@ -332,12 +382,16 @@ TEST_F(ControlsTest, TreeViewInsertsSortsSelectsAndKeepsItsImageList) {
     EXPECT_EQ(tree.SetImageList(&images, 3), nullptr);
     EXPECT_EQ(tree.GetImageList(3), nullptr);
     HTREEITEM root = tree.InsertItem("root", 0, 0);
+    EXPECT_EQ(tree.GetItemState(root, TVIS_STATEIMAGEMASK), 0u); // no check boxes in this tree
     tree.InsertItem("b", 1, 1, root, TVI_SORT);
     HTREEITEM a = tree.InsertItem("a", 1, 1, root, TVI_SORT);
     EXPECT_EQ(tree.GetChildItem(root), a);
     EXPECT_EQ(tree.GetItemText(tree.GetNextSiblingItem(a)), "b");
     EXPECT_EQ(tree.GetParentItem(a), root);
     EXPECT_EQ(tree.GetCount(), 3u);
+    // Only the caret selects; other targets of the message leave the selection.
+    EXPECT_TRUE(tree.SendMessage(TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(a)));
+    EXPECT_EQ(tree.GetSelectedItem(), nullptr);
     act.SelectTreeItem(40, "root\\b");
     EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "b");
     EXPECT_EQ(parent.notifies.back().second, static_cast<UINT>(TVN_SELCHANGED));
@@ -461,7 +515,12 @@ TEST_F(ControlsTest, BackspaceAndDeleteTakeTheCharacterBesideTheCaretOrTheSelect
 TEST_F(ControlsTest, DisabledOrHiddenControlsCannotBeUsed) {
     CButton b;
     b.Create("b", WS_VISIBLE | WS_DISABLED, r, &parent, 70);
-    EXPECT_THROW(act.Click(70), std::runtime_error);
+    try {
+        act.Click(70);
+        ADD_FAILURE() << "a disabled button was clicked";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "control 70 is hidden or disabled");
+    }
     b.EnableWindow(TRUE);
     b.ShowWindow(SW_HIDE);
     EXPECT_THROW(act.Click(70), std::runtime_error);
@@ -665,6 +724,7 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
     EXPECT_EQ(list.FindItem(&find), 0);
     EXPECT_EQ(list.FindItem(&find, 0), 2);
     EXPECT_EQ(list.FindItem(&find, 2), -1);
+    EXPECT_EQ(list.GetItemData(1), 101u);
     find.flags = LVFI_PARAM;
     find.lParam = 101;
     EXPECT_EQ(list.FindItem(&find), 1);
@@ -699,6 +759,9 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
     EXPECT_EQ(get.iIndent, 2);
     EXPECT_EQ(get.lParam, 102);
     EXPECT_EQ(get.state, static_cast<UINT>(LVIS_FOCUSED));
+    get.iItem = 0; // a row with its label only has empty sub-items
+    ASSERT_TRUE(list.GetItem(&get));
+    EXPECT_STREQ(text, "");
     get.iItem = 3;
     EXPECT_FALSE(list.GetItem(&get));
     EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
@@ -838,6 +901,29 @@ TEST_F(ControlsTest, TreeViewPlacesItemsWalksAndKeepsTheirValues) {
               5);
 }
 
+// An image list from a bitmap strip of the resources: one image per height-wide piece.
+TEST_F(UiTest, AnImageListFromABitmapStrip) {
+    CImageList strip;
+    ASSERT_TRUE(strip.Create(kBitmapStrip, 16, 1, RGB(255, 0, 255)));
+    EXPECT_EQ(strip.GetImageCount(), 3);
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(strip, &cx, &cy);
+    EXPECT_EQ(cx, 16);
+    EXPECT_EQ(cy, 16);
+    CImageList none;
+    EXPECT_FALSE(none.Create(4242u, 16, 1, RGB(0, 0, 0)));
+    EXPECT_EQ(none.m_hImageList, nullptr);
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(kMenuMain));
+    EXPECT_EQ(GetMenuItemCount(menu.m_hMenu), 2);
+    EXPECT_EQ(GetMenuItemID(menu.m_hMenu, 1), 52u);
+    HMENU first = menu.m_hMenu;
+    ASSERT_TRUE(menu.LoadMenu(kMenuMain)); // the earlier menu goes
+    EXPECT_EQ(GetMenuItemCount(first), -1);
+    EXPECT_FALSE(menu.LoadMenu(4242));
+    EXPECT_EQ(menu.m_hMenu, nullptr);
+}
+
 TEST(ImageListTest, IconsAreAddedReplacedRemovedAndDrawn) {
     CImageList images;
     ASSERT_TRUE(images.Create(16, 12, ILC_COLOR, 1, 1));
@@ -900,7 +986,12 @@ TEST_F(ControlsTest, TheActorsClicksPicksAndKeysReachEachKindOfControl) {
     EXPECT_EQ(parent.commands[parent.commands.size() - 2], (std::pair<UINT, UINT>{60, CBN_EDITUPDATE}));
     CEdit locked;
     locked.Create(WS_VISIBLE | ES_READONLY, r, &parent, 61);
-    EXPECT_THROW(act.Type(61, "x"), std::runtime_error);
+    try {
+        act.Type(61, "x");
+        ADD_FAILURE() << "a read-only field took text";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "control 61 is read-only");
+    }
     CStatic link, plain;
     link.Create("link", WS_VISIBLE | SS_NOTIFY, r, &parent, 62);
     act.Click(62);
@@ -954,6 +1045,9 @@ TEST_F(ControlsTest, TheActorsClicksPicksAndKeysReachEachKindOfControl) {
     list.InsertItem(1, "b");
     act.PickIndex(68, 1);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+    act.ClickItem(68, 0); // a click selects its row alone
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
     parent.notifies.clear();
     act.DoubleClickItem(68, 0);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
@@ -1138,6 +1232,104 @@ TEST_F(ControlsTest, MappedButUnhandledMessagesReachTheControl) {
     view.SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(row.left + 2, row.top + 2));
     EXPECT_EQ(view.GetNextItem(-1, LVNI_SELECTED), 0);
     EXPECT_EQ(parent.notifies.back(), (std::pair<UINT, UINT>{87, static_cast<UINT>(NM_RCLICK)}));
+}
+
+// One row at most has the focus; a state given to row -1 goes to every row; each change is
+// asked for and told; rows of a list without columns are as wide as the list.
+TEST_F(ControlsTest, ListViewFocusAndStatesOfEveryRow) {
+    CListCtrl list;
+    list.Create(WS_VISIBLE | LVS_LIST, CRect(0, 0, 150, 90), &parent, 88);
+    for (int i = 0; i < 3; ++i)
+        list.InsertItem(i, "row");
+    CRect row;
+    list.GetItemRect(0, &row, LVIR_BOUNDS);
+    EXPECT_EQ(row.left, 0);
+    EXPECT_EQ(row.right, 150);
+    EXPECT_EQ(row.top, 0); // no header outside report view
+    list.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);
+    list.SetItemState(2, LVIS_FOCUSED, LVIS_FOCUSED);
+    EXPECT_EQ(list.GetItemState(0, LVIS_FOCUSED), 0u);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
+    list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(list.GetSelectedCount(), 3u);
+    EXPECT_EQ(list.GetItemState(2, LVIS_SELECTED | LVIS_FOCUSED), static_cast<UINT>(LVIS_SELECTED | LVIS_FOCUSED));
+    parent.notifies.clear();
+    list.SetItemState(1, 0, LVIS_SELECTED);
+    EXPECT_EQ(parent.notifies, (std::vector<std::pair<UINT, UINT>>{{88, static_cast<UINT>(LVN_ITEMCHANGING)},
+                                                                   {88, static_cast<UINT>(LVN_ITEMCHANGED)}}));
+    parent.notifies.clear();
+    list.SetItemState(1, 0, LVIS_SELECTED); // no change: nothing told
+    EXPECT_TRUE(parent.notifies.empty());
+    EXPECT_EQ(list.GetSelectedCount(), 2u);
+    EXPECT_EQ(list.GetItemState(7, LVIS_SELECTED), 0u);
+}
+
+// Each action of the actor returns only when what its notices posted has been handled, as a
+// person's next action comes after the window has answered the last one.
+TEST_F(UiTest, EveryActionHandlesWhatItsNoticesPost) {
+    struct Poster : CWnd {
+        int posted = 0, handled = 0;
+        LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == WM_COMMAND || msg == WM_NOTIFY || msg == WM_VSCROLL || msg == WM_HELP) {
+                ++posted;
+                PostMessage(WM_APP + 3);
+            }
+            if (msg == WM_APP + 3) ++handled;
+            return CWnd::WindowProc(msg, w, l);
+        }
+    } poster;
+    poster.CreateEx(0, "ZorPoster", "p", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 200}, nullptr, 0);
+    RECT r{0, 0, 100, 60};
+    CEdit edit;
+    edit.Create(WS_VISIBLE, r, &poster, 1);
+    CButton check;
+    check.Create("c", WS_VISIBLE | BS_CHECKBOX, r, &poster, 2);
+    CListBox list;
+    list.Create(WS_VISIBLE | LBS_NOTIFY | LBS_MULTIPLESEL, r, &poster, 3);
+    list.AddString("a");
+    CCheckListBox checks;
+    checks.Create(WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, r, &poster, 4);
+    checks.AddString("a");
+    CListCtrl view;
+    view.Create(WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, r, &poster, 5);
+    view.InsertColumn(0, "Name", LVCFMT_LEFT, 50);
+    view.InsertItem(0, "a");
+    CTreeCtrl tree;
+    tree.Create(WS_VISIBLE, r, &poster, 6);
+    tree.InsertItem("a");
+    CSpinButtonCtrl spin;
+    spin.Create(WS_VISIBLE, r, &poster, 7);
+    spin.SetRange32(0, 9);
+    CComboBox combo;
+    combo.Create(WS_VISIBLE | CBS_DROPDOWN, r, &poster, 8);
+    combo.AddString("a");
+    DialogActor act(poster.m_hWnd);
+    const std::vector<std::pair<const char*, std::function<void()>>> actions = {
+        {"type", [&] { act.Type(1, "x"); }},
+        {"type combo", [&] { act.Type(8, "x"); }},
+        {"click", [&] { act.Click(2); }},
+        {"pick", [&] { act.Pick(8, "a"); }},
+        {"pick index", [&] { act.PickIndex(3, 0); }},
+        {"select", [&] { act.Select(3, 0, false); }},
+        {"check", [&] { act.Check(2, BST_CHECKED); }},
+        {"check item", [&] { act.CheckItem(4, 0, true); }},
+        {"check row", [&] { act.CheckItem(5, 0, true); }},
+        {"click item", [&] { act.ClickItem(5, 0); }},
+        {"double click", [&] { act.DoubleClickItem(5, 0); }},
+        {"column", [&] { act.ClickColumn(5, 0); }},
+        {"label", [&] { act.EditLabel(5, 0, "b"); }},
+        {"tree", [&] { act.SelectTreeItem(6, "a"); }},
+        {"spin", [&] { act.Spin(7, 1); }},
+        {"help", [&] { act.Help(1); }},
+        {"enter", [&] { act.Enter(); }},
+    };
+    for (const auto& [name, action] : actions) {
+        int before = poster.posted;
+        action();
+        EXPECT_GT(poster.posted, before) << name;
+        EXPECT_EQ(poster.handled, poster.posted) << name;
+    }
+    poster.DestroyWindow();
 }
 
 } // namespace

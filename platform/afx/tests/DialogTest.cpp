@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <functional>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,6 +12,8 @@
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/Dialog.h"
 #include "platform/afx/tests/UiTestSupport.h"
+#include "platform/win/Thread.h"
+#include "platform/win/Module.h"
 
 namespace {
 using namespace uitest;
@@ -74,11 +79,13 @@ END_MESSAGE_MAP()
 class ReflectingEdit : public CEdit {
 public:
     int changes = 0;
+    int updates = 0;
     UINT colourKind = 0;
     std::vector<UINT> measured;
 
 protected:
     afx_msg void OnReflectedChange() { ++changes; }
+    afx_msg void OnReflectedUpdate() { ++updates; }
     afx_msg HBRUSH CtlColor(CDC*, UINT kind) {
         colourKind = kind;
         return reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
@@ -93,6 +100,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(ReflectingEdit, CEdit)
+ON_CONTROL_REFLECT(EN_UPDATE, OnReflectedUpdate)
 ON_CONTROL_REFLECT(EN_CHANGE, OnReflectedChange)
 ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
@@ -139,6 +147,7 @@ TEST_F(UiTest, ReflectedNoticesStayWithTheControl) {
     reflecting.ReplaceSel("x");
     plain.ReplaceSel("y");
     EXPECT_EQ(reflecting.changes, 1);
+    EXPECT_EQ(reflecting.updates, 1);
     EXPECT_EQ(parent.changes, 1); // only the plain edit's
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
@@ -163,6 +172,141 @@ TEST_F(UiTest, ReflectedNoticesStayWithTheControl) {
     EXPECT_EQ(list.clicks, 1);
     EXPECT_EQ(parent.columns, 0);
     parent.DestroyWindow();
+}
+
+// The focus moves through the dialog's tab stops from code; the default button can be named.
+TEST_F(UiTest, TheDialogMovesItsFocusAndNamesItsDefaultButton) {
+    FormDialog dlg;
+    ui.OnDialog([&](DialogActor& d) {
+        dlg.GotoDlgCtrl(dlg.GetDlgItem(kEditCount));
+        EXPECT_EQ(GetFocus(), d.Find(kEditCount));
+        dlg.NextDlgCtrl();
+        EXPECT_EQ(GetFocus(), d.Find(kCheckFlag));
+        dlg.PrevDlgCtrl();
+        EXPECT_EQ(GetFocus(), d.Find(kEditCount));
+        dlg.GotoDlgCtrl(nullptr);
+        EXPECT_EQ(GetFocus(), d.Find(kEditCount));
+        EXPECT_EQ(dlg.GetDefID(), static_cast<DWORD>(MAKELONG(IDOK, DC_HASDEFID)));
+        dlg.SetDefID(kButtonAction);
+        EXPECT_EQ(dlg.GetDefID(), static_cast<DWORD>(MAKELONG(kButtonAction, DC_HASDEFID)));
+        d.Enter(); // presses the new default button: Action
+        EXPECT_TRUE(d.IsOpen());
+        d.Click(IDCANCEL);
+    });
+    dlg.DoModal();
+    EXPECT_NE(std::find(dlg.events.begin(), dlg.events.end(), "action"), dlg.events.end());
+    CDialog indirect;
+    EXPECT_FALSE(indirect.InitModalIndirect(nullptr));
+    EXPECT_TRUE(indirect.InitModalIndirect(platform::FindDialogTemplate(GetModuleHandleA(nullptr), kFormDialog)));
+    ui.OnDialog([](DialogActor& d) { d.Click(IDOK); });
+    EXPECT_EQ(indirect.DoModal(), IDOK);
+}
+
+// Commands and notices find their entry by code and by id, a range taking both its ends; an
+// entry that answers FALSE leaves the command to the window's default.
+class Router : public CWnd {
+public:
+    std::vector<std::string> seen;
+    BOOL passOn = FALSE;
+
+protected:
+    afx_msg void OnRange(UINT id) { seen.push_back("range" + std::to_string(id)); }
+    afx_msg void OnControlRange(UINT id) { seen.push_back("control" + std::to_string(id)); }
+    afx_msg BOOL OnEx(UINT id) {
+        seen.push_back("ex" + std::to_string(id));
+        return !passOn;
+    }
+    afx_msg void OnNotifyRange(UINT id, NMHDR*, LRESULT* result) {
+        seen.push_back("notify" + std::to_string(id));
+        *result = 4;
+    }
+    afx_msg BOOL OnNotifyEx(UINT id, NMHDR*, LRESULT*) {
+        seen.push_back("notifyex" + std::to_string(id));
+        return !passOn;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(Router, CWnd)
+ON_COMMAND_RANGE(100, 102, OnRange)
+ON_CONTROL_RANGE(EN_CHANGE, 200, 201, OnControlRange)
+ON_COMMAND_EX(300, OnEx)
+ON_NOTIFY_RANGE(NM_CLICK, 400, 401, OnNotifyRange)
+ON_NOTIFY_EX(NM_DBLCLK, 500, OnNotifyEx)
+END_MESSAGE_MAP()
+
+TEST_F(UiTest, CommandsAndNoticesFindTheirEntryByCodeAndId) {
+    Router router;
+    router.CreateEx(0, "ZorRouter", "r", WS_POPUP, RECT{0, 0, 5, 5}, nullptr, 0);
+    for (UINT id : {99u, 100u, 102u, 103u})
+        router.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0));
+    for (UINT id : {199u, 200u, 201u, 202u})
+        router.SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_CHANGE));
+    router.SendMessage(WM_COMMAND, MAKEWPARAM(200, EN_UPDATE)); // another code
+    EXPECT_EQ(router.SendMessage(WM_COMMAND, MAKEWPARAM(300, 0)), 1);
+    router.passOn = TRUE;
+    EXPECT_EQ(router.SendMessage(WM_COMMAND, MAKEWPARAM(300, 0)), 0);
+    router.passOn = FALSE;
+    NMHDR h{};
+    for (UINT id : {399u, 400u, 401u, 402u}) {
+        h.idFrom = id;
+        h.code = NM_CLICK;
+        LRESULT r = router.SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&h));
+        EXPECT_EQ(r, id == 400u || id == 401u ? 4 : 0) << id;
+    }
+    h.idFrom = 500;
+    h.code = NM_DBLCLK;
+    router.SendMessage(WM_NOTIFY, 500, reinterpret_cast<LPARAM>(&h));
+    EXPECT_EQ(router.seen, (std::vector<std::string>{"range100", "range102", "control200", "control201", "ex300",
+                                                     "ex300", "notify400", "notify401", "notifyex500"}));
+    router.DestroyWindow();
+}
+
+// A template's units follow its own font; a control marked hidden starts hidden, its extended
+// style kept; a modeless dialog shows itself when its template says so, and the first tab stop
+// has the focus unless the dialog's start says otherwise.
+TEST_F(UiTest, ATemplatesFontPlacesAndShowsItsControls) {
+    static const platform::ResControl controls[] = {
+        {"Edit", "", 1, WS_TABSTOP, 8, 16, 40, 8, WS_EX_CLIENTEDGE},
+        {"Button", "Hidden", 2, ZOR_RES_HIDDEN, 0, 0, 10, 10},
+    };
+    platform::ResDialog shown{900, "Indirect", WS_POPUP | WS_VISIBLE | WS_CAPTION, 4, 8, 100, 50, "Arial", 10,
+                              controls};
+    CDialog dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(&shown));
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    LOGFONT lf{};
+    dlg.GetFont()->GetLogFont(&lf);
+    EXPECT_EQ(lf.lfHeight, -13); // 10 points
+    EXPECT_STREQ(lf.lfFaceName, "Arial");
+    SIZE base = platform::DialogBaseUnits(static_cast<HFONT>(dlg.GetFont()->m_hObject));
+    CRect r;
+    dlg.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(MulDiv(4, base.cx, 4), MulDiv(8, base.cy, 8), MulDiv(104, base.cx, 4), MulDiv(58, base.cy, 8)));
+    CWnd* edit = dlg.GetDlgItem(1);
+    edit->GetWindowRect(&r);
+    dlg.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(MulDiv(8, base.cx, 4), MulDiv(16, base.cy, 8), MulDiv(48, base.cx, 4), MulDiv(24, base.cy, 8)));
+    EXPECT_EQ(edit->GetExStyle(), static_cast<DWORD>(WS_EX_CLIENTEDGE));
+    EXPECT_EQ(edit->GetFont()->m_hObject, dlg.GetFont()->m_hObject);
+    EXPECT_EQ(GetFocus(), edit->m_hWnd);
+    CWnd* hidden = dlg.GetDlgItem(2);
+    EXPECT_FALSE(hidden->IsWindowVisible());
+    EXPECT_FALSE(hidden->GetStyle() & WS_MINIMIZE);
+    dlg.DestroyWindow();
+
+    struct KeepsFocus : CDialog {
+        BOOL OnInitDialog() override {
+            CDialog::OnInitDialog();
+            return FALSE; // the dialog placed the focus itself
+        }
+    } quiet;
+    platform::ResDialog hiddenTemplate = shown;
+    hiddenTemplate.style &= ~static_cast<DWORD>(WS_VISIBLE);
+    SetFocus(nullptr);
+    ASSERT_TRUE(quiet.CreateIndirect(&hiddenTemplate));
+    EXPECT_FALSE(quiet.IsWindowVisible());
+    EXPECT_EQ(GetFocus(), nullptr);
+    quiet.DestroyWindow();
 }
 
 TEST_F(UiTest, DialogsNamedByATemplateNumberOrAName) {
@@ -430,6 +574,11 @@ TEST_F(UiTest, DialogItemNumbersTakeASignOnlyWhenSigned) {
     } cases[] = {
         {"42", TRUE, TRUE, 42},   {" 42 ", FALSE, TRUE, 42}, {"-42", TRUE, TRUE, -42},
         {"-42", FALSE, FALSE, 0}, {"-", TRUE, FALSE, 0},     {"4-2", TRUE, FALSE, 0},
+        {"0", FALSE, TRUE, 0},    {"\t9\t", TRUE, TRUE, 9},    {"/", FALSE, FALSE, 0},
+        {":", FALSE, FALSE, 0},   {"", FALSE, FALSE, 0},
+        {"4294967295", FALSE, TRUE, -1}, {"4294967296", FALSE, FALSE, 0},
+        {"2147483647", TRUE, TRUE, 2147483647}, {"2147483648", TRUE, FALSE, 0},
+        {"-2147483648", TRUE, TRUE, -2147483647 - 1}, {"-2147483649", TRUE, FALSE, 0},
     };
     for (const auto& c : cases) {
         field.SetWindowText(c.text);
@@ -438,6 +587,9 @@ TEST_F(UiTest, DialogItemNumbersTakeASignOnlyWhenSigned) {
         EXPECT_EQ(c.translated, translated) << c.text << " " << c.isSigned;
         EXPECT_EQ(c.value, static_cast<int>(value)) << c.text << " " << c.isSigned;
     }
+    BOOL translated = TRUE;
+    EXPECT_EQ(GetDlgItemInt(form.m_hWnd, 4242, &translated, FALSE), 0u); // no such item
+    EXPECT_FALSE(translated);
     field.DestroyWindow();
     form.DestroyWindow();
 }
@@ -540,6 +692,30 @@ TEST_F(UiTest, EndDialogInOnInitDialogNeverReachesTheDriver) {
     EXPECT_TRUE(ui.Dialogs().empty());
 }
 
+// A dialog that a message posted before it is shown ends never reaches the driver either.
+class EndedByAPostedMessage : public CDialog {
+public:
+    EndedByAPostedMessage() : CDialog(kFormDialog) {}
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        PostMessage(WM_APP + 5);
+        return TRUE;
+    }
+    LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+        if (msg == WM_APP + 5) {
+            EndDialog(IDRETRY);
+            return 0;
+        }
+        return CDialog::WindowProc(msg, w, l);
+    }
+};
+
+TEST_F(UiTest, ADialogEndedByAPostedMessageNeverReachesTheDriver) {
+    EndedByAPostedMessage dlg;
+    EXPECT_EQ(dlg.DoModal(), IDRETRY);
+    EXPECT_TRUE(ui.Dialogs().empty());
+}
+
 TEST_F(UiTest, TemplateItemsFillComboAndListBoxesInOrder) {
     FormDialog dlg;
     std::vector<std::string> combo, list;
@@ -562,6 +738,17 @@ TEST_F(UiTest, TemplateItemsFillComboAndListBoxesInOrder) {
     dlg.DoModal();
     EXPECT_EQ(combo, (std::vector<std::string>{"Small", "Medium", "Large"}));
     EXPECT_EQ(list, std::vector<std::string>{"only"});
+}
+
+// A dialog shown again makes its font anew without keeping the old one.
+TEST_F(UiTest, ADialogShownTwiceKeepsOneFont) {
+    FormDialog dlg;
+    ui.OnDialog([](DialogActor& d) { d.Click(IDCANCEL); });
+    dlg.DoModal();
+    size_t objects = platform::LiveGdiObjectCount();
+    ui.OnDialog([](DialogActor& d) { d.Click(IDCANCEL); });
+    dlg.DoModal();
+    EXPECT_EQ(platform::LiveGdiObjectCount(), objects);
 }
 
 TEST_F(UiTest, MissingTemplateFailsDoModal) {
@@ -612,6 +799,17 @@ TEST_F(UiTest, MessageBoxesAreLoggedAndAnsweredFromTheQueue) {
     EXPECT_EQ(ui.Boxes()[4].helpId, 7u);
 }
 
+// Without a driver of its own the program answers boxes in batch: the default button.
+TEST_F(UiTest, WithoutADriverBoxesTakeTheirDefaultButton) {
+    platform::UiDriver* installed = platform::SetUiDriver(nullptr);
+    EXPECT_EQ(installed, &ui);
+    EXPECT_EQ(&platform::CurrentUiDriver(), &platform::CurrentUiDriver());
+    EXPECT_NE(&platform::CurrentUiDriver(), installed);
+    EXPECT_EQ(MessageBoxA(nullptr, "Sure?", "Question", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(platform::SetUiDriver(installed), nullptr);
+    EXPECT_EQ(&platform::CurrentUiDriver(), installed);
+}
+
 TEST_F(UiTest, AnswerThatIsNotAButtonIsAnError) {
     platform::ScriptedUiDriver local;
     local.AnswerBox(IDYES);
@@ -633,6 +831,28 @@ TEST_F(UiTest, HelpAndShellRequestsAreRecorded) {
     EXPECT_EQ(r[1].file, "C:\\x\\b.chm");
     EXPECT_EQ(r[2].verb, "open");
     EXPECT_EQ(r[2].file, "http://example.invalid/");
+}
+
+// A window's help goes to the application's help file.
+TEST_F(UiTest, AWindowsHelpNamesTheApplicationsHelpFile) {
+    CWnd window;
+    window.CreateEx(0, "ZorHelpWindow", "w", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0);
+    window.WinHelp(0x20, HELP_CONTEXT);
+    {
+        CWinApp app("Helped");
+        app.m_pszHelpFilePath = "C:\\app\\app.hlp";
+        window.WinHelp(0x21, HELP_CONTEXTPOPUP);
+        app.m_pszHelpFilePath = nullptr;
+    }
+    const auto& r = platform::HelpRecords();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].kind, "WinHelp");
+    EXPECT_EQ(r[0].file, "");
+    EXPECT_EQ(r[0].data, 0x20u);
+    EXPECT_EQ(r[0].command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(r[1].file, "C:\\app\\app.hlp");
+    EXPECT_EQ(r[1].command, static_cast<UINT>(HELP_CONTEXTPOPUP));
+    window.DestroyWindow();
 }
 
 TEST_F(UiTest, KeyStateAndFileDialogComeFromTheDriver) {
@@ -683,6 +903,12 @@ TEST_F(UiTest, FileDialogsOfSeveralNamesAndTheShellsExtendedCall) {
     EXPECT_EQ(noDefault.GetPathName(), "C:\\plain");
     EXPECT_EQ(noDefault.GetFileExt(), "");
     EXPECT_EQ(noDefault.GetFileTitle(), "plain");
+    ui.AnswerFile("C:\\dir\\.cfg");
+    CFileDialog dotted(TRUE, "txt");
+    ASSERT_EQ(dotted.DoModal(), IDOK);
+    EXPECT_EQ(dotted.GetFileName(), ".cfg"); // its extension is its own
+    EXPECT_EQ(dotted.GetFileExt(), "cfg");
+    EXPECT_EQ(dotted.GetFileTitle(), "");
 
     ui.SetKeyDown(VK_SHIFT, true);
     EXPECT_TRUE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
@@ -706,23 +932,37 @@ TEST_F(UiTest, FileDialogsOfSeveralNamesAndTheShellsExtendedCall) {
     EXPECT_FALSE(ShellExecuteEx(nullptr));
 }
 
+BOOL CALLBACK HideWindow(HWND window, LPARAM) {
+    ShowWindow(window, SW_HIDE);
+    return TRUE;
+}
+
+// Console lines for a dialog; a dialog still open after them is a failure, hidden so that the
+// driver stops serving it at once.
+std::function<bool(std::string&)> DialogLines(std::deque<std::string> lines) {
+    auto pending = std::make_shared<std::deque<std::string>>(std::move(lines));
+    return [pending](std::string& line) {
+        if (pending->empty()) {
+            ADD_FAILURE() << "the dialog is still open after its lines";
+            EnumThreadWindows(GetCurrentThreadId(), HideWindow, 0);
+            return false;
+        }
+        line = pending->front();
+        pending->pop_front();
+        return true;
+    };
+}
+
 TEST_F(UiTest, ConsoleDriverRunsDialogsFromItsInput) {
     std::FILE* out = std::tmpfile();
-    std::FILE* in = std::tmpfile();
-    std::fputs("type 1002 9\nshow\nclick 1009\n\n", in);
-    std::rewind(in);
-    platform::ConsoleUiDriver console(false, in, out);
+    platform::ConsoleUiDriver console(false, nullptr, out);
+    console.SetLineSource(DialogLines({"type 1002 9", "show", "click 1009", ""}));
     platform::UiDriver* previous = platform::SetUiDriver(&console);
     FormDialog dlg;
     EXPECT_EQ(dlg.DoModal(), IDOK); // the empty line presses the default button
     EXPECT_EQ(dlg.count, 9);
     EXPECT_NE(std::find(dlg.events.begin(), dlg.events.end(), "action"), dlg.events.end());
-    platform::ConsoleUiDriver batch(true, nullptr, out);
-    platform::SetUiDriver(&batch);
-    FormDialog other;
-    EXPECT_EQ(other.DoModal(), IDOK);
     platform::SetUiDriver(previous);
-    std::fclose(in);
     std::fclose(out);
 }
 

@@ -88,6 +88,14 @@ TEST_F(AfxFileTest, FailuresCarryTheirCause) {
         ex->Delete();
     }
     EXPECT_EQ(cause, 100 + CFileException::fileNotFound);
+    try {
+        CFile::Rename(W("missing.txt").c_str(), W("other.txt").c_str());
+    } catch (CFileException* ex) {
+        cause = ex->m_cause + 200;
+        EXPECT_EQ(std::string(ex->m_strFileName), W("missing.txt"));
+        ex->Delete();
+    }
+    EXPECT_EQ(cause, 200 + CFileException::fileNotFound);
 }
 
 // A status holds a full name shorter than the longest path; a longer one has none.
@@ -127,6 +135,14 @@ TEST_F(AfxFileTest, StatusRenameAndRemove) {
     EXPECT_EQ(open.m_size, 5u);
     EXPECT_EQ(open.m_mtime, st.m_mtime);
     f.Close();
+    // An open file's status has its attributes.
+    platform::testing::WriteFile(U("ro2.txt"), "r");
+    chmod(U("ro2.txt").c_str(), 0444);
+    CFile readOnly(W("ro2.txt").c_str(), CFile::modeRead);
+    CFileStatus ro;
+    ASSERT_TRUE(readOnly.GetStatus(ro));
+    EXPECT_TRUE(ro.m_attribute & CFile::readOnly);
+    readOnly.Close();
 
     CFile::Rename(W("s.txt").c_str(), W("t.txt").c_str());
     EXPECT_EQ(platform::testing::ReadFile(U("t.txt")), "12345");
@@ -378,6 +394,13 @@ TEST_F(AfxFileTest, StdioFilesReadWritePositionAndFail) {
     }
     EXPECT_EQ(cause, CFileException::badSeek);
     in.Close();
+    // Opened for reading and writing, an existing file is read and written in place.
+    CStdioFile both(W("d.bin").c_str(), CFile::modeReadWrite | CFile::typeBinary);
+    both.Write("XY", 2);
+    both.Seek(0, CFile::begin);
+    EXPECT_EQ(both.Read(buf, 6), 6u);
+    EXPECT_EQ(std::string(buf, 6), "XYcdef");
+    both.Close();
     CStdioFile failed;
     CFileException e;
     EXPECT_FALSE(failed.Open(W("absent.txt").c_str(), CFile::modeRead, &e));

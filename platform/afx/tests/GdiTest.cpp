@@ -133,6 +133,53 @@ TEST(Gdi, FontsFromPointsAndFromEveryField) {
     EXPECT_STREQ(lf.lfFaceName, "Courier");
 }
 
+// The fixed font model: a character height two pixels more than the em height asked for (cell
+// heights are taken as they are), a width of about half the height, a fifth of it below the line.
+TEST(Gdi, TheFontModelsMetrics) {
+    struct Case {
+        LONG height, width;
+        LONG tmHeight, average, leading, descent;
+    };
+    const Case cases[] = {
+        {-11, 0, 13, 6, 2, 2}, {-16, 0, 18, 8, 2, 3}, {20, 0, 20, 9, 0, 4}, {0, 0, 13, 6, 0, 2},
+        {-1, 0, 3, 1, 2, 0},   {1, 0, 3, 1, 0, 0},    {-11, 9, 13, 9, 2, 2},
+    };
+    for (const Case& k : cases) {
+        LOGFONT lf{};
+        lf.lfHeight = k.height;
+        lf.lfWidth = k.width;
+        TEXTMETRIC tm = platform::MetricsOf(lf);
+        EXPECT_EQ(tm.tmHeight, k.tmHeight) << k.height << "," << k.width;
+        EXPECT_EQ(tm.tmAveCharWidth, k.average) << k.height << "," << k.width;
+        EXPECT_EQ(tm.tmMaxCharWidth, k.average) << k.height << "," << k.width;
+        EXPECT_EQ(tm.tmInternalLeading, k.leading) << k.height << "," << k.width;
+        EXPECT_EQ(tm.tmDescent, k.descent) << k.height << "," << k.width;
+        EXPECT_EQ(tm.tmAscent, k.tmHeight - k.descent) << k.height << "," << k.width;
+        EXPECT_EQ(tm.tmWeight, FW_NORMAL);
+    }
+    LOGFONT styled{};
+    styled.lfWeight = FW_BOLD;
+    styled.lfItalic = TRUE;
+    styled.lfUnderline = TRUE;
+    styled.lfStrikeOut = TRUE;
+    styled.lfCharSet = SHIFTJIS_CHARSET;
+    TEXTMETRIC tm = platform::MetricsOf(styled);
+    EXPECT_EQ(tm.tmWeight, FW_BOLD);
+    EXPECT_TRUE(tm.tmItalic);
+    EXPECT_TRUE(tm.tmUnderlined);
+    EXPECT_TRUE(tm.tmStruckOut);
+    EXPECT_EQ(tm.tmCharSet, SHIFTJIS_CHARSET);
+    EXPECT_EQ(tm.tmFirstChar, 0x20);
+    EXPECT_EQ(tm.tmLastChar, 0xFF);
+    EXPECT_EQ(tm.tmDefaultChar, '?');
+    EXPECT_EQ(tm.tmBreakChar, ' ');
+    EXPECT_EQ(tm.tmDigitizedAspectX, 96);
+    EXPECT_EQ(tm.tmDigitizedAspectY, 96);
+    EXPECT_EQ(platform::MeasureText(styled, nullptr, 3).cx, 0);
+    EXPECT_EQ(platform::MeasureText(styled, "abc", 2).cx, 2 * tm.tmAveCharWidth);
+    EXPECT_EQ(platform::MeasureText(styled, "a\0bc", 4).cx, tm.tmAveCharWidth); // up to the end of the text
+}
+
 // Under UTF-8 a character from the CJK radicals on is two average characters wide.
 TEST(Gdi, WideCharactersUnderUtf8) {
     ASSERT_TRUE(platform::SetCodePage(CP_UTF8));
@@ -238,6 +285,7 @@ TEST(Gdi, ADeviceContextKeepsItsColoursModeAndSelections) {
     EXPECT_EQ(SelectObject(dc, red), GetStockObject(WHITE_BRUSH));
     EXPECT_EQ(SelectObject(dc, GetStockObject(WHITE_BRUSH)), red);
     EXPECT_EQ(SelectObject(dc, nullptr), nullptr);
+    EXPECT_EQ(SelectObject(nullptr, GetStockObject(WHITE_BRUSH)), nullptr);
     DeleteObject(red);
 
     EXPECT_EQ(CDC::FromHandle(dc.m_hDC), CDC::FromHandle(dc.m_hDC));

@@ -25,8 +25,16 @@ TEST(CommandLine, SplitsFlagsAndParameters) {
     RecordingLine line;
     CWinApp app;
     app.ParseCommandLine(line);
+    EXPECT_TRUE(app.Enable3dControls());
     EXPECT_EQ(line.seen, (std::vector<std::string>{"flag:J", "param:KEY", "flag:x", "param:OTHER (last)"}));
     EXPECT_EQ(line.m_strFileName, "KEY"); // the class library's default keeps the first
+    EXPECT_EQ(line.m_nShellCommand, CCommandLineInfo::FileOpen);
+    platform::SetProgramArguments({"-only", "/flags"});
+    RecordingLine flags;
+    app.ParseCommandLine(flags);
+    EXPECT_EQ(flags.m_strFileName, "");
+    EXPECT_EQ(flags.m_nShellCommand, CCommandLineInfo::FileNew);
+    EXPECT_EQ(flags.seen, (std::vector<std::string>{"flag:only", "flag:flags (last)"}));
     platform::SetProgramArguments({});
 }
 
@@ -76,10 +84,15 @@ TEST(ResourceText, TextsFollowTheActiveCodePage) {
     static const platform::ResString strings[] = {{5, "キャンセル"}};
     static const platform::ResControl controls[] = {{"Button", "次へ", 4, 0, 0, 0, 10, 10}};
     static const platform::ResDialog dialogs[] = {{9, "地域", 0, 0, 0, 10, 10, nullptr, 0, controls}};
+    static const platform::ResMenuItem items[] = {{11, "開く", MF_END}};
+    static const platform::ResMenu menus[] = {{12, items}};
+    static const platform::ResVersionValue version[] = {{"ProductName", "地域"}};
     static const platform::ResourceTable table = [] {
         platform::ResourceTable t;
         t.strings = strings;
         t.dialogs = dialogs;
+        t.menus = menus;
+        t.version = version;
         return t;
     }();
     EXPECT_EQ(platform::TableInActiveCodePage(table), &table);
@@ -91,6 +104,15 @@ TEST(ResourceText, TextsFollowTheActiveCodePage) {
     EXPECT_STREQ(converted->dialogs[0].caption, "\x92\x6E\x88\xE6");
     EXPECT_STREQ(converted->dialogs[0].controls[0].text, "\x8E\x9F\x82\xD6");
     EXPECT_EQ(converted->dialogs[0].controls[0].id, 4u);
+    ASSERT_EQ(converted->menus.size(), 1u);
+    EXPECT_EQ(converted->menus[0].id, 12u);
+    ASSERT_EQ(converted->menus[0].items.size(), 1u);
+    EXPECT_EQ(converted->menus[0].items[0].id, 11u);
+    EXPECT_EQ(converted->menus[0].items[0].flags, static_cast<UINT>(MF_END));
+    EXPECT_STREQ(converted->menus[0].items[0].text, "\x8A\x4A\x82\xAD");
+    ASSERT_EQ(converted->version.size(), 1u);
+    EXPECT_STREQ(converted->version[0].key, "ProductName");
+    EXPECT_STREQ(converted->version[0].value, "\x92\x6E\x88\xE6");
     EXPECT_EQ(platform::AnsiFromUtf8("地域"), "\x92\x6E\x88\xE6");
     EXPECT_EQ(platform::AnsiFromUtf8("plain"), "plain");
     platform::SetCodePage(CP_UTF8);
@@ -126,6 +148,16 @@ TEST_F(WindowMenu, AShownDialogIsPaintedAndItsMenuKeepsWhatIsAdded) {
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(GetSystemMenu(d.Window(), FALSE), menu);
         int standard = GetMenuItemCount(menu);
+        ASSERT_EQ(standard, 4);
+        EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(SC_RESTORE));
+        EXPECT_EQ(GetMenuItemID(menu, 1), static_cast<UINT>(SC_MINIMIZE));
+        EXPECT_TRUE(GetMenuState(menu, 2, MF_BYPOSITION) & MF_SEPARATOR);
+        char text[32];
+        GetMenuStringA(menu, SC_CLOSE, text, sizeof text, MF_BYCOMMAND);
+        EXPECT_STREQ(text, "&Close\tAlt+F4");
+        HICON icon = LoadIconA(nullptr, IDI_WARNING);
+        EXPECT_TRUE(DrawIcon(nullptr, 0, 0, icon));
+        EXPECT_FALSE(DrawIcon(nullptr, 0, 0, nullptr));
         AppendMenuA(menu, MF_STRING, 0x10, "About");
         EXPECT_EQ(GetMenuItemCount(menu), standard + 1);
         EXPECT_EQ(GetMenuItemID(menu, standard), 0x10u);

@@ -9,6 +9,7 @@
 #include "platform/afx/Font.h"
 #include "platform/afx/Resource.h"
 #include "platform/afx/Wnd.h"
+#include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
 
@@ -61,6 +62,7 @@ TEST_F(ResourceTable, EachKindIsFoundByItsIdAndType) {
     EXPECT_EQ(std::memcmp(LockResource(LoadResource(module, data)), "blob", 4), 0);
     EXPECT_EQ(SizeofResource(module, FindResourceA(module, MAKEINTRESOURCE(36), "CUSTOM")), 2u);
     EXPECT_EQ(SizeofResource(module, nullptr), 0u);
+    EXPECT_EQ(SizeofResource(module, FindResourceA(module, MAKEINTRESOURCE(30), RT_MENU)), 1u);
     EXPECT_EQ(LockResource(nullptr), nullptr);
     EXPECT_FALSE(FreeResource(LoadResource(module, data)));
     const ResToolbar* bar = FindToolbar(module, 31);
@@ -93,6 +95,9 @@ TEST_F(ResourceTable, AcceleratorsAreCopiedUpToTheRoomGiven) {
     // Another kind of resource is no accelerator table.
     auto notAccel = reinterpret_cast<HACCEL>(FindResourceA(module, MAKEINTRESOURCE(35), RT_RCDATA));
     EXPECT_EQ(CopyAcceleratorTableA(notAccel, nullptr, 0), 0);
+    auto toolbar = reinterpret_cast<HACCEL>(FindResourceA(module, MAKEINTRESOURCE(31), RT_TOOLBAR));
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(CopyAcceleratorTableA(toolbar, nullptr, 0), 0);
     EXPECT_EQ(CopyAcceleratorTableA(nullptr, nullptr, 0), 0);
 }
 
@@ -194,6 +199,25 @@ TEST_F(ResourceTable, MenusKeepTheirChecksStatesAndTexts) {
     EXPECT_EQ(GetMenuItemID(menu.m_hMenu, 0), static_cast<UINT>(-1));
     EXPECT_EQ(GetSubMenu(menu.m_hMenu, -1), nullptr);
     EXPECT_TRUE(menu.DestroyMenu());
+    // A menu tracked for a window sends the command picked to it.
+    struct Owner : CWnd {
+        std::vector<UINT> commands;
+        BOOL OnCommand(WPARAM w, LPARAM l) override {
+            commands.push_back(LOWORD(w));
+            return CWnd::OnCommand(w, l);
+        }
+    } owner;
+    owner.CreateEx(0, "ZorMenuOwner", "o", WS_POPUP, RECT{0, 0, 5, 5}, nullptr, 0);
+    ScriptedUiDriver ui;
+    HMENU popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 41, "&Go");
+    ui.AnswerMenu(41).AnswerMenu(0);
+    EXPECT_TRUE(TrackPopupMenu(popup, 0, 0, 0, 0, owner.m_hWnd, nullptr));
+    EXPECT_TRUE(TrackPopupMenu(popup, 0, 0, 0, 0, owner.m_hWnd, nullptr)); // dismissed
+    EXPECT_EQ(owner.commands, std::vector<UINT>{41});
+    EXPECT_FALSE(TrackPopupMenu(nullptr, 0, 0, 0, 0, owner.m_hWnd, nullptr));
+    DestroyMenu(popup);
+    owner.DestroyWindow();
     HMENU bar = CreateMenu();
     EXPECT_EQ(GetMenuItemCount(bar), 0);
     DestroyMenu(bar);

@@ -69,6 +69,13 @@ TEST(CString, WideTextCharactersAndOperators) {
     assigned = static_cast<LPCWSTR>(nullptr);
     EXPECT_EQ(assigned, "");
     EXPECT_EQ(CString(static_cast<LPCWSTR>(nullptr)), "");
+    CString kept("  abc");
+    kept.TrimLeft(static_cast<LPCSTR>(nullptr));
+    kept.TrimLeft("");
+    EXPECT_EQ(kept, "  abc");
+    kept.GetBuffer(2); // a buffer smaller than the text leaves the text whole
+    kept.ReleaseBuffer();
+    EXPECT_EQ(kept, "  abc");
     CString s("ac");
     EXPECT_EQ(s.Insert(1, 'b'), 3);
     EXPECT_EQ(s.Insert(-4, '<'), 4);

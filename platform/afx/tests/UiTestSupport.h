@@ -3,6 +3,12 @@
 // and a fixture that installs the scripted UI driver and checks that nothing was left open.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 #include "platform/afx/App.h"
 #include "platform/afx/Controls.h"
 #include "platform/afx/Resource.h"
@@ -15,6 +21,8 @@ enum : UINT {
     kPageB = 102,
     kPageC = 103,
     kPageWide = 104,
+    kMenuMain = 300,
+    kBitmapStrip = 301,
     kFormDialog = 200,
     kEditName = 1001,
     kEditCount = 1002,
@@ -31,6 +39,23 @@ enum : UINT {
 
 // Registers the test program's own resource table once.
 void RegisterTestResources();
+
+// Ends the test program when a test runs far longer than any should (code under test that loops
+// or waits for ever), so that the run reports a failure rather than stalling. Every test of this
+// program runs under one.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_finished;
+    bool m_done = false;
+    std::thread m_thread;
+};
 
 class UiTest : public ::testing::Test {
 protected:

@@ -134,6 +134,128 @@ TEST_F(WindowApi, HelpContextMenuAndCursorRequestsRiseToTheParentOrOwner) {
     child.DestroyWindow();
 }
 
+// A wrapper that goes takes its window with it; an owner takes the windows it owns.
+TEST_F(WindowApi, WindowsGoWithTheirWrapperAndTheirOwner) {
+    HWND h = nullptr;
+    {
+        CWnd scoped;
+        scoped.CreateEx(0, "ZorScoped", "s", WS_POPUP, RECT{0, 0, 5, 5}, nullptr, 0);
+        h = scoped.m_hWnd;
+        ASSERT_TRUE(IsWindow(h));
+    }
+    EXPECT_FALSE(IsWindow(h));
+    CWnd owner, owned, child;
+    owner.CreateEx(0, "ZorOwner", "o", WS_POPUP, 0, 0, 50, 40, nullptr, nullptr);
+    owned.CreateEx(0, "ZorOwned", "p", WS_POPUP, 0, 0, 5, 5, owner.m_hWnd, nullptr);
+    child.CreateEx(0, "ZorChild", "c", WS_CHILD, 3, 4, 10, 20, owner.m_hWnd,
+                   reinterpret_cast<HMENU>(static_cast<uintptr_t>(12)));
+    EXPECT_EQ(child.GetDlgCtrlID(), 12);
+    CRect r;
+    child.GetWindowRect(&r);
+    owner.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(3, 4, 13, 24));
+    EXPECT_EQ(owned.GetOwner(), &owner);
+    {
+        CClientDC dc(&owner);
+        ASSERT_NE(dc.m_hDC, nullptr);
+        RECT box{};
+        EXPECT_EQ(dc.GetClipBox(&box), SIMPLEREGION);
+        EXPECT_EQ(box.right, 50);
+    }
+    owner.DestroyWindow();
+    EXPECT_EQ(owned.m_hWnd, nullptr);
+    EXPECT_EQ(child.m_hWnd, nullptr);
+}
+
+// A window is told it goes, then its children go, then it hears its last message; its wrapper
+// learns last. A second destruction finds nothing.
+TEST_F(WindowApi, DestructionIsToldInItsOrder) {
+    static std::vector<std::string> order;
+    order.clear();
+    struct Told : CWnd {
+        std::string name;
+        LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == WM_DESTROY) order.push_back(name + ":destroy");
+            if (msg == WM_NCDESTROY) order.push_back(name + ":last");
+            return CWnd::WindowProc(msg, w, l);
+        }
+        void PostNcDestroy() override { order.push_back(name + ":wrapper"); }
+    } parent, child;
+    parent.name = "parent";
+    child.name = "child";
+    parent.CreateEx(0, "ZorTold", "p", WS_POPUP, RECT{0, 0, 5, 5}, nullptr, 0);
+    child.CreateEx(0, "ZorTold", "c", WS_CHILD, RECT{0, 0, 5, 5}, &parent, 1);
+    HWND h = parent.m_hWnd;
+    EXPECT_TRUE(parent.DestroyWindow());
+    EXPECT_EQ(order, (std::vector<std::string>{"parent:destroy", "child:destroy", "child:last", "child:wrapper",
+                                               "parent:last", "parent:wrapper"}));
+    EXPECT_FALSE(DestroyWindow(h));
+    EXPECT_FALSE(parent.DestroyWindow());
+}
+
+// A window's box is captioned with the application's name when it names none.
+TEST_F(WindowApi, AWindowsBoxIsCaptionedWithTheApplicationsName) {
+    CWinApp app("Named");
+    ui.AnswerBox(IDNO);
+    EXPECT_EQ(top.MessageBox("Sure?", nullptr, MB_YESNO), IDNO);
+    EXPECT_EQ(top.MessageBox("Text", "Own", MB_OK), IDOK);
+    ASSERT_EQ(ui.Boxes().size(), 2u);
+    EXPECT_EQ(ui.Boxes()[0].caption, "Named");
+    EXPECT_EQ(ui.Boxes()[0].text, "Sure?");
+    EXPECT_EQ(ui.Boxes()[1].caption, "Own");
+    EXPECT_EQ(ui.Boxes()[1].icon, 0u); // the system's box adds no icon
+}
+
+// Enabling, showing and focusing answer the state before; a child takes its parent's font and
+// tells of each change it goes through.
+TEST_F(WindowApi, StateChangesAnswerThePreviousStateAndAreTold) {
+    struct Watched : CWnd {
+        std::vector<std::pair<UINT, WPARAM>> seen;
+        LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == WM_ENABLE || msg == WM_SHOWWINDOW || msg == WM_SETFOCUS || msg == WM_KILLFOCUS)
+                seen.push_back({msg, msg == WM_ENABLE || msg == WM_SHOWWINDOW ? w : 0});
+            return CWnd::WindowProc(msg, w, l);
+        }
+    };
+    CFont font;
+    font.CreatePointFont(100, "Arial");
+    top.SetFont(&font);
+    Watched child, other;
+    child.CreateEx(0, "ZorWatched", "c", WS_CHILD, RECT{0, 0, 5, 5}, &top, 7);
+    other.CreateEx(0, "ZorWatched", "o", WS_CHILD | WS_VISIBLE, RECT{0, 0, 5, 5}, &top, 8);
+    EXPECT_EQ(child.GetFont()->m_hObject, font.m_hObject);
+    EXPECT_EQ(GetParent(child.m_hWnd), top.m_hWnd);
+    EXPECT_EQ(child.GetParent(), &top);
+    EXPECT_EQ(GetParent(nullptr), nullptr);
+    EXPECT_FALSE(child.EnableWindow(FALSE)); // it was enabled
+    EXPECT_TRUE(child.EnableWindow(FALSE));  // already disabled: nothing told
+    EXPECT_TRUE(child.EnableWindow(TRUE));
+    EXPECT_FALSE(EnableWindow(nullptr, TRUE));
+    EXPECT_FALSE(child.ShowWindow(SW_SHOW)); // it was hidden
+    EXPECT_TRUE(child.ShowWindow(SW_SHOW));
+    EXPECT_TRUE(child.ShowWindow(SW_HIDE));
+    EXPECT_FALSE(ShowWindow(nullptr, SW_SHOW));
+    EXPECT_EQ((std::vector<std::pair<UINT, WPARAM>>{{WM_ENABLE, FALSE}, {WM_ENABLE, TRUE}, {WM_SHOWWINDOW, TRUE},
+                                                      {WM_SHOWWINDOW, FALSE}}),
+              child.seen);
+    child.seen.clear();
+    child.ShowWindow(SW_SHOW);
+    child.seen.clear();
+    HWND before = GetFocus();
+    EXPECT_EQ(SetFocus(child.m_hWnd), before);
+    EXPECT_EQ(GetFocus(), child.m_hWnd);
+    EXPECT_EQ(SetFocus(child.m_hWnd), child.m_hWnd); // already there: nothing told
+    EXPECT_EQ(other.SetFocus(), &child);
+    EXPECT_EQ(GetFocus(), other.m_hWnd);
+    EXPECT_EQ(child.seen, (std::vector<std::pair<UINT, WPARAM>>{{WM_SETFOCUS, 0}, {WM_KILLFOCUS, 0}}));
+    EXPECT_EQ(SetFocus(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7FFF0))), nullptr); // no such window
+    EXPECT_EQ(GetFocus(), other.m_hWnd);
+    top.SetFont(nullptr);
+    child.DestroyWindow();
+    other.DestroyWindow();
+    EXPECT_EQ(GetFocus(), nullptr); // the focus went with its window
+}
+
 TEST_F(WindowApi, AWindowThatRefusesItsCreationIsGone) {
     Recorder refused;
     refused.refuseCreate = true;
@@ -294,6 +416,12 @@ TEST(ScreenModel, OneScreenOfFixedMetricsAndSharedCursors) {
     EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), wait);
     EXPECT_EQ(LoadCursorA(GetModuleHandleA(nullptr), IDC_WAIT), nullptr);
     EXPECT_EQ(LoadCursorA(nullptr, "named"), nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(wait, &info));
+    EXPECT_EQ(info.xHotspot, 16u); // system images are 32 by 32
+    EXPECT_EQ(info.yHotspot, 16u);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
     HCURSOR before = SetCursor(wait);
     EXPECT_EQ(SetCursor(before), wait);
     UINT id = RegisterWindowMessageA("zorApiTestMessage");
@@ -321,6 +449,51 @@ TEST_F(WindowApi, AWrapperAttachesDetachesAndSubclasses) {
     EXPECT_EQ(other.Detach(), child);
     EXPECT_FALSE(other.Attach(nullptr));
     DestroyWindow(child);
+}
+
+// Posted messages wait for the pump of their window's thread and reach it in order; a window that
+// is gone takes none; visibility needs every window above to be shown.
+TEST_F(WindowApi, PostedMessagesVisibilityAndWrappersOfPlainWindows) {
+    struct Counter : CWnd {
+        std::vector<WPARAM> got;
+        LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == WM_APP + 9) got.push_back(w);
+            return CWnd::WindowProc(msg, w, l);
+        }
+    } counter;
+    counter.CreateEx(0, "ZorCounter", "c", WS_POPUP, RECT{0, 0, 5, 5}, nullptr, 0);
+    EXPECT_TRUE(counter.PostMessage(WM_APP + 9, 1));
+    EXPECT_TRUE(counter.PostMessage(WM_APP + 9, 2));
+    EXPECT_TRUE(counter.got.empty());
+    EXPECT_FALSE(PostMessageA(nullptr, WM_APP + 9, 3, 0));
+    // A message posted from another thread is handled by this thread's pump, in its turn.
+    std::thread([&] { counter.PostMessage(WM_APP + 9, 4); }).join();
+    platform::PumpPostedMessages();
+    EXPECT_EQ(counter.got, (std::vector<WPARAM>{1, 2, 4}));
+    HWND gone = counter.m_hWnd;
+    counter.PostMessage(WM_APP + 9, 5);
+    counter.DestroyWindow();
+    platform::PumpPostedMessages();
+    EXPECT_EQ(counter.got.size(), 3u);
+    EXPECT_FALSE(IsWindow(gone));
+
+    CWnd hidden;
+    hidden.CreateEx(0, "ZorHidden", "h", WS_POPUP, RECT{0, 0, 5, 5}, nullptr, 0);
+    HWND edit = CreateWindowExA(0, "Edit", "text", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, hidden.m_hWnd,
+                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(3)), nullptr, nullptr);
+    EXPECT_FALSE(IsWindowVisible(edit));
+    hidden.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(IsWindowVisible(edit));
+    // A plain window's wrapper is of its class, made once, and found only when asked for any.
+    auto* wrapper = dynamic_cast<CEdit*>(CWnd::FromHandle(edit));
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(CWnd::FromHandle(edit), wrapper);
+    EXPECT_EQ(wrapper->GetLimitText(), 30000u);
+    EXPECT_EQ(CWnd::FromHandlePermanent(edit), nullptr);
+    EXPECT_EQ(hidden.GetDescendantWindow(3, TRUE), nullptr);
+    EXPECT_EQ(hidden.GetDescendantWindow(3, FALSE), wrapper);
+    EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
+    hidden.DestroyWindow();
 }
 
 // Tab stops in the order of the controls, round the end, passing over hidden and disabled ones.

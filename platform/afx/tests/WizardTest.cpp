@@ -99,6 +99,8 @@ TEST_F(WizardTest, NextBackAndFinishRunTheHandlersInOrder) {
         EXPECT_EQ(log, (Log{"A:next", "A:killactive", "B:init", "B:setactive"}));
         EXPECT_FALSE(::IsWindowVisible(a.m_hWnd)); // the page left is hidden
         EXPECT_TRUE(::IsWindowVisible(b.m_hWnd));
+        // A control of the shown page wins over the same control of a hidden one.
+        EXPECT_EQ(d.Find(kEditName), ::GetDlgItem(b.m_hWnd, kEditName));
         log.clear();
         d.Click(ID_WIZNEXT);
         EXPECT_EQ(log, (Log{"B:next", "B:killactive", "C:init", "C:setactive"}));
@@ -210,6 +212,25 @@ TEST_F(WizardTest, RemovingAPageBeforeTheActiveOneKeepsThatPageActive) {
     });
 }
 
+// Removing the active page shows the one that takes its place, or the one before at the end;
+// a page that is not there is no page to remove.
+TEST_F(WizardTest, RemovingTheActivePageShowsItsNeighbour) {
+    Run([&](DialogActor& d) {
+        d.Click(ID_WIZNEXT);
+        sheet.RemovePage(7);
+        sheet.RemovePage(-1);
+        EXPECT_EQ(sheet.GetPageCount(), 3);
+        sheet.RemovePage(1);
+        EXPECT_EQ(sheet.GetActivePage(), &c);
+        EXPECT_EQ(b.m_hWnd, nullptr); // its window went with it
+        EXPECT_TRUE(::IsWindowVisible(c.m_hWnd));
+        sheet.RemovePage(&c);
+        EXPECT_EQ(sheet.GetActivePage(), &a);
+        EXPECT_EQ(sheet.GetPageCount(), 1);
+        d.Click(IDCANCEL);
+    });
+}
+
 TEST_F(WizardTest, RefusedFinishKeepsTheWizardOpen) {
     a.nextResult = kPageC;
     a.allowFinish = FALSE;
@@ -303,6 +324,9 @@ TEST_F(OrdinarySheetTest, RefusedKillActiveStopsOk) {
 // Everything the sheet's messages do, pressed from code as a program does.
 TEST_F(OrdinarySheetTest, CommandsFromCodeTitlesPagesAndApply) {
     sheet.m_psh.dwFlags |= PSH_HASHELP;
+    CPropertyPage stranger(kPageA);
+    EXPECT_EQ(sheet.GetPageIndex(&stranger), -1);
+    EXPECT_EQ(sheet.GetPageIndex(&c), 2);
     sheet.SetActivePage(1); // before the sheet is there: the page it starts on
     EXPECT_EQ(sheet.GetActiveIndex(), 1);
     EXPECT_EQ(sheet.GetActivePage(), &b);
@@ -373,6 +397,20 @@ TEST_F(OrdinarySheetTest, CancelFromCodeOrTheCloseBoxAndAPageThatRefusesToApply)
         EXPECT_TRUE(d.IsOpen());
         EXPECT_TRUE(log.empty());
         a.allowCancel = TRUE;
+        d.Click(IDCANCEL);
+    });
+    // A page that refuses to apply and to be shown passes the turn to the next page.
+    a.allowApply = FALSE;
+    Run([&](DialogActor& d) {
+        sheet.SetActivePage(2);
+        a.allowActive = FALSE;
+        log.clear();
+        d.Click(IDOK);
+        EXPECT_TRUE(d.IsOpen());
+        EXPECT_EQ(log, (Log{"C:killactive", "A:setactive", "B:init", "B:setactive"}));
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        a.allowApply = TRUE;
+        a.allowActive = TRUE;
         d.Click(IDCANCEL);
     });
     // A page that refuses to apply is shown and the sheet stays open.
@@ -457,6 +495,62 @@ TEST_F(UiTest, ASheetTakesItsCaptionFromTheStringsAndCanStandAlone) {
     sheet.DestroyWindow();
 }
 
+// A page may send the wizard on to another page by its template when it is activated; when
+// every page ahead refuses, the wizard stays where it was.
+class JumpingPage : public CPropertyPage {
+public:
+    explicit JumpingPage(UINT id, UINT to) : CPropertyPage(id), m_to(to) {}
+
+protected:
+    BOOL OnNotify(WPARAM w, LPARAM l, LRESULT* result) override {
+        if (reinterpret_cast<NMHDR*>(l)->code == PSN_SETACTIVE) {
+            *result = m_to;
+            return TRUE;
+        }
+        return CPropertyPage::OnNotify(w, l, result);
+    }
+
+private:
+    UINT m_to;
+};
+
+TEST_F(UiTest, WizardPagesThatSendOnOrRefuseAndTheDefaultHandlers) {
+    CPropertyPage first(kPageA), last(kPageC);
+    JumpingPage middle(kPageB, kPageC);
+    CPropertySheet sheet("Wizard");
+    sheet.AddPage(&first);
+    sheet.AddPage(&middle);
+    sheet.AddPage(&last);
+    sheet.SetWizardMode();
+    ui.OnDialog([&](DialogActor& d) {
+        d.Click(ID_WIZNEXT);
+        EXPECT_EQ(sheet.GetActivePage(), &last);
+        // The default handlers: Back goes one page back, Finish ends the wizard.
+        d.Click(ID_WIZBACK);
+        EXPECT_EQ(sheet.GetActivePage(), &last); // the middle page sends it on again
+        sheet.PressButton(PSBTN_FINISH);
+        d.Pump();
+    });
+    EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
+    // A page given a caption from the strings takes it as its title.
+    CPropertyPage titled(kPageA, 7);
+    EXPECT_TRUE(titled.m_psp.dwFlags & PSP_USETITLE);
+    EXPECT_FALSE(first.m_psp.dwFlags & PSP_USETITLE);
+}
+
+TEST_F(WizardTest, NoPageAheadThatTakesTheActivationKeepsTheWizardWhereItWas) {
+    b.allowActive = FALSE;
+    c.allowActive = FALSE;
+    Run([&](DialogActor& d) {
+        log.clear();
+        d.Click(ID_WIZNEXT);
+        EXPECT_EQ(log, (Log{"A:next", "A:killactive", "B:init", "B:setactive", "C:init", "C:setactive"}));
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_TRUE(::IsWindowVisible(a.m_hWnd));
+        d.Click(IDCANCEL);
+    });
+}
+
 class SiblingPage : public CPropertyPage {
 public:
     SiblingPage(UINT id, LRESULT answer) : CPropertyPage(id), m_answer(answer) {}
@@ -506,11 +600,12 @@ TEST_F(UiTest, SheetButtonsStandInARowBelowTheLargestPage) {
         SIZE sheet;
         std::vector<std::pair<int, int>> buttonLefts; // id, left; all at the top of the button row
     };
-    // Pages of 200 x 100 dialog units are 300 x 163 pixels; the wide one 390 x 195. The row of
-    // four buttons (75 wide, 6 apart, 7 from the edge) is never narrower than 331.
+    // Pages of 200 x 100 dialog units in 8 points are 300 x 163 pixels; the wide one, 260 x 120 in
+    // 11 points, 520 x 255. The row of four buttons (75 wide, 6 apart, 7 from the edge) is never
+    // narrower than 331.
     const Case cases[] = {
         {false, true, kPageB, {331, 207}, {{IDOK, 6}, {IDCANCEL, 87}, {ID_APPLY_NOW, 168}, {IDHELP, 249}}},
-        {false, false, kPageWide, {404, 239}, {{ID_APPLY_NOW, 322}}},
+        {false, false, kPageWide, {534, 299}, {{ID_APPLY_NOW, 452}}},
         {true, true, kPageB, {331, 207}, {{ID_WIZBACK, 6}, {ID_WIZNEXT, 87}, {ID_WIZFINISH, 87}, {IDCANCEL, 168}, {IDHELP, 249}}},
     };
     for (const Case& k : cases) {
@@ -528,6 +623,8 @@ TEST_F(UiTest, SheetButtonsStandInARowBelowTheLargestPage) {
             first.GetWindowRect(&r);
             EXPECT_EQ(r.TopLeft(), CPoint(7, 7));
             EXPECT_EQ(d.Visible(IDHELP), k.help);
+            EXPECT_EQ(d.Text(IDHELP), "&Help");
+            EXPECT_EQ(d.Text(k.wizard ? ID_WIZFINISH : ID_APPLY_NOW), k.wizard ? "Finish" : "&Apply");
             LOGFONT lf{};
             ASSERT_NE(sheet.GetFont(), nullptr);
             sheet.GetFont()->GetLogFont(&lf);
