@@ -76,7 +76,11 @@ TEST_F(EmulatorSettingSheetTest, ANewSessionIsAWizardWhoseFinishWritesEveryPageI
 TEST_F(EmulatorSettingSheetTest, AnExistingSessionThroughOkWritesEveryPagesApply) {
     WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=B1X-L28\r\nEMUSEL=0\r\n"
                  "[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n");
+    std::string caption;
     ui.OnDialog([&](platform::DialogActor& d) {
+        char text[64] = {};
+        GetWindowTextA(d.Window(), text, sizeof text);
+        caption = text;
         EXPECT_EQ("B1X/L", d.Text(CEmulatorModePage::IDC_GROUP)); // stored with "__", shown with "/"
         EXPECT_EQ("B1X-L28", d.Text(CEmulatorModePage::IDC_DEVICE));
         d.Check(CEmulatorModePage::IDC_POWER, 1);
@@ -87,6 +91,7 @@ TEST_F(EmulatorSettingSheetTest, AnExistingSessionThroughOkWritesEveryPagesApply
     });
     EXPECT_EQ(0, StartUp());
     EXPECT_TRUE(ui.Errors().empty()) << ui.Errors().front();
+    EXPECT_EQ("Emulator Setting", caption);
     EXPECT_EQ("[CPU_SELECT]\nMCU_GROUP=B1X__L\nDEVICE=B1X-L28\nEMUSEL=0\n[EMULATOR_SETTING]\nHIDE_DIALOG=1\n"
               "[FW_LOCATE]\nFWADDRESS=ff0\nRAMADDRESS=40\n[WDT]\nWDT_USE=0\n"
               "[MCU_SETTING]\nPROCESSOR_MODE=0\nMEM_SPACE_EXP_MODE=0\nPM13=1\nPM10=0\nPRG2=0\nIRON=0\nUSE_ECC=0\n"
