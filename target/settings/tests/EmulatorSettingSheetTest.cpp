@@ -118,6 +118,8 @@ TEST_F(EmulatorSettingSheetTest, RefusedInputKeepsThePage) {
         EXPECT_TRUE(d.IsOpen());
         d.Type(CFirmwareLocationPage::IDC_PROGRAM, "FF105"); // four digits are taken
         EXPECT_EQ("FF10", d.Text(CFirmwareLocationPage::IDC_PROGRAM));
+        d.Type(CFirmwareLocationPage::IDC_WORK_RAM, "051"); // and two of the work RAM's
+        EXPECT_EQ("05", d.Text(CFirmwareLocationPage::IDC_WORK_RAM));
         d.Click(IDOK);
     });
     EXPECT_EQ(0, StartUp());
@@ -128,6 +130,7 @@ TEST_F(EmulatorSettingSheetTest, RefusedInputKeepsThePage) {
     ReadSessionString("FW_LOCATE", "FWADDRESS", "", text, sizeof text);
     EXPECT_STREQ("ff10", text);
     EXPECT_EQ(0xFF1000u, TheDevice().ase1.start);
+    EXPECT_EQ(0x500u, TheDevice().firm.start); // in units of 100h
 }
 
 TEST_F(EmulatorSettingSheetTest, ModePageRefusesAnEmptyChoiceAndAMissingVoltage) {
@@ -136,6 +139,7 @@ TEST_F(EmulatorSettingSheetTest, ModePageRefusesAnEmptyChoiceAndAMissingVoltage)
         EXPECT_EQ("", d.Text(CEmulatorModePage::IDC_GROUP)); // a group without a file
         d.Click(IDOK);
         EXPECT_TRUE(d.IsOpen());
+        EXPECT_EQ(d.Find(CEmulatorModePage::IDC_GROUP), ::GetFocus()); // where the choice is missing
         d.Pick(CEmulatorModePage::IDC_GROUP, "B1X-100");
         EXPECT_EQ("B1X-104", d.Text(CEmulatorModePage::IDC_DEVICE));
         d.Check(CEmulatorModePage::IDC_POWER, 1);
