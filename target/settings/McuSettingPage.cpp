@@ -275,8 +275,3 @@ LRESULT CMcuSettingPage::OnWizardNext() {
     UpdateData(TRUE);
     return CPropertyPage::OnWizardNext();
 }
-
-BOOL CMcuSettingPage::OnWizardFinish() {
-    UpdateData(TRUE);
-    return CPropertyPage::OnWizardFinish();
-}

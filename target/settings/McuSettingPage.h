@@ -35,7 +35,6 @@ public:
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
     LRESULT OnWizardNext() override;
-    BOOL OnWizardFinish() override;
 
     int m_nViewOnly = 0;
     CString m_strDevice;

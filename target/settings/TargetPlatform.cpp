@@ -58,8 +58,6 @@ CTargetPlatform::CTargetPlatform() {
     LPCSTR file = GetDeviceFilePath();
     LPCSTR section = GetSelectedDeviceName();
     char text[128] = {};
-    if (ReadIniString(section, "DEVICE NAME", "", text, 20, file) > 0)
-        lstrcpynA(m_szDeviceName, text, sizeof m_szDeviceName);
     if (ReadIniString(kMainSection, "FAMILY NAME", "", text, 20, file) > 0)
         lstrcpynA(m_szFamilyName, text, sizeof m_szFamilyName);
     unsigned value = 0;
@@ -77,7 +75,6 @@ CTargetPlatform::~CTargetPlatform() = default;
 int CTargetPlatform::Init() {
     TheGoOption() = CGoOption();
     TheStepOption() = CStepOption();
-    m_bInitialised = true;
     char text[512] = {};
     int time = 0;
     m_nStatusTime = 500;
@@ -88,7 +85,6 @@ int CTargetPlatform::Init() {
 }
 
 int CTargetPlatform::Release() {
-    m_bInitialised = false;
     return 0;
 }
 

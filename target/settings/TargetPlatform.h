@@ -7,7 +7,7 @@
 
 class CTargetPlatform {
 public:
-    // Reads the device name, the family name, PRG SEND and FLASH TOP of the current device file.
+    // Reads the family name, PRG SEND and FLASH TOP of the current device file.
     CTargetPlatform();
     virtual ~CTargetPlatform();
     CTargetPlatform(const CTargetPlatform&) = delete;
@@ -50,11 +50,9 @@ public:
 
 private:
     int m_nClock = 2;
-    char m_szDeviceName[20] = {};
     char m_szFamilyName[20] = {};
     char m_szShortText1[4] = "0";
     char m_szShortText2[4] = "0";
-    bool m_bInitialised = false;
     int m_nBigEndian = 0;
     int m_nStatusTime = 500;
     int m_nProgramSend = 1;

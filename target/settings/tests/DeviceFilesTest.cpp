@@ -361,6 +361,9 @@ TEST_F(DeviceFilesTest, EveryKeyOfTheSectionReachesTheDescription) {
     for (const auto& n : names)
         EXPECT_EQ(std::string(size_t(n.capacity), letter++), n.field(d)) << n.key;
     EXPECT_EQ('B', d.endian);
+    // The start-up searches the flash blocks in copies of the tables.
+    EXPECT_EQ(0, std::memcmp(g_flashAreaTop, d.topTable, sizeof g_flashAreaTop));
+    EXPECT_EQ(0, std::memcmp(g_flashAreaEnd, d.endTable, sizeof g_flashAreaEnd));
 }
 
 // The first flash block that holds program code: blocks of the data flash (while the flash area is

@@ -5,6 +5,7 @@
 #include "target/link/EmulatorSession.h"
 #include "target/link/UleDriverDll.h"
 #include "target/settings/DriverList.h"
+#include "target/settings/SessionSettings.h"
 
 namespace {
 
@@ -52,7 +53,9 @@ TEST_F(DriverListTest, WithoutSavedSettingsTheFirstInterfaceIsUsedAndSaved) {
     EXPECT_STREQ("Corvane Communications", TheEmulatorTarget()->GetDriverName());
     const std::string saved = ReadSession();
     EXPECT_NE(std::string::npos, saved.find("Corvane Communications=USB interface,0,")) << saved;
-    EXPECT_NE(std::string::npos, saved.find("[Target]")) << saved;
+    char target[64] = {};
+    ReadSessionString("Target", TheEmulatorTarget()->GetTargetName(), "", target, sizeof target);
+    EXPECT_STREQ("Corvane Communications", target);
 
     // Selecting again replaces the interface: the old one is shut down with its session.
     CUleDrvInterface* first = TheDriverInterface();
@@ -63,6 +66,18 @@ TEST_F(DriverListTest, WithoutSavedSettingsTheFirstInterfaceIsUsedAndSaved) {
     EXPECT_EQ(nullptr, TheDriverInterface());
     EXPECT_EQ(nullptr, TheEmulatorSession());
     EXPECT_EQ(-1, list->GetSelectedIndex());
+}
+
+// The saved settings tell whether the driver lists one emulator or more.
+TEST_F(DriverListTest, SavedSettingsCountTheEmulators) {
+    ASSERT_TRUE(Scan());
+    WriteSession("[Driver Configuration]\r\nCorvane Communications=USB interface,0,\r\n");
+    ASSERT_EQ(S_OK, list->SelectDriver(0));
+    EXPECT_EQ(1, list->GetDeviceCountIndication());
+    ASSERT_TRUE(platform::usb::AttachDevice(1, std::make_shared<sim::EmulatorDevice>(sim::kProductFirst, "TX0002"),
+                                            "TX0002"));
+    ASSERT_EQ(S_OK, list->SelectDriver(0));
+    EXPECT_EQ(2, list->GetDeviceCountIndication());
 }
 
 TEST_F(DriverListTest, SavedSettingsAreAppliedOrRefused) {

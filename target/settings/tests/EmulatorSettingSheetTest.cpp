@@ -76,7 +76,11 @@ TEST_F(EmulatorSettingSheetTest, ANewSessionIsAWizardWhoseFinishWritesEveryPageI
 TEST_F(EmulatorSettingSheetTest, AnExistingSessionThroughOkWritesEveryPagesApply) {
     WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=B1X-L28\r\nEMUSEL=0\r\n"
                  "[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n");
+    std::string caption;
     ui.OnDialog([&](platform::DialogActor& d) {
+        char text[64] = {};
+        GetWindowTextA(d.Window(), text, sizeof text);
+        caption = text;
         EXPECT_EQ("B1X/L", d.Text(CEmulatorModePage::IDC_GROUP)); // stored with "__", shown with "/"
         EXPECT_EQ("B1X-L28", d.Text(CEmulatorModePage::IDC_DEVICE));
         d.Check(CEmulatorModePage::IDC_POWER, 1);
@@ -87,6 +91,7 @@ TEST_F(EmulatorSettingSheetTest, AnExistingSessionThroughOkWritesEveryPagesApply
     });
     EXPECT_EQ(0, StartUp());
     EXPECT_TRUE(ui.Errors().empty()) << ui.Errors().front();
+    EXPECT_EQ("Emulator Setting", caption);
     EXPECT_EQ("[CPU_SELECT]\nMCU_GROUP=B1X__L\nDEVICE=B1X-L28\nEMUSEL=0\n[EMULATOR_SETTING]\nHIDE_DIALOG=1\n"
               "[FW_LOCATE]\nFWADDRESS=ff0\nRAMADDRESS=40\n[WDT]\nWDT_USE=0\n"
               "[MCU_SETTING]\nPROCESSOR_MODE=0\nMEM_SPACE_EXP_MODE=0\nPM13=1\nPM10=0\nPRG2=0\nIRON=0\nUSE_ECC=0\n"
@@ -113,6 +118,8 @@ TEST_F(EmulatorSettingSheetTest, RefusedInputKeepsThePage) {
         EXPECT_TRUE(d.IsOpen());
         d.Type(CFirmwareLocationPage::IDC_PROGRAM, "FF105"); // four digits are taken
         EXPECT_EQ("FF10", d.Text(CFirmwareLocationPage::IDC_PROGRAM));
+        d.Type(CFirmwareLocationPage::IDC_WORK_RAM, "051"); // and two of the work RAM's
+        EXPECT_EQ("05", d.Text(CFirmwareLocationPage::IDC_WORK_RAM));
         d.Click(IDOK);
     });
     EXPECT_EQ(0, StartUp());
@@ -123,6 +130,7 @@ TEST_F(EmulatorSettingSheetTest, RefusedInputKeepsThePage) {
     ReadSessionString("FW_LOCATE", "FWADDRESS", "", text, sizeof text);
     EXPECT_STREQ("ff10", text);
     EXPECT_EQ(0xFF1000u, TheDevice().ase1.start);
+    EXPECT_EQ(0x500u, TheDevice().firm.start); // in units of 100h
 }
 
 TEST_F(EmulatorSettingSheetTest, ModePageRefusesAnEmptyChoiceAndAMissingVoltage) {
@@ -131,6 +139,7 @@ TEST_F(EmulatorSettingSheetTest, ModePageRefusesAnEmptyChoiceAndAMissingVoltage)
         EXPECT_EQ("", d.Text(CEmulatorModePage::IDC_GROUP)); // a group without a file
         d.Click(IDOK);
         EXPECT_TRUE(d.IsOpen());
+        EXPECT_EQ(d.Find(CEmulatorModePage::IDC_GROUP), ::GetFocus()); // where the choice is missing
         d.Pick(CEmulatorModePage::IDC_GROUP, "B1X-100");
         EXPECT_EQ("B1X-104", d.Text(CEmulatorModePage::IDC_DEVICE));
         d.Check(CEmulatorModePage::IDC_POWER, 1);

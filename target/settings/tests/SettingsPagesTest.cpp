@@ -140,6 +140,38 @@ TEST_F(SettingsPagesTest, TheFirmwareBlockFollowsTheFirmwareLocation) {
     }
 }
 
+// The firmware fields of the short form take three digits each.
+TEST_F(SettingsPagesTest, TheShortFormTakesThreeDigits) {
+    WriteSession(Session("B1X-100", "B1X-104"));
+    std::string program, workRam;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        d.Type(CFirmwareLocationPage::IDC_PROGRAM, "0F80");
+        d.Type(CFirmwareLocationPage::IDC_WORK_RAM, "0448");
+        program = d.Text(CFirmwareLocationPage::IDC_PROGRAM);
+        workRam = d.Text(CFirmwareLocationPage::IDC_WORK_RAM);
+        d.Click(IDCANCEL);
+    });
+    StartUp();
+    EXPECT_EQ("0F8", program);
+    EXPECT_EQ("044", workRam);
+}
+
+// The memory space of a device chosen on the sheet is stored as the page shows it.
+TEST_F(SettingsPagesTest, TheMemorySpaceOfADeviceChosenOnTheSheet) {
+    WriteSession(Session("B1X__L", "B1X-L28")); // no memory space choice
+    ui.OnDialog([&](platform::DialogActor& d) {
+        d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-L40");
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+        d.Pick(CMcuSettingPage::IDC_PROCESSOR_MODE, "Memory Expansion Mode");
+        d.Pick(CMcuSettingPage::IDC_EXPANSION, "4MB Mode");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(0, StartUp());
+    EXPECT_EQ("1", Key("MCU_SETTING", "PROCESSOR_MODE"));
+    EXPECT_EQ("1", Key("MCU_SETTING", "MEM_SPACE_EXP_MODE"));
+}
+
 TEST_F(SettingsPagesTest, TypingANonDigitEmptiesTheField) {
     for (UINT field : {CFirmwareLocationPage::IDC_PROGRAM, CFirmwareLocationPage::IDC_WORK_RAM}) {
         WriteSession(Session("B1X-100", "B1X-104"));
@@ -311,19 +343,28 @@ TEST_F(SettingsPagesTest, AFixedFirmwareInThePrg2AreaKeepsThePrg2Bit) {
 // The MCU page shows the bits of the device chosen last on the mode page.
 TEST_F(SettingsPagesTest, TheMcuPageFollowsTheDeviceChosen) {
     WriteSession(Session("B1X__L", "B1X-L28"));
-    bool before = false, after = true;
+    // The B1X-L28 has every bit but the memory space; the B1X-L40 the memory space and PM13 alone.
+    const UINT controls[] = {CMcuSettingPage::IDC_EXPANSION, CMcuSettingPage::IDC_PM13, CMcuSettingPage::IDC_PM10,
+                             CMcuSettingPage::IDC_PRG2,      CMcuSettingPage::IDC_IRON, CMcuSettingPage::IDC_USE_ECC};
+    auto shown = [&](platform::DialogActor& d) {
+        std::vector<bool> visible;
+        for (UINT id : controls)
+            visible.push_back(d.Visible(int(id)));
+        return visible;
+    };
+    std::vector<bool> before, after;
     ui.OnDialog([&](platform::DialogActor& d) {
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
-        before = d.Visible(CMcuSettingPage::IDC_PM10);
+        before = shown(d);
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 0, 0);
         d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-L40");
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
-        after = d.Visible(CMcuSettingPage::IDC_PM10);
+        after = shown(d);
         d.Click(IDCANCEL);
     });
     StartUp();
-    EXPECT_TRUE(before);
-    EXPECT_FALSE(after);
+    EXPECT_EQ(std::vector<bool>({false, true, true, true, true, true}), before);
+    EXPECT_EQ(std::vector<bool>({true, true, false, false, false, false}), after);
 }
 
 // The voltages are offered while the emulator gives the power, 5 V only on a device that allows it.

@@ -79,10 +79,92 @@ TEST_F(TargetPlatformTest, TextsOfTheRunOptions) {
     char text[64] = {};
     p.GetEmulationModeText(text);
     EXPECT_STREQ("No Break", text);
+    const char* const modes[] = {"",
+                                 "Normal",
+                                 "No Break",
+                                 "Sequential break Condition 2-1",
+                                 "Sequential break Condition 3-2-1",
+                                 "Sequential break Condition 4-3-2-1",
+                                 ""};
+    for (int mode = -1; mode <= 5; ++mode)
+        EXPECT_STREQ(modes[mode + 1], CGoOption::GetModeText(mode)) << mode;
+    CStepOption step;
+    step.Parse("1");
+    EXPECT_EQ(1, step.value);
+    EXPECT_EQ("1", std::string(step.Format()));
     LastRunTimeMs() = 3723004;
     EXPECT_STREQ("0001h002min003s004ms", p.GetRunTimeText());
     p.SetGoOption(0, 1, 2, 0, 0);
     EXPECT_EQ(3, TheRunValues().interfaceClock);
+}
+
+// What the platform tells the IDE: its names, the device's I/O file, the display limits and the
+// options as they were set.
+TEST_F(TargetPlatformTest, NamesLimitsAndOptionsForTheIde) {
+    CTargetPlatform& p = MakePlatform("", "IO NAME=B1X104.inc\r\n");
+    char text[64] = {};
+    p.GetPlatformName(text);
+    EXPECT_STREQ("Drumil", text);
+    p.GetDeviceName(text);
+    EXPECT_STREQ("00", text);
+    LPCSTR io = nullptr;
+    int value = -1;
+    p.GetIoName(&io, &value);
+    EXPECT_STREQ("B1X104.inc", io);
+    EXPECT_EQ(0, value);
+    WORD first = 0, second = 0;
+    p.GetDisplayLimits(&first, &second);
+    EXPECT_EQ(9, first);
+    EXPECT_EQ(80, second);
+    p.SetGoOption(1, 5, 2, 1, 1);
+    int go[5] = {};
+    p.GetGoOption(&go[0], &go[1], &go[2], &go[3], &go[4]);
+    EXPECT_EQ(std::vector<int>({1, 5, 2, 1, 1}), std::vector<int>(std::begin(go), std::end(go)));
+    p.SetStepOption(1);
+    int step = 0;
+    p.GetStepOption(&step);
+    EXPECT_EQ(1, step);
+}
+
+// The General page's lists: the speed in baud on a protocol type 1 device and as a clock on the
+// others (none for an index outside the table), the break modes, the step and synchronisation choices.
+TEST_F(TargetPlatformTest, TheGeneralPagesLists) {
+    auto items = [](platform::DialogActor& d, int id) {
+        auto* list = static_cast<CComboBox*>(d.Control(id));
+        std::vector<std::string> texts;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            CString text;
+            list->GetLBText(i, text);
+            texts.push_back(static_cast<LPCSTR>(text));
+        }
+        return texts;
+    };
+    const struct {
+        const char* protocol;
+        int speed;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"1", 0, {"  9600 bps"}}, {"1", 6, {"500000 bps"}}, {"2", 0, {"62.5 kHz"}},
+        {"3", 6, {"  4 MHz"}},    {"1", 7, {}},             {"2", -1, {}},
+    };
+    for (const auto& c : cases) {
+        CTargetPlatform& p = MakePlatform("", std::string("PROTOCOL TYPE=") + c.protocol + "\r\n");
+        TheGoOption().speed = c.speed;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            EXPECT_EQ(c.shown, items(d, CGeneralPage::IDC_CLOCK)) << c.protocol << " " << c.speed;
+            EXPECT_EQ(std::vector<std::string>({"Normal", "No break"}), items(d, CGeneralPage::IDC_EMULATION_MODE));
+            EXPECT_EQ(std::vector<std::string>({"Disables interrupts during single step execution",
+                                                "Enables interrupts during single step execution"}),
+                      items(d, CGeneralPage::IDC_STEP));
+            EXPECT_EQ(std::vector<std::string>({"Disable", "PC to flash memory", "Flash memory to PC",
+                                                "PC to flash memory, Flash memory to PC"}),
+                      items(d, CGeneralPage::IDC_FLASH_SYNC));
+            d.Click(IDCANCEL);
+        });
+        p.ShowConfiguration();
+        delete TheTargetPlatform();
+        TheTargetPlatform() = nullptr;
+    }
 }
 
 TEST_F(TargetPlatformTest, NoBreakFromTheSheetPostsTheBreakpointAndPageEvents) {
