@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
@@ -203,6 +204,34 @@ TEST_F(InitSetSetup, SetupNeedsTheEditorItsRegisterFileAndTheCSetupSource) {
     EXPECT_EQ(std::string(GetGeneratorApp().m_hardwareSetupChoice.GetString()),
               "KALYX RISC ENGINE|KX-3|KX3A|Z:\\work\\demo");
     EXPECT_TRUE(ui.Boxes().empty());
+}
+
+// The hardware setup sources a project kind offers.
+TEST_F(InitSetPage, HardwareSetupSourcesFollowTheProjectKind) {
+    const struct {
+        int kind;
+        std::vector<std::string> sources;
+    } cases[] = {
+        {ProjectApplication, {"None", "Assembly source file", "C/C++ source file"}},
+        {ProjectAssemblyApplication, {"None", "Assembly source file"}},
+        {ProjectCppApplication, {"None", "C/C++ source file"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CGeneratorSheet& s = Make(FamilyKalyx, 7, c.kind);
+        std::vector<std::string> shown;
+        ui.OnDialog([&](DialogActor& d) {
+            auto* setup = static_cast<CComboBox*>(d.Control(1091));
+            for (int i = 0; i < setup->GetCount(); ++i) {
+                CString text;
+                setup->GetLBText(i, text);
+                shown.push_back(text.GetString());
+            }
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(shown, c.sources);
+    }
 }
 
 } // namespace

@@ -138,7 +138,7 @@ TEST_F(OptionPages, KalyxCheckItemsFollowTheToolchainVersion) {
         int major;
         int items;
         int exceptionsItem; // -1: the boxes stand in for the list
-    } cases[] = {{5, 3, -1}, {7, 5, 3}, {8, 7, 5}};
+    } cases[] = {{5, 3, -1}, {6, 5, 3}, {7, 5, 3}, {8, 7, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.major);
         ResetGeneratorState();
@@ -151,7 +151,11 @@ TEST_F(OptionPages, KalyxCheckItemsFollowTheToolchainVersion) {
             EXPECT_EQ(d.Visible(1313), c.exceptionsItem >= 0);
             EXPECT_EQ(d.Visible(1082), c.exceptionsItem < 0);
             if (c.exceptionsItem >= 0) {
+                CString text;
+                static_cast<CListBox*>(d.Control(1313))->GetText(c.exceptionsItem, text);
+                EXPECT_EQ(text, "Use try, throw and catch of C++");
                 d.CheckItem(1313, c.exceptionsItem, true);
+                d.CheckItem(1313, 1, true); // PIC
             } else {
                 d.Check(1082, 1);
             }
@@ -160,11 +164,10 @@ TEST_F(OptionPages, KalyxCheckItemsFollowTheToolchainVersion) {
         });
         s.DoModal();
         const COptionList& project = Settings().m_projectOptionList;
+        EXPECT_EQ(project.m_pairs[COptionList::Pic], 1);
         if (c.exceptionsItem >= 0) {
             EXPECT_EQ(project.m_pairs[COptionList::Exceptions], 1);
-            EXPECT_EQ(project.m_pairs[COptionList::Pic], 0);
         } else {
-            EXPECT_EQ(project.m_pairs[COptionList::Pic], 1);
             EXPECT_EQ(project.m_pairs[COptionList::Exceptions], 0);
         }
     }
@@ -516,6 +519,44 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
         // Normal mode keeps the address width of the 16M space.
         EXPECT_EQ(Settings().m_addressWidth, c.space < 0 ? 1 : c.space);
     }
+}
+
+// The import page opens the multiplier and the SBR group by the CPU rows of the option sets: rows 0
+// to 8 offer both, row 10 the multiplier alone.
+TEST_F(OptionPages, ImportControlsFollowTheSetsCpuRows) {
+    const struct {
+        int row;
+        bool multiply, sbr;
+    } cases[] = {{0, true, true}, {8, true, true}, {9, false, false}, {10, true, false}, {24, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        ResetGeneratorState();
+        GeneratorContextSlot() = new CGeneratorContext;
+        GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
+        AddSet(0, 1, "FF00")->m_codeIndex = c.row;
+        CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 5);
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(d.Enabled(1065), c.multiply);
+            EXPECT_EQ(d.Enabled(1008), c.sbr);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
+// The SBR address of the option page takes ten characters at most.
+TEST_F(OptionPages, VortaSbrAddressTakesTenCharacters) {
+    CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, 0);
+    Settings().m_projectKind = ProjectEnhancedApplication;
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        d.Pick(1008, "Custom");
+        d.Type(8002, "H'0000FF001");
+        EXPECT_EQ(d.Text(8002), "H'0000FF00");
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
 }
 
 } // namespace
