@@ -128,6 +128,24 @@ TEST_F(InitSetPage, SizesWithoutASettingAreNotOffered) {
     s.DoModal();
 }
 
+// The heap size is open while the heap is chosen, from the page's entry on.
+TEST_F(InitSetPage, TheHeapSizeFollowsItsCheckBox) {
+    for (int useHeap : {0, 1}) {
+        SCOPED_TRACE(useHeap);
+        CGeneratorSheet& s = Make(FamilyKalyx, 7);
+        s.m_pageInitSet->useHeap = useHeap;
+        ui.OnDialog([&](DialogActor& d) {
+            for (int id : {1034, 1079})
+                EXPECT_EQ(d.Enabled(id), useHeap == 1) << id;
+            d.Check(1032, 1 - useHeap);
+            for (int id : {1034, 1079})
+                EXPECT_EQ(d.Enabled(id), useHeap == 0) << id;
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 TEST_F(InitSetPage, ListsFollowTheProjectKindAndTheLeavingValuesAreStored) {
     CGeneratorSheet& s = Make(FamilyKalyx, 7, ProjectAssemblyApplication);
     CPageInitSet& page = *s.m_pageInitSet;

@@ -504,7 +504,13 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
             Enter(s);
             EXPECT_EQ(items(d, 1061), (Texts{"Normal", "Advanced", "Middle", "Maximum"}));
             EXPECT_EQ(Selection(d, 1061), 0);
+            // Another mode's CPU definition brings its start-up and section defaults back.
+            Settings().m_startup.m_mainFunctionKind = 0;
+            Settings().m_startup.m_stackChoice = 0;
             d.Pick(1061, c.mode);
+            bool normal = std::string(c.mode) == "Normal";
+            EXPECT_EQ(Settings().m_startup.m_mainFunctionKind, normal ? 0 : 2);
+            EXPECT_EQ(Settings().m_startup.m_stackChoice, normal ? 0 : 1);
             EXPECT_EQ(items(d, 1062), c.spaces);
             EXPECT_EQ(Selection(d, 1062), c.spaces.empty() ? -1 : 1);
             EXPECT_EQ(d.Enabled(1062), !c.spaces.empty());
@@ -522,12 +528,14 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
 }
 
 // The import page opens the multiplier and the SBR group by the CPU rows of the option sets: rows 0
-// to 8 offer both, row 10 the multiplier alone.
+// to 8 offer both, row 10 the multiplier alone; rows 24 and 25 offer the fourth flag.
 TEST_F(OptionPages, ImportControlsFollowTheSetsCpuRows) {
     const struct {
         int row;
-        bool multiply, sbr;
-    } cases[] = {{0, true, true}, {8, true, true}, {9, false, false}, {10, true, false}, {24, false, false}};
+        bool multiply, sbr, item3;
+    } cases[] = {{0, true, true, false},    {8, true, true, false},   {9, false, false, false},
+                 {10, true, false, false},  {24, false, false, true}, {25, false, false, true},
+                 {26, false, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         ResetGeneratorState();
@@ -539,6 +547,7 @@ TEST_F(OptionPages, ImportControlsFollowTheSetsCpuRows) {
             Enter(s);
             EXPECT_EQ(d.Enabled(1065), c.multiply);
             EXPECT_EQ(d.Enabled(1008), c.sbr);
+            EXPECT_EQ(static_cast<CCheckListBox*>(d.Control(1313))->IsEnabled(3) != FALSE, c.item3);
             d.Click(IDCANCEL);
         });
         s.DoModal();
