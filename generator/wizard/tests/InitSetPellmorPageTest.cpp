@@ -214,4 +214,27 @@ TEST_F(GroupStartupPage, ControlsFollowTheStartupTypeRtosAndFamily) {
     }
 }
 
+// The standard I/O box names the UART the chosen debugger leaves free.
+TEST_F(GroupStartupPage, StandardIoNamesTheUartTheDebuggerLeaves) {
+    const struct {
+        const char* debugger;
+        const char* caption;
+    } cases[] = {
+        {"Wendro", "Use Standard I/O Library (UART0)"},
+        {"Vostra", "Use Standard I/O Library (UART0)"},
+        {"Velm", "Use Standard I/O Library"},
+        {"None", "Use Standard I/O Library (UART1)"},
+    };
+    CGeneratorSheet& s = Make(ProjectCStartupApplication, "[DebuggerWendro]\r\nSupport=1\r\n[DebuggerVostra]\r\n"
+                                                          "Support=1\r\n[DebuggerVelm]\r\nSupport=1\r\n");
+    ui.OnDialog([&](DialogActor& d) {
+        for (const auto& c : cases) {
+            d.Pick(8037, c.debugger);
+            EXPECT_EQ(d.Text(8009), c.caption) << c.debugger;
+        }
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
 } // namespace

@@ -31,6 +31,17 @@ int Selection(DialogActor& d, int id) {
     return static_cast<int>(SendMessageA(d.Find(id), CB_GETCURSEL, 0, 0));
 }
 
+std::vector<std::string> ListTexts(DialogActor& d, int id) {
+    auto* list = static_cast<CListBox*>(d.Control(id));
+    std::vector<std::string> texts;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CString text;
+        list->GetText(i, text);
+        texts.push_back(text.GetString());
+    }
+    return texts;
+}
+
 int ItemCheck(DialogActor& d, int id, int item) {
     return static_cast<CCheckListBox*>(d.Control(id))->GetCheck(item);
 }
@@ -139,6 +150,10 @@ TEST_F(OptionPages, KalyxCheckItemsFollowTheToolchainVersion) {
         int items;
         int exceptionsItem; // -1: the boxes stand in for the list
     } cases[] = {{5, 3, -1}, {6, 5, 3}, {7, 5, 3}, {8, 7, 5}};
+    const std::vector<std::string> texts = {"Denormalized number allower as a result", "Position independent code (PIC)",
+                                            "Treat double as float", "Bit field's members are allocated from the lower bit",
+                                            "Pack struct, union and class", "Use try, throw and catch of C++",
+                                            "Enable/disable runtime information"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.major);
         ResetGeneratorState();
@@ -147,13 +162,14 @@ TEST_F(OptionPages, KalyxCheckItemsFollowTheToolchainVersion) {
         CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, c.major, 9);
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
-            EXPECT_EQ(static_cast<CListBox*>(d.Control(1313))->GetCount(), c.items);
+            // The first three items, the two of version 8 and the two of C++.
+            std::vector<std::string> expected(texts.begin(), texts.begin() + 3);
+            if (c.items == 7) expected.insert(expected.end(), texts.begin() + 3, texts.begin() + 5);
+            if (c.items > 3) expected.insert(expected.end(), texts.begin() + 5, texts.end());
+            EXPECT_EQ(ListTexts(d, 1313), expected);
             EXPECT_EQ(d.Visible(1313), c.exceptionsItem >= 0);
             EXPECT_EQ(d.Visible(1082), c.exceptionsItem < 0);
             if (c.exceptionsItem >= 0) {
-                CString text;
-                static_cast<CListBox*>(d.Control(1313))->GetText(c.exceptionsItem, text);
-                EXPECT_EQ(text, "Use try, throw and catch of C++");
                 d.CheckItem(1313, c.exceptionsItem, true);
                 d.CheckItem(1313, 1, true); // PIC
             } else {
@@ -270,6 +286,14 @@ TEST_F(OptionPages, ImportFoldsTheSetsAndLeavesMixedValuesAlone) {
         EXPECT_EQ(Selection(d, 8024), -1);
         EXPECT_EQ(d.Text(8002), "H'FF00");
         EXPECT_EQ(static_cast<CComboBox*>(d.Control(1065))->GetCount(), 4);
+        EXPECT_EQ(ListTexts(d, 1313),
+                  (std::vector<std::string>{"Change number of parameter registers from 2(default) to 3",
+                                            "Treat double as float", "Pass struct parameter via register",
+                                            "Pass 4-byte parameter/return value via register",
+                                            "Use try, throw and catch of C++", "Enable/disable runtime type information",
+                                            "Bit field's members are allocated from the lower bit",
+                                            "Pack struct, union and class"}));
+        SendMessageA(d.Find(1065), CB_SETCURSEL, 2, 0);
         d.Pick(1063, "Speed");
         d.CheckItem(1313, 4, true);
         d.Click(CGeneratorSheet::IDC_NEXT);
@@ -282,6 +306,7 @@ TEST_F(OptionPages, ImportFoldsTheSetsAndLeavesMixedValuesAlone) {
     EXPECT_EQ(first->m_stackModel, 0);
     EXPECT_EQ(second->m_stackModel, 2);
     for (auto* set : {first, second}) {
+        EXPECT_EQ(set->m_modeSuffixIndex, 2);
         EXPECT_EQ(set->m_speed, 1);
         EXPECT_EQ(set->m_exceptions, 1);
         EXPECT_EQ(set->GetSbrValue(), "0000FF00");

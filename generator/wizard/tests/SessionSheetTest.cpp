@@ -169,6 +169,14 @@ TEST_F(SessionSheet, TitleButtonsAndResults) {
     Run([&](DialogActor& d) {
         d.Click(IDC_NEXT);
         EXPECT_EQ(Title(d), "New Project-2/2-New Session - Target options");
+        // Back, Next, Finish and Cancel from left to right.
+        int left = -1;
+        for (int button : {int(IDC_BACK), int(IDC_NEXT), int(IDC_FINISH), IDCANCEL}) {
+            RECT place{};
+            GetWindowRect(GetDlgItem(d.Window(), button), &place);
+            EXPECT_GT(place.left, left) << button;
+            left = place.left;
+        }
         EXPECT_TRUE(d.Enabled(IDC_BACK));
         EXPECT_FALSE(d.Enabled(IDC_NEXT));
         // The option page names the session's target.
