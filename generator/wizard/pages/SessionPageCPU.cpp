@@ -434,7 +434,7 @@ void CSessionPageCPU::UpdateAddressSpaces() {
     UpdateData(TRUE);
 }
 
-BOOL CSessionPageCPU::StoreModes() {
+void CSessionPageCPU::StoreModes() {
     UpdateData(TRUE);
     GetModeIndex();
     auto* spaces = static_cast<CComboBox*>(GetDlgItem(IDC_SPACES));
@@ -450,12 +450,12 @@ BOOL CSessionPageCPU::StoreModes() {
     CString other;
     if (!other.LoadString(IDS_OTHER)) {
         AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
-        return FALSE;
+        return;
     }
     for (int i : {0, 3, 4, 5})
         if (m_seriesName == kVortaSeriesNames[i]) UseModeDefinition(other);
     CGeneratorContext& context = *GetGeneratorContext();
-    if (!Exists(context.m_toolchainProfile->GetProfilePath())) return FALSE;
+    if (!Exists(context.m_toolchainProfile->GetProfilePath())) return;
     CProjectSettings& settings = *context.m_projectSettings;
     settings.m_addressSpace = normal ? -1 : m_addressSpace;
     settings.m_operatingMode = m_operatingMode;
@@ -463,5 +463,4 @@ BOOL CSessionPageCPU::StoreModes() {
     CTargetSessionModel& model = *context.m_targetModel;
     model.m_addressSize = normal ? -1 : m_addressSpace;
     model.m_operatingMode = GetDlgItem(IDC_MODES)->IsWindowEnabled() ? m_operatingMode : -1;
-    return TRUE;
 }

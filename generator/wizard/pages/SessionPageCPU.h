@@ -54,7 +54,7 @@ private:
     void InitModes();
     void FillModes();
     void GetModeIndex();
-    BOOL StoreModes();
+    void StoreModes();
     // The series list's text at index, empty outside the list.
     CString SeriesText(int index);
     // The CPU definition folder of the chosen series, and the definition's name.

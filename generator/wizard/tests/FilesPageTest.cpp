@@ -176,4 +176,30 @@ TEST_F(FilesPage, BackGoesToTheTargetPageWhenNoTargetIsChosen) {
     }
 }
 
+// The project's start-up files follow the plan's rows, named by their file; a new name is kept for the
+// file's path.
+TEST_F(FilesPage, StartupFilesAreListedAndTakeTheirNewNames) {
+    CGeneratorSheet& s = Make(ProjectApplication);
+    CStringArray files;
+    files.Add("Z:\\src\\boot.SRC");
+    Settings().SetStartupFiles(files);
+    ui.OnDialog([&](DialogActor& d) {
+        EnterFilesPage(s);
+        std::vector<std::string> names = Column(d, 0);
+        ASSERT_FALSE(names.empty());
+        int row = static_cast<int>(names.size()) - 1;
+        EXPECT_EQ(names[static_cast<size_t>(row)], "boot");
+        // Of the default start-up type, a file without a description of its own.
+        EXPECT_EQ(Column(d, 2)[static_cast<size_t>(row)], "Start up file");
+        d.ClickItem(1069, row);
+        d.EditLabel(1069, row, "start2");
+        s.SetActivePage(0);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    CString name;
+    ASSERT_TRUE(Settings().m_startupFileNames.Lookup("Z:\\src\\boot.SRC", name));
+    EXPECT_EQ(name, "start2");
+}
+
 } // namespace

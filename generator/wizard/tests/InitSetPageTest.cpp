@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
@@ -127,6 +128,24 @@ TEST_F(InitSetPage, SizesWithoutASettingAreNotOffered) {
     s.DoModal();
 }
 
+// The heap size is open while the heap is chosen, from the page's entry on.
+TEST_F(InitSetPage, TheHeapSizeFollowsItsCheckBox) {
+    for (int useHeap : {0, 1}) {
+        SCOPED_TRACE(useHeap);
+        CGeneratorSheet& s = Make(FamilyKalyx, 7);
+        s.m_pageInitSet->useHeap = useHeap;
+        ui.OnDialog([&](DialogActor& d) {
+            for (int id : {1034, 1079})
+                EXPECT_EQ(d.Enabled(id), useHeap == 1) << id;
+            d.Check(1032, 1 - useHeap);
+            for (int id : {1034, 1079})
+                EXPECT_EQ(d.Enabled(id), useHeap == 0) << id;
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 TEST_F(InitSetPage, ListsFollowTheProjectKindAndTheLeavingValuesAreStored) {
     CGeneratorSheet& s = Make(FamilyKalyx, 7, ProjectAssemblyApplication);
     CPageInitSet& page = *s.m_pageInitSet;
@@ -203,6 +222,34 @@ TEST_F(InitSetSetup, SetupNeedsTheEditorItsRegisterFileAndTheCSetupSource) {
     EXPECT_EQ(std::string(GetGeneratorApp().m_hardwareSetupChoice.GetString()),
               "KALYX RISC ENGINE|KX-3|KX3A|Z:\\work\\demo");
     EXPECT_TRUE(ui.Boxes().empty());
+}
+
+// The hardware setup sources a project kind offers.
+TEST_F(InitSetPage, HardwareSetupSourcesFollowTheProjectKind) {
+    const struct {
+        int kind;
+        std::vector<std::string> sources;
+    } cases[] = {
+        {ProjectApplication, {"None", "Assembly source file", "C/C++ source file"}},
+        {ProjectAssemblyApplication, {"None", "Assembly source file"}},
+        {ProjectCppApplication, {"None", "C/C++ source file"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CGeneratorSheet& s = Make(FamilyKalyx, 7, c.kind);
+        std::vector<std::string> shown;
+        ui.OnDialog([&](DialogActor& d) {
+            auto* setup = static_cast<CComboBox*>(d.Control(1091));
+            for (int i = 0; i < setup->GetCount(); ++i) {
+                CString text;
+                setup->GetLBText(i, text);
+                shown.push_back(text.GetString());
+            }
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(shown, c.sources);
+    }
 }
 
 } // namespace

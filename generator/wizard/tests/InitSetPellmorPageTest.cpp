@@ -71,6 +71,13 @@ TEST_F(GroupStartupPage, CStartupProjectsTakeTheDebuggersTheDefinitionSupports) 
         EXPECT_EQ(d.Text(8024), "400");
         // The work RAM size of the Vostra debugger comes from the host's targets, "100" without one.
         EXPECT_EQ(d.Text(8026), "100");
+        // Another debugger starts from empty values, the address too.
+        d.Pick(8037, "None");
+        CPageInitSetPellmor& page = *s.m_pageInitSetPellmor;
+        for (const CString* value : {&page.m_strFirmwareAddress, &page.m_strFirmwareSize,
+                                     &page.m_strWorkRamAddress, &page.m_strWorkRamSize})
+            EXPECT_TRUE(value->IsEmpty()) << value->GetString();
+        d.Pick(8037, "Vostra");
         s.m_pageInitSetPellmor->Apply();
         d.Click(IDCANCEL);
     });
@@ -139,7 +146,9 @@ TEST_F(GroupStartupPage, HeapOfSizeZeroKeepsThePage) {
         int useHeap;
         const char* size;
         bool refused;
-    } cases[] = {{1, "H'0", true}, {1, "0", true}, {1, "H'100", false}, {0, "0", false}};
+        const char* typed; // typed into the field over the stored size
+    } cases[] = {{1, "H'0", true, nullptr},  {1, "0", true, nullptr},   {1, "H'100", false, nullptr},
+                 {0, "0", false, nullptr},   {1, "H'100", true, "H'0"}, {1, "H'0", false, "H'20"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         CGeneratorSheet& s = Make(ProjectApplication, "");
@@ -149,6 +158,7 @@ TEST_F(GroupStartupPage, HeapOfSizeZeroKeepsThePage) {
         CPropertyPage* after = nullptr;
         ui.OnDialog([&](DialogActor& d) {
             FollowWithStackPage(s);
+            if (c.typed) d.Type(8011, c.typed);
             s.PressButton(PSBTN_NEXT);
             d.Pump();
             after = s.GetActivePage();
@@ -202,6 +212,29 @@ TEST_F(GroupStartupPage, ControlsFollowTheStartupTypeRtosAndFamily) {
         });
         s.DoModal();
     }
+}
+
+// The standard I/O box names the UART the chosen debugger leaves free.
+TEST_F(GroupStartupPage, StandardIoNamesTheUartTheDebuggerLeaves) {
+    const struct {
+        const char* debugger;
+        const char* caption;
+    } cases[] = {
+        {"Wendro", "Use Standard I/O Library (UART0)"},
+        {"Vostra", "Use Standard I/O Library (UART0)"},
+        {"Velm", "Use Standard I/O Library"},
+        {"None", "Use Standard I/O Library (UART1)"},
+    };
+    CGeneratorSheet& s = Make(ProjectCStartupApplication, "[DebuggerWendro]\r\nSupport=1\r\n[DebuggerVostra]\r\n"
+                                                          "Support=1\r\n[DebuggerVelm]\r\nSupport=1\r\n");
+    ui.OnDialog([&](DialogActor& d) {
+        for (const auto& c : cases) {
+            d.Pick(8037, c.debugger);
+            EXPECT_EQ(d.Text(8009), c.caption) << c.debugger;
+        }
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
 }
 
 } // namespace

@@ -31,6 +31,17 @@ int Selection(DialogActor& d, int id) {
     return static_cast<int>(SendMessageA(d.Find(id), CB_GETCURSEL, 0, 0));
 }
 
+std::vector<std::string> ListTexts(DialogActor& d, int id) {
+    auto* list = static_cast<CListBox*>(d.Control(id));
+    std::vector<std::string> texts;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CString text;
+        list->GetText(i, text);
+        texts.push_back(text.GetString());
+    }
+    return texts;
+}
+
 int ItemCheck(DialogActor& d, int id, int item) {
     return static_cast<CCheckListBox*>(d.Control(id))->GetCheck(item);
 }
@@ -138,7 +149,11 @@ TEST_F(OptionPages, KalyxCheckItemsFollowTheToolchainVersion) {
         int major;
         int items;
         int exceptionsItem; // -1: the boxes stand in for the list
-    } cases[] = {{5, 3, -1}, {7, 5, 3}, {8, 7, 5}};
+    } cases[] = {{5, 3, -1}, {6, 5, 3}, {7, 5, 3}, {8, 7, 5}};
+    const std::vector<std::string> texts = {"Denormalized number allower as a result", "Position independent code (PIC)",
+                                            "Treat double as float", "Bit field's members are allocated from the lower bit",
+                                            "Pack struct, union and class", "Use try, throw and catch of C++",
+                                            "Enable/disable runtime information"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.major);
         ResetGeneratorState();
@@ -147,11 +162,16 @@ TEST_F(OptionPages, KalyxCheckItemsFollowTheToolchainVersion) {
         CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, c.major, 9);
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
-            EXPECT_EQ(static_cast<CListBox*>(d.Control(1313))->GetCount(), c.items);
+            // The first three items, the two of version 8 and the two of C++.
+            std::vector<std::string> expected(texts.begin(), texts.begin() + 3);
+            if (c.items == 7) expected.insert(expected.end(), texts.begin() + 3, texts.begin() + 5);
+            if (c.items > 3) expected.insert(expected.end(), texts.begin() + 5, texts.end());
+            EXPECT_EQ(ListTexts(d, 1313), expected);
             EXPECT_EQ(d.Visible(1313), c.exceptionsItem >= 0);
             EXPECT_EQ(d.Visible(1082), c.exceptionsItem < 0);
             if (c.exceptionsItem >= 0) {
                 d.CheckItem(1313, c.exceptionsItem, true);
+                d.CheckItem(1313, 1, true); // PIC
             } else {
                 d.Check(1082, 1);
             }
@@ -160,11 +180,10 @@ TEST_F(OptionPages, KalyxCheckItemsFollowTheToolchainVersion) {
         });
         s.DoModal();
         const COptionList& project = Settings().m_projectOptionList;
+        EXPECT_EQ(project.m_pairs[COptionList::Pic], 1);
         if (c.exceptionsItem >= 0) {
             EXPECT_EQ(project.m_pairs[COptionList::Exceptions], 1);
-            EXPECT_EQ(project.m_pairs[COptionList::Pic], 0);
         } else {
-            EXPECT_EQ(project.m_pairs[COptionList::Pic], 1);
             EXPECT_EQ(project.m_pairs[COptionList::Exceptions], 0);
         }
     }
@@ -267,6 +286,14 @@ TEST_F(OptionPages, ImportFoldsTheSetsAndLeavesMixedValuesAlone) {
         EXPECT_EQ(Selection(d, 8024), -1);
         EXPECT_EQ(d.Text(8002), "H'FF00");
         EXPECT_EQ(static_cast<CComboBox*>(d.Control(1065))->GetCount(), 4);
+        EXPECT_EQ(ListTexts(d, 1313),
+                  (std::vector<std::string>{"Change number of parameter registers from 2(default) to 3",
+                                            "Treat double as float", "Pass struct parameter via register",
+                                            "Pass 4-byte parameter/return value via register",
+                                            "Use try, throw and catch of C++", "Enable/disable runtime type information",
+                                            "Bit field's members are allocated from the lower bit",
+                                            "Pack struct, union and class"}));
+        SendMessageA(d.Find(1065), CB_SETCURSEL, 2, 0);
         d.Pick(1063, "Speed");
         d.CheckItem(1313, 4, true);
         d.Click(CGeneratorSheet::IDC_NEXT);
@@ -279,6 +306,7 @@ TEST_F(OptionPages, ImportFoldsTheSetsAndLeavesMixedValuesAlone) {
     EXPECT_EQ(first->m_stackModel, 0);
     EXPECT_EQ(second->m_stackModel, 2);
     for (auto* set : {first, second}) {
+        EXPECT_EQ(set->m_modeSuffixIndex, 2);
         EXPECT_EQ(set->m_speed, 1);
         EXPECT_EQ(set->m_exceptions, 1);
         EXPECT_EQ(set->GetSbrValue(), "0000FF00");
@@ -501,7 +529,13 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
             Enter(s);
             EXPECT_EQ(items(d, 1061), (Texts{"Normal", "Advanced", "Middle", "Maximum"}));
             EXPECT_EQ(Selection(d, 1061), 0);
+            // Another mode's CPU definition brings its start-up and section defaults back.
+            Settings().m_startup.m_mainFunctionKind = 0;
+            Settings().m_startup.m_stackChoice = 0;
             d.Pick(1061, c.mode);
+            bool normal = std::string(c.mode) == "Normal";
+            EXPECT_EQ(Settings().m_startup.m_mainFunctionKind, normal ? 0 : 2);
+            EXPECT_EQ(Settings().m_startup.m_stackChoice, normal ? 0 : 1);
             EXPECT_EQ(items(d, 1062), c.spaces);
             EXPECT_EQ(Selection(d, 1062), c.spaces.empty() ? -1 : 1);
             EXPECT_EQ(d.Enabled(1062), !c.spaces.empty());
@@ -516,6 +550,47 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
         // Normal mode keeps the address width of the 16M space.
         EXPECT_EQ(Settings().m_addressWidth, c.space < 0 ? 1 : c.space);
     }
+}
+
+// The import page opens the multiplier and the SBR group by the CPU rows of the option sets: rows 0
+// to 8 offer both, row 10 the multiplier alone; rows 24 and 25 offer the fourth flag.
+TEST_F(OptionPages, ImportControlsFollowTheSetsCpuRows) {
+    const struct {
+        int row;
+        bool multiply, sbr, item3;
+    } cases[] = {{0, true, true, false},    {8, true, true, false},   {9, false, false, false},
+                 {10, true, false, false},  {24, false, false, true}, {25, false, false, true},
+                 {26, false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        ResetGeneratorState();
+        GeneratorContextSlot() = new CGeneratorContext;
+        GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
+        AddSet(0, 1, "FF00")->m_codeIndex = c.row;
+        CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 5);
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(d.Enabled(1065), c.multiply);
+            EXPECT_EQ(d.Enabled(1008), c.sbr);
+            EXPECT_EQ(static_cast<CCheckListBox*>(d.Control(1313))->IsEnabled(3) != FALSE, c.item3);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
+// The SBR address of the option page takes ten characters at most.
+TEST_F(OptionPages, VortaSbrAddressTakesTenCharacters) {
+    CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, 0);
+    Settings().m_projectKind = ProjectEnhancedApplication;
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        d.Pick(1008, "Custom");
+        d.Type(8002, "H'0000FF001");
+        EXPECT_EQ(d.Text(8002), "H'0000FF00");
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
 }
 
 } // namespace

@@ -97,6 +97,7 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
         EXPECT_EQ(page.m_sessions.GetCount(), 4);
         EXPECT_EQ(page.m_sessions.GetCurSel(), 0);
         EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>", "Orvi Probe", kEmulator}));
+        EXPECT_EQ(page.m_targets.GetCurSel(), 0);
         d.Pick(1143, kEmulator);
         ASSERT_EQ(page.m_cores.GetCount(), 2);
         CString target, core, option;

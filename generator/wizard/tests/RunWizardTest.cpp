@@ -165,6 +165,8 @@ TEST_F(RunWizard, DuplicateFileNamesKeepTheWizardOpen) {
         settings.SetStartupFiles(files);
         d.Click(CGeneratorSheet::IDC_FINISH);
         EXPECT_TRUE(d.IsOpen());
+        // The names are mended on the file names page.
+        EXPECT_EQ(SheetOf(d).GetActivePage(), SheetOf(d).m_pageFiles.get());
         d.Click(IDCANCEL);
     });
     ui.OnDialog([&](DialogActor& d) {

@@ -2,6 +2,8 @@
 // family's modes and address spaces, and the option page's rows and what Finish stores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -167,6 +169,14 @@ TEST_F(SessionSheet, TitleButtonsAndResults) {
     Run([&](DialogActor& d) {
         d.Click(IDC_NEXT);
         EXPECT_EQ(Title(d), "New Project-2/2-New Session - Target options");
+        // Back, Next, Finish and Cancel from left to right.
+        int left = -1;
+        for (int button : {int(IDC_BACK), int(IDC_NEXT), int(IDC_FINISH), IDCANCEL}) {
+            RECT place{};
+            GetWindowRect(GetDlgItem(d.Window(), button), &place);
+            EXPECT_GT(place.left, left) << button;
+            left = place.left;
+        }
         EXPECT_TRUE(d.Enabled(IDC_BACK));
         EXPECT_FALSE(d.Enabled(IDC_NEXT));
         // The option page names the session's target.
@@ -262,6 +272,12 @@ TEST_F(SessionSheet, VortaModesAndAddressSpaces) {
         {"4G only", {"N:[CPU Information]\r\nName=V1-20\r\n", "X:[Maximum(4G)]\r\nHeap Size=1\r\n"},
          {"Normal", "Maximum"}, "Maximum", {"4G byte"}, "4G byte"},
     };
+    const Texts spaceNames = {"1M byte", "16M byte", "256M byte", "4G byte"};
+    const Texts modeNames = {"Normal", "Advanced", "Middle", "Maximum"};
+    auto indexOf = [](const Texts& names, const std::string& name) {
+        auto at = std::find(names.begin(), names.end(), name);
+        return at == names.end() ? -1 : static_cast<int>(at - names.begin());
+    };
     for (const Case& c : cases) {
         for (const char* suffix : {"N", "A", "M", "X"})
             std::remove((root + "/Profile/V1-20" + suffix + ".pgd").c_str());
@@ -277,12 +293,11 @@ TEST_F(SessionSheet, VortaModesAndAddressSpaces) {
             EXPECT_EQ(d.Enabled(IDC_SPACES), !c.spaces.empty()) << c.name;
             d.Click(IDC_NEXT);
         });
-        bool normal = std::string(c.pick) == "Normal";
-        EXPECT_EQ(Settings().m_addressWidth, normal ? 1 : Settings().m_addressSpace) << c.name;
-        EXPECT_EQ(Model().m_addressSize, normal ? -1 : Settings().m_addressSpace) << c.name;
-        if (normal) {
-            EXPECT_EQ(Settings().m_addressSpace, -1);
-        }
+        int space = indexOf(spaceNames, c.space);
+        EXPECT_EQ(Settings().m_addressSpace, space) << c.name;
+        EXPECT_EQ(Settings().m_addressWidth, space < 0 ? 1 : space) << c.name;
+        EXPECT_EQ(Model().m_addressSize, space) << c.name;
+        EXPECT_EQ(Model().m_operatingMode, indexOf(modeNames, c.pick)) << c.name;
     }
 }
 

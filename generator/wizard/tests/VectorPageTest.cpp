@@ -74,6 +74,7 @@ TEST_F(VectorPage, OnlyARealRenameMarksTheHandlersChanged) {
         });
         s.DoModal();
         EXPECT_EQ(page.handlersEdited, c.changed);
+        EXPECT_EQ(page.symbols.GetCount(), 2);
         EXPECT_EQ(std::string(page.symbols.GetTail().GetString()), c.name);
         EXPECT_EQ(page.OffersVectorFiles(), c.changed == 0);
     }
