@@ -94,8 +94,14 @@ std::vector<std::string> AskList(TextFn fn, int& result) {
     return items;
 }
 
-std::string WindowsForm(const std::string& path) {
-    return path.find('\\') != std::string::npos || path.find(':') == 1 ? path : platform::ToWindowsPath(path);
+// A folder as the generator takes it: a path with a drive keeps it, with its separators made
+// backslashes as Windows reads either; any other is a path of this system.
+std::string WindowsForm(std::string path) {
+    if (path.find(':') == 1) {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    }
+    return path.find('\\') != std::string::npos ? path : platform::ToWindowsPath(path);
 }
 
 // The person at the IDE while the generator runs: whatever drove the UI before (the console's

@@ -2,6 +2,7 @@
 // commands over them, with a small client of each kind in place of a component.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -15,7 +16,7 @@ bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// Two tabs: tab 0 with two items, tab 1 with one; every call is noted.
+// Two tabs: tab 0 with two items, tab 1 with one (as many as `counts` says); every call is noted.
 class WindowClient : public IZBreakWindowClient {
 public:
     virtual ~WindowClient() = default;
@@ -25,7 +26,7 @@ public:
     HRESULT EditItem(int tab, int index) override { return Note("edit", tab, index), S_OK; }
     HRESULT GetItemText(int tab, int index, BreakWindowItem** out) override {
         *out = nullptr;
-        if (index >= (tab == 0 ? 2 : 1)) return S_OK;
+        if (index >= counts[tab]) return S_OK;
         item = BreakWindowItem{};
         item.number = index + 1;
         item.typeText = platform::AnsiToBstr(tab == 0 ? "Breakpoint" : "Break condition");
@@ -58,6 +59,7 @@ public:
     void Note(const char* what, int tab, int index) { calls += std::string(what) + " " + std::to_string(tab) + " " + std::to_string(index) + ";"; }
 
     BreakWindowItem item{};
+    int counts[2] = {2, 1};
     std::string calls;
 };
 
@@ -142,6 +144,15 @@ TEST_F(BreakWindowTest, TabsAndItemsThroughTheConsole) {
     EXPECT_EQ("breakwindow: no tab 2 (the tabs are 0 to 1)\n", Run("breakwindow 2", host::Outcome::Failed));
     Run("breakitem stop 0 0", host::Outcome::Failed);
     Run("breakitem edit 0 x", host::Outcome::Failed);
+}
+
+// A client whose list never ends fills the window with its first 1024 items.
+TEST_F(BreakWindowTest, AListWithoutEndShowsItsFirst1024Items) {
+    client.counts[1] = 5000;
+    ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZBreakWindowClient, &client));
+    const std::string shown = Run("breakwindow 1");
+    EXPECT_EQ(1024, std::count(shown.begin(), shown.end(), '\n'));
+    EXPECT_NE(std::string::npos, shown.find("\n1023 ")) << shown.substr(shown.size() - 200);
 }
 
 TEST_F(BreakWindowTest, ColumnsTakeTheirPicturesAndShowMarksAndClicks) {

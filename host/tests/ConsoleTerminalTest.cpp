@@ -106,8 +106,10 @@ private:
 void ConnectThroughTheSheet(Terminal& terminal) {
     terminal.Type("connect\n");
     ASSERT_TRUE(terminal.WaitFor("dialog> ")) << terminal.Seen();
-    terminal.Type("pick 1003 B1X-100\n");
+    // A blank typed after the device's name is no part of it.
+    terminal.Type("pick 1003 B1X-100 \n");
     ASSERT_TRUE(terminal.WaitFor("dialog> ")) << terminal.Seen();
+    EXPECT_EQ(std::string::npos, terminal.Seen().find("has no item")) << terminal.Seen();
     for (const char* line : {"next\n", "dialog next\n", "next\n"}) {
         terminal.Type(line);
         // Each page reached is named at the prompt.

@@ -2,15 +2,18 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/Console.h"
 #include "platform/ide/Target.h"
 #include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
 
 namespace {
 
@@ -76,6 +79,74 @@ TEST_F(ConsoleTest, CommandsAreCaseInsensitiveAndWrongArgumentsGiveTheUsage) {
     EXPECT_EQ("", Calls()) << "a refused command reaches no component";
 }
 
+// Each command takes from its fewest to its most words: one word fewer or one more gives its usage
+// and reaches no handler; the fewest and the most reach the command itself.
+TEST_F(ConsoleTest, EachCommandTakesExactlyItsNumberOfWords) {
+    auto words = [](const char* first, int count) {
+        std::string line = first;
+        for (int i = 0; i < count; ++i)
+            line += " 1";
+        return line;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> taken;   // its fewest and its most words
+        std::vector<std::string> refused; // one word fewer, one more
+        const char* usage = nullptr;      // how its usage begins, when not with its name alone
+    } cases[] = {
+        {"help", {"help"}, {"help 1"}},
+        {"log", {"log"}, {"log 1"}},
+        {"board", {"board G D"}, {"board G", "board G D E"}},
+        {"connect", {"connect busy"}, {"connect busy 1"}},
+        {"disconnect", {"disconnect"}, {"disconnect 1"}},
+        {"go", {"go"}, {"go 1"}},
+        {"step", {"step into"}, {"step", "step into 1"}},
+        {"halt", {"halt"}, {"halt 1"}},
+        {"wait", {"wait"}, {"wait 1"}},
+        {"reset", {"reset"}, {"reset 1"}},
+        {"startstop", {"startstop"}, {"startstop 1"}},
+        {"memory", {"memory 0 1"}, {"memory 0", "memory 0 1 2"}},
+        {"write", {"write 0 1", words("write 0", 4096)}, {"write 0", words("write 0", 4097)}},
+        {"fill", {"fill 0 1 2"}, {"fill 0 1", "fill 0 1 2 3"}},
+        {"compare", {"compare 0 1 2"}, {"compare 0 1", "compare 0 1 2 3"}},
+        {"copy", {"copy 0 1 2"}, {"copy 0 1", "copy 0 1 2 3"}},
+        {"search", {"search 0 1 2", words("search 0 1", 256)}, {"search 0 1", words("search 0 1", 257)}},
+        {"download", {"download x.mot"}, {"download"}},
+        {"registers", {"registers"}, {"registers 1"}},
+        {"statusbar", {"statusbar"}, {"statusbar 1"}},
+        {"break", {"break list", "break enable 1"}, {"break", "break enable 1 2"}},
+        {"breakwindow", {"breakwindow", "breakwindow 0"}, {"breakwindow 0 1"}},
+        {"breakitem", {"breakitem caps 0 0"}, {"breakitem caps 0", "breakitem caps 0 0 0"}},
+        {"column", {"column visible 1", "column marks F 1"}, {"column visible", "column marks F 1 2"}},
+        {"trace", {"trace", "trace clear"}, {"trace clear 1"}},
+        {"status", {"status", "status Page"}, {"status Page 1"}},
+        {"menu", {"menu"}, {}},
+        // One word reaches the project command, which gives its own usage.
+        {"project", {"project new"}, {"project"}, "usage: project new|edit|session"},
+        {"dialog", {"dialog show"}, {"dialog"}},
+        {"cmd", {"cmd"}, {}},
+        {"macro", {"macro list"}, {"macro", "macro list 1"}},
+        {"quit", {}, {"quit 1"}}, // taken, these end the session
+        {"exit", {}, {"exit 1"}},
+    };
+    for (const auto& c : cases) {
+        auto usage = [&c](const std::string& output) {
+            return output.rfind(c.usage ? std::string(c.usage) : "usage: " + std::string(c.name), 0) == 0;
+        };
+        for (const std::string& line : c.refused) {
+            out.str("");
+            EXPECT_EQ(host::Outcome::Failed, console.RunLine(line)) << c.name;
+            EXPECT_TRUE(usage(out.str())) << c.name << " refuses " << line.substr(0, 40) << "\n" << out.str();
+        }
+        for (const std::string& line : c.taken) {
+            out.str("");
+            console.RunLine(line);
+            EXPECT_FALSE(usage(out.str())) << c.name << " takes " << line.substr(0, 40) << "\n" << out.str();
+        }
+    }
+    EXPECT_EQ("Initialize busy;", Calls()) << "only the taken connect reaches the component";
+}
+
 TEST_F(ConsoleTest, HelpListsEveryCommand) {
     std::string help = Run("help", host::Outcome::Done);
     for (const char* usage :
@@ -121,6 +192,28 @@ TEST_F(ConsoleTest, WhatIsWrongWithACommandIsSaid) {
         {"copy 0x610 0x60F 0x700", "invalid range: END 0x60F is below START 0x610\n"},
         {"search 0x610 0x600 1 2", "invalid range: END 0x600 is below START 0x610\n"},
         {"compare 0x610 0x610 0x700", "no memory server: connect a target first\n"},
+        // Numbers are C literals of 32 bits; a range ends at the last address at most.
+        {"memory 0xFFFFFFFF 1", "no memory server: connect a target first\n"},
+        {"memory 0xFFFFFFFF 2", "invalid address or length: 0xFFFFFFFF 2\n"},
+        {"memory 0xFFFFFFF0 0x10", "no memory server: connect a target first\n"},
+        {"memory 0 0", "invalid address or length: 0 0\n"},
+        {"memory 0 0xFFFFFFFF", "no memory server: connect a target first\n"},
+        {"memory 0 0x100000000", "invalid address or length: 0 0x100000000\n"},
+        {"memory 0x100000000 1", "invalid address or length: 0x100000000 1\n"},
+        {"memory -1 1", "invalid address or length: -1 1\n"},
+        {"memory 010 8", "no memory server: connect a target first\n"},
+        {"memory 09 1", "invalid address or length: 09 1\n"},
+        {"memory 0x10z 1", "invalid address or length: 0x10z 1\n"},
+        {"write 0xFFFFFFFF 0xFF", "no memory server: connect a target first\n"},
+        {"write 0xFFFFFFFF 1 2", "usage: write ADDRESS BYTE... (bytes 0 to 0xFF)\n"},
+        {"write 0xFFFFFFFE 1 2", "no memory server: connect a target first\n"},
+        {"write 0x600 1 256", "usage: write ADDRESS BYTE... (bytes 0 to 0xFF)\n"},
+        {"fill 0xFFFFFFFE 2 0", "no memory server: connect a target first\n"},
+        {"fill 0xFFFFFFFE 3 0", "invalid address or length: 0xFFFFFFFE 3\n"},
+        {"compare 0x100000000 1 2", "invalid address: 0x100000000\n"},
+        {"copy 0x500 0x503 +1", "invalid address: +1\n"},
+        {"search 0x500 0x503 1 0x100", "invalid byte: 0x100\n"},
+        {"search 0x500 0x503 0xFF", "no memory server: connect a target first\n"},
         {"column visible 1", "column: no Event column is registered\n"},
         {"breakwindow 9", "breakwindow: no component serves the breakpoint window\n"},
     };
@@ -275,6 +368,18 @@ TEST(Zorhost, AScriptCreatesAProjectWithTheGenerator) {
                                                     folder + "\n"));
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_TRUE(Has(run.out, "generate: done\nconfigurations: Debug Release\n")) << run.out;
+
+    // A folder with a drive may be written with forward slashes, as Windows reads it.
+    const std::string other = platform::testing::MakeTempDir("project") + "/blinky";
+    std::string drive = platform::ToWindowsPath(other);
+    std::replace(drive.begin(), drive.end(), '\\', '/');
+    ASSERT_EQ(1u, drive.find(':')) << drive;
+    run = Zorhost("--script " + Script("drive.zs", "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine "
+                                                   "Standard Toolchain\" \"C/C++ Application\" KX3A " +
+                                                       drive + "\n"));
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_TRUE(Has(run.out, "project: C/C++ Application \"blinky\" for KX3A")) << run.out;
+    EXPECT_TRUE(std::filesystem::exists(other + "/Project.ini")) << run.out;
 
     run = Zorhost("--script " + Script("bad.zs", "project new a b\necho never\n"));
     EXPECT_EQ(1, run.status) << run.out;

@@ -155,7 +155,7 @@ TEST_F(DownloadCommandTest, AFailingDownloadPrintsWhyAndStopsTheScript) {
          "download: " + folder + "/text.mot line 2: a record is not valid S-record text or its checksum is wrong\n", 1},
         {"folder", "download " + folder + "\n", "download: " + folder + " is a folder, not a program file\n", 1},
         {"no data", "download " + File("empty.mot", Record(0, 0, {'E'}) + Record(9, 0, {})) + "\n",
-         "download: " + folder + "/empty.mot holds no data records\n", 1},
+         "download: " + folder + "/empty.mot holds no data records\nscript stopped at line 1\n", 1},
         // The refused run is the program's last: only the flush after the writes answers it.
         {"refused write", "connect\ndownload " + File("refused.mot", good + Record(1, 0x3000, {1, 2, 3})) + "\n",
          "download: WriteMemory: 0x80042010 (", 2},

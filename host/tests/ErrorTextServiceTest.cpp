@@ -47,6 +47,28 @@ TEST(ErrorTextService, AnswersTheFixedTextsAndUnknownErrorForTheRest) {
         EXPECT_EQ(c.text, TextOf(service, c.code)) << std::hex << c.code;
 }
 
+// Every code of the IDE's runs of fixed codes has a text, and the codes just outside each run have
+// none (the runs as the IDE's table numbers them).
+TEST(ErrorTextService, EachRunOfFixedCodesHasTextsFromItsFirstToItsLastCode) {
+    host::ErrorTextService service;
+    const struct {
+        DWORD first, last;
+    } runs[] = {
+        {0x00000000, 0x00000000}, {0x80040201, 0x80040209}, {0x80040210, 0x80040217}, {0x80040300, 0x80040301},
+        {0x80040900, 0x80040909}, {0x80040910, 0x80040912}, {0x80041000, 0x80041008}, {0x80041010, 0x80041019},
+        {0x80042000, 0x80042002}, {0x80042010, 0x80042013}, {0x80042019, 0x80042019}, {0x80042020, 0x80042023},
+        {0x80042030, 0x80042030}, {0x80042035, 0x80042035}, {0x80042040, 0x80042040}, {0x80042050, 0x80042053},
+        {0x80043001, 0x80043006}, {0x80043010, 0x80043012}, {0x80043020, 0x80043028}, {0x80043030, 0x80043030},
+        {0x80043040, 0x80043041}, {0x80043050, 0x80043051}, {0x80043060, 0x80043060}, {0x80043070, 0x80043070},
+    };
+    for (const auto& run : runs) {
+        for (DWORD code = run.first; code <= run.last; ++code)
+            EXPECT_NE("Unknown Error", TextOf(service, code)) << std::hex << code;
+        EXPECT_EQ("Unknown Error", TextOf(service, run.first - 1)) << std::hex << run.first - 1;
+        EXPECT_EQ("Unknown Error", TextOf(service, run.last + 1)) << std::hex << run.last + 1;
+    }
+}
+
 TEST(ErrorTextService, AddedTextsTakeOnlyCodesNoFixedTextUses) {
     host::ErrorTextService service;
     // 0x80040201 to 0x80040209 and 0x80040210 to 0x80040217 are fixed: the gap 0x8004020A to

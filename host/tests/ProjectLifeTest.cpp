@@ -144,4 +144,37 @@ TEST(ProjectLife, NewEditAndSessionForEveryFamily) {
     }
 }
 
+// The edit's Target page gives a configuration without a target one that a session brought, a
+// core of a two-core emulator: the project keeps the new target with its core and options, and the
+// configurations the page left alone keep theirs.
+TEST(ProjectLife, AnEditThatGivesAConfigurationATargetWritesItToTheProject) {
+    char made[] = "/tmp/zorlifeXXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    std::string root = made;
+    struct Cleanup {
+        std::string path;
+        ~Cleanup() { fs::remove_all(path); }
+    } cleanup{root};
+    std::string arguments = "\"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX4A " +
+                            root + "/dual";
+    int status = -1;
+    std::string output = RunScript(root, "dual",
+                                   "project new " + arguments + "\ndialog finish\ndialog ok\n" +
+                                       "project session " + arguments + " SessionDual \"Tarnex Dual\"\n" +
+                                       "dialog next\ndialog finish\n" +
+                                       "project edit " + arguments + "\ndialog page 2\ndialog pick 1143 Tarnex Dual\n" +
+                                       "dialog ok\ndialog ok\n",
+                                   status);
+    ASSERT_EQ(status, 0) << output;
+    std::string project = ReadFile(root + "/dual/Project.ini");
+    const std::string options = "[I|\"Clock\"|40] [X|\"Reset vector\"|0xFFFFFFFC] [S|\"Trace\"|\"off\"] "
+                                "[C|\"Break\"|\"Hardware\",\"Software\":0] [F|\"Cores\"|2]";
+    EXPECT_EQ(Section(project, "Configuration 1"),
+              "[Configuration 1]\nName=Debug\nTarget=Tarnex Dual\nCore=CPU1\nTarget Options=" + options + "\n")
+        << output;
+    EXPECT_EQ(Section(project, "Configuration 2"), "[Configuration 2]\nName=Release\n");
+    EXPECT_EQ(Section(project, "Configuration 3"),
+              "[Configuration 3]\nName=Debug_CPU1\nTarget=Tarnex Dual\nCore=CPU1\nTarget Options=" + options + "\n");
+}
+
 } // namespace

@@ -27,12 +27,18 @@ TEST_F(RunStopScriptTest, StepOutEndsBehindTheCallOfTheRoutine) {
     const std::string out = RunScript(std::string(kConnect) + kProgram +
                                           "step into\n"
                                           "step into\n"
+                                          "registers\n"
                                           "step out\n"
                                           "quit\n",
                                       status);
     EXPECT_EQ(0, status) << out;
     EXPECT_NE(std::string::npos, AnswerTo(out, "step into", 0).find("004001")) << out;
     EXPECT_NE(std::string::npos, AnswerTo(out, "step into", 1).find("004010")) << out;
+    // In the routine: the PC at its start, the call's return address of three bytes on the stack.
+    EXPECT_EQ("0R0  0000   0R1  0000   0R2  0000   0R3  0000   0A0  0000   0A1  0000   0FB  0000\n"
+              "1R0  0000   1R1  0000   1R2  0000   1R3  0000   1A0  0000   1A1  0000   1FB  0000\n"
+              "PC   004010   INTB 000000   USP  0000   ISP  047D   SB   0000   FLG  0000\n",
+              AnswerTo(out, "registers"));
     const std::string stepOut = AnswerTo(out, "step out");
     EXPECT_NE(std::string::npos, stepOut.find("004004")) << out;
     EXPECT_EQ(std::string::npos, stepOut.find("004011")) << out;

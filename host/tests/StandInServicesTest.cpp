@@ -8,6 +8,7 @@
 #include "host/StandIn.h"
 #include "host/SlotResponder.h"
 #include "platform/com/BStr.h"
+#include "platform/com/Variant.h"
 
 namespace {
 
@@ -17,6 +18,9 @@ TEST(AddinUiService, EachRegistrationIsTakenBackByItsOwnRemovalOnce) {
     const ULONG_PTR owner = 7;
     HWND window = reinterpret_cast<HWND>(0x1234);
     BSTR name = platform::AnsiToBstr("Popup");
+    VARIANT ids;
+    VariantInit(&ids);
+    host::SlotArg(&ids).SetNumbers({310, 311});
     const struct {
         const char* what;
         ULONG_PTR owner;
@@ -40,6 +44,37 @@ TEST(AddinUiService, EachRegistrationIsTakenBackByItsOwnRemovalOnce) {
          [&] { return ui.UnregisterAccelerators(303, owner); }},
         {"popup window", 0, [&] { return ui.RegisterPopupWindow(window, name); },
          [&] { return ui.UnregisterPopupWindow(window); }},
+        {"toolbar items", owner,
+         [&] {
+             return ui.RegisterToolbarItems(name, nullptr, 304, 305, owner, 0, nullptr, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr);
+         },
+         [&] { return ui.UnregisterToolbar(304, 305, owner); }},
+        {"toolbar resource", owner,
+         [&] {
+             return ui.RegisterToolbarResource(name, nullptr, 306, 307, owner, 0, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr, nullptr, nullptr);
+         },
+         [&] { return ui.UnregisterToolbar(306, 307, owner); }},
+        {"menu items", owner,
+         [&] {
+             return ui.RegisterMenuItems(nullptr, nullptr, 320, owner, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, 0);
+         },
+         [&] { return ui.UnregisterMenu(320, owner); }},
+        {"dynamic menu items", owner,
+         [&] {
+             return ui.RegisterDynamicMenuItems(nullptr, nullptr, 321, owner, nullptr, nullptr, nullptr, nullptr,
+                                                nullptr, nullptr, nullptr, 0);
+         },
+         [&] { return ui.WithdrawMenu(321, owner); }},
+        // Toolbar buttons are known by their first command id.
+        {"toolbar buttons", owner,
+         [&] { return ui.RegisterToolbarButtons(name, name, 0, 0, 0, owner, 0, &ids, nullptr); },
+         [&] { return ui.UnregisterToolbar(310, 0, owner); }},
+        {"toolbar buttons (extended)", owner,
+         [&] { return ui.RegisterToolbarButtonsEx(name, name, 0, 0, 0, owner, 0, &ids, nullptr, 0); },
+         [&] { return ui.UnregisterToolbar(310, 0, owner); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -50,6 +85,7 @@ TEST(AddinUiService, EachRegistrationIsTakenBackByItsOwnRemovalOnce) {
         EXPECT_EQ(E_FAIL, c.remove());
     }
     SysFreeString(name);
+    VariantClear(&ids);
 }
 
 TEST(RegisterService, AnswersTheFlagsTheIdeHoldsForARegister) {
@@ -80,6 +116,52 @@ TEST(StandIn, OffersEachScriptedService) {
         void* service = nullptr;
         EXPECT_EQ(S_OK, ide.host.GetService(*id, &service)) << n;
         EXPECT_NE(nullptr, service) << n++;
+    }
+}
+
+// The debug settings service keeps the download modules it is given under their three keys, apart
+// from the command files: each list is read back from its own slot only.
+TEST(DebugSettingsService, KeepsModulesAndCommandFilesApartByTheirKeys) {
+    host::StandIn ide;
+    IZDebugSettingsService& service = ide.scripted.debugSettings;
+    const std::vector<std::string> modules = {"prog.mot", "1", "S-record", "0", "0", "1", "0"};
+    ide.scripted.debugSettingsStore.commandFiles[{"ws", "proj", "cfg"}] = {"start.cmd", "1"};
+    auto call = [](auto slot, const char* configuration, VARIANT& list) {
+        BSTR ws = platform::AnsiToBstr("ws"), proj = platform::AnsiToBstr("proj"),
+             cfg = platform::AnsiToBstr(configuration);
+        const HRESULT hr = slot(ws, proj, cfg, &list);
+        SysFreeString(ws);
+        SysFreeString(proj);
+        SysFreeString(cfg);
+        return hr;
+    };
+    auto set = [&](BSTR a, BSTR b, BSTR c, VARIANT* l) { return service.SetDownloadModules(a, b, c, l); };
+    auto getModules = [&](BSTR a, BSTR b, BSTR c, VARIANT* l) { return service.GetDownloadModules(a, b, c, l); };
+    auto getFiles = [&](BSTR a, BSTR b, BSTR c, VARIANT* l) { return service.GetCommandFiles(a, b, c, l); };
+    VARIANT given;
+    VariantInit(&given);
+    host::SlotArg(&given).SetTexts(modules);
+    EXPECT_EQ(S_OK, call(set, "cfg", given));
+    VariantClear(&given);
+
+    const struct {
+        const char* what;
+        std::function<HRESULT(BSTR, BSTR, BSTR, VARIANT*)> get;
+        const char* configuration;
+        HRESULT hr;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"modules", getModules, "cfg", S_OK, modules},
+        {"command files", getFiles, "cfg", S_OK, {"start.cmd", "1"}},
+        {"modules of another configuration", getModules, "other", S_FALSE, {}},
+        {"command files of another configuration", getFiles, "other", S_FALSE, {}},
+    };
+    for (const auto& c : cases) {
+        VARIANT back;
+        VariantInit(&back);
+        EXPECT_EQ(c.hr, call(c.get, c.configuration, back)) << c.what;
+        EXPECT_EQ(c.texts, host::SlotArg(&back).AsTexts()) << c.what;
+        VariantClear(&back);
     }
 }
 
@@ -143,6 +225,27 @@ TEST(BreakService, TheTargetsEnableRequestTakesTheStateFromItsLowWord) {
         EXPECT_EQ(c.enabled, ide.breaks.List()[0].enabled) << c.state;
         EXPECT_EQ(c.enabled ? 1 : 0, client.enables.back()) << c.state;
     }
+}
+
+// Each slot call is noted with its decoded arguments and its answer: a scripted answer fills the
+// outs it names, a slot without one answers S_OK.
+TEST(SlotResponder, NotesEachCallWithItsArgumentsAndItsAnswer) {
+    host::SlotResponder responder;
+    responder.Script("IZExample", 3, {E_FAIL, {{1, 7LL}}});
+    int out = 0;
+    EXPECT_EQ(E_FAIL, responder.Begin("IZExample", 3, "Three")(5, &out));
+    EXPECT_EQ(7, out);
+    EXPECT_EQ(S_OK, responder.Begin("IZExample", 4, "Four")(6));
+    const std::vector<host::SlotCall> calls = responder.Calls();
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ("Three", calls[0].name);
+    EXPECT_EQ((std::vector<std::string>{"5", "&number"}), calls[0].args);
+    EXPECT_EQ(E_FAIL, calls[0].answer);
+    EXPECT_EQ(S_OK, calls[1].answer);
+    ASSERT_EQ(1u, responder.Calls("IZExample", 4).size());
+    EXPECT_EQ("Four", responder.Calls("IZExample", 4)[0].name);
+    responder.ClearCalls();
+    EXPECT_TRUE(responder.Calls().empty());
 }
 
 // A GUID argument reads as the GUID it points at or holds; any other argument as GUID_NULL.
@@ -214,6 +317,31 @@ TEST(ComponentHost, ARunEventIsAnsweredAsTheSendModeSays) {
         SysFreeString(name);
         EXPECT_EQ(1u, host.RunNotifications().size());
     }
+}
+
+// Clearing the record forgets the events, service look-ups, output lines and run notifications,
+// and keeps the services.
+TEST(ComponentHost, ClearingTheRecordForgetsWhatHappenedAndKeepsTheServices) {
+    host::StandIn ide;
+    host::ComponentHost& host = ide.host;
+    const GUID id{};
+    void* service = nullptr;
+    BSTR line = platform::AnsiToBstr("said");
+    ASSERT_EQ(S_OK, host.PostEvent(&id));
+    ASSERT_EQ(S_OK, host.GetService(IID_IZAuxService, &service));
+    ASSERT_EQ(S_OK, host.OutputText(line));
+    host.NotifyRunEvent(&id, 0x100, nullptr);
+    SysFreeString(line);
+    ASSERT_FALSE(host.Events().empty());
+    ASSERT_FALSE(host.ServiceRequests().empty());
+    ASSERT_FALSE(host.Output().empty());
+    ASSERT_FALSE(host.RunNotifications().empty());
+    host.ClearRecord();
+    EXPECT_TRUE(host.Events().empty());
+    EXPECT_TRUE(host.ServiceRequests().empty());
+    EXPECT_TRUE(host.Output().empty());
+    EXPECT_TRUE(host.RunNotifications().empty());
+    EXPECT_EQ(S_OK, host.GetService(IID_IZAuxService, &service));
 }
 
 // The run-notify face is found only while the host offers it; other ids are not taken for it.

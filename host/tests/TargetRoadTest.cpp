@@ -392,6 +392,10 @@ TEST_F(TargetRoadTest, TheConsoleComparesCopiesAndSearchesTargetMemory) {
     EXPECT_EQ("memory: 0xFFFFFF 2 is outside the address space 0x00000000-0x00FFFFFF\n",
               run("memory 0xFFFFFF 2", host::Outcome::Failed));
     EXPECT_EQ(0u, run("memory 0xFFFFFF 1", host::Outcome::Done).find("00FFFFFF  "));
+    // Sixteen bytes a line, each line led by its address.
+    run("write 0x580 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17", host::Outcome::Done);
+    EXPECT_EQ("00000580  00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\n00000590  10 11\n",
+              run("memory 0x580 18", host::Outcome::Done));
 }
 
 } // namespace
