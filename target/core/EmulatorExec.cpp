@@ -92,12 +92,12 @@ void FreeResponse(MonitorResponse* response) {
 // The guard's controlled registers, with the worker's hold on the memory lock around the call.
 LinkStatusWord GuardRestore() {
     MemoryLockScope scope;
-    scope.Hold(1);
+    scope.Hold(true);
     return TheRegisterGuard().Restore();
 }
 LinkStatusWord GuardSaveAndSet() {
     MemoryLockScope scope;
-    scope.Hold(1);
+    scope.Hold(true);
     return TheRegisterGuard().SaveAndSet();
 }
 
@@ -203,10 +203,10 @@ HRESULT CEmulatorExecBase::Exit() {
 }
 
 void CEmulatorExecBase::ResetRunState() {
-    m_firstBreak = 1;
+    m_firstBreak = true;
     m_breakDeadline = 0;
-    m_stopStepping = 0;
-    m_waiting = 0;
+    m_stopStepping = false;
+    m_waiting = false;
     m_runTimeText = kResetRunTime;
 }
 
@@ -301,7 +301,7 @@ void CEmulatorExecBase::WriteChangedRegister() {
         const DWORD masked = size >= 4 ? value : value & ((1u << (8 * size)) - 1);
         const BYTE bytes[4] = {BYTE(masked >> 24), BYTE(masked >> 16), BYTE(masked >> 8), BYTE(masked)};
         MemoryLockScope scope;
-        scope.Hold(1);
+        scope.Hold(true);
         if (engine->SetRegisterCommand(kRegisterNumbers[i], bytes) == 0) cache[i] = value;
         if (CMonitorResponseReader* reader = TheResponseReader()) {
             MonitorResponse* response = nullptr;
@@ -330,8 +330,8 @@ int CEmulatorExecBase::FindRegisterIdByName(LPCSTR name) {
 
 HRESULT CEmulatorExecBase::Submit(int kind) {
     if (!m_pRunRequest) return kTargetErrNotNow;
-    m_firstBreak = 1;
-    m_waitAbandoned = 0;
+    m_firstBreak = true;
+    m_waitAbandoned = false;
     // While a run uses the request only a halt may write into it: any other kind would change what
     // the worker's monitor-output handling does.
     if (kind != kRunRequestBreak && (IsRunning2() || TheEmulatorTarget()->IsBusy())) return kTargetErrNotNow;
@@ -493,11 +493,11 @@ HRESULT CEmulatorExecBase::RequestBreak() {
         return 0;
     }
     const DWORD request = GetRunRequest2();
-    if (request >= kRunRequestStepIn && request <= kRunRequestStepOutRange) m_stopStepping = 1;
+    if (request >= kRunRequestStepIn && request <= kRunRequestStepOutRange) m_stopStepping = true;
     if (m_waiting) {
         if (m_firstBreak) {
             if (CCommandEngine* engine = TheCommandEngine()) engine->RequestBreak();
-            if (!IsFlashWriteBackRunning()) m_firstBreak = 0;
+            if (!IsFlashWriteBackRunning()) m_firstBreak = false;
             m_breakDeadline = GetTickCount() + kBreakDeadlineMs;
         } else if (LONG(GetTickCount() - m_breakDeadline) > 0) {
             return OnBreakTimeout();
@@ -507,7 +507,7 @@ HRESULT CEmulatorExecBase::RequestBreak() {
 }
 
 HRESULT CEmulatorExecBase::OnBreakTimeout() {
-    m_waitAbandoned = 1;
+    m_waitAbandoned = true;
     return 1;
 }
 
@@ -535,7 +535,7 @@ HRESULT CEmulatorExecBase::CheckGuardedArea() {
 // ---- The worker
 
 void CEmulatorExecBase::RecoverAfterLinkLoss(bool report) {
-    m_waiting = 0;
+    m_waiting = false;
     const int recovered = TheEmulatorTarget()->RecoverLink();
     if (report && !recovered) ShowCommTimeout();
 }
@@ -594,7 +594,7 @@ HRESULT CEmulatorExecBase::Run() {
                                         : nullptr;
     if (events) {
         MemoryLockScope scope;
-        scope.Hold(1);
+        scope.Hold(true);
         // A go to addresses stops by its own temporary breaks: the unit's breaks stay off.
         const int withBreaks = kind == kRunRequestGoToAddresses ? 0 : ReadGoOption().mode != 1 ? 1 : 0;
         events->BeginRun(withBreaks);
@@ -613,19 +613,19 @@ HRESULT CEmulatorExecBase::Run() {
     }
     if (events) {
         MemoryLockScope scope;
-        scope.Hold(1);
+        scope.Hold(true);
         events->EndRun();
     }
     if (m_goToBreaks) {
         SetGoToBreaks(0);
-        m_goToBreaks = 0;
+        m_goToBreaks = false;
     }
     ClearFlashBlockMarks();
     if (LinkDown()) RecoverAfterLinkLoss(false);
     StopNotification();
     if (LinkDown()) {
         ShowCommTimeout();
-        m_waiting = 0;
+        m_waiting = false;
     }
     return result;
 }
@@ -672,10 +672,10 @@ int CEmulatorExecBase::WaitWhileRunning(DWORD interval) {
     for (;;) {
         if (reader->m_promptState == CMonitorResponseReader::kPromptStopped) return 1;
         // A halt past its deadline ends the wait: the run ends without a stop.
-        if (m_waitAbandoned.exchange(0)) return 0;
+        if (m_waitAbandoned.exchange(false)) return 0;
         {
             MemoryLockScope scope;
-            scope.Hold(1);
+            scope.Hold(true);
             MonitorResponse* response = nullptr;
             if (reader->PollResponse(&response)) {
                 FreeResponse(response);
@@ -810,7 +810,7 @@ void CEmulatorExecBase::ProcessStepOutOutput(MonitorResponse* response) {
     // steps ended for another cause than a normal step end (a breakpoint in a routine stepped over,
     // the break key, a reset).
     if (SteppedAReturn(text) || EndedByOtherCause(text)) {
-        m_stopStepping = 1;
+        m_stopStepping = true;
         ParseBreakMessage(text.c_str());
         CommitStopRegisters();
         return;
@@ -824,7 +824,7 @@ HRESULT CEmulatorExecBase::RunReset() {
     LinkStatusWord status = 0;
     {
         MemoryLockScope scope;
-        scope.Hold(1);
+        scope.Hold(true);
         LoadRegisters();
         if (ProgramFlashMode()) {
             WriteTargetOutput(LoadText(kTextProgramFlashMode));
@@ -862,10 +862,10 @@ HRESULT CEmulatorExecBase::RunGo() {
     if (goTo) {
         goToResult = SetGoToBreaks(1);
         if (FAILED(goToResult)) return goToResult;
-        m_goToBreaks = 1;
+        m_goToBreaks = true;
     }
     MemoryLockScope scope;
-    scope.Hold(1);
+    scope.Hold(true);
     GoRequest& go = TheGoRequest();
     go = GoRequest{};
     go.startFlag = 1;
@@ -878,31 +878,29 @@ HRESULT CEmulatorExecBase::RunGo() {
     case 4: go.mode = 5; break;
     default: go.mode = 2; break;
     }
-    m_inEngine = 1;
     const uint16_t status = TheCommandEngine() ? TheCommandEngine()->GoCommand() : kLinkTimeout;
-    m_inEngine = 0;
     if (status != 0) {
         FetchAndHandleResponse();
-        scope.Hold(0);
+        scope.Hold(false);
         EndRun(kTargetErrNotNow);
         return kTargetErrNotNow;
     }
-    if (goTo) m_waiting = 1;
+    if (goTo) m_waiting = true;
     if (WaitRunStarted() != 1) {
-        m_waiting = 0;
-        scope.Hold(0);
+        m_waiting = false;
+        scope.Hold(false);
         EndRun(kTargetErrNotNow);
         return kTargetErrNotNow;
     }
-    m_waiting = 1;
-    scope.Hold(0);
+    m_waiting = true;
+    scope.Hold(false);
     RefreshCommandUi();
     if (WaitWhileRunning(g_runningCheckInterval) != 1) {
-        m_waiting = 0;
+        m_waiting = false;
         EndRun(kTargetErrNotNow);
         return kTargetErrNotNow;
     }
-    m_waiting = 0;
+    m_waiting = false;
     if (GuardSaveAndSet() != 0) {
         EndRun(kTargetErrNotNow);
         RefreshCommandUi();
@@ -977,8 +975,8 @@ HRESULT CEmulatorExecBase::SetGoToBreaks(int set) {
 HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
     CCommandEngine* engine = TheCommandEngine();
     MemoryLockScope scope;
-    scope.Hold(1);
-    if (!inLoop) m_stopStepping = 0;
+    scope.Hold(true);
+    if (!inLoop) m_stopStepping = false;
     const DWORD pc = GetProgramCounter();
     StepRequest& step = TheStepRequest();
     step = StepRequest{};
@@ -987,19 +985,17 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
     if (CTargetPlatform* platform = TheTargetPlatform()) platform->GetStepOption(&step.interruptOption);
     TheGoRequest().mode = 0;
     if (!engine) {
-        scope.Hold(0);
+        scope.Hold(false);
         EndRun(kTargetErrNotNow);
         return kTargetErrNotNow;
     }
 
-    m_inEngine = 1;
     const int emulated = engine->EmulateFlagInstruction(TheRegisterCache()[kSlotPc]);
     if (emulated == 1) {
         ReportRunStatus(inLoop ? kCauseSubroutineEnd : kCauseOneStepEnd);
-        m_inEngine = 0;
-        m_waiting = 0;
+        m_waiting = false;
         FetchAndHandleResponse();
-        scope.Hold(0);
+        scope.Hold(false);
         if (!inLoop) {
             EndRun(kTargetErrNotNow);
             RefreshCommandUi();
@@ -1008,13 +1004,12 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
         return 0;
     }
     if (emulated != 0) {
-        m_inEngine = 0;
         if (CMonitorResponseReader* reader = TheResponseReader()) {
             MonitorResponse* response = nullptr;
             reader->GetResponse(&response);
             FreeResponse(response);
         }
-        scope.Hold(0);
+        scope.Hold(false);
         EndRun(kTargetErrNotNow);
         return kTargetErrNotNow;
     }
@@ -1022,38 +1017,37 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
     // Every way out after the first phase puts a held-off return frame back.
     auto fail = [&](bool fetch) {
         if (fetch) FetchAndHandleResponse();
-        scope.Hold(1);
+        scope.Hold(true);
         engine->StepThroughReturn(0, pc);
-        scope.Hold(0);
-        m_waiting = 0;
+        scope.Hold(false);
+        m_waiting = false;
         EndRun(kTargetErrNotNow);
         RefreshCommandUi();
         return kTargetErrNotNow;
     };
     int status = engine->StepThroughReturn(1, pc);
     if (status == 0) status = kind == kRunRequestStepIn ? engine->StepCommand() : engine->StepOverCommand(pc);
-    m_inEngine = 0;
     if (status != 0) return fail(true);
     if (WaitRunStarted() != 1) return fail(false);
-    m_waiting = 1;
-    scope.Hold(0);
+    m_waiting = true;
+    scope.Hold(false);
     RefreshCommandUi();
     if (WaitWhileRunning(g_steppingCheckInterval) != 1) return fail(false);
 
-    scope.Hold(1);
+    scope.Hold(true);
     if (engine->StepThroughReturn(0, pc) != 0) {
         FetchAndHandleResponse();
-        scope.Hold(0);
-        m_waiting = 0;
+        scope.Hold(false);
+        m_waiting = false;
         EndRun(kTargetErrNotNow);
         RefreshCommandUi();
         return kTargetErrNotNow;
     }
-    m_waiting = 0;
+    m_waiting = false;
     if (inLoop) return 0;
     StoreRegisters();
     const LinkStatusWord guarded = TheRegisterGuard().SaveAndSet();
-    scope.Hold(0);
+    scope.Hold(false);
     EndRun(kTargetErrNotNow);
     RefreshCommandUi();
     return guarded != 0 ? kTargetErrNotNow : begin;
@@ -1077,7 +1071,7 @@ HRESULT CEmulatorExecBase::RunStepOut() {
     if (LinkStatusWord restored = GuardRestore(); restored != 0) return HRESULT(restored);
     const HRESULT begin = BeginRun2(kRunRequestStepIn);
     if (FAILED(begin)) return begin;
-    m_stopStepping = 0;
+    m_stopStepping = false;
     while (begin == 0 && !m_stopStepping) {
         // A step that failed has ended the run already.
         if (StepOnce(kRunRequestStepOver, true, begin) != 0) return kTargetErrNotNow;
@@ -1085,7 +1079,7 @@ HRESULT CEmulatorExecBase::RunStepOut() {
     LinkStatusWord guarded = 0;
     {
         MemoryLockScope scope;
-        scope.Hold(1);
+        scope.Hold(true);
         StoreRegisters();
         guarded = TheRegisterGuard().SaveAndSet();
     }
@@ -1111,7 +1105,7 @@ HRESULT CEmulatorExecBase::RunStepInRange() {
         p = GetProgramCounter();
         if (p == a) break;
         if (m_stopStepping) {
-            m_stopStepping = 0;
+            m_stopStepping = false;
             break;
         }
     }
@@ -1122,7 +1116,7 @@ HRESULT CEmulatorExecBase::RunStepOverRange() {
     const DWORD a = m_pRunRequest->first;
     const DWORD b = m_pRunRequest->second;
     const DWORD low = std::min(a, b), high = std::max(a, b);
-    m_stopStepping = 0;
+    m_stopStepping = false;
     DWORD p = a;
     HRESULT result = 0;
     while (low <= p && p <= high) {
@@ -1131,7 +1125,7 @@ HRESULT CEmulatorExecBase::RunStepOverRange() {
         p = GetProgramCounter();
         if (p == low) break;
         if (m_stopStepping) {
-            m_stopStepping = 0;
+            m_stopStepping = false;
             break;
         }
     }

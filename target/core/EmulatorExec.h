@@ -127,8 +127,8 @@ public:
 
     // State the worker and the IDE's thread share.
     RunRequest* GetRunRequest() { return m_pRunRequest; }
-    bool IsStopStepping() const { return m_stopStepping != 0; }
-    bool IsWaiting() const { return m_waiting != 0; }
+    bool IsStopStepping() const { return m_stopStepping; }
+    bool IsWaiting() const { return m_waiting; }
 
 protected:
     static DWORD WINAPI RunThreadProc(LPVOID parameter);
@@ -156,13 +156,12 @@ protected:
     ULONGLONG* Registers() const { return m_pRegisters2 ? m_pRegisters2 : m_pRegisters; }
 
     RunRequest* m_pRunRequest = nullptr;
-    std::atomic<DWORD> m_firstBreak{1};
+    std::atomic<bool> m_firstBreak{true};
     std::atomic<DWORD> m_breakDeadline{0};
-    std::atomic<DWORD> m_stopStepping{0};
-    std::atomic<DWORD> m_waiting{0};
-    std::atomic<DWORD> m_waitAbandoned{0};
-    std::atomic<DWORD> m_inEngine{0};
-    std::atomic<DWORD> m_goToBreaks{0};
+    std::atomic<bool> m_stopStepping{false};
+    std::atomic<bool> m_waiting{false};
+    std::atomic<bool> m_waitAbandoned{false};
+    std::atomic<bool> m_goToBreaks{false};
     CString m_runTimeText;
     mutable std::mutex m_messageLock;
     std::string m_lastBreakMessage;

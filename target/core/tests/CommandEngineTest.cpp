@@ -1,6 +1,8 @@
 // The command engine's response buffer and monitor error texts, the break-condition command with
 // its channel table, and the PC breakpoint table with the writer that puts break codes into memory.
+#include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -106,6 +108,8 @@ TEST_F(CommandEngineTest, MonitorErrorsBecomeSixtyByteRecords) {
         {0x3300, " *** 51:Tlb error EXPEVT="},
         {0x3600, " *** 54:Emulator area"},
         {0x5000, " *** 80:Odd address"},
+        {0x3601, ""}, // the ranges end at the codes of 54 and 90
+        {0x5A01, ""},
         {0x3700, ""},
         {0x00FF, ""},
         {0x4F00, ""},
@@ -125,6 +129,89 @@ TEST_F(CommandEngineTest, MonitorErrorsBecomeSixtyByteRecords) {
         } else {
             EXPECT_EQ(ErrorRecord(c.text), ResponseText());
             EXPECT_EQ(kEngineDone, EngineCommandState);
+        }
+    }
+}
+
+// Every monitor error number with its text, as the user reads it in the command output; the
+// numbers between the two ranges have none.
+TEST_F(CommandEngineTest, EachMonitorErrorNumberHasItsText) {
+    const std::map<int, std::string> texts = {
+        {1, " *** 01:Internal error(nn)"},
+        {2, " *** 02:HOST I/O error(nn)"},
+        {3, " *** 03:Parallel I/O error(nn)"},
+        {4, " *** 04:EXT I/O error(nn)"},
+        {5, " *** 05:Communication timeout error"},
+        {6, " *** 06:Connector disconnected"},
+        {7, " *** 07:FD unformatted"},
+        {8, " *** 08:File not found"},
+        {9, " *** 09:Invalid file name"},
+        {10, " *** 10:Invalid file"},
+        {11, " *** 11:Not same size"},
+        {12, " *** 12:Not same format"},
+        {13, " *** 13:File too large max"},
+        {14, " *** 14:Overlay command not found"},
+        {15, " *** 15:Syntax error"},
+        {16, " *** 16:Invalid command"},
+        {17, " *** 17:Invalid data"},
+        {18, " *** 18:Invalid address"},
+        {19, " *** 19:Data overflow"},
+        {20, " *** 20:Symbol not found"},
+        {21, " *** 21:Invalid symbol"},
+        {22, " *** 22:Invalid condition"},
+        {23, " *** 23:Double definition"},
+        {24, " *** 24:Symbol in use"},
+        {25, " *** 25:Invalid asm mnemonic"},
+        {26, " *** 26:Invalid asm operand"},
+        {27, " *** 27:Too many symbols"},
+        {28, " *** 28:Too many points"},
+        {29, " *** 29:Set point not ram"},
+        {30, " *** 30:Illegal instruction address"},
+        {31, " *** 31:Verify error"},
+        {32, " *** 32:Not found"},
+        {33, " *** 33:Invalid sp address"},
+        {34, " *** 34:Internal I/O area"},
+        {35, " *** 35:Label table overflow"},
+        {36, " *** 36:Monitor rom area"},
+        {37, " *** 37:JTAG control area"},
+        {38, " *** 38:Monitor command area"},
+        {39, " *** 39:Set point not break"},
+        {40, " *** 40:Set condition not bc1"},
+        {41, " *** 41:Trace condition in use"},
+        {42, " *** 42:Can not use this mode"},
+        {43, " *** 43:Associative write fault"},
+        {44, " *** 44:Invalid alignment"},
+        {45, " *** 45:Buffer empty"},
+        {46, " *** 46:Can not set A="},
+        {47, " *** 47:Break point is deleted A="},
+        {48, " *** 48:No trace information"},
+        {49, " *** 49:Command unusable in breakcondition release mode"},
+        {50, " *** 50:Duplicate hi break point"},
+        {51, " *** 51:Tlb error EXPEVT="},
+        {52, " *** 52:Can not set fill trace(interrupt on)"},
+        {53, " *** 53:Can not set (full trace on)"},
+        {54, " *** 54:Emulator area"},
+        {80, " *** 80:Odd address"},
+        {81, " *** 81:Invalid operand size"},
+        {82, " *** 82:Invalid absolute address"},
+        {83, " *** 83:Internal I/O area"},
+        {84, " *** 84:Dummy error"},
+        {85, " *** 85:Invalid file data"},
+        {86, " *** 86:Monitor command area"},
+        {87, " *** 87:Emulator area"},
+        {88, " *** 88:Dummy error"},
+        {89, " *** 89:Dummy error"},
+        {90, " *** 90:Dummy error"},
+    };
+    for (int number = 0; number <= 0x7F; ++number) {
+        SCOPED_TRACE(number);
+        const char* text = MonitorErrorText(number << 8);
+        const auto it = texts.find(number);
+        if (it == texts.end()) {
+            EXPECT_EQ(nullptr, text);
+        } else {
+            ASSERT_NE(nullptr, text);
+            EXPECT_EQ(it->second, text);
         }
     }
 }
@@ -150,6 +237,8 @@ TEST_F(CommandEngineTest, BreakConditionsAreParsedStoredAndListed) {
         int channel;
         DWORD kind, address, option, dataKind, data, dataMask, breakBefore, access, master, count;
     } cases[] = {
+        {"BC1 A=H'00F0F0;M1", 1, 1, 0xF0F0, 1, 0, 0, 0, 1, 0, 0, 0},
+        {"BC2 XA=H'FFFF;M3 R DAT", 2, 3, 0xFFFF, 3, 0, 0, 0, 1, 10, 13, 0},
         {"BC3 PC=H'00001234;P", 3, 2, 0x1234, 0, 0, 0, 0, 0, 10, 0, 0},
         {"BC1 A=H'0000****", 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0},
         {"BC2 A=H'00000400 LBD=H'1*", 2, 1, 0x400, 0, 8, 0x10, 0x0F, 1, 0, 0, 0},
@@ -194,10 +283,14 @@ TEST_F(CommandEngineTest, ClearingAndTextsWithoutAConditionKey) {
     engine->BcCommand("BC5 COUNT=3");
     EXPECT_EQ(0x20u, EmulatorEventTable::edit[4].field[kChannelAddress]);
     EXPECT_EQ(0u, EmulatorEventTable::edit[4].field[kChannelPassCount]);
-    // The option form needs a channel digit.
-    engine->BcCommand("BC A=H'00000030");
-    for (const EventChannelRecord& r : EmulatorEventTable::edit)
-        EXPECT_NE(0x30u, r.field[kChannelAddress]);
+    // The option form needs a channel digit from 1 to 8; anything else lists every channel.
+    for (const char* text : {"BC A=H'00000030", "BC0 A=H'00000030", "BC9 A=H'00000030"}) {
+        SCOPED_TRACE(text);
+        engine->BcCommand(text);
+        EXPECT_EQ(8u * (5 + kChannelTextSize + 2), ResponseText().size());
+        for (const EventChannelRecord& r : EmulatorEventTable::edit)
+            EXPECT_NE(0x30u, r.field[kChannelAddress]);
+    }
 
     engine->BcCommand("BC5-");
     EXPECT_EQ(" BC5 " + std::string(kChannelTextSize, '\0') + "\r\n", ResponseText());
@@ -215,6 +308,23 @@ TEST_F(CommandEngineTest, ClearingAndTextsWithoutAConditionKey) {
     const std::string longText = "BC1 A=H'1 " + std::string(400, 'x');
     engine->BcCommand(longText.c_str());
     EXPECT_EQ(longText.substr(3, kChannelTextSize - 1), std::string(EmulatorEventTable::edit[0].text));
+}
+
+// A value is read from at most 80 characters, and never from behind the end of the text: a text
+// that ends inside the radix prefix has no value (each sits in a buffer of its own exact size).
+TEST_F(CommandEngineTest, AValueIsReadFromEightyCharactersAtMostAndNotPastTheText) {
+    const std::string eighty = "BC1 D=H'" + std::string(79, '0') + "12";
+    engine->BcCommand(eighty.c_str());
+    EXPECT_EQ(1u, EmulatorEventTable::edit[0].field[kChannelData]);
+    for (const std::string text : {"BC2 A=H", "BC2 A="}) {
+        SCOPED_TRACE(text);
+        EmulatorEventTable::edit[1].field[kChannelAddress] = 0x77;
+        const auto exact = std::make_unique<char[]>(text.size() + 1);
+        std::memcpy(exact.get(), text.c_str(), text.size() + 1);
+        engine->BcCommand(exact.get());
+        EXPECT_EQ(1u, EmulatorEventTable::edit[1].field[kChannelEnabled]);
+        EXPECT_EQ(0u, EmulatorEventTable::edit[1].field[kChannelAddress]);
+    }
 }
 
 TEST_F(CommandEngineTest, PcBreakpointsAreSetListedAndRemoved) {
@@ -236,7 +346,10 @@ TEST_F(CommandEngineTest, PcBreakpointsAreSetListedAndRemoved) {
     PcBreak(0, 0x2000);
     EXPECT_EQ(0x08, table.entries[1].breakCode);
     PcBreak(0, 0x3000);
+    // A stop left from an earlier command does not cut the listing short.
+    LinkStopMark = 0x80;
     EXPECT_EQ("  <ADDR>\r\n  00001000\r\n  00003000\r\n", PcBreak(1, 0x2000));
+    EXPECT_EQ(0, LinkStopMark);
     EXPECT_EQ(0x3000u, table.entries[1].address);
     // Removing what is not there changes nothing and reports nothing.
     EXPECT_EQ("  <ADDR>\r\n  00001000\r\n  00003000\r\n", PcBreak(1, 0x4000));

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 
+#include "common/ComUtils.h"
 #include "platform/afx/Wnd.h"
 #include "common/LinkMessageBox.h"
 #include "platform/usb/QiroUsb.h"
@@ -22,6 +24,7 @@
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/MonitorResponseReader.h"
+#include "target/link/RegisterCache.h"
 #include "target/settings/RunOptions.h"
 
 namespace {
@@ -71,10 +74,27 @@ protected:
     // A PC breakpoint set through the command engine, as the breakpoint window does.
     void SetBreakpoint(DWORD address) {
         TheCommandEngine()->PcBreakCommand(0, address, 0, 0);
+        TakeResponse();
+    }
+    // The engine's response to a command, fetched and dropped as the IDE's windows do.
+    static void TakeResponse() {
         MonitorResponse* response = nullptr;
         TheResponseReader()->GetResponse(&response);
         if (response) delete[] response->data;
         delete response;
+    }
+    // A go to the addresses, run to its stop.
+    void RunToAddresses(const std::vector<DWORD>& targets) {
+        CDWordArray addresses;
+        for (DWORD address : targets)
+            addresses.Add(address);
+        VARIANT list;
+        VariantInit(&list);
+        CComUtils::DWordArrayToVariant(&addresses, &list);
+        const size_t stops = Count(HostEventRunStopped);
+        ASSERT_EQ(S_OK, exec->GoToAddresses(0, &list, LONG(targets.size()), 0));
+        VariantClear(&list);
+        ASSERT_TRUE(WaitForStops(stops + 1));
     }
     size_t Count(const GUID& id) const {
         size_t n = 0;
@@ -306,6 +326,153 @@ TEST_F(RunControlTest, ARunningTargetRefusesEveryRequestButHalt) {
     EXPECT_EQ(kTargetErrNotNow, exec->Halt()) << "nothing to halt";
 }
 
+// The entries refuse a run the target cannot take, before any run starts, and say why: a stack
+// pointer or program counter beyond the memory map, steps in the user break-condition mode, every
+// run and the reset in Program Flash mode.
+TEST_F(RunControlTest, EntriesRefuseARunTheTargetCannotTakeAndSayWhy) {
+    using Entry = std::function<HRESULT()>;
+    const Entry go = [&] { return exec->Go(); };
+    const Entry resetGo = [&] { return exec->ResetGo(); };
+    const Entry stepIn = [&] { return exec->StepIn(); };
+    const Entry stepOver = [&] { return exec->StepOver(); };
+    const Entry stepOut = [&] { return exec->StepOut(); };
+    const Entry stepInRange = [&] { return exec->StepInCount(LONG(kStart), LONG(kLoop)); };
+    const Entry stepOverRange = [&] { return exec->StepOverCount(LONG(kStart), LONG(kLoop)); };
+    const Entry reset = [&] { return exec->Reset(); };
+    const std::string flashMode = "The current emulator mode is \"Program Flash.\"";
+    const DWORD top = TheDevice().maxAddr;
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::vector<Entry> entries;
+        std::string box, output; // what the user is told (one of them)
+    } cases[] = {
+        {"stack pointer beyond the map", [&] { registers[16] = top + 1; }, {go, resetGo, stepIn, stepOverRange},
+         "Stack pointer in guarded area", ""},
+        {"program counter beyond the map",
+         [&] {
+             TheDevice().maxAddr = 0xFFFFFF; // the map keeps the range it was made with
+             registers[kPc] = top + 1;
+         },
+         {go, stepOut}, "Program counter in guarded area", ""},
+        {"step in, user break mode", [] { TheGoOption().breakMode = 1; }, {stepIn, stepInRange}, "",
+         "Can not use STEP IN function."},
+        {"step over, user break mode", [] { TheGoOption().breakMode = 1; }, {stepOver, stepOverRange}, "",
+         "Can not use STEP OVER function."},
+        {"step out, user break mode", [] { TheGoOption().breakMode = 1; }, {stepOut}, "",
+         "Can not use STEP OUT function."},
+        {"program flash mode", [] { SetEmulatorMode(kModeProgramFlash); },
+         {go, resetGo, stepIn, stepOver, stepOut, stepInRange, stepOverRange, reset}, "", flashMode},
+    };
+    const int mode = GetEmulatorMode();
+    const size_t runs = Runner().runs.size();
+    ide.host.ClearRecord();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        for (const Entry& entry : c.entries) {
+            const size_t boxes = ui.Boxes().size();
+            const size_t outputs = Output().size();
+            EXPECT_EQ(E_FAIL, entry());
+            if (!c.box.empty()) {
+                ASSERT_EQ(boxes + 1, ui.Boxes().size());
+                EXPECT_EQ(c.box, ui.Boxes().back().text);
+            } else {
+                EXPECT_EQ(boxes, ui.Boxes().size());
+                ASSERT_EQ(outputs + 1, Output().size());
+                EXPECT_EQ(c.output, Output().back());
+            }
+        }
+        EXPECT_EQ(runs, Runner().runs.size()) << "nothing ran";
+        EXPECT_EQ(0u, Count(HostEventRunStarting));
+        TheDevice().maxAddr = top;
+        TheGoOption().breakMode = 0;
+        SetEmulatorMode(mode);
+        Load();
+    }
+    // Go runs in the user break mode all the same, and with the stack pointer at the map's top.
+    TheGoOption().breakMode = 1;
+    Load(kLoop);
+    registers[16] = top;
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    Halt();
+    TheGoOption().breakMode = 0;
+}
+
+// With the go option's break refused, a halt only says so and the target runs on.
+TEST_F(RunControlTest, AHaltRefusedByTheGoOptionLeavesTheTargetRunning) {
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    TheGoOption().nmi = 1;
+    EXPECT_EQ(S_OK, exec->Halt());
+    EXPECT_TRUE(OutputHas("Can not use BREAK function."));
+    EXPECT_TRUE(Running());
+    TheGoOption().nmi = 0;
+    Halt();
+}
+
+// The IDE's change of a register goes into the register cache that the next run writes to the
+// target, one register per event, each into its own slot; while the program runs the change is
+// refused with a message.
+TEST_F(RunControlTest, ARegisterTheIdeChangesGoesIntoTheCacheOfTheNextRun) {
+    auto cache = [] { return std::vector<DWORD>(TheRegisterCache(), TheRegisterCache() + kRegisterSlots); };
+    for (int i = 0; i < 3; ++i) // the registers Load gave the IDE
+        Target()->OnEvent(&HostEventRegistersChanged);
+    // 0R0, 0R1, the PC and FLG change at once; they are written in table order. A value wider
+    // than its register counts as written and does not hold up the registers behind it.
+    const std::vector<std::pair<int, DWORD>> changes = {{0, 0x12345}, {1, 0x5678}, {14, kCall}, {19, 0x01}};
+    std::vector<DWORD> written = cache();
+    for (const auto& [slot, value] : changes)
+        registers[slot] = value;
+    for (const auto& [slot, value] : changes) {
+        Target()->OnEvent(&HostEventRegistersChanged);
+        written[size_t(slot)] = value;
+        EXPECT_EQ(written, cache()) << "one register, the first that differs, per event";
+    }
+    RunToStop(&IZTExec2::StepIn);
+    EXPECT_EQ(kSub, Pc()) << "the step ran from the PC written";
+    EXPECT_EQ(0x2345u, registers[0]) << "cut to the register's two bytes";
+    EXPECT_EQ(0x5678u, registers[1]);
+
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    const size_t boxes = ui.Boxes().size();
+    registers[2] = 0x77;
+    Target()->OnEvent(&HostEventRegistersChanged);
+    ASSERT_EQ(boxes + 1, ui.Boxes().size());
+    EXPECT_EQ("Not currently available", ui.Boxes().back().text);
+    Halt();
+}
+
+// A go to addresses stops at the first of its addresses the program reaches: the first ones take
+// the device's four break-condition channels, the rest go in as PC breakpoints. Afterwards the
+// user's break conditions and breakpoints are back as they were before that run.
+TEST_F(RunControlTest, AGoToAddressesStopsAtItsAddressAndGivesTheUsersBreaksBack) {
+    SetBreakpoint(kLoop);
+    TheCommandEngine()->BcCommand("BC1 A=H'00000800");
+    TakeResponse();
+    const EventChannelRecord condition = EmulatorEventTable::edit[0];
+    // Four addresses the program never reaches, then one it does.
+    RunToAddresses({0x600, 0x601, 0x602, 0x603, kAfterCall + 1});
+    EXPECT_EQ(kAfterCall + 1, Pc());
+    ASSERT_EQ(1, ThePcBreakTable().count);
+    EXPECT_EQ(kLoop, ThePcBreakTable().entries[0].address);
+    EXPECT_EQ(0, std::memcmp(&condition, &EmulatorEventTable::edit[0], sizeof condition));
+    EXPECT_EQ(0u, EmulatorEventTable::edit[1].field[kChannelEnabled]);
+
+    // The user's breakpoint goes; a go to one address (a channel's) leaves the table as it is now.
+    TheCommandEngine()->PcBreakCommand(1, kLoop, 0, 0);
+    TakeResponse();
+    Load();
+    RunToAddresses({kAfterCall});
+    EXPECT_EQ(kAfterCall, Pc());
+    EXPECT_EQ(0, ThePcBreakTable().count);
+    EXPECT_EQ(0, std::memcmp(&condition, &EmulatorEventTable::edit[0], sizeof condition));
+}
+
 TEST_F(RunControlTest, ThePacketLayerFollowsTheBreakConditionMode) {
     SetBreakConditionMode(1);
     EXPECT_EQ(1, ThePacketNeighbours().BreakMode());
@@ -313,17 +480,29 @@ TEST_F(RunControlTest, ThePacketLayerFollowsTheBreakConditionMode) {
     EXPECT_EQ(0, ThePacketNeighbours().BreakMode());
 }
 
+// The IDE hears of the reset registers: posted after a reset, sent (and waited for) before the go
+// of a reset and go, which starts from the reset vector.
 TEST_F(RunControlTest, ResetAndGoStartsFromTheResetVector) {
+    auto changed = [&] {
+        std::vector<bool> posted;
+        for (const host::EventRecord& e : ide.host.Events())
+            if (e.id == HostEventRegistersChanged) posted.push_back(e.posted);
+        return posted;
+    };
     Load(kLoop);
+    ide.host.ClearRecord();
     ASSERT_EQ(S_OK, exec->Reset());
     const DWORD resetPc = Pc();
     EXPECT_NE(kLoop, resetPc);
     EXPECT_TRUE(OutputHas("RESET CPU"));
+    EXPECT_EQ(std::vector<bool>{true}, changed());
     Load(kLoop);
+    ide.host.ClearRecord();
     // Whatever stands at the reset address ends the run soon.
     RunToStop(&IZTExec2::ResetGo);
     ASSERT_FALSE(Runner().runs.empty());
     EXPECT_EQ(resetPc, Runner().runs.back().startPc);
+    EXPECT_EQ(std::vector<bool>{false}, changed());
 }
 
 TEST_F(RunControlTest, AMemoryReadWhileRunningPausesAndResumesTheTarget) {
@@ -385,6 +564,41 @@ TEST_F(RunControlTest, ATargetThatStopsAnsweringIsRecoveredWithConsent) {
     }
 }
 
+// A step at a return from interrupt holds the frame's interrupts off while it runs. When the step
+// ends without a stop (the target stopped answering), the hold is given up all the same: after the
+// recovery the next step at the return takes the frame as it is.
+TEST_F(RunControlTest, AReturnFromInterruptStepThatNeverStopsLeavesNoFrameHeldOff) {
+    constexpr DWORD kReturn = 0x520, kFrame = 0x9F0;
+    auto loadReturn = [&] {
+        const BYTE code[1] = {0xFB};
+        ASSERT_EQ(S_OK, memory->WriteMemory(kReturn, kReturn, 1, code));
+        const BYTE frame[4] = {BYTE(kLoop), BYTE(kLoop >> 8), 0x05, 0x00}; // PC, then the flags
+        ASSERT_EQ(S_OK, memory->WriteMemory(kFrame, kFrame + 3, 1, frame));
+        Load(kReturn);
+        registers[16] = registers[17] = kFrame;
+    };
+    loadReturn();
+    {
+        auto hold = device->Lock();
+        board->Runner().SetAnswering(false);
+    }
+    ASSERT_EQ(S_OK, exec->StepIn());
+    WaitUntilRunning();
+    ui.AnswerBox(IDOK);
+    const size_t stops = Count(HostEventRunStopped);
+    ASSERT_EQ(S_OK, exec->Halt());
+    ASSERT_TRUE(WaitForStops(stops + 1, 15000));
+    {
+        auto hold = device->Lock();
+        board->Runner().SetAnswering(true);
+    }
+    ASSERT_FALSE(TheEmulatorSession()->Status().IsLinkDown());
+
+    loadReturn();
+    RunToStop(&IZTExec2::StepIn);
+    EXPECT_EQ(kLoop, Pc());
+}
+
 // A reset when the link is lost runs the link recovery: with consent the CPU is reset through the
 // emulator and the IDE is told to read the registers again; refused, the time-out stays latched.
 // Either way the reset answers 0.
@@ -415,6 +629,43 @@ TEST_F(RunControlTest, AResetOnALostLinkRecoversOnlyWithConsent) {
 
         EXPECT_FALSE(TheEmulatorSession()->Status().IsTargetBusy());
     }
+}
+
+// The family's twenty registers: name, size and id in index order; the IDE finds each by its id
+// (the address registers "0A1" and "1A1" share theirs with "0R1" and "1R1") and by its name.
+TEST_F(RunControlTest, TheRegisterTableNamesSizesAndIds) {
+    const struct {
+        const char* name;
+        DWORD size, id;
+    } table[] = {
+        {"0R0", 2, 0},  {"0R1", 2, 1},  {"0R2", 2, 2},  {"0R3", 2, 3},   {"0A0", 2, 4},   {"0A1", 2, 1},  {"0FB", 2, 6},
+        {"1R0", 2, 7},  {"1R1", 2, 8},  {"1R2", 2, 9},  {"1R3", 2, 10},  {"1A0", 2, 11},  {"1A1", 2, 8},  {"1FB", 2, 13},
+        {"PC", 3, 14},  {"INTB", 3, 15}, {"USP", 2, 16}, {"ISP", 2, 17}, {"SB", 2, 18},   {"FLG", 2, 19},
+    };
+    auto* family = dynamic_cast<CEmulatorExec*>(Exec());
+    ASSERT_TRUE(family);
+    ASSERT_EQ(20, family->GetRegisterCount());
+    EXPECT_EQ(nullptr, family->GetRegisterDescriptor(20));
+    EXPECT_EQ(nullptr, family->GetRegisterDescriptor(-1));
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(table[i].name);
+        const RegisterDescriptor* d = family->GetRegisterDescriptor(i);
+        ASSERT_TRUE(d);
+        EXPECT_STREQ(table[i].name, d->name);
+        EXPECT_EQ(table[i].size, d->size);
+        EXPECT_EQ(table[i].id, d->id);
+        EXPECT_EQ(int(table[i].id), family->FindRegisterNumber(table[i].name));
+        const REGISTER_ENTRY* entry = family->FindRegisterByNumber(table[i].id);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(table[i].id, entry->number);
+    }
+    EXPECT_STREQ("0R1", family->FindRegisterByNumber(1)->name);
+    EXPECT_STREQ("1R1", family->FindRegisterByNumber(8)->name);
+    EXPECT_EQ(nullptr, family->FindRegisterByNumber(5));
+    EXPECT_EQ(nullptr, family->FindRegisterByNumber(20));
+    EXPECT_EQ(19, family->FindRegisterNumber("flg"));
+    EXPECT_EQ(-1, family->FindRegisterNumber("R0"));
+    EXPECT_EQ(-1, family->FindRegisterNumber(nullptr));
 }
 
 TEST_F(RunControlTest, TheDialogUtilitiesFindRegistersThroughTheRunControl) {

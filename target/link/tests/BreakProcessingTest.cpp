@@ -1,10 +1,14 @@
 // The processing after a stop against the simulated target: the stop record's cause decoded into
 // the stop report, a go from a breakpoint that runs on, a stop kept while a response waits, and
 // the pause of a running target around a memory read, with the roads where the link fails.
+#include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "target/core/BreakProcessor.h"
 #include "target/core/CommandEngine.h"
+#include "target/core/EngineMemory.h"
 #include "target/core/GoCommand.h"
 #include "target/core/MemoryCommandSet.h"
 #include "target/core/MonitorControl.h"
@@ -192,6 +196,61 @@ TEST_F(BreakProcessingTest, AnIllegalInstructionStopStepsThePcBackOnProtocolType
         EngineCommandState = kEngineTaken;
     }
     TheDevice().protocolType = saved;
+}
+
+// A stop by the break hardware clears what the device has of it: the break-hardware devices their
+// two enable registers and the break control register, protocol types 2 to 4 every channel's
+// enable register (two device kinds inside a bracket of the byte at 0x1BF), type 0 its one channel.
+TEST_F(BreakProcessingTest, AHardwareBreakStopClearsTheDevicesBreakHardware) {
+    using Writes = std::vector<std::pair<DWORD, BYTE>>;
+    const Writes channels = {{0x1000, 0}, {0x1001, 0}, {0x1002, 0}, {0x1003, 0}};
+    Writes bracketed = {{0x1BF, 3}};
+    bracketed.insert(bracketed.end(), channels.begin(), channels.end());
+    bracketed.push_back({0x1BF, 0});
+    const struct {
+        const char* name;
+        DWORD protocolType, hwBreak;
+        Writes writes;
+    } cases[] = {
+        {"B1X-104", 1, 0, {}},
+        {"B1X-104", 1, 1, {{0x1000, 0}, {0x1002, 0}, {0x2000, 0}}},
+        {"B1X-102", 0, 0, {{0x1000, 0}}},
+        {"B1X-2", 2, 0, channels},
+        {"B1X3A", 4, 0, bracketed},
+        {"B1XL2", 3, 0, bracketed},
+        {"B1XL", 3, 0, channels},
+        {"B1X-5", 5, 0, {}},
+    };
+    const DeviceDescription saved = TheDevice();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", type " << c.protocolType << ", break hardware " << c.hwBreak);
+        Load({kNop, kNop, kBreakCode});
+        Request(2, kProgram);
+        ReportNextStopAs(kStopHardwareBreak);
+        Start(kRunGo);
+        // Only the stop's own writes go to the recorder; the board's exchanges stay those of type 1.
+        Writes writes;
+        SetTargetByteAccess({[](DWORD, BYTE* value) -> LinkStatusWord {
+                                 *value = 0;
+                                 return 0;
+                             },
+                             [&](DWORD address, BYTE value) -> LinkStatusWord {
+                                 writes.push_back({address, value});
+                                 return 0;
+                             }});
+        DeviceDescription& d = TheDevice();
+        std::snprintf(d.deviceName, sizeof d.deviceName, "%s", c.name);
+        d.protocolType = c.protocolType;
+        d.hwBreak = c.hwBreak;
+        for (int i = 0; i < kBreakChannelCount; ++i)
+            d.aier[i].address = 0x1000 + DWORD(i);
+        d.regAbrc = 0x2000;
+        Poll();
+        TheDevice() = saved;
+        SetTargetByteAccess({});
+        EXPECT_EQ(c.writes, writes);
+        EngineCommandState = kEngineTaken;
+    }
 }
 
 TEST_F(BreakProcessingTest, StepsReportTheStoppedInstructionAndHowTheStepEnded) {
