@@ -559,8 +559,8 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
     }
 }
 
-// The flash-write program beside the component: without it no boot goes on; one that cannot be
-// sent fails the connecting modes, but Keep Flash goes on to read the user's flash.
+// The flash-write program beside the component: without it no boot goes on; one that does not fit
+// one block is not sent, and Keep Flash goes on to read the user's flash all the same.
 TEST_F(ConnectionTest, TheFlashWriteProgramMissingOrUnsent) {
     const char* const kTwoBlocks = "S107050000010203ED\r\nS107060004050607DC\r\nS9030500F7\r\n";
     const struct {
@@ -575,20 +575,23 @@ TEST_F(ConnectionTest, TheFlashWriteProgramMissingOrUnsent) {
          false},
         {"two blocks, keeping flash", kModeKeepFlashAndConnect, kTwoBlocks, {}, {"Boot failed !"}, true},
     };
+    // Every attempt reads the program from its start: a second one does not send its second half.
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.road);
         targettest::UseComponentFolder(ComponentWith("WTR_K605.mot", c.program));
-        Plug();
-        WriteSession(Session(c.mode));
-        platform::ScopedFakeClock clock;
-        const Outcome outcome = InitializeAnswering();
-        EXPECT_EQ(c.plain, outcome.plain) << status;
-        EXPECT_EQ(c.linked, outcome.linked) << status;
-        EXPECT_EQ(c.readsFlash, status.find(" Flash memory reading ... ") != std::string::npos) << status;
-        if (!c.readsFlash) {
-            EXPECT_EQ(E_FAIL, outcome.hr);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(std::string(c.road) + ", attempt " + std::to_string(attempt));
+            Plug();
+            WriteSession(Session(c.mode));
+            platform::ScopedFakeClock clock;
+            const Outcome outcome = InitializeAnswering();
+            EXPECT_EQ(c.plain, outcome.plain) << status;
+            EXPECT_EQ(c.linked, outcome.linked) << status;
+            EXPECT_EQ(c.readsFlash, status.find(" Flash memory reading ... ") != std::string::npos) << status;
+            if (!c.readsFlash) {
+                EXPECT_EQ(E_FAIL, outcome.hr);
+            }
+            target.Exit();
         }
-        target.Exit();
     }
 }
 
