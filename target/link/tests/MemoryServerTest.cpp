@@ -630,4 +630,71 @@ TEST_F(DownloadTest, ADownloadWhoseDataIsLostFails) {
     WriteBackLines();
 }
 
+// The span between the RAM and the flash fails the area tests, except where the device puts memory
+// there after all: a memory-extension range while the processor mode uses it, FIR3, an E2 data
+// flash (written only while the program is stopped).
+TEST_F(MemoryServerTest, MemoryBetweenTheRamAndTheFlashPassesWhereTheDeviceHasIt) {
+    const DWORD start = 0x1000, end = 0x10FF;
+    ASSERT_EQ(kMemErrArea, server->CheckReadRange(start, end));
+    ASSERT_EQ(kMemErrArea, server->CheckWriteRange(start, end));
+    DeviceDescription& d = TheDevice();
+    McuModeRecord& mcu = TheMcuModeRecord();
+    struct Case {
+        const char* area;
+        std::function<void(bool)> put; // true: the memory is there
+    } cases[] = {
+        {"memory extension",
+         [&](bool on) {
+             d.memExtMode = 1;
+             mcu.word[1] = on ? 1 : 0;
+             mcu.word[9] = 1;
+             mcu.word[10] = 0x1000;
+             mcu.word[18] = 0x1FFF;
+         }},
+        {"FIR3", [&](bool on) { d.fir3 = {on ? 1u : 0u, 0x1000, 0x10FF}; }},
+        {"E2 data flash",
+         [&](bool on) {
+             d.e2Present = on ? 1 : 0;
+             d.e2Start = 0x1000;
+             d.e2End = 0x13FF;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (bool on : {true, false}) {
+            c.put(on);
+            const HRESULT expected = on ? S_OK : kMemErrArea;
+            EXPECT_EQ(expected, server->CheckReadRange(start, end)) << c.area << " " << on;
+            EXPECT_EQ(expected, server->CheckWriteRange(start, end)) << c.area << " " << on;
+        }
+    }
+    // The E2 data flash is read but not written while the program runs.
+    d.e2Present = 1;
+    Running(true);
+    EXPECT_EQ(S_OK, server->CheckReadRange(start, end));
+    EXPECT_EQ(kMemErrArea, server->CheckWriteRange(start, end));
+    Running(false);
+}
+
+// A download that leaves the watchdog set to start says so: the low bit of 0xFFFF on the devices of
+// protocol types 0 and 1, and the device's WDT START BIT (bit 7 of 0xFFFF here) on any device.
+TEST_F(DownloadTest, ADownloadThatStartsTheWatchdogSaysSo) {
+    const std::string warning = "Warning : Watchdog timer is a setup to start.  Check the value of address 0xFFFF.";
+    struct Case {
+        int protocolType;
+        BYTE lastByte;
+        size_t warnings;
+    } cases[] = {{1, 0xFF, 0}, {1, 0xFE, 1}, {1, 0x7F, 1}, {1, 0x7E, 2}, {0, 0xFE, 1}, {2, 0xFE, 0}, {2, 0x7F, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.protocolType << " byte " << std::hex << int(c.lastByte));
+        TheDevice().protocolType = c.protocolType;
+        const size_t before = ide.host.Output().size();
+        EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+        EXPECT_EQ(S_OK, server->WriteMemory(0xFFFF, 0xFFFF, 1, &c.lastByte));
+        server->NotifyDownload(VARIANT_FALSE);
+        const std::vector<std::string> output = ide.host.Output();
+        EXPECT_EQ(c.warnings, size_t(std::count(output.begin() + before, output.end(), warning)));
+        WriteBackLines();
+    }
+}
+
 } // namespace
