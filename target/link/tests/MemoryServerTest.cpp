@@ -697,4 +697,28 @@ TEST_F(DownloadTest, ADownloadThatStartsTheWatchdogSaysSo) {
     }
 }
 
+// A download bracket without records writes nothing: not the last download's range again.
+TEST_F(DownloadTest, AnEmptyDownloadWritesNothing) {
+    const Bytes downloaded = Ramp(16, 0x40), later = Ramp(16, 0x90);
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x60F, 1, downloaded.data()));
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+    WriteBackLines();
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x60F, 1, later.data()));
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+    EXPECT_EQ(later, TargetBytes(0x600, 16));
+    WriteBackLines();
+}
+
+// The byte-exact search skips ahead by the pattern's own bytes, never past a match: the pattern
+// starts again inside a window that fails only at its last byte.
+TEST_F(MemoryServerTest, TheByteExactSearchFindsAMatchThatOverlapsAFailedWindow) {
+    SetTargetBytes(0x800, {0x0A, 0x0B, 0x0C, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E});
+    const BYTE pattern[4] = {0x0A, 0x0B, 0x0C, 0x0D}, mask[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    DWORD at = 0;
+    EXPECT_EQ(S_OK, server->SearchMemoryEx(0x800, 0x807, 0, 0, 1, 4, pattern, mask, &at));
+    EXPECT_EQ(0x803u, at);
+}
+
 } // namespace
