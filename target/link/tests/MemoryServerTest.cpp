@@ -263,6 +263,8 @@ TEST_F(MemoryServerTest, WritesAndFillsTheEmulatorRefusesOrLosesFail) {
         {"write without a reply", [&] { firmware->DropReplies(1); },
          [&] { return server->WriteMemory(0x600, 0x607, 1, data.data()); }, "*** 05:Communication timeout error",
          false},
+        {"write that fails its verify", [&] { firmware->ForceStatus(0x5A12, kLinkVerifyError); },
+         [&] { return server->WriteMemory(0x600, 0x607, 1, data.data()); }, "*** 31:Verify error", false},
         {"write on a lost link", [&] { TheEmulatorSession()->Status().SetConnected(FALSE); },
          [&] { return server->WriteMemory(0x600, 0x607, 1, data.data()); }, "*** 05:Communication timeout error"},
         {"refused fill", [&] { firmware->ForceStatus(0x5A12, kLinkRefused); },
