@@ -723,4 +723,46 @@ TEST_F(MemoryServerTest, TheByteExactSearchFindsAMatchThatOverlapsAFailedWindow)
     EXPECT_EQ(0x803u, at);
 }
 
+// On a device of protocol type 2 the processor mode switches areas off; while off they fail the
+// area tests, while on they pass.
+TEST_F(MemoryServerTest, AreasTheProcessorModeSwitchesOffFailTheAreaTests) {
+    DeviceDescription& d = TheDevice();
+    McuModeRecord& mcu = TheMcuModeRecord();
+    d.protocolType = 2;
+    struct Case {
+        const char* area;
+        DWORD start;
+        std::function<void(bool)> switchOff;
+    } cases[] = {
+        {"PRG2 ROM", 0x5000,
+         [&](bool off) {
+             d.prg2Rom = 1;
+             d.prg2Inf = {1, 0x5000, 0x50FF};
+             mcu.word[5] = off ? 1 : 0;
+         }},
+        {"IRON", 0x5000,
+         [&](bool off) {
+             d.iron = 1;
+             d.ironInf = {1, 0x5000, 0x50FF};
+             mcu.word[6] = off ? 0 : 1;
+         }},
+        {"the flash block of the firmware", 0x9000,
+         [&](bool off) {
+             d.internalRsv = 1;
+             d.firmLinkedBlock[0] = 1;
+             d.firmLinkedBlock[1] = 3; // 0x8000 to 0xBFFF
+             mcu.word[3] = off ? 0 : 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (bool off : {true, false}) {
+            c.switchOff(off);
+            const HRESULT expected = off ? kMemErrArea : S_OK;
+            EXPECT_EQ(expected, server->CheckReadRange(c.start, c.start + 15)) << c.area << " " << off;
+            EXPECT_EQ(expected, server->CheckWriteRange(c.start, c.start + 15)) << c.area << " " << off;
+        }
+        d.prg2Rom = d.iron = d.internalRsv = 0;
+    }
+}
+
 } // namespace
