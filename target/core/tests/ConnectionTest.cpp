@@ -22,6 +22,7 @@
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
+#include "target/link/IdCodeDlg.h"
 #include "target/settings/DriverList.h"
 #include "target/settings/TargetPlatform.h"
 
@@ -117,6 +118,40 @@ protected:
         return texts;
     }
     size_t m_boxesSeen = 0;
+    // Initialize with the Connecting dialog left to its worker and every message answered; the
+    // texts of the component's own boxes (those with the FAQ help link) and of the plain boxes.
+    // `asked` queues the scripts of the dialogs the boot shows before its messages.
+    struct Outcome {
+        HRESULT hr = E_UNEXPECTED;
+        std::vector<std::string> linked, plain;
+    };
+    Outcome InitializeAnswering(const std::function<void(platform::ScriptedUiDriver&)>& asked = {}) {
+        platform::ScriptedUiDriver local;
+        Outcome outcome;
+        local.OnDialog(CDlgConnectionProgress::IDD, LeaveToWorker());
+        if (asked) asked(local);
+        for (int i = 0; i < 4; ++i)
+            local.OnDialog(303, [&outcome](platform::DialogActor& box) {
+                outcome.linked.push_back(box.Text(1285));
+                box.Click(IDOK);
+            });
+        BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
+        outcome.hr = target.Initialize(name);
+        SysFreeString(name);
+        for (const auto& box : local.Boxes())
+            outcome.plain.push_back(box.text);
+        return outcome;
+    }
+    // A component folder of the installation's files, with `file` replaced by `text` (left out
+    // when `text` is null).
+    static std::string ComponentWith(const std::string& file, const char* text) {
+        std::string folder = platform::testing::MakeTempDir("component");
+        for (const auto& entry : std::filesystem::directory_iterator(platform::testing::BinDir()))
+            if (entry.path().filename() != file)
+                std::filesystem::create_symlink(entry.path(), folder + "/" + entry.path().filename().string());
+        if (text) platform::testing::WriteFile(folder + "/" + file, text);
+        return folder;
+    }
 
     std::shared_ptr<sim::EmulatorDevice> device;
     std::unique_ptr<sim::SimulatedBoard> board;
@@ -481,6 +516,83 @@ TEST_F(ConnectionTest, ADownloadIntoTheLargestFlashIsWrittenBackAndReadFromTheTa
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(0x5A11, commands.front().code);
     EXPECT_EQ(start, commands.front().address);
+}
+
+} // namespace
+
+namespace {
+
+// Each road on which the mode's boot fails says its own message, with the FAQ help link where the
+// user can look the fault up, and leaves the target unconnected.
+TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
+    using Fault = std::function<void(sim::SimulatedBoard&)>;
+    const Fault eraseRefused = [](sim::SimulatedBoard& b) { b.Relay().ForceStatus(161, 1, 0xF5); };
+    const struct {
+        const char* road;
+        int mode;
+        Fault fault;
+        const char* message;
+        bool linked;
+    } cases[] = {
+        {"erase refused", kModeEraseFlashAndConnect, eraseRefused, "Flash memory erase error !\nChange device", false},
+        {"erase refused in CPU rewrite mode", kModeCpuRewrite, eraseRefused,
+         "Flash memory erase error !\nChange device", false},
+        {"ID code not given", kModeEraseFlashAndConnect,
+         [](sim::SimulatedBoard& b) { b.Relay().SetIdCode({1, 2, 3, 4, 5, 6, 7}); }, "ID code error !", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        Plug();
+        WriteSession(Session(c.mode));
+        platform::ScopedFakeClock clock;
+        {
+            auto hold = device->Lock();
+            c.fault(*board);
+        }
+        const Outcome outcome = InitializeAnswering([](platform::ScriptedUiDriver& local) {
+            local.OnDialog(CIdCodeDlg::IDD, [](platform::DialogActor& dialog) { dialog.Click(IDCANCEL); });
+        });
+        EXPECT_EQ(E_FAIL, outcome.hr);
+        const std::vector<std::string>& shown = c.linked ? outcome.linked : outcome.plain;
+        EXPECT_EQ(c.message, shown.empty() ? "" : shown.front()) << status;
+        EXPECT_FALSE(target.IsConnected());
+    }
+}
+
+// The flash-write program beside the component: without it no boot goes on; one that does not fit
+// one block is not sent, and Keep Flash goes on to read the user's flash all the same.
+TEST_F(ConnectionTest, TheFlashWriteProgramMissingOrUnsent) {
+    const char* const kTwoBlocks = "S107050000010203ED\r\nS107060004050607DC\r\nS9030500F7\r\n";
+    const struct {
+        const char* road;
+        int mode;
+        const char* program;
+        std::vector<std::string> plain, linked;
+        bool readsFlash;
+    } cases[] = {
+        {"missing", kModeEraseFlashAndConnect, nullptr, {"Can't find Flash memory write program"}, {}, false},
+        {"missing, keeping flash", kModeKeepFlashAndConnect, nullptr, {"Can't find Flash memory write program"}, {},
+         false},
+        {"two blocks, keeping flash", kModeKeepFlashAndConnect, kTwoBlocks, {}, {"Boot failed !"}, true},
+    };
+    // Every attempt reads the program from its start: a second one does not send its second half.
+    for (const auto& c : cases) {
+        targettest::UseComponentFolder(ComponentWith("WTR_K605.mot", c.program));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(std::string(c.road) + ", attempt " + std::to_string(attempt));
+            Plug();
+            WriteSession(Session(c.mode));
+            platform::ScopedFakeClock clock;
+            const Outcome outcome = InitializeAnswering();
+            EXPECT_EQ(c.plain, outcome.plain) << status;
+            EXPECT_EQ(c.linked, outcome.linked) << status;
+            EXPECT_EQ(c.readsFlash, status.find(" Flash memory reading ... ") != std::string::npos) << status;
+            if (!c.readsFlash) {
+                EXPECT_EQ(E_FAIL, outcome.hr);
+            }
+            target.Exit();
+        }
+    }
 }
 
 } // namespace

@@ -208,4 +208,22 @@ TEST_F(MemoryCommandTest, FillFailureTextsByUnit) {
     }
 }
 
+// The firmware's verify is asked only where a read-back can agree: not in the monitor's area nor in
+// a control area.
+TEST_F(MemoryCommandTest, AWriteIsVerifiedOnlyInPlainMemory) {
+    const Bytes data{0xAB, 0xCD};
+    struct Case {
+        LONG kind;
+        BYTE verify;
+    } cases[] = {{kAreaOther, 1}, {kAreaMonitor, 0}, {kAreaControl, 0}};
+    for (const Case& c : cases) {
+        TheMemoryAreaMap().RemoveAll();
+        TheMemoryAreaMap().AddArea(0x500, 0x5FF, c.kind);
+        firmware->ClearLog();
+        engine->WriteMemoryCommand(0x500, data.data(), 1, 2, 1);
+        ASSERT_EQ(1u, PacketsOf(0x5A12)) << c.kind;
+        EXPECT_EQ(c.verify, Commands()[0].verify) << c.kind;
+    }
+}
+
 } // namespace

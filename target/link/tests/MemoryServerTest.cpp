@@ -263,6 +263,8 @@ TEST_F(MemoryServerTest, WritesAndFillsTheEmulatorRefusesOrLosesFail) {
         {"write without a reply", [&] { firmware->DropReplies(1); },
          [&] { return server->WriteMemory(0x600, 0x607, 1, data.data()); }, "*** 05:Communication timeout error",
          false},
+        {"write that fails its verify", [&] { firmware->ForceStatus(0x5A12, kLinkVerifyError); },
+         [&] { return server->WriteMemory(0x600, 0x607, 1, data.data()); }, "*** 31:Verify error", false},
         {"write on a lost link", [&] { TheEmulatorSession()->Status().SetConnected(FALSE); },
          [&] { return server->WriteMemory(0x600, 0x607, 1, data.data()); }, "*** 05:Communication timeout error"},
         {"refused fill", [&] { firmware->ForceStatus(0x5A12, kLinkRefused); },
@@ -628,6 +630,139 @@ TEST_F(DownloadTest, ADownloadWhoseDataIsLostFails) {
     EXPECT_EQ(E_FAIL, server->NotifyDownload(VARIANT_FALSE));
     EXPECT_EQ(0, server->IsBusy());
     WriteBackLines();
+}
+
+// The span between the RAM and the flash fails the area tests, except where the device puts memory
+// there after all: a memory-extension range while the processor mode uses it, FIR3, an E2 data
+// flash (written only while the program is stopped).
+TEST_F(MemoryServerTest, MemoryBetweenTheRamAndTheFlashPassesWhereTheDeviceHasIt) {
+    const DWORD start = 0x1000, end = 0x10FF;
+    ASSERT_EQ(kMemErrArea, server->CheckReadRange(start, end));
+    ASSERT_EQ(kMemErrArea, server->CheckWriteRange(start, end));
+    DeviceDescription& d = TheDevice();
+    McuModeRecord& mcu = TheMcuModeRecord();
+    struct Case {
+        const char* area;
+        std::function<void(bool)> put; // true: the memory is there
+    } cases[] = {
+        {"memory extension",
+         [&](bool on) {
+             d.memExtMode = 1;
+             mcu.word[1] = on ? 1 : 0;
+             mcu.word[9] = 1;
+             mcu.word[10] = 0x1000;
+             mcu.word[18] = 0x1FFF;
+         }},
+        {"FIR3", [&](bool on) { d.fir3 = {on ? 1u : 0u, 0x1000, 0x10FF}; }},
+        {"E2 data flash",
+         [&](bool on) {
+             d.e2Present = on ? 1 : 0;
+             d.e2Start = 0x1000;
+             d.e2End = 0x13FF;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (bool on : {true, false}) {
+            c.put(on);
+            const HRESULT expected = on ? S_OK : kMemErrArea;
+            EXPECT_EQ(expected, server->CheckReadRange(start, end)) << c.area << " " << on;
+            EXPECT_EQ(expected, server->CheckWriteRange(start, end)) << c.area << " " << on;
+        }
+    }
+    // The E2 data flash is read but not written while the program runs.
+    d.e2Present = 1;
+    Running(true);
+    EXPECT_EQ(S_OK, server->CheckReadRange(start, end));
+    EXPECT_EQ(kMemErrArea, server->CheckWriteRange(start, end));
+    Running(false);
+}
+
+// A download that leaves the watchdog set to start says so: the low bit of 0xFFFF on the devices of
+// protocol types 0 and 1, and the device's WDT START BIT (bit 7 of 0xFFFF here) on any device.
+TEST_F(DownloadTest, ADownloadThatStartsTheWatchdogSaysSo) {
+    const std::string warning = "Warning : Watchdog timer is a setup to start.  Check the value of address 0xFFFF.";
+    struct Case {
+        int protocolType;
+        BYTE lastByte;
+        size_t warnings;
+    } cases[] = {{1, 0xFF, 0}, {1, 0xFE, 1}, {1, 0x7F, 1}, {1, 0x7E, 2}, {0, 0xFE, 1}, {2, 0xFE, 0}, {2, 0x7F, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.protocolType << " byte " << std::hex << int(c.lastByte));
+        TheDevice().protocolType = c.protocolType;
+        const size_t before = ide.host.Output().size();
+        EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+        EXPECT_EQ(S_OK, server->WriteMemory(0xFFFF, 0xFFFF, 1, &c.lastByte));
+        server->NotifyDownload(VARIANT_FALSE);
+        const std::vector<std::string> output = ide.host.Output();
+        EXPECT_EQ(c.warnings, size_t(std::count(output.begin() + before, output.end(), warning)));
+        WriteBackLines();
+    }
+}
+
+// A download bracket without records writes nothing: not the last download's range again.
+TEST_F(DownloadTest, AnEmptyDownloadWritesNothing) {
+    const Bytes downloaded = Ramp(16, 0x40), later = Ramp(16, 0x90);
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x60F, 1, downloaded.data()));
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+    WriteBackLines();
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x60F, 1, later.data()));
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+    EXPECT_EQ(later, TargetBytes(0x600, 16));
+    WriteBackLines();
+}
+
+// The byte-exact search skips ahead by the pattern's own bytes, never past a match: the pattern
+// starts again inside a window that fails only at its last byte.
+TEST_F(MemoryServerTest, TheByteExactSearchFindsAMatchThatOverlapsAFailedWindow) {
+    SetTargetBytes(0x800, {0x0A, 0x0B, 0x0C, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E});
+    const BYTE pattern[4] = {0x0A, 0x0B, 0x0C, 0x0D}, mask[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    DWORD at = 0;
+    EXPECT_EQ(S_OK, server->SearchMemoryEx(0x800, 0x807, 0, 0, 1, 4, pattern, mask, &at));
+    EXPECT_EQ(0x803u, at);
+}
+
+// On a device of protocol type 2 the processor mode switches areas off; while off they fail the
+// area tests, while on they pass.
+TEST_F(MemoryServerTest, AreasTheProcessorModeSwitchesOffFailTheAreaTests) {
+    DeviceDescription& d = TheDevice();
+    McuModeRecord& mcu = TheMcuModeRecord();
+    d.protocolType = 2;
+    struct Case {
+        const char* area;
+        DWORD start;
+        std::function<void(bool)> switchOff;
+    } cases[] = {
+        {"PRG2 ROM", 0x5000,
+         [&](bool off) {
+             d.prg2Rom = 1;
+             d.prg2Inf = {1, 0x5000, 0x50FF};
+             mcu.word[5] = off ? 1 : 0;
+         }},
+        {"IRON", 0x5000,
+         [&](bool off) {
+             d.iron = 1;
+             d.ironInf = {1, 0x5000, 0x50FF};
+             mcu.word[6] = off ? 0 : 1;
+         }},
+        {"the flash block of the firmware", 0x9000,
+         [&](bool off) {
+             d.internalRsv = 1;
+             d.firmLinkedBlock[0] = 1;
+             d.firmLinkedBlock[1] = 3; // 0x8000 to 0xBFFF
+             mcu.word[3] = off ? 0 : 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (bool off : {true, false}) {
+            c.switchOff(off);
+            const HRESULT expected = off ? kMemErrArea : S_OK;
+            EXPECT_EQ(expected, server->CheckReadRange(c.start, c.start + 15)) << c.area << " " << off;
+            EXPECT_EQ(expected, server->CheckWriteRange(c.start, c.start + 15)) << c.area << " " << off;
+        }
+        d.prg2Rom = d.iron = d.internalRsv = 0;
+    }
 }
 
 } // namespace
