@@ -1,7 +1,6 @@
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "driver/UsbFrame.h"
 #include "driver/tests/WirelaneFixture.h"
@@ -13,18 +12,6 @@ namespace {
 using Faults = WirelaneTest;
 using sim::Bytes;
 using namespace std::chrono_literals;
-
-// What another thread does (the pump closing a removed device, a late reply arriving) is waited for
-// on the wall clock with room for a loaded machine, never for a fixed number of short sleeps.
-template <class Done>
-bool Eventually(Done done) {
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 TEST_F(Faults, SilentDeviceTimesOutAndLatchesTheMemoryFlag) {
     platform::ScopedFakeClock clock;
