@@ -279,6 +279,15 @@ void EmulatorDevice::ClearFaults() {
     InjectFault(Fault::None, 0);
 }
 
+void EmulatorDevice::SendDelayedReplies() {
+    {
+        std::lock_guard g(lock_);
+        for (auto& d : delayed_)
+            d.first = std::chrono::steady_clock::time_point::min();
+    }
+    timerWake_.notify_all();
+}
+
 void EmulatorDevice::SetLogging(bool on) {
     std::lock_guard g(lock_);
     logging_ = on;

@@ -61,6 +61,8 @@ public:
                      std::chrono::milliseconds delay = std::chrono::milliseconds(0), int after = 0);
     // Ends every fault; a busy write endpoint takes transfers again.
     void ClearFaults();
+    // The slow replies still waiting for their time come now.
+    void SendDelayedReplies();
     // Called for the Removal fault; the default unplugs driver instance 0.
     void SetRemover(std::function<void()> remover) { remover_ = std::move(remover); }
     // The next protocol request is answered "re-enumerating": shortly after, `leaveAndReturn` runs

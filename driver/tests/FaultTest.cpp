@@ -373,9 +373,11 @@ TEST_F(Faults, LateReplyIsNeverTakenForALaterCommand) {
             device->Firmware().Memory().Write(a, mark, 4);
         }
     }
-    device->InjectFault(sim::Fault::SlowReply, 1, 50ms);
+    // The reply waits until the command has given up, however slowly the machine runs.
+    device->InjectFault(sim::Fault::SlowReply, 1, std::chrono::hours(1));
     uint8_t buffer[4] = {};
     EXPECT_EQ(wl::Quenta_ReadMemory(4, buffer, addresses[0], 1), -1);
+    device->SendDelayedReplies();
     Eventually([&] { return device->PendingReplies() != 0; });
     ASSERT_EQ(device->PendingReplies(), 1u); // the late reply has come
     for (uint32_t a : {addresses[1], addresses[2]}) {
