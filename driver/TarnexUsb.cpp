@@ -131,6 +131,9 @@ DWORD TARNEX_USB::UsbReadPump(void* context) {
     return 0;
 }
 
+// Each read belongs to the handle it was issued on. START_IO during a read starts reading anew on
+// the device open now, which a re-enumeration may have replaced: a pump sent idle then would never
+// see that device leave.
 int TARNEX_USB::UsbIoctlRead() {
     _MONCTL& ctl = pump_;
     const HANDLE busy[4] = {ctl.handles[WIRECOM_THREAD_EXIT], ctl.handles[WIRECOM_THREAD_START_IO],
@@ -144,37 +147,41 @@ int TARNEX_USB::UsbIoctlRead() {
                              &ctl.ov)) {
             // A read that fails at once means the device is gone: the failed-completion path.
             if (GetLastError() != ERROR_IO_PENDING) {
-                pumpError_ = 1;
-                SetEvent(ctl.handles[WIRECOM_IO_COMPLETE]);
-                CloseDevice();
-                return 2;
+                if (PumpReadFailed(h)) return 2;
+                continue;
             }
             DWORD w = WaitForMultipleObjects(4, busy, FALSE, INFINITE);
-            if (w == WAIT_OBJECT_0) {
-                CancelIo(h);
-                return 0;
-            }
             if (w != WAIT_OBJECT_0 + 3) {
                 CancelIo(h);
+                if (w == WAIT_OBJECT_0) return 0;
+                if (w == WAIT_OBJECT_0 + 1) continue;
                 return 2;
             }
         }
-        if (UsbIoctlComplete() == 2) return 2;
+        if (UsbIoctlComplete(h) == 2) return 2;
     }
 }
 
-int TARNEX_USB::UsbIoctlComplete() {
+int TARNEX_USB::UsbIoctlComplete(HANDLE h) {
     DWORD n = 0;
-    HANDLE h = handle_.load();
     if (GetOverlappedResult(h, &pump_.ov, &n, FALSE)) {
         SetEvent(pump_.handles[WIRECOM_BUFFER_SIGNAL]);
         return 1;
     }
+    CancelIo(h);
+    return PumpReadFailed(h) ? 2 : 1;
+}
+
+// The device whose read failed is closed and the pump falls idle; a handle that was already
+// replaced (the device reopened under the pump) belongs to its reopener, and the pump goes on
+// reading the new one.
+bool TARNEX_USB::PumpReadFailed(HANDLE h) {
     pumpError_ = 1;
     SetEvent(pump_.handles[WIRECOM_IO_COMPLETE]);
-    CancelIo(h);
-    CloseDevice();
-    return 2;
+    if (!handle_.compare_exchange_strong(h, INVALID_HANDLE_VALUE)) return false;
+    if (Valid(h)) CloseHandle(h);
+    index_ = -1;
+    return true;
 }
 
 void TARNEX_USB::CloseDevice() {

@@ -117,7 +117,8 @@ protected:
 private:
     static DWORD UsbReadPump(void* context);
     int UsbIoctlRead();
-    int UsbIoctlComplete();
+    int UsbIoctlComplete(HANDLE h);
+    bool PumpReadFailed(HANDLE h);
     void CloseDevice();
     long Transfer(bool write, void* buffer, unsigned long count, OVERLAPPED& ov, HANDLE event);
 

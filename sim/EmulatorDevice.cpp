@@ -275,17 +275,17 @@ void EmulatorDevice::InjectFault(Fault fault, int frames, std::chrono::milliseco
     if (wasBusy && fault != Fault::PendingWrite) NotifyDataReady();
 }
 
-void EmulatorDevice::ReleaseDelayedReplies() {
-    {
-        std::lock_guard g(lock_);
-        for (auto& held : delayed_)
-            held.first = std::chrono::steady_clock::time_point();
-    }
-    timerWake_.notify_all();
-}
-
 void EmulatorDevice::ClearFaults() {
     InjectFault(Fault::None, 0);
+}
+
+void EmulatorDevice::SendDelayedReplies() {
+    {
+        std::lock_guard g(lock_);
+        for (auto& d : delayed_)
+            d.first = std::chrono::steady_clock::time_point::min();
+    }
+    timerWake_.notify_all();
 }
 
 void EmulatorDevice::SetLogging(bool on) {

@@ -59,11 +59,10 @@ public:
     // untouched; delay for SlowReply.
     void InjectFault(Fault fault, int frames = 1,
                      std::chrono::milliseconds delay = std::chrono::milliseconds(0), int after = 0);
-    // Slow replies still waiting are due now (a test that holds a reply back until its command
-    // has given up).
-    void ReleaseDelayedReplies();
     // Ends every fault; a busy write endpoint takes transfers again.
     void ClearFaults();
+    // The slow replies still waiting for their time come now.
+    void SendDelayedReplies();
     // Called for the Removal fault; the default unplugs driver instance 0.
     void SetRemover(std::function<void()> remover) { remover_ = std::move(remover); }
     // The next protocol request is answered "re-enumerating": shortly after, `leaveAndReturn` runs

@@ -1,7 +1,6 @@
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "driver/UsbFrame.h"
 #include "driver/tests/WirelaneFixture.h"
@@ -13,18 +12,6 @@ namespace {
 using Faults = WirelaneTest;
 using sim::Bytes;
 using namespace std::chrono_literals;
-
-// What another thread does (the pump closing a removed device, a late reply arriving) is waited for
-// on the wall clock with room for a loaded machine, never for a fixed number of short sleeps.
-template <class Done>
-bool Eventually(Done done) {
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 TEST_F(Faults, SilentDeviceTimesOutAndLatchesTheMemoryFlag) {
     platform::ScopedFakeClock clock;
@@ -386,11 +373,11 @@ TEST_F(Faults, LateReplyIsNeverTakenForALaterCommand) {
             device->Firmware().Memory().Write(a, mark, 4);
         }
     }
-    // The reply is held until the command has given up, however slowly this machine runs.
+    // The reply waits until the command has given up, however slowly the machine runs.
     device->InjectFault(sim::Fault::SlowReply, 1, std::chrono::hours(1));
     uint8_t buffer[4] = {};
     EXPECT_EQ(wl::Quenta_ReadMemory(4, buffer, addresses[0], 1), -1);
-    device->ReleaseDelayedReplies();
+    device->SendDelayedReplies();
     Eventually([&] { return device->PendingReplies() != 0; });
     ASSERT_EQ(device->PendingReplies(), 1u); // the late reply has come
     for (uint32_t a : {addresses[1], addresses[2]}) {

@@ -189,8 +189,10 @@ TEST_F(Management, SecondProductReenumeratesAfterItsProtocolRequest) {
     EXPECT_EQ(wl::ULE_ConnectCheck(), 0);
     uint8_t buffer[4];
     EXPECT_EQ(wl::Quenta_ReadMemory(4, buffer, 0x1000, 1), 0);
-    EXPECT_EQ(wl::ULE_Terminate(), 0);
+    // The reopened device is watched like any other: unplugged, the driver falls back to no device.
     platform::usb::RemoveDevice(0);
+    EXPECT_TRUE(Eventually([&] { return Usb().GetDeviceId() == 0; }));
+    EXPECT_EQ(wl::ULE_Terminate(), 0);
 }
 
 // The pump's endpoint never sends: a read of it stays pending until the one-second limit cancels it.

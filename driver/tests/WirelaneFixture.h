@@ -2,7 +2,9 @@
 // A connected driver against a fresh simulated emulator at instance 0.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "driver/DriverState.h"
@@ -10,6 +12,17 @@
 #include "driver/Wirelane.h"
 #include "platform/usb/QiroUsb.h"
 #include "sim/EmulatorDevice.h"
+
+// What another thread does (the pump closing a removed device, a late reply arriving) is waited for
+// on the wall clock with room for a loaded machine, never for a fixed number of short sleeps.
+template <class Done> bool Eventually(Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 class WirelaneTest : public ::testing::Test {
 protected:

@@ -163,21 +163,16 @@ public:
             if (!input || inSize < 8) return Fail(ERROR_GEN_FAILURE);
             auto completion = slot_->device->VendorCompletion(input);
             if (ov && completion != UsbDevice::Completion::AtOnce) {
-                {
-                    std::lock_guard g(lock_);
-                    PendingTransfer p;
-                    p.id = nextId_++;
-                    p.vendor = true;
-                    p.never = completion == UsbDevice::Completion::Never;
-                    std::memcpy(p.setup, input, 8);
-                    p.buffer = static_cast<uint8_t*>(out);
-                    p.size = outSize;
-                    p.ov = ov;
-                    p.issuer = std::this_thread::get_id();
-                    pending_.push_back(p);
-                }
+                PendingTransfer p;
+                p.vendor = true;
+                p.never = completion == UsbDevice::Completion::Never;
+                std::memcpy(p.setup, input, 8);
+                p.buffer = static_cast<uint8_t*>(out);
+                p.size = outSize;
+                p.ov = ov;
+                std::lock_guard g(lock_);
                 ScheduleCompletion(weak_from_this());
-                return Fail(ERROR_IO_PENDING);
+                return Hold(p);
             }
             if (!slot_->device->VendorRequest(input, answer)) return Fail(ERROR_GEN_FAILURE);
             break;
@@ -252,18 +247,24 @@ public:
 private:
     static constexpr uint32_t kMaxPipes = 30;
 
-    // Under lock_: keeps the transfer pending.
+    // Under lock_: keeps the transfer pending. A removal that ran while the request was on its way
+    // has already failed what was held, so a transfer held after it would never end: it fails now.
+    BOOL Hold(PendingTransfer p) {
+        if (Gone()) return Fail(ERROR_DEVICE_NOT_CONNECTED);
+        p.id = nextId_++;
+        p.issuer = std::this_thread::get_id();
+        pending_.push_back(p);
+        return Fail(ERROR_IO_PENDING);
+    }
+
     BOOL Hold(bool write, uint8_t endpoint, uint8_t* buffer, DWORD size, OVERLAPPED* ov) {
         PendingTransfer p;
-        p.id = nextId_++;
         p.write = write;
         p.endpoint = endpoint;
         p.buffer = buffer;
         p.size = size;
         p.ov = ov;
-        p.issuer = std::this_thread::get_id();
-        pending_.push_back(p);
-        return Fail(ERROR_IO_PENDING);
+        return Hold(p);
     }
 
     // The device is asked without lock_, as for writes.

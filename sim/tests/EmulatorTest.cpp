@@ -119,7 +119,7 @@ TEST(Emulator, FaultsAndTheLog) {
     device.InjectFault(sim::Fault::SlowReply, 1, std::chrono::hours(1));
     ASSERT_EQ(device.Write(0x02, frame.data(), 64), long(64));
     EXPECT_EQ(device.PendingReplies(), 0u);
-    device.ReleaseDelayedReplies();
+    device.SendDelayedReplies();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (device.PendingReplies() == 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -40,9 +40,13 @@ public:
         answer = {uint8_t(setup[2] + 1)};
         return true;
     }
-    Completion VendorCompletion(const uint8_t*) override { return completion; }
+    Completion VendorCompletion(const uint8_t*) override {
+        LeaveIfAsked();
+        return completion;
+    }
     long Write(uint8_t endpoint, const uint8_t* data, size_t size) override {
         if (endpoint != 0x02) return -1;
+        LeaveIfAsked();
         if (busy) return kNotTaken;
         {
             std::lock_guard g(lock);
@@ -73,6 +77,10 @@ public:
         std::lock_guard g(lock);
         return queue.size();
     }
+    // Unplugged while it looks at the next request, as a device can go at any moment.
+    void LeaveIfAsked() {
+        if (leaveAt >= 0) platform::usb::RemoveDevice(leaveAt.exchange(-1));
+    }
 
     std::mutex lock;
     std::deque<std::vector<uint8_t>> queue;
@@ -80,6 +88,7 @@ public:
     std::atomic<bool> busy{false}; // the OUT endpoint takes nothing
     std::atomic<Completion> completion{Completion::Pending};
     std::atomic<bool> stall{false}; // vendor requests wait until it is cleared
+    std::atomic<int> leaveAt{-1};   // the instance to unplug at the next request, -1 none
 };
 
 // An overlapped request is answered pending and ends when the device has done it.
@@ -276,6 +285,35 @@ TEST_F(QiroUsb, RemovalFailsPendingAndLaterRequestsAndLeavesTheEnumKey) {
               ERROR_SUCCESS);
     EXPECT_EQ(count, 0u);
     RegCloseKey(key);
+}
+
+// A request that is on its way as the device leaves ends with the removal's error: it never stays
+// pending on a device that has gone, whatever the device would have done with it.
+TEST_F(QiroUsb, ARequestOnItsWayAsTheDeviceLeavesFails) {
+    uint8_t setup[8] = {0x40, 11, 4, 0, 0, 0, 1, 0}, answer = 0, data[2] = {1, 2};
+    const char* roads[] = {"vendor request left pending", "write not taken"};
+    for (const char* road : roads) {
+        SCOPED_TRACE(road);
+        device->completion = UsbDevice::Completion::Never;
+        device->busy = true;
+        device->leaveAt = 5;
+        DWORD n = 0;
+        BOOL started = road == roads[0]
+                           ? DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 8, &answer, 1, &n, &ov)
+                           : WriteFile(handle, data, 2, nullptr, &ov);
+        EXPECT_FALSE(started);
+        if (!started && GetLastError() == ERROR_IO_PENDING) {
+            ASSERT_EQ(WaitForSingleObject(event, 5000), WAIT_OBJECT_0) << "still pending on a removed device";
+            EXPECT_FALSE(GetOverlappedResult(handle, &ov, &n, FALSE));
+        }
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_DEVICE_NOT_CONNECTED));
+        CancelIo(handle);
+        ASSERT_TRUE(platform::usb::AttachDevice(5, device, "7&ABC&0&5"));
+        CloseHandle(handle);
+        handle = CreateFileA("\\\\.\\qirousb5", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_OVERLAPPED, nullptr);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    }
 }
 
 // A write the device does not take stays pending; writes behind it wait their turn, and a
