@@ -446,6 +446,8 @@ TEST_F(ControlsTest, EditFieldKeepsLimitsAndSelection) {
     CEdit edit;
     edit.Create(WS_VISIBLE | ES_UPPERCASE, r, &parent, 60);
     edit.LimitText(5);
+    act.Type(60, "abcde"); // exactly the limit: all taken, nothing said
+    EXPECT_NE(parent.commands.back(), (std::pair<UINT, UINT>{60, EN_MAXTEXT}));
     act.Type(60, "abcdefg");
     CString t;
     edit.GetWindowText(t);
@@ -767,7 +769,11 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
     EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
     EXPECT_EQ(list.GetNextItem(2, LVNI_FOCUSED), -1);
     EXPECT_EQ(list.GetNextItem(0, LVNI_ALL), 1);
-    // The copy is cut to the buffer and counts what it holds.
+    // A text of any length comes back whole; a buffer of the caller's cuts it and counts what it holds.
+    const std::string longText(1500, 'x');
+    list.SetItemText(1, 1, longText.c_str());
+    EXPECT_EQ(std::string(list.GetItemText(1, 1)), longText);
+    EXPECT_EQ(list.GetItemText(7, 0), "");
     EXPECT_EQ(list.GetItemText(0, 0, text, 3), 2);
     EXPECT_STREQ(text, "al");
     EXPECT_EQ(list.GetItemText(3, 0, text, 3), 0);
@@ -856,6 +862,11 @@ TEST_F(ControlsTest, TreeViewPlacesItemsWalksAndKeepsTheirValues) {
     EXPECT_TRUE(tree.GetCheck(leaf));
     EXPECT_TRUE(tree.SetItemText(leaf, "renamed"));
     EXPECT_EQ(tree.GetItemText(leaf), "renamed");
+    const std::string longText(1500, 'y');
+    tree.SetItemText(leaf, longText.c_str());
+    EXPECT_EQ(std::string(tree.GetItemText(leaf)), longText);
+    EXPECT_EQ(tree.GetItemText(nullptr), "");
+    tree.SetItemText(leaf, "renamed");
     EXPECT_TRUE(tree.SetItemData(leaf, 55));
     EXPECT_EQ(tree.GetItemData(leaf), 55u);
     EXPECT_TRUE(tree.SetItemImage(leaf, 3, 4));

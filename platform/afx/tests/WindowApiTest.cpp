@@ -420,6 +420,10 @@ TEST(ScreenModel, OneScreenOfFixedMetricsAndSharedCursors) {
     ASSERT_TRUE(GetIconInfo(wait, &info));
     EXPECT_EQ(info.xHotspot, 16u); // system images are 32 by 32
     EXPECT_EQ(info.yHotspot, 16u);
+    BITMAP bm{};
+    GetObjectA(info.hbmColor, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 32);
+    EXPECT_EQ(bm.bmHeight, 32);
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
     HCURSOR before = SetCursor(wait);
