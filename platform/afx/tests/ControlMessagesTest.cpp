@@ -98,6 +98,7 @@ TEST_F(ControlMessages, ANumberFieldRefusesAnythingButDigits) {
     const int beeps = platform::MessageBeepCount();
     edit.ReplaceSel("3a");
     EXPECT_EQ(platform::MessageBeepCount(), beeps + 1); // a refused key beeps
+    EXPECT_TRUE(MessageBeep(0));
     edit.ReplaceSel("/");
     edit.ReplaceSel(":");
     edit.ReplaceSel("90");

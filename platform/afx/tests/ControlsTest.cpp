@@ -560,6 +560,9 @@ TEST(FontModelTest, TextExtentsAndDialogUnitsFollowTheFixedModel) {
 TEST_F(ControlsTest, ListViewColumnsWidthsColoursAndStyles) {
     CListCtrl list;
     list.Create(WS_VISIBLE | LVS_REPORT, r, &parent, 34);
+    CFont font; // widths are measured in the list's own font
+    font.CreatePointFont(140, "Arial");
+    list.SetFont(&font);
     EXPECT_EQ(list.InsertColumn(0, "Name", LVCFMT_LEFT, 80), 0);
     EXPECT_EQ(list.InsertColumn(1, "Value", LVCFMT_RIGHT), 1);
     EXPECT_EQ(list.InsertColumn(9, "A much longer heading", LVCFMT_CENTER, 10, 7), 2);
@@ -816,6 +819,7 @@ TEST_F(ControlsTest, ListViewLabelEditsAndClicksAsTheParentSeesThem) {
     CEdit* edit = list.EditLabel(1);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(list.GetEditControl(), edit);
+    EXPECT_EQ(GetFocus(), edit->m_hWnd); // the label's edit takes the focus
     CString text;
     edit->GetWindowText(text);
     EXPECT_EQ(text, "b");

@@ -447,6 +447,16 @@ TEST_F(UiTest, NumberFieldsTakeExactlyTheRangeOfTheirType) {
     double fraction = 0;
     EXPECT_TRUE(SavedField(form, " 2.5", fraction));
     EXPECT_EQ(2.5, fraction);
+    // Blanks after a number are allowed too.
+    int whole = 0;
+    EXPECT_TRUE(SavedField(form, "7 \t", whole));
+    EXPECT_EQ(whole, 7);
+    UINT unsignedWhole = 0;
+    EXPECT_TRUE(SavedField(form, "8\t ", unsignedWhole));
+    EXPECT_EQ(unsignedWhole, 8u);
+    double trailing = 0;
+    EXPECT_TRUE(SavedField(form, "1.5 ", trailing));
+    EXPECT_EQ(1.5, trailing);
     EXPECT_FALSE(SavedField(form, "x", fraction));
     EXPECT_EQ(2.5, fraction);
     // The ends of a range lie inside it.

@@ -28,6 +28,11 @@ TEST_F(AfxFileTest, ReadWriteSeekAndLength) {
     ASSERT_TRUE(
         f.Open(W("Data.bin").c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyNone));
     EXPECT_EQ(std::string(f.GetFilePath()), W("Data.bin"));
+    {
+        CFile closed(W("Other.bin").c_str(), CFile::modeCreate | CFile::modeWrite);
+        closed.Close();
+        EXPECT_EQ(std::string(closed.GetFilePath()), ""); // a closed file names none
+    }
     EXPECT_EQ(std::string(f.GetFileName()), "Data.bin");
     EXPECT_EQ(std::string(f.GetFileTitle()), "Data");
     f.Write("abcdef", 6);
@@ -419,6 +424,7 @@ TEST_F(AfxFileTest, StdioFilesReadWritePositionAndFail) {
         CStdioFile borrowed(stream);
         borrowed.WriteString("xy");
         borrowed.Flush();
+        borrowed.Abort(); // lets go of the stream without closing it
     }
     EXPECT_EQ(std::ftell(stream), 2);
     std::fclose(stream);
