@@ -281,6 +281,7 @@ TEST_F(ControlMessages, ListBoxFindsSelectsRangesAndScrolls) {
     list.ResetContent();
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.GetTopIndex(), 0);
+    EXPECT_EQ(list.GetCurSel(), LB_ERR);
     EXPECT_EQ(list.SetTopIndex(0), 0); // an empty box still has its first row at the top
     EXPECT_EQ(list.GetSelCount(), 0);
 }

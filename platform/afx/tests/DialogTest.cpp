@@ -124,9 +124,11 @@ class NoticeParent : public CWnd {
 public:
     int changes = 0;
     int columns = 0;
+    int measures = 0;
 
 protected:
     afx_msg void OnChange() { ++changes; }
+    afx_msg void OnMeasureItem(int, LPMEASUREITEMSTRUCT) { ++measures; }
     afx_msg void OnColumn(NMHDR*, LRESULT*) { ++columns; }
     DECLARE_MESSAGE_MAP()
 };
@@ -134,6 +136,7 @@ BEGIN_MESSAGE_MAP(NoticeParent, CWnd)
 ON_EN_CHANGE(1, OnChange)
 ON_EN_CHANGE(2, OnChange)
 ON_NOTIFY(LVN_COLUMNCLICK, 3, OnColumn)
+ON_WM_MEASUREITEM()
 END_MESSAGE_MAP()
 
 TEST_F(UiTest, ReflectedNoticesStayWithTheControl) {
@@ -165,6 +168,9 @@ TEST_F(UiTest, ReflectedNoticesStayWithTheControl) {
     MEASUREITEMSTRUCT measure{};
     parent.SendMessage(WM_MEASUREITEM, 1, reinterpret_cast<LPARAM>(&measure));
     EXPECT_EQ(reflecting.measured, std::vector<UINT>{1});
+    EXPECT_EQ(parent.measures, 0); // the control answered it
+    parent.SendMessage(WM_MEASUREITEM, 2, reinterpret_cast<LPARAM>(&measure));
+    EXPECT_EQ(parent.measures, 1); // the plain edit leaves it to the parent
     ReflectingList list;
     list.Create(WS_VISIBLE | LVS_REPORT, r, &parent, 3);
     list.InsertColumn(0, "Name", LVCFMT_LEFT, 40);

@@ -170,6 +170,9 @@ TEST_F(AfxFileTest, StdioFileTextModeUsesCrLfOnDisk) {
     while (in.ReadString(line))
         lines.push_back(line.GetString());
     EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "third"}));
+    line = "kept";
+    EXPECT_FALSE(in.ReadString(line));
+    EXPECT_EQ(line, ""); // nothing left to read
     in.SeekToBegin();
     char buf[5];
     EXPECT_STREQ(in.ReadString(buf, sizeof buf), "firs");
