@@ -634,6 +634,9 @@ TEST_F(ControlsTest, ListViewColumnsWidthsColoursAndStyles) {
     EXPECT_FALSE(list.GetCheck(0));
     EXPECT_TRUE(list.SetCheck(1, TRUE));
     EXPECT_TRUE(list.GetCheck(1));
+    EXPECT_TRUE(list.SetCheck(1, FALSE));
+    EXPECT_FALSE(list.GetCheck(1));
+    EXPECT_EQ(list.GetItemState(1, LVIS_STATEIMAGEMASK), static_cast<UINT>(INDEXTOSTATEIMAGEMASK(1)));
 }
 
 // Rows are as high as the font or the small images; an item's icon stands after its check box.

@@ -858,10 +858,13 @@ TEST_F(UiTest, AWindowsHelpNamesTheApplicationsHelpFile) {
         CWinApp app("Helped");
         app.m_pszHelpFilePath = "C:\\app\\app.hlp";
         window.WinHelp(0x21, HELP_CONTEXTPOPUP);
+        app.WinHelp(0x22, HELP_CONTEXT); // the application's own help, without a main window
         app.m_pszHelpFilePath = nullptr;
     }
     const auto& r = platform::HelpRecords();
-    ASSERT_EQ(r.size(), 2u);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[2].file, "C:\\app\\app.hlp");
+    EXPECT_EQ(r[2].data, 0x22u);
     EXPECT_EQ(r[0].kind, "WinHelp");
     EXPECT_EQ(r[0].file, "");
     EXPECT_EQ(r[0].data, 0x20u);
@@ -909,6 +912,12 @@ TEST_F(UiTest, FileDialogsOfSeveralNamesAndTheShellsExtendedCall) {
         names.push_back(open.GetNextPathName(pos).GetString());
     EXPECT_EQ(names, (std::vector<std::string>{"C:\\dir.x\\first.mot", "C:\\d\\second.txt"}));
 
+    // A dialog without a file buffer of the caller's still gives the name chosen.
+    ui.AnswerFile("C:\\x\\free.txt");
+    CFileDialog bufferless(TRUE);
+    bufferless.m_ofn.lpstrFile = nullptr;
+    ASSERT_EQ(bufferless.DoModal(), IDOK);
+    EXPECT_EQ(bufferless.GetPathName(), "C:\\x\\free.txt");
     CFileDialog unused(FALSE);
     EXPECT_EQ(unused.GetStartPosition(), nullptr);
     EXPECT_EQ(unused.GetPathName(), "");

@@ -409,6 +409,30 @@ TEST_F(AfxFileTest, StdioFilesReadWritePositionAndFail) {
     EXPECT_EQ(both.Read(buf, 6), 6u);
     EXPECT_EQ(std::string(buf, 6), "XYcdef");
     both.Close();
+    // A file opened for writing refuses to be read.
+    {
+        CStdioFile writeOnly(W("w.txt").c_str(), CFile::modeCreate | CFile::modeWrite);
+        auto refused = [&](auto read) {
+            try {
+                read();
+            } catch (CFileException* ex) {
+                ex->Delete();
+                return true;
+            }
+            return false;
+        };
+        char one[4];
+        CString text;
+        EXPECT_TRUE(refused([&] { writeOnly.ReadString(one, sizeof one); }));
+        EXPECT_TRUE(refused([&] { writeOnly.ReadString(text); }));
+        EXPECT_TRUE(refused([&] { writeOnly.Read(one, 1); }));
+    }
+    // A read-only file opens for reading.
+    platform::testing::WriteFile(U("locked.txt"), "x");
+    chmod(U("locked.txt").c_str(), 0444);
+    CStdioFile locked;
+    EXPECT_TRUE(locked.Open(W("locked.txt").c_str(), CFile::modeRead));
+    locked.Close();
     CStdioFile failed;
     CFileException e;
     EXPECT_FALSE(failed.Open(W("absent.txt").c_str(), CFile::modeRead, &e));

@@ -202,6 +202,8 @@ TEST(Gdi, WideCharactersUnderUtf8) {
     };
     for (const Case& k : cases)
         EXPECT_EQ(platform::MeasureText(lf, k.text, -1).cx, 6 * k.units) << k.text;
+    // A length that cuts a character measures the part inside it.
+    EXPECT_EQ(platform::MeasureText(lf, "\xE4\xB8\x80", 2).cx, 6);
 }
 
 TEST(Gdi, IconsGiveTheirHotSpotAndBitmaps) {
