@@ -1983,9 +1983,14 @@ BOOL CListCtrl::SetItem(int index, int subItem, UINT mask, LPCTSTR text, int ima
     return SetItem(&it);
 }
 CString CListCtrl::GetItemText(int index, int subItem) const {
-    char buf[1024];
-    GetItemText(index, subItem, buf, sizeof buf);
-    return CString(buf);
+    // The whole text however long, as the class library gives it: the buffer grows until the
+    // text leaves room in it.
+    std::string buf(256, '\0');
+    for (;;) {
+        int n = GetItemText(index, subItem, buf.data(), static_cast<int>(buf.size()));
+        if (n < static_cast<int>(buf.size()) - 1) return CString(buf.c_str(), n);
+        buf.assign(buf.size() * 2, '\0');
+    }
 }
 int CListCtrl::GetItemText(int index, int subItem, LPTSTR buffer, int max) const {
     LVITEM it{};
@@ -2205,14 +2210,19 @@ BOOL CTreeCtrl::SetItem(TVITEM* item) {
     return static_cast<BOOL>(SendMessage(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(item)));
 }
 CString CTreeCtrl::GetItemText(HTREEITEM item) const {
-    char buf[1024] = {0};
-    TVITEM it{};
-    it.mask = TVIF_TEXT;
-    it.hItem = item;
-    it.pszText = buf;
-    it.cchTextMax = sizeof buf;
-    GetItem(&it);
-    return CString(buf);
+    // The whole text however long: the buffer grows until the text leaves room in it.
+    std::string buf(256, '\0');
+    for (;;) {
+        TVITEM it{};
+        it.mask = TVIF_TEXT;
+        it.hItem = item;
+        it.pszText = buf.data();
+        it.cchTextMax = static_cast<int>(buf.size());
+        if (!GetItem(&it)) return CString();
+        size_t n = std::strlen(buf.c_str());
+        if (n + 1 < buf.size()) return CString(buf.c_str());
+        buf.assign(buf.size() * 2, '\0');
+    }
 }
 BOOL CTreeCtrl::SetItemText(HTREEITEM item, LPCTSTR text) {
     TVITEM it{};

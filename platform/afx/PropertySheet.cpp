@@ -568,9 +568,10 @@ LRESULT CPropertySheet::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case PSM_SETCURSELID: {
         int index =
             msg == PSM_SETCURSEL ? static_cast<int>(wParam) : IndexOfTemplate(static_cast<UINT>(lParam));
+        // A page named by its handle wins over the index.
         if (msg == PSM_SETCURSEL && lParam) {
-            for (int i = 0; i < GetPageCount(); ++i)
-                if (reinterpret_cast<LPARAM>(m_pages[static_cast<size_t>(i)]) == lParam) index = i;
+            int named = GetPageIndex(reinterpret_cast<CPropertyPage*>(lParam));
+            if (named >= 0) index = named;
         }
         if (index < 0 || index >= GetPageCount()) return FALSE;
         if (!KillActive()) return FALSE;

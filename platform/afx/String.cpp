@@ -1,5 +1,6 @@
 #include "platform/afx/String.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -56,25 +57,22 @@ int CString::CompareNoCase(LPCSTR s) const { return _mbsicmp(U(m_s.c_str()), U(s
 int CString::Collate(LPCSTR s) const { return _mbscoll(U(m_s.c_str()), U(s)); }
 int CString::CollateNoCase(LPCSTR s) const { return _mbsicoll(U(m_s.c_str()), U(s)); }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength() - (first < 0 ? 0 : first)); }
+CString CString::Mid(int first) const { return Mid(first, GetLength() - std::max(first, 0)); }
 
+// Positions and counts outside the text are brought inside it, as the class library does.
 CString CString::Mid(int first, int count) const {
-    if (first < 0) first = 0;
-    if (count < 0) count = 0;
-    if (first > GetLength()) first = GetLength();
-    if (first + count > GetLength()) count = GetLength() - first;
+    first = std::clamp(first, 0, GetLength());
+    count = std::clamp(count, 0, GetLength() - first);
     return CString(m_s.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
 }
 
 CString CString::Left(int count) const {
-    if (count < 0) count = 0;
-    if (count > GetLength()) count = GetLength();
+    count = std::clamp(count, 0, GetLength());
     return CString(m_s.substr(0, static_cast<size_t>(count)));
 }
 
 CString CString::Right(int count) const {
-    if (count < 0) count = 0;
-    if (count > GetLength()) count = GetLength();
+    count = std::clamp(count, 0, GetLength());
     return CString(m_s.substr(m_s.size() - static_cast<size_t>(count)));
 }
 
@@ -139,23 +137,21 @@ int CString::Remove(char ch) {
 }
 
 int CString::Insert(int index, char ch) {
-    if (index < 0) index = 0;
-    if (index > GetLength()) index = GetLength();
+    index = std::clamp(index, 0, GetLength());
     m_s.insert(static_cast<size_t>(index), 1, ch);
     return GetLength();
 }
 
 int CString::Insert(int index, LPCSTR s) {
-    if (index < 0) index = 0;
-    if (index > GetLength()) index = GetLength();
+    index = std::clamp(index, 0, GetLength());
     if (s) m_s.insert(static_cast<size_t>(index), std::string(s));
     return GetLength();
 }
 
 int CString::Delete(int index, int count) {
-    if (index < 0) index = 0;
+    index = std::max(index, 0);
     if (count > 0 && index < GetLength()) {
-        if (count > GetLength() - index) count = GetLength() - index;
+        count = std::min(count, GetLength() - index);
         m_s.erase(static_cast<size_t>(index), static_cast<size_t>(count));
     }
     return GetLength();
@@ -255,8 +251,7 @@ void CString::TrimRight(LPCSTR targets) {
 }
 
 int CString::Find(char ch, int start) const {
-    if (start < 0) start = 0;
-    if (start >= GetLength()) return -1;
+    start = std::clamp(start, 0, GetLength());
     const char* base = m_s.c_str();
     const char* p = _tcschr(base + start, static_cast<unsigned char>(ch));
     return (p && *p) ? static_cast<int>(p - base) : -1;
@@ -264,7 +259,7 @@ int CString::Find(char ch, int start) const {
 
 int CString::Find(LPCSTR sub, int start) const {
     if (!sub) return -1;
-    if (start < 0) start = 0;
+    start = std::max(start, 0);
     if (start > GetLength()) return -1;
     const char* base = m_s.c_str();
     const char* p = _tcsstr(base + start, sub);
@@ -293,7 +288,7 @@ LPSTR CString::GetBuffer(int minLength) {
 }
 
 LPSTR CString::GetBufferSetLength(int length) {
-    if (length < 0) length = 0;
+    length = std::max(length, 0);
     m_s.resize(static_cast<size_t>(length), '\0');
     return m_s.data();
 }

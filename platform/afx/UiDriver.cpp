@@ -530,7 +530,7 @@ int WizardButton(HWND dialog, const std::string& which) {
     return ID_WIZFINISH;
 }
 
-void ShowControl(std::FILE* out, HWND h, int depth) {
+void ShowControl(std::FILE* out, HWND h) {
     platform::Window* w = WindowOf(h);
     if (!w || !(w->style & WS_VISIBLE)) return;
     std::string state = (w->style & WS_DISABLED) ? " (disabled)" : "";
@@ -577,8 +577,7 @@ void ShowControl(std::FILE* out, HWND h, int depth) {
             std::fprintf(out, "        %s %d %s\n", selected ? ">" : " ", i, row.c_str());
         }
     }
-    (void)depth;
-    for (HWND child : w->children) ShowControl(out, child, depth + 1);
+    for (HWND child : w->children) ShowControl(out, child);
 }
 } // namespace
 
@@ -673,7 +672,7 @@ void ConsoleUiDriver::ShowWindowContent(HWND dialog) {
     char caption[256] = {0};
     GetWindowTextA(dialog, caption, sizeof caption);
     std::fprintf(m_out, "  title: %s\n", caption);
-    for (HWND child : WindowOf(dialog)->children) ShowControl(m_out, child, 1);
+    for (HWND child : WindowOf(dialog)->children) ShowControl(m_out, child);
 }
 
 bool ConsoleUiDriver::FileDialog(FileDialogRequest& request) {

@@ -259,6 +259,7 @@ TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
                    "show\n"
                    "finish\n"
                    "click 1009\n"
+                   "help\n"
                    "ok\n");
     ConsoleForm form;
     EXPECT_EQ(form.DoModal(), IDOK);
@@ -302,7 +303,10 @@ TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
               "        > 0 c0 [ ]\n"
               "          1 c1 [x]\n"
               "   1030 button     Finish\n"
-              "[dialog] Form renamed\n");
+              "[dialog] Form renamed\n"
+              "  commands: show, type ID TEXT, click ID, pick ID TEXT, check ID STATE, checkitem ID INDEX STATE, "
+              "clickitem ID INDEX, label ID INDEX TEXT, clickcheck ID INDEX, key ID space|CODE, page INDEX, back, "
+              "next, finish, ok, cancel\n");
 }
 
 TEST_F(UiTest, ConsoleSheetCommandsTurnPagesAndPressWizardButtons) {

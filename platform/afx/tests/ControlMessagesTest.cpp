@@ -98,6 +98,7 @@ TEST_F(ControlMessages, ANumberFieldRefusesAnythingButDigits) {
     const int beeps = platform::MessageBeepCount();
     edit.ReplaceSel("3a");
     EXPECT_EQ(platform::MessageBeepCount(), beeps + 1); // a refused key beeps
+    EXPECT_TRUE(MessageBeep(0));
     edit.ReplaceSel("/");
     edit.ReplaceSel(":");
     edit.ReplaceSel("90");
@@ -280,6 +281,7 @@ TEST_F(ControlMessages, ListBoxFindsSelectsRangesAndScrolls) {
     list.ResetContent();
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.GetTopIndex(), 0);
+    EXPECT_EQ(list.GetCurSel(), LB_ERR);
     EXPECT_EQ(list.SetTopIndex(0), 0); // an empty box still has its first row at the top
     EXPECT_EQ(list.GetSelCount(), 0);
 }

@@ -446,6 +446,8 @@ TEST_F(ControlsTest, EditFieldKeepsLimitsAndSelection) {
     CEdit edit;
     edit.Create(WS_VISIBLE | ES_UPPERCASE, r, &parent, 60);
     edit.LimitText(5);
+    act.Type(60, "abcde"); // exactly the limit: all taken, nothing said
+    EXPECT_NE(parent.commands.back(), (std::pair<UINT, UINT>{60, EN_MAXTEXT}));
     act.Type(60, "abcdefg");
     CString t;
     edit.GetWindowText(t);
@@ -558,6 +560,9 @@ TEST(FontModelTest, TextExtentsAndDialogUnitsFollowTheFixedModel) {
 TEST_F(ControlsTest, ListViewColumnsWidthsColoursAndStyles) {
     CListCtrl list;
     list.Create(WS_VISIBLE | LVS_REPORT, r, &parent, 34);
+    CFont font; // widths are measured in the list's own font
+    font.CreatePointFont(140, "Arial");
+    list.SetFont(&font);
     EXPECT_EQ(list.InsertColumn(0, "Name", LVCFMT_LEFT, 80), 0);
     EXPECT_EQ(list.InsertColumn(1, "Value", LVCFMT_RIGHT), 1);
     EXPECT_EQ(list.InsertColumn(9, "A much longer heading", LVCFMT_CENTER, 10, 7), 2);
@@ -629,6 +634,9 @@ TEST_F(ControlsTest, ListViewColumnsWidthsColoursAndStyles) {
     EXPECT_FALSE(list.GetCheck(0));
     EXPECT_TRUE(list.SetCheck(1, TRUE));
     EXPECT_TRUE(list.GetCheck(1));
+    EXPECT_TRUE(list.SetCheck(1, FALSE));
+    EXPECT_FALSE(list.GetCheck(1));
+    EXPECT_EQ(list.GetItemState(1, LVIS_STATEIMAGEMASK), static_cast<UINT>(INDEXTOSTATEIMAGEMASK(1)));
 }
 
 // Rows are as high as the font or the small images; an item's icon stands after its check box.
@@ -767,7 +775,11 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
     EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
     EXPECT_EQ(list.GetNextItem(2, LVNI_FOCUSED), -1);
     EXPECT_EQ(list.GetNextItem(0, LVNI_ALL), 1);
-    // The copy is cut to the buffer and counts what it holds.
+    // A text of any length comes back whole; a buffer of the caller's cuts it and counts what it holds.
+    const std::string longText(1500, 'x');
+    list.SetItemText(1, 1, longText.c_str());
+    EXPECT_EQ(std::string(list.GetItemText(1, 1)), longText);
+    EXPECT_EQ(list.GetItemText(7, 0), "");
     EXPECT_EQ(list.GetItemText(0, 0, text, 3), 2);
     EXPECT_STREQ(text, "al");
     EXPECT_EQ(list.GetItemText(3, 0, text, 3), 0);
@@ -810,6 +822,7 @@ TEST_F(ControlsTest, ListViewLabelEditsAndClicksAsTheParentSeesThem) {
     CEdit* edit = list.EditLabel(1);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(list.GetEditControl(), edit);
+    EXPECT_EQ(GetFocus(), edit->m_hWnd); // the label's edit takes the focus
     CString text;
     edit->GetWindowText(text);
     EXPECT_EQ(text, "b");
@@ -856,6 +869,11 @@ TEST_F(ControlsTest, TreeViewPlacesItemsWalksAndKeepsTheirValues) {
     EXPECT_TRUE(tree.GetCheck(leaf));
     EXPECT_TRUE(tree.SetItemText(leaf, "renamed"));
     EXPECT_EQ(tree.GetItemText(leaf), "renamed");
+    const std::string longText(1500, 'y');
+    tree.SetItemText(leaf, longText.c_str());
+    EXPECT_EQ(std::string(tree.GetItemText(leaf)), longText);
+    EXPECT_EQ(tree.GetItemText(nullptr), "");
+    tree.SetItemText(leaf, "renamed");
     EXPECT_TRUE(tree.SetItemData(leaf, 55));
     EXPECT_EQ(tree.GetItemData(leaf), 55u);
     EXPECT_TRUE(tree.SetItemImage(leaf, 3, 4));

@@ -124,9 +124,11 @@ class NoticeParent : public CWnd {
 public:
     int changes = 0;
     int columns = 0;
+    int measures = 0;
 
 protected:
     afx_msg void OnChange() { ++changes; }
+    afx_msg void OnMeasureItem(int, LPMEASUREITEMSTRUCT) { ++measures; }
     afx_msg void OnColumn(NMHDR*, LRESULT*) { ++columns; }
     DECLARE_MESSAGE_MAP()
 };
@@ -134,6 +136,7 @@ BEGIN_MESSAGE_MAP(NoticeParent, CWnd)
 ON_EN_CHANGE(1, OnChange)
 ON_EN_CHANGE(2, OnChange)
 ON_NOTIFY(LVN_COLUMNCLICK, 3, OnColumn)
+ON_WM_MEASUREITEM()
 END_MESSAGE_MAP()
 
 TEST_F(UiTest, ReflectedNoticesStayWithTheControl) {
@@ -165,6 +168,9 @@ TEST_F(UiTest, ReflectedNoticesStayWithTheControl) {
     MEASUREITEMSTRUCT measure{};
     parent.SendMessage(WM_MEASUREITEM, 1, reinterpret_cast<LPARAM>(&measure));
     EXPECT_EQ(reflecting.measured, std::vector<UINT>{1});
+    EXPECT_EQ(parent.measures, 0); // the control answered it
+    parent.SendMessage(WM_MEASUREITEM, 2, reinterpret_cast<LPARAM>(&measure));
+    EXPECT_EQ(parent.measures, 1); // the plain edit leaves it to the parent
     ReflectingList list;
     list.Create(WS_VISIBLE | LVS_REPORT, r, &parent, 3);
     list.InsertColumn(0, "Name", LVCFMT_LEFT, 40);
@@ -447,6 +453,16 @@ TEST_F(UiTest, NumberFieldsTakeExactlyTheRangeOfTheirType) {
     double fraction = 0;
     EXPECT_TRUE(SavedField(form, " 2.5", fraction));
     EXPECT_EQ(2.5, fraction);
+    // Blanks after a number are allowed too.
+    int whole = 0;
+    EXPECT_TRUE(SavedField(form, "7 \t", whole));
+    EXPECT_EQ(whole, 7);
+    UINT unsignedWhole = 0;
+    EXPECT_TRUE(SavedField(form, "8\t ", unsignedWhole));
+    EXPECT_EQ(unsignedWhole, 8u);
+    double trailing = 0;
+    EXPECT_TRUE(SavedField(form, "1.5 ", trailing));
+    EXPECT_EQ(1.5, trailing);
     EXPECT_FALSE(SavedField(form, "x", fraction));
     EXPECT_EQ(2.5, fraction);
     // The ends of a range lie inside it.
@@ -842,10 +858,13 @@ TEST_F(UiTest, AWindowsHelpNamesTheApplicationsHelpFile) {
         CWinApp app("Helped");
         app.m_pszHelpFilePath = "C:\\app\\app.hlp";
         window.WinHelp(0x21, HELP_CONTEXTPOPUP);
+        app.WinHelp(0x22, HELP_CONTEXT); // the application's own help, without a main window
         app.m_pszHelpFilePath = nullptr;
     }
     const auto& r = platform::HelpRecords();
-    ASSERT_EQ(r.size(), 2u);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[2].file, "C:\\app\\app.hlp");
+    EXPECT_EQ(r[2].data, 0x22u);
     EXPECT_EQ(r[0].kind, "WinHelp");
     EXPECT_EQ(r[0].file, "");
     EXPECT_EQ(r[0].data, 0x20u);
@@ -893,6 +912,12 @@ TEST_F(UiTest, FileDialogsOfSeveralNamesAndTheShellsExtendedCall) {
         names.push_back(open.GetNextPathName(pos).GetString());
     EXPECT_EQ(names, (std::vector<std::string>{"C:\\dir.x\\first.mot", "C:\\d\\second.txt"}));
 
+    // A dialog without a file buffer of the caller's still gives the name chosen.
+    ui.AnswerFile("C:\\x\\free.txt");
+    CFileDialog bufferless(TRUE);
+    bufferless.m_ofn.lpstrFile = nullptr;
+    ASSERT_EQ(bufferless.DoModal(), IDOK);
+    EXPECT_EQ(bufferless.GetPathName(), "C:\\x\\free.txt");
     CFileDialog unused(FALSE);
     EXPECT_EQ(unused.GetStartPosition(), nullptr);
     EXPECT_EQ(unused.GetPathName(), "");

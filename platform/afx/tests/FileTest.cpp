@@ -28,6 +28,11 @@ TEST_F(AfxFileTest, ReadWriteSeekAndLength) {
     ASSERT_TRUE(
         f.Open(W("Data.bin").c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyNone));
     EXPECT_EQ(std::string(f.GetFilePath()), W("Data.bin"));
+    {
+        CFile closed(W("Other.bin").c_str(), CFile::modeCreate | CFile::modeWrite);
+        closed.Close();
+        EXPECT_EQ(std::string(closed.GetFilePath()), ""); // a closed file names none
+    }
     EXPECT_EQ(std::string(f.GetFileName()), "Data.bin");
     EXPECT_EQ(std::string(f.GetFileTitle()), "Data");
     f.Write("abcdef", 6);
@@ -165,6 +170,9 @@ TEST_F(AfxFileTest, StdioFileTextModeUsesCrLfOnDisk) {
     while (in.ReadString(line))
         lines.push_back(line.GetString());
     EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "third"}));
+    line = "kept";
+    EXPECT_FALSE(in.ReadString(line));
+    EXPECT_EQ(line, ""); // nothing left to read
     in.SeekToBegin();
     char buf[5];
     EXPECT_STREQ(in.ReadString(buf, sizeof buf), "firs");
@@ -401,6 +409,30 @@ TEST_F(AfxFileTest, StdioFilesReadWritePositionAndFail) {
     EXPECT_EQ(both.Read(buf, 6), 6u);
     EXPECT_EQ(std::string(buf, 6), "XYcdef");
     both.Close();
+    // A file opened for writing refuses to be read.
+    {
+        CStdioFile writeOnly(W("w.txt").c_str(), CFile::modeCreate | CFile::modeWrite);
+        auto refused = [&](auto read) {
+            try {
+                read();
+            } catch (CFileException* ex) {
+                ex->Delete();
+                return true;
+            }
+            return false;
+        };
+        char one[4];
+        CString text;
+        EXPECT_TRUE(refused([&] { writeOnly.ReadString(one, sizeof one); }));
+        EXPECT_TRUE(refused([&] { writeOnly.ReadString(text); }));
+        EXPECT_TRUE(refused([&] { writeOnly.Read(one, 1); }));
+    }
+    // A read-only file opens for reading.
+    platform::testing::WriteFile(U("locked.txt"), "x");
+    chmod(U("locked.txt").c_str(), 0444);
+    CStdioFile locked;
+    EXPECT_TRUE(locked.Open(W("locked.txt").c_str(), CFile::modeRead));
+    locked.Close();
     CStdioFile failed;
     CFileException e;
     EXPECT_FALSE(failed.Open(W("absent.txt").c_str(), CFile::modeRead, &e));
@@ -419,6 +451,7 @@ TEST_F(AfxFileTest, StdioFilesReadWritePositionAndFail) {
         CStdioFile borrowed(stream);
         borrowed.WriteString("xy");
         borrowed.Flush();
+        borrowed.Abort(); // lets go of the stream without closing it
     }
     EXPECT_EQ(std::ftell(stream), 2);
     std::fclose(stream);

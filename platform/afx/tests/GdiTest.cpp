@@ -193,6 +193,7 @@ TEST(Gdi, WideCharactersUnderUtf8) {
         {"a", 1},
         {"\xC3\xA9", 1},         // U+00E9
         {"\xE2\xBA\x7F", 2},     // a broken sequence counts once, the byte after it once more
+        {"\xE0\xA4\x85", 1},     // U+0905, a three-byte character from the first lead byte
         {"\xE2\xB9\xBF", 1},     // U+2E7F
         {"\xE2\xBA\x80", 2},     // U+2E80
         {"\xE4\xB8\x80", 2},     // U+4E00
@@ -201,6 +202,8 @@ TEST(Gdi, WideCharactersUnderUtf8) {
     };
     for (const Case& k : cases)
         EXPECT_EQ(platform::MeasureText(lf, k.text, -1).cx, 6 * k.units) << k.text;
+    // A length that cuts a character measures the part inside it.
+    EXPECT_EQ(platform::MeasureText(lf, "\xE4\xB8\x80", 2).cx, 6);
 }
 
 TEST(Gdi, IconsGiveTheirHotSpotAndBitmaps) {
@@ -267,6 +270,12 @@ TEST(Gdi, ADeviceContextKeepsItsColoursModeAndSelections) {
     EXPECT_FALSE(GetTextMetricsA(nullptr, &tm));
     EXPECT_EQ(dc.GetTextExtent("abcd", 4), CSize(platform::MeasureText(lf, "abcd", 4)));
     EXPECT_EQ(dc.GetTextExtent(CString("ab")).cx, platform::MeasureText(lf, "ab", 2).cx);
+    dc.SelectObject(&big); // the extent follows the font selected
+    LOGFONT bigFont{};
+    big.GetLogFont(&bigFont);
+    EXPECT_EQ(dc.GetTextExtent("abcd", 4), CSize(platform::MeasureText(bigFont, "abcd", 4)));
+    EXPECT_NE(dc.GetTextExtent("abcd", 4), CSize(platform::MeasureText(lf, "abcd", 4)));
+    dc.SelectObject(&small);
     CGdiObject* stockOld = dc.SelectStockObject(DEFAULT_GUI_FONT);
     ASSERT_NE(stockOld, nullptr);
     EXPECT_EQ(stockOld->m_hObject, small.m_hObject);
@@ -357,6 +366,9 @@ TEST(Gdi, WhatADeviceContextDrawsIsRecorded) {
     DeleteObject(blue);
     EXPECT_EQ(record->fillColors, (std::vector<COLORREF>{RGB(9, 9, 9), 0, RGB(0, 0, 200)}));
     EXPECT_EQ(CRect(record->fills[2]), CRect(0, 0, 4, 5));
+    dc->FillSolidRect(nullptr, RGB(1, 1, 1)); // no rectangle, nothing filled
+    dc->DrawFocusRect(nullptr);
+    EXPECT_EQ(record->fills.size(), 3u);
     dc->DrawFocusRect(&fill);
     ASSERT_EQ(record->focusRects.size(), 1u);
     EXPECT_EQ(CRect(record->focusRects[0]), CRect(fill));

@@ -72,6 +72,8 @@ TEST(CString, WideTextCharactersAndOperators) {
     CString kept("  abc");
     kept.TrimLeft(static_cast<LPCSTR>(nullptr));
     kept.TrimLeft("");
+    kept.TrimRight(static_cast<LPCSTR>(nullptr));
+    kept.TrimRight("");
     EXPECT_EQ(kept, "  abc");
     kept.GetBuffer(2); // a buffer smaller than the text leaves the text whole
     kept.ReleaseBuffer();

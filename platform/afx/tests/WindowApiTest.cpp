@@ -2,6 +2,7 @@
 // requests, dialog items, window longs, positions, the screen model, attached wrappers.
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <string>
@@ -69,6 +70,9 @@ TEST_F(WindowApi, TextsAreCutToTheBufferButNeverInsideADoubleByteCharacter) {
     EXPECT_STREQ(buf, "item");
     EXPECT_EQ(GetDlgItemTextA(top.m_hWnd, 6, buf, sizeof buf), 0u);
     EXPECT_STREQ(buf, "");
+    std::strcpy(buf, "kept");
+    EXPECT_EQ(GetDlgItemTextA(top.m_hWnd, 6, buf, 0), 0u); // no room: nothing written
+    EXPECT_STREQ(buf, "kept");
     EXPECT_EQ(SendDlgItemMessageA(top.m_hWnd, 5, WM_GETTEXTLENGTH, 0, 0), 4);
     EXPECT_EQ(SendDlgItemMessageA(top.m_hWnd, 6, WM_GETTEXTLENGTH, 0, 0), 0);
     CString text;
@@ -420,6 +424,10 @@ TEST(ScreenModel, OneScreenOfFixedMetricsAndSharedCursors) {
     ASSERT_TRUE(GetIconInfo(wait, &info));
     EXPECT_EQ(info.xHotspot, 16u); // system images are 32 by 32
     EXPECT_EQ(info.yHotspot, 16u);
+    BITMAP bm{};
+    GetObjectA(info.hbmColor, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 32);
+    EXPECT_EQ(bm.bmHeight, 32);
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
     HCURSOR before = SetCursor(wait);
