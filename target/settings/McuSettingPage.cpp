@@ -270,8 +270,3 @@ BOOL CMcuSettingPage::OnKillActive() {
     UpdateData(TRUE);
     return CPropertyPage::OnKillActive();
 }
-
-LRESULT CMcuSettingPage::OnWizardNext() {
-    UpdateData(TRUE);
-    return CPropertyPage::OnWizardNext();
-}

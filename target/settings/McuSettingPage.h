@@ -34,7 +34,6 @@ public:
     void OnOK() override;
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
-    LRESULT OnWizardNext() override;
 
     int m_nViewOnly = 0;
     CString m_strDevice;

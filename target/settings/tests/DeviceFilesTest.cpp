@@ -69,6 +69,32 @@ TEST_F(DeviceFilesTest, TheFirmwareInformationMovesTheVectorsToTheFirmwareLocati
     EXPECT_EQ(0, d.firmLinkedBlock[2]); // the first program block
 }
 
+// The firmware information decides whether the start and stop functions are supported; without
+// one the device section decides.
+TEST_F(DeviceFilesTest, TheFirmwareInformationDecidesTheStartAndStopFunctions) {
+    const std::string dir = platform::testing::MakeTempDir("startstop");
+    targettest::UseComponentFolder(dir);
+    const struct {
+        const char* fif; // null: none
+        int supported;
+    } cases[] = {{"SUPPORT START STOP FUNC=1\r\n", 1}, {"", 0}, {nullptr, 1}};
+    std::string names, sections;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "SS" + std::to_string(i);
+        names += name + " ";
+        sections += "[" + name + "]\r\nCPU TYPE=B1X\r\nPROTOCOL TYPE=1\r\nFIRM NAME=" + name +
+                    ".sys\r\nSUPPORT START STOP FUNC=1\r\nSTART FUNC VECT=100\r\nSTOP FUNC VECT=104\r\n";
+        if (cases[i].fif)
+            platform::testing::WriteFile(dir + "/" + name + ".fif", std::string("[FirmInf]\r\n") + cases[i].fif);
+    }
+    platform::testing::WriteFile(dir + "/SS.cnf", "[Tarnex ZOR4 TARGET]\r\nCPU NAME=" + names + "\r\n" + sections);
+    ASSERT_EQ(1, FindCnfFile("SS"));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(1, LoadDeviceDescription(i));
+        EXPECT_EQ(cases[i].supported, TheDevice().supportStartStopFunc) << i;
+    }
+}
+
 // Before any device file is read the description is the built-in device, and nothing is selected.
 TEST_F(DeviceFilesTest, TheBuiltInDevice) {
     ResetDeviceDescription();

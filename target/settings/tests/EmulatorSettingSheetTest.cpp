@@ -234,6 +234,9 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
         EXPECT_TRUE(d.Enabled(CEmulatorSettingDialog::IDC_HIDE));
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
         EXPECT_FALSE(d.Enabled(CFirmwareLocationPage::IDC_PROGRAM));
+        EXPECT_FALSE(d.Enabled(CFirmwareLocationPage::IDC_WORK_RAM));
+        EXPECT_TRUE(d.Visible(CFirmwareLocationPage::IDC_PROGRAM_RANGE));
+        EXPECT_TRUE(d.Visible(CFirmwareLocationPage::IDC_WORK_RAM_RANGE));
         d.Check(CEmulatorSettingDialog::IDC_HIDE, 1);
         d.Click(IDOK);
     });
@@ -242,6 +245,34 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
     EXPECT_EQ("Emulator Setting", caption);
     EXPECT_EQ(Lines(before) + "[EMULATOR_SETTING]\nHIDE_DIALOG=1\n[RESET_RELEASE]\nENABLE=0\n", Lines(ReadSession()));
     EXPECT_EQ(0x480u, TheDevice().firm.start) << "the device is not read again";
+}
+
+// A fixed firmware shows no ranges, in the read-only sheet too: a fixed place no program range, a
+// fixed firmware neither range.
+TEST_F(EmulatorSettingSheetTest, ReadOnlySheetShowsTheRangesThatCanBeChosen) {
+    const struct {
+        bool fixture;
+        const char *group, *device;
+        int index;
+        bool program, workRam;
+    } cases[] = {{false, "B1X-100", "B1X-102", 1, false, false}, {true, "EDGE", "FIXIN", 4, false, true}};
+    for (const auto& c : cases) {
+        if (c.fixture) UseFixtureFolder("fixture");
+        WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=") + c.group + "\r\nDEVICE=" + c.device + "\r\n");
+        ASSERT_EQ(1, FindCnfFile(c.group));
+        ASSERT_EQ(1, LoadDeviceDescription(c.index));
+        SetSelectedDeviceIndex(c.index);
+        bool program = !c.program, workRam = !c.workRam;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+            program = d.Visible(CFirmwareLocationPage::IDC_PROGRAM_RANGE);
+            workRam = d.Visible(CFirmwareLocationPage::IDC_WORK_RAM_RANGE);
+            d.Click(IDCANCEL);
+        });
+        CTargetPlatform().ViewEmulatorSetting();
+        EXPECT_EQ(c.program, program) << c.device;
+        EXPECT_EQ(c.workRam, workRam) << c.device;
+    }
 }
 
 // The read-only sheet shows the saved processor mode and memory space of the device.

@@ -85,6 +85,8 @@ TEST_F(SettingsPagesTest, AFixedFirmwareWritesNoLocation) {
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
         programEnabled = d.Enabled(CFirmwareLocationPage::IDC_PROGRAM);
         EXPECT_EQ("xxxh", d.Text(CFirmwareLocationPage::IDC_SIZE));
+        EXPECT_FALSE(d.Visible(CFirmwareLocationPage::IDC_PROGRAM_RANGE));
+        EXPECT_FALSE(d.Visible(CFirmwareLocationPage::IDC_WORK_RAM_RANGE));
         d.Click(IDOK);
     });
     EXPECT_EQ(0, StartUp());
@@ -137,6 +139,35 @@ TEST_F(SettingsPagesTest, TheFirmwareBlockFollowsTheFirmwareLocation) {
         });
         EXPECT_EQ(0, StartUp()) << c.program;
         EXPECT_EQ(c.block, TheDevice().firmBlockNo) << c.program;
+    }
+}
+
+// Typed places are taken up to the edges of the ranges the page shows, both included.
+TEST_F(SettingsPagesTest, TypedFirmwarePlacesAtTheEdgesOfTheirRanges) {
+    const struct {
+        const char *program, *workRam;
+        bool taken;
+    } cases[] = {
+        {"0F0", "040", true}, {"FF7", "0B8", true}, {"0EF", "040", false},
+        {"FF8", "040", false}, {"0F0", "03F", false}, {"0F0", "0B9", false},
+    };
+    for (const auto& c : cases) {
+        WriteSession(Session("B1X-100", "B1X-104"));
+        const size_t boxes = ui.Boxes().size();
+        bool rangesShown = false;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+            rangesShown = d.Visible(CFirmwareLocationPage::IDC_PROGRAM_RANGE) &&
+                          d.Visible(CFirmwareLocationPage::IDC_WORK_RAM_RANGE);
+            EXPECT_EQ("(MIN : 0400  -  MAX : 0B80)", d.Text(CFirmwareLocationPage::IDC_WORK_RAM_RANGE));
+            d.Type(CFirmwareLocationPage::IDC_PROGRAM, c.program);
+            d.Type(CFirmwareLocationPage::IDC_WORK_RAM, c.workRam);
+            d.Click(IDOK);
+            if (ui.Boxes().size() > boxes) d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(c.taken ? 0 : -1, StartUp()) << c.program << " " << c.workRam;
+        EXPECT_TRUE(rangesShown);
+        EXPECT_EQ(c.taken ? boxes : boxes + 1, ui.Boxes().size()) << c.program << " " << c.workRam;
     }
 }
 

@@ -52,9 +52,12 @@ TEST_F(TargetPlatformTest, ValuesOfTheDeviceFileWithTheirDefaults) {
         {"STATUS TIME=1\r\n", "", 1, 1, 0xE000, ""},
         {"STATUS TIME=250\r\n", "", 250, 1, 0xE000, ""},
         {"STATUS TIME=\r\n", "PRG SEND=\r\nFLASH TOP=\r\n", 500, 1, 0xE000, ""},
+        // The file's reader gives the tail of a value too long for nineteen characters.
+        {"FAMILY NAME=ABCDEFGHIJKLMNOPQRS\r\n", "", 500, 1, 0xE000, "ABCDEFGHIJKLMNOPQRS"},
+        {"FAMILY NAME=ABCDEFGHIJKLMNOPQRST\r\n", "", 500, 1, 0xE000, "CDEFGHIJKLMNOPQRST"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.device);
+        SCOPED_TRACE(std::string(c.main) + c.device);
         CTargetPlatform& p = MakePlatform(c.main, c.device);
         EXPECT_EQ(c.statusTime, p.GetStatusTime());
         EXPECT_EQ(c.programSend, p.GetProgramSend());
