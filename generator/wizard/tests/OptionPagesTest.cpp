@@ -529,7 +529,9 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
             Enter(s);
             EXPECT_EQ(items(d, 1061), (Texts{"Normal", "Advanced", "Middle", "Maximum"}));
             EXPECT_EQ(Selection(d, 1061), 0);
-            // Another mode's CPU definition brings its start-up and section defaults back.
+            // Each choice of mode lists its own spaces; another mode's CPU definition brings its
+            // start-up and section defaults back.
+            d.Pick(1061, "Maximum");
             Settings().m_startup.m_mainFunctionKind = 0;
             Settings().m_startup.m_stackChoice = 0;
             d.Pick(1061, c.mode);

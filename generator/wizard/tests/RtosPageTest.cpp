@@ -112,12 +112,15 @@ TEST_F(RtosPage, UserStartupFilesAreAddedRemovedAndStored) {
         // Away and back: the removed file stays removed.
         d.Pick(1010, "Default");
         d.Pick(1010, "USER");
+        d.Check(6006, 1);
         s.m_pageRtos->Apply();
         d.Click(IDCANCEL);
     });
     s.DoModal();
     EXPECT_EQ(Texts(Settings().m_startupFiles), (std::vector<std::string>{"Z:\\src\\start.c"}));
     EXPECT_EQ(std::string(Settings().GetStartupFileType().GetString()), "USER");
+    // The full-path choice is kept with the project.
+    EXPECT_EQ(Settings().m_rtosNumber, 1);
     ASSERT_EQ(ui.FileDialogs().size(), 1u);
     EXPECT_EQ(ui.FileDialogs()[0].title, "Add source file");
 }
