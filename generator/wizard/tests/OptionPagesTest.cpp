@@ -116,12 +116,13 @@ CPropertyPage* VortaPage(CGeneratorSheet& s) {
 }
 
 TEST_F(OptionPages, KalyxFoldsTheOptionListsAndKeepsWhatTheyDisagreeOn) {
-    CompilerOptions(
-        {"[S|ENDIAN|BIG] [S|FPU|DOUBLE] [B|PIC|1]", "[S|ENDIAN|LITTLE] [S|FPU|DOUBLE] [B|PIC|1]"});
+    CompilerOptions({"[S|ENDIAN|BIG] [S|FPU|DOUBLE] [B|PIC|1] [S|DIVISION|PERIPHERAL]",
+                     "[S|ENDIAN|LITTLE] [S|FPU|DOUBLE] [B|PIC|1] [S|DIVISION|PERIPHERAL]"});
     CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, 7, 9);
     ui.OnDialog([&](DialogActor& d) {
         Enter(s);
         EXPECT_EQ(Selection(d, 1057), -1); // endian differs
+        EXPECT_EQ(Selection(d, 1058), 1);  // "Peripheral" everywhere
         EXPECT_EQ(Selection(d, 1060), 2);  // FPU "Double" everywhere
         EXPECT_EQ(ItemCheck(d, 1313, 1), 1);
         EXPECT_EQ(ItemCheck(d, 1313, 0), 0);

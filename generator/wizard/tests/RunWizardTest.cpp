@@ -214,7 +214,6 @@ TEST_F(RunWizard, AnImportedCpuIndexSelectsItsSeriesEntry) {
             ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageMakefile.get());
             d.Click(CGeneratorSheet::IDC_NEXT);
             ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageCpu.get());
-
             int selected = static_cast<int>(SendMessageA(d.Find(1060), LB_GETCURSEL, 0, 0));
             if (index == 0) {
                 char text[128] = "";
