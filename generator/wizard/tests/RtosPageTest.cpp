@@ -142,6 +142,9 @@ TEST_F(RtosPage, AddOffersTheFileTypesOfTheFamily) {
         filters.push_back(ui.FileDialogs().back().filter);
     }
     EXPECT_NE(filters[0], filters[1]);
+    // The dialog takes its filter pairs apart at "|".
+    for (const std::string& filter : filters)
+        EXPECT_EQ(filter.find('\n'), std::string::npos) << filter;
 }
 
 TEST_F(RtosPage, LibraryEmptyAndImportedProjectsKeepTheirStartupFiles) {
