@@ -128,13 +128,22 @@ TEST_F(InitSetPage, SizesWithoutASettingAreNotOffered) {
     s.DoModal();
 }
 
-// The heap size is open while the heap is chosen, from the page's entry on.
+// The heap box is open where the templates offer a heap, and the heap size while the heap is chosen,
+// from the page's entry on.
 TEST_F(InitSetPage, TheHeapSizeFollowsItsCheckBox) {
+    CGeneratorSheet& unoffered = Make(FamilyKalyx, 7);
+    unoffered.m_pageInitSet->m_bHeapOffered = 0;
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_FALSE(d.Enabled(1032));
+        d.Click(IDCANCEL);
+    });
+    unoffered.DoModal();
     for (int useHeap : {0, 1}) {
         SCOPED_TRACE(useHeap);
         CGeneratorSheet& s = Make(FamilyKalyx, 7);
         s.m_pageInitSet->useHeap = useHeap;
         ui.OnDialog([&](DialogActor& d) {
+            EXPECT_TRUE(d.Enabled(1032));
             for (int id : {1034, 1079})
                 EXPECT_EQ(d.Enabled(id), useHeap == 1) << id;
             d.Check(1032, 1 - useHeap);

@@ -114,6 +114,8 @@ TEST_F(GroupStartupPage, RomSizeChoosesTheSectionSuffix) {
         CGeneratorSheet& s = Make(ProjectApplication, std::string(kVostraOnly) + "[CPU Information]\r\nROM_Type=" +
                                                           c.romTypes + "\r\n");
         ui.OnDialog([&](DialogActor& d) {
+            // Without ROM types there is no size to choose.
+            EXPECT_EQ(d.Enabled(8044), c.picked != nullptr);
             Settings().m_sectionSuffix = "KEPT";
             if (c.picked)
                 d.Pick(8044, c.picked);
@@ -232,6 +234,21 @@ TEST_F(GroupStartupPage, StandardIoNamesTheUartTheDebuggerLeaves) {
             d.Pick(8037, c.debugger);
             EXPECT_EQ(d.Text(8009), c.caption) << c.debugger;
         }
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
+// The heap size is open while the heap is chosen.
+TEST_F(GroupStartupPage, TheHeapSizeFollowsItsCheckBox) {
+    Settings().m_startup.m_heapByDefine = 1;
+    CGeneratorSheet& s = Make(ProjectApplication, "");
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_TRUE(d.Enabled(8011));
+        d.Check(8010, 0);
+        EXPECT_FALSE(d.Enabled(8011));
+        d.Check(8010, 1);
+        EXPECT_TRUE(d.Enabled(8011));
         d.Click(IDCANCEL);
     });
     s.DoModal();

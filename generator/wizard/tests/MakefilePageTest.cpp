@@ -139,4 +139,28 @@ TEST_F(MakefilePage, WithoutTheParserLibraryStartReportsTheParserError) {
     EXPECT_EQ(ui.Boxes()[0].caption, "WARNING");
 }
 
+// The makefile's files can be added to and removed from in the tree; Remove is open for a file only.
+TEST_F(MakefilePage, FilesAreAddedAndRemovedInTheTree) {
+    CGeneratorSheet& s = Make();
+    ui.AnswerFile(Makefile("build.mak", "src\\main.c|\n"));
+    ui.AnswerFiles({"Z:\\src\\extra.c"});
+    ui.OnDialog([&](DialogActor& d) {
+        d.Click(1064);
+        d.Click(1065);
+        d.SelectTreeItem(6003, "Project\\C source file\\extra.c");
+        EXPECT_TRUE(d.Enabled(1066));
+        d.SelectTreeItem(6003, "Project\\C source file");
+        EXPECT_FALSE(d.Enabled(1066));
+        d.SelectTreeItem(6003, "Project\\C source file\\extra.c");
+        d.Click(1066);
+        FollowWithVectorPage(s);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    const CStringArray& files = Settings().m_makefileList;
+    ASSERT_EQ(files.GetSize(), 1);
+    EXPECT_EQ(std::string(files[0].GetString()), Win("src\\main.c"));
+}
+
 } // namespace

@@ -108,6 +108,9 @@ TEST_F(NameLists, FileNamesAreCheckedAndRememberedForTheSelectedRow) {
     // With the row selected, its number remembers the new name.
     d.ClickItem(kList, 1).EditLabel(kList, 1, "memory_map");
     EXPECT_EQ(list.GetFileName(1), "memory_map");
+    // 251 characters are the most a name may have.
+    d.ClickItem(kList, 0).EditLabel(kList, 0, std::string(251, 'f'));
+    EXPECT_EQ(std::string(list.GetFileName(0).GetString()), std::string(251, 'f'));
     EXPECT_EQ(ui.Boxes().size(), 3u);
 
     // Deleting every row forgets every name.

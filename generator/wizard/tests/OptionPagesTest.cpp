@@ -116,12 +116,13 @@ CPropertyPage* VortaPage(CGeneratorSheet& s) {
 }
 
 TEST_F(OptionPages, KalyxFoldsTheOptionListsAndKeepsWhatTheyDisagreeOn) {
-    CompilerOptions(
-        {"[S|ENDIAN|BIG] [S|FPU|DOUBLE] [B|PIC|1]", "[S|ENDIAN|LITTLE] [S|FPU|DOUBLE] [B|PIC|1]"});
+    CompilerOptions({"[S|ENDIAN|BIG] [S|FPU|DOUBLE] [B|PIC|1] [S|DIVISION|PERIPHERAL]",
+                     "[S|ENDIAN|LITTLE] [S|FPU|DOUBLE] [B|PIC|1] [S|DIVISION|PERIPHERAL]"});
     CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, 7, 9);
     ui.OnDialog([&](DialogActor& d) {
         Enter(s);
         EXPECT_EQ(Selection(d, 1057), -1); // endian differs
+        EXPECT_EQ(Selection(d, 1058), 1);  // "Peripheral" everywhere
         EXPECT_EQ(Selection(d, 1060), 2);  // FPU "Double" everywhere
         EXPECT_EQ(ItemCheck(d, 1313, 1), 1);
         EXPECT_EQ(ItemCheck(d, 1313, 0), 0);
@@ -529,7 +530,9 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
             Enter(s);
             EXPECT_EQ(items(d, 1061), (Texts{"Normal", "Advanced", "Middle", "Maximum"}));
             EXPECT_EQ(Selection(d, 1061), 0);
-            // Another mode's CPU definition brings its start-up and section defaults back.
+            // Each choice of mode lists its own spaces; another mode's CPU definition brings its
+            // start-up and section defaults back.
+            d.Pick(1061, "Maximum");
             Settings().m_startup.m_mainFunctionKind = 0;
             Settings().m_startup.m_stackChoice = 0;
             d.Pick(1061, c.mode);

@@ -98,6 +98,15 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
         EXPECT_EQ(page.m_sessions.GetCurSel(), 0);
         EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>", "Orvi Probe", kEmulator}));
         EXPECT_EQ(page.m_targets.GetCurSel(), 0);
+        for (int column : {0, 1}) {
+            char title[32] = "";
+            LVCOLUMN header{};
+            header.mask = LVCF_TEXT;
+            header.pszText = title;
+            header.cchTextMax = sizeof title;
+            ASSERT_TRUE(page.m_options.GetColumn(column, &header)) << column;
+            EXPECT_STREQ(title, column == 0 ? "Item" : "Value");
+        }
         d.Pick(1143, kEmulator);
         ASSERT_EQ(page.m_cores.GetCount(), 2);
         CString target, core, option;

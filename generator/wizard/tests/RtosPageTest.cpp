@@ -112,12 +112,15 @@ TEST_F(RtosPage, UserStartupFilesAreAddedRemovedAndStored) {
         // Away and back: the removed file stays removed.
         d.Pick(1010, "Default");
         d.Pick(1010, "USER");
+        d.Check(6006, 1);
         s.m_pageRtos->Apply();
         d.Click(IDCANCEL);
     });
     s.DoModal();
     EXPECT_EQ(Texts(Settings().m_startupFiles), (std::vector<std::string>{"Z:\\src\\start.c"}));
     EXPECT_EQ(std::string(Settings().GetStartupFileType().GetString()), "USER");
+    // The full-path choice is kept with the project.
+    EXPECT_EQ(Settings().m_rtosNumber, 1);
     ASSERT_EQ(ui.FileDialogs().size(), 1u);
     EXPECT_EQ(ui.FileDialogs()[0].title, "Add source file");
 }
@@ -139,6 +142,9 @@ TEST_F(RtosPage, AddOffersTheFileTypesOfTheFamily) {
         filters.push_back(ui.FileDialogs().back().filter);
     }
     EXPECT_NE(filters[0], filters[1]);
+    // The dialog takes its filter pairs apart at "|".
+    for (const std::string& filter : filters)
+        EXPECT_EQ(filter.find('\n'), std::string::npos) << filter;
 }
 
 TEST_F(RtosPage, LibraryEmptyAndImportedProjectsKeepTheirStartupFiles) {

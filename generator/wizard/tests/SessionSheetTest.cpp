@@ -222,6 +222,10 @@ TEST_F(SessionSheet, CpuListsAndTheTargetsSeries) {
             if (std::string(c.series) == "KX-3") {
                 EXPECT_EQ(Items(d.Find(IDC_TYPES), false), (Texts{"KX3A", "KX3F", "Other"}));
                 EXPECT_EQ(Selected(d.Find(IDC_TYPES), false), "KX3A");
+                // Another series lists its own types, the first chosen.
+                d.Pick(IDC_SERIES, "KX-4");
+                EXPECT_EQ(Items(d.Find(IDC_TYPES), false), (Texts{"KX4A", "Other"}));
+                EXPECT_EQ(Selected(d.Find(IDC_TYPES), false), "KX4A");
             }
         });
     }

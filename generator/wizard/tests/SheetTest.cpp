@@ -243,6 +243,10 @@ TEST_F(WizardSheet, TesselGroupPlansFollowTableB) {
     Context().m_targetModel->m_chosenTargets.Add("Tarnex");
     Make(kTessel, 2, ProjectApplication, 1).UpdateWizardPages();
     EXPECT_EQ(Pages(), (Ids{Cpu, Rtos, InitPellmor, StackPellmor, TargetGroup, Debugger, Files}));
+    // and goes again when the choice is undone.
+    Context().m_targetModel->m_chosenTargets.RemoveAll();
+    sheet->UpdateWizardPages();
+    EXPECT_EQ(Pages(), (Ids{Cpu, Rtos, InitPellmor, StackPellmor, TargetGroup, Files}));
 }
 
 TEST_F(WizardSheet, AToolchainWithoutSeriesFailsConstruction) {
