@@ -226,4 +226,22 @@ TEST_F(MemoryCommandTest, AWriteIsVerifiedOnlyInPlainMemory) {
     }
 }
 
+// A fill over areas it may not write skips them, naming each kind once, and fills the rest.
+TEST_F(MemoryCommandTest, AFillSkipsTheIoAndMonitorAreasItCrosses) {
+    TheMemoryAreaMap().RemoveAll();
+    TheMemoryAreaMap().AddArea(0x500, 0x50F, kAreaOther);
+    TheMemoryAreaMap().AddArea(0x510, 0x51F, kAreaIo);
+    TheMemoryAreaMap().AddArea(0x520, 0x52F, kAreaMonitor);
+    TheMemoryAreaMap().AddArea(0x530, 0x53F, kAreaIo);
+    TheMemoryAreaMap().AddArea(0x540, 0x54F, kAreaOther);
+    SetTargetBytes(0x500, Bytes(0x50, 0));
+    const BYTE one = 0x5A;
+    EXPECT_EQ(0, engine->FillCommand(0x500, 0x54F, &one, 1, 0));
+    auto record = [](const std::string& text) { return text + std::string(60 - text.size(), '\0'); };
+    EXPECT_EQ(record(" *** 83:Internal I/O area") + record(" *** 86:Monitor command area"), ResponseText());
+    EXPECT_EQ(Bytes(0x10, 0x5A), TargetBytes(0x500, 0x10));
+    EXPECT_EQ(Bytes(0x30, 0x00), TargetBytes(0x510, 0x30));
+    EXPECT_EQ(Bytes(0x10, 0x5A), TargetBytes(0x540, 0x10));
+}
+
 } // namespace
