@@ -555,6 +555,8 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
         EXPECT_EQ(E_FAIL, outcome.hr);
         const std::vector<std::string>& shown = c.linked ? outcome.linked : outcome.plain;
         EXPECT_EQ(c.message, shown.empty() ? "" : shown.front()) << status;
+        // This protocol type 1 device erases its flash later, through the flash-write program.
+        EXPECT_EQ(std::string::npos, status.find("Flash memory erasing")) << status;
         EXPECT_FALSE(target.IsConnected());
     }
 }
