@@ -513,13 +513,11 @@ HRESULT CEmulatorTargetBase::OnEvent(const GUID* eventId) {
 void CEmulatorTargetBase::ReadSessionData() {
     CSessionDataHandler handler(m_pHost, dynamic_cast<CEmulatorMemoryMapBase*>(m_pMemoryMap));
     if (SUCCEEDED(handler.Initialise())) handler.Load();
-    handler.Exit();
 }
 
 void CEmulatorTargetBase::WriteSessionData() {
     CSessionDataHandler handler(m_pHost, dynamic_cast<CEmulatorMemoryMapBase*>(m_pMemoryMap));
     if (SUCCEEDED(handler.Initialise())) handler.Save();
-    handler.Exit();
 }
 
 HRESULT CEmulatorTargetBase::SaveSession(BSTR name1, BSTR name2, BSTR name3) {

@@ -116,7 +116,7 @@ int ReadIniString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR destinat
             if (value != std::string::npos) value = FindKey(image, value, key ? key : "");
             if (value == std::string::npos) {
                 const char* text = defaultText ? defaultText : "";
-                if (size > 0) lstrcpynA(destination, text, size);
+                lstrcpynA(destination, text, size); // nothing for a buffer of no size
                 return static_cast<int>(std::strlen(text));
             }
             size_t end = value;

@@ -21,6 +21,12 @@ class ConnectionQuestionsTest : public targettest::TargetTest {
 protected:
     void SetUp() override {
         TargetTest::SetUp();
+        Plug();
+    }
+    // A fresh emulator on a fresh board, as the one USB device.
+    void Plug() {
+        board.reset();
+        device.reset();
         platform::usb::ResetDevices();
         device = sim::DefaultEmulator();
         ASSERT_TRUE(device);
@@ -91,6 +97,40 @@ TEST_F(ConnectionQuestionsTest, TheKeepFlashBootsIdCodeErrorAsksToConfirmTheFirm
         ui.OnDialog(CIdCodeDlg::IDD, [](platform::DialogActor& dialog) { dialog.Click(IDCANCEL); });
     }));
     EXPECT_TRUE(Shown("ID code error !\nPlease confirm whether firmware is loaded.")) << ::testing::PrintToString(shown);
+}
+
+// The driver saved by the last connection is taken again without a question, as long as it lists
+// one emulator; with two the user chooses again.
+TEST_F(ConnectionQuestionsTest, TheSavedDriverIsTakenAgainUnlessItListsTwoEmulators) {
+    Session(kModeKeepFlashAndConnect);
+    for (int connection = 0; connection < 2; ++connection) {
+        SCOPED_TRACE(connection);
+        if (connection) Plug();
+        // A connection that asks nothing shows the Connecting dialog alone.
+        ui.OnDialog(CDlgConnectionProgress::IDD, [](platform::DialogActor& dialog) {
+            dialog.PumpUntil([&] { return !IsWindowVisible(dialog.Window()); }, 50000);
+        });
+        BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
+        EXPECT_EQ(S_OK, TheEmulatorTarget()->Initialize(name));
+        SysFreeString(name);
+        EXPECT_TRUE(ui.Boxes().empty()) << ui.Boxes().front().text;
+        EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
+        EXPECT_EQ(S_OK, TheEmulatorTarget()->Exit());
+    }
+    EXPECT_NE(std::string::npos, ReadSession().find("[Target]")) << ReadSession();
+
+    Plug();
+    ASSERT_TRUE(platform::usb::AttachDevice(1, std::make_shared<sim::EmulatorDevice>(sim::kProductFirst, "TX0002"),
+                                            "TX0002"));
+    bool chose = false;
+    EXPECT_EQ(E_FAIL, Initialize([&] {
+        ui.OnDialog(CDriverDetailsDlg::IDD, [&chose](platform::DialogActor& dialog) {
+            chose = true;
+            dialog.Click(IDCANCEL);
+        });
+    }));
+    EXPECT_TRUE(Shown("Please choose driver.")) << ::testing::PrintToString(shown);
+    EXPECT_TRUE(chose);
 }
 
 } // namespace

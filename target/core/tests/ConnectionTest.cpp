@@ -123,7 +123,7 @@ protected:
     // `asked` queues the scripts of the dialogs the boot shows before its messages.
     struct Outcome {
         HRESULT hr = E_UNEXPECTED;
-        std::vector<std::string> linked, plain;
+        std::vector<std::string> linked, plain, errors;
     };
     Outcome InitializeAnswering(const std::function<void(platform::ScriptedUiDriver&)>& asked = {}) {
         platform::ScriptedUiDriver local;
@@ -140,6 +140,7 @@ protected:
         SysFreeString(name);
         for (const auto& box : local.Boxes())
             outcome.plain.push_back(box.text);
+        outcome.errors = local.Errors();
         return outcome;
     }
     // A component folder of the installation's files, with `file` replaced by `text` (left out
@@ -523,22 +524,28 @@ TEST_F(ConnectionTest, ADownloadIntoTheLargestFlashIsWrittenBackAndReadFromTheTa
 namespace {
 
 // Each road on which the mode's boot fails says its own message, with the FAQ help link where the
-// user can look the fault up, and leaves the target unconnected.
+// user can look the fault up, and leaves the target unconnected. This protocol type 1 device erases
+// its flash through the flash-write program, after the boot loader's part.
 TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
     using Fault = std::function<void(sim::SimulatedBoard&)>;
     const Fault eraseRefused = [](sim::SimulatedBoard& b) { b.Relay().ForceStatus(161, 1, 0xF5); };
+    const Fault writerEraseRefused = [](sim::SimulatedBoard& b) { b.Writer().EraseErrors(1); };
     const struct {
         const char* road;
         int mode;
         Fault fault;
         const char* message;
         bool linked;
+        const char* eraseLine; // null: the boot ended before any erase
     } cases[] = {
-        {"erase refused", kModeEraseFlashAndConnect, eraseRefused, "Flash memory erase error !\nChange device", false},
+        {"erase refused", kModeEraseFlashAndConnect, eraseRefused, "Flash memory erase error !\nChange device", false,
+         nullptr},
         {"erase refused in CPU rewrite mode", kModeCpuRewrite, eraseRefused,
-         "Flash memory erase error !\nChange device", false},
+         "Flash memory erase error !\nChange device", false, nullptr},
         {"ID code not given", kModeEraseFlashAndConnect,
-         [](sim::SimulatedBoard& b) { b.Relay().SetIdCode({1, 2, 3, 4, 5, 6, 7}); }, "ID code error !", true},
+         [](sim::SimulatedBoard& b) { b.Relay().SetIdCode({1, 2, 3, 4, 5, 6, 7}); }, "ID code error !", true, nullptr},
+        {"erase refused by the flash-write program for Program Flash", kModeProgramFlash, writerEraseRefused,
+         "Flash memory erase error !\nChange device", false, " Flash memory erasing ... NG"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.road);
@@ -549,12 +556,21 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
             auto hold = device->Lock();
             c.fault(*board);
         }
-        const Outcome outcome = InitializeAnswering([](platform::ScriptedUiDriver& local) {
-            local.OnDialog(CIdCodeDlg::IDD, [](platform::DialogActor& dialog) { dialog.Click(IDCANCEL); });
+        const bool asksIdCode = std::string(c.message).find("ID code") != std::string::npos;
+        const Outcome outcome = InitializeAnswering([asksIdCode](platform::ScriptedUiDriver& local) {
+            if (asksIdCode)
+                local.OnDialog(CIdCodeDlg::IDD, [](platform::DialogActor& dialog) { dialog.Click(IDCANCEL); });
         });
         EXPECT_EQ(E_FAIL, outcome.hr);
         const std::vector<std::string>& shown = c.linked ? outcome.linked : outcome.plain;
-        EXPECT_EQ(c.message, shown.empty() ? "" : shown.front()) << status;
+        EXPECT_EQ(c.message, shown.empty() ? "" : shown.front())
+            << status << ::testing::PrintToString(outcome.plain) << ::testing::PrintToString(outcome.errors);
+        if (c.eraseLine) {
+            EXPECT_NE(std::string::npos, status.find(c.eraseLine)) << status;
+            EXPECT_EQ(std::vector<std::string>{"Boot failed !"}, outcome.linked);
+        } else {
+            EXPECT_EQ(std::string::npos, status.find("Flash memory erasing")) << status;
+        }
         EXPECT_FALSE(target.IsConnected());
     }
 }

@@ -59,8 +59,9 @@ private:
 
 class LinkRecoveryTest : public targettest::BoardTest {
 protected:
-    void ConnectTo(const std::string& deviceName, const std::string& settings = "") {
-        Connect("B1X-100", deviceName, settings);
+    void ConnectTo(const std::string& deviceName, const std::string& settings = "",
+                   const std::string& group = "B1X-100") {
+        Connect(group, deviceName, settings);
         if (HasFatalFailure()) return;
         memory = static_cast<IZTMemoryServer2*>(TheEmulatorTarget()->GetMemory());
         ASSERT_EQ(S_OK, memory->WriteMemory(kRam, kRam + 3, 1, kBytes));
@@ -112,7 +113,28 @@ protected:
         EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
     }
 
+    // Silences the emulator for a read, then recovers the link by its reset road; the reset
+    // requests the recovery made are kept.
+    void RecoverTheSilentEmulator() {
+        {
+            platform::ScopedFakeClock clock;
+            device->InjectFault(sim::Fault::NoReply);
+            BYTE read[4] = {};
+            memory->ReadMemory(kRam, kRam + 3, 1, read);
+        }
+        ASSERT_TRUE(Status().IsLinkDown());
+        device->ClearFaults();
+        const size_t resets = ResetRequests();
+        Answer({IDOK});
+        EXPECT_EQ(1, TheEmulatorTarget()->RecoverLink());
+        recoveryResets = ResetRequestsFrom(resets);
+        EXPECT_FALSE(Status().IsLinkDown());
+        EXPECT_TRUE(ReadsBack());
+        ExpectCleared();
+    }
+
     IZTMemoryServer2* memory = nullptr;
+    std::vector<uint16_t> recoveryResets;
     sim::EmulatorRegisters::Settings boardSettings = [] {
         sim::EmulatorRegisters::Settings s;
         s.userPower = true;
@@ -145,23 +167,19 @@ TEST_F(LinkRecoveryTest, AnUnpluggedEmulatorIsRecoveredOncePluggedInAgain) {
 // An emulator that stopped answering at the USB level and answers again.
 TEST_F(LinkRecoveryTest, AnEmulatorThatWentSilentIsRecovered) {
     ConnectTo("B1X-104");
-    {
-        platform::ScopedFakeClock clock;
-        device->InjectFault(sim::Fault::NoReply);
-        BYTE read[4] = {};
-        memory->ReadMemory(kRam, kRam + 3, 1, read);
-    }
-    ASSERT_TRUE(Status().IsLinkDown());
-    device->ClearFaults();
-    const size_t resets = ResetRequests();
-    Answer({IDOK});
-    EXPECT_EQ(1, TheEmulatorTarget()->RecoverLink());
+    RecoverTheSilentEmulator();
     // The first road: the emulator resets the target (request 3 on this protocol type 1 device),
     // then the run control resets the CPU after the road and again for the recovery's answer.
-    EXPECT_EQ((std::vector<uint16_t>{3, 3, 3}), ResetRequestsFrom(resets));
-    EXPECT_FALSE(Status().IsLinkDown());
-    EXPECT_TRUE(ReadsBack());
-    ExpectCleared();
+    EXPECT_EQ((std::vector<uint16_t>{3, 3, 3}), recoveryResets);
+}
+
+// The reset road of a device of protocol type 2 to 4 asks the emulator for reset 4.
+TEST_F(LinkRecoveryTest, TheResetRoadOfAProtocolType3DeviceAsksForReset4) {
+    ConnectTo("B1X-318", "", "B1X-300");
+    ASSERT_EQ(3u, TheDevice().protocolType);
+    RecoverTheSilentEmulator();
+    ASSERT_FALSE(recoveryResets.empty());
+    EXPECT_EQ(4u, recoveryResets.front()) << ::testing::PrintToString(recoveryResets);
 }
 
 // An emulator that stays silent has no reset pin level to show: the recovery gives up after its

@@ -1,5 +1,7 @@
 // The configuration handler's session options, the memory map with its range face, and the
 // host-request handler that refuses every request.
+#include <vector>
+
 #include "target/core/EmulatorBreakBase.h"
 #include "target/core/EmulatorCfg.h"
 #include "target/core/EmulatorMemoryMap.h"
@@ -80,6 +82,9 @@ TEST_F(TargetHandlersTest, MemoryMapAnswersRangeAndTwoWholeMappings) {
         CMemoryMapping* m = map.GetMapping(i);
         EXPECT_EQ(0u, m->m_start);
         EXPECT_EQ(0xFFFFFu, m->m_end);
+        // The whole space is plain memory that may be read and written.
+        EXPECT_EQ((std::vector<DWORD>{1, 1, 1, 1, 1, 1}),
+                  (std::vector<DWORD>{m->m_attribute, m->m_value, m->m_s1, m->m_s2, m->m_s3, m->m_s4}));
     }
     map.SetMapText("A B  C");
     EXPECT_EQ("", map.GetMapText());

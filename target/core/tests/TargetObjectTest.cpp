@@ -1,5 +1,7 @@
 // The single target object: its faces, its registration, the factories and releases in their
 // order, the start-up that decides whether a configuration exists, and the workspace calls.
+#include "common/ModuleDirectory.h"
+#include "target/core/EmulatorApp.h"
 #include "target/core/EmulatorCfg.h"
 #include "target/core/EmulatorMemoryMap.h"
 #include "target/core/SessionData.h"
@@ -268,6 +270,21 @@ TEST_F(TargetObjectTest, DriverNameKeepsACopy) {
     EXPECT_STREQ("Wirelane", target->GetDriverName());
     target->SetDriverName(nullptr);
     EXPECT_STREQ("", target->GetDriverName());
+}
+
+// The component's application object answers the component's folder while it lives; once it is
+// gone the folder is no longer asked of it.
+TEST_F(TargetObjectTest, TheApplicationObjectAnswersTheFolderWhileItLives) {
+    // The test program's own application stays the current one afterwards.
+    const AFX_MODULE_STATE program = *AfxGetAppModuleState(), module = *AfxGetStaticModuleState();
+    {
+        CEmulatorApp app(nullptr);
+        EXPECT_EQ(app.GetModuleDirectory(), GetComponentModuleDirectory());
+        EXPECT_NE(CString(), GetComponentModuleDirectory());
+    }
+    EXPECT_EQ(CString(), GetComponentModuleDirectory());
+    *AfxGetAppModuleState() = program;
+    *AfxGetStaticModuleState() = module;
 }
 
 } // namespace

@@ -226,4 +226,63 @@ TEST_F(MemoryCommandTest, AWriteIsVerifiedOnlyInPlainMemory) {
     }
 }
 
+// A fill over areas it may not write skips them, naming each kind once, and fills the rest.
+TEST_F(MemoryCommandTest, AFillSkipsTheIoAndMonitorAreasItCrosses) {
+    TheMemoryAreaMap().RemoveAll();
+    TheMemoryAreaMap().AddArea(0x500, 0x50F, kAreaOther);
+    TheMemoryAreaMap().AddArea(0x510, 0x51F, kAreaIo);
+    TheMemoryAreaMap().AddArea(0x520, 0x52F, kAreaMonitor);
+    TheMemoryAreaMap().AddArea(0x530, 0x53F, kAreaIo);
+    TheMemoryAreaMap().AddArea(0x540, 0x54F, kAreaOther);
+    SetTargetBytes(0x500, Bytes(0x50, 0));
+    const BYTE one = 0x5A;
+    EXPECT_EQ(0, engine->FillCommand(0x500, 0x54F, &one, 1, 0));
+    auto record = [](const std::string& text) { return text + std::string(60 - text.size(), '\0'); };
+    EXPECT_EQ(record(" *** 83:Internal I/O area") + record(" *** 86:Monitor command area"), ResponseText());
+    EXPECT_EQ(Bytes(0x10, 0x5A), TargetBytes(0x500, 0x10));
+    EXPECT_EQ(Bytes(0x30, 0x00), TargetBytes(0x510, 0x30));
+    EXPECT_EQ(Bytes(0x10, 0x5A), TargetBytes(0x540, 0x10));
+}
+
+// The areas the emulator reserves, each named with its own text; the firmware's area is free in
+// Program Flash mode, where a program in RAM is said not to be downloaded.
+TEST_F(MemoryCommandTest, EachReservedAreaIsNamedAndProgramFlashModeFreesTheFirmwaresArea) {
+    DeviceDescription& d = TheDevice();
+    d.bsc1 = {1, 0x700, 0x70F};
+    d.bsc2 = {1, 0x740, 0x74F};
+    d.ase2 = {1, 0x780, 0x78F};
+    const Bytes data(0x20, 0x33);
+    struct Case {
+        DWORD start;
+        std::string line;
+    } cases[] = {
+        {0x6F8, "User program area and Tarnex system are overlapped from 00000700h to 0000070Fh."},
+        {0x748, "User program area and Tarnex system are overlapped from 00000748h to 0000074Fh."},
+        {0x770, "User program area and Tarnex firmware area are overlapped from 00000780h to 0000078Fh."},
+    };
+    for (const Case& c : cases) {
+        SetTargetBytes(c.start, Bytes(0x20, 0));
+        firmware->ClearLog();
+        engine->WriteMemoryCommand(c.start, data.data(), 1, 0x20, 0);
+        EXPECT_EQ(kEmulatorAreaStatus, ResponseStatus()) << c.line;
+        EXPECT_EQ(c.line, ide.host.Output().back());
+        EXPECT_EQ(Bytes(0x20, 0), TargetBytes(c.start, 0x20)) << c.line;
+    }
+
+    const DWORD ram = d.fir2.start + 0x200;
+    const std::string inRam = "User program is located in RAM area from 00000600h to 0000060Fh.";
+    ASSERT_EQ(0x600u, ram);
+    for (int mode : {kModeEraseFlashAndConnect, kModeProgramFlash}) {
+        SetEmulatorMode(mode);
+        engine->ClearWarnings();
+        EXPECT_EQ(mode != kModeProgramFlash, engine->IsProtectedArea(d.ase1.start, d.ase1.start)) << mode;
+        EXPECT_EQ(1, engine->IsProtectedArea(d.ase2.start, d.ase2.start)) << mode;
+        engine->ReportRamDownload(ram, ram + 15);
+        EXPECT_EQ(inRam, ide.host.Output().back()) << mode;
+        EXPECT_EQ(mode == kModeProgramFlash, engine->HasWarning() == 1) << mode;
+    }
+    EXPECT_EQ(inRam + "\nThe program located in RAM area is not downloaded.", engine->WarningText());
+    SetEmulatorMode(kModeEraseFlashAndConnect);
+}
+
 } // namespace

@@ -765,4 +765,25 @@ TEST_F(MemoryServerTest, AreasTheProcessorModeSwitchesOffFailTheAreaTests) {
     }
 }
 
+// A download whose reset vector is not the firmware's keeps the user's reset address for the
+// session; one that leaves the firmware's vector in place keeps none.
+TEST_F(DownloadTest, ADownloadKeepsTheUsersResetAddress) {
+    const DeviceDescription& d = TheDevice();
+    const DWORD vector = d.setAddr[6];
+    const Bytes firmwares{d.firmResetAddr[0], d.firmResetAddr[1], d.firmResetAddr[2]}, users{0x00, 0x90, 0x00};
+    TheUserResetAddress() = 0;
+    for (const Bytes* written : {&firmwares, &users}) {
+        EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+        EXPECT_EQ(S_OK, server->WriteMemory(vector, vector + 2, 1, written->data()));
+        EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+        WriteBackLines();
+        if (written == &firmwares) {
+            EXPECT_EQ(0u, TheUserResetAddress());
+            EXPECT_EQ(std::string::npos, ReadSession().find("[USER_DATA]")) << ReadSession();
+        }
+    }
+    EXPECT_EQ(0x9000u, TheUserResetAddress());
+    EXPECT_NE(std::string::npos, ReadSession().find("[USER_DATA]\r\nRESET=9000\r\n")) << ReadSession();
+}
+
 } // namespace

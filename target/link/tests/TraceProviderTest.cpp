@@ -114,9 +114,11 @@ TEST_F(TraceProviderTest, ThreeByteRegistersAreEmptyWhenTheirLowTwentyBitsAreSet
     TheDevice().traceBufSize = 3;
     for (int i = 0; i < 4; ++i)
         TheDevice().regTrcbr[i] = kRegisters + DWORD(3 * i);
-    SetTargetBytes(kRegisters, {0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0x1F, 0x56, 0x34, 0x02, 0xFF, 0xFF, 0xFF});
-    ASSERT_EQ(1, Count());
-    EXPECT_EQ("+000000\t0000\tBRANCH\t00023456\t", Line(0)) << "no disassembler: no instruction text";
+    // The last register, which ends the span read, holds a branch too.
+    SetTargetBytes(kRegisters, {0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0x1F, 0x56, 0x34, 0x02, 0x00, 0x10, 0x01});
+    ASSERT_EQ(2, Count());
+    EXPECT_EQ("-000001\t0001\tBRANCH\t00011000\t", Line(0)) << "no disassembler: no instruction text";
+    EXPECT_EQ("+000000\t0000\tBRANCH\t00023456\t", Line(1));
 }
 
 TEST_F(TraceProviderTest, TheMonitorsAreaIsNamedWithoutTheDisassembler) {
