@@ -145,6 +145,11 @@ TEST_F(QiroUsb, ControlRequests) {
     ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_GET_DEVICE_DESCRIPTOR, nullptr, 0, d, 18, &n, &ov));
     EXPECT_EQ(n, 18u);
     EXPECT_EQ(d[8], 0x34);
+    // An answer longer than the caller's buffer is cut to it.
+    uint8_t head[10] = {};
+    ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_GET_DEVICE_DESCRIPTOR, nullptr, 0, head, 10, &n, nullptr));
+    EXPECT_EQ(n, 10u);
+    EXPECT_EQ(head[9], 0x12);
     uint8_t pipes[2] = {};
     ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_PIPE_ASSIGNMENT, nullptr, 0, pipes, 2, &n, nullptr));
     EXPECT_EQ(pipes[1], 1);
@@ -187,7 +192,12 @@ TEST_F(QiroUsb, ControlRequests) {
     EXPECT_FALSE(platform::usb::AttachDevice(platform::usb::kMaxInstances, device, "8&ABC&0&5"));
     platform::usb::RemoveDevice(platform::usb::kMaxInstances); // no such instance: nothing happens
     platform::usb::RemoveDevice(-1);
-    for (const char* name : {"\\\\.\\QiroUsb6", "\\\\.\\QiroUsX5"}) {
+    ASSERT_TRUE(platform::usb::AttachDevice(platform::usb::kMaxInstances - 1, device, "8&ABC&0&5"));
+    HANDLE last = CreateFileA("\\\\.\\QiroUsb31", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(last, INVALID_HANDLE_VALUE);
+    CloseHandle(last);
+    for (const char* name : {"\\\\.\\QiroUsb6", "\\\\.\\QiroUsX5", "\\\\.\\QiroUsb32", "\\\\.\\QiroUsb",
+                             "\\\\.\\QiroUsb5x", "\\\\.\\QiroUsb99999999999999999999"}) {
         EXPECT_EQ(CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND)) << name;
     }
