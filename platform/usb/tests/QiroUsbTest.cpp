@@ -196,8 +196,9 @@ TEST_F(QiroUsb, ControlRequests) {
     HANDLE last = CreateFileA("\\\\.\\QiroUsb31", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(last, INVALID_HANDLE_VALUE);
     CloseHandle(last);
+    // 4294967301 is 5 beyond 2 to the 32nd: it must not come round to instance 5.
     for (const char* name : {"\\\\.\\QiroUsb6", "\\\\.\\QiroUsX5", "\\\\.\\QiroUsb32", "\\\\.\\QiroUsb",
-                             "\\\\.\\QiroUsb5x", "\\\\.\\QiroUsb99999999999999999999"}) {
+                             "\\\\.\\QiroUsb5x", "\\\\.\\QiroUsb4294967301"}) {
         EXPECT_EQ(CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND)) << name;
     }
