@@ -38,7 +38,7 @@ struct Slot {
 struct Table {
     std::mutex lock;
     std::shared_ptr<Slot> slots[kMaxInstances];
-    std::function<std::shared_ptr<UsbDevice>()> defaultFactory;
+    DeviceFactory defaultFactory;
     bool defaultDone = false;
     int openerId = -1;
 };
@@ -507,7 +507,7 @@ bool SameText(const std::string& a, const std::string& b) {
 // instance path is "USB\VID_vvvv&PID_pppp\<instance id>". -1 when none is.
 int InstanceOfInterfaceName(const char* name) {
     std::string text = name;
-    if (text.size() < 4 || !SameText(text.substr(0, 4), "USB#")) return -1;
+    if (!SameText(text.substr(0, 4), "USB#")) return -1;
     size_t ids = 4, idEnd = text.find('#', ids);
     if (idEnd == std::string::npos) return -1;
     size_t instanceEnd = text.find('#', idEnd + 1);
@@ -602,14 +602,15 @@ std::shared_ptr<UsbDevice> DeviceAt(int instance) {
     return t.slots[instance] ? t.slots[instance]->device : nullptr;
 }
 
-void SetDefaultDeviceFactory(std::function<std::shared_ptr<UsbDevice>()> factory) {
+DeviceFactory SetDefaultDeviceFactory(DeviceFactory factory) {
     auto& t = Devices();
     std::lock_guard g(t.lock);
-    t.defaultFactory = std::move(factory);
+    std::swap(t.defaultFactory, factory);
+    return factory;
 }
 
 void EnsureDefaultDevices() {
-    std::function<std::shared_ptr<UsbDevice>()> factory;
+    DeviceFactory factory;
     {
         auto& t = Devices();
         std::lock_guard g(t.lock);

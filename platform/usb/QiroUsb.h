@@ -31,8 +31,10 @@ bool AttachDevice(int instance, std::shared_ptr<UsbDevice> device, const std::st
 void RemoveDevice(int instance);
 std::shared_ptr<UsbDevice> DeviceAt(int instance);
 
+using DeviceFactory = std::function<std::shared_ptr<UsbDevice>()>;
 // The embedded default backend; the simulator registers itself here when the platform loads.
-void SetDefaultDeviceFactory(std::function<std::shared_ptr<UsbDevice>()> factory);
+// Answers the factory it replaces.
+DeviceFactory SetDefaultDeviceFactory(DeviceFactory factory);
 // Attaches the default device as instance 0 unless ZOR_USB=none or that was done already.
 void EnsureDefaultDevices();
 // Tests: detaches every device and forgets the default attachment (it comes back at next use).

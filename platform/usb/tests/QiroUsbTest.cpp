@@ -100,6 +100,19 @@ DWORD Finish(HANDLE handle, BOOL result, OVERLAPPED* ov) {
     return n;
 }
 
+// A value of the driver service's Enum key; false when the key or the value is missing.
+bool EnumValue(const char* name, std::string& text) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, platform::usb::kEnumKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    char value[256] = {};
+    DWORD size = sizeof value;
+    bool found = RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    text = value;
+    return found;
+}
+
 class QiroUsb : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -132,6 +145,11 @@ TEST_F(QiroUsb, ControlRequests) {
     ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_GET_DEVICE_DESCRIPTOR, nullptr, 0, d, 18, &n, &ov));
     EXPECT_EQ(n, 18u);
     EXPECT_EQ(d[8], 0x34);
+    // An answer longer than the caller's buffer is cut to it.
+    uint8_t head[10] = {};
+    ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_GET_DEVICE_DESCRIPTOR, nullptr, 0, head, 10, &n, nullptr));
+    EXPECT_EQ(n, 10u);
+    EXPECT_EQ(head[9], 0x12);
     uint8_t pipes[2] = {};
     ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_PIPE_ASSIGNMENT, nullptr, 0, pipes, 2, &n, nullptr));
     EXPECT_EQ(pipes[1], 1);
@@ -174,7 +192,13 @@ TEST_F(QiroUsb, ControlRequests) {
     EXPECT_FALSE(platform::usb::AttachDevice(platform::usb::kMaxInstances, device, "8&ABC&0&5"));
     platform::usb::RemoveDevice(platform::usb::kMaxInstances); // no such instance: nothing happens
     platform::usb::RemoveDevice(-1);
-    for (const char* name : {"\\\\.\\QiroUsb6", "\\\\.\\QiroUsX5"}) {
+    ASSERT_TRUE(platform::usb::AttachDevice(platform::usb::kMaxInstances - 1, device, "8&ABC&0&5"));
+    HANDLE last = CreateFileA("\\\\.\\QiroUsb31", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(last, INVALID_HANDLE_VALUE);
+    CloseHandle(last);
+    // 4294967301 is 5 beyond 2 to the 32nd: it must not come round to instance 5.
+    for (const char* name : {"\\\\.\\QiroUsb6", "\\\\.\\QiroUsX5", "\\\\.\\QiroUsb32", "\\\\.\\QiroUsb",
+                             "\\\\.\\QiroUsb5x", "\\\\.\\QiroUsb4294967301"}) {
         EXPECT_EQ(CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND)) << name;
     }
@@ -259,11 +283,9 @@ TEST_F(QiroUsb, RemovalFailsPendingAndLaterRequestsAndLeavesTheEnumKey) {
     ASSERT_EQ(RegQueryValueExA(key, "Count", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size),
               ERROR_SUCCESS);
     EXPECT_EQ(count, 1u);
-    char path[128] = {};
-    size = sizeof path;
-    ASSERT_EQ(RegQueryValueExA(key, "0", nullptr, nullptr, reinterpret_cast<BYTE*>(path), &size),
-              ERROR_SUCCESS);
-    EXPECT_STREQ(path, "USB\\VID_1234&PID_5678\\7&ABC&0&5");
+    std::string path;
+    EXPECT_TRUE(EnumValue("0", path));
+    EXPECT_EQ(path, "USB\\VID_1234&PID_5678\\7&ABC&0&5");
 
     uint8_t buffer[8];
     EXPECT_FALSE(ReadFile(handle, buffer, 8, nullptr, &ov));
@@ -284,6 +306,7 @@ TEST_F(QiroUsb, RemovalFailsPendingAndLaterRequestsAndLeavesTheEnumKey) {
     ASSERT_EQ(RegQueryValueExA(key, "Count", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size),
               ERROR_SUCCESS);
     EXPECT_EQ(count, 0u);
+    EXPECT_FALSE(EnumValue("0", path)) << path;
     RegCloseKey(key);
 }
 
@@ -451,6 +474,50 @@ TEST_F(QiroUsb, CompletionRunsOnAThreadTestsCanJoin) {
     EXPECT_TRUE(GetOverlappedResult(handle, &ov, &n, TRUE));
     EXPECT_EQ(answer, 5);
     EXPECT_TRUE(platform::JoinAllThreads());
+}
+
+// The default device is known by its serial number (asked for in US English), as the system names
+// USB devices; one that names none is known by a made-up instance id.
+TEST(QiroUsbDefault, TheDefaultDeviceIsKnownByItsSerialNumber) {
+    struct SerialDevice : LoopDevice {
+        uint8_t serialIndex = 0;
+        std::vector<uint8_t> DeviceDescriptor() override {
+            auto d = LoopDevice::DeviceDescriptor();
+            d[16] = serialIndex;
+            return d;
+        }
+        bool StringDescriptor(uint8_t index, uint16_t language, std::u16string& text) override {
+            if (index != 3 || language != 0x0409) return false;
+            text = u"SN42";
+            return true;
+        }
+    };
+    struct Case {
+        uint8_t serialIndex;
+        const char* path;
+    } cases[] = {
+        {3, "USB\\VID_1234&PID_5678\\SN42"},
+        {0, "USB\\VID_1234&PID_5678\\5&2F0C1D0&0&1"},
+        {4, "USB\\VID_1234&PID_5678\\5&2F0C1D0&0&1"}, // names a string the device does not have
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto previous = platform::usb::SetDefaultDeviceFactory([&c] {
+            auto d = std::make_shared<SerialDevice>();
+            d->serialIndex = c.serialIndex;
+            return d;
+        });
+        platform::usb::ResetDevices();
+        HANDLE h = CreateFileA("\\\\.\\QiroUsb0", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OVERLAPPED, nullptr);
+        EXPECT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+        std::string path;
+        EXPECT_TRUE(EnumValue("0", path));
+        EXPECT_EQ(path, c.path);
+        platform::usb::SetDefaultDeviceFactory(previous);
+        platform::usb::ResetDevices();
+    }
 }
 
 TEST(QiroUsbDefault, SimulatorIsInstanceZeroUnlessSwitchedOff) {
