@@ -22,6 +22,7 @@ public:
     std::vector<std::pair<UINT, UINT>> notifies; // id, code
     std::map<UINT, LRESULT> answers;             // by notification code
     size_t helps = 0;                            // help, context menu and cursor requests
+    int lastItem = -9;                           // the row of the last deletion notice
 
     Parent() {
         CreateEx(0, "ZorTestParent", "parent", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0);
@@ -43,6 +44,8 @@ protected:
     BOOL OnNotify(WPARAM, LPARAM l, LRESULT* result) override {
         auto* h = reinterpret_cast<NMHDR*>(l);
         notifies.push_back({static_cast<UINT>(h->idFrom), h->code});
+        if (h->code == LVN_DELETEALLITEMS || h->code == LVN_DELETEITEM)
+            lastItem = reinterpret_cast<NMLISTVIEW*>(l)->iItem;
         *result = answers.count(h->code) ? answers[h->code] : 0;
         return TRUE;
     }
@@ -803,7 +806,8 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
     list.InsertItem(0, "x");
     parent.answers[LVN_DELETEALLITEMS] = 1; // no message for each row
     parent.notifies.clear();
-    list.DeleteAllItems();
+    EXPECT_TRUE(list.DeleteAllItems());
+    EXPECT_EQ(parent.lastItem, -1); // the notice of all rows names none
     EXPECT_EQ(parent.notifies, (std::vector<std::pair<UINT, UINT>>{{37, LVN_DELETEALLITEMS}}));
     EXPECT_EQ(list.GetItemCount(), 0);
 }
@@ -909,7 +913,13 @@ TEST_F(ControlsTest, TreeViewPlacesItemsWalksAndKeepsTheirValues) {
     EXPECT_TRUE(tree.SortChildren(TVI_ROOT));
     EXPECT_EQ(tree.GetItemText(tree.GetRootItem()), "ab");
     EXPECT_EQ(tree.GetItemText(tree.GetNextSiblingItem(tree.GetRootItem())), "b");
-    tree.SelectItem(leaf);
+    // A parent may refuse a change of selection.
+    parent.answers[TVN_SELCHANGINGA] = 1;
+    EXPECT_FALSE(tree.SelectItem(leaf));
+    EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+    parent.answers.erase(TVN_SELCHANGINGA);
+    EXPECT_TRUE(tree.SelectItem(leaf));
+    EXPECT_TRUE(tree.SelectItem(leaf)); // already selected
     parent.notifies.clear();
     EXPECT_TRUE(tree.DeleteAllItems());
     EXPECT_EQ(tree.GetCount(), 0u);

@@ -918,6 +918,15 @@ TEST_F(UiTest, FileDialogsOfSeveralNamesAndTheShellsExtendedCall) {
     bufferless.m_ofn.lpstrFile = nullptr;
     ASSERT_EQ(bufferless.DoModal(), IDOK);
     EXPECT_EQ(bufferless.GetPathName(), "C:\\x\\free.txt");
+    // A dialog shown again names only what was chosen the last time.
+    ui.AnswerFiles({"C:\\a.txt", "C:\\b.txt"}).AnswerFile("C:\\c.txt");
+    CFileDialog again(TRUE);
+    again.DoModal();
+    again.DoModal();
+    std::vector<std::string> last;
+    for (POSITION pos = again.GetStartPosition(); pos;)
+        last.push_back(again.GetNextPathName(pos).GetString());
+    EXPECT_EQ(last, std::vector<std::string>{"C:\\c.txt"});
     CFileDialog unused(FALSE);
     EXPECT_EQ(unused.GetStartPosition(), nullptr);
     EXPECT_EQ(unused.GetPathName(), "");

@@ -158,6 +158,19 @@ TEST_F(ResourceTable, IconsAndImagesFromTheTableOrAFile) {
     GetObjectA(image, sizeof bm, &bm);
     EXPECT_EQ(bm.bmHeight, 10);
     DeleteObject(image);
+    {
+        unsigned char wide[26] = {'B', 'M'};
+        wide[18] = 0x70; // a width of 70000: 0x011170
+        wide[19] = 0x11;
+        wide[20] = 0x01;
+        wide[22] = 1;
+        std::ofstream(dir + "/wide.bmp", std::ios::binary).write(reinterpret_cast<char*>(wide), sizeof wide);
+    }
+    image = static_cast<HBITMAP>(
+        LoadImageA(nullptr, ToWindowsPath(dir + "/wide.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    GetObjectA(image, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 70000);
+    DeleteObject(image);
     std::string bad = ToWindowsPath(dir + "/bad.bmp");
     EXPECT_EQ(LoadImageA(nullptr, bad.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
     EXPECT_EQ(LoadImageA(nullptr, MAKEINTRESOURCE(5), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);

@@ -359,6 +359,8 @@ TEST_F(WindowApi, PositionsMoveSizeMapAndCentre) {
     top.ScreenToClient(&r);
     EXPECT_EQ(r, CRect(1, 2, 4, 6));
     EXPECT_FALSE(SetWindowPos(nullptr, nullptr, 0, 0, 1, 1, 0));
+    EXPECT_FALSE(GetWindowRect(child.m_hWnd, nullptr));
+    EXPECT_FALSE(GetWindowRect(nullptr, &r));
     // Client points and screen points.
     CPoint p(5, 5);
     child.ClientToScreen(&p);
