@@ -20,7 +20,7 @@ constexpr int kGap = 6;
 
 // The template of a page, or for a page without one an empty page of the default size.
 const ResDialog* PageTemplate(UINT id) {
-    static const ResDialog kEmpty{0, "", WS_CHILD, 0, 0, 200, 150, nullptr, 8, {}};
+    static const ResDialog kEmpty{0, "", WS_CHILD, 0, 0, 200, 150, "MS Sans Serif", 8, {}};
     HINSTANCE module = AfxFindResourceHandle(MAKEINTRESOURCE(id), RT_DIALOG);
     const ResDialog* t = FindDialogTemplate(module, id);
     return t ? t : &kEmpty;

@@ -409,7 +409,9 @@ TEST_F(ControlsTest, SpinUpdatesItsBuddyAndProgressStaysInRange) {
     CSpinButtonCtrl spin;
     spin.Create(WS_VISIBLE | UDS_SETBUDDYINT, r, &parent, 51);
     spin.SetBuddy(&buddy);
-    spin.SetRange32(0, 5000);
+    spin.SetRange32(-5000, 5000);
+    spin.SetPos32(-1234);
+    EXPECT_EQ(act.Text(50), "-1,234"); // the sign takes no separator
     spin.SetPos32(999);
     act.Spin(51, 2);
     CString text;
@@ -664,6 +666,9 @@ TEST_F(ControlsTest, ListViewRowsIconsAndHits) {
     EXPECT_EQ(list.SetImageList(&images, LVSIL_SMALL), nullptr);
     EXPECT_EQ(list.GetImageList(LVSIL_SMALL)->m_hImageList, images.m_hImageList);
     EXPECT_EQ(list.GetImageList(LVSIL_NORMAL), nullptr);
+    list.SetImageList(&images, LVSIL_STATE);
+    EXPECT_EQ(list.GetImageList(LVSIL_STATE)->m_hImageList, images.m_hImageList);
+    list.SetImageList(nullptr, LVSIL_STATE);
     EXPECT_EQ(list.SetImageList(&images, 3), nullptr);
     EXPECT_EQ(list.GetImageList(3), nullptr);
     list.SetExtendedStyle(LVS_EX_CHECKBOXES);
@@ -778,6 +783,10 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
     EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
     EXPECT_EQ(list.GetNextItem(2, LVNI_FOCUSED), -1);
     EXPECT_EQ(list.GetNextItem(0, LVNI_ALL), 1);
+    // Without a buffer nothing is copied; the count is what would fit.
+    LVITEM noBuffer{};
+    noBuffer.cchTextMax = 3;
+    EXPECT_EQ(list.SendMessage(LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&noBuffer)), 2);
     // A text of any length comes back whole; a buffer of the caller's cuts it and counts what it holds.
     const std::string longText(1500, 'x');
     list.SetItemText(1, 1, longText.c_str());
@@ -961,6 +970,11 @@ TEST(ImageListTest, IconsAreAddedReplacedRemovedAndDrawn) {
     EXPECT_EQ(cy, 12);
     HICON one = platform::NewIcon(16, 16, "one");
     HICON two = platform::NewIcon(16, 16, "two");
+    CImageList replaced;
+    replaced.Create(8, 8, ILC_COLOR, 1, 1);
+    HIMAGELIST first = replaced.m_hImageList;
+    replaced.Create(8, 8, ILC_COLOR, 1, 1); // the list it had goes
+    EXPECT_FALSE(ImageList_GetIconSize(first, &cx, &cy));
     EXPECT_EQ(images.Add(one), 0);
     EXPECT_EQ(images.Add(one), 1);
     EXPECT_EQ(images.Replace(1, two), 1);

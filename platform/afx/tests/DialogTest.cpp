@@ -112,7 +112,7 @@ public:
 protected:
     afx_msg void OnReflectedColumn(NMHDR*, LRESULT* result) {
         ++clicks;
-        *result = 0;
+        *result = 7;
     }
     DECLARE_MESSAGE_MAP()
 };
@@ -177,6 +177,11 @@ TEST_F(UiTest, ReflectedNoticesStayWithTheControl) {
     DialogActor(parent.m_hWnd).ClickColumn(3, 0);
     EXPECT_EQ(list.clicks, 1);
     EXPECT_EQ(parent.columns, 0);
+    NMLISTVIEW column{};
+    column.hdr.hwndFrom = list.m_hWnd;
+    column.hdr.idFrom = 3;
+    column.hdr.code = LVN_COLUMNCLICK;
+    EXPECT_EQ(parent.SendMessage(WM_NOTIFY, 3, reinterpret_cast<LPARAM>(&column)), 7); // the control's answer
     parent.DestroyWindow();
 }
 

@@ -117,6 +117,7 @@ TEST(CString, WideTextCharactersAndOperators) {
     CString formatted("kept");
     formatted.Format("%d-%s", 4, "x");
     EXPECT_EQ(formatted, "4-x");
+    EXPECT_EQ(formatted.GetLength(), 3);
 }
 
 TEST(CString, BufferProtocol) {
