@@ -317,6 +317,9 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     CRect row;
     list.GetItemRect(1, &row, LVIR_BOUNDS);
     EXPECT_EQ(list.HitTest(row.CenterPoint()), 1);
+    CRect last;
+    list.GetItemRect(2, &last, LVIR_BOUNDS);
+    EXPECT_EQ(list.HitTest(CPoint(5, last.bottom + 2)), -1); // just below the last row
     // A sub-item's cell starts where the columns before it end.
     CRect cell;
     ASSERT_TRUE(list.GetSubItemRect(1, 1, LVIR_BOUNDS, cell));

@@ -116,7 +116,10 @@ TEST_F(ResourceTable, IconsAndImagesFromTheTableOrAFile) {
     EXPECT_EQ(bm.bmWidth, 64);
     EXPECT_EQ(bm.bmHeight, 16);
     DeleteObject(image);
-    // A size asked for replaces the resource's own, one side at a time.
+    // A size asked for replaces the resource's own, one side at a time; the loaded one goes.
+    const size_t objects = LiveGdiObjectCount();
+    DeleteObject(LoadImageA(module, MAKEINTRESOURCE(33), IMAGE_BITMAP, 8, 8, 0));
+    EXPECT_EQ(LiveGdiObjectCount(), objects);
     image = static_cast<HBITMAP>(LoadImageA(module, MAKEINTRESOURCE(33), IMAGE_BITMAP, 8, 0, 0));
     GetObjectA(image, sizeof bm, &bm);
     EXPECT_EQ(bm.bmWidth, 8);

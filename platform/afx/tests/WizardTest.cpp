@@ -514,6 +514,35 @@ private:
     UINT m_to;
 };
 
+// What a page posts as it starts is handled before anyone acts on the sheet.
+class PostingPage : public CPropertyPage {
+public:
+    PostingPage() : CPropertyPage(kPageA) {}
+    bool handled = false;
+    BOOL OnInitDialog() override {
+        CPropertyPage::OnInitDialog();
+        PostMessage(WM_APP + 4);
+        return TRUE;
+    }
+    LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+        if (msg == WM_APP + 4) handled = true;
+        return CPropertyPage::WindowProc(msg, w, l);
+    }
+};
+
+TEST_F(UiTest, WhatAPagePostsAsItStartsIsHandledFirst) {
+    PostingPage page;
+    CPropertySheet sheet("Posting");
+    sheet.AddPage(&page);
+    bool seen = false;
+    ui.OnDialog([&](DialogActor& d) {
+        seen = page.handled;
+        d.Click(IDCANCEL);
+    });
+    sheet.DoModal();
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(UiTest, WizardPagesThatSendOnOrRefuseAndTheDefaultHandlers) {
     CPropertyPage first(kPageA), last(kPageC);
     JumpingPage middle(kPageB, kPageC);
