@@ -299,6 +299,10 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     EXPECT_FALSE(list.SetItemText(3, 0, "none"));
     EXPECT_FALSE(list.SetItem(3, 0, LVIF_TEXT, "none", 0, 0, 0, 0));
     EXPECT_EQ(list.GetItemCount(), 3);
+    // Items the comparison finds equal keep their order.
+    list.SortItems([](LPARAM, LPARAM, LPARAM) { return 0; }, 0);
+    EXPECT_EQ(list.GetItemText(0, 0), "item0");
+    EXPECT_EQ(list.GetItemText(2, 0), "item2");
     list.SortItems(&ByParamDescending, 0);
     EXPECT_EQ(list.GetItemText(0, 0), "item2");
     EXPECT_EQ(list.GetItemText(0, 1), "20");
@@ -669,6 +673,9 @@ TEST_F(ControlsTest, ListViewRowsIconsAndHits) {
     EXPECT_EQ(list.SetImageList(&images, LVSIL_SMALL), nullptr);
     EXPECT_EQ(list.GetImageList(LVSIL_SMALL)->m_hImageList, images.m_hImageList);
     EXPECT_EQ(list.GetImageList(LVSIL_NORMAL), nullptr);
+    list.SetImageList(&images, LVSIL_NORMAL);
+    EXPECT_EQ(list.GetImageList(LVSIL_NORMAL)->m_hImageList, images.m_hImageList);
+    list.SetImageList(nullptr, LVSIL_NORMAL);
     list.SetImageList(&images, LVSIL_STATE);
     EXPECT_EQ(list.GetImageList(LVSIL_STATE)->m_hImageList, images.m_hImageList);
     list.SetImageList(nullptr, LVSIL_STATE);
@@ -922,7 +929,10 @@ TEST_F(ControlsTest, TreeViewPlacesItemsWalksAndKeepsTheirValues) {
     EXPECT_FALSE(tree.Expand(nullptr, TVE_EXPAND));
     EXPECT_TRUE(tree.EnsureVisible(c));
     tree.SetItemText(a, "z");
+    tree.SetItemText(c, "b"); // the same text as the item before it: they keep their order
     EXPECT_TRUE(tree.SortChildren(TVI_ROOT));
+    EXPECT_EQ(tree.GetNextSiblingItem(tree.GetNextSiblingItem(tree.GetRootItem())), c);
+    EXPECT_EQ(tree.GetPrevSiblingItem(c), b);
     EXPECT_EQ(tree.GetItemText(tree.GetRootItem()), "ab");
     EXPECT_EQ(tree.GetItemText(tree.GetNextSiblingItem(tree.GetRootItem())), "b");
     // A parent may refuse a change of selection.

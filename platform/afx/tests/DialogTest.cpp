@@ -1001,6 +1001,11 @@ TEST_F(UiTest, ConsoleDriverRunsDialogsFromItsInput) {
     EXPECT_EQ(dlg.DoModal(), IDOK); // the empty line presses the default button
     EXPECT_EQ(dlg.count, 9);
     EXPECT_NE(std::find(dlg.events.begin(), dlg.events.end(), "action"), dlg.events.end());
+    // In batch a dialog takes its default button.
+    platform::ConsoleUiDriver batch(true, nullptr, out);
+    platform::SetUiDriver(&batch);
+    FormDialog other;
+    EXPECT_EQ(other.DoModal(), IDOK);
     platform::SetUiDriver(previous);
     std::fclose(out);
 }

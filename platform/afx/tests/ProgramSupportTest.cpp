@@ -146,6 +146,7 @@ class WindowMenu : public uitest::UiTest {};
 TEST_F(WindowMenu, AShownDialogIsPaintedAndItsMenuKeepsWhatIsAdded) {
     PaintedDialog dialog;
     int paintsSeen = -1;
+    HMENU kept = nullptr;
     ui.OnDialog([&](platform::DialogActor& d) {
         paintsSeen = dialog.paints;
         HMENU menu = GetSystemMenu(d.Window(), FALSE);
@@ -167,11 +168,13 @@ TEST_F(WindowMenu, AShownDialogIsPaintedAndItsMenuKeepsWhatIsAdded) {
         EXPECT_EQ(GetMenuItemID(menu, standard), 0x10u);
         EXPECT_EQ(GetSystemMenu(d.Window(), TRUE), nullptr);
         EXPECT_EQ(GetMenuItemCount(GetSystemMenu(d.Window(), FALSE)), standard);
+        kept = GetSystemMenu(d.Window(), FALSE);
         d.Close();
     });
     dialog.DoModal();
     EXPECT_EQ(paintsSeen, 1);
     EXPECT_EQ(GetSystemMenu(dialog.m_hWnd, FALSE), nullptr);
+    EXPECT_EQ(GetMenuItemCount(kept), -1); // the menu of a window that is gone goes with it
 }
 
 } // namespace

@@ -425,6 +425,11 @@ TEST(ScreenModel, OneScreenOfFixedMetricsAndSharedCursors) {
     };
     for (const Case& k : cases)
         EXPECT_EQ(GetSystemMetrics(k.index), k.value) << k.index;
+    RECT desktop{};
+    EXPECT_TRUE(GetWindowRect(GetDesktopWindow(), &desktop));
+    EXPECT_EQ(CRect(desktop), CRect(0, 0, 1024, 768));
+    EXPECT_FALSE(GetClientRect(GetDesktopWindow(), nullptr));
+    EXPECT_FALSE(GetClientRect(nullptr, &desktop));
     RECT work{};
     EXPECT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
     EXPECT_EQ(work.bottom, 738); // above the task bar
