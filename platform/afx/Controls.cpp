@@ -404,7 +404,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case LB_GETCARETINDEX:
-        return d->cur < 0 ? 0 : d->cur;
+        return std::max(d->cur, 0);
     case LB_SETCARETINDEX:
         if (!d->Valid(i)) return LB_ERR;
         if (multi) d->cur = i;

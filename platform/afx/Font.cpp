@@ -275,9 +275,8 @@ int MulDiv(int number, int numerator, int denominator) {
     if (denominator == 0) return -1;
     long long p = static_cast<long long>(number) * numerator;
     long long half = std::llabs(denominator) / 2;
-    long long r = ((p < 0) != (denominator < 0)) ? (p - (p < 0 ? half : -half)) / denominator
-                                                 : (p + (p < 0 ? -half : half)) / denominator;
-    return static_cast<int>(r);
+    // Halves round away from zero, whatever the signs.
+    return static_cast<int>((p + (p < 0 ? -half : half)) / denominator);
 }
 
 HFONT CreateFontIndirectA(const LOGFONTA* lf) {

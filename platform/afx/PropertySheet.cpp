@@ -18,13 +18,15 @@ constexpr int kButtonW = 75;
 constexpr int kButtonH = 23;
 constexpr int kGap = 6;
 
+// The template of a page, or for a page without one an empty page of the default size.
 const ResDialog* PageTemplate(UINT id) {
+    static const ResDialog kEmpty{0, "", WS_CHILD, 0, 0, 200, 150, "MS Sans Serif", 8, {}};
     HINSTANCE module = AfxFindResourceHandle(MAKEINTRESOURCE(id), RT_DIALOG);
-    return FindDialogTemplate(module, id);
+    const ResDialog* t = FindDialogTemplate(module, id);
+    return t ? t : &kEmpty;
 }
 
 SIZE PagePixels(const ResDialog* t) {
-    if (!t) return SIZE{200, 150};
     LOGFONT lf{};
     lf.lfHeight = -MulDiv(t->fontFace ? t->pointSize : 8, 96, 72);
     TEXTMETRIC tm = MetricsOf(lf);
@@ -260,10 +262,8 @@ bool CPropertySheet::ActivatePage(int index, int direction) {
     while (index >= 0 && index < GetPageCount()) {
         CPropertyPage* page = m_pages[static_cast<size_t>(index)];
         if (!page->m_hWnd) {
-            const ResDialog* t = PageTemplate(page->m_nIDTemplate);
-            static const ResDialog kEmpty{0, "", WS_CHILD, 0, 0, 200, 150, nullptr, 8, {}};
             page->m_bFirstSetActive = TRUE;
-            if (!page->CreateFromTemplate(t ? t : &kEmpty, m_hWnd, true)) return false;
+            if (!page->CreateFromTemplate(PageTemplate(page->m_nIDTemplate), m_hWnd, true)) return false;
             RECT r{};
             ::GetWindowRect(page->m_hWnd, &r);
             ::MoveWindow(page->m_hWnd, kMargin, kMargin, r.right - r.left, r.bottom - r.top, FALSE);

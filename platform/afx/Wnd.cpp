@@ -1502,7 +1502,7 @@ BOOL CWnd::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
         if (child && child != this && child->OnChildNotify(msg, wParam, lParam, result)) return TRUE;
         msg = WM_CTLCOLORSTATIC;
     }
-    if (msg == WM_DRAWITEM || msg == WM_MEASUREITEM || msg == WM_DELETEITEM) {
+    if (msg == WM_DRAWITEM || msg == WM_MEASUREITEM) {
         HWND item = nullptr;
         if (msg == WM_DRAWITEM) item = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)->hwndItem;
         if (msg == WM_MEASUREITEM) item = ::GetDlgItem(m_hWnd, static_cast<int>(wParam));

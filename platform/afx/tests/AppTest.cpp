@@ -33,6 +33,17 @@ TEST(AppTest, StartValuesComeFromTheModulePath) {
     EXPECT_EQ(AfxGetApp(), &app);
 }
 
+// Without a name of its own an application takes its program's, without the extension.
+TEST(AppTest, AnUnnamedApplicationIsNamedAfterItsProgram) {
+    char path[MAX_PATH];
+    GetModuleFileNameA(GetModuleHandleA(nullptr), path, MAX_PATH);
+    std::string stem = path;
+    std::string name = stem.substr(stem.rfind('\\') + 1);
+    if (size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+    CWinApp unnamed;
+    EXPECT_EQ(std::string(unnamed.m_pszAppName), name);
+}
+
 TEST(AppTest, ModuleApplicationStartsOnce) {
     CountingApp app;
     EXPECT_TRUE(platform::InitializeModuleApplication(GetModuleHandleA(nullptr)));

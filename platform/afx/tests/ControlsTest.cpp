@@ -22,6 +22,7 @@ public:
     std::vector<std::pair<UINT, UINT>> notifies; // id, code
     std::map<UINT, LRESULT> answers;             // by notification code
     size_t helps = 0;                            // help, context menu and cursor requests
+    int lastItem = -9;                           // the row of the last deletion notice
 
     Parent() {
         CreateEx(0, "ZorTestParent", "parent", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0);
@@ -43,6 +44,8 @@ protected:
     BOOL OnNotify(WPARAM, LPARAM l, LRESULT* result) override {
         auto* h = reinterpret_cast<NMHDR*>(l);
         notifies.push_back({static_cast<UINT>(h->idFrom), h->code});
+        if (h->code == LVN_DELETEALLITEMS || h->code == LVN_DELETEITEM)
+            lastItem = reinterpret_cast<NMLISTVIEW*>(l)->iItem;
         *result = answers.count(h->code) ? answers[h->code] : 0;
         return TRUE;
     }
@@ -296,6 +299,10 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     EXPECT_FALSE(list.SetItemText(3, 0, "none"));
     EXPECT_FALSE(list.SetItem(3, 0, LVIF_TEXT, "none", 0, 0, 0, 0));
     EXPECT_EQ(list.GetItemCount(), 3);
+    // Items the comparison finds equal keep their order.
+    list.SortItems([](LPARAM, LPARAM, LPARAM) { return 0; }, 0);
+    EXPECT_EQ(list.GetItemText(0, 0), "item0");
+    EXPECT_EQ(list.GetItemText(2, 0), "item2");
     list.SortItems(&ByParamDescending, 0);
     EXPECT_EQ(list.GetItemText(0, 0), "item2");
     EXPECT_EQ(list.GetItemText(0, 1), "20");
@@ -314,6 +321,9 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     CRect row;
     list.GetItemRect(1, &row, LVIR_BOUNDS);
     EXPECT_EQ(list.HitTest(row.CenterPoint()), 1);
+    CRect last;
+    list.GetItemRect(2, &last, LVIR_BOUNDS);
+    EXPECT_EQ(list.HitTest(CPoint(5, last.bottom + 2)), -1); // just below the last row
     // A sub-item's cell starts where the columns before it end.
     CRect cell;
     ASSERT_TRUE(list.GetSubItemRect(1, 1, LVIR_BOUNDS, cell));
@@ -406,7 +416,9 @@ TEST_F(ControlsTest, SpinUpdatesItsBuddyAndProgressStaysInRange) {
     CSpinButtonCtrl spin;
     spin.Create(WS_VISIBLE | UDS_SETBUDDYINT, r, &parent, 51);
     spin.SetBuddy(&buddy);
-    spin.SetRange32(0, 5000);
+    spin.SetRange32(-5000, 5000);
+    spin.SetPos32(-1234);
+    EXPECT_EQ(act.Text(50), "-1,234"); // the sign takes no separator
     spin.SetPos32(999);
     act.Spin(51, 2);
     CString text;
@@ -661,6 +673,12 @@ TEST_F(ControlsTest, ListViewRowsIconsAndHits) {
     EXPECT_EQ(list.SetImageList(&images, LVSIL_SMALL), nullptr);
     EXPECT_EQ(list.GetImageList(LVSIL_SMALL)->m_hImageList, images.m_hImageList);
     EXPECT_EQ(list.GetImageList(LVSIL_NORMAL), nullptr);
+    list.SetImageList(&images, LVSIL_NORMAL);
+    EXPECT_EQ(list.GetImageList(LVSIL_NORMAL)->m_hImageList, images.m_hImageList);
+    list.SetImageList(nullptr, LVSIL_NORMAL);
+    list.SetImageList(&images, LVSIL_STATE);
+    EXPECT_EQ(list.GetImageList(LVSIL_STATE)->m_hImageList, images.m_hImageList);
+    list.SetImageList(nullptr, LVSIL_STATE);
     EXPECT_EQ(list.SetImageList(&images, 3), nullptr);
     EXPECT_EQ(list.GetImageList(3), nullptr);
     list.SetExtendedStyle(LVS_EX_CHECKBOXES);
@@ -775,6 +793,10 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
     EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
     EXPECT_EQ(list.GetNextItem(2, LVNI_FOCUSED), -1);
     EXPECT_EQ(list.GetNextItem(0, LVNI_ALL), 1);
+    // Without a buffer nothing is copied; the count is what would fit.
+    LVITEM noBuffer{};
+    noBuffer.cchTextMax = 3;
+    EXPECT_EQ(list.SendMessage(LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&noBuffer)), 2);
     // A text of any length comes back whole; a buffer of the caller's cuts it and counts what it holds.
     const std::string longText(1500, 'x');
     list.SetItemText(1, 1, longText.c_str());
@@ -803,7 +825,8 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
     list.InsertItem(0, "x");
     parent.answers[LVN_DELETEALLITEMS] = 1; // no message for each row
     parent.notifies.clear();
-    list.DeleteAllItems();
+    EXPECT_TRUE(list.DeleteAllItems());
+    EXPECT_EQ(parent.lastItem, -1); // the notice of all rows names none
     EXPECT_EQ(parent.notifies, (std::vector<std::pair<UINT, UINT>>{{37, LVN_DELETEALLITEMS}}));
     EXPECT_EQ(list.GetItemCount(), 0);
 }
@@ -906,10 +929,19 @@ TEST_F(ControlsTest, TreeViewPlacesItemsWalksAndKeepsTheirValues) {
     EXPECT_FALSE(tree.Expand(nullptr, TVE_EXPAND));
     EXPECT_TRUE(tree.EnsureVisible(c));
     tree.SetItemText(a, "z");
+    tree.SetItemText(c, "b"); // the same text as the item before it: they keep their order
     EXPECT_TRUE(tree.SortChildren(TVI_ROOT));
+    EXPECT_EQ(tree.GetNextSiblingItem(tree.GetNextSiblingItem(tree.GetRootItem())), c);
+    EXPECT_EQ(tree.GetPrevSiblingItem(c), b);
     EXPECT_EQ(tree.GetItemText(tree.GetRootItem()), "ab");
     EXPECT_EQ(tree.GetItemText(tree.GetNextSiblingItem(tree.GetRootItem())), "b");
-    tree.SelectItem(leaf);
+    // A parent may refuse a change of selection.
+    parent.answers[TVN_SELCHANGINGA] = 1;
+    EXPECT_FALSE(tree.SelectItem(leaf));
+    EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+    parent.answers.erase(TVN_SELCHANGINGA);
+    EXPECT_TRUE(tree.SelectItem(leaf));
+    EXPECT_TRUE(tree.SelectItem(leaf)); // already selected
     parent.notifies.clear();
     EXPECT_TRUE(tree.DeleteAllItems());
     EXPECT_EQ(tree.GetCount(), 0u);
@@ -951,6 +983,11 @@ TEST(ImageListTest, IconsAreAddedReplacedRemovedAndDrawn) {
     EXPECT_EQ(cy, 12);
     HICON one = platform::NewIcon(16, 16, "one");
     HICON two = platform::NewIcon(16, 16, "two");
+    CImageList replaced;
+    replaced.Create(8, 8, ILC_COLOR, 1, 1);
+    HIMAGELIST first = replaced.m_hImageList;
+    replaced.Create(8, 8, ILC_COLOR, 1, 1); // the list it had goes
+    EXPECT_FALSE(ImageList_GetIconSize(first, &cx, &cy));
     EXPECT_EQ(images.Add(one), 0);
     EXPECT_EQ(images.Add(one), 1);
     EXPECT_EQ(images.Replace(1, two), 1);

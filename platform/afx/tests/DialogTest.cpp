@@ -112,7 +112,7 @@ public:
 protected:
     afx_msg void OnReflectedColumn(NMHDR*, LRESULT* result) {
         ++clicks;
-        *result = 0;
+        *result = 7;
     }
     DECLARE_MESSAGE_MAP()
 };
@@ -177,6 +177,11 @@ TEST_F(UiTest, ReflectedNoticesStayWithTheControl) {
     DialogActor(parent.m_hWnd).ClickColumn(3, 0);
     EXPECT_EQ(list.clicks, 1);
     EXPECT_EQ(parent.columns, 0);
+    NMLISTVIEW column{};
+    column.hdr.hwndFrom = list.m_hWnd;
+    column.hdr.idFrom = 3;
+    column.hdr.code = LVN_COLUMNCLICK;
+    EXPECT_EQ(parent.SendMessage(WM_NOTIFY, 3, reinterpret_cast<LPARAM>(&column)), 7); // the control's answer
     parent.DestroyWindow();
 }
 
@@ -918,6 +923,15 @@ TEST_F(UiTest, FileDialogsOfSeveralNamesAndTheShellsExtendedCall) {
     bufferless.m_ofn.lpstrFile = nullptr;
     ASSERT_EQ(bufferless.DoModal(), IDOK);
     EXPECT_EQ(bufferless.GetPathName(), "C:\\x\\free.txt");
+    // A dialog shown again names only what was chosen the last time.
+    ui.AnswerFiles({"C:\\a.txt", "C:\\b.txt"}).AnswerFile("C:\\c.txt");
+    CFileDialog again(TRUE);
+    again.DoModal();
+    again.DoModal();
+    std::vector<std::string> last;
+    for (POSITION pos = again.GetStartPosition(); pos;)
+        last.push_back(again.GetNextPathName(pos).GetString());
+    EXPECT_EQ(last, std::vector<std::string>{"C:\\c.txt"});
     CFileDialog unused(FALSE);
     EXPECT_EQ(unused.GetStartPosition(), nullptr);
     EXPECT_EQ(unused.GetPathName(), "");
@@ -987,6 +1001,11 @@ TEST_F(UiTest, ConsoleDriverRunsDialogsFromItsInput) {
     EXPECT_EQ(dlg.DoModal(), IDOK); // the empty line presses the default button
     EXPECT_EQ(dlg.count, 9);
     EXPECT_NE(std::find(dlg.events.begin(), dlg.events.end(), "action"), dlg.events.end());
+    // In batch a dialog takes its default button.
+    platform::ConsoleUiDriver batch(true, nullptr, out);
+    platform::SetUiDriver(&batch);
+    FormDialog other;
+    EXPECT_EQ(other.DoModal(), IDOK);
     platform::SetUiDriver(previous);
     std::fclose(out);
 }

@@ -424,7 +424,9 @@ TEST_F(AfxFileTest, StdioFilesReadWritePositionAndFail) {
         char one[4];
         CString text;
         EXPECT_TRUE(refused([&] { writeOnly.ReadString(one, sizeof one); }));
+        text = "old";
         EXPECT_TRUE(refused([&] { writeOnly.ReadString(text); }));
+        EXPECT_EQ(text, ""); // what was in the line is gone
         EXPECT_TRUE(refused([&] { writeOnly.Read(one, 1); }));
     }
     // A read-only file opens for reading.

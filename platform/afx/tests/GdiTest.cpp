@@ -114,6 +114,13 @@ TEST(Gdi, FontsFromPointsAndFromEveryField) {
     EXPECT_EQ(CFont::FromHandle(points), CFont::FromHandle(points));
     EXPECT_EQ(CFont::FromHandle(points)->m_hObject, points.m_hObject);
     EXPECT_EQ(CFont::FromHandle(nullptr), nullptr);
+    LOGFONT longName{};
+    std::memset(longName.lfFaceName, 'F', LF_FACESIZE); // no room for its end: the last one is cut
+    CFont cut;
+    ASSERT_TRUE(cut.CreateFontIndirect(&longName));
+    LOGFONT got{};
+    cut.GetLogFont(&got);
+    EXPECT_EQ(std::strlen(got.lfFaceName), static_cast<size_t>(LF_FACESIZE - 1));
     CFont full;
     ASSERT_TRUE(full.CreateFont(-20, 7, 1, 2, FW_BOLD, TRUE, TRUE, TRUE, 128, 3, 4, 5, 6, "Courier"));
     full.GetLogFont(&lf);
@@ -332,6 +339,9 @@ TEST(Gdi, WhatADeviceContextDrawsIsRecorded) {
     dc->GetClipBox(&box);
     EXPECT_EQ(CRect(box), CRect(50, 40, 50, 40));
     EXPECT_EQ(GetClipBox(nullptr, &box), 0);
+    CDC* narrow = window.GetDC();
+    EXPECT_EQ(narrow->IntersectClipRect(5, 0, 5, 30), NULLREGION); // no width, however high
+    window.ReleaseDC(narrow);
     EXPECT_EQ(IntersectClipRect(nullptr, 0, 0, 1, 1), 0);
 
     dc->SetTextColor(RGB(1, 1, 1));

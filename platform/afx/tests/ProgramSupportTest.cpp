@@ -7,6 +7,7 @@
 #include "platform/afx/ResourceText.h"
 #include "platform/afx/SystemMenu.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Error.h"
 #include "platform/afx/tests/UiTestSupport.h"
 
 namespace {
@@ -74,8 +75,11 @@ TEST(Broadcast, IsRecordedAndAWindowOfThisProcessGetsItsMessage) {
     ASSERT_TRUE(edit.Create("Edit", "abc", WS_CHILD, CRect(0, 0, 10, 10), nullptr, 1));
     EXPECT_TRUE(SendMessageTimeoutA(edit.m_hWnd, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 100, &result));
     EXPECT_EQ(result, 3u);
+    HWND gone = edit.m_hWnd;
     edit.DestroyWindow();
-    EXPECT_FALSE(SendMessageTimeoutA(edit.m_hWnd, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 100, &result));
+    SetLastError(0);
+    EXPECT_FALSE(SendMessageTimeoutA(gone, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 100, &result));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
     EXPECT_EQ(platform::BroadcastRecords().size(), 1u);
     platform::ClearBroadcastRecords();
 }
@@ -142,6 +146,7 @@ class WindowMenu : public uitest::UiTest {};
 TEST_F(WindowMenu, AShownDialogIsPaintedAndItsMenuKeepsWhatIsAdded) {
     PaintedDialog dialog;
     int paintsSeen = -1;
+    HMENU kept = nullptr;
     ui.OnDialog([&](platform::DialogActor& d) {
         paintsSeen = dialog.paints;
         HMENU menu = GetSystemMenu(d.Window(), FALSE);
@@ -163,11 +168,13 @@ TEST_F(WindowMenu, AShownDialogIsPaintedAndItsMenuKeepsWhatIsAdded) {
         EXPECT_EQ(GetMenuItemID(menu, standard), 0x10u);
         EXPECT_EQ(GetSystemMenu(d.Window(), TRUE), nullptr);
         EXPECT_EQ(GetMenuItemCount(GetSystemMenu(d.Window(), FALSE)), standard);
+        kept = GetSystemMenu(d.Window(), FALSE);
         d.Close();
     });
     dialog.DoModal();
     EXPECT_EQ(paintsSeen, 1);
     EXPECT_EQ(GetSystemMenu(dialog.m_hWnd, FALSE), nullptr);
+    EXPECT_EQ(GetMenuItemCount(kept), -1); // the menu of a window that is gone goes with it
 }
 
 } // namespace

@@ -116,7 +116,10 @@ TEST_F(ResourceTable, IconsAndImagesFromTheTableOrAFile) {
     EXPECT_EQ(bm.bmWidth, 64);
     EXPECT_EQ(bm.bmHeight, 16);
     DeleteObject(image);
-    // A size asked for replaces the resource's own, one side at a time.
+    // A size asked for replaces the resource's own, one side at a time; the loaded one goes.
+    const size_t objects = LiveGdiObjectCount();
+    DeleteObject(LoadImageA(module, MAKEINTRESOURCE(33), IMAGE_BITMAP, 8, 8, 0));
+    EXPECT_EQ(LiveGdiObjectCount(), objects);
     image = static_cast<HBITMAP>(LoadImageA(module, MAKEINTRESOURCE(33), IMAGE_BITMAP, 8, 0, 0));
     GetObjectA(image, sizeof bm, &bm);
     EXPECT_EQ(bm.bmWidth, 8);
@@ -157,6 +160,19 @@ TEST_F(ResourceTable, IconsAndImagesFromTheTableOrAFile) {
         LoadImageA(nullptr, ToWindowsPath(dir + "/down.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     GetObjectA(image, sizeof bm, &bm);
     EXPECT_EQ(bm.bmHeight, 10);
+    DeleteObject(image);
+    {
+        unsigned char wide[26] = {'B', 'M'};
+        wide[18] = 0x70; // a width of 70000: 0x011170
+        wide[19] = 0x11;
+        wide[20] = 0x01;
+        wide[22] = 1;
+        std::ofstream(dir + "/wide.bmp", std::ios::binary).write(reinterpret_cast<char*>(wide), sizeof wide);
+    }
+    image = static_cast<HBITMAP>(
+        LoadImageA(nullptr, ToWindowsPath(dir + "/wide.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    GetObjectA(image, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 70000);
     DeleteObject(image);
     std::string bad = ToWindowsPath(dir + "/bad.bmp");
     EXPECT_EQ(LoadImageA(nullptr, bad.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);

@@ -126,6 +126,8 @@ TEST_F(ResourceTest, AnimationOpensItsClipFromTheResourceModule) {
     EXPECT_EQ(state.resourceId, 800u);
     anim.Stop();
     EXPECT_FALSE(platform::AnimationOf(anim.m_hWnd).playing);
+    EXPECT_TRUE(anim.Close());
+    EXPECT_FALSE(platform::AnimationOf(anim.m_hWnd).open);
     anim.DestroyWindow();
     parent.DestroyWindow();
 }

@@ -69,6 +69,14 @@ TEST(CString, WideTextCharactersAndOperators) {
     assigned = static_cast<LPCWSTR>(nullptr);
     EXPECT_EQ(assigned, "");
     EXPECT_EQ(CString(static_cast<LPCWSTR>(nullptr)), "");
+    CString blanks("\t\n\v\f\r a \r\n\t");
+    blanks.TrimLeft();
+    blanks.TrimRight();
+    EXPECT_EQ(blanks, "a"); // tabs to carriage returns are blanks
+    CString released("abc");
+    released.GetBuffer(8);
+    released.ReleaseBuffer(0);
+    EXPECT_EQ(released, "");
     CString kept("  abc");
     kept.TrimLeft(static_cast<LPCSTR>(nullptr));
     kept.TrimLeft("");
@@ -117,6 +125,7 @@ TEST(CString, WideTextCharactersAndOperators) {
     CString formatted("kept");
     formatted.Format("%d-%s", 4, "x");
     EXPECT_EQ(formatted, "4-x");
+    EXPECT_EQ(formatted.GetLength(), 3);
 }
 
 TEST(CString, BufferProtocol) {

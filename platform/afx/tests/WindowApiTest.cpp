@@ -359,6 +359,23 @@ TEST_F(WindowApi, PositionsMoveSizeMapAndCentre) {
     top.ScreenToClient(&r);
     EXPECT_EQ(r, CRect(1, 2, 4, 6));
     EXPECT_FALSE(SetWindowPos(nullptr, nullptr, 0, 0, 1, 1, 0));
+    // A change of either side is a change of size.
+    struct Sized : CWnd {
+        std::vector<LPARAM> sizes;
+        LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == WM_SIZE) sizes.push_back(l);
+            return CWnd::WindowProc(msg, w, l);
+        }
+    } sized;
+    sized.CreateEx(0, "ZorSized", "s", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0);
+    sized.sizes.clear();
+    sized.MoveWindow(0, 0, 20, 10);
+    sized.MoveWindow(0, 0, 20, 30);
+    sized.MoveWindow(5, 5, 20, 30); // moved only
+    EXPECT_EQ(sized.sizes, (std::vector<LPARAM>{MAKELPARAM(20, 10), MAKELPARAM(20, 30)}));
+    sized.DestroyWindow();
+    EXPECT_FALSE(GetWindowRect(child.m_hWnd, nullptr));
+    EXPECT_FALSE(GetWindowRect(nullptr, &r));
     // Client points and screen points.
     CPoint p(5, 5);
     child.ClientToScreen(&p);
@@ -408,6 +425,11 @@ TEST(ScreenModel, OneScreenOfFixedMetricsAndSharedCursors) {
     };
     for (const Case& k : cases)
         EXPECT_EQ(GetSystemMetrics(k.index), k.value) << k.index;
+    RECT desktop{};
+    EXPECT_TRUE(GetWindowRect(GetDesktopWindow(), &desktop));
+    EXPECT_EQ(CRect(desktop), CRect(0, 0, 1024, 768));
+    EXPECT_FALSE(GetClientRect(GetDesktopWindow(), nullptr));
+    EXPECT_FALSE(GetClientRect(nullptr, &desktop));
     RECT work{};
     EXPECT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
     EXPECT_EQ(work.bottom, 738); // above the task bar

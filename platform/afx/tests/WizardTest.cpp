@@ -514,6 +514,35 @@ private:
     UINT m_to;
 };
 
+// What a page posts as it starts is handled before anyone acts on the sheet.
+class PostingPage : public CPropertyPage {
+public:
+    PostingPage() : CPropertyPage(kPageA) {}
+    bool handled = false;
+    BOOL OnInitDialog() override {
+        CPropertyPage::OnInitDialog();
+        PostMessage(WM_APP + 4);
+        return TRUE;
+    }
+    LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+        if (msg == WM_APP + 4) handled = true;
+        return CPropertyPage::WindowProc(msg, w, l);
+    }
+};
+
+TEST_F(UiTest, WhatAPagePostsAsItStartsIsHandledFirst) {
+    PostingPage page;
+    CPropertySheet sheet("Posting");
+    sheet.AddPage(&page);
+    bool seen = false;
+    ui.OnDialog([&](DialogActor& d) {
+        seen = page.handled;
+        d.Click(IDCANCEL);
+    });
+    sheet.DoModal();
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(UiTest, WizardPagesThatSendOnOrRefuseAndTheDefaultHandlers) {
     CPropertyPage first(kPageA), last(kPageC);
     JumpingPage middle(kPageB, kPageC);
@@ -608,6 +637,21 @@ TEST_F(UiTest, SheetButtonsStandInARowBelowTheLargestPage) {
         {false, false, kPageWide, {534, 299}, {{ID_APPLY_NOW, 452}}},
         {true, true, kPageB, {331, 207}, {{ID_WIZBACK, 6}, {ID_WIZNEXT, 87}, {ID_WIZFINISH, 87}, {IDCANCEL, 168}, {IDHELP, 249}}},
     };
+    // A page without a template is an empty page of 200 x 150 dialog units: 300 x 244 pixels.
+    {
+        CPropertyPage bare(4242);
+        CPropertySheet sheet("Bare");
+        sheet.AddPage(&bare);
+        ui.OnDialog([&](DialogActor& d) {
+            CRect r;
+            bare.GetWindowRect(&r);
+            EXPECT_EQ(r.Size(), CSize(300, 244));
+            sheet.GetWindowRect(&r);
+            EXPECT_EQ(r.Size(), CSize(331, 288));
+            d.Click(IDCANCEL);
+        });
+        sheet.DoModal();
+    }
     for (const Case& k : cases) {
         CPropertyPage first(kPageA), second(k.secondPage);
         CPropertySheet sheet("Sheet");
