@@ -77,13 +77,14 @@ TEST_F(DeviceFilesTest, TheFirmwareInformationDecidesTheStartAndStopFunctions) {
     const struct {
         const char* fif; // null: none
         int supported;
-    } cases[] = {{"SUPPORT START STOP FUNC=1\r\n", 1}, {"", 0}, {nullptr, 1}};
+    } cases[] = {{"SUPPORT START STOP FUNC=1\r\nVECT6=200\r\n", 1}, {"", 0}, {nullptr, 1}};
     std::string names, sections;
     for (int i = 0; i < 3; ++i) {
         const std::string name = "SS" + std::to_string(i);
         names += name + " ";
         sections += "[" + name + "]\r\nCPU TYPE=B1X\r\nPROTOCOL TYPE=1\r\nFIRM NAME=" + name +
-                    ".sys\r\nSUPPORT START STOP FUNC=1\r\nSTART FUNC VECT=100\r\nSTOP FUNC VECT=104\r\n";
+                    ".sys\r\nSUPPORT START STOP FUNC=1\r\nSTART FUNC VECT=100\r\nSTOP FUNC VECT=104\r\n"
+                    "SET ADDR1=123\r\n";
         if (cases[i].fif)
             platform::testing::WriteFile(dir + "/" + name + ".fif", std::string("[FirmInf]\r\n") + cases[i].fif);
     }
@@ -92,6 +93,7 @@ TEST_F(DeviceFilesTest, TheFirmwareInformationDecidesTheStartAndStopFunctions) {
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(1, LoadDeviceDescription(i));
         EXPECT_EQ(cases[i].supported, TheDevice().supportStartStopFunc) << i;
+        EXPECT_EQ(0x123u, TheDevice().setAddr[0]) << i; // a VECT6 is no vector of the firmware
     }
 }
 
@@ -360,7 +362,7 @@ TEST_F(DeviceFilesTest, EveryKeyOfTheSectionReachesTheDescription) {
         std::snprintf(key, sizeof key, format, n);
         return std::string(key);
     };
-    std::string section = "[EVERY]\r\nCPU TYPE=B1X\r\nPROTOCOL TYPE=2\r\nENDIAN=B\r\n";
+    std::string section = "[EVERY]\r\nCPU TYPE=B1X\r\nPROTOCOL TYPE=2\r\nENDIAN=B\r\nVECT1=0102030405\r\n";
     DWORD value = 0x10;
     for (const auto& n : numbers)
         for (int i = 0; i < n.count; ++i, ++value) {
@@ -387,6 +389,9 @@ TEST_F(DeviceFilesTest, EveryKeyOfTheSectionReachesTheDescription) {
     for (const auto& n : names)
         EXPECT_EQ(std::string(size_t(n.capacity), letter++), n.field(d)) << n.key;
     EXPECT_EQ('B', d.endian);
+    const BYTE vect1[4] = {1, 2, 3, 4}, vect2[4] = {};
+    EXPECT_EQ(0, std::memcmp(vect1, d.vect[0], 4)); // four bytes of a longer text
+    EXPECT_EQ(0, std::memcmp(vect2, d.vect[1], 4));
     // The start-up searches the flash blocks in copies of the tables.
     EXPECT_EQ(0, std::memcmp(g_flashAreaTop, d.topTable, sizeof g_flashAreaTop));
     EXPECT_EQ(0, std::memcmp(g_flashAreaEnd, d.endTable, sizeof g_flashAreaEnd));

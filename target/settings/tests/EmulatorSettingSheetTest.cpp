@@ -367,11 +367,30 @@ TEST_F(EmulatorSettingSheetTest, TheAlternativeListNarrowsTheDevicesOffered) {
     EXPECT_EQ(1u, ui.Dialogs().size());
 }
 
-TEST_F(EmulatorSettingSheetTest, ALargeModeNumberReadsAsTheFirstMode) {
-    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-104\r\nEMUSEL=7\r\n"
-                 "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+// The saved mode of a hidden start-up, by its low byte; a mode beyond the four is the first. The
+// programming modes have no start and stop functions.
+TEST_F(EmulatorSettingSheetTest, TheSavedModeOfAHiddenStartUp) {
+    const struct {
+        const char* saved;
+        int mode, startStop;
+    } cases[] = {{"1", 1, 1}, {"2", 2, 0}, {"3", 3, 0}, {"7", 0, 1}, {"257", 1, 1}, {"258", 2, 0}};
+    for (const auto& c : cases) {
+        WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-104\r\nEMUSEL=") + c.saved +
+                     "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+        EXPECT_EQ(0, StartUp()) << c.saved;
+        EXPECT_EQ(c.mode, GetEmulatorMode()) << c.saved;
+        EXPECT_EQ(c.startStop, TheDevice().supportStartStopFunc) << c.saved;
+    }
+    EXPECT_TRUE(ui.Dialogs().empty());
+}
+
+// A hidden start-up takes the saved firmware top and WDT choice.
+TEST_F(EmulatorSettingSheetTest, AHiddenStartUpTakesTheSavedFirmwareTopAndWdt) {
+    WriteSession(std::string(kKnownSession) +
+                 "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[FW_LOCATE]\r\nASE1TOP=00F800\r\n[WDT]\r\nWDT_USE=1\r\n");
     EXPECT_EQ(0, StartUp());
-    EXPECT_EQ(0, GetEmulatorMode());
+    EXPECT_EQ(0xF800u, TheDevice().ase1.start);
+    EXPECT_EQ(1, GetWdtSetting());
 }
 
 TEST_F(EmulatorSettingSheetTest, ANewSessionIsSeededFromTheProjectAndOpensAsWizard) {

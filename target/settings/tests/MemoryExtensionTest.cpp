@@ -200,6 +200,16 @@ TEST_F(MemoryExtensionTest, TokensOfTheOptionText) {
     EXPECT_EQ("vostra", info.m_strEmulator);
     EXPECT_EQ(0xF000u, info.m_dwFirmwareAddress);
     EXPECT_EQ("F000", info.m_strFirmwareAddress);
+
+    // Each text is read afresh: what an earlier one gave does not stay.
+    info.ParseOptionText("[CPUTYPE|B1X10][ROM_SIZE|64K][EMULATOR|Vostra][FIRMWARE|F800][WORK_RAM|440]");
+    info.m_strGroup = info.m_strDevice = "x";
+    info.ParseOptionText("");
+    for (const CString* field : {&info.m_strCpuType, &info.m_strRomSize, &info.m_strGroup, &info.m_strDevice,
+                                 &info.m_strEmulator, &info.m_strFirmwareAddress, &info.m_strWorkRamAddress})
+        EXPECT_TRUE(field->IsEmpty()) << static_cast<LPCSTR>(*field);
+    EXPECT_EQ(0u, info.m_dwFirmwareAddress);
+    EXPECT_EQ(0u, info.m_dwWorkRamAddress);
 }
 
 TEST_F(MemoryExtensionTest, TheProjectsDeviceThroughTheDatabase) {
