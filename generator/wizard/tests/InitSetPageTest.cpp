@@ -233,31 +233,41 @@ TEST_F(InitSetSetup, SetupNeedsTheEditorItsRegisterFileAndTheCSetupSource) {
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
-// The hardware setup sources a project kind offers.
+// The hardware setup sources and the main functions a project kind offers.
 TEST_F(InitSetPage, HardwareSetupSourcesFollowTheProjectKind) {
+    using Texts = std::vector<std::string>;
     const struct {
         int kind;
-        std::vector<std::string> sources;
+        Texts sources, mains;
     } cases[] = {
-        {ProjectApplication, {"None", "Assembly source file", "C/C++ source file"}},
-        {ProjectAssemblyApplication, {"None", "Assembly source file"}},
-        {ProjectCppApplication, {"None", "C/C++ source file"}},
+        {ProjectApplication,
+         {"None", "Assembly source file", "C/C++ source file"},
+         {"C source file", "C++ source file", "None"}},
+        {ProjectAssemblyApplication, {"None", "Assembly source file"}, {"Assembly source file", "None"}},
+        {ProjectCppApplication, {"None", "C/C++ source file"}, {"C source file", "C++ source file", "None"}},
+    };
+    auto items = [](DialogActor& d, int id) {
+        auto* list = static_cast<CComboBox*>(d.Control(id));
+        Texts texts;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            CString text;
+            list->GetLBText(i, text);
+            texts.push_back(text.GetString());
+        }
+        return texts;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         CGeneratorSheet& s = Make(FamilyKalyx, 7, c.kind);
-        std::vector<std::string> shown;
+        Texts sources, mains;
         ui.OnDialog([&](DialogActor& d) {
-            auto* setup = static_cast<CComboBox*>(d.Control(1091));
-            for (int i = 0; i < setup->GetCount(); ++i) {
-                CString text;
-                setup->GetLBText(i, text);
-                shown.push_back(text.GetString());
-            }
+            sources = items(d, 1091);
+            mains = items(d, 1029);
             d.Click(IDCANCEL);
         });
         s.DoModal();
-        EXPECT_EQ(shown, c.sources);
+        EXPECT_EQ(sources, c.sources);
+        EXPECT_EQ(mains, c.mains);
     }
 }
 

@@ -137,6 +137,10 @@ TEST_F(GroupStartupPage, MainFunctionShowsTheStoredKind) {
         Settings().m_startup.m_mainFunctionKind = kind;
         ui.OnDialog([&](DialogActor& d) {
             EXPECT_EQ(SendMessageA(d.Find(8012), CB_GETCURSEL, 0, 0), kind == 2 ? 0 : 1);
+            // The other entry, once chosen, is the kind stored.
+            SendMessageA(d.Find(8012), CB_SETCURSEL, kind == 2 ? 1 : 0, 0);
+            s.m_pageInitSetPellmor->Apply();
+            EXPECT_EQ(Settings().m_startup.m_mainFunctionKind, kind == 2 ? 0 : 2);
             d.Click(IDCANCEL);
         });
         s.DoModal();

@@ -98,6 +98,11 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
         EXPECT_EQ(page.m_sessions.GetCurSel(), 0);
         EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>", "Orvi Probe", kEmulator}));
         EXPECT_EQ(page.m_targets.GetCurSel(), 0);
+        // Before a target is chosen the core list holds its single-core entry.
+        ASSERT_EQ(page.m_cores.GetCount(), 1);
+        CString single;
+        page.m_cores.GetLBText(0, single);
+        EXPECT_EQ(single, "<single core>");
         for (int column : {0, 1}) {
             char title[32] = "";
             LVCOLUMN header{};

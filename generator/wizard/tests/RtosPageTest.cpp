@@ -160,4 +160,21 @@ TEST_F(RtosPage, LibraryEmptyAndImportedProjectsKeepTheirStartupFiles) {
     }
 }
 
+// The default start-up type lists the project's own start-up files, and takes them again when it is
+// chosen anew.
+TEST_F(RtosPage, TheDefaultTypeListsTheProjectsStartupFiles) {
+    CStringArray files;
+    files.Add("Z:\\src\\defstart.c");
+    Settings().SetStartupFiles(files);
+    CGeneratorSheet& s = Make();
+    ui.OnDialog([&](DialogActor& d) {
+        d.Pick(1010, "USER");
+        d.Pick(1010, "Default");
+        s.m_pageRtos->Apply();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(Texts(Settings().m_startupFiles), (std::vector<std::string>{"Z:\\src\\defstart.c"}));
+}
+
 } // namespace

@@ -15,14 +15,14 @@ public:
 
 class SectionLayout : public sxtest::SheetFixture {
 protected:
-    void Build(const std::string& section, CGeneratorSheetData& data) {
+    void Build(const std::string& section, CGeneratorSheetData& data, int family = FamilyKalyx) {
         UseToolchain(FamilyKalyx, "[Library Section]\r\nrtA Use=LA1,LA2\r\nrtA UnAssigned=UA\r\nrtB Use=\r\n"
                                   "rtB UnAssigned=\r\n");
         UseDefinition("KX2A.pgd", "[Section]\r\nReset Section=PR\r\nVector Section=CV\r\nResetPRG Section=RP\r\n"
                                   "Reset Address=0x0\r\nVector Address=0x400\r\nResetPRG Address=0x800\r\n"
                                   "B Section=B,R\r\nB Address=0xFFFF8000\r\nStack Section=S\r\nUnAssigned=C$DSEC\r\n" +
                                       section);
-        data.m_familyKind = FamilyKalyx;
+        data.m_familyKind = family;
         data.m_profilePath = sheet.m_profilePath;
         data.m_vectorValues = &vector;
         data.m_stackValues = &stack;
@@ -108,6 +108,7 @@ TEST_F(SectionLayout, NameAndAddressSectionsByKind) {
         int mainKind;
         int major;
         Strings sections;
+        int family = FamilyKalyx;
     };
     const Case cases[] = {
         {"application", ProjectApplication, 2, 7, {"P", "B,R", "S"}},
@@ -115,13 +116,18 @@ TEST_F(SectionLayout, NameAndAddressSectionsByKind) {
          {"PA", "BA", "SA"}},
         {"C++ main with a newer toolchain", ProjectApplication, 3, 7, {"PC", "BC", "SC"}},
         {"C++ main with an older toolchain", ProjectApplication, 3, 5, {"P", "B,R", "S"}},
+        // The C++ sections come with Kalyx toolchains from version 6 and Vorta ones from version 4 (a
+        // Vorta B section needs the address of its mode's section, which this definition lacks).
+        {"C++ main, Kalyx 6", ProjectApplication, 3, 6, {"PC", "BC", "SC"}},
+        {"C++ main, Vorta 4", ProjectApplication, 3, 4, {"PC", "SC"}, FamilyVorta},
+        {"C++ main, Vorta 3", ProjectApplication, 3, 3, {"P", "S"}, FamilyVorta},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sheet.m_wizardProjectKind = c.kind;
         sheet.m_toolchainMajor = c.major;
         Settings().m_startup.m_mainFunctionKind = c.mainKind;
-        Build(sectionsText, sheet);
+        Build(sectionsText, sheet, c.family);
         EXPECT_EQ(Texts(sections), c.sections);
     }
 }
