@@ -17,9 +17,10 @@ class Server : public IZTMemoryServer2, public IZErrorReporter {
 public:
     virtual ~Server() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        *ppv = riid == IID_IZTMemoryServer2                 ? static_cast<void*>(static_cast<IZTMemoryServer2*>(this))
-               : riid == IID_IZErrorReporter && reports ? static_cast<void*>(static_cast<IZErrorReporter*>(this))
-                                                        : nullptr;
+        *ppv = riid == IID_IZTMemoryServer2 ? static_cast<void*>(static_cast<IZTMemoryServer2*>(this))
+               : riid == IID_IZErrorReporter && reports
+                   ? static_cast<void*>(static_cast<IZErrorReporter*>(this))
+                   : nullptr;
         return *ppv ? S_OK : E_NOINTERFACE;
     }
     ULONG AddRef() override { return 1; }
@@ -32,7 +33,9 @@ public:
     HRESULT HasFeature6() override { return S_OK; }
     HRESULT HasFeature7() override { return S_OK; }
     HRESULT GetMappingCount(LONG*) override { return E_NOTIMPL; }
-    HRESULT GetMapping(LONG, DWORD*, DWORD*, DWORD*, DWORD*, WORD*, WORD*, WORD*, WORD*) override { return E_NOTIMPL; }
+    HRESULT GetMapping(LONG, DWORD*, DWORD*, DWORD*, DWORD*, WORD*, WORD*, WORD*, WORD*) override {
+        return E_NOTIMPL;
+    }
     HRESULT GetMappingAt(DWORD, DWORD*, DWORD*, DWORD*, DWORD*, WORD*, WORD*, WORD*, WORD*) override {
         return E_NOTIMPL;
     }
@@ -46,7 +49,8 @@ public:
         return S_OK;
     }
     HRESULT WriteMemory(DWORD, DWORD, LONG, const BYTE*) override { return E_NOTIMPL; }
-    HRESULT CompareMemory(DWORD, DWORD, DWORD, LONG unit, BYTE* first, BYTE* second, DWORD* address) override {
+    HRESULT CompareMemory(DWORD, DWORD, DWORD, LONG unit, BYTE* first, BYTE* second,
+                          DWORD* address) override {
         units.push_back(unit);
         first[0] = 0xA1;
         second[0] = 0xB2;
@@ -61,7 +65,8 @@ public:
         units.push_back(unit);
         return S_OK;
     }
-    HRESULT SearchMemory(DWORD, DWORD, LONG, LONG, LONG length, const BYTE*, const BYTE*, DWORD* address) override {
+    HRESULT SearchMemory(DWORD, DWORD, LONG, LONG, LONG length, const BYTE*, const BYTE*,
+                         DWORD* address) override {
         units.push_back(length);
         *address = 0x4321;
         return S_OK;
@@ -113,11 +118,8 @@ TEST(MemoryService, AReadTurnsEachUnitIntoMemoryOrder) {
         SHORT unit;
         std::vector<BYTE> bytes; // eight bytes read and the ninth, after the last whole unit
     } cases[] = {
-        {1, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {2, {2, 1, 4, 3, 6, 5, 8, 7, 9}},
-        {3, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {4, {4, 3, 2, 1, 8, 7, 6, 5, 9}},
-        {8, {8, 7, 6, 5, 4, 3, 2, 1, 9}},
+        {1, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {2, {2, 1, 4, 3, 6, 5, 8, 7, 9}}, {3, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {4, {4, 3, 2, 1, 8, 7, 6, 5, 9}}, {8, {8, 7, 6, 5, 4, 3, 2, 1, 9}},
     };
     for (const auto& c : cases) {
         std::vector<BYTE> bytes(9);
