@@ -86,10 +86,10 @@ public:
     HRESULT GetMarkImage(int kind, int index, int, VARIANT*, VARIANT*, int* count) override {
         pictures[kind] = index;
         *count = 128;
-        return kind <= 8 ? 0 : E_FAIL;
+        return kind <= kinds ? 0 : E_FAIL;
     }
     HRESULT GetLineMarks(DWORD* bits, BSTR, int, DWORD line) override {
-        *bits = line == 7 || line == 0x8012 ? DWORD(1) << pictures[2] : 0;
+        *bits = line == 7 || line == 0x8012 ? DWORD(1) << pictures[2] : line == 8 && kinds > 8 ? ~DWORD(0) : 0;
         return *bits ? 0 : 1;
     }
     HRESULT QueryPairA(int, int*, int*, int, int, int) override { return 1; }
@@ -97,6 +97,7 @@ public:
     HRESULT GetColumnName(int*, BSTR*) override { return 0; }
 
     std::map<int, int> pictures;
+    int kinds = 8; // the kinds it has a picture for
     std::string clicks;
     int visible = 1;
 };
@@ -142,8 +143,26 @@ TEST_F(BreakWindowTest, TabsAndItemsThroughTheConsole) {
     EXPECT_EQ("breakitem: tab 0 has no item 2 (2 items)\n", Run("breakitem enable 0 2", host::Outcome::Failed));
     EXPECT_EQ("breakitem: no tab 2\n", Run("breakitem enable 2 0", host::Outcome::Failed));
     EXPECT_EQ("breakwindow: no tab 2 (the tabs are 0 to 1)\n", Run("breakwindow 2", host::Outcome::Failed));
-    Run("breakitem stop 0 0", host::Outcome::Failed);
-    Run("breakitem edit 0 x", host::Outcome::Failed);
+    // Each refusal says what is wrong.
+    const struct {
+        const char* line;
+        const char* answer;
+    } refused[] = {
+        {"breakwindow x", "breakwindow: TAB is a number\n"},
+        {"breakwindow -1", "breakwindow: TAB is a number\n"},
+        {"breakitem stop 0 0", "breakitem: edit, enable, disable, remove or caps\n"},
+        {"breakitem edit 0 x", "breakitem: TAB and INDEX are numbers (INDEX -1: every item)\n"},
+        {"breakitem edit x 0", "breakitem: TAB and INDEX are numbers (INDEX -1: every item)\n"},
+        {"breakitem edit -1 0", "breakitem: TAB and INDEX are numbers (INDEX -1: every item)\n"},
+        {"breakitem edit 0 0x80000000", "breakitem: TAB and INDEX are numbers (INDEX -1: every item)\n"},
+        {"breakitem edit 1 1", "breakitem: tab 1 has no item 1 (1 item)\n"},
+        {"breakitem enable 0 -2", "breakitem: TAB and INDEX are numbers (INDEX -1: every item)\n"},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(r.answer, Run(r.line, host::Outcome::Failed)) << r.line;
+    EXPECT_EQ("breakitem edit: 0x00000000 (No error)\n", Run("breakitem edit 1 0"));
+    ide.host.UnregisterServer(IID_IZBreakWindowClient, &client);
+    EXPECT_EQ("breakitem: no component serves the breakpoint window\n", Run("breakitem edit 0 0", host::Outcome::Failed));
 }
 
 // A client whose list never ends fills the window with its first 1024 items.
@@ -171,6 +190,21 @@ TEST_F(BreakWindowTest, ColumnsTakeTheirPicturesAndShowMarksAndClicks) {
     Run("column visible 0");
     EXPECT_EQ(0, column.visible);
     Run("column click RunDemo.c", host::Outcome::Failed);
+}
+
+// A column with more kinds than a line has mark bits: a line with every bit set shows the first 32.
+TEST_F(BreakWindowTest, ALineShowsTheKindsOfItsThirtyTwoMarkBitsOnly) {
+    column.kinds = 40;
+    BSTR key = platform::AnsiToBstr(""), title = platform::AnsiToBstr("Event");
+    int id = 0;
+    ASSERT_EQ(S_OK, ide.columns.AddColumn(key, &column, &id, 0, 1, title, 40, 2, 20, 1, 16, 1, &IID_IZColumnClient));
+    SysFreeString(key);
+    SysFreeString(title);
+    ASSERT_EQ(40u, column.pictures.size());
+    const std::vector<int> kinds = ide.columns.table.Marks("Event", "RunDemo.c", 8);
+    ASSERT_EQ(32u, kinds.size());
+    EXPECT_EQ(32, kinds.back());
+    EXPECT_TRUE(ide.columns.table.Marks("Breakpoints", "RunDemo.c", 8).empty()) << "no such column";
 }
 
 TEST_F(BreakWindowTest, TheLineTableOfTheDemonstrationProgram) {

@@ -139,6 +139,33 @@ TEST_F(CommandWindowConsoleTest, AMacroRecordsCommandLinesAndPlaysThemBack) {
     EXPECT_EQ(echo.lines, (std::vector<std::string>{"et bad one"}));
 }
 
+// A name keeps the syntax text registered last, in any case; only the text it holds withdraws it.
+TEST(CommandService, ANameKeepsItsLastSyntaxUntilThatIsWithdrawn) {
+    host::CommandService service;
+    auto call = [](auto method, const char* name, const char* syntax) {
+        BSTR n = platform::AnsiToBstr(name), s = platform::AnsiToBstr(syntax);
+        const HRESULT hr = method(n, s);
+        SysFreeString(n);
+        SysFreeString(s);
+        return hr;
+    };
+    auto add = [&](BSTR n, BSTR s) { return service.RegisterCommandSyntax(n, s, 0); };
+    auto remove = [&](BSTR n, BSTR s) { return service.UnregisterCommandSyntax(n, s); };
+    EXPECT_EQ(S_OK, call(add, "MEMory", "MEMORY <address>"));
+    EXPECT_EQ(S_OK, call(add, "memory", "MEMORY <address> <length>"));
+    EXPECT_EQ(S_OK, call(add, "go", "GO"));
+    EXPECT_EQ(2u, service.Count());
+    std::string text;
+    ASSERT_TRUE(service.Syntax("Memory", text));
+    EXPECT_EQ("MEMORY <address> <length>", text);
+    EXPECT_EQ(S_FALSE, call(remove, "memory", "MEMORY <address>"));
+    EXPECT_EQ(S_FALSE, call(remove, "step", "STEP"));
+    EXPECT_TRUE(service.Syntax("memory", text));
+    EXPECT_EQ(S_OK, call(remove, "MEMORY", "MEMORY <address> <length>"));
+    EXPECT_FALSE(service.Syntax("memory", text));
+    EXPECT_EQ(1u, service.Count());
+}
+
 // A result that comes after the window stopped waiting for it goes to its own line's sink, never to
 // a later line.
 TEST(CommandWindowSinks, ALateResultIsNotTakenForALaterLine) {

@@ -106,10 +106,14 @@ private:
 void ConnectThroughTheSheet(Terminal& terminal) {
     terminal.Type("connect\n");
     ASSERT_TRUE(terminal.WaitFor("dialog> ")) << terminal.Seen();
-    // A blank typed after the device's name is no part of it.
+    // A blank typed after the device's name is no part of it; the page, named once, is not named
+    // again at the next prompt.
+    const size_t before = terminal.Seen().size();
     terminal.Type("pick 1003 B1X-100 \n");
     ASSERT_TRUE(terminal.WaitFor("dialog> ")) << terminal.Seen();
-    EXPECT_EQ(std::string::npos, terminal.Seen().find("has no item")) << terminal.Seen();
+    const std::string answer = terminal.Seen().substr(before);
+    EXPECT_EQ(std::string::npos, answer.find("has no item")) << answer;
+    EXPECT_EQ(std::string::npos, answer.find("page: ")) << answer;
     for (const char* line : {"next\n", "dialog next\n", "next\n"}) {
         terminal.Type(line);
         // Each page reached is named at the prompt.

@@ -215,6 +215,13 @@ TEST_F(ConsoleTest, WhatIsWrongWithACommandIsSaid) {
         {"search 0x500 0x503 1 0x100", "invalid byte: 0x100\n"},
         {"search 0x500 0x503 0xFF", "no memory server: connect a target first\n"},
         {"column visible 1", "column: no Event column is registered\n"},
+        {"registers", "registers: no target is connected\n"},
+        {"cmd", "cmd: the command window has no commands (connect a target first)\n"},
+        {"cmd help", "cmd: the command window has no commands (connect a target first)\n"},
+        {"macro again", "usage: macro record|stop|play|list\n"},
+        {"board G D", "board: this host has no simulated emulator\n"},
+        {"status Nothing", "status: no page Nothing\n"},
+        {"menu Nothing", "menu: no item Nothing\n"},
         {"breakwindow 9", "breakwindow: no component serves the breakpoint window\n"},
     };
     for (const auto& c : cases)

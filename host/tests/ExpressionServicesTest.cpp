@@ -25,6 +25,9 @@ TEST(ExpressionReader, ADigitIsBelowItsRadix) {
         {"F", 16, S_OK, 15}, {"G", 16, kInvalidExpression, 0},  {"fg", 16, kInvalidExpression, 0},
         {"1", 2, S_OK, 1},   {"2", 2, kInvalidExpression, 0},   {"H'G", 10, kInvalidExpression, 0},
         {"D'A", 16, kInvalidExpression, 0}, {"D'99", 16, S_OK, 99},
+        // A prefix before a single digit; a prefix alone is no number.
+        {"0xA", 10, S_OK, 10}, {"H'F", 10, S_OK, 15}, {"D'9", 16, S_OK, 9}, {"0x", 10, kInvalidExpression, 0},
+        {"H'", 16, kInvalidExpression, 0},
     };
     for (const auto& c : cases) {
         ULONGLONG value = 0;
@@ -68,6 +71,20 @@ TEST(ExpressionReader, TheLargestValueOfEachWidthFitsAndOneMoreIsTooLarge) {
               evaluate([&](BSTR b) { return expressions.EvaluateNumber(b, 16, &wide); }, "10000000000000000"));
 }
 
+// The expression service is found under its own id and answers the error reporter's face too.
+TEST(ExpressionService, AnswersItsOwnFaceAndTheErrorReportersOnly) {
+    host::Evaluator eval;
+    host::ErrorTextService errors;
+    host::ExpressionService expressions(eval, errors);
+    void* face = nullptr;
+    EXPECT_EQ(S_OK, expressions.QueryInterface(IID_IZExpressionService, &face));
+    EXPECT_EQ(static_cast<IZExpressionService*>(&expressions), face);
+    EXPECT_EQ(S_OK, expressions.QueryInterface(IID_IZErrorReporter, &face));
+    EXPECT_EQ(static_cast<IZErrorReporter*>(&expressions), face);
+    EXPECT_EQ(E_NOINTERFACE, expressions.QueryInterface(IID_IZErrorTextService, &face));
+    EXPECT_EQ(nullptr, face);
+}
+
 // The value as the IDE shows it in each radix: hexadecimal to the digits given, binary four bits to
 // each of them.
 TEST(ExpressionReader, FormatsAValueInEachRadix) {
@@ -81,6 +98,26 @@ TEST(ExpressionReader, FormatsAValueInEachRadix) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.text, host::Evaluator::Format(c.value, c.radix, c.hexDigits)) << c.radix;
+}
+
+// Both services show a single with 7 significant digits and a double with 15.
+TEST(ExpressionReader, FormatsFloatsToTheirSignificantDigits) {
+    host::Evaluator eval;
+    host::ErrorTextService errors;
+    host::ExpressionService expressions(eval, errors);
+    host::DebuggerService debugger(eval);
+    auto shown = [](auto format) {
+        BSTR text = nullptr;
+        EXPECT_EQ(S_OK, format(&text));
+        const std::string s = platform::BstrToAnsi(text);
+        SysFreeString(text);
+        return s;
+    };
+    const float third = 1.0f / 3;
+    EXPECT_EQ("0.3333333", shown([&](BSTR* t) { return expressions.FormatSingle(third, 10, t); }));
+    EXPECT_EQ("0.3333333", shown([&](BSTR* t) { return debugger.FormatSingle(third, 10, t); }));
+    EXPECT_EQ("0.333333333333333", shown([&](BSTR* t) { return expressions.FormatDouble(1.0 / 3, 10, t); }));
+    EXPECT_EQ("0.333333333333333", shown([&](BSTR* t) { return debugger.FormatDouble(1.0 / 3, 10, t); }));
 }
 
 } // namespace

@@ -44,6 +44,14 @@ TEST_F(RunStopScriptTest, StepOutEndsBehindTheCallOfTheRoutine) {
     EXPECT_EQ(std::string::npos, stepOut.find("004011")) << out;
 }
 
+// A wait for a program that runs on without a breakpoint gives up after its time, and says so.
+TEST_F(RunStopScriptTest, AWaitForAProgramThatNeverStopsGivesUp) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram + "go\nwait\n", status, true);
+    EXPECT_NE(0, status) << out;
+    EXPECT_EQ(0u, AnswerTo(out, "wait").find("wait: the target did not stop\nscript stopped at line")) << out;
+}
+
 // A go from a breakpoint's address runs on to the next breakpoint, which it names, whether the PC
 // got there by a step or by the reset; and a later go that passes where such a go's first
 // instruction ended is not stopped there (by a break condition no one set).

@@ -50,6 +50,12 @@ TEST(AddinUiService, EachRegistrationIsTakenBackByItsOwnRemovalOnce) {
                                             nullptr, nullptr);
          },
          [&] { return ui.UnregisterToolbar(304, 305, owner); }},
+        {"toolbar", owner,
+         [&] {
+             return ui.RegisterToolbar(name, name, nullptr, 308, 309, owner, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr);
+         },
+         [&] { return ui.UnregisterToolbar(308, 309, owner); }},
         {"toolbar resource", owner,
          [&] {
              return ui.RegisterToolbarResource(name, nullptr, 306, 307, owner, 0, nullptr, nullptr, nullptr, nullptr,
@@ -165,6 +171,97 @@ TEST(DebugSettingsService, KeepsModulesAndCommandFilesApartByTheirKeys) {
     }
 }
 
+// The run state follows the run events: running from a start to the next stop.
+TEST(RunStateService, TheTargetRunsFromAStartEventToAStopEvent) {
+    host::StandIn ide;
+    struct {
+        GUID id;
+        DWORD_PTR argument;
+    } start{host::kRunStartingEvent, 0}, stop{host::kRunStoppedEvent, 0};
+    EXPECT_EQ(E_FAIL, ide.runState.IsTargetRunning());
+    ASSERT_EQ(S_OK, ide.host.PostEvent(&start));
+    EXPECT_EQ(S_OK, ide.runState.IsTargetRunning());
+    ASSERT_EQ(S_OK, ide.host.PostEvent(&stop));
+    EXPECT_EQ(E_FAIL, ide.runState.IsTargetRunning());
+    void* face = nullptr;
+    EXPECT_EQ(S_OK, ide.runState.QueryInterface(IID_IZRunStateService, &face));
+    EXPECT_EQ(E_NOINTERFACE, ide.runState.QueryInterface(IID_IZAuxService, &face));
+}
+
+// A target registers with its list of ids: a negative count, or ids missing behind a count, is refused.
+TEST(Registrar, ATargetIsTakenWithItsWholeListOfIds) {
+    host::StandIn ide;
+    BSTR library = platform::AnsiToBstr("Lib.dll"), family = platform::AnsiToBstr("Family");
+    const GUID ids[2] = {{1, 0, 0, {}}, {2, 0, 0, {}}};
+    EXPECT_EQ(E_INVALIDARG, ide.registrar.RegisterTarget(library, family, -1, ids, 0, GUID{}));
+    EXPECT_EQ(E_INVALIDARG, ide.registrar.RegisterTarget(library, family, 1, nullptr, 0, GUID{}));
+    EXPECT_TRUE(ide.registrar.targets.empty());
+    EXPECT_EQ(S_OK, ide.registrar.RegisterTarget(library, family, 0, nullptr, 3, GUID{}));
+    EXPECT_EQ(S_OK, ide.registrar.RegisterTarget(library, family, 2, ids, 3, GUID{}));
+    ASSERT_EQ(2u, ide.registrar.targets.size());
+    EXPECT_TRUE(ide.registrar.targets[0].ids.empty());
+    ASSERT_EQ(2u, ide.registrar.targets[1].ids.size());
+    EXPECT_EQ(ids[1], ide.registrar.targets[1].ids[1]);
+    EXPECT_EQ("Family", ide.registrar.targets[1].family);
+    SysFreeString(library);
+    SysFreeString(family);
+}
+
+// A status page of two rows and a third that cannot be read.
+class StatusPage : public IZStatusClient {
+public:
+    explicit StatusPage(const GUID& page) : id(page) {}
+    virtual ~StatusPage() = default;
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT GetItemCount(GUID, LONG* count) override { return *count = 3, S_OK; }
+    HRESULT GetItemText(GUID, LONG index, BSTR* text) override {
+        if (index == 2) return E_FAIL;
+        *text = platform::AnsiToBstr(index == 0 ? "Run status\tRun" : "Tabless");
+        return S_OK;
+    }
+    HRESULT GetPageInfo(GUID* page, BSTR* title, BSTR* header1, BSTR* header2, LONG* width1, LONG* width2) override {
+        *page = id;
+        *title = platform::AnsiToBstr("Platform");
+        *header1 = platform::AnsiToBstr("Item");
+        *header2 = platform::AnsiToBstr("Status");
+        *width1 = 100;
+        *width2 = 50;
+        return S_OK;
+    }
+    GUID id;
+};
+
+// The window finds a page by its title in any case and shows each row's two columns; a page is
+// redrawn when a component names it in the redraw event, and only then.
+TEST(StatusWindow, APageIsShownByItsTitleAndRedrawnWhenItsComponentAsks) {
+    host::StandIn ide;
+    const GUID pageId = {0x11, 0, 0, {1}}, otherId = {0x22, 0, 0, {2}};
+    StatusPage page(pageId);
+    ASSERT_EQ(S_OK, ide.host.AdviseClient(IID_IZStatusClient, &page));
+    const auto found = ide.statusWindow.Find("PLATFORM");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ("Item", found->header1);
+    EXPECT_EQ("[Platform]\n  Run status                     Run\n  Tabless                        \n",
+              host::StatusWindow::Format(*found));
+    EXPECT_FALSE(ide.statusWindow.Find("Platforms").has_value());
+
+    const GUID redraw = platform::GuidOf("{2289D117-1242-11D5-9690-00B0D0167C2F}");
+    struct {
+        GUID id;
+        const GUID* page;
+    } mine{redraw, &pageId}, other{redraw, &otherId}, unnamed{redraw, nullptr};
+    ASSERT_EQ(S_OK, ide.host.PostEvent(&other));
+    ASSERT_EQ(S_OK, ide.host.PostEvent(&unnamed));
+    EXPECT_EQ(0, ide.statusWindow.Redraws(pageId));
+    EXPECT_TRUE(ide.statusWindow.LastDrawn(pageId).empty());
+    ASSERT_EQ(S_OK, ide.host.PostEvent(&mine));
+    EXPECT_EQ(1, ide.statusWindow.Redraws(pageId));
+    EXPECT_EQ((std::vector<std::string>{"Run status\tRun", "Tabless"}), ide.statusWindow.LastDrawn(pageId));
+    EXPECT_EQ(0, ide.statusWindow.Redraws(otherId));
+}
+
 // Requests made while the target is busy answer at once and run when the IDE gets to them.
 TEST(BreakService, ADeferredRequestAnswersAtOnceAndRunsLater) {
     host::StandIn ide;
@@ -246,6 +343,53 @@ TEST(SlotResponder, NotesEachCallWithItsArgumentsAndItsAnswer) {
     EXPECT_EQ("Four", responder.Calls("IZExample", 4)[0].name);
     responder.ClearCalls();
     EXPECT_TRUE(responder.Calls().empty());
+}
+
+// Each kind of argument is noted as a person reads it.
+TEST(SlotArg, EachKindIsDecodedAsItsValue) {
+    BSTR text = platform::AnsiToBstr("x");
+    BSTR noText = nullptr;
+    VARIANT empty, texts, numbers, other;
+    for (VARIANT* v : {&empty, &texts, &numbers, &other})
+        VariantInit(v);
+    host::SlotArg(&texts).SetTexts({"a", "b"});
+    host::SlotArg(&numbers).SetNumbers({1, 2});
+    other.vt = VT_I4;
+    int number = 0;
+    short flag = 0;
+    const GUID id = {0x12345678, 0x9ABC, 0xDEF0, {1, 2, 3, 4, 5, 6, 7, 8}};
+    const struct {
+        host::SlotArg arg;
+        const char* decoded;
+    } cases[] = {
+        {host::SlotArg(-5), "-5"},
+        {host::SlotArg(static_cast<void*>(nullptr)), "null"},
+        {host::SlotArg(text), "\"x\""},
+        {host::SlotArg(static_cast<BSTR>(nullptr)), "null"},
+        {host::SlotArg(&text), "&\"x\""},
+        {host::SlotArg(&noText), "&null"},
+        {host::SlotArg(static_cast<BSTR*>(nullptr)), "null"},
+        {host::SlotArg(&empty), "empty"},
+        {host::SlotArg(&texts), "[\"a\",\"b\"]"},
+        {host::SlotArg(&numbers), "[1,2]"},
+        {host::SlotArg(&other), "vt=0x0003"},
+        {host::SlotArg(static_cast<VARIANT*>(nullptr)), "null"},
+        {host::SlotArg(&number), "&number"},
+        {host::SlotArg(&flag), "&number"},
+        {host::SlotArg(static_cast<int*>(nullptr)), "null"},
+        {host::SlotArg(&id), "{12345678-9ABC-DEF0-0102-030405060708}"},
+        {host::SlotArg(static_cast<const GUID*>(nullptr)), "null"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.decoded, c.arg.Decode());
+    // Outs take what is written through them.
+    host::SlotArg(&number).SetNumber(-7);
+    host::SlotArg(&flag).SetNumber(-1);
+    EXPECT_EQ(-7, number);
+    EXPECT_EQ(-1, flag);
+    SysFreeString(text);
+    for (VARIANT* v : {&texts, &numbers})
+        VariantClear(v);
 }
 
 // A GUID argument reads as the GUID it points at or holds; any other argument as GUID_NULL.

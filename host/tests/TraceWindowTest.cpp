@@ -72,9 +72,13 @@ TEST(TraceWindow, TheConsoleShowsTheRowsAndClearsTheWindow) {
     out.str("");
     EXPECT_EQ(host::Outcome::Done, console.RunLine("trace"));
     EXPECT_EQ("[Trace] 2 of 16 records\nPTR\tIP\tType\n-000001\t0001\tBRANCH\n+000000\t0000\tDESTINATION\n", out.str());
+    out.str("");
     EXPECT_EQ(host::Outcome::Done, console.RunLine("TRACE Clear"));
+    EXPECT_EQ("trace clear: 0x00000000 (No error)\n", out.str());
     EXPECT_EQ(std::vector<LONG>{3}, provider.commands);
+    out.str("");
     EXPECT_EQ(host::Outcome::Failed, console.RunLine("trace all"));
+    EXPECT_EQ("usage: trace [clear]\n", out.str());
     EXPECT_EQ(std::vector<LONG>{3}, provider.commands);
     // One attribute for each column the headings name.
     EXPECT_EQ(3u, ide.traceWindow.Roles().size());
