@@ -347,6 +347,25 @@ TEST_F(BreakProcessingTest, TheRestoreAfterARunPutsBackTheByteTheBreakCodeReplac
     EXPECT_EQ(kBreakCode, TargetBytes(kProgram + 2, 1)[0]);
 }
 
+// The modes that write the flash back from the target take the break codes out at the stop, so
+// that the program's own bytes go back into the flash; the others leave them for the next go.
+TEST_F(BreakProcessingTest, TheModesThatWriteTheFlashBackTakeTheBreakCodesOutAtTheStop) {
+    for (int mode : {kFlashSyncDisable, kFlashSyncPcToFlash, kFlashSyncFlashToPc, kFlashSyncBoth}) {
+        SCOPED_TRACE(mode);
+        SetFlashSyncMode(mode);
+        ResetPcBreakTable();
+        Load({kNop, kNop, 0x55, kNop});
+        SetBreak(kProgram + 2);
+        Request(2, kProgram);
+        ASSERT_EQ(0, engine->GoCommand());
+        EngineCommandState = kEngineTaken;
+        ASSERT_EQ(std::string(kMarkers) + " +++:BREAK POINT\r\n", Poll());
+        const bool restored = mode == kFlashSyncPcToFlash || mode == kFlashSyncBoth;
+        EXPECT_EQ(restored ? 0x55 : kBreakCode, TargetBytes(kProgram + 2, 1)[0]);
+        EngineCommandState = kEngineTaken;
+    }
+}
+
 // After a stop the break code still stands at the breakpoint, and the memory view shows it. A
 // write of the code's own value there (a rewrite of what the view showed) leaves the program's byte
 // under it; any other value replaces the code and is what the removal leaves.
