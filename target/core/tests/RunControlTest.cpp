@@ -237,6 +237,18 @@ TEST_F(RunControlTest, StepOutRunsUntilTheRoutineHasReturned) {
     ASSERT_EQ(S_OK, exec->StepOutCount(7, 3));
     ASSERT_TRUE(WaitForStops(stops + 1));
     EXPECT_EQ(kAfterCall, Pc());
+
+    // A step that ends for another cause than a step's end ends the step out where it stopped:
+    // here the routine runs into code that is no instruction.
+    Load(kCall);
+    const BYTE nothing[2] = {0x00, 0x00};
+    ASSERT_EQ(S_OK, memory->WriteMemory(kSub + 1, kSub + 2, 1, nothing));
+    RunToStop(&IZTExec2::StepIn);
+    ide.host.ClearRecord();
+    RunToStop(&IZTExec2::StepOut);
+    EXPECT_EQ(kSub + 1, Pc());
+    EXPECT_EQ(1u, Count(HostEventRunStopped));
+    EXPECT_EQ("+++:ILLEGAL INSTRUCTION", Exec()->GetLastBreakMessage());
 }
 
 // The range steps: step in within a range leaves it into the call, step over within a range steps

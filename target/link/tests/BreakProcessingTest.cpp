@@ -1,8 +1,11 @@
 // The processing after a stop against the simulated target: the stop record's cause decoded into
 // the stop report, a go from a breakpoint that runs on, a stop kept while a response waits, and
 // the pause of a running target around a memory read, with the roads where the link fails.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -451,6 +454,21 @@ TEST_F(BreakProcessingTest, TheFlashIsReadBackAfterAStopWhereTheModeAsksForIt) {
         const bool readBack = mode == kFlashSyncFlashToPc || mode == kFlashSyncBoth;
         EXPECT_EQ(readBack ? BYTE(before ^ 0x5C) : before, TheFlashImage().bytes[0x4000]);
         SetTargetBytes(0x4000, {before});
+        if (readBack) {
+            // The reading is told before and after, by short workers of their own.
+            auto told = [&] {
+                const std::vector<std::string> output = ide.host.Output();
+                const auto has = [&](const char* line) {
+                    return std::find(output.begin(), output.end(), line) != output.end();
+                };
+                return has(" Flash memory reading ... ") && has(" Flash memory read end ");
+            };
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!told() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_TRUE(told());
+            ide.host.ClearRecord();
+        }
     }
 }
 
