@@ -596,7 +596,7 @@ HRESULT CEmulatorExecBase::Run() {
         MemoryLockScope scope;
         scope.Hold(true);
         // A go to addresses stops by its own temporary breaks: the unit's breaks stay off.
-        const int withBreaks = kind == kRunRequestGoToAddresses ? 0 : ReadGoOption().mode != 1 ? 1 : 0;
+        const bool withBreaks = kind != kRunRequestGoToAddresses && ReadGoOption().mode != 1;
         events->BeginRun(withBreaks);
     }
     switch (kind) {

@@ -1,17 +1,24 @@
 // The command engine's response buffer and monitor error texts, the break-condition command with
 // its channel table, and the PC breakpoint table with the writer that puts break codes into memory.
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "platform/ide/Services.h"
+#include "target/core/BreakProcessor.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/EngineMemory.h"
+#include "target/core/GoCommand.h"
 #include "target/core/MonitorControl.h"
+#include "target/core/SingleStep.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/link/EmulatorLink.h"
+#include "target/link/RegisterCache.h"
+#include "target/link/RunCommands.h"
 
 namespace {
 
@@ -23,6 +30,15 @@ std::string ResponseText() {
 // A 60-byte monitor error record.
 std::string ErrorRecord(const std::string& text) {
     return text + std::string(60 - text.size(), '\0');
+}
+
+// A break-condition channel of the run on the program counter.
+void PcChannel(int n, DWORD address, DWORD breakBefore = 1) {
+    DWORD* f = EmulatorEventTable::transfer[n].field;
+    f[kChannelEnabled] = 1;
+    f[kChannelAddressKind] = 2;
+    f[kChannelAddress] = address;
+    f[kChannelBreakBefore] = breakBefore;
 }
 
 // Target memory behind the engine's byte accesses: RAM, bytes that ignore writes (ROM) and
@@ -582,6 +598,178 @@ TEST_F(CommandEngineTest, ControlRegistersAreClearedUpToTheFirstFailure) {
     memory.writeFails[0xFFCA] = LinkWord('S', 'F');
     EXPECT_EQ(LinkWord('S', 'F'), ClearControlRegisters());
     EXPECT_EQ((std::vector<DWORD>{0xFFC8, 0xFFC9}), memory.writes);
+}
+
+// The stop report the break processing writes for each way a run can end: the cause from the stop
+// record, the run's kind, the go's mode and stop address, the step's class and count, the channels
+// and breakpoints at the stop, the break key and the trigger. Without a link the registers are not
+// read back: the PC is the one each case puts into the cache.
+TEST_F(CommandEngineTest, TheStopReportNamesWhyTheRunEnded) {
+    ide.host.RemoveService(IID_IZDisassemblerService);
+    TheDevice().addrBreak = 4;
+    TheDevice().trace = 0;
+    constexpr DWORD kStopPc = 0x502;
+    const std::string m = "PC= SR= \r\n: ";          // the markers
+    const std::string d = "000500  \r\n";             // the stepped instruction, not disassembled here
+    auto cause = [](const char* text) { return std::string(" +++:") + text + "\r\n"; };
+    struct Case {
+        const char* what;
+        LinkStatusWord word;
+        BYTE runState;
+        std::function<void()> arrange;
+        std::string report;
+    } cases[] = {
+        {"breakpoint", kStopSoftwareBreak, kRunGo, [&] { PcBreak(0, kStopPc); }, m + cause("BREAK POINT")},
+        {"breakpoint in the mode without breaks", kStopSoftwareBreak, kRunGo,
+         [&] {
+             PcBreak(0, kStopPc);
+             TheGoRequest().mode = 1;
+         },
+         m + cause("ILLEGAL INSTRUCTION")},
+        {"stop address", kStopSoftwareBreak, kRunGo,
+         [] {
+             TheGoRequest().stopOption = 1;
+             TheGoRequest().stopAddress = kStopPc;
+         },
+         m + cause("STOP ADDRESS")},
+        {"stop address in the mode without breaks", kStopSoftwareBreak, kRunGo,
+         [] {
+             TheGoRequest() = GoRequest{1, 0, 0, 0, 1, kStopPc, 0, 0};
+         },
+         m + cause("STOP ADDRESS")},
+        {"stop address in a sequential mode", kStopSoftwareBreak, kRunGo,
+         [] {
+             TheGoRequest() = GoRequest{3, 0, 0, 0, 1, kStopPc, 0, 0};
+         },
+         m + cause("ILLEGAL INSTRUCTION")},
+        {"another stop address", kStopSoftwareBreak, kRunGo,
+         [] {
+             TheGoRequest().stopOption = 1;
+             TheGoRequest().stopAddress = kStopPc + 1;
+         },
+         m + cause("ILLEGAL INSTRUCTION")},
+        {"temporary break of a go", kStopSoftwareBreak, kRunGo, [] { TheRunStartState().pendingByteFlag = 1; },
+         m + cause("ONE STEP END")},
+        {"software break with a channel at the PC", kStopSoftwareBreak, kRunGo, [] { PcChannel(1, kStopPc); },
+         m + cause("ILLEGAL INSTRUCTION") + cause("BREAK CONDITION 2")},
+        {"software break, break key", kStopSoftwareBreak, kRunGo, [] { LinkStopMark = 0x80; },
+         m + cause("BREAK KEY")},
+        {"step into", kStopSoftwareBreak, kRunStepInto, [] {}, d + cause("ONE STEP END") + m},
+        {"step over an instruction", kStopSoftwareBreak, kRunStepOver, [] {}, d + cause("ONE STEP END") + m},
+        {"step over nothing", kStopSoftwareBreak, kRunStepOver, [] { TheRunStartState().startWord = 0; },
+         d + cause("ILLEGAL INSTRUCTION") + m},
+        {"step over a call", kStopSoftwareBreak, kRunStepOver, [] { TheRunStartState().startWord = 0xF500; },
+         d + cause("SUBROUTINE END") + m},
+        {"condition of channel 2", kStopHardwareBreak, kRunGo, [] { PcChannel(1, kStopPc); },
+         m + cause("BREAK CONDITION 2")},
+        {"condition of channel 4", kStopHardwareBreak, kRunGo, [] { PcChannel(3, kStopPc); },
+         m + cause("BREAK CONDITION 4")},
+        {"condition after the access", kStopHardwareBreak, kRunGo, [] { PcChannel(0, kStopPc, 0); },
+         m + cause("BREAK CONDITION 3")},
+        {"condition elsewhere", kStopHardwareBreak, kRunGo, [] { PcChannel(0, kStopPc + 1); },
+         m + cause("BREAK CONDITION 3")},
+        {"condition in the mode without breaks", kStopHardwareBreak, kRunGo, [] { TheGoRequest().mode = 1; },
+         m + cause("NO EXECUTION")},
+        {"condition at a go-to address", kStopHardwareBreak, kRunGo,
+         [] {
+             TheBreakNeighbours().findGoToAddress = [](DWORD, int& nonEmpty) {
+                 nonEmpty = 1;
+                 return 0;
+             };
+         },
+         m + cause("STOP ADDRESS")},
+        {"condition, break key", kStopHardwareBreak, kRunGo, [] { LinkStopMark = 0x80; }, m + cause("BREAK KEY")},
+        {"step of one instruction", kStopHardwareBreak, kRunStepInto, [] { TheStepRequest().count = 1; },
+         d + cause("STEP NORMAL END") + m},
+        {"steps to their stop address", kStopHardwareBreak, kRunStepInto,
+         [] {
+             TheStepRequest().count = 2;
+             TheStepRequest().stopAddress = kStopPc;
+         },
+         d + cause("STOP ADDRESS") + m},
+        {"steps stopped before they ran", kStopHardwareBreak, kRunStepInto,
+         [] {
+             TheStepRequest().count = 2;
+             TheRunStartState().runStarted = 0;
+         },
+         d + cause("BREAK KEY") + m},
+        {"steps ended", kStopHardwareBreak, kRunStepInto, [] { TheStepRequest().count = 2; },
+         d + cause("STEP NORMAL END") + m},
+        {"step over an instruction to its channel", kStopHardwareBreak, kRunStepOver, [] { PcChannel(0, kStopPc); },
+         d + cause("ONE STEP END") + m},
+        {"step over a relative call to its channel", kStopHardwareBreak, kRunStepOver,
+         [] {
+             PcChannel(0, kStopPc);
+             TheRunStartState().startWord = 0xEF00;
+         },
+         d + cause("SUBROUTINE END") + m},
+        {"step over an indirect call to its channel", kStopHardwareBreak, kRunStepOver,
+         [] {
+             PcChannel(0, kStopPc);
+             TheRunStartState().startWord = 0xFD00;
+         },
+         d + cause("SUBROUTINE END") + m},
+        {"step over a call to its channel", kStopHardwareBreak, kRunStepOver,
+         [] {
+             PcChannel(0, kStopPc);
+             TheRunStartState().startWord = 0xF500;
+         },
+         d + cause("ONE STEP END") + m},
+        {"step over, its channel elsewhere", kStopHardwareBreak, kRunStepOver, [] { PcChannel(0, kStopPc + 1); },
+         d + cause("NO EXECUTION") + m},
+        {"break key", kStopBreakKey, kRunGo, [] {}, m + cause("BREAK KEY") + m},
+        {"trigger", kStopBreakKey, kRunGo, [] { LinkTriggerMark = 1; }, m + cause("TRIGGER BREAK") + m},
+        {"break key in a step", kStopBreakKey, kRunStepInto, [] {}, d + cause("BREAK KEY") + m},
+        {"break key, reported before", kStopBreakKey, kRunGo, [] { ReportPendingFlag = 0; },
+         m + cause("BREAK KEY") + m},
+        {"event", kStopEvent, kRunGo, [] {}, m + cause("EVENT BREAK")},
+        {"trace full in a step", kStopTraceFull, kRunStepInto, [] {}, d + cause("TRACE FULL BREAK") + m},
+        {"event, reported before", kStopEvent, kRunGo, [] { ReportPendingFlag = 0; }, ""},
+        {"software break, reported before", kStopSoftwareBreak, kRunGo, [] { ReportPendingFlag = 0; }, m},
+        {"condition, reported before", kStopHardwareBreak, kRunGo, [] { ReportPendingFlag = 0; }, m},
+        {"reset", kStopTargetReset, kRunGo, [] {}, m + cause("TARGET RESET") + m},
+        {"unknown cause", LinkWord('Z', 'Z'), kRunGo, [] {}, cause("ILLEGAL INSTRUCTION") + m},
+        {"unknown cause, protocol type 2", LinkWord('Z', 'Z'), kRunGo, [] { TheDevice().protocolType = 2; }, ""},
+    };
+    CBreakProcessor processor;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetPcBreakTable();
+        EmulatorEventTable::Reset();
+        ResetGoState();
+        ResetStepState();
+        ResetBreakProcessingState();
+        TheGoRequest().mode = 2;
+        RunStartState& run = TheRunStartState();
+        run = RunStartState{};
+        run.runState = c.runState;
+        run.startPc = 0x500;
+        run.startWord = 0x0404;
+        run.runStarted = 1;
+        ReportPendingFlag = 1;
+        LinkStopMark = 0;
+        TheDevice().protocolType = 1;
+        c.arrange();
+        TheRegisterCache()[kSlotPc] = kStopPc;
+        LinkReplyPointer()[6] = BYTE(c.word >> 8);
+        LinkReplyPointer()[7] = BYTE(c.word);
+        ResetAppendPosition();
+        SetResponseField(kResponseLengthOffset, 0);
+        EXPECT_EQ(0, processor.ProcessBreak());
+        EXPECT_EQ(c.report, ResponseText());
+        EXPECT_EQ(0, LinkStopMark);
+    }
+    // The cause texts end at the last code; a negative code reports nothing.
+    EXPECT_STREQ(" +++:NO EXECUTION\r\n", BreakCauseText(0));
+    EXPECT_STREQ(" +++:TARGET RESET\r\n", BreakCauseText(kCauseCount - 1));
+    EXPECT_EQ(nullptr, BreakCauseText(kCauseCount));
+    EXPECT_EQ(nullptr, BreakCauseText(-1));
+    ResetAppendPosition();
+    processor.ReportRunStatus(-1);
+    EXPECT_EQ(0u, AppendPosition());
+    ResetBreakProcessingState();
+    ResetGoState();
+    ResetStepState();
 }
 
 TEST_F(CommandEngineTest, TheEngineObjectsGoWithTheHandlers) {

@@ -3,6 +3,7 @@
 // the steps, halt, reset) while the IDE's events, register array and output show what happened;
 // a target that stops answering is recovered with the user's consent.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "common/ComUtils.h"
 #include "platform/afx/Wnd.h"
 #include "common/LinkMessageBox.h"
+#include "host/MainWindow.h"
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Thread.h"
 #include "sim/EmulatorRegisters.h"
@@ -19,8 +21,10 @@
 #include "target/core/CommandEngine.h"
 #include "target/core/ConnectionDialog.h"
 #include "target/core/EmulatorExec.h"
+#include "target/core/MemoryLockScope.h"
 #include "target/core/tests/BoardTestSupport.h"
 #include "target/frame/HostEvent.h"
+#include "target/link/EmulatorLink.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/MonitorResponseReader.h"
@@ -143,6 +147,17 @@ protected:
     IZTMemoryServer2* memory = nullptr;
 };
 
+// The run control tells the boot loader's version and the firmware's when it starts.
+TEST_F(RunControlTest, TheStartTellsTheVersionsTheLinkRead) {
+    CEmulatorLink* link = TheEmulatorSession()->Link();
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(OutputHas("Boot version \"BLD 1.00\""));
+    EXPECT_STREQ("BLD 1.00", link->BootVersion());
+    // The board's firmware version record "ZOR4 ADP V02.10": leading digits of bytes 3 and 14,
+    // the nibbles of bytes 7, 11 and 15.
+    EXPECT_TRUE(OutputHas("Tarnex firmware version \"5.50.32.400\""));
+}
+
 TEST_F(RunControlTest, GoStopsAtTheBreakpointAndGoesOnFromItSilently) {
     SetBreakpoint(kCall);
     SetBreakpoint(kAfterCall + 1);
@@ -222,6 +237,18 @@ TEST_F(RunControlTest, StepOutRunsUntilTheRoutineHasReturned) {
     ASSERT_EQ(S_OK, exec->StepOutCount(7, 3));
     ASSERT_TRUE(WaitForStops(stops + 1));
     EXPECT_EQ(kAfterCall, Pc());
+
+    // A step that ends for another cause than a step's end ends the step out where it stopped:
+    // here the routine runs into code that is no instruction.
+    Load(kCall);
+    const BYTE nothing[2] = {0x00, 0x00};
+    ASSERT_EQ(S_OK, memory->WriteMemory(kSub + 1, kSub + 2, 1, nothing));
+    RunToStop(&IZTExec2::StepIn);
+    ide.host.ClearRecord();
+    RunToStop(&IZTExec2::StepOut);
+    EXPECT_EQ(kSub + 1, Pc());
+    EXPECT_EQ(1u, Count(HostEventRunStopped));
+    EXPECT_EQ("+++:ILLEGAL INSTRUCTION", Exec()->GetLastBreakMessage());
 }
 
 // The range steps: step in within a range leaves it into the call, step over within a range steps
@@ -264,6 +291,7 @@ TEST_F(RunControlTest, HaltStopsARunningTargetAndTheIdeHearsTheTicks) {
     ide.host.ClearRecord();
     ASSERT_EQ(S_OK, exec->Go());
     WaitUntilRunning();
+    EXPECT_EQ(1u, Exec()->GetRunRequest2()) << "a go's run request";
     // The status time of the platform is 500 ms; the worker's ticks pass through the IDE's thread.
     EXPECT_TRUE(targettest::WaitAsTheIde([&] { return Count(HostEventRunStatusTick) >= 1; }, 3000));
     EXPECT_EQ(0u, Count(HostEventRunStopped));
@@ -471,6 +499,103 @@ TEST_F(RunControlTest, AGoToAddressesStopsAtItsAddressAndGivesTheUsersBreaksBack
     EXPECT_EQ(kAfterCall, Pc());
     EXPECT_EQ(0, ThePcBreakTable().count);
     EXPECT_EQ(0, std::memcmp(&condition, &EmulatorEventTable::edit[0], sizeof condition));
+
+    // While a go to addresses runs, the break processing finds each of its addresses; after it,
+    // none is left.
+    Load(kLoop);
+    CDWordArray addresses;
+    addresses.Add(0x600);
+    addresses.Add(0x601);
+    VARIANT list;
+    VariantInit(&list);
+    CComUtils::DWordArrayToVariant(&addresses, &list);
+    ASSERT_EQ(S_OK, exec->GoToAddresses(0, &list, 2, 0));
+    VariantClear(&list);
+    WaitUntilRunning();
+    int nonEmpty = 0;
+    EXPECT_EQ(1, Exec()->FindGoToAddress(0x601, nonEmpty));
+    EXPECT_EQ(1, nonEmpty);
+    EXPECT_EQ(-1, Exec()->FindGoToAddress(0x602, nonEmpty));
+    Halt();
+    EXPECT_EQ(-1, Exec()->FindGoToAddress(0x600, nonEmpty));
+    EXPECT_EQ(0, nonEmpty);
+}
+
+// The run worker talks to the target only while it holds the memory lock, so that the IDE's memory
+// requests never cut into its exchanges: every packet of a go, a halt and the steps comes while a
+// run's hold is taken.
+TEST_F(RunControlTest, TheRunsTalkToTheTargetOnlyUnderTheMemoryLock) {
+    std::atomic<bool> recording{false};
+    std::atomic<int> packets{0}, unlocked{0};
+    sim::Emulator& firmware = device->Firmware();
+    sim::Emulator::LinkHandler inner;
+    {
+        auto hold = device->Lock();
+        inner = firmware.GetLinkHandler();
+        firmware.SetLinkHandler([&, inner](const sim::Bytes& packet) {
+            if (recording) {
+                ++packets;
+                if (HeldMemoryLockCount() == 0) ++unlocked;
+            }
+            return inner(packet);
+        });
+    }
+    auto run = [&](HRESULT (IZTExec2::*call)()) {
+        recording = true;
+        RunToStop(call);
+        recording = false;
+    };
+    Load(kCall);
+    run(&IZTExec2::StepIn);
+    Load(kCall);
+    run(&IZTExec2::StepOver);
+    Load(kCall);
+    run(&IZTExec2::StepIn);
+    run(&IZTExec2::StepOut);
+    Load(kLoop);
+    recording = true;
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    Halt();
+    recording = false;
+    {
+        auto hold = device->Lock();
+        firmware.SetLinkHandler(inner);
+    }
+    EXPECT_LT(0, packets.load());
+    EXPECT_EQ(0, unlocked.load());
+}
+
+// The IDE's docked windows update their commands once the run has started and again after the IDE
+// has heard of the stop, so that they show the target stopped.
+TEST_F(RunControlTest, TheDockedWindowsUpdateTheirCommandsAfterTheStop) {
+    class Docked : public CWnd {
+    public:
+        std::function<void()> updated;
+        explicit Docked(CWnd& parent) {
+            CreateEx(0, "ZorDockedWindow", "docked", WS_CHILD, RECT{0, 0, 10, 10}, &parent, 0);
+        }
+        ~Docked() override { DestroyWindow(); }
+
+    protected:
+        LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+            if (message == 0x0363 && w == 1 && updated) updated(); // WM_IDLEUPDATECMDUI
+            return CWnd::WindowProc(message, w, l);
+        }
+    };
+    host::MainWindow main;
+    Docked docked(main.Window());
+    std::vector<size_t> stopsHeard; // at each update
+    docked.updated = [&] { stopsHeard.push_back(Count(HostEventRunStopped)); };
+    Load(kLoop);
+    const size_t stops = Count(HostEventRunStopped);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    EXPECT_TRUE(targettest::WaitAsTheIde([&] { return !stopsHeard.empty(); }, kWaitMs)) << "while running";
+    Halt();
+    ASSERT_FALSE(stopsHeard.empty());
+    EXPECT_EQ(stops + 1, stopsHeard.back()) << "the last update comes after the stop";
+    docked.updated = nullptr;
 }
 
 TEST_F(RunControlTest, ThePacketLayerFollowsTheBreakConditionMode) {
@@ -597,6 +722,23 @@ TEST_F(RunControlTest, AReturnFromInterruptStepThatNeverStopsLeavesNoFrameHeldOf
     loadReturn();
     RunToStop(&IZTExec2::StepIn);
     EXPECT_EQ(kLoop, Pc());
+}
+
+// A run asked for while the link is lost recovers the link first, with the user's consent, and
+// runs nothing; the IDE hears the run end.
+TEST_F(RunControlTest, ARunOnALostLinkOnlyRecoversTheLink) {
+    Load(kLoop);
+    CCommStatus& status = TheEmulatorSession()->Status();
+    status.RecordResult(kLinkTimeout);
+    ASSERT_TRUE(status.IsLinkDown());
+    const size_t runs = Runner().runs.size();
+    const size_t boxes = ui.Boxes().size();
+    ui.AnswerBox(IDOK);
+    RunToStop(&IZTExec2::Go);
+    ASSERT_GT(ui.Boxes().size(), boxes);
+    EXPECT_EQ("There is no response from MCU.\nRecover the state by resetting MCU?", ui.Boxes()[boxes].text);
+    EXPECT_FALSE(status.IsLinkDown());
+    EXPECT_EQ(runs, Runner().runs.size());
 }
 
 // A reset when the link is lost runs the link recovery: with consent the CPU is reset through the

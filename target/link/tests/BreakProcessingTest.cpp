@@ -1,8 +1,11 @@
 // The processing after a stop against the simulated target: the stop record's cause decoded into
 // the stop report, a go from a breakpoint that runs on, a stop kept while a response waits, and
 // the pause of a running target around a memory read, with the roads where the link fails.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -347,6 +350,25 @@ TEST_F(BreakProcessingTest, TheRestoreAfterARunPutsBackTheByteTheBreakCodeReplac
     EXPECT_EQ(kBreakCode, TargetBytes(kProgram + 2, 1)[0]);
 }
 
+// The modes that write the flash back from the target take the break codes out at the stop, so
+// that the program's own bytes go back into the flash; the others leave them for the next go.
+TEST_F(BreakProcessingTest, TheModesThatWriteTheFlashBackTakeTheBreakCodesOutAtTheStop) {
+    for (int mode : {kFlashSyncDisable, kFlashSyncPcToFlash, kFlashSyncFlashToPc, kFlashSyncBoth}) {
+        SCOPED_TRACE(mode);
+        SetFlashSyncMode(mode);
+        ResetPcBreakTable();
+        Load({kNop, kNop, 0x55, kNop});
+        SetBreak(kProgram + 2);
+        Request(2, kProgram);
+        ASSERT_EQ(0, engine->GoCommand());
+        EngineCommandState = kEngineTaken;
+        ASSERT_EQ(std::string(kMarkers) + " +++:BREAK POINT\r\n", Poll());
+        const bool restored = mode == kFlashSyncPcToFlash || mode == kFlashSyncBoth;
+        EXPECT_EQ(restored ? 0x55 : kBreakCode, TargetBytes(kProgram + 2, 1)[0]);
+        EngineCommandState = kEngineTaken;
+    }
+}
+
 // After a stop the break code still stands at the breakpoint, and the memory view shows it. A
 // write of the code's own value there (a rewrite of what the view showed) leaves the program's byte
 // under it; any other value replaces the code and is what the removal leaves.
@@ -432,6 +454,21 @@ TEST_F(BreakProcessingTest, TheFlashIsReadBackAfterAStopWhereTheModeAsksForIt) {
         const bool readBack = mode == kFlashSyncFlashToPc || mode == kFlashSyncBoth;
         EXPECT_EQ(readBack ? BYTE(before ^ 0x5C) : before, TheFlashImage().bytes[0x4000]);
         SetTargetBytes(0x4000, {before});
+        if (readBack) {
+            // The reading is told before and after, by short workers of their own.
+            auto told = [&] {
+                const std::vector<std::string> output = ide.host.Output();
+                const auto has = [&](const char* line) {
+                    return std::find(output.begin(), output.end(), line) != output.end();
+                };
+                return has(" Flash memory reading ... ") && has(" Flash memory read end ");
+            };
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!told() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_TRUE(told());
+            ide.host.ClearRecord();
+        }
     }
 }
 
