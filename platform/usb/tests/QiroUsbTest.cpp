@@ -395,6 +395,7 @@ TEST_F(QiroUsb, WritesTheDeviceDoesNotTakeStayPending) {
         } else {
             platform::usb::RemoveDevice(5);
         }
+        ASSERT_EQ(WaitForSingleObject(e1, 5000), WAIT_OBJECT_0) << "the write never ended";
         EXPECT_FALSE(GetOverlappedResult(handle, &wov1, &n, TRUE));
         EXPECT_EQ(GetLastError(), c.error);
         device->TakeWritesAgain();
