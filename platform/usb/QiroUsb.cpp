@@ -37,7 +37,8 @@ struct Slot {
 
 struct Table {
     std::mutex lock;
-    std::shared_ptr<Slot> slots[kMaxInstances];
+    // Sized exactly, so that a number out of range is an error the sanitizers see.
+    std::vector<std::shared_ptr<Slot>> slots = std::vector<std::shared_ptr<Slot>>(kMaxInstances);
     DeviceFactory defaultFactory;
     bool defaultDone = false;
     int openerId = -1;

@@ -19,7 +19,7 @@ namespace {
 
 using platform::usb::UsbDevice;
 
-// Two bulk endpoints (0x81 in, 0x02 out); what is written comes back as one transfer.
+// Two bulk endpoints (0x81 in, 0x01 out); what is written comes back as one transfer.
 class LoopDevice : public UsbDevice {
 public:
     std::vector<uint8_t> DeviceDescriptor() override {
@@ -27,7 +27,7 @@ public:
     }
     std::vector<uint8_t> ConfigurationDescriptor() override {
         return {9, 2, 32, 0, 1,    1, 0,  0x80, 50, 9, 4, 0,    0, 2,  0xFF, 0,
-                0, 0, 7,  5, 0x81, 2, 64, 0,    0,  7, 5, 0x02, 2, 64, 0,    0};
+                0, 0, 7,  5, 0x81, 2, 64, 0,    0,  7, 5, 0x01, 2, 64, 0,    0};
     }
     bool StringDescriptor(uint8_t index, uint16_t, std::u16string& text) override {
         if (index != 1) return false;
@@ -45,9 +45,10 @@ public:
         return completion;
     }
     long Write(uint8_t endpoint, const uint8_t* data, size_t size) override {
-        if (endpoint != 0x02) return -1;
+        if (endpoint != 0x01) return -1;
         LeaveIfAsked();
         if (busy) return kNotTaken;
+        if (refuse) return -1;
         {
             std::lock_guard g(lock);
             queue.emplace_back(data, data + size);
@@ -89,6 +90,7 @@ public:
     std::atomic<Completion> completion{Completion::Pending};
     std::atomic<bool> stall{false}; // vendor requests wait until it is cleared
     std::atomic<int> leaveAt{-1};   // the instance to unplug at the next request, -1 none
+    std::atomic<bool> refuse{false}; // the OUT endpoint refuses transfers
 };
 
 // An overlapped request is answered pending and ends when the device has done it.
@@ -378,15 +380,22 @@ TEST_F(QiroUsb, WritesTheDeviceDoesNotTakeStayPending) {
     struct Case {
         const char* ending;
         DWORD error;
-    } cases[] = {{"cancel", ERROR_OPERATION_ABORTED}, {"removal", ERROR_DEVICE_NOT_CONNECTED}};
+    } cases[] = {{"cancel", ERROR_OPERATION_ABORTED},
+                 {"refusal", ERROR_GEN_FAILURE},
+                 {"removal", ERROR_DEVICE_NOT_CONNECTED}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ending);
         device->busy = true;
         EXPECT_FALSE(WriteFile(handle, first, 2, nullptr, &wov1));
-        if (c.error == ERROR_OPERATION_ABORTED)
+        if (c.error == ERROR_OPERATION_ABORTED) {
             ASSERT_TRUE(CancelIo(handle));
-        else
+        } else if (c.error == ERROR_GEN_FAILURE) {
+            device->refuse = true; // offered again, the write is refused
+            device->TakeWritesAgain();
+        } else {
             platform::usb::RemoveDevice(5);
+        }
+        ASSERT_EQ(WaitForSingleObject(e1, 5000), WAIT_OBJECT_0) << "the write never ended";
         EXPECT_FALSE(GetOverlappedResult(handle, &wov1, &n, TRUE));
         EXPECT_EQ(GetLastError(), c.error);
         device->TakeWritesAgain();
@@ -437,11 +446,14 @@ TEST_F(QiroUsb, VendorRequestsCompleteAsTheDeviceSays) {
     OVERLAPPED wov = {};
     EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_WRITE_PIPE(1), data, 3, nullptr, 0, &n, &wov));
     EXPECT_EQ(Finish(handle, FALSE, &wov), 3u);
-    // Pipe 1 is the writing pipe: a read from it is a bad request.
+    // Pipe 1 is the writing pipe: a read from it is a bad request; so is one from pipe 2, which the
+    // device does not have.
     uint8_t back[3];
-    SetLastError(0);
-    EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_READ_PIPE(1), nullptr, 0, back, 3, &n, &ov));
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    for (uint32_t pipe : {1u, 2u}) {
+        SetLastError(0);
+        EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_READ_PIPE(pipe), nullptr, 0, back, 3, &n, &ov));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER)) << pipe;
+    }
     // Pipe 0 is the reading pipe: a write to it is a bad request, not an unknown one.
     SetLastError(0);
     EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_WRITE_PIPE(0), data, 3, nullptr, 0, &n, nullptr));
