@@ -721,6 +721,11 @@ TEST_F(MemoryServerTest, TheByteExactSearchFindsAMatchThatOverlapsAFailedWindow)
     DWORD at = 0;
     EXPECT_EQ(S_OK, server->SearchMemoryEx(0x800, 0x807, 0, 0, 1, 4, pattern, mask, &at));
     EXPECT_EQ(0x803u, at);
+    // A range exactly as long as the pattern is searched; one byte shorter is no range for it.
+    at = 0;
+    EXPECT_EQ(S_OK, server->SearchMemoryEx(0x803, 0x806, 0, 0, 1, 4, pattern, mask, &at));
+    EXPECT_EQ(0x803u, at);
+    EXPECT_EQ(kMemErrArea, server->SearchMemoryEx(0x803, 0x805, 0, 0, 1, 4, pattern, mask, &at));
 }
 
 // On a device of protocol type 2 the processor mode switches areas off; while off they fail the
