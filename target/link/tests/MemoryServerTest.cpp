@@ -726,6 +726,12 @@ TEST_F(MemoryServerTest, TheByteExactSearchFindsAMatchThatOverlapsAFailedWindow)
     EXPECT_EQ(S_OK, server->SearchMemoryEx(0x803, 0x806, 0, 0, 1, 4, pattern, mask, &at));
     EXPECT_EQ(0x803u, at);
     EXPECT_EQ(kMemErrArea, server->SearchMemoryEx(0x803, 0x805, 0, 0, 1, 4, pattern, mask, &at));
+    // The search reads from the first window's last byte up to the range's end, nothing past it.
+    firmware->ClearLog();
+    EXPECT_EQ(S_OK, server->SearchMemoryEx(0x800, 0x807, 0, 0, 1, 4, pattern, mask, &at));
+    ASSERT_EQ(1u, PacketsOf(0x5A11));
+    EXPECT_EQ(0x803u, Commands()[0].address);
+    EXPECT_EQ(5u, Commands()[0].count);
 }
 
 // On a device of protocol type 2 the processor mode switches areas off; while off they fail the
