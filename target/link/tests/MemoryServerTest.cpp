@@ -757,6 +757,12 @@ TEST_F(MemoryServerTest, AreasTheProcessorModeSwitchesOffFailTheAreaTests) {
              d.ironInf = {1, 0x5000, 0x50FF};
              mcu.word[6] = off ? 0 : 1;
          }},
+        {"data flash", 0x5000,
+         [&](bool off) {
+             d.cs2 = 1;
+             d.datf = {1, 0x5000, 0x50FF};
+             mcu.word[4] = off ? 0 : 1;
+         }},
         {"the flash block of the firmware", 0x9000,
          [&](bool off) {
              d.internalRsv = 1;
@@ -772,7 +778,7 @@ TEST_F(MemoryServerTest, AreasTheProcessorModeSwitchesOffFailTheAreaTests) {
             EXPECT_EQ(expected, server->CheckReadRange(c.start, c.start + 15)) << c.area << " " << off;
             EXPECT_EQ(expected, server->CheckWriteRange(c.start, c.start + 15)) << c.area << " " << off;
         }
-        d.prg2Rom = d.iron = d.internalRsv = 0;
+        d.prg2Rom = d.iron = d.internalRsv = d.cs2 = 0;
     }
 }
 
