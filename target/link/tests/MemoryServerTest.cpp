@@ -122,6 +122,13 @@ TEST_F(MemoryServerTest, BytesThatGetNoOrAShortResponseReadAsErased) {
         {"no reply", [&] { firmware->DropReplies(1); }, Bytes(16, 0xFF), "*** 05:Communication timeout error"},
         {"short reply", [&] { firmware->ShortenReadReplies(4); }, shortened, ""},
         {"no engine", [&] { TheCommandEngine() = nullptr; }, Bytes(16, 0xFF), ""},
+        // The link lost at the first of two requests: the second is not asked for.
+        {"no reply to the first of two areas",
+         [&] {
+             SplitMapAt0x503();
+             firmware->DropReplies(1);
+         },
+         Bytes(16, 0xFF), "*** 05:Communication timeout error"},
     };
     for (const Case& c : cases) {
         c.inject();
@@ -141,11 +148,13 @@ TEST_F(MemoryServerTest, BytesThatGetNoOrAShortResponseReadAsErased) {
         TheCommandEngine() = engine.get();
         TheEmulatorSession()->Status().SetConnected(TRUE);
     }
-    // The lost link was posted once, after the read.
+    TheMemoryAreaMap().Reset();
+    TheMemoryAreaMap().Build();
+    // The lost link was posted once for each read that lost it, after the read.
     size_t posted = 0;
     for (const std::string& line : ide.host.Output())
         posted += line == "Communication timeout error";
-    EXPECT_EQ(1u, posted);
+    EXPECT_EQ(2u, posted);
     EXPECT_EQ(Ramp(16, 0x40), Read(0x500, 16, 1));
 
     // While a power or reset action is under way the emulator is not asked at all.
