@@ -150,7 +150,6 @@ CEmulatorTargetBase::~CEmulatorTargetBase() {
     }
     delete[] m_pszDriverName;
     delete m_pFlashProgram;
-    m_profile.Free();
 }
 
 void CEmulatorTargetBase::SetDriverName(LPCSTR name) {

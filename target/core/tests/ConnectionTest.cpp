@@ -64,6 +64,9 @@ public:
     Log log;
 };
 
+// A flash-write program of two records with a gap between them: two blocks.
+const char kTwoBlocks[] = "S107050000010203ED\r\nS107060004050607DC\r\nS9030500F7\r\n";
+
 std::string Session(int mode, const std::string& device = "B1X-104") {
     return "[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=" + device + "\r\nEMUSEL=" + std::to_string(mode) +
            "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n";
@@ -361,13 +364,7 @@ TEST_F(ConnectionTest, AKeepFlashBootThatCannotReadTheFlashFails) {
 // A flash-write program that does not fit one block fails the boot; the next attempt reads the file
 // from its start again, and fails the same way rather than sending the program's second half.
 TEST_F(ConnectionTest, AFlashWriteProgramOfTwoBlocksFailsEveryAttempt) {
-    std::string folder = platform::testing::MakeTempDir("component");
-    for (const auto& entry : std::filesystem::directory_iterator(platform::testing::BinDir()))
-        if (entry.path().filename() != "WTR_K605.mot")
-            std::filesystem::create_symlink(entry.path(), folder + "/" + entry.path().filename().string());
-    // Two records with a gap between them: two blocks.
-    platform::testing::WriteFile(folder + "/WTR_K605.mot", "S107050000010203ED\r\nS107060004050607DC\r\nS9030500F7\r\n");
-    targettest::UseComponentFolder(folder);
+    targettest::UseComponentFolder(ComponentWith("WTR_K605.mot", kTwoBlocks));
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
         Plug();
@@ -391,16 +388,11 @@ TEST_F(ConnectionTest, AFlashWriteProgramOfTwoBlocksFailsEveryAttempt) {
 // A device with an E2 data flash has it erased right after the mode's boot; an erase the emulator
 // does not carry out ends the boot there, before the flash-write program goes out.
 TEST_F(ConnectionTest, AnE2DataFlashThatCannotBeErasedFailsTheBoot) {
-    std::string folder = platform::testing::MakeTempDir("component");
-    for (const auto& entry : std::filesystem::directory_iterator(platform::testing::BinDir()))
-        if (entry.path().filename() != "B1X-100.cnf")
-            std::filesystem::create_symlink(entry.path(), folder + "/" + entry.path().filename().string());
     std::string cnf = platform::testing::ReadFile(platform::testing::BinDir() + "/B1X-100.cnf");
     const size_t at = cnf.find("E2FLASH INF=0 0 0");
     ASSERT_NE(std::string::npos, at);
     cnf.replace(at, 17, "E2FLASH INF=1 F000 F3FF\r\nE2FlashEccNone=1024 1\r\nE2FlashEcc=1024 1");
-    platform::testing::WriteFile(folder + "/B1X-100.cnf", cnf);
-    targettest::UseComponentFolder(folder);
+    targettest::UseComponentFolder(ComponentWith("B1X-100.cnf", cnf.c_str()));
     Plug();
     WriteSession(Session(kModeEraseFlashAndConnect));
     platform::ScopedFakeClock clock;
@@ -519,10 +511,6 @@ TEST_F(ConnectionTest, ADownloadIntoTheLargestFlashIsWrittenBackAndReadFromTheTa
     EXPECT_EQ(start, commands.front().address);
 }
 
-} // namespace
-
-namespace {
-
 // Each road on which the mode's boot fails says its own message, with the FAQ help link where the
 // user can look the fault up, and leaves the target unconnected. This protocol type 1 device erases
 // its flash through the flash-write program, after the boot loader's part.
@@ -578,7 +566,6 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
 // The flash-write program beside the component: without it no boot goes on; one that does not fit
 // one block is not sent, and Keep Flash goes on to read the user's flash all the same.
 TEST_F(ConnectionTest, TheFlashWriteProgramMissingOrUnsent) {
-    const char* const kTwoBlocks = "S107050000010203ED\r\nS107060004050607DC\r\nS9030500F7\r\n";
     const struct {
         const char* road;
         int mode;

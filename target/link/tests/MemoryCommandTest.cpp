@@ -285,4 +285,19 @@ TEST_F(MemoryCommandTest, EachReservedAreaIsNamedAndProgramFlashModeFreesTheFirm
     SetEmulatorMode(kModeEraseFlashAndConnect);
 }
 
+// The protect-register bracket of protocol types 2 and 3 is opened only where an access needs it:
+// a fill of plain RAM leaves the protect register alone.
+TEST_F(MemoryCommandTest, AFillOfPlainRamOpensNoProtectBracket) {
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 2;
+    d.protectReg = 0x0A;
+    d.protectBit = 0x02;
+    firmware->ClearLog();
+    const BYTE one = 0x5A;
+    EXPECT_EQ(0, engine->FillCommand(0x500, 0x507, &one, 1, 0));
+    EXPECT_EQ(Bytes(8, 0x5A), TargetBytes(0x500, 8));
+    for (const auto& c : Commands())
+        EXPECT_NE(d.protectReg, c.address) << std::hex << c.code;
+}
+
 } // namespace

@@ -122,6 +122,13 @@ TEST_F(MemoryServerTest, BytesThatGetNoOrAShortResponseReadAsErased) {
         {"no reply", [&] { firmware->DropReplies(1); }, Bytes(16, 0xFF), "*** 05:Communication timeout error"},
         {"short reply", [&] { firmware->ShortenReadReplies(4); }, shortened, ""},
         {"no engine", [&] { TheCommandEngine() = nullptr; }, Bytes(16, 0xFF), ""},
+        // The link lost at the first of two requests: the second is not asked for.
+        {"no reply to the first of two areas",
+         [&] {
+             SplitMapAt0x503();
+             firmware->DropReplies(1);
+         },
+         Bytes(16, 0xFF), "*** 05:Communication timeout error"},
     };
     for (const Case& c : cases) {
         c.inject();
@@ -141,11 +148,13 @@ TEST_F(MemoryServerTest, BytesThatGetNoOrAShortResponseReadAsErased) {
         TheCommandEngine() = engine.get();
         TheEmulatorSession()->Status().SetConnected(TRUE);
     }
-    // The lost link was posted once, after the read.
+    TheMemoryAreaMap().Reset();
+    TheMemoryAreaMap().Build();
+    // The lost link was posted once for each read that lost it, after the read.
     size_t posted = 0;
     for (const std::string& line : ide.host.Output())
         posted += line == "Communication timeout error";
-    EXPECT_EQ(1u, posted);
+    EXPECT_EQ(2u, posted);
     EXPECT_EQ(Ramp(16, 0x40), Read(0x500, 16, 1));
 
     // While a power or reset action is under way the emulator is not asked at all.
@@ -721,6 +730,17 @@ TEST_F(MemoryServerTest, TheByteExactSearchFindsAMatchThatOverlapsAFailedWindow)
     DWORD at = 0;
     EXPECT_EQ(S_OK, server->SearchMemoryEx(0x800, 0x807, 0, 0, 1, 4, pattern, mask, &at));
     EXPECT_EQ(0x803u, at);
+    // A range exactly as long as the pattern is searched; one byte shorter is no range for it.
+    at = 0;
+    EXPECT_EQ(S_OK, server->SearchMemoryEx(0x803, 0x806, 0, 0, 1, 4, pattern, mask, &at));
+    EXPECT_EQ(0x803u, at);
+    EXPECT_EQ(kMemErrArea, server->SearchMemoryEx(0x803, 0x805, 0, 0, 1, 4, pattern, mask, &at));
+    // The search reads from the first window's last byte up to the range's end, nothing past it.
+    firmware->ClearLog();
+    EXPECT_EQ(S_OK, server->SearchMemoryEx(0x800, 0x807, 0, 0, 1, 4, pattern, mask, &at));
+    ASSERT_EQ(1u, PacketsOf(0x5A11));
+    EXPECT_EQ(0x803u, Commands()[0].address);
+    EXPECT_EQ(5u, Commands()[0].count);
 }
 
 // On a device of protocol type 2 the processor mode switches areas off; while off they fail the
@@ -746,6 +766,12 @@ TEST_F(MemoryServerTest, AreasTheProcessorModeSwitchesOffFailTheAreaTests) {
              d.ironInf = {1, 0x5000, 0x50FF};
              mcu.word[6] = off ? 0 : 1;
          }},
+        {"data flash", 0x5000,
+         [&](bool off) {
+             d.cs2 = 1;
+             d.datf = {1, 0x5000, 0x50FF};
+             mcu.word[4] = off ? 0 : 1;
+         }},
         {"the flash block of the firmware", 0x9000,
          [&](bool off) {
              d.internalRsv = 1;
@@ -761,7 +787,7 @@ TEST_F(MemoryServerTest, AreasTheProcessorModeSwitchesOffFailTheAreaTests) {
             EXPECT_EQ(expected, server->CheckReadRange(c.start, c.start + 15)) << c.area << " " << off;
             EXPECT_EQ(expected, server->CheckWriteRange(c.start, c.start + 15)) << c.area << " " << off;
         }
-        d.prg2Rom = d.iron = d.internalRsv = 0;
+        d.prg2Rom = d.iron = d.internalRsv = d.cs2 = 0;
     }
 }
 
