@@ -1001,6 +1001,11 @@ TEST(ImageListTest, IconsAreAddedReplacedRemovedAndDrawn) {
     CBitmap strip;
     strip.Attach(platform::NewBitmap(48, 12, 24));
     EXPECT_EQ(images.Add(&strip, RGB(0, 0, 0)), 2); // three images from a strip three wide
+    CBitmap narrow;
+    narrow.Attach(platform::NewBitmap(10, 12, 24));
+    EXPECT_EQ(images.Add(&narrow, RGB(0, 0, 0)), 5); // narrower than an image: one all the same
+    EXPECT_EQ(images.GetImageCount(), 6);
+    images.Remove(5);
     EXPECT_EQ(images.GetImageCount(), 5);
     EXPECT_EQ(images.Add(static_cast<CBitmap*>(nullptr), static_cast<CBitmap*>(nullptr)), -1);
     EXPECT_EQ(images.SetBkColor(RGB(1, 2, 3)), CLR_NONE);

@@ -206,6 +206,7 @@ TEST(Gdi, WideCharactersUnderUtf8) {
         {"\xE4\xB8\x80", 2},     // U+4E00
         {"\xF0\x9F\x98\x80", 2}, // U+1F600
         {"\xE4\xB8\x80\xC3\xA9" "a", 4},
+        {"\xC0\x80", 1}, // an overlong form is still one character
     };
     for (const Case& k : cases)
         EXPECT_EQ(platform::MeasureText(lf, k.text, -1).cx, 6 * k.units) << k.text;

@@ -17,7 +17,8 @@ namespace {
 using namespace platform;
 
 const ResMenuItem kMenuItems[] = {{0, "&File", MF_POPUP}, {21, "&Open", MF_END}, {22, "&Quit", MF_END}};
-const ResMenu kMenus[] = {{30, kMenuItems}};
+const ResMenuItem kOpenEnded[] = {{61, "&One", 0}, {62, "&Two", 0}}; // no MF_END on the last item
+const ResMenu kMenus[] = {{30, kMenuItems}, {37, kOpenEnded}};
 const UINT kButtons[] = {21, 0, 22};
 const ResToolbar kToolbars[] = {{31, 16, 15, kButtons}};
 const ResAccel kAccels[] = {{FVIRTKEY | FCONTROL, 'O', 21}, {FVIRTKEY, VK_F1, 22}};
@@ -234,6 +235,9 @@ TEST_F(ResourceTable, MenusKeepTheirChecksStatesAndTexts) {
     EXPECT_FALSE(TrackPopupMenu(nullptr, 0, 0, 0, 0, owner.m_hWnd, nullptr));
     DestroyMenu(popup);
     owner.DestroyWindow();
+    HMENU open = LoadMenuA(module, MAKEINTRESOURCE(37)); // ends with its items
+    EXPECT_EQ(GetMenuItemCount(open), 2);
+    DestroyMenu(open);
     HMENU bar = CreateMenu();
     EXPECT_EQ(GetMenuItemCount(bar), 0);
     DestroyMenu(bar);

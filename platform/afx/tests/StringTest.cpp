@@ -77,6 +77,7 @@ TEST(CString, WideTextCharactersAndOperators) {
     released.GetBuffer(8);
     released.ReleaseBuffer(0);
     EXPECT_EQ(released, "");
+    EXPECT_EQ(CString("abc").Find(static_cast<LPCSTR>(nullptr)), -1);
     CString kept("  abc");
     kept.TrimLeft(static_cast<LPCSTR>(nullptr));
     kept.TrimLeft("");
