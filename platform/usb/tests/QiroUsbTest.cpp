@@ -186,8 +186,11 @@ TEST_F(QiroUsb, ControlRequests) {
     request[0] = 2;
     EXPECT_FALSE(
         DeviceIoControl(handle, IOCTL_QIROUSB_GET_STRING_DESCRIPTOR, request, 8, text, 16, &n, nullptr));
-    EXPECT_FALSE(DeviceIoControl(handle, 0x80002FFC, nullptr, 0, nullptr, 0, &n, nullptr));
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FUNCTION));
+    // Pipe transfers have codes for 30 pipes each; past them a code is an unknown request.
+    for (DWORD code : {DWORD(0x80002FFC), DWORD(IOCTL_QIROUSB_WRITE_PIPE(30))}) {
+        EXPECT_FALSE(DeviceIoControl(handle, code, nullptr, 0, nullptr, 0, &n, nullptr));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FUNCTION)) << std::hex << code;
+    }
 
     // Instances run from 0 to 31.
     EXPECT_EQ(platform::usb::DeviceAt(platform::usb::kMaxInstances), nullptr);
@@ -499,6 +502,10 @@ TEST(QiroUsbDefault, TheDefaultDeviceIsKnownByItsSerialNumber) {
             return d;
         }
         bool StringDescriptor(uint8_t index, uint16_t language, std::u16string& text) override {
+            if (index == 0) { // as on every device: the languages it speaks
+                text = u"\u0409";
+                return true;
+            }
             if (index != 3 || language != 0x0409) return false;
             text = u"SN42";
             return true;
