@@ -532,7 +532,8 @@ TEST_F(RunWizard, FinishOnATesselCpuPageSummarisesThePlannedFiles) {
     bool stayed = false;
     ui.OnDialog([&](DialogActor& d) {
         d.Click(CGeneratorSheet::IDC_FINISH);
-        stayed = d.IsOpen();
+        // The cancelled summary leaves the run unfinished, whatever the second Finish does.
+        stayed = d.IsOpen() && SheetOf(d).m_result == 1;
         d.Click(CGeneratorSheet::IDC_FINISH);
     });
     ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& d) {
