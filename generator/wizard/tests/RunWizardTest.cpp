@@ -552,4 +552,17 @@ TEST_F(RunWizard, FinishOnATesselCpuPageSummarisesThePlannedFiles) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
 }
 
+// A Tessel project folder with a character its toolchain refuses stops the wizard on its first page.
+TEST_F(RunWizard, ATesselProjectFolderWithAnIllegalCharacterStopsOnTheCpuPage) {
+    projectFolder = "C:\\Tessel-Project";
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run("Tessel", "Corvane Tessel Standard Toolchain", "1.0.0", "Application"), -1);
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                              "An illegal character is used in the directory name, use only letters, digits or '_'."});
+}
+
 } // namespace
