@@ -301,7 +301,8 @@ protected:
                 d.Click(CGeneratorSheet::IDC_NEXT);
             ASSERT_EQ(sheet.GetActivePage(), (sheet.*page).get());
             script(sheet, d);
-            if (d.IsOpen()) d.Click(IDCANCEL);
+            // A finished run closes as soon as the script returns.
+            if (d.IsOpen() && sheet.m_result == 1) d.Click(IDCANCEL);
         });
         TargetRecord* targets[] = {&tarnex, &simulator, &dual0, &dual1, &tarnex, nullptr};
         return RunWizard::Run(family, toolchain, version, projectType, targets);
@@ -422,6 +423,24 @@ TEST_F(TargetPages, TheOptionPageStepsThroughTheChosenTargets) {
         EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageSelectTargetTaldrek.get());
         EXPECT_EQ(page.m_targetOptions.m_simulator.List(0).GetSize(), 0);
     });
+}
+
+// Finish on the option page takes the shown target's initial-session box as Next does.
+TEST_F(TargetPages, FinishOnTheOptionPageTakesTheInitialSessionBox) {
+    for (int checked : {1, 0}) {
+        SCOPED_TRACE(checked);
+        Run([&](CGeneratorSheet& sheet, DialogActor& d) {
+            platform::ClickCheckBox(d, IDC_TARGETS, 0);
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageDebuggerOption.get());
+            d.Check(IDC_INITIAL, checked);
+            ui.OnDialog(CSummaryDialog::IDD, [](DialogActor& summary) { summary.Click(IDOK); });
+            d.Click(CGeneratorSheet::IDC_FINISH);
+            EXPECT_EQ(sheet.m_result, 0);
+            EXPECT_EQ(Model().GetInitialTarget(), checked ? 0 : -1);
+        });
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
+    }
 }
 
 TEST_F(TargetPages, ADemonstrationArrivesWithTheDefaultsOfThePagesItSkips) {
