@@ -597,6 +597,21 @@ TEST_F(OptionPages, ImportSbrAddressClosesForTheFirstChoice) {
     s.DoModal();
 }
 
+// The option page shows the series' own SBR address, or H'0 for a series without one.
+TEST_F(OptionPages, VortaSbrAddressShowsTheSeriesDefault) {
+    for (auto [core, shown] : {std::pair{0, "H'FF00"}, {1, "H'0"}}) {
+        SCOPED_TRACE(core);
+        CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, core);
+        Settings().m_projectKind = ProjectApplication;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(d.Text(8002), shown);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 // The SBR address of the option page takes ten characters at most.
 TEST_F(OptionPages, VortaSbrAddressTakesTenCharacters) {
     CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, 0);
