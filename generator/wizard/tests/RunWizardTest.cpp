@@ -114,12 +114,18 @@ TEST_F(RunWizard, OwnButtonsFollowTheEnableMessage) {
         EXPECT_EQ(d.Text(CGeneratorSheet::IDC_NEXT), "Next >");
         EXPECT_EQ(d.Text(IDCANCEL), "Cancel");
         EXPECT_EQ(d.Text(CGeneratorSheet::IDC_FINISH), "Finish");
-        RECT next{}, finish{}, cancel{};
+        RECT back{}, next{}, finish{}, cancel{};
+        GetWindowRect(GetDlgItem(d.Window(), CGeneratorSheet::IDC_BACK), &back);
         GetWindowRect(GetDlgItem(d.Window(), CGeneratorSheet::IDC_NEXT), &next);
         GetWindowRect(GetDlgItem(d.Window(), CGeneratorSheet::IDC_FINISH), &finish);
         GetWindowRect(GetDlgItem(d.Window(), IDCANCEL), &cancel);
         EXPECT_LT(next.left, finish.left);
         EXPECT_LT(finish.left, cancel.left);
+        // Back sits close to Next; Finish and Cancel keep four times that gap.
+        int gap = next.left - back.right;
+        EXPECT_GT(gap, 0);
+        EXPECT_EQ(finish.left - next.right, 4 * gap);
+        EXPECT_EQ(cancel.left - finish.right, 4 * gap);
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Application"), -1);
