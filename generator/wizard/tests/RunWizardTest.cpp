@@ -189,7 +189,8 @@ TEST_F(RunWizard, BackUndoesTheDataOfThePageLeft) {
     ui.OnDialog([&](DialogActor& d) {
         CGeneratorSheet& sheet = SheetOf(d);
         CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
-        d.Click(CGeneratorSheet::IDC_NEXT);
+        // The third series offers the endian choice.
+        d.PickIndex(1060, 2).Click(CGeneratorSheet::IDC_NEXT);
         ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageOptionKalyx.get());
         d.Pick(1057, "Little");
         d.Click(CGeneratorSheet::IDC_BACK);
@@ -203,6 +204,7 @@ TEST_F(RunWizard, BackUndoesTheDataOfThePageLeft) {
     });
     EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Application"), -1);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
 }
 
 // A makefile import preselects the series entry that its option sets name; an index outside the
