@@ -55,7 +55,6 @@ BOOL CPageOrviCore::OnSetActive() {
             m_sheet->AbortWizard();
             return CPropertyPage::OnSetActive();
         }
-        UpdateData(FALSE);
     }
     m_sheet->m_lastActivePage = active;
     UpdateEnables();

@@ -160,13 +160,10 @@ CString CSessionPageCPU::SeriesText(int index) {
 
 void CSessionPageCPU::FillSeries() {
     auto* series = static_cast<CListBox*>(GetDlgItem(IDC_SERIES));
-    m_shownNames.RemoveAll();
     series->ResetContent();
     for (const auto& record : m_sheet->m_series) {
         if (record->types.IsEmpty()) continue;
-        CString name = ShownSeriesName(record->name);
-        series->AddString(name);
-        m_shownNames.Add(name);
+        series->AddString(ShownSeriesName(record->name));
     }
     UpdateListBoxExtent(series);
 }

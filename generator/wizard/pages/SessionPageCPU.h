@@ -29,7 +29,6 @@ public:
     int m_operatingMode = 0;
     int m_variantMask = 0;
     int m_addressSpace = 0;
-    CStringArray m_shownNames;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -45,6 +45,8 @@ protected:
         projectFolder = platform::ToWindowsPath(platform::testing::MakeTempDir("project"));
     }
     void TearDown() override {
+        // A script that stopped short proves nothing.
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
         SetGeneratorSheets(nullptr);
         ResetGeneratorState();
         ResetToolchainSelection();
@@ -195,12 +197,20 @@ TEST_F(CpuPage, TheKq7sOtherEmptiesTheStackValues) {
         stack.stackPointer = "H'1000";
         stack.stackStart = "H'F00";
         EXPECT_EQ(Items(d.Find(IDC_SERIES), false), (Texts{"KQ-7"}));
-        d.Pick(IDC_TYPES, "Other");
+        // A Library locks the type list, so the choice is made on the list itself.
+        SendMessageA(d.Find(IDC_TYPES), LB_SETCURSEL, 0, 0);
         EXPECT_TRUE(static_cast<CPropertyPage*>(sheet.m_pageCpu.get())->OnKillActive());
         EXPECT_EQ(sheet.m_coreState, 2);
         EXPECT_TRUE(stack.stackSize.IsEmpty());
         EXPECT_TRUE(stack.stackPointer.IsEmpty());
         EXPECT_TRUE(stack.stackStart.IsEmpty());
+        // Leaving with no series chosen takes nothing from the lists: the values stay.
+        stack.stackSize = "H'100";
+        sheet.m_coreState = 0;
+        SendMessageA(d.Find(IDC_SERIES), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        EXPECT_TRUE(static_cast<CPropertyPage*>(sheet.m_pageCpu.get())->OnKillActive());
+        EXPECT_EQ(sheet.m_coreState, 0);
+        EXPECT_EQ(stack.stackSize, "H'100");
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(Run("VortaS,Vorta/300", kVorta, "Library"), -1);

@@ -41,8 +41,9 @@ const char kDefinition[] =
 
 class GenerationPlan : public sxtest::SheetFixture {
 protected:
-    int Read(const std::string& profile, int kind = ProjectApplication, const std::string& definition = kDefinition) {
-        UseToolchain(FamilyKalyx, profile);
+    int Read(const std::string& profile, int kind = ProjectApplication, const std::string& definition = kDefinition,
+             int family = FamilyKalyx) {
+        UseToolchain(family, profile);
         UseDefinition("KX3A.pgd", definition);
         sheet.m_wizardProjectKind = kind;
         sheet.m_projectName = "demo";
@@ -123,6 +124,16 @@ TEST_F(GenerationPlan, Kind5TakesTheMonitorRolesAndItsStackKey) {
               1);
     ASSERT_EQ(sheet.m_roles[CGeneratorSheetData::RoleRmcDefault].size(), 1u);
     EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordStack], GenerationFileRecord::BaseName), "stacksct");
+}
+
+// The Tessel group up to the Nimbra writes no stack file of its own with the standard file set.
+TEST_F(GenerationPlan, TheTesselGroupReadsNoStackFile) {
+    for (auto [family, stackTemplate] : {std::pair{FamilyVorta, "1"}, {FamilyTessel, ""}, {FamilyNimbra, ""}}) {
+        SCOPED_TRACE(family);
+        ASSERT_EQ(Read(PlanProfile({}), ProjectApplication, kDefinition, family), 1);
+        EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordStack], GenerationFileRecord::Template),
+                  stackTemplate);
+    }
 }
 
 TEST_F(GenerationPlan, ExclusionsAreMatchedAsSubstrings) {

@@ -582,6 +582,36 @@ TEST_F(OptionPages, ImportControlsFollowTheSetsCpuRows) {
     }
 }
 
+// Sets whose own SBR choice is custom open the address; the first choice picked closes it.
+TEST_F(OptionPages, ImportSbrAddressClosesForTheFirstChoice) {
+    AddSet(0, 1, "FF00")->m_sbrModeIndex = 1;
+    CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 5);
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        EXPECT_EQ(Selection(d, 1008), 1);
+        EXPECT_TRUE(d.Enabled(8002));
+        d.PickIndex(1008, 0);
+        EXPECT_FALSE(d.Enabled(8002));
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
+// The option page shows the series' own SBR address, or H'0 for a series without one.
+TEST_F(OptionPages, VortaSbrAddressShowsTheSeriesDefault) {
+    for (auto [core, shown] : {std::pair{0, "H'FF00"}, {1, "H'0"}}) {
+        SCOPED_TRACE(core);
+        CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, core);
+        Settings().m_projectKind = ProjectApplication;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(d.Text(8002), shown);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 // The SBR address of the option page takes ten characters at most.
 TEST_F(OptionPages, VortaSbrAddressTakesTenCharacters) {
     CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, 0);

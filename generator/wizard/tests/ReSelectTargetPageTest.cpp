@@ -252,6 +252,13 @@ TEST_F(ReSelectTargetFilters, ASimulatorTakesItsRowsAndMemoryMapFromTheCpuData) 
         EXPECT_EQ(model.m_romModes[0], "Expanded mode");
         EXPECT_EQ(model.m_mapTexts[0], "ROM EXT");
         EXPECT_EQ(model.m_resourceTexts[0], "\"ext.txt\"");
+        // Back to the first mode: its own map again.
+        d.ClickItem(1147, 2);
+        d.Click(1148);
+        ASSERT_TRUE(ChooseInEditor(page, 0));
+        d.ClickItem(1147, 3);
+        EXPECT_EQ(model.m_romModes[0], "Single-chip mode");
+        EXPECT_EQ(model.m_mapTexts[0], "ROM");
         EXPECT_TRUE(ui.Boxes().empty());
     });
 }

@@ -114,12 +114,18 @@ TEST_F(RunWizard, OwnButtonsFollowTheEnableMessage) {
         EXPECT_EQ(d.Text(CGeneratorSheet::IDC_NEXT), "Next >");
         EXPECT_EQ(d.Text(IDCANCEL), "Cancel");
         EXPECT_EQ(d.Text(CGeneratorSheet::IDC_FINISH), "Finish");
-        RECT next{}, finish{}, cancel{};
+        RECT back{}, next{}, finish{}, cancel{};
+        GetWindowRect(GetDlgItem(d.Window(), CGeneratorSheet::IDC_BACK), &back);
         GetWindowRect(GetDlgItem(d.Window(), CGeneratorSheet::IDC_NEXT), &next);
         GetWindowRect(GetDlgItem(d.Window(), CGeneratorSheet::IDC_FINISH), &finish);
         GetWindowRect(GetDlgItem(d.Window(), IDCANCEL), &cancel);
         EXPECT_LT(next.left, finish.left);
         EXPECT_LT(finish.left, cancel.left);
+        // Back sits close to Next; Finish and Cancel keep four times that gap.
+        int gap = next.left - back.right;
+        EXPECT_GT(gap, 0);
+        EXPECT_EQ(finish.left - next.right, 4 * gap);
+        EXPECT_EQ(cancel.left - finish.right, 4 * gap);
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Application"), -1);
@@ -183,7 +189,8 @@ TEST_F(RunWizard, BackUndoesTheDataOfThePageLeft) {
     ui.OnDialog([&](DialogActor& d) {
         CGeneratorSheet& sheet = SheetOf(d);
         CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
-        d.Click(CGeneratorSheet::IDC_NEXT);
+        // The third series offers the endian choice.
+        d.PickIndex(1060, 2).Click(CGeneratorSheet::IDC_NEXT);
         ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageOptionKalyx.get());
         d.Pick(1057, "Little");
         d.Click(CGeneratorSheet::IDC_BACK);
@@ -197,6 +204,7 @@ TEST_F(RunWizard, BackUndoesTheDataOfThePageLeft) {
     });
     EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Application"), -1);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
 }
 
 // A makefile import preselects the series entry that its option sets name; an index outside the
@@ -301,7 +309,8 @@ protected:
                 d.Click(CGeneratorSheet::IDC_NEXT);
             ASSERT_EQ(sheet.GetActivePage(), (sheet.*page).get());
             script(sheet, d);
-            if (d.IsOpen()) d.Click(IDCANCEL);
+            // A finished run closes as soon as the script returns.
+            if (d.IsOpen() && sheet.m_result == 1) d.Click(IDCANCEL);
         });
         TargetRecord* targets[] = {&tarnex, &simulator, &dual0, &dual1, &tarnex, nullptr};
         return RunWizard::Run(family, toolchain, version, projectType, targets);
@@ -424,6 +433,24 @@ TEST_F(TargetPages, TheOptionPageStepsThroughTheChosenTargets) {
     });
 }
 
+// Finish on the option page takes the shown target's initial-session box as Next does.
+TEST_F(TargetPages, FinishOnTheOptionPageTakesTheInitialSessionBox) {
+    for (int checked : {1, 0}) {
+        SCOPED_TRACE(checked);
+        Run([&](CGeneratorSheet& sheet, DialogActor& d) {
+            platform::ClickCheckBox(d, IDC_TARGETS, 0);
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageDebuggerOption.get());
+            d.Check(IDC_INITIAL, checked);
+            ui.OnDialog(CSummaryDialog::IDD, [](DialogActor& summary) { summary.Click(IDOK); });
+            d.Click(CGeneratorSheet::IDC_FINISH);
+            EXPECT_EQ(sheet.m_result, 0);
+            EXPECT_EQ(Model().GetInitialTarget(), checked ? 0 : -1);
+        });
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(TargetPages, ADemonstrationArrivesWithTheDefaultsOfThePagesItSkips) {
     Run(
         [&](CGeneratorSheet& sheet, DialogActor&) {
@@ -532,7 +559,8 @@ TEST_F(RunWizard, FinishOnATesselCpuPageSummarisesThePlannedFiles) {
     bool stayed = false;
     ui.OnDialog([&](DialogActor& d) {
         d.Click(CGeneratorSheet::IDC_FINISH);
-        stayed = d.IsOpen();
+        // The cancelled summary leaves the run unfinished, whatever the second Finish does.
+        stayed = d.IsOpen() && SheetOf(d).m_result == 1;
         d.Click(CGeneratorSheet::IDC_FINISH);
     });
     ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& d) {
@@ -549,6 +577,19 @@ TEST_F(RunWizard, FinishOnATesselCpuPageSummarisesThePlannedFiles) {
               std::string::npos)
         << summary;
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+}
+
+// A Tessel project folder with a character its toolchain refuses stops the wizard on its first page.
+TEST_F(RunWizard, ATesselProjectFolderWithAnIllegalCharacterStopsOnTheCpuPage) {
+    projectFolder = "C:\\Tessel-Project";
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run("Tessel", "Corvane Tessel Standard Toolchain", "1.0.0", "Application"), -1);
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                              "An illegal character is used in the directory name, use only letters, digits or '_'."});
 }
 
 } // namespace

@@ -240,6 +240,16 @@ TEST_F(SessionSheet, CpuListsAndTheTargetsSeries) {
     EXPECT_EQ(Context().m_toolchainProfile->GetProfilePath(), Win(root) + "\\Profile\\KX-3.pgd");
 }
 
+// A Tessel group session asks for a CPU group, not a series.
+TEST_F(SessionSheet, TesselSessionAsksForTheCpuGroup) {
+    UseToolchain(FamilyTessel, kKalyxProfile);
+    Make(FamilyTessel, "Tarnex");
+    Run([&](DialogActor& d) {
+        EXPECT_EQ(d.Text(8061), "Which CPU do you want to use for this session?");
+        EXPECT_EQ(d.Text(1098), "CPU Group:");
+    });
+}
+
 TEST_F(SessionSheet, CpuTypesThatCannotBeFoundLeaveOnlyCancel) {
     UseToolchain(FamilyKalyx, "[KX-3]\r\nNumber=3\r\n1=KX3A\r\n3=KX3F\r\n");
     Make(FamilyKalyx, "Tarnex");
