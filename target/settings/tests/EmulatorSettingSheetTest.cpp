@@ -389,13 +389,16 @@ TEST_F(EmulatorSettingSheetTest, TheSavedModeOfAHiddenStartUp) {
     EXPECT_TRUE(ui.Dialogs().empty());
 }
 
-// A hidden start-up takes the saved firmware top and WDT choice.
+// A hidden start-up takes the saved firmware top, WDT choice and voltages.
 TEST_F(EmulatorSettingSheetTest, AHiddenStartUpTakesTheSavedFirmwareTopAndWdt) {
     WriteSession(std::string(kKnownSession) +
-                 "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[FW_LOCATE]\r\nASE1TOP=00F800\r\n[WDT]\r\nWDT_USE=1\r\n");
+                 "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[FW_LOCATE]\r\nASE1TOP=00F800\r\n[WDT]\r\nWDT_USE=1\r\n"
+                 "[POWER_SUPPLY]\r\nVOLTAGE_5_0=1\r\nVOLTAGE_3_3=2\r\n");
     EXPECT_EQ(0, StartUp());
     EXPECT_EQ(0xF800u, TheDevice().ase1.start);
     EXPECT_EQ(1, GetWdtSetting());
+    EXPECT_EQ(1, ThePowerSupply().voltage5);
+    EXPECT_EQ(2, ThePowerSupply().voltage33);
 }
 
 TEST_F(EmulatorSettingSheetTest, ANewSessionIsSeededFromTheProjectAndOpensAsWizard) {
