@@ -338,6 +338,8 @@ TEST_F(DeviceFilesTest, EveryKeyOfTheSectionReachesTheDescription) {
         {"IRON REG", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.ironReg; }},
         {"IRON BIT", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.ironBit; }},
         {"MCU ID", 0, 1, kHex, [](const DeviceDescription& d, int) { return d.mcuId; }},
+        {"USE XIN WHILE DOWNLOAD", 0, 1, kDecimal,
+         [](const DeviceDescription& d, int) { return DWORD(d.useXinWhileDownload); }},
         {"POWERSUPPLY DISABLE 5V", 0, 1, kDecimal,
          [](const DeviceDescription& d, int) { return DWORD(d.powerSupplyDisable5V); }},
     };

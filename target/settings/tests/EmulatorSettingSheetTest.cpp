@@ -277,21 +277,26 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetShowsTheRangesThatCanBeChosen) {
 
 // The read-only sheet shows the saved processor mode and memory space of the device.
 TEST_F(EmulatorSettingSheetTest, ReadOnlySheetShowsTheSavedMcuSettings) {
-    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=B1X-L40\r\n"
-                 "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nMEM_SPACE_EXP_MODE=1\r\n");
-    ASSERT_EQ(1, FindCnfFile("B1X__L"));
-    ASSERT_EQ(1, LoadDeviceDescription(1));
-    SetSelectedDeviceIndex(1);
-    std::string mode, space;
-    ui.OnDialog([&](platform::DialogActor& d) {
-        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
-        mode = d.Text(CMcuSettingPage::IDC_PROCESSOR_MODE);
-        space = d.Text(CMcuSettingPage::IDC_EXPANSION);
-        d.Click(IDCANCEL);
-    });
-    CTargetPlatform().ViewEmulatorSetting();
-    EXPECT_EQ("Memory Expansion Mode", mode);
-    EXPECT_EQ("4MB Mode", space);
+    const struct {
+        const char *saved, *mode, *space;
+    } cases[] = {{"PROCESSOR_MODE=1\r\nMEM_SPACE_EXP_MODE=1\r\n", "Memory Expansion Mode", "4MB Mode"},
+                 {"PROCESSOR_MODE=0\r\nMEM_SPACE_EXP_MODE=0\r\n", "Single-Chip Mode", "Normal Mode"}};
+    for (const auto& c : cases) {
+        WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=B1X-L40\r\n[MCU_SETTING]\r\n") + c.saved);
+        ASSERT_EQ(1, FindCnfFile("B1X__L"));
+        ASSERT_EQ(1, LoadDeviceDescription(1));
+        SetSelectedDeviceIndex(1);
+        std::string mode, space;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+            mode = d.Text(CMcuSettingPage::IDC_PROCESSOR_MODE);
+            space = d.Text(CMcuSettingPage::IDC_EXPANSION);
+            d.Click(IDCANCEL);
+        });
+        CTargetPlatform().ViewEmulatorSetting();
+        EXPECT_EQ(c.mode, mode);
+        EXPECT_EQ(c.space, space);
+    }
 }
 
 // The saved firmware places are taken within their ranges; outside them the device's own hold.
@@ -384,13 +389,16 @@ TEST_F(EmulatorSettingSheetTest, TheSavedModeOfAHiddenStartUp) {
     EXPECT_TRUE(ui.Dialogs().empty());
 }
 
-// A hidden start-up takes the saved firmware top and WDT choice.
+// A hidden start-up takes the saved firmware top, WDT choice and voltages.
 TEST_F(EmulatorSettingSheetTest, AHiddenStartUpTakesTheSavedFirmwareTopAndWdt) {
     WriteSession(std::string(kKnownSession) +
-                 "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[FW_LOCATE]\r\nASE1TOP=00F800\r\n[WDT]\r\nWDT_USE=1\r\n");
+                 "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[FW_LOCATE]\r\nASE1TOP=00F800\r\n[WDT]\r\nWDT_USE=1\r\n"
+                 "[POWER_SUPPLY]\r\nVOLTAGE_5_0=1\r\nVOLTAGE_3_3=2\r\n");
     EXPECT_EQ(0, StartUp());
     EXPECT_EQ(0xF800u, TheDevice().ase1.start);
     EXPECT_EQ(1, GetWdtSetting());
+    EXPECT_EQ(1, ThePowerSupply().voltage5);
+    EXPECT_EQ(2, ThePowerSupply().voltage33);
 }
 
 TEST_F(EmulatorSettingSheetTest, ANewSessionIsSeededFromTheProjectAndOpensAsWizard) {

@@ -222,7 +222,7 @@ TEST_F(SettingsPagesTest, TypingANonDigitEmptiesTheField) {
 }
 
 TEST_F(SettingsPagesTest, ProgramFlashDisablesTheFirmwareFieldsAndTheProcessorMode) {
-    WriteSession(Session("B1X__L", "B1X-L28"));
+    WriteSession(Session("B1X__L", "B1X-L28", "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n"));
     bool program = true, workRam = true, wdt = true, mode = true;
     ui.OnDialog([&](platform::DialogActor& d) {
         // Running after exit is offered in program mode while the emulator gives no power, whichever
@@ -384,6 +384,7 @@ TEST_F(SettingsPagesTest, TheMcuPageFollowsTheDeviceChosen) {
         return visible;
     };
     std::vector<bool> before, after;
+    std::vector<std::string> modes;
     ui.OnDialog([&](platform::DialogActor& d) {
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
         before = shown(d);
@@ -391,11 +392,18 @@ TEST_F(SettingsPagesTest, TheMcuPageFollowsTheDeviceChosen) {
         d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-L40");
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
         after = shown(d);
+        auto* list = static_cast<CComboBox*>(d.Control(CMcuSettingPage::IDC_PROCESSOR_MODE));
+        for (int i = 0; i < list->GetCount(); ++i) {
+            CString text;
+            list->GetLBText(i, text);
+            modes.push_back(static_cast<LPCSTR>(text));
+        }
         d.Click(IDCANCEL);
     });
     StartUp();
     EXPECT_EQ(std::vector<bool>({false, true, true, true, true, true}), before);
     EXPECT_EQ(std::vector<bool>({true, true, false, false, false, false}), after);
+    EXPECT_EQ(std::vector<std::string>({"Single-Chip Mode", "Memory Expansion Mode"}), modes); // each once
 }
 
 // The voltages are offered while the emulator gives the power, 5 V only on a device that allows it.
