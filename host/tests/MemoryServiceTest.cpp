@@ -127,6 +127,10 @@ TEST(MemoryService, AReadTurnsEachUnitIntoMemoryOrder) {
         EXPECT_EQ(c.bytes, bytes) << c.unit;
     }
     EXPECT_EQ((std::vector<LONG>{1, 2, 1, 4, 8}), server.units);
+    // A read of whole units turns its last unit too.
+    std::vector<BYTE> whole(8);
+    EXPECT_EQ(S_OK, memory.ReadMemory(0x100, 0x107, 4, whole.data()));
+    EXPECT_EQ((std::vector<BYTE>{4, 3, 2, 1, 8, 7, 6, 5}), whole);
     BYTE bytes[2] = {};
     EXPECT_EQ(E_INVALIDARG, memory.ReadMemory(0x101, 0x100, 1, bytes));
 }
