@@ -162,7 +162,9 @@ std::string Console::ResultText(HRESULT hr) {
 }
 
 void Console::Report(const std::string& what, HRESULT hr) {
-    m_out << what << ": " << ResultText(hr) << "\n";
+    // One write for the whole line: the target's own output comes from its run worker at any
+    // moment and must not land inside the line.
+    m_out << (what + ": " + ResultText(hr) + "\n");
 }
 
 bool Console::Load(const std::string& name) {
@@ -708,7 +710,7 @@ void Console::ReportStop(const char* prompt) {
     m_out << "\n";
     SettleRun(exec);
     m_stopsBeforeGo = CountEvents(m_ide.host, kRunStoppedEvent);
-    m_out << "stopped at " << PcText() << "\n" << prompt << std::flush;
+    m_out << ("stopped at " + PcText() + "\n" + prompt) << std::flush;
 }
 
 void Console::Interrupted(const char* prompt) {
@@ -1152,7 +1154,7 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
         return Outcome::Failed;
     }
     SettleRun(exec);
-    m_out << "stopped at " << PcText() << "\n";
+    m_out << ("stopped at " + PcText() + "\n");
     return Outcome::Done;
 }
 
@@ -1177,7 +1179,7 @@ Outcome Console::Wait(const Args&) {
     SettleRun(exec);
     m_runPending = false;
     m_stopsBeforeGo = CountEvents(m_ide.host, kRunStoppedEvent);
-    m_out << "stopped at " << PcText() << "\n";
+    m_out << ("stopped at " + PcText() + "\n");
     return Outcome::Done;
 }
 
@@ -1215,7 +1217,7 @@ Outcome Console::Halt(const Args&) {
     }
     SettleRun(exec);
     m_runPending = false;
-    m_out << "stopped at " << PcText() << "\n";
+    m_out << ("stopped at " + PcText() + "\n");
     return Outcome::Done;
 }
 
