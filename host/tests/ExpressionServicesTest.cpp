@@ -120,4 +120,30 @@ TEST(ExpressionReader, FormatsFloatsToTheirSignificantDigits) {
     EXPECT_EQ("0.333333333333333", shown([&](BSTR* t) { return debugger.FormatDouble(1.0 / 3, 10, t); }));
 }
 
+// The symbol service names an address by the symbol table: the first name (in name order) that has
+// exactly that address, and none for an address between symbols.
+TEST(SymbolService, NamesAnAddressByTheSymbolThatHasItExactly) {
+    host::Evaluator eval;
+    eval.symbols = {{"main", 0x8000}, {"_start", 0x8000}, {"tick", 0x8030}};
+    host::SymbolService symbols(eval);
+    IUnknown* object = nullptr;
+    ASSERT_EQ(S_OK, symbols.GetAddressInfo(0x8030, &object));
+    void* face = nullptr;
+    ASSERT_EQ(S_OK, object->QueryInterface(IID_IZAddressInfo, &face));
+    auto* info = static_cast<IZAddressInfo*>(face);
+    auto name = [&](DWORD address) {
+        BSTR text = nullptr;
+        const HRESULT hr = info->GetSymbolName(address, &text);
+        const std::string s = text ? platform::BstrToAnsi(text) : "(null)";
+        SysFreeString(text);
+        return std::to_string(hr) + " " + s;
+    };
+    EXPECT_EQ(std::to_string(S_OK) + " tick", name(0x8030));
+    EXPECT_EQ(std::to_string(S_OK) + " _start", name(0x8000));
+    EXPECT_EQ(std::to_string(E_FAIL) + " (null)", name(0x8001));
+    EXPECT_EQ(std::to_string(E_FAIL) + " (null)", name(0x802F));
+    info->Release();
+    object->Release();
+}
+
 } // namespace
