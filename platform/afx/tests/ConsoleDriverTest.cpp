@@ -309,6 +309,21 @@ TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
               "next, finish, ok, cancel\n");
 }
 
+TEST_F(UiTest, ConsoleALineThatArrivesAfterTheDialogEndedIsNotActedOn) {
+    Console console("");
+    CDialog form(kFormDialog);
+    int asked = 0;
+    console.driver.SetLineSource([&](std::string& line) {
+        ++asked;
+        form.EndDialog(IDCANCEL); // its worker ends it while the person is still typing
+        line = "show";
+        return true;
+    });
+    EXPECT_EQ(form.DoModal(), IDCANCEL);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(console.Output(), "[dialog] Form\n");
+}
+
 TEST_F(UiTest, ConsoleSheetCommandsTurnPagesAndPressWizardButtons) {
     CPropertyPage a(kPageA), b(kPageB), c(kPageC);
     {

@@ -80,6 +80,13 @@ TEST_F(ControlsTest, CheckListBoxClicksAndKeysArriveAsAPersonGivesThem) {
     box.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.right - 2, first.top + 2));
     EXPECT_EQ(box.GetCheck(0), 0);
     EXPECT_EQ(box.GetCurSel(), 0);
+    // The check box is the row's first square: from its left edge to one short of the row height.
+    const int side = first.bottom - first.top;
+    for (int x : {0, side - 1, side}) {
+        box.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, first.top + 2));
+        EXPECT_EQ(box.GetCheck(0), x < side ? 1 : 0) << "x " << x;
+        box.SetCheck(0, 0);
+    }
     // Above the first row there is no item.
     box.SetCurSel(1);
     box.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, static_cast<WORD>(-3)));
@@ -286,6 +293,11 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     EXPECT_FALSE(list.GetCheck(0));
     act.CheckItem(30, 1, true);
     EXPECT_TRUE(list.GetCheck(1));
+    // Unticked, the row keeps an empty check box rather than none.
+    act.CheckItem(30, 1, false);
+    EXPECT_FALSE(list.GetCheck(1));
+    EXPECT_EQ(list.GetItemState(1, LVIS_STATEIMAGEMASK), static_cast<UINT>(INDEXTOSTATEIMAGEMASK(1)));
+    act.CheckItem(30, 1, true);
     act.ClickItem(30, 2);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
     EXPECT_EQ(list.GetSelectedCount(), 1u);

@@ -567,6 +567,32 @@ TEST_F(UiTest, WizardPagesThatSendOnOrRefuseAndTheDefaultHandlers) {
     EXPECT_FALSE(first.m_psp.dwFlags & PSP_USETITLE);
 }
 
+// The answer to set-active names the page to go on to: the first page is one like any other; the
+// page itself, or a template of no page, keeps it.
+TEST_F(UiTest, APageSendsTheWizardToThePageItNamesOnActivation) {
+    struct Case {
+        UINT answer;
+        int active;
+    };
+    const Case cases[] = {{kPageA, 0}, {kPageB, 1}, {kPageWide, 1}, {kPageC, 2}};
+    for (const Case& k : cases) {
+        CPropertyPage first(kPageA), last(kPageC);
+        JumpingPage middle(kPageB, k.answer);
+        CPropertySheet sheet("Wizard");
+        sheet.AddPage(&first);
+        sheet.AddPage(&middle);
+        sheet.AddPage(&last);
+        sheet.SetWizardMode();
+        ui.OnDialog([&](DialogActor& d) {
+            d.Click(ID_WIZNEXT);
+            EXPECT_EQ(sheet.GetActiveIndex(), k.active) << k.answer;
+            EXPECT_TRUE(sheet.GetActivePage()->IsWindowVisible()) << k.answer;
+            d.Click(IDCANCEL);
+        });
+        sheet.DoModal();
+    }
+}
+
 TEST_F(WizardTest, NoPageAheadThatTakesTheActivationKeepsTheWizardWhereItWas) {
     b.allowActive = FALSE;
     c.allowActive = FALSE;
