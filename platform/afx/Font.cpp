@@ -23,7 +23,7 @@ struct BrushObject : GdiObject {
     COLORREF color = 0;
 };
 struct BitmapObject : GdiObject {
-    int width = 0, height = 0, bpp = 32;
+    int width = 0, height = 0, bpp = 0;
     // The pixel rows, kept once they are given or set; a bitmap nobody wrote to reads as zeros.
     std::vector<unsigned char> bits;
     LONG WidthBytes() const { return ((width * bpp + 15) / 16) * 2; }

@@ -303,7 +303,8 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     EXPECT_EQ(list.GetSelectedCount(), 1u);
     // A click of the mouse selects the item under it alone.
     CRect first;
-    list.GetItemRect(0, &first, LVIR_BOUNDS);
+    EXPECT_FALSE(list.GetItemRect(3, &first, LVIR_BOUNDS));
+    ASSERT_TRUE(list.GetItemRect(0, &first, LVIR_BOUNDS));
     list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.CenterPoint().x, first.CenterPoint().y));
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
     EXPECT_EQ(list.GetSelectedCount(), 1u);

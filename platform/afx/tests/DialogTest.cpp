@@ -152,6 +152,10 @@ TEST_F(UiTest, ReflectedNoticesStayWithTheControl) {
     EXPECT_EQ(reflecting.changes, 1);
     EXPECT_EQ(reflecting.updates, 1);
     EXPECT_EQ(parent.changes, 1); // only the plain edit's
+    // A command the control took is answered as handled; one nobody takes, as not.
+    EXPECT_EQ(parent.SendMessage(WM_COMMAND, MAKEWPARAM(1, EN_CHANGE), reinterpret_cast<LPARAM>(reflecting.m_hWnd)), 1);
+    EXPECT_EQ(parent.SendMessage(WM_COMMAND, MAKEWPARAM(2, EN_KILLFOCUS), reinterpret_cast<LPARAM>(plain.m_hWnd)), 0);
+    EXPECT_EQ(reflecting.changes, 2);
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     EXPECT_EQ(parent.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.m_hDC),

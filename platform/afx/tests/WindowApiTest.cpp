@@ -554,6 +554,25 @@ TEST_F(WindowApi, TheTabOrderFollowsTheControlsThatCanTakeTheFocus) {
     DestroyWindow(dlg);
 }
 
+// A message another thread posts wakes a thread waiting for one at once, not at the end of its
+// wait (the limit here is far past the test program's watchdog).
+TEST(WindowThreads, APostFromAnotherThreadWakesTheWaitingThread) {
+    HWND h = CreateWindowExA(0, "ZorSendTarget", "abc", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    std::atomic<bool> woken{false};
+    // Posts until the waiter is seen awake, as the waiter may start to wait after a first post.
+    std::thread poster([h, &woken] {
+        while (!woken) {
+            PostMessageA(h, WM_NULL, 0, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    EXPECT_TRUE(platform::WaitForPostedMessage(60 * 60 * 1000));
+    woken = true;
+    poster.join();
+    platform::PumpPostedMessages();
+    DestroyWindow(h);
+}
+
 // A thread that sends to a window of another thread waits for it; when the window goes first the
 // sender gets 0 and goes on.
 TEST(WindowThreads, ASenderToAWindowDestroyedBeforeItAnswersGetsZero) {

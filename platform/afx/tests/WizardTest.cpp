@@ -641,6 +641,16 @@ TEST_F(UiTest, QuerySiblingsAsksCreatedPagesUntilOneAnswers) {
     EXPECT_EQ(p1.asked.size(), 1u);
     EXPECT_EQ(p2.asked.size(), 1u);
     EXPECT_TRUE(p3.asked.empty());
+    // A page in no sheet, or in one not shown, asks no one and tells no one.
+    SiblingPage alone(kPageA, 5);
+    for (CPropertySheet* sheet : {static_cast<CPropertySheet*>(nullptr), &s}) {
+        if (sheet) sheet->AddPage(&alone);
+        EXPECT_EQ(alone.QuerySiblings(1, 2), 0);
+        alone.SetModified(TRUE);
+        alone.CancelToClose();
+        if (sheet) sheet->RemovePage(&alone);
+    }
+    EXPECT_TRUE(alone.asked.empty());
 }
 
 } // namespace
