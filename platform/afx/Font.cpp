@@ -157,8 +157,7 @@ TEXTMETRIC MetricsOf(const LOGFONT& lf) {
     TEXTMETRIC tm{};
     LONG h = lf.lfHeight < 0 ? -lf.lfHeight + 2 : lf.lfHeight > 0 ? lf.lfHeight : 13;
     if (h < 3) h = 3;
-    LONG w = lf.lfWidth > 0 ? lf.lfWidth : (h * 6 + 6) / 13;
-    if (w < 1) w = 1;
+    LONG w = lf.lfWidth > 0 ? lf.lfWidth : (h * 6 + 6) / 13; // at least 1, as h is at least 3
     tm.tmHeight = h;
     tm.tmInternalLeading = lf.lfHeight < 0 ? 2 : 0;
     tm.tmDescent = h / 5;

@@ -898,6 +898,31 @@ TEST_F(UiTest, KeyStateAndFileDialogComeFromTheDriver) {
     EXPECT_EQ(ui.FileDialogs()[0].filter, "S-records (*.mot)|*.mot||");
 }
 
+// The dialog ends with OK only when the person said OK and named a file.
+TEST_F(UiTest, AFileDialogWithoutANameOrWithoutOkIsCancelled) {
+    struct Driver : platform::ScriptedUiDriver {
+        bool ok = false;
+        std::vector<std::string> names;
+        bool FileDialog(platform::FileDialogRequest& request) override {
+            request.chosen = names;
+            return ok;
+        }
+    };
+    struct Case {
+        bool ok;
+        std::vector<std::string> names;
+        INT_PTR result;
+    };
+    const Case cases[] = {{true, {"C:\\a.txt"}, IDOK}, {true, {}, IDCANCEL}, {false, {"C:\\a.txt"}, IDCANCEL}};
+    for (const Case& k : cases) {
+        Driver driver;
+        driver.ok = k.ok;
+        driver.names = k.names;
+        CFileDialog open(TRUE);
+        EXPECT_EQ(open.DoModal(), k.result) << k.ok << " " << k.names.size();
+    }
+}
+
 TEST_F(UiTest, FileDialogsOfSeveralNamesAndTheShellsExtendedCall) {
     ui.AnswerFiles({"C:\\dir.x\\first", "C:\\d\\second.txt"});
     CFileDialog open(TRUE, "mot", "proposed", OFN_ALLOWMULTISELECT, "All (*.*)|*.*||");

@@ -347,9 +347,12 @@ TEST_F(OrdinarySheetTest, CommandsFromCodeTitlesPagesAndApply) {
         EXPECT_EQ(sheet.GetActiveIndex(), 0);
         EXPECT_TRUE(sheet.SetActivePage(&b));
         EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        // A page that is not there is refused before the active one is asked to go.
+        log.clear();
         EXPECT_FALSE(sheet.SetActivePage(3));
         EXPECT_FALSE(sheet.SetActivePage(-1));
         EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        EXPECT_EQ(log, Log{});
         // Unchanged does not take back the Apply button; applying does.
         a.SetModified(TRUE);
         a.SetModified(FALSE);
