@@ -418,8 +418,13 @@ TEST_F(ControlsTest, TreeViewInsertsSortsSelectsAndKeepsItsImageList) {
     act.SelectTreeItem(40, "root\\b");
     EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "b");
     EXPECT_EQ(parent.notifies.back().second, static_cast<UINT>(TVN_SELCHANGED));
+    parent.notifies.clear();
     tree.DeleteItem(root);
     EXPECT_EQ(tree.GetCount(), 0u);
+    // The parent hears of each item that goes, the children with it.
+    EXPECT_EQ(std::count(parent.notifies.begin(), parent.notifies.end(),
+                         std::pair<UINT, UINT>{40, static_cast<UINT>(TVN_DELETEITEM)}),
+              3);
     EXPECT_EQ(tree.GetSelectedItem(), nullptr);
 }
 
@@ -753,6 +758,14 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
     LVITEM sub{};
     sub.iSubItem = 1;
     EXPECT_EQ(list.InsertItem(&sub), -1); // a row starts with its first column
+    // A text the mask does not name is not taken.
+    LVITEM unnamed{};
+    unnamed.mask = LVIF_PARAM;
+    unnamed.iItem = 3;
+    unnamed.pszText = const_cast<LPSTR>("ignored");
+    ASSERT_EQ(list.InsertItem(&unnamed), 3);
+    EXPECT_EQ(list.GetItemText(3, 0), "");
+    list.DeleteItem(3);
     LVFINDINFO find{};
     find.flags = LVFI_STRING;
     find.psz = "BETA";

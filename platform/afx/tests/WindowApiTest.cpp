@@ -293,6 +293,8 @@ TEST_F(WindowApi, DialogButtonsDefaultsAndWindowLongs) {
     EXPECT_EQ(wrapper->GetCheckedRadioButton(10, 12), 12);
     wrapper->CheckDlgButton(12, BST_UNCHECKED);
     EXPECT_EQ(wrapper->GetCheckedRadioButton(10, 12), 0);
+    EXPECT_TRUE(CheckRadioButton(dlg, 10, 12, 12)); // the last of the range is in it
+    EXPECT_EQ(wrapper->GetCheckedRadioButton(10, 12), 12);
     // The default button is the one of that style until another is named.
     EXPECT_EQ(SendMessageA(dlg, DM_GETDEFID, 0, 0), MAKELRESULT(13, DC_HASDEFID));
     EXPECT_EQ(SendMessageA(dlg, DM_SETDEFID, 11, 0), TRUE);
@@ -383,6 +385,9 @@ TEST_F(WindowApi, PositionsMoveSizeMapAndCentre) {
     child.GetWindowRect(&screen);
     EXPECT_EQ(p, CPoint(screen.left + 5, screen.top + 5));
     child.ScreenToClient(&p);
+    EXPECT_EQ(p, CPoint(5, 5));
+    EXPECT_TRUE(ClientToScreen(child.m_hWnd, &p));
+    EXPECT_TRUE(ScreenToClient(child.m_hWnd, &p));
     EXPECT_EQ(p, CPoint(5, 5));
     EXPECT_FALSE(ScreenToClient(nullptr, &p));
     EXPECT_FALSE(ClientToScreen(nullptr, &p));

@@ -717,6 +717,10 @@ TEST_F(UiTest, SheetButtonsStandInARowBelowTheLargestPage) {
                 ::GetWindowRect(d.Find(id), &r);
                 EXPECT_EQ(r, CRect(left, k.sheet.cy - 30, left + 75, k.sheet.cy - 7)) << id;
             }
+            // The page itself is laid out in its own template's font.
+            sheet.SetActivePage(1);
+            second.GetWindowRect(&r);
+            EXPECT_EQ(r.Size(), k.secondPage == kPageWide ? CSize(520, 255) : CSize(300, 163));
             d.Click(IDCANCEL);
         });
         EXPECT_EQ(sheet.DoModal(), IDCANCEL);
