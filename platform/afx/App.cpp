@@ -142,7 +142,7 @@ CWinApp::CWinApp(LPCTSTR appName) {
 }
 
 CWinApp::~CWinApp() {
-    if (m_state && m_state->m_pCurrentWinApp == this) {
+    if (m_state->m_pCurrentWinApp == this) {
         m_state->m_pCurrentWinApp = nullptr;
         m_state->m_lpszCurrentAppName = nullptr;
     }

@@ -1367,7 +1367,6 @@ LRESULT StatusBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     const std::string& text = pane < d->panes.size() ? d->panes[pane] : empty;
     switch (msg) {
     case SB_SETTEXTA:
-        if (pane >= 256) return FALSE;
         if (pane >= d->panes.size()) d->panes.resize(pane + 1);
         d->panes[pane] = lp ? reinterpret_cast<const char*>(lp) : "";
         return TRUE;

@@ -23,7 +23,7 @@ struct BrushObject : GdiObject {
     COLORREF color = 0;
 };
 struct BitmapObject : GdiObject {
-    int width = 0, height = 0, bpp = 32;
+    int width = 0, height = 0, bpp = 0;
     // The pixel rows, kept once they are given or set; a bitmap nobody wrote to reads as zeros.
     std::vector<unsigned char> bits;
     LONG WidthBytes() const { return ((width * bpp + 15) / 16) * 2; }
@@ -157,8 +157,7 @@ TEXTMETRIC MetricsOf(const LOGFONT& lf) {
     TEXTMETRIC tm{};
     LONG h = lf.lfHeight < 0 ? -lf.lfHeight + 2 : lf.lfHeight > 0 ? lf.lfHeight : 13;
     if (h < 3) h = 3;
-    LONG w = lf.lfWidth > 0 ? lf.lfWidth : (h * 6 + 6) / 13;
-    if (w < 1) w = 1;
+    LONG w = lf.lfWidth > 0 ? lf.lfWidth : (h * 6 + 6) / 13; // at least 1, as h is at least 3
     tm.tmHeight = h;
     tm.tmInternalLeading = lf.lfHeight < 0 ? 2 : 0;
     tm.tmDescent = h / 5;

@@ -309,6 +309,49 @@ TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
               "next, finish, ok, cancel\n");
 }
 
+TEST_F(UiTest, ConsoleALineThatArrivesAfterTheDialogEndedIsNotActedOn) {
+    Console console("");
+    CDialog form(kFormDialog);
+    int asked = 0;
+    console.driver.SetLineSource([&](std::string& line) {
+        ++asked;
+        form.EndDialog(IDCANCEL); // its worker ends it while the person is still typing
+        line = "show";
+        return true;
+    });
+    EXPECT_EQ(form.DoModal(), IDCANCEL);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(console.Output(), "[dialog] Form\n");
+}
+
+// A page that fills its field by a message it posts to itself as it starts.
+class PostingPage : public CPropertyPage {
+public:
+    PostingPage() : CPropertyPage(kPageC) {}
+    BOOL OnInitDialog() override {
+        CPropertyPage::OnInitDialog();
+        PostMessage(WM_APP + 5);
+        return TRUE;
+    }
+    LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+        if (msg == WM_APP + 5) SetDlgItemText(kEditName, "posted");
+        return CPropertyPage::WindowProc(msg, w, l);
+    }
+};
+
+// What the page turned to posts as it starts is done before the next line is taken.
+TEST_F(UiTest, ConsoleAPageTurnedToHasDoneWhatItPostedBeforeTheNextLine) {
+    CPropertyPage a(kPageA);
+    PostingPage c;
+    Console console("");
+    console.Script("page 1\nshow\ncancel\n");
+    CPropertySheet sheet("Sheet");
+    sheet.AddPage(&a);
+    sheet.AddPage(&c);
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_NE(console.Output().find("   1001 edit       posted\n"), std::string::npos) << console.Output();
+}
+
 TEST_F(UiTest, ConsoleSheetCommandsTurnPagesAndPressWizardButtons) {
     CPropertyPage a(kPageA), b(kPageB), c(kPageC);
     {

@@ -80,6 +80,13 @@ TEST_F(ControlsTest, CheckListBoxClicksAndKeysArriveAsAPersonGivesThem) {
     box.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.right - 2, first.top + 2));
     EXPECT_EQ(box.GetCheck(0), 0);
     EXPECT_EQ(box.GetCurSel(), 0);
+    // The check box is the row's first square: from its left edge to one short of the row height.
+    const int side = first.bottom - first.top;
+    for (int x : {0, side - 1, side}) {
+        box.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, first.top + 2));
+        EXPECT_EQ(box.GetCheck(0), x < side ? 1 : 0) << "x " << x;
+        box.SetCheck(0, 0);
+    }
     // Above the first row there is no item.
     box.SetCurSel(1);
     box.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, static_cast<WORD>(-3)));
@@ -286,12 +293,18 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     EXPECT_FALSE(list.GetCheck(0));
     act.CheckItem(30, 1, true);
     EXPECT_TRUE(list.GetCheck(1));
+    // Unticked, the row keeps an empty check box rather than none.
+    act.CheckItem(30, 1, false);
+    EXPECT_FALSE(list.GetCheck(1));
+    EXPECT_EQ(list.GetItemState(1, LVIS_STATEIMAGEMASK), static_cast<UINT>(INDEXTOSTATEIMAGEMASK(1)));
+    act.CheckItem(30, 1, true);
     act.ClickItem(30, 2);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
     EXPECT_EQ(list.GetSelectedCount(), 1u);
     // A click of the mouse selects the item under it alone.
     CRect first;
-    list.GetItemRect(0, &first, LVIR_BOUNDS);
+    EXPECT_FALSE(list.GetItemRect(3, &first, LVIR_BOUNDS));
+    ASSERT_TRUE(list.GetItemRect(0, &first, LVIR_BOUNDS));
     list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.CenterPoint().x, first.CenterPoint().y));
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
     EXPECT_EQ(list.GetSelectedCount(), 1u);
@@ -405,8 +418,13 @@ TEST_F(ControlsTest, TreeViewInsertsSortsSelectsAndKeepsItsImageList) {
     act.SelectTreeItem(40, "root\\b");
     EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "b");
     EXPECT_EQ(parent.notifies.back().second, static_cast<UINT>(TVN_SELCHANGED));
+    parent.notifies.clear();
     tree.DeleteItem(root);
     EXPECT_EQ(tree.GetCount(), 0u);
+    // The parent hears of each item that goes, the children with it.
+    EXPECT_EQ(std::count(parent.notifies.begin(), parent.notifies.end(),
+                         std::pair<UINT, UINT>{40, static_cast<UINT>(TVN_DELETEITEM)}),
+              3);
     EXPECT_EQ(tree.GetSelectedItem(), nullptr);
 }
 
@@ -740,6 +758,14 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
     LVITEM sub{};
     sub.iSubItem = 1;
     EXPECT_EQ(list.InsertItem(&sub), -1); // a row starts with its first column
+    // A text the mask does not name is not taken.
+    LVITEM unnamed{};
+    unnamed.mask = LVIF_PARAM;
+    unnamed.iItem = 3;
+    unnamed.pszText = const_cast<LPSTR>("ignored");
+    ASSERT_EQ(list.InsertItem(&unnamed), 3);
+    EXPECT_EQ(list.GetItemText(3, 0), "");
+    list.DeleteItem(3);
     LVFINDINFO find{};
     find.flags = LVFI_STRING;
     find.psz = "BETA";

@@ -152,6 +152,10 @@ TEST_F(UiTest, ReflectedNoticesStayWithTheControl) {
     EXPECT_EQ(reflecting.changes, 1);
     EXPECT_EQ(reflecting.updates, 1);
     EXPECT_EQ(parent.changes, 1); // only the plain edit's
+    // A command the control took is answered as handled; one nobody takes, as not.
+    EXPECT_EQ(parent.SendMessage(WM_COMMAND, MAKEWPARAM(1, EN_CHANGE), reinterpret_cast<LPARAM>(reflecting.m_hWnd)), 1);
+    EXPECT_EQ(parent.SendMessage(WM_COMMAND, MAKEWPARAM(2, EN_KILLFOCUS), reinterpret_cast<LPARAM>(plain.m_hWnd)), 0);
+    EXPECT_EQ(reflecting.changes, 2);
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     EXPECT_EQ(parent.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.m_hDC),
@@ -892,6 +896,31 @@ TEST_F(UiTest, KeyStateAndFileDialogComeFromTheDriver) {
     CFileDialog save(FALSE);
     EXPECT_EQ(save.DoModal(), IDCANCEL);
     EXPECT_EQ(ui.FileDialogs()[0].filter, "S-records (*.mot)|*.mot||");
+}
+
+// The dialog ends with OK only when the person said OK and named a file.
+TEST_F(UiTest, AFileDialogWithoutANameOrWithoutOkIsCancelled) {
+    struct Driver : platform::ScriptedUiDriver {
+        bool ok = false;
+        std::vector<std::string> names;
+        bool FileDialog(platform::FileDialogRequest& request) override {
+            request.chosen = names;
+            return ok;
+        }
+    };
+    struct Case {
+        bool ok;
+        std::vector<std::string> names;
+        INT_PTR result;
+    };
+    const Case cases[] = {{true, {"C:\\a.txt"}, IDOK}, {true, {}, IDCANCEL}, {false, {"C:\\a.txt"}, IDCANCEL}};
+    for (const Case& k : cases) {
+        Driver driver;
+        driver.ok = k.ok;
+        driver.names = k.names;
+        CFileDialog open(TRUE);
+        EXPECT_EQ(open.DoModal(), k.result) << k.ok << " " << k.names.size();
+    }
 }
 
 TEST_F(UiTest, FileDialogsOfSeveralNamesAndTheShellsExtendedCall) {

@@ -119,6 +119,21 @@ TEST_F(AfxFileTest, StatusOfAPathAtTheLengthLimit) {
     EXPECT_EQ(std::string(st.m_szFullName), base + "\\" + fits);
     EXPECT_FALSE(CFile::GetStatus((base + "\\" + over).c_str(), st));
     EXPECT_EQ(st.m_szFullName[0], 0);
+    // A search takes the same paths.
+    CFileFind finder;
+    EXPECT_TRUE(finder.FindFile((base + "\\" + fits).c_str()));
+    EXPECT_FALSE(finder.FindFile((base + "\\" + over).c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_PATHNAME));
+}
+
+// A file past 4 GB (sparse, so it takes no room) gives its whole length to a search.
+TEST_F(AfxFileTest, FileFindGivesTheLengthOfAFileLargerThanFourGigabytes) {
+    platform::testing::WriteFile(U("big.bin"), "");
+    ASSERT_EQ(truncate(U("big.bin").c_str(), 0x100000005ll), 0);
+    CFileFind finder;
+    ASSERT_TRUE(finder.FindFile(W("big.bin").c_str()));
+    finder.FindNextFile();
+    EXPECT_EQ(finder.GetLength(), 0x100000005ull);
 }
 
 TEST_F(AfxFileTest, StatusRenameAndRemove) {

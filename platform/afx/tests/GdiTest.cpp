@@ -199,6 +199,7 @@ TEST(Gdi, WideCharactersUnderUtf8) {
     const Case cases[] = {
         {"a", 1},
         {"\xC3\xA9", 1},         // U+00E9
+        {"\xC2\x80\x80", 2},     // a two-byte character ends there: a stray byte after it counts once
         {"\xE2\xBA\x7F", 2},     // a broken sequence counts once, the byte after it once more
         {"\xE0\xA4\x85", 1},     // U+0905, a three-byte character from the first lead byte
         {"\xE2\xB9\xBF", 1},     // U+2E7F

@@ -20,6 +20,9 @@ TEST(CString, ExtractionClampsLikeTheClassLibrary) {
     EXPECT_EQ(s.Find('o', 5), 7);
     EXPECT_EQ(s.Find('o', 11), -1);
     EXPECT_EQ(s.Find("World"), 6);
+    // The empty text stands at every place up to the end, and nowhere past it.
+    EXPECT_EQ(s.Find("", 11), 11);
+    EXPECT_EQ(s.Find("", 12), -1);
     EXPECT_EQ(s.ReverseFind('o'), 7);
     EXPECT_EQ(s.FindOneOf("dW"), 6);
 }

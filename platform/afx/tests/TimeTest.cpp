@@ -37,6 +37,10 @@ TEST_F(LocalTime, FromSystemTimeAndFileTime) {
     EXPECT_EQ(CTime(st).GetTime(), kLeapDay);
     SYSTEMTIME old = {1899, 12, 0, 31, 0, 0, 0, 0};
     EXPECT_EQ(CTime(old).GetTime(), 0);
+    // 1900 is the first year taken.
+    SYSTEMTIME first = {1900, 1, 0, 2, 0, 0, 0, 0};
+    EXPECT_EQ(CTime(first).GetYear(), 1900);
+    EXPECT_EQ(CTime(first).GetDay(), 2);
 
     FILETIME utc;
     SYSTEMTIME utcFields = {2004, 2, 0, 29, 4, 5, 7, 0};

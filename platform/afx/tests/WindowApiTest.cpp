@@ -293,6 +293,8 @@ TEST_F(WindowApi, DialogButtonsDefaultsAndWindowLongs) {
     EXPECT_EQ(wrapper->GetCheckedRadioButton(10, 12), 12);
     wrapper->CheckDlgButton(12, BST_UNCHECKED);
     EXPECT_EQ(wrapper->GetCheckedRadioButton(10, 12), 0);
+    EXPECT_TRUE(CheckRadioButton(dlg, 10, 12, 12)); // the last of the range is in it
+    EXPECT_EQ(wrapper->GetCheckedRadioButton(10, 12), 12);
     // The default button is the one of that style until another is named.
     EXPECT_EQ(SendMessageA(dlg, DM_GETDEFID, 0, 0), MAKELRESULT(13, DC_HASDEFID));
     EXPECT_EQ(SendMessageA(dlg, DM_SETDEFID, 11, 0), TRUE);
@@ -383,6 +385,9 @@ TEST_F(WindowApi, PositionsMoveSizeMapAndCentre) {
     child.GetWindowRect(&screen);
     EXPECT_EQ(p, CPoint(screen.left + 5, screen.top + 5));
     child.ScreenToClient(&p);
+    EXPECT_EQ(p, CPoint(5, 5));
+    EXPECT_TRUE(ClientToScreen(child.m_hWnd, &p));
+    EXPECT_TRUE(ScreenToClient(child.m_hWnd, &p));
     EXPECT_EQ(p, CPoint(5, 5));
     EXPECT_FALSE(ScreenToClient(nullptr, &p));
     EXPECT_FALSE(ClientToScreen(nullptr, &p));
@@ -552,6 +557,25 @@ TEST_F(WindowApi, TheTabOrderFollowsTheControlsThatCanTakeTheFocus) {
     SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(c[4]), TRUE);
     EXPECT_EQ(GetFocus(), c[4]);
     DestroyWindow(dlg);
+}
+
+// A message another thread posts wakes a thread waiting for one at once, not at the end of its
+// wait (the limit here is far past the test program's watchdog).
+TEST(WindowThreads, APostFromAnotherThreadWakesTheWaitingThread) {
+    HWND h = CreateWindowExA(0, "ZorSendTarget", "abc", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    std::atomic<bool> woken{false};
+    // Posts until the waiter is seen awake, as the waiter may start to wait after a first post.
+    std::thread poster([h, &woken] {
+        while (!woken) {
+            PostMessageA(h, WM_NULL, 0, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    EXPECT_TRUE(platform::WaitForPostedMessage(60 * 60 * 1000));
+    woken = true;
+    poster.join();
+    platform::PumpPostedMessages();
+    DestroyWindow(h);
 }
 
 // A thread that sends to a window of another thread waits for it; when the window goes first the

@@ -347,9 +347,12 @@ TEST_F(OrdinarySheetTest, CommandsFromCodeTitlesPagesAndApply) {
         EXPECT_EQ(sheet.GetActiveIndex(), 0);
         EXPECT_TRUE(sheet.SetActivePage(&b));
         EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        // A page that is not there is refused before the active one is asked to go.
+        log.clear();
         EXPECT_FALSE(sheet.SetActivePage(3));
         EXPECT_FALSE(sheet.SetActivePage(-1));
         EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        EXPECT_EQ(log, Log{});
         // Unchanged does not take back the Apply button; applying does.
         a.SetModified(TRUE);
         a.SetModified(FALSE);
@@ -567,6 +570,32 @@ TEST_F(UiTest, WizardPagesThatSendOnOrRefuseAndTheDefaultHandlers) {
     EXPECT_FALSE(first.m_psp.dwFlags & PSP_USETITLE);
 }
 
+// The answer to set-active names the page to go on to: the first page is one like any other; the
+// page itself, or a template of no page, keeps it.
+TEST_F(UiTest, APageSendsTheWizardToThePageItNamesOnActivation) {
+    struct Case {
+        UINT answer;
+        int active;
+    };
+    const Case cases[] = {{kPageA, 0}, {kPageB, 1}, {kPageWide, 1}, {kPageC, 2}};
+    for (const Case& k : cases) {
+        CPropertyPage first(kPageA), last(kPageC);
+        JumpingPage middle(kPageB, k.answer);
+        CPropertySheet sheet("Wizard");
+        sheet.AddPage(&first);
+        sheet.AddPage(&middle);
+        sheet.AddPage(&last);
+        sheet.SetWizardMode();
+        ui.OnDialog([&](DialogActor& d) {
+            d.Click(ID_WIZNEXT);
+            EXPECT_EQ(sheet.GetActiveIndex(), k.active) << k.answer;
+            EXPECT_TRUE(sheet.GetActivePage()->IsWindowVisible()) << k.answer;
+            d.Click(IDCANCEL);
+        });
+        sheet.DoModal();
+    }
+}
+
 TEST_F(WizardTest, NoPageAheadThatTakesTheActivationKeepsTheWizardWhereItWas) {
     b.allowActive = FALSE;
     c.allowActive = FALSE;
@@ -615,6 +644,16 @@ TEST_F(UiTest, QuerySiblingsAsksCreatedPagesUntilOneAnswers) {
     EXPECT_EQ(p1.asked.size(), 1u);
     EXPECT_EQ(p2.asked.size(), 1u);
     EXPECT_TRUE(p3.asked.empty());
+    // A page in no sheet, or in one not shown, asks no one and tells no one.
+    SiblingPage alone(kPageA, 5);
+    for (CPropertySheet* sheet : {static_cast<CPropertySheet*>(nullptr), &s}) {
+        if (sheet) sheet->AddPage(&alone);
+        EXPECT_EQ(alone.QuerySiblings(1, 2), 0);
+        alone.SetModified(TRUE);
+        alone.CancelToClose();
+        if (sheet) sheet->RemovePage(&alone);
+    }
+    EXPECT_TRUE(alone.asked.empty());
 }
 
 } // namespace
@@ -678,6 +717,10 @@ TEST_F(UiTest, SheetButtonsStandInARowBelowTheLargestPage) {
                 ::GetWindowRect(d.Find(id), &r);
                 EXPECT_EQ(r, CRect(left, k.sheet.cy - 30, left + 75, k.sheet.cy - 7)) << id;
             }
+            // The page itself is laid out in its own template's font.
+            sheet.SetActivePage(1);
+            second.GetWindowRect(&r);
+            EXPECT_EQ(r.Size(), k.secondPage == kPageWide ? CSize(520, 255) : CSize(300, 163));
             d.Click(IDCANCEL);
         });
         EXPECT_EQ(sheet.DoModal(), IDCANCEL);
