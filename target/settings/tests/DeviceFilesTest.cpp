@@ -199,6 +199,7 @@ TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
     const BYTE reset[4] = {0x0F, 0xFF, 0x00, 0x00};
     EXPECT_EQ(0, std::memcmp(reset, d.firmResetAddr, 4));
     EXPECT_EQ(0x23456789u, d.maxAddr); // the last eight digits
+    EXPECT_EQ(0x4FFu, d.reginiStack);  // after blanks and a tab
     // Counts that index tables of 22 entries and 8 channels are cut to them.
     EXPECT_EQ(22u, d.flashBlock);
     EXPECT_EQ(22u, d.eraseBlock);

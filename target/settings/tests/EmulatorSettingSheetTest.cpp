@@ -321,6 +321,9 @@ TEST_F(EmulatorSettingSheetTest, StartUpSkipsTheSheetForAHiddenSession) {
         EXPECT_EQ(kModeKeepFlashAndConnect, GetEmulatorMode());
         EXPECT_EQ(c.firmware, TheDevice().ase1.start) << c.program;
         EXPECT_EQ(c.firmwareRam, TheDevice().firm.start) << c.workRam;
+        // The first vector, 0x100 into the firmware, moves with it.
+        EXPECT_EQ(BYTE((c.firmware + 0x100) >> 8), TheDevice().vect[0][1]) << c.program;
+        EXPECT_EQ(BYTE((c.firmware + 0x100) >> 16), TheDevice().vect[0][2]) << c.program;
         EXPECT_FALSE(TheMemoryAreaMap().Areas().empty());
     }
     EXPECT_TRUE(ui.Dialogs().empty());
