@@ -199,6 +199,7 @@ TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
     const BYTE reset[4] = {0x0F, 0xFF, 0x00, 0x00};
     EXPECT_EQ(0, std::memcmp(reset, d.firmResetAddr, 4));
     EXPECT_EQ(0x23456789u, d.maxAddr); // the last eight digits
+    EXPECT_EQ(0x4FFu, d.reginiStack);  // after blanks and a tab
     // Counts that index tables of 22 entries and 8 channels are cut to them.
     EXPECT_EQ(22u, d.flashBlock);
     EXPECT_EQ(22u, d.eraseBlock);
@@ -399,6 +400,36 @@ TEST_F(DeviceFilesTest, EveryKeyOfTheSectionReachesTheDescription) {
     EXPECT_EQ(0, std::memcmp(g_flashAreaEnd, d.endTable, sizeof g_flashAreaEnd));
 }
 
+// A numbered key one past its table (a ninth break channel, a twenty-third flash block, an eighth
+// set address...) is no entry of the table: the description is that of the section without it. Of
+// the oscillator settings the first fifteen are kept.
+TEST_F(DeviceFilesTest, AKeyPastItsTableChangesNothing) {
+    const std::string dir = platform::testing::MakeTempDir("pasttable");
+    int files = 0;
+    auto load = [&](const std::string& keys) {
+        const std::string path = dir + "/PAST" + std::to_string(++files) + ".cnf";
+        platform::testing::WriteFile(path, "[Tarnex ZOR4 TARGET]\r\nCPU NAME=PAST\r\n[PAST]\r\n"
+                                           "CPU TYPE=B1X\r\nPROTOCOL TYPE=2\r\n" + keys);
+        ResetDeviceDescription();
+        SetDeviceFilePath(platform::ToWindowsPath(path).c_str());
+        SetDeviceList("PAST");
+        EXPECT_EQ(1, LoadDeviceDescription(0));
+        return std::string(reinterpret_cast<const char*>(&TheDevice()), sizeof(DeviceDescription));
+    };
+    const std::string without = load("");
+    for (const char* key : {"TOP TABLE22", "END TABLE22", "VECT6", "SET ADDR8", "DMA5 CON", "DMA5 SETBIT DATA",
+                            "DMA5 DISABLE DATA", "ERASE TABLE22", "AIER8", "RMAD8", "REG TRCBR4",
+                            "FW ADDR BANK REG L5", "FW ADDR BANK REG H5"})
+        EXPECT_TRUE(without == load(std::string(key) + "=00123 0F 1\r\n")) << key;
+
+    std::string xin;
+    for (int i = 0; i <= kMaxXinSettings; ++i)
+        xin += "SET XIN INFO" + std::to_string(i) + "=" + std::to_string(i) + " 20 1\r\n"; // at 0x0 to 0x15
+    load(xin);
+    ASSERT_EQ(kMaxXinSettings, TheDevice().xinCount);
+    EXPECT_EQ(0x14u, TheDevice().xin[kMaxXinSettings - 1].address);
+}
+
 // The first flash block that holds program code: blocks of the data flash (while the flash area is
 // marked) and of the PRG2 area, both bounds inclusive, are passed over.
 TEST_F(DeviceFilesTest, TheFirstProgramBlockPassesOverDataFlashAndThePrg2Area) {
@@ -411,7 +442,7 @@ TEST_F(DeviceFilesTest, TheFirstProgramBlockPassesOverDataFlashAndThePrg2Area) {
         DWORD blocks, flashFlag, prg2Flag;
         int first;
     } cases[] = {
-        {0, 1, 1, -1}, {5, 1, 1, 4}, {4, 1, 1, 4}, {5, 0, 1, 0}, {5, 1, 0, 2},
+        {0, 1, 1, -1}, {5, 1, 1, 4}, {4, 1, 1, 4}, {3, 1, 1, 3}, {5, 0, 1, 0}, {5, 1, 0, 2},
     };
     for (const auto& c : cases) {
         d.flashBlock = c.blocks;

@@ -1,5 +1,6 @@
 // The driver libraries found beside the component, the selection and its saved settings.
 #include "platform/usb/QiroUsb.h"
+#include "platform/win/Handle.h"
 #include "sim/EmulatorDevice.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/link/EmulatorSession.h"
@@ -33,7 +34,9 @@ protected:
 };
 
 TEST_F(DriverListTest, FindsOnlyTheDriverAmongTheLibrariesBesideTheComponent) {
+    const size_t open = platform::OpenHandleCount();
     ASSERT_TRUE(Scan());
+    EXPECT_EQ(open, platform::OpenHandleCount()); // the search of the folder is closed
     ASSERT_EQ(1, list->GetCount());
     LPCSTR name = nullptr;
     list->GetDriverName(0, &name);

@@ -248,30 +248,32 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
 }
 
 // A fixed firmware shows no ranges, in the read-only sheet too: a fixed place no program range, a
-// fixed firmware neither range.
+// fixed firmware neither range. The watchdog box shows only where the firmware offers it.
 TEST_F(EmulatorSettingSheetTest, ReadOnlySheetShowsTheRangesThatCanBeChosen) {
     const struct {
         bool fixture;
         const char *group, *device;
         int index;
-        bool program, workRam;
-    } cases[] = {{false, "B1X-100", "B1X-102", 1, false, false}, {true, "EDGE", "FIXIN", 4, false, true}};
+        bool program, workRam, wdt;
+    } cases[] = {{false, "B1X-100", "B1X-102", 1, false, false, false}, {true, "EDGE", "FIXIN", 4, false, true, true}};
     for (const auto& c : cases) {
         if (c.fixture) UseFixtureFolder("fixture");
         WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=") + c.group + "\r\nDEVICE=" + c.device + "\r\n");
         ASSERT_EQ(1, FindCnfFile(c.group));
         ASSERT_EQ(1, LoadDeviceDescription(c.index));
         SetSelectedDeviceIndex(c.index);
-        bool program = !c.program, workRam = !c.workRam;
+        bool program = !c.program, workRam = !c.workRam, wdt = !c.wdt;
         ui.OnDialog([&](platform::DialogActor& d) {
             ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
             program = d.Visible(CFirmwareLocationPage::IDC_PROGRAM_RANGE);
             workRam = d.Visible(CFirmwareLocationPage::IDC_WORK_RAM_RANGE);
+            wdt = d.Visible(CFirmwareLocationPage::IDC_WDT);
             d.Click(IDCANCEL);
         });
         CTargetPlatform().ViewEmulatorSetting();
         EXPECT_EQ(c.program, program) << c.device;
         EXPECT_EQ(c.workRam, workRam) << c.device;
+        EXPECT_EQ(c.wdt, wdt) << c.device;
     }
 }
 
@@ -319,6 +321,9 @@ TEST_F(EmulatorSettingSheetTest, StartUpSkipsTheSheetForAHiddenSession) {
         EXPECT_EQ(kModeKeepFlashAndConnect, GetEmulatorMode());
         EXPECT_EQ(c.firmware, TheDevice().ase1.start) << c.program;
         EXPECT_EQ(c.firmwareRam, TheDevice().firm.start) << c.workRam;
+        // The first vector, 0x100 into the firmware, moves with it.
+        EXPECT_EQ(BYTE((c.firmware + 0x100) >> 8), TheDevice().vect[0][1]) << c.program;
+        EXPECT_EQ(BYTE((c.firmware + 0x100) >> 16), TheDevice().vect[0][2]) << c.program;
         EXPECT_FALSE(TheMemoryAreaMap().Areas().empty());
     }
     EXPECT_TRUE(ui.Dialogs().empty());
@@ -474,6 +479,28 @@ TEST_F(EmulatorSettingSheetTest, BothEventFlagsRejectTheSheet) {
     EXPECT_STREQ("absent", text);
 }
 
+// The sheet answers 1 when its settings are taken, 2 when it is cancelled or its device is refused.
+TEST_F(EmulatorSettingSheetTest, TheSheetsAnswer) {
+    const struct {
+        bool fixture;
+        const char *group, *device;
+        int index, button;
+        INT_PTR answer;
+    } cases[] = {{false, "B1X-100", "B1X-104", 0, IDOK, 1},
+                 {false, "B1X-100", "B1X-104", 0, IDCANCEL, 2},
+                 {true, "EDGE", "BOTH", 1, IDOK, 2}};
+    for (const auto& c : cases) {
+        if (c.fixture) UseFixtureFolder("fixture");
+        WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=") + c.group + "\r\nDEVICE=" + c.device + "\r\n");
+        ASSERT_EQ(1, FindCnfFile(c.group));
+        ASSERT_EQ(1, LoadDeviceDescription(c.index));
+        SetSelectedDeviceIndex(c.index);
+        ui.OnDialog([&](platform::DialogActor& d) { d.Click(c.button); });
+        CEmulatorSettingDialog sheet(LoadSettingsString(2691), nullptr, 0);
+        EXPECT_EQ(c.answer, sheet.DoModal()) << c.device << " " << c.button;
+    }
+}
+
 TEST_F(EmulatorSettingSheetTest, TheHideBoxSitsBelowThePagesAtItsDistances) {
     WriteSession(std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n");
     CRect client, box;
@@ -491,6 +518,16 @@ TEST_F(EmulatorSettingSheetTest, TheHideBoxSitsBelowThePagesAtItsDistances) {
     EXPECT_EQ(client.right - 7, box.right);
     EXPECT_EQ(client.bottom - 3, box.bottom);
     EXPECT_EQ(BST_UNCHECKED, checked);
+
+    // A session that hides the sheet at start-up shows it from the menu with the box checked.
+    WriteSession(std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+    ASSERT_EQ(0, StartUp());
+    ui.OnDialog([&](platform::DialogActor& d) {
+        checked = static_cast<CButton*>(d.Control(CEmulatorSettingDialog::IDC_HIDE))->GetCheck();
+        d.Click(IDCANCEL);
+    });
+    CTargetPlatform().ViewEmulatorSetting();
+    EXPECT_EQ(BST_CHECKED, checked);
 }
 
 } // namespace

@@ -406,6 +406,51 @@ TEST_F(SettingsPagesTest, TheMcuPageFollowsTheDeviceChosen) {
     EXPECT_EQ(std::vector<std::string>({"Single-Chip Mode", "Memory Expansion Mode"}), modes); // each once
 }
 
+// The speeds offered follow the device chosen on the mode page.
+TEST_F(SettingsPagesTest, TheSpeedsFollowTheDeviceChosen) {
+    WriteSession(Session("B1X-100", "B1X-104"));
+    std::vector<int> offered;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        auto count = [&] {
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 3, 0);
+            offered.push_back(static_cast<CComboBox*>(d.Control(CCommuniClockPage::IDC_SPEED))->GetCount());
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 0, 0);
+        };
+        count();
+        d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-108E"); // an event controller without three speeds
+        count();
+        d.Click(IDCANCEL);
+    });
+    StartUp();
+    EXPECT_EQ(std::vector<int>({9, 6}), offered);
+}
+
+// Program Flash hides the MCU bits; a debug mode chosen again shows them again.
+TEST_F(SettingsPagesTest, TheMcuBitsHiddenForProgramFlashShowAgainInADebugMode) {
+    WriteSession(Session("B1X__L", "B1X-L28"));
+    auto shown = [](platform::DialogActor& d) {
+        std::vector<bool> visible;
+        for (UINT id : {CMcuSettingPage::IDC_PM13, CMcuSettingPage::IDC_PM10, CMcuSettingPage::IDC_PRG2,
+                        CMcuSettingPage::IDC_IRON})
+            visible.push_back(d.Visible(int(id)));
+        return visible;
+    };
+    std::vector<bool> programming, debugging;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        d.Click(CEmulatorModePage::IDC_MODE_PROGRAM);
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+        programming = shown(d);
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 0, 0);
+        d.Click(CEmulatorModePage::IDC_MODE_ERASE);
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+        debugging = shown(d);
+        d.Click(IDCANCEL);
+    });
+    StartUp();
+    EXPECT_EQ(std::vector<bool>(4, false), programming);
+    EXPECT_EQ(std::vector<bool>(4, true), debugging);
+}
+
 // The voltages are offered while the emulator gives the power, 5 V only on a device that allows it.
 TEST_F(SettingsPagesTest, TheVoltagesFollowThePowerBox) {
     for (const auto& [group, device, fiveVolts] :

@@ -1,8 +1,10 @@
 // The target platform's values and texts, and the Configuration sheet with its General page as a
 // person uses it once a connection stands.
 #include "target/core/EngineMemory.h"
+#include "target/core/tests/BoardTestSupport.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/frame/HostEvent.h"
+#include "target/link/EmulatorLink.h"
 #include "target/settings/ConfigurationSheet.h"
 #include "target/settings/TargetPlatform.h"
 
@@ -302,6 +304,32 @@ TEST_F(TargetPlatformTest, GivingTheNmiToTheUserAsksFirst) {
     }
     ASSERT_EQ(2u, ui.Boxes().size());
     EXPECT_EQ("Can not use STOP button and HALT command", ui.Boxes()[0].text);
+}
+
+using ConnectedPlatformTest = targettest::BoardTest;
+
+// Once connected, the NMI given to the user and taken back sets and clears the emulator's control
+// bit 7.
+TEST_F(ConnectedPlatformTest, TheNmiChoiceReachesTheEmulator) {
+    Connect("B1X-100", "B1X-104");
+    ASSERT_NE(nullptr, TheTargetPlatform());
+    std::strcpy(TheDevice().cpuType, "B1X"); // a family whose page offers the NMI
+    auto bit7 = [&] {
+        uint8_t status[4] = {};
+        device->Firmware().Registers().Read(kRegStatus, status, 4);
+        return (status[1] & 0x80) != 0;
+    };
+    ASSERT_FALSE(bit7());
+    ui.AnswerBox(IDYES);
+    for (const auto& [button, set] : {std::pair{CGeneralPage::IDC_NMI_USER, true},
+                                      std::pair{CGeneralPage::IDC_NMI_EMULATOR, false}}) {
+        ui.OnDialog([button = button](platform::DialogActor& d) {
+            d.Click(button);
+            d.Click(IDOK);
+        });
+        TheTargetPlatform()->ShowConfiguration();
+        EXPECT_EQ(set, bit7()) << button;
+    }
 }
 
 } // namespace
