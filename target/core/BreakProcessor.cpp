@@ -187,7 +187,6 @@ void CBreakProcessor::KeepPendingStop(const BYTE* record, int bytes) {
 
 void CBreakProcessor::ClearStopRecords() {
     m_pendingFlag = 0;
-    std::memset(m_pendingRecord, 0, sizeof m_pendingRecord);
     RealBreakFlag = 0;
     ReportPendingFlag = 1;
 }

@@ -156,7 +156,8 @@ TEST_F(SingleStepTest, HostCarriedInstructionsAgreeWithTheTarget) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DWORD flags = std::string(c.name).find("bank 1") != std::string::npos ? 0x10u : 0x02u;
+        // Bank 0 with the carry set: only the bank bit selects the registers.
+        const DWORD flags = std::string(c.name).find("bank 1") != std::string::npos ? 0x10u : 0x03u;
         prepare(c, flags);
         TheStepRequest() = StepRequest{kProgram, 0, 0, 0, 0, 1, 0};
         const size_t runs = RunState().runs.size();
