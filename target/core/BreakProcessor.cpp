@@ -70,7 +70,7 @@ const char* const kCauseTexts[kCauseCount] = {
 constexpr char kEventBreakText[] = " +++:EVENT BREAK\r\n";
 constexpr char kTraceFullText[] = " +++:TRACE FULL BREAK\r\n";
 // The response reader takes these three as the register-dump form of a stop.
-constexpr char kStopMarkers[3][5] = {"PC= ", "SR= ", "\r\n: "};
+constexpr const char* kStopMarkers[] = {"PC= ", "SR= ", "\r\n: "};
 
 // The codes of break-condition channels 1 to 8.
 constexpr DWORD kChannelCauses[kEventChannels] = {1, 2, 4, 8, 16, 17, 18, 19};
@@ -187,7 +187,6 @@ void CBreakProcessor::KeepPendingStop(const BYTE* record, int bytes) {
 
 void CBreakProcessor::ClearStopRecords() {
     m_pendingFlag = 0;
-    std::memset(m_pendingRecord, 0, sizeof m_pendingRecord);
     RealBreakFlag = 0;
     ReportPendingFlag = 1;
 }

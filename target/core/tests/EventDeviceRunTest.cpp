@@ -38,4 +38,24 @@ TEST_F(EventDeviceRunTest, GoToAddressesRunsPastAnEventBreakToItsAddress) {
     EXPECT_EQ(4, events->StoredCombination()) << "the event break stays set for later runs";
 }
 
+// A step over a call runs to a temporary break behind it with the unit's event breaks left out.
+// After the stop the unit is the IDE's to set again: a change made while stopped is only stored,
+// for the next run.
+TEST_F(EventDeviceRunTest, AfterAStepOverACallTheUnitTakesChangesAtTheNextRun) {
+    Connect();
+    CEventTraceController* events = Controller();
+    registers[kPc] = kStart;
+    registers[16] = kStackTop;
+    registers[17] = kStackTop;
+    stopsBefore = Stops();
+    ASSERT_EQ(S_OK, exec->StepOver());
+    WaitForStop();
+    ASSERT_EQ(kAfterCall, Pc());
+    const int combination = Unit().combination;
+    ASSERT_NE(4, combination);
+    EXPECT_EQ(1, events->SetCombination(4));
+    EXPECT_EQ(combination, Unit().combination) << "stored only";
+    EXPECT_EQ(4, events->StoredCombination());
+}
+
 } // namespace

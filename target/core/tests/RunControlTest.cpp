@@ -212,6 +212,22 @@ TEST_F(RunControlTest, StepsLandWhereTheInstructionTakesThem) {
     }
 }
 
+// A flag instruction is carried out by the host; when the target refuses the read of it, the
+// step ends where it is without running the target, and the run control takes the next request.
+TEST_F(RunControlTest, AStepTheHostCannotCarryOutEndsTheRunWhereItIs) {
+    const BYTE loadFlags[2] = {0x7A, 0xB3}; // FLG from R3
+    ASSERT_EQ(S_OK, memory->WriteMemory(kStart, kStart + 1, 1, loadFlags));
+    const size_t runs = Runner().runs.size();
+    board->Firmware().ForceStatus(uint16_t(kCmdRead >> 16), LinkWord('P', 'E'), 1);
+    RunToStop(&IZTExec2::StepIn);
+    EXPECT_EQ(kStart, Pc());
+    EXPECT_EQ(runs, Runner().runs.size());
+    EXPECT_EQ(S_OK, exec->CanGoEx()) << "the failed step has ended the run";
+    EXPECT_FALSE(Exec()->IsWaiting());
+    RunToStop(&IZTExec2::StepIn);
+    EXPECT_EQ(kStart + 2, Pc()) << "carried out on the host this time";
+}
+
 // Step out steps over the routine's instructions until its return has been stepped: the PC is
 // back behind the call, whichever of the routine's instructions it started from.
 TEST_F(RunControlTest, StepOutRunsUntilTheRoutineHasReturned) {
@@ -491,14 +507,19 @@ TEST_F(RunControlTest, AGoToAddressesStopsAtItsAddressAndGivesTheUsersBreaksBack
     EXPECT_EQ(0, std::memcmp(&condition, &EmulatorEventTable::edit[0], sizeof condition));
     EXPECT_EQ(0u, EmulatorEventTable::edit[1].field[kChannelEnabled]);
 
-    // The user's breakpoint goes; a go to one address (a channel's) leaves the table as it is now.
+    // A go to one address (a channel's) leaves the user's breakpoints as they are, also the one
+    // at that very address.
     TheCommandEngine()->PcBreakCommand(1, kLoop, 0, 0);
     TakeResponse();
+    SetBreakpoint(kAfterCall);
     Load();
     RunToAddresses({kAfterCall});
     EXPECT_EQ(kAfterCall, Pc());
-    EXPECT_EQ(0, ThePcBreakTable().count);
+    ASSERT_EQ(1, ThePcBreakTable().count);
+    EXPECT_EQ(kAfterCall, ThePcBreakTable().entries[0].address);
     EXPECT_EQ(0, std::memcmp(&condition, &EmulatorEventTable::edit[0], sizeof condition));
+    TheCommandEngine()->PcBreakCommand(1, kAfterCall, 0, 0);
+    TakeResponse();
 
     // While a go to addresses runs, the break processing finds each of its addresses; after it,
     // none is left.

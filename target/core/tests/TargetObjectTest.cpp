@@ -1,5 +1,7 @@
 // The single target object: its faces, its registration, the factories and releases in their
 // order, the start-up that decides whether a configuration exists, and the workspace calls.
+#include <utility>
+
 #include "common/ModuleDirectory.h"
 #include "target/core/EmulatorApp.h"
 #include "target/core/EmulatorCfg.h"
@@ -285,6 +287,34 @@ TEST_F(TargetObjectTest, TheApplicationObjectAnswersTheFolderWhileItLives) {
     EXPECT_EQ(CString(), GetComponentModuleDirectory());
     *AfxGetAppModuleState() = program;
     *AfxGetStaticModuleState() = module;
+}
+
+// The run control is made for a configuration of the types 200 to 203, and only with a device
+// selected.
+TEST_F(TargetObjectTest, TheRunControlIsMadeForConfigurationTypes200To203) {
+    class ExecFactory : public CEmulatorTarget {
+    public:
+        bool MakesRunControl(int type) {
+            m_pConfig = type ? new CEmulatorCfg("Tessel Tarnex SYSTEM", "B1X", m_pHost, type, 0) : nullptr;
+            CTargetExec* exec = CEmulatorTarget::CreateExec();
+            const bool made = exec != nullptr;
+            delete exec;
+            delete m_pConfig;
+            m_pConfig = nullptr;
+            return made;
+        }
+    };
+    ExecFactory target;
+    target.CTarget::Connect(&ide.host, VARIANT_TRUE);
+    const int selected = GetSelectedDeviceIndex();
+    SetSelectedDeviceIndex(0);
+    const std::pair<int, bool> cases[] = {{0, false}, {199, false}, {200, true}, {201, true}, {203, true}, {204, false}};
+    for (const auto& [type, made] : cases)
+        EXPECT_EQ(made, target.MakesRunControl(type)) << type;
+    SetSelectedDeviceIndex(-1);
+    EXPECT_FALSE(target.MakesRunControl(201)) << "no device selected";
+    SetSelectedDeviceIndex(selected);
+    target.CTarget::Disconnect(VARIANT_TRUE);
 }
 
 } // namespace

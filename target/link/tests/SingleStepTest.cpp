@@ -103,6 +103,7 @@ TEST_F(SingleStepTest, InstructionClassesByProtocolType) {
     } cases[] = {
         {1, 0xF5, 0x00, 3}, {1, 0xFD, 0x00, 4}, {1, 0xEF, 0x00, 2},  {1, 0x7D, 0x13, 2}, {1, 0x7D, 0x39, 3},
         {1, 0x7D, 0x1C, 5}, {1, 0x7D, 0x3F, 4}, {1, 0x7D, 0x23, 0},  {1, 0x7D, 0xF2, 6}, {1, 0xF3, 0x00, 7},
+        {1, 0x7D, 0x17, 2}, {1, 0x7D, 0x18, 3}, {1, 0x7D, 0x3B, 3},  {1, 0x7D, 0x1D, 5}, {1, 0x7D, 0x1E, 4},
         {1, 0xFB, 0x00, 8}, {1, 0x04, 0x00, 0}, {1, 0xDD, 0x00, 0},  {3, 0xDD, 0x00, 2}, {3, 0xCF, 0x00, 3},
         {3, 0xCD, 0x00, 4}, {3, 0xC1, 0x1F, 2}, {3, 0xC9, 0x1F, 2},  {3, 0x92, 0x01, 3}, {3, 0xC5, 0x1F, 4},
         {3, 0xC7, 0xDF, 4}, {3, 0xC7, 0x9F, 5}, {3, 0xCB, 0x1F, 0},  {3, 0xFC, 0x00, 6}, {3, 0xDF, 0x00, 7},
@@ -155,7 +156,8 @@ TEST_F(SingleStepTest, HostCarriedInstructionsAgreeWithTheTarget) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DWORD flags = std::string(c.name).find("bank 1") != std::string::npos ? 0x10u : 0x02u;
+        // Bank 0 with the carry set: only the bank bit selects the registers.
+        const DWORD flags = std::string(c.name).find("bank 1") != std::string::npos ? 0x10u : 0x03u;
         prepare(c, flags);
         TheStepRequest() = StepRequest{kProgram, 0, 0, 0, 0, 1, 0};
         const size_t runs = RunState().runs.size();
