@@ -46,8 +46,6 @@ protected:
             s.RemovePage(1);
         s.AddPage(s.m_pageStackPellmor.get());
     }
-
-    platform::ScriptedUiDriver ui;
 };
 
 const char kVostraOnly[] = "[DebuggerVostra]\r\nSupport=1\r\n"

@@ -61,7 +61,6 @@ protected:
     }
 
     std::string folder;
-    platform::ScriptedUiDriver ui;
 };
 
 TEST_F(MakefilePage, SourcesAreListedOnceAndOptionLinesKeptApart) {

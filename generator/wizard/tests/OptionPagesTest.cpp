@@ -102,7 +102,6 @@ protected:
 
     BlankPage first, blank;
     CPropertyPage* underTest = nullptr;
-    platform::ScriptedUiDriver ui;
 };
 
 CPropertyPage* KalyxPage(CGeneratorSheet& s) {
