@@ -32,8 +32,6 @@ protected:
     Flags Categories() const {
         return Flags(std::begin(sheet->m_pageCategory->categories), std::end(sheet->m_pageCategory->categories));
     }
-
-    platform::ScriptedUiDriver ui;
 };
 
 TEST_F(CategoryPage, DefaultsFollowTheStartUpPage) {

@@ -51,7 +51,6 @@ protected:
     }
 
     BlankPage blank;
-    platform::ScriptedUiDriver ui;
 };
 
 CPropertyPage* OrviPage(CGeneratorSheet& s) {

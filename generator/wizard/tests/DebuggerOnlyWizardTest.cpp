@@ -38,6 +38,8 @@ protected:
         for (TargetRecord* record : {&tarnex, &dual0, &dual1, &orvi}) model.m_hostTargets.Add(record);
     }
     void TearDown() override {
+        // A script that stopped short proves nothing.
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
         ResetGeneratorState();
         platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
     }

@@ -64,7 +64,6 @@ protected:
     }
 
     bool withStack = false;
-    platform::ScriptedUiDriver ui;
 };
 
 TEST_F(FilesPage, OtherKindsListOnlyTheRenameableFilesOnceAndRenameThem) {

@@ -95,6 +95,27 @@ TEST_F(GenerationPlan, ACppApplicationReadsTheCompilerOnlySections) {
     EXPECT_EQ(Field(main, GenerationFileRecord::Template), "main_cmp.cpp");
 }
 
+// One file read in a mode takes that mode's sections whatever the project kind: the sections of the
+// kind in mode 0, the assembler-only ones in mode 1, the compiler-only ones in mode 2.
+TEST_F(GenerationPlan, OneFileReadInAModeTakesThatModesSections) {
+    std::string profile = PlanProfile({}, "[Generation Files CMP Only]\r\nType 5=cpp\r\n");
+    std::string definition = std::string(kDefinition) + "[Files CMP Only]\r\n5=main_cmp.cpp\r\n";
+    ASSERT_EQ(Read(profile, ProjectApplication, definition), 1);
+    const struct {
+        int mode;
+        const char* type;
+        const char* templateName;
+    } cases[] = {{0, "c", "main.c"}, {1, "src", "main.src"}, {2, "cpp", "main_cmp.cpp"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        GenerationFileRecord record;
+        ASSERT_TRUE(sheet.ReadGenerationFile("5", "", "", record, c.mode));
+        EXPECT_EQ(Field(record, GenerationFileRecord::BaseName), "main");
+        EXPECT_EQ(Field(record, GenerationFileRecord::Extension), c.type);
+        EXPECT_EQ(Field(record, GenerationFileRecord::Template), c.templateName);
+    }
+}
+
 TEST_F(GenerationPlan, MissingOrUnresolvedKeysFailThePlan) {
     struct Case {
         const char* name;

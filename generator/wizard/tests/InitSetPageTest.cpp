@@ -34,8 +34,6 @@ protected:
         page.m_strHardwareSetup = "None";
         return *sheet;
     }
-
-    platform::ScriptedUiDriver ui;
 };
 
 TEST_F(InitSetPage, FieldsAreCheckedInOrder) {

@@ -46,8 +46,6 @@ protected:
             s.RemovePage(1);
         s.AddPage(s.m_pageStackPellmor.get());
     }
-
-    platform::ScriptedUiDriver ui;
 };
 
 const char kVostraOnly[] = "[DebuggerVostra]\r\nSupport=1\r\n"
@@ -114,7 +112,9 @@ TEST_F(GroupStartupPage, RomSizeChoosesTheSectionSuffix) {
         CGeneratorSheet& s = Make(ProjectApplication, std::string(kVostraOnly) + "[CPU Information]\r\nROM_Type=" +
                                                           c.romTypes + "\r\n");
         ui.OnDialog([&](DialogActor& d) {
-            // Without ROM types there is no size to choose.
+            // File set 2 shows the list; without ROM types there is no size to choose.
+            EXPECT_TRUE(d.Visible(8043));
+            EXPECT_TRUE(d.Visible(8044));
             EXPECT_EQ(d.Enabled(8044), c.picked != nullptr);
             Settings().m_sectionSuffix = "KEPT";
             if (c.picked)
@@ -206,6 +206,9 @@ TEST_F(GroupStartupPage, ControlsFollowTheStartupTypeRtosAndFamily) {
             EXPECT_EQ(d.Visible(8041), c.calculationShown);
             EXPECT_EQ(d.Visible(8018), c.wendroShown);
             EXPECT_FALSE(d.Visible(8037));
+            // The ROM size list belongs to file set 2.
+            EXPECT_FALSE(d.Visible(8043));
+            EXPECT_FALSE(d.Visible(8044));
             if (c.family != FamilyNimbra) {
                 EXPECT_EQ(d.Enabled(8009), c.usable);
                 EXPECT_EQ(d.Enabled(8010), c.usable);

@@ -19,6 +19,11 @@ protected:
         Settings().m_generatorFolder = folder;
         Context().SetGeneratorFolder(folder);
     }
+    void TearDown() override {
+        // A script that stopped short proves nothing.
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
+        SheetFixture::TearDown();
+    }
     CTargetSessionModel& Model() { return *Context().m_targetModel; }
 
     platform::ScriptedUiDriver ui;

@@ -61,7 +61,6 @@ protected:
     }
 
     std::string folder;
-    platform::ScriptedUiDriver ui;
 };
 
 TEST_F(MakefilePage, SourcesAreListedOnceAndOptionLinesKeptApart) {
@@ -161,6 +160,77 @@ TEST_F(MakefilePage, FilesAreAddedAndRemovedInTheTree) {
     const CStringArray& files = Settings().m_makefileList;
     ASSERT_EQ(files.GetSize(), 1);
     EXPECT_EQ(std::string(files[0].GetString()), Win("src\\main.c"));
+}
+
+// The text of the first file under the tree's first group.
+std::string FirstFileText(DialogActor& d) {
+    HWND tree = d.Find(6003);
+    auto next = [&](HTREEITEM item, WPARAM how) {
+        return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+    };
+    HTREEITEM file = next(next(next(nullptr, TVGN_ROOT), TVGN_CHILD), TVGN_CHILD);
+    char text[512] = "";
+    TVITEMA item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = file;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    if (file) SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+// The makefile is one file of the make types, sources any number of files of the family's types;
+// "Show file path" switches the tree between names and full paths, and Remove hands its focus to Add.
+TEST_F(MakefilePage, FileDialogsFullPathsAndTheRemoveFocus) {
+    const struct {
+        int family;
+        const char* addFilter;
+    } cases[] = {{FamilyVorta, "Project Files (*.c;*.cpp;*.src;*.mar)|*.c;*.cpp;*.src;*.mar|All Files (*.*)|*.*||"},
+                 {FamilyTessel, "Project Files (*.c;*.h;*.a30;*.inc;*.cfg)|*.c;*.h;*.a30;*.inc;*.cfg|All Files (*.*)|*.*||"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        size_t first = ui.FileDialogs().size();
+        GetGeneratorApp().SetGeneratorFolder(PluginFolder("makefile").c_str());
+        NewSheet(c.family, ProjectImportMakefile).AddPage(sheet->m_pageMakefile.get());
+        ui.AnswerFile(Makefile("build.mak", "src\\main.c|\n"));
+        ui.AnswerFiles({"Z:\\src\\extra.c", "Z:\\src\\more.c"});
+        bool reached = false;
+        ui.OnDialog([&](DialogActor& d) {
+            d.Click(1064);
+            EXPECT_EQ(FirstFileText(d), "main.c");
+            d.Check(6006, 1);
+            EXPECT_EQ(FirstFileText(d), Win("src\\main.c"));
+            EXPECT_EQ(Settings().m_makefileChoice, 1);
+            d.Check(6006, 0);
+            EXPECT_EQ(FirstFileText(d), "main.c");
+            EXPECT_EQ(Settings().m_makefileChoice, 0);
+            // A selection that moves off the files while Remove has the focus (as after a removal)
+            // closes Remove and hands the focus to Add.
+            d.Click(1065);
+            d.SelectTreeItem(6003, "Project\\C source file\\more.c");
+            EXPECT_TRUE(d.Enabled(8007));
+            ::SetFocus(d.Find(1066));
+            HWND tree = d.Find(6003);
+            SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+            EXPECT_FALSE(d.Enabled(1066));
+            EXPECT_FALSE(d.Enabled(8007));
+            EXPECT_EQ(::GetFocus(), d.Find(1065));
+            reached = true;
+            d.Click(IDCANCEL);
+        });
+        sheet->DoModal();
+        EXPECT_TRUE(reached);
+        ASSERT_EQ(ui.FileDialogs().size(), first + 2);
+        const auto& browse = ui.FileDialogs()[first];
+        EXPECT_EQ(browse.title, "Import Makefile");
+        EXPECT_EQ(browse.filter, "Make files (*.mak,*.tmk)|*.mak;*.tmk|All Files (*.*)|*.*||");
+        EXPECT_EQ(browse.flags & OFN_ALLOWMULTISELECT, 0u);
+        const auto& add = ui.FileDialogs()[first + 1];
+        EXPECT_EQ(add.title, "Add source file");
+        EXPECT_EQ(add.filter, c.addFilter);
+        EXPECT_NE(add.flags & OFN_ALLOWMULTISELECT, 0u);
+        sheet.reset();
+    }
 }
 
 } // namespace

@@ -21,6 +21,8 @@ protected:
         ASSERT_TRUE(parent.CreateEx(0, "#32770", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0));
     }
     void TearDown() override {
+        // A script that stopped short proves nothing.
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
         parent.DestroyWindow();
         platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
     }

@@ -11,9 +11,12 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/OptionList.h"
 #include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/ToolchainSelection.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
 
 namespace {
 using platform::DialogActor;
@@ -102,7 +105,6 @@ protected:
 
     BlankPage first, blank;
     CPropertyPage* underTest = nullptr;
-    platform::ScriptedUiDriver ui;
 };
 
 CPropertyPage* KalyxPage(CGeneratorSheet& s) {
@@ -525,6 +527,12 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
         CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, c.core);
         Settings().m_projectKind = ProjectEnhancedApplication;
         Settings().m_definitionVariant = 1 | 4 | 8;
+        s.m_projectName = "demo";
+        // The installed toolchain's definitions, in their series folders.
+        CString installed = platform::ToWindowsPath(platform::testing::BinDir() + "/generator").c_str();
+        ASSERT_EQ(ReadToolchainList(Settings().m_selectedToolchain[1], "6.2.0", "", installed), 0);
+        GetGeneratorContext()->SetGeneratorFolder(installed);
+        ASSERT_EQ(s.BuildCpuTypeLists(), 1);
         CPropertyPage* after = nullptr;
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
@@ -552,6 +560,83 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
         EXPECT_EQ(Settings().m_addressSpace, c.space);
         // Normal mode keeps the address width of the 16M space.
         EXPECT_EQ(Settings().m_addressWidth, c.space < 0 ? 1 : c.space);
+    }
+}
+
+// Finish before the page was shown gives the project the page's defaults: the mode the definition
+// variants allow first, its SBR address, and every option back at its default.
+TEST_F(OptionPages, VortaDefaultsReachTheProjectBeforeThePageIsShown) {
+    const struct {
+        int variants;
+        int mode;
+    } cases[] = {{1 | 4 | 8, 0}, {3, 1}, {4 | 8, 2}, {8, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variants);
+        CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, 3);
+        Settings().m_definitionVariant = c.variants;
+        Settings().m_addressWidth = 3;
+        Settings().m_registerParameters = 1;
+        Settings().m_speed = 1;
+        Settings().m_stackModel = 0;
+        Settings().m_multiplyDivide = 2;
+        Settings().m_sbrMode = 1;
+        for (auto& flag : Settings().m_optionFlags) flag = 1;
+        s.m_pageOptionVorta->ResetDefaults();
+        EXPECT_EQ(Settings().m_operatingMode, c.mode);
+        EXPECT_EQ(Settings().m_addressWidth, 1);
+        EXPECT_EQ(Settings().m_registerParameters, 0);
+        EXPECT_EQ(Settings().m_speed, 0);
+        EXPECT_EQ(Settings().m_stackModel, 1);
+        EXPECT_EQ(Settings().m_multiplyDivide, 0);
+        EXPECT_EQ(Settings().m_sbrMode, 0);
+        EXPECT_EQ(Settings().m_sbrAddress, CProjectSettings::GetDefaultSbrAddress(3, c.mode, 1));
+        for (auto flag : Settings().m_optionFlags) EXPECT_EQ(flag, 0);
+    }
+}
+
+// Leaving the page reads the plan of the CPU definition that the mode names: the mode's letter follows
+// the CPU type for cores 0, 3, 4 and 5, core 2 has one definition for every mode, and a definition
+// that does not exist keeps the user on the page without a word.
+TEST_F(OptionPages, VortaNextReadsTheDefinitionOfTheMode) {
+    const struct {
+        int core;
+        int kind;
+        const char* mode;
+        const char* definition; // empty: refused
+    } cases[] = {{0, ProjectApplication, "Advanced", "V1-20A.pgd"},
+                 {0, ProjectApplication, "Normal", "V1-20N.pgd"},
+                 // "V1-20.pgd" is not installed.
+                 {2, ProjectApplication, "Advanced", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.core) + " " + c.mode + " " + c.definition);
+        CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, c.core);
+        Settings().m_projectKind = c.kind;
+        s.m_wizardProjectKind = GetWizardProjectKind(c.kind);
+        s.m_pageCpu->m_seriesName = "V1";
+        s.m_pageCpu->m_cpuType = "V1-20";
+        Settings().m_definitionVariant = 1 | 4 | 8;
+        s.m_projectName = "demo";
+        // The installed toolchain's definitions, in their series folders.
+        CString installed = platform::ToWindowsPath(platform::testing::BinDir() + "/generator").c_str();
+        ASSERT_EQ(ReadToolchainList(Settings().m_selectedToolchain[1], "6.2.0", "", installed), 0);
+        GetGeneratorContext()->SetGeneratorFolder(installed);
+        ASSERT_EQ(s.BuildCpuTypeLists(), 1);
+        CPropertyPage* after = nullptr;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            d.Pick(1061, c.mode);
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            after = s.GetActivePage();
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        bool accepted = *c.definition != '\0';
+        EXPECT_EQ(after, accepted ? static_cast<CPropertyPage*>(&blank) : underTest);
+        std::string path = GetGeneratorContext()->m_toolchainProfile->GetProfilePath().GetString();
+        for (const auto& box : ui.Boxes()) ADD_FAILURE() << box.text;
+        if (accepted) {
+            EXPECT_EQ(path.substr(path.rfind('\\') + 1), c.definition);
+        }
     }
 }
 

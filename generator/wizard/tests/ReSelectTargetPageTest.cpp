@@ -29,6 +29,8 @@ protected:
         GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
     }
     void TearDown() override {
+        // A script that stopped short proves nothing.
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
         ResetGeneratorState();
         platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
     }

@@ -55,8 +55,6 @@ protected:
         NewSheet(FamilyTessel, kind).AddPage(sheet->m_pageRtos.get());
         return *sheet;
     }
-
-    platform::ScriptedUiDriver ui;
 };
 
 TEST_F(RtosPage, StartupTypesFollowTheChosenSystemsFileSets) {

@@ -2,12 +2,13 @@
 // toolchains, driven through its pages by the scripted driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
 
-#include "generator/engine/CompilerOptionSet.h"
 #include "generator/engine/ExportCall.h"
+#include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/OptionList.h"
@@ -34,8 +35,12 @@ protected:
         RegisterWizardSheets();
         generatorFolder = platform::ToWindowsPath(platform::testing::BinDir() + "/generator");
         projectFolder = platform::ToWindowsPath(platform::testing::MakeTempDir("project"));
+        // The IDE's project-types query names the generator's folder before any run.
+        GetGeneratorApp().SetGeneratorFolder(generatorFolder.c_str());
     }
     void TearDown() override {
+        // A script that stopped short proves nothing.
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
         SetGeneratorSheets(nullptr);
         ResetGeneratorState();
         ResetToolchainSelection();
@@ -45,7 +50,7 @@ protected:
     int Run(const char* family, const char* toolchain, const char* version, const char* projectType,
             TargetRecord** targets = nullptr) {
         static ToolchainRecord record{};
-        record = ToolchainRecord{0, "", toolchain, version, "Z:\\tc", "", 0};
+        record = ToolchainRecord{0, "", toolchain, version, toolchainFolder.c_str(), "", 0};
         static ToolchainRecord* toolchains[] = {&record, nullptr};
         std::string help = generatorFolder + "\\Scaffex.hlp";
         int position = -1;
@@ -59,6 +64,7 @@ protected:
     }
 
     std::string generatorFolder, projectFolder;
+    std::string toolchainFolder = "Z:\\tc";
     platform::ScriptedUiDriver ui;
 };
 
@@ -207,34 +213,51 @@ TEST_F(RunWizard, BackUndoesTheDataOfThePageLeft) {
     EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
 }
 
-// A makefile import preselects the series entry that its option sets name; an index outside the
-// list selects nothing.
+// A makefile import preselects the series entry that the CPU of the imported options names. A CPU
+// whose series the toolchain's data does not hold, or files naming different CPUs, select nothing,
+// and Next waits for the user's choice.
 TEST_F(RunWizard, AnImportedCpuIndexSelectsItsSeriesEntry) {
-    for (int index : {0, 40}) {
-        SCOPED_TRACE(index);
+    // The option parser of the toolchain's folder takes a command line's options as written.
+    toolchainFolder = platform::ToWindowsPath(platform::testing::BinDir() + "/toolchains/vorta");
+    const struct {
+        const char* firstCpu;
+        const char* secondCpu;
+        int selected; // the series list's entry, -1 for none
+        const char* text;
+    } cases[] = {{"VortaV1X:32", "VortaV1X:32", 0, "Vorta/V1"},
+                 {"VortaV2N", "VortaV2N", 1, "Vorta/V2 Normal"},
+                 {"VortaV3N", "VortaV3N", -1, ""},
+                 {"VortaV1X:32", "VortaV2N", -1, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.firstCpu) + " " + c.secondCpu);
+        std::string makefile = platform::testing::MakeTempDir("make") + "/app.mak";
+        platform::testing::WriteFile(makefile, std::string("a.c|vtcc [S|CPU|") + c.firstCpu + "]\nb.c|vtcc [S|CPU|" +
+                                                   c.secondCpu + "]\n");
+        // Drive Z: names the Unix root, where the make-rule parser finds the makefile.
+        std::string chosen = "Z:" + makefile;
+        std::replace(chosen.begin(), chosen.end(), '/', '\\');
+        ui.AnswerFile(chosen);
+        bool reached = false;
         ui.OnDialog([&](DialogActor& d) {
             CGeneratorSheet& sheet = SheetOf(d);
-            CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
-            auto* imported = new CCompilerOptionSet;
-            imported->m_kind = 0;
-            imported->m_codeIndex = index;
-            settings.m_optionSets.Add(imported);
             ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageMakefile.get());
-            d.Click(CGeneratorSheet::IDC_NEXT);
+            d.Check(6007, 1).Click(1064).Click(CGeneratorSheet::IDC_NEXT);
             ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageCpu.get());
-            int selected = static_cast<int>(SendMessageA(d.Find(1060), LB_GETCURSEL, 0, 0));
-            if (index == 0) {
+            EXPECT_EQ(SendMessageA(d.Find(1060), LB_GETCURSEL, 0, 0), c.selected);
+            EXPECT_EQ(sheet.m_pageCpu->m_seriesIndex, c.selected);
+            if (c.selected >= 0) {
                 char text[128] = "";
-                SendMessageA(d.Find(1060), LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
-                EXPECT_STREQ(text, "Vorta/V1");
-                EXPECT_EQ(sheet.m_pageCpu->m_seriesIndex, selected);
-            } else {
-                EXPECT_EQ(selected, LB_ERR);
-                EXPECT_EQ(sheet.m_pageCpu->m_seriesIndex, -1);
+                SendMessageA(d.Find(1060), LB_GETTEXT, static_cast<WPARAM>(c.selected), reinterpret_cast<LPARAM>(text));
+                EXPECT_STREQ(text, c.text);
+                EXPECT_EQ(SendMessageA(d.Find(1056), LB_GETCURSEL, 0, 0), 0);
             }
+            EXPECT_EQ(d.Enabled(CGeneratorSheet::IDC_NEXT), c.selected >= 0);
+            reached = true;
             d.Click(IDCANCEL);
         });
         EXPECT_EQ(Run("VortaS,Vorta/300", "Taldrek VortaS,Vorta/300 Standard Toolchain", "6.2.0", "Import Makefile"), -1);
+        EXPECT_TRUE(reached);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
     }
 }
 

@@ -62,6 +62,8 @@ protected:
         platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
     }
     void TearDown() override {
+        // A script that stopped short proves nothing.
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
         sheet.reset();
         SheetFixture::TearDown();
     }

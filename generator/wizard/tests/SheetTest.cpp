@@ -33,6 +33,8 @@ protected:
         Context().SetGeneratorFolder(platform::ToWindowsPath(platform::testing::BinDir() + "/generator").c_str());
     }
     void TearDown() override {
+        // A script that stopped short proves nothing.
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
         sheet.reset();
         ResetGeneratorState();
         platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);

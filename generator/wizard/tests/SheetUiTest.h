@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/App.h"
+#include "platform/testing/ScriptedUiDriver.h"
 
 namespace sxtest {
 
@@ -27,6 +30,8 @@ protected:
         GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
     }
     void TearDown() override {
+        // A script that stopped short proves nothing.
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
         sheet.reset();
         ResetGeneratorState();
         platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
@@ -51,6 +56,7 @@ protected:
     }
 
     std::unique_ptr<CGeneratorSheet> sheet;
+    platform::ScriptedUiDriver ui;
 };
 
 } // namespace sxtest

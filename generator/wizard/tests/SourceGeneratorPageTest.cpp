@@ -74,7 +74,6 @@ protected:
     SourceGeneratorRecord* pointers[3];
     std::unique_ptr<CPageSourceFileGenerator> page;
     std::string folder;
-    platform::ScriptedUiDriver ui;
 };
 
 TEST_F(SourceGeneratorPage, AnEnabledGeneratorWithoutSettingFileHoldsTheWizard) {

@@ -39,8 +39,6 @@ protected:
         return *sheet;
     }
     static void SetText(DialogActor& d, int id, const char* text) { d.Control(id)->SetWindowText(text); }
-
-    platform::ScriptedUiDriver ui;
 };
 
 TEST_F(StackPages, StackPointerAndSizeAreCheckedInOrder) {

@@ -55,7 +55,11 @@ protected:
         type.Create(WS_VISIBLE | CBS_DROPDOWNLIST, r, &parent, 1140);
         cpu.Create(WS_VISIBLE | CBS_DROPDOWNLIST, r, &parent, 1142);
     }
-    void TearDown() override { ResetGeneratorState(); }
+    void TearDown() override {
+        // A script that stopped short proves nothing.
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
+        ResetGeneratorState();
+    }
 
     void WritePgIni(const std::string& sections) { platform::testing::WriteFile(root + "/PG.ini", sections); }
     // The records and the controls' first fill.

@@ -23,6 +23,11 @@ protected:
         Settings().m_cpuType = "KX3A";
         options.m_rules.familyKind = FamilyKalyx;
     }
+    void TearDown() override {
+        // A script that stopped short proves nothing.
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
+        SheetFixture::TearDown();
+    }
     void WriteData(const std::string& text) { Write("Hardware/KX3/KX3A.dat", text); }
     size_t Warnings() const {
         size_t n = 0;

@@ -26,8 +26,6 @@ protected:
         page.descriptions.AddTail("11 NMI");
         return *sheet;
     }
-
-    platform::ScriptedUiDriver ui;
 };
 
 TEST_F(VectorPage, HandlersAreRenamedOnlyWhereTheToolchainAllowsIt) {
