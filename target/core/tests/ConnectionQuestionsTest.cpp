@@ -13,6 +13,8 @@
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/link/DriverDetailsDlg.h"
 #include "target/link/IdCodeDlg.h"
+#include "target/link/UleDriverDll.h"
+#include "target/settings/DriverList.h"
 #include "target/settings/EmulatorSettings.h"
 
 namespace {
@@ -39,9 +41,9 @@ protected:
         platform::usb::ResetDevices();
         TargetTest::TearDown();
     }
-    void Session(int mode) {
+    void Session(int mode, const std::string& more = "") {
         WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-104\r\nEMUSEL=" + std::to_string(mode) +
-                     "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+                     "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n" + more);
     }
     // Initialize with the Connecting dialog left to its worker; the texts of the component's own
     // message boxes are collected beside those of the plain boxes.
@@ -84,6 +86,26 @@ TEST_F(ConnectionQuestionsTest, TwoEmulatorsOfTheOneDriverAskForAChoice) {
     }));
     EXPECT_TRUE(Shown("Please choose driver.")) << ::testing::PrintToString(shown);
     EXPECT_TRUE(chose) << "the driver dialog was offered";
+}
+
+// The saved driver is no longer installed, so the user chooses; a chosen driver whose interface
+// cannot be made ends the connection there, before any boot is tried without a driver.
+TEST_F(ConnectionQuestionsTest, AChosenDriverWithoutItsInterfaceEndsTheConnection) {
+    struct NoInterfaces : CDriverFactory {
+        CUleDrvInterface* CreateDriver(LPCSTR) override { return nullptr; }
+    };
+    // The component's release deletes the factory with the driver list.
+    TheDriverFactory() = new NoInterfaces;
+    Session(kModeEraseFlashAndConnect, "[Target]\r\nTarnex Brindle1X=Gone driver\r\n");
+    bool chose = false;
+    EXPECT_EQ(E_FAIL, Initialize([&] {
+        ui.OnDialog(CDriverDetailsDlg::IDD, [&chose](platform::DialogActor& dialog) {
+            chose = true;
+            dialog.PickIndex(CDriverDetailsDlg::IDC_DRIVER, 1).Click(IDOK);
+        });
+    }));
+    EXPECT_TRUE(chose);
+    EXPECT_EQ(std::vector<std::string>{"Please choose driver."}, shown);
 }
 
 // The keep-flash boot whose ID code the user cannot give says in full what to check.
