@@ -97,9 +97,6 @@ HRESULT AddinUiService::Handle(int slot, const std::vector<SlotArg>& a) {
         return S_OK;
     case 13:
         return Remove(Owner(a[2]), "windowpopup:" + Hwnd(a[0]));
-    case 19:
-        releasedGroups.push_back(static_cast<DWORD>(a[0].AsNumber()));
-        return S_OK;
     case 21: {
         DWORD group = static_cast<DWORD>(a[0].AsNumber());
         if (group) ++groupUse[group];

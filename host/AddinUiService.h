@@ -31,7 +31,6 @@ public:
     std::map<ULONG_PTR, std::map<std::string, int>> registrations;
     std::set<DWORD> cookies; // handed out and not yet freed
     std::map<DWORD, int> groupUse;
-    std::vector<DWORD> releasedGroups;
 
     // What the IDE's menu bar and toolbars need of an owner's registrations: the resource modules
     // its menus come from, its command sinks (windows) and its toolbars (key, caption).

@@ -45,7 +45,6 @@ ConsoleInput::Wait ConsoleInput::Poll(int milliseconds) {
         // newline still counts.
         m_ended = true;
         if (!m_partial.empty()) m_lines.push_back(std::move(m_partial));
-        m_partial.clear();
         return m_lines.empty() ? Wait::End : Wait::Line;
     }
     for (ssize_t i = 0; i < got; ++i) {

@@ -116,11 +116,11 @@ TEST_F(CommandWindowConsoleTest, CmdPrintsTheResultAndFailsWithTheCommand) {
 }
 
 TEST_F(CommandWindowConsoleTest, AMacroRecordsCommandLinesAndPlaysThemBack) {
-    Run("macro record", host::Outcome::Done);
+    EXPECT_EQ(Run("macro record", host::Outcome::Done), "macro: recording\n");
     Run("cmd et first", host::Outcome::Done);
     Run("echo not a command line", host::Outcome::Done);
     Run("cmd echo_text second", host::Outcome::Done);
-    Run("macro stop", host::Outcome::Done);
+    EXPECT_EQ(Run("macro stop", host::Outcome::Done), "macro: 2 line(s) recorded\n");
     Run("cmd et after", host::Outcome::Done);
     EXPECT_EQ(Run("macro list", host::Outcome::Done), "et first\necho_text second\n");
     echo.lines.clear();
@@ -137,6 +137,15 @@ TEST_F(CommandWindowConsoleTest, AMacroRecordsCommandLinesAndPlaysThemBack) {
     echo.lines.clear();
     Run("macro play", host::Outcome::Failed);
     EXPECT_EQ(echo.lines, (std::vector<std::string>{"et bad one"}));
+    // So does a line no command answers.
+    ide.recorder.lines = {"nosuch x", "et never"};
+    echo.lines.clear();
+    EXPECT_EQ(Run("macro play", host::Outcome::Failed), "macro> nosuch x\ncmd: no command nosuch\n");
+    EXPECT_TRUE(echo.lines.empty());
+    // A new recording starts empty.
+    Run("macro record", host::Outcome::Done);
+    EXPECT_EQ(Run("macro stop", host::Outcome::Done), "macro: 0 line(s) recorded\n");
+    EXPECT_EQ(Run("macro list", host::Outcome::Done), "");
 }
 
 // A name keeps the syntax text registered last, in any case; only the text it holds withdraws it.

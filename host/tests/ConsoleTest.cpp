@@ -233,6 +233,30 @@ TEST_F(ConsoleTest, WhatIsWrongWithACommandIsSaid) {
     EXPECT_EQ("0x80049999 (Unknown Error)", console.ResultText(static_cast<HRESULT>(0x80049999)));
 }
 
+// With the program's line table at hand, the column command knows a file by its name alone (in any
+// case, after a folder's slash or backslash) and says when a line holds no code; marks are shown for any line.
+TEST_F(ConsoleTest, WithALineTableTheColumnCommandKnowsTheProgramsFilesAndLines) {
+    ide.symbols.lines = {{"C:\\src\\Main.c", 5, 0x8000, 0x8001}, {"/work/util.c", 9, 0x8002, 0x8003}};
+    const std::string passed = "column: no Event column is registered\n";
+    const struct {
+        const char* line;
+        std::string output;
+    } cases[] = {
+        {"column click main.c 5", passed},
+        {"column click MAIN.C 5", passed},
+        {"column menu util.c 9", passed},
+        {"column click /work/util.c 9", passed},
+        {"column click ain.c 5", "column: ain.c is no source file of the program\n"},
+        {"column click c:\\src\\main.c.old 5", "column: c:\\src\\main.c.old is no source file of the program\n"},
+        {"column click main.c 6", "column: line 6 of main.c holds no code\n"},
+        {"column menu util.c 5", "column: line 5 of util.c holds no code\n"},
+        {"column marks main.c 6", passed},
+        {"column click disassembly 6", passed},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.output, Run(c.line, host::Outcome::Failed)) << c.line;
+}
+
 TEST_F(ConsoleTest, ASecondConnectLeavesTheConnectionAlone) {
     Run("connect", host::Outcome::Done);
     EXPECT_EQ("connect: a target is already connected (disconnect first)\n", Run("connect", host::Outcome::Failed));

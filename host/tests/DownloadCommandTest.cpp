@@ -154,6 +154,9 @@ TEST_F(DownloadCommandTest, AFailingDownloadPrintsWhyAndStopsTheScript) {
         {"not a record", "download " + File("text.mot", good + "hello\r\n") + "\n",
          "download: " + folder + "/text.mot line 2: a record is not valid S-record text or its checksum is wrong\n", 1},
         {"folder", "download " + folder + "\n", "download: " + folder + " is a folder, not a program file\n", 1},
+        // Two double quotes name nothing: the program's folder; a lone one is a name of its own.
+        {"empty quotes", "download \"\"\n", "/ is a folder, not a program file\n", 1},
+        {"lone quote", "download \"\n", "/\" (No such file or directory)\n", 1},
         {"no data", "download " + File("empty.mot", Record(0, 0, {'E'}) + Record(9, 0, {})) + "\n",
          "download: " + folder + "/empty.mot holds no data records\nscript stopped at line 1\n", 1},
         // The refused run is the program's last: only the flush after the writes answers it.

@@ -26,14 +26,21 @@ TEST_F(RunStopScriptTest, StepOutEndsBehindTheCallOfTheRoutine) {
     int status = -1;
     const std::string out = RunScript(std::string(kConnect) + kProgram +
                                           "step into\n"
+                                          "step over\n"
+                                          "reset\n"
+                                          "step into\n"
                                           "step into\n"
                                           "registers\n"
                                           "step out\n"
                                           "quit\n",
                                       status);
     EXPECT_EQ(0, status) << out;
-    EXPECT_NE(std::string::npos, AnswerTo(out, "step into", 0).find("004001")) << out;
-    EXPECT_NE(std::string::npos, AnswerTo(out, "step into", 1).find("004010")) << out;
+    EXPECT_EQ(0u, AnswerTo(out, "step into", 0).find("StepIn: 0x00000000 (No error)\n")) << out;
+    EXPECT_NE(std::string::npos, AnswerTo(out, "step into", 0).find("stopped at PC=004001\n")) << out;
+    // Step over runs the call at 0x4001 whole.
+    EXPECT_EQ(0u, AnswerTo(out, "step over").find("StepOver: 0x00000000 (No error)\n")) << out;
+    EXPECT_NE(std::string::npos, AnswerTo(out, "step over").find("stopped at PC=004004\n")) << out;
+    EXPECT_NE(std::string::npos, AnswerTo(out, "step into", 2).find("stopped at PC=004010\n")) << out;
     // In the routine: the PC at its start, the call's return address of three bytes on the stack.
     EXPECT_EQ("0R0  0000   0R1  0000   0R2  0000   0R3  0000   0A0  0000   0A1  0000   0FB  0000\n"
               "1R0  0000   1R1  0000   1R2  0000   1R3  0000   1A0  0000   1A1  0000   1FB  0000\n"
@@ -134,6 +141,29 @@ TEST_F(RunStopScriptTest, TheBoardsOfTheOfferedDevicesConnect) {
                                          .find(std::string("board: ") + c.device + " of " + c.group))
             << out;
         EXPECT_NE(std::string::npos, out.find("Initialize Tarnex Brindle1X: 0x00000000")) << out;
+    }
+}
+
+// What cannot be done now is refused with the reason, and the script stops there: a board of a
+// device its group's file lacks (named by the file), a board while a target is connected, a halt
+// of a program that does not run.
+TEST_F(RunStopScriptTest, ABoardOrAHaltThatCannotBeDoneNowIsRefused) {
+    const struct {
+        std::string script;
+        std::string line;
+        std::string answer;
+    } cases[] = {
+        {"", "board B1X-100 B1X-999", "board: no device B1X-999 in B1X-100.cnf\n"},
+        {"", "board B1X/L B1X-999", "board: no device B1X-999 in B1X__L.cnf\n"},
+        {kConnect, "board B1X-100 B1X-104", "board: disconnect first\n"},
+        {kConnect, "halt", "halt: the target is not running\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        int status = -1;
+        const std::string out = RunScript(c.script + c.line + "\necho never\n", status);
+        EXPECT_EQ(1, status) << out;
+        EXPECT_EQ(0u, AnswerTo(out, c.line).find(c.answer + "script stopped at line ")) << out;
     }
 }
 

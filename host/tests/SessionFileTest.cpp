@@ -62,13 +62,36 @@ TEST(SessionFile, TheSheetsChoicesHoldFromOneConnectToTheNext) {
     }
 }
 
-TEST(SessionFile, HelpIsNoError) {
-    Finished run;
-    run.out = platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost --help", run.status);
-    EXPECT_EQ(0, run.status) << run.out;
-    EXPECT_EQ(0u, run.out.find("usage: zorhost [--script FILE] [--session FILE.ini]\n")) << run.out;
-    run.out = platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost --frobnicate", run.status);
-    EXPECT_EQ(2, run.status) << run.out;
+// What zorhost says to its arguments, and its exit status: 0 for help, 2 for arguments it does not
+// take (the usage on the error output), 1 for a script it cannot open.
+TEST(SessionFile, TheArgumentsAreCheckedBeforeTheSessionStarts) {
+    const std::string folder = platform::testing::MakeTempDir("arguments");
+    const std::string usage = "usage: zorhost [--script FILE] [--session FILE.ini]\n";
+    const std::string help = usage +
+                             "Without a script, a console reads commands from the standard input (help lists them).\n"
+                             "--session keeps the debug session's settings in the file (made when missing).\n";
+    const struct {
+        std::string arguments;
+        int status;
+        std::string said;
+    } cases[] = {
+        {"--help", 0, help},
+        {"-h", 0, help},
+        {"--frobnicate", 2, usage},
+        // An option without its value.
+        {"--script", 2, usage},
+        {"--session", 2, usage},
+        {"--script " + folder + "/none.zs", 1, "zorhost: cannot open " + folder + "/none.zs\n"},
+        {"--session " + folder + "/Debug.txt", 2,
+         "zorhost: a session file is FILE.ini in a folder that exists: " + folder + "/Debug.txt\n"},
+    };
+    for (const auto& c : cases) {
+        Finished run;
+        run.out = platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost " + c.arguments + " < /dev/null",
+                                                run.status);
+        EXPECT_EQ(c.status, run.status) << c.arguments << "\n" << run.out;
+        EXPECT_EQ(c.said, run.out) << c.arguments;
+    }
 }
 
 } // namespace

@@ -21,6 +21,9 @@ TEST(AddinUiService, EachRegistrationIsTakenBackByItsOwnRemovalOnce) {
     VARIANT ids;
     VariantInit(&ids);
     host::SlotArg(&ids).SetNumbers({310, 311});
+    VARIANT strings;
+    VariantInit(&strings);
+    host::SlotArg(&strings).SetTexts({"Run", "Stop"});
     const struct {
         const char* what;
         ULONG_PTR owner;
@@ -81,6 +84,15 @@ TEST(AddinUiService, EachRegistrationIsTakenBackByItsOwnRemovalOnce) {
         {"toolbar buttons (extended)", owner,
          [&] { return ui.RegisterToolbarButtonsEx(name, name, 0, 0, 0, owner, 0, &ids, nullptr, 0); },
          [&] { return ui.UnregisterToolbar(310, 0, owner); }},
+        {"docked window", owner, [&] { return ui.RegisterWindow(0, window, 0, name, 0, 0, owner, 0); },
+         [&] { return ui.UnregisterWindow(0, window, 0, owner); }},
+        // A list of strings goes back whole; a second removal finds none of them.
+        {"strings", owner, [&] { return ui.AddStrings(owner, 0, nullptr, &strings); },
+         [&] { return ui.RemoveStrings(owner, &strings); }},
+        {"command sink", owner, [&] { return ui.RegisterCommandSink(owner, nullptr, window); },
+         [&] { return ui.UnregisterCommandSink(owner); }},
+        {"resource handle", owner, [&] { return ui.RegisterResourceHandle(nullptr, owner, nullptr); },
+         [&] { return ui.UnregisterResourceHandle(owner); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,6 +104,45 @@ TEST(AddinUiService, EachRegistrationIsTakenBackByItsOwnRemovalOnce) {
     }
     SysFreeString(name);
     VariantClear(&ids);
+    VariantClear(&strings);
+}
+
+// A window group counts the docked windows registered in it until they are taken back; a window
+// without a group counts in none. Owner cookies are new each time and freed once.
+TEST(AddinUiService, AWindowGroupCountsItsWindowsAndCookiesAreFreedOnce) {
+    host::StandIn ide;
+    host::AddinUiService& ui = ide.scripted.ui;
+    HWND first = reinterpret_cast<HWND>(0x1001), second = reinterpret_cast<HWND>(0x1002),
+         loose = reinterpret_cast<HWND>(0x1003);
+    auto use = [&](DWORD group) {
+        int count = -1;
+        EXPECT_EQ(S_OK, ui.GetWindowGroupUseCount(group, &count));
+        return count;
+    };
+    ASSERT_EQ(S_OK, ui.RegisterWindow(5, first, 0, nullptr, 0, 0, 7, 0));
+    ASSERT_EQ(S_OK, ui.RegisterWindow(5, second, 0, nullptr, 0, 0, 7, 0));
+    ASSERT_EQ(S_OK, ui.RegisterWindow(0, loose, 0, nullptr, 0, 0, 7, 0));
+    EXPECT_EQ(2, use(5));
+    EXPECT_EQ(0, use(0));
+    EXPECT_EQ(0, use(6));
+    EXPECT_EQ(S_OK, ui.UnregisterWindow(5, first, 0, 7));
+    EXPECT_EQ(1, use(5));
+    EXPECT_EQ(E_FAIL, ui.UnregisterWindow(5, first, 0, 7));
+    EXPECT_EQ(1, use(5));
+    EXPECT_EQ(S_OK, ui.UnregisterWindow(5, second, 0, 7));
+    EXPECT_EQ(0, use(5));
+    // Taken back under a group it was never counted in, a window leaves the group's count at 0.
+    EXPECT_EQ(S_OK, ui.UnregisterWindow(5, loose, 0, 7));
+    EXPECT_EQ(0, use(5));
+
+    DWORD one = 0, two = 0;
+    ASSERT_EQ(S_OK, ui.NewOwnerCookie(&one));
+    ASSERT_EQ(S_OK, ui.NewOwnerCookie(&two));
+    EXPECT_NE(one, two);
+    EXPECT_EQ(S_OK, ui.FreeOwnerCookie(&one));
+    EXPECT_EQ(E_FAIL, ui.FreeOwnerCookie(&one));
+    EXPECT_EQ(E_FAIL, ui.FreeOwnerCookie(nullptr));
+    EXPECT_EQ(S_OK, ui.FreeOwnerCookie(&two));
 }
 
 TEST(RegisterService, AnswersTheFlagsTheIdeHoldsForARegister) {
@@ -498,6 +549,87 @@ TEST(ComponentHost, OffersItsRunNotifyFaceOnlyWhenAskedForIt) {
     host.SetRunNotifyOffered(false);
     EXPECT_EQ(E_NOINTERFACE, host.QueryInterface(IID_IZHostRunNotify, &face));
     EXPECT_EQ(nullptr, face);
+}
+
+} // namespace
+
+namespace {
+
+// Counts the events it receives, by id.
+class CountingReceiver : public IZEventReceiver {
+public:
+    virtual ~CountingReceiver() = default;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        *ppv = riid == IID_IUnknown || riid == IID_IZEventReceiver ? static_cast<IZEventReceiver*>(this) : nullptr;
+        return *ppv ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT OnEvent(const GUID* id) override {
+        received.push_back(*id);
+        return S_OK;
+    }
+    std::vector<GUID> received;
+};
+
+// An event reaches every receiver once: one advised as a receiver, one advised as a client under
+// the receiver's id or under another id that also answers as a receiver, and one advised both
+// ways; a receiver or client taken back gets nothing more.
+TEST(ComponentHost, AnEventReachesEachReceiverOnce) {
+    host::ComponentHost host;
+    CountingReceiver advised, client, otherFace, both, withdrawnClient, withdrawnReceiver;
+    ASSERT_EQ(S_OK, host.AdviseEventReceiver(&advised));
+    ASSERT_EQ(S_OK, host.AdviseClient(IID_IZEventReceiver, &client));
+    ASSERT_EQ(S_OK, host.AdviseClient(IID_IZCmdClient, &otherFace));
+    ASSERT_EQ(S_OK, host.AdviseEventReceiver(&both));
+    ASSERT_EQ(S_OK, host.AdviseClient(IID_IZEventReceiver, &both));
+    ASSERT_EQ(S_OK, host.AdviseClient(IID_IZEventReceiver, &withdrawnClient));
+    ASSERT_EQ(S_OK, host.UnadviseClient(IID_IZEventReceiver, &withdrawnClient));
+    ASSERT_EQ(S_OK, host.AdviseEventReceiver(&withdrawnReceiver));
+    ASSERT_EQ(S_OK, host.UnadviseEventReceiver(&withdrawnReceiver));
+    EXPECT_EQ(E_FAIL, host.UnadviseEventReceiver(&withdrawnReceiver));
+    const GUID id = platform::GuidOf("{0A1B2C3D-0000-1111-2222-333344445555}");
+    ASSERT_EQ(S_OK, host.PostEvent(&id));
+    for (CountingReceiver* r : {&advised, &client, &otherFace, &both}) {
+        ASSERT_EQ(1u, r->received.size());
+        EXPECT_EQ(id, r->received[0]);
+    }
+    EXPECT_TRUE(withdrawnClient.received.empty());
+    EXPECT_TRUE(withdrawnReceiver.received.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A docked window that notes the IDE's requests about its children (messages from WM_USER on) and
+// answers each with its own number.
+class RecordingDock : public CWnd {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg < WM_USER || msg > WM_USER + 15) return CWnd::WindowProc(msg, wParam, lParam);
+        seen.emplace_back(msg - WM_USER, reinterpret_cast<HWND>(wParam));
+        return 100 + static_cast<LRESULT>(msg - WM_USER);
+    }
+    std::vector<std::pair<UINT, HWND>> seen;
+};
+
+// The main window's docked windows are its children other than the status bar; the IDE's requests
+// about a docked window's child reach it as WM_USER+1 (closed), +3 (its command) and +4 (refresh)
+// with the child's handle, and their answers come back.
+TEST(MainWindow, ADockedWindowGetsTheRequestsAboutItsChildren) {
+    host::StandIn ide;
+    host::MainWindow& main = ide.scripted.mainWindow;
+    EXPECT_TRUE(main.DockedWindows().empty());
+    RecordingDock dock;
+    ASSERT_TRUE(dock.CreateEx(0, nullptr, "Dock", WS_CHILD, RECT{0, 0, 100, 100}, &main.Window(), 0));
+    EXPECT_EQ(std::vector<HWND>{dock.m_hWnd}, main.DockedWindows());
+    HWND child = reinterpret_cast<HWND>(0x4242);
+    EXPECT_EQ(101, main.CloseChild(dock.m_hWnd, child));
+    EXPECT_EQ(103, main.ChildCommand(dock.m_hWnd, child));
+    EXPECT_EQ(104, main.RefreshChild(dock.m_hWnd, child));
+    EXPECT_EQ((std::vector<std::pair<UINT, HWND>>{{1, child}, {3, child}, {4, child}}), dock.seen);
+    dock.DestroyWindow();
 }
 
 } // namespace
