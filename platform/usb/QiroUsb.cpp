@@ -504,11 +504,9 @@ bool SameText(const std::string& a, const std::string& b) {
            });
 }
 
-// A device-interface name "USB#Vid_vvvv&Pid_pppp#<instance id>#{class id}": the attached device whose
-// instance path is "USB\VID_vvvv&PID_pppp\<instance id>". -1 when none is.
-int InstanceOfInterfaceName(const char* name) {
-    std::string text = name;
-    if (!SameText(text.substr(0, 4), "USB#")) return -1;
+// A device-interface name "USB#Vid_vvvv&Pid_pppp#<instance id>#{class id}" (its "USB#" already seen):
+// the attached device whose instance path is "USB\VID_vvvv&PID_pppp\<instance id>". -1 when none is.
+int InstanceOfInterfaceName(const std::string& text) {
     size_t ids = 4, idEnd = text.find('#', ids);
     if (idEnd == std::string::npos) return -1;
     size_t instanceEnd = text.find('#', idEnd + 1);
@@ -524,10 +522,11 @@ int InstanceOfInterfaceName(const char* name) {
 
 std::shared_ptr<FileObject> Open(const char* deviceName, DWORD, DWORD) {
     int n = InstanceOfName(deviceName);
-    bool byInterface = n < 0 && std::strlen(deviceName) > 4 && SameText(std::string(deviceName, 4), "USB#");
+    std::string name = deviceName;
+    bool byInterface = n < 0 && SameText(name.substr(0, 4), "USB#");
     if (n < 0 && !byInterface) return nullptr;
     EnsureDefaultDevices();
-    if (byInterface) n = InstanceOfInterfaceName(deviceName);
+    if (byInterface) n = InstanceOfInterfaceName(name);
     std::shared_ptr<Slot> slot;
     if (n >= 0) {
         auto& t = Devices();
