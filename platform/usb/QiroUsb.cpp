@@ -485,16 +485,17 @@ void Slot::Removed() {
 // "QiroUsbN", the name compared without regard to case as Windows does.
 int InstanceOfName(const char* name) {
     static const char prefix[] = "QIROUSB";
-    for (size_t i = 0; i < sizeof prefix - 1; ++i)
-        if (!name[i] || std::toupper(static_cast<unsigned char>(name[i])) != prefix[i]) return -1;
+    for (size_t i = 0; i < sizeof prefix - 1; ++i) // a shorter name differs at its closing null
+        if (std::toupper(static_cast<unsigned char>(name[i])) != prefix[i]) return -1;
     const char* p = name + sizeof prefix - 1;
     if (!*p) return -1;
     int n = 0;
     for (; *p; ++p) {
-        if (*p < '0' || *p > '9' || n > kMaxInstances) return -1;
+        if (*p < '0' || *p > '9') return -1;
         n = n * 10 + (*p - '0');
+        if (n >= kMaxInstances) return -1;
     }
-    return n < kMaxInstances ? n : -1;
+    return n;
 }
 
 bool SameText(const std::string& a, const std::string& b) {

@@ -81,6 +81,8 @@ public:
         busy = false;
         NotifyDataReady();
     }
+    // A ready notice with nothing new: held transfers are offered again and stay held.
+    void NoticeOnly() { NotifyDataReady(); }
     size_t Queued() {
         std::lock_guard g(lock);
         return queue.size();
@@ -218,6 +220,9 @@ TEST_F(QiroUsb, ControlRequests) {
         // Pipe transfers have codes for 30 pipes each, a multiple of 4 apart; others are unknown.
         {"unknown code", 0x80002FFC, nullptr, 0, ERROR_INVALID_FUNCTION},
         {"write pipe 30", IOCTL_QIROUSB_WRITE_PIPE(30), nullptr, 0, ERROR_INVALID_FUNCTION},
+        // The last codes are pipe requests; this device has no such pipe.
+        {"read pipe 29", IOCTL_QIROUSB_READ_PIPE(29), nullptr, 0, ERROR_INVALID_PARAMETER},
+        {"write pipe 29", IOCTL_QIROUSB_WRITE_PIPE(29), nullptr, 0, ERROR_INVALID_PARAMETER},
         {"between read codes", IOCTL_QIROUSB_READ_PIPE(0) + 2, nullptr, 0, ERROR_INVALID_FUNCTION},
         {"between write codes", IOCTL_QIROUSB_WRITE_PIPE(1) + 1, nullptr, 0, ERROR_INVALID_FUNCTION},
     };
@@ -242,6 +247,8 @@ TEST_F(QiroUsb, ControlRequests) {
     HANDLE last = CreateFileA("\\\\.\\QiroUsb31", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(last, INVALID_HANDLE_VALUE);
     CloseHandle(last);
+    // A name without a number is none of them, not instance 0.
+    ASSERT_TRUE(platform::usb::AttachDevice(0, std::make_shared<LoopDevice>(), "8&ABC&0&0"));
     // 4294967301 is 5 beyond 2 to the 32nd: it must not come round to instance 5.
     // An interface name needs its three parts and an attached device's ids.
     for (const char* name :
@@ -345,6 +352,10 @@ TEST_F(QiroUsb, RemovalFailsPendingAndLaterRequestsAndLeavesTheEnumKey) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_DEVICE_NOT_CONNECTED));
     EXPECT_FALSE(WriteFile(handle, buffer, 8, nullptr, &ov));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_DEVICE_NOT_CONNECTED));
+    // What the device still held is not read from it.
+    device->Write(0x01, buffer, 8);
+    EXPECT_FALSE(ReadFile(handle, buffer, 8, nullptr, &ov));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DEVICE_NOT_CONNECTED));
     // Every control request, too, finds the device gone.
     uint8_t descriptor[18];
     SetLastError(0);
@@ -405,10 +416,15 @@ TEST_F(QiroUsb, WritesTheDeviceDoesNotTakeStayPending) {
     EXPECT_FALSE(WriteFile(handle, second, 3, nullptr, &wov2));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
     EXPECT_EQ(WaitForSingleObject(e1, 0), WAIT_TIMEOUT);
+    int offered = device->offers;
+    device->NoticeOnly(); // offered again while the device is still busy
+    EXPECT_EQ(device->offers, offered + 1);
+    EXPECT_EQ(WaitForSingleObject(e1, 0), WAIT_TIMEOUT);
     EXPECT_EQ(device->Queued(), 0u);
 
     device->TakeWritesAgain();
     DWORD n = 0;
+    ASSERT_EQ(WaitForSingleObject(e1, 5000), WAIT_OBJECT_0) << "the held write was not offered again";
     ASSERT_TRUE(GetOverlappedResult(handle, &wov1, &n, TRUE));
     EXPECT_EQ(n, 2u);
     ASSERT_TRUE(GetOverlappedResult(handle, &wov2, &n, TRUE));
@@ -745,9 +761,11 @@ TEST_F(QiroUsb, CompletionRunsOnAThreadTestsCanJoin) {
 TEST(QiroUsbDefault, TheDefaultDeviceIsKnownByItsSerialNumber) {
     struct SerialDevice : LoopDevice {
         uint8_t serialIndex = 0;
+        size_t length = 18;
         std::vector<uint8_t> DeviceDescriptor() override {
             auto d = LoopDevice::DeviceDescriptor();
             d[16] = serialIndex;
+            d.resize(length);
             return d;
         }
         bool StringDescriptor(uint8_t index, uint16_t language, std::u16string& text) override {
@@ -766,12 +784,14 @@ TEST(QiroUsbDefault, TheDefaultDeviceIsKnownByItsSerialNumber) {
     };
     struct Case {
         uint8_t serialIndex;
+        size_t length; // of the device descriptor
         const char* path;
     } cases[] = {
-        {3, "USB\\VID_1234&PID_5678\\SN42"},
-        {0, "USB\\VID_1234&PID_5678\\5&2F0C1D0&0&1"},
-        {4, "USB\\VID_1234&PID_5678\\5&2F0C1D0&0&1"}, // names a string the device does not have
-        {5, "USB\\VID_1234&PID_5678\\5&2F0C1D0&0&1"},
+        {3, 18, "USB\\VID_1234&PID_5678\\SN42"},
+        {0, 18, "USB\\VID_1234&PID_5678\\5&2F0C1D0&0&1"},
+        {4, 18, "USB\\VID_1234&PID_5678\\5&2F0C1D0&0&1"}, // names a string the device does not have
+        {5, 18, "USB\\VID_1234&PID_5678\\5&2F0C1D0&0&1"}, // an empty serial number
+        {3, 17, "USB\\VID_1234&PID_5678\\5&2F0C1D0&0&1"}, // a descriptor cut short has no serial number
     };
     // A backend that cannot make its device attaches none.
     auto previous = platform::usb::SetDefaultDeviceFactory([] { return std::shared_ptr<UsbDevice>(); });
@@ -785,6 +805,7 @@ TEST(QiroUsbDefault, TheDefaultDeviceIsKnownByItsSerialNumber) {
         previous = platform::usb::SetDefaultDeviceFactory([&c] {
             auto d = std::make_shared<SerialDevice>();
             d->serialIndex = c.serialIndex;
+            d->length = c.length;
             return d;
         });
         platform::usb::ResetDevices();
