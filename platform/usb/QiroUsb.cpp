@@ -485,16 +485,17 @@ void Slot::Removed() {
 // "QiroUsbN", the name compared without regard to case as Windows does.
 int InstanceOfName(const char* name) {
     static const char prefix[] = "QIROUSB";
-    for (size_t i = 0; i < sizeof prefix - 1; ++i)
-        if (!name[i] || std::toupper(static_cast<unsigned char>(name[i])) != prefix[i]) return -1;
+    for (size_t i = 0; i < sizeof prefix - 1; ++i) // a shorter name differs at its closing null
+        if (std::toupper(static_cast<unsigned char>(name[i])) != prefix[i]) return -1;
     const char* p = name + sizeof prefix - 1;
     if (!*p) return -1;
     int n = 0;
     for (; *p; ++p) {
-        if (*p < '0' || *p > '9' || n > kMaxInstances) return -1;
+        if (*p < '0' || *p > '9') return -1;
         n = n * 10 + (*p - '0');
+        if (n >= kMaxInstances) return -1;
     }
-    return n < kMaxInstances ? n : -1;
+    return n;
 }
 
 bool SameText(const std::string& a, const std::string& b) {
@@ -504,11 +505,9 @@ bool SameText(const std::string& a, const std::string& b) {
            });
 }
 
-// A device-interface name "USB#Vid_vvvv&Pid_pppp#<instance id>#{class id}": the attached device whose
-// instance path is "USB\VID_vvvv&PID_pppp\<instance id>". -1 when none is.
-int InstanceOfInterfaceName(const char* name) {
-    std::string text = name;
-    if (!SameText(text.substr(0, 4), "USB#")) return -1;
+// A device-interface name "USB#Vid_vvvv&Pid_pppp#<instance id>#{class id}" (its "USB#" already seen):
+// the attached device whose instance path is "USB\VID_vvvv&PID_pppp\<instance id>". -1 when none is.
+int InstanceOfInterfaceName(const std::string& text) {
     size_t ids = 4, idEnd = text.find('#', ids);
     if (idEnd == std::string::npos) return -1;
     size_t instanceEnd = text.find('#', idEnd + 1);
@@ -524,10 +523,11 @@ int InstanceOfInterfaceName(const char* name) {
 
 std::shared_ptr<FileObject> Open(const char* deviceName, DWORD, DWORD) {
     int n = InstanceOfName(deviceName);
-    bool byInterface = n < 0 && std::strlen(deviceName) > 4 && SameText(std::string(deviceName, 4), "USB#");
+    std::string name = deviceName;
+    bool byInterface = n < 0 && SameText(name.substr(0, 4), "USB#");
     if (n < 0 && !byInterface) return nullptr;
     EnsureDefaultDevices();
-    if (byInterface) n = InstanceOfInterfaceName(deviceName);
+    if (byInterface) n = InstanceOfInterfaceName(name);
     std::shared_ptr<Slot> slot;
     if (n >= 0) {
         auto& t = Devices();
