@@ -457,6 +457,17 @@ TEST_F(UiTest, NumberFieldsTakeExactlyTheRangeOfTheirType) {
         DDX_Text(&load, kEditCount, half);
         field.GetWindowText(text);
         EXPECT_EQ(CString("0.5"), text);
+        // A failure while loading throws but sends the focus nowhere.
+        ::SetFocus(form.m_hWnd);
+        bool thrown = false;
+        try {
+            load.Fail();
+        } catch (CUserException* e) {
+            e->Delete();
+            thrown = true;
+        }
+        EXPECT_TRUE(thrown);
+        EXPECT_EQ(::GetFocus(), form.m_hWnd);
     }
     // Decimal fractions, with blanks before them.
     double fraction = 0;
