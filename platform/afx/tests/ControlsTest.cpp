@@ -446,6 +446,14 @@ TEST_F(ControlsTest, SpinUpdatesItsBuddyAndProgressStaysInRange) {
     parent.answers[UDN_DELTAPOS] = 1; // the parent refuses the change
     act.Spin(51, 1);
     EXPECT_EQ(spin.GetPos32(), 1001);
+    // Without a buddy the position is the control's own, and no error.
+    CSpinButtonCtrl alone;
+    alone.Create(WS_VISIBLE | UDS_SETBUDDYINT, r, &parent, 53);
+    alone.SetRange32(0, 10);
+    alone.SetPos32(7);
+    BOOL error = TRUE;
+    EXPECT_EQ(alone.GetPos32(&error), 7);
+    EXPECT_FALSE(error);
 
     CProgressCtrl progress;
     progress.Create(WS_VISIBLE, r, &parent, 52);

@@ -130,6 +130,23 @@ TEST_F(WizardTest, NextBackAndFinishRunTheHandlersInOrder) {
     EXPECT_EQ(log, (Log{"B:finish"}));
 }
 
+// A page takes sheet notices only from its sheet: a child's notice of the same code is not one.
+TEST_F(WizardTest, APageTakesSheetNoticesOnlyFromItsSheet) {
+    Run([&](DialogActor& d) {
+        log.clear();
+        NMHDR h{::GetDlgItem(a.m_hWnd, kEditName), kEditName, static_cast<UINT>(PSN_KILLACTIVE)};
+        a.SendMessage(WM_NOTIFY, kEditName, reinterpret_cast<LPARAM>(&h));
+        struct Alone : CPropertyPage {
+            Alone() : CPropertyPage(kPageA) {}
+            using CPropertyPage::OnNotify;
+        } alone;
+        LRESULT result = 0;
+        EXPECT_FALSE(alone.OnNotify(kEditName, reinterpret_cast<LPARAM>(&h), &result));
+        EXPECT_EQ(log, Log{});
+        d.Click(IDCANCEL);
+    });
+}
+
 TEST_F(WizardTest, PageThatRefusesToBeLeftStaysActive) {
     a.allowLeave = FALSE;
     Run([&](DialogActor& d) {
