@@ -263,7 +263,6 @@ struct ListItem {
 struct ListData : ControlData {
     std::vector<ListItem> items;
     int cur = -1; // current selection (single) or caret (multiple)
-    int anchor = -1;
     int top = 0;
     int hextent = 0;
     UINT checkStyle = BS_AUTOCHECKBOX;

@@ -827,6 +827,7 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
     EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
     EXPECT_EQ(list.GetNextItem(2, LVNI_FOCUSED), -1);
     EXPECT_EQ(list.GetNextItem(0, LVNI_ALL), 1);
+    EXPECT_EQ(list.GetNextItem(2, LVNI_ALL), -1); // none after the last row
     // Without a buffer nothing is copied; the count is what would fit.
     LVITEM noBuffer{};
     noBuffer.cchTextMax = 3;
