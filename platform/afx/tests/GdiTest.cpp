@@ -206,6 +206,9 @@ TEST(Gdi, WideCharactersUnderUtf8) {
         {"\xE2\xBA\x80", 2},     // U+2E80
         {"\xE4\xB8\x80", 2},     // U+4E00
         {"\xF0\x9F\x98\x80", 2}, // U+1F600
+        // Each character ends at its own length; a stray byte after it counts once.
+        {"\xE4\xB8\x80\x80", 3},
+        {"\xF0\x9F\x98\x80\x80", 3},
         {"\xE4\xB8\x80\xC3\xA9" "a", 4},
         {"\xC0\x80", 1}, // an overlong form is still one character
     };
