@@ -518,6 +518,7 @@ TEST_F(ControlsTest, EditsNotifyChangesByTyping) {
         EXPECT_EQ(changes(id), c.afterSetText) << c.style;
         act.Type(static_cast<int>(id), "typed");
         EXPECT_EQ(changes(id), c.afterSetText + 1) << c.style;
+        EXPECT_EQ(GetFocus(), edit.m_hWnd); // typing goes into the field that has the focus
         edit.SendMessage(WM_CHAR, 'x', 0);
         EXPECT_EQ(changes(id), c.afterSetText + 2) << c.style;
         ++id;

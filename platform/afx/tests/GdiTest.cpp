@@ -102,6 +102,10 @@ TEST(Gdi, BitmapsKeepTheirSizeAndBits) {
     screen.GetBitmap(&bm);
     EXPECT_EQ(bm.bmBitsPixel, 32);
     EXPECT_EQ(bm.bmWidthBytes, 8);
+    CBitmap dot;
+    ASSERT_TRUE(dot.CreateBitmap(1, 1, 1, 1, nullptr));
+    dot.GetBitmap(&bm);
+    EXPECT_EQ(bm.bmWidthBytes, 2); // one pixel still takes a word
 }
 
 TEST(Gdi, FontsFromPointsAndFromEveryField) {
