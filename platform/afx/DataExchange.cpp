@@ -60,8 +60,7 @@ bool ParseSigned(const std::string& s, long long lo, long long hi, long long& ou
     const char* p = s.c_str();
     while (*p == ' ' || *p == '\t')
         ++p;
-    if (!*p) return false;
-    char* end = nullptr;
+    char* end = nullptr; // an empty rest converts nothing and is refused below
     errno = 0;
     long long v = std::strtoll(p, &end, 10);
     if (end == p || errno || !OnlyBlanks(end) || v < lo || v > hi) return false;
@@ -73,7 +72,7 @@ bool ParseUnsigned(const std::string& s, unsigned long long hi, unsigned long lo
     const char* p = s.c_str();
     while (*p == ' ' || *p == '\t')
         ++p;
-    if (!*p || *p == '-') return false;
+    if (*p == '-') return false; // an empty rest converts nothing and is refused below
     char* end = nullptr;
     errno = 0;
     unsigned long long v = std::strtoull(p, &end, 10);
@@ -168,7 +167,7 @@ void DDX_Text(CDataExchange* dx, int id, double& value) {
             ++p;
         char* end = nullptr;
         double v = std::strtod(p, &end);
-        if (!*p || end == p || !OnlyBlanks(end)) FailWith(dx, "Please enter a number.");
+        if (end == p || !OnlyBlanks(end)) FailWith(dx, "Please enter a number.");
         value = v;
     } else {
         char buf[64];

@@ -426,6 +426,8 @@ TEST_F(UiTest, NumberFieldsTakeExactlyTheRangeOfTheirType) {
         {"4294967295", false, false, false, true, false},
         {"4294967296", false, false, false, false, false},
         {"-1", true, true, true, false, false},
+        {"", false, false, false, false, false},
+        {" \t", false, false, false, false, false},
     };
     for (const auto& c : cases) {
         short s = 0;
@@ -484,6 +486,8 @@ TEST_F(UiTest, NumberFieldsTakeExactlyTheRangeOfTheirType) {
     EXPECT_TRUE(SavedField(form, "1.5 ", trailing));
     EXPECT_EQ(1.5, trailing);
     EXPECT_FALSE(SavedField(form, "x", fraction));
+    EXPECT_FALSE(SavedField(form, "", fraction));
+    EXPECT_FALSE(SavedField(form, " \t", fraction));
     EXPECT_EQ(2.5, fraction);
     // The ends of a range lie inside it.
     auto refuses = [&](auto check) {
@@ -565,7 +569,7 @@ TEST_F(UiTest, ListsAndCombosExchangeIndexesAndTexts) {
     CString shown;
     dropDown.GetWindowText(shown);
     EXPECT_EQ(shown, "gamma");
-    dropDown.SetWindowText("typed");
+    EXPECT_TRUE(::SetWindowTextA(dropDown.m_hWnd, "typed"));
     exchange(true, [&](CDataExchange* dx) { DDX_CBString(dx, 2, text); });
     EXPECT_EQ(text, "typed");
     // List boxes by text.
@@ -854,7 +858,7 @@ TEST_F(UiTest, AnswerThatIsNotAButtonIsAnError) {
 }
 
 TEST_F(UiTest, HelpAndShellRequestsAreRecorded) {
-    WinHelpA(nullptr, "C:\\x\\a.hlp", HELP_CONTEXTPOPUP, 0x80DD03EB);
+    EXPECT_TRUE(WinHelpA(nullptr, "C:\\x\\a.hlp", HELP_CONTEXTPOPUP, 0x80DD03EB));
     HtmlHelpA(nullptr, "C:\\x\\b.chm", HH_HELP_CONTEXT, 12);
     ShellExecuteA(nullptr, "open", "http://example.invalid/", nullptr, nullptr, SW_SHOWNORMAL);
     CtxhelpContextHelp(nullptr, nullptr, 0);

@@ -556,6 +556,9 @@ TEST_F(WindowApi, TheTabOrderFollowsTheControlsThatCanTakeTheFocus) {
     EXPECT_EQ(GetFocus(), c[0]);
     SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(c[4]), TRUE);
     EXPECT_EQ(GetFocus(), c[4]);
+    // A handle that is no window moves nothing.
+    SendMessageA(dlg, WM_NEXTDLGCTL, 0x7FFF0, TRUE);
+    EXPECT_EQ(GetFocus(), c[4]);
     DestroyWindow(dlg);
 }
 
