@@ -477,6 +477,11 @@ TEST_F(ControlsTest, AStatusBarIsFoundByIdAndKeepsItsPanes) {
     EXPECT_EQ(bar.GetPaneText(0), "Running");
     EXPECT_EQ(bar.GetPaneText(1), "");
     EXPECT_EQ(bar.GetPaneText(2), "third");
+    char raw[8];
+    std::memset(raw, 'x', sizeof raw);
+    EXPECT_EQ(bar.SendMessage(SB_GETTEXTA, 2, reinterpret_cast<LPARAM>(raw)), 5);
+    EXPECT_STREQ(raw, "third");
+    EXPECT_EQ(raw[6], 'x'); // nothing past the text's end
     EXPECT_FALSE(bar.SetPaneText(-1, "none"));
 }
 

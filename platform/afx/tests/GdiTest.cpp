@@ -115,6 +115,10 @@ TEST(Gdi, FontsFromPointsAndFromEveryField) {
     points.GetLogFont(&lf);
     EXPECT_EQ(lf.lfHeight, -16);
     EXPECT_STREQ(lf.lfFaceName, "Arial");
+    CFont large;
+    ASSERT_TRUE(large.CreatePointFont(360, "Arial"));
+    large.GetLogFont(&lf);
+    EXPECT_EQ(lf.lfHeight, -48); // 96 pixels to the inch
     EXPECT_EQ(CFont::FromHandle(points), CFont::FromHandle(points));
     EXPECT_EQ(CFont::FromHandle(points)->m_hObject, points.m_hObject);
     EXPECT_EQ(CFont::FromHandle(nullptr), nullptr);

@@ -196,6 +196,19 @@ TEST_F(WizardTest, BackReturningAPageIdJumpsThere) {
     });
 }
 
+TEST_F(WizardTest, BackFromTheFirstPageGoesOnlyWhereThePageSends) {
+    Run([&](DialogActor& d) {
+        sheet.PressButton(PSBTN_BACK);
+        d.Pump();
+        EXPECT_EQ(sheet.GetActiveIndex(), 0); // no page before the first
+        a.backResult = kPageC;
+        sheet.PressButton(PSBTN_BACK);
+        d.Pump();
+        EXPECT_EQ(sheet.GetActiveIndex(), 2);
+        d.Click(IDCANCEL);
+    });
+}
+
 TEST_F(WizardTest, PagesThatRefuseActivationArePassedOverInTheDirectionOfTravel) {
     Run([&](DialogActor& d) {
         d.Click(ID_WIZNEXT).Click(ID_WIZNEXT);
