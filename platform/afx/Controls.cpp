@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
@@ -1261,10 +1262,8 @@ struct SpinData : ControlData {
 };
 
 std::string FormatBuddy(int v, bool thousands) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    if (!thousands) return buf;
-    std::string s = buf, out;
+    std::string s = std::to_string(v), out;
+    if (!thousands) return s;
     size_t start = (s[0] == '-') ? 1 : 0;
     for (size_t k = 0; k < s.size(); ++k) {
         out += s[k];

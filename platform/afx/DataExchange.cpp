@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/afx/Controls.h"
 #include "platform/afx/UiDriver.h"
@@ -93,9 +94,7 @@ template <class T> void SignedText(CDataExchange* dx, int id, T& value, long lon
         if (!ParseSigned(TextOf(h), lo, hi, v)) FailWith(dx, "Please enter an integer.");
         value = static_cast<T>(v);
     } else {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
-        SetWindowTextA(h, buf);
+        SetWindowTextA(h, std::to_string(static_cast<long long>(value)).c_str());
     }
 }
 
@@ -106,9 +105,7 @@ template <class T> void UnsignedText(CDataExchange* dx, int id, T& value, unsign
         if (!ParseUnsigned(TextOf(h), hi, v)) FailWith(dx, "Please enter a positive integer.");
         value = static_cast<T>(v);
     } else {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(value));
-        SetWindowTextA(h, buf);
+        SetWindowTextA(h, std::to_string(static_cast<unsigned long long>(value)).c_str());
     }
 }
 

@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "platform/afx/App.h"
 #include "platform/afx/Controls.h"
@@ -595,12 +596,8 @@ UINT GetDlgItemInt(HWND dlg, int id, BOOL* translated, BOOL isSigned) {
 }
 
 BOOL SetDlgItemInt(HWND dlg, int id, UINT value, BOOL isSigned) {
-    char buf[32];
-    if (isSigned)
-        std::snprintf(buf, sizeof buf, "%d", static_cast<int>(value));
-    else
-        std::snprintf(buf, sizeof buf, "%u", value);
-    return SetDlgItemTextA(dlg, id, buf);
+    const std::string text = isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value);
+    return SetDlgItemTextA(dlg, id, text.c_str());
 }
 
 BOOL CheckDlgButton(HWND dlg, int id, UINT check) {
