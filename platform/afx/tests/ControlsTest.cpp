@@ -454,6 +454,16 @@ TEST_F(ControlsTest, SpinUpdatesItsBuddyAndProgressStaysInRange) {
     BOOL error = TRUE;
     EXPECT_EQ(alone.GetPos32(&error), 7);
     EXPECT_FALSE(error);
+    // A buddy is written only when the spin is told to set it.
+    CEdit quiet;
+    quiet.Create(WS_VISIBLE, r, &parent, 54);
+    quiet.SetWindowText("kept");
+    CSpinButtonCtrl silent;
+    silent.Create(WS_VISIBLE, r, &parent, 55);
+    silent.SetBuddy(&quiet);
+    silent.SetPos32(3);
+    quiet.GetWindowText(text);
+    EXPECT_EQ(text, "kept");
 
     CProgressCtrl progress;
     progress.Create(WS_VISIBLE, r, &parent, 52);
@@ -796,6 +806,7 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
     EXPECT_EQ(list.FindItem(&find), 1);
     find.lParam = 7;
     EXPECT_EQ(list.FindItem(&find), -1);
+    EXPECT_EQ(list.SendMessage(LVM_FINDITEMA, static_cast<WPARAM>(-1), 0), -1); // nothing to find by
     // Everything a row keeps comes back; a sub-item keeps only its text.
     LVITEM set{};
     set.mask = LVIF_IMAGE | LVIF_INDENT | LVIF_TEXT;
