@@ -322,6 +322,26 @@ TEST_F(UiTest, ATemplatesFontPlacesAndShowsItsControls) {
     EXPECT_FALSE(quiet.IsWindowVisible());
     EXPECT_EQ(GetFocus(), nullptr);
     quiet.DestroyWindow();
+
+    // Points become pixels at 96 to the inch; a template without a font has the 8-point default.
+    struct Case {
+        const char* face;
+        WORD points;
+        LONG height;
+        const char* faceUsed;
+    };
+    const Case cases[] = {{"Arial", 36, -48, "Arial"}, {nullptr, 36, -11, "MS Sans Serif"}};
+    for (const Case& k : cases) {
+        platform::ResDialog sized = hiddenTemplate;
+        sized.fontFace = k.face;
+        sized.pointSize = k.points;
+        CDialog plain;
+        ASSERT_TRUE(plain.CreateIndirect(&sized));
+        plain.GetFont()->GetLogFont(&lf);
+        EXPECT_EQ(lf.lfHeight, k.height) << k.faceUsed;
+        EXPECT_STREQ(lf.lfFaceName, k.faceUsed);
+        plain.DestroyWindow();
+    }
 }
 
 TEST_F(UiTest, DialogsNamedByATemplateNumberOrAName) {
