@@ -1138,7 +1138,8 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             at = 0;
             while (at < kids.size() && CompareItemText(kids[at]->text, n->text) <= 0)
                 ++at;
-        } else if (ins->hInsertAfter != TVI_LAST && ins->hInsertAfter) {
+        } else {
+            // After the item named; TVI_LAST, or an item that is no child here, names the end.
             for (size_t k = 0; k < kids.size(); ++k)
                 if (Handle(kids[k].get()) == ins->hInsertAfter) at = k + 1;
         }

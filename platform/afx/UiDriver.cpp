@@ -184,10 +184,8 @@ DialogActor& DialogActor::Click(int id) {
     platform::Window* w = WindowOf(h);
     if (w->cls == "button")
         SendMessageA(h, BM_CLICK, 0, 0);
-    else if (w->cls == "static" && (w->style & SS_NOTIFY))
-        NotifyParent(h, STN_CLICKED);
     else
-        NotifyParent(h, BN_CLICKED);
+        NotifyParent(h, BN_CLICKED); // a static's STN_CLICKED has the same code
     Pump();
     return *this;
 }

@@ -299,6 +299,7 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     EXPECT_EQ(list.GetItemState(1, LVIS_STATEIMAGEMASK), static_cast<UINT>(INDEXTOSTATEIMAGEMASK(1)));
     act.CheckItem(30, 1, true);
     act.ClickItem(30, 2);
+    EXPECT_EQ(GetFocus(), list.m_hWnd);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
     EXPECT_EQ(list.GetSelectedCount(), 1u);
     // A click of the mouse selects the item under it alone.
