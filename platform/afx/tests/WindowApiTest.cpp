@@ -61,6 +61,9 @@ TEST_F(WindowApi, TextsAreCutToTheBufferButNeverInsideADoubleByteCharacter) {
     EXPECT_STREQ(buf, "a");
     EXPECT_EQ(child.GetWindowText(buf, 4), 3);
     EXPECT_STREQ(buf, "a\x82\xA0");
+    child.SetWindowText("ab\x82"); // a text that ends in a lead byte is given as it is when it fits
+    EXPECT_EQ(child.GetWindowText(buf, 4), 3);
+    EXPECT_STREQ(buf, "ab\x82");
     platform::SetCodePage(CP_UTF8);
     child.SendMessage(WM_SETTEXT, 0, 0);
     EXPECT_EQ(child.GetWindowTextLength(), 0);
