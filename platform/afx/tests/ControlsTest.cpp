@@ -1016,6 +1016,13 @@ TEST_F(UiTest, AnImageListFromABitmapStrip) {
     CImageList none;
     EXPECT_FALSE(none.Create(4242u, 16, 1, RGB(0, 0, 0)));
     EXPECT_EQ(none.m_hImageList, nullptr);
+    // A list of no width takes a bitmap as one image.
+    HIMAGELIST narrow = ImageList_Create(0, 16, ILC_COLOR, 1, 1);
+    HBITMAP bitmap = CreateBitmap(32, 16, 1, 8, nullptr);
+    EXPECT_EQ(ImageList_Add(narrow, bitmap, nullptr), 0);
+    EXPECT_EQ(ImageList_GetImageCount(narrow), 1);
+    DeleteObject(bitmap);
+    ImageList_Destroy(narrow);
     CMenu menu;
     ASSERT_TRUE(menu.LoadMenu(kMenuMain));
     EXPECT_EQ(GetMenuItemCount(menu.m_hMenu), 2);
@@ -1182,7 +1189,9 @@ TEST_F(ControlsTest, SpinArrowsStopOrWrapAtTheEndsAndF1AsksForHelp) {
         CSpinButtonCtrl spin;
         spin.Create(WS_VISIBLE | wrap, r, &parent, 69);
         spin.SetRange32(0, 3);
-        spin.SetPos32(3);
+        spin.SetPos32(2);
+        act.Spin(69, 1);
+        EXPECT_EQ(spin.GetPos32(), 3) << wrap; // the top itself is inside the range
         act.Spin(69, 1);
         EXPECT_EQ(spin.GetPos32(), wrap ? 0 : 3) << wrap;
         act.Spin(69, -1);

@@ -859,6 +859,31 @@ TEST_F(UiTest, MessageBoxesAreLoggedAndAnsweredFromTheQueue) {
     EXPECT_EQ(ui.Boxes()[4].helpId, 7u);
 }
 
+// What was posted before a box is done before the box is shown.
+TEST_F(UiTest, PostedMessagesAreHandledBeforeABoxShows) {
+    struct Watching : platform::ScriptedUiDriver {
+        std::function<void()> atBox;
+        int MessageBox(const platform::BoxRecord& box) override {
+            atBox();
+            return ScriptedUiDriver::MessageBox(box);
+        }
+    } driver;
+    struct Target : CWnd {
+        bool handled = false;
+        LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == WM_APP + 6) handled = true;
+            return CWnd::WindowProc(msg, w, l);
+        }
+    } target;
+    target.CreateEx(0, "ZorBoxTarget", "t", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0);
+    bool seen = false;
+    driver.atBox = [&] { seen = target.handled; };
+    target.PostMessage(WM_APP + 6);
+    EXPECT_EQ(MessageBoxA(nullptr, "Now", "Q", MB_OK), IDOK);
+    EXPECT_TRUE(seen);
+    target.DestroyWindow();
+}
+
 // Without a driver of its own the program answers boxes in batch: the default button.
 TEST_F(UiTest, WithoutADriverBoxesTakeTheirDefaultButton) {
     platform::UiDriver* installed = platform::SetUiDriver(nullptr);

@@ -549,6 +549,10 @@ TEST_F(WindowApi, TheTabOrderFollowsTheControlsThatCanTakeTheFocus) {
     EXPECT_EQ(GetNextDlgTabItem(dlg, c[1], FALSE), c[4]);
     EXPECT_EQ(GetNextDlgTabItem(dlg, nullptr, FALSE), c[0]);
     EXPECT_EQ(GetNextDlgTabItem(dlg, nullptr, TRUE), c[4]);
+    // The only tab stop left is its own next one.
+    EnableWindow(c[0], FALSE);
+    EXPECT_EQ(GetNextDlgTabItem(dlg, c[4], FALSE), c[4]);
+    EnableWindow(c[0], TRUE);
     // The dialog's next-control message moves the focus there and selects the field's text.
     SetWindowTextA(c[4], "text");
     SetFocus(c[0]);

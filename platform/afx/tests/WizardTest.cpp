@@ -356,6 +356,9 @@ TEST_F(OrdinarySheetTest, CommandsFromCodeTitlesPagesAndApply) {
     sheet.m_psh.dwFlags |= PSH_HASHELP;
     CPropertyPage stranger(kPageA);
     EXPECT_EQ(sheet.GetPageIndex(&stranger), -1);
+    EXPECT_EQ(sheet.GetPage(-1), nullptr);
+    EXPECT_EQ(sheet.GetPage(3), nullptr);
+    EXPECT_EQ(sheet.GetPage(2), &c);
     EXPECT_EQ(sheet.GetPageIndex(&c), 2);
     sheet.SetActivePage(1); // before the sheet is there: the page it starts on
     EXPECT_EQ(sheet.GetActiveIndex(), 1);
