@@ -23,6 +23,7 @@ public:
     std::map<UINT, LRESULT> answers;             // by notification code
     size_t helps = 0;                            // help, context menu and cursor requests
     int lastItem = -9;                           // the row of the last deletion notice
+    std::function<void(NMHDR*)> onNotify;        // looks at a notification as it comes
 
     Parent() {
         CreateEx(0, "ZorTestParent", "parent", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0);
@@ -44,6 +45,7 @@ protected:
     BOOL OnNotify(WPARAM, LPARAM l, LRESULT* result) override {
         auto* h = reinterpret_cast<NMHDR*>(l);
         notifies.push_back({static_cast<UINT>(h->idFrom), h->code});
+        if (onNotify) onNotify(h);
         if (h->code == LVN_DELETEALLITEMS || h->code == LVN_DELETEITEM)
             lastItem = reinterpret_cast<NMLISTVIEW*>(l)->iItem;
         *result = answers.count(h->code) ? answers[h->code] : 0;
@@ -381,7 +383,14 @@ TEST_F(ControlsTest, ListViewLabelEditingTakesTheTextOnlyWhenTheParentAccepts) {
     list.Create(WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, r, &parent, 31);
     list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
     list.InsertItem(0, "old");
+    // While the parent decides, the label's edit box holds what was typed.
+    CString typed;
+    parent.onNotify = [&](NMHDR* h) {
+        if (h->code == LVN_ENDLABELEDITA && list.GetEditControl()) list.GetEditControl()->GetWindowText(typed);
+    };
     act.EditLabel(31, 0, "refused");
+    parent.onNotify = nullptr;
+    EXPECT_EQ(typed, "refused");
     EXPECT_EQ(list.GetItemText(0, 0), "old");
     parent.answers[LVN_ENDLABELEDITA] = 1;
     act.EditLabel(31, 0, "new");

@@ -397,7 +397,10 @@ TEST_F(WindowApi, PositionsMoveSizeMapAndCentre) {
     CRect mapped(0, 0, 2, 2);
     child.MapWindowPoints(&top, &mapped);
     EXPECT_EQ(mapped, CRect(1, 2, 3, 4));
-    // Centred on the screen, or on another window.
+    // Centred on the screen, or on another window; a wrapper without a window stays as it is.
+    CWnd unmade;
+    unmade.CenterWindow();
+    EXPECT_EQ(unmade.m_hWnd, nullptr);
     top.CenterWindow();
     top.GetWindowRect(&r);
     EXPECT_EQ(r, CRect(312, 234, 712, 534));
