@@ -22,7 +22,7 @@ public:
     std::vector<std::pair<UINT, UINT>> notifies; // id, code
     std::map<UINT, LRESULT> answers;             // by notification code
     size_t helps = 0;                            // help, context menu and cursor requests
-    int lastItem = -9;                           // the row of the last deletion notice
+    int lastItem = -9;                           // the row of the last insertion or deletion notice
     std::function<void(NMHDR*)> onNotify;        // looks at a notification as it comes
 
     Parent() {
@@ -46,7 +46,7 @@ protected:
         auto* h = reinterpret_cast<NMHDR*>(l);
         notifies.push_back({static_cast<UINT>(h->idFrom), h->code});
         if (onNotify) onNotify(h);
-        if (h->code == LVN_DELETEALLITEMS || h->code == LVN_DELETEITEM)
+        if (h->code == LVN_DELETEALLITEMS || h->code == LVN_DELETEITEM || h->code == LVN_INSERTITEM)
             lastItem = reinterpret_cast<NMLISTVIEW*>(l)->iItem;
         *result = answers.count(h->code) ? answers[h->code] : 0;
         return TRUE;
@@ -885,6 +885,8 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
                                    {37, LVN_DELETEALLITEMS}, {37, LVN_DELETEITEM}, {37, LVN_DELETEITEM}}));
     EXPECT_EQ(list.GetItemCount(), 0);
     list.InsertItem(0, "x");
+    EXPECT_EQ(parent.notifies.back(), (std::pair<UINT, UINT>{37, static_cast<UINT>(LVN_INSERTITEM)}));
+    EXPECT_EQ(parent.lastItem, 0); // the row inserted
     parent.answers[LVN_DELETEALLITEMS] = 1; // no message for each row
     parent.notifies.clear();
     EXPECT_TRUE(list.DeleteAllItems());

@@ -248,6 +248,7 @@ TEST_F(WizardTest, RemovingTheActivePageShowsItsNeighbour) {
     Run([&](DialogActor& d) {
         d.Click(ID_WIZNEXT);
         sheet.RemovePage(7);
+        sheet.RemovePage(3);
         sheet.RemovePage(-1);
         EXPECT_EQ(sheet.GetPageCount(), 3);
         sheet.RemovePage(1);
