@@ -1040,8 +1040,8 @@ static HICON SystemImage(const char* kind, LPCSTR name) {
     // System cursors and icons are shared and never destroyed, as on Windows.
     static std::mutex lock;
     static auto* cache = new std::map<std::string, HICON>;
-    char key[64];
-    std::snprintf(key, sizeof key, "%s:%u", kind, static_cast<unsigned>(reinterpret_cast<uintptr_t>(name)));
+    const std::string key =
+        std::string(kind) + ":" + std::to_string(static_cast<unsigned>(reinterpret_cast<uintptr_t>(name)));
     std::lock_guard<std::mutex> g(lock);
     auto& h = (*cache)[key];
     if (!h) h = NewIcon(32, 32, key, true);
