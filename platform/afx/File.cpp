@@ -477,7 +477,7 @@ BOOL CFileFind::FindFile(LPCSTR name, DWORD) {
 }
 
 BOOL CFileFind::FindNextFile() {
-    if (!m_hContext || !m_hasNext) return FALSE;
+    if (!m_hasNext) return FALSE; // set only while a search is open
     m_found = m_next;
     m_hasFound = true;
     m_hasNext = ::FindNextFileA(m_hContext, &m_next) != FALSE;
