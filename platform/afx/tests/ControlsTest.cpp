@@ -109,6 +109,20 @@ TEST_F(ControlsTest, CheckListBoxClicksAndKeysArriveAsAPersonGivesThem) {
     platform::SetKeyMessageFilter(parent.m_hWnd, nullptr);
     EXPECT_EQ(watcher.seen, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
     EXPECT_EQ(box.GetCheck(0), 1);
+    // What a key posts is done by the time the press is over.
+    struct Poster : platform::KeyMessageFilter {
+        HWND to = nullptr;
+        bool FilterKeyMessage(MSG& msg) override {
+            if (msg.message == WM_KEYUP) PostMessageA(to, WM_COMMAND, MAKEWPARAM(99, 7), 0);
+            return false;
+        }
+    } poster;
+    poster.to = parent.m_hWnd;
+    platform::SetKeyMessageFilter(parent.m_hWnd, &poster);
+    platform::PressKey(act, 14, VK_SPACE);
+    platform::SetKeyMessageFilter(parent.m_hWnd, nullptr);
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{99, 7}));
+    platform::PressKey(act, 14, VK_SPACE); // back to ticked
     // A filter that takes the key keeps it from the control.
     struct Taker : platform::KeyMessageFilter {
         bool FilterKeyMessage(MSG&) override { return true; }
