@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
@@ -263,7 +264,6 @@ struct ListItem {
 struct ListData : ControlData {
     std::vector<ListItem> items;
     int cur = -1; // current selection (single) or caret (multiple)
-    int anchor = -1;
     int top = 0;
     int hextent = 0;
     UINT checkStyle = BS_AUTOCHECKBOX;
@@ -1138,7 +1138,8 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             at = 0;
             while (at < kids.size() && CompareItemText(kids[at]->text, n->text) <= 0)
                 ++at;
-        } else if (ins->hInsertAfter != TVI_LAST && ins->hInsertAfter) {
+        } else {
+            // After the item named; TVI_LAST, or an item that is no child here, names the end.
             for (size_t k = 0; k < kids.size(); ++k)
                 if (Handle(kids[k].get()) == ins->hInsertAfter) at = k + 1;
         }
@@ -1262,10 +1263,8 @@ struct SpinData : ControlData {
 };
 
 std::string FormatBuddy(int v, bool thousands) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    if (!thousands) return buf;
-    std::string s = buf, out;
+    std::string s = std::to_string(v), out;
+    if (!thousands) return s;
     size_t start = (s[0] == '-') ? 1 : 0;
     for (size_t k = 0; k < s.size(); ++k) {
         out += s[k];

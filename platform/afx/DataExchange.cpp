@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/afx/Controls.h"
 #include "platform/afx/UiDriver.h"
@@ -60,8 +61,7 @@ bool ParseSigned(const std::string& s, long long lo, long long hi, long long& ou
     const char* p = s.c_str();
     while (*p == ' ' || *p == '\t')
         ++p;
-    if (!*p) return false;
-    char* end = nullptr;
+    char* end = nullptr; // an empty rest converts nothing and is refused below
     errno = 0;
     long long v = std::strtoll(p, &end, 10);
     if (end == p || errno || !OnlyBlanks(end) || v < lo || v > hi) return false;
@@ -73,7 +73,7 @@ bool ParseUnsigned(const std::string& s, unsigned long long hi, unsigned long lo
     const char* p = s.c_str();
     while (*p == ' ' || *p == '\t')
         ++p;
-    if (!*p || *p == '-') return false;
+    if (*p == '-') return false; // an empty rest converts nothing and is refused below
     char* end = nullptr;
     errno = 0;
     unsigned long long v = std::strtoull(p, &end, 10);
@@ -94,9 +94,7 @@ template <class T> void SignedText(CDataExchange* dx, int id, T& value, long lon
         if (!ParseSigned(TextOf(h), lo, hi, v)) FailWith(dx, "Please enter an integer.");
         value = static_cast<T>(v);
     } else {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
-        SetWindowTextA(h, buf);
+        SetWindowTextA(h, std::to_string(static_cast<long long>(value)).c_str());
     }
 }
 
@@ -107,9 +105,7 @@ template <class T> void UnsignedText(CDataExchange* dx, int id, T& value, unsign
         if (!ParseUnsigned(TextOf(h), hi, v)) FailWith(dx, "Please enter a positive integer.");
         value = static_cast<T>(v);
     } else {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(value));
-        SetWindowTextA(h, buf);
+        SetWindowTextA(h, std::to_string(static_cast<unsigned long long>(value)).c_str());
     }
 }
 
@@ -168,7 +164,7 @@ void DDX_Text(CDataExchange* dx, int id, double& value) {
             ++p;
         char* end = nullptr;
         double v = std::strtod(p, &end);
-        if (!*p || end == p || !OnlyBlanks(end)) FailWith(dx, "Please enter a number.");
+        if (end == p || !OnlyBlanks(end)) FailWith(dx, "Please enter a number.");
         value = v;
     } else {
         char buf[64];

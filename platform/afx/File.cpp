@@ -32,11 +32,6 @@ CString FullPath(LPCSTR name) {
     return full.empty() ? CString(name) : CString(full.c_str());
 }
 
-CTime TimeOf(const FILETIME& ft) {
-    if (ft.dwLowDateTime == 0 && ft.dwHighDateTime == 0) return CTime();
-    return CTime(ft);
-}
-
 } // namespace
 
 // ---- CFileException ----
@@ -261,9 +256,9 @@ BOOL CFile::GetStatus(CFileStatus& status) const {
     FILETIME c, a, w;
     LARGE_INTEGER size;
     if (!GetFileTime(m_hFile, &c, &a, &w) || !GetFileSizeEx(m_hFile, &size)) return FALSE;
-    status.m_ctime = TimeOf(c);
-    status.m_atime = TimeOf(a);
-    status.m_mtime = TimeOf(w);
+    status.m_ctime = CTime(c);
+    status.m_atime = CTime(a);
+    status.m_mtime = CTime(w);
     status.m_size = static_cast<ULONGLONG>(size.QuadPart);
     DWORD attributes = name.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(name.c_str());
     status.m_attribute = attributes == INVALID_FILE_ATTRIBUTES ? 0 : static_cast<BYTE>(attributes);
@@ -285,9 +280,9 @@ BOOL CFile::GetStatus(LPCSTR fileName, CFileStatus& status) {
     ::FindClose(h);
     status.m_attribute = static_cast<BYTE>(fd.dwFileAttributes & ~FILE_ATTRIBUTE_NORMAL);
     status.m_size = (static_cast<ULONGLONG>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
-    status.m_ctime = TimeOf(fd.ftCreationTime);
-    status.m_atime = TimeOf(fd.ftLastAccessTime);
-    status.m_mtime = TimeOf(fd.ftLastWriteTime);
+    status.m_ctime = CTime(fd.ftCreationTime);
+    status.m_atime = CTime(fd.ftLastAccessTime);
+    status.m_mtime = CTime(fd.ftLastWriteTime);
     return TRUE;
 }
 
@@ -482,7 +477,7 @@ BOOL CFileFind::FindFile(LPCSTR name, DWORD) {
 }
 
 BOOL CFileFind::FindNextFile() {
-    if (!m_hContext || !m_hasNext) return FALSE;
+    if (!m_hasNext) return FALSE; // set only while a search is open
     m_found = m_next;
     m_hasFound = true;
     m_hasNext = ::FindNextFileA(m_hContext, &m_next) != FALSE;
@@ -525,7 +520,7 @@ BOOL CFileFind::GetLastWriteTime(FILETIME* time) const {
 
 BOOL CFileFind::GetLastWriteTime(CTime& time) const {
     if (!m_hasFound) return FALSE;
-    time = TimeOf(m_found.ftLastWriteTime);
+    time = CTime(m_found.ftLastWriteTime);
     return TRUE;
 }
 
@@ -537,7 +532,7 @@ BOOL CFileFind::GetCreationTime(FILETIME* time) const {
 
 BOOL CFileFind::GetCreationTime(CTime& time) const {
     if (!m_hasFound) return FALSE;
-    time = TimeOf(m_found.ftCreationTime);
+    time = CTime(m_found.ftCreationTime);
     return TRUE;
 }
 
@@ -549,7 +544,7 @@ BOOL CFileFind::GetLastAccessTime(FILETIME* time) const {
 
 BOOL CFileFind::GetLastAccessTime(CTime& time) const {
     if (!m_hasFound) return FALSE;
-    time = TimeOf(m_found.ftLastAccessTime);
+    time = CTime(m_found.ftLastAccessTime);
     return TRUE;
 }
 

@@ -436,7 +436,6 @@ BOOL CPropertySheet::OnInitDialog() {
 INT_PTR CPropertySheet::DoModal() {
     m_bModal = true;
     m_bEnded = false;
-    m_nModalResult = -1;
     CWnd* top = m_pParentWnd && m_pParentWnd->m_hWnd ? m_pParentWnd->GetTopLevelParent() : nullptr;
     HWND owner = top ? top->m_hWnd : nullptr;
     if (!CreateSheetWindow(owner, false)) {

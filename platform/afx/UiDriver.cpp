@@ -184,10 +184,8 @@ DialogActor& DialogActor::Click(int id) {
     platform::Window* w = WindowOf(h);
     if (w->cls == "button")
         SendMessageA(h, BM_CLICK, 0, 0);
-    else if (w->cls == "static" && (w->style & SS_NOTIFY))
-        NotifyParent(h, STN_CLICKED);
     else
-        NotifyParent(h, BN_CLICKED);
+        NotifyParent(h, BN_CLICKED); // a static's STN_CLICKED has the same code
     Pump();
     return *this;
 }
@@ -553,9 +551,13 @@ void ShowControl(std::FILE* out, HWND h) {
         auto* checks = list && (w->style & LBS_OWNERDRAWFIXED) ? static_cast<CCheckListBox*>(CWnd::FromHandle(h))
                                                                 : nullptr;
         for (int i = 0; i < count; ++i) {
-            char text[512] = {0};
-            SendMessageA(h, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-            std::fprintf(out, "        %s %d %s%s\n", i == selected ? ">" : " ", i, text,
+            // The item's text is copied whole, so the buffer takes its length.
+            LRESULT length =
+                SendMessageA(h, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+            std::string text(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
+            SendMessageA(h, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i),
+                         reinterpret_cast<LPARAM>(text.data()));
+            std::fprintf(out, "        %s %d %s%s\n", i == selected ? ">" : " ", i, text.c_str(),
                          checks ? (checks->GetCheck(i) ? " [x]" : " [ ]") : "");
         }
     }

@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "platform/afx/App.h"
 #include "platform/afx/Controls.h"
@@ -595,12 +596,8 @@ UINT GetDlgItemInt(HWND dlg, int id, BOOL* translated, BOOL isSigned) {
 }
 
 BOOL SetDlgItemInt(HWND dlg, int id, UINT value, BOOL isSigned) {
-    char buf[32];
-    if (isSigned)
-        std::snprintf(buf, sizeof buf, "%d", static_cast<int>(value));
-    else
-        std::snprintf(buf, sizeof buf, "%u", value);
-    return SetDlgItemTextA(dlg, id, buf);
+    const std::string text = isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value);
+    return SetDlgItemTextA(dlg, id, text.c_str());
 }
 
 BOOL CheckDlgButton(HWND dlg, int id, UINT check) {
@@ -1043,8 +1040,8 @@ static HICON SystemImage(const char* kind, LPCSTR name) {
     // System cursors and icons are shared and never destroyed, as on Windows.
     static std::mutex lock;
     static auto* cache = new std::map<std::string, HICON>;
-    char key[64];
-    std::snprintf(key, sizeof key, "%s:%u", kind, static_cast<unsigned>(reinterpret_cast<uintptr_t>(name)));
+    const std::string key =
+        std::string(kind) + ":" + std::to_string(static_cast<unsigned>(reinterpret_cast<uintptr_t>(name)));
     std::lock_guard<std::mutex> g(lock);
     auto& h = (*cache)[key];
     if (!h) h = NewIcon(32, 32, key, true);

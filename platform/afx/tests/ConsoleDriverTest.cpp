@@ -309,6 +309,26 @@ TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
               "next, finish, ok, cancel\n");
 }
 
+// A list's items are shown whole, however long.
+TEST_F(UiTest, ConsoleShowsLongListItemsWhole) {
+    class LongItems : public CDialog {
+    public:
+        LongItems() : CDialog(kFormDialog) {}
+        BOOL OnInitDialog() override {
+            CDialog::OnInitDialog();
+            static_cast<CListBox*>(GetDlgItem(kListItems))->AddString(std::string(600, 'l').c_str());
+            static_cast<CComboBox*>(GetDlgItem(kComboKind))->AddString(std::string(700, 'c').c_str());
+            return TRUE;
+        }
+    } form;
+    Console console("");
+    console.Script("show\ncancel\n");
+    EXPECT_EQ(form.DoModal(), IDCANCEL);
+    const std::string shown = console.Output();
+    EXPECT_NE(shown.find("          0 " + std::string(600, 'l') + "\n"), std::string::npos);
+    EXPECT_NE(shown.find("          0 " + std::string(700, 'c') + "\n"), std::string::npos);
+}
+
 TEST_F(UiTest, ConsoleALineThatArrivesAfterTheDialogEndedIsNotActedOn) {
     Console console("");
     CDialog form(kFormDialog);

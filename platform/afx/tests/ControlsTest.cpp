@@ -22,7 +22,8 @@ public:
     std::vector<std::pair<UINT, UINT>> notifies; // id, code
     std::map<UINT, LRESULT> answers;             // by notification code
     size_t helps = 0;                            // help, context menu and cursor requests
-    int lastItem = -9;                           // the row of the last deletion notice
+    int lastItem = -9;                           // the row of the last insertion or deletion notice
+    std::function<void(NMHDR*)> onNotify;        // looks at a notification as it comes
 
     Parent() {
         CreateEx(0, "ZorTestParent", "parent", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0);
@@ -44,7 +45,8 @@ protected:
     BOOL OnNotify(WPARAM, LPARAM l, LRESULT* result) override {
         auto* h = reinterpret_cast<NMHDR*>(l);
         notifies.push_back({static_cast<UINT>(h->idFrom), h->code});
-        if (h->code == LVN_DELETEALLITEMS || h->code == LVN_DELETEITEM)
+        if (onNotify) onNotify(h);
+        if (h->code == LVN_DELETEALLITEMS || h->code == LVN_DELETEITEM || h->code == LVN_INSERTITEM)
             lastItem = reinterpret_cast<NMLISTVIEW*>(l)->iItem;
         *result = answers.count(h->code) ? answers[h->code] : 0;
         return TRUE;
@@ -107,6 +109,20 @@ TEST_F(ControlsTest, CheckListBoxClicksAndKeysArriveAsAPersonGivesThem) {
     platform::SetKeyMessageFilter(parent.m_hWnd, nullptr);
     EXPECT_EQ(watcher.seen, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
     EXPECT_EQ(box.GetCheck(0), 1);
+    // What a key posts is done by the time the press is over.
+    struct Poster : platform::KeyMessageFilter {
+        HWND to = nullptr;
+        bool FilterKeyMessage(MSG& msg) override {
+            if (msg.message == WM_KEYUP) PostMessageA(to, WM_COMMAND, MAKEWPARAM(99, 7), 0);
+            return false;
+        }
+    } poster;
+    poster.to = parent.m_hWnd;
+    platform::SetKeyMessageFilter(parent.m_hWnd, &poster);
+    platform::PressKey(act, 14, VK_SPACE);
+    platform::SetKeyMessageFilter(parent.m_hWnd, nullptr);
+    EXPECT_EQ(parent.commands.back(), (std::pair<UINT, UINT>{99, 7}));
+    platform::PressKey(act, 14, VK_SPACE); // back to ticked
     // A filter that takes the key keeps it from the control.
     struct Taker : platform::KeyMessageFilter {
         bool FilterKeyMessage(MSG&) override { return true; }
@@ -299,6 +315,7 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     EXPECT_EQ(list.GetItemState(1, LVIS_STATEIMAGEMASK), static_cast<UINT>(INDEXTOSTATEIMAGEMASK(1)));
     act.CheckItem(30, 1, true);
     act.ClickItem(30, 2);
+    EXPECT_EQ(GetFocus(), list.m_hWnd);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
     EXPECT_EQ(list.GetSelectedCount(), 1u);
     // A click of the mouse selects the item under it alone.
@@ -380,7 +397,14 @@ TEST_F(ControlsTest, ListViewLabelEditingTakesTheTextOnlyWhenTheParentAccepts) {
     list.Create(WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, r, &parent, 31);
     list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
     list.InsertItem(0, "old");
+    // While the parent decides, the label's edit box holds what was typed.
+    CString typed;
+    parent.onNotify = [&](NMHDR* h) {
+        if (h->code == LVN_ENDLABELEDITA && list.GetEditControl()) list.GetEditControl()->GetWindowText(typed);
+    };
     act.EditLabel(31, 0, "refused");
+    parent.onNotify = nullptr;
+    EXPECT_EQ(typed, "refused");
     EXPECT_EQ(list.GetItemText(0, 0), "old");
     parent.answers[LVN_ENDLABELEDITA] = 1;
     act.EditLabel(31, 0, "new");
@@ -446,6 +470,24 @@ TEST_F(ControlsTest, SpinUpdatesItsBuddyAndProgressStaysInRange) {
     parent.answers[UDN_DELTAPOS] = 1; // the parent refuses the change
     act.Spin(51, 1);
     EXPECT_EQ(spin.GetPos32(), 1001);
+    // Without a buddy the position is the control's own, and no error.
+    CSpinButtonCtrl alone;
+    alone.Create(WS_VISIBLE | UDS_SETBUDDYINT, r, &parent, 53);
+    alone.SetRange32(0, 10);
+    alone.SetPos32(7);
+    BOOL error = TRUE;
+    EXPECT_EQ(alone.GetPos32(&error), 7);
+    EXPECT_FALSE(error);
+    // A buddy is written only when the spin is told to set it.
+    CEdit quiet;
+    quiet.Create(WS_VISIBLE, r, &parent, 54);
+    quiet.SetWindowText("kept");
+    CSpinButtonCtrl silent;
+    silent.Create(WS_VISIBLE, r, &parent, 55);
+    silent.SetBuddy(&quiet);
+    silent.SetPos32(3);
+    quiet.GetWindowText(text);
+    EXPECT_EQ(text, "kept");
 
     CProgressCtrl progress;
     progress.Create(WS_VISIBLE, r, &parent, 52);
@@ -469,6 +511,11 @@ TEST_F(ControlsTest, AStatusBarIsFoundByIdAndKeepsItsPanes) {
     EXPECT_EQ(bar.GetPaneText(0), "Running");
     EXPECT_EQ(bar.GetPaneText(1), "");
     EXPECT_EQ(bar.GetPaneText(2), "third");
+    char raw[8];
+    std::memset(raw, 'x', sizeof raw);
+    EXPECT_EQ(bar.SendMessage(SB_GETTEXTA, 2, reinterpret_cast<LPARAM>(raw)), 5);
+    EXPECT_STREQ(raw, "third");
+    EXPECT_EQ(raw[6], 'x'); // nothing past the text's end
     EXPECT_FALSE(bar.SetPaneText(-1, "none"));
 }
 
@@ -510,6 +557,7 @@ TEST_F(ControlsTest, EditsNotifyChangesByTyping) {
         EXPECT_EQ(changes(id), c.afterSetText) << c.style;
         act.Type(static_cast<int>(id), "typed");
         EXPECT_EQ(changes(id), c.afterSetText + 1) << c.style;
+        EXPECT_EQ(GetFocus(), edit.m_hWnd); // typing goes into the field that has the focus
         edit.SendMessage(WM_CHAR, 'x', 0);
         EXPECT_EQ(changes(id), c.afterSetText + 2) << c.style;
         ++id;
@@ -782,6 +830,7 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
     EXPECT_EQ(list.FindItem(&find), 1);
     find.lParam = 7;
     EXPECT_EQ(list.FindItem(&find), -1);
+    EXPECT_EQ(list.SendMessage(LVM_FINDITEMA, static_cast<WPARAM>(-1), 0), -1); // nothing to find by
     // Everything a row keeps comes back; a sub-item keeps only its text.
     LVITEM set{};
     set.mask = LVIF_IMAGE | LVIF_INDENT | LVIF_TEXT;
@@ -819,6 +868,7 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
     EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
     EXPECT_EQ(list.GetNextItem(2, LVNI_FOCUSED), -1);
     EXPECT_EQ(list.GetNextItem(0, LVNI_ALL), 1);
+    EXPECT_EQ(list.GetNextItem(2, LVNI_ALL), -1); // none after the last row
     // Without a buffer nothing is copied; the count is what would fit.
     LVITEM noBuffer{};
     noBuffer.cchTextMax = 3;
@@ -849,6 +899,8 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
                                    {37, LVN_DELETEALLITEMS}, {37, LVN_DELETEITEM}, {37, LVN_DELETEITEM}}));
     EXPECT_EQ(list.GetItemCount(), 0);
     list.InsertItem(0, "x");
+    EXPECT_EQ(parent.notifies.back(), (std::pair<UINT, UINT>{37, static_cast<UINT>(LVN_INSERTITEM)}));
+    EXPECT_EQ(parent.lastItem, 0); // the row inserted
     parent.answers[LVN_DELETEALLITEMS] = 1; // no message for each row
     parent.notifies.clear();
     EXPECT_TRUE(list.DeleteAllItems());
@@ -989,6 +1041,13 @@ TEST_F(UiTest, AnImageListFromABitmapStrip) {
     CImageList none;
     EXPECT_FALSE(none.Create(4242u, 16, 1, RGB(0, 0, 0)));
     EXPECT_EQ(none.m_hImageList, nullptr);
+    // A list of no width takes a bitmap as one image.
+    HIMAGELIST narrow = ImageList_Create(0, 16, ILC_COLOR, 1, 1);
+    HBITMAP bitmap = CreateBitmap(32, 16, 1, 8, nullptr);
+    EXPECT_EQ(ImageList_Add(narrow, bitmap, nullptr), 0);
+    EXPECT_EQ(ImageList_GetImageCount(narrow), 1);
+    DeleteObject(bitmap);
+    ImageList_Destroy(narrow);
     CMenu menu;
     ASSERT_TRUE(menu.LoadMenu(kMenuMain));
     EXPECT_EQ(GetMenuItemCount(menu.m_hMenu), 2);
@@ -1155,7 +1214,9 @@ TEST_F(ControlsTest, SpinArrowsStopOrWrapAtTheEndsAndF1AsksForHelp) {
         CSpinButtonCtrl spin;
         spin.Create(WS_VISIBLE | wrap, r, &parent, 69);
         spin.SetRange32(0, 3);
-        spin.SetPos32(3);
+        spin.SetPos32(2);
+        act.Spin(69, 1);
+        EXPECT_EQ(spin.GetPos32(), 3) << wrap; // the top itself is inside the range
         act.Spin(69, 1);
         EXPECT_EQ(spin.GetPos32(), wrap ? 0 : 3) << wrap;
         act.Spin(69, -1);

@@ -322,6 +322,26 @@ TEST_F(UiTest, ATemplatesFontPlacesAndShowsItsControls) {
     EXPECT_FALSE(quiet.IsWindowVisible());
     EXPECT_EQ(GetFocus(), nullptr);
     quiet.DestroyWindow();
+
+    // Points become pixels at 96 to the inch; a template without a font has the 8-point default.
+    struct Case {
+        const char* face;
+        WORD points;
+        LONG height;
+        const char* faceUsed;
+    };
+    const Case cases[] = {{"Arial", 36, -48, "Arial"}, {nullptr, 36, -11, "MS Sans Serif"}};
+    for (const Case& k : cases) {
+        platform::ResDialog sized = hiddenTemplate;
+        sized.fontFace = k.face;
+        sized.pointSize = k.points;
+        CDialog plain;
+        ASSERT_TRUE(plain.CreateIndirect(&sized));
+        plain.GetFont()->GetLogFont(&lf);
+        EXPECT_EQ(lf.lfHeight, k.height) << k.faceUsed;
+        EXPECT_STREQ(lf.lfFaceName, k.faceUsed);
+        plain.DestroyWindow();
+    }
 }
 
 TEST_F(UiTest, DialogsNamedByATemplateNumberOrAName) {
@@ -426,6 +446,8 @@ TEST_F(UiTest, NumberFieldsTakeExactlyTheRangeOfTheirType) {
         {"4294967295", false, false, false, true, false},
         {"4294967296", false, false, false, false, false},
         {"-1", true, true, true, false, false},
+        {"", false, false, false, false, false},
+        {" \t", false, false, false, false, false},
     };
     for (const auto& c : cases) {
         short s = 0;
@@ -457,6 +479,17 @@ TEST_F(UiTest, NumberFieldsTakeExactlyTheRangeOfTheirType) {
         DDX_Text(&load, kEditCount, half);
         field.GetWindowText(text);
         EXPECT_EQ(CString("0.5"), text);
+        // A failure while loading throws but sends the focus nowhere.
+        ::SetFocus(form.m_hWnd);
+        bool thrown = false;
+        try {
+            load.Fail();
+        } catch (CUserException* e) {
+            e->Delete();
+            thrown = true;
+        }
+        EXPECT_TRUE(thrown);
+        EXPECT_EQ(::GetFocus(), form.m_hWnd);
     }
     // Decimal fractions, with blanks before them.
     double fraction = 0;
@@ -473,6 +506,8 @@ TEST_F(UiTest, NumberFieldsTakeExactlyTheRangeOfTheirType) {
     EXPECT_TRUE(SavedField(form, "1.5 ", trailing));
     EXPECT_EQ(1.5, trailing);
     EXPECT_FALSE(SavedField(form, "x", fraction));
+    EXPECT_FALSE(SavedField(form, "", fraction));
+    EXPECT_FALSE(SavedField(form, " \t", fraction));
     EXPECT_EQ(2.5, fraction);
     // The ends of a range lie inside it.
     auto refuses = [&](auto check) {
@@ -554,7 +589,7 @@ TEST_F(UiTest, ListsAndCombosExchangeIndexesAndTexts) {
     CString shown;
     dropDown.GetWindowText(shown);
     EXPECT_EQ(shown, "gamma");
-    dropDown.SetWindowText("typed");
+    EXPECT_TRUE(::SetWindowTextA(dropDown.m_hWnd, "typed"));
     exchange(true, [&](CDataExchange* dx) { DDX_CBString(dx, 2, text); });
     EXPECT_EQ(text, "typed");
     // List boxes by text.
@@ -824,6 +859,31 @@ TEST_F(UiTest, MessageBoxesAreLoggedAndAnsweredFromTheQueue) {
     EXPECT_EQ(ui.Boxes()[4].helpId, 7u);
 }
 
+// What was posted before a box is done before the box is shown.
+TEST_F(UiTest, PostedMessagesAreHandledBeforeABoxShows) {
+    struct Watching : platform::ScriptedUiDriver {
+        std::function<void()> atBox;
+        int MessageBox(const platform::BoxRecord& box) override {
+            atBox();
+            return ScriptedUiDriver::MessageBox(box);
+        }
+    } driver;
+    struct Target : CWnd {
+        bool handled = false;
+        LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == WM_APP + 6) handled = true;
+            return CWnd::WindowProc(msg, w, l);
+        }
+    } target;
+    target.CreateEx(0, "ZorBoxTarget", "t", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0);
+    bool seen = false;
+    driver.atBox = [&] { seen = target.handled; };
+    target.PostMessage(WM_APP + 6);
+    EXPECT_EQ(MessageBoxA(nullptr, "Now", "Q", MB_OK), IDOK);
+    EXPECT_TRUE(seen);
+    target.DestroyWindow();
+}
+
 // Without a driver of its own the program answers boxes in batch: the default button.
 TEST_F(UiTest, WithoutADriverBoxesTakeTheirDefaultButton) {
     platform::UiDriver* installed = platform::SetUiDriver(nullptr);
@@ -843,7 +903,7 @@ TEST_F(UiTest, AnswerThatIsNotAButtonIsAnError) {
 }
 
 TEST_F(UiTest, HelpAndShellRequestsAreRecorded) {
-    WinHelpA(nullptr, "C:\\x\\a.hlp", HELP_CONTEXTPOPUP, 0x80DD03EB);
+    EXPECT_TRUE(WinHelpA(nullptr, "C:\\x\\a.hlp", HELP_CONTEXTPOPUP, 0x80DD03EB));
     HtmlHelpA(nullptr, "C:\\x\\b.chm", HH_HELP_CONTEXT, 12);
     ShellExecuteA(nullptr, "open", "http://example.invalid/", nullptr, nullptr, SW_SHOWNORMAL);
     CtxhelpContextHelp(nullptr, nullptr, 0);

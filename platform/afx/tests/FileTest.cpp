@@ -126,14 +126,17 @@ TEST_F(AfxFileTest, StatusOfAPathAtTheLengthLimit) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_PATHNAME));
 }
 
-// A file past 4 GB (sparse, so it takes no room) gives its whole length to a search.
-TEST_F(AfxFileTest, FileFindGivesTheLengthOfAFileLargerThanFourGigabytes) {
+// A file past 4 GB (sparse, so it takes no room) gives its whole length to a search and a status.
+TEST_F(AfxFileTest, TheLengthOfAFileLargerThanFourGigabytes) {
     platform::testing::WriteFile(U("big.bin"), "");
     ASSERT_EQ(truncate(U("big.bin").c_str(), 0x100000005ll), 0);
     CFileFind finder;
     ASSERT_TRUE(finder.FindFile(W("big.bin").c_str()));
     finder.FindNextFile();
     EXPECT_EQ(finder.GetLength(), 0x100000005ull);
+    CFileStatus status;
+    ASSERT_TRUE(CFile::GetStatus(W("big.bin").c_str(), status));
+    EXPECT_EQ(status.m_size, 0x100000005ull);
 }
 
 TEST_F(AfxFileTest, StatusRenameAndRemove) {

@@ -102,6 +102,10 @@ TEST(Gdi, BitmapsKeepTheirSizeAndBits) {
     screen.GetBitmap(&bm);
     EXPECT_EQ(bm.bmBitsPixel, 32);
     EXPECT_EQ(bm.bmWidthBytes, 8);
+    CBitmap dot;
+    ASSERT_TRUE(dot.CreateBitmap(1, 1, 1, 1, nullptr));
+    dot.GetBitmap(&bm);
+    EXPECT_EQ(bm.bmWidthBytes, 2); // one pixel still takes a word
 }
 
 TEST(Gdi, FontsFromPointsAndFromEveryField) {
@@ -111,6 +115,10 @@ TEST(Gdi, FontsFromPointsAndFromEveryField) {
     points.GetLogFont(&lf);
     EXPECT_EQ(lf.lfHeight, -16);
     EXPECT_STREQ(lf.lfFaceName, "Arial");
+    CFont large;
+    ASSERT_TRUE(large.CreatePointFont(360, "Arial"));
+    large.GetLogFont(&lf);
+    EXPECT_EQ(lf.lfHeight, -48); // 96 pixels to the inch
     EXPECT_EQ(CFont::FromHandle(points), CFont::FromHandle(points));
     EXPECT_EQ(CFont::FromHandle(points)->m_hObject, points.m_hObject);
     EXPECT_EQ(CFont::FromHandle(nullptr), nullptr);
@@ -206,6 +214,9 @@ TEST(Gdi, WideCharactersUnderUtf8) {
         {"\xE2\xBA\x80", 2},     // U+2E80
         {"\xE4\xB8\x80", 2},     // U+4E00
         {"\xF0\x9F\x98\x80", 2}, // U+1F600
+        // Each character ends at its own length; a stray byte after it counts once.
+        {"\xE4\xB8\x80\x80", 3},
+        {"\xF0\x9F\x98\x80\x80", 3},
         {"\xE4\xB8\x80\xC3\xA9" "a", 4},
         {"\xC0\x80", 1}, // an overlong form is still one character
     };

@@ -70,6 +70,11 @@ TEST(Broadcast, IsRecordedAndAWindowOfThisProcessGetsItsMessage) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].text, "Environment");
     EXPECT_EQ(records[0].timeout, 5000u);
+    // Only a setting change carries a text; another message's parameter is no text to read.
+    EXPECT_TRUE(SendMessageTimeoutA(HWND_BROADCAST, WM_USER, 1, 0x1234, SMTO_NORMAL, 10, nullptr));
+    records = platform::BroadcastRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].text, "");
 
     CWnd edit;
     ASSERT_TRUE(edit.Create("Edit", "abc", WS_CHILD, CRect(0, 0, 10, 10), nullptr, 1));
@@ -80,7 +85,7 @@ TEST(Broadcast, IsRecordedAndAWindowOfThisProcessGetsItsMessage) {
     SetLastError(0);
     EXPECT_FALSE(SendMessageTimeoutA(gone, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 100, &result));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
-    EXPECT_EQ(platform::BroadcastRecords().size(), 1u);
+    EXPECT_EQ(platform::BroadcastRecords().size(), 2u); // the window's messages are no broadcasts
     platform::ClearBroadcastRecords();
 }
 

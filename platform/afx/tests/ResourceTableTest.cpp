@@ -210,8 +210,14 @@ TEST_F(ResourceTable, MenusKeepTheirChecksStatesAndTexts) {
     EXPECT_TRUE(DestroyMenu(loaded));
     EXPECT_TRUE(menu.CreateMenu());
     EXPECT_TRUE(AppendMenuA(menu.m_hMenu, MF_STRING, 5, "five"));
+    HMENU earlier = menu.m_hMenu;
     EXPECT_TRUE(menu.CreatePopupMenu()); // the earlier menu goes
+    EXPECT_EQ(GetMenuItemCount(earlier), -1);
     EXPECT_EQ(GetMenuItemCount(menu.m_hMenu), 0);
+    earlier = menu.m_hMenu;
+    EXPECT_TRUE(menu.CreateMenu());
+    EXPECT_EQ(GetMenuItemCount(earlier), -1);
+    EXPECT_TRUE(menu.CreatePopupMenu());
     EXPECT_FALSE(AppendMenuA(nullptr, MF_STRING, 5, "five"));
     EXPECT_EQ(GetMenuItemID(menu.m_hMenu, 0), static_cast<UINT>(-1));
     EXPECT_EQ(GetSubMenu(menu.m_hMenu, -1), nullptr);

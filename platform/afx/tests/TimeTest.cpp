@@ -48,6 +48,8 @@ TEST_F(LocalTime, FromSystemTimeAndFileTime) {
     EXPECT_EQ(CTime(utc).GetTime(), kLeapDay);
     FILETIME bad = {0, 0x80000000u};
     EXPECT_EQ(CTime(bad).GetTime(), 0);
+    FILETIME none = {0, 0}; // a file time never set
+    EXPECT_EQ(CTime(none).GetTime(), 0);
 }
 
 TEST_F(LocalTime, FormatUsesStrftimeCodes) {

@@ -61,6 +61,9 @@ TEST_F(WindowApi, TextsAreCutToTheBufferButNeverInsideADoubleByteCharacter) {
     EXPECT_STREQ(buf, "a");
     EXPECT_EQ(child.GetWindowText(buf, 4), 3);
     EXPECT_STREQ(buf, "a\x82\xA0");
+    child.SetWindowText("ab\x82"); // a text that ends in a lead byte is given as it is when it fits
+    EXPECT_EQ(child.GetWindowText(buf, 4), 3);
+    EXPECT_STREQ(buf, "ab\x82");
     platform::SetCodePage(CP_UTF8);
     child.SendMessage(WM_SETTEXT, 0, 0);
     EXPECT_EQ(child.GetWindowTextLength(), 0);
@@ -394,7 +397,10 @@ TEST_F(WindowApi, PositionsMoveSizeMapAndCentre) {
     CRect mapped(0, 0, 2, 2);
     child.MapWindowPoints(&top, &mapped);
     EXPECT_EQ(mapped, CRect(1, 2, 3, 4));
-    // Centred on the screen, or on another window.
+    // Centred on the screen, or on another window; a wrapper without a window stays as it is.
+    CWnd unmade;
+    unmade.CenterWindow();
+    EXPECT_EQ(unmade.m_hWnd, nullptr);
     top.CenterWindow();
     top.GetWindowRect(&r);
     EXPECT_EQ(r, CRect(312, 234, 712, 534));
@@ -546,6 +552,10 @@ TEST_F(WindowApi, TheTabOrderFollowsTheControlsThatCanTakeTheFocus) {
     EXPECT_EQ(GetNextDlgTabItem(dlg, c[1], FALSE), c[4]);
     EXPECT_EQ(GetNextDlgTabItem(dlg, nullptr, FALSE), c[0]);
     EXPECT_EQ(GetNextDlgTabItem(dlg, nullptr, TRUE), c[4]);
+    // The only tab stop left is its own next one.
+    EnableWindow(c[0], FALSE);
+    EXPECT_EQ(GetNextDlgTabItem(dlg, c[4], FALSE), c[4]);
+    EnableWindow(c[0], TRUE);
     // The dialog's next-control message moves the focus there and selects the field's text.
     SetWindowTextA(c[4], "text");
     SetFocus(c[0]);
@@ -555,6 +565,9 @@ TEST_F(WindowApi, TheTabOrderFollowsTheControlsThatCanTakeTheFocus) {
     SendMessageA(dlg, WM_NEXTDLGCTL, 1, 0);
     EXPECT_EQ(GetFocus(), c[0]);
     SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(c[4]), TRUE);
+    EXPECT_EQ(GetFocus(), c[4]);
+    // A handle that is no window moves nothing.
+    SendMessageA(dlg, WM_NEXTDLGCTL, 0x7FFF0, TRUE);
     EXPECT_EQ(GetFocus(), c[4]);
     DestroyWindow(dlg);
 }

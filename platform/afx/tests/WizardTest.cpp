@@ -130,6 +130,23 @@ TEST_F(WizardTest, NextBackAndFinishRunTheHandlersInOrder) {
     EXPECT_EQ(log, (Log{"B:finish"}));
 }
 
+// A page takes sheet notices only from its sheet: a child's notice of the same code is not one.
+TEST_F(WizardTest, APageTakesSheetNoticesOnlyFromItsSheet) {
+    Run([&](DialogActor& d) {
+        log.clear();
+        NMHDR h{::GetDlgItem(a.m_hWnd, kEditName), kEditName, static_cast<UINT>(PSN_KILLACTIVE)};
+        a.SendMessage(WM_NOTIFY, kEditName, reinterpret_cast<LPARAM>(&h));
+        struct Alone : CPropertyPage {
+            Alone() : CPropertyPage(kPageA) {}
+            using CPropertyPage::OnNotify;
+        } alone;
+        LRESULT result = 0;
+        EXPECT_FALSE(alone.OnNotify(kEditName, reinterpret_cast<LPARAM>(&h), &result));
+        EXPECT_EQ(log, Log{});
+        d.Click(IDCANCEL);
+    });
+}
+
 TEST_F(WizardTest, PageThatRefusesToBeLeftStaysActive) {
     a.allowLeave = FALSE;
     Run([&](DialogActor& d) {
@@ -179,6 +196,19 @@ TEST_F(WizardTest, BackReturningAPageIdJumpsThere) {
     });
 }
 
+TEST_F(WizardTest, BackFromTheFirstPageGoesOnlyWhereThePageSends) {
+    Run([&](DialogActor& d) {
+        sheet.PressButton(PSBTN_BACK);
+        d.Pump();
+        EXPECT_EQ(sheet.GetActiveIndex(), 0); // no page before the first
+        a.backResult = kPageC;
+        sheet.PressButton(PSBTN_BACK);
+        d.Pump();
+        EXPECT_EQ(sheet.GetActiveIndex(), 2);
+        d.Click(IDCANCEL);
+    });
+}
+
 TEST_F(WizardTest, PagesThatRefuseActivationArePassedOverInTheDirectionOfTravel) {
     Run([&](DialogActor& d) {
         d.Click(ID_WIZNEXT).Click(ID_WIZNEXT);
@@ -218,6 +248,7 @@ TEST_F(WizardTest, RemovingTheActivePageShowsItsNeighbour) {
     Run([&](DialogActor& d) {
         d.Click(ID_WIZNEXT);
         sheet.RemovePage(7);
+        sheet.RemovePage(3);
         sheet.RemovePage(-1);
         EXPECT_EQ(sheet.GetPageCount(), 3);
         sheet.RemovePage(1);
@@ -326,6 +357,9 @@ TEST_F(OrdinarySheetTest, CommandsFromCodeTitlesPagesAndApply) {
     sheet.m_psh.dwFlags |= PSH_HASHELP;
     CPropertyPage stranger(kPageA);
     EXPECT_EQ(sheet.GetPageIndex(&stranger), -1);
+    EXPECT_EQ(sheet.GetPage(-1), nullptr);
+    EXPECT_EQ(sheet.GetPage(3), nullptr);
+    EXPECT_EQ(sheet.GetPage(2), &c);
     EXPECT_EQ(sheet.GetPageIndex(&c), 2);
     sheet.SetActivePage(1); // before the sheet is there: the page it starts on
     EXPECT_EQ(sheet.GetActiveIndex(), 1);
