@@ -402,7 +402,7 @@ TEST_F(DeviceFilesTest, EveryKeyOfTheSectionReachesTheDescription) {
 
 // A numbered key one past its table (a ninth break channel, a twenty-third flash block, an eighth
 // set address...) is no entry of the table: the description is that of the section without it. Of
-// the oscillator settings the first fifteen are kept.
+// the oscillator settings the first fifteen are kept, of the user-clock ranges the first thousand.
 TEST_F(DeviceFilesTest, AKeyPastItsTableChangesNothing) {
     const std::string dir = platform::testing::MakeTempDir("pasttable");
     int files = 0;
@@ -428,6 +428,12 @@ TEST_F(DeviceFilesTest, AKeyPastItsTableChangesNothing) {
     load(xin);
     ASSERT_EQ(kMaxXinSettings, TheDevice().xinCount);
     EXPECT_EQ(0x14u, TheDevice().xin[kMaxXinSettings - 1].address);
+
+    std::string clocks;
+    for (int i = 0; i <= 1000; ++i)
+        clocks += "READ USER CLOCK" + std::to_string(i) + "=100 1FF\r\n";
+    load(clocks);
+    EXPECT_EQ(1000u, TheReadClockList().Ranges().size());
 }
 
 // The first flash block that holds program code: blocks of the data flash (while the flash area is

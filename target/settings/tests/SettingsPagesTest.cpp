@@ -203,21 +203,37 @@ TEST_F(SettingsPagesTest, TheMemorySpaceOfADeviceChosenOnTheSheet) {
     EXPECT_EQ("1", Key("MCU_SETTING", "MEM_SPACE_EXP_MODE"));
 }
 
+// A non-digit typed as one of the first three characters empties the field at once; a fourth (the
+// long form's program field) is left to the check on leaving the page.
 TEST_F(SettingsPagesTest, TypingANonDigitEmptiesTheField) {
-    for (UINT field : {CFirmwareLocationPage::IDC_PROGRAM, CFirmwareLocationPage::IDC_WORK_RAM}) {
-        WriteSession(Session("B1X-100", "B1X-104"));
+    const struct {
+        const char *group, *device;
+        UINT field;
+        const char *typed, *kept;
+    } cases[] = {
+        {"B1X-100", "B1X-104", CFirmwareLocationPage::IDC_PROGRAM, "G", ""},
+        {"B1X-100", "B1X-104", CFirmwareLocationPage::IDC_WORK_RAM, "G", ""},
+        {"B1X-100", "B1X-104", CFirmwareLocationPage::IDC_PROGRAM, "12G", ""},
+        {"B1X-300", "B1X-316", CFirmwareLocationPage::IDC_PROGRAM, "FF0G", "FF0G"},
+    };
+    for (const auto& c : cases) {
+        WriteSession(Session(c.group, c.device));
         std::string after = "unset";
         const size_t boxes = ui.Boxes().size();
         ui.OnDialog([&](platform::DialogActor& d) {
             ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
-            d.Type(field, "G");
-            after = d.Text(field);
+            d.Type(c.field, c.typed);
+            after = d.Text(c.field);
             d.Click(IDCANCEL);
         });
         StartUp();
-        EXPECT_EQ("", after) << field;
-        ASSERT_EQ(boxes + 1, ui.Boxes().size()) << field;
-        EXPECT_EQ("Set the hexadecimal number.", ui.Boxes().back().text);
+        EXPECT_EQ(c.kept, after) << c.typed;
+        if (*c.kept) {
+            EXPECT_EQ(boxes, ui.Boxes().size()) << c.typed;
+        } else {
+            ASSERT_EQ(boxes + 1, ui.Boxes().size()) << c.typed;
+            EXPECT_EQ("Set the hexadecimal number.", ui.Boxes().back().text);
+        }
     }
 }
 
