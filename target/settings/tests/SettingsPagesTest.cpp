@@ -66,12 +66,20 @@ TEST_F(SettingsPagesTest, ASpeedIndexOutsideTheTableHasNoText) {
 }
 
 TEST_F(SettingsPagesTest, OkWritesTheSpeedsWithinTheirLimits) {
-    WriteSession(Session("B1X-100", "B1X-104"));
-    ui.OnDialog([](platform::DialogActor& d) { d.Click(IDOK); });
-    EXPECT_EQ(0, StartUp());
-    EXPECT_EQ("8", Key("COMMUNI", "COMSPEED"));
-    EXPECT_EQ("8", Key("COMMUNI", "COMSPEED PROGRAM FLASH"));
-    EXPECT_EQ("5", Key("COMMUNI", "COMSPEED DATA FLASH")); // BAUD RATE DATA FLASH 5
+    const struct {
+        const char *saved, *speed, *program, *data;
+    } cases[] = {
+        {"", "8", "8", "5"}, // BAUD RATE DATA FLASH 5
+        {"COMSPEED=7\r\nCOMSPEED PROGRAM FLASH=3\r\nCOMSPEED DATA FLASH=2\r\n", "7", "3", "2"},
+    };
+    for (const auto& c : cases) {
+        WriteSession(Session("B1X-100", "B1X-104", std::string("[COMMUNI]\r\n") + c.saved));
+        ui.OnDialog([](platform::DialogActor& d) { d.Click(IDOK); });
+        EXPECT_EQ(0, StartUp());
+        EXPECT_EQ(c.speed, Key("COMMUNI", "COMSPEED")) << c.saved;
+        EXPECT_EQ(c.program, Key("COMMUNI", "COMSPEED PROGRAM FLASH")) << c.saved;
+        EXPECT_EQ(c.data, Key("COMMUNI", "COMSPEED DATA FLASH")) << c.saved;
+    }
     // A device of protocol type 1: the processor mode alone.
     EXPECT_EQ("0", Key("MCU_SETTING", "PROCESSOR_MODE"));
     EXPECT_EQ("<none>", Key("MCU_SETTING", "PM13"));
