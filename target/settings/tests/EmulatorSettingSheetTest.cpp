@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/win/Handle.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/settings/EmulatorSettingDialog.h"
 #include "target/settings/SessionSettings.h"
@@ -212,8 +213,10 @@ TEST_F(EmulatorSettingSheetTest, GroupListOffersOnlyCurrentGroupFiles) {
         EXPECT_EQ("B1X-316", d.Text(CEmulatorModePage::IDC_DEVICE));
         d.Click(IDCANCEL);
     });
+    const size_t open = platform::OpenHandleCount();
     StartUp();
     EXPECT_EQ(std::vector<std::string>({"B1X-100", "B1X-300", "B1X/L"}), groups);
+    EXPECT_EQ(open, platform::OpenHandleCount()); // the search of the group files is closed
 }
 
 TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
@@ -499,6 +502,13 @@ TEST_F(EmulatorSettingSheetTest, TheSheetsAnswer) {
         CEmulatorSettingDialog sheet(LoadSettingsString(2691), nullptr, 0);
         EXPECT_EQ(c.answer, sheet.DoModal()) << c.device << " " << c.button;
     }
+}
+
+// The sheet's texts come from the component's resources, whatever module state its caller runs in.
+TEST_F(EmulatorSettingSheetTest, TextsAreLoadedUnderTheComponentsModuleState) {
+    AFX_MODULE_STATE ideState;
+    AFX_MAINTAIN_STATE asked(&ideState);
+    EXPECT_EQ("Emulator Setting", std::string(LoadSettingsString(2691)));
 }
 
 TEST_F(EmulatorSettingSheetTest, TheHideBoxSitsBelowThePagesAtItsDistances) {

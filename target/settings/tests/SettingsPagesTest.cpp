@@ -103,19 +103,20 @@ TEST_F(SettingsPagesTest, AFixedFirmwareWritesNoLocation) {
     EXPECT_EQ("<none>", Key("WDT", "WDT_USE"));
 }
 
-// The saved firmware addresses the page shows: the highest program address (FF8) is taken as it is,
-// a work-RAM address above its range (B8 on this device) gives way to the device's own.
+// The saved firmware addresses the page shows: the highest program address (FF8, in the long form
+// FFF8) is taken as it is, a work-RAM address above its range (B8 on the B1X-104, 2F on the
+// B1X-316) gives way to the device's own.
 TEST_F(SettingsPagesTest, SavedFirmwareAddressesAtTheEdgesOfTheirRanges) {
     struct Case {
-        const char *program, *workRam;
+        const char *group, *device, *program, *workRam;
         const char *shownProgram, *shownWorkRam;
     } cases[] = {
-        {"FF8", "B8", "FF8", "0B8"},
-        {"FF9", "B9", "0F0", "040"},
-        {"EF", "3F", "0F0", "040"},
+        {"B1X-100", "B1X-104", "FF8", "B8", "FF8", "0B8"},  {"B1X-100", "B1X-104", "FF9", "B9", "0F0", "040"},
+        {"B1X-100", "B1X-104", "EF", "3F", "0F0", "040"},   {"B1X-300", "B1X-316", "FFF8", "2F", "FFF8", "2F"},
+        {"B1X-300", "B1X-316", "FFF9", "30", "FF00", "04"}, {"B1X-300", "B1X-316", "FEFF", "3", "FF00", "04"},
     };
     for (const Case& c : cases) {
-        WriteSession(Session("B1X-100", "B1X-104",
+        WriteSession(Session(c.group, c.device,
                              std::string("[FW_LOCATE]\r\nFWADDRESS=") + c.program + "\r\nRAMADDRESS=" + c.workRam +
                                  "\r\n"));
         std::string program, workRam;
