@@ -197,10 +197,12 @@ TEST_F(SettingsPagesTest, TheShortFormTakesThreeDigits) {
     EXPECT_EQ("044", workRam);
 }
 
-// The memory space of a device chosen on the sheet is stored as the page shows it.
+// The processor mode and memory space of a device chosen on the sheet are stored as the page shows
+// them, though the sheet opened on a device without either.
 TEST_F(SettingsPagesTest, TheMemorySpaceOfADeviceChosenOnTheSheet) {
-    WriteSession(Session("B1X__L", "B1X-L28")); // no memory space choice
+    WriteSession(Session("B1X-100", "B1X-104")); // single-chip mode only
     ui.OnDialog([&](platform::DialogActor& d) {
+        d.Pick(CEmulatorModePage::IDC_GROUP, "B1X/L");
         d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-L40");
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
         d.Pick(CMcuSettingPage::IDC_PROCESSOR_MODE, "Memory Expansion Mode");
