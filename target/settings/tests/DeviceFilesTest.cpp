@@ -69,15 +69,19 @@ TEST_F(DeviceFilesTest, TheFirmwareInformationMovesTheVectorsToTheFirmwareLocati
     EXPECT_EQ(0, d.firmLinkedBlock[2]); // the first program block
 }
 
-// The firmware information decides whether the start and stop functions are supported; without
-// one the device section decides.
+// The firmware information decides whether the start and stop functions are supported, and where
+// their vectors lie when it names them; without one the device section decides.
 TEST_F(DeviceFilesTest, TheFirmwareInformationDecidesTheStartAndStopFunctions) {
     const std::string dir = platform::testing::MakeTempDir("startstop");
     targettest::UseComponentFolder(dir);
     const struct {
         const char* fif; // null: none
         int supported;
-    } cases[] = {{"SUPPORT START STOP FUNC=1\r\nVECT6=200\r\n", 1}, {"", 0}, {nullptr, 1}};
+        DWORD start, stop;
+    } cases[] = {{"SUPPORT START STOP FUNC=1\r\nVECT6=200\r\nSTART FUNC VECT=300\r\nSTOP FUNC VECT=304\r\n", 1,
+                  0x300, 0x304},
+                 {"", 0, 0x100, 0x104},
+                 {nullptr, 1, 0x100, 0x104}};
     std::string names, sections;
     for (int i = 0; i < 3; ++i) {
         const std::string name = "SS" + std::to_string(i);
@@ -93,6 +97,8 @@ TEST_F(DeviceFilesTest, TheFirmwareInformationDecidesTheStartAndStopFunctions) {
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(1, LoadDeviceDescription(i));
         EXPECT_EQ(cases[i].supported, TheDevice().supportStartStopFunc) << i;
+        EXPECT_EQ(cases[i].start, TheDevice().startFuncVect) << i;
+        EXPECT_EQ(cases[i].stop, TheDevice().stopFuncVect) << i;
         EXPECT_EQ(0x123u, TheDevice().setAddr[0]) << i; // a VECT6 is no vector of the firmware
     }
 }
@@ -402,7 +408,7 @@ TEST_F(DeviceFilesTest, EveryKeyOfTheSectionReachesTheDescription) {
 
 // A numbered key one past its table (a ninth break channel, a twenty-third flash block, an eighth
 // set address...) is no entry of the table: the description is that of the section without it. Of
-// the oscillator settings the first fifteen are kept.
+// the oscillator settings the first fifteen are kept, of the user-clock ranges the first thousand.
 TEST_F(DeviceFilesTest, AKeyPastItsTableChangesNothing) {
     const std::string dir = platform::testing::MakeTempDir("pasttable");
     int files = 0;
@@ -428,6 +434,12 @@ TEST_F(DeviceFilesTest, AKeyPastItsTableChangesNothing) {
     load(xin);
     ASSERT_EQ(kMaxXinSettings, TheDevice().xinCount);
     EXPECT_EQ(0x14u, TheDevice().xin[kMaxXinSettings - 1].address);
+
+    std::string clocks;
+    for (int i = 0; i <= 1000; ++i)
+        clocks += "READ USER CLOCK" + std::to_string(i) + "=100 1FF\r\n";
+    load(clocks);
+    EXPECT_EQ(1000u, TheReadClockList().Ranges().size());
 }
 
 // The first flash block that holds program code: blocks of the data flash (while the flash area is
@@ -548,10 +560,21 @@ TEST_F(DeviceFilesTest, ListsFilesAndVersions) {
     EXPECT_STREQ("C", GetDeviceListName(2));
     SetDeviceList("");
     EXPECT_EQ(0, GetDeviceCount());
-    // A name of 19 characters is kept whole, in the list and as the selected device.
-    SetDeviceList("B1X-1234567890ABCDE  B1X-2");
-    ASSERT_EQ(2, GetDeviceCount());
+    // The list holds 200 names.
+    std::string many;
+    for (int i = 0; i <= kMaxDevices; ++i)
+        many += "D" + std::to_string(i) + " ";
+    SetDeviceList(many.c_str());
+    ASSERT_EQ(kMaxDevices, GetDeviceCount());
+    EXPECT_STREQ("D199", GetDeviceListName(kMaxDevices - 1));
+    EXPECT_STREQ("", GetDeviceListName(kMaxDevices));
+    // A name of 19 characters is kept whole, in the list and as the selected device; a longer one
+    // keeps its first 19.
+    SetDeviceList("B1X-1234567890ABCDE  B1X-2 B1X-1234567890ABCDEF");
+    ASSERT_EQ(3, GetDeviceCount());
     EXPECT_STREQ("B1X-1234567890ABCDE", GetDeviceListName(0));
+    EXPECT_STREQ("B1X-2", GetDeviceListName(1));
+    EXPECT_STREQ("B1X-1234567890ABCDE", GetDeviceListName(2));
     LoadDeviceDescription(0);
     EXPECT_STREQ("B1X-1234567890ABCDE", GetSelectedDeviceName());
 

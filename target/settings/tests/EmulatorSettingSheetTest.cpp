@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/win/Handle.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/settings/EmulatorSettingDialog.h"
 #include "target/settings/SessionSettings.h"
@@ -212,8 +213,10 @@ TEST_F(EmulatorSettingSheetTest, GroupListOffersOnlyCurrentGroupFiles) {
         EXPECT_EQ("B1X-316", d.Text(CEmulatorModePage::IDC_DEVICE));
         d.Click(IDCANCEL);
     });
+    const size_t open = platform::OpenHandleCount();
     StartUp();
     EXPECT_EQ(std::vector<std::string>({"B1X-100", "B1X-300", "B1X/L"}), groups);
+    EXPECT_EQ(open, platform::OpenHandleCount()); // the search of the group files is closed
 }
 
 TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
@@ -321,9 +324,14 @@ TEST_F(EmulatorSettingSheetTest, StartUpSkipsTheSheetForAHiddenSession) {
         EXPECT_EQ(kModeKeepFlashAndConnect, GetEmulatorMode());
         EXPECT_EQ(c.firmware, TheDevice().ase1.start) << c.program;
         EXPECT_EQ(c.firmwareRam, TheDevice().firm.start) << c.workRam;
-        // The first vector, 0x100 into the firmware, moves with it.
-        EXPECT_EQ(BYTE((c.firmware + 0x100) >> 8), TheDevice().vect[0][1]) << c.program;
-        EXPECT_EQ(BYTE((c.firmware + 0x100) >> 16), TheDevice().vect[0][2]) << c.program;
+        // The vectors, the reset and the jump entry move with the firmware, each at its offset.
+        const DeviceDescription& d = TheDevice();
+        const BYTE* entries[] = {d.vect[0], d.vect[1], d.vect[2], d.vect[3], d.vect[4], d.firmResetAddr, d.firmJumpAddr};
+        const DWORD offsets[] = {0x100, 0x104, 0x108, 0x10C, 0x110, 0, 0x40};
+        for (int i = 0; i < 7; ++i) {
+            EXPECT_EQ(BYTE((c.firmware + offsets[i]) >> 8), entries[i][1]) << c.program << " " << i;
+            EXPECT_EQ(BYTE((c.firmware + offsets[i]) >> 16), entries[i][2]) << c.program << " " << i;
+        }
         EXPECT_FALSE(TheMemoryAreaMap().Areas().empty());
     }
     EXPECT_TRUE(ui.Dialogs().empty());
@@ -499,6 +507,22 @@ TEST_F(EmulatorSettingSheetTest, TheSheetsAnswer) {
         CEmulatorSettingDialog sheet(LoadSettingsString(2691), nullptr, 0);
         EXPECT_EQ(c.answer, sheet.DoModal()) << c.device << " " << c.button;
     }
+}
+
+// The sheet's texts come from the component's resources, whatever module state its caller runs in.
+TEST_F(EmulatorSettingSheetTest, TextsAreLoadedUnderTheComponentsModuleState) {
+    AFX_MODULE_STATE ideState;
+    AFX_MAINTAIN_STATE asked(&ideState);
+    EXPECT_EQ("Emulator Setting", std::string(LoadSettingsString(2691)));
+    // The start-up shows the sheet with the component's pages.
+    WriteSession(kKnownSession);
+    std::string mode;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        mode = d.Text(CEmulatorModePage::IDC_MODE_KEEP);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(0, StartUp());
+    EXPECT_FALSE(mode.empty());
 }
 
 TEST_F(EmulatorSettingSheetTest, TheHideBoxSitsBelowThePagesAtItsDistances) {

@@ -228,6 +228,11 @@ TEST_F(MemoryExtensionTest, TheProjectsDeviceThroughTheDatabase) {
     EXPECT_EQ(0x440u, r.workRamAddress);
     EXPECT_EQ(0, record("[CPUTYPE|NOPE][ROM_SIZE|64K][EMULATOR|Vostra]").first);
     EXPECT_EQ(0, record("[CPUTYPE|B1X10][ROM_SIZE|64K][EMULATOR|Other]").first);
+    // The option text is read up to 1023 characters: a longer one loses the end of "Vostra".
+    const std::string device = "[CPUTYPE|B1X10][ROM_SIZE|64K][EMULATOR|Vostra";
+    for (const auto& [length, expected] : {std::pair{1023u, 1}, std::pair{1024u, 0}})
+        EXPECT_EQ(expected, record("[PAD|" + std::string(length - device.size() - 6, 'p') + "]" + device).first)
+            << length;
 }
 
 } // namespace

@@ -66,12 +66,20 @@ TEST_F(SettingsPagesTest, ASpeedIndexOutsideTheTableHasNoText) {
 }
 
 TEST_F(SettingsPagesTest, OkWritesTheSpeedsWithinTheirLimits) {
-    WriteSession(Session("B1X-100", "B1X-104"));
-    ui.OnDialog([](platform::DialogActor& d) { d.Click(IDOK); });
-    EXPECT_EQ(0, StartUp());
-    EXPECT_EQ("8", Key("COMMUNI", "COMSPEED"));
-    EXPECT_EQ("8", Key("COMMUNI", "COMSPEED PROGRAM FLASH"));
-    EXPECT_EQ("5", Key("COMMUNI", "COMSPEED DATA FLASH")); // BAUD RATE DATA FLASH 5
+    const struct {
+        const char *saved, *speed, *program, *data;
+    } cases[] = {
+        {"", "8", "8", "5"}, // BAUD RATE DATA FLASH 5
+        {"COMSPEED=7\r\nCOMSPEED PROGRAM FLASH=3\r\nCOMSPEED DATA FLASH=2\r\n", "7", "3", "2"},
+    };
+    for (const auto& c : cases) {
+        WriteSession(Session("B1X-100", "B1X-104", std::string("[COMMUNI]\r\n") + c.saved));
+        ui.OnDialog([](platform::DialogActor& d) { d.Click(IDOK); });
+        EXPECT_EQ(0, StartUp());
+        EXPECT_EQ(c.speed, Key("COMMUNI", "COMSPEED")) << c.saved;
+        EXPECT_EQ(c.program, Key("COMMUNI", "COMSPEED PROGRAM FLASH")) << c.saved;
+        EXPECT_EQ(c.data, Key("COMMUNI", "COMSPEED DATA FLASH")) << c.saved;
+    }
     // A device of protocol type 1: the processor mode alone.
     EXPECT_EQ("0", Key("MCU_SETTING", "PROCESSOR_MODE"));
     EXPECT_EQ("<none>", Key("MCU_SETTING", "PM13"));
@@ -95,19 +103,20 @@ TEST_F(SettingsPagesTest, AFixedFirmwareWritesNoLocation) {
     EXPECT_EQ("<none>", Key("WDT", "WDT_USE"));
 }
 
-// The saved firmware addresses the page shows: the highest program address (FF8) is taken as it is,
-// a work-RAM address above its range (B8 on this device) gives way to the device's own.
+// The saved firmware addresses the page shows: the highest program address (FF8, in the long form
+// FFF8) is taken as it is, a work-RAM address above its range (B8 on the B1X-104, 2F on the
+// B1X-316) gives way to the device's own.
 TEST_F(SettingsPagesTest, SavedFirmwareAddressesAtTheEdgesOfTheirRanges) {
     struct Case {
-        const char *program, *workRam;
+        const char *group, *device, *program, *workRam;
         const char *shownProgram, *shownWorkRam;
     } cases[] = {
-        {"FF8", "B8", "FF8", "0B8"},
-        {"FF9", "B9", "0F0", "040"},
-        {"EF", "3F", "0F0", "040"},
+        {"B1X-100", "B1X-104", "FF8", "B8", "FF8", "0B8"},  {"B1X-100", "B1X-104", "FF9", "B9", "0F0", "040"},
+        {"B1X-100", "B1X-104", "EF", "3F", "0F0", "040"},   {"B1X-300", "B1X-316", "FFF8", "2F", "FFF8", "2F"},
+        {"B1X-300", "B1X-316", "FFF9", "30", "FF00", "04"}, {"B1X-300", "B1X-316", "FEFF", "3", "FF00", "04"},
     };
     for (const Case& c : cases) {
-        WriteSession(Session("B1X-100", "B1X-104",
+        WriteSession(Session(c.group, c.device,
                              std::string("[FW_LOCATE]\r\nFWADDRESS=") + c.program + "\r\nRAMADDRESS=" + c.workRam +
                                  "\r\n"));
         std::string program, workRam;
@@ -188,10 +197,12 @@ TEST_F(SettingsPagesTest, TheShortFormTakesThreeDigits) {
     EXPECT_EQ("044", workRam);
 }
 
-// The memory space of a device chosen on the sheet is stored as the page shows it.
+// The processor mode and memory space of a device chosen on the sheet are stored as the page shows
+// them, though the sheet opened on a device without either.
 TEST_F(SettingsPagesTest, TheMemorySpaceOfADeviceChosenOnTheSheet) {
-    WriteSession(Session("B1X__L", "B1X-L28")); // no memory space choice
+    WriteSession(Session("B1X-100", "B1X-104")); // single-chip mode only
     ui.OnDialog([&](platform::DialogActor& d) {
+        d.Pick(CEmulatorModePage::IDC_GROUP, "B1X/L");
         d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-L40");
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
         d.Pick(CMcuSettingPage::IDC_PROCESSOR_MODE, "Memory Expansion Mode");
@@ -203,21 +214,37 @@ TEST_F(SettingsPagesTest, TheMemorySpaceOfADeviceChosenOnTheSheet) {
     EXPECT_EQ("1", Key("MCU_SETTING", "MEM_SPACE_EXP_MODE"));
 }
 
+// A non-digit typed as one of the first three characters empties the field at once; a fourth (the
+// long form's program field) is left to the check on leaving the page.
 TEST_F(SettingsPagesTest, TypingANonDigitEmptiesTheField) {
-    for (UINT field : {CFirmwareLocationPage::IDC_PROGRAM, CFirmwareLocationPage::IDC_WORK_RAM}) {
-        WriteSession(Session("B1X-100", "B1X-104"));
+    const struct {
+        const char *group, *device;
+        UINT field;
+        const char *typed, *kept;
+    } cases[] = {
+        {"B1X-100", "B1X-104", CFirmwareLocationPage::IDC_PROGRAM, "G", ""},
+        {"B1X-100", "B1X-104", CFirmwareLocationPage::IDC_WORK_RAM, "G", ""},
+        {"B1X-100", "B1X-104", CFirmwareLocationPage::IDC_PROGRAM, "12G", ""},
+        {"B1X-300", "B1X-316", CFirmwareLocationPage::IDC_PROGRAM, "FF0G", "FF0G"},
+    };
+    for (const auto& c : cases) {
+        WriteSession(Session(c.group, c.device));
         std::string after = "unset";
         const size_t boxes = ui.Boxes().size();
         ui.OnDialog([&](platform::DialogActor& d) {
             ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
-            d.Type(field, "G");
-            after = d.Text(field);
+            d.Type(c.field, c.typed);
+            after = d.Text(c.field);
             d.Click(IDCANCEL);
         });
         StartUp();
-        EXPECT_EQ("", after) << field;
-        ASSERT_EQ(boxes + 1, ui.Boxes().size()) << field;
-        EXPECT_EQ("Set the hexadecimal number.", ui.Boxes().back().text);
+        EXPECT_EQ(c.kept, after) << c.typed;
+        if (*c.kept) {
+            EXPECT_EQ(boxes, ui.Boxes().size()) << c.typed;
+        } else {
+            ASSERT_EQ(boxes + 1, ui.Boxes().size()) << c.typed;
+            EXPECT_EQ("Set the hexadecimal number.", ui.Boxes().back().text);
+        }
     }
 }
 
