@@ -664,6 +664,19 @@ TEST_F(RunControlTest, TheDockedWindowsUpdateTheirCommandsAfterTheStop) {
     Halt();
     ASSERT_FALSE(stopsHeard.empty());
     EXPECT_EQ(stops + 1, stopsHeard.back()) << "the last update comes after the stop";
+
+    // The updates come without the run's hold on the memory lock, so that the windows can read the
+    // target: those of a go and those of a step.
+    std::vector<int> holds;
+    docked.updated = [&] { holds.push_back(HeldMemoryLockCount()); };
+    Load(kCall);
+    RunToStop(&IZTExec2::StepIn);
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    Halt();
+    ASSERT_FALSE(holds.empty());
+    EXPECT_EQ(std::vector<int>(holds.size(), 0), holds);
     docked.updated = nullptr;
 }
 
