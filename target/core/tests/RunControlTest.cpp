@@ -666,11 +666,18 @@ TEST_F(RunControlTest, TheDockedWindowsUpdateTheirCommandsAfterTheStop) {
     EXPECT_EQ(stops + 1, stopsHeard.back()) << "the last update comes after the stop";
 
     // The updates come without the run's hold on the memory lock, so that the windows can read the
-    // target: those of a go and those of a step.
+    // target: those of a go, of a step and of a step the host carries out.
     std::vector<int> holds;
     docked.updated = [&] { holds.push_back(HeldMemoryLockCount()); };
     Load(kCall);
     RunToStop(&IZTExec2::StepIn);
+    Load();
+    const BYTE loadFlags[2] = {0x7A, 0xB3}; // FLG from R3
+    ASSERT_EQ(S_OK, memory->WriteMemory(kStart, kStart + 1, 1, loadFlags));
+    const size_t updates = holds.size();
+    RunToStop(&IZTExec2::StepIn);
+    ASSERT_EQ(kStart + 2, Pc());
+    EXPECT_LT(updates, holds.size());
     Load(kLoop);
     ASSERT_EQ(S_OK, exec->Go());
     WaitUntilRunning();
