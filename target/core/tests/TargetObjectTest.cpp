@@ -317,4 +317,17 @@ TEST_F(TargetObjectTest, TheRunControlIsMadeForConfigurationTypes200To203) {
     target.CTarget::Disconnect(VARIANT_TRUE);
 }
 
+// The target's error texts are the IDE's: asked of the IDE's service while connected, refused
+// without the IDE.
+TEST_F(TargetObjectTest, ErrorTextsComeFromTheIdesService) {
+    BSTR text = nullptr;
+    EXPECT_EQ(S_OK, TheEmulatorTarget()->GetErrorText(0x80040201, &text));
+    EXPECT_EQ("DLL error", platform::BstrToAnsi(text));
+    SysFreeString(text);
+    CEmulatorTarget unconnected;
+    text = nullptr;
+    EXPECT_EQ(E_FAIL, unconnected.GetErrorText(0x80040201, &text));
+    EXPECT_EQ(nullptr, text);
+}
+
 } // namespace
