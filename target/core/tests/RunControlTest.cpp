@@ -687,6 +687,24 @@ TEST_F(RunControlTest, TheDockedWindowsUpdateTheirCommandsAfterTheStop) {
     docked.updated = nullptr;
 }
 
+// A host without a main window (one that runs scripts) runs and steps all the same: there is
+// simply no window to update.
+TEST_F(RunControlTest, RunsNeedNoMainWindow) {
+    CWinApp* app = AfxGetApp();
+    ASSERT_TRUE(app);
+    CWnd* const previous = app->m_pMainWnd;
+    app->m_pMainWnd = nullptr;
+    Load(kCall);
+    RunToStop(&IZTExec2::StepIn);
+    EXPECT_EQ(kSub, Pc());
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    Halt();
+    EXPECT_EQ(kLoop, Pc());
+    app->m_pMainWnd = previous;
+}
+
 TEST_F(RunControlTest, ThePacketLayerFollowsTheBreakConditionMode) {
     SetBreakConditionMode(1);
     EXPECT_EQ(1, ThePacketNeighbours().BreakMode());
