@@ -36,12 +36,11 @@ ParsedValue ParseValue(const char* p) {
 }
 
 // The value written after "key" (with its radix prefix H', two characters after the "=").
-ParsedValue ValueAfter(const char* found, const char* key, int skip) {
-    const char* p = found + std::strlen(key) + skip;
+ParsedValue ValueAfter(const char* found, const char* key, size_t skip) {
+    const char* prefix = found + std::strlen(key);
     // A text that ends inside the prefix has no digits.
-    for (const char* q = found + std::strlen(key); q < p; ++q)
-        if (!*q) return {};
-    return ParseValue(p);
+    if (strnlen(prefix, skip) < skip) return {};
+    return ParseValue(prefix + skip);
 }
 
 // Parses an option text into `record`; false when no key that makes a condition was found.

@@ -228,6 +228,54 @@ TEST_F(RunControlTest, AStepTheHostCannotCarryOutEndsTheRunWhereItIs) {
     EXPECT_EQ(kStart + 2, Pc()) << "carried out on the host this time";
 }
 
+// A step over a call that ends inside the routine, on an instruction the processor does not know
+// or on a reset of the target, ends the temporary break behind the call with it: the next go stops
+// only where the user's breakpoint is.
+TEST_F(RunControlTest, AStepOverEndedInTheRoutineLeavesNoBreakBehindTheCall) {
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "target reset" : "unknown instruction");
+        Load(kCall);
+        if (reset) {
+            auto hold = device->Lock();
+            board->Runner().ReportNextStopAs(LinkWord('R', 'S'));
+        } else {
+            const BYTE unknown = 0xFF;
+            ASSERT_EQ(S_OK, memory->WriteMemory(kSub + 1, kSub + 1, 1, &unknown));
+        }
+        RunToStop(&IZTExec2::StepOver);
+        EXPECT_EQ(reset ? "+++:TARGET RESET" : "+++:ONE STEP END", Exec()->GetLastBreakMessage());
+        if (!reset) {
+            EXPECT_EQ(kSub + 1, Pc());
+        }
+
+        SetBreakpoint(kLoop);
+        Load();
+        RunToStop(&IZTExec2::Go);
+        EXPECT_EQ(kLoop, Pc());
+        EXPECT_EQ("+++:BREAK POINT", Exec()->GetLastBreakMessage());
+        TheCommandEngine()->PcBreakCommand(1, kLoop, 0, 0);
+        TakeResponse();
+    }
+}
+
+// The IDE's register array, once given, shows the CPU as a reset leaves it: the device's initial
+// stack pointer and flags and the reset vector's PC, in the low half of each entry.
+TEST_F(RunControlTest, TheRegisterArrayGivenShowsTheResetRegisters) {
+    constexpr ULONGLONG kUnset = 0xAAAA5555AAAA5555ull;
+    ULONGLONG fresh[20];
+    std::fill(std::begin(fresh), std::end(fresh), kUnset);
+    ASSERT_EQ(S_OK, Target()->SetRegisterBuffer(20, fresh));
+    EXPECT_EQ(TheDevice().reginiStack, DWORD(fresh[17]));
+    EXPECT_EQ(TheDevice().reginiCcr & 0xFF, DWORD(fresh[19]));
+    EXPECT_EQ(0u, DWORD(fresh[0]));
+    EXPECT_EQ(0xAAAA5555u, fresh[kPc] >> 32);
+    const DWORD resetPc = DWORD(fresh[kPc]);
+    EXPECT_NE(0xAAAA5555u, resetPc);
+    ASSERT_EQ(S_OK, exec->Reset());
+    EXPECT_EQ(resetPc, DWORD(fresh[kPc])) << "where a reset puts it";
+    ASSERT_EQ(S_OK, Target()->SetRegisterBuffer(20, registers));
+}
+
 // Step out steps over the routine's instructions until its return has been stepped: the PC is
 // back behind the call, whichever of the routine's instructions it started from.
 TEST_F(RunControlTest, StepOutRunsUntilTheRoutineHasReturned) {
@@ -616,7 +664,45 @@ TEST_F(RunControlTest, TheDockedWindowsUpdateTheirCommandsAfterTheStop) {
     Halt();
     ASSERT_FALSE(stopsHeard.empty());
     EXPECT_EQ(stops + 1, stopsHeard.back()) << "the last update comes after the stop";
+
+    // The updates come without the run's hold on the memory lock, so that the windows can read the
+    // target: those of a go, of a step and of a step the host carries out.
+    std::vector<int> holds;
+    docked.updated = [&] { holds.push_back(HeldMemoryLockCount()); };
+    Load(kCall);
+    RunToStop(&IZTExec2::StepIn);
+    Load();
+    const BYTE loadFlags[2] = {0x7A, 0xB3}; // FLG from R3
+    ASSERT_EQ(S_OK, memory->WriteMemory(kStart, kStart + 1, 1, loadFlags));
+    const size_t updates = holds.size();
+    RunToStop(&IZTExec2::StepIn);
+    ASSERT_EQ(kStart + 2, Pc());
+    EXPECT_LT(updates, holds.size());
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    Halt();
+    ASSERT_FALSE(holds.empty());
+    EXPECT_EQ(std::vector<int>(holds.size(), 0), holds);
     docked.updated = nullptr;
+}
+
+// A host without a main window (one that runs scripts) runs and steps all the same: there is
+// simply no window to update.
+TEST_F(RunControlTest, RunsNeedNoMainWindow) {
+    CWinApp* app = AfxGetApp();
+    ASSERT_TRUE(app);
+    CWnd* const previous = app->m_pMainWnd;
+    app->m_pMainWnd = nullptr;
+    Load(kCall);
+    RunToStop(&IZTExec2::StepIn);
+    EXPECT_EQ(kSub, Pc());
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    Halt();
+    EXPECT_EQ(kLoop, Pc());
+    app->m_pMainWnd = previous;
 }
 
 TEST_F(RunControlTest, ThePacketLayerFollowsTheBreakConditionMode) {

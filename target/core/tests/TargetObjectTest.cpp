@@ -109,6 +109,7 @@ TEST_F(TargetObjectTest, HandlersAreMadeInitialisedAndReleasedInOrder) {
     target.CTarget::Connect(&ide.host, VARIANT_TRUE);
     EXPECT_EQ(S_OK, Initialize(target, "Tarnex Brindle1X"));
     EXPECT_TRUE(ui.Dialogs().empty()); // the session hides the sheet
+    EXPECT_EQ(4, GetDeviceCount()) << "the group's whole list";
     EXPECT_EQ(Log({"make commands", "make reader", "make timer", "make store", "connect dialog", "init memory (map linked)",
                    "init exec", "init commands", "init reader", "init timer", "init store"}),
               target.log);
@@ -162,6 +163,9 @@ TEST_F(TargetObjectTest, NoConfigurationForAnotherTargetName) {
     EXPECT_FALSE(target.GetConfig());
     // The start-up ran and selected the session's device; only the configuration is refused.
     EXPECT_EQ(0, GetSelectedDeviceIndex());
+    // Under another name the devices are those of the alternative list, not the group's whole list.
+    ASSERT_EQ(1, GetDeviceCount());
+    EXPECT_STREQ("B1X-104", GetDeviceListName(0));
     target.CTarget::Disconnect(VARIANT_TRUE);
 }
 
@@ -315,6 +319,19 @@ TEST_F(TargetObjectTest, TheRunControlIsMadeForConfigurationTypes200To203) {
     EXPECT_FALSE(target.MakesRunControl(201)) << "no device selected";
     SetSelectedDeviceIndex(selected);
     target.CTarget::Disconnect(VARIANT_TRUE);
+}
+
+// The target's error texts are the IDE's: asked of the IDE's service while connected, refused
+// without the IDE.
+TEST_F(TargetObjectTest, ErrorTextsComeFromTheIdesService) {
+    BSTR text = nullptr;
+    EXPECT_EQ(S_OK, TheEmulatorTarget()->GetErrorText(0x80040201, &text));
+    EXPECT_EQ("DLL error", platform::BstrToAnsi(text));
+    SysFreeString(text);
+    CEmulatorTarget unconnected;
+    text = nullptr;
+    EXPECT_EQ(E_FAIL, unconnected.GetErrorText(0x80040201, &text));
+    EXPECT_EQ(nullptr, text);
 }
 
 } // namespace

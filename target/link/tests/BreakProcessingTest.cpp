@@ -201,6 +201,27 @@ TEST_F(BreakProcessingTest, AnIllegalInstructionStopStepsThePcBackOnProtocolType
     TheDevice().protocolType = saved;
 }
 
+// An address-match stop leaves the PC behind the first byte of the matched instruction on the
+// protocol types 1 and 2: the PC goes back onto the channel's address there, not on type 3.
+TEST_F(BreakProcessingTest, AnAddressMatchStopPutsThePcBackOnTheChannelOnProtocolTypesOneAndTwo) {
+    const DWORD saved = TheDevice().protocolType;
+    for (const DWORD type : {1u, 2u, 3u}) {
+        SCOPED_TRACE(type);
+        EmulatorEventTable::Reset();
+        Load({kNop, kNop, kBreakCode});
+        Request(2, kProgram);
+        SetPcChannel(0, kProgram + 1);
+        ReportNextStopAs(LinkWord('B', 'I'));
+        Start(kRunGo);
+        TheDevice().protocolType = type;
+        Poll();
+        TheDevice().protocolType = saved;
+        EXPECT_EQ(type <= 2 ? kProgram + 1 : kProgram + 2, TheRegisterCache()[kSlotPc]);
+        EngineCommandState = kEngineTaken;
+    }
+    TheDevice().protocolType = saved;
+}
+
 // A stop by the break hardware clears what the device has of it: the break-hardware devices their
 // two enable registers and the break control register, protocol types 2 to 4 every channel's
 // enable register (two device kinds inside a bracket of the byte at 0x1BF), type 0 its one channel.

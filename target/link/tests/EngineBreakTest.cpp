@@ -110,6 +110,29 @@ TEST_F(EngineBreakTest, AnInsertRefusedOnTheWayRestoresTheBreaksBefore) {
     EXPECT_EQ(std::vector<BYTE>{0x60}, TargetBytes(0x600, 1)); // never reached
 }
 
+// A failure other than an unwritable byte ends the walk that takes the break codes out; of those
+// failures only the TLB error is named to the user.
+TEST_F(EngineBreakTest, ARemovalThatFailsEndsTheWalkAndNamesOnlyATlbError) {
+    for (const LinkStatusWord status : {LinkWord('T', 'E'), LinkWord('P', 'E')}) {
+        SCOPED_TRACE(status);
+        SetBreaks({0x500, 0x600});
+        CBreakpointWriter& writer = *engine->BreakpointWriter();
+        writer.MarkBreaks(1);
+        ASSERT_EQ(0, writer.InsertBreaks());
+        ResetAppendPosition();
+        SetResponseField(kResponseLengthOffset, 0);
+        firmware->ForceStatus(uint16_t(kCmdRead >> 16), status, 1);
+        EXPECT_EQ(status, writer.RemoveInsertedBreaks(-1));
+        EXPECT_EQ(status == LinkWord('T', 'E') ? ErrorRecord(" *** 51:Tlb error EXPEVT=") : "", ResponseText());
+        EXPECT_EQ(std::vector<BYTE>{0x00}, TargetBytes(0x600, 1)) << "the walk ended at the first";
+        writer.MarkBreaks(1);
+        EXPECT_EQ(0, writer.RemoveInsertedBreaks(-1));
+        EXPECT_EQ(std::vector<BYTE>{0x50}, TargetBytes(0x500, 1));
+        EXPECT_EQ(std::vector<BYTE>{0x60}, TargetBytes(0x600, 1));
+        engine->PcBreakCommand(2, 0, 0, 0);
+    }
+}
+
 TEST_F(EngineBreakTest, ALostLinkReachesTheUserThroughTheReader) {
     firmware->DropReplies(1);
     {

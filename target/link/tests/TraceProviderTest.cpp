@@ -173,6 +173,10 @@ TEST_F(TraceProviderTest, TheWindowsFaces) {
     EXPECT_EQ(S_OK, provider->Reserved5(0, 0, &flag));
     EXPECT_EQ(VARIANT_FALSE, flag);
     void* face = nullptr;
+    EXPECT_EQ(S_OK, provider->QueryInterface(IID_IUnknown, &face));
+    EXPECT_EQ(static_cast<IZTraceProvider*>(provider.get()), face);
+    EXPECT_EQ(E_NOINTERFACE, provider->QueryInterface(IID_IZTExec, &face));
+    EXPECT_EQ(nullptr, face);
     EXPECT_EQ(S_OK, provider->QueryInterface(IID_IZTraceProvider, &face));
     EXPECT_EQ(static_cast<IZTraceProvider*>(provider.get()), face);
 
