@@ -503,14 +503,14 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
         int core;
         const char* mode;
         Texts spaces;
-        int space; // stored for the mode and the space it preselects; -1 for Normal
+        int space; // stored for the mode and the first space it lists; -1 for Normal
     } cases[] = {
         {3, "Normal", {}, -1},
-        {3, "Advanced", {"1M byte", "16M byte", "256M byte", "4G byte"}, 1},
+        {3, "Advanced", {"1M byte", "16M byte", "256M byte", "4G byte"}, 0},
         // Core 5 has no large spaces in Advanced mode.
-        {5, "Advanced", {"1M byte", "16M byte"}, 1},
-        {3, "Middle", {"1M byte", "16M byte"}, 1},
-        {3, "Maximum", {"256M byte", "4G byte"}, 3},
+        {5, "Advanced", {"1M byte", "16M byte"}, 0},
+        {3, "Middle", {"1M byte", "16M byte"}, 0},
+        {3, "Maximum", {"256M byte", "4G byte"}, 2},
     };
     auto items = [](DialogActor& d, int id) {
         auto* list = static_cast<CComboBox*>(d.Control(id));
@@ -550,6 +550,7 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
             EXPECT_EQ(items(d, 1062), c.spaces);
             EXPECT_EQ(Selection(d, 1062), c.spaces.empty() ? -1 : 1);
             EXPECT_EQ(d.Enabled(1062), !c.spaces.empty());
+            if (!c.spaces.empty()) d.PickIndex(1062, 0);
             d.Click(CGeneratorSheet::IDC_NEXT);
             after = s.GetActivePage();
             d.Click(IDCANCEL);
@@ -564,15 +565,18 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
 }
 
 // Finish before the page was shown gives the project the page's defaults: the mode the definition
-// variants allow first, its SBR address, and every option back at its default.
+// variants allow first, its SBR address, every option back at its default, and on toolchains up to
+// major version 3 the runtime libraries of those options.
 TEST_F(OptionPages, VortaDefaultsReachTheProjectBeforeThePageIsShown) {
     const struct {
         int variants;
         int mode;
-    } cases[] = {{1 | 4 | 8, 0}, {3, 1}, {4 | 8, 2}, {8, 3}};
+        int major;
+    } cases[] = {{1 | 4 | 8, 0, 3}, {3, 1, 4}, {4 | 8, 2, 3}, {8, 3, 7}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variants);
-        CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, 3);
+        CGeneratorSheet& s = Make(FamilyVorta, VortaPage, c.major, 3);
+        Settings().m_projectKind = ProjectApplication;
         Settings().m_definitionVariant = c.variants;
         Settings().m_addressWidth = 3;
         Settings().m_registerParameters = 1;
@@ -591,6 +595,7 @@ TEST_F(OptionPages, VortaDefaultsReachTheProjectBeforeThePageIsShown) {
         EXPECT_EQ(Settings().m_sbrMode, 0);
         EXPECT_EQ(Settings().m_sbrAddress, CProjectSettings::GetDefaultSbrAddress(3, c.mode, 1));
         for (auto flag : Settings().m_optionFlags) EXPECT_EQ(flag, 0);
+        EXPECT_EQ(s.m_pageOptionVorta->runtimeLibraries.IsEmpty(), c.major > 3);
     }
 }
 
@@ -669,17 +674,24 @@ TEST_F(OptionPages, ImportControlsFollowTheSetsCpuRows) {
 
 // Sets whose own SBR choice is custom open the address; the first choice picked closes it.
 TEST_F(OptionPages, ImportSbrAddressClosesForTheFirstChoice) {
-    AddSet(0, 1, "FF00")->m_sbrModeIndex = 1;
-    CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 5);
+    // The set's own custom address is out of range, but the first choice no longer asks for it.
+    AddSet(0, 1, "FFFFF")->m_sbrModeIndex = 1;
+    CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
+    Settings().m_operatingMode = 0;
+    CPropertyPage* after = nullptr;
     ui.OnDialog([&](DialogActor& d) {
         Enter(s);
         EXPECT_EQ(Selection(d, 1008), 1);
         EXPECT_TRUE(d.Enabled(8002));
         d.PickIndex(1008, 0);
         EXPECT_FALSE(d.Enabled(8002));
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        after = s.GetActivePage();
         d.Click(IDCANCEL);
     });
     s.DoModal();
+    EXPECT_EQ(after, &blank);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
 }
 
 // The option page shows the series' own SBR address, or H'0 for a series without one.

@@ -87,7 +87,8 @@ TEST_F(ReSelectTargetPage, OnlyASessionWithoutTargetShowsTheTargetControls) {
         ConfigurationRecord* records[] = {c.first, &core1, nullptr};
         Run(records, [&](CPageReSelectTarget&, DialogActor& d) {
             EXPECT_EQ(Visible(d, 1000), !c.controls) << c.first->configuration;
-            for (int id : {1141, 1143, 1147, 1148, 1152, 1145, 1150})
+            // The lists, their labels, the detail group with the option rows and Modify.
+            for (int id : {1125, 1141, 1142, 1143, 1144, 1145, 1146, 1147, 1148, 1149, 1150, 1151, 1152})
                 EXPECT_EQ(Visible(d, id), c.controls) << c.first->configuration << " " << id;
         });
     }
