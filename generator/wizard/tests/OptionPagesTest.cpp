@@ -325,6 +325,7 @@ TEST_F(OptionPages, ImportChecksTheCustomSbrAddress) {
         const char* setText; // empty: refused
         const char* projectText;
         std::vector<std::string> boxes;
+        int mode = 0, space = 1; // Advanced mode in the 1M byte space takes addresses up to FFF00
     } cases[] = {
         {"H'1234",
          "1200",
@@ -341,6 +342,8 @@ TEST_F(OptionPages, ImportChecksTheCustomSbrAddress) {
           "specification "
           "of the lower eight bits."}},
         {"H'10000", "", "", {"Please enter an integer between 0 and FF00."}},
+        {"H'FFF00", "000FFF00", "H'FFF00", {}, 1, 0},
+        {"H'100000", "", "", {"Please enter an integer between 0 and FFF00."}, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -349,7 +352,8 @@ TEST_F(OptionPages, ImportChecksTheCustomSbrAddress) {
         GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
         AddSet(0, 1, "FF00");
         CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
-        Settings().m_operatingMode = 0;
+        Settings().m_operatingMode = c.mode;
+        Settings().m_addressSpace = c.space;
         size_t before = ui.Boxes().size();
         CPropertyPage* after = nullptr;
         std::string shown;
@@ -558,6 +562,7 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
         s.DoModal();
         EXPECT_EQ(after, &blank);
         EXPECT_EQ(std::string(kOperatingModeNames[Settings().m_operatingMode]), c.mode);
+        EXPECT_EQ(GetGeneratorContext()->m_targetModel->m_operatingMode, Settings().m_operatingMode);
         EXPECT_EQ(Settings().m_addressSpace, c.space);
         // Normal mode keeps the address width of the 16M space.
         EXPECT_EQ(Settings().m_addressWidth, c.space < 0 ? 1 : c.space);
@@ -597,6 +602,26 @@ TEST_F(OptionPages, VortaDefaultsReachTheProjectBeforeThePageIsShown) {
         for (auto flag : Settings().m_optionFlags) EXPECT_EQ(flag, 0);
         EXPECT_EQ(s.m_pageOptionVorta->runtimeLibraries.IsEmpty(), c.major > 3);
     }
+}
+
+// A CPU definition without operating modes closes the mode list: the project is in Normal mode and the
+// debugger targets get no mode.
+TEST_F(OptionPages, VortaWithoutModesLeavesTheTargetsModeOpen) {
+    CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, 3);
+    Settings().m_projectKind = ProjectEnhancedApplication;
+    Settings().m_definitionVariant = 0;
+    CPropertyPage* after = nullptr;
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        EXPECT_FALSE(d.Enabled(1061));
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        after = s.GetActivePage();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(after, &blank);
+    EXPECT_EQ(Settings().m_operatingMode, 0);
+    EXPECT_EQ(GetGeneratorContext()->m_targetModel->m_operatingMode, -1);
 }
 
 // Leaving the page reads the plan of the CPU definition that the mode names: the mode's letter follows

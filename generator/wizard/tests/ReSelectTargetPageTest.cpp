@@ -196,7 +196,9 @@ protected:
         Write("Hardware/KX-3/KX3A.sim", "[Settings]\r\n1=I/O\t[S|\"Simulator I/O\"|<SimIO String>]\r\n"
                                         "2=Address\t[X|\"Simulator I/O address\"|<SimIOAdr>]\r\n"
                                         "3=ROM\t[C|\"On-chip ROM mode\"|<ROM Mode Select>:<ROM Mode Initial>]\r\n"
-                                        "4=Endian\t[C|\"Endian\"|\"Big\",\"Little\":1]\r\n");
+                                        "4=Endian\t[C|\"Endian\"|\"Big\",\"Little\":1]\r\n"
+                                        "5=Multiplier\t[S|\"Multiplier\"|<Multiple String>]\r\n"
+                                        "6=Divider\t[S|\"Divider\"|<Divide String>]\r\n");
     }
     void Write(const std::string& relative, const std::string& text) {
         platform::testing::WriteFile(root + "/" + relative, text);
@@ -227,13 +229,17 @@ TEST_F(ReSelectTargetFilters, TheFiltersNarrowTheTargetsAndKeepTheChosenOne) {
 }
 
 TEST_F(ReSelectTargetFilters, ASimulatorTakesItsRowsAndMemoryMapFromTheCpuData) {
+    // The project's multiply/divide choice: bit 0 the multiplier, bit 1 the divider.
+    GetGeneratorContext()->m_projectSettings->m_multiplyDivide = 1;
     ConfigurationRecord* records[] = {&withoutTarget, &simulator, nullptr};
     Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
         d.Pick(1143, "Tarnex Simulator");
-        ASSERT_EQ(page.m_options.GetItemCount(), 4);
+        ASSERT_EQ(page.m_options.GetItemCount(), 6);
         EXPECT_EQ(page.m_options.GetItemText(0, 1), "disable");
         EXPECT_EQ(page.m_options.GetItemText(1, 1), "0x00FFFF00");
         EXPECT_EQ(page.m_options.GetItemText(2, 1), "Single-chip mode");
+        EXPECT_EQ(page.m_options.GetItemText(4, 1), "enable");
+        EXPECT_EQ(page.m_options.GetItemText(5, 1), "disable");
         CTargetSessionModel& model = Model();
         ASSERT_EQ(model.m_simulatorIo.GetSize(), 1);
         EXPECT_EQ(model.m_simulatorIo[0], 0);
