@@ -304,6 +304,8 @@ TEST_F(SessionSheet, VortaModesAndAddressSpaces) {
             Write("Profile/V1-20" + file.substr(0, 1) + ".pgd", file.substr(2));
         Make(FamilyVorta, "Tarnex");
         Run([&](DialogActor& d) {
+            // Choosing the type again fills the lists anew.
+            d.Pick(IDC_TYPES, "V1-20");
             EXPECT_TRUE(d.Visible(IDC_MODES)) << c.name;
             EXPECT_EQ(Items(d.Find(IDC_MODES), true), c.modes) << c.name;
             d.Pick(IDC_MODES, c.pick);
