@@ -204,6 +204,7 @@ TEST_F(OptionPages, KalyxLibrariesByCpuPositionAndOptions) {
         {0, 0, 1, 0, 0, 0, 0, "7.1.0", {"kx0lib01.lib"}},
         {5, 1, 1, 0, 0, 0, 0, "7.1.0", {"kx1lib03.lib", "kxdsp5_1.lib"}},
         {7, 1, 0, 0, 1, 0, 0, "7.1.0", {"kx6lib03.lib", "kxdsp7_3.lib"}},
+        {8, 1, 1, 0, 0, 0, 0, "7.1.0", {"kx8lib05.lib"}},
         {11, 0, 0, 0, 1, 0, 0, "9.0.1.0", {"kxdspb_2.lib"}},
         {11, 0, 0, 0, 1, 0, 0, "9.0.0.9", {""}},
         // Compared as text: "10.0" sorts before "9.0.1.0".
