@@ -289,6 +289,8 @@ TEST_F(SessionSheet, VortaModesAndAddressSpaces) {
         // Without 1M the list starts at the 16M byte space, which stays chosen.
         {"advanced without 1M", {"A:[CPU Type Data]\r\nHeap Size=1\r\n[Advanced(256M)]\r\nHeap Size=1\r\n"},
          {"Advanced"}, "Advanced", {"16M byte", "256M byte"}, "16M byte"},
+        {"advanced 256M only", {"A:[Advanced(256M)]\r\nHeap Size=1\r\n"}, {"Advanced"}, "Advanced", {"256M byte"},
+         "256M byte"},
         // The last of the four sizes alone is enough.
         {"4G only", {"N:[CPU Information]\r\nName=V1-20\r\n", "X:[Maximum(4G)]\r\nHeap Size=1\r\n"},
          {"Normal", "Maximum"}, "Maximum", {"4G byte"}, "4G byte"},
