@@ -405,7 +405,14 @@ TEST_F(OptionPages, VortaMultiplierFollowsTheCore) {
             Enter(s);
             EXPECT_EQ(d.Enabled(1065), c.enabled);
             EXPECT_EQ(d.Enabled(1078), c.enabled);
-            EXPECT_EQ(static_cast<CComboBox*>(d.Control(1065))->GetCount(), c.items);
+            auto* list = static_cast<CComboBox*>(d.Control(1065));
+            EXPECT_EQ(list->GetCount(), c.items);
+            const char* const texts[] = {"None", "Multiple", "Divide", "Multiple and Divide"};
+            for (int i = 0; i < list->GetCount() && i < 4; ++i) {
+                CString text;
+                list->GetLBText(i, text);
+                EXPECT_EQ(text, texts[i]);
+            }
             d.Click(IDCANCEL);
         });
         s.DoModal();

@@ -97,6 +97,12 @@ TEST_F(ReSelectTargetPage, OnlyASessionWithoutTargetShowsTheTargetControls) {
 TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
     ConfigurationRecord* records[] = {&withoutTarget, &core0, &core1, &single, nullptr};
     Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
+        // The model holds one slot, at its default, per target setting.
+        CTargetSessionModel& model = Model();
+        for (const CByteArray* slots : {&model.m_simulatorIo, &model.m_multiply, &model.m_divide}) {
+            ASSERT_EQ(slots->GetSize(), 1);
+            EXPECT_EQ((*slots)[0], 0);
+        }
         EXPECT_EQ(page.m_sessions.GetCount(), 4);
         EXPECT_EQ(page.m_sessions.GetCurSel(), 0);
         EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>", "Orvi Probe", kEmulator}));

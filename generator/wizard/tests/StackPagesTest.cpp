@@ -118,6 +118,20 @@ TEST_F(StackPages, UndescribedCpuEmptiesAndSkipsTheChecks) {
     EXPECT_TRUE(s.m_pageStack->stackPointer.IsEmpty());
 }
 
+// A described CPU's page entered again shows the values it holds.
+TEST_F(StackPages, ADescribedCpuEnteredAgainKeepsItsValues) {
+    CGeneratorSheet& s = Make(FamilyVorta, StackPage);
+    s.m_pageStack->stackPointer = "H'1000";
+    s.m_pageStack->stackSize = "H'100";
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_EQ(d.Text(1068), "H'1000");
+        EXPECT_EQ(d.Text(1028), "H'100");
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(s.m_pageStack->stackPointer, "H'1000");
+}
+
 // First entered for an undescribed CPU, the page stays empty whatever stack defaults its definition has.
 TEST_F(StackPages, UndescribedCpuFirstEnteredStaysEmpty) {
     CGeneratorSheet& s = Make(FamilyVorta, StackPage);
