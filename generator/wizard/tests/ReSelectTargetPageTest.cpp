@@ -274,6 +274,11 @@ TEST_F(ReSelectTargetFilters, ASimulatorTakesItsRowsAndMemoryMapFromTheCpuData) 
         d.ClickItem(1147, 3);
         EXPECT_EQ(model.m_romModes[0], "Single-chip mode");
         EXPECT_EQ(model.m_mapTexts[0], "ROM");
+        // Another target and back: the rows are those of the simulator alone.
+        d.Pick(1143, "<none>");
+        EXPECT_EQ(page.m_options.GetItemCount(), 0);
+        d.Pick(1143, "Tarnex Simulator");
+        EXPECT_EQ(page.m_options.GetItemCount(), 6);
         EXPECT_TRUE(ui.Boxes().empty());
     });
 }

@@ -447,6 +447,11 @@ TEST_F(TargetPages, TheOptionPageStepsThroughTheChosenTargets) {
         d.Pick(IDC_CORES, "CPU1");
         EXPECT_EQ(d.Text(IDC_CONFIGURATION), "Debug_CPU1");
         EXPECT_EQ(Model().m_cores[1], "CPU1");
+        // The first core of the list can be chosen again.
+        d.Pick(IDC_CORES, "CPU0");
+        EXPECT_EQ(d.Text(IDC_CONFIGURATION), "Debug_CPU0");
+        EXPECT_EQ(Model().m_cores[1], "CPU0");
+        d.Pick(IDC_CORES, "CPU1");
         // The same name as the first target is refused on Next.
         d.Type(IDC_CONFIGURATION, "First");
         size_t before = Boxes();
