@@ -154,6 +154,24 @@ TEST_F(InitSetPage, TheHeapSizeFollowsItsCheckBox) {
     }
 }
 
+// The number of I/O streams follows the I/O library box, as the page shows it and as the box changes.
+TEST_F(InitSetPage, TheStreamCountFollowsTheIoLibraryBox) {
+    for (int useIo : {0, 1}) {
+        SCOPED_TRACE(useIo);
+        CGeneratorSheet& s = Make(FamilyKalyx, 7);
+        s.m_pageInitSet->useIoLibrary = useIo;
+        ui.OnDialog([&](DialogActor& d) {
+            for (int id : {1033, 1078})
+                EXPECT_EQ(d.Enabled(id), useIo == 1) << id;
+            d.Check(1031, 1 - useIo);
+            for (int id : {1033, 1078})
+                EXPECT_EQ(d.Enabled(id), useIo == 0) << id;
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 TEST_F(InitSetPage, ListsFollowTheProjectKindAndTheLeavingValuesAreStored) {
     CGeneratorSheet& s = Make(FamilyKalyx, 7, ProjectAssemblyApplication);
     CPageInitSet& page = *s.m_pageInitSet;

@@ -270,10 +270,15 @@ TEST_F(OptionPages, KalyxDefaultsAndTheGroupsEachCpuOffers) {
                 EXPECT_EQ(Selection(d, combo), 0) << combo;
             for (int item = 0; item < 5; ++item)
                 EXPECT_EQ(ItemCheck(d, 1313, item), 0) << item;
+            // Each list with its label.
             EXPECT_EQ(d.Enabled(1057), c.endian);
+            EXPECT_EQ(d.Enabled(1070), c.endian);
             EXPECT_EQ(d.Enabled(1058), c.division);
+            EXPECT_EQ(d.Enabled(1071), c.division);
             EXPECT_EQ(d.Enabled(1060), c.fpu);
+            EXPECT_EQ(d.Enabled(1073), c.fpu);
             EXPECT_EQ(d.Enabled(1062), c.round);
+            EXPECT_EQ(d.Enabled(1075), c.round);
             EXPECT_EQ(d.Text(1064), c.libraries);
             d.Click(IDCANCEL);
         });
