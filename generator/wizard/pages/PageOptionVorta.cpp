@@ -112,7 +112,6 @@ void CPageOptionVorta::ResetDefaults() {
     CProjectSettings& settings = m_sheet->Settings();
     m_operatingMode = Normal;
     m_addressWidth = 1;
-    m_addressSpace = 1;
     m_merit = 0;
     if (CComboBox* mode = m_hWnd ? Combo(IDC_MODE) : nullptr) mode->SetCurSel(0);
     m_parameterRegisters = 0;

@@ -436,7 +436,9 @@ void CPageReSelectTarget::StoreReGenSimulatorRows() {
 }
 
 void CPageReSelectTarget::ShowReGenTargetOptions(const CString& text, bool fromList) {
+    // The row records and the list's items go together, or a second target's rows follow the first's.
     m_options.DeleteRows();
+    m_options.DeleteAllItems();
     m_rowKinds.RemoveAll();
     int eq = text.Find('=');
     CString shown = eq < 0 ? CString() : text.Mid(eq + 1);

@@ -71,6 +71,8 @@ TEST_F(GenerationFileTable, GroupsFollowThePageChoices) {
              t.Settings().m_startup.m_debuggerKind = 2;
          },
          {"default", "rmc", "rmcheap", "emu1"}},
+        {"the first debugger", [](GenerationFileTable& t) { t.Settings().m_startup.m_debuggerKind = 1; },
+         {"default", "rmc", "emu1"}},
         {"standard I/O without a debugger", [](GenerationFileTable& t) { t.Settings().m_startup.m_standardIo = 1; },
          {"default", "rmc"}},
         {"standard I/O with a debugger",

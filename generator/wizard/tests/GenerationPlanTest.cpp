@@ -137,6 +137,10 @@ TEST_F(GenerationPlan, MissingOrUnresolvedKeysFailThePlan) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Read(PlanProfile(c.keys), c.kind), c.result);
     }
+    // A listed file whose template the CPU definition does not name.
+    std::string definition = kDefinition;
+    definition.erase(definition.find("7=lowlvl.c\r\n"), std::string("7=lowlvl.c\r\n").size());
+    EXPECT_EQ(Read(PlanProfile({}), ProjectApplication, definition), 0);
 }
 
 TEST_F(GenerationPlan, Kind5TakesTheMonitorRolesAndItsStackKey) {

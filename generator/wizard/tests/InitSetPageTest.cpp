@@ -8,6 +8,7 @@
 
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/ToolchainSelection.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/testing/ScriptedUiDriver.h"
@@ -153,6 +154,24 @@ TEST_F(InitSetPage, TheHeapSizeFollowsItsCheckBox) {
     }
 }
 
+// The number of I/O streams follows the I/O library box, as the page shows it and as the box changes.
+TEST_F(InitSetPage, TheStreamCountFollowsTheIoLibraryBox) {
+    for (int useIo : {0, 1}) {
+        SCOPED_TRACE(useIo);
+        CGeneratorSheet& s = Make(FamilyKalyx, 7);
+        s.m_pageInitSet->useIoLibrary = useIo;
+        ui.OnDialog([&](DialogActor& d) {
+            for (int id : {1033, 1078})
+                EXPECT_EQ(d.Enabled(id), useIo == 1) << id;
+            d.Check(1031, 1 - useIo);
+            for (int id : {1033, 1078})
+                EXPECT_EQ(d.Enabled(id), useIo == 0) << id;
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 TEST_F(InitSetPage, ListsFollowTheProjectKindAndTheLeavingValuesAreStored) {
     CGeneratorSheet& s = Make(FamilyKalyx, 7, ProjectAssemblyApplication);
     CPageInitSet& page = *s.m_pageInitSet;
@@ -229,6 +248,46 @@ TEST_F(InitSetSetup, SetupNeedsTheEditorItsRegisterFileAndTheCSetupSource) {
     EXPECT_EQ(std::string(GetGeneratorApp().m_hardwareSetupChoice.GetString()),
               "KALYX RISC ENGINE|KX-3|KX3A|Z:\\work\\demo");
     EXPECT_TRUE(ui.Boxes().empty());
+}
+
+// First entered, the page offers the hardware setup sources whose templates exist: both, one of the
+// two, or none (then no source is chosen).
+TEST_F(InitSetPage, HardwareSetupDefaultsFollowTheTemplatesThatExist) {
+    std::string root = platform::testing::MakeTempDir("initset");
+    const char toolchain[] = "Taldrek Kalyx RISC engine Standard Toolchain";
+    platform::testing::WriteFile(root + "/PG.ini", std::string("[PGT Version]\r\nVersion=1.0\r\n[Toolchain]\r\n"
+                                                               "Toolchain Name 1=") +
+                                                       toolchain +
+                                                       "\r\nToolchain Version 1=7.1.0\r\nProfile Folder 1=Profile\r\n"
+                                                       "Profile Name 1=tc.ini\r\nGenerate File Folder 1=Template\r\n");
+    platform::testing::WriteFile(root + "/Profile/tc.ini", "");
+    platform::testing::WriteFile(root + "/Profile/KX3A.pgd", "[CPU Type Data]\r\nI/O Stream=8\r\nHeap Size=H'400\r\n");
+    platform::testing::WriteFile(root + "/Template/hwsetup.src", "");
+    platform::testing::WriteFile(root + "/Template/hwsetup.c", "");
+    CString folder = platform::ToWindowsPath(root).c_str();
+    ASSERT_EQ(ReadToolchainList(toolchain, "7.1.0", "", folder), 0);
+    const struct {
+        const char* assembly;
+        const char* c;
+        int kinds, chosen;
+    } cases[] = {{"hwsetup.src", "hwsetup.c", 0, 0},
+                 {"hwsetup.src", "missing.c", 1, 0},
+                 {"missing.src", "hwsetup.c", 2, 0},
+                 {"missing.src", "missing.c", -1, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.assembly) + " " + c.c);
+        CGeneratorSheet& s = Make(FamilyKalyx, 7);
+        GetGeneratorContext()->m_toolchainProfile->ExpandSeriesFolder(folder + "\\Profile\\KX3A.pgd");
+        for (auto [record, name] : {std::pair{CGeneratorSheetData::RecordHwSetupAsm, c.assembly},
+                                    {CGeneratorSheetData::RecordHwSetupC, c.c}}) {
+            s.m_records[record] = new GenerationFileRecord;
+            s.m_records[record]->fields[GenerationFileRecord::Template] = name;
+        }
+        CPageInitSet& page = *s.m_pageInitSet;
+        ASSERT_EQ(page.ResetDefaults(), 1);
+        EXPECT_EQ(page.m_nHardwareSetupKinds, c.kinds);
+        EXPECT_EQ(page.hardwareSetup, c.chosen);
+    }
 }
 
 // The hardware setup sources and the main functions a project kind offers.

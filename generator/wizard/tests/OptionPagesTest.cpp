@@ -204,6 +204,7 @@ TEST_F(OptionPages, KalyxLibrariesByCpuPositionAndOptions) {
         {0, 0, 1, 0, 0, 0, 0, "7.1.0", {"kx0lib01.lib"}},
         {5, 1, 1, 0, 0, 0, 0, "7.1.0", {"kx1lib03.lib", "kxdsp5_1.lib"}},
         {7, 1, 0, 0, 1, 0, 0, "7.1.0", {"kx6lib03.lib", "kxdsp7_3.lib"}},
+        {8, 1, 1, 0, 0, 0, 0, "7.1.0", {"kx8lib05.lib"}},
         {11, 0, 0, 0, 1, 0, 0, "9.0.1.0", {"kxdspb_2.lib"}},
         {11, 0, 0, 0, 1, 0, 0, "9.0.0.9", {""}},
         // Compared as text: "10.0" sorts before "9.0.1.0".
@@ -269,10 +270,15 @@ TEST_F(OptionPages, KalyxDefaultsAndTheGroupsEachCpuOffers) {
                 EXPECT_EQ(Selection(d, combo), 0) << combo;
             for (int item = 0; item < 5; ++item)
                 EXPECT_EQ(ItemCheck(d, 1313, item), 0) << item;
+            // Each list with its label.
             EXPECT_EQ(d.Enabled(1057), c.endian);
+            EXPECT_EQ(d.Enabled(1070), c.endian);
             EXPECT_EQ(d.Enabled(1058), c.division);
+            EXPECT_EQ(d.Enabled(1071), c.division);
             EXPECT_EQ(d.Enabled(1060), c.fpu);
+            EXPECT_EQ(d.Enabled(1073), c.fpu);
             EXPECT_EQ(d.Enabled(1062), c.round);
+            EXPECT_EQ(d.Enabled(1075), c.round);
             EXPECT_EQ(d.Text(1064), c.libraries);
             d.Click(IDCANCEL);
         });
@@ -325,6 +331,7 @@ TEST_F(OptionPages, ImportChecksTheCustomSbrAddress) {
         const char* setText; // empty: refused
         const char* projectText;
         std::vector<std::string> boxes;
+        int mode = 0, space = 1; // Advanced mode in the 1M byte space takes addresses up to FFF00
     } cases[] = {
         {"H'1234",
          "1200",
@@ -341,6 +348,8 @@ TEST_F(OptionPages, ImportChecksTheCustomSbrAddress) {
           "specification "
           "of the lower eight bits."}},
         {"H'10000", "", "", {"Please enter an integer between 0 and FF00."}},
+        {"H'FFF00", "000FFF00", "H'FFF00", {}, 1, 0},
+        {"H'100000", "", "", {"Please enter an integer between 0 and FFF00."}, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -349,7 +358,8 @@ TEST_F(OptionPages, ImportChecksTheCustomSbrAddress) {
         GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
         AddSet(0, 1, "FF00");
         CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
-        Settings().m_operatingMode = 0;
+        Settings().m_operatingMode = c.mode;
+        Settings().m_addressSpace = c.space;
         size_t before = ui.Boxes().size();
         CPropertyPage* after = nullptr;
         std::string shown;
@@ -400,7 +410,14 @@ TEST_F(OptionPages, VortaMultiplierFollowsTheCore) {
             Enter(s);
             EXPECT_EQ(d.Enabled(1065), c.enabled);
             EXPECT_EQ(d.Enabled(1078), c.enabled);
-            EXPECT_EQ(static_cast<CComboBox*>(d.Control(1065))->GetCount(), c.items);
+            auto* list = static_cast<CComboBox*>(d.Control(1065));
+            EXPECT_EQ(list->GetCount(), c.items);
+            const char* const texts[] = {"None", "Multiple", "Divide", "Multiple and Divide"};
+            for (int i = 0; i < list->GetCount() && i < 4; ++i) {
+                CString text;
+                list->GetLBText(i, text);
+                EXPECT_EQ(text, texts[i]);
+            }
             d.Click(IDCANCEL);
         });
         s.DoModal();
@@ -503,14 +520,14 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
         int core;
         const char* mode;
         Texts spaces;
-        int space; // stored for the mode and the space it preselects; -1 for Normal
+        int space; // stored for the mode and the first space it lists; -1 for Normal
     } cases[] = {
         {3, "Normal", {}, -1},
-        {3, "Advanced", {"1M byte", "16M byte", "256M byte", "4G byte"}, 1},
+        {3, "Advanced", {"1M byte", "16M byte", "256M byte", "4G byte"}, 0},
         // Core 5 has no large spaces in Advanced mode.
-        {5, "Advanced", {"1M byte", "16M byte"}, 1},
-        {3, "Middle", {"1M byte", "16M byte"}, 1},
-        {3, "Maximum", {"256M byte", "4G byte"}, 3},
+        {5, "Advanced", {"1M byte", "16M byte"}, 0},
+        {3, "Middle", {"1M byte", "16M byte"}, 0},
+        {3, "Maximum", {"256M byte", "4G byte"}, 2},
     };
     auto items = [](DialogActor& d, int id) {
         auto* list = static_cast<CComboBox*>(d.Control(id));
@@ -550,6 +567,7 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
             EXPECT_EQ(items(d, 1062), c.spaces);
             EXPECT_EQ(Selection(d, 1062), c.spaces.empty() ? -1 : 1);
             EXPECT_EQ(d.Enabled(1062), !c.spaces.empty());
+            if (!c.spaces.empty()) d.PickIndex(1062, 0);
             d.Click(CGeneratorSheet::IDC_NEXT);
             after = s.GetActivePage();
             d.Click(IDCANCEL);
@@ -557,6 +575,7 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
         s.DoModal();
         EXPECT_EQ(after, &blank);
         EXPECT_EQ(std::string(kOperatingModeNames[Settings().m_operatingMode]), c.mode);
+        EXPECT_EQ(GetGeneratorContext()->m_targetModel->m_operatingMode, Settings().m_operatingMode);
         EXPECT_EQ(Settings().m_addressSpace, c.space);
         // Normal mode keeps the address width of the 16M space.
         EXPECT_EQ(Settings().m_addressWidth, c.space < 0 ? 1 : c.space);
@@ -564,15 +583,18 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
 }
 
 // Finish before the page was shown gives the project the page's defaults: the mode the definition
-// variants allow first, its SBR address, and every option back at its default.
+// variants allow first, its SBR address, every option back at its default, and on toolchains up to
+// major version 3 the runtime libraries of those options.
 TEST_F(OptionPages, VortaDefaultsReachTheProjectBeforeThePageIsShown) {
     const struct {
         int variants;
         int mode;
-    } cases[] = {{1 | 4 | 8, 0}, {3, 1}, {4 | 8, 2}, {8, 3}};
+        int major;
+    } cases[] = {{1 | 4 | 8, 0, 3}, {3, 1, 4}, {4 | 8, 2, 3}, {8, 3, 7}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variants);
-        CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, 3);
+        CGeneratorSheet& s = Make(FamilyVorta, VortaPage, c.major, 3);
+        Settings().m_projectKind = ProjectApplication;
         Settings().m_definitionVariant = c.variants;
         Settings().m_addressWidth = 3;
         Settings().m_registerParameters = 1;
@@ -591,7 +613,28 @@ TEST_F(OptionPages, VortaDefaultsReachTheProjectBeforeThePageIsShown) {
         EXPECT_EQ(Settings().m_sbrMode, 0);
         EXPECT_EQ(Settings().m_sbrAddress, CProjectSettings::GetDefaultSbrAddress(3, c.mode, 1));
         for (auto flag : Settings().m_optionFlags) EXPECT_EQ(flag, 0);
+        EXPECT_EQ(s.m_pageOptionVorta->runtimeLibraries.IsEmpty(), c.major > 3);
     }
+}
+
+// A CPU definition without operating modes closes the mode list: the project is in Normal mode and the
+// debugger targets get no mode.
+TEST_F(OptionPages, VortaWithoutModesLeavesTheTargetsModeOpen) {
+    CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, 3);
+    Settings().m_projectKind = ProjectEnhancedApplication;
+    Settings().m_definitionVariant = 0;
+    CPropertyPage* after = nullptr;
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        EXPECT_FALSE(d.Enabled(1061));
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        after = s.GetActivePage();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(after, &blank);
+    EXPECT_EQ(Settings().m_operatingMode, 0);
+    EXPECT_EQ(GetGeneratorContext()->m_targetModel->m_operatingMode, -1);
 }
 
 // Leaving the page reads the plan of the CPU definition that the mode names: the mode's letter follows
@@ -669,17 +712,24 @@ TEST_F(OptionPages, ImportControlsFollowTheSetsCpuRows) {
 
 // Sets whose own SBR choice is custom open the address; the first choice picked closes it.
 TEST_F(OptionPages, ImportSbrAddressClosesForTheFirstChoice) {
-    AddSet(0, 1, "FF00")->m_sbrModeIndex = 1;
-    CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 5);
+    // The set's own custom address is out of range, but the first choice no longer asks for it.
+    AddSet(0, 1, "FFFFF")->m_sbrModeIndex = 1;
+    CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
+    Settings().m_operatingMode = 0;
+    CPropertyPage* after = nullptr;
     ui.OnDialog([&](DialogActor& d) {
         Enter(s);
         EXPECT_EQ(Selection(d, 1008), 1);
         EXPECT_TRUE(d.Enabled(8002));
         d.PickIndex(1008, 0);
         EXPECT_FALSE(d.Enabled(8002));
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        after = s.GetActivePage();
         d.Click(IDCANCEL);
     });
     s.DoModal();
+    EXPECT_EQ(after, &blank);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
 }
 
 // The option page shows the series' own SBR address, or H'0 for a series without one.

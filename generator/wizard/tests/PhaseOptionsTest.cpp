@@ -111,6 +111,7 @@ TEST_F(PhaseOptions, KalyxOrviCoreItems) {
 TEST_F(PhaseOptions, KalyxLibraryAndLinkageItemsByVersionAndKind) {
     options.runtimeLibraries.AddTail("kxlib.lib");
     options.runtimeLibraries.AddTail("kxdsp.lib");
+    options.runtimeLibraries.AddTail("dspfast.lib");
     categories.categories[0] = 1;
     categories.categories[10] = 1;
     struct Case {
@@ -130,15 +131,16 @@ TEST_F(PhaseOptions, KalyxLibraryAndLinkageItemsByVersionAndKind) {
         {"assembly application adds NOTADD",
          ProjectAssemblyApplication,
          7,
-         {"[S|MODE|NOTADD]", "\"$(TCINSTALL)\\lib\\kxdsp.lib\"", nullptr, nullptr},
+         {"[S|MODE|NOTADD]", "\"$(TCINSTALL)\\lib\\kxdsp.lib\"", "\"$(TCINSTALL)\\lib\\dspfast.lib\"", nullptr},
          {"BUILD/CHANGED", nullptr, nullptr, nullptr}},
         {"library", ProjectLibrary, 6, {"[S|FORM|LIBRARY|U] [S|OUTPUT|", nullptr, nullptr, nullptr},
          {"INPUTLIBRARY", "BUILD/CHANGED", nullptr, nullptr}},
         {"older toolchain lists every library",
          ProjectApplication,
          5,
-         {"[S|INPUTLIBRARY|\"$(TCINSTALL)\\lib\\kxlib.lib\"|\"$(TCINSTALL)\\lib\\kxdsp.lib\"]", nullptr, nullptr,
-          nullptr},
+         {"[S|INPUTLIBRARY|\"$(TCINSTALL)\\lib\\kxlib.lib\"|\"$(TCINSTALL)\\lib\\kxdsp.lib\"|"
+          "\"$(TCINSTALL)\\lib\\dspfast.lib\"]",
+          nullptr, nullptr, nullptr},
          {"B|RUNTIME", "S|FORM", "S|MODE", nullptr}},
     };
     for (const Case& c : cases) {

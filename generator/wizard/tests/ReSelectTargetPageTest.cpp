@@ -87,7 +87,8 @@ TEST_F(ReSelectTargetPage, OnlyASessionWithoutTargetShowsTheTargetControls) {
         ConfigurationRecord* records[] = {c.first, &core1, nullptr};
         Run(records, [&](CPageReSelectTarget&, DialogActor& d) {
             EXPECT_EQ(Visible(d, 1000), !c.controls) << c.first->configuration;
-            for (int id : {1141, 1143, 1147, 1148, 1152, 1145, 1150})
+            // The lists, their labels, the detail group with the option rows and Modify.
+            for (int id : {1125, 1141, 1142, 1143, 1144, 1145, 1146, 1147, 1148, 1149, 1150, 1151, 1152})
                 EXPECT_EQ(Visible(d, id), c.controls) << c.first->configuration << " " << id;
         });
     }
@@ -96,6 +97,12 @@ TEST_F(ReSelectTargetPage, OnlyASessionWithoutTargetShowsTheTargetControls) {
 TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
     ConfigurationRecord* records[] = {&withoutTarget, &core0, &core1, &single, nullptr};
     Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
+        // The model holds one slot, at its default, per target setting.
+        CTargetSessionModel& model = Model();
+        for (const CByteArray* slots : {&model.m_simulatorIo, &model.m_multiply, &model.m_divide}) {
+            ASSERT_EQ(slots->GetSize(), 1);
+            EXPECT_EQ((*slots)[0], 0);
+        }
         EXPECT_EQ(page.m_sessions.GetCount(), 4);
         EXPECT_EQ(page.m_sessions.GetCurSel(), 0);
         EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>", "Orvi Probe", kEmulator}));
@@ -195,7 +202,9 @@ protected:
         Write("Hardware/KX-3/KX3A.sim", "[Settings]\r\n1=I/O\t[S|\"Simulator I/O\"|<SimIO String>]\r\n"
                                         "2=Address\t[X|\"Simulator I/O address\"|<SimIOAdr>]\r\n"
                                         "3=ROM\t[C|\"On-chip ROM mode\"|<ROM Mode Select>:<ROM Mode Initial>]\r\n"
-                                        "4=Endian\t[C|\"Endian\"|\"Big\",\"Little\":1]\r\n");
+                                        "4=Endian\t[C|\"Endian\"|\"Big\",\"Little\":1]\r\n"
+                                        "5=Multiplier\t[S|\"Multiplier\"|<Multiple String>]\r\n"
+                                        "6=Divider\t[S|\"Divider\"|<Divide String>]\r\n");
     }
     void Write(const std::string& relative, const std::string& text) {
         platform::testing::WriteFile(root + "/" + relative, text);
@@ -226,13 +235,17 @@ TEST_F(ReSelectTargetFilters, TheFiltersNarrowTheTargetsAndKeepTheChosenOne) {
 }
 
 TEST_F(ReSelectTargetFilters, ASimulatorTakesItsRowsAndMemoryMapFromTheCpuData) {
+    // The project's multiply/divide choice: bit 0 the multiplier, bit 1 the divider.
+    GetGeneratorContext()->m_projectSettings->m_multiplyDivide = 1;
     ConfigurationRecord* records[] = {&withoutTarget, &simulator, nullptr};
     Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
         d.Pick(1143, "Tarnex Simulator");
-        ASSERT_EQ(page.m_options.GetItemCount(), 4);
+        ASSERT_EQ(page.m_options.GetItemCount(), 6);
         EXPECT_EQ(page.m_options.GetItemText(0, 1), "disable");
         EXPECT_EQ(page.m_options.GetItemText(1, 1), "0x00FFFF00");
         EXPECT_EQ(page.m_options.GetItemText(2, 1), "Single-chip mode");
+        EXPECT_EQ(page.m_options.GetItemText(4, 1), "enable");
+        EXPECT_EQ(page.m_options.GetItemText(5, 1), "disable");
         CTargetSessionModel& model = Model();
         ASSERT_EQ(model.m_simulatorIo.GetSize(), 1);
         EXPECT_EQ(model.m_simulatorIo[0], 0);
@@ -261,6 +274,11 @@ TEST_F(ReSelectTargetFilters, ASimulatorTakesItsRowsAndMemoryMapFromTheCpuData) 
         d.ClickItem(1147, 3);
         EXPECT_EQ(model.m_romModes[0], "Single-chip mode");
         EXPECT_EQ(model.m_mapTexts[0], "ROM");
+        // Another target and back: the rows are those of the simulator alone.
+        d.Pick(1143, "<none>");
+        EXPECT_EQ(page.m_options.GetItemCount(), 0);
+        d.Pick(1143, "Tarnex Simulator");
+        EXPECT_EQ(page.m_options.GetItemCount(), 6);
         EXPECT_TRUE(ui.Boxes().empty());
     });
 }

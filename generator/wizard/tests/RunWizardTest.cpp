@@ -261,6 +261,30 @@ TEST_F(RunWizard, AnImportedCpuIndexSelectsItsSeriesEntry) {
     }
 }
 
+// The start-up page, first entered, offers its defaults: a C main function for an Application, and no
+// hardware setup where the data has no source for it.
+TEST_F(RunWizard, TheStartupPageArrivesWithItsDefaults) {
+    bool reached = false;
+    ui.OnDialog([&](DialogActor& d) {
+        CGeneratorSheet& sheet = SheetOf(d);
+        for (int i = 0; i < 8 && sheet.GetActivePage() != sheet.m_pageInitSet.get(); ++i)
+            d.Click(CGeneratorSheet::IDC_NEXT);
+        ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageInitSet.get());
+        auto* main = static_cast<CComboBox*>(d.Control(1029));
+        CString text;
+        if (main->GetCurSel() >= 0) main->GetLBText(main->GetCurSel(), text);
+        EXPECT_EQ(text, "C source file");
+        // The installed data has no hardware setup sources.
+        EXPECT_EQ(static_cast<CComboBox*>(d.Control(1091))->GetCount(), 0);
+        EXPECT_FALSE(d.Enabled(1091));
+        reached = true;
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Application"), -1);
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+}
+
 TEST_F(RunWizard, SummaryCancelReturnsToThePageAndAClearedBoxWritesNoReadme) {
     bool stayed = false;
     ui.OnDialog([&](DialogActor& d) {
@@ -423,6 +447,11 @@ TEST_F(TargetPages, TheOptionPageStepsThroughTheChosenTargets) {
         d.Pick(IDC_CORES, "CPU1");
         EXPECT_EQ(d.Text(IDC_CONFIGURATION), "Debug_CPU1");
         EXPECT_EQ(Model().m_cores[1], "CPU1");
+        // The first core of the list can be chosen again.
+        d.Pick(IDC_CORES, "CPU0");
+        EXPECT_EQ(d.Text(IDC_CONFIGURATION), "Debug_CPU0");
+        EXPECT_EQ(Model().m_cores[1], "CPU0");
+        d.Pick(IDC_CORES, "CPU1");
         // The same name as the first target is refused on Next.
         d.Type(IDC_CONFIGURATION, "First");
         size_t before = Boxes();

@@ -50,6 +50,11 @@ TEST_F(SectionLayout, PairsInOrderWithLibrarySections) {
     EXPECT_EQ(sheet.m_stackSectionName, "S");
     EXPECT_EQ(sheet.BuildStartItem(sections, addresses),
               "S|START|PR(0x0)|CV(0x400)|RP(0x800)|P,LA1,LA2(0x1000)|B,R(0xFFFF8000)|S(0FFFFF800)");
+    // A second layout starts from empty lists and an empty text.
+    sheet.BuildSectionLayout(sections, addresses, unassigned);
+    EXPECT_EQ(sections.GetCount(), 6);
+    EXPECT_EQ(addresses.GetCount(), 6);
+    EXPECT_EQ(unassigned, "UA,C$DSEC");
 }
 
 TEST_F(SectionLayout, WithoutProgramAddressNoProgramPairAndNoLibrarySections) {

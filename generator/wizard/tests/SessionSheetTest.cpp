@@ -249,6 +249,8 @@ TEST_F(SessionSheet, TesselSessionAsksForTheCpuGroup) {
     Run([&](DialogActor& d) {
         EXPECT_EQ(d.Text(8061), "Which CPU do you want to use for this session?");
         EXPECT_EQ(d.Text(1098), "CPU Group:");
+        EXPECT_EQ(d.Text(8042), "If there is no CPU group to be selected, select the \"CPU Group\" that a similar "
+                                "to hardware specification or select \"Other\".");
     });
 }
 
@@ -284,6 +286,11 @@ TEST_F(SessionSheet, VortaModesAndAddressSpaces) {
          {"Normal", "Maximum"}, "Maximum", {"256M byte", "4G byte"}, "4G byte"},
         {"normal", {"N:[CPU Type Data]\r\nHeap Size=1\r\n", "A:[CPU Type Data]\r\nHeap Size=1\r\n"},
          {"Normal", "Advanced"}, "Normal", {}, ""},
+        // Without 1M the list starts at the 16M byte space, which stays chosen.
+        {"advanced without 1M", {"A:[CPU Type Data]\r\nHeap Size=1\r\n[Advanced(256M)]\r\nHeap Size=1\r\n"},
+         {"Advanced"}, "Advanced", {"16M byte", "256M byte"}, "16M byte"},
+        {"advanced 256M only", {"A:[Advanced(256M)]\r\nHeap Size=1\r\n"}, {"Advanced"}, "Advanced", {"256M byte"},
+         "256M byte"},
         // The last of the four sizes alone is enough.
         {"4G only", {"N:[CPU Information]\r\nName=V1-20\r\n", "X:[Maximum(4G)]\r\nHeap Size=1\r\n"},
          {"Normal", "Maximum"}, "Maximum", {"4G byte"}, "4G byte"},
@@ -301,6 +308,8 @@ TEST_F(SessionSheet, VortaModesAndAddressSpaces) {
             Write("Profile/V1-20" + file.substr(0, 1) + ".pgd", file.substr(2));
         Make(FamilyVorta, "Tarnex");
         Run([&](DialogActor& d) {
+            // Choosing the type again fills the lists anew.
+            d.Pick(IDC_TYPES, "V1-20");
             EXPECT_TRUE(d.Visible(IDC_MODES)) << c.name;
             EXPECT_EQ(Items(d.Find(IDC_MODES), true), c.modes) << c.name;
             d.Pick(IDC_MODES, c.pick);

@@ -37,6 +37,11 @@ protected:
         platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
     }
     CProjectSettings& Settings() { return *GetGeneratorContext()->m_projectSettings; }
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : ui.Boxes()) texts.push_back(box.text);
+        return texts;
+    }
     // A new-project sheet of the family's installed toolchain without pages: the test adds the page
     // it shows first (the page plan puts its own pages after it when the sheet opens).
     CGeneratorSheet& NewSheet(int family, int kind, int major = 7) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "generator/engine/GenerationFileItem.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/wizard/GeneratorSheet.h"
@@ -145,6 +146,16 @@ TEST_F(SourceGeneratorPage, SettingFilesBecomeTreeEntriesAndGenerationFiles) {
     Settings().m_generationFiles.GetRenameableFiles(items, names, extensions, descriptions);
     ASSERT_EQ(names.GetSize(), 3);
     EXPECT_EQ(std::string(names[1].GetString()), "resetprg");
+    // They are the generators' files, of their own kind.
+    for (int i = 0; i < items.GetSize(); ++i)
+        EXPECT_EQ(static_cast<CGenerationFileItem*>(items[i])->m_kind, 668);
+    // Each setting file is one file of its own type.
+    ASSERT_EQ(ui.FileDialogs().size(), 2u);
+    for (const auto& dialog : ui.FileDialogs()) {
+        EXPECT_EQ(dialog.title, "Sourrce File Generator Setting File");
+        EXPECT_EQ(dialog.filter, "Sourrce File Generator Setting File (*.ini)|*.ini|All Files (*.*)|*.*||");
+        EXPECT_EQ(dialog.flags & OFN_ALLOWMULTISELECT, 0u);
+    }
     TearDownSheet();
 }
 

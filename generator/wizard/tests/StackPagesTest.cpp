@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
@@ -12,6 +13,8 @@
 #include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/afx/App.h"
 #include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
 
 namespace {
 using platform::DialogActor;
@@ -113,6 +116,40 @@ TEST_F(StackPages, UndescribedCpuEmptiesAndSkipsTheChecks) {
     s.DoModal();
     EXPECT_TRUE(ui.Boxes().empty());
     EXPECT_TRUE(s.m_pageStack->stackPointer.IsEmpty());
+}
+
+// A described CPU's page entered again shows the values it holds.
+TEST_F(StackPages, ADescribedCpuEnteredAgainKeepsItsValues) {
+    CGeneratorSheet& s = Make(FamilyVorta, StackPage);
+    s.m_pageStack->stackPointer = "H'1000";
+    s.m_pageStack->stackSize = "H'100";
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_EQ(d.Text(1068), "H'1000");
+        EXPECT_EQ(d.Text(1028), "H'100");
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(s.m_pageStack->stackPointer, "H'1000");
+}
+
+// First entered for an undescribed CPU, the page stays empty whatever stack defaults its definition has.
+TEST_F(StackPages, UndescribedCpuFirstEnteredStaysEmpty) {
+    CGeneratorSheet& s = Make(FamilyVorta, StackPage);
+    s.m_coreState = 2;
+    s.m_lastActivePage = -1;
+    GetGeneratorContext()->m_toolchainProfile->ExpandSeriesFolder(
+        platform::ToWindowsPath(platform::testing::BinDir() + "/generator/Taldrek/Vorta/Profile/V1/V1-20N.pgd").c_str());
+    ASSERT_EQ(s.ReadStackDefaults(), 1); // the definition has them
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_EQ(d.Text(1068), "");
+        EXPECT_EQ(d.Text(1028), "");
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_TRUE(s.m_pageStack->stackPointer.IsEmpty());
+    EXPECT_TRUE(s.m_pageStack->stackSize.IsEmpty());
+    EXPECT_TRUE(s.m_pageStack->stackStart.IsEmpty());
 }
 
 TEST_F(StackPages, GroupStackRefusesZeroSizesItUses) {

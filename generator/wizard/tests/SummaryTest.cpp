@@ -161,6 +161,23 @@ TEST_F(Summary, FinishNormalisesTheAddressTexts) {
     EXPECT_EQ(s.m_pageInitSet->heapSize, "");
 }
 
+// A Tessel-group summary lists the stack and heap header only while the user stack has a size.
+TEST_F(Summary, TesselStackHeaderFollowsTheUserStackSize) {
+    for (const char* size : {"H'100", ""}) {
+        SCOPED_TRACE(size);
+        CGeneratorSheet& s = Make(FamilyTessel, ProjectApplication, 1);
+        GenerationFileRecord*& stack = s.m_records[CGeneratorSheetData::RecordStack];
+        if (!stack) stack = new GenerationFileRecord;
+        stack->fields[GenerationFileRecord::BaseName] = "cstartdef";
+        stack->fields[GenerationFileRecord::Extension] = "h";
+        stack->fields[GenerationFileRecord::Description] = "Stack and Heap Sizes";
+        s.m_pageStackPellmor->m_userStackSize = size;
+        CString text = s.BuildSummaryText();
+        EXPECT_EQ(Has(text, "    Z:\\work\\demo\\cstartdef.h\r\n        Stack and Heap Sizes\r\n"), *size != '\0')
+            << text;
+    }
+}
+
 TEST(SummaryPieces, SectionsAreSortedByTheirHexadecimalStartAddress) {
     CStringArray names, addresses;
     for (const char* name : {"B", "C", "A", "D"}) names.Add(name);
