@@ -170,20 +170,23 @@ protected:
 
 TEST_F(ConnectionTest, EachEmulatorModeBootsAndConnects) {
     // The CPU resets asked of the emulator: the boot's, then (but for Program Flash) the reset of
-    // this protocol type's target once the firmware is in.
+    // a protocol type 1 target once the firmware is in.
     const struct {
+        const char* device;
         int mode;
         const char* statusPart;
         std::vector<uint16_t> resets;
     } cases[] = {
-        {kModeEraseFlashAndConnect, " Flash memory erasing ... OK", {1, 3}},
-        {kModeKeepFlashAndConnect, " Flash memory reading ... OK", {1, 3}},
-        {kModeProgramFlash, " Flash memory erasing ... OK", {1}},
-        {kModeCpuRewrite, " Flash memory erasing ... OK", {1, 3}},
+        {"B1X-104", kModeEraseFlashAndConnect, " Flash memory erasing ... OK", {1, 3}},
+        {"B1X-104", kModeKeepFlashAndConnect, " Flash memory reading ... OK", {1, 3}},
+        {"B1X-104", kModeProgramFlash, " Flash memory erasing ... OK", {1}},
+        {"B1X-104", kModeCpuRewrite, " Flash memory erasing ... OK", {1, 3}},
+        {"B1X-102", kModeEraseFlashAndConnect, " Flash memory erasing ... OK", {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
-        WriteSession(Session(c.mode));
+        SCOPED_TRACE(std::string(c.device) + " mode " + std::to_string(c.mode));
+        Plug(c.device);
+        WriteSession(Session(c.mode, c.device));
         const size_t resetsBefore = ResetRequests().size();
         HRESULT hr = Initialize();
         const std::vector<uint16_t> resets = ResetRequests();
@@ -191,6 +194,7 @@ TEST_F(ConnectionTest, EachEmulatorModeBootsAndConnects) {
         ASSERT_EQ(S_OK, hr) << ::testing::PrintToString(boxes) << ::testing::PrintToString(ui.Errors()) << status;
         EXPECT_TRUE(target.IsConnected());
         EXPECT_NE(std::string::npos, status.find(c.statusPart)) << status;
+        EXPECT_EQ(std::string::npos, status.find("... NG")) << status;
         EXPECT_EQ(c.resets, std::vector<uint16_t>(resets.begin() + std::ptrdiff_t(resetsBefore), resets.end()));
         EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
         EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
