@@ -121,9 +121,10 @@ int CEmulatorTarget::RecoverLink() {
     return answer;
 }
 
+// The first attempt: the link was reopened by the recovery and has answered the reset-pin check
+// since.
 int CEmulatorTarget::RecoverByReset() {
     CEmulatorSession* session = TheEmulatorSession();
-    Reopen(session->Status());
     if (EnableReset() != 1) return 0;
     if (!IsEventControllerDevice()) {
         const DWORD type = TheDevice().protocolType;

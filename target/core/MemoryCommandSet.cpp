@@ -99,8 +99,7 @@ RunPauseHooks& TheRunPauseHooks() {
     return hooks;
 }
 
-DWORD NormaliseSizeCode(DWORD unit, DWORD count) {
-    if (count == 0) return 1;
+DWORD NormaliseSizeCode(DWORD unit) {
     switch (unit) {
     case 1:
     case 2:
@@ -250,7 +249,7 @@ void CMemoryCommandSet::FormatFillFailure(DWORD address, DWORD written, DWORD re
 // ---- The engine's entry points
 
 void CCommandEngine::ReadMemoryCommand(DWORD address, DWORD count, DWORD unit, DWORD) {
-    unit = NormaliseSizeCode(unit, count);
+    unit = NormaliseSizeCode(unit);
     count = std::min(count, kResponseDataSize);
     BYTE* data = EngineResponseBuffer + kResponseHeaderSize;
     LinkStatusWord status = 0;
@@ -274,7 +273,7 @@ void CCommandEngine::ReadMemoryCommand(DWORD address, DWORD count, DWORD unit, D
 }
 
 void CCommandEngine::WriteMemoryCommand(DWORD address, const BYTE* data, DWORD unit, DWORD count, DWORD verify) {
-    unit = NormaliseSizeCode(unit, count);
+    unit = NormaliseSizeCode(unit);
     SetResponseField(kResponseStatusOffset, 0);
     LinkStatusWord status = 0;
     DWORD failing = address;
@@ -310,7 +309,7 @@ void CCommandEngine::WriteMemoryCommand(DWORD address, const BYTE* data, DWORD u
 int CCommandEngine::FillCommand(DWORD start, DWORD end, const BYTE* pattern, DWORD unit, DWORD verify) {
     ResetAppendPosition();
     EngineCommandState = kEngineRunning;
-    unit = NormaliseSizeCode(unit, 1);
+    unit = NormaliseSizeCode(unit);
     CEmulatorPacket packet;
     const bool opened = OpenBracket(packet, ProcessorMode() == 1 && IsInMemExtArea(end, end));
     packet.ApplyModeRegisters(start, end);

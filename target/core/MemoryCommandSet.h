@@ -28,8 +28,8 @@ struct RunPauseHooks {
 };
 RunPauseHooks& TheRunPauseHooks();
 
-// 1, 2, 3, 4 or 8; any other size counts as 1 (and so does any size for an empty access).
-DWORD NormaliseSizeCode(DWORD unit, DWORD count);
+// 1, 2, 3, 4 or 8; any other size counts as 1.
+DWORD NormaliseSizeCode(DWORD unit);
 // The packet layer's size code of a unit: "B ", "W ", "3 ", "L ", "D ".
 WORD UnitSizeCode(DWORD unit);
 

@@ -121,6 +121,11 @@ protected:
         return texts;
     }
     size_t m_boxesSeen = 0;
+    // The codes of the CPU resets asked of the emulator so far.
+    std::vector<uint16_t> ResetRequests() {
+        auto hold = device->Lock();
+        return board->Registers().Observed().resetRequests;
+    }
     // Initialize with the Connecting dialog left to its worker and every message answered; the
     // texts of the component's own boxes (those with the FAQ help link) and of the plain boxes.
     // `asked` queues the scripts of the dialogs the boot shows before its messages.
@@ -164,23 +169,33 @@ protected:
 };
 
 TEST_F(ConnectionTest, EachEmulatorModeBootsAndConnects) {
+    // The CPU resets asked of the emulator: the boot's, then (but for Program Flash) the reset of
+    // a protocol type 1 target once the firmware is in.
     const struct {
+        const char* device;
         int mode;
         const char* statusPart;
+        std::vector<uint16_t> resets;
     } cases[] = {
-        {kModeEraseFlashAndConnect, " Flash memory erasing ... OK"},
-        {kModeKeepFlashAndConnect, " Flash memory reading ... OK"},
-        {kModeProgramFlash, " Flash memory erasing ... OK"},
-        {kModeCpuRewrite, " Flash memory erasing ... OK"},
+        {"B1X-104", kModeEraseFlashAndConnect, " Flash memory erasing ... OK", {1, 3}},
+        {"B1X-104", kModeKeepFlashAndConnect, " Flash memory reading ... OK", {1, 3}},
+        {"B1X-104", kModeProgramFlash, " Flash memory erasing ... OK", {1}},
+        {"B1X-104", kModeCpuRewrite, " Flash memory erasing ... OK", {1, 3}},
+        {"B1X-102", kModeEraseFlashAndConnect, " Flash memory erasing ... OK", {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
-        WriteSession(Session(c.mode));
+        SCOPED_TRACE(std::string(c.device) + " mode " + std::to_string(c.mode));
+        Plug(c.device);
+        WriteSession(Session(c.mode, c.device));
+        const size_t resetsBefore = ResetRequests().size();
         HRESULT hr = Initialize();
+        const std::vector<uint16_t> resets = ResetRequests();
         const std::vector<std::string> boxes = Boxes();
         ASSERT_EQ(S_OK, hr) << ::testing::PrintToString(boxes) << ::testing::PrintToString(ui.Errors()) << status;
         EXPECT_TRUE(target.IsConnected());
         EXPECT_NE(std::string::npos, status.find(c.statusPart)) << status;
+        EXPECT_EQ(std::string::npos, status.find("... NG")) << status;
+        EXPECT_EQ(c.resets, std::vector<uint16_t>(resets.begin() + std::ptrdiff_t(resetsBefore), resets.end()));
         EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
         EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
         // The only driver beside the component is chosen and saved with its interface and device,
@@ -409,6 +424,30 @@ TEST_F(ConnectionTest, AnE2DataFlashThatCannotBeErasedFailsTheBoot) {
     EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), "Failed to erase the flash rom."))
         << ::testing::PrintToString(shown) << status;
     EXPECT_EQ(std::string::npos, status.find("Downloading Flash memory write program")) << status;
+}
+
+// A device with an E2 data flash has it erased on the board and blank in the host image; a range
+// the device file gives reversed, or past the image's last address, is not written into the image,
+// and the connection goes on.
+TEST_F(ConnectionTest, TheE2DataFlashIsErasedAndBlankedWithinTheImageOnly) {
+    for (const char* range : {"F000 F3FF", "F3FF F000", "100400 1007FF"}) {
+        SCOPED_TRACE(range);
+        std::string cnf = platform::testing::ReadFile(platform::testing::BinDir() + "/B1X-100.cnf");
+        const size_t at = cnf.find("E2FLASH INF=0 0 0");
+        ASSERT_NE(std::string::npos, at);
+        cnf.replace(at, 17, std::string("E2FLASH INF=1 ") + range + "\r\nE2FlashEccNone=1 1024\r\nE2FlashEcc=1 1024");
+        const std::string folder = ComponentWith("B1X-100.cnf", cnf.c_str());
+        targettest::UseComponentFolder(folder);
+        // The board serves the data flash of the same device file.
+        Plug();
+        board = std::make_unique<sim::SimulatedBoard>(device, folder + "/B1X-100.cnf", "B1X-104");
+        WriteSession(Session(kModeEraseFlashAndConnect));
+        platform::ScopedFakeClock clock;
+        const Outcome outcome = InitializeAnswering();
+        EXPECT_EQ(S_OK, outcome.hr) << ::testing::PrintToString(outcome.plain) << status;
+        EXPECT_NE(std::string::npos, status.find(" E2 Data Flash memory erasing ... OK")) << status;
+        target.Exit();
+    }
 }
 
 // Exit writes back, releases the products in their order with the driver shut down before the

@@ -354,6 +354,7 @@ TEST_F(LinkRecoveryTest, TheRoadsOfEachDevice) {
         {"type 2", 2, 0, 0, 0, "", 1, 1},
         {"type 3 with the reset on PA0", 3, 0, 0, 1, "", 1, 0},
         {"type 2, both switched off", 2, 0, 0, 0, "EnableReset=0\r\nPowerOn=0\r\n", 0, 0},
+        {"type 2, switches that are no numbers", 2, 0, 0, 0, "EnableReset=on\r\nPowerOn=yes\r\nPowerOff=x\r\n", 1, 1},
         {"event controller of type 1", 1, 1, 0, 0, "", 0, 1},
         {"event controller with the reset on PA0", 1, 1, 0, 1, "", 0, 0},
         {"second event controller kind", 1, 0, 1, 0, "", 0, 0},

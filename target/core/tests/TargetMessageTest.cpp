@@ -41,6 +41,22 @@ TEST_F(TargetMessageTest, TextsOfTheStringTable) {
     EXPECT_EQ("Please select MCU group and device.", ui.Boxes()[0].text);
 }
 
+// Without a preferred owner or a Connecting dialog the thread's main window owns the messages, and
+// stays the owner once the thread no longer names it.
+TEST_F(TargetMessageTest, TheMainWindowOwnsTheMessagesAndIsRemembered) {
+    CWinThread* thread = AfxGetThread();
+    ASSERT_TRUE(thread);
+    CWnd main;
+    main.CreateEx(0, "Static", "main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
+    CWnd* const before = thread->m_pMainWnd;
+    thread->m_pMainWnd = &main;
+    EXPECT_EQ(main.m_hWnd, GetMessageOwnerWindow());
+    thread->m_pMainWnd = nullptr;
+    EXPECT_EQ(main.m_hWnd, GetMessageOwnerWindow());
+    thread->m_pMainWnd = before;
+    main.DestroyWindow();
+}
+
 TEST_F(TargetMessageTest, ADestroyedPreferredOwnerIsSkipped) {
     CWnd owner;
     owner.CreateEx(0, "Static", "owner", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);

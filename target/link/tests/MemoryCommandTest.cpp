@@ -44,7 +44,7 @@ TEST_F(MemoryCommandTest, ReadsEveryAreaKindMostSignificantByteFirst) {
         EXPECT_EQ(c.expected, ResponseData(c.count)) << c.area;
         EXPECT_EQ(c.packets, PacketsOf(0x5A11)) << c.area;
         if (c.packets) {
-            EXPECT_EQ(UnitSizeCode(NormaliseSizeCode(c.unit, 1)), Commands()[0].access) << c.area;
+            EXPECT_EQ(UnitSizeCode(NormaliseSizeCode(c.unit)), Commands()[0].access) << c.area;
         }
     }
 

@@ -377,6 +377,7 @@ TEST_F(MemoryServerTest, CompareCopyAndSearch) {
     const BYTE absent[2] = {0xCD, 0xAB};
     EXPECT_EQ(kMemErrNotFound, server->SearchMemoryEx(0x800, 0x806, 0, 0, 1, 2, absent, mask, &at));
     EXPECT_EQ(kMemErrArea, server->SearchMemoryEx(0x800, 0x801, 0, 0, 1, 3, exact, mask, &at));
+    EXPECT_EQ(kMemErrArea, server->SearchMemoryEx(0x800, 0x806, 0, 0, 1, 0, exact, mask, &at)) << "empty pattern";
 }
 
 // In memory-space expansion mode the caller's data bank serves every read of a compare and the
@@ -625,8 +626,11 @@ TEST_F(DownloadTest, ADownloadWhoseDataIsLostFails) {
     TheEmulatorSession()->Status().SetConnected(FALSE);
     EXPECT_EQ(E_FAIL, server->WriteMemory(0x9000, 0x900F, 1, data.data()));
     EXPECT_EQ("Communication timeout error", ide.host.Output().back());
+    ASSERT_TRUE(ui.Dialogs().empty());
     EXPECT_EQ(E_FAIL, server->NotifyDownload(VARIANT_FALSE));
     EXPECT_EQ(0, server->IsBusy());
+    // Its end shows the time-out with its help link.
+    EXPECT_EQ(1u, ui.Dialogs().size());
     TheEmulatorSession()->Status().SetConnected(TRUE);
     // Outside a download a lost link's write fails as well.
     TheEmulatorSession()->Status().SetConnected(FALSE);
@@ -639,6 +643,23 @@ TEST_F(DownloadTest, ADownloadWhoseDataIsLostFails) {
     EXPECT_EQ(E_FAIL, server->NotifyDownload(VARIANT_FALSE));
     EXPECT_EQ(0, server->IsBusy());
     WriteBackLines();
+}
+
+// A failure whose text the error-text service takes without handing out an error code stays a
+// failure.
+TEST_F(MemoryServerTest, AFailureTheErrorTextServiceGivesNoCodeForStaysAFailure) {
+    struct NoCodes : host::ErrorTextService {
+        HRESULT AddErrorText(BSTR, HRESULT* code) override {
+            *code = S_OK;
+            return S_OK;
+        }
+    } noCodes;
+    ide.host.AddService(IID_IZErrorTextService, &noCodes);
+    const Bytes data = Ramp(8, 0x40);
+    TheEmulatorSession()->Status().SetConnected(FALSE);
+    EXPECT_EQ(E_FAIL, server->WriteMemory(0x600, 0x607, 1, data.data()));
+    TheEmulatorSession()->Status().SetConnected(TRUE);
+    ide.host.AddService(IID_IZErrorTextService, &ide.errors);
 }
 
 // The span between the RAM and the flash fails the area tests, except where the device puts memory
