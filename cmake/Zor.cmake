@@ -92,17 +92,18 @@ function(zor_library name)
     zor_test_options(${name}_tests)
     target_compile_definitions(${name}_tests PRIVATE
       ZOR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests" ZOR_TEST_BIN_DIR="${ZOR_BIN_DIR}")
-    # A hang fails fast instead of holding the whole run.
+    # A hang fails within two minutes instead of holding the whole run; a loaded machine (two runs
+    # at once on two cores) still leaves each shard room.
     if(Z_SHARDS)
       math(EXPR last "${Z_SHARDS} - 1")
       foreach(i RANGE ${last})
         add_test(NAME ${name}_${i} COMMAND ${name}_tests)
-        set_tests_properties(${name}_${i} PROPERTIES TIMEOUT 60
+        set_tests_properties(${name}_${i} PROPERTIES TIMEOUT 120
           ENVIRONMENT "GTEST_TOTAL_SHARDS=${Z_SHARDS};GTEST_SHARD_INDEX=${i}")
       endforeach()
     else()
       add_test(NAME ${name} COMMAND ${name}_tests)
-      set_tests_properties(${name} PROPERTIES TIMEOUT 60)
+      set_tests_properties(${name} PROPERTIES TIMEOUT 120)
     endif()
   endif()
 endfunction()
