@@ -443,6 +443,25 @@ TEST_F(OptionPages, VortaRuntimeLibrariesFollowTheOptions) {
     s.DoModal();
 }
 
+// Back leaves the import page without checking a custom SBR address.
+TEST_F(OptionPages, ImportBackSkipsTheSbrCheck) {
+    AddSet(0, 1, "FF00");
+    CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
+    Settings().m_operatingMode = 0;
+    CPropertyPage* after = nullptr;
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        d.Pick(1008, "Custom");
+        d.Type(8002, "H'10000");
+        d.Click(CGeneratorSheet::IDC_BACK);
+        after = s.GetActivePage();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(after, &first);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+}
+
 // Toolchains up to major version 3 show the import page's parameter registers and libraries, later
 // ones its SBR controls and flags.
 TEST_F(OptionPages, ImportControlsFollowTheToolchainVersion) {
