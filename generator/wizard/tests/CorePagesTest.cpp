@@ -184,6 +184,9 @@ TEST_F(CorePages, IccFieldsAreCheckedInOrderAndStored) {
         d.Control(8050)->SetWindowText("H'FFFF");
         d.Click(CGeneratorSheet::IDC_NEXT);
         EXPECT_EQ(s.GetActivePage(), s.m_pageInitSetIcc.get());
+        // Each address field takes ten characters.
+        d.Type(8052, "H'000000080");
+        EXPECT_EQ(d.Text(8052), "H'00000008");
         d.Control(8052)->SetWindowText("H'80");
         d.Pick(8048, "0 page only");
         d.Pick(8012, "None");

@@ -443,6 +443,42 @@ TEST_F(OptionPages, VortaRuntimeLibrariesFollowTheOptions) {
     s.DoModal();
 }
 
+// Back leaves the import page without checking a custom SBR address.
+TEST_F(OptionPages, ImportBackSkipsTheSbrCheck) {
+    AddSet(0, 1, "FF00");
+    CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
+    Settings().m_operatingMode = 0;
+    CPropertyPage* after = nullptr;
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        d.Pick(1008, "Custom");
+        d.Type(8002, "H'10000");
+        d.Click(CGeneratorSheet::IDC_BACK);
+        after = s.GetActivePage();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(after, &first);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+}
+
+// Toolchains up to major version 3 show the import page's parameter registers and libraries, later
+// ones its SBR controls and flags.
+TEST_F(OptionPages, ImportControlsFollowTheToolchainVersion) {
+    for (int major : {3, 4}) {
+        SCOPED_TRACE(major);
+        CGeneratorSheet& s = Make(FamilyVorta, ImportPage, major, 0);
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(d.Visible(1008), major > 3);
+            EXPECT_EQ(d.Visible(8002), major > 3);
+            EXPECT_EQ(d.Visible(1064), major <= 3);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 TEST_F(OptionPages, ImportControlsFollowTheCoreAndTheSbrText) {
     const struct {
         int core;
@@ -619,6 +655,33 @@ TEST_F(OptionPages, VortaDefaultsReachTheProjectBeforeThePageIsShown) {
 
 // A CPU definition without operating modes closes the mode list: the project is in Normal mode and the
 // debugger targets get no mode.
+TEST_F(OptionPages, VortaModesFollowTheDefinitionVariants) {
+    using Texts = std::vector<std::string>;
+    const struct {
+        int variants;
+        Texts modes;
+    } cases[] = {{1, {"Normal", "Advanced"}}, {2, {"Normal"}}, {3, {"Advanced"}}, {4 | 8, {"Middle", "Maximum"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variants);
+        CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, 3);
+        Settings().m_projectKind = ProjectEnhancedApplication;
+        Settings().m_definitionVariant = c.variants;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            auto* modes = static_cast<CComboBox*>(d.Control(1061));
+            Texts listed;
+            for (int i = 0; i < modes->GetCount(); ++i) {
+                CString text;
+                modes->GetLBText(i, text);
+                listed.push_back(text.GetString());
+            }
+            EXPECT_EQ(listed, c.modes);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 TEST_F(OptionPages, VortaWithoutModesLeavesTheTargetsModeOpen) {
     CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, 3);
     Settings().m_projectKind = ProjectEnhancedApplication;

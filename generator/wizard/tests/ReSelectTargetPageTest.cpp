@@ -95,7 +95,9 @@ TEST_F(ReSelectTargetPage, OnlyASessionWithoutTargetShowsTheTargetControls) {
 }
 
 TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
-    ConfigurationRecord* records[] = {&withoutTarget, &core0, &core1, &single, nullptr};
+    // A second session of the emulator's first core: the core is listed once.
+    ConfigurationRecord again{0, "Debug2", 1, kEmulator, "core0", kEmulatorOptions};
+    ConfigurationRecord* records[] = {&withoutTarget, &core0, &core1, &again, &single, nullptr};
     Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
         // The model holds one slot, at its default, per target setting.
         CTargetSessionModel& model = Model();
@@ -103,7 +105,7 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
             ASSERT_EQ(slots->GetSize(), 1);
             EXPECT_EQ((*slots)[0], 0);
         }
-        EXPECT_EQ(page.m_sessions.GetCount(), 4);
+        EXPECT_EQ(page.m_sessions.GetCount(), 5);
         EXPECT_EQ(page.m_sessions.GetCurSel(), 0);
         EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>", "Orvi Probe", kEmulator}));
         EXPECT_EQ(page.m_targets.GetCurSel(), 0);
@@ -153,7 +155,7 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
         EXPECT_FALSE(Map().IsChanged());
         CStringArray names, targets, cores;
         Map().GetLists(names, targets, cores);
-        ASSERT_EQ(targets.GetSize(), 4);
+        ASSERT_EQ(targets.GetSize(), 5);
         EXPECT_EQ(targets[0], "<none>");
         EXPECT_EQ(cores[0], "");
     });

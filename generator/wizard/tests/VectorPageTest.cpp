@@ -50,6 +50,15 @@ TEST_F(VectorPage, HandlersAreRenamedOnlyWhereTheToolchainAllowsIt) {
             EXPECT_EQ(std::string(list->GetItemText(1, 0).GetString()), "_INT_NMI");
             EXPECT_EQ(std::string(list->GetItemText(1, 1).GetString()), "11 NMI");
             EXPECT_EQ((list->GetStyle() & LVS_EDITLABELS) != 0, c.shown == 1018);
+            for (int column : {0, 1}) {
+                char title[32] = "";
+                LVCOLUMNA header{};
+                header.mask = LVCF_TEXT;
+                header.pszText = title;
+                header.cchTextMax = sizeof title;
+                ASSERT_TRUE(list->GetColumn(column, &header)) << column;
+                EXPECT_STREQ(title, column == 0 ? "Handler" : "Vector");
+            }
             d.Click(IDCANCEL);
         });
         s.DoModal();
