@@ -928,10 +928,15 @@ TEST_F(UiTest, AWindowsHelpNamesTheApplicationsHelpFile) {
         app.m_pszHelpFilePath = "C:\\app\\app.hlp";
         window.WinHelp(0x21, HELP_CONTEXTPOPUP);
         app.WinHelp(0x22, HELP_CONTEXT); // the application's own help, without a main window
+        app.m_pMainWnd = &window;
+        app.WinHelp(0x23, HELP_CONTEXT); // through its main window
+        app.m_pMainWnd = nullptr;
         app.m_pszHelpFilePath = nullptr;
     }
     const auto& r = platform::HelpRecords();
-    ASSERT_EQ(r.size(), 3u);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[3].file, "C:\\app\\app.hlp");
+    EXPECT_EQ(r[3].data, 0x23u);
     EXPECT_EQ(r[2].file, "C:\\app\\app.hlp");
     EXPECT_EQ(r[2].data, 0x22u);
     EXPECT_EQ(r[0].kind, "WinHelp");
