@@ -447,6 +447,7 @@ TEST_F(UiTest, NumberFieldsTakeExactlyTheRangeOfTheirType) {
         {"4294967296", false, false, false, false, false},
         {"-1", true, true, true, false, false},
         {"", false, false, false, false, false},
+        {" -0", true, true, true, false, false}, // a sign after blanks is still a sign
         {" \t", false, false, false, false, false},
     };
     for (const auto& c : cases) {
