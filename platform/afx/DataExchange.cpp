@@ -59,9 +59,7 @@ bool OnlyBlanks(const char* p) {
 // Whole-text integer reading as the class library does it: leading and trailing blanks allowed.
 bool ParseSigned(const std::string& s, long long lo, long long hi, long long& out) {
     const char* p = s.c_str();
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    char* end = nullptr; // an empty rest converts nothing and is refused below
+    char* end = nullptr; // the conversion passes the blanks before the number itself
     errno = 0;
     long long v = std::strtoll(p, &end, 10);
     if (end == p || errno || !OnlyBlanks(end) || v < lo || v > hi) return false;
@@ -160,9 +158,7 @@ void DDX_Text(CDataExchange* dx, int id, double& value) {
     if (dx->m_bSaveAndValidate) {
         std::string s = TextOf(h);
         const char* p = s.c_str();
-        while (*p == ' ' || *p == '\t')
-            ++p;
-        char* end = nullptr;
+        char* end = nullptr; // the conversion passes the blanks before the number itself
         double v = std::strtod(p, &end);
         if (end == p || !OnlyBlanks(end)) FailWith(dx, "Please enter a number.");
         value = v;

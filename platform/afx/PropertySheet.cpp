@@ -417,7 +417,7 @@ BOOL CPropertySheet::CreateSheetWindow(HWND owner, bool visible) {
     }
     Layout();
     SendMessage(WM_INITDIALOG, 0, 0);
-    if (visible && IsWindow(h)) ShowWindow(SW_SHOW);
+    if (visible) ShowWindow(SW_SHOW); // a sheet gone while it started has nothing to show: no harm
     return IsWindow(h);
 }
 

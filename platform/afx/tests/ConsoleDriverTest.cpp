@@ -192,8 +192,10 @@ public:
         rows.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, RECT{0, 0, 100, 50}, this, 1020);
         rows.InsertColumn(0, "Name", LVCFMT_LEFT, 50);
         rows.InsertColumn(1, "Value", LVCFMT_LEFT, 50);
+        rows.InsertColumn(2, "Note", LVCFMT_LEFT, 50); // past the two columns the console shows
         rows.InsertItem(0, "r0");
         rows.SetItemText(0, 1, "v0");
+        rows.SetItemText(0, 2, "n0");
         rows.InsertItem(1, "r1");
         checks.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY,
                       RECT{0, 60, 100, 90}, this, 1021);

@@ -831,6 +831,7 @@ TEST_F(ControlsTest, ListViewSortedInsertsFindsAndDeletions) {
     find.lParam = 7;
     EXPECT_EQ(list.FindItem(&find), -1);
     EXPECT_EQ(list.SendMessage(LVM_FINDITEMA, static_cast<WPARAM>(-1), 0), -1); // nothing to find by
+    EXPECT_EQ(list.SendMessage(LVM_INSERTCOLUMNA, 1, 0), -1);                   // no column to insert
     // Everything a row keeps comes back; a sub-item keeps only its text.
     LVITEM set{};
     set.mask = LVIF_IMAGE | LVIF_INDENT | LVIF_TEXT;

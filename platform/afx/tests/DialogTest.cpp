@@ -447,6 +447,7 @@ TEST_F(UiTest, NumberFieldsTakeExactlyTheRangeOfTheirType) {
         {"4294967296", false, false, false, false, false},
         {"-1", true, true, true, false, false},
         {"", false, false, false, false, false},
+        {" -0", true, true, true, false, false}, // a sign after blanks is still a sign
         {" \t", false, false, false, false, false},
     };
     for (const auto& c : cases) {
@@ -928,10 +929,15 @@ TEST_F(UiTest, AWindowsHelpNamesTheApplicationsHelpFile) {
         app.m_pszHelpFilePath = "C:\\app\\app.hlp";
         window.WinHelp(0x21, HELP_CONTEXTPOPUP);
         app.WinHelp(0x22, HELP_CONTEXT); // the application's own help, without a main window
+        app.m_pMainWnd = &window;
+        app.WinHelp(0x23, HELP_CONTEXT); // through its main window
+        app.m_pMainWnd = nullptr;
         app.m_pszHelpFilePath = nullptr;
     }
     const auto& r = platform::HelpRecords();
-    ASSERT_EQ(r.size(), 3u);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[3].file, "C:\\app\\app.hlp");
+    EXPECT_EQ(r[3].data, 0x23u);
     EXPECT_EQ(r[2].file, "C:\\app\\app.hlp");
     EXPECT_EQ(r[2].data, 0x22u);
     EXPECT_EQ(r[0].kind, "WinHelp");

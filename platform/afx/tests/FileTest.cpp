@@ -409,6 +409,7 @@ TEST_F(AfxFileTest, StdioFilesReadWritePositionAndFail) {
     EXPECT_EQ(in.GetPosition(), 3u); // the length leaves the position
     EXPECT_EQ(in.Seek(-1, CFile::end), 5u);
     EXPECT_EQ(in.Read(buf, 8), 1u);
+    EXPECT_EQ(in.Read(buf, 8), 0u); // at the end: nothing, and no error
     EXPECT_EQ(in.Seek(1, CFile::begin), 1u);
     EXPECT_EQ(in.Seek(2, CFile::current), 3u);
     int cause = -1;

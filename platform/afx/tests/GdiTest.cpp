@@ -74,6 +74,11 @@ TEST(Gdi, BitmapsKeepTheirSizeAndBits) {
     EXPECT_EQ(bm.bmPlanes, 1);
     EXPECT_EQ(bm.bmBitsPixel, 8);
     EXPECT_EQ(bm.bmWidthBytes, 4); // rows are whole words
+    SIZE size{};
+    EXPECT_TRUE(platform::BitmapSize(bitmap, size));
+    EXPECT_EQ(size.cx, 3);
+    EXPECT_EQ(size.cy, 2);
+    EXPECT_FALSE(platform::BitmapSize(nullptr, size));
     EXPECT_EQ(GetObjectA(bitmap, sizeof bm - 1, &bm), 0);
     EXPECT_EQ(GetObjectA(bitmap, 0, nullptr), static_cast<int>(sizeof bm));
     BYTE out[12] = {};

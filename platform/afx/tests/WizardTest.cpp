@@ -262,6 +262,18 @@ TEST_F(WizardTest, RemovingTheActivePageShowsItsNeighbour) {
     });
 }
 
+// When no page left takes the place of the active one removed, no page is active.
+TEST_F(WizardTest, RemovingTheActivePageWhenNoOtherTakesItsPlaceLeavesNoneActive) {
+    Run([&](DialogActor& d) {
+        b.allowActive = FALSE;
+        c.allowActive = FALSE;
+        sheet.RemovePage(&a);
+        EXPECT_EQ(sheet.GetActiveIndex(), -1);
+        EXPECT_EQ(sheet.GetActivePage(), nullptr);
+        d.Click(IDCANCEL);
+    });
+}
+
 TEST_F(WizardTest, RefusedFinishKeepsTheWizardOpen) {
     a.nextResult = kPageC;
     a.allowFinish = FALSE;
