@@ -327,9 +327,23 @@ TEST_F(MemoryServerTest, FillsKeepThePatternsPhaseAcrossAreaCuts) {
     TheMemoryAreaMap().Build();
     EXPECT_EQ(S_OK, server->FillMemory(0x600, 0x60B, 4, four));
     EXPECT_EQ((Bytes{0xA0, 0xA1, 0xA2, 0xA3, 0xA0, 0xA1, 0xA2, 0xA3, 0xA0, 0xA1, 0xA2, 0xA3}), TargetBytes(0x600, 12));
-    // One unit: written once as a unit.
+    // One unit: written once as a unit; cut by an area boundary, byte by byte.
+    const auto writes = [this] {
+        std::vector<uint16_t> counts;
+        for (const auto& c : Commands())
+            if (c.code == 0x5A12) counts.push_back(c.count);
+        return counts;
+    };
+    firmware->ClearLog();
     EXPECT_EQ(S_OK, server->FillMemory(0x700, 0x703, 4, four));
     EXPECT_EQ((Bytes{0xA0, 0xA1, 0xA2, 0xA3}), TargetBytes(0x700, 4));
+    EXPECT_EQ(std::vector<uint16_t>{4}, writes());
+    SplitMapAt0x503();
+    firmware->ClearLog();
+    EXPECT_EQ(S_OK, server->FillMemory(0x501, 0x504, 4, four));
+    EXPECT_EQ((Bytes{0xA0, 0xA1, 0xA2, 0xA3}), TargetBytes(0x501, 4));
+    EXPECT_EQ((std::vector<uint16_t>{1, 1, 1, 1}), writes());
+    TheMemoryAreaMap().Build();
 
     // A running target of protocol type 1 cannot be filled.
     Running(true);
@@ -814,6 +828,25 @@ TEST_F(MemoryServerTest, AreasTheProcessorModeSwitchesOffFailTheAreaTests) {
 
 // A download whose reset vector is not the firmware's keeps the user's reset address for the
 // session; one that leaves the firmware's vector in place keeps none.
+// A device that sets its XIN registers for a download writes each of them, and only them, as the
+// download starts.
+TEST_F(DownloadTest, TheXinSettingsAreWrittenAsTheDownloadStarts) {
+    DeviceDescription& d = TheDevice();
+    const DeviceDescription saved = d;
+    d.useXinWhileDownload = 1;
+    d.xinCount = 2;
+    d.xin[0] = {0x0100, {0x12, 0x00, 0x00, 0x00}, 1};
+    d.xin[1] = {0x0200, {0x34, 0x56, 0x00, 0x00}, 2};
+    firmware->ClearLog();
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    std::vector<std::pair<uint32_t, uint16_t>> written;
+    for (const auto& c : Commands())
+        if (c.code == 0x5A12) written.emplace_back(c.address, c.count);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint16_t>>{{0x100, 1}, {0x200, 2}}), written);
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+    d = saved;
+}
+
 TEST_F(DownloadTest, ADownloadKeepsTheUsersResetAddress) {
     const DeviceDescription& d = TheDevice();
     const DWORD vector = d.setAddr[6];
