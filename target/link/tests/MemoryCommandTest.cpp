@@ -57,6 +57,28 @@ TEST_F(MemoryCommandTest, ReadsEveryAreaKindMostSignificantByteFirst) {
     EXPECT_TRUE(Commands().empty());
 }
 
+// A read of the PRG2 area switches its mode register as the processor mode asks, and puts it back.
+TEST_F(MemoryCommandTest, AReadOfThePrg2AreaSetsItsModeRegisterForTheRead) {
+    DeviceDescription& d = TheDevice();
+    d.prg2Rom = 1;
+    d.prg2Inf = {1, 0x9000, 0x9FFF};
+    d.prg2ProtectReg = 0x0A;
+    d.prg2ProtectBit = 0x04;
+    d.prg2Reg = 0x30;
+    d.prg2Bit = 0x08;
+    TheMcuModeRecord().word[1] = 1;
+    TheMcuModeRecord().word[5] = 1;
+    SetTargetBytes(0x30, {0x00});
+    firmware->ClearLog();
+    engine->ReadMemoryCommand(0x9000, 4, 1, 0);
+    EXPECT_EQ(0, ResponseStatus());
+    std::vector<uint32_t> written;
+    for (const auto& c : Commands())
+        if (c.code == 0x5A12) written.push_back(c.address);
+    EXPECT_NE(written.end(), std::find(written.begin(), written.end(), 0x30u)) << "the mode register was set";
+    EXPECT_EQ(0x00, TargetBytes(0x30, 1)[0]) << "and put back";
+}
+
 TEST_F(MemoryCommandTest, AFailedReadAnswersTheFailingAddressAndWhatCameBefore) {
     SetTargetBytes(0x500, Ramp(16, 0x40));
     struct Case {
