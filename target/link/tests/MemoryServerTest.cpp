@@ -4,6 +4,7 @@
 // write-back, and the link's faults.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -845,6 +846,36 @@ TEST_F(DownloadTest, TheXinSettingsAreWrittenAsTheDownloadStarts) {
     EXPECT_EQ((std::vector<std::pair<uint32_t, uint16_t>>{{0x100, 1}, {0x200, 2}}), written);
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
     d = saved;
+}
+
+// A device that goes on from the user's reset copies the user's reset vector into the firmware's
+// area, as wide as the vector of its protocol type (two bytes for type 4).
+TEST_F(DownloadTest, TheUsersResetVectorIsCopiedAsWideAsItsProtocolTypesVector) {
+    std::string cnf = platform::testing::ReadFile(platform::testing::BinDir() + "/B1X-100.cnf");
+    const size_t section = cnf.find("[B1X-104]");
+    ASSERT_NE(std::string::npos, section);
+    cnf.insert(cnf.find('\n', section) + 1, "SUPPORT RESET CONTINUE=1\nUSER RESET SET=10\n");
+    const std::string folder = platform::testing::MakeTempDir("continue");
+    for (const auto& entry : std::filesystem::directory_iterator(platform::testing::BinDir()))
+        if (entry.path().filename() != "B1X-100.cnf")
+            std::filesystem::create_symlink(entry.path(), folder + "/" + entry.path().filename().string());
+    platform::testing::WriteFile(folder + "/B1X-100.cnf", cnf);
+    targettest::UseComponentFolder(folder);
+    ASSERT_EQ(1, FindCnfFile("B1X-100"));
+    ASSERT_EQ(1, LoadDeviceDescription(0));
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 4;
+    const DWORD vector = d.setAddr[6], at = d.ase1.start + 0x10;
+    BYTE* image = TheFlashImage().bytes;
+    image[vector + 2] = 0x77;
+    image[at + 2] = 0x55;
+    const Bytes users{0x00, 0x90};
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(S_OK, server->WriteMemory(vector, vector + 1, 1, users.data()));
+    server->NotifyDownload(VARIANT_FALSE);
+    WriteBackLines();
+    EXPECT_EQ(0x9000u, TheUserResetAddress());
+    EXPECT_EQ((Bytes{0x00, 0x90, 0x55}), Bytes(image + at, image + at + 3));
 }
 
 TEST_F(DownloadTest, ADownloadKeepsTheUsersResetAddress) {
