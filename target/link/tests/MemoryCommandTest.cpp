@@ -308,7 +308,7 @@ TEST_F(MemoryCommandTest, EachReservedAreaIsNamedAndProgramFlashModeFreesTheFirm
 }
 
 // The protect-register bracket of protocol types 2 and 3 is opened only where an access needs it:
-// a fill of plain RAM leaves the protect register alone.
+// a fill of plain RAM leaves the protect register alone, a read of a memory-extension range opens it.
 TEST_F(MemoryCommandTest, AFillOfPlainRamOpensNoProtectBracket) {
     DeviceDescription& d = TheDevice();
     d.protocolType = 2;
@@ -320,6 +320,20 @@ TEST_F(MemoryCommandTest, AFillOfPlainRamOpensNoProtectBracket) {
     EXPECT_EQ(Bytes(8, 0x5A), TargetBytes(0x500, 8));
     for (const auto& c : Commands())
         EXPECT_NE(d.protectReg, c.address) << std::hex << c.code;
+
+    // A read of a memory-extension range in processor mode 1 opens it.
+    McuModeRecord& mcu = TheMcuModeRecord();
+    mcu.word[1] = 1;
+    mcu.word[9] = 1;
+    mcu.word[10] = 0x500;
+    mcu.word[18] = 0x5FF;
+    firmware->ClearLog();
+    engine->ReadMemoryCommand(0x500, 8, 1, 0);
+    EXPECT_EQ(0, ResponseStatus());
+    bool bracketed = false;
+    for (const auto& c : Commands())
+        bracketed = bracketed || c.address == d.protectReg;
+    EXPECT_TRUE(bracketed);
 }
 
 } // namespace
