@@ -93,8 +93,8 @@ size_t FindKey(const std::string& image, size_t p, LPCSTR key) {
 
 void CProfileImage::Free() {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
+    // The path is compared only while an image is loaded, and set again with the next one.
     m_image.clear();
-    m_strPath.Empty();
     m_bLoaded = false;
 }
 

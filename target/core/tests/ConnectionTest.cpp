@@ -99,6 +99,7 @@ protected:
     // The script of the Connecting dialog: the worker ends it; `cancel` presses Cancel first.
     platform::ScriptedUiDriver::Script LeaveToWorker(bool cancel = false) {
         return [this, cancel](platform::DialogActor& dialog) {
+            animation = platform::AnimationOf(dialog.Control(CDlgConnectionProgress::IDC_ANIMATION)->m_hWnd);
             if (cancel) dialog.Click(CDlgConnectionProgress::IDC_CANCEL);
             dialog.PumpUntil([&] { return !IsWindowVisible(dialog.Window()); }, 50000);
             status = dialog.Text(CDlgConnectionProgress::IDC_STATUS);
@@ -166,6 +167,7 @@ protected:
     std::unique_ptr<sim::SimulatedBoard> board;
     ConnectingTarget target;
     std::string status;
+    platform::AnimationState animation; // as the Connecting dialog opened
 };
 
 TEST_F(ConnectionTest, EachEmulatorModeBootsAndConnects) {
@@ -193,6 +195,10 @@ TEST_F(ConnectionTest, EachEmulatorModeBootsAndConnects) {
         const std::vector<std::string> boxes = Boxes();
         ASSERT_EQ(S_OK, hr) << ::testing::PrintToString(boxes) << ::testing::PrintToString(ui.Errors()) << status;
         EXPECT_TRUE(target.IsConnected());
+        // The dialog plays its animation from the start, on and on.
+        EXPECT_TRUE(animation.open && animation.playing);
+        EXPECT_EQ(UINT(CDlgConnectionProgress::IDR_ANIMATION), animation.resourceId);
+        EXPECT_EQ(UINT(-1), animation.repeat);
         EXPECT_NE(std::string::npos, status.find(c.statusPart)) << status;
         EXPECT_EQ(std::string::npos, status.find("... NG")) << status;
         EXPECT_EQ(c.resets, std::vector<uint16_t>(resets.begin() + std::ptrdiff_t(resetsBefore), resets.end()));

@@ -52,6 +52,8 @@ TEST_F(ProfileReaderTest, SearchRulesOfStoredDeviceFiles) {
         {"A", "EMPTY", 64, "", 0},                   // present but empty
         {"A", "HIDDEN", 64, "dflt", 4},              // the empty value hides the next key
         {"A", "LONG", 4, "efg", 3},                  // the tail of a value that does not fit
+        {"A", "LONG", 7, "cdefg", 5},                // no room for the end of a value as long as the buffer
+        {"A", "LONG", 8, "abcdefg", 7},
         {"a", "KEY1", 64, "dflt", 4},                // section names keep their case
         {"A", "key1", 64, "dflt", 4},                // key names too
         {"C", "Y", 64, "found from the bracket in a value", 33},

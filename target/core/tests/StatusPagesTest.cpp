@@ -238,6 +238,14 @@ TEST_F(StatusPagesTest, MemoryReadServerChecksRangesAndReadsOnlyWhileRunning) {
     void* reporter = nullptr;
     EXPECT_EQ(S_OK, face->QueryInterface(IID_IZErrorReporter, &reporter));
     EXPECT_TRUE(reporter);
+    for (const IID& own : {IID_IUnknown, IID_IZTMemoryRead}) {
+        void* same = nullptr;
+        EXPECT_EQ(S_OK, face->QueryInterface(own, &same));
+        EXPECT_EQ(static_cast<void*>(face), same);
+    }
+    void* other = &server;
+    EXPECT_EQ(E_NOINTERFACE, face->QueryInterface(IID_IZTStatusTime, &other));
+    EXPECT_FALSE(other);
 }
 
 TEST_F(StatusPagesTest, StatusTimeRangeIsReadOnceAndKept) {

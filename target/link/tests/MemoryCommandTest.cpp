@@ -57,6 +57,28 @@ TEST_F(MemoryCommandTest, ReadsEveryAreaKindMostSignificantByteFirst) {
     EXPECT_TRUE(Commands().empty());
 }
 
+// A read of the PRG2 area switches its mode register as the processor mode asks, and puts it back.
+TEST_F(MemoryCommandTest, AReadOfThePrg2AreaSetsItsModeRegisterForTheRead) {
+    DeviceDescription& d = TheDevice();
+    d.prg2Rom = 1;
+    d.prg2Inf = {1, 0x9000, 0x9FFF};
+    d.prg2ProtectReg = 0x0A;
+    d.prg2ProtectBit = 0x04;
+    d.prg2Reg = 0x30;
+    d.prg2Bit = 0x08;
+    TheMcuModeRecord().word[1] = 1;
+    TheMcuModeRecord().word[5] = 1;
+    SetTargetBytes(0x30, {0x00});
+    firmware->ClearLog();
+    engine->ReadMemoryCommand(0x9000, 4, 1, 0);
+    EXPECT_EQ(0, ResponseStatus());
+    std::vector<uint32_t> written;
+    for (const auto& c : Commands())
+        if (c.code == 0x5A12) written.push_back(c.address);
+    EXPECT_NE(written.end(), std::find(written.begin(), written.end(), 0x30u)) << "the mode register was set";
+    EXPECT_EQ(0x00, TargetBytes(0x30, 1)[0]) << "and put back";
+}
+
 TEST_F(MemoryCommandTest, AFailedReadAnswersTheFailingAddressAndWhatCameBefore) {
     SetTargetBytes(0x500, Ramp(16, 0x40));
     struct Case {
@@ -286,7 +308,7 @@ TEST_F(MemoryCommandTest, EachReservedAreaIsNamedAndProgramFlashModeFreesTheFirm
 }
 
 // The protect-register bracket of protocol types 2 and 3 is opened only where an access needs it:
-// a fill of plain RAM leaves the protect register alone.
+// a fill of plain RAM leaves the protect register alone, a read of a memory-extension range opens it.
 TEST_F(MemoryCommandTest, AFillOfPlainRamOpensNoProtectBracket) {
     DeviceDescription& d = TheDevice();
     d.protocolType = 2;
@@ -298,6 +320,20 @@ TEST_F(MemoryCommandTest, AFillOfPlainRamOpensNoProtectBracket) {
     EXPECT_EQ(Bytes(8, 0x5A), TargetBytes(0x500, 8));
     for (const auto& c : Commands())
         EXPECT_NE(d.protectReg, c.address) << std::hex << c.code;
+
+    // A read of a memory-extension range in processor mode 1 opens it.
+    McuModeRecord& mcu = TheMcuModeRecord();
+    mcu.word[1] = 1;
+    mcu.word[9] = 1;
+    mcu.word[10] = 0x500;
+    mcu.word[18] = 0x5FF;
+    firmware->ClearLog();
+    engine->ReadMemoryCommand(0x500, 8, 1, 0);
+    EXPECT_EQ(0, ResponseStatus());
+    bool bracketed = false;
+    for (const auto& c : Commands())
+        bracketed = bracketed || c.address == d.protectReg;
+    EXPECT_TRUE(bracketed);
 }
 
 } // namespace

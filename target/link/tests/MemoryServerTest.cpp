@@ -4,6 +4,7 @@
 // write-back, and the link's faults.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -327,9 +328,23 @@ TEST_F(MemoryServerTest, FillsKeepThePatternsPhaseAcrossAreaCuts) {
     TheMemoryAreaMap().Build();
     EXPECT_EQ(S_OK, server->FillMemory(0x600, 0x60B, 4, four));
     EXPECT_EQ((Bytes{0xA0, 0xA1, 0xA2, 0xA3, 0xA0, 0xA1, 0xA2, 0xA3, 0xA0, 0xA1, 0xA2, 0xA3}), TargetBytes(0x600, 12));
-    // One unit: written once as a unit.
+    // One unit: written once as a unit; cut by an area boundary, byte by byte.
+    const auto writes = [this] {
+        std::vector<uint16_t> counts;
+        for (const auto& c : Commands())
+            if (c.code == 0x5A12) counts.push_back(c.count);
+        return counts;
+    };
+    firmware->ClearLog();
     EXPECT_EQ(S_OK, server->FillMemory(0x700, 0x703, 4, four));
     EXPECT_EQ((Bytes{0xA0, 0xA1, 0xA2, 0xA3}), TargetBytes(0x700, 4));
+    EXPECT_EQ(std::vector<uint16_t>{4}, writes());
+    SplitMapAt0x503();
+    firmware->ClearLog();
+    EXPECT_EQ(S_OK, server->FillMemory(0x501, 0x504, 4, four));
+    EXPECT_EQ((Bytes{0xA0, 0xA1, 0xA2, 0xA3}), TargetBytes(0x501, 4));
+    EXPECT_EQ((std::vector<uint16_t>{1, 1, 1, 1}), writes());
+    TheMemoryAreaMap().Build();
 
     // A running target of protocol type 1 cannot be filled.
     Running(true);
@@ -814,6 +829,55 @@ TEST_F(MemoryServerTest, AreasTheProcessorModeSwitchesOffFailTheAreaTests) {
 
 // A download whose reset vector is not the firmware's keeps the user's reset address for the
 // session; one that leaves the firmware's vector in place keeps none.
+// A device that sets its XIN registers for a download writes each of them, and only them, as the
+// download starts.
+TEST_F(DownloadTest, TheXinSettingsAreWrittenAsTheDownloadStarts) {
+    DeviceDescription& d = TheDevice();
+    const DeviceDescription saved = d;
+    d.useXinWhileDownload = 1;
+    d.xinCount = 2;
+    d.xin[0] = {0x0100, {0x12, 0x00, 0x00, 0x00}, 1};
+    d.xin[1] = {0x0200, {0x34, 0x56, 0x00, 0x00}, 2};
+    firmware->ClearLog();
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    std::vector<std::pair<uint32_t, uint16_t>> written;
+    for (const auto& c : Commands())
+        if (c.code == 0x5A12) written.emplace_back(c.address, c.count);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint16_t>>{{0x100, 1}, {0x200, 2}}), written);
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+    d = saved;
+}
+
+// A device that goes on from the user's reset copies the user's reset vector into the firmware's
+// area, as wide as the vector of its protocol type (two bytes for type 4).
+TEST_F(DownloadTest, TheUsersResetVectorIsCopiedAsWideAsItsProtocolTypesVector) {
+    std::string cnf = platform::testing::ReadFile(platform::testing::BinDir() + "/B1X-100.cnf");
+    const size_t section = cnf.find("[B1X-104]");
+    ASSERT_NE(std::string::npos, section);
+    cnf.insert(cnf.find('\n', section) + 1, "SUPPORT RESET CONTINUE=1\nUSER RESET SET=10\n");
+    const std::string folder = platform::testing::MakeTempDir("continue");
+    for (const auto& entry : std::filesystem::directory_iterator(platform::testing::BinDir()))
+        if (entry.path().filename() != "B1X-100.cnf")
+            std::filesystem::create_symlink(entry.path(), folder + "/" + entry.path().filename().string());
+    platform::testing::WriteFile(folder + "/B1X-100.cnf", cnf);
+    targettest::UseComponentFolder(folder);
+    ASSERT_EQ(1, FindCnfFile("B1X-100"));
+    ASSERT_EQ(1, LoadDeviceDescription(0));
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 4;
+    const DWORD vector = d.setAddr[6], at = d.ase1.start + 0x10;
+    BYTE* image = TheFlashImage().bytes;
+    image[vector + 2] = 0x77;
+    image[at + 2] = 0x55;
+    const Bytes users{0x00, 0x90};
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(S_OK, server->WriteMemory(vector, vector + 1, 1, users.data()));
+    server->NotifyDownload(VARIANT_FALSE);
+    WriteBackLines();
+    EXPECT_EQ(0x9000u, TheUserResetAddress());
+    EXPECT_EQ((Bytes{0x00, 0x90, 0x55}), Bytes(image + at, image + at + 3));
+}
+
 TEST_F(DownloadTest, ADownloadKeepsTheUsersResetAddress) {
     const DeviceDescription& d = TheDevice();
     const DWORD vector = d.setAddr[6];
