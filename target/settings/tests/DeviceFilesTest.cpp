@@ -190,6 +190,14 @@ TEST_F(DeviceFilesTest, DefaultsOfAbsentKeys) {
     EXPECT_EQ(0, d.supportStartStopFunc);
     EXPECT_EQ(0, d.supportSelectResetPa0);
     EXPECT_EQ(0x1B8u, d.regTrc);
+
+    // Of the areas FIR3 INF alone is cleared when absent: the one of the device read before goes.
+    ASSERT_EQ(1, LoadDeviceDescription(0)); // WIDE, with a FIR3 INF
+    ASSERT_EQ(1u, d.fir3.flag);
+    ASSERT_EQ(1, LoadDeviceDescription(2));
+    EXPECT_EQ(0u, d.fir3.flag);
+    EXPECT_EQ(0u, d.fir3.start);
+    EXPECT_EQ(0u, d.fir3.end);
 }
 
 TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {

@@ -452,30 +452,34 @@ TEST_F(SettingsPagesTest, TheSpeedsFollowTheDeviceChosen) {
     EXPECT_EQ(std::vector<int>({9, 6}), offered);
 }
 
-// Program Flash hides the MCU bits; a debug mode chosen again shows them again.
+// Program Flash hides the MCU bits and disables the firmware fields; a debug mode chosen again shows
+// and enables them again.
 TEST_F(SettingsPagesTest, TheMcuBitsHiddenForProgramFlashShowAgainInADebugMode) {
     WriteSession(Session("B1X__L", "B1X-L28"));
-    auto shown = [](platform::DialogActor& d) {
-        std::vector<bool> visible;
+    auto offered = [](platform::DialogActor& d) {
+        std::vector<bool> choices;
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        for (UINT id : {CFirmwareLocationPage::IDC_PROGRAM, CFirmwareLocationPage::IDC_WORK_RAM,
+                        CFirmwareLocationPage::IDC_WDT})
+            choices.push_back(d.Enabled(int(id)));
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
         for (UINT id : {CMcuSettingPage::IDC_PM13, CMcuSettingPage::IDC_PM10, CMcuSettingPage::IDC_PRG2,
                         CMcuSettingPage::IDC_IRON})
-            visible.push_back(d.Visible(int(id)));
-        return visible;
+            choices.push_back(d.Visible(int(id)));
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 0, 0);
+        return choices;
     };
     std::vector<bool> programming, debugging;
     ui.OnDialog([&](platform::DialogActor& d) {
         d.Click(CEmulatorModePage::IDC_MODE_PROGRAM);
-        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
-        programming = shown(d);
-        ::SendMessageA(d.Window(), PSM_SETCURSEL, 0, 0);
+        programming = offered(d);
         d.Click(CEmulatorModePage::IDC_MODE_ERASE);
-        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
-        debugging = shown(d);
+        debugging = offered(d);
         d.Click(IDCANCEL);
     });
     StartUp();
-    EXPECT_EQ(std::vector<bool>(4, false), programming);
-    EXPECT_EQ(std::vector<bool>(4, true), debugging);
+    EXPECT_EQ(std::vector<bool>(7, false), programming);
+    EXPECT_EQ(std::vector<bool>(7, true), debugging);
 }
 
 // The voltages are offered while the emulator gives the power, 5 V only on a device that allows it.
