@@ -225,6 +225,11 @@ TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
     EXPECT_EQ(0x07u, d.dataBankBit);
     EXPECT_STREQ("B1X104REGS12.in", d.ioName); // fifteen characters of sixteen
     EXPECT_EQ(8u, d.addrBreak);
+    // Each channel's register address and bit mask.
+    EXPECT_EQ(0xFFD0u, d.aier[0].address);
+    EXPECT_EQ(0x0F, d.aier[0].mask);
+    EXPECT_EQ(0x123u, d.aier[7].address);
+    EXPECT_EQ(0x80, d.aier[7].mask);
     EXPECT_EQ(1u, d.datf.flag);
     EXPECT_EQ(0x3000u, d.datf.start);
     EXPECT_EQ(0x3FFFu, d.datf.end);

@@ -291,7 +291,8 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetLetsNothingBeChosen) {
         {1, {CFirmwareLocationPage::IDC_PROGRAM, CFirmwareLocationPage::IDC_WORK_RAM, CFirmwareLocationPage::IDC_WDT}},
         {2,
          {CMcuSettingPage::IDC_PROCESSOR_MODE, CMcuSettingPage::IDC_EXPANSION, CMcuSettingPage::IDC_PM13,
-          CMcuSettingPage::IDC_PM10, CMcuSettingPage::IDC_PRG2, CMcuSettingPage::IDC_IRON, CMcuSettingPage::IDC_USE_ECC}},
+          CMcuSettingPage::IDC_PM10, CMcuSettingPage::IDC_PRG2, CMcuSettingPage::IDC_IRON,
+          CMcuSettingPage::IDC_USE_ECC}},
         {3, {CCommuniClockPage::IDC_SPEED}},
     };
     for (const auto& [device, index] : {std::pair{"B1X-L28", 0}, std::pair{"B1X-L40", 1}}) {

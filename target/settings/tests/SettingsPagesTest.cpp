@@ -319,9 +319,9 @@ TEST_F(SettingsPagesTest, McuSettingsOfAProtocolType2Device) {
     EXPECT_EQ(std::vector<int>({0, 0, 1, 1, 0, 1}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
     ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1); // the page reads what is saved
     EXPECT_EQ(std::vector<int>({1, 0, 1, 0, 1, 0}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
-    WriteSession("[MCU_SETTING]\r\nPM10=1\r\nIRON=1\r\n");
+    WriteSession("[MCU_SETTING]\r\nPM13=0\r\nPM10=1\r\nIRON=1\r\n");
     ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1);
-    EXPECT_EQ(std::vector<int>({0, 0, 1, 1, 0, 1}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
+    EXPECT_EQ(std::vector<int>({0, 0, 0, 1, 0, 1}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
 }
 
 TEST_F(SettingsPagesTest, ADeviceWithoutPowerSupplyClearsThePowerChoice) {
