@@ -101,6 +101,11 @@ TEST_F(SettingsPagesTest, AFixedFirmwareWritesNoLocation) {
     EXPECT_FALSE(programEnabled);
     EXPECT_EQ("<none>", Key("FW_LOCATE", "FWADDRESS"));
     EXPECT_EQ("<none>", Key("WDT", "WDT_USE"));
+    // Moving a fixed firmware leaves it where it is, and the move still answers 1.
+    const DWORD top = TheDevice().ase1.start;
+    EXPECT_EQ(1, ApplyFirmwareLocationShort(0xF8, 0x44, 0));
+    EXPECT_EQ(1, ApplyFirmwareLocationLong(0xF8, 0x44, 0));
+    EXPECT_EQ(top, TheDevice().ase1.start);
 }
 
 // The saved firmware addresses the page shows: the highest program address (FF8, in the long form
