@@ -190,6 +190,14 @@ TEST_F(DeviceFilesTest, DefaultsOfAbsentKeys) {
     EXPECT_EQ(0, d.supportStartStopFunc);
     EXPECT_EQ(0, d.supportSelectResetPa0);
     EXPECT_EQ(0x1B8u, d.regTrc);
+
+    // Of the areas FIR3 INF alone is cleared when absent: the one of the device read before goes.
+    ASSERT_EQ(1, LoadDeviceDescription(0)); // WIDE, with a FIR3 INF
+    ASSERT_EQ(1u, d.fir3.flag);
+    ASSERT_EQ(1, LoadDeviceDescription(2));
+    EXPECT_EQ(0u, d.fir3.flag);
+    EXPECT_EQ(0u, d.fir3.start);
+    EXPECT_EQ(0u, d.fir3.end);
 }
 
 TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
@@ -217,6 +225,11 @@ TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
     EXPECT_EQ(0x07u, d.dataBankBit);
     EXPECT_STREQ("B1X104REGS12.in", d.ioName); // fifteen characters of sixteen
     EXPECT_EQ(8u, d.addrBreak);
+    // Each channel's register address and bit mask.
+    EXPECT_EQ(0xFFD0u, d.aier[0].address);
+    EXPECT_EQ(0x0F, d.aier[0].mask);
+    EXPECT_EQ(0x123u, d.aier[7].address);
+    EXPECT_EQ(0x80, d.aier[7].mask);
     EXPECT_EQ(1u, d.datf.flag);
     EXPECT_EQ(0x3000u, d.datf.start);
     EXPECT_EQ(0x3FFFu, d.datf.end);

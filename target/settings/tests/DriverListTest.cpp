@@ -49,8 +49,10 @@ TEST_F(DriverListTest, FindsOnlyTheDriverAmongTheLibrariesBesideTheComponent) {
 
 TEST_F(DriverListTest, WithoutSavedSettingsTheFirstInterfaceIsUsedAndSaved) {
     ASSERT_TRUE(Scan());
+    EXPECT_FALSE(list->SaveSelection()); // nothing selected yet
     ASSERT_EQ(S_OK, list->SelectDriver(0));
     ASSERT_NE(nullptr, TheDriverInterface());
+    EXPECT_TRUE(list->SaveSelection());
     EXPECT_STREQ("USB interface", TheDriverInterface()->InterfaceName());
     EXPECT_NE(nullptr, TheEmulatorSession());
     EXPECT_STREQ("Corvane Communications", TheEmulatorTarget()->GetDriverName());

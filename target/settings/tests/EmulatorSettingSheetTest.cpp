@@ -280,6 +280,41 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetShowsTheRangesThatCanBeChosen) {
     }
 }
 
+// The read-only sheet lets nothing be chosen: every choice of every page is disabled, for a device
+// with every MCU bit and for one with the memory space.
+TEST_F(EmulatorSettingSheetTest, ReadOnlySheetLetsNothingBeChosen) {
+    const std::vector<std::pair<int, std::vector<int>>> pages = {
+        {0,
+         {CEmulatorModePage::IDC_GROUP, CEmulatorModePage::IDC_DEVICE, CEmulatorModePage::IDC_MODE_ERASE,
+          CEmulatorModePage::IDC_MODE_KEEP, CEmulatorModePage::IDC_MODE_PROGRAM, CEmulatorModePage::IDC_MODE_REWRITE,
+          CEmulatorModePage::IDC_POWER, CEmulatorModePage::IDC_VOLTAGE_33, CEmulatorModePage::IDC_VOLTAGE_50}},
+        {1, {CFirmwareLocationPage::IDC_PROGRAM, CFirmwareLocationPage::IDC_WORK_RAM, CFirmwareLocationPage::IDC_WDT}},
+        {2,
+         {CMcuSettingPage::IDC_PROCESSOR_MODE, CMcuSettingPage::IDC_EXPANSION, CMcuSettingPage::IDC_PM13,
+          CMcuSettingPage::IDC_PM10, CMcuSettingPage::IDC_PRG2, CMcuSettingPage::IDC_IRON,
+          CMcuSettingPage::IDC_USE_ECC}},
+        {3, {CCommuniClockPage::IDC_SPEED}},
+    };
+    for (const auto& [device, index] : {std::pair{"B1X-L28", 0}, std::pair{"B1X-L40", 1}}) {
+        WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=") + device +
+                     "\r\n[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n");
+        ASSERT_EQ(1, FindCnfFile("B1X__L"));
+        ASSERT_EQ(1, LoadDeviceDescription(index));
+        SetSelectedDeviceIndex(index);
+        std::vector<std::pair<int, int>> enabled;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            for (const auto& [page, controls] : pages) {
+                ::SendMessageA(d.Window(), PSM_SETCURSEL, WPARAM(page), 0);
+                for (int id : controls)
+                    if (d.Enabled(id)) enabled.emplace_back(page, id);
+            }
+            d.Click(IDCANCEL);
+        });
+        CTargetPlatform().ViewEmulatorSetting();
+        EXPECT_TRUE(enabled.empty()) << device << ": " << ::testing::PrintToString(enabled);
+    }
+}
+
 // The read-only sheet shows the saved processor mode and memory space of the device.
 TEST_F(EmulatorSettingSheetTest, ReadOnlySheetShowsTheSavedMcuSettings) {
     const struct {
@@ -326,7 +361,8 @@ TEST_F(EmulatorSettingSheetTest, StartUpSkipsTheSheetForAHiddenSession) {
         EXPECT_EQ(c.firmwareRam, TheDevice().firm.start) << c.workRam;
         // The vectors, the reset and the jump entry move with the firmware, each at its offset.
         const DeviceDescription& d = TheDevice();
-        const BYTE* entries[] = {d.vect[0], d.vect[1], d.vect[2], d.vect[3], d.vect[4], d.firmResetAddr, d.firmJumpAddr};
+        const BYTE* entries[] = {d.vect[0], d.vect[1],        d.vect[2],     d.vect[3],
+                                 d.vect[4], d.firmResetAddr, d.firmJumpAddr};
         const DWORD offsets[] = {0x100, 0x104, 0x108, 0x10C, 0x110, 0, 0x40};
         for (int i = 0; i < 7; ++i) {
             EXPECT_EQ(BYTE((c.firmware + offsets[i]) >> 8), entries[i][1]) << c.program << " " << i;

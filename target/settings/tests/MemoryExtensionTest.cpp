@@ -174,6 +174,11 @@ TEST_F(MemoryExtensionTest, DataFlashBlocksWithAndWithoutEcc) {
     EXPECT_EQ(64u, t.size);
     EXPECT_EQ(0x37FFu, t.end);
     EXPECT_EQ(0x37FFu, TheDevice().e2End);
+    // The block count is the one of the form chosen.
+    TheDevice().e2EccCount = 16;
+    TheEmulatorSettings()->LoadMemoryExtensionTables();
+    EXPECT_EQ(16u, t.count);
+    EXPECT_EQ(0x33FFu, t.end);
 }
 
 TEST_F(MemoryExtensionTest, TokensOfTheOptionText) {

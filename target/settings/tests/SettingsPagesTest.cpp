@@ -101,6 +101,11 @@ TEST_F(SettingsPagesTest, AFixedFirmwareWritesNoLocation) {
     EXPECT_FALSE(programEnabled);
     EXPECT_EQ("<none>", Key("FW_LOCATE", "FWADDRESS"));
     EXPECT_EQ("<none>", Key("WDT", "WDT_USE"));
+    // Moving a fixed firmware leaves it where it is, and the move still answers 1.
+    const DWORD top = TheDevice().ase1.start;
+    EXPECT_EQ(1, ApplyFirmwareLocationShort(0xF8, 0x44, 0));
+    EXPECT_EQ(1, ApplyFirmwareLocationLong(0xF8, 0x44, 0));
+    EXPECT_EQ(top, TheDevice().ase1.start);
 }
 
 // The saved firmware addresses the page shows: the highest program address (FF8, in the long form
@@ -319,9 +324,9 @@ TEST_F(SettingsPagesTest, McuSettingsOfAProtocolType2Device) {
     EXPECT_EQ(std::vector<int>({0, 0, 1, 1, 0, 1}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
     ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1); // the page reads what is saved
     EXPECT_EQ(std::vector<int>({1, 0, 1, 0, 1, 0}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
-    WriteSession("[MCU_SETTING]\r\nPM10=1\r\nIRON=1\r\n");
+    WriteSession("[MCU_SETTING]\r\nPM13=0\r\nPM10=1\r\nIRON=1\r\n");
     ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1);
-    EXPECT_EQ(std::vector<int>({0, 0, 1, 1, 0, 1}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
+    EXPECT_EQ(std::vector<int>({0, 0, 0, 1, 0, 1}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
 }
 
 TEST_F(SettingsPagesTest, ADeviceWithoutPowerSupplyClearsThePowerChoice) {
@@ -452,30 +457,34 @@ TEST_F(SettingsPagesTest, TheSpeedsFollowTheDeviceChosen) {
     EXPECT_EQ(std::vector<int>({9, 6}), offered);
 }
 
-// Program Flash hides the MCU bits; a debug mode chosen again shows them again.
+// Program Flash hides the MCU bits and disables the firmware fields; a debug mode chosen again shows
+// and enables them again.
 TEST_F(SettingsPagesTest, TheMcuBitsHiddenForProgramFlashShowAgainInADebugMode) {
     WriteSession(Session("B1X__L", "B1X-L28"));
-    auto shown = [](platform::DialogActor& d) {
-        std::vector<bool> visible;
+    auto offered = [](platform::DialogActor& d) {
+        std::vector<bool> choices;
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        for (UINT id : {CFirmwareLocationPage::IDC_PROGRAM, CFirmwareLocationPage::IDC_WORK_RAM,
+                        CFirmwareLocationPage::IDC_WDT})
+            choices.push_back(d.Enabled(int(id)));
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
         for (UINT id : {CMcuSettingPage::IDC_PM13, CMcuSettingPage::IDC_PM10, CMcuSettingPage::IDC_PRG2,
                         CMcuSettingPage::IDC_IRON})
-            visible.push_back(d.Visible(int(id)));
-        return visible;
+            choices.push_back(d.Visible(int(id)));
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 0, 0);
+        return choices;
     };
     std::vector<bool> programming, debugging;
     ui.OnDialog([&](platform::DialogActor& d) {
         d.Click(CEmulatorModePage::IDC_MODE_PROGRAM);
-        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
-        programming = shown(d);
-        ::SendMessageA(d.Window(), PSM_SETCURSEL, 0, 0);
+        programming = offered(d);
         d.Click(CEmulatorModePage::IDC_MODE_ERASE);
-        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
-        debugging = shown(d);
+        debugging = offered(d);
         d.Click(IDCANCEL);
     });
     StartUp();
-    EXPECT_EQ(std::vector<bool>(4, false), programming);
-    EXPECT_EQ(std::vector<bool>(4, true), debugging);
+    EXPECT_EQ(std::vector<bool>(7, false), programming);
+    EXPECT_EQ(std::vector<bool>(7, true), debugging);
 }
 
 // The voltages are offered while the emulator gives the power, 5 V only on a device that allows it.
