@@ -264,7 +264,7 @@ TEST_F(RunControlTest, TheRegisterArrayGivenShowsTheResetRegisters) {
     constexpr ULONGLONG kUnset = 0xAAAA5555AAAA5555ull;
     ULONGLONG fresh[20];
     std::fill(std::begin(fresh), std::end(fresh), kUnset);
-    ASSERT_EQ(S_OK, Target()->SetRegisterBuffer(20, fresh));
+    ASSERT_EQ(S_OK, Exec()->SetRegisterBuffer(fresh));
     EXPECT_EQ(TheDevice().reginiStack, DWORD(fresh[17]));
     EXPECT_EQ(TheDevice().reginiCcr & 0xFF, DWORD(fresh[19]));
     EXPECT_EQ(0u, DWORD(fresh[0]));
