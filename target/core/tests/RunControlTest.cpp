@@ -405,6 +405,9 @@ TEST_F(RunControlTest, ARunningTargetRefusesEveryRequestButHalt) {
     EXPECT_EQ(kTargetErrNotNow, exec->StepIn());
     EXPECT_EQ(kTargetErrNotNow, exec->StepOut());
     EXPECT_EQ(kTargetErrNotNow, exec->ResetGo());
+    EXPECT_EQ(kTargetErrNotNow, exec->StepOverCount(LONG(kStart), LONG(kLoop)));
+    EXPECT_EQ(kRunRequestGo, Exec()->GetRunRequest()->kind.load())
+        << "the refused requests leave the request the run's stop is handled by";
     const size_t outputs = Output().size();
     EXPECT_EQ(kTargetErrNotNow, exec->Reset()) << "no reset under the running program";
     EXPECT_EQ(outputs, Output().size());
