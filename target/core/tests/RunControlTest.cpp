@@ -264,7 +264,7 @@ TEST_F(RunControlTest, TheRegisterArrayGivenShowsTheResetRegisters) {
     constexpr ULONGLONG kUnset = 0xAAAA5555AAAA5555ull;
     ULONGLONG fresh[20];
     std::fill(std::begin(fresh), std::end(fresh), kUnset);
-    ASSERT_EQ(S_OK, Target()->SetRegisterBuffer(20, fresh));
+    ASSERT_EQ(S_OK, Exec()->SetRegisterBuffer(fresh));
     EXPECT_EQ(TheDevice().reginiStack, DWORD(fresh[17]));
     EXPECT_EQ(TheDevice().reginiCcr & 0xFF, DWORD(fresh[19]));
     EXPECT_EQ(0u, DWORD(fresh[0]));
@@ -405,6 +405,9 @@ TEST_F(RunControlTest, ARunningTargetRefusesEveryRequestButHalt) {
     EXPECT_EQ(kTargetErrNotNow, exec->StepIn());
     EXPECT_EQ(kTargetErrNotNow, exec->StepOut());
     EXPECT_EQ(kTargetErrNotNow, exec->ResetGo());
+    EXPECT_EQ(kTargetErrNotNow, exec->StepOverCount(LONG(kStart), LONG(kLoop)));
+    EXPECT_EQ(kRunRequestGo, Exec()->GetRunRequest()->kind.load())
+        << "the refused requests leave the request the run's stop is handled by";
     const size_t outputs = Output().size();
     EXPECT_EQ(kTargetErrNotNow, exec->Reset()) << "no reset under the running program";
     EXPECT_EQ(outputs, Output().size());

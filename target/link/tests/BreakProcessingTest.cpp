@@ -378,14 +378,16 @@ TEST_F(BreakProcessingTest, TheModesThatWriteTheFlashBackTakeTheBreakCodesOutAtT
         SCOPED_TRACE(mode);
         SetFlashSyncMode(mode);
         ResetPcBreakTable();
-        Load({kNop, kNop, 0x55, kNop});
+        Load({kNop, kNop, 0x55, 0x66});
         SetBreak(kProgram + 2);
+        SetBreak(kProgram + 3);
         Request(2, kProgram);
         ASSERT_EQ(0, engine->GoCommand());
         EngineCommandState = kEngineTaken;
         ASSERT_EQ(std::string(kMarkers) + " +++:BREAK POINT\r\n", Poll());
         const bool restored = mode == kFlashSyncPcToFlash || mode == kFlashSyncBoth;
-        EXPECT_EQ(restored ? 0x55 : kBreakCode, TargetBytes(kProgram + 2, 1)[0]);
+        const std::vector<BYTE> expected = restored ? std::vector<BYTE>{0x55, 0x66} : std::vector<BYTE>(2, kBreakCode);
+        EXPECT_EQ(expected, TargetBytes(kProgram + 2, 2)) << "every break code, the one stopped at and the others";
         EngineCommandState = kEngineTaken;
     }
 }
