@@ -197,6 +197,10 @@ TEST_F(BreakWindowTest, ALineShowsTheKindsOfItsThirtyTwoMarkBitsOnly) {
     column.kinds = 40;
     BSTR key = platform::AnsiToBstr(""), title = platform::AnsiToBstr("Event");
     int id = 0;
+    // A column needs its client and a place for its id.
+    EXPECT_EQ(E_POINTER, ide.columns.AddColumn(key, nullptr, &id, 0, 1, title, 0, 2, 20, 1, 16, 1, &IID_IZColumnClient));
+    EXPECT_EQ(E_POINTER, ide.columns.AddColumn(key, &column, nullptr, 0, 1, title, 0, 2, 20, 1, 16, 1, &IID_IZColumnClient));
+    EXPECT_EQ(nullptr, ide.columns.table.Named("Event"));
     ASSERT_EQ(S_OK, ide.columns.AddColumn(key, &column, &id, 0, 1, title, 40, 2, 20, 1, 16, 1, &IID_IZColumnClient));
     SysFreeString(key);
     SysFreeString(title);

@@ -160,6 +160,9 @@ TEST_F(ConsoleTest, HelpListsEveryCommand) {
     EXPECT_TRUE(Has(help, "<target>]\n                     creates or edits a project")) << help;
     EXPECT_TRUE(Has(help, "(arguments with blanks in double quotes)\n  dialog show|next|back|finish")) << help;
     EXPECT_TRUE(Has(help, "(a console types these to the dialog)\n")) << help;
+    // A usage as long as its column (18) keeps its help beside it; one longer puts it below.
+    EXPECT_TRUE(Has(help, "\n  step into|over|out one step into,")) << help;
+    EXPECT_TRUE(Has(help, "\n  copy START END DEST\n                     copies target memory")) << help;
     EXPECT_EQ(1u, Count(help, "download FILE"));
 }
 
@@ -255,6 +258,13 @@ TEST_F(ConsoleTest, WithALineTableTheColumnCommandKnowsTheProgramsFilesAndLines)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.output, Run(c.line, host::Outcome::Failed)) << c.line;
+}
+
+// The library's add-ins are connected with its component and receive the host's events too.
+TEST_F(ConsoleTest, TheLibrarysAddInsReceiveTheHostsEvents) {
+    const GUID id = platform::GuidOf("{0A1B2C3D-0000-1111-2222-333344445555}");
+    ASSERT_EQ(S_OK, ide.host.PostEvent(&id));
+    EXPECT_EQ("Add-in event;", Calls());
 }
 
 TEST_F(ConsoleTest, ASecondConnectLeavesTheConnectionAlone) {

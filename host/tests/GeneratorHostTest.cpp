@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "host/GeneratorHost.h"
 #include "platform/afx/InputActions.h"
@@ -412,6 +413,38 @@ TEST(GeneratorHost, AnAnswerTooLongForTheBufferIsAskedForAgain) {
             needed == host::kFirstAnswerSize ? std::vector<int>{needed} : std::vector<int>{1024, needed};
         EXPECT_EQ(asked, offered);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A binary value of the outside tools is one byte for each pair of hexadecimal digits; a text value
+// is kept as written.
+TEST(GeneratorHost, ABinaryToolValueHasOneByteForEachPairOfDigits) {
+    platform::ResetRegistry();
+    const std::string folder = platform::testing::MakeTempDir("tools");
+    std::filesystem::create_directories(folder + "/host");
+    std::filesystem::create_symlink(platform::testing::BinDir() + "/Scaffex.dll", folder + "/Scaffex.dll");
+    platform::testing::WriteFile(folder + "/host/Generator.ini",
+                                 platform::testing::ReadFile(platform::testing::BinDir() + "/host/Generator.ini") +
+                                     "11=Probe|Bytes|binary|0102FF\n12=Probe|Name|sz|probe one\n");
+    std::string error;
+    ASSERT_NE(host::GeneratorHost::Load(folder, error), nullptr) << error;
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\PELLMOR SEMICONDUCTOR SYSTEMS\\Probe", 0,
+                                           KEY_READ, &key));
+    BYTE data[16] = {};
+    DWORD type = 0, size = sizeof data;
+    ASSERT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "Bytes", nullptr, &type, data, &size));
+    EXPECT_EQ(DWORD(REG_BINARY), type);
+    EXPECT_EQ((std::vector<BYTE>{0x01, 0x02, 0xFF}), std::vector<BYTE>(data, data + size));
+    size = sizeof data;
+    ASSERT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "Name", nullptr, &type, data, &size));
+    EXPECT_EQ(DWORD(REG_SZ), type);
+    EXPECT_STREQ("probe one", reinterpret_cast<const char*>(data));
+    RegCloseKey(key);
+    platform::ResetRegistry();
 }
 
 } // namespace

@@ -220,6 +220,11 @@ TEST(DebugSettingsService, KeepsModulesAndCommandFilesApartByTheirKeys) {
         EXPECT_EQ(c.texts, host::SlotArg(&back).AsTexts()) << c.what;
         VariantClear(&back);
     }
+    // The settings the stand-in does not keep are taken without complaint.
+    BSTR key = platform::AnsiToBstr("ws");
+    EXPECT_EQ(S_OK, service.Slot6(key, key, key, key));
+    EXPECT_EQ(S_OK, service.Slot10(key, key, key, VARIANT_TRUE));
+    SysFreeString(key);
 }
 
 // The run state follows the run events: running from a start to the next stop.

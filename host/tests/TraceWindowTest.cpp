@@ -105,7 +105,13 @@ TEST(TraceWindow, TheDisassemblerNamesTheProcessorsBranchFormsAndItsLengths) {
         {{0x04}, 0x1000, "NOP"},
         {{0x00}, 0x1000, "BRK"},
         {{0xEB, 0x30, 0x12, 0x00}, 0x1003, "DB EB"},
-        {{0xF5, 0x10}, 0x1000, "DB F5"}, // cut short
+        // Each form given exactly its bytes, and one byte short of them.
+        {{0xF5, 0x10, 0x11}, 0x1000, "CALL 01110"},
+        {{0xF5, 0x10}, 0x1000, "DB F5"},
+        {{0xFD, 0x56, 0x34}, 0x1000, "DB FD"},
+        {{0xFC, 0x00, 0x40}, 0x1000, "DB FC"},
+        {{0xEF}, 0x1000, "DB EF"},
+        {{0xFE}, 0x1000, "DB FE"},
         {{}, 0x1000, ""},
     };
     for (const auto& c : cases) {
@@ -114,6 +120,11 @@ TEST(TraceWindow, TheDisassemblerNamesTheProcessorsBranchFormsAndItsLengths) {
         EXPECT_STREQ(c.text, result.text);
     }
     EXPECT_EQ(std::size(cases), disassembler.Calls().size());
+    // Bytes are needed when a count is given; none when it is 0.
+    DisassemblyResult result{};
+    EXPECT_EQ(E_POINTER, disassembler.Disassemble(1, nullptr, 0x1000, &result));
+    EXPECT_EQ(S_OK, disassembler.Disassemble(0, nullptr, 0x1000, &result));
+    EXPECT_EQ(E_POINTER, disassembler.Disassemble(0, nullptr, 0x1000, nullptr));
     LONG shortest = 0, longest = 0;
     EXPECT_EQ(S_OK, disassembler.GetInstructionLengths(&shortest, &longest));
     EXPECT_EQ(1, shortest);

@@ -1,7 +1,9 @@
 // A component library for the console's tests: one component that answers IZComponent and
 // IZTarget and writes each call it receives to the host's output, so the order of the calls shows.
 // It looks up the error-text service when it connects; a target named "busy" is refused with
-// 0x80042001.
+// 0x80042001. An add-in beside it says each event it receives.
+#include <string>
+
 #include "platform/com/BStr.h"
 #include "platform/ide/Services.h"
 #include "platform/ide/Target.h"
@@ -9,6 +11,14 @@
 namespace {
 
 constexpr CLSID kProbe = platform::GuidOf("{5B0F1E62-3C4D-4E8A-9F21-6A7B8C9D0E1F}");
+constexpr CLSID kAddIn = platform::GuidOf("{5B0F1E63-3C4D-4E8A-9F21-6A7B8C9D0E1F}");
+
+void Say(IZComponentHost* host, const std::string& text) {
+    if (!host) return;
+    BSTR line = platform::AnsiToBstr(text.c_str());
+    host->OutputText(line);
+    SysFreeString(line);
+}
 
 class TargetProbe : public IZComponent, public IZTarget {
 public:
@@ -50,28 +60,55 @@ public:
     HRESULT Reinitialize() override { return E_NOTIMPL; }
 
 private:
-    void Say(const std::string& text) {
-        if (!m_host) return;
-        BSTR line = platform::AnsiToBstr(text.c_str());
-        m_host->OutputText(line);
-        SysFreeString(line);
+    void Say(const std::string& text) { ::Say(m_host, text); }
+    IZComponentHost* m_host = nullptr;
+};
+
+class AddInProbe : public IZComponent {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        *ppv = riid == IID_IZComponent ? static_cast<IZComponent*>(this) : nullptr;
+        return *ppv ? S_OK : E_NOINTERFACE;
     }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT OnEvent(const GUID*) override {
+        Say(m_host, "Add-in event");
+        return S_OK;
+    }
+    HRESULT Connect(IZComponentHost* host, VARIANT_BOOL) override {
+        m_host = host;
+        return S_OK;
+    }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
+    HRESULT Reserved6() override { return E_NOTIMPL; }
+    HRESULT Disconnect(VARIANT_BOOL) override {
+        m_host = nullptr;
+        return S_OK;
+    }
+
+private:
     IZComponentHost* m_host = nullptr;
 };
 
 TargetProbe g_probe;
+AddInProbe g_addIn;
 
 } // namespace
 
 ZOR_EXPORT HRESULT LibraryRegister(IZRegistrar* registrar) {
     BSTR library = platform::AnsiToBstr("TargetProbe.dll");
     BSTR family = platform::AnsiToBstr("Probe");
+    BSTR addIn = platform::AnsiToBstr("Probe Add-in");
     HRESULT hr = registrar->RegisterTarget(library, family, 0, nullptr, 0, kProbe);
+    if (SUCCEEDED(hr)) hr = registrar->RegisterComponent(addIn, 0, kAddIn);
     SysFreeString(library);
     SysFreeString(family);
+    SysFreeString(addIn);
     return hr;
 }
 
 ZOR_EXPORT HRESULT QueryInterface(REFIID riid, void** ppv) {
+    if (riid == kAddIn) return g_addIn.QueryInterface(IID_IZComponent, ppv);
     return g_probe.QueryInterface(riid, ppv);
 }
