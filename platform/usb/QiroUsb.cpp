@@ -97,16 +97,17 @@ void ScheduleCompletion(std::weak_ptr<DeviceFile> file);
 class DeviceFile : public FileObject, public std::enable_shared_from_this<DeviceFile> {
 public:
     explicit DeviceFile(std::shared_ptr<Slot> slot) : slot_(std::move(slot)) {
-        // Pipe numbers count the endpoints of the first interface in descriptor order.
+        // Pipe numbers count the endpoints of the first interface in descriptor order. An entry is
+        // read when its first field (an endpoint's address) is there.
         std::vector<uint8_t> config = slot_->device->ConfigurationDescriptor();
         size_t pos = 0;
         bool inFirstInterface = false;
-        while (pos + 2 <= config.size() && config[pos] >= 2) {
+        while (pos + 2 < config.size() && config[pos] >= 2) {
             uint8_t length = config[pos], type = config[pos + 1];
             if (type == 4) {
                 if (inFirstInterface) break;
                 inFirstInterface = true;
-            } else if (type == 5 && inFirstInterface && pos + 2 < config.size()) {
+            } else if (type == 5 && inFirstInterface) {
                 endpoints_.push_back(config[pos + 2]);
             }
             pos += length;

@@ -615,6 +615,25 @@ TEST_F(QiroUsb, PipesAreTheFirstInterfacesEndpointsInOrder) {
     EXPECT_EQ(Finish(h, WriteFile(h, data, 2, nullptr, &ov), &ov), 2u);
     EXPECT_EQ(Finish(h, ReadFile(h, back, 8, nullptr, &ov), &ov), 2u);
     CloseHandle(h);
+
+    // An endpoint entry cut short names a pipe when its address is there; the fixture's device
+    // ends in one cut before it, which names none.
+    struct CutAfterTheAddress : LoopDevice {
+        std::vector<uint8_t> ConfigurationDescriptor() override {
+            auto config = LoopDevice::ConfigurationDescriptor();
+            config.resize(config.size() - 2);
+            config.insert(config.end(), {3, 5, 0x83});
+            return config;
+        }
+    };
+    ASSERT_TRUE(platform::usb::AttachDevice(7, std::make_shared<CutAfterTheAddress>(), "7&ABC&0&7"));
+    h = CreateFileA("\\\\.\\QiroUsb7", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OVERLAPPED, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(DeviceIoControl(h, IOCTL_QIROUSB_READ_PIPE(2), nullptr, 0, back, 8, &n, &ov));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
+    CancelIo(h);
+    CloseHandle(h);
 }
 
 // The Enum key lists the attached devices in instance order, numbered from 0, with the vendor and
