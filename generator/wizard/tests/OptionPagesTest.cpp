@@ -863,6 +863,17 @@ TEST_F(OptionPages, VortaSbrAddressShowsTheSeriesDefault) {
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
             EXPECT_EQ(d.Text(8002), shown);
+            if (core == 0) {
+                // The address is typed only for the custom choice; a stack choice made before stays.
+                EXPECT_FALSE(d.Enabled(8002));
+                int stack = Selection(d, 1007) == 0 ? 1 : 0;
+                d.PickIndex(1007, stack);
+                d.PickIndex(1008, 1);
+                EXPECT_TRUE(d.Enabled(8002));
+                EXPECT_EQ(Selection(d, 1007), stack);
+                d.PickIndex(1008, 0);
+                EXPECT_FALSE(d.Enabled(8002));
+            }
             d.Click(IDCANCEL);
         });
         s.DoModal();
