@@ -2,6 +2,7 @@
 // where its choices go when it is left.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "generator/engine/CompilerOptionSet.h"
@@ -70,6 +71,14 @@ TEST_F(CategoryPage, ButtonsLeaveTheRuntimeItemAndDisabledItemsAlone) {
     ui.OnDialog([&](DialogActor& d) {
         CPageCategory& page = *s.m_pageCategory;
         ASSERT_EQ(page.m_list.GetCount(), 12);
+        // Each item carries the text of its own library, in list order.
+        const char* heads[] = {"runtime", "new", "ctype.h", "math.h", "mathf.h", "stdarg.h",
+                               "stdio.h", "stdlib.h", "string.h", "ios(EC++)", "complex(EC++)", "string(EC++)"};
+        for (int i = 0; i < 12; ++i) {
+            CString text;
+            page.m_list.GetText(i, text);
+            EXPECT_EQ(std::string(text).substr(0, std::string(text).find(" :")), heads[i]) << i;
+        }
         EXPECT_FALSE(page.m_list.IsEnabled(0));
         page.m_list.Enable(3, FALSE);
         d.Click(1006);

@@ -186,6 +186,11 @@ TEST_F(DebuggerOnlyWizard, TheOptionPageStepsThroughTheTargetsAndStoresTheirSett
         EXPECT_EQ(Model().m_cores[1], "CPU1");
         EXPECT_EQ(OptionText("Tarnex Dual", "CPU0"), "<none>");
         EXPECT_EQ(OptionText("Tarnex Dual", "CPU1"), "[C|\"Break\"|\"Hardware\",\"Software\":0]");
+        // The rows are those of the target shown: the first row is a choice now, edited with the list.
+        ASSERT_TRUE(list.EditRow(0));
+        ASSERT_NE(list.InPlaceCombo(), nullptr);
+        EXPECT_TRUE(list.InPlaceCombo()->IsWindowVisible());
+        list.SetFocus();
 
         // Finish compares the name with every other target.
         d.Type(IDC_CONFIGURATION, "Shared");

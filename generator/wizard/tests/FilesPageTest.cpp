@@ -117,6 +117,35 @@ TEST_F(FilesPage, ApplicationsListThePlanFilesAndTakeTheirNewNames) {
               "start");
 }
 
+// The I/O stream file is listed on Kalyx toolchains from version 7 only. The installed plan names
+// no such file, so a copy of it names the main program's entry for one.
+TEST_F(FilesPage, TheIoStreamRowNeedsAKalyxToolchainPastVersionSix) {
+    std::string plan = platform::testing::ReadFile(platform::testing::BinDir() +
+                                                   "/generator/Taldrek/Kalyx/Profile/Kalyx.ini");
+    size_t at = plan.find("I/O Stream=\r\n");
+    ASSERT_NE(at, std::string::npos);
+    plan.insert(at + 11, "5");
+    std::string copy = platform::testing::MakeTempDir("plan") + "/Kalyx.ini";
+    platform::testing::WriteFile(copy, plan);
+    for (int major : {6, 7}) {
+        SCOPED_TRACE(major);
+        CGeneratorSheet& s = Make(ProjectApplication);
+        s.m_profilePath = platform::ToWindowsPath(copy).c_str();
+        s.m_toolchainMajor = major;
+        s.m_pageInitSet->useIoLibrary = 1;
+        std::vector<std::string> names;
+        ui.OnDialog([&](DialogActor& d) {
+            EnterFilesPage(s);
+            names = Column(d, 0);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        std::vector<std::string> expected{"resetprg", "sections", "vecttbl", "stacksct"};
+        if (major > 6) expected.insert(expected.begin() + 3, "main");
+        EXPECT_EQ(names, expected);
+    }
+}
+
 TEST_F(FilesPage, RenameNeedsOneSelectedRowAndTheBusControllerRowStays) {
     CGeneratorSheet& s = Make(ProjectLibrary);
     CStringList lines;

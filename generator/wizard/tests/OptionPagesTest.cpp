@@ -2,6 +2,7 @@
 // choices back, the run-time library choice, the Vorta import page's SBR address check.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -746,6 +747,64 @@ TEST_F(OptionPages, VortaNextReadsTheDefinitionOfTheMode) {
     }
 }
 
+// An Application lists the address spaces whose heap its mode's CPU definition describes: the 16M
+// space by the common CPU data, the others by their own sections, the large ones only in the modes
+// that have them. The second space is chosen when the first two (or, in Maximum mode, the two large
+// ones) are both there.
+TEST_F(OptionPages, VortaApplicationSpacesFollowTheModesDefinition) {
+    using Texts = std::vector<std::string>;
+    // A copy of the installed toolchain with a Middle-mode definition that also describes 256M.
+    std::string root = platform::testing::MakeTempDir("vorta");
+    std::filesystem::copy(platform::testing::BinDir() + "/generator", root, std::filesystem::copy_options::recursive);
+    std::string series = root + "/Taldrek/Vorta/Profile/V1/";
+    std::string middle = platform::testing::ReadFile(series + "V1-20A.pgd");
+    for (size_t at; (at = middle.find("[Advanced(")) != std::string::npos;) middle.replace(at, 9, "[Middle");
+    platform::testing::WriteFile(series + "V1-20M.pgd", middle);
+    const struct {
+        const char* mode;
+        const char* cpuType;
+        Texts spaces;
+        int selection;
+    } cases[] = {
+        {"Advanced", "V1-20", {"1M byte", "16M byte", "256M byte", "4G byte"}, 1},
+        {"Middle", "V1-20", {"1M byte", "16M byte"}, 1},
+        {"Maximum", "V1-30", {"256M byte", "4G byte"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, 0);
+        Settings().m_projectKind = ProjectApplication;
+        s.m_wizardProjectKind = GetWizardProjectKind(ProjectApplication);
+        s.m_pageCpu->m_seriesName = "V1";
+        s.m_pageCpu->m_cpuType = c.cpuType;
+        Settings().m_definitionVariant = 1 | 4 | 8;
+        s.m_projectName = "demo";
+        CString folder = platform::ToWindowsPath(root).c_str();
+        ASSERT_EQ(ReadToolchainList(Settings().m_selectedToolchain[1], "6.2.0", "", folder), 0);
+        GetGeneratorContext()->SetGeneratorFolder(folder);
+        ASSERT_EQ(s.BuildCpuTypeLists(), 1);
+        Texts spaces;
+        int selection = -2;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            d.Pick(1061, c.mode);
+            auto* list = static_cast<CComboBox*>(d.Control(1062));
+            for (int i = 0; i < list->GetCount(); ++i) {
+                CString text;
+                list->GetLBText(i, text);
+                spaces.push_back(text.GetString());
+            }
+            selection = list->GetCurSel();
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(spaces, c.spaces);
+        EXPECT_EQ(selection, c.selection);
+        for (const auto& box : ui.Boxes()) ADD_FAILURE() << box.text;
+    }
+    ResetToolchainSelection();
+}
+
 // The import page opens the multiplier and the SBR group by the CPU rows of the option sets: rows 0
 // to 8 offer both, row 10 the multiplier alone; rows 24 and 25 offer the fourth flag.
 TEST_F(OptionPages, ImportControlsFollowTheSetsCpuRows) {
@@ -804,6 +863,17 @@ TEST_F(OptionPages, VortaSbrAddressShowsTheSeriesDefault) {
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
             EXPECT_EQ(d.Text(8002), shown);
+            if (core == 0) {
+                // The address is typed only for the custom choice; a stack choice made before stays.
+                EXPECT_FALSE(d.Enabled(8002));
+                int stack = Selection(d, 1007) == 0 ? 1 : 0;
+                d.PickIndex(1007, stack);
+                d.PickIndex(1008, 1);
+                EXPECT_TRUE(d.Enabled(8002));
+                EXPECT_EQ(Selection(d, 1007), stack);
+                d.PickIndex(1008, 0);
+                EXPECT_FALSE(d.Enabled(8002));
+            }
             d.Click(IDCANCEL);
         });
         s.DoModal();

@@ -147,6 +147,12 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
         EXPECT_EQ(core, "");
         EXPECT_EQ(option, "[I|\"Speed\"|4]");
         EXPECT_TRUE(Map().IsChanged());
+        // Its one row is a number, edited as text: nothing of the emulator's choice row is left.
+        ASSERT_EQ(page.m_options.GetItemCount(), 1);
+        ASSERT_TRUE(page.m_options.EditRow(0));
+        ASSERT_NE(page.m_options.InPlaceEdit(), nullptr);
+        EXPECT_TRUE(page.m_options.InPlaceEdit()->IsWindowVisible());
+        page.m_options.SetFocus();
 
         d.Pick(1143, "<none>");
         ASSERT_TRUE(Map().GetEntry("Release", target, core, selectable, option));

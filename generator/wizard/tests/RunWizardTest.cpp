@@ -473,6 +473,11 @@ TEST_F(TargetPages, TheOptionPageStepsThroughTheChosenTargets) {
         EXPECT_EQ(Model().GetInitialTarget(), 1);
         EXPECT_EQ(Model().m_configurationNames[0], "First");
         EXPECT_EQ(Model().m_configurationNames[1], "Second");
+        // Each target's rows are written back as their own kinds, not as the target shown before.
+        const CParsedOptionList* dual =
+            Model().FindTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex Dual", "CPU0"));
+        ASSERT_NE(dual, nullptr);
+        EXPECT_EQ(dual->GetOptionString(), "[C|\"Break\"|\"Hardware\",\"Software\":1]");
 
         // Back from the first target leaves the page and empties its lists.
         d.Click(CGeneratorSheet::IDC_BACK);

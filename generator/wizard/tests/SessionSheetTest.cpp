@@ -378,7 +378,10 @@ TEST_F(SessionSheet, VortaFirstCoreModeRowsReachTheModel) {
     });
     EXPECT_EQ(result, 0);
     CTargetSessionModel& model = Model();
-    ASSERT_EQ(model.m_endians.GetSize(), 1);
+    // Finish rebuilds the defaults: each list still holds one entry for the one target.
+    for (INT_PTR size : {model.m_endians.GetSize(), model.m_mcuModes.GetSize(), model.m_addressSpaces.GetSize(),
+                         model.m_multiply.GetSize(), model.m_divide.GetSize()})
+        ASSERT_EQ(size, 1);
     EXPECT_EQ(model.m_endians[0], 1u);
     EXPECT_EQ(model.m_mcuModes[0], 1u);
     EXPECT_EQ(model.m_addressSpaces[0], 2u);

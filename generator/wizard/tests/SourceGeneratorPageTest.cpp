@@ -10,6 +10,7 @@
 #include "generator/engine/GenerationFileItem.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/ToolchainProfile.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/ide/GeneratorRecords.h"
@@ -156,6 +157,45 @@ TEST_F(SourceGeneratorPage, SettingFilesBecomeTreeEntriesAndGenerationFiles) {
         EXPECT_EQ(dialog.filter, "Sourrce File Generator Setting File (*.ini)|*.ini|All Files (*.*)|*.*||");
         EXPECT_EQ(dialog.flags & OFN_ALLOWMULTISELECT, 0u);
     }
+    TearDownSheet();
+}
+
+// The generators' files are sorted into the tree's groups by the file types of the toolchain
+// profile, each type on its own line there.
+TEST_F(SourceGeneratorPage, TheTreeSortsTheFilesByTheToolchainsFileTypes) {
+    std::string setting = Setting("types.ini", "[Generate Source Files]\r\n1=COPY|Z:\\gen\\start.src\r\n"
+                                               "2=COPY|Z:\\gen\\main.c\r\n");
+    records[0].enable = 1;
+    records[0].text = Copy(setting);
+    CGeneratorSheet& s = Make();
+    GetGeneratorContext()->m_familyKind = FamilyTessel;
+    GetGeneratorContext()->m_toolchainProfile->SetToolchainProfilePath(
+        Setting("toolchain.ini", "[Extentions]\r\n1=C source file|TEXT|C\r\n2=Assembly source file|TEXT|SRC\r\n")
+            .c_str());
+    std::vector<std::string> files; // "group/file" under the project
+    ui.OnDialog([&](DialogActor& d) {
+        EnterPage(s);
+        HWND tree = page->GetDlgItem(CPageSourceFileGenerator::IDC_FILE_TREE)->GetSafeHwnd();
+        auto next = [&](HTREEITEM item, WPARAM how) {
+            return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+        };
+        auto text = [&](HTREEITEM it) {
+            char buffer[512] = "";
+            TVITEMA item{};
+            item.mask = TVIF_TEXT;
+            item.hItem = it;
+            item.pszText = buffer;
+            item.cchTextMax = sizeof buffer;
+            SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+            return std::string(buffer);
+        };
+        for (HTREEITEM group = next(next(nullptr, TVGN_ROOT), TVGN_CHILD); group; group = next(group, TVGN_NEXT))
+            for (HTREEITEM file = next(group, TVGN_CHILD); file; file = next(file, TVGN_NEXT))
+                files.push_back(text(group) + "/" + text(file));
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(files, (std::vector<std::string>{"C source file/main.c", "Assembly source file/start.src"}));
     TearDownSheet();
 }
 

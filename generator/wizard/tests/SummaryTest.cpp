@@ -102,6 +102,11 @@ TEST_F(Summary, AnUndescribedCpuNeedsNoStackDefaults) {
         s.m_coreState = coreState;
         EXPECT_EQ(s.BuildSummaryText().IsEmpty(), coreState != 2);
     }
+    // A Demonstration takes every default it never shows, the stack's too: without them, no summary.
+    CGeneratorSheet& demo = Make(FamilyVorta, ProjectApplication, 4);
+    demo.m_wizardProjectKind = ProjectDemonstration;
+    demo.m_coreState = 2;
+    EXPECT_TRUE(demo.BuildSummaryText().IsEmpty());
 }
 
 TEST_F(Summary, ChosenTargetsWithAndWithoutCore) {

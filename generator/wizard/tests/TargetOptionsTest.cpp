@@ -165,7 +165,7 @@ TEST_F(TargetOptions, VortaDefaultModeBySizeAndRomModesBySuffix) {
     struct Case {
         int width;
         const char* romMode;
-    } cases[] = {{1, "Sized"}, {2, "Mode"}};
+    } cases[] = {{1, "Sized"}, {2, "Mode"}, {4, "Mode"}}; // 4: past the size list, read by the mode alone
     for (const Case& c : cases) {
         Settings().m_addressWidth = c.width;
         CString address;
