@@ -643,7 +643,7 @@ TEST_F(RunWizard, ATesselProjectFolderWithAnIllegalCharacterStopsOnTheCpuPage) {
         EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
         // The Tessel group's page asks for a CPU group.
         EXPECT_EQ(d.Text(8042), "If there is no CPU group to be selected, select the \"CPU Group\" that a similar to "
-                                "hardware specification or select \"Other\".");
+                                "hardware spec" "ification or select \"Other\".");
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(Run("Tessel", "Corvane Tessel Standard Toolchain", "1.0.0", "Application"), -1);

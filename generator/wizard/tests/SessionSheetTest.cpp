@@ -250,7 +250,7 @@ TEST_F(SessionSheet, TesselSessionAsksForTheCpuGroup) {
         EXPECT_EQ(d.Text(8061), "Which CPU do you want to use for this session?");
         EXPECT_EQ(d.Text(1098), "CPU Group:");
         EXPECT_EQ(d.Text(8042), "If there is no CPU group to be selected, select the \"CPU Group\" that a similar "
-                                "to hardware specification or select \"Other\".");
+                                "to hardware spec" "ification or select \"Other\".");
     });
 }
 
