@@ -87,16 +87,20 @@ TEST_F(GroupStartupPage, CStartupProjectsTakeTheDebuggersTheDefinitionSupports) 
 }
 
 TEST_F(GroupStartupPage, VostraWorkRamSizeComesFromTheHostTargets) {
-    TargetRecord record{0, 0, "Vostra probe", "", "Speed=1\nVostra_WorkRAMSize=300\n"};
-    GetGeneratorContext()->m_targetModel->m_hostTargets.Add(&record);
-    CGeneratorSheet& s = Make(ProjectCStartupApplication, kVostraOnly);
-    ui.OnDialog([&](DialogActor& d) {
-        d.Pick(8037, "Vostra");
-        EXPECT_EQ(d.Text(8026), "300");
-        d.Click(IDCANCEL);
-    });
-    s.DoModal();
-    GetGeneratorContext()->m_targetModel->m_hostTargets.RemoveAll();
+    // The key is found wherever it stands in the options, the very first line included.
+    for (const char* options : {"Speed=1\nVostra_WorkRAMSize=300\n", "Vostra_WorkRAMSize=300\nSpeed=1\n"}) {
+        SCOPED_TRACE(options);
+        TargetRecord record{0, 0, "Vostra probe", "", options};
+        GetGeneratorContext()->m_targetModel->m_hostTargets.Add(&record);
+        CGeneratorSheet& s = Make(ProjectCStartupApplication, kVostraOnly);
+        ui.OnDialog([&](DialogActor& d) {
+            d.Pick(8037, "Vostra");
+            EXPECT_EQ(d.Text(8026), "300");
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        GetGeneratorContext()->m_targetModel->m_hostTargets.RemoveAll();
+    }
 }
 
 // The ROM size list of file set 2 names the section suffix; without ROM types the project keeps its own.
