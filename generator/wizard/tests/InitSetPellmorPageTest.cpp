@@ -64,7 +64,9 @@ TEST_F(GroupStartupPage, CStartupProjectsTakeTheDebuggersTheDefinitionSupports) 
         EXPECT_EQ(d.Text(8009), "Use Standard I/O Library (UART0)");
         EXPECT_EQ(Items(d, 8022), (std::vector<std::string>{"F0000", "F8000", "FC000"}));
         EXPECT_EQ(d.Text(8022), "F8000");
-        EXPECT_TRUE(d.Enabled(8022));
+        // Every setting the debugger names opens its field and the field's label.
+        for (int id : {8021, 8022, 8039, 8025, 8023, 8024, 8040, 8026})
+            EXPECT_TRUE(d.Enabled(id)) << id;
         EXPECT_EQ(d.Text(8025), "800");
         EXPECT_EQ(d.Text(8024), "400");
         // The work RAM size of the Vostra debugger comes from the host's targets, "100" without one.
@@ -87,16 +89,20 @@ TEST_F(GroupStartupPage, CStartupProjectsTakeTheDebuggersTheDefinitionSupports) 
 }
 
 TEST_F(GroupStartupPage, VostraWorkRamSizeComesFromTheHostTargets) {
-    TargetRecord record{0, 0, "Vostra probe", "", "Speed=1\nVostra_WorkRAMSize=300\n"};
-    GetGeneratorContext()->m_targetModel->m_hostTargets.Add(&record);
-    CGeneratorSheet& s = Make(ProjectCStartupApplication, kVostraOnly);
-    ui.OnDialog([&](DialogActor& d) {
-        d.Pick(8037, "Vostra");
-        EXPECT_EQ(d.Text(8026), "300");
-        d.Click(IDCANCEL);
-    });
-    s.DoModal();
-    GetGeneratorContext()->m_targetModel->m_hostTargets.RemoveAll();
+    // The key is found wherever it stands in the options, the very first line included.
+    for (const char* options : {"Speed=1\nVostra_WorkRAMSize=300\n", "Vostra_WorkRAMSize=300\nSpeed=1\n"}) {
+        SCOPED_TRACE(options);
+        TargetRecord record{0, 0, "Vostra probe", "", options};
+        GetGeneratorContext()->m_targetModel->m_hostTargets.Add(&record);
+        CGeneratorSheet& s = Make(ProjectCStartupApplication, kVostraOnly);
+        ui.OnDialog([&](DialogActor& d) {
+            d.Pick(8037, "Vostra");
+            EXPECT_EQ(d.Text(8026), "300");
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        GetGeneratorContext()->m_targetModel->m_hostTargets.RemoveAll();
+    }
 }
 
 // The ROM size list of file set 2 names the section suffix; without ROM types the project keeps its own.

@@ -17,6 +17,7 @@
 
 namespace {
 using platform::DialogActor;
+using sxtest::FirstFileText;
 
 std::string PluginFolder(const char* name) {
     char program[MAX_PATH] = "";
@@ -160,23 +161,6 @@ TEST_F(MakefilePage, FilesAreAddedAndRemovedInTheTree) {
     const CStringArray& files = Settings().m_makefileList;
     ASSERT_EQ(files.GetSize(), 1);
     EXPECT_EQ(std::string(files[0].GetString()), Win("src\\main.c"));
-}
-
-// The text of the first file under the tree's first group.
-std::string FirstFileText(DialogActor& d) {
-    HWND tree = d.Find(6003);
-    auto next = [&](HTREEITEM item, WPARAM how) {
-        return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
-    };
-    HTREEITEM file = next(next(next(nullptr, TVGN_ROOT), TVGN_CHILD), TVGN_CHILD);
-    char text[512] = "";
-    TVITEMA item{};
-    item.mask = TVIF_TEXT;
-    item.hItem = file;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    if (file) SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    return text;
 }
 
 // The makefile is one file of the make types, sources any number of files of the family's types;

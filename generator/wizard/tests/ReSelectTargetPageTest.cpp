@@ -291,6 +291,35 @@ TEST_F(ReSelectTargetFilters, ASimulatorTakesItsRowsAndMemoryMapFromTheCpuData) 
     });
 }
 
+// Without a plain default, the operating mode's entries for the address space come before those of
+// the mode alone.
+TEST_F(ReSelectTargetFilters, TheOperatingModeAndAddressSpaceChooseTheRomModes) {
+    const struct {
+        const char* name;
+        const char* data;
+        const char* romMode;
+    } cases[] = {
+        {"sized", "[Simulator]\nROM_MODE_MAX_1M=Wide mode|WIDE\nROM_MODE_MAX=Narrow mode|NARROW\n"
+                  "[Mode]\nDEFAULT_MODE_MAX_1M=WIDE\nDEFAULT_MODE_MAX=NARROW\n", "Wide mode"},
+        {"mode alone", "[Simulator]\nROM_MODE_MAX=Narrow mode|NARROW\n[Mode]\nDEFAULT_MODE_MAX=NARROW\n",
+         "Narrow mode"},
+    };
+    CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
+    settings.m_operatingModeName = "Max";
+    settings.m_addressSpace = 0; // 1M
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("Hardware/KX-3/KX3A.dat", c.data);
+        ConfigurationRecord* records[] = {&withoutTarget, &simulator, nullptr};
+        Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
+            d.Pick(1143, "Tarnex Simulator");
+            ASSERT_EQ(page.m_options.GetItemCount(), 6);
+            EXPECT_EQ(std::string(page.m_options.GetItemText(2, 1).GetString()), c.romMode);
+            EXPECT_EQ(std::string(Model().m_romModes[0].GetString()), c.romMode);
+        });
+    }
+}
+
 TEST_F(ReSelectTargetFilters, AMissingCpuDataFileIsReportedOncePerChange) {
     GetGeneratorContext()->m_projectSettings->m_cpuType = "KX3Z";
     ConfigurationRecord* records[] = {&withoutTarget, &simulator, nullptr};

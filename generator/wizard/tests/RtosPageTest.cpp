@@ -17,6 +17,7 @@
 
 namespace {
 using platform::DialogActor;
+using sxtest::FirstFileText;
 
 std::vector<std::string> Items(DialogActor& d, int id) {
     auto* list = static_cast<CComboBox*>(d.Control(id));
@@ -110,7 +111,10 @@ TEST_F(RtosPage, UserStartupFilesAreAddedRemovedAndStored) {
         // Away and back: the removed file stays removed.
         d.Pick(1010, "Default");
         d.Pick(1010, "USER");
+        // "Show file path" switches the tree between names and full paths.
+        EXPECT_EQ(FirstFileText(d), "start.c");
         d.Check(6006, 1);
+        EXPECT_EQ(FirstFileText(d), "Z:\\src\\start.c");
         s.m_pageRtos->Apply();
         d.Click(IDCANCEL);
     });

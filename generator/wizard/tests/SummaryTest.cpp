@@ -183,6 +183,22 @@ TEST_F(Summary, TesselStackHeaderFollowsTheUserStackSize) {
     }
 }
 
+// The calculation library's files are listed only while its check box on the start-up page is set.
+TEST_F(Summary, CalculationLibraryFilesFollowTheirCheckBox) {
+    for (int use : {1, 0}) {
+        SCOPED_TRACE(use);
+        CGeneratorSheet& s = Make(FamilyTessel, ProjectApplication, 1);
+        GenerationFileRecord*& calculation = s.m_records[CGeneratorSheetData::RecordCalculation];
+        if (!calculation) calculation = new GenerationFileRecord;
+        calculation->fields[GenerationFileRecord::BaseName] = "calclib";
+        calculation->fields[GenerationFileRecord::Extension] = "c";
+        calculation->fields[GenerationFileRecord::Description] = "Calculation Library";
+        s.m_pageInitSetPellmor->m_bUseCalcLibrary = use;
+        CString text = s.BuildSummaryText();
+        EXPECT_EQ(Has(text, "    Z:\\work\\demo\\calclib.c\r\n        Calculation Library\r\n"), use == 1) << text;
+    }
+}
+
 TEST(SummaryPieces, SectionsAreSortedByTheirHexadecimalStartAddress) {
     CStringArray names, addresses;
     for (const char* name : {"B", "C", "A", "D"}) names.Add(name);
