@@ -23,6 +23,8 @@
 #include "target/core/EmulatorExec.h"
 #include "target/core/MemoryLockScope.h"
 #include "target/core/tests/BoardTestSupport.h"
+#include "target/events/StartStopFunctionDlg.h"
+#include "target/events/StartStopFunctions.h"
 #include "target/frame/HostEvent.h"
 #include "target/link/EmulatorLink.h"
 #include "target/link/EmulatorPacket.h"
@@ -515,9 +517,10 @@ TEST_F(RunControlTest, ARegisterTheIdeChangesGoesIntoTheCacheOfTheNextRun) {
     auto cache = [] { return std::vector<DWORD>(TheRegisterCache(), TheRegisterCache() + kRegisterSlots); };
     for (int i = 0; i < 3; ++i) // the registers Load gave the IDE
         Target()->OnEvent(&HostEventRegistersChanged);
-    // 0R0, 0R1, the PC and FLG change at once; they are written in table order. A value wider
-    // than its register counts as written and does not hold up the registers behind it.
-    const std::vector<std::pair<int, DWORD>> changes = {{0, 0x12345}, {1, 0x5678}, {14, kCall}, {19, 0x01}};
+    // 0R0, 0R1, the PC, INTB and FLG change at once; they are written in table order. A value
+    // wider than its register counts as written and does not hold up the registers behind it.
+    const std::vector<std::pair<int, DWORD>> changes = {
+        {0, 0x12345}, {1, 0x5678}, {14, kCall}, {15, 0x0F1234}, {19, 0x01}};
     std::vector<DWORD> written = cache();
     for (const auto& [slot, value] : changes)
         registers[slot] = value;
@@ -530,6 +533,7 @@ TEST_F(RunControlTest, ARegisterTheIdeChangesGoesIntoTheCacheOfTheNextRun) {
     EXPECT_EQ(kSub, Pc()) << "the step ran from the PC written";
     EXPECT_EQ(0x2345u, registers[0]) << "cut to the register's two bytes";
     EXPECT_EQ(0x5678u, registers[1]);
+    EXPECT_EQ(0x0F1234u, registers[15]) << "INTB in its own slot, all three bytes";
 
     Load(kLoop);
     ASSERT_EQ(S_OK, exec->Go());
@@ -849,6 +853,38 @@ TEST_F(RunControlTest, ARunOnALostLinkOnlyRecoversTheLink) {
     EXPECT_EQ("There is no response from MCU.\nRecover the state by resetting MCU?", ui.Boxes()[boxes].text);
     EXPECT_FALSE(status.IsLinkDown());
     EXPECT_EQ(runs, Runner().runs.size());
+}
+
+// A link lost while the run start is being prepared (here while the user corrects the start
+// function's symbol) is recovered before anything runs; refused, the time-out is reported.
+TEST_F(RunControlTest, ALinkLostWhileTheRunIsPreparedIsRecoveredBeforeAnythingRuns) {
+    CCommStatus& status = TheEmulatorSession()->Status();
+    for (const bool consent : {true, false}) {
+        SCOPED_TRACE(consent);
+        Load(kLoop);
+        WriteStartFunctionEnable(1);
+        WriteStartFunctionSymbol("no_such_symbol");
+        ui.AnswerBox(IDYES);
+        ui.OnDialog(CStartStopFunctionDlg::IDD, [&](platform::DialogActor& dialog) {
+            status.RecordResult(kLinkTimeout);
+            dialog.Click(IDCANCEL);
+        });
+        ui.AnswerBox(consent ? IDOK : IDCANCEL);
+        if (!consent) ui.OnDialog(CLinkMessageBox::IDD, [](platform::DialogActor& box) { box.Click(IDOK); });
+        const size_t runs = Runner().runs.size();
+        const size_t boxes = ui.Boxes().size();
+        const size_t dialogs = ui.Dialogs().size();
+        RunToStop(&IZTExec2::Go);
+        ASSERT_EQ(boxes + 2, ui.Boxes().size());
+        EXPECT_EQ("There is no response from MCU.\nRecover the state by resetting MCU?", ui.Boxes().back().text);
+        EXPECT_EQ(runs, Runner().runs.size());
+        EXPECT_EQ(!consent, bool(status.IsLinkDown()));
+        EXPECT_EQ(dialogs + (consent ? 1 : 2), ui.Dialogs().size()) << "refused, the time-out is reported";
+        if (!consent) {
+            EXPECT_EQ(CLinkMessageBox::IDD, ui.Dialogs().back().templateId);
+        }
+        EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
+    }
 }
 
 // A reset when the link is lost runs the link recovery: with consent the CPU is reset through the
