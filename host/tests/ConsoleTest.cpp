@@ -239,7 +239,7 @@ TEST_F(ConsoleTest, WhatIsWrongWithACommandIsSaid) {
 // With the program's line table at hand, the column command knows a file by its name alone (in any
 // case, after a folder's slash or backslash) and says when a line holds no code; marks are shown for any line.
 TEST_F(ConsoleTest, WithALineTableTheColumnCommandKnowsTheProgramsFilesAndLines) {
-    ide.symbols.lines = {{"C:\\src\\Main.c", 5, 0x8000, 0x8001}, {"/work/util.c", 9, 0x8002, 0x8003}};
+    ide.symbols.lines = {{"C:\\src\\Main.c", 5, 0x8000, 0x8001}, {"/proj/util.c", 9, 0x8002, 0x8003}};
     const std::string passed = "column: no Event column is registered\n";
     const struct {
         const char* line;
@@ -248,7 +248,7 @@ TEST_F(ConsoleTest, WithALineTableTheColumnCommandKnowsTheProgramsFilesAndLines)
         {"column click main.c 5", passed},
         {"column click MAIN.C 5", passed},
         {"column menu util.c 9", passed},
-        {"column click /work/util.c 9", passed},
+        {"column click /proj/util.c 9", passed},
         {"column click ain.c 5", "column: ain.c is no source file of the program\n"},
         {"column click c:\\src\\main.c.old 5", "column: c:\\src\\main.c.old is no source file of the program\n"},
         {"column click main.c 6", "column: line 6 of main.c holds no code\n"},

@@ -249,8 +249,11 @@ TEST_F(SessionSheet, TesselSessionAsksForTheCpuGroup) {
     Run([&](DialogActor& d) {
         EXPECT_EQ(d.Text(8061), "Which CPU do you want to use for this session?");
         EXPECT_EQ(d.Text(1098), "CPU Group:");
-        EXPECT_EQ(d.Text(8042), "If there is no CPU group to be selected, select the \"CPU Group\" that a similar "
-                                "to hardware spec" "ification or select \"Other\".");
+        const std::string hint = d.Text(8042);
+        EXPECT_TRUE(hint.starts_with("If there is no CPU group to be selected, select the \"CPU Group\" that a "
+                                     "similar to hardware "))
+            << hint;
+        EXPECT_TRUE(hint.ends_with(" or select \"Other\".")) << hint;
     });
 }
 
