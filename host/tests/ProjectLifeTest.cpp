@@ -58,6 +58,20 @@ const Family kFamilies[] = {
      "Ferrow/CCNimbra/Profile/CCNimbra.ini", false},
 };
 
+// A fresh folder for one test's projects, removed at its end. It is made in the system's temporary
+// folder, not below the test root, whose name holds a '-' the Tessel group refuses in a project's
+// folder.
+struct ProjectRoot {
+    std::string path;
+    ProjectRoot() {
+        std::string pattern = (fs::temp_directory_path() / "zorlifeXXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~ProjectRoot() {
+        if (!path.empty()) fs::remove_all(path);
+    }
+};
+
 std::string RunScript(const std::string& root, const std::string& name, const std::string& script, int& status) {
     std::string path = root + "/" + name + ".zs";
     platform::testing::WriteFile(path, script);
@@ -65,14 +79,9 @@ std::string RunScript(const std::string& root, const std::string& name, const st
 }
 
 TEST(ProjectLife, NewEditAndSessionForEveryFamily) {
-    // The Tessel group takes only letters, digits and '_' in the project's folder.
-    char made[] = "/tmp/zorlifeXXXXXX";
-    ASSERT_NE(mkdtemp(made), nullptr);
-    std::string root = made;
-    struct Cleanup {
-        std::string path;
-        ~Cleanup() { fs::remove_all(path); }
-    } cleanup{root};
+    ProjectRoot made;
+    ASSERT_FALSE(made.path.empty());
+    const std::string root = made.path;
     for (const Family& f : kFamilies) {
         SCOPED_TRACE(f.folder);
         std::string folder = root + "/" + f.folder;
@@ -148,13 +157,9 @@ TEST(ProjectLife, NewEditAndSessionForEveryFamily) {
 // core of a two-core emulator: the project keeps the new target with its core and options, and the
 // configurations the page left alone keep theirs.
 TEST(ProjectLife, AnEditThatGivesAConfigurationATargetWritesItToTheProject) {
-    char made[] = "/tmp/zorlifeXXXXXX";
-    ASSERT_NE(mkdtemp(made), nullptr);
-    std::string root = made;
-    struct Cleanup {
-        std::string path;
-        ~Cleanup() { fs::remove_all(path); }
-    } cleanup{root};
+    ProjectRoot made;
+    ASSERT_FALSE(made.path.empty());
+    const std::string root = made.path;
     std::string arguments = "\"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX4A " +
                             root + "/dual";
     int status = -1;
