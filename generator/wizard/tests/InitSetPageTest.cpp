@@ -303,23 +303,13 @@ TEST_F(InitSetPage, HardwareSetupSourcesFollowTheProjectKind) {
         {ProjectAssemblyApplication, {"None", "Assembly source file"}, {"Assembly source file", "None"}},
         {ProjectCppApplication, {"None", "C/C++ source file"}, {"C source file", "C++ source file", "None"}},
     };
-    auto items = [](DialogActor& d, int id) {
-        auto* list = static_cast<CComboBox*>(d.Control(id));
-        Texts texts;
-        for (int i = 0; i < list->GetCount(); ++i) {
-            CString text;
-            list->GetLBText(i, text);
-            texts.push_back(text.GetString());
-        }
-        return texts;
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         CGeneratorSheet& s = Make(FamilyKalyx, 7, c.kind);
         Texts sources, mains;
         ui.OnDialog([&](DialogActor& d) {
-            sources = items(d, 1091);
-            mains = items(d, 1029);
+            sources = sxtest::ComboItems(d, 1091);
+            mains = sxtest::ComboItems(d, 1029);
             d.Click(IDCANCEL);
         });
         s.DoModal();

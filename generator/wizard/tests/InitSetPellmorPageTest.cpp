@@ -18,16 +18,7 @@
 namespace {
 using platform::DialogActor;
 
-std::vector<std::string> Items(DialogActor& d, int id) {
-    auto* list = static_cast<CComboBox*>(d.Control(id));
-    std::vector<std::string> items;
-    for (int i = 0; i < list->GetCount(); ++i) {
-        CString text;
-        list->GetLBText(i, text);
-        items.push_back(text.GetString());
-    }
-    return items;
-}
+using sxtest::ComboItems;
 
 class GroupStartupPage : public sxtest::SheetUiTest {
 protected:
@@ -56,13 +47,13 @@ const char kVostraOnly[] = "[DebuggerVostra]\r\nSupport=1\r\n"
 TEST_F(GroupStartupPage, CStartupProjectsTakeTheDebuggersTheDefinitionSupports) {
     CGeneratorSheet& s = Make(ProjectCStartupApplication, kVostraOnly);
     ui.OnDialog([&](DialogActor& d) {
-        EXPECT_EQ(Items(d, 8037), (std::vector<std::string>{"None", "Vostra"}));
+        EXPECT_EQ(ComboItems(d, 8037), (std::vector<std::string>{"None", "Vostra"}));
         EXPECT_EQ(d.Text(8009), "Use Standard I/O Library (UART1)");
         EXPECT_FALSE(d.Enabled(8022));
         EXPECT_FALSE(d.Visible(8018));
         d.Pick(8037, "Vostra");
         EXPECT_EQ(d.Text(8009), "Use Standard I/O Library (UART0)");
-        EXPECT_EQ(Items(d, 8022), (std::vector<std::string>{"F0000", "F8000", "FC000"}));
+        EXPECT_EQ(ComboItems(d, 8022), (std::vector<std::string>{"F0000", "F8000", "FC000"}));
         EXPECT_EQ(d.Text(8022), "F8000");
         // Every setting the debugger names opens its field and the field's label.
         for (int id : {8021, 8022, 8039, 8025, 8023, 8024, 8040, 8026})

@@ -566,16 +566,6 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
         {3, "Middle", {"1M byte", "16M byte"}, 0},
         {3, "Maximum", {"256M byte", "4G byte"}, 2},
     };
-    auto items = [](DialogActor& d, int id) {
-        auto* list = static_cast<CComboBox*>(d.Control(id));
-        Texts texts;
-        for (int i = 0; i < list->GetCount(); ++i) {
-            CString text;
-            list->GetLBText(i, text);
-            texts.push_back(text.GetString());
-        }
-        return texts;
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.core));
         CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, c.core);
@@ -590,7 +580,7 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
         CPropertyPage* after = nullptr;
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
-            EXPECT_EQ(items(d, 1061), (Texts{"Normal", "Advanced", "Middle", "Maximum"}));
+            EXPECT_EQ(sxtest::ComboItems(d, 1061), (Texts{"Normal", "Advanced", "Middle", "Maximum"}));
             EXPECT_EQ(Selection(d, 1061), 0);
             // Each choice of mode lists its own spaces; another mode's CPU definition brings its
             // start-up and section defaults back.
@@ -601,7 +591,7 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
             bool normal = std::string(c.mode) == "Normal";
             EXPECT_EQ(Settings().m_startup.m_mainFunctionKind, normal ? 0 : 2);
             EXPECT_EQ(Settings().m_startup.m_stackChoice, normal ? 0 : 1);
-            EXPECT_EQ(items(d, 1062), c.spaces);
+            EXPECT_EQ(sxtest::ComboItems(d, 1062), c.spaces);
             EXPECT_EQ(Selection(d, 1062), c.spaces.empty() ? -1 : 1);
             EXPECT_EQ(d.Enabled(1062), !c.spaces.empty());
             if (!c.spaces.empty()) d.PickIndex(1062, 0);
@@ -669,14 +659,7 @@ TEST_F(OptionPages, VortaModesFollowTheDefinitionVariants) {
         Settings().m_definitionVariant = c.variants;
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
-            auto* modes = static_cast<CComboBox*>(d.Control(1061));
-            Texts listed;
-            for (int i = 0; i < modes->GetCount(); ++i) {
-                CString text;
-                modes->GetLBText(i, text);
-                listed.push_back(text.GetString());
-            }
-            EXPECT_EQ(listed, c.modes);
+            EXPECT_EQ(sxtest::ComboItems(d, 1061), c.modes);
             d.Click(IDCANCEL);
         });
         s.DoModal();

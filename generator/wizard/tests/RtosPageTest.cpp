@@ -17,18 +17,8 @@
 
 namespace {
 using platform::DialogActor;
+using sxtest::ComboItems;
 using sxtest::FirstFileText;
-
-std::vector<std::string> Items(DialogActor& d, int id) {
-    auto* list = static_cast<CComboBox*>(d.Control(id));
-    std::vector<std::string> items;
-    for (int i = 0; list && i < list->GetCount(); ++i) {
-        CString text;
-        list->GetLBText(i, text);
-        items.push_back(text.GetString());
-    }
-    return items;
-}
 
 std::vector<std::string> Texts(const CStringArray& list) {
     std::vector<std::string> texts;
@@ -61,12 +51,12 @@ protected:
 TEST_F(RtosPage, StartupTypesFollowTheChosenSystemsFileSets) {
     CGeneratorSheet& s = Make();
     ui.OnDialog([&](DialogActor& d) {
-        EXPECT_EQ(Items(d, 1008), (std::vector<std::string>{"Kernel boards", "Other boards", "All Targets"}));
-        EXPECT_EQ(Items(d, 1009), (std::vector<std::string>{"none", "Tessel Family OSKernel 1.0"}));
-        EXPECT_EQ(Items(d, 1010), (std::vector<std::string>{"Default", "USER"}));
+        EXPECT_EQ(ComboItems(d, 1008), (std::vector<std::string>{"Kernel boards", "Other boards", "All Targets"}));
+        EXPECT_EQ(ComboItems(d, 1009), (std::vector<std::string>{"none", "Tessel Family OSKernel 1.0"}));
+        EXPECT_EQ(ComboItems(d, 1010), (std::vector<std::string>{"Default", "USER"}));
         d.Pick(1009, "Tessel Family OSKernel 1.0");
         // No "Default Assembly Linkege" entry in its line: that type is not offered.
-        EXPECT_EQ(Items(d, 1010), (std::vector<std::string>{"Default C Linkege", "USER"}));
+        EXPECT_EQ(ComboItems(d, 1010), (std::vector<std::string>{"Default C Linkege", "USER"}));
         EXPECT_EQ(d.Text(1010), "Default C Linkege");
         EXPECT_FALSE(d.Enabled(1065));
         s.m_pageRtos->Apply();
@@ -88,10 +78,10 @@ TEST_F(RtosPage, TargetTypesNarrowTheSystems) {
         d.Pick(1008, "All Targets");
         EXPECT_EQ(d.Text(1009), "Tessel Family OSKernel 1.0");
         d.Pick(1008, "Other boards");
-        EXPECT_EQ(Items(d, 1009), (std::vector<std::string>{"none"}));
+        EXPECT_EQ(ComboItems(d, 1009), (std::vector<std::string>{"none"}));
         EXPECT_EQ(d.Text(1009), "none");
         d.Pick(1008, "Kernel boards");
-        EXPECT_EQ(Items(d, 1009), (std::vector<std::string>{"none", "Tessel Family OSKernel 1.0"}));
+        EXPECT_EQ(ComboItems(d, 1009), (std::vector<std::string>{"none", "Tessel Family OSKernel 1.0"}));
         d.Click(IDCANCEL);
     });
     s.DoModal();

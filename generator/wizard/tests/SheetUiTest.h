@@ -64,6 +64,18 @@ protected:
     platform::ScriptedUiDriver ui;
 };
 
+// The texts of a combo box's items, in their order (none when the dialog has no such box).
+inline std::vector<std::string> ComboItems(platform::DialogActor& d, int id) {
+    auto* list = static_cast<CComboBox*>(d.Control(id));
+    std::vector<std::string> items;
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+        CString text;
+        list->GetLBText(i, text);
+        items.push_back(text.GetString());
+    }
+    return items;
+}
+
 // The text of the first file under the tree's first group.
 inline std::string FirstFileText(platform::DialogActor& d) {
     HWND tree = d.Find(6003);
