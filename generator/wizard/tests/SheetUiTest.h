@@ -76,21 +76,25 @@ inline std::vector<std::string> ComboItems(platform::DialogActor& d, int id) {
     return items;
 }
 
+// The text of a tree's item (empty for no item).
+inline std::string TreeItemText(HWND tree, HTREEITEM it) {
+    char text[512] = "";
+    TVITEMA item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = it;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    if (it) SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
 // The text of the first file under the tree's first group.
 inline std::string FirstFileText(platform::DialogActor& d) {
     HWND tree = d.Find(6003);
     auto next = [&](HTREEITEM item, WPARAM how) {
         return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
     };
-    HTREEITEM file = next(next(next(nullptr, TVGN_ROOT), TVGN_CHILD), TVGN_CHILD);
-    char text[512] = "";
-    TVITEMA item{};
-    item.mask = TVIF_TEXT;
-    item.hItem = file;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    if (file) SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    return text;
+    return TreeItemText(tree, next(next(next(nullptr, TVGN_ROOT), TVGN_CHILD), TVGN_CHILD));
 }
 
 } // namespace sxtest

@@ -179,16 +179,7 @@ TEST_F(SourceGeneratorPage, TheTreeSortsTheFilesByTheToolchainsFileTypes) {
         auto next = [&](HTREEITEM item, WPARAM how) {
             return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
         };
-        auto text = [&](HTREEITEM it) {
-            char buffer[512] = "";
-            TVITEMA item{};
-            item.mask = TVIF_TEXT;
-            item.hItem = it;
-            item.pszText = buffer;
-            item.cchTextMax = sizeof buffer;
-            SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-            return std::string(buffer);
-        };
+        auto text = [&](HTREEITEM it) { return sxtest::TreeItemText(tree, it); };
         for (HTREEITEM group = next(next(nullptr, TVGN_ROOT), TVGN_CHILD); group; group = next(group, TVGN_NEXT))
             for (HTREEITEM file = next(group, TVGN_CHILD); file; file = next(file, TVGN_NEXT))
                 files.push_back(text(group) + "/" + text(file));
