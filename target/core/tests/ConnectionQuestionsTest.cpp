@@ -66,6 +66,20 @@ protected:
         return hr;
     }
     bool Shown(const std::string& text) const { return std::find(shown.begin(), shown.end(), text) != shown.end(); }
+    // A second emulator on the one driver: connecting asks which one, and the user cancels.
+    void ExpectAChoiceBetweenTwoEmulators() {
+        ASSERT_TRUE(platform::usb::AttachDevice(
+            1, std::make_shared<sim::EmulatorDevice>(sim::kProductFirst, "TX0002"), "TX0002"));
+        bool chose = false;
+        EXPECT_EQ(E_FAIL, Initialize([&] {
+            ui.OnDialog(CDriverDetailsDlg::IDD, [&chose](platform::DialogActor& dialog) {
+                chose = true;
+                dialog.Click(IDCANCEL);
+            });
+        }));
+        EXPECT_TRUE(Shown("Please choose driver.")) << ::testing::PrintToString(shown);
+        EXPECT_TRUE(chose) << "the driver dialog was offered";
+    }
 
     std::shared_ptr<sim::EmulatorDevice> device;
     std::unique_ptr<sim::SimulatedBoard> board;
@@ -74,18 +88,8 @@ protected:
 
 // No driver saved for the target and the one driver lists two emulators: the user chooses.
 TEST_F(ConnectionQuestionsTest, TwoEmulatorsOfTheOneDriverAskForAChoice) {
-    ASSERT_TRUE(platform::usb::AttachDevice(1, std::make_shared<sim::EmulatorDevice>(sim::kProductFirst, "TX0002"),
-                                            "TX0002"));
     Session(kModeEraseFlashAndConnect);
-    bool chose = false;
-    EXPECT_EQ(E_FAIL, Initialize([&] {
-        ui.OnDialog(CDriverDetailsDlg::IDD, [&chose](platform::DialogActor& dialog) {
-            chose = true;
-            dialog.Click(IDCANCEL);
-        });
-    }));
-    EXPECT_TRUE(Shown("Please choose driver.")) << ::testing::PrintToString(shown);
-    EXPECT_TRUE(chose) << "the driver dialog was offered";
+    ExpectAChoiceBetweenTwoEmulators();
 }
 
 // The saved driver is no longer installed, so the user chooses; a chosen driver whose interface
@@ -142,17 +146,7 @@ TEST_F(ConnectionQuestionsTest, TheSavedDriverIsTakenAgainUnlessItListsTwoEmulat
     EXPECT_NE(std::string::npos, ReadSession().find("[Target]")) << ReadSession();
 
     Plug();
-    ASSERT_TRUE(platform::usb::AttachDevice(1, std::make_shared<sim::EmulatorDevice>(sim::kProductFirst, "TX0002"),
-                                            "TX0002"));
-    bool chose = false;
-    EXPECT_EQ(E_FAIL, Initialize([&] {
-        ui.OnDialog(CDriverDetailsDlg::IDD, [&chose](platform::DialogActor& dialog) {
-            chose = true;
-            dialog.Click(IDCANCEL);
-        });
-    }));
-    EXPECT_TRUE(Shown("Please choose driver.")) << ::testing::PrintToString(shown);
-    EXPECT_TRUE(chose);
+    ExpectAChoiceBetweenTwoEmulators();
 }
 
 } // namespace
