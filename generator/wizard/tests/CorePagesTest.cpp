@@ -1,4 +1,5 @@
-// The Orvi core page's address checks, the ICC start-up page's fields and the summary dialog.
+// The Orvi core page's address checks, the ICC start-up page's fields, the summary dialog, and the
+// pages that cannot show their own texts.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -160,6 +161,35 @@ TEST_F(CorePages, OrviDefaultTooLongAbortsTheWizard) {
     CGeneratorSheet& s = Make(FamilyKalyx, OrviPage);
     EXPECT_EQ(s.DoModal(), CGeneratorSheet::kAborted);
     EXPECT_EQ(NewBoxes(0), std::vector<std::string>(2, "Internal Error.\nProject Generator failed to run."));
+}
+
+// A page that cannot load the texts it shows ends the wizard as failed when it first opens (each is
+// entered as if with Back, so that nothing else it prepares can fail).
+TEST_F(CorePages, APageWithoutItsOwnTextsAbortsTheWizard) {
+    const struct {
+        const char* page;
+        CPropertyPage* (*make)(CGeneratorSheet&);
+        UINT missing;
+    } cases[] = {
+        {"vector, handler column", [](CGeneratorSheet& s) -> CPropertyPage* { return s.m_pageVector.get(); }, 94},
+        {"vector, vector column", [](CGeneratorSheet& s) -> CPropertyPage* { return s.m_pageVector.get(); }, 95},
+        {"Kalyx options", [](CGeneratorSheet& s) -> CPropertyPage* { return s.m_pageOptionKalyx.get(); }, 101},
+        {"Vorta options", [](CGeneratorSheet& s) -> CPropertyPage* { return s.m_pageOptionVorta.get(); }, 101},
+        {"start-up, main label", [](CGeneratorSheet& s) -> CPropertyPage* { return s.m_pageInitSet.get(); }, 83},
+        {"start-up, last set-up word", [](CGeneratorSheet& s) -> CPropertyPage* { return s.m_pageInitSet.get(); }, 87},
+        {"start-up, last main kind", [](CGeneratorSheet& s) -> CPropertyPage* { return s.m_pageInitSet.get(); }, 112},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        sxtest::ResourcesWithout texts(c.missing);
+        CGeneratorSheet& s = Make(FamilyKalyx, c.make);
+        s.m_lastActivePage = 5;
+        size_t before = ui.Boxes().size();
+        ui.OnDialog([](DialogActor& d) { d.Click(IDCANCEL); });
+        EXPECT_EQ(s.DoModal(), CGeneratorSheet::kAborted);
+        EXPECT_EQ(NewBoxes(before), std::vector<std::string>{"Internal Error.\nProject Generator failed to run."});
+        sheet.reset();
+    }
 }
 
 TEST_F(CorePages, IccFieldsAreCheckedInOrderAndStored) {

@@ -170,6 +170,23 @@ TEST_F(FilesPage, RenameNeedsOneSelectedRowAndTheBusControllerRowStays) {
     EXPECT_EQ(ui.Boxes()[0].caption, "WARNING");
 }
 
+// Without a column's title the page cannot be shown: the wizard ends as failed.
+TEST_F(FilesPage, AMissingColumnTitleAbortsTheWizard) {
+    for (UINT missing : {96u, 98u}) {
+        SCOPED_TRACE(missing);
+        sxtest::ResourcesWithout texts(missing);
+        CGeneratorSheet& s = Make(ProjectLibrary);
+        size_t before = ui.Boxes().size();
+        ui.OnDialog([&](DialogActor& d) {
+            EnterFilesPage(s);
+            if (IsWindowVisible(d.Window())) d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(s.DoModal(), CGeneratorSheet::kAborted);
+        ASSERT_EQ(ui.Boxes().size(), before + 1);
+        EXPECT_EQ(ui.Boxes().back().text, "Internal Error.\nProject Generator failed to run.");
+    }
+}
+
 TEST_F(FilesPage, BackGoesToTheTargetPageWhenNoTargetIsChosen) {
     const struct {
         int chosen;

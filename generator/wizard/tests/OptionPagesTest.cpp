@@ -733,7 +733,7 @@ TEST_F(OptionPages, VortaNextReadsTheDefinitionOfTheMode) {
 // An Application lists the address spaces whose heap its mode's CPU definition describes: the 16M
 // space by the common CPU data, the others by their own sections, the large ones only in the modes
 // that have them. The second space is chosen when the first two (or, in Maximum mode, the two large
-// ones) are both there.
+// ones) are both there, and the SBR address shown is the default of the mode and that space.
 TEST_F(OptionPages, VortaApplicationSpacesFollowTheModesDefinition) {
     using Texts = std::vector<std::string>;
     // A copy of the installed toolchain with a Middle-mode definition that also describes 256M.
@@ -748,10 +748,11 @@ TEST_F(OptionPages, VortaApplicationSpacesFollowTheModesDefinition) {
         const char* cpuType;
         Texts spaces;
         int selection;
+        const char* sbr;
     } cases[] = {
-        {"Advanced", "V1-20", {"1M byte", "16M byte", "256M byte", "4G byte"}, 1},
-        {"Middle", "V1-20", {"1M byte", "16M byte"}, 1},
-        {"Maximum", "V1-30", {"256M byte", "4G byte"}, 1},
+        {"Advanced", "V1-20", {"1M byte", "16M byte", "256M byte", "4G byte"}, 1, "H'FFFF00"},
+        {"Middle", "V1-20", {"1M byte", "16M byte"}, 1, "H'FFFF00"},
+        {"Maximum", "V1-30", {"256M byte", "4G byte"}, 1, "H'FFFFFF00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -778,6 +779,7 @@ TEST_F(OptionPages, VortaApplicationSpacesFollowTheModesDefinition) {
                 spaces.push_back(text.GetString());
             }
             selection = list->GetCurSel();
+            EXPECT_EQ(d.Text(8002), c.sbr);
             d.Click(IDCANCEL);
         });
         s.DoModal();

@@ -16,6 +16,7 @@
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/SessionSheet.h"
 #include "generator/wizard/tests/SheetFixture.h"
+#include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/afx/App.h"
 #include "platform/testing/ScriptedUiDriver.h"
 
@@ -191,12 +192,7 @@ TEST_F(SessionSheet, TitleButtonsAndResults) {
 
 TEST_F(SessionSheet, AMissingButtonTextEndsTheSheetAsFailed) {
     UseKalyx();
-    std::vector<platform::ResString> strings;
-    for (const platform::ResString& text : sxres::Table().strings)
-        if (text.id != 102) strings.push_back(text);
-    platform::ResourceTable table = sxres::Table();
-    table.strings = strings;
-    platform::RegisterResourceModule(AfxGetResourceHandle(), &table);
+    sxtest::ResourcesWithout texts(102);
     Make(FamilyKalyx, "Tarnex");
     ui.OnDialog([](DialogActor& d) {
         if (IsWindowVisible(d.Window())) d.Click(IDCANCEL);
@@ -206,7 +202,6 @@ TEST_F(SessionSheet, AMissingButtonTextEndsTheSheetAsFailed) {
     ASSERT_FALSE(ui.Boxes().empty());
     EXPECT_EQ(ui.Boxes().back().text, "Internal Error.\nProject Generator failed to run.");
     sheet.reset();
-    platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
 }
 
 TEST_F(SessionSheet, CpuListsAndTheTargetsSeries) {
@@ -244,7 +239,9 @@ TEST_F(SessionSheet, CpuListsAndTheTargetsSeries) {
 
 // A Tessel group session asks for a CPU group, not a series.
 TEST_F(SessionSheet, TesselSessionAsksForTheCpuGroup) {
-    UseToolchain(FamilyTessel, kKalyxProfile);
+    // The groups are the profile's series folders.
+    UseToolchain(FamilyTessel, "[CPU Type]\r\nGetDirectoryStruct=1\r\n");
+    Write("Profile/KX-3/KX3A.pgd", "[CPU Type Data]\r\n");
     Make(FamilyTessel, "Tarnex");
     Run([&](DialogActor& d) {
         EXPECT_EQ(d.Text(8061), "Which CPU do you want to use for this session?");
@@ -254,7 +251,10 @@ TEST_F(SessionSheet, TesselSessionAsksForTheCpuGroup) {
                                      "similar to hardware "))
             << hint;
         EXPECT_TRUE(hint.ends_with(" or select \"Other\".")) << hint;
+        d.Click(IDC_FINISH);
     });
+    // The group's own definition, in the group's folder, is the one the session goes on with.
+    EXPECT_EQ(Context().m_toolchainProfile->GetProfilePath(), Win(root) + "\\Profile\\KX-3\\KX3A.pgd");
 }
 
 TEST_F(SessionSheet, CpuTypesThatCannotBeFoundLeaveOnlyCancel) {

@@ -22,6 +22,24 @@ public:
     BlankPage() : CWizardPage(140) {}
 };
 
+// The generator's resources without one string, registered in place of the full table while it lives.
+class ResourcesWithout {
+public:
+    explicit ResourcesWithout(UINT missing) : m_table(sxres::Table()) {
+        for (const platform::ResString& text : sxres::Table().strings)
+            if (text.id != missing) m_strings.push_back(text);
+        m_table.strings = m_strings;
+        platform::RegisterResourceModule(AfxGetResourceHandle(), &m_table);
+    }
+    ~ResourcesWithout() { platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table()); }
+    ResourcesWithout(const ResourcesWithout&) = delete;
+    ResourcesWithout& operator=(const ResourcesWithout&) = delete;
+
+private:
+    std::vector<platform::ResString> m_strings;
+    platform::ResourceTable m_table;
+};
+
 class SheetUiTest : public ::testing::Test {
 protected:
     void SetUp() override {
