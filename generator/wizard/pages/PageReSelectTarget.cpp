@@ -246,6 +246,8 @@ void CPageReSelectTarget::OnTargetChange() {
         int row = GetSelectedListItem(&m_options);
         if (row >= 0) m_options.SetItemState(row, 0, LVIS_SELECTED);
         UpdateModifyButton();
+        // Rows edited from now on are written back again.
+        m_ready = 1;
         return;
     }
     m_target = target;

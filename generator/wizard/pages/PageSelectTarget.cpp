@@ -104,12 +104,10 @@ LRESULT CTargetSelectionPage::OnWizardNext() {
 }
 
 BOOL CTargetSelectionPage::OnWizardFinish() {
+    // The sheet's Finish left the page before the summary: the checked targets are chosen already.
     CStringArray checked;
     m_targets.GetCheckedTargets(checked);
-    if (checked.GetSize() > 0) {
-        Model().SelectTargets(checked);
-        if (m_sheet) PassTargetsOn(checked);
-    }
+    if (checked.GetSize() > 0 && m_sheet) PassTargetsOn(checked);
     return CWizardPage::OnWizardFinish();
 }
 

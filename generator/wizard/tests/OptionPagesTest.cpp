@@ -119,17 +119,19 @@ CPropertyPage* VortaPage(CGeneratorSheet& s) {
 }
 
 TEST_F(OptionPages, KalyxFoldsTheOptionListsAndKeepsWhatTheyDisagreeOn) {
-    CompilerOptions({"[S|ENDIAN|BIG] [S|FPU|DOUBLE] [B|PIC|1] [S|DIVISION|PERIPHERAL]",
-                     "[S|ENDIAN|LITTLE] [S|FPU|DOUBLE] [B|PIC|1] [S|DIVISION|PERIPHERAL]"});
+    CompilerOptions({"[S|ENDIAN|BIG] [S|FPU|DOUBLE] [B|PIC|1] [B|DENORMALIZE|1] [S|DIVISION|PERIPHERAL] [S|ROUND|NEAREST]",
+                     "[S|ENDIAN|LITTLE] [S|FPU|DOUBLE] [B|PIC|1] [B|DENORMALIZE|1] [S|DIVISION|PERIPHERAL] [S|ROUND|NEAREST]"});
     CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, 7, 9);
     ui.OnDialog([&](DialogActor& d) {
         Enter(s);
         EXPECT_EQ(Selection(d, 1057), -1); // endian differs
         EXPECT_EQ(Selection(d, 1058), 1);  // "Peripheral" everywhere
         EXPECT_EQ(Selection(d, 1060), 2);  // FPU "Double" everywhere
+        EXPECT_EQ(ItemCheck(d, 1313, 0), 1);
         EXPECT_EQ(ItemCheck(d, 1313, 1), 1);
-        EXPECT_EQ(ItemCheck(d, 1313, 0), 0);
-        d.Pick(1062, "Nearest");
+        EXPECT_EQ(ItemCheck(d, 1313, 2), 0);
+        EXPECT_EQ(Selection(d, 1062), 1);  // rounding "Nearest" everywhere
+        d.Pick(1062, "Zero");
         d.Click(CGeneratorSheet::IDC_NEXT);
         EXPECT_EQ(s.GetActivePage(), &blank);
         d.Click(IDCANCEL);
@@ -138,14 +140,14 @@ TEST_F(OptionPages, KalyxFoldsTheOptionListsAndKeepsWhatTheyDisagreeOn) {
     std::vector<int> endians;
     for (COptionList* list : Lists()) {
         endians.push_back(list->m_endian);
-        EXPECT_EQ(list->m_rounding, 1);
+        EXPECT_EQ(list->m_rounding, 0);
         EXPECT_EQ(list->m_fpu, 2);
         EXPECT_EQ(list->m_pairs[COptionList::Pic], 1);
     }
     ASSERT_EQ(endians.size(), 3u);
     EXPECT_NE(std::count(endians.begin(), endians.end(), 0), 0);
     EXPECT_NE(std::count(endians.begin(), endians.end(), 1), 0);
-    EXPECT_EQ(Settings().m_projectOptionList.m_rounding, 1);
+    EXPECT_EQ(Settings().m_projectOptionList.m_rounding, 0);
 }
 
 TEST_F(OptionPages, KalyxCheckItemsFollowTheToolchainVersion) {

@@ -176,6 +176,13 @@ TEST_F(ReSelectTargetPage, EditedRowsAreWrittenBackIntoTheEntryAndModel) {
         EXPECT_FALSE(page.m_modify.IsWindowEnabled());
         d.ClickItem(1147, 0);
         EXPECT_TRUE(page.m_modify.IsWindowEnabled());
+        // The same target picked again keeps its rows and drops the row chosen; rows edited after it
+        // are still written back.
+        d.Pick(1143, kEmulator);
+        EXPECT_EQ(page.m_options.GetItemCount(), 3);
+        EXPECT_EQ(page.m_options.GetNextItem(-1, LVNI_SELECTED), -1);
+        EXPECT_FALSE(page.m_modify.IsWindowEnabled());
+        d.ClickItem(1147, 0);
         d.Click(1148);
         ASSERT_TRUE(ChooseInEditor(page, 1));
         EXPECT_EQ(page.m_options.GetItemText(0, 1), "Little");

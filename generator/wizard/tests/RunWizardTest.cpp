@@ -608,6 +608,25 @@ TEST_F(TargetPages, FinishOnTheOptionPageRefusesAnUnusableConfigurationName) {
     });
 }
 
+// Finish on the target page takes the targets checked there, with their default options, as Next
+// does: the summary names them.
+TEST_F(TargetPages, FinishOnTheTargetPageChoosesTheCheckedTargets) {
+    std::string summary;
+    Run([&](CGeneratorSheet& sheet, DialogActor& d) {
+        platform::ClickCheckBox(d, IDC_TARGETS, 0);
+        ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& box) {
+            summary = box.Text(1008);
+            box.Click(IDOK);
+        });
+        d.Click(CGeneratorSheet::IDC_FINISH);
+        EXPECT_EQ(sheet.m_result, 0);
+    });
+    EXPECT_NE(summary.find("SELECT TARGET :\r\n    Tarnex\r\n"), std::string::npos) << summary;
+    const CParsedOptionList* options = Model().FindTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex", ""));
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->GetOptionString(), "[I|\"Speed\"|4] [F|\"Kind\"|E1]");
+}
+
 // Finish on the first page of a Tessel project completes the pages not yet shown: the summary names
 // the files of the generation plan; cancelling it keeps the wizard open, confirming it ends the run.
 TEST_F(RunWizard, FinishOnATesselCpuPageSummarisesThePlannedFiles) {
