@@ -490,6 +490,29 @@ TEST_F(TargetPages, TheOptionPageStepsThroughTheChosenTargets) {
     });
 }
 
+// Next checks the name shown against the targets before it only: a later target's name is free
+// until that target is shown.
+TEST_F(TargetPages, NextRefusesOnlyTheNamesOfEarlierTargets) {
+    Run([&](CGeneratorSheet& sheet, DialogActor& d) {
+        platform::ClickCheckBox(d, IDC_TARGETS, 0); // Tarnex
+        platform::ClickCheckBox(d, IDC_TARGETS, 1); // Tarnex Dual
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        CPageDebuggerOption& page = *sheet.m_pageDebuggerOption;
+        ASSERT_EQ(Model().m_configurationNames.GetSize(), 2);
+        const std::string second = Model().m_configurationNames[1].GetString();
+        d.Type(IDC_CONFIGURATION, second.c_str());
+        size_t before = Boxes();
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(Boxes(), before);
+        EXPECT_EQ(page.m_currentTarget, 1);
+        EXPECT_EQ(d.Text(IDC_CONFIGURATION), second);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(Boxes(), before + 1);
+        EXPECT_EQ(LastBox(), "The Configuration name is duplicative.\nInput another Configuration name in the field.");
+        EXPECT_EQ(page.m_currentTarget, 1);
+    });
+}
+
 // Finish on the option page takes the shown target's initial-session box as Next does.
 TEST_F(TargetPages, FinishOnTheOptionPageTakesTheInitialSessionBox) {
     for (int checked : {1, 0}) {
