@@ -7,11 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "generator/engine/CompilerOptionSet.h"
 #include "generator/engine/ExportCall.h"
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/OptionList.h"
+#include "generator/engine/TargetSessionModel.h"
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/GeneratorSheet.h"
@@ -257,6 +259,45 @@ TEST_F(RunWizard, AnImportedCpuIndexSelectsItsSeriesEntry) {
         });
         EXPECT_EQ(Run("VortaS,Vorta/300", "Taldrek VortaS,Vorta/300 Standard Toolchain", "6.2.0", "Import Makefile"), -1);
         EXPECT_TRUE(reached);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    }
+}
+
+// Leaving the CPU page of an imported project takes the entry's series, operating mode and address
+// space, and gives the option sets the entry chosen.
+TEST_F(RunWizard, AnImportedCpuEntryGivesTheSeriesModeAndSpace) {
+    toolchainFolder = platform::ToWindowsPath(platform::testing::BinDir() + "/toolchains/vorta");
+    const struct {
+        const char* entry;
+        int position, mode, space;
+    } cases[] = {{"Vorta/V2 Advanced 16M byte", 2, 1, 1}, {"Vorta/V2 Advanced 4G byte", 3, 1, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        std::string makefile = platform::testing::MakeTempDir("make") + "/app.mak";
+        platform::testing::WriteFile(makefile, "a.c|vtcc [S|CPU|VortaV2N]\nb.c|vtcc [S|CPU|VortaV2N]\n");
+        std::string chosen = "Z:" + makefile;
+        std::replace(chosen.begin(), chosen.end(), '/', '\\');
+        ui.AnswerFile(chosen);
+        ui.OnDialog([&](DialogActor& d) {
+            CGeneratorSheet& sheet = SheetOf(d);
+            d.Check(6007, 1).Click(1064).Click(CGeneratorSheet::IDC_NEXT);
+            ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageCpu.get());
+            d.Pick(1060, c.entry);
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            EXPECT_NE(sheet.GetActivePage(), sheet.m_pageCpu.get());
+            const CProjectSettings& settings = sheet.Settings();
+            EXPECT_EQ(settings.m_cpuGroupIndex, 3); // V2
+            EXPECT_EQ(settings.m_operatingMode, c.mode);
+            EXPECT_EQ(settings.m_addressSpace, c.space);
+            const CTargetSessionModel& model = *GetGeneratorContext()->m_targetModel;
+            EXPECT_EQ(model.m_operatingMode, c.mode);
+            EXPECT_EQ(model.m_addressSize, c.space);
+            ASSERT_EQ(settings.m_optionSets.GetSize(), 2);
+            for (int i = 0; i < 2; ++i)
+                EXPECT_EQ(static_cast<CCompilerOptionSet*>(settings.m_optionSets[i])->m_codeIndex, c.position);
+            d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(Run("VortaS,Vorta/300", "Taldrek VortaS,Vorta/300 Standard Toolchain", "6.2.0", "Import Makefile"), -1);
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
     }
 }
