@@ -308,6 +308,8 @@ TEST_F(InitSetPage, HardwareSetupSourcesFollowTheProjectKind) {
         CGeneratorSheet& s = Make(FamilyKalyx, 7, c.kind);
         Texts sources, mains;
         ui.OnDialog([&](DialogActor& d) {
+            // Shown again, the page lists each item once.
+            static_cast<CPropertyPage*>(s.m_pageInitSet.get())->OnSetActive();
             sources = sxtest::ComboItems(d, 1091);
             mains = sxtest::ComboItems(d, 1029);
             d.Click(IDCANCEL);
