@@ -117,22 +117,36 @@ TEST_F(FilesPage, ApplicationsListThePlanFilesAndTakeTheirNewNames) {
               "start");
 }
 
-// The I/O stream file is listed on Kalyx toolchains from version 7 only. The installed plan names
-// no such file, so a copy of it names the main program's entry for one.
-TEST_F(FilesPage, TheIoStreamRowNeedsAKalyxToolchainPastVersionSix) {
-    std::string plan = platform::testing::ReadFile(platform::testing::BinDir() +
-                                                   "/generator/Taldrek/Kalyx/Profile/Kalyx.ini");
-    size_t at = plan.find("I/O Stream=\r\n");
-    ASSERT_NE(at, std::string::npos);
-    plan.insert(at + 11, "5");
-    std::string copy = platform::testing::MakeTempDir("plan") + "/Kalyx.ini";
-    platform::testing::WriteFile(copy, plan);
-    for (int major : {6, 7}) {
-        SCOPED_TRACE(major);
+// The plan's optional rows follow their choices: the I/O stream file is listed on Kalyx toolchains
+// from version 7 only, the real-time OS start-up file for its own start-up type only. The installed
+// plan names neither, so a copy of it names the main program's entry for one.
+TEST_F(FilesPage, OptionalPlanRowsFollowTheirChoices) {
+    const struct {
+        const char* name;
+        const char* plan; // the plan's line, with the main program's entry
+        int major, startupType;
+        bool listed;
+    } cases[] = {
+        {"I/O stream, version 6", "I/O Stream=5\r\n", 6, 0, false},
+        {"I/O stream, version 7", "I/O Stream=5\r\n", 7, 0, true},
+        {"OS start-up, other type", "I/O Stream=\r\nRMStartUp=5\r\n", 7, 1, false},
+        {"OS start-up, its type", "I/O Stream=\r\nRMStartUp=5\r\n", 7, 2, true},
+    };
+    const std::string installed = platform::testing::ReadFile(platform::testing::BinDir() +
+                                                              "/generator/Taldrek/Kalyx/Profile/Kalyx.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string plan = installed;
+        size_t at = plan.find("I/O Stream=\r\n");
+        ASSERT_NE(at, std::string::npos);
+        plan.replace(at, 13, c.plan);
+        std::string copy = platform::testing::MakeTempDir("plan") + "/Kalyx.ini";
+        platform::testing::WriteFile(copy, plan);
         CGeneratorSheet& s = Make(ProjectApplication);
         s.m_profilePath = platform::ToWindowsPath(copy).c_str();
-        s.m_toolchainMajor = major;
+        s.m_toolchainMajor = c.major;
         s.m_pageInitSet->useIoLibrary = 1;
+        s.m_pageRtos->m_nStartupType = c.startupType;
         std::vector<std::string> names;
         ui.OnDialog([&](DialogActor& d) {
             EnterFilesPage(s);
@@ -141,7 +155,7 @@ TEST_F(FilesPage, TheIoStreamRowNeedsAKalyxToolchainPastVersionSix) {
         });
         s.DoModal();
         std::vector<std::string> expected{"resetprg", "sections", "vecttbl", "stacksct"};
-        if (major > 6) expected.insert(expected.begin() + 3, "main");
+        if (c.listed) expected.insert(expected.begin() + 3, "main");
         EXPECT_EQ(names, expected);
     }
 }
