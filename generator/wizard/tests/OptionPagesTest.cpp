@@ -867,6 +867,68 @@ TEST_F(OptionPages, VortaSbrAddressShowsTheSeriesDefault) {
     }
 }
 
+// Next checks the option page's custom SBR address against the range of the series' mode: low bits
+// are dropped with a word, an address past the range keeps the user on the page. Back checks nothing.
+TEST_F(OptionPages, VortaNextChecksTheCustomSbrAddressAndBackDoesNot) {
+    const std::string lowBits = "A value other than zero is specified for the lower eight bits in the sbr option.\n"
+                                "Ignores the specification of the lower eight bits.";
+    const struct {
+        const char* typed;
+        int button;
+        const char* shown; // after the button
+        bool left;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"H'1234", CGeneratorSheet::IDC_NEXT, "H'1200", true, {lowBits}},
+        {"H'FF00", CGeneratorSheet::IDC_NEXT, "H'FF00", true, {}},
+        {"H'10000", CGeneratorSheet::IDC_NEXT, "H'10000", false, {"Please enter an integer between 0 and FF00."}},
+        {"H'10000", CGeneratorSheet::IDC_BACK, "H'10000", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.button == CGeneratorSheet::IDC_BACK ? " back" : " next"));
+        CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, 0);
+        Settings().m_projectKind = ProjectEnhancedApplication;
+        size_t before = ui.Boxes().size();
+        bool left = false;
+        std::string shown;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            d.Pick(1008, "Custom");
+            d.Type(8002, c.typed);
+            d.Click(c.button);
+            left = s.GetActivePage() != underTest;
+            shown = d.Text(8002);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(shown, c.shown);
+        std::vector<std::string> boxes = BoxTexts();
+        boxes.erase(boxes.begin(), boxes.begin() + static_cast<long>(before));
+        EXPECT_EQ(boxes, c.boxes);
+        if (c.left && c.button == CGeneratorSheet::IDC_NEXT) {
+            EXPECT_EQ(Settings().m_sbrAddress, c.shown);
+            EXPECT_EQ(Settings().m_sbrMode, 1);
+        }
+    }
+    // Entered again after Back, the page checks again.
+    CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, 0);
+    Settings().m_projectKind = ProjectEnhancedApplication;
+    bool left = true;
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        d.Click(CGeneratorSheet::IDC_BACK);
+        s.SetActivePage(underTest);
+        d.Pick(1008, "Custom");
+        d.Type(8002, "H'10000");
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        left = s.GetActivePage() != underTest;
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_FALSE(left);
+}
+
 // The SBR address of the option page takes ten characters at most.
 TEST_F(OptionPages, VortaSbrAddressTakesTenCharacters) {
     CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, 0);
