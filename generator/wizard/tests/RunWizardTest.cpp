@@ -372,7 +372,7 @@ TEST_F(RunWizard, FinishOnTheCpuPageCompletesTheLaterPagesAndHandsTheRunOver) {
 
 namespace {
 enum { IDC_TARGETS = 1113, IDC_TYPE = 1140, IDC_CONFIGURATION = 1115, IDC_TARGET_NAME = 1114, IDC_INITIAL = 8062,
-       IDC_CORES = 8063 };
+       IDC_CORES = 8063, kOptionRows = 1118, kModify = 1120 };
 
 // The target page and the debugger option page of a Kalyx Application.
 class TargetPages : public RunWizard {
@@ -551,6 +551,26 @@ TEST_F(TargetPages, NextRefusesOnlyTheNamesOfEarlierTargets) {
         EXPECT_EQ(Boxes(), before + 1);
         EXPECT_EQ(LastBox(), "The Configuration name is duplicative.\nInput another Configuration name in the field.");
         EXPECT_EQ(page.m_currentTarget, 1);
+    });
+}
+
+// A row of the option page is edited in place from Modify or a double click on it.
+TEST_F(TargetPages, ModifyAndADoubleClickEditTheChosenRow) {
+    Run([&](CGeneratorSheet& sheet, DialogActor& d) {
+        platform::ClickCheckBox(d, IDC_TARGETS, 0);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        CEditableListCtrl& rows = sheet.m_pageDebuggerOption->m_options;
+        ASSERT_EQ(rows.GetItemCount(), 2);
+        auto editing = [&rows] { return rows.InPlaceEdit() && rows.InPlaceEdit()->IsWindowVisible(); };
+        d.ClickItem(kOptionRows, 0);
+        EXPECT_FALSE(editing());
+        d.Click(kModify);
+        EXPECT_TRUE(editing());
+        rows.SetFocus();
+        EXPECT_FALSE(editing());
+        d.DoubleClickItem(kOptionRows, 0);
+        EXPECT_TRUE(editing());
+        rows.SetFocus();
     });
 }
 
