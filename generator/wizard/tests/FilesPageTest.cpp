@@ -176,6 +176,11 @@ TEST_F(FilesPage, RenameNeedsOneSelectedRowAndTheBusControllerRowStays) {
         d.ClickItem(1069, 0);
         d.EditLabel(1069, 0, "vectors");
         EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"vectors", "Init_bsc"}));
+        // A double click opens the row's name for editing.
+        auto* list = static_cast<CListCtrl*>(d.Control(CPageFiles::IDC_FILE_LIST));
+        EXPECT_EQ(list->GetEditControl(), nullptr);
+        d.DoubleClickItem(1069, 0);
+        EXPECT_NE(list->GetEditControl(), nullptr);
         d.Click(IDCANCEL);
     });
     s.DoModal();
