@@ -241,29 +241,34 @@ TEST_F(FilesPage, BackGoesToTheTargetPageWhenNoTargetIsChosen) {
 }
 
 // The project's start-up files follow the plan's rows, named by their file; a new name is kept for the
-// file's path.
+// file's path. A start-up type of the user's own shows the file's extension as its type.
 TEST_F(FilesPage, StartupFilesAreListedAndTakeTheirNewNames) {
-    CGeneratorSheet& s = Make(ProjectApplication);
-    CStringArray files;
-    files.Add("Z:\\src\\boot.SRC");
-    Settings().SetStartupFiles(files);
-    ui.OnDialog([&](DialogActor& d) {
-        EnterFilesPage(s);
-        std::vector<std::string> names = Column(d, 0);
-        ASSERT_FALSE(names.empty());
-        int row = static_cast<int>(names.size()) - 1;
-        EXPECT_EQ(names[static_cast<size_t>(row)], "boot");
-        // Of the default start-up type, a file without a description of its own.
-        EXPECT_EQ(Column(d, 2)[static_cast<size_t>(row)], "Start up file");
-        d.ClickItem(1069, row);
-        d.EditLabel(1069, row, "start2");
-        s.SetActivePage(0);
-        d.Click(IDCANCEL);
-    });
-    s.DoModal();
-    CString name;
-    ASSERT_TRUE(Settings().m_startupFileNames.Lookup("Z:\\src\\boot.SRC", name));
-    EXPECT_EQ(name, "start2");
+    for (auto [startupType, shownType] : {std::pair{"Default", ""}, {"USER", "src"}}) {
+        SCOPED_TRACE(startupType);
+        CGeneratorSheet& s = Make(ProjectApplication);
+        CStringArray files;
+        files.Add("Z:\\src\\boot.SRC");
+        Settings().SetStartupFiles(files);
+        Settings().m_rtosTexts[2] = startupType;
+        ui.OnDialog([&](DialogActor& d) {
+            EnterFilesPage(s);
+            std::vector<std::string> names = Column(d, 0);
+            ASSERT_FALSE(names.empty());
+            size_t row = names.size() - 1;
+            EXPECT_EQ(names[row], "boot");
+            EXPECT_EQ(Column(d, 1)[row], shownType);
+            // A file without a description of its own.
+            EXPECT_EQ(Column(d, 2)[row], "Start up file");
+            d.ClickItem(1069, static_cast<int>(row));
+            d.EditLabel(1069, static_cast<int>(row), "start2");
+            s.SetActivePage(0);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        CString name;
+        ASSERT_TRUE(Settings().m_startupFileNames.Lookup("Z:\\src\\boot.SRC", name));
+        EXPECT_EQ(name, "start2");
+    }
 }
 
 } // namespace
