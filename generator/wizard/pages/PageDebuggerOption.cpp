@@ -84,9 +84,9 @@ bool CPageDebuggerOption::ValidateConfigurationName(int scope) {
     return false;
 }
 
+// The page's fields are read already: Next and Finish check the name shown first.
 void CPageDebuggerOption::StoreShownTarget() {
     int shown = m_currentTarget;
-    UpdateData(TRUE);
     Model().SetConfigurationName(shown, m_configurationName);
     m_targetOptions.StoreShownTarget();
 }
