@@ -47,7 +47,7 @@ BOOL CPageDebuggerOption::OnSetActive() {
     m_configurationName = CopyStringAt(m_configurationNames, shown);
     m_lastValidName = m_configurationName;
     m_modify.EnableWindow(FALSE);
-    if (m_sheet && (m_sheet->m_wizardProjectKind == ProjectEnhancedApplication ||
+    if (m_sheet && (m_sheet->Settings().m_projectKind == ProjectEnhancedApplication ||
                     (m_sheet->m_familyKind == FamilyNimbra && m_sheet->m_wizardProjectKind == ProjectAssemblyApplication)))
         m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_NEXT,
                              shown != model.m_chosenTargets.GetSize() - 1);

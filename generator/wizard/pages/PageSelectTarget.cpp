@@ -135,7 +135,7 @@ void CPageSelectTarget::PrepareActivation() {
 
 void CPageSelectTarget::UpdateNextButton() {
     if (!m_sheet) return;
-    bool needsTarget = m_sheet->m_wizardProjectKind == ProjectEnhancedApplication ||
+    bool needsTarget = m_sheet->Settings().m_projectKind == ProjectEnhancedApplication ||
                        GetToolchainKind(m_sheet->Settings().GetToolchainName()) == ToolchainNimbra;
     BOOL enable = !needsTarget || HasCheckedTarget() ? TRUE : FALSE;
     m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_NEXT, enable);
@@ -169,7 +169,7 @@ void CPageSelectTargetTaldrek::UpdateNextButton() {
     if (!m_sheet) return;
     BOOL enable = TRUE;
     if (m_sheet->Settings().m_generationFiles.GetCount() == 0 &&
-        m_sheet->m_wizardProjectKind == ProjectEnhancedApplication)
+        m_sheet->Settings().m_projectKind == ProjectEnhancedApplication)
         enable = HasCheckedTarget() ? TRUE : FALSE;
     m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_NEXT, enable);
 }

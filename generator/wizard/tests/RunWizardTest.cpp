@@ -554,6 +554,25 @@ TEST_F(TargetPages, NextRefusesOnlyTheNamesOfEarlierTargets) {
     });
 }
 
+// An Enhanced Application needs a target, and its option page is the last page: Next leads on to
+// each later target only.
+TEST_F(TargetPages, AnEnhancedApplicationNeedsATargetAndEndsOnTheLastTargetsOptions) {
+    Run(
+        [&](CGeneratorSheet& sheet, DialogActor& d) {
+            EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+            platform::ClickCheckBox(d, IDC_TARGETS, 0);
+            EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+            platform::ClickCheckBox(d, IDC_TARGETS, 1);
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageDebuggerOption.get());
+            EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            EXPECT_EQ(sheet.m_pageDebuggerOption->m_currentTarget, 1);
+            EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        },
+        "Application (Enhance Version)");
+}
+
 // A row of the option page is edited in place from Modify or a double click on it.
 TEST_F(TargetPages, ModifyAndADoubleClickEditTheChosenRow) {
     Run([&](CGeneratorSheet& sheet, DialogActor& d) {
@@ -637,10 +656,10 @@ TEST_F(TargetPages, TesselPageOffersTheExternalDebuggers) {
             {"enhanced application", ProjectEnhancedApplication, "Corvane Tessel Standard Toolchain"},
             {"toolchain kind 7", ProjectApplication, "Corvane Nimbra Family Standard Toolchain"},
         };
-        int kind = sheet.m_wizardProjectKind;
+        int kind = sheet.Settings().m_projectKind;
         CString toolchain = sheet.Settings().m_selectedToolchain[1];
         for (const Case& c : cases) {
-            sheet.m_wizardProjectKind = c.projectKind;
+            sheet.Settings().m_projectKind = c.projectKind;
             sheet.Settings().m_selectedToolchain[1] = c.toolchain;
             page.OnSetActive();
             EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT)) << c.name;
@@ -649,7 +668,7 @@ TEST_F(TargetPages, TesselPageOffersTheExternalDebuggers) {
             platform::ClickCheckBox(d, IDC_TARGETS, 0);
             EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT)) << c.name;
         }
-        sheet.m_wizardProjectKind = kind;
+        sheet.Settings().m_projectKind = kind;
         sheet.Settings().m_selectedToolchain[1] = toolchain;
 
         // Back selects "none".
