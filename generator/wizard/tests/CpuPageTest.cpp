@@ -132,6 +132,24 @@ TEST_F(CpuPage, VersionsSeriesAndTypesAsListed) {
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
+// Next is offered while a page follows the CPU page; Finish all the same.
+TEST_F(CpuPage, NextNeedsAPageAfterTheCpuPage) {
+    Install(kKalyx, {"9.0"}, kKalyxProfile);
+    for (const char* file : {"K1A", "K1B"}) Write(std::string("Profile/") + file + ".pgd", "");
+    ui.OnDialog([&](DialogActor& d) {
+        CGeneratorSheet& sheet = SheetOf(d);
+        while (sheet.GetPageCount() > 2) sheet.RemovePage(2);
+        d.PickIndex(IDC_TYPES, 1);
+        EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        sheet.RemovePage(1);
+        d.PickIndex(IDC_TYPES, 0);
+        EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_FINISH));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run("KALYX RISC ENGINE", kKalyx, "Application"), -1);
+}
+
 TEST_F(CpuPage, NextPassesOverTheOrviCorePageUnlessTheSeriesCarriesTheCore) {
     Install(kKalyx, {"9.3.0.0"}, kKalyxProfile);
     std::string key = "SOFTWARE\\PELLMOR SEMICONDUCTOR SYSTEMS\\Kalyx_OrviGen_Expansion\\9.3.0.0\\Tsetup";

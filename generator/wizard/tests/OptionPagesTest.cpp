@@ -441,6 +441,9 @@ TEST_F(OptionPages, VortaRuntimeLibrariesFollowTheOptions) {
         d.Pick(1063, "Speed");
         EXPECT_EQ(page.runtimeLibraries.GetCount(), listed);
         EXPECT_NE(page.runtimeLibraries.GetHead(), first);
+        const CString speed = page.runtimeLibraries.GetHead();
+        d.Check(1099, 1); // parameters in registers
+        EXPECT_NE(page.runtimeLibraries.GetHead(), speed);
         d.Click(IDCANCEL);
     });
     s.DoModal();

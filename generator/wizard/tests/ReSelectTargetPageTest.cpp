@@ -130,6 +130,7 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
         ASSERT_TRUE(Map().GetEntry("Release", target, core, selectable, option));
         EXPECT_EQ(target, kEmulator);
         EXPECT_EQ(core, "core0");
+        EXPECT_EQ(selectable, 1);
         EXPECT_EQ(option, "[C|\"Endian\"|\"Big\",\"Little\":0] [X|\"Base\"|0x0] [F|\"Kind\"|E1]");
         ASSERT_EQ(page.m_options.GetItemCount(), 3);
         EXPECT_EQ(page.m_options.GetItemText(0, 1), "Big");
