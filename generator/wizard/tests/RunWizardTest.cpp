@@ -573,6 +573,24 @@ TEST_F(TargetPages, AnEnhancedApplicationNeedsATargetAndEndsOnTheLastTargetsOpti
         "Application (Enhance Version)");
 }
 
+// The initial-session box is taken when the page is left with Next; Back from the target shown
+// drops it.
+TEST_F(TargetPages, BackDropsTheShownTargetsInitialSession) {
+    Run([&](CGeneratorSheet& sheet, DialogActor& d) {
+        platform::ClickCheckBox(d, IDC_TARGETS, 0);
+        platform::ClickCheckBox(d, IDC_TARGETS, 1);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        d.Check(IDC_INITIAL, 1);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(Model().GetInitialTarget(), 0);
+        d.Click(CGeneratorSheet::IDC_BACK);
+        EXPECT_EQ(static_cast<CButton*>(d.Control(IDC_INITIAL))->GetCheck(), BST_CHECKED);
+        d.Click(CGeneratorSheet::IDC_BACK);
+        EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageSelectTargetTaldrek.get());
+        EXPECT_EQ(Model().GetInitialTarget(), -1);
+    });
+}
+
 // A row of the option page is edited in place from Modify or a double click on it.
 TEST_F(TargetPages, ModifyAndADoubleClickEditTheChosenRow) {
     Run([&](CGeneratorSheet& sheet, DialogActor& d) {
