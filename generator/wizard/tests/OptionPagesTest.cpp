@@ -822,6 +822,22 @@ TEST_F(OptionPages, ImportControlsFollowTheSetsCpuRows) {
     }
 }
 
+// The sets of the other phases count too: a set of kind 4 brings its CPU row and SBR choice, a set
+// of kind 5 its SBR choice only.
+TEST_F(OptionPages, ImportFoldsTheOtherPhasesSets) {
+    AddSet(4, 1, "FF00")->m_codeIndex = 24;
+    AddSet(5, 1, "1200")->m_sbrModeIndex = 1;
+    CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        EXPECT_TRUE(static_cast<CCheckListBox*>(d.Control(1313))->IsEnabled(3));
+        // The two sets' SBR choices differ.
+        EXPECT_EQ(Selection(d, 1008), -1);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
 // Sets whose own SBR choice is custom open the address; the first choice picked closes it.
 TEST_F(OptionPages, ImportSbrAddressClosesForTheFirstChoice) {
     // The set's own custom address is out of range, but the first choice no longer asks for it.
