@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "generator/engine/GeneratorContext.h"
@@ -263,6 +264,30 @@ TEST_F(CorePages, IccKeepsAnAssemblyMainAndBackDropsWhatWasTyped) {
     EXPECT_EQ(map.m_mainFunctionKind, 1);
     EXPECT_EQ(map.m_memoryModel, 0);
     EXPECT_EQ(map.m_cStack, "H'100");
+}
+
+// Either main function offered is stored as it is picked.
+TEST_F(CorePages, IccStoresTheMainFunctionPicked) {
+    for (auto [before, pick, after] : {std::tuple{2, "None", 0}, {0, "C source file", 2}}) {
+        SCOPED_TRACE(pick);
+        CGeneratorSheet& s = Make(FamilyTessel, IccPage);
+        s.m_lastActivePage = 0; // back from a later page: the map keeps what it holds
+        CStartupOptionMap& map = Settings().m_startup;
+        map.m_mainFunctionKind = before;
+        for (CString* text : {&map.m_romTop, &map.m_ramEnd, &map.m_cStack, &map.m_exprStack, &map.m_intExprStack})
+            *text = "H'100";
+        CPropertyPage* left = nullptr;
+        ui.OnDialog([&](DialogActor& d) {
+            BlankAfter(s);
+            d.Pick(8012, pick);
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            left = s.GetActivePage();
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(left, &blank);
+        EXPECT_EQ(map.m_mainFunctionKind, after);
+    }
 }
 
 TEST_F(CorePages, SummaryDialogShowsTheTextAndReturnsTheReadmeChoice) {
