@@ -69,7 +69,6 @@ BOOL CPageOptionVorta::OnInitDialog() {
     if (HasLibraryList()) {
         m_libraryCaption = caption;
     } else {
-        m_libraryCaption.Empty();
         for (int id : {IDC_PARAMETER_REGISTERS, IDC_MERIT_LABEL, IDC_MERIT})
             if (CWnd* control = GetDlgItem(id)) control->EnableWindow(FALSE);
     }

@@ -247,6 +247,15 @@ TEST_F(OptionPages, KalyxLibraryTextFollowsTheBoxesOfOldToolchains) {
         d.Click(IDCANCEL);
     });
     s.DoModal();
+    // A Library has no library list to name.
+    CGeneratorSheet& library = Make(FamilyKalyx, KalyxPage, 5, 2);
+    Settings().m_projectKind = ProjectLibrary;
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(library);
+        EXPECT_EQ(d.Text(1097), "");
+        d.Click(IDCANCEL);
+    });
+    library.DoModal();
 }
 
 // A project whose tools hold no option texts folds only the project-wide list, which holds the
@@ -946,6 +955,36 @@ TEST_F(OptionPages, VortaNextChecksTheCustomSbrAddressAndBackDoesNot) {
     });
     s.DoModal();
     EXPECT_FALSE(left);
+}
+
+// The Vorta page by project kind: kinds without a run-time library list show no caption and close the
+// controls that choose a library; a Library, and an Enhanced Application on toolchains up to major
+// version 4, hold Next.
+TEST_F(OptionPages, VortaControlsFollowTheProjectKind) {
+    const struct {
+        const char* name;
+        int kind, major;
+        bool libraries, next;
+    } cases[] = {
+        {"application", ProjectApplication, 7, true, true},
+        {"assembly", ProjectAssemblyApplication, 7, false, true},
+        {"library", ProjectLibrary, 7, false, false},
+        {"enhanced, version 4", ProjectEnhancedApplication, 4, true, false},
+        {"enhanced, version 5", ProjectEnhancedApplication, 5, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGeneratorSheet& s = Make(FamilyVorta, VortaPage, c.major, 3);
+        Settings().m_projectKind = c.kind;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(d.Text(1097), c.libraries ? "Required C Runtime Library:" : "");
+            for (int id : {1099, 1104, 1063}) EXPECT_EQ(d.Enabled(id), c.libraries) << id;
+            EXPECT_EQ(d.Enabled(CGeneratorSheet::IDC_NEXT), c.next);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
 }
 
 // The SBR address of the option page takes ten characters at most.
