@@ -126,6 +126,10 @@ TEST_F(CpuPage, VersionsSeriesAndTypesAsListed) {
         d.Pick(IDC_VERSIONS, "10.0");
         EXPECT_EQ(sheet.m_toolchainMajor, 10);
         EXPECT_EQ(Items(d.Find(IDC_SERIES), false), (Texts{"KX-1", "KX-1A", "KX-2A", "KX-2M"}));
+        // The first series is chosen again, with its types.
+        EXPECT_EQ(SendMessageA(d.Find(IDC_SERIES), LB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(Items(d.Find(IDC_TYPES), false), (Texts{"K1A", "K1B", "Other"}));
+        EXPECT_EQ(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0), 0);
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(Run("KALYX RISC ENGINE", kKalyx, "Application"), -1);
