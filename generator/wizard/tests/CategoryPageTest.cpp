@@ -8,6 +8,8 @@
 #include "generator/engine/CompilerOptionSet.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/OptionList.h"
+#include "generator/engine/OptionParserLibrary.h"
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/tests/SheetUiTest.h"
@@ -94,6 +96,31 @@ TEST_F(CategoryPage, ButtonsLeaveTheRuntimeItemAndDisabledItemsAlone) {
     // The first imported option set of kind 0 takes the choices.
     EXPECT_EQ(Flags(std::begin(imported->m_libraries), std::end(imported->m_libraries)), Categories());
     EXPECT_EQ(Flags(std::begin(other->m_libraries), std::end(other->m_libraries)), untouched);
+}
+
+// A Kalyx import keeps the choices in its first compiler option list.
+TEST_F(CategoryPage, AKalyxImportKeepsTheChoicesInItsFirstCompilerList) {
+    CGeneratorSheet& s = Make(FamilyKalyx, ProjectImportMakefile);
+    GetGeneratorContext()->m_optionParserLibrary->SetFileOption(PhaseCompiler, "a.c", "[S|ENDIAN|BIG]");
+    Settings().BuildOptionLists();
+    ASSERT_TRUE(Settings().OptionSetsAreLists());
+    COptionList* compiler = nullptr;
+    for (int i = 0; i < Settings().m_optionSets.GetSize() && !compiler; ++i) {
+        auto* list = static_cast<COptionList*>(Settings().m_optionSets[i]);
+        if (list->m_kind == 0) compiler = list;
+    }
+    ASSERT_NE(compiler, nullptr);
+    while (s.GetPageCount() > 0) s.RemovePage(0);
+    s.AddPage(s.m_pageCategory.get());
+    ui.OnDialog([&](DialogActor& d) {
+        d.Click(1007);
+        d.CheckItem(1005, 4, true);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(Flags(std::begin(compiler->m_libraries), std::end(compiler->m_libraries)),
+              (Flags{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 } // namespace
