@@ -591,6 +591,21 @@ TEST_F(TargetPages, BackDropsTheShownTargetsInitialSession) {
     });
 }
 
+// Back with an empty configuration name stays on the target shown, with a word.
+TEST_F(TargetPages, BackWithAnEmptyNameStaysOnTheTarget) {
+    Run([&](CGeneratorSheet& sheet, DialogActor& d) {
+        platform::ClickCheckBox(d, IDC_TARGETS, 0);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        d.Type(IDC_CONFIGURATION, "");
+        size_t before = Boxes();
+        d.Click(CGeneratorSheet::IDC_BACK);
+        EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageDebuggerOption.get());
+        EXPECT_EQ(Boxes(), before + 1);
+        EXPECT_EQ(LastBox(), "The Configuration name field is empty.\nInput a Configuration name in the field.");
+        EXPECT_EQ(Model().m_configurationNames[0], "");
+    });
+}
+
 // A row of the option page is edited in place from Modify or a double click on it.
 TEST_F(TargetPages, ModifyAndADoubleClickEditTheChosenRow) {
     Run([&](CGeneratorSheet& sheet, DialogActor& d) {
