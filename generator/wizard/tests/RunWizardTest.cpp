@@ -280,7 +280,8 @@ TEST_F(RunWizard, AnImportedCpuEntryGivesTheSeriesModeAndSpace) {
         ui.AnswerFile(chosen);
         ui.OnDialog([&](DialogActor& d) {
             CGeneratorSheet& sheet = SheetOf(d);
-            d.Check(6007, 1).Click(1064).Click(CGeneratorSheet::IDC_NEXT);
+            // The import box is read as the page is left.
+            d.Click(1064).Check(6007, 1).Click(CGeneratorSheet::IDC_NEXT);
             ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageCpu.get());
             d.Pick(1060, c.entry);
             d.Click(CGeneratorSheet::IDC_NEXT);
