@@ -11,6 +11,7 @@
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/OptionList.h"
+#include "generator/engine/OptionParserLibrary.h"
 #include "generator/engine/OptionVocabulary.h"
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/wizard/GeneratorSheet.h"
@@ -148,6 +149,19 @@ TEST_F(OptionPages, KalyxFoldsTheOptionListsAndKeepsWhatTheyDisagreeOn) {
     EXPECT_NE(std::count(endians.begin(), endians.end(), 0), 0);
     EXPECT_NE(std::count(endians.begin(), endians.end(), 1), 0);
     EXPECT_EQ(Settings().m_projectOptionList.m_rounding, 0);
+}
+
+// The assembler's option lists share the denormalised-number item with the compiler's.
+TEST_F(OptionPages, KalyxAssemblerListsShareTheDenormalizeItem) {
+    CompilerOptions({"[B|DENORMALIZE|1]"});
+    GetGeneratorContext()->m_optionParserLibrary->SetFileOption(PhaseAssembler, "s.src", "[B|DENORMALIZE|0]");
+    CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, 7, 9);
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        EXPECT_EQ(ItemCheck(d, 1313, 0), BST_INDETERMINATE);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
 }
 
 TEST_F(OptionPages, KalyxCheckItemsFollowTheToolchainVersion) {
