@@ -144,8 +144,18 @@ TEST_F(DebuggerOnlyWizard, TheOptionPageStepsThroughTheTargetsAndStoresTheirSett
         EXPECT_EQ(d.Text(IDC_CORES), "<single core>");
         EXPECT_TRUE(d.Enabled(IDC_NEXT));
 
-        // A forbidden character brings the last valid name back.
+        // Back with an empty name keeps the target shown, and the name for it.
         size_t boxes = ui.Boxes().size();
+        d.Type(IDC_CONFIGURATION, "");
+        d.Click(IDC_BACK);
+        ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+        EXPECT_EQ(ui.Boxes().back().text, "The Configuration name field is empty.\nInput a Configuration name in the field.");
+        EXPECT_EQ(Title(d), "New Project -Step 8");
+        EXPECT_EQ(Model().m_configurationNames[0], "");
+        d.Type(IDC_CONFIGURATION, "Debug_Tarnex");
+
+        // A forbidden character brings the last valid name back.
+        boxes = ui.Boxes().size();
         d.Type(IDC_CONFIGURATION, "Probe(1)");
         ASSERT_EQ(ui.Boxes().size(), boxes + 1);
         EXPECT_EQ(ui.Boxes().back().caption, "WARNING");
