@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
@@ -141,6 +143,24 @@ TEST_F(GroupStartupPage, MainFunctionShowsTheStoredKind) {
             d.Click(IDCANCEL);
         });
         s.DoModal();
+    }
+}
+
+// An Ostrel toolchain from major version 5 also offers a C++ main function.
+TEST_F(GroupStartupPage, OstrelFromVersionFiveOffersACppMain) {
+    for (auto [family, major, cpp] : {std::tuple{FamilyOstrel, 5, true}, {FamilyOstrel, 4, false}, {FamilyTessel, 5, false}}) {
+        SCOPED_TRACE(std::to_string(family) + " " + std::to_string(major));
+        CGeneratorSheet& s = Make(ProjectCStartupApplication, kVostraOnly, family);
+        s.m_toolchainMajor = major;
+        std::vector<std::string> mains;
+        ui.OnDialog([&](DialogActor& d) {
+            mains = ComboItems(d, 8012);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        std::vector<std::string> expected{"C source file", "None"};
+        if (cpp) expected.insert(expected.begin() + 1, "C++ source file");
+        EXPECT_EQ(mains, expected);
     }
 }
 
