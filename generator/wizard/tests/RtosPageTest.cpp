@@ -98,6 +98,13 @@ TEST_F(RtosPage, UserStartupFilesAreAddedRemovedAndStored) {
         d.SelectTreeItem(6003, "Project\\C source file\\extra.c");
         EXPECT_TRUE(d.Enabled(1066));
         d.Click(1066);
+        // A group chosen while Remove has the focus hands the focus to Add.
+        d.SelectTreeItem(6003, "Project\\C source file\\start.c");
+        ::SetFocus(d.Find(1066));
+        HWND tree = d.Find(6003);
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        EXPECT_FALSE(d.Enabled(1066));
+        EXPECT_EQ(::GetFocus(), d.Find(1065));
         // Away and back: the removed file stays removed.
         d.Pick(1010, "Default");
         d.Pick(1010, "USER");
