@@ -205,7 +205,8 @@ TEST_F(SessionSheet, AMissingButtonTextEndsTheSheetAsFailed) {
 }
 
 TEST_F(SessionSheet, CpuListsAndTheTargetsSeries) {
-    UseKalyx("1=KX-2|Nothing\r\n2=KX-4|Dual\r\n3=KX-3|Tarnex\r\n");
+    // The first filter names no series and no target of the cases.
+    UseKalyx("1=|Nothing\r\n2=KX-2|Nothing\r\n3=KX-4|Dual\r\n4=KX-3|Tarnex\r\n");
     struct Case {
         const char* target;
         const char* series;
