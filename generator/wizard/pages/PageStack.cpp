@@ -41,11 +41,6 @@ BOOL CPageStack::OnInitDialog() {
 
 BOOL CPageStack::OnSetActive() {
     bool undescribed = m_sheet->m_coreState == kUndescribedCpu;
-    if (undescribed) {
-        stackPointer.Empty();
-        stackSize.Empty();
-        stackStart.Empty();
-    }
     m_pointerEdit.EnableWindow(!undescribed);
     m_sizeEdit.EnableWindow(!undescribed);
     int active = m_sheet->GetActiveIndex();
