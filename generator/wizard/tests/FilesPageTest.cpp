@@ -78,6 +78,9 @@ TEST_F(FilesPage, OtherKindsListOnlyTheRenameableFilesOnceAndRenameThem) {
         EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"intprg", "dbsct"}));
         EXPECT_EQ(Column(d, 1), (std::vector<std::string>{"c", "c"}));
         EXPECT_EQ(Column(d, 2), (std::vector<std::string>{"Interrupt program", "Section initialisation"}));
+        auto* list = static_cast<CListCtrl*>(d.Control(CPageFiles::IDC_FILE_LIST));
+        EXPECT_EQ((std::vector<int>{list->GetColumnWidth(0), list->GetColumnWidth(1), list->GetColumnWidth(2)}),
+                  (std::vector<int>{60, 40, 290}));
         EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
         d.ClickItem(1069, 1);
         d.EditLabel(1069, 1, "dbinit");

@@ -58,6 +58,7 @@ TEST_F(VectorPage, HandlersAreRenamedOnlyWhereTheToolchainAllowsIt) {
                 header.cchTextMax = sizeof title;
                 ASSERT_TRUE(list->GetColumn(column, &header)) << column;
                 EXPECT_STREQ(title, column == 0 ? "Handler" : "Vector");
+                EXPECT_EQ(list->GetColumnWidth(column), column == 0 ? 100 : 300);
             }
             d.Click(IDCANCEL);
         });
