@@ -81,6 +81,23 @@ TEST_F(GroupStartupPage, CStartupProjectsTakeTheDebuggersTheDefinitionSupports) 
     EXPECT_EQ(std::string(Settings().GetWorkRamSize().GetString()), "100");
 }
 
+// Each debugger the definition supports is listed and brings the settings of its own section.
+TEST_F(GroupStartupPage, EachDebuggerTakesItsOwnSettings) {
+    CGeneratorSheet& s = Make(ProjectCStartupApplication,
+                              "[DebuggerWendro]\r\nSupport=1\r\nDebuggerSetting=[S|FirmSize|100]\r\n"
+                              "[DebuggerVostra]\r\nSupport=1\r\nDebuggerSetting=[S|FirmSize|200]\r\n"
+                              "[DebuggerVelm]\r\nSupport=1\r\nDebuggerSetting=[S|FirmSize|300]\r\n");
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_EQ(ComboItems(d, 8037), (std::vector<std::string>{"None", "Wendro", "Vostra", "Velm"}));
+        for (auto [debugger, size] : {std::pair{"Wendro", "100"}, {"Vostra", "200"}, {"Velm", "300"}}) {
+            d.Pick(8037, debugger);
+            EXPECT_EQ(d.Text(8025), size) << debugger;
+        }
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
 TEST_F(GroupStartupPage, VostraWorkRamSizeComesFromTheHostTargets) {
     // The key is found wherever it stands in the options, the very first line included.
     for (const char* options : {"Speed=1\nVostra_WorkRAMSize=300\n", "Vostra_WorkRAMSize=300\nSpeed=1\n"}) {
