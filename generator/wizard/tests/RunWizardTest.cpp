@@ -303,6 +303,37 @@ TEST_F(RunWizard, AnImportedCpuEntryGivesTheSeriesModeAndSpace) {
     }
 }
 
+// A Kalyx import whose files name no CPU chooses none; the series chosen then is the CPU of the
+// project's option lists.
+TEST_F(RunWizard, AKalyxImportTakesTheSeriesChosen) {
+    toolchainFolder = platform::ToWindowsPath(platform::testing::BinDir() + "/toolchains/vorta");
+    std::string makefile = platform::testing::MakeTempDir("make") + "/app.mak";
+    platform::testing::WriteFile(makefile, "a.c|kxcc [S|ENDIAN|BIG]\n");
+    std::string chosen = "Z:" + makefile;
+    std::replace(chosen.begin(), chosen.end(), '/', '\\');
+    ui.AnswerFile(chosen);
+    ui.OnDialog([&](DialogActor& d) {
+        CGeneratorSheet& sheet = SheetOf(d);
+        d.Click(1064).Check(6007, 1).Click(CGeneratorSheet::IDC_NEXT);
+        ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageCpu.get());
+        EXPECT_EQ(SendMessageA(d.Find(1060), LB_GETCURSEL, 0, 0), -1);
+        EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        d.Pick(1060, "KX-3");
+        // Finish from here: the option lists take the CPU's place among the Kalyx series, and the
+        // run-time library follows it.
+        ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& summary) {
+            for (int i = 0; i < sheet.Settings().m_optionSets.GetSize(); ++i)
+                EXPECT_EQ(static_cast<COptionList*>(sheet.Settings().m_optionSets[i])->m_cpu, 5) << i;
+            EXPECT_NE(summary.Text(1008).find("LIBRARY NAME :\tkxdsp5_0.lib\r\n"), std::string::npos);
+            summary.Click(IDCANCEL);
+        });
+        d.Click(CGeneratorSheet::IDC_FINISH);
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Import Makefile"), -1);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+}
+
 // The start-up page, first entered, offers its defaults: a C main function for an Application, and no
 // hardware setup where the data has no source for it.
 TEST_F(RunWizard, TheStartupPageArrivesWithItsDefaults) {
