@@ -92,12 +92,10 @@ BOOL CPageOptionVorta::OnSetActive() {
         UpdateData(FALSE);
         FillOperatingModes();
         FillAddressSpaces();
-        OnOptionChanged();
-        UpdateData(FALSE);
     }
     m_sheet->m_lastActivePage = active;
+    // The controls are written with the SBR controls below.
     OnOptionChanged();
-    UpdateData(FALSE);
     for (int item = 0; item < 8 && item < m_flags.GetCount(); ++item)
         m_flags.SetCheck(item, m_flagBytes[item]);
     UpdateControls();
