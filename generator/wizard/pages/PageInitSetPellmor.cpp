@@ -265,10 +265,9 @@ void CPageInitSetPellmor::UpdateControls() {
     const CProjectSettings& settings = m_sheet->Settings();
     bool usable = settings.GetStartupFileType() != "USER" && !settings.IsRtosSelected();
     Enable(IDC_STANDARD_IO, usable);
-    Enable(IDC_USE_HEAP, usable);
+    Enable(IDC_USE_HEAP, usable && settings.m_familyKind != FamilyOstrel);
     Enable(IDC_HEAP_LABEL, usable && m_bUseHeap);
     Enable(IDC_HEAP_SIZE, usable && m_bUseHeap);
-    Enable(IDC_USE_HEAP, usable && settings.m_familyKind != FamilyOstrel);
     if (m_sheet->m_wizardProjectKind == ProjectCStartupApplication) {
         for (int id : {IDC_USE_WENDRO, IDC_WENDRO_SIZE_LABEL, IDC_WENDRO_SIZE})
             Show(id, false);

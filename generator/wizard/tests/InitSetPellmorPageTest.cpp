@@ -223,11 +223,13 @@ TEST_F(GroupStartupPage, ControlsFollowTheStartupTypeRtosAndFamily) {
         const char* linkage;
         const char* rtos;
         bool usable, calculationShown, wendroShown;
+        bool heapBox = usable; // an Ostrel project keeps its heap choice closed
     } cases[] = {
         {"Tessel", FamilyTessel, "Default", "none", true, false, true},
         {"own start-up files", FamilyTessel, "USER", "none", false, false, true},
         {"real-time OS", FamilyTessel, "Default", "KernelX", false, false, true},
         {"Nimbra", FamilyNimbra, "Default", "none", true, true, false},
+        {"Ostrel", FamilyOstrel, "Default", "none", true, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,7 +247,7 @@ TEST_F(GroupStartupPage, ControlsFollowTheStartupTypeRtosAndFamily) {
             EXPECT_FALSE(d.Visible(8044));
             if (c.family != FamilyNimbra) {
                 EXPECT_EQ(d.Enabled(8009), c.usable);
-                EXPECT_EQ(d.Enabled(8010), c.usable);
+                EXPECT_EQ(d.Enabled(8010), c.heapBox);
                 EXPECT_EQ(d.Enabled(8011), c.usable);
             } else {
                 EXPECT_FALSE(d.Visible(8009));
