@@ -47,6 +47,13 @@ std::vector<std::string> ListTexts(DialogActor& d, int id) {
     return texts;
 }
 
+// The check items of the Vorta pages, in list order.
+const std::vector<std::string> kVortaFlagTexts = {
+    "Change number of parameter registers from 2(default) to 3", "Treat double as float",
+    "Pass struct parameter via register", "Pass 4-byte parameter/return value via register",
+    "Use try, throw and catch of C++", "Enable/disable runtime type information",
+    "Bit field's members are allocated from the lower bit", "Pack struct, union and class"};
+
 int ItemCheck(DialogActor& d, int id, int item) {
     return static_cast<CCheckListBox*>(d.Control(id))->GetCheck(item);
 }
@@ -321,13 +328,7 @@ TEST_F(OptionPages, ImportFoldsTheSetsAndLeavesMixedValuesAlone) {
         EXPECT_EQ(Selection(d, 8024), -1);
         EXPECT_EQ(d.Text(8002), "H'FF00");
         EXPECT_EQ(static_cast<CComboBox*>(d.Control(1065))->GetCount(), 4);
-        EXPECT_EQ(ListTexts(d, 1313),
-                  (std::vector<std::string>{"Change number of parameter registers from 2(default) to 3",
-                                            "Treat double as float", "Pass struct parameter via register",
-                                            "Pass 4-byte parameter/return value via register",
-                                            "Use try, throw and catch of C++", "Enable/disable runtime type information",
-                                            "Bit field's members are allocated from the lower bit",
-                                            "Pack struct, union and class"}));
+        EXPECT_EQ(ListTexts(d, 1313), kVortaFlagTexts);
         SendMessageA(d.Find(1065), CB_SETCURSEL, 2, 0);
         d.Pick(1063, "Speed");
         d.CheckItem(1313, 4, true);
@@ -992,6 +993,7 @@ TEST_F(OptionPages, VortaControlsFollowTheProjectKind) {
         Settings().m_projectKind = c.kind;
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
+            EXPECT_EQ(ListTexts(d, 1313), kVortaFlagTexts);
             EXPECT_EQ(d.Text(1097), c.libraries ? "Required C Runtime Library:" : "");
             for (int id : {1099, 1104, 1063}) EXPECT_EQ(d.Enabled(id), c.libraries) << id;
             EXPECT_EQ(d.Enabled(CGeneratorSheet::IDC_NEXT), c.next);
