@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -261,6 +262,36 @@ TEST_F(RunWizard, AnImportedCpuIndexSelectsItsSeriesEntry) {
         EXPECT_TRUE(reached);
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
     }
+}
+
+// With the KQ-7's nine mode entries installed, the imported CPU's entry stands past the eighth place:
+// until the page is left, that place is the project's CPU group, and the page still offers Finish.
+TEST_F(RunWizard, AnImportedEntryPastTheSeriesCountStillOffersFinish) {
+    toolchainFolder = platform::ToWindowsPath(platform::testing::BinDir() + "/toolchains/vorta");
+    std::string copy = platform::testing::MakeTempDir("kq7");
+    std::filesystem::copy(platform::testing::BinDir() + "/generator", copy, std::filesystem::copy_options::recursive);
+    platform::testing::WriteFile(copy + "/Taldrek/Vorta/Profile/KQ-7/KQ7-1X.pgd", "[CPU Type Data]\r\n");
+    generatorFolder = platform::ToWindowsPath(copy);
+    GetGeneratorApp().SetGeneratorFolder(generatorFolder.c_str());
+    std::string makefile = platform::testing::MakeTempDir("make") + "/app.mak";
+    platform::testing::WriteFile(makefile, "a.c|vtcc [S|CPU|VortaV1N]\n");
+    std::string chosen = "Z:" + makefile;
+    std::replace(chosen.begin(), chosen.end(), '/', '\\');
+    ui.AnswerFile(chosen);
+    ui.OnDialog([&](DialogActor& d) {
+        CGeneratorSheet& sheet = SheetOf(d);
+        d.Click(1064).Check(6007, 1).Click(CGeneratorSheet::IDC_NEXT);
+        ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageCpu.get());
+        ASSERT_EQ(SendMessageA(d.Find(1060), LB_GETCURSEL, 0, 0), 8);
+        char text[128] = "";
+        SendMessageA(d.Find(1060), LB_GETTEXT, 8, reinterpret_cast<LPARAM>(text));
+        EXPECT_STREQ(text, "VortaS/KQ-7 Maximum 16M byte");
+        EXPECT_EQ(sheet.Settings().m_cpuGroupIndex, 8);
+        EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_FINISH));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run("VortaS,Vorta/300", "Taldrek VortaS,Vorta/300 Standard Toolchain", "6.2.0", "Import Makefile"), -1);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
 }
 
 // Leaving the CPU page of an imported project takes the entry's series, operating mode and address
