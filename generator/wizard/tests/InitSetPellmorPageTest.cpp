@@ -238,9 +238,15 @@ TEST_F(GroupStartupPage, ControlsFollowTheStartupTypeRtosAndFamily) {
         Settings().m_rtosTexts[1] = c.rtos;
         Settings().m_startup.m_heapByDefine = 1;
         Settings().m_startup.m_heapSize = "H'100";
+        Settings().m_startup.m_monitorFlag = 1;
         ui.OnDialog([&](DialogActor& d) {
             EXPECT_EQ(d.Visible(8041), c.calculationShown);
             EXPECT_EQ(d.Visible(8018), c.wendroShown);
+            // The monitor's size follows its box where the box is shown.
+            if (c.wendroShown) {
+                EXPECT_EQ(d.Enabled(8019), c.usable);
+                EXPECT_EQ(d.Enabled(8020), c.usable);
+            }
             EXPECT_FALSE(d.Visible(8037));
             // The ROM size list belongs to file set 2.
             EXPECT_FALSE(d.Visible(8043));
