@@ -196,6 +196,24 @@ TEST_F(ReSelectTargetPage, EditedRowsAreWrittenBackIntoTheEntryAndModel) {
     });
 }
 
+// A text row is written back quoted, beside the row edited.
+TEST_F(ReSelectTargetPage, TextRowsAreWrittenBackQuoted) {
+    ConfigurationRecord port{0, "Port", 0, "Port Probe", nullptr,
+                             "Port Probe=[S|\"Port\"|COM1] [C|\"Endian\"|\"Big\",\"Little\":0]\n"};
+    ConfigurationRecord* records[] = {&withoutTarget, &port, nullptr};
+    Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
+        d.Pick(1143, "Port Probe");
+        d.ClickItem(1147, 1);
+        d.Click(1148);
+        ASSERT_TRUE(ChooseInEditor(page, 1));
+        d.ClickItem(1147, 0);
+        CString target, core, option;
+        int selectable = 0;
+        ASSERT_TRUE(Map().GetEntry("Release", target, core, selectable, option));
+        EXPECT_EQ(option, "[S|\"Port\"|\"COM1\"] [C|\"Endian\"|\"Big\",\"Little\":1]");
+    });
+}
+
 // The project's CPU and a generator folder with PG.ini's filters, a CPU data file and a simulator
 // template of the pages' form.
 class ReSelectTargetFilters : public ReSelectTargetPage {
