@@ -330,6 +330,24 @@ TEST_F(SessionSheet, VortaModesAndAddressSpaces) {
     }
 }
 
+// A type with a definition of its own besides the mode variants has no modes to choose.
+TEST_F(SessionSheet, APlainVortaDefinitionOffersNoModes) {
+    UseToolchain(FamilyVorta, "[V1]\r\nNumber=1\r\n1=V1-20\r\n");
+    Settings().m_generatorFolder = Win(root);
+    Write("Profile/V1-20.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    Write("Profile/V1-20A.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    Make(FamilyVorta, "Tarnex");
+    Run([&](DialogActor& d) {
+        d.Pick(IDC_TYPES, "V1-20");
+        EXPECT_EQ(Items(d.Find(IDC_MODES), true), Texts{});
+        EXPECT_FALSE(d.Enabled(IDC_MODES));
+        d.Click(IDC_NEXT);
+    });
+    EXPECT_EQ(Settings().m_definitionVariant, 0);
+    EXPECT_EQ(Model().m_operatingMode, -1);
+    EXPECT_EQ(Context().m_toolchainProfile->GetProfilePath(), Win(root) + "\\Profile\\V1-20.pgd");
+}
+
 TEST_F(SessionSheet, SimulatorIoIsAChoiceThatReachesTheSheetAndTemplate) {
     UseKalyx();
     WriteData();
