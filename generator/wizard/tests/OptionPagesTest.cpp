@@ -2,6 +2,7 @@
 // choices back, the run-time library choice, the Vorta import page's SBR address check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -156,6 +157,26 @@ TEST_F(OptionPages, KalyxFoldsTheOptionListsAndKeepsWhatTheyDisagreeOn) {
     EXPECT_NE(std::count(endians.begin(), endians.end(), 0), 0);
     EXPECT_NE(std::count(endians.begin(), endians.end(), 1), 0);
     EXPECT_EQ(Settings().m_projectOptionList.m_rounding, 0);
+}
+
+// Lists that disagree on every choice keep their own values when the user chooses none.
+TEST_F(OptionPages, KalyxLeavesEveryChoiceTheListsDisagreeOnAlone) {
+    CompilerOptions({"[S|ENDIAN|BIG] [S|FPU|SINGLE] [S|ROUND|ZERO] [S|DIVISION|PERIPHERAL]",
+                     "[S|ENDIAN|LITTLE] [S|FPU|DOUBLE] [S|ROUND|NEAREST] [S|DIVISION|NOMASK]"});
+    CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, 7, 9);
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(s.GetActivePage(), &blank);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    std::vector<std::vector<int>> kept;
+    for (COptionList* list : Lists())
+        if (list->m_kind == PhaseCompiler)
+            kept.push_back({list->m_endian, list->m_fpu, list->m_rounding, list->m_division});
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::vector<int>>{{0, 1, 0, 1}, {1, 2, 1, 2}}));
 }
 
 // The assembler's option lists share the denormalised-number item with the compiler's.
