@@ -128,9 +128,10 @@ TEST_F(GroupStartupPage, RomSizeChoosesTheSectionSuffix) {
         CGeneratorSheet& s = Make(ProjectApplication, std::string(kVostraOnly) + "[CPU Information]\r\nROM_Type=" +
                                                           c.romTypes + "\r\n");
         ui.OnDialog([&](DialogActor& d) {
-            // File set 2 shows the list; without ROM types there is no size to choose.
+            // File set 2 shows the list, and no monitor; without ROM types there is no size to choose.
             EXPECT_TRUE(d.Visible(8043));
             EXPECT_TRUE(d.Visible(8044));
+            EXPECT_FALSE(d.Visible(8018));
             EXPECT_EQ(d.Enabled(8044), c.picked != nullptr);
             Settings().m_sectionSuffix = "KEPT";
             if (c.picked)
