@@ -154,6 +154,20 @@ TEST_F(InitSetPage, TheHeapSizeFollowsItsCheckBox) {
     }
 }
 
+// The heap size takes hexadecimal digits only, the number of streams decimal ones.
+TEST_F(InitSetPage, TheSizeFieldsRefuseForeignCharacters) {
+    CGeneratorSheet& s = Make(FamilyKalyx, 7);
+    ui.OnDialog([&](DialogActor& d) {
+        for (auto [id, foreign] : {std::pair{1034, 'z'}, {1033, 'A'}}) {
+            const std::string before = d.Text(id);
+            d.Control(id)->SendMessage(WM_CHAR, static_cast<WPARAM>(foreign));
+            EXPECT_EQ(d.Text(id), before) << id;
+        }
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
 // The number of I/O streams follows the I/O library box, as the page shows it and as the box changes.
 TEST_F(InitSetPage, TheStreamCountFollowsTheIoLibraryBox) {
     for (int useIo : {0, 1}) {
