@@ -180,6 +180,7 @@ void CSessionPageCPU::FillTypes(int index) {
     UpdateListBoxExtent(types);
 }
 
+// Adds to the list FillTypes has emptied.
 void CSessionPageCPU::FillTypeList(const CStringList& names) {
     CString other;
     if (!other.LoadString(IDS_OTHER)) {
@@ -187,7 +188,6 @@ void CSessionPageCPU::FillTypeList(const CStringList& names) {
         return;
     }
     auto* types = static_cast<CListBox*>(GetDlgItem(IDC_TYPES));
-    types->ResetContent();
     for (POSITION pos = names.GetHeadPosition(); pos;) {
         CString name = names.GetNext(pos);
         if (name != other) types->AddString(name);

@@ -183,6 +183,7 @@ TEST_F(DebuggerOnlyWizard, TheOptionPageStepsThroughTheTargetsAndStoresTheirSett
         EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex");
         d.Type(IDC_CONFIGURATION, "Shared");
         d.Check(IDC_INITIAL, 1);
+        d.ClickItem(IDC_OPTIONS, 1);
         d.Click(IDC_NEXT);
 
         // The second target: its cores, Next disabled on the last target.
@@ -190,6 +191,7 @@ TEST_F(DebuggerOnlyWizard, TheOptionPageStepsThroughTheTargetsAndStoresTheirSett
         EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex Dual");
         EXPECT_EQ(d.Text(IDC_CORES), "CPU0");
         EXPECT_FALSE(d.Enabled(IDC_NEXT));
+        EXPECT_FALSE(d.Enabled(IDC_MODIFY)); // no row chosen yet
         EXPECT_EQ(static_cast<CButton*>(d.Control(IDC_INITIAL))->GetCheck(), BST_UNCHECKED);
         d.Pick(IDC_CORES, "CPU1");
         EXPECT_EQ(d.Text(IDC_CONFIGURATION), "Debug_CPU1");
