@@ -302,6 +302,34 @@ TEST_F(InitSetPage, HardwareSetupDefaultsFollowTheTemplatesThatExist) {
         EXPECT_EQ(page.m_nHardwareSetupKinds, c.kinds);
         EXPECT_EQ(page.hardwareSetup, c.chosen);
     }
+    // A library, heap or register file whose template is missing is neither offered nor chosen.
+    const int roles[] = {CGeneratorSheetData::RoleIoLib, CGeneratorSheetData::RoleRuntimeLib,
+                         CGeneratorSheetData::RoleIoDef};
+    for (int missing : roles) {
+        SCOPED_TRACE(missing);
+        // A Demonstration starts with the I/O library chosen.
+        CGeneratorSheet& s = Make(FamilyKalyx, 7, ProjectDemonstration);
+        GetGeneratorContext()->m_toolchainProfile->ExpandSeriesFolder(folder + "\\Profile\\KX3A.pgd");
+        for (int role : roles) {
+            s.m_roles[role].resize(1);
+            s.m_roles[role][0].fields[GenerationFileRecord::Template] = role == missing ? "missing.c" : "hwsetup.c";
+        }
+        CPageInitSet& page = *s.m_pageInitSet;
+        ASSERT_EQ(page.ResetDefaults(), 1);
+        EXPECT_EQ(page.m_bIoLibraryOffered == 0, missing == CGeneratorSheetData::RoleIoLib);
+        EXPECT_EQ(page.m_bHeapOffered == 0, missing == CGeneratorSheetData::RoleRuntimeLib);
+        EXPECT_EQ(page.m_bIoRegisterOffered == 0, missing == CGeneratorSheetData::RoleIoDef);
+        if (missing == CGeneratorSheetData::RoleIoLib) {
+            EXPECT_EQ(page.useIoLibrary, 0);
+            EXPECT_EQ(Settings().m_ioLibraryFlag, 0);
+        }
+        if (missing == CGeneratorSheetData::RoleRuntimeLib) {
+            EXPECT_EQ(page.useHeap, 0);
+        }
+        if (missing == CGeneratorSheetData::RoleIoDef) {
+            EXPECT_EQ(page.ioDefinitionFiles, 0);
+        }
+    }
 }
 
 // The hardware setup sources and the main functions a project kind offers.
