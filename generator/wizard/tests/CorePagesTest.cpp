@@ -202,6 +202,12 @@ TEST_F(CorePages, IccFieldsAreCheckedInOrderAndStored) {
         BlankAfter(s);
         EXPECT_EQ(d.Text(8048), "large");
         EXPECT_EQ(d.Text(8012), "C source file");
+        // Each address field takes ten characters.
+        for (int id : {8050, 8052, 8055, 8057, 8059}) {
+            d.Type(id, "H'000000080");
+            EXPECT_EQ(d.Text(id), "H'00000008") << id;
+            d.Control(id)->SetWindowText("");
+        }
         d.Control(8059)->SetWindowText("H'F000");
         d.Control(8055)->SetWindowText("H'10");
         d.Control(8057)->SetWindowText("H'10");
@@ -215,9 +221,6 @@ TEST_F(CorePages, IccFieldsAreCheckedInOrderAndStored) {
         d.Control(8050)->SetWindowText("H'FFFF");
         d.Click(CGeneratorSheet::IDC_NEXT);
         EXPECT_EQ(s.GetActivePage(), s.m_pageInitSetIcc.get());
-        // Each address field takes ten characters.
-        d.Type(8052, "H'000000080");
-        EXPECT_EQ(d.Text(8052), "H'00000008");
         d.Control(8052)->SetWindowText("H'80");
         d.Pick(8048, "0 page only");
         d.Pick(8012, "None");
