@@ -103,6 +103,13 @@ TEST_F(CorePages, OrviAddressesAreCheckedAndStored) {
             EXPECT_EQ(d.Text(8067), "0xE8000000");
             EXPECT_FALSE(d.Enabled(8067));
             d.Pick(8064, c.choice);
+            if (std::string(c.choice) == "Orvi core 0 & Orvi core 1") {
+                // Each address takes ten characters.
+                for (int id : {8067, 8068}) {
+                    d.Type(id, "H'E80000001");
+                    EXPECT_EQ(d.Text(id), "H'E8000000") << id;
+                }
+            }
             d.Control(8067)->SetWindowText(c.core0);
             d.Control(8068)->SetWindowText(c.core1);
             d.Click(CGeneratorSheet::IDC_NEXT);

@@ -154,7 +154,8 @@ TEST_F(InitSetPage, TheHeapSizeFollowsItsCheckBox) {
     }
 }
 
-// The heap size takes hexadecimal digits only, the number of streams decimal ones.
+// The heap size takes ten hexadecimal digits and prefix characters, the number of streams decimal
+// digits only.
 TEST_F(InitSetPage, TheSizeFieldsRefuseForeignCharacters) {
     CGeneratorSheet& s = Make(FamilyKalyx, 7);
     ui.OnDialog([&](DialogActor& d) {
@@ -163,6 +164,9 @@ TEST_F(InitSetPage, TheSizeFieldsRefuseForeignCharacters) {
             d.Control(id)->SendMessage(WM_CHAR, static_cast<WPARAM>(foreign));
             EXPECT_EQ(d.Text(id), before) << id;
         }
+        // The heap size takes ten characters.
+        d.Type(1034, "H'000000400");
+        EXPECT_EQ(d.Text(1034), "H'00000040");
         d.Click(IDCANCEL);
     });
     s.DoModal();

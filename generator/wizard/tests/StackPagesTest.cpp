@@ -126,6 +126,13 @@ TEST_F(StackPages, ADescribedCpuEnteredAgainKeepsItsValues) {
     ui.OnDialog([&](DialogActor& d) {
         EXPECT_EQ(d.Text(1068), "H'1000");
         EXPECT_EQ(d.Text(1028), "H'100");
+        // Each field takes ten characters.
+        for (int id : {1068, 1028}) {
+            const std::string before = d.Text(id);
+            d.Type(id, "H'000000100");
+            EXPECT_EQ(d.Text(id), "H'00000010") << id;
+            d.Control(id)->SetWindowText(before.c_str());
+        }
         d.Click(IDCANCEL);
     });
     s.DoModal();
