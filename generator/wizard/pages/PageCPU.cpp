@@ -275,13 +275,13 @@ void CPageCPU::ShowCpuTypes(int index) {
     UpdateEmptyListBox(types);
 }
 
+// Adds to the list ShowCpuTypes has emptied.
 void CPageCPU::FillCpuTypeList(CListBox& list, const CStringArray& types) {
     CString other;
     if (!other.LoadString(IDS_OTHER)) {
         AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
         return;
     }
-    list.ResetContent();
     for (int i = 0; i < types.GetSize(); ++i)
         if (types[i] != other) list.AddString(types[i]);
     list.AddString(other);
