@@ -676,6 +676,9 @@ TEST_F(TargetPages, ModifyAndADoubleClickEditTheChosenRow) {
         d.Click(CGeneratorSheet::IDC_NEXT);
         CEditableListCtrl& rows = sheet.m_pageDebuggerOption->m_options;
         ASSERT_EQ(rows.GetItemCount(), 2);
+        // Whole rows are chosen, in a grid.
+        const DWORD grid = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
+        EXPECT_EQ(rows.GetExtendedStyle() & grid, grid);
         auto editing = [&rows] { return rows.InPlaceEdit() && rows.InPlaceEdit()->IsWindowVisible(); };
         d.ClickItem(kOptionRows, 0);
         EXPECT_FALSE(editing());
