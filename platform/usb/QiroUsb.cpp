@@ -538,7 +538,7 @@ std::optional<int> InstanceOfName(const char* name) {
     if (!*p) return std::nullopt;
     int n = 0;
     for (; *p; ++p) {
-        if (*p < '0' || *p > '9') return std::nullopt;
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return std::nullopt;
         n = n * 10 + (*p - '0');
         if (n >= kMaxInstances) return std::nullopt;
     }
@@ -574,7 +574,7 @@ std::optional<int> InstanceOfInterfaceName(const std::string& text) {
 std::shared_ptr<FileObject> Open(const char* deviceName, DWORD, DWORD) {
     std::optional<int> n = InstanceOfName(deviceName);
     std::string name = deviceName;
-    bool byInterface = !n && SameText(name.substr(0, 4), "USB#");
+    bool byInterface = SameText(name.substr(0, 4), "USB#");
     if (!n && !byInterface) return nullptr;
     EnsureDefaultDevices();
     if (byInterface) n = InstanceOfInterfaceName(name);
@@ -672,11 +672,16 @@ void EnsureDefaultDevices() {
 }
 
 void ResetDevices() {
-    for (int i = 0; i < kMaxInstances; ++i)
-        RemoveDevice(i);
-    auto& t = Devices();
-    std::lock_guard g(t.lock);
-    t.defaultDone = false;
+    std::vector<std::shared_ptr<Slot>> slots(kMaxInstances);
+    {
+        auto& t = Devices();
+        std::lock_guard g(t.lock);
+        std::swap(slots, t.slots);
+        t.defaultDone = false;
+    }
+    for (auto& slot : slots)
+        if (slot) slot->Removed();
+    WriteEnumKey();
 }
 
 } // namespace platform::usb

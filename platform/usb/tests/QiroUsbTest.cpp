@@ -259,11 +259,12 @@ TEST_F(QiroUsb, ControlRequests) {
     CloseHandle(last);
     // A name without a number is none of them, not instance 0.
     ASSERT_TRUE(platform::usb::AttachDevice(0, std::make_shared<LoopDevice>(), "8&ABC&0&0"));
-    // 4294967301 is 5 beyond 2 to the 32nd: it must not come round to instance 5.
+    // 4294967301 is 5 beyond 2 to the 32nd: it must not come round to instance 5. The letter O,
+    // 31 beyond the digit 0, is no number either.
     // An interface name needs its three parts and an attached device's ids.
     for (const char* name :
          {"\\\\.\\QiroUsb6", "\\\\.\\QiroUsX5", "\\\\.\\QiroUsb32", "\\\\.\\QiroUsb", "\\\\.\\QiroUsb5x",
-          "\\\\.\\QiroUsb4294967301", "\\\\?\\USB#Vid_1234&Pid_5678",
+          "\\\\.\\QiroUsb4294967301", "\\\\.\\QiroUsbO", "\\\\?\\USB#Vid_1234&Pid_5678",
           "\\\\?\\USB#Vid_1234&Pid_5678#7&ABC&0&5", "\\\\?\\USB#Vid_1234&Pid_5678#7&ABC&0&6#{0}",
           "\\\\?\\USB#Vid_1234&Pid_5679#7&ABC&0&5#{0}"}) {
         EXPECT_EQ(CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
@@ -879,12 +880,16 @@ TEST(QiroUsbDefault, SimulatorIsInstanceZeroUnlessSwitchedOff) {
                            FILE_FLAG_OVERLAPPED, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);
+    EXPECT_NE(platform::usb::DeviceAt(0), nullptr);
+    std::string path;
+    EXPECT_TRUE(EnumValue("0", path));
 
     setenv("ZOR_USB", "none", 1);
     platform::usb::ResetDevices();
     EXPECT_EQ(CreateFileA("\\\\.\\QiroUsb0", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                           FILE_FLAG_OVERLAPPED, nullptr),
               INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(EnumValue("0", path)) << "a reset left " << path << " listed";
     unsetenv("ZOR_USB");
     platform::usb::ResetDevices();
 }
