@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
 #include <deque>
+#include <iomanip>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -22,17 +24,29 @@ namespace {
 
 class DeviceFile;
 
+// A control request's setup packet.
+constexpr DWORD kSetupPacket = 8;
+
 // One attached device: the backend and the handles open on it.
 struct Slot {
-    int instance = 0;
     std::string instancePath;
     std::shared_ptr<UsbDevice> device;
     std::mutex lock;
     std::atomic<bool> removed{false};
     std::vector<std::weak_ptr<DeviceFile>> files;
 
+    // The device's ready notices and its removal, counted, for the synchronous transfers that wait
+    // for them.
+    std::mutex noticeLock;
+    std::condition_variable noticed;
+    uint64_t notices = 0;
+
     void Pump();
     void Removed();
+    void Notice();
+    uint64_t Notices();
+    // Returns once a notice came after the count `seen`.
+    void WaitForNotice(uint64_t seen);
 };
 
 struct Table {
@@ -41,11 +55,18 @@ struct Table {
     std::vector<std::shared_ptr<Slot>> slots = std::vector<std::shared_ptr<Slot>>(kMaxInstances);
     DeviceFactory defaultFactory;
     bool defaultDone = false;
-    int openerId = -1;
 };
 
+std::shared_ptr<FileObject> Open(const char* deviceName, DWORD, DWORD);
+
+// The opener is registered with the table: every road to a device (attaching one, setting the
+// default backend) makes the table first, and without a device no name is the opener's to open.
 Table& Devices() {
-    static Table* t = new Table;
+    static Table* t = [] {
+        auto* table = new Table;
+        RegisterDeviceOpener(Open);
+        return table;
+    }();
     return *t;
 }
 
@@ -58,6 +79,8 @@ void WriteEnumKey() {
         for (auto& s : t.slots)
             if (s && !s->removed) paths.push_back(s->instancePath);
     }
+    // Written anew, so that no entry of a longer list stays behind.
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kEnumKey);
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kEnumKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
@@ -69,19 +92,17 @@ void WriteEnumKey() {
         RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(paths[i].c_str()),
                        static_cast<DWORD>(paths[i].size() + 1));
     }
-    for (size_t i = paths.size(); i < kMaxInstances; ++i)
-        RegDeleteValueA(key, std::to_string(i).c_str());
     RegCloseKey(key);
 }
 
 // A transfer the device has not finished: a read waiting for IN data, or a write the device did
 // not take yet.
 struct PendingTransfer {
+    enum class Kind { Read, Write, Vendor }; // a vendor control request's answer goes to buffer/size
     uint64_t id = 0;
-    bool write = false;
-    bool vendor = false;   // a vendor control request; its answer goes to buffer/size
+    Kind kind = Kind::Read;
     bool never = false;    // a vendor request the device leaves pending until it is cancelled
-    uint8_t setup[8] = {};
+    uint8_t setup[kSetupPacket] = {};
     uint8_t endpoint = 0;
     uint8_t* buffer = nullptr;
     DWORD size = 0;
@@ -119,17 +140,15 @@ public:
     // Every name of one attachment ("\\.\QiroUsbN", its interface path) opens the same device; a
     // device attached anew is another one.
     std::string ShareKey() const override {
-        char key[48];
-        std::snprintf(key, sizeof key, "QiroUsb:%p", static_cast<const void*>(slot_.get()));
-        return key;
+        return "QiroUsb:" + std::to_string(reinterpret_cast<uintptr_t>(slot_.get()));
     }
 
     BOOL Read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov) override {
-        return StartRead(PipeEndpoint(pipes_[0]), buffer, size, done, ov, false);
+        return StartRead(PipeEndpoint(readPipe_), buffer, size, done, ov, false);
     }
 
     BOOL Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov) override {
-        return DoWrite(PipeEndpoint(pipes_[1]), buffer, size, done, ov, false);
+        return DoWrite(PipeEndpoint(writePipe_), buffer, size, done, ov, false);
     }
 
     BOOL IoControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned,
@@ -155,20 +174,20 @@ public:
             break;
         case IOCTL_QIROUSB_PIPE_ASSIGNMENT:
             if (input && inSize >= 2) {
-                pipes_[0] = input[0];
-                pipes_[1] = input[1];
+                readPipe_ = input[0];
+                writePipe_ = input[1];
             } else {
-                answer = {pipes_[0], pipes_[1]};
+                answer = {readPipe_, writePipe_};
             }
             break;
         case IOCTL_QIROUSB_VENDOR_REQUEST: {
-            if (!input || inSize < 8) return Fail(ERROR_GEN_FAILURE);
+            if (!input || inSize < kSetupPacket) return Fail(ERROR_GEN_FAILURE);
             auto completion = slot_->device->VendorCompletion(input);
             if (ov && completion != UsbDevice::Completion::AtOnce) {
                 PendingTransfer p;
-                p.vendor = true;
+                p.kind = PendingTransfer::Kind::Vendor;
                 p.never = completion == UsbDevice::Completion::Never;
-                std::memcpy(p.setup, input, 8);
+                std::memcpy(p.setup, input, kSetupPacket);
                 p.buffer = static_cast<uint8_t*>(out);
                 p.size = outSize;
                 p.ov = ov;
@@ -225,7 +244,7 @@ public:
         AnswerVendorRequests();
         std::lock_guard g(lock_);
         for (auto it = pending_.begin(); it != pending_.end();) {
-            if (it->write || it->vendor) {
+            if (it->kind != PendingTransfer::Kind::Read) {
                 ++it;
                 continue;
             }
@@ -259,9 +278,9 @@ private:
         return Fail(ERROR_IO_PENDING);
     }
 
-    BOOL Hold(bool write, uint8_t endpoint, uint8_t* buffer, DWORD size, OVERLAPPED* ov) {
+    BOOL Hold(PendingTransfer::Kind kind, uint8_t endpoint, uint8_t* buffer, DWORD size, OVERLAPPED* ov) {
         PendingTransfer p;
-        p.write = write;
+        p.kind = kind;
         p.endpoint = endpoint;
         p.buffer = buffer;
         p.size = size;
@@ -275,8 +294,9 @@ private:
             PendingTransfer v;
             {
                 std::lock_guard g(lock_);
-                auto it = std::find_if(pending_.begin(), pending_.end(),
-                                       [](const PendingTransfer& p) { return p.vendor && !p.never && !p.offered; });
+                auto it = std::find_if(pending_.begin(), pending_.end(), [](const PendingTransfer& p) {
+                    return p.kind == PendingTransfer::Kind::Vendor && !p.never && !p.offered;
+                });
                 if (it == pending_.end()) return;
                 it->offered = true;
                 v = *it;
@@ -295,7 +315,8 @@ private:
     }
 
     bool HoldsWrite() const {
-        return std::any_of(pending_.begin(), pending_.end(), [](const PendingTransfer& p) { return p.write; });
+        return std::any_of(pending_.begin(), pending_.end(),
+                           [](const PendingTransfer& p) { return p.kind == PendingTransfer::Kind::Write; });
     }
 
     // The first held write goes to the device again, and the ones behind it while it is taken. The
@@ -305,8 +326,9 @@ private:
             PendingTransfer w;
             {
                 std::lock_guard g(lock_);
-                auto it = std::find_if(pending_.begin(), pending_.end(),
-                                       [](const PendingTransfer& p) { return p.write; });
+                auto it = std::find_if(pending_.begin(), pending_.end(), [](const PendingTransfer& p) {
+                    return p.kind == PendingTransfer::Kind::Write;
+                });
                 if (it == pending_.end() || it->offered) return;
                 it->offered = true;
                 w = *it;
@@ -347,18 +369,20 @@ private:
         if (!ov) {
             // A synchronous read waits for the device.
             for (;;) {
+                uint64_t seen = slot_->Notices();
                 long n = slot_->device->TryRead(endpoint, bytes, size);
                 if (n >= 0) {
                     if (done) *done = static_cast<DWORD>(n);
                     return TRUE;
                 }
                 if (Gone()) return Fail(ERROR_DEVICE_NOT_CONNECTED);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                slot_->WaitForNotice(seen);
             }
         }
         std::lock_guard g(lock_);
-        bool queued = std::any_of(pending_.begin(), pending_.end(),
-                                  [&](const PendingTransfer& p) { return !p.write && p.endpoint == endpoint; });
+        bool queued = std::any_of(pending_.begin(), pending_.end(), [&](const PendingTransfer& p) {
+            return p.kind == PendingTransfer::Kind::Read && p.endpoint == endpoint;
+        });
         if (!queued && !alwaysPending) {
             long n = slot_->device->TryRead(endpoint, bytes, size);
             if (n >= 0) {
@@ -368,7 +392,7 @@ private:
             }
         }
         if (alwaysPending) ScheduleCompletion(weak_from_this());
-        return Hold(false, endpoint, bytes, size, ov);
+        return Hold(PendingTransfer::Kind::Read, endpoint, bytes, size, ov);
     }
 
     BOOL DoWrite(uint8_t endpoint, const void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov, bool alwaysPending) {
@@ -376,21 +400,23 @@ private:
         if (!endpoint || (endpoint & 0x80)) return Fail(ERROR_INVALID_PARAMETER);
         auto* bytes = static_cast<uint8_t*>(const_cast<void*>(buffer));
         for (;;) {
+            uint64_t seen = slot_->Notices();
             if (ov) {
                 // The pipe keeps its order: a new transfer waits behind a held one.
                 std::lock_guard g(lock_);
                 if (alwaysPending) ScheduleCompletion(weak_from_this());
-                if (alwaysPending || HoldsWrite()) return Hold(true, endpoint, bytes, size, ov);
+                if (alwaysPending || HoldsWrite())
+                    return Hold(PendingTransfer::Kind::Write, endpoint, bytes, size, ov);
             }
             long taken = slot_->device->Write(endpoint, bytes, size);
             if (taken == UsbDevice::kNotTaken) {
                 if (ov) {
                     std::lock_guard g(lock_);
-                    return Hold(true, endpoint, bytes, size, ov);
+                    return Hold(PendingTransfer::Kind::Write, endpoint, bytes, size, ov);
                 }
                 // A synchronous write waits until the device takes it.
                 if (Gone()) return Fail(ERROR_DEVICE_NOT_CONNECTED);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                slot_->WaitForNotice(seen);
                 continue;
             }
             if (taken < 0) {
@@ -405,10 +431,10 @@ private:
 
     std::shared_ptr<Slot> slot_;
     std::vector<uint8_t> endpoints_;
-    uint8_t pipes_[2] = {0, 1};
+    uint8_t readPipe_ = 0, writePipe_ = 1;
     std::mutex lock_;
     std::vector<PendingTransfer> pending_;
-    uint64_t nextId_ = 1;
+    uint64_t nextId_ = 0; // only told apart
 };
 
 struct Completer {
@@ -473,28 +499,48 @@ std::vector<std::shared_ptr<DeviceFile>> OpenFiles(Slot& slot) {
 }
 
 void Slot::Pump() {
+    Notice();
     for (auto& f : OpenFiles(*this))
         f->Pump();
 }
 
 void Slot::Removed() {
     removed = true;
+    Notice();
     for (auto& f : OpenFiles(*this))
         f->FailPending(ERROR_DEVICE_NOT_CONNECTED);
 }
 
+void Slot::Notice() {
+    {
+        std::lock_guard g(noticeLock);
+        ++notices;
+    }
+    noticed.notify_all();
+}
+
+uint64_t Slot::Notices() {
+    std::lock_guard g(noticeLock);
+    return notices;
+}
+
+void Slot::WaitForNotice(uint64_t seen) {
+    std::unique_lock l(noticeLock);
+    noticed.wait(l, [&] { return notices != seen; });
+}
+
 // "QiroUsbN", the name compared without regard to case as Windows does.
-int InstanceOfName(const char* name) {
+std::optional<int> InstanceOfName(const char* name) {
     static const char prefix[] = "QIROUSB";
     for (size_t i = 0; i < sizeof prefix - 1; ++i) // a shorter name differs at its closing null
-        if (std::toupper(static_cast<unsigned char>(name[i])) != prefix[i]) return -1;
+        if (std::toupper(static_cast<unsigned char>(name[i])) != prefix[i]) return std::nullopt;
     const char* p = name + sizeof prefix - 1;
-    if (!*p) return -1;
+    if (!*p) return std::nullopt;
     int n = 0;
     for (; *p; ++p) {
-        if (*p < '0' || *p > '9') return -1;
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return std::nullopt;
         n = n * 10 + (*p - '0');
-        if (n >= kMaxInstances) return -1;
+        if (n >= kMaxInstances) return std::nullopt;
     }
     return n;
 }
@@ -506,34 +552,37 @@ bool SameText(const std::string& a, const std::string& b) {
            });
 }
 
-// A device-interface name "USB#Vid_vvvv&Pid_pppp#<instance id>#{class id}" (its "USB#" already seen):
-// the attached device whose instance path is "USB\VID_vvvv&PID_pppp\<instance id>". -1 when none is.
-int InstanceOfInterfaceName(const std::string& text) {
-    size_t ids = 4, idEnd = text.find('#', ids);
-    if (idEnd == std::string::npos) return -1;
-    size_t instanceEnd = text.find('#', idEnd + 1);
-    if (instanceEnd == std::string::npos) return -1;
-    std::string path =
-        "USB\\" + text.substr(ids, idEnd - ids) + "\\" + text.substr(idEnd + 1, instanceEnd - idEnd - 1);
+// A device-interface name "USB#Vid_vvvv&Pid_pppp#<instance id>#{class id}": the attached device
+// whose instance path is "USB\VID_vvvv&PID_pppp\<instance id>", if one is.
+std::optional<int> InstanceOfInterfaceName(const std::string& text) {
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == '#')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    if (parts.size() < 4) return std::nullopt;
+    std::string path = "USB\\" + parts[1] + "\\" + parts[2];
     auto& t = Devices();
     std::lock_guard g(t.lock);
     for (int n = 0; n < kMaxInstances; ++n)
         if (t.slots[n] && SameText(t.slots[n]->instancePath, path)) return n;
-    return -1;
+    return std::nullopt;
 }
 
 std::shared_ptr<FileObject> Open(const char* deviceName, DWORD, DWORD) {
-    int n = InstanceOfName(deviceName);
+    std::optional<int> n = InstanceOfName(deviceName);
     std::string name = deviceName;
-    bool byInterface = n < 0 && SameText(name.substr(0, 4), "USB#");
-    if (n < 0 && !byInterface) return nullptr;
+    bool byInterface = SameText(name.substr(0, 4), "USB#");
+    if (!n && !byInterface) return nullptr;
     EnsureDefaultDevices();
     if (byInterface) n = InstanceOfInterfaceName(name);
     std::shared_ptr<Slot> slot;
-    if (n >= 0) {
+    if (n) {
         auto& t = Devices();
         std::lock_guard g(t.lock);
-        slot = t.slots[n];
+        slot = t.slots[*n];
     }
     if (!slot || slot->removed) {
         SetLastError(ERROR_FILE_NOT_FOUND);
@@ -545,30 +594,18 @@ std::shared_ptr<FileObject> Open(const char* deviceName, DWORD, DWORD) {
     return file;
 }
 
-void EnsureOpener() {
-    auto& t = Devices();
-    std::lock_guard g(t.lock);
-    if (t.openerId < 0) t.openerId = RegisterDeviceOpener(Open);
-}
-
-// Registers the opener when the platform library loads.
-struct OpenerRegistration {
-    OpenerRegistration() { EnsureOpener(); }
-} registration;
-
 } // namespace
 
 bool AttachDevice(int instance, std::shared_ptr<UsbDevice> device, const std::string& instanceId) {
     if (instance < 0 || instance >= kMaxInstances || !device) return false;
-    EnsureOpener();
     std::vector<uint8_t> d = device->DeviceDescriptor();
     unsigned vendor = d.size() >= 12 ? unsigned(d[8] | d[9] << 8) : 0;
     unsigned product = d.size() >= 12 ? unsigned(d[10] | d[11] << 8) : 0;
-    char path[64];
-    std::snprintf(path, sizeof path, "USB\\VID_%04X&PID_%04X\\", vendor, product);
+    std::ostringstream path;
+    path << std::hex << std::uppercase << std::setfill('0') << "USB\\VID_" << std::setw(4) << vendor
+         << "&PID_" << std::setw(4) << product << "\\" << instanceId;
     auto slot = std::make_shared<Slot>();
-    slot->instance = instance;
-    slot->instancePath = path + instanceId;
+    slot->instancePath = path.str();
     slot->device = device;
     {
         auto& t = Devices();
@@ -635,11 +672,16 @@ void EnsureDefaultDevices() {
 }
 
 void ResetDevices() {
-    for (int i = 0; i < kMaxInstances; ++i)
-        RemoveDevice(i);
-    auto& t = Devices();
-    std::lock_guard g(t.lock);
-    t.defaultDone = false;
+    std::vector<std::shared_ptr<Slot>> slots(kMaxInstances);
+    {
+        auto& t = Devices();
+        std::lock_guard g(t.lock);
+        std::swap(slots, t.slots);
+        t.defaultDone = false;
+    }
+    for (auto& slot : slots)
+        if (slot) slot->Removed();
+    WriteEnumKey();
 }
 
 } // namespace platform::usb

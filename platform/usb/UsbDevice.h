@@ -19,7 +19,7 @@ public:
     // The text of a string descriptor; false when the device has none with that index.
     virtual bool StringDescriptor(uint8_t index, uint16_t language, std::u16string& text) = 0;
     // A vendor control request (8-byte setup packet); the answer bytes, false when the device stalls.
-    virtual bool VendorRequest(const uint8_t setup[8], std::vector<uint8_t>& answer) = 0;
+    virtual bool VendorRequest(const uint8_t* setup, std::vector<uint8_t>& answer) = 0;
     // How an overlapped vendor request ends: answered pending and completed soon after (as the
     // kernel driver does), completed at once, or left pending until it is cancelled.
     enum class Completion { Pending, AtOnce, Never };

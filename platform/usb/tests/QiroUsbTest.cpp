@@ -33,8 +33,8 @@ public:
                 7, 5, 0x01, 2, 64, 0, 0,        // pipe 1: OUT
                 2, 5};                          // an endpoint entry cut short
     }
-    bool StringDescriptor(uint8_t index, uint16_t, std::u16string& text) override {
-        if (index != 1) return false;
+    bool StringDescriptor(uint8_t index, uint16_t language, std::u16string& text) override {
+        if (index != 1 || language != 0x0409) return false;
         text = u"Lo\u0409p"; // one character beyond Latin-1: both bytes of a character count
         return true;
     }
@@ -72,6 +72,14 @@ public:
         front.erase(front.begin(), front.begin() + long(n));
         if (front.empty()) queue.pop_front();
         return long(n);
+    }
+    // IN data the device sends of itself, as one transfer.
+    void Send(const uint8_t* data, size_t size) {
+        {
+            std::lock_guard g(lock);
+            queue.emplace_back(data, data + size);
+        }
+        NotifyDataReady();
     }
     void Release() {
         hold = false;
@@ -194,7 +202,7 @@ TEST_F(QiroUsb, ControlRequests) {
     uint8_t setup[8] = {0x40, 0, 7, 0, 0, 0, 1, 0}, answer = 0;
     ASSERT_TRUE(DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 8, &answer, 1, &n, nullptr));
     EXPECT_EQ(answer, 8);
-    uint32_t request[2] = {1, 0x409}, missing[2] = {2, 0x409};
+    uint32_t request[2] = {1, 0x409}, missing[2] = {2, 0x409}, otherLanguage[2] = {1, 0x407};
     uint8_t text[16] = {};
     ASSERT_TRUE(
         DeviceIoControl(handle, IOCTL_QIROUSB_GET_STRING_DESCRIPTOR, request, 8, text, 16, &n, nullptr));
@@ -217,6 +225,8 @@ TEST_F(QiroUsb, ControlRequests) {
         {"short string request", IOCTL_QIROUSB_GET_STRING_DESCRIPTOR, request, 7, ERROR_INVALID_PARAMETER},
         {"no string request", IOCTL_QIROUSB_GET_STRING_DESCRIPTOR, nullptr, 8, ERROR_INVALID_PARAMETER},
         {"string the device lacks", IOCTL_QIROUSB_GET_STRING_DESCRIPTOR, missing, 8, ERROR_GEN_FAILURE},
+        {"language the device lacks", IOCTL_QIROUSB_GET_STRING_DESCRIPTOR, otherLanguage, 8,
+         ERROR_GEN_FAILURE},
         // Pipe transfers have codes for 30 pipes each, a multiple of 4 apart; others are unknown.
         {"unknown code", 0x80002FFC, nullptr, 0, ERROR_INVALID_FUNCTION},
         {"write pipe 30", IOCTL_QIROUSB_WRITE_PIPE(30), nullptr, 0, ERROR_INVALID_FUNCTION},
@@ -249,11 +259,12 @@ TEST_F(QiroUsb, ControlRequests) {
     CloseHandle(last);
     // A name without a number is none of them, not instance 0.
     ASSERT_TRUE(platform::usb::AttachDevice(0, std::make_shared<LoopDevice>(), "8&ABC&0&0"));
-    // 4294967301 is 5 beyond 2 to the 32nd: it must not come round to instance 5.
+    // 4294967301 is 5 beyond 2 to the 32nd: it must not come round to instance 5. The letter O,
+    // 31 beyond the digit 0, is no number either.
     // An interface name needs its three parts and an attached device's ids.
     for (const char* name :
          {"\\\\.\\QiroUsb6", "\\\\.\\QiroUsX5", "\\\\.\\QiroUsb32", "\\\\.\\QiroUsb", "\\\\.\\QiroUsb5x",
-          "\\\\.\\QiroUsb4294967301", "\\\\?\\USB#Vid_1234&Pid_5678",
+          "\\\\.\\QiroUsb4294967301", "\\\\.\\QiroUsbO", "\\\\?\\USB#Vid_1234&Pid_5678",
           "\\\\?\\USB#Vid_1234&Pid_5678#7&ABC&0&5", "\\\\?\\USB#Vid_1234&Pid_5678#7&ABC&0&6#{0}",
           "\\\\?\\USB#Vid_1234&Pid_5679#7&ABC&0&5#{0}"}) {
         EXPECT_EQ(CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
@@ -413,13 +424,15 @@ TEST_F(QiroUsb, WritesTheDeviceDoesNotTakeStayPending) {
     wov2.hEvent = e2;
     EXPECT_FALSE(WriteFile(handle, first, 2, nullptr, &wov1));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
-    EXPECT_FALSE(WriteFile(handle, second, 3, nullptr, &wov2));
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
     EXPECT_EQ(WaitForSingleObject(e1, 0), WAIT_TIMEOUT);
     int offered = device->offers;
     device->NoticeOnly(); // offered again while the device is still busy
     EXPECT_EQ(device->offers, offered + 1);
     EXPECT_EQ(WaitForSingleObject(e1, 0), WAIT_TIMEOUT);
+    // The device would take writes again but has not said so: the next write still waits its turn.
+    device->busy = false;
+    EXPECT_FALSE(WriteFile(handle, second, 3, nullptr, &wov2));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
     EXPECT_EQ(device->Queued(), 0u);
 
     device->TakeWritesAgain();
@@ -505,7 +518,8 @@ TEST_F(QiroUsb, ClosingAHandleAbortsItsPendingRequests) {
 }
 
 // On a handle opened without FILE_FLAG_OVERLAPPED, a read waits for the device's data and a write
-// until the device takes it; a removal or refusal ends the wait with its error.
+// until the device takes it: the device is asked once, and again at each of its ready notices. A
+// removal or refusal ends the wait with its error.
 TEST_F(QiroUsb, SynchronousTransfersWaitForTheDevice) {
     struct Case {
         const char* what;
@@ -538,10 +552,15 @@ TEST_F(QiroUsb, SynchronousTransfersWaitForTheDevice) {
             error = GetLastError();
             ended = true;
         });
-        // It waits: the device is asked again and again, and the call goes on.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (device->offers < offered + 3 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
+        auto askedTimes = [&](int times) {
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (device->offers < offered + times && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            return device->offers - offered;
+        };
+        EXPECT_EQ(askedTimes(1), 1);
+        device->NoticeOnly(); // nothing new: asked again, and the call goes on
+        EXPECT_EQ(askedTimes(2), 2);
         EXPECT_FALSE(ended);
         if (c.error == ERROR_DEVICE_NOT_CONNECTED) {
             platform::usb::RemoveDevice(5);
@@ -549,9 +568,10 @@ TEST_F(QiroUsb, SynchronousTransfersWaitForTheDevice) {
             device->refuse = c.error != 0;
             device->TakeWritesAgain();
         } else {
-            device->Write(0x01, data, c.size);
+            device->Send(data, c.size);
         }
         waiter.join();
+        EXPECT_EQ(device->offers, offered + 3) << "asked without a notice";
         EXPECT_EQ(ok, c.error == 0);
         if (c.error) {
             EXPECT_EQ(error, c.error);
@@ -632,6 +652,11 @@ TEST_F(QiroUsb, PipesAreTheFirstInterfacesEndpointsInOrder) {
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(DeviceIoControl(h, IOCTL_QIROUSB_READ_PIPE(2), nullptr, 0, back, 8, &n, &ov));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
+    // A read waiting on one pipe holds back no read on another.
+    OVERLAPPED wov = {}, rov = {};
+    EXPECT_EQ(Finish(h, WriteFile(h, data, 3, nullptr, &wov), &wov), 3u);
+    EXPECT_TRUE(ReadFile(h, back, 8, &n, &rov));
+    EXPECT_EQ(n, 3u);
     CancelIo(h);
     CloseHandle(h);
 }
@@ -730,11 +755,17 @@ TEST_F(QiroUsb, VendorRequestsCompleteAsTheDeviceSays) {
     EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 8, &answer, 1, &n, &ov));
     EXPECT_EQ(Finish(handle, FALSE, &ov), 1u);
     EXPECT_EQ(answer, 5);
-    // The answer is cut to the caller's buffer, here to nothing.
+    // A cancel finds nothing left of a finished request.
+    ASSERT_TRUE(CancelIo(handle));
+    EXPECT_TRUE(GetOverlappedResult(handle, &ov, &n, FALSE));
+    EXPECT_EQ(n, 1u);
+    // The answer is cut to the caller's buffer, here to nothing, or the caller asks for none.
     answer = 0;
     EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 8, &answer, 0, &n, &ov));
     EXPECT_EQ(Finish(handle, FALSE, &ov), 0u);
     EXPECT_EQ(answer, 0);
+    EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 8, nullptr, 0, &n, &ov));
+    EXPECT_EQ(Finish(handle, FALSE, &ov), 0u);
 
     // A request the device stalls fails, whether it waits for its end or not.
     device->refuse = true;
@@ -812,8 +843,11 @@ TEST(QiroUsbDefault, TheDefaultDeviceIsKnownByItsSerialNumber) {
         {5, 18, "USB\\VID_1234&PID_5678\\5&2F0C1D0&0&1"}, // an empty serial number
         {3, 17, "USB\\VID_1234&PID_5678\\5&2F0C1D0&0&1"}, // a descriptor cut short has no serial number
     };
-    // A backend that cannot make its device attaches none.
-    auto previous = platform::usb::SetDefaultDeviceFactory([] { return std::shared_ptr<UsbDevice>(); });
+    // A backend that cannot make its device attaches none, whatever error its own failure left.
+    auto previous = platform::usb::SetDefaultDeviceFactory([] {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return std::shared_ptr<UsbDevice>();
+    });
     platform::usb::ResetDevices();
     EXPECT_EQ(CreateFileA("\\\\.\\QiroUsb0", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
               INVALID_HANDLE_VALUE);
@@ -846,12 +880,16 @@ TEST(QiroUsbDefault, SimulatorIsInstanceZeroUnlessSwitchedOff) {
                            FILE_FLAG_OVERLAPPED, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);
+    EXPECT_NE(platform::usb::DeviceAt(0), nullptr);
+    std::string path;
+    EXPECT_TRUE(EnumValue("0", path));
 
     setenv("ZOR_USB", "none", 1);
     platform::usb::ResetDevices();
     EXPECT_EQ(CreateFileA("\\\\.\\QiroUsb0", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                           FILE_FLAG_OVERLAPPED, nullptr),
               INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(EnumValue("0", path)) << "a reset left " << path << " listed";
     unsetenv("ZOR_USB");
     platform::usb::ResetDevices();
 }
