@@ -320,6 +320,12 @@ TEST(Gdi, ADeviceContextKeepsItsColoursModeAndSelections) {
     EXPECT_EQ(SelectObject(dc, GetStockObject(WHITE_BRUSH)), red);
     EXPECT_EQ(SelectObject(dc, nullptr), nullptr);
     EXPECT_EQ(SelectObject(nullptr, GetStockObject(WHITE_BRUSH)), nullptr);
+    // What a context does not hold is handed back; a brush has no description to give.
+    HICON icon = platform::NewIcon(16, 16, "select");
+    EXPECT_EQ(SelectObject(dc, icon), icon);
+    DestroyIcon(icon);
+    LOGFONT none{};
+    EXPECT_EQ(GetObjectA(red, sizeof none, &none), 0);
     DeleteObject(red);
 
     EXPECT_EQ(CDC::FromHandle(dc.m_hDC), CDC::FromHandle(dc.m_hDC));

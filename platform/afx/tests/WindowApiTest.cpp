@@ -572,6 +572,53 @@ TEST_F(WindowApi, TheTabOrderFollowsTheControlsThatCanTakeTheFocus) {
     DestroyWindow(dlg);
 }
 
+// The wrapper's own forms of the item, state and neighbour questions answer for its window.
+TEST_F(WindowApi, TheWrapperAsksForItsItemsStateAndNeighbours) {
+    CWnd form;
+    ASSERT_TRUE(form.CreateEx(0, "#32770", "form", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0));
+    CEdit first, second;
+    ASSERT_TRUE(first.Create(WS_VISIBLE | WS_TABSTOP, RECT{0, 0, 50, 20}, &form, 7));
+    ASSERT_TRUE(second.Create(WS_VISIBLE | WS_TABSTOP, RECT{0, 30, 50, 50}, &form, 8));
+    first.SetWindowText("-12");
+    EXPECT_EQ(form.SendDlgItemMessage(7, WM_GETTEXTLENGTH), 3);
+    EXPECT_EQ(form.SendDlgItemMessage(99, WM_GETTEXTLENGTH), 0);
+    char text[3] = {};
+    EXPECT_EQ(form.GetDlgItemText(7, text, sizeof text), 2);
+    EXPECT_STREQ(text, "-1");
+    BOOL translated = FALSE;
+    EXPECT_EQ(static_cast<int>(form.GetDlgItemInt(7, &translated, TRUE)), -12);
+    EXPECT_TRUE(translated);
+    form.GetDlgItemInt(7, &translated, FALSE);
+    EXPECT_FALSE(translated);
+    EXPECT_TRUE(first.IsWindowEnabled());
+    first.EnableWindow(FALSE);
+    EXPECT_FALSE(first.IsWindowEnabled());
+    EXPECT_FALSE(form.IsZoomed());
+    form.ShowWindow(SW_MAXIMIZE);
+    EXPECT_TRUE(form.IsZoomed());
+    form.ShowWindow(SW_RESTORE);
+    EXPECT_FALSE(form.IsZoomed());
+    second.SetFocus();
+    EXPECT_EQ(CWnd::GetFocus(), &second);
+    EXPECT_EQ(second.GetWindow(GW_HWNDPREV), &first);
+    EXPECT_EQ(form.GetWindow(GW_CHILD), &first);
+    // The disabled field takes no tab; with none left, there is no next one.
+    EXPECT_EQ(form.GetNextDlgTabItem(&second), &second);
+    second.EnableWindow(FALSE);
+    EXPECT_EQ(form.GetNextDlgTabItem(&second), nullptr);
+    // A group whose every control is disabled answers with the control asked about.
+    EXPECT_EQ(form.GetNextDlgGroupItem(&second), &second);
+    // A dialog without a default push button names none.
+    EXPECT_EQ(form.SendMessage(DM_GETDEFID), 0);
+    RECT place{10, 20, 40, 60};
+    second.MoveWindow(&place);
+    CRect r;
+    second.GetWindowRect(&r);
+    form.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(10, 20, 40, 60));
+    form.DestroyWindow();
+}
+
 // A message another thread posts wakes a thread waiting for one at once, not at the end of its
 // wait (the limit here is far past the test program's watchdog).
 TEST(WindowThreads, APostFromAnotherThreadWakesTheWaitingThread) {
