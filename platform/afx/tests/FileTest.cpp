@@ -50,6 +50,18 @@ TEST_F(AfxFileTest, ReadWriteSeekAndLength) {
     f.Close();
     EXPECT_EQ(f.m_hFile, CFile::hFileNull);
     EXPECT_EQ(platform::testing::ReadFile(U("Data.bin")), "abc");
+    // The compatible sharing mode adds nothing to the access: opened so for reading, only read.
+    ASSERT_TRUE(f.Open(W("Data.bin").c_str(), CFile::modeRead | CFile::shareCompat));
+    EXPECT_EQ(f.Read(buf, 8), 3u);
+    bool refused = false;
+    try {
+        f.Write("x", 1);
+    } catch (CFileException* e) {
+        e->Delete();
+        refused = true;
+    }
+    EXPECT_TRUE(refused);
+    f.Close();
 
     // modeNoTruncate keeps the content; a plain modeCreate cuts it.
     ASSERT_TRUE(f.Open(W("data.BIN").c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite));
@@ -476,6 +488,38 @@ TEST_F(AfxFileTest, StdioFilesReadWritePositionAndFail) {
     }
     EXPECT_EQ(std::ftell(stream), 2);
     std::fclose(stream);
+}
+
+// A device that takes nothing (the full disk of this machine) refuses what a stream writes, at
+// the write or at the latest when the stream is flushed or closed, as a full disk.
+TEST_F(AfxFileTest, AStreamOnAFullDiskFailsAsAFullDisk) {
+    const char* full = "Z:\\dev\\full";
+    auto cause = [](auto op) {
+        try {
+            op();
+        } catch (CFileException* e) {
+            int c = e->m_cause;
+            e->Delete();
+            return c;
+        }
+        return -1;
+    };
+    const std::string big(1 << 16, 'x');
+    CStdioFile stream;
+    ASSERT_TRUE(stream.Open(full, CFile::modeWrite | CFile::typeBinary));
+    EXPECT_EQ(cause([&] { stream.WriteString(big.c_str()); }), CFileException::diskFull);
+    EXPECT_EQ(cause([&] { stream.Write(big.data(), static_cast<UINT>(big.size())); }), CFileException::diskFull);
+    stream.Write("x", 1);
+    EXPECT_EQ(cause([&] { stream.Flush(); }), CFileException::diskFull);
+    stream.Write("x", 1);
+    EXPECT_EQ(cause([&] { stream.Close(); }), CFileException::diskFull);
+    EXPECT_EQ(std::string(stream.GetFilePath()), "");
+    // The plain file refuses the write, and a length the device cannot take.
+    CFile device;
+    ASSERT_TRUE(device.Open(full, CFile::modeWrite));
+    EXPECT_NE(cause([&] { device.Write(big.data(), 4); }), -1);
+    EXPECT_NE(cause([&] { device.SetLength(0); }), -1);
+    device.Close();
 }
 
 TEST_F(AfxFileTest, FileFindGivesTheTimesOfItsEntryAndRefusesAPathTooLong) {
