@@ -50,18 +50,21 @@ TEST_F(AfxFileTest, ReadWriteSeekAndLength) {
     f.Close();
     EXPECT_EQ(f.m_hFile, CFile::hFileNull);
     EXPECT_EQ(platform::testing::ReadFile(U("Data.bin")), "abc");
-    // The compatible sharing mode adds nothing to the access: opened so for reading, only read.
-    ASSERT_TRUE(f.Open(W("Data.bin").c_str(), CFile::modeRead | CFile::shareCompat));
-    EXPECT_EQ(f.Read(buf, 8), 3u);
-    bool refused = false;
-    try {
-        f.Write("x", 1);
-    } catch (CFileException* e) {
-        e->Delete();
-        refused = true;
+    // A sharing mode adds nothing to the access: opened with one for reading, a file is only read.
+    for (UINT share : {CFile::shareCompat, CFile::shareExclusive, CFile::shareDenyWrite, CFile::shareDenyRead,
+                       CFile::shareDenyNone, CFile::modeNoInherit}) {
+        ASSERT_TRUE(f.Open(W("Data.bin").c_str(), CFile::modeRead | share)) << share;
+        EXPECT_EQ(f.Read(buf, 8), 3u) << share;
+        bool refused = false;
+        try {
+            f.Write("x", 1);
+        } catch (CFileException* e) {
+            e->Delete();
+            refused = true;
+        }
+        EXPECT_TRUE(refused) << share;
+        f.Close();
     }
-    EXPECT_TRUE(refused);
-    f.Close();
 
     // modeNoTruncate keeps the content; a plain modeCreate cuts it.
     ASSERT_TRUE(f.Open(W("data.BIN").c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite));
