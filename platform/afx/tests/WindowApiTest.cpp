@@ -423,6 +423,55 @@ TEST_F(WindowApi, PositionsMoveSizeMapAndCentre) {
     child.DestroyWindow();
 }
 
+// Points and sizes are equal only in both coordinates; rectangles move, grow and turn the right
+// way round by their edges, and hold the points from their top-left up to their bottom-right.
+TEST(Geometry, PointsSizesAndRectangles) {
+    EXPECT_TRUE(CPoint(1, 2) == CPoint(1, 2));
+    EXPECT_FALSE(CPoint(1, 2) == CPoint(1, 3));
+    EXPECT_FALSE(CPoint(1, 2) == CPoint(0, 2));
+    EXPECT_TRUE(CSize(3, 4) == CSize(3, 4));
+    EXPECT_FALSE(CSize(3, 4) == CSize(3, 5));
+    EXPECT_FALSE(CSize(3, 4) == CSize(2, 4));
+    CPoint p(1, 2);
+    p.Offset(3, -4);
+    EXPECT_EQ(p, CPoint(4, -2));
+    CRect r(CPoint(10, 20), CSize(30, 40));
+    EXPECT_EQ(r, CRect(10, 20, 40, 60));
+    EXPECT_EQ(r.Size(), CSize(30, 40));
+    EXPECT_EQ(r.TopLeft(), CPoint(10, 20));
+    EXPECT_EQ(r.BottomRight(), CPoint(40, 60));
+    EXPECT_EQ(r.CenterPoint(), CPoint(25, 40));
+    EXPECT_TRUE(r.PtInRect(CPoint(10, 20)));
+    EXPECT_TRUE(r.PtInRect(CPoint(39, 59)));
+    EXPECT_FALSE(r.PtInRect(CPoint(40, 59)));
+    EXPECT_FALSE(r.PtInRect(CPoint(39, 60)));
+    EXPECT_FALSE(r.PtInRect(CPoint(9, 20)));
+    EXPECT_FALSE(r.PtInRect(CPoint(10, 19)));
+    r.InflateRect(1, 2);
+    EXPECT_EQ(r, CRect(9, 18, 41, 62));
+    r.DeflateRect(1, 2);
+    r.OffsetRect(CPoint(-10, 5));
+    EXPECT_EQ(r, CRect(0, 25, 30, 65));
+    r.MoveToXY(1, 1);
+    EXPECT_EQ(r, CRect(1, 1, 31, 41));
+    r.MoveToX(5);
+    r.MoveToY(6);
+    EXPECT_EQ(r, CRect(5, 6, 35, 46));
+    EXPECT_NE(r, CRect(5, 6, 35, 47));
+    CRect turned(8, 9, 2, 3);
+    EXPECT_TRUE(turned.IsRectEmpty());
+    turned.NormalizeRect();
+    EXPECT_EQ(turned, CRect(2, 3, 8, 9));
+    EXPECT_FALSE(turned.IsRectEmpty());
+    EXPECT_TRUE(CRect(2, 3, 2, 9).IsRectEmpty());
+    EXPECT_TRUE(CRect(2, 3, 8, 3).IsRectEmpty());
+    EXPECT_FALSE(turned.IsRectNull());
+    EXPECT_FALSE(CRect(0, 0, 0, 1).IsRectNull());
+    EXPECT_FALSE(CRect(1, 0, 0, 0).IsRectNull());
+    turned.SetRectEmpty();
+    EXPECT_TRUE(turned.IsRectNull());
+}
+
 TEST(ScreenModel, OneScreenOfFixedMetricsAndSharedCursors) {
     struct Case {
         int index;
