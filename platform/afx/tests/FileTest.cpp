@@ -255,6 +255,8 @@ TEST_F(AfxFileTest, FileFindVisitsEveryEntryTheLastIncluded) {
     platform::testing::WriteFile(U("b.txt"), "123");
     platform::testing::WriteFile(U("a.ini"), "");
     platform::testing::WriteFile(U("Sub/x"), "");
+    platform::testing::WriteFile(U(".kept"), "");
+    chmod(U(".kept").c_str(), 0444);
     CFileFind finder;
     std::vector<std::string> names, paths;
     BOOL more = finder.FindFile(W("*.*").c_str());
@@ -269,6 +271,11 @@ TEST_F(AfxFileTest, FileFindVisitsEveryEntryTheLastIncluded) {
             EXPECT_EQ(finder.GetLength(), 3u);
             EXPECT_EQ(std::string(finder.GetFileTitle()), "b");
             EXPECT_FALSE(finder.IsDirectory());
+            EXPECT_TRUE(finder.IsArchived());
+            EXPECT_FALSE(finder.IsReadOnly());
+            EXPECT_FALSE(finder.IsHidden());
+            EXPECT_FALSE(finder.IsSystem());
+            EXPECT_FALSE(finder.IsNormal());
             CTime t;
             EXPECT_TRUE(finder.GetLastWriteTime(t));
             EXPECT_GT(t.GetTime(), 0);
@@ -277,10 +284,15 @@ TEST_F(AfxFileTest, FileFindVisitsEveryEntryTheLastIncluded) {
         }
         if (finder.GetFileName() == "Sub") {
             EXPECT_TRUE(finder.IsDirectory());
+            EXPECT_FALSE(finder.IsArchived());
+        }
+        if (finder.GetFileName() == ".kept") {
+            EXPECT_TRUE(finder.IsReadOnly());
+            EXPECT_TRUE(finder.IsHidden()); // a dot file is hidden
         }
     }
     finder.Close();
-    EXPECT_EQ(names, (std::vector<std::string>{"a.ini", "b.txt", "Sub"}));
+    EXPECT_EQ(names, (std::vector<std::string>{".kept", "a.ini", "b.txt", "Sub"}));
     EXPECT_EQ(paths.back(), W("Sub"));
 
     EXPECT_FALSE(finder.FindFile(W("*.doc").c_str()));
