@@ -476,6 +476,9 @@ TEST_F(ControlsTest, TreeViewInsertsSortsSelectsAndKeepsItsImageList) {
     HTREEITEM plain = tree.InsertItem(&unnamed);
     EXPECT_EQ(tree.GetItemText(plain), "");
     EXPECT_EQ(tree.GetItemData(plain), 5u);
+    EXPECT_FALSE(tree.ItemHasChildren(plain));
+    tree.InsertItem("child", plain);
+    EXPECT_TRUE(tree.ItemHasChildren(plain));
 }
 
 TEST_F(ControlsTest, SpinUpdatesItsBuddyAndProgressStaysInRange) {
