@@ -25,6 +25,8 @@ TEST(CString, ExtractionClampsLikeTheClassLibrary) {
     EXPECT_EQ(s.Find("", 12), -1);
     EXPECT_EQ(s.ReverseFind('o'), 7);
     EXPECT_EQ(s.FindOneOf("dW"), 6);
+    EXPECT_EQ(s.FindOneOf("xyz"), -1);
+    EXPECT_EQ(s.FindOneOf(nullptr), -1);
 }
 
 TEST(CString, EditingOperations) {
