@@ -378,7 +378,7 @@ TEST(Gdi, WhatADeviceContextDrawsIsRecorded) {
     r = RECT{0, 0, 50, 20};
     EXPECT_EQ(dc->DrawText("abcdef", 3, &r, DT_LEFT), line);
     dc->DrawText("xyz", 0, &r, DT_LEFT);
-    dc->TextOut(7, 8, "out");
+    EXPECT_TRUE(dc->TextOut(7, 8, "out"));
     ASSERT_EQ(record->texts.size(), 3u);
     EXPECT_EQ(record->texts[0].text, "abc");
     EXPECT_EQ(record->texts[0].textColor, RGB(1, 1, 1));
