@@ -269,7 +269,7 @@ TEST_F(WizardTest, RemovingTheActivePageShowsItsNeighbour) {
 
 // The place of the active page removed goes to the first page after it that takes it; when no
 // page left takes it, no page is active.
-TEST_F(WizardTest, RemovingTheActivePageWhenNoOtherTakesItsPlaceLeavesNoneActive) {
+TEST_F(WizardTest, RemovingTheActivePageShowsTheFirstPageAfterItThatTakesItsPlaceOrNone) {
     Run([&](DialogActor& d) {
         b.allowActive = FALSE;
         sheet.RemovePage(&a);
