@@ -661,6 +661,7 @@ TEST(FontModelTest, TextExtentsAndDialogUnitsFollowTheFixedModel) {
     EXPECT_EQ(HIWORD(GetDialogBaseUnits()), 13);
     EXPECT_EQ(MulDiv(-11, 72, 96), -8);
     EXPECT_EQ(MulDiv(5, 1, 2), 3);
+    EXPECT_EQ(MulDiv(5, 1, 0), -1); // no division by zero
 }
 
 // Columns keep their heading, width, format and sub-item; an automatic width fits the widest text.

@@ -214,6 +214,15 @@ TEST_F(WizardTest, BackFromTheFirstPageGoesOnlyWhereThePageSends) {
     });
 }
 
+// A first page that refuses the activation at the start gives it to the next one.
+TEST_F(WizardTest, TheStartPassesOverAFirstPageThatRefusesActivation) {
+    a.allowActive = FALSE;
+    Run([&](DialogActor& d) {
+        EXPECT_EQ(sheet.GetActivePage(), &b);
+        d.Click(IDCANCEL);
+    });
+}
+
 TEST_F(WizardTest, PagesThatRefuseActivationArePassedOverInTheDirectionOfTravel) {
     Run([&](DialogActor& d) {
         d.Click(ID_WIZNEXT).Click(ID_WIZNEXT);
