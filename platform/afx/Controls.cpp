@@ -626,7 +626,6 @@ struct ListViewData : ControlData {
     DWORD exStyle = 0;
     COLORREF text = 0, textBk = 0xFFFFFF, bk = 0xFFFFFF;
     HWND edit = nullptr;
-    int editItem = -1;
     int Count() const { return static_cast<int>(items.size()); }
     bool Valid(int i) const { return i >= 0 && i < Count(); }
 };
@@ -1015,7 +1014,6 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         d->edit =
             CreateWindowImpl(0, "Edit", d->items[static_cast<size_t>(i)].texts[0].c_str(),
                              WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r, h, 1, nullptr, nullptr);
-        d->editItem = i;
         SetFocus(d->edit);
         return reinterpret_cast<LRESULT>(d->edit);
     }

@@ -329,8 +329,9 @@ void CPropertySheet::DoBack() {
     if (m_active < 0) return;
     LRESULT r = NotifyPage(GetPage(m_active), PSN_WIZBACK);
     if (r == -1) return;
+    // The page before, or the one named: either is a page of the sheet, or -1.
     int index = r == 0 ? m_active - 1 : IndexOfTemplate(static_cast<UINT>(r));
-    if (index < 0 || index >= GetPageCount()) return;
+    if (index < 0) return;
     if (!KillActive()) return;
     ActivatePage(index, -1);
 }

@@ -113,6 +113,7 @@ TEST(CollArray, SizesInsertsAndRemoves) {
               std::vector<DWORD>(a.GetData(), a.GetData() + a.GetSize()));
     a.RemoveAt(1, 3);
     EXPECT_EQ((std::vector<DWORD>{0, 0, 9}), std::vector<DWORD>(a.GetData(), a.GetData() + a.GetSize()));
+    a.InsertAt(9, 4, 0); // no copies: not even the gap is made
     a.InsertAt(5, 4); // past the end: the gap is filled with zeros
     EXPECT_EQ(6, a.GetSize());
     EXPECT_EQ(0u, a[3]);
@@ -120,6 +121,9 @@ TEST(CollArray, SizesInsertsAndRemoves) {
     a.SetAtGrow(7, 8);
     EXPECT_EQ(8, a.GetSize());
     EXPECT_EQ(8u, a.ElementAt(7));
+    a.SetAtGrow(6, 3); // inside the array: only that element changes
+    EXPECT_EQ(8, a.GetSize());
+    EXPECT_EQ(3u, a[6]);
     a.SetSize(2);
     EXPECT_EQ(1, a.GetUpperBound());
     a.RemoveAll();
@@ -189,6 +193,14 @@ TEST(CollMap, StringMapsHashTheTextAndReplaceValues) {
     map.SetAt("b", "2"); // 98 % 7 = 0
     EXPECT_EQ((Strings{"b", "a"}), Keys(map));
     EXPECT_EQ(7u, map.GetHashTableSize());
+    // A filled table given another size keeps its entries, placed by the new size.
+    map.InitHashTable(2);
+    EXPECT_EQ((Strings{"b", "a"}), Keys(map)); // 98 % 2 = 0, 97 % 2 = 1
+    map.InitHashTable(3);
+    EXPECT_EQ((Strings{"a", "b"}), Keys(map)); // 97 % 3 = 1, 98 % 3 = 2
+    EXPECT_EQ(3u, map.GetHashTableSize());
+    EXPECT_TRUE(map.Lookup("b", value));
+    EXPECT_EQ("2", std::string(value));
 }
 
 TEST(CollMap, TextHashTakesBytesAsSignedCharacters) {

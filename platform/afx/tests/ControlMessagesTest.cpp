@@ -158,6 +158,11 @@ TEST_F(ControlMessages, ButtonChecksStatesStylesAndImages) {
     EXPECT_EQ(s.GetIcon(), icon);
     EXPECT_EQ(s.SetBitmap(bitmap), reinterpret_cast<HBITMAP>(icon));
     EXPECT_EQ(s.GetBitmap(), bitmap);
+    // The image a button or a static shows.
+    EXPECT_EQ(platform::ImageOf(b.m_hWnd), bitmap);
+    s.SetIcon(icon);
+    EXPECT_EQ(platform::ImageOf(s.m_hWnd), icon);
+    EXPECT_EQ(platform::ImageOf(parent.m_hWnd), nullptr);
 }
 
 TEST_F(ControlMessages, ComboBoxEditsItsListAndKeepsItsEditState) {

@@ -354,6 +354,13 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     CRect last;
     list.GetItemRect(2, &last, LVIR_BOUNDS);
     EXPECT_EQ(list.HitTest(CPoint(5, last.bottom + 2)), -1); // just below the last row
+    LVHITTESTINFO missed{};
+    missed.pt = CPoint(5, 200);
+    missed.iItem = 7;
+    missed.iSubItem = 7;
+    EXPECT_EQ(list.HitTest(&missed), -1);
+    EXPECT_EQ(missed.iItem, -1); // the answer names no item
+    EXPECT_EQ(missed.iSubItem, 0);
     // A sub-item's cell starts where the columns before it end.
     CRect cell;
     ASSERT_TRUE(list.GetSubItemRect(1, 1, LVIR_BOUNDS, cell));
@@ -450,6 +457,28 @@ TEST_F(ControlsTest, TreeViewInsertsSortsSelectsAndKeepsItsImageList) {
                          std::pair<UINT, UINT>{40, static_cast<UINT>(TVN_DELETEITEM)}),
               3);
     EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+    // A sorted item goes after every item whose text is not greater, whatever its case.
+    HTREEITEM sortedB = tree.InsertItem("b", TVI_ROOT, TVI_SORT);
+    HTREEITEM sortedC = tree.InsertItem("c", TVI_ROOT, TVI_SORT);
+    HTREEITEM sortedA = tree.InsertItem("a", TVI_ROOT, TVI_SORT);
+    HTREEITEM sameAsB = tree.InsertItem("B", TVI_ROOT, TVI_SORT);
+    std::vector<HTREEITEM> order;
+    for (HTREEITEM it = tree.GetRootItem(); it; it = tree.GetNextSiblingItem(it))
+        order.push_back(it);
+    EXPECT_EQ(order, (std::vector<HTREEITEM>{sortedA, sortedB, sameAsB, sortedC}));
+    // A text the item's mask does not name is not taken.
+    TVINSERTSTRUCT unnamed{};
+    unnamed.hParent = TVI_ROOT;
+    unnamed.hInsertAfter = TVI_LAST;
+    unnamed.item.mask = TVIF_PARAM;
+    unnamed.item.pszText = const_cast<LPSTR>("ignored");
+    unnamed.item.lParam = 5;
+    HTREEITEM plain = tree.InsertItem(&unnamed);
+    EXPECT_EQ(tree.GetItemText(plain), "");
+    EXPECT_EQ(tree.GetItemData(plain), 5u);
+    EXPECT_FALSE(tree.ItemHasChildren(plain));
+    tree.InsertItem("child", plain);
+    EXPECT_TRUE(tree.ItemHasChildren(plain));
 }
 
 TEST_F(ControlsTest, SpinUpdatesItsBuddyAndProgressStaysInRange) {
@@ -632,6 +661,7 @@ TEST(FontModelTest, TextExtentsAndDialogUnitsFollowTheFixedModel) {
     EXPECT_EQ(HIWORD(GetDialogBaseUnits()), 13);
     EXPECT_EQ(MulDiv(-11, 72, 96), -8);
     EXPECT_EQ(MulDiv(5, 1, 2), 3);
+    EXPECT_EQ(MulDiv(5, 1, 0), -1); // no division by zero
 }
 
 // Columns keep their heading, width, format and sub-item; an automatic width fits the widest text.

@@ -812,9 +812,19 @@ TEST_F(UiTest, ADialogShownTwiceKeepsOneFont) {
     EXPECT_EQ(platform::LiveGdiObjectCount(), objects);
 }
 
-TEST_F(UiTest, MissingTemplateFailsDoModal) {
+// A modal dialog fails without its template, and when its window is gone before it can run.
+TEST_F(UiTest, DoModalFailsWithoutATemplateOrAWindow) {
     CDialog dlg(4242);
     EXPECT_EQ(dlg.DoModal(), -1);
+    struct GoneAtStart : FormDialog {
+        BOOL OnInitDialog() override {
+            FormDialog::OnInitDialog();
+            DestroyWindow();
+            return TRUE;
+        }
+    } gone;
+    EXPECT_EQ(gone.DoModal(), -1);
+    EXPECT_EQ(gone.m_hWnd, nullptr);
 }
 
 TEST_F(UiTest, ModelessDialogLivesUntilDestroyed) {
@@ -858,6 +868,15 @@ TEST_F(UiTest, MessageBoxesAreLoggedAndAnsweredFromTheQueue) {
     EXPECT_EQ(AfxMessageBox(7u), IDOK);
     EXPECT_EQ(ui.Boxes()[4].text, "Seven");
     EXPECT_EQ(ui.Boxes()[4].helpId, 7u);
+    // With an application the box is the application's: its name, and the icon added all the same.
+    {
+        CWinApp app("Boxed");
+        EXPECT_EQ(AfxMessageBox("Mine", MB_OKCANCEL, 9), IDOK);
+    }
+    ASSERT_EQ(ui.Boxes().size(), 6u);
+    EXPECT_EQ(ui.Boxes()[5].caption, "Boxed");
+    EXPECT_EQ(ui.Boxes()[5].icon, static_cast<UINT>(MB_ICONEXCLAMATION));
+    EXPECT_EQ(ui.Boxes()[5].helpId, 9u);
 }
 
 // What was posted before a box is done before the box is shown.

@@ -50,6 +50,21 @@ TEST_F(AfxFileTest, ReadWriteSeekAndLength) {
     f.Close();
     EXPECT_EQ(f.m_hFile, CFile::hFileNull);
     EXPECT_EQ(platform::testing::ReadFile(U("Data.bin")), "abc");
+    // A sharing mode adds nothing to the access: opened with one for reading, a file is only read.
+    for (UINT share : {CFile::shareCompat, CFile::shareExclusive, CFile::shareDenyWrite, CFile::shareDenyRead,
+                       CFile::shareDenyNone, CFile::modeNoInherit}) {
+        ASSERT_TRUE(f.Open(W("Data.bin").c_str(), CFile::modeRead | share)) << share;
+        EXPECT_EQ(f.Read(buf, 8), 3u) << share;
+        bool refused = false;
+        try {
+            f.Write("x", 1);
+        } catch (CFileException* e) {
+            e->Delete();
+            refused = true;
+        }
+        EXPECT_TRUE(refused) << share;
+        f.Close();
+    }
 
     // modeNoTruncate keeps the content; a plain modeCreate cuts it.
     ASSERT_TRUE(f.Open(W("data.BIN").c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite));
@@ -240,6 +255,8 @@ TEST_F(AfxFileTest, FileFindVisitsEveryEntryTheLastIncluded) {
     platform::testing::WriteFile(U("b.txt"), "123");
     platform::testing::WriteFile(U("a.ini"), "");
     platform::testing::WriteFile(U("Sub/x"), "");
+    platform::testing::WriteFile(U(".kept"), "");
+    chmod(U(".kept").c_str(), 0444);
     CFileFind finder;
     std::vector<std::string> names, paths;
     BOOL more = finder.FindFile(W("*.*").c_str());
@@ -254,6 +271,11 @@ TEST_F(AfxFileTest, FileFindVisitsEveryEntryTheLastIncluded) {
             EXPECT_EQ(finder.GetLength(), 3u);
             EXPECT_EQ(std::string(finder.GetFileTitle()), "b");
             EXPECT_FALSE(finder.IsDirectory());
+            EXPECT_TRUE(finder.IsArchived());
+            EXPECT_FALSE(finder.IsReadOnly());
+            EXPECT_FALSE(finder.IsHidden());
+            EXPECT_FALSE(finder.IsSystem());
+            EXPECT_FALSE(finder.IsNormal());
             CTime t;
             EXPECT_TRUE(finder.GetLastWriteTime(t));
             EXPECT_GT(t.GetTime(), 0);
@@ -262,10 +284,15 @@ TEST_F(AfxFileTest, FileFindVisitsEveryEntryTheLastIncluded) {
         }
         if (finder.GetFileName() == "Sub") {
             EXPECT_TRUE(finder.IsDirectory());
+            EXPECT_FALSE(finder.IsArchived());
+        }
+        if (finder.GetFileName() == ".kept") {
+            EXPECT_TRUE(finder.IsReadOnly());
+            EXPECT_TRUE(finder.IsHidden()); // a dot file is hidden
         }
     }
     finder.Close();
-    EXPECT_EQ(names, (std::vector<std::string>{"a.ini", "b.txt", "Sub"}));
+    EXPECT_EQ(names, (std::vector<std::string>{".kept", "a.ini", "b.txt", "Sub"}));
     EXPECT_EQ(paths.back(), W("Sub"));
 
     EXPECT_FALSE(finder.FindFile(W("*.doc").c_str()));
@@ -476,6 +503,38 @@ TEST_F(AfxFileTest, StdioFilesReadWritePositionAndFail) {
     }
     EXPECT_EQ(std::ftell(stream), 2);
     std::fclose(stream);
+}
+
+// A device that takes nothing (the full disk of this machine) refuses what a stream writes, at
+// the write or at the latest when the stream is flushed or closed, as a full disk.
+TEST_F(AfxFileTest, AStreamOnAFullDiskFailsAsAFullDisk) {
+    const char* full = "Z:\\dev\\full";
+    auto cause = [](auto op) {
+        try {
+            op();
+        } catch (CFileException* e) {
+            int c = e->m_cause;
+            e->Delete();
+            return c;
+        }
+        return -1;
+    };
+    const std::string big(1 << 16, 'x');
+    CStdioFile stream;
+    ASSERT_TRUE(stream.Open(full, CFile::modeWrite | CFile::typeBinary));
+    EXPECT_EQ(cause([&] { stream.WriteString(big.c_str()); }), CFileException::diskFull);
+    EXPECT_EQ(cause([&] { stream.Write(big.data(), static_cast<UINT>(big.size())); }), CFileException::diskFull);
+    stream.Write("x", 1);
+    EXPECT_EQ(cause([&] { stream.Flush(); }), CFileException::diskFull);
+    stream.Write("x", 1);
+    EXPECT_EQ(cause([&] { stream.Close(); }), CFileException::diskFull);
+    EXPECT_EQ(std::string(stream.GetFilePath()), "");
+    // The plain file refuses the write, and a length the device cannot take.
+    CFile device;
+    ASSERT_TRUE(device.Open(full, CFile::modeWrite));
+    EXPECT_NE(cause([&] { device.Write(big.data(), 4); }), -1);
+    EXPECT_NE(cause([&] { device.SetLength(0); }), -1);
+    device.Close();
 }
 
 TEST_F(AfxFileTest, FileFindGivesTheTimesOfItsEntryAndRefusesAPathTooLong) {

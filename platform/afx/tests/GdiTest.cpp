@@ -320,6 +320,12 @@ TEST(Gdi, ADeviceContextKeepsItsColoursModeAndSelections) {
     EXPECT_EQ(SelectObject(dc, GetStockObject(WHITE_BRUSH)), red);
     EXPECT_EQ(SelectObject(dc, nullptr), nullptr);
     EXPECT_EQ(SelectObject(nullptr, GetStockObject(WHITE_BRUSH)), nullptr);
+    // What a context does not hold is handed back; a brush has no description to give.
+    HICON icon = platform::NewIcon(16, 16, "select");
+    EXPECT_EQ(SelectObject(dc, icon), icon);
+    DestroyIcon(icon);
+    LOGFONT none{};
+    EXPECT_EQ(GetObjectA(red, sizeof none, &none), 0);
     DeleteObject(red);
 
     EXPECT_EQ(CDC::FromHandle(dc.m_hDC), CDC::FromHandle(dc.m_hDC));
@@ -372,7 +378,7 @@ TEST(Gdi, WhatADeviceContextDrawsIsRecorded) {
     r = RECT{0, 0, 50, 20};
     EXPECT_EQ(dc->DrawText("abcdef", 3, &r, DT_LEFT), line);
     dc->DrawText("xyz", 0, &r, DT_LEFT);
-    dc->TextOut(7, 8, "out");
+    EXPECT_TRUE(dc->TextOut(7, 8, "out"));
     ASSERT_EQ(record->texts.size(), 3u);
     EXPECT_EQ(record->texts[0].text, "abc");
     EXPECT_EQ(record->texts[0].textColor, RGB(1, 1, 1));

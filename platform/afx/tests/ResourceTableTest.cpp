@@ -219,6 +219,13 @@ TEST_F(ResourceTable, MenusKeepTheirChecksStatesAndTexts) {
     EXPECT_EQ(GetMenuItemCount(earlier), -1);
     EXPECT_TRUE(menu.CreatePopupMenu());
     EXPECT_FALSE(AppendMenuA(nullptr, MF_STRING, 5, "five"));
+    // A separator keeps no text, and an item may come without one.
+    EXPECT_TRUE(AppendMenuA(menu.m_hMenu, MF_SEPARATOR, 0, "line"));
+    EXPECT_TRUE(AppendMenuA(menu.m_hMenu, MF_STRING, 6, nullptr));
+    EXPECT_EQ(GetMenuStringA(menu.m_hMenu, 0, nullptr, 0, MF_BYPOSITION), 0);
+    EXPECT_EQ(GetMenuStringA(menu.m_hMenu, 1, nullptr, 0, MF_BYPOSITION), 0);
+    EXPECT_EQ(GetMenuItemID(menu.m_hMenu, 1), 6u);
+    EXPECT_TRUE(menu.CreatePopupMenu());
     EXPECT_EQ(GetMenuItemID(menu.m_hMenu, 0), static_cast<UINT>(-1));
     EXPECT_EQ(GetSubMenu(menu.m_hMenu, -1), nullptr);
     EXPECT_TRUE(menu.DestroyMenu());

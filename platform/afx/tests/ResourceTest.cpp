@@ -88,6 +88,7 @@ TEST_F(ResourceTest, MenusAndBitmapsLoad) {
     HMENU file = GetSubMenu(menu, 0);
     EXPECT_EQ(GetMenuItemCount(file), 3);
     EXPECT_EQ(GetMenuItemID(file, 2), 11u);
+    EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(-1)); // a pop-up has no command
     char text[32];
     GetMenuStringA(menu, 12, text, sizeof text, MF_BYCOMMAND);
     EXPECT_STREQ(text, "&Help");
@@ -128,6 +129,18 @@ TEST_F(ResourceTest, AnimationOpensItsClipFromTheResourceModule) {
     EXPECT_FALSE(platform::AnimationOf(anim.m_hWnd).playing);
     EXPECT_TRUE(anim.Close());
     EXPECT_FALSE(platform::AnimationOf(anim.m_hWnd).open);
+    // A clip named by its file opens without looking for it, and keeps its name.
+    EXPECT_TRUE(anim.Open("C:\\clips\\busy.avi"));
+    state = platform::AnimationOf(anim.m_hWnd);
+    EXPECT_TRUE(state.open);
+    EXPECT_EQ(state.file, "C:\\clips\\busy.avi");
+    EXPECT_EQ(state.resourceId, 0u);
+    EXPECT_FALSE(state.playing);
+    CAnimateCtrl autoPlay; // one that plays as soon as it opens
+    autoPlay.Create(WS_VISIBLE | ACS_AUTOPLAY, RECT{0, 0, 50, 50}, &parent, 2);
+    EXPECT_TRUE(autoPlay.Open("C:\\clips\\busy.avi"));
+    EXPECT_TRUE(platform::AnimationOf(autoPlay.m_hWnd).playing);
+    autoPlay.DestroyWindow();
     anim.DestroyWindow();
     parent.DestroyWindow();
 }

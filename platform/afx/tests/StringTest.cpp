@@ -25,6 +25,8 @@ TEST(CString, ExtractionClampsLikeTheClassLibrary) {
     EXPECT_EQ(s.Find("", 12), -1);
     EXPECT_EQ(s.ReverseFind('o'), 7);
     EXPECT_EQ(s.FindOneOf("dW"), 6);
+    EXPECT_EQ(s.FindOneOf("xyz"), -1);
+    EXPECT_EQ(s.FindOneOf(nullptr), -1);
 }
 
 TEST(CString, EditingOperations) {
@@ -51,6 +53,14 @@ TEST(CString, EditingOperations) {
     EXPECT_EQ(t, "ABC");
     EXPECT_EQ(t.CompareNoCase("abc"), 0);
     EXPECT_LT(t.Compare("ABD"), 0);
+    EXPECT_EQ(t.CollateNoCase("abc"), 0);
+    EXPECT_GT(t.CollateNoCase("abb"), 0);
+    EXPECT_LT(t.Collate("abc"), 0); // capitals order first
+    EXPECT_EQ(t.Collate("ABC"), 0);
+    t.MakeLower();
+    EXPECT_EQ(t, "abc");
+    t.MakeReverse();
+    EXPECT_EQ(t, "cba");
     t.Format("%s-%04X", "id", 0x2a);
     EXPECT_EQ(t, "id-002A");
     // A text that is not there is at -1; equal texts order either way.
@@ -157,6 +167,9 @@ TEST(CString, MultibyteAwareUnder932) {
     t.TrimRight('\\');  // must not cut the trail byte
     EXPECT_EQ(t.GetLength(), 2);
     EXPECT_EQ(t.Remove('\\'), 0);
+    CString r("a\x95\x5C" "b");
+    r.MakeReverse(); // a double-byte character keeps its bytes in their order
+    EXPECT_EQ(r, "b\x95\x5C" "a");
     platform::SetCodePage(CP_UTF8);
 }
 

@@ -423,6 +423,55 @@ TEST_F(WindowApi, PositionsMoveSizeMapAndCentre) {
     child.DestroyWindow();
 }
 
+// Points and sizes are equal only in both coordinates; rectangles move, grow and turn the right
+// way round by their edges, and hold the points from their top-left up to their bottom-right.
+TEST(Geometry, PointsSizesAndRectangles) {
+    EXPECT_TRUE(CPoint(1, 2) == CPoint(1, 2));
+    EXPECT_FALSE(CPoint(1, 2) == CPoint(1, 3));
+    EXPECT_FALSE(CPoint(1, 2) == CPoint(0, 2));
+    EXPECT_TRUE(CSize(3, 4) == CSize(3, 4));
+    EXPECT_FALSE(CSize(3, 4) == CSize(3, 5));
+    EXPECT_FALSE(CSize(3, 4) == CSize(2, 4));
+    CPoint p(1, 2);
+    p.Offset(3, -4);
+    EXPECT_EQ(p, CPoint(4, -2));
+    CRect r(CPoint(10, 20), CSize(30, 40));
+    EXPECT_EQ(r, CRect(10, 20, 40, 60));
+    EXPECT_EQ(r.Size(), CSize(30, 40));
+    EXPECT_EQ(r.TopLeft(), CPoint(10, 20));
+    EXPECT_EQ(r.BottomRight(), CPoint(40, 60));
+    EXPECT_EQ(r.CenterPoint(), CPoint(25, 40));
+    EXPECT_TRUE(r.PtInRect(CPoint(10, 20)));
+    EXPECT_TRUE(r.PtInRect(CPoint(39, 59)));
+    EXPECT_FALSE(r.PtInRect(CPoint(40, 59)));
+    EXPECT_FALSE(r.PtInRect(CPoint(39, 60)));
+    EXPECT_FALSE(r.PtInRect(CPoint(9, 20)));
+    EXPECT_FALSE(r.PtInRect(CPoint(10, 19)));
+    r.InflateRect(1, 2);
+    EXPECT_EQ(r, CRect(9, 18, 41, 62));
+    r.DeflateRect(1, 2);
+    r.OffsetRect(CPoint(-10, 5));
+    EXPECT_EQ(r, CRect(0, 25, 30, 65));
+    r.MoveToXY(1, 1);
+    EXPECT_EQ(r, CRect(1, 1, 31, 41));
+    r.MoveToX(5);
+    r.MoveToY(6);
+    EXPECT_EQ(r, CRect(5, 6, 35, 46));
+    EXPECT_NE(r, CRect(5, 6, 35, 47));
+    CRect turned(8, 9, 2, 3);
+    EXPECT_TRUE(turned.IsRectEmpty());
+    turned.NormalizeRect();
+    EXPECT_EQ(turned, CRect(2, 3, 8, 9));
+    EXPECT_FALSE(turned.IsRectEmpty());
+    EXPECT_TRUE(CRect(2, 3, 2, 9).IsRectEmpty());
+    EXPECT_TRUE(CRect(2, 3, 8, 3).IsRectEmpty());
+    EXPECT_FALSE(turned.IsRectNull());
+    EXPECT_FALSE(CRect(0, 0, 0, 1).IsRectNull());
+    EXPECT_FALSE(CRect(1, 0, 0, 0).IsRectNull());
+    turned.SetRectEmpty();
+    EXPECT_TRUE(turned.IsRectNull());
+}
+
 TEST(ScreenModel, OneScreenOfFixedMetricsAndSharedCursors) {
     struct Case {
         int index;
@@ -570,6 +619,53 @@ TEST_F(WindowApi, TheTabOrderFollowsTheControlsThatCanTakeTheFocus) {
     SendMessageA(dlg, WM_NEXTDLGCTL, 0x7FFF0, TRUE);
     EXPECT_EQ(GetFocus(), c[4]);
     DestroyWindow(dlg);
+}
+
+// The wrapper's own forms of the item, state and neighbour questions answer for its window.
+TEST_F(WindowApi, TheWrapperAsksForItsItemsStateAndNeighbours) {
+    CWnd form;
+    ASSERT_TRUE(form.CreateEx(0, "#32770", "form", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0));
+    CEdit first, second;
+    ASSERT_TRUE(first.Create(WS_VISIBLE | WS_TABSTOP, RECT{0, 0, 50, 20}, &form, 7));
+    ASSERT_TRUE(second.Create(WS_VISIBLE | WS_TABSTOP, RECT{0, 30, 50, 50}, &form, 8));
+    first.SetWindowText("-12");
+    EXPECT_EQ(form.SendDlgItemMessage(7, WM_GETTEXTLENGTH), 3);
+    EXPECT_EQ(form.SendDlgItemMessage(99, WM_GETTEXTLENGTH), 0);
+    char text[3] = {};
+    EXPECT_EQ(form.GetDlgItemText(7, text, sizeof text), 2);
+    EXPECT_STREQ(text, "-1");
+    BOOL translated = FALSE;
+    EXPECT_EQ(static_cast<int>(form.GetDlgItemInt(7, &translated, TRUE)), -12);
+    EXPECT_TRUE(translated);
+    form.GetDlgItemInt(7, &translated, FALSE);
+    EXPECT_FALSE(translated);
+    EXPECT_TRUE(first.IsWindowEnabled());
+    first.EnableWindow(FALSE);
+    EXPECT_FALSE(first.IsWindowEnabled());
+    EXPECT_FALSE(form.IsZoomed());
+    form.ShowWindow(SW_MAXIMIZE);
+    EXPECT_TRUE(form.IsZoomed());
+    form.ShowWindow(SW_RESTORE);
+    EXPECT_FALSE(form.IsZoomed());
+    second.SetFocus();
+    EXPECT_EQ(CWnd::GetFocus(), &second);
+    EXPECT_EQ(second.GetWindow(GW_HWNDPREV), &first);
+    EXPECT_EQ(form.GetWindow(GW_CHILD), &first);
+    // The disabled field takes no tab; with none left, there is no next one.
+    EXPECT_EQ(form.GetNextDlgTabItem(&second), &second);
+    second.EnableWindow(FALSE);
+    EXPECT_EQ(form.GetNextDlgTabItem(&second), nullptr);
+    // A group whose every control is disabled answers with the control asked about.
+    EXPECT_EQ(form.GetNextDlgGroupItem(&second), &second);
+    // A dialog without a default push button names none.
+    EXPECT_EQ(form.SendMessage(DM_GETDEFID), 0);
+    RECT place{10, 20, 40, 60};
+    second.MoveWindow(&place);
+    CRect r;
+    second.GetWindowRect(&r);
+    form.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(10, 20, 40, 60));
+    form.DestroyWindow();
 }
 
 // A message another thread posts wakes a thread waiting for one at once, not at the end of its

@@ -22,11 +22,16 @@ public:
     BOOL allowApply = TRUE;
     BOOL allowCancel = TRUE;
     BOOL allowActive = TRUE; // FALSE: the page answers -1 to set-active and is passed over
+    BOOL goneAtInit = FALSE; // TRUE: the page destroys its window as it starts
     DWORD buttons = PSWIZB_BACK | PSWIZB_NEXT;
     int activeIndexSeen = -2;
 
     BOOL OnInitDialog() override {
         m_log.push_back(m_name + ":init");
+        if (goneAtInit) {
+            DestroyWindow();
+            return FALSE;
+        }
         return CPropertyPage::OnInitDialog();
     }
     BOOL OnSetActive() override {
@@ -209,6 +214,15 @@ TEST_F(WizardTest, BackFromTheFirstPageGoesOnlyWhereThePageSends) {
     });
 }
 
+// A first page that refuses the activation at the start gives it to the next one.
+TEST_F(WizardTest, TheStartPassesOverAFirstPageThatRefusesActivation) {
+    a.allowActive = FALSE;
+    Run([&](DialogActor& d) {
+        EXPECT_EQ(sheet.GetActivePage(), &b);
+        d.Click(IDCANCEL);
+    });
+}
+
 TEST_F(WizardTest, PagesThatRefuseActivationArePassedOverInTheDirectionOfTravel) {
     Run([&](DialogActor& d) {
         d.Click(ID_WIZNEXT).Click(ID_WIZNEXT);
@@ -262,12 +276,15 @@ TEST_F(WizardTest, RemovingTheActivePageShowsItsNeighbour) {
     });
 }
 
-// When no page left takes the place of the active one removed, no page is active.
-TEST_F(WizardTest, RemovingTheActivePageWhenNoOtherTakesItsPlaceLeavesNoneActive) {
+// The place of the active page removed goes to the first page after it that takes it; when no
+// page left takes it, no page is active.
+TEST_F(WizardTest, RemovingTheActivePageShowsTheFirstPageAfterItThatTakesItsPlaceOrNone) {
     Run([&](DialogActor& d) {
         b.allowActive = FALSE;
-        c.allowActive = FALSE;
         sheet.RemovePage(&a);
+        EXPECT_EQ(sheet.GetActivePage(), &c);
+        c.allowActive = FALSE;
+        sheet.RemovePage(&c);
         EXPECT_EQ(sheet.GetActiveIndex(), -1);
         EXPECT_EQ(sheet.GetActivePage(), nullptr);
         d.Click(IDCANCEL);
@@ -655,6 +672,17 @@ TEST_F(WizardTest, NoPageAheadThatTakesTheActivationKeepsTheWizardWhereItWas) {
     });
 }
 
+TEST_F(WizardTest, APageWhoseWindowIsGoneAtItsStartCannotBeActivated) {
+    b.goneAtInit = TRUE;
+    Run([&](DialogActor& d) {
+        EXPECT_FALSE(sheet.SetActivePage(1));
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_TRUE(sheet.SetActivePage(2));
+        EXPECT_EQ(sheet.GetActiveIndex(), 2);
+        d.Click(IDCANCEL);
+    });
+}
+
 class SiblingPage : public CPropertyPage {
 public:
     SiblingPage(UINT id, LRESULT answer) : CPropertyPage(id), m_answer(answer) {}
@@ -663,7 +691,7 @@ public:
 protected:
     afx_msg LRESULT OnQuerySiblings(WPARAM w, LPARAM l) {
         asked.push_back({w, l});
-        return m_answer;
+        return w ? m_answer : 0; // a question of 0 is one no page answers
     }
     DECLARE_MESSAGE_MAP()
 
@@ -684,11 +712,12 @@ TEST_F(UiTest, QuerySiblingsAsksCreatedPagesUntilOneAnswers) {
     ui.OnDialog([&](DialogActor& d) {
         s.SetActivePage(1); // p3 never created
         EXPECT_EQ(p1.QuerySiblings(3, 4), 7);
+        EXPECT_EQ(p1.QuerySiblings(0, 0), 0); // every page asked, none answers
         d.Click(IDOK);
     });
     EXPECT_EQ(s.DoModal(), IDOK);
-    EXPECT_EQ(p1.asked.size(), 1u);
-    EXPECT_EQ(p2.asked.size(), 1u);
+    EXPECT_EQ(p1.asked.size(), 2u);
+    EXPECT_EQ(p2.asked.size(), 2u);
     EXPECT_TRUE(p3.asked.empty());
     // A page in no sheet, or in one not shown, asks no one and tells no one.
     SiblingPage alone(kPageA, 5);
