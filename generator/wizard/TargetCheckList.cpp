@@ -64,8 +64,6 @@ ON_WM_KEYDOWN()
 ON_CONTROL_REFLECT_EX(CLBN_CHKCHANGE, OnCheckChange)
 END_MESSAGE_MAP()
 
-CTargetCheckList::CTargetCheckList() : m_cpuMap(10) {}
-
 int CTargetCheckList::SetTargets(const CStringArray& names) {
     for (INT_PTR i = 0; i < names.GetSize(); ++i)
         AddString(names[i]);
@@ -77,8 +75,6 @@ int CTargetCheckList::SetTargets(const CStringArray& names) {
         m_names.Add(shown);
         SetItemData(i, static_cast<DWORD_PTR>(i));
     }
-    int last = static_cast<int>(m_names.GetSize()) - 1;
-    m_checks.SetBit(last, false);
     UpdateHorizontalExtent();
     return static_cast<int>(names.GetSize());
 }
@@ -190,11 +186,9 @@ void CTargetFilterCombo::GetFilterTexts(CStringArray& out) const {
 
 // ---- CTargetCpuFilterCombo --------------------------------------------------------------------
 
-CTargetCpuFilterCombo::CTargetCpuFilterCombo() : m_cpuMap(10) {}
-
 void CTargetCpuFilterCombo::Build(const CPtrArray& records) {
     m_cpuMap.RemoveAll();
-    CMapStringToString working(10);
+    CMapStringToString working;
     CString value;
     for (int n = 1; ReadNumberedSetting("Target CPU Filter", n, value); ++n) {
         CString label = NextToken(value, "=");

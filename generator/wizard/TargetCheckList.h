@@ -11,7 +11,6 @@ extern const char kAllCpus[];
 
 class CTargetCheckList : public CCheckListBox {
 public:
-    CTargetCheckList();
     // The first fill: every name once; answers how many names were given.
     int SetTargets(const CStringArray& names);
     // Target name -> the CPUs its records list under "Target CPU (<name>) <n>".
@@ -50,7 +49,6 @@ public:
 
 class CTargetCpuFilterCombo : public CComboBox {
 public:
-    CTargetCpuFilterCombo();
     // Label -> its CPUs, once each, sorted, from PG.ini's "Target CPU Filter" and the records.
     void Build(const CPtrArray& records);
     void FillForLabel(const CString& label);

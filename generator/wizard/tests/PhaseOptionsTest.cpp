@@ -84,6 +84,8 @@ TEST_F(PhaseOptions, KalyxOrviCoreItems) {
         {"memory 0", 1, false, true, "[S|ORVIGEN|MEM0=0E8000000]", true},
         {"memories 0 and 1", 2, true, true, "[S|ORVIGEN|MEM0=100|MEM1=200]", true},
     };
+    // One set of texts for every call: each call replaces what the last one left.
+    CString texts[6];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Use(FamilyKalyx, ProjectApplication, 7);
@@ -91,7 +93,6 @@ TEST_F(PhaseOptions, KalyxOrviCoreItems) {
         Settings().m_coreCodeFlag = c.coreCode;
         Settings().m_coreMemory0 = c.addresses ? "H'100" : "";
         Settings().m_coreMemory1 = c.addresses ? "0x200" : "";
-        CString texts[6];
         sheet.BuildKalyxOptions(texts);
         EXPECT_EQ(Has(texts[0], "[B|ORVIGEN|1]"), c.switchItem);
         if (c.coreItem) {
@@ -103,7 +104,6 @@ TEST_F(PhaseOptions, KalyxOrviCoreItems) {
         EXPECT_EQ(Has(texts[2], "orvilib.lib"), c.library);
     }
     Settings().m_coreGenerator = 0;
-    CString texts[6];
     sheet.BuildKalyxOptions(texts);
     EXPECT_FALSE(Has(texts[0], "ORVIGEN"));
 }

@@ -20,6 +20,8 @@ TEST(AddressTexts, PrefixedAndDecimalTexts) {
         {"256", "100", false, true},          {"h'ff", "FF", true, true},
         {"0Xfffffc01", "FFFFFC01", true, true}, {"0xFFFFFFFF", "FFFFFFFF", true, false},
         {"99999999999", "FFFFFFFF", true, false},
+        // Only the first 19 characters are read.
+        {"00000000000000000001", "0", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
