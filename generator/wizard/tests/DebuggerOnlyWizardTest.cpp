@@ -121,6 +121,36 @@ TEST_F(DebuggerOnlyWizard, FinishOnTheTargetPageFollowsTheChecksAndLeavesTheChos
     EXPECT_EQ(OptionText("Tarnex Dual", "CPU0"), "[C|\"Break\"|\"Hardware\",\"Software\":0]");
 }
 
+// The sheet's own Finish takes Next's place; Back and Next move left by a button and a gap, so
+// that the four buttons stand in a row with equal gaps, each with the wizard's own text.
+TEST_F(DebuggerOnlyWizard, ItsOwnFinishStandsBetweenNextAndCancel) {
+    Run([&](DialogActor& d) {
+        RECT back{}, next{}, finish{}, cancel{}, standardFinish{};
+        for (auto [id, place] : {std::pair{int(IDC_BACK), &back}, {int(IDC_NEXT), &next}, {int(IDC_FINISH), &finish},
+                                 {IDCANCEL, &cancel}, {int(ID_WIZFINISH), &standardFinish}})
+            GetWindowRect(GetDlgItem(d.Window(), id), place);
+        EXPECT_EQ(finish.left, standardFinish.left);
+        EXPECT_EQ(finish.top, standardFinish.top);
+        EXPECT_EQ(finish.right, standardFinish.right);
+        int gap = cancel.left - finish.right;
+        EXPECT_GT(gap, 0);
+        EXPECT_EQ(finish.left - next.right, gap);
+        EXPECT_EQ(next.left - back.right, gap);
+        for (const RECT* button : {&back, &next}) {
+            EXPECT_EQ(button->top, finish.top);
+            EXPECT_EQ(button->right - button->left, finish.right - finish.left);
+            EXPECT_EQ(button->bottom - button->top, finish.bottom - finish.top);
+        }
+        EXPECT_EQ(d.Text(IDC_BACK), "< Back");
+        EXPECT_EQ(d.Text(IDC_NEXT), "Next >");
+        EXPECT_EQ(d.Text(IDC_FINISH), "Finish");
+        EXPECT_EQ(d.Text(ID_WIZFINISH), "Finish");
+        EXPECT_EQ(d.Text(IDCANCEL), "Cancel");
+        EXPECT_NE(GetWindowLongA(d.Window(), GWL_EXSTYLE) & WS_EX_CONTEXTHELP, 0);
+        d.Click(IDCANCEL);
+    });
+}
+
 TEST_F(DebuggerOnlyWizard, BackOnTheTargetPageCancels) {
     int result = Run([](DialogActor& d) {
         platform::ClickCheckBox(d, IDC_TARGETS, 1);

@@ -188,6 +188,9 @@ TEST_F(PhaseOptions, VortaCpuItemSuffixes) {
         {1, 1, 1, 3, std::string("[") + kVortaCpuItems[1] + "]"},
         {6, 1, 1, 3, std::string("[") + kVortaCpuItems[6] + "]"},
         {7, 1, 1, 3, std::string("[") + kVortaCpuItems[7] + "]"},
+        // Values one past each table add nothing.
+        {0, 4, 4, 4, std::string("[") + kVortaCpuItems[0] + "]"},
+        {0, 1, 4, 3, std::string("[") + kVortaCpuItems[0] + "A:MD]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -256,9 +259,12 @@ TEST_F(PhaseOptions, VortaCompilerItemsByVersion) {
     EXPECT_TRUE(Has(texts[5], "[S|MODE|NOTADD]"));
     // The standard-library build ends with the compiler's items.
     EXPECT_EQ(texts[5].Right(texts[0].GetLength()), texts[0]);
-    EXPECT_TRUE(Has(texts[2], "[S|START|P(0x400)]"));
-    // An assembly project links no run-time library.
-    EXPECT_FALSE(Has(texts[2], "INPUTLIBRARY"));
+    // The output form, then the layout; an assembly project links no run-time library.
+    EXPECT_EQ(texts[2], "[S|FORM|STYPE] [S|OUTPUT|\"$(CONFIGDIR)\\$(PROJECTNAME).mot\"] [S|START|P(0x400)]");
+    // A library is linked as one, without a layout.
+    Use(FamilyVorta, ProjectLibrary, 5);
+    sheet.BuildVortaOptions(texts);
+    EXPECT_EQ(texts[2], "[S|FORM|LIBRARY|U] [S|OUTPUT|\"$(CONFIGDIR)\\$(PROJECTNAME).lib\"]");
 
     Use(FamilyVorta, ProjectApplication, 3);
     Settings().m_registerParameters = 0;

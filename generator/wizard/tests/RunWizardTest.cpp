@@ -127,11 +127,27 @@ TEST_F(RunWizard, OwnButtonsFollowTheEnableMessage) {
         GetWindowRect(GetDlgItem(d.Window(), IDCANCEL), &cancel);
         EXPECT_LT(next.left, finish.left);
         EXPECT_LT(finish.left, cancel.left);
-        // Back sits close to Next; Finish and Cancel keep four times that gap.
-        int gap = next.left - back.right;
-        EXPECT_GT(gap, 0);
-        EXPECT_EQ(finish.left - next.right, 4 * gap);
-        EXPECT_EQ(cancel.left - finish.right, 4 * gap);
+        // Back sits one dialog unit from Next; Finish and Cancel keep four units, and Cancel eight
+        // from the sheet's right edge. All four take Back's row and size.
+        RECT frame{};
+        GetWindowRect(d.Window(), &frame);
+        int unit = LOWORD(GetDialogBaseUnits()) / 4;
+        EXPECT_EQ(next.left - back.right, unit);
+        EXPECT_EQ(finish.left - next.right, 4 * unit);
+        EXPECT_EQ(cancel.left - finish.right, 4 * unit);
+        EXPECT_EQ(frame.right - cancel.right, 8 * unit);
+        for (const RECT* button : {&next, &finish, &cancel}) {
+            EXPECT_EQ(button->top, back.top);
+            EXPECT_EQ(button->right - button->left, back.right - back.left);
+            EXPECT_EQ(button->bottom - button->top, back.bottom - back.top);
+        }
+        // The tab order starts a group at Back; the sheet has a system menu and context help.
+        auto style = [&](int id) { return GetWindowLongA(GetDlgItem(d.Window(), id), GWL_STYLE); };
+        EXPECT_EQ(style(CGeneratorSheet::IDC_BACK) & (WS_GROUP | WS_TABSTOP), WS_GROUP | WS_TABSTOP);
+        for (int id : {int(CGeneratorSheet::IDC_NEXT), int(CGeneratorSheet::IDC_FINISH), IDCANCEL})
+            EXPECT_EQ(style(id) & (WS_GROUP | WS_TABSTOP), WS_TABSTOP) << id;
+        EXPECT_NE(GetWindowLongA(d.Window(), GWL_STYLE) & WS_SYSMENU, 0);
+        EXPECT_NE(GetWindowLongA(d.Window(), GWL_EXSTYLE) & WS_EX_CONTEXTHELP, 0);
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Application"), -1);
@@ -323,6 +339,11 @@ TEST_F(RunWizard, FinishOnTheCpuPageCompletesTheLaterPagesAndHandsTheRunOver) {
     EXPECT_EQ(context->m_summaryFlag, 1);
     EXPECT_EQ(std::string(context->m_summaryText.GetString()), summary);
     EXPECT_NE(context->m_generationList, nullptr);
+    // The vector handlers the page offered, with their descriptions.
+    ASSERT_NE(context->m_vectorList1, nullptr);
+    ASSERT_NE(context->m_vectorList2, nullptr);
+    EXPECT_GT(context->m_vectorList1->GetCount(), 0);
+    EXPECT_EQ(context->m_vectorList2->GetCount(), context->m_vectorList1->GetCount());
     // A header stack file with vector files offered: the stack pointer address is written "0x" and digits.
     EXPECT_EQ(context->m_stackPointerAddress.Left(2), "0x");
 }

@@ -67,13 +67,41 @@ TEST_F(Summary, LinesByProjectKindAndFamily) {
     CString kalyx = sheet->BuildSummaryText();
     EXPECT_TRUE(Has(kalyx, "CPU TYPE :\tKD1\r\n")) << kalyx;
     EXPECT_TRUE(Has(kalyx, "GENERATION FILES :\r\n")) << kalyx;
-    // Above major version 5 only the DSP libraries are named.
-    EXPECT_TRUE(Has(kalyx, "LIBRARY NAME :\tdsp_fast.lib, fixed_dsp.lib\r\n")) << kalyx;
 
-    Make(FamilyVorta, ProjectApplication, 4);
-    EXPECT_FALSE(Has(sheet->BuildSummaryText(), "LIBRARY NAME :"));
-    Make(FamilyVorta, ProjectApplication, 3);
-    EXPECT_TRUE(Has(sheet->BuildSummaryText(), "LIBRARY NAME :\tbase.lib, dsp_fast.lib, fixed_dsp.lib\r\n"));
+    // Above Kalyx major version 5 only the DSP libraries are named; Vorta names them up to version 3.
+    const char* kAll = "LIBRARY NAME :\tbase.lib, dsp_fast.lib, fixed_dsp.lib\r\n";
+    const char* kDsp = "LIBRARY NAME :\tdsp_fast.lib, fixed_dsp.lib\r\n";
+    const struct {
+        int family;
+        int major;
+        const char* line;
+    } cases[] = {{FamilyKalyx, 5, kAll}, {FamilyKalyx, 6, kDsp}, {FamilyKalyx, 7, kDsp},
+                 {FamilyVorta, 3, kAll}, {FamilyVorta, 4, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.family << " " << c.major);
+        Make(c.family, ProjectApplication, c.major);
+        CString text = sheet->BuildSummaryText();
+        EXPECT_EQ(Has(text, "LIBRARY NAME :"), c.line != nullptr) << text;
+        if (c.line) {
+            EXPECT_TRUE(Has(text, c.line)) << text;
+        }
+    }
+}
+
+// Library and debugger-only (9) projects generate no files: their summary reads no generation plan,
+// which this fixture cannot give, while a project with files gets no summary without it.
+TEST_F(Summary, OnlyProjectsWithFilesReadTheGenerationPlan) {
+    for (int family : {FamilyKalyx, FamilyTessel}) {
+        for (int kind : {int(ProjectLibrary), 9, int(ProjectApplication)}) {
+            SCOPED_TRACE(testing::Message() << family << "/" << kind);
+            CGeneratorSheet& s = Make(family, ProjectApplication, 7);
+            s.m_wizardProjectKind = kind;
+            // The files page is still to come.
+            s.AddPage(s.m_pageFiles.get());
+            s.SetActivePage(s.GetPageCount() - 2);
+            EXPECT_EQ(s.BuildSummaryText().IsEmpty(), kind == ProjectApplication);
+        }
+    }
 }
 
 // The start-up files are named as they will lie in the project folder; one that is not there is left out.
@@ -164,6 +192,35 @@ TEST_F(Summary, FinishNormalisesTheAddressTexts) {
     ASSERT_TRUE(s.NormaliseAddressTexts());
     EXPECT_EQ(s.m_pageInitSet->ioStreamCount, "");
     EXPECT_EQ(s.m_pageInitSet->heapSize, "");
+}
+
+// A C or assembler stack file is listed while the stack pointer has a value; any other type while
+// the vector files are written (templates there and the handlers not edited).
+TEST_F(Summary, StackFileByItsType) {
+    struct Case {
+        const char* type;
+        const char* pointer;
+        int templates, edited;
+        bool listed;
+    } cases[] = {
+        {"c", "H'400", 0, 0, true}, {"c", "", 1, 0, false},  {"src", "H'400", 0, 0, true}, {"src", "", 1, 0, false},
+        {"h", "", 1, 0, true},      {"h", "", 1, 1, false},  {"h", "H'400", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " '" << c.pointer << "' " << c.templates << c.edited);
+        CGeneratorSheet& s = Make(FamilyKalyx, ProjectApplication, 7);
+        auto* stack = new GenerationFileRecord;
+        stack->fields[GenerationFileRecord::BaseName] = "stacksct";
+        stack->fields[GenerationFileRecord::Extension] = c.type;
+        stack->fields[GenerationFileRecord::Description] = "Stack";
+        s.m_records[CGeneratorSheetData::RecordStack] = stack;
+        s.m_pageStack->stackPointer = c.pointer;
+        s.m_pageVector->templatesExist = c.templates;
+        s.m_pageVector->handlersEdited = c.edited;
+        CString text = s.BuildSummaryText();
+        std::string line = std::string("    Z:\\work\\demo\\stacksct.") + c.type + "\r\n        Stack\r\n";
+        EXPECT_EQ(Has(text, line.c_str()), c.listed) << text;
+    }
 }
 
 // A Tessel-group summary lists the stack and heap header only while the user stack has a size.

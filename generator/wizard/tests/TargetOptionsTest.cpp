@@ -242,6 +242,45 @@ TEST_F(TargetOptions, RomModeWithoutModeKeyGetsNoMapLines) {
     }
 }
 
+// Leaving a shown simulator stores its rows: the ROM mode's index and, for the Vorta family's first
+// core, the mode rows; its lists take the rows' values.
+TEST_F(TargetOptions, AShownSimulatorsRowsAreStored) {
+    struct Parent : CWnd {
+        Parent() { CreateEx(0, "ZorTestParent", "parent", WS_POPUP, RECT{0, 0, 400, 300}, nullptr, 0); }
+        ~Parent() override { DestroyWindow(); }
+    } parent;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, RECT{0, 0, 300, 200}, &parent, 1118));
+    InsertTwoColumns(&list, "Item", "Value");
+    Settings().m_familyKind = FamilyVorta;
+    Settings().m_cpuGroupIndex = 0;
+    options.m_rules.familyKind = FamilyVorta;
+    options.m_cpu.romModeNames.Add("Single");
+    options.m_cpu.romModeNames.Add("Expanded");
+    options.m_targetNames.Add("Tarnex Simulator");
+    options.m_cores.Add("");
+    Model().SetTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex Simulator", ""),
+                                new CParsedOptionList("[S|\"Simulator I/O\"|enable] [X|\"I/O address\"|0x10] "
+                                                      "[C|\"ROM mode\"|\"Single\",\"Expanded\":1] "
+                                                      "[C|\"Endian\"|\"Big\",\"Little\":1] [S|\"Operating mode\"|Maximum] "
+                                                      "[S|\"Address space\"|\"4G Byte\"] [S|\"Multiple\"|enable] "
+                                                      "[S|\"Divide\"|enable]"));
+    options.ShowTargetOptions("Tarnex Simulator", "", false);
+    options.StoreShownTarget();
+    EXPECT_EQ(options.m_currentTarget, 1);
+    ASSERT_EQ(options.m_simulator.romModeIndexes.GetSize(), 1);
+    EXPECT_EQ(options.m_simulator.romModeIndexes[0], 1u);
+    EXPECT_EQ(options.m_simulator.romModeNames[0], "Expanded");
+    EXPECT_EQ(options.m_simulator.simulatorIoValues[0], "enable");
+    EXPECT_EQ(options.m_simulator.simulatorIoAddresses[0], "0x10");
+    const TargetCpuSettings& cpu = options.m_cpuSettings;
+    ASSERT_EQ(cpu.endians.GetSize(), 1);
+    EXPECT_EQ(cpu.endians[0], 1u);
+    EXPECT_EQ(cpu.operatingModes[0], 3u);
+    EXPECT_EQ(cpu.addressSpaces[0], 4u);
+    EXPECT_EQ(cpu.multiply[0], 1);
+    EXPECT_EQ(cpu.divide[0], 1);
+}
+
 TEST_F(TargetOptions, DefaultsOfChosenTargets) {
     WriteData("[Simulator]\r\nROM_MODE=Single|S,Expanded|E\r\nSIMIOADR=0xFF00\r\nRESOURCE_E=TMR0\r\n"
               "[Mode]\r\nDEFAULT_MODE=E\r\nMODE=S_1,E_1\r\n[Memory MAP]\r\nMAP_E_00=e0\r\n");
