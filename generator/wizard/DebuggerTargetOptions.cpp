@@ -219,10 +219,7 @@ bool CDebuggerTargetOptions::CheckRomModeKeys() {
     for (INT_PTR i = 0; i < m_cpu.romModeKeys.GetSize(); ++i) {
         if (PositionIn(m_cpu.modeKeys, m_cpu.romModeKeys[i]) >= 0) continue;
         // The MODE numbers are looked up by ROM mode position: an unknown key gets none.
-        if (i <= m_cpu.modeNumbers.GetSize())
-            m_cpu.modeNumbers.InsertAt(static_cast<int>(i), static_cast<DWORD>(0));
-        else
-            m_cpu.modeNumbers.SetAtGrow(static_cast<int>(i), 0);
+        m_cpu.modeNumbers.InsertAt(static_cast<int>(i), static_cast<DWORD>(0));
         m_cpu.romModeKeys[i].Empty();
         passed = false;
     }

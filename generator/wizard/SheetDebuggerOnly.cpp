@@ -56,7 +56,6 @@ BOOL CSheetDebuggerOnly::OnInitDialog() {
 }
 
 void CSheetDebuggerOnly::ArrangeButtons() {
-    SetWizardButtons(PSWIZB_BACK);
     CWnd* back = GetDlgItem(ID_WIZBACK);
     CWnd* next = GetDlgItem(ID_WIZNEXT);
     CWnd* finish = GetDlgItem(ID_WIZFINISH);

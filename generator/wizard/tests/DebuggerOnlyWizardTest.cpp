@@ -230,6 +230,9 @@ TEST_F(DebuggerOnlyWizard, TheOptionPageStepsThroughTheTargetsAndStoresTheirSett
         EXPECT_EQ(ui.Boxes().back().text,
                   "The Configuration name is duplicative.\nInput another Configuration name in the field.");
         EXPECT_TRUE(d.IsOpen());
+        // The page is shown again with the name the target has.
+        EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex Dual");
+        EXPECT_EQ(d.Text(IDC_CONFIGURATION), "Debug_CPU1");
 
         // Back shows the first target again with what was stored; Back there returns to the
         // target page with Next enabled.

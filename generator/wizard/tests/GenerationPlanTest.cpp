@@ -161,6 +161,29 @@ TEST_F(GenerationPlan, TheTesselGroupReadsNoStackFile) {
     }
 }
 
+// An Application reads the RTOS start-up file; the Nimbra family also the calculation library's.
+TEST_F(GenerationPlan, StartupAndCalculationRecords) {
+    const struct {
+        const char* name;
+        int family;
+        int kind;
+        const char* rmStartup;
+        const char* calculation;
+    } cases[] = {
+        {"Kalyx Application", FamilyKalyx, ProjectApplication, "reset", ""},
+        {"Kalyx assembly", FamilyKalyx, ProjectAssemblyApplication, "", ""},
+        {"Nimbra Application", FamilyNimbra, ProjectApplication, "reset", "hwsetup"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Read(PlanProfile({{"RMStartUp", "9"}, {"Calculation", "10"}}), c.kind, kDefinition, c.family), 1);
+        EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordRmStartup], GenerationFileRecord::BaseName),
+                  c.rmStartup);
+        EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordCalculation], GenerationFileRecord::BaseName),
+                  c.calculation);
+    }
+}
+
 TEST_F(GenerationPlan, ExclusionsAreMatchedAsSubstrings) {
     std::string profile = PlanProfile({{"Exclude Files", ""}}, "[Exclude Files]\r\nDebug=10\r\nRelease=3\r\n");
     ASSERT_EQ(Read(profile), 1);
@@ -191,6 +214,8 @@ TEST_F(GenerationPlan, TypesTemplatesAndSectionsFollowProjectKindAndMainFunction
         {"assembly main", ProjectApplication, 1, 0, 1, "KX-5", "resetprgh", "c", "h"},
         {"C++ main", ProjectApplication, 3, 1, 0, "KX-5", "resetprg.pi", "cpp", "h"},
         {"C++ main of a series with fixed types", ProjectApplication, 3, 0, -1, "KX-1", "resetprg.p", "cpp", "c"},
+        {"the last series with fixed types", ProjectApplication, 2, 0, -1, "KX-3", "resetprg.c", "c", "c"},
+        {"the first series after them", ProjectApplication, 2, 0, -1, "KX-3A", "resetprg.c", "c", "h"},
         {"assembly project", ProjectAssemblyApplication, 2, 1, 2, "KX-5", "resetprg.src", "src", "inc"},
     };
     for (const Case& c : cases) {

@@ -162,6 +162,19 @@ TEST_F(PhaseOptions, KalyxLibraryAndLinkageItemsByVersionAndKind) {
     }
 }
 
+// The C++ library categories (from "IOS" on) bring the EC++ switch to the standard-library build.
+TEST_F(PhaseOptions, CppCategoriesBringTheEcppSwitch) {
+    for (int category : {8, 9, 11}) {
+        SCOPED_TRACE(category);
+        Use(FamilyKalyx, ProjectApplication, 7);
+        categories = CategoryPageValues();
+        categories.categories[category] = 1;
+        CString texts[6];
+        sheet.BuildKalyxOptions(texts);
+        EXPECT_EQ(Has(texts[5], "[B|ECPP|1]"), category >= 9) << texts[5].GetString();
+    }
+}
+
 TEST_F(PhaseOptions, KalyxLinkerTakesTheLayout) {
     Use(FamilyKalyx, ProjectApplication, 7);
     sheet.m_sectionNames.AddTail("P");

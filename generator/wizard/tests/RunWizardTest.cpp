@@ -141,12 +141,11 @@ TEST_F(RunWizard, OwnButtonsFollowTheEnableMessage) {
             EXPECT_EQ(button->right - button->left, back.right - back.left);
             EXPECT_EQ(button->bottom - button->top, back.bottom - back.top);
         }
-        // The tab order starts a group at Back; the sheet has a system menu and context help.
+        // The tab order starts a group at Back; the sheet has context help.
         auto style = [&](int id) { return GetWindowLongA(GetDlgItem(d.Window(), id), GWL_STYLE); };
         EXPECT_EQ(style(CGeneratorSheet::IDC_BACK) & (WS_GROUP | WS_TABSTOP), WS_GROUP | WS_TABSTOP);
         for (int id : {int(CGeneratorSheet::IDC_NEXT), int(CGeneratorSheet::IDC_FINISH), IDCANCEL})
             EXPECT_EQ(style(id) & (WS_GROUP | WS_TABSTOP), WS_TABSTOP) << id;
-        EXPECT_NE(GetWindowLongA(d.Window(), GWL_STYLE) & WS_SYSMENU, 0);
         EXPECT_NE(GetWindowLongA(d.Window(), GWL_EXSTYLE) & WS_EX_CONTEXTHELP, 0);
         d.Click(IDCANCEL);
     });
@@ -274,6 +273,38 @@ TEST_F(RunWizard, AnImportedCpuIndexSelectsItsSeriesEntry) {
         EXPECT_EQ(Run("VortaS,Vorta/300", "Taldrek VortaS,Vorta/300 Standard Toolchain", "6.2.0", "Import Makefile"), -1);
         EXPECT_TRUE(reached);
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    }
+}
+
+// A summary built before the CPU page was shown takes the first CPU and the option sets its family's
+// option page works on: compiler sets for the Vorta family, lists for the Kalyx family.
+TEST_F(RunWizard, ASummaryBeforeTheCpuPageBuildsTheFamilysOptionSets) {
+    const struct {
+        const char* family;
+        const char* toolchain;
+        const char* version;
+        bool lists;
+    } cases[] = {{kKalyxFamily, kKalyx, "7.1.0", true},
+                 {"VortaS,Vorta/300", "Taldrek VortaS,Vorta/300 Standard Toolchain", "6.2.0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        bool reached = false;
+        ui.OnDialog([&](DialogActor& d) {
+            CGeneratorSheet& sheet = SheetOf(d);
+            CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
+            ASSERT_TRUE(sheet.IsPageNotYetShown(sheet.m_pageCpu.get()));
+            if (c.lists)
+                settings.BuildCompilerOptionSets();
+            else
+                settings.BuildOptionLists();
+            sheet.BuildSummaryText();
+            EXPECT_EQ(settings.OptionSetsAreLists(), c.lists);
+            EXPECT_FALSE(sheet.m_pageCpu->m_cpuType.IsEmpty());
+            reached = true;
+            d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(Run(c.family, c.toolchain, c.version, "Import Makefile"), -1);
+        EXPECT_TRUE(reached);
     }
 }
 

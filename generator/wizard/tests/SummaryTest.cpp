@@ -223,6 +223,40 @@ TEST_F(Summary, StackFileByItsType) {
     }
 }
 
+// The I/O stream file is listed while the toolchain offers it and the I/O library is used (always
+// for the Vorta family and above Kalyx major version 6); the heap file while it is used and offered.
+TEST_F(Summary, IoStreamAndHeapFilesFollowTheStartupPage) {
+    struct Case {
+        int family, major, ioLibrary, ioAvailable, heap, heapAvailable;
+        bool ioListed, heapListed;
+    } cases[] = {
+        {FamilyKalyx, 7, 0, 1, 1, 1, true, true},   {FamilyKalyx, 7, 0, 0, 1, 0, false, false},
+        {FamilyKalyx, 6, 0, 1, 0, 1, false, false}, {FamilyKalyx, 6, 1, 1, 0, 0, true, false},
+        {FamilyVorta, 4, 0, 1, 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.family << " " << c.major << " " << c.ioLibrary << c.ioAvailable
+                                        << c.heap << c.heapAvailable);
+        CGeneratorSheet& s = Make(c.family, ProjectApplication, c.major);
+        for (auto [which, name] : {std::pair{CGeneratorSheetData::RecordIoStream, "lowsrc"},
+                                   std::pair{CGeneratorSheetData::RecordHeap, "sbrk"}}) {
+            auto* record = new GenerationFileRecord;
+            record->fields[GenerationFileRecord::BaseName] = name;
+            record->fields[GenerationFileRecord::Extension] = "c";
+            record->fields[GenerationFileRecord::Description] = name;
+            delete s.m_records[which];
+            s.m_records[which] = record;
+        }
+        s.m_pageInitSet->useIoLibrary = c.ioLibrary;
+        s.m_pageInitSet->ioStreamAvailable = c.ioAvailable;
+        s.m_pageInitSet->useHeap = c.heap;
+        s.m_pageInitSet->heapAvailable = c.heapAvailable;
+        CString text = s.BuildSummaryText();
+        EXPECT_EQ(Has(text, "demo\\lowsrc.c\r\n        lowsrc\r\n"), c.ioListed) << text;
+        EXPECT_EQ(Has(text, "demo\\sbrk.c\r\n        sbrk\r\n"), c.heapListed) << text;
+    }
+}
+
 // A Tessel-group summary lists the stack and heap header only while the user stack has a size.
 TEST_F(Summary, TesselStackHeaderFollowsTheUserStackSize) {
     for (const char* size : {"H'100", ""}) {
@@ -237,6 +271,22 @@ TEST_F(Summary, TesselStackHeaderFollowsTheUserStackSize) {
         CString text = s.BuildSummaryText();
         EXPECT_EQ(Has(text, "    Z:\\work\\demo\\cstartdef.h\r\n        Stack and Heap Sizes\r\n"), *size != '\0')
             << text;
+    }
+}
+
+// The RTOS start-up file is listed only with the RTOS page's start-up type 2.
+TEST_F(Summary, RtosStartupFileFollowsTheStartupType) {
+    for (int type : {2, 1, 3}) {
+        SCOPED_TRACE(type);
+        CGeneratorSheet& s = Make(FamilyTessel, ProjectApplication, 1);
+        GenerationFileRecord*& startup = s.m_records[CGeneratorSheetData::RecordRmStartup];
+        if (!startup) startup = new GenerationFileRecord;
+        startup->fields[GenerationFileRecord::BaseName] = "rmstart";
+        startup->fields[GenerationFileRecord::Extension] = "a30";
+        startup->fields[GenerationFileRecord::Description] = "RTOS Start-up";
+        s.m_pageRtos->m_nStartupType = type;
+        CString text = s.BuildSummaryText();
+        EXPECT_EQ(Has(text, "    Z:\\work\\demo\\rmstart.a30\r\n        RTOS Start-up\r\n"), type == 2) << text;
     }
 }
 

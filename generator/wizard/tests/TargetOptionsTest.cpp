@@ -81,6 +81,17 @@ TEST(TargetOptionItems, RowsAreWrittenBackIntoTheItems) {
     }
 }
 
+// The lists by number; a number outside them gives the zeros.
+TEST(TargetSimulatorLists, ListsByNumber) {
+    TargetSimulatorData data;
+    const CStringArray* lists[] = {&data.memoryMaps, &data.resources, &data.simulatorIoValues,
+                                   &data.simulatorIoAddresses, &data.romModeNames, &data.zeros};
+    for (int i = 0; i < TargetSimulatorData::kListCount; ++i)
+        EXPECT_EQ(&data.List(i), lists[i]) << i;
+    EXPECT_EQ(&data.List(-1), &data.zeros);
+    EXPECT_EQ(&data.List(TargetSimulatorData::kListCount), &data.zeros);
+}
+
 TEST_F(TargetOptions, CpuDataFileValues) {
     WriteData("[other]\r\nKEY=elsewhere\r\n"
               "[simulator]\r\n"
@@ -258,27 +269,35 @@ TEST_F(TargetOptions, AShownSimulatorsRowsAreStored) {
     options.m_cpu.romModeNames.Add("Expanded");
     options.m_targetNames.Add("Tarnex Simulator");
     options.m_cores.Add("");
+    TargetCpuSettings& cpu = options.m_cpuSettings;
+    options.m_simulator.romModeIndexes.Add(9);
+    cpu.endians.Add(9);
+    cpu.operatingModes.Add(9);
+    cpu.addressSpaces.Add(9);
+    cpu.multiply.Add(9);
+    cpu.divide.Add(9);
     Model().SetTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex Simulator", ""),
                                 new CParsedOptionList("[S|\"Simulator I/O\"|enable] [X|\"I/O address\"|0x10] "
-                                                      "[C|\"ROM mode\"|\"Single\",\"Expanded\":1] "
-                                                      "[C|\"Endian\"|\"Big\",\"Little\":1] [S|\"Operating mode\"|Maximum] "
-                                                      "[S|\"Address space\"|\"4G Byte\"] [S|\"Multiple\"|enable] "
-                                                      "[S|\"Divide\"|enable]"));
+                                                      "[C|\"ROM mode\"|\"Single\",\"Expanded\":0] "
+                                                      "[C|\"Endian\"|\"Big\",\"Little\":0] [S|\"Operating mode\"|Normal] "
+                                                      "[S|\"Address space\"|\"64k Byte\"] [S|\"Multiple\"|disable] "
+                                                      "[S|\"Divide\"|disable]"));
     options.ShowTargetOptions("Tarnex Simulator", "", false);
     options.StoreShownTarget();
     EXPECT_EQ(options.m_currentTarget, 1);
     ASSERT_EQ(options.m_simulator.romModeIndexes.GetSize(), 1);
-    EXPECT_EQ(options.m_simulator.romModeIndexes[0], 1u);
-    EXPECT_EQ(options.m_simulator.romModeNames[0], "Expanded");
+    EXPECT_EQ(options.m_simulator.romModeIndexes[0], 0u);
+    EXPECT_EQ(options.m_simulator.romModeNames[0], "Single");
     EXPECT_EQ(options.m_simulator.simulatorIoValues[0], "enable");
     EXPECT_EQ(options.m_simulator.simulatorIoAddresses[0], "0x10");
-    const TargetCpuSettings& cpu = options.m_cpuSettings;
-    ASSERT_EQ(cpu.endians.GetSize(), 1);
-    EXPECT_EQ(cpu.endians[0], 1u);
-    EXPECT_EQ(cpu.operatingModes[0], 3u);
-    EXPECT_EQ(cpu.addressSpaces[0], 4u);
-    EXPECT_EQ(cpu.multiply[0], 1);
-    EXPECT_EQ(cpu.divide[0], 1);
+    for (const CDWordArray* list : {&cpu.endians, &cpu.operatingModes, &cpu.addressSpaces}) {
+        ASSERT_EQ(list->GetSize(), 1);
+        EXPECT_EQ((*list)[0], 0u);
+    }
+    for (const CByteArray* list : {&cpu.multiply, &cpu.divide}) {
+        ASSERT_EQ(list->GetSize(), 1);
+        EXPECT_EQ((*list)[0], 0);
+    }
 }
 
 TEST_F(TargetOptions, DefaultsOfChosenTargets) {
