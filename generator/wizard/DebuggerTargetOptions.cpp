@@ -428,7 +428,7 @@ CString CDebuggerTargetOptions::WriteTargetOptionItems(const CString& text, cons
     for (INT_PTR i = 0; i < items.GetSize(); ++i) {
         const CString& item = items[i];
         CStringArray fields;
-        if (item.GetLength() >= 2) SplitQuoted(item.Mid(1, item.GetLength() - 2), fields, "|", 0, '"');
+        SplitQuoted(item.Mid(1, item.GetLength() - 2), fields, "|", 0, '"');
         while (fields.GetSize() < 3)
             fields.Add(CString());
         CString key = fields[1];

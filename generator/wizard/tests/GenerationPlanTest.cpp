@@ -149,6 +149,17 @@ TEST_F(GenerationPlan, Kind5TakesTheMonitorRolesAndItsStackKey) {
               1);
     ASSERT_EQ(sheet.m_roles[CGeneratorSheetData::RoleRmcDefault].size(), 1u);
     EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordStack], GenerationFileRecord::BaseName), "stacksct");
+    // The monitor's key stands in only for an empty "Stack Size", and only for kind 5.
+    const struct {
+        const char* stack;
+        int kind;
+        const char* read;
+    } cases[] = {{"4", ProjectCStartupApplication, "stacksct"}, {"", ProjectApplication, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(Read(PlanProfile({{"Stack Size", c.stack}, {"RMC Stack Size", "8"}}), c.kind), 1);
+        EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordStack], GenerationFileRecord::BaseName), c.read);
+    }
 }
 
 // The Tessel group up to the Nimbra writes no stack file of its own with the standard file set.
@@ -161,22 +172,26 @@ TEST_F(GenerationPlan, TheTesselGroupReadsNoStackFile) {
     }
 }
 
-// An Application reads the RTOS start-up file; the Nimbra family also the calculation library's.
+// An Application reads the RTOS start-up file; the Nimbra family also the calculation library's,
+// whether the start-up file resolved or not.
 TEST_F(GenerationPlan, StartupAndCalculationRecords) {
     const struct {
         const char* name;
         int family;
         int kind;
+        const char* startupId;
         const char* rmStartup;
         const char* calculation;
     } cases[] = {
-        {"Kalyx Application", FamilyKalyx, ProjectApplication, "reset", ""},
-        {"Kalyx assembly", FamilyKalyx, ProjectAssemblyApplication, "", ""},
-        {"Nimbra Application", FamilyNimbra, ProjectApplication, "reset", "hwsetup"},
+        {"Kalyx Application", FamilyKalyx, ProjectApplication, "9", "reset", ""},
+        {"Kalyx assembly", FamilyKalyx, ProjectAssemblyApplication, "9", "", ""},
+        {"Nimbra Application", FamilyNimbra, ProjectApplication, "9", "reset", "hwsetup"},
+        {"Nimbra, start-up file not resolved", FamilyNimbra, ProjectApplication, "99", "", "hwsetup"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(Read(PlanProfile({{"RMStartUp", "9"}, {"Calculation", "10"}}), c.kind, kDefinition, c.family), 1);
+        ASSERT_EQ(Read(PlanProfile({{"RMStartUp", c.startupId}, {"Calculation", "10"}}), c.kind, kDefinition, c.family),
+                  1);
         EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordRmStartup], GenerationFileRecord::BaseName),
                   c.rmStartup);
         EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordCalculation], GenerationFileRecord::BaseName),
@@ -284,6 +299,9 @@ TEST_F(GenerationPlan, FileOptionsCollectTheListedDefinesInOrder) {
         {"listed for one id only", ProjectApplication, 1, 1, 1, "5", "Debug", "[S|DEFINE|A]"},
         {"exact ids, not substrings", ProjectApplication, 0, 0, 0, "1", "Release", ""},
         {"assembler project", ProjectAssemblyApplication, 0, 0, 0, "1", "Debug", "[S|DEFINE|ASM]"},
+        // A start-up page whose choices were never made offers no hardware setup.
+        {"start-up page unset", ProjectApplication, InitSetPageValues().useIoLibrary, InitSetPageValues().useHeap,
+         InitSetPageValues().hardwareSetup, "1", "Debug", "[S|DEFINE|A]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

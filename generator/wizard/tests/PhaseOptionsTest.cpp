@@ -279,6 +279,16 @@ TEST_F(PhaseOptions, VortaCompilerItemsByVersion) {
     sheet.BuildVortaOptions(texts);
     EXPECT_EQ(texts[2], "[S|FORM|LIBRARY|U] [S|OUTPUT|\"$(CONFIGDIR)\\$(PROJECTNAME).lib\"]");
 
+    // Version 4 is the first with the compiler's items and the output form; the build mode comes
+    // with version 5.
+    for (int major : {4, 5}) {
+        Use(FamilyVorta, ProjectApplication, major);
+        sheet.BuildVortaOptions(texts);
+        EXPECT_TRUE(Has(texts[0], "[S|STACK|LARGE]")) << major;
+        EXPECT_TRUE(Has(texts[2], "[S|FORM|STYPE]")) << major;
+        EXPECT_EQ(Has(texts[5], "[S|MODE|BUILD/CHANGED]"), major == 5) << major;
+    }
+
     Use(FamilyVorta, ProjectApplication, 3);
     Settings().m_registerParameters = 0;
     sheet.BuildVortaOptions(texts);

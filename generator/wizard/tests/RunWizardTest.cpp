@@ -370,6 +370,7 @@ TEST_F(RunWizard, FinishOnTheCpuPageCompletesTheLaterPagesAndHandsTheRunOver) {
     EXPECT_EQ(context->m_summaryFlag, 1);
     EXPECT_EQ(std::string(context->m_summaryText.GetString()), summary);
     EXPECT_NE(context->m_generationList, nullptr);
+    EXPECT_NE(context->m_macroSymbolRecord, nullptr);
     // The vector handlers the page offered, with their descriptions.
     ASSERT_NE(context->m_vectorList1, nullptr);
     ASSERT_NE(context->m_vectorList2, nullptr);
@@ -557,6 +558,14 @@ TEST_F(TargetPages, FinishOnTheOptionPageTakesTheInitialSessionBox) {
             EXPECT_EQ(Model().GetInitialTarget(), checked ? 0 : -1);
         });
         EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
+        // The run hands over the chosen target, its core and its five simulator lists.
+        const CStringArray* texts = GetGeneratorContext()->m_textArrays;
+        ASSERT_EQ(texts[0].GetSize(), 1);
+        EXPECT_EQ(texts[0][0], "Tarnex");
+        ASSERT_EQ(texts[1].GetSize(), 1);
+        EXPECT_EQ(texts[1][0], "");
+        for (int i = 2; i < 7; ++i)
+            EXPECT_EQ(texts[i].GetSize(), 1) << i;
     }
 }
 

@@ -20,6 +20,8 @@ TEST(AddressTexts, PrefixedAndDecimalTexts) {
         {"256", "100", false, true},          {"h'ff", "FF", true, true},
         {"0Xfffffc01", "FFFFFC01", true, true}, {"0xFFFFFFFF", "FFFFFFFF", true, false},
         {"99999999999", "FFFFFFFF", true, false},
+        {"", "0", false, true},                {"x", "0", false, true},
+        {"1X10", "10", false, true},
         // Only the first 19 characters are read.
         {"00000000000000000001", "0", false, true},
     };
@@ -83,6 +85,7 @@ TEST_F(SheetDefaults, HeapAndStackComeFromTheMemoryModeSection) {
         {0, 2, 0, "", 1, "H'FFFFFFFC", "0FFFFFBFC"},      // no heap there; decimal size 1024
         {0, 3, 0, "", 1, "0x100", "0FFFFFF00"},           // a size above the pointer wraps in 32 bits
         {2, 0, 0, "", 0, "", ""},                         // "Middle(1M)" is missing
+        {4, 0, 0, "", 0, "", ""},                         // no such mode: "(1M)"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << "/" << c.space);
