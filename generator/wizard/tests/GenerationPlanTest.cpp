@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <map>
 
 #include "generator/engine/ProjectSettings.h"
@@ -197,6 +198,34 @@ TEST_F(GenerationPlan, StartupAndCalculationRecords) {
         EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordCalculation], GenerationFileRecord::BaseName),
                   c.calculation);
     }
+}
+
+// A role or record offers its files when every template it names is in the template folder; "1"
+// names none, and a role naming none offers nothing. Only the Kalyx and Vorta families check.
+TEST_F(GenerationPlan, TemplatesAreOfferedWhenEveryOneIsThere) {
+    ASSERT_EQ(Read(PlanProfile({{"I/O Lib", "7"}, {"HW Setup Source", "10"}})), 1);
+    for (const char* present : {"lowlvl.c", "hwsetup.c", "main.c"})
+        Write(std::string("Template/") + present, "");
+    GenerationFileRecord none;
+    none.fields[GenerationFileRecord::Template] = "1 ";
+    // I/O library: lowlvl.c; run-time library: lowlvl.c and a "1"; I/O definitions: only a "1".
+    sheet.m_roles[CGeneratorSheetData::RoleRuntimeLib].push_back(none);
+    sheet.m_roles[CGeneratorSheetData::RoleIoDef] = {none};
+    int flags[6] = {9, 9, 9, 9, 9, 9};
+    ASSERT_TRUE(sheet.CheckStartupTemplates(flags));
+    // hwsetup.src is missing; hwsetup.c and main.c are there.
+    EXPECT_EQ(std::vector<int>(flags, flags + 6), (std::vector<int>{1, 1, 0, 0, 1, 1}));
+    Write("Template/vect/vecttbl.src", "");
+    int vector = 9;
+    ASSERT_TRUE(sheet.CheckVectorTemplates(vector));
+    EXPECT_EQ(vector, 1);
+    std::remove((root + "/Template/main.c").c_str());
+    ASSERT_TRUE(sheet.CheckStartupTemplates(flags));
+    EXPECT_EQ(flags[5], 0);
+
+    sheet.m_familyKind = FamilyTessel;
+    EXPECT_FALSE(sheet.CheckStartupTemplates(flags));
+    EXPECT_FALSE(sheet.CheckVectorTemplates(vector));
 }
 
 TEST_F(GenerationPlan, ExclusionsAreMatchedAsSubstrings) {

@@ -306,6 +306,30 @@ TEST_F(Summary, CalculationLibraryFilesFollowTheirCheckBox) {
     }
 }
 
+// The file type words (68 "c", 69 "h", 70 "src") come from the resources: without them neither the
+// summary nor the address texts are made.
+TEST_F(Summary, WithoutTheTypeWordsNothingIsMade) {
+    const struct {
+        UINT missing;
+        int family;
+        bool summary, normalised;
+    } cases[] = {{68, FamilyKalyx, false, false}, {70, FamilyKalyx, false, false},
+                 {69, FamilyKalyx, true, true},   {69, FamilyTessel, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.missing << " " << c.family);
+        CGeneratorSheet& s = Make(c.family, ProjectApplication, 7);
+        std::vector<platform::ResString> strings;
+        for (const platform::ResString& text : sxres::Table().strings)
+            if (text.id != c.missing) strings.push_back(text);
+        platform::ResourceTable table = sxres::Table();
+        table.strings = strings;
+        platform::RegisterResourceModule(AfxGetResourceHandle(), &table);
+        EXPECT_EQ(!s.BuildSummaryText().IsEmpty(), c.summary);
+        EXPECT_EQ(s.NormaliseAddressTexts(), c.normalised);
+        platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
+    }
+}
+
 TEST(SummaryPieces, SectionsAreSortedByTheirHexadecimalStartAddress) {
     CStringArray names, addresses;
     for (const char* name : {"B", "C", "A", "D"}) names.Add(name);
