@@ -308,7 +308,6 @@ void CDebuggerTargetOptions::BuildTargetDefaults(int count) {
     m_cpuSettings.Clear();
     CString simulatorIoAddress;
     int defaultIndex = ReadCpuDataFile(simulatorIoAddress);
-    if (m_cpu.romModeNames.IsEmpty()) defaultIndex = 0;
     for (int i = 0; i < count; ++i)
         m_simulator.romModeIndexes.Add(static_cast<DWORD>(defaultIndex));
     CString memoryMap, resource;

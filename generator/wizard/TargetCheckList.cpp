@@ -58,9 +58,6 @@ void SelectTextOrLast(CComboBox& combo, const CString& text) {
 // ---- CTargetCheckList -------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CTargetCheckList, CCheckListBox)
-ON_WM_LBUTTONDOWN()
-ON_WM_LBUTTONDBLCLK()
-ON_WM_KEYDOWN()
 ON_CONTROL_REFLECT_EX(CLBN_CHKCHANGE, OnCheckChange)
 END_MESSAGE_MAP()
 
@@ -128,23 +125,8 @@ void CTargetCheckList::Clear() {
     m_names.RemoveAll();
 }
 
-void CTargetCheckList::OnLButtonDown(UINT flags, CPoint point) {
-    CCheckListBox::OnLButtonDown(flags, point);
-    SyncCheckFlags();
-}
-
-void CTargetCheckList::OnLButtonDblClk(UINT flags, CPoint point) {
-    CCheckListBox::OnLButtonDblClk(flags, point);
-    SyncCheckFlags();
-}
-
-void CTargetCheckList::OnKeyDown(UINT key, UINT repeat, UINT flags) {
-    CCheckListBox::OnKeyDown(key, repeat, flags);
-    SyncCheckFlags();
-}
-
-// The page hears of a click while the list box still handles it: the mark is remembered first, so
-// that what the page reads is the mark the user sees.
+// Every toggle, by mouse or key, comes here. The page hears of it while the list box still handles
+// it: the mark is remembered first, so that what the page reads is the mark the user sees.
 BOOL CTargetCheckList::OnCheckChange() {
     SyncCheckFlags();
     return FALSE;

@@ -29,9 +29,6 @@ public:
     CMapStringToString m_cpuMap;
 
 protected:
-    afx_msg void OnLButtonDown(UINT flags, CPoint point);
-    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
-    afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
     afx_msg BOOL OnCheckChange();
     DECLARE_MESSAGE_MAP()
 };

@@ -261,6 +261,20 @@ TEST_F(WizardSheet, TesselGroupPlansFollowTableB) {
     EXPECT_EQ(Pages(), (Ids{Cpu, Rtos, InitPellmor, StackPellmor, TargetGroup, Files}));
 }
 
+// The option pages ask whether the CPU page was the last one entered: only its own index says so.
+TEST_F(WizardSheet, TheCpuPageIsEnteredLastOnlyAtItsOwnIndex) {
+    CGeneratorSheet& s = Make(kKalyx, 0, ProjectApplication, 7);
+    ASSERT_EQ(s.GetPageIndex(s.m_pageCpu.get()), 0);
+    for (auto [last, entered] : {std::pair{-1, false}, {0, true}, {1, false}}) {
+        s.m_lastActivePage = last;
+        EXPECT_EQ(s.IsCpuPageEnteredLast(), entered) << last;
+    }
+    // A sheet without the CPU page never entered it.
+    s.RemovePage(s.m_pageCpu.get());
+    s.m_lastActivePage = -1;
+    EXPECT_FALSE(s.IsCpuPageEnteredLast());
+}
+
 TEST_F(WizardSheet, AToolchainWithoutSeriesFailsConstruction) {
     Make("No such toolchain", 0, ProjectApplication, 7);
     EXPECT_EQ(sheet->m_failed, 1);

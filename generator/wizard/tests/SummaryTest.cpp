@@ -67,6 +67,8 @@ TEST_F(Summary, LinesByProjectKindAndFamily) {
     CString kalyx = sheet->BuildSummaryText();
     EXPECT_TRUE(Has(kalyx, "CPU TYPE :\tKD1\r\n")) << kalyx;
     EXPECT_TRUE(Has(kalyx, "GENERATION FILES :\r\n")) << kalyx;
+    // This fixture's CPU has no sections.
+    EXPECT_FALSE(Has(kalyx, "START ADDRESS OF SECTION :")) << kalyx;
 
     // Above Kalyx major version 5 only the DSP libraries are named; Vorta names them up to version 3.
     const char* kAll = "LIBRARY NAME :\tbase.lib, dsp_fast.lib, fixed_dsp.lib\r\n";

@@ -7,6 +7,7 @@
 
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
+#include "generator/engine/TargetCpuList.h"
 #include "generator/wizard/TargetCheckList.h"
 #include "platform/afx/InputActions.h"
 #include "platform/testing/ScriptedUiDriver.h"
@@ -181,6 +182,8 @@ TEST_F(TargetCheckListTest, FiltersHideTargetsWhoseMarksAreKept) {
     Initialise(targets);
     // Sorted whatever the order of the records; the item data is the position in that order.
     EXPECT_EQ(Texts(list.m_names), (std::vector<std::string>{"Orvi Probe", "Tarnex", "Tarnex Dual", "Tarnex Simulator"}));
+    // The list scrolls to the widest name beside its check box.
+    EXPECT_EQ(list.GetHorizontalExtent(), MeasureTextWidth(&list, "Tarnex Simulator") + 17);
     platform::ClickCheckBox(act, 1113, 0);
     platform::ClickCheckBox(act, 1113, 3);
 

@@ -211,6 +211,7 @@ TEST_F(TargetOptions, CpuMapCheck) {
         {"advanced only", FamilyVorta, 3, 1, 3, "DEFAULT_MODE_ADVANCED_4G=B\r\nMODE=B_1\r\n", true},
         {"middle by size", FamilyVorta, 5, 2, 0, "DEFAULT_MODE_MIDDLE_1M=B\r\nMODE=B_1\r\n", true},
         {"middle missing", FamilyVorta, 5, 2, 1, "DEFAULT_MODE_MIDDLE_1M=B\r\nMODE=B_1\r\n", false},
+        {"middle at a width it is not checked at", FamilyVorta, 5, 2, 2, "MODE=B_1\r\n", true},
         {"maximum missing", FamilyVorta, 9, 3, 3, "DEFAULT_MODE_MAXIMUM_256M=B\r\nMODE=B_1\r\n", false},
         {"maximum at another width", FamilyVorta, 9, 3, 1, "MODE=B_1\r\n", true},
     };
@@ -252,6 +253,45 @@ TEST_F(TargetOptions, RomModeWithoutModeKeyGetsNoMapLines) {
         EXPECT_EQ(map, c.map) << c.romMode;
         EXPECT_EQ(resource, c.resource) << c.romMode;
     }
+}
+
+// The Vorta family's first core takes its defaults from the project: the operating mode, the endian,
+// the address space (one up, the list starting at 64k), the multiplier (bit 0) and the divider (bit 1).
+TEST_F(TargetOptions, VortaFirstCoreDefaultsComeFromTheProject) {
+    Settings().m_familyKind = FamilyVorta;
+    options.m_rules.familyKind = FamilyVorta;
+    options.m_rules.sessionSheet = true;
+    options.m_rules.projectKind = 4;
+    Settings().m_operatingMode = 2;
+    Settings().m_cpuSubIndex = 1;
+    Settings().m_addressSpace = 2;
+    TargetRecord emulator{0, 0, "Tarnex", "", "Tarnex=[I|\"N\"|1]\n"};
+    TargetRecord* records[] = {&emulator, nullptr};
+    Model().SetHostTargets(records);
+    CStringArray chosen;
+    chosen.Add("Tarnex");
+    Model().SelectTargets(chosen);
+    for (int bits : {1, 2}) {
+        SCOPED_TRACE(bits);
+        Settings().m_cpuGroupIndex = 0;
+        Settings().m_multiplyDivide = bits;
+        options.BuildTargetDefaults(1);
+        CTargetSessionModel& model = Model();
+        ASSERT_EQ(model.m_mcuModes.GetSize(), 1);
+        EXPECT_EQ(model.m_mcuModes[0], 2u);
+        EXPECT_EQ(model.m_endians[0], 1u);
+        EXPECT_EQ(model.m_addressSpaces[0], 3u);
+        EXPECT_EQ(model.m_multiply[0], bits == 1 ? 1 : 0);
+        EXPECT_EQ(model.m_divide[0], bits == 2 ? 1 : 0);
+        // The new-session sheet records no project kind.
+        EXPECT_EQ(model.m_projectKind, 0);
+    }
+    // Another core has none of them.
+    Settings().m_cpuGroupIndex = 1;
+    options.BuildTargetDefaults(1);
+    EXPECT_TRUE(Model().m_mcuModes.IsEmpty());
+    EXPECT_TRUE(Model().m_multiply.IsEmpty());
+    EXPECT_EQ(Model().m_simulatorIo.GetSize(), 1);
 }
 
 // Leaving a shown simulator stores its rows: the ROM mode's index and, for the Vorta family's first
@@ -319,7 +359,10 @@ TEST_F(TargetOptions, DefaultsOfChosenTargets) {
     Model().SelectTargets(chosen);
     options.m_rules.simulatorIo = true;
     options.m_rules.projectKind = 9;
+    // The defaults are those of the first target, whichever target is shown.
+    options.m_currentTarget = 5;
     options.BuildTargetDefaults(2);
+    EXPECT_EQ(options.m_currentTarget, 5);
 
     auto text = [&](const char* key) {
         const CParsedOptionList* list = Model().FindTargetOptionList(key);
