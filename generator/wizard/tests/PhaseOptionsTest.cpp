@@ -133,6 +133,12 @@ TEST_F(PhaseOptions, KalyxLibraryAndLinkageItemsByVersionAndKind) {
          7,
          {"[S|MODE|NOTADD]", "\"$(TCINSTALL)\\lib\\kxdsp.lib\"", "\"$(TCINSTALL)\\lib\\dspfast.lib\"", nullptr},
          {"BUILD/CHANGED", nullptr, nullptr, nullptr}},
+        {"application at version 6 links only the DSP libraries",
+         ProjectApplication,
+         6,
+         {"[S|INPUTLIBRARY|\"$(TCINSTALL)\\lib\\kxdsp.lib\"|\"$(TCINSTALL)\\lib\\dspfast.lib\"]", nullptr, nullptr,
+          nullptr},
+         {"kxlib.lib", nullptr, nullptr, nullptr}},
         {"library", ProjectLibrary, 6, {"[S|FORM|LIBRARY|U] [S|OUTPUT|", nullptr, nullptr, nullptr},
          {"INPUTLIBRARY", "BUILD/CHANGED", nullptr, nullptr}},
         {"older toolchain lists every library",
@@ -258,16 +264,25 @@ TEST_F(PhaseOptions, VortaCompilerItemsByVersion) {
     Settings().m_cpuGroupIndex = 1;
     Settings().m_stackModel = 2;
     Settings().m_speed = 1;
-    const BYTE flags[8] = {1, 1, 0, 1, 1, 0, 1, 0};
-    std::copy(std::begin(flags), std::end(flags), Settings().m_optionFlags);
     options.runtimeLibraries.AddTail("vt.lib");
     sheet.m_sectionNames.AddTail("P");
     sheet.m_sectionAddresses.AddTail("0x400");
     CString texts[6];
-    sheet.BuildVortaOptions(texts);
-    EXPECT_EQ(texts[0], CString("[") + kVortaCpuItems[1] +
-                            "] [S|STACK|LARGE] [I|REGPARAM|3] [S|DOUBLE|FLOAT] [B|LONGREG|1] [B|STRUCTREG|0] "
-                            "[B|RTTI|0] [S|BIT_ORDER|RIGHT] [B|PACK|0] [B|EXCEPTION|1]");
+    // Each flag's own item: neighbouring flags differ in both sets.
+    const struct {
+        BYTE flags[8];
+        const char* items;
+    } sets[] = {{{1, 0, 1, 0, 1, 0, 1, 0},
+                 "[I|REGPARAM|3] [B|LONGREG|0] [B|STRUCTREG|1] [B|RTTI|0] [S|BIT_ORDER|RIGHT] [B|PACK|0] "
+                 "[B|EXCEPTION|1]"},
+                {{0, 1, 0, 1, 0, 1, 0, 1},
+                 "[I|REGPARAM|2] [S|DOUBLE|FLOAT] [B|LONGREG|1] [B|STRUCTREG|0] [B|RTTI|1] [S|BIT_ORDER|LEFT] "
+                 "[B|PACK|1] [B|EXCEPTION|0]"}};
+    for (const auto& set : sets) {
+        std::copy(std::begin(set.flags), std::end(set.flags), Settings().m_optionFlags);
+        sheet.BuildVortaOptions(texts);
+        EXPECT_EQ(texts[0], CString("[") + kVortaCpuItems[1] + "] [S|STACK|LARGE] " + set.items);
+    }
     EXPECT_TRUE(Has(texts[5], "[B|SPEED|1] [S|SPEED|REGISTER")) << texts[5].GetString();
     EXPECT_TRUE(Has(texts[5], "[S|MODE|NOTADD]"));
     // The standard-library build ends with the compiler's items.

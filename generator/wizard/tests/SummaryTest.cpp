@@ -6,6 +6,7 @@
 
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/ToolchainProfile.h"
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/tests/SheetUiTest.h"
@@ -329,6 +330,26 @@ TEST_F(Summary, WithoutTheTypeWordsNothingIsMade) {
         EXPECT_EQ(!s.BuildSummaryText().IsEmpty(), c.summary);
         EXPECT_EQ(s.NormaliseAddressTexts(), c.normalised);
         platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
+    }
+}
+
+// The sections of the CPU's layout: the Tessel group lists them in layout order, the other families
+// sorted by address.
+TEST_F(Summary, SectionStartAddressesByFamily) {
+    std::string definition = platform::testing::MakeTempDir("sections") + "/cpu.pgd";
+    platform::testing::WriteFile(definition, "[Section]\r\nB Section=B_1,R_1\r\nB Address=FFFC00\r\nStack Section=S\r\n");
+    const struct {
+        int family;
+        const char* lines;
+    } cases[] = {{FamilyTessel, "START ADDRESS OF SECTION :\r\n    H'FFFC00\tB_1,R_1\r\n    H'400\tS\r\n"},
+                 {FamilyKalyx, "START ADDRESS OF SECTION :\r\n H'400\tS\r\n H'FFFC00\tB_1,R_1\r\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        CGeneratorSheet& s = Make(c.family, ProjectApplication, 7);
+        Context().m_toolchainProfile->ExpandSeriesFolder(platform::ToWindowsPath(definition).c_str());
+        s.m_pageStack->stackStart = "400";
+        CString text = s.BuildSummaryText();
+        EXPECT_TRUE(Has(text, c.lines)) << text;
     }
 }
 

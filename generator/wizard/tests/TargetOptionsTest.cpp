@@ -130,6 +130,7 @@ TEST_F(TargetOptions, CpuFileNames) {
         const char* name;
     } cases[] = {
         {"KX3", "Group/KX3A", 0, false, "KX3A"},
+        {"KX3", "/KX3A", 0, false, "KX3A"},
         {"KX3", "Other", 0, false, "KX3"},
         {"Kalyx-DSP", "Other", 0, false, "Kalyx2-DSP"},
         {"KX3", "KX3A", 4, false, "KX3 Demonstration"},
