@@ -237,6 +237,8 @@ TEST_F(PhaseOptions, VortaSbrItemsGoToCompilerLinkerAndAssembler) {
         {"H'FF00", 1, "[S|SBR|CUSTOM] [I|SBR|FF00]"},
         {"256", 0, "[I|SBR|100]"},
         {"0x0", 0, "[I|SBR|0]"},
+        {"h'ff", 0, "[I|SBR|ff]"},
+        {"0XAB", 0, "[I|SBR|AB]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);

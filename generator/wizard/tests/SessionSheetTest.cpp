@@ -351,6 +351,8 @@ TEST_F(SessionSheet, SimulatorIoIsAChoiceThatReachesTheSheetAndTemplate) {
         Choose(d, 2, 1);
         EXPECT_EQ(list.GetItemText(2, 1), "Expanded");
         d.Click(IDC_FINISH);
+        // The target's option values follow the rows.
+        EXPECT_EQ(Model().GetTargetOptionValue(0, 2), "Expanded");
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(sheet->m_simulatorIo, 1);

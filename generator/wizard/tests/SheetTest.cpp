@@ -336,4 +336,17 @@ TEST_F(WizardSheet, BackUndoesTheChoicesOfThePageLeft) {
     }
 }
 
+// The ICC start-up page's choices go back to the profile only when Back leaves that page.
+TEST_F(WizardSheet, BackFromAnotherPageKeepsTheIccChoices) {
+    CGeneratorSheet& s = Make(kTessel, 2, ProjectEnhancedApplication, 7);
+    while (s.GetPageCount() > 0) s.RemovePage(0);
+    s.AddPage(RtosOf(s));
+    ui.OnDialog([&](DialogActor& d) {
+        Settings().m_startup.m_memoryModel = 1;
+        d.Click(CGeneratorSheet::IDC_BACK);
+    });
+    s.DoModal();
+    EXPECT_EQ(Settings().m_startup.m_memoryModel, 1);
+}
+
 } // namespace

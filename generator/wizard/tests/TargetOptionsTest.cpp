@@ -80,6 +80,13 @@ TEST(TargetOptionItems, RowsAreWrittenBackIntoTheItems) {
         }
         EXPECT_EQ(CDebuggerTargetOptions::WriteTargetOptionItems(c.text, kinds, names, values), c.written) << c.name;
     }
+    // A row past the values is written empty; past the kinds, as it stands.
+    CDWordArray kinds;
+    CStringArray names, values;
+    names.Add("N");
+    EXPECT_EQ(CDebuggerTargetOptions::WriteTargetOptionItems("[I|\"N\"|1]", kinds, names, values), "[I|\"N\"|]");
+    values.Add("7");
+    EXPECT_EQ(CDebuggerTargetOptions::WriteTargetOptionItems("[S|\"N\"|1]", kinds, names, values), "[S|\"N\"|7]");
 }
 
 // The lists by number; a number outside them gives the zeros.
