@@ -240,17 +240,14 @@ bool CDebuggerTargetOptions::CheckCpuMapInformation() {
     const bool* absent = m_cpu.defaultModeAbsent;
     auto listed = [this](int s) { return IsDefaultModeListed(s); };
     // "_ADVANCED" or its sized form, "_MIDDLE" or its sized form, "_MAXIMUM" or its sized form.
-    auto eitherMissing = [&](int plain, int sized) {
-        bool sizedAbsent = sized < 0 || sized >= CpuModeInfo::kSuffixCount || absent[sized];
-        return (absent[plain] && sizedAbsent) || (!listed(plain) && !listed(sized));
-    };
+    auto eitherMissing = [&](int plain, int sized) { return !listed(plain) && !listed(sized); };
     bool failed = false;
     if (a == 0)
         failed = absent[0] || !CheckRomModeKeys() || !listed(0);
     else if (a == 1 && (m == 0 || m == 1))
-        failed = absent[1] || !listed(1) || eitherMissing(2, 3 + w);
+        failed = !listed(1) || eitherMissing(2, 3 + w);
     else if (a == 2 && m == 0)
-        failed = absent[1] || !listed(1);
+        failed = !listed(1);
     else if (a == 3 && m == 1)
         failed = eitherMissing(2, 3 + w);
     if (m == 2 && (w == 0 || w == 1) && eitherMissing(7, 8 + w)) failed = true;

@@ -61,9 +61,6 @@ void CSheetDebuggerOnly::ArrangeButtons() {
     CWnd* finish = GetDlgItem(ID_WIZFINISH);
     CWnd* cancel = GetDlgItem(IDCANCEL);
     if (back && next && finish && cancel) {
-        CString text;
-        finish->GetWindowText(text);
-        m_finishButton.SetWindowText(text);
         m_finishButton.SetFont(finish->GetFont());
         RECT nextRect{}, backRect{}, cancelRect{};
         next->GetWindowRect(&nextRect);

@@ -151,6 +151,23 @@ TEST_F(DebuggerOnlyWizard, ItsOwnFinishStandsBetweenNextAndCancel) {
     });
 }
 
+// The buttons' texts are the resources' words.
+TEST_F(DebuggerOnlyWizard, ButtonTextsComeFromTheResources) {
+    std::vector<platform::ResString> strings;
+    for (const platform::ResString& text : sxres::Table().strings)
+        if (text.id != 22) strings.push_back(text);
+    strings.push_back({22, "Done"});
+    platform::ResourceTable table = sxres::Table();
+    table.strings = strings;
+    platform::RegisterResourceModule(AfxGetResourceHandle(), &table);
+    Run([&](DialogActor& d) {
+        EXPECT_EQ(d.Text(IDC_FINISH), "Done");
+        EXPECT_EQ(d.Text(ID_WIZFINISH), "Done");
+        d.Click(IDCANCEL);
+    });
+    platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
+}
+
 TEST_F(DebuggerOnlyWizard, BackOnTheTargetPageCancels) {
     int result = Run([](DialogActor& d) {
         platform::ClickCheckBox(d, IDC_TARGETS, 1);

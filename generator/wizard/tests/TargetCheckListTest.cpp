@@ -152,7 +152,7 @@ TEST_F(TargetCheckListTest, ASecondInitialisationStartsAfresh) {
     std::vector<TargetRecord> first = {{0, 0, "Tarnex", nullptr, "Target CPU (Tarnex) 1=Q=C9"},
                                        {0, 0, "Probe", nullptr, nullptr}};
     Initialise(first);
-    platform::ClickCheckBox(act, 1113, 1);
+    platform::ClickCheckBox(act, 1113, 0);
     WritePgIni("[Target Filter]\r\n1=Sim|Simulator\r\n[Target CPU Filter]\r\n1=M=X1\r\n");
     std::vector<TargetRecord> second = {{0, 0, "Tarnex Simulator", nullptr, nullptr}};
     Initialise(second);
