@@ -228,6 +228,19 @@ TEST_F(GenerationPlan, TemplatesAreOfferedWhenEveryOneIsThere) {
     EXPECT_FALSE(sheet.CheckVectorTemplates(vector));
 }
 
+// A list of ids fills one record each, growing the records it is given.
+TEST_F(GenerationPlan, AnIdListGrowsItsRecords) {
+    ASSERT_EQ(Read(PlanProfile({})), 1);
+    CStringList ids;
+    ids.AddTail("7");
+    ids.AddTail("8");
+    std::vector<GenerationFileRecord> records;
+    ASSERT_TRUE(sheet.ReadGenerationFileList(ids, "", "", records));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(Field(records[0], GenerationFileRecord::BaseName), "lowlvl");
+    EXPECT_EQ(Field(records[1], GenerationFileRecord::BaseName), "heap");
+}
+
 TEST_F(GenerationPlan, ExclusionsAreMatchedAsSubstrings) {
     std::string profile = PlanProfile({{"Exclude Files", ""}}, "[Exclude Files]\r\nDebug=10\r\nRelease=3\r\n");
     ASSERT_EQ(Read(profile), 1);
