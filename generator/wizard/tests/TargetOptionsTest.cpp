@@ -348,6 +348,21 @@ TEST_F(TargetOptions, AShownSimulatorsRowsAreStored) {
         ASSERT_EQ(list->GetSize(), 1);
         EXPECT_EQ((*list)[0], 0);
     }
+
+    // Three rows hold the ROM mode too; a choice past the ROM modes names none.
+    for (auto [choice, index, name] : {std::tuple{"1", 1u, "Expanded"}, std::tuple{"2", 9u, ""}}) {
+        SCOPED_TRACE(choice);
+        options.m_currentTarget = 0;
+        options.m_simulator.romModeIndexes.SetAt(0, 9);
+        Model().SetTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex Simulator", ""),
+                                    new CParsedOptionList(CString("[S|\"Simulator I/O\"|enable] [X|\"I/O address\"|0x10] "
+                                                                  "[C|\"ROM mode\"|\"Single\",\"Expanded\":") +
+                                                          choice + "]"));
+        options.ShowTargetOptions("Tarnex Simulator", "", false);
+        options.StoreShownTarget();
+        EXPECT_EQ(options.m_simulator.romModeIndexes[0], index);
+        EXPECT_EQ(options.m_simulator.romModeNames[0], name);
+    }
 }
 
 TEST_F(TargetOptions, DefaultsOfChosenTargets) {
