@@ -121,6 +121,8 @@ TEST_F(SheetDefaults, VectorHandlersComeFromTheFirstVectorTemplate) {
                                  ";<<VECTOR DATA END (POWER ON RESET)>>\r\n;<<VECTOR DATA START (MANUAL RESET)>>\r\n"
                                  ";Manual Reset\r\n\t.data.l\t_Manual\r\n;<<VECTOR DATA END (MANUAL RESET)>>\r\n";
     const std::string powerOnOnly = withBoth.substr(0, withBoth.find(";<<VECTOR DATA START (MANUAL"));
+    std::string noPowerOnName = withBoth;
+    noPowerOnName.erase(noPowerOnName.find(";Power On Reset\r\n"), std::string(";Power On Reset\r\n").size());
     struct Case {
         const char* name;
         std::string vectorKey;
@@ -132,6 +134,7 @@ TEST_F(SheetDefaults, VectorHandlersComeFromTheFirstVectorTemplate) {
     const Case cases[] = {
         {"both resets", "Vector=2\r\n", withBoth, 1, {"_PowerON", "_Manual"}, {"Power On Reset", "Manual Reset"}},
         {"no manual-reset section", "Vector=2\r\n", powerOnOnly, 1, {"_PowerON"}, {"Power On Reset"}},
+        {"a reset without its description", "Vector=2\r\n", noPowerOnName, 1, {"_Manual"}, {"Manual Reset"}},
         {"no vector files", "Vector=\r\n", withBoth, 1, {"old"}, {"old"}},
         {"no Vector key", "", withBoth, 0, {"old"}, {"old"}},
         {"an id without a name", "Vector=3\r\n", withBoth, 0, {"old"}, {"old"}},
