@@ -138,7 +138,7 @@ TEST_F(PhaseOptions, KalyxLibraryAndLinkageItemsByVersionAndKind) {
          6,
          {"[S|INPUTLIBRARY|\"$(TCINSTALL)\\lib\\kxdsp.lib\"|\"$(TCINSTALL)\\lib\\dspfast.lib\"]", nullptr, nullptr,
           nullptr},
-         {"kxlib.lib", nullptr, nullptr, nullptr}},
+         {"kxlib.lib", "BUILD/CHANGED", nullptr, nullptr}},
         {"library", ProjectLibrary, 6, {"[S|FORM|LIBRARY|U] [S|OUTPUT|", nullptr, nullptr, nullptr},
          {"INPUTLIBRARY", "BUILD/CHANGED", nullptr, nullptr}},
         {"older toolchain lists every library",
