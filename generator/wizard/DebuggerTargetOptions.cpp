@@ -219,10 +219,7 @@ bool CDebuggerTargetOptions::CheckRomModeKeys() {
     for (INT_PTR i = 0; i < m_cpu.romModeKeys.GetSize(); ++i) {
         if (PositionIn(m_cpu.modeKeys, m_cpu.romModeKeys[i]) >= 0) continue;
         // The MODE numbers are looked up by ROM mode position: an unknown key gets none.
-        if (i <= m_cpu.modeNumbers.GetSize())
-            m_cpu.modeNumbers.InsertAt(static_cast<int>(i), static_cast<DWORD>(0));
-        else
-            m_cpu.modeNumbers.SetAtGrow(static_cast<int>(i), 0);
+        m_cpu.modeNumbers.InsertAt(static_cast<int>(i), static_cast<DWORD>(0));
         m_cpu.romModeKeys[i].Empty();
         passed = false;
     }
@@ -243,17 +240,14 @@ bool CDebuggerTargetOptions::CheckCpuMapInformation() {
     const bool* absent = m_cpu.defaultModeAbsent;
     auto listed = [this](int s) { return IsDefaultModeListed(s); };
     // "_ADVANCED" or its sized form, "_MIDDLE" or its sized form, "_MAXIMUM" or its sized form.
-    auto eitherMissing = [&](int plain, int sized) {
-        bool sizedAbsent = sized < 0 || sized >= CpuModeInfo::kSuffixCount || absent[sized];
-        return (absent[plain] && sizedAbsent) || (!listed(plain) && !listed(sized));
-    };
+    auto eitherMissing = [&](int plain, int sized) { return !listed(plain) && !listed(sized); };
     bool failed = false;
     if (a == 0)
         failed = absent[0] || !CheckRomModeKeys() || !listed(0);
     else if (a == 1 && (m == 0 || m == 1))
-        failed = absent[1] || !listed(1) || eitherMissing(2, 3 + w);
+        failed = !listed(1) || eitherMissing(2, 3 + w);
     else if (a == 2 && m == 0)
-        failed = absent[1] || !listed(1);
+        failed = !listed(1);
     else if (a == 3 && m == 1)
         failed = eitherMissing(2, 3 + w);
     if (m == 2 && (w == 0 || w == 1) && eitherMissing(7, 8 + w)) failed = true;
@@ -311,7 +305,6 @@ void CDebuggerTargetOptions::BuildTargetDefaults(int count) {
     m_cpuSettings.Clear();
     CString simulatorIoAddress;
     int defaultIndex = ReadCpuDataFile(simulatorIoAddress);
-    if (m_cpu.romModeNames.IsEmpty()) defaultIndex = 0;
     for (int i = 0; i < count; ++i)
         m_simulator.romModeIndexes.Add(static_cast<DWORD>(defaultIndex));
     CString memoryMap, resource;
@@ -431,7 +424,7 @@ CString CDebuggerTargetOptions::WriteTargetOptionItems(const CString& text, cons
     for (INT_PTR i = 0; i < items.GetSize(); ++i) {
         const CString& item = items[i];
         CStringArray fields;
-        if (item.GetLength() >= 2) SplitQuoted(item.Mid(1, item.GetLength() - 2), fields, "|", 0, '"');
+        SplitQuoted(item.Mid(1, item.GetLength() - 2), fields, "|", 0, '"');
         while (fields.GetSize() < 3)
             fields.Add(CString());
         CString key = fields[1];

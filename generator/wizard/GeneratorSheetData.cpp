@@ -80,8 +80,8 @@ void CGeneratorSheetData::FreePlan() {
 
 void CGeneratorSheetData::FreeVectorRecords() {
     if (m_vectorRecords) {
-        for (int i = 0; i < m_vectorRecordCount; ++i)
-            delete m_vectorRecords[i];
+        for (GenerationFileRecord** r = m_vectorRecords; *r; ++r)
+            delete *r;
         delete[] m_vectorRecords;
     }
     m_vectorRecords = nullptr;

@@ -95,7 +95,7 @@ int CGeneratorSheetData::BuildPhaseOptions() {
             SplitQuoted(slots[0], items, "\n\r\t ", 0, '"');
             for (int i = 0; i < items.GetSize(); ++i) {
                 const CString& item = items[i];
-                if (item.GetLength() > 2 && item.Mid(1, item.GetLength() - 2).Find("V|VERSION|") == 0)
+                if (item.Mid(1, item.GetLength() - 2).Find("V|VERSION|") == 0)
                     slots[5] += " " + item;
             }
         };

@@ -56,15 +56,11 @@ BOOL CSheetDebuggerOnly::OnInitDialog() {
 }
 
 void CSheetDebuggerOnly::ArrangeButtons() {
-    SetWizardButtons(PSWIZB_BACK);
     CWnd* back = GetDlgItem(ID_WIZBACK);
     CWnd* next = GetDlgItem(ID_WIZNEXT);
     CWnd* finish = GetDlgItem(ID_WIZFINISH);
     CWnd* cancel = GetDlgItem(IDCANCEL);
     if (back && next && finish && cancel) {
-        CString text;
-        finish->GetWindowText(text);
-        m_finishButton.SetWindowText(text);
         m_finishButton.SetFont(finish->GetFont());
         RECT nextRect{}, backRect{}, cancelRect{};
         next->GetWindowRect(&nextRect);

@@ -23,7 +23,7 @@ CString AddressCopy(const CString& address) {
 }
 
 bool IsHexAddress(const CString& upper) {
-    return (upper.GetLength() > 0 && upper[0] == 'H') || (upper.GetLength() > 1 && upper[1] == 'X');
+    return upper.Left(1) == "H" || upper.Mid(1, 1) == "X";
 }
 
 unsigned long AddressValue(const CString& address) {

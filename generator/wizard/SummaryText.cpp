@@ -160,10 +160,10 @@ CString CGeneratorSheet::BuildSummaryBody(bool tessel) {
     if (kind != ProjectLibrary) {
         CStringArray names, addresses;
         SectionStartAddresses(names, addresses);
-        if (names.GetSize() > 0 && addresses.GetSize() > 0) {
+        if (names.GetSize() > 0) {
             if (tessel) {
                 text += CString("START ADDRESS OF SECTION :") + kCrLf;
-                for (int i = 0; i < names.GetSize() && i < addresses.GetSize(); ++i)
+                for (int i = 0; i < names.GetSize(); ++i)
                     text += "    H'" + addresses[i] + "\t" + names[i] + kCrLf;
             } else {
                 FormatSectionStartAddresses(names, addresses, text);

@@ -58,13 +58,8 @@ void SelectTextOrLast(CComboBox& combo, const CString& text) {
 // ---- CTargetCheckList -------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CTargetCheckList, CCheckListBox)
-ON_WM_LBUTTONDOWN()
-ON_WM_LBUTTONDBLCLK()
-ON_WM_KEYDOWN()
 ON_CONTROL_REFLECT_EX(CLBN_CHKCHANGE, OnCheckChange)
 END_MESSAGE_MAP()
-
-CTargetCheckList::CTargetCheckList() : m_cpuMap(10) {}
 
 int CTargetCheckList::SetTargets(const CStringArray& names) {
     for (INT_PTR i = 0; i < names.GetSize(); ++i)
@@ -77,8 +72,6 @@ int CTargetCheckList::SetTargets(const CStringArray& names) {
         m_names.Add(shown);
         SetItemData(i, static_cast<DWORD_PTR>(i));
     }
-    int last = static_cast<int>(m_names.GetSize()) - 1;
-    m_checks.SetBit(last, false);
     UpdateHorizontalExtent();
     return static_cast<int>(names.GetSize());
 }
@@ -132,23 +125,8 @@ void CTargetCheckList::Clear() {
     m_names.RemoveAll();
 }
 
-void CTargetCheckList::OnLButtonDown(UINT flags, CPoint point) {
-    CCheckListBox::OnLButtonDown(flags, point);
-    SyncCheckFlags();
-}
-
-void CTargetCheckList::OnLButtonDblClk(UINT flags, CPoint point) {
-    CCheckListBox::OnLButtonDblClk(flags, point);
-    SyncCheckFlags();
-}
-
-void CTargetCheckList::OnKeyDown(UINT key, UINT repeat, UINT flags) {
-    CCheckListBox::OnKeyDown(key, repeat, flags);
-    SyncCheckFlags();
-}
-
-// The page hears of a click while the list box still handles it: the mark is remembered first, so
-// that what the page reads is the mark the user sees.
+// Every toggle, by mouse or key, comes here. The page hears of it while the list box still handles
+// it: the mark is remembered first, so that what the page reads is the mark the user sees.
 BOOL CTargetCheckList::OnCheckChange() {
     SyncCheckFlags();
     return FALSE;
@@ -190,11 +168,9 @@ void CTargetFilterCombo::GetFilterTexts(CStringArray& out) const {
 
 // ---- CTargetCpuFilterCombo --------------------------------------------------------------------
 
-CTargetCpuFilterCombo::CTargetCpuFilterCombo() : m_cpuMap(10) {}
-
 void CTargetCpuFilterCombo::Build(const CPtrArray& records) {
     m_cpuMap.RemoveAll();
-    CMapStringToString working(10);
+    CMapStringToString working;
     CString value;
     for (int n = 1; ReadNumberedSetting("Target CPU Filter", n, value); ++n) {
         CString label = NextToken(value, "=");

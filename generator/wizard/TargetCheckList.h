@@ -11,7 +11,6 @@ extern const char kAllCpus[];
 
 class CTargetCheckList : public CCheckListBox {
 public:
-    CTargetCheckList();
     // The first fill: every name once; answers how many names were given.
     int SetTargets(const CStringArray& names);
     // Target name -> the CPUs its records list under "Target CPU (<name>) <n>".
@@ -30,9 +29,6 @@ public:
     CMapStringToString m_cpuMap;
 
 protected:
-    afx_msg void OnLButtonDown(UINT flags, CPoint point);
-    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
-    afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
     afx_msg BOOL OnCheckChange();
     DECLARE_MESSAGE_MAP()
 };
@@ -50,7 +46,6 @@ public:
 
 class CTargetCpuFilterCombo : public CComboBox {
 public:
-    CTargetCpuFilterCombo();
     // Label -> its CPUs, once each, sorted, from PG.ini's "Target CPU Filter" and the records.
     void Build(const CPtrArray& records);
     void FillForLabel(const CString& label);

@@ -119,7 +119,7 @@ int RunWizardSheet(CGeneratorContext& context, const WizardStart& start, CString
     int result = sheet->m_result;
     // Closing the window ends the run as a cancel.
     if (result == 1 && ended == IDCANCEL) result = -1;
-    if (result != 0) return result == -1 ? -1 : 1;
+    if (result != 0) return result;
     chosenVersion = sheet->m_toolchainVersion;
     CopyAnswers(context, *sheet);
     return 0;

@@ -26,6 +26,9 @@ TEST_F(CpuTypeLists, KalyxSeriesSectionsListTypesWithADefinitionFile) {
     EXPECT_EQ(Texts(sheet.m_series[1]->types), (Types{"Other"}));
     // No "Number": an empty list without "Other", whatever keys follow.
     EXPECT_TRUE(sheet.m_series[2]->types.IsEmpty());
+    // Built again, the lists are the same.
+    ASSERT_EQ(sheet.BuildCpuTypeLists(), 1);
+    EXPECT_EQ(Texts(sheet.m_series[0]->types), (Types{"K1A", "K1C", "Other"}));
 }
 
 TEST_F(CpuTypeLists, VortaSeriesSectionsProbeOnlyThePlainNAndADefinitions) {
@@ -69,6 +72,8 @@ TEST_F(CpuTypeLists, TheFolderScanSetsTheSeriesFolderFlag) {
     EXPECT_TRUE(sheet.m_seriesFolderStructure);
     EXPECT_EQ(Texts(sheet.m_series[5]->types), (Types{"K3A", "K3B", "Other"}));
     EXPECT_TRUE(sheet.m_series[0]->types.IsEmpty());
+    ASSERT_EQ(sheet.BuildCpuTypeLists(), 1);
+    EXPECT_EQ(Texts(sheet.m_series[5]->types), (Types{"K3A", "K3B", "Other"}));
 }
 
 } // namespace

@@ -121,6 +121,53 @@ TEST_F(DebuggerOnlyWizard, FinishOnTheTargetPageFollowsTheChecksAndLeavesTheChos
     EXPECT_EQ(OptionText("Tarnex Dual", "CPU0"), "[C|\"Break\"|\"Hardware\",\"Software\":0]");
 }
 
+// The sheet's own Finish takes Next's place; Back and Next move left by a button and a gap, so
+// that the four buttons stand in a row with equal gaps, each with the wizard's own text.
+TEST_F(DebuggerOnlyWizard, ItsOwnFinishStandsBetweenNextAndCancel) {
+    Run([&](DialogActor& d) {
+        RECT back{}, next{}, finish{}, cancel{}, standardFinish{};
+        for (auto [id, place] : {std::pair{int(IDC_BACK), &back}, {int(IDC_NEXT), &next}, {int(IDC_FINISH), &finish},
+                                 {IDCANCEL, &cancel}, {int(ID_WIZFINISH), &standardFinish}})
+            GetWindowRect(GetDlgItem(d.Window(), id), place);
+        EXPECT_EQ(finish.left, standardFinish.left);
+        EXPECT_EQ(finish.top, standardFinish.top);
+        EXPECT_EQ(finish.right, standardFinish.right);
+        int gap = cancel.left - finish.right;
+        EXPECT_GT(gap, 0);
+        EXPECT_EQ(finish.left - next.right, gap);
+        EXPECT_EQ(next.left - back.right, gap);
+        for (const RECT* button : {&back, &next}) {
+            EXPECT_EQ(button->top, finish.top);
+            EXPECT_EQ(button->right - button->left, finish.right - finish.left);
+            EXPECT_EQ(button->bottom - button->top, finish.bottom - finish.top);
+        }
+        EXPECT_EQ(d.Text(IDC_BACK), "< Back");
+        EXPECT_EQ(d.Text(IDC_NEXT), "Next >");
+        EXPECT_EQ(d.Text(IDC_FINISH), "Finish");
+        EXPECT_EQ(d.Text(ID_WIZFINISH), "Finish");
+        EXPECT_EQ(d.Text(IDCANCEL), "Cancel");
+        EXPECT_NE(GetWindowLongA(d.Window(), GWL_EXSTYLE) & WS_EX_CONTEXTHELP, 0);
+        d.Click(IDCANCEL);
+    });
+}
+
+// The buttons' texts are the resources' words.
+TEST_F(DebuggerOnlyWizard, ButtonTextsComeFromTheResources) {
+    std::vector<platform::ResString> strings;
+    for (const platform::ResString& text : sxres::Table().strings)
+        if (text.id != 22) strings.push_back(text);
+    strings.push_back({22, "Done"});
+    platform::ResourceTable table = sxres::Table();
+    table.strings = strings;
+    platform::RegisterResourceModule(AfxGetResourceHandle(), &table);
+    Run([&](DialogActor& d) {
+        EXPECT_EQ(d.Text(IDC_FINISH), "Done");
+        EXPECT_EQ(d.Text(ID_WIZFINISH), "Done");
+        d.Click(IDCANCEL);
+    });
+    platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
+}
+
 TEST_F(DebuggerOnlyWizard, BackOnTheTargetPageCancels) {
     int result = Run([](DialogActor& d) {
         platform::ClickCheckBox(d, IDC_TARGETS, 1);
@@ -212,6 +259,9 @@ TEST_F(DebuggerOnlyWizard, TheOptionPageStepsThroughTheTargetsAndStoresTheirSett
         EXPECT_EQ(ui.Boxes().back().text,
                   "The Configuration name is duplicative.\nInput another Configuration name in the field.");
         EXPECT_TRUE(d.IsOpen());
+        // The page is shown again with the name the target has.
+        EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex Dual");
+        EXPECT_EQ(d.Text(IDC_CONFIGURATION), "Debug_CPU1");
 
         // Back shows the first target again with what was stored; Back there returns to the
         // target page with Next enabled.

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <map>
 
 #include "generator/engine/ProjectSettings.h"
@@ -149,6 +150,17 @@ TEST_F(GenerationPlan, Kind5TakesTheMonitorRolesAndItsStackKey) {
               1);
     ASSERT_EQ(sheet.m_roles[CGeneratorSheetData::RoleRmcDefault].size(), 1u);
     EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordStack], GenerationFileRecord::BaseName), "stacksct");
+    // The monitor's key stands in only for an empty "Stack Size", and only for kind 5.
+    const struct {
+        const char* stack;
+        int kind;
+        const char* read;
+    } cases[] = {{"4", ProjectCStartupApplication, "stacksct"}, {"", ProjectApplication, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(Read(PlanProfile({{"Stack Size", c.stack}, {"RMC Stack Size", "8"}}), c.kind), 1);
+        EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordStack], GenerationFileRecord::BaseName), c.read);
+    }
 }
 
 // The Tessel group up to the Nimbra writes no stack file of its own with the standard file set.
@@ -159,6 +171,74 @@ TEST_F(GenerationPlan, TheTesselGroupReadsNoStackFile) {
         EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordStack], GenerationFileRecord::Template),
                   stackTemplate);
     }
+}
+
+// An Application reads the RTOS start-up file; the Nimbra family also the calculation library's,
+// whether the start-up file resolved or not.
+TEST_F(GenerationPlan, StartupAndCalculationRecords) {
+    const struct {
+        const char* name;
+        int family;
+        int kind;
+        const char* startupId;
+        const char* rmStartup;
+        const char* calculation;
+    } cases[] = {
+        {"Kalyx Application", FamilyKalyx, ProjectApplication, "9", "reset", ""},
+        {"Kalyx assembly", FamilyKalyx, ProjectAssemblyApplication, "9", "", ""},
+        {"Nimbra Application", FamilyNimbra, ProjectApplication, "9", "reset", "hwsetup"},
+        {"Nimbra, start-up file not resolved", FamilyNimbra, ProjectApplication, "99", "", "hwsetup"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Read(PlanProfile({{"RMStartUp", c.startupId}, {"Calculation", "10"}}), c.kind, kDefinition, c.family),
+                  1);
+        EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordRmStartup], GenerationFileRecord::BaseName),
+                  c.rmStartup);
+        EXPECT_EQ(Field(*sheet.m_records[CGeneratorSheetData::RecordCalculation], GenerationFileRecord::BaseName),
+                  c.calculation);
+    }
+}
+
+// A role or record offers its files when every template it names is in the template folder; "1"
+// names none, and a role naming none offers nothing. Only the Kalyx and Vorta families check.
+TEST_F(GenerationPlan, TemplatesAreOfferedWhenEveryOneIsThere) {
+    ASSERT_EQ(Read(PlanProfile({{"I/O Lib", "7"}, {"HW Setup Source", "10"}})), 1);
+    for (const char* present : {"lowlvl.c", "hwsetup.c", "main.c"})
+        Write(std::string("Template/") + present, "");
+    GenerationFileRecord none;
+    none.fields[GenerationFileRecord::Template] = "1 ";
+    // I/O library: lowlvl.c; run-time library: lowlvl.c and a "1"; I/O definitions: only a "1".
+    sheet.m_roles[CGeneratorSheetData::RoleRuntimeLib].push_back(none);
+    sheet.m_roles[CGeneratorSheetData::RoleIoDef] = {none};
+    int flags[6] = {9, 9, 9, 9, 9, 9};
+    ASSERT_TRUE(sheet.CheckStartupTemplates(flags));
+    // hwsetup.src is missing; hwsetup.c and main.c are there.
+    EXPECT_EQ(std::vector<int>(flags, flags + 6), (std::vector<int>{1, 1, 0, 0, 1, 1}));
+    Write("Template/vect/vecttbl.src", "");
+    int vector = 9;
+    ASSERT_TRUE(sheet.CheckVectorTemplates(vector));
+    EXPECT_EQ(vector, 1);
+    std::remove((root + "/Template/main.c").c_str());
+    ASSERT_TRUE(sheet.CheckStartupTemplates(flags));
+    EXPECT_EQ(flags[5], 0);
+
+    sheet.m_familyKind = FamilyTessel;
+    EXPECT_FALSE(sheet.CheckStartupTemplates(flags));
+    EXPECT_FALSE(sheet.CheckVectorTemplates(vector));
+}
+
+// A list of ids fills one record each, growing the records it is given.
+TEST_F(GenerationPlan, AnIdListGrowsItsRecords) {
+    ASSERT_EQ(Read(PlanProfile({})), 1);
+    CStringList ids;
+    ids.AddTail("7");
+    ids.AddTail("8");
+    std::vector<GenerationFileRecord> records;
+    ASSERT_TRUE(sheet.ReadGenerationFileList(ids, "", "", records));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(Field(records[0], GenerationFileRecord::BaseName), "lowlvl");
+    EXPECT_EQ(Field(records[1], GenerationFileRecord::BaseName), "heap");
 }
 
 TEST_F(GenerationPlan, ExclusionsAreMatchedAsSubstrings) {
@@ -191,6 +271,8 @@ TEST_F(GenerationPlan, TypesTemplatesAndSectionsFollowProjectKindAndMainFunction
         {"assembly main", ProjectApplication, 1, 0, 1, "KX-5", "resetprgh", "c", "h"},
         {"C++ main", ProjectApplication, 3, 1, 0, "KX-5", "resetprg.pi", "cpp", "h"},
         {"C++ main of a series with fixed types", ProjectApplication, 3, 0, -1, "KX-1", "resetprg.p", "cpp", "c"},
+        {"the last series with fixed types", ProjectApplication, 2, 0, -1, "KX-3", "resetprg.c", "c", "c"},
+        {"the first series after them", ProjectApplication, 2, 0, -1, "KX-3A", "resetprg.c", "c", "h"},
         {"assembly project", ProjectAssemblyApplication, 2, 1, 2, "KX-5", "resetprg.src", "src", "inc"},
     };
     for (const Case& c : cases) {
@@ -259,6 +341,9 @@ TEST_F(GenerationPlan, FileOptionsCollectTheListedDefinesInOrder) {
         {"listed for one id only", ProjectApplication, 1, 1, 1, "5", "Debug", "[S|DEFINE|A]"},
         {"exact ids, not substrings", ProjectApplication, 0, 0, 0, "1", "Release", ""},
         {"assembler project", ProjectAssemblyApplication, 0, 0, 0, "1", "Debug", "[S|DEFINE|ASM]"},
+        // A start-up page whose choices were never made offers no hardware setup.
+        {"start-up page unset", ProjectApplication, InitSetPageValues().useIoLibrary, InitSetPageValues().useHeap,
+         InitSetPageValues().hardwareSetup, "1", "Debug", "[S|DEFINE|A]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -84,6 +84,8 @@ TEST_F(PhaseOptions, KalyxOrviCoreItems) {
         {"memory 0", 1, false, true, "[S|ORVIGEN|MEM0=0E8000000]", true},
         {"memories 0 and 1", 2, true, true, "[S|ORVIGEN|MEM0=100|MEM1=200]", true},
     };
+    // One set of texts for every call: each call replaces what the last one left.
+    CString texts[6];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Use(FamilyKalyx, ProjectApplication, 7);
@@ -91,7 +93,6 @@ TEST_F(PhaseOptions, KalyxOrviCoreItems) {
         Settings().m_coreCodeFlag = c.coreCode;
         Settings().m_coreMemory0 = c.addresses ? "H'100" : "";
         Settings().m_coreMemory1 = c.addresses ? "0x200" : "";
-        CString texts[6];
         sheet.BuildKalyxOptions(texts);
         EXPECT_EQ(Has(texts[0], "[B|ORVIGEN|1]"), c.switchItem);
         if (c.coreItem) {
@@ -103,7 +104,6 @@ TEST_F(PhaseOptions, KalyxOrviCoreItems) {
         EXPECT_EQ(Has(texts[2], "orvilib.lib"), c.library);
     }
     Settings().m_coreGenerator = 0;
-    CString texts[6];
     sheet.BuildKalyxOptions(texts);
     EXPECT_FALSE(Has(texts[0], "ORVIGEN"));
 }
@@ -133,6 +133,12 @@ TEST_F(PhaseOptions, KalyxLibraryAndLinkageItemsByVersionAndKind) {
          7,
          {"[S|MODE|NOTADD]", "\"$(TCINSTALL)\\lib\\kxdsp.lib\"", "\"$(TCINSTALL)\\lib\\dspfast.lib\"", nullptr},
          {"BUILD/CHANGED", nullptr, nullptr, nullptr}},
+        {"application at version 6 links only the DSP libraries",
+         ProjectApplication,
+         6,
+         {"[S|INPUTLIBRARY|\"$(TCINSTALL)\\lib\\kxdsp.lib\"|\"$(TCINSTALL)\\lib\\dspfast.lib\"]", nullptr, nullptr,
+          nullptr},
+         {"kxlib.lib", "BUILD/CHANGED", nullptr, nullptr}},
         {"library", ProjectLibrary, 6, {"[S|FORM|LIBRARY|U] [S|OUTPUT|", nullptr, nullptr, nullptr},
          {"INPUTLIBRARY", "BUILD/CHANGED", nullptr, nullptr}},
         {"older toolchain lists every library",
@@ -162,6 +168,19 @@ TEST_F(PhaseOptions, KalyxLibraryAndLinkageItemsByVersionAndKind) {
     }
 }
 
+// The C++ library categories (from "IOS" on) bring the EC++ switch to the standard-library build.
+TEST_F(PhaseOptions, CppCategoriesBringTheEcppSwitch) {
+    for (int category : {8, 9, 11}) {
+        SCOPED_TRACE(category);
+        Use(FamilyKalyx, ProjectApplication, 7);
+        categories = CategoryPageValues();
+        categories.categories[category] = 1;
+        CString texts[6];
+        sheet.BuildKalyxOptions(texts);
+        EXPECT_EQ(Has(texts[5], "[B|ECPP|1]"), category >= 9) << texts[5].GetString();
+    }
+}
+
 TEST_F(PhaseOptions, KalyxLinkerTakesTheLayout) {
     Use(FamilyKalyx, ProjectApplication, 7);
     sheet.m_sectionNames.AddTail("P");
@@ -188,6 +207,9 @@ TEST_F(PhaseOptions, VortaCpuItemSuffixes) {
         {1, 1, 1, 3, std::string("[") + kVortaCpuItems[1] + "]"},
         {6, 1, 1, 3, std::string("[") + kVortaCpuItems[6] + "]"},
         {7, 1, 1, 3, std::string("[") + kVortaCpuItems[7] + "]"},
+        // Values one past each table add nothing.
+        {0, 4, 4, 4, std::string("[") + kVortaCpuItems[0] + "]"},
+        {0, 1, 4, 3, std::string("[") + kVortaCpuItems[0] + "A:MD]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -215,6 +237,8 @@ TEST_F(PhaseOptions, VortaSbrItemsGoToCompilerLinkerAndAssembler) {
         {"H'FF00", 1, "[S|SBR|CUSTOM] [I|SBR|FF00]"},
         {"256", 0, "[I|SBR|100]"},
         {"0x0", 0, "[I|SBR|0]"},
+        {"h'ff", 0, "[I|SBR|ff]"},
+        {"0XAB", 0, "[I|SBR|AB]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
@@ -242,23 +266,45 @@ TEST_F(PhaseOptions, VortaCompilerItemsByVersion) {
     Settings().m_cpuGroupIndex = 1;
     Settings().m_stackModel = 2;
     Settings().m_speed = 1;
-    const BYTE flags[8] = {1, 1, 0, 1, 1, 0, 1, 0};
-    std::copy(std::begin(flags), std::end(flags), Settings().m_optionFlags);
     options.runtimeLibraries.AddTail("vt.lib");
     sheet.m_sectionNames.AddTail("P");
     sheet.m_sectionAddresses.AddTail("0x400");
     CString texts[6];
-    sheet.BuildVortaOptions(texts);
-    EXPECT_EQ(texts[0], CString("[") + kVortaCpuItems[1] +
-                            "] [S|STACK|LARGE] [I|REGPARAM|3] [S|DOUBLE|FLOAT] [B|LONGREG|1] [B|STRUCTREG|0] "
-                            "[B|RTTI|0] [S|BIT_ORDER|RIGHT] [B|PACK|0] [B|EXCEPTION|1]");
+    // Each flag's own item: neighbouring flags differ in both sets.
+    const struct {
+        BYTE flags[8];
+        const char* items;
+    } sets[] = {{{1, 0, 1, 0, 1, 0, 1, 0},
+                 "[I|REGPARAM|3] [B|LONGREG|0] [B|STRUCTREG|1] [B|RTTI|0] [S|BIT_ORDER|RIGHT] [B|PACK|0] "
+                 "[B|EXCEPTION|1]"},
+                {{0, 1, 0, 1, 0, 1, 0, 1},
+                 "[I|REGPARAM|2] [S|DOUBLE|FLOAT] [B|LONGREG|1] [B|STRUCTREG|0] [B|RTTI|1] [S|BIT_ORDER|LEFT] "
+                 "[B|PACK|1] [B|EXCEPTION|0]"}};
+    for (const auto& set : sets) {
+        std::copy(std::begin(set.flags), std::end(set.flags), Settings().m_optionFlags);
+        sheet.BuildVortaOptions(texts);
+        EXPECT_EQ(texts[0], CString("[") + kVortaCpuItems[1] + "] [S|STACK|LARGE] " + set.items);
+    }
     EXPECT_TRUE(Has(texts[5], "[B|SPEED|1] [S|SPEED|REGISTER")) << texts[5].GetString();
     EXPECT_TRUE(Has(texts[5], "[S|MODE|NOTADD]"));
     // The standard-library build ends with the compiler's items.
     EXPECT_EQ(texts[5].Right(texts[0].GetLength()), texts[0]);
-    EXPECT_TRUE(Has(texts[2], "[S|START|P(0x400)]"));
-    // An assembly project links no run-time library.
-    EXPECT_FALSE(Has(texts[2], "INPUTLIBRARY"));
+    // The output form, then the layout; an assembly project links no run-time library.
+    EXPECT_EQ(texts[2], "[S|FORM|STYPE] [S|OUTPUT|\"$(CONFIGDIR)\\$(PROJECTNAME).mot\"] [S|START|P(0x400)]");
+    // A library is linked as one, without a layout.
+    Use(FamilyVorta, ProjectLibrary, 5);
+    sheet.BuildVortaOptions(texts);
+    EXPECT_EQ(texts[2], "[S|FORM|LIBRARY|U] [S|OUTPUT|\"$(CONFIGDIR)\\$(PROJECTNAME).lib\"]");
+
+    // Version 4 is the first with the compiler's items and the output form; the build mode comes
+    // with version 5.
+    for (int major : {4, 5}) {
+        Use(FamilyVorta, ProjectApplication, major);
+        sheet.BuildVortaOptions(texts);
+        EXPECT_TRUE(Has(texts[0], "[S|STACK|LARGE]")) << major;
+        EXPECT_TRUE(Has(texts[2], "[S|FORM|STYPE]")) << major;
+        EXPECT_EQ(Has(texts[5], "[S|MODE|BUILD/CHANGED]"), major == 5) << major;
+    }
 
     Use(FamilyVorta, ProjectApplication, 3);
     Settings().m_registerParameters = 0;

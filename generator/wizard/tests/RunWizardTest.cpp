@@ -130,11 +130,26 @@ TEST_F(RunWizard, OwnButtonsFollowTheEnableMessage) {
         GetWindowRect(GetDlgItem(d.Window(), IDCANCEL), &cancel);
         EXPECT_LT(next.left, finish.left);
         EXPECT_LT(finish.left, cancel.left);
-        // Back sits close to Next; Finish and Cancel keep four times that gap.
-        int gap = next.left - back.right;
-        EXPECT_GT(gap, 0);
-        EXPECT_EQ(finish.left - next.right, 4 * gap);
-        EXPECT_EQ(cancel.left - finish.right, 4 * gap);
+        // Back sits one dialog unit from Next; Finish and Cancel keep four units, and Cancel eight
+        // from the sheet's right edge. All four take Back's row and size.
+        RECT frame{};
+        GetWindowRect(d.Window(), &frame);
+        int unit = LOWORD(GetDialogBaseUnits()) / 4;
+        EXPECT_EQ(next.left - back.right, unit);
+        EXPECT_EQ(finish.left - next.right, 4 * unit);
+        EXPECT_EQ(cancel.left - finish.right, 4 * unit);
+        EXPECT_EQ(frame.right - cancel.right, 8 * unit);
+        for (const RECT* button : {&next, &finish, &cancel}) {
+            EXPECT_EQ(button->top, back.top);
+            EXPECT_EQ(button->right - button->left, back.right - back.left);
+            EXPECT_EQ(button->bottom - button->top, back.bottom - back.top);
+        }
+        // The tab order starts a group at Back; the sheet has context help.
+        auto style = [&](int id) { return GetWindowLongA(GetDlgItem(d.Window(), id), GWL_STYLE); };
+        EXPECT_EQ(style(CGeneratorSheet::IDC_BACK) & (WS_GROUP | WS_TABSTOP), WS_GROUP | WS_TABSTOP);
+        for (int id : {int(CGeneratorSheet::IDC_NEXT), int(CGeneratorSheet::IDC_FINISH), IDCANCEL})
+            EXPECT_EQ(style(id) & (WS_GROUP | WS_TABSTOP), WS_TABSTOP) << id;
+        EXPECT_NE(GetWindowLongA(d.Window(), GWL_EXSTYLE) & WS_EX_CONTEXTHELP, 0);
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Application"), -1);
@@ -365,6 +380,38 @@ TEST_F(RunWizard, AKalyxImportTakesTheSeriesChosen) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
 }
 
+// A summary built before the CPU page was shown takes the first CPU and the option sets its family's
+// option page works on: compiler sets for the Vorta family, lists for the Kalyx family.
+TEST_F(RunWizard, ASummaryBeforeTheCpuPageBuildsTheFamilysOptionSets) {
+    const struct {
+        const char* family;
+        const char* toolchain;
+        const char* version;
+        bool lists;
+    } cases[] = {{kKalyxFamily, kKalyx, "7.1.0", true},
+                 {"VortaS,Vorta/300", "Taldrek VortaS,Vorta/300 Standard Toolchain", "6.2.0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        bool reached = false;
+        ui.OnDialog([&](DialogActor& d) {
+            CGeneratorSheet& sheet = SheetOf(d);
+            CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
+            ASSERT_TRUE(sheet.IsPageNotYetShown(sheet.m_pageCpu.get()));
+            if (c.lists)
+                settings.BuildCompilerOptionSets();
+            else
+                settings.BuildOptionLists();
+            sheet.BuildSummaryText();
+            EXPECT_EQ(settings.OptionSetsAreLists(), c.lists);
+            EXPECT_FALSE(sheet.m_pageCpu->m_cpuType.IsEmpty());
+            reached = true;
+            d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(Run(c.family, c.toolchain, c.version, "Import Makefile"), -1);
+        EXPECT_TRUE(reached);
+    }
+}
+
 // The start-up page, first entered, offers its defaults: a C main function for an Application, and no
 // hardware setup where the data has no source for it.
 TEST_F(RunWizard, TheStartupPageArrivesWithItsDefaults) {
@@ -427,6 +474,12 @@ TEST_F(RunWizard, FinishOnTheCpuPageCompletesTheLaterPagesAndHandsTheRunOver) {
     EXPECT_EQ(context->m_summaryFlag, 1);
     EXPECT_EQ(std::string(context->m_summaryText.GetString()), summary);
     EXPECT_NE(context->m_generationList, nullptr);
+    EXPECT_NE(context->m_macroSymbolRecord, nullptr);
+    // The vector handlers the page offered, with their descriptions.
+    ASSERT_NE(context->m_vectorList1, nullptr);
+    ASSERT_NE(context->m_vectorList2, nullptr);
+    EXPECT_GT(context->m_vectorList1->GetCount(), 0);
+    EXPECT_EQ(context->m_vectorList2->GetCount(), context->m_vectorList1->GetCount());
     // A header stack file with vector files offered: the stack pointer address is written "0x" and digits.
     EXPECT_EQ(context->m_stackPointerAddress.Left(2), "0x");
 }
@@ -707,6 +760,14 @@ TEST_F(TargetPages, FinishOnTheOptionPageTakesTheInitialSessionBox) {
             EXPECT_EQ(Model().GetInitialTarget(), checked ? 0 : -1);
         });
         EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
+        // The run hands over the chosen target, its core and its five simulator lists.
+        const CStringArray* texts = GetGeneratorContext()->m_textArrays;
+        ASSERT_EQ(texts[0].GetSize(), 1);
+        EXPECT_EQ(texts[0][0], "Tarnex");
+        ASSERT_EQ(texts[1].GetSize(), 1);
+        EXPECT_EQ(texts[1][0], "");
+        for (int i = 2; i < 7; ++i)
+            EXPECT_EQ(texts[i].GetSize(), 1) << i;
     }
 }
 

@@ -182,6 +182,7 @@ TEST_F(SessionSheet, TitleButtonsAndResults) {
         }
         EXPECT_TRUE(d.Enabled(IDC_BACK));
         EXPECT_FALSE(d.Enabled(IDC_NEXT));
+        EXPECT_NE(GetWindowLongA(d.Window(), GWL_EXSTYLE) & WS_EX_CONTEXTHELP, 0);
         // The option page names the session's target.
         HWND page = reinterpret_cast<HWND>(SendMessageA(d.Window(), PSM_GETCURRENTPAGEHWND, 0, 0));
         char target[64] = {};
@@ -351,6 +352,10 @@ TEST_F(SessionSheet, APlainVortaDefinitionOffersNoModes) {
 TEST_F(SessionSheet, SimulatorIoIsAChoiceThatReachesTheSheetAndTemplate) {
     UseKalyx();
     WriteData();
+    // A second ROM mode with a memory map of its own.
+    Write("Hardware/KX-3/KX3A.dat", "[Simulator]\r\nROM_MODE=Single|S,Expanded|E\r\nSIMIOADR=0x00FFFF00\r\n"
+                                    "RESOURCE_E=TMR0\r\n[Mode]\r\nDEFAULT_MODE=S\r\nMODE=S_1,E_1\r\n"
+                                    "[Memory MAP]\r\nMAP_S_00=m0\r\nMAP_E_00=e0\r\n");
     UseTarget(simulator);
     Settings().m_cpuSeries = "KX-3";
     Make(FamilyKalyx, "Tarnex Simulator");
@@ -362,17 +367,24 @@ TEST_F(SessionSheet, SimulatorIoIsAChoiceThatReachesTheSheetAndTemplate) {
         EXPECT_EQ(list.GetItemText(0, 1), "disable");
         Choose(d, 0, 1);
         EXPECT_EQ(list.GetItemText(0, 1), "enable");
+        Choose(d, 2, 1);
+        EXPECT_EQ(list.GetItemText(2, 1), "Expanded");
         d.Click(IDC_FINISH);
+        // The target's option values follow the rows.
+        EXPECT_EQ(Model().GetTargetOptionValue(0, 2), "Expanded");
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(sheet->m_simulatorIo, 1);
     EXPECT_EQ(OptionText("Tarnex Simulator"), "[S|\"Simulator I/O\"|1] [X|\"I/O address\"|0x00FFFF00] "
-                                              "[C|\"ROM mode\"|\"Single\":0] [S|\"Clock\"|20MHz]");
+                                              "[C|\"ROM mode\"|\"Single\",\"Expanded\":1] [S|\"Clock\"|20MHz]");
     const TargetSimulatorData& lists = sheet->m_pageOption->m_options.m_simulator;
     ASSERT_EQ(lists.simulatorIoValues.GetSize(), 1);
     EXPECT_EQ(lists.simulatorIoValues[0], "1");
-    EXPECT_EQ(lists.memoryMaps[0], "m0");
-    EXPECT_EQ(lists.romModeNames[0], "Single");
+    EXPECT_EQ(lists.simulatorIoAddresses[0], "0x00FFFF00");
+    // The chosen ROM mode, its memory map and resource.
+    EXPECT_EQ(lists.memoryMaps[0], "e0");
+    EXPECT_EQ(lists.resources[0], "TMR0");
+    EXPECT_EQ(lists.romModeNames[0], "Expanded");
 }
 
 // The Vorta family's first core: the simulator's mode rows are read back into the target's lists.

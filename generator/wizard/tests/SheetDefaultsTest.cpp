@@ -20,6 +20,10 @@ TEST(AddressTexts, PrefixedAndDecimalTexts) {
         {"256", "100", false, true},          {"h'ff", "FF", true, true},
         {"0Xfffffc01", "FFFFFC01", true, true}, {"0xFFFFFFFF", "FFFFFFFF", true, false},
         {"99999999999", "FFFFFFFF", true, false},
+        {"", "0", false, true},                {"x", "0", false, true},
+        {"1X10", "10", false, true},
+        // Only the first 19 characters are read.
+        {"00000000000000000001", "0", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -81,6 +85,7 @@ TEST_F(SheetDefaults, HeapAndStackComeFromTheMemoryModeSection) {
         {0, 2, 0, "", 1, "H'FFFFFFFC", "0FFFFFBFC"},      // no heap there; decimal size 1024
         {0, 3, 0, "", 1, "0x100", "0FFFFFF00"},           // a size above the pointer wraps in 32 bits
         {2, 0, 0, "", 0, "", ""},                         // "Middle(1M)" is missing
+        {4, 0, 0, "", 0, "", ""},                         // no such mode: "(1M)"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << "/" << c.space);
@@ -116,6 +121,8 @@ TEST_F(SheetDefaults, VectorHandlersComeFromTheFirstVectorTemplate) {
                                  ";<<VECTOR DATA END (POWER ON RESET)>>\r\n;<<VECTOR DATA START (MANUAL RESET)>>\r\n"
                                  ";Manual Reset\r\n\t.data.l\t_Manual\r\n;<<VECTOR DATA END (MANUAL RESET)>>\r\n";
     const std::string powerOnOnly = withBoth.substr(0, withBoth.find(";<<VECTOR DATA START (MANUAL"));
+    std::string noPowerOnName = withBoth;
+    noPowerOnName.erase(noPowerOnName.find(";Power On Reset\r\n"), std::string(";Power On Reset\r\n").size());
     struct Case {
         const char* name;
         std::string vectorKey;
@@ -127,6 +134,7 @@ TEST_F(SheetDefaults, VectorHandlersComeFromTheFirstVectorTemplate) {
     const Case cases[] = {
         {"both resets", "Vector=2\r\n", withBoth, 1, {"_PowerON", "_Manual"}, {"Power On Reset", "Manual Reset"}},
         {"no manual-reset section", "Vector=2\r\n", powerOnOnly, 1, {"_PowerON"}, {"Power On Reset"}},
+        {"a reset without its description", "Vector=2\r\n", noPowerOnName, 1, {"_Manual"}, {"Manual Reset"}},
         {"no vector files", "Vector=\r\n", withBoth, 1, {"old"}, {"old"}},
         {"no Vector key", "", withBoth, 0, {"old"}, {"old"}},
         {"an id without a name", "Vector=3\r\n", withBoth, 0, {"old"}, {"old"}},

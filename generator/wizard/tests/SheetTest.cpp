@@ -209,6 +209,16 @@ TEST_F(WizardSheet, SourceFileGeneratorsBringTheirPageAndTheFilesPage) {
     // Table C shows no generator page for a makefile import, but the files page stays.
     Make(kKalyx, 0, ProjectImportMakefile, 7).UpdateWizardPages();
     EXPECT_EQ(Pages(), (Ids{Makefile, Cpu, OptKalyx, Category, TargetKV, Debugger, Files}));
+    // Every other kind shows the generator page.
+    for (int kind : {ProjectApplication, ProjectCppApplication, ProjectAssemblyApplication, ProjectLibrary,
+                     ProjectDemonstration, ProjectCStartupApplication, ProjectEmptyApplication, ProjectImportMakefile,
+                     ProjectEnhancedApplication}) {
+        Make(kKalyx, 0, kind, 7).UpdateWizardPages();
+        Ids pages = Pages();
+        bool shown = std::find(pages.begin(), pages.end(), Source) != pages.end();
+        EXPECT_EQ(shown, kind != ProjectLibrary && kind != ProjectImportMakefile) << kind;
+        EXPECT_EQ(pages.back(), Files) << kind;
+    }
     Settings().m_sourceGenerators.SetRecords(nullptr);
 }
 
@@ -249,6 +259,20 @@ TEST_F(WizardSheet, TesselGroupPlansFollowTableB) {
     Context().m_targetModel->m_chosenTargets.RemoveAll();
     sheet->UpdateWizardPages();
     EXPECT_EQ(Pages(), (Ids{Cpu, Rtos, InitPellmor, StackPellmor, TargetGroup, Files}));
+}
+
+// The option pages ask whether the CPU page was the last one entered: only its own index says so.
+TEST_F(WizardSheet, TheCpuPageIsEnteredLastOnlyAtItsOwnIndex) {
+    CGeneratorSheet& s = Make(kKalyx, 0, ProjectApplication, 7);
+    ASSERT_EQ(s.GetPageIndex(s.m_pageCpu.get()), 0);
+    for (auto [last, entered] : {std::pair{-1, false}, {0, true}, {1, false}}) {
+        s.m_lastActivePage = last;
+        EXPECT_EQ(s.IsCpuPageEnteredLast(), entered) << last;
+    }
+    // A sheet without the CPU page never entered it.
+    s.RemovePage(s.m_pageCpu.get());
+    s.m_lastActivePage = -1;
+    EXPECT_FALSE(s.IsCpuPageEnteredLast());
 }
 
 TEST_F(WizardSheet, AToolchainWithoutSeriesFailsConstruction) {
@@ -310,6 +334,19 @@ TEST_F(WizardSheet, BackUndoesTheChoicesOfThePageLeft) {
         EXPECT_TRUE(c.undone(Settings()));
         EXPECT_EQ(s.m_result, -1);
     }
+}
+
+// The ICC start-up page's choices go back to the profile only when Back leaves that page.
+TEST_F(WizardSheet, BackFromAnotherPageKeepsTheIccChoices) {
+    CGeneratorSheet& s = Make(kTessel, 2, ProjectEnhancedApplication, 7);
+    while (s.GetPageCount() > 0) s.RemovePage(0);
+    s.AddPage(RtosOf(s));
+    ui.OnDialog([&](DialogActor& d) {
+        Settings().m_startup.m_memoryModel = 1;
+        d.Click(CGeneratorSheet::IDC_BACK);
+    });
+    s.DoModal();
+    EXPECT_EQ(Settings().m_startup.m_memoryModel, 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/ToolchainProfile.h"
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/tests/SheetUiTest.h"
@@ -67,13 +68,43 @@ TEST_F(Summary, LinesByProjectKindAndFamily) {
     CString kalyx = sheet->BuildSummaryText();
     EXPECT_TRUE(Has(kalyx, "CPU TYPE :\tKD1\r\n")) << kalyx;
     EXPECT_TRUE(Has(kalyx, "GENERATION FILES :\r\n")) << kalyx;
-    // Above major version 5 only the DSP libraries are named.
-    EXPECT_TRUE(Has(kalyx, "LIBRARY NAME :\tdsp_fast.lib, fixed_dsp.lib\r\n")) << kalyx;
+    // This fixture's CPU has no sections.
+    EXPECT_FALSE(Has(kalyx, "START ADDRESS OF SECTION :")) << kalyx;
 
-    Make(FamilyVorta, ProjectApplication, 4);
-    EXPECT_FALSE(Has(sheet->BuildSummaryText(), "LIBRARY NAME :"));
-    Make(FamilyVorta, ProjectApplication, 3);
-    EXPECT_TRUE(Has(sheet->BuildSummaryText(), "LIBRARY NAME :\tbase.lib, dsp_fast.lib, fixed_dsp.lib\r\n"));
+    // Above Kalyx major version 5 only the DSP libraries are named; Vorta names them up to version 3.
+    const char* kAll = "LIBRARY NAME :\tbase.lib, dsp_fast.lib, fixed_dsp.lib\r\n";
+    const char* kDsp = "LIBRARY NAME :\tdsp_fast.lib, fixed_dsp.lib\r\n";
+    const struct {
+        int family;
+        int major;
+        const char* line;
+    } cases[] = {{FamilyKalyx, 5, kAll}, {FamilyKalyx, 6, kDsp}, {FamilyKalyx, 7, kDsp},
+                 {FamilyVorta, 3, kAll}, {FamilyVorta, 4, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.family << " " << c.major);
+        Make(c.family, ProjectApplication, c.major);
+        CString text = sheet->BuildSummaryText();
+        EXPECT_EQ(Has(text, "LIBRARY NAME :"), c.line != nullptr) << text;
+        if (c.line) {
+            EXPECT_TRUE(Has(text, c.line)) << text;
+        }
+    }
+}
+
+// Library and debugger-only (9) projects generate no files: their summary reads no generation plan,
+// which this fixture cannot give, while a project with files gets no summary without it.
+TEST_F(Summary, OnlyProjectsWithFilesReadTheGenerationPlan) {
+    for (int family : {FamilyKalyx, FamilyTessel}) {
+        for (int kind : {int(ProjectLibrary), 9, int(ProjectApplication)}) {
+            SCOPED_TRACE(testing::Message() << family << "/" << kind);
+            CGeneratorSheet& s = Make(family, ProjectApplication, 7);
+            s.m_wizardProjectKind = kind;
+            // The files page is still to come.
+            s.AddPage(s.m_pageFiles.get());
+            s.SetActivePage(s.GetPageCount() - 2);
+            EXPECT_EQ(s.BuildSummaryText().IsEmpty(), kind == ProjectApplication);
+        }
+    }
 }
 
 // The start-up files are named as they will lie in the project folder; one that is not there is left out.
@@ -166,6 +197,69 @@ TEST_F(Summary, FinishNormalisesTheAddressTexts) {
     EXPECT_EQ(s.m_pageInitSet->heapSize, "");
 }
 
+// A C or assembler stack file is listed while the stack pointer has a value; any other type while
+// the vector files are written (templates there and the handlers not edited).
+TEST_F(Summary, StackFileByItsType) {
+    struct Case {
+        const char* type;
+        const char* pointer;
+        int templates, edited;
+        bool listed;
+    } cases[] = {
+        {"c", "H'400", 0, 0, true}, {"c", "", 1, 0, false},  {"src", "H'400", 0, 0, true}, {"src", "", 1, 0, false},
+        {"h", "", 1, 0, true},      {"h", "", 1, 1, false},  {"h", "H'400", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " '" << c.pointer << "' " << c.templates << c.edited);
+        CGeneratorSheet& s = Make(FamilyKalyx, ProjectApplication, 7);
+        auto* stack = new GenerationFileRecord;
+        stack->fields[GenerationFileRecord::BaseName] = "stacksct";
+        stack->fields[GenerationFileRecord::Extension] = c.type;
+        stack->fields[GenerationFileRecord::Description] = "Stack";
+        s.m_records[CGeneratorSheetData::RecordStack] = stack;
+        s.m_pageStack->stackPointer = c.pointer;
+        s.m_pageVector->templatesExist = c.templates;
+        s.m_pageVector->handlersEdited = c.edited;
+        CString text = s.BuildSummaryText();
+        std::string line = std::string("    Z:\\work\\demo\\stacksct.") + c.type + "\r\n        Stack\r\n";
+        EXPECT_EQ(Has(text, line.c_str()), c.listed) << text;
+    }
+}
+
+// The I/O stream file is listed while the toolchain offers it and the I/O library is used (always
+// for the Vorta family and above Kalyx major version 6); the heap file while it is used and offered.
+TEST_F(Summary, IoStreamAndHeapFilesFollowTheStartupPage) {
+    struct Case {
+        int family, major, ioLibrary, ioAvailable, heap, heapAvailable;
+        bool ioListed, heapListed;
+    } cases[] = {
+        {FamilyKalyx, 7, 0, 1, 1, 1, true, true},   {FamilyKalyx, 7, 0, 0, 1, 0, false, false},
+        {FamilyKalyx, 6, 0, 1, 0, 1, false, false}, {FamilyKalyx, 6, 1, 1, 0, 0, true, false},
+        {FamilyVorta, 4, 0, 1, 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.family << " " << c.major << " " << c.ioLibrary << c.ioAvailable
+                                        << c.heap << c.heapAvailable);
+        CGeneratorSheet& s = Make(c.family, ProjectApplication, c.major);
+        for (auto [which, name] : {std::pair{CGeneratorSheetData::RecordIoStream, "lowsrc"},
+                                   std::pair{CGeneratorSheetData::RecordHeap, "sbrk"}}) {
+            auto* record = new GenerationFileRecord;
+            record->fields[GenerationFileRecord::BaseName] = name;
+            record->fields[GenerationFileRecord::Extension] = "c";
+            record->fields[GenerationFileRecord::Description] = name;
+            delete s.m_records[which];
+            s.m_records[which] = record;
+        }
+        s.m_pageInitSet->useIoLibrary = c.ioLibrary;
+        s.m_pageInitSet->ioStreamAvailable = c.ioAvailable;
+        s.m_pageInitSet->useHeap = c.heap;
+        s.m_pageInitSet->heapAvailable = c.heapAvailable;
+        CString text = s.BuildSummaryText();
+        EXPECT_EQ(Has(text, "demo\\lowsrc.c\r\n        lowsrc\r\n"), c.ioListed) << text;
+        EXPECT_EQ(Has(text, "demo\\sbrk.c\r\n        sbrk\r\n"), c.heapListed) << text;
+    }
+}
+
 // A Tessel-group summary lists the stack and heap header only while the user stack has a size.
 TEST_F(Summary, TesselStackHeaderFollowsTheUserStackSize) {
     for (const char* size : {"H'100", ""}) {
@@ -183,6 +277,22 @@ TEST_F(Summary, TesselStackHeaderFollowsTheUserStackSize) {
     }
 }
 
+// The RTOS start-up file is listed only with the RTOS page's start-up type 2.
+TEST_F(Summary, RtosStartupFileFollowsTheStartupType) {
+    for (int type : {2, 1, 3}) {
+        SCOPED_TRACE(type);
+        CGeneratorSheet& s = Make(FamilyTessel, ProjectApplication, 1);
+        GenerationFileRecord*& startup = s.m_records[CGeneratorSheetData::RecordRmStartup];
+        if (!startup) startup = new GenerationFileRecord;
+        startup->fields[GenerationFileRecord::BaseName] = "rmstart";
+        startup->fields[GenerationFileRecord::Extension] = "a30";
+        startup->fields[GenerationFileRecord::Description] = "RTOS Start-up";
+        s.m_pageRtos->m_nStartupType = type;
+        CString text = s.BuildSummaryText();
+        EXPECT_EQ(Has(text, "    Z:\\work\\demo\\rmstart.a30\r\n        RTOS Start-up\r\n"), type == 2) << text;
+    }
+}
+
 // The calculation library's files are listed only while its check box on the start-up page is set.
 TEST_F(Summary, CalculationLibraryFilesFollowTheirCheckBox) {
     for (int use : {1, 0}) {
@@ -196,6 +306,50 @@ TEST_F(Summary, CalculationLibraryFilesFollowTheirCheckBox) {
         s.m_pageInitSetPellmor->m_bUseCalcLibrary = use;
         CString text = s.BuildSummaryText();
         EXPECT_EQ(Has(text, "    Z:\\work\\demo\\calclib.c\r\n        Calculation Library\r\n"), use == 1) << text;
+    }
+}
+
+// The file type words (68 "c", 69 "h", 70 "src") come from the resources: without them neither the
+// summary nor the address texts are made.
+TEST_F(Summary, WithoutTheTypeWordsNothingIsMade) {
+    const struct {
+        UINT missing;
+        int family;
+        bool summary, normalised;
+    } cases[] = {{68, FamilyKalyx, false, false}, {70, FamilyKalyx, false, false},
+                 {69, FamilyKalyx, true, true},   {69, FamilyTessel, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.missing << " " << c.family);
+        CGeneratorSheet& s = Make(c.family, ProjectApplication, 7);
+        std::vector<platform::ResString> strings;
+        for (const platform::ResString& text : sxres::Table().strings)
+            if (text.id != c.missing) strings.push_back(text);
+        platform::ResourceTable table = sxres::Table();
+        table.strings = strings;
+        platform::RegisterResourceModule(AfxGetResourceHandle(), &table);
+        EXPECT_EQ(!s.BuildSummaryText().IsEmpty(), c.summary);
+        EXPECT_EQ(s.NormaliseAddressTexts(), c.normalised);
+        platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
+    }
+}
+
+// The sections of the CPU's layout: the Tessel group lists them in layout order, the other families
+// sorted by address.
+TEST_F(Summary, SectionStartAddressesByFamily) {
+    std::string definition = platform::testing::MakeTempDir("sections") + "/cpu.pgd";
+    platform::testing::WriteFile(definition, "[Section]\r\nB Section=B_1,R_1\r\nB Address=FFFC00\r\nStack Section=S\r\n");
+    const struct {
+        int family;
+        const char* lines;
+    } cases[] = {{FamilyTessel, "START ADDRESS OF SECTION :\r\n    H'FFFC00\tB_1,R_1\r\n    H'400\tS\r\n"},
+                 {FamilyKalyx, "START ADDRESS OF SECTION :\r\n H'400\tS\r\n H'FFFC00\tB_1,R_1\r\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        CGeneratorSheet& s = Make(c.family, ProjectApplication, 7);
+        Context().m_toolchainProfile->ExpandSeriesFolder(platform::ToWindowsPath(definition).c_str());
+        s.m_pageStack->stackStart = "400";
+        CString text = s.BuildSummaryText();
+        EXPECT_TRUE(Has(text, c.lines)) << text;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
+#include "generator/engine/TargetCpuList.h"
 #include "generator/wizard/TargetCheckList.h"
 #include "platform/afx/InputActions.h"
 #include "platform/testing/ScriptedUiDriver.h"
@@ -145,6 +146,31 @@ TEST_F(TargetCheckListTest, WithoutPgIniEveryTargetIsShownAndWithoutTargetsNoIte
     EXPECT_TRUE(checked.IsEmpty());
 }
 
+// The controls initialised again (the page shown anew) show only what PG.ini and the records give now.
+TEST_F(TargetCheckListTest, ASecondInitialisationStartsAfresh) {
+    WritePgIni("[Target Filter]\r\n1=Emu|Tarnex\r\n[Target CPU Filter]\r\n1=L=C1\r\n");
+    std::vector<TargetRecord> first = {{0, 0, "Tarnex", nullptr, "Target CPU (Tarnex) 1=Q=C9"},
+                                       {0, 0, "Probe", nullptr, nullptr}};
+    Initialise(first);
+    platform::ClickCheckBox(act, 1113, 0);
+    WritePgIni("[Target Filter]\r\n1=Sim|Simulator\r\n[Target CPU Filter]\r\n1=M=X1\r\n");
+    std::vector<TargetRecord> second = {{0, 0, "Tarnex Simulator", nullptr, nullptr}};
+    Initialise(second);
+    EXPECT_EQ(Items(type), (std::vector<std::string>{"Sim", kAllTargets}));
+    type.SelectByText("Sim");
+    CStringArray fragments;
+    type.GetFilterTexts(fragments);
+    EXPECT_EQ(Texts(fragments), (std::vector<std::string>{"Simulator"}));
+    cpu.FillForLabel("L");
+    EXPECT_EQ(Items(cpu), (std::vector<std::string>{kAllCpus}));
+    cpu.FillForLabel(kAllTargets);
+    EXPECT_EQ(Items(cpu), (std::vector<std::string>{"X1", kAllCpus}));
+    EXPECT_EQ(Items(list), (std::vector<std::string>{"Tarnex Simulator"}));
+    CStringArray checked;
+    list.GetCheckedTargets(checked);
+    EXPECT_TRUE(checked.IsEmpty());
+}
+
 TEST_F(TargetCheckListTest, FiltersHideTargetsWhoseMarksAreKept) {
     WritePgIni("[Target Filter]\r\n1=KX-3|Tarnex\r\n2=Sim|Simulator\r\n");
     std::vector<TargetRecord> targets = {
@@ -156,6 +182,8 @@ TEST_F(TargetCheckListTest, FiltersHideTargetsWhoseMarksAreKept) {
     Initialise(targets);
     // Sorted whatever the order of the records; the item data is the position in that order.
     EXPECT_EQ(Texts(list.m_names), (std::vector<std::string>{"Orvi Probe", "Tarnex", "Tarnex Dual", "Tarnex Simulator"}));
+    // The list scrolls to the widest name beside its check box.
+    EXPECT_EQ(list.GetHorizontalExtent(), MeasureTextWidth(&list, "Tarnex Simulator") + 17);
     platform::ClickCheckBox(act, 1113, 0);
     platform::ClickCheckBox(act, 1113, 3);
 

@@ -68,6 +68,8 @@ TEST(TargetOptionItems, RowsAreWrittenBackIntoTheItems) {
         {"choice without choices", "[C|\"K\"|\"A\":0]", {{3, "K", "2"}}, "[C|\"K\"|:2]"},
         {"last row wins", "[I|\"N\"|1]", {{0, "N", "5"}, {0, "N", "6"}}, "[I|\"N\"|6]"},
         {"case-sensitive names", "[I|\"N\"|1]", {{0, "n", "5"}}, "[I|\"N\"|1]"},
+        {"an item without its value", "[I|\"N\"]", {}, "[I|\"N\"|]"},
+        {"an empty quoted name", "[I|\"\"|1]", {{0, "", "5"}}, "[I|\"\"|5]"},
     };
     for (const Case& c : cases) {
         CDWordArray kinds;
@@ -79,6 +81,24 @@ TEST(TargetOptionItems, RowsAreWrittenBackIntoTheItems) {
         }
         EXPECT_EQ(CDebuggerTargetOptions::WriteTargetOptionItems(c.text, kinds, names, values), c.written) << c.name;
     }
+    // A row past the values is written empty; past the kinds, as it stands.
+    CDWordArray kinds;
+    CStringArray names, values;
+    names.Add("N");
+    EXPECT_EQ(CDebuggerTargetOptions::WriteTargetOptionItems("[I|\"N\"|1]", kinds, names, values), "[I|\"N\"|]");
+    values.Add("7");
+    EXPECT_EQ(CDebuggerTargetOptions::WriteTargetOptionItems("[S|\"N\"|1]", kinds, names, values), "[S|\"N\"|7]");
+}
+
+// The lists by number; a number outside them gives the zeros.
+TEST(TargetSimulatorLists, ListsByNumber) {
+    TargetSimulatorData data;
+    const CStringArray* lists[] = {&data.memoryMaps, &data.resources, &data.simulatorIoValues,
+                                   &data.simulatorIoAddresses, &data.romModeNames, &data.zeros};
+    for (int i = 0; i < TargetSimulatorData::kListCount; ++i)
+        EXPECT_EQ(&data.List(i), lists[i]) << i;
+    EXPECT_EQ(&data.List(-1), &data.zeros);
+    EXPECT_EQ(&data.List(TargetSimulatorData::kListCount), &data.zeros);
 }
 
 TEST_F(TargetOptions, CpuDataFileValues) {
@@ -118,6 +138,7 @@ TEST_F(TargetOptions, CpuFileNames) {
         const char* name;
     } cases[] = {
         {"KX3", "Group/KX3A", 0, false, "KX3A"},
+        {"KX3", "/KX3A", 0, false, "KX3A"},
         {"KX3", "Other", 0, false, "KX3"},
         {"Kalyx-DSP", "Other", 0, false, "Kalyx2-DSP"},
         {"KX3", "KX3A", 4, false, "KX3 Demonstration"},
@@ -195,10 +216,12 @@ TEST_F(TargetOptions, CpuMapCheck) {
          "DEFAULT_MODE_NORMAL=A\r\nDEFAULT_MODE_ADVANCED_16M=B\r\nMODE=A_1,B_1\r\n", true},
         {"advanced neither", FamilyVorta, 1, 0, 1, "DEFAULT_MODE_NORMAL=A\r\nMODE=A_1,B_1\r\n", false},
         {"normal only, not listed", FamilyVorta, 2, 0, 0, "DEFAULT_MODE_NORMAL=C\r\nMODE=A_1\r\n", false},
+        {"normal only, listed", FamilyVorta, 2, 0, 0, "DEFAULT_MODE_NORMAL=A\r\nMODE=A_1\r\n", true},
         {"normal only, advanced mode untested", FamilyVorta, 2, 1, 0, "MODE=A_1\r\n", true},
         {"advanced only", FamilyVorta, 3, 1, 3, "DEFAULT_MODE_ADVANCED_4G=B\r\nMODE=B_1\r\n", true},
         {"middle by size", FamilyVorta, 5, 2, 0, "DEFAULT_MODE_MIDDLE_1M=B\r\nMODE=B_1\r\n", true},
         {"middle missing", FamilyVorta, 5, 2, 1, "DEFAULT_MODE_MIDDLE_1M=B\r\nMODE=B_1\r\n", false},
+        {"middle at a width it is not checked at", FamilyVorta, 5, 2, 2, "MODE=B_1\r\n", true},
         {"maximum missing", FamilyVorta, 9, 3, 3, "DEFAULT_MODE_MAXIMUM_256M=B\r\nMODE=B_1\r\n", false},
         {"maximum at another width", FamilyVorta, 9, 3, 1, "MODE=B_1\r\n", true},
     };
@@ -242,6 +265,107 @@ TEST_F(TargetOptions, RomModeWithoutModeKeyGetsNoMapLines) {
     }
 }
 
+// The Vorta family's first core takes its defaults from the project: the operating mode, the endian,
+// the address space (one up, the list starting at 64k), the multiplier (bit 0) and the divider (bit 1).
+TEST_F(TargetOptions, VortaFirstCoreDefaultsComeFromTheProject) {
+    Settings().m_familyKind = FamilyVorta;
+    options.m_rules.familyKind = FamilyVorta;
+    options.m_rules.sessionSheet = true;
+    options.m_rules.projectKind = 4;
+    Settings().m_operatingMode = 2;
+    Settings().m_cpuSubIndex = 1;
+    Settings().m_addressSpace = 2;
+    TargetRecord emulator{0, 0, "Tarnex", "", "Tarnex=[I|\"N\"|1]\n"};
+    TargetRecord* records[] = {&emulator, nullptr};
+    Model().SetHostTargets(records);
+    CStringArray chosen;
+    chosen.Add("Tarnex");
+    Model().SelectTargets(chosen);
+    for (int bits : {1, 2}) {
+        SCOPED_TRACE(bits);
+        Settings().m_cpuGroupIndex = 0;
+        Settings().m_multiplyDivide = bits;
+        options.BuildTargetDefaults(1);
+        CTargetSessionModel& model = Model();
+        ASSERT_EQ(model.m_mcuModes.GetSize(), 1);
+        EXPECT_EQ(model.m_mcuModes[0], 2u);
+        EXPECT_EQ(model.m_endians[0], 1u);
+        EXPECT_EQ(model.m_addressSpaces[0], 3u);
+        EXPECT_EQ(model.m_multiply[0], bits == 1 ? 1 : 0);
+        EXPECT_EQ(model.m_divide[0], bits == 2 ? 1 : 0);
+        // The new-session sheet records no project kind.
+        EXPECT_EQ(model.m_projectKind, 0);
+    }
+    // Another core has none of them.
+    Settings().m_cpuGroupIndex = 1;
+    options.BuildTargetDefaults(1);
+    EXPECT_TRUE(Model().m_mcuModes.IsEmpty());
+    EXPECT_TRUE(Model().m_multiply.IsEmpty());
+    EXPECT_EQ(Model().m_simulatorIo.GetSize(), 1);
+}
+
+// Leaving a shown simulator stores its rows: the ROM mode's index and, for the Vorta family's first
+// core, the mode rows; its lists take the rows' values.
+TEST_F(TargetOptions, AShownSimulatorsRowsAreStored) {
+    struct Parent : CWnd {
+        Parent() { CreateEx(0, "ZorTestParent", "parent", WS_POPUP, RECT{0, 0, 400, 300}, nullptr, 0); }
+        ~Parent() override { DestroyWindow(); }
+    } parent;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, RECT{0, 0, 300, 200}, &parent, 1118));
+    InsertTwoColumns(&list, "Item", "Value");
+    Settings().m_familyKind = FamilyVorta;
+    Settings().m_cpuGroupIndex = 0;
+    options.m_rules.familyKind = FamilyVorta;
+    options.m_cpu.romModeNames.Add("Single");
+    options.m_cpu.romModeNames.Add("Expanded");
+    options.m_targetNames.Add("Tarnex Simulator");
+    options.m_cores.Add("");
+    TargetCpuSettings& cpu = options.m_cpuSettings;
+    options.m_simulator.romModeIndexes.Add(9);
+    cpu.endians.Add(9);
+    cpu.operatingModes.Add(9);
+    cpu.addressSpaces.Add(9);
+    cpu.multiply.Add(9);
+    cpu.divide.Add(9);
+    Model().SetTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex Simulator", ""),
+                                new CParsedOptionList("[S|\"Simulator I/O\"|enable] [X|\"I/O address\"|0x10] "
+                                                      "[C|\"ROM mode\"|\"Single\",\"Expanded\":0] "
+                                                      "[C|\"Endian\"|\"Big\",\"Little\":0] [S|\"Operating mode\"|Normal] "
+                                                      "[S|\"Address space\"|\"64k Byte\"] [S|\"Multiple\"|disable] "
+                                                      "[S|\"Divide\"|disable]"));
+    options.ShowTargetOptions("Tarnex Simulator", "", false);
+    options.StoreShownTarget();
+    EXPECT_EQ(options.m_currentTarget, 1);
+    ASSERT_EQ(options.m_simulator.romModeIndexes.GetSize(), 1);
+    EXPECT_EQ(options.m_simulator.romModeIndexes[0], 0u);
+    EXPECT_EQ(options.m_simulator.romModeNames[0], "Single");
+    EXPECT_EQ(options.m_simulator.simulatorIoValues[0], "enable");
+    EXPECT_EQ(options.m_simulator.simulatorIoAddresses[0], "0x10");
+    for (const CDWordArray* list : {&cpu.endians, &cpu.operatingModes, &cpu.addressSpaces}) {
+        ASSERT_EQ(list->GetSize(), 1);
+        EXPECT_EQ((*list)[0], 0u);
+    }
+    for (const CByteArray* list : {&cpu.multiply, &cpu.divide}) {
+        ASSERT_EQ(list->GetSize(), 1);
+        EXPECT_EQ((*list)[0], 0);
+    }
+
+    // Three rows hold the ROM mode too; a choice past the ROM modes names none.
+    for (auto [choice, index, name] : {std::tuple{"1", 1u, "Expanded"}, std::tuple{"2", 9u, ""}}) {
+        SCOPED_TRACE(choice);
+        options.m_currentTarget = 0;
+        options.m_simulator.romModeIndexes.SetAt(0, 9);
+        Model().SetTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex Simulator", ""),
+                                    new CParsedOptionList(CString("[S|\"Simulator I/O\"|enable] [X|\"I/O address\"|0x10] "
+                                                                  "[C|\"ROM mode\"|\"Single\",\"Expanded\":") +
+                                                          choice + "]"));
+        options.ShowTargetOptions("Tarnex Simulator", "", false);
+        options.StoreShownTarget();
+        EXPECT_EQ(options.m_simulator.romModeIndexes[0], index);
+        EXPECT_EQ(options.m_simulator.romModeNames[0], name);
+    }
+}
+
 TEST_F(TargetOptions, DefaultsOfChosenTargets) {
     WriteData("[Simulator]\r\nROM_MODE=Single|S,Expanded|E\r\nSIMIOADR=0xFF00\r\nRESOURCE_E=TMR0\r\n"
               "[Mode]\r\nDEFAULT_MODE=E\r\nMODE=S_1,E_1\r\n[Memory MAP]\r\nMAP_E_00=e0\r\n");
@@ -260,7 +384,10 @@ TEST_F(TargetOptions, DefaultsOfChosenTargets) {
     Model().SelectTargets(chosen);
     options.m_rules.simulatorIo = true;
     options.m_rules.projectKind = 9;
+    // The defaults are those of the first target, whichever target is shown.
+    options.m_currentTarget = 5;
     options.BuildTargetDefaults(2);
+    EXPECT_EQ(options.m_currentTarget, 5);
 
     auto text = [&](const char* key) {
         const CParsedOptionList* list = Model().FindTargetOptionList(key);
