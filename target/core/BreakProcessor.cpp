@@ -245,10 +245,6 @@ int CBreakProcessor::ProcessBreak() {
         LinkStopMark = 0;
         return 0;
     }
-    if (d.trace == 1)
-        if (auto* target = dynamic_cast<CEmulatorTargetBase*>(TheTarget()))
-            if (auto* provider = dynamic_cast<CTraceProviderBase*>(target->GetTraceProvider()))
-                provider->SetBreakKind(word == kStopSoftwareBreak ? 0 : 1);
     LinkRunning = 0;
     LinkGoMark = kGoMarkAfterStop;
 

@@ -700,7 +700,7 @@ int CEmulatorExecBase::WaitWhileRunning(DWORD interval) {
 // ---- Monitor output
 
 bool CEmulatorExecBase::ContainsBreakMark(const char* text) {
-    return text && std::strlen(text) >= 7 && std::strstr(text, "BREAK !") != nullptr;
+    return text && std::strstr(text, "BREAK !") != nullptr;
 }
 
 void CEmulatorExecBase::SetLastBreakMessage(const char* begin, const char* end) {
@@ -715,7 +715,7 @@ std::string CEmulatorExecBase::GetLastBreakMessage() const {
 }
 
 void CEmulatorExecBase::ParseBreakMessage(const char* text) {
-    if (!text || std::strlen(text) < 4) return;
+    if (!text) return;
     const char* mark = std::strstr(text, "+++:");
     if (!mark) return;
     const char* end = std::strchr(mark, '\r');

@@ -242,7 +242,7 @@ bool CTraceProviderBase::ReadDue() {
     if (auto* service = HostService<IZRunStateService>(m_pHost, IID_IZRunStateService)) {
         const HRESULT running = service->IsTargetRunning();
         service->Release();
-        return running < 0 && m_readPermission != 0;
+        return running < 0;
     }
     const CBreakProcessor* processor = TheBreakProcessor();
     return !(processor && processor->IsRunning());

@@ -65,8 +65,6 @@ public:
 
     int RecordCount() const { return int(m_records.size()); }
     DWORD RecordsRead() const { return m_recordsRead; }
-    // 0 when the target stopped at a software break, 1 for any other stop.
-    void SetBreakKind(DWORD kind) { m_breakKind = kind; }
 
 protected:
     static void FormatInstructionWith(IZComponentHost* host, uint16_t count, const BYTE* bytes, DWORD address,
@@ -85,8 +83,6 @@ protected:
 
     std::vector<std::unique_ptr<TraceRecord>> m_records;
     DWORD m_recordsRead = 0;
-    DWORD m_readPermission = 1;
-    DWORD m_breakKind = 0;
 };
 
 // The branch trace of devices without the software-trace interfaces: four branch-trace registers.

@@ -694,6 +694,28 @@ TEST_F(RunControlTest, TheDockedWindowsUpdateTheirCommandsAfterTheStop) {
     docked.updated = nullptr;
 }
 
+// The user follows the run in the main window's status bar: it shows that the program runs, and
+// at the stop the stop's cause, which also goes to the output.
+TEST_F(RunControlTest, TheStatusBarShowsTheRunAndTheOutputTheStopsCause) {
+    host::MainWindow main;
+    // The target hears the run's events as the IDE delivers them to its components.
+    struct Hearing {
+        host::ComponentHost& host;
+        IZComponent* component;
+        ~Hearing() { host.RemoveComponent(component); }
+    } hearing{ide.host, static_cast<IZComponent*>(Target())};
+    ide.host.AddComponent(hearing.component);
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    EXPECT_TRUE(targettest::WaitAsTheIde([&] { return main.StatusText() == "** RUNNING "; }, kWaitMs))
+        << main.StatusText();
+    Halt();
+    EXPECT_EQ("+++:BREAK KEY", main.StatusText());
+    ASSERT_FALSE(Output().empty());
+    EXPECT_EQ("+++:BREAK KEY", Output().back());
+}
+
 // A host without a main window (one that runs scripts) runs and steps all the same: there is
 // simply no window to update.
 TEST_F(RunControlTest, RunsNeedNoMainWindow) {

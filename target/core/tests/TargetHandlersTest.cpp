@@ -126,6 +126,14 @@ TEST_F(TargetHandlersTest, BreakHandlerBaseServesItsThreeFaces) {
             EXPECT_EQ(c.answered ? S_OK : E_NOINTERFACE, list->QueryInterface(c.iid, &p));
             EXPECT_EQ(c.answered, p != nullptr);
         }
+        // Without a break store the list's operations all fail.
+        IZBreakListClient* face = breaks.GetListFace();
+        BreakListItemInfo* info = nullptr;
+        EXPECT_EQ(10, face->Slot3(0));
+        EXPECT_EQ(10, face->GetNextItem(-1, &info));
+        EXPECT_EQ(10, face->EnableItem(0, 1));
+        EXPECT_EQ(10, face->RemoveItem(0));
+        EXPECT_EQ(10, face->CloseDataFile(0));
         LONG index = 0;
         EXPECT_EQ(E_FAIL, breaks.GetBreakFace()->AddBreakpoint(0x1000, GUID{}, 0, &index));
         EXPECT_EQ(S_OK, breaks.Exit());

@@ -197,6 +197,9 @@ TEST_F(SingleStepTest, StepIntoAndOverCallsAndReturns) {
     EXPECT_EQ(0x521u, Pc());
     EXPECT_EQ(kRunOneInstruction, RunState().runs.back().option) << "a plain instruction is one instruction";
     const DWORD* step = EmulatorEventTable::transfer[0].field;
+    EXPECT_EQ(2u, step[kChannelAddressKind]) << "a PC channel";
+    EXPECT_EQ(0x520u, step[kChannelAddress]);
+    EXPECT_EQ(0xFFFFFFFFu, step[kChannelDataMask]);
     EXPECT_EQ(1u, step[kChannelBreakBefore]);
     EXPECT_EQ(4u, step[kChannelAddressOption]);
     EXPECT_EQ(2u, step[kChannelStepInterrupt]) << "interrupts held off by the step option 0";

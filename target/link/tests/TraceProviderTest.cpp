@@ -6,6 +6,7 @@
 #include "host/ComponentHost.h"
 #include "platform/com/BStr.h"
 #include "platform/ide/Services.h"
+#include "target/core/BreakProcessor.h"
 #include "target/core/TraceProvider.h"
 #include "target/frame/HostEvent.h"
 #include "target/link/tests/PacketTestSupport.h"
@@ -35,12 +36,13 @@ public:
     }
     HRESULT GetInstructionLengths(LONG* shortest, LONG* longest) override {
         *shortest = 1;
-        *longest = 5;
+        *longest = longestInstruction;
         return S_OK;
     }
     char text[32] = {};
     int calls = 0;
     WORD lastCount = 0;
+    LONG longestInstruction = 5;
 };
 
 // The IDE's view of the run: stopped unless told otherwise.
@@ -119,6 +121,44 @@ TEST_F(TraceProviderTest, ThreeByteRegistersAreEmptyWhenTheirLowTwentyBitsAreSet
     ASSERT_EQ(2, Count());
     EXPECT_EQ("-000001\t0001\tBRANCH\t00011000\t", Line(0)) << "no disassembler: no instruction text";
     EXPECT_EQ("+000000\t0000\tBRANCH\t00023456\t", Line(1));
+}
+
+// The disassembler is given as many bytes as its longest instruction has: 7 when it names no
+// length, and never more than the 256 that the read takes.
+TEST_F(TraceProviderTest, TheDisassemblerIsGivenItsLongestInstructionsBytes) {
+    SetTargetBytes(kRegisters, {0x34, 0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    SetTargetBytes(0x0834, {0xA1});
+    FakeDisassembler disassembler;
+    ide.AddService(IID_IZDisassemblerService, &disassembler);
+    const struct {
+        LONG longest;
+        WORD given;
+    } cases[] = {{0, 7}, {-1, 7}, {256, 256}, {257, 256}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.longest);
+        disassembler.longestInstruction = c.longest;
+        disassembler.lastCount = 0;
+        ASSERT_EQ(S_OK, provider->OnEvent(&HostEventRunStarting));
+        EXPECT_EQ("+000000\t0000\tBRANCH\t00000834\tOPA1 @834", Line(0));
+        EXPECT_EQ(c.given, disassembler.lastCount);
+    }
+}
+
+// Without the IDE's run state the break processor tells whether the target stands; without
+// either the records are read.
+TEST_F(TraceProviderTest, WithoutTheIdesRunStateTheBreakProcessorsRunningFlagHoldsTheRead) {
+    ide.RemoveService(IID_IZRunStateService);
+    SetTargetBytes(kRegisters, {0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    CBreakProcessor processor;
+    TheBreakProcessor() = &processor;
+    processor.SetRunning(1);
+    EXPECT_EQ(0, Count()) << "not read while the target runs";
+    processor.SetRunning(0);
+    EXPECT_EQ(1, Count());
+    TheBreakProcessor() = nullptr;
+    ASSERT_EQ(S_OK, provider->OnEvent(&HostEventRunStarting));
+    SetTargetBytes(kRegisters, {0x01, 0x00, 0x02, 0x00, 0xFF, 0xFF, 0xFF, 0xFF});
+    EXPECT_EQ(2, Count());
 }
 
 TEST_F(TraceProviderTest, TheMonitorsAreaIsNamedWithoutTheDisassembler) {
