@@ -210,6 +210,14 @@ TEST_F(MemoryCommandTest, AFillRefusedOrFailingReportsWhy) {
     EXPECT_EQ(std::string("FAILED AT 00000500 WRITE=1234 '.4' READ=4143 'AC'") + " *** 31:Verify error" +
                   std::string(40, '\0'),
               ResponseText());
+
+    // So is a fill that starts in the monitor's command area.
+    TheMemoryAreaMap().RemoveAll();
+    TheMemoryAreaMap().AddArea(0x520, 0x52F, kAreaMonitor);
+    firmware->ClearLog();
+    EXPECT_EQ(1, engine->FillCommand(0x520, 0x52F, &one, 1, 0));
+    EXPECT_EQ(std::string(" *** 38:Monitor command area") + std::string(32, '\0'), ResponseText());
+    EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(MemoryCommandTest, FillFailureTextsByUnit) {
