@@ -329,19 +329,21 @@ TEST_F(MemoryCommandTest, AFillOfPlainRamOpensNoProtectBracket) {
     for (const auto& c : Commands())
         EXPECT_NE(d.protectReg, c.address) << std::hex << c.code;
 
-    // A read of a memory-extension range in processor mode 1 opens it.
+    // A read of a memory-extension range in processor mode 1 opens it; a read beside it does not.
     McuModeRecord& mcu = TheMcuModeRecord();
     mcu.word[1] = 1;
     mcu.word[9] = 1;
     mcu.word[10] = 0x500;
     mcu.word[18] = 0x5FF;
-    firmware->ClearLog();
-    engine->ReadMemoryCommand(0x500, 8, 1, 0);
-    EXPECT_EQ(0, ResponseStatus());
-    bool bracketed = false;
-    for (const auto& c : Commands())
-        bracketed = bracketed || c.address == d.protectReg;
-    EXPECT_TRUE(bracketed);
+    for (const DWORD start : {0x500u, 0x600u}) {
+        firmware->ClearLog();
+        engine->ReadMemoryCommand(start, 8, 1, 0);
+        EXPECT_EQ(0, ResponseStatus());
+        bool bracketed = false;
+        for (const auto& c : Commands())
+            bracketed = bracketed || c.address == d.protectReg;
+        EXPECT_EQ(start == 0x500u, bracketed) << std::hex << start;
+    }
 }
 
 } // namespace

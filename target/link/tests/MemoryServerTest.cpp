@@ -863,16 +863,24 @@ TEST_F(DownloadTest, TheXinSettingsAreWrittenAsTheDownloadStarts) {
 }
 
 // A device that goes on from the user's reset copies the user's reset vector into the firmware's
-// area, as wide as the vector of its protocol type (two bytes for type 4), and the copy reaches the
-// flash with the download; a copy placed at the image's last byte is cut there.
+// area, as wide as the vector of its protocol type (two bytes for type 4, three for type 1), and
+// the copy reaches the flash with the download; a copy placed at the image's last byte is cut there.
 TEST_F(DownloadTest, TheUsersResetVectorIsCopiedAsWideAsItsProtocolTypesVector) {
-    const DWORD firmwareArea = 0x8000;
-    for (const DWORD offset : {DWORD(0x10), kFlashImageSize - 1 - firmwareArea}) {
+    const DWORD firmwareArea = 0x8000, last = kFlashImageSize - 1 - firmwareArea;
+    struct Case {
+        DWORD protocolType, offset, reset;
+        Bytes copied; // from the firmware area's offset on
+    } cases[] = {
+        {4, 0x10, 0x9000, {0x00, 0x90, 0x55}},
+        {1, 0x10, 0x79000, {0x00, 0x90, 0x77}},
+        {4, last, 0x9000, {0x00}},
+    };
+    for (const Case& c : cases) {
         std::string cnf = platform::testing::ReadFile(platform::testing::BinDir() + "/B1X-100.cnf");
         const size_t section = cnf.find("[B1X-104]");
         ASSERT_NE(std::string::npos, section);
         char keys[64];
-        std::snprintf(keys, sizeof keys, "SUPPORT RESET CONTINUE=1\nUSER RESET SET=%X\n", unsigned(offset));
+        std::snprintf(keys, sizeof keys, "SUPPORT RESET CONTINUE=1\nUSER RESET SET=%X\n", unsigned(c.offset));
         cnf.insert(cnf.find('\n', section) + 1, keys);
         const std::string folder = platform::testing::MakeTempDir("continue");
         for (const auto& entry : std::filesystem::directory_iterator(platform::testing::BinDir()))
@@ -883,28 +891,25 @@ TEST_F(DownloadTest, TheUsersResetVectorIsCopiedAsWideAsItsProtocolTypesVector) 
         ASSERT_EQ(1, FindCnfFile("B1X-100"));
         ASSERT_EQ(1, LoadDeviceDescription(0));
         DeviceDescription& d = TheDevice();
-        d.protocolType = 4;
+        d.protocolType = c.protocolType;
         // The firmware's area in a flash block apart from the vector's.
         d.ase1 = {1, firmwareArea, firmwareArea + 0x7FF};
-        const DWORD vector = d.setAddr[6], at = d.ase1.start + offset;
+        const DWORD vector = d.setAddr[6], at = d.ase1.start + c.offset;
         BYTE* image = TheFlashImage().bytes;
         image[vector + 2] = 0x77;
-        const bool atTheEnd = at == kFlashImageSize - 1;
         image[at] = 0xEE;
-        if (!atTheEnd) image[at + 2] = 0x55;
+        if (c.offset != last) image[at + 2] = 0x55;
         const Bytes users{0x00, 0x90};
         CEmulatorPacket::ClearDirtyFlags();
         EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
         EXPECT_EQ(S_OK, server->WriteMemory(vector, vector + 1, 1, users.data()));
         server->NotifyDownload(VARIANT_FALSE);
         WriteBackLines();
-        EXPECT_EQ(0x9000u, TheUserResetAddress());
-        if (atTheEnd) {
-            EXPECT_EQ(0x00, image[at]);
-            continue;
+        EXPECT_EQ(c.reset, TheUserResetAddress()) << c.protocolType;
+        EXPECT_EQ(c.copied, Bytes(image + at, image + at + c.copied.size())) << c.protocolType;
+        if (c.offset != last) {
+            EXPECT_EQ(c.copied, writer->ReadFlash(at, c.copied.size())) << c.protocolType;
         }
-        EXPECT_EQ((Bytes{0x00, 0x90, 0x55}), Bytes(image + at, image + at + 3));
-        EXPECT_EQ((Bytes{0x00, 0x90}), writer->ReadFlash(at, 2));
     }
 }
 
