@@ -184,6 +184,13 @@ TEST_F(MemoryCommandTest, FillsWithThePatternAsABigEndianValue) {
     EXPECT_EQ(0, engine->FillCommand(0x500, 0x507, pattern, 2, 0));
     EXPECT_EQ((Bytes{0x34, 0x12, 0x34, 0x12, 0x34, 0x12, 0x34, 0x12}), TargetBytes(0x500, 8));
     EXPECT_EQ(kEngineDone, EngineCommandState);
+    // An eight-byte unit keeps every byte of its value, the high half's too.
+    const BYTE wide[8] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
+    EXPECT_EQ(0, engine->FillCommand(0x500, 0x50F, wide, 8, 0));
+    const Bytes unit{0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01};
+    Bytes twice = unit;
+    twice.insert(twice.end(), unit.begin(), unit.end());
+    EXPECT_EQ(twice, TargetBytes(0x500, 16));
 
     // The firmware's work RAM inside the range is skipped with the warning; the rest is filled.
     SetTargetBytes(0x470, Bytes(0x20, 0x00));
