@@ -12,7 +12,6 @@ public:
 
     // 1 takes the lock of the target's memory server unless already held; 0 releases it.
     void Hold(int flag);
-    bool IsHeld() const { return m_held != 0; }
 
 private:
     CEmulatorMemoryBase* m_memory = nullptr;

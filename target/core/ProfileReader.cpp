@@ -57,7 +57,8 @@ size_t FindSection(const std::string& image, LPCSTR section) {
         size_t close = p + 1;
         while (close < image.size() && image[close] != ']' && image[close] != kEndMark)
             ++close;
-        if (close >= image.size() || image[close] == kEndMark) return std::string::npos;
+        // The end mark closes every image, so the scan stops on it at the latest.
+        if (image[close] == kEndMark) return std::string::npos;
         size_t length = close - p - 1;
         if (length < kSectionBuffer && length == wanted && image.compare(p + 1, length, section) == 0)
             return close + 1;
@@ -77,7 +78,7 @@ size_t FindKey(const std::string& image, size_t p, LPCSTR key) {
         size_t eq = p + 1;
         while (eq < image.size() && image[eq] != '=' && image[eq] != '\n' && image[eq] != kEndMark)
             ++eq;
-        if (eq >= image.size() || image[eq] == kEndMark) return std::string::npos;
+        if (image[eq] == kEndMark) return std::string::npos;
         if (image[eq] == '\n') {
             p = eq; // no key on this line
             continue;

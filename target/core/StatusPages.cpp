@@ -1,5 +1,7 @@
 #include "target/core/StatusPages.h"
 
+#include <iterator>
+
 #include "target/breaks/BreakManager.h"
 #include "target/core/EmulatorExec.h"
 #include "target/core/EmulatorTarget.h"
@@ -182,10 +184,10 @@ void CPlatformStatusPageBase::GetValues(CString values[7]) {
 }
 
 LPCSTR CPlatformStatusPageBase::GetRowText(int row) {
-    static const char* const kItems[7] = {"Connected to:", "CPU", "Run status", "Cause of last break",
-                                          "Run time count", "Emulation mode", "Endian"};
+    static const char* const kItems[] = {"Connected to:", "CPU", "Run status", "Cause of last break",
+                                         "Run time count", "Emulation mode", "Endian"};
     m_strRow.Empty();
-    if (row >= 0 && row < 7) {
+    if (row >= 0 && row < int(std::size(kItems))) {
         CString values[7];
         GetValues(values);
         m_strRow = CString(kItems[row]) + "\t" + values[row];

@@ -481,7 +481,8 @@ TEST_F(ConnectionTest, ExitWritesBackReleasesInOrderAndShutsTheDriverDown) {
 }
 
 // Leaving the target puts the clock settings of the download back (entry 1's byte last) and writes
-// nothing into the work area around the firmware; in Program Flash mode it writes nothing at all.
+// nothing into the work area around the firmware; in Program Flash mode, or with the target powered
+// from the emulator, it puts nothing back.
 TEST_F(ConnectionTest, ExitRestoresTheClockSettingsOnly) {
     auto writes = [this] {
         std::vector<DWORD> addresses;
@@ -510,6 +511,19 @@ TEST_F(ConnectionTest, ExitRestoresTheClockSettingsOnly) {
     }
     EXPECT_EQ(S_OK, target.Exit());
     EXPECT_TRUE(writes().empty());
+
+    Plug();
+    WriteSession(Session(kModeKeepFlashAndConnect));
+    ASSERT_EQ(S_OK, Initialize());
+    ThePowerSupply().enable = 1;
+    {
+        auto hold = device->Lock();
+        board->Firmware().ClearLog();
+    }
+    EXPECT_EQ(S_OK, target.Exit());
+    const std::vector<DWORD> written = writes();
+    EXPECT_EQ(written.end(), std::find(written.begin(), written.end(), 0x0006u)) << ::testing::PrintToString(written);
+    ThePowerSupply().enable = 0;
 }
 
 // A program downloaded through the memory server's bracket into the largest flash of the installed
@@ -579,6 +593,8 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
          [](sim::SimulatedBoard& b) { b.Relay().SetIdCode({1, 2, 3, 4, 5, 6, 7}); }, "ID code error !", true, nullptr},
         {"erase refused by the flash-write program for Program Flash", kModeProgramFlash, writerEraseRefused,
          "Flash memory erase error !\nChange device", false, " Flash memory erasing ... NG"},
+        {"erase refused by the boot loader for Program Flash", kModeProgramFlash, eraseRefused, "Boot Failed !", true,
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.road);

@@ -107,6 +107,9 @@ TEST_F(TargetHandlersTest, HostRequestsAreRefused) {
         EXPECT_EQ(kTargetErrNotNow, face->Slot6(0, 0, 0));
         void* p = nullptr;
         EXPECT_EQ(E_NOINTERFACE, face->QueryInterface(IID_IZTarget, &p));
+        // The component owns the handler: the IDE's references do not count.
+        EXPECT_EQ(1u, face->AddRef());
+        EXPECT_EQ(0u, face->Release());
     }
     EXPECT_FALSE(ide.host.FindServer(IID_IZTHostRequest));
 }

@@ -184,6 +184,13 @@ TEST_F(MemoryCommandTest, FillsWithThePatternAsABigEndianValue) {
     EXPECT_EQ(0, engine->FillCommand(0x500, 0x507, pattern, 2, 0));
     EXPECT_EQ((Bytes{0x34, 0x12, 0x34, 0x12, 0x34, 0x12, 0x34, 0x12}), TargetBytes(0x500, 8));
     EXPECT_EQ(kEngineDone, EngineCommandState);
+    // An eight-byte unit keeps every byte of its value, the high half's too.
+    const BYTE wide[8] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
+    EXPECT_EQ(0, engine->FillCommand(0x500, 0x50F, wide, 8, 0));
+    const Bytes unit{0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01};
+    Bytes twice = unit;
+    twice.insert(twice.end(), unit.begin(), unit.end());
+    EXPECT_EQ(twice, TargetBytes(0x500, 16));
 
     // The firmware's work RAM inside the range is skipped with the warning; the rest is filled.
     SetTargetBytes(0x470, Bytes(0x20, 0x00));
@@ -210,6 +217,14 @@ TEST_F(MemoryCommandTest, AFillRefusedOrFailingReportsWhy) {
     EXPECT_EQ(std::string("FAILED AT 00000500 WRITE=1234 '.4' READ=4143 'AC'") + " *** 31:Verify error" +
                   std::string(40, '\0'),
               ResponseText());
+
+    // So is a fill that starts in the monitor's command area.
+    TheMemoryAreaMap().RemoveAll();
+    TheMemoryAreaMap().AddArea(0x520, 0x52F, kAreaMonitor);
+    firmware->ClearLog();
+    EXPECT_EQ(1, engine->FillCommand(0x520, 0x52F, &one, 1, 0));
+    EXPECT_EQ(std::string(" *** 38:Monitor command area") + std::string(32, '\0'), ResponseText());
+    EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(MemoryCommandTest, FillFailureTextsByUnit) {
@@ -321,19 +336,21 @@ TEST_F(MemoryCommandTest, AFillOfPlainRamOpensNoProtectBracket) {
     for (const auto& c : Commands())
         EXPECT_NE(d.protectReg, c.address) << std::hex << c.code;
 
-    // A read of a memory-extension range in processor mode 1 opens it.
+    // A read of a memory-extension range in processor mode 1 opens it; a read beside it does not.
     McuModeRecord& mcu = TheMcuModeRecord();
     mcu.word[1] = 1;
     mcu.word[9] = 1;
     mcu.word[10] = 0x500;
     mcu.word[18] = 0x5FF;
-    firmware->ClearLog();
-    engine->ReadMemoryCommand(0x500, 8, 1, 0);
-    EXPECT_EQ(0, ResponseStatus());
-    bool bracketed = false;
-    for (const auto& c : Commands())
-        bracketed = bracketed || c.address == d.protectReg;
-    EXPECT_TRUE(bracketed);
+    for (const DWORD start : {0x500u, 0x600u}) {
+        firmware->ClearLog();
+        engine->ReadMemoryCommand(start, 8, 1, 0);
+        EXPECT_EQ(0, ResponseStatus());
+        bool bracketed = false;
+        for (const auto& c : Commands())
+            bracketed = bracketed || c.address == d.protectReg;
+        EXPECT_EQ(start == 0x500u, bracketed) << std::hex << start;
+    }
 }
 
 } // namespace

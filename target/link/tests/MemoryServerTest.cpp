@@ -4,6 +4,7 @@
 // write-back, and the link's faults.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -815,6 +816,15 @@ TEST_F(MemoryServerTest, AreasTheProcessorModeSwitchesOffFailTheAreaTests) {
              d.firmLinkedBlock[1] = 3; // 0x8000 to 0xBFFF
              mcu.word[3] = off ? 0 : 1;
          }},
+        // Without the firmware's reserved flash the RAM ends at 0x3FFF, however far FIR2 reaches.
+        {"RAM above 0x3FFF", 0x5000,
+         [&](bool off) {
+             d.internalRsv = 1;
+             d.firmLinkedBlock[0] = 0;
+             d.fir2.end = 0x7FFF;
+             d.flas.start = 0x8000;
+             mcu.word[3] = off ? 0 : 1;
+         }},
     };
     for (const Case& c : cases) {
         for (bool off : {true, false}) {
@@ -827,10 +837,8 @@ TEST_F(MemoryServerTest, AreasTheProcessorModeSwitchesOffFailTheAreaTests) {
     }
 }
 
-// A download whose reset vector is not the firmware's keeps the user's reset address for the
-// session; one that leaves the firmware's vector in place keeps none.
 // A device that sets its XIN registers for a download writes each of them, and only them, as the
-// download starts.
+// download starts, and resets the CPU once the download has ended.
 TEST_F(DownloadTest, TheXinSettingsAreWrittenAsTheDownloadStarts) {
     DeviceDescription& d = TheDevice();
     const DeviceDescription saved = d;
@@ -844,40 +852,69 @@ TEST_F(DownloadTest, TheXinSettingsAreWrittenAsTheDownloadStarts) {
     for (const auto& c : Commands())
         if (c.code == 0x5A12) written.emplace_back(c.address, c.count);
     EXPECT_EQ((std::vector<std::pair<uint32_t, uint16_t>>{{0x100, 1}, {0x200, 2}}), written);
+    int resets = 0;
+    TheMemoryServerNeighbours().runReset = [&resets] {
+        ++resets;
+        return S_OK;
+    };
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+    EXPECT_EQ(1, resets);
     d = saved;
 }
 
 // A device that goes on from the user's reset copies the user's reset vector into the firmware's
-// area, as wide as the vector of its protocol type (two bytes for type 4).
+// area, as wide as the vector of its protocol type (two bytes for type 4, three for type 1), and
+// the copy reaches the flash with the download; a copy placed at the image's last byte is cut there.
 TEST_F(DownloadTest, TheUsersResetVectorIsCopiedAsWideAsItsProtocolTypesVector) {
-    std::string cnf = platform::testing::ReadFile(platform::testing::BinDir() + "/B1X-100.cnf");
-    const size_t section = cnf.find("[B1X-104]");
-    ASSERT_NE(std::string::npos, section);
-    cnf.insert(cnf.find('\n', section) + 1, "SUPPORT RESET CONTINUE=1\nUSER RESET SET=10\n");
-    const std::string folder = platform::testing::MakeTempDir("continue");
-    for (const auto& entry : std::filesystem::directory_iterator(platform::testing::BinDir()))
-        if (entry.path().filename() != "B1X-100.cnf")
-            std::filesystem::create_symlink(entry.path(), folder + "/" + entry.path().filename().string());
-    platform::testing::WriteFile(folder + "/B1X-100.cnf", cnf);
-    targettest::UseComponentFolder(folder);
-    ASSERT_EQ(1, FindCnfFile("B1X-100"));
-    ASSERT_EQ(1, LoadDeviceDescription(0));
-    DeviceDescription& d = TheDevice();
-    d.protocolType = 4;
-    const DWORD vector = d.setAddr[6], at = d.ase1.start + 0x10;
-    BYTE* image = TheFlashImage().bytes;
-    image[vector + 2] = 0x77;
-    image[at + 2] = 0x55;
-    const Bytes users{0x00, 0x90};
-    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
-    EXPECT_EQ(S_OK, server->WriteMemory(vector, vector + 1, 1, users.data()));
-    server->NotifyDownload(VARIANT_FALSE);
-    WriteBackLines();
-    EXPECT_EQ(0x9000u, TheUserResetAddress());
-    EXPECT_EQ((Bytes{0x00, 0x90, 0x55}), Bytes(image + at, image + at + 3));
+    const DWORD firmwareArea = 0x8000, last = kFlashImageSize - 1 - firmwareArea;
+    struct Case {
+        DWORD protocolType, offset, reset;
+        Bytes copied; // from the firmware area's offset on
+    } cases[] = {
+        {4, 0x10, 0x9000, {0x00, 0x90, 0x55}},
+        {1, 0x10, 0x79000, {0x00, 0x90, 0x77}},
+        {4, last, 0x9000, {0x00}},
+    };
+    for (const Case& c : cases) {
+        std::string cnf = platform::testing::ReadFile(platform::testing::BinDir() + "/B1X-100.cnf");
+        const size_t section = cnf.find("[B1X-104]");
+        ASSERT_NE(std::string::npos, section);
+        char keys[64];
+        std::snprintf(keys, sizeof keys, "SUPPORT RESET CONTINUE=1\nUSER RESET SET=%X\n", unsigned(c.offset));
+        cnf.insert(cnf.find('\n', section) + 1, keys);
+        const std::string folder = platform::testing::MakeTempDir("continue");
+        for (const auto& entry : std::filesystem::directory_iterator(platform::testing::BinDir()))
+            if (entry.path().filename() != "B1X-100.cnf")
+                std::filesystem::create_symlink(entry.path(), folder + "/" + entry.path().filename().string());
+        platform::testing::WriteFile(folder + "/B1X-100.cnf", cnf);
+        targettest::UseComponentFolder(folder);
+        ASSERT_EQ(1, FindCnfFile("B1X-100"));
+        ASSERT_EQ(1, LoadDeviceDescription(0));
+        DeviceDescription& d = TheDevice();
+        d.protocolType = c.protocolType;
+        // The firmware's area in a flash block apart from the vector's.
+        d.ase1 = {1, firmwareArea, firmwareArea + 0x7FF};
+        const DWORD vector = d.setAddr[6], at = d.ase1.start + c.offset;
+        BYTE* image = TheFlashImage().bytes;
+        image[vector + 2] = 0x77;
+        image[at] = 0xEE;
+        if (c.offset != last) image[at + 2] = 0x55;
+        const Bytes users{0x00, 0x90};
+        CEmulatorPacket::ClearDirtyFlags();
+        EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+        EXPECT_EQ(S_OK, server->WriteMemory(vector, vector + 1, 1, users.data()));
+        server->NotifyDownload(VARIANT_FALSE);
+        WriteBackLines();
+        EXPECT_EQ(c.reset, TheUserResetAddress()) << c.protocolType;
+        EXPECT_EQ(c.copied, Bytes(image + at, image + at + c.copied.size())) << c.protocolType;
+        if (c.offset != last) {
+            EXPECT_EQ(c.copied, writer->ReadFlash(at, c.copied.size())) << c.protocolType;
+        }
+    }
 }
 
+// A download whose reset vector is not the firmware's keeps the user's reset address for the
+// session; one that leaves the firmware's vector in place keeps none.
 TEST_F(DownloadTest, ADownloadKeepsTheUsersResetAddress) {
     const DeviceDescription& d = TheDevice();
     const DWORD vector = d.setAddr[6];
