@@ -81,6 +81,9 @@ TEST(AddinUiService, EachRegistrationIsTakenBackByItsOwnRemovalOnce) {
         {"toolbar buttons", owner,
          [&] { return ui.RegisterToolbarButtons(name, name, 0, 0, 0, owner, 0, &ids, nullptr); },
          [&] { return ui.UnregisterToolbar(310, 0, owner); }},
+        {"toolbar command", owner,
+         [&] { return ui.RegisterToolbarCommand(name, name, name, owner, 0, 312, name, VARIANT_FALSE); },
+         [&] { return ui.UnregisterToolbar(312, 0, owner); }},
         {"toolbar buttons (extended)", owner,
          [&] { return ui.RegisterToolbarButtonsEx(name, name, 0, 0, 0, owner, 0, &ids, nullptr, 0); },
          [&] { return ui.UnregisterToolbar(310, 0, owner); }},
@@ -105,6 +108,23 @@ TEST(AddinUiService, EachRegistrationIsTakenBackByItsOwnRemovalOnce) {
     SysFreeString(name);
     VariantClear(&ids);
     VariantClear(&strings);
+}
+
+// Every version of the UI service's face is the one object; other faces are refused.
+TEST(AddinUiService, AnswersEachVersionOfItsFace) {
+    host::StandIn ide;
+    host::AddinUiService& ui = ide.scripted.ui;
+    void* face = nullptr;
+    for (const IID& iid :
+         {IID_IUnknown, IID_IZAddinUiService, IID_IZAddinUiService2, IID_IZAddinUiService3, IID_IZAddinUiService4}) {
+        face = nullptr;
+        EXPECT_EQ(S_OK, ui.QueryInterface(iid, &face));
+        EXPECT_EQ(static_cast<IZAddinUiService4*>(&ui), face);
+    }
+    face = &ui;
+    EXPECT_EQ(E_NOINTERFACE, ui.QueryInterface(IID_IZErrorTextService, &face));
+    EXPECT_EQ(nullptr, face);
+    EXPECT_EQ(E_POINTER, ui.QueryInterface(IID_IZAddinUiService, nullptr));
 }
 
 // A window group counts the docked windows registered in it until they are taken back; a window
@@ -498,22 +518,25 @@ TEST(ProjectService, AnswersForTheOpenWorkspaceAndProjectOnly) {
 
 namespace {
 
-// A run event is answered as the host's send mode says: delivered, refused, or refused with the
-// name of an event that is never signalled.
+// A run event is answered as the host's send mode says: delivered with the name of a signalled
+// event, of one that does not exist or of one never signalled, refused, or refused with a name.
 TEST(ComponentHost, ARunEventIsAnsweredAsTheSendModeSays) {
     const struct {
         host::SendMode mode;
         HRESULT hr;
-        bool named;
-    } cases[] = {{host::SendMode::Deliver, S_OK, true}, {host::SendMode::Fail, E_FAIL, false},
-                 {host::SendMode::FailNamed, E_FAIL, true}};
+        const char* name; // the wait event named, or none
+    } cases[] = {{host::SendMode::Deliver, S_OK, host::ComponentHost::DeliveredEventName()},
+                 {host::SendMode::Fail, E_FAIL, nullptr},
+                 {host::SendMode::UnknownName, S_OK, host::ComponentHost::MissingEventName()},
+                 {host::SendMode::NeverSignal, S_OK, host::ComponentHost::SilentEventName()},
+                 {host::SendMode::FailNamed, E_FAIL, host::ComponentHost::SilentEventName()}};
     for (const auto& c : cases) {
         host::ComponentHost host;
         host.SetSendMode(c.mode);
         const GUID id{};
         BSTR name = nullptr;
         EXPECT_EQ(c.hr, host.NotifyRunEvent(&id, 0x100, &name)) << int(c.mode);
-        EXPECT_EQ(c.named, name != nullptr) << int(c.mode);
+        EXPECT_EQ(c.name ? c.name : "<none>", name ? platform::BstrToAnsi(name) : "<none>") << int(c.mode);
         SysFreeString(name);
         EXPECT_EQ(1u, host.RunNotifications().size());
     }
