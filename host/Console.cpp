@@ -137,10 +137,10 @@ std::string Console::ResultText(HRESULT hr) {
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
     BSTR text = nullptr;
     IZErrorTextService& errors = m_ide.errors;
-    std::string meaning = SUCCEEDED(errors.GetErrorText(hr, &text)) ? platform::BstrToAnsi(text) : "?";
+    std::string meaning = SUCCEEDED(errors.GetErrorText(hr, &text)) ? platform::BstrToAnsi(text) : "Unknown Error";
     SysFreeString(text);
     // The system's codes that the IDE's table does not hold.
-    if (meaning == "Unknown Error" || meaning == "?") {
+    if (meaning == "Unknown Error") {
         static const std::pair<HRESULT, const char*> kSystemTexts[] = {
             {S_FALSE, "False"},
             {E_FAIL, "Unspecified failure"},
@@ -868,10 +868,8 @@ Outcome Console::Macro(const Args& args) {
 }
 
 Outcome Console::Project(const Args& args) {
-    std::string folder = ProgramFolder();
-    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     // The generator prints its own usage line and its answers.
-    return RunProjectCommand(folder, args[0], m_out) == 0 ? Outcome::Done : Outcome::Failed;
+    return RunProjectCommand(ProgramFolder(), args[0], m_out) == 0 ? Outcome::Done : Outcome::Failed;
 }
 
 Outcome Console::Help(const Args&) {
