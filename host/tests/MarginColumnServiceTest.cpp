@@ -166,6 +166,7 @@ TEST_F(MarginColumnServiceTest, AColumnIsReattachedAndSwitchedByItsId) {
     ASSERT_EQ(S_OK, ide.columns.AddColumn(key, &first, &id, 0, 0, title, 0, 0, 20, 0, 0, 0, nullptr));
     SysFreeString(key);
     SysFreeString(title);
+    EXPECT_EQ(1, id) << "the editor views' columns are numbered from 1";
     EXPECT_EQ(S_OK, ide.columns.SetColumnEnabled(nullptr, id, 0));
     EXPECT_EQ(S_OK, ide.columns.SetColumnVisible(nullptr, id, 0));
     EXPECT_EQ(0, ide.columns.table.At(id)->enabled);
