@@ -25,13 +25,6 @@ bool AddinUiService::HasRegistrations(ULONG_PTR owner) const {
     return it != registrations.end() && !it->second.empty();
 }
 
-std::vector<std::string> AddinUiService::Keys(ULONG_PTR owner) const {
-    std::vector<std::string> keys;
-    if (auto it = registrations.find(owner); it != registrations.end())
-        for (const auto& [key, slot] : it->second) keys.push_back(key);
-    return keys;
-}
-
 void AddinUiService::Add(ULONG_PTR owner, const std::string& key, int slot) {
     registrations[owner][key] = slot;
 }

@@ -42,7 +42,6 @@ public:
     std::map<ULONG_PTR, OwnerUi> ui;
 
     bool HasRegistrations(ULONG_PTR owner) const;
-    std::vector<std::string> Keys(ULONG_PTR owner) const;
 
 private:
     HRESULT Handle(int slot, const std::vector<SlotArg>& args);

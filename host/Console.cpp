@@ -48,8 +48,7 @@ std::string Lower(std::string s) {
 
 } // namespace
 
-// The IDE's command window. Commands without a handler are the IDE's own ones that later parts of
-// the system serve; their last field says which.
+// The IDE's command window.
 const Console::Command Console::kCommands[] = {
     {"echo", "[TEXT]", 0, kWholeText, &Console::Echo, "prints the text"},
     {"help", "", 0, 0, &Console::Help, "lists the commands"},
@@ -138,10 +137,10 @@ std::string Console::ResultText(HRESULT hr) {
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
     BSTR text = nullptr;
     IZErrorTextService& errors = m_ide.errors;
-    std::string meaning = SUCCEEDED(errors.GetErrorText(hr, &text)) ? platform::BstrToAnsi(text) : "?";
+    std::string meaning = SUCCEEDED(errors.GetErrorText(hr, &text)) ? platform::BstrToAnsi(text) : "Unknown Error";
     SysFreeString(text);
     // The system's codes that the IDE's table does not hold.
-    if (meaning == "Unknown Error" || meaning == "?") {
+    if (meaning == "Unknown Error") {
         static const std::pair<HRESULT, const char*> kSystemTexts[] = {
             {S_FALSE, "False"},
             {E_FAIL, "Unspecified failure"},
@@ -201,10 +200,6 @@ Outcome Console::RunLine(const std::string& line) {
 
     for (const Command& c : kCommands) {
         if (name != c.name) continue;
-        if (!c.run) {
-            m_out << name << ": not available yet (waits for " << c.help << ")\n";
-            return Outcome::Failed;
-        }
         Args args;
         if (c.maxArgs == kWholeText) {
             if (!rest.empty()) args.push_back(rest);
@@ -873,16 +868,13 @@ Outcome Console::Macro(const Args& args) {
 }
 
 Outcome Console::Project(const Args& args) {
-    std::string folder = ProgramFolder();
-    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     // The generator prints its own usage line and its answers.
-    return RunProjectCommand(folder, args[0], m_out) == 0 ? Outcome::Done : Outcome::Failed;
+    return RunProjectCommand(ProgramFolder(), args[0], m_out) == 0 ? Outcome::Done : Outcome::Failed;
 }
 
 Outcome Console::Help(const Args&) {
     m_out << "commands (in any case):\n";
     for (const Command& c : kCommands) {
-        if (!c.run) continue;
         std::string usage = std::string(c.name) + (*c.arguments ? " " : "") + c.arguments;
         // A usage too long for its column puts the help on a line of its own, indented; nothing is cut.
         constexpr size_t kColumn = 18;
@@ -893,19 +885,6 @@ Outcome Console::Help(const Args&) {
             m_out << "\n" << std::string(kColumn + 3, ' ');
         m_out << c.help << "\n";
     }
-    // The commands still waiting: one line for each thing they wait for.
-    std::vector<std::pair<std::string, std::string>> waiting;
-    for (const Command& c : kCommands) {
-        if (c.run) continue;
-        auto it =
-            std::find_if(waiting.begin(), waiting.end(), [&](const auto& w) { return w.first == c.help; });
-        if (it == waiting.end())
-            waiting.emplace_back(c.help, c.name);
-        else
-            it->second += std::string(", ") + c.name;
-    }
-    for (const auto& [what, names] : waiting)
-        m_out << "not available yet (they wait for " << what << "): " << names << "\n";
     m_out << "The target's own commands run in the command window: \"cmd help\" lists them.\n";
     return Outcome::Done;
 }

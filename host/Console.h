@@ -80,7 +80,7 @@ private:
         int minArgs;
         int maxArgs; // kWholeText: the rest of the line is one argument
         Outcome (Console::*run)(const Args&);
-        const char* help; // what it does, or, without a handler, what it waits for
+        const char* help; // what it does
     };
     static constexpr int kWholeText = -1;
     static const Command kCommands[];

@@ -388,7 +388,7 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     std::error_code made;
     std::string unixFolder = platform::ToUnixPath(folder.c_str());
     std::filesystem::create_directories(unixFolder, made);
-    if (made || !std::filesystem::is_directory(unixFolder)) {
+    if (!std::filesystem::is_directory(unixFolder)) {
         out << "project: cannot make the folder " << folder << (made ? ": " + made.message() : std::string()) << "\n";
         return 1;
     }

@@ -189,4 +189,51 @@ TEST(CommandWindowSinks, ALateResultIsNotTakenForALaterLine) {
     EXPECT_EQ("fresh\n", next.result);
 }
 
+// Names as an array of texts. Its first line asks for more: the window shows its prompt and gives
+// it the next line whatever that line's first word, then the usual prompt is back.
+class AskingCommand : public EchoCommand {
+public:
+    AskingCommand() : EchoCommand({"ask_value"}) {}
+    HRESULT GetCommandNames(VARIANT* names) override {
+        SAFEARRAY* psa = SafeArrayCreateVector(VT_BSTR, 0, 2);
+        BSTR* e = nullptr;
+        SafeArrayAccessData(psa, reinterpret_cast<void**>(&e));
+        e[0] = platform::AnsiToBstr("ask_value");
+        e[1] = platform::AnsiToBstr("av");
+        SafeArrayUnaccessData(psa);
+        names->vt = VT_ARRAY | VT_BSTR;
+        names->parray = psa;
+        return S_OK;
+    }
+    HRESULT Execute(BSTR line, BSTR* result, BSTR* prompt, VARIANT_BOOL* prompting, VARIANT_BOOL* pending,
+                    IZCmdResultSink*) override {
+        lines.push_back(platform::BstrToAnsi(line));
+        const bool asks = lines.size() == 1;
+        *result = platform::AnsiToBstr(asks ? "" : "taken\n");
+        *prompt = asks ? platform::AnsiToBstr("value? ") : nullptr;
+        *prompting = asks ? VARIANT_TRUE : VARIANT_FALSE;
+        *pending = VARIANT_FALSE;
+        return S_OK;
+    }
+};
+
+TEST(CommandWindowPrompt, ACommandThatAsksForMoreTakesTheNextLine) {
+    host::StandIn ide;
+    AskingCommand asking;
+    ide.host.AdviseClient(IID_IZCmdClient2, &asking);
+    std::ostringstream out;
+    host::Console console(ide, out);
+    EXPECT_EQ(host::Outcome::Done, console.RunLine("cmd help"));
+    EXPECT_EQ("  ask_value (av)\n", out.str());
+    out.str("");
+    EXPECT_EQ(host::Outcome::Done, console.RunLine("cmd av"));
+    EXPECT_EQ("value? ", out.str());
+    EXPECT_EQ("value? ", ide.commandWindow.Prompt());
+    out.str("");
+    EXPECT_EQ(host::Outcome::Done, console.RunLine("cmd 42"));
+    EXPECT_EQ("taken\n", out.str());
+    EXPECT_EQ("> ", ide.commandWindow.Prompt());
+    EXPECT_EQ((std::vector<std::string>{"av", "42"}), asking.lines);
+}
+
 } // namespace

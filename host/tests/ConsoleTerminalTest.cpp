@@ -153,6 +153,21 @@ TEST(ConsoleOnATerminal, ConnectsStopsHaltsAndOpensTheSettingSheetWithoutInputTy
     ASSERT_TRUE(terminal.WaitFor("stopped at PC=004004\r\n> ")) << terminal.Seen();
     terminal.Type("registers\n");
     ASSERT_TRUE(terminal.WaitFor("PC   004004")) << terminal.Seen();
+    // A step says its stop once; the prompts after it say nothing more.
+    auto stops = [&terminal] {
+        size_t n = 0;
+        for (size_t at = terminal.Seen().find("stopped at"); at != std::string::npos;
+             at = terminal.Seen().find("stopped at", at + 1))
+            ++n;
+        return n;
+    };
+    const size_t before = stops();
+    terminal.Type("step into\n");
+    ASSERT_TRUE(terminal.WaitFor("stopped at PC=")) << terminal.Seen();
+    ASSERT_TRUE(terminal.WaitFor("\r\n> ")) << terminal.Seen();
+    terminal.Type("echo stepped\n");
+    ASSERT_TRUE(terminal.WaitFor("\r\nstepped\r\n")) << terminal.Seen();
+    EXPECT_EQ(before + 1, stops()) << terminal.Seen();
 
     // Ctrl-C while the program runs halts it; the session goes on.
     terminal.Type("break remove -1\n");

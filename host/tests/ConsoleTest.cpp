@@ -319,6 +319,32 @@ TEST_F(ConsoleTest, LogShowsTheRecordedServiceLookUps) {
     EXPECT_EQ("nothing recorded\n", quiet.str());
 }
 
+// The log lists the events, the run events with their PC, and the servers and clients, each
+// withdrawn one marked.
+TEST(ConsoleLog, ShowsEventsRunEventsServersAndClients) {
+    host::StandIn ide;
+    std::ostringstream out;
+    host::Console console(ide, out);
+    const GUID event = platform::GuidOf("{0A1B2C3D-0000-1111-2222-333344445555}");
+    const GUID face = platform::GuidOf("{5A6B7C8D-0000-1111-2222-333344445555}");
+    host::ComponentHost& host = ide.host;
+    ASSERT_EQ(S_OK, host.PostEvent(&event));
+    ASSERT_EQ(S_OK, host.SendEvent(&event, nullptr));
+    ASSERT_EQ(S_OK, host.NotifyRunEvent(&event, 0x12345, nullptr));
+    ASSERT_EQ(S_OK, host.RegisterServer(face, &ide.errors));
+    ASSERT_EQ(S_OK, host.RegisterServer(face, &ide.symbols));
+    ASSERT_EQ(S_OK, host.UnregisterServer(face, &ide.errors));
+    ASSERT_EQ(S_OK, host.AdviseClient(face, &ide.errors));
+    EXPECT_EQ(host::Outcome::Done, console.RunLine("log"));
+    EXPECT_EQ("posted {0A1B2C3D-0000-1111-2222-333344445555}\n"
+              "sent {0A1B2C3D-0000-1111-2222-333344445555}\n"
+              "run event {0A1B2C3D-0000-1111-2222-333344445555} at 0x00012345\n"
+              "server {5A6B7C8D-0000-1111-2222-333344445555} (withdrawn)\n"
+              "server {5A6B7C8D-0000-1111-2222-333344445555}\n"
+              "client {5A6B7C8D-0000-1111-2222-333344445555}\n",
+              out.str());
+}
+
 // --- zorhost itself, as a person meets it
 
 struct Finished {

@@ -9,6 +9,7 @@
 
 namespace {
 
+constexpr HRESULT kEmptyExpression = static_cast<HRESULT>(0x80040902);
 constexpr HRESULT kInvalidExpression = static_cast<HRESULT>(0x80040905);
 constexpr HRESULT kResultTooLarge = static_cast<HRESULT>(0x80040908);
 
@@ -144,6 +145,95 @@ TEST(SymbolService, NamesAnAddressByTheSymbolThatHasItExactly) {
     EXPECT_EQ(std::to_string(E_FAIL) + " (null)", name(0x802F));
     info->Release();
     object->Release();
+}
+
+// A text is a sum of terms: numbers and symbols joined by '+' and '-'. Radix 0 is the default
+// radix; a radix outside 2 to 36 reads nothing.
+TEST(ExpressionReader, ReadsASumOfNumbersAndSymbols) {
+    host::Evaluator eval;
+    eval.symbols = {{"main", 0x8000}};
+    const struct {
+        const char* text;
+        int radix;
+        HRESULT result;
+        ULONGLONG value;
+    } cases[] = {
+        {"10+5-3", 10, S_OK, 12},       {" main + 0x10 ", 10, S_OK, 0x8010}, {"main-1", 16, S_OK, 0x7FFF},
+        {"10", 0, S_OK, 16},            {"010", 10, S_OK, 10},              {"0X1f", 10, S_OK, 31},
+        {"z", 36, S_OK, 35},            {"1", 37, kInvalidExpression, 0},   {"1", 1, kInvalidExpression, 0},
+        {"1+", 10, kInvalidExpression, 0}, {"+1", 10, kInvalidExpression, 0}, {"1 2", 10, kInvalidExpression, 0},
+        {"  ", 10, kEmptyExpression, 0},
+    };
+    for (const auto& c : cases) {
+        ULONGLONG value = 0;
+        EXPECT_EQ(c.result, eval.Evaluate(c.text, c.radix, value)) << c.text << " in radix " << c.radix;
+        if (c.result == S_OK) {
+            EXPECT_EQ(c.value, value) << c.text;
+        }
+    }
+}
+
+// Both services read a float as a whole text; a text with anything after the number, or none,
+// is refused. The default radix is the evaluator's.
+TEST(ExpressionReader, ReadsFloatsWholeAndTellsTheDefaultRadix) {
+    host::Evaluator eval;
+    eval.defaultRadix = 10;
+    host::ErrorTextService errors;
+    host::ExpressionService expressions(eval, errors);
+    host::DebuggerService debugger(eval);
+    const struct {
+        const char* text;
+        HRESULT result;
+        double value;
+    } cases[] = {{" 1.5 ", S_OK, 1.5}, {"-2e3", S_OK, -2000}, {"1.5x", kInvalidExpression, 0},
+                 {"x", kInvalidExpression, 0}, {"", kEmptyExpression, 0}};
+    for (const auto& c : cases) {
+        BSTR text = platform::AnsiToBstr(c.text);
+        float single = 0;
+        double wide = 0;
+        EXPECT_EQ(c.result, expressions.EvaluateSingle(text, &single)) << c.text;
+        EXPECT_EQ(c.result, debugger.EvaluateSingle(text, &single)) << c.text;
+        double viaDebugger = 0;
+        EXPECT_EQ(c.result, expressions.EvaluateDouble(text, &wide)) << c.text;
+        EXPECT_EQ(c.result, debugger.EvaluateDouble(text, &viaDebugger)) << c.text;
+        if (c.result == S_OK) {
+            EXPECT_EQ(c.value, wide) << c.text;
+            EXPECT_EQ(c.value, viaDebugger) << c.text;
+            EXPECT_EQ(static_cast<float>(c.value), single) << c.text;
+        }
+        SysFreeString(text);
+    }
+    int radix = 0;
+    EXPECT_EQ(S_OK, expressions.GetDefaultRadix(&radix));
+    EXPECT_EQ(10, radix);
+    LONG debuggerRadix = 0;
+    EXPECT_EQ(S_OK, debugger.GetDefaultRadix(&debuggerRadix));
+    EXPECT_EQ(10, debuggerRadix);
+}
+
+// A byte, word and long are shown with 2, 4 and 8 hexadecimal digits, in the default radix when
+// none is given; an address in hexadecimal unless another radix is asked for.
+TEST(ExpressionService, FormatsEachWidthWithItsDigits) {
+    host::Evaluator eval;
+    host::ErrorTextService errors;
+    host::ExpressionService expressions(eval, errors);
+    auto shown = [](auto format) {
+        BSTR text = nullptr;
+        EXPECT_EQ(S_OK, format(&text));
+        const std::string s = platform::BstrToAnsi(text);
+        SysFreeString(text);
+        return s;
+    };
+    EXPECT_EQ("0A", shown([&](BSTR* t) { return expressions.FormatByte(0xA, 0, t); }));
+    EXPECT_EQ("000A", shown([&](BSTR* t) { return expressions.FormatWord(0xA, 0, t); }));
+    EXPECT_EQ("0000000A", shown([&](BSTR* t) { return expressions.FormatLong(0xA, 16, t); }));
+    EXPECT_EQ("10", shown([&](BSTR* t) { return expressions.FormatLong(0xA, 10, t); }));
+    EXPECT_EQ("00001010", shown([&](BSTR* t) { return expressions.FormatByte(0xA, 2, t); }));
+    EXPECT_EQ("00008000", shown([&](BSTR* t) { return expressions.FormatAddress(0x8000, 0, VARIANT_FALSE, t); }));
+    EXPECT_EQ("32768", shown([&](BSTR* t) { return expressions.FormatAddress(0x8000, 10, VARIANT_FALSE, t); }));
+    EXPECT_EQ("00008000", shown([&](BSTR* t) {
+                  return expressions.FormatAddressEx(0x8000, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, t);
+              }));
 }
 
 } // namespace

@@ -149,4 +149,30 @@ TEST_F(MarginColumnServiceTest, AClickOnAColumnThatIsRegisteredButNotActivatedFa
     EXPECT_EQ("column: visible 0 (hide) or 1 (show)\n", Run("column visible 2", host::Outcome::Failed));
 }
 
+// A column's client is replaced by its id, and its enabled and shown states are set by id; an id no
+// column has is refused.
+TEST_F(MarginColumnServiceTest, AColumnIsReattachedAndSwitchedByItsId) {
+    MarginClient first(ide.marginColumns, "K", "Event", kMarginSourceViews);
+    MarginClient second(ide.marginColumns, "K2", "Other", kMarginSourceViews);
+    ide.marginColumns.ActivateColumn(first.id);
+    EXPECT_EQ(S_OK, ide.marginColumns.ReattachColumn(first.id, &second));
+    EXPECT_EQ(S_OK, ide.marginColumns.table.Click("Event", "Main.c", 2, 8));
+    EXPECT_EQ("", first.clicks);
+    EXPECT_EQ("Main.c 2 8;", second.clicks);
+    EXPECT_EQ(E_INVALIDARG, ide.marginColumns.ReattachColumn(12345, &second));
+
+    int id = 0;
+    BSTR key = platform::AnsiToBstr("E"), title = platform::AnsiToBstr("Event");
+    ASSERT_EQ(S_OK, ide.columns.AddColumn(key, &first, &id, 0, 0, title, 0, 0, 20, 0, 0, 0, nullptr));
+    SysFreeString(key);
+    SysFreeString(title);
+    EXPECT_EQ(1, id) << "the editor views' columns are numbered from 1";
+    EXPECT_EQ(S_OK, ide.columns.SetColumnEnabled(nullptr, id, 0));
+    EXPECT_EQ(S_OK, ide.columns.SetColumnVisible(nullptr, id, 0));
+    EXPECT_EQ(0, ide.columns.table.At(id)->enabled);
+    EXPECT_EQ(0, ide.columns.table.At(id)->visible);
+    EXPECT_EQ(E_INVALIDARG, ide.columns.SetColumnEnabled(nullptr, id + 1, 0));
+    EXPECT_EQ(E_INVALIDARG, ide.columns.SetColumnVisible(nullptr, id + 1, 0));
+}
+
 } // namespace

@@ -3,9 +3,11 @@
 // server gives back reaches the caller in memory order.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/Console.h"
 #include "host/StandIn.h"
 #include "platform/com/BStr.h"
 #include "platform/ide/Target.h"
@@ -61,15 +63,16 @@ public:
         units.push_back(unit);
         return S_OK;
     }
-    HRESULT FillMemory(DWORD, DWORD, LONG unit, const BYTE*) override {
+    HRESULT FillMemory(DWORD start, DWORD end, LONG unit, const BYTE* pattern) override {
         units.push_back(unit);
+        filled = {start, end, pattern[0]};
         return S_OK;
     }
     HRESULT SearchMemory(DWORD, DWORD, LONG, LONG, LONG length, const BYTE*, const BYTE*,
                          DWORD* address) override {
         units.push_back(length);
         *address = 0x4321;
-        return S_OK;
+        return searchAnswer;
     }
     HRESULT Slot21(DWORD, DWORD, DWORD) override { return E_NOTIMPL; }
     HRESULT Slot22(DWORD, DWORD) override { return E_NOTIMPL; }
@@ -84,6 +87,8 @@ public:
     static constexpr HRESULT kDiffers = static_cast<HRESULT>(0x80042020);
     bool reports = true;
     std::vector<LONG> units;
+    std::vector<DWORD> filled; // the range and the byte of the last fill
+    HRESULT searchAnswer = S_OK;
 };
 
 TEST(MemoryService, WithoutAServerEveryOperationFails) {
@@ -174,6 +179,24 @@ TEST(MemoryService, TheTextOfACodeIsTheServers) {
     text = nullptr;
     EXPECT_EQ(E_FAIL, memory.GetErrorText(Server::kDiffers, &text));
     EXPECT_EQ(nullptr, text);
+}
+
+// The console's fill gives the server its range and byte in bytes; a search the server refuses
+// is said with the server's code.
+TEST(MemoryService, TheConsolesFillAndSearchReachTheServer) {
+    host::StandIn ide;
+    Server server;
+    ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZTMemoryServer2, static_cast<IZTMemoryServer2*>(&server)));
+    std::ostringstream out;
+    host::Console console(ide, out);
+    EXPECT_EQ(host::Outcome::Done, console.RunLine("fill 0x100 0x10 0xA5"));
+    EXPECT_EQ("FillMemory: 0x00000000 (No error)\n", out.str());
+    EXPECT_EQ((std::vector<DWORD>{0x100, 0x10F, 0xA5}), server.filled);
+    EXPECT_EQ((std::vector<LONG>{1}), server.units);
+    out.str("");
+    server.searchAnswer = static_cast<HRESULT>(0x80042010);
+    EXPECT_EQ(host::Outcome::Failed, console.RunLine("search 0x100 0x10F 1 2"));
+    EXPECT_EQ("SearchMemory: 0x80042010 (Invalid address value)\n", out.str());
 }
 
 } // namespace

@@ -49,4 +49,19 @@ TEST(ProjectFile, AWriteThatCannotBeMadeLeavesTheOldFile) {
     EXPECT_EQ(before, platform::testing::ReadFile(dir + "/Project.ini"));
 }
 
+// A new text that cannot be written whole (the disk is full) is not put in place, and what was
+// begun of it is removed.
+TEST(ProjectFile, AWriteThatFailsHalfWayLeavesTheOldFileAndNoPart) {
+    const std::string dir = platform::testing::MakeTempDir("project");
+    const std::string path = platform::ToWindowsPath(dir + "/Project.ini");
+    ASSERT_TRUE(Sample().Write(path));
+    const std::string before = platform::testing::ReadFile(dir + "/Project.ini");
+    std::filesystem::create_symlink("/dev/full", dir + "/Project.ini.new");
+    host::ProjectFile other = Sample();
+    other.sessions = {"Other"};
+    EXPECT_FALSE(other.Write(path));
+    EXPECT_EQ(before, platform::testing::ReadFile(dir + "/Project.ini"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir + "/Project.ini.new")));
+}
+
 } // namespace

@@ -81,6 +81,9 @@ TEST(AddinUiService, EachRegistrationIsTakenBackByItsOwnRemovalOnce) {
         {"toolbar buttons", owner,
          [&] { return ui.RegisterToolbarButtons(name, name, 0, 0, 0, owner, 0, &ids, nullptr); },
          [&] { return ui.UnregisterToolbar(310, 0, owner); }},
+        {"toolbar command", owner,
+         [&] { return ui.RegisterToolbarCommand(name, name, name, owner, 0, 312, name, VARIANT_FALSE); },
+         [&] { return ui.UnregisterToolbar(312, 0, owner); }},
         {"toolbar buttons (extended)", owner,
          [&] { return ui.RegisterToolbarButtonsEx(name, name, 0, 0, 0, owner, 0, &ids, nullptr, 0); },
          [&] { return ui.UnregisterToolbar(310, 0, owner); }},
@@ -105,6 +108,23 @@ TEST(AddinUiService, EachRegistrationIsTakenBackByItsOwnRemovalOnce) {
     SysFreeString(name);
     VariantClear(&ids);
     VariantClear(&strings);
+}
+
+// Every version of the UI service's face is the one object; other faces are refused.
+TEST(AddinUiService, AnswersEachVersionOfItsFace) {
+    host::StandIn ide;
+    host::AddinUiService& ui = ide.scripted.ui;
+    void* face = nullptr;
+    for (const IID& iid :
+         {IID_IUnknown, IID_IZAddinUiService, IID_IZAddinUiService2, IID_IZAddinUiService3, IID_IZAddinUiService4}) {
+        face = nullptr;
+        EXPECT_EQ(S_OK, ui.QueryInterface(iid, &face));
+        EXPECT_EQ(static_cast<IZAddinUiService4*>(&ui), face);
+    }
+    face = &ui;
+    EXPECT_EQ(E_NOINTERFACE, ui.QueryInterface(IID_IZErrorTextService, &face));
+    EXPECT_EQ(nullptr, face);
+    EXPECT_EQ(E_POINTER, ui.QueryInterface(IID_IZAddinUiService, nullptr));
 }
 
 // A window group counts the docked windows registered in it until they are taken back; a window
@@ -380,6 +400,73 @@ TEST(BreakService, TheTargetsEnableRequestTakesTheStateFromItsLowWord) {
     }
 }
 
+// A deferred request reaches the registered target when the IDE runs it, and a deferred set gives
+// no cookie later. Without a target a reinstatement keeps the list for the next one, which takes
+// each breakpoint back in its state.
+TEST(BreakService, DeferredRequestsReachTheTargetWhenTheyRun) {
+    host::StandIn ide;
+    BreakClient client;
+    client.next = 7;
+    ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZTPCBreakClient, &client));
+    ide.breaks.SetDeferred(true);
+    LONG cookie = 99;
+    EXPECT_EQ(S_OK, ide.breaks.SetBreakpoint(0x200, &cookie));
+    EXPECT_EQ(S_OK, ide.breaks.Enable(7, false));
+    EXPECT_TRUE(ide.breaks.List().empty());
+    EXPECT_EQ(2, ide.breaks.RunPending());
+    EXPECT_EQ(99, cookie);
+    ASSERT_EQ(1u, ide.breaks.List().size());
+    EXPECT_EQ(7, ide.breaks.List()[0].cookie);
+    EXPECT_FALSE(ide.breaks.List()[0].enabled);
+    ide.breaks.SetDeferred(false);
+
+    ASSERT_EQ(S_OK, ide.host.UnregisterServer(IID_IZTPCBreakClient, &client));
+    ide.breaks.Forget();
+    EXPECT_EQ(0, ide.breaks.Reinstate());
+    ASSERT_EQ(1u, ide.breaks.List().size());
+    ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZTPCBreakClient, &client));
+    EXPECT_EQ(1, ide.breaks.Reinstate());
+    ASSERT_EQ(1u, ide.breaks.List().size());
+    EXPECT_EQ(0x200u, ide.breaks.List()[0].address);
+    EXPECT_EQ(8, ide.breaks.List()[0].cookie);
+    EXPECT_EQ((std::vector<int>{0, 0}), client.enables);
+}
+
+// A scripted text fills only a text out; taking the script back lets the slot answer S_OK again.
+TEST(SlotResponder, AScriptedTextFillsItsTextOutUntilTheScriptIsTakenBack) {
+    host::SlotResponder responder;
+    responder.Script("IZExample", 5, {S_FALSE, {{0, std::string("not a text")}, {1, std::string("named")}}});
+    int number = 5;
+    BSTR text = nullptr;
+    EXPECT_EQ(S_FALSE, responder.Begin("IZExample", 5, "Five")(&number, &text));
+    EXPECT_EQ(5, number);
+    EXPECT_EQ("named", platform::BstrToAnsi(text));
+    SysFreeString(text);
+    responder.Unscript("IZExample", 5);
+    text = nullptr;
+    EXPECT_EQ(S_OK, responder.Begin("IZExample", 5, "Five")(&number, &text));
+    EXPECT_EQ(nullptr, text);
+}
+
+// The item collection hands out its one item; a kept face answers its own id and IUnknown only.
+TEST(ScriptedServices, TheItemCollectionGivesItsItemAndAKeptFaceOnlyItsId) {
+    host::StandIn ide;
+    host::ScriptedServices& services = ide.scripted;
+    IZCollectionItem* item = nullptr;
+    EXPECT_EQ(S_OK, services.items.GetItem(0, &item));
+    EXPECT_EQ(&services.item, item);
+    EXPECT_EQ(S_OK, services.items.GetItem(0, nullptr));
+    void* face = nullptr;
+    for (const IID& iid : {IID_IZHostService52, IID_IUnknown}) {
+        face = nullptr;
+        EXPECT_EQ(S_OK, services.service52.QueryInterface(iid, &face));
+        EXPECT_EQ(static_cast<IUnknown*>(&services.service52), face);
+    }
+    EXPECT_EQ(E_NOINTERFACE, services.service52.QueryInterface(IID_IZHostService53, &face));
+    EXPECT_EQ(nullptr, face);
+    EXPECT_EQ(E_POINTER, services.service52.QueryInterface(IID_IZHostService52, nullptr));
+}
+
 // Each slot call is noted with its decoded arguments and its answer: a scripted answer fills the
 // outs it names, a slot without one answers S_OK.
 TEST(SlotResponder, NotesEachCallWithItsArgumentsAndItsAnswer) {
@@ -498,22 +585,25 @@ TEST(ProjectService, AnswersForTheOpenWorkspaceAndProjectOnly) {
 
 namespace {
 
-// A run event is answered as the host's send mode says: delivered, refused, or refused with the
-// name of an event that is never signalled.
+// A run event is answered as the host's send mode says: delivered with the name of a signalled
+// event, of one that does not exist or of one never signalled, refused, or refused with a name.
 TEST(ComponentHost, ARunEventIsAnsweredAsTheSendModeSays) {
     const struct {
         host::SendMode mode;
         HRESULT hr;
-        bool named;
-    } cases[] = {{host::SendMode::Deliver, S_OK, true}, {host::SendMode::Fail, E_FAIL, false},
-                 {host::SendMode::FailNamed, E_FAIL, true}};
+        const char* name; // the wait event named, or none
+    } cases[] = {{host::SendMode::Deliver, S_OK, host::ComponentHost::DeliveredEventName()},
+                 {host::SendMode::Fail, E_FAIL, nullptr},
+                 {host::SendMode::UnknownName, S_OK, host::ComponentHost::MissingEventName()},
+                 {host::SendMode::NeverSignal, S_OK, host::ComponentHost::SilentEventName()},
+                 {host::SendMode::FailNamed, E_FAIL, host::ComponentHost::SilentEventName()}};
     for (const auto& c : cases) {
         host::ComponentHost host;
         host.SetSendMode(c.mode);
         const GUID id{};
         BSTR name = nullptr;
         EXPECT_EQ(c.hr, host.NotifyRunEvent(&id, 0x100, &name)) << int(c.mode);
-        EXPECT_EQ(c.named, name != nullptr) << int(c.mode);
+        EXPECT_EQ(c.name ? c.name : "<none>", name ? platform::BstrToAnsi(name) : "<none>") << int(c.mode);
         SysFreeString(name);
         EXPECT_EQ(1u, host.RunNotifications().size());
     }
@@ -635,6 +725,22 @@ TEST(MainWindow, ADockedWindowGetsTheRequestsAboutItsChildren) {
     EXPECT_EQ(104, main.RefreshChild(dock.m_hWnd, child));
     EXPECT_EQ((std::vector<std::pair<UINT, HWND>>{{1, child}, {3, child}, {4, child}}), dock.seen);
     dock.DestroyWindow();
+}
+
+// The host object answers IUnknown as its component-host face, and a service taken away is no
+// longer handed out.
+TEST(ComponentHost, AnswersIUnknownAndForgetsAServiceTakenAway) {
+    host::ComponentHost host;
+    void* face = nullptr;
+    EXPECT_EQ(S_OK, host.QueryInterface(IID_IUnknown, &face));
+    EXPECT_EQ(static_cast<IZComponentHost*>(&host), face);
+    host::ErrorTextService errors;
+    host.AddService(IID_IZErrorTextService, &errors);
+    EXPECT_EQ(S_OK, host.GetService(IID_IZErrorTextService, &face));
+    EXPECT_EQ(static_cast<IUnknown*>(&errors), face);
+    host.RemoveService(IID_IZErrorTextService);
+    EXPECT_EQ(E_NOINTERFACE, host.GetService(IID_IZErrorTextService, &face));
+    EXPECT_EQ(nullptr, face);
 }
 
 } // namespace

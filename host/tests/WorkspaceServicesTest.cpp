@@ -134,7 +134,14 @@ TEST_F(WorkspaceServicesTest, TheDataManagerKeepsEachFamilyApart) {
     void* face = nullptr;
     EXPECT_EQ(S_OK, data.QueryInterface(IID_IZDataManager2, &face));
     EXPECT_EQ(static_cast<IZDataManager2*>(&data), face);
+    for (const IID& iid : {IID_IUnknown, IID_IZDataManager}) {
+        face = nullptr;
+        EXPECT_EQ(S_OK, data.QueryInterface(iid, &face));
+        EXPECT_EQ(static_cast<IZDataManager*>(&data), face);
+    }
     EXPECT_EQ(E_NOINTERFACE, data.QueryInterface(IID_IZProjectService, &face));
+    EXPECT_EQ(nullptr, face);
+    EXPECT_EQ(E_POINTER, data.QueryInterface(IID_IZDataManager, nullptr));
 }
 
 // A placeholder list is description, name and value of each, then one empty item for each.
