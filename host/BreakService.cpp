@@ -152,7 +152,9 @@ bool BreakService::Save(const std::string& path) const {
         std::snprintf(line, sizeof line, "%08X %s %d ", static_cast<unsigned>(b.address), owner, b.enabled ? 1 : 0);
         out << line << b.name << "\n";
     }
-    return static_cast<bool>(out);
+    // What is still buffered may fail to reach the disk only as the file closes.
+    out.close();
+    return !out.fail();
 }
 
 bool BreakService::Load(const std::string& path) {

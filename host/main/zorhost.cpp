@@ -140,7 +140,10 @@ int main(int argc, char** argv) {
         }
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(breakFile).parent_path(), ignored);
-        ide.breaks.Save(breakFile);
+        if (!ide.breaks.Save(breakFile)) {
+            std::fprintf(stderr, "zorhost: cannot save the breakpoints to %s\n", breakFile.c_str());
+            if (status == 0) status = 1;
+        }
     }
     ui.SetLineSource(nullptr);
     platform::SetUiDriver(nullptr);

@@ -114,6 +114,24 @@ TEST_F(BreakCommandsTest, The256thIsRefusedAndTheListReturnsAtTheNextRun) {
     EXPECT_NE(std::string::npos, out.find("  4 BP #4 enabled at 0x00004008 Stop")) << out.substr(0, 4000);
 }
 
+// A breakpoint list that cannot be written at the end of the run is said, and fails the run.
+TEST_F(BreakCommandsTest, AListThatCannotBeSavedFailsTheRun) {
+    const std::string file = platform::ToUnixPath("C:\\ZOR\\Breakpoints.lst");
+    // A folder in the file's place.
+    std::filesystem::create_directories(file);
+    int status = -1;
+    std::string out = RunScript(std::string(kConnect) + "break 0x4100\nquit\n", status);
+    std::filesystem::remove(file);
+    EXPECT_EQ(1, status) << out;
+    EXPECT_NE(std::string::npos, out.find("zorhost: cannot save the breakpoints to " + file + "\n")) << out;
+
+    // Written, the same run ends well and its list comes back.
+    out = RunScript(std::string(kConnect) + "break 0x4100\nquit\n", status);
+    EXPECT_EQ(0, status) << out;
+    out = RunScript(std::string(kConnect) + "break list\nquit\n", status);
+    EXPECT_NE(std::string::npos, out.find("  0 BP #0 enabled at 0x00004100 Stop")) << out;
+}
+
 // Go stops at an enabled breakpoint and shows the PC there; disabled (by its cookie or by -1) the
 // program runs past it until it is halted; enabled again it stops the next go.
 TEST_F(BreakCommandsTest, GoStopsAtAnEnabledBreakpointAndRunsPastADisabledOne) {

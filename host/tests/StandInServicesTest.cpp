@@ -9,6 +9,7 @@
 #include "host/SlotResponder.h"
 #include "platform/com/BStr.h"
 #include "platform/com/Variant.h"
+#include "platform/testing/TempRoot.h"
 
 namespace {
 
@@ -194,6 +195,12 @@ TEST(StandIn, OffersEachScriptedService) {
         EXPECT_EQ(S_OK, ide.host.GetService(*id, &service)) << n;
         EXPECT_NE(nullptr, service) << n++;
     }
+    // The editor views' columns and the breakpoint listing stand in for the scripted two.
+    void* service = nullptr;
+    ASSERT_EQ(S_OK, ide.host.GetService(IID_IZColumnService, &service));
+    EXPECT_EQ(static_cast<IZColumnService*>(&ide.columns), service);
+    ASSERT_EQ(S_OK, ide.host.GetService(IID_IZBreakpointList, &service));
+    EXPECT_EQ(static_cast<IZBreakpointList*>(&ide.breakpointList), service);
 }
 
 // The debug settings service keeps the download modules it is given under their three keys, apart
@@ -398,6 +405,22 @@ TEST(BreakService, TheTargetsEnableRequestTakesTheStateFromItsLowWord) {
         EXPECT_EQ(c.enabled, ide.breaks.List()[0].enabled) << c.state;
         EXPECT_EQ(c.enabled ? 1 : 0, client.enables.back()) << c.state;
     }
+}
+
+// The list is saved only when every line reached the file: a full disk refuses them as the file closes.
+TEST(BreakService, ASaveTheDiskRefusesFails) {
+    host::StandIn ide;
+    BreakClient client;
+    ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZTPCBreakClient, &client));
+    LONG cookie = -1;
+    ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x100, &cookie));
+    EXPECT_FALSE(ide.breaks.Save("/dev/full"));
+    const std::string file = platform::testing::MakeTempDir("breaks") + "/Breakpoints.lst";
+    EXPECT_TRUE(ide.breaks.Save(file));
+    ide.breaks.Clear();
+    ASSERT_TRUE(ide.breaks.Load(file));
+    ASSERT_EQ(1u, ide.breaks.List().size());
+    EXPECT_EQ(0x100u, ide.breaks.List()[0].address);
 }
 
 // A deferred request reaches the registered target when the IDE runs it, and a deferred set gives
