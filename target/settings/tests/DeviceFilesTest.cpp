@@ -591,6 +591,17 @@ TEST_F(DeviceFilesTest, ListsFilesAndVersions) {
     LoadDeviceDescription(0);
     EXPECT_STREQ("B1X-1234567890ABCDE", GetSelectedDeviceName());
 
+    // The group file's list is read whole up to 2047 characters; a longer one gives its tail.
+    const std::string dir = platform::testing::MakeTempDir("longlist");
+    for (const auto& [length, first] : {std::pair{2047, "AB"}, std::pair{2048, "CCCCCCCCCCCCCCCCCCC"}}) {
+        const std::string name = dir + "/L" + std::to_string(length) + ".cnf";
+        platform::testing::WriteFile(name, "[Tarnex ZOR4 TARGET]\r\nCPU NAME=AB " +
+                                               std::string(size_t(length) - 3, 'C') + "\r\n");
+        SetDeviceFilePath(platform::ToWindowsPath(name).c_str());
+        ReadCnfDeviceList();
+        EXPECT_STREQ(first, GetDeviceListName(0)) << length;
+    }
+
     ASSERT_EQ(1, FindCnfFile("B1X-OLD"));
     EXPECT_FALSE(IsCurrentFileVersionSupported());
     std::string before = GetDeviceFilePath();

@@ -220,7 +220,7 @@ TEST_F(EmulatorSettingSheetTest, GroupListOffersOnlyCurrentGroupFiles) {
 }
 
 TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
-    WriteSession(kKnownSession);
+    WriteSession(std::string(kKnownSession) + "[RESET_RELEASE]\r\nENABLE=1\r\n");
     ASSERT_EQ(1, FindCnfFile("B1X-100"));
     LoadDeviceDescription(0);
     SetSelectedDeviceIndex(0);
@@ -235,6 +235,7 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
         EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_DEVICE));
         EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_MODE_ERASE));
         EXPECT_TRUE(d.Enabled(CEmulatorSettingDialog::IDC_HIDE));
+        EXPECT_EQ(BST_CHECKED, static_cast<CButton*>(d.Control(CEmulatorModePage::IDC_RUN_AFTER_EXIT))->GetCheck());
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
         EXPECT_FALSE(d.Enabled(CFirmwareLocationPage::IDC_PROGRAM));
         EXPECT_FALSE(d.Enabled(CFirmwareLocationPage::IDC_WORK_RAM));
@@ -246,7 +247,7 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
     // The menu's "Emulator Setting..." shows the sheet read-only.
     EXPECT_EQ(0, CTargetPlatform().ViewEmulatorSetting());
     EXPECT_EQ("Emulator Setting", caption);
-    EXPECT_EQ(Lines(before) + "[EMULATOR_SETTING]\nHIDE_DIALOG=1\n[RESET_RELEASE]\nENABLE=0\n", Lines(ReadSession()));
+    EXPECT_EQ(Lines(before) + "[EMULATOR_SETTING]\nHIDE_DIALOG=1\n", Lines(ReadSession())); // ENABLE kept
     EXPECT_EQ(0x480u, TheDevice().firm.start) << "the device is not read again";
 }
 

@@ -1,5 +1,7 @@
 // The memory-extension ranges and data-flash blocks of a protocol type 2 device, and the device
 // that a project's debugger options name.
+#include <tuple>
+
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/settings/McuDeviceInfo.h"
 #include "target/settings/MemoryExtension.h"
@@ -45,6 +47,20 @@ TEST_F(MemoryExtensionTest, TheTablesOfTheNextDeviceStartEmpty) {
     TheEmulatorSettings()->LoadMemoryExtensionTables();
     for (int i = 2; i < 26; ++i)
         EXPECT_EQ(0u, TheMcuModeRecord().word[i]) << i;
+}
+
+// The start-up fills the mode record for devices of protocol types 2 and 3 only.
+TEST_F(MemoryExtensionTest, TheStartUpFillsTheModeRecordOfProtocolTypes2And3) {
+    for (const auto& [group, device, filled] : {std::tuple{"B1X-100", "B1X-104", false},
+                                               std::tuple{"B1X__L", "B1X-L28", true},
+                                               std::tuple{"B1X-300", "B1X-316", true}}) {
+        ResetMemoryExtensionTables();
+        WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=") + group + "\r\nDEVICE=" + device +
+                     "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n");
+        EXPECT_EQ(0, TheEmulatorSettings()->LoadEmulatorSettings(0)) << device;
+        EXPECT_EQ(filled ? 1u : 0u, TheMcuModeRecord().word[1]) << device;
+    }
+    EXPECT_TRUE(ui.Dialogs().empty());
 }
 
 // Every device family's built-in ranges for each setting of PM13, PM10 and PRG2 (-1: both values).

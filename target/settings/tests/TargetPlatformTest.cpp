@@ -237,8 +237,10 @@ TEST_F(TargetPlatformTest, PlainFamiliesOfferDeviceModeAndSynchronisationOnly) {
     CTargetPlatform& p = MakePlatform("", "");
     std::strcpy(TheDevice().cpuType, "Tessel");
     ui.OnDialog([](platform::DialogActor& d) {
-        for (int id : {CGeneralPage::IDC_NMI_EMULATOR, CGeneralPage::IDC_NMI_USER, CGeneralPage::IDC_BREAK_EMULATOR,
-                       CGeneralPage::IDC_BREAK_USER, CGeneralPage::IDC_STEP_LABEL, CGeneralPage::IDC_CLOCK_LABEL}) {
+        for (int id : {CGeneralPage::IDC_NMI_GROUP, CGeneralPage::IDC_NMI_LABEL, CGeneralPage::IDC_NMI_EMULATOR,
+                       CGeneralPage::IDC_NMI_USER, CGeneralPage::IDC_BREAK_GROUP, CGeneralPage::IDC_BREAK_LABEL,
+                       CGeneralPage::IDC_BREAK_EMULATOR, CGeneralPage::IDC_BREAK_USER, CGeneralPage::IDC_STEP_LABEL,
+                       CGeneralPage::IDC_CLOCK_LABEL}) {
             EXPECT_FALSE(d.Visible(id)) << id;
             EXPECT_EQ("No Use", d.Text(id)) << id;
         }
