@@ -607,7 +607,7 @@ TEST_F(DeviceFilesTest, ListsFilesAndVersions) {
     std::string before = GetDeviceFilePath();
     EXPECT_EQ(0, FindCnfFile("NO-SUCH-GROUP"));
     EXPECT_EQ(before, GetDeviceFilePath());
-    EXPECT_EQ(0, LoadDeviceDescription(5)); // outside the list
+    EXPECT_EQ(0, LoadDeviceDescription(GetDeviceCount())); // just past the list
 }
 
 } // namespace

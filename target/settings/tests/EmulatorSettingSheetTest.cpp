@@ -209,6 +209,8 @@ TEST_F(EmulatorSettingSheetTest, GroupListOffersOnlyCurrentGroupFiles) {
             groups.push_back(static_cast<LPCSTR>(text));
         }
         d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-102");
+        d.Pick(CEmulatorModePage::IDC_GROUP, "B1X-100"); // the group lists the device: it stays
+        EXPECT_EQ("B1X-102", d.Text(CEmulatorModePage::IDC_DEVICE));
         d.Pick(CEmulatorModePage::IDC_GROUP, "B1X-300"); // the device is not listed there
         EXPECT_EQ("B1X-316", d.Text(CEmulatorModePage::IDC_DEVICE));
         d.Click(IDCANCEL);
@@ -494,6 +496,75 @@ TEST_F(EmulatorSettingSheetTest, TheProjectsFirmwareLocationStaysWithinTheRanges
         EXPECT_TRUE(ui.Boxes().empty()) << c.firmware;
         EXPECT_EQ(c.program, program) << c.firmware;
         EXPECT_EQ(c.shownWorkRam, workRam) << c.workRam;
+    }
+    // Places typed at the lowest edges stay when another device of the same ranges is picked; the
+    // device's own work RAM lies above the lowest place.
+    std::filesystem::remove(SessionFile());
+    ide.sessionData.texts[{"Work", "Proj", "DefaultSession"}] =
+        "[CPUTYPE|B1X10][ROM_SIZE|128K][EMULATOR|Vostra][FIRMWARE|1F000][WORK_RAM|800]";
+    std::string workRam;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        d.Click(ID_WIZNEXT);
+        d.Type(CFirmwareLocationPage::IDC_WORK_RAM, "040");
+        d.Click(ID_WIZBACK);
+        d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-106M");
+        d.Click(ID_WIZNEXT);
+        workRam = d.Text(CFirmwareLocationPage::IDC_WORK_RAM);
+        d.Click(IDCANCEL);
+    });
+    StartUp();
+    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_EQ("040", workRam);
+}
+
+// The component's own ini file decides whether the power choice is kept in the session and whether
+// the start-up lists the memory map on the output window.
+TEST_F(EmulatorSettingSheetTest, TheComponentsIniKeepsThePowerChoiceAndListsTheMap) {
+    const struct {
+        const char *savePower, *listMap;
+        int hiddenPower;
+        std::vector<std::string> listed;
+        int shownPower;
+        const char* written; // ENABLE_POWER_SUPPLY after an OK with the box left clear
+    } cases[] = {
+        {"ENABLE", "DISABLE", 1, {}, BST_CHECKED, "0"},
+        {"DISABLE", "ENABLE", 0, {"00 : 000000 -- 0003FF = SFR", "01 : 00C000 -- 00FFFF = Flash"}, BST_UNCHECKED,
+         "<none>"},
+    };
+    for (const auto& c : cases) {
+        const std::string dir = platform::testing::MakeTempDir("component");
+        platform::testing::WriteFile(dir + "/G.cnf", "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=2.00\r\nCPU NAME=D\r\n"
+                                                     "[D]\r\nCPU TYPE=Brindle1X\r\nPROTOCOL TYPE=1\r\nDEVICE NAME=D\r\n"
+                                                     "POWERSUPPLY=1\r\nIIO1 INF=1 00000 003FF\r\nFLASHBLOCK=1\r\n"
+                                                     "TOP TABLE0=0C000\r\nEND TABLE0=0FFFF\r\n");
+        platform::testing::WriteFile(dir + "/TarnexTessel.ini", std::string("[POWER_SUPPLY]\r\nSAVE_POWER_SETTING=") +
+                                                                    c.savePower + "\r\n[DEBUG]\r\nDISP_MEMORY_MAP=" +
+                                                                    c.listMap + "\r\n");
+        targettest::UseComponentFolder(dir);
+        const std::string session = "[CPU_SELECT]\r\nMCU_GROUP=G\r\nDEVICE=D\r\n[POWER_SUPPLY]\r\nVOLTAGE_3_3=1\r\n";
+        WriteSession(session + "ENABLE_POWER_SUPPLY=1\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+        ThePowerSupply() = {};
+        const size_t before = ide.host.Output().size();
+        EXPECT_EQ(0, StartUp()) << c.savePower;
+        EXPECT_EQ(c.hiddenPower, ThePowerSupply().enable) << c.savePower;
+        EXPECT_EQ(1, ThePowerSupply().voltage33) << c.savePower;
+        const std::vector<std::string> output = ide.host.Output();
+        EXPECT_EQ(c.listed, std::vector<std::string>(output.begin() + long(before), output.end())) << c.listMap;
+
+        WriteSession(session + "ENABLE_POWER_SUPPLY=1\r\n");
+        int shown = -1;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            shown = static_cast<CButton*>(d.Control(CEmulatorModePage::IDC_POWER))->GetCheck();
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(0, StartUp()) << c.savePower;
+        EXPECT_EQ(c.shownPower, shown) << c.savePower;
+        WriteSession(session);
+        ui.OnDialog([](platform::DialogActor& d) { d.Click(IDOK); });
+        EXPECT_EQ(0, StartUp()) << c.savePower;
+        char text[16] = {};
+        ReadSessionString("POWER_SUPPLY", "ENABLE_POWER_SUPPLY", "<none>", text, sizeof text);
+        EXPECT_STREQ(c.written, text) << c.savePower;
     }
 }
 

@@ -19,16 +19,32 @@ protected:
 };
 
 TEST_F(MemoryExtensionTest, RangesOfTheGroupFileSectionForTheModeBits) {
-    LoadL28("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM13=1\r\nPM10=0\r\n");
-    const McuModeRecord& r = TheMcuModeRecord();
-    EXPECT_EQ(1u, r.word[1]);
-    EXPECT_EQ(1u, r.word[3]);
-    EXPECT_EQ(7u, r.word[7]);
-    EXPECT_EQ(255u, r.word[8]);
-    ASSERT_EQ(2u, r.word[9]); // from [MemExtMode_PM13_1_PM10_0_PRG2_0_IRON_0]
-    EXPECT_EQ(0x8000u, r.word[10]);
-    EXPECT_EQ(0x26FFFu, r.word[18]);
-    EXPECT_EQ(0x7FFFFu, r.word[19]);
+    const struct {
+        const char* bits;
+        DWORD pm13, pm10;
+        std::vector<DWORD> ranges;
+    } cases[] = {
+        // [MemExtMode_PM13_1_PM10_0_PRG2_0_IRON_0]
+        {"PM13=1\r\nPM10=0\r\n", 1, 0, {0x8000, 0x26FFF, 0x28000, 0x7FFFF}},
+        // [MemExtMode_PM13_0_PM10_1_PRG2_0_IRON_0]
+        {"PM13=0\r\nPM10=1\r\n", 0, 1, {0x4000, 0x7FFF, 0x10000, 0x26FFF, 0x28000, 0xCFFFF}},
+    };
+    for (const auto& c : cases) {
+        LoadL28(std::string("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n") + c.bits);
+        const McuModeRecord& r = TheMcuModeRecord();
+        EXPECT_EQ(1u, r.word[1]);
+        EXPECT_EQ(c.pm13, r.word[3]) << c.bits;
+        EXPECT_EQ(c.pm10, r.word[4]) << c.bits;
+        EXPECT_EQ(0u, r.word[5]) << c.bits; // PRG2
+        EXPECT_EQ(7u, r.word[7]);
+        EXPECT_EQ(255u, r.word[8]);
+        std::vector<DWORD> ranges;
+        for (DWORD i = 0; i < r.word[9]; ++i) {
+            ranges.push_back(r.word[10 + i]);
+            ranges.push_back(r.word[18 + i]);
+        }
+        EXPECT_EQ(c.ranges, ranges) << c.bits;
+    }
 }
 
 TEST_F(MemoryExtensionTest, NoRangesOutsideMemoryExpansionMode) {

@@ -163,12 +163,13 @@ TEST_F(SettingsPagesTest, TheFirmwareBlockFollowsTheFirmwareLocation) {
 
 // Typed places are taken up to the edges of the ranges the page shows, both included.
 TEST_F(SettingsPagesTest, TypedFirmwarePlacesAtTheEdgesOfTheirRanges) {
+    const int kProgram = CFirmwareLocationPage::IDC_PROGRAM, kWorkRam = CFirmwareLocationPage::IDC_WORK_RAM;
     const struct {
         const char *program, *workRam;
-        bool taken;
+        int refused; // the field that takes the focus with its text selected; 0 when taken
     } cases[] = {
-        {"0F0", "040", true}, {"FF7", "0B8", true}, {"0EF", "040", false},
-        {"FF8", "040", false}, {"0F0", "03F", false}, {"0F0", "0B9", false},
+        {"0F0", "040", 0},        {"FF7", "0B8", 0},        {"0EF", "040", kProgram},
+        {"FF8", "040", kProgram}, {"0F0", "03F", kWorkRam}, {"0F0", "0B9", kWorkRam},
     };
     for (const auto& c : cases) {
         WriteSession(Session("B1X-100", "B1X-104"));
@@ -182,11 +183,18 @@ TEST_F(SettingsPagesTest, TypedFirmwarePlacesAtTheEdgesOfTheirRanges) {
             d.Type(CFirmwareLocationPage::IDC_PROGRAM, c.program);
             d.Type(CFirmwareLocationPage::IDC_WORK_RAM, c.workRam);
             d.Click(IDOK);
-            if (ui.Boxes().size() > boxes) d.Click(IDCANCEL);
+            if (ui.Boxes().size() > boxes) {
+                EXPECT_EQ(d.Find(c.refused), ::GetFocus()) << c.program << " " << c.workRam;
+                const DWORD selection = DWORD(::SendMessageA(d.Find(c.refused), EM_GETSEL, 0, 0));
+                EXPECT_EQ(0u, LOWORD(selection));
+                EXPECT_EQ(3u, HIWORD(selection));
+                d.Click(IDCANCEL);
+            }
         });
-        EXPECT_EQ(c.taken ? 0 : -1, StartUp()) << c.program << " " << c.workRam;
+        const bool taken = c.refused == 0;
+        EXPECT_EQ(taken ? 0 : -1, StartUp()) << c.program << " " << c.workRam;
         EXPECT_TRUE(rangesShown);
-        EXPECT_EQ(c.taken ? boxes : boxes + 1, ui.Boxes().size()) << c.program << " " << c.workRam;
+        EXPECT_EQ(taken ? boxes : boxes + 1, ui.Boxes().size()) << c.program << " " << c.workRam;
     }
 }
 

@@ -1,5 +1,8 @@
 // The target platform's values and texts, and the Configuration sheet with its General page as a
 // person uses it once a connection stands.
+#include <filesystem>
+
+#include "platform/win/Module.h"
 #include "target/core/EngineMemory.h"
 #include "target/core/tests/BoardTestSupport.h"
 #include "target/core/tests/TargetTestSupport.h"
@@ -253,6 +256,31 @@ TEST_F(TargetPlatformTest, PlainFamiliesOfferDeviceModeAndSynchronisationOnly) {
     });
     p.ShowConfiguration();
     EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
+}
+
+// The sheet has neither Apply nor Help button; F1 over a control of the General page pops up the
+// control's help from the help file beside the program.
+TEST_F(TargetPlatformTest, TheConfigurationSheetsButtonsAndContextHelp) {
+    CTargetPlatform& p = MakePlatform("", "");
+    char module[1000] = {};
+    GetModuleFileNameA(AfxGetInstanceHandle(), module, sizeof module);
+    std::filesystem::path help = platform::ToUnixPath(module);
+    help.replace_extension(".hlp");
+    const platform::testing::SharedFileTurn turn(help.string());
+    platform::testing::WriteFile(help.string(), "help");
+    platform::ClearHelpRecords();
+    ui.OnDialog([](platform::DialogActor& d) {
+        EXPECT_FALSE(d.Visible(ID_APPLY_NOW));
+        EXPECT_FALSE(d.Visible(IDHELP));
+        EXPECT_NE(0, GetWindowLongA(d.Window(), GWL_EXSTYLE) & WS_EX_CONTEXTHELP);
+        d.Help(CGeneralPage::IDC_DEVICE);
+        d.Click(IDCANCEL);
+    });
+    p.ShowConfiguration();
+    std::filesystem::remove(help);
+    ASSERT_EQ(1u, platform::HelpRecords().size());
+    EXPECT_EQ(static_cast<UINT>(HELP_CONTEXTPOPUP), platform::HelpRecords()[0].command);
+    EXPECT_EQ(0x80000000u + 217u * 0x10000u + 1003u, platform::HelpRecords()[0].data);
 }
 
 // Giving the break to the user clears the target's break control registers; giving it back, or
