@@ -8,6 +8,7 @@
 #include "target/settings/EmulatorSettingDialog.h"
 #include "target/settings/SessionSettings.h"
 #include "target/settings/TargetPlatform.h"
+#include "target/settings/tests/SettingsTestSupport.h"
 
 namespace {
 
@@ -202,12 +203,7 @@ TEST_F(EmulatorSettingSheetTest, GroupListOffersOnlyCurrentGroupFiles) {
     WriteSession(kKnownSession);
     std::vector<std::string> groups;
     ui.OnDialog([&](platform::DialogActor& d) {
-        auto* list = static_cast<CComboBox*>(d.Control(CEmulatorModePage::IDC_GROUP));
-        for (int i = 0; i < list->GetCount(); ++i) {
-            CString text;
-            list->GetLBText(i, text);
-            groups.push_back(static_cast<LPCSTR>(text));
-        }
+        groups = settingstest::ComboItems(d, CEmulatorModePage::IDC_GROUP);
         d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-102");
         d.Pick(CEmulatorModePage::IDC_GROUP, "B1X-100"); // the group lists the device: it stays
         EXPECT_EQ("B1X-102", d.Text(CEmulatorModePage::IDC_DEVICE));

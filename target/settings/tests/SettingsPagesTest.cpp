@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "target/core/tests/TargetTestSupport.h"
+#include "target/settings/tests/SettingsTestSupport.h"
 #include "target/settings/EmulatorSettingDialog.h"
 #include "target/settings/MemoryExtension.h"
 #include "target/settings/SessionSettings.h"
@@ -14,16 +15,6 @@ protected:
     int StartUp() { return TheEmulatorSettings()->LoadEmulatorSettings(0); }
     static std::string Session(const char* group, const char* device, const std::string& more = "") {
         return std::string("[CPU_SELECT]\r\nMCU_GROUP=") + group + "\r\nDEVICE=" + device + "\r\n" + more;
-    }
-    static std::vector<std::string> Items(platform::DialogActor& d, int id) {
-        auto* list = static_cast<CComboBox*>(d.Control(id));
-        std::vector<std::string> texts;
-        for (int i = 0; i < list->GetCount(); ++i) {
-            CString text;
-            list->GetLBText(i, text);
-            texts.push_back(static_cast<LPCSTR>(text));
-        }
-        return texts;
     }
     std::string Key(const char* section, const char* key) {
         char text[64] = {0};
@@ -54,7 +45,7 @@ TEST_F(SettingsPagesTest, BaudRatesOfferedByTheDevice) {
         ui.OnDialog([&](platform::DialogActor& d) {
             ::SendMessageA(d.Window(), PSM_SETCURSEL, 3, 0);
             shown = d.Text(CCommuniClockPage::IDC_SPEED);
-            offered = Items(d, CCommuniClockPage::IDC_SPEED);
+            offered = settingstest::ComboItems(d, CCommuniClockPage::IDC_SPEED);
             d.Click(IDCANCEL);
         });
         StartUp();
@@ -443,7 +434,7 @@ TEST_F(SettingsPagesTest, TheMcuPageFollowsTheDeviceChosen) {
         d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-L40");
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
         after = shown(d);
-        modes = Items(d, CMcuSettingPage::IDC_PROCESSOR_MODE);
+        modes = settingstest::ComboItems(d, CMcuSettingPage::IDC_PROCESSOR_MODE);
         d.Click(IDCANCEL);
     });
     StartUp();
@@ -554,7 +545,7 @@ TEST_F(SettingsPagesTest, TheGroupFilesHighestSpeed) {
         std::vector<std::string> offered;
         ui.OnDialog([&](platform::DialogActor& d) {
             ::SendMessageA(d.Window(), PSM_SETCURSEL, 3, 0);
-            offered = Items(d, CCommuniClockPage::IDC_SPEED);
+            offered = settingstest::ComboItems(d, CCommuniClockPage::IDC_SPEED);
             d.Click(IDOK);
         });
         EXPECT_EQ(0, StartUp()) << c.device;

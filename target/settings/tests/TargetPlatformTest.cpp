@@ -10,6 +10,7 @@
 #include "target/link/EmulatorLink.h"
 #include "target/settings/ConfigurationSheet.h"
 #include "target/settings/TargetPlatform.h"
+#include "target/settings/tests/SettingsTestSupport.h"
 
 namespace {
 
@@ -137,16 +138,6 @@ TEST_F(TargetPlatformTest, NamesLimitsAndOptionsForTheIde) {
 // The General page's lists: the speed in baud on a protocol type 1 device and as a clock on the
 // others (none for an index outside the table), the break modes, the step and synchronisation choices.
 TEST_F(TargetPlatformTest, TheGeneralPagesLists) {
-    auto items = [](platform::DialogActor& d, int id) {
-        auto* list = static_cast<CComboBox*>(d.Control(id));
-        std::vector<std::string> texts;
-        for (int i = 0; i < list->GetCount(); ++i) {
-            CString text;
-            list->GetLBText(i, text);
-            texts.push_back(static_cast<LPCSTR>(text));
-        }
-        return texts;
-    };
     const struct {
         const char* protocol;
         int speed;
@@ -159,14 +150,14 @@ TEST_F(TargetPlatformTest, TheGeneralPagesLists) {
         CTargetPlatform& p = MakePlatform("", std::string("PROTOCOL TYPE=") + c.protocol + "\r\n");
         TheGoOption().speed = c.speed;
         ui.OnDialog([&](platform::DialogActor& d) {
-            EXPECT_EQ(c.shown, items(d, CGeneralPage::IDC_CLOCK)) << c.protocol << " " << c.speed;
-            EXPECT_EQ(std::vector<std::string>({"Normal", "No break"}), items(d, CGeneralPage::IDC_EMULATION_MODE));
+            EXPECT_EQ(c.shown, settingstest::ComboItems(d, CGeneralPage::IDC_CLOCK)) << c.protocol << " " << c.speed;
+            EXPECT_EQ(std::vector<std::string>({"Normal", "No break"}), settingstest::ComboItems(d, CGeneralPage::IDC_EMULATION_MODE));
             EXPECT_EQ(std::vector<std::string>({"Disables interrupts during single step execution",
                                                 "Enables interrupts during single step execution"}),
-                      items(d, CGeneralPage::IDC_STEP));
+                      settingstest::ComboItems(d, CGeneralPage::IDC_STEP));
             EXPECT_EQ(std::vector<std::string>({"Disable", "PC to flash memory", "Flash memory to PC",
                                                 "PC to flash memory, Flash memory to PC"}),
-                      items(d, CGeneralPage::IDC_FLASH_SYNC));
+                      settingstest::ComboItems(d, CGeneralPage::IDC_FLASH_SYNC));
             d.Click(IDCANCEL);
         });
         p.ShowConfiguration();
