@@ -493,24 +493,26 @@ TEST_F(EmulatorSettingSheetTest, TheProjectsFirmwareLocationStaysWithinTheRanges
         EXPECT_EQ(c.program, program) << c.firmware;
         EXPECT_EQ(c.shownWorkRam, workRam) << c.workRam;
     }
-    // Places typed at the lowest edges stay when another device of the same ranges is picked; the
-    // device's own work RAM lies above the lowest place.
-    std::filesystem::remove(SessionFile());
-    ide.sessionData.texts[{"Work", "Proj", "DefaultSession"}] =
-        "[CPUTYPE|B1X10][ROM_SIZE|128K][EMULATOR|Vostra][FIRMWARE|1F000][WORK_RAM|800]";
-    std::string workRam;
-    ui.OnDialog([&](platform::DialogActor& d) {
-        d.Click(ID_WIZNEXT);
-        d.Type(CFirmwareLocationPage::IDC_WORK_RAM, "040");
-        d.Click(ID_WIZBACK);
-        d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-106M");
-        d.Click(ID_WIZNEXT);
-        workRam = d.Text(CFirmwareLocationPage::IDC_WORK_RAM);
-        d.Click(IDCANCEL);
-    });
-    StartUp();
-    EXPECT_TRUE(ui.Boxes().empty());
-    EXPECT_EQ("040", workRam);
+    // A place typed within the ranges stays when another device is picked, as far as that device's
+    // ranges reach: the lowest work RAM on a device of the same ranges, not one above a smaller range.
+    for (const auto& [device, typed] : {std::pair{"B1X-106M", "040"}, std::pair{"B1X-104", "1F0"}}) {
+        std::filesystem::remove(SessionFile());
+        ide.sessionData.texts[{"Work", "Proj", "DefaultSession"}] =
+            "[CPUTYPE|B1X10][ROM_SIZE|128K][EMULATOR|Vostra][FIRMWARE|1F000][WORK_RAM|800]";
+        std::string workRam;
+        ui.OnDialog([&, device = device, typed = typed](platform::DialogActor& d) {
+            d.Click(ID_WIZNEXT);
+            d.Type(CFirmwareLocationPage::IDC_WORK_RAM, typed);
+            d.Click(ID_WIZBACK);
+            d.Pick(CEmulatorModePage::IDC_DEVICE, device);
+            d.Click(ID_WIZNEXT);
+            workRam = d.Text(CFirmwareLocationPage::IDC_WORK_RAM);
+            d.Click(IDCANCEL);
+        });
+        StartUp();
+        EXPECT_TRUE(ui.Boxes().empty()) << device;
+        EXPECT_EQ("040", workRam) << device; // the B1X-104's own work RAM
+    }
 }
 
 // The component's own ini file decides whether the power choice is kept in the session and whether
@@ -518,7 +520,7 @@ TEST_F(EmulatorSettingSheetTest, TheProjectsFirmwareLocationStaysWithinTheRanges
 TEST_F(EmulatorSettingSheetTest, TheComponentsIniKeepsThePowerChoiceAndListsTheMap) {
     const struct {
         const char *savePower, *listMap;
-        int hiddenPower;
+        int keptPower;
         std::vector<std::string> listed;
         int shownPower;
         const char* written; // ENABLE_POWER_SUPPLY after an OK with the box left clear
@@ -542,19 +544,22 @@ TEST_F(EmulatorSettingSheetTest, TheComponentsIniKeepsThePowerChoiceAndListsTheM
         ThePowerSupply() = {};
         const size_t before = ide.host.Output().size();
         EXPECT_EQ(0, StartUp()) << c.savePower;
-        EXPECT_EQ(c.hiddenPower, ThePowerSupply().enable) << c.savePower;
+        EXPECT_EQ(c.keptPower, ThePowerSupply().enable) << c.savePower;
         EXPECT_EQ(1, ThePowerSupply().voltage33) << c.savePower;
         const std::vector<std::string> output = ide.host.Output();
         EXPECT_EQ(c.listed, std::vector<std::string>(output.begin() + long(before), output.end())) << c.listMap;
 
+        // The sheet shows the saved choice only where it is kept; cancelled, the start-up keeps it alone.
         WriteSession(session + "ENABLE_POWER_SUPPLY=1\r\n");
+        ThePowerSupply() = {};
         int shown = -1;
         ui.OnDialog([&](platform::DialogActor& d) {
             shown = static_cast<CButton*>(d.Control(CEmulatorModePage::IDC_POWER))->GetCheck();
-            d.Click(IDOK);
+            d.Click(IDCANCEL);
         });
-        EXPECT_EQ(0, StartUp()) << c.savePower;
+        EXPECT_EQ(-1, StartUp()) << c.savePower;
         EXPECT_EQ(c.shownPower, shown) << c.savePower;
+        EXPECT_EQ(c.keptPower, ThePowerSupply().enable) << c.savePower;
         WriteSession(session);
         ui.OnDialog([](platform::DialogActor& d) { d.Click(IDOK); });
         EXPECT_EQ(0, StartUp()) << c.savePower;

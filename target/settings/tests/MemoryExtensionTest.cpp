@@ -211,6 +211,12 @@ TEST_F(MemoryExtensionTest, DataFlashBlocksWithAndWithoutEcc) {
     TheEmulatorSettings()->LoadMemoryExtensionTables();
     EXPECT_EQ(16u, t.count);
     EXPECT_EQ(0x33FFu, t.end);
+    // The table holds 1024 blocks: a larger count is cut to them, a negative one gives none.
+    for (const auto& [count, kept] : {std::pair{1024, 1024u}, std::pair{1025, 1024u}, std::pair{-1, 0u}}) {
+        TheDevice().e2EccCount = count;
+        TheEmulatorSettings()->LoadMemoryExtensionTables();
+        EXPECT_EQ(kept, t.count) << count;
+    }
 }
 
 TEST_F(MemoryExtensionTest, TokensOfTheOptionText) {
