@@ -70,18 +70,20 @@ TEST_F(DeviceFilesTest, TheFirmwareInformationMovesTheVectorsToTheFirmwareLocati
 }
 
 // The firmware information decides whether the start and stop functions are supported, and where
-// their vectors lie when it names them; without one the device section decides.
+// their vectors lie when it names them; without one the device section decides. A firmware top it
+// names replaces the one of the protocol type.
 TEST_F(DeviceFilesTest, TheFirmwareInformationDecidesTheStartAndStopFunctions) {
     const std::string dir = platform::testing::MakeTempDir("startstop");
     targettest::UseComponentFolder(dir);
     const struct {
         const char* fif; // null: none
         int supported;
-        DWORD start, stop;
-    } cases[] = {{"SUPPORT START STOP FUNC=1\r\nVECT6=200\r\nSTART FUNC VECT=300\r\nSTOP FUNC VECT=304\r\n", 1,
-                  0x300, 0x304},
-                 {"", 0, 0x100, 0x104},
-                 {nullptr, 1, 0x100, 0x104}};
+        DWORD start, stop, firmwareTop;
+    } cases[] = {{"SUPPORT START STOP FUNC=1\r\nVECT6=200\r\nSTART FUNC VECT=300\r\nSTOP FUNC VECT=304\r\n"
+                  "FIRM DEFAULT TOP ADDR=E000\r\n",
+                  1, 0x300, 0x304, 0xE000},
+                 {"", 0, 0x100, 0x104, 0xC000},
+                 {nullptr, 1, 0x100, 0x104, 0xC000}};
     std::string names, sections;
     for (int i = 0; i < 3; ++i) {
         const std::string name = "SS" + std::to_string(i);
@@ -99,6 +101,7 @@ TEST_F(DeviceFilesTest, TheFirmwareInformationDecidesTheStartAndStopFunctions) {
         EXPECT_EQ(cases[i].supported, TheDevice().supportStartStopFunc) << i;
         EXPECT_EQ(cases[i].start, TheDevice().startFuncVect) << i;
         EXPECT_EQ(cases[i].stop, TheDevice().stopFuncVect) << i;
+        EXPECT_EQ(cases[i].firmwareTop, TheDevice().firmDefaultTopAddr) << i;
         EXPECT_EQ(0x123u, TheDevice().setAddr[0]) << i; // a VECT6 is no vector of the firmware
     }
 }
@@ -591,12 +594,23 @@ TEST_F(DeviceFilesTest, ListsFilesAndVersions) {
     LoadDeviceDescription(0);
     EXPECT_STREQ("B1X-1234567890ABCDE", GetSelectedDeviceName());
 
+    // The group file's list is read whole up to 2047 characters; a longer one gives its tail.
+    const std::string dir = platform::testing::MakeTempDir("longlist");
+    for (const auto& [length, first] : {std::pair{2047, "AB"}, std::pair{2048, "CCCCCCCCCCCCCCCCCCC"}}) {
+        const std::string name = dir + "/L" + std::to_string(length) + ".cnf";
+        platform::testing::WriteFile(name, "[Tarnex ZOR4 TARGET]\r\nCPU NAME=AB " +
+                                               std::string(size_t(length) - 3, 'C') + "\r\n");
+        SetDeviceFilePath(platform::ToWindowsPath(name).c_str());
+        ReadCnfDeviceList();
+        EXPECT_STREQ(first, GetDeviceListName(0)) << length;
+    }
+
     ASSERT_EQ(1, FindCnfFile("B1X-OLD"));
     EXPECT_FALSE(IsCurrentFileVersionSupported());
     std::string before = GetDeviceFilePath();
     EXPECT_EQ(0, FindCnfFile("NO-SUCH-GROUP"));
     EXPECT_EQ(before, GetDeviceFilePath());
-    EXPECT_EQ(0, LoadDeviceDescription(5)); // outside the list
+    EXPECT_EQ(0, LoadDeviceDescription(GetDeviceCount())); // just past the list
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "target/settings/EmulatorSettingDialog.h"
 #include "target/settings/SessionSettings.h"
 #include "target/settings/TargetPlatform.h"
+#include "target/settings/tests/SettingsTestSupport.h"
 
 namespace {
 
@@ -202,13 +203,10 @@ TEST_F(EmulatorSettingSheetTest, GroupListOffersOnlyCurrentGroupFiles) {
     WriteSession(kKnownSession);
     std::vector<std::string> groups;
     ui.OnDialog([&](platform::DialogActor& d) {
-        auto* list = static_cast<CComboBox*>(d.Control(CEmulatorModePage::IDC_GROUP));
-        for (int i = 0; i < list->GetCount(); ++i) {
-            CString text;
-            list->GetLBText(i, text);
-            groups.push_back(static_cast<LPCSTR>(text));
-        }
+        groups = settingstest::ComboItems(d, CEmulatorModePage::IDC_GROUP);
         d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-102");
+        d.Pick(CEmulatorModePage::IDC_GROUP, "B1X-100"); // the group lists the device: it stays
+        EXPECT_EQ("B1X-102", d.Text(CEmulatorModePage::IDC_DEVICE));
         d.Pick(CEmulatorModePage::IDC_GROUP, "B1X-300"); // the device is not listed there
         EXPECT_EQ("B1X-316", d.Text(CEmulatorModePage::IDC_DEVICE));
         d.Click(IDCANCEL);
@@ -220,7 +218,7 @@ TEST_F(EmulatorSettingSheetTest, GroupListOffersOnlyCurrentGroupFiles) {
 }
 
 TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
-    WriteSession(kKnownSession);
+    WriteSession(std::string(kKnownSession) + "[RESET_RELEASE]\r\nENABLE=1\r\n");
     ASSERT_EQ(1, FindCnfFile("B1X-100"));
     LoadDeviceDescription(0);
     SetSelectedDeviceIndex(0);
@@ -235,6 +233,7 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
         EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_DEVICE));
         EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_MODE_ERASE));
         EXPECT_TRUE(d.Enabled(CEmulatorSettingDialog::IDC_HIDE));
+        EXPECT_EQ(BST_CHECKED, static_cast<CButton*>(d.Control(CEmulatorModePage::IDC_RUN_AFTER_EXIT))->GetCheck());
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
         EXPECT_FALSE(d.Enabled(CFirmwareLocationPage::IDC_PROGRAM));
         EXPECT_FALSE(d.Enabled(CFirmwareLocationPage::IDC_WORK_RAM));
@@ -246,7 +245,7 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetWritesTwoKeys) {
     // The menu's "Emulator Setting..." shows the sheet read-only.
     EXPECT_EQ(0, CTargetPlatform().ViewEmulatorSetting());
     EXPECT_EQ("Emulator Setting", caption);
-    EXPECT_EQ(Lines(before) + "[EMULATOR_SETTING]\nHIDE_DIALOG=1\n[RESET_RELEASE]\nENABLE=0\n", Lines(ReadSession()));
+    EXPECT_EQ(Lines(before) + "[EMULATOR_SETTING]\nHIDE_DIALOG=1\n", Lines(ReadSession())); // ENABLE kept
     EXPECT_EQ(0x480u, TheDevice().firm.start) << "the device is not read again";
 }
 
@@ -493,6 +492,80 @@ TEST_F(EmulatorSettingSheetTest, TheProjectsFirmwareLocationStaysWithinTheRanges
         EXPECT_TRUE(ui.Boxes().empty()) << c.firmware;
         EXPECT_EQ(c.program, program) << c.firmware;
         EXPECT_EQ(c.shownWorkRam, workRam) << c.workRam;
+    }
+    // A place typed within the ranges stays when another device is picked, as far as that device's
+    // ranges reach: the lowest work RAM on a device of the same ranges, not one above a smaller range.
+    for (const auto& [device, typed] : {std::pair{"B1X-106M", "040"}, std::pair{"B1X-104", "1F0"}}) {
+        std::filesystem::remove(SessionFile());
+        ide.sessionData.texts[{"Work", "Proj", "DefaultSession"}] =
+            "[CPUTYPE|B1X10][ROM_SIZE|128K][EMULATOR|Vostra][FIRMWARE|1F000][WORK_RAM|800]";
+        std::string workRam;
+        ui.OnDialog([&, device = device, typed = typed](platform::DialogActor& d) {
+            d.Click(ID_WIZNEXT);
+            d.Type(CFirmwareLocationPage::IDC_WORK_RAM, typed);
+            d.Click(ID_WIZBACK);
+            d.Pick(CEmulatorModePage::IDC_DEVICE, device);
+            d.Click(ID_WIZNEXT);
+            workRam = d.Text(CFirmwareLocationPage::IDC_WORK_RAM);
+            d.Click(IDCANCEL);
+        });
+        StartUp();
+        EXPECT_TRUE(ui.Boxes().empty()) << device;
+        EXPECT_EQ("040", workRam) << device; // the B1X-104's own work RAM
+    }
+}
+
+// The component's own ini file decides whether the power choice is kept in the session and whether
+// the start-up lists the memory map on the output window.
+TEST_F(EmulatorSettingSheetTest, TheComponentsIniKeepsThePowerChoiceAndListsTheMap) {
+    const struct {
+        const char *savePower, *listMap;
+        int keptPower;
+        std::vector<std::string> listed;
+        int shownPower;
+        const char* written; // ENABLE_POWER_SUPPLY after an OK with the box left clear
+    } cases[] = {
+        {"ENABLE", "DISABLE", 1, {}, BST_CHECKED, "0"},
+        {"DISABLE", "ENABLE", 0, {"00 : 000000 -- 0003FF = SFR", "01 : 00C000 -- 00FFFF = Flash"}, BST_UNCHECKED,
+         "<none>"},
+    };
+    for (const auto& c : cases) {
+        const std::string dir = platform::testing::MakeTempDir("component");
+        platform::testing::WriteFile(dir + "/G.cnf", "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=2.00\r\nCPU NAME=D\r\n"
+                                                     "[D]\r\nCPU TYPE=Brindle1X\r\nPROTOCOL TYPE=1\r\nDEVICE NAME=D\r\n"
+                                                     "POWERSUPPLY=1\r\nIIO1 INF=1 00000 003FF\r\nFLASHBLOCK=1\r\n"
+                                                     "TOP TABLE0=0C000\r\nEND TABLE0=0FFFF\r\n");
+        platform::testing::WriteFile(dir + "/TarnexTessel.ini", std::string("[POWER_SUPPLY]\r\nSAVE_POWER_SETTING=") +
+                                                                    c.savePower + "\r\n[DEBUG]\r\nDISP_MEMORY_MAP=" +
+                                                                    c.listMap + "\r\n");
+        targettest::UseComponentFolder(dir);
+        const std::string session = "[CPU_SELECT]\r\nMCU_GROUP=G\r\nDEVICE=D\r\n[POWER_SUPPLY]\r\nVOLTAGE_3_3=1\r\n";
+        WriteSession(session + "ENABLE_POWER_SUPPLY=1\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+        ThePowerSupply() = {};
+        const size_t before = ide.host.Output().size();
+        EXPECT_EQ(0, StartUp()) << c.savePower;
+        EXPECT_EQ(c.keptPower, ThePowerSupply().enable) << c.savePower;
+        EXPECT_EQ(1, ThePowerSupply().voltage33) << c.savePower;
+        const std::vector<std::string> output = ide.host.Output();
+        EXPECT_EQ(c.listed, std::vector<std::string>(output.begin() + long(before), output.end())) << c.listMap;
+
+        // The sheet shows the saved choice only where it is kept; cancelled, the start-up keeps it alone.
+        WriteSession(session + "ENABLE_POWER_SUPPLY=1\r\n");
+        ThePowerSupply() = {};
+        int shown = -1;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            shown = static_cast<CButton*>(d.Control(CEmulatorModePage::IDC_POWER))->GetCheck();
+            d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(-1, StartUp()) << c.savePower;
+        EXPECT_EQ(c.shownPower, shown) << c.savePower;
+        EXPECT_EQ(c.keptPower, ThePowerSupply().enable) << c.savePower;
+        WriteSession(session);
+        ui.OnDialog([](platform::DialogActor& d) { d.Click(IDOK); });
+        EXPECT_EQ(0, StartUp()) << c.savePower;
+        char text[16] = {};
+        ReadSessionString("POWER_SUPPLY", "ENABLE_POWER_SUPPLY", "<none>", text, sizeof text);
+        EXPECT_STREQ(c.written, text) << c.savePower;
     }
 }
 

@@ -1,5 +1,7 @@
 // The memory-extension ranges and data-flash blocks of a protocol type 2 device, and the device
 // that a project's debugger options name.
+#include <tuple>
+
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/settings/McuDeviceInfo.h"
 #include "target/settings/MemoryExtension.h"
@@ -17,16 +19,32 @@ protected:
 };
 
 TEST_F(MemoryExtensionTest, RangesOfTheGroupFileSectionForTheModeBits) {
-    LoadL28("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM13=1\r\nPM10=0\r\n");
-    const McuModeRecord& r = TheMcuModeRecord();
-    EXPECT_EQ(1u, r.word[1]);
-    EXPECT_EQ(1u, r.word[3]);
-    EXPECT_EQ(7u, r.word[7]);
-    EXPECT_EQ(255u, r.word[8]);
-    ASSERT_EQ(2u, r.word[9]); // from [MemExtMode_PM13_1_PM10_0_PRG2_0_IRON_0]
-    EXPECT_EQ(0x8000u, r.word[10]);
-    EXPECT_EQ(0x26FFFu, r.word[18]);
-    EXPECT_EQ(0x7FFFFu, r.word[19]);
+    const struct {
+        const char* bits;
+        DWORD pm13, pm10;
+        std::vector<DWORD> ranges;
+    } cases[] = {
+        // [MemExtMode_PM13_1_PM10_0_PRG2_0_IRON_0]
+        {"PM13=1\r\nPM10=0\r\n", 1, 0, {0x8000, 0x26FFF, 0x28000, 0x7FFFF}},
+        // [MemExtMode_PM13_0_PM10_1_PRG2_0_IRON_0]
+        {"PM13=0\r\nPM10=1\r\n", 0, 1, {0x4000, 0x7FFF, 0x10000, 0x26FFF, 0x28000, 0xCFFFF}},
+    };
+    for (const auto& c : cases) {
+        LoadL28(std::string("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n") + c.bits);
+        const McuModeRecord& r = TheMcuModeRecord();
+        EXPECT_EQ(1u, r.word[1]);
+        EXPECT_EQ(c.pm13, r.word[3]) << c.bits;
+        EXPECT_EQ(c.pm10, r.word[4]) << c.bits;
+        EXPECT_EQ(0u, r.word[5]) << c.bits; // PRG2
+        EXPECT_EQ(7u, r.word[7]);
+        EXPECT_EQ(255u, r.word[8]);
+        std::vector<DWORD> ranges;
+        for (DWORD i = 0; i < r.word[9]; ++i) {
+            ranges.push_back(r.word[10 + i]);
+            ranges.push_back(r.word[18 + i]);
+        }
+        EXPECT_EQ(c.ranges, ranges) << c.bits;
+    }
 }
 
 TEST_F(MemoryExtensionTest, NoRangesOutsideMemoryExpansionMode) {
@@ -45,6 +63,20 @@ TEST_F(MemoryExtensionTest, TheTablesOfTheNextDeviceStartEmpty) {
     TheEmulatorSettings()->LoadMemoryExtensionTables();
     for (int i = 2; i < 26; ++i)
         EXPECT_EQ(0u, TheMcuModeRecord().word[i]) << i;
+}
+
+// The start-up fills the mode record for devices of protocol types 2 and 3 only.
+TEST_F(MemoryExtensionTest, TheStartUpFillsTheModeRecordOfProtocolTypes2And3) {
+    for (const auto& [group, device, filled] : {std::tuple{"B1X-100", "B1X-104", false},
+                                               std::tuple{"B1X__L", "B1X-L28", true},
+                                               std::tuple{"B1X-300", "B1X-316", true}}) {
+        ResetMemoryExtensionTables();
+        WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=") + group + "\r\nDEVICE=" + device +
+                     "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n");
+        EXPECT_EQ(0, TheEmulatorSettings()->LoadEmulatorSettings(0)) << device;
+        EXPECT_EQ(filled ? 1u : 0u, TheMcuModeRecord().word[1]) << device;
+    }
+    EXPECT_TRUE(ui.Dialogs().empty());
 }
 
 // Every device family's built-in ranges for each setting of PM13, PM10 and PRG2 (-1: both values).
@@ -179,6 +211,12 @@ TEST_F(MemoryExtensionTest, DataFlashBlocksWithAndWithoutEcc) {
     TheEmulatorSettings()->LoadMemoryExtensionTables();
     EXPECT_EQ(16u, t.count);
     EXPECT_EQ(0x33FFu, t.end);
+    // The table holds 1024 blocks: a larger count is cut to them, a negative one gives none.
+    for (const auto& [count, kept] : {std::pair{1024, 1024u}, std::pair{1025, 1024u}, std::pair{-1, 0u}}) {
+        TheDevice().e2EccCount = count;
+        TheEmulatorSettings()->LoadMemoryExtensionTables();
+        EXPECT_EQ(kept, t.count) << count;
+    }
 }
 
 TEST_F(MemoryExtensionTest, TokensOfTheOptionText) {

@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "target/core/tests/TargetTestSupport.h"
+#include "target/settings/tests/SettingsTestSupport.h"
 #include "target/settings/EmulatorSettingDialog.h"
 #include "target/settings/MemoryExtension.h"
 #include "target/settings/SessionSettings.h"
@@ -44,12 +45,7 @@ TEST_F(SettingsPagesTest, BaudRatesOfferedByTheDevice) {
         ui.OnDialog([&](platform::DialogActor& d) {
             ::SendMessageA(d.Window(), PSM_SETCURSEL, 3, 0);
             shown = d.Text(CCommuniClockPage::IDC_SPEED);
-            auto* list = static_cast<CComboBox*>(d.Control(CCommuniClockPage::IDC_SPEED));
-            for (int i = 0; i < list->GetCount(); ++i) {
-                CString text;
-                list->GetLBText(i, text);
-                offered.push_back(static_cast<LPCSTR>(text));
-            }
+            offered = settingstest::ComboItems(d, CCommuniClockPage::IDC_SPEED);
             d.Click(IDCANCEL);
         });
         StartUp();
@@ -158,12 +154,13 @@ TEST_F(SettingsPagesTest, TheFirmwareBlockFollowsTheFirmwareLocation) {
 
 // Typed places are taken up to the edges of the ranges the page shows, both included.
 TEST_F(SettingsPagesTest, TypedFirmwarePlacesAtTheEdgesOfTheirRanges) {
+    const int kProgram = CFirmwareLocationPage::IDC_PROGRAM, kWorkRam = CFirmwareLocationPage::IDC_WORK_RAM;
     const struct {
         const char *program, *workRam;
-        bool taken;
+        int refused; // the field that takes the focus with its text selected; 0 when taken
     } cases[] = {
-        {"0F0", "040", true}, {"FF7", "0B8", true}, {"0EF", "040", false},
-        {"FF8", "040", false}, {"0F0", "03F", false}, {"0F0", "0B9", false},
+        {"0F0", "040", 0},        {"FF7", "0B8", 0},        {"0EF", "040", kProgram},
+        {"FF8", "040", kProgram}, {"0F0", "03F", kWorkRam}, {"0F0", "0B9", kWorkRam},
     };
     for (const auto& c : cases) {
         WriteSession(Session("B1X-100", "B1X-104"));
@@ -177,11 +174,18 @@ TEST_F(SettingsPagesTest, TypedFirmwarePlacesAtTheEdgesOfTheirRanges) {
             d.Type(CFirmwareLocationPage::IDC_PROGRAM, c.program);
             d.Type(CFirmwareLocationPage::IDC_WORK_RAM, c.workRam);
             d.Click(IDOK);
-            if (ui.Boxes().size() > boxes) d.Click(IDCANCEL);
+            if (ui.Boxes().size() > boxes) {
+                EXPECT_EQ(d.Find(c.refused), ::GetFocus()) << c.program << " " << c.workRam;
+                const DWORD selection = DWORD(::SendMessageA(d.Find(c.refused), EM_GETSEL, 0, 0));
+                EXPECT_EQ(0u, LOWORD(selection));
+                EXPECT_EQ(3u, HIWORD(selection));
+                d.Click(IDCANCEL);
+            }
         });
-        EXPECT_EQ(c.taken ? 0 : -1, StartUp()) << c.program << " " << c.workRam;
+        const bool taken = c.refused == 0;
+        EXPECT_EQ(taken ? 0 : -1, StartUp()) << c.program << " " << c.workRam;
         EXPECT_TRUE(rangesShown);
-        EXPECT_EQ(c.taken ? boxes : boxes + 1, ui.Boxes().size()) << c.program << " " << c.workRam;
+        EXPECT_EQ(taken ? boxes : boxes + 1, ui.Boxes().size()) << c.program << " " << c.workRam;
     }
 }
 
@@ -318,12 +322,18 @@ TEST_F(SettingsPagesTest, McuSettingsOfAProtocolType2Device) {
     ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1);
     EXPECT_EQ(1, pm13); // a session without MCU_SETTING: PM13 alone is set
     EXPECT_EQ(0, pm10 + prg2 + iron + ecc + mode + expansion);
-    WriteSession("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM10=0\r\nIRON=0\r\nPRG2=1\r\n");
+    WriteSession("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nMEM_SPACE_EXP_MODE=1\r\nPM13=0\r\nPM10=0\r\nIRON=0\r\nPRG2=1\r\n");
     SetEmulatorMode(kModeProgramFlash);
     ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 0);
     EXPECT_EQ(std::vector<int>({0, 0, 1, 1, 0, 1}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
     ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1); // the page reads what is saved
-    EXPECT_EQ(std::vector<int>({1, 0, 1, 0, 1, 0}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
+    EXPECT_EQ(std::vector<int>({1, 0, 0, 0, 1, 0}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
+    ASSERT_EQ(1, LoadDeviceDescription(1)); // the B1X-L40 has the memory space
+    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 0);
+    EXPECT_EQ(0, expansion);
+    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1);
+    EXPECT_EQ(1, expansion);
+    ASSERT_EQ(1, LoadDeviceDescription(0));
     WriteSession("[MCU_SETTING]\r\nPM13=0\r\nPM10=1\r\nIRON=1\r\n");
     ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1);
     EXPECT_EQ(std::vector<int>({0, 0, 0, 1, 0, 1}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
@@ -424,12 +434,7 @@ TEST_F(SettingsPagesTest, TheMcuPageFollowsTheDeviceChosen) {
         d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-L40");
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
         after = shown(d);
-        auto* list = static_cast<CComboBox*>(d.Control(CMcuSettingPage::IDC_PROCESSOR_MODE));
-        for (int i = 0; i < list->GetCount(); ++i) {
-            CString text;
-            list->GetLBText(i, text);
-            modes.push_back(static_cast<LPCSTR>(text));
-        }
+        modes = settingstest::ComboItems(d, CMcuSettingPage::IDC_PROCESSOR_MODE);
         d.Click(IDCANCEL);
     });
     StartUp();
@@ -524,18 +529,29 @@ TEST_F(SettingsPagesTest, ADeviceWithoutExpansionModeShowsTheSingleChipMode) {
     EXPECT_FALSE(enabled);
 }
 
-TEST_F(SettingsPagesTest, AnEmptyBaudListStoresNoSpeed) {
+// The group file's highest speed, 6 when it names none; a list left empty stores no speed.
+TEST_F(SettingsPagesTest, TheGroupFilesHighestSpeed) {
     UseFixtureFolder("fixture");
-    WriteSession(Session("SLOW", "S2", "[COMMUNI]\r\nCOMSPEED=2\r\n"));
-    int entries = -1;
-    ui.OnDialog([&](platform::DialogActor& d) {
-        ::SendMessageA(d.Window(), PSM_SETCURSEL, 3, 0);
-        entries = static_cast<CComboBox*>(d.Control(CCommuniClockPage::IDC_SPEED))->GetCount();
-        d.Click(IDOK);
-    });
-    EXPECT_EQ(0, StartUp());
-    EXPECT_EQ(0, entries); // protocol type 2 offers nothing up to index 3
-    EXPECT_EQ("-1", Key("COMMUNI", "COMSPEED"));
+    const struct {
+        const char *group, *device, *saved;
+        std::vector<std::string> offered;
+        const char* written;
+    } cases[] = {
+        {"SLOW", "S2", "COMSPEED=2", {}, "-1"}, // BAUD RATE 3: protocol type 2 offers nothing up to it
+        {"EDGE", "BARE", "", {"125000 bps", "250000 bps", "500000 bps"}, "6"},
+    };
+    for (const auto& c : cases) {
+        WriteSession(Session(c.group, c.device, std::string("[COMMUNI]\r\n") + c.saved + "\r\n"));
+        std::vector<std::string> offered;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 3, 0);
+            offered = settingstest::ComboItems(d, CCommuniClockPage::IDC_SPEED);
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(0, StartUp()) << c.device;
+        EXPECT_EQ(c.offered, offered) << c.device;
+        EXPECT_EQ(c.written, Key("COMMUNI", "COMSPEED")) << c.device;
+    }
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 // The target platform's values and texts, and the Configuration sheet with its General page as a
 // person uses it once a connection stands.
+#include <filesystem>
+
+#include "platform/win/Module.h"
 #include "target/core/EngineMemory.h"
 #include "target/core/tests/BoardTestSupport.h"
 #include "target/core/tests/TargetTestSupport.h"
@@ -7,6 +10,7 @@
 #include "target/link/EmulatorLink.h"
 #include "target/settings/ConfigurationSheet.h"
 #include "target/settings/TargetPlatform.h"
+#include "target/settings/tests/SettingsTestSupport.h"
 
 namespace {
 
@@ -134,16 +138,6 @@ TEST_F(TargetPlatformTest, NamesLimitsAndOptionsForTheIde) {
 // The General page's lists: the speed in baud on a protocol type 1 device and as a clock on the
 // others (none for an index outside the table), the break modes, the step and synchronisation choices.
 TEST_F(TargetPlatformTest, TheGeneralPagesLists) {
-    auto items = [](platform::DialogActor& d, int id) {
-        auto* list = static_cast<CComboBox*>(d.Control(id));
-        std::vector<std::string> texts;
-        for (int i = 0; i < list->GetCount(); ++i) {
-            CString text;
-            list->GetLBText(i, text);
-            texts.push_back(static_cast<LPCSTR>(text));
-        }
-        return texts;
-    };
     const struct {
         const char* protocol;
         int speed;
@@ -156,14 +150,14 @@ TEST_F(TargetPlatformTest, TheGeneralPagesLists) {
         CTargetPlatform& p = MakePlatform("", std::string("PROTOCOL TYPE=") + c.protocol + "\r\n");
         TheGoOption().speed = c.speed;
         ui.OnDialog([&](platform::DialogActor& d) {
-            EXPECT_EQ(c.shown, items(d, CGeneralPage::IDC_CLOCK)) << c.protocol << " " << c.speed;
-            EXPECT_EQ(std::vector<std::string>({"Normal", "No break"}), items(d, CGeneralPage::IDC_EMULATION_MODE));
+            EXPECT_EQ(c.shown, settingstest::ComboItems(d, CGeneralPage::IDC_CLOCK)) << c.protocol << " " << c.speed;
+            EXPECT_EQ(std::vector<std::string>({"Normal", "No break"}), settingstest::ComboItems(d, CGeneralPage::IDC_EMULATION_MODE));
             EXPECT_EQ(std::vector<std::string>({"Disables interrupts during single step execution",
                                                 "Enables interrupts during single step execution"}),
-                      items(d, CGeneralPage::IDC_STEP));
+                      settingstest::ComboItems(d, CGeneralPage::IDC_STEP));
             EXPECT_EQ(std::vector<std::string>({"Disable", "PC to flash memory", "Flash memory to PC",
                                                 "PC to flash memory, Flash memory to PC"}),
-                      items(d, CGeneralPage::IDC_FLASH_SYNC));
+                      settingstest::ComboItems(d, CGeneralPage::IDC_FLASH_SYNC));
             d.Click(IDCANCEL);
         });
         p.ShowConfiguration();
@@ -237,8 +231,10 @@ TEST_F(TargetPlatformTest, PlainFamiliesOfferDeviceModeAndSynchronisationOnly) {
     CTargetPlatform& p = MakePlatform("", "");
     std::strcpy(TheDevice().cpuType, "Tessel");
     ui.OnDialog([](platform::DialogActor& d) {
-        for (int id : {CGeneralPage::IDC_NMI_EMULATOR, CGeneralPage::IDC_NMI_USER, CGeneralPage::IDC_BREAK_EMULATOR,
-                       CGeneralPage::IDC_BREAK_USER, CGeneralPage::IDC_STEP_LABEL, CGeneralPage::IDC_CLOCK_LABEL}) {
+        for (int id : {CGeneralPage::IDC_NMI_GROUP, CGeneralPage::IDC_NMI_LABEL, CGeneralPage::IDC_NMI_EMULATOR,
+                       CGeneralPage::IDC_NMI_USER, CGeneralPage::IDC_BREAK_GROUP, CGeneralPage::IDC_BREAK_LABEL,
+                       CGeneralPage::IDC_BREAK_EMULATOR, CGeneralPage::IDC_BREAK_USER, CGeneralPage::IDC_STEP_LABEL,
+                       CGeneralPage::IDC_CLOCK_LABEL}) {
             EXPECT_FALSE(d.Visible(id)) << id;
             EXPECT_EQ("No Use", d.Text(id)) << id;
         }
@@ -251,6 +247,31 @@ TEST_F(TargetPlatformTest, PlainFamiliesOfferDeviceModeAndSynchronisationOnly) {
     });
     p.ShowConfiguration();
     EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
+}
+
+// The sheet has neither Apply nor Help button; F1 over a control of the General page pops up the
+// control's help from the help file beside the program.
+TEST_F(TargetPlatformTest, TheConfigurationSheetsButtonsAndContextHelp) {
+    CTargetPlatform& p = MakePlatform("", "");
+    char module[1000] = {};
+    GetModuleFileNameA(AfxGetInstanceHandle(), module, sizeof module);
+    std::filesystem::path help = platform::ToUnixPath(module);
+    help.replace_extension(".hlp");
+    const platform::testing::SharedFileTurn turn(help.string());
+    platform::testing::WriteFile(help.string(), "help");
+    platform::ClearHelpRecords();
+    ui.OnDialog([](platform::DialogActor& d) {
+        EXPECT_FALSE(d.Visible(ID_APPLY_NOW));
+        EXPECT_FALSE(d.Visible(IDHELP));
+        EXPECT_NE(0, GetWindowLongA(d.Window(), GWL_EXSTYLE) & WS_EX_CONTEXTHELP);
+        d.Help(CGeneralPage::IDC_DEVICE);
+        d.Click(IDCANCEL);
+    });
+    p.ShowConfiguration();
+    std::filesystem::remove(help);
+    ASSERT_EQ(1u, platform::HelpRecords().size());
+    EXPECT_EQ(static_cast<UINT>(HELP_CONTEXTPOPUP), platform::HelpRecords()[0].command);
+    EXPECT_EQ(0x80000000u + 217u * 0x10000u + 1003u, platform::HelpRecords()[0].data);
 }
 
 // Giving the break to the user clears the target's break control registers; giving it back, or
