@@ -24,6 +24,8 @@ protected:
         PacketTest::SetUp();
         ResetRunStartState();
         EmulatorEventTable::Reset();
+        // The run time adds up over every run of the process: each test counts its own.
+        ClearRunTimeTotal();
         StopStatusFlag = 0;
         LinkRunning = 0;
         auto hold = device->Lock();
