@@ -296,6 +296,21 @@ TEST_F(GenerationPlan, TypesTemplatesAndSectionsFollowProjectKindAndMainFunction
     }
 }
 
+// A listed file takes the C++ type of its profile entry under a C++ main function only.
+TEST_F(GenerationPlan, AListedFileTakesItsCppTypeUnderACppMain) {
+    for (const auto& [mainKind, type] : {std::pair{3, "cpp"}, std::pair{2, "c"}, std::pair{0, "c"}}) {
+        SCOPED_TRACE(mainKind);
+        Settings().m_startup.m_mainFunctionKind = mainKind;
+        Settings().m_cpuSeries = "KX-5";
+        sheet.m_toolchainMajor = 7;
+        UseToolchain(FamilyKalyx, PlanProfile({{"Default", "5"}}));
+        UseDefinition("KX3A.pgd", kDefinition);
+        sheet.m_wizardProjectKind = ProjectApplication;
+        ASSERT_EQ(sheet.ReadGenerationPlan(), 1);
+        EXPECT_EQ(Field(Role(CGeneratorSheetData::RoleDefault, 0), GenerationFileRecord::Extension), type);
+    }
+}
+
 TEST_F(GenerationPlan, HardwareSetupGivesAnAssemblerAndACRecord) {
     ASSERT_EQ(Read(PlanProfile({{"HW Setup Source", "10"}})), 1);
     const GenerationFileRecord& assembler = *sheet.m_records[CGeneratorSheetData::RecordHwSetupAsm];

@@ -98,6 +98,22 @@ TEST_F(GroupStartupPage, EachDebuggerTakesItsOwnSettings) {
     s.DoModal();
 }
 
+// The page shows the debugger the start-up options hold, each at its place in the list.
+TEST_F(GroupStartupPage, TheSavedDebuggerIsSelected) {
+    for (int kind : {1, 2, 3, 0}) {
+        SCOPED_TRACE(kind);
+        CGeneratorSheet& s = Make(ProjectCStartupApplication, "[DebuggerWendro]\r\nSupport=1\r\n"
+                                                              "[DebuggerVostra]\r\nSupport=1\r\n"
+                                                              "[DebuggerVelm]\r\nSupport=1\r\n");
+        Settings().m_startup.m_debuggerKind = kind;
+        ui.OnDialog([&](DialogActor& d) {
+            EXPECT_EQ(SendMessageA(d.Find(8037), CB_GETCURSEL, 0, 0), kind);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 TEST_F(GroupStartupPage, VostraWorkRamSizeComesFromTheHostTargets) {
     // The key is found wherever it stands in the options, the very first line included.
     for (const char* options : {"Speed=1\nVostra_WorkRAMSize=300\n", "Vostra_WorkRAMSize=300\nSpeed=1\n"}) {
