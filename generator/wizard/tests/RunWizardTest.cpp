@@ -65,6 +65,15 @@ protected:
         for (const auto& box : ui.Boxes()) texts.push_back(box.text);
         return texts;
     }
+    // A makefile of the given lines, the answer to the file dialog of the import page. Drive Z: names
+    // the Unix root, where the make-rule parser finds the makefile.
+    void AnswerMakefile(const std::string& lines) {
+        std::string makefile = platform::testing::MakeTempDir("make") + "/app.mak";
+        platform::testing::WriteFile(makefile, lines);
+        std::string chosen = "Z:" + makefile;
+        std::replace(chosen.begin(), chosen.end(), '/', '\\');
+        ui.AnswerFile(chosen);
+    }
 
     std::string generatorFolder, projectFolder;
     std::string toolchainFolder = "Z:\\tc";
@@ -248,13 +257,7 @@ TEST_F(RunWizard, AnImportedCpuIndexSelectsItsSeriesEntry) {
                  {"VortaV1X:32", "VortaV2N", -1, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.firstCpu) + " " + c.secondCpu);
-        std::string makefile = platform::testing::MakeTempDir("make") + "/app.mak";
-        platform::testing::WriteFile(makefile, std::string("a.c|vtcc [S|CPU|") + c.firstCpu + "]\nb.c|vtcc [S|CPU|" +
-                                                   c.secondCpu + "]\n");
-        // Drive Z: names the Unix root, where the make-rule parser finds the makefile.
-        std::string chosen = "Z:" + makefile;
-        std::replace(chosen.begin(), chosen.end(), '/', '\\');
-        ui.AnswerFile(chosen);
+        AnswerMakefile(std::string("a.c|vtcc [S|CPU|") + c.firstCpu + "]\nb.c|vtcc [S|CPU|" + c.secondCpu + "]\n");
         bool reached = false;
         ui.OnDialog([&](DialogActor& d) {
             CGeneratorSheet& sheet = SheetOf(d);
@@ -288,11 +291,7 @@ TEST_F(RunWizard, AnImportedEntryPastTheSeriesCountStillOffersFinish) {
     platform::testing::WriteFile(copy + "/Taldrek/Vorta/Profile/KQ-7/KQ7-1X.pgd", "[CPU Type Data]\r\n");
     generatorFolder = platform::ToWindowsPath(copy);
     GetGeneratorApp().SetGeneratorFolder(generatorFolder.c_str());
-    std::string makefile = platform::testing::MakeTempDir("make") + "/app.mak";
-    platform::testing::WriteFile(makefile, "a.c|vtcc [S|CPU|VortaV1N]\n");
-    std::string chosen = "Z:" + makefile;
-    std::replace(chosen.begin(), chosen.end(), '/', '\\');
-    ui.AnswerFile(chosen);
+    AnswerMakefile("a.c|vtcc [S|CPU|VortaV1N]\n");
     ui.OnDialog([&](DialogActor& d) {
         CGeneratorSheet& sheet = SheetOf(d);
         d.Click(1064).Check(6007, 1).Click(CGeneratorSheet::IDC_NEXT);
@@ -319,11 +318,7 @@ TEST_F(RunWizard, AnImportedCpuEntryGivesTheSeriesModeAndSpace) {
     } cases[] = {{"Vorta/V2 Advanced 16M byte", 2, 1, 1}, {"Vorta/V2 Advanced 4G byte", 3, 1, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
-        std::string makefile = platform::testing::MakeTempDir("make") + "/app.mak";
-        platform::testing::WriteFile(makefile, "a.c|vtcc [S|CPU|VortaV2N]\nb.c|vtcc [S|CPU|VortaV2N]\n");
-        std::string chosen = "Z:" + makefile;
-        std::replace(chosen.begin(), chosen.end(), '/', '\\');
-        ui.AnswerFile(chosen);
+        AnswerMakefile("a.c|vtcc [S|CPU|VortaV2N]\nb.c|vtcc [S|CPU|VortaV2N]\n");
         ui.OnDialog([&](DialogActor& d) {
             CGeneratorSheet& sheet = SheetOf(d);
             // The import box is read as the page is left.
@@ -353,11 +348,7 @@ TEST_F(RunWizard, AnImportedCpuEntryGivesTheSeriesModeAndSpace) {
 // project's option lists.
 TEST_F(RunWizard, AKalyxImportTakesTheSeriesChosen) {
     toolchainFolder = platform::ToWindowsPath(platform::testing::BinDir() + "/toolchains/vorta");
-    std::string makefile = platform::testing::MakeTempDir("make") + "/app.mak";
-    platform::testing::WriteFile(makefile, "a.c|kxcc [S|ENDIAN|BIG]\n");
-    std::string chosen = "Z:" + makefile;
-    std::replace(chosen.begin(), chosen.end(), '/', '\\');
-    ui.AnswerFile(chosen);
+    AnswerMakefile("a.c|kxcc [S|ENDIAN|BIG]\n");
     ui.OnDialog([&](DialogActor& d) {
         CGeneratorSheet& sheet = SheetOf(d);
         d.Click(1064).Check(6007, 1).Click(CGeneratorSheet::IDC_NEXT);
