@@ -13,14 +13,28 @@ constexpr HRESULT kEmptyExpression = static_cast<HRESULT>(0x80040902);
 constexpr HRESULT kInvalidExpression = static_cast<HRESULT>(0x80040905);
 constexpr HRESULT kResultTooLarge = static_cast<HRESULT>(0x80040908);
 
+// A text, its radix, and what the reader answers: the result and, on success, the value.
+struct Evaluation {
+    const char* text;
+    int radix;
+    HRESULT result;
+    ULONGLONG value;
+};
+
+template <size_t N>
+void ExpectEvaluations(const host::Evaluator& eval, const Evaluation (&cases)[N]) {
+    for (const Evaluation& c : cases) {
+        ULONGLONG value = 0;
+        EXPECT_EQ(c.result, eval.Evaluate(c.text, c.radix, value)) << c.text << " in radix " << c.radix;
+        if (c.result == S_OK) {
+            EXPECT_EQ(c.value, value) << c.text;
+        }
+    }
+}
+
 TEST(ExpressionReader, ADigitIsBelowItsRadix) {
     host::Evaluator eval;
-    const struct {
-        const char* text;
-        int radix;
-        HRESULT result;
-        ULONGLONG value;
-    } cases[] = {
+    const Evaluation cases[] = {
         {"7", 8, S_OK, 7},   {"8", 8, kInvalidExpression, 0},   {"17", 8, S_OK, 15},
         {"9", 10, S_OK, 9},  {"A", 10, kInvalidExpression, 0},  {"1a", 10, kInvalidExpression, 0},
         {"F", 16, S_OK, 15}, {"G", 16, kInvalidExpression, 0},  {"fg", 16, kInvalidExpression, 0},
@@ -30,13 +44,7 @@ TEST(ExpressionReader, ADigitIsBelowItsRadix) {
         {"0xA", 10, S_OK, 10}, {"H'F", 10, S_OK, 15}, {"D'9", 16, S_OK, 9}, {"0x", 10, kInvalidExpression, 0},
         {"H'", 16, kInvalidExpression, 0},
     };
-    for (const auto& c : cases) {
-        ULONGLONG value = 0;
-        EXPECT_EQ(c.result, eval.Evaluate(c.text, c.radix, value)) << c.text << " in radix " << c.radix;
-        if (c.result == S_OK) {
-            EXPECT_EQ(c.value, value) << c.text;
-        }
-    }
+    ExpectEvaluations(eval, cases);
 }
 
 TEST(ExpressionReader, TheLargestValueOfEachWidthFitsAndOneMoreIsTooLarge) {
@@ -152,25 +160,14 @@ TEST(SymbolService, NamesAnAddressByTheSymbolThatHasItExactly) {
 TEST(ExpressionReader, ReadsASumOfNumbersAndSymbols) {
     host::Evaluator eval;
     eval.symbols = {{"main", 0x8000}};
-    const struct {
-        const char* text;
-        int radix;
-        HRESULT result;
-        ULONGLONG value;
-    } cases[] = {
+    const Evaluation cases[] = {
         {"10+5-3", 10, S_OK, 12},       {" main + 0x10 ", 10, S_OK, 0x8010}, {"main-1", 16, S_OK, 0x7FFF},
         {"10", 0, S_OK, 16},            {"010", 10, S_OK, 10},              {"0X1f", 10, S_OK, 31},
         {"z", 36, S_OK, 35},            {"1", 37, kInvalidExpression, 0},   {"1", 1, kInvalidExpression, 0},
         {"1+", 10, kInvalidExpression, 0}, {"+1", 10, kInvalidExpression, 0}, {"1 2", 10, kInvalidExpression, 0},
         {"  ", 10, kEmptyExpression, 0},
     };
-    for (const auto& c : cases) {
-        ULONGLONG value = 0;
-        EXPECT_EQ(c.result, eval.Evaluate(c.text, c.radix, value)) << c.text << " in radix " << c.radix;
-        if (c.result == S_OK) {
-            EXPECT_EQ(c.value, value) << c.text;
-        }
-    }
+    ExpectEvaluations(eval, cases);
 }
 
 // Both services read a float as a whole text; a text with anything after the number, or none,

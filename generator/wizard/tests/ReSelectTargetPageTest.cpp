@@ -8,6 +8,7 @@
 #include "generator/engine/TargetSessionModel.h"
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/pages/PageReSelectTarget.h"
+#include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
 #include "platform/testing/ScriptedUiDriver.h"
@@ -114,15 +115,8 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
         CString single;
         page.m_cores.GetLBText(0, single);
         EXPECT_EQ(single, "<single core>");
-        for (int column : {0, 1}) {
-            char title[32] = "";
-            LVCOLUMN header{};
-            header.mask = LVCF_TEXT;
-            header.pszText = title;
-            header.cchTextMax = sizeof title;
-            ASSERT_TRUE(page.m_options.GetColumn(column, &header)) << column;
-            EXPECT_STREQ(title, column == 0 ? "Item" : "Value");
-        }
+        for (int column : {0, 1})
+            EXPECT_EQ(sxtest::ColumnTitle(page.m_options, column), column == 0 ? "Item" : "Value") << column;
         d.Pick(1143, kEmulator);
         ASSERT_EQ(page.m_cores.GetCount(), 2);
         CString target, core, option;

@@ -106,6 +106,17 @@ inline std::string TreeItemText(HWND tree, HTREEITEM it) {
     return text;
 }
 
+// The title of a list view's column (empty when the list has no such column).
+inline std::string ColumnTitle(CListCtrl& list, int column) {
+    char title[64] = "";
+    LVCOLUMNA header{};
+    header.mask = LVCF_TEXT;
+    header.pszText = title;
+    header.cchTextMax = sizeof title;
+    if (!list.GetColumn(column, &header)) return "";
+    return title;
+}
+
 // The text of the first file under the tree's first group.
 inline std::string FirstFileText(platform::DialogActor& d) {
     HWND tree = d.Find(6003);

@@ -86,15 +86,8 @@ TEST_F(SourceGeneratorPage, AnEnabledGeneratorWithoutSettingFileHoldsTheWizard) 
         EnterPage(s);
         // The two columns share the list's width.
         auto* list = static_cast<CListCtrl*>(d.Control(8011));
-        for (int column : {0, 1}) {
-            char title[32] = "";
-            LVCOLUMNA header{};
-            header.mask = LVCF_TEXT;
-            header.pszText = title;
-            header.cchTextMax = sizeof title;
-            ASSERT_TRUE(list->GetColumn(column, &header)) << column;
-            EXPECT_STREQ(title, column == 0 ? "Generator name" : "Setting File");
-        }
+        for (int column : {0, 1})
+            EXPECT_EQ(sxtest::ColumnTitle(*list, column), column == 0 ? "Generator name" : "Setting File") << column;
         EXPECT_EQ(list->GetColumnWidth(0), list->GetColumnWidth(1));
         EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
         EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_FINISH));

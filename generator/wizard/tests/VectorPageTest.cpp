@@ -51,13 +51,7 @@ TEST_F(VectorPage, HandlersAreRenamedOnlyWhereTheToolchainAllowsIt) {
             EXPECT_EQ(std::string(list->GetItemText(1, 1).GetString()), "11 NMI");
             EXPECT_EQ((list->GetStyle() & LVS_EDITLABELS) != 0, c.shown == 1018);
             for (int column : {0, 1}) {
-                char title[32] = "";
-                LVCOLUMNA header{};
-                header.mask = LVCF_TEXT;
-                header.pszText = title;
-                header.cchTextMax = sizeof title;
-                ASSERT_TRUE(list->GetColumn(column, &header)) << column;
-                EXPECT_STREQ(title, column == 0 ? "Handler" : "Vector");
+                EXPECT_EQ(sxtest::ColumnTitle(*list, column), column == 0 ? "Handler" : "Vector") << column;
                 EXPECT_EQ(list->GetColumnWidth(column), column == 0 ? 100 : 300);
             }
             d.Click(IDCANCEL);
