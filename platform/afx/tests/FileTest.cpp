@@ -9,6 +9,19 @@
 
 namespace {
 
+// The cause of the file exception an operation throws, -1 when it throws none.
+template <typename Op>
+int CauseOf(Op op) {
+    try {
+        op();
+    } catch (CFileException* e) {
+        int c = e->m_cause;
+        e->Delete();
+        return c;
+    }
+    return -1;
+}
+
 class AfxFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -384,22 +397,12 @@ TEST(FileException, CausesOfSystemErrorsAndTheirMessages) {
 TEST_F(AfxFileTest, OperationsWithoutAFileThrowAndABorrowedHandleStaysOpen) {
     CFile none;
     char buf[4];
-    auto cause = [](auto op) {
-        try {
-            op();
-        } catch (CFileException* e) {
-            int c = e->m_cause;
-            e->Delete();
-            return c;
-        }
-        return -1;
-    };
-    EXPECT_EQ(cause([&] { none.Read(buf, 1); }), CFileException::fileNotFound);
-    EXPECT_EQ(cause([&] { none.Write(buf, 1); }), CFileException::fileNotFound);
-    EXPECT_EQ(cause([&] { none.Seek(0, CFile::begin); }), CFileException::fileNotFound);
-    EXPECT_EQ(cause([&] { none.GetLength(); }), CFileException::fileNotFound);
-    EXPECT_EQ(cause([&] { none.SetLength(0); }), CFileException::fileNotFound);
-    EXPECT_EQ(cause([&] { none.GetPosition(); }), CFileException::fileNotFound);
+    EXPECT_EQ(CauseOf([&] { none.Read(buf, 1); }), CFileException::fileNotFound);
+    EXPECT_EQ(CauseOf([&] { none.Write(buf, 1); }), CFileException::fileNotFound);
+    EXPECT_EQ(CauseOf([&] { none.Seek(0, CFile::begin); }), CFileException::fileNotFound);
+    EXPECT_EQ(CauseOf([&] { none.GetLength(); }), CFileException::fileNotFound);
+    EXPECT_EQ(CauseOf([&] { none.SetLength(0); }), CFileException::fileNotFound);
+    EXPECT_EQ(CauseOf([&] { none.GetPosition(); }), CFileException::fileNotFound);
     EXPECT_EQ(none.Read(buf, 0), 0u);
     none.Write(buf, 0);
     none.Flush();
@@ -509,31 +512,21 @@ TEST_F(AfxFileTest, StdioFilesReadWritePositionAndFail) {
 // the write or at the latest when the stream is flushed or closed, as a full disk.
 TEST_F(AfxFileTest, AStreamOnAFullDiskFailsAsAFullDisk) {
     const char* full = "Z:\\dev\\full";
-    auto cause = [](auto op) {
-        try {
-            op();
-        } catch (CFileException* e) {
-            int c = e->m_cause;
-            e->Delete();
-            return c;
-        }
-        return -1;
-    };
     const std::string big(1 << 16, 'x');
     CStdioFile stream;
     ASSERT_TRUE(stream.Open(full, CFile::modeWrite | CFile::typeBinary));
-    EXPECT_EQ(cause([&] { stream.WriteString(big.c_str()); }), CFileException::diskFull);
-    EXPECT_EQ(cause([&] { stream.Write(big.data(), static_cast<UINT>(big.size())); }), CFileException::diskFull);
+    EXPECT_EQ(CauseOf([&] { stream.WriteString(big.c_str()); }), CFileException::diskFull);
+    EXPECT_EQ(CauseOf([&] { stream.Write(big.data(), static_cast<UINT>(big.size())); }), CFileException::diskFull);
     stream.Write("x", 1);
-    EXPECT_EQ(cause([&] { stream.Flush(); }), CFileException::diskFull);
+    EXPECT_EQ(CauseOf([&] { stream.Flush(); }), CFileException::diskFull);
     stream.Write("x", 1);
-    EXPECT_EQ(cause([&] { stream.Close(); }), CFileException::diskFull);
+    EXPECT_EQ(CauseOf([&] { stream.Close(); }), CFileException::diskFull);
     EXPECT_EQ(std::string(stream.GetFilePath()), "");
     // The plain file refuses the write, and a length the device cannot take.
     CFile device;
     ASSERT_TRUE(device.Open(full, CFile::modeWrite));
-    EXPECT_NE(cause([&] { device.Write(big.data(), 4); }), -1);
-    EXPECT_NE(cause([&] { device.SetLength(0); }), -1);
+    EXPECT_NE(CauseOf([&] { device.Write(big.data(), 4); }), -1);
+    EXPECT_NE(CauseOf([&] { device.SetLength(0); }), -1);
     device.Close();
 }
 
