@@ -934,8 +934,11 @@ TEST_F(OptionPages, VortaSbrAddressShowsTheSeriesDefault) {
 // Next checks the option page's custom SBR address against the range of the series' mode: low bits
 // are dropped with a word, an address past the range keeps the user on the page. Back checks nothing.
 TEST_F(OptionPages, VortaNextChecksTheCustomSbrAddressAndBackDoesNot) {
-    const std::string lowBits = "A value other than zero is specified for the lower eight bits in the sbr option.\n"
-                                "Ignores the specification of the lower eight bits.";
+    // The word of the dropped low bits is the generator's message 39007.
+    CString lowBitsText;
+    ASSERT_TRUE(lowBitsText.LoadString(39007));
+    ASSERT_TRUE(lowBitsText.Find("lower eight bits in the sbr option.\n") > 0);
+    const std::string lowBits = lowBitsText.GetString();
     const struct {
         const char* typed;
         int button;
