@@ -59,15 +59,7 @@ TEST_F(MemoryCommandTest, ReadsEveryAreaKindMostSignificantByteFirst) {
 
 // A read of the PRG2 area switches its mode register as the processor mode asks, and puts it back.
 TEST_F(MemoryCommandTest, AReadOfThePrg2AreaSetsItsModeRegisterForTheRead) {
-    DeviceDescription& d = TheDevice();
-    d.prg2Rom = 1;
-    d.prg2Inf = {1, 0x9000, 0x9FFF};
-    d.prg2ProtectReg = 0x0A;
-    d.prg2ProtectBit = 0x04;
-    d.prg2Reg = 0x30;
-    d.prg2Bit = 0x08;
-    TheMcuModeRecord().word[1] = 1;
-    TheMcuModeRecord().word[5] = 1;
+    linktest::DescribePrg2Area(TheDevice());
     SetTargetBytes(0x30, {0x00});
     firmware->ClearLog();
     engine->ReadMemoryCommand(0x9000, 4, 1, 0);

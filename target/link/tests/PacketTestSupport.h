@@ -16,6 +16,19 @@
 
 namespace linktest {
 
+// A PRG2 area at 0x9000 to 0x9FFF: its mode register 0x30 bit 3 behind protect register 0x0A
+// bit 2, and the MCU mode record asking for it.
+inline void DescribePrg2Area(DeviceDescription& d) {
+    d.prg2Rom = 1;
+    d.prg2Inf = {1, 0x9000, 0x9FFF};
+    d.prg2ProtectReg = 0x0A;
+    d.prg2ProtectBit = 0x04;
+    d.prg2Reg = 0x30;
+    d.prg2Bit = 0x08;
+    TheMcuModeRecord().word[1] = 1;
+    TheMcuModeRecord().word[5] = 1;
+}
+
 class PacketTest : public LinkTest {
 protected:
     void SetUp() override {

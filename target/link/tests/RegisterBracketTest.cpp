@@ -208,20 +208,13 @@ TEST_F(BracketTest, TheProcessorModeBracketSetsAndRestoresItsRegisters) {
 
 TEST_F(BracketTest, ThePrg2AndIronBracketTouchesOnlyRangesInTheirAreas) {
     DeviceDescription& d = TheDevice();
-    d.prg2Rom = 1;
-    d.prg2Inf = {1, 0x9000, 0x9FFF};
-    d.prg2ProtectReg = 0x0A;
-    d.prg2ProtectBit = 0x04;
-    d.prg2Reg = 0x30;
-    d.prg2Bit = 0x08;
+    linktest::DescribePrg2Area(d);
     d.iron = 1;
     d.ironInf = {1, 0xA000, 0xAFFF};
     d.ironProtectReg = 0x0A;
     d.ironProtectBit = 0x04;
     d.ironReg = 0x31;
     d.ironBit = 0x01;
-    TheMcuModeRecord().word[1] = 1;
-    TheMcuModeRecord().word[5] = 1; // PRG2 set
     TheMcuModeRecord().word[6] = 0; // IRON clear
     SetTargetBytes(0x30, {0x00, 0xFF});
     CEmulatorPacket packet;
