@@ -175,6 +175,12 @@ TEST(ConsoleOnATerminal, ConnectsStopsHaltsAndOpensTheSettingSheetWithoutInputTy
     terminal.Type("go\n");
     // Go answers once the program runs.
     ASSERT_TRUE(terminal.WaitFor("Go: 0x00000000 (No error)\r\n")) << terminal.Seen();
+    // While it runs, the console takes lines and says no stop.
+    terminal.Type("echo running\n");
+    // The terminal's echo of the line, then the console's answer.
+    ASSERT_TRUE(terminal.WaitFor("running\r\n")) << terminal.Seen();
+    ASSERT_TRUE(terminal.WaitFor("running\r\n")) << terminal.Seen();
+    EXPECT_EQ(before + 1, stops()) << terminal.Seen();
     terminal.Type("\x03");
     ASSERT_TRUE(terminal.WaitFor("Halt: 0x00000000 (No error)")) << terminal.Seen();
     ASSERT_TRUE(terminal.WaitFor("stopped at PC=")) << terminal.Seen();
