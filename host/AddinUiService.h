@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ServiceFace.h"
 #include "host/SlotResponder.h"
 #include "platform/ide/AddinUi.h"
 
@@ -20,8 +21,7 @@ public:
     AddinUiService& operator=(const AddinUiService&) = delete;
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     ZOR_IZADDINUISERVICE_SLOTS(ZOR_RESPOND_SLOT)
     ZOR_IZADDINUISERVICE2_SLOTS(ZOR_RESPOND_SLOT)
     ZOR_IZADDINUISERVICE3_SLOTS(ZOR_RESPOND_SLOT)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/ComponentHost.h"
+#include "host/ServiceFace.h"
 #include "platform/ide/HostServices.h"
 #include "platform/ide/Services.h"
 #include "platform/ide/Target.h"
@@ -29,8 +30,7 @@ public:
     explicit BreakService(ComponentHost& host) : m_host(host) {}
     virtual ~BreakService() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
 
     // IZBreakService: requests of the target, answered by calling it back.
     HRESULT AddBreakpoint(DWORD address, DWORD owner1, DWORD owner2, DWORD owner3, DWORD owner4, BSTR name,
@@ -81,8 +81,7 @@ public:
     explicit IdeBreakpointList(IZBreakpointList& scripted) : m_scripted(scripted) {}
     virtual ~IdeBreakpointList() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     HRESULT Slot3() override { return m_scripted.Slot3(); }
     HRESULT Slot4() override { return m_scripted.Slot4(); }
     HRESULT Slot5() override { return m_scripted.Slot5(); }
@@ -106,8 +105,7 @@ class RegisterService : public IZRegisterService {
 public:
     virtual ~RegisterService() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     HRESULT GetRegisterFlags(LONG number, DWORD* flags) override;
 
     std::vector<std::pair<LONG, DWORD>> registerFlags;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/ScriptedServices.h"
+#include "host/ServiceFace.h"
 #include "platform/ide/HostServices.h"
 #include "platform/ide/MarginColumnService.h"
 
@@ -96,8 +97,7 @@ class DisasmColumnFace : public IZDisasmColumnService {
 public:
     virtual ~DisasmColumnFace() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
 };
 
 // The editor views' service keeps answering the slots no column calls through the responder.
@@ -116,8 +116,7 @@ public:
     MarginColumnService() { table.marksAreKinds = true; }
     virtual ~MarginColumnService() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
 
     HRESULT RefreshLines(BSTR view, int id, int first, int last) override { return table.Refresh(view, id, first, last); }
     HRESULT RemoveColumn(int id) override { return table.Remove(id); }

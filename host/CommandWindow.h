@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/ComponentHost.h"
+#include "host/ServiceFace.h"
 #include "host/WorkspaceServices.h"
 #include "platform/ide/CommandClient.h"
 #include "platform/ide/Services.h"
@@ -22,8 +23,7 @@ class CommandService : public IZCommandService {
 public:
     virtual ~CommandService() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     // A name keeps the text registered last; withdrawing the text it holds removes the name.
     HRESULT RegisterCommandSyntax(BSTR name, BSTR syntax, int isAbbreviation) override;
     HRESULT UnregisterCommandSyntax(BSTR name, BSTR syntax) override;
@@ -53,8 +53,7 @@ class LineSink : public IZCmdResultSink {
 public:
     virtual ~LineSink() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     HRESULT PutResult(BSTR text) override;
 
     // Waits up to limitMs for the result; false when none came.

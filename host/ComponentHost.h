@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ServiceFace.h"
 #include "platform/ide/Host.h"
 
 namespace host {
@@ -43,8 +44,7 @@ public:
 
     // IUnknown (both faces): the host object answers IZHostRunNotify besides the base id.
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
 
     // IZComponentHost
     HRESULT SendEvent(const void* eventRecord, BSTR* waitEventName) override;

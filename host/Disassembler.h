@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "host/ServiceFace.h"
 #include "platform/ide/Services.h"
 
 namespace host {
@@ -14,8 +15,7 @@ class DisassemblerService : public IZDisassemblerService {
 public:
     virtual ~DisassemblerService() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     // The text stays valid on the calling thread until its next call.
     HRESULT Disassemble(WORD count, const BYTE* bytes, DWORD address, DisassemblyResult* result) override;
     HRESULT GetInstructionLengths(LONG* shortest, LONG* longest) override;

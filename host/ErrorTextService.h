@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "host/ServiceFace.h"
 #include "platform/ide/Services.h"
 
 namespace host {
@@ -12,8 +13,7 @@ class ErrorTextService : public IZErrorTextService {
 public:
     virtual ~ErrorTextService() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     // A fixed text, else an added one, else "Unknown Error"; always S_OK.
     HRESULT GetErrorText(HRESULT code, BSTR* text) override;
     // The lowest code from 0x80040201 up that neither table holds (the first is 0x8004020A);

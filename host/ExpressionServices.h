@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ServiceFace.h"
 #include "platform/ide/Services.h"
 
 namespace host {
@@ -27,8 +28,7 @@ public:
     explicit DebuggerService(const Evaluator& eval) : m_eval(eval) {}
     virtual ~DebuggerService() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     HRESULT GetDefaultRadix(LONG* radix) override;
     HRESULT EvaluateValue(BSTR text, LONG radix, DWORD* value) override;
     HRESULT EvaluateValue(BSTR text, ULONGLONG* value) override;
@@ -47,8 +47,7 @@ public:
     ExpressionService(const Evaluator& eval, IZErrorTextService& errors) : m_eval(eval), m_errors(errors) {}
     virtual ~ExpressionService() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     HRESULT GetDefaultRadix(int* radix) override;
     HRESULT EvaluateAddress(BSTR expression, DWORD* value) override;
     HRESULT EvaluateByte(BSTR expression, int radix, BYTE* value) override;
@@ -88,8 +87,7 @@ public:
     explicit AddressInfo(SymbolService& symbols) : m_symbols(symbols) {}
     virtual ~AddressInfo() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     // The first name (in name order) the symbol table gives exactly this address; E_FAIL for none.
     HRESULT GetSymbolName(DWORD address, BSTR* name) override;
     // The line table's line that holds the address, as GetSourceLine answers it.
@@ -104,8 +102,7 @@ public:
     explicit SymbolService(const Evaluator& eval) : m_eval(eval), m_info(*this) {}
     virtual ~SymbolService() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     HRESULT LookupSymbol(IZNameValueList* list) override;
     // Hands out the address-info object (one for every address: it is asked with the address).
     HRESULT GetAddressInfo(DWORD address, IUnknown** info) override;
@@ -132,8 +129,7 @@ class AddressNameService : public IZAddressNameService {
 public:
     virtual ~AddressNameService() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     // E_FAIL with a null text.
     HRESULT GetName(BSTR* text) override;
 };

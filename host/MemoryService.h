@@ -4,6 +4,7 @@
 // pass between the service and its callers in memory order (the fill value, the read buffer); the
 // search pattern passes unchanged, most significant byte first.
 #include "host/ComponentHost.h"
+#include "host/ServiceFace.h"
 #include "platform/ide/Services.h"
 #include "platform/ide/Target.h"
 
@@ -17,8 +18,7 @@ public:
     MemoryService& operator=(const MemoryService&) = delete;
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
 
     // Each operation is available while a target's memory server is registered.
     HRESULT CanCompare() override { return Available(); }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ServiceFace.h"
 #include "platform/ide/Host.h"
 
 namespace host {
@@ -25,8 +26,7 @@ class Registrar : public IZRegistrar {
 public:
     virtual ~Registrar() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     HRESULT RegisterTarget(BSTR library, BSTR family, LONG count, const GUID* ids, LONG kind,
                            REFCLSID clsid) override;
     HRESULT RegisterComponent(BSTR name, LONG kind, REFCLSID clsid) override;

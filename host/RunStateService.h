@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "host/ComponentHost.h"
+#include "host/ServiceFace.h"
 #include "platform/ide/Services.h"
 
 namespace host {
@@ -21,8 +22,7 @@ public:
     RunStateService& operator=(const RunStateService&) = delete;
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     // S_OK while the target runs, E_FAIL while it is stopped.
     HRESULT IsTargetRunning() override;
 

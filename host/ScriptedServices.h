@@ -5,6 +5,7 @@
 #include "host/AddinUiService.h"
 #include "host/ComponentHost.h"
 #include "host/MainWindow.h"
+#include "host/ServiceFace.h"
 #include "host/SlotResponder.h"
 #include "platform/ide/DataManager4.h"
 #include "platform/ide/DataManagerBase.h"
@@ -21,8 +22,7 @@ public:
     explicit KeptInterface(const IID& iid) : m_iid(iid) {}
     virtual ~KeptInterface() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
 
 private:
     IID m_iid;
@@ -39,8 +39,7 @@ private:
             *ppv = riid == IID_IUnknown ? static_cast<Iface*>(this) : nullptr;                               \
             return *ppv ? S_OK : E_NOINTERFACE;                                                              \
         }                                                                                                    \
-        ULONG AddRef() override { return 1; }                                                                \
-        ULONG Release() override { return 0; }                                                               \
+        ZOR_SERVICE_LIFETIME                                                                                 \
         TABLE(ZOR_RESPOND_SLOT)                                                                              \
                                                                                                              \
     private:                                                                                                 \

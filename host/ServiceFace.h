@@ -7,6 +7,9 @@
 #include "platform/com/BStr.h"
 #include "platform/com/Unknown.h"
 
+// The IDE's services live as long as the IDE itself: no count of references ever ends one.
+#define ZOR_SERVICE_LIFETIME ULONG AddRef() override { return 1; } ULONG Release() override { return 0; }
+
 namespace host {
 
 // Answers S_OK with ppv = self for the base id and each given id.

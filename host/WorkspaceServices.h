@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "host/ServiceFace.h"
 #include "platform/ide/Services.h"
 
 namespace host {
@@ -26,8 +27,7 @@ public:
     explicit ProjectService(WorkspaceState& ws) : m_ws(ws) {}
     virtual ~ProjectService() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     HRESULT GetHostDirectory(BSTR* text) override;
     HRESULT GetTempDirectory(BSTR* text) override;
     HRESULT GetCurrentConfiguration(BSTR* text) override;
@@ -55,8 +55,7 @@ public:
     explicit SessionService(WorkspaceState& ws) : m_ws(ws) {}
     virtual ~SessionService() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     HRESULT Slot10(BSTR* text) override;
     HRESULT GetCurrentProject(BSTR* text) override;
     HRESULT GetCurrentWorkspace(BSTR* text) override;
@@ -77,8 +76,7 @@ class DataManager : public IZDataManager, public IZDataManager2 {
 public:
     virtual ~DataManager() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     HRESULT Slot11(BSTR n1, BSTR n2, BSTR n3, BSTR key, BSTR value) override {
         return Write(11, n1, n2, n3, key, value);
     }
@@ -125,8 +123,7 @@ class SessionDataService : public IZSessionDataService {
 public:
     virtual ~SessionDataService() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     HRESULT ReadText(BSTR s1, BSTR s2, BSTR s4, BSTR* text) override;
     HRESULT WriteText(BSTR s1, BSTR s2, BSTR s4, BSTR text) override;
 
@@ -138,8 +135,7 @@ class LabelService : public IZLabelService {
 public:
     virtual ~LabelService() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     HRESULT SelectLabel(BSTR* label) override;
 
     std::vector<std::string> queued;
@@ -149,8 +145,7 @@ class CommandRecorder : public IZCommandRecorder {
 public:
     virtual ~CommandRecorder() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 0; }
+    ZOR_SERVICE_LIFETIME
     HRESULT IsRecording() override { return recording ? S_OK : S_FALSE; }
     HRESULT RecordCommand(BSTR commandLine) override;
 
