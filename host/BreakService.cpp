@@ -106,9 +106,7 @@ HRESULT BreakService::EnableBreakpoint(LONG cookie, LONG state) {
 }
 
 HRESULT BreakService::SetBreakpoint(DWORD address, LONG* cookie) {
-    char name[16];
-    std::snprintf(name, sizeof name, "H'%08X", static_cast<unsigned>(address));
-    const std::string text = name;
+    const std::string text = Formatted("H'%08X", static_cast<unsigned>(address));
     return Call([=, this](IZTPCBreakClient* c) {
         return AddNow(c, address, CLSID_IdeBreakpointOwner, text, m_deferred ? nullptr : cookie);
     });
@@ -146,11 +144,8 @@ bool BreakService::Save(const std::string& path) const {
     std::ofstream out(path, std::ios::trunc);
     if (!out) return false;
     for (const IdeBreakpoint& b : m_list) {
-        char line[96];
-        char owner[39];
-        platform::FormatGuid(b.owner, owner);
-        std::snprintf(line, sizeof line, "%08X %s %d ", static_cast<unsigned>(b.address), owner, b.enabled ? 1 : 0);
-        out << line << b.name << "\n";
+        out << Formatted("%08X %s %d ", static_cast<unsigned>(b.address), GuidText(b.owner).c_str(), b.enabled ? 1 : 0)
+            << b.name << "\n";
     }
     // What is still buffered may fail to reach the disk only as the file closes.
     out.close();

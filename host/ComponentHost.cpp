@@ -10,9 +10,7 @@ namespace host {
 namespace {
 
 std::string Key(REFIID riid) {
-    char text[39];
-    platform::FormatGuid(riid, text);
-    return text;
+    return GuidText(riid);
 }
 
 // Events whose argument word is the address of a GUID; the host reads the argument of no other

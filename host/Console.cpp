@@ -29,12 +29,6 @@
 namespace host {
 namespace {
 
-std::string GuidText(const GUID& g) {
-    char buf[39];
-    platform::FormatGuid(g, buf);
-    return buf;
-}
-
 // A name without a folder is looked for in the program's folder, as the installation holds it.
 std::string InstalledPath(const std::string& name) {
     return name.find('/') == std::string::npos ? ProgramFolder() + name : name;
@@ -133,8 +127,7 @@ Console::~Console() {
 }
 
 std::string Console::ResultText(HRESULT hr) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+    const std::string code = Formatted("0x%08X", static_cast<unsigned>(hr));
     BSTR text = nullptr;
     IZErrorTextService& errors = m_ide.errors;
     std::string meaning = SUCCEEDED(errors.GetErrorText(hr, &text)) ? platform::BstrToAnsi(text) : "Unknown Error";
@@ -157,7 +150,7 @@ std::string Console::ResultText(HRESULT hr) {
         for (const auto& [code, system] : kSystemTexts)
             if (code == hr) meaning = system;
     }
-    return std::string(code) + " (" + meaning + ")";
+    return code + " (" + meaning + ")";
 }
 
 void Console::Report(const std::string& what, HRESULT hr) {
@@ -300,9 +293,8 @@ Outcome Console::Memory(const Args& args) {
     // answer bytes it does not have as FF.
     DWORD low = 0, high = 0;
     if (SUCCEEDED(m_ide.memory.GetAddressLimits(-1, &low, &high)) && (start < low || end > high)) {
-        char limits[32];
-        std::snprintf(limits, sizeof limits, "0x%08X-0x%08X", static_cast<unsigned>(low), static_cast<unsigned>(high));
-        m_out << "memory: " << args[0] << " " << args[1] << " is outside the address space " << limits << "\n";
+        m_out << "memory: " << args[0] << " " << args[1] << " is outside the address space "
+              << Formatted("0x%08X-0x%08X", static_cast<unsigned>(low), static_cast<unsigned>(high)) << "\n";
         return Outcome::Failed;
     }
     std::vector<BYTE> bytes(size_t(end - start) + 1);
@@ -311,14 +303,10 @@ Outcome Console::Memory(const Args& args) {
         Report("ReadMemory", hr);
         return Outcome::Failed;
     }
-    char text[16];
     for (size_t line = 0; line < bytes.size(); line += 16) {
-        std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(start + line));
-        m_out << text << " ";
-        for (size_t i = line; i < bytes.size() && i < line + 16; ++i) {
-            std::snprintf(text, sizeof text, "%02X", bytes[i]);
-            m_out << " " << text;
-        }
+        m_out << Formatted("%08X", static_cast<unsigned>(start + line)) << " ";
+        for (size_t i = line; i < bytes.size() && i < line + 16; ++i)
+            m_out << Formatted(" %02X", bytes[i]);
         m_out << "\n";
     }
     return Outcome::Done;
@@ -383,10 +371,10 @@ Outcome Console::Compare(const Args& args) {
         Report("CompareMemory", hr);
         return FAILED(hr) ? Outcome::Failed : Outcome::Done;
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%08X  %02X, %08X  %02X", static_cast<unsigned>(at), first,
-                  static_cast<unsigned>(at - a[0] + a[2]), second);
-    m_out << "first difference: " << text << "\n";
+    m_out << "first difference: "
+          << Formatted("%08X  %02X, %08X  %02X", static_cast<unsigned>(at), first,
+                       static_cast<unsigned>(at - a[0] + a[2]), second)
+          << "\n";
     return Outcome::Done;
 }
 
@@ -425,9 +413,7 @@ Outcome Console::Search(const Args& args) {
         Report("SearchMemory", hr);
         return Outcome::Failed;
     }
-    char text[16];
-    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(at));
-    m_out << "found at " << text << "\n";
+    m_out << "found at " << Formatted("%08X", static_cast<unsigned>(at)) << "\n";
     return Outcome::Done;
 }
 
@@ -542,11 +528,8 @@ Outcome Console::Download(const Args& args) {
     const std::string lines = path.substr(0, path.rfind('.')) + ".lines";
     if (m_ide.symbols.LoadLines(lines)) m_out << "download: " << m_ide.symbols.lines.size() << " source lines\n";
     m_out << "download: " << total << " bytes in " << ranges.size() << (ranges.size() == 1 ? " range:" : " ranges:");
-    char text[32];
-    for (const auto& [first, last] : ranges) {
-        std::snprintf(text, sizeof text, " %08X-%08X", static_cast<unsigned>(first), static_cast<unsigned>(last));
-        m_out << text;
-    }
+    for (const auto& [first, last] : ranges)
+        m_out << Formatted(" %08X-%08X", static_cast<unsigned>(first), static_cast<unsigned>(last));
     m_out << "\n";
     return Outcome::Done;
 }
@@ -911,9 +894,7 @@ Outcome Console::Log(const Args&) {
     for (const EventRecord& e : m_ide.host.Events())
         say((e.posted ? "posted " : "sent ") + GuidText(e.id));
     for (const auto& [id, pc] : m_ide.host.RunNotifications()) {
-        char at[16];
-        std::snprintf(at, sizeof at, "0x%08X", static_cast<unsigned>(pc));
-        say("run event " + GuidText(id) + " at " + at);
+        say("run event " + GuidText(id) + " at " + Formatted("0x%08X", static_cast<unsigned>(pc)));
     }
     for (const InterfaceRecord& s : m_ide.host.Servers())
         say("server " + GuidText(s.iid) + (s.active ? "" : " (withdrawn)"));
@@ -1027,13 +1008,12 @@ Outcome Console::BreakUsage() {
 }
 
 Outcome Console::BreakList() {
-    char line[96];
     m_out << "IDE breakpoints: " << m_ide.breaks.List().size() << "\n";
     for (const IdeBreakpoint& b : m_ide.breaks.List()) {
-        std::snprintf(line, sizeof line, "  cookie %ld at 0x%08X %s, ", static_cast<long>(b.cookie),
-                      static_cast<unsigned>(b.address), b.enabled ? "enabled" : "disabled");
         const bool own = b.owner == CLSID_IdeBreakpointOwner;
-        m_out << line << (own ? "the IDE's" : "the target's") << " \"" << b.name << "\"\n";
+        m_out << Formatted("  cookie %ld at 0x%08X %s, ", static_cast<long>(b.cookie),
+                           static_cast<unsigned>(b.address), b.enabled ? "enabled" : "disabled")
+              << (own ? "the IDE's" : "the target's") << " \"" << b.name << "\"\n";
     }
     IUnknown* server = m_ide.host.FindServer(IID_IZBreakListClient);
     void* face = nullptr;
@@ -1048,10 +1028,10 @@ Outcome Console::BreakList() {
     while (list->GetNextItem(index, &info) == 0 && info) {
         ++index;
         const std::string kind = info->kindName ? platform::BstrToAnsi(info->kindName) : "";
-        std::snprintf(line, sizeof line, "  %d %s #%u %s at 0x%08X", index, kind.c_str(),
-                      static_cast<unsigned>(info->index), info->enabled ? "enabled" : "disabled",
-                      static_cast<unsigned>(kind == "BCY" ? info->cycle : info->key));
-        m_out << line << " " << (info->actionText ? platform::BstrToAnsi(info->actionText) : "") << "\n";
+        m_out << Formatted("  %d %s #%u %s at 0x%08X", index, kind.c_str(), static_cast<unsigned>(info->index),
+                           info->enabled ? "enabled" : "disabled",
+                           static_cast<unsigned>(kind == "BCY" ? info->cycle : info->key))
+              << " " << (info->actionText ? platform::BstrToAnsi(info->actionText) : "") << "\n";
     }
     if (index < 0) m_out << "  (empty)\n";
     return Outcome::Done;
@@ -1071,9 +1051,7 @@ IZTExec2* Console::RunControl() {
 }
 
 std::string Console::PcText() const {
-    char text[32];
-    std::snprintf(text, sizeof text, "PC=%06X", static_cast<unsigned>(m_registers[kPcColumn] & 0xFFFFFF));
-    return text;
+    return Formatted("PC=%06X", static_cast<unsigned>(m_registers[kPcColumn] & 0xFFFFFF));
 }
 
 bool Console::WaitForEvent(const GUID& id, size_t countBefore, const std::function<void()>& meanwhile) {
@@ -1237,13 +1215,11 @@ Outcome Console::Registers(const Args&) {
         m_out << "registers: no target is connected\n";
         return Outcome::Failed;
     }
-    char text[32];
     for (size_t i = 0; i < std::size(kRegisterColumns); ++i) {
         const RegisterColumn& column = kRegisterColumns[i];
         const unsigned mask = column.bytes == 3 ? 0xFFFFFFu : 0xFFFFu;
-        std::snprintf(text, sizeof text, "%-4s %0*X", column.name, column.bytes * 2,
-                      static_cast<unsigned>(m_registers[i]) & mask);
-        m_out << text << ((i % 7 == 6 || i + 1 == std::size(kRegisterColumns)) ? "\n" : "   ");
+        m_out << Formatted("%-4s %0*X", column.name, column.bytes * 2, static_cast<unsigned>(m_registers[i]) & mask)
+              << ((i % 7 == 6 || i + 1 == std::size(kRegisterColumns)) ? "\n" : "   ");
     }
     return Outcome::Done;
 }
@@ -1287,13 +1263,12 @@ Outcome Console::BreakWindowShow(const Args& args) {
         m_out << "breakwindow: no tab " << tab << " (the tabs are 0 to " << tabs.size() - 1 << ")\n";
         return Outcome::Failed;
     }
-    char text[64];
     // Each item by its index, the INDEX that breakitem takes, whatever number the device gives it.
     int index = 0;
     for (const BreakWindowRow& row : window.Items(tab)) {
-        std::snprintf(text, sizeof text, "%2d %-8s 0x%08X ", index++, row.state == 1 ? "enabled" : "disabled",
-                      static_cast<unsigned>(row.address));
-        m_out << text << row.type << " | " << row.condition << " | " << row.action << "\n";
+        m_out << Formatted("%2d %-8s 0x%08X ", index++, row.state == 1 ? "enabled" : "disabled",
+                           static_cast<unsigned>(row.address))
+              << row.type << " | " << row.condition << " | " << row.action << "\n";
     }
     return Outcome::Done;
 }

@@ -10,10 +10,8 @@ namespace {
 
 // The instruction at the bytes, or its first byte as data when the form needs more bytes than given.
 std::string Decode(WORD count, const BYTE* b, DWORD address) {
-    char text[32];
     auto at = [&](const char* mnemonic, DWORD target) {
-        std::snprintf(text, sizeof text, "%s %05X", mnemonic, unsigned(target & 0xFFFFF));
-        return std::string(text);
+        return Formatted("%s %05X", mnemonic, unsigned(target & 0xFFFFF));
     };
     auto relative = [&](int8_t d) { return address + 2 + DWORD(int32_t(d)); };
     if (count == 0) return "";
@@ -44,8 +42,7 @@ std::string Decode(WORD count, const BYTE* b, DWORD address) {
         break;
     default: break;
     }
-    std::snprintf(text, sizeof text, "DB %02X", op);
-    return text;
+    return Formatted("DB %02X", op);
 }
 
 } // namespace

@@ -78,9 +78,7 @@ template <class F> HRESULT ReadFloat(BSTR text, F* out) {
 }
 
 std::string FloatText(double d, int digits) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*g", digits, d);
-    return buf;
+    return Formatted("%.*g", digits, d);
 }
 
 } // namespace
@@ -112,19 +110,14 @@ HRESULT Evaluator::Evaluate(const std::string& input, int radix, ULONGLONG& valu
 }
 
 std::string Evaluator::Format(ULONGLONG value, int radix, int hexDigits) {
-    char buf[80];
-    if (radix == 16)
-        std::snprintf(buf, sizeof buf, "%0*llX", hexDigits, static_cast<unsigned long long>(value));
-    else if (radix == 8)
-        std::snprintf(buf, sizeof buf, "%llo", static_cast<unsigned long long>(value));
-    else if (radix == 2) {
-        std::string bits;
-        for (int i = hexDigits * 4 - 1; i >= 0; --i)
-            bits += (value >> i) & 1 ? '1' : '0';
-        return bits;
-    } else
-        std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(value));
-    return buf;
+    const auto number = static_cast<unsigned long long>(value);
+    if (radix == 16) return Formatted("%0*llX", hexDigits, number);
+    if (radix == 8) return Formatted("%llo", number);
+    if (radix != 2) return std::to_string(number);
+    std::string bits;
+    for (int i = hexDigits * 4 - 1; i >= 0; --i)
+        bits += (value >> i) & 1 ? '1' : '0';
+    return bits;
 }
 
 // --- debugger service

@@ -1,10 +1,14 @@
 #pragma once
 // What every service of the stand-in answers the same way: its faces, and texts handed out as BSTRs.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "platform/com/BStr.h"
+#include "platform/com/Guid.h"
 #include "platform/com/Unknown.h"
 
 // The IDE's services live as long as the IDE itself: no count of references ever ends one.
@@ -21,6 +25,26 @@ HRESULT AnswerFace(Self* self, REFIID riid, void** ppv, std::initializer_list<II
     for (const IID& id : ids)
         if (riid == id) *ppv = static_cast<Face*>(self);
     return *ppv ? S_OK : E_NOINTERFACE;
+}
+
+// The text printf makes of the values, however long.
+[[gnu::format(printf, 1, 2)]] inline std::string Formatted(const char* format, ...) {
+    va_list values;
+    va_start(values, format);
+    va_list again;
+    va_copy(again, values);
+    std::string text(static_cast<size_t>(std::max(std::vsnprintf(nullptr, 0, format, values), 0)), '\0');
+    va_end(values);
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
+
+// An id as the registry writes it: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+inline std::string GuidText(const GUID& id) {
+    char text[39];
+    platform::FormatGuid(id, text);
+    return text;
 }
 
 // Hands a text out as a new BSTR in the active code page.

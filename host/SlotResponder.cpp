@@ -1,6 +1,6 @@
 #include "host/SlotResponder.h"
 
-#include <cstdio>
+#include "host/ServiceFace.h"
 
 namespace host {
 
@@ -56,15 +56,12 @@ GUID SlotArg::AsGuid() const {
 }
 
 std::string SlotArg::Decode() const {
-    char buf[64];
     switch (m_kind) {
     case Number:
-        std::snprintf(buf, sizeof buf, "%lld", m_number);
-        return buf;
+        return std::to_string(m_number);
     case Pointer:
         if (!m_pointer) return "null";
-        std::snprintf(buf, sizeof buf, "%p", m_pointer);
-        return buf;
+        return Formatted("%p", m_pointer);
     case Text:
         return m_pointer ? Quote(AsText()) : "null";
     case TextOut:
@@ -84,8 +81,7 @@ std::string SlotArg::Decode() const {
             for (unsigned n : AsNumbers()) numbers.push_back(std::to_string(n));
             return Joined(numbers);
         }
-        std::snprintf(buf, sizeof buf, "vt=0x%04X", v->vt);
-        return buf;
+        return Formatted("vt=0x%04X", v->vt);
     }
     case NumberOut:
     case UNumberOut:
@@ -94,9 +90,7 @@ std::string SlotArg::Decode() const {
     case Guid:
     case GuidValue: {
         if (m_kind == Guid && !m_pointer) return "null";
-        char text[39];
-        platform::FormatGuid(AsGuid(), text);
-        return text;
+        return GuidText(AsGuid());
     }
     }
     return "?";

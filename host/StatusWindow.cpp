@@ -13,9 +13,7 @@ namespace {
 constexpr GUID kStatusPageChanged = platform::GuidOf("{2289D117-1242-11D5-9690-00B0D0167C2F}");
 
 std::string Key(const GUID& id) {
-    char text[39];
-    platform::FormatGuid(id, text);
-    return text;
+    return GuidText(id);
 }
 
 // Takes the BSTR the page handed out and frees it.

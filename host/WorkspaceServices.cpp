@@ -209,10 +209,7 @@ namespace host {
 namespace {
 
 std::tuple<std::string, std::string, int> ColumnKey(const GUID& id1, const GUID& id2, int column) {
-    char a[39], b[39];
-    platform::FormatGuid(id1, a);
-    platform::FormatGuid(id2, b);
-    return {a, b, column};
+    return {GuidText(id1), GuidText(id2), column};
 }
 
 } // namespace
