@@ -136,7 +136,8 @@ CommandReply CommandWindow::Run(const std::string& line, unsigned lateLimitMs) {
     CommandReply reply;
     IZCmdClient* client = nullptr;
     const std::vector<IZCmdClient*> clients = Clients();
-    if (m_continuing && std::find(clients.begin(), clients.end(), m_continuing) != clients.end()) {
+    // A command that asked for more lines keeps them while its client is advised (none is null).
+    if (std::find(clients.begin(), clients.end(), m_continuing) != clients.end()) {
         client = m_continuing;
     } else {
         const std::string word = Lower(FirstWord(line));

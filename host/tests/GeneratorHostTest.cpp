@@ -126,9 +126,13 @@ TEST(GeneratorHost, ProjectNewRefusesWhatTheGeneratorDoesNotOffer) {
     EXPECT_NE(out.str().find("\"Spreadsheet\" is not offered; offered: \"Application\""), std::string::npos)
         << out.str();
     EXPECT_NE(out.str().find("\"Import Makefile\"\n"), std::string::npos) << out.str();
-    out.str("");
-    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), "new a b", out), 2);
-    EXPECT_NE(out.str().find("usage: project new"), std::string::npos);
+    // Each kind takes its own number of words: new and edit six, session eight.
+    for (const char* refused : {"new a b", "new F T P C D S G", "edit F T P C D S G", "session F T P C D",
+                                "session F T P C D S", "make F T P C D", "make F T P C D S G"}) {
+        out.str("");
+        EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), refused, out), 2) << refused;
+        EXPECT_EQ(out.str().rfind("usage: project new", 0), 0u) << refused << out.str();
+    }
     out.str("");
     EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), "new F \"No toolchain\" T C Z:\\x", out), 1);
     EXPECT_NE(out.str().find("no toolchain named"), std::string::npos);
