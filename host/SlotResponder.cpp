@@ -157,7 +157,8 @@ HRESULT SlotResponder::Respond(const char* iface, int slot, const char* name, st
     if (scripted != m_script.end()) {
         call.answer = scripted->second.hr;
         for (const auto& [index, value] : scripted->second.outs) {
-            if (index < 0 || static_cast<size_t>(index) >= args.size()) continue;
+            // A negative index turns into one past every argument.
+            if (static_cast<size_t>(index) >= args.size()) continue;
             const SlotArg& a = args[static_cast<size_t>(index)];
             if (auto* n = std::get_if<long long>(&value)) a.SetNumber(*n);
             if (auto* t = std::get_if<std::string>(&value)) a.SetText(*t);

@@ -511,6 +511,27 @@ TEST(SlotResponder, NotesEachCallWithItsArgumentsAndItsAnswer) {
     EXPECT_TRUE(responder.Calls().empty());
 }
 
+// A scripted out goes only through an argument of its own kind; one of another kind, or an index
+// the call does not have, is left alone.
+TEST(SlotResponder, AScriptedOutOfAnotherKindOrIndexIsNotWritten) {
+    host::SlotResponder responder;
+    responder.Script("IZExample", 5,
+                     {S_OK,
+                      {{-1, 9LL},
+                       {0, std::vector<unsigned>{1, 2}},
+                       {1, std::vector<std::string>{"a"}},
+                       {2, std::string("text")},
+                       {3, 8LL},
+                       {4, 9LL}}});
+    int numbers = 5, texts = 6, text = 7;
+    BSTR number = nullptr;
+    EXPECT_EQ(S_OK, responder.Begin("IZExample", 5, "Five")(&numbers, &texts, &text, &number));
+    EXPECT_EQ(5, numbers);
+    EXPECT_EQ(6, texts);
+    EXPECT_EQ(7, text);
+    EXPECT_EQ(nullptr, number);
+}
+
 // Each kind of argument is noted as a person reads it.
 TEST(SlotArg, EachKindIsDecodedAsItsValue) {
     BSTR text = platform::AnsiToBstr("x");
