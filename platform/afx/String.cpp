@@ -280,8 +280,7 @@ int CString::FindOneOf(LPCSTR set) const {
 }
 
 LPSTR CString::GetBuffer(int minLength) {
-    size_t len = m_s.size();
-    if (minLength > 0 && static_cast<size_t>(minLength) > len) m_s.resize(static_cast<size_t>(minLength), '\0');
+    if (minLength > static_cast<int>(m_s.size())) m_s.resize(static_cast<size_t>(minLength), '\0');
     // The caller may write up to the buffer's length and a terminator; the extra bytes stay NUL.
     m_s.reserve(m_s.size() + 1);
     return m_s.data();

@@ -745,15 +745,14 @@ BOOL CtxhelpContextHelp(HWND, HWND control, DWORD flags) {
     return TRUE;
 }
 
-static bool HandToDesktop(const char* verb, const char* file) {
-    if (!g_shellAllowed || !file || (verb && _stricmp(verb, "open") != 0)) return false;
+// The desktop's opener is an extra on top of the recorded request: whether it manages is not the
+// request's answer, so only its end is awaited.
+static void HandToDesktop(const char* verb, const char* file) {
+    if (!g_shellAllowed || !file || (verb && _stricmp(verb, "open") != 0)) return;
     pid_t pid = 0;
     const char* argv[] = {"xdg-open", file, nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return;
+    waitpid(pid, nullptr, 0);
 }
 
 HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR, INT show) {

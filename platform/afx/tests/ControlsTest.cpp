@@ -98,16 +98,20 @@ TEST_F(ControlsTest, CheckListBoxClicksAndKeysArriveAsAPersonGivesThem) {
 
     struct Watcher : platform::KeyMessageFilter {
         std::vector<UINT> seen;
+        HWND focusAtKey = nullptr;
         bool FilterKeyMessage(MSG& msg) override {
             EXPECT_EQ(msg.lParam, 1); // pressed once
             seen.push_back(msg.message);
+            focusAtKey = GetFocus();
             return false;
         }
     } watcher;
     platform::SetKeyMessageFilter(parent.m_hWnd, &watcher);
+    ::SetFocus(parent.m_hWnd);
     platform::PressKey(act, 14, VK_SPACE);
     platform::SetKeyMessageFilter(parent.m_hWnd, nullptr);
     EXPECT_EQ(watcher.seen, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+    EXPECT_EQ(watcher.focusAtKey, box.m_hWnd); // the key goes where the focus is
     EXPECT_EQ(box.GetCheck(0), 1);
     // What a key posts is done by the time the press is over.
     struct Poster : platform::KeyMessageFilter {

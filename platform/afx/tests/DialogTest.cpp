@@ -1,7 +1,11 @@
 // Modal and modeless dialogs, data exchange, message maps, message boxes and help records.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <functional>
 #include <deque>
@@ -12,6 +16,7 @@
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/Dialog.h"
 #include "platform/afx/tests/UiTestSupport.h"
+#include "platform/testing/TempRoot.h"
 #include "platform/win/Thread.h"
 #include "platform/win/Module.h"
 
@@ -939,6 +944,34 @@ TEST_F(UiTest, HelpAndShellRequestsAreRecorded) {
 }
 
 // A window's help goes to the application's help file.
+// When allowed, a shell "open" (named or by default) is also handed to the desktop's opener, found
+// on the search path, and is done by the time the request answers; other verbs are only recorded.
+TEST_F(UiTest, AnAllowedShellOpenIsHandedToTheDesktopsOpener) {
+    const std::string dir = platform::testing::MakeTempDir("opener");
+    const std::string handed = dir + "/handed";
+    platform::testing::WriteFile(dir + "/xdg-open", "#!/bin/sh\nprintf '%s' \"$*\" > '" + handed + "'\n");
+    ASSERT_EQ(chmod((dir + "/xdg-open").c_str(), 0755), 0);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir + ":" + path).c_str(), 1);
+    struct Case {
+        bool allowed;
+        const char* verb;
+        bool opened;
+    } cases[] = {{true, "open", true}, {true, "OPEN", true}, {true, nullptr, true},
+                 {true, "print", false}, {false, "open", false}};
+    for (const Case& c : cases) {
+        unlink(handed.c_str());
+        platform::SetShellOpenAllowed(c.allowed);
+        ShellExecuteA(nullptr, c.verb, "C:\\doc.txt", nullptr, nullptr, SW_SHOWNORMAL);
+        EXPECT_EQ(access(handed.c_str(), F_OK) == 0, c.opened) << (c.verb ? c.verb : "(none)") << c.allowed;
+        if (c.opened) {
+            EXPECT_EQ(platform::testing::ReadFile(handed), "C:\\doc.txt");
+        }
+    }
+    platform::SetShellOpenAllowed(false);
+    setenv("PATH", path.c_str(), 1);
+}
+
 TEST_F(UiTest, AWindowsHelpNamesTheApplicationsHelpFile) {
     CWnd window;
     window.CreateEx(0, "ZorHelpWindow", "w", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0);

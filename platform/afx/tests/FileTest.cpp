@@ -193,7 +193,16 @@ TEST_F(AfxFileTest, StatusRenameAndRemove) {
     CFileStatus ro;
     ASSERT_TRUE(readOnly.GetStatus(ro));
     EXPECT_TRUE(ro.m_attribute & CFile::readOnly);
+    EXPECT_EQ(ro.m_attribute & CFile::directory, 0);
+    // Flushing needs write access, as on the original platform.
+    EXPECT_EQ(CauseOf([&] { readOnly.Flush(); }), CFileException::accessDenied);
     readOnly.Close();
+    // A folder's status says so.
+    ASSERT_EQ(mkdir(U("sub").c_str(), 0755), 0);
+    CFileStatus folder;
+    ASSERT_TRUE(CFile::GetStatus(W("sub").c_str(), folder));
+    EXPECT_EQ(folder.m_attribute & CFile::directory, CFile::directory);
+    EXPECT_EQ(folder.m_attribute & CFile::readOnly, 0);
 
     CFile::Rename(W("s.txt").c_str(), W("t.txt").c_str());
     EXPECT_EQ(platform::testing::ReadFile(U("t.txt")), "12345");

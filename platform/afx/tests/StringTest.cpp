@@ -140,6 +140,10 @@ TEST(CString, WideTextCharactersAndOperators) {
     formatted.Format("%d-%s", 4, "x");
     EXPECT_EQ(formatted, "4-x");
     EXPECT_EQ(formatted.GetLength(), 3);
+    // A format the run time cannot carry out (a wide character the locale has no bytes for)
+    // leaves the string empty, not as it was.
+    formatted.Format("%ls", L"\u20AC");
+    EXPECT_TRUE(formatted.IsEmpty());
 }
 
 TEST(CString, BufferProtocol) {

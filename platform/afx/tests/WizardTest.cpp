@@ -561,6 +561,22 @@ TEST_F(UiTest, ASheetTakesItsCaptionFromTheStringsAndCanStandAlone) {
     sheet.DestroyWindow();
 }
 
+// A sheet that is gone as it starts never reaches the driver and has no result.
+TEST_F(UiTest, AModalSheetGoneAtItsStartFails) {
+    struct GoneAtStart : CPropertySheet {
+        GoneAtStart() : CPropertySheet("gone") {}
+        BOOL OnInitDialog() override {
+            CPropertySheet::OnInitDialog();
+            DestroyWindow();
+            return TRUE;
+        }
+    } sheet;
+    CPropertyPage page(kPageA);
+    sheet.AddPage(&page);
+    EXPECT_EQ(sheet.DoModal(), -1);
+    EXPECT_EQ(sheet.m_hWnd, nullptr);
+}
+
 // A page may send the wizard on to another page by its template when it is activated; when
 // every page ahead refuses, the wizard stays where it was.
 class JumpingPage : public CPropertyPage {
