@@ -453,6 +453,9 @@ TEST_F(ControlsTest, TreeViewInsertsSortsSelectsAndKeepsItsImageList) {
     act.SelectTreeItem(40, "root\\b");
     EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "b");
     EXPECT_EQ(parent.notifies.back().second, static_cast<UINT>(TVN_SELCHANGED));
+    // An item that goes without the selected one leaves the selection.
+    tree.DeleteItem(tree.InsertItem("other", 0, 0));
+    EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "b");
     parent.notifies.clear();
     tree.DeleteItem(root);
     EXPECT_EQ(tree.GetCount(), 0u);

@@ -232,6 +232,8 @@ TEST_F(AfxFileTest, StdioFileTextModeUsesCrLfOnDisk) {
     char buf[5];
     EXPECT_STREQ(in.ReadString(buf, sizeof buf), "firs");
     EXPECT_STREQ(in.ReadString(buf, sizeof buf), "t\n");
+    in.SeekToEnd();
+    EXPECT_EQ(in.ReadString(buf, sizeof buf), nullptr); // the end is no fault
     in.Close();
 
     // Without modeCreate an existing file opened for writing is appended to.
