@@ -1318,11 +1318,8 @@ LRESULT SpinProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case UDM_GETPOS32: {
         bool error = false;
         if (d->buddy && (w->style & UDS_SETBUDDYINT)) {
-            char buf[64];
-            GetWindowTextA(d->buddy, buf, sizeof buf);
-            std::string digits;
-            for (char* p = buf; *p; ++p)
-                if (*p != ',') digits += *p;
+            std::string digits = WindowText(d->buddy);
+            std::erase(digits, ',');
             char* end = nullptr;
             long v = std::strtol(digits.c_str(), &end, 10);
             if (digits.empty() || *end || SpinClamp(d, static_cast<int>(v)) != v)

@@ -430,9 +430,7 @@ DialogActor& DialogActor::Close() {
 
 std::string DialogActor::Text(int id) const {
     HWND h = Find(id);
-    char buf[4096] = {0};
-    if (h) GetWindowTextA(h, buf, sizeof buf);
-    return buf;
+    return h ? WindowText(h) : std::string();
 }
 
 bool DialogActor::PumpUntil(const std::function<bool()>& done, DWORD milliseconds) const {
@@ -588,9 +586,8 @@ constexpr DWORD kWorkerDialogWaitMs = 10 * 60 * 1000;
 
 void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
     DialogActor actor(dialog);
-    char caption[256] = {0};
-    GetWindowTextA(dialog, caption, sizeof caption);
-    std::fprintf(m_out, "[dialog] %s\n", caption);
+    std::string caption = WindowText(dialog);
+    std::fprintf(m_out, "[dialog] %s\n", caption.c_str());
     std::fflush(m_out);
     std::string line;
     while (IsWindow(dialog) && IsWindowVisible(dialog)) {
@@ -656,11 +653,10 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
                                     "next, finish, ok, "
                                     "cancel\n");
             if (c != "show" && IsWindow(dialog) && IsWindowVisible(dialog)) {
-                char now[256] = {0};
-                GetWindowTextA(dialog, now, sizeof now);
-                if (std::strcmp(now, caption) != 0) {
-                    std::snprintf(caption, sizeof caption, "%s", now);
-                    std::fprintf(m_out, "[dialog] %s\n", caption);
+                std::string now = WindowText(dialog);
+                if (now != caption) {
+                    caption = std::move(now);
+                    std::fprintf(m_out, "[dialog] %s\n", caption.c_str());
                 }
             }
         } catch (const std::exception& e) {
@@ -671,9 +667,7 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
 }
 
 void ConsoleUiDriver::ShowWindowContent(HWND dialog) {
-    char caption[256] = {0};
-    GetWindowTextA(dialog, caption, sizeof caption);
-    std::fprintf(m_out, "  title: %s\n", caption);
+    std::fprintf(m_out, "  title: %s\n", WindowText(dialog).c_str());
     for (HWND child : WindowOf(dialog)->children) ShowControl(m_out, child);
 }
 

@@ -41,6 +41,8 @@ struct Window {
 };
 
 Window* WindowOf(HWND hwnd);
+// The whole text of a window as it answers WM_GETTEXT.
+std::string WindowText(HWND hwnd);
 template <class T> T* DataOf(HWND hwnd) {
     Window* w = WindowOf(hwnd);
     return w ? dynamic_cast<T*>(w->data.get()) : nullptr;
