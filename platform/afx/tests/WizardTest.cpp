@@ -699,6 +699,25 @@ TEST_F(WizardTest, APageWhoseWindowIsGoneAtItsStartCannotBeActivated) {
     });
 }
 
+// Passing over a page that refuses, to one whose window is gone at its start, leaves the page
+// that was active, and Next still works from it.
+TEST_F(WizardTest, APassOverThatEndsOnAGonePageKeepsThePageThatWasActive) {
+    b.allowActive = FALSE;
+    c.goneAtInit = TRUE;
+    Run([&](DialogActor& d) {
+        log.clear();
+        d.Click(ID_WIZNEXT);
+        EXPECT_EQ(log, (Log{"A:next", "A:killactive", "B:init", "B:setactive", "C:init"}));
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_EQ(sheet.GetActivePage(), &a);
+        log.clear();
+        b.allowActive = TRUE;
+        d.Click(ID_WIZNEXT);
+        EXPECT_EQ(log, (Log{"A:next", "A:killactive", "B:setactive"}));
+        d.Click(IDCANCEL);
+    });
+}
+
 class SiblingPage : public CPropertyPage {
 public:
     SiblingPage(UINT id, LRESULT answer) : CPropertyPage(id), m_answer(answer) {}
