@@ -1181,13 +1181,14 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case TVGN_PREVIOUS: {
             if (!n) return 0;
             auto& kids = n->parent->kids;
-            for (size_t k = 0; k < kids.size(); ++k)
-                if (kids[k].get() == n) {
-                    if (wp == TVGN_NEXT)
-                        return k + 1 < kids.size() ? reinterpret_cast<LRESULT>(kids[k + 1].get()) : 0;
-                    return k > 0 ? reinterpret_cast<LRESULT>(kids[k - 1].get()) : 0;
-                }
-            return 0;
+            auto at = std::find_if(kids.begin(), kids.end(), [&](const auto& k) { return k.get() == n; });
+            if (wp == TVGN_NEXT)
+                ++at;
+            else if (at == kids.begin())
+                return 0;
+            else
+                --at;
+            return at != kids.end() ? reinterpret_cast<LRESULT>(at->get()) : 0;
         }
         default:
             return 0;

@@ -149,11 +149,9 @@ int CString::Insert(int index, LPCSTR s) {
 }
 
 int CString::Delete(int index, int count) {
-    index = std::max(index, 0);
-    if (count > 0 && index < GetLength()) {
-        count = std::min(count, GetLength() - index);
-        m_s.erase(static_cast<size_t>(index), static_cast<size_t>(count));
-    }
+    index = std::clamp(index, 0, GetLength());
+    count = std::clamp(count, 0, GetLength() - index);
+    m_s.erase(static_cast<size_t>(index), static_cast<size_t>(count));
     return GetLength();
 }
 

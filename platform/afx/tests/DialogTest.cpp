@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/afx/CmdUI.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/Dialog.h"
 #include "platform/afx/tests/UiTestSupport.h"
@@ -718,6 +719,35 @@ TEST_F(UiTest, MaxCharsLimitsTheEditFieldAndAcceptsExactlyTheMaximum) {
     EXPECT_EQ(longer.DoModal(), IDCANCEL);
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].text, "Please enter no more than 8 characters.");
+}
+
+// A command's state comes from the update handler its target's map names for it.
+class Updated : public CWnd {
+protected:
+    afx_msg void OnUpdateSave(CCmdUI* state) {
+        state->Enable();
+        state->SetCheck();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(Updated, CWnd)
+ON_UPDATE_COMMAND_UI(0xE103, OnUpdateSave)
+END_MESSAGE_MAP()
+
+TEST_F(UiTest, ACommandsStateComesFromItsUpdateHandler) {
+    Updated target;
+    CCmdUI save;
+    save.m_nID = 0xE103;
+    EXPECT_TRUE(save.DoUpdate(&target));
+    EXPECT_TRUE(save.m_bHandled);
+    EXPECT_TRUE(save.m_bEnabled);
+    EXPECT_EQ(save.m_nCheck, 1);
+    CCmdUI other;
+    other.m_nID = 0xE104;
+    EXPECT_FALSE(other.DoUpdate(&target));
+    EXPECT_FALSE(other.m_bHandled);
+    EXPECT_FALSE(other.m_bEnabled);
+    EXPECT_EQ(other.m_nCheck, -1);
 }
 
 TEST_F(UiTest, MessageMapsReachHandlersAndPostedMessagesArriveOnPump) {

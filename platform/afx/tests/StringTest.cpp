@@ -45,6 +45,17 @@ TEST(CString, EditingOperations) {
     EXPECT_EQ(s.Insert(0, "x"), 5);
     EXPECT_EQ(s.Delete(1, 10), 1);
     EXPECT_EQ(s, "x");
+    // Deleting takes what of the range lies in the text; a range outside it takes nothing.
+    struct {
+        int index, count;
+        const char* left;
+    } deletes[] = {{1, 2, "ad"}, {-3, 1, "bcd"}, {2, 10, "ab"}, {4, 1, "abcd"}, {9, 1, "abcd"},
+                   {1, 0, "abcd"}, {1, -2, "abcd"}};
+    for (const auto& d : deletes) {
+        CString text("abcd");
+        EXPECT_EQ(text.Delete(d.index, d.count), static_cast<int>(std::strlen(d.left)));
+        EXPECT_EQ(text, d.left) << d.index << " " << d.count;
+    }
     CString t("xxabcxx");
     t.TrimLeft('x');
     t.TrimRight("x");
