@@ -687,6 +687,7 @@ class BaseHandlers : public CWnd {
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(BaseHandlers, CWnd)
+ON_WM_DESTROY()
 ON_WM_PAINT()
 ON_WM_SIZE()
 ON_WM_SHOWWINDOW()
@@ -739,7 +740,12 @@ TEST_F(WindowApi, TheLibrarysOwnHandlersHandTheMessageOnToTheWindowsClass) {
     for (const Arrival& a : sent)
         w.SendMessage(a.msg, a.wParam, a.lParam);
     EXPECT_EQ(g_classArrivals, sent);
+    g_classArrivals.clear();
+    w.SetRedraw(FALSE);
     w.DestroyWindow();
+    ASSERT_GE(g_classArrivals.size(), 2u);
+    EXPECT_EQ(g_classArrivals[0], (Arrival{WM_SETREDRAW, FALSE, 0}));
+    EXPECT_EQ(g_classArrivals[1].msg, static_cast<UINT>(WM_DESTROY));
 }
 
 // A message another thread posts wakes a thread waiting for one at once, not at the end of its
