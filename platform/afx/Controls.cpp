@@ -291,10 +291,13 @@ struct ListData : ControlData {
             --cur;
         return Count();
     }
+    // The index a search starts after to go through the whole list from its first item; a start
+    // outside the list does the same.
+    static constexpr int kBeforeFirst = -1;
     int Find(int after, const std::string& text, bool exact) const {
         int n = Count();
         if (n == 0) return LB_ERR;
-        int start = (after < -1 || after >= n) ? -1 : after;
+        int start = (after < kBeforeFirst || after >= n) ? kBeforeFirst : after;
         for (int k = 1; k <= n; ++k) {
             int i = (start + k) % n;
             const std::string& t = items[static_cast<size_t>(i)].text;
@@ -566,7 +569,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return d->dropped;
     case WM_SETTEXT:
         if (dropList) {
-            int f = d->Find(-1, TextArg(lp), true);
+            int f = d->Find(ListData::kBeforeFirst, TextArg(lp), true);
             if (f == CB_ERR) return CB_ERR;
             d->cur = f;
             showSel();
@@ -958,7 +961,6 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return cmp(d->items[a].param, d->items[b].param, data) < 0;
         });
         std::vector<LvItem> sorted;
-        sorted.reserve(order.size());
         for (size_t k : order) sorted.push_back(std::move(d->items[k]));
         d->items = std::move(sorted);
         return TRUE;
