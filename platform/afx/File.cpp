@@ -1,5 +1,6 @@
 #include "platform/afx/File.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -409,12 +410,11 @@ ULONGLONG CStdioFile::GetLength() const {
     std::fseek(m_pStream, 0, SEEK_END);
     long length = std::ftell(m_pStream);
     std::fseek(m_pStream, pos, SEEK_SET);
-    return length < 0 ? 0 : static_cast<ULONGLONG>(length);
+    return static_cast<ULONGLONG>(std::max(length, 0L));
 }
 
 ULONGLONG CStdioFile::GetPosition() const {
-    long pos = std::ftell(m_pStream);
-    return pos < 0 ? 0 : static_cast<ULONGLONG>(pos);
+    return static_cast<ULONGLONG>(std::max(std::ftell(m_pStream), 0L));
 }
 
 void CStdioFile::Flush() {

@@ -125,8 +125,11 @@ TEST(CollArray, SizesInsertsAndRemoves) {
     a.SetAtGrow(6, 3); // inside the array: only that element changes
     EXPECT_EQ(8, a.GetSize());
     EXPECT_EQ(3u, a[6]);
-    a.SetSize(2);
+    a.SetSize(2, 16);
     EXPECT_EQ(1, a.GetUpperBound());
+    a.SetSize(-1); // a size below none empties the array
+    EXPECT_TRUE(a.IsEmpty());
+    a.Add(1);
     a.RemoveAll();
     EXPECT_TRUE(a.IsEmpty());
 }

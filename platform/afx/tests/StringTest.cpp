@@ -34,6 +34,8 @@ TEST(CString, EditingOperations) {
     one = 'x';
     EXPECT_EQ(one, "x");
     EXPECT_EQ(one.GetLength(), 1);
+    EXPECT_EQ(CString('-', 3), "---");
+    EXPECT_TRUE(CString('-', -3).IsEmpty()); // a count below none makes none
     CString s("  a,b,,c  ");
     s.TrimLeft();
     s.TrimRight();
