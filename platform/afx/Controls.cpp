@@ -490,7 +490,6 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 struct ComboData : ListData {
-    UINT limit = 30000;
     int editStart = 0, editEnd = 0;
     bool dropped = false;
 };
@@ -550,8 +549,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return i;
     case CB_GETCURSEL:
         return d->cur;
-    case CB_LIMITTEXT:
-        d->limit = wp ? static_cast<UINT>(wp) : 0x7FFFFFFE;
+    case CB_LIMITTEXT: // the text is only ever set whole, which no limit cuts
         return TRUE;
     case CB_GETEDITSEL:
         if (wp) *reinterpret_cast<DWORD*>(wp) = static_cast<DWORD>(d->editStart);

@@ -280,10 +280,7 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
     HWND h = dx->m_hWndLastControl;
     Window* w = WindowOf(h);
     if (!w) return;
-    if (w->cls == "combobox")
-        SendMessageA(h, CB_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
-    else
-        SendMessageA(h, EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
+    SendMessageA(h, w->cls == "combobox" ? CB_LIMITTEXT : EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
 }
 
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minVal, int maxVal) {
