@@ -23,8 +23,7 @@ std::string TextArg(LPARAM l) {
 }
 
 LRESULT CopyOut(const std::string& s, LPARAM l) {
-    if (!l) return static_cast<LRESULT>(s.size());
-    std::memcpy(reinterpret_cast<char*>(l), s.c_str(), s.size() + 1);
+    if (l) std::strcpy(reinterpret_cast<char*>(l), s.c_str());
     return static_cast<LRESULT>(s.size());
 }
 
@@ -1366,7 +1365,7 @@ LRESULT StatusBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         d->panes[pane] = lp ? reinterpret_cast<const char*>(lp) : "";
         return TRUE;
     case SB_GETTEXTA:
-        if (lp) std::memcpy(reinterpret_cast<char*>(lp), text.c_str(), text.size() + 1);
+        if (lp) std::strcpy(reinterpret_cast<char*>(lp), text.c_str());
         return static_cast<LRESULT>(text.size());
     case SB_GETTEXTLENGTHA:
         return static_cast<LRESULT>(text.size());
@@ -1493,6 +1492,19 @@ HANDLE ImageOf(HWND control) {
     if (auto* s = DataOf<StaticData>(control)) return s->image;
     if (auto* b = DataOf<ButtonData>(control)) return b->image;
     return nullptr;
+}
+
+std::string ListItemText(HWND list, int index) {
+    Window* w = WindowOf(list);
+    const bool listBox = w && w->cls == "listbox";
+    const LRESULT length =
+        SendMessageA(list, listBox ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    // No item answers an error length and copies nothing; an item's terminator goes to the
+    // string's own.
+    std::string text(static_cast<size_t>(std::max<LRESULT>(length, 0)), '\0');
+    SendMessageA(list, listBox ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(text.data()));
+    return text;
 }
 
 } // namespace platform
@@ -1722,14 +1734,7 @@ int CComboBox::GetLBText(int index, LPTSTR buffer) const {
         SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer)));
 }
 void CComboBox::GetLBText(int index, CString& text) const {
-    int n = GetLBTextLen(index);
-    if (n < 0) {
-        text.Empty();
-        return;
-    }
-    std::string buf(static_cast<size_t>(n) + 1, '\0');
-    GetLBText(index, buf.data());
-    text = buf.c_str();
+    text = ListItemText(m_hWnd, index).c_str();
 }
 int CComboBox::GetLBTextLen(int index) const {
     return static_cast<int>(SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index)));
@@ -1824,14 +1829,7 @@ int CListBox::GetText(int index, LPTSTR buffer) const {
         SendMessage(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer)));
 }
 void CListBox::GetText(int index, CString& text) const {
-    int n = GetTextLen(index);
-    if (n < 0) {
-        text.Empty();
-        return;
-    }
-    std::string buf(static_cast<size_t>(n) + 1, '\0');
-    GetText(index, buf.data());
-    text = buf.c_str();
+    text = ListItemText(m_hWnd, index).c_str();
 }
 int CListBox::GetTextLen(int index) const {
     return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index)));
@@ -2388,7 +2386,7 @@ BOOL CStatusBar::SetPaneText(int index, LPCTSTR text, BOOL update) {
 CString CStatusBar::GetPaneText(int index) const {
     if (index < 0) return CString();
     const auto length = static_cast<size_t>(SendMessage(SB_GETTEXTLENGTHA, static_cast<WPARAM>(index)));
-    std::string text(length + 1, '\0');
+    std::string text(length, '\0'); // the pane's terminator goes to the string's own
     SendMessage(SB_GETTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
     return CString(text.c_str());
 }

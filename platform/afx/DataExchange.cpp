@@ -211,10 +211,7 @@ static void ComboString(CDataExchange* dx, int id, CString& value, UINT findMsg)
                 value.Empty();
                 return;
             }
-            int n = static_cast<int>(SendMessageA(h, CB_GETLBTEXTLEN, static_cast<WPARAM>(sel), 0));
-            std::string s(static_cast<size_t>(n) + 1, '\0');
-            SendMessageA(h, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(s.data()));
-            value = s.c_str();
+            value = ListItemText(h, sel).c_str();
         } else {
             value = WindowText(h).c_str();
         }
@@ -252,10 +249,7 @@ void DDX_LBString(CDataExchange* dx, int id, CString& value) {
             value.Empty();
             return;
         }
-        int n = static_cast<int>(SendMessageA(h, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0));
-        std::string s(static_cast<size_t>(n) + 1, '\0');
-        SendMessageA(h, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(s.data()));
-        value = s.c_str();
+        value = ListItemText(h, sel).c_str();
     } else {
         SendMessageA(h, LB_SELECTSTRING, static_cast<WPARAM>(-1),
                      reinterpret_cast<LPARAM>(static_cast<LPCSTR>(value)));

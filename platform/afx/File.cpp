@@ -271,7 +271,7 @@ BOOL CFile::GetStatus(LPCSTR fileName, CFileStatus& status) {
     if (!fileName || !*fileName) return FALSE;
     std::string full = platform::FullWindowsPath(fileName);
     if (full.size() >= _MAX_PATH) return FALSE;
-    std::memcpy(status.m_szFullName, full.c_str(), full.size() + 1);
+    std::strcpy(status.m_szFullName, full.c_str());
     WIN32_FIND_DATAA fd;
     HANDLE h = FindFirstFileA(fileName, &fd);
     if (h == INVALID_HANDLE_VALUE) {

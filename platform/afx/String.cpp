@@ -164,9 +164,8 @@ void CString::FormatV(LPCSTR fmt, va_list args) {
         m_s.clear();
         return;
     }
-    std::string out(static_cast<size_t>(n) + 1, '\0');
-    std::vsnprintf(out.data(), out.size(), fmt, args);
-    out.resize(static_cast<size_t>(n));
+    std::string out(static_cast<size_t>(n), '\0');
+    std::vsnprintf(out.data(), out.size() + 1, fmt, args); // the terminator goes to the string's own
     m_s = std::move(out);
 }
 
@@ -279,8 +278,8 @@ int CString::FindOneOf(LPCSTR set) const {
 
 LPSTR CString::GetBuffer(int minLength) {
     if (minLength > static_cast<int>(m_s.size())) m_s.resize(static_cast<size_t>(minLength), '\0');
-    // The caller may write up to the buffer's length and a terminator; the extra bytes stay NUL.
-    m_s.reserve(m_s.size() + 1);
+    // The caller may write up to the buffer's length and a terminator (the string's own); the
+    // extra bytes stay NUL.
     return m_s.data();
 }
 

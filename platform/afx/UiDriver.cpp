@@ -549,12 +549,7 @@ void ShowControl(std::FILE* out, HWND h) {
         auto* checks = list && (w->style & LBS_OWNERDRAWFIXED) ? static_cast<CCheckListBox*>(CWnd::FromHandle(h))
                                                                 : nullptr;
         for (int i = 0; i < count; ++i) {
-            // The item's text is copied whole, so the buffer takes its length.
-            LRESULT length =
-                SendMessageA(h, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-            std::string text(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
-            SendMessageA(h, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i),
-                         reinterpret_cast<LPARAM>(text.data()));
+            const std::string text = ListItemText(h, i);
             std::fprintf(out, "        %s %d %s%s\n", i == selected ? ">" : " ", i, text.c_str(),
                          checks ? (checks->GetCheck(i) ? " [x]" : " [ ]") : "");
         }
