@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/win/CodePage.h"
@@ -156,17 +157,14 @@ int CString::Delete(int index, int count) {
 }
 
 void CString::FormatV(LPCSTR fmt, va_list args) {
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    if (n < 0) {
+    char* text = nullptr;
+    const int n = vasprintf(&text, fmt, args);
+    if (n < 0) { // nothing was made
         m_s.clear();
         return;
     }
-    std::string out(static_cast<size_t>(n), '\0');
-    std::vsnprintf(out.data(), out.size() + 1, fmt, args); // the terminator goes to the string's own
-    m_s = std::move(out);
+    m_s.assign(text, static_cast<size_t>(n));
+    std::free(text);
 }
 
 void CString::Format(LPCSTR fmt, ...) {

@@ -157,6 +157,9 @@ TEST(CString, WideTextCharactersAndOperators) {
     // leaves the string empty, not as it was.
     formatted.Format("%ls", L"\u20AC");
     EXPECT_TRUE(formatted.IsEmpty());
+    formatted = "kept";
+    formatted.Format("%s", "");
+    EXPECT_TRUE(formatted.IsEmpty());
 }
 
 TEST(CString, BufferProtocol) {
