@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <cstring>
 #include <mutex>
+#include <sstream>
 
 #include "platform/afx/App.h"
 #include "platform/afx/InputActions.h"
@@ -602,11 +603,13 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
             continue;
         }
         try {
-            char cmd[32] = {0};
-            int id = 0, used = 0;
-            std::sscanf(line.c_str(), "%31s %d %n", cmd, &id, &used);
-            std::string rest = used ? line.substr(static_cast<size_t>(used)) : "";
-            std::string c = Lower(cmd);
+            // A command word, then a control id and the rest of the line after the blanks that follow it.
+            std::istringstream words(line);
+            std::string c, rest;
+            int id = 0;
+            words >> c >> id;
+            if (words) std::getline(words >> std::ws, rest);
+            c = Lower(c);
             if (c == "type")
                 actor.Type(id, rest);
             else if (c == "click")
