@@ -346,14 +346,7 @@ DialogActor& DialogActor::SelectTreeItem(int id, const std::string& path) {
         item = nullptr;
         for (HTREEITEM it = level; it; it = reinterpret_cast<HTREEITEM>(SendMessageA(
                                            h, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(it)))) {
-            char buf[512] = {0};
-            TVITEM tv{};
-            tv.mask = TVIF_TEXT;
-            tv.hItem = it;
-            tv.pszText = buf;
-            tv.cchTextMax = sizeof buf;
-            SendMessageA(h, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
-            if (part == buf) {
+            if (part == static_cast<CTreeCtrl*>(CWnd::FromHandle(h))->GetItemText(it).GetString()) {
                 item = it;
                 break;
             }
@@ -561,13 +554,8 @@ void ShowControl(std::FILE* out, HWND h) {
         for (int i = 0; i < count; ++i) {
             std::string row;
             for (int column = 0; column < 2; ++column) {
-                char text[512] = {0};
-                LVITEMA item{};
-                item.iSubItem = column;
-                item.pszText = text;
-                item.cchTextMax = sizeof text;
-                SendMessageA(h, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-                if (column == 0 || text[0]) row += (column ? "  " : "") + std::string(text);
+                const CString text = static_cast<CListCtrl*>(CWnd::FromHandle(h))->GetItemText(i, column);
+                if (column == 0 || !text.IsEmpty()) row += (column ? "  " : "") + std::string(text);
             }
             bool selected = SendMessageA(h, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) != 0;
             std::fprintf(out, "        %s %d %s\n", selected ? ">" : " ", i, row.c_str());
