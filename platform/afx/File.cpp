@@ -320,11 +320,15 @@ BOOL CStdioFile::Open(LPCSTR fileName, UINT openFlags, CFileException* error) {
     m_strFileName = path;
     // The run time's mode, chosen as the class library does: an existing file opened for
     // writing without modeCreate is appended to. Opening again repeats what CFile::Open did.
+    // A file opened only to be read is read from its start: CFile::Open made or cut it already, and
+    // a creating mode would ask for a write access that a read-only file refuses.
     char kind = 'r';
-    if (openFlags & modeCreate)
-        kind = (openFlags & modeNoTruncate) ? 'a' : 'w';
-    else if (openFlags & modeWrite)
-        kind = 'a';
+    if (openFlags & (modeWrite | modeReadWrite)) {
+        if (openFlags & modeCreate)
+            kind = (openFlags & modeNoTruncate) ? 'a' : 'w';
+        else if (openFlags & modeWrite)
+            kind = 'a';
+    }
     std::string mode(1, kind);
     if ((kind == 'r' && (openFlags & modeReadWrite)) || (kind != 'r' && !(openFlags & modeWrite)))
         mode += '+';

@@ -258,6 +258,15 @@ TEST_F(AfxFileTest, StdioFileTextModeUsesCrLfOnDisk) {
         EXPECT_EQ(bin.Seek(1, CFile::begin), 1u);
     }
     EXPECT_EQ(platform::testing::ReadFile(U("Seek.bin")), "abcdef");
+    // A read-only file opened to be read, made if missing, reads.
+    platform::testing::WriteFile(U("Kept.txt"), "kept\r\n");
+    ASSERT_EQ(chmod(U("Kept.txt").c_str(), 0444), 0);
+    {
+        CStdioFile kept(W("Kept.txt").c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeRead);
+        CString line;
+        EXPECT_TRUE(kept.ReadString(line));
+        EXPECT_EQ(line, "kept");
+    }
     // Reading a file opened only for writing fails with the system's error.
     {
         CStdioFile out(W("Seek.bin").c_str(), CFile::modeWrite | CFile::typeBinary);
