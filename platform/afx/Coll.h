@@ -4,6 +4,7 @@
 // library's observable orders: a list keeps insertion order; a map walks its hash table bucket by
 // bucket from 0, and within a bucket from the entry added last, so its iteration order follows
 // from the keys, the table size and the order of insertion.
+#include <algorithm>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -59,10 +60,11 @@ public:
     int GetCount() const { return GetSize(); }
     BOOL IsEmpty() const { return m_data.empty(); }
     int GetUpperBound() const { return GetSize() - 1; }
-    void SetSize(int newSize, int growBy = -1) {
-        if (growBy >= 0) m_growBy = growBy;
-        platform::AfxAllocating([&] { m_data.resize(newSize > 0 ? static_cast<size_t>(newSize) : 0); });
+    void SetSize(int newSize) {
+        platform::AfxAllocating([&] { m_data.resize(static_cast<size_t>(std::max(newSize, 0))); });
     }
+    // How far the array grows at a time is the heap's business here.
+    void SetSize(int newSize, int /*growBy*/) { SetSize(newSize); }
     void FreeExtra() { m_data.shrink_to_fit(); }
     void RemoveAll() { std::vector<TYPE>().swap(m_data); }
 
@@ -129,7 +131,6 @@ private:
     }
 
     std::vector<TYPE> m_data;
-    int m_growBy = -1;
 };
 
 // ---------------------------------------------------------------------------------------------

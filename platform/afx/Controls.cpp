@@ -23,8 +23,7 @@ std::string TextArg(LPARAM l) {
 }
 
 LRESULT CopyOut(const std::string& s, LPARAM l) {
-    if (!l) return static_cast<LRESULT>(s.size());
-    std::memcpy(reinterpret_cast<char*>(l), s.c_str(), s.size() + 1);
+    if (l) std::strcpy(reinterpret_cast<char*>(l), s.c_str());
     return static_cast<LRESULT>(s.size());
 }
 
@@ -291,10 +290,13 @@ struct ListData : ControlData {
             --cur;
         return Count();
     }
+    // The index a search starts after to go through the whole list from its first item; a start
+    // outside the list does the same.
+    static constexpr int kBeforeFirst = -1;
     int Find(int after, const std::string& text, bool exact) const {
         int n = Count();
         if (n == 0) return LB_ERR;
-        int start = (after < -1 || after >= n) ? -1 : after;
+        int start = (after < kBeforeFirst || after >= n) ? kBeforeFirst : after;
         for (int k = 1; k <= n; ++k) {
             int i = (start + k) % n;
             const std::string& t = items[static_cast<size_t>(i)].text;
@@ -487,7 +489,6 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 struct ComboData : ListData {
-    UINT limit = 30000;
     int editStart = 0, editEnd = 0;
     bool dropped = false;
 };
@@ -547,8 +548,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return i;
     case CB_GETCURSEL:
         return d->cur;
-    case CB_LIMITTEXT:
-        d->limit = wp ? static_cast<UINT>(wp) : 0x7FFFFFFE;
+    case CB_LIMITTEXT: // the text is only ever set whole, which no limit cuts
         return TRUE;
     case CB_GETEDITSEL:
         if (wp) *reinterpret_cast<DWORD*>(wp) = static_cast<DWORD>(d->editStart);
@@ -566,7 +566,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return d->dropped;
     case WM_SETTEXT:
         if (dropList) {
-            int f = d->Find(-1, TextArg(lp), true);
+            int f = d->Find(ListData::kBeforeFirst, TextArg(lp), true);
             if (f == CB_ERR) return CB_ERR;
             d->cur = f;
             showSel();
@@ -958,7 +958,6 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return cmp(d->items[a].param, d->items[b].param, data) < 0;
         });
         std::vector<LvItem> sorted;
-        sorted.reserve(order.size());
         for (size_t k : order) sorted.push_back(std::move(d->items[k]));
         d->items = std::move(sorted);
         return TRUE;
@@ -1181,13 +1180,14 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case TVGN_PREVIOUS: {
             if (!n) return 0;
             auto& kids = n->parent->kids;
-            for (size_t k = 0; k < kids.size(); ++k)
-                if (kids[k].get() == n) {
-                    if (wp == TVGN_NEXT)
-                        return k + 1 < kids.size() ? reinterpret_cast<LRESULT>(kids[k + 1].get()) : 0;
-                    return k > 0 ? reinterpret_cast<LRESULT>(kids[k - 1].get()) : 0;
-                }
-            return 0;
+            auto at = std::find_if(kids.begin(), kids.end(), [&](const auto& k) { return k.get() == n; });
+            if (wp == TVGN_NEXT)
+                ++at;
+            else if (at == kids.begin())
+                return 0;
+            else
+                --at;
+            return at != kids.end() ? reinterpret_cast<LRESULT>(at->get()) : 0;
         }
         default:
             return 0;
@@ -1318,11 +1318,8 @@ LRESULT SpinProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case UDM_GETPOS32: {
         bool error = false;
         if (d->buddy && (w->style & UDS_SETBUDDYINT)) {
-            char buf[64];
-            GetWindowTextA(d->buddy, buf, sizeof buf);
-            std::string digits;
-            for (char* p = buf; *p; ++p)
-                if (*p != ',') digits += *p;
+            std::string digits = WindowText(d->buddy);
+            std::erase(digits, ',');
             char* end = nullptr;
             long v = std::strtol(digits.c_str(), &end, 10);
             if (digits.empty() || *end || SpinClamp(d, static_cast<int>(v)) != v)
@@ -1368,7 +1365,7 @@ LRESULT StatusBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         d->panes[pane] = lp ? reinterpret_cast<const char*>(lp) : "";
         return TRUE;
     case SB_GETTEXTA:
-        if (lp) std::memcpy(reinterpret_cast<char*>(lp), text.c_str(), text.size() + 1);
+        if (lp) std::strcpy(reinterpret_cast<char*>(lp), text.c_str());
         return static_cast<LRESULT>(text.size());
     case SB_GETTEXTLENGTHA:
         return static_cast<LRESULT>(text.size());
@@ -1495,6 +1492,19 @@ HANDLE ImageOf(HWND control) {
     if (auto* s = DataOf<StaticData>(control)) return s->image;
     if (auto* b = DataOf<ButtonData>(control)) return b->image;
     return nullptr;
+}
+
+std::string ListItemText(HWND list, int index) {
+    Window* w = WindowOf(list);
+    const bool listBox = w && w->cls == "listbox";
+    const LRESULT length =
+        SendMessageA(list, listBox ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    // No item answers an error length and copies nothing; an item's terminator goes to the
+    // string's own.
+    std::string text(static_cast<size_t>(std::max<LRESULT>(length, 0)), '\0');
+    SendMessageA(list, listBox ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(text.data()));
+    return text;
 }
 
 } // namespace platform
@@ -1724,14 +1734,7 @@ int CComboBox::GetLBText(int index, LPTSTR buffer) const {
         SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer)));
 }
 void CComboBox::GetLBText(int index, CString& text) const {
-    int n = GetLBTextLen(index);
-    if (n < 0) {
-        text.Empty();
-        return;
-    }
-    std::string buf(static_cast<size_t>(n) + 1, '\0');
-    GetLBText(index, buf.data());
-    text = buf.c_str();
+    text = ListItemText(m_hWnd, index).c_str();
 }
 int CComboBox::GetLBTextLen(int index) const {
     return static_cast<int>(SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index)));
@@ -1826,14 +1829,7 @@ int CListBox::GetText(int index, LPTSTR buffer) const {
         SendMessage(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer)));
 }
 void CListBox::GetText(int index, CString& text) const {
-    int n = GetTextLen(index);
-    if (n < 0) {
-        text.Empty();
-        return;
-    }
-    std::string buf(static_cast<size_t>(n) + 1, '\0');
-    GetText(index, buf.data());
-    text = buf.c_str();
+    text = ListItemText(m_hWnd, index).c_str();
 }
 int CListBox::GetTextLen(int index) const {
     return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index)));
@@ -2390,7 +2386,7 @@ BOOL CStatusBar::SetPaneText(int index, LPCTSTR text, BOOL update) {
 CString CStatusBar::GetPaneText(int index) const {
     if (index < 0) return CString();
     const auto length = static_cast<size_t>(SendMessage(SB_GETTEXTLENGTHA, static_cast<WPARAM>(index)));
-    std::string text(length + 1, '\0');
+    std::string text(length, '\0'); // the pane's terminator goes to the string's own
     SendMessage(SB_GETTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
     return CString(text.c_str());
 }

@@ -42,14 +42,6 @@ void CDataExchange::Fail() {
 
 namespace {
 
-std::string TextOf(HWND h) {
-    int n = GetWindowTextLengthA(h);
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    int got = GetWindowTextA(h, s.data(), n + 1);
-    s.resize(static_cast<size_t>(got));
-    return s;
-}
-
 bool OnlyBlanks(const char* p) {
     while (*p == ' ' || *p == '\t')
         ++p;
@@ -89,7 +81,7 @@ template <class T> void SignedText(CDataExchange* dx, int id, T& value, long lon
     HWND h = dx->PrepareEditCtrl(id);
     if (dx->m_bSaveAndValidate) {
         long long v = 0;
-        if (!ParseSigned(TextOf(h), lo, hi, v)) FailWith(dx, "Please enter an integer.");
+        if (!ParseSigned(WindowText(h), lo, hi, v)) FailWith(dx, "Please enter an integer.");
         value = static_cast<T>(v);
     } else {
         SetWindowTextA(h, std::to_string(static_cast<long long>(value)).c_str());
@@ -100,7 +92,7 @@ template <class T> void UnsignedText(CDataExchange* dx, int id, T& value, unsign
     HWND h = dx->PrepareEditCtrl(id);
     if (dx->m_bSaveAndValidate) {
         unsigned long long v = 0;
-        if (!ParseUnsigned(TextOf(h), hi, v)) FailWith(dx, "Please enter a positive integer.");
+        if (!ParseUnsigned(WindowText(h), hi, v)) FailWith(dx, "Please enter a positive integer.");
         value = static_cast<T>(v);
     } else {
         SetWindowTextA(h, std::to_string(static_cast<unsigned long long>(value)).c_str());
@@ -109,9 +101,9 @@ template <class T> void UnsignedText(CDataExchange* dx, int id, T& value, unsign
 
 template <class T> void RangeFail(CDataExchange* dx, const char* fmt, T lo, T hi) {
     if (!dx->m_bSaveAndValidate) return;
-    char buf[160];
-    std::snprintf(buf, sizeof buf, fmt, lo, hi);
-    FailWith(dx, buf);
+    CString message;
+    message.Format(fmt, lo, hi);
+    FailWith(dx, message);
 }
 
 bool IsComboDropList(HWND h) {
@@ -124,7 +116,7 @@ bool IsComboDropList(HWND h) {
 void DDX_Text(CDataExchange* dx, int id, CString& value) {
     HWND h = dx->PrepareEditCtrl(id);
     if (dx->m_bSaveAndValidate)
-        value = TextOf(h).c_str();
+        value = WindowText(h).c_str();
     else
         SetWindowTextA(h, value);
 }
@@ -156,16 +148,16 @@ void DDX_Text(CDataExchange* dx, int id, BYTE& value) {
 void DDX_Text(CDataExchange* dx, int id, double& value) {
     HWND h = dx->PrepareEditCtrl(id);
     if (dx->m_bSaveAndValidate) {
-        std::string s = TextOf(h);
+        std::string s = WindowText(h);
         const char* p = s.c_str();
         char* end = nullptr; // the conversion passes the blanks before the number itself
         double v = std::strtod(p, &end);
         if (end == p || !OnlyBlanks(end)) FailWith(dx, "Please enter a number.");
         value = v;
     } else {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.*g", DBL_DIG, value);
-        SetWindowTextA(h, buf);
+        CString text;
+        text.Format("%.*g", DBL_DIG, value);
+        SetWindowTextA(h, text);
     }
 }
 
@@ -219,12 +211,9 @@ static void ComboString(CDataExchange* dx, int id, CString& value, UINT findMsg)
                 value.Empty();
                 return;
             }
-            int n = static_cast<int>(SendMessageA(h, CB_GETLBTEXTLEN, static_cast<WPARAM>(sel), 0));
-            std::string s(static_cast<size_t>(n) + 1, '\0');
-            SendMessageA(h, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(s.data()));
-            value = s.c_str();
+            value = ListItemText(h, sel).c_str();
         } else {
-            value = TextOf(h).c_str();
+            value = WindowText(h).c_str();
         }
         return;
     }
@@ -260,10 +249,7 @@ void DDX_LBString(CDataExchange* dx, int id, CString& value) {
             value.Empty();
             return;
         }
-        int n = static_cast<int>(SendMessageA(h, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0));
-        std::string s(static_cast<size_t>(n) + 1, '\0');
-        SendMessageA(h, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(s.data()));
-        value = s.c_str();
+        value = ListItemText(h, sel).c_str();
     } else {
         SendMessageA(h, LB_SELECTSTRING, static_cast<WPARAM>(-1),
                      reinterpret_cast<LPARAM>(static_cast<LPCSTR>(value)));
@@ -279,19 +265,16 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
     if (dx->m_bSaveAndValidate) {
         if (value.GetLength() > maxChars) {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "Please enter no more than %d characters.", maxChars);
-            FailWith(dx, buf);
+            CString message;
+            message.Format("Please enter no more than %d characters.", maxChars);
+            FailWith(dx, message);
         }
         return;
     }
     HWND h = dx->m_hWndLastControl;
     Window* w = WindowOf(h);
     if (!w) return;
-    if (w->cls == "combobox")
-        SendMessageA(h, CB_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
-    else
-        SendMessageA(h, EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
+    SendMessageA(h, w->cls == "combobox" ? CB_LIMITTEXT : EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
 }
 
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minVal, int maxVal) {

@@ -1,5 +1,6 @@
 #include "platform/afx/File.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -270,7 +271,7 @@ BOOL CFile::GetStatus(LPCSTR fileName, CFileStatus& status) {
     if (!fileName || !*fileName) return FALSE;
     std::string full = platform::FullWindowsPath(fileName);
     if (full.size() >= _MAX_PATH) return FALSE;
-    std::memcpy(status.m_szFullName, full.c_str(), full.size() + 1);
+    std::strcpy(status.m_szFullName, full.c_str());
     WIN32_FIND_DATAA fd;
     HANDLE h = FindFirstFileA(fileName, &fd);
     if (h == INVALID_HANDLE_VALUE) {
@@ -319,11 +320,15 @@ BOOL CStdioFile::Open(LPCSTR fileName, UINT openFlags, CFileException* error) {
     m_strFileName = path;
     // The run time's mode, chosen as the class library does: an existing file opened for
     // writing without modeCreate is appended to. Opening again repeats what CFile::Open did.
+    // A file opened only to be read is read from its start: CFile::Open made or cut it already, and
+    // a creating mode would ask for a write access that a read-only file refuses.
     char kind = 'r';
-    if (openFlags & modeCreate)
-        kind = (openFlags & modeNoTruncate) ? 'a' : 'w';
-    else if (openFlags & modeWrite)
-        kind = 'a';
+    if (openFlags & (modeWrite | modeReadWrite)) {
+        if (openFlags & modeCreate)
+            kind = (openFlags & modeNoTruncate) ? 'a' : 'w';
+        else if (openFlags & modeWrite)
+            kind = 'a';
+    }
     std::string mode(1, kind);
     if ((kind == 'r' && (openFlags & modeReadWrite)) || (kind != 'r' && !(openFlags & modeWrite)))
         mode += '+';
@@ -409,12 +414,11 @@ ULONGLONG CStdioFile::GetLength() const {
     std::fseek(m_pStream, 0, SEEK_END);
     long length = std::ftell(m_pStream);
     std::fseek(m_pStream, pos, SEEK_SET);
-    return length < 0 ? 0 : static_cast<ULONGLONG>(length);
+    return static_cast<ULONGLONG>(std::max(length, 0L));
 }
 
 ULONGLONG CStdioFile::GetPosition() const {
-    long pos = std::ftell(m_pStream);
-    return pos < 0 ? 0 : static_cast<ULONGLONG>(pos);
+    return static_cast<ULONGLONG>(std::max(std::ftell(m_pStream), 0L));
 }
 
 void CStdioFile::Flush() {

@@ -46,7 +46,8 @@ void ClickCheckBox(DialogActor& dialog, int id, int index) {
     RECT item{};
     if (SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) == LB_ERR)
         throw std::runtime_error("control " + std::to_string(id) + " has no item " + std::to_string(index));
-    LPARAM at = MAKELPARAM(2, item.top + 2);
+    // The check box is the row's first square: its top left corner is in it.
+    LPARAM at = MAKELPARAM(item.left, item.top);
     SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
     SendMessageA(list, WM_LBUTTONUP, 0, at);
     dialog.Pump();

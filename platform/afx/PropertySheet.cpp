@@ -184,7 +184,7 @@ void CPropertySheet::RemovePage(CPropertyPage* page) {
 void CPropertySheet::RemovePage(int index) {
     if (index < 0 || index >= GetPageCount()) return;
     CPropertyPage* p = m_pages[static_cast<size_t>(index)];
-    if (index == m_active) m_active = -1;
+    if (index == m_active) m_active = kNoPage;
     if (m_active > index) --m_active;
     if (p->m_hWnd) p->DestroyWindow();
     p->m_pSheet = nullptr;
@@ -263,7 +263,7 @@ bool CPropertySheet::ActivatePage(int index, int direction) {
         CPropertyPage* page = m_pages[static_cast<size_t>(index)];
         if (!page->m_hWnd) {
             page->m_bFirstSetActive = TRUE;
-            if (!page->CreateFromTemplate(PageTemplate(page->m_nIDTemplate), m_hWnd, true)) return false;
+            if (!page->CreateFromTemplate(PageTemplate(page->m_nIDTemplate), m_hWnd, true)) break;
             RECT r{};
             ::GetWindowRect(page->m_hWnd, &r);
             ::MoveWindow(page->m_hWnd, kMargin, kMargin, r.right - r.left, r.bottom - r.top, FALSE);
@@ -272,7 +272,6 @@ bool CPropertySheet::ActivatePage(int index, int direction) {
         // library answers the active index from the tab selection.
         m_active = index;
         LRESULT r = NotifyPage(page, PSN_SETACTIVE);
-        m_active = -1;
         if (r == -1) {
             index += direction;
             continue;
@@ -391,7 +390,7 @@ BOOL CPropertySheet::CreateSheetWindow(HWND owner, bool visible) {
     lf.lfWeight = FW_NORMAL;
     lstrcpynA(lf.lfFaceName, "MS Sans Serif", LF_FACESIZE);
     m_font.CreateFontIndirect(&lf);
-    m_active = -1;
+    m_active = kNoPage;
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     HWND h =
         CreateWindowImpl(0, "#32770", m_strCaption, style, RECT{0, 0, 400, 300}, owner, 0, nullptr, this);
@@ -452,7 +451,6 @@ INT_PTR CPropertySheet::DoModal() {
     }
     INT_PTR result = m_nModalResult;
     if (m_hWnd) DestroyWindow();
-    m_active = -1;
     m_bModal = false;
     return result;
 }

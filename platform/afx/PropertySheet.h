@@ -168,7 +168,8 @@ protected:
     std::vector<CPropertyPage*> m_pages;
     CString m_strCaption;
     CWnd* m_pParentWnd = nullptr;
-    int m_active = -1;
+    static constexpr int kNoPage = -1; // the active index while no page is
+    int m_active = kNoPage;
     int m_nModalResult = -1;
     bool m_bEnded = false;
     bool m_bModal = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/win/CodePage.h"
@@ -18,8 +19,8 @@ bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 std::string FromWide(LPCWSTR s) {
     if (!s) return {};
     int n = WideCharToMultiByte(CP_ACP, 0, s, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_ACP, 0, s, -1, out.data(), n, nullptr, nullptr);
+    std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
+    WideCharToMultiByte(CP_ACP, 0, s, -1, out.data(), n, nullptr, nullptr);
     if (!out.empty() && out.back() == '\0') out.pop_back();
     return out;
 }
@@ -149,27 +150,21 @@ int CString::Insert(int index, LPCSTR s) {
 }
 
 int CString::Delete(int index, int count) {
-    index = std::max(index, 0);
-    if (count > 0 && index < GetLength()) {
-        count = std::min(count, GetLength() - index);
-        m_s.erase(static_cast<size_t>(index), static_cast<size_t>(count));
-    }
+    index = std::clamp(index, 0, GetLength());
+    count = std::clamp(count, 0, GetLength() - index);
+    m_s.erase(static_cast<size_t>(index), static_cast<size_t>(count));
     return GetLength();
 }
 
 void CString::FormatV(LPCSTR fmt, va_list args) {
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    if (n < 0) {
+    char* text = nullptr;
+    const int n = vasprintf(&text, fmt, args);
+    if (n < 0) { // nothing was made
         m_s.clear();
         return;
     }
-    std::string out(static_cast<size_t>(n) + 1, '\0');
-    std::vsnprintf(out.data(), out.size(), fmt, args);
-    out.resize(static_cast<size_t>(n));
-    m_s = std::move(out);
+    m_s.assign(text, static_cast<size_t>(n));
+    std::free(text);
 }
 
 void CString::Format(LPCSTR fmt, ...) {
@@ -280,10 +275,9 @@ int CString::FindOneOf(LPCSTR set) const {
 }
 
 LPSTR CString::GetBuffer(int minLength) {
-    size_t len = m_s.size();
-    if (minLength > 0 && static_cast<size_t>(minLength) > len) m_s.resize(static_cast<size_t>(minLength), '\0');
-    // The caller may write up to the buffer's length and a terminator; the extra bytes stay NUL.
-    m_s.reserve(m_s.size() + 1);
+    if (minLength > static_cast<int>(m_s.size())) m_s.resize(static_cast<size_t>(minLength), '\0');
+    // The caller may write up to the buffer's length and a terminator (the string's own); the
+    // extra bytes stay NUL.
     return m_s.data();
 }
 

@@ -2,6 +2,7 @@
 // The class library's CString: a byte string in the active code page, walked by characters with the
 // multibyte family where the class library does so (Find, TrimLeft/Right, MakeUpper, ...).
 // Never pass a CString itself through "..." (Format, printf): pass (LPCTSTR)str or str.GetString().
+#include <algorithm>
 #include <cstdarg>
 #include <string>
 
@@ -15,7 +16,7 @@ public:
     CString(LPCSTR s) : m_s(s ? s : "") {}
     CString(LPCSTR s, int length);
     CString(const unsigned char* s) : CString(reinterpret_cast<LPCSTR>(s)) {}
-    explicit CString(char ch, int repeat = 1) : m_s(repeat > 0 ? static_cast<size_t>(repeat) : 0, ch) {}
+    explicit CString(char ch, int repeat = 1) : m_s(static_cast<size_t>(std::max(repeat, 0)), ch) {}
     CString(LPCWSTR s); // converted from UTF-16 through the active code page
     explicit CString(const std::string& s) : m_s(s) {}
 

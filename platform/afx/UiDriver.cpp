@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <cstring>
 #include <mutex>
+#include <sstream>
 
 #include "platform/afx/App.h"
 #include "platform/afx/InputActions.h"
@@ -345,14 +346,7 @@ DialogActor& DialogActor::SelectTreeItem(int id, const std::string& path) {
         item = nullptr;
         for (HTREEITEM it = level; it; it = reinterpret_cast<HTREEITEM>(SendMessageA(
                                            h, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(it)))) {
-            char buf[512] = {0};
-            TVITEM tv{};
-            tv.mask = TVIF_TEXT;
-            tv.hItem = it;
-            tv.pszText = buf;
-            tv.cchTextMax = sizeof buf;
-            SendMessageA(h, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
-            if (part == buf) {
+            if (part == static_cast<CTreeCtrl*>(CWnd::FromHandle(h))->GetItemText(it).GetString()) {
                 item = it;
                 break;
             }
@@ -430,9 +424,7 @@ DialogActor& DialogActor::Close() {
 
 std::string DialogActor::Text(int id) const {
     HWND h = Find(id);
-    char buf[4096] = {0};
-    if (h) GetWindowTextA(h, buf, sizeof buf);
-    return buf;
+    return h ? WindowText(h) : std::string();
 }
 
 bool DialogActor::PumpUntil(const std::function<bool()>& done, DWORD milliseconds) const {
@@ -551,12 +543,7 @@ void ShowControl(std::FILE* out, HWND h) {
         auto* checks = list && (w->style & LBS_OWNERDRAWFIXED) ? static_cast<CCheckListBox*>(CWnd::FromHandle(h))
                                                                 : nullptr;
         for (int i = 0; i < count; ++i) {
-            // The item's text is copied whole, so the buffer takes its length.
-            LRESULT length =
-                SendMessageA(h, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-            std::string text(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
-            SendMessageA(h, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i),
-                         reinterpret_cast<LPARAM>(text.data()));
+            const std::string text = ListItemText(h, i);
             std::fprintf(out, "        %s %d %s%s\n", i == selected ? ">" : " ", i, text.c_str(),
                          checks ? (checks->GetCheck(i) ? " [x]" : " [ ]") : "");
         }
@@ -567,13 +554,8 @@ void ShowControl(std::FILE* out, HWND h) {
         for (int i = 0; i < count; ++i) {
             std::string row;
             for (int column = 0; column < 2; ++column) {
-                char text[512] = {0};
-                LVITEMA item{};
-                item.iSubItem = column;
-                item.pszText = text;
-                item.cchTextMax = sizeof text;
-                SendMessageA(h, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-                if (column == 0 || text[0]) row += (column ? "  " : "") + std::string(text);
+                const CString text = static_cast<CListCtrl*>(CWnd::FromHandle(h))->GetItemText(i, column);
+                if (column == 0 || !text.IsEmpty()) row += (column ? "  " : "") + std::string(text);
             }
             bool selected = SendMessageA(h, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) != 0;
             std::fprintf(out, "        %s %d %s\n", selected ? ">" : " ", i, row.c_str());
@@ -588,9 +570,8 @@ constexpr DWORD kWorkerDialogWaitMs = 10 * 60 * 1000;
 
 void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
     DialogActor actor(dialog);
-    char caption[256] = {0};
-    GetWindowTextA(dialog, caption, sizeof caption);
-    std::fprintf(m_out, "[dialog] %s\n", caption);
+    std::string caption = WindowText(dialog);
+    std::fprintf(m_out, "[dialog] %s\n", caption.c_str());
     std::fflush(m_out);
     std::string line;
     while (IsWindow(dialog) && IsWindowVisible(dialog)) {
@@ -610,11 +591,13 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
             continue;
         }
         try {
-            char cmd[32] = {0};
-            int id = 0, used = 0;
-            std::sscanf(line.c_str(), "%31s %d %n", cmd, &id, &used);
-            std::string rest = used ? line.substr(static_cast<size_t>(used)) : "";
-            std::string c = Lower(cmd);
+            // A command word, then a control id and the rest of the line after the blanks that follow it.
+            std::istringstream words(line);
+            std::string c, rest;
+            int id = 0;
+            words >> c >> id;
+            if (words) std::getline(words >> std::ws, rest);
+            c = Lower(c);
             if (c == "type")
                 actor.Type(id, rest);
             else if (c == "click")
@@ -656,11 +639,10 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
                                     "next, finish, ok, "
                                     "cancel\n");
             if (c != "show" && IsWindow(dialog) && IsWindowVisible(dialog)) {
-                char now[256] = {0};
-                GetWindowTextA(dialog, now, sizeof now);
-                if (std::strcmp(now, caption) != 0) {
-                    std::snprintf(caption, sizeof caption, "%s", now);
-                    std::fprintf(m_out, "[dialog] %s\n", caption);
+                std::string now = WindowText(dialog);
+                if (now != caption) {
+                    caption = std::move(now);
+                    std::fprintf(m_out, "[dialog] %s\n", caption.c_str());
                 }
             }
         } catch (const std::exception& e) {
@@ -671,9 +653,7 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
 }
 
 void ConsoleUiDriver::ShowWindowContent(HWND dialog) {
-    char caption[256] = {0};
-    GetWindowTextA(dialog, caption, sizeof caption);
-    std::fprintf(m_out, "  title: %s\n", caption);
+    std::fprintf(m_out, "  title: %s\n", WindowText(dialog).c_str());
     for (HWND child : WindowOf(dialog)->children) ShowControl(m_out, child);
 }
 
@@ -745,15 +725,14 @@ BOOL CtxhelpContextHelp(HWND, HWND control, DWORD flags) {
     return TRUE;
 }
 
-static bool HandToDesktop(const char* verb, const char* file) {
-    if (!g_shellAllowed || !file || (verb && _stricmp(verb, "open") != 0)) return false;
+// The desktop's opener is an extra on top of the recorded request: whether it manages is not the
+// request's answer, so only its end is awaited.
+static void HandToDesktop(const char* verb, const char* file) {
+    if (!g_shellAllowed || !file || (verb && _stricmp(verb, "open") != 0)) return;
     pid_t pid = 0;
     const char* argv[] = {"xdg-open", file, nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return;
+    waitpid(pid, nullptr, 0);
 }
 
 HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR, INT show) {

@@ -553,6 +553,15 @@ int GetWindowTextLengthA(HWND hwnd) {
     return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
+namespace platform {
+std::string WindowText(HWND hwnd) {
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(hwnd)), '\0');
+    // The string's own terminator takes the NUL written after the text.
+    text.resize(static_cast<size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()) + 1)));
+    return text;
+}
+} // namespace platform
+
 BOOL SetDlgItemTextA(HWND dlg, int id, LPCSTR text) {
     return SetWindowTextA(GetDlgItem(dlg, id), text);
 }
@@ -568,11 +577,10 @@ UINT GetDlgItemTextA(HWND dlg, int id, LPSTR buffer, int max) {
 
 UINT GetDlgItemInt(HWND dlg, int id, BOOL* translated, BOOL isSigned) {
     if (translated) *translated = FALSE;
-    char buf[64];
     HWND c = GetDlgItem(dlg, id);
     if (!c) return 0;
-    GetWindowTextA(c, buf, sizeof buf);
-    const char* p = buf;
+    const std::string text = WindowText(c);
+    const char* p = text.c_str();
     while (*p == ' ' || *p == '\t')
         ++p;
     bool neg = false;
@@ -1222,10 +1230,7 @@ int CWnd::GetWindowText(LPTSTR buffer, int max) const {
     return ::GetWindowTextA(m_hWnd, buffer, max);
 }
 void CWnd::GetWindowText(CString& text) const {
-    int n = GetWindowTextLength();
-    std::string buf(static_cast<size_t>(n) + 1, '\0');
-    int got = ::GetWindowTextA(m_hWnd, buf.data(), n + 1);
-    text = CString(buf.data(), got);
+    text = WindowText(m_hWnd).c_str();
 }
 int CWnd::GetWindowTextLength() const {
     return ::GetWindowTextLengthA(m_hWnd);

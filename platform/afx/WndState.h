@@ -41,6 +41,10 @@ struct Window {
 };
 
 Window* WindowOf(HWND hwnd);
+// The whole text of a window as it answers WM_GETTEXT.
+std::string WindowText(HWND hwnd);
+// The text of item `index` of a list box or a combo box; empty for no such item.
+std::string ListItemText(HWND list, int index);
 template <class T> T* DataOf(HWND hwnd) {
     Window* w = WindowOf(hwnd);
     return w ? dynamic_cast<T*>(w->data.get()) : nullptr;

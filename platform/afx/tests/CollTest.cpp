@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -124,8 +125,11 @@ TEST(CollArray, SizesInsertsAndRemoves) {
     a.SetAtGrow(6, 3); // inside the array: only that element changes
     EXPECT_EQ(8, a.GetSize());
     EXPECT_EQ(3u, a[6]);
-    a.SetSize(2);
+    a.SetSize(2, 16);
     EXPECT_EQ(1, a.GetUpperBound());
+    a.SetSize(-1); // a size below none empties the array
+    EXPECT_TRUE(a.IsEmpty());
+    a.Add(1);
     a.RemoveAll();
     EXPECT_TRUE(a.IsEmpty());
 }
@@ -231,6 +235,36 @@ TEST(CollException, MemoryExceptionIsDeletedByItsCatcher) {
         EXPECT_NE(nullptr, dynamic_cast<CMemoryException*>(e));
         e->Delete();
     }
+}
+
+// An element whose copy finds the heap exhausted.
+struct Hungry {
+    Hungry() = default;
+    Hungry(const Hungry&) { throw std::bad_alloc(); }
+    Hungry& operator=(const Hungry&) = default;
+};
+
+TEST(CollException, RunningOutOfMemoryRaisesTheMemoryExceptionAndAddsNothing) {
+    CArray<Hungry> array;
+    Hungry element;
+    bool raised = false;
+    try {
+        array.Add(element);
+    } catch (CMemoryException* e) {
+        raised = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(0, array.GetSize());
+}
+
+// A position or index outside the collection is the caller's fault: the program ends, saying why.
+TEST(CollDeathTest, AnIndexOutsideTheArrayEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CDWordArray a;
+    a.Add(1);
+    EXPECT_DEATH(a.GetAt(1), "collection: position or index out of range");
+    EXPECT_DEATH(a.GetAt(-1), "collection: position or index out of range");
 }
 
 // The messages of the class library's exceptions, cut to the buffer given; the plain exception

@@ -98,16 +98,20 @@ TEST_F(ControlsTest, CheckListBoxClicksAndKeysArriveAsAPersonGivesThem) {
 
     struct Watcher : platform::KeyMessageFilter {
         std::vector<UINT> seen;
+        HWND focusAtKey = nullptr;
         bool FilterKeyMessage(MSG& msg) override {
             EXPECT_EQ(msg.lParam, 1); // pressed once
             seen.push_back(msg.message);
+            focusAtKey = GetFocus();
             return false;
         }
     } watcher;
     platform::SetKeyMessageFilter(parent.m_hWnd, &watcher);
+    ::SetFocus(parent.m_hWnd);
     platform::PressKey(act, 14, VK_SPACE);
     platform::SetKeyMessageFilter(parent.m_hWnd, nullptr);
     EXPECT_EQ(watcher.seen, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+    EXPECT_EQ(watcher.focusAtKey, box.m_hWnd); // the key goes where the focus is
     EXPECT_EQ(box.GetCheck(0), 1);
     // What a key posts is done by the time the press is over.
     struct Poster : platform::KeyMessageFilter {
@@ -449,6 +453,9 @@ TEST_F(ControlsTest, TreeViewInsertsSortsSelectsAndKeepsItsImageList) {
     act.SelectTreeItem(40, "root\\b");
     EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "b");
     EXPECT_EQ(parent.notifies.back().second, static_cast<UINT>(TVN_SELCHANGED));
+    // An item that goes without the selected one leaves the selection.
+    tree.DeleteItem(tree.InsertItem("other", 0, 0));
+    EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "b");
     parent.notifies.clear();
     tree.DeleteItem(root);
     EXPECT_EQ(tree.GetCount(), 0u);

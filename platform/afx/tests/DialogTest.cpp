@@ -1,7 +1,11 @@
 // Modal and modeless dialogs, data exchange, message maps, message boxes and help records.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <functional>
 #include <deque>
@@ -9,9 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/afx/CmdUI.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/Dialog.h"
 #include "platform/afx/tests/UiTestSupport.h"
+#include "platform/testing/TempRoot.h"
 #include "platform/win/Thread.h"
 #include "platform/win/Module.h"
 
@@ -715,6 +721,35 @@ TEST_F(UiTest, MaxCharsLimitsTheEditFieldAndAcceptsExactlyTheMaximum) {
     EXPECT_EQ(ui.Boxes()[0].text, "Please enter no more than 8 characters.");
 }
 
+// A command's state comes from the update handler its target's map names for it.
+class Updated : public CWnd {
+protected:
+    afx_msg void OnUpdateSave(CCmdUI* state) {
+        state->Enable();
+        state->SetCheck();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(Updated, CWnd)
+ON_UPDATE_COMMAND_UI(0xE103, OnUpdateSave)
+END_MESSAGE_MAP()
+
+TEST_F(UiTest, ACommandsStateComesFromItsUpdateHandler) {
+    Updated target;
+    CCmdUI save;
+    save.m_nID = 0xE103;
+    EXPECT_TRUE(save.DoUpdate(&target));
+    EXPECT_TRUE(save.m_bHandled);
+    EXPECT_TRUE(save.m_bEnabled);
+    EXPECT_EQ(save.m_nCheck, 1);
+    CCmdUI other;
+    other.m_nID = 0xE104;
+    EXPECT_FALSE(other.DoUpdate(&target));
+    EXPECT_FALSE(other.m_bHandled);
+    EXPECT_FALSE(other.m_bEnabled);
+    EXPECT_EQ(other.m_nCheck, -1);
+}
+
 TEST_F(UiTest, MessageMapsReachHandlersAndPostedMessagesArriveOnPump) {
     FormDialog dlg;
     ui.OnDialog([&](DialogActor& d) {
@@ -939,6 +974,34 @@ TEST_F(UiTest, HelpAndShellRequestsAreRecorded) {
 }
 
 // A window's help goes to the application's help file.
+// When allowed, a shell "open" (named or by default) is also handed to the desktop's opener, found
+// on the search path, and is done by the time the request answers; other verbs are only recorded.
+TEST_F(UiTest, AnAllowedShellOpenIsHandedToTheDesktopsOpener) {
+    const std::string dir = platform::testing::MakeTempDir("opener");
+    const std::string handed = dir + "/handed";
+    platform::testing::WriteFile(dir + "/xdg-open", "#!/bin/sh\nprintf '%s' \"$*\" > '" + handed + "'\n");
+    ASSERT_EQ(chmod((dir + "/xdg-open").c_str(), 0755), 0);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir + ":" + path).c_str(), 1);
+    struct Case {
+        bool allowed;
+        const char* verb;
+        bool opened;
+    } cases[] = {{true, "open", true}, {true, "OPEN", true}, {true, nullptr, true},
+                 {true, "print", false}, {false, "open", false}};
+    for (const Case& c : cases) {
+        unlink(handed.c_str());
+        platform::SetShellOpenAllowed(c.allowed);
+        ShellExecuteA(nullptr, c.verb, "C:\\doc.txt", nullptr, nullptr, SW_SHOWNORMAL);
+        EXPECT_EQ(access(handed.c_str(), F_OK) == 0, c.opened) << (c.verb ? c.verb : "(none)") << c.allowed;
+        if (c.opened) {
+            EXPECT_EQ(platform::testing::ReadFile(handed), "C:\\doc.txt");
+        }
+    }
+    platform::SetShellOpenAllowed(false);
+    setenv("PATH", path.c_str(), 1);
+}
+
 TEST_F(UiTest, AWindowsHelpNamesTheApplicationsHelpFile) {
     CWnd window;
     window.CreateEx(0, "ZorHelpWindow", "w", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0);

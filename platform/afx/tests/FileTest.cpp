@@ -193,7 +193,16 @@ TEST_F(AfxFileTest, StatusRenameAndRemove) {
     CFileStatus ro;
     ASSERT_TRUE(readOnly.GetStatus(ro));
     EXPECT_TRUE(ro.m_attribute & CFile::readOnly);
+    EXPECT_EQ(ro.m_attribute & CFile::directory, 0);
+    // Flushing needs write access, as on the original platform.
+    EXPECT_EQ(CauseOf([&] { readOnly.Flush(); }), CFileException::accessDenied);
     readOnly.Close();
+    // A folder's status says so.
+    ASSERT_EQ(mkdir(U("sub").c_str(), 0755), 0);
+    CFileStatus folder;
+    ASSERT_TRUE(CFile::GetStatus(W("sub").c_str(), folder));
+    EXPECT_EQ(folder.m_attribute & CFile::directory, CFile::directory);
+    EXPECT_EQ(folder.m_attribute & CFile::readOnly, 0);
 
     CFile::Rename(W("s.txt").c_str(), W("t.txt").c_str());
     EXPECT_EQ(platform::testing::ReadFile(U("t.txt")), "12345");
@@ -223,6 +232,8 @@ TEST_F(AfxFileTest, StdioFileTextModeUsesCrLfOnDisk) {
     char buf[5];
     EXPECT_STREQ(in.ReadString(buf, sizeof buf), "firs");
     EXPECT_STREQ(in.ReadString(buf, sizeof buf), "t\n");
+    in.SeekToEnd();
+    EXPECT_EQ(in.ReadString(buf, sizeof buf), nullptr); // the end is no fault
     in.Close();
 
     // Without modeCreate an existing file opened for writing is appended to.
@@ -247,6 +258,15 @@ TEST_F(AfxFileTest, StdioFileTextModeUsesCrLfOnDisk) {
         EXPECT_EQ(bin.Seek(1, CFile::begin), 1u);
     }
     EXPECT_EQ(platform::testing::ReadFile(U("Seek.bin")), "abcdef");
+    // A read-only file opened to be read, made if missing, reads.
+    platform::testing::WriteFile(U("Kept.txt"), "kept\r\n");
+    ASSERT_EQ(chmod(U("Kept.txt").c_str(), 0444), 0);
+    {
+        CStdioFile kept(W("Kept.txt").c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeRead);
+        CString line;
+        EXPECT_TRUE(kept.ReadString(line));
+        EXPECT_EQ(line, "kept");
+    }
     // Reading a file opened only for writing fails with the system's error.
     {
         CStdioFile out(W("Seek.bin").c_str(), CFile::modeWrite | CFile::typeBinary);

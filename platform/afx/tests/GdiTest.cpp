@@ -134,6 +134,13 @@ TEST(Gdi, FontsFromPointsAndFromEveryField) {
     LOGFONT got{};
     cut.GetLogFont(&got);
     EXPECT_EQ(std::strlen(got.lfFaceName), static_cast<size_t>(LF_FACESIZE - 1));
+    // A face named by points keeps as much of its name as fits, the terminator after it.
+    for (size_t length : {LF_FACESIZE - 1, LF_FACESIZE}) {
+        CFont named;
+        ASSERT_TRUE(named.CreatePointFont(90, std::string(length, 'N').c_str()));
+        named.GetLogFont(&got);
+        EXPECT_EQ(std::string(got.lfFaceName), std::string(LF_FACESIZE - 1, 'N')) << length;
+    }
     CFont full;
     ASSERT_TRUE(full.CreateFont(-20, 7, 1, 2, FW_BOLD, TRUE, TRUE, TRUE, 128, 3, 4, 5, 6, "Courier"));
     full.GetLogFont(&lf);

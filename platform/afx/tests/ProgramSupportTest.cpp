@@ -138,7 +138,7 @@ protected:
         ++paints;
         CDialog::OnPaint();
     }
-    afx_msg HCURSOR OnQueryDragIcon() { return nullptr; }
+    afx_msg HCURSOR OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(LoadIconA(nullptr, IDI_WARNING)); }
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(PaintedDialog, CDialog)
@@ -166,6 +166,8 @@ TEST_F(WindowMenu, AShownDialogIsPaintedAndItsMenuKeepsWhatIsAdded) {
         GetMenuStringA(menu, SC_CLOSE, text, sizeof text, MF_BYCOMMAND);
         EXPECT_STREQ(text, "&Close\tAlt+F4");
         HICON icon = LoadIconA(nullptr, IDI_WARNING);
+        // A minimized window dragged shows the icon the dialog names.
+        EXPECT_EQ(SendMessageA(d.Window(), WM_QUERYDRAGICON, 0, 0), reinterpret_cast<LRESULT>(icon));
         EXPECT_TRUE(DrawIcon(nullptr, 0, 0, icon));
         EXPECT_FALSE(DrawIcon(nullptr, 0, 0, nullptr));
         AppendMenuA(menu, MF_STRING, 0x10, "About");

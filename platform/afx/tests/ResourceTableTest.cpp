@@ -5,9 +5,13 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "platform/afx/Controls.h"
 #include "platform/afx/Font.h"
 #include "platform/afx/Resource.h"
+#include "platform/afx/ResourceRows.h"
 #include "platform/afx/Wnd.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
@@ -254,6 +258,28 @@ TEST_F(ResourceTable, MenusKeepTheirChecksStatesAndTexts) {
     HMENU bar = CreateMenu();
     EXPECT_EQ(GetMenuItemCount(bar), 0);
     DestroyMenu(bar);
+}
+
+// A template made of rows: a line puts each next control one step further on, a label stands two
+// units below its field's top and 8 high, and the template holds the parts in their order.
+TEST(ResourceRows, LinesAndLabelledFieldsLayOutTheirControlsInOrder) {
+    static constexpr rows::Entry kChecks[] = {
+        {"&One", 11, BS_AUTOCHECKBOX}, {"&Two", 12, BS_AUTOCHECKBOX}, {"T&hree", 13, WS_GROUP}};
+    static constexpr auto kControls =
+        rows::Controls(rows::Line("Button", 10, 20, 5, 14, 60, 10, kChecks),
+                       rows::Labelled("&Name:", 14, SS_LEFT, 7, 30,
+                                      ResControl{"Edit", "", 15, ES_AUTOHSCROLL, 40, 70, 80, 12}),
+                       ResControl{"Button", "OK", IDOK, 0, 100, 90, 50, 14});
+    using Row = std::tuple<std::string, std::string, UINT, DWORD, short, short, short, short>;
+    std::vector<Row> made;
+    for (const ResControl& c : kControls)
+        made.emplace_back(c.className, c.text, c.id, c.style, c.x, c.y, c.cx, c.cy);
+    EXPECT_EQ(made, (std::vector<Row>{{"Button", "&One", 11, BS_AUTOCHECKBOX, 10, 20, 60, 10},
+                                      {"Button", "&Two", 12, BS_AUTOCHECKBOX, 15, 34, 60, 10},
+                                      {"Button", "T&hree", 13, WS_GROUP, 20, 48, 60, 10},
+                                      {"Static", "&Name:", 14, SS_LEFT, 7, 72, 30, 8},
+                                      {"Edit", "", 15, ES_AUTOHSCROLL, 40, 70, 80, 12},
+                                      {"Button", "OK", IDOK, 0, 100, 90, 50, 14}}));
 }
 
 } // namespace

@@ -34,6 +34,8 @@ TEST(CString, EditingOperations) {
     one = 'x';
     EXPECT_EQ(one, "x");
     EXPECT_EQ(one.GetLength(), 1);
+    EXPECT_EQ(CString('-', 3), "---");
+    EXPECT_TRUE(CString('-', -3).IsEmpty()); // a count below none makes none
     CString s("  a,b,,c  ");
     s.TrimLeft();
     s.TrimRight();
@@ -45,6 +47,17 @@ TEST(CString, EditingOperations) {
     EXPECT_EQ(s.Insert(0, "x"), 5);
     EXPECT_EQ(s.Delete(1, 10), 1);
     EXPECT_EQ(s, "x");
+    // Deleting takes what of the range lies in the text; a range outside it takes nothing.
+    struct {
+        int index, count;
+        const char* left;
+    } deletes[] = {{1, 2, "ad"}, {-3, 1, "bcd"}, {2, 10, "ab"}, {4, 1, "abcd"}, {9, 1, "abcd"},
+                   {1, 0, "abcd"}, {1, -2, "abcd"}};
+    for (const auto& d : deletes) {
+        CString text("abcd");
+        EXPECT_EQ(text.Delete(d.index, d.count), static_cast<int>(std::strlen(d.left)));
+        EXPECT_EQ(text, d.left) << d.index << " " << d.count;
+    }
     CString t("xxabcxx");
     t.TrimLeft('x');
     t.TrimRight("x");
@@ -140,6 +153,13 @@ TEST(CString, WideTextCharactersAndOperators) {
     formatted.Format("%d-%s", 4, "x");
     EXPECT_EQ(formatted, "4-x");
     EXPECT_EQ(formatted.GetLength(), 3);
+    // A format the run time cannot carry out (a wide character the locale has no bytes for)
+    // leaves the string empty, not as it was.
+    formatted.Format("%ls", L"\u20AC");
+    EXPECT_TRUE(formatted.IsEmpty());
+    formatted = "kept";
+    formatted.Format("%s", "");
+    EXPECT_TRUE(formatted.IsEmpty());
 }
 
 TEST(CString, BufferProtocol) {

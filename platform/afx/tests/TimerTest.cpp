@@ -6,6 +6,7 @@
 
 #include "platform/afx/Timer.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Handle.h"
 #include "platform/win/Thread.h"
 
 namespace {
@@ -63,11 +64,13 @@ TEST(Timer, TicksFollowTheReplaceableClock) {
 // A running timer is one of the platform's threads: a test can wait for it, and it ends with
 // KillTimer or with its window.
 TEST(Timer, RunsOnAThreadTestsCanJoin) {
+    const size_t handles = platform::OpenHandleCount();
     Ticked window;
     ASSERT_EQ(SetTimer(window.GetSafeHwnd(), 3, 5, nullptr), 3u);
     EXPECT_FALSE(platform::JoinAllThreads(20));
     EXPECT_TRUE(KillTimer(window.GetSafeHwnd(), 3));
     EXPECT_TRUE(platform::JoinAllThreads());
+    EXPECT_EQ(platform::OpenHandleCount(), handles); // a timer keeps no handle of its own
 
     ASSERT_EQ(SetTimer(window.GetSafeHwnd(), 4, 5, nullptr), 4u);
     window.DestroyWindow();

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/afx/WndState.h"
 #include "platform/afx/tests/UiTestSupport.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Module.h"
@@ -666,6 +667,85 @@ TEST_F(WindowApi, TheWrapperAsksForItsItemsStateAndNeighbours) {
     form.ScreenToClient(&r);
     EXPECT_EQ(r, CRect(10, 20, 40, 60));
     form.DestroyWindow();
+}
+
+// A window class of its own whose procedure records what reaches it, and a wrapper whose map sends
+// each message to the class library's own handler: the handler hands it on to the class.
+struct Arrival {
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const Arrival&) const = default;
+};
+std::vector<Arrival> g_classArrivals;
+LRESULT RecordingClassProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    g_classArrivals.push_back({msg, w, l});
+    return platform::DefaultProc(h, msg, w, l);
+}
+
+class BaseHandlers : public CWnd {
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(BaseHandlers, CWnd)
+ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_WM_SIZE()
+ON_WM_SHOWWINDOW()
+ON_WM_TIMER()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_WM_CHAR()
+ON_WM_KEYDOWN()
+ON_WM_KEYUP()
+ON_WM_CONTEXTMENU()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_RBUTTONDOWN()
+ON_WM_RBUTTONUP()
+ON_WM_RBUTTONDBLCLK()
+ON_WM_MOUSEMOVE()
+ON_WM_DRAWITEM()
+ON_WM_MEASUREITEM()
+END_MESSAGE_MAP()
+
+TEST_F(WindowApi, TheLibrarysOwnHandlersHandTheMessageOnToTheWindowsClass) {
+    platform::RegisterClassProc("ZorRecordingClass", &RecordingClassProc);
+    BaseHandlers w;
+    ASSERT_TRUE(w.CreateEx(0, "ZorRecordingClass", "w", WS_POPUP, RECT{0, 0, 50, 40}, nullptr, 0));
+    DRAWITEMSTRUCT draw{};
+    MEASUREITEMSTRUCT measure{};
+    const std::vector<Arrival> sent = {
+        {WM_PAINT, 0, 0},
+        {WM_SIZE, 0, MAKELPARAM(50, 40)},
+        {WM_SHOWWINDOW, TRUE, 0},
+        {WM_TIMER, 17, 0},
+        {WM_SETFOCUS, 0, 0},
+        {WM_KILLFOCUS, 0, 0},
+        {WM_CHAR, 'a', 1},
+        {WM_KEYDOWN, VK_SPACE, 1},
+        {WM_KEYUP, VK_RETURN, 1},
+        {WM_CONTEXTMENU, 0, MAKELPARAM(5, 6)},
+        {WM_LBUTTONDOWN, 1, MAKELPARAM(1, 2)},
+        {WM_LBUTTONUP, 0, MAKELPARAM(3, 4)},
+        {WM_LBUTTONDBLCLK, 1, MAKELPARAM(5, 6)},
+        {WM_RBUTTONDOWN, 2, MAKELPARAM(7, 8)},
+        {WM_RBUTTONUP, 0, MAKELPARAM(9, 10)},
+        {WM_RBUTTONDBLCLK, 2, MAKELPARAM(11, 12)},
+        {WM_MOUSEMOVE, 0, MAKELPARAM(13, 14)},
+        {WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw)},
+        {WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure)},
+    };
+    g_classArrivals.clear();
+    for (const Arrival& a : sent)
+        w.SendMessage(a.msg, a.wParam, a.lParam);
+    EXPECT_EQ(g_classArrivals, sent);
+    g_classArrivals.clear();
+    w.SetRedraw(FALSE);
+    w.DestroyWindow();
+    ASSERT_GE(g_classArrivals.size(), 2u);
+    EXPECT_EQ(g_classArrivals[0], (Arrival{WM_SETREDRAW, FALSE, 0}));
+    EXPECT_EQ(g_classArrivals[1].msg, static_cast<UINT>(WM_DESTROY));
 }
 
 // A message another thread posts wakes a thread waiting for one at once, not at the end of its

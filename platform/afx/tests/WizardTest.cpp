@@ -561,6 +561,22 @@ TEST_F(UiTest, ASheetTakesItsCaptionFromTheStringsAndCanStandAlone) {
     sheet.DestroyWindow();
 }
 
+// A sheet that is gone as it starts never reaches the driver and has no result.
+TEST_F(UiTest, AModalSheetGoneAtItsStartFails) {
+    struct GoneAtStart : CPropertySheet {
+        GoneAtStart() : CPropertySheet("gone") {}
+        BOOL OnInitDialog() override {
+            CPropertySheet::OnInitDialog();
+            DestroyWindow();
+            return TRUE;
+        }
+    } sheet;
+    CPropertyPage page(kPageA);
+    sheet.AddPage(&page);
+    EXPECT_EQ(sheet.DoModal(), -1);
+    EXPECT_EQ(sheet.m_hWnd, nullptr);
+}
+
 // A page may send the wizard on to another page by its template when it is activated; when
 // every page ahead refuses, the wizard stays where it was.
 class JumpingPage : public CPropertyPage {
@@ -679,6 +695,25 @@ TEST_F(WizardTest, APageWhoseWindowIsGoneAtItsStartCannotBeActivated) {
         EXPECT_EQ(sheet.GetActiveIndex(), 0);
         EXPECT_TRUE(sheet.SetActivePage(2));
         EXPECT_EQ(sheet.GetActiveIndex(), 2);
+        d.Click(IDCANCEL);
+    });
+}
+
+// Passing over a page that refuses, to one whose window is gone at its start, leaves the page
+// that was active, and Next still works from it.
+TEST_F(WizardTest, APassOverThatEndsOnAGonePageKeepsThePageThatWasActive) {
+    b.allowActive = FALSE;
+    c.goneAtInit = TRUE;
+    Run([&](DialogActor& d) {
+        log.clear();
+        d.Click(ID_WIZNEXT);
+        EXPECT_EQ(log, (Log{"A:next", "A:killactive", "B:init", "B:setactive", "C:init"}));
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_EQ(sheet.GetActivePage(), &a);
+        log.clear();
+        b.allowActive = TRUE;
+        d.Click(ID_WIZNEXT);
+        EXPECT_EQ(log, (Log{"A:next", "A:killactive", "B:setactive"}));
         d.Click(IDCANCEL);
     });
 }
