@@ -183,11 +183,7 @@ int CEmulatorSettings::LoadEmulatorSettings(int alternativeList) {
                 workRam = static_cast<int>(d.firm.start >> 4);
             int wdt = 0;
             ReadSessionNumber("WDT", "WDT_USE", "%x", wdt);
-            if (ApplyFirmwareLocationShort(program, workRam, wdt) != 1) {
-                SetSelectedDeviceIndex(-1);
-                g_emulatorMode = 0;
-                return -1;
-            }
+            ApplyFirmwareLocationShort(program, workRam, wdt);
         } else {
             FindFirmwareBlock();
         }

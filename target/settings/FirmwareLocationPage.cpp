@@ -242,19 +242,12 @@ void CFirmwareLocationPage::OnShowWindow(BOOL show, UINT status) {
     if (m_nViewOnly) return;
     m_strProgramRestore = m_strProgram;
     m_strWorkRamRestore = m_strWorkRam;
-    const DeviceDescription& d = TheDevice();
+    UpdateEnabling();
+    // Programming the flash runs no firmware of the user's choosing.
     if (GetEmulatorMode() == kModeProgramFlash) {
-        GetDlgItem(IDC_WDT)->EnableWindow(FALSE);
-        GetDlgItem(IDC_PROGRAM)->EnableWindow(FALSE);
-        GetDlgItem(IDC_WORK_RAM)->EnableWindow(FALSE);
-    } else {
-        GetDlgItem(IDC_WDT)->EnableWindow(TRUE);
-        GetDlgItem(IDC_PROGRAM)->EnableWindow(d.firmSelect == 1 && d.firmRomSelect == 1);
-        GetDlgItem(IDC_WORK_RAM)->EnableWindow(d.firmSelect == 1 && d.firmRamSelect == 1);
+        for (UINT id : {IDC_WDT, IDC_PROGRAM, IDC_WORK_RAM})
+            GetDlgItem(id)->EnableWindow(FALSE);
     }
-    GetDlgItem(IDC_PROGRAM_RANGE)->ShowWindow(d.firmSelect == 1 && d.firmRomSelect == 1 ? SW_SHOW : SW_HIDE);
-    GetDlgItem(IDC_WORK_RAM_RANGE)->ShowWindow(d.firmSelect == 1 && d.firmRamSelect == 1 ? SW_SHOW : SW_HIDE);
-    GetDlgItem(IDC_WDT)->ShowWindow(d.wdtCheckBoxHide != 1 ? SW_SHOW : SW_HIDE);
 }
 
 bool CFirmwareLocationPage::Refuse(UINT id, bool restore, CString& text, const CString& restoreText) {

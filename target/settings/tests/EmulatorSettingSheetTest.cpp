@@ -165,6 +165,7 @@ TEST_F(EmulatorSettingSheetTest, ModePageRefusesAGroupWithoutADevice) {
         EXPECT_EQ("", d.Text(CEmulatorModePage::IDC_DEVICE));
         d.Click(IDOK);
         EXPECT_TRUE(d.IsOpen());
+        EXPECT_EQ(d.Find(CEmulatorModePage::IDC_DEVICE), ::GetFocus()); // where the choice is missing
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(-1, StartUp());
@@ -280,7 +281,7 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetShowsTheRangesThatCanBeChosen) {
 }
 
 // The read-only sheet lets nothing be chosen: every choice of every page is disabled, for a device
-// with every MCU bit and for one with the memory space.
+// with every MCU bit and for one with the memory space. The MCU page shows the bits the device has.
 TEST_F(EmulatorSettingSheetTest, ReadOnlySheetLetsNothingBeChosen) {
     const std::vector<std::pair<int, std::vector<int>>> pages = {
         {0,
@@ -294,23 +295,41 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetLetsNothingBeChosen) {
           CMcuSettingPage::IDC_USE_ECC}},
         {3, {CCommuniClockPage::IDC_SPEED}},
     };
-    for (const auto& [device, index] : {std::pair{"B1X-L28", 0}, std::pair{"B1X-L40", 1}}) {
-        WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=") + device +
+    const int mcuBits[] = {CMcuSettingPage::IDC_EXPANSION_LABEL,
+                           CMcuSettingPage::IDC_EXPANSION,
+                           CMcuSettingPage::IDC_PM13,
+                           CMcuSettingPage::IDC_PM10,
+                           CMcuSettingPage::IDC_PRG2,
+                           CMcuSettingPage::IDC_IRON,
+                           CMcuSettingPage::IDC_USE_ECC};
+    const struct {
+        const char* device;
+        int index;
+        std::vector<bool> bitsShown;
+    } cases[] = {{"B1X-L28", 0, {false, false, true, true, true, true, true}},
+                 {"B1X-L40", 1, {true, true, true, false, false, false, false}}};
+    for (const auto& c : cases) {
+        WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=") + c.device +
                      "\r\n[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n");
         ASSERT_EQ(1, FindCnfFile("B1X__L"));
-        ASSERT_EQ(1, LoadDeviceDescription(index));
-        SetSelectedDeviceIndex(index);
+        ASSERT_EQ(1, LoadDeviceDescription(c.index));
+        SetSelectedDeviceIndex(c.index);
         std::vector<std::pair<int, int>> enabled;
+        std::vector<bool> bitsShown;
         ui.OnDialog([&](platform::DialogActor& d) {
             for (const auto& [page, controls] : pages) {
                 ::SendMessageA(d.Window(), PSM_SETCURSEL, WPARAM(page), 0);
                 for (int id : controls)
                     if (d.Enabled(id)) enabled.emplace_back(page, id);
             }
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+            for (int id : mcuBits)
+                bitsShown.push_back(d.Visible(id));
             d.Click(IDCANCEL);
         });
         CTargetPlatform().ViewEmulatorSetting();
-        EXPECT_TRUE(enabled.empty()) << device << ": " << ::testing::PrintToString(enabled);
+        EXPECT_TRUE(enabled.empty()) << c.device << ": " << ::testing::PrintToString(enabled);
+        EXPECT_EQ(c.bitsShown, bitsShown) << c.device;
     }
 }
 
