@@ -112,7 +112,6 @@ void CEmulatorModePage::OnGroupChosen() {
     GetDlgItem(IDC_DEVICE)->GetWindowText(device);
     SelectGroup(device);
     OnDeviceChanged();
-    UpdateData(TRUE);
 }
 
 void CEmulatorModePage::OnDeviceChanged() {
@@ -170,7 +169,6 @@ BOOL CEmulatorModePage::OnInitDialog() {
             GetDlgItem(id)->EnableWindow(FALSE);
     }
     CheckDlgButton(IDC_RUN_AFTER_EXIT, m_nRunAfterExit ? BST_CHECKED : BST_UNCHECKED);
-    UpdateData(TRUE);
     return TRUE;
 }
 

@@ -174,6 +174,31 @@ TEST_F(EmulatorSettingSheetTest, ModePageRefusesAGroupWithoutADevice) {
     EXPECT_EQ("ERROR", ui.Boxes()[0].caption);
 }
 
+// A group whose file is gone since the list was built leaves the device list of the file read
+// before; OK judges that file, here one of another version: refused, the group list takes the focus.
+TEST_F(EmulatorSettingSheetTest, ModePageRefusesAGroupFileGoneSinceTheListWasBuilt) {
+    const std::string dir = platform::testing::MakeTempDir("component");
+    const std::string device = "[D]\r\nCPU TYPE=Brindle1X\r\nPROTOCOL TYPE=1\r\n";
+    platform::testing::WriteFile(dir + "/OLD.cnf", "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=1.00\r\nCPU NAME=D\r\n" + device);
+    platform::testing::WriteFile(dir + "/NEW.cnf", "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=2.00\r\nCPU NAME=D\r\n" + device);
+    targettest::UseComponentFolder(dir);
+    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=OLD\r\nDEVICE=D\r\n");
+    ui.OnDialog([&](platform::DialogActor& d) {
+        EXPECT_EQ(std::vector<std::string>({"NEW"}), settingstest::ComboItems(d, CEmulatorModePage::IDC_GROUP));
+        std::filesystem::remove(dir + "/NEW.cnf");
+        d.Pick(CEmulatorModePage::IDC_GROUP, "NEW");
+        EXPECT_EQ("D", d.Text(CEmulatorModePage::IDC_DEVICE));
+        d.Click(IDOK);
+        EXPECT_TRUE(d.IsOpen());
+        EXPECT_EQ(d.Find(CEmulatorModePage::IDC_GROUP), ::GetFocus());
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(-1, StartUp());
+    ASSERT_EQ(2u, ui.Boxes().size()); // on the choice and on OK
+    for (const auto& box : ui.Boxes())
+        EXPECT_EQ("Doesn't correspond to the selected configuration file.", box.text);
+}
+
 // The wizard's Finish writes the MCU settings of the devices that have them (protocol types 2 and 3).
 TEST_F(EmulatorSettingSheetTest, TheWizardsFinishWritesTheMcuSettingsOfProtocolTypes2And3) {
     const struct {
