@@ -265,10 +265,14 @@ void ReadCnfDeviceList() {
     SetDeviceList(names);
 }
 
-bool IsCurrentFileVersionSupported() {
+bool IsFileVersionSupported(LPCSTR path) {
     char version[256] = {0};
-    ReadIniString(kMainSection, "FILE VERSION", "", version, sizeof version, g_deviceFilePath);
+    ReadIniString(kMainSection, "FILE VERSION", "", version, sizeof version, path);
     return std::strcmp(version, "2.00") == 0;
+}
+
+bool IsCurrentFileVersionSupported() {
+    return IsFileVersionSupported(g_deviceFilePath);
 }
 
 int LoadDeviceDescription(int index) {
