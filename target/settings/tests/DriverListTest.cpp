@@ -113,4 +113,21 @@ TEST_F(DriverListTest, SavedSettingsAreAppliedOrRefused) {
     }
 }
 
+// The saved configuration after the device number reaches the driver: with "NoTerminate" the
+// driver goes without its end frame.
+TEST_F(DriverListTest, TheSavedConfigurationReachesTheDriver) {
+    ASSERT_TRUE(Scan());
+    for (const auto& [saved, ended] :
+         {std::pair{"USB interface,0,", true}, std::pair{"USB interface,0,NoTerminate", false}}) {
+        WriteSession(std::string("[Driver Configuration]\r\nCorvane Communications=") + saved + "\r\n");
+        ASSERT_EQ(S_OK, list->SelectDriver(0)) << saved;
+        device->ClearLog();
+        list->ReleaseDriver();
+        bool endFrame = false;
+        for (const sim::LoggedTransfer& t : device->Log())
+            endFrame |= t.out && std::string(t.bytes.begin(), t.bytes.end()).find("USB END") != std::string::npos;
+        EXPECT_EQ(ended, endFrame) << saved;
+    }
+}
+
 } // namespace
