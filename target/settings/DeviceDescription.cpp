@@ -68,9 +68,11 @@ public:
         lstrcpynA(out, text, size);
         return true;
     }
-    void String(LPCSTR key, char* field, int capacity) const {
+    // The text cut to the field, which keeps its closing zero.
+    template <size_t N>
+    void String(LPCSTR key, char (&field)[N]) const {
         char text[2048];
-        if (Text(key, text, sizeof text)) lstrcpynA(field, text, capacity + 1);
+        if (Text(key, text, sizeof text)) lstrcpynA(field, text, N);
     }
     // Hexadecimal digits into 32 bits; a longer text keeps its last eight digits.
     static DWORD ParseHex(LPCSTR text) {
@@ -314,7 +316,7 @@ void ReadDeviceSection() {
     char text[2048];
     char key[64];
 
-    r.String("CPU TYPE", d.cpuType, 9);
+    r.String("CPU TYPE", d.cpuType);
     DWORD value = 0;
     if (r.Hex("CHIP ID", value)) {
         d.chipId[0] = static_cast<BYTE>(value >> 8);
@@ -330,17 +332,17 @@ void ReadDeviceSection() {
             d.idCodeLength = wanted;
         }
     }
-    r.String("FIRM NAME", d.firmName, 31);
-    r.String("FIRM ID", d.firmId, 33);
+    r.String("FIRM NAME", d.firmName);
+    r.String("FIRM ID", d.firmId);
     r.Hex("FIRM ID ADDRESS", d.firmIdAddress);
     if (r.Text("ENDIAN", text, sizeof text)) d.endian = text[0];
-    r.String("DEVICE NAME", d.deviceName, 16);
-    r.String("FLIB NAME", d.flibName, 48);
-    r.String("IO NAME", d.ioName, 15);
-    r.String("MONPMAIN NAME", d.monpMainName, 255);
-    r.String("MONPERASE NAME", d.monpEraseName, 255);
-    r.String("MONPWRITE NAME", d.monpWriteName, 255);
-    r.String("ADP NAME", d.adpName, 255);
+    r.String("DEVICE NAME", d.deviceName);
+    r.String("FLIB NAME", d.flibName);
+    r.String("IO NAME", d.ioName);
+    r.String("MONPMAIN NAME", d.monpMainName);
+    r.String("MONPERASE NAME", d.monpEraseName);
+    r.String("MONPWRITE NAME", d.monpWriteName);
+    r.String("ADP NAME", d.adpName);
     for (int i = 0; i < kFlashTableSize; ++i) {
         std::snprintf(key, sizeof key, "TOP TABLE%d", i);
         if (!r.Hex(key, d.topTable[i])) d.topTable[i] = 0xFFFFFFFF;
@@ -522,7 +524,7 @@ namespace {
 void ReadFirmInfSection(const CString& path) {
     DeviceDescription& d = g_device;
     SectionReader r("FirmInf", path);
-    r.String("FIRM ID", d.firmId, 33);
+    r.String("FIRM ID", d.firmId);
     DWORD offset = 0;
     for (int i = 0; i < 5; ++i) {
         char key[16];

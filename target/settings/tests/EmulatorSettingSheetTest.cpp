@@ -681,6 +681,7 @@ TEST_F(EmulatorSettingSheetTest, TextsAreLoadedUnderTheComponentsModuleState) {
 TEST_F(EmulatorSettingSheetTest, TheHideBoxSitsBelowThePagesAtItsDistances) {
     WriteSession(std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n");
     CRect client, box;
+    CSize text;
     int checked = -1;
     ui.OnDialog([&](platform::DialogActor& d) {
         CWnd* sheet = CWnd::FromHandle(d.Window());
@@ -688,12 +689,19 @@ TEST_F(EmulatorSettingSheetTest, TheHideBoxSitsBelowThePagesAtItsDistances) {
         CWnd* hide = d.Control(CEmulatorSettingDialog::IDC_HIDE);
         hide->GetWindowRect(&box);
         sheet->ScreenToClient(&box);
+        CClientDC dc(sheet);
+        dc.SelectObject(sheet->GetFont());
+        text = dc.GetTextExtent(LoadSettingsString(2690));
         checked = static_cast<CButton*>(hide)->GetCheck();
         d.Click(IDCANCEL);
     });
     StartUp();
     EXPECT_EQ(client.right - 7, box.right);
     EXPECT_EQ(client.bottom - 3, box.bottom);
+    // The caption and, before it, 18 pixels for the check mark (the system's mark is narrower).
+    ASSERT_LT(text.cy, 18);
+    EXPECT_EQ(text.cx + 18, box.Width());
+    EXPECT_EQ(18, box.Height());
     EXPECT_EQ(BST_UNCHECKED, checked);
 
     // A session that hides the sheet at start-up shows it from the menu with the box checked.
