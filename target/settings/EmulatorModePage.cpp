@@ -61,8 +61,7 @@ void CEmulatorModePage::FillGroupList() {
     if (search != INVALID_HANDLE_VALUE) {
         do {
             CString title = found.cFileName;
-            int dot = title.ReverseFind('.');
-            if (dot >= 0) title = title.Left(dot);
+            title = title.Left(title.ReverseFind('.'));
             if (!IsFileVersionSupported(directory + title + ".CNF")) continue;
             CString shown = ShownName(title);
             if (shown.CompareNoCase(GetTargetAppName()) == 0) continue;
