@@ -20,18 +20,20 @@ namespace {
 
 DeviceDescription g_device;
 char g_deviceFilePath[MAX_PATH];
-char g_deviceList[kMaxDevices][20];
+// A device name of the list keeps 19 characters.
+constexpr size_t kDeviceNameSize = 20;
+char g_deviceList[kMaxDevices][kDeviceNameSize];
 int g_deviceCount = 0;
 int g_selectedIndex = -1;
-char g_selectedName[20];
+char g_selectedName[kDeviceNameSize];
 
-const BYTE kDefaultIdCode[10] = {0x76, 0x65, 0x71, 0x69, 0x33, 0x69, 0x91, 0x74, 0xE0, 0x72};
+const BYTE kDefaultIdCode[] = {0x76, 0x65, 0x71, 0x69, 0x33, 0x69, 0x91, 0x74, 0xE0, 0x72};
 
 void SetDefaults(DeviceDescription& d) {
     std::memset(&d, 0, sizeof d);
     std::strcpy(d.cpuType, "Tessel");
     std::memcpy(d.idCode, kDefaultIdCode, sizeof kDefaultIdCode);
-    d.idCodeLength = 10;
+    d.idCodeLength = sizeof kDefaultIdCode;
     std::strcpy(d.firmName, "frm_k605.sys");
     std::strcpy(d.flibName, "WTR_K605.mot");
     std::strcpy(d.ioName, "Brindle14");
@@ -71,8 +73,7 @@ public:
     // The text cut to the field, which keeps its closing zero.
     template <size_t N>
     void String(LPCSTR key, char (&field)[N]) const {
-        char text[2048];
-        if (Text(key, text, sizeof text)) lstrcpynA(field, text, N);
+        Text(key, field, N);
     }
     // Hexadecimal digits into 32 bits; a longer text keeps its last eight digits.
     static DWORD ParseHex(LPCSTR text) {
@@ -234,7 +235,7 @@ void SetDeviceList(LPCSTR names) {
         while (*p && *p != ' ')
             ++p;
         size_t length = static_cast<size_t>(p - start);
-        if (length > 19) length = 19;
+        if (length > kDeviceNameSize - 1) length = kDeviceNameSize - 1;
         std::memcpy(g_deviceList[g_deviceCount], start, length);
         g_deviceList[g_deviceCount][length] = 0;
         ++g_deviceCount;

@@ -134,13 +134,11 @@ void CFirmwareLocationPage::Load() {
     DeviceDescription& d = TheDevice();
     if (d.firmSelect != 1) return;
     const bool longForm = IsLongForm();
-    char text[256];
     int program = 0;
     if (d.firmRomSelect == 1) {
-        text[0] = 0;
-        ReadSessionString("FW_LOCATE", "FWADDRESS", "", text, sizeof text);
         unsigned value = 0;
-        bool present = text[0] && ScanFormatted(text, longForm ? "%4x" : "%3x", &value) == 1;
+        bool present =
+            ScanFormatted(ReadSessionText("FW_LOCATE", "FWADDRESS"), longForm ? "%4x" : "%3x", &value) == 1;
         value &= 0xFFFF;
         if (!present || value < d.ase1.start / 0x100 || value > (longForm ? 0xFFF8u : 0xFF8u))
             value = d.ase1.start / 0x100;
@@ -153,20 +151,17 @@ void CFirmwareLocationPage::Load() {
     const DWORD block = longForm ? 0xFF : 0x7F;
     int workRam = 0;
     if (d.firmRamSelect == 1 || longForm) {
-        text[0] = 0;
-        ReadSessionString("FW_LOCATE", "RAMADDRESS", "", text, sizeof text);
         unsigned value = 0;
-        bool present = text[0] && ScanFormatted(text, longForm ? "%2x" : "%3x", &value) == 1;
+        bool present =
+            ScanFormatted(ReadSessionText("FW_LOCATE", "RAMADDRESS"), longForm ? "%2x" : "%3x", &value) == 1;
         if (!present || value < d.firm.start / unit || value > (d.fir2.end - block) / unit) value = d.firm.start / unit;
         workRam = static_cast<int>(value);
     } else {
         d.firm.start = d.firmRamTopAsRead;
         workRam = static_cast<int>(d.firm.start / unit);
     }
-    text[0] = 0;
-    ReadSessionString("WDT", "WDT_USE", "", text, sizeof text);
     unsigned wdt = 0;
-    if (text[0]) ScanFormatted(text, "%x", &wdt);
+    ScanFormatted(ReadSessionText("WDT", "WDT_USE"), "%x", &wdt);
     m_nWdt = static_cast<int>(wdt);
     BuildRangeTexts();
     m_strProgram = Hex(longForm ? "%04X" : "%03X", static_cast<DWORD>(program));
