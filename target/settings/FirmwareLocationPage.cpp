@@ -29,6 +29,11 @@ bool AllHexDigits(const CString& text) {
     return true;
 }
 
+// Whether the text lies within the limits, compared as the range texts show them.
+bool Within(const CString& text, const CString& lowest, const CString& highest) {
+    return text.CompareNoCase(lowest) >= 0 && text.CompareNoCase(highest) <= 0;
+}
+
 CString PadLeft(CString text, int digits) {
     while (text.GetLength() < digits)
         text = "0" + text;
@@ -130,6 +135,15 @@ void CFirmwareLocationPage::BuildRangeTexts() {
     m_strWorkRamRange.Replace("xx", Hex("%02X", (d.fir2.end / 0x100) & 0xFF));
 }
 
+CString CFirmwareLocationPage::ProgramLimit(bool highest) const {
+    const bool longForm = IsLongForm();
+    return m_strProgramRange.Mid(highest ? (longForm ? 24 : 23) : 7, longForm ? 4 : 3);
+}
+
+CString CFirmwareLocationPage::WorkRamLimit(bool highest) const {
+    return m_strWorkRamRange.Mid(highest ? 22 : 7, IsLongForm() ? 2 : 3);
+}
+
 void CFirmwareLocationPage::Load() {
     DeviceDescription& d = TheDevice();
     if (d.firmSelect != 1) return;
@@ -176,14 +190,11 @@ void CFirmwareLocationPage::ReloadDevice() {
         if (d.firmSelect == 1) {
             BuildRangeTexts();
             if (!IsLongForm()) {
-                CString min = m_strProgramRange.Mid(7, 3), max = m_strProgramRange.Mid(23, 3);
-                bool keep = !m_strProgram.IsEmpty() && m_strProgram.CompareNoCase(min) >= 0 &&
-                            m_strProgram.CompareNoCase(max) <= 0 && d.firmRomSelect == 1 && IsForceWizard();
+                bool keep = Within(m_strProgram, ProgramLimit(false), ProgramLimit(true)) && d.firmRomSelect == 1 &&
+                            IsForceWizard();
                 if (!keep) m_strProgram = Hex("%03X", d.defaultFirmwareTop / 0x100);
-                min = m_strWorkRamRange.Mid(7, 3);
-                max = m_strWorkRamRange.Mid(22, 3);
-                keep = !m_strWorkRam.IsEmpty() && m_strWorkRam.CompareNoCase(min) >= 0 &&
-                       m_strWorkRam.CompareNoCase(max) <= 0 && d.firmRamSelect == 1 && IsForceWizard();
+                keep = Within(m_strWorkRam, WorkRamLimit(false), WorkRamLimit(true)) && d.firmRamSelect == 1 &&
+                       IsForceWizard();
                 if (!keep) m_strWorkRam = Hex("%03X", d.firm.start / 0x10);
                 m_nWdt = 0;
             } else {
@@ -265,17 +276,11 @@ BOOL CFirmwareLocationPage::OnKillActive() {
         if (m_strProgram.IsEmpty()) return Refuse(IDC_PROGRAM, true, m_strProgram, m_strProgramRestore);
         // Every character must be a digit of the address: typing checks only the last one.
         if (!AllHexDigits(m_strProgram)) return Refuse(IDC_PROGRAM, false, m_strProgram, m_strProgramRestore);
-        CString program = PadLeft(m_strProgram, longForm ? 4 : 3);
-        CString min = m_strProgramRange.Mid(7, longForm ? 4 : 3);
-        CString max = m_strProgramRange.Mid(longForm ? 24 : 23, longForm ? 4 : 3);
-        if (program.CompareNoCase(min) < 0 || program.CompareNoCase(max) > 0)
+        if (!Within(PadLeft(m_strProgram, longForm ? 4 : 3), ProgramLimit(false), ProgramLimit(true)))
             return Refuse(IDC_PROGRAM, false, m_strProgram, m_strProgramRestore);
         if (m_strWorkRam.IsEmpty()) return Refuse(IDC_WORK_RAM, true, m_strWorkRam, m_strWorkRamRestore);
         if (!AllHexDigits(m_strWorkRam)) return Refuse(IDC_WORK_RAM, false, m_strWorkRam, m_strWorkRamRestore);
-        CString workRam = PadLeft(m_strWorkRam, longForm ? 2 : 3);
-        min = m_strWorkRamRange.Mid(7, longForm ? 2 : 3);
-        max = m_strWorkRamRange.Mid(22, longForm ? 2 : 3);
-        if (workRam.CompareNoCase(max) > 0 || workRam.CompareNoCase(min) < 0)
+        if (!Within(PadLeft(m_strWorkRam, longForm ? 2 : 3), WorkRamLimit(false), WorkRamLimit(true)))
             return Refuse(IDC_WORK_RAM, false, m_strWorkRam, m_strWorkRamRestore);
     }
     return CPropertyPage::OnKillActive();
