@@ -11,19 +11,21 @@ namespace {
 
 constexpr const char* kNo = "---";
 
-// The texts of the nine speed indexes, by device kind.
-const char* const kProtocol1[9] = {"9600 bps",   "19200 bps",  "38400 bps",  "57600 bps",  "125000 bps",
-                                   "250000 bps", "500000 bps", "750000 bps", "1500000 bps"};
-const char* const kOtherProtocol[9] = {kNo,          kNo,          kNo,           kNo,          "125000 bps",
-                                       "250000 bps", "500000 bps", "1000000 bps", "2000000 bps"};
-const char* const kEventB[9] = {"9600 bps",   "19200 bps", "38400 bps",  "57600 bps", kNo,
-                                "250000 bps", kNo,         "750000 bps", kNo};
-const char* const kEventC[9] = {"9600 bps",   "19200 bps",  "38400 bps",  "57600 bps", kNo,
-                                "250000 bps", "500000 bps", "750000 bps", kNo};
-const char* const kEventD[9] = {"9600 bps",   "19200 bps",  "38400 bps", "57600 bps", kNo,
-                                "250000 bps", "500000 bps", kNo,         kNo};
-const char* const kEventOther[9] = {"9600 bps",   "19200 bps",  "38400 bps",  "57600 bps",  kNo,
-                                    "250000 bps", "500000 bps", "750000 bps", "1500000 bps"};
+// The texts of the speed indexes, by device kind.
+constexpr int kSpeedCount = 9;
+const char* const kProtocol1[kSpeedCount] = {"9600 bps",   "19200 bps",  "38400 bps",
+                                             "57600 bps",  "125000 bps", "250000 bps",
+                                             "500000 bps", "750000 bps", "1500000 bps"};
+const char* const kOtherProtocol[kSpeedCount] = {
+    kNo, kNo, kNo, kNo, "125000 bps", "250000 bps", "500000 bps", "1000000 bps", "2000000 bps"};
+const char* const kEventB[kSpeedCount] = {"9600 bps",   "19200 bps", "38400 bps",  "57600 bps", kNo,
+                                          "250000 bps", kNo,         "750000 bps", kNo};
+const char* const kEventC[kSpeedCount] = {"9600 bps",   "19200 bps",  "38400 bps",  "57600 bps", kNo,
+                                          "250000 bps", "500000 bps", "750000 bps", kNo};
+const char* const kEventD[kSpeedCount] = {"9600 bps",   "19200 bps",  "38400 bps", "57600 bps", kNo,
+                                          "250000 bps", "500000 bps", kNo,         kNo};
+const char* const kEventOther[kSpeedCount] = {"9600 bps",   "19200 bps",  "38400 bps",  "57600 bps",  kNo,
+                                              "250000 bps", "500000 bps", "750000 bps", "1500000 bps"};
 
 const char* const* SpeedTable() {
     const DeviceDescription& d = TheDevice();
@@ -49,7 +51,7 @@ END_MESSAGE_MAP()
 CCommuniClockPage::CCommuniClockPage() : CPropertyPage(IDD) {}
 
 LPCSTR CCommuniClockPage::SpeedText(int index) {
-    return index >= 0 && index < 9 ? SpeedTable()[index] : kNo;
+    return index >= 0 && index < kSpeedCount ? SpeedTable()[index] : kNo;
 }
 
 void CCommuniClockPage::DoDataExchange(CDataExchange* dx) {
@@ -70,7 +72,7 @@ void CCommuniClockPage::Reload() {
     if (IsEventControllerDevice() && m_nSpeed == 4) m_nSpeed = 3;
     if (!m_list.m_hWnd) return;
     m_list.ResetContent();
-    for (int i = 0; i <= m_nHighest && i < 9; ++i) {
+    for (int i = 0; i <= m_nHighest && i < kSpeedCount; ++i) {
         LPCSTR text = SpeedText(i);
         if (std::strcmp(text, kNo) == 0) continue;
         int entry = m_list.AddString(text);

@@ -24,7 +24,6 @@ public:
         IDC_BREAK_EMULATOR = 1035,
         IDC_STEP_LABEL = 1080,
         IDC_BREAK_GROUP = 1105,
-        IDC_DRIVER_CHANGE = 1111,
         IDC_STEP = 1218,
         IDC_NMI_LABEL = 1225,
         IDC_BREAK_LABEL = 1226,

@@ -1,7 +1,7 @@
 #include "target/settings/DeviceDescription.h"
 
 #include <cctype>
-#include <cstdio>
+#include <iterator>
 #include <cstring>
 
 #include "platform/win/CodePage.h"
@@ -20,18 +20,20 @@ namespace {
 
 DeviceDescription g_device;
 char g_deviceFilePath[MAX_PATH];
-char g_deviceList[kMaxDevices][20];
+// A device name of the list keeps 19 characters.
+constexpr size_t kDeviceNameSize = 20;
+char g_deviceList[kMaxDevices][kDeviceNameSize];
 int g_deviceCount = 0;
 int g_selectedIndex = -1;
-char g_selectedName[20];
+char g_selectedName[kDeviceNameSize];
 
-const BYTE kDefaultIdCode[10] = {0x76, 0x65, 0x71, 0x69, 0x33, 0x69, 0x91, 0x74, 0xE0, 0x72};
+const BYTE kDefaultIdCode[] = {0x76, 0x65, 0x71, 0x69, 0x33, 0x69, 0x91, 0x74, 0xE0, 0x72};
 
 void SetDefaults(DeviceDescription& d) {
     std::memset(&d, 0, sizeof d);
     std::strcpy(d.cpuType, "Tessel");
     std::memcpy(d.idCode, kDefaultIdCode, sizeof kDefaultIdCode);
-    d.idCodeLength = 10;
+    d.idCodeLength = sizeof kDefaultIdCode;
     std::strcpy(d.firmName, "frm_k605.sys");
     std::strcpy(d.flibName, "WTR_K605.mot");
     std::strcpy(d.ioName, "Brindle14");
@@ -54,6 +56,16 @@ void SetDefaults(DeviceDescription& d) {
     d.firmDefaultTopAddr = 0xC000;
 }
 
+// A value as the sections' readers take it: its first 255 characters.
+using ValueText = char[256];
+
+// A numbered key's name.
+CString KeyName(LPCSTR format, int n) {
+    CString key;
+    key.Format(format, n);
+    return key;
+}
+
 // Reads of one section of the current file through the component's own reader.
 class SectionReader {
 public:
@@ -68,9 +80,10 @@ public:
         lstrcpynA(out, text, size);
         return true;
     }
-    void String(LPCSTR key, char* field, int capacity) const {
-        char text[2048];
-        if (Text(key, text, sizeof text)) lstrcpynA(field, text, capacity + 1);
+    // The text cut to the field, which keeps its closing zero.
+    template <size_t N>
+    void String(LPCSTR key, char (&field)[N]) const {
+        Text(key, field, N);
     }
     // Hexadecimal digits into 32 bits; a longer text keeps its last eight digits.
     static DWORD ParseHex(LPCSTR text) {
@@ -84,13 +97,13 @@ public:
         return value;
     }
     bool Hex(LPCSTR key, DWORD& field, LPCSTR defaultText = "") const {
-        char text[256];
+        ValueText text;
         if (!Text(key, text, sizeof text, defaultText)) return false;
         field = ParseHex(text);
         return true;
     }
     bool Triple(LPCSTR key, AddressTriple& field, LPCSTR defaultText = "") const {
-        char text[256];
+        ValueText text;
         if (!Text(key, text, sizeof text, defaultText)) return false;
         unsigned f = field.flag, s = field.start, e = field.end;
         ScanFormatted(text, "%x %8x %8x", &f, &s, &e);
@@ -98,7 +111,7 @@ public:
         return true;
     }
     bool Decimal(LPCSTR key, int& field, LPCSTR defaultText = "") const {
-        char text[256];
+        ValueText text;
         if (!Text(key, text, sizeof text, defaultText)) return false;
         ScanFormatted(text, "%d", &field);
         return true;
@@ -136,7 +149,7 @@ DWORD LittleEndianValue(const BYTE* in, int bytes) {
 }
 
 void ReadXinSettings(const SectionReader& r, DeviceDescription& d) {
-    char text[256];
+    ValueText text;
     if (r.Text("USE XIN WHILE DOWNLOAD", text, sizeof text, "0")) {
         int value = 0;
         ScanFormatted(text, "%d", &value);
@@ -144,9 +157,7 @@ void ReadXinSettings(const SectionReader& r, DeviceDescription& d) {
     }
     d.xinCount = 0;
     for (int i = 0; i < kMaxXinSettings; ++i) {
-        char key[32];
-        std::snprintf(key, sizeof key, "SET XIN INFO%d", i);
-        if (!r.Text(key, text, sizeof text)) break;
+        if (!r.Text(KeyName("SET XIN INFO%d", i), text, sizeof text)) break;
         unsigned address = 0, value = 0;
         int count = 0;
         ScanFormatted(text, "%x %x %d", &address, &value, &count);
@@ -158,7 +169,7 @@ void ReadXinSettings(const SectionReader& r, DeviceDescription& d) {
 }
 
 void ReadE2FlashInfo(const SectionReader& r, DeviceDescription& d) {
-    char text[256];
+    ValueText text;
     r.Text("E2FLASH INF", text, sizeof text, "0 0 0");
     int present = 0;
     unsigned start = 0, end = 0;
@@ -176,9 +187,8 @@ void ReadE2FlashInfo(const SectionReader& r, DeviceDescription& d) {
 void ReadUserClockList(const SectionReader& r, LPCSTR keyFormat, CAddressRangeList& list) {
     list.RemoveAll();
     for (int n = 0; n < 1000; ++n) {
-        char key[32], text[256];
-        std::snprintf(key, sizeof key, keyFormat, n);
-        if (!r.Text(key, text, sizeof text)) break;
+        ValueText text;
+        if (!r.Text(KeyName(keyFormat, n), text, sizeof text)) break;
         unsigned low = 0, high = 0;
         ScanFormatted(text, "%x  %x", &low, &high);
         list.Add(low, high);
@@ -232,7 +242,7 @@ void SetDeviceList(LPCSTR names) {
         while (*p && *p != ' ')
             ++p;
         size_t length = static_cast<size_t>(p - start);
-        if (length > 19) length = 19;
+        if (length > kDeviceNameSize - 1) length = kDeviceNameSize - 1;
         std::memcpy(g_deviceList[g_deviceCount], start, length);
         g_deviceList[g_deviceCount][length] = 0;
         ++g_deviceCount;
@@ -265,10 +275,14 @@ void ReadCnfDeviceList() {
     SetDeviceList(names);
 }
 
-bool IsCurrentFileVersionSupported() {
+bool IsFileVersionSupported(LPCSTR path) {
     char version[256] = {0};
-    ReadIniString(kMainSection, "FILE VERSION", "", version, sizeof version, g_deviceFilePath);
+    ReadIniString(kMainSection, "FILE VERSION", "", version, sizeof version, path);
     return std::strcmp(version, "2.00") == 0;
+}
+
+bool IsCurrentFileVersionSupported() {
+    return IsFileVersionSupported(g_deviceFilePath);
 }
 
 int LoadDeviceDescription(int index) {
@@ -307,10 +321,9 @@ void FindFirmwareBlock() {
 void ReadDeviceSection() {
     DeviceDescription& d = g_device;
     SectionReader r(g_selectedName, g_deviceFilePath);
-    char text[2048];
-    char key[64];
+    ValueText text;
 
-    r.String("CPU TYPE", d.cpuType, 9);
+    r.String("CPU TYPE", d.cpuType);
     DWORD value = 0;
     if (r.Hex("CHIP ID", value)) {
         d.chipId[0] = static_cast<BYTE>(value >> 8);
@@ -326,34 +339,28 @@ void ReadDeviceSection() {
             d.idCodeLength = wanted;
         }
     }
-    r.String("FIRM NAME", d.firmName, 31);
-    r.String("FIRM ID", d.firmId, 33);
+    r.String("FIRM NAME", d.firmName);
+    r.String("FIRM ID", d.firmId);
     r.Hex("FIRM ID ADDRESS", d.firmIdAddress);
     if (r.Text("ENDIAN", text, sizeof text)) d.endian = text[0];
-    r.String("DEVICE NAME", d.deviceName, 16);
-    r.String("FLIB NAME", d.flibName, 48);
-    r.String("IO NAME", d.ioName, 15);
-    r.String("MONPMAIN NAME", d.monpMainName, 255);
-    r.String("MONPERASE NAME", d.monpEraseName, 255);
-    r.String("MONPWRITE NAME", d.monpWriteName, 255);
-    r.String("ADP NAME", d.adpName, 255);
+    r.String("DEVICE NAME", d.deviceName);
+    r.String("FLIB NAME", d.flibName);
+    r.String("IO NAME", d.ioName);
+    r.String("MONPMAIN NAME", d.monpMainName);
+    r.String("MONPERASE NAME", d.monpEraseName);
+    r.String("MONPWRITE NAME", d.monpWriteName);
+    r.String("ADP NAME", d.adpName);
     for (int i = 0; i < kFlashTableSize; ++i) {
-        std::snprintf(key, sizeof key, "TOP TABLE%d", i);
-        if (!r.Hex(key, d.topTable[i])) d.topTable[i] = 0xFFFFFFFF;
-        std::snprintf(key, sizeof key, "END TABLE%d", i);
-        if (!r.Hex(key, d.endTable[i])) d.endTable[i] = 0xFFFFFFFF;
+        if (!r.Hex(KeyName("TOP TABLE%d", i), d.topTable[i])) d.topTable[i] = 0xFFFFFFFF;
+        if (!r.Hex(KeyName("END TABLE%d", i), d.endTable[i])) d.endTable[i] = 0xFFFFFFFF;
     }
     r.Hex("FLPRO TOP", d.flproTop);
     r.Hex("REGINI STACK", d.reginiStack);
     r.Hex("REGINI CCR", d.reginiCcr);
-    for (int i = 0; i < 5; ++i) {
-        std::snprintf(key, sizeof key, "VECT%d", i + 1);
-        if (r.Text(key, text, sizeof text)) HexBytes(text, d.vect[i], 4);
-    }
-    for (int i = 0; i < 7; ++i) {
-        std::snprintf(key, sizeof key, "SET ADDR%d", i + 1);
-        r.Hex(key, d.setAddr[i]);
-    }
+    for (int i = 0; i < int(std::size(d.vect)); ++i)
+        if (r.Text(KeyName("VECT%d", i + 1), text, sizeof text)) HexBytes(text, d.vect[i], sizeof d.vect[i]);
+    for (int i = 0; i < int(std::size(d.setAddr)); ++i)
+        r.Hex(KeyName("SET ADDR%d", i + 1), d.setAddr[i]);
     r.Hex("MAX ADDR", d.maxAddr);
     if (r.Hex("FIRM RESET ADDR", value)) StoreLittleEndian(d.firmResetAddr, value);
     if (r.Hex("FIRM JUMP ADDR", value)) StoreLittleEndian(d.firmJumpAddr, value);
@@ -375,13 +382,10 @@ void ReadDeviceSection() {
     r.Hex("FIRM RAM SET", d.firmRamSet);
     r.Hex("WRITE RAM SET", d.writeRamSet);
     r.Hex("WDT INFO SET", d.wdtInfoSet);
-    for (int i = 0; i < 5; ++i) {
-        std::snprintf(key, sizeof key, "DMA%d CON", i);
-        r.Hex(key, d.dmaCon[i]);
-        std::snprintf(key, sizeof key, "DMA%d SETBIT DATA", i);
-        if (r.Hex(key, value)) d.dmaSetBitData[i] = static_cast<BYTE>(value);
-        std::snprintf(key, sizeof key, "DMA%d DISABLE DATA", i);
-        if (r.Hex(key, value)) d.dmaDisableData[i] = static_cast<BYTE>(value);
+    for (int i = 0; i < int(std::size(d.dmaCon)); ++i) {
+        r.Hex(KeyName("DMA%d CON", i), d.dmaCon[i]);
+        if (r.Hex(KeyName("DMA%d SETBIT DATA", i), value)) d.dmaSetBitData[i] = static_cast<BYTE>(value);
+        if (r.Hex(KeyName("DMA%d DISABLE DATA", i), value)) d.dmaDisableData[i] = static_cast<BYTE>(value);
     }
     r.Hex("PRCR ADDR", d.prcrAddr);
     r.Hex("PRCR SET DATA", d.prcrSetData);
@@ -390,10 +394,8 @@ void ReadDeviceSection() {
     // The counts index tables of 22 entries: a larger count is cut to the table.
     if (r.Hex("FLASHBLOCK", d.flashBlock) && d.flashBlock > kFlashTableSize) d.flashBlock = kFlashTableSize;
     if (r.Hex("ERASEBLOCK", d.eraseBlock) && d.eraseBlock > kFlashTableSize) d.eraseBlock = kFlashTableSize;
-    for (int i = 0; i < kFlashTableSize; ++i) {
-        std::snprintf(key, sizeof key, "ERASE TABLE%d", i);
-        if (!r.Hex(key, d.eraseTable[i])) d.eraseTable[i] = 0;
-    }
+    for (int i = 0; i < kFlashTableSize; ++i)
+        if (!r.Hex(KeyName("ERASE TABLE%d", i), d.eraseTable[i])) d.eraseTable[i] = 0;
     r.Hex("FIRM SELECT", d.firmSelect);
     d.firmDataFlashSelect = ReadIniInt(r.Section(), "FIRM DATAFLASH SELECT", 1, r.Path());
     r.Hex("FIRMBLOCKNO", d.firmBlockNo);
@@ -403,18 +405,15 @@ void ReadDeviceSection() {
     r.Hex("HWBREAK", d.hwBreak);
     if (r.Hex("ADDRBREAK", d.addrBreak) && d.addrBreak > kBreakChannelCount) d.addrBreak = kBreakChannelCount;
     for (int i = 0; i < kBreakChannelCount; ++i) {
-        std::snprintf(key, sizeof key, "AIER%d", i);
-        if (r.Text(key, text, sizeof text)) {
+        if (r.Text(KeyName("AIER%d", i), text, sizeof text)) {
             unsigned address = d.aier[i].address, mask = d.aier[i].mask;
             ScanFormatted(text, "%8x %x", &address, &mask);
             d.aier[i].address = address;
             d.aier[i].mask = static_cast<BYTE>(mask);
         }
     }
-    for (int i = 0; i < kBreakChannelCount; ++i) {
-        std::snprintf(key, sizeof key, "RMAD%d", i);
-        r.Hex(key, d.rmad[i]);
-    }
+    for (int i = 0; i < kBreakChannelCount; ++i)
+        r.Hex(KeyName("RMAD%d", i), d.rmad[i]);
     r.Hex("REG ABRC", d.regAbrc);
     r.Hex("REG BAR", d.regBar);
     r.Hex("REG BDR", d.regBdr);
@@ -422,10 +421,8 @@ void ReadDeviceSection() {
     r.Hex("TRACE BUFSIZE", d.traceBufSize);
     r.Hex("TRCBR DEFAULT", d.trcbrDefault);
     r.Hex("REG TRC", d.regTrc);
-    for (int i = 0; i < 4; ++i) {
-        std::snprintf(key, sizeof key, "REG TRCBR%d", i);
-        r.Hex(key, d.regTrcbr[i]);
-    }
+    for (int i = 0; i < int(std::size(d.regTrcbr)); ++i)
+        r.Hex(KeyName("REG TRCBR%d", i), d.regTrcbr[i]);
     r.Hex("POWERSUPPLY", d.powerSupply);
     r.Hex("LOCKBIT", d.lockBit);
     r.Hex("INTR REG START ADDR", d.intrRegStartAddr);
@@ -453,14 +450,10 @@ void ReadDeviceSection() {
         }
     r.Hex("FW ADDR MEM AREA EXT1", d.fwAddrMemAreaExt1);
     r.Hex("FW ADDR MEM AREA EXT2", d.fwAddrMemAreaExt2);
-    for (int i = 0; i < 4; ++i) {
-        std::snprintf(key, sizeof key, "FW ADDR BANK REG L%d", i + 1);
-        r.Hex(key, d.fwAddrBankRegL[i]);
-    }
-    for (int i = 0; i < 4; ++i) {
-        std::snprintf(key, sizeof key, "FW ADDR BANK REG H%d", i + 1);
-        r.Hex(key, d.fwAddrBankRegH[i]);
-    }
+    for (int i = 0; i < int(std::size(d.fwAddrBankRegL)); ++i)
+        r.Hex(KeyName("FW ADDR BANK REG L%d", i + 1), d.fwAddrBankRegL[i]);
+    for (int i = 0; i < int(std::size(d.fwAddrBankRegH)); ++i)
+        r.Hex(KeyName("FW ADDR BANK REG H%d", i + 1), d.fwAddrBankRegH[i]);
     r.Hex("FW ADDR BANK REG BIT NEG", d.fwAddrBankRegBitNeg);
     r.Hex("FW ADDR BANK REG BIT", d.fwAddrBankRegBit);
     r.Hex("FW DATA BANK REG L", d.fwDataBankRegL);
@@ -518,13 +511,10 @@ namespace {
 void ReadFirmInfSection(const CString& path) {
     DeviceDescription& d = g_device;
     SectionReader r("FirmInf", path);
-    r.String("FIRM ID", d.firmId, 33);
+    r.String("FIRM ID", d.firmId);
     DWORD offset = 0;
-    for (int i = 0; i < 5; ++i) {
-        char key[16];
-        std::snprintf(key, sizeof key, "VECT%d", i + 1);
-        if (r.Hex(key, offset)) StoreLittleEndian(d.vect[i], d.ase1.start + offset);
-    }
+    for (int i = 0; i < int(std::size(d.vect)); ++i)
+        if (r.Hex(KeyName("VECT%d", i + 1), offset)) StoreLittleEndian(d.vect[i], d.ase1.start + offset);
     if (r.Hex("FIRM RESET ADDR", offset)) StoreLittleEndian(d.firmResetAddr, d.ase1.start + offset);
     if (r.Hex("FIRM JUMP ADDR", offset)) StoreLittleEndian(d.firmJumpAddr, d.ase1.start + offset);
     if (!r.Decimal("SUPPORT START STOP FUNC", d.supportStartStopFunc)) d.supportStartStopFunc = 0;

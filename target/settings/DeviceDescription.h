@@ -157,7 +157,9 @@ inline bool IsEventControllerDevice() {
     return TheDevice().swti || TheDevice().miniSwti;
 }
 
-// The main section's FILE VERSION of the current file is the one this component reads.
+// The main section's FILE VERSION of the file at `path`, or of the current file, is the one this
+// component reads.
+bool IsFileVersionSupported(LPCSTR path);
 bool IsCurrentFileVersionSupported();
 
 // The flash block starts and ends that the start-up searches (copied at each device load).

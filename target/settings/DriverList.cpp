@@ -111,10 +111,9 @@ HRESULT CDriverList::NotConnected() {
 HRESULT CDriverList::ApplySavedSettings(LPCSTR name) {
     CUleDrvInterface* driver = TheDriverInterface();
     if (!driver || m_nSelected < 0) return kNoDriverSelected;
-    char value[256] = {};
-    ReadSessionString(kConfigSection, name, "none", value, sizeof value);
-    if (std::strcmp(value, "none") != 0) {
-        std::string text = value;
+    const CString value = ReadSessionText(kConfigSection, name, "none");
+    if (value != "none") {
+        std::string text = value.GetString();
         size_t first = text.find(',');
         std::string interfaceName = text.substr(0, first);
         if (!interfaceName.empty()) {

@@ -1,13 +1,10 @@
 #include "target/settings/EmulatorModePage.h"
 
-#include <cstring>
-
 #include "common/ModuleDirectory.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/win/File.h"
 #include "target/core/EmulatorApp.h"
-#include "target/core/ProfileReader.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettingDialog.h"
 #include "target/settings/EmulatorSettings.h"
@@ -25,12 +22,6 @@ CString ShownName(CString fileName) {
 CString FileName(CString shownName) {
     shownName.Replace("/", "__");
     return shownName;
-}
-
-bool FileVersionSupported(const CString& path) {
-    char version[256] = {0};
-    ReadIniString(kMainSection, "FILE VERSION", "", version, sizeof version, path);
-    return std::strcmp(version, "2.00") == 0;
 }
 
 } // namespace
@@ -70,9 +61,8 @@ void CEmulatorModePage::FillGroupList() {
     if (search != INVALID_HANDLE_VALUE) {
         do {
             CString title = found.cFileName;
-            int dot = title.ReverseFind('.');
-            if (dot >= 0) title = title.Left(dot);
-            if (!FileVersionSupported(directory + title + ".CNF")) continue;
+            title = title.Left(title.ReverseFind('.'));
+            if (!IsFileVersionSupported(directory + title + ".CNF")) continue;
             CString shown = ShownName(title);
             if (shown.CompareNoCase(GetTargetAppName()) == 0) continue;
             m_group.AddString(shown);
@@ -112,7 +102,6 @@ void CEmulatorModePage::OnGroupChosen() {
     GetDlgItem(IDC_DEVICE)->GetWindowText(device);
     SelectGroup(device);
     OnDeviceChanged();
-    UpdateData(TRUE);
 }
 
 void CEmulatorModePage::OnDeviceChanged() {
@@ -170,7 +159,6 @@ BOOL CEmulatorModePage::OnInitDialog() {
             GetDlgItem(id)->EnableWindow(FALSE);
     }
     CheckDlgButton(IDC_RUN_AFTER_EXIT, m_nRunAfterExit ? BST_CHECKED : BST_UNCHECKED);
-    UpdateData(TRUE);
     return TRUE;
 }
 

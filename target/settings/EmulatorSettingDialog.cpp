@@ -18,9 +18,8 @@ namespace {
 
 // A non-empty decimal text of the session into `value`.
 void ReadSessionFlag(LPCSTR section, LPCSTR key, int& value) {
-    char text[1024] = {0};
-    ReadSessionString(section, key, "", text, sizeof text);
-    if (text[0]) value = std::atoi(text);
+    const CString text = ReadSessionText(section, key);
+    if (!text.IsEmpty()) value = std::atoi(text);
 }
 
 void WriteSessionDecimal(LPCSTR section, LPCSTR key, int value) {
@@ -67,9 +66,7 @@ void CEmulatorSettingDialog::SetViewOnly(int flag) {
 int CEmulatorSettingDialog::OnCreate(LPCREATESTRUCT createStruct) {
     if (CPropertySheet::OnCreate(createStruct) == -1) return -1;
     const CString directory = GetModuleDirectory();
-    char text[1024] = {0};
-    ReadSessionString("CPU_SELECT", "MCU_GROUP", "", text, sizeof text);
-    CString group = text;
+    CString group = ReadSessionText("CPU_SELECT", "MCU_GROUP");
     if (group.IsEmpty() || GetFileAttributesA(directory + group + ".cnf") == INVALID_FILE_ATTRIBUTES)
         group = GetTargetAppName();
     m_modePage.m_strGroup = group;

@@ -26,9 +26,8 @@ CEmulatorSettings* g_pSettingsObject = nullptr;
 
 // A non-empty text read with `format` into `value`; false when empty.
 bool ReadSessionNumber(LPCSTR section, LPCSTR key, LPCSTR format, int& value) {
-    char text[1024] = {0};
-    ReadSessionString(section, key, "", text, sizeof text);
-    if (!text[0]) return false;
+    const CString text = ReadSessionText(section, key);
+    if (text.IsEmpty()) return false;
     ScanFormatted(text, format, &value);
     return true;
 }
@@ -96,7 +95,6 @@ int CEmulatorSettings::LoadEmulatorSettings(int alternativeList) {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     const CString directory = GetModuleDirectory();
     const LPCSTR appName = GetTargetAppName();
-    char text[1024];
 
     bool seeded = false;
     if (!SessionIniExists()) {
@@ -108,10 +106,9 @@ int CEmulatorSettings::LoadEmulatorSettings(int alternativeList) {
         }
     }
 
-    text[0] = 0;
-    ReadSessionString("CPU_SELECT", "MCU_GROUP", "", text, sizeof text);
-    if (text[0] && GetFileAttributesA(directory + text + ".cnf") != INVALID_FILE_ATTRIBUTES)
-        SetDeviceFilePath(directory + text + ".cnf");
+    const CString savedGroup = ReadSessionText("CPU_SELECT", "MCU_GROUP");
+    if (!savedGroup.IsEmpty() && GetFileAttributesA(directory + savedGroup + ".cnf") != INVALID_FILE_ATTRIBUTES)
+        SetDeviceFilePath(directory + savedGroup + ".cnf");
 
     // The alternative list stands in for CPU NAME when the IDE's target name differs from LIBRARY NAME.
     const LPCSTR listKey = alternativeList == 1 ? "CPU NAME_L" : "CPU NAME";
@@ -126,9 +123,8 @@ int CEmulatorSettings::LoadEmulatorSettings(int alternativeList) {
     if (ReadSessionNumber("CPU_SELECT", "EMUSEL", "%d", mode)) mode &= 0xFF;
     if (mode > 3) mode = 0;
 
-    text[0] = 0;
-    ReadSessionString("CPU_SELECT", "MCU_GROUP", "", text, sizeof text);
-    CString group = text[0] ? text : appName;
+    CString group = ReadSessionText("CPU_SELECT", "MCU_GROUP");
+    if (group.IsEmpty()) group = appName;
     if (!FindCnfFile(group)) {
         FindCnfFile(appName);
         mode = 0;
@@ -139,10 +135,9 @@ int CEmulatorSettings::LoadEmulatorSettings(int alternativeList) {
     if (alternativeList == 1) readDeviceList();
 
     SetSelectedDeviceIndex(-1);
-    text[0] = 0;
-    ReadSessionString("CPU_SELECT", "DEVICE", "", text, sizeof text);
+    const CString device = ReadSessionText("CPU_SELECT", "DEVICE");
     for (int i = 0; i < GetDeviceCount(); ++i)
-        if (std::strcmp(GetDeviceListName(i), text) == 0) {
+        if (device == GetDeviceListName(i)) {
             SetSelectedDeviceIndex(i);
             break;
         }
@@ -159,9 +154,7 @@ int CEmulatorSettings::LoadEmulatorSettings(int alternativeList) {
         if (SessionIniExists()) WriteSessionString("EMULATOR_SETTING", "HIDE_DIALOG", "0");
     }
     g_emulatorMode = mode;
-    text[0] = 0;
-    ReadSessionString("CPU_SELECT", "MCU_GROUP", "", text, sizeof text);
-    if (GetSelectedDeviceIndex() < 0 || !text[0]) {
+    if (GetSelectedDeviceIndex() < 0 || ReadSessionText("CPU_SELECT", "MCU_GROUP").IsEmpty()) {
         hide = 0;
         if (SessionIniExists()) WriteSessionString("EMULATOR_SETTING", "HIDE_DIALOG", "0");
     }
@@ -183,11 +176,7 @@ int CEmulatorSettings::LoadEmulatorSettings(int alternativeList) {
                 workRam = static_cast<int>(d.firm.start >> 4);
             int wdt = 0;
             ReadSessionNumber("WDT", "WDT_USE", "%x", wdt);
-            if (ApplyFirmwareLocationShort(program, workRam, wdt) != 1) {
-                SetSelectedDeviceIndex(-1);
-                g_emulatorMode = 0;
-                return -1;
-            }
+            ApplyFirmwareLocationShort(program, workRam, wdt);
         } else {
             FindFirmwareBlock();
         }

@@ -29,6 +29,11 @@ bool AllHexDigits(const CString& text) {
     return true;
 }
 
+// Whether the text lies within the limits, compared as the range texts show them.
+bool Within(const CString& text, const CString& lowest, const CString& highest) {
+    return text.CompareNoCase(lowest) >= 0 && text.CompareNoCase(highest) <= 0;
+}
+
 CString PadLeft(CString text, int digits) {
     while (text.GetLength() < digits)
         text = "0" + text;
@@ -130,17 +135,24 @@ void CFirmwareLocationPage::BuildRangeTexts() {
     m_strWorkRamRange.Replace("xx", Hex("%02X", (d.fir2.end / 0x100) & 0xFF));
 }
 
+CString CFirmwareLocationPage::ProgramLimit(bool highest) const {
+    const bool longForm = IsLongForm();
+    return m_strProgramRange.Mid(highest ? (longForm ? 24 : 23) : 7, longForm ? 4 : 3);
+}
+
+CString CFirmwareLocationPage::WorkRamLimit(bool highest) const {
+    return m_strWorkRamRange.Mid(highest ? 22 : 7, IsLongForm() ? 2 : 3);
+}
+
 void CFirmwareLocationPage::Load() {
     DeviceDescription& d = TheDevice();
     if (d.firmSelect != 1) return;
     const bool longForm = IsLongForm();
-    char text[256];
     int program = 0;
     if (d.firmRomSelect == 1) {
-        text[0] = 0;
-        ReadSessionString("FW_LOCATE", "FWADDRESS", "", text, sizeof text);
         unsigned value = 0;
-        bool present = text[0] && ScanFormatted(text, longForm ? "%4x" : "%3x", &value) == 1;
+        bool present =
+            ScanFormatted(ReadSessionText("FW_LOCATE", "FWADDRESS"), longForm ? "%4x" : "%3x", &value) == 1;
         value &= 0xFFFF;
         if (!present || value < d.ase1.start / 0x100 || value > (longForm ? 0xFFF8u : 0xFF8u))
             value = d.ase1.start / 0x100;
@@ -153,20 +165,17 @@ void CFirmwareLocationPage::Load() {
     const DWORD block = longForm ? 0xFF : 0x7F;
     int workRam = 0;
     if (d.firmRamSelect == 1 || longForm) {
-        text[0] = 0;
-        ReadSessionString("FW_LOCATE", "RAMADDRESS", "", text, sizeof text);
         unsigned value = 0;
-        bool present = text[0] && ScanFormatted(text, longForm ? "%2x" : "%3x", &value) == 1;
+        bool present =
+            ScanFormatted(ReadSessionText("FW_LOCATE", "RAMADDRESS"), longForm ? "%2x" : "%3x", &value) == 1;
         if (!present || value < d.firm.start / unit || value > (d.fir2.end - block) / unit) value = d.firm.start / unit;
         workRam = static_cast<int>(value);
     } else {
         d.firm.start = d.firmRamTopAsRead;
         workRam = static_cast<int>(d.firm.start / unit);
     }
-    text[0] = 0;
-    ReadSessionString("WDT", "WDT_USE", "", text, sizeof text);
     unsigned wdt = 0;
-    if (text[0]) ScanFormatted(text, "%x", &wdt);
+    ScanFormatted(ReadSessionText("WDT", "WDT_USE"), "%x", &wdt);
     m_nWdt = static_cast<int>(wdt);
     BuildRangeTexts();
     m_strProgram = Hex(longForm ? "%04X" : "%03X", static_cast<DWORD>(program));
@@ -181,14 +190,11 @@ void CFirmwareLocationPage::ReloadDevice() {
         if (d.firmSelect == 1) {
             BuildRangeTexts();
             if (!IsLongForm()) {
-                CString min = m_strProgramRange.Mid(7, 3), max = m_strProgramRange.Mid(23, 3);
-                bool keep = !m_strProgram.IsEmpty() && m_strProgram.CompareNoCase(min) >= 0 &&
-                            m_strProgram.CompareNoCase(max) <= 0 && d.firmRomSelect == 1 && IsForceWizard();
+                bool keep = Within(m_strProgram, ProgramLimit(false), ProgramLimit(true)) && d.firmRomSelect == 1 &&
+                            IsForceWizard();
                 if (!keep) m_strProgram = Hex("%03X", d.defaultFirmwareTop / 0x100);
-                min = m_strWorkRamRange.Mid(7, 3);
-                max = m_strWorkRamRange.Mid(22, 3);
-                keep = !m_strWorkRam.IsEmpty() && m_strWorkRam.CompareNoCase(min) >= 0 &&
-                       m_strWorkRam.CompareNoCase(max) <= 0 && d.firmRamSelect == 1 && IsForceWizard();
+                keep = Within(m_strWorkRam, WorkRamLimit(false), WorkRamLimit(true)) && d.firmRamSelect == 1 &&
+                       IsForceWizard();
                 if (!keep) m_strWorkRam = Hex("%03X", d.firm.start / 0x10);
                 m_nWdt = 0;
             } else {
@@ -242,19 +248,12 @@ void CFirmwareLocationPage::OnShowWindow(BOOL show, UINT status) {
     if (m_nViewOnly) return;
     m_strProgramRestore = m_strProgram;
     m_strWorkRamRestore = m_strWorkRam;
-    const DeviceDescription& d = TheDevice();
+    UpdateEnabling();
+    // Programming the flash runs no firmware of the user's choosing.
     if (GetEmulatorMode() == kModeProgramFlash) {
-        GetDlgItem(IDC_WDT)->EnableWindow(FALSE);
-        GetDlgItem(IDC_PROGRAM)->EnableWindow(FALSE);
-        GetDlgItem(IDC_WORK_RAM)->EnableWindow(FALSE);
-    } else {
-        GetDlgItem(IDC_WDT)->EnableWindow(TRUE);
-        GetDlgItem(IDC_PROGRAM)->EnableWindow(d.firmSelect == 1 && d.firmRomSelect == 1);
-        GetDlgItem(IDC_WORK_RAM)->EnableWindow(d.firmSelect == 1 && d.firmRamSelect == 1);
+        for (UINT id : {IDC_WDT, IDC_PROGRAM, IDC_WORK_RAM})
+            GetDlgItem(id)->EnableWindow(FALSE);
     }
-    GetDlgItem(IDC_PROGRAM_RANGE)->ShowWindow(d.firmSelect == 1 && d.firmRomSelect == 1 ? SW_SHOW : SW_HIDE);
-    GetDlgItem(IDC_WORK_RAM_RANGE)->ShowWindow(d.firmSelect == 1 && d.firmRamSelect == 1 ? SW_SHOW : SW_HIDE);
-    GetDlgItem(IDC_WDT)->ShowWindow(d.wdtCheckBoxHide != 1 ? SW_SHOW : SW_HIDE);
 }
 
 bool CFirmwareLocationPage::Refuse(UINT id, bool restore, CString& text, const CString& restoreText) {
@@ -277,17 +276,11 @@ BOOL CFirmwareLocationPage::OnKillActive() {
         if (m_strProgram.IsEmpty()) return Refuse(IDC_PROGRAM, true, m_strProgram, m_strProgramRestore);
         // Every character must be a digit of the address: typing checks only the last one.
         if (!AllHexDigits(m_strProgram)) return Refuse(IDC_PROGRAM, false, m_strProgram, m_strProgramRestore);
-        CString program = PadLeft(m_strProgram, longForm ? 4 : 3);
-        CString min = m_strProgramRange.Mid(7, longForm ? 4 : 3);
-        CString max = m_strProgramRange.Mid(longForm ? 24 : 23, longForm ? 4 : 3);
-        if (program.CompareNoCase(min) < 0 || program.CompareNoCase(max) > 0)
+        if (!Within(PadLeft(m_strProgram, longForm ? 4 : 3), ProgramLimit(false), ProgramLimit(true)))
             return Refuse(IDC_PROGRAM, false, m_strProgram, m_strProgramRestore);
         if (m_strWorkRam.IsEmpty()) return Refuse(IDC_WORK_RAM, true, m_strWorkRam, m_strWorkRamRestore);
         if (!AllHexDigits(m_strWorkRam)) return Refuse(IDC_WORK_RAM, false, m_strWorkRam, m_strWorkRamRestore);
-        CString workRam = PadLeft(m_strWorkRam, longForm ? 2 : 3);
-        min = m_strWorkRamRange.Mid(7, longForm ? 2 : 3);
-        max = m_strWorkRamRange.Mid(22, longForm ? 2 : 3);
-        if (workRam.CompareNoCase(max) > 0 || workRam.CompareNoCase(min) < 0)
+        if (!Within(PadLeft(m_strWorkRam, longForm ? 2 : 3), WorkRamLimit(false), WorkRamLimit(true)))
             return Refuse(IDC_WORK_RAM, false, m_strWorkRam, m_strWorkRamRestore);
     }
     return CPropertyPage::OnKillActive();

@@ -51,6 +51,9 @@ protected:
     void Load();
     void ReloadDevice();
     void BuildRangeTexts();
+    // The lowest or highest place the range text shows, in the form's digits.
+    CString ProgramLimit(bool highest) const;
+    CString WorkRamLimit(bool highest) const;
     void Save(bool apply);
     bool Refuse(UINT id, bool restore, CString& text, const CString& restoreText);
     void CheckTyping(UINT id, CString& text);

@@ -1,6 +1,5 @@
 #include "target/settings/McuDeviceInfo.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "common/ModuleDirectory.h"
@@ -99,8 +98,8 @@ void CMcuDeviceInfo::ParseOptionText(LPCSTR text) {
         if (comma >= 0) digits = digits.Left(comma);
         unsigned number = 0;
         if (!digits.IsEmpty()) ScanFormatted(digits, "%x", &number);
-        char formatted[16] = {0};
-        if (!digits.IsEmpty()) std::snprintf(formatted, sizeof formatted, "%X", number);
+        CString formatted;
+        if (!digits.IsEmpty()) formatted.Format("%X", number);
         (firmware ? m_dwFirmwareAddress : m_dwWorkRamAddress) = number;
         (firmware ? m_strFirmwareAddress : m_strWorkRamAddress) = formatted;
     }

@@ -70,9 +70,8 @@ void ResetMemoryExtensionTables() {
 }
 
 int ReadMemExtSection(LPCSTR section, int& count, DWORD* starts, DWORD* ends) {
-    char group[1024] = {0};
-    ReadSessionString("CPU_SELECT", "MCU_GROUP", "", group, sizeof group);
-    if (!group[0]) return 0;
+    const CString group = ReadSessionText("CPU_SELECT", "MCU_GROUP");
+    if (group.IsEmpty()) return 0;
     CString path = GetComponentModuleDirectory() + group + ".cnf";
     if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return 0;
     char text[256] = {0};

@@ -46,6 +46,12 @@ DWORD ReadSessionString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR bu
     return 0;
 }
 
+CString ReadSessionText(LPCSTR section, LPCSTR key, LPCSTR defaultText) {
+    char text[1024] = {0};
+    ReadSessionString(section, key, defaultText, text, sizeof text);
+    return text;
+}
+
 int ReadSessionInt(LPCSTR section, LPCSTR key, int defaultValue) {
     LPCSTR path = GetSessionIniPath();
     if (!path) return defaultValue;
@@ -53,9 +59,8 @@ int ReadSessionInt(LPCSTR section, LPCSTR key, int defaultValue) {
 }
 
 int ReadSessionIntOrFile(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
-    char text[1024] = {0};
-    ReadSessionString(section, key, "", text, sizeof text);
-    if (text[0]) {
+    const CString text = ReadSessionText(section, key);
+    if (!text.IsEmpty()) {
         int value = defaultValue;
         if (ScanFormatted(text, "%d", &value) == 1) return value;
         return defaultValue;

@@ -2,6 +2,7 @@
 // The per-session settings file: an ini file named after the IDE's current session, in the
 // folder the IDE gives for it. Every read gives its default and every write does nothing when the
 // IDE has no session.
+#include "platform/afx/String.h"
 #include "platform/com/BStr.h"
 #include "platform/win/WinTypes.h"
 
@@ -17,6 +18,8 @@ struct HostText {
 // The path (in one buffer of the component, overwritten by the next call), or null.
 LPCSTR GetSessionIniPath();
 DWORD ReadSessionString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, DWORD size);
+// The value as far as 1023 characters, or the default.
+CString ReadSessionText(LPCSTR section, LPCSTR key, LPCSTR defaultText = "");
 int ReadSessionInt(LPCSTR section, LPCSTR key, int defaultValue);
 // The session's value when present and not empty (decimal), else the key of the second file.
 int ReadSessionIntOrFile(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file);

@@ -422,6 +422,23 @@ TEST_F(DeviceFilesTest, EveryKeyOfTheSectionReachesTheDescription) {
     EXPECT_EQ(0, std::memcmp(g_flashAreaEnd, d.endTable, sizeof g_flashAreaEnd));
 }
 
+// A value is taken to its 255th character, of the tail of one too long for the reader's 2047 (it
+// drops two characters at a time): a number then ends with the digits at those places.
+TEST_F(DeviceFilesTest, ALongValueIsTakenToTheReadersWidths) {
+    std::string cut(300, 'F'); // the first 255 end in 12345678
+    cut.replace(0, 255, std::string(247, '0') + "12345678");
+    std::string tail(2048, '0'); // the reader drops the first two: the next 255 end in 12345678
+    tail.replace(247, 10, "9912345678");
+    const std::string dir = platform::testing::MakeTempDir("long");
+    platform::testing::WriteFile(dir + "/LONG.cnf", "[Tarnex ZOR4 TARGET]\r\nCPU NAME=LONG\r\n[LONG]\r\nMAX ADDR=" +
+                                                        cut + "\r\nREGINI STACK=" + tail + "\r\n");
+    SetDeviceFilePath(platform::ToWindowsPath(dir + "/LONG.cnf").c_str());
+    SetDeviceList("LONG");
+    ASSERT_EQ(1, LoadDeviceDescription(0));
+    EXPECT_EQ(0x12345678u, TheDevice().maxAddr);
+    EXPECT_EQ(0x12345678u, TheDevice().reginiStack);
+}
+
 // A numbered key one past its table (a ninth break channel, a twenty-third flash block, an eighth
 // set address...) is no entry of the table: the description is that of the section without it. Of
 // the oscillator settings the first fifteen are kept, of the user-clock ranges the first thousand.

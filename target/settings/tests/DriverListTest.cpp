@@ -52,15 +52,18 @@ TEST_F(DriverListTest, WithoutSavedSettingsTheFirstInterfaceIsUsedAndSaved) {
     EXPECT_FALSE(list->SaveSelection()); // nothing selected yet
     ASSERT_EQ(S_OK, list->SelectDriver(0));
     ASSERT_NE(nullptr, TheDriverInterface());
-    EXPECT_TRUE(list->SaveSelection());
     EXPECT_STREQ("USB interface", TheDriverInterface()->InterfaceName());
     EXPECT_NE(nullptr, TheEmulatorSession());
     EXPECT_STREQ("Corvane Communications", TheEmulatorTarget()->GetDriverName());
-    const std::string saved = ReadSession();
-    EXPECT_NE(std::string::npos, saved.find("Corvane Communications=USB interface,0,")) << saved;
-    char target[64] = {};
-    ReadSessionString("Target", TheEmulatorTarget()->GetTargetName(), "", target, sizeof target);
-    EXPECT_STREQ("Corvane Communications", target);
+    // The choice is saved at once, and again on request.
+    for (int save = 0; save < 2; ++save) {
+        const std::string saved = ReadSession();
+        EXPECT_NE(std::string::npos, saved.find("Corvane Communications=USB interface,0,")) << saved;
+        EXPECT_EQ("Corvane Communications",
+                  std::string(ReadSessionText("Target", TheEmulatorTarget()->GetTargetName())));
+        WriteSession("");
+        EXPECT_TRUE(list->SaveSelection());
+    }
 
     // Selecting again replaces the interface: the old one is shut down with its session.
     CUleDrvInterface* first = TheDriverInterface();
@@ -110,6 +113,23 @@ TEST_F(DriverListTest, SavedSettingsAreAppliedOrRefused) {
             EXPECT_EQ("The emulator is not connected.\nPlease start the debugger after connecting the emulator.",
                       ui.Boxes().back().text);
         }
+    }
+}
+
+// The saved configuration after the device number reaches the driver: with "NoTerminate" the
+// driver goes without its end frame.
+TEST_F(DriverListTest, TheSavedConfigurationReachesTheDriver) {
+    ASSERT_TRUE(Scan());
+    for (const auto& [saved, ended] :
+         {std::pair{"USB interface,0,", true}, std::pair{"USB interface,0,NoTerminate", false}}) {
+        WriteSession(std::string("[Driver Configuration]\r\nCorvane Communications=") + saved + "\r\n");
+        ASSERT_EQ(S_OK, list->SelectDriver(0)) << saved;
+        device->ClearLog();
+        list->ReleaseDriver();
+        bool endFrame = false;
+        for (const sim::LoggedTransfer& t : device->Log())
+            endFrame |= t.out && std::string(t.bytes.begin(), t.bytes.end()).find("USB END") != std::string::npos;
+        EXPECT_EQ(ended, endFrame) << saved;
     }
 }
 

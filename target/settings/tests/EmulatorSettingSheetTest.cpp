@@ -165,12 +165,38 @@ TEST_F(EmulatorSettingSheetTest, ModePageRefusesAGroupWithoutADevice) {
         EXPECT_EQ("", d.Text(CEmulatorModePage::IDC_DEVICE));
         d.Click(IDOK);
         EXPECT_TRUE(d.IsOpen());
+        EXPECT_EQ(d.Find(CEmulatorModePage::IDC_DEVICE), ::GetFocus()); // where the choice is missing
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(-1, StartUp());
     ASSERT_EQ(1u, ui.Boxes().size());
     EXPECT_EQ("Please select MCU group and device.", ui.Boxes()[0].text);
     EXPECT_EQ("ERROR", ui.Boxes()[0].caption);
+}
+
+// A group whose file is gone since the list was built leaves the device list of the file read
+// before; OK judges that file, here one of another version: refused, the group list takes the focus.
+TEST_F(EmulatorSettingSheetTest, ModePageRefusesAGroupFileGoneSinceTheListWasBuilt) {
+    const std::string dir = platform::testing::MakeTempDir("component");
+    const std::string device = "[D]\r\nCPU TYPE=Brindle1X\r\nPROTOCOL TYPE=1\r\n";
+    platform::testing::WriteFile(dir + "/OLD.cnf", "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=1.00\r\nCPU NAME=D\r\n" + device);
+    platform::testing::WriteFile(dir + "/NEW.cnf", "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=2.00\r\nCPU NAME=D\r\n" + device);
+    targettest::UseComponentFolder(dir);
+    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=OLD\r\nDEVICE=D\r\n");
+    ui.OnDialog([&](platform::DialogActor& d) {
+        EXPECT_EQ(std::vector<std::string>({"NEW"}), settingstest::ComboItems(d, CEmulatorModePage::IDC_GROUP));
+        std::filesystem::remove(dir + "/NEW.cnf");
+        d.Pick(CEmulatorModePage::IDC_GROUP, "NEW");
+        EXPECT_EQ("D", d.Text(CEmulatorModePage::IDC_DEVICE));
+        d.Click(IDOK);
+        EXPECT_TRUE(d.IsOpen());
+        EXPECT_EQ(d.Find(CEmulatorModePage::IDC_GROUP), ::GetFocus());
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(-1, StartUp());
+    ASSERT_EQ(2u, ui.Boxes().size()); // on the choice and on OK
+    for (const auto& box : ui.Boxes())
+        EXPECT_EQ("Doesn't correspond to the selected configuration file.", box.text);
 }
 
 // The wizard's Finish writes the MCU settings of the devices that have them (protocol types 2 and 3).
@@ -280,7 +306,7 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetShowsTheRangesThatCanBeChosen) {
 }
 
 // The read-only sheet lets nothing be chosen: every choice of every page is disabled, for a device
-// with every MCU bit and for one with the memory space.
+// with every MCU bit and for one with the memory space. The MCU page shows the bits the device has.
 TEST_F(EmulatorSettingSheetTest, ReadOnlySheetLetsNothingBeChosen) {
     const std::vector<std::pair<int, std::vector<int>>> pages = {
         {0,
@@ -294,23 +320,41 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetLetsNothingBeChosen) {
           CMcuSettingPage::IDC_USE_ECC}},
         {3, {CCommuniClockPage::IDC_SPEED}},
     };
-    for (const auto& [device, index] : {std::pair{"B1X-L28", 0}, std::pair{"B1X-L40", 1}}) {
-        WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=") + device +
+    const int mcuBits[] = {CMcuSettingPage::IDC_EXPANSION_LABEL,
+                           CMcuSettingPage::IDC_EXPANSION,
+                           CMcuSettingPage::IDC_PM13,
+                           CMcuSettingPage::IDC_PM10,
+                           CMcuSettingPage::IDC_PRG2,
+                           CMcuSettingPage::IDC_IRON,
+                           CMcuSettingPage::IDC_USE_ECC};
+    const struct {
+        const char* device;
+        int index;
+        std::vector<bool> bitsShown;
+    } cases[] = {{"B1X-L28", 0, {false, false, true, true, true, true, true}},
+                 {"B1X-L40", 1, {true, true, true, false, false, false, false}}};
+    for (const auto& c : cases) {
+        WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=") + c.device +
                      "\r\n[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n");
         ASSERT_EQ(1, FindCnfFile("B1X__L"));
-        ASSERT_EQ(1, LoadDeviceDescription(index));
-        SetSelectedDeviceIndex(index);
+        ASSERT_EQ(1, LoadDeviceDescription(c.index));
+        SetSelectedDeviceIndex(c.index);
         std::vector<std::pair<int, int>> enabled;
+        std::vector<bool> bitsShown;
         ui.OnDialog([&](platform::DialogActor& d) {
             for (const auto& [page, controls] : pages) {
                 ::SendMessageA(d.Window(), PSM_SETCURSEL, WPARAM(page), 0);
                 for (int id : controls)
                     if (d.Enabled(id)) enabled.emplace_back(page, id);
             }
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+            for (int id : mcuBits)
+                bitsShown.push_back(d.Visible(id));
             d.Click(IDCANCEL);
         });
         CTargetPlatform().ViewEmulatorSetting();
-        EXPECT_TRUE(enabled.empty()) << device << ": " << ::testing::PrintToString(enabled);
+        EXPECT_TRUE(enabled.empty()) << c.device << ": " << ::testing::PrintToString(enabled);
+        EXPECT_EQ(c.bitsShown, bitsShown) << c.device;
     }
 }
 
@@ -637,6 +681,7 @@ TEST_F(EmulatorSettingSheetTest, TextsAreLoadedUnderTheComponentsModuleState) {
 TEST_F(EmulatorSettingSheetTest, TheHideBoxSitsBelowThePagesAtItsDistances) {
     WriteSession(std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n");
     CRect client, box;
+    CSize text;
     int checked = -1;
     ui.OnDialog([&](platform::DialogActor& d) {
         CWnd* sheet = CWnd::FromHandle(d.Window());
@@ -644,12 +689,19 @@ TEST_F(EmulatorSettingSheetTest, TheHideBoxSitsBelowThePagesAtItsDistances) {
         CWnd* hide = d.Control(CEmulatorSettingDialog::IDC_HIDE);
         hide->GetWindowRect(&box);
         sheet->ScreenToClient(&box);
+        CClientDC dc(sheet);
+        dc.SelectObject(sheet->GetFont());
+        text = dc.GetTextExtent(LoadSettingsString(2690));
         checked = static_cast<CButton*>(hide)->GetCheck();
         d.Click(IDCANCEL);
     });
     StartUp();
     EXPECT_EQ(client.right - 7, box.right);
     EXPECT_EQ(client.bottom - 3, box.bottom);
+    // The caption and, before it, 18 pixels for the check mark (the system's mark is narrower).
+    ASSERT_LT(text.cy, 18);
+    EXPECT_EQ(text.cx + 18, box.Width());
+    EXPECT_EQ(18, box.Height());
     EXPECT_EQ(BST_UNCHECKED, checked);
 
     // A session that hides the sheet at start-up shows it from the menu with the box checked.

@@ -40,6 +40,13 @@ TEST_F(SessionSettingsTest, KeysRoundTripThroughTheSessionFile) {
     EXPECT_STREQ("USB interface,0,NoTerminate", text);
     ReadSessionString("FW_LOCATE", "FWADDRESS", "", text, sizeof text);
     EXPECT_STREQ("FF", text);
+    // A text is read up to its 1023rd character; a missing key gives the default.
+    for (size_t length : {1023, 1024}) {
+        EXPECT_TRUE(WriteSessionString("CPU_SELECT", "MCU_GROUP", std::string(length, 'G').c_str()));
+        EXPECT_EQ(std::string(1023, 'G'), ReadSessionText("CPU_SELECT", "MCU_GROUP").GetString()) << length;
+    }
+    EXPECT_EQ("none", std::string(ReadSessionText("CPU_SELECT", "MISSING", "none")));
+    EXPECT_EQ("", std::string(ReadSessionText("CPU_SELECT", "MISSING")));
 }
 
 TEST_F(SessionSettingsTest, TheSessionOverridesTheComponentIniOnlyWithAText) {

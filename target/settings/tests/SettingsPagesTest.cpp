@@ -189,6 +189,46 @@ TEST_F(SettingsPagesTest, TypedFirmwarePlacesAtTheEdgesOfTheirRanges) {
     }
 }
 
+// The firmware fields the device lets the user place are offered, also after Program Flash took
+// them away and a debug mode gave them back; a fixed program place shows the device's own top.
+TEST_F(SettingsPagesTest, TheFirmwareFieldsOfferWhatTheDeviceLetsBePlaced) {
+    UseFixtureFolder("fixture");
+    const struct {
+        const char* device;
+        bool program;
+        const char* shownProgram;
+    } cases[] = {{"FIXIN", false, "13F"}, {"MOVIN", true, "13F"}};
+    for (const auto& c : cases) {
+        WriteSession(Session("EDGE", c.device));
+        std::vector<bool> offered; // program field, its range, work-RAM field, its range; at first and again
+        std::string program;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            auto look = [&] {
+                ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+                offered.insert(offered.end(), {d.Enabled(CFirmwareLocationPage::IDC_PROGRAM),
+                                               d.Visible(CFirmwareLocationPage::IDC_PROGRAM_RANGE),
+                                               d.Enabled(CFirmwareLocationPage::IDC_WORK_RAM),
+                                               d.Visible(CFirmwareLocationPage::IDC_WORK_RAM_RANGE)});
+                ::SendMessageA(d.Window(), PSM_SETCURSEL, 0, 0);
+            };
+            look();
+            program = d.Text(CFirmwareLocationPage::IDC_PROGRAM);
+            d.Click(CEmulatorModePage::IDC_MODE_PROGRAM);
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 0, 0);
+            d.Click(CEmulatorModePage::IDC_MODE_ERASE);
+            look();
+            d.Click(IDCANCEL);
+        });
+        StartUp();
+        const std::vector<bool> expected = {c.program, c.program, true, true};
+        std::vector<bool> twice = expected;
+        twice.insert(twice.end(), expected.begin(), expected.end());
+        EXPECT_EQ(twice, offered) << c.device;
+        EXPECT_EQ(c.shownProgram, program) << c.device;
+    }
+}
+
 // The firmware fields of the short form take three digits each.
 TEST_F(SettingsPagesTest, TheShortFormTakesThreeDigits) {
     WriteSession(Session("B1X-100", "B1X-104"));

@@ -125,14 +125,26 @@ TEST_F(TargetPlatformTest, NamesLimitsAndOptionsForTheIde) {
     p.GetDisplayLimits(&first, &second);
     EXPECT_EQ(9, first);
     EXPECT_EQ(80, second);
-    p.SetGoOption(1, 5, 2, 1, 1);
-    int go[5] = {};
-    p.GetGoOption(&go[0], &go[1], &go[2], &go[3], &go[4]);
-    EXPECT_EQ(std::vector<int>({1, 5, 2, 1, 1}), std::vector<int>(std::begin(go), std::end(go)));
+    auto goOption = [&p] {
+        int go[5] = {-1, -1, -1, -1, -1};
+        p.GetGoOption(&go[0], &go[1], &go[2], &go[3], &go[4]);
+        return std::vector<int>(std::begin(go), std::end(go));
+    };
+    auto stepOption = [&p] {
+        int step = -1;
+        p.GetStepOption(&step);
+        return step;
+    };
+    // Mode, speed, clock, NMI and break condition mode, first as a new process has them.
+    EXPECT_EQ(std::vector<int>({0, 1, 2, 0, 0}), goOption());
+    EXPECT_EQ(0, stepOption());
+    p.SetGoOption(1, 5, 3, 1, 1);
+    EXPECT_EQ(std::vector<int>({1, 5, 3, 1, 1}), goOption());
     p.SetStepOption(1);
-    int step = 0;
-    p.GetStepOption(&step);
-    EXPECT_EQ(1, step);
+    EXPECT_EQ(1, stepOption());
+    ResetRunOptions();
+    EXPECT_EQ(std::vector<int>({0, 1, 2, 0, 0}), goOption());
+    EXPECT_EQ(0, stepOption());
 }
 
 // The General page's lists: the speed in baud on a protocol type 1 device and as a clock on the
