@@ -1,0 +1,171 @@
+// The run control's own register entries and the runs that end early: a register array the IDE
+// has not given, a run start the target refuses, a target that cannot be reached while it runs.
+#include "target/core/tests/RunTestSupport.h"
+#include "target/link/RegisterGuard.h"
+
+namespace {
+
+using namespace runtest;
+
+class RunFaultsTest : public RunTest {
+protected:
+    // The register cache as the target's registers stand for the next run.
+    static std::vector<DWORD> Cache() { return {TheRegisterCache(), TheRegisterCache() + kRegisterSlots}; }
+    // The registers Load gave the IDE, written to the cache one per event.
+    void SyncCache() {
+        for (int i = 0; i < 3; ++i)
+            Target()->OnEvent(&HostEventRegistersChanged);
+    }
+};
+
+// The program counter, flags and stack pointer entries write the low half of the IDE's array and
+// the register into the cache of the next run; they read back what they wrote.
+TEST_F(RunFaultsTest, TheRegisterEntriesWriteTheArrayAndTheTarget) {
+    SyncCache();
+    const struct {
+        const char* what;
+        int slot;
+        void (CEmulatorExecBase::*set)(DWORD);
+        DWORD (CEmulatorExecBase::*get)();
+        DWORD value;
+    } cases[] = {
+        {"program counter", kPc, &CEmulatorExecBase::SetProgramCounter, &CEmulatorExecBase::GetProgramCounter, kCall},
+        {"flags", 19, &CEmulatorExecBase::SetFlagRegister, &CEmulatorExecBase::GetFlagRegister, 0x05},
+        {"stack pointer", 16, &CEmulatorExecBase::SetStackPointer, &CEmulatorExecBase::GetStackPointer, 0x9F0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        registers[c.slot] = 0xABCD000000000000ull | registers[c.slot];
+        (Exec()->*c.set)(c.value);
+        EXPECT_EQ(0xABCD0000ull << 32 | c.value, registers[c.slot]) << "the high half stays";
+        EXPECT_EQ(c.value, (Exec()->*c.get)());
+        EXPECT_EQ(c.value, TheRegisterCache()[c.slot]) << "written to the target";
+    }
+    RunToStop(&IZTExec2::StepIn);
+    EXPECT_EQ(kSub, Pc()) << "the step ran from the PC set";
+}
+
+// Without the IDE's array the entries read 0 and a change of the registers writes nothing.
+TEST_F(RunFaultsTest, WithoutARegisterArrayNothingIsReadOrWritten) {
+    SyncCache();
+    const std::vector<DWORD> before = Cache();
+    ASSERT_EQ(S_OK, Exec()->SetRegisterBuffer(nullptr));
+    EXPECT_EQ(0u, Exec()->GetProgramCounter());
+    EXPECT_EQ(0u, Exec()->GetFlagRegister());
+    EXPECT_EQ(0u, Exec()->GetStackPointer());
+    Exec()->SetProgramCounter(kCall);
+    Exec()->SetStackPointer(0x9F0);
+    Target()->OnEvent(&HostEventRegistersChanged);
+    EXPECT_EQ(before, Cache());
+    ASSERT_EQ(S_OK, Target()->SetRegisterBuffer(20, registers));
+}
+
+// A go whose start the target refuses (the register block is not written) ends at once: the IDE
+// hears the run end, nothing ran, and the next go runs.
+TEST_F(RunFaultsTest, AGoTheTargetRefusesEndsTheRunAndTheNextGoRuns) {
+    Load(kLoop);
+    const size_t runs = Runner().runs.size();
+    board->Firmware().ForceStatus(uint16_t(kCmdWriteRegisters >> 16), LinkWord('P', 'E'), 1);
+    ide.host.ClearRecord();
+    RunToStop(&IZTExec2::Go);
+    EXPECT_EQ(runs, Runner().runs.size());
+    EXPECT_EQ(S_OK, exec->CanGoEx());
+    EXPECT_FALSE(Exec()->IsWaiting());
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    Halt();
+    EXPECT_EQ(kLoop, Pc());
+}
+
+// The user-system connector pulled while the program runs: the user is asked to connect it again;
+// refused, the run ends where the target is.
+TEST_F(RunFaultsTest, AConnectorPulledWhileRunningEndsTheRun) {
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    const size_t stops = Count(HostEventRunStopped);
+    const size_t boxes = ui.Boxes().size();
+    ui.AnswerBox(IDCANCEL);
+    sim::EmulatorRegisters::Settings off;
+    off.userPower = true;
+    off.connectorOff = true;
+    {
+        auto hold = device->Lock();
+        board->Registers().Set(off);
+    }
+    EXPECT_TRUE(WaitForStops(stops + 1));
+    ASSERT_EQ(boxes + 1, ui.Boxes().size());
+    EXPECT_EQ("Connector disconnected", ui.Boxes().back().text);
+    EXPECT_EQ(S_OK, exec->CanGoEx());
+    EXPECT_FALSE(Exec()->IsWaiting());
+    sim::EmulatorRegisters::Settings normal;
+    normal.userPower = true;
+    {
+        auto hold = device->Lock();
+        board->Registers().Set(normal);
+    }
+}
+
+// On a device whose DMA control registers the debugger keeps safe (PROTOCOL TYPE 2), every stop of
+// a go or a step saves the user's values and writes the controlled ones; the next run gives the
+// user's values back first.
+TEST_F(RunFaultsTest, EveryStopKeepsTheDmaControlRegistersSafe) {
+    TheDevice().protocolType = 2; // B1X-104's DMA0 CON and DMA1 CON, set bit 1, disable data 0
+    auto chipByte = [&](DWORD address) {
+        auto hold = device->Lock();
+        BYTE value = 0;
+        board->Chip().Memory().Read(address, &value, 1);
+        return value;
+    };
+    auto setChipByte = [&](DWORD address, BYTE value) {
+        auto hold = device->Lock();
+        board->Chip().Memory().Write(address, &value, 1);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } runs[] = {
+        {"go", [&] {
+             Load(kLoop);
+             ASSERT_EQ(S_OK, exec->Go());
+             WaitUntilRunning();
+             Halt();
+         }},
+        {"step in", [&] {
+             Load(kCall);
+             RunToStop(&IZTExec2::StepIn);
+         }},
+        {"step out", [&] {
+             Load(kCall);
+             RunToStop(&IZTExec2::StepIn);
+             RunToStop(&IZTExec2::StepOut);
+         }},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.what);
+        TheRegisterGuard().ClearSavedRegisters();
+        TheRegisterGuard().saved = 0;
+        setChipByte(0x2C, 0x03);
+        setChipByte(0x3C, 0x00);
+        r.run();
+        EXPECT_EQ(1u, TheRegisterGuard().saved);
+        const std::vector<std::pair<DWORD, BYTE>> expected = {{0x2C, 0x03}, {0x3C, 0x00}};
+        std::vector<std::pair<DWORD, BYTE>> saved;
+        for (const CRegisterGuard::SavedRegister& s : TheRegisterGuard().SavedRegisters())
+            saved.emplace_back(s.address, s.value);
+        EXPECT_EQ(expected, saved) << "the user's values";
+        EXPECT_EQ(1, chipByte(0x2C)) << "the controlled value";
+        EXPECT_EQ(0, chipByte(0x3C));
+    }
+    // The next run starts with the user's values.
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    EXPECT_EQ(0x03, chipByte(0x2C));
+    Halt();
+    EXPECT_EQ(1, chipByte(0x2C));
+    TheRegisterGuard().ClearSavedRegisters();
+    TheRegisterGuard().saved = 0;
+}
+
+} // namespace
