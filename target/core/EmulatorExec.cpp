@@ -730,8 +730,7 @@ std::string MessageText(CMonitorResponseReader* reader, const MonitorResponse* r
     if (reader->GetMessageLength(response, &length) != 0 || length <= 0) return {};
     std::string text(size_t(length), '\0');
     if (reader->GetMessageText(response, text.data()) != 0) return {};
-    text.resize(std::strlen(text.c_str()));
-    return text;
+    return text.c_str(); // up to the text's end
 }
 } // namespace
 
