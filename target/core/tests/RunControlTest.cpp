@@ -507,22 +507,8 @@ TEST_F(RunControlTest, TheRunsTalkToTheTargetOnlyUnderTheMemoryLock) {
 // The IDE's docked windows update their commands once the run has started and again after the IDE
 // has heard of the stop, so that they show the target stopped.
 TEST_F(RunControlTest, TheDockedWindowsUpdateTheirCommandsAfterTheStop) {
-    class Docked : public CWnd {
-    public:
-        std::function<void()> updated;
-        explicit Docked(CWnd& parent) {
-            CreateEx(0, "ZorDockedWindow", "docked", WS_CHILD, RECT{0, 0, 10, 10}, &parent, 0);
-        }
-        ~Docked() override { DestroyWindow(); }
-
-    protected:
-        LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
-            if (message == 0x0363 && w == 1 && updated) updated(); // WM_IDLEUPDATECMDUI
-            return CWnd::WindowProc(message, w, l);
-        }
-    };
     host::MainWindow main;
-    Docked docked(main.Window());
+    DockedWindow docked(main.Window());
     std::vector<size_t> stopsHeard; // at each update
     docked.updated = [&] { stopsHeard.push_back(Count(HostEventRunStopped)); };
     Load(kLoop);

@@ -1,5 +1,7 @@
 // The run control's own register entries and the runs that end early: a register array the IDE
 // has not given, a run start the target refuses, a target that cannot be reached while it runs.
+#include <algorithm>
+
 #include "target/core/tests/RunTestSupport.h"
 #include "target/link/RegisterGuard.h"
 
@@ -166,6 +168,64 @@ TEST_F(RunFaultsTest, EveryStopKeepsTheDmaControlRegistersSafe) {
     EXPECT_EQ(1, chipByte(0x2C));
     TheRegisterGuard().ClearSavedRegisters();
     TheRegisterGuard().saved = 0;
+}
+
+// The docked windows hear of a step while it runs, so that they show the target running, and again
+// after its stop.
+TEST_F(RunFaultsTest, TheDockedWindowsHearOfAStepWhileItRuns) {
+    host::MainWindow main;
+    DockedWindow docked(main.Window());
+    std::vector<bool> running; // at each update
+    docked.updated = [&] { running.push_back(Running()); };
+    Load(kCall);
+    RunToStop(&IZTExec2::StepOver);
+    ASSERT_EQ(kAfterCall, Pc());
+    EXPECT_NE(running.end(), std::find(running.begin(), running.end(), true)) << "while the step runs";
+    ASSERT_FALSE(running.empty());
+    EXPECT_FALSE(running.back()) << "after the stop";
+    docked.updated = nullptr;
+}
+
+// The flag instructions are carried out by the host, not stepped on the target: the flags loaded
+// from a register or a word in memory (the loadable bits only), the flags stored into a register or
+// a word in memory, the PC behind the instruction.
+TEST_F(RunFaultsTest, TheHostCarriesOutTheFlagInstructions) {
+    constexpr DWORD kData = 0x900;
+    const struct {
+        const char* what;
+        std::vector<BYTE> code;
+        std::vector<std::pair<int, DWORD>> given; // register slot, value
+        std::vector<std::pair<int, DWORD>> registers;
+        std::vector<BYTE> memory; // the word at kData + 0x10 afterwards
+    } cases[] = {
+        {"flags from R3", {0x7A, 0xB3}, {{3, 0xF3FF}}, {{19, 0x70FF & 0xF3FF}, {3, 0xF3FF}}, {}},
+        {"flags into R2", {0x7B, 0xB2}, {{19, 0x0045}, {2, 0x7777}}, {{2, 0x0045}, {19, 0x0045}}, {}},
+        {"flags from A0 plus 16", {0x7A, 0xB8, 0x10}, {{4, kData}}, {{19, 0x1034}}, {0x34, 0x12}},
+        {"flags into A0 plus 16", {0x7B, 0xB8, 0x10}, {{4, kData}, {19, 0x0005}}, {{19, 0x0005}}, {0x05, 0x00}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load();
+        ASSERT_EQ(S_OK, memory->WriteMemory(kStart, kStart + DWORD(c.code.size()) - 1, 1, c.code.data()));
+        const BYTE word[2] = {0x34, 0x12};
+        ASSERT_EQ(S_OK, memory->WriteMemory(kData + 0x10, kData + 0x11, 1, word));
+        for (const auto& [slot, value] : c.given)
+            registers[slot] = value;
+        for (int i = 0; i < kRegisterSlots; ++i)
+            Target()->OnEvent(&HostEventRegistersChanged);
+        const size_t runs = Runner().runs.size();
+        RunToStop(&IZTExec2::StepIn);
+        EXPECT_EQ(kStart + c.code.size(), Pc());
+        EXPECT_EQ(runs, Runner().runs.size()) << "the target did not run";
+        for (const auto& [slot, value] : c.registers)
+            EXPECT_EQ(value, DWORD(registers[slot])) << slot;
+        if (!c.memory.empty()) {
+            BYTE stored[2] = {};
+            auto hold = device->Lock();
+            board->Chip().Memory().Read(kData + 0x10, stored, 2);
+            EXPECT_EQ(c.memory, std::vector<BYTE>(stored, stored + 2));
+        }
+    }
 }
 
 } // namespace

@@ -51,6 +51,22 @@ constexpr DWORD kStackTop = 0xA00;
 constexpr int kPc = CEmulatorExec::kProgramCounterIndex;
 constexpr DWORD kWaitMs = 8000;
 
+// A docked window of the IDE: hears the command updates the run control sends.
+class DockedWindow : public CWnd {
+public:
+    std::function<void()> updated;
+    explicit DockedWindow(CWnd& parent) {
+        CreateEx(0, "ZorDockedWindow", "docked", WS_CHILD, RECT{0, 0, 10, 10}, &parent, 0);
+    }
+    ~DockedWindow() override { DestroyWindow(); }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+        if (message == 0x0363 && w == 1 && updated) updated(); // WM_IDLEUPDATECMDUI
+        return CWnd::WindowProc(message, w, l);
+    }
+};
+
 class RunTest : public targettest::BoardTest {
 protected:
     void SetUp() override {
