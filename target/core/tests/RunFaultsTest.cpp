@@ -228,4 +228,25 @@ TEST_F(RunFaultsTest, TheHostCarriesOutTheFlagInstructions) {
     }
 }
 
+// Every register the IDE changes is written to its own register of the target: after a step of a
+// plain instruction the target's registers read back as given (the PC behind the instruction).
+TEST_F(RunFaultsTest, EveryRegisterTheIdeChangesReachesTheTarget) {
+    Load();
+    for (int slot = 0; slot < kRegisterSlots; ++slot)
+        if (slot != kPc && slot != 16 && slot != 17) registers[slot] = 0x100 + 0x11 * DWORD(slot);
+    registers[19] = 0x0005; // FLG: register bank 0, no interrupts
+    for (int i = 0; i < kRegisterSlots; ++i)
+        Target()->OnEvent(&HostEventRegistersChanged);
+    std::vector<DWORD> given(kRegisterSlots);
+    for (int slot = 0; slot < kRegisterSlots; ++slot)
+        given[size_t(slot)] = DWORD(registers[slot]);
+    EXPECT_EQ(given, Cache());
+    given[kPc] = kCall;
+    RunToStop(&IZTExec2::StepIn);
+    std::vector<DWORD> read(kRegisterSlots);
+    for (int slot = 0; slot < kRegisterSlots; ++slot)
+        read[size_t(slot)] = DWORD(registers[slot]);
+    EXPECT_EQ(given, read);
+}
+
 } // namespace
