@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ide/Services.h"
+#include "target/frame/HostEvent.h"
 #include "target/core/TraceProvider.h"
 #include "target/core/tests/TargetTestSupport.h"
 
@@ -62,6 +63,27 @@ TEST_F(TraceTextTest, TheDisassemblerNamesTheInstructionAndIsGivenBack) {
         EXPECT_EQ(c.text, text);
         EXPECT_EQ(-taken(), disassembler.references) << "one release for every service the host gave";
     }
+}
+
+// The trace window finds the provider as the IDE's trace server while it lives, and the start of a
+// run has the provider read the trace again at the next request.
+TEST_F(TraceTextTest, TheProviderServesTheTraceWindowAndReadsAgainAfterARun) {
+    {
+        CBranchTraceProvider provider(&ide.host);
+        EXPECT_EQ(static_cast<IUnknown*>(static_cast<IZTraceProvider*>(&provider)),
+                  ide.host.FindServer(IID_IZTraceProvider));
+        LONG count = -1;
+        EXPECT_EQ(S_OK, provider.GetCount(0, 1, 0, &count));
+        EXPECT_EQ(1u, provider.RecordsRead());
+        BSTR name = nullptr;
+        ide.host.SendEvent(CHostEvent(HostEventRunStopped, 0).GetRecord(), &name);
+        SysFreeString(name);
+        EXPECT_EQ(1u, provider.RecordsRead()) << "a stop alone changes nothing";
+        ide.host.SendEvent(CHostEvent(HostEventRunStarting, 0).GetRecord(), &name);
+        SysFreeString(name);
+        EXPECT_EQ(0u, provider.RecordsRead());
+    }
+    EXPECT_EQ(nullptr, ide.host.FindServer(IID_IZTraceProvider));
 }
 
 } // namespace
