@@ -249,4 +249,43 @@ TEST_F(RunFaultsTest, EveryRegisterTheIdeChangesReachesTheTarget) {
     EXPECT_EQ(given, read);
 }
 
+// A four-channel device (two address-match pairs and the address-break unit): every stop leaves
+// the pairs' enable registers and the unit's control register cleared.
+class FourChannelStopTest : public RunFaultsTest {
+protected:
+    void SetUp() override {
+        group = "B1X-300";
+        deviceName = "B1X-304";
+        RunFaultsTest::SetUp();
+    }
+};
+
+TEST_F(FourChannelStopTest, AStopClearsTheBreakHardware) {
+    const DeviceDescription& d = TheDevice();
+    ASSERT_EQ(1u, d.hwBreak);
+    auto chipByte = [&](DWORD address) {
+        auto hold = device->Lock();
+        BYTE value = 0;
+        board->Chip().Memory().Read(address, &value, 1);
+        return value;
+    };
+    for (const char* condition : {"BC1 PC=H'00000600", "BC3 PC=H'00000700"}) {
+        TheCommandEngine()->BcCommand(condition);
+        TakeResponse();
+    }
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    const DWORD registers[3] = {d.aier[0].address, d.aier[2].address, d.regAbrc};
+    std::vector<BYTE> running;
+    for (DWORD r : registers)
+        running.push_back(chipByte(r));
+    EXPECT_EQ(std::vector<BYTE>(3, 1), running) << "the run armed the hardware";
+    Halt();
+    for (DWORD r : registers)
+        EXPECT_EQ(0, chipByte(r)) << r;
+    TheCommandEngine()->BcCommand("BC-");
+    TakeResponse();
+}
+
 } // namespace

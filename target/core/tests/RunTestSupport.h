@@ -71,7 +71,7 @@ class RunTest : public targettest::BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        Connect("B1X-100", "B1X-104");
+        Connect(group, deviceName);
         if (HasFatalFailure()) return;
         ASSERT_EQ(S_OK, Target()->SetRegisterBuffer(20, registers));
         void* face = nullptr;
@@ -159,6 +159,8 @@ protected:
         return false;
     }
 
+    // The board's device; a test sets another before SetUp.
+    std::string group = "B1X-100", deviceName = "B1X-104";
     ULONGLONG registers[20] = {};
     IZTExec2* exec = nullptr;
     IZTMemoryServer2* memory = nullptr;
