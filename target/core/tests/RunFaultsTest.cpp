@@ -249,6 +249,65 @@ TEST_F(RunFaultsTest, EveryRegisterTheIdeChangesReachesTheTarget) {
     EXPECT_EQ(given, read);
 }
 
+// A go that starts where a break-before condition stands does not stop there before the program
+// ran: the run starts with only the break after its first instruction armed, and the condition's
+// own channel off.
+TEST_F(RunFaultsTest, AGoFromAConditionsAddressStartsWithThatConditionOff) {
+    const DeviceDescription& d = TheDevice();
+    TheCommandEngine()->BcCommand("BC2 PC=H'00000506");
+    TakeResponse();
+    // The address-match enable bits of channels 1 and 2 as each run command finds them.
+    std::vector<std::pair<bool, bool>> armed;
+    sim::Emulator& firmware = device->Firmware();
+    sim::Emulator::LinkHandler inner;
+    {
+        auto hold = device->Lock();
+        inner = firmware.GetLinkHandler();
+        firmware.SetLinkHandler([&, inner](const sim::Bytes& packet) {
+            if (packet.size() > 3 && packet[2] == 0x5A && packet[3] == 0x21) {
+                BYTE enable[2] = {};
+                board->Chip().Memory().Read(d.aier[0].address, &enable[0], 1);
+                board->Chip().Memory().Read(d.aier[1].address, &enable[1], 1);
+                armed.emplace_back((enable[0] & d.aier[0].mask) != 0, (enable[1] & d.aier[1].mask) != 0);
+            }
+            return inner(packet);
+        });
+    }
+    Load(kLoop);
+    RunToStop(&IZTExec2::Go);
+    {
+        auto hold = device->Lock();
+        firmware.SetLinkHandler(inner);
+    }
+    ASSERT_FALSE(armed.empty());
+    EXPECT_EQ(std::make_pair(true, false), armed.front());
+    EXPECT_EQ(0u, EmulatorEventTable::edit[1].field[kChannelAtStart]);
+    EXPECT_EQ(1u, EmulatorEventTable::edit[1].field[kChannelEnabled]) << "the user's condition stays";
+    TheCommandEngine()->BcCommand("BC-");
+    TakeResponse();
+}
+
+// The go option without breaks runs past the breakpoints and break conditions, which stay set for
+// the next go.
+TEST_F(RunFaultsTest, AGoWithoutBreaksRunsPastBreakpointsAndConditions) {
+    SetBreakpoint(kCall);
+    TheCommandEngine()->BcCommand("BC1 PC=H'00000504");
+    TakeResponse();
+    TheGoOption().mode = 1;
+    Load();
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    Halt();
+    EXPECT_EQ(kLoop, Pc());
+    EXPECT_EQ("+++:BREAK KEY", Exec()->GetLastBreakMessage());
+    TheGoOption().mode = 0;
+    Load();
+    RunToStop(&IZTExec2::Go);
+    EXPECT_EQ(kCall, Pc()) << "the breakpoint holds again";
+    TheCommandEngine()->BcCommand("BC-");
+    TakeResponse();
+}
+
 // A four-channel device (two address-match pairs and the address-break unit): every stop leaves
 // the pairs' enable registers and the unit's control register cleared.
 class FourChannelStopTest : public RunFaultsTest {
