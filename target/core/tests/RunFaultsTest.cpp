@@ -308,6 +308,24 @@ TEST_F(RunFaultsTest, AGoWithoutBreaksRunsPastBreakpointsAndConditions) {
     TakeResponse();
 }
 
+// A halt while step out steps over a call that never returns ends the step out there, with the
+// break key as the stop's cause.
+TEST_F(RunFaultsTest, AHaltEndsAStepOutInsideACallThatNeverReturns) {
+    Load(kCall);
+    RunToStop(&IZTExec2::StepIn);
+    ASSERT_EQ(kSub, Pc());
+    const BYTE callLoop[3] = {0xF5, BYTE(kLoop), BYTE(kLoop >> 8)};
+    ASSERT_EQ(S_OK, memory->WriteMemory(kSub + 1, kSub + 3, 1, callLoop));
+    const size_t stops = Count(HostEventRunStopped);
+    ASSERT_EQ(S_OK, exec->StepOut());
+    WaitUntilRunning();
+    ASSERT_TRUE(targettest::WaitAsTheIde([&] { return Runner().runs.size() >= 2 && Runner().running; }, kWaitMs));
+    Halt();
+    EXPECT_EQ(stops + 1, Count(HostEventRunStopped));
+    EXPECT_EQ(kLoop, Pc());
+    EXPECT_EQ("+++:BREAK KEY", Exec()->GetLastBreakMessage());
+}
+
 // A four-channel device (two address-match pairs and the address-break unit): every stop leaves
 // the pairs' enable registers and the unit's control register cleared.
 class FourChannelStopTest : public RunFaultsTest {
