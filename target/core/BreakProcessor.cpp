@@ -344,13 +344,10 @@ int CBreakProcessor::ContinueGo() {
     GoRequest& go = TheGoRequest();
     go.flags = 0;
     go.startFlag = 0;
-    for (int c = 0; c < ChannelCount(); ++c) {
-        if (go.mode == 1)
-            std::memset(EmulatorEventTable::transfer[c].field, 0, sizeof EmulatorEventTable::transfer[c].field);
-        else
-            std::memcpy(EmulatorEventTable::transfer[c].field, EmulatorEventTable::edit[c].field,
-                        sizeof EmulatorEventTable::edit[c].field);
-    }
+    // A go without breaks (mode 1) never has a break at its start, so it is never continued.
+    for (int c = 0; c < ChannelCount(); ++c)
+        std::memcpy(EmulatorEventTable::transfer[c].field, EmulatorEventTable::edit[c].field,
+                    sizeof EmulatorEventTable::edit[c].field);
     if (go.mode > 2) EmulatorEventTable::transfer[0].field[kChannelSequenceMode] = DWORD(go.mode);
     CEmulatorPacket packet;
     const LinkStatusWord status = packet.StartRun(kRunGo);

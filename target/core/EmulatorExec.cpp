@@ -83,6 +83,12 @@ uint16_t PromptState() {
     return reader ? reader->m_promptState : uint16_t(CMonitorResponseReader::kPromptStopped);
 }
 
+// The run control's boxes carry no FAQ link.
+constexpr int kNoFaq = -1;
+void ShowPlainMessage(LPCSTR text) {
+    ShowTargetMessage(text, MB_OK, kNoFaq, kNoFaq);
+}
+
 void FreeResponse(MonitorResponse* response) {
     if (!response) return;
     delete[] response->data;
@@ -284,7 +290,7 @@ constexpr DWORD kRegisterNumbers[kRegisterSlots] = {0,  2,  4,  6,  8,  10, 12, 
 
 void CEmulatorExecBase::WriteChangedRegister() {
     if (PromptState() != CMonitorResponseReader::kPromptStopped) {
-        ShowTargetMessageId(kTextNotAvailable, MB_OK | MB_ICONWARNING, -1, -1);
+        ShowTargetMessageId(kTextNotAvailable, MB_OK | MB_ICONWARNING, kNoFaq, kNoFaq);
         return;
     }
     // The IDE's values are those of its register array; the first that differs from the cache is
@@ -522,11 +528,11 @@ HRESULT CEmulatorExecBase::CheckGuardedArea() {
     CMemoryRangeFace face(map);
     face.GetRange(&low, &high);
     if (sp > high) {
-        ShowTargetMessage("Stack pointer in guarded area", MB_OK, -1, -1);
+        ShowPlainMessage("Stack pointer in guarded area");
         return kTargetErrNotNow;
     }
     if (pc > high) {
-        ShowTargetMessage("Program counter in guarded area", MB_OK, -1, -1);
+        ShowPlainMessage("Program counter in guarded area");
         return kTargetErrNotNow;
     }
     return 0;
@@ -730,8 +736,7 @@ std::string MessageText(CMonitorResponseReader* reader, const MonitorResponse* r
     if (reader->GetMessageLength(response, &length) != 0 || length <= 0) return {};
     std::string text(size_t(length), '\0');
     if (reader->GetMessageText(response, text.data()) != 0) return {};
-    text.resize(std::strlen(text.c_str()));
-    return text;
+    return text.c_str(); // up to the text's end
 }
 } // namespace
 
@@ -746,7 +751,7 @@ void CEmulatorExecBase::ProcessMonitorOutput(MonitorResponse* response) {
             reader->GetErrorTextLength(response, &length);
             std::string text(size_t(std::max(length, 1)), '\0');
             reader->GetErrorText(response, text.data());
-            ShowTargetMessage(text.c_str(), MB_OK, -1, -1);
+            ShowPlainMessage(text.c_str());
             reader->m_promptState = CMonitorResponseReader::kPromptStopped;
             m_pRunRequest->kind = kRunRequestBreak;
             return;

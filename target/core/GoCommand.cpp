@@ -74,14 +74,11 @@ LinkStatusWord CCommandEngine::PrepareGo() {
         }
         if (any) go.flags |= kGoConditionAtStart;
     }
-    const int channels = std::min<int>(int(TheDevice().addrBreak), kEventChannels);
-    for (int c = 0; c < channels; ++c) {
-        if (go.mode == 1)
-            std::memset(EmulatorEventTable::transfer[c].field, 0, sizeof EmulatorEventTable::transfer[c].field);
-        else
-            std::memcpy(EmulatorEventTable::transfer[c].field, EmulatorEventTable::edit[c].field,
-                        sizeof EmulatorEventTable::edit[c].field);
-    }
+    // Without breaks (mode 1) the channels stay as the start cleared them.
+    const int channels = go.mode == 1 ? 0 : std::min<int>(int(TheDevice().addrBreak), kEventChannels);
+    for (int c = 0; c < channels; ++c)
+        std::memcpy(EmulatorEventTable::transfer[c].field, EmulatorEventTable::edit[c].field,
+                    sizeof EmulatorEventTable::edit[c].field);
     if (go.flags) {
         if (go.flags & kGoConditionAtStart) {
             for (int c = 0; c < kEventChannels; ++c) {

@@ -299,6 +299,10 @@ TEST_F(CommandEngineTest, ClearingAndTextsWithoutAConditionKey) {
     engine->BcCommand("BC5 COUNT=3");
     EXPECT_EQ(0x20u, EmulatorEventTable::edit[4].field[kChannelAddress]);
     EXPECT_EQ(0u, EmulatorEventTable::edit[4].field[kChannelPassCount]);
+    // The channel's digit alone lists that channel.
+    engine->BcCommand("BC4");
+    EXPECT_EQ(" BC4 " + std::string(EmulatorEventTable::edit[3].text, kChannelTextSize) + "\r\n", ResponseText());
+    EXPECT_EQ(0x10u, EmulatorEventTable::edit[3].field[kChannelAddress]);
     // The option form needs a channel digit from 1 to 8; anything else lists every channel.
     for (const char* text : {"BC A=H'00000030", "BC0 A=H'00000030", "BC9 A=H'00000030"}) {
         SCOPED_TRACE(text);

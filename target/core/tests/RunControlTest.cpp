@@ -3,151 +3,13 @@
 // the steps, halt, reset) while the IDE's events, register array and output show what happened;
 // a target that stops answering is recovered with the user's consent.
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cstring>
-#include <functional>
-#include <thread>
-
-#include "common/ComUtils.h"
-#include "platform/afx/Wnd.h"
-#include "common/LinkMessageBox.h"
-#include "host/MainWindow.h"
-#include "platform/usb/QiroUsb.h"
-#include "platform/win/Thread.h"
-#include "sim/EmulatorRegisters.h"
-#include "sim/SimulatedBoard.h"
-#include "target/core/BreakpointTable.h"
-#include "target/core/CommandEngine.h"
-#include "target/core/ConnectionDialog.h"
-#include "target/core/EmulatorExec.h"
-#include "target/core/MemoryLockScope.h"
-#include "target/core/tests/BoardTestSupport.h"
-#include "target/events/StartStopFunctionDlg.h"
-#include "target/events/StartStopFunctions.h"
-#include "target/frame/HostEvent.h"
-#include "target/link/EmulatorLink.h"
-#include "target/link/EmulatorPacket.h"
-#include "target/link/EmulatorSession.h"
-#include "target/link/MonitorResponseReader.h"
-#include "target/link/RegisterCache.h"
-#include "target/settings/RunOptions.h"
+#include "target/core/tests/RunTestSupport.h"
 
 namespace {
 
-// The program, in RAM:
-//   0500 NOP
-//   0501 CALL 0510        (3 bytes)
-//   0504 NOP
-//   0505 NOP
-//   0506 BRA  0506        (a loop that runs until halted)
-//   0510 NOP
-//   0511 NOP
-//   0512 RTS
-constexpr DWORD kStart = 0x500, kCall = 0x501, kAfterCall = 0x504, kLoop = 0x506;
-constexpr DWORD kSub = 0x510, kSubReturn = 0x512;
-const std::vector<BYTE> kProgram = {0x04, 0xF5, 0x10, 0x05, 0x04, 0x04, 0xFE, 0xFE, 0x00, 0x00,
-                                    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x04, 0xF3};
-constexpr DWORD kStackTop = 0xA00;
-constexpr int kPc = CEmulatorExec::kProgramCounterIndex;
-constexpr DWORD kWaitMs = 8000;
+using namespace runtest;
 
-class RunControlTest : public targettest::BoardTest {
-protected:
-    void SetUp() override {
-        BoardTest::SetUp();
-        Connect("B1X-100", "B1X-104");
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(S_OK, Target()->SetRegisterBuffer(20, registers));
-        void* face = nullptr;
-        IUnknown* server = ide.host.FindServer(IID_IZTExec2);
-        ASSERT_TRUE(server);
-        ASSERT_EQ(S_OK, server->QueryInterface(IID_IZTExec2, &face));
-        exec = static_cast<IZTExec2*>(face);
-        memory = static_cast<IZTMemoryServer2*>(Target()->GetMemory());
-        Load();
-    }
-    static CEmulatorTarget* Target() { return TheEmulatorTarget(); }
-    CEmulatorExecBase* Exec() { return dynamic_cast<CEmulatorExecBase*>(Target()->GetExec()); }
-
-    // The program into RAM through the memory server, the PC at its start, the stack above it.
-    void Load(DWORD pc = kStart) {
-        ASSERT_EQ(S_OK, memory->WriteMemory(kStart, kStart + DWORD(kProgram.size()) - 1, 1, kProgram.data()));
-        registers[kPc] = pc;
-        registers[16] = kStackTop;
-        registers[17] = kStackTop;
-    }
-    // A PC breakpoint set through the command engine, as the breakpoint window does.
-    void SetBreakpoint(DWORD address) {
-        TheCommandEngine()->PcBreakCommand(0, address, 0, 0);
-        TakeResponse();
-    }
-    // The engine's response to a command, fetched and dropped as the IDE's windows do.
-    static void TakeResponse() {
-        MonitorResponse* response = nullptr;
-        TheResponseReader()->GetResponse(&response);
-        if (response) delete[] response->data;
-        delete response;
-    }
-    // A go to the addresses, run to its stop.
-    void RunToAddresses(const std::vector<DWORD>& targets) {
-        CDWordArray addresses;
-        for (DWORD address : targets)
-            addresses.Add(address);
-        VARIANT list;
-        VariantInit(&list);
-        CComUtils::DWordArrayToVariant(&addresses, &list);
-        const size_t stops = Count(HostEventRunStopped);
-        ASSERT_EQ(S_OK, exec->GoToAddresses(0, &list, LONG(targets.size()), 0));
-        VariantClear(&list);
-        ASSERT_TRUE(WaitForStops(stops + 1));
-    }
-    size_t Count(const GUID& id) const {
-        size_t n = 0;
-        for (const host::EventRecord& e : ide.host.Events())
-            n += e.id == id ? 1 : 0;
-        return n;
-    }
-    // Until the IDE has been told `stops` runs have ended.
-    bool WaitForStops(size_t stops, DWORD limit = kWaitMs) {
-        // The worker clears the busy flag after its last notification.
-        return targettest::WaitAsTheIde(
-            [&] { return Count(HostEventRunStopped) >= stops && !Target()->IsBusy(); }, limit);
-    }
-    // Runs one request to its end.
-    void RunToStop(HRESULT (IZTExec2::*call)()) {
-        const size_t stops = Count(HostEventRunStopped);
-        ASSERT_EQ(S_OK, (exec->*call)());
-        ASSERT_TRUE(WaitForStops(stops + 1));
-    }
-    DWORD Pc() const { return DWORD(registers[kPc]); }
-    sim::RunModel::State Runner() {
-        auto hold = device->Lock();
-        return board->Runner().Snapshot();
-    }
-    void Halt() {
-        const size_t stops = Count(HostEventRunStopped);
-        ASSERT_EQ(S_OK, exec->Halt());
-        ASSERT_TRUE(WaitForStops(stops + 1, 3000 + 1000));
-    }
-    bool Running() { return exec->CanGoEx() != S_OK; }
-    void WaitUntilRunning() {
-        // A halt counts once the run control waits for the stop.
-        targettest::WaitAsTheIde([&] { return Running() && Runner().running && Exec()->IsWaiting(); }, 5000);
-        ASSERT_TRUE(Running());
-        ASSERT_TRUE(Exec()->IsWaiting());
-    }
-    std::vector<std::string> Output() const { return ide.host.Output(); }
-    bool OutputHas(const std::string& text) const {
-        for (const std::string& line : Output())
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    ULONGLONG registers[20] = {};
-    IZTExec2* exec = nullptr;
-    IZTMemoryServer2* memory = nullptr;
-};
+class RunControlTest : public RunTest {};
 
 // The run control tells the boot loader's version and the firmware's when it starts.
 TEST_F(RunControlTest, TheStartTellsTheVersionsTheLinkRead) {
@@ -645,22 +507,8 @@ TEST_F(RunControlTest, TheRunsTalkToTheTargetOnlyUnderTheMemoryLock) {
 // The IDE's docked windows update their commands once the run has started and again after the IDE
 // has heard of the stop, so that they show the target stopped.
 TEST_F(RunControlTest, TheDockedWindowsUpdateTheirCommandsAfterTheStop) {
-    class Docked : public CWnd {
-    public:
-        std::function<void()> updated;
-        explicit Docked(CWnd& parent) {
-            CreateEx(0, "ZorDockedWindow", "docked", WS_CHILD, RECT{0, 0, 10, 10}, &parent, 0);
-        }
-        ~Docked() override { DestroyWindow(); }
-
-    protected:
-        LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
-            if (message == 0x0363 && w == 1 && updated) updated(); // WM_IDLEUPDATECMDUI
-            return CWnd::WindowProc(message, w, l);
-        }
-    };
     host::MainWindow main;
-    Docked docked(main.Window());
+    DockedWindow docked(main.Window());
     std::vector<size_t> stopsHeard; // at each update
     docked.updated = [&] { stopsHeard.push_back(Count(HostEventRunStopped)); };
     Load(kLoop);
