@@ -137,6 +137,17 @@ TEST_F(CpuPage, VersionsSeriesAndTypesAsListed) {
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
+// Data whose series have no CPU types at all leaves "No items" in both lists.
+TEST_F(CpuPage, WithoutAnySeriesBothListsSayNoItems) {
+    Install(kKalyx, {"9.0"}, "[KX-2]\r\n1=K2\r\n");
+    ui.OnDialog([&](DialogActor& d) {
+        for (int id : {IDC_SERIES, IDC_TYPES})
+            EXPECT_EQ(Items(d.Find(id), false), (Texts{"No items"})) << id;
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run("KALYX RISC ENGINE", kKalyx, "Application"), -1);
+}
+
 // Next is offered while a page follows the CPU page; Finish all the same.
 TEST_F(CpuPage, NextNeedsAPageAfterTheCpuPage) {
     Install(kKalyx, {"9.0"}, kKalyxProfile);
@@ -156,22 +167,23 @@ TEST_F(CpuPage, NextNeedsAPageAfterTheCpuPage) {
 }
 
 TEST_F(CpuPage, NextPassesOverTheOrviCorePageUnlessTheSeriesCarriesTheCore) {
-    Install(kKalyx, {"9.3.0.0"}, kKalyxProfile);
+    Install(kKalyx, {"9.3.0.0"}, std::string(kKalyxProfile) + "[KX-3]\r\nNumber=0\r\n[KX-3A]\r\nNumber=0\r\n");
     std::string key = "SOFTWARE\\PELLMOR SEMICONDUCTOR SYSTEMS\\Kalyx_OrviGen_Expansion\\9.3.0.0\\Tsetup";
     HKEY h = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(h, "InstallType", 0, REG_SZ, reinterpret_cast<const BYTE*>("Full"), 5);
     RegCloseKey(h);
-    for (int series : {2, 3}) {
+    for (int series : {2, 3, 4, 5}) {
         SCOPED_TRACE(series);
         ui.OnDialog([&](DialogActor& d) {
             CGeneratorSheet& sheet = SheetOf(d);
             ASSERT_EQ(sheet.GetPage(1), sheet.m_pageOrviCore.get());
             d.PickIndex(IDC_SERIES, series).Click(CGeneratorSheet::IDC_NEXT);
-            // List entry 3 (KX-2M) carries the core; entry 2 goes straight to the option page.
-            EXPECT_EQ(sheet.GetActivePage(), series == 3 ? static_cast<CPropertyPage*>(sheet.m_pageOrviCore.get())
-                                                         : sheet.m_pageOptionKalyx.get());
+            // List entries 3 and 4 (KX-2M, KX-3) carry the core; the others go straight to the option page.
+            bool core = series == 3 || series == 4;
+            EXPECT_EQ(sheet.GetActivePage(), core ? static_cast<CPropertyPage*>(sheet.m_pageOrviCore.get())
+                                                   : sheet.m_pageOptionKalyx.get());
             d.Click(IDCANCEL);
         });
         EXPECT_EQ(Run("KALYX RISC ENGINE", kKalyx, "Library"), -1);
