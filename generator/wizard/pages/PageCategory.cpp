@@ -108,11 +108,11 @@ void CPageCategory::OnDisableAll() {
 }
 
 LRESULT CPageCategory::OnWizardNext() {
-    if (!StoreChecks()) return -1;
+    StoreChecks();
     return CPropertyPage::OnWizardNext();
 }
 
 BOOL CPageCategory::OnKillActive() {
-    if (!StoreChecks()) return FALSE;
+    StoreChecks();
     return CPropertyPage::OnKillActive();
 }
