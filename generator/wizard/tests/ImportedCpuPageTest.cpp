@@ -47,6 +47,10 @@ protected:
                                                            "\r\nToolchain Version 1=7.1.0\r\n"
                                                            "Profile Folder 1=Profile\r\nProfile Name 1=tc.ini\r\n"
                                                            "Generate File Folder 1=Template\r\n");
+        // An empty generation plan: a makefile import generates no files of its own.
+        profile += "[Generation Files]\r\nDefault=0\r\nI/O Lib=0\r\nRuntime Lib=0\r\nI/O Def=0\r\nVector Def=0\r\n"
+                   "Reset=0\r\nHW Setup Source=\r\nMain=\r\nI/O Stream=\r\nHeap Size=\r\nStack Size=\r\n"
+                   "[Exclude Files]\r\nDebug=\r\nRelease=\r\n";
         platform::testing::WriteFile(root + "/Profile/tc.ini", profile);
         platform::testing::WriteFile(root + "/Template/.keep", "");
         record = ToolchainRecord{0, "", name, "7.1.0", "Z:\\tc", "", 0};
@@ -136,6 +140,22 @@ TEST_F(ImportedCpuPage, TheSeriesTheCpuNamingSetsAgreeOnIsChosen) {
             if (!c.chosen.empty()) {
                 EXPECT_EQ(s.Settings().m_cpuGroupIndex, c.family == FamilyKalyx ? 1 : 0);
             }
+        });
+    }
+}
+
+// Committing the choice gives the option lists the series' place among the Kalyx CPUs.
+TEST_F(ImportedCpuPage, AKalyxChoiceGivesTheListsItsPlace) {
+    for (auto [series, place] : {std::pair{"KX-3", 5}, {"KX-2M", 4}}) {
+        SCOPED_TRACE(series);
+        Install(FamilyKalyx, {"KX-1", series});
+        Open(FamilyKalyx, {{3, 0, ""}, {1, 7, ""}}, [&](CGeneratorSheet& s, DialogActor& d) {
+            d.Pick(IDC_SERIES, series);
+            EXPECT_EQ(s.m_pageCpu->CommitSelection(), 1);
+            const CProjectSettings& settings = s.Settings();
+            EXPECT_EQ(settings.m_cpuGroupIndex, place);
+            for (int i = 0; i < settings.m_optionSets.GetSize(); ++i)
+                EXPECT_EQ(static_cast<COptionList*>(settings.m_optionSets[i])->m_cpu, place) << i;
         });
     }
 }

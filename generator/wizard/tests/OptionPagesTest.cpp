@@ -570,9 +570,10 @@ TEST_F(OptionPages, ImportControlsFollowTheToolchainVersion) {
         CGeneratorSheet& s = Make(FamilyVorta, ImportPage, major, 0);
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
-            EXPECT_EQ(d.Visible(1008), major > 3);
-            EXPECT_EQ(d.Visible(8002), major > 3);
-            EXPECT_EQ(d.Visible(1064), major <= 3);
+            for (int id : {1032, 1008, 8002, 1313})
+                EXPECT_EQ(d.Visible(id), major > 3) << id;
+            for (int id : {1099, 1097, 1064})
+                EXPECT_EQ(d.Visible(id), major <= 3) << id;
             d.Click(IDCANCEL);
         });
         s.DoModal();
