@@ -151,6 +151,26 @@ TEST_F(DebuggerOnlyWizard, TheTypeAndCpuFiltersNarrowTheTargets) {
     });
 }
 
+// Next compares the configuration name only with the targets before the one shown; Finish with all.
+TEST_F(DebuggerOnlyWizard, NextComparesTheNameWithTheEarlierTargetsOnly) {
+    Run([&](DialogActor& d) {
+        platform::ClickCheckBox(d, IDC_TARGETS, 1); // Tarnex
+        platform::ClickCheckBox(d, IDC_TARGETS, 2); // Tarnex Dual
+        d.Click(IDC_NEXT);
+        ASSERT_EQ(Model().m_configurationNames.GetSize(), 2);
+        std::string second = Model().m_configurationNames[1].GetString();
+        d.Type(IDC_CONFIGURATION, second.c_str());
+        d.Click(IDC_NEXT);
+        EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex Dual");
+        EXPECT_TRUE(ui.Boxes().empty());
+        d.Click(IDC_FINISH);
+        ASSERT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_EQ(ui.Boxes().back().text,
+                  "The Configuration name is duplicative.\nInput another Configuration name in the field.");
+        d.Click(IDCANCEL);
+    });
+}
+
 // The sheet's own Finish takes Next's place; Back and Next move left by a button and a gap, so
 // that the four buttons stand in a row with equal gaps, each with the wizard's own text.
 TEST_F(DebuggerOnlyWizard, ItsOwnFinishStandsBetweenNextAndCancel) {
