@@ -335,7 +335,7 @@ void CPageCPU::UpdateButtons() {
     bool sbr = true;
     if (IsImport()) {
         selected = SeriesList()->GetCurSel() != LB_ERR && TypeList()->GetCurSel() != LB_ERR;
-        if (settings.m_familyKind == FamilyVorta) sbr = selected && ApplyImportedSbr() != 0;
+        if (settings.m_familyKind == FamilyVorta) sbr = selected && ApplyImportedSbr();
     }
     bool last = m_sheet->GetActiveIndex() == m_sheet->GetPageCount() - 1;
     m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_NEXT, !m_disabled && !last && selected);
@@ -384,11 +384,11 @@ int CPageCPU::CommitSelection() {
     return 1;
 }
 
-int CPageCPU::LocateDefinitionFile() {
+bool CPageCPU::LocateDefinitionFile() {
     CString other;
     if (!other.LoadString(IDS_OTHER)) {
         AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
-        return 0;
+        return false;
     }
     CGeneratorContext& context = m_sheet->Context();
     CProjectSettings& settings = m_sheet->Settings();
@@ -399,12 +399,12 @@ int CPageCPU::LocateDefinitionFile() {
         settings.GetDefinitionFilePath(m_seriesName, m_cpuType, other, path);
         profile.ExpandSeriesFolder(path);
         settings.m_startup.LoadDefaults(GetToolchainKind(settings.GetToolchainName()), profile.GetDialogSetting());
-        if (!IsOutsideKindSet(kind)) return 1;
+        if (!IsOutsideKindSet(kind)) return true;
         if (!m_sheet->ReadGenerationPlan()) {
             AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
-            return 0;
+            return false;
         }
-        return 1;
+        return true;
     }
     if (kind == ProjectLibrary || kind == ProjectEmptyApplication) {
         if (settings.m_familyKind == FamilyVorta) {
@@ -417,7 +417,7 @@ int CPageCPU::LocateDefinitionFile() {
         settings.m_operatingMode = 0;
         settings.m_sbrMode = 0;
         settings.m_sbrAddress = "H'0";
-        return 1;
+        return true;
     }
     CString base = kind == ProjectDemonstration ? m_seriesName + "d" : (m_cpuType == other ? m_seriesName : m_cpuType);
     CString folder = GetProfileFolder();
@@ -432,7 +432,7 @@ int CPageCPU::LocateDefinitionFile() {
         path = expanded(folder + base + ".pgd");
         if (!Exists(path)) {
             m_commitSilent = true;
-            return 0;
+            return false;
         }
     } else {
         CString plain = expanded(folder + base + ".pgd");
@@ -446,7 +446,7 @@ int CPageCPU::LocateDefinitionFile() {
         bool hasPlain = Exists(plain), hasN = Exists(n), hasA = Exists(a), hasM = Exists(m), hasX = Exists(x);
         if (!hasPlain && !hasN && !hasA && !hasM && !hasX) {
             AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
-            return 0;
+            return false;
         }
         if (hasPlain) {
             path = plain;
@@ -475,9 +475,9 @@ int CPageCPU::LocateDefinitionFile() {
     profile.ExpandSeriesFolder(path);
     if (!m_sheet->ReadGenerationPlan()) {
         AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 int CPageCPU::ApplyDefaultSelection() {
@@ -544,11 +544,11 @@ void CPageCPU::SelectImportedCpu() {
     UpdateButtons();
 }
 
-int CPageCPU::ApplyImportedCpu() {
+bool CPageCPU::ApplyImportedCpu() {
     CProjectSettings& settings = m_sheet->Settings();
     int selected = SeriesList() ? SeriesList()->GetCurSel() : LB_ERR;
     if (settings.m_familyKind == FamilyVorta) {
-        if (selected == LB_ERR) return 0;
+        if (selected == LB_ERR) return false;
         for (int i = 0; i < settings.m_optionSets.GetSize(); ++i)
             if (!settings.OptionSetsAreLists()) static_cast<CCompilerOptionSet*>(settings.m_optionSets[i])->m_codeIndex = selected;
         CString name, entry;
@@ -562,10 +562,10 @@ int CPageCPU::ApplyImportedCpu() {
             if (entry.Find(kSpaceWords[i]) >= 0) settings.m_addressSpace = model.m_addressSize = i;
         }
         ApplyImportedSbr();
-        return 1;
+        return true;
     }
     if (settings.m_familyKind == FamilyKalyx) {
-        if (selected == LB_ERR) return 0;
+        if (selected == LB_ERR) return false;
         CString name;
         GetSeriesText(selected, name);
         int position = 12;
@@ -574,12 +574,12 @@ int CPageCPU::ApplyImportedCpu() {
         if (position < 12) settings.m_cpuGroupIndex = position;
         for (int i = 0; i < settings.m_optionSets.GetSize(); ++i)
             if (settings.OptionSetsAreLists()) static_cast<COptionList*>(settings.m_optionSets[i])->m_cpu = position;
-        return 1;
+        return true;
     }
-    return 1;
+    return true;
 }
 
-int CPageCPU::ApplyImportedSbr() {
+bool CPageCPU::ApplyImportedSbr() {
     CProjectSettings& settings = m_sheet->Settings();
     CStringArray values;
     for (int i = 0; i < settings.m_optionSets.GetSize(); ++i) {
@@ -596,13 +596,13 @@ int CPageCPU::ApplyImportedSbr() {
                        ? CString(kVortaSeriesNames[settings.m_cpuGroupIndex])
                        : CString();
     for (int i = 0; i < values.GetSize(); ++i)
-        if (!settings.ValidateSbrAddress(values[i], code)) return 0;
+        if (!settings.ValidateSbrAddress(values[i], code)) return false;
     int common = 0;
-    if (!CProjectSettings::AllSameHexValue(values, common)) return 0;
+    if (!CProjectSettings::AllSameHexValue(values, common)) return false;
     CString hex;
     hex.Format("%X", common);
     for (int i = 0; i < settings.m_optionSets.GetSize(); ++i)
         if (!settings.OptionSetsAreLists()) static_cast<CCompilerOptionSet*>(settings.m_optionSets[i])->m_sbrValue = hex;
     settings.m_sbrAddress = "H'" + hex;
-    return 1;
+    return true;
 }

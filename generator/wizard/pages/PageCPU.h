@@ -47,10 +47,10 @@ private:
     void ShowNoToolchainData();
     void ReadSeriesSelection();
     void StoreSeriesIndex();
-    int LocateDefinitionFile();
+    bool LocateDefinitionFile();
     void SelectImportedCpu();
-    int ApplyImportedCpu();
-    int ApplyImportedSbr();
+    bool ApplyImportedCpu();
+    bool ApplyImportedSbr();
     bool IsImport() const;
     CListBox* SeriesList();
     CListBox* TypeList();

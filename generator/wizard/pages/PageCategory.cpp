@@ -87,10 +87,7 @@ int CPageCategory::StoreChecks() {
 
 BOOL CPageCategory::OnSetActive() {
     int active = m_sheet->GetActiveIndex();
-    if (m_sheet->m_lastActivePage < active && !ApplyDefaults()) {
-        m_sheet->AbortWizard();
-        return CPropertyPage::OnSetActive();
-    }
+    if (m_sheet->m_lastActivePage < active) ApplyDefaults();
     m_sheet->m_lastActivePage = active;
     for (int i = 0; i < kCategories && i < m_list.GetCount(); ++i) m_list.SetCheck(i, categories[i]);
     if (m_list.GetCount() > 1) {
@@ -111,11 +108,11 @@ void CPageCategory::OnDisableAll() {
 }
 
 LRESULT CPageCategory::OnWizardNext() {
-    if (!StoreChecks()) return -1;
+    StoreChecks();
     return CPropertyPage::OnWizardNext();
 }
 
 BOOL CPageCategory::OnKillActive() {
-    if (!StoreChecks()) return FALSE;
+    StoreChecks();
     return CPropertyPage::OnKillActive();
 }

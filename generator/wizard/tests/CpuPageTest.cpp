@@ -15,6 +15,7 @@
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/tests/SheetFixture.h"
+#include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/afx/App.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
@@ -136,6 +137,17 @@ TEST_F(CpuPage, VersionsSeriesAndTypesAsListed) {
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
+// Data whose series have no CPU types at all leaves "No items" in both lists.
+TEST_F(CpuPage, WithoutAnySeriesBothListsSayNoItems) {
+    Install(kKalyx, {"9.0"}, "[KX-2]\r\n1=K2\r\n");
+    ui.OnDialog([&](DialogActor& d) {
+        for (int id : {IDC_SERIES, IDC_TYPES})
+            EXPECT_EQ(Items(d.Find(id), false), (Texts{"No items"})) << id;
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run("KALYX RISC ENGINE", kKalyx, "Application"), -1);
+}
+
 // Next is offered while a page follows the CPU page; Finish all the same.
 TEST_F(CpuPage, NextNeedsAPageAfterTheCpuPage) {
     Install(kKalyx, {"9.0"}, kKalyxProfile);
@@ -155,22 +167,23 @@ TEST_F(CpuPage, NextNeedsAPageAfterTheCpuPage) {
 }
 
 TEST_F(CpuPage, NextPassesOverTheOrviCorePageUnlessTheSeriesCarriesTheCore) {
-    Install(kKalyx, {"9.3.0.0"}, kKalyxProfile);
+    Install(kKalyx, {"9.3.0.0"}, std::string(kKalyxProfile) + "[KX-3]\r\nNumber=0\r\n[KX-3A]\r\nNumber=0\r\n");
     std::string key = "SOFTWARE\\PELLMOR SEMICONDUCTOR SYSTEMS\\Kalyx_OrviGen_Expansion\\9.3.0.0\\Tsetup";
     HKEY h = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(h, "InstallType", 0, REG_SZ, reinterpret_cast<const BYTE*>("Full"), 5);
     RegCloseKey(h);
-    for (int series : {2, 3}) {
+    for (int series : {2, 3, 4, 5}) {
         SCOPED_TRACE(series);
         ui.OnDialog([&](DialogActor& d) {
             CGeneratorSheet& sheet = SheetOf(d);
             ASSERT_EQ(sheet.GetPage(1), sheet.m_pageOrviCore.get());
             d.PickIndex(IDC_SERIES, series).Click(CGeneratorSheet::IDC_NEXT);
-            // List entry 3 (KX-2M) carries the core; entry 2 goes straight to the option page.
-            EXPECT_EQ(sheet.GetActivePage(), series == 3 ? static_cast<CPropertyPage*>(sheet.m_pageOrviCore.get())
-                                                         : sheet.m_pageOptionKalyx.get());
+            // List entries 3 and 4 (KX-2M, KX-3) carry the core; the others go straight to the option page.
+            bool core = series == 3 || series == 4;
+            EXPECT_EQ(sheet.GetActivePage(), core ? static_cast<CPropertyPage*>(sheet.m_pageOrviCore.get())
+                                                   : sheet.m_pageOptionKalyx.get());
             d.Click(IDCANCEL);
         });
         EXPECT_EQ(Run("KALYX RISC ENGINE", kKalyx, "Library"), -1);
@@ -238,6 +251,39 @@ TEST_F(CpuPage, TheKq7sOtherEmptiesTheStackValues) {
     EXPECT_EQ(Run("VortaS,Vorta/300", kVorta, "Library"), -1);
 }
 
+// A Vorta Library or Empty Application reads no definition file: its series alone gives the allowed
+// operating modes (normal and, for V1, the advanced and middle ones), and the mode and SBR start over.
+TEST_F(CpuPage, AVortaLibraryTakesItsModesFromTheSeries) {
+    const std::pair<const char*, int> series[] = {{"V1", 13}, {"KQ-7", 0}, {"WJ2", 0}, {"V2", 1},
+                                                  {"V3", 1},  {"V4", 1},   {"V5", 0},  {"V6", 0}};
+    std::string profile;
+    for (const auto& [name, variant] : series) profile += std::string("[") + name + "]\r\nNumber=1\r\n1=T\r\n";
+    Install(kVorta, {"4.0"}, profile);
+    for (const char* kind : {"Library", "Empty Application"}) {
+        SCOPED_TRACE(kind);
+        ui.OnDialog([&](DialogActor& d) {
+            CGeneratorSheet& sheet = SheetOf(d);
+            CProjectSettings& settings = sheet.Settings();
+            for (const auto& [name, variant] : series) {
+                SCOPED_TRACE(name);
+                d.Pick(IDC_SERIES, name);
+                settings.m_definitionVariant = 99;
+                settings.m_operatingMode = 2;
+                settings.m_sbrMode = 1;
+                settings.m_sbrAddress = "H'FF00";
+                EXPECT_EQ(sheet.m_pageCpu->CommitSelection(), 1);
+                EXPECT_EQ(settings.m_definitionVariant, variant);
+                EXPECT_EQ(settings.m_operatingMode, 0);
+                EXPECT_EQ(settings.m_sbrMode, 0);
+                EXPECT_EQ(settings.m_sbrAddress, "H'0");
+            }
+            d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(Run("VortaS,Vorta/300", kVorta, kind), -1);
+    }
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
 // The fixture holds no generation plan: once the definition file is chosen, the commit ends with
 // message 73.
 TEST_F(CpuPage, DefinitionFilesByFamilyAndProjectKind) {
@@ -255,6 +301,8 @@ TEST_F(CpuPage, DefinitionFilesByFamilyAndProjectKind) {
         {"N and M", kVorta, "VortaS,Vorta/300", "Application", {"V1T1N.pgd", "V1T1M.pgd"}, "V1T1N.pgd", 6},
         {"plain and X", kVorta, "VortaS,Vorta/300", "Application", {"V1T1.pgd", "V1T1X.pgd"}, "V1T1.pgd", 0},
         {"Demonstration", kVorta, "VortaS,Vorta/300", "Demonstration", {"V1T1.pgd", "V1d.pgd"}, "V1d.pgd", 0},
+        // No form of the file at all: the same message.
+        {"none", kVorta, "VortaS,Vorta/300", "Application", {}, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,10 +312,12 @@ TEST_F(CpuPage, DefinitionFilesByFamilyAndProjectKind) {
         ui.OnDialog([&](DialogActor& d) {
             CGeneratorSheet& sheet = SheetOf(d);
             EXPECT_EQ(sheet.m_pageCpu->CommitSelection(), 0);
-            CGeneratorContext& context = *GetGeneratorContext();
-            EXPECT_EQ(std::string(context.m_toolchainProfile->GetProfilePath().GetString()),
-                      platform::ToWindowsPath(root + "/Profile/" + c.chosen));
-            EXPECT_EQ(context.m_projectSettings->m_definitionVariant, c.variant);
+            if (!c.chosen.empty()) {
+                CGeneratorContext& context = *GetGeneratorContext();
+                EXPECT_EQ(std::string(context.m_toolchainProfile->GetProfilePath().GetString()),
+                          platform::ToWindowsPath(root + "/Profile/" + c.chosen));
+                EXPECT_EQ(context.m_projectSettings->m_definitionVariant, c.variant);
+            }
             d.Click(IDCANCEL);
         });
         size_t boxes = ui.Boxes().size();
@@ -275,6 +325,67 @@ TEST_F(CpuPage, DefinitionFilesByFamilyAndProjectKind) {
         ASSERT_EQ(ui.Boxes().size(), boxes + 1);
         EXPECT_EQ(ui.Boxes().back().text, "Internal Error.\nProject Generator failed to run.");
     }
+}
+
+// Without the "Other" text the page can neither list a series' types nor commit a choice: each time
+// it says so with message 73, and Next keeps the user on the page.
+TEST_F(CpuPage, WithoutTheOtherTextNoTypesAreListedAndNothingIsCommitted) {
+    Install(kKalyx, {"9.0"}, kKalyxProfile);
+    for (const char* file : {"K1A", "K1B", "K2A"}) Write(std::string("Profile/") + file + ".pgd", "");
+    ui.OnDialog([&](DialogActor& d) {
+        CGeneratorSheet& sheet = SheetOf(d);
+        {
+            // The run reads its texts from the resource library first: the test's own table stands in.
+            HINSTANCE library = AfxGetResourceHandle();
+            AfxSetResourceHandle(AfxGetInstanceHandle());
+            sxtest::ResourcesWithout other(100);
+            d.Pick(IDC_SERIES, "KX-2A");
+            EXPECT_EQ(Items(d.Find(IDC_TYPES), false), (Texts{"No items"}));
+            EXPECT_EQ(ui.Boxes().size(), 1u);
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageCpu.get());
+            EXPECT_EQ(ui.Boxes().size(), 2u);
+            AfxSetResourceHandle(library);
+        }
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run("KALYX RISC ENGINE", kKalyx, "Application"), -1);
+    for (const auto& box : ui.Boxes())
+        EXPECT_EQ(box.text, "Internal Error.\nProject Generator failed to run.");
+}
+
+// Finish before the page was shown takes the first series that has types, of the highest version
+// whose CPU data can be read; with no such version the sheet is marked as failed.
+TEST_F(CpuPage, TheDefaultChoiceComesFromTheFirstVersionWithCpuData) {
+    Install(kKalyx, {"9.0", "8.0"}, "[KX-2]\r\nNumber=1\r\n1=K2\r\n");
+    Write("Profile/K2.pgd", "");
+    std::string rows = platform::testing::ReadFile(root + "/PG.ini");
+    rows.replace(rows.find("Profile Name 1=tc.ini"), 21, "Profile Name 1=missing.ini");
+    Write("PG.ini", rows);
+    ui.OnDialog([&](DialogActor& d) {
+        CGeneratorSheet& sheet = SheetOf(d);
+        CPageCPU& page = *sheet.m_pageCpu;
+        EXPECT_EQ(page.ApplyDefaultSelection(), 1);
+        EXPECT_EQ(sheet.m_toolchainMajor, 8);
+        EXPECT_EQ(page.m_seriesName, "KX-2");
+        EXPECT_EQ(page.m_cpuType, "K2");
+        EXPECT_EQ(sheet.Settings().m_cpuGroupIndex, 2);
+        EXPECT_EQ(sheet.m_failed, 0);
+        std::string none = rows;
+        none.replace(none.find("Profile Name 2=tc.ini"), 21, "Profile Name 2=missing.ini");
+        Write("PG.ini", none);
+        EXPECT_EQ(page.ApplyDefaultSelection(), 0);
+        EXPECT_EQ(sheet.m_failed, 1);
+        // Without any version there is nothing that failed.
+        sheet.m_failed = 0;
+        sheet.Settings().m_toolchainVersions.RemoveAll();
+        EXPECT_EQ(page.ApplyDefaultSelection(), 0);
+        EXPECT_EQ(sheet.m_failed, 0);
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run("KALYX RISC ENGINE", kKalyx, "Library"), -1);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "The data holder of the selected\ntoolchain was not detected.");
 }
 
 // A version whose profile is missing disables the page with a message; going back to a

@@ -9,14 +9,18 @@
 #include "generator/engine/OptionText.h"
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/SheetDebuggerOnly.h"
+#include "generator/wizard/tests/SheetFixture.h"
+#include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/afx/App.h"
 #include "platform/afx/InputActions.h"
 #include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
 
 namespace {
 using platform::DialogActor;
 
-enum { IDC_TARGETS = 1113, IDC_CONFIGURATION = 1115, IDC_TARGET_NAME = 1114, IDC_OPTIONS = 1118, IDC_MODIFY = 1120,
+enum { IDC_TARGETS = 1113, IDC_TYPE_FILTER = 1140, IDC_CPU_FILTER = 1142, IDC_CONFIGURATION = 1115, IDC_TARGET_NAME = 1114, IDC_OPTIONS = 1118, IDC_MODIFY = 1120,
        IDC_INITIAL = 8062, IDC_CORES = 8063, IDC_NEXT = 12324, IDC_BACK = 12323, IDC_FINISH = 1999 };
 
 std::string Title(DialogActor& d) {
@@ -119,6 +123,52 @@ TEST_F(DebuggerOnlyWizard, FinishOnTheTargetPageFollowsTheChecksAndLeavesTheChos
         << summary;
     // The option text of a name is that of its last record.
     EXPECT_EQ(OptionText("Tarnex Dual", "CPU0"), "[C|\"Break\"|\"Hardware\",\"Software\":0]");
+}
+
+// The filters of the generator's PG.ini narrow the target list: a type by its name fragments, a CPU
+// by the CPUs a target names (a target that names none stays).
+TEST_F(DebuggerOnlyWizard, TheTypeAndCpuFiltersNarrowTheTargets) {
+    std::string root = platform::testing::MakeTempDir("dbgfilters");
+    platform::testing::WriteFile(root + "/PG.ini", "[Target Filter]\r\n1=Tarnex boards|Tarnex\r\n2=Probes|Orvi\r\n"
+                                                   "[Target CPU Filter]\r\n1=Tarnex boards=KX3A|KX3F\r\n");
+    Context().SetGeneratorFolder(platform::ToWindowsPath(root).c_str());
+    using Texts = std::vector<std::string>;
+    Run([&](DialogActor& d) {
+        auto targets = [&] { return sxtest::ListItems(d.Find(IDC_TARGETS), false); };
+        EXPECT_EQ(sxtest::ComboItems(d, IDC_TYPE_FILTER), (Texts{"Tarnex boards", "Probes", "All Targets"}));
+        EXPECT_EQ(d.Text(IDC_TYPE_FILTER), "All Targets");
+        EXPECT_EQ(targets(), (Texts{"Orvi Probe", "Tarnex", "Tarnex Dual"}));
+        d.Pick(IDC_TYPE_FILTER, "Tarnex boards");
+        EXPECT_EQ(targets(), (Texts{"Tarnex", "Tarnex Dual"}));
+        EXPECT_EQ(sxtest::ComboItems(d, IDC_CPU_FILTER), (Texts{"KX3A", "KX3F", "All CPUs"}));
+        EXPECT_EQ(d.Text(IDC_CPU_FILTER), "All CPUs");
+        d.Pick(IDC_CPU_FILTER, "KX3F");
+        EXPECT_EQ(targets(), (Texts{"Tarnex Dual"}));
+        d.Pick(IDC_TYPE_FILTER, "Probes");
+        EXPECT_EQ(targets(), (Texts{"Orvi Probe"}));
+        EXPECT_EQ(sxtest::ComboItems(d, IDC_CPU_FILTER), (Texts{"All CPUs"}));
+        d.Click(IDCANCEL);
+    });
+}
+
+// Next compares the configuration name only with the targets before the one shown; Finish with all.
+TEST_F(DebuggerOnlyWizard, NextComparesTheNameWithTheEarlierTargetsOnly) {
+    Run([&](DialogActor& d) {
+        platform::ClickCheckBox(d, IDC_TARGETS, 1); // Tarnex
+        platform::ClickCheckBox(d, IDC_TARGETS, 2); // Tarnex Dual
+        d.Click(IDC_NEXT);
+        ASSERT_EQ(Model().m_configurationNames.GetSize(), 2);
+        std::string second = Model().m_configurationNames[1].GetString();
+        d.Type(IDC_CONFIGURATION, second.c_str());
+        d.Click(IDC_NEXT);
+        EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex Dual");
+        EXPECT_TRUE(ui.Boxes().empty());
+        d.Click(IDC_FINISH);
+        ASSERT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_EQ(ui.Boxes().back().text,
+                  "The Configuration name is duplicative.\nInput another Configuration name in the field.");
+        d.Click(IDCANCEL);
+    });
 }
 
 // The sheet's own Finish takes Next's place; Back and Next move left by a button and a gap, so

@@ -2,6 +2,7 @@
 // names go when the page is left, and its way back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +164,48 @@ TEST_F(FilesPage, OptionalPlanRowsFollowTheirChoices) {
     }
 }
 
+// The stack file's row (the plan's "Stack Size" entry) is listed by its type: a C or assembly source,
+// or a header while the vector page offers its files; a C start-up project lists only a header.
+TEST_F(FilesPage, TheStackRowFollowsItsTypeAndTheProjectKind) {
+    const struct {
+        int kind;
+        const char* type;
+        int templatesExist, handlersEdited;
+        bool listed;
+    } cases[] = {
+        {ProjectApplication, "c", 0, 0, true},
+        {ProjectApplication, "src", 0, 0, true},
+        {ProjectApplication, "h", 0, 0, false},
+        {ProjectApplication, "h", 1, 0, true},
+        {ProjectApplication, "h", 1, 1, false},
+        {ProjectCStartupApplication, "h", 0, 0, true},
+        {ProjectCStartupApplication, "c", 1, 0, false},
+    };
+    const std::string installed = platform::testing::ReadFile(platform::testing::BinDir() +
+                                                              "/generator/Taldrek/Kalyx/Profile/Kalyx.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.type << " " << c.templatesExist << c.handlersEdited);
+        std::string plan = installed;
+        size_t at = plan.find("Type 4=h\r\n");
+        ASSERT_NE(at, std::string::npos);
+        plan.replace(at, 10, std::string("Type 4=") + c.type + "\r\n");
+        std::string copy = platform::testing::MakeTempDir("plan") + "/Kalyx.ini";
+        platform::testing::WriteFile(copy, plan);
+        CGeneratorSheet& s = Make(c.kind);
+        s.m_profilePath = platform::ToWindowsPath(copy).c_str();
+        std::vector<std::string> names;
+        ui.OnDialog([&](DialogActor& d) {
+            s.m_pageVector->templatesExist = c.templatesExist;
+            s.m_pageVector->handlersEdited = c.handlersEdited;
+            EnterFilesPage(s);
+            names = Column(d, 0);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "stacksct"), c.listed ? 1 : 0);
+    }
+}
+
 TEST_F(FilesPage, RenameNeedsOneSelectedRowAndTheBusControllerRowStays) {
     CGeneratorSheet& s = Make(ProjectLibrary);
     CStringList lines;
@@ -207,6 +250,17 @@ TEST_F(FilesPage, AMissingColumnTitleAbortsTheWizard) {
         ASSERT_EQ(ui.Boxes().size(), before + 1);
         EXPECT_EQ(ui.Boxes().back().text, "Internal Error.\nProject Generator failed to run.");
     }
+}
+
+// Without a generation plan the rows cannot be made: entering the page ends the wizard as failed.
+TEST_F(FilesPage, AMissingPlanAbortsTheWizard) {
+    CGeneratorSheet& s = Make(ProjectApplication);
+    s.m_profilePath = "Z:\\nowhere\\Kalyx.ini";
+    ui.OnDialog([&](DialogActor& d) {
+        EnterFilesPage(s);
+        if (IsWindowVisible(d.Window())) d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(s.DoModal(), CGeneratorSheet::kAborted);
 }
 
 TEST_F(FilesPage, BackGoesToTheTargetPageWhenNoTargetIsChosen) {

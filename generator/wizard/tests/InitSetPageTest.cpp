@@ -43,6 +43,7 @@ TEST_F(InitSetPage, FieldsAreCheckedInOrder) {
         const char *streams, *heap;
         std::string message; // empty: accepted
         int focus;
+        int heapAvailable = 1;
     } cases[] = {
         {1, 1, "3", "0x100", "", 0},
         {1, 1, "20", "256", "", 0},
@@ -58,10 +59,14 @@ TEST_F(InitSetPage, FieldsAreCheckedInOrder) {
          1034},
         {1, 1, "8", "H'101",
          "The value in the \"Heap Size\" field must be even.\nInput an even number in the field.", 1034},
+        // Without a heap size setting the size counts only while the heap is used.
+        {1, 0, "8", "", "", 0, 0},
+        {1, 1, "8", "", "The \"Heap Size\" field is empty.\nInput information in the field.", 1034, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.streams) + " / " + c.heap);
         CGeneratorSheet& s = Make(FamilyVorta, 6);
+        s.m_pageInitSet->heapAvailable = c.heapAvailable;
         size_t boxes = ui.Boxes().size();
         bool accepted = false;
         HWND focused = nullptr, wanted = nullptr, before = nullptr;
@@ -86,6 +91,35 @@ TEST_F(InitSetPage, FieldsAreCheckedInOrder) {
             EXPECT_EQ(focused, wanted);
         }
     }
+}
+
+// Without the fields' names no check can be said: nothing is accepted, with message 73.
+TEST_F(InitSetPage, WithoutTheFieldNamesNothingIsAccepted) {
+    for (UINT missing : {90u, 91u}) {
+        SCOPED_TRACE(missing);
+        CGeneratorSheet& s = Make(FamilyVorta, 6);
+        size_t boxes = ui.Boxes().size();
+        bool accepted = true;
+        ui.OnDialog([&](DialogActor& d) {
+            sxtest::ResourcesWithout texts(missing);
+            accepted = s.m_pageInitSet->Apply();
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_FALSE(accepted);
+        ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+        EXPECT_EQ(ui.Boxes().back().text, "Internal Error.\nProject Generator failed to run.");
+    }
+}
+
+// Entered forward, the page takes its defaults from the CPU's data: without it the wizard ends.
+TEST_F(InitSetPage, EnteredForwardWithoutCpuDataTheWizardEnds) {
+    CGeneratorSheet& s = Make(FamilyKalyx, 7);
+    s.m_lastActivePage = -1;
+    ui.OnDialog([&](DialogActor& d) {
+        if (IsWindowVisible(d.Window())) d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(s.DoModal(), CGeneratorSheet::kAborted);
 }
 
 TEST_F(InitSetPage, StreamCountIsEditableFromVortaAndKalyxSeven) {

@@ -305,16 +305,20 @@ TEST_F(GroupStartupPage, StandardIoNamesTheUartTheDebuggerLeaves) {
     s.DoModal();
 }
 
-// The heap size is open while the heap is chosen.
-TEST_F(GroupStartupPage, TheHeapSizeFollowsItsCheckBox) {
+// The heap size is open while the heap is chosen, the monitor's size while the monitor is.
+TEST_F(GroupStartupPage, EachSizeFollowsItsCheckBox) {
     Settings().m_startup.m_heapByDefine = 1;
+    Settings().m_startup.m_monitorFlag = 1;
     CGeneratorSheet& s = Make(ProjectApplication, "");
     ui.OnDialog([&](DialogActor& d) {
-        EXPECT_TRUE(d.Enabled(8011));
-        d.Check(8010, 0);
-        EXPECT_FALSE(d.Enabled(8011));
-        d.Check(8010, 1);
-        EXPECT_TRUE(d.Enabled(8011));
+        for (auto [box, size] : {std::pair{8010, 8011}, {8018, 8020}}) {
+            SCOPED_TRACE(box);
+            EXPECT_TRUE(d.Enabled(size));
+            d.Check(box, 0);
+            EXPECT_FALSE(d.Enabled(size));
+            d.Check(box, 1);
+            EXPECT_TRUE(d.Enabled(size));
+        }
         d.Click(IDCANCEL);
     });
     s.DoModal();

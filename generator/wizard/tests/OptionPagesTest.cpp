@@ -429,6 +429,8 @@ TEST_F(OptionPages, ImportChecksTheCustomSbrAddress) {
             EXPECT_EQ(ui.Boxes()[i].caption, "WARNING");
         }
         EXPECT_EQ(boxes, c.boxes);
+        // A corrected address is shown as corrected; any other stays as typed.
+        EXPECT_EQ(shown, c.boxes.empty() || !*c.setText ? std::string(c.typed) : std::string(c.setText));
         auto* set = static_cast<CCompilerOptionSet*>(Settings().m_optionSets[0]);
         if (*c.setText) {
             EXPECT_EQ(after, &blank);
@@ -513,6 +515,53 @@ TEST_F(OptionPages, ImportBackSkipsTheSbrCheck) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
 }
 
+// Sets that disagree on the SBR choice show none, and leaving keeps each set's own choice and the
+// project's.
+TEST_F(OptionPages, ImportKeepsTheSbrChoicesTheSetsDisagreeOn) {
+    AddSet(4, 1, "FF00");
+    AddSet(5, 1, "FF00")->m_sbrModeIndex = 1;
+    CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
+    Settings().m_operatingMode = 0;
+    Settings().m_sbrMode = 1;
+    CPropertyPage* after = nullptr;
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        EXPECT_EQ(Selection(d, 1008), -1);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        after = s.GetActivePage();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(after, &blank);
+    EXPECT_EQ(static_cast<CCompilerOptionSet*>(Settings().m_optionSets[0])->m_sbrModeIndex, 0);
+    EXPECT_EQ(static_cast<CCompilerOptionSet*>(Settings().m_optionSets[1])->m_sbrModeIndex, 1);
+    EXPECT_EQ(Settings().m_sbrMode, 1);
+}
+
+// Without option sets the page shows the project's values: a custom address is checked as the page is
+// left, and its correction said once.
+TEST_F(OptionPages, ImportWithoutSetsChecksTheProjectsCustomAddress) {
+    CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
+    Settings().m_operatingMode = 0;
+    Settings().m_sbrAddress = "H'FF00";
+    CPropertyPage* after = nullptr;
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        d.Pick(1008, "Custom");
+        d.Type(8002, "H'1234");
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        after = s.GetActivePage();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(after, &blank);
+    EXPECT_EQ(Settings().m_sbrMode, 1);
+    EXPECT_EQ(Settings().m_sbrAddress, "H'1200");
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"A value other than zero is specified for the lower eight bits in "
+                                                   "the sbr option.\nIgnores the specification of the lower eight "
+                                                   "bits."});
+}
+
 // Toolchains up to major version 3 show the import page's parameter registers and libraries, later
 // ones its SBR controls and flags.
 TEST_F(OptionPages, ImportControlsFollowTheToolchainVersion) {
@@ -521,9 +570,10 @@ TEST_F(OptionPages, ImportControlsFollowTheToolchainVersion) {
         CGeneratorSheet& s = Make(FamilyVorta, ImportPage, major, 0);
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
-            EXPECT_EQ(d.Visible(1008), major > 3);
-            EXPECT_EQ(d.Visible(8002), major > 3);
-            EXPECT_EQ(d.Visible(1064), major <= 3);
+            for (int id : {1032, 1008, 8002, 1313})
+                EXPECT_EQ(d.Visible(id), major > 3) << id;
+            for (int id : {1099, 1097, 1064})
+                EXPECT_EQ(d.Visible(id), major <= 3) << id;
             d.Click(IDCANCEL);
         });
         s.DoModal();
