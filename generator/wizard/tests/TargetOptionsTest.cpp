@@ -155,6 +155,34 @@ TEST_F(TargetOptions, CpuFileNames) {
     }
 }
 
+// The "Series Folder" names of PG.ini stand for their folders in both the series and the CPU name.
+TEST_F(TargetOptions, SeriesFolderNamesAreReplacedInTheDataFilesPath) {
+    Write("PG.ini", "[Series Folder]\r\nKX-3=KX3\r\nKX-4=KX4\r\n");
+    Context().SetGeneratorFolder(Win(root));
+    Settings().m_cpuSeries = "KX-3";
+    Settings().m_cpuType = "KX-3A";
+    EXPECT_EQ(options.GetCpuDataFilePath(), Win(root) + "\\Hardware\\KX3\\KX3A.dat");
+    WriteData("[Simulator]\r\nSIMIOADR=0x00FFFF00\r\n");
+    CString address;
+    options.ReadCpuDataFile(address);
+    EXPECT_EQ(address, "0x00FFFF00");
+}
+
+// A MODE entry's key is what stands before its first "_", its number the decimal digits after it.
+TEST_F(TargetOptions, ModeEntriesSplitAtTheirFirstUnderscore) {
+    WriteData("[Mode]\r\nDEFAULT_MODE=A\r\nMODE=A_12,B,_5,C_7x\r\n");
+    CString address;
+    options.ReadCpuDataFile(address);
+    const char* keys[] = {"A", "B", "", "C"};
+    const DWORD numbers[] = {12, 0, 5, 7};
+    ASSERT_EQ(options.m_cpu.modeKeys.GetSize(), 4);
+    ASSERT_EQ(options.m_cpu.modeNumbers.GetSize(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(options.m_cpu.modeKeys[i], keys[i]) << i;
+        EXPECT_EQ(options.m_cpu.modeNumbers[i], numbers[i]) << i;
+    }
+}
+
 TEST_F(TargetOptions, ModesRomModesAndTheSimulatorAddress) {
     WriteData("[Simulator]\r\nROM_MODE=Single|NORMAL,Expanded|ADVANCED\r\n"
               "[Mode]\r\nDEFAULT_MODE=ADVANCED\r\nMODE=NORMAL_3,ADVANCED_5,*,EXTRA_2\r\n");
