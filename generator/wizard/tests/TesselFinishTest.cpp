@@ -1,5 +1,5 @@
-// Finish of a Tessel-group run on the installed toolchain: a confirmed summary turns the start-up
-// page's choices into the project's phase options.
+// Finish of a Tessel-group run: a confirmed summary turns the start-up page's choices into the
+// project's phase options; a summary that cannot be built ends the wizard.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/pages/SummaryDialog.h"
+#include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
@@ -78,6 +79,27 @@ TEST_F(TesselFinish, AConfirmedSummaryAddsTheStartupEntries) {
     EXPECT_EQ(Phase(PhaseCompiler), "[S|DEFINE|__UART0__] [S|DEFINE|__VOSTRA__] [S|DEFINE|__WORK_RAM__=0x100]");
     EXPECT_EQ(Phase(PhaseLinker), "[S|SECTION_ORDER|\",FirmArea_FE=F8000,FirmRam_NE=400\"]");
     EXPECT_EQ(Phase(PhaseAssembler), "");
+}
+
+// A sheet whose generation files cannot be listed has no summary to show: Finish ends the wizard as
+// failed, with the internal error.
+class TesselFinishWithoutPlan : public sxtest::SheetUiTest {};
+
+TEST_F(TesselFinishWithoutPlan, AnUnbuildableSummaryAbortsTheWizard) {
+    NewSheet(FamilyTessel, ProjectApplication).AddPage(sheet->m_pageInitSetPellmor.get());
+    bool summaryShown = false;
+    ui.OnDialog([&](DialogActor& d) {
+        d.Click(CGeneratorSheet::IDC_FINISH);
+        if (d.IsOpen() && IsWindowVisible(d.Window())) d.Click(IDCANCEL);
+    });
+    ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& d) {
+        summaryShown = true;
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(sheet->DoModal(), CGeneratorSheet::kAborted);
+    EXPECT_EQ(sheet->m_result, 1);
+    EXPECT_FALSE(summaryShown);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Internal Error.\nProject Generator failed to run."});
 }
 
 } // namespace
