@@ -293,6 +293,29 @@ TEST_F(TargetOptions, RomModeWithoutModeKeyGetsNoMapLines) {
     }
 }
 
+// The Vorta family reads the map and resource of its default mode, wherever the MODE list holds it;
+// a default mode the list lacks reads the first mode's line count under an empty key.
+TEST_F(TargetOptions, VortaMapAndResourceFollowTheDefaultMode) {
+    Settings().m_familyKind = FamilyVorta;
+    options.m_rules.familyKind = FamilyVorta;
+    struct Case {
+        const char* defaultMode;
+        const char* map;
+        const char* resource;
+    } cases[] = {{"A", "a0 a1", "RA"}, {"B", "b0", "RB"}, {"Z", "none", ""}};
+    for (const Case& c : cases) {
+        WriteData(std::string("[Simulator]\r\nRESOURCE_A=RA\r\nRESOURCE_B=RB\r\n[Mode]\r\nDEFAULT_MODE=") +
+                  c.defaultMode +
+                  "\r\nMODE=A_2,B_1\r\n[Memory MAP]\r\nMAP_A_00=a0\r\nMAP_A_01=a1\r\nMAP_B_00=b0\r\n"
+                  "MAP__00=none\r\n");
+        CString address, map, resource;
+        options.ReadCpuDataFile(address);
+        options.ReadMemoryMapAndResource(map, resource);
+        EXPECT_EQ(map, c.map) << c.defaultMode;
+        EXPECT_EQ(resource, c.resource) << c.defaultMode;
+    }
+}
+
 // The Vorta family's first core takes its defaults from the project: the operating mode, the endian,
 // the address space (one up, the list starting at 64k), the multiplier (bit 0) and the divider (bit 1).
 TEST_F(TargetOptions, VortaFirstCoreDefaultsComeFromTheProject) {
