@@ -265,6 +265,8 @@ TEST_F(WizardSheet, TesselGroupPlansFollowTableB) {
 TEST_F(WizardSheet, TheCpuPageIsEnteredLastOnlyAtItsOwnIndex) {
     CGeneratorSheet& s = Make(kKalyx, 0, ProjectApplication, 7);
     ASSERT_EQ(s.GetPageIndex(s.m_pageCpu.get()), 0);
+    // A new sheet has entered no page yet.
+    EXPECT_FALSE(s.IsCpuPageEnteredLast());
     for (auto [last, entered] : {std::pair{-1, false}, {0, true}, {1, false}}) {
         s.m_lastActivePage = last;
         EXPECT_EQ(s.IsCpuPageEnteredLast(), entered) << last;
