@@ -1,5 +1,6 @@
 // How a run of the new-project sheet ends for the engine: a sheet that cannot be built, a sheet that
-// aborts as it opens, and a window closed without the Cancel button.
+// aborts as it opens, and a window closed without the Cancel button; and the new-session sheet's
+// result when its window is closed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/SessionSheet.h"
 #include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/testing/ScriptedUiDriver.h"
 
@@ -70,6 +72,24 @@ TEST_F(WizardSheetRun, ClosingTheWindowIsACancel) {
     EXPECT_EQ(Run(), -1);
     EXPECT_FALSE(failed);
     EXPECT_EQ(version, "unchanged");
+}
+
+// The new-session sheet hands its result on as it stands: closed without a button it is still the
+// running state, 1, on every opening.
+TEST_F(WizardSheetRun, AClosedSessionSheetAnswersTheRunningState) {
+    CSessionSheet session(FamilyKalyx, "Session1", "", "Tarnex", "", CStringArray(), nullptr);
+    for (int opening = 0; opening < 2; ++opening) {
+        bool opened = false;
+        ui.OnDialog([&](DialogActor& d) {
+            opened = true;
+            SendMessageA(d.Window(), WM_CLOSE, 0, 0);
+        });
+        session.DoModal();
+        EXPECT_TRUE(opened) << opening;
+        EXPECT_EQ(session.m_result, 1) << opening;
+        // A finished run before the next opening.
+        session.m_result = 0;
+    }
 }
 
 } // namespace
