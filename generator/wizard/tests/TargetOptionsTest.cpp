@@ -291,6 +291,12 @@ TEST_F(TargetOptions, RomModeWithoutModeKeyGetsNoMapLines) {
         EXPECT_EQ(map, c.map) << c.romMode;
         EXPECT_EQ(resource, c.resource) << c.romMode;
     }
+    // Without ROM mode indexes the target reads the first ROM mode's.
+    options.m_simulator.romModeIndexes.RemoveAll();
+    CString map, resource;
+    options.ReadMemoryMapAndResource(map, resource);
+    EXPECT_EQ(map, "s0");
+    EXPECT_EQ(resource, "");
 }
 
 // The Vorta family reads the map and resource of its default mode, wherever the MODE list holds it;
