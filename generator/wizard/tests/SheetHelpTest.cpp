@@ -39,42 +39,46 @@ protected:
         info.dwContextId = contextId;
         return SendMessageA(d.Window(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
     }
-    void ExpectHelpOn(const std::function<void()>& runSheet, const char* name) {
-        LRESULT shown = 0, unknown = 0;
-        size_t shownRecords = 0, unknownRecords = 0;
-        std::string file;
-        ui.OnDialog([&](DialogActor& d) {
-            // A control without a help context shows nothing, yet the message is handled.
-            unknown = AskHelp(d, 0);
-            unknownRecords = platform::HelpRecords().size();
-            shown = AskHelp(d, 4711);
-            shownRecords = platform::HelpRecords().size();
-            if (shownRecords) file = platform::HelpRecords()[0].file;
-            d.Click(IDCANCEL);
-        });
-        runSheet();
-        EXPECT_EQ(unknown, TRUE) << name;
-        EXPECT_EQ(unknownRecords, 0u) << name;
-        EXPECT_EQ(shown, TRUE) << name;
-        EXPECT_EQ(shownRecords, 1u) << name;
-        EXPECT_EQ(file, "c:\\corvane\\help\\pg.chm::/context.txt") << name;
+    // Opens each sheet in turn; the check runs on the open sheet, which is then cancelled.
+    void OnEachSheet(const std::function<void(DialogActor&, const char*)>& check) {
+        const struct {
+            const char* name;
+            std::function<void()> run;
+        } sheets[] = {
+            {"new project",
+             [&] {
+                 NewSheet(FamilyKalyx, ProjectApplication).AddPage(sheet->m_pageCpu.get());
+                 sheet->DoModal();
+             }},
+            {"new session",
+             [&] {
+                 CSessionSheet session(FamilyKalyx, "Session1", "", "Tarnex", "", CStringArray(), nullptr);
+                 session.DoModal();
+             }},
+            {"debugger only", [&] { RunDebuggerOnlyWizard(*GetGeneratorContext(), nullptr); }},
+        };
+        for (const auto& s : sheets) {
+            bool opened = false;
+            ui.OnDialog([&](DialogActor& d) {
+                opened = true;
+                check(d, s.name);
+                d.Click(IDCANCEL);
+            });
+            s.run();
+            EXPECT_TRUE(opened) << s.name;
+        }
     }
 };
 
 TEST_F(SheetHelp, EachSheetShowsTheControlsPopUpHelp) {
-    ExpectHelpOn(
-        [&] {
-            NewSheet(FamilyKalyx, ProjectApplication).AddPage(sheet->m_pageCpu.get());
-            sheet->DoModal();
-        },
-        "new project");
-    ExpectHelpOn(
-        [&] {
-            CSessionSheet session(FamilyKalyx, "Session1", "", "Tarnex", "", CStringArray(), nullptr);
-            session.DoModal();
-        },
-        "new session");
-    ExpectHelpOn([&] { RunDebuggerOnlyWizard(*GetGeneratorContext(), nullptr); }, "debugger only");
+    OnEachSheet([&](DialogActor& d, const char* name) {
+        // A control without a help context shows nothing, yet the message is handled.
+        EXPECT_EQ(AskHelp(d, 0), TRUE) << name;
+        EXPECT_EQ(platform::HelpRecords().size(), 0u) << name;
+        EXPECT_EQ(AskHelp(d, 4711), TRUE) << name;
+        ASSERT_EQ(platform::HelpRecords().size(), 1u) << name;
+        EXPECT_EQ(platform::HelpRecords()[0].file, "c:\\corvane\\help\\pg.chm::/context.txt") << name;
+    });
 }
 
 } // namespace
