@@ -84,7 +84,8 @@ int CGeneratorSheetData::BuildGenerationFileTable() {
         AppendRecords(table, m_roles[RoleRmcDefault]);
         if (startup.m_heapByDefine) AppendRecords(table, m_roles[RoleRmcHeap]);
         int debugger = startup.m_debuggerKind;
-        if (debugger >= 1 && debugger <= 3) AppendRecords(table, m_roles[RoleRmcEmulator1]);
+        // Each debugger of the start-up page (kinds 1 to 3) brings the monitor files of the first emulator role.
+        if (debugger != 0) AppendRecords(table, m_roles[RoleRmcEmulator1]);
         if (startup.m_standardIo && (stdioFile == "NO_OnChipDebuger_OK" || debugger != 0))
             AppendRecords(table, m_roles[RoleRmcEmulator2]);
         if (initSet.hardwareSetup == 1) AppendRecord(table, m_records[RecordHwSetupAsm]);

@@ -31,12 +31,9 @@ CGeneratorSheet::CGeneratorSheet(int familyKind, const CString& generatorFolder,
     m_generatorFolder = generatorFolder;
     m_targetNames.Copy(targetNames);
     m_sourceGeneratorNames.Copy(sourceGeneratorNames);
-    if (!CreateSeriesRecords(GetToolchainKind(Settings().GetToolchainName()))) {
-        // Nothing can be chosen without a series list: the run is refused as a failed construction.
-        m_failed = 1;
-        return;
-    }
-    if (!CreatePages()) {
+    // Nothing can be chosen without a series list, nor without the pages: the run is refused as a
+    // failed construction.
+    if (!CreateSeriesRecords(GetToolchainKind(Settings().GetToolchainName())) || !CreatePages()) {
         m_failed = 1;
         return;
     }

@@ -28,16 +28,12 @@ CSessionSheet::CSessionSheet(int familyKind, const CString& sessionName, const C
     // A toolchain without a series list gives a sheet without pages.
     if (!CreateSeriesRecords(GetToolchainKind(GetGeneratorContext()->m_projectSettings->GetToolchainName())))
         return;
-    try {
-        m_pageCpu = std::make_unique<CSessionPageCPU>();
-        CStringArray targets, cores;
-        targets.Add(targetName);
-        cores.Add(core);
-        m_pageOption = std::make_unique<CSessionPageOption>(targets, cores);
-    } catch (CException* e) {
-        e->Delete();
-        AfxThrowMemoryException();
-    }
+    // Only running out of memory can stop these; the memory exception goes to the caller as it is.
+    m_pageCpu = std::make_unique<CSessionPageCPU>();
+    CStringArray targets, cores;
+    targets.Add(targetName);
+    cores.Add(core);
+    m_pageOption = std::make_unique<CSessionPageOption>(targets, cores);
     m_pageCpu->SetSheet(this);
     m_pageOption->SetSheet(this);
     AddPage(m_pageCpu.get());

@@ -6,40 +6,37 @@
 #include "generator/wizard/GeneratorSheet.h"
 
 namespace {
-// The columns are yes/no flags, written 1 and 0 to keep the tables readable.
+// Every plan starts with the CPU page; the Kalyx and Vorta plans follow it with the Orvi core page
+// (when the add-on serves it) and the family's option page. The flags say which further pages a
+// project kind takes (Y and N keep the tables readable).
+constexpr bool Y = true, N = false;
+
 struct PlanRowA {
     int projectKind;
-    bool columns[12];
+    bool startup, category, stack, vector, target, debugger, files;
 };
-// Columns: CPU, Orvi core, options, start-up contents, category, stack, vector, target, debugger
-// option, files.
 const PlanRowA kPlanA[] = {
-    {ProjectApplication, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0}},
-    {ProjectAssemblyApplication, {1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 0}},
-    {ProjectDemonstration, {1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0}},
-    {ProjectEmptyApplication, {1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0}},
-    {ProjectImportMakefile, {1, 1, 1, 0, 1, 0, 0, 1, 1, 0, 0, 0}},
-    {ProjectLibrary, {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {ProjectApplication, Y, Y, Y, Y, Y, Y, Y}, {ProjectAssemblyApplication, Y, N, Y, Y, Y, Y, Y},
+    {ProjectDemonstration, N, N, N, N, Y, Y, Y}, {ProjectEmptyApplication, N, N, N, N, Y, Y, N},
+    {ProjectImportMakefile, N, Y, N, N, Y, Y, N},  {ProjectLibrary, N, N, N, N, N, N, N},
 };
 
 struct PlanRowB {
     int wizardProjectKind;
-    bool columns[8];
+    bool rtos, startup, stack, target, debugger, files;
 };
-// Columns: CPU, RTOS, start-up contents, stack, target, debugger option, files.
 const PlanRowB kPlanB[] = {
-    {0, {1, 1, 1, 1, 1, 1, 1, 0}}, {2, {1, 0, 1, 0, 1, 1, 0, 0}}, {4, {1, 1, 0, 0, 0, 0, 0, 0}},
-    {9, {1, 1, 0, 0, 1, 1, 0, 0}}, {3, {1, 0, 0, 0, 0, 0, 0, 0}}, {5, {1, 0, 1, 1, 1, 1, 1, 0}},
-    {6, {1, 0, 1, 0, 1, 1, 1, 0}},
+    {0, Y, Y, Y, Y, Y, Y}, {2, N, Y, N, Y, Y, N}, {4, Y, N, N, N, N, N}, {9, Y, N, N, Y, Y, N},
+    {3, N, N, N, N, N, N}, {5, N, Y, Y, Y, Y, Y}, {6, N, Y, N, Y, Y, Y},
 };
 
 struct SourcePageRow {
     int projectKind;
     bool shown;
 };
-const SourcePageRow kSourcePage[] = {{0, 1}, {1, 1}, {2, 1}, {3, 0}, {4, 1}, {6, 1}, {7, 0}, {8, 0}, {5, 1}, {9, 1}};
+const SourcePageRow kSourcePage[] = {{0, Y}, {1, Y}, {2, Y}, {3, N}, {4, Y}, {6, Y}, {7, N}, {8, N}, {5, Y}, {9, Y}};
 
-template <class Row, size_t N> const Row& FindRow(const Row (&rows)[N], int kind) {
+template <class Row, size_t Count> const Row& FindRow(const Row (&rows)[Count], int kind) {
     for (const Row& row : rows)
         if (row.projectKind == kind) return row;
     return rows[0];
@@ -84,38 +81,36 @@ void CGeneratorSheet::AddSourceFileGeneratorPage() {
 void CGeneratorSheet::PlanPagesKalyxVorta() {
     RemovePagesAfterActive();
     CProjectSettings& settings = Settings();
-    const bool* column = FindRow(kPlanA, settings.m_projectKind).columns;
+    const PlanRowA& plan = FindRow(kPlanA, settings.m_projectKind);
     bool kalyx = settings.m_familyKind == FamilyKalyx;
     bool vorta = settings.m_familyKind == FamilyVorta;
-    if (column[0] && !HasPage(m_pageCpu.get())) AddPage(m_pageCpu.get());
+    if (!HasPage(m_pageCpu.get())) AddPage(m_pageCpu.get());
     if (kalyx) {
         bool orvi = CheckOrviSupport();
-        if (orvi && column[1]) AddPage(m_pageOrviCore.get());
+        if (orvi) AddPage(m_pageOrviCore.get());
         settings.m_coreGenerator = orvi ? 1 : 0;
     }
-    if (column[2]) {
-        if (vorta)
-            AddPage(settings.m_projectKind == ProjectImportMakefile ? static_cast<CPropertyPage*>(m_pageCpuVorta.get())
-                                                                    : m_pageOptionVorta.get());
-        else if (kalyx)
-            AddPage(m_pageOptionKalyx.get());
-    }
-    if (column[3]) AddPage(m_pageInitSet.get());
+    if (vorta)
+        AddPage(settings.m_projectKind == ProjectImportMakefile ? static_cast<CPropertyPage*>(m_pageCpuVorta.get())
+                                                                : m_pageOptionVorta.get());
+    else if (kalyx)
+        AddPage(m_pageOptionKalyx.get());
+    if (plan.startup) AddPage(m_pageInitSet.get());
     bool sources = settings.m_sourceGenerators.HasGenerators();
     if (sources) AddSourceFileGeneratorPage();
-    if (((kalyx && m_toolchainMajor > 5) || (vorta && m_toolchainMajor > 3)) && column[4])
+    if (((kalyx && m_toolchainMajor > 5) || (vorta && m_toolchainMajor > 3)) && plan.category)
         AddPage(m_pageCategory.get());
-    if (column[5]) AddPage(m_pageStack.get());
-    if (column[6]) AddPage(m_pageVector.get());
+    if (plan.stack) AddPage(m_pageStack.get());
+    if (plan.vector) AddPage(m_pageVector.get());
     bool targetPage = false;
     if ((kalyx && m_toolchainMajor > 6) || (vorta && m_toolchainMajor > 4)) {
-        if (column[7]) {
+        if (plan.target) {
             AddPage(m_pageSelectTargetTaldrek.get());
             targetPage = true;
         }
-        if (column[8]) AddPage(m_pageDebuggerOption.get());
+        if (plan.debugger) AddPage(m_pageDebuggerOption.get());
     }
-    if (column[9] || sources) {
+    if (plan.files || sources) {
         AddPage(m_pageFiles.get());
         m_pageFiles->m_bTargetPagesAdded = targetPage ? 1 : 0;
     }
@@ -124,21 +119,21 @@ void CGeneratorSheet::PlanPagesKalyxVorta() {
 
 void CGeneratorSheet::PlanPagesTesselGroup() {
     RemovePagesAfterActive();
-    const bool* column = FindRowB(m_wizardProjectKind).columns;
+    const PlanRowB& plan = FindRowB(m_wizardProjectKind);
     auto add = [&](CPropertyPage* page) {
         if (!HasPage(page)) AddPage(page);
     };
-    if (column[0]) add(m_pageCpu.get());
-    if (column[1] && Settings().m_familyKind != FamilyNimbra) add(m_pageRtos.get());
-    if (column[2])
+    add(m_pageCpu.get());
+    if (plan.rtos && Settings().m_familyKind != FamilyNimbra) add(m_pageRtos.get());
+    if (plan.startup)
         add(m_wizardProjectKind == 6 ? static_cast<CPropertyPage*>(m_pageInitSetIcc.get())
                                      : m_pageInitSetPellmor.get());
-    if (column[3]) add(m_pageStackPellmor.get());
-    if (column[4]) add(m_pageSelectTarget.get());
-    if (column[5] && Context().m_targetModel->m_chosenTargets.GetSize() > 0) add(m_pageDebuggerOption.get());
-    if (column[6] && !HasPage(m_pageFiles.get())) {
+    if (plan.stack) add(m_pageStackPellmor.get());
+    if (plan.target) add(m_pageSelectTarget.get());
+    if (plan.debugger && Context().m_targetModel->m_chosenTargets.GetSize() > 0) add(m_pageDebuggerOption.get());
+    if (plan.files && !HasPage(m_pageFiles.get())) {
         AddPage(m_pageFiles.get());
-        m_pageFiles->m_bTargetPagesAdded = column[4];
+        m_pageFiles->m_bTargetPagesAdded = plan.target;
     }
     m_pageFiles->m_nBackPageId = CPageSelectTarget::IDD;
 }

@@ -31,6 +31,18 @@ TEST_F(CpuTypeLists, KalyxSeriesSectionsListTypesWithADefinitionFile) {
     EXPECT_EQ(Texts(sheet.m_series[0]->types), (Types{"K1A", "K1C", "Other"}));
 }
 
+// Lists built before the series records make a record for every series of the family's table.
+TEST_F(CpuTypeLists, ListsBuiltFirstMakeTheirSeriesRecords) {
+    UseToolchain(FamilyKalyx, "[KX-1]\r\nNumber=1\r\n1=K1A\r\n");
+    Write("Profile/K1A.pgd", "");
+    ASSERT_TRUE(sheet.m_series.empty());
+    ASSERT_EQ(sheet.BuildCpuTypeLists(), 1);
+    ASSERT_EQ(sheet.m_series.size(), 12u);
+    for (size_t i = 0; i < sheet.m_series.size(); ++i)
+        EXPECT_EQ(sheet.m_series[i]->name, kKalyxCpuNames[i]) << i;
+    EXPECT_EQ(Texts(sheet.m_series[0]->types), (Types{"K1A", "Other"}));
+}
+
 TEST_F(CpuTypeLists, VortaSeriesSectionsProbeOnlyThePlainNAndADefinitions) {
     UseToolchain(FamilyVorta, "[V1]\r\nNumber=5\r\n1=P\r\n2=N\r\n3=A\r\n4=M\r\n5=X\r\n");
     for (const char* file : {"P.pgd", "NN.pgd", "AA.pgd", "MM.pgd", "XX.pgd"})

@@ -110,6 +110,8 @@ TEST_F(GenerationPlan, OneFileReadInAModeTakesThatModesSections) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         GenerationFileRecord record;
+        // Whatever profile the application read last: the file is read from the plan's own.
+        GetGeneratorApp().SetProfileName("");
         ASSERT_TRUE(sheet.ReadGenerationFile("5", "", "", record, c.mode));
         EXPECT_EQ(Field(record, GenerationFileRecord::BaseName), "main");
         EXPECT_EQ(Field(record, GenerationFileRecord::Extension), c.type);

@@ -7,6 +7,7 @@
 
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/FileNameListCtrl.h"
+#include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/afx/App.h"
 #include "platform/testing/ScriptedUiDriver.h"
 
@@ -119,6 +120,31 @@ TEST_F(NameLists, FileNamesAreCheckedAndRememberedForTheSelectedRow) {
     list.DeleteAllItems();
     EXPECT_EQ(list.GetFileName(0), "");
     EXPECT_EQ(list.GetFileName(1), "");
+}
+
+// Without the field's name in the resources no edit can be told apart: it is refused with the
+// internal error and the row keeps its text.
+TEST_F(NameLists, AnEditWithoutTheFieldsNameIsAnInternalError) {
+    CHandlerNameListCtrl handlers;
+    CFileNameListCtrl files;
+    const struct {
+        CListCtrl* list;
+        UINT fieldName;
+    } cases[] = {{&handlers, 94}, {&files, 96}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fieldName);
+        size_t boxes = ui.Boxes().size();
+        Fill(*c.list, {"kept"});
+        c.list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        {
+            sxtest::ResourcesWithout texts(c.fieldName);
+            DialogActor(parent.m_hWnd).EditLabel(kList, 0, "changed");
+        }
+        EXPECT_EQ(Column(*c.list, 0), std::vector<std::string>{"kept"});
+        EXPECT_EQ(LastBox(), "Internal Error.\nProject Generator failed to run.");
+        EXPECT_EQ(ui.Boxes().size(), boxes + 1);
+        c.list->DestroyWindow();
+    }
 }
 
 TEST_F(NameLists, ColumnClicksSortDescendingFirst) {

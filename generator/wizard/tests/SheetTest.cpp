@@ -209,14 +209,15 @@ TEST_F(WizardSheet, SourceFileGeneratorsBringTheirPageAndTheFilesPage) {
     // Table C shows no generator page for a makefile import, but the files page stays.
     Make(kKalyx, 0, ProjectImportMakefile, 7).UpdateWizardPages();
     EXPECT_EQ(Pages(), (Ids{Makefile, Cpu, OptKalyx, Category, TargetKV, Debugger, Files}));
-    // Every other kind shows the generator page.
+    // Every other kind but the debugger-only one shows the generator page.
     for (int kind : {ProjectApplication, ProjectCppApplication, ProjectAssemblyApplication, ProjectLibrary,
                      ProjectDemonstration, ProjectCStartupApplication, ProjectEmptyApplication, ProjectImportMakefile,
-                     ProjectEnhancedApplication}) {
+                     ProjectEnhancedApplication, ProjectDebuggerOnly}) {
         Make(kKalyx, 0, kind, 7).UpdateWizardPages();
         Ids pages = Pages();
         bool shown = std::find(pages.begin(), pages.end(), Source) != pages.end();
-        EXPECT_EQ(shown, kind != ProjectLibrary && kind != ProjectImportMakefile) << kind;
+        EXPECT_EQ(shown, kind != ProjectLibrary && kind != ProjectImportMakefile && kind != ProjectDebuggerOnly)
+            << kind;
         EXPECT_EQ(pages.back(), Files) << kind;
     }
     Settings().m_sourceGenerators.SetRecords(nullptr);
@@ -265,6 +266,8 @@ TEST_F(WizardSheet, TesselGroupPlansFollowTableB) {
 TEST_F(WizardSheet, TheCpuPageIsEnteredLastOnlyAtItsOwnIndex) {
     CGeneratorSheet& s = Make(kKalyx, 0, ProjectApplication, 7);
     ASSERT_EQ(s.GetPageIndex(s.m_pageCpu.get()), 0);
+    // A new sheet has entered no page yet.
+    EXPECT_FALSE(s.IsCpuPageEnteredLast());
     for (auto [last, entered] : {std::pair{-1, false}, {0, true}, {1, false}}) {
         s.m_lastActivePage = last;
         EXPECT_EQ(s.IsCpuPageEnteredLast(), entered) << last;

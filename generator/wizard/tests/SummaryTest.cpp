@@ -120,6 +120,25 @@ TEST_F(Summary, StartupFilesThatExistAreListed) {
     EXPECT_FALSE(Has(text, "gone")) << text;
 }
 
+// An imported makefile's project lists the source files it names that exist, each on its own line.
+TEST_F(Summary, AnImportListsTheMakefilesExistingSources) {
+    std::string folder = platform::testing::MakeTempDir("sources");
+    platform::testing::WriteFile(folder + "/main.c", "\n");
+    platform::testing::WriteFile(folder + "/util.c", "\n");
+    Make(FamilyKalyx, ProjectImportMakefile, 7);
+    CProjectSettings& settings = *Context().m_projectSettings;
+    std::string main = platform::ToWindowsPath(folder + "/main.c"), util = platform::ToWindowsPath(folder + "/util.c");
+    for (const std::string& file : {main, platform::ToWindowsPath(folder + "/gone.c"), util})
+        settings.m_makefileList.Add(file.c_str());
+    CString text = sheet->BuildSummaryText();
+    EXPECT_TRUE(Has(text, ("SOURCE FILES :\r\n    " + main + "\r\n    " + util + "\r\n").c_str())) << text;
+    EXPECT_FALSE(Has(text, "gone")) << text;
+    // Another project kind has no such list.
+    Make(FamilyKalyx, ProjectApplication, 7);
+    Context().m_projectSettings->m_makefileList.Add(main.c_str());
+    EXPECT_FALSE(Has(sheet->BuildSummaryText(), "SOURCE FILES :"));
+}
+
 // A CPU the generator does not describe (core state 2) has no stack defaults to read: its summary is
 // built all the same, while a described CPU whose defaults cannot be read gets none.
 TEST_F(Summary, AnUndescribedCpuNeedsNoStackDefaults) {

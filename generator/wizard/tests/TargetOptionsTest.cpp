@@ -155,6 +155,34 @@ TEST_F(TargetOptions, CpuFileNames) {
     }
 }
 
+// The "Series Folder" names of PG.ini stand for their folders in both the series and the CPU name.
+TEST_F(TargetOptions, SeriesFolderNamesAreReplacedInTheDataFilesPath) {
+    Write("PG.ini", "[Series Folder]\r\nKX-3=KX3\r\nKX-4=KX4\r\n");
+    Context().SetGeneratorFolder(Win(root));
+    Settings().m_cpuSeries = "KX-3";
+    Settings().m_cpuType = "KX-3A";
+    EXPECT_EQ(options.GetCpuDataFilePath(), Win(root) + "\\Hardware\\KX3\\KX3A.dat");
+    WriteData("[Simulator]\r\nSIMIOADR=0x00FFFF00\r\n");
+    CString address;
+    options.ReadCpuDataFile(address);
+    EXPECT_EQ(address, "0x00FFFF00");
+}
+
+// A MODE entry's key is what stands before its first "_", its number the decimal digits after it.
+TEST_F(TargetOptions, ModeEntriesSplitAtTheirFirstUnderscore) {
+    WriteData("[Mode]\r\nDEFAULT_MODE=A\r\nMODE=A_12,B,_5,C_7x\r\n");
+    CString address;
+    options.ReadCpuDataFile(address);
+    const char* keys[] = {"A", "B", "", "C"};
+    const DWORD numbers[] = {12, 0, 5, 7};
+    ASSERT_EQ(options.m_cpu.modeKeys.GetSize(), 4);
+    ASSERT_EQ(options.m_cpu.modeNumbers.GetSize(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(options.m_cpu.modeKeys[i], keys[i]) << i;
+        EXPECT_EQ(options.m_cpu.modeNumbers[i], numbers[i]) << i;
+    }
+}
+
 TEST_F(TargetOptions, ModesRomModesAndTheSimulatorAddress) {
     WriteData("[Simulator]\r\nROM_MODE=Single|NORMAL,Expanded|ADVANCED\r\n"
               "[Mode]\r\nDEFAULT_MODE=ADVANCED\r\nMODE=NORMAL_3,ADVANCED_5,*,EXTRA_2\r\n");
@@ -262,6 +290,35 @@ TEST_F(TargetOptions, RomModeWithoutModeKeyGetsNoMapLines) {
         options.ReadMemoryMapAndResource(map, resource);
         EXPECT_EQ(map, c.map) << c.romMode;
         EXPECT_EQ(resource, c.resource) << c.romMode;
+    }
+    // Without ROM mode indexes the target reads the first ROM mode's.
+    options.m_simulator.romModeIndexes.RemoveAll();
+    CString map, resource;
+    options.ReadMemoryMapAndResource(map, resource);
+    EXPECT_EQ(map, "s0");
+    EXPECT_EQ(resource, "");
+}
+
+// The Vorta family reads the map and resource of its default mode, wherever the MODE list holds it;
+// a default mode the list lacks reads the first mode's line count under an empty key.
+TEST_F(TargetOptions, VortaMapAndResourceFollowTheDefaultMode) {
+    Settings().m_familyKind = FamilyVorta;
+    options.m_rules.familyKind = FamilyVorta;
+    struct Case {
+        const char* defaultMode;
+        const char* map;
+        const char* resource;
+    } cases[] = {{"A", "a0 a1", "RA"}, {"B", "b0", "RB"}, {"Z", "none", ""}};
+    for (const Case& c : cases) {
+        WriteData(std::string("[Simulator]\r\nRESOURCE_A=RA\r\nRESOURCE_B=RB\r\n[Mode]\r\nDEFAULT_MODE=") +
+                  c.defaultMode +
+                  "\r\nMODE=A_2,B_1\r\n[Memory MAP]\r\nMAP_A_00=a0\r\nMAP_A_01=a1\r\nMAP_B_00=b0\r\n"
+                  "MAP__00=none\r\n");
+        CString address, map, resource;
+        options.ReadCpuDataFile(address);
+        options.ReadMemoryMapAndResource(map, resource);
+        EXPECT_EQ(map, c.map) << c.defaultMode;
+        EXPECT_EQ(resource, c.resource) << c.defaultMode;
     }
 }
 
