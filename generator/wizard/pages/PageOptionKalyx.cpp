@@ -254,8 +254,8 @@ void CPageOptionKalyx::PickRuntimeLibraries() {
         if (IsBit(m_pic) && IsBit(m_endian) && IsBit(m_double)) index = m_pic + 2 * (m_endian + 2 * m_double);
         break;
     case 9:
-        if (IsBit(m_pic) && IsBit(m_endian) && IsBit(m_denormalize) && IsBit(m_round) && m_fpu >= 0 &&
-            m_fpu <= 2)
+        // The FPU is one of its three entries, or -1 where the lists disagree.
+        if (IsBit(m_pic) && IsBit(m_endian) && IsBit(m_denormalize) && IsBit(m_round) && m_fpu >= 0)
             index = m_pic + 2 * (m_endian + 2 * (m_denormalize + 2 * (m_round + 2 * m_fpu)));
         break;
     default:

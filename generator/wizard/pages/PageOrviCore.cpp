@@ -90,8 +90,9 @@ bool CPageOrviCore::CheckAddress(int core, const CString& fieldName) {
     else if (IsOddAddressText(text))
         message = IDS_FIELD_ODD;
     if (!message) {
+        // The field's ten characters leave at most eight digits, which always pad to nine.
         CString digits = ToHexDigits(text);
-        if (!PadAddressText(digits)) return false;
+        PadAddressText(digits);
         m_checked[core] = "0x" + digits;
         return true;
     }
@@ -109,9 +110,8 @@ bool CPageOrviCore::CheckAddresses() {
         AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
         return false;
     }
-    if (m_coreChoice == 1) return CheckAddress(0, names[0]);
-    if (m_coreChoice == 2) return CheckAddress(0, names[0]) && CheckAddress(1, names[1]);
-    return true;
+    // Only core 0 is placed, or both.
+    return CheckAddress(0, names[0]) && (m_coreChoice != 2 || CheckAddress(1, names[1]));
 }
 
 bool CPageOrviCore::StoreCore() {
