@@ -204,9 +204,8 @@ void CPageOptionKalyx::LoadFromOptionLists() {
         return folded == -2 ? 0 : folded;
     };
     int folded[FlagCount];
-    for (int f = 0; f < FlagCount; ++f)
-        folded[f] = state(flags[f]);
     for (int f = 0; f < FlagCount; ++f) {
+        folded[f] = state(flags[f]);
         int item = ItemOf(f);
         if (item >= 0 && item < m_flags.GetCount()) m_flags.SetCheck(item, folded[f]);
     }

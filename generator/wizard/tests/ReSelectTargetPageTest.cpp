@@ -106,6 +106,14 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
             ASSERT_EQ(slots->GetSize(), 1);
             EXPECT_EQ((*slots)[0], 0);
         }
+        for (const CDWordArray* slots : {&model.m_mcuModes, &model.m_addressSpaces, &model.m_endians}) {
+            ASSERT_EQ(slots->GetSize(), 1);
+            EXPECT_EQ((*slots)[0], 0u);
+        }
+        for (const CStringArray* slots : {&model.m_mapTexts, &model.m_resourceTexts, &model.m_romModes}) {
+            ASSERT_EQ(slots->GetSize(), 1);
+            EXPECT_EQ((*slots)[0], "");
+        }
         EXPECT_EQ(page.m_sessions.GetCount(), 5);
         EXPECT_EQ(page.m_sessions.GetCurSel(), 0);
         EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>", "Orvi Probe", kEmulator}));

@@ -77,7 +77,8 @@ TEST_F(VortaOptionFaults, NextKeepsTheChosenDefinitionOnCoresWithoutModeDefiniti
     const struct {
         int core;
         const char* definition;
-    } cases[] = {{0, "V1-20N.pgd"}, {5, "V1-20N.pgd"}, {1, "V1d.pgd"}, {6, "V1d.pgd"}, {7, "V1d.pgd"}};
+    } cases[] = {{0, "V1-20N.pgd"}, {3, "V1-20N.pgd"}, {4, "V1-20N.pgd"}, {5, "V1-20N.pgd"},
+                 {1, "V1d.pgd"},    {6, "V1d.pgd"},    {7, "V1d.pgd"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.core);
         CGeneratorSheet& s = Make(c.core, Installed());
