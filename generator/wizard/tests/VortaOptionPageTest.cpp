@@ -1,9 +1,10 @@
 // The Vorta option page's Next and mode choice against the installed toolchain: which CPU definition
-// each core reads, and what the page does when a definition, the generation plan or a text it needs
-// is missing.
+// each core reads, what Next stores, and what the page does when a definition, the generation plan or
+// a text it needs is missing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/tests/SheetUiTest.h"
+#include "platform/afx/InputActions.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
@@ -21,11 +23,11 @@ namespace {
 using platform::DialogActor;
 using Texts = std::vector<std::string>;
 
-enum : int { IDC_MODE = 1061, IDC_SPACE = 1062 };
+enum : int { IDC_MODE = 1061, IDC_SPACE = 1062, IDC_FLAGS = 1313 };
 enum : UINT { IDS_OTHER = 100 };
 const char kInternalError[] = "Internal Error.\nProject Generator failed to run.";
 
-class VortaOptionFaults : public sxtest::SheetUiTest {
+class VortaOptionPage : public sxtest::SheetUiTest {
 protected:
     void TearDown() override {
         SheetUiTest::TearDown();
@@ -73,7 +75,7 @@ protected:
 
 // Next on cores 0 and 3 to 5 reads the definition of the mode shown (core 2 one for every mode); the
 // other cores go on with the definition chosen before.
-TEST_F(VortaOptionFaults, NextKeepsTheChosenDefinitionOnCoresWithoutModeDefinitions) {
+TEST_F(VortaOptionPage, NextKeepsTheChosenDefinitionOnCoresWithoutModeDefinitions) {
     const struct {
         int core;
         const char* definition;
@@ -99,8 +101,22 @@ TEST_F(VortaOptionFaults, NextKeepsTheChosenDefinitionOnCoresWithoutModeDefiniti
     }
 }
 
+// Next stores each check item as 1 when checked and 0 when not.
+TEST_F(VortaOptionPage, NextStoresTheCheckedItems) {
+    CGeneratorSheet& s = Make(3, Installed(), ProjectEnhancedApplication);
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        for (int item : {1, 4, 7}) platform::ClickCheckBox(d, IDC_FLAGS, item);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(std::vector<int>(std::begin(Settings().m_optionFlags), std::end(Settings().m_optionFlags)),
+              (std::vector<int>{0, 1, 0, 0, 1, 0, 0, 1}));
+}
+
 // A generation plan the toolchain does not describe keeps the user on the page.
-TEST_F(VortaOptionFaults, NextWithAnUnreadablePlanIsAnInternalError) {
+TEST_F(VortaOptionPage, NextWithAnUnreadablePlanIsAnInternalError) {
     CGeneratorSheet& s = Make(6, Installed());
     UseDefinition("V1-20N.pgd");
     std::string folder = platform::testing::MakeTempDir("plan");
@@ -120,7 +136,7 @@ TEST_F(VortaOptionFaults, NextWithAnUnreadablePlanIsAnInternalError) {
 
 // An Application lists the spaces whose heap the mode's definition describes; a definition that
 // describes none is an internal error, with nothing listed.
-TEST_F(VortaOptionFaults, AModesDefinitionWithoutAnyHeapListsNoSpace) {
+TEST_F(VortaOptionPage, AModesDefinitionWithoutAnyHeapListsNoSpace) {
     std::string root = platform::testing::MakeTempDir("vorta");
     std::filesystem::copy(Installed(), root, std::filesystem::copy_options::recursive);
     platform::testing::WriteFile(root + "/Taldrek/Vorta/Profile/V1/V1-20A.pgd", "[CPU Type Data]\r\nName=V1-20\r\n");
@@ -139,7 +155,7 @@ TEST_F(VortaOptionFaults, AModesDefinitionWithoutAnyHeapListsNoSpace) {
 
 // Without the "Other" text the page cannot name a definition: a mode other than Normal lists no space,
 // and Next keeps the user on the page.
-TEST_F(VortaOptionFaults, WithoutTheOtherTextNoSpaceIsListedAndNextStays) {
+TEST_F(VortaOptionPage, WithoutTheOtherTextNoSpaceIsListedAndNextStays) {
     CGeneratorSheet& s = Make(3, Installed(), ProjectEnhancedApplication);
     sxtest::ResourcesWithout texts(IDS_OTHER);
     // Advanced is the only mode, chosen as the page opens.
