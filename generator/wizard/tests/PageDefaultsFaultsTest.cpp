@@ -29,9 +29,9 @@ CPropertyPage* OrviPage(CGeneratorSheet& s) {
 
 class PageDefaultsFaults : public sxtest::SheetUiTest {
 protected:
-    // A Kalyx Application's sheet that opens on a blank page.
-    CGeneratorSheet& Make() {
-        CGeneratorSheet& s = NewSheet(FamilyKalyx, ProjectApplication);
+    // A Kalyx project's sheet (an Application unless told) that opens on a blank page.
+    CGeneratorSheet& Make(int kind = ProjectApplication) {
+        CGeneratorSheet& s = NewSheet(FamilyKalyx, kind);
         first.SetSheet(&s);
         blank.SetSheet(&s);
         s.AddPage(&first);
@@ -108,6 +108,29 @@ TEST_F(PageDefaultsFaults, VectorFilesThatCannotBeReadEndTheWizard) {
     });
     EXPECT_EQ(s.DoModal(), CGeneratorSheet::kAborted);
     EXPECT_EQ(BoxTexts(), Texts{kInternalError});
+}
+
+// A Demonstration skips the start-up, stack and vector pages: the target page takes their defaults as
+// it opens, and defaults that cannot be read end the wizard there.
+TEST_F(PageDefaultsFaults, TheTargetPageOfADemonstrationEndsTheWizardWithoutItsDefaults) {
+    for (int kind : {ProjectDemonstration, ProjectApplication}) {
+        SCOPED_TRACE(kind);
+        size_t before = ui.Boxes().size();
+        CGeneratorSheet& s = Make(kind);
+        UseDefinition("[CPU Type Data]\r\nStack Size=H'100\r\n");
+        bool shown = false;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s, s.m_pageSelectTargetTaldrek.get());
+            if (!IsWindowVisible(d.Window())) return; // ended
+            shown = s.GetActivePage() == s.m_pageSelectTargetTaldrek.get();
+            d.Click(IDCANCEL);
+        });
+        bool demonstration = kind == ProjectDemonstration;
+        EXPECT_EQ(s.DoModal() == CGeneratorSheet::kAborted, demonstration);
+        EXPECT_EQ(shown, !demonstration);
+        EXPECT_EQ(ui.Boxes().size(), before + (demonstration ? 1 : 0));
+        sheet.reset();
+    }
 }
 
 // The name of each field a check may report is loaded before the check; without it Next is an internal
