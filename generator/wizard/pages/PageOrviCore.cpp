@@ -105,13 +105,13 @@ bool CPageOrviCore::CheckAddress(int core, const CString& fieldName) {
 }
 
 bool CPageOrviCore::CheckAddresses() {
-    CString names[2];
-    if (!names[0].LoadString(IDS_CORE0_NAME) || !names[1].LoadString(IDS_CORE1_NAME)) {
+    CString core0, core1;
+    if (!core0.LoadString(IDS_CORE0_NAME) || !core1.LoadString(IDS_CORE1_NAME)) {
         AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
         return false;
     }
     // Only core 0 is placed, or both.
-    return CheckAddress(0, names[0]) && (m_coreChoice != 2 || CheckAddress(1, names[1]));
+    return CheckAddress(0, core0) && (m_coreChoice != 2 || CheckAddress(1, core1));
 }
 
 bool CPageOrviCore::StoreCore() {
