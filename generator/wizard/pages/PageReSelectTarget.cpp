@@ -380,6 +380,7 @@ void CPageReSelectTarget::ReadReGenCpuData(CString& simulatorIoAddress, CStringA
         }
     } else {
         m_modeKeys.Add(defaultMode);
+        defaultIndex = 0;
     }
     m_modeNumbers.SetSize(m_modeKeys.GetSize());
     CStringArray modes;
@@ -390,9 +391,6 @@ void CPageReSelectTarget::ReadReGenCpuData(CString& simulatorIoAddress, CStringA
         for (INT_PTR k = 0; k < m_modeKeys.GetSize(); ++k)
             if (m_modeKeys[k] == modeKey) m_modeNumbers[k] = cut < 0 ? CString() : modes[i].Mid(cut + 1);
     }
-    if (defaultIndex < 0)
-        for (INT_PTR k = 0; k < m_modeKeys.GetSize(); ++k)
-            if (m_modeKeys[k] == defaultMode) defaultIndex = static_cast<int>(k);
     simulatorIoAddress = ReadReGenCpuValue("Simulator", "SIMIOADR", "0x0");
     romModeNames.Copy(m_romModeNames);
     m_defaultRomMode = defaultIndex;

@@ -319,6 +319,19 @@ TEST_F(ReSelectTargetFilters, ASimulatorTakesItsRowsAndMemoryMapFromTheCpuData) 
     });
 }
 
+// A CPU without ROM modes takes the memory map of its default mode.
+TEST_F(ReSelectTargetFilters, WithoutRomModesTheDefaultModesMapIsTaken) {
+    Write("Hardware/KX-3/KX3A.dat", "[Simulator]\nSIMIOADR=0x00FFFF00\nRESOURCE_SINGLE=TMR0\n"
+                                    "[Mode]\nDEFAULT_MODE=SINGLE\nMODE=SINGLE_2\n"
+                                    "[Memory MAP]\nMAP_SINGLE_00=ROM\nMAP_SINGLE_01=RAM\n");
+    ConfigurationRecord* records[] = {&withoutTarget, &simulator, nullptr};
+    Run(records, [&](CPageReSelectTarget&, DialogActor& d) {
+        d.Pick(1143, "Tarnex Simulator");
+        EXPECT_EQ(Model().m_mapTexts[0], "ROM RAM");
+        EXPECT_EQ(Model().m_resourceTexts[0], "TMR0");
+    });
+}
+
 // Without a plain default, the operating mode's entries for the address space come before those of
 // the mode alone.
 TEST_F(ReSelectTargetFilters, TheOperatingModeAndAddressSpaceChooseTheRomModes) {
