@@ -1,5 +1,6 @@
-// The new-session CPU page when what it needs is missing: a CPU type without any definition file, a
-// mode whose definition describes no address space, the "Other" text the lists are built with.
+// The new-session CPU page: the project values it resets as it opens, and what it does when what it
+// needs is missing: a CPU type without any definition file, a mode whose definition describes no
+// address space, the "Other" text the lists are built with.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -27,7 +28,7 @@ enum : int { IDC_SERIES = 1060, IDC_TYPES = 1056, IDC_MODES = 1061, IDC_SPACES =
 enum : UINT { IDS_OTHER = 100 };
 const char kInternalError[] = "Internal Error.\nProject Generator failed to run.";
 
-class SessionCpuFaults : public sxtest::SheetFixture {
+class SessionCpuPage : public sxtest::SheetFixture {
 protected:
     void SetUp() override {
         SheetFixture::SetUp();
@@ -66,9 +67,44 @@ protected:
     platform::ScriptedUiDriver ui;
 };
 
+// Opening the page starts the project's CPU choice afresh: the SBR setting back to its default, and
+// for the Vorta family the mode the definitions allow first with the 16M space's width; a type known
+// only by its mode variants also drops the multiplier choice.
+TEST_F(SessionCpuPage, OpeningResetsTheProjectsCpuChoices) {
+    UseVorta();
+    Write("Profile/V1-20A.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    const struct {
+        bool plain; // V1-20.pgd beside the variant
+        int multiplyDivide;
+    } cases[] = {{false, 0}, {true, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plain);
+        if (c.plain) Write("Profile/V1-20.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+        CProjectSettings& settings = Settings();
+        settings.m_sbrMode = 1;
+        settings.m_sbrAddress = "H'FF00";
+        settings.m_addressWidth = 3;
+        settings.m_multiplyDivide = 3;
+        Run([&](DialogActor&) {});
+        EXPECT_EQ(settings.m_sbrMode, 0);
+        EXPECT_EQ(settings.m_sbrAddress, "H'0");
+        EXPECT_EQ(settings.m_operatingMode, c.plain ? 0 : 1);
+        EXPECT_EQ(settings.m_addressWidth, 1);
+        EXPECT_EQ(settings.m_multiplyDivide, c.multiplyDivide);
+    }
+}
+
+// Without CPU data the series list holds only "none", which is no series of the toolchain.
+TEST_F(SessionCpuPage, WithoutCpuDataNoSeriesIsChosen) {
+    UseToolchain(FamilyVorta, "[V1]\r\nNumber=2\r\n1=V1-20\r\n3=V1-30\r\n");
+    Settings().m_cpuGroupIndex = 5;
+    Run([&](DialogActor& d) { EXPECT_EQ(sxtest::ListItems(d.Find(IDC_SERIES), false), Texts{"none"}); });
+    EXPECT_EQ(Settings().m_cpuGroupIndex, -1);
+}
+
 // "Other" names the series' own definition; a series without one, in no mode, is an internal error
 // and nothing is chosen.
-TEST_F(SessionCpuFaults, AVortaTypeWithoutAnyDefinitionIsRefused) {
+TEST_F(SessionCpuPage, AVortaTypeWithoutAnyDefinitionIsRefused) {
     UseVorta();
     Write("Profile/V1-20N.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
     Run([&](DialogActor& d) {
@@ -84,8 +120,8 @@ TEST_F(SessionCpuFaults, AVortaTypeWithoutAnyDefinitionIsRefused) {
 }
 
 // A mode is offered the address spaces whose heap its definition describes; one that describes none
-// is an internal error with an empty list.
-TEST_F(SessionCpuFaults, AModeThatDescribesNoAddressSpaceIsAnInternalError) {
+// is an internal error with an empty list, and Next then stores the 16M space.
+TEST_F(SessionCpuPage, AModeThatDescribesNoAddressSpaceIsAnInternalError) {
     UseVorta();
     const struct {
         const char* advanced; // the text of V1-20A.pgd
@@ -93,7 +129,7 @@ TEST_F(SessionCpuFaults, AModeThatDescribesNoAddressSpaceIsAnInternalError) {
         Texts boxes;
     } cases[] = {
         {"[CPU Type Data]\r\nName=V1-20\r\n", {}, {kInternalError}},
-        {"[CPU Type Data]\r\nHeap Size=1\r\n", {"16M byte"}, {}},
+        {"[CPU Type Data]\r\nHeap Size=1\r\n[Advanced(1M)]\r\nHeap Size=1\r\n", {"1M byte", "16M byte"}, {}},
     };
     Write("Profile/V1-20N.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
     for (const auto& c : cases) {
@@ -104,14 +140,17 @@ TEST_F(SessionCpuFaults, AModeThatDescribesNoAddressSpaceIsAnInternalError) {
             d.Pick(IDC_MODES, "Advanced");
             EXPECT_EQ(sxtest::ListItems(d.Find(IDC_SPACES), true), c.spaces);
             EXPECT_TRUE(d.Enabled(IDC_SPACES));
+            if (!c.spaces.empty()) d.Pick(IDC_SPACES, "1M byte");
+            d.Click(IDC_NEXT);
         });
-        EXPECT_EQ(Boxes(before), c.boxes);
+        EXPECT_EQ(Boxes(before, c.boxes.size()), c.boxes);
+        EXPECT_EQ(Settings().m_addressSpace, c.spaces.empty() ? 1 : 0);
     }
 }
 
 // Without the "Other" text no list of types can be built: a series chosen while the text is gone lists
 // nothing, and Next does not take the type of the series before for it.
-TEST_F(SessionCpuFaults, WithoutTheOtherTextNoTypeIsListedOrChosen) {
+TEST_F(SessionCpuPage, WithoutTheOtherTextNoTypeIsListedOrChosen) {
     UseToolchain(FamilyKalyx, "[KX-3]\r\nNumber=1\r\n1=KX3A\r\n[KX-4]\r\nNumber=1\r\n1=KX4A\r\n");
     Settings().m_generatorFolder = Win(root);
     for (const char* type : {"KX3A", "KX4A", "KX-3", "KX-4"})
@@ -132,7 +171,7 @@ TEST_F(SessionCpuFaults, WithoutTheOtherTextNoTypeIsListedOrChosen) {
 
 // The Vorta modes need the text as well: a mode chosen without it lists no address space, and Next
 // stores neither the mode nor a space.
-TEST_F(SessionCpuFaults, WithoutTheOtherTextAVortaModeIsNotTaken) {
+TEST_F(SessionCpuPage, WithoutTheOtherTextAVortaModeIsNotTaken) {
     UseVorta();
     Write("Profile/V1-20N.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
     Write("Profile/V1-20A.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n[Advanced(1M)]\r\nHeap Size=1\r\n");
