@@ -267,6 +267,10 @@ TEST_F(ReSelectTargetFilters, TheFiltersNarrowTheTargetsAndKeepTheChosenOne) {
         d.Pick(1145, "Probe");
         EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>", "Orvi Probe"}));
         EXPECT_EQ(page.m_targets.GetCurSel(), -1);
+        // The CPU filter offers the CPUs of the type chosen.
+        EXPECT_EQ(sxtest::ComboItems(d, 1150), std::vector<std::string>{"All CPUs"});
+        d.Pick(1145, "KX-3");
+        EXPECT_EQ(sxtest::ComboItems(d, 1150), (std::vector<std::string>{"KX3A", "KX3F", "All CPUs"}));
     });
 }
 

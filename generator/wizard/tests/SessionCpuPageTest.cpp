@@ -85,7 +85,11 @@ TEST_F(SessionCpuPage, OpeningResetsTheProjectsCpuChoices) {
         settings.m_sbrAddress = "H'FF00";
         settings.m_addressWidth = 3;
         settings.m_multiplyDivide = 3;
-        Run([&](DialogActor&) {});
+        Run([&](DialogActor& d) {
+            // The page names the session and its target.
+            EXPECT_EQ(d.Text(8030), "Session1");
+            EXPECT_EQ(d.Text(8032), "Tarnex");
+        });
         EXPECT_EQ(settings.m_sbrMode, 0);
         EXPECT_EQ(settings.m_sbrAddress, "H'0");
         EXPECT_EQ(settings.m_operatingMode, c.plain ? 0 : 1);
