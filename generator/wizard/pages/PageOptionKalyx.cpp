@@ -204,9 +204,8 @@ void CPageOptionKalyx::LoadFromOptionLists() {
         return folded == -2 ? 0 : folded;
     };
     int folded[FlagCount];
-    for (int f = 0; f < FlagCount; ++f)
-        folded[f] = state(flags[f]);
     for (int f = 0; f < FlagCount; ++f) {
+        folded[f] = state(flags[f]);
         int item = ItemOf(f);
         if (item >= 0 && item < m_flags.GetCount()) m_flags.SetCheck(item, folded[f]);
     }
@@ -254,8 +253,8 @@ void CPageOptionKalyx::PickRuntimeLibraries() {
         if (IsBit(m_pic) && IsBit(m_endian) && IsBit(m_double)) index = m_pic + 2 * (m_endian + 2 * m_double);
         break;
     case 9:
-        if (IsBit(m_pic) && IsBit(m_endian) && IsBit(m_denormalize) && IsBit(m_round) && m_fpu >= 0 &&
-            m_fpu <= 2)
+        // The FPU is one of its three entries, or -1 where the lists disagree.
+        if (IsBit(m_pic) && IsBit(m_endian) && IsBit(m_denormalize) && IsBit(m_round) && m_fpu >= 0)
             index = m_pic + 2 * (m_endian + 2 * (m_denormalize + 2 * (m_round + 2 * m_fpu)));
         break;
     default:

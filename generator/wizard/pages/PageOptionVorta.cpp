@@ -333,7 +333,7 @@ void CPageOptionVorta::UpdateControls() {
     for (int id : {IDC_PARAMETER_REGISTERS, IDC_LIBRARY_CAPTION, IDC_LIBRARIES})
         if (CWnd* control = GetDlgItem(id)) control->ShowWindow(current ? SW_HIDE : SW_SHOW);
     int core = settings.m_cpuGroupIndex;
-    if (m_flags.GetCount() > 3) m_flags.Enable(3, core == 6 || core == 7);
+    m_flags.Enable(3, core == 6 || core == 7);
     bool options = settings.m_projectKind != ProjectAssemblyApplication;
     for (int id : {IDC_FLAGS, IDC_SBR_LABEL, IDC_SBR, IDC_SBR_ADDRESS})
         if (CWnd* control = GetDlgItem(id)) control->EnableWindow(options);

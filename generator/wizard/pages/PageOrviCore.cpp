@@ -90,8 +90,9 @@ bool CPageOrviCore::CheckAddress(int core, const CString& fieldName) {
     else if (IsOddAddressText(text))
         message = IDS_FIELD_ODD;
     if (!message) {
+        // The field's ten characters leave at most eight digits, which always pad to nine.
         CString digits = ToHexDigits(text);
-        if (!PadAddressText(digits)) return false;
+        PadAddressText(digits);
         m_checked[core] = "0x" + digits;
         return true;
     }
@@ -104,14 +105,13 @@ bool CPageOrviCore::CheckAddress(int core, const CString& fieldName) {
 }
 
 bool CPageOrviCore::CheckAddresses() {
-    CString names[2];
-    if (!names[0].LoadString(IDS_CORE0_NAME) || !names[1].LoadString(IDS_CORE1_NAME)) {
+    CString core0, core1;
+    if (!core0.LoadString(IDS_CORE0_NAME) || !core1.LoadString(IDS_CORE1_NAME)) {
         AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
         return false;
     }
-    if (m_coreChoice == 1) return CheckAddress(0, names[0]);
-    if (m_coreChoice == 2) return CheckAddress(0, names[0]) && CheckAddress(1, names[1]);
-    return true;
+    // Only core 0 is placed, or both.
+    return CheckAddress(0, core0) && (m_coreChoice != 2 || CheckAddress(1, core1));
 }
 
 bool CPageOrviCore::StoreCore() {

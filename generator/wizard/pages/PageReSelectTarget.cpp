@@ -244,8 +244,8 @@ void CPageReSelectTarget::OnTargetChange() {
     CString rememberedCore = m_core == kSingleCore ? CString() : m_core;
     if (target == m_target && core == rememberedCore) {
         int row = GetSelectedListItem(&m_options);
+        // The list's change notice closes Modify.
         if (row >= 0) m_options.SetItemState(row, 0, LVIS_SELECTED);
-        UpdateModifyButton();
         // Rows edited from now on are written back again.
         m_ready = 1;
         return;
@@ -380,19 +380,17 @@ void CPageReSelectTarget::ReadReGenCpuData(CString& simulatorIoAddress, CStringA
         }
     } else {
         m_modeKeys.Add(defaultMode);
+        defaultIndex = 0;
     }
     m_modeNumbers.SetSize(m_modeKeys.GetSize());
     CStringArray modes;
     SplitString(ReadReGenCpuValue("Mode", "MODE", kAbsent), ",", modes);
     for (INT_PTR i = 0; i < modes.GetSize(); ++i) {
         int cut = modes[i].Find('_');
-        CString modeKey = cut < 0 ? modes[i] : modes[i].Left(cut);
+        CString modeKey = modes[i].SpanExcluding("_");
         for (INT_PTR k = 0; k < m_modeKeys.GetSize(); ++k)
             if (m_modeKeys[k] == modeKey) m_modeNumbers[k] = cut < 0 ? CString() : modes[i].Mid(cut + 1);
     }
-    if (defaultIndex < 0)
-        for (INT_PTR k = 0; k < m_modeKeys.GetSize(); ++k)
-            if (m_modeKeys[k] == defaultMode) defaultIndex = static_cast<int>(k);
     simulatorIoAddress = ReadReGenCpuValue("Simulator", "SIMIOADR", "0x0");
     romModeNames.Copy(m_romModeNames);
     m_defaultRomMode = defaultIndex;

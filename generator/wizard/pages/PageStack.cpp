@@ -94,9 +94,9 @@ bool CPageStack::Validate() {
 bool CPageStack::Apply() {
     if (m_hWnd && !UpdateData(TRUE)) return false;
     if (m_sheet->m_coreState != kUndescribedCpu && !Validate()) return false;
+    // The lowest address is written in capitals already.
     stackPointer.MakeUpper();
     stackSize.MakeUpper();
-    stackStart.MakeUpper();
     return true;
 }
 

@@ -339,7 +339,6 @@ BOOL CSessionPageCPU::OnWizardFinish() {
 
 void CSessionPageCPU::InitModes() {
     FindCpuDefinition();
-    m_addressSpaceIndex = 1;
     m_operatingMode = 0;
     m_modeIndex = 0;
     m_addressSpace = 1;

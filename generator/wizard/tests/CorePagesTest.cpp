@@ -7,12 +7,14 @@
 #include <tuple>
 #include <vector>
 
+#include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/ToolchainProfile.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/pages/SummaryDialog.h"
 #include "generator/wizard/tests/SheetUiTest.h"
+#include "platform/afx/UiDriver.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
@@ -298,6 +300,27 @@ TEST_F(CorePages, IccStoresTheMainFunctionPicked) {
         EXPECT_EQ(left, &blank);
         EXPECT_EQ(map.m_mainFunctionKind, after);
     }
+}
+
+// F1 on the summary shows the help topic of the control under it.
+TEST_F(CorePages, SummaryDialogGivesContextHelp) {
+    GetGeneratorApp().SetHelpFilePath("C:\\Corvane\\Help\\PG.HLP");
+    platform::ClearHelpRecords();
+    CSummaryDialog summary(nullptr);
+    ui.OnDialog([&](DialogActor& d) {
+        HELPINFO help{};
+        help.cbSize = sizeof help;
+        help.iContextType = HELPINFO_WINDOW;
+        help.iCtrlId = 1008;
+        help.hItemHandle = d.Find(1008);
+        help.dwContextId = 0x3F0;
+        SendMessageA(d.Window(), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+        d.Click(IDCANCEL);
+    });
+    summary.DoModal();
+    ASSERT_EQ(platform::HelpRecords().size(), 1u);
+    EXPECT_EQ(platform::HelpRecords()[0].file, "c:\\corvane\\help\\pg.chm::/context.txt");
+    platform::ClearHelpRecords();
 }
 
 TEST_F(CorePages, SummaryDialogShowsTheTextAndReturnsTheReadmeChoice) {

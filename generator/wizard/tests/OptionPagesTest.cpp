@@ -445,18 +445,21 @@ TEST_F(OptionPages, ImportChecksTheCustomSbrAddress) {
 }
 
 // The option page offers the multiplier of the cores that have one: all four choices on core 0, two on
-// core 2, none elsewhere.
+// core 2, none elsewhere; the fourth check item is open on cores 6 and 7 only.
 TEST_F(OptionPages, VortaMultiplierFollowsTheCore) {
     const struct {
         int core;
         bool enabled;
         int items;
-    } cases[] = {{0, true, 4}, {2, true, 2}, {5, false, 2}};
+    } cases[] = {{0, true, 4}, {2, true, 2}, {5, false, 2}, {6, false, 2}, {7, false, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.core);
         CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, c.core);
-        Settings().m_projectKind = ProjectApplication;
+        Settings().m_projectKind = ProjectEnhancedApplication;
+        // Entered again (as if with Back), the list shows the project's choice; Next stores the one made.
+        Settings().m_multiplyDivide = c.items - 1;
         ui.OnDialog([&](DialogActor& d) {
+            s.m_lastActivePage = 1;
             Enter(s);
             EXPECT_EQ(d.Enabled(1065), c.enabled);
             EXPECT_EQ(d.Enabled(1078), c.enabled);
@@ -468,9 +471,15 @@ TEST_F(OptionPages, VortaMultiplierFollowsTheCore) {
                 list->GetLBText(i, text);
                 EXPECT_EQ(text, texts[i]);
             }
+            EXPECT_EQ(list->GetCurSel(), c.items - 1);
+            // The fourth check item (4-byte values in registers) belongs to cores 6 and 7.
+            EXPECT_EQ(static_cast<CCheckListBox*>(d.Control(1313))->IsEnabled(3) != FALSE, c.core >= 6);
+            list->SetCurSel(1);
+            d.Click(CGeneratorSheet::IDC_NEXT);
             d.Click(IDCANCEL);
         });
         s.DoModal();
+        EXPECT_EQ(Settings().m_multiplyDivide, 1);
     }
 }
 
@@ -694,6 +703,7 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
             EXPECT_EQ(sxtest::ComboItems(d, 1062), c.spaces);
             EXPECT_EQ(Selection(d, 1062), c.spaces.empty() ? -1 : 1);
             EXPECT_EQ(d.Enabled(1062), !c.spaces.empty());
+            EXPECT_EQ(d.Enabled(1077), !c.spaces.empty()); // its label
             if (!c.spaces.empty()) d.PickIndex(1062, 0);
             d.Click(CGeneratorSheet::IDC_NEXT);
             after = s.GetActivePage();
@@ -704,6 +714,7 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
         EXPECT_EQ(std::string(kOperatingModeNames[Settings().m_operatingMode]), c.mode);
         EXPECT_EQ(GetGeneratorContext()->m_targetModel->m_operatingMode, Settings().m_operatingMode);
         EXPECT_EQ(Settings().m_addressSpace, c.space);
+        EXPECT_EQ(GetGeneratorContext()->m_targetModel->m_addressSize, c.space);
         // Normal mode keeps the address width of the 16M space.
         EXPECT_EQ(Settings().m_addressWidth, c.space < 0 ? 1 : c.space);
     }
@@ -760,6 +771,7 @@ TEST_F(OptionPages, VortaModesFollowTheDefinitionVariants) {
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
             EXPECT_EQ(sxtest::ComboItems(d, 1061), c.modes);
+            EXPECT_TRUE(d.Enabled(1076)); // the list's label
             d.Click(IDCANCEL);
         });
         s.DoModal();
@@ -774,6 +786,7 @@ TEST_F(OptionPages, VortaWithoutModesLeavesTheTargetsModeOpen) {
     ui.OnDialog([&](DialogActor& d) {
         Enter(s);
         EXPECT_FALSE(d.Enabled(1061));
+        EXPECT_FALSE(d.Enabled(1076)); // its label
         d.Click(CGeneratorSheet::IDC_NEXT);
         after = s.GetActivePage();
         d.Click(IDCANCEL);
@@ -955,16 +968,22 @@ TEST_F(OptionPages, ImportSbrAddressClosesForTheFirstChoice) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
 }
 
-// The option page shows the series' own SBR address, or H'0 for a series without one.
+// The option page shows the series' own SBR address, or H'0 for a series without one; only core 0 offers
+// the SBR choice.
 TEST_F(OptionPages, VortaSbrAddressShowsTheSeriesDefault) {
-    for (auto [core, shown] : {std::pair{0, "H'FF00"}, {1, "H'0"}}) {
-        SCOPED_TRACE(core);
-        CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, core);
+    const struct {
+        int core;
+        const char* shown;
+    } cases[] = {{0, "H'FF00"}, {1, "H'0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.core);
+        CGeneratorSheet& s = Make(FamilyVorta, VortaPage, 7, c.core);
         Settings().m_projectKind = ProjectApplication;
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
-            EXPECT_EQ(d.Text(8002), shown);
-            if (core == 0) {
+            EXPECT_EQ(d.Text(8002), c.shown);
+            EXPECT_EQ(d.Enabled(1008), c.core == 0);
+            if (c.core == 0) {
                 // The address is typed only for the custom choice; a stack choice made before stays.
                 EXPECT_FALSE(d.Enabled(8002));
                 int stack = Selection(d, 1007) == 0 ? 1 : 0;
@@ -973,6 +992,9 @@ TEST_F(OptionPages, VortaSbrAddressShowsTheSeriesDefault) {
                 EXPECT_TRUE(d.Enabled(8002));
                 EXPECT_EQ(Selection(d, 1007), stack);
                 d.PickIndex(1008, 0);
+                EXPECT_FALSE(d.Enabled(8002));
+            } else {
+                EXPECT_EQ(Selection(d, 1008), 0);
                 EXPECT_FALSE(d.Enabled(8002));
             }
             d.Click(IDCANCEL);
@@ -1068,6 +1090,8 @@ TEST_F(OptionPages, VortaControlsFollowTheProjectKind) {
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
             EXPECT_EQ(ListTexts(d, 1313), kVortaFlagTexts);
+            // An assembly project has no compiler options to choose.
+            EXPECT_EQ(d.Enabled(1313), c.kind != ProjectAssemblyApplication);
             EXPECT_EQ(d.Text(1097), c.libraries ? "Required C Runtime Library:" : "");
             for (int id : {1099, 1104, 1063}) EXPECT_EQ(d.Enabled(id), c.libraries) << id;
             EXPECT_EQ(d.Enabled(CGeneratorSheet::IDC_NEXT), c.next);

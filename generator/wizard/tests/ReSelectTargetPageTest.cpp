@@ -106,6 +106,14 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
             ASSERT_EQ(slots->GetSize(), 1);
             EXPECT_EQ((*slots)[0], 0);
         }
+        for (const CDWordArray* slots : {&model.m_mcuModes, &model.m_addressSpaces, &model.m_endians}) {
+            ASSERT_EQ(slots->GetSize(), 1);
+            EXPECT_EQ((*slots)[0], 0u);
+        }
+        for (const CStringArray* slots : {&model.m_mapTexts, &model.m_resourceTexts, &model.m_romModes}) {
+            ASSERT_EQ(slots->GetSize(), 1);
+            EXPECT_EQ((*slots)[0], "");
+        }
         EXPECT_EQ(page.m_sessions.GetCount(), 5);
         EXPECT_EQ(page.m_sessions.GetCurSel(), 0);
         EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>", "Orvi Probe", kEmulator}));
@@ -259,6 +267,10 @@ TEST_F(ReSelectTargetFilters, TheFiltersNarrowTheTargetsAndKeepTheChosenOne) {
         d.Pick(1145, "Probe");
         EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>", "Orvi Probe"}));
         EXPECT_EQ(page.m_targets.GetCurSel(), -1);
+        // The CPU filter offers the CPUs of the type chosen.
+        EXPECT_EQ(sxtest::ComboItems(d, 1150), std::vector<std::string>{"All CPUs"});
+        d.Pick(1145, "KX-3");
+        EXPECT_EQ(sxtest::ComboItems(d, 1150), (std::vector<std::string>{"KX3A", "KX3F", "All CPUs"}));
     });
 }
 
@@ -308,6 +320,19 @@ TEST_F(ReSelectTargetFilters, ASimulatorTakesItsRowsAndMemoryMapFromTheCpuData) 
         d.Pick(1143, "Tarnex Simulator");
         EXPECT_EQ(page.m_options.GetItemCount(), 6);
         EXPECT_TRUE(ui.Boxes().empty());
+    });
+}
+
+// A CPU without ROM modes takes the memory map of its default mode.
+TEST_F(ReSelectTargetFilters, WithoutRomModesTheDefaultModesMapIsTaken) {
+    Write("Hardware/KX-3/KX3A.dat", "[Simulator]\nSIMIOADR=0x00FFFF00\nRESOURCE_SINGLE=TMR0\n"
+                                    "[Mode]\nDEFAULT_MODE=SINGLE\nMODE=SINGLE_2\n"
+                                    "[Memory MAP]\nMAP_SINGLE_00=ROM\nMAP_SINGLE_01=RAM\n");
+    ConfigurationRecord* records[] = {&withoutTarget, &simulator, nullptr};
+    Run(records, [&](CPageReSelectTarget&, DialogActor& d) {
+        d.Pick(1143, "Tarnex Simulator");
+        EXPECT_EQ(Model().m_mapTexts[0], "ROM RAM");
+        EXPECT_EQ(Model().m_resourceTexts[0], "TMR0");
     });
 }
 

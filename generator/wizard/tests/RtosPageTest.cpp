@@ -87,6 +87,22 @@ TEST_F(RtosPage, TargetTypesNarrowTheSystems) {
     s.DoModal();
 }
 
+// With no system to list (the extension library gave none), the stored system and start-up type stay.
+TEST_F(RtosPage, WithoutAnySystemTheStoredChoicesStay) {
+    GetGeneratorContext()->m_addonLibrary->m_rtosNames.RemoveAll();
+    Settings().m_rtosTexts[1] = "Tessel Family OSKernel 1.0";
+    Settings().m_rtosTexts[2] = "Default C Linkege";
+    CGeneratorSheet& s = Make();
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_EQ(ComboItems(d, 1009), std::vector<std::string>{});
+        s.m_pageRtos->Apply();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(Settings().m_rtosTexts[1], "Tessel Family OSKernel 1.0");
+    EXPECT_EQ(Settings().m_rtosTexts[2], "Default C Linkege");
+}
+
 TEST_F(RtosPage, UserStartupFilesAreAddedRemovedAndStored) {
     CGeneratorSheet& s = Make();
     ui.AnswerFiles({"Z:\\src\\start.c", "Z:\\src\\extra.c"});
@@ -146,16 +162,25 @@ TEST_F(RtosPage, AddOffersTheFileTypesOfTheFamily) {
         EXPECT_EQ(filter.find('\n'), std::string::npos) << filter;
 }
 
-TEST_F(RtosPage, LibraryEmptyAndImportedProjectsKeepTheirStartupFiles) {
+// Library, Empty Application and Import Makefile projects choose no start-up files: the controls are
+// closed, the stored start-up type stays, and the files stored are the tree's (none).
+TEST_F(RtosPage, LibraryEmptyAndImportedProjectsChooseNoStartupFiles) {
     for (int kind : {ProjectLibrary, ProjectEmptyApplication, ProjectImportMakefile}) {
         SCOPED_TRACE(kind);
+        CStringArray files;
+        files.Add("Z:\\src\\defstart.c");
+        Settings().SetStartupFiles(files);
+        Settings().m_rtosTexts[2] = "USER";
         CGeneratorSheet& s = Make(kind);
         ui.OnDialog([&](DialogActor& d) {
             for (int id : {6007, 1010, 1032, 6003, 1065, 8006, 1066, 8007, 6006})
                 EXPECT_FALSE(d.Enabled(id)) << id;
+            s.m_pageRtos->Apply();
             d.Click(IDCANCEL);
         });
         s.DoModal();
+        EXPECT_EQ(Settings().m_rtosTexts[2], "USER");
+        EXPECT_EQ(Texts(Settings().m_startupFiles), std::vector<std::string>{});
     }
 }
 

@@ -829,6 +829,32 @@ TEST_F(TargetPages, TesselPageOffersTheExternalDebuggers) {
     EXPECT_NE(seen, nullptr) << result << " " << (BoxTexts().empty() ? "" : BoxTexts().front());
 }
 
+// Next with a checked target plans the debugger option page after the Tessel target page; the Nimbra
+// family's page reloads the external debuggers of its toolchain each time it opens.
+TEST_F(TargetPages, TesselNextWithATargetPlansTheOptionPage) {
+    RunTessel([&](CGeneratorSheet& sheet, DialogActor& d) {
+        CPageSelectTarget& page = *sheet.m_pageSelectTarget;
+        CStringArray& names = GetGeneratorContext()->m_addonLibrary->m_debuggerNames;
+        names.RemoveAll();
+        names.Add("Stale Probe");
+        sheet.Settings().m_familyKind = FamilyNimbra;
+        page.OnSetActive();
+        auto& debuggers = *static_cast<CListBox*>(d.Control(IDC_TARGET_NAME));
+        std::vector<std::string> shown;
+        for (int i = 0; i < debuggers.GetCount(); ++i) {
+            CString text;
+            debuggers.GetText(i, text);
+            shown.push_back(text.GetString());
+        }
+        // The installed extension library offers no debugger of its own for this toolchain.
+        EXPECT_EQ(shown, std::vector<std::string>{"none"});
+        sheet.Settings().m_familyKind = FamilyTessel;
+        platform::ClickCheckBox(d, IDC_TARGETS, 0);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageDebuggerOption.get());
+    });
+}
+
 // Finish on the option page checks the name shown as Next does; a refused name keeps the wizard open
 // on the page.
 TEST_F(TargetPages, FinishOnTheOptionPageRefusesAnUnusableConfigurationName) {

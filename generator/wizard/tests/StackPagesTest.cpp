@@ -53,6 +53,7 @@ TEST_F(StackPages, StackPointerAndSizeAreCheckedInOrder) {
     } cases[] = {
         {"H'FFFF00", "H'100", "", 0, "000FFFE00"},
         {"h'ffff00", "256", "", 0, "000FFFE00"},
+        {"H'FFFF00", "h'1a0", "", 0, "000FFFD60"},
         {"0x1000", "0X1000", "", 0, "000000000"},
         {"0x", "H'100", "The \"Stack Pointer Address\" field is empty.\nInput information in the field.", 1068, ""},
         {"H'1000", "H'", "The \"Stack Size\" field is empty.\nInput information in the field.", 1028, ""},
@@ -91,9 +92,13 @@ TEST_F(StackPages, StackPointerAndSizeAreCheckedInOrder) {
         if (c.message.empty()) {
             EXPECT_EQ(ui.Boxes().size(), boxes);
             EXPECT_EQ(std::string(page.stackStart.GetString()), c.bottom);
+            // Both texts are kept in capitals.
             CString upper = c.pointer;
             upper.MakeUpper();
             EXPECT_EQ(page.stackPointer, upper);
+            upper = c.size;
+            upper.MakeUpper();
+            EXPECT_EQ(page.stackSize, upper);
         } else {
             EXPECT_EQ(shown, 1u);
             EXPECT_EQ(text, c.message);
@@ -206,10 +211,10 @@ TEST_F(StackPages, GroupStackWritesTheStartupMapAndFollowsItsCheckBox) {
     Settings().m_fileSetKind = 2;
     CStartupOptionMap& map = Settings().m_startup;
     map.m_stackChoice = 1;
-    map.m_userStackSize = "H'100";
+    map.m_userStackSize = "h'10a";
     map.m_interruptStackSize = "H'80";
     ui.OnDialog([&](DialogActor& d) {
-        EXPECT_EQ(d.Text(8001), "H'100");
+        EXPECT_EQ(d.Text(8001), "h'10a");
         d.Click(8045);
         EXPECT_FALSE(d.Enabled(8001));
         EXPECT_FALSE(d.Enabled(8016));
@@ -220,6 +225,8 @@ TEST_F(StackPages, GroupStackWritesTheStartupMapAndFollowsItsCheckBox) {
     });
     s.DoModal();
     EXPECT_EQ(map.m_stackChoice, 0);
+    // Both sizes are stored in capitals.
+    EXPECT_EQ(std::string(map.m_userStackSize.GetString()), "H'10A");
     EXPECT_EQ(std::string(map.m_interruptStackSize.GetString()), "H'1A0");
 }
 

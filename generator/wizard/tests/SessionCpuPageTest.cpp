@@ -1,0 +1,197 @@
+// The new-session CPU page: the project values it resets as it opens, and what it does when what it
+// needs is missing: a CPU type without any definition file, a mode whose definition describes no
+// address space, the "Other" text the lists are built with.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/TargetSessionModel.h"
+#include "generator/resources/ScaffexResources.h"
+#include "generator/wizard/SessionSheet.h"
+#include "generator/wizard/tests/SheetFixture.h"
+#include "generator/wizard/tests/SheetUiTest.h"
+#include "platform/afx/App.h"
+#include "platform/testing/ScriptedUiDriver.h"
+
+namespace {
+using platform::DialogActor;
+using Texts = std::vector<std::string>;
+using sxtest::Win;
+
+enum : int { IDC_SERIES = 1060, IDC_TYPES = 1056, IDC_MODES = 1061, IDC_SPACES = 1062, IDC_NEXT = 12324 };
+enum : UINT { IDS_OTHER = 100 };
+const char kInternalError[] = "Internal Error.\nProject Generator failed to run.";
+
+class SessionCpuPage : public sxtest::SheetFixture {
+protected:
+    void SetUp() override {
+        SheetFixture::SetUp();
+        platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
+    }
+    void TearDown() override {
+        EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
+        session.reset();
+        SheetFixture::TearDown();
+    }
+    void UseVorta() {
+        UseToolchain(FamilyVorta, "[V1]\r\nNumber=1\r\n1=V1-20\r\n");
+        Settings().m_generatorFolder = Win(root);
+    }
+    // Opens the session's CPU page, runs the script on it and cancels what is left open.
+    void Run(const std::function<void(DialogActor&)>& script) {
+        session = std::make_unique<CSessionSheet>(Settings().m_familyKind, "Session1", Win(root), "Tarnex", "",
+                                                  CStringArray(), nullptr);
+        ui.OnDialog([&](DialogActor& d) {
+            script(d);
+            if (d.IsOpen() && IsWindowVisible(d.Window())) d.Click(IDCANCEL);
+        });
+        session->DoModal();
+    }
+    // The texts of the boxes shown from the `first` on, at most `count` of them (the option page
+    // after the CPU page has its own to say).
+    Texts Boxes(size_t first = 0, size_t count = SIZE_MAX) const {
+        Texts texts;
+        for (size_t i = first; i < ui.Boxes().size() && texts.size() < count; ++i)
+            texts.push_back(ui.Boxes()[i].text);
+        return texts;
+    }
+    CTargetSessionModel& Model() { return *Context().m_targetModel; }
+
+    std::unique_ptr<CSessionSheet> session;
+    platform::ScriptedUiDriver ui;
+};
+
+// Opening the page starts the project's CPU choice afresh: the SBR setting back to its default, and
+// for the Vorta family the mode the definitions allow first with the 16M space's width; a type known
+// only by its mode variants also drops the multiplier choice.
+TEST_F(SessionCpuPage, OpeningResetsTheProjectsCpuChoices) {
+    UseVorta();
+    Write("Profile/V1-20A.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    const struct {
+        bool plain; // V1-20.pgd beside the variant
+        int multiplyDivide;
+    } cases[] = {{false, 0}, {true, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plain);
+        if (c.plain) Write("Profile/V1-20.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+        CProjectSettings& settings = Settings();
+        settings.m_sbrMode = 1;
+        settings.m_sbrAddress = "H'FF00";
+        settings.m_addressWidth = 3;
+        settings.m_multiplyDivide = 3;
+        Run([&](DialogActor& d) {
+            // The page names the session and its target.
+            EXPECT_EQ(d.Text(8030), "Session1");
+            EXPECT_EQ(d.Text(8032), "Tarnex");
+        });
+        EXPECT_EQ(settings.m_sbrMode, 0);
+        EXPECT_EQ(settings.m_sbrAddress, "H'0");
+        EXPECT_EQ(settings.m_operatingMode, c.plain ? 0 : 1);
+        EXPECT_EQ(settings.m_addressWidth, 1);
+        EXPECT_EQ(settings.m_multiplyDivide, c.multiplyDivide);
+    }
+}
+
+// Without CPU data the series list holds only "none", which is no series of the toolchain.
+TEST_F(SessionCpuPage, WithoutCpuDataNoSeriesIsChosen) {
+    UseToolchain(FamilyVorta, "[V1]\r\nNumber=2\r\n1=V1-20\r\n3=V1-30\r\n");
+    Settings().m_cpuGroupIndex = 5;
+    Run([&](DialogActor& d) { EXPECT_EQ(sxtest::ListItems(d.Find(IDC_SERIES), false), Texts{"none"}); });
+    EXPECT_EQ(Settings().m_cpuGroupIndex, -1);
+}
+
+// "Other" names the series' own definition; a series without one, in no mode, is an internal error
+// and nothing is chosen.
+TEST_F(SessionCpuPage, AVortaTypeWithoutAnyDefinitionIsRefused) {
+    UseVorta();
+    Write("Profile/V1-20N.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    Run([&](DialogActor& d) {
+        EXPECT_EQ(Boxes(), Texts{});
+        d.Pick(IDC_TYPES, "Other");
+        EXPECT_EQ(Boxes(), Texts{kInternalError});
+        EXPECT_EQ(sxtest::ListItems(d.Find(IDC_MODES), true), Texts{});
+        EXPECT_FALSE(d.Enabled(IDC_MODES));
+        d.Click(IDC_NEXT);
+    });
+    EXPECT_EQ(Settings().m_cpuSeries, "");
+    EXPECT_EQ(Settings().m_cpuType, "");
+}
+
+// A mode is offered the address spaces whose heap its definition describes; one that describes none
+// is an internal error with an empty list, and Next then stores the 16M space.
+TEST_F(SessionCpuPage, AModeThatDescribesNoAddressSpaceIsAnInternalError) {
+    UseVorta();
+    const struct {
+        const char* advanced; // the text of V1-20A.pgd
+        Texts spaces;
+        Texts boxes;
+    } cases[] = {
+        {"[CPU Type Data]\r\nName=V1-20\r\n", {}, {kInternalError}},
+        {"[CPU Type Data]\r\nHeap Size=1\r\n[Advanced(1M)]\r\nHeap Size=1\r\n", {"1M byte", "16M byte"}, {}},
+    };
+    Write("Profile/V1-20N.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.advanced);
+        Write("Profile/V1-20A.pgd", c.advanced);
+        size_t before = ui.Boxes().size();
+        Run([&](DialogActor& d) {
+            d.Pick(IDC_MODES, "Advanced");
+            EXPECT_EQ(sxtest::ListItems(d.Find(IDC_SPACES), true), c.spaces);
+            EXPECT_TRUE(d.Enabled(IDC_SPACES));
+            if (!c.spaces.empty()) d.Pick(IDC_SPACES, "1M byte");
+            d.Click(IDC_NEXT);
+        });
+        EXPECT_EQ(Boxes(before, c.boxes.size()), c.boxes);
+        EXPECT_EQ(Settings().m_addressSpace, c.spaces.empty() ? 1 : 0);
+    }
+}
+
+// Without the "Other" text no list of types can be built: a series chosen while the text is gone lists
+// nothing, and Next does not take the type of the series before for it.
+TEST_F(SessionCpuPage, WithoutTheOtherTextNoTypeIsListedOrChosen) {
+    UseToolchain(FamilyKalyx, "[KX-3]\r\nNumber=1\r\n1=KX3A\r\n[KX-4]\r\nNumber=1\r\n1=KX4A\r\n");
+    Settings().m_generatorFolder = Win(root);
+    for (const char* type : {"KX3A", "KX4A", "KX-3", "KX-4"})
+        Write(std::string("Profile/") + type + ".pgd", "[CPU Type Data]\r\n");
+    Run([&](DialogActor& d) {
+        EXPECT_EQ(sxtest::ListItems(d.Find(IDC_TYPES), false), (Texts{"KX3A", "Other"}));
+        {
+            sxtest::ResourcesWithout texts(IDS_OTHER);
+            d.Pick(IDC_SERIES, "KX-4");
+            EXPECT_EQ(sxtest::ListItems(d.Find(IDC_TYPES), false), Texts{});
+        }
+        d.Click(IDC_NEXT);
+    });
+    EXPECT_EQ(Boxes(0, 1), Texts{kInternalError});
+    EXPECT_EQ(Settings().m_cpuSeries, "");
+    EXPECT_EQ(Settings().m_cpuType, "");
+}
+
+// The Vorta modes need the text as well: a mode chosen without it lists no address space, and Next
+// stores neither the mode nor a space.
+TEST_F(SessionCpuPage, WithoutTheOtherTextAVortaModeIsNotTaken) {
+    UseVorta();
+    Write("Profile/V1-20N.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    Write("Profile/V1-20A.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n[Advanced(1M)]\r\nHeap Size=1\r\n");
+    Run([&](DialogActor& d) {
+        EXPECT_EQ(sxtest::ListItems(d.Find(IDC_MODES), true), (Texts{"Normal", "Advanced"}));
+        sxtest::ResourcesWithout texts(IDS_OTHER);
+        d.Pick(IDC_MODES, "Advanced");
+        EXPECT_EQ(sxtest::ListItems(d.Find(IDC_SPACES), true), Texts{});
+        EXPECT_EQ(Boxes(), Texts{kInternalError});
+        d.Click(IDC_NEXT);
+    });
+    // The mode's store and the definition's search each say it once more.
+    EXPECT_EQ(Boxes(0, 3), Texts(3, kInternalError));
+    EXPECT_EQ(Settings().m_operatingMode, 0);
+    EXPECT_EQ(Model().m_operatingMode, -1);
+    EXPECT_EQ(Settings().m_cpuType, "");
+}
+
+} // namespace

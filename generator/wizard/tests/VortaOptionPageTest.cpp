@@ -1,0 +1,178 @@
+// The Vorta option page's Next and mode choice against the installed toolchain: which CPU definition
+// each core reads, what Next stores, and what the page does when a definition, the generation plan or
+// a text it needs is missing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/ToolchainSelection.h"
+#include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/tests/SheetUiTest.h"
+#include "platform/afx/InputActions.h"
+#include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+using platform::DialogActor;
+using Texts = std::vector<std::string>;
+
+enum : int { IDC_MODE = 1061, IDC_SPACE = 1062, IDC_FLAGS = 1313 };
+enum : UINT { IDS_OTHER = 100 };
+const char kInternalError[] = "Internal Error.\nProject Generator failed to run.";
+
+class VortaOptionPage : public sxtest::SheetUiTest {
+protected:
+    void TearDown() override {
+        SheetUiTest::TearDown();
+        ResetToolchainSelection();
+    }
+    // The option page of a V1-20 project (an Application unless told) on core `core`, after a blank
+    // page and before another; the toolchain is the one installed in `folder`.
+    CGeneratorSheet& Make(int core, const std::string& folder, int kind = ProjectApplication) {
+        CGeneratorSheet& s = NewSheet(FamilyVorta, GetWizardProjectKind(kind));
+        Settings().m_projectKind = kind;
+        Settings().m_cpuGroupIndex = core;
+        Settings().m_definitionVariant = 1 | 4 | 8;
+        s.m_pageCpu->m_seriesName = "V1";
+        s.m_pageCpu->m_cpuType = "V1-20";
+        s.m_projectName = "demo";
+        CString installed = platform::ToWindowsPath(folder).c_str();
+        EXPECT_EQ(ReadToolchainList(Settings().m_selectedToolchain[1], "6.2.0", "", installed), 0);
+        GetGeneratorContext()->SetGeneratorFolder(installed);
+        EXPECT_EQ(s.BuildCpuTypeLists(), 1);
+        first.SetSheet(&s);
+        blank.SetSheet(&s);
+        s.AddPage(&first);
+        s.m_lastActivePage = -1;
+        return s;
+    }
+    // Shows the page entered forward; the sheet plans its own pages when it opens, so they go first.
+    void Enter(CGeneratorSheet& s) {
+        while (s.GetPageCount() > 1) s.RemovePage(s.GetPageCount() - 1);
+        s.AddPage(s.m_pageOptionVorta.get());
+        s.AddPage(&blank);
+        s.SetActivePage(1);
+    }
+    std::string Installed() const { return platform::testing::BinDir() + "/generator"; }
+    std::string Definition() const {
+        std::string path = GetGeneratorContext()->m_toolchainProfile->GetProfilePath().GetString();
+        return path.substr(path.rfind('\\') + 1);
+    }
+    void UseDefinition(const char* name) {
+        GetGeneratorContext()->m_toolchainProfile->ExpandSeriesFolder(
+            platform::ToWindowsPath(Installed() + "/Taldrek/Vorta/Profile/V1/" + name).c_str());
+    }
+
+    sxtest::BlankPage first, blank;
+};
+
+// Next on cores 0 and 3 to 5 reads the definition of the mode shown (core 2 one for every mode); the
+// other cores go on with the definition chosen before.
+TEST_F(VortaOptionPage, NextKeepsTheChosenDefinitionOnCoresWithoutModeDefinitions) {
+    const struct {
+        int core;
+        const char* definition;
+    } cases[] = {{0, "V1-20N.pgd"}, {3, "V1-20N.pgd"}, {4, "V1-20N.pgd"}, {5, "V1-20N.pgd"},
+                 {1, "V1d.pgd"},    {6, "V1d.pgd"},    {7, "V1d.pgd"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.core);
+        CGeneratorSheet& s = Make(c.core, Installed());
+        UseDefinition("V1d.pgd");
+        CPropertyPage* after = nullptr;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(d.Text(IDC_MODE), "Normal");
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            after = s.GetActivePage();
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(after, &blank);
+        EXPECT_EQ(Definition(), c.definition);
+        EXPECT_EQ(BoxTexts(), Texts{});
+        sheet.reset();
+    }
+}
+
+// Next stores each check item as 1 when checked and 0 when not.
+TEST_F(VortaOptionPage, NextStoresTheCheckedItems) {
+    CGeneratorSheet& s = Make(3, Installed(), ProjectEnhancedApplication);
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        for (int item : {1, 4, 7}) platform::ClickCheckBox(d, IDC_FLAGS, item);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(std::vector<int>(std::begin(Settings().m_optionFlags), std::end(Settings().m_optionFlags)),
+              (std::vector<int>{0, 1, 0, 0, 1, 0, 0, 1}));
+}
+
+// A generation plan the toolchain does not describe keeps the user on the page.
+TEST_F(VortaOptionPage, NextWithAnUnreadablePlanIsAnInternalError) {
+    CGeneratorSheet& s = Make(6, Installed());
+    UseDefinition("V1-20N.pgd");
+    std::string folder = platform::testing::MakeTempDir("plan");
+    platform::testing::WriteFile(folder + "/tc.ini", "[Generation Files]\r\n");
+    s.m_profilePath = platform::ToWindowsPath(folder + "/tc.ini").c_str();
+    CPropertyPage* after = nullptr;
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        after = s.GetActivePage();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(after, s.m_pageOptionVorta.get());
+    EXPECT_EQ(BoxTexts(), Texts{kInternalError});
+}
+
+// An Application lists the spaces whose heap the mode's definition describes; a definition that
+// describes none is an internal error, with nothing listed.
+TEST_F(VortaOptionPage, AModesDefinitionWithoutAnyHeapListsNoSpace) {
+    std::string root = platform::testing::MakeTempDir("vorta");
+    std::filesystem::copy(Installed(), root, std::filesystem::copy_options::recursive);
+    platform::testing::WriteFile(root + "/Taldrek/Vorta/Profile/V1/V1-20A.pgd", "[CPU Type Data]\r\nName=V1-20\r\n");
+    CGeneratorSheet& s = Make(0, root);
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        EXPECT_EQ(BoxTexts(), Texts{});
+        d.Pick(IDC_MODE, "Advanced");
+        EXPECT_EQ(sxtest::ComboItems(d, IDC_SPACE), Texts{});
+        EXPECT_TRUE(d.Enabled(IDC_SPACE));
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(BoxTexts(), Texts{kInternalError});
+}
+
+// Without the "Other" text the page cannot name a definition: a mode other than Normal lists no space,
+// and Next keeps the user on the page.
+TEST_F(VortaOptionPage, WithoutTheOtherTextNoSpaceIsListedAndNextStays) {
+    CGeneratorSheet& s = Make(3, Installed(), ProjectEnhancedApplication);
+    sxtest::ResourcesWithout texts(IDS_OTHER);
+    // Advanced is the only mode, chosen as the page opens.
+    Settings().m_definitionVariant = 3;
+    CPropertyPage* after = nullptr;
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        EXPECT_EQ(sxtest::ComboItems(d, IDC_MODE), Texts{"Advanced"});
+        EXPECT_EQ(sxtest::ComboItems(d, IDC_SPACE), Texts{});
+        EXPECT_EQ(BoxTexts(), Texts{kInternalError});
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        after = s.GetActivePage();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(after, s.m_pageOptionVorta.get());
+    EXPECT_EQ(BoxTexts(), Texts(2, kInternalError));
+}
+
+} // namespace
