@@ -392,6 +392,14 @@ TEST_F(CommandEngineTest, RemovalByAddressTakesEveryEntryOfIt) {
     }
     EXPECT_EQ("  <ADDR>\r\n  00000200\r\n  00000300\r\n", PcBreak(1, 0x100));
     EXPECT_EQ(2, table.count);
+    // By index: a used entry goes; an unused one or one past the table changes nothing.
+    CBreakpointTable lookup;
+    EXPECT_EQ(-2, lookup.RemoveEntries(2, 0, kBreakKindPc));
+    EXPECT_EQ(-2, lookup.RemoveEntries(kMaxPcBreaks, 0, kBreakKindPc));
+    EXPECT_EQ(2, table.count);
+    EXPECT_EQ(0, lookup.RemoveEntries(0, 0, kBreakKindPc));
+    ASSERT_EQ(1, table.count);
+    EXPECT_EQ(0x300u, table.entries[0].address);
 }
 
 TEST_F(CommandEngineTest, TheTableHoldsTwoHundredFiftyFiveBreakpoints) {
