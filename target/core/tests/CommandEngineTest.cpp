@@ -409,6 +409,8 @@ TEST_F(CommandEngineTest, TheTableHoldsTwoHundredFiftyFiveBreakpoints) {
     EXPECT_EQ(kMaxPcBreaks, ThePcBreakTable().count);
     EXPECT_NE(std::string::npos, PcBreak(0, 0x2000).find(ErrorRecord(" *** 28:Too many points")));
     EXPECT_EQ(kMaxPcBreaks, ThePcBreakTable().count);
+    CBreakpointTable table;
+    EXPECT_EQ(-1, table.SetPcBreak(0x2000, nullptr));
 }
 
 TEST_F(CommandEngineTest, BreakpointsOutsideOrdinaryMemoryAreRefused) {
@@ -440,6 +442,14 @@ TEST_F(CommandEngineTest, BreakpointsOutsideOrdinaryMemoryAreRefused) {
     }
     ASSERT_EQ(2, ThePcBreakTable().count);
     EXPECT_EQ(0x600u, ThePcBreakTable().entries[0].address);
+    // The table object answers -1 for each refusal and for an address set already, 0 with the new
+    // entry's index otherwise.
+    CBreakpointTable table;
+    for (const Case& c : cases)
+        EXPECT_EQ(-1, table.SetPcBreak(c.address, nullptr)) << c.address;
+    int index = -1;
+    EXPECT_EQ(0, table.SetPcBreak(0x700, &index));
+    EXPECT_EQ(2, index);
 }
 
 TEST_F(CommandEngineTest, BreakCodesGoInAndTheReplacedBytesComeBack) {
