@@ -326,6 +326,23 @@ TEST_F(RunFaultsTest, AHaltEndsAStepOutInsideACallThatNeverReturns) {
     EXPECT_EQ("+++:BREAK KEY", Exec()->GetLastBreakMessage());
 }
 
+// A go to addresses breaks only at its own addresses: a user's break condition in a channel it does
+// not take is off for that run and back afterwards.
+TEST_F(RunFaultsTest, AGoToAddressesPassesTheUsersBreakConditions) {
+    TheCommandEngine()->BcCommand("BC2 PC=H'00000501");
+    TakeResponse();
+    const EventChannelRecord condition = EmulatorEventTable::edit[1];
+    Load();
+    RunToAddresses({kAfterCall + 1});
+    EXPECT_EQ(kAfterCall + 1, Pc()) << "past the condition at the call";
+    EXPECT_EQ(0, std::memcmp(&condition, &EmulatorEventTable::edit[1], sizeof condition));
+    Load();
+    RunToStop(&IZTExec2::Go);
+    EXPECT_EQ(kCall, Pc()) << "the condition holds again";
+    TheCommandEngine()->BcCommand("BC-");
+    TakeResponse();
+}
+
 // A four-channel device (two address-match pairs and the address-break unit): every stop leaves
 // the pairs' enable registers and the unit's control register cleared.
 class FourChannelStopTest : public RunFaultsTest {
