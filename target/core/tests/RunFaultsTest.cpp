@@ -382,4 +382,27 @@ TEST_F(FourChannelStopTest, AStopClearsTheBreakHardware) {
     TakeResponse();
 }
 
+// The poll intervals of runs and steps: the module's file gives them unless the session names its
+// own.
+class SessionIntervalsTest : public RunFaultsTest {
+protected:
+    void SetUp() override {
+        sessionSettings = "[Communication]\r\nRunningCheckInterval=20\r\nSteppingCheckInterval=3\r\n";
+        RunFaultsTest::SetUp();
+    }
+};
+
+TEST_F(RunFaultsTest, TheModulesFileGivesThePollIntervals) {
+    EXPECT_EQ(50u, CEmulatorExecBase::RunningCheckInterval());
+    EXPECT_EQ(0u, CEmulatorExecBase::SteppingCheckInterval());
+}
+
+TEST_F(SessionIntervalsTest, TheSessionsIntervalsWin) {
+    EXPECT_EQ(20u, CEmulatorExecBase::RunningCheckInterval());
+    EXPECT_EQ(3u, CEmulatorExecBase::SteppingCheckInterval());
+    Load(kCall);
+    RunToStop(&IZTExec2::StepIn);
+    EXPECT_EQ(kSub, Pc());
+}
+
 } // namespace
