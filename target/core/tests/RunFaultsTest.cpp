@@ -343,6 +343,25 @@ TEST_F(RunFaultsTest, AGoToAddressesPassesTheUsersBreakConditions) {
     TakeResponse();
 }
 
+// A sequential go option keeps its mode for the emulator also when the go, started on a breakpoint,
+// is continued after the first instruction.
+TEST_F(RunFaultsTest, ASequentialGoKeepsItsModeWhenContinuedFromABreakpoint) {
+    for (const char* condition : {"BC1 PC=H'00000600", "BC2 PC=H'00000601"}) {
+        TheCommandEngine()->BcCommand(condition);
+        TakeResponse();
+    }
+    SetBreakpoint(kStart);
+    SetBreakpoint(kAfterCall + 1);
+    TheGoOption().mode = 2; // the first sequential mode, 3
+    Load();
+    RunToStop(&IZTExec2::Go);
+    EXPECT_EQ(kAfterCall + 1, Pc());
+    EXPECT_EQ(3u, EmulatorEventTable::transfer[0].field[kChannelSequenceMode]);
+    TheGoOption().mode = 0;
+    TheCommandEngine()->BcCommand("BC-");
+    TakeResponse();
+}
+
 // A four-channel device (two address-match pairs and the address-break unit): every stop leaves
 // the pairs' enable registers and the unit's control register cleared.
 class FourChannelStopTest : public RunFaultsTest {
