@@ -362,6 +362,36 @@ TEST_F(RunFaultsTest, ASequentialGoKeepsItsModeWhenContinuedFromABreakpoint) {
     TakeResponse();
 }
 
+// A range step whose PC never leaves the range (the loop at its end) steps until halted; the halt
+// ends it at the step it lands in, and a next request is taken.
+TEST_F(RunFaultsTest, AHaltEndsARangeStepThatNeverLeavesItsRange) {
+    using RangeStep = HRESULT (IZTExec2::*)(LONG, LONG);
+    const struct {
+        const char* what;
+        RangeStep step;
+    } cases[] = {{"step in", &IZTExec2::StepInCount}, {"step over", &IZTExec2::StepOverCount}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(kAfterCall);
+        const size_t stops = Count(HostEventRunStopped);
+        const size_t runs = Runner().runs.size();
+        ASSERT_EQ(S_OK, (exec->*c.step)(LONG(kAfterCall), LONG(kLoop)));
+        ASSERT_TRUE(targettest::WaitAsTheIde([&] { return Runner().runs.size() >= runs + 5; }, kWaitMs));
+        // A halt between two steps finds nothing running: the user halts again.
+        EXPECT_TRUE(targettest::WaitAsTheIde(
+            [&] {
+                exec->Halt();
+                return Count(HostEventRunStopped) > stops && !Target()->IsBusy();
+            },
+            kWaitMs));
+        EXPECT_EQ(kLoop, Pc());
+        EXPECT_FALSE(Exec()->IsStopStepping()) << "the range step took the halt";
+        Load(kCall);
+        RunToStop(&IZTExec2::StepIn);
+        EXPECT_EQ(kSub, Pc());
+    }
+}
+
 // A four-channel device (two address-match pairs and the address-break unit): every stop leaves
 // the pairs' enable registers and the unit's control register cleared.
 class FourChannelStopTest : public RunFaultsTest {
