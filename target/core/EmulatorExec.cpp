@@ -447,13 +447,10 @@ HRESULT CEmulatorExecBase::StartRunRequest(RunRequest* request) {
         if (kind != kRunRequestBreak) return kTargetErrNotNow;
         return RequestBreak();
     }
-    // A worker that was accepted but has not begun its run yet keeps the target busy: a second
-    // request would start a second worker on the same run request.
-    if (TheEmulatorTarget()->IsBusy()) {
-        if (kind == kRunRequestBreak) RequestBreak();
-        return kind == kRunRequestBreak ? S_OK : kTargetErrNotNow;
-    }
-    if (kind == kRunRequestBreak) return kTargetErrNotNow;
+    // A worker that was accepted but has not begun its run yet (or is between two steps) keeps the
+    // target busy: a second request would start a second worker on the same run request, and a
+    // halt finds nothing running to stop.
+    if (kind == kRunRequestBreak || TheEmulatorTarget()->IsBusy()) return kTargetErrNotNow;
     StopWorker();
     TheEmulatorTarget()->SetBusy(1);
     m_hWorker = CreateThread(nullptr, 0, &CEmulatorExecBase::RunThreadProc, this, 0, nullptr);

@@ -377,13 +377,17 @@ TEST_F(RunFaultsTest, AHaltEndsARangeStepThatNeverLeavesItsRange) {
         const size_t runs = Runner().runs.size();
         ASSERT_EQ(S_OK, (exec->*c.step)(LONG(kAfterCall), LONG(kLoop)));
         ASSERT_TRUE(targettest::WaitAsTheIde([&] { return Runner().runs.size() >= runs + 5; }, kWaitMs));
-        // A halt between two steps finds nothing running: the user halts again.
+        // A halt between two steps finds nothing running and says so: the user halts again.
+        std::vector<HRESULT> answers;
         EXPECT_TRUE(targettest::WaitAsTheIde(
             [&] {
-                exec->Halt();
+                answers.push_back(exec->Halt());
                 return Count(HostEventRunStopped) > stops && !Target()->IsBusy();
             },
             kWaitMs));
+        EXPECT_NE(answers.end(), std::find(answers.begin(), answers.end(), S_OK)) << "one halt was taken";
+        for (HRESULT answer : answers)
+            EXPECT_TRUE(answer == S_OK || answer == kTargetErrNotNow) << answer;
         EXPECT_EQ(kLoop, Pc());
         EXPECT_FALSE(Exec()->IsStopStepping()) << "the range step took the halt";
         Load(kCall);
