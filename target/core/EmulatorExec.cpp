@@ -187,9 +187,9 @@ void CEmulatorExecBase::StopWorker() {
     // A run still going is stopped before the objects it uses go. The worker may be sending a message
     // to a window of this thread (the command-update of the docked windows) and waits for it to be
     // handled: this thread handles such messages while it waits, or neither would go on.
-    for (int waited = 0; WaitForSingleObject(m_hWorker, 10) == WAIT_TIMEOUT; waited += 10) {
+    while (WaitForSingleObject(m_hWorker, 10) == WAIT_TIMEOUT) {
         platform::PumpPostedMessages();
-        if (waited % 100 == 0) RequestBreak();
+        RequestBreak();
     }
     CloseHandle(m_hWorker);
     m_hWorker = nullptr;
@@ -581,9 +581,11 @@ HRESULT CEmulatorExecBase::Run() {
     }
     const int kind = m_pRunRequest->kind;
     // The firmware's hooks of the start and stop functions go into the flash image that the run
-    // start writes back.
-    if (kind >= kRunRequestGo && kind <= kRunRequestStepOutRange) PrepareStartStopFunctions();
-    if (kind >= kRunRequestGo && kind <= kRunRequestStepOutRange) ClearFlashBlockMarks();
+    // start writes back. A halt that came before the worker read its request runs nothing.
+    if (kind != kRunRequestBreak) {
+        PrepareStartStopFunctions();
+        ClearFlashBlockMarks();
+    }
     if (LinkDown()) {
         RecoverAfterLinkLoss(true);
         StopNotification();

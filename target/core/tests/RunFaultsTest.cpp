@@ -396,6 +396,19 @@ TEST_F(RunFaultsTest, AHaltEndsARangeStepThatNeverLeavesItsRange) {
     }
 }
 
+// Before the run control's objects go, a run still going is halted and its worker waited for.
+TEST_F(RunFaultsTest, ARunStillGoingIsHaltedBeforeTheRunControlGoes) {
+    Load(kLoop);
+    const size_t stops = Count(HostEventRunStopped);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    Exec()->StopWorker();
+    EXPECT_FALSE(Target()->IsBusy());
+    EXPECT_FALSE(Runner().running);
+    EXPECT_EQ(stops + 1, Count(HostEventRunStopped));
+    EXPECT_EQ(kLoop, Pc());
+}
+
 // A four-channel device (two address-match pairs and the address-break unit): every stop leaves
 // the pairs' enable registers and the unit's control register cleared.
 class FourChannelStopTest : public RunFaultsTest {
