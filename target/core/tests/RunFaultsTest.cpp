@@ -409,6 +409,20 @@ TEST_F(RunFaultsTest, ARunStillGoingIsHaltedBeforeTheRunControlGoes) {
     EXPECT_EQ(kLoop, Pc());
 }
 
+// A go to more addresses than the device has channels sets the rest as PC breakpoints; one that
+// stands where the user has a breakpoint of their own leaves that breakpoint in place.
+TEST_F(RunFaultsTest, AGoToAddressesKeepsTheUsersBreakpointAtOneOfItsAddresses) {
+    SetBreakpoint(kAfterCall + 1);
+    Load();
+    RunToAddresses({0x600, 0x601, 0x602, 0x603, kAfterCall + 1});
+    EXPECT_EQ(kAfterCall + 1, Pc());
+    ASSERT_EQ(1, ThePcBreakTable().count);
+    EXPECT_EQ(kAfterCall + 1, ThePcBreakTable().entries[0].address);
+    Load();
+    RunToStop(&IZTExec2::Go);
+    EXPECT_EQ(kAfterCall + 1, Pc()) << "the user's breakpoint holds";
+}
+
 // A four-channel device (two address-match pairs and the address-break unit): every stop leaves
 // the pairs' enable registers and the unit's control register cleared.
 class FourChannelStopTest : public RunFaultsTest {
