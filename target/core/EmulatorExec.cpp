@@ -187,9 +187,9 @@ void CEmulatorExecBase::StopWorker() {
     // A run still going is stopped before the objects it uses go. The worker may be sending a message
     // to a window of this thread (the command-update of the docked windows) and waits for it to be
     // handled: this thread handles such messages while it waits, or neither would go on.
-    for (int waited = 0; WaitForSingleObject(m_hWorker, 10) == WAIT_TIMEOUT; waited += 10) {
+    while (WaitForSingleObject(m_hWorker, 10) == WAIT_TIMEOUT) {
         platform::PumpPostedMessages();
-        if (waited % 100 == 0) RequestBreak();
+        RequestBreak();
     }
     CloseHandle(m_hWorker);
     m_hWorker = nullptr;
@@ -447,13 +447,10 @@ HRESULT CEmulatorExecBase::StartRunRequest(RunRequest* request) {
         if (kind != kRunRequestBreak) return kTargetErrNotNow;
         return RequestBreak();
     }
-    // A worker that was accepted but has not begun its run yet keeps the target busy: a second
-    // request would start a second worker on the same run request.
-    if (TheEmulatorTarget()->IsBusy()) {
-        if (kind == kRunRequestBreak) RequestBreak();
-        return kind == kRunRequestBreak ? S_OK : kTargetErrNotNow;
-    }
-    if (kind == kRunRequestBreak) return kTargetErrNotNow;
+    // A worker that was accepted but has not begun its run yet (or is between two steps) keeps the
+    // target busy: a second request would start a second worker on the same run request, and a
+    // halt finds nothing running to stop.
+    if (kind == kRunRequestBreak || TheEmulatorTarget()->IsBusy()) return kTargetErrNotNow;
     StopWorker();
     TheEmulatorTarget()->SetBusy(1);
     m_hWorker = CreateThread(nullptr, 0, &CEmulatorExecBase::RunThreadProc, this, 0, nullptr);
@@ -584,9 +581,11 @@ HRESULT CEmulatorExecBase::Run() {
     }
     const int kind = m_pRunRequest->kind;
     // The firmware's hooks of the start and stop functions go into the flash image that the run
-    // start writes back.
-    if (kind >= kRunRequestGo && kind <= kRunRequestStepOutRange) PrepareStartStopFunctions();
-    if (kind >= kRunRequestGo && kind <= kRunRequestStepOutRange) ClearFlashBlockMarks();
+    // start writes back. A halt that came before the worker read its request runs nothing.
+    if (kind != kRunRequestBreak) {
+        PrepareStartStopFunctions();
+        ClearFlashBlockMarks();
+    }
     if (LinkDown()) {
         RecoverAfterLinkLoss(true);
         StopNotification();

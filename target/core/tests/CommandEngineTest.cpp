@@ -392,6 +392,14 @@ TEST_F(CommandEngineTest, RemovalByAddressTakesEveryEntryOfIt) {
     }
     EXPECT_EQ("  <ADDR>\r\n  00000200\r\n  00000300\r\n", PcBreak(1, 0x100));
     EXPECT_EQ(2, table.count);
+    // By index: a used entry goes; an unused one or one past the table changes nothing.
+    CBreakpointTable lookup;
+    EXPECT_EQ(-2, lookup.RemoveEntries(2, 0, kBreakKindPc));
+    EXPECT_EQ(-2, lookup.RemoveEntries(kMaxPcBreaks, 0, kBreakKindPc));
+    EXPECT_EQ(2, table.count);
+    EXPECT_EQ(0, lookup.RemoveEntries(0, 0, kBreakKindPc));
+    ASSERT_EQ(1, table.count);
+    EXPECT_EQ(0x300u, table.entries[0].address);
 }
 
 TEST_F(CommandEngineTest, TheTableHoldsTwoHundredFiftyFiveBreakpoints) {
@@ -401,6 +409,8 @@ TEST_F(CommandEngineTest, TheTableHoldsTwoHundredFiftyFiveBreakpoints) {
     EXPECT_EQ(kMaxPcBreaks, ThePcBreakTable().count);
     EXPECT_NE(std::string::npos, PcBreak(0, 0x2000).find(ErrorRecord(" *** 28:Too many points")));
     EXPECT_EQ(kMaxPcBreaks, ThePcBreakTable().count);
+    CBreakpointTable table;
+    EXPECT_EQ(-1, table.SetPcBreak(0x2000, nullptr));
 }
 
 TEST_F(CommandEngineTest, BreakpointsOutsideOrdinaryMemoryAreRefused) {
@@ -432,6 +442,14 @@ TEST_F(CommandEngineTest, BreakpointsOutsideOrdinaryMemoryAreRefused) {
     }
     ASSERT_EQ(2, ThePcBreakTable().count);
     EXPECT_EQ(0x600u, ThePcBreakTable().entries[0].address);
+    // The table object answers -1 for each refusal and for an address set already, 0 with the new
+    // entry's index otherwise.
+    CBreakpointTable table;
+    for (const Case& c : cases)
+        EXPECT_EQ(-1, table.SetPcBreak(c.address, nullptr)) << c.address;
+    int index = -1;
+    EXPECT_EQ(0, table.SetPcBreak(0x700, &index));
+    EXPECT_EQ(2, index);
 }
 
 TEST_F(CommandEngineTest, BreakCodesGoInAndTheReplacedBytesComeBack) {

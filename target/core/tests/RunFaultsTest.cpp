@@ -326,6 +326,103 @@ TEST_F(RunFaultsTest, AHaltEndsAStepOutInsideACallThatNeverReturns) {
     EXPECT_EQ("+++:BREAK KEY", Exec()->GetLastBreakMessage());
 }
 
+// A go to addresses breaks only at its own addresses: a user's break condition in a channel it does
+// not take is off for that run and back afterwards.
+TEST_F(RunFaultsTest, AGoToAddressesPassesTheUsersBreakConditions) {
+    TheCommandEngine()->BcCommand("BC2 PC=H'00000501");
+    TakeResponse();
+    const EventChannelRecord condition = EmulatorEventTable::edit[1];
+    Load();
+    RunToAddresses({kAfterCall + 1});
+    EXPECT_EQ(kAfterCall + 1, Pc()) << "past the condition at the call";
+    EXPECT_EQ(0, std::memcmp(&condition, &EmulatorEventTable::edit[1], sizeof condition));
+    Load();
+    RunToStop(&IZTExec2::Go);
+    EXPECT_EQ(kCall, Pc()) << "the condition holds again";
+    TheCommandEngine()->BcCommand("BC-");
+    TakeResponse();
+}
+
+// A sequential go option keeps its mode for the emulator also when the go, started on a breakpoint,
+// is continued after the first instruction.
+TEST_F(RunFaultsTest, ASequentialGoKeepsItsModeWhenContinuedFromABreakpoint) {
+    for (const char* condition : {"BC1 PC=H'00000600", "BC2 PC=H'00000601"}) {
+        TheCommandEngine()->BcCommand(condition);
+        TakeResponse();
+    }
+    SetBreakpoint(kStart);
+    SetBreakpoint(kAfterCall + 1);
+    TheGoOption().mode = 2; // the first sequential mode, 3
+    Load();
+    RunToStop(&IZTExec2::Go);
+    EXPECT_EQ(kAfterCall + 1, Pc());
+    EXPECT_EQ(3u, EmulatorEventTable::transfer[0].field[kChannelSequenceMode]);
+    TheGoOption().mode = 0;
+    TheCommandEngine()->BcCommand("BC-");
+    TakeResponse();
+}
+
+// A range step whose PC never leaves the range (the loop at its end) steps until halted; the halt
+// ends it at the step it lands in, and a next request is taken.
+TEST_F(RunFaultsTest, AHaltEndsARangeStepThatNeverLeavesItsRange) {
+    using RangeStep = HRESULT (IZTExec2::*)(LONG, LONG);
+    const struct {
+        const char* what;
+        RangeStep step;
+    } cases[] = {{"step in", &IZTExec2::StepInCount}, {"step over", &IZTExec2::StepOverCount}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(kAfterCall);
+        const size_t stops = Count(HostEventRunStopped);
+        const size_t runs = Runner().runs.size();
+        ASSERT_EQ(S_OK, (exec->*c.step)(LONG(kAfterCall), LONG(kLoop)));
+        ASSERT_TRUE(targettest::WaitAsTheIde([&] { return Runner().runs.size() >= runs + 5; }, kWaitMs));
+        // A halt between two steps finds nothing running and says so: the user halts again.
+        std::vector<HRESULT> answers;
+        EXPECT_TRUE(targettest::WaitAsTheIde(
+            [&] {
+                answers.push_back(exec->Halt());
+                return Count(HostEventRunStopped) > stops && !Target()->IsBusy();
+            },
+            kWaitMs));
+        EXPECT_NE(answers.end(), std::find(answers.begin(), answers.end(), S_OK)) << "one halt was taken";
+        for (HRESULT answer : answers)
+            EXPECT_TRUE(answer == S_OK || answer == kTargetErrNotNow) << answer;
+        EXPECT_EQ(kLoop, Pc());
+        EXPECT_FALSE(Exec()->IsStopStepping()) << "the range step took the halt";
+        Load(kCall);
+        RunToStop(&IZTExec2::StepIn);
+        EXPECT_EQ(kSub, Pc());
+    }
+}
+
+// Before the run control's objects go, a run still going is halted and its worker waited for.
+TEST_F(RunFaultsTest, ARunStillGoingIsHaltedBeforeTheRunControlGoes) {
+    Load(kLoop);
+    const size_t stops = Count(HostEventRunStopped);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    Exec()->StopWorker();
+    EXPECT_FALSE(Target()->IsBusy());
+    EXPECT_FALSE(Runner().running);
+    EXPECT_EQ(stops + 1, Count(HostEventRunStopped));
+    EXPECT_EQ(kLoop, Pc());
+}
+
+// A go to more addresses than the device has channels sets the rest as PC breakpoints; one that
+// stands where the user has a breakpoint of their own leaves that breakpoint in place.
+TEST_F(RunFaultsTest, AGoToAddressesKeepsTheUsersBreakpointAtOneOfItsAddresses) {
+    SetBreakpoint(kAfterCall + 1);
+    Load();
+    RunToAddresses({0x600, 0x601, 0x602, 0x603, kAfterCall + 1});
+    EXPECT_EQ(kAfterCall + 1, Pc());
+    ASSERT_EQ(1, ThePcBreakTable().count);
+    EXPECT_EQ(kAfterCall + 1, ThePcBreakTable().entries[0].address);
+    Load();
+    RunToStop(&IZTExec2::Go);
+    EXPECT_EQ(kAfterCall + 1, Pc()) << "the user's breakpoint holds";
+}
+
 // A four-channel device (two address-match pairs and the address-break unit): every stop leaves
 // the pairs' enable registers and the unit's control register cleared.
 class FourChannelStopTest : public RunFaultsTest {
@@ -363,6 +460,29 @@ TEST_F(FourChannelStopTest, AStopClearsTheBreakHardware) {
         EXPECT_EQ(0, chipByte(r)) << r;
     TheCommandEngine()->BcCommand("BC-");
     TakeResponse();
+}
+
+// The poll intervals of runs and steps: the module's file gives them unless the session names its
+// own.
+class SessionIntervalsTest : public RunFaultsTest {
+protected:
+    void SetUp() override {
+        sessionSettings = "[Communication]\r\nRunningCheckInterval=20\r\nSteppingCheckInterval=3\r\n";
+        RunFaultsTest::SetUp();
+    }
+};
+
+TEST_F(RunFaultsTest, TheModulesFileGivesThePollIntervals) {
+    EXPECT_EQ(50u, CEmulatorExecBase::RunningCheckInterval());
+    EXPECT_EQ(0u, CEmulatorExecBase::SteppingCheckInterval());
+}
+
+TEST_F(SessionIntervalsTest, TheSessionsIntervalsWin) {
+    EXPECT_EQ(20u, CEmulatorExecBase::RunningCheckInterval());
+    EXPECT_EQ(3u, CEmulatorExecBase::SteppingCheckInterval());
+    Load(kCall);
+    RunToStop(&IZTExec2::StepIn);
+    EXPECT_EQ(kSub, Pc());
 }
 
 } // namespace

@@ -71,7 +71,7 @@ class RunTest : public targettest::BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        Connect(group, deviceName);
+        Connect(group, deviceName, sessionSettings);
         if (HasFatalFailure()) return;
         ASSERT_EQ(S_OK, Target()->SetRegisterBuffer(20, registers));
         void* face = nullptr;
@@ -160,7 +160,7 @@ protected:
     }
 
     // The board's device; a test sets another before SetUp.
-    std::string group = "B1X-100", deviceName = "B1X-104";
+    std::string group = "B1X-100", deviceName = "B1X-104", sessionSettings;
     ULONGLONG registers[20] = {};
     IZTExec2* exec = nullptr;
     IZTMemoryServer2* memory = nullptr;
