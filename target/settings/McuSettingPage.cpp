@@ -1,6 +1,5 @@
 #include "target/settings/McuSettingPage.h"
 
-#include <cstdio>
 
 #include "platform/afx/Controls.h"
 #include "platform/afx/DataExchange.h"
@@ -11,8 +10,8 @@
 namespace {
 
 void WriteHex(LPCSTR key, int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(value));
+    CString text;
+    text.Format("%x", static_cast<unsigned>(value));
     WriteSessionString("MCU_SETTING", key, text);
 }
 

@@ -1,6 +1,5 @@
 #include "target/settings/MemoryExtension.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "common/ModuleDirectory.h"
@@ -81,8 +80,8 @@ int ReadMemExtSection(LPCSTR section, int& count, DWORD* starts, DWORD* ends) {
     ScanFormatted(text, "%d", &number);
     if (number > 8 || number < 0) return 0;
     for (int i = 0; i < number; ++i) {
-        char key[32];
-        std::snprintf(key, sizeof key, "MemExt%02d", i);
+        CString key;
+        key.Format("MemExt%02d", i);
         text[0] = 0;
         ReadIniString(section, key, "", text, sizeof text, path);
         if (!text[0]) return 0;
