@@ -553,6 +553,22 @@ TEST_F(SettingsPagesTest, TheVoltagesFollowThePowerBox) {
     EXPECT_EQ(2u, ui.Dialogs().size());
 }
 
+// On a device without 5 V, giving the power clears a saved 5 V choice: OK takes 3.3 V alone.
+TEST_F(SettingsPagesTest, PowerOnADeviceWithout5VoltsClearsThe5VoltChoice) {
+    WriteSession(Session("B1X__L", "B1X-L28", "[POWER_SUPPLY]\r\nVOLTAGE_5_0=1\r\nVOLTAGE_3_3=1\r\n"));
+    int fiveVolts = -1;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        d.Check(CEmulatorModePage::IDC_POWER, 1);
+        fiveVolts = static_cast<CButton*>(d.Control(CEmulatorModePage::IDC_VOLTAGE_50))->GetCheck();
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(0, StartUp());
+    EXPECT_TRUE(ui.Boxes().empty()); // no "Select voltage."
+    EXPECT_EQ(BST_UNCHECKED, fiveVolts);
+    EXPECT_EQ("0", Key("POWER_SUPPLY", "VOLTAGE_5_0"));
+    EXPECT_EQ("1", Key("POWER_SUPPLY", "VOLTAGE_3_3"));
+}
+
 // A device without the memory expansion mode shows the single-chip mode, whatever the session saved.
 TEST_F(SettingsPagesTest, ADeviceWithoutExpansionModeShowsTheSingleChipMode) {
     WriteSession(Session("B1X-100", "B1X-104", "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n"));
