@@ -178,6 +178,22 @@ TEST_F(TargetPlatformTest, TheGeneralPagesLists) {
     }
 }
 
+// Each synchronisation choice of the General page is the mode of its name.
+TEST_F(TargetPlatformTest, EachSynchronisationChoiceIsItsMode) {
+    CTargetPlatform& p = MakePlatform("", "");
+    for (const auto& [text, mode] : {std::pair{"PC to flash memory", kFlashSyncPcToFlash},
+                                     std::pair{"Flash memory to PC", kFlashSyncFlashToPc},
+                                     std::pair{"PC to flash memory, Flash memory to PC", kFlashSyncBoth},
+                                     std::pair{"Disable", kFlashSyncDisable}}) {
+        ui.OnDialog([text = text](platform::DialogActor& d) {
+            d.Pick(CGeneralPage::IDC_FLASH_SYNC, text);
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(0, p.ShowConfiguration());
+        EXPECT_EQ(mode, GetFlashSyncMode()) << text;
+    }
+}
+
 TEST_F(TargetPlatformTest, NoBreakFromTheSheetPostsTheBreakpointAndPageEvents) {
     CTargetPlatform& p = MakePlatform("", "");
     ui.OnDialog([](platform::DialogActor& d) {
