@@ -553,6 +553,23 @@ TEST_F(SettingsPagesTest, TheVoltagesFollowThePowerBox) {
     EXPECT_EQ(2u, ui.Dialogs().size());
 }
 
+// Each mode button of the mode page is the emulator mode of its name, kept in the session.
+TEST_F(SettingsPagesTest, EachModeButtonIsItsMode) {
+    for (const auto& [button, mode] : {std::pair{CEmulatorModePage::IDC_MODE_KEEP, kModeKeepFlashAndConnect},
+                                       std::pair{CEmulatorModePage::IDC_MODE_PROGRAM, kModeProgramFlash},
+                                       std::pair{CEmulatorModePage::IDC_MODE_REWRITE, kModeCpuRewrite},
+                                       std::pair{CEmulatorModePage::IDC_MODE_ERASE, kModeEraseFlashAndConnect}}) {
+        WriteSession(Session("B1X-100", "B1X-104"));
+        ui.OnDialog([button = button](platform::DialogActor& d) {
+            d.Click(button);
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(0, StartUp()) << button;
+        EXPECT_EQ(mode, GetEmulatorMode()) << button;
+        EXPECT_EQ(std::to_string(mode), Key("CPU_SELECT", "EMUSEL")) << button;
+    }
+}
+
 // On a device without 5 V, giving the power clears a saved 5 V choice: OK takes 3.3 V alone.
 TEST_F(SettingsPagesTest, PowerOnADeviceWithout5VoltsClearsThe5VoltChoice) {
     WriteSession(Session("B1X__L", "B1X-L28", "[POWER_SUPPLY]\r\nVOLTAGE_5_0=1\r\nVOLTAGE_3_3=1\r\n"));
