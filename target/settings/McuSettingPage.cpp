@@ -133,8 +133,7 @@ BOOL CMcuSettingPage::OnInitDialog() {
     const DeviceDescription& d = TheDevice();
     auto* modes = static_cast<CComboBox*>(GetDlgItem(IDC_PROCESSOR_MODE));
     auto* spaces = static_cast<CComboBox*>(GetDlgItem(IDC_EXPANSION));
-    int index = modes->AddString("Single-Chip Mode");
-    modes->SetItemData(index, 0);
+    int index = modes->AddString("Single-Chip Mode"); // a new entry's data is 0, the mode's
     modes->SetCurSel(index);
     if (d.memExtMode == 1) {
         index = modes->AddString("Memory Expansion Mode");
@@ -142,8 +141,7 @@ BOOL CMcuSettingPage::OnInitDialog() {
         if (m_nProcessorMode == 1) modes->SetCurSel(index);
     }
     if (m_bHasExpansion) {
-        index = spaces->AddString("Normal Mode");
-        spaces->SetItemData(index, 0);
+        index = spaces->AddString("Normal Mode"); // data 0, as the mode's
         spaces->SetCurSel(index);
         index = spaces->AddString("4MB Mode");
         spaces->SetItemData(index, 1);

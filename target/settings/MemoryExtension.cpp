@@ -78,7 +78,7 @@ int ReadMemExtSection(LPCSTR section, int& count, DWORD* starts, DWORD* ends) {
     if (!text[0]) return 0;
     int number = 0;
     ScanFormatted(text, "%d", &number);
-    if (number > 8 || number < 0) return 0;
+    if (number > kMaxMemExtRanges || number < 0) return 0;
     for (int i = 0; i < number; ++i) {
         CString key;
         key.Format("MemExt%02d", i);
@@ -134,14 +134,14 @@ void CEmulatorSettings::LoadMemoryExtensionTables() {
             if (d.iron == 1) section += iron ? "_IRON_1" : "_IRON_0";
         }
         int count = 0;
-        DWORD starts[8] = {0}, ends[8] = {0};
+        DWORD starts[kMaxMemExtRanges] = {0}, ends[kMaxMemExtRanges] = {0};
         int found = ReadMemExtSection(section, count, starts, ends);
         if (!found) found = GetBuiltInMemExtRanges(pm13, pm10, prg2, count, starts, ends);
         if (found) {
             g_mcuMode.word[9] = static_cast<DWORD>(count);
             for (int i = 0; i < count; ++i) {
                 g_mcuMode.word[10 + i] = starts[i];
-                g_mcuMode.word[18 + i] = ends[i];
+                g_mcuMode.word[10 + kMaxMemExtRanges + i] = ends[i];
             }
         }
     }

@@ -570,20 +570,34 @@ TEST_F(SettingsPagesTest, EachModeButtonIsItsMode) {
     }
 }
 
-// On a device without 5 V, giving the power clears a saved 5 V choice: OK takes 3.3 V alone.
-TEST_F(SettingsPagesTest, PowerOnADeviceWithout5VoltsClearsThe5VoltChoice) {
-    WriteSession(Session("B1X__L", "B1X-L28", "[POWER_SUPPLY]\r\nVOLTAGE_5_0=1\r\nVOLTAGE_3_3=1\r\n"));
-    int fiveVolts = -1;
-    ui.OnDialog([&](platform::DialogActor& d) {
-        d.Check(CEmulatorModePage::IDC_POWER, 1);
-        fiveVolts = static_cast<CButton*>(d.Control(CEmulatorModePage::IDC_VOLTAGE_50))->GetCheck();
-        d.Click(IDOK);
-    });
-    EXPECT_EQ(0, StartUp());
-    EXPECT_TRUE(ui.Boxes().empty()); // no "Select voltage."
-    EXPECT_EQ(BST_UNCHECKED, fiveVolts);
-    EXPECT_EQ("0", Key("POWER_SUPPLY", "VOLTAGE_5_0"));
-    EXPECT_EQ("1", Key("POWER_SUPPLY", "VOLTAGE_3_3"));
+// The saved voltages show as the page opens; on a device without 5 V, giving the power clears a
+// saved 5 V choice, so OK takes 3.3 V alone.
+TEST_F(SettingsPagesTest, TheSavedVoltagesAndADeviceWithout5Volts) {
+    const struct {
+        const char *group, *device, *saved;
+        int fiveVoltsShown, fiveVoltsPowered;
+        const char *written5, *written33;
+    } cases[] = {
+        {"B1X-100", "B1X-104", "VOLTAGE_5_0=1\r\nVOLTAGE_3_3=0\r\n", BST_CHECKED, BST_CHECKED, "1", "0"},
+        {"B1X__L", "B1X-L28", "VOLTAGE_5_0=1\r\nVOLTAGE_3_3=1\r\n", BST_CHECKED, BST_UNCHECKED, "0", "1"},
+    };
+    for (const auto& c : cases) {
+        WriteSession(Session(c.group, c.device, std::string("[POWER_SUPPLY]\r\n") + c.saved));
+        int shown = -1, powered = -1;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            auto* fiveVolts = static_cast<CButton*>(d.Control(CEmulatorModePage::IDC_VOLTAGE_50));
+            shown = fiveVolts->GetCheck();
+            d.Check(CEmulatorModePage::IDC_POWER, 1);
+            powered = fiveVolts->GetCheck();
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(0, StartUp()) << c.device;
+        EXPECT_TRUE(ui.Boxes().empty()) << c.device; // no "Select voltage."
+        EXPECT_EQ(c.fiveVoltsShown, shown) << c.device;
+        EXPECT_EQ(c.fiveVoltsPowered, powered) << c.device;
+        EXPECT_EQ(c.written5, Key("POWER_SUPPLY", "VOLTAGE_5_0")) << c.device;
+        EXPECT_EQ(c.written33, Key("POWER_SUPPLY", "VOLTAGE_3_3")) << c.device;
+    }
 }
 
 // A device without the memory expansion mode shows the single-chip mode, whatever the session saved.
