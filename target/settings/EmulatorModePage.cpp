@@ -147,8 +147,7 @@ void CEmulatorModePage::OnModeClicked() {
 BOOL CEmulatorModePage::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     FillGroupList();
-    OnDeviceChanged();
-    UpdatePowerControls();
+    OnDeviceChanged(); // which also updates the power controls
     if (m_nViewOnly) {
         for (UINT id : {IDC_GROUP, IDC_DEVICE, IDC_MODE_ERASE, IDC_MODE_KEEP, IDC_MODE_PROGRAM, IDC_MODE_REWRITE,
                         IDC_POWER, IDC_VOLTAGE_33, IDC_VOLTAGE_50})
