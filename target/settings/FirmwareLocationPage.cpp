@@ -1,5 +1,6 @@
 #include "target/settings/FirmwareLocationPage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -32,6 +33,11 @@ bool AllHexDigits(const CString& text) {
 // Whether the text lies within the limits, compared as the range texts show them.
 bool Within(const CString& text, const CString& lowest, const CString& highest) {
     return text.CompareNoCase(lowest) >= 0 && text.CompareNoCase(highest) <= 0;
+}
+
+// A saved place within [lowest, highest], else the lowest (an absent place reads as 0).
+unsigned PlaceOrLowest(unsigned place, unsigned lowest, unsigned highest) {
+    return place <= highest ? std::max(place, lowest) : lowest;
 }
 
 CString PadLeft(CString text, int digits) {
@@ -151,12 +157,8 @@ void CFirmwareLocationPage::Load() {
     int program = 0;
     if (d.firmRomSelect == 1) {
         unsigned value = 0;
-        bool present =
-            ScanFormatted(ReadSessionText("FW_LOCATE", "FWADDRESS"), longForm ? "%4x" : "%3x", &value) == 1;
-        value &= 0xFFFF;
-        if (!present || value < d.ase1.start / 0x100 || value > (longForm ? 0xFFF8u : 0xFF8u))
-            value = d.ase1.start / 0x100;
-        program = static_cast<int>(value);
+        ScanFormatted(ReadSessionText("FW_LOCATE", "FWADDRESS"), longForm ? "%4x" : "%3x", &value);
+        program = static_cast<int>(PlaceOrLowest(value & 0xFFFF, d.ase1.start / 0x100, longForm ? 0xFFF8u : 0xFF8u));
     } else {
         d.ase1.start = d.defaultFirmwareTop;
         program = static_cast<int>(d.defaultFirmwareTop / 0x100);
@@ -166,10 +168,8 @@ void CFirmwareLocationPage::Load() {
     int workRam = 0;
     if (d.firmRamSelect == 1 || longForm) {
         unsigned value = 0;
-        bool present =
-            ScanFormatted(ReadSessionText("FW_LOCATE", "RAMADDRESS"), longForm ? "%2x" : "%3x", &value) == 1;
-        if (!present || value < d.firm.start / unit || value > (d.fir2.end - block) / unit) value = d.firm.start / unit;
-        workRam = static_cast<int>(value);
+        ScanFormatted(ReadSessionText("FW_LOCATE", "RAMADDRESS"), longForm ? "%2x" : "%3x", &value);
+        workRam = static_cast<int>(PlaceOrLowest(value, d.firm.start / unit, (d.fir2.end - block) / unit));
     } else {
         d.firm.start = d.firmRamTopAsRead;
         workRam = static_cast<int>(d.firm.start / unit);

@@ -493,6 +493,28 @@ TEST_F(EmulatorSettingSheetTest, AHiddenStartUpTakesTheSavedFirmwareTopAndWdt) {
     EXPECT_EQ(2, ThePowerSupply().voltage33);
 }
 
+// A hidden start-up places the firmware where the session saved it, up to the highest program
+// place FF8; a place below the device's own, or above FF8, gives way to the device's own.
+TEST_F(EmulatorSettingSheetTest, AHiddenStartUpTakesTheSavedPlacesWithinTheirRanges) {
+    const struct {
+        const char* saved;
+        DWORD top, workRam;
+    } cases[] = {
+        {"FWADDRESS=FF8\r\nRAMADDRESS=FFF\r\n", 0xFF800, 0xFFF0},
+        {"FWADDRESS=0F0\r\nRAMADDRESS=040\r\n", 0xF000, 0x400},
+        {"FWADDRESS=FF9\r\nRAMADDRESS=03F\r\n", 0xF000, 0x400},
+        {"FWADDRESS=0EF\r\nRAMADDRESS=XYZ\r\n", 0xF000, 0x400},
+    };
+    for (const auto& c : cases) {
+        WriteSession(std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[FW_LOCATE]\r\n" + c.saved);
+        ResetDeviceDescription();
+        EXPECT_EQ(0, StartUp()) << c.saved;
+        EXPECT_EQ(c.top, TheDevice().ase1.start) << c.saved;
+        EXPECT_EQ(c.workRam, TheDevice().firm.start) << c.saved;
+    }
+    EXPECT_TRUE(ui.Dialogs().empty());
+}
+
 TEST_F(EmulatorSettingSheetTest, ANewSessionIsSeededFromTheProjectAndOpensAsWizard) {
     ide.sessionData.texts[{"Work", "Proj", "DefaultSession"}] =
         "[CPUTYPE|B1X10][ROM_SIZE|64K][EMULATOR|Vostra][FIRMWARE|F800][WORK_RAM|440]";
