@@ -81,10 +81,7 @@ public:
         return true;
     }
     // The text cut to the field, which keeps its closing zero.
-    template <size_t N>
-    void String(LPCSTR key, char (&field)[N]) const {
-        Text(key, field, N);
-    }
+    template <size_t N> void String(LPCSTR key, char (&field)[N]) const { Text(key, field, N); }
     // Hexadecimal digits into 32 bits; a longer text keeps its last eight digits.
     static DWORD ParseHex(LPCSTR text) {
         DWORD value = 0;

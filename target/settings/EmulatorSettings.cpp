@@ -108,7 +108,8 @@ int CEmulatorSettings::LoadEmulatorSettings(int alternativeList) {
     }
 
     const CString savedGroup = ReadSessionText("CPU_SELECT", "MCU_GROUP");
-    if (!savedGroup.IsEmpty() && GetFileAttributesA(directory + savedGroup + ".cnf") != INVALID_FILE_ATTRIBUTES)
+    if (!savedGroup.IsEmpty() &&
+        GetFileAttributesA(directory + savedGroup + ".cnf") != INVALID_FILE_ATTRIBUTES)
         SetDeviceFilePath(directory + savedGroup + ".cnf");
 
     // The alternative list stands in for CPU NAME when the IDE's target name differs from LIBRARY NAME.

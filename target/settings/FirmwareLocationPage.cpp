@@ -158,7 +158,8 @@ void CFirmwareLocationPage::Load() {
     if (d.firmRomSelect == 1) {
         unsigned value = 0;
         ScanFormatted(ReadSessionText("FW_LOCATE", "FWADDRESS"), longForm ? "%4x" : "%3x", &value);
-        program = static_cast<int>(PlaceOrLowest(value & 0xFFFF, d.ase1.start / 0x100, longForm ? 0xFFF8u : 0xFF8u));
+        program = static_cast<int>(
+            PlaceOrLowest(value & 0xFFFF, d.ase1.start / 0x100, longForm ? 0xFFF8u : 0xFF8u));
     } else {
         d.ase1.start = d.defaultFirmwareTop;
         program = static_cast<int>(d.defaultFirmwareTop / 0x100);
@@ -190,11 +191,11 @@ void CFirmwareLocationPage::ReloadDevice() {
         if (d.firmSelect == 1) {
             BuildRangeTexts();
             if (!IsLongForm()) {
-                bool keep = Within(m_strProgram, ProgramLimit(false), ProgramLimit(true)) && d.firmRomSelect == 1 &&
-                            IsForceWizard();
+                bool keep = Within(m_strProgram, ProgramLimit(false), ProgramLimit(true)) &&
+                            d.firmRomSelect == 1 && IsForceWizard();
                 if (!keep) m_strProgram = Hex("%03X", d.defaultFirmwareTop / 0x100);
-                keep = Within(m_strWorkRam, WorkRamLimit(false), WorkRamLimit(true)) && d.firmRamSelect == 1 &&
-                       IsForceWizard();
+                keep = Within(m_strWorkRam, WorkRamLimit(false), WorkRamLimit(true)) &&
+                       d.firmRamSelect == 1 && IsForceWizard();
                 if (!keep) m_strWorkRam = Hex("%03X", d.firm.start / 0x10);
                 m_nWdt = 0;
             } else {

@@ -1,6 +1,5 @@
 #include "target/settings/McuSettingPage.h"
 
-
 #include "platform/afx/Controls.h"
 #include "platform/afx/DataExchange.h"
 #include "target/settings/DeviceDescription.h"

@@ -59,7 +59,8 @@ CTargetPlatform::CTargetPlatform() {
     ReadIniString(kMainSection, "FAMILY NAME", "", m_szFamilyName, sizeof m_szFamilyName, file);
     char text[128] = {};
     unsigned value = 0;
-    if (ReadIniString(section, "PRG SEND", "", text, sizeof text, file) > 0 && ScanFormatted(text, "%x", &value) == 1)
+    if (ReadIniString(section, "PRG SEND", "", text, sizeof text, file) > 0 &&
+        ScanFormatted(text, "%x", &value) == 1)
         m_nProgramSend = int(value);
     if (ReadIniString(section, "FLASH TOP", "", text, sizeof text, file) > 0 &&
         ScanFormatted(text, "%08x", &value) == 1)

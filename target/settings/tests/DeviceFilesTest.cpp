@@ -430,8 +430,9 @@ TEST_F(DeviceFilesTest, ALongValueIsTakenToTheReadersWidths) {
     std::string tail(2048, '0'); // the reader drops the first two: the next 255 end in 12345678
     tail.replace(247, 10, "9912345678");
     const std::string dir = platform::testing::MakeTempDir("long");
-    platform::testing::WriteFile(dir + "/LONG.cnf", "[Tarnex ZOR4 TARGET]\r\nCPU NAME=LONG\r\n[LONG]\r\nMAX ADDR=" +
-                                                        cut + "\r\nREGINI STACK=" + tail + "\r\n");
+    platform::testing::WriteFile(dir + "/LONG.cnf",
+                                 "[Tarnex ZOR4 TARGET]\r\nCPU NAME=LONG\r\n[LONG]\r\nMAX ADDR=" + cut +
+                                     "\r\nREGINI STACK=" + tail + "\r\n");
     SetDeviceFilePath(platform::ToWindowsPath(dir + "/LONG.cnf").c_str());
     SetDeviceList("LONG");
     ASSERT_EQ(1, LoadDeviceDescription(0));

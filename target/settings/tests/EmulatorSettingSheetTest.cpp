@@ -179,12 +179,15 @@ TEST_F(EmulatorSettingSheetTest, ModePageRefusesAGroupWithoutADevice) {
 TEST_F(EmulatorSettingSheetTest, ModePageRefusesAGroupFileGoneSinceTheListWasBuilt) {
     const std::string dir = platform::testing::MakeTempDir("component");
     const std::string device = "[D]\r\nCPU TYPE=Brindle1X\r\nPROTOCOL TYPE=1\r\n";
-    platform::testing::WriteFile(dir + "/OLD.cnf", "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=1.00\r\nCPU NAME=D\r\n" + device);
-    platform::testing::WriteFile(dir + "/NEW.cnf", "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=2.00\r\nCPU NAME=D\r\n" + device);
+    platform::testing::WriteFile(dir + "/OLD.cnf",
+                                 "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=1.00\r\nCPU NAME=D\r\n" + device);
+    platform::testing::WriteFile(dir + "/NEW.cnf",
+                                 "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=2.00\r\nCPU NAME=D\r\n" + device);
     targettest::UseComponentFolder(dir);
     WriteSession("[CPU_SELECT]\r\nMCU_GROUP=OLD\r\nDEVICE=D\r\n");
     ui.OnDialog([&](platform::DialogActor& d) {
-        EXPECT_EQ(std::vector<std::string>({"NEW"}), settingstest::ComboItems(d, CEmulatorModePage::IDC_GROUP));
+        EXPECT_EQ(std::vector<std::string>({"NEW"}),
+                  settingstest::ComboItems(d, CEmulatorModePage::IDC_GROUP));
         std::filesystem::remove(dir + "/NEW.cnf");
         d.Pick(CEmulatorModePage::IDC_GROUP, "NEW");
         EXPECT_EQ("D", d.Text(CEmulatorModePage::IDC_DEVICE));
@@ -506,7 +509,8 @@ TEST_F(EmulatorSettingSheetTest, AHiddenStartUpTakesTheSavedPlacesWithinTheirRan
         {"FWADDRESS=0EF\r\nRAMADDRESS=XYZ\r\n", 0xF000, 0x400},
     };
     for (const auto& c : cases) {
-        WriteSession(std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[FW_LOCATE]\r\n" + c.saved);
+        WriteSession(std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[FW_LOCATE]\r\n" +
+                     c.saved);
         ResetDeviceDescription();
         EXPECT_EQ(0, StartUp()) << c.saved;
         EXPECT_EQ(c.top, TheDevice().ase1.start) << c.saved;

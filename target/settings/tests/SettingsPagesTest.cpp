@@ -555,10 +555,11 @@ TEST_F(SettingsPagesTest, TheVoltagesFollowThePowerBox) {
 
 // Each mode button of the mode page is the emulator mode of its name, kept in the session.
 TEST_F(SettingsPagesTest, EachModeButtonIsItsMode) {
-    for (const auto& [button, mode] : {std::pair{CEmulatorModePage::IDC_MODE_KEEP, kModeKeepFlashAndConnect},
-                                       std::pair{CEmulatorModePage::IDC_MODE_PROGRAM, kModeProgramFlash},
-                                       std::pair{CEmulatorModePage::IDC_MODE_REWRITE, kModeCpuRewrite},
-                                       std::pair{CEmulatorModePage::IDC_MODE_ERASE, kModeEraseFlashAndConnect}}) {
+    for (const auto& [button, mode] :
+         {std::pair{CEmulatorModePage::IDC_MODE_KEEP, kModeKeepFlashAndConnect},
+          std::pair{CEmulatorModePage::IDC_MODE_PROGRAM, kModeProgramFlash},
+          std::pair{CEmulatorModePage::IDC_MODE_REWRITE, kModeCpuRewrite},
+          std::pair{CEmulatorModePage::IDC_MODE_ERASE, kModeEraseFlashAndConnect}}) {
         WriteSession(Session("B1X-100", "B1X-104"));
         ui.OnDialog([button = button](platform::DialogActor& d) {
             d.Click(button);
