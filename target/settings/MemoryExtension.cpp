@@ -112,7 +112,7 @@ int GetBuiltInMemExtRanges(int pm13, int pm10, int prg2, int& count, DWORD* star
 
 void CEmulatorSettings::LoadMemoryExtensionTables() {
     DeviceDescription& d = TheDevice();
-    int processorMode = 0, expansion = 0, pm13 = 1, pm10 = 0, prg2 = 0, iron = 0, useEcc = 0;
+    int processorMode, expansion, pm13, pm10, prg2, iron, useEcc; // each set by the read
     ReadMcuSettings(processorMode, expansion, pm13, pm10, prg2, iron, useEcc, 0);
     std::memset(&g_mcuMode, 0, sizeof g_mcuMode);
     g_mcuMode.word[1] = static_cast<DWORD>(processorMode);

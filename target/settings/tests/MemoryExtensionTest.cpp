@@ -65,6 +65,24 @@ TEST_F(MemoryExtensionTest, TheTablesOfTheNextDeviceStartEmpty) {
         EXPECT_EQ(0u, TheMcuModeRecord().word[i]) << i;
 }
 
+// The settings' reset gives the mode record and the data-flash table back empty, with the mode,
+// the power supply and the WDT choice of a process just loaded.
+TEST_F(MemoryExtensionTest, TheResetEmptiesTheTables) {
+    LoadL28("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM13=1\r\nPM10=0\r\n");
+    ASSERT_NE(0u, TheMcuModeRecord().word[9]);
+    TheDataFlashBlockTable().count = 3;
+    SetEmulatorMode(kModeProgramFlash);
+    ThePowerSupply() = {1, 1, 1};
+    SetWdtSetting(1);
+    ResetEmulatorSettingsState();
+    for (int i = 0; i < int(std::size(TheMcuModeRecord().word)); ++i)
+        EXPECT_EQ(0u, TheMcuModeRecord().word[i]) << i;
+    EXPECT_EQ(0u, TheDataFlashBlockTable().count);
+    EXPECT_EQ(kModeEraseFlashAndConnect, GetEmulatorMode());
+    EXPECT_EQ(0, ThePowerSupply().enable + ThePowerSupply().voltage5 + ThePowerSupply().voltage33);
+    EXPECT_EQ(0, GetWdtSetting());
+}
+
 // The start-up fills the mode record for devices of protocol types 2 and 3 only.
 TEST_F(MemoryExtensionTest, TheStartUpFillsTheModeRecordOfProtocolTypes2And3) {
     for (const auto& [group, device, filled] : {std::tuple{"B1X-100", "B1X-104", false},
