@@ -229,6 +229,37 @@ TEST_F(SettingsPagesTest, TheFirmwareFieldsOfferWhatTheDeviceLetsBePlaced) {
     }
 }
 
+// An emptied field is refused and gets its text back; one with a non-digit before its last character
+// (typing looks at the last) is refused as it stands. The refused field takes the focus.
+TEST_F(SettingsPagesTest, EmptyOrNonDigitFirmwareTextsAreRefused) {
+    const int kProgram = CFirmwareLocationPage::IDC_PROGRAM, kWorkRam = CFirmwareLocationPage::IDC_WORK_RAM;
+    const struct {
+        int field;
+        const char *typed, *after;
+    } cases[] = {{kProgram, "", "0F0"}, {kProgram, "G12", "G12"}, {kWorkRam, "", "040"}, {kWorkRam, "G12", "G12"}};
+    for (const auto& c : cases) {
+        WriteSession(Session("B1X-100", "B1X-104"));
+        const size_t boxes = ui.Boxes().size();
+        std::string after;
+        bool open = false, focused = false;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+            d.Type(c.field, c.typed);
+            d.Click(IDOK);
+            open = d.IsOpen();
+            focused = d.Find(c.field) == ::GetFocus();
+            after = d.Text(c.field);
+            d.Click(IDCANCEL);
+        });
+        StartUp();
+        EXPECT_TRUE(open) << c.field << " " << c.typed;
+        EXPECT_TRUE(focused) << c.field << " " << c.typed;
+        EXPECT_EQ(c.after, after) << c.field << " " << c.typed;
+        ASSERT_EQ(boxes + 1, ui.Boxes().size()) << c.field << " " << c.typed;
+        EXPECT_EQ("The value is wrong.\nSet it again.", ui.Boxes().back().text);
+    }
+}
+
 // The firmware fields of the short form take three digits each.
 TEST_F(SettingsPagesTest, TheShortFormTakesThreeDigits) {
     WriteSession(Session("B1X-100", "B1X-104"));
