@@ -203,8 +203,8 @@ int CTargetPlatform::ShowConfiguration() {
     if (sheet.DoModal() != IDOK) return 0;
     if (!(go == TheGoOption())) {
         SetGoOption(go.mode, go.speed, go.clock, go.nmi, go.breakMode);
+        // The sheet shows the speed but carries it unchanged: only the NMI choice reaches the emulator.
         CEmulatorSession* session = TheEmulatorSession();
-        if (go.speed != before.speed && session) session->SetCommSpeed(go.speed);
         if (go.nmi != before.nmi && session) session->SetControlBit7(go.nmi);
     }
     if (!(step == TheStepOption())) SetStepOption(step.value);
