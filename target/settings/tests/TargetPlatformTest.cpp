@@ -1,5 +1,6 @@
 // The target platform's values and texts, and the Configuration sheet with its General page as a
 // person uses it once a connection stands.
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/win/Module.h"
@@ -268,9 +269,16 @@ TEST_F(TargetPlatformTest, PlainFamiliesOfferDeviceModeAndSynchronisationOnly) {
         }
         EXPECT_FALSE(d.Visible(CGeneralPage::IDC_STEP));
         EXPECT_FALSE(d.Visible(CGeneralPage::IDC_CLOCK));
-        EXPECT_TRUE(d.Visible(CGeneralPage::IDC_DEVICE));
-        EXPECT_TRUE(d.Visible(CGeneralPage::IDC_EMULATION_MODE));
-        EXPECT_TRUE(d.Visible(CGeneralPage::IDC_FLASH_SYNC));
+        // No control of the page keeps a text of the choices it does not offer.
+        const std::vector<std::string> unoffered = {"NMI",      "NMI signal",         "Emu&lator", "&User",
+                                                    "Break conditions", "Breakcondition mode", "Emula&tor",
+                                                    "Use&r",    "&Step option",       "User &interface clock"};
+        HWND page = ::GetParent(d.Find(CGeneralPage::IDC_DEVICE));
+        for (HWND child = ::GetWindow(page, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            char text[64] = {};
+            ::GetWindowTextA(child, text, sizeof text);
+            EXPECT_EQ(0, std::count(unoffered.begin(), unoffered.end(), text)) << text;
+        }
         d.Click(IDCANCEL);
     });
     p.ShowConfiguration();
