@@ -270,9 +270,16 @@ TEST_F(TargetPlatformTest, PlainFamiliesOfferDeviceModeAndSynchronisationOnly) {
         EXPECT_FALSE(d.Visible(CGeneralPage::IDC_STEP));
         EXPECT_FALSE(d.Visible(CGeneralPage::IDC_CLOCK));
         // No control of the page keeps a text of the choices it does not offer.
-        const std::vector<std::string> unoffered = {"NMI",      "NMI signal",         "Emu&lator", "&User",
-                                                    "Break conditions", "Breakcondition mode", "Emula&tor",
-                                                    "Use&r",    "&Step option",       "User &interface clock"};
+        const std::vector<std::string> unoffered = {"NMI",
+                                                    "NMI signal",
+                                                    "Emu&lator",
+                                                    "&User",
+                                                    "Break conditions",
+                                                    "Breakcondition mode",
+                                                    "Emula&tor",
+                                                    "Use&r",
+                                                    "&Step option",
+                                                    "User &interface clock"};
         HWND page = ::GetParent(d.Find(CGeneralPage::IDC_DEVICE));
         for (HWND child = ::GetWindow(page, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
             char text[64] = {};
