@@ -159,18 +159,33 @@ TEST_F(TargetPlatformTest, TheGeneralPagesLists) {
         {"1", 0, {"  9600 bps"}}, {"1", 6, {"500000 bps"}}, {"2", 0, {"62.5 kHz"}},
         {"3", 6, {"  4 MHz"}},    {"1", 7, {}},             {"2", -1, {}},
     };
+    // The lists of the page's controls in their order on the page, those left empty left out.
+    auto lists = [](platform::DialogActor& d) {
+        std::vector<std::vector<std::string>> found;
+        HWND page = ::GetParent(d.Find(CGeneralPage::IDC_DEVICE));
+        for (HWND child = ::GetWindow(page, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            const LRESULT count = ::SendMessageA(child, CB_GETCOUNT, 0, 0);
+            if (count <= 0) continue;
+            found.emplace_back();
+            for (LRESULT i = 0; i < count; ++i) {
+                char text[128] = {};
+                ::SendMessageA(child, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+                found.back().push_back(text);
+            }
+        }
+        return found;
+    };
     for (const auto& c : cases) {
         CTargetPlatform& p = MakePlatform("", std::string("PROTOCOL TYPE=") + c.protocol + "\r\n");
         TheGoOption().speed = c.speed;
+        std::vector<std::vector<std::string>> expected = {{"B1X-104"}, {"Normal", "No break"}};
+        if (!c.shown.empty()) expected.push_back(c.shown);
+        expected.push_back({"Disables interrupts during single step execution",
+                            "Enables interrupts during single step execution"});
+        expected.push_back(
+            {"Disable", "PC to flash memory", "Flash memory to PC", "PC to flash memory, Flash memory to PC"});
         ui.OnDialog([&](platform::DialogActor& d) {
-            EXPECT_EQ(c.shown, settingstest::ComboItems(d, CGeneralPage::IDC_CLOCK)) << c.protocol << " " << c.speed;
-            EXPECT_EQ(std::vector<std::string>({"Normal", "No break"}), settingstest::ComboItems(d, CGeneralPage::IDC_EMULATION_MODE));
-            EXPECT_EQ(std::vector<std::string>({"Disables interrupts during single step execution",
-                                                "Enables interrupts during single step execution"}),
-                      settingstest::ComboItems(d, CGeneralPage::IDC_STEP));
-            EXPECT_EQ(std::vector<std::string>({"Disable", "PC to flash memory", "Flash memory to PC",
-                                                "PC to flash memory, Flash memory to PC"}),
-                      settingstest::ComboItems(d, CGeneralPage::IDC_FLASH_SYNC));
+            EXPECT_EQ(expected, lists(d)) << c.protocol << " " << c.speed;
             d.Click(IDCANCEL);
         });
         p.ShowConfiguration();
