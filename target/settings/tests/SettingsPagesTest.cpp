@@ -104,6 +104,28 @@ TEST_F(SettingsPagesTest, AFixedFirmwareWritesNoLocation) {
     EXPECT_EQ(top, TheDevice().ase1.start);
 }
 
+// Placing the firmware moves its area, its work RAM block with the stack above it, and the high
+// bytes of its vectors; the short form counts work RAM in 10h and blocks of 80h, the long form in
+// 100h and blocks of 100h.
+TEST_F(SettingsPagesTest, PlacingTheFirmwareMovesItsAreaWorkRamAndVectors) {
+    ASSERT_EQ(1, FindCnfFile("B1X-100"));
+    ASSERT_EQ(1, LoadDeviceDescription(0)); // B1X-104
+    DeviceDescription& d = TheDevice();
+    const DWORD size = d.ase1.end - d.ase1.start;
+    const DWORD offset = d.firmwareVectorOffset[0];
+    EXPECT_EQ(1, ApplyFirmwareLocationShort(0xF8, 0x44, 1));
+    EXPECT_EQ(std::vector<DWORD>({0xF800, 0xF800 + size, 0x440, 0x4BF, 0x4C0}),
+              std::vector<DWORD>({d.ase1.start, d.ase1.end, d.firm.start, d.firm.end, d.reginiStack}));
+    EXPECT_EQ(BYTE((0xF800 + offset) >> 8), d.vect[0][1]);
+    EXPECT_EQ(BYTE((0xF800 + offset) >> 16), d.vect[0][2]);
+    EXPECT_EQ(1, GetWdtSetting());
+    EXPECT_EQ(1, ApplyFirmwareLocationLong(0x1FF0, 0x05, 0));
+    EXPECT_EQ(std::vector<DWORD>({0x1FF000, 0x1FF000 + size, 0x500, 0x5FF, 0x600}),
+              std::vector<DWORD>({d.ase1.start, d.ase1.end, d.firm.start, d.firm.end, d.reginiStack}));
+    EXPECT_EQ(BYTE((0x1FF000 + offset) >> 16), d.vect[0][2]);
+    EXPECT_EQ(0, GetWdtSetting());
+}
+
 // The saved firmware addresses the page shows: the highest program address (FF8, in the long form
 // FFF8) is taken as it is, a work-RAM address above its range (B8 on the B1X-104, 2F on the
 // B1X-316) gives way to the device's own.
@@ -258,6 +280,23 @@ TEST_F(SettingsPagesTest, EmptyOrNonDigitFirmwareTextsAreRefused) {
         ASSERT_EQ(boxes + 1, ui.Boxes().size()) << c.field << " " << c.typed;
         EXPECT_EQ("The value is wrong.\nSet it again.", ui.Boxes().back().text);
     }
+}
+
+// A firmware without the watchdog choice (protocol type 1, no firmware information) hides the box,
+// and OK writes the firmware's place but no watchdog choice.
+TEST_F(SettingsPagesTest, AFirmwareWithoutTheWatchdogChoiceWritesNone) {
+    UseFixtureFolder("fixture");
+    WriteSession(Session("EDGE", "NOWDT"));
+    bool shown = true;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        shown = d.Visible(CFirmwareLocationPage::IDC_WDT);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(0, StartUp());
+    EXPECT_FALSE(shown);
+    EXPECT_EQ("0f0", Key("FW_LOCATE", "FWADDRESS"));
+    EXPECT_EQ("<none>", Key("WDT", "WDT_USE"));
 }
 
 // The firmware fields of the short form take three digits each.
