@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 
 #include "common/ScanFormatted.h"
 #include "platform/afx/Controls.h"
@@ -58,8 +59,8 @@ int ApplyFirmwareLocation(int program, int workRam, int wdt, DWORD ramUnit, DWOR
         DWORD newTop = static_cast<DWORD>(program) * 0x100;
         d.ase1.end = newTop + (d.ase1.end - d.ase1.start);
         d.ase1.start = newTop;
-        BYTE* entries[7] = {d.vect[0], d.vect[1], d.vect[2], d.vect[3], d.vect[4], d.firmResetAddr, d.firmJumpAddr};
-        for (int i = 0; i < 7; ++i) {
+        BYTE* entries[] = {d.vect[0], d.vect[1], d.vect[2], d.vect[3], d.vect[4], d.firmResetAddr, d.firmJumpAddr};
+        for (size_t i = 0; i < std::size(entries); ++i) {
             DWORD value = newTop + d.firmwareVectorOffset[i];
             entries[i][1] = static_cast<BYTE>(value >> 8);
             entries[i][2] = static_cast<BYTE>(value >> 16);
