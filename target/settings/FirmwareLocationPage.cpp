@@ -59,7 +59,8 @@ int ApplyFirmwareLocation(int program, int workRam, int wdt, DWORD ramUnit, DWOR
         DWORD newTop = static_cast<DWORD>(program) * 0x100;
         d.ase1.end = newTop + (d.ase1.end - d.ase1.start);
         d.ase1.start = newTop;
-        BYTE* entries[] = {d.vect[0], d.vect[1], d.vect[2], d.vect[3], d.vect[4], d.firmResetAddr, d.firmJumpAddr};
+        BYTE* entries[] = {d.vect[0], d.vect[1],       d.vect[2],     d.vect[3],
+                           d.vect[4], d.firmResetAddr, d.firmJumpAddr};
         for (size_t i = 0; i < std::size(entries); ++i) {
             DWORD value = newTop + d.firmwareVectorOffset[i];
             entries[i][1] = static_cast<BYTE>(value >> 8);
