@@ -166,7 +166,8 @@ BOOL CMcuSettingPage::OnInitDialog() {
         if (m_bHasIron) EnableControl(IDC_IRON, false);
         if (m_bHasEcc) EnableControl(IDC_USE_ECC, false);
     }
-    if (d.memExtMode == 0) EnableControl(IDC_PROCESSOR_MODE, false);
+    // A device without the expansion mode gets its list disabled as the page shows (or, read-only,
+    // above) with everything else.
     ShowControl(IDC_EXPANSION_LABEL, m_bHasExpansion);
     ShowControl(IDC_EXPANSION, m_bHasExpansion);
     ShowControl(IDC_PM13, m_bHasPm13);

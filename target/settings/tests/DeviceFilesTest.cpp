@@ -440,6 +440,22 @@ TEST_F(DeviceFilesTest, ALongValueIsTakenToTheReadersWidths) {
     EXPECT_EQ(0x12345678u, TheDevice().reginiStack);
 }
 
+// The data bank's offset bits give the shift of the highest, up to bit 15; a higher one gives none.
+TEST_F(DeviceFilesTest, TheDataBankOffsetShiftUpToBit15) {
+    const std::string dir = platform::testing::MakeTempDir("bank");
+    int files = 0;
+    for (const auto& [bit, shift] : {std::pair{"8000", 15}, std::pair{"10000", 0}, std::pair{"30", 5}}) {
+        const std::string path = dir + "/BANK" + std::to_string(++files) + ".cnf";
+        platform::testing::WriteFile(path, std::string("[Tarnex ZOR4 TARGET]\r\nCPU NAME=B\r\n[B]\r\n"
+                                                       "DATA BANK OFFSET BIT=") +
+                                               bit + "\r\n");
+        SetDeviceFilePath(platform::ToWindowsPath(path).c_str());
+        SetDeviceList("B");
+        ASSERT_EQ(1, LoadDeviceDescription(0));
+        EXPECT_EQ(shift, TheDevice().dataBankOffsetShift) << bit;
+    }
+}
+
 // A numbered key one past its table (a ninth break channel, a twenty-third flash block, an eighth
 // set address...) is no entry of the table: the description is that of the section without it. Of
 // the oscillator settings the first fifteen are kept, of the user-clock ranges the first thousand.
