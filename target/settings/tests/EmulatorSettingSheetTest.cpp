@@ -523,10 +523,11 @@ TEST_F(EmulatorSettingSheetTest, AHiddenStartUpTakesTheSavedPlacesWithinTheirRan
 // names.
 TEST_F(EmulatorSettingSheetTest, AHiddenStartUpFindsTheBlockOfAFixedFirmware) {
     const std::string dir = platform::testing::MakeTempDir("fixed");
-    platform::testing::WriteFile(dir + "/G.cnf", "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=2.00\r\nCPU NAME=D\r\n"
-                                                 "[D]\r\nCPU TYPE=B1X\r\nPROTOCOL TYPE=1\r\nFIRMBLOCKNO=5\r\n"
-                                                 "FLASHBLOCK=2\r\nTOP TABLE0=0C000\r\nEND TABLE0=0DFFF\r\n"
-                                                 "TOP TABLE1=0E000\r\nEND TABLE1=0FFFF\r\nASE1 INF=1 0F000 0F7FF\r\n");
+    platform::testing::WriteFile(dir + "/G.cnf",
+                                 "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=2.00\r\nCPU NAME=D\r\n"
+                                 "[D]\r\nCPU TYPE=B1X\r\nPROTOCOL TYPE=1\r\nFIRMBLOCKNO=5\r\n"
+                                 "FLASHBLOCK=2\r\nTOP TABLE0=0C000\r\nEND TABLE0=0DFFF\r\n"
+                                 "TOP TABLE1=0E000\r\nEND TABLE1=0FFFF\r\nASE1 INF=1 0F000 0F7FF\r\n");
     targettest::UseComponentFolder(dir);
     WriteSession("[CPU_SELECT]\r\nMCU_GROUP=G\r\nDEVICE=D\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
     EXPECT_EQ(0, StartUp());
