@@ -527,8 +527,10 @@ TEST_F(SettingsPagesTest, AFixedFirmwareInThePrg2AreaKeepsThePrg2Bit) {
 TEST_F(SettingsPagesTest, TheMcuPageFollowsTheDeviceChosen) {
     WriteSession(Session("B1X__L", "B1X-L28"));
     // The B1X-L28 has every bit but the memory space; the B1X-L40 the memory space and PM13 alone.
-    const UINT controls[] = {CMcuSettingPage::IDC_EXPANSION, CMcuSettingPage::IDC_PM13, CMcuSettingPage::IDC_PM10,
-                             CMcuSettingPage::IDC_PRG2,      CMcuSettingPage::IDC_IRON, CMcuSettingPage::IDC_USE_ECC};
+    const UINT controls[] = {CMcuSettingPage::IDC_EXPANSION_LABEL, CMcuSettingPage::IDC_EXPANSION,
+                             CMcuSettingPage::IDC_PM13,            CMcuSettingPage::IDC_PM10,
+                             CMcuSettingPage::IDC_PRG2,            CMcuSettingPage::IDC_IRON,
+                             CMcuSettingPage::IDC_USE_ECC};
     auto shown = [&](platform::DialogActor& d) {
         std::vector<bool> visible;
         for (UINT id : controls)
@@ -548,8 +550,8 @@ TEST_F(SettingsPagesTest, TheMcuPageFollowsTheDeviceChosen) {
         d.Click(IDCANCEL);
     });
     StartUp();
-    EXPECT_EQ(std::vector<bool>({false, true, true, true, true, true}), before);
-    EXPECT_EQ(std::vector<bool>({true, true, false, false, false, false}), after);
+    EXPECT_EQ(std::vector<bool>({false, false, true, true, true, true, true}), before);
+    EXPECT_EQ(std::vector<bool>({true, true, true, false, false, false, false}), after);
     EXPECT_EQ(std::vector<std::string>({"Single-Chip Mode", "Memory Expansion Mode"}), modes); // each once
 }
 
