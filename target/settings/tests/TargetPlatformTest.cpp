@@ -136,16 +136,20 @@ TEST_F(TargetPlatformTest, NamesLimitsAndOptionsForTheIde) {
         p.GetStepOption(&step);
         return step;
     };
-    // Mode, speed, clock, NMI and break condition mode, first as a new process has them.
+    // Mode, speed, clock, NMI and break condition mode, first as a new process has them, and the
+    // interface clock the link reads.
     EXPECT_EQ(std::vector<int>({0, 1, 2, 0, 0}), goOption());
     EXPECT_EQ(0, stepOption());
+    EXPECT_EQ(3, TheRunValues().interfaceClock);
     p.SetGoOption(1, 5, 3, 1, 1);
     EXPECT_EQ(std::vector<int>({1, 5, 3, 1, 1}), goOption());
     p.SetStepOption(1);
     EXPECT_EQ(1, stepOption());
+    TheRunValues().interfaceClock = 1;
     ResetRunOptions();
     EXPECT_EQ(std::vector<int>({0, 1, 2, 0, 0}), goOption());
     EXPECT_EQ(0, stepOption());
+    EXPECT_EQ(3, TheRunValues().interfaceClock);
 }
 
 // The General page's lists: the speed in baud on a protocol type 1 device and as a clock on the
