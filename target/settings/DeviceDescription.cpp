@@ -546,7 +546,7 @@ void ReadFirmwareInfo(LPCSTR firmName) {
                                                                                   : 0xC000;
     d.wdtCheckBoxHide = d.protocolType == 2 || d.protocolType == 3 ? 0 : 1;
     if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) ReadFirmInfSection(path);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < int(std::size(d.vect)); ++i)
         d.firmwareVectorOffset[i] = (LittleEndianValue(d.vect[i], 3) - d.ase1.start) & 0xFFFFFF;
     d.firmwareVectorOffset[5] = LittleEndianValue(d.firmResetAddr, 4) - d.ase1.start;
     d.firmwareVectorOffset[6] = LittleEndianValue(d.firmJumpAddr, 4) - d.ase1.start;

@@ -104,6 +104,8 @@ TEST_F(TargetPlatformTest, TextsOfTheRunOptions) {
     EXPECT_EQ("1", std::string(step.Format()));
     LastRunTimeMs() = 3723004;
     EXPECT_STREQ("0001h002min003s004ms", p.GetRunTimeText());
+    LastRunTimeMs() = 212400001; // 59 hours and a millisecond
+    EXPECT_STREQ("0059h000min000s001ms", p.GetRunTimeText());
     p.SetGoOption(0, 1, 2, 0, 0);
     EXPECT_EQ(3, TheRunValues().interfaceClock);
 }
