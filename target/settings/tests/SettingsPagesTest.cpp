@@ -299,6 +299,25 @@ TEST_F(SettingsPagesTest, AFirmwareWithoutTheWatchdogChoiceWritesNone) {
     EXPECT_EQ("<none>", Key("WDT", "WDT_USE"));
 }
 
+// The work-RAM range shows the page of the FIR2 area's end by its low two digits.
+TEST_F(SettingsPagesTest, TheWorkRamRangeShowsTheLowDigitsOfTheAreasLastPage) {
+    const std::string dir = platform::testing::MakeTempDir("fir2");
+    platform::testing::WriteFile(dir + "/G.cnf", "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=2.00\r\nCPU NAME=D\r\n"
+                                                 "[D]\r\nCPU TYPE=B1X\r\nPROTOCOL TYPE=2\r\nFIRM SELECT=1\r\n"
+                                                 "ASE1 INF=1 0F000 0F7FF\r\nFIRM INF=1 00400 0047F\r\n"
+                                                 "FIR2 INF=1 00000 12FFF\r\n");
+    targettest::UseComponentFolder(dir);
+    WriteSession(Session("G", "D"));
+    std::string range;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        range = d.Text(CFirmwareLocationPage::IDC_WORK_RAM_RANGE);
+        d.Click(IDCANCEL);
+    });
+    StartUp();
+    EXPECT_EQ("(MIN : 0400  -  MAX : 2F80)", range);
+}
+
 // The firmware fields of the short form take three digits each.
 TEST_F(SettingsPagesTest, TheShortFormTakesThreeDigits) {
     WriteSession(Session("B1X-100", "B1X-104"));
