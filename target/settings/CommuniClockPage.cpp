@@ -72,22 +72,16 @@ void CCommuniClockPage::Reload() {
     if (IsEventControllerDevice() && m_nSpeed == 4) m_nSpeed = 3;
     if (!m_list.m_hWnd) return;
     m_list.ResetContent();
+    // The highest speed offered up to the saved one is chosen, else the first offered.
+    int chosen = 0;
     for (int i = 0; i <= m_nHighest && i < kSpeedCount; ++i) {
         LPCSTR text = SpeedText(i);
         if (std::strcmp(text, kNo) == 0) continue;
         int entry = m_list.AddString(text);
         m_list.SetItemData(entry, static_cast<DWORD_PTR>(i));
+        if (i <= m_nSpeed) chosen = entry;
     }
-    for (;;) {
-        for (int e = 0; e < m_list.GetCount(); ++e)
-            if (static_cast<int>(m_list.GetItemData(e)) == m_nSpeed) {
-                m_list.SetCurSel(e);
-                return;
-            }
-        if (m_nSpeed <= 1) break;
-        --m_nSpeed;
-    }
-    m_list.SetCurSel(0);
+    m_list.SetCurSel(chosen);
 }
 
 LRESULT CCommuniClockPage::OnQuerySiblings(WPARAM wParam, LPARAM lParam) {

@@ -56,6 +56,12 @@ void SetDefaults(DeviceDescription& d) {
     d.firmDefaultTopAddr = 0xC000;
 }
 
+// The value of one hexadecimal digit.
+DWORD HexDigit(char c) {
+    const int u = std::toupper(static_cast<unsigned char>(c));
+    return static_cast<DWORD>(std::isdigit(u) ? u - '0' : u - 'A' + 10);
+}
+
 // A value as the sections' readers take it: its first 255 characters.
 using ValueText = char[256];
 
@@ -81,19 +87,14 @@ public:
         return true;
     }
     // The text cut to the field, which keeps its closing zero.
-    template <size_t N>
-    void String(LPCSTR key, char (&field)[N]) const {
-        Text(key, field, N);
-    }
+    template <size_t N> void String(LPCSTR key, char (&field)[N]) const { Text(key, field, N); }
     // Hexadecimal digits into 32 bits; a longer text keeps its last eight digits.
     static DWORD ParseHex(LPCSTR text) {
         DWORD value = 0;
         for (const char* p = text; *p == ' ' || *p == '\t'; ++p)
             text = p + 1;
         for (const char* p = text; std::isxdigit(static_cast<unsigned char>(*p)); ++p)
-            value = (value << 4) | static_cast<DWORD>(std::isdigit(static_cast<unsigned char>(*p))
-                                                          ? *p - '0'
-                                                          : (std::toupper(static_cast<unsigned char>(*p)) - 'A' + 10));
+            value = (value << 4) | HexDigit(*p);
         return value;
     }
     bool Hex(LPCSTR key, DWORD& field, LPCSTR defaultText = "") const {
@@ -129,10 +130,8 @@ int HexBytes(LPCSTR text, BYTE* out, int count) {
     int n = 0;
     for (; n < count && std::isxdigit(static_cast<unsigned char>(text[2 * n])) &&
            std::isxdigit(static_cast<unsigned char>(text[2 * n + 1]));
-         ++n) {
-        char pair[3] = {text[2 * n], text[2 * n + 1], 0};
-        out[n] = static_cast<BYTE>(SectionReader::ParseHex(pair));
-    }
+         ++n)
+        out[n] = static_cast<BYTE>(HexDigit(text[2 * n]) << 4 | HexDigit(text[2 * n + 1]));
     return n;
 }
 
@@ -333,7 +332,7 @@ void ReadDeviceSection() {
     r.Hex("PROTOCOL TYPE", d.protocolType);
     if (r.Text("ID CODE", text, sizeof text)) {
         int wanted = d.protocolType != 0 ? 10 : 4;
-        BYTE bytes[10] = {0};
+        BYTE bytes[sizeof d.idCode] = {0};
         if (HexBytes(text, bytes, wanted) == wanted) {
             std::memcpy(d.idCode, bytes, static_cast<size_t>(wanted));
             d.idCodeLength = wanted;
@@ -547,7 +546,7 @@ void ReadFirmwareInfo(LPCSTR firmName) {
                                                                                   : 0xC000;
     d.wdtCheckBoxHide = d.protocolType == 2 || d.protocolType == 3 ? 0 : 1;
     if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) ReadFirmInfSection(path);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < int(std::size(d.vect)); ++i)
         d.firmwareVectorOffset[i] = (LittleEndianValue(d.vect[i], 3) - d.ase1.start) & 0xFFFFFF;
     d.firmwareVectorOffset[5] = LittleEndianValue(d.firmResetAddr, 4) - d.ase1.start;
     d.firmwareVectorOffset[6] = LittleEndianValue(d.firmJumpAddr, 4) - d.ase1.start;

@@ -1,6 +1,5 @@
 #include "target/settings/DriverList.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -39,11 +38,11 @@ CDriverList::~CDriverList() {
 }
 
 BOOL CDriverList::ScanDrivers(HMODULE module) {
-    char path[260] = {};
+    char path[MAX_PATH] = {};
     GetModuleFileNameA(module, path, sizeof path);
-    char drive[8] = {}, folder[260] = {}, name[260] = {}, ext[260] = {};
-    _splitpath(path, drive, folder, name, ext);
-    return ScanDrivers((std::string(drive) + folder).c_str());
+    std::string folder = path;
+    folder.erase(folder.find_last_of("\\/") + 1); // the module's folder with its closing separator
+    return ScanDrivers(folder.c_str());
 }
 
 BOOL CDriverList::ScanDrivers(LPCSTR folder) {
@@ -67,14 +66,11 @@ void CDriverList::AddIfDriver(LPCSTR path) {
     const char* name = nullptr;
     if (dll.LibraryType(&type) != 0 || !type || _stricmp(type, "Driver") != 0) return;
     dll.LibraryName(&name);
-    auto entry = std::make_unique<DriverEntry>();
-    std::snprintf(entry->path, sizeof entry->path, "%s", path);
-    std::snprintf(entry->name, sizeof entry->name, "%s", name ? name : "");
-    m_entries.push_back(std::move(entry));
+    m_entries.push_back(std::make_unique<DriverEntry>(DriverEntry{path, name ? name : ""}));
 }
 
 void CDriverList::GetDriverName(int index, LPCSTR* name) const {
-    *name = (index >= 0 && size_t(index) < m_entries.size()) ? m_entries[size_t(index)]->name : "";
+    *name = (index >= 0 && size_t(index) < m_entries.size()) ? m_entries[size_t(index)]->name.c_str() : "";
 }
 
 void CDriverList::ReleaseDriver() {
@@ -87,14 +83,14 @@ HRESULT CDriverList::SelectDriver(int index) {
     // The interface being replaced is shut down and its library freed.
     delete TheDriverInterface();
     TheDriverInterface() = nullptr;
-    if (index >= 0 && size_t(index) < m_entries.size() && m_entries[size_t(index)]->path[0]) {
+    if (index >= 0 && size_t(index) < m_entries.size()) {
         m_nSelected = index;
         const DriverEntry& entry = *m_entries[size_t(index)];
-        if (TheDriverFactory()) TheDriverInterface() = TheDriverFactory()->CreateDriver(entry.path);
+        if (TheDriverFactory()) TheDriverInterface() = TheDriverFactory()->CreateDriver(entry.path.c_str());
         if (TheDriverInterface()) {
-            TheEmulatorTarget()->SetDriverName(entry.name);
+            TheEmulatorTarget()->SetDriverName(entry.name.c_str());
             // A driver that refused its settings is not selected: nothing of it is kept.
-            if (HRESULT hr = ApplySavedSettings(entry.name)) {
+            if (HRESULT hr = ApplySavedSettings(entry.name.c_str())) {
                 ReleaseDriver();
                 return hr;
             }
@@ -148,11 +144,10 @@ HRESULT CDriverList::ApplySavedSettings(LPCSTR name) {
 BOOL CDriverList::SaveSelection() {
     CUleDrvInterface* driver = TheDriverInterface();
     if (!driver || m_nSelected < 0 || size_t(m_nSelected) >= m_entries.size()) return FALSE;
-    const char* name = m_entries[size_t(m_nSelected)]->name;
+    const char* name = m_entries[size_t(m_nSelected)]->name.c_str();
     if (!name[0]) return FALSE;
-    char value[1024];
-    std::snprintf(value, sizeof value, "%s,%d,%s", driver->InterfaceName(), driver->SelectedDevice(),
-                  driver->GetConfiguration());
+    CString value;
+    value.Format("%s,%d,%s", driver->InterfaceName(), driver->SelectedDevice(), driver->GetConfiguration());
     WriteSessionString(kConfigSection, name, value);
     WriteSessionString("Target", TheEmulatorTarget()->GetTargetName(), name);
     return TRUE;

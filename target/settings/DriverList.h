@@ -2,6 +2,7 @@
 // The communications driver libraries beside the component's module, the one selected, and the
 // driver settings kept per driver and per target in the session settings file.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/com/HResult.h"
@@ -13,8 +14,8 @@ class CDriverFactory;
 inline constexpr HRESULT kNoDriverSelected = static_cast<HRESULT>(0x80040201);
 
 struct DriverEntry {
-    char path[260];
-    char name[128];
+    std::string path;
+    std::string name;
 };
 
 class CDriverList {

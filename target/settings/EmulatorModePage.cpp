@@ -53,9 +53,9 @@ void CEmulatorModePage::DoDataExchange(CDataExchange* dx) {
     DDX_Check(dx, IDC_RUN_AFTER_EXIT, m_nRunAfterExit);
 }
 
+// Runs once, as the page opens: both lists are still empty and without a selection.
 void CEmulatorModePage::FillGroupList() {
     const CString directory = GetModuleDirectory();
-    m_group.ResetContent();
     WIN32_FIND_DATAA found{};
     HANDLE search = FindFirstFileA(directory + "*.cnf", &found);
     if (search != INVALID_HANDLE_VALUE) {
@@ -69,16 +69,12 @@ void CEmulatorModePage::FillGroupList() {
         } while (FindNextFileA(search, &found));
         FindClose(search);
     }
+    // A group the list lacks leaves both lists without a choice: the user must make it.
     int index = m_group.FindStringExact(-1, ShownName(m_strGroup));
-    CComboBox* devices = static_cast<CComboBox*>(GetDlgItem(IDC_DEVICE));
-    if (index < 0) {
-        m_group.SetCurSel(-1);
-        devices->SetCurSel(-1);
-        return;
-    }
+    if (index < 0) return;
     m_group.SetCurSel(index);
     SelectGroup(nullptr);
-    devices->SetCurSel(m_nDevice);
+    static_cast<CComboBox*>(GetDlgItem(IDC_DEVICE))->SetCurSel(m_nDevice);
 }
 
 void CEmulatorModePage::SelectGroup(LPCSTR preferredDevice) {
@@ -151,8 +147,7 @@ void CEmulatorModePage::OnModeClicked() {
 BOOL CEmulatorModePage::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     FillGroupList();
-    OnDeviceChanged();
-    UpdatePowerControls();
+    OnDeviceChanged(); // which also updates the power controls
     if (m_nViewOnly) {
         for (UINT id : {IDC_GROUP, IDC_DEVICE, IDC_MODE_ERASE, IDC_MODE_KEEP, IDC_MODE_PROGRAM, IDC_MODE_REWRITE,
                         IDC_POWER, IDC_VOLTAGE_33, IDC_VOLTAGE_50})

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include "common/ModuleDirectory.h"
 #include "platform/afx/App.h"
 #include "platform/afx/Font.h"
 #include "platform/afx/Resource.h"
 #include "platform/win/File.h"
 #include "platform/win/Profile.h"
-#include "target/core/EmulatorApp.h"
 #include "target/core/ProfileReader.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettings.h"
@@ -65,11 +63,9 @@ void CEmulatorSettingDialog::SetViewOnly(int flag) {
 
 int CEmulatorSettingDialog::OnCreate(LPCREATESTRUCT createStruct) {
     if (CPropertySheet::OnCreate(createStruct) == -1) return -1;
-    const CString directory = GetModuleDirectory();
-    CString group = ReadSessionText("CPU_SELECT", "MCU_GROUP");
-    if (group.IsEmpty() || GetFileAttributesA(directory + group + ".cnf") == INVALID_FILE_ATTRIBUTES)
-        group = GetTargetAppName();
-    m_modePage.m_strGroup = group;
+    // A group whose file is gone is missing from the group list, as the component's own file is:
+    // either way the user chooses the group.
+    m_modePage.m_strGroup = ReadSessionText("CPU_SELECT", "MCU_GROUP");
     m_modePage.m_nDevice = GetSelectedDeviceIndex();
     m_modePage.m_nMode = GetEmulatorMode();
     if (IsPowerSettingSaved()) ReadSessionFlag("POWER_SUPPLY", "ENABLE_POWER_SUPPLY", m_modePage.m_nPower);

@@ -1,5 +1,6 @@
 #include "target/settings/EmulatorSettings.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/win/CodePage.h"
@@ -107,7 +108,8 @@ int CEmulatorSettings::LoadEmulatorSettings(int alternativeList) {
     }
 
     const CString savedGroup = ReadSessionText("CPU_SELECT", "MCU_GROUP");
-    if (!savedGroup.IsEmpty() && GetFileAttributesA(directory + savedGroup + ".cnf") != INVALID_FILE_ATTRIBUTES)
+    if (!savedGroup.IsEmpty() &&
+        GetFileAttributesA(directory + savedGroup + ".cnf") != INVALID_FILE_ATTRIBUTES)
         SetDeviceFilePath(directory + savedGroup + ".cnf");
 
     // The alternative list stands in for CPU NAME when the IDE's target name differs from LIBRARY NAME.
@@ -166,14 +168,15 @@ int CEmulatorSettings::LoadEmulatorSettings(int alternativeList) {
         if (d.firmSelect == 1) {
             int ase1Top = 0;
             if (ReadSessionNumber("FW_LOCATE", "ASE1TOP", "%06x", ase1Top)) d.ase1.start = static_cast<DWORD>(ase1Top);
+            // A place missing, below the device's own or above the highest is the device's own
+            // (three digits of work RAM reach no higher than its range).
             int program = -1;
-            if (!ReadSessionNumber("FW_LOCATE", "FWADDRESS", "%3x", program) ||
-                program < static_cast<int>(d.ase1.start >> 8) || program > 0xFF8)
-                program = static_cast<int>(d.ase1.start >> 8);
+            ReadSessionNumber("FW_LOCATE", "FWADDRESS", "%3x", program);
+            if (program > 0xFF8) program = -1;
+            program = std::max(program, static_cast<int>(d.ase1.start >> 8));
             int workRam = -1;
-            if (!ReadSessionNumber("FW_LOCATE", "RAMADDRESS", "%3x", workRam) ||
-                workRam < static_cast<int>(d.firm.start >> 4) || workRam > 0xFFF)
-                workRam = static_cast<int>(d.firm.start >> 4);
+            ReadSessionNumber("FW_LOCATE", "RAMADDRESS", "%3x", workRam);
+            workRam = std::max(workRam, static_cast<int>(d.firm.start >> 4));
             int wdt = 0;
             ReadSessionNumber("WDT", "WDT_USE", "%x", wdt);
             ApplyFirmwareLocationShort(program, workRam, wdt);

@@ -1,7 +1,9 @@
 #include "target/settings/FirmwareLocationPage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 
 #include "common/ScanFormatted.h"
 #include "platform/afx/Controls.h"
@@ -34,6 +36,11 @@ bool Within(const CString& text, const CString& lowest, const CString& highest) 
     return text.CompareNoCase(lowest) >= 0 && text.CompareNoCase(highest) <= 0;
 }
 
+// A saved place within [lowest, highest], else the lowest (an absent place reads as 0).
+unsigned PlaceOrLowest(unsigned place, unsigned lowest, unsigned highest) {
+    return place <= highest ? std::max(place, lowest) : lowest;
+}
+
 CString PadLeft(CString text, int digits) {
     while (text.GetLength() < digits)
         text = "0" + text;
@@ -52,8 +59,9 @@ int ApplyFirmwareLocation(int program, int workRam, int wdt, DWORD ramUnit, DWOR
         DWORD newTop = static_cast<DWORD>(program) * 0x100;
         d.ase1.end = newTop + (d.ase1.end - d.ase1.start);
         d.ase1.start = newTop;
-        BYTE* entries[7] = {d.vect[0], d.vect[1], d.vect[2], d.vect[3], d.vect[4], d.firmResetAddr, d.firmJumpAddr};
-        for (int i = 0; i < 7; ++i) {
+        BYTE* entries[] = {d.vect[0], d.vect[1],       d.vect[2],     d.vect[3],
+                           d.vect[4], d.firmResetAddr, d.firmJumpAddr};
+        for (size_t i = 0; i < std::size(entries); ++i) {
             DWORD value = newTop + d.firmwareVectorOffset[i];
             entries[i][1] = static_cast<BYTE>(value >> 8);
             entries[i][2] = static_cast<BYTE>(value >> 16);
@@ -151,12 +159,9 @@ void CFirmwareLocationPage::Load() {
     int program = 0;
     if (d.firmRomSelect == 1) {
         unsigned value = 0;
-        bool present =
-            ScanFormatted(ReadSessionText("FW_LOCATE", "FWADDRESS"), longForm ? "%4x" : "%3x", &value) == 1;
-        value &= 0xFFFF;
-        if (!present || value < d.ase1.start / 0x100 || value > (longForm ? 0xFFF8u : 0xFF8u))
-            value = d.ase1.start / 0x100;
-        program = static_cast<int>(value);
+        ScanFormatted(ReadSessionText("FW_LOCATE", "FWADDRESS"), longForm ? "%4x" : "%3x", &value);
+        program = static_cast<int>(
+            PlaceOrLowest(value & 0xFFFF, d.ase1.start / 0x100, longForm ? 0xFFF8u : 0xFF8u));
     } else {
         d.ase1.start = d.defaultFirmwareTop;
         program = static_cast<int>(d.defaultFirmwareTop / 0x100);
@@ -166,10 +171,8 @@ void CFirmwareLocationPage::Load() {
     int workRam = 0;
     if (d.firmRamSelect == 1 || longForm) {
         unsigned value = 0;
-        bool present =
-            ScanFormatted(ReadSessionText("FW_LOCATE", "RAMADDRESS"), longForm ? "%2x" : "%3x", &value) == 1;
-        if (!present || value < d.firm.start / unit || value > (d.fir2.end - block) / unit) value = d.firm.start / unit;
-        workRam = static_cast<int>(value);
+        ScanFormatted(ReadSessionText("FW_LOCATE", "RAMADDRESS"), longForm ? "%2x" : "%3x", &value);
+        workRam = static_cast<int>(PlaceOrLowest(value, d.firm.start / unit, (d.fir2.end - block) / unit));
     } else {
         d.firm.start = d.firmRamTopAsRead;
         workRam = static_cast<int>(d.firm.start / unit);
@@ -190,11 +193,11 @@ void CFirmwareLocationPage::ReloadDevice() {
         if (d.firmSelect == 1) {
             BuildRangeTexts();
             if (!IsLongForm()) {
-                bool keep = Within(m_strProgram, ProgramLimit(false), ProgramLimit(true)) && d.firmRomSelect == 1 &&
-                            IsForceWizard();
+                bool keep = Within(m_strProgram, ProgramLimit(false), ProgramLimit(true)) &&
+                            d.firmRomSelect == 1 && IsForceWizard();
                 if (!keep) m_strProgram = Hex("%03X", d.defaultFirmwareTop / 0x100);
-                keep = Within(m_strWorkRam, WorkRamLimit(false), WorkRamLimit(true)) && d.firmRamSelect == 1 &&
-                       IsForceWizard();
+                keep = Within(m_strWorkRam, WorkRamLimit(false), WorkRamLimit(true)) &&
+                       d.firmRamSelect == 1 && IsForceWizard();
                 if (!keep) m_strWorkRam = Hex("%03X", d.firm.start / 0x10);
                 m_nWdt = 0;
             } else {

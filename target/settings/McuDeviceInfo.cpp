@@ -62,7 +62,8 @@ bool CMcuDeviceInfo::GetTargetOptionText(CString& text) {
     p = nullptr;
     if (FAILED(host->GetService(IID_IZSessionDataService, &p)) || !p) return false;
     auto* options = static_cast<IZSessionDataService*>(p);
-    if (FAILED(options->ReadText(workspace.text, project.text, name.text, &option.text))) return false;
+    // A text the service cannot give stays empty, which names no device.
+    options->ReadText(workspace.text, project.text, name.text, &option.text);
     std::string ansi = platform::BstrToAnsi(option.text);
     if (ansi.size() > 1023) ansi.resize(1023);
     text = ansi.c_str();

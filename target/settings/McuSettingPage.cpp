@@ -1,7 +1,5 @@
 #include "target/settings/McuSettingPage.h"
 
-#include <cstdio>
-
 #include "platform/afx/Controls.h"
 #include "platform/afx/DataExchange.h"
 #include "target/settings/DeviceDescription.h"
@@ -11,8 +9,8 @@
 namespace {
 
 void WriteHex(LPCSTR key, int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(value));
+    CString text;
+    text.Format("%x", static_cast<unsigned>(value));
     WriteSessionString("MCU_SETTING", key, text);
 }
 
@@ -134,8 +132,7 @@ BOOL CMcuSettingPage::OnInitDialog() {
     const DeviceDescription& d = TheDevice();
     auto* modes = static_cast<CComboBox*>(GetDlgItem(IDC_PROCESSOR_MODE));
     auto* spaces = static_cast<CComboBox*>(GetDlgItem(IDC_EXPANSION));
-    int index = modes->AddString("Single-Chip Mode");
-    modes->SetItemData(index, 0);
+    int index = modes->AddString("Single-Chip Mode"); // a new entry's data is 0, the mode's
     modes->SetCurSel(index);
     if (d.memExtMode == 1) {
         index = modes->AddString("Memory Expansion Mode");
@@ -143,8 +140,7 @@ BOOL CMcuSettingPage::OnInitDialog() {
         if (m_nProcessorMode == 1) modes->SetCurSel(index);
     }
     if (m_bHasExpansion) {
-        index = spaces->AddString("Normal Mode");
-        spaces->SetItemData(index, 0);
+        index = spaces->AddString("Normal Mode"); // data 0, as the mode's
         spaces->SetCurSel(index);
         index = spaces->AddString("4MB Mode");
         spaces->SetItemData(index, 1);
@@ -170,7 +166,8 @@ BOOL CMcuSettingPage::OnInitDialog() {
         if (m_bHasIron) EnableControl(IDC_IRON, false);
         if (m_bHasEcc) EnableControl(IDC_USE_ECC, false);
     }
-    if (d.memExtMode == 0) EnableControl(IDC_PROCESSOR_MODE, false);
+    // A device without the expansion mode gets its list disabled as the page shows (or, read-only,
+    // above) with everything else.
     ShowControl(IDC_EXPANSION_LABEL, m_bHasExpansion);
     ShowControl(IDC_EXPANSION, m_bHasExpansion);
     ShowControl(IDC_PM13, m_bHasPm13);

@@ -1,6 +1,5 @@
 #include "target/settings/MemoryExtension.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "common/ModuleDirectory.h"
@@ -79,10 +78,10 @@ int ReadMemExtSection(LPCSTR section, int& count, DWORD* starts, DWORD* ends) {
     if (!text[0]) return 0;
     int number = 0;
     ScanFormatted(text, "%d", &number);
-    if (number > 8 || number < 0) return 0;
+    if (number > kMaxMemExtRanges || number < 0) return 0;
     for (int i = 0; i < number; ++i) {
-        char key[32];
-        std::snprintf(key, sizeof key, "MemExt%02d", i);
+        CString key;
+        key.Format("MemExt%02d", i);
         text[0] = 0;
         ReadIniString(section, key, "", text, sizeof text, path);
         if (!text[0]) return 0;
@@ -113,7 +112,7 @@ int GetBuiltInMemExtRanges(int pm13, int pm10, int prg2, int& count, DWORD* star
 
 void CEmulatorSettings::LoadMemoryExtensionTables() {
     DeviceDescription& d = TheDevice();
-    int processorMode = 0, expansion = 0, pm13 = 1, pm10 = 0, prg2 = 0, iron = 0, useEcc = 0;
+    int processorMode, expansion, pm13, pm10, prg2, iron, useEcc; // each set by the read
     ReadMcuSettings(processorMode, expansion, pm13, pm10, prg2, iron, useEcc, 0);
     std::memset(&g_mcuMode, 0, sizeof g_mcuMode);
     g_mcuMode.word[1] = static_cast<DWORD>(processorMode);
@@ -135,14 +134,14 @@ void CEmulatorSettings::LoadMemoryExtensionTables() {
             if (d.iron == 1) section += iron ? "_IRON_1" : "_IRON_0";
         }
         int count = 0;
-        DWORD starts[8] = {0}, ends[8] = {0};
+        DWORD starts[kMaxMemExtRanges] = {0}, ends[kMaxMemExtRanges] = {0};
         int found = ReadMemExtSection(section, count, starts, ends);
         if (!found) found = GetBuiltInMemExtRanges(pm13, pm10, prg2, count, starts, ends);
         if (found) {
             g_mcuMode.word[9] = static_cast<DWORD>(count);
             for (int i = 0; i < count; ++i) {
                 g_mcuMode.word[10 + i] = starts[i];
-                g_mcuMode.word[18 + i] = ends[i];
+                g_mcuMode.word[10 + kMaxMemExtRanges + i] = ends[i];
             }
         }
     }

@@ -4,11 +4,12 @@
 #include "platform/win/WinTypes.h"
 
 inline constexpr int kMaxDataFlashBlocks = 1024;
+inline constexpr int kMaxMemExtRanges = 8;
 
 // Word 0 protect access open, 1 processor mode, 2 memory-space expansion, 3 PM13, 4 PM10, 5 PRG2,
 // 6 IRON, 7 and 8 the data-bank words, 9 range count, 10..17 starts, 18..25 ends.
 struct McuModeRecord {
-    DWORD word[26];
+    DWORD word[10 + 2 * kMaxMemExtRanges];
 };
 
 struct DataFlashBlockTable {

@@ -1,6 +1,5 @@
 #include "target/settings/SessionSettings.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -75,8 +74,8 @@ BOOL WriteSessionString(LPCSTR section, LPCSTR key, LPCSTR value) {
 }
 
 BOOL WriteSessionHex(LPCSTR section, LPCSTR key, int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(value));
+    CString text;
+    text.Format("%X", static_cast<unsigned>(value));
     return WriteSessionString(section, key, text);
 }
 

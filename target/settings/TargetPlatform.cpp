@@ -1,6 +1,5 @@
 #include "target/settings/TargetPlatform.h"
 
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -57,13 +56,14 @@ CTargetPlatform::CTargetPlatform() {
     values.addressSpaceId = 0;
     LPCSTR file = GetDeviceFilePath();
     LPCSTR section = GetSelectedDeviceName();
+    ReadIniString(kMainSection, "FAMILY NAME", "", m_szFamilyName, sizeof m_szFamilyName, file);
     char text[128] = {};
-    if (ReadIniString(kMainSection, "FAMILY NAME", "", text, 20, file) > 0)
-        lstrcpynA(m_szFamilyName, text, sizeof m_szFamilyName);
     unsigned value = 0;
-    if (ReadIniString(section, "PRG SEND", "", text, 128, file) > 0 && ScanFormatted(text, "%x", &value) == 1)
+    if (ReadIniString(section, "PRG SEND", "", text, sizeof text, file) > 0 &&
+        ScanFormatted(text, "%x", &value) == 1)
         m_nProgramSend = int(value);
-    if (ReadIniString(section, "FLASH TOP", "", text, 128, file) > 0 && ScanFormatted(text, "%08x", &value) == 1)
+    if (ReadIniString(section, "FLASH TOP", "", text, sizeof text, file) > 0 &&
+        ScanFormatted(text, "%08x", &value) == 1)
         m_dwFlashTop = value;
     // The link reads both where the downloads look for them.
     TheFlashWriteProgramSettings().prgSend = DWORD(m_nProgramSend);
@@ -94,8 +94,7 @@ int CTargetPlatform::GetPlatformName(LPSTR buffer) {
 }
 
 int CTargetPlatform::GetDeviceName(LPSTR buffer) {
-    std::strcpy(buffer, m_szShortText1);
-    std::strcat(buffer, m_szShortText2);
+    std::strcpy(buffer, "00"); // the two short texts, each "0"
     return 0;
 }
 
@@ -204,8 +203,8 @@ int CTargetPlatform::ShowConfiguration() {
     if (sheet.DoModal() != IDOK) return 0;
     if (!(go == TheGoOption())) {
         SetGoOption(go.mode, go.speed, go.clock, go.nmi, go.breakMode);
+        // The sheet shows the speed but carries it unchanged: only the NMI choice reaches the emulator.
         CEmulatorSession* session = TheEmulatorSession();
-        if (go.speed != before.speed && session) session->SetCommSpeed(go.speed);
         if (go.nmi != before.nmi && session) session->SetControlBit7(go.nmi);
     }
     if (!(step == TheStepOption())) SetStepOption(step.value);

@@ -51,8 +51,6 @@ public:
 private:
     int m_nClock = 2;
     char m_szFamilyName[20] = {};
-    char m_szShortText1[4] = "0";
-    char m_szShortText2[4] = "0";
     int m_nBigEndian = 0;
     int m_nStatusTime = 500;
     int m_nProgramSend = 1;

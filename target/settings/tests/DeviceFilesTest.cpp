@@ -430,13 +430,30 @@ TEST_F(DeviceFilesTest, ALongValueIsTakenToTheReadersWidths) {
     std::string tail(2048, '0'); // the reader drops the first two: the next 255 end in 12345678
     tail.replace(247, 10, "9912345678");
     const std::string dir = platform::testing::MakeTempDir("long");
-    platform::testing::WriteFile(dir + "/LONG.cnf", "[Tarnex ZOR4 TARGET]\r\nCPU NAME=LONG\r\n[LONG]\r\nMAX ADDR=" +
-                                                        cut + "\r\nREGINI STACK=" + tail + "\r\n");
+    platform::testing::WriteFile(dir + "/LONG.cnf",
+                                 "[Tarnex ZOR4 TARGET]\r\nCPU NAME=LONG\r\n[LONG]\r\nMAX ADDR=" + cut +
+                                     "\r\nREGINI STACK=" + tail + "\r\n");
     SetDeviceFilePath(platform::ToWindowsPath(dir + "/LONG.cnf").c_str());
     SetDeviceList("LONG");
     ASSERT_EQ(1, LoadDeviceDescription(0));
     EXPECT_EQ(0x12345678u, TheDevice().maxAddr);
     EXPECT_EQ(0x12345678u, TheDevice().reginiStack);
+}
+
+// The data bank's offset bits give the shift of the highest, up to bit 15; a higher one gives none.
+TEST_F(DeviceFilesTest, TheDataBankOffsetShiftUpToBit15) {
+    const std::string dir = platform::testing::MakeTempDir("bank");
+    int files = 0;
+    for (const auto& [bit, shift] : {std::pair{"8000", 15}, std::pair{"10000", 0}, std::pair{"30", 5}}) {
+        const std::string path = dir + "/BANK" + std::to_string(++files) + ".cnf";
+        platform::testing::WriteFile(path, std::string("[Tarnex ZOR4 TARGET]\r\nCPU NAME=B\r\n[B]\r\n"
+                                                       "DATA BANK OFFSET BIT=") +
+                                               bit + "\r\n");
+        SetDeviceFilePath(platform::ToWindowsPath(path).c_str());
+        SetDeviceList("B");
+        ASSERT_EQ(1, LoadDeviceDescription(0));
+        EXPECT_EQ(shift, TheDevice().dataBankOffsetShift) << bit;
+    }
 }
 
 // A numbered key one past its table (a ninth break channel, a twenty-third flash block, an eighth

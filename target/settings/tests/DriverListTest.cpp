@@ -128,7 +128,8 @@ TEST_F(DriverListTest, TheSavedConfigurationReachesTheDriver) {
         list->ReleaseDriver();
         bool endFrame = false;
         for (const sim::LoggedTransfer& t : device->Log())
-            endFrame |= t.out && std::string(t.bytes.begin(), t.bytes.end()).find("USB END") != std::string::npos;
+            endFrame |=
+                t.out && std::string(t.bytes.begin(), t.bytes.end()).find("USB END") != std::string::npos;
         EXPECT_EQ(ended, endFrame) << saved;
     }
 }

@@ -179,12 +179,15 @@ TEST_F(EmulatorSettingSheetTest, ModePageRefusesAGroupWithoutADevice) {
 TEST_F(EmulatorSettingSheetTest, ModePageRefusesAGroupFileGoneSinceTheListWasBuilt) {
     const std::string dir = platform::testing::MakeTempDir("component");
     const std::string device = "[D]\r\nCPU TYPE=Brindle1X\r\nPROTOCOL TYPE=1\r\n";
-    platform::testing::WriteFile(dir + "/OLD.cnf", "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=1.00\r\nCPU NAME=D\r\n" + device);
-    platform::testing::WriteFile(dir + "/NEW.cnf", "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=2.00\r\nCPU NAME=D\r\n" + device);
+    platform::testing::WriteFile(dir + "/OLD.cnf",
+                                 "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=1.00\r\nCPU NAME=D\r\n" + device);
+    platform::testing::WriteFile(dir + "/NEW.cnf",
+                                 "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=2.00\r\nCPU NAME=D\r\n" + device);
     targettest::UseComponentFolder(dir);
     WriteSession("[CPU_SELECT]\r\nMCU_GROUP=OLD\r\nDEVICE=D\r\n");
     ui.OnDialog([&](platform::DialogActor& d) {
-        EXPECT_EQ(std::vector<std::string>({"NEW"}), settingstest::ComboItems(d, CEmulatorModePage::IDC_GROUP));
+        EXPECT_EQ(std::vector<std::string>({"NEW"}),
+                  settingstest::ComboItems(d, CEmulatorModePage::IDC_GROUP));
         std::filesystem::remove(dir + "/NEW.cnf");
         d.Pick(CEmulatorModePage::IDC_GROUP, "NEW");
         EXPECT_EQ("D", d.Text(CEmulatorModePage::IDC_DEVICE));
@@ -491,6 +494,45 @@ TEST_F(EmulatorSettingSheetTest, AHiddenStartUpTakesTheSavedFirmwareTopAndWdt) {
     EXPECT_EQ(1, GetWdtSetting());
     EXPECT_EQ(1, ThePowerSupply().voltage5);
     EXPECT_EQ(2, ThePowerSupply().voltage33);
+}
+
+// A hidden start-up places the firmware where the session saved it, up to the highest program
+// place FF8; a place below the device's own, or above FF8, gives way to the device's own.
+TEST_F(EmulatorSettingSheetTest, AHiddenStartUpTakesTheSavedPlacesWithinTheirRanges) {
+    const struct {
+        const char* saved;
+        DWORD top, workRam;
+    } cases[] = {
+        {"FWADDRESS=FF8\r\nRAMADDRESS=FFF\r\n", 0xFF800, 0xFFF0},
+        {"FWADDRESS=0F0\r\nRAMADDRESS=040\r\n", 0xF000, 0x400},
+        {"FWADDRESS=FF9\r\nRAMADDRESS=03F\r\n", 0xF000, 0x400},
+        {"FWADDRESS=0EF\r\nRAMADDRESS=XYZ\r\n", 0xF000, 0x400},
+    };
+    for (const auto& c : cases) {
+        WriteSession(std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[FW_LOCATE]\r\n" +
+                     c.saved);
+        ResetDeviceDescription();
+        EXPECT_EQ(0, StartUp()) << c.saved;
+        EXPECT_EQ(c.top, TheDevice().ase1.start) << c.saved;
+        EXPECT_EQ(c.workRam, TheDevice().firm.start) << c.saved;
+    }
+    EXPECT_TRUE(ui.Dialogs().empty());
+}
+
+// A hidden start-up of a fixed firmware looks for its flash block again, whichever the device file
+// names.
+TEST_F(EmulatorSettingSheetTest, AHiddenStartUpFindsTheBlockOfAFixedFirmware) {
+    const std::string dir = platform::testing::MakeTempDir("fixed");
+    platform::testing::WriteFile(dir + "/G.cnf",
+                                 "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=2.00\r\nCPU NAME=D\r\n"
+                                 "[D]\r\nCPU TYPE=B1X\r\nPROTOCOL TYPE=1\r\nFIRMBLOCKNO=5\r\n"
+                                 "FLASHBLOCK=2\r\nTOP TABLE0=0C000\r\nEND TABLE0=0DFFF\r\n"
+                                 "TOP TABLE1=0E000\r\nEND TABLE1=0FFFF\r\nASE1 INF=1 0F000 0F7FF\r\n");
+    targettest::UseComponentFolder(dir);
+    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=G\r\nDEVICE=D\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+    EXPECT_EQ(0, StartUp());
+    EXPECT_TRUE(ui.Dialogs().empty());
+    EXPECT_EQ(1u, TheDevice().firmBlockNo);
 }
 
 TEST_F(EmulatorSettingSheetTest, ANewSessionIsSeededFromTheProjectAndOpensAsWizard) {

@@ -47,9 +47,27 @@ TEST_F(MemoryExtensionTest, RangesOfTheGroupFileSectionForTheModeBits) {
     }
 }
 
+// Outside the memory expansion mode the record holds the saved bits and no range: the memory space
+// on the B1X-L40, PM13, PM10, PRG2 and IRON on the B1X-L28.
 TEST_F(MemoryExtensionTest, NoRangesOutsideMemoryExpansionMode) {
-    LoadL28("[MCU_SETTING]\r\nPROCESSOR_MODE=0\r\nPM13=1\r\n");
-    EXPECT_EQ(0u, TheMcuModeRecord().word[9]);
+    const struct {
+        int device;
+        const char* saved;
+        std::vector<DWORD> words; // 1 to 6
+    } cases[] = {
+        {0, "PM13=0\r\nPM10=1\r\nPRG2=1\r\nIRON=1\r\n", {0, 0, 0, 1, 1, 1}},
+        {1, "MEM_SPACE_EXP_MODE=1\r\n", {0, 1, 1, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\n[MCU_SETTING]\r\nPROCESSOR_MODE=0\r\n") +
+                     c.saved);
+        ASSERT_EQ(1, FindCnfFile("B1X__L"));
+        ASSERT_EQ(1, LoadDeviceDescription(c.device));
+        TheEmulatorSettings()->LoadMemoryExtensionTables();
+        const McuModeRecord& r = TheMcuModeRecord();
+        EXPECT_EQ(c.words, std::vector<DWORD>(r.word + 1, r.word + 7)) << c.saved;
+        EXPECT_EQ(0u, r.word[9]) << c.saved;
+    }
 }
 
 // A device of protocol type 3 keeps no bank, mode bit or range of the protocol type 2 device before it.
@@ -63,6 +81,24 @@ TEST_F(MemoryExtensionTest, TheTablesOfTheNextDeviceStartEmpty) {
     TheEmulatorSettings()->LoadMemoryExtensionTables();
     for (int i = 2; i < 26; ++i)
         EXPECT_EQ(0u, TheMcuModeRecord().word[i]) << i;
+}
+
+// The settings' reset gives the mode record and the data-flash table back empty, with the mode,
+// the power supply and the WDT choice of a process just loaded.
+TEST_F(MemoryExtensionTest, TheResetEmptiesTheTables) {
+    LoadL28("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM13=1\r\nPM10=0\r\n");
+    ASSERT_NE(0u, TheMcuModeRecord().word[9]);
+    TheDataFlashBlockTable().count = 3;
+    SetEmulatorMode(kModeProgramFlash);
+    ThePowerSupply() = {1, 1, 1};
+    SetWdtSetting(1);
+    ResetEmulatorSettingsState();
+    for (int i = 0; i < int(std::size(TheMcuModeRecord().word)); ++i)
+        EXPECT_EQ(0u, TheMcuModeRecord().word[i]) << i;
+    EXPECT_EQ(0u, TheDataFlashBlockTable().count);
+    EXPECT_EQ(kModeEraseFlashAndConnect, GetEmulatorMode());
+    EXPECT_EQ(0, ThePowerSupply().enable + ThePowerSupply().voltage5 + ThePowerSupply().voltage33);
+    EXPECT_EQ(0, GetWdtSetting());
 }
 
 // The start-up fills the mode record for devices of protocol types 2 and 3 only.

@@ -104,6 +104,28 @@ TEST_F(SettingsPagesTest, AFixedFirmwareWritesNoLocation) {
     EXPECT_EQ(top, TheDevice().ase1.start);
 }
 
+// Placing the firmware moves its area, its work RAM block with the stack above it, and the high
+// bytes of its vectors; the short form counts work RAM in 10h and blocks of 80h, the long form in
+// 100h and blocks of 100h.
+TEST_F(SettingsPagesTest, PlacingTheFirmwareMovesItsAreaWorkRamAndVectors) {
+    ASSERT_EQ(1, FindCnfFile("B1X-100"));
+    ASSERT_EQ(1, LoadDeviceDescription(0)); // B1X-104
+    DeviceDescription& d = TheDevice();
+    const DWORD size = d.ase1.end - d.ase1.start;
+    const DWORD offset = d.firmwareVectorOffset[0];
+    EXPECT_EQ(1, ApplyFirmwareLocationShort(0xF8, 0x44, 1));
+    EXPECT_EQ(std::vector<DWORD>({0xF800, 0xF800 + size, 0x440, 0x4BF, 0x4C0}),
+              std::vector<DWORD>({d.ase1.start, d.ase1.end, d.firm.start, d.firm.end, d.reginiStack}));
+    EXPECT_EQ(BYTE((0xF800 + offset) >> 8), d.vect[0][1]);
+    EXPECT_EQ(BYTE((0xF800 + offset) >> 16), d.vect[0][2]);
+    EXPECT_EQ(1, GetWdtSetting());
+    EXPECT_EQ(1, ApplyFirmwareLocationLong(0x1FF0, 0x05, 0));
+    EXPECT_EQ(std::vector<DWORD>({0x1FF000, 0x1FF000 + size, 0x500, 0x5FF, 0x600}),
+              std::vector<DWORD>({d.ase1.start, d.ase1.end, d.firm.start, d.firm.end, d.reginiStack}));
+    EXPECT_EQ(BYTE((0x1FF000 + offset) >> 16), d.vect[0][2]);
+    EXPECT_EQ(0, GetWdtSetting());
+}
+
 // The saved firmware addresses the page shows: the highest program address (FF8, in the long form
 // FFF8) is taken as it is, a work-RAM address above its range (B8 on the B1X-104, 2F on the
 // B1X-316) gives way to the device's own.
@@ -227,6 +249,73 @@ TEST_F(SettingsPagesTest, TheFirmwareFieldsOfferWhatTheDeviceLetsBePlaced) {
         EXPECT_EQ(twice, offered) << c.device;
         EXPECT_EQ(c.shownProgram, program) << c.device;
     }
+}
+
+// An emptied field is refused and gets its text back; one with a non-digit before its last character
+// (typing looks at the last) is refused as it stands. The refused field takes the focus.
+TEST_F(SettingsPagesTest, EmptyOrNonDigitFirmwareTextsAreRefused) {
+    const int kProgram = CFirmwareLocationPage::IDC_PROGRAM, kWorkRam = CFirmwareLocationPage::IDC_WORK_RAM;
+    const struct {
+        int field;
+        const char *typed, *after;
+    } cases[] = {{kProgram, "", "0F0"}, {kProgram, "G12", "G12"}, {kWorkRam, "", "040"}, {kWorkRam, "G12", "G12"}};
+    for (const auto& c : cases) {
+        WriteSession(Session("B1X-100", "B1X-104"));
+        const size_t boxes = ui.Boxes().size();
+        std::string after;
+        bool open = false, focused = false;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+            d.Type(c.field, c.typed);
+            d.Click(IDOK);
+            open = d.IsOpen();
+            focused = d.Find(c.field) == ::GetFocus();
+            after = d.Text(c.field);
+            d.Click(IDCANCEL);
+        });
+        StartUp();
+        EXPECT_TRUE(open) << c.field << " " << c.typed;
+        EXPECT_TRUE(focused) << c.field << " " << c.typed;
+        EXPECT_EQ(c.after, after) << c.field << " " << c.typed;
+        ASSERT_EQ(boxes + 1, ui.Boxes().size()) << c.field << " " << c.typed;
+        EXPECT_EQ("The value is wrong.\nSet it again.", ui.Boxes().back().text);
+    }
+}
+
+// A firmware without the watchdog choice (protocol type 1, no firmware information) hides the box,
+// and OK writes the firmware's place but no watchdog choice.
+TEST_F(SettingsPagesTest, AFirmwareWithoutTheWatchdogChoiceWritesNone) {
+    UseFixtureFolder("fixture");
+    WriteSession(Session("EDGE", "NOWDT"));
+    bool shown = true;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        shown = d.Visible(CFirmwareLocationPage::IDC_WDT);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(0, StartUp());
+    EXPECT_FALSE(shown);
+    EXPECT_EQ("0f0", Key("FW_LOCATE", "FWADDRESS"));
+    EXPECT_EQ("<none>", Key("WDT", "WDT_USE"));
+}
+
+// The work-RAM range shows the page of the FIR2 area's end by its low two digits.
+TEST_F(SettingsPagesTest, TheWorkRamRangeShowsTheLowDigitsOfTheAreasLastPage) {
+    const std::string dir = platform::testing::MakeTempDir("fir2");
+    platform::testing::WriteFile(dir + "/G.cnf", "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=2.00\r\nCPU NAME=D\r\n"
+                                                 "[D]\r\nCPU TYPE=B1X\r\nPROTOCOL TYPE=2\r\nFIRM SELECT=1\r\n"
+                                                 "ASE1 INF=1 0F000 0F7FF\r\nFIRM INF=1 00400 0047F\r\n"
+                                                 "FIR2 INF=1 00000 12FFF\r\n");
+    targettest::UseComponentFolder(dir);
+    WriteSession(Session("G", "D"));
+    std::string range;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        range = d.Text(CFirmwareLocationPage::IDC_WORK_RAM_RANGE);
+        d.Click(IDCANCEL);
+    });
+    StartUp();
+    EXPECT_EQ("(MIN : 0400  -  MAX : 2F80)", range);
 }
 
 // The firmware fields of the short form take three digits each.
@@ -457,8 +546,10 @@ TEST_F(SettingsPagesTest, AFixedFirmwareInThePrg2AreaKeepsThePrg2Bit) {
 TEST_F(SettingsPagesTest, TheMcuPageFollowsTheDeviceChosen) {
     WriteSession(Session("B1X__L", "B1X-L28"));
     // The B1X-L28 has every bit but the memory space; the B1X-L40 the memory space and PM13 alone.
-    const UINT controls[] = {CMcuSettingPage::IDC_EXPANSION, CMcuSettingPage::IDC_PM13, CMcuSettingPage::IDC_PM10,
-                             CMcuSettingPage::IDC_PRG2,      CMcuSettingPage::IDC_IRON, CMcuSettingPage::IDC_USE_ECC};
+    const UINT controls[] = {CMcuSettingPage::IDC_EXPANSION_LABEL, CMcuSettingPage::IDC_EXPANSION,
+                             CMcuSettingPage::IDC_PM13,            CMcuSettingPage::IDC_PM10,
+                             CMcuSettingPage::IDC_PRG2,            CMcuSettingPage::IDC_IRON,
+                             CMcuSettingPage::IDC_USE_ECC};
     auto shown = [&](platform::DialogActor& d) {
         std::vector<bool> visible;
         for (UINT id : controls)
@@ -478,8 +569,8 @@ TEST_F(SettingsPagesTest, TheMcuPageFollowsTheDeviceChosen) {
         d.Click(IDCANCEL);
     });
     StartUp();
-    EXPECT_EQ(std::vector<bool>({false, true, true, true, true, true}), before);
-    EXPECT_EQ(std::vector<bool>({true, true, false, false, false, false}), after);
+    EXPECT_EQ(std::vector<bool>({false, false, true, true, true, true, true}), before);
+    EXPECT_EQ(std::vector<bool>({true, true, true, false, false, false, false}), after);
     EXPECT_EQ(std::vector<std::string>({"Single-Chip Mode", "Memory Expansion Mode"}), modes); // each once
 }
 
@@ -551,6 +642,54 @@ TEST_F(SettingsPagesTest, TheVoltagesFollowThePowerBox) {
         StartUp();
     }
     EXPECT_EQ(2u, ui.Dialogs().size());
+}
+
+// Each mode button of the mode page is the emulator mode of its name, kept in the session.
+TEST_F(SettingsPagesTest, EachModeButtonIsItsMode) {
+    for (const auto& [button, mode] :
+         {std::pair{CEmulatorModePage::IDC_MODE_KEEP, kModeKeepFlashAndConnect},
+          std::pair{CEmulatorModePage::IDC_MODE_PROGRAM, kModeProgramFlash},
+          std::pair{CEmulatorModePage::IDC_MODE_REWRITE, kModeCpuRewrite},
+          std::pair{CEmulatorModePage::IDC_MODE_ERASE, kModeEraseFlashAndConnect}}) {
+        WriteSession(Session("B1X-100", "B1X-104"));
+        ui.OnDialog([button = button](platform::DialogActor& d) {
+            d.Click(button);
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(0, StartUp()) << button;
+        EXPECT_EQ(mode, GetEmulatorMode()) << button;
+        EXPECT_EQ(std::to_string(mode), Key("CPU_SELECT", "EMUSEL")) << button;
+    }
+}
+
+// The saved voltages show as the page opens; on a device without 5 V, giving the power clears a
+// saved 5 V choice, so OK takes 3.3 V alone.
+TEST_F(SettingsPagesTest, TheSavedVoltagesAndADeviceWithout5Volts) {
+    const struct {
+        const char *group, *device, *saved;
+        int fiveVoltsShown, fiveVoltsPowered;
+        const char *written5, *written33;
+    } cases[] = {
+        {"B1X-100", "B1X-104", "VOLTAGE_5_0=1\r\nVOLTAGE_3_3=0\r\n", BST_CHECKED, BST_CHECKED, "1", "0"},
+        {"B1X__L", "B1X-L28", "VOLTAGE_5_0=1\r\nVOLTAGE_3_3=1\r\n", BST_CHECKED, BST_UNCHECKED, "0", "1"},
+    };
+    for (const auto& c : cases) {
+        WriteSession(Session(c.group, c.device, std::string("[POWER_SUPPLY]\r\n") + c.saved));
+        int shown = -1, powered = -1;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            auto* fiveVolts = static_cast<CButton*>(d.Control(CEmulatorModePage::IDC_VOLTAGE_50));
+            shown = fiveVolts->GetCheck();
+            d.Check(CEmulatorModePage::IDC_POWER, 1);
+            powered = fiveVolts->GetCheck();
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(0, StartUp()) << c.device;
+        EXPECT_TRUE(ui.Boxes().empty()) << c.device; // no "Select voltage."
+        EXPECT_EQ(c.fiveVoltsShown, shown) << c.device;
+        EXPECT_EQ(c.fiveVoltsPowered, powered) << c.device;
+        EXPECT_EQ(c.written5, Key("POWER_SUPPLY", "VOLTAGE_5_0")) << c.device;
+        EXPECT_EQ(c.written33, Key("POWER_SUPPLY", "VOLTAGE_3_3")) << c.device;
+    }
 }
 
 // A device without the memory expansion mode shows the single-chip mode, whatever the session saved.

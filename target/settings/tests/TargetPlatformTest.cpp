@@ -1,5 +1,6 @@
 // The target platform's values and texts, and the Configuration sheet with its General page as a
 // person uses it once a connection stands.
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/win/Module.h"
@@ -103,6 +104,8 @@ TEST_F(TargetPlatformTest, TextsOfTheRunOptions) {
     EXPECT_EQ("1", std::string(step.Format()));
     LastRunTimeMs() = 3723004;
     EXPECT_STREQ("0001h002min003s004ms", p.GetRunTimeText());
+    LastRunTimeMs() = 212400001; // 59 hours and a millisecond
+    EXPECT_STREQ("0059h000min000s001ms", p.GetRunTimeText());
     p.SetGoOption(0, 1, 2, 0, 0);
     EXPECT_EQ(3, TheRunValues().interfaceClock);
 }
@@ -135,16 +138,20 @@ TEST_F(TargetPlatformTest, NamesLimitsAndOptionsForTheIde) {
         p.GetStepOption(&step);
         return step;
     };
-    // Mode, speed, clock, NMI and break condition mode, first as a new process has them.
+    // Mode, speed, clock, NMI and break condition mode, first as a new process has them, and the
+    // interface clock the link reads.
     EXPECT_EQ(std::vector<int>({0, 1, 2, 0, 0}), goOption());
     EXPECT_EQ(0, stepOption());
+    EXPECT_EQ(3, TheRunValues().interfaceClock);
     p.SetGoOption(1, 5, 3, 1, 1);
     EXPECT_EQ(std::vector<int>({1, 5, 3, 1, 1}), goOption());
     p.SetStepOption(1);
     EXPECT_EQ(1, stepOption());
+    TheRunValues().interfaceClock = 1;
     ResetRunOptions();
     EXPECT_EQ(std::vector<int>({0, 1, 2, 0, 0}), goOption());
     EXPECT_EQ(0, stepOption());
+    EXPECT_EQ(3, TheRunValues().interfaceClock);
 }
 
 // The General page's lists: the speed in baud on a protocol type 1 device and as a clock on the
@@ -158,23 +165,54 @@ TEST_F(TargetPlatformTest, TheGeneralPagesLists) {
         {"1", 0, {"  9600 bps"}}, {"1", 6, {"500000 bps"}}, {"2", 0, {"62.5 kHz"}},
         {"3", 6, {"  4 MHz"}},    {"1", 7, {}},             {"2", -1, {}},
     };
+    // The lists of the page's controls in their order on the page, those left empty left out.
+    auto lists = [](platform::DialogActor& d) {
+        std::vector<std::vector<std::string>> found;
+        HWND page = ::GetParent(d.Find(CGeneralPage::IDC_DEVICE));
+        for (HWND child = ::GetWindow(page, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            const LRESULT count = ::SendMessageA(child, CB_GETCOUNT, 0, 0);
+            if (count <= 0) continue;
+            found.emplace_back();
+            for (LRESULT i = 0; i < count; ++i) {
+                char text[128] = {};
+                ::SendMessageA(child, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+                found.back().push_back(text);
+            }
+        }
+        return found;
+    };
     for (const auto& c : cases) {
         CTargetPlatform& p = MakePlatform("", std::string("PROTOCOL TYPE=") + c.protocol + "\r\n");
         TheGoOption().speed = c.speed;
+        std::vector<std::vector<std::string>> expected = {{"B1X-104"}, {"Normal", "No break"}};
+        if (!c.shown.empty()) expected.push_back(c.shown);
+        expected.push_back({"Disables interrupts during single step execution",
+                            "Enables interrupts during single step execution"});
+        expected.push_back(
+            {"Disable", "PC to flash memory", "Flash memory to PC", "PC to flash memory, Flash memory to PC"});
         ui.OnDialog([&](platform::DialogActor& d) {
-            EXPECT_EQ(c.shown, settingstest::ComboItems(d, CGeneralPage::IDC_CLOCK)) << c.protocol << " " << c.speed;
-            EXPECT_EQ(std::vector<std::string>({"Normal", "No break"}), settingstest::ComboItems(d, CGeneralPage::IDC_EMULATION_MODE));
-            EXPECT_EQ(std::vector<std::string>({"Disables interrupts during single step execution",
-                                                "Enables interrupts during single step execution"}),
-                      settingstest::ComboItems(d, CGeneralPage::IDC_STEP));
-            EXPECT_EQ(std::vector<std::string>({"Disable", "PC to flash memory", "Flash memory to PC",
-                                                "PC to flash memory, Flash memory to PC"}),
-                      settingstest::ComboItems(d, CGeneralPage::IDC_FLASH_SYNC));
+            EXPECT_EQ(expected, lists(d)) << c.protocol << " " << c.speed;
             d.Click(IDCANCEL);
         });
         p.ShowConfiguration();
         delete TheTargetPlatform();
         TheTargetPlatform() = nullptr;
+    }
+}
+
+// Each synchronisation choice of the General page is the mode of its name.
+TEST_F(TargetPlatformTest, EachSynchronisationChoiceIsItsMode) {
+    CTargetPlatform& p = MakePlatform("", "");
+    for (const auto& [text, mode] : {std::pair{"PC to flash memory", kFlashSyncPcToFlash},
+                                     std::pair{"Flash memory to PC", kFlashSyncFlashToPc},
+                                     std::pair{"PC to flash memory, Flash memory to PC", kFlashSyncBoth},
+                                     std::pair{"Disable", kFlashSyncDisable}}) {
+        ui.OnDialog([text = text](platform::DialogActor& d) {
+            d.Pick(CGeneralPage::IDC_FLASH_SYNC, text);
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(0, p.ShowConfiguration());
+        EXPECT_EQ(mode, GetFlashSyncMode()) << text;
     }
 }
 
@@ -252,9 +290,23 @@ TEST_F(TargetPlatformTest, PlainFamiliesOfferDeviceModeAndSynchronisationOnly) {
         }
         EXPECT_FALSE(d.Visible(CGeneralPage::IDC_STEP));
         EXPECT_FALSE(d.Visible(CGeneralPage::IDC_CLOCK));
-        EXPECT_TRUE(d.Visible(CGeneralPage::IDC_DEVICE));
-        EXPECT_TRUE(d.Visible(CGeneralPage::IDC_EMULATION_MODE));
-        EXPECT_TRUE(d.Visible(CGeneralPage::IDC_FLASH_SYNC));
+        // No control of the page keeps a text of the choices it does not offer.
+        const std::vector<std::string> unoffered = {"NMI",
+                                                    "NMI signal",
+                                                    "Emu&lator",
+                                                    "&User",
+                                                    "Break conditions",
+                                                    "Breakcondition mode",
+                                                    "Emula&tor",
+                                                    "Use&r",
+                                                    "&Step option",
+                                                    "User &interface clock"};
+        HWND page = ::GetParent(d.Find(CGeneralPage::IDC_DEVICE));
+        for (HWND child = ::GetWindow(page, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            char text[64] = {};
+            ::GetWindowTextA(child, text, sizeof text);
+            EXPECT_EQ(0, std::count(unoffered.begin(), unoffered.end(), text)) << text;
+        }
         d.Click(IDCANCEL);
     });
     p.ShowConfiguration();
