@@ -100,9 +100,10 @@ constexpr auto kGeneralControls = Controls(
         122, {"Breakcondition mode", 1105, "Break conditions", 1226, 60, "Emula&tor", 1035, "Use&r", 1028}),
     Labelled("&Flash memory synchronization", 0xFFFF, SS_LEFT, 7, 110,
              {"ComboBox", "", 1027, kList | WS_GROUP, 120, 118, 110, 60}),
-    platform::ResControl{"Button", "Driver", 0xFFFF, BS_GROUPBOX | WS_GROUP, 7, 134, 225, 10},
-    platform::ResControl{"Static", "Driver:", 0xFFFF, SS_LEFT, 12, 136, 30, 6},
-    platform::ResControl{"Button", "C&hange...", 1111, WS_TABSTOP, 180, 135, 45, 8});
+    // The driver is chosen elsewhere; the group stays in the template but is never shown.
+    platform::ResControl{"Button", "Driver", 0xFFFF, BS_GROUPBOX | WS_GROUP | ZOR_RES_HIDDEN, 7, 134, 225, 10},
+    platform::ResControl{"Static", "Driver:", 0xFFFF, SS_LEFT | ZOR_RES_HIDDEN, 12, 136, 30, 6},
+    platform::ResControl{"Button", "C&hange...", 1111, WS_TABSTOP | ZOR_RES_HIDDEN, 180, 135, 45, 8});
 
 } // namespace
 

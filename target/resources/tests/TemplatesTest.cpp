@@ -32,7 +32,7 @@ TEST(ResourceTemplates, SettingsDialogsAreUnchanged) {
                        {295, 0x26cf033671a78886ull},
                        {297, 0x651b820dca7630ecull},
                        {6013, 0xc053318b53e578f3ull},
-                       {217, 0x72a4871afd5ab58aull},
+                       {217, 0xe019f3b4407f0f34ull},
                    });
 }
 

@@ -154,6 +154,27 @@ TEST_F(TargetPlatformTest, NamesLimitsAndOptionsForTheIde) {
     EXPECT_EQ(3, TheRunValues().interfaceClock);
 }
 
+// The General page carries a driver group that is never shown: the driver is not chosen there.
+TEST_F(TargetPlatformTest, TheGeneralPagesDriverGroupStaysHidden) {
+    CTargetPlatform& p = MakePlatform("", "");
+    ui.OnDialog([](platform::DialogActor& d) {
+        HWND page = ::GetParent(d.Find(CGeneralPage::IDC_DEVICE));
+        int found = 0;
+        for (HWND child = ::GetWindow(page, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            char text[64] = {};
+            ::GetWindowTextA(child, text, sizeof text);
+            const std::string caption = text;
+            if (caption != "Driver" && caption != "Driver:" && caption != "C&hange...") continue;
+            ++found;
+            EXPECT_FALSE(::IsWindowVisible(child)) << caption;
+        }
+        EXPECT_EQ(3, found);
+        d.Click(IDCANCEL);
+    });
+    p.ShowConfiguration();
+    EXPECT_TRUE(ui.Errors().empty()) << ::testing::PrintToString(ui.Errors());
+}
+
 // The General page's lists: the speed in baud on a protocol type 1 device and as a clock on the
 // others (none for an index outside the table), the break modes, the step and synchronisation choices.
 TEST_F(TargetPlatformTest, TheGeneralPagesLists) {
