@@ -562,6 +562,20 @@ TEST_F(OptionPages, ImportWithoutSetsChecksTheProjectsCustomAddress) {
                                                    "bits."});
 }
 
+// Without option sets the project's core decides the fourth flag: cores 6 and 7 offer it.
+TEST_F(OptionPages, ImportFourthFlagFollowsTheProjectsCore) {
+    for (int core : {5, 6, 7}) {
+        SCOPED_TRACE(core);
+        CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, core);
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(static_cast<CCheckListBox*>(d.Control(1313))->IsEnabled(3) != FALSE, core != 5);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 // Toolchains up to major version 3 show the import page's parameter registers and libraries, later
 // ones its SBR controls and flags.
 TEST_F(OptionPages, ImportControlsFollowTheToolchainVersion) {
