@@ -562,6 +562,25 @@ TEST_F(OptionPages, ImportWithoutSetsChecksTheProjectsCustomAddress) {
                                                    "bits."});
 }
 
+// A set's SBR text of nine characters is shown without its first one; other lengths as they are.
+TEST_F(OptionPages, ImportShowsANineCharacterSbrTextWithoutItsFirst) {
+    for (auto [value, shown] : {std::pair{"10000FF00", "H'0000FF00"}, {"0000FF00", "H'0000FF00"},
+                                {"000000FF00", "H'000000FF00"}}) {
+        SCOPED_TRACE(value);
+        ResetGeneratorState();
+        GeneratorContextSlot() = new CGeneratorContext;
+        GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
+        AddSet(0, 1, value);
+        CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(d.Text(8002), shown);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 // Without option sets the project's core decides the fourth flag: cores 6 and 7 offer it.
 TEST_F(OptionPages, ImportFourthFlagFollowsTheProjectsCore) {
     for (int core : {5, 6, 7}) {
