@@ -562,6 +562,25 @@ TEST_F(OptionPages, ImportWithoutSetsChecksTheProjectsCustomAddress) {
                                                    "bits."});
 }
 
+// The SBR range belongs to the series table's cores: on a core past it the project's address is kept
+// as it stands, where the first core's range would correct it.
+TEST_F(OptionPages, ImportKeepsTheAddressOfACorePastTheSeriesTable) {
+    for (auto [core, kept] : {std::pair{8, "H'1234"}, {0, "H'1200"}}) {
+        SCOPED_TRACE(core);
+        CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, core);
+        Settings().m_operatingMode = 0;
+        Settings().m_sbrAddress = "H'1234";
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            EXPECT_EQ(s.GetActivePage(), &blank);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(Settings().m_sbrAddress, kept);
+    }
+}
+
 // A set's SBR text of nine characters is shown without its first one; other lengths as they are.
 TEST_F(OptionPages, ImportShowsANineCharacterSbrTextWithoutItsFirst) {
     for (auto [value, shown] : {std::pair{"10000FF00", "H'0000FF00"}, {"0000FF00", "H'0000FF00"},
