@@ -150,6 +150,10 @@ TEST_F(CpuPage, OnlyATesselApplicationNeedsAGenerationPlan) {
     for (const char* kind : {"Library", "Empty Application"}) {
         SCOPED_TRACE(kind);
         ui.OnDialog([&](DialogActor& d) {
+            // The Tessel group asks for a CPU group.
+            EXPECT_EQ(d.Text(8060), "Which CPU do you want to use for this project?");
+            EXPECT_EQ(d.Text(1098), "CPU Group:");
+            EXPECT_EQ(d.Text(8042).rfind("If there is no CPU group to be selected", 0), 0u);
             EXPECT_EQ(SheetOf(d).m_pageCpu->CommitSelection(), 1);
             d.Click(IDCANCEL);
         });
