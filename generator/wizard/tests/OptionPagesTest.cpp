@@ -648,8 +648,11 @@ TEST_F(OptionPages, ImportControlsFollowTheCoreAndTheSbrText) {
             Enter(s);
             EXPECT_EQ(static_cast<CComboBox*>(d.Control(1065))->GetCount(), c.multiplyItems);
             EXPECT_EQ(Selection(d, 1065), c.multiplyItems > 0 ? 1 : -1);
-            EXPECT_EQ(d.Enabled(1065), c.multiplyItems > 0);
-            EXPECT_EQ(d.Enabled(1008), c.sbr);
+            // Each list's label follows its list.
+            for (int id : {1065, 1078})
+                EXPECT_EQ(d.Enabled(id), c.multiplyItems > 0) << id;
+            for (int id : {1008, 1032})
+                EXPECT_EQ(d.Enabled(id), c.sbr) << id;
             EXPECT_EQ(d.Text(8002), "H'0");
             EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_NEXT));
             if (c.sbr) {
