@@ -233,6 +233,8 @@ TEST_F(InitSetPage, ListsFollowTheProjectKindAndTheLeavingValuesAreStored) {
         auto* setup = static_cast<CComboBox*>(d.Control(1091));
         ASSERT_EQ(setup->GetCount(), 2);
         d.Pick(1091, "Assembly source file");
+        // A setup source picked is taken into the page's fields at once.
+        EXPECT_EQ(page.m_strHardwareSetup, "Assembly source file");
         d.Pick(1029, "None");
         EXPECT_TRUE(page.Apply());
         EXPECT_EQ(page.hardwareSetup, 1);
