@@ -163,11 +163,14 @@ TEST_F(InitSetPage, SizesWithoutASettingAreNotOffered) {
 
 // The heap box is open where the templates offer a heap, and the heap size while the heap is chosen,
 // from the page's entry on.
-TEST_F(InitSetPage, TheHeapSizeFollowsItsCheckBox) {
+TEST_F(InitSetPage, TheBoxesFollowTheirOffersAndTheHeapSizeItsBox) {
+    // So are the I/O library's and the register files' boxes where their templates are offered.
     CGeneratorSheet& unoffered = Make(FamilyKalyx, 7);
-    unoffered.m_pageInitSet->m_bHeapOffered = 0;
+    CPageInitSet& page = *unoffered.m_pageInitSet;
+    page.m_bHeapOffered = page.m_bIoLibraryOffered = page.m_bIoRegisterOffered = 0;
     ui.OnDialog([&](DialogActor& d) {
-        EXPECT_FALSE(d.Enabled(1032));
+        for (int id : {1031, 1032, 1065})
+            EXPECT_FALSE(d.Enabled(id)) << id;
         d.Click(IDCANCEL);
     });
     unoffered.DoModal();
@@ -176,7 +179,8 @@ TEST_F(InitSetPage, TheHeapSizeFollowsItsCheckBox) {
         CGeneratorSheet& s = Make(FamilyKalyx, 7);
         s.m_pageInitSet->useHeap = useHeap;
         ui.OnDialog([&](DialogActor& d) {
-            EXPECT_TRUE(d.Enabled(1032));
+            for (int id : {1031, 1032, 1065})
+                EXPECT_TRUE(d.Enabled(id)) << id;
             for (int id : {1034, 1079})
                 EXPECT_EQ(d.Enabled(id), useHeap == 1) << id;
             d.Check(1032, 1 - useHeap);
