@@ -165,6 +165,21 @@ TEST_F(MakefilePage, FilesAreAddedAndRemovedInTheTree) {
 
 // The makefile is one file of the make types, sources any number of files of the family's types;
 // "Show file path" switches the tree between names and full paths, and Remove hands its focus to Add.
+// The page takes the project's full-path choice as it opens.
+TEST_F(MakefilePage, ThePageTakesTheProjectsFullPathChoice) {
+    for (int choice : {1, 0}) {
+        SCOPED_TRACE(choice);
+        Settings().m_makefileChoice = choice;
+        CGeneratorSheet& s = Make();
+        ui.OnDialog([&](DialogActor& d) {
+            EXPECT_EQ(s.m_pageMakefile->m_bShowPath, choice);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        sheet.reset();
+    }
+}
+
 TEST_F(MakefilePage, FileDialogsFullPathsAndTheRemoveFocus) {
     const struct {
         int family;
