@@ -600,6 +600,26 @@ TEST_F(OptionPages, ImportShowsANineCharacterSbrTextWithoutItsFirst) {
     }
 }
 
+// Each entry reads the sets anew: rows seen on an earlier entry count no more.
+TEST_F(OptionPages, ImportReadsTheSetsAnewOnEachEntry) {
+    CCompilerOptionSet* set = AddSet(0, 1, "FF00");
+    set->m_codeIndex = 24;
+    CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 5);
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        auto* flags = static_cast<CCheckListBox*>(d.Control(1313));
+        EXPECT_TRUE(flags->IsEnabled(3));
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        ASSERT_EQ(s.GetActivePage(), &blank);
+        set->m_codeIndex = 9;
+        d.Click(CGeneratorSheet::IDC_BACK);
+        ASSERT_EQ(s.GetActivePage(), s.m_pageCpuVorta.get());
+        EXPECT_FALSE(flags->IsEnabled(3));
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
 // Without option sets the project's core decides the fourth flag: cores 6 and 7 offer it.
 TEST_F(OptionPages, ImportFourthFlagFollowsTheProjectsCore) {
     for (int core : {5, 6, 7}) {
