@@ -600,24 +600,47 @@ TEST_F(OptionPages, ImportShowsANineCharacterSbrTextWithoutItsFirst) {
     }
 }
 
-// Each entry reads the sets anew: rows seen on an earlier entry count no more.
+// Each entry reads the sets (or the project's core) anew: what an earlier entry saw counts no more.
 TEST_F(OptionPages, ImportReadsTheSetsAnewOnEachEntry) {
     CCompilerOptionSet* set = AddSet(0, 1, "FF00");
     set->m_codeIndex = 24;
+    set->m_sbrModeIndex = 1;
     CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 5);
     ui.OnDialog([&](DialogActor& d) {
         Enter(s);
         auto* flags = static_cast<CCheckListBox*>(d.Control(1313));
         EXPECT_TRUE(flags->IsEnabled(3));
+        EXPECT_EQ(Selection(d, 1008), 1);
         d.Click(CGeneratorSheet::IDC_NEXT);
         ASSERT_EQ(s.GetActivePage(), &blank);
         set->m_codeIndex = 9;
+        set->m_sbrModeIndex = 0;
+        set->SetSbrValue("1200");
         d.Click(CGeneratorSheet::IDC_BACK);
         ASSERT_EQ(s.GetActivePage(), s.m_pageCpuVorta.get());
         EXPECT_FALSE(flags->IsEnabled(3));
+        EXPECT_EQ(Selection(d, 1008), 0);
+        EXPECT_EQ(d.Text(8002), "H'1200");
         d.Click(IDCANCEL);
     });
     s.DoModal();
+
+    ResetGeneratorState();
+    GeneratorContextSlot() = new CGeneratorContext;
+    GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
+    CGeneratorSheet& withoutSets = Make(FamilyVorta, ImportPage, 7, 6);
+    Settings().m_sbrAddress = "H'0";
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(withoutSets);
+        auto* flags = static_cast<CCheckListBox*>(d.Control(1313));
+        EXPECT_TRUE(flags->IsEnabled(3));
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        Settings().m_cpuGroupIndex = 5;
+        d.Click(CGeneratorSheet::IDC_BACK);
+        EXPECT_FALSE(flags->IsEnabled(3));
+        d.Click(IDCANCEL);
+    });
+    withoutSets.DoModal();
 }
 
 // Without option sets the project's core decides the fourth flag: cores 6 and 7 offer it.
