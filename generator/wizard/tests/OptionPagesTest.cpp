@@ -643,6 +643,43 @@ TEST_F(OptionPages, ImportReadsTheSetsAnewOnEachEntry) {
     withoutSets.DoModal();
 }
 
+// Each entry starts the SBR check afresh: a correction is said again, a text left uncorrected is taken
+// as its eight digits, and after Back the next entry checks again. The sheet's core state starts at 0.
+TEST_F(OptionPages, ImportChecksTheSbrAddressAfreshOnEachEntry) {
+    CCompilerOptionSet* set = AddSet(0, 1, "FF00");
+    CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
+    Settings().m_operatingMode = 0;
+    const std::string corrected = "A value other than zero is specified for the lower eight bits in the sbr "
+                                  "option.\nIgnores the specification of the lower eight bits.";
+    ui.OnDialog([&](DialogActor& d) {
+        s.m_coreState = 2;
+        Enter(s);
+        EXPECT_EQ(s.m_coreState, 0);
+        d.Pick(1008, "Custom");
+        for (const char* typed : {"H'1234", "H'5600", "H'7834"}) {
+            SCOPED_TRACE(typed);
+            d.Type(8002, typed);
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            ASSERT_EQ(s.GetActivePage(), &blank);
+            if (std::string(typed) == "H'5600") {
+                EXPECT_EQ(set->GetSbrValue(), "00005600");
+            }
+            d.Click(CGeneratorSheet::IDC_BACK);
+        }
+        d.Click(CGeneratorSheet::IDC_BACK);
+        ASSERT_EQ(s.GetActivePage(), &first);
+        s.SetActivePage(1);
+        ASSERT_EQ(s.GetActivePage(), s.m_pageCpuVorta.get());
+        d.Pick(1008, "Custom");
+        d.Type(8002, "H'10000");
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(s.GetActivePage(), s.m_pageCpuVorta.get());
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{corrected, corrected, "Please enter an integer between 0 and FF00."}));
+}
+
 // Without option sets the project's core decides the fourth flag: cores 6 and 7 offer it.
 TEST_F(OptionPages, ImportFourthFlagFollowsTheProjectsCore) {
     for (int core : {5, 6, 7}) {
