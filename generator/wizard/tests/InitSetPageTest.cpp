@@ -363,16 +363,12 @@ TEST_F(InitSetPage, HardwareSetupDefaultsFollowTheTemplatesThatExist) {
         EXPECT_EQ(page.m_bIoLibraryOffered == 0, missing == CGeneratorSheetData::RoleIoLib);
         EXPECT_EQ(page.m_bHeapOffered == 0, missing == CGeneratorSheetData::RoleRuntimeLib);
         EXPECT_EQ(page.m_bIoRegisterOffered == 0, missing == CGeneratorSheetData::RoleIoDef);
-        if (missing == CGeneratorSheetData::RoleIoLib) {
-            EXPECT_EQ(page.useIoLibrary, 0);
-            EXPECT_EQ(Settings().m_ioLibraryFlag, 0);
-        }
-        if (missing == CGeneratorSheetData::RoleRuntimeLib) {
-            EXPECT_EQ(page.useHeap, 0);
-        }
-        if (missing == CGeneratorSheetData::RoleIoDef) {
-            EXPECT_EQ(page.ioDefinitionFiles, 0);
-        }
+        // Each box offered starts checked.
+        int io = missing == CGeneratorSheetData::RoleIoLib ? 0 : 1;
+        EXPECT_EQ(page.useIoLibrary, io);
+        EXPECT_EQ(Settings().m_ioLibraryFlag, io);
+        EXPECT_EQ(page.useHeap, missing == CGeneratorSheetData::RoleRuntimeLib ? 0 : 1);
+        EXPECT_EQ(page.ioDefinitionFiles, missing == CGeneratorSheetData::RoleIoDef ? 0 : 1);
     }
 }
 
