@@ -515,27 +515,36 @@ TEST_F(OptionPages, ImportBackSkipsTheSbrCheck) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
 }
 
-// Sets that disagree on the SBR choice show none, and leaving keeps each set's own choice and the
-// project's.
-TEST_F(OptionPages, ImportKeepsTheSbrChoicesTheSetsDisagreeOn) {
-    AddSet(4, 1, "FF00");
-    AddSet(5, 1, "FF00")->m_sbrModeIndex = 1;
+// Sets that disagree on the merit, the multiplier or the SBR choice show none, and leaving keeps each
+// set's own choice and the project's.
+TEST_F(OptionPages, ImportKeepsTheChoicesTheSetsDisagreeOn) {
+    CCompilerOptionSet* first = AddSet(0, 1, "FF00");
+    CCompilerOptionSet* second = AddSet(0, 1, "FF00");
+    second->m_speed = 1;
+    second->m_modeSuffixIndex = 2;
+    second->m_sbrModeIndex = 1;
     CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
     Settings().m_operatingMode = 0;
+    Settings().m_speed = 1;
+    Settings().m_multiplyDivide = 3;
     Settings().m_sbrMode = 1;
     CPropertyPage* after = nullptr;
     ui.OnDialog([&](DialogActor& d) {
         Enter(s);
-        EXPECT_EQ(Selection(d, 1008), -1);
+        for (int id : {1063, 1065, 1008})
+            EXPECT_EQ(Selection(d, id), -1) << id;
         d.Click(CGeneratorSheet::IDC_NEXT);
         after = s.GetActivePage();
         d.Click(IDCANCEL);
     });
     s.DoModal();
     EXPECT_EQ(after, &blank);
-    EXPECT_EQ(static_cast<CCompilerOptionSet*>(Settings().m_optionSets[0])->m_sbrModeIndex, 0);
-    EXPECT_EQ(static_cast<CCompilerOptionSet*>(Settings().m_optionSets[1])->m_sbrModeIndex, 1);
-    EXPECT_EQ(Settings().m_sbrMode, 1);
+    EXPECT_EQ((std::vector<int>{first->m_speed, first->m_modeSuffixIndex, first->m_sbrModeIndex}),
+              (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ((std::vector<int>{second->m_speed, second->m_modeSuffixIndex, second->m_sbrModeIndex}),
+              (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ((std::vector<int>{Settings().m_speed, Settings().m_multiplyDivide, Settings().m_sbrMode}),
+              (std::vector<int>{1, 3, 1}));
 }
 
 // Without option sets the page shows the project's values: a custom address is checked as the page is
