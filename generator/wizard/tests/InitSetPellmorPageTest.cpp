@@ -98,6 +98,19 @@ TEST_F(GroupStartupPage, EachDebuggerTakesItsOwnSettings) {
     s.DoModal();
 }
 
+// A choice whose initial entry lies past its entries starts with no address.
+TEST_F(GroupStartupPage, AnInitialChoicePastTheEntriesGivesNoAddress) {
+    CGeneratorSheet& s = Make(ProjectCStartupApplication, "[DebuggerVostra]\r\nSupport=1\r\n"
+                                                          "DebuggerSetting=[C|FirmAddress|F0000,F8000:2]\r\n");
+    ui.OnDialog([&](DialogActor& d) {
+        d.Pick(8037, "Vostra");
+        EXPECT_EQ(ComboItems(d, 8022), (std::vector<std::string>{"F0000", "F8000"}));
+        EXPECT_TRUE(s.m_pageInitSetPellmor->m_strFirmwareAddress.IsEmpty());
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
 // The page shows the debugger the start-up options hold, each at its place in the list.
 TEST_F(GroupStartupPage, TheSavedDebuggerIsSelected) {
     for (int kind : {1, 2, 3, 0}) {
