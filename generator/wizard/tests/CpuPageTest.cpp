@@ -409,6 +409,12 @@ TEST_F(CpuPage, TheDefaultChoiceComesFromTheFirstVersionWithCpuData) {
         EXPECT_EQ(page.m_cpuType, "K2");
         EXPECT_EQ(sheet.Settings().m_cpuGroupIndex, 2);
         EXPECT_EQ(sheet.m_failed, 0);
+        // Data whose series have no types leaves no choice.
+        Write("Profile/tc.ini", "[KX-2]\r\n1=K2\r\n");
+        EXPECT_EQ(page.ApplyDefaultSelection(), 1);
+        EXPECT_EQ(page.m_seriesName, "");
+        EXPECT_EQ(page.m_cpuType, "");
+        EXPECT_EQ(sheet.Settings().m_cpuGroupIndex, 0);
         std::string none = rows;
         none.replace(none.find("Profile Name 2=tc.ini"), 21, "Profile Name 2=missing.ini");
         Write("PG.ini", none);

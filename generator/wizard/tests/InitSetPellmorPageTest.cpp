@@ -71,13 +71,14 @@ TEST_F(GroupStartupPage, CStartupProjectsTakeTheDebuggersTheDefinitionSupports) 
                                      &page.m_strWorkRamAddress, &page.m_strWorkRamSize})
             EXPECT_TRUE(value->IsEmpty()) << value->GetString();
         d.Pick(8037, "Vostra");
+        d.Pick(8022, "FC000");
         s.m_pageInitSetPellmor->Apply();
         d.Click(IDCANCEL);
     });
     s.DoModal();
     const CStartupOptionMap& map = Settings().m_startup;
     EXPECT_EQ(map.m_debuggerKind, 2);
-    EXPECT_EQ(std::string(Settings().GetFirmwareAddress().GetString()), "F8000");
+    EXPECT_EQ(std::string(Settings().GetFirmwareAddress().GetString()), "FC000");
     EXPECT_EQ(std::string(Settings().GetWorkRamSize().GetString()), "100");
 }
 
@@ -289,6 +290,20 @@ TEST_F(GroupStartupPage, ControlsFollowTheStartupTypeRtosAndFamily) {
                 EXPECT_FALSE(d.Visible(8009));
                 EXPECT_FALSE(d.Visible(8012));
             }
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
+// A Tessel project on the series' sixth CPU (T16X) offers no monitor program.
+TEST_F(GroupStartupPage, TheSixthTesselSeriesOffersNoMonitor) {
+    for (auto [series, shown] : {std::pair{"T16X", false}, {"T16L", true}}) {
+        SCOPED_TRACE(series);
+        CGeneratorSheet& s = Make(ProjectApplication, "");
+        Settings().m_cpuSeries = series;
+        ui.OnDialog([&](DialogActor& d) {
+            EXPECT_EQ(d.Visible(8018), shown);
             d.Click(IDCANCEL);
         });
         s.DoModal();
