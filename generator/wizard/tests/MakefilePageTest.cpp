@@ -165,7 +165,7 @@ TEST_F(MakefilePage, FilesAreAddedAndRemovedInTheTree) {
 
 // The makefile is one file of the make types, sources any number of files of the family's types;
 // "Show file path" switches the tree between names and full paths, and Remove hands its focus to Add.
-// The page takes the project's full-path choice as it opens.
+// The page takes the project's full-path choice as it opens, its tree's root chosen.
 TEST_F(MakefilePage, ThePageTakesTheProjectsFullPathChoice) {
     for (int choice : {1, 0}) {
         SCOPED_TRACE(choice);
@@ -173,6 +173,10 @@ TEST_F(MakefilePage, ThePageTakesTheProjectsFullPathChoice) {
         CGeneratorSheet& s = Make();
         ui.OnDialog([&](DialogActor& d) {
             EXPECT_EQ(s.m_pageMakefile->m_bShowPath, choice);
+            // The tree opens with its root chosen.
+            HWND tree = d.Find(6003);
+            auto selected = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+            EXPECT_EQ(sxtest::TreeItemText(tree, selected), "Project");
             d.Click(IDCANCEL);
         });
         s.DoModal();
