@@ -446,6 +446,8 @@ TEST_F(CpuPage, AVersionWithoutCpuDataDisablesThePage) {
         d.Pick(IDC_VERSIONS, "8.0");
         for (int id : controls)
             EXPECT_FALSE(d.Enabled(id)) << id;
+        for (int id : {IDC_SERIES, IDC_TYPES})
+            EXPECT_EQ(Items(d.Find(id), false), (Texts{"none"})) << id;
         d.Pick(IDC_VERSIONS, "9.0");
         for (int id : controls)
             EXPECT_TRUE(d.Enabled(id)) << id;

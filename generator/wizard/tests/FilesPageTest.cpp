@@ -112,6 +112,10 @@ TEST_F(FilesPage, ApplicationsListThePlanFilesAndTakeTheirNewNames) {
         ASSERT_FALSE(names.empty());
         EXPECT_EQ(names[0], "resetprg");
         EXPECT_EQ(Column(d, 2)[0], "Reset Program");
+        // Back and forward again: the rows are listed once.
+        s.SetActivePage(0);
+        s.SetActivePage(s.m_pageFiles.get());
+        EXPECT_EQ(Column(d, 0), names);
         d.ClickItem(1069, 0);
         d.EditLabel(1069, 0, "start");
         s.SetActivePage(0);

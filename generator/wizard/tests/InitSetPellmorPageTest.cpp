@@ -107,6 +107,11 @@ TEST_F(GroupStartupPage, AnInitialChoicePastTheEntriesGivesNoAddress) {
         d.Pick(8037, "Vostra");
         EXPECT_EQ(ComboItems(d, 8022), (std::vector<std::string>{"F0000", "F8000"}));
         EXPECT_TRUE(s.m_pageInitSetPellmor->m_strFirmwareAddress.IsEmpty());
+        // Only the settings named open their fields.
+        for (int id : {8021, 8022})
+            EXPECT_TRUE(d.Enabled(id)) << id;
+        for (int id : {8023, 8024})
+            EXPECT_FALSE(d.Enabled(id)) << id;
         d.Click(IDCANCEL);
     });
     s.DoModal();
