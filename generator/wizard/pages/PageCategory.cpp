@@ -55,6 +55,7 @@ void CPageCategory::DoDataExchange(CDataExchange* dx) {
 
 BOOL CPageCategory::OnInitDialog() {
     CPropertyPage::OnInitDialog();
+    // One item per category at most: the list's count bounds every walk over the categories.
     AddTemplateCheckItems(m_list, IDD_CATEGORY_TEXTS, kItemControls, kCategories);
     return TRUE;
 }
@@ -78,7 +79,7 @@ int CPageCategory::ApplyDefaults() {
 
 int CPageCategory::StoreChecks() {
     if (m_list.m_hWnd) {
-        for (int i = 0; i < kCategories && i < m_list.GetCount(); ++i) categories[i] = m_list.GetCheck(i) == 1 ? 1 : 0;
+        for (int i = 0; i < m_list.GetCount(); ++i) categories[i] = m_list.GetCheck(i) == 1 ? 1 : 0;
     }
     CProjectSettings& settings = m_sheet->Settings();
     if (settings.m_projectKind == ProjectImportMakefile) StoreInImportedSet(settings, categories);
@@ -89,7 +90,7 @@ BOOL CPageCategory::OnSetActive() {
     int active = m_sheet->GetActiveIndex();
     if (m_sheet->m_lastActivePage < active) ApplyDefaults();
     m_sheet->m_lastActivePage = active;
-    for (int i = 0; i < kCategories && i < m_list.GetCount(); ++i) m_list.SetCheck(i, categories[i]);
+    for (int i = 0; i < m_list.GetCount(); ++i) m_list.SetCheck(i, categories[i]);
     if (m_list.GetCount() > 1) {
         m_list.Enable(0, FALSE);
         m_list.Enable(1, TRUE);

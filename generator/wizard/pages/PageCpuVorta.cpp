@@ -64,7 +64,6 @@ void CPageCpuVorta::DoDataExchange(CDataExchange* dx) {
     CPropertyPage::DoDataExchange(dx);
     DDX_Control(dx, IDC_FLAGS, m_flags);
     DDX_Text(dx, IDC_SBR_ADDRESS, m_sbrText);
-    DDX_Check(dx, IDC_PARAMETER_REGISTERS, m_parameterRegisters);
     DDX_CBIndex(dx, IDC_MERIT, m_merit);
 }
 

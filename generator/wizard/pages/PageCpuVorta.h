@@ -32,7 +32,6 @@ public:
     bool CheckSbrAddress(CString& text);
 
     CString m_sbrText;
-    int m_parameterRegisters = 0;
     int m_merit = 0;
     CWideCheckListBox m_flags;
 

@@ -19,11 +19,9 @@ enum : UINT {
     IDS_FIELD_ODD = 75,
     IDS_MAIN_LABEL = 83,
     IDS_MAIN_LABEL_ASSEMBLY = 84,
-    IDS_SETUP_NONE = 85,
     IDS_FIELD_ILLEGAL = 89,
     IDS_IO_STREAMS = 90,
     IDS_HEAP_SIZE = 91,
-    IDS_MAIN_NONE = 110,
     IDS_STREAMS_RANGE = 19010,
 };
 const UINT kSetupWordIds[] = {85, 86, 87};

@@ -357,9 +357,9 @@ void CPageInitSetPellmor::Apply() {
     settings.m_calculationLibrary = m_bUseCalcLibrary;
 }
 
+// Leaving the page applies the values (OnKillActive).
 LRESULT CPageInitSetPellmor::OnWizardNext() {
     if (!CheckFinish()) return IDD; // stays on this page
-    Apply();
     return CPropertyPage::OnWizardNext();
 }
 

@@ -18,7 +18,6 @@ public:
         IDC_START = 6005,
         IDC_FILE_TREE = 6003,
         IDC_ADD = 1065,
-        IDC_ADD_LABEL = 8006,
         IDC_REMOVE = 1066,
         IDC_REMOVE_LABEL = 8007,
         IDC_SHOW_PATH = 6006,

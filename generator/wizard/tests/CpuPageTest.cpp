@@ -137,6 +137,44 @@ TEST_F(CpuPage, VersionsSeriesAndTypesAsListed) {
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
+// A Tessel Library or Empty Application generates no files: its CPU choice is committed without
+// reading a generation plan, which an Application cannot do without.
+TEST_F(CpuPage, OnlyATesselApplicationNeedsAGenerationPlan) {
+    std::filesystem::copy(platform::testing::BinDir() + "/generator", root,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    const char tessel[] = "Corvane Tessel Standard Toolchain";
+    keptVersions = {"1.0.0"};
+    records.assign(1, ToolchainRecord{0, "", tessel, "", "Z:\\tc", "", 0});
+    pointers = {&records[0], nullptr};
+    projectFolder = "C:\\TesselProject";
+    for (const char* kind : {"Library", "Empty Application"}) {
+        SCOPED_TRACE(kind);
+        ui.OnDialog([&](DialogActor& d) {
+            // The Tessel group asks for a CPU group.
+            EXPECT_EQ(d.Text(8060), "Which CPU do you want to use for this project?");
+            EXPECT_EQ(d.Text(1098), "CPU Group:");
+            EXPECT_EQ(d.Text(8042).rfind("If there is no CPU group to be selected", 0), 0u);
+            EXPECT_EQ(SheetOf(d).m_pageCpu->CommitSelection(), 1);
+            d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(Run("Tessel", tessel, kind), -1);
+    }
+    EXPECT_TRUE(ui.Boxes().empty());
+    // An Application needs its plan: without one the commit fails with message 73.
+    std::string profile = root + "/Corvane/Tessel/Profile/Tessel.ini";
+    std::string text = platform::testing::ReadFile(profile);
+    size_t at = text.find("Default=");
+    ASSERT_NE(at, std::string::npos);
+    Write("Corvane/Tessel/Profile/Tessel.ini", text.replace(at, 8, "Unused="));
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_EQ(SheetOf(d).m_pageCpu->CommitSelection(), 0);
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run("Tessel", tessel, "Application"), -1);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "Internal Error.\nProject Generator failed to run.");
+}
+
 // Data whose series have no CPU types at all leaves "No items" in both lists.
 TEST_F(CpuPage, WithoutAnySeriesBothListsSayNoItems) {
     Install(kKalyx, {"9.0"}, "[KX-2]\r\n1=K2\r\n");
@@ -371,6 +409,12 @@ TEST_F(CpuPage, TheDefaultChoiceComesFromTheFirstVersionWithCpuData) {
         EXPECT_EQ(page.m_cpuType, "K2");
         EXPECT_EQ(sheet.Settings().m_cpuGroupIndex, 2);
         EXPECT_EQ(sheet.m_failed, 0);
+        // Data whose series have no types leaves no choice.
+        Write("Profile/tc.ini", "[KX-2]\r\n1=K2\r\n");
+        EXPECT_EQ(page.ApplyDefaultSelection(), 1);
+        EXPECT_EQ(page.m_seriesName, "");
+        EXPECT_EQ(page.m_cpuType, "");
+        EXPECT_EQ(sheet.Settings().m_cpuGroupIndex, 0);
         std::string none = rows;
         none.replace(none.find("Profile Name 2=tc.ini"), 21, "Profile Name 2=missing.ini");
         Write("PG.ini", none);
@@ -402,6 +446,8 @@ TEST_F(CpuPage, AVersionWithoutCpuDataDisablesThePage) {
         d.Pick(IDC_VERSIONS, "8.0");
         for (int id : controls)
             EXPECT_FALSE(d.Enabled(id)) << id;
+        for (int id : {IDC_SERIES, IDC_TYPES})
+            EXPECT_EQ(Items(d.Find(id), false), (Texts{"none"})) << id;
         d.Pick(IDC_VERSIONS, "9.0");
         for (int id : controls)
             EXPECT_TRUE(d.Enabled(id)) << id;

@@ -1,6 +1,7 @@
 // The debugger option page of the new-project wizard on a sheet of the test's own.
 #include <gtest/gtest.h>
 
+#include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/tests/SheetUiTest.h"
@@ -19,6 +20,30 @@ TEST_F(DebuggerOptionPage, ADemonstrationWithoutCpuDataEndsTheWizard) {
         if (IsWindowVisible(d.Window())) d.Click(IDCANCEL);
     });
     EXPECT_EQ(s.DoModal(), CGeneratorSheet::kAborted);
+}
+
+// The targets' defaults follow the sheet: the simulator's I/O row starts as the start-up page's I/O
+// library choice, the first Vorta core brings its CPU settings, and the model learns the project kind.
+TEST_F(DebuggerOptionPage, TheTargetDefaultsFollowTheSheet) {
+    const struct {
+        int family, kind, io;
+    } cases[] = {{FamilyKalyx, ProjectApplication, 0}, {FamilyKalyx, ProjectApplication, 1},
+                 {FamilyVorta, ProjectDemonstration, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.family << " " << c.kind << " " << c.io);
+        CGeneratorSheet& s = NewSheet(c.family, c.kind);
+        Settings().m_cpuGroupIndex = 0;
+        s.m_pageInitSet->useIoLibrary = c.io;
+        CDebuggerTargetOptions& options = s.m_pageDebuggerOption->m_targetOptions;
+        s.m_pageDebuggerOption->BuildTargetDefaults(2);
+        const CStringArray& values = options.m_simulator.simulatorIoValues;
+        ASSERT_EQ(values.GetSize(), 2);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(values[i], c.io ? "enable" : "disable") << i;
+        EXPECT_EQ(options.m_cpuSettings.operatingModes.GetSize(), c.family == FamilyVorta ? 2 : 0);
+        options.CopyCpuSettingsToModel();
+        EXPECT_EQ(GetGeneratorContext()->m_targetModel->m_projectKind, c.kind);
+    }
 }
 
 } // namespace

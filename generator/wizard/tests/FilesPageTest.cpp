@@ -82,6 +82,8 @@ TEST_F(FilesPage, OtherKindsListOnlyTheRenameableFilesOnceAndRenameThem) {
         auto* list = static_cast<CListCtrl*>(d.Control(CPageFiles::IDC_FILE_LIST));
         EXPECT_EQ((std::vector<int>{list->GetColumnWidth(0), list->GetColumnWidth(1), list->GetColumnWidth(2)}),
                   (std::vector<int>{60, 40, 290}));
+        // A click anywhere on a row selects it.
+        EXPECT_NE(list->GetExtendedStyle() & LVS_EX_FULLROWSELECT, 0u);
         EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
         d.ClickItem(1069, 1);
         d.EditLabel(1069, 1, "dbinit");
@@ -110,6 +112,10 @@ TEST_F(FilesPage, ApplicationsListThePlanFilesAndTakeTheirNewNames) {
         ASSERT_FALSE(names.empty());
         EXPECT_EQ(names[0], "resetprg");
         EXPECT_EQ(Column(d, 2)[0], "Reset Program");
+        // Back and forward again: the rows are listed once.
+        s.SetActivePage(0);
+        s.SetActivePage(s.m_pageFiles.get());
+        EXPECT_EQ(Column(d, 0), names);
         d.ClickItem(1069, 0);
         d.EditLabel(1069, 0, "start");
         s.SetActivePage(0);

@@ -125,6 +125,8 @@ TEST_F(ImportedCpuPage, TheSeriesTheCpuNamingSetsAgreeOnIsChosen) {
         {FamilyKalyx, {{3, 5, ""}, {1, 2, ""}, {5, 2, ""}}, "KX-3"},
         {FamilyKalyx, {{0, 5, ""}, {4, 5, ""}, {2, 1, ""}}, "KX-3"},
         {FamilyKalyx, {{3, 5, ""}, {4, 1, ""}}, ""},
+        // The place after the last Kalyx CPU names none.
+        {FamilyKalyx, {{3, 12, ""}}, ""},
         {FamilyVorta, {{3, 0, ""}, {1, 11, ""}, {5, 11, ""}}, "Vorta/V1"},
         {FamilyVorta, {{0, 0, ""}, {4, 0, ""}, {2, 11, ""}}, "Vorta/V1"},
         {FamilyVorta, {{0, 0, ""}, {4, 11, ""}}, ""},

@@ -163,11 +163,14 @@ TEST_F(InitSetPage, SizesWithoutASettingAreNotOffered) {
 
 // The heap box is open where the templates offer a heap, and the heap size while the heap is chosen,
 // from the page's entry on.
-TEST_F(InitSetPage, TheHeapSizeFollowsItsCheckBox) {
+TEST_F(InitSetPage, TheBoxesFollowTheirOffersAndTheHeapSizeItsBox) {
+    // So are the I/O library's and the register files' boxes where their templates are offered.
     CGeneratorSheet& unoffered = Make(FamilyKalyx, 7);
-    unoffered.m_pageInitSet->m_bHeapOffered = 0;
+    CPageInitSet& page = *unoffered.m_pageInitSet;
+    page.m_bHeapOffered = page.m_bIoLibraryOffered = page.m_bIoRegisterOffered = 0;
     ui.OnDialog([&](DialogActor& d) {
-        EXPECT_FALSE(d.Enabled(1032));
+        for (int id : {1031, 1032, 1065})
+            EXPECT_FALSE(d.Enabled(id)) << id;
         d.Click(IDCANCEL);
     });
     unoffered.DoModal();
@@ -176,7 +179,8 @@ TEST_F(InitSetPage, TheHeapSizeFollowsItsCheckBox) {
         CGeneratorSheet& s = Make(FamilyKalyx, 7);
         s.m_pageInitSet->useHeap = useHeap;
         ui.OnDialog([&](DialogActor& d) {
-            EXPECT_TRUE(d.Enabled(1032));
+            for (int id : {1031, 1032, 1065})
+                EXPECT_TRUE(d.Enabled(id)) << id;
             for (int id : {1034, 1079})
                 EXPECT_EQ(d.Enabled(id), useHeap == 1) << id;
             d.Check(1032, 1 - useHeap);
@@ -233,6 +237,8 @@ TEST_F(InitSetPage, ListsFollowTheProjectKindAndTheLeavingValuesAreStored) {
         auto* setup = static_cast<CComboBox*>(d.Control(1091));
         ASSERT_EQ(setup->GetCount(), 2);
         d.Pick(1091, "Assembly source file");
+        // A setup source picked is taken into the page's fields at once.
+        EXPECT_EQ(page.m_strHardwareSetup, "Assembly source file");
         d.Pick(1029, "None");
         EXPECT_TRUE(page.Apply());
         EXPECT_EQ(page.hardwareSetup, 1);
@@ -357,16 +363,12 @@ TEST_F(InitSetPage, HardwareSetupDefaultsFollowTheTemplatesThatExist) {
         EXPECT_EQ(page.m_bIoLibraryOffered == 0, missing == CGeneratorSheetData::RoleIoLib);
         EXPECT_EQ(page.m_bHeapOffered == 0, missing == CGeneratorSheetData::RoleRuntimeLib);
         EXPECT_EQ(page.m_bIoRegisterOffered == 0, missing == CGeneratorSheetData::RoleIoDef);
-        if (missing == CGeneratorSheetData::RoleIoLib) {
-            EXPECT_EQ(page.useIoLibrary, 0);
-            EXPECT_EQ(Settings().m_ioLibraryFlag, 0);
-        }
-        if (missing == CGeneratorSheetData::RoleRuntimeLib) {
-            EXPECT_EQ(page.useHeap, 0);
-        }
-        if (missing == CGeneratorSheetData::RoleIoDef) {
-            EXPECT_EQ(page.ioDefinitionFiles, 0);
-        }
+        // Each box offered starts checked.
+        int io = missing == CGeneratorSheetData::RoleIoLib ? 0 : 1;
+        EXPECT_EQ(page.useIoLibrary, io);
+        EXPECT_EQ(Settings().m_ioLibraryFlag, io);
+        EXPECT_EQ(page.useHeap, missing == CGeneratorSheetData::RoleRuntimeLib ? 0 : 1);
+        EXPECT_EQ(page.ioDefinitionFiles, missing == CGeneratorSheetData::RoleIoDef ? 0 : 1);
     }
 }
 

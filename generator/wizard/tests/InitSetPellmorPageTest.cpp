@@ -71,13 +71,14 @@ TEST_F(GroupStartupPage, CStartupProjectsTakeTheDebuggersTheDefinitionSupports) 
                                      &page.m_strWorkRamAddress, &page.m_strWorkRamSize})
             EXPECT_TRUE(value->IsEmpty()) << value->GetString();
         d.Pick(8037, "Vostra");
+        d.Pick(8022, "FC000");
         s.m_pageInitSetPellmor->Apply();
         d.Click(IDCANCEL);
     });
     s.DoModal();
     const CStartupOptionMap& map = Settings().m_startup;
     EXPECT_EQ(map.m_debuggerKind, 2);
-    EXPECT_EQ(std::string(Settings().GetFirmwareAddress().GetString()), "F8000");
+    EXPECT_EQ(std::string(Settings().GetFirmwareAddress().GetString()), "FC000");
     EXPECT_EQ(std::string(Settings().GetWorkRamSize().GetString()), "100");
 }
 
@@ -93,6 +94,24 @@ TEST_F(GroupStartupPage, EachDebuggerTakesItsOwnSettings) {
             d.Pick(8037, debugger);
             EXPECT_EQ(d.Text(8025), size) << debugger;
         }
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
+// A choice whose initial entry lies past its entries starts with no address.
+TEST_F(GroupStartupPage, AnInitialChoicePastTheEntriesGivesNoAddress) {
+    CGeneratorSheet& s = Make(ProjectCStartupApplication, "[DebuggerVostra]\r\nSupport=1\r\n"
+                                                          "DebuggerSetting=[C|FirmAddress|F0000,F8000:2]\r\n");
+    ui.OnDialog([&](DialogActor& d) {
+        d.Pick(8037, "Vostra");
+        EXPECT_EQ(ComboItems(d, 8022), (std::vector<std::string>{"F0000", "F8000"}));
+        EXPECT_TRUE(s.m_pageInitSetPellmor->m_strFirmwareAddress.IsEmpty());
+        // Only the settings named open their fields.
+        for (int id : {8021, 8022})
+            EXPECT_TRUE(d.Enabled(id)) << id;
+        for (int id : {8023, 8024})
+            EXPECT_FALSE(d.Enabled(id)) << id;
         d.Click(IDCANCEL);
     });
     s.DoModal();
@@ -276,6 +295,20 @@ TEST_F(GroupStartupPage, ControlsFollowTheStartupTypeRtosAndFamily) {
                 EXPECT_FALSE(d.Visible(8009));
                 EXPECT_FALSE(d.Visible(8012));
             }
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
+// A Tessel project on the series' sixth CPU (T16X) offers no monitor program.
+TEST_F(GroupStartupPage, TheSixthTesselSeriesOffersNoMonitor) {
+    for (auto [series, shown] : {std::pair{"T16X", false}, {"T16L", true}}) {
+        SCOPED_TRACE(series);
+        CGeneratorSheet& s = Make(ProjectApplication, "");
+        Settings().m_cpuSeries = series;
+        ui.OnDialog([&](DialogActor& d) {
+            EXPECT_EQ(d.Visible(8018), shown);
             d.Click(IDCANCEL);
         });
         s.DoModal();

@@ -76,6 +76,9 @@ TEST_F(MakefilePage, SourcesAreListedOnceAndOptionLinesKeptApart) {
         d.Click(1064);
         EXPECT_TRUE(d.Enabled(6005));
         EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        // Starting again replaces what the first start read.
+        ui.AnswerBox(IDOK);
+        d.Click(6005);
         FollowWithVectorPage(s);
         d.Click(CGeneratorSheet::IDC_NEXT);
         EXPECT_EQ(s.GetActivePage(), s.m_pageVector.get());
@@ -83,7 +86,7 @@ TEST_F(MakefilePage, SourcesAreListedOnceAndOptionLinesKeptApart) {
         d.Click(IDCANCEL);
     });
     s.DoModal();
-    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_EQ(ui.Boxes().size(), 1u);
     const CStringArray& files = Settings().m_makefileList;
     ASSERT_EQ(files.GetSize(), 2);
     EXPECT_EQ(std::string(files[0].GetString()), Win("src\\main.c"));
@@ -142,9 +145,15 @@ TEST_F(MakefilePage, WithoutTheParserLibraryStartReportsTheParserError) {
 // The makefile's files can be added to and removed from in the tree; Remove is open for a file only.
 TEST_F(MakefilePage, FilesAreAddedAndRemovedInTheTree) {
     CGeneratorSheet& s = Make();
+    ui.AnswerFiles({"Z:\\src\\first.c"});
     ui.AnswerFile(Makefile("build.mak", "src\\main.c|\n"));
     ui.AnswerFiles({"Z:\\src\\extra.c"});
     ui.OnDialog([&](DialogActor& d) {
+        // A file added to the empty tree offers Next.
+        EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        ui.AnswerBox(IDOK);
+        d.Click(1065);
+        EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_NEXT));
         d.Click(1064);
         d.Click(1065);
         d.SelectTreeItem(6003, "Project\\C source file\\extra.c");
@@ -165,6 +174,25 @@ TEST_F(MakefilePage, FilesAreAddedAndRemovedInTheTree) {
 
 // The makefile is one file of the make types, sources any number of files of the family's types;
 // "Show file path" switches the tree between names and full paths, and Remove hands its focus to Add.
+// The page takes the project's full-path choice as it opens, its tree's root chosen.
+TEST_F(MakefilePage, ThePageTakesTheProjectsFullPathChoice) {
+    for (int choice : {1, 0}) {
+        SCOPED_TRACE(choice);
+        Settings().m_makefileChoice = choice;
+        CGeneratorSheet& s = Make();
+        ui.OnDialog([&](DialogActor& d) {
+            EXPECT_EQ(s.m_pageMakefile->m_bShowPath, choice);
+            // The tree opens with its root chosen.
+            HWND tree = d.Find(6003);
+            auto selected = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+            EXPECT_EQ(sxtest::TreeItemText(tree, selected), "Project");
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        sheet.reset();
+    }
+}
+
 TEST_F(MakefilePage, FileDialogsFullPathsAndTheRemoveFocus) {
     const struct {
         int family;

@@ -524,27 +524,36 @@ TEST_F(OptionPages, ImportBackSkipsTheSbrCheck) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
 }
 
-// Sets that disagree on the SBR choice show none, and leaving keeps each set's own choice and the
-// project's.
-TEST_F(OptionPages, ImportKeepsTheSbrChoicesTheSetsDisagreeOn) {
-    AddSet(4, 1, "FF00");
-    AddSet(5, 1, "FF00")->m_sbrModeIndex = 1;
+// Sets that disagree on the merit, the multiplier or the SBR choice show none, and leaving keeps each
+// set's own choice and the project's.
+TEST_F(OptionPages, ImportKeepsTheChoicesTheSetsDisagreeOn) {
+    CCompilerOptionSet* first = AddSet(0, 1, "FF00");
+    CCompilerOptionSet* second = AddSet(0, 1, "FF00");
+    second->m_speed = 1;
+    second->m_modeSuffixIndex = 2;
+    second->m_sbrModeIndex = 1;
     CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
     Settings().m_operatingMode = 0;
+    Settings().m_speed = 1;
+    Settings().m_multiplyDivide = 3;
     Settings().m_sbrMode = 1;
     CPropertyPage* after = nullptr;
     ui.OnDialog([&](DialogActor& d) {
         Enter(s);
-        EXPECT_EQ(Selection(d, 1008), -1);
+        for (int id : {1063, 1065, 1008})
+            EXPECT_EQ(Selection(d, id), -1) << id;
         d.Click(CGeneratorSheet::IDC_NEXT);
         after = s.GetActivePage();
         d.Click(IDCANCEL);
     });
     s.DoModal();
     EXPECT_EQ(after, &blank);
-    EXPECT_EQ(static_cast<CCompilerOptionSet*>(Settings().m_optionSets[0])->m_sbrModeIndex, 0);
-    EXPECT_EQ(static_cast<CCompilerOptionSet*>(Settings().m_optionSets[1])->m_sbrModeIndex, 1);
-    EXPECT_EQ(Settings().m_sbrMode, 1);
+    EXPECT_EQ((std::vector<int>{first->m_speed, first->m_modeSuffixIndex, first->m_sbrModeIndex}),
+              (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ((std::vector<int>{second->m_speed, second->m_modeSuffixIndex, second->m_sbrModeIndex}),
+              (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ((std::vector<int>{Settings().m_speed, Settings().m_multiplyDivide, Settings().m_sbrMode}),
+              (std::vector<int>{1, 3, 1}));
 }
 
 // Without option sets the page shows the project's values: a custom address is checked as the page is
@@ -569,6 +578,138 @@ TEST_F(OptionPages, ImportWithoutSetsChecksTheProjectsCustomAddress) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"A value other than zero is specified for the lower eight bits in "
                                                    "the sbr option.\nIgnores the specification of the lower eight "
                                                    "bits."});
+}
+
+// The SBR range belongs to the series table's cores: on a core past it the project's address is kept
+// as it stands, where the first core's range would correct it.
+TEST_F(OptionPages, ImportKeepsTheAddressOfACorePastTheSeriesTable) {
+    for (auto [core, kept] : {std::pair{8, "H'1234"}, {0, "H'1200"}}) {
+        SCOPED_TRACE(core);
+        CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, core);
+        Settings().m_operatingMode = 0;
+        Settings().m_sbrAddress = "H'1234";
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            EXPECT_EQ(s.GetActivePage(), &blank);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(Settings().m_sbrAddress, kept);
+    }
+}
+
+// A set's SBR text of nine characters is shown without its first one; other lengths as they are.
+TEST_F(OptionPages, ImportShowsANineCharacterSbrTextWithoutItsFirst) {
+    for (auto [value, shown] : {std::pair{"10000FF00", "H'0000FF00"}, {"0000FF00", "H'0000FF00"},
+                                {"000000FF00", "H'000000FF00"}}) {
+        SCOPED_TRACE(value);
+        ResetGeneratorState();
+        GeneratorContextSlot() = new CGeneratorContext;
+        GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
+        AddSet(0, 1, value);
+        CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(d.Text(8002), shown);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
+// Each entry reads the sets (or the project's core) anew: what an earlier entry saw counts no more.
+TEST_F(OptionPages, ImportReadsTheSetsAnewOnEachEntry) {
+    CCompilerOptionSet* set = AddSet(0, 1, "FF00");
+    set->m_codeIndex = 24;
+    set->m_sbrModeIndex = 1;
+    CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 5);
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        auto* flags = static_cast<CCheckListBox*>(d.Control(1313));
+        EXPECT_TRUE(flags->IsEnabled(3));
+        EXPECT_EQ(Selection(d, 1008), 1);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        ASSERT_EQ(s.GetActivePage(), &blank);
+        set->m_codeIndex = 9;
+        set->m_sbrModeIndex = 0;
+        set->SetSbrValue("1200");
+        d.Click(CGeneratorSheet::IDC_BACK);
+        ASSERT_EQ(s.GetActivePage(), s.m_pageCpuVorta.get());
+        EXPECT_FALSE(flags->IsEnabled(3));
+        EXPECT_EQ(Selection(d, 1008), 0);
+        EXPECT_EQ(d.Text(8002), "H'1200");
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+
+    ResetGeneratorState();
+    GeneratorContextSlot() = new CGeneratorContext;
+    GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
+    CGeneratorSheet& withoutSets = Make(FamilyVorta, ImportPage, 7, 6);
+    Settings().m_sbrAddress = "H'0";
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(withoutSets);
+        auto* flags = static_cast<CCheckListBox*>(d.Control(1313));
+        EXPECT_TRUE(flags->IsEnabled(3));
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        Settings().m_cpuGroupIndex = 5;
+        d.Click(CGeneratorSheet::IDC_BACK);
+        EXPECT_FALSE(flags->IsEnabled(3));
+        d.Click(IDCANCEL);
+    });
+    withoutSets.DoModal();
+}
+
+// Each entry starts the SBR check afresh: a correction is said again, a text left uncorrected is taken
+// as its eight digits, and after Back the next entry checks again. The sheet's core state starts at 0.
+TEST_F(OptionPages, ImportChecksTheSbrAddressAfreshOnEachEntry) {
+    CCompilerOptionSet* set = AddSet(0, 1, "FF00");
+    CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
+    Settings().m_operatingMode = 0;
+    const std::string corrected = "A value other than zero is specified for the lower eight bits in the sbr "
+                                  "option.\nIgnores the specification of the lower eight bits.";
+    ui.OnDialog([&](DialogActor& d) {
+        s.m_coreState = 2;
+        Enter(s);
+        EXPECT_EQ(s.m_coreState, 0);
+        d.Pick(1008, "Custom");
+        for (const char* typed : {"H'1234", "H'5600", "H'7834"}) {
+            SCOPED_TRACE(typed);
+            d.Type(8002, typed);
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            ASSERT_EQ(s.GetActivePage(), &blank);
+            if (std::string(typed) == "H'5600") {
+                EXPECT_EQ(set->GetSbrValue(), "00005600");
+            }
+            d.Click(CGeneratorSheet::IDC_BACK);
+        }
+        d.Click(CGeneratorSheet::IDC_BACK);
+        ASSERT_EQ(s.GetActivePage(), &first);
+        s.SetActivePage(1);
+        ASSERT_EQ(s.GetActivePage(), s.m_pageCpuVorta.get());
+        d.Pick(1008, "Custom");
+        d.Type(8002, "H'10000");
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(s.GetActivePage(), s.m_pageCpuVorta.get());
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{corrected, corrected, "Please enter an integer between 0 and FF00."}));
+}
+
+// Without option sets the project's core decides the fourth flag: cores 6 and 7 offer it.
+TEST_F(OptionPages, ImportFourthFlagFollowsTheProjectsCore) {
+    for (int core : {5, 6, 7}) {
+        SCOPED_TRACE(core);
+        CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, core);
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(static_cast<CCheckListBox*>(d.Control(1313))->IsEnabled(3) != FALSE, core != 5);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
 }
 
 // Toolchains up to major version 3 show the import page's parameter registers and libraries, later
@@ -605,8 +746,11 @@ TEST_F(OptionPages, ImportControlsFollowTheCoreAndTheSbrText) {
             Enter(s);
             EXPECT_EQ(static_cast<CComboBox*>(d.Control(1065))->GetCount(), c.multiplyItems);
             EXPECT_EQ(Selection(d, 1065), c.multiplyItems > 0 ? 1 : -1);
-            EXPECT_EQ(d.Enabled(1065), c.multiplyItems > 0);
-            EXPECT_EQ(d.Enabled(1008), c.sbr);
+            // Each list's label follows its list.
+            for (int id : {1065, 1078})
+                EXPECT_EQ(d.Enabled(id), c.multiplyItems > 0) << id;
+            for (int id : {1008, 1032})
+                EXPECT_EQ(d.Enabled(id), c.sbr) << id;
             EXPECT_EQ(d.Text(8002), "H'0");
             EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_NEXT));
             if (c.sbr) {
