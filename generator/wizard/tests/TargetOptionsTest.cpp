@@ -421,6 +421,18 @@ TEST_F(TargetOptions, AShownSimulatorsRowsAreStored) {
         EXPECT_EQ(options.m_simulator.romModeIndexes[0], index);
         EXPECT_EQ(options.m_simulator.romModeNames[0], name);
     }
+
+    // Without mode rows and without stored modes the first core's options are built from the defaults.
+    cpu.Clear();
+    options.m_currentTarget = 0;
+    Model().SetTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex Simulator", ""),
+                                new CParsedOptionList("[S|\"Simulator I/O\"|enable] [X|\"I/O address\"|0x10]"));
+    options.ShowTargetOptions("Tarnex Simulator", "", false);
+    options.StoreShownTarget();
+    EXPECT_EQ(options.m_currentTarget, 1);
+    EXPECT_TRUE(cpu.operatingModes.IsEmpty());
+    EXPECT_TRUE(cpu.multiply.IsEmpty());
+    EXPECT_EQ(options.m_simulator.simulatorIoAddresses[0], "0x10");
 }
 
 TEST_F(TargetOptions, DefaultsOfChosenTargets) {
