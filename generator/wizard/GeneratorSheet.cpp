@@ -8,11 +8,7 @@
 #include "platform/afx/UiDriver.h"
 
 namespace {
-enum : UINT {
-    IDS_C_TYPE = 68,
-    IDS_SRC_TYPE = 70,
-    IDS_INTERNAL_ERROR = 73,
-};
+enum : UINT { IDS_INTERNAL_ERROR = 73 };
 } // namespace
 
 BEGIN_MESSAGE_MAP(CGeneratorSheet, CPropertySheet)
