@@ -120,6 +120,18 @@ TEST_F(Summary, StartupFilesThatExistAreListed) {
     EXPECT_FALSE(Has(text, "gone")) << text;
 }
 
+// An Application (Enhance Version) names its CPU type only when one was chosen.
+TEST_F(Summary, AnEnhancedApplicationNamesOnlyAChosenCpuType) {
+    for (const char* type : {"KD1", ""}) {
+        SCOPED_TRACE(type);
+        Make(FamilyKalyx, ProjectApplication, 7);
+        sheet->m_wizardProjectKind = 9;
+        sheet->m_pageCpu->m_cpuType = type;
+        CString text = sheet->BuildSummaryText();
+        EXPECT_EQ(Has(text, "CPU TYPE :"), *type != 0) << text;
+    }
+}
+
 // An imported makefile's project lists the source files it names that exist, each on its own line.
 TEST_F(Summary, AnImportListsTheMakefilesExistingSources) {
     std::string folder = platform::testing::MakeTempDir("sources");
