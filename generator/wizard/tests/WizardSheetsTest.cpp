@@ -92,4 +92,26 @@ TEST_F(WizardSheetRun, AClosedSessionSheetAnswersTheRunningState) {
     }
 }
 
+// A new plan retitles the open sheet at once: from major version 6 a Kalyx application takes the
+// category page too.
+TEST_F(WizardSheetRun, ANewPlanRetitlesTheOpenSheet) {
+    std::string before, after;
+    auto title = [](DialogActor& d) {
+        char text[256] = "";
+        GetWindowTextA(d.Window(), text, sizeof text);
+        return std::string(text);
+    };
+    NewSheet(FamilyKalyx, ProjectApplication, 7).AddPage(sheet->m_pageCpu.get());
+    ui.OnDialog([&](DialogActor& d) {
+        before = title(d);
+        sheet->m_toolchainMajor = 6;
+        sheet->UpdateWizardPages();
+        after = title(d);
+        d.Click(IDCANCEL);
+    });
+    sheet->DoModal();
+    EXPECT_EQ(before, "New Project-1/6-Select Target CPU.Toolchain version");
+    EXPECT_EQ(after, "New Project-1/7-Select Target CPU.Toolchain version");
+}
+
 } // namespace
