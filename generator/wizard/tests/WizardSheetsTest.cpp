@@ -11,6 +11,7 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/SessionSheet.h"
+#include "generator/wizard/WizardFrame.h"
 #include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/testing/ScriptedUiDriver.h"
 
@@ -112,6 +113,25 @@ TEST_F(WizardSheetRun, ANewPlanRetitlesTheOpenSheet) {
     sheet->DoModal();
     EXPECT_EQ(before, "New Project-1/6-Select Target CPU.Toolchain version");
     EXPECT_EQ(after, "New Project-1/7-Select Target CPU.Toolchain version");
+}
+
+// The wizard's own button row needs the wizard's buttons: a plain property sheet gets no own Finish.
+TEST_F(WizardSheetRun, APlainSheetGetsNoWizardButtonRow) {
+    CPropertySheet plain("plain");
+    sxtest::BlankPage page;
+    plain.AddPage(&page);
+    bool created = true;
+    CButton finish;
+    ui.OnDialog([&](DialogActor& d) {
+        CButton *back = nullptr, *next = nullptr, *cancel = nullptr;
+        CWnd* help = nullptr;
+        created = CreateWizardButtons(plain, back, next, cancel, help, finish, 1000);
+        d.Click(IDCANCEL);
+    });
+    plain.DoModal();
+    EXPECT_FALSE(created);
+    EXPECT_EQ(finish.m_hWnd, nullptr);
+    plain.RemovePage(&page);
 }
 
 } // namespace
