@@ -23,7 +23,7 @@
 namespace {
 using platform::DialogActor;
 
-enum { IDC_STANDARD_IO = 8009, IDC_DEBUGGER = 8037, kStartupType = 1010 };
+enum { IDC_STANDARD_IO = 8009, IDC_DEBUGGER = 8037, kStartupType = 1010, kUseHeap = 8010, kHeapSize = 8011 };
 const char kTessel[] = "Corvane Tessel Standard Toolchain";
 
 class FinishedRun : public ::testing::Test {
@@ -85,6 +85,26 @@ TEST_F(FinishedRun, ATesselGroupFinishAddsTheStartupEntries) {
     EXPECT_EQ(Phase(PhaseCompiler), "[S|DEFINE|__UART0__] [S|DEFINE|__VOSTRA__] [S|DEFINE|__WORK_RAM__=0x100]");
     EXPECT_EQ(Phase(PhaseLinker), "[S|SECTION_ORDER|\",FirmArea_FE=F8000,FirmRam_NE=400\"]");
     EXPECT_EQ(Phase(PhaseAssembler), "");
+}
+
+// Finish on the Tessel group's start-up page first checks its heap: a heap of size 0 is refused there,
+// and the wizard stays open.
+TEST_F(FinishedRun, FinishOnTheStartupPageRefusesAnEmptyHeap) {
+    bool stayed = false;
+    EXPECT_EQ(Run("Tessel", kTessel, "1.0.0", "C source startup Application",
+                  [&](DialogActor& d) {
+                      d.Click(CGeneratorSheet::IDC_NEXT);
+                      d.Check(kUseHeap, 1);
+                      d.Type(kHeapSize, "0");
+                      d.Click(CGeneratorSheet::IDC_FINISH);
+                      stayed = d.IsOpen() && IsWindowVisible(d.Window());
+                  }),
+              -1);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    CString zeroHeap;
+    zeroHeap.LoadString(19023);
+    EXPECT_EQ(ui.Boxes()[0].text, zeroHeap.GetString());
 }
 
 // What the generator takes over besides the files: the RTOS page's "Default" start-up sets the

@@ -308,6 +308,23 @@ TEST_F(Summary, TesselStackHeaderFollowsTheUserStackSize) {
     }
 }
 
+// A Tessel group start-up page not yet shown takes the start-up defaults back before the summary:
+// the ICC page's as well as the group's own page's.
+TEST_F(Summary, UnseenStartupPagesTakeTheStartupDefaultsBack) {
+    for (bool icc : {true, false}) {
+        SCOPED_TRACE(icc);
+        CGeneratorSheet& s = Make(FamilyTessel, ProjectLibrary, 1);
+        CPropertyPage* page = icc ? static_cast<CPropertyPage*>(s.m_pageInitSetIcc.get()) : s.m_pageInitSetPellmor.get();
+        s.AddPage(page);
+        s.SetActivePage(s.GetPageCount() - 2);
+        CStartupOptionMap& startup = Context().m_projectSettings->m_startup;
+        int saved = startup.m_debuggerKind;
+        startup.m_debuggerKind = saved + 2;
+        EXPECT_FALSE(s.BuildSummaryText().IsEmpty());
+        EXPECT_EQ(startup.m_debuggerKind, saved);
+    }
+}
+
 // The RTOS start-up file is listed only with the RTOS page's start-up type 2.
 TEST_F(Summary, RtosStartupFileFollowsTheStartupType) {
     for (int type : {2, 1, 3}) {
