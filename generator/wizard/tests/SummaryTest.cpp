@@ -120,6 +120,19 @@ TEST_F(Summary, StartupFilesThatExistAreListed) {
     EXPECT_FALSE(Has(text, "gone")) << text;
 }
 
+// The Kalyx and Vorta families name a CPU type, the Tessel group a CPU group.
+TEST_F(Summary, TheCpuLineNamesATypeOrAGroupByFamily) {
+    for (auto [family, line] : {std::pair{FamilyKalyx, "\r\nCPU TYPE :\tKD1\r\n"},
+                                {FamilyVorta, "\r\nCPU TYPE :\tKD1\r\n"},
+                                {FamilyTessel, "\r\nCPU GROUP :\tKD1\r\n"}}) {
+        SCOPED_TRACE(family);
+        Make(family, ProjectApplication, 7);
+        sheet->m_wizardProjectKind = 9;
+        CString text = sheet->BuildSummaryText();
+        EXPECT_TRUE(Has(text, line)) << text;
+    }
+}
+
 // An Application (Enhance Version) names its CPU type only when one was chosen.
 TEST_F(Summary, AnEnhancedApplicationNamesOnlyAChosenCpuType) {
     for (const char* type : {"KD1", ""}) {
