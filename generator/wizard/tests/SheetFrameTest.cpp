@@ -1,8 +1,9 @@
 // What the wizard sheets share around their pages: WM_HELP on any of the three sheets opens the pop-up
 // help of the control from the ".chm" form of the generator's help file and answers that it was
-// handled; the new-project and new-session sheets lay out their own button row.
+// handled; the new-project and new-session sheets open centred and lay out their own button row.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,6 +111,18 @@ TEST_F(SheetFrame, TheOwnButtonRowStandsAtTheRightEdge) {
             EXPECT_EQ(r.top, back.top) << name;
             EXPECT_EQ(r.bottom, back.bottom) << name;
         }
+    });
+}
+
+// The new-project and new-session sheets open in the middle of the screen.
+TEST_F(SheetFrame, TheWizardSheetsOpenCentred) {
+    OnEachSheet([&](DialogActor& d, const char* name) {
+        if (std::string(name) == "debugger only") return; // placed by the class library
+        RECT sheet{}, screen{};
+        GetWindowRect(d.Window(), &sheet);
+        GetWindowRect(GetDesktopWindow(), &screen);
+        EXPECT_LE(std::abs((sheet.left + sheet.right) - (screen.left + screen.right)), 1) << name;
+        EXPECT_LE(std::abs((sheet.top + sheet.bottom) - (screen.top + screen.bottom)), 1) << name;
     });
 }
 
