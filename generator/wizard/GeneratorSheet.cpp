@@ -40,12 +40,9 @@ CGeneratorSheet::CGeneratorSheet(int familyKind, const CString& generatorFolder,
     m_kalyxOptionValues = m_pageOptionKalyx.get();
     m_vortaOptionValues = m_pageOptionVorta.get();
     m_categoryValues = m_pageCategory.get();
+    // The first page; the page plan adds the ones after it as the sheet opens.
     if (Settings().m_projectKind == ProjectImportMakefile) AddPage(m_pageMakefile.get());
     AddPage(m_pageCpu.get());
-    if (m_familyKind == FamilyKalyx) AddPage(m_pageOptionKalyx.get());
-    if (m_familyKind == FamilyVorta)
-        AddPage(Settings().m_projectKind == ProjectImportMakefile ? static_cast<CPropertyPage*>(m_pageCpuVorta.get())
-                                                                  : m_pageOptionVorta.get());
     SetWizardMode();
 }
 
