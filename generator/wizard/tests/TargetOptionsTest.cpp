@@ -485,6 +485,7 @@ TEST_F(TargetOptions, DefaultsOfChosenTargets) {
     // Chosen again, the defaults replace the edited lists.
     options.BuildTargetDefaults(2);
     EXPECT_EQ(options.m_simulator.memoryMaps.GetSize(), 2);
+    EXPECT_EQ(options.m_simulator.romModeIndexes.GetSize(), 2);
     options.ClearTargetLists();
     EXPECT_TRUE(options.m_simulator.memoryMaps.IsEmpty());
     EXPECT_TRUE(options.m_simulator.romModeIndexes.IsEmpty());
