@@ -423,6 +423,14 @@ TEST_F(TargetOptions, AShownSimulatorsRowsAreStored) {
         EXPECT_EQ(options.m_simulator.romModeNames[0], name);
     }
 
+    // A target without option rows leaves the list disabled; one with rows enables it again.
+    Model().SetTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex", ""), new CParsedOptionList(""));
+    options.ShowTargetOptions("Tarnex", "", false);
+    EXPECT_FALSE(list.IsWindowEnabled());
+    Model().SetTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex", ""), new CParsedOptionList("[I|\"N\"|1]"));
+    options.ShowTargetOptions("Tarnex", "", false);
+    EXPECT_TRUE(list.IsWindowEnabled());
+
     // Without mode rows and without stored modes the first core's options are built from the defaults.
     cpu.Clear();
     options.m_currentTarget = 0;
