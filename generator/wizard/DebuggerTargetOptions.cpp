@@ -17,7 +17,6 @@
 
 namespace {
 const char kAbsent[] = "*";
-const char kKindLetters[] = "IXSCF";
 constexpr int kChoiceKind = 3;
 constexpr int kTextKind = 2;
 constexpr int kFixedKind = 4;

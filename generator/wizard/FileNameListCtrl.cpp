@@ -39,7 +39,7 @@ bool IsFileNameChar(char c) {
 struct SortRequest {
     CFileNameListCtrl* list;
     int column;
-    BYTE direction;
+    bool ascending;
 };
 } // namespace
 
@@ -82,7 +82,7 @@ END_MESSAGE_MAP()
 
 void CFileNameListCtrl::AddFileItem(int item, const CString& name) {
     SetItemText(item, 0, name);
-    m_directions.Add(1);
+    m_ascendingNext.Add(0); // the first click sorts descending
     SetItemData(item, static_cast<DWORD_PTR>(item));
     CString key;
     key.Format("%d", item);
@@ -134,10 +134,10 @@ void CFileNameListCtrl::OnColumnClick(NMHDR* header, LRESULT* result) {
     *result = 0;
     if (GetStyle() & LVS_NOSORTHEADER) return;
     int column = reinterpret_cast<NMLISTVIEW*>(header)->iSubItem;
-    if (column < 0 || column >= m_directions.GetSize()) return;
-    BYTE direction = m_directions[column] ? 0 : 1;
-    m_directions[column] = direction;
-    SortRequest request{this, column, direction};
+    if (column < 0 || column >= m_ascendingNext.GetSize()) return;
+    bool ascending = m_ascendingNext[column] != 0;
+    m_ascendingNext[column] = !ascending;
+    SortRequest request{this, column, ascending};
     SortItems(CompareItems, reinterpret_cast<DWORD_PTR>(&request));
 }
 
@@ -151,7 +151,7 @@ int CALLBACK CFileNameListCtrl::CompareItems(LPARAM first, LPARAM second, LPARAM
         return index < 0 ? CString() : request->list->GetItemText(index, request->column);
     };
     CString a = textOf(first), b = textOf(second);
-    return request->direction == 1 ? lstrcmpA(a, b) : lstrcmpA(b, a);
+    return request->ascending ? lstrcmpA(a, b) : lstrcmpA(b, a);
 }
 
 void CFileNameListCtrl::OnDeleteAllItems(NMHDR*, LRESULT* result) {

@@ -34,6 +34,7 @@ protected:
 private:
     static int CALLBACK CompareItems(LPARAM first, LPARAM second, LPARAM sort);
 
-    CByteArray m_directions; // one per added item; the byte at c is column c's
+    // One per added item; the byte at c is set when column c sorts ascending on its next click.
+    CByteArray m_ascendingNext;
     CMapStringToString m_names;
 };

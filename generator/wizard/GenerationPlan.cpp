@@ -1,5 +1,4 @@
 #include <memory>
-#include <new>
 
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorKinds.h"
@@ -77,7 +76,7 @@ static void ChooseSections(int mode, int projectKind, const CString& filesSectio
 }
 
 int CGeneratorSheetData::ReadGenerationPlan() {
-    try {
+    return UnlessOutOfMemory([&] {
         CProjectSettings* settings = Settings();
         if (settings) settings->ReadStartupFileSets();
         if (m_planRead) FreePlan();
@@ -172,12 +171,7 @@ int CGeneratorSheetData::ReadGenerationPlan() {
         record.fields[GenerationFileRecord::Template] = templateName;
         FinishRecord(record, main, debugExclusions, releaseExclusions);
         return 1;
-    } catch (const std::bad_alloc&) {
-        return 0;
-    } catch (CException* e) {
-        e->Delete();
-        return 0;
-    }
+    });
 }
 
 void CGeneratorSheetData::FinishRecord(GenerationFileRecord& record, const CString& id, const CString& debugExclusions,

@@ -8,11 +8,7 @@
 #include "platform/afx/UiDriver.h"
 
 namespace {
-enum : UINT {
-    IDS_C_TYPE = 68,
-    IDS_SRC_TYPE = 70,
-    IDS_INTERNAL_ERROR = 73,
-};
+enum : UINT { IDS_INTERNAL_ERROR = 73 };
 } // namespace
 
 BEGIN_MESSAGE_MAP(CGeneratorSheet, CPropertySheet)
@@ -44,12 +40,9 @@ CGeneratorSheet::CGeneratorSheet(int familyKind, const CString& generatorFolder,
     m_kalyxOptionValues = m_pageOptionKalyx.get();
     m_vortaOptionValues = m_pageOptionVorta.get();
     m_categoryValues = m_pageCategory.get();
+    // The first page; the page plan adds the ones after it as the sheet opens.
     if (Settings().m_projectKind == ProjectImportMakefile) AddPage(m_pageMakefile.get());
     AddPage(m_pageCpu.get());
-    if (m_familyKind == FamilyKalyx) AddPage(m_pageOptionKalyx.get());
-    if (m_familyKind == FamilyVorta)
-        AddPage(Settings().m_projectKind == ProjectImportMakefile ? static_cast<CPropertyPage*>(m_pageCpuVorta.get())
-                                                                  : m_pageOptionVorta.get());
     SetWizardMode();
 }
 

@@ -5,6 +5,7 @@
 // CGeneratorSheet derives from this class; the pages' values are reached through the pointers below,
 // which the sheet points at its pages.
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "generator/engine/WizardRecords.h"
@@ -14,6 +15,19 @@
 class CListCtrl;
 class CProjectSettings;
 class CToolchainProfile;
+
+// Runs a step that nothing but running out of memory can stop: the step's answer, or 0 when memory
+// ran out, whether a standard container or a class-library collection said so.
+template <class Step> int UnlessOutOfMemory(Step&& step) {
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        return 0;
+    } catch (CException* e) {
+        e->Delete();
+        return 0;
+    }
+}
 
 // What the start-up contents page holds of the values these operations read and fill.
 struct InitSetPageValues {

@@ -1,5 +1,3 @@
-#include <new>
-
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorText.h"
@@ -66,7 +64,7 @@ void CGeneratorSheetData::AppendInputLibraries(CString& linker, const OptionPage
 }
 
 int CGeneratorSheetData::BuildPhaseOptions() {
-    try {
+    return UnlessOutOfMemory([&] {
         CGeneratorApp& app = GetGeneratorApp();
         app.SetProfileName(m_profilePath);
         CString produced[6];
@@ -120,12 +118,7 @@ int CGeneratorSheetData::BuildPhaseOptions() {
                 if (slot != 0 || withCompiler) AppendText(record->options[slot], produced[slot]);
         }
         return 1;
-    } catch (const std::bad_alloc&) {
-        return 0;
-    } catch (CException* e) {
-        e->Delete();
-        return 0;
-    }
+    });
 }
 
 void CGeneratorSheetData::BuildKalyxOptions(CString (&texts)[6]) {

@@ -1,5 +1,4 @@
 #include <cstring>
-#include <new>
 
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorKinds.h"
@@ -96,7 +95,7 @@ int CGeneratorSheetData::ReadStackDefaults() {
 }
 
 int CGeneratorSheetData::ReadVectorFiles() {
-    try {
+    return UnlessOutOfMemory([&] {
         if (m_vectorRecordsRead) FreeVectorRecords();
         CGeneratorApp& app = GetGeneratorApp();
         app.SetProfileName(m_profilePath);
@@ -127,12 +126,7 @@ int CGeneratorSheetData::ReadVectorFiles() {
             m_vectorValues->descriptions.AddTail(description);
         }
         return 1;
-    } catch (const std::bad_alloc&) {
-        return 0;
-    } catch (CException* e) {
-        e->Delete();
-        return 0;
-    }
+    });
 }
 
 int CGeneratorSheetData::ReadOrviCoreAddresses() {

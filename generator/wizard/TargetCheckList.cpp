@@ -152,7 +152,6 @@ void CTargetFilterCombo::Build() {
             AddString(label);
         }
     }
-    m_fragments.Add("");
     AddString(kAllTargets);
 }
 

@@ -40,7 +40,7 @@ public:
     void SelectByText(const CString& text);
     void GetFilterTexts(CStringArray& out) const;
 
-    // Per item, its name fragments joined by "|".
+    // Per item, its name fragments joined by "|"; the last item, "All Targets", has none.
     CStringArray m_fragments;
 };
 

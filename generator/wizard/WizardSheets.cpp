@@ -39,7 +39,7 @@ void HandOverRecords(CGeneratorContext& context, CGeneratorSheet& sheet) {
     }
     context.m_vectorFileRecords = sheet.m_vectorRecords;
     context.m_vectorFileCount = sheet.m_vectorRecordCount;
-    context.m_vectorFilesOwned = sheet.m_vectorRecords ? 1 : 0;
+    context.m_vectorFilesOwned = sheet.m_vectorRecords != nullptr;
     sheet.m_vectorRecords = nullptr;
     sheet.m_vectorRecordCount = 0;
 }
@@ -61,7 +61,7 @@ void CopyAnswers(CGeneratorContext& context, CGeneratorSheet& sheet) {
     context.m_vectorList2 = new CStringList;
     context.m_vectorList2->AddTail(&vector.descriptions);
     // The vector tables take the handler names as the page shows them, renamed ones included.
-    context.m_vectorFlag = vector.templatesExist ? 1 : 0;
+    context.m_vectorFlag = vector.templatesExist != 0;
     CPageStack& stack = *sheet.m_pageStack;
     context.m_stackPointerAddress = stack.stackPointer;
     context.m_stackSize = stack.stackSize;
@@ -76,7 +76,7 @@ void CopyAnswers(CGeneratorContext& context, CGeneratorSheet& sheet) {
     context.m_userStackSize = groupStack.m_userStackSize;
     context.m_interruptStackSize = groupStack.m_interruptStackSize;
     context.m_heapSize2 = sheet.m_pageInitSetPellmor->m_strHeapSize;
-    context.m_macroSymbolFlag = sheet.m_pageRtos->m_nStartupType == 2 ? 1 : 0;
+    context.m_macroSymbolFlag = sheet.m_pageRtos->m_nStartupType == CPageRTOS::TypeDefault;
     context.m_summaryFlag = sheet.m_writeReadme;
     context.m_summaryText = sheet.m_summaryText;
     context.m_projectName = sheet.m_projectName;

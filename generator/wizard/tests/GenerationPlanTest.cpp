@@ -310,6 +310,10 @@ TEST_F(GenerationPlan, AListedFileTakesItsCppTypeUnderACppMain) {
         sheet.m_wizardProjectKind = ProjectApplication;
         ASSERT_EQ(sheet.ReadGenerationPlan(), 1);
         EXPECT_EQ(Field(Role(CGeneratorSheetData::RoleDefault, 0), GenerationFileRecord::Extension), type);
+        // A file read on its own too.
+        GenerationFileRecord single;
+        ASSERT_TRUE(sheet.ReadGenerationFile("5", "", "", single, 0));
+        EXPECT_EQ(Field(single, GenerationFileRecord::Extension), type);
     }
 }
 

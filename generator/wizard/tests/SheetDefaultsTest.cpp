@@ -158,6 +158,13 @@ TEST_F(SheetDefaults, VectorHandlersComeFromTheFirstVectorTemplate) {
             EXPECT_EQ(sheet.m_vectorRecords[1], nullptr);
         }
     }
+    // Families other than Kalyx and Vorta have no vector page: nothing is read for them.
+    UseVortaCpu("[Files]\r\n2=vect\\vecttbl.src\r\n");
+    UseToolchain(FamilyTessel, "[Generation Files]\r\nVector=2\r\n2=vecttbl\r\nDescription 2=Vectors\r\nType 2=src\r\n");
+    Write("Template/vect/vecttbl.src", withBoth);
+    EXPECT_EQ(sheet.ReadVectorFiles(), 0);
+    EXPECT_EQ(Texts(vector.symbols), Strings{"old"});
+    EXPECT_EQ(sheet.m_vectorRecordCount, 0);
 }
 
 TEST_F(SheetDefaults, OrviCoreAddressesKeepTheCallersProfile) {

@@ -120,6 +120,31 @@ TEST_F(Summary, StartupFilesThatExistAreListed) {
     EXPECT_FALSE(Has(text, "gone")) << text;
 }
 
+// The Kalyx and Vorta families name a CPU type, the Tessel group a CPU group.
+TEST_F(Summary, TheCpuLineNamesATypeOrAGroupByFamily) {
+    for (auto [family, line] : {std::pair{FamilyKalyx, "\r\nCPU TYPE :\tKD1\r\n"},
+                                {FamilyVorta, "\r\nCPU TYPE :\tKD1\r\n"},
+                                {FamilyTessel, "\r\nCPU GROUP :\tKD1\r\n"}}) {
+        SCOPED_TRACE(family);
+        Make(family, ProjectApplication, 7);
+        sheet->m_wizardProjectKind = 9;
+        CString text = sheet->BuildSummaryText();
+        EXPECT_TRUE(Has(text, line)) << text;
+    }
+}
+
+// An Application (Enhance Version) names its CPU type only when one was chosen.
+TEST_F(Summary, AnEnhancedApplicationNamesOnlyAChosenCpuType) {
+    for (const char* type : {"KD1", ""}) {
+        SCOPED_TRACE(type);
+        Make(FamilyKalyx, ProjectApplication, 7);
+        sheet->m_wizardProjectKind = 9;
+        sheet->m_pageCpu->m_cpuType = type;
+        CString text = sheet->BuildSummaryText();
+        EXPECT_EQ(Has(text, "CPU TYPE :"), *type != 0) << text;
+    }
+}
+
 // An imported makefile's project lists the source files it names that exist, each on its own line.
 TEST_F(Summary, AnImportListsTheMakefilesExistingSources) {
     std::string folder = platform::testing::MakeTempDir("sources");
@@ -293,6 +318,23 @@ TEST_F(Summary, TesselStackHeaderFollowsTheUserStackSize) {
         CString text = s.BuildSummaryText();
         EXPECT_EQ(Has(text, "    Z:\\work\\demo\\cstartdef.h\r\n        Stack and Heap Sizes\r\n"), *size != '\0')
             << text;
+    }
+}
+
+// A Tessel group start-up page not yet shown takes the start-up defaults back before the summary:
+// the ICC page's as well as the group's own page's.
+TEST_F(Summary, UnseenStartupPagesTakeTheStartupDefaultsBack) {
+    for (bool icc : {true, false}) {
+        SCOPED_TRACE(icc);
+        CGeneratorSheet& s = Make(FamilyTessel, ProjectLibrary, 1);
+        CPropertyPage* page = icc ? static_cast<CPropertyPage*>(s.m_pageInitSetIcc.get()) : s.m_pageInitSetPellmor.get();
+        s.AddPage(page);
+        s.SetActivePage(s.GetPageCount() - 2);
+        CStartupOptionMap& startup = Context().m_projectSettings->m_startup;
+        int saved = startup.m_debuggerKind;
+        startup.m_debuggerKind = saved + 2;
+        EXPECT_FALSE(s.BuildSummaryText().IsEmpty());
+        EXPECT_EQ(startup.m_debuggerKind, saved);
     }
 }
 

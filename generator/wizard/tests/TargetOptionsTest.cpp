@@ -247,6 +247,7 @@ TEST_F(TargetOptions, CpuMapCheck) {
         {"normal only, listed", FamilyVorta, 2, 0, 0, "DEFAULT_MODE_NORMAL=A\r\nMODE=A_1\r\n", true},
         {"normal only, advanced mode untested", FamilyVorta, 2, 1, 0, "MODE=A_1\r\n", true},
         {"advanced only", FamilyVorta, 3, 1, 3, "DEFAULT_MODE_ADVANCED_4G=B\r\nMODE=B_1\r\n", true},
+        {"advanced only, normal mode untested", FamilyVorta, 3, 0, 1, "MODE=B_1\r\n", true},
         {"middle by size", FamilyVorta, 5, 2, 0, "DEFAULT_MODE_MIDDLE_1M=B\r\nMODE=B_1\r\n", true},
         {"middle missing", FamilyVorta, 5, 2, 1, "DEFAULT_MODE_MIDDLE_1M=B\r\nMODE=B_1\r\n", false},
         {"middle at a width it is not checked at", FamilyVorta, 5, 2, 2, "MODE=B_1\r\n", true},
@@ -421,6 +422,26 @@ TEST_F(TargetOptions, AShownSimulatorsRowsAreStored) {
         EXPECT_EQ(options.m_simulator.romModeIndexes[0], index);
         EXPECT_EQ(options.m_simulator.romModeNames[0], name);
     }
+
+    // A target without option rows leaves the list disabled; one with rows enables it again.
+    Model().SetTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex", ""), new CParsedOptionList(""));
+    options.ShowTargetOptions("Tarnex", "", false);
+    EXPECT_FALSE(list.IsWindowEnabled());
+    Model().SetTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex", ""), new CParsedOptionList("[I|\"N\"|1]"));
+    options.ShowTargetOptions("Tarnex", "", false);
+    EXPECT_TRUE(list.IsWindowEnabled());
+
+    // Without mode rows and without stored modes the first core's options are built from the defaults.
+    cpu.Clear();
+    options.m_currentTarget = 0;
+    Model().SetTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex Simulator", ""),
+                                new CParsedOptionList("[S|\"Simulator I/O\"|enable] [X|\"I/O address\"|0x10]"));
+    options.ShowTargetOptions("Tarnex Simulator", "", false);
+    options.StoreShownTarget();
+    EXPECT_EQ(options.m_currentTarget, 1);
+    EXPECT_TRUE(cpu.operatingModes.IsEmpty());
+    EXPECT_TRUE(cpu.multiply.IsEmpty());
+    EXPECT_EQ(options.m_simulator.simulatorIoAddresses[0], "0x10");
 }
 
 TEST_F(TargetOptions, DefaultsOfChosenTargets) {
@@ -472,6 +493,7 @@ TEST_F(TargetOptions, DefaultsOfChosenTargets) {
     // Chosen again, the defaults replace the edited lists.
     options.BuildTargetDefaults(2);
     EXPECT_EQ(options.m_simulator.memoryMaps.GetSize(), 2);
+    EXPECT_EQ(options.m_simulator.romModeIndexes.GetSize(), 2);
     options.ClearTargetLists();
     EXPECT_TRUE(options.m_simulator.memoryMaps.IsEmpty());
     EXPECT_TRUE(options.m_simulator.romModeIndexes.IsEmpty());

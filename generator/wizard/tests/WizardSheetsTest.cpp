@@ -11,6 +11,7 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/SessionSheet.h"
+#include "generator/wizard/WizardFrame.h"
 #include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/testing/ScriptedUiDriver.h"
 
@@ -90,6 +91,47 @@ TEST_F(WizardSheetRun, AClosedSessionSheetAnswersTheRunningState) {
         // A finished run before the next opening.
         session.m_result = 0;
     }
+}
+
+// A new plan retitles the open sheet at once: from major version 6 a Kalyx application takes the
+// category page too.
+TEST_F(WizardSheetRun, ANewPlanRetitlesTheOpenSheet) {
+    std::string before, after;
+    auto title = [](DialogActor& d) {
+        char text[256] = "";
+        GetWindowTextA(d.Window(), text, sizeof text);
+        return std::string(text);
+    };
+    NewSheet(FamilyKalyx, ProjectApplication, 7).AddPage(sheet->m_pageCpu.get());
+    ui.OnDialog([&](DialogActor& d) {
+        before = title(d);
+        sheet->m_toolchainMajor = 6;
+        sheet->UpdateWizardPages();
+        after = title(d);
+        d.Click(IDCANCEL);
+    });
+    sheet->DoModal();
+    EXPECT_EQ(before, "New Project-1/6-Select Target CPU.Toolchain version");
+    EXPECT_EQ(after, "New Project-1/7-Select Target CPU.Toolchain version");
+}
+
+// The wizard's own button row needs the wizard's buttons: a plain property sheet gets no own Finish.
+TEST_F(WizardSheetRun, APlainSheetGetsNoWizardButtonRow) {
+    CPropertySheet plain("plain");
+    sxtest::BlankPage page;
+    plain.AddPage(&page);
+    bool created = true;
+    CButton finish;
+    ui.OnDialog([&](DialogActor& d) {
+        CButton *back = nullptr, *next = nullptr, *cancel = nullptr;
+        CWnd* help = nullptr;
+        created = CreateWizardButtons(plain, back, next, cancel, help, finish, 1000);
+        d.Click(IDCANCEL);
+    });
+    plain.DoModal();
+    EXPECT_FALSE(created);
+    EXPECT_EQ(finish.m_hWnd, nullptr);
+    plain.RemovePage(&page);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
-// The wizard sheets' context help: WM_HELP on any of the three sheets opens the pop-up help of the
-// control from the ".chm" form of the generator's help file and answers that it was handled.
+// What the wizard sheets share around their pages: WM_HELP on any of the three sheets opens the pop-up
+// help of the control from the ".chm" form of the generator's help file and answers that it was
+// handled; the new-project and new-session sheets open centred and lay out their own button row.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,7 +20,7 @@
 namespace {
 using platform::DialogActor;
 
-class SheetHelp : public sxtest::SheetUiTest {
+class SheetFrame : public sxtest::SheetUiTest {
 protected:
     void SetUp() override {
         SheetUiTest::SetUp();
@@ -70,7 +72,7 @@ protected:
     }
 };
 
-TEST_F(SheetHelp, EachSheetShowsTheControlsPopUpHelp) {
+TEST_F(SheetFrame, EachSheetShowsTheControlsPopUpHelp) {
     OnEachSheet([&](DialogActor& d, const char* name) {
         // A control without a help context shows nothing, yet the message is handled.
         EXPECT_EQ(AskHelp(d, 0), TRUE) << name;
@@ -78,6 +80,49 @@ TEST_F(SheetHelp, EachSheetShowsTheControlsPopUpHelp) {
         EXPECT_EQ(AskHelp(d, 4711), TRUE) << name;
         ASSERT_EQ(platform::HelpRecords().size(), 1u) << name;
         EXPECT_EQ(platform::HelpRecords()[0].file, "c:\\corvane\\help\\pg.chm::/context.txt") << name;
+    });
+}
+
+// The new-project and new-session sheets lay their buttons out from the right: Cancel 8 units in,
+// Finish and Next 4 units apart, Back 1 unit before Next, each as large as Back and on its line
+// (a unit being a quarter of the dialog base unit).
+TEST_F(SheetFrame, TheOwnButtonRowStandsAtTheRightEdge) {
+    OnEachSheet([&](DialogActor& d, const char* name) {
+        if (std::string(name) == "debugger only") return; // a row of its own
+        RECT frame{};
+        GetWindowRect(d.Window(), &frame);
+        auto place = [&](int id) {
+            RECT r{};
+            GetWindowRect(GetDlgItem(d.Window(), id), &r);
+            POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+            for (POINT& p : corners) ScreenToClient(d.Window(), &p);
+            return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        };
+        RECT back = place(12323), next = place(12324), finish = place(1000), cancel = place(IDCANCEL);
+        int u = LOWORD(GetDialogBaseUnits()) / 4;
+        int w = back.right - back.left;
+        EXPECT_GT(w, 0) << name;
+        EXPECT_EQ(cancel.left, (frame.right - frame.left) - 8 * u - w) << name;
+        EXPECT_EQ(finish.left, cancel.left - w - 4 * u) << name;
+        EXPECT_EQ(next.left, finish.left - w - 4 * u) << name;
+        EXPECT_EQ(back.left, next.left - w - u) << name;
+        for (const RECT& r : {next, finish, cancel}) {
+            EXPECT_EQ(r.right - r.left, w) << name;
+            EXPECT_EQ(r.top, back.top) << name;
+            EXPECT_EQ(r.bottom, back.bottom) << name;
+        }
+    });
+}
+
+// The new-project and new-session sheets open in the middle of the screen.
+TEST_F(SheetFrame, TheWizardSheetsOpenCentred) {
+    OnEachSheet([&](DialogActor& d, const char* name) {
+        if (std::string(name) == "debugger only") return; // placed by the class library
+        RECT sheet{}, screen{};
+        GetWindowRect(d.Window(), &sheet);
+        GetWindowRect(GetDesktopWindow(), &screen);
+        EXPECT_LE(std::abs((sheet.left + sheet.right) - (screen.left + screen.right)), 1) << name;
+        EXPECT_LE(std::abs((sheet.top + sheet.bottom) - (screen.top + screen.bottom)), 1) << name;
     });
 }
 
