@@ -5,8 +5,11 @@
 
 #include <functional>
 
+#include "host/MenuBar.h"
 #include "host/StandIn.h"
 #include "host/SlotResponder.h"
+#include "platform/afx/CmdUI.h"
+#include "platform/afx/Resource.h"
 #include "platform/com/BStr.h"
 #include "platform/com/Variant.h"
 #include "platform/testing/TempRoot.h"
@@ -785,6 +788,72 @@ TEST(ComponentHost, AnswersIUnknownAndForgetsAServiceTakenAway) {
     host.RemoveService(IID_IZErrorTextService);
     EXPECT_EQ(E_NOINTERFACE, host.GetService(IID_IZErrorTextService, &face));
     EXPECT_EQ(nullptr, face);
+}
+
+// A command sink that carries out 301, updates 302 as disabled and knows no other command.
+class Sink : public CWnd {
+public:
+    BOOL OnCmdMsg(UINT id, int code, LPARAM lParam, LRESULT*) override {
+        if (code == static_cast<int>(CN_UPDATE_COMMAND_UI) && id == 302) {
+            reinterpret_cast<CCmdUI*>(lParam)->Enable(FALSE);
+            return TRUE;
+        }
+        if (code != 0 || id != 301) return FALSE;
+        chosen.push_back(id);
+        return TRUE;
+    }
+    std::vector<UINT> chosen;
+};
+
+// The menu bar's items are the registered menus' command items by their path; their state comes
+// from the owner's sinks, and a command no sink carries out is refused as a disabled one is.
+TEST(MenuBar, ItemsTakeTheirPathAndStateAndOnlyASinksCommandIsChosen) {
+    static const platform::ResMenuItem kItems[] = {
+        {0, "&Setup", MF_POPUP},
+        {0, "&Emulator", MF_POPUP},
+        {301, "&Setting...", 0},
+        {302, "&Reset", MF_END},
+        {303, "&Options", 0},
+        {0, "&Help", MF_POPUP | MF_END},
+        {304, "&About", MF_END},
+        {0, "&View", MF_POPUP | MF_END},
+        {305, "&Status", MF_END},
+    };
+    static const platform::ResMenu kMenus[] = {{100, kItems}, {101, {}}};
+    static const platform::ResourceTable kTable{.menus = kMenus};
+    const HINSTANCE module = reinterpret_cast<HINSTANCE>(const_cast<platform::ResourceTable*>(&kTable));
+    platform::RegisterResourceModule(module, &kTable);
+    Sink sink;
+    RECT frame = {0, 0, 10, 10};
+    ASSERT_TRUE(sink.CreateEx(0, nullptr, "sink", WS_OVERLAPPED, frame, nullptr, 0));
+
+    host::StandIn ide;
+    host::AddinUiService& ui = ide.scripted.ui;
+    ui.ui[1].menus.push_back({module, 100});
+    ui.ui[1].commandSinks.push_back(sink.m_hWnd);
+    ui.ui[2].menus.push_back({module, 100}); // an owner without a sink: every item is disabled
+    host::MenuBar bar(ui);
+    std::vector<std::string> items;
+    for (const host::MenuBar::Item& item : bar.Items())
+        items.push_back(std::to_string(item.owner) + " " + item.path + " " + std::to_string(item.id) +
+                        (item.enabled ? "" : " disabled"));
+    EXPECT_EQ((std::vector<std::string>{
+                  "1 Setup > Emulator > Setting... 301", "1 Setup > Emulator > Reset 302 disabled",
+                  "1 Setup > Options 303", "1 Setup > Help > About 304", "1 View > Status 305",
+                  "2 Setup > Emulator > Setting... 301 disabled", "2 Setup > Emulator > Reset 302 disabled",
+                  "2 Setup > Options 303 disabled", "2 Setup > Help > About 304 disabled",
+                  "2 View > Status 305 disabled"}),
+              items);
+
+    ASSERT_TRUE(bar.Find("setup > emulator > setting...").has_value());
+    EXPECT_TRUE(bar.Choose(*bar.Find("setup > emulator > setting...")));
+    EXPECT_EQ(std::vector<UINT>{301}, sink.chosen);
+    EXPECT_FALSE(bar.Choose(*bar.Find("Options"))); // enabled, but no sink carries it out
+    EXPECT_FALSE(bar.Choose(*bar.Find("Reset")));
+    EXPECT_EQ(std::vector<UINT>{301}, sink.chosen);
+    EXPECT_FALSE(bar.Find("Setup").has_value()); // a popup is no item
+    sink.DestroyWindow();
+    platform::RegisterResourceModule(module, nullptr);
 }
 
 } // namespace
