@@ -165,6 +165,16 @@ TEST_F(RunStopScriptTest, ABoardOrAHaltThatCannotBeDoneNowIsRefused) {
         EXPECT_EQ(1, status) << out;
         EXPECT_EQ(0u, AnswerTo(out, c.line).find(c.answer + "script stopped at line ")) << out;
     }
+    // Without the simulated emulator (ZOR_USB=none) there is no board to put a device on.
+    const std::string dir = platform::testing::MakeTempDir("nosimulator");
+    platform::testing::WriteFile(dir + "/road.zs", "board B1X-100 B1X-104\necho never\n");
+    int status = -1;
+    const std::string out = platform::testing::RunCommand(
+        "ZOR_USB=none " + platform::testing::BinDir() + "/zorhost --script " + dir + "/road.zs", status);
+    EXPECT_EQ(1, status) << out;
+    EXPECT_EQ(0u, AnswerTo(out, "board B1X-100 B1X-104")
+                      .find("board: the USB stand-in has no simulator\nscript stopped at line 1\n"))
+        << out;
 }
 
 } // namespace
