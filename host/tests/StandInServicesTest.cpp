@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
+#include "host/Console.h"
 #include "host/MenuBar.h"
 #include "host/StandIn.h"
 #include "host/SlotResponder.h"
@@ -852,6 +854,29 @@ TEST(MenuBar, ItemsTakeTheirPathAndStateAndOnlyASinksCommandIsChosen) {
     EXPECT_FALSE(bar.Choose(*bar.Find("Reset")));
     EXPECT_EQ(std::vector<UINT>{301}, sink.chosen);
     EXPECT_FALSE(bar.Find("Setup").has_value()); // a popup is no item
+
+    // The console's menu command lists the items and the toolbars by their caption and key, and
+    // says when an item cannot be chosen.
+    BSTR key = platform::AnsiToBstr("Run"), caption = platform::AnsiToBstr("Run Control");
+    ASSERT_EQ(S_OK, ui.RegisterToolbar(key, caption, nullptr, 400, 0, 1, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr));
+    SysFreeString(key);
+    SysFreeString(caption);
+    ui.ui.erase(2);
+    std::ostringstream out;
+    host::Console console(ide, out);
+    EXPECT_EQ(host::Outcome::Done, console.RunLine("menu"));
+    EXPECT_EQ("  Setup > Emulator > Setting... (301)\n  Setup > Emulator > Reset (302) disabled\n"
+              "  Setup > Options (303)\n  Setup > Help > About (304)\n  View > Status (305)\n"
+              "  toolbar Run Control Run\n",
+              out.str());
+    out.str("");
+    EXPECT_EQ(host::Outcome::Failed, console.RunLine("menu &options"));
+    EXPECT_EQ("menu: Setup > Options is disabled\n", out.str());
+    out.str("");
+    EXPECT_EQ(host::Outcome::Done, console.RunLine("menu Setting..."));
+    EXPECT_EQ("menu: Setup > Emulator > Setting...\n", out.str());
+    EXPECT_EQ((std::vector<UINT>{301, 301}), sink.chosen);
     sink.DestroyWindow();
     platform::RegisterResourceModule(module, nullptr);
 }
