@@ -428,6 +428,57 @@ TEST(BreakService, ASaveTheDiskRefusesFails) {
     EXPECT_EQ(0x100u, ide.breaks.List()[0].address);
 }
 
+// The list holds one breakpoint an address, the latest; its file keeps each one's address, owner,
+// state and name, and a line that is not such a breakpoint is passed over as the list is read back.
+TEST(BreakService, TheListKeepsOneBreakpointAnAddressAndItsFileKeepsEachWhole) {
+    host::StandIn ide;
+    BreakClient client;
+    ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZTPCBreakClient, &client));
+    LONG cookie = -1;
+    ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x100, &cookie));
+    ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x200, &cookie));
+    ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x100, &cookie));
+    EXPECT_EQ(2, cookie);
+    ASSERT_EQ(S_OK, ide.breaks.Enable(1, false));
+    BSTR name = platform::AnsiToBstr("the target's own");
+    ASSERT_EQ(S_OK, ide.breaks.AddBreakpoint(0x300, 0x11111111, 0x22223333, 0x44445555, 0x66667777, name, &cookie));
+    SysFreeString(name);
+    EXPECT_EQ(3, cookie);
+    auto listed = [&] {
+        std::string text;
+        for (const host::IdeBreakpoint& b : ide.breaks.List())
+            text += std::to_string(b.address) + " " + host::GuidText(b.owner) + " " + std::to_string(b.cookie) +
+                    (b.enabled ? " on " : " off ") + b.name + ";";
+        return text;
+    };
+    const std::string ideOwner = host::GuidText(CLSID_IdeBreakpointOwner);
+    const std::string own = "{11111111-3333-2222-5555-444477776666}";
+    EXPECT_EQ("512 " + ideOwner + " 1 off H'00000200;256 " + ideOwner + " 2 on H'00000100;768 " + own + " 3 on the target's own;",
+              listed());
+
+    const std::string file = platform::testing::MakeTempDir("breaks") + "/Breakpoints.lst";
+    ASSERT_TRUE(ide.breaks.Save(file));
+    const std::string saved = "00000200 " + ideOwner + " 0 H'00000200\n00000100 " + ideOwner + " 1 H'00000100\n00000300 " +
+                              own + " 1 the target's own\n";
+    EXPECT_EQ(saved, platform::testing::ReadFile(file));
+    platform::testing::WriteFile(file, saved + "00000400 {11111111-3333-2222-5555-4444777766} 1 short\n"
+                                                 "00000500 (11111111-3333-2222-5555-444477776666} 1 brace\n"
+                                                 "00000600 " + own + "\nnothing\n");
+    ide.breaks.Clear();
+    ASSERT_TRUE(ide.breaks.Load(file));
+    EXPECT_EQ("512 " + ideOwner + " -1 off H'00000200;256 " + ideOwner + " -1 on H'00000100;768 " + own +
+                  " -1 on the target's own;",
+              listed());
+
+    // Removed by its cookie, only that breakpoint goes; -1 takes every one.
+    ASSERT_EQ(3, ide.breaks.Reinstate());
+    ASSERT_EQ(S_OK, ide.breaks.Remove(ide.breaks.List()[1].cookie));
+    EXPECT_EQ(2u, ide.breaks.List().size());
+    EXPECT_EQ(0x200u, ide.breaks.List()[0].address);
+    ASSERT_EQ(S_OK, ide.breaks.Remove(-1));
+    EXPECT_TRUE(ide.breaks.List().empty());
+}
+
 // A deferred request reaches the registered target when the IDE runs it, and a deferred set gives
 // no cookie later. Without a target a reinstatement keeps the list for the next one, which takes
 // each breakpoint back in its state.
