@@ -77,6 +77,15 @@ TEST(AddinUiService, EachRegistrationIsTakenBackByItsOwnRemovalOnce) {
                                          nullptr, 0);
          },
          [&] { return ui.UnregisterMenu(320, owner); }},
+        {"menu resource", owner,
+         [&] {
+             const HRESULT hr = ui.RegisterMenuResource(nullptr, 322, owner, nullptr, nullptr, nullptr, nullptr,
+                                                        nullptr, nullptr, 0);
+             // The menu bar reads it from its module.
+             EXPECT_EQ((std::vector<std::pair<HINSTANCE, UINT>>{{nullptr, 322}}), ui.ui[owner].menus);
+             return hr;
+         },
+         [&] { return ui.UnregisterMenu(322, owner); }},
         {"dynamic menu items", owner,
          [&] {
              return ui.RegisterDynamicMenuItems(nullptr, nullptr, 321, owner, nullptr, nullptr, nullptr, nullptr,
@@ -111,6 +120,7 @@ TEST(AddinUiService, EachRegistrationIsTakenBackByItsOwnRemovalOnce) {
         EXPECT_FALSE(ui.HasRegistrations(c.owner));
         EXPECT_EQ(E_FAIL, c.remove());
     }
+    EXPECT_TRUE(ui.ui[owner].menus.empty());
     SysFreeString(name);
     VariantClear(&ids);
     VariantClear(&strings);
