@@ -144,6 +144,19 @@ TEST_F(RunStopScriptTest, TheBoardsOfTheOfferedDevicesConnect) {
     }
 }
 
+// A script written with CR-LF line ends, and blanks after its lines, connects as any other: the
+// dialog lines lose them before the dialog reads its words.
+TEST_F(RunStopScriptTest, AScriptWithCrLfLineEndsAndTrailingBlanksConnects) {
+    std::string script;
+    for (char c : std::string(kConnect) + "memory 0x600 2\n")
+        script += c == '\n' ? std::string(" \r\n") : std::string(1, c);
+    int status = -1;
+    const std::string out = RunScript(script, status);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_NE(std::string::npos, out.find("Initialize Tarnex Brindle1X: 0x00000000 (No error)")) << out;
+    EXPECT_NE(std::string::npos, out.find("00000600  ")) << out;
+}
+
 // What cannot be done now is refused with the reason, and the script stops there: a board of a
 // device its group's file lacks (named by the file), a board while a target is connected, a halt
 // of a program that does not run.
