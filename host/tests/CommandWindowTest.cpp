@@ -113,6 +113,19 @@ TEST_F(CommandWindowConsoleTest, CmdPrintsTheResultAndFailsWithTheCommand) {
     // Alone or with help, cmd lists the commands the window offers.
     EXPECT_EQ(Run("cmd", host::Outcome::Done), Run("cmd help", host::Outcome::Done));
     EXPECT_EQ(Run("cmd help", host::Outcome::Done), "  echo_text (et)\n");
+    // A command's syntax text stands after its names; a command of one name has no brackets.
+    EchoCommand solo{{"solo"}};
+    ide.host.AdviseClient(IID_IZCmdClient2, &solo);
+    BSTR name = platform::AnsiToBstr("ECHO_TEXT"), syntax = platform::AnsiToBstr("ECHO_TEXT <text>");
+    ASSERT_EQ(S_OK, ide.commands.RegisterCommandSyntax(name, syntax, 0));
+    SysFreeString(name);
+    SysFreeString(syntax);
+    EXPECT_EQ(Run("cmd help", host::Outcome::Done), "  echo_text (et)  ECHO_TEXT <text>\n  solo\n");
+    // A target command of its own named help answers "cmd help"; "cmd" alone still lists.
+    EchoCommand help{{"Help"}};
+    ide.host.AdviseClient(IID_IZCmdClient2, &help);
+    EXPECT_EQ(Run("cmd help", host::Outcome::Done), "Help: help\n");
+    EXPECT_EQ(Run("cmd", host::Outcome::Done), "  echo_text (et)  ECHO_TEXT <text>\n  solo\n  Help\n");
 }
 
 TEST_F(CommandWindowConsoleTest, AMacroRecordsCommandLinesAndPlaysThemBack) {
