@@ -58,6 +58,27 @@ private:
     std::vector<std::string> m_names;
 };
 
+// Names its commands in an array whose first index is 1, as a system array may be.
+class OneBasedNames : public EchoCommand {
+public:
+    OneBasedNames() : EchoCommand({"first_one", "fo"}) {}
+    HRESULT GetCommandNames(VARIANT* names) override {
+        SAFEARRAYBOUND bound{2, 1};
+        SAFEARRAY* psa = SafeArrayCreate(VT_VARIANT, 1, &bound);
+        for (LONG i = 1; i <= 2; ++i) {
+            VARIANT e;
+            VariantInit(&e);
+            e.vt = VT_BSTR;
+            e.bstrVal = platform::AnsiToBstr(i == 1 ? "first_one" : "fo");
+            SafeArrayPutElement(psa, &i, &e);
+            VariantClear(&e);
+        }
+        names->vt = VT_ARRAY | VT_VARIANT;
+        names->parray = psa;
+        return S_OK;
+    }
+};
+
 // Answers pending. "hold" keeps its sink without a result; any other line first hands "stale" to
 // every kept sink (a late result of an earlier line), then "fresh" to its own.
 class PendingCommand : public EchoCommand {
@@ -121,11 +142,17 @@ TEST_F(CommandWindowConsoleTest, CmdPrintsTheResultAndFailsWithTheCommand) {
     SysFreeString(name);
     SysFreeString(syntax);
     EXPECT_EQ(Run("cmd help", host::Outcome::Done), "  echo_text (et)  ECHO_TEXT <text>\n  solo\n");
+    // Names from an array that starts at 1 are read whole.
+    OneBasedNames oneBased;
+    ide.host.AdviseClient(IID_IZCmdClient2, &oneBased);
+    EXPECT_EQ(Run("cmd help", host::Outcome::Done), "  echo_text (et)  ECHO_TEXT <text>\n  solo\n  first_one (fo)\n");
+    EXPECT_EQ(Run("cmd fo 1", host::Outcome::Done), "first_one: fo 1\n");
     // A target command of its own named help answers "cmd help"; "cmd" alone still lists.
     EchoCommand help{{"Help"}};
     ide.host.AdviseClient(IID_IZCmdClient2, &help);
     EXPECT_EQ(Run("cmd help", host::Outcome::Done), "Help: help\n");
-    EXPECT_EQ(Run("cmd", host::Outcome::Done), "  echo_text (et)  ECHO_TEXT <text>\n  solo\n  Help\n");
+    EXPECT_EQ(Run("cmd", host::Outcome::Done),
+              "  echo_text (et)  ECHO_TEXT <text>\n  solo\n  first_one (fo)\n  Help\n");
 }
 
 TEST_F(CommandWindowConsoleTest, AMacroRecordsCommandLinesAndPlaysThemBack) {
