@@ -64,16 +64,13 @@ public:
     OneBasedNames() : EchoCommand({"first_one", "fo"}) {}
     HRESULT GetCommandNames(VARIANT* names) override {
         SAFEARRAYBOUND bound{2, 1};
-        SAFEARRAY* psa = SafeArrayCreate(VT_VARIANT, 1, &bound);
+        SAFEARRAY* psa = SafeArrayCreate(VT_BSTR, 1, &bound);
         for (LONG i = 1; i <= 2; ++i) {
-            VARIANT e;
-            VariantInit(&e);
-            e.vt = VT_BSTR;
-            e.bstrVal = platform::AnsiToBstr(i == 1 ? "first_one" : "fo");
-            SafeArrayPutElement(psa, &i, &e);
-            VariantClear(&e);
+            BSTR name = platform::AnsiToBstr(i == 1 ? "first_one" : "fo");
+            SafeArrayPutElement(psa, &i, name);
+            SysFreeString(name);
         }
-        names->vt = VT_ARRAY | VT_VARIANT;
+        names->vt = VT_ARRAY | VT_BSTR;
         names->parray = psa;
         return S_OK;
     }
