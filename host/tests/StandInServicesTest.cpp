@@ -218,6 +218,25 @@ TEST(StandIn, OffersEachScriptedService) {
     EXPECT_EQ(static_cast<IZBreakpointList*>(&ide.breakpointList), service);
 }
 
+// The stand-in's main window is the application's main window while it lives; then the one before
+// is back and the window is gone.
+TEST(StandIn, ItsMainWindowLivesAsLongAsItDoes) {
+    CWinApp* app = AfxGetApp();
+    HWND handle = nullptr;
+    CWnd* before = app ? app->m_pMainWnd : nullptr;
+    {
+        host::StandIn ide;
+        handle = ide.scripted.mainWindow.Handle();
+        EXPECT_TRUE(IsWindow(handle));
+        ASSERT_NE(nullptr, AfxGetApp());
+        EXPECT_EQ(&ide.scripted.mainWindow.Window(), AfxGetApp()->m_pMainWnd);
+    }
+    EXPECT_FALSE(IsWindow(handle));
+    if (app) {
+        EXPECT_EQ(before, app->m_pMainWnd);
+    }
+}
+
 // The debug settings service keeps the download modules it is given under their three keys, apart
 // from the command files: each list is read back from its own slot only.
 TEST(DebugSettingsService, KeepsModulesAndCommandFilesApartByTheirKeys) {
