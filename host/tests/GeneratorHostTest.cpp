@@ -161,6 +161,27 @@ TEST(GeneratorHost, ProjectNewThatCannotBeMadeFails) {
     EXPECT_FALSE(std::filesystem::exists(root + "/app/app.pgs"));
 }
 
+// A project the IDE cannot keep (a folder stands where its project file goes) fails the command after
+// the generator made it; without the generator beside it the command fails at once.
+TEST(GeneratorHost, AProjectTheIdeCannotKeepFailsTheCommand) {
+    const std::string folder = platform::testing::MakeTempDir("hostproj") + "/kept";
+    std::filesystem::create_directories(folder + "/Project.ini");
+    platform::ScriptedUiDriver ui;
+    std::ostringstream out;
+    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(),
+                                      "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
+                                      "\"C/C++ Application\" KX3A " + folder,
+                                      out),
+              1);
+    EXPECT_NE(out.str().find("generate: done\n"), std::string::npos) << out.str();
+    const std::string said = "project: cannot write " + platform::ToWindowsPath(folder) + "\\Project.ini\n";
+    EXPECT_EQ(out.str().size() - said.size(), out.str().rfind(said)) << out.str();
+
+    out.str("");
+    EXPECT_EQ(host::RunProjectCommand("/no/such/folder", "new F T P C " + folder, out), 1);
+    EXPECT_EQ(out.str().rfind("project: cannot load ", 0), 0u) << out.str();
+}
+
 // Without a dialog line for the CPU page the wizard makes the project for the command's CPU, not for
 // the first of the page's lists.
 TEST(GeneratorHost, ProjectNewChoosesTheCommandsCpu) {
