@@ -133,9 +133,22 @@ TEST(GeneratorHost, ProjectNewRefusesWhatTheGeneratorDoesNotOffer) {
         EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), refused, out), 2) << refused;
         EXPECT_EQ(out.str().rfind("usage: project new", 0), 0u) << refused << out.str();
     }
-    out.str("");
-    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), "new F \"No toolchain\" T C Z:\\x", out), 1);
-    EXPECT_NE(out.str().find("no toolchain named"), std::string::npos);
+    // A toolchain or a debugger target the fixture does not have is named.
+    const struct {
+        const char* arguments;
+        const char* said;
+    } unknown[] = {
+        {"new F \"No toolchain\" T C Z:\\x", "project: no toolchain named \"No toolchain\"\n"},
+        {"edit F \"No toolchain\" T C Z:\\x", "project: no toolchain named \"No toolchain\"\n"},
+        {"session F \"No toolchain\" T C Z:\\x S Tarnex", "project: no toolchain named \"No toolchain\"\n"},
+        {"session F \"Taldrek Kalyx RISC engine Standard Toolchain\" T C Z:\\x S Nobody",
+         "project: no debugger target named \"Nobody\"\n"},
+    };
+    for (const auto& c : unknown) {
+        out.str("");
+        EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), c.arguments, out), 1) << c.arguments;
+        EXPECT_EQ(c.said, out.str()) << c.arguments;
+    }
 }
 
 // What cannot be made is said, and the command fails before the generator writes anything: a folder
