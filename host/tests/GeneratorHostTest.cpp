@@ -133,6 +133,12 @@ TEST(GeneratorHost, ProjectNewRefusesWhatTheGeneratorDoesNotOffer) {
         EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), refused, out), 2) << refused;
         EXPECT_EQ(out.str().rfind("usage: project new", 0), 0u) << refused << out.str();
     }
+    // A family the generator does not know offers no project types.
+    out.str("");
+    EXPECT_NE(host::RunProjectCommand(platform::testing::BinDir(),
+                                      "new \"NO FAMILY\" \"Taldrek Kalyx RISC engine Standard Toolchain\" T C Z:\\x", out),
+              0);
+    EXPECT_EQ("project: the generator offers no project types for NO FAMILY\n", out.str());
     // A toolchain or a debugger target the fixture does not have is named.
     const struct {
         const char* arguments;
