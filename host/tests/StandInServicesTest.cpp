@@ -708,6 +708,8 @@ TEST(ProjectService, AnswersForTheOpenWorkspaceAndProjectOnly) {
     EXPECT_EQ("failed", ask(projectDirectory, "Work", "Other"));
     EXPECT_EQ("Proj", ask(projectName, "Work", "Proj"));
     EXPECT_EQ("failed", ask(projectName, "Other", "Proj"));
+    // Each answer is noted under its slot, refused or not.
+    EXPECT_EQ((std::vector<int>{24, 24, 21, 21, 23, 23, 20, 20}), service.calls);
 }
 
 } // namespace
