@@ -131,6 +131,14 @@ TEST_F(CommandWindowConsoleTest, CmdPrintsTheResultAndFailsWithTheCommand) {
     // Alone or with help, cmd lists the commands the window offers.
     EXPECT_EQ(Run("cmd", host::Outcome::Done), Run("cmd help", host::Outcome::Done));
     EXPECT_EQ(Run("cmd help", host::Outcome::Done), "  echo_text (et)\n");
+    // What a command wrote to the IDE's breakpoint list stands before its result, a line each.
+    for (const char* line : {"first\n", "second", ""}) {
+        BSTR text = platform::AnsiToBstr(line);
+        ide.breakpointList.OutputLine(text);
+        SysFreeString(text);
+    }
+    EXPECT_EQ(Run("cmd et listed", host::Outcome::Done), "first\nsecond\n\necho_text: et listed\n");
+    EXPECT_EQ(Run("cmd et again", host::Outcome::Done), "echo_text: et again\n");
     // A command's syntax text stands after its names; a command of one name has no brackets.
     EchoCommand solo{{"solo"}};
     ide.host.AdviseClient(IID_IZCmdClient2, &solo);
