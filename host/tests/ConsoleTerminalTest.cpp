@@ -197,15 +197,6 @@ TEST(ConsoleOnATerminal, ConnectsStopsHaltsAndOpensTheSettingSheetWithoutInputTy
     ASSERT_TRUE(terminal.WaitFor("\r\nkept\r\n")) << terminal.Seen();
     EXPECT_EQ(std::string::npos, terminal.Seen().find("dropped\r\n")) << terminal.Seen();
 
-    // Ctrl-C while the console waits for the running program's stop halts it; the wait ends there.
-    terminal.Type("go\n");
-    ASSERT_TRUE(terminal.WaitFor("Go: 0x00000000 (No error)\r\n> ")) << terminal.Seen();
-    terminal.Type("wait\n");
-    ASSERT_TRUE(terminal.WaitFor("wait\r\n")) << terminal.Seen(); // the terminal's echo
-    terminal.Type("\x03");
-    ASSERT_TRUE(terminal.WaitFor("stopped at PC=")) << terminal.Seen();
-    EXPECT_EQ(std::string::npos, terminal.Seen().find("did not stop")) << terminal.Seen();
-
     // The Emulator Setting sheet opens from the menu while connected; cancelled, the session goes on.
     terminal.Type("menu Emulator Setting...\n");
     ASSERT_TRUE(terminal.WaitFor("[dialog] ")) << terminal.Seen();

@@ -196,6 +196,15 @@ TEST(GeneratorHost, AProjectTheIdeCannotKeepFailsTheCommand) {
     const std::string said = "project: cannot write " + platform::ToWindowsPath(folder) + "\\Project.ini\n";
     EXPECT_EQ(out.str().size() - said.size(), out.str().rfind(said)) << out.str();
 
+    // A session for a CPU the session's CPU page does not offer is not added.
+    out.str("");
+    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(),
+                                      "session \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
+                                      "Application KX9Z " + folder + " NewSession Tarnex",
+                                      out),
+              1);
+    EXPECT_NE(out.str().find("project: the CPU page offers no CPU named \"KX9Z\"\n"), std::string::npos) << out.str();
+
     out.str("");
     EXPECT_EQ(host::RunProjectCommand("/no/such/folder", "new F T P C " + folder, out), 1);
     EXPECT_EQ(out.str().rfind("project: cannot load ", 0), 0u) << out.str();
