@@ -554,6 +554,8 @@ constexpr RegisterColumn kRegisterColumns[] = {
 constexpr size_t kPcColumn = 14;
 // How long a step or a halt may take before the console gives up waiting for its stop.
 constexpr DWORD kRunWaitMs = 10000;
+// How often the console looks again while it waits for a line, an event or the run worker.
+constexpr int kPollMs = 10;
 
 size_t CountEvents(const ComponentHost& host, const GUID& id) {
     size_t n = 0;
@@ -596,7 +598,7 @@ bool Console::WaitForTypedLine(std::string& line) {
             }
             return true;
         }
-        switch (m_typed->Poll(20)) {
+        switch (m_typed->Poll(kPollMs)) {
         case ConsoleInput::Wait::Interrupt:
             Interrupted("> ");
             break;
@@ -661,7 +663,7 @@ bool Console::TakeTypedDialogLine(std::string& command, HWND dialog) {
             command.clear();
             return true;
         }
-        switch (m_typed->Poll(20)) {
+        switch (m_typed->Poll(kPollMs)) {
         case ConsoleInput::Wait::Interrupt:
             // The terminal dropped the line being typed (and echoed the ^C).
             m_out << "\n" << prompt << std::flush;
@@ -1066,7 +1068,7 @@ bool Console::WaitForEvent(const GUID& id, size_t countBefore, const std::functi
         }
         // The IDE's thread keeps handling its windows' messages while it waits.
         platform::PumpPostedMessages();
-        Sleep(10);
+        Sleep(kPollMs);
     }
     return true;
 }
@@ -1077,7 +1079,7 @@ void Console::SettleRun(IZTExec2* exec) {
     const DWORD start = GetTickCount();
     while (exec->CanGoEx() != S_OK && GetTickCount() - start < kRunWaitMs) {
         platform::PumpPostedMessages();
-        Sleep(5);
+        Sleep(kPollMs);
     }
     platform::PumpPostedMessages();
 }
@@ -1095,7 +1097,7 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
                                              GetTickCount() - start < kRunWaitMs;
          hr = call(exec)) {
         platform::PumpPostedMessages();
-        Sleep(5);
+        Sleep(kPollMs);
     }
     Report(what, hr);
     if (FAILED(hr)) return Outcome::Failed;

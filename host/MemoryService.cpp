@@ -42,7 +42,8 @@ HRESULT MemoryService::CompareMemory(DWORD start, DWORD end, DWORD destination, 
                                      DWORD* value2, DWORD* mismatch) {
     IZTMemoryServer2* server = Server();
     if (!server) return kNoServer;
-    BYTE first[8] = {}, second[8] = {};
+    // Room for the widest unit.
+    BYTE first[sizeof(ULONGLONG)] = {}, second[sizeof(ULONGLONG)] = {};
     DWORD address = 0;
     const HRESULT hr = server->CompareMemory(start, end, destination, LONG(UnitOf(unit)), first, second, &address);
     if (mismatch) *mismatch = address;

@@ -40,10 +40,8 @@ void ScriptedServices::Install(ComponentHost& host) {
     host.OfferInterface(IID_IZHostObjectEx, &hostInterface);
     host.AddService(IID_IZDebugSettingsService, &debugSettings);
     host.AddService(IID_IZAuxService, &aux);
-    host.AddService(IID_IZColumnService, &columns);
     host.AddService(IID_IZProgressService, &progress);
     host.AddService(IID_IZPairedService, &paired);
-    host.AddService(IID_IZBreakpointList, &breakpoints);
     host.AddService(IID_IZPcUpdateService, &pcUpdate);
     host.AddService(IID_IZItemCollectionService, &items);
     host.AddService(IID_IZQueryService, &query);

@@ -75,7 +75,8 @@ public:
     ScriptedServices(const ScriptedServices&) = delete;
     ScriptedServices& operator=(const ScriptedServices&) = delete;
 
-    // Offers every service and the host object's own interface {BEAF1680-...}.
+    // Offers every service but the column service and the breakpoint list (the stand-in serves those
+    // over these), and the host object's own interface {BEAF1680-...}.
     void Install(ComponentHost& host);
 
     SlotResponder responder;
@@ -87,7 +88,6 @@ public:
     DebugSettingsService debugSettings{responder};
     DebugSettingsStore debugSettingsStore;
     AuxService aux{responder};
-    ColumnService columns{responder};
     ProgressService progress{responder};
     PairedService paired{responder};
     BreakpointList breakpoints{responder};

@@ -1,5 +1,6 @@
 #pragma once
-// What every service of the stand-in answers the same way: its faces, and texts handed out as BSTRs.
+// What every service of the stand-in does the same way: its faces and its lifetime, and the texts it
+// makes of numbers and ids and hands out as BSTRs.
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>

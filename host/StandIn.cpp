@@ -11,9 +11,7 @@ StandIn::StandIn() {
     for (const OfferedService& s : Services())
         host.AddService(s.iid, s.face);
     scripted.Install(host);
-    // The editor views' column service in place of the scripted one.
-    host.AddService(IID_IZColumnService, static_cast<IZColumnService*>(&columns));
-    // The breakpoint list that keeps the lines of the breakpoint listing in place of the scripted one.
+    // The breakpoint list that keeps the lines of the breakpoint listing, over the scripted one.
     host.AddService(IID_IZBreakpointList, static_cast<IZBreakpointList*>(&breakpointList));
 }
 

@@ -42,6 +42,7 @@ protected:
 TEST_F(BreakCommandsTest, SetListDisableEnableAndRemoveByCookie) {
     int status = -1;
     const std::string out = RunScript(std::string(kConnect) +
+                                          "break list\n"
                                           "break 0x4100\n"
                                           "break 0x4200\n"
                                           "break disable 0\n"
@@ -54,7 +55,9 @@ TEST_F(BreakCommandsTest, SetListDisableEnableAndRemoveByCookie) {
                                           "quit\n",
                                       status);
     EXPECT_EQ(0, status) << out;
-    EXPECT_NE(std::string::npos, out.find("> break 0x4100\nAddBreakpoint: 0x00000000 (No error)\ncookie 0\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("> break list\nIDE breakpoints: 0\ntarget break list:\n  (empty)\n> break 0x4100\n"
+                                          "AddBreakpoint: 0x00000000 (No error)\ncookie 0\n"))
+        << out;
     EXPECT_NE(std::string::npos, out.find("cookie 1\n")) << out;
     EXPECT_NE(std::string::npos, out.find("  cookie 0 at 0x00004100 disabled, the IDE's \"H'00004100\"")) << out;
     EXPECT_NE(std::string::npos, out.find("  0 BP #0 disabled at 0x00004100 Stop\n  1 BP #1 enabled at 0x00004200 Stop"))
@@ -220,8 +223,8 @@ TEST_F(BreakCommandsTest, TheTargetsBreakpointCommandsInTheCommandWindow) {
                                       status);
     // The refusal ends the script.
     EXPECT_EQ(1, status) << out;
-    EXPECT_NE(std::string::npos, out.find("  cookie 0 at 0x00001000 disabled")) << out;
-    EXPECT_NE(std::string::npos, out.find("  cookie 1 at 0x00004004 enabled")) << out;
+    EXPECT_NE(std::string::npos, out.find("IDE breakpoints: 2\n  cookie 0 at 0x00001000 disabled, the target's \"")) << out;
+    EXPECT_NE(std::string::npos, out.find("  cookie 1 at 0x00004004 enabled, the target's \"")) << out;
     EXPECT_NE(std::string::npos, out.find("> cmd bd\nH'00001000 Disable\nH'00004004 Enable\n> go")) << out;
     EXPECT_NE(std::string::npos, out.find("stopped at PC=004004")) << out;
     EXPECT_NE(std::string::npos, out.find("> cmd bc 0x1000\n> cmd bd\nH'00004004 Enable\n> cmd bc\n> go")) << out;

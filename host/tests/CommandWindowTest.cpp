@@ -58,6 +58,24 @@ private:
     std::vector<std::string> m_names;
 };
 
+// Names its commands in an array whose first index is 1, as a system array may be.
+class OneBasedNames : public EchoCommand {
+public:
+    OneBasedNames() : EchoCommand({"first_one", "fo"}) {}
+    HRESULT GetCommandNames(VARIANT* names) override {
+        SAFEARRAYBOUND bound{2, 1};
+        SAFEARRAY* psa = SafeArrayCreate(VT_BSTR, 1, &bound);
+        for (LONG i = 1; i <= 2; ++i) {
+            BSTR name = platform::AnsiToBstr(i == 1 ? "first_one" : "fo");
+            SafeArrayPutElement(psa, &i, name);
+            SysFreeString(name);
+        }
+        names->vt = VT_ARRAY | VT_BSTR;
+        names->parray = psa;
+        return S_OK;
+    }
+};
+
 // Answers pending. "hold" keeps its sink without a result; any other line first hands "stale" to
 // every kept sink (a late result of an earlier line), then "fresh" to its own.
 class PendingCommand : public EchoCommand {
@@ -113,6 +131,33 @@ TEST_F(CommandWindowConsoleTest, CmdPrintsTheResultAndFailsWithTheCommand) {
     // Alone or with help, cmd lists the commands the window offers.
     EXPECT_EQ(Run("cmd", host::Outcome::Done), Run("cmd help", host::Outcome::Done));
     EXPECT_EQ(Run("cmd help", host::Outcome::Done), "  echo_text (et)\n");
+    // What a command wrote to the IDE's breakpoint list stands before its result, a line each.
+    for (const char* line : {"first\n", "second", ""}) {
+        BSTR text = platform::AnsiToBstr(line);
+        ide.breakpointList.OutputLine(text);
+        SysFreeString(text);
+    }
+    EXPECT_EQ(Run("cmd et listed", host::Outcome::Done), "first\nsecond\n\necho_text: et listed\n");
+    EXPECT_EQ(Run("cmd et again", host::Outcome::Done), "echo_text: et again\n");
+    // A command's syntax text stands after its names; a command of one name has no brackets.
+    EchoCommand solo{{"solo"}};
+    ide.host.AdviseClient(IID_IZCmdClient2, &solo);
+    BSTR name = platform::AnsiToBstr("ECHO_TEXT"), syntax = platform::AnsiToBstr("ECHO_TEXT <text>");
+    ASSERT_EQ(S_OK, ide.commands.RegisterCommandSyntax(name, syntax, 0));
+    SysFreeString(name);
+    SysFreeString(syntax);
+    EXPECT_EQ(Run("cmd help", host::Outcome::Done), "  echo_text (et)  ECHO_TEXT <text>\n  solo\n");
+    // Names from an array that starts at 1 are read whole.
+    OneBasedNames oneBased;
+    ide.host.AdviseClient(IID_IZCmdClient2, &oneBased);
+    EXPECT_EQ(Run("cmd help", host::Outcome::Done), "  echo_text (et)  ECHO_TEXT <text>\n  solo\n  first_one (fo)\n");
+    EXPECT_EQ(Run("cmd fo 1", host::Outcome::Done), "first_one: fo 1\n");
+    // A target command of its own named help answers "cmd help"; "cmd" alone still lists.
+    EchoCommand help{{"Help"}};
+    ide.host.AdviseClient(IID_IZCmdClient2, &help);
+    EXPECT_EQ(Run("cmd help", host::Outcome::Done), "Help: help\n");
+    EXPECT_EQ(Run("cmd", host::Outcome::Done),
+              "  echo_text (et)  ECHO_TEXT <text>\n  solo\n  first_one (fo)\n  Help\n");
 }
 
 TEST_F(CommandWindowConsoleTest, AMacroRecordsCommandLinesAndPlaysThemBack) {

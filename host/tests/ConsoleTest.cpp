@@ -267,6 +267,28 @@ TEST_F(ConsoleTest, TheLibrarysAddInsReceiveTheHostsEvents) {
     EXPECT_EQ("Add-in event;", Calls());
 }
 
+// Before a component library is loaded there is no target to connect and nothing to disconnect.
+TEST(ConsoleWithoutALibrary, HasNoTargetAndQuitsQuietly) {
+    host::StandIn ide;
+    std::ostringstream out;
+    host::Console console(ide, out);
+    const struct {
+        const char* line;
+        host::Outcome outcome;
+        const char* output;
+    } cases[] = {
+        {"connect", host::Outcome::Failed, "connect: no target component\n"},
+        {"disconnect", host::Outcome::Failed, "disconnect: no target is connected\n"},
+        {"registers", host::Outcome::Failed, "registers: no target is connected\n"},
+        {"quit", host::Outcome::End, ""},
+    };
+    for (const auto& c : cases) {
+        out.str("");
+        EXPECT_EQ(c.outcome, console.RunLine(c.line)) << c.line;
+        EXPECT_EQ(c.output, out.str()) << c.line;
+    }
+}
+
 TEST_F(ConsoleTest, ASecondConnectLeavesTheConnectionAlone) {
     Run("connect", host::Outcome::Done);
     EXPECT_EQ("connect: a target is already connected (disconnect first)\n", Run("connect", host::Outcome::Failed));

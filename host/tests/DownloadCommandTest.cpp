@@ -127,11 +127,16 @@ TEST_F(DownloadCommandTest, ALongProgramReachesTheFlashWhole) {
     text += Record(3, 0x6000, {0x5A, 0xA5}, 4);
     text += Record(8, 0x7000, {}, 3);
     const std::string path = File("long.mot", text);
+    // The program's line table beside it is read with it.
+    File("long.lines", "long.c 3 0x7000 0x7003\nlong.c 4 0x7004 0x7007\n");
     Line("connect", host::Outcome::Done);
-    EXPECT_EQ("download: 9218 bytes in 2 ranges: 00007000-000093FF 00006000-00006001\n",
+    EXPECT_EQ("download: 2 source lines\ndownload: 9218 bytes in 2 ranges: 00007000-000093FF 00006000-00006001\n",
               Line("download " + path, host::Outcome::Done));
     EXPECT_EQ(code, OnChip(0x7000, code.size()));
     EXPECT_EQ((Bytes{0x5A, 0xA5}), OnChip(0x6000, 2));
+    // One run of bytes is one range.
+    EXPECT_EQ("download: 2 bytes in 1 range: 00006100-00006101\n",
+              Line("download " + File("one.mot", Record(1, 0x6100, {1, 2})), host::Outcome::Done));
 }
 
 // Each failure prints its text and stops the script with status 1; nothing of a program with a bad

@@ -2,8 +2,10 @@
 // and the narrowing of a value to the width the caller asks for.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "common/HostNameValueList.h"
 #include "host/ExpressionServices.h"
 #include "host/ErrorTextService.h"
 
@@ -153,6 +155,41 @@ TEST(SymbolService, NamesAnAddressByTheSymbolThatHasItExactly) {
     EXPECT_EQ(std::to_string(E_FAIL) + " (null)", name(0x802F));
     info->Release();
     object->Release();
+}
+
+// A name-value list whose name cannot be read.
+class NamelessList : public CHostNameValueList {
+public:
+    NamelessList() : CHostNameValueList(nullptr, 0) {}
+    HRESULT GetName(BSTR* name) override {
+        *name = nullptr;
+        return E_FAIL;
+    }
+};
+
+// A symbol is looked up by its name without the blanks around it and added to the list's second
+// part with its value; an unknown name, or a name that cannot be read, adds nothing.
+TEST(SymbolService, LooksASymbolUpByItsName) {
+    host::Evaluator eval;
+    eval.symbols = {{"main", 0x8000}};
+    host::SymbolService symbols(eval);
+    EXPECT_EQ(E_POINTER, symbols.LookupSymbol(nullptr));
+    auto lookUp = [&](const char* name, HRESULT expected) {
+        BSTR text = platform::AnsiToBstr(name);
+        auto list = std::make_unique<CHostNameValueList>(text, 0);
+        SysFreeString(text);
+        EXPECT_EQ(expected, symbols.LookupSymbol(list.get())) << name;
+        return list;
+    };
+    auto found = lookUp(" main ", S_OK);
+    ASSERT_EQ(1, found->GetCount());
+    EXPECT_STREQ("main", found->GetNameAt(0).GetString());
+    EXPECT_EQ(0x8000, found->GetValueAt(0));
+    EXPECT_EQ(0, found->GetFirstCount());
+    EXPECT_EQ(0, lookUp("tick", static_cast<HRESULT>(0x80043040))->GetCount()); // "Function name not found"
+    NamelessList nameless;
+    EXPECT_EQ(E_FAIL, symbols.LookupSymbol(&nameless));
+    EXPECT_EQ(0, nameless.GetCount());
 }
 
 // A text is a sum of terms: numbers and symbols joined by '+' and '-'. Radix 0 is the default

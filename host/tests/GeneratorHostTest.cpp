@@ -133,9 +133,28 @@ TEST(GeneratorHost, ProjectNewRefusesWhatTheGeneratorDoesNotOffer) {
         EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), refused, out), 2) << refused;
         EXPECT_EQ(out.str().rfind("usage: project new", 0), 0u) << refused << out.str();
     }
+    // A family the generator does not know offers no project types.
     out.str("");
-    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), "new F \"No toolchain\" T C Z:\\x", out), 1);
-    EXPECT_NE(out.str().find("no toolchain named"), std::string::npos);
+    EXPECT_NE(host::RunProjectCommand(platform::testing::BinDir(),
+                                      "new \"NO FAMILY\" \"Taldrek Kalyx RISC engine Standard Toolchain\" T C Z:\\x", out),
+              0);
+    EXPECT_EQ("project: the generator offers no project types for NO FAMILY\n", out.str());
+    // A toolchain or a debugger target the fixture does not have is named.
+    const struct {
+        const char* arguments;
+        const char* said;
+    } unknown[] = {
+        {"new F \"No toolchain\" T C Z:\\x", "project: no toolchain named \"No toolchain\"\n"},
+        {"edit F \"No toolchain\" T C Z:\\x", "project: no toolchain named \"No toolchain\"\n"},
+        {"session F \"No toolchain\" T C Z:\\x S Tarnex", "project: no toolchain named \"No toolchain\"\n"},
+        {"session F \"Taldrek Kalyx RISC engine Standard Toolchain\" T C Z:\\x S Nobody",
+         "project: no debugger target named \"Nobody\"\n"},
+    };
+    for (const auto& c : unknown) {
+        out.str("");
+        EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), c.arguments, out), 1) << c.arguments;
+        EXPECT_EQ(c.said, out.str()) << c.arguments;
+    }
 }
 
 // What cannot be made is said, and the command fails before the generator writes anything: a folder
@@ -159,6 +178,36 @@ TEST(GeneratorHost, ProjectNewThatCannotBeMadeFails) {
         EXPECT_EQ(out.str().find("generate:"), std::string::npos) << out.str();
     }
     EXPECT_FALSE(std::filesystem::exists(root + "/app/app.pgs"));
+}
+
+// A project the IDE cannot keep (a folder stands where its project file goes) fails the command after
+// the generator made it; without the generator beside it the command fails at once.
+TEST(GeneratorHost, AProjectTheIdeCannotKeepFailsTheCommand) {
+    const std::string folder = platform::testing::MakeTempDir("hostproj") + "/kept";
+    std::filesystem::create_directories(folder + "/Project.ini");
+    platform::ScriptedUiDriver ui;
+    std::ostringstream out;
+    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(),
+                                      "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
+                                      "\"C/C++ Application\" KX3A " + folder,
+                                      out),
+              1);
+    EXPECT_NE(out.str().find("generate: done\n"), std::string::npos) << out.str();
+    const std::string said = "project: cannot write " + platform::ToWindowsPath(folder) + "\\Project.ini\n";
+    EXPECT_EQ(out.str().size() - said.size(), out.str().rfind(said)) << out.str();
+
+    // A session for a CPU the session's CPU page does not offer is not added.
+    out.str("");
+    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(),
+                                      "session \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
+                                      "Application KX9Z " + folder + " NewSession Tarnex",
+                                      out),
+              1);
+    EXPECT_NE(out.str().find("project: the CPU page offers no CPU named \"KX9Z\"\n"), std::string::npos) << out.str();
+
+    out.str("");
+    EXPECT_EQ(host::RunProjectCommand("/no/such/folder", "new F T P C " + folder, out), 1);
+    EXPECT_EQ(out.str().rfind("project: cannot load ", 0), 0u) << out.str();
 }
 
 // Without a dialog line for the CPU page the wizard makes the project for the command's CPU, not for

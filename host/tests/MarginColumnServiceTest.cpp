@@ -142,7 +142,8 @@ TEST_F(MarginColumnServiceTest, AClickOnAColumnThatIsRegisteredButNotActivatedFa
     MarginClient source(ide.marginColumns, "K", "Event", kMarginSourceViews);
     EXPECT_EQ(E_FAIL, ide.marginColumns.table.Click("Event", "RunDemo.c", 2, 8));
     EXPECT_EQ("", source.clicks);
-    ide.marginColumns.ActivateColumn(source.id);
+    EXPECT_EQ(S_OK, ide.marginColumns.ActivateColumn(source.id));
+    EXPECT_EQ(E_INVALIDARG, ide.marginColumns.ActivateColumn(source.id + 1));
     EXPECT_EQ(S_OK, ide.marginColumns.table.Click("Event", "RunDemo.c", 2, 8));
     EXPECT_EQ("RunDemo.c 2 8;", source.clicks);
     // What the column command is given that it cannot act on is said.

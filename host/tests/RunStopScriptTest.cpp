@@ -144,6 +144,19 @@ TEST_F(RunStopScriptTest, TheBoardsOfTheOfferedDevicesConnect) {
     }
 }
 
+// A script written with CR-LF line ends, and blanks after its lines, connects as any other: the
+// dialog lines lose them before the dialog reads its words.
+TEST_F(RunStopScriptTest, AScriptWithCrLfLineEndsAndTrailingBlanksConnects) {
+    std::string script;
+    for (char c : std::string(kConnect) + "memory 0x600 2\n")
+        script += c == '\n' ? std::string(" \r\n") : std::string(1, c);
+    int status = -1;
+    const std::string out = RunScript(script, status);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_NE(std::string::npos, out.find("Initialize Tarnex Brindle1X: 0x00000000 (No error)")) << out;
+    EXPECT_NE(std::string::npos, out.find("00000600  ")) << out;
+}
+
 // What cannot be done now is refused with the reason, and the script stops there: a board of a
 // device its group's file lacks (named by the file), a board while a target is connected, a halt
 // of a program that does not run.
@@ -165,6 +178,16 @@ TEST_F(RunStopScriptTest, ABoardOrAHaltThatCannotBeDoneNowIsRefused) {
         EXPECT_EQ(1, status) << out;
         EXPECT_EQ(0u, AnswerTo(out, c.line).find(c.answer + "script stopped at line ")) << out;
     }
+    // Without the simulated emulator (ZOR_USB=none) there is no board to put a device on.
+    const std::string dir = platform::testing::MakeTempDir("nosimulator");
+    platform::testing::WriteFile(dir + "/road.zs", "board B1X-100 B1X-104\necho never\n");
+    int status = -1;
+    const std::string out = platform::testing::RunCommand(
+        "ZOR_USB=none " + platform::testing::BinDir() + "/zorhost --script " + dir + "/road.zs", status);
+    EXPECT_EQ(1, status) << out;
+    EXPECT_EQ(0u, AnswerTo(out, "board B1X-100 B1X-104")
+                      .find("board: the USB stand-in has no simulator\nscript stopped at line 1\n"))
+        << out;
 }
 
 } // namespace

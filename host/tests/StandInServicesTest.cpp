@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
+#include "host/Console.h"
+#include "host/MenuBar.h"
 #include "host/StandIn.h"
 #include "host/SlotResponder.h"
+#include "platform/afx/CmdUI.h"
+#include "platform/afx/Resource.h"
 #include "platform/com/BStr.h"
 #include "platform/com/Variant.h"
 #include "platform/testing/TempRoot.h"
@@ -72,6 +77,15 @@ TEST(AddinUiService, EachRegistrationIsTakenBackByItsOwnRemovalOnce) {
                                          nullptr, 0);
          },
          [&] { return ui.UnregisterMenu(320, owner); }},
+        {"menu resource", owner,
+         [&] {
+             const HRESULT hr = ui.RegisterMenuResource(nullptr, 322, owner, nullptr, nullptr, nullptr, nullptr,
+                                                        nullptr, nullptr, 0);
+             // The menu bar reads it from its module.
+             EXPECT_EQ((std::vector<std::pair<HINSTANCE, UINT>>{{nullptr, 322}}), ui.ui[owner].menus);
+             return hr;
+         },
+         [&] { return ui.UnregisterMenu(322, owner); }},
         {"dynamic menu items", owner,
          [&] {
              return ui.RegisterDynamicMenuItems(nullptr, nullptr, 321, owner, nullptr, nullptr, nullptr, nullptr,
@@ -106,6 +120,7 @@ TEST(AddinUiService, EachRegistrationIsTakenBackByItsOwnRemovalOnce) {
         EXPECT_FALSE(ui.HasRegistrations(c.owner));
         EXPECT_EQ(E_FAIL, c.remove());
     }
+    EXPECT_TRUE(ui.ui[owner].menus.empty());
     SysFreeString(name);
     VariantClear(&ids);
     VariantClear(&strings);
@@ -201,6 +216,25 @@ TEST(StandIn, OffersEachScriptedService) {
     EXPECT_EQ(static_cast<IZColumnService*>(&ide.columns), service);
     ASSERT_EQ(S_OK, ide.host.GetService(IID_IZBreakpointList, &service));
     EXPECT_EQ(static_cast<IZBreakpointList*>(&ide.breakpointList), service);
+}
+
+// The stand-in's main window is the application's main window while it lives; then the one before
+// is back and the window is gone.
+TEST(StandIn, ItsMainWindowLivesAsLongAsItDoes) {
+    CWinApp* app = AfxGetApp();
+    HWND handle = nullptr;
+    CWnd* before = app ? app->m_pMainWnd : nullptr;
+    {
+        host::StandIn ide;
+        handle = ide.scripted.mainWindow.Handle();
+        EXPECT_TRUE(IsWindow(handle));
+        ASSERT_NE(nullptr, AfxGetApp());
+        EXPECT_EQ(&ide.scripted.mainWindow.Window(), AfxGetApp()->m_pMainWnd);
+    }
+    EXPECT_FALSE(IsWindow(handle));
+    if (app) {
+        EXPECT_EQ(before, app->m_pMainWnd);
+    }
 }
 
 // The debug settings service keeps the download modules it is given under their three keys, apart
@@ -423,6 +457,57 @@ TEST(BreakService, ASaveTheDiskRefusesFails) {
     EXPECT_EQ(0x100u, ide.breaks.List()[0].address);
 }
 
+// The list holds one breakpoint an address, the latest; its file keeps each one's address, owner,
+// state and name, and a line that is not such a breakpoint is passed over as the list is read back.
+TEST(BreakService, TheListKeepsOneBreakpointAnAddressAndItsFileKeepsEachWhole) {
+    host::StandIn ide;
+    BreakClient client;
+    ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZTPCBreakClient, &client));
+    LONG cookie = -1;
+    ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x100, &cookie));
+    ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x200, &cookie));
+    ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x100, &cookie));
+    EXPECT_EQ(2, cookie);
+    ASSERT_EQ(S_OK, ide.breaks.Enable(1, false));
+    BSTR name = platform::AnsiToBstr("the target's own");
+    ASSERT_EQ(S_OK, ide.breaks.AddBreakpoint(0x300, 0x11111111, 0x22223333, 0x44445555, 0x66667777, name, &cookie));
+    SysFreeString(name);
+    EXPECT_EQ(3, cookie);
+    auto listed = [&] {
+        std::string text;
+        for (const host::IdeBreakpoint& b : ide.breaks.List())
+            text += std::to_string(b.address) + " " + host::GuidText(b.owner) + " " + std::to_string(b.cookie) +
+                    (b.enabled ? " on " : " off ") + b.name + ";";
+        return text;
+    };
+    const std::string ideOwner = host::GuidText(CLSID_IdeBreakpointOwner);
+    const std::string own = "{11111111-3333-2222-5555-444477776666}";
+    EXPECT_EQ("512 " + ideOwner + " 1 off H'00000200;256 " + ideOwner + " 2 on H'00000100;768 " + own + " 3 on the target's own;",
+              listed());
+
+    const std::string file = platform::testing::MakeTempDir("breaks") + "/Breakpoints.lst";
+    ASSERT_TRUE(ide.breaks.Save(file));
+    const std::string saved = "00000200 " + ideOwner + " 0 H'00000200\n00000100 " + ideOwner + " 1 H'00000100\n00000300 " +
+                              own + " 1 the target's own\n";
+    EXPECT_EQ(saved, platform::testing::ReadFile(file));
+    platform::testing::WriteFile(file, saved + "00000400 {11111111-3333-2222-5555-4444777766} 1 short\n"
+                                                 "00000500 (11111111-3333-2222-5555-444477776666} 1 brace\n"
+                                                 "00000600 " + own + "\nnothing\n");
+    ide.breaks.Clear();
+    ASSERT_TRUE(ide.breaks.Load(file));
+    EXPECT_EQ("512 " + ideOwner + " -1 off H'00000200;256 " + ideOwner + " -1 on H'00000100;768 " + own +
+                  " -1 on the target's own;",
+              listed());
+
+    // Removed by its cookie, only that breakpoint goes; -1 takes every one.
+    ASSERT_EQ(3, ide.breaks.Reinstate());
+    ASSERT_EQ(S_OK, ide.breaks.Remove(ide.breaks.List()[1].cookie));
+    EXPECT_EQ(2u, ide.breaks.List().size());
+    EXPECT_EQ(0x200u, ide.breaks.List()[0].address);
+    ASSERT_EQ(S_OK, ide.breaks.Remove(-1));
+    EXPECT_TRUE(ide.breaks.List().empty());
+}
+
 // A deferred request reaches the registered target when the IDE runs it, and a deferred set gives
 // no cookie later. Without a target a reinstatement keeps the list for the next one, which takes
 // each breakpoint back in its state.
@@ -623,6 +708,8 @@ TEST(ProjectService, AnswersForTheOpenWorkspaceAndProjectOnly) {
     EXPECT_EQ("failed", ask(projectDirectory, "Work", "Other"));
     EXPECT_EQ("Proj", ask(projectName, "Work", "Proj"));
     EXPECT_EQ("failed", ask(projectName, "Other", "Proj"));
+    // Each answer is noted under its slot, refused or not.
+    EXPECT_EQ((std::vector<int>{24, 24, 21, 21, 23, 23, 20, 20}), service.calls);
 }
 
 } // namespace
@@ -785,6 +872,95 @@ TEST(ComponentHost, AnswersIUnknownAndForgetsAServiceTakenAway) {
     host.RemoveService(IID_IZErrorTextService);
     EXPECT_EQ(E_NOINTERFACE, host.GetService(IID_IZErrorTextService, &face));
     EXPECT_EQ(nullptr, face);
+}
+
+// A command sink that carries out 301, updates 302 as disabled and knows no other command.
+class Sink : public CWnd {
+public:
+    BOOL OnCmdMsg(UINT id, int code, LPARAM lParam, LRESULT*) override {
+        if (code == static_cast<int>(CN_UPDATE_COMMAND_UI) && id == 302) {
+            reinterpret_cast<CCmdUI*>(lParam)->Enable(FALSE);
+            return TRUE;
+        }
+        if (code != 0 || id != 301) return FALSE;
+        chosen.push_back(id);
+        return TRUE;
+    }
+    std::vector<UINT> chosen;
+};
+
+// The menu bar's items are the registered menus' command items by their path; their state comes
+// from the owner's sinks, and a command no sink carries out is refused as a disabled one is.
+TEST(MenuBar, ItemsTakeTheirPathAndStateAndOnlyASinksCommandIsChosen) {
+    static const platform::ResMenuItem kItems[] = {
+        {0, "&Setup", MF_POPUP},
+        {0, "&Emulator", MF_POPUP},
+        {301, "&Setting...", 0},
+        {302, "&Reset", MF_END},
+        {303, "&Options", 0},
+        {0, "&Help", MF_POPUP | MF_END},
+        {304, "&About", MF_END},
+        {0, "&View", MF_POPUP | MF_END},
+        {305, "&Status", MF_END},
+    };
+    static const platform::ResMenu kMenus[] = {{100, kItems}, {101, {}}};
+    static const platform::ResourceTable kTable{.menus = kMenus};
+    const HINSTANCE module = reinterpret_cast<HINSTANCE>(const_cast<platform::ResourceTable*>(&kTable));
+    platform::RegisterResourceModule(module, &kTable);
+    Sink sink;
+    RECT frame = {0, 0, 10, 10};
+    ASSERT_TRUE(sink.CreateEx(0, nullptr, "sink", WS_OVERLAPPED, frame, nullptr, 0));
+
+    host::StandIn ide;
+    host::AddinUiService& ui = ide.scripted.ui;
+    ui.ui[1].menus.push_back({module, 100});
+    ui.ui[1].commandSinks.push_back(sink.m_hWnd);
+    ui.ui[2].menus.push_back({module, 100}); // an owner without a sink: every item is disabled
+    host::MenuBar bar(ui);
+    std::vector<std::string> items;
+    for (const host::MenuBar::Item& item : bar.Items())
+        items.push_back(std::to_string(item.owner) + " " + item.path + " " + std::to_string(item.id) +
+                        (item.enabled ? "" : " disabled"));
+    EXPECT_EQ((std::vector<std::string>{
+                  "1 Setup > Emulator > Setting... 301", "1 Setup > Emulator > Reset 302 disabled",
+                  "1 Setup > Options 303", "1 Setup > Help > About 304", "1 View > Status 305",
+                  "2 Setup > Emulator > Setting... 301 disabled", "2 Setup > Emulator > Reset 302 disabled",
+                  "2 Setup > Options 303 disabled", "2 Setup > Help > About 304 disabled",
+                  "2 View > Status 305 disabled"}),
+              items);
+
+    ASSERT_TRUE(bar.Find("setup > emulator > setting...").has_value());
+    EXPECT_TRUE(bar.Choose(*bar.Find("setup > emulator > setting...")));
+    EXPECT_EQ(std::vector<UINT>{301}, sink.chosen);
+    EXPECT_FALSE(bar.Choose(*bar.Find("Options"))); // enabled, but no sink carries it out
+    EXPECT_FALSE(bar.Choose(*bar.Find("Reset")));
+    EXPECT_EQ(std::vector<UINT>{301}, sink.chosen);
+    EXPECT_FALSE(bar.Find("Setup").has_value()); // a popup is no item
+
+    // The console's menu command lists the items and the toolbars by their caption and key, and
+    // says when an item cannot be chosen.
+    BSTR key = platform::AnsiToBstr("Run"), caption = platform::AnsiToBstr("Run Control");
+    ASSERT_EQ(S_OK, ui.RegisterToolbar(key, caption, nullptr, 400, 0, 1, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr));
+    SysFreeString(key);
+    SysFreeString(caption);
+    ui.ui.erase(2);
+    std::ostringstream out;
+    host::Console console(ide, out);
+    EXPECT_EQ(host::Outcome::Done, console.RunLine("menu"));
+    EXPECT_EQ("  Setup > Emulator > Setting... (301)\n  Setup > Emulator > Reset (302) disabled\n"
+              "  Setup > Options (303)\n  Setup > Help > About (304)\n  View > Status (305)\n"
+              "  toolbar Run Control Run\n",
+              out.str());
+    out.str("");
+    EXPECT_EQ(host::Outcome::Failed, console.RunLine("menu &options"));
+    EXPECT_EQ("menu: Setup > Options is disabled\n", out.str());
+    out.str("");
+    EXPECT_EQ(host::Outcome::Done, console.RunLine("menu Setting..."));
+    EXPECT_EQ("menu: Setup > Emulator > Setting...\n", out.str());
+    EXPECT_EQ((std::vector<UINT>{301, 301}), sink.chosen);
+    sink.DestroyWindow();
+    platform::RegisterResourceModule(module, nullptr);
 }
 
 } // namespace

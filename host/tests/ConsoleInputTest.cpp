@@ -1,0 +1,106 @@
+// What a person types at the console, read from a pipe without blocking, and the dialog the console's
+// UI driver knows to be open.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <deque>
+#include <string>
+#include <unistd.h>
+
+#include "host/ConsoleInput.h"
+
+namespace {
+
+using Wait = host::ConsoleInput::Wait;
+
+struct Pipe {
+    int fds[2] = {-1, -1};
+    Pipe() { EXPECT_EQ(0, pipe(fds)); }
+    ~Pipe() {
+        for (int fd : fds)
+            if (fd >= 0) close(fd);
+    }
+    void Write(const std::string& text) { EXPECT_EQ(ssize_t(text.size()), write(fds[1], text.data(), text.size())); }
+    void CloseWriting() {
+        close(fds[1]);
+        fds[1] = -1;
+    }
+};
+
+// Whole lines are taken as they come (a CR before the newline is no part of the line); a last line
+// without its newline counts once the input ends, and then the end is said.
+TEST(ConsoleInput, TakesWholeLinesAndALastLineWithoutItsNewline) {
+    Pipe pipe;
+    host::ConsoleInput input(pipe.fds[0]);
+    EXPECT_EQ(Wait::Nothing, input.Poll(0));
+    pipe.Write("one\r\n\ntw");
+    EXPECT_EQ(Wait::Line, input.Poll(1000));
+    EXPECT_EQ((std::deque<std::string>{"one", ""}), input.Lines());
+    input.Lines().clear();
+    pipe.Write("o\nthr");
+    EXPECT_EQ(Wait::Line, input.Poll(1000));
+    EXPECT_EQ(std::deque<std::string>{"two"}, input.Lines());
+    input.Lines().clear();
+    pipe.CloseWriting();
+    EXPECT_EQ(Wait::Line, input.Poll(1000));
+    EXPECT_EQ(std::deque<std::string>{"thr"}, input.Lines());
+    input.Lines().clear();
+    EXPECT_EQ(Wait::End, input.Poll(1000));
+    EXPECT_EQ(Wait::End, input.Poll(0));
+}
+
+// Ctrl-C is noted, once, instead of ending the program; a wait then says it first.
+TEST(ConsoleInput, CtrlCIsNotedOnceAndEndsTheWait) {
+    Pipe pipe;
+    host::ConsoleInput input(pipe.fds[0]);
+    host::ConsoleInput::CatchInterrupts();
+    EXPECT_FALSE(host::ConsoleInput::TakeInterrupt());
+    std::raise(SIGINT);
+    EXPECT_EQ(Wait::Interrupt, input.Poll(1000));
+    EXPECT_EQ(Wait::Nothing, input.Poll(0));
+    std::raise(SIGINT);
+    EXPECT_TRUE(host::ConsoleInput::TakeInterrupt());
+    EXPECT_FALSE(host::ConsoleInput::TakeInterrupt());
+    std::signal(SIGINT, SIG_DFL);
+}
+
+// Notes the dialog the tracker says is open while each kind of window is up.
+class Seeing : public platform::UiDriver {
+public:
+    void RunModal(HWND, UINT) override { seen.push_back(tracker->Open()); }
+    int MessageBox(const platform::BoxRecord&) override {
+        seen.push_back(tracker->Open());
+        return IDOK;
+    }
+    bool FileDialog(platform::FileDialogRequest&) override {
+        seen.push_back(tracker->Open());
+        return true;
+    }
+    UINT PopupMenu(const std::vector<std::pair<UINT, std::string>>&) override {
+        seen.push_back(tracker->Open());
+        return 7;
+    }
+    SHORT KeyState(int key) override { return static_cast<SHORT>(key); }
+    const host::DialogTracker* tracker = nullptr;
+    std::vector<HWND> seen;
+};
+
+// The tracker knows the dialog that is open, and none while a message box, a file dialog or a
+// pop-up menu is up over it; it passes each answer on.
+TEST(DialogTracker, KnowsTheOpenDialogAndPassesTheAnswersOn) {
+    Seeing seeing;
+    host::DialogTracker tracker(seeing);
+    seeing.tracker = &tracker;
+    const HWND dialog = reinterpret_cast<HWND>(0x1234);
+    EXPECT_EQ(nullptr, tracker.Open());
+    tracker.RunModal(dialog, 100);
+    EXPECT_EQ(IDOK, tracker.MessageBox(platform::BoxRecord{}));
+    platform::FileDialogRequest request{};
+    EXPECT_TRUE(tracker.FileDialog(request));
+    EXPECT_EQ(7u, tracker.PopupMenu({{7, "Seven"}}));
+    EXPECT_EQ(65, tracker.KeyState(65));
+    EXPECT_EQ((std::vector<HWND>{dialog, nullptr, nullptr, nullptr}), seeing.seen);
+    EXPECT_EQ(nullptr, tracker.Open());
+}
+
+} // namespace
