@@ -69,7 +69,6 @@ void CSessionPageCPU::DoDataExchange(CDataExchange* dx) {
     } else if (types) {
         types->SetCurSel(m_cpuType.IsEmpty() ? -1 : types->FindStringExact(-1, m_cpuType));
     }
-    DDX_CBIndex(dx, IDC_SPACES, m_addressSpaceIndex);
     DDX_CBIndex(dx, IDC_MODES, m_modeIndex);
 }
 

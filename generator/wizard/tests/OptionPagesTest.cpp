@@ -318,8 +318,11 @@ TEST_F(OptionPages, KalyxDefaultsAndTheGroupsEachCpuOffers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.core);
         CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, 7, c.core);
+        // The application's scratch text of an earlier page does not outlive the page's opening.
+        GetGeneratorApp().m_text1 = "left over";
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
+            EXPECT_EQ(GetGeneratorApp().m_text1, "");
             for (int combo : {1057, 1058, 1060, 1062})
                 EXPECT_EQ(Selection(d, combo), 0) << combo;
             for (int item = 0; item < 5; ++item)
@@ -1037,8 +1040,10 @@ TEST_F(OptionPages, VortaControlsFollowTheProjectKind) {
         SCOPED_TRACE(c.name);
         CGeneratorSheet& s = Make(FamilyVorta, VortaPage, c.major, 3);
         Settings().m_projectKind = c.kind;
+        GetGeneratorApp().m_text1 = "left over";
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
+            EXPECT_EQ(GetGeneratorApp().m_text1, "");
             EXPECT_EQ(ListTexts(d, 1313), kVortaFlagTexts);
             // An assembly project has no compiler options to choose.
             EXPECT_EQ(d.Enabled(1313), c.kind != ProjectAssemblyApplication);

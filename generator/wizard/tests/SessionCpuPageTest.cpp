@@ -98,6 +98,35 @@ TEST_F(SessionCpuPage, OpeningResetsTheProjectsCpuChoices) {
     }
 }
 
+// Middle mode has only the two small spaces and Maximum only the two large ones, whatever else their
+// definitions describe.
+TEST_F(SessionCpuPage, EachModeOffersOnlyItsOwnSpaces) {
+    UseVorta();
+    const char kEverySize[] = "[CPU Type Data]\r\nHeap Size=1\r\n[%1(1M)]\r\nHeap Size=1\r\n"
+                              "[%1(256M)]\r\nHeap Size=1\r\n[%1(4G)]\r\nHeap Size=1\r\n";
+    const struct {
+        const char* mode;
+        const char* letter;
+        Texts spaces;
+        const char* chosen;
+    } cases[] = {
+        {"Middle", "M", {"1M byte", "16M byte"}, "16M byte"},
+        {"Maximum", "X", {"256M byte", "4G byte"}, "4G byte"},
+    };
+    Write("Profile/V1-20N.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        std::string text = kEverySize;
+        for (size_t at; (at = text.find("%1")) != std::string::npos;) text.replace(at, 2, c.mode);
+        Write(std::string("Profile/V1-20") + c.letter + ".pgd", text);
+        Run([&](DialogActor& d) {
+            d.Pick(IDC_MODES, c.mode);
+            EXPECT_EQ(sxtest::ListItems(d.Find(IDC_SPACES), true), c.spaces);
+            EXPECT_EQ(d.Text(IDC_SPACES), c.chosen);
+        });
+    }
+}
+
 // Without CPU data the series list holds only "none", which is no series of the toolchain.
 TEST_F(SessionCpuPage, WithoutCpuDataNoSeriesIsChosen) {
     UseToolchain(FamilyVorta, "[V1]\r\nNumber=2\r\n1=V1-20\r\n3=V1-30\r\n");

@@ -54,6 +54,9 @@ TEST_F(VectorPage, HandlersAreRenamedOnlyWhereTheToolchainAllowsIt) {
                 EXPECT_EQ(sxtest::ColumnTitle(*list, column), column == 0 ? "Handler" : "Vector") << column;
                 EXPECT_EQ(list->GetColumnWidth(column), column == 0 ? 100 : 300);
             }
+            // Shown again, the page lists the handlers anew.
+            static_cast<CPropertyPage*>(s.m_pageVector.get())->OnSetActive();
+            EXPECT_EQ(list->GetItemCount(), 2);
             d.Click(IDCANCEL);
         });
         s.DoModal();
