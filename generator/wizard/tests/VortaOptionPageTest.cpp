@@ -101,6 +101,36 @@ TEST_F(VortaOptionPage, NextKeepsTheChosenDefinitionOnCoresWithoutModeDefinition
     }
 }
 
+// The definition read at Next is named after the series for the CPU type "Other" and for a
+// Demonstration (with a "d").
+TEST_F(VortaOptionPage, OtherCpusAndDemonstrationsReadTheSeriesDefinition) {
+    std::string root = platform::testing::MakeTempDir("vorta");
+    std::filesystem::copy(Installed(), root, std::filesystem::copy_options::recursive);
+    std::string series = root + "/Taldrek/Vorta/Profile/V1/";
+    std::filesystem::copy_file(series + "V1-20N.pgd", series + "V1N.pgd");
+    const struct {
+        const char* cpuType;
+        int kind, core;
+        const char* definition;
+    } cases[] = {{"Other", ProjectApplication, 0, "V1N.pgd"}, {"V1-20", ProjectDemonstration, 2, "V1d.pgd"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.definition);
+        CGeneratorSheet& s = Make(c.core, root, c.kind);
+        s.m_pageCpu->m_cpuType = c.cpuType;
+        CPropertyPage* after = nullptr;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            after = s.GetActivePage();
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(after, &blank);
+        EXPECT_EQ(Definition(), c.definition);
+        sheet.reset();
+    }
+}
+
 // Next stores each check item as 1 when checked and 0 when not.
 TEST_F(VortaOptionPage, NextStoresTheCheckedItems) {
     CGeneratorSheet& s = Make(3, Installed(), ProjectEnhancedApplication);
