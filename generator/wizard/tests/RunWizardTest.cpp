@@ -589,6 +589,7 @@ TEST_F(TargetPages, TheOptionPageStepsThroughTheChosenTargets) {
 
         EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex Dual");
         EXPECT_EQ(page.m_currentTarget, 1);
+        EXPECT_TRUE(d.Enabled(kOptionRows)); // its one row
         // The first target's session starts first, not this one's.
         EXPECT_EQ(static_cast<CButton*>(d.Control(IDC_INITIAL))->GetCheck(), BST_UNCHECKED);
         EXPECT_EQ(d.Text(IDC_CORES), "CPU0");
@@ -600,6 +601,10 @@ TEST_F(TargetPages, TheOptionPageStepsThroughTheChosenTargets) {
         EXPECT_EQ(d.Text(IDC_CONFIGURATION), "Debug_CPU0");
         EXPECT_EQ(Model().m_cores[1], "CPU0");
         d.Pick(IDC_CORES, "CPU1");
+        // The core shown chosen again keeps the name typed for it.
+        d.Type(IDC_CONFIGURATION, "Mine");
+        d.Pick(IDC_CORES, "CPU1");
+        EXPECT_EQ(d.Text(IDC_CONFIGURATION), "Mine");
         // The same name as the first target is refused on Next.
         d.Type(IDC_CONFIGURATION, "First");
         size_t before = Boxes();
