@@ -207,7 +207,8 @@ void CPageOptionKalyx::LoadFromOptionLists() {
     for (int f = 0; f < FlagCount; ++f) {
         folded[f] = state(flags[f]);
         int item = ItemOf(f);
-        if (item >= 0 && item < m_flags.GetCount()) m_flags.SetCheck(item, folded[f]);
+        // The list holds every item the toolchain version places.
+        if (item >= 0) m_flags.SetCheck(item, folded[f]);
     }
     m_division = selection(division);
     m_endian = selection(endian);

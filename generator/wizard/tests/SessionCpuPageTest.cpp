@@ -181,6 +181,21 @@ TEST_F(SessionCpuPage, AModeThatDescribesNoAddressSpaceIsAnInternalError) {
     }
 }
 
+// The series chosen first is the one whose target filter word the target's name contains, also at
+// its very start.
+TEST_F(SessionCpuPage, TheTargetsFilterChoosesTheSeries) {
+    UseToolchain(FamilyKalyx, "[KX-3]\r\nNumber=1\r\n1=KX3A\r\n[KX-4]\r\nNumber=1\r\n1=KX4A\r\n");
+    Settings().m_generatorFolder = Win(root);
+    for (const char* type : {"KX3A", "KX4A"}) Write(std::string("Profile/") + type + ".pgd", "[CPU Type Data]\r\n");
+    std::string pg = platform::testing::ReadFile(root + "/PG.ini");
+    Write("PG.ini", pg + "[Target Filter]\r\n1=KX-4|Tarnex\r\n");
+    Run([&](DialogActor& d) {
+        HWND series = d.Find(IDC_SERIES);
+        EXPECT_EQ(sxtest::ListItems(series, false), (Texts{"KX-3", "KX-4"}));
+        EXPECT_EQ(SendMessageA(series, LB_GETCURSEL, 0, 0), 1);
+    });
+}
+
 // Without the "Other" text no list of types can be built: a series chosen while the text is gone lists
 // nothing, and Next does not take the type of the series before for it.
 TEST_F(SessionCpuPage, WithoutTheOtherTextNoTypeIsListedOrChosen) {
