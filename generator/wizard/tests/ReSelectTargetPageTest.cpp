@@ -323,6 +323,45 @@ TEST_F(ReSelectTargetFilters, ASimulatorTakesItsRowsAndMemoryMapFromTheCpuData) 
     });
 }
 
+// The simulator's rows show the project's choices: its simulator I/O, operating mode ("Not Support"
+// counts as Normal), address space, multiplier and divider; the model gets the project's CPU and kind.
+TEST_F(ReSelectTargetFilters, TheSimulatorRowsShowTheProjectsChoices) {
+    Write("Hardware/KX-3/KX3A.sim", "[Settings]\r\n1=I/O\t[S|\"Simulator I/O\"|<SimIO String>]\r\n"
+                                    "2=Mode\t[S|\"Operating mode\"|<Operating Mode>]\r\n"
+                                    "3=Space\t[S|\"Address space\"|\"<Address Space String>\"]\r\n"
+                                    "4=Multiplier\t[S|\"Multiplier\"|<Multiple String>]\r\n"
+                                    "5=Divider\t[S|\"Divider\"|<Divide String>]\r\n");
+    CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
+    settings.m_projectKind = ProjectLibrary;
+    const struct {
+        int simulatorIo;
+        const char* modeName;
+        int addressSpace, multiplyDivide;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {1, "Maximum", 3, 2, {"enable", "Maximum", "4G Byte", "disable", "enable"}},
+        {0, "Not Support", 0, 3, {"disable", "Normal", "1M Byte", "enable", "enable"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modeName);
+        settings.m_simulatorIo = c.simulatorIo;
+        settings.m_operatingModeName = c.modeName;
+        settings.m_addressSpace = c.addressSpace;
+        settings.m_multiplyDivide = c.multiplyDivide;
+        ConfigurationRecord* records[] = {&withoutTarget, &simulator, nullptr};
+        Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
+            EXPECT_EQ(std::string(Model().m_cpuSeries.GetString()), "KX-3");
+            EXPECT_EQ(std::string(Model().m_cpuType.GetString()), "KX3A");
+            EXPECT_EQ(Model().m_projectKind, ProjectLibrary);
+            d.Pick(1143, "Tarnex Simulator");
+            std::vector<std::string> shown;
+            for (int row = 0; row < page.m_options.GetItemCount(); ++row)
+                shown.push_back(page.m_options.GetItemText(row, 1).GetString());
+            EXPECT_EQ(shown, c.shown);
+        });
+    }
+}
+
 // A CPU without ROM modes takes the memory map of its default mode.
 TEST_F(ReSelectTargetFilters, WithoutRomModesTheDefaultModesMapIsTaken) {
     Write("Hardware/KX-3/KX3A.dat", "[Simulator]\nSIMIOADR=0x00FFFF00\nRESOURCE_SINGLE=TMR0\n"
