@@ -857,6 +857,9 @@ TEST_F(TargetPages, TesselNextWithATargetPlansTheOptionPage) {
         platform::ClickCheckBox(d, IDC_TARGETS, 0);
         d.Click(CGeneratorSheet::IDC_NEXT);
         EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageDebuggerOption.get());
+        // The option page knows it was entered forward, at the first target.
+        EXPECT_EQ(sheet.m_pageDebuggerOption->m_forwardEntry, 1);
+        EXPECT_EQ(sheet.m_pageDebuggerOption->m_currentTarget, 0);
     });
 }
 
