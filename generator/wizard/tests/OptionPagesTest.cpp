@@ -289,6 +289,18 @@ TEST_F(OptionPages, KalyxLibraryTextFollowsTheBoxesOfOldToolchains) {
         d.Click(IDCANCEL);
     });
     s.DoModal();
+    // Position 9 reads the denormalize and PIC boxes as well.
+    CGeneratorSheet& nine = Make(FamilyKalyx, KalyxPage, 5, 9);
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(nine);
+        EXPECT_EQ(d.Text(1064), "kx9lib00.lib\r\n");
+        d.Check(1081, 1);
+        EXPECT_EQ(d.Text(1064), "kx9lib04.lib\r\n");
+        d.Check(1082, 1);
+        EXPECT_EQ(d.Text(1064), "kx9lib05.lib\r\n");
+        d.Click(IDCANCEL);
+    });
+    nine.DoModal();
     // A Library has no library list to name.
     CGeneratorSheet& library = Make(FamilyKalyx, KalyxPage, 5, 2);
     Settings().m_projectKind = ProjectLibrary;
