@@ -105,7 +105,11 @@ TEST_F(CorePages, OrviAddressesAreCheckedAndStored) {
             EXPECT_EQ(d.Text(8067), "0xE8000000");
             EXPECT_FALSE(d.Enabled(8067));
             d.Pick(8064, c.choice);
-            if (std::string(c.choice) == "Orvi core 0 & Orvi core 1") {
+            // Each core's label, edit and spin button open with the choice that places it.
+            bool both = std::string(c.choice) == "Orvi core 0 & Orvi core 1";
+            for (int id : {8065, 8067, 8069}) EXPECT_EQ(d.Enabled(id), std::string(c.choice) != "None") << id;
+            for (int id : {8066, 8068, 8070}) EXPECT_EQ(d.Enabled(id), both) << id;
+            if (both) {
                 // Each address takes ten characters.
                 for (int id : {8067, 8068}) {
                     d.Type(id, "H'E80000001");

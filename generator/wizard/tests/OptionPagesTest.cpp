@@ -948,6 +948,7 @@ TEST_F(OptionPages, VortaSbrAddressShowsTheSeriesDefault) {
             Enter(s);
             EXPECT_EQ(d.Text(8002), c.shown);
             EXPECT_EQ(d.Enabled(1008), c.core == 0);
+            EXPECT_EQ(d.Enabled(1032), c.core == 0); // its label
             if (c.core == 0) {
                 // The address is typed only for the custom choice; a stack choice made before stays.
                 EXPECT_FALSE(d.Enabled(8002));

@@ -110,11 +110,15 @@ TEST_F(RtosPage, UserStartupFilesAreAddedRemovedAndStored) {
     ui.AnswerFiles({"Z:\\src\\start.c", "Z:\\src\\extra.c"});
     ui.OnDialog([&](DialogActor& d) {
         d.Pick(1010, "USER");
+        // Add and Remove open with their labels.
         EXPECT_TRUE(d.Enabled(1065));
+        EXPECT_TRUE(d.Enabled(8006));
         EXPECT_FALSE(d.Enabled(1066));
+        EXPECT_FALSE(d.Enabled(8007));
         d.Click(1065);
         d.SelectTreeItem(6003, "Project\\C source file\\extra.c");
         EXPECT_TRUE(d.Enabled(1066));
+        EXPECT_TRUE(d.Enabled(8007));
         d.Click(1066);
         // A group chosen while Remove has the focus hands the focus to Add.
         d.SelectTreeItem(6003, "Project\\C source file\\start.c");
