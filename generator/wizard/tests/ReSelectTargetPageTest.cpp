@@ -137,6 +137,8 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
         ASSERT_EQ(page.m_options.GetItemCount(), 3);
         EXPECT_EQ(page.m_options.GetItemText(0, 1), "Big");
         EXPECT_EQ(Model().GetTargetOptionValue(0, 2), "E1");
+        // One value and one row index for each row shown.
+        EXPECT_EQ(Model().m_targetSelections.GetSize(), 3);
 
         d.Pick(1152, "core1");
         ASSERT_TRUE(Map().GetEntry("Release", target, core, selectable, option));
