@@ -385,6 +385,9 @@ TEST_F(SessionSheet, SimulatorIoIsAChoiceThatReachesTheSheetAndTemplate) {
     EXPECT_EQ(lists.memoryMaps[0], "e0");
     EXPECT_EQ(lists.resources[0], "TMR0");
     EXPECT_EQ(lists.romModeNames[0], "Expanded");
+    // The model's CPU settings take the choice too.
+    ASSERT_EQ(Model().m_simulatorIo.GetSize(), 1);
+    EXPECT_EQ(Model().m_simulatorIo[0], 1);
 }
 
 // The Vorta family's first core: the simulator's mode rows are read back into the target's lists.
