@@ -81,6 +81,7 @@ TEST_F(CorePages, OrviAddressesAreCheckedAndStored) {
          "number in the field.",
          8067, "", ""},
         {"Orvi core 0", "0x", "", empty, 8067, "", ""},
+        {"Orvi core 0", "h'", "", empty, 8067, "", ""},
         {"Orvi core 0", "H'FFFFFFFF", "",
          "The value in the \"Orvicore base zero\" field is illegal.\nInput the "
          "value again.",
@@ -155,14 +156,27 @@ TEST_F(CorePages, OrviChoiceFillsEmptyEditsFromTheDefinitionFile) {
         EXPECT_EQ(d.Text(8067), "0xC0000000");
         EXPECT_EQ(d.Text(8068), "");
         EXPECT_FALSE(d.Enabled(8068));
+        // An address typed stays when the choice changes.
+        d.Control(8067)->SetWindowText("0xC0000010");
         d.Pick(8064, "Orvi core 0 & Orvi core 1");
         EXPECT_TRUE(d.Enabled(8068));
+        EXPECT_EQ(d.Text(8067), "0xC0000010");
         EXPECT_EQ(d.Text(8068), "0xC0100000");
+        // Each spin button steps its own edit over the whole 32-bit range.
+        for (int i = 0; i < 2; ++i) {
+            auto* spin = static_cast<CSpinButtonCtrl*>(d.Control(8069 + i));
+            CWnd* buddy = spin->GetBuddy();
+            EXPECT_EQ(buddy ? buddy->m_hWnd : nullptr, d.Find(8067 + i)) << i;
+            int lower = 1, upper = 0;
+            spin->GetRange32(lower, upper);
+            EXPECT_EQ(lower, 0) << i;
+            EXPECT_EQ(static_cast<unsigned>(upper), 0xFFFFFFFFu) << i;
+        }
         d.Click(CGeneratorSheet::IDC_NEXT);
         d.Click(IDCANCEL);
     });
     s.DoModal();
-    EXPECT_EQ(Settings().m_coreMemory0, "0x0C0000000");
+    EXPECT_EQ(Settings().m_coreMemory0, "0x0C0000010");
     EXPECT_EQ(Settings().m_coreMemory1, "0x0C0100000");
 }
 
