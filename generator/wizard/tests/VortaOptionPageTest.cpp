@@ -145,6 +145,22 @@ TEST_F(VortaOptionPage, NextStoresTheCheckedItems) {
               (std::vector<int>{0, 1, 0, 0, 1, 0, 0, 1}));
 }
 
+// An SBR address put in longer than the field takes is refused at Next.
+TEST_F(VortaOptionPage, NextRefusesAnSbrAddressLongerThanTenCharacters) {
+    CGeneratorSheet& s = Make(0, Installed(), ProjectEnhancedApplication);
+    CPropertyPage* after = nullptr;
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        d.Control(8002)->SetWindowText("H'0000FF0000");
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        after = s.GetActivePage();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(after, s.m_pageOptionVorta.get());
+    EXPECT_EQ(ui.Boxes().size(), 1u);
+}
+
 // A generation plan the toolchain does not describe keeps the user on the page.
 TEST_F(VortaOptionPage, NextWithAnUnreadablePlanIsAnInternalError) {
     CGeneratorSheet& s = Make(6, Installed());
