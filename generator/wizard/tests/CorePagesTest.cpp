@@ -140,6 +140,24 @@ TEST_F(CorePages, OrviAddressesAreCheckedAndStored) {
     }
 }
 
+// An address put in longer than the ten characters the field takes is refused at Next.
+TEST_F(CorePages, OrviAddressLongerThanTheFieldIsRefused) {
+    CGeneratorSheet& s = Make(FamilyKalyx, OrviPage);
+    size_t before = ui.Boxes().size();
+    CPropertyPage* after = nullptr;
+    ui.OnDialog([&](DialogActor& d) {
+        BlankAfter(s);
+        d.Pick(8064, "Orvi core 0");
+        d.Control(8067)->SetWindowText("H'0E8000000");
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        after = s.GetActivePage();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(after, s.m_pageOrviCore.get());
+    EXPECT_EQ(NewBoxes(before).size(), 1u);
+}
+
 TEST_F(CorePages, OrviChoiceFillsEmptyEditsFromTheDefinitionFile) {
     std::string folder = platform::testing::MakeTempDir("orvi");
     platform::testing::WriteFile(folder + "/cpu.pgd", "[CPU Type Data]\r\nOrviCoreZero Address=H'C0000000\r\n"
