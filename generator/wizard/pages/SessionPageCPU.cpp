@@ -393,7 +393,7 @@ void CSessionPageCPU::UseModeDefinition(const CString& other) {
 }
 
 void CSessionPageCPU::UpdateAddressSpaces() {
-    UpdateData(TRUE);
+    // The type is read already; the mode is read from its list.
     GetModeIndex();
     auto* spaces = static_cast<CComboBox*>(GetDlgItem(IDC_SPACES));
     CWnd* label = GetDlgItem(IDC_SPACE_LABEL);

@@ -74,7 +74,7 @@ TEST_F(CorePages, OrviAddressesAreCheckedAndStored) {
         const char *stored0, *stored1;
     } cases[] = {
         {"None", "H'E8000001", "zz", "", 0, "0x0E8000000", "0x0E8040000"},
-        {"Orvi core 0", "3892314112", "H'1", "", 0, "0x0E8000000", "0x0E8040000"},
+        {"Orvi core 0", "3892314368", "H'1", "", 0, "0x0E8000100", "0x0E8040000"},
         {"Orvi core 0 & Orvi core 1", "H'E8000000", "0x10000", "", 0, "0x0E8000000", "0x000010000"},
         {"Orvi core 0", "H'E8000001", "",
          "The value in the \"Orvicore base zero\" field must be even.\nInput an even "
