@@ -63,6 +63,14 @@ TEST_F(VectorPage, HandlersAreRenamedOnlyWhereTheToolchainAllowsIt) {
     }
 }
 
+// A page never shown keeps the handlers it was given.
+TEST_F(VectorPage, APageNeverShownKeepsItsHandlers) {
+    CGeneratorSheet& s = Make(FamilyKalyx, 7, ProjectApplication);
+    EXPECT_TRUE(s.m_pageVector->Apply());
+    EXPECT_EQ(s.m_pageVector->symbols.GetCount(), 2);
+    EXPECT_EQ(s.m_pageVector->handlersEdited, 0);
+}
+
 TEST_F(VectorPage, OnlyARealRenameMarksTheHandlersChanged) {
     const struct {
         const char* name;
