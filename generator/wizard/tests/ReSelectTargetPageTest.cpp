@@ -283,6 +283,7 @@ TEST_F(ReSelectTargetFilters, ASimulatorTakesItsRowsAndMemoryMapFromTheCpuData) 
     Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
         d.Pick(1143, "Tarnex Simulator");
         ASSERT_EQ(page.m_options.GetItemCount(), 6);
+        EXPECT_EQ(Model().m_targetSelections.GetSize(), 6);
         EXPECT_EQ(page.m_options.GetItemText(0, 1), "disable");
         EXPECT_EQ(page.m_options.GetItemText(1, 1), "0x00FFFF00");
         EXPECT_EQ(page.m_options.GetItemText(2, 1), "Single-chip mode");

@@ -145,6 +145,24 @@ TEST_F(VortaOptionPage, NextStoresTheCheckedItems) {
               (std::vector<int>{0, 1, 0, 0, 1, 0, 0, 1}));
 }
 
+// Entered forward again, the page shows every check item at its default, cleared.
+TEST_F(VortaOptionPage, EnteredForwardAgainTheItemsAreCleared) {
+    CGeneratorSheet& s = Make(3, Installed(), ProjectEnhancedApplication);
+    std::vector<int> checks;
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        for (int item : {1, 4}) platform::ClickCheckBox(d, IDC_FLAGS, item);
+        d.Click(CGeneratorSheet::IDC_BACK);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        ASSERT_EQ(s.GetActivePage(), s.m_pageOptionVorta.get());
+        auto* flags = static_cast<CCheckListBox*>(d.Control(IDC_FLAGS));
+        for (int item = 0; item < flags->GetCount(); ++item) checks.push_back(flags->GetCheck(item));
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(checks, std::vector<int>(8, 0));
+}
+
 // An SBR address put in longer than the field takes is refused at Next.
 TEST_F(VortaOptionPage, NextRefusesAnSbrAddressLongerThanTenCharacters) {
     CGeneratorSheet& s = Make(0, Installed(), ProjectEnhancedApplication);
