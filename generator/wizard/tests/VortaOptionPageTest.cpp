@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -60,6 +61,19 @@ protected:
         s.AddPage(&blank);
         s.SetActivePage(1);
     }
+    // Shows the page, runs the script on it, presses Next and cancels; the page Next led to.
+    CPropertyPage* PressNext(CGeneratorSheet& s, const std::function<void(DialogActor&)>& script = {}) {
+        CPropertyPage* after = nullptr;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            if (script) script(d);
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            after = s.GetActivePage();
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        return after;
+    }
     std::string Installed() const { return platform::testing::BinDir() + "/generator"; }
     std::string Definition() const {
         std::string path = GetGeneratorContext()->m_toolchainProfile->GetProfilePath().GetString();
@@ -85,16 +99,7 @@ TEST_F(VortaOptionPage, NextKeepsTheChosenDefinitionOnCoresWithoutModeDefinition
         SCOPED_TRACE(c.core);
         CGeneratorSheet& s = Make(c.core, Installed());
         UseDefinition("V1d.pgd");
-        CPropertyPage* after = nullptr;
-        ui.OnDialog([&](DialogActor& d) {
-            Enter(s);
-            EXPECT_EQ(d.Text(IDC_MODE), "Normal");
-            d.Click(CGeneratorSheet::IDC_NEXT);
-            after = s.GetActivePage();
-            d.Click(IDCANCEL);
-        });
-        s.DoModal();
-        EXPECT_EQ(after, &blank);
+        EXPECT_EQ(PressNext(s, [](DialogActor& d) { EXPECT_EQ(d.Text(IDC_MODE), "Normal"); }), &blank);
         EXPECT_EQ(Definition(), c.definition);
         EXPECT_EQ(BoxTexts(), Texts{});
         sheet.reset();
@@ -117,15 +122,7 @@ TEST_F(VortaOptionPage, OtherCpusAndDemonstrationsReadTheSeriesDefinition) {
         SCOPED_TRACE(c.definition);
         CGeneratorSheet& s = Make(c.core, root, c.kind);
         s.m_pageCpu->m_cpuType = c.cpuType;
-        CPropertyPage* after = nullptr;
-        ui.OnDialog([&](DialogActor& d) {
-            Enter(s);
-            d.Click(CGeneratorSheet::IDC_NEXT);
-            after = s.GetActivePage();
-            d.Click(IDCANCEL);
-        });
-        s.DoModal();
-        EXPECT_EQ(after, &blank);
+        EXPECT_EQ(PressNext(s), &blank);
         EXPECT_EQ(Definition(), c.definition);
         sheet.reset();
     }
@@ -134,13 +131,10 @@ TEST_F(VortaOptionPage, OtherCpusAndDemonstrationsReadTheSeriesDefinition) {
 // Next stores each check item as 1 when checked and 0 when not.
 TEST_F(VortaOptionPage, NextStoresTheCheckedItems) {
     CGeneratorSheet& s = Make(3, Installed(), ProjectEnhancedApplication);
-    ui.OnDialog([&](DialogActor& d) {
-        Enter(s);
-        for (int item : {1, 4, 7}) platform::ClickCheckBox(d, IDC_FLAGS, item);
-        d.Click(CGeneratorSheet::IDC_NEXT);
-        d.Click(IDCANCEL);
-    });
-    s.DoModal();
+    EXPECT_EQ(PressNext(s, [](DialogActor& d) {
+                  for (int item : {1, 4, 7}) platform::ClickCheckBox(d, IDC_FLAGS, item);
+              }),
+              &blank);
     EXPECT_EQ(std::vector<int>(std::begin(Settings().m_optionFlags), std::end(Settings().m_optionFlags)),
               (std::vector<int>{0, 1, 0, 0, 1, 0, 0, 1}));
 }
@@ -166,16 +160,8 @@ TEST_F(VortaOptionPage, EnteredForwardAgainTheItemsAreCleared) {
 // An SBR address put in longer than the field takes is refused at Next.
 TEST_F(VortaOptionPage, NextRefusesAnSbrAddressLongerThanTenCharacters) {
     CGeneratorSheet& s = Make(0, Installed(), ProjectEnhancedApplication);
-    CPropertyPage* after = nullptr;
-    ui.OnDialog([&](DialogActor& d) {
-        Enter(s);
-        d.Control(8002)->SetWindowText("H'0000FF0000");
-        d.Click(CGeneratorSheet::IDC_NEXT);
-        after = s.GetActivePage();
-        d.Click(IDCANCEL);
-    });
-    s.DoModal();
-    EXPECT_EQ(after, s.m_pageOptionVorta.get());
+    EXPECT_EQ(PressNext(s, [](DialogActor& d) { d.Control(8002)->SetWindowText("H'0000FF0000"); }),
+              s.m_pageOptionVorta.get());
     EXPECT_EQ(ui.Boxes().size(), 1u);
 }
 
@@ -186,15 +172,7 @@ TEST_F(VortaOptionPage, NextWithAnUnreadablePlanIsAnInternalError) {
     std::string folder = platform::testing::MakeTempDir("plan");
     platform::testing::WriteFile(folder + "/tc.ini", "[Generation Files]\r\n");
     s.m_profilePath = platform::ToWindowsPath(folder + "/tc.ini").c_str();
-    CPropertyPage* after = nullptr;
-    ui.OnDialog([&](DialogActor& d) {
-        Enter(s);
-        d.Click(CGeneratorSheet::IDC_NEXT);
-        after = s.GetActivePage();
-        d.Click(IDCANCEL);
-    });
-    s.DoModal();
-    EXPECT_EQ(after, s.m_pageOptionVorta.get());
+    EXPECT_EQ(PressNext(s), s.m_pageOptionVorta.get());
     EXPECT_EQ(BoxTexts(), Texts{kInternalError});
 }
 
