@@ -18,7 +18,6 @@ enum : UINT {
     IDC_SESSION = 8030,
     IDC_TARGET = 8032,
     IDC_CORE = 8033,
-    IDC_QUESTION = 8061,
     IDC_SERIES = 1060,
     IDC_TYPE_LABEL = 1098,
     IDC_TYPES = 1056,
@@ -31,7 +30,6 @@ enum : UINT {
     IDS_OTHER = 100,
     IDS_GROUP_HINT = 141,
     IDS_GROUP_LABEL = 142,
-    IDS_SESSION_QUESTION = 148,
     IDS_NO_TOOLCHAIN_DATA = 19015,
 };
 
@@ -86,11 +84,10 @@ BOOL CSessionPageCPU::OnSetActive() {
     if (m_sheet->m_lastActivePage < active) InitLists();
     m_sheet->m_lastActivePage = active;
     if (IsTesselGroupFamily(m_sheet->m_familyKind)) {
-        CString question, label, hint;
-        question.LoadString(IDS_SESSION_QUESTION);
+        // The template asks for the session's CPU already; a group takes the place of a type.
+        CString label, hint;
         label.LoadString(IDS_GROUP_LABEL);
         hint.LoadString(IDS_GROUP_HINT);
-        SetDlgItemText(IDC_QUESTION, question);
         SetDlgItemText(IDC_TYPE_LABEL, label);
         SetDlgItemText(IDC_HINT, hint);
     }

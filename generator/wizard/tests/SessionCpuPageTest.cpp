@@ -72,14 +72,13 @@ protected:
 // only by its mode variants also drops the multiplier choice.
 TEST_F(SessionCpuPage, OpeningResetsTheProjectsCpuChoices) {
     UseVorta();
-    Write("Profile/V1-20A.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
     const struct {
-        bool plain; // V1-20.pgd beside the variant
-        int multiplyDivide;
-    } cases[] = {{false, 0}, {true, 3}};
+        const char* file; // the definition written, beside those of the cases before
+        int mode, multiplyDivide;
+    } cases[] = {{"V1-20A.pgd", 1, 0}, {"V1-20.pgd", 0, 3}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.plain);
-        if (c.plain) Write("Profile/V1-20.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+        SCOPED_TRACE(c.file);
+        Write(std::string("Profile/") + c.file, "[CPU Type Data]\r\nHeap Size=1\r\n");
         CProjectSettings& settings = Settings();
         settings.m_sbrMode = 1;
         settings.m_sbrAddress = "H'FF00";
@@ -92,7 +91,7 @@ TEST_F(SessionCpuPage, OpeningResetsTheProjectsCpuChoices) {
         });
         EXPECT_EQ(settings.m_sbrMode, 0);
         EXPECT_EQ(settings.m_sbrAddress, "H'0");
-        EXPECT_EQ(settings.m_operatingMode, c.plain ? 0 : 1);
+        EXPECT_EQ(settings.m_operatingMode, c.mode);
         EXPECT_EQ(settings.m_addressWidth, 1);
         EXPECT_EQ(settings.m_multiplyDivide, c.multiplyDivide);
     }
@@ -124,6 +123,23 @@ TEST_F(SessionCpuPage, EachModeOffersOnlyItsOwnSpaces) {
             EXPECT_EQ(sxtest::ListItems(d.Find(IDC_SPACES), true), c.spaces);
             EXPECT_EQ(d.Text(IDC_SPACES), c.chosen);
         });
+    }
+}
+
+// The mode a type starts in is the first its definitions allow: Advanced before Middle before Maximum.
+TEST_F(SessionCpuPage, ATypeStartsInTheFirstModeItsDefinitionsAllow) {
+    UseVorta();
+    Write("Profile/V1-20N.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    // "Other" reads the series' own definitions.
+    const struct {
+        const char* file; // written beside those of the cases before
+        int mode;
+    } cases[] = {{"V1X.pgd", 3}, {"V1M.pgd", 2}, {"V1A.pgd", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Write(std::string("Profile/") + c.file, "[CPU Type Data]\r\nHeap Size=1\r\n");
+        Run([&](DialogActor& d) { d.Pick(IDC_TYPES, "Other"); });
+        EXPECT_EQ(Settings().m_operatingMode, c.mode);
     }
 }
 

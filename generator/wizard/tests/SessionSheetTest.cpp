@@ -257,6 +257,8 @@ TEST_F(SessionSheet, TesselSessionAsksForTheCpuGroup) {
     });
     // The group's own definition, in the group's folder, is the one the session goes on with.
     EXPECT_EQ(Context().m_toolchainProfile->GetProfilePath(), Win(root) + "\\Profile\\KX-3\\KX3A.pgd");
+    EXPECT_EQ(Settings().m_cpuSeries, "KX-3");
+    EXPECT_EQ(Settings().m_cpuType, "KX3A");
 }
 
 TEST_F(SessionSheet, CpuTypesThatCannotBeFoundLeaveOnlyCancel) {
