@@ -17,6 +17,7 @@
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/tests/SheetUiTest.h"
+#include "platform/afx/InputActions.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
@@ -247,7 +248,8 @@ TEST_F(OptionPages, KalyxLibrariesByCpuPositionAndOptions) {
         {9, 1, 0, 1, 1, 1, 2, "7.1.0", {"kx9lib47.lib"}},
         {9, 0, 0, 0, 0, 0, 0, "7.1.0", {"kx9lib00.lib"}},
         {0, 0, 1, 0, 0, 0, 0, "7.1.0", {"kx0lib01.lib"}},
-        {5, 1, 1, 0, 0, 0, 0, "7.1.0", {"kx1lib03.lib", "kxdsp5_1.lib"}},
+        // Position 5's DSP library follows PIC alone, not the endian.
+        {5, 1, 1, 0, 1, 0, 0, "7.1.0", {"kx1lib03.lib", "kxdsp5_1.lib"}},
         {7, 1, 0, 0, 1, 0, 0, "7.1.0", {"kx6lib03.lib", "kxdsp7_3.lib"}},
         {8, 1, 1, 0, 0, 0, 0, "7.1.0", {"kx8lib05.lib"}},
         {11, 0, 0, 0, 1, 0, 0, "9.0.1.0", {"kxdspb_2.lib"}},
@@ -275,6 +277,35 @@ TEST_F(OptionPages, KalyxLibrariesByCpuPositionAndOptions) {
         page.m_fpu = c.fpu;
         page.PickRuntimeLibraries();
         EXPECT_EQ(Libraries(page.runtimeLibraries), c.names);
+    }
+}
+
+// A Library, and an "Application (Enhance Version)" up to major version 6, have no page after this one;
+// a check item steps through its three states.
+TEST_F(OptionPages, KalyxNextFollowsTheProjectKindAndItemsHaveThreeStates) {
+    const struct {
+        int kind, major;
+        bool next;
+    } cases[] = {{ProjectApplication, 7, true},
+                 {ProjectLibrary, 7, false},
+                 {ProjectEnhancedApplication, 6, false},
+                 {ProjectEnhancedApplication, 7, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.major));
+        CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, c.major, 9);
+        Settings().m_projectKind = c.kind;
+        std::vector<int> states;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(d.Enabled(CGeneratorSheet::IDC_NEXT), c.next);
+            for (int click = 0; click < 3; ++click) {
+                platform::ClickCheckBox(d, 1313, 1);
+                states.push_back(ItemCheck(d, 1313, 1));
+            }
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(states, (std::vector<int>{1, 2, 0}));
     }
 }
 
