@@ -143,6 +143,29 @@ TEST_F(SessionCpuPage, ATypeStartsInTheFirstModeItsDefinitionsAllow) {
     }
 }
 
+// Next stores the mode and space only when the mode's own definition exists; a type without modes
+// leaves the target's mode open.
+TEST_F(SessionCpuPage, NextStoresTheModeOnlyWithTheModesDefinition) {
+    UseVorta();
+    Write("Profile/V1-20.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    const struct {
+        bool normalDefinition; // V1-20N.pgd beside the plain definition
+        int addressSpace;
+    } cases[] = {{false, 2}, {true, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.normalDefinition);
+        if (c.normalDefinition) Write("Profile/V1-20N.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+        Settings().m_addressSpace = 2;
+        Model().m_operatingMode = 5;
+        Run([&](DialogActor& d) {
+            EXPECT_FALSE(d.Enabled(IDC_MODES));
+            d.Click(IDC_NEXT);
+        });
+        EXPECT_EQ(Settings().m_addressSpace, c.addressSpace);
+        EXPECT_EQ(Model().m_operatingMode, c.normalDefinition ? -1 : 5);
+    }
+}
+
 // Without CPU data the series list holds only "none", which is no series of the toolchain.
 TEST_F(SessionCpuPage, WithoutCpuDataNoSeriesIsChosen) {
     UseToolchain(FamilyVorta, "[V1]\r\nNumber=2\r\n1=V1-20\r\n3=V1-30\r\n");
