@@ -95,6 +95,18 @@ TEST_F(ReSelectTargetPage, OnlyASessionWithoutTargetShowsTheTargetControls) {
     }
 }
 
+// Without any configuration the page has no session to show and offers only "<none>".
+TEST_F(ReSelectTargetPage, NoConfigurationsLeaveTheListsEmpty) {
+    ConfigurationRecord* records[] = {nullptr};
+    bool shown = false;
+    Run(records, [&](CPageReSelectTarget& page, DialogActor&) {
+        shown = true;
+        EXPECT_EQ(page.m_sessions.GetCount(), 0);
+        EXPECT_EQ(Items(page.m_targets), std::vector<std::string>{"<none>"});
+    });
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
     // A second session of the emulator's first core: the core is listed once.
     ConfigurationRecord again{0, "Debug2", 1, kEmulator, "core0", kEmulatorOptions};
