@@ -128,11 +128,7 @@ BOOL CPageOptionKalyx::OnSetActive() {
         (settings.m_projectKind == ProjectEnhancedApplication && m_sheet->m_toolchainMajor <= 6))
         m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_NEXT, FALSE);
     int active = m_sheet->GetActiveIndex();
-    if (m_sheet->m_lastActivePage < active) {
-        ResetDefaults();
-        ApplyVersionLayout();
-        UpdateData(FALSE);
-    }
+    // Every value and the layout come from the option lists, whichever way the page is entered.
     LoadFromOptionLists();
     UpdateLibraryText();
     m_sheet->m_lastActivePage = active;

@@ -900,6 +900,7 @@ TEST_F(TargetPages, FinishOnTheOptionPageRefusesAnUnusableConfigurationName) {
 // does: the summary names them.
 TEST_F(TargetPages, FinishOnTheTargetPageChoosesTheCheckedTargets) {
     std::string summary;
+    int forwardEntry = -1;
     Run([&](CGeneratorSheet& sheet, DialogActor& d) {
         platform::ClickCheckBox(d, IDC_TARGETS, 0);
         ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& box) {
@@ -908,11 +909,24 @@ TEST_F(TargetPages, FinishOnTheTargetPageChoosesTheCheckedTargets) {
         });
         d.Click(CGeneratorSheet::IDC_FINISH);
         EXPECT_EQ(sheet.m_result, 0);
+        forwardEntry = sheet.m_pageDebuggerOption->m_forwardEntry;
     });
     EXPECT_NE(summary.find("SELECT TARGET :\r\n    Tarnex\r\n"), std::string::npos) << summary;
+    EXPECT_EQ(forwardEntry, 1);
     const CParsedOptionList* options = Model().FindTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex", ""));
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(options->GetOptionString(), "[I|\"Speed\"|4] [F|\"Kind\"|E1]");
+}
+
+// Finish with no target checked hands no targets to the option page.
+TEST_F(TargetPages, FinishWithoutACheckedTargetPassesNoTargetsOn) {
+    int forwardEntry = -1;
+    Run([&](CGeneratorSheet& sheet, DialogActor& d) {
+        ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& box) { box.Click(IDOK); });
+        d.Click(CGeneratorSheet::IDC_FINISH);
+        forwardEntry = sheet.m_pageDebuggerOption->m_forwardEntry;
+    });
+    EXPECT_EQ(forwardEntry, 0);
 }
 
 // Finish on the first page of a Tessel project completes the pages not yet shown: the summary names
