@@ -1094,6 +1094,9 @@ TEST_F(OptionPages, VortaControlsFollowTheProjectKind) {
             EXPECT_EQ(d.Text(1097), c.libraries ? "Required C Runtime Library:" : "");
             for (int id : {1099, 1104, 1063}) EXPECT_EQ(d.Enabled(id), c.libraries) << id;
             EXPECT_EQ(d.Enabled(CGeneratorSheet::IDC_NEXT), c.next);
+            // From major version 4 on, a changed option names no library.
+            if (c.libraries) d.PickIndex(1063, 1);
+            EXPECT_TRUE(s.m_pageOptionVorta->runtimeLibraries.IsEmpty());
             d.Click(IDCANCEL);
         });
         s.DoModal();
