@@ -1112,6 +1112,10 @@ TEST_F(OptionPages, VortaSbrAddressTakesTenCharacters) {
         d.Pick(1008, "Custom");
         d.Type(8002, "H'0000FF001");
         EXPECT_EQ(d.Text(8002), "H'0000FF00");
+        // It takes hexadecimal digits only.
+        d.Control(8002)->SetWindowText("H'FF");
+        d.Control(8002)->SendMessage(WM_CHAR, 'z');
+        EXPECT_EQ(d.Text(8002), "H'FF");
         d.Click(IDCANCEL);
     });
     s.DoModal();

@@ -183,6 +183,8 @@ TEST_F(SessionSheet, TitleButtonsAndResults) {
         EXPECT_TRUE(d.Enabled(IDC_BACK));
         EXPECT_FALSE(d.Enabled(IDC_NEXT));
         EXPECT_NE(GetWindowLongA(d.Window(), GWL_EXSTYLE) & WS_EX_CONTEXTHELP, 0);
+        for (int column : {0, 1})
+            EXPECT_EQ(sxtest::ColumnTitle(sheet->m_pageOption->m_list, column), column == 0 ? "Item" : "Setting");
         // The option page names the session's target.
         HWND page = reinterpret_cast<HWND>(SendMessageA(d.Window(), PSM_GETCURRENTPAGEHWND, 0, 0));
         char target[64] = {};
