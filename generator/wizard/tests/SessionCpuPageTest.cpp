@@ -166,6 +166,20 @@ TEST_F(SessionCpuPage, NextStoresTheModeOnlyWithTheModesDefinition) {
     }
 }
 
+// Another type lists the spaces of its own first mode.
+TEST_F(SessionCpuPage, AnotherTypeListsItsOwnSpaces) {
+    UseVorta();
+    Write("Profile/V1-20A.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    Write("Profile/V1N.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    std::vector<Texts> spaces;
+    Run([&](DialogActor& d) {
+        spaces.push_back(sxtest::ListItems(d.Find(IDC_SPACES), true));
+        d.Pick(IDC_TYPES, "Other");
+        spaces.push_back(sxtest::ListItems(d.Find(IDC_SPACES), true));
+    });
+    EXPECT_EQ(spaces, (std::vector<Texts>{{"16M byte"}, {}}));
+}
+
 // Without CPU data the series list holds only "none", which is no series of the toolchain.
 TEST_F(SessionCpuPage, WithoutCpuDataNoSeriesIsChosen) {
     UseToolchain(FamilyVorta, "[V1]\r\nNumber=2\r\n1=V1-20\r\n3=V1-30\r\n");
