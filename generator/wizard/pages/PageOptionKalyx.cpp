@@ -128,11 +128,7 @@ BOOL CPageOptionKalyx::OnSetActive() {
         (settings.m_projectKind == ProjectEnhancedApplication && m_sheet->m_toolchainMajor <= 6))
         m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_NEXT, FALSE);
     int active = m_sheet->GetActiveIndex();
-    if (m_sheet->m_lastActivePage < active) {
-        ResetDefaults();
-        ApplyVersionLayout();
-        UpdateData(FALSE);
-    }
+    // Every value and the layout come from the option lists, whichever way the page is entered.
     LoadFromOptionLists();
     UpdateLibraryText();
     m_sheet->m_lastActivePage = active;
@@ -207,7 +203,8 @@ void CPageOptionKalyx::LoadFromOptionLists() {
     for (int f = 0; f < FlagCount; ++f) {
         folded[f] = state(flags[f]);
         int item = ItemOf(f);
-        if (item >= 0 && item < m_flags.GetCount()) m_flags.SetCheck(item, folded[f]);
+        // The list holds every item the toolchain version places.
+        if (item >= 0) m_flags.SetCheck(item, folded[f]);
     }
     m_division = selection(division);
     m_endian = selection(endian);

@@ -55,7 +55,6 @@ BOOL CPageRTOS::OnInitDialog() {
     groups += "\tConfiguration file|TEXT|CFG";
     m_tree.Init("Project", groups);
     m_tree.SelectItem(m_tree.GetRootItem());
-    if (auto* types = static_cast<CComboBox*>(GetDlgItem(IDC_STARTUP_TYPE))) types->SetCurSel(TypeDefault);
     UpdateData(FALSE);
     return TRUE;
 }

@@ -386,10 +386,10 @@ void CPageReSelectTarget::ReadReGenCpuData(CString& simulatorIoAddress, CStringA
     CStringArray modes;
     SplitString(ReadReGenCpuValue("Mode", "MODE", kAbsent), ",", modes);
     for (INT_PTR i = 0; i < modes.GetSize(); ++i) {
-        int cut = modes[i].Find('_');
+        // "KEY_N": the mode's key, then its number (none without the "_").
         CString modeKey = modes[i].SpanExcluding("_");
         for (INT_PTR k = 0; k < m_modeKeys.GetSize(); ++k)
-            if (m_modeKeys[k] == modeKey) m_modeNumbers[k] = cut < 0 ? CString() : modes[i].Mid(cut + 1);
+            if (m_modeKeys[k] == modeKey) m_modeNumbers[k] = modes[i].Mid(modeKey.GetLength() + 1);
     }
     simulatorIoAddress = ReadReGenCpuValue("Simulator", "SIMIOADR", "0x0");
     romModeNames.Copy(m_romModeNames);

@@ -87,8 +87,10 @@ bool CPageStack::Validate() {
         if (CWnd* edit = GetDlgItem(IDC_STACK_SIZE)) edit->SetFocus();
         return false;
     }
+    // Eight hexadecimal digits at most, which always pad to nine.
     stackStart.Format("%lX", pointer - size);
-    return PadAddressText(stackStart) != 0;
+    PadAddressText(stackStart);
+    return true;
 }
 
 bool CPageStack::Apply() {

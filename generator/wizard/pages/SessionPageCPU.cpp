@@ -18,7 +18,6 @@ enum : UINT {
     IDC_SESSION = 8030,
     IDC_TARGET = 8032,
     IDC_CORE = 8033,
-    IDC_QUESTION = 8061,
     IDC_SERIES = 1060,
     IDC_TYPE_LABEL = 1098,
     IDC_TYPES = 1056,
@@ -31,7 +30,6 @@ enum : UINT {
     IDS_OTHER = 100,
     IDS_GROUP_HINT = 141,
     IDS_GROUP_LABEL = 142,
-    IDS_SESSION_QUESTION = 148,
     IDS_NO_TOOLCHAIN_DATA = 19015,
 };
 
@@ -69,7 +67,6 @@ void CSessionPageCPU::DoDataExchange(CDataExchange* dx) {
     } else if (types) {
         types->SetCurSel(m_cpuType.IsEmpty() ? -1 : types->FindStringExact(-1, m_cpuType));
     }
-    DDX_CBIndex(dx, IDC_SPACES, m_addressSpaceIndex);
     DDX_CBIndex(dx, IDC_MODES, m_modeIndex);
 }
 
@@ -87,11 +84,10 @@ BOOL CSessionPageCPU::OnSetActive() {
     if (m_sheet->m_lastActivePage < active) InitLists();
     m_sheet->m_lastActivePage = active;
     if (IsTesselGroupFamily(m_sheet->m_familyKind)) {
-        CString question, label, hint;
-        question.LoadString(IDS_SESSION_QUESTION);
+        // The template asks for the session's CPU already; a group takes the place of a type.
+        CString label, hint;
         label.LoadString(IDS_GROUP_LABEL);
         hint.LoadString(IDS_GROUP_HINT);
-        SetDlgItemText(IDC_QUESTION, question);
         SetDlgItemText(IDC_TYPE_LABEL, label);
         SetDlgItemText(IDC_HINT, hint);
     }
@@ -394,7 +390,7 @@ void CSessionPageCPU::UseModeDefinition(const CString& other) {
 }
 
 void CSessionPageCPU::UpdateAddressSpaces() {
-    UpdateData(TRUE);
+    // The type is read already; the mode is read from its list.
     GetModeIndex();
     auto* spaces = static_cast<CComboBox*>(GetDlgItem(IDC_SPACES));
     CWnd* label = GetDlgItem(IDC_SPACE_LABEL);

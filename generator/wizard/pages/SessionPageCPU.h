@@ -23,7 +23,6 @@ public:
     CString m_core;
     int m_seriesIndex = -1;
     CString m_cpuType;
-    int m_addressSpaceIndex = -1;
     int m_modeIndex = -1;
     BYTE m_noData = 0;
     int m_operatingMode = 0;

@@ -111,7 +111,6 @@ void FillCoreCombo(CComboBox& combo, const CPtrArray& records, const CString& ta
         combo.SetCurSel(0);
         return;
     }
-    combo.SetCurSel(-1);
     for (int i = 0; i < combo.GetCount(); ++i) {
         CString item;
         combo.GetLBText(i, item);

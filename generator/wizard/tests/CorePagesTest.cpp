@@ -74,13 +74,14 @@ TEST_F(CorePages, OrviAddressesAreCheckedAndStored) {
         const char *stored0, *stored1;
     } cases[] = {
         {"None", "H'E8000001", "zz", "", 0, "0x0E8000000", "0x0E8040000"},
-        {"Orvi core 0", "3892314112", "H'1", "", 0, "0x0E8000000", "0x0E8040000"},
+        {"Orvi core 0", "3892314368", "H'1", "", 0, "0x0E8000100", "0x0E8040000"},
         {"Orvi core 0 & Orvi core 1", "H'E8000000", "0x10000", "", 0, "0x0E8000000", "0x000010000"},
         {"Orvi core 0", "H'E8000001", "",
          "The value in the \"Orvicore base zero\" field must be even.\nInput an even "
          "number in the field.",
          8067, "", ""},
         {"Orvi core 0", "0x", "", empty, 8067, "", ""},
+        {"Orvi core 0", "h'", "", empty, 8067, "", ""},
         {"Orvi core 0", "H'FFFFFFFF", "",
          "The value in the \"Orvicore base zero\" field is illegal.\nInput the "
          "value again.",
@@ -105,7 +106,11 @@ TEST_F(CorePages, OrviAddressesAreCheckedAndStored) {
             EXPECT_EQ(d.Text(8067), "0xE8000000");
             EXPECT_FALSE(d.Enabled(8067));
             d.Pick(8064, c.choice);
-            if (std::string(c.choice) == "Orvi core 0 & Orvi core 1") {
+            // Each core's label, edit and spin button open with the choice that places it.
+            bool both = std::string(c.choice) == "Orvi core 0 & Orvi core 1";
+            for (int id : {8065, 8067, 8069}) EXPECT_EQ(d.Enabled(id), std::string(c.choice) != "None") << id;
+            for (int id : {8066, 8068, 8070}) EXPECT_EQ(d.Enabled(id), both) << id;
+            if (both) {
                 // Each address takes ten characters.
                 for (int id : {8067, 8068}) {
                     d.Type(id, "H'E80000001");
@@ -135,6 +140,24 @@ TEST_F(CorePages, OrviAddressesAreCheckedAndStored) {
     }
 }
 
+// An address put in longer than the ten characters the field takes is refused at Next.
+TEST_F(CorePages, OrviAddressLongerThanTheFieldIsRefused) {
+    CGeneratorSheet& s = Make(FamilyKalyx, OrviPage);
+    size_t before = ui.Boxes().size();
+    CPropertyPage* after = nullptr;
+    ui.OnDialog([&](DialogActor& d) {
+        BlankAfter(s);
+        d.Pick(8064, "Orvi core 0");
+        d.Control(8067)->SetWindowText("H'0E8000000");
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        after = s.GetActivePage();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(after, s.m_pageOrviCore.get());
+    EXPECT_EQ(NewBoxes(before).size(), 1u);
+}
+
 TEST_F(CorePages, OrviChoiceFillsEmptyEditsFromTheDefinitionFile) {
     std::string folder = platform::testing::MakeTempDir("orvi");
     platform::testing::WriteFile(folder + "/cpu.pgd", "[CPU Type Data]\r\nOrviCoreZero Address=H'C0000000\r\n"
@@ -151,14 +174,27 @@ TEST_F(CorePages, OrviChoiceFillsEmptyEditsFromTheDefinitionFile) {
         EXPECT_EQ(d.Text(8067), "0xC0000000");
         EXPECT_EQ(d.Text(8068), "");
         EXPECT_FALSE(d.Enabled(8068));
+        // An address typed stays when the choice changes.
+        d.Control(8067)->SetWindowText("0xC0000010");
         d.Pick(8064, "Orvi core 0 & Orvi core 1");
         EXPECT_TRUE(d.Enabled(8068));
+        EXPECT_EQ(d.Text(8067), "0xC0000010");
         EXPECT_EQ(d.Text(8068), "0xC0100000");
+        // Each spin button steps its own edit over the whole 32-bit range.
+        for (int i = 0; i < 2; ++i) {
+            auto* spin = static_cast<CSpinButtonCtrl*>(d.Control(8069 + i));
+            CWnd* buddy = spin->GetBuddy();
+            EXPECT_EQ(buddy ? buddy->m_hWnd : nullptr, d.Find(8067 + i)) << i;
+            int lower = 1, upper = 0;
+            spin->GetRange32(lower, upper);
+            EXPECT_EQ(lower, 0) << i;
+            EXPECT_EQ(static_cast<unsigned>(upper), 0xFFFFFFFFu) << i;
+        }
         d.Click(CGeneratorSheet::IDC_NEXT);
         d.Click(IDCANCEL);
     });
     s.DoModal();
-    EXPECT_EQ(Settings().m_coreMemory0, "0x0C0000000");
+    EXPECT_EQ(Settings().m_coreMemory0, "0x0C0000010");
     EXPECT_EQ(Settings().m_coreMemory1, "0x0C0100000");
 }
 

@@ -286,6 +286,7 @@ TEST_F(DebuggerOnlyWizard, TheOptionPageStepsThroughTheTargetsAndStoresTheirSett
         // The second target: its cores, Next disabled on the last target.
         EXPECT_EQ(Title(d), "New Project -Step 8");
         EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex Dual");
+        EXPECT_TRUE(d.Enabled(IDC_OPTIONS)); // its one row
         EXPECT_EQ(d.Text(IDC_CORES), "CPU0");
         EXPECT_FALSE(d.Enabled(IDC_NEXT));
         EXPECT_FALSE(d.Enabled(IDC_MODIFY)); // no row chosen yet

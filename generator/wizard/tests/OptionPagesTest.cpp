@@ -17,6 +17,7 @@
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/tests/SheetUiTest.h"
+#include "platform/afx/InputActions.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
@@ -247,7 +248,8 @@ TEST_F(OptionPages, KalyxLibrariesByCpuPositionAndOptions) {
         {9, 1, 0, 1, 1, 1, 2, "7.1.0", {"kx9lib47.lib"}},
         {9, 0, 0, 0, 0, 0, 0, "7.1.0", {"kx9lib00.lib"}},
         {0, 0, 1, 0, 0, 0, 0, "7.1.0", {"kx0lib01.lib"}},
-        {5, 1, 1, 0, 0, 0, 0, "7.1.0", {"kx1lib03.lib", "kxdsp5_1.lib"}},
+        // Position 5's DSP library follows PIC alone, not the endian.
+        {5, 1, 1, 0, 1, 0, 0, "7.1.0", {"kx1lib03.lib", "kxdsp5_1.lib"}},
         {7, 1, 0, 0, 1, 0, 0, "7.1.0", {"kx6lib03.lib", "kxdsp7_3.lib"}},
         {8, 1, 1, 0, 0, 0, 0, "7.1.0", {"kx8lib05.lib"}},
         {11, 0, 0, 0, 1, 0, 0, "9.0.1.0", {"kxdspb_2.lib"}},
@@ -278,6 +280,35 @@ TEST_F(OptionPages, KalyxLibrariesByCpuPositionAndOptions) {
     }
 }
 
+// A Library, and an "Application (Enhance Version)" up to major version 6, have no page after this one;
+// a check item steps through its three states.
+TEST_F(OptionPages, KalyxNextFollowsTheProjectKindAndItemsHaveThreeStates) {
+    const struct {
+        int kind, major;
+        bool next;
+    } cases[] = {{ProjectApplication, 7, true},
+                 {ProjectLibrary, 7, false},
+                 {ProjectEnhancedApplication, 6, false},
+                 {ProjectEnhancedApplication, 7, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.major));
+        CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, c.major, 9);
+        Settings().m_projectKind = c.kind;
+        std::vector<int> states;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            EXPECT_EQ(d.Enabled(CGeneratorSheet::IDC_NEXT), c.next);
+            for (int click = 0; click < 3; ++click) {
+                platform::ClickCheckBox(d, 1313, 1);
+                states.push_back(ItemCheck(d, 1313, 1));
+            }
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(states, (std::vector<int>{1, 2, 0}));
+    }
+}
+
 TEST_F(OptionPages, KalyxLibraryTextFollowsTheBoxesOfOldToolchains) {
     CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, 5, 2);
     ui.OnDialog([&](DialogActor& d) {
@@ -289,6 +320,18 @@ TEST_F(OptionPages, KalyxLibraryTextFollowsTheBoxesOfOldToolchains) {
         d.Click(IDCANCEL);
     });
     s.DoModal();
+    // Position 9 reads the denormalize and PIC boxes as well.
+    CGeneratorSheet& nine = Make(FamilyKalyx, KalyxPage, 5, 9);
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(nine);
+        EXPECT_EQ(d.Text(1064), "kx9lib00.lib\r\n");
+        d.Check(1081, 1);
+        EXPECT_EQ(d.Text(1064), "kx9lib04.lib\r\n");
+        d.Check(1082, 1);
+        EXPECT_EQ(d.Text(1064), "kx9lib05.lib\r\n");
+        d.Click(IDCANCEL);
+    });
+    nine.DoModal();
     // A Library has no library list to name.
     CGeneratorSheet& library = Make(FamilyKalyx, KalyxPage, 5, 2);
     Settings().m_projectKind = ProjectLibrary;
@@ -318,8 +361,11 @@ TEST_F(OptionPages, KalyxDefaultsAndTheGroupsEachCpuOffers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.core);
         CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, 7, c.core);
+        // The application's scratch text of an earlier page does not outlive the page's opening.
+        GetGeneratorApp().m_text1 = "left over";
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
+            EXPECT_EQ(GetGeneratorApp().m_text1, "");
             for (int combo : {1057, 1058, 1060, 1062})
                 EXPECT_EQ(Selection(d, combo), 0) << combo;
             for (int item = 0; item < 5; ++item)
@@ -1127,6 +1173,7 @@ TEST_F(OptionPages, VortaSbrAddressShowsTheSeriesDefault) {
             Enter(s);
             EXPECT_EQ(d.Text(8002), c.shown);
             EXPECT_EQ(d.Enabled(1008), c.core == 0);
+            EXPECT_EQ(d.Enabled(1032), c.core == 0); // its label
             if (c.core == 0) {
                 // The address is typed only for the custom choice; a stack choice made before stays.
                 EXPECT_FALSE(d.Enabled(8002));
@@ -1231,14 +1278,19 @@ TEST_F(OptionPages, VortaControlsFollowTheProjectKind) {
         SCOPED_TRACE(c.name);
         CGeneratorSheet& s = Make(FamilyVorta, VortaPage, c.major, 3);
         Settings().m_projectKind = c.kind;
+        GetGeneratorApp().m_text1 = "left over";
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
+            EXPECT_EQ(GetGeneratorApp().m_text1, "");
             EXPECT_EQ(ListTexts(d, 1313), kVortaFlagTexts);
             // An assembly project has no compiler options to choose.
             EXPECT_EQ(d.Enabled(1313), c.kind != ProjectAssemblyApplication);
             EXPECT_EQ(d.Text(1097), c.libraries ? "Required C Runtime Library:" : "");
             for (int id : {1099, 1104, 1063}) EXPECT_EQ(d.Enabled(id), c.libraries) << id;
             EXPECT_EQ(d.Enabled(CGeneratorSheet::IDC_NEXT), c.next);
+            // From major version 4 on, a changed option names no library.
+            if (c.libraries) d.PickIndex(1063, 1);
+            EXPECT_TRUE(s.m_pageOptionVorta->runtimeLibraries.IsEmpty());
             d.Click(IDCANCEL);
         });
         s.DoModal();
@@ -1254,6 +1306,10 @@ TEST_F(OptionPages, VortaSbrAddressTakesTenCharacters) {
         d.Pick(1008, "Custom");
         d.Type(8002, "H'0000FF001");
         EXPECT_EQ(d.Text(8002), "H'0000FF00");
+        // It takes hexadecimal digits only.
+        d.Control(8002)->SetWindowText("H'FF");
+        d.Control(8002)->SendMessage(WM_CHAR, 'z');
+        EXPECT_EQ(d.Text(8002), "H'FF");
         d.Click(IDCANCEL);
     });
     s.DoModal();

@@ -95,6 +95,18 @@ TEST_F(ReSelectTargetPage, OnlyASessionWithoutTargetShowsTheTargetControls) {
     }
 }
 
+// Without any configuration the page has no session to show and offers only "<none>".
+TEST_F(ReSelectTargetPage, NoConfigurationsLeaveTheListsEmpty) {
+    ConfigurationRecord* records[] = {nullptr};
+    bool shown = false;
+    Run(records, [&](CPageReSelectTarget& page, DialogActor&) {
+        shown = true;
+        EXPECT_EQ(page.m_sessions.GetCount(), 0);
+        EXPECT_EQ(Items(page.m_targets), std::vector<std::string>{"<none>"});
+    });
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
     // A second session of the emulator's first core: the core is listed once.
     ConfigurationRecord again{0, "Debug2", 1, kEmulator, "core0", kEmulatorOptions};
@@ -137,6 +149,8 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
         ASSERT_EQ(page.m_options.GetItemCount(), 3);
         EXPECT_EQ(page.m_options.GetItemText(0, 1), "Big");
         EXPECT_EQ(Model().GetTargetOptionValue(0, 2), "E1");
+        // One value and one row index for each row shown.
+        EXPECT_EQ(Model().m_targetSelections.GetSize(), 3);
 
         d.Pick(1152, "core1");
         ASSERT_TRUE(Map().GetEntry("Release", target, core, selectable, option));
@@ -281,6 +295,7 @@ TEST_F(ReSelectTargetFilters, ASimulatorTakesItsRowsAndMemoryMapFromTheCpuData) 
     Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
         d.Pick(1143, "Tarnex Simulator");
         ASSERT_EQ(page.m_options.GetItemCount(), 6);
+        EXPECT_EQ(Model().m_targetSelections.GetSize(), 6);
         EXPECT_EQ(page.m_options.GetItemText(0, 1), "disable");
         EXPECT_EQ(page.m_options.GetItemText(1, 1), "0x00FFFF00");
         EXPECT_EQ(page.m_options.GetItemText(2, 1), "Single-chip mode");
@@ -321,6 +336,45 @@ TEST_F(ReSelectTargetFilters, ASimulatorTakesItsRowsAndMemoryMapFromTheCpuData) 
         EXPECT_EQ(page.m_options.GetItemCount(), 6);
         EXPECT_TRUE(ui.Boxes().empty());
     });
+}
+
+// The simulator's rows show the project's choices: its simulator I/O, operating mode ("Not Support"
+// counts as Normal), address space, multiplier and divider; the model gets the project's CPU and kind.
+TEST_F(ReSelectTargetFilters, TheSimulatorRowsShowTheProjectsChoices) {
+    Write("Hardware/KX-3/KX3A.sim", "[Settings]\r\n1=I/O\t[S|\"Simulator I/O\"|<SimIO String>]\r\n"
+                                    "2=Mode\t[S|\"Operating mode\"|<Operating Mode>]\r\n"
+                                    "3=Space\t[S|\"Address space\"|\"<Address Space String>\"]\r\n"
+                                    "4=Multiplier\t[S|\"Multiplier\"|<Multiple String>]\r\n"
+                                    "5=Divider\t[S|\"Divider\"|<Divide String>]\r\n");
+    CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
+    settings.m_projectKind = ProjectLibrary;
+    const struct {
+        int simulatorIo;
+        const char* modeName;
+        int addressSpace, multiplyDivide;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {1, "Maximum", 3, 2, {"enable", "Maximum", "4G Byte", "disable", "enable"}},
+        {0, "Not Support", 0, 3, {"disable", "Normal", "1M Byte", "enable", "enable"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modeName);
+        settings.m_simulatorIo = c.simulatorIo;
+        settings.m_operatingModeName = c.modeName;
+        settings.m_addressSpace = c.addressSpace;
+        settings.m_multiplyDivide = c.multiplyDivide;
+        ConfigurationRecord* records[] = {&withoutTarget, &simulator, nullptr};
+        Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
+            EXPECT_EQ(std::string(Model().m_cpuSeries.GetString()), "KX-3");
+            EXPECT_EQ(std::string(Model().m_cpuType.GetString()), "KX3A");
+            EXPECT_EQ(Model().m_projectKind, ProjectLibrary);
+            d.Pick(1143, "Tarnex Simulator");
+            std::vector<std::string> shown;
+            for (int row = 0; row < page.m_options.GetItemCount(); ++row)
+                shown.push_back(page.m_options.GetItemText(row, 1).GetString());
+            EXPECT_EQ(shown, c.shown);
+        });
+    }
 }
 
 // A CPU without ROM modes takes the memory map of its default mode.

@@ -82,9 +82,11 @@ TEST_F(RtosPage, TargetTypesNarrowTheSystems) {
         EXPECT_EQ(d.Text(1009), "none");
         d.Pick(1008, "Kernel boards");
         EXPECT_EQ(ComboItems(d, 1009), (std::vector<std::string>{"none", "Tessel Family OSKernel 1.0"}));
+        s.m_pageRtos->Apply();
         d.Click(IDCANCEL);
     });
     s.DoModal();
+    EXPECT_EQ(Settings().m_rtosTexts[0], "Kernel boards");
 }
 
 // With no system to list (the extension library gave none), the stored system and start-up type stay.
@@ -108,11 +110,15 @@ TEST_F(RtosPage, UserStartupFilesAreAddedRemovedAndStored) {
     ui.AnswerFiles({"Z:\\src\\start.c", "Z:\\src\\extra.c"});
     ui.OnDialog([&](DialogActor& d) {
         d.Pick(1010, "USER");
+        // Add and Remove open with their labels.
         EXPECT_TRUE(d.Enabled(1065));
+        EXPECT_TRUE(d.Enabled(8006));
         EXPECT_FALSE(d.Enabled(1066));
+        EXPECT_FALSE(d.Enabled(8007));
         d.Click(1065);
         d.SelectTreeItem(6003, "Project\\C source file\\extra.c");
         EXPECT_TRUE(d.Enabled(1066));
+        EXPECT_TRUE(d.Enabled(8007));
         d.Click(1066);
         // A group chosen while Remove has the focus hands the focus to Add.
         d.SelectTreeItem(6003, "Project\\C source file\\start.c");
@@ -129,6 +135,7 @@ TEST_F(RtosPage, UserStartupFilesAreAddedRemovedAndStored) {
         d.Check(6006, 1);
         EXPECT_EQ(FirstFileText(d), "Z:\\src\\start.c");
         s.m_pageRtos->Apply();
+        EXPECT_EQ(s.m_pageRtos->m_nStartupType, CPageRTOS::TypeUser);
         d.Click(IDCANCEL);
     });
     s.DoModal();
@@ -140,12 +147,38 @@ TEST_F(RtosPage, UserStartupFilesAreAddedRemovedAndStored) {
     EXPECT_EQ(ui.FileDialogs()[0].title, "Add source file");
 }
 
-// The Add button's file types: the Tessel group's own, the project's for the other families.
+// A file that exists is removed as a missing one is.
+TEST_F(RtosPage, AnExistingUserFileCanBeRemoved) {
+    std::string folder = platform::testing::MakeTempDir("startup");
+    platform::testing::WriteFile(folder + "/real.c", "");
+    CGeneratorSheet& s = Make();
+    ui.AnswerFiles({platform::ToWindowsPath(folder + "/real.c")});
+    ui.OnDialog([&](DialogActor& d) {
+        d.Pick(1010, "USER");
+        d.Click(1065);
+        d.SelectTreeItem(6003, "Project\\C source file\\real.c");
+        EXPECT_TRUE(d.Enabled(1066));
+        d.Click(1066);
+        s.m_pageRtos->Apply();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(Texts(Settings().m_startupFiles), std::vector<std::string>{});
+}
+
+// The Add button's file types: the Ostrel family's, the other Tessel-group families', the project's
+// for the rest.
 TEST_F(RtosPage, AddOffersTheFileTypesOfTheFamily) {
-    std::vector<std::string> filters;
-    for (int family : {FamilyTessel, FamilyKalyx}) {
-        Settings().m_familyKind = family;
-        NewSheet(family, ProjectApplication).AddPage(sheet->m_pageRtos.get());
+    const struct {
+        int family;
+        const char* types;
+    } cases[] = {{FamilyOstrel, "*.c;*.h;*.ms;*.inc;*.cfg"},     {FamilyTessel, "*.c;*.h;*.a30;*.inc;*.cfg"},
+                 {FamilyQuorra, "*.c;*.h;*.a30;*.inc;*.cfg"},    {FamilyZephral, "*.c;*.h;*.a30;*.inc;*.cfg"},
+                 {FamilyKalyx, "*.c;*.cpp;*.src;*.mar"},          {FamilyNimbra, "*.c;*.cpp;*.src;*.mar"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        Settings().m_familyKind = c.family;
+        NewSheet(c.family, ProjectApplication).AddPage(sheet->m_pageRtos.get());
         ui.AnswerFiles({});
         ui.OnDialog([&](DialogActor& d) {
             d.Pick(1010, "USER");
@@ -153,13 +186,11 @@ TEST_F(RtosPage, AddOffersTheFileTypesOfTheFamily) {
             d.Click(IDCANCEL);
         });
         sheet->DoModal();
-        ASSERT_EQ(ui.FileDialogs().size(), filters.size() + 1);
-        filters.push_back(ui.FileDialogs().back().filter);
+        ASSERT_FALSE(ui.FileDialogs().empty());
+        // The dialog takes its filter pairs apart at "|".
+        EXPECT_EQ(ui.FileDialogs().back().filter, std::string("Project Files (") + c.types + ")|" + c.types +
+                                                      "|All Files (*.*)|*.*||");
     }
-    EXPECT_NE(filters[0], filters[1]);
-    // The dialog takes its filter pairs apart at "|".
-    for (const std::string& filter : filters)
-        EXPECT_EQ(filter.find('\n'), std::string::npos) << filter;
 }
 
 // Library, Empty Application and Import Makefile projects choose no start-up files: the controls are
@@ -181,6 +212,7 @@ TEST_F(RtosPage, LibraryEmptyAndImportedProjectsChooseNoStartupFiles) {
         s.DoModal();
         EXPECT_EQ(Settings().m_rtosTexts[2], "USER");
         EXPECT_EQ(Texts(Settings().m_startupFiles), std::vector<std::string>{});
+        EXPECT_EQ(s.m_pageRtos->m_nStartupType, -1); // no type selected
     }
 }
 

@@ -589,6 +589,7 @@ TEST_F(TargetPages, TheOptionPageStepsThroughTheChosenTargets) {
 
         EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex Dual");
         EXPECT_EQ(page.m_currentTarget, 1);
+        EXPECT_TRUE(d.Enabled(kOptionRows)); // its one row
         // The first target's session starts first, not this one's.
         EXPECT_EQ(static_cast<CButton*>(d.Control(IDC_INITIAL))->GetCheck(), BST_UNCHECKED);
         EXPECT_EQ(d.Text(IDC_CORES), "CPU0");
@@ -600,6 +601,10 @@ TEST_F(TargetPages, TheOptionPageStepsThroughTheChosenTargets) {
         EXPECT_EQ(d.Text(IDC_CONFIGURATION), "Debug_CPU0");
         EXPECT_EQ(Model().m_cores[1], "CPU0");
         d.Pick(IDC_CORES, "CPU1");
+        // The core shown chosen again keeps the name typed for it.
+        d.Type(IDC_CONFIGURATION, "Mine");
+        d.Pick(IDC_CORES, "CPU1");
+        EXPECT_EQ(d.Text(IDC_CONFIGURATION), "Mine");
         // The same name as the first target is refused on Next.
         d.Type(IDC_CONFIGURATION, "First");
         size_t before = Boxes();
@@ -852,6 +857,9 @@ TEST_F(TargetPages, TesselNextWithATargetPlansTheOptionPage) {
         platform::ClickCheckBox(d, IDC_TARGETS, 0);
         d.Click(CGeneratorSheet::IDC_NEXT);
         EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageDebuggerOption.get());
+        // The option page knows it was entered forward, at the first target.
+        EXPECT_EQ(sheet.m_pageDebuggerOption->m_forwardEntry, 1);
+        EXPECT_EQ(sheet.m_pageDebuggerOption->m_currentTarget, 0);
     });
 }
 
@@ -892,6 +900,7 @@ TEST_F(TargetPages, FinishOnTheOptionPageRefusesAnUnusableConfigurationName) {
 // does: the summary names them.
 TEST_F(TargetPages, FinishOnTheTargetPageChoosesTheCheckedTargets) {
     std::string summary;
+    int forwardEntry = -1;
     Run([&](CGeneratorSheet& sheet, DialogActor& d) {
         platform::ClickCheckBox(d, IDC_TARGETS, 0);
         ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& box) {
@@ -900,11 +909,24 @@ TEST_F(TargetPages, FinishOnTheTargetPageChoosesTheCheckedTargets) {
         });
         d.Click(CGeneratorSheet::IDC_FINISH);
         EXPECT_EQ(sheet.m_result, 0);
+        forwardEntry = sheet.m_pageDebuggerOption->m_forwardEntry;
     });
     EXPECT_NE(summary.find("SELECT TARGET :\r\n    Tarnex\r\n"), std::string::npos) << summary;
+    EXPECT_EQ(forwardEntry, 1);
     const CParsedOptionList* options = Model().FindTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex", ""));
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(options->GetOptionString(), "[I|\"Speed\"|4] [F|\"Kind\"|E1]");
+}
+
+// Finish with no target checked hands no targets to the option page.
+TEST_F(TargetPages, FinishWithoutACheckedTargetPassesNoTargetsOn) {
+    int forwardEntry = -1;
+    Run([&](CGeneratorSheet& sheet, DialogActor& d) {
+        ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& box) { box.Click(IDOK); });
+        d.Click(CGeneratorSheet::IDC_FINISH);
+        forwardEntry = sheet.m_pageDebuggerOption->m_forwardEntry;
+    });
+    EXPECT_EQ(forwardEntry, 0);
 }
 
 // Finish on the first page of a Tessel project completes the pages not yet shown: the summary names

@@ -72,14 +72,13 @@ protected:
 // only by its mode variants also drops the multiplier choice.
 TEST_F(SessionCpuPage, OpeningResetsTheProjectsCpuChoices) {
     UseVorta();
-    Write("Profile/V1-20A.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
     const struct {
-        bool plain; // V1-20.pgd beside the variant
-        int multiplyDivide;
-    } cases[] = {{false, 0}, {true, 3}};
+        const char* file; // the definition written, beside those of the cases before
+        int mode, multiplyDivide;
+    } cases[] = {{"V1-20A.pgd", 1, 0}, {"V1-20.pgd", 0, 3}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.plain);
-        if (c.plain) Write("Profile/V1-20.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+        SCOPED_TRACE(c.file);
+        Write(std::string("Profile/") + c.file, "[CPU Type Data]\r\nHeap Size=1\r\n");
         CProjectSettings& settings = Settings();
         settings.m_sbrMode = 1;
         settings.m_sbrAddress = "H'FF00";
@@ -92,10 +91,93 @@ TEST_F(SessionCpuPage, OpeningResetsTheProjectsCpuChoices) {
         });
         EXPECT_EQ(settings.m_sbrMode, 0);
         EXPECT_EQ(settings.m_sbrAddress, "H'0");
-        EXPECT_EQ(settings.m_operatingMode, c.plain ? 0 : 1);
+        EXPECT_EQ(settings.m_operatingMode, c.mode);
         EXPECT_EQ(settings.m_addressWidth, 1);
         EXPECT_EQ(settings.m_multiplyDivide, c.multiplyDivide);
     }
+}
+
+// Middle mode has only the two small spaces and Maximum only the two large ones, whatever else their
+// definitions describe.
+TEST_F(SessionCpuPage, EachModeOffersOnlyItsOwnSpaces) {
+    UseVorta();
+    const char kEverySize[] = "[CPU Type Data]\r\nHeap Size=1\r\n[%1(1M)]\r\nHeap Size=1\r\n"
+                              "[%1(256M)]\r\nHeap Size=1\r\n[%1(4G)]\r\nHeap Size=1\r\n";
+    const struct {
+        const char* mode;
+        const char* letter;
+        Texts spaces;
+        const char* chosen;
+    } cases[] = {
+        {"Middle", "M", {"1M byte", "16M byte"}, "16M byte"},
+        {"Maximum", "X", {"256M byte", "4G byte"}, "4G byte"},
+    };
+    Write("Profile/V1-20N.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        std::string text = kEverySize;
+        for (size_t at; (at = text.find("%1")) != std::string::npos;) text.replace(at, 2, c.mode);
+        Write(std::string("Profile/V1-20") + c.letter + ".pgd", text);
+        Run([&](DialogActor& d) {
+            d.Pick(IDC_MODES, c.mode);
+            EXPECT_EQ(sxtest::ListItems(d.Find(IDC_SPACES), true), c.spaces);
+            EXPECT_EQ(d.Text(IDC_SPACES), c.chosen);
+        });
+    }
+}
+
+// The mode a type starts in is the first its definitions allow: Advanced before Middle before Maximum.
+TEST_F(SessionCpuPage, ATypeStartsInTheFirstModeItsDefinitionsAllow) {
+    UseVorta();
+    Write("Profile/V1-20N.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    // "Other" reads the series' own definitions.
+    const struct {
+        const char* file; // written beside those of the cases before
+        int mode;
+    } cases[] = {{"V1X.pgd", 3}, {"V1M.pgd", 2}, {"V1A.pgd", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Write(std::string("Profile/") + c.file, "[CPU Type Data]\r\nHeap Size=1\r\n");
+        Run([&](DialogActor& d) { d.Pick(IDC_TYPES, "Other"); });
+        EXPECT_EQ(Settings().m_operatingMode, c.mode);
+    }
+}
+
+// Next stores the mode and space only when the mode's own definition exists; a type without modes
+// leaves the target's mode open.
+TEST_F(SessionCpuPage, NextStoresTheModeOnlyWithTheModesDefinition) {
+    UseVorta();
+    Write("Profile/V1-20.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    const struct {
+        bool normalDefinition; // V1-20N.pgd beside the plain definition
+        int addressSpace;
+    } cases[] = {{false, 2}, {true, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.normalDefinition);
+        if (c.normalDefinition) Write("Profile/V1-20N.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+        Settings().m_addressSpace = 2;
+        Model().m_operatingMode = 5;
+        Run([&](DialogActor& d) {
+            EXPECT_FALSE(d.Enabled(IDC_MODES));
+            d.Click(IDC_NEXT);
+        });
+        EXPECT_EQ(Settings().m_addressSpace, c.addressSpace);
+        EXPECT_EQ(Model().m_operatingMode, c.normalDefinition ? -1 : 5);
+    }
+}
+
+// Another type lists the spaces of its own first mode.
+TEST_F(SessionCpuPage, AnotherTypeListsItsOwnSpaces) {
+    UseVorta();
+    Write("Profile/V1-20A.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    Write("Profile/V1N.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    std::vector<Texts> spaces;
+    Run([&](DialogActor& d) {
+        spaces.push_back(sxtest::ListItems(d.Find(IDC_SPACES), true));
+        d.Pick(IDC_TYPES, "Other");
+        spaces.push_back(sxtest::ListItems(d.Find(IDC_SPACES), true));
+    });
+    EXPECT_EQ(spaces, (std::vector<Texts>{{"16M byte"}, {}}));
 }
 
 // Without CPU data the series list holds only "none", which is no series of the toolchain.
@@ -150,6 +232,21 @@ TEST_F(SessionCpuPage, AModeThatDescribesNoAddressSpaceIsAnInternalError) {
         EXPECT_EQ(Boxes(before, c.boxes.size()), c.boxes);
         EXPECT_EQ(Settings().m_addressSpace, c.spaces.empty() ? 1 : 0);
     }
+}
+
+// The series chosen first is the one whose target filter word the target's name contains, also at
+// its very start.
+TEST_F(SessionCpuPage, TheTargetsFilterChoosesTheSeries) {
+    UseToolchain(FamilyKalyx, "[KX-3]\r\nNumber=1\r\n1=KX3A\r\n[KX-4]\r\nNumber=1\r\n1=KX4A\r\n");
+    Settings().m_generatorFolder = Win(root);
+    for (const char* type : {"KX3A", "KX4A"}) Write(std::string("Profile/") + type + ".pgd", "[CPU Type Data]\r\n");
+    std::string pg = platform::testing::ReadFile(root + "/PG.ini");
+    Write("PG.ini", pg + "[Target Filter]\r\n1=KX-4|Tarnex\r\n");
+    Run([&](DialogActor& d) {
+        HWND series = d.Find(IDC_SERIES);
+        EXPECT_EQ(sxtest::ListItems(series, false), (Texts{"KX-3", "KX-4"}));
+        EXPECT_EQ(SendMessageA(series, LB_GETCURSEL, 0, 0), 1);
+    });
 }
 
 // Without the "Other" text no list of types can be built: a series chosen while the text is gone lists

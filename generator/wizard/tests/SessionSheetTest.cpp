@@ -183,6 +183,8 @@ TEST_F(SessionSheet, TitleButtonsAndResults) {
         EXPECT_TRUE(d.Enabled(IDC_BACK));
         EXPECT_FALSE(d.Enabled(IDC_NEXT));
         EXPECT_NE(GetWindowLongA(d.Window(), GWL_EXSTYLE) & WS_EX_CONTEXTHELP, 0);
+        for (int column : {0, 1})
+            EXPECT_EQ(sxtest::ColumnTitle(sheet->m_pageOption->m_list, column), column == 0 ? "Item" : "Setting");
         // The option page names the session's target.
         HWND page = reinterpret_cast<HWND>(SendMessageA(d.Window(), PSM_GETCURRENTPAGEHWND, 0, 0));
         char target[64] = {};
@@ -257,6 +259,8 @@ TEST_F(SessionSheet, TesselSessionAsksForTheCpuGroup) {
     });
     // The group's own definition, in the group's folder, is the one the session goes on with.
     EXPECT_EQ(Context().m_toolchainProfile->GetProfilePath(), Win(root) + "\\Profile\\KX-3\\KX3A.pgd");
+    EXPECT_EQ(Settings().m_cpuSeries, "KX-3");
+    EXPECT_EQ(Settings().m_cpuType, "KX3A");
 }
 
 TEST_F(SessionSheet, CpuTypesThatCannotBeFoundLeaveOnlyCancel) {
@@ -385,6 +389,9 @@ TEST_F(SessionSheet, SimulatorIoIsAChoiceThatReachesTheSheetAndTemplate) {
     EXPECT_EQ(lists.memoryMaps[0], "e0");
     EXPECT_EQ(lists.resources[0], "TMR0");
     EXPECT_EQ(lists.romModeNames[0], "Expanded");
+    // The model's CPU settings take the choice too.
+    ASSERT_EQ(Model().m_simulatorIo.GetSize(), 1);
+    EXPECT_EQ(Model().m_simulatorIo[0], 1);
 }
 
 // The Vorta family's first core: the simulator's mode rows are read back into the target's lists.

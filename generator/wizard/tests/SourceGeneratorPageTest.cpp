@@ -165,6 +165,48 @@ TEST_F(SourceGeneratorPage, SettingFilesBecomeTreeEntriesAndGenerationFiles) {
     TearDownSheet();
 }
 
+// A generator left unchecked keeps its setting file but gives no files; without any generator the page
+// holds the wizard.
+TEST_F(SourceGeneratorPage, OnlyCheckedGeneratorsGiveFiles) {
+    std::string first = Setting("first.ini", "[Generate Source Files]\r\n1=COPY|Z:\\gen\\intprg.c\r\n");
+    std::string second = Setting("second.ini", "[Generate Source Files]\r\n1=COPY|Z:\\gen\\clock.c\r\n");
+    records[0].enable = 1;
+    records[0].text = Copy(first);
+    records[1].enable = 0;
+    records[1].text = Copy(second);
+    CGeneratorSheet& s = Make();
+    CPropertyPage* after = nullptr;
+    ui.OnDialog([&](DialogActor& d) {
+        EnterPage(s);
+        EXPECT_EQ(page->m_generatorLines.GetCount(), 1);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        after = s.GetActivePage();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(after, s.m_pageStack.get());
+    EXPECT_EQ(records[1].enable, 0);
+    EXPECT_EQ(std::string(records[1].text), second);
+    CPtrArray items;
+    CStringArray names, extensions, descriptions;
+    Settings().m_generationFiles.GetRenameableFiles(items, names, extensions, descriptions);
+    ASSERT_EQ(names.GetSize(), 1);
+    EXPECT_EQ(std::string(names[0].GetString()), "intprg");
+    TearDownSheet();
+
+    SourceGeneratorRecord* none[] = {nullptr};
+    Settings().m_sourceGenerators.SetRecords(none);
+    CGeneratorSheet& empty = Make();
+    ui.OnDialog([&](DialogActor& d) {
+        EnterPage(empty);
+        EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_FINISH));
+        d.Click(IDCANCEL);
+    });
+    empty.DoModal();
+    TearDownSheet();
+}
+
 // The generators' files are sorted into the tree's groups by the file types of the toolchain
 // profile, each type on its own line there.
 TEST_F(SourceGeneratorPage, TheTreeSortsTheFilesByTheToolchainsFileTypes) {

@@ -144,6 +144,26 @@ TEST_F(StackPages, ADescribedCpuEnteredAgainKeepsItsValues) {
     EXPECT_EQ(s.m_pageStack->stackPointer, "H'1000");
 }
 
+// A value put in longer than the ten characters a field takes is refused before any other check.
+TEST_F(StackPages, ATextLongerThanTheFieldIsRefused) {
+    for (int id : {1068, 1028}) {
+        SCOPED_TRACE(id);
+        CGeneratorSheet& s = Make(FamilyKalyx, StackPage);
+        size_t boxes = ui.Boxes().size();
+        bool accepted = true;
+        ui.OnDialog([&](DialogActor& d) {
+            SetText(d, 1068, "H'FFFF00");
+            SetText(d, 1028, "H'100");
+            SetText(d, id, "H'000FFFF00");
+            accepted = s.m_pageStack->Apply();
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_FALSE(accepted);
+        EXPECT_EQ(ui.Boxes().size(), boxes + 1);
+    }
+}
+
 // First entered for an undescribed CPU, the page stays empty whatever stack defaults its definition has.
 TEST_F(StackPages, UndescribedCpuFirstEnteredStaysEmpty) {
     CGeneratorSheet& s = Make(FamilyVorta, StackPage);

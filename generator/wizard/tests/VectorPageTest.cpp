@@ -54,10 +54,21 @@ TEST_F(VectorPage, HandlersAreRenamedOnlyWhereTheToolchainAllowsIt) {
                 EXPECT_EQ(sxtest::ColumnTitle(*list, column), column == 0 ? "Handler" : "Vector") << column;
                 EXPECT_EQ(list->GetColumnWidth(column), column == 0 ? 100 : 300);
             }
+            // Shown again, the page lists the handlers anew.
+            static_cast<CPropertyPage*>(s.m_pageVector.get())->OnSetActive();
+            EXPECT_EQ(list->GetItemCount(), 2);
             d.Click(IDCANCEL);
         });
         s.DoModal();
     }
+}
+
+// A page never shown keeps the handlers it was given.
+TEST_F(VectorPage, APageNeverShownKeepsItsHandlers) {
+    CGeneratorSheet& s = Make(FamilyKalyx, 7, ProjectApplication);
+    EXPECT_TRUE(s.m_pageVector->Apply());
+    EXPECT_EQ(s.m_pageVector->symbols.GetCount(), 2);
+    EXPECT_EQ(s.m_pageVector->handlersEdited, 0);
 }
 
 TEST_F(VectorPage, OnlyARealRenameMarksTheHandlersChanged) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -60,6 +61,19 @@ protected:
         s.AddPage(&blank);
         s.SetActivePage(1);
     }
+    // Shows the page, runs the script on it, presses Next and cancels; the page Next led to.
+    CPropertyPage* PressNext(CGeneratorSheet& s, const std::function<void(DialogActor&)>& script = {}) {
+        CPropertyPage* after = nullptr;
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            if (script) script(d);
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            after = s.GetActivePage();
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        return after;
+    }
     std::string Installed() const { return platform::testing::BinDir() + "/generator"; }
     std::string Definition() const {
         std::string path = GetGeneratorContext()->m_toolchainProfile->GetProfilePath().GetString();
@@ -85,18 +99,31 @@ TEST_F(VortaOptionPage, NextKeepsTheChosenDefinitionOnCoresWithoutModeDefinition
         SCOPED_TRACE(c.core);
         CGeneratorSheet& s = Make(c.core, Installed());
         UseDefinition("V1d.pgd");
-        CPropertyPage* after = nullptr;
-        ui.OnDialog([&](DialogActor& d) {
-            Enter(s);
-            EXPECT_EQ(d.Text(IDC_MODE), "Normal");
-            d.Click(CGeneratorSheet::IDC_NEXT);
-            after = s.GetActivePage();
-            d.Click(IDCANCEL);
-        });
-        s.DoModal();
-        EXPECT_EQ(after, &blank);
+        EXPECT_EQ(PressNext(s, [](DialogActor& d) { EXPECT_EQ(d.Text(IDC_MODE), "Normal"); }), &blank);
         EXPECT_EQ(Definition(), c.definition);
         EXPECT_EQ(BoxTexts(), Texts{});
+        sheet.reset();
+    }
+}
+
+// The definition read at Next is named after the series for the CPU type "Other" and for a
+// Demonstration (with a "d").
+TEST_F(VortaOptionPage, OtherCpusAndDemonstrationsReadTheSeriesDefinition) {
+    std::string root = platform::testing::MakeTempDir("vorta");
+    std::filesystem::copy(Installed(), root, std::filesystem::copy_options::recursive);
+    std::string series = root + "/Taldrek/Vorta/Profile/V1/";
+    std::filesystem::copy_file(series + "V1-20N.pgd", series + "V1N.pgd");
+    const struct {
+        const char* cpuType;
+        int kind, core;
+        const char* definition;
+    } cases[] = {{"Other", ProjectApplication, 0, "V1N.pgd"}, {"V1-20", ProjectDemonstration, 2, "V1d.pgd"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.definition);
+        CGeneratorSheet& s = Make(c.core, root, c.kind);
+        s.m_pageCpu->m_cpuType = c.cpuType;
+        EXPECT_EQ(PressNext(s), &blank);
+        EXPECT_EQ(Definition(), c.definition);
         sheet.reset();
     }
 }
@@ -104,15 +131,38 @@ TEST_F(VortaOptionPage, NextKeepsTheChosenDefinitionOnCoresWithoutModeDefinition
 // Next stores each check item as 1 when checked and 0 when not.
 TEST_F(VortaOptionPage, NextStoresTheCheckedItems) {
     CGeneratorSheet& s = Make(3, Installed(), ProjectEnhancedApplication);
+    EXPECT_EQ(PressNext(s, [](DialogActor& d) {
+                  for (int item : {1, 4, 7}) platform::ClickCheckBox(d, IDC_FLAGS, item);
+              }),
+              &blank);
+    EXPECT_EQ(std::vector<int>(std::begin(Settings().m_optionFlags), std::end(Settings().m_optionFlags)),
+              (std::vector<int>{0, 1, 0, 0, 1, 0, 0, 1}));
+}
+
+// Entered forward again, the page shows every check item at its default, cleared.
+TEST_F(VortaOptionPage, EnteredForwardAgainTheItemsAreCleared) {
+    CGeneratorSheet& s = Make(3, Installed(), ProjectEnhancedApplication);
+    std::vector<int> checks;
     ui.OnDialog([&](DialogActor& d) {
         Enter(s);
-        for (int item : {1, 4, 7}) platform::ClickCheckBox(d, IDC_FLAGS, item);
+        for (int item : {1, 4}) platform::ClickCheckBox(d, IDC_FLAGS, item);
+        d.Click(CGeneratorSheet::IDC_BACK);
         d.Click(CGeneratorSheet::IDC_NEXT);
+        ASSERT_EQ(s.GetActivePage(), s.m_pageOptionVorta.get());
+        auto* flags = static_cast<CCheckListBox*>(d.Control(IDC_FLAGS));
+        for (int item = 0; item < flags->GetCount(); ++item) checks.push_back(flags->GetCheck(item));
         d.Click(IDCANCEL);
     });
     s.DoModal();
-    EXPECT_EQ(std::vector<int>(std::begin(Settings().m_optionFlags), std::end(Settings().m_optionFlags)),
-              (std::vector<int>{0, 1, 0, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(checks, std::vector<int>(8, 0));
+}
+
+// An SBR address put in longer than the field takes is refused at Next.
+TEST_F(VortaOptionPage, NextRefusesAnSbrAddressLongerThanTenCharacters) {
+    CGeneratorSheet& s = Make(0, Installed(), ProjectEnhancedApplication);
+    EXPECT_EQ(PressNext(s, [](DialogActor& d) { d.Control(8002)->SetWindowText("H'0000FF0000"); }),
+              s.m_pageOptionVorta.get());
+    EXPECT_EQ(ui.Boxes().size(), 1u);
 }
 
 // A generation plan the toolchain does not describe keeps the user on the page.
@@ -122,15 +172,7 @@ TEST_F(VortaOptionPage, NextWithAnUnreadablePlanIsAnInternalError) {
     std::string folder = platform::testing::MakeTempDir("plan");
     platform::testing::WriteFile(folder + "/tc.ini", "[Generation Files]\r\n");
     s.m_profilePath = platform::ToWindowsPath(folder + "/tc.ini").c_str();
-    CPropertyPage* after = nullptr;
-    ui.OnDialog([&](DialogActor& d) {
-        Enter(s);
-        d.Click(CGeneratorSheet::IDC_NEXT);
-        after = s.GetActivePage();
-        d.Click(IDCANCEL);
-    });
-    s.DoModal();
-    EXPECT_EQ(after, s.m_pageOptionVorta.get());
+    EXPECT_EQ(PressNext(s), s.m_pageOptionVorta.get());
     EXPECT_EQ(BoxTexts(), Texts{kInternalError});
 }
 

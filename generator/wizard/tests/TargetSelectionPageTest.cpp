@@ -1,0 +1,89 @@
+// The new-project target pages as they open: the filters preset to the project's CPU narrow the list
+// at once, and the Tessel group's page shows the external debugger the project chose.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "generator/engine/AddonLibrary.h"
+#include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/TargetSessionModel.h"
+#include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/tests/SheetFixture.h"
+#include "generator/wizard/tests/SheetUiTest.h"
+#include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
+
+namespace {
+using platform::DialogActor;
+using Texts = std::vector<std::string>;
+
+enum : int { IDC_TARGETS = 1113, IDC_EXTERNAL_DEBUGGERS = 1114, IDC_TYPE_FILTER = 1140 };
+
+class TargetSelectionPage : public sxtest::SheetUiTest {
+protected:
+    // A sheet of the family showing `page` first, over the two host targets.
+    CGeneratorSheet& Make(int family, CPropertyPage* (*page)(CGeneratorSheet&)) {
+        Settings().m_selectedToolchain[1] = family == FamilyKalyx ? "Taldrek Kalyx RISC engine Standard Toolchain"
+                                                                  : "Corvane Tessel Standard Toolchain";
+        Settings().m_familyKind = family;
+        Settings().m_projectKind = ProjectApplication;
+        CStringArray names, none;
+        for (TargetRecord* record : records)
+            if (record) names.Add(record->name);
+        GetGeneratorContext()->m_targetModel->SetHostTargets(records);
+        sheet = std::make_unique<CGeneratorSheet>(family, "", names, none, nullptr);
+        sheet->m_wizardProjectKind = ProjectApplication;
+        sheet->m_toolchainMajor = 7;
+        while (sheet->GetPageCount() > 0) sheet->RemovePage(0);
+        sheet->AddPage(page(*sheet));
+        sheet->m_lastActivePage = 0;
+        return *sheet;
+    }
+
+    TargetRecord emulator{0, 0, "Tarnex Emulator", nullptr, nullptr};
+    TargetRecord probe{0, 0, "Orvi Probe", nullptr, nullptr};
+    TargetRecord* records[3] = {&emulator, &probe, nullptr};
+};
+
+CPropertyPage* TaldrekPage(CGeneratorSheet& s) {
+    return s.m_pageSelectTargetTaldrek.get();
+}
+CPropertyPage* TesselPage(CGeneratorSheet& s) {
+    return s.m_pageSelectTarget.get();
+}
+
+// The type filter starts at the project's CPU series and the list shows its targets only.
+TEST_F(TargetSelectionPage, TheProjectsSeriesNarrowsTheListAsThePageOpens) {
+    std::string folder = platform::testing::MakeTempDir("targets");
+    platform::testing::WriteFile(folder + "/PG.ini", "[Target Filter]\r\n1=KX-3|Tarnex\r\n2=Probe|Orvi\r\n");
+    GetGeneratorContext()->SetGeneratorFolder(platform::ToWindowsPath(folder).c_str());
+    Settings().m_cpuSeries = "KX-3";
+    CGeneratorSheet& s = Make(FamilyKalyx, TaldrekPage);
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_EQ(d.Text(IDC_TYPE_FILTER), "KX-3");
+        EXPECT_EQ(sxtest::ListItems(d.Find(IDC_TARGETS), false), Texts{"Tarnex Emulator"});
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(s.DoModal(), IDCANCEL);
+}
+
+// The external debugger the project holds is the one shown.
+TEST_F(TargetSelectionPage, TheTesselPageShowsTheProjectsExternalDebugger) {
+    CStringArray& debuggers = GetGeneratorContext()->m_addonLibrary->m_debuggerNames;
+    debuggers.RemoveAll();
+    for (const char* name : {"none", "Probe A", "Probe B"}) debuggers.Add(name);
+    GetGeneratorContext()->m_targetModel->m_externalDebugger = 1;
+    CGeneratorSheet& s = Make(FamilyTessel, TesselPage);
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_EQ(sxtest::ListItems(d.Find(IDC_EXTERNAL_DEBUGGERS), false), (Texts{"none", "Probe A", "Probe B"}));
+        EXPECT_EQ(SendMessageA(d.Find(IDC_EXTERNAL_DEBUGGERS), LB_GETCURSEL, 0, 0), 1);
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(s.DoModal(), IDCANCEL);
+}
+
+} // namespace
