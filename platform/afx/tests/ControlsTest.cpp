@@ -452,6 +452,16 @@ TEST_F(ControlsTest, TreeViewInsertsSortsSelectsAndKeepsItsImageList) {
     EXPECT_EQ(tree.GetSelectedItem(), nullptr);
     act.SelectTreeItem(40, "root\\b");
     EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "b");
+    // A path that names no item, at any level, is refused and leaves the selection.
+    for (const char* missing : {"root\\c", "b", "root\\b\\x"}) {
+        try {
+            act.SelectTreeItem(40, missing);
+            ADD_FAILURE() << missing;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("no tree item ") + missing);
+        }
+    }
+    EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "b");
     EXPECT_EQ(parent.notifies.back().second, static_cast<UINT>(TVN_SELCHANGED));
     // An item that goes without the selected one leaves the selection.
     tree.DeleteItem(tree.InsertItem("other", 0, 0));
