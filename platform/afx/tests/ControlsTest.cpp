@@ -727,6 +727,7 @@ TEST_F(ControlsTest, ListViewColumnsWidthsColoursAndStyles) {
     EXPECT_GT(list.GetStringWidth("abcd"), list.GetStringWidth("a"));
     EXPECT_TRUE(list.SetColumnWidth(0, LVSCW_AUTOSIZE));
     EXPECT_EQ(list.GetColumnWidth(0), list.GetStringWidth("abcd") + 12);
+    list.SetItemText(1, 1, "q"); // a row whose texts end just before the column measured
     EXPECT_TRUE(list.SetColumnWidth(2, LVSCW_AUTOSIZE));
     EXPECT_EQ(list.GetColumnWidth(2), list.GetStringWidth("xy") + 12);
     EXPECT_TRUE(list.SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER));
