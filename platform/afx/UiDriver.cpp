@@ -731,7 +731,8 @@ static void HandToDesktop(const char* verb, const char* file) {
     if (!g_shellAllowed || !file || (verb && _stricmp(verb, "open") != 0)) return;
     pid_t pid = 0;
     const char* argv[] = {"xdg-open", file, nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        return;
     waitpid(pid, nullptr, 0);
 }
 

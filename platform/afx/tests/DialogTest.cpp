@@ -987,8 +987,11 @@ TEST_F(UiTest, AnAllowedShellOpenIsHandedToTheDesktopsOpener) {
         bool allowed;
         const char* verb;
         bool opened;
-    } cases[] = {{true, "open", true}, {true, "OPEN", true}, {true, nullptr, true},
-                 {true, "print", false}, {false, "open", false}};
+    } cases[] = {{true, "open", true},
+                 {true, "OPEN", true},
+                 {true, nullptr, true},
+                 {true, "print", false},
+                 {false, "open", false}};
     for (const Case& c : cases) {
         unlink(handed.c_str());
         platform::SetShellOpenAllowed(c.allowed);

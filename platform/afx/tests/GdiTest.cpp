@@ -218,7 +218,7 @@ TEST(Gdi, WideCharactersUnderUtf8) {
     };
     const Case cases[] = {
         {"a", 1},
-        {"a\x80", 2}, // a one-byte character ends there: a stray byte after it counts once
+        {"a\x80", 2},            // a one-byte character ends there: a stray byte after it counts once
         {"\xC3\xA9", 1},         // U+00E9
         {"\xC2\x80\x80", 2},     // a two-byte character ends there: a stray byte after it counts once
         {"\xE2\xBA\x7F", 2},     // a broken sequence counts once, the byte after it once more

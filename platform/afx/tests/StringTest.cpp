@@ -51,8 +51,8 @@ TEST(CString, EditingOperations) {
     struct {
         int index, count;
         const char* left;
-    } deletes[] = {{1, 2, "ad"}, {-3, 1, "bcd"}, {2, 10, "ab"}, {4, 1, "abcd"}, {9, 1, "abcd"},
-                   {1, 0, "abcd"}, {1, -2, "abcd"}};
+    } deletes[] = {{1, 2, "ad"},   {-3, 1, "bcd"}, {2, 10, "ab"},  {4, 1, "abcd"},
+                   {9, 1, "abcd"}, {1, 0, "abcd"}, {1, -2, "abcd"}};
     for (const auto& d : deletes) {
         CString text("abcd");
         EXPECT_EQ(text.Delete(d.index, d.count), static_cast<int>(std::strlen(d.left)));
