@@ -224,6 +224,19 @@ TEST(CollMap, PointerMapsLookUpByAddress) {
     ptrs.SetAt(&x, &names);
     EXPECT_TRUE(ptrs.Lookup(&x, found));
     EXPECT_EQ(&names, found);
+    // An address hashes without its low four bits: 0x110 falls in bucket 0 of 17, 0x10 in bucket 1.
+    CMapPtrToPtr order;
+    auto* low = reinterpret_cast<void*>(static_cast<uintptr_t>(0x10));
+    auto* high = reinterpret_cast<void*>(static_cast<uintptr_t>(0x110));
+    order.SetAt(low, nullptr);
+    order.SetAt(high, nullptr);
+    std::vector<void*> keys;
+    void* key = nullptr;
+    for (POSITION pos = order.GetStartPosition(); pos;) {
+        order.GetNextAssoc(pos, key, found);
+        keys.push_back(key);
+    }
+    EXPECT_EQ(keys, (std::vector<void*>{high, low}));
 }
 
 TEST(CollException, MemoryExceptionIsDeletedByItsCatcher) {
