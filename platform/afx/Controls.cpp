@@ -3,11 +3,13 @@
 #include "platform/win/Mbstring.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
@@ -619,10 +621,22 @@ struct LvColumn {
     int fmt = LVCFMT_LEFT;
     int subItem = 0;
 };
+// The image lists of a list view or a tree by their kind (normal, small, state); a kind beyond
+// them keeps none.
+struct ImageListSlots {
+    std::array<HIMAGELIST, 3> lists{};
+    // Puts the list of a kind in place and answers the one it replaces.
+    LRESULT Set(WPARAM kind, LPARAM list) {
+        if (kind >= lists.size()) return 0;
+        return reinterpret_cast<LRESULT>(std::exchange(lists[kind], reinterpret_cast<HIMAGELIST>(list)));
+    }
+    LRESULT Get(WPARAM kind) const { return kind < lists.size() ? reinterpret_cast<LRESULT>(lists[kind]) : 0; }
+};
+
 struct ListViewData : ControlData {
     std::vector<LvItem> items;
     std::vector<LvColumn> columns;
-    HIMAGELIST lists[3] = {nullptr, nullptr, nullptr};
+    ImageListSlots images;
     DWORD exStyle = 0;
     COLORREF text = 0, textBk = 0xFFFFFF, bk = 0xFFFFFF;
     HWND edit = nullptr;
@@ -633,9 +647,9 @@ struct ListViewData : ControlData {
 int RowHeight(Window* w, ListViewData* d) {
     SIZE base = DialogBaseUnits(w->font);
     int h = base.cy + 4;
-    if (d->lists[LVSIL_SMALL]) {
+    if (d->images.lists[LVSIL_SMALL]) {
         int cx = 0, cy = 0;
-        ImageList_GetIconSize(d->lists[LVSIL_SMALL], &cx, &cy);
+        ImageList_GetIconSize(d->images.lists[LVSIL_SMALL], &cx, &cy);
         h = std::max(h, cy + 1);
     }
     return h;
@@ -655,9 +669,9 @@ RECT ItemRect(Window* w, ListViewData* d, int i, int code) {
     if (d->columns.empty()) width = w->rect.right - w->rect.left;
     RECT r{0, top, width, top + rh};
     int icon = 0;
-    if (d->lists[LVSIL_SMALL]) {
+    if (d->images.lists[LVSIL_SMALL]) {
         int cx = 0, cy = 0;
-        ImageList_GetIconSize(d->lists[LVSIL_SMALL], &cx, &cy);
+        ImageList_GetIconSize(d->images.lists[LVSIL_SMALL], &cx, &cy);
         icon = cx;
     }
     int state = (d->exStyle & LVS_EX_CHECKBOXES) ? 16 : 0;
@@ -962,15 +976,10 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         d->items = std::move(sorted);
         return TRUE;
     }
-    case LVM_SETIMAGELIST: {
-        int kind = i;
-        if (kind < 0 || kind > 2) return 0;
-        HIMAGELIST old = d->lists[kind];
-        d->lists[kind] = reinterpret_cast<HIMAGELIST>(lp);
-        return reinterpret_cast<LRESULT>(old);
-    }
+    case LVM_SETIMAGELIST:
+        return d->images.Set(wp, lp);
     case LVM_GETIMAGELIST:
-        return (i >= 0 && i <= 2) ? reinterpret_cast<LRESULT>(d->lists[i]) : 0;
+        return d->images.Get(wp);
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
         DWORD old = d->exStyle;
         DWORD mask = wp ? static_cast<DWORD>(wp) : 0xFFFFFFFF;
@@ -1053,8 +1062,7 @@ struct TreeNode {
 struct TreeData : ControlData {
     TreeNode root;
     TreeNode* selected = nullptr;
-    HIMAGELIST lists[3] = {nullptr, nullptr, nullptr};
-    UINT count = 0;
+    ImageListSlots images;
 };
 
 HTREEITEM Handle(TreeNode* n) {
@@ -1240,15 +1248,10 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case TVM_ENSUREVISIBLE:
         return TRUE;
-    case TVM_SETIMAGELIST: {
-        int kind = static_cast<int>(wp);
-        if (kind < 0 || kind > 2) return 0;
-        HIMAGELIST old = d->lists[kind];
-        d->lists[kind] = reinterpret_cast<HIMAGELIST>(lp);
-        return reinterpret_cast<LRESULT>(old);
-    }
+    case TVM_SETIMAGELIST:
+        return d->images.Set(wp, lp);
     case TVM_GETIMAGELIST:
-        return wp <= 2 ? reinterpret_cast<LRESULT>(d->lists[wp]) : 0;
+        return d->images.Get(wp);
     default:
         return DefaultProc(h, msg, wp, lp);
     }
