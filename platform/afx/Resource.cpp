@@ -471,9 +471,10 @@ HMENU CMenu::Detach() {
     return h;
 }
 int CMenu::GetMenuString(UINT item, CString& text, UINT flags) const {
-    char buf[512] = {0};
-    int n = ::GetMenuStringA(m_hMenu, item, buf, sizeof buf, flags);
-    text = buf;
+    // The whole text however long; its terminator goes to the string's own.
+    std::string whole(static_cast<size_t>(::GetMenuStringA(m_hMenu, item, nullptr, 0, flags)), '\0');
+    int n = ::GetMenuStringA(m_hMenu, item, whole.data(), static_cast<int>(whole.size()) + 1, flags);
+    text = whole.c_str();
     return n;
 }
 

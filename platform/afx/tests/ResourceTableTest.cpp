@@ -207,6 +207,11 @@ TEST_F(ResourceTable, MenusKeepTheirChecksStatesAndTexts) {
     EXPECT_EQ(menu.GetMenuString(22, text, MF_BYCOMMAND), 5);
     EXPECT_EQ(text, "&Quit");
     EXPECT_EQ(menu.GetMenuString(99, text, MF_BYCOMMAND), 0);
+    EXPECT_EQ(text, "");
+    const std::string longText(600, 'm');
+    AppendMenuA(loaded, MF_STRING, 23, longText.c_str());
+    EXPECT_EQ(menu.GetMenuString(23, text, MF_BYCOMMAND), 600); // read whole
+    EXPECT_EQ(std::string(text), longText);
     EXPECT_EQ(GetMenuStringA(loaded, 21, nullptr, 0, MF_BYCOMMAND), 5);
     EXPECT_EQ(menu.Detach(), loaded);
     EXPECT_EQ(menu.m_hMenu, nullptr);
