@@ -18,10 +18,10 @@ bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::string FromWide(LPCWSTR s) {
     if (!s) return {};
+    // The count takes the terminator, which goes to the string's own.
     int n = WideCharToMultiByte(CP_ACP, 0, s, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
+    std::string out(static_cast<size_t>(std::max(n - 1, 0)), '\0');
     WideCharToMultiByte(CP_ACP, 0, s, -1, out.data(), n, nullptr, nullptr);
-    if (!out.empty() && out.back() == '\0') out.pop_back();
     return out;
 }
 } // namespace

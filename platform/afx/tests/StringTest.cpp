@@ -89,6 +89,7 @@ TEST(CString, WideTextCharactersAndOperators) {
     const WCHAR wide[] = {u'w', u'i', u'd', u'e', 0};
     CString fromWide(wide);
     EXPECT_EQ(fromWide, "wide");
+    EXPECT_EQ(fromWide.GetLength(), 4); // the terminator is not text
     CString assigned("old");
     assigned = wide;
     EXPECT_EQ(assigned, "wide");
