@@ -27,7 +27,7 @@ struct BitmapObject : GdiObject {
     // The pixel rows, kept once they are given or set; a bitmap nobody wrote to reads as zeros.
     std::vector<unsigned char> bits;
     LONG WidthBytes() const { return ((width * bpp + 15) / 16) * 2; }
-    LONG Size() const { return width > 0 && height > 0 && bpp > 0 ? WidthBytes() * height : 0; }
+    LONG Size() const { return std::min({width, height, bpp}) > 0 ? WidthBytes() * height : 0; }
 };
 struct IconObject : GdiObject {
     int width = 0, height = 0;
