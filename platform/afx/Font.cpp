@@ -1,6 +1,7 @@
 #include "platform/afx/Font.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -129,8 +130,10 @@ HGDIOBJ Stock(int which) {
 }
 
 // The bytes of the UTF-8 character at p, never past end; a broken sequence ends where it breaks.
+// A lead byte gives the length by its high one bits, two to four; any other byte stands alone.
 size_t Utf8Bytes(const unsigned char* p, const unsigned char* end) {
-    size_t n = *p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : *p >= 0xC0 ? 2 : 1;
+    const int ones = std::countl_one(*p);
+    const size_t n = ones >= 2 ? static_cast<size_t>(std::min(ones, 4)) : 1;
     size_t k = 1;
     while (k < n && p + k < end && (p[k] & 0xC0) == 0x80)
         ++k;

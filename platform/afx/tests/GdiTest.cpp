@@ -232,6 +232,7 @@ TEST(Gdi, WideCharactersUnderUtf8) {
         {"\xF0\x9F\x98\x80\x80", 3},
         {"\xE4\xB8\x80\xC3\xA9" "a", 4},
         {"\xC0\x80", 1}, // an overlong form is still one character
+        {"\xF8\x88\x80\x80\x80", 3}, // a lead byte past the four-byte ones still takes four
     };
     for (const Case& k : cases)
         EXPECT_EQ(platform::MeasureText(lf, k.text, -1).cx, 6 * k.units) << k.text;
