@@ -231,7 +231,7 @@ TEST(Gdi, WideCharactersUnderUtf8) {
         {"\xE4\xB8\x80\x80", 3},
         {"\xF0\x9F\x98\x80\x80", 3},
         {"\xE4\xB8\x80\xC3\xA9" "a", 4},
-        {"\xC0\x80", 1}, // an overlong form is still one character
+        {"\xC0\x80", 1},             // an overlong form is still one character
         {"\xF8\x88\x80\x80\x80", 3}, // a lead byte past the four-byte ones still takes four
     };
     for (const Case& k : cases)
