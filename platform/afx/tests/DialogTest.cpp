@@ -765,6 +765,8 @@ TEST_F(UiTest, MessageMapsReachHandlersAndPostedMessagesArriveOnPump) {
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(g_customMessage, RegisterWindowMessageA("ZORTESTCUSTOM"));
+    // Registered at the program's start, before any other: the first of the registered range.
+    EXPECT_EQ(g_customMessage, 0xC000u);
 }
 
 TEST_F(UiTest, WorkerThreadMessagesReachTheDialogWhileTheScriptWaits) {
