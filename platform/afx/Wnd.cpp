@@ -308,10 +308,9 @@ LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             target = reinterpret_cast<HWND>(wParam);
         else
             target = GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
-        if (target) {
+        if (Window* tw = WindowOf(target)) {
             SetFocus(target);
-            Window* tw = WindowOf(target);
-            if (tw && tw->cls == "edit") SendMessageA(target, EM_SETSEL, 0, -1);
+            if (tw->cls == "edit") SendMessageA(target, EM_SETSEL, 0, -1);
         }
         return 0;
     }
