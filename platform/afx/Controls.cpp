@@ -768,7 +768,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         auto* item = reinterpret_cast<LVITEM*>(lp);
         if (!item || !d->Valid(item->iItem)) return FALSE;
         const LvItem& it = d->items[static_cast<size_t>(item->iItem)];
-        if (item->mask & LVIF_TEXT && item->pszText && item->cchTextMax > 0) {
+        if (item->mask & LVIF_TEXT && item->pszText) { // no room takes nothing
             size_t sub = static_cast<size_t>(item->iSubItem);
             std::string t = sub < it.texts.size() ? it.texts[sub] : "";
             lstrcpynA(item->pszText, t.c_str(), item->cchTextMax);
@@ -810,7 +810,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         const LvItem& it = d->items[static_cast<size_t>(i)];
         size_t sub = static_cast<size_t>(item->iSubItem);
         std::string t = sub < it.texts.size() ? it.texts[sub] : "";
-        if (item->pszText && item->cchTextMax > 0) lstrcpynA(item->pszText, t.c_str(), item->cchTextMax);
+        if (item->pszText) lstrcpynA(item->pszText, t.c_str(), item->cchTextMax);
         return static_cast<LRESULT>(
             std::min(t.size(), static_cast<size_t>(std::max(item->cchTextMax - 1, 0))));
     }
@@ -873,7 +873,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         auto* c = reinterpret_cast<LVCOLUMN*>(lp);
         if (!c || i < 0 || i >= static_cast<int>(d->columns.size())) return FALSE;
         const LvColumn& col = d->columns[static_cast<size_t>(i)];
-        if (c->mask & LVCF_TEXT && c->pszText && c->cchTextMax > 0)
+        if (c->mask & LVCF_TEXT && c->pszText)
             lstrcpynA(c->pszText, col.text.c_str(), c->cchTextMax);
         if (c->mask & LVCF_WIDTH) c->cx = col.width;
         if (c->mask & LVCF_FMT) c->fmt = col.fmt;
@@ -1219,7 +1219,7 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         auto* it = reinterpret_cast<TVITEM*>(lp);
         if (!it || !it->hItem) return FALSE;
         TreeNode* n = reinterpret_cast<TreeNode*>(it->hItem);
-        if (it->mask & TVIF_TEXT && it->pszText && it->cchTextMax > 0)
+        if (it->mask & TVIF_TEXT && it->pszText)
             lstrcpynA(it->pszText, n->text.c_str(), it->cchTextMax);
         if (it->mask & TVIF_IMAGE) it->iImage = n->image;
         if (it->mask & TVIF_SELECTEDIMAGE) it->iSelectedImage = n->selImage;

@@ -1043,6 +1043,21 @@ TEST_F(ControlsTest, TreeViewPlacesItemsWalksAndKeepsTheirValues) {
     item.cChildren = 0;
     tree.GetItem(&item);
     EXPECT_EQ(item.cChildren, 1);
+    // Only what the mask asks for is given: a text buffer without TVIF_TEXT, or without room, stays.
+    char kept[8] = "kept";
+    item.hItem = b;
+    item.pszText = kept;
+    item.cchTextMax = sizeof kept;
+    ASSERT_TRUE(tree.GetItem(&item));
+    EXPECT_STREQ(kept, "kept");
+    item.mask = TVIF_TEXT;
+    item.cchTextMax = 0;
+    ASSERT_TRUE(tree.GetItem(&item));
+    EXPECT_STREQ(kept, "kept");
+    item.cchTextMax = sizeof kept;
+    ASSERT_TRUE(tree.GetItem(&item));
+    EXPECT_STREQ(kept, "b");
+    item.mask = TVIF_CHILDREN;
     item.hItem = nullptr;
     EXPECT_FALSE(tree.GetItem(&item));
     EXPECT_FALSE(tree.SetItem(&item));
