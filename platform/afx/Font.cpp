@@ -337,8 +337,8 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID out) {
 
 LONG GetBitmapBits(HBITMAP bitmap, LONG count, LPVOID bits) {
     auto* b = Get<BitmapObject>(bitmap);
-    if (count <= 0 || !bits || !b) return 0;
-    LONG size = std::min<LONG>(count, b->Size());
+    if (!bits || !b) return 0;
+    LONG size = std::clamp<LONG>(count, 0, b->Size()); // a count below none copies none
     if (b->bits.empty())
         std::memset(bits, 0, static_cast<size_t>(size));
     else
@@ -350,7 +350,6 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits) {
     auto* b = Get<BitmapObject>(bitmap);
     if (!b || !bits || count == 0) return 0;
     LONG size = std::min<LONG>(static_cast<LONG>(std::min<DWORD>(count, 0x7FFFFFFF)), b->Size());
-    if (size <= 0) return 0;
     b->bits.resize(static_cast<size_t>(b->Size()));
     std::memcpy(b->bits.data(), bits, static_cast<size_t>(size));
     return size;

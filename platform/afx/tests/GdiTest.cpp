@@ -85,6 +85,7 @@ TEST(Gdi, BitmapsKeepTheirSizeAndBits) {
     EXPECT_EQ(bitmap.GetBitmapBits(sizeof out, out), 8u);
     EXPECT_EQ(std::memcmp(out, bits, 8), 0);
     EXPECT_EQ(bitmap.GetBitmapBits(0, out), 0u);
+    EXPECT_EQ(GetBitmapBits(bitmap, -4, out), 0); // a count below none copies none
     const BYTE three[3] = {9, 9, 9};
     EXPECT_EQ(bitmap.SetBitmapBits(3, three), 3u);
     EXPECT_EQ(bitmap.GetBitmapBits(sizeof out, out), 8u);
