@@ -37,9 +37,10 @@ CString::CString(LPCSTR s, int length) {
 CString::CString(LPCWSTR s) : m_s(FromWide(s)) {}
 
 CString& CString::operator=(LPCSTR s) {
-    if (!s) m_s.clear();
-    else if (s >= m_s.data() && s <= m_s.data() + m_s.size()) m_s = std::string(s); // self-aliasing
-    else m_s = s;
+    if (!s)
+        m_s.clear();
+    else
+        m_s = std::string(s); // through a copy, as `s` may point into this string
     return *this;
 }
 

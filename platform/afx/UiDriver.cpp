@@ -307,11 +307,14 @@ DialogActor& DialogActor::ClickColumn(int id, int column) {
 
 DialogActor& DialogActor::EditLabel(int id, int index, const std::string& text, bool commit) {
     HWND h = Need(id);
-    HWND edit = reinterpret_cast<HWND>(SendMessageA(h, LVM_EDITLABELA, static_cast<WPARAM>(index), 0));
-    if (!edit) {
-        Pump();
-        return *this;
-    }
+    // A label edit the parent refuses opens no field: there is nothing to type into.
+    if (HWND edit = reinterpret_cast<HWND>(SendMessageA(h, LVM_EDITLABELA, static_cast<WPARAM>(index), 0)))
+        TypeLabel(h, edit, index, text, commit);
+    Pump();
+    return *this;
+}
+
+void DialogActor::TypeLabel(HWND h, HWND edit, int index, const std::string& text, bool commit) {
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     NMLVDISPINFO info{};
     info.item.iItem = index;
@@ -331,8 +334,6 @@ DialogActor& DialogActor::EditLabel(int id, int index, const std::string& text, 
         SendMessageA(h, LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&set));
     }
     DestroyWindow(edit);
-    Pump();
-    return *this;
 }
 
 DialogActor& DialogActor::SelectTreeItem(int id, const std::string& path) {
