@@ -173,7 +173,7 @@ DialogActor& DialogActor::Type(int id, const std::string& text) {
     } else {
         if (w->style & ES_READONLY)
             throw std::runtime_error("control " + std::to_string(id) + " is read-only");
-        SendMessageA(h, EM_SETSEL, 0, -1);
+        SendMessageA(h, EM_SETSEL, 0, GetWindowTextLengthA(h)); // the whole text, which the typing replaces
         SendMessageA(h, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
     }
     Pump();

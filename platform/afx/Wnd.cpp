@@ -310,7 +310,7 @@ LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             target = GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
         if (Window* tw = WindowOf(target)) {
             SetFocus(target);
-            if (tw->cls == "edit") SendMessageA(target, EM_SETSEL, 0, -1);
+            if (tw->cls == "edit") SendMessageA(target, EM_SETSEL, 0, GetWindowTextLengthA(target));
         }
         return 0;
     }
