@@ -205,6 +205,9 @@ TEST(CollMap, StringMapsHashTheTextAndReplaceValues) {
     EXPECT_EQ(3u, map.GetHashTableSize());
     EXPECT_TRUE(map.Lookup("b", value));
     EXPECT_EQ("2", std::string(value));
+    map.InitHashTable(0); // no buckets is one
+    EXPECT_EQ(1u, map.GetHashTableSize());
+    EXPECT_TRUE(map.Lookup("a", value));
 }
 
 TEST(CollMap, TextHashTakesBytesAsSignedCharacters) {

@@ -78,6 +78,10 @@ TEST_F(ResourceTable, EachKindIsFoundByItsIdAndType) {
     EXPECT_STREQ(FindVersionValue(module, "FileVersion"), "1.2.3");
     EXPECT_EQ(FindVersionValue(module, "Comments"), nullptr);
     EXPECT_EQ(FindVersionValue(module, nullptr), nullptr);
+    // A module whose table is taken back has none of its resources.
+    RegisterResourceModule(module, nullptr);
+    EXPECT_EQ(FindToolbar(module, 31), nullptr);
+    EXPECT_EQ(FindResourceA(module, MAKEINTRESOURCE(30), RT_MENU), nullptr);
     // Once the table is withdrawn the module has nothing.
     RegisterResourceModule(module, nullptr);
     EXPECT_EQ(FindResourceA(module, MAKEINTRESOURCE(35), RT_RCDATA), nullptr);
