@@ -31,7 +31,7 @@ void SetStringLoader(StringLoader loader) { stringLoader = loader; }
 } // namespace platform
 
 CString::CString(LPCSTR s, int length) {
-    if (s && length > 0) m_s.assign(s, static_cast<size_t>(length));
+    if (s) m_s.assign(s, static_cast<size_t>(std::max(length, 0)));
 }
 
 CString::CString(LPCWSTR s) : m_s(FromWide(s)) {}

@@ -35,6 +35,10 @@ TEST(CString, EditingOperations) {
     EXPECT_EQ(one, "x");
     EXPECT_EQ(one.GetLength(), 1);
     EXPECT_EQ(CString('-', 3), "---");
+    EXPECT_EQ(CString("abcdef", 3), "abc");
+    EXPECT_EQ(CString("ab\0cd", 5).GetLength(), 5); // a counted text keeps what it counts
+    EXPECT_TRUE(CString("abc", -1).IsEmpty());
+    EXPECT_TRUE(CString(nullptr, 3).IsEmpty());
     EXPECT_TRUE(CString('-', -3).IsEmpty()); // a count below none makes none
     CString s("  a,b,,c  ");
     s.TrimLeft();
