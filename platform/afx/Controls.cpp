@@ -589,7 +589,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---- Image lists ----
 struct ImageListObject {
-    int cx = 16, cy = 16;
+    int cx = 0, cy = 0; // as the list is made
     UINT flags = 0;
     std::vector<std::string> images;
     COLORREF bk = CLR_NONE;
