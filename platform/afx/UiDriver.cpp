@@ -379,12 +379,12 @@ DialogActor& DialogActor::Spin(int id, int delta) {
         // A range given upside down counts the other way, as the control does.
         int next = pos + (lo <= hi ? nm.iDelta : -nm.iDelta);
         int mn = std::min(lo, hi), mx = std::max(lo, hi);
-        if (next < mn || next > mx) {
-            if (WindowOf(h)->style & UDS_WRAP)
-                next = next < mn ? mx : mn;
-            else
-                next = next < mn ? mn : mx;
-        }
+        if (!(WindowOf(h)->style & UDS_WRAP))
+            next = std::clamp(next, mn, mx);
+        else if (next < mn)
+            next = mx;
+        else if (next > mx)
+            next = mn;
         SendMessageA(h, UDM_SETPOS32, 0, next);
         platform::Window* w = WindowOf(h);
         SendMessageA(w->parent, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, next), reinterpret_cast<LPARAM>(h));

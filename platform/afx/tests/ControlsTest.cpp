@@ -1285,7 +1285,9 @@ TEST_F(ControlsTest, SpinArrowsStopOrWrapAtTheEndsAndF1AsksForHelp) {
         EXPECT_EQ(spin.GetPos32(), wrap ? 0 : 3) << wrap;
         act.Spin(69, -1);
         EXPECT_EQ(spin.GetPos32(), wrap ? 3 : 2) << wrap;
-        spin.SetPos32(0);
+        spin.SetPos32(1);
+        act.Spin(69, -1);
+        EXPECT_EQ(spin.GetPos32(), 0) << wrap; // and so is the bottom
         act.Spin(69, -1);
         EXPECT_EQ(spin.GetPos32(), wrap ? 3 : 0) << wrap;
         spin.DestroyWindow();
