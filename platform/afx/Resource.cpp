@@ -4,6 +4,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Mbstring.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -489,7 +490,7 @@ HANDLE LoadImageA(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT
                                         static_cast<uint32_t>(h[o + 3]) << 24);
         };
         int w = le32(18), ht = le32(22);
-        return NewBitmap(cx ? cx : w, cy ? cy : (ht < 0 ? -ht : ht), 24);
+        return NewBitmap(cx ? cx : w, cy ? cy : std::abs(ht), 24); // a height below none: rows top down
     }
     if (type == IMAGE_BITMAP) {
         HBITMAP b = LoadBitmapA(module, name);
