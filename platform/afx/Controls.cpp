@@ -1896,7 +1896,8 @@ BOOL CImageList::Create(UINT bitmapId, int cx, int grow, COLORREF mask) {
     if (!bm.LoadBitmap(bitmapId)) return FALSE;
     BITMAP info{};
     bm.GetBitmap(&info);
-    if (!Create(cx, info.bmHeight, ILC_COLOR | ILC_MASK, 1, grow)) return FALSE;
+    // The list holds what the bitmap cuts into; it reserves no room ahead.
+    if (!Create(cx, info.bmHeight, ILC_COLOR | ILC_MASK, 0, grow)) return FALSE;
     return Add(&bm, mask) >= 0;
 }
 BOOL CImageList::Attach(HIMAGELIST list) {
