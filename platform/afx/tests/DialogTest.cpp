@@ -590,6 +590,10 @@ TEST_F(UiTest, ListsAndCombosExchangeIndexesAndTexts) {
     dropList.SetCurSel(-1);
     exchange(true, [&](CDataExchange* dx) { DDX_CBString(dx, 1, text); });
     EXPECT_EQ(text, "");
+    dropList.SetCurSel(0);
+    dropList.DeleteString(0); // the selection goes with its item
+    exchange(true, [&](CDataExchange* dx) { DDX_CBString(dx, 1, text); });
+    EXPECT_EQ(text, "");
     text = "gamma";
     exchange(false, [&](CDataExchange* dx) { DDX_CBString(dx, 2, text); });
     EXPECT_EQ(dropDown.GetCurSel(), CB_ERR);
