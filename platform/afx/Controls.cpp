@@ -509,8 +509,13 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return d->Insert(-1, TextArg(lp), (w->style & CBS_SORT) != 0);
     case CB_INSERTSTRING:
         return d->Insert(i, TextArg(lp), false);
-    case CB_DELETESTRING:
-        return d->Delete(i);
+    case CB_DELETESTRING: {
+        // A drop list shows its selection only: the selected item that goes takes its text along.
+        const bool shown = dropList && d->Valid(i) && i == d->cur;
+        const LRESULT left = d->Delete(i);
+        if (shown) w->text.clear();
+        return left;
+    }
     case CB_RESETCONTENT:
         d->items.clear();
         d->cur = -1;

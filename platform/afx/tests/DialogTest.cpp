@@ -591,9 +591,12 @@ TEST_F(UiTest, ListsAndCombosExchangeIndexesAndTexts) {
     exchange(true, [&](CDataExchange* dx) { DDX_CBString(dx, 1, text); });
     EXPECT_EQ(text, "");
     dropList.SetCurSel(0);
-    dropList.DeleteString(0); // the selection goes with its item
+    dropList.DeleteString(0); // the selection goes with its item, and so does its text
     exchange(true, [&](CDataExchange* dx) { DDX_CBString(dx, 1, text); });
     EXPECT_EQ(text, "");
+    CString left;
+    dropList.GetWindowText(left);
+    EXPECT_EQ(left, "");
     text = "gamma";
     exchange(false, [&](CDataExchange* dx) { DDX_CBString(dx, 2, text); });
     EXPECT_EQ(dropDown.GetCurSel(), CB_ERR);
