@@ -635,7 +635,9 @@ struct ImageListSlots {
         if (kind >= lists.size()) return 0;
         return reinterpret_cast<LRESULT>(std::exchange(lists[kind], reinterpret_cast<HIMAGELIST>(list)));
     }
-    LRESULT Get(WPARAM kind) const { return kind < lists.size() ? reinterpret_cast<LRESULT>(lists[kind]) : 0; }
+    LRESULT Get(WPARAM kind) const {
+        return kind < lists.size() ? reinterpret_cast<LRESULT>(lists[kind]) : 0;
+    }
 };
 
 struct ListViewData : ControlData {
@@ -878,8 +880,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         auto* c = reinterpret_cast<LVCOLUMN*>(lp);
         if (!c || i < 0 || i >= static_cast<int>(d->columns.size())) return FALSE;
         const LvColumn& col = d->columns[static_cast<size_t>(i)];
-        if (c->mask & LVCF_TEXT && c->pszText)
-            lstrcpynA(c->pszText, col.text.c_str(), c->cchTextMax);
+        if (c->mask & LVCF_TEXT && c->pszText) lstrcpynA(c->pszText, col.text.c_str(), c->cchTextMax);
         if (c->mask & LVCF_WIDTH) c->cx = col.width;
         if (c->mask & LVCF_FMT) c->fmt = col.fmt;
         if (c->mask & LVCF_SUBITEM) c->iSubItem = col.subItem;
@@ -1224,8 +1225,7 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         auto* it = reinterpret_cast<TVITEM*>(lp);
         if (!it || !it->hItem) return FALSE;
         TreeNode* n = reinterpret_cast<TreeNode*>(it->hItem);
-        if (it->mask & TVIF_TEXT && it->pszText)
-            lstrcpynA(it->pszText, n->text.c_str(), it->cchTextMax);
+        if (it->mask & TVIF_TEXT && it->pszText) lstrcpynA(it->pszText, n->text.c_str(), it->cchTextMax);
         if (it->mask & TVIF_IMAGE) it->iImage = n->image;
         if (it->mask & TVIF_SELECTEDIMAGE) it->iSelectedImage = n->selImage;
         if (it->mask & TVIF_PARAM) it->lParam = n->param;

@@ -683,8 +683,7 @@ HWND SetFocus(HWND hwnd) {
     if (old == hwnd) return old;
     t.focus = hwnd;
     if (IsWindow(old)) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-    if (IsWindow(hwnd) && t.focus == hwnd)
-        SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    if (IsWindow(hwnd) && t.focus == hwnd) SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     return old;
 }
 
