@@ -24,6 +24,10 @@ std::string TextArg(LPARAM l) {
     return l ? std::string(reinterpret_cast<const char*>(l)) : std::string();
 }
 
+int TextWidth(const LOGFONT& font, const std::string& text) {
+    return static_cast<int>(MeasureText(font, text.c_str(), static_cast<int>(text.size())).cx);
+}
+
 LRESULT CopyOut(const std::string& s, LPARAM l) {
     if (l) std::strcpy(reinterpret_cast<char*>(l), s.c_str());
     return static_cast<LRESULT>(s.size());
@@ -907,13 +911,10 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             int best = 0;
             for (auto& it : d->items) {
                 size_t sub = static_cast<size_t>(i);
-                if (sub < it.texts.size())
-                    best = std::max(best, static_cast<int>(MeasureText(lf, it.texts[sub].c_str(), -1).cx));
+                if (sub < it.texts.size()) best = std::max(best, TextWidth(lf, it.texts[sub]));
             }
             if (width == LVSCW_AUTOSIZE_USEHEADER)
-                best = std::max(best,
-                                static_cast<int>(
-                                    MeasureText(lf, d->columns[static_cast<size_t>(i)].text.c_str(), -1).cx));
+                best = std::max(best, TextWidth(lf, d->columns[static_cast<size_t>(i)].text));
             width = best + 12;
         }
         d->columns[static_cast<size_t>(i)].width = width;
@@ -922,7 +923,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case LVM_GETSTRINGWIDTHA: {
         LOGFONT lf{};
         FontOf(w->font, lf);
-        return MeasureText(lf, reinterpret_cast<const char*>(lp), -1).cx;
+        return TextWidth(lf, TextArg(lp));
     }
     case LVM_GETITEMRECT: {
         auto* r = reinterpret_cast<RECT*>(lp);
