@@ -27,7 +27,9 @@ std::string FromWide(LPCWSTR s) {
 } // namespace
 
 namespace platform {
-void SetStringLoader(StringLoader loader) { stringLoader = loader; }
+StringLoader SetStringLoader(StringLoader loader) {
+    return stringLoader.exchange(loader);
+}
 } // namespace platform
 
 CString::CString(LPCSTR s, int length) {

@@ -200,7 +200,7 @@ TEST(CString, MultibyteAwareUnder932) {
 
 TEST(CString, LoadStringUsesTheInstalledLoader) {
     CString s("kept");
-    platform::SetStringLoader(nullptr);
+    const platform::StringLoader resources = platform::SetStringLoader(nullptr);
     EXPECT_FALSE(s.LoadString(7));
     EXPECT_EQ(s, "kept");
     platform::SetStringLoader([](UINT id, CString& out) -> BOOL {
@@ -210,7 +210,8 @@ TEST(CString, LoadStringUsesTheInstalledLoader) {
     });
     s.Format(7u, 5);
     EXPECT_EQ(s, "value 5");
-    platform::SetStringLoader(nullptr);
+    // The loader taken out comes back, and later tests load from the resources again.
+    EXPECT_NE(platform::SetStringLoader(resources), nullptr);
 }
 
 } // namespace
