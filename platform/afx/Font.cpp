@@ -103,6 +103,9 @@ LOGFONT MakeLogFont(LONG height, const char* face) {
     return lf;
 }
 
+// The stock ids from which on a system colour's brush is kept, by the colour's index.
+constexpr int kSystemColourBrushes = 1000;
+
 HGDIOBJ Stock(int which) {
     {
         auto& t = Table();
@@ -117,7 +120,7 @@ HGDIOBJ Stock(int which) {
         h = Add(std::move(f));
     } else {
         auto b = std::make_unique<BrushObject>();
-        b->color = which >= 1000               ? GetSysColor(which - 1000) // a system colour's brush
+        b->color = which >= kSystemColourBrushes ? GetSysColor(which - kSystemColourBrushes)
                    : which == WHITE_BRUSH      ? 0xFFFFFF
                    : which == BLACK_BRUSH      ? 0
                                                : 0xC0C0C0;
@@ -381,7 +384,7 @@ DWORD GetSysColor(int index) {
 }
 
 HBRUSH GetSysColorBrush(int index) {
-    return static_cast<HBRUSH>(Stock(1000 + index));
+    return static_cast<HBRUSH>(Stock(kSystemColourBrushes + index));
 }
 
 HDC CreateCompatibleDC(HDC) {
