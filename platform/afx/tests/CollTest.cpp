@@ -153,6 +153,9 @@ TEST(CollArray, CopiesAppendsAndAliases) {
     EXPECT_TRUE(a[199].IsEmpty());
     a.InsertAt(0, &b);
     EXPECT_EQ(207, a.GetSize());
+    CStringArray none;
+    a.InsertAt(300, &none); // nothing to insert: not even the gap is made
+    EXPECT_EQ(207, a.GetSize());
 }
 
 TEST(CollMap, IntegerKeysIterateByBucketThenNewestFirst) {
