@@ -44,7 +44,7 @@ void CArchive::Close() {
 }
 
 CArchive& CArchive::Put(DWORD value, int bytes) {
-    BYTE data[4];
+    BYTE data[sizeof value];
     for (int i = 0; i < bytes; ++i)
         data[i] = static_cast<BYTE>(value >> (8 * i));
     Write(data, static_cast<UINT>(bytes));
@@ -52,7 +52,7 @@ CArchive& CArchive::Put(DWORD value, int bytes) {
 }
 
 DWORD CArchive::Get(int bytes) {
-    BYTE data[4] = {};
+    BYTE data[sizeof(DWORD)] = {};
     if (Read(data, static_cast<UINT>(bytes)) != static_cast<UINT>(bytes))
         AfxThrowArchiveException(CArchiveException::endOfFile,
                                  m_file ? m_file->GetFilePath().GetString() : nullptr);

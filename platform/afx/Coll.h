@@ -143,7 +143,9 @@ protected:
     };
 
 public:
-    explicit CList(int blockSize = 10) : m_blockSize(blockSize) {}
+    CList() = default;
+    // How many nodes are allocated at a time is the heap's business here.
+    explicit CList(int /*blockSize*/) {}
     CList(const CList&) = delete;
     CList& operator=(const CList&) = delete;
     ~CList() override { RemoveAll(); }
@@ -287,7 +289,6 @@ private:
     CNode* m_head = nullptr;
     CNode* m_tail = nullptr;
     int m_count = 0;
-    int m_blockSize;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -301,7 +302,9 @@ protected:
     };
 
 public:
-    explicit CMap(int blockSize = 10) : m_blockSize(blockSize) {}
+    CMap() = default;
+    // How many entries are allocated at a time is the heap's business here.
+    explicit CMap(int /*blockSize*/) {}
     CMap(const CMap&) = delete;
     CMap& operator=(const CMap&) = delete;
     ~CMap() override { RemoveAll(); }
@@ -416,7 +419,6 @@ private:
     std::vector<CAssoc*> m_table;
     UINT m_tableSize = 17;
     int m_count = 0;
-    int m_blockSize;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -3,11 +3,13 @@
 #include "platform/win/Mbstring.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
@@ -20,6 +22,10 @@ namespace {
 
 std::string TextArg(LPARAM l) {
     return l ? std::string(reinterpret_cast<const char*>(l)) : std::string();
+}
+
+int TextWidth(const LOGFONT& font, const std::string& text) {
+    return static_cast<int>(MeasureText(font, text.c_str(), static_cast<int>(text.size())).cx);
 }
 
 LRESULT CopyOut(const std::string& s, LPARAM l) {
@@ -507,8 +513,13 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return d->Insert(-1, TextArg(lp), (w->style & CBS_SORT) != 0);
     case CB_INSERTSTRING:
         return d->Insert(i, TextArg(lp), false);
-    case CB_DELETESTRING:
-        return d->Delete(i);
+    case CB_DELETESTRING: {
+        // A drop list shows its selection only: the selected item that goes takes its text along.
+        const bool shown = dropList && d->Valid(i) && i == d->cur;
+        const LRESULT left = d->Delete(i);
+        if (shown) w->text.clear();
+        return left;
+    }
     case CB_RESETCONTENT:
         d->items.clear();
         d->cur = -1;
@@ -587,7 +598,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---- Image lists ----
 struct ImageListObject {
-    int cx = 16, cy = 16;
+    int cx = 0, cy = 0; // as the list is made
     UINT flags = 0;
     std::vector<std::string> images;
     COLORREF bk = CLR_NONE;
@@ -619,10 +630,24 @@ struct LvColumn {
     int fmt = LVCFMT_LEFT;
     int subItem = 0;
 };
+// The image lists of a list view or a tree by their kind (normal, small, state); a kind beyond
+// them keeps none.
+struct ImageListSlots {
+    std::array<HIMAGELIST, 3> lists{};
+    // Puts the list of a kind in place and answers the one it replaces.
+    LRESULT Set(WPARAM kind, LPARAM list) {
+        if (kind >= lists.size()) return 0;
+        return reinterpret_cast<LRESULT>(std::exchange(lists[kind], reinterpret_cast<HIMAGELIST>(list)));
+    }
+    LRESULT Get(WPARAM kind) const {
+        return kind < lists.size() ? reinterpret_cast<LRESULT>(lists[kind]) : 0;
+    }
+};
+
 struct ListViewData : ControlData {
     std::vector<LvItem> items;
     std::vector<LvColumn> columns;
-    HIMAGELIST lists[3] = {nullptr, nullptr, nullptr};
+    ImageListSlots images;
     DWORD exStyle = 0;
     COLORREF text = 0, textBk = 0xFFFFFF, bk = 0xFFFFFF;
     HWND edit = nullptr;
@@ -633,9 +658,9 @@ struct ListViewData : ControlData {
 int RowHeight(Window* w, ListViewData* d) {
     SIZE base = DialogBaseUnits(w->font);
     int h = base.cy + 4;
-    if (d->lists[LVSIL_SMALL]) {
+    if (d->images.lists[LVSIL_SMALL]) {
         int cx = 0, cy = 0;
-        ImageList_GetIconSize(d->lists[LVSIL_SMALL], &cx, &cy);
+        ImageList_GetIconSize(d->images.lists[LVSIL_SMALL], &cx, &cy);
         h = std::max(h, cy + 1);
     }
     return h;
@@ -655,9 +680,9 @@ RECT ItemRect(Window* w, ListViewData* d, int i, int code) {
     if (d->columns.empty()) width = w->rect.right - w->rect.left;
     RECT r{0, top, width, top + rh};
     int icon = 0;
-    if (d->lists[LVSIL_SMALL]) {
+    if (d->images.lists[LVSIL_SMALL]) {
         int cx = 0, cy = 0;
-        ImageList_GetIconSize(d->lists[LVSIL_SMALL], &cx, &cy);
+        ImageList_GetIconSize(d->images.lists[LVSIL_SMALL], &cx, &cy);
         icon = cx;
     }
     int state = (d->exStyle & LVS_EX_CHECKBOXES) ? 16 : 0;
@@ -754,7 +779,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         auto* item = reinterpret_cast<LVITEM*>(lp);
         if (!item || !d->Valid(item->iItem)) return FALSE;
         const LvItem& it = d->items[static_cast<size_t>(item->iItem)];
-        if (item->mask & LVIF_TEXT && item->pszText && item->cchTextMax > 0) {
+        if (item->mask & LVIF_TEXT && item->pszText) { // no room takes nothing
             size_t sub = static_cast<size_t>(item->iSubItem);
             std::string t = sub < it.texts.size() ? it.texts[sub] : "";
             lstrcpynA(item->pszText, t.c_str(), item->cchTextMax);
@@ -796,7 +821,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         const LvItem& it = d->items[static_cast<size_t>(i)];
         size_t sub = static_cast<size_t>(item->iSubItem);
         std::string t = sub < it.texts.size() ? it.texts[sub] : "";
-        if (item->pszText && item->cchTextMax > 0) lstrcpynA(item->pszText, t.c_str(), item->cchTextMax);
+        if (item->pszText) lstrcpynA(item->pszText, t.c_str(), item->cchTextMax);
         return static_cast<LRESULT>(
             std::min(t.size(), static_cast<size_t>(std::max(item->cchTextMax - 1, 0))));
     }
@@ -859,8 +884,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         auto* c = reinterpret_cast<LVCOLUMN*>(lp);
         if (!c || i < 0 || i >= static_cast<int>(d->columns.size())) return FALSE;
         const LvColumn& col = d->columns[static_cast<size_t>(i)];
-        if (c->mask & LVCF_TEXT && c->pszText && c->cchTextMax > 0)
-            lstrcpynA(c->pszText, col.text.c_str(), c->cchTextMax);
+        if (c->mask & LVCF_TEXT && c->pszText) lstrcpynA(c->pszText, col.text.c_str(), c->cchTextMax);
         if (c->mask & LVCF_WIDTH) c->cx = col.width;
         if (c->mask & LVCF_FMT) c->fmt = col.fmt;
         if (c->mask & LVCF_SUBITEM) c->iSubItem = col.subItem;
@@ -887,13 +911,10 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             int best = 0;
             for (auto& it : d->items) {
                 size_t sub = static_cast<size_t>(i);
-                if (sub < it.texts.size())
-                    best = std::max(best, static_cast<int>(MeasureText(lf, it.texts[sub].c_str(), -1).cx));
+                if (sub < it.texts.size()) best = std::max(best, TextWidth(lf, it.texts[sub]));
             }
             if (width == LVSCW_AUTOSIZE_USEHEADER)
-                best = std::max(best,
-                                static_cast<int>(
-                                    MeasureText(lf, d->columns[static_cast<size_t>(i)].text.c_str(), -1).cx));
+                best = std::max(best, TextWidth(lf, d->columns[static_cast<size_t>(i)].text));
             width = best + 12;
         }
         d->columns[static_cast<size_t>(i)].width = width;
@@ -902,7 +923,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case LVM_GETSTRINGWIDTHA: {
         LOGFONT lf{};
         FontOf(w->font, lf);
-        return MeasureText(lf, reinterpret_cast<const char*>(lp), -1).cx;
+        return TextWidth(lf, TextArg(lp));
     }
     case LVM_GETITEMRECT: {
         auto* r = reinterpret_cast<RECT*>(lp);
@@ -962,15 +983,10 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         d->items = std::move(sorted);
         return TRUE;
     }
-    case LVM_SETIMAGELIST: {
-        int kind = i;
-        if (kind < 0 || kind > 2) return 0;
-        HIMAGELIST old = d->lists[kind];
-        d->lists[kind] = reinterpret_cast<HIMAGELIST>(lp);
-        return reinterpret_cast<LRESULT>(old);
-    }
+    case LVM_SETIMAGELIST:
+        return d->images.Set(wp, lp);
     case LVM_GETIMAGELIST:
-        return (i >= 0 && i <= 2) ? reinterpret_cast<LRESULT>(d->lists[i]) : 0;
+        return d->images.Get(wp);
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
         DWORD old = d->exStyle;
         DWORD mask = wp ? static_cast<DWORD>(wp) : 0xFFFFFFFF;
@@ -1053,8 +1069,7 @@ struct TreeNode {
 struct TreeData : ControlData {
     TreeNode root;
     TreeNode* selected = nullptr;
-    HIMAGELIST lists[3] = {nullptr, nullptr, nullptr};
-    UINT count = 0;
+    ImageListSlots images;
 };
 
 HTREEITEM Handle(TreeNode* n) {
@@ -1211,8 +1226,7 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         auto* it = reinterpret_cast<TVITEM*>(lp);
         if (!it || !it->hItem) return FALSE;
         TreeNode* n = reinterpret_cast<TreeNode*>(it->hItem);
-        if (it->mask & TVIF_TEXT && it->pszText && it->cchTextMax > 0)
-            lstrcpynA(it->pszText, n->text.c_str(), it->cchTextMax);
+        if (it->mask & TVIF_TEXT && it->pszText) lstrcpynA(it->pszText, n->text.c_str(), it->cchTextMax);
         if (it->mask & TVIF_IMAGE) it->iImage = n->image;
         if (it->mask & TVIF_SELECTEDIMAGE) it->iSelectedImage = n->selImage;
         if (it->mask & TVIF_PARAM) it->lParam = n->param;
@@ -1240,15 +1254,10 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case TVM_ENSUREVISIBLE:
         return TRUE;
-    case TVM_SETIMAGELIST: {
-        int kind = static_cast<int>(wp);
-        if (kind < 0 || kind > 2) return 0;
-        HIMAGELIST old = d->lists[kind];
-        d->lists[kind] = reinterpret_cast<HIMAGELIST>(lp);
-        return reinterpret_cast<LRESULT>(old);
-    }
+    case TVM_SETIMAGELIST:
+        return d->images.Set(wp, lp);
     case TVM_GETIMAGELIST:
-        return wp <= 2 ? reinterpret_cast<LRESULT>(d->lists[wp]) : 0;
+        return d->images.Get(wp);
     default:
         return DefaultProc(h, msg, wp, lp);
     }
@@ -1893,7 +1902,8 @@ BOOL CImageList::Create(UINT bitmapId, int cx, int grow, COLORREF mask) {
     if (!bm.LoadBitmap(bitmapId)) return FALSE;
     BITMAP info{};
     bm.GetBitmap(&info);
-    if (!Create(cx, info.bmHeight, ILC_COLOR | ILC_MASK, 1, grow)) return FALSE;
+    // The list holds what the bitmap cuts into; it reserves no room ahead.
+    if (!Create(cx, info.bmHeight, ILC_COLOR | ILC_MASK, 0, grow)) return FALSE;
     return Add(&bm, mask) >= 0;
 }
 BOOL CImageList::Attach(HIMAGELIST list) {

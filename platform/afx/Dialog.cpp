@@ -164,10 +164,10 @@ void CDialog::EndDialog(int result) {
 }
 
 void CDialog::NextDlgCtrl() const {
-    SendMessage(WM_NEXTDLGCTL, 0, 0);
+    SendMessage(WM_NEXTDLGCTL, FALSE, 0); // FALSE: the next control
 }
 void CDialog::PrevDlgCtrl() const {
-    SendMessage(WM_NEXTDLGCTL, 1, 0);
+    SendMessage(WM_NEXTDLGCTL, TRUE, 0); // TRUE: the one before
 }
 void CDialog::GotoDlgCtrl(CWnd* control) {
     if (control) SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), TRUE);

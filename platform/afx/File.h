@@ -72,14 +72,15 @@ public:
         osRandomAccess = 0x40000,
         osSequentialScan = 0x80000,
     };
+    // A file's attributes are the system's own, and the old volume-label bit.
     enum Attribute {
         normal = 0x00,
-        readOnly = 0x01,
-        hidden = 0x02,
-        system = 0x04,
+        readOnly = FILE_ATTRIBUTE_READONLY,
+        hidden = FILE_ATTRIBUTE_HIDDEN,
+        system = FILE_ATTRIBUTE_SYSTEM,
         volume = 0x08,
-        directory = 0x10,
-        archive = 0x20
+        directory = FILE_ATTRIBUTE_DIRECTORY,
+        archive = FILE_ATTRIBUTE_ARCHIVE
     };
     enum SeekPosition { begin = 0x0, current = 0x1, end = 0x2 };
     static const HANDLE hFileNull;

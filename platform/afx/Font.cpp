@@ -1,6 +1,7 @@
 #include "platform/afx/Font.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -27,7 +28,7 @@ struct BitmapObject : GdiObject {
     // The pixel rows, kept once they are given or set; a bitmap nobody wrote to reads as zeros.
     std::vector<unsigned char> bits;
     LONG WidthBytes() const { return ((width * bpp + 15) / 16) * 2; }
-    LONG Size() const { return width > 0 && height > 0 && bpp > 0 ? WidthBytes() * height : 0; }
+    LONG Size() const { return std::min({width, height, bpp}) > 0 ? WidthBytes() * height : 0; }
 };
 struct IconObject : GdiObject {
     int width = 0, height = 0;
@@ -102,6 +103,9 @@ LOGFONT MakeLogFont(LONG height, const char* face) {
     return lf;
 }
 
+// The stock ids from which on a system colour's brush is kept, by the colour's index.
+constexpr int kSystemColourBrushes = 1000;
+
 HGDIOBJ Stock(int which) {
     {
         auto& t = Table();
@@ -116,7 +120,7 @@ HGDIOBJ Stock(int which) {
         h = Add(std::move(f));
     } else {
         auto b = std::make_unique<BrushObject>();
-        b->color = which >= 1000               ? GetSysColor(which - 1000) // a system colour's brush
+        b->color = which >= kSystemColourBrushes ? GetSysColor(which - kSystemColourBrushes)
                    : which == WHITE_BRUSH      ? 0xFFFFFF
                    : which == BLACK_BRUSH      ? 0
                                                : 0xC0C0C0;
@@ -129,8 +133,10 @@ HGDIOBJ Stock(int which) {
 }
 
 // The bytes of the UTF-8 character at p, never past end; a broken sequence ends where it breaks.
+// A lead byte gives the length by its high one bits, two to four; any other byte stands alone.
 size_t Utf8Bytes(const unsigned char* p, const unsigned char* end) {
-    size_t n = *p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : *p >= 0xC0 ? 2 : 1;
+    const int ones = std::countl_one(*p);
+    const size_t n = ones >= 2 ? static_cast<size_t>(std::min(ones, 4)) : 1;
     size_t k = 1;
     while (k < n && p + k < end && (p[k] & 0xC0) == 0x80)
         ++k;
@@ -334,8 +340,8 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID out) {
 
 LONG GetBitmapBits(HBITMAP bitmap, LONG count, LPVOID bits) {
     auto* b = Get<BitmapObject>(bitmap);
-    if (count <= 0 || !bits || !b) return 0;
-    LONG size = std::min<LONG>(count, b->Size());
+    if (!bits || !b) return 0;
+    LONG size = std::clamp<LONG>(count, 0, b->Size()); // a count below none copies none
     if (b->bits.empty())
         std::memset(bits, 0, static_cast<size_t>(size));
     else
@@ -347,7 +353,6 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits) {
     auto* b = Get<BitmapObject>(bitmap);
     if (!b || !bits || count == 0) return 0;
     LONG size = std::min<LONG>(static_cast<LONG>(std::min<DWORD>(count, 0x7FFFFFFF)), b->Size());
-    if (size <= 0) return 0;
     b->bits.resize(static_cast<size_t>(b->Size()));
     std::memcpy(b->bits.data(), bits, static_cast<size_t>(size));
     return size;
@@ -379,7 +384,7 @@ DWORD GetSysColor(int index) {
 }
 
 HBRUSH GetSysColorBrush(int index) {
-    return static_cast<HBRUSH>(Stock(1000 + index));
+    return static_cast<HBRUSH>(Stock(kSystemColourBrushes + index));
 }
 
 HDC CreateCompatibleDC(HDC) {

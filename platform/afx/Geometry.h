@@ -1,5 +1,8 @@
 #pragma once
 // The class library's point, size and rectangle helpers over the Win32 structures.
+#include <algorithm>
+#include <tuple>
+
 #include "platform/win/WinTypes.h"
 
 class CSize : public SIZE {
@@ -91,16 +94,8 @@ public:
     }
     void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
     void NormalizeRect() {
-        if (left > right) {
-            LONG t = left;
-            left = right;
-            right = t;
-        }
-        if (top > bottom) {
-            LONG t = top;
-            top = bottom;
-            bottom = t;
-        }
+        std::tie(left, right) = std::minmax({left, right});
+        std::tie(top, bottom) = std::minmax({top, bottom});
     }
     bool operator==(const RECT& o) const {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;

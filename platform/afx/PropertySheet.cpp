@@ -207,7 +207,7 @@ int CPropertySheet::GetActiveIndex() const {
 int CPropertySheet::GetPageIndex(CPropertyPage* page) const {
     for (int i = 0; i < GetPageCount(); ++i)
         if (m_pages[static_cast<size_t>(i)] == page) return i;
-    return -1;
+    return kNoPage;
 }
 
 BOOL CPropertySheet::SetActivePage(int index) {
@@ -254,7 +254,7 @@ LRESULT CPropertySheet::NotifyPage(CPropertyPage* page, UINT code) {
 int CPropertySheet::IndexOfTemplate(UINT id) const {
     for (int i = 0; i < GetPageCount(); ++i)
         if (m_pages[static_cast<size_t>(i)]->m_nIDTemplate == id) return i;
-    return -1;
+    return kNoPage;
 }
 
 bool CPropertySheet::ActivatePage(int index, int direction) {

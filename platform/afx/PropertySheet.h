@@ -168,7 +168,7 @@ protected:
     std::vector<CPropertyPage*> m_pages;
     CString m_strCaption;
     CWnd* m_pParentWnd = nullptr;
-    static constexpr int kNoPage = -1; // the active index while no page is
+    static constexpr int kNoPage = -1; // the index of no page: none active, none found
     int m_active = kNoPage;
     int m_nModalResult = -1;
     bool m_bEnded = false;

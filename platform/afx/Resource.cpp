@@ -4,6 +4,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Mbstring.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -471,9 +472,10 @@ HMENU CMenu::Detach() {
     return h;
 }
 int CMenu::GetMenuString(UINT item, CString& text, UINT flags) const {
-    char buf[512] = {0};
-    int n = ::GetMenuStringA(m_hMenu, item, buf, sizeof buf, flags);
-    text = buf;
+    // The whole text however long; its terminator goes to the string's own.
+    std::string whole(static_cast<size_t>(::GetMenuStringA(m_hMenu, item, nullptr, 0, flags)), '\0');
+    int n = ::GetMenuStringA(m_hMenu, item, whole.data(), static_cast<int>(whole.size()) + 1, flags);
+    text = whole.c_str();
     return n;
 }
 
@@ -488,7 +490,7 @@ HANDLE LoadImageA(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT
                                         static_cast<uint32_t>(h[o + 3]) << 24);
         };
         int w = le32(18), ht = le32(22);
-        return NewBitmap(cx ? cx : w, cy ? cy : (ht < 0 ? -ht : ht), 24);
+        return NewBitmap(cx ? cx : w, cy ? cy : std::abs(ht), 24); // a height below none: rows top down
     }
     if (type == IMAGE_BITMAP) {
         HBITMAP b = LoadBitmapA(module, name);

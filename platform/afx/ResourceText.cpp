@@ -20,9 +20,9 @@ std::string Convert(const char* utf8) {
     MultiByteToWideChar(CP_UTF8, 0, utf8, -1, w.data(), wide);
     int bytes = WideCharToMultiByte(CP_ACP, 0, w.data(), -1, nullptr, 0, nullptr, nullptr);
     if (bytes <= 0) return utf8;
-    std::string out(static_cast<size_t>(bytes), '\0');
+    // The count takes the terminator, which goes to the string's own.
+    std::string out(static_cast<size_t>(bytes - 1), '\0');
     WideCharToMultiByte(CP_ACP, 0, w.data(), -1, out.data(), bytes, nullptr, nullptr);
-    out.resize(static_cast<size_t>(bytes) - 1);
     return out;
 }
 

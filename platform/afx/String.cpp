@@ -18,28 +18,31 @@ bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::string FromWide(LPCWSTR s) {
     if (!s) return {};
+    // The count takes the terminator, which goes to the string's own.
     int n = WideCharToMultiByte(CP_ACP, 0, s, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
+    std::string out(static_cast<size_t>(std::max(n - 1, 0)), '\0');
     WideCharToMultiByte(CP_ACP, 0, s, -1, out.data(), n, nullptr, nullptr);
-    if (!out.empty() && out.back() == '\0') out.pop_back();
     return out;
 }
 } // namespace
 
 namespace platform {
-void SetStringLoader(StringLoader loader) { stringLoader = loader; }
+StringLoader SetStringLoader(StringLoader loader) {
+    return stringLoader.exchange(loader);
+}
 } // namespace platform
 
 CString::CString(LPCSTR s, int length) {
-    if (s && length > 0) m_s.assign(s, static_cast<size_t>(length));
+    if (s) m_s.assign(s, static_cast<size_t>(std::max(length, 0)));
 }
 
 CString::CString(LPCWSTR s) : m_s(FromWide(s)) {}
 
 CString& CString::operator=(LPCSTR s) {
-    if (!s) m_s.clear();
-    else if (s >= m_s.data() && s <= m_s.data() + m_s.size()) m_s = std::string(s); // self-aliasing
-    else m_s = s;
+    if (!s)
+        m_s.clear();
+    else
+        m_s = std::string(s); // through a copy, as `s` may point into this string
     return *this;
 }
 

@@ -125,5 +125,6 @@ bool operator>=(LPCSTR a, const CString& b);
 namespace platform {
 // The resource layer installs the loader behind CString::LoadString and Format(UINT, ...).
 using StringLoader = BOOL (*)(UINT id, CString& out);
-void SetStringLoader(StringLoader loader);
+// Answers the loader it replaces, so that a caller can put it back.
+StringLoader SetStringLoader(StringLoader loader);
 } // namespace platform

@@ -173,7 +173,7 @@ DialogActor& DialogActor::Type(int id, const std::string& text) {
     } else {
         if (w->style & ES_READONLY)
             throw std::runtime_error("control " + std::to_string(id) + " is read-only");
-        SendMessageA(h, EM_SETSEL, 0, -1);
+        SendMessageA(h, EM_SETSEL, 0, GetWindowTextLengthA(h)); // the whole text, which the typing replaces
         SendMessageA(h, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
     }
     Pump();
@@ -307,11 +307,14 @@ DialogActor& DialogActor::ClickColumn(int id, int column) {
 
 DialogActor& DialogActor::EditLabel(int id, int index, const std::string& text, bool commit) {
     HWND h = Need(id);
-    HWND edit = reinterpret_cast<HWND>(SendMessageA(h, LVM_EDITLABELA, static_cast<WPARAM>(index), 0));
-    if (!edit) {
-        Pump();
-        return *this;
-    }
+    // A label edit the parent refuses opens no field: there is nothing to type into.
+    if (HWND edit = reinterpret_cast<HWND>(SendMessageA(h, LVM_EDITLABELA, static_cast<WPARAM>(index), 0)))
+        TypeLabel(h, edit, index, text, commit);
+    Pump();
+    return *this;
+}
+
+void DialogActor::TypeLabel(HWND h, HWND edit, int index, const std::string& text, bool commit) {
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     NMLVDISPINFO info{};
     info.item.iItem = index;
@@ -331,8 +334,6 @@ DialogActor& DialogActor::EditLabel(int id, int index, const std::string& text, 
         SendMessageA(h, LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&set));
     }
     DestroyWindow(edit);
-    Pump();
-    return *this;
 }
 
 DialogActor& DialogActor::SelectTreeItem(int id, const std::string& path) {
@@ -378,12 +379,12 @@ DialogActor& DialogActor::Spin(int id, int delta) {
         // A range given upside down counts the other way, as the control does.
         int next = pos + (lo <= hi ? nm.iDelta : -nm.iDelta);
         int mn = std::min(lo, hi), mx = std::max(lo, hi);
-        if (next < mn || next > mx) {
-            if (WindowOf(h)->style & UDS_WRAP)
-                next = next < mn ? mx : mn;
-            else
-                next = next < mn ? mn : mx;
-        }
+        if (!(WindowOf(h)->style & UDS_WRAP))
+            next = std::clamp(next, mn, mx);
+        else if (next < mn)
+            next = mx;
+        else if (next > mx)
+            next = mn;
         SendMessageA(h, UDM_SETPOS32, 0, next);
         platform::Window* w = WindowOf(h);
         SendMessageA(w->parent, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, next), reinterpret_cast<LPARAM>(h));
@@ -731,7 +732,8 @@ static void HandToDesktop(const char* verb, const char* file) {
     if (!g_shellAllowed || !file || (verb && _stricmp(verb, "open") != 0)) return;
     pid_t pid = 0;
     const char* argv[] = {"xdg-open", file, nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        return;
     waitpid(pid, nullptr, 0);
 }
 

@@ -253,6 +253,8 @@ public:
 
 private:
     HWND Need(int id) const;
+    // Types into a list view's open label edit and ends it, committed or not.
+    void TypeLabel(HWND list, HWND edit, int index, const std::string& text, bool commit);
     HWND m_window;
 };
 

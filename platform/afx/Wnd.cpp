@@ -308,10 +308,9 @@ LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             target = reinterpret_cast<HWND>(wParam);
         else
             target = GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
-        if (target) {
+        if (Window* tw = WindowOf(target)) {
             SetFocus(target);
-            Window* tw = WindowOf(target);
-            if (tw && tw->cls == "edit") SendMessageA(target, EM_SETSEL, 0, -1);
+            if (tw->cls == "edit") SendMessageA(target, EM_SETSEL, 0, GetWindowTextLengthA(target));
         }
         return 0;
     }
@@ -684,8 +683,7 @@ HWND SetFocus(HWND hwnd) {
     if (old == hwnd) return old;
     t.focus = hwnd;
     if (IsWindow(old)) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-    if (hwnd && IsWindow(hwnd) && t.focus == hwnd)
-        SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    if (IsWindow(hwnd) && t.focus == hwnd) SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     return old;
 }
 

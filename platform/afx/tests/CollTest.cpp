@@ -153,6 +153,9 @@ TEST(CollArray, CopiesAppendsAndAliases) {
     EXPECT_TRUE(a[199].IsEmpty());
     a.InsertAt(0, &b);
     EXPECT_EQ(207, a.GetSize());
+    CStringArray none;
+    a.InsertAt(300, &none); // nothing to insert: not even the gap is made
+    EXPECT_EQ(207, a.GetSize());
 }
 
 TEST(CollMap, IntegerKeysIterateByBucketThenNewestFirst) {
@@ -205,6 +208,9 @@ TEST(CollMap, StringMapsHashTheTextAndReplaceValues) {
     EXPECT_EQ(3u, map.GetHashTableSize());
     EXPECT_TRUE(map.Lookup("b", value));
     EXPECT_EQ("2", std::string(value));
+    map.InitHashTable(0); // no buckets is one
+    EXPECT_EQ(1u, map.GetHashTableSize());
+    EXPECT_TRUE(map.Lookup("a", value));
 }
 
 TEST(CollMap, TextHashTakesBytesAsSignedCharacters) {
@@ -224,6 +230,19 @@ TEST(CollMap, PointerMapsLookUpByAddress) {
     ptrs.SetAt(&x, &names);
     EXPECT_TRUE(ptrs.Lookup(&x, found));
     EXPECT_EQ(&names, found);
+    // An address hashes without its low four bits: 0x110 falls in bucket 0 of 17, 0x10 in bucket 1.
+    CMapPtrToPtr order;
+    auto* low = reinterpret_cast<void*>(static_cast<uintptr_t>(0x10));
+    auto* high = reinterpret_cast<void*>(static_cast<uintptr_t>(0x110));
+    order.SetAt(low, nullptr);
+    order.SetAt(high, nullptr);
+    std::vector<void*> keys;
+    void* key = nullptr;
+    for (POSITION pos = order.GetStartPosition(); pos;) {
+        order.GetNextAssoc(pos, key, found);
+        keys.push_back(key);
+    }
+    EXPECT_EQ(keys, (std::vector<void*>{high, low}));
 }
 
 TEST(CollException, MemoryExceptionIsDeletedByItsCatcher) {

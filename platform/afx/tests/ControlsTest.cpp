@@ -452,6 +452,16 @@ TEST_F(ControlsTest, TreeViewInsertsSortsSelectsAndKeepsItsImageList) {
     EXPECT_EQ(tree.GetSelectedItem(), nullptr);
     act.SelectTreeItem(40, "root\\b");
     EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "b");
+    // A path that names no item, at any level, is refused and leaves the selection.
+    for (const char* missing : {"root\\c", "b", "root\\b\\x"}) {
+        try {
+            act.SelectTreeItem(40, missing);
+            ADD_FAILURE() << missing;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("no tree item ") + missing);
+        }
+    }
+    EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "b");
     EXPECT_EQ(parent.notifies.back().second, static_cast<UINT>(TVN_SELCHANGED));
     // An item that goes without the selected one leaves the selection.
     tree.DeleteItem(tree.InsertItem("other", 0, 0));
@@ -717,6 +727,7 @@ TEST_F(ControlsTest, ListViewColumnsWidthsColoursAndStyles) {
     EXPECT_GT(list.GetStringWidth("abcd"), list.GetStringWidth("a"));
     EXPECT_TRUE(list.SetColumnWidth(0, LVSCW_AUTOSIZE));
     EXPECT_EQ(list.GetColumnWidth(0), list.GetStringWidth("abcd") + 12);
+    list.SetItemText(1, 1, "q"); // a row whose texts end just before the column measured
     EXPECT_TRUE(list.SetColumnWidth(2, LVSCW_AUTOSIZE));
     EXPECT_EQ(list.GetColumnWidth(2), list.GetStringWidth("xy") + 12);
     EXPECT_TRUE(list.SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER));
@@ -1032,6 +1043,21 @@ TEST_F(ControlsTest, TreeViewPlacesItemsWalksAndKeepsTheirValues) {
     item.cChildren = 0;
     tree.GetItem(&item);
     EXPECT_EQ(item.cChildren, 1);
+    // Only what the mask asks for is given: a text buffer without TVIF_TEXT, or without room, stays.
+    char kept[8] = "kept";
+    item.hItem = b;
+    item.pszText = kept;
+    item.cchTextMax = sizeof kept;
+    ASSERT_TRUE(tree.GetItem(&item));
+    EXPECT_STREQ(kept, "kept");
+    item.mask = TVIF_TEXT;
+    item.cchTextMax = 0;
+    ASSERT_TRUE(tree.GetItem(&item));
+    EXPECT_STREQ(kept, "kept");
+    item.cchTextMax = sizeof kept;
+    ASSERT_TRUE(tree.GetItem(&item));
+    EXPECT_STREQ(kept, "b");
+    item.mask = TVIF_CHILDREN;
     item.hItem = nullptr;
     EXPECT_FALSE(tree.GetItem(&item));
     EXPECT_FALSE(tree.SetItem(&item));
@@ -1259,7 +1285,9 @@ TEST_F(ControlsTest, SpinArrowsStopOrWrapAtTheEndsAndF1AsksForHelp) {
         EXPECT_EQ(spin.GetPos32(), wrap ? 0 : 3) << wrap;
         act.Spin(69, -1);
         EXPECT_EQ(spin.GetPos32(), wrap ? 3 : 2) << wrap;
-        spin.SetPos32(0);
+        spin.SetPos32(1);
+        act.Spin(69, -1);
+        EXPECT_EQ(spin.GetPos32(), 0) << wrap; // and so is the bottom
         act.Spin(69, -1);
         EXPECT_EQ(spin.GetPos32(), wrap ? 3 : 0) << wrap;
         spin.DestroyWindow();

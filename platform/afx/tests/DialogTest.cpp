@@ -590,6 +590,13 @@ TEST_F(UiTest, ListsAndCombosExchangeIndexesAndTexts) {
     dropList.SetCurSel(-1);
     exchange(true, [&](CDataExchange* dx) { DDX_CBString(dx, 1, text); });
     EXPECT_EQ(text, "");
+    dropList.SetCurSel(0);
+    dropList.DeleteString(0); // the selection goes with its item, and so does its text
+    exchange(true, [&](CDataExchange* dx) { DDX_CBString(dx, 1, text); });
+    EXPECT_EQ(text, "");
+    CString left;
+    dropList.GetWindowText(left);
+    EXPECT_EQ(left, "");
     text = "gamma";
     exchange(false, [&](CDataExchange* dx) { DDX_CBString(dx, 2, text); });
     EXPECT_EQ(dropDown.GetCurSel(), CB_ERR);
@@ -765,6 +772,8 @@ TEST_F(UiTest, MessageMapsReachHandlersAndPostedMessagesArriveOnPump) {
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(g_customMessage, RegisterWindowMessageA("ZORTESTCUSTOM"));
+    // Registered at the program's start, before any other: the first of the registered range.
+    EXPECT_EQ(g_customMessage, 0xC000u);
 }
 
 TEST_F(UiTest, WorkerThreadMessagesReachTheDialogWhileTheScriptWaits) {
@@ -987,8 +996,11 @@ TEST_F(UiTest, AnAllowedShellOpenIsHandedToTheDesktopsOpener) {
         bool allowed;
         const char* verb;
         bool opened;
-    } cases[] = {{true, "open", true}, {true, "OPEN", true}, {true, nullptr, true},
-                 {true, "print", false}, {false, "open", false}};
+    } cases[] = {{true, "open", true},
+                 {true, "OPEN", true},
+                 {true, nullptr, true},
+                 {true, "print", false},
+                 {false, "open", false}};
     for (const Case& c : cases) {
         unlink(handed.c_str());
         platform::SetShellOpenAllowed(c.allowed);

@@ -96,6 +96,7 @@ TEST_F(AfxFileTest, FailuresCarryTheirCause) {
     EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
     EXPECT_EQ(e.m_lOsError, static_cast<LONG>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(std::string(e.m_strFileName), W("missing.txt"));
+    EXPECT_EQ(std::string(f.GetFilePath()), ""); // a file that did not open names none
     char msg[128];
     EXPECT_TRUE(e.GetErrorMessage(msg, sizeof msg));
     EXPECT_EQ(std::string(msg), W("missing.txt") + " was not found.");

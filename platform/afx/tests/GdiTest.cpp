@@ -85,6 +85,7 @@ TEST(Gdi, BitmapsKeepTheirSizeAndBits) {
     EXPECT_EQ(bitmap.GetBitmapBits(sizeof out, out), 8u);
     EXPECT_EQ(std::memcmp(out, bits, 8), 0);
     EXPECT_EQ(bitmap.GetBitmapBits(0, out), 0u);
+    EXPECT_EQ(GetBitmapBits(bitmap, -4, out), 0); // a count below none copies none
     const BYTE three[3] = {9, 9, 9};
     EXPECT_EQ(bitmap.SetBitmapBits(3, three), 3u);
     EXPECT_EQ(bitmap.GetBitmapBits(sizeof out, out), 8u);
@@ -218,6 +219,7 @@ TEST(Gdi, WideCharactersUnderUtf8) {
     };
     const Case cases[] = {
         {"a", 1},
+        {"a\x80", 2},            // a one-byte character ends there: a stray byte after it counts once
         {"\xC3\xA9", 1},         // U+00E9
         {"\xC2\x80\x80", 2},     // a two-byte character ends there: a stray byte after it counts once
         {"\xE2\xBA\x7F", 2},     // a broken sequence counts once, the byte after it once more
@@ -230,7 +232,8 @@ TEST(Gdi, WideCharactersUnderUtf8) {
         {"\xE4\xB8\x80\x80", 3},
         {"\xF0\x9F\x98\x80\x80", 3},
         {"\xE4\xB8\x80\xC3\xA9" "a", 4},
-        {"\xC0\x80", 1}, // an overlong form is still one character
+        {"\xC0\x80", 1},             // an overlong form is still one character
+        {"\xF8\x88\x80\x80\x80", 3}, // a lead byte past the four-byte ones still takes four
     };
     for (const Case& k : cases)
         EXPECT_EQ(platform::MeasureText(lf, k.text, -1).cx, 6 * k.units) << k.text;

@@ -78,6 +78,10 @@ TEST_F(ResourceTable, EachKindIsFoundByItsIdAndType) {
     EXPECT_STREQ(FindVersionValue(module, "FileVersion"), "1.2.3");
     EXPECT_EQ(FindVersionValue(module, "Comments"), nullptr);
     EXPECT_EQ(FindVersionValue(module, nullptr), nullptr);
+    // A module whose table is taken back has none of its resources.
+    RegisterResourceModule(module, nullptr);
+    EXPECT_EQ(FindToolbar(module, 31), nullptr);
+    EXPECT_EQ(FindResourceA(module, MAKEINTRESOURCE(30), RT_MENU), nullptr);
     // Once the table is withdrawn the module has nothing.
     RegisterResourceModule(module, nullptr);
     EXPECT_EQ(FindResourceA(module, MAKEINTRESOURCE(35), RT_RCDATA), nullptr);
@@ -207,6 +211,11 @@ TEST_F(ResourceTable, MenusKeepTheirChecksStatesAndTexts) {
     EXPECT_EQ(menu.GetMenuString(22, text, MF_BYCOMMAND), 5);
     EXPECT_EQ(text, "&Quit");
     EXPECT_EQ(menu.GetMenuString(99, text, MF_BYCOMMAND), 0);
+    EXPECT_EQ(text, "");
+    const std::string longText(600, 'm');
+    AppendMenuA(loaded, MF_STRING, 23, longText.c_str());
+    EXPECT_EQ(menu.GetMenuString(23, text, MF_BYCOMMAND), 600); // read whole
+    EXPECT_EQ(std::string(text), longText);
     EXPECT_EQ(GetMenuStringA(loaded, 21, nullptr, 0, MF_BYCOMMAND), 5);
     EXPECT_EQ(menu.Detach(), loaded);
     EXPECT_EQ(menu.m_hMenu, nullptr);

@@ -52,6 +52,8 @@ TEST_F(ResourceTest, StringsComeFromTheCurrentResourceModule) {
     AfxSetResourceHandle(lib);
     EXPECT_TRUE(s.LoadString(1));
     EXPECT_EQ(s, "Text from the library");
+    EXPECT_TRUE(s.LoadString(7)); // not in the library: the program's own
+    EXPECT_EQ(s, "Seven");
     char buf[8];
     EXPECT_EQ(LoadStringA(lib, 2, buf, sizeof buf), 6);
     EXPECT_STREQ(buf, "Second");

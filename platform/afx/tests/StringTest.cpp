@@ -35,6 +35,10 @@ TEST(CString, EditingOperations) {
     EXPECT_EQ(one, "x");
     EXPECT_EQ(one.GetLength(), 1);
     EXPECT_EQ(CString('-', 3), "---");
+    EXPECT_EQ(CString("abcdef", 3), "abc");
+    EXPECT_EQ(CString("ab\0cd", 5).GetLength(), 5); // a counted text keeps what it counts
+    EXPECT_TRUE(CString("abc", -1).IsEmpty());
+    EXPECT_TRUE(CString(nullptr, 3).IsEmpty());
     EXPECT_TRUE(CString('-', -3).IsEmpty()); // a count below none makes none
     CString s("  a,b,,c  ");
     s.TrimLeft();
@@ -51,8 +55,8 @@ TEST(CString, EditingOperations) {
     struct {
         int index, count;
         const char* left;
-    } deletes[] = {{1, 2, "ad"}, {-3, 1, "bcd"}, {2, 10, "ab"}, {4, 1, "abcd"}, {9, 1, "abcd"},
-                   {1, 0, "abcd"}, {1, -2, "abcd"}};
+    } deletes[] = {{1, 2, "ad"},   {-3, 1, "bcd"}, {2, 10, "ab"},  {4, 1, "abcd"},
+                   {9, 1, "abcd"}, {1, 0, "abcd"}, {1, -2, "abcd"}};
     for (const auto& d : deletes) {
         CString text("abcd");
         EXPECT_EQ(text.Delete(d.index, d.count), static_cast<int>(std::strlen(d.left)));
@@ -89,6 +93,7 @@ TEST(CString, WideTextCharactersAndOperators) {
     const WCHAR wide[] = {u'w', u'i', u'd', u'e', 0};
     CString fromWide(wide);
     EXPECT_EQ(fromWide, "wide");
+    EXPECT_EQ(fromWide.GetLength(), 4); // the terminator is not text
     CString assigned("old");
     assigned = wide;
     EXPECT_EQ(assigned, "wide");
@@ -195,7 +200,7 @@ TEST(CString, MultibyteAwareUnder932) {
 
 TEST(CString, LoadStringUsesTheInstalledLoader) {
     CString s("kept");
-    platform::SetStringLoader(nullptr);
+    const platform::StringLoader resources = platform::SetStringLoader(nullptr);
     EXPECT_FALSE(s.LoadString(7));
     EXPECT_EQ(s, "kept");
     platform::SetStringLoader([](UINT id, CString& out) -> BOOL {
@@ -205,7 +210,8 @@ TEST(CString, LoadStringUsesTheInstalledLoader) {
     });
     s.Format(7u, 5);
     EXPECT_EQ(s, "value 5");
-    platform::SetStringLoader(nullptr);
+    // The loader taken out comes back, and later tests load from the resources again.
+    EXPECT_NE(platform::SetStringLoader(resources), nullptr);
 }
 
 } // namespace

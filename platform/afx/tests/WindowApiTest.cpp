@@ -179,10 +179,12 @@ TEST_F(WindowApi, WindowsGoWithTheirWrapperAndTheirOwner) {
 // learns last. A second destruction finds nothing.
 TEST_F(WindowApi, DestructionIsToldInItsOrder) {
     static std::vector<std::string> order;
+    static HWND focusWhileTold = nullptr;
     order.clear();
     struct Told : CWnd {
         std::string name;
         LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == WM_DESTROY && name == "parent") focusWhileTold = ::GetFocus();
             if (msg == WM_DESTROY) order.push_back(name + ":destroy");
             if (msg == WM_NCDESTROY) order.push_back(name + ":last");
             return CWnd::WindowProc(msg, w, l);
@@ -194,7 +196,18 @@ TEST_F(WindowApi, DestructionIsToldInItsOrder) {
     parent.CreateEx(0, "ZorTold", "p", WS_POPUP, RECT{0, 0, 5, 5}, nullptr, 0);
     child.CreateEx(0, "ZorTold", "c", WS_CHILD, RECT{0, 0, 5, 5}, &parent, 1);
     HWND h = parent.m_hWnd;
+    // A window that goes without the focus leaves it where it is; the one that has it loses it
+    // before it hears that it goes.
+    CWnd other;
+    other.CreateEx(0, "ZorTold", "o", WS_POPUP, RECT{0, 0, 5, 5}, nullptr, 0);
+    ::SetFocus(top.m_hWnd);
+    other.DestroyWindow();
+    EXPECT_EQ(GetFocus(), top.m_hWnd);
+    ::SetFocus(h);
+    focusWhileTold = h;
     EXPECT_TRUE(parent.DestroyWindow());
+    EXPECT_EQ(focusWhileTold, nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
     EXPECT_EQ(order, (std::vector<std::string>{"parent:destroy", "child:destroy", "child:last", "child:wrapper",
                                                "parent:last", "parent:wrapper"}));
     EXPECT_FALSE(DestroyWindow(h));

@@ -644,8 +644,12 @@ TEST_F(UiTest, WizardPagesThatSendOnOrRefuseAndTheDefaultHandlers) {
     });
     EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
     // A page given a caption from the strings takes it as its title.
-    CPropertyPage titled(kPageA, 7);
+    struct TitledPage : CPropertyPage {
+        using CPropertyPage::CPropertyPage;
+        CString Caption() const { return m_strCaption; }
+    } titled(kPageA, 7);
     EXPECT_TRUE(titled.m_psp.dwFlags & PSP_USETITLE);
+    EXPECT_EQ(titled.Caption(), "Seven");
     EXPECT_FALSE(first.m_psp.dwFlags & PSP_USETITLE);
 }
 
