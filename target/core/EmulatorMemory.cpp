@@ -330,10 +330,6 @@ int CEmulatorMemoryBase::OverlapsMemExtArea(DWORD start, DWORD end) {
     return 0;
 }
 
-int CEmulatorMemoryBase::ClipToMemExtArea(DWORD start, DWORD& end) {
-    return ::ClipToMemExtArea(start, end);
-}
-
 int CEmulatorMemoryBase::IsInDataFlash(DWORD start, DWORD end) {
     const DeviceDescription& d = Dev();
     if (!d.datf.flag) return 0;
@@ -698,9 +694,10 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
 
 HRESULT CEmulatorMemoryBase::CompareMemory(DWORD start, DWORD end, DWORD secondStart, LONG unitSize,
                                            BYTE* firstUnit, BYTE* secondUnit, DWORD* address) {
+    // Without the link nothing was compared: the ranges must not be reported equal.
     if (LinkDown()) {
         PostCommTimeout();
-        return S_OK;
+        return MonitorFailure(kLinkTimeout);
     }
     if (end < start) return E_INVALIDARG;
     const DWORD u = NormalUnit(unitSize);
@@ -772,9 +769,10 @@ HRESULT CEmulatorMemoryBase::SearchMemory(DWORD start, DWORD end, LONG matchMode
 HRESULT CEmulatorMemoryBase::SearchMemoryEx(DWORD start, DWORD end, LONG matchMode, LONG direction,
                                             LONG extended, LONG length, const BYTE* pattern, const BYTE* mask,
                                             DWORD* address) {
+    // Without the link nothing was searched: no address may be reported found.
     if (LinkDown()) {
         PostCommTimeout();
-        return S_OK;
+        return MonitorFailure(kLinkTimeout);
     }
     if (!extended) return SearchMemory(start, end, matchMode, direction, length, pattern, mask, address);
     HRESULT result = CheckReadRange(start, end);

@@ -211,11 +211,6 @@ LinkStatusWord CMemoryCommandSet::WriteRange(DWORD address, DWORD count, const B
     return status;
 }
 
-int CMemoryCommandSet::CheckArea(DWORD start, DWORD end, AreaSegment* segments) {
-    // Bit 0 stands for ordinary memory.
-    return TheMemoryAreaMap().SplitRange(start, end, segments) & ~1;
-}
-
 void CMemoryCommandSet::FormatFillFailure(DWORD address, DWORD written, DWORD read, DWORD unit) {
     if (unit != 1 && unit != 2 && unit != 4) return;
     const int digits = int(unit) * 2;

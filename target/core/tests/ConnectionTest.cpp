@@ -595,6 +595,8 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
          "Flash memory erase error !\nChange device", false, " Flash memory erasing ... NG"},
         {"erase refused by the boot loader for Program Flash", kModeProgramFlash, eraseRefused, "Boot Failed !", true,
          nullptr},
+        {"ID code not given for Program Flash", kModeProgramFlash,
+         [](sim::SimulatedBoard& b) { b.Relay().SetIdCode({1, 2, 3, 4, 5, 6, 7}); }, "ID code error !", false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.road);

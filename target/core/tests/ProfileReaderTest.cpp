@@ -3,6 +3,9 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/win/Profile.h"
+#include "platform/win/SystemFacts.h"
+#include "target/core/EmulatorTarget.h"
 #include "target/core/ProfileReader.h"
 #include "target/core/tests/TargetTestSupport.h"
 
@@ -99,6 +102,27 @@ TEST_F(ProfileReaderTest, NumbersOfTheReader) {
     EXPECT_EQ(7, ReadIniHex("N", "NONE", 7, path.c_str()));
     EXPECT_EQ(42, ReadIniInt("N", "DEC", 7, path.c_str()));
     EXPECT_EQ(7, ReadIniInt("N", "NONE", 7, path.c_str()));
+}
+
+// On Windows 9x, as the target records it when made, integers are read through the component's own
+// reader with its search rules; an empty value or one that is no number keeps the default.
+TEST_F(ProfileReaderTest, OnWindows9xIntegersComeThroughTheComponentsReader) {
+    platform::testing::WriteFile(m_folder + "/n.cnf", "[A]\nDEC=42\nEMPTY=\nWORD=abc\n[B]\nBELOW=5\n");
+    const std::string path = platform::ToWindowsPath(m_folder + "/n.cnf");
+    struct Case {
+        const char* key;
+        int windows9x, other;
+    } cases[] = {{"DEC", 42, 42}, {"BELOW", 5, 9}, {"EMPTY", 9, 9}, {"WORD", 9, 0}, {"NONE", 9, 9}};
+    auto recordSystem = [](const char* platformId) {
+        WritePrivateProfileStringA("Version", "Platform", platformId, platform::kPlatformSettingFile);
+        CEmulatorTarget recording;
+    };
+    for (const bool windows9x : {true, false}) {
+        recordSystem(windows9x ? "1" : nullptr);
+        for (const Case& c : cases)
+            EXPECT_EQ(windows9x ? c.windows9x : c.other, ReadIniInt("A", c.key, 9, path.c_str()))
+                << c.key << " " << windows9x;
+    }
 }
 
 // Two threads reading two files replace the image under each other: the lock keeps every read
