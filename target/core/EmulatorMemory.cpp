@@ -453,10 +453,8 @@ HRESULT CEmulatorMemoryBase::MonitorFailure(LinkStatusWord status) {
 HRESULT CEmulatorMemoryBase::FailureWithText(const char* text) {
     if (!text) return E_FAIL;
     std::string shown(text);
-    // The text as a message shows it: without the blanks and NULs of the response record around it.
+    // The text as a message shows it: without the blank the monitor's texts start with.
     shown.erase(0, std::min(shown.find_first_not_of(' '), shown.size()));
-    while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\0'))
-        shown.pop_back();
     if (shown.empty()) return E_FAIL;
     if (auto known = m_monitorErrorCodes.find(shown); known != m_monitorErrorCodes.end()) return known->second;
     void* service = nullptr;

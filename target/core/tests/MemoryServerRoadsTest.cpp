@@ -169,8 +169,9 @@ TEST_F(MemoryServerRoadsTest, AnE2DataFlashIsWrittenOnlyWhileTheProgramIsStopped
 }
 
 // The operations the IDE's memory face has but this server does not use answer their fixed values,
-// and the attribute of an address comes from the linked memory map.
-TEST_F(MemoryServerRoadsTest, TheUnusedSlotsAndTheAttributeAnswerAsTheIdeExpects) {
+// the results the IDE tells apart keep their codes, and the attribute of an address comes from the
+// linked memory map.
+TEST_F(MemoryServerRoadsTest, TheIdesFixedAnswersResultCodesAndAttributes) {
     EXPECT_EQ(S_OK, server->Slot13(1, 2, 3));
     EXPECT_EQ(S_OK, server->Slot14(1, 2, 3));
     EXPECT_EQ(S_OK, server->Slot21(1, 2, 3));
@@ -178,10 +179,19 @@ TEST_F(MemoryServerRoadsTest, TheUnusedSlotsAndTheAttributeAnswerAsTheIdeExpects
     EXPECT_EQ(S_OK, server->Slot23());
     EXPECT_EQ(0, server->Reserved1());
     EXPECT_EQ(0, server->Reserved2());
-    EXPECT_EQ(kMemErrNotFound, server->Reserved3());
+    EXPECT_EQ(HRESULT(0x80042021), server->Reserved3()); // the IDE's "not found"
     LONG size = 0;
     EXPECT_EQ(S_OK, server->GetMaxTransferSize(&size));
     EXPECT_EQ(1024, size);
+
+    // The result codes the IDE tells apart: a difference, no match, a range outside the memory.
+    SetTargetBytes(0x600, {0x01, 0x02});
+    SetTargetBytes(0x700, {0x01, 0x03});
+    BYTE first[1] = {}, second[1] = {}, pattern[2] = {0x05, 0x06}, mask[2] = {0xFF, 0xFF};
+    DWORD at = 0;
+    EXPECT_EQ(HRESULT(0x80042020), server->CompareMemory(0x600, 0x601, 0x700, 1, first, second, &at));
+    EXPECT_EQ(HRESULT(0x80042021), server->SearchMemoryEx(0x600, 0x601, 0, 0, 1, 2, pattern, mask, &at));
+    EXPECT_EQ(HRESULT(0x80042010), server->SearchMemoryEx(0x600, 0x600, 0, 0, 1, 2, pattern, mask, &at));
 
     EXPECT_EQ(E_FAIL, server->GetAttribute(0x600));
     CTargetMemoryMap map(&ide.host);

@@ -63,6 +63,30 @@ TEST_F(TargetHandlersTest, SessionOptionsThatCannotBeRead) {
     EXPECT_EQ(kFlashSyncDisable, GetFlashSyncMode());
 }
 
+// The rounding mode a session brings reaches the IDE's floating-point service: toward zero as its
+// rounding-control bits, to nearest as none.
+TEST_F(TargetHandlersTest, TheSessionsRoundingModeReachesTheFloatService) {
+    struct FloatService : IZFloatModeService {
+        HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+        ULONG AddRef() override { return 1; }
+        ULONG Release() override { return 1; }
+        HRESULT SetRounding(DWORD mask, DWORD value) override {
+            calls.emplace_back(mask, value);
+            return S_OK;
+        }
+        std::vector<std::pair<DWORD, DWORD>> calls;
+    } service;
+    ide.host.AddService(IID_IZFloatModeService, &service);
+    CEmulatorCfg cfg("Tarnex Brindle1X", "Brindle1X", &ide.host, 201, 0);
+    CHostSettingsStore store = Store();
+    store.WriteString("T_CONFIG_ROUND", "RM_ZERO");
+    EXPECT_EQ(S_OK, cfg.LoadSession(&store));
+    store.WriteString("T_CONFIG_ROUND", "RM_NEAR");
+    EXPECT_EQ(S_OK, cfg.LoadSession(&store));
+    EXPECT_EQ((std::vector<std::pair<DWORD, DWORD>>{{0x300, 0x1000000}, {0, 0}}), service.calls);
+    ide.host.AddService(IID_IZFloatModeService, nullptr);
+}
+
 TEST_F(TargetHandlersTest, MemoryMapAnswersRangeAndTwoWholeMappings) {
     TheDevice().maxAddr = 0xFFFFF;
     CEmulatorMemoryMap map(&ide.host, 0xFFFFF, 0xFFFFF);
