@@ -37,7 +37,10 @@ constexpr char kFlashWriteProgram[] = "WTR_K605.mot";
 
 // A boot message: the warning icon, with FAQ entry 0 as its help link when asked.
 void BootMessage(LPCSTR text, bool helpLink) {
-    ShowTargetMessage(text, MB_OK | MB_ICONWARNING, helpLink ? 0 : -1, helpLink ? 1 : -1);
+    if (helpLink)
+        ShowTargetMessage(text, MB_OK | MB_ICONWARNING, 0, 1);
+    else
+        ShowTargetMessage(text, MB_OK | MB_ICONWARNING);
 }
 
 void Status(LPCSTR text) {
@@ -139,7 +142,7 @@ int CEmulatorTargetBase::ChooseDriver() {
     ReadSessionString("Target", GetLibraryName(), "none", saved, sizeof saved);
     SetDriverName(saved[0] ? saved : nullptr);
     if (!list.ScanDrivers(GetModuleDirectory())) {
-        ShowTargetMessage("No valid driver DLLs exist", MB_OK | MB_ICONWARNING, -1, -1);
+        ShowTargetMessage("No valid driver DLLs exist", MB_OK | MB_ICONWARNING);
         return 0;
     }
     bool askDialog = false;
@@ -172,7 +175,7 @@ int CEmulatorTargetBase::ChooseDriver() {
         if (list.GetDeviceCountIndication() != 1) askDialog = true;
     }
     if (askDialog) {
-        ShowTargetMessage("Please choose driver.", MB_OK, -1, -1);
+        ShowTargetMessage("Please choose driver.", MB_OK);
         CDriverDetailsDlg dialog(CWnd::FromHandle(GetMessageOwnerWindow()));
         dialog.m_bSelectionOptional = TRUE;
         if (dialog.DoModal() != IDOK || list.GetSelectedIndex() < 0) return 0;
@@ -236,7 +239,7 @@ int CEmulatorTargetBase::BootEmulator() {
     // 3. The E2 data flash starts erased.
     if (ok && device.e2Present) {
         if (EraseE2DataFlash() != 1) {
-            ShowTargetMessageId(51661, MB_OK | MB_ICONWARNING, -1, -1);
+            ShowTargetMessageId(51661, MB_OK | MB_ICONWARNING);
             return 0;
         }
         if (device.e2Start <= device.e2End && device.e2Start < kFlashImageSize) {

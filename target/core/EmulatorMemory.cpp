@@ -371,17 +371,17 @@ HRESULT CEmulatorMemoryBase::CheckWriteRange(DWORD start, DWORD end) {
 
 bool CEmulatorMemoryBase::RefusedOutsideDownload(DWORD start, DWORD end) {
     if (ProgramFlashMode()) {
-        ShowTargetMessageId(kTextProgramFlashMode, MB_OK, -1, -1);
+        ShowTargetMessageId(kTextProgramFlashMode, MB_OK);
         return true;
     }
     if (RunControlRunning() && IsInDataFlash(start, end)) {
-        ShowTargetMessageId(kTextDataFlashRunning, MB_OK, -1, -1);
+        ShowTargetMessageId(kTextDataFlashRunning, MB_OK);
         return true;
     }
     const DeviceDescription& d = Dev();
     if (E2Enabled() && Overlaps(start, end, d.e2Start, d.e2End)) {
         if (RunControlRunning()) {
-            ShowTargetMessageId(kTextE2Running, MB_OK, -1, -1);
+            ShowTargetMessageId(kTextE2Running, MB_OK);
             return true;
         }
         RefreshFlashRange(d.e2Start, d.e2End);
@@ -657,7 +657,7 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
         };
         if (length > u) {
             if (d.protocolType < 2 && RunControlRunning()) {
-                ShowTargetMessageId(kTextNotAvailable, MB_OK | MB_ICONWARNING, -1, -1);
+                ShowTargetMessageId(kTextNotAvailable, MB_OK | MB_ICONWARNING);
                 return S_OK;
             }
             ForEachSegment(start, end, [&](DWORD s, DWORD e) {
@@ -908,7 +908,7 @@ HRESULT CEmulatorMemoryBase::EndDownload() {
         if (engine && engine->DownloadFlashWrite() != 0) {
             if (SUCCEEDED(result)) result = E_FAIL;
         } else if (SUCCEEDED(result)) {
-            ShowTargetMessageId(kTextProgrammed, MB_OK | MB_ICONWARNING, -1, -1);
+            ShowTargetMessageId(kTextProgrammed, MB_OK | MB_ICONWARNING);
         }
     }
     return result;
