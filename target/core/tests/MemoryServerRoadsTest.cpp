@@ -27,6 +27,19 @@ protected:
         MemoryTest::TearDown();
         writer.reset(); // served the emulator up to its shutdown
     }
+    // The flash-write program on the emulator, for the flash write-back at a download's end.
+    void UseFlashWriteProgram() {
+        std::vector<sim::FlashWriteProgram::Block> blocks;
+        const DeviceDescription& d = TheDevice();
+        for (DWORD i = 0; i < d.flashBlock; ++i)
+            blocks.push_back({d.topTable[i], d.endTable[i]});
+        {
+            auto hold = device->Lock();
+            writer = std::make_unique<sim::FlashWriteProgram>(device->Firmware(), blocks);
+        }
+        const BYTE program[4] = {0x10, 0x20, 0x30, 0x40};
+        ASSERT_EQ(0, TheEmulatorSession()->Link()->SetDownloadData(0, 4, program));
+    }
     // Where each block the search read started: the engine reads a block in pieces, one after another.
     std::vector<DWORD> BlockStarts() {
         std::vector<DWORD> starts;
@@ -77,17 +90,8 @@ TEST_F(MemoryServerRoadsTest, ARefusedWriteLeavesNoFailureBehind) {
 // A download whose last gathered records cannot be written fails, and goes no further: the flash is
 // not written back from the image.
 TEST_F(MemoryServerRoadsTest, ADownloadWhoseLastFlushFailsGoesNoFurther) {
-    std::vector<sim::FlashWriteProgram::Block> blocks;
+    UseFlashWriteProgram();
     const DeviceDescription& d = TheDevice();
-    for (DWORD i = 0; i < d.flashBlock; ++i)
-        blocks.push_back({d.topTable[i], d.endTable[i]});
-    {
-        auto hold = device->Lock();
-        writer = std::make_unique<sim::FlashWriteProgram>(device->Firmware(), blocks);
-    }
-    const BYTE program[4] = {0x10, 0x20, 0x30, 0x40};
-    ASSERT_EQ(0, TheEmulatorSession()->Link()->SetDownloadData(0, 4, program));
-
     const Bytes flash = Ramp(16, 0x40), ram(16, 0x33);
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
     EXPECT_EQ(S_OK, server->WriteMemory(0x9000, 0x900F, 1, flash.data()));
@@ -101,6 +105,20 @@ TEST_F(MemoryServerRoadsTest, ADownloadWhoseLastFlushFailsGoesNoFurther) {
     for (DWORD i = 0; i < d.flashBlock; ++i)
         dirty = dirty || (d.topTable[i] <= 0x9000 && 0x9000 <= d.endTable[i] && TheFlashImage().dirty[i]);
     EXPECT_TRUE(dirty) << "the image still holds what the flash lacks";
+}
+
+// A download record where the device has no memory but the emulator keeps its system area is
+// refused as an overlap with that area, not as memory outside the range.
+TEST_F(MemoryServerRoadsTest, ADownloadRecordInTheSystemAreaIsRefusedAsAnOverlap) {
+    UseFlashWriteProgram();
+    TheDevice().bsc1 = {1, 0x1000, 0x10FF};
+    const Bytes data(16, 0x33);
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x1000, 0x100F, 1, data.data()));
+    EXPECT_EQ(HRESULT(0x80042010), server->WriteMemory(0, 0, 1, nullptr));
+    EXPECT_EQ("User program area and Tarnex system are overlapped from 00001000h to 0000100Fh.",
+              ide.host.Output().back());
+    server->NotifyDownload(VARIANT_FALSE);
 }
 
 // With the link lost, fill, compare and search say the time-out and fail: none of them answers
