@@ -356,6 +356,18 @@ TEST_F(LinkRecoveryTest, TheEventControllerDeviceIsRecoveredByAFirmwareDownload)
     }
 }
 
+// In Program Flash mode the event-controller device has no firmware to download again: after the
+// power step the recovery gives up.
+TEST_F(LinkRecoveryTest, TheEventControllerDeviceIsNotRecoveredInProgramFlashMode) {
+    ConnectTo("B1X-108E");
+    const int mode = GetEmulatorMode();
+    SetEmulatorMode(kModeProgramFlash);
+    Answer({IDOK});
+    EXPECT_EQ(0, RecoverFromTimeout());
+    SetEmulatorMode(mode);
+    ExpectCleared();
+}
+
 // The switches of the roads by device.
 TEST_F(LinkRecoveryTest, TheRoadsOfEachDevice) {
     const DeviceDescription saved = TheDevice();
