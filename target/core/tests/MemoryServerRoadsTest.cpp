@@ -249,6 +249,16 @@ TEST_F(MemoryCommandRoadsTest, AReadIsCutAtTheEdgesOfTheSystemArea) {
     }
 }
 
+// A verify error whose read-back the emulator refuses names the refusal in the engine's text.
+TEST_F(MemoryCommandRoadsTest, AVerifyErrorWhoseReadBackIsRefusedReportsTheRefusal) {
+    firmware->ForceStatus(0x5A12, kLinkVerifyError);
+    firmware->ForceStatus(0x5A11, kLinkRefused);
+    const Bytes data{0xAB, 0xCD};
+    engine->WriteMemoryCommand(0x500, data.data(), 2, 2, 1);
+    EXPECT_EQ(kLinkVerifyError, ResponseStatus());
+    EXPECT_NE(std::string::npos, ResponseText().find(" *** 18:Invalid address"));
+}
+
 // While the program runs on a device whose firmware cannot serve it meanwhile, a write pauses the
 // run around itself; a stop asked for before the pause ends the write unmade, with the stop mark
 // left for the break processing.
