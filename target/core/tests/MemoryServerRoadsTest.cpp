@@ -164,6 +164,24 @@ TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeRefreshesTheDataFlashImageAndWrit
     server->NotifyDownload(VARIANT_FALSE);
 }
 
+// While the program runs, the firmware of protocol types 0 and 1 cannot fill: a fill of more than
+// one unit says so and fills nothing; a fill of one unit is a plain write, and is made.
+TEST_F(MemoryServerRoadsTest, WhileRunningOnlyAOneUnitFillIsMade) {
+    ThePacketNeighbours().isTargetRunning = [] { return true; };
+    const BYTE pattern[2] = {0x5A, 0xA5};
+    for (const DWORD units : {1u, 2u}) {
+        SCOPED_TRACE(units);
+        SetTargetBytes(0x600, Bytes(4, 0));
+        const size_t boxes = ui.Boxes().size();
+        EXPECT_EQ(S_OK, server->FillMemory(0x600, 0x600 + 2 * units - 1, 2, pattern));
+        EXPECT_EQ(units == 1 ? (Bytes{0x5A, 0xA5, 0, 0}) : Bytes(4, 0), TargetBytes(0x600, 4));
+        ASSERT_EQ(boxes + (units == 1 ? 0 : 1), ui.Boxes().size());
+        if (units != 1) {
+            EXPECT_EQ("Not currently available", ui.Boxes().back().text);
+        }
+    }
+}
+
 // An E2 data flash is not written while the program runs: the write says so and answers S_OK with
 // nothing written; once stopped it is written.
 TEST_F(MemoryServerRoadsTest, AnE2DataFlashIsWrittenOnlyWhileTheProgramIsStopped) {
