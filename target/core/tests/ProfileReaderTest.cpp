@@ -18,6 +18,8 @@ const char kProfile[] =
     "EMPTY=\r\n"
     "HIDDEN=hidden by the empty value\r\n"
     "LONG=abcdefg\r\n"
+    "\r\n"
+    "AFTERBLANK=after a blank line\r\n"
     "[B]\r\n"
     "ONLYB=b\r\n"
     "X=[C]\r\n"
@@ -57,6 +59,7 @@ TEST_F(ProfileReaderTest, SearchRulesOfStoredDeviceFiles) {
         {"A", "LONG", 4, "efg", 3},                  // the tail of a value that does not fit
         {"A", "LONG", 7, "cdefg", 5},                // no room for the end of a value as long as the buffer
         {"A", "LONG", 8, "abcdefg", 7},
+        {"A", "AFTERBLANK", 64, "after a blank line", 18},
         {"a", "KEY1", 64, "dflt", 4},                // section names keep their case
         {"A", "key1", 64, "dflt", 4},                // key names too
         {"C", "Y", 64, "found from the bracket in a value", 33},
