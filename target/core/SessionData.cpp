@@ -102,8 +102,7 @@ BOOL CSessionDataRecord::Format() {
     }
     m_cType = TypeOf(m_key);
     CString value = m_cType == 'S' ? "\"" + m_strValue + "\"" : m_strValue;
-    const char type[2] = {m_cType, 0};
-    m_strText.Format("%c%s%c%s%c%s%c", '[', type, '|', NameOf(m_key), '|', value.GetString(), ']');
+    m_strText.Format("[%c|%s|%s]", m_cType, NameOf(m_key), value.GetString());
     return TRUE;
 }
 
