@@ -1,7 +1,6 @@
 #include "target/core/EmulatorMemory.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -39,6 +38,8 @@ enum : UINT {
 constexpr char kResourceText[] = "Memory resource not allocated";
 constexpr char kAreaError[] = " Memory area error. It is outside the effective address range. ";
 constexpr DWORD kSearchBlock = 0x800;
+// The widest unit of an access: NormalUnit answers 1, 2, 4 or 8.
+constexpr DWORD kMaxUnit = 8;
 
 struct UnitLock {
     UnitLock() { InitializeCriticalSection(&section); }
@@ -639,7 +640,7 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
         LockHold hold;
         const DWORD u = NormalUnit(unitSize);
         // The IDE gives the pattern in the target's byte order; the engine takes it as a value.
-        BYTE reversed[8];
+        BYTE reversed[kMaxUnit];
         for (DWORD i = 0; i < u; ++i)
             reversed[i] = pattern[u - 1 - i];
         result = CheckWriteRange(start, end);
@@ -662,7 +663,7 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
             }
             ForEachSegment(start, end, [&](DWORD s, DWORD e) {
                 const DWORD h = (s - start) % u;
-                BYTE rotated[8];
+                BYTE rotated[kMaxUnit];
                 for (DWORD i = 0; i < u; ++i)
                     rotated[(i + h) % u] = reversed[i];
                 const uint64_t whole = ((uint64_t(e) - s + 1) / u) * u;
@@ -703,7 +704,7 @@ HRESULT CEmulatorMemoryBase::CompareMemory(DWORD start, DWORD end, DWORD secondS
     // Every read selects the data bank the caller chose, not only the first.
     const AccessOptionWords options = SaveAccessOptionWords();
     for (uint64_t offset = 0; offset < length; offset += u) {
-        BYTE first[8], second[8];
+        BYTE first[kMaxUnit], second[kMaxUnit];
         const DWORD a = DWORD(start + offset), b = DWORD(secondStart + offset);
         RestoreAccessOptionWords(options);
         ReadMemory(a, a + u - 1, LONG(u), first);
@@ -872,8 +873,8 @@ HRESULT CEmulatorMemoryBase::EndDownload() {
             for (int i = width - 1; i >= 0; --i)
                 firm = firm << 8 | d.firmResetAddr[i];
             if (user != (firm & mask)) {
-                char text[16];
-                std::snprintf(text, sizeof text, "%x", unsigned(user));
+                CString text;
+                text.Format("%x", unsigned(user));
                 WriteSessionString("USER_DATA", "RESET", text);
                 TheUserResetAddress() = user;
                 const LPCSTR section = GetSelectedDeviceName();
@@ -892,10 +893,9 @@ HRESULT CEmulatorMemoryBase::EndDownload() {
         if (d.protocolType < 2 && (CEmulatorPacket::ImageByte(0xFFFF) & 1) == 0)
             WriteTargetOutput("Warning : Watchdog timer is a setup to start.  Check the value of address 0xFFFF.");
         if (d.wdtStartBit.flag && (CEmulatorPacket::ImageByte(d.wdtStartBit.address) >> d.wdtStartBit.bit & 1) == 0) {
-            char line[128];
-            std::snprintf(line, sizeof line,
-                          "Warning : Watchdog timer is a setup to start.  Check the value of address 0x%X.",
-                          unsigned(d.wdtStartBit.address));
+            CString line;
+            line.Format("Warning : Watchdog timer is a setup to start.  Check the value of address 0x%X.",
+                        unsigned(d.wdtStartBit.address));
             WriteTargetOutput(line);
         }
     }
