@@ -62,6 +62,29 @@ DWORD CheckAndResetCpu() {
     return status;
 }
 
+// The objects a connection makes once and keeps until the handlers are released, in this order;
+// 0 when one of them cannot start.
+int MakeEngineObjects() {
+    if (!TheTargetPlatform()) {
+        TheTargetPlatform() = new CTargetPlatform;
+        if (TheTargetPlatform()->Init() != 0) return 0;
+    }
+    if (!TheMonitorControl()) TheMonitorControl() = new CMonitorControl;
+    if (!TheCommandEngine()) {
+        TheCommandEngine() = new CCommandEngine;
+        if (TheCommandEngine()->Initialise() != 0) return 0;
+    }
+    if (!TheBreakProcessor()) {
+        TheBreakProcessor() = new CBreakProcessor;
+        if (TheBreakProcessor()->Initialise() != 0) return 0;
+    }
+    if (!TheRunPause()) {
+        TheRunPause() = new CRunPause;
+        if (TheRunPause()->Initialise() != 0) return 0;
+    }
+    return 1;
+}
+
 // The work areas around the firmware's area are not written back: no part of the component keeps
 // their contents, and the shared write buffer would send whatever it held last.
 int WriteBackWorkAreas() {
@@ -96,27 +119,11 @@ DWORD CEmulatorTargetBase::ConnectProc() {
     ResetPcBreakTable();
     int result = ChooseDriver();
     if (CDlgConnectionProgress* dialog = TheConnectingDialog()) dialog->PlayAnimation(result == 1);
-    if (result == 1 && !TheTargetPlatform()) {
-        TheTargetPlatform() = new CTargetPlatform;
-        if (TheTargetPlatform()->Init() != 0) result = 0;
-    }
+    if (result == 1) result = MakeEngineObjects();
     if (TheTargetPlatform())
         TheBootConnection().clearPendingFlag = [] {
             if (CTargetPlatform* platform = TheTargetPlatform()) platform->ClearPendingFlag();
         };
-    if (result == 1 && !TheMonitorControl()) TheMonitorControl() = new CMonitorControl;
-    if (result == 1 && !TheCommandEngine()) {
-        TheCommandEngine() = new CCommandEngine;
-        if (TheCommandEngine()->Initialise() != 0) result = 0;
-    }
-    if (result == 1 && !TheBreakProcessor()) {
-        TheBreakProcessor() = new CBreakProcessor;
-        if (TheBreakProcessor()->Initialise() != 0) result = 0;
-    }
-    if (result == 1 && !TheRunPause()) {
-        TheRunPause() = new CRunPause;
-        if (TheRunPause()->Initialise() != 0) result = 0;
-    }
     if (result == 1) {
         const DeviceDescription& device = TheDevice();
         if (!IsEventControllerDevice() || (GetEmulatorMode() == kModeProgramFlash && device.e2Present))
