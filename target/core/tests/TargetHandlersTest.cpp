@@ -118,6 +118,25 @@ TEST_F(TargetHandlersTest, MemoryMapAnswersRangeAndTwoWholeMappings) {
     EXPECT_STREQ("A B C", CEmulatorMemoryMapBase::JoinWords(words));
 }
 
+// The session's resource text reaches the map as its words, and the map's words go back joined.
+TEST_F(TargetHandlersTest, TheResourceTextTravelsAsWords) {
+    struct WordMap : CEmulatorMemoryMap {
+        using CEmulatorMemoryMap::CEmulatorMemoryMap;
+        void ApplyResourceWords(CStringArray& words) override {
+            for (INT_PTR i = 0; i < words.GetSize(); ++i)
+                applied.emplace_back(words[i]);
+        }
+        void FillResourceWords(CStringArray& words) override {
+            words.Add("R1");
+            words.Add("R2");
+        }
+        std::vector<std::string> applied;
+    } map(&ide.host, 0xFFFFF, 0xFFFFF);
+    map.SetResourceText(" A  B ");
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), map.applied);
+    EXPECT_EQ("R1 R2", map.GetResourceText());
+}
+
 TEST_F(TargetHandlersTest, HostRequestsAreRefused) {
     {
         CHostInterfaceHandler handler(&ide.host, 0);
