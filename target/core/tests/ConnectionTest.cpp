@@ -670,6 +670,8 @@ TEST_F(ConnectionTest, TheFlashWriteProgramMissingOrUnsent) {
         {"missing, keeping flash", kModeKeepFlashAndConnect, nullptr, {"Can't find Flash memory write program"}, {},
          false},
         {"two blocks, keeping flash", kModeKeepFlashAndConnect, kTwoBlocks, {}, {"Boot failed !"}, true},
+        {"a record whose sum is wrong", kModeEraseFlashAndConnect, "S107050000010203EE\r\nS9030500F7\r\n",
+         {"Error reading Flash memory write program"}, {}, false},
     };
     // Every attempt reads the program from its start: a second one does not send its second half.
     for (const auto& c : cases) {
