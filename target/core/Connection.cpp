@@ -264,7 +264,7 @@ int CEmulatorTargetBase::BootEmulator() {
     // 4. and 7. The flash-write program, in every mode but Keep Flash.
     if (ok && mode != kModeKeepFlashAndConnect) {
         int sent = SendFlashWriteProgram(true);
-        if (sent < 0) return 0;
+        if (sent == -1) return 0; // no program file: no boot can go on
         if (sent == 0) {
             dropFlashProgram();
             ok = false;
@@ -293,7 +293,7 @@ int CEmulatorTargetBase::BootEmulator() {
     // 6. Keep flash: the user's flash is read into the image before the firmware goes in.
     if (ok && mode == kModeKeepFlashAndConnect) {
         int sent = SendFlashWriteProgram(true);
-        if (sent < 0) return 0;
+        if (sent == -1) return 0; // no program file: no boot can go on
         if (sent == 0) dropFlashProgram();
         Status(" Flash memory reading ... ");
         CEmulatorPacket packet;
