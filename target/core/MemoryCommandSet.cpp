@@ -147,7 +147,7 @@ LinkStatusWord CMemoryCommandSet::ReadRange(DWORD& address, DWORD count, BYTE* d
         if (d.bsc1.flag) {
             const DWORD pieceLast = a + n - 1;
             if (a < d.bsc1.start && pieceLast >= d.bsc1.start) n = d.bsc1.start - a;
-            else if (a <= d.bsc1.end && pieceLast > d.bsc1.end) n = d.bsc1.end - a + 1;
+            else if (a <= d.bsc1.end) n = std::min(n, d.bsc1.end - a + 1);
         }
         auto read = [&] { return packet.ReadMemory(code, a, n, out); };
         status = PausesForAccess() && a <= FirmwareAreasEnd() ? PausedAccess(read) : read();
