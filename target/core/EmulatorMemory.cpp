@@ -534,7 +534,7 @@ HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
     const DWORD bs = m_downloadStart, be = m_downloadEnd;
     const DWORD length = m_downloadLength;
     m_downloadLength = 0;
-    if (!length || !m_pDownload) return S_OK;
+    if (!length) return S_OK; // a gathered length has its buffer
     CCommandEngine* engine = TheCommandEngine();
     if (engine && engine->IsInRamDownloadArea(bs, be)) engine->ReportRamDownload(bs, be);
     if (FAILED(CheckReadRange(bs, be))) {
