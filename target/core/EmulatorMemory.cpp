@@ -573,7 +573,7 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
             const BYTE* data = source + (first - start);
             if (m_downloadLength && (m_downloadLength + n > kDownloadGather || first != m_downloadEnd + 1)) {
                 const HRESULT flushed = FlushDownloadBuffer();
-                if (FAILED(flushed) && SUCCEEDED(result)) result = flushed;
+                if (SUCCEEDED(result)) result = flushed; // the first failure stands
             }
             if (!m_pDownload) m_pDownload.reset(new (std::nothrow) BYTE[kDownloadBufferSize]);
             if (!m_pDownload) return m_resourceErrorCode ? m_resourceErrorCode : E_OUTOFMEMORY;

@@ -121,6 +121,18 @@ TEST_F(MemoryServerRoadsTest, ADownloadRecordInTheSystemAreaIsRefusedAsAnOverlap
     server->NotifyDownload(VARIANT_FALSE);
 }
 
+// A write gathered in pieces keeps the failure of an earlier piece's flush: the records in missing
+// memory are not downloaded, though the flash records after them are.
+TEST_F(MemoryServerRoadsTest, AGatheredWriteKeepsTheFailureOfAnEarlierPiece) {
+    UseFlashWriteProgram();
+    const Bytes data = Ramp(3 * 4096, 0x01);
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    // [0x3000, 0x3FFF] lies between the data flash and the flash; the pieces after it are flash.
+    EXPECT_EQ(HRESULT(0x80042010), server->WriteMemory(0x3000, 0x5FFF, 1, data.data()));
+    EXPECT_EQ(Bytes(data.begin() + 4096, data.begin() + 8192), ImageBytes(0x4000, 4096));
+    server->NotifyDownload(VARIANT_FALSE);
+}
+
 // With the link lost, fill, compare and search say the time-out and fail: none of them answers
 // a result it could not have.
 TEST_F(MemoryServerRoadsTest, ALostLinkFailsFillCompareAndSearch) {
@@ -151,6 +163,7 @@ TEST_F(MemoryServerRoadsTest, ALostLinkFailsFillCompareAndSearch) {
 // In the CPU rewrite mode the program may have rewritten its data flash: a download reads it into
 // the image as it starts. Memory outside the flash blocks is written as in any other mode.
 TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeRefreshesTheDataFlashImageAndWritesRam) {
+    UseFlashWriteProgram();
     SetEmulatorMode(kModeCpuRewrite);
     const Bytes data = Ramp(4, 0x40), rewritten = Ramp(4, 0xC0);
     SetTargetBytes(0x2010, rewritten);
@@ -228,6 +241,9 @@ TEST_F(MemoryServerRoadsTest, TheIdesFixedAnswersResultCodesAndAttributes) {
     EXPECT_EQ(HRESULT(0x80042020), server->CompareMemory(0x600, 0x601, 0x700, 1, first, second, &at));
     EXPECT_EQ(HRESULT(0x80042021), server->SearchMemoryEx(0x600, 0x601, 0, 0, 1, 2, pattern, mask, &at));
     EXPECT_EQ(HRESULT(0x80042010), server->SearchMemoryEx(0x600, 0x600, 0, 0, 1, 2, pattern, mask, &at));
+    // A search whose last skip lands just past the last window ends there, not past the range.
+    SetTargetBytes(0x800, {0x00, 0x05, 0x05});
+    EXPECT_EQ(HRESULT(0x80042021), server->SearchMemoryEx(0x800, 0x802, 0, 0, 1, 2, pattern, mask, &at));
 
     EXPECT_EQ(E_FAIL, server->GetAttribute(0x600));
     CTargetMemoryMap map(&ide.host);
