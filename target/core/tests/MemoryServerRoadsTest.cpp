@@ -133,6 +133,18 @@ TEST_F(MemoryServerRoadsTest, AGatheredWriteKeepsTheFailureOfAnEarlierPiece) {
     server->NotifyDownload(VARIANT_FALSE);
 }
 
+// While a recovery holds the target, a read asks nothing of it and gives erased bytes.
+TEST_F(MemoryServerRoadsTest, AReadWhileTheTargetIsBusyGivesErasedBytes) {
+    SetTargetBytes(0x600, Ramp(4, 0x40));
+    firmware->ClearLog();
+    Bytes buffer(4, 0xAA);
+    TheEmulatorSession()->Status().SetTargetBusy(TRUE);
+    EXPECT_EQ(S_OK, server->ReadMemory(0x600, 0x603, 1, buffer.data()));
+    TheEmulatorSession()->Status().SetTargetBusy(FALSE);
+    EXPECT_EQ(Bytes(4, 0xFF), buffer);
+    EXPECT_EQ(0u, PacketsOf(0x5A11));
+}
+
 // With the link lost, fill, compare and search say the time-out and fail: none of them answers
 // a result it could not have.
 TEST_F(MemoryServerRoadsTest, ALostLinkFailsFillCompareAndSearch) {
