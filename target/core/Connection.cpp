@@ -37,7 +37,10 @@ constexpr char kFlashWriteProgram[] = "WTR_K605.mot";
 
 // A boot message: the warning icon, with FAQ entry 0 as its help link when asked.
 void BootMessage(LPCSTR text, bool helpLink) {
-    ShowTargetMessage(text, MB_OK | MB_ICONWARNING, helpLink ? 0 : -1, helpLink ? 1 : -1);
+    if (helpLink)
+        ShowTargetMessage(text, MB_OK | MB_ICONWARNING, 0, 1);
+    else
+        ShowTargetMessage(text, MB_OK | MB_ICONWARNING);
 }
 
 void Status(LPCSTR text) {
@@ -57,6 +60,29 @@ DWORD CheckAndResetCpu() {
     if (status == 0) status = monitor->ResetCpu();
     if (CTargetPlatform* platform = TheTargetPlatform()) platform->ClearPendingFlag();
     return status;
+}
+
+// The objects a connection makes once and keeps until the handlers are released, in this order;
+// 0 when one of them cannot start.
+int MakeEngineObjects() {
+    if (!TheTargetPlatform()) {
+        TheTargetPlatform() = new CTargetPlatform;
+        if (TheTargetPlatform()->Init() != 0) return 0;
+    }
+    if (!TheMonitorControl()) TheMonitorControl() = new CMonitorControl;
+    if (!TheCommandEngine()) {
+        TheCommandEngine() = new CCommandEngine;
+        if (TheCommandEngine()->Initialise() != 0) return 0;
+    }
+    if (!TheBreakProcessor()) {
+        TheBreakProcessor() = new CBreakProcessor;
+        if (TheBreakProcessor()->Initialise() != 0) return 0;
+    }
+    if (!TheRunPause()) {
+        TheRunPause() = new CRunPause;
+        if (TheRunPause()->Initialise() != 0) return 0;
+    }
+    return 1;
 }
 
 // The work areas around the firmware's area are not written back: no part of the component keeps
@@ -93,27 +119,11 @@ DWORD CEmulatorTargetBase::ConnectProc() {
     ResetPcBreakTable();
     int result = ChooseDriver();
     if (CDlgConnectionProgress* dialog = TheConnectingDialog()) dialog->PlayAnimation(result == 1);
-    if (result == 1 && !TheTargetPlatform()) {
-        TheTargetPlatform() = new CTargetPlatform;
-        if (TheTargetPlatform()->Init() != 0) result = 0;
-    }
+    if (result == 1) result = MakeEngineObjects();
     if (TheTargetPlatform())
         TheBootConnection().clearPendingFlag = [] {
             if (CTargetPlatform* platform = TheTargetPlatform()) platform->ClearPendingFlag();
         };
-    if (result == 1 && !TheMonitorControl()) TheMonitorControl() = new CMonitorControl;
-    if (result == 1 && !TheCommandEngine()) {
-        TheCommandEngine() = new CCommandEngine;
-        if (TheCommandEngine()->Initialise() != 0) result = 0;
-    }
-    if (result == 1 && !TheBreakProcessor()) {
-        TheBreakProcessor() = new CBreakProcessor;
-        if (TheBreakProcessor()->Initialise() != 0) result = 0;
-    }
-    if (result == 1 && !TheRunPause()) {
-        TheRunPause() = new CRunPause;
-        if (TheRunPause()->Initialise() != 0) result = 0;
-    }
     if (result == 1) {
         const DeviceDescription& device = TheDevice();
         if (!IsEventControllerDevice() || (GetEmulatorMode() == kModeProgramFlash && device.e2Present))
@@ -139,7 +149,7 @@ int CEmulatorTargetBase::ChooseDriver() {
     ReadSessionString("Target", GetLibraryName(), "none", saved, sizeof saved);
     SetDriverName(saved[0] ? saved : nullptr);
     if (!list.ScanDrivers(GetModuleDirectory())) {
-        ShowTargetMessage("No valid driver DLLs exist", MB_OK | MB_ICONWARNING, -1, -1);
+        ShowTargetMessage("No valid driver DLLs exist", MB_OK | MB_ICONWARNING);
         return 0;
     }
     bool askDialog = false;
@@ -172,7 +182,7 @@ int CEmulatorTargetBase::ChooseDriver() {
         if (list.GetDeviceCountIndication() != 1) askDialog = true;
     }
     if (askDialog) {
-        ShowTargetMessage("Please choose driver.", MB_OK, -1, -1);
+        ShowTargetMessage("Please choose driver.", MB_OK);
         CDriverDetailsDlg dialog(CWnd::FromHandle(GetMessageOwnerWindow()));
         dialog.m_bSelectionOptional = TRUE;
         if (dialog.DoModal() != IDOK || list.GetSelectedIndex() < 0) return 0;
@@ -236,7 +246,7 @@ int CEmulatorTargetBase::BootEmulator() {
     // 3. The E2 data flash starts erased.
     if (ok && device.e2Present) {
         if (EraseE2DataFlash() != 1) {
-            ShowTargetMessageId(51661, MB_OK | MB_ICONWARNING, -1, -1);
+            ShowTargetMessageId(51661, MB_OK | MB_ICONWARNING);
             return 0;
         }
         if (device.e2Start <= device.e2End && device.e2Start < kFlashImageSize) {
@@ -254,7 +264,7 @@ int CEmulatorTargetBase::BootEmulator() {
     // 4. and 7. The flash-write program, in every mode but Keep Flash.
     if (ok && mode != kModeKeepFlashAndConnect) {
         int sent = SendFlashWriteProgram(true);
-        if (sent < 0) return 0;
+        if (sent == -1) return 0; // no program file: no boot can go on
         if (sent == 0) {
             dropFlashProgram();
             ok = false;
@@ -283,7 +293,7 @@ int CEmulatorTargetBase::BootEmulator() {
     // 6. Keep flash: the user's flash is read into the image before the firmware goes in.
     if (ok && mode == kModeKeepFlashAndConnect) {
         int sent = SendFlashWriteProgram(true);
-        if (sent < 0) return 0;
+        if (sent == -1) return 0; // no program file: no boot can go on
         if (sent == 0) dropFlashProgram();
         Status(" Flash memory reading ... ");
         CEmulatorPacket packet;

@@ -104,7 +104,7 @@ void CCommandEngine::ClearWarnings() {
 }
 
 void CCommandEngine::ShowWarning() {
-    ShowTargetMessage(m_warningText.c_str(), MB_OK | MB_ICONEXCLAMATION, -1, -1);
+    ShowTargetMessage(m_warningText.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 uint16_t CCommandEngine::DownloadFlashWrite() {

@@ -1,7 +1,6 @@
 #include "target/core/EmulatorMemory.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -39,6 +38,8 @@ enum : UINT {
 constexpr char kResourceText[] = "Memory resource not allocated";
 constexpr char kAreaError[] = " Memory area error. It is outside the effective address range. ";
 constexpr DWORD kSearchBlock = 0x800;
+// The widest unit of an access: NormalUnit answers 1, 2, 4 or 8.
+constexpr DWORD kMaxUnit = 8;
 
 struct UnitLock {
     UnitLock() { InitializeCriticalSection(&section); }
@@ -330,10 +331,6 @@ int CEmulatorMemoryBase::OverlapsMemExtArea(DWORD start, DWORD end) {
     return 0;
 }
 
-int CEmulatorMemoryBase::ClipToMemExtArea(DWORD start, DWORD& end) {
-    return ::ClipToMemExtArea(start, end);
-}
-
 int CEmulatorMemoryBase::IsInDataFlash(DWORD start, DWORD end) {
     const DeviceDescription& d = Dev();
     if (!d.datf.flag) return 0;
@@ -375,17 +372,17 @@ HRESULT CEmulatorMemoryBase::CheckWriteRange(DWORD start, DWORD end) {
 
 bool CEmulatorMemoryBase::RefusedOutsideDownload(DWORD start, DWORD end) {
     if (ProgramFlashMode()) {
-        ShowTargetMessageId(kTextProgramFlashMode, MB_OK, -1, -1);
+        ShowTargetMessageId(kTextProgramFlashMode, MB_OK);
         return true;
     }
     if (RunControlRunning() && IsInDataFlash(start, end)) {
-        ShowTargetMessageId(kTextDataFlashRunning, MB_OK, -1, -1);
+        ShowTargetMessageId(kTextDataFlashRunning, MB_OK);
         return true;
     }
     const DeviceDescription& d = Dev();
     if (E2Enabled() && Overlaps(start, end, d.e2Start, d.e2End)) {
         if (RunControlRunning()) {
-            ShowTargetMessageId(kTextE2Running, MB_OK, -1, -1);
+            ShowTargetMessageId(kTextE2Running, MB_OK);
             return true;
         }
         RefreshFlashRange(d.e2Start, d.e2End);
@@ -457,10 +454,8 @@ HRESULT CEmulatorMemoryBase::MonitorFailure(LinkStatusWord status) {
 HRESULT CEmulatorMemoryBase::FailureWithText(const char* text) {
     if (!text) return E_FAIL;
     std::string shown(text);
-    // The text as a message shows it: without the blanks and NULs of the response record around it.
+    // The text as a message shows it: without the blank the monitor's texts start with.
     shown.erase(0, std::min(shown.find_first_not_of(' '), shown.size()));
-    while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\0'))
-        shown.pop_back();
     if (shown.empty()) return E_FAIL;
     if (auto known = m_monitorErrorCodes.find(shown); known != m_monitorErrorCodes.end()) return known->second;
     void* service = nullptr;
@@ -539,7 +534,7 @@ HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
     const DWORD bs = m_downloadStart, be = m_downloadEnd;
     const DWORD length = m_downloadLength;
     m_downloadLength = 0;
-    if (!length || !m_pDownload) return S_OK;
+    if (!length) return S_OK; // a gathered length has its buffer
     CCommandEngine* engine = TheCommandEngine();
     if (engine && engine->IsInRamDownloadArea(bs, be)) engine->ReportRamDownload(bs, be);
     if (FAILED(CheckReadRange(bs, be))) {
@@ -578,7 +573,7 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
             const BYTE* data = source + (first - start);
             if (m_downloadLength && (m_downloadLength + n > kDownloadGather || first != m_downloadEnd + 1)) {
                 const HRESULT flushed = FlushDownloadBuffer();
-                if (FAILED(flushed) && SUCCEEDED(result)) result = flushed;
+                if (SUCCEEDED(result)) result = flushed; // the first failure stands
             }
             if (!m_pDownload) m_pDownload.reset(new (std::nothrow) BYTE[kDownloadBufferSize]);
             if (!m_pDownload) return m_resourceErrorCode ? m_resourceErrorCode : E_OUTOFMEMORY;
@@ -645,7 +640,7 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
         LockHold hold;
         const DWORD u = NormalUnit(unitSize);
         // The IDE gives the pattern in the target's byte order; the engine takes it as a value.
-        BYTE reversed[8];
+        BYTE reversed[kMaxUnit];
         for (DWORD i = 0; i < u; ++i)
             reversed[i] = pattern[u - 1 - i];
         result = CheckWriteRange(start, end);
@@ -663,12 +658,12 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
         };
         if (length > u) {
             if (d.protocolType < 2 && RunControlRunning()) {
-                ShowTargetMessageId(kTextNotAvailable, MB_OK | MB_ICONWARNING, -1, -1);
+                ShowTargetMessageId(kTextNotAvailable, MB_OK | MB_ICONWARNING);
                 return S_OK;
             }
             ForEachSegment(start, end, [&](DWORD s, DWORD e) {
                 const DWORD h = (s - start) % u;
-                BYTE rotated[8];
+                BYTE rotated[kMaxUnit];
                 for (DWORD i = 0; i < u; ++i)
                     rotated[(i + h) % u] = reversed[i];
                 const uint64_t whole = ((uint64_t(e) - s + 1) / u) * u;
@@ -698,9 +693,10 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
 
 HRESULT CEmulatorMemoryBase::CompareMemory(DWORD start, DWORD end, DWORD secondStart, LONG unitSize,
                                            BYTE* firstUnit, BYTE* secondUnit, DWORD* address) {
+    // Without the link nothing was compared: the ranges must not be reported equal.
     if (LinkDown()) {
         PostCommTimeout();
-        return S_OK;
+        return MonitorFailure(kLinkTimeout);
     }
     if (end < start) return E_INVALIDARG;
     const DWORD u = NormalUnit(unitSize);
@@ -708,7 +704,7 @@ HRESULT CEmulatorMemoryBase::CompareMemory(DWORD start, DWORD end, DWORD secondS
     // Every read selects the data bank the caller chose, not only the first.
     const AccessOptionWords options = SaveAccessOptionWords();
     for (uint64_t offset = 0; offset < length; offset += u) {
-        BYTE first[8], second[8];
+        BYTE first[kMaxUnit], second[kMaxUnit];
         const DWORD a = DWORD(start + offset), b = DWORD(secondStart + offset);
         RestoreAccessOptionWords(options);
         ReadMemory(a, a + u - 1, LONG(u), first);
@@ -772,9 +768,10 @@ HRESULT CEmulatorMemoryBase::SearchMemory(DWORD start, DWORD end, LONG matchMode
 HRESULT CEmulatorMemoryBase::SearchMemoryEx(DWORD start, DWORD end, LONG matchMode, LONG direction,
                                             LONG extended, LONG length, const BYTE* pattern, const BYTE* mask,
                                             DWORD* address) {
+    // Without the link nothing was searched: no address may be reported found.
     if (LinkDown()) {
         PostCommTimeout();
-        return S_OK;
+        return MonitorFailure(kLinkTimeout);
     }
     if (!extended) return SearchMemory(start, end, matchMode, direction, length, pattern, mask, address);
     HRESULT result = CheckReadRange(start, end);
@@ -876,8 +873,8 @@ HRESULT CEmulatorMemoryBase::EndDownload() {
             for (int i = width - 1; i >= 0; --i)
                 firm = firm << 8 | d.firmResetAddr[i];
             if (user != (firm & mask)) {
-                char text[16];
-                std::snprintf(text, sizeof text, "%x", unsigned(user));
+                CString text;
+                text.Format("%x", unsigned(user));
                 WriteSessionString("USER_DATA", "RESET", text);
                 TheUserResetAddress() = user;
                 const LPCSTR section = GetSelectedDeviceName();
@@ -896,10 +893,9 @@ HRESULT CEmulatorMemoryBase::EndDownload() {
         if (d.protocolType < 2 && (CEmulatorPacket::ImageByte(0xFFFF) & 1) == 0)
             WriteTargetOutput("Warning : Watchdog timer is a setup to start.  Check the value of address 0xFFFF.");
         if (d.wdtStartBit.flag && (CEmulatorPacket::ImageByte(d.wdtStartBit.address) >> d.wdtStartBit.bit & 1) == 0) {
-            char line[128];
-            std::snprintf(line, sizeof line,
-                          "Warning : Watchdog timer is a setup to start.  Check the value of address 0x%X.",
-                          unsigned(d.wdtStartBit.address));
+            CString line;
+            line.Format("Warning : Watchdog timer is a setup to start.  Check the value of address 0x%X.",
+                        unsigned(d.wdtStartBit.address));
             WriteTargetOutput(line);
         }
     }
@@ -912,7 +908,7 @@ HRESULT CEmulatorMemoryBase::EndDownload() {
         if (engine && engine->DownloadFlashWrite() != 0) {
             if (SUCCEEDED(result)) result = E_FAIL;
         } else if (SUCCEEDED(result)) {
-            ShowTargetMessageId(kTextProgrammed, MB_OK | MB_ICONWARNING, -1, -1);
+            ShowTargetMessageId(kTextProgrammed, MB_OK | MB_ICONWARNING);
         }
     }
     return result;

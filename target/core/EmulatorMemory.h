@@ -75,7 +75,6 @@ public:
 
     static int IsInMemExtArea(DWORD start, DWORD end);
     static int OverlapsMemExtArea(DWORD start, DWORD end);
-    static int ClipToMemExtArea(DWORD start, DWORD& end);
     static int IsInDataFlash(DWORD start, DWORD end);
     void RefreshFlashRange(DWORD start, DWORD end);
     HRESULT CheckReadRange(DWORD start, DWORD end);

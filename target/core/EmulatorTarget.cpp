@@ -392,8 +392,8 @@ HRESULT CEmulatorTargetBase::Connect(IZComponentHost* host, VARIANT_BOOL connect
         if (!GetModuleFileNameA(AfxGetInstanceHandle(), path, MAX_PATH)) {
             ShowTargetMessage("Cannot obtain module. File name missing.\nPlease read User Guide to create/install a "
                               "new version.",
-                              MB_ICONERROR, -1, 0);
-            ShowTargetMessage("Application will now exit.", MB_OK, -1, 0);
+                              MB_ICONERROR);
+            ShowTargetMessage("Application will now exit.", MB_OK);
             return E_FAIL;
         }
         CString file = path;
@@ -402,7 +402,7 @@ HRESULT CEmulatorTargetBase::Connect(IZComponentHost* host, VARIANT_BOOL connect
         CString error;
         m_pResource = CDllResource::LoadAndCheck(directory + "TarnexTesselExtRes.dll", error);
         if (!m_pResource) {
-            ShowTargetMessage(error, MB_OK, -1, 0);
+            ShowTargetMessage(error, MB_OK);
             return E_FAIL;
         }
     }

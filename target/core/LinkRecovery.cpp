@@ -30,7 +30,7 @@ constexpr UINT kAskUserPowerCycle = 51659;
 constexpr UINT kAskEmulatorPowerOff = 51660;
 
 bool Ask(UINT id) {
-    return ShowTargetMessageId(id, MB_OKCANCEL | MB_ICONWARNING, -1, -1) == IDOK;
+    return ShowTargetMessageId(id, MB_OKCANCEL | MB_ICONWARNING) == IDOK;
 }
 
 int RecoverySwitch(LPCSTR key) {

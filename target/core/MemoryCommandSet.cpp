@@ -147,7 +147,7 @@ LinkStatusWord CMemoryCommandSet::ReadRange(DWORD& address, DWORD count, BYTE* d
         if (d.bsc1.flag) {
             const DWORD pieceLast = a + n - 1;
             if (a < d.bsc1.start && pieceLast >= d.bsc1.start) n = d.bsc1.start - a;
-            else if (a <= d.bsc1.end && pieceLast > d.bsc1.end) n = d.bsc1.end - a + 1;
+            else if (a <= d.bsc1.end) n = std::min(n, d.bsc1.end - a + 1);
         }
         auto read = [&] { return packet.ReadMemory(code, a, n, out); };
         status = PausesForAccess() && a <= FirmwareAreasEnd() ? PausedAccess(read) : read();
@@ -209,11 +209,6 @@ LinkStatusWord CMemoryCommandSet::WriteRange(DWORD address, DWORD count, const B
     packet.RestoreModeRegisters();
     if (status == 0) CloseBracket(packet, opened);
     return status;
-}
-
-int CMemoryCommandSet::CheckArea(DWORD start, DWORD end, AreaSegment* segments) {
-    // Bit 0 stands for ordinary memory.
-    return TheMemoryAreaMap().SplitRange(start, end, segments) & ~1;
 }
 
 void CMemoryCommandSet::FormatFillFailure(DWORD address, DWORD written, DWORD read, DWORD unit) {

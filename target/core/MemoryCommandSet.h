@@ -41,8 +41,6 @@ public:
                              DWORD unit);
     LinkStatusWord WriteRange(DWORD address, DWORD count, const BYTE* source, DWORD& failing, DWORD verify,
                               DWORD unit);
-    // 0 for ordinary memory, else the attribute bits of the areas the range touches.
-    int CheckArea(DWORD start, DWORD end, AreaSegment* segments);
     // Appends "FAILED AT ..." for a unit of 1, 2 or 4 bytes (nothing for 3 and 8).
     void FormatFillFailure(DWORD address, DWORD written, DWORD read, DWORD unit);
 };

@@ -138,7 +138,7 @@ int ReadIniString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR destinat
             return static_cast<int>(end - start);
         }
     }
-    ShowTargetMessage("Can't find configration file", MB_ICONWARNING, -1, 0);
+    ShowTargetMessage("Can't find configration file", MB_ICONWARNING);
     return 0;
 }
 

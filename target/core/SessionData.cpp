@@ -26,7 +26,8 @@ const SessionDataKey kDefaultSaveKeys[] = {SessionKeyRomMode, SessionKeyMap, Ses
 const SessionDataKey kLoadKeys[] = {SessionKeyRomMode, SessionKeyMap, SessionKeyResource, SessionKeySimIoAddress,
                                     SessionKeySimIoFlag};
 
-// The text strictly between two positions, blanks around it removed; false when nothing lies between.
+// The text strictly between two positions, blanks around it removed; false when nothing lies between
+// (also when `end` is a search's -1 for a character not found).
 bool Field(const CString& text, int first, int end, CString& field) {
     if (end - first < 1) return false;
     field = text.Mid(first, end - first);
@@ -63,23 +64,23 @@ BOOL CSessionDataRecord::Parse() {
     m_strValue.Empty();
     m_bValid = FALSE;
     const CString& text = m_strText;
-    int open = text.Find('[');
-    int typeStart = open < 0 ? 0 : open + 1;
+    // The type starts after the "[", or at the start of a record without one.
+    const int typeStart = text.Find('[') + 1;
     int bar1 = text.Find('|');
     CString field;
-    if (bar1 >= 0 && Field(text, typeStart, bar1, field) && field.GetLength() == 1) {
+    if (Field(text, typeStart, bar1, field) && field.GetLength() == 1) {
         for (const KeyEntry& entry : kKeys)
             if (field[0] == entry.type) m_cType = entry.type;
     }
     if (m_cType) {
         int bar2 = text.Find('|', bar1 + 1);
-        if (bar2 >= 0 && Field(text, bar1 + 1, bar2, field)) {
+        if (Field(text, bar1 + 1, bar2, field)) {
             for (const KeyEntry& entry : kKeys)
                 if (field == entry.name) m_key = entry.key;
         }
         if (m_key != SessionKeyNone) {
             int close = text.Find(']', bar2 + 1);
-            if (close >= 0 && Field(text, bar2 + 1, close, field)) {
+            if (Field(text, bar2 + 1, close, field)) {
                 if (!field.IsEmpty() && field[0] == '"') field = field.Mid(1);
                 if (!field.IsEmpty() && field[field.GetLength() - 1] == '"') field = field.Left(field.GetLength() - 1);
                 m_strValue = field;
@@ -102,8 +103,7 @@ BOOL CSessionDataRecord::Format() {
     }
     m_cType = TypeOf(m_key);
     CString value = m_cType == 'S' ? "\"" + m_strValue + "\"" : m_strValue;
-    const char type[2] = {m_cType, 0};
-    m_strText.Format("%c%s%c%s%c%s%c", '[', type, '|', NameOf(m_key), '|', value.GetString(), ']');
+    m_strText.Format("[%c|%s|%s]", m_cType, NameOf(m_key), value.GetString());
     return TRUE;
 }
 

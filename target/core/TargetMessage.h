@@ -4,10 +4,10 @@
 #include "platform/afx/UiDriver.h"
 #include "platform/afx/Wnd.h"
 
-// The pressed button's id. A FAQ index or help flag below 0 means no help link.
-int ShowTargetMessage(LPCSTR text, UINT style, int faqIndex, int helpFlag);
+// The pressed button's id. A FAQ index or help flag below 0, as by default, means no help link.
+int ShowTargetMessage(LPCSTR text, UINT style, int faqIndex = -1, int helpFlag = -1);
 // The same for a text of the string table; id 0 shows nothing and answers 1.
-int ShowTargetMessageId(UINT stringId, UINT style, int faqIndex, int helpFlag);
+int ShowTargetMessageId(UINT stringId, UINT style, int faqIndex = -1, int helpFlag = -1);
 HWND GetMessageOwnerWindow();
 // A dialog records itself as the owner of the boxes shown while it runs (null forgets it).
 void SetPreferredMessageOwner(HWND owner);

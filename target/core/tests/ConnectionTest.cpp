@@ -570,6 +570,36 @@ TEST_F(ConnectionTest, ADownloadIntoTheLargestFlashIsWrittenBackAndReadFromTheTa
     EXPECT_EQ(start, commands.front().address);
 }
 
+// In Program Flash mode this protocol type 2 device has a download programmed by its boot loader
+// at the bracket's end, with no flash-write program: the flash holds the program and the sum is
+// shown.
+TEST_F(ConnectionTest, AProgramFlashDownloadOfProtocolType2IsProgrammedByTheBootLoader) {
+    board.reset();
+    board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X__L.cnf", "B1X-L40");
+    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=B1X-L40\r\nEMUSEL=" + std::to_string(kModeProgramFlash) +
+                 "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+    ASSERT_EQ(S_OK, Initialize()) << status;
+    ASSERT_EQ(2u, TheDevice().protocolType);
+    auto* memory = static_cast<IZTMemoryServer2*>(target.GetMemory());
+    ASSERT_TRUE(memory);
+    const std::vector<BYTE> program = {0x12, 0x34, 0x56, 0x78};
+    const DWORD start = 0x80000, end = start + 3;
+    Boxes();
+    ASSERT_EQ(S_OK, memory->NotifyDownload(VARIANT_TRUE));
+    ASSERT_EQ(S_OK, memory->WriteMemory(start, end, 1, program.data()));
+    EXPECT_EQ(S_OK, memory->NotifyDownload(VARIANT_FALSE));
+    std::vector<BYTE> flash(program.size());
+    {
+        auto hold = device->Lock();
+        board->Chip().Memory().Read(start, flash.data(), flash.size());
+        EXPECT_TRUE(board->Writer().Snapshot().records.empty());
+    }
+    EXPECT_EQ(program, flash);
+    const std::vector<std::string> shown = Boxes();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(0u, shown.front().find("Flash memory writing OK.")) << ::testing::PrintToString(shown);
+}
+
 // Each road on which the mode's boot fails says its own message, with the FAQ help link where the
 // user can look the fault up, and leaves the target unconnected. This protocol type 1 device erases
 // its flash through the flash-write program, after the boot loader's part.
@@ -595,6 +625,8 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
          "Flash memory erase error !\nChange device", false, " Flash memory erasing ... NG"},
         {"erase refused by the boot loader for Program Flash", kModeProgramFlash, eraseRefused, "Boot Failed !", true,
          nullptr},
+        {"ID code not given for Program Flash", kModeProgramFlash,
+         [](sim::SimulatedBoard& b) { b.Relay().SetIdCode({1, 2, 3, 4, 5, 6, 7}); }, "ID code error !", false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.road);
@@ -638,6 +670,8 @@ TEST_F(ConnectionTest, TheFlashWriteProgramMissingOrUnsent) {
         {"missing, keeping flash", kModeKeepFlashAndConnect, nullptr, {"Can't find Flash memory write program"}, {},
          false},
         {"two blocks, keeping flash", kModeKeepFlashAndConnect, kTwoBlocks, {}, {"Boot failed !"}, true},
+        {"a record whose sum is wrong", kModeEraseFlashAndConnect, "S107050000010203EE\r\nS9030500F7\r\n",
+         {"Error reading Flash memory write program"}, {}, false},
     };
     // Every attempt reads the program from its start: a second one does not send its second half.
     for (const auto& c : cases) {

@@ -164,6 +164,23 @@ TEST_F(LinkRecoveryTest, AnUnpluggedEmulatorIsRecoveredOncePluggedInAgain) {
     ExpectCleared();
 }
 
+// An emulator that stays unplugged cannot be initialised again: the recovery gives up after its
+// question, with the time-out latched.
+TEST_F(LinkRecoveryTest, AnEmulatorThatStaysUnpluggedIsNotRecovered) {
+    ConnectTo("B1X-104");
+    device->InjectFault(sim::Fault::Removal);
+    BYTE read[4] = {};
+    memory->ReadMemory(kRam, kRam + 3, 1, read);
+    ASSERT_TRUE(Status().IsLinkDown());
+    ASSERT_TRUE(targettest::WaitAsTheIde([] { return !platform::usb::DeviceAt(0); }, 20000));
+    const size_t boxes = ui.Boxes().size();
+    Answer({IDOK});
+    EXPECT_EQ(0, TheEmulatorTarget()->RecoverLink());
+    EXPECT_EQ(std::vector<std::string>{kAskReset}, BoxesFrom(boxes));
+    EXPECT_TRUE(Status().IsLinkDown());
+    ExpectCleared();
+}
+
 // An emulator that stopped answering at the USB level and answers again.
 TEST_F(LinkRecoveryTest, AnEmulatorThatWentSilentIsRecovered) {
     ConnectTo("B1X-104");
@@ -337,6 +354,18 @@ TEST_F(LinkRecoveryTest, TheEventControllerDeviceIsRecoveredByAFirmwareDownload)
         ExpectCleared();
         TheEmulatorTarget()->Exit();
     }
+}
+
+// In Program Flash mode the event-controller device has no firmware to download again: after the
+// power step the recovery gives up.
+TEST_F(LinkRecoveryTest, TheEventControllerDeviceIsNotRecoveredInProgramFlashMode) {
+    ConnectTo("B1X-108E");
+    const int mode = GetEmulatorMode();
+    SetEmulatorMode(kModeProgramFlash);
+    Answer({IDOK});
+    EXPECT_EQ(0, RecoverFromTimeout());
+    SetEmulatorMode(mode);
+    ExpectCleared();
 }
 
 // The switches of the roads by device.

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/win/Profile.h"
+#include "platform/win/SystemFacts.h"
+#include "target/core/EmulatorTarget.h"
 #include "target/core/ProfileReader.h"
 #include "target/core/tests/TargetTestSupport.h"
 
@@ -15,6 +18,8 @@ const char kProfile[] =
     "EMPTY=\r\n"
     "HIDDEN=hidden by the empty value\r\n"
     "LONG=abcdefg\r\n"
+    "\r\n"
+    "AFTERBLANK=after a blank line\r\n"
     "[B]\r\n"
     "ONLYB=b\r\n"
     "X=[C]\r\n"
@@ -54,6 +59,7 @@ TEST_F(ProfileReaderTest, SearchRulesOfStoredDeviceFiles) {
         {"A", "LONG", 4, "efg", 3},                  // the tail of a value that does not fit
         {"A", "LONG", 7, "cdefg", 5},                // no room for the end of a value as long as the buffer
         {"A", "LONG", 8, "abcdefg", 7},
+        {"A", "AFTERBLANK", 64, "after a blank line", 18},
         {"a", "KEY1", 64, "dflt", 4},                // section names keep their case
         {"A", "key1", 64, "dflt", 4},                // key names too
         {"C", "Y", 64, "found from the bracket in a value", 33},
@@ -99,6 +105,27 @@ TEST_F(ProfileReaderTest, NumbersOfTheReader) {
     EXPECT_EQ(7, ReadIniHex("N", "NONE", 7, path.c_str()));
     EXPECT_EQ(42, ReadIniInt("N", "DEC", 7, path.c_str()));
     EXPECT_EQ(7, ReadIniInt("N", "NONE", 7, path.c_str()));
+}
+
+// On Windows 9x, as the target records it when made, integers are read through the component's own
+// reader with its search rules; an empty value or one that is no number keeps the default.
+TEST_F(ProfileReaderTest, OnWindows9xIntegersComeThroughTheComponentsReader) {
+    platform::testing::WriteFile(m_folder + "/n.cnf", "[A]\nDEC=42\nEMPTY=\nWORD=abc\n[B]\nBELOW=5\n");
+    const std::string path = platform::ToWindowsPath(m_folder + "/n.cnf");
+    struct Case {
+        const char* key;
+        int windows9x, other;
+    } cases[] = {{"DEC", 42, 42}, {"BELOW", 5, 9}, {"EMPTY", 9, 9}, {"WORD", 9, 0}, {"NONE", 9, 9}};
+    auto recordSystem = [](const char* platformId) {
+        WritePrivateProfileStringA("Version", "Platform", platformId, platform::kPlatformSettingFile);
+        CEmulatorTarget recording;
+    };
+    for (const bool windows9x : {true, false}) {
+        recordSystem(windows9x ? "1" : nullptr);
+        for (const Case& c : cases)
+            EXPECT_EQ(windows9x ? c.windows9x : c.other, ReadIniInt("A", c.key, 9, path.c_str()))
+                << c.key << " " << windows9x;
+    }
 }
 
 // Two threads reading two files replace the image under each other: the lock keeps every read

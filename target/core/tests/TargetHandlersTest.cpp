@@ -63,6 +63,30 @@ TEST_F(TargetHandlersTest, SessionOptionsThatCannotBeRead) {
     EXPECT_EQ(kFlashSyncDisable, GetFlashSyncMode());
 }
 
+// The rounding mode a session brings reaches the IDE's floating-point service: toward zero as its
+// rounding-control bits, to nearest as none.
+TEST_F(TargetHandlersTest, TheSessionsRoundingModeReachesTheFloatService) {
+    struct FloatService : IZFloatModeService {
+        HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+        ULONG AddRef() override { return 1; }
+        ULONG Release() override { return 1; }
+        HRESULT SetRounding(DWORD mask, DWORD value) override {
+            calls.emplace_back(mask, value);
+            return S_OK;
+        }
+        std::vector<std::pair<DWORD, DWORD>> calls;
+    } service;
+    ide.host.AddService(IID_IZFloatModeService, &service);
+    CEmulatorCfg cfg("Tarnex Brindle1X", "Brindle1X", &ide.host, 201, 0);
+    CHostSettingsStore store = Store();
+    store.WriteString("T_CONFIG_ROUND", "RM_ZERO");
+    EXPECT_EQ(S_OK, cfg.LoadSession(&store));
+    store.WriteString("T_CONFIG_ROUND", "RM_NEAR");
+    EXPECT_EQ(S_OK, cfg.LoadSession(&store));
+    EXPECT_EQ((std::vector<std::pair<DWORD, DWORD>>{{0x300, 0x1000000}, {0, 0}}), service.calls);
+    ide.host.AddService(IID_IZFloatModeService, nullptr);
+}
+
 TEST_F(TargetHandlersTest, MemoryMapAnswersRangeAndTwoWholeMappings) {
     TheDevice().maxAddr = 0xFFFFF;
     CEmulatorMemoryMap map(&ide.host, 0xFFFFF, 0xFFFFF);
@@ -92,6 +116,25 @@ TEST_F(TargetHandlersTest, MemoryMapAnswersRangeAndTwoWholeMappings) {
     CEmulatorMemoryMapBase::SplitWords("  A B  C ", words);
     ASSERT_EQ(3, words.GetSize());
     EXPECT_STREQ("A B C", CEmulatorMemoryMapBase::JoinWords(words));
+}
+
+// The session's resource text reaches the map as its words, and the map's words go back joined.
+TEST_F(TargetHandlersTest, TheResourceTextTravelsAsWords) {
+    struct WordMap : CEmulatorMemoryMap {
+        using CEmulatorMemoryMap::CEmulatorMemoryMap;
+        void ApplyResourceWords(CStringArray& words) override {
+            for (INT_PTR i = 0; i < words.GetSize(); ++i)
+                applied.emplace_back(words[i]);
+        }
+        void FillResourceWords(CStringArray& words) override {
+            words.Add("R1");
+            words.Add("R2");
+        }
+        std::vector<std::string> applied;
+    } map(&ide.host, 0xFFFFF, 0xFFFFF);
+    map.SetResourceText(" A  B ");
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), map.applied);
+    EXPECT_EQ("R1 R2", map.GetResourceText());
 }
 
 TEST_F(TargetHandlersTest, HostRequestsAreRefused) {

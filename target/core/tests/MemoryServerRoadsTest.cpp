@@ -1,0 +1,334 @@
+// The memory server against the simulated emulator, on the roads beside its main paths: the
+// byte-exact search's block cache, what a refused write leaves behind, a download whose last flush
+// fails, a lost link under fill, compare and search, and the writes of the CPU rewrite mode and of
+// an E2 data flash.
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "sim/FlashWriteProgram.h"
+#include "target/link/tests/MemoryTestSupport.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+class MemoryServerRoadsTest : public linktest::MemoryTest {
+protected:
+    void SetUp() override {
+        MemoryTest::SetUp();
+        server = std::make_unique<CEmulatorMemory>(&ide.host);
+    }
+    void TearDown() override {
+        server.reset();
+        SetEmulatorMode(kModeEraseFlashAndConnect);
+        ThePacketNeighbours().isTargetRunning = nullptr;
+        MemoryTest::TearDown();
+        writer.reset(); // served the emulator up to its shutdown
+    }
+    // The flash-write program on the emulator, for the flash write-back at a download's end.
+    void UseFlashWriteProgram() {
+        std::vector<sim::FlashWriteProgram::Block> blocks;
+        const DeviceDescription& d = TheDevice();
+        for (DWORD i = 0; i < d.flashBlock; ++i)
+            blocks.push_back({d.topTable[i], d.endTable[i]});
+        {
+            auto hold = device->Lock();
+            writer = std::make_unique<sim::FlashWriteProgram>(device->Firmware(), blocks);
+        }
+        const BYTE program[4] = {0x10, 0x20, 0x30, 0x40};
+        ASSERT_EQ(0, TheEmulatorSession()->Link()->SetDownloadData(0, 4, program));
+    }
+    // Where each block the search read started: the engine reads a block in pieces, one after another.
+    std::vector<DWORD> BlockStarts() {
+        std::vector<DWORD> starts;
+        DWORD next = 0;
+        for (const auto& c : Commands()) {
+            if (c.code != 0x5A11) continue;
+            if (starts.empty() || c.address != next) starts.push_back(c.address);
+            next = c.address + c.count;
+        }
+        return starts;
+    }
+
+    std::unique_ptr<CEmulatorMemory> server;
+    std::unique_ptr<sim::FlashWriteProgram> writer;
+};
+
+// The search reads a block from the first byte it lacks and keeps the last three blocks read: a
+// backward comparison at the range's start reads four one-byte-apart blocks, the fourth dropping
+// the first, so the first block's last bytes are read again when the search reaches them.
+TEST_F(MemoryServerRoadsTest, TheByteExactSearchKeepsTheLastThreeBlocksItRead) {
+    TheDevice().flas.start = 0x2000; // the data flash, read from the target, in the flash's span
+    const DWORD s = 0x2000, e = 0x2FFF;
+    SetTargetBytes(s, Bytes(e - s + 1, 0xFF));
+    SetTargetBytes(s, {0x09, 0x02, 0x03, 0x04}); // matches backward up to the range's first byte
+    SetTargetBytes(s + 0x7FF, {0x01});           // the pattern's first byte: the next window is 3 on
+    SetTargetBytes(s + 0xF00, {0x01, 0x02, 0x03, 0x04});
+    const BYTE pattern[4] = {0x01, 0x02, 0x03, 0x04}, mask[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    firmware->ClearLog();
+    DWORD at = 0;
+    EXPECT_EQ(S_OK, server->SearchMemoryEx(s, e, 0, 0, 1, 4, pattern, mask, &at));
+    EXPECT_EQ(s + 0xF00, at);
+    EXPECT_EQ((std::vector<DWORD>{s + 3, s + 2, s + 1, s, s + 0x802}), BlockStarts());
+}
+
+// A write the emulator refuses fails, and its failure is taken with its response: the next search
+// does not meet it.
+TEST_F(MemoryServerRoadsTest, ARefusedWriteLeavesNoFailureBehind) {
+    SetTargetBytes(0x800, {0x01, 0xAB, 0xCD, 0x02});
+    const Bytes data(4, 0x77);
+    firmware->ForceStatus(0x5A12, kLinkRefused);
+    EXPECT_TRUE(FAILED(server->WriteMemory(0x600, 0x603, 1, data.data())));
+    const BYTE pattern[2] = {0xAB, 0xCD}, mask[2] = {0xFF, 0xFF};
+    DWORD at = 0;
+    EXPECT_EQ(S_OK, server->SearchMemoryEx(0x800, 0x803, 0, 0, 1, 2, pattern, mask, &at));
+    EXPECT_EQ(0x801u, at);
+}
+
+// A download whose last gathered records cannot be written fails, and goes no further: the flash is
+// not written back from the image.
+TEST_F(MemoryServerRoadsTest, ADownloadWhoseLastFlushFailsGoesNoFurther) {
+    UseFlashWriteProgram();
+    const DeviceDescription& d = TheDevice();
+    const Bytes flash = Ramp(16, 0x40), ram(16, 0x33);
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x9000, 0x900F, 1, flash.data()));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x60F, 1, ram.data())); // the flash records are in the image now
+    EXPECT_EQ(flash, ImageBytes(0x9000, 16));
+    firmware->ForceStatus(0x5A12, kLinkRefused);
+    EXPECT_TRUE(FAILED(server->NotifyDownload(VARIANT_FALSE)));
+    EXPECT_EQ(0, server->IsBusy());
+    EXPECT_EQ(Bytes(16, 0xFF), writer->ReadFlash(0x9000, 16));
+    bool dirty = false;
+    for (DWORD i = 0; i < d.flashBlock; ++i)
+        dirty = dirty || (d.topTable[i] <= 0x9000 && 0x9000 <= d.endTable[i] && TheFlashImage().dirty[i]);
+    EXPECT_TRUE(dirty) << "the image still holds what the flash lacks";
+}
+
+// A download record where the device has no memory but the emulator keeps its system area is
+// refused as an overlap with that area, not as memory outside the range.
+TEST_F(MemoryServerRoadsTest, ADownloadRecordInTheSystemAreaIsRefusedAsAnOverlap) {
+    UseFlashWriteProgram();
+    TheDevice().bsc1 = {1, 0x1000, 0x10FF};
+    const Bytes data(16, 0x33);
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x1000, 0x100F, 1, data.data()));
+    EXPECT_EQ(HRESULT(0x80042010), server->WriteMemory(0, 0, 1, nullptr));
+    EXPECT_EQ("User program area and Tarnex system are overlapped from 00001000h to 0000100Fh.",
+              ide.host.Output().back());
+    server->NotifyDownload(VARIANT_FALSE);
+}
+
+// A write gathered in pieces keeps the failure of an earlier piece's flush: the records in missing
+// memory are not downloaded, though the flash records after them are.
+TEST_F(MemoryServerRoadsTest, AGatheredWriteKeepsTheFailureOfAnEarlierPiece) {
+    UseFlashWriteProgram();
+    const Bytes data = Ramp(3 * 4096, 0x01);
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    // [0x3000, 0x3FFF] lies between the data flash and the flash; the pieces after it are flash.
+    EXPECT_EQ(HRESULT(0x80042010), server->WriteMemory(0x3000, 0x5FFF, 1, data.data()));
+    EXPECT_EQ(Bytes(data.begin() + 4096, data.begin() + 8192), ImageBytes(0x4000, 4096));
+    server->NotifyDownload(VARIANT_FALSE);
+}
+
+// While a recovery holds the target, a read asks nothing of it and gives erased bytes.
+TEST_F(MemoryServerRoadsTest, AReadWhileTheTargetIsBusyGivesErasedBytes) {
+    SetTargetBytes(0x600, Ramp(4, 0x40));
+    firmware->ClearLog();
+    Bytes buffer(4, 0xAA);
+    TheEmulatorSession()->Status().SetTargetBusy(TRUE);
+    EXPECT_EQ(S_OK, server->ReadMemory(0x600, 0x603, 1, buffer.data()));
+    TheEmulatorSession()->Status().SetTargetBusy(FALSE);
+    EXPECT_EQ(Bytes(4, 0xFF), buffer);
+    EXPECT_EQ(0u, PacketsOf(0x5A11));
+}
+
+// With the link lost, fill, compare and search say the time-out and fail: none of them answers
+// a result it could not have.
+TEST_F(MemoryServerRoadsTest, ALostLinkFailsFillCompareAndSearch) {
+    const BYTE pattern[2] = {0xAB, 0xCD}, mask[2] = {0xFF, 0xFF};
+    BYTE first[2] = {}, second[2] = {};
+    const struct {
+        const char* call;
+        std::function<HRESULT(DWORD*)> run;
+    } cases[] = {
+        {"fill", [&](DWORD*) { return server->FillMemory(0x600, 0x60F, 1, pattern); }},
+        {"compare", [&](DWORD* at) { return server->CompareMemory(0x600, 0x60F, 0x700, 1, first, second, at); }},
+        {"search", [&](DWORD* at) { return server->SearchMemoryEx(0x600, 0x60F, 0, 0, 1, 2, pattern, mask, at); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const size_t lines = ide.host.Output().size();
+        TheEmulatorSession()->Status().SetConnected(FALSE);
+        DWORD at = 0x12345;
+        const HRESULT hr = c.run(&at);
+        TheEmulatorSession()->Status().SetConnected(TRUE);
+        EXPECT_TRUE(FAILED(hr));
+        EXPECT_EQ(0x12345u, at);
+        ASSERT_EQ(lines + 1, ide.host.Output().size());
+        EXPECT_EQ("Communication timeout error", ide.host.Output().back());
+    }
+}
+
+// In the CPU rewrite mode the program may have rewritten its data flash: a download reads it into
+// the image as it starts. Memory outside the flash blocks is written as in any other mode.
+TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeRefreshesTheDataFlashImageAndWritesRam) {
+    UseFlashWriteProgram();
+    SetEmulatorMode(kModeCpuRewrite);
+    const Bytes data = Ramp(4, 0x40), rewritten = Ramp(4, 0xC0);
+    SetTargetBytes(0x2010, rewritten);
+    const size_t boxes = ui.Boxes().size();
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x603, 1, data.data()));
+    EXPECT_EQ(data, TargetBytes(0x600, 4));
+    EXPECT_EQ(boxes, ui.Boxes().size());
+    EXPECT_EQ(Bytes(4, 0xFF), ImageBytes(0x2010, 4));
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(rewritten, ImageBytes(0x2010, 4));
+    server->NotifyDownload(VARIANT_FALSE);
+}
+
+// While the program runs, the firmware of protocol types 0 and 1 cannot fill: a fill of more than
+// one unit says so and fills nothing; a fill of one unit is a plain write, and is made.
+TEST_F(MemoryServerRoadsTest, WhileRunningOnlyAOneUnitFillIsMade) {
+    ThePacketNeighbours().isTargetRunning = [] { return true; };
+    const BYTE pattern[2] = {0x5A, 0xA5};
+    for (const DWORD units : {1u, 2u}) {
+        SCOPED_TRACE(units);
+        SetTargetBytes(0x600, Bytes(4, 0));
+        const size_t boxes = ui.Boxes().size();
+        EXPECT_EQ(S_OK, server->FillMemory(0x600, 0x600 + 2 * units - 1, 2, pattern));
+        EXPECT_EQ(units == 1 ? (Bytes{0x5A, 0xA5, 0, 0}) : Bytes(4, 0), TargetBytes(0x600, 4));
+        ASSERT_EQ(boxes + (units == 1 ? 0 : 1), ui.Boxes().size());
+        if (units != 1) {
+            EXPECT_EQ("Not currently available", ui.Boxes().back().text);
+        }
+    }
+}
+
+// An E2 data flash is not written while the program runs: the write says so and answers S_OK with
+// nothing written; once stopped it is written.
+TEST_F(MemoryServerRoadsTest, AnE2DataFlashIsWrittenOnlyWhileTheProgramIsStopped) {
+    DeviceDescription& d = TheDevice();
+    d.e2Present = 1;
+    d.e2Start = 0x600;
+    d.e2End = 0x6FF;
+    const Bytes data = Ramp(4, 0x40);
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running);
+        SetTargetBytes(0x600, Bytes(4, 0));
+        ThePacketNeighbours().isTargetRunning = running ? std::function<bool()>([] { return true; }) : nullptr;
+        const size_t boxes = ui.Boxes().size();
+        EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x603, 1, data.data()));
+        EXPECT_EQ(running ? Bytes(4, 0) : data, TargetBytes(0x600, 4));
+        ASSERT_EQ(boxes + (running ? 1 : 0), ui.Boxes().size());
+        if (running) {
+            EXPECT_EQ("The E2 data flash area can not be changed while program is runnning.", ui.Boxes().back().text);
+        }
+    }
+}
+
+// The operations the IDE's memory face has but this server does not use answer their fixed values,
+// the results the IDE tells apart keep their codes, and the attribute of an address comes from the
+// linked memory map.
+TEST_F(MemoryServerRoadsTest, TheIdesFixedAnswersResultCodesAndAttributes) {
+    EXPECT_EQ(S_OK, server->Slot13(1, 2, 3));
+    EXPECT_EQ(S_OK, server->Slot14(1, 2, 3));
+    EXPECT_EQ(S_OK, server->Slot21(1, 2, 3));
+    EXPECT_EQ(E_FAIL, server->Slot22(1, 2));
+    EXPECT_EQ(S_OK, server->Slot23());
+    EXPECT_EQ(0, server->Reserved1());
+    EXPECT_EQ(0, server->Reserved2());
+    EXPECT_EQ(HRESULT(0x80042021), server->Reserved3()); // the IDE's "not found"
+    LONG size = 0;
+    EXPECT_EQ(S_OK, server->GetMaxTransferSize(&size));
+    EXPECT_EQ(1024, size);
+
+    // The result codes the IDE tells apart: a difference, no match, a range outside the memory.
+    SetTargetBytes(0x600, {0x01, 0x02});
+    SetTargetBytes(0x700, {0x01, 0x03});
+    BYTE first[1] = {}, second[1] = {}, pattern[2] = {0x05, 0x06}, mask[2] = {0xFF, 0xFF};
+    DWORD at = 0;
+    EXPECT_EQ(HRESULT(0x80042020), server->CompareMemory(0x600, 0x601, 0x700, 1, first, second, &at));
+    EXPECT_EQ(HRESULT(0x80042021), server->SearchMemoryEx(0x600, 0x601, 0, 0, 1, 2, pattern, mask, &at));
+    EXPECT_EQ(HRESULT(0x80042010), server->SearchMemoryEx(0x600, 0x600, 0, 0, 1, 2, pattern, mask, &at));
+    // A search whose last skip lands just past the last window ends there, not past the range.
+    SetTargetBytes(0x800, {0x00, 0x05, 0x05});
+    EXPECT_EQ(HRESULT(0x80042021), server->SearchMemoryEx(0x800, 0x802, 0, 0, 1, 2, pattern, mask, &at));
+
+    EXPECT_EQ(E_FAIL, server->GetAttribute(0x600));
+    CTargetMemoryMap map(&ide.host);
+    map.AddMapping(0x600, 0x6FF, 7, 0, 0, 0, 0, 0);
+    server->SetMemoryMap(&map);
+    EXPECT_EQ(7, server->GetAttribute(0x6FF));
+    EXPECT_EQ(0, server->GetAttribute(0x700));
+    server->SetMemoryMap(nullptr);
+}
+
+using MemoryCommandRoadsTest = linktest::MemoryTest;
+
+// A read never crosses the start or the end of the emulator's system area in one piece.
+TEST_F(MemoryCommandRoadsTest, AReadIsCutAtTheEdgesOfTheSystemArea) {
+    const struct {
+        AddressTriple area;
+        std::vector<std::pair<DWORD, DWORD>> pieces; // address, count
+    } cases[] = {
+        {{1, 0x508, 0x5FF}, {{0x500, 8}, {0x508, 8}}},
+        {{1, 0x400, 0x507}, {{0x500, 8}, {0x508, 8}}},
+        {{1, 0x50F, 0x5FF}, {{0x500, 15}, {0x50F, 1}}}, // the read's last byte opens the area
+        {{1, 0x400, 0x500}, {{0x500, 1}, {0x501, 15}}}, // its first byte closes it
+        {{0, 0x508, 0x5FF}, {{0x500, 16}}},
+    };
+    SetTargetBytes(0x500, Ramp(16, 0x40));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.area.start);
+        TheDevice().bsc1 = c.area;
+        firmware->ClearLog();
+        engine->ReadMemoryCommand(0x500, 16, 1, 0);
+        EXPECT_EQ(0, ResponseStatus());
+        EXPECT_EQ(Ramp(16, 0x40), ResponseData(16));
+        std::vector<std::pair<DWORD, DWORD>> pieces;
+        for (const auto& command : Commands())
+            if (command.code == 0x5A11) pieces.emplace_back(command.address, command.count);
+        EXPECT_EQ(c.pieces, pieces);
+    }
+}
+
+// A verify error whose read-back the emulator refuses names the refusal in the engine's text.
+TEST_F(MemoryCommandRoadsTest, AVerifyErrorWhoseReadBackIsRefusedReportsTheRefusal) {
+    firmware->ForceStatus(0x5A12, kLinkVerifyError);
+    firmware->ForceStatus(0x5A11, kLinkRefused);
+    const Bytes data{0xAB, 0xCD};
+    engine->WriteMemoryCommand(0x500, data.data(), 2, 2, 1);
+    EXPECT_EQ(kLinkVerifyError, ResponseStatus());
+    EXPECT_NE(std::string::npos, ResponseText().find(" *** 18:Invalid address"));
+}
+
+// While the program runs on a device whose firmware cannot serve it meanwhile, a write pauses the
+// run around itself; a stop asked for before the pause ends the write unmade, with the stop mark
+// left for the break processing.
+TEST_F(MemoryCommandRoadsTest, AWriteUnderARunningProgramPausesItOrMeetsTheStop) {
+    std::vector<std::string> log;
+    TheRunPauseHooks().suspend = [&] { log.push_back("suspend"); };
+    TheRunPauseHooks().resume = [&] { log.push_back("resume"); };
+    ThePacketNeighbours().isUserProgramRunning = [] { return true; };
+    const Bytes data = Ramp(4, 0x40);
+    for (const bool stopAsked : {false, true}) {
+        SCOPED_TRACE(stopAsked);
+        log.clear();
+        SetTargetBytes(0x600, Bytes(4, 0));
+        LinkStopMark = stopAsked ? 0x80 : 0;
+        DWORD failing = 0;
+        const LinkStatusWord status = CMemoryCommandSet().WriteRange(0x600, 4, data.data(), failing, 0, 1);
+        EXPECT_EQ(stopAsked ? kLinkBreak : 0, status);
+        EXPECT_EQ(stopAsked ? Bytes(4, 0) : data, TargetBytes(0x600, 4));
+        EXPECT_EQ((std::vector<std::string>{"suspend", "resume"}), log);
+        EXPECT_EQ(0, RunPauseFlag);
+        EXPECT_EQ(stopAsked ? 0x90 : 0, LinkStopMark);
+    }
+    LinkStopMark = 0;
+    ThePacketNeighbours().isUserProgramRunning = nullptr;
+}
+
+} // namespace
