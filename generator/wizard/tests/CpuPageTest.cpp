@@ -45,15 +45,7 @@ protected:
             std::filesystem::copy_file(platform::testing::BinDir() + "/generator/" + library, root + "/" + library);
         projectFolder = platform::ToWindowsPath(platform::testing::MakeTempDir("project"));
     }
-    void TearDown() override {
-        // A script that stopped short proves nothing.
-        EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
-        SetGeneratorSheets(nullptr);
-        ResetGeneratorState();
-        ResetToolchainSelection();
-        unsetenv("SX_TEST_COMCTL_VERSION");
-        platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
-    }
+    void TearDown() override { sxtest::EndWizardRun(ui); }
     void Write(const std::string& relative, const std::string& text) {
         platform::testing::WriteFile(root + "/" + relative, text);
     }

@@ -35,15 +35,7 @@ protected:
         generatorFolder = platform::ToWindowsPath(platform::testing::BinDir() + "/generator");
         GetGeneratorApp().SetGeneratorFolder(generatorFolder.c_str());
     }
-    void TearDown() override {
-        // A script that stopped short proves nothing.
-        EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
-        SetGeneratorSheets(nullptr);
-        ResetGeneratorState();
-        ResetToolchainSelection();
-        unsetenv("SX_TEST_COMCTL_VERSION");
-        platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
-    }
+    void TearDown() override { sxtest::EndWizardRun(ui); }
     // Runs the wizard on an installed toolchain; the summary is confirmed.
     int Run(const char* family, const char* toolchain, const char* version, const char* projectType,
             const std::function<void(DialogActor&)>& script) {

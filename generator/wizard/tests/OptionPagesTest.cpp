@@ -34,6 +34,14 @@ std::vector<std::string> Libraries(const CStringList& list) {
     return names;
 }
 
+// The word of the dropped low bits of an SBR address: the generator's message 39007 (empty when the
+// generator's resources are not registered).
+std::string LowBitsText() {
+    CString text;
+    text.LoadString(39007);
+    return text.GetString();
+}
+
 int Selection(DialogActor& d, int id) {
     return static_cast<int>(SendMessageA(d.Find(id), CB_GETCURSEL, 0, 0));
 }
@@ -621,9 +629,7 @@ TEST_F(OptionPages, ImportWithoutSetsChecksTheProjectsCustomAddress) {
     EXPECT_EQ(after, &blank);
     EXPECT_EQ(Settings().m_sbrMode, 1);
     EXPECT_EQ(Settings().m_sbrAddress, "H'1200");
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"A value other than zero is specified for the lower eight bits in "
-                                                   "the sbr option.\nIgnores the specification of the lower eight "
-                                                   "bits."});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{LowBitsText()});
 }
 
 // The SBR range belongs to the series table's cores: on a core past it the project's address is kept
@@ -713,8 +719,7 @@ TEST_F(OptionPages, ImportChecksTheSbrAddressAfreshOnEachEntry) {
     CCompilerOptionSet* set = AddSet(0, 1, "FF00");
     CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
     Settings().m_operatingMode = 0;
-    const std::string corrected = "A value other than zero is specified for the lower eight bits in the sbr "
-                                  "option.\nIgnores the specification of the lower eight bits.";
+    const std::string corrected = LowBitsText();
     ui.OnDialog([&](DialogActor& d) {
         s.m_coreState = 2;
         Enter(s);
@@ -1197,11 +1202,9 @@ TEST_F(OptionPages, VortaSbrAddressShowsTheSeriesDefault) {
 // Next checks the option page's custom SBR address against the range of the series' mode: low bits
 // are dropped with a word, an address past the range keeps the user on the page. Back checks nothing.
 TEST_F(OptionPages, VortaNextChecksTheCustomSbrAddressAndBackDoesNot) {
-    // The word of the dropped low bits is the generator's message 39007.
-    CString lowBitsText;
-    ASSERT_TRUE(lowBitsText.LoadString(39007));
-    ASSERT_TRUE(lowBitsText.Find("lower eight bits in the sbr option.\n") > 0);
-    const std::string lowBits = lowBitsText.GetString();
+    const std::string lowBits = LowBitsText();
+    ASSERT_NE(lowBits.find("A value other than zero is specified for the lower eight bits in the sbr option.\n"),
+              std::string::npos);
     const struct {
         const char* typed;
         int button;

@@ -19,6 +19,7 @@
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/pages/SummaryDialog.h"
+#include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/afx/InputActions.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
@@ -41,15 +42,7 @@ protected:
         // The IDE's project-types query names the generator's folder before any run.
         GetGeneratorApp().SetGeneratorFolder(generatorFolder.c_str());
     }
-    void TearDown() override {
-        // A script that stopped short proves nothing.
-        EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
-        SetGeneratorSheets(nullptr);
-        ResetGeneratorState();
-        ResetToolchainSelection();
-        unsetenv("SX_TEST_COMCTL_VERSION");
-        platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
-    }
+    void TearDown() override { sxtest::EndWizardRun(ui); }
     int Run(const char* family, const char* toolchain, const char* version, const char* projectType,
             TargetRecord** targets = nullptr) {
         static ToolchainRecord record{};

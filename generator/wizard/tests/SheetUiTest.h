@@ -3,12 +3,15 @@
 // the library's slot; the sheet goes before the generator's state is reset.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "generator/engine/ExportCall.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/ToolchainSelection.h"
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/App.h"
@@ -39,6 +42,18 @@ private:
     std::vector<platform::ResString> m_strings;
     platform::ResourceTable m_table;
 };
+
+// What a test that runs the whole wizard leaves behind is undone: the sheets handed to the engine,
+// the generator's state, the toolchain choice, the common-controls version and the resources.
+inline void EndWizardRun(const platform::ScriptedUiDriver& ui) {
+    // A script that stopped short proves nothing.
+    EXPECT_EQ(ui.Errors(), std::vector<std::string>{});
+    SetGeneratorSheets(nullptr);
+    ResetGeneratorState();
+    ResetToolchainSelection();
+    unsetenv("SX_TEST_COMCTL_VERSION");
+    platform::RegisterResourceModule(AfxGetResourceHandle(), nullptr);
+}
 
 class SheetUiTest : public ::testing::Test {
 protected:

@@ -133,6 +133,16 @@ protected:
         ExpectCleared();
     }
 
+    // Unplugs the emulator during a read and waits until it has gone: the device leaves from its own
+    // thread once the read found nothing, and plugging one in before that would take the new one with it.
+    void UnplugDuringARead() {
+        device->InjectFault(sim::Fault::Removal);
+        BYTE read[4] = {};
+        memory->ReadMemory(kRam, kRam + 3, 1, read);
+        ASSERT_TRUE(Status().IsLinkDown());
+        ASSERT_TRUE(targettest::WaitAsTheIde([] { return !platform::usb::DeviceAt(0); }, 20000));
+    }
+
     IZTMemoryServer2* memory = nullptr;
     std::vector<uint16_t> recoveryResets;
     sim::EmulatorRegisters::Settings boardSettings = [] {
@@ -146,13 +156,7 @@ protected:
 // failed link, so the recovery initialises it again before it resets the target.
 TEST_F(LinkRecoveryTest, AnUnpluggedEmulatorIsRecoveredOncePluggedInAgain) {
     ConnectTo("B1X-104");
-    device->InjectFault(sim::Fault::Removal);
-    BYTE read[4] = {};
-    memory->ReadMemory(kRam, kRam + 3, 1, read);
-    ASSERT_TRUE(Status().IsLinkDown());
-    // The device leaves from its own thread once the read found nothing; it is plugged in again only
-    // once it has gone, or the leaving would take the new one with it.
-    ASSERT_TRUE(targettest::WaitAsTheIde([] { return !platform::usb::DeviceAt(0); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(UnplugDuringARead());
     device->ClearFaults();
     ASSERT_TRUE(platform::usb::AttachDevice(0, device, "TX0001"));
     const size_t boxes = ui.Boxes().size();
@@ -168,11 +172,7 @@ TEST_F(LinkRecoveryTest, AnUnpluggedEmulatorIsRecoveredOncePluggedInAgain) {
 // question, with the time-out latched.
 TEST_F(LinkRecoveryTest, AnEmulatorThatStaysUnpluggedIsNotRecovered) {
     ConnectTo("B1X-104");
-    device->InjectFault(sim::Fault::Removal);
-    BYTE read[4] = {};
-    memory->ReadMemory(kRam, kRam + 3, 1, read);
-    ASSERT_TRUE(Status().IsLinkDown());
-    ASSERT_TRUE(targettest::WaitAsTheIde([] { return !platform::usb::DeviceAt(0); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(UnplugDuringARead());
     const size_t boxes = ui.Boxes().size();
     Answer({IDOK});
     EXPECT_EQ(0, TheEmulatorTarget()->RecoverLink());
