@@ -1,4 +1,4 @@
-// A write beside a memory-extension range in processor mode 1 opens the protect-register bracket of
+// A write of a memory-extension range in processor mode 1 opens the protect-register bracket of
 // protocol types 2 and 3, and closes it again once the write is made: the protect register holds
 // its old value afterwards, and the next such write opens the bracket anew.
 #include <vector>
