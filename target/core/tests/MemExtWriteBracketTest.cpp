@@ -1,0 +1,45 @@
+// A write of a memory-extension range in processor mode 1 opens the protect-register bracket of
+// protocol types 2 and 3, and closes it again once the write is made: the protect register holds
+// its old value afterwards, and the next such write opens the bracket anew.
+#include <vector>
+
+#include "target/link/tests/MemoryTestSupport.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+class MemExtWriteBracketTest : public linktest::MemoryTest {};
+
+TEST_F(MemExtWriteBracketTest, AMadeWriteClosesTheBracketItOpened) {
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 2;
+    d.protectReg = 0x0A;
+    d.protectBit = 0x02;
+    d.processorMode0Reg = 0x04; // the bracket puts processor mode 1 there for the access
+    d.processorModeBit = 0x03;
+    McuModeRecord& mcu = TheMcuModeRecord();
+    mcu.word[1] = 1; // processor mode 1
+    mcu.word[9] = 1; // with a memory-extension range at 0x500 to 0x5FF
+    mcu.word[10] = 0x500;
+    mcu.word[18] = 0x5FF;
+    SetTargetBytes(d.protectReg, {0x40});
+    SetTargetBytes(d.processorMode0Reg, {0x80});
+
+    for (const BYTE fill : {BYTE(0x11), BYTE(0x22)}) {
+        SCOPED_TRACE(int(fill));
+        const Bytes data(8, fill);
+        firmware->ClearLog();
+        engine->WriteMemoryCommand(0x500, data.data(), 1, 8, 0);
+        EXPECT_EQ(0, ResponseStatus());
+        EXPECT_EQ(data, TargetBytes(0x500, 8));
+        size_t protectWrites = 0;
+        for (const auto& c : Commands())
+            protectWrites += c.code == 0x5A12 && c.address == d.protectReg;
+        EXPECT_EQ(2u, protectWrites) << "opened and closed";
+        EXPECT_EQ(Bytes{0x40}, TargetBytes(d.protectReg, 1)) << "the old values are back";
+        EXPECT_EQ(Bytes{0x80}, TargetBytes(d.processorMode0Reg, 1));
+    }
+}
+
+} // namespace
