@@ -1,6 +1,6 @@
-// The new-session CPU page: the project values it resets as it opens, and what it does when what it
-// needs is missing: a CPU type without any definition file, a mode whose definition describes no
-// address space, the "Other" text the lists are built with.
+// The new-session CPU page: the project values it resets as it opens, the type it shows chosen, and
+// what it does when what it needs is missing: a CPU type without any definition file, a mode whose
+// definition describes no address space, the "Other" text the lists are built with.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -289,6 +289,35 @@ TEST_F(SessionCpuPage, WithoutTheOtherTextAVortaModeIsNotTaken) {
     EXPECT_EQ(Settings().m_operatingMode, 0);
     EXPECT_EQ(Model().m_operatingMode, -1);
     EXPECT_EQ(Settings().m_cpuType, "");
+}
+
+// With CPU data the first type of the series is chosen; without any the type list's "none" stands in
+// for no type and is not shown chosen, in either family.
+TEST_F(SessionCpuPage, OnlyARealTypeIsShownChosen) {
+    const struct {
+        int family;
+        bool data;
+        Texts types;
+        int chosen;
+    } cases[] = {
+        {FamilyKalyx, true, {"KX3A", "KX3B", "Other"}, 0},
+        {FamilyKalyx, false, {"none"}, -1},
+        {FamilyVorta, false, {"none"}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.family) + (c.data ? " with data" : " without data"));
+        // A type list that names fewer types than it counts leaves the toolchain without CPU data.
+        std::string count = c.data ? "2" : "3";
+        UseToolchain(c.family, c.family == FamilyVorta ? "[V1]\r\nNumber=" + count + "\r\n1=V1-20\r\n2=V1-30\r\n"
+                                                       : "[KX-3]\r\nNumber=" + count + "\r\n1=KX3A\r\n2=KX3B\r\n");
+        for (const char* type : {"KX3A", "KX3B", "KX-3"})
+            Write(std::string("Profile/") + type + ".pgd", "[CPU Type Data]\r\n");
+        Run([&](DialogActor& d) {
+            EXPECT_EQ(sxtest::ListItems(d.Find(IDC_TYPES), false), c.types);
+            EXPECT_EQ(static_cast<int>(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0)), c.chosen);
+        });
+        session.reset();
+    }
 }
 
 } // namespace

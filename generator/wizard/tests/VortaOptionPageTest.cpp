@@ -1,8 +1,9 @@
 // The Vorta option page's Next and mode choice against the installed toolchain: which CPU definition
-// each core reads, what Next stores, and what the page does when a definition, the generation plan or
-// a text it needs is missing.
+// each core reads, what Next stores, the range a custom SBR address is held to, and what the page does
+// when a definition, the generation plan or a text it needs is missing.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -24,7 +25,7 @@ namespace {
 using platform::DialogActor;
 using Texts = std::vector<std::string>;
 
-enum : int { IDC_MODE = 1061, IDC_SPACE = 1062, IDC_FLAGS = 1313 };
+enum : int { IDC_SBR = 1008, IDC_MODE = 1061, IDC_SPACE = 1062, IDC_FLAGS = 1313, IDC_SBR_ADDRESS = 8002 };
 enum : UINT { IDS_OTHER = 100 };
 const char kInternalError[] = "Internal Error.\nProject Generator failed to run.";
 
@@ -160,7 +161,7 @@ TEST_F(VortaOptionPage, EnteredForwardAgainTheItemsAreCleared) {
 // An SBR address put in longer than the field takes is refused at Next.
 TEST_F(VortaOptionPage, NextRefusesAnSbrAddressLongerThanTenCharacters) {
     CGeneratorSheet& s = Make(0, Installed(), ProjectEnhancedApplication);
-    EXPECT_EQ(PressNext(s, [](DialogActor& d) { d.Control(8002)->SetWindowText("H'0000FF0000"); }),
+    EXPECT_EQ(PressNext(s, [](DialogActor& d) { d.Control(IDC_SBR_ADDRESS)->SetWindowText("H'0000FF0000"); }),
               s.m_pageOptionVorta.get());
     EXPECT_EQ(ui.Boxes().size(), 1u);
 }
@@ -215,6 +216,47 @@ TEST_F(VortaOptionPage, WithoutTheOtherTextNoSpaceIsListedAndNextStays) {
     s.DoModal();
     EXPECT_EQ(after, s.m_pageOptionVorta.get());
     EXPECT_EQ(BoxTexts(), Texts(2, kInternalError));
+}
+
+// Each mode's range ends at its own highest address: Normal at H'FF00 whatever space the page last
+// showed, the others at the top of the chosen space. The top itself is taken, one step beyond it is
+// refused with the range.
+TEST_F(VortaOptionPage, TheCustomAddressIsHeldToTheRangeOfTheModeAndSpace) {
+    const struct {
+        const char* mode;
+        const char* space; // nullptr: Normal has none
+        const char* address;
+        const char* refusal; // nullptr: taken
+    } cases[] = {
+        {"Normal", nullptr, "H'FF00", nullptr},
+        {"Normal", nullptr, "H'10000", "Please enter an integer between 0 and FF00."},
+        {"Advanced", "1M byte", "H'FFF00", nullptr},
+        {"Advanced", "1M byte", "H'100000", "Please enter an integer between 0 and FFF00."},
+        {"Advanced", "16M byte", "H'1000000", "Please enter an integer between 0 and FFFF00."},
+        {"Maximum", "256M byte", "H'10000000", "Please enter an integer between 0 and FFFFF00."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.address);
+        // An Enhanced Application on core 0, the only core with an SBR range.
+        CGeneratorSheet& s = Make(0, Installed(), ProjectEnhancedApplication);
+        size_t shown = BoxTexts().size();
+        CPropertyPage* after = PressNext(s, [&](DialogActor& d) {
+            // A space of another mode is shown first, so Normal cannot borrow the one it needs.
+            d.Pick(IDC_MODE, "Maximum");
+            d.Pick(IDC_MODE, c.mode);
+            if (c.space) d.Pick(IDC_SPACE, c.space);
+            d.Pick(IDC_SBR, "Custom");
+            d.Control(IDC_SBR_ADDRESS)->SetWindowText(c.address);
+        });
+        EXPECT_EQ(after, c.refusal ? static_cast<CPropertyPage*>(s.m_pageOptionVorta.get()) : &blank);
+        Texts boxes = BoxTexts();
+        EXPECT_EQ(Texts(boxes.begin() + static_cast<std::ptrdiff_t>(shown), boxes.end()),
+                  c.refusal ? Texts{c.refusal} : Texts{});
+        if (!c.refusal) {
+            EXPECT_EQ(Settings().m_sbrAddress, c.address);
+        }
+        sheet.reset();
+    }
 }
 
 } // namespace
