@@ -24,8 +24,9 @@ public:
 
     int m_nViewOnly = 0;
     CComboBox m_list;
-    int m_nSpeed = 6;
-    int m_nHighest = 6;
+    // Both from the device and the session each time the page is loaded.
+    int m_nSpeed = 0;
+    int m_nHighest = 0;
     int m_nProgramSpeed = 0;
     int m_nProgramHighest = 0;
     int m_nDataSpeed = 0;

@@ -1,5 +1,6 @@
 #include "target/settings/DeviceDescription.h"
 
+#include <algorithm>
 #include <cctype>
 #include <iterator>
 #include <cstring>
@@ -77,12 +78,17 @@ class SectionReader {
 public:
     SectionReader(LPCSTR section, LPCSTR path) : m_section(section), m_path(path) {}
 
-    // The key's text, or the default text when it is missing or empty; false when both are empty.
-    bool Text(LPCSTR key, char* out, int size, LPCSTR defaultText = "") const {
+    // The key's text as far as 2047 characters; empty when the key is missing.
+    CString Value(LPCSTR key) const {
         char text[2048] = {0};
         ReadIniString(m_section, key, "", text, sizeof text, m_path);
-        if (!text[0]) lstrcpynA(text, defaultText, sizeof text);
-        if (!text[0]) return false;
+        return text;
+    }
+    // The key's text, or the default text when it is missing or empty; false when both are empty.
+    bool Text(LPCSTR key, char* out, int size, LPCSTR defaultText = "") const {
+        CString text = Value(key);
+        if (text.IsEmpty()) text = defaultText;
+        if (text.IsEmpty()) return false;
         lstrcpynA(out, text, size);
         return true;
     }
@@ -240,8 +246,7 @@ void SetDeviceList(LPCSTR names) {
         const char* start = p;
         while (*p && *p != ' ')
             ++p;
-        size_t length = static_cast<size_t>(p - start);
-        if (length > kDeviceNameSize - 1) length = kDeviceNameSize - 1;
+        const size_t length = std::min(static_cast<size_t>(p - start), kDeviceNameSize - 1);
         std::memcpy(g_deviceList[g_deviceCount], start, length);
         g_deviceList[g_deviceCount][length] = 0;
         ++g_deviceCount;
@@ -269,15 +274,11 @@ int FindCnfFile(LPCSTR group) {
 }
 
 void ReadCnfDeviceList() {
-    char names[2048] = {0};
-    ReadIniString(kMainSection, "CPU NAME", "", names, sizeof names, g_deviceFilePath);
-    SetDeviceList(names);
+    SetDeviceList(SectionReader(kMainSection, g_deviceFilePath).Value("CPU NAME"));
 }
 
 bool IsFileVersionSupported(LPCSTR path) {
-    char version[256] = {0};
-    ReadIniString(kMainSection, "FILE VERSION", "", version, sizeof version, path);
-    return std::strcmp(version, "2.00") == 0;
+    return SectionReader(kMainSection, path).Value("FILE VERSION") == "2.00";
 }
 
 bool IsCurrentFileVersionSupported() {
@@ -391,8 +392,8 @@ void ReadDeviceSection() {
     r.Hex("CM0 ADDR", d.cm0Addr);
     r.Hex("CM0 SET DATA", d.cm0SetData);
     // The counts index tables of 22 entries: a larger count is cut to the table.
-    if (r.Hex("FLASHBLOCK", d.flashBlock) && d.flashBlock > kFlashTableSize) d.flashBlock = kFlashTableSize;
-    if (r.Hex("ERASEBLOCK", d.eraseBlock) && d.eraseBlock > kFlashTableSize) d.eraseBlock = kFlashTableSize;
+    if (r.Hex("FLASHBLOCK", d.flashBlock)) d.flashBlock = std::min<DWORD>(d.flashBlock, kFlashTableSize);
+    if (r.Hex("ERASEBLOCK", d.eraseBlock)) d.eraseBlock = std::min<DWORD>(d.eraseBlock, kFlashTableSize);
     for (int i = 0; i < kFlashTableSize; ++i)
         if (!r.Hex(KeyName("ERASE TABLE%d", i), d.eraseTable[i])) d.eraseTable[i] = 0;
     r.Hex("FIRM SELECT", d.firmSelect);
@@ -402,7 +403,7 @@ void ReadDeviceSection() {
     d.firmRamSelect =
         ReadIniInt(r.Section(), "FIRM RAM SELECT", std::strncmp(d.cpuType, "Brindle", 7) == 0 ? 0 : 1, r.Path());
     r.Hex("HWBREAK", d.hwBreak);
-    if (r.Hex("ADDRBREAK", d.addrBreak) && d.addrBreak > kBreakChannelCount) d.addrBreak = kBreakChannelCount;
+    if (r.Hex("ADDRBREAK", d.addrBreak)) d.addrBreak = std::min<DWORD>(d.addrBreak, kBreakChannelCount);
     for (int i = 0; i < kBreakChannelCount; ++i) {
         if (r.Text(KeyName("AIER%d", i), text, sizeof text)) {
             unsigned address = d.aier[i].address, mask = d.aier[i].mask;

@@ -34,8 +34,9 @@ public:
     CString m_strDevice;
     CButton m_power;
     CComboBox m_group;
-    int m_nDevice = -1;
-    int m_nMode = -1;
+    // Both from the start-up's state as the sheet is created.
+    int m_nDevice = 0;
+    int m_nMode = 0;
     int m_nPower = 0;
     int m_nVoltage33 = 0;
     int m_nVoltage50 = 0;

@@ -151,7 +151,7 @@ int CEmulatorSettings::LoadEmulatorSettings(int alternativeList) {
     ReadSessionNumber("POWER_SUPPLY", "VOLTAGE_3_3", "%d", g_power.voltage33);
 
     int hide = ReadSessionInt("EMULATOR_SETTING", "HIDE_DIALOG", 0);
-    if (GetKeyState(VK_CONTROL) & 0x8000) {
+    if (GetKeyState(VK_CONTROL) < 0) { // held down
         hide = 0;
         if (SessionIniExists()) WriteSessionString("EMULATOR_SETTING", "HIDE_DIALOG", "0");
     }
@@ -170,11 +170,11 @@ int CEmulatorSettings::LoadEmulatorSettings(int alternativeList) {
             if (ReadSessionNumber("FW_LOCATE", "ASE1TOP", "%06x", ase1Top)) d.ase1.start = static_cast<DWORD>(ase1Top);
             // A place missing, below the device's own or above the highest is the device's own
             // (three digits of work RAM reach no higher than its range).
-            int program = -1;
+            int program = 0;
             ReadSessionNumber("FW_LOCATE", "FWADDRESS", "%3x", program);
-            if (program > 0xFF8) program = -1;
+            if (program > 0xFF8) program = 0;
             program = std::max(program, static_cast<int>(d.ase1.start >> 8));
-            int workRam = -1;
+            int workRam = 0;
             ReadSessionNumber("FW_LOCATE", "RAMADDRESS", "%3x", workRam);
             workRam = std::max(workRam, static_cast<int>(d.firm.start >> 4));
             int wdt = 0;

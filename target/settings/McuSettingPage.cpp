@@ -41,7 +41,7 @@ void EnsureEntry(CComboBox* list, LPCSTR text, DWORD data) {
 } // namespace
 
 void ReadMcuSettings(int& processorMode, int& expansion, int& pm13, int& pm10, int& prg2, int& iron, int& useEcc,
-                     int pageFlag) {
+                     bool forStartUp) {
     const DeviceDescription& d = TheDevice();
     processorMode = 0;
     expansion = 0;
@@ -56,7 +56,7 @@ void ReadMcuSettings(int& processorMode, int& expansion, int& pm13, int& pm10, i
         if (d.iron == 1) iron = ReadSessionInt("MCU_SETTING", "IRON", 0);
     }
     if (HasE2Ecc()) useEcc = ReadSessionInt("MCU_SETTING", "USE_ECC", 0);
-    if (pageFlag == 0 && GetEmulatorMode() == kModeProgramFlash) {
+    if (forStartUp && GetEmulatorMode() == kModeProgramFlash) {
         processorMode = 0;
         if (d.protocolType == 2) {
             if (d.memAreaExt == 1) expansion = 0;
@@ -88,7 +88,7 @@ ON_MESSAGE(PSM_QUERYSIBLINGS, OnQuerySiblings)
 END_MESSAGE_MAP()
 
 CMcuSettingPage::CMcuSettingPage() : CPropertyPage(IDD) {
-    ReadMcuSettings(m_nProcessorMode, m_nExpansion, m_nPm13, m_nPm10, m_nPrg2, m_nIron, m_nUseEcc, 1);
+    ReadMcuSettings(m_nProcessorMode, m_nExpansion, m_nPm13, m_nPm10, m_nPrg2, m_nIron, m_nUseEcc, false);
 }
 
 void CMcuSettingPage::DoDataExchange(CDataExchange* dx) {
@@ -154,7 +154,8 @@ BOOL CMcuSettingPage::OnInitDialog() {
         ApplyPrg2Rule();
     }
     UpdateData(FALSE);
-    DWORD selected = modes->GetCurSel() >= 0 ? static_cast<DWORD>(modes->GetItemData(modes->GetCurSel())) : 0;
+    // The list always has a choice: the single-chip entry chosen above, or the expansion mode.
+    const DWORD selected = static_cast<DWORD>(modes->GetItemData(modes->GetCurSel()));
     if (selected == 0) EnableControl(IDC_EXPANSION, false);
     if (selected == 1) EnableControl(IDC_EXPANSION, m_bHasExpansion);
     if (m_nViewOnly) {

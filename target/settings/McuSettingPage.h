@@ -4,10 +4,10 @@
 // of section MCU_SETTING serve the start-up too.
 #include "platform/afx/PropertySheet.h"
 
-// Defaults 0, 0, 1, 0, 0, 0, 0 and the keys of the session that apply to the device. With page
-// flag 0 in Program Flash mode the single-chip values replace them.
+// Defaults 0, 0, 1, 0, 0, 0, 0 and the keys of the session that apply to the device. For the
+// start-up (not the page) in Program Flash mode the single-chip values replace them.
 void ReadMcuSettings(int& processorMode, int& expansion, int& pm13, int& pm10, int& prg2, int& iron, int& useEcc,
-                     int pageFlag);
+                     bool forStartUp);
 void WriteMcuSettings(int processorMode, int expansion, int pm13, int pm10, int prg2, int iron, int useEcc);
 
 class CMcuSettingPage : public CPropertyPage {

@@ -113,7 +113,7 @@ int GetBuiltInMemExtRanges(int pm13, int pm10, int prg2, int& count, DWORD* star
 void CEmulatorSettings::LoadMemoryExtensionTables() {
     DeviceDescription& d = TheDevice();
     int processorMode, expansion, pm13, pm10, prg2, iron, useEcc; // each set by the read
-    ReadMcuSettings(processorMode, expansion, pm13, pm10, prg2, iron, useEcc, 0);
+    ReadMcuSettings(processorMode, expansion, pm13, pm10, prg2, iron, useEcc, true);
     std::memset(&g_mcuMode, 0, sizeof g_mcuMode);
     g_mcuMode.word[1] = static_cast<DWORD>(processorMode);
     if (d.protocolType == 2) {

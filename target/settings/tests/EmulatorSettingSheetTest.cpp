@@ -467,6 +467,25 @@ TEST_F(EmulatorSettingSheetTest, TheAlternativeListNarrowsTheDevicesOffered) {
     EXPECT_EQ(1u, ui.Dialogs().size());
 }
 
+// The alternative list is read into 1024 characters: of a list that does not fit, the reader
+// gives its tail, two characters at a time. A list of 1024 characters loses its first two.
+TEST_F(EmulatorSettingSheetTest, TheAlternativeListIsReadInto1024Characters) {
+    std::string names = "ABCUT ";
+    for (int i = 0; i < 50; ++i)
+        names += "LONGDEVICENAME" + std::to_string(10000 + i) + " ";
+    names += std::string(18, 'Z');
+    ASSERT_EQ(1024u, names.size());
+    const std::string dir = platform::testing::MakeTempDir("altlist");
+    platform::testing::WriteFile(dir + "/G.cnf", "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=2.00\r\nCPU NAME=ABCUT\r\n"
+                                                 "CPU NAME_L=" + names + "\r\n[CUT]\r\nCPU TYPE=B1X\r\n");
+    targettest::UseComponentFolder(dir);
+    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=G\r\nDEVICE=CUT\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+    EXPECT_EQ(0, StartUp(1));
+    EXPECT_TRUE(ui.Dialogs().empty());
+    EXPECT_EQ(52, GetDeviceCount());
+    EXPECT_STREQ("CUT", GetSelectedDeviceName());
+}
+
 // The saved mode of a hidden start-up, by its low byte; a mode beyond the four is the first. The
 // programming modes have no start and stop functions.
 TEST_F(EmulatorSettingSheetTest, TheSavedModeOfAHiddenStartUp) {

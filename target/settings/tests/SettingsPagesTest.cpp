@@ -442,29 +442,29 @@ TEST_F(SettingsPagesTest, McuSettingsOfAProtocolType2Device) {
     WriteSession("[MCU_SETTING]\r\nMEM_SPACE_EXP_MODE=1\r\n");
     for (const auto& [index, space] : {std::pair{0, 0}, std::pair{1, 1}}) {
         ASSERT_EQ(1, LoadDeviceDescription(index));
-        ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1);
+        ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, false);
         EXPECT_EQ(space, expansion) << index;
     }
     ASSERT_EQ(1, LoadDeviceDescription(0));
 
     WriteSession("");
-    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1);
+    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, false);
     EXPECT_EQ(1, pm13); // a session without MCU_SETTING: PM13 alone is set
     EXPECT_EQ(0, pm10 + prg2 + iron + ecc + mode + expansion);
     WriteSession("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nMEM_SPACE_EXP_MODE=1\r\nPM13=0\r\nPM10=0\r\nIRON=0\r\nPRG2=1\r\n");
     SetEmulatorMode(kModeProgramFlash);
-    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 0);
+    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, true);
     EXPECT_EQ(std::vector<int>({0, 0, 1, 1, 0, 1}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
-    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1); // the page reads what is saved
+    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, false); // the page reads what is saved
     EXPECT_EQ(std::vector<int>({1, 0, 0, 0, 1, 0}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
     ASSERT_EQ(1, LoadDeviceDescription(1)); // the B1X-L40 has the memory space
-    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 0);
+    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, true);
     EXPECT_EQ(0, expansion);
-    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1);
+    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, false);
     EXPECT_EQ(1, expansion);
     ASSERT_EQ(1, LoadDeviceDescription(0));
     WriteSession("[MCU_SETTING]\r\nPM13=0\r\nPM10=1\r\nIRON=1\r\n");
-    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, 1);
+    ReadMcuSettings(mode, expansion, pm13, pm10, prg2, iron, ecc, false);
     EXPECT_EQ(std::vector<int>({0, 0, 0, 1, 0, 1}), std::vector<int>({mode, expansion, pm13, pm10, prg2, iron}));
 }
 
