@@ -55,7 +55,6 @@ LPCSTR CCommuniClockPage::SpeedText(int index) {
 }
 
 void CCommuniClockPage::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Control(dx, IDC_SPEED, m_list);
 }
 
@@ -112,7 +111,6 @@ void CCommuniClockPage::OnOK() {
         text.Format("%d", m_nDataSpeed);
         WriteSessionString("COMMUNI", "COMSPEED DATA FLASH", text);
     }
-    CPropertyPage::OnOK();
 }
 
 BOOL CCommuniClockPage::OnSetActive() {
@@ -121,10 +119,7 @@ BOOL CCommuniClockPage::OnSetActive() {
 }
 
 BOOL CCommuniClockPage::OnWizardFinish() {
-    if (!m_nViewOnly) {
-        UpdateData(TRUE);
-        TakeSelection();
-    }
+    if (!m_nViewOnly) TakeSelection();
     return TRUE;
 }
 

@@ -61,7 +61,6 @@ void CGeneralPage::FillLists() {
 }
 
 void CGeneralPage::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     if (!dx->m_bSaveAndValidate) FillLists();
     int scratch = 0;
     DDX_CBIndex(dx, IDC_EMULATION_MODE, m_nGoMode);

@@ -332,7 +332,7 @@ void ReadDeviceSection() {
     r.Hex("CHIP ID ADDRESS", d.chipIdAddress);
     r.Hex("PROTOCOL TYPE", d.protocolType);
     if (r.Text("ID CODE", text, sizeof text)) {
-        int wanted = d.protocolType != 0 ? 10 : 4;
+        const int wanted = d.protocolType != 0 ? int(sizeof d.idCode) : 4;
         BYTE bytes[sizeof d.idCode] = {0};
         if (HexBytes(text, bytes, wanted) == wanted) {
             std::memcpy(d.idCode, bytes, static_cast<size_t>(wanted));

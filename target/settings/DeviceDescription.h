@@ -10,6 +10,10 @@ inline constexpr int kFlashTableSize = 22;
 inline constexpr int kBreakChannelCount = 8;
 inline constexpr int kMaxDevices = 200;
 inline constexpr int kMaxXinSettings = 15;
+inline constexpr int kDmaChannelCount = 5;
+
+// Four bytes of a 32-bit value or address, low byte first.
+using LittleEndianBytes = BYTE[4];
 
 struct AddressTriple {
     DWORD flag;
@@ -19,7 +23,7 @@ struct AddressTriple {
 
 struct XinSetting {
     DWORD address;
-    BYTE value[4]; // low byte first
+    LittleEndianBytes value;
     int count;
 };
 
@@ -46,18 +50,18 @@ struct DeviceDescription {
     DWORD flproTop;
     DWORD reginiStack;
     DWORD reginiCcr;
-    BYTE vect[5][4];
+    LittleEndianBytes vect[5];
     DWORD setAddr[7];
     DWORD maxAddr;
-    BYTE firmResetAddr[4]; // little-endian
-    BYTE firmJumpAddr[4];  // little-endian
+    LittleEndianBytes firmResetAddr;
+    LittleEndianBytes firmJumpAddr;
     AddressTriple bsc1, bsc2, ase1, ase2, iio1, iio2, firm, fir2, fir3, flas, datf, adp0, adp1, adpv;
     DWORD firmRamTopAsRead; // the second copy of FIRM INF's start, kept as read
     DWORD adptSum;
     DWORD firmRamSet, writeRamSet, wdtInfoSet;
-    DWORD dmaCon[5];
-    BYTE dmaSetBitData[5];
-    BYTE dmaDisableData[5];
+    DWORD dmaCon[kDmaChannelCount];
+    BYTE dmaSetBitData[kDmaChannelCount];
+    BYTE dmaDisableData[kDmaChannelCount];
     DWORD prcrAddr, prcrSetData, cm0Addr, cm0SetData;
     DWORD flashBlock;
     DWORD eraseBlock;

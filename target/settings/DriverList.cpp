@@ -100,7 +100,7 @@ HRESULT CDriverList::SelectDriver(int index) {
 }
 
 HRESULT CDriverList::NotConnected() {
-    ShowTargetMessageId(62105, MB_OK | MB_ICONWARNING, -1, -1);
+    ShowTargetMessageId(62105, MB_OK | MB_ICONWARNING);
     return kNoDriverSelected;
 }
 

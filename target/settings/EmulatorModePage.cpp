@@ -40,7 +40,6 @@ END_MESSAGE_MAP()
 CEmulatorModePage::CEmulatorModePage() : CPropertyPage(IDD) {}
 
 void CEmulatorModePage::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Control(dx, IDC_POWER, m_power);
     DDX_Control(dx, IDC_GROUP, m_group);
     DDX_CBIndex(dx, IDC_DEVICE, m_nDevice);
@@ -101,9 +100,9 @@ void CEmulatorModePage::OnGroupChosen() {
 }
 
 void CEmulatorModePage::OnDeviceChanged() {
+    // Loading the device changes none of the page's fields: nothing goes back into the controls.
     UpdateData(TRUE);
     if (!m_nViewOnly && m_nDevice >= 0) LoadDeviceDescription(m_nDevice);
-    UpdateData(FALSE);
     UpdatePowerControls();
     QuerySiblings(0, 0);
 }
@@ -155,11 +154,6 @@ BOOL CEmulatorModePage::OnInitDialog() {
     }
     CheckDlgButton(IDC_RUN_AFTER_EXIT, m_nRunAfterExit ? BST_CHECKED : BST_UNCHECKED);
     return TRUE;
-}
-
-void CEmulatorModePage::OnOK() {
-    UpdateData(TRUE);
-    CPropertyPage::OnOK();
 }
 
 BOOL CEmulatorModePage::OnSetActive() {

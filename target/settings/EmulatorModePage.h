@@ -25,7 +25,6 @@ public:
     int IsViewOnly() const { return m_nViewOnly; }
 
     BOOL OnInitDialog() override;
-    void OnOK() override;
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
 

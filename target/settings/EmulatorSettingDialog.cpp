@@ -62,7 +62,7 @@ void CEmulatorSettingDialog::SetViewOnly(int flag) {
 }
 
 int CEmulatorSettingDialog::OnCreate(LPCREATESTRUCT createStruct) {
-    if (CPropertySheet::OnCreate(createStruct) == -1) return -1;
+    if (const int failed = CPropertySheet::OnCreate(createStruct)) return failed;
     // A group whose file is gone is missing from the group list, as the component's own file is:
     // either way the user chooses the group.
     m_modePage.m_strGroup = ReadSessionText("CPU_SELECT", "MCU_GROUP");
@@ -110,7 +110,6 @@ BOOL CEmulatorSettingDialog::OnInitDialog() {
 // The box is read as the sheet closes, while its window is still there.
 void CEmulatorSettingDialog::OnDestroy() {
     if (m_pHideCheck && m_pHideCheck->m_hWnd) m_nHide = m_pHideCheck->GetCheck() == BST_CHECKED;
-    CPropertySheet::OnDestroy();
 }
 
 INT_PTR CEmulatorSettingDialog::DoModal() {

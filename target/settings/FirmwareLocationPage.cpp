@@ -104,7 +104,6 @@ bool CFirmwareLocationPage::IsForceWizard() const {
 }
 
 void CFirmwareLocationPage::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Text(dx, IDC_PROGRAM, m_strProgram);
     DDX_Text(dx, IDC_PROGRAM_RANGE, m_strProgramRange);
     DDX_Check(dx, IDC_WDT, m_nWdt);
@@ -246,8 +245,7 @@ void CFirmwareLocationPage::OnWorkRamUpdate() {
     CheckTyping(IDC_WORK_RAM, m_strWorkRam);
 }
 
-void CFirmwareLocationPage::OnShowWindow(BOOL show, UINT status) {
-    CPropertyPage::OnShowWindow(show, status);
+void CFirmwareLocationPage::OnShowWindow(BOOL, UINT) {
     if (m_nViewOnly) return;
     m_strProgramRestore = m_strProgram;
     m_strWorkRamRestore = m_strWorkRam;
@@ -289,8 +287,7 @@ BOOL CFirmwareLocationPage::OnKillActive() {
     return CPropertyPage::OnKillActive();
 }
 
-void CFirmwareLocationPage::Save(bool apply) {
-    if (apply) UpdateData(TRUE);
+void CFirmwareLocationPage::Save() {
     const DeviceDescription& d = TheDevice();
     if (d.firmSelect == 1) {
         const bool longForm = IsLongForm();
@@ -311,23 +308,11 @@ void CFirmwareLocationPage::Save(bool apply) {
 }
 
 void CFirmwareLocationPage::SaveLocation() {
-    if (IsLongForm())
-        SaveLocationLong();
-    else
-        SaveLocationShort();
-}
-
-void CFirmwareLocationPage::SaveLocationShort() {
-    if (!m_nViewOnly) Save(false);
-}
-
-void CFirmwareLocationPage::SaveLocationLong() {
-    if (!m_nViewOnly) Save(false);
+    if (!m_nViewOnly) Save();
 }
 
 void CFirmwareLocationPage::OnOK() {
-    if (!m_nViewOnly) Save(true);
-    CPropertyPage::OnOK();
+    if (!m_nViewOnly) Save();
 }
 
 BOOL CFirmwareLocationPage::OnSetActive() {

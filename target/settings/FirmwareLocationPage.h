@@ -23,8 +23,6 @@ public:
     void SetViewOnly(int flag) { m_nViewOnly = flag; }
     int IsViewOnly() const { return m_nViewOnly; }
     void SaveLocation();
-    void SaveLocationShort();
-    void SaveLocationLong();
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -54,7 +52,7 @@ protected:
     // The lowest or highest place the range text shows, in the form's digits.
     CString ProgramLimit(bool highest) const;
     CString WorkRamLimit(bool highest) const;
-    void Save(bool apply);
+    void Save();
     bool Refuse(UINT id, bool restore, CString& text, const CString& restoreText);
     void CheckTyping(UINT id, CString& text);
     afx_msg void OnProgramUpdate();

@@ -1,5 +1,6 @@
 #include "target/settings/McuDeviceInfo.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/ModuleDirectory.h"
@@ -31,8 +32,7 @@ LPCSTR CMcuDeviceInfo::NextToken(LPCSTR text, size_t& position) {
             m_token[n++] = text[position++];
         while (position < length && text[position] != '"')
             ++position;
-        if (position < length) ++position; // the closing quote
-        if (position < length) ++position; // and the character after it
+        position = std::min(position + 2, length); // past the closing quote and the character after it
     } else if (IsSingleToken(c)) {
         m_token[n++] = c;
         ++position;
@@ -65,7 +65,7 @@ bool CMcuDeviceInfo::GetTargetOptionText(CString& text) {
     // A text the service cannot give stays empty, which names no device.
     options->ReadText(workspace.text, project.text, name.text, &option.text);
     std::string ansi = platform::BstrToAnsi(option.text);
-    if (ansi.size() > 1023) ansi.resize(1023);
+    ansi.resize(std::min<size_t>(ansi.size(), 1023));
     text = ansi.c_str();
     return true;
 }

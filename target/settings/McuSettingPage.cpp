@@ -92,7 +92,6 @@ CMcuSettingPage::CMcuSettingPage() : CPropertyPage(IDD) {
 }
 
 void CMcuSettingPage::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Text(dx, IDC_DEVICE_NAME, m_strDevice);
     DDX_Check(dx, IDC_PM10, m_nPm10);
     DDX_Check(dx, IDC_PM13, m_nPm13);
@@ -127,7 +126,6 @@ void CMcuSettingPage::ApplyPrg2Rule() {
 }
 
 BOOL CMcuSettingPage::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
     CopyCapabilities();
     const DeviceDescription& d = TheDevice();
     auto* modes = static_cast<CComboBox*>(GetDlgItem(IDC_PROCESSOR_MODE));
@@ -153,7 +151,7 @@ BOOL CMcuSettingPage::OnInitDialog() {
         EnableControl(IDC_PRG2, true);
         ApplyPrg2Rule();
     }
-    UpdateData(FALSE);
+    CPropertyPage::OnInitDialog(); // the fields into their controls, once the page is filled
     // The list always has a choice: the single-chip entry chosen above, or the expansion mode.
     const DWORD selected = static_cast<DWORD>(modes->GetItemData(modes->GetCurSel()));
     if (selected == 0) EnableControl(IDC_EXPANSION, false);
@@ -207,8 +205,7 @@ void CMcuSettingPage::Refresh() {
     if (m_bHasPrg2) ApplyPrg2Rule();
 }
 
-void CMcuSettingPage::OnShowWindow(BOOL show, UINT status) {
-    CPropertyPage::OnShowWindow(show, status);
+void CMcuSettingPage::OnShowWindow(BOOL, UINT) {
     if (GetEmulatorMode() == kModeProgramFlash) {
         SelectByData(static_cast<CComboBox*>(GetDlgItem(IDC_PROCESSOR_MODE)), 0);
         EnableControl(IDC_PROCESSOR_MODE, false);
@@ -246,8 +243,8 @@ void CMcuSettingPage::OnProcessorModeChosen() {
 
 void CMcuSettingPage::OnExpansionChosen() {
     auto* spaces = static_cast<CComboBox*>(GetDlgItem(IDC_EXPANSION));
-    int selected = spaces->GetCurSel();
-    m_nExpansion = m_bHasExpansion && selected >= 0 ? static_cast<int>(spaces->GetItemData(selected)) : 0;
+    // No choice gives the list's error value, which is no mode.
+    m_nExpansion = static_cast<int>(m_bHasExpansion && spaces->GetItemData(spaces->GetCurSel()) == 1);
 }
 
 void CMcuSettingPage::SaveSettings() {
@@ -256,15 +253,9 @@ void CMcuSettingPage::SaveSettings() {
 
 void CMcuSettingPage::OnOK() {
     if (!m_nViewOnly) SaveSettings();
-    CPropertyPage::OnOK();
 }
 
 BOOL CMcuSettingPage::OnSetActive() {
     if (GetSheet()->IsWizard()) GetSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     return CPropertyPage::OnSetActive();
-}
-
-BOOL CMcuSettingPage::OnKillActive() {
-    UpdateData(TRUE);
-    return CPropertyPage::OnKillActive();
 }

@@ -33,11 +33,11 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     BOOL OnSetActive() override;
-    BOOL OnKillActive() override;
 
     int m_nViewOnly = 0;
     CString m_strDevice;
-    int m_nPm10 = 0, m_nPm13 = 1, m_nPrg2 = 0, m_nIron = 0, m_nUseEcc = 0;
+    // The settings are read from the session as the page is made.
+    int m_nPm10 = 0, m_nPm13 = 0, m_nPrg2 = 0, m_nIron = 0, m_nUseEcc = 0;
     int m_bHasExpansion = 0, m_bHasPm13 = 0, m_bHasPm10 = 0, m_bHasPrg2 = 0, m_bHasIron = 0, m_bHasEcc = 0;
     int m_nProcessorMode = 0;
     int m_nExpansion = 0;

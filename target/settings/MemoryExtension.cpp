@@ -1,5 +1,6 @@
 #include "target/settings/MemoryExtension.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/ModuleDirectory.h"
@@ -68,33 +69,33 @@ void ResetMemoryExtensionTables() {
     std::memset(&g_dataFlash, 0, sizeof g_dataFlash);
 }
 
-int ReadMemExtSection(LPCSTR section, int& count, DWORD* starts, DWORD* ends) {
+bool ReadMemExtSection(LPCSTR section, int& count, DWORD* starts, DWORD* ends) {
     const CString group = ReadSessionText("CPU_SELECT", "MCU_GROUP");
-    if (group.IsEmpty()) return 0;
+    if (group.IsEmpty()) return false;
     CString path = GetComponentModuleDirectory() + group + ".cnf";
-    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return 0;
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return false;
     char text[256] = {0};
     ReadIniString(section, "MemExtNum", "", text, sizeof text, path);
-    if (!text[0]) return 0;
+    if (!text[0]) return false;
     int number = 0;
     ScanFormatted(text, "%d", &number);
-    if (number > kMaxMemExtRanges || number < 0) return 0;
+    if (number > kMaxMemExtRanges || number < 0) return false;
     for (int i = 0; i < number; ++i) {
         CString key;
         key.Format("MemExt%02d", i);
         text[0] = 0;
         ReadIniString(section, key, "", text, sizeof text, path);
-        if (!text[0]) return 0;
+        if (!text[0]) return false;
         unsigned start = 0, end = 0;
         ScanFormatted(text, "%8x %8x", &start, &end);
         starts[i] = start;
         ends[i] = end;
     }
     count = number;
-    return 1;
+    return true;
 }
 
-int GetBuiltInMemExtRanges(int pm13, int pm10, int prg2, int& count, DWORD* starts, DWORD* ends) {
+bool GetBuiltInMemExtRanges(int pm13, int pm10, int prg2, int& count, DWORD* starts, DWORD* ends) {
     const char* name = TheDevice().deviceName;
     for (const BuiltInRow& row : kBuiltInRows) {
         if (std::strncmp(name, row.prefix, std::strlen(row.prefix)) != 0) continue;
@@ -105,9 +106,9 @@ int GetBuiltInMemExtRanges(int pm13, int pm10, int prg2, int& count, DWORD* star
             starts[i] = row.ranges[i][0];
             ends[i] = row.ranges[i][1];
         }
-        return 1;
+        return true;
     }
-    return 0;
+    return false;
 }
 
 void CEmulatorSettings::LoadMemoryExtensionTables() {
@@ -135,9 +136,8 @@ void CEmulatorSettings::LoadMemoryExtensionTables() {
         }
         int count = 0;
         DWORD starts[kMaxMemExtRanges] = {0}, ends[kMaxMemExtRanges] = {0};
-        int found = ReadMemExtSection(section, count, starts, ends);
-        if (!found) found = GetBuiltInMemExtRanges(pm13, pm10, prg2, count, starts, ends);
-        if (found) {
+        if (ReadMemExtSection(section, count, starts, ends) ||
+            GetBuiltInMemExtRanges(pm13, pm10, prg2, count, starts, ends)) {
             g_mcuMode.word[9] = static_cast<DWORD>(count);
             for (int i = 0; i < count; ++i) {
                 g_mcuMode.word[10 + i] = starts[i];
@@ -151,9 +151,7 @@ void CEmulatorSettings::LoadMemoryExtensionTables() {
     }
     g_dataFlash.ecc = static_cast<DWORD>(useEcc);
     int size = useEcc == 1 ? d.e2EccSize : d.e2EccNoneSize;
-    int count = useEcc == 1 ? d.e2EccCount : d.e2EccNoneCount;
-    if (count > kMaxDataFlashBlocks) count = kMaxDataFlashBlocks;
-    if (count < 0) count = 0;
+    const int count = std::clamp(useEcc == 1 ? d.e2EccCount : d.e2EccNoneCount, 0, kMaxDataFlashBlocks);
     g_dataFlash.size = static_cast<DWORD>(size);
     g_dataFlash.count = static_cast<DWORD>(count);
     g_dataFlash.start = d.e2Start;

@@ -26,7 +26,7 @@ McuModeRecord& TheMcuModeRecord();
 DataFlashBlockTable& TheDataFlashBlockTable();
 void ResetMemoryExtensionTables();
 
-// 1 with the ranges of the group file's memory-extension section, else 0.
-int ReadMemExtSection(LPCSTR section, int& count, DWORD* starts, DWORD* ends);
-// 1 with the built-in ranges of the device name's row, else 0.
-int GetBuiltInMemExtRanges(int pm13, int pm10, int prg2, int& count, DWORD* starts, DWORD* ends);
+// The ranges of the group file's memory-extension section, or false.
+bool ReadMemExtSection(LPCSTR section, int& count, DWORD* starts, DWORD* ends);
+// The built-in ranges of the device name's row, or false.
+bool GetBuiltInMemExtRanges(int pm13, int pm10, int prg2, int& count, DWORD* starts, DWORD* ends);

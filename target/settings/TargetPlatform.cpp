@@ -59,12 +59,11 @@ CTargetPlatform::CTargetPlatform() {
     ReadIniString(kMainSection, "FAMILY NAME", "", m_szFamilyName, sizeof m_szFamilyName, file);
     char text[128] = {};
     unsigned value = 0;
-    if (ReadIniString(section, "PRG SEND", "", text, sizeof text, file) > 0 &&
-        ScanFormatted(text, "%x", &value) == 1)
-        m_nProgramSend = int(value);
-    if (ReadIniString(section, "FLASH TOP", "", text, sizeof text, file) > 0 &&
-        ScanFormatted(text, "%08x", &value) == 1)
-        m_dwFlashTop = value;
+    // A key missing or empty reads as an empty text, which scans as nothing.
+    ReadIniString(section, "PRG SEND", "", text, sizeof text, file);
+    if (ScanFormatted(text, "%x", &value) == 1) m_nProgramSend = int(value);
+    ReadIniString(section, "FLASH TOP", "", text, sizeof text, file);
+    if (ScanFormatted(text, "%08x", &value) == 1) m_dwFlashTop = value;
     // The link reads both where the downloads look for them.
     TheFlashWriteProgramSettings().prgSend = DWORD(m_nProgramSend);
     TheFlashWriteProgramSettings().flashTop = m_dwFlashTop;
@@ -78,8 +77,8 @@ int CTargetPlatform::Init() {
     char text[512] = {};
     int time = 0;
     m_nStatusTime = 500;
-    if (ReadIniString(kMainSection, "STATUS TIME", "", text, sizeof text, GetDeviceFilePath()) > 0 &&
-        ScanFormatted(text, "%d", &time) == 1 && time > 0)
+    ReadIniString(kMainSection, "STATUS TIME", "", text, sizeof text, GetDeviceFilePath());
+    if (ScanFormatted(text, "%d", &time) == 1 && time > 0)
         m_nStatusTime = time; // 0 or below would have the run worker tick without pause
     return 0;
 }

@@ -56,6 +56,9 @@ TEST_F(DeviceFilesTest, TheFirmwareInformationMovesTheVectorsToTheFirmwareLocati
     ASSERT_EQ(1, LoadDeviceDescription(0));
     const DeviceDescription& d = TheDevice();
     EXPECT_STREQ("B1X1-FW-0101", d.firmId); // replaced by the ".fif"
+    const BYTE idCode[10] = {0x00, 0x08, 0x00, 0x02, 0x00, 0x01, 0xC0, 0x42, 0xA5, 0x81}; // all ten of type 1
+    EXPECT_EQ(10, d.idCodeLength);
+    EXPECT_EQ(0, std::memcmp(idCode, d.idCode, 10));
     const BYTE vect1[4] = {0x00, 0xF1, 0x00, 0x00};
     EXPECT_EQ(0, std::memcmp(vect1, d.vect[0], 4));
     EXPECT_EQ(0x100u, d.firmwareVectorOffset[0]);

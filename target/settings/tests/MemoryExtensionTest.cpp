@@ -153,7 +153,7 @@ TEST_F(MemoryExtensionTest, BuiltInRangesByDeviceNameAndBits) {
                 continue;
             int count = 0;
             DWORD starts[8], ends[8];
-            ASSERT_EQ(1, GetBuiltInMemExtRanges(pm13, pm10, prg2, count, starts, ends)) << c.device << " " << bits;
+            ASSERT_TRUE(GetBuiltInMemExtRanges(pm13, pm10, prg2, count, starts, ends)) << c.device << " " << bits;
             std::string ranges;
             for (int i = 0; i < count; ++i) {
                 char range[24];
@@ -166,9 +166,9 @@ TEST_F(MemoryExtensionTest, BuiltInRangesByDeviceNameAndBits) {
     int count = 0;
     DWORD starts[8], ends[8];
     std::strcpy(TheDevice().deviceName, "PXQ518A");
-    EXPECT_EQ(0, GetBuiltInMemExtRanges(2, 0, 0, count, starts, ends)); // a setting other than 0 or 1
+    EXPECT_FALSE(GetBuiltInMemExtRanges(2, 0, 0, count, starts, ends)); // a setting other than 0 or 1
     std::strcpy(TheDevice().deviceName, "B1XL28FP");
-    EXPECT_EQ(0, GetBuiltInMemExtRanges(0, 0, 0, count, starts, ends));
+    EXPECT_FALSE(GetBuiltInMemExtRanges(0, 0, 0, count, starts, ends));
 }
 
 // The group file's ranges for the mode, up to eight of them and none at all; a list the file cannot

@@ -557,7 +557,7 @@ TEST_F(SettingsPagesTest, TheMcuPageFollowsTheDeviceChosen) {
         return visible;
     };
     std::vector<bool> before, after;
-    std::vector<std::string> modes;
+    std::vector<std::string> modes, spaces;
     ui.OnDialog([&](platform::DialogActor& d) {
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
         before = shown(d);
@@ -566,10 +566,12 @@ TEST_F(SettingsPagesTest, TheMcuPageFollowsTheDeviceChosen) {
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
         after = shown(d);
         modes = settingstest::ComboItems(d, CMcuSettingPage::IDC_PROCESSOR_MODE);
+        spaces = settingstest::ComboItems(d, CMcuSettingPage::IDC_EXPANSION);
         d.Click(IDCANCEL);
     });
     StartUp();
     EXPECT_EQ(std::vector<bool>({false, false, true, true, true, true, true}), before);
+    EXPECT_EQ(std::vector<std::string>({"Normal Mode", "4MB Mode"}), spaces); // filled for the device chosen
     EXPECT_EQ(std::vector<bool>({true, true, true, false, false, false, false}), after);
     EXPECT_EQ(std::vector<std::string>({"Single-Chip Mode", "Memory Expansion Mode"}), modes); // each once
 }
