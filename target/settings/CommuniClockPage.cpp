@@ -1,5 +1,6 @@
 #include "target/settings/CommuniClockPage.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/afx/DataExchange.h"
@@ -66,14 +67,14 @@ void CCommuniClockPage::Reload() {
     const int saved = ReadSessionInt("COMMUNI", "COMSPEED", 8);
     m_nProgramSpeed = std::min(ReadSessionInt("COMMUNI", "COMSPEED PROGRAM FLASH", saved), m_nProgramHighest);
     m_nDataSpeed = std::min(ReadSessionInt("COMMUNI", "COMSPEED DATA FLASH", saved), m_nDataHighest);
-    m_nSpeed = std::min(saved, m_nHighest);
-    if (m_nSpeed < 0) m_nSpeed = 0;
+    m_nSpeed = std::max(std::min(saved, m_nHighest), 0);
     if (IsEventControllerDevice() && m_nSpeed == 4) m_nSpeed = 3;
     if (!m_list.m_hWnd) return;
     m_list.ResetContent();
     // The highest speed offered up to the saved one is chosen, else the first offered.
     int chosen = 0;
-    for (int i = 0; i <= m_nHighest && i < kSpeedCount; ++i) {
+    const int last = std::min(m_nHighest, kSpeedCount - 1);
+    for (int i = 0; i <= last; ++i) {
         LPCSTR text = SpeedText(i);
         if (std::strcmp(text, kNo) == 0) continue;
         int entry = m_list.AddString(text);
@@ -96,8 +97,8 @@ BOOL CCommuniClockPage::OnInitDialog() {
 }
 
 void CCommuniClockPage::TakeSelection() {
-    int selected = m_list.GetCurSel();
-    m_nSpeed = selected >= 0 ? static_cast<int>(m_list.GetItemData(selected)) : -1;
+    // Without a choice the list answers its error value, -1.
+    m_nSpeed = static_cast<int>(m_list.GetItemData(m_list.GetCurSel()));
 }
 
 void CCommuniClockPage::OnOK() {

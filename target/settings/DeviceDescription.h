@@ -29,7 +29,7 @@ struct XinSetting {
 
 struct DeviceDescription {
     char cpuType[10];
-    BYTE chipId[2]; // high byte first
+    BYTE chipId[sizeof(WORD)]; // high byte first
     DWORD chipIdAddress;
     DWORD protocolType;
     BYTE idCode[10];

@@ -1,5 +1,7 @@
 #include "target/settings/EmulatorModePage.h"
 
+#include <algorithm>
+
 #include "common/ModuleDirectory.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
@@ -79,7 +81,7 @@ void CEmulatorModePage::FillGroupList() {
 void CEmulatorModePage::SelectGroup(LPCSTR preferredDevice) {
     int selected = m_group.GetCurSel();
     CString shown;
-    m_group.GetLBText(selected >= 0 ? selected : 0, shown);
+    m_group.GetLBText(std::max(selected, 0), shown);
     CString file = FileName(shown);
     FindCnfFile(file);
     m_strGroup = file;
@@ -88,8 +90,9 @@ void CEmulatorModePage::SelectGroup(LPCSTR preferredDevice) {
     devices->ResetContent();
     for (int i = 0; i < GetDeviceCount(); ++i)
         devices->AddString(GetDeviceListName(i));
-    int index = preferredDevice ? devices->FindStringExact(-1, preferredDevice) : -1;
-    devices->SetCurSel(index >= 0 ? index : 0);
+    // The preferred device where the list has it, else the first.
+    const int found = preferredDevice ? devices->FindStringExact(-1, preferredDevice) : CB_ERR;
+    devices->SetCurSel(std::max(found, 0));
 }
 
 void CEmulatorModePage::OnGroupChosen() {

@@ -77,7 +77,7 @@ int CEmulatorSettingDialog::OnCreate(LPCREATESTRUCT createStruct) {
 
 BOOL CEmulatorSettingDialog::OnInitDialog() {
     BOOL result = CPropertySheet::OnInitDialog();
-    for (int i = 0; i < GetPageCount(); ++i)
+    for (int i = 0, count = GetPageCount(); i != count; ++i)
         SetActivePage(i);
     SetActivePage(0);
 

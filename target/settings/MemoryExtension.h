@@ -11,6 +11,7 @@ inline constexpr int kMaxMemExtRanges = 8;
 struct McuModeRecord {
     DWORD word[10 + 2 * kMaxMemExtRanges];
 };
+static_assert(sizeof(McuModeRecord) == 26 * sizeof(DWORD), "the link reads the range ends at words 18 to 25");
 
 struct DataFlashBlockTable {
     DWORD ecc;

@@ -41,7 +41,7 @@ LPCSTR GetSessionIniPath() {
 DWORD ReadSessionString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, DWORD size) {
     LPCSTR path = GetSessionIniPath();
     if (path) return GetPrivateProfileStringA(section, key, defaultText, buffer, size, path);
-    if (size > 0) lstrcpynA(buffer, defaultText ? defaultText : "", static_cast<int>(size));
+    lstrcpynA(buffer, defaultText ? defaultText : "", static_cast<int>(size)); // nothing into no room
     return 0;
 }
 

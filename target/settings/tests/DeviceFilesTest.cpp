@@ -384,13 +384,14 @@ TEST_F(DeviceFilesTest, EveryKeyOfTheSectionReachesTheDescription) {
         {"MONPERASE NAME", 255, [](const DeviceDescription& d) -> const char* { return d.monpEraseName; }},
         {"MONPWRITE NAME", 255, [](const DeviceDescription& d) -> const char* { return d.monpWriteName; }},
         {"ADP NAME", 255, [](const DeviceDescription& d) -> const char* { return d.adpName; }},
+        {"CPU TYPE", 9, [](const DeviceDescription& d) -> const char* { return d.cpuType; }},
     };
     auto keyOf = [](const char* format, int n) {
         char key[64];
         std::snprintf(key, sizeof key, format, n);
         return std::string(key);
     };
-    std::string section = "[EVERY]\r\nCPU TYPE=B1X\r\nPROTOCOL TYPE=2\r\nENDIAN=B\r\nVECT1=0102030405\r\n";
+    std::string section = "[EVERY]\r\nPROTOCOL TYPE=2\r\nENDIAN=B\r\nVECT1=0102030405\r\n";
     DWORD value = 0x10;
     for (const auto& n : numbers)
         for (int i = 0; i < n.count; ++i, ++value) {

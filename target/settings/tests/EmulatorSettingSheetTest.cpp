@@ -426,6 +426,7 @@ TEST_F(EmulatorSettingSheetTest, StartUpShowsTheSheetWhenAskedOrNeeded) {
     } cases[] = {
         {std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n", true},
         {"[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=b1x-104\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n", false},
+        {"[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n", false}, // no device
     };
     for (const Case& c : cases) {
         WriteSession(c.session);
@@ -437,7 +438,7 @@ TEST_F(EmulatorSettingSheetTest, StartUpShowsTheSheetWhenAskedOrNeeded) {
         EXPECT_EQ(0, GetEmulatorMode());
     }
     ui.SetKeyDown(VK_CONTROL, false);
-    EXPECT_EQ(2u, ui.Dialogs().size());
+    EXPECT_EQ(3u, ui.Dialogs().size());
 }
 
 // B1X-100.cnf lists B1X-104 alone as its alternative list: where the IDE's target name differs from
