@@ -101,7 +101,6 @@ BOOL CEmulatorSettingDialog::OnInitDialog() {
     GetClientRect(&client);
     m_pHideCheck->SetWindowPos(nullptr, client.Width() - rect.Width() - 7, client.Height() - rect.Height() - 3, 0, 0,
                                SWP_NOSIZE | SWP_NOZORDER);
-    m_pHideCheck->SetFont(GetFont(), TRUE);
     m_nHide = ReadSessionInt("EMULATOR_SETTING", "HIDE_DIALOG", 0);
     m_pHideCheck->SetCheck(m_nHide ? BST_CHECKED : BST_UNCHECKED);
     return result;

@@ -221,10 +221,9 @@ LRESULT CMcuSettingPage::OnQuerySiblings(WPARAM, LPARAM) {
     m_nExpansion = 0;
     m_nPm13 = 1;
     m_nPm10 = m_nPrg2 = m_nIron = m_nUseEcc = 0;
-    if (m_hWnd) {
-        Refresh();
-        UpdateData(FALSE);
-    }
+    // Only the mode page asks, so this page is not the one shown: it shows the fields as it becomes
+    // active again.
+    if (m_hWnd) Refresh();
     return 0;
 }
 

@@ -745,6 +745,7 @@ TEST_F(EmulatorSettingSheetTest, TheHideBoxSitsBelowThePagesAtItsDistances) {
     CRect client, box;
     CSize text;
     int checked = -1;
+    bool sheetsFont = false;
     ui.OnDialog([&](platform::DialogActor& d) {
         CWnd* sheet = CWnd::FromHandle(d.Window());
         sheet->GetClientRect(&client);
@@ -755,9 +756,11 @@ TEST_F(EmulatorSettingSheetTest, TheHideBoxSitsBelowThePagesAtItsDistances) {
         dc.SelectObject(sheet->GetFont());
         text = dc.GetTextExtent(LoadSettingsString(2690));
         checked = static_cast<CButton*>(hide)->GetCheck();
+        sheetsFont = sheet->GetFont() && hide->SendMessage(WM_GETFONT) == sheet->SendMessage(WM_GETFONT);
         d.Click(IDCANCEL);
     });
     StartUp();
+    EXPECT_TRUE(sheetsFont);
     EXPECT_EQ(client.right - 7, box.right);
     EXPECT_EQ(client.bottom - 3, box.bottom);
     // The caption and, before it, 18 pixels for the check mark (the system's mark is narrower).

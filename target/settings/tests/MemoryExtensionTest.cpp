@@ -92,6 +92,9 @@ TEST_F(MemoryExtensionTest, TheResetEmptiesTheTables) {
     SetEmulatorMode(kModeProgramFlash);
     ThePowerSupply() = {1, 1, 1};
     SetWdtSetting(1);
+    TheMemoryAreaMap().AddArea(0x100, 0x1FF, 1);
+    TheReadClockList().Add(0x200, 0x2FF);
+    TheWriteClockList().Add(0x300, 0x3FF);
     ResetEmulatorSettingsState();
     for (int i = 0; i < int(std::size(TheMcuModeRecord().word)); ++i)
         EXPECT_EQ(0u, TheMcuModeRecord().word[i]) << i;
@@ -99,6 +102,9 @@ TEST_F(MemoryExtensionTest, TheResetEmptiesTheTables) {
     EXPECT_EQ(kModeEraseFlashAndConnect, GetEmulatorMode());
     EXPECT_EQ(0, ThePowerSupply().enable + ThePowerSupply().voltage5 + ThePowerSupply().voltage33);
     EXPECT_EQ(0, GetWdtSetting());
+    EXPECT_TRUE(TheMemoryAreaMap().Areas().empty());
+    EXPECT_TRUE(TheReadClockList().Ranges().empty());
+    EXPECT_TRUE(TheWriteClockList().Ranges().empty());
 }
 
 // The start-up fills the mode record for devices of protocol types 2 and 3 only.

@@ -523,6 +523,49 @@ TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
     }
 }
 
+// A device chosen on the mode page starts the MCU page from the defaults, PM13 alone set in the
+// single-chip mode: the page shows them, and OK writes them whether or not the page is seen again.
+TEST_F(SettingsPagesTest, ADeviceChosenAgainStartsTheMcuBitsFromTheDefaults) {
+    const UINT boxes[] = {CMcuSettingPage::IDC_PM13, CMcuSettingPage::IDC_PM10, CMcuSettingPage::IDC_PRG2,
+                          CMcuSettingPage::IDC_IRON, CMcuSettingPage::IDC_USE_ECC};
+    for (bool seenAgain : {false, true}) {
+        WriteSession(Session("B1X__L", "B1X-L28",
+                             "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM13=0\r\nPM10=1\r\nPRG2=1\r\nIRON=1\r\n"
+                             "USE_ECC=1\r\n"));
+        std::vector<int> before, after;
+        std::string mode;
+        auto checks = [&](platform::DialogActor& d) {
+            std::vector<int> states;
+            for (UINT id : boxes)
+                states.push_back(static_cast<CButton*>(d.Control(int(id)))->GetCheck());
+            return states;
+        };
+        ui.OnDialog([&](platform::DialogActor& d) {
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+            before = checks(d);
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 0, 0);
+            d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-L40");
+            d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-L28");
+            if (seenAgain) {
+                ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+                after = checks(d);
+                mode = d.Text(CMcuSettingPage::IDC_PROCESSOR_MODE);
+            }
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(0, StartUp()) << seenAgain;
+        EXPECT_EQ(std::vector<int>({0, 1, 1, 1, 1}), before) << seenAgain;
+        if (seenAgain) {
+            EXPECT_EQ(std::vector<int>({1, 0, 0, 0, 0}), after);
+            EXPECT_EQ("Single-Chip Mode", mode);
+        }
+        std::string written;
+        for (const char* key : {"PROCESSOR_MODE", "PM13", "PM10", "PRG2", "IRON", "USE_ECC"})
+            written += std::string(written.empty() ? "" : " ") + key + "=" + Key("MCU_SETTING", key);
+        EXPECT_EQ("PROCESSOR_MODE=0 PM13=1 PM10=0 PRG2=0 IRON=0 USE_ECC=0", written) << seenAgain;
+    }
+}
+
 // A firmware fixed in the PRG2 area, were it by its first or its last byte only, leaves the PRG2 bit
 // as it is; a firmware the user can move does not.
 TEST_F(SettingsPagesTest, AFixedFirmwareInThePrg2AreaKeepsThePrg2Bit) {
