@@ -704,6 +704,40 @@ TEST_F(UiTest, ARadioGroupOfOneButtonEndsAtTheNextGroup) {
         w->DestroyWindow();
 }
 
+// A radio group's index counts its radio buttons only, of either kind; other controls between
+// them are passed over and keep their state.
+TEST_F(UiTest, ARadioGroupCountsOnlyItsRadioButtons) {
+    CWnd form;
+    ASSERT_TRUE(form.CreateEx(0, "#32770", "form", WS_POPUP, RECT{0, 0, 200, 100}, nullptr, 0));
+    CButton plain, box, automatic;
+    CStatic label;
+    ASSERT_TRUE(plain.Create("plain", WS_VISIBLE | WS_GROUP | BS_RADIOBUTTON, RECT{0, 0, 50, 10}, &form,
+                             kRadioFirst));
+    ASSERT_TRUE(box.Create("box", WS_VISIBLE | BS_AUTOCHECKBOX, RECT{0, 10, 50, 20}, &form, kRadioSecond));
+    ASSERT_TRUE(label.Create("label", WS_VISIBLE, RECT{0, 20, 50, 30}, &form, 4242));
+    ASSERT_TRUE(automatic.Create("auto", WS_VISIBLE | BS_AUTORADIOBUTTON, RECT{0, 30, 50, 40}, &form,
+                                 kRadioThird));
+    box.SetCheck(BST_CHECKED);
+    automatic.SetCheck(BST_CHECKED);
+    int value = -1;
+    {
+        CDataExchange save(&form, TRUE);
+        DDX_Radio(&save, kRadioFirst, value);
+    }
+    EXPECT_EQ(1, value);
+    value = 0;
+    {
+        CDataExchange load(&form, FALSE);
+        DDX_Radio(&load, kRadioFirst, value);
+    }
+    EXPECT_EQ(BST_CHECKED, plain.GetCheck());
+    EXPECT_EQ(BST_CHECKED, box.GetCheck());
+    EXPECT_EQ(BST_UNCHECKED, automatic.GetCheck());
+    for (CWnd* w : {static_cast<CWnd*>(&plain), static_cast<CWnd*>(&box), static_cast<CWnd*>(&label),
+                    static_cast<CWnd*>(&automatic), &form})
+        w->DestroyWindow();
+}
+
 TEST_F(UiTest, MaxCharsLimitsTheEditFieldAndAcceptsExactlyTheMaximum) {
     FormDialog dlg;
     ui.OnDialog([&](DialogActor& d) {

@@ -63,9 +63,11 @@ TEST_F(AfxFileTest, ReadWriteSeekAndLength) {
     f.Close();
     EXPECT_EQ(f.m_hFile, CFile::hFileNull);
     EXPECT_EQ(platform::testing::ReadFile(U("Data.bin")), "abc");
-    // A sharing mode adds nothing to the access: opened with one for reading, a file is only read.
+    // A sharing mode or a hint to the system adds nothing to the access: opened with one for
+    // reading, a file is only read, neither cut nor written.
     for (UINT share : {CFile::shareCompat, CFile::shareExclusive, CFile::shareDenyWrite, CFile::shareDenyRead,
-                       CFile::shareDenyNone, CFile::modeNoInherit}) {
+                       CFile::shareDenyNone, CFile::modeNoInherit, CFile::osNoBuffer, CFile::osWriteThrough,
+                       CFile::osRandomAccess, CFile::osSequentialScan}) {
         ASSERT_TRUE(f.Open(W("Data.bin").c_str(), CFile::modeRead | share)) << share;
         EXPECT_EQ(f.Read(buf, 8), 3u) << share;
         bool refused = false;
@@ -174,7 +176,7 @@ TEST_F(AfxFileTest, StatusRenameAndRemove) {
     ASSERT_TRUE(CFile::GetStatus(W("S.TXT").c_str(), st));
     EXPECT_EQ(st.m_size, 5u);
     EXPECT_EQ(std::string(st.m_szFullName), W("S.TXT"));
-    EXPECT_EQ(st.m_attribute & CFile::directory, 0);
+    EXPECT_EQ(st.m_attribute & ~CFile::archive, CFile::normal); // a plain file has no other mark
     struct stat us;
     stat(U("s.txt").c_str(), &us);
     EXPECT_EQ(st.m_mtime.GetTime(), us.st_mtim.tv_sec);
@@ -194,7 +196,7 @@ TEST_F(AfxFileTest, StatusRenameAndRemove) {
     CFileStatus ro;
     ASSERT_TRUE(readOnly.GetStatus(ro));
     EXPECT_TRUE(ro.m_attribute & CFile::readOnly);
-    EXPECT_EQ(ro.m_attribute & CFile::directory, 0);
+    EXPECT_EQ(ro.m_attribute & (CFile::directory | CFile::volume | CFile::hidden | CFile::system), 0);
     // Flushing needs write access, as on the original platform.
     EXPECT_EQ(CauseOf([&] { readOnly.Flush(); }), CFileException::accessDenied);
     readOnly.Close();
@@ -406,6 +408,15 @@ TEST(FileException, CausesOfSystemErrorsAndTheirMessages) {
         EXPECT_EQ(help, 0u);
     }
     CFileException unnamed(CFileException::badPath);
+    EXPECT_EQ(unnamed.m_lOsError, -1); // no system error stands behind it
+    try {
+        AfxThrowFileException(CFileException::endOfFile);
+    } catch (CFileException* e) {
+        EXPECT_EQ(e->m_cause, CFileException::endOfFile);
+        EXPECT_EQ(e->m_lOsError, -1);
+        EXPECT_TRUE(e->m_strFileName.IsEmpty());
+        e->Delete();
+    }
     char msg[16];
     EXPECT_TRUE(unnamed.GetErrorMessage(msg, sizeof msg));
     EXPECT_STREQ(msg, "an unnamed file"); // cut to the buffer
