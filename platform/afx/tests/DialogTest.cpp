@@ -99,6 +99,7 @@ protected:
     BOOL OnChildNotify(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override {
         if (msg == WM_MEASUREITEM) {
             measured.push_back(static_cast<UINT>(w));
+            *result = TRUE;
             return TRUE;
         }
         return CEdit::OnChildNotify(msg, w, l, result);
@@ -176,9 +177,9 @@ TEST_F(UiTest, ReflectedNoticesStayWithTheControl) {
                                  reinterpret_cast<LPARAM>(plain.m_hWnd)),
               reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)));
     MEASUREITEMSTRUCT measure{};
-    parent.SendMessage(WM_MEASUREITEM, 1, reinterpret_cast<LPARAM>(&measure));
+    EXPECT_EQ(parent.SendMessage(WM_MEASUREITEM, 1, reinterpret_cast<LPARAM>(&measure)), TRUE);
     EXPECT_EQ(reflecting.measured, std::vector<UINT>{1});
-    EXPECT_EQ(parent.measures, 0); // the control answered it
+    EXPECT_EQ(parent.measures, 0); // the control answered it, and its answer stands
     parent.SendMessage(WM_MEASUREITEM, 2, reinterpret_cast<LPARAM>(&measure));
     EXPECT_EQ(parent.measures, 1); // the plain edit leaves it to the parent
     ReflectingList list;

@@ -1,10 +1,13 @@
+#include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 #include "platform/afx/File.h"
 #include "platform/testing/TempRoot.h"
+#include "platform/win/File.h"
 #include "platform/win/PathMap.h"
 
 namespace {
@@ -538,6 +541,37 @@ TEST_F(AfxFileTest, StdioFilesReadWritePositionAndFail) {
     }
     EXPECT_EQ(std::ftell(stream), 2);
     std::fclose(stream);
+}
+
+// A write the system takes only in part, without an error of its own, is a full disk.
+TEST_F(AfxFileTest, AWriteTakenOnlyInPartIsAFullDisk) {
+    struct HalfTaker : platform::FileObject {
+        std::string taken;
+        BOOL Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED*) override {
+            taken.append(static_cast<const char*>(buffer), size / 2);
+            *done = size / 2;
+            return TRUE;
+        }
+    };
+    auto device = std::make_shared<HalfTaker>();
+    const int opener = platform::RegisterDeviceOpener(
+        [&](const char* name, DWORD, DWORD) -> std::shared_ptr<platform::FileObject> {
+            return std::strcmp(name, "HalfTaker") == 0 ? device : nullptr;
+        });
+    {
+        CFile file("\\\\.\\HalfTaker", CFile::modeWrite);
+        try {
+            file.Write("abcd", 4);
+            ADD_FAILURE() << "a write taken in part was reported as done";
+        } catch (CFileException* e) {
+            EXPECT_EQ(e->m_cause, CFileException::diskFull);
+            EXPECT_EQ(e->m_lOsError, -1); // the system reported no error
+            EXPECT_EQ(std::string(e->m_strFileName), std::string(file.GetFilePath()));
+            e->Delete();
+        }
+    }
+    platform::UnregisterDeviceOpener(opener);
+    EXPECT_EQ(device->taken, "ab");
 }
 
 // A device that takes nothing (the full disk of this machine) refuses what a stream writes, at
