@@ -715,7 +715,8 @@ TEST_F(UiTest, ARadioGroupCountsOnlyItsRadioButtons) {
     ASSERT_TRUE(plain.Create("plain", WS_VISIBLE | WS_GROUP | BS_RADIOBUTTON, RECT{0, 0, 50, 10}, &form,
                              kRadioFirst));
     ASSERT_TRUE(box.Create("box", WS_VISIBLE | BS_AUTOCHECKBOX, RECT{0, 10, 50, 20}, &form, kRadioSecond));
-    ASSERT_TRUE(label.Create("label", WS_VISIBLE, RECT{0, 20, 50, 30}, &form, 4242));
+    ASSERT_TRUE(label.Create("label", WS_VISIBLE, RECT{0, 20, 50, 30}, &form));
+    EXPECT_EQ(label.GetDlgCtrlID(), 0xFFFF); // a label made without a number has the static one
     ASSERT_TRUE(automatic.Create("auto", WS_VISIBLE | BS_AUTORADIOBUTTON, RECT{0, 30, 50, 40}, &form,
                                  kRadioThird));
     box.SetCheck(BST_CHECKED);

@@ -191,6 +191,8 @@ TEST(CString, BlanksSearchesAndReplacingAtTheirEdges) {
     EXPECT_EQ(banana.Replace("", "x"), 0);
     EXPECT_EQ(banana.Insert(1, static_cast<LPCSTR>(nullptr)), 2);
     EXPECT_EQ(banana, "ba");
+    EXPECT_EQ(banana.Delete(0), 1); // one character unless told otherwise
+    EXPECT_EQ(banana, "a");
     // A released buffer is cut where asked, never made longer than it is.
     CString buffer("abc");
     buffer.GetBuffer(0);
