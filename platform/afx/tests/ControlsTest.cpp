@@ -174,6 +174,9 @@ TEST_F(ControlsTest, ComboBoxSortsFindsAndSelects) {
     EXPECT_EQ(combo.GetCurSel(), 2);
     auto selChange = std::pair<UINT, UINT>{10, CBN_SELCHANGE};
     EXPECT_NE(std::find(parent.commands.begin(), parent.commands.end(), selChange), parent.commands.end());
+    // A text equal to one there, in any case, is sorted in after it.
+    EXPECT_EQ(combo.AddString("BRAVO"), 2);
+    EXPECT_EQ(combo.GetItemData(1), 0x1234u);
 }
 
 TEST_F(ControlsTest, ListBoxSingleAndMultipleSelection) {
@@ -391,7 +394,22 @@ public:
     std::vector<UINT> drawn;
 };
 
+// A parent with a drawing handler of its own, which the list's drawing never reaches.
+class DrawingParent : public CWnd {
+public:
+    int draws = 0;
+
+protected:
+    afx_msg void OnDrawItem(int, LPDRAWITEMSTRUCT) { ++draws; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(DrawingParent, CWnd)
+ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
+
 TEST_F(ControlsTest, AnOwnerDrawnListViewDrawsItsOwnItems) {
+    DrawingParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, "ZorDrawingParent", "p", WS_POPUP, RECT{0, 0, 200, 100}, nullptr, 0));
     DrawnList list;
     list.Create(WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, r, &parent, 33);
     DRAWITEMSTRUCT dis{};
@@ -401,6 +419,9 @@ TEST_F(ControlsTest, AnOwnerDrawnListViewDrawsItsOwnItems) {
     dis.hwndItem = list.m_hWnd;
     parent.SendMessage(WM_DRAWITEM, 33, reinterpret_cast<LPARAM>(&dis));
     EXPECT_EQ(std::vector<UINT>{4}, list.drawn);
+    EXPECT_EQ(parent.draws, 0);
+    list.DestroyWindow();
+    parent.DestroyWindow();
 }
 
 TEST_F(ControlsTest, ListViewLabelEditingTakesTheTextOnlyWhenTheParentAccepts) {

@@ -599,22 +599,36 @@ TEST_F(AfxFileTest, AStreamOnAFullDiskFailsAsAFullDisk) {
 TEST_F(AfxFileTest, FileFindGivesTheTimesOfItsEntryAndRefusesAPathTooLong) {
     platform::testing::WriteFile(U("t.txt"), "1");
     CFileFind finder;
-    FILETIME ft{};
-    CTime t;
-    EXPECT_FALSE(finder.GetLastWriteTime(&ft));
-    EXPECT_FALSE(finder.GetCreationTime(t));
-    EXPECT_FALSE(finder.GetLastAccessTime(t));
-    EXPECT_FALSE(finder.GetLastAccessTime(&ft));
+    // Each time of the entry, as a file time and as a time: none before an entry is found, and
+    // none into no place.
+    using AsFileTime = BOOL (CFileFind::*)(FILETIME*) const;
+    using AsTime = BOOL (CFileFind::*)(CTime&) const;
+    const struct {
+        const char* name;
+        AsFileTime fileTime;
+        AsTime time;
+    } getters[] = {
+        {"write", &CFileFind::GetLastWriteTime, &CFileFind::GetLastWriteTime},
+        {"creation", &CFileFind::GetCreationTime, &CFileFind::GetCreationTime},
+        {"access", &CFileFind::GetLastAccessTime, &CFileFind::GetLastAccessTime},
+    };
+    for (const auto& g : getters) {
+        FILETIME ft{};
+        CTime t;
+        EXPECT_FALSE((finder.*g.fileTime)(&ft)) << g.name;
+        EXPECT_FALSE((finder.*g.time)(t)) << g.name;
+    }
     ASSERT_TRUE(finder.FindFile(W("t.txt").c_str()));
     finder.FindNextFile();
-    EXPECT_TRUE(finder.GetLastWriteTime(&ft));
-    EXPECT_FALSE(finder.GetLastWriteTime(static_cast<FILETIME*>(nullptr)));
-    EXPECT_TRUE(finder.GetCreationTime(t));
-    EXPECT_GT(t.GetTime(), 0);
-    EXPECT_TRUE(finder.GetLastAccessTime(t));
-    EXPECT_GT(t.GetTime(), 0);
-    EXPECT_TRUE(finder.GetLastAccessTime(&ft));
-    EXPECT_FALSE(finder.GetLastAccessTime(static_cast<FILETIME*>(nullptr)));
+    for (const auto& g : getters) {
+        FILETIME ft{};
+        CTime t;
+        EXPECT_TRUE((finder.*g.fileTime)(&ft)) << g.name;
+        EXPECT_NE(ft.dwHighDateTime, 0u) << g.name;
+        EXPECT_FALSE((finder.*g.fileTime)(nullptr)) << g.name;
+        EXPECT_TRUE((finder.*g.time)(t)) << g.name;
+        EXPECT_GT(t.GetTime(), 0) << g.name;
+    }
     // A root written with forward slashes is a full path all the same.
     ASSERT_TRUE(finder.FindFile((win_ + "/t.txt").c_str()));
     finder.FindNextFile();
