@@ -2386,12 +2386,11 @@ BOOL CAnimateCtrl::Stop() {
 BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
     return CreateEx(0, STATUSCLASSNAME, nullptr, style | WS_CHILD, RECT{}, parent, id);
 }
-BOOL CStatusBar::SetPaneText(int index, LPCTSTR text, BOOL update) {
+// The pane shows its text at once: there is no painting left for an update to ask for.
+BOOL CStatusBar::SetPaneText(int index, LPCTSTR text, BOOL /*update*/) {
     if (index < 0) return FALSE;
-    const BOOL set = static_cast<BOOL>(SendMessage(SB_SETTEXTA, static_cast<WPARAM>(index),
-                                                   reinterpret_cast<LPARAM>(text ? text : "")));
-    if (set && update) UpdateWindow();
-    return set;
+    return static_cast<BOOL>(SendMessage(SB_SETTEXTA, static_cast<WPARAM>(index),
+                                         reinterpret_cast<LPARAM>(text ? text : "")));
 }
 CString CStatusBar::GetPaneText(int index) const {
     if (index < 0) return CString();

@@ -761,6 +761,29 @@ TEST_F(WindowApi, TheLibrarysOwnHandlersHandTheMessageOnToTheWindowsClass) {
     EXPECT_EQ(g_classArrivals[1].msg, static_cast<UINT>(WM_DESTROY));
 }
 
+// A handler that sends a message of its own before it hands its message on still hands on its own.
+class NestingHandler : public CWnd {
+protected:
+    afx_msg void OnChar(UINT c, UINT repeat, UINT flags) {
+        GetWindowTextLength();
+        CWnd::OnChar(c, repeat, flags);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(NestingHandler, CWnd)
+ON_WM_CHAR()
+END_MESSAGE_MAP()
+
+TEST_F(WindowApi, AHandlerHandsOnItsOwnMessageAfterSendingAnother) {
+    platform::RegisterClassProc("ZorRecordingClass", &RecordingClassProc);
+    NestingHandler w;
+    ASSERT_TRUE(w.CreateEx(0, "ZorRecordingClass", "w", WS_POPUP, RECT{0, 0, 50, 40}, nullptr, 0));
+    g_classArrivals.clear();
+    w.SendMessage(WM_CHAR, 'a', 1);
+    EXPECT_EQ(g_classArrivals, (std::vector<Arrival>{{WM_GETTEXTLENGTH, 0, 0}, {WM_CHAR, 'a', 1}}));
+    w.DestroyWindow();
+}
+
 // A message another thread posts wakes a thread waiting for one at once, not at the end of its
 // wait (the limit here is far past the test program's watchdog).
 TEST(WindowThreads, APostFromAnotherThreadWakesTheWaitingThread) {
