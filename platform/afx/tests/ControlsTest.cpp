@@ -1166,6 +1166,9 @@ TEST(ImageListTest, IconsAreAddedReplacedRemovedAndDrawn) {
     HICON got = images.ExtractIcon(1);
     EXPECT_EQ(platform::IconOrigin(got), "imagelist:two");
     DestroyIcon(got);
+    got = images.ExtractIcon(0); // the first image is an image too
+    EXPECT_EQ(platform::IconOrigin(got), "imagelist:one");
+    DestroyIcon(got);
     EXPECT_EQ(images.ExtractIcon(2), nullptr);
     EXPECT_EQ(images.ExtractIcon(-1), nullptr);
     CBitmap strip;
@@ -1183,6 +1186,7 @@ TEST(ImageListTest, IconsAreAddedReplacedRemovedAndDrawn) {
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     EXPECT_TRUE(images.Draw(&dc, 4, CPoint(0, 0), ILD_NORMAL));
+    EXPECT_TRUE(images.Draw(&dc, 0, CPoint(0, 0), ILD_NORMAL));
     EXPECT_FALSE(images.Draw(&dc, 5, CPoint(0, 0), ILD_NORMAL));
     EXPECT_FALSE(images.Draw(&dc, -1, CPoint(0, 0), ILD_NORMAL));
     EXPECT_FALSE(images.Remove(5));

@@ -48,6 +48,13 @@ TEST_F(AfxFileTest, ReadWriteSeekAndLength) {
         CFile closed(W("Other.bin").c_str(), CFile::modeCreate | CFile::modeWrite);
         closed.Close();
         EXPECT_EQ(std::string(closed.GetFilePath()), ""); // a closed file names none
+        CFile aborted(W("Other.bin").c_str(), CFile::modeWrite);
+        CStdioFile abortedStream(W("Other.bin").c_str(), CFile::modeRead);
+        aborted.Abort();
+        abortedStream.Abort();
+        EXPECT_EQ(aborted.m_hFile, CFile::hFileNull);
+        EXPECT_EQ(std::string(aborted.GetFilePath()), ""); // nor does an aborted one
+        EXPECT_EQ(std::string(abortedStream.GetFilePath()), "");
     }
     EXPECT_EQ(std::string(f.GetFileName()), "Data.bin");
     EXPECT_EQ(std::string(f.GetFileTitle()), "Data");
