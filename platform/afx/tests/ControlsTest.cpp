@@ -1160,6 +1160,7 @@ TEST(ImageListTest, IconsAreAddedReplacedRemovedAndDrawn) {
     EXPECT_FALSE(ImageList_GetIconSize(first, &cx, &cy));
     EXPECT_EQ(images.Add(one), 0);
     EXPECT_EQ(images.Add(one), 1);
+    EXPECT_EQ(images.Replace(0, one), 0); // the first image can be replaced too
     EXPECT_EQ(images.Replace(1, two), 1);
     EXPECT_EQ(images.Replace(2, two), -1);
     EXPECT_EQ(images.Replace(-2, two), -1);

@@ -192,6 +192,8 @@ TEST_F(AfxFileTest, StatusRenameAndRemove) {
     EXPECT_EQ(st.m_mtime.GetTime(), us.st_mtim.tv_sec);
     CFileStatus none;
     EXPECT_FALSE(CFile::GetStatus(W("none.txt").c_str(), none));
+    EXPECT_FALSE(CFile::GetStatus(nullptr, none)); // no name names no file
+    EXPECT_FALSE(CFile::GetStatus("", none));
 
     CFile f(W("s.txt").c_str(), CFile::modeRead);
     CFileStatus open;
