@@ -418,6 +418,11 @@ TEST_F(WindowApi, PositionsMoveSizeMapAndCentre) {
     top.CenterWindow();
     top.GetWindowRect(&r);
     EXPECT_EQ(r, CRect(312, 234, 712, 534));
+    top.MoveWindow(0, 0, 401, 301); // an odd size leaves the odd pixel to the right and below
+    top.CenterWindow();
+    top.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(311, 233, 712, 534));
+    top.MoveWindow(312, 234, 400, 300);
     child.MoveWindow(0, 0, 100, 50);
     child.CenterWindow(&top);
     child.GetWindowRect(&r);
