@@ -118,9 +118,9 @@ public:
     }
     void RemoveAt(int index, int count = 1) {
         Checked(index);
-        if (count <= 0) return;
-        size_t last = static_cast<size_t>(index) + static_cast<size_t>(count);
-        if (last > m_data.size()) last = m_data.size();
+        // No more than the array holds from the index on; a count below one removes nothing.
+        const size_t last =
+            std::min(static_cast<size_t>(index) + static_cast<size_t>(std::max(count, 0)), m_data.size());
         m_data.erase(m_data.begin() + index, m_data.begin() + static_cast<std::ptrdiff_t>(last));
     }
 

@@ -33,8 +33,8 @@ LRESULT CopyOut(const std::string& s, LPARAM l) {
     return static_cast<LRESULT>(s.size());
 }
 
+// A prefix longer than the item meets the item's end first, which differs.
 bool StartsWithNoCase(const std::string& item, const std::string& prefix) {
-    if (prefix.size() > item.size()) return false;
     return _mbsnbicmp(ZorUc(item.c_str()), ZorUc(prefix.c_str()), prefix.size()) == 0;
 }
 
@@ -74,9 +74,9 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             d->selStart = d->selEnd;
             return 0;
         }
-        if (s < 0) s = 0;
-        if (e < 0 || e > len) e = len;
-        if (s > len) s = len;
+        s = std::clamp(s, 0, len);
+        if (e < 0) e = len; // to the end
+        e = std::min(e, len);
         d->selStart = std::min(s, e);
         d->selEnd = std::max(s, e);
         return 0;
@@ -2386,12 +2386,11 @@ BOOL CAnimateCtrl::Stop() {
 BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
     return CreateEx(0, STATUSCLASSNAME, nullptr, style | WS_CHILD, RECT{}, parent, id);
 }
-BOOL CStatusBar::SetPaneText(int index, LPCTSTR text, BOOL update) {
+// The pane shows its text at once: there is no painting left for an update to ask for.
+BOOL CStatusBar::SetPaneText(int index, LPCTSTR text, BOOL /*update*/) {
     if (index < 0) return FALSE;
-    const BOOL set = static_cast<BOOL>(SendMessage(SB_SETTEXTA, static_cast<WPARAM>(index),
-                                                   reinterpret_cast<LPARAM>(text ? text : "")));
-    if (set && update) UpdateWindow();
-    return set;
+    return static_cast<BOOL>(SendMessage(SB_SETTEXTA, static_cast<WPARAM>(index),
+                                         reinterpret_cast<LPARAM>(text ? text : "")));
 }
 CString CStatusBar::GetPaneText(int index) const {
     if (index < 0) return CString();

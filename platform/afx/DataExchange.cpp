@@ -107,6 +107,9 @@ template <class T> void RangeFail(CDataExchange* dx, const char* fmt, T lo, T hi
     FailWith(dx, message);
 }
 
+// The item a search for a text starts after: none, so that the whole list is searched.
+constexpr WPARAM kBeforeTheFirstItem = ~WPARAM{0};
+
 bool IsComboDropList(HWND h) {
     Window* w = WindowOf(h);
     return w && (w->style & 0x3) == CBS_DROPDOWNLIST;
@@ -218,7 +221,7 @@ static void ComboString(CDataExchange* dx, int id, CString& value, UINT findMsg)
         }
         return;
     }
-    int found = static_cast<int>(SendMessageA(h, findMsg, static_cast<WPARAM>(-1),
+    int found = static_cast<int>(SendMessageA(h, findMsg, kBeforeTheFirstItem,
                                               reinterpret_cast<LPARAM>(static_cast<LPCSTR>(value))));
     if (found == CB_ERR) {
         if (!IsComboDropList(h)) SetWindowTextA(h, value);
@@ -252,7 +255,7 @@ void DDX_LBString(CDataExchange* dx, int id, CString& value) {
         }
         value = ListItemText(h, sel).c_str();
     } else {
-        SendMessageA(h, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+        SendMessageA(h, LB_SELECTSTRING, kBeforeTheFirstItem,
                      reinterpret_cast<LPARAM>(static_cast<LPCSTR>(value)));
     }
 }

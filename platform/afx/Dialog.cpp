@@ -102,7 +102,6 @@ INT_PTR CDialog::DoModal() {
     if (!t) return -1;
     m_bModal = true;
     m_bEnded = false;
-    m_nModalResult = -1;
     CWnd* top = m_pParentWnd && m_pParentWnd->m_hWnd ? m_pParentWnd->GetTopLevelParent() : nullptr;
     HWND owner = top ? top->m_hWnd : nullptr;
     if (!CreateFromTemplate(t, owner, false)) {

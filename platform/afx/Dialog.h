@@ -45,7 +45,7 @@ protected:
     LPCTSTR m_lpszTemplateName = nullptr;
     const platform::ResDialog* m_lpDialogTemplate = nullptr;
     CWnd* m_pParentWnd = nullptr;
-    int m_nModalResult = -1;
+    int m_nModalResult = 0; // set by the end of a run, and read only after it
     bool m_bEnded = false;
     bool m_bModal = false;
     CFont m_templateFont;

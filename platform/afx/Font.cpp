@@ -692,8 +692,9 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
     RECT box = d->clipped ? d->clip : d->surface;
     d->clip = RECT{std::max<LONG>(box.left, left), std::max<LONG>(box.top, top), std::min<LONG>(box.right, right),
                    std::min<LONG>(box.bottom, bottom)};
-    if (d->clip.right < d->clip.left) d->clip.right = d->clip.left;
-    if (d->clip.bottom < d->clip.top) d->clip.bottom = d->clip.top;
+    // An empty intersection stays empty rather than turning inside out.
+    d->clip.right = std::max(d->clip.right, d->clip.left);
+    d->clip.bottom = std::max(d->clip.bottom, d->clip.top);
     d->clipped = true;
     RECT r;
     return GetClipBox(dc, &r);

@@ -15,12 +15,13 @@
 #define OUT_DEFAULT_PRECIS 0
 #define CLIP_DEFAULT_PRECIS 0
 #define DEFAULT_QUALITY 0
+#define LF_FULLFACESIZE 64
 
 typedef struct tagENUMLOGFONTEXA {
     LOGFONTA elfLogFont;
-    BYTE elfFullName[64];
-    BYTE elfStyle[32];
-    BYTE elfScript[32];
+    BYTE elfFullName[LF_FULLFACESIZE];
+    BYTE elfStyle[LF_FACESIZE];
+    BYTE elfScript[LF_FACESIZE];
 } ENUMLOGFONTEXA;
 typedef struct tagNEWTEXTMETRICEXA {
     TEXTMETRIC ntmTm;

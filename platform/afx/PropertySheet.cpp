@@ -316,8 +316,8 @@ bool CPropertySheet::ApplyAll() {
 
 void CPropertySheet::DoNext() {
     if (m_active < 0) return;
+    // The page after, or the one named; -1, which names no page, keeps the wizard where it is.
     LRESULT r = NotifyPage(GetPage(m_active), PSN_WIZNEXT);
-    if (r == -1) return;
     int index = r == 0 ? m_active + 1 : IndexOfTemplate(static_cast<UINT>(r));
     if (index < 0 || index >= GetPageCount()) return;
     if (!KillActive()) return;
@@ -326,9 +326,8 @@ void CPropertySheet::DoNext() {
 
 void CPropertySheet::DoBack() {
     if (m_active < 0) return;
+    // The page before, or the one named; -1, which names no page, keeps the wizard where it is.
     LRESULT r = NotifyPage(GetPage(m_active), PSN_WIZBACK);
-    if (r == -1) return;
-    // The page before, or the one named: either is a page of the sheet, or -1.
     int index = r == 0 ? m_active - 1 : IndexOfTemplate(static_cast<UINT>(r));
     if (index < 0) return;
     if (!KillActive()) return;

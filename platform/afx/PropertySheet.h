@@ -170,7 +170,7 @@ protected:
     CWnd* m_pParentWnd = nullptr;
     static constexpr int kNoPage = -1; // the index of no page: none active, none found
     int m_active = kNoPage;
-    int m_nModalResult = -1;
+    int m_nModalResult = 0; // set by the end of a run, and read only after it
     bool m_bEnded = false;
     bool m_bModal = false;
     CFont m_font;

@@ -36,8 +36,9 @@ UINT IdOf(LPCSTR name) {
 }
 
 // A found resource: which kind and which entry of the table.
+enum class FoundKind { data, dialog, bitmap, icon, menu, toolbar, accelerators };
 struct FoundResource {
-    int kind; // 0 data, 1 dialog, 2 bitmap, 3 icon, 4 menu, 5 string, 6 toolbar, 7 accelerator, 8 version
+    FoundKind kind;
     const void* entry;
 };
 
@@ -47,7 +48,7 @@ std::vector<std::unique_ptr<FoundResource>>& Found() {
     return *f;
 }
 
-HRSRC Remember(int kind, const void* entry) {
+HRSRC Remember(FoundKind kind, const void* entry) {
     std::lock_guard<std::mutex> g(g_foundLock);
     for (auto& f : Found())
         if (f->kind == kind && f->entry == entry) return reinterpret_cast<HRSRC>(f.get());
@@ -151,38 +152,38 @@ HRSRC FindResourceA(HINSTANCE module, LPCSTR name, LPCSTR type) {
         switch (IdOf(type)) {
         case 2:
             for (auto& b : t->bitmaps)
-                if (b.id == id) return Remember(2, &b);
+                if (b.id == id) return Remember(FoundKind::bitmap, &b);
             return nullptr;
         case 4:
             for (auto& m : t->menus)
-                if (m.id == id) return Remember(4, &m);
+                if (m.id == id) return Remember(FoundKind::menu, &m);
             return nullptr;
         case 5:
             for (auto& d : t->dialogs)
-                if (d.id == id) return Remember(1, &d);
+                if (d.id == id) return Remember(FoundKind::dialog, &d);
             return nullptr;
         case 9:
             for (auto& a : t->accelerators)
-                if (a.id == id) return Remember(7, &a);
+                if (a.id == id) return Remember(FoundKind::accelerators, &a);
             return nullptr;
         case 14:
             for (auto& i : t->icons)
-                if (i.id == id) return Remember(3, &i);
+                if (i.id == id) return Remember(FoundKind::icon, &i);
             return nullptr;
         case 241:
             for (auto& b : t->toolbars)
-                if (b.id == id) return Remember(6, &b);
+                if (b.id == id) return Remember(FoundKind::toolbar, &b);
             return nullptr;
         case 10:
             for (auto& d : t->data)
-                if (d.id == id && std::strcmp(d.type, "RCDATA") == 0) return Remember(0, &d);
+                if (d.id == id && std::strcmp(d.type, "RCDATA") == 0) return Remember(FoundKind::data, &d);
             return nullptr;
         default:
             return nullptr;
         }
     }
     for (auto& d : t->data)
-        if (d.id == id && _stricmp(d.type, type) == 0) return Remember(0, &d);
+        if (d.id == id && _stricmp(d.type, type) == 0) return Remember(FoundKind::data, &d);
     return nullptr;
 }
 
@@ -193,14 +194,14 @@ HGLOBAL LoadResource(HINSTANCE, HRSRC resource) {
 LPVOID LockResource(HGLOBAL data) {
     auto* f = static_cast<FoundResource*>(data);
     if (!f) return nullptr;
-    if (f->kind == 0) return const_cast<void*>(static_cast<const ResData*>(f->entry)->bytes);
+    if (f->kind == FoundKind::data) return const_cast<void*>(static_cast<const ResData*>(f->entry)->bytes);
     return const_cast<void*>(f->entry);
 }
 
 DWORD SizeofResource(HINSTANCE, HRSRC resource) {
     auto* f = reinterpret_cast<FoundResource*>(resource);
     if (!f) return 0;
-    if (f->kind == 0) return static_cast<DWORD>(static_cast<const ResData*>(f->entry)->size);
+    if (f->kind == FoundKind::data) return static_cast<DWORD>(static_cast<const ResData*>(f->entry)->size);
     return 1;
 }
 
@@ -308,7 +309,7 @@ HACCEL LoadAcceleratorsA(HINSTANCE module, LPCSTR name) {
 
 int CopyAcceleratorTableA(HACCEL accel, void* entries, int max) {
     auto* f = reinterpret_cast<FoundResource*>(accel);
-    if (!f || f->kind != 7) return 0;
+    if (!f || f->kind != FoundKind::accelerators) return 0;
     auto* t = static_cast<const ResAccelTable*>(f->entry);
     int n = static_cast<int>(t->entries.size());
     if (!entries) return n;

@@ -103,24 +103,25 @@ CString operator+(LPCSTR a, const CString& b);
 CString operator+(const CString& a, char b);
 CString operator+(char a, const CString& b);
 
-bool operator==(const CString& a, const CString& b);
-bool operator==(const CString& a, LPCSTR b);
-bool operator==(LPCSTR a, const CString& b);
-bool operator!=(const CString& a, const CString& b);
-bool operator!=(const CString& a, LPCSTR b);
-bool operator!=(LPCSTR a, const CString& b);
-bool operator<(const CString& a, const CString& b);
-bool operator<(const CString& a, LPCSTR b);
-bool operator<(LPCSTR a, const CString& b);
-bool operator>(const CString& a, const CString& b);
-bool operator>(const CString& a, LPCSTR b);
-bool operator>(LPCSTR a, const CString& b);
-bool operator<=(const CString& a, const CString& b);
-bool operator<=(const CString& a, LPCSTR b);
-bool operator<=(LPCSTR a, const CString& b);
-bool operator>=(const CString& a, const CString& b);
-bool operator>=(const CString& a, LPCSTR b);
-bool operator>=(LPCSTR a, const CString& b);
+// Comparisons in the active code page, as Compare orders.
+inline bool operator==(const CString& a, const CString& b) { return a.Compare(b) == 0; }
+inline bool operator==(const CString& a, LPCSTR b) { return a.Compare(b) == 0; }
+inline bool operator==(LPCSTR a, const CString& b) { return b.Compare(a) == 0; }
+inline bool operator!=(const CString& a, const CString& b) { return a.Compare(b) != 0; }
+inline bool operator!=(const CString& a, LPCSTR b) { return a.Compare(b) != 0; }
+inline bool operator!=(LPCSTR a, const CString& b) { return b.Compare(a) != 0; }
+inline bool operator<(const CString& a, const CString& b) { return a.Compare(b) < 0; }
+inline bool operator<(const CString& a, LPCSTR b) { return a.Compare(b) < 0; }
+inline bool operator<(LPCSTR a, const CString& b) { return b.Compare(a) > 0; }
+inline bool operator>(const CString& a, const CString& b) { return a.Compare(b) > 0; }
+inline bool operator>(const CString& a, LPCSTR b) { return a.Compare(b) > 0; }
+inline bool operator>(LPCSTR a, const CString& b) { return b.Compare(a) < 0; }
+inline bool operator<=(const CString& a, const CString& b) { return a.Compare(b) <= 0; }
+inline bool operator<=(const CString& a, LPCSTR b) { return a.Compare(b) <= 0; }
+inline bool operator<=(LPCSTR a, const CString& b) { return b.Compare(a) >= 0; }
+inline bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
+inline bool operator>=(const CString& a, LPCSTR b) { return a.Compare(b) >= 0; }
+inline bool operator>=(LPCSTR a, const CString& b) { return b.Compare(a) <= 0; }
 
 namespace platform {
 // The resource layer installs the loader behind CString::LoadString and Format(UINT, ...).

@@ -25,6 +25,9 @@ extern char** environ;
 namespace platform {
 namespace {
 
+// The item a search for a text starts after: none, so that the whole list is searched.
+constexpr WPARAM kBeforeTheFirstItem = ~WPARAM{0};
+
 std::mutex g_lock;
 UiDriver* g_driver = nullptr;
 std::vector<HelpRecord>* g_help = new std::vector<HelpRecord>;
@@ -196,7 +199,7 @@ DialogActor& DialogActor::Pick(int id, const std::string& text) {
     platform::Window* w = WindowOf(h);
     UINT find = w->cls == "combobox" ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT;
     int index = static_cast<int>(
-        SendMessageA(h, find, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())));
+        SendMessageA(h, find, kBeforeTheFirstItem, reinterpret_cast<LPARAM>(text.c_str())));
     if (index < 0) throw std::runtime_error("control " + std::to_string(id) + " has no item " + text);
     return PickIndex(id, index);
 }

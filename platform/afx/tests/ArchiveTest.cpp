@@ -136,4 +136,24 @@ TEST(Archive, FlushesItsFileWhenItGoesUnlessToldNot) {
     EXPECT_EQ(file.flushes, 2);
 }
 
+// A file that hands out its bytes a few at a time, as a pipe does: a number is gathered whole.
+TEST(Archive, ANumberIsGatheredFromShortReads) {
+    struct Trickle : CFile {
+        std::string bytes{"\x44\x33\x22\x11\x66", 5};
+        size_t at = 0;
+        UINT Read(void* buffer, UINT count) override {
+            if (count == 0 || at == bytes.size()) return 0;
+            static_cast<char*>(buffer)[0] = bytes[at++];
+            return 1;
+        }
+    } file;
+    CArchive ar(&file, CArchive::load);
+    DWORD d = 0;
+    ar >> d;
+    EXPECT_EQ(0x11223344u, d);
+    char rest[4] = {};
+    EXPECT_EQ(ar.Read(rest, sizeof rest), 1u); // what there is, then the end
+    EXPECT_EQ(rest[0], 0x66);
+}
+
 } // namespace

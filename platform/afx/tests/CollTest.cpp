@@ -125,11 +125,22 @@ TEST(CollArray, SizesInsertsAndRemoves) {
     a.SetAtGrow(6, 3); // inside the array: only that element changes
     EXPECT_EQ(8, a.GetSize());
     EXPECT_EQ(3u, a[6]);
+    a.SetAtGrow(8, 2); // just past the end: one more
+    EXPECT_EQ(9, a.GetSize());
+    EXPECT_EQ(2u, a[8]);
     a.SetSize(2, 16);
     EXPECT_EQ(1, a.GetUpperBound());
     a.SetSize(-1); // a size below none empties the array
     EXPECT_TRUE(a.IsEmpty());
     a.Add(1);
+    a.InsertAt(0, 6);  // at the front
+    a.InsertAt(-1, 7); // before the front: nothing
+    EXPECT_EQ((std::vector<DWORD>{6, 1}), std::vector<DWORD>(a.GetData(), a.GetData() + a.GetSize()));
+    a.RemoveAt(0, 0);  // none
+    a.RemoveAt(0, -1); // none
+    EXPECT_EQ(2, a.GetSize());
+    a.RemoveAt(1, 99); // what there is from the index on
+    EXPECT_EQ((std::vector<DWORD>{6}), std::vector<DWORD>(a.GetData(), a.GetData() + a.GetSize()));
     a.RemoveAll();
     EXPECT_TRUE(a.IsEmpty());
 }

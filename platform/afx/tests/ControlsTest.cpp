@@ -174,6 +174,9 @@ TEST_F(ControlsTest, ComboBoxSortsFindsAndSelects) {
     EXPECT_EQ(combo.GetCurSel(), 2);
     auto selChange = std::pair<UINT, UINT>{10, CBN_SELCHANGE};
     EXPECT_NE(std::find(parent.commands.begin(), parent.commands.end(), selChange), parent.commands.end());
+    // A text equal to one there, in any case, is sorted in after it.
+    EXPECT_EQ(combo.AddString("BRAVO"), 2);
+    EXPECT_EQ(combo.GetItemData(1), 0x1234u);
 }
 
 TEST_F(ControlsTest, ListBoxSingleAndMultipleSelection) {
@@ -391,7 +394,22 @@ public:
     std::vector<UINT> drawn;
 };
 
+// A parent with a drawing handler of its own, which the list's drawing never reaches.
+class DrawingParent : public CWnd {
+public:
+    int draws = 0;
+
+protected:
+    afx_msg void OnDrawItem(int, LPDRAWITEMSTRUCT) { ++draws; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(DrawingParent, CWnd)
+ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
+
 TEST_F(ControlsTest, AnOwnerDrawnListViewDrawsItsOwnItems) {
+    DrawingParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, "ZorDrawingParent", "p", WS_POPUP, RECT{0, 0, 200, 100}, nullptr, 0));
     DrawnList list;
     list.Create(WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, r, &parent, 33);
     DRAWITEMSTRUCT dis{};
@@ -401,6 +419,9 @@ TEST_F(ControlsTest, AnOwnerDrawnListViewDrawsItsOwnItems) {
     dis.hwndItem = list.m_hWnd;
     parent.SendMessage(WM_DRAWITEM, 33, reinterpret_cast<LPARAM>(&dis));
     EXPECT_EQ(std::vector<UINT>{4}, list.drawn);
+    EXPECT_EQ(parent.draws, 0);
+    list.DestroyWindow();
+    parent.DestroyWindow();
 }
 
 TEST_F(ControlsTest, ListViewLabelEditingTakesTheTextOnlyWhenTheParentAccepts) {
@@ -1139,11 +1160,15 @@ TEST(ImageListTest, IconsAreAddedReplacedRemovedAndDrawn) {
     EXPECT_FALSE(ImageList_GetIconSize(first, &cx, &cy));
     EXPECT_EQ(images.Add(one), 0);
     EXPECT_EQ(images.Add(one), 1);
+    EXPECT_EQ(images.Replace(0, one), 0); // the first image can be replaced too
     EXPECT_EQ(images.Replace(1, two), 1);
     EXPECT_EQ(images.Replace(2, two), -1);
     EXPECT_EQ(images.Replace(-2, two), -1);
     HICON got = images.ExtractIcon(1);
     EXPECT_EQ(platform::IconOrigin(got), "imagelist:two");
+    DestroyIcon(got);
+    got = images.ExtractIcon(0); // the first image is an image too
+    EXPECT_EQ(platform::IconOrigin(got), "imagelist:one");
     DestroyIcon(got);
     EXPECT_EQ(images.ExtractIcon(2), nullptr);
     EXPECT_EQ(images.ExtractIcon(-1), nullptr);
@@ -1162,6 +1187,7 @@ TEST(ImageListTest, IconsAreAddedReplacedRemovedAndDrawn) {
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     EXPECT_TRUE(images.Draw(&dc, 4, CPoint(0, 0), ILD_NORMAL));
+    EXPECT_TRUE(images.Draw(&dc, 0, CPoint(0, 0), ILD_NORMAL));
     EXPECT_FALSE(images.Draw(&dc, 5, CPoint(0, 0), ILD_NORMAL));
     EXPECT_FALSE(images.Draw(&dc, -1, CPoint(0, 0), ILD_NORMAL));
     EXPECT_FALSE(images.Remove(5));

@@ -99,6 +99,7 @@ protected:
     BOOL OnChildNotify(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override {
         if (msg == WM_MEASUREITEM) {
             measured.push_back(static_cast<UINT>(w));
+            *result = TRUE;
             return TRUE;
         }
         return CEdit::OnChildNotify(msg, w, l, result);
@@ -176,9 +177,9 @@ TEST_F(UiTest, ReflectedNoticesStayWithTheControl) {
                                  reinterpret_cast<LPARAM>(plain.m_hWnd)),
               reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)));
     MEASUREITEMSTRUCT measure{};
-    parent.SendMessage(WM_MEASUREITEM, 1, reinterpret_cast<LPARAM>(&measure));
+    EXPECT_EQ(parent.SendMessage(WM_MEASUREITEM, 1, reinterpret_cast<LPARAM>(&measure)), TRUE);
     EXPECT_EQ(reflecting.measured, std::vector<UINT>{1});
-    EXPECT_EQ(parent.measures, 0); // the control answered it
+    EXPECT_EQ(parent.measures, 0); // the control answered it, and its answer stands
     parent.SendMessage(WM_MEASUREITEM, 2, reinterpret_cast<LPARAM>(&measure));
     EXPECT_EQ(parent.measures, 1); // the plain edit leaves it to the parent
     ReflectingList list;
@@ -701,6 +702,41 @@ TEST_F(UiTest, ARadioGroupOfOneButtonEndsAtTheNextGroup) {
     EXPECT_EQ(BST_UNCHECKED, next.GetCheck());
     EXPECT_EQ(BST_UNCHECKED, alone.GetCheck());
     for (CWnd* w : {static_cast<CWnd*>(&alone), static_cast<CWnd*>(&next), static_cast<CWnd*>(&last), &form})
+        w->DestroyWindow();
+}
+
+// A radio group's index counts its radio buttons only, of either kind; other controls between
+// them are passed over and keep their state.
+TEST_F(UiTest, ARadioGroupCountsOnlyItsRadioButtons) {
+    CWnd form;
+    ASSERT_TRUE(form.CreateEx(0, "#32770", "form", WS_POPUP, RECT{0, 0, 200, 100}, nullptr, 0));
+    CButton plain, box, automatic;
+    CStatic label;
+    ASSERT_TRUE(plain.Create("plain", WS_VISIBLE | WS_GROUP | BS_RADIOBUTTON, RECT{0, 0, 50, 10}, &form,
+                             kRadioFirst));
+    ASSERT_TRUE(box.Create("box", WS_VISIBLE | BS_AUTOCHECKBOX, RECT{0, 10, 50, 20}, &form, kRadioSecond));
+    ASSERT_TRUE(label.Create("label", WS_VISIBLE, RECT{0, 20, 50, 30}, &form));
+    EXPECT_EQ(label.GetDlgCtrlID(), 0xFFFF); // a label made without a number has the static one
+    ASSERT_TRUE(automatic.Create("auto", WS_VISIBLE | BS_AUTORADIOBUTTON, RECT{0, 30, 50, 40}, &form,
+                                 kRadioThird));
+    box.SetCheck(BST_CHECKED);
+    automatic.SetCheck(BST_CHECKED);
+    int value = -1;
+    {
+        CDataExchange save(&form, TRUE);
+        DDX_Radio(&save, kRadioFirst, value);
+    }
+    EXPECT_EQ(1, value);
+    value = 0;
+    {
+        CDataExchange load(&form, FALSE);
+        DDX_Radio(&load, kRadioFirst, value);
+    }
+    EXPECT_EQ(BST_CHECKED, plain.GetCheck());
+    EXPECT_EQ(BST_CHECKED, box.GetCheck());
+    EXPECT_EQ(BST_UNCHECKED, automatic.GetCheck());
+    for (CWnd* w : {static_cast<CWnd*>(&plain), static_cast<CWnd*>(&box), static_cast<CWnd*>(&label),
+                    static_cast<CWnd*>(&automatic), &form})
         w->DestroyWindow();
 }
 

@@ -1,10 +1,13 @@
+#include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 #include "platform/afx/File.h"
 #include "platform/testing/TempRoot.h"
+#include "platform/win/File.h"
 #include "platform/win/PathMap.h"
 
 namespace {
@@ -45,6 +48,13 @@ TEST_F(AfxFileTest, ReadWriteSeekAndLength) {
         CFile closed(W("Other.bin").c_str(), CFile::modeCreate | CFile::modeWrite);
         closed.Close();
         EXPECT_EQ(std::string(closed.GetFilePath()), ""); // a closed file names none
+        CFile aborted(W("Other.bin").c_str(), CFile::modeWrite);
+        CStdioFile abortedStream(W("Other.bin").c_str(), CFile::modeRead);
+        aborted.Abort();
+        abortedStream.Abort();
+        EXPECT_EQ(aborted.m_hFile, CFile::hFileNull);
+        EXPECT_EQ(std::string(aborted.GetFilePath()), ""); // nor does an aborted one
+        EXPECT_EQ(std::string(abortedStream.GetFilePath()), "");
     }
     EXPECT_EQ(std::string(f.GetFileName()), "Data.bin");
     EXPECT_EQ(std::string(f.GetFileTitle()), "Data");
@@ -63,9 +73,11 @@ TEST_F(AfxFileTest, ReadWriteSeekAndLength) {
     f.Close();
     EXPECT_EQ(f.m_hFile, CFile::hFileNull);
     EXPECT_EQ(platform::testing::ReadFile(U("Data.bin")), "abc");
-    // A sharing mode adds nothing to the access: opened with one for reading, a file is only read.
+    // A sharing mode or a hint to the system adds nothing to the access: opened with one for
+    // reading, a file is only read, neither cut nor written.
     for (UINT share : {CFile::shareCompat, CFile::shareExclusive, CFile::shareDenyWrite, CFile::shareDenyRead,
-                       CFile::shareDenyNone, CFile::modeNoInherit}) {
+                       CFile::shareDenyNone, CFile::modeNoInherit, CFile::osNoBuffer, CFile::osWriteThrough,
+                       CFile::osRandomAccess, CFile::osSequentialScan}) {
         ASSERT_TRUE(f.Open(W("Data.bin").c_str(), CFile::modeRead | share)) << share;
         EXPECT_EQ(f.Read(buf, 8), 3u) << share;
         bool refused = false;
@@ -174,12 +186,14 @@ TEST_F(AfxFileTest, StatusRenameAndRemove) {
     ASSERT_TRUE(CFile::GetStatus(W("S.TXT").c_str(), st));
     EXPECT_EQ(st.m_size, 5u);
     EXPECT_EQ(std::string(st.m_szFullName), W("S.TXT"));
-    EXPECT_EQ(st.m_attribute & CFile::directory, 0);
+    EXPECT_EQ(st.m_attribute & ~CFile::archive, CFile::normal); // a plain file has no other mark
     struct stat us;
     stat(U("s.txt").c_str(), &us);
     EXPECT_EQ(st.m_mtime.GetTime(), us.st_mtim.tv_sec);
     CFileStatus none;
     EXPECT_FALSE(CFile::GetStatus(W("none.txt").c_str(), none));
+    EXPECT_FALSE(CFile::GetStatus(nullptr, none)); // no name names no file
+    EXPECT_FALSE(CFile::GetStatus("", none));
 
     CFile f(W("s.txt").c_str(), CFile::modeRead);
     CFileStatus open;
@@ -194,7 +208,7 @@ TEST_F(AfxFileTest, StatusRenameAndRemove) {
     CFileStatus ro;
     ASSERT_TRUE(readOnly.GetStatus(ro));
     EXPECT_TRUE(ro.m_attribute & CFile::readOnly);
-    EXPECT_EQ(ro.m_attribute & CFile::directory, 0);
+    EXPECT_EQ(ro.m_attribute & (CFile::directory | CFile::volume | CFile::hidden | CFile::system), 0);
     // Flushing needs write access, as on the original platform.
     EXPECT_EQ(CauseOf([&] { readOnly.Flush(); }), CFileException::accessDenied);
     readOnly.Close();
@@ -406,6 +420,15 @@ TEST(FileException, CausesOfSystemErrorsAndTheirMessages) {
         EXPECT_EQ(help, 0u);
     }
     CFileException unnamed(CFileException::badPath);
+    EXPECT_EQ(unnamed.m_lOsError, -1); // no system error stands behind it
+    try {
+        AfxThrowFileException(CFileException::endOfFile);
+    } catch (CFileException* e) {
+        EXPECT_EQ(e->m_cause, CFileException::endOfFile);
+        EXPECT_EQ(e->m_lOsError, -1);
+        EXPECT_TRUE(e->m_strFileName.IsEmpty());
+        e->Delete();
+    }
     char msg[16];
     EXPECT_TRUE(unnamed.GetErrorMessage(msg, sizeof msg));
     EXPECT_STREQ(msg, "an unnamed file"); // cut to the buffer
@@ -529,6 +552,37 @@ TEST_F(AfxFileTest, StdioFilesReadWritePositionAndFail) {
     std::fclose(stream);
 }
 
+// A write the system takes only in part, without an error of its own, is a full disk.
+TEST_F(AfxFileTest, AWriteTakenOnlyInPartIsAFullDisk) {
+    struct HalfTaker : platform::FileObject {
+        std::string taken;
+        BOOL Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED*) override {
+            taken.append(static_cast<const char*>(buffer), size / 2);
+            *done = size / 2;
+            return TRUE;
+        }
+    };
+    auto device = std::make_shared<HalfTaker>();
+    const int opener = platform::RegisterDeviceOpener(
+        [&](const char* name, DWORD, DWORD) -> std::shared_ptr<platform::FileObject> {
+            return std::strcmp(name, "HalfTaker") == 0 ? device : nullptr;
+        });
+    {
+        CFile file("\\\\.\\HalfTaker", CFile::modeWrite);
+        try {
+            file.Write("abcd", 4);
+            ADD_FAILURE() << "a write taken in part was reported as done";
+        } catch (CFileException* e) {
+            EXPECT_EQ(e->m_cause, CFileException::diskFull);
+            EXPECT_EQ(e->m_lOsError, -1); // the system reported no error
+            EXPECT_EQ(std::string(e->m_strFileName), std::string(file.GetFilePath()));
+            e->Delete();
+        }
+    }
+    platform::UnregisterDeviceOpener(opener);
+    EXPECT_EQ(device->taken, "ab");
+}
+
 // A device that takes nothing (the full disk of this machine) refuses what a stream writes, at
 // the write or at the latest when the stream is flushed or closed, as a full disk.
 TEST_F(AfxFileTest, AStreamOnAFullDiskFailsAsAFullDisk) {
@@ -554,22 +608,36 @@ TEST_F(AfxFileTest, AStreamOnAFullDiskFailsAsAFullDisk) {
 TEST_F(AfxFileTest, FileFindGivesTheTimesOfItsEntryAndRefusesAPathTooLong) {
     platform::testing::WriteFile(U("t.txt"), "1");
     CFileFind finder;
-    FILETIME ft{};
-    CTime t;
-    EXPECT_FALSE(finder.GetLastWriteTime(&ft));
-    EXPECT_FALSE(finder.GetCreationTime(t));
-    EXPECT_FALSE(finder.GetLastAccessTime(t));
-    EXPECT_FALSE(finder.GetLastAccessTime(&ft));
+    // Each time of the entry, as a file time and as a time: none before an entry is found, and
+    // none into no place.
+    using AsFileTime = BOOL (CFileFind::*)(FILETIME*) const;
+    using AsTime = BOOL (CFileFind::*)(CTime&) const;
+    const struct {
+        const char* name;
+        AsFileTime fileTime;
+        AsTime time;
+    } getters[] = {
+        {"write", &CFileFind::GetLastWriteTime, &CFileFind::GetLastWriteTime},
+        {"creation", &CFileFind::GetCreationTime, &CFileFind::GetCreationTime},
+        {"access", &CFileFind::GetLastAccessTime, &CFileFind::GetLastAccessTime},
+    };
+    for (const auto& g : getters) {
+        FILETIME ft{};
+        CTime t;
+        EXPECT_FALSE((finder.*g.fileTime)(&ft)) << g.name;
+        EXPECT_FALSE((finder.*g.time)(t)) << g.name;
+    }
     ASSERT_TRUE(finder.FindFile(W("t.txt").c_str()));
     finder.FindNextFile();
-    EXPECT_TRUE(finder.GetLastWriteTime(&ft));
-    EXPECT_FALSE(finder.GetLastWriteTime(static_cast<FILETIME*>(nullptr)));
-    EXPECT_TRUE(finder.GetCreationTime(t));
-    EXPECT_GT(t.GetTime(), 0);
-    EXPECT_TRUE(finder.GetLastAccessTime(t));
-    EXPECT_GT(t.GetTime(), 0);
-    EXPECT_TRUE(finder.GetLastAccessTime(&ft));
-    EXPECT_FALSE(finder.GetLastAccessTime(static_cast<FILETIME*>(nullptr)));
+    for (const auto& g : getters) {
+        FILETIME ft{};
+        CTime t;
+        EXPECT_TRUE((finder.*g.fileTime)(&ft)) << g.name;
+        EXPECT_NE(ft.dwHighDateTime, 0u) << g.name;
+        EXPECT_FALSE((finder.*g.fileTime)(nullptr)) << g.name;
+        EXPECT_TRUE((finder.*g.time)(t)) << g.name;
+        EXPECT_GT(t.GetTime(), 0) << g.name;
+    }
     // A root written with forward slashes is a full path all the same.
     ASSERT_TRUE(finder.FindFile((win_ + "/t.txt").c_str()));
     finder.FindNextFile();

@@ -385,6 +385,14 @@ TEST(Gdi, WhatADeviceContextDrawsIsRecorded) {
     EXPECT_EQ(r.right - r.left, dc->GetTextExtent("abc", 3).cx);
     EXPECT_EQ(r.bottom - r.top, line);
     EXPECT_TRUE(record->texts.empty()); // measuring draws nothing
+    // The font selected into the device measures the text.
+    CFont big;
+    ASSERT_TRUE(big.CreateFont(-30, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "Arial"));
+    CFont* before = dc->SelectObject(&big);
+    RECT tall{0, 0, 0, 0};
+    EXPECT_GT(dc->DrawText("abc", -1, &tall, DT_CALCRECT), line);
+    EXPECT_EQ(tall.right - tall.left, dc->GetTextExtent("abc", 3).cx);
+    dc->SelectObject(before);
     r = RECT{0, 0, 50, 20};
     EXPECT_EQ(dc->DrawText("abcdef", 3, &r, DT_LEFT), line);
     dc->DrawText("xyz", 0, &r, DT_LEFT);

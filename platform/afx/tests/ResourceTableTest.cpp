@@ -73,6 +73,7 @@ TEST_F(ResourceTable, EachKindIsFoundByItsIdAndType) {
     const ResToolbar* bar = FindToolbar(module, 31);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->buttons.size(), 3u);
+    EXPECT_EQ(bar->version, 1); // written without one, a toolbar is of the one format its readers know
     EXPECT_EQ(FindToolbar(module, 32), nullptr);
     EXPECT_STREQ(FindVersionValue(module, "ProductName"), "Tool");
     EXPECT_STREQ(FindVersionValue(module, "FileVersion"), "1.2.3");

@@ -167,6 +167,46 @@ TEST(CString, WideTextCharactersAndOperators) {
     EXPECT_TRUE(formatted.IsEmpty());
 }
 
+// Blanks are the space and tab to carriage return; the control bytes beside them are text.
+TEST(CString, BlanksSearchesAndReplacingAtTheirEdges) {
+    CString blanks(" \x0e" "x" "\b ");
+    blanks.TrimLeft();
+    blanks.TrimRight();
+    EXPECT_EQ(blanks, "\x0e" "x" "\b");
+    // A search for the terminator finds nothing; a start before the text is its start.
+    CString s("Hello");
+    EXPECT_EQ(s.Find('\0'), -1);
+    EXPECT_EQ(s.ReverseFind('\0'), -1);
+    EXPECT_EQ(s.Find('H', -3), 0);
+    EXPECT_EQ(s.Find("He", -3), 0);
+    EXPECT_EQ(s.Mid(-2), "Hello");
+    EXPECT_EQ(s.Mid(3, -1), "");
+    EXPECT_EQ(s.Right(-1), "");
+    // Replacing a character by itself changes nothing and counts nothing.
+    CString banana("banana");
+    EXPECT_EQ(banana.Replace('a', 'a'), 0);
+    EXPECT_EQ(banana.Replace("a", "a"), 3);
+    EXPECT_EQ(banana.Replace("an", nullptr), 2);
+    EXPECT_EQ(banana, "ba");
+    EXPECT_EQ(banana.Replace("", "x"), 0);
+    EXPECT_EQ(banana.Insert(1, static_cast<LPCSTR>(nullptr)), 2);
+    EXPECT_EQ(banana, "ba");
+    EXPECT_EQ(banana.Delete(0), 1); // one character unless told otherwise
+    EXPECT_EQ(banana, "a");
+    // A released buffer is cut where asked, never made longer than it is.
+    CString buffer("abc");
+    buffer.GetBuffer(0);
+    buffer.ReleaseBuffer(10);
+    EXPECT_EQ(buffer, "abc");
+    buffer.GetBuffer(0);
+    buffer.ReleaseBuffer(2);
+    EXPECT_EQ(buffer, "ab");
+    buffer.GetBufferSetLength(-2);
+    EXPECT_EQ(buffer, "");
+    buffer = static_cast<LPCSTR>(nullptr);
+    EXPECT_TRUE(buffer.IsEmpty());
+}
+
 TEST(CString, BufferProtocol) {
     CString s("abc");
     char* p = s.GetBuffer(20);
@@ -192,6 +232,18 @@ TEST(CString, MultibyteAwareUnder932) {
     t.TrimRight('\\');  // must not cut the trail byte
     EXPECT_EQ(t.GetLength(), 2);
     EXPECT_EQ(t.Remove('\\'), 0);
+    // Replacing walks by characters too: only the real backslash is replaced.
+    CString u("\x95\x5C\\");
+    EXPECT_EQ(u.Replace('\\', '/'), 1);
+    EXPECT_EQ(u, "\x95\x5C/");
+    CString v("\x95\x5C\\");
+    EXPECT_EQ(v.Replace("\\", "//"), 1);
+    EXPECT_EQ(v, "\x95\x5C//");
+    CString w("\x95\x5C\\\x95\x5C");
+    w.TrimLeft("\x95\x5C"); // a set of one double-byte character
+    EXPECT_EQ(w, "\\\x95\x5C");
+    w.TrimRight("\x95\x5C");
+    EXPECT_EQ(w, "\\");
     CString r("a\x95\x5C" "b");
     r.MakeReverse(); // a double-byte character keeps its bytes in their order
     EXPECT_EQ(r, "b\x95\x5C" "a");

@@ -418,6 +418,11 @@ TEST_F(WindowApi, PositionsMoveSizeMapAndCentre) {
     top.CenterWindow();
     top.GetWindowRect(&r);
     EXPECT_EQ(r, CRect(312, 234, 712, 534));
+    top.MoveWindow(0, 0, 401, 301); // an odd size leaves the odd pixel to the right and below
+    top.CenterWindow();
+    top.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(311, 233, 712, 534));
+    top.MoveWindow(312, 234, 400, 300);
     child.MoveWindow(0, 0, 100, 50);
     child.CenterWindow(&top);
     child.GetWindowRect(&r);
@@ -759,6 +764,29 @@ TEST_F(WindowApi, TheLibrarysOwnHandlersHandTheMessageOnToTheWindowsClass) {
     ASSERT_GE(g_classArrivals.size(), 2u);
     EXPECT_EQ(g_classArrivals[0], (Arrival{WM_SETREDRAW, FALSE, 0}));
     EXPECT_EQ(g_classArrivals[1].msg, static_cast<UINT>(WM_DESTROY));
+}
+
+// A handler that sends a message of its own before it hands its message on still hands on its own.
+class NestingHandler : public CWnd {
+protected:
+    afx_msg void OnChar(UINT c, UINT repeat, UINT flags) {
+        GetWindowTextLength();
+        CWnd::OnChar(c, repeat, flags);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(NestingHandler, CWnd)
+ON_WM_CHAR()
+END_MESSAGE_MAP()
+
+TEST_F(WindowApi, AHandlerHandsOnItsOwnMessageAfterSendingAnother) {
+    platform::RegisterClassProc("ZorRecordingClass", &RecordingClassProc);
+    NestingHandler w;
+    ASSERT_TRUE(w.CreateEx(0, "ZorRecordingClass", "w", WS_POPUP, RECT{0, 0, 50, 40}, nullptr, 0));
+    g_classArrivals.clear();
+    w.SendMessage(WM_CHAR, 'a', 1);
+    EXPECT_EQ(g_classArrivals, (std::vector<Arrival>{{WM_GETTEXTLENGTH, 0, 0}, {WM_CHAR, 'a', 1}}));
+    w.DestroyWindow();
 }
 
 // A message another thread posts wakes a thread waiting for one at once, not at the end of its

@@ -577,6 +577,33 @@ TEST_F(UiTest, AModalSheetGoneAtItsStartFails) {
     EXPECT_EQ(sheet.m_hWnd, nullptr);
 }
 
+// A notice of a page's own control is answered by the page's map, and that answer stands.
+class AnsweringPage : public CPropertyPage {
+public:
+    AnsweringPage() : CPropertyPage(kPageA) {}
+
+protected:
+    afx_msg void OnItemClick(NMHDR*, LRESULT* result) { *result = 5; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(AnsweringPage, CPropertyPage)
+ON_NOTIFY(NM_CLICK, 1234, OnItemClick)
+END_MESSAGE_MAP()
+
+TEST_F(UiTest, APagesOwnNoticeHandlerAnswersForIt) {
+    AnsweringPage page;
+    CPropertySheet sheet("Answering");
+    sheet.AddPage(&page);
+    LRESULT answer = 0;
+    ui.OnDialog([&](DialogActor& d) {
+        NMHDR nm{nullptr, 1234, NM_CLICK};
+        answer = page.SendMessage(WM_NOTIFY, 1234, reinterpret_cast<LPARAM>(&nm));
+        d.Click(IDCANCEL);
+    });
+    sheet.DoModal();
+    EXPECT_EQ(answer, 5);
+}
+
 // A page may send the wizard on to another page by its template when it is activated; when
 // every page ahead refuses, the wizard stays where it was.
 class JumpingPage : public CPropertyPage {
