@@ -179,9 +179,8 @@ int CBreakProcessor::Initialise() {
     return 0;
 }
 
-void CBreakProcessor::KeepPendingStop(const BYTE* record, int bytes) {
-    std::memset(m_pendingRecord, 0, sizeof m_pendingRecord);
-    std::memcpy(m_pendingRecord, record, size_t(std::clamp(bytes, 0, kStopRecordSize)));
+void CBreakProcessor::KeepPendingStop(const BYTE* record) {
+    std::memcpy(m_pendingRecord, record, kStopRecordSize);
     m_pendingFlag = 1;
 }
 
@@ -217,7 +216,7 @@ LinkStatusWord CBreakProcessor::PollRunStatus(int value) {
         if (EngineCommandState == kEngineTaken)
             ProcessStopRecord();
         else
-            KeepPendingStop(StopRecord(), kStopRecordSize);
+            KeepPendingStop(StopRecord());
     } else if (EngineCommandState == kEngineTaken && !PauseInProgress()) {
         std::memcpy(StopRecord(), m_pendingRecord, kStopRecordSize);
         m_pendingFlag = 0;

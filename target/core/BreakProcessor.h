@@ -95,7 +95,7 @@ public:
 
     // The pending stop record: a stop found while a response waited or a pause was in progress.
     bool HasPendingStop() const { return m_pendingFlag != 0; }
-    void KeepPendingStop(const BYTE* record, int bytes);
+    void KeepPendingStop(const BYTE* record);
     // The run start forgets every stop record of the previous run.
     void ClearStopRecords();
 

@@ -24,9 +24,10 @@ TEST_F(RunControlTest, TheStartTellsTheVersionsTheLinkRead) {
     EXPECT_TRUE(OutputHas("Tarnex firmware version \"5.50.32.400\""));
 }
 
-// A board whose adapter program file carries another version record; the forced update of the
-// module's file is declined, so the link keeps the file's record and the start line shows it.
-class OtherFirmwareVersionTest : public targettest::BoardTest {
+// A board whose adapter program file carries another version record; the module's file names only
+// the forced update, which is declined, so the link keeps the file's record and the start line
+// shows it.
+class OwnComponentFolderTest : public targettest::BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
@@ -42,8 +43,7 @@ protected:
             else
                 fs::create_symlink(entry.path(), to);
         }
-        const std::string ini = folder + "/TarnexTessel.ini";
-        platform::testing::WriteFile(ini, platform::testing::ReadFile(ini) + "\r\n[MONP]\r\nMONP=1\r\n");
+        platform::testing::WriteFile(folder + "/TarnexTessel.ini", "[MONP]\r\nMONP=1\r\n");
         // The version record's S2 line at 0x11010, its 16 bytes replaced and its checksum made again.
         const BYTE version[16] = {'Z', 'O', 'R', 100, ' ', 'A', 'D', 0x9D, 0x21, 'V', '0', 0x7B, '.', '1', 107, 0xA5};
         char line[64] = "S214011010";
@@ -66,12 +66,19 @@ protected:
 };
 
 // The version line takes the leading digit of bytes 3 and 14 and both nibbles of bytes 7, 11 and 15.
-TEST_F(OtherFirmwareVersionTest, TheStartShowsEachByteOfTheFilesVersionRecord) {
+TEST_F(OwnComponentFolderTest, TheStartShowsEachByteOfTheFilesVersionRecord) {
     ASSERT_EQ(1u, ui.Boxes().size());
     EXPECT_EQ("The compulsion update is executed. \nUpdate now?", ui.Boxes()[0].text);
     const std::vector<std::string> output = ide.host.Output();
     EXPECT_TRUE(std::find(output.begin(), output.end(), "Tarnex firmware version \"1.913.711.1105\"") != output.end())
         << ::testing::PrintToString(output);
+}
+
+// Neither the module's file nor the session names the poll intervals: runs poll every 50 ms, steps
+// without a pause.
+TEST_F(OwnComponentFolderTest, WithoutTheirKeysThePollIntervalsTakeTheirDefaults) {
+    EXPECT_EQ(50u, CEmulatorExecBase::RunningCheckInterval());
+    EXPECT_EQ(0u, CEmulatorExecBase::SteppingCheckInterval());
 }
 
 TEST_F(RunControlTest, GoStopsAtTheBreakpointAndGoesOnFromItSilently) {

@@ -409,6 +409,19 @@ TEST_F(RunFaultsTest, ARunStillGoingIsHaltedBeforeTheRunControlGoes) {
     EXPECT_EQ(kLoop, Pc());
 }
 
+// Also with the go option refusing the user's halt: the run control's end stops the run.
+TEST_F(RunFaultsTest, ARunGoingIsHaltedBeforeTheRunControlGoesWhateverTheGoOption) {
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    TheGoOption().nmi = 1;
+    Exec()->StopWorker();
+    TheGoOption().nmi = 0;
+    EXPECT_FALSE(Target()->IsBusy());
+    EXPECT_FALSE(Runner().running);
+    EXPECT_EQ(kLoop, Pc());
+}
+
 // A go to more addresses than the device has channels sets the rest as PC breakpoints; one that
 // stands where the user has a breakpoint of their own leaves that breakpoint in place.
 TEST_F(RunFaultsTest, AGoToAddressesKeepsTheUsersBreakpointAtOneOfItsAddresses) {
