@@ -506,8 +506,8 @@ HRESULT CEmulatorExecBase::RequestBreak() {
 
 HRESULT CEmulatorExecBase::BreakRun() {
     if (!IsRunning2()) return 0;
-    const DWORD request = GetRunRequest2();
-    if (request >= kRunRequestStepIn && request <= kRunRequestStepOutRange) m_stopStepping = true;
+    // Every step, of a range or of step out too, begins its run as a step in.
+    if (GetRunRequest2() == kRunRequestStepIn) m_stopStepping = true;
     if (m_waiting) {
         if (m_firstBreak) {
             if (CCommandEngine* engine = TheCommandEngine()) engine->RequestBreak();
@@ -915,11 +915,9 @@ HRESULT CEmulatorExecBase::RunGo() {
     m_waiting = false;
     if (GuardSaveAndSet() != 0) {
         EndRun(kTargetErrNotNow);
-        RefreshCommandUi();
         return kTargetErrNotNow;
     }
     EndRun(kTargetErrNotNow);
-    RefreshCommandUi();
     return goTo ? goToResult : begin;
 }
 
@@ -1010,7 +1008,6 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
         scope.Hold(false);
         if (!inLoop) {
             EndRun(kTargetErrNotNow);
-            RefreshCommandUi();
             return begin;
         }
         return 0;
@@ -1034,7 +1031,6 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
         scope.Hold(false);
         m_waiting = false;
         EndRun(kTargetErrNotNow);
-        RefreshCommandUi();
         return kTargetErrNotNow;
     };
     int status = engine->StepThroughReturn(1, pc);
@@ -1052,7 +1048,6 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
         scope.Hold(false);
         m_waiting = false;
         EndRun(kTargetErrNotNow);
-        RefreshCommandUi();
         return kTargetErrNotNow;
     }
     m_waiting = false;
@@ -1061,7 +1056,6 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
     const LinkStatusWord guarded = TheRegisterGuard().SaveAndSet();
     scope.Hold(false);
     EndRun(kTargetErrNotNow);
-    RefreshCommandUi();
     return guarded != 0 ? kTargetErrNotNow : begin;
 }
 
@@ -1097,7 +1091,6 @@ HRESULT CEmulatorExecBase::RunStepOut() {
     }
     // The loop's steps leave the run open; it ends here, or no run could start again.
     EndRun(kTargetErrNotNow);
-    RefreshCommandUi();
     return guarded != 0 ? kTargetErrNotNow : begin;
 }
 

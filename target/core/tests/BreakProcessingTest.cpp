@@ -149,6 +149,18 @@ TEST_F(BreakProcessingTest, EachStopCauseEndsInItsReport) {
     }
 }
 
+// A stop record whose cause says the target still runs is no stop: the poll reports nothing and
+// the run goes on.
+TEST_F(BreakProcessingTest, AStopRecordSayingTheTargetRunsIsNoStop) {
+    Load({kNop, kNop, kBreakCode});
+    Request(2, kProgram);
+    ReportNextStopAs(LinkWord('P', 'R'));
+    Start(kRunGo);
+    EXPECT_EQ("", Poll());
+    EXPECT_EQ(1u, processor->IsRunning());
+    EXPECT_EQ(kEngineTaken, EngineCommandState);
+}
+
 TEST_F(BreakProcessingTest, AStopIsReportedOnce) {
     Load({kNop, kBreakCode});
     SetBreak(kProgram + 1);
