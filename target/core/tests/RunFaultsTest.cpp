@@ -108,6 +108,27 @@ TEST_F(RunFaultsTest, AConnectorPulledWhileRunningEndsTheRun) {
     }
 }
 
+// A device whose CPU reset is a command of the firmware (PROTOCOL TYPE 0).
+class FirmwareResetTest : public RunFaultsTest {
+protected:
+    void SetUp() override {
+        deviceName = "B1X-102";
+        RunFaultsTest::SetUp();
+    }
+};
+
+// A CPU reset the firmware refuses fails and leaves the IDE's registers as the IDE has them, also
+// those not yet written to the target.
+TEST_F(FirmwareResetTest, AResetTheFirmwareRefusesLeavesTheIdesRegisters) {
+    Load(kLoop);
+    ASSERT_NE(kLoop, TheRegisterCache()[kSlotPc]) << "the new PC is the IDE's alone";
+    board->Firmware().ForceStatus(uint16_t(kCmdCpuReset >> 16), LinkWord('P', 'E'), 1);
+    EXPECT_EQ(E_FAIL, exec->Reset());
+    EXPECT_EQ(kLoop, Pc());
+    EXPECT_EQ(kStackTop, registers[16]);
+    EXPECT_FALSE(OutputHas("RESET CPU"));
+}
+
 // On a device whose DMA control registers the debugger keeps safe (PROTOCOL TYPE 2), every stop of
 // a go or a step saves the user's values and writes the controlled ones; the next run gives the
 // user's values back first.
