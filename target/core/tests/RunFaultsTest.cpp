@@ -191,6 +191,25 @@ TEST_F(RunFaultsTest, EveryStopKeepsTheDmaControlRegistersSafe) {
     TheRegisterGuard().saved = 0;
 }
 
+// A stop whose DMA control registers cannot be read (so not kept safe) still ends the run: the IDE
+// hears the stop and may go again.
+TEST_F(RunFaultsTest, AStopThatCannotKeepTheDmaControlRegistersSafeStillEndsTheRun) {
+    TheDevice().protocolType = 2;
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    {
+        auto hold = device->Lock();
+        board->Firmware().ForceStatus(uint16_t(kCmdRead >> 16), LinkWord('P', 'E'), 1);
+    }
+    Halt();
+    EXPECT_EQ(S_OK, exec->CanGoEx());
+    EXPECT_EQ(S_OK, exec->CanGo());
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    Halt();
+}
+
 // The docked windows hear of a step while it runs, so that they show the target running, and again
 // after its stop.
 TEST_F(RunFaultsTest, TheDockedWindowsHearOfAStepWhileItRuns) {
