@@ -181,11 +181,11 @@ int CBreakProcessor::Initialise() {
 
 void CBreakProcessor::KeepPendingStop(const BYTE* record) {
     std::memcpy(m_pendingRecord, record, kStopRecordSize);
-    m_pendingFlag = 1;
+    m_pendingFlag = true;
 }
 
 void CBreakProcessor::ClearStopRecords() {
-    m_pendingFlag = 0;
+    m_pendingFlag = false;
     RealBreakFlag = 0;
     ReportPendingFlag = 1;
 }
@@ -219,7 +219,7 @@ LinkStatusWord CBreakProcessor::PollRunStatus(int value) {
             KeepPendingStop(StopRecord());
     } else if (EngineCommandState == kEngineTaken && !PauseInProgress()) {
         std::memcpy(StopRecord(), m_pendingRecord, kStopRecordSize);
-        m_pendingFlag = 0;
+        m_pendingFlag = false;
         ProcessStopRecord();
     }
     return 0;

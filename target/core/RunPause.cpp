@@ -44,7 +44,7 @@ void CRunPause::Suspend() {
             if (processor && !processor->HasPendingStop() && session->BreakTarget(0) == 0)
                 processor->KeepPendingStop(LinkReplyPointer());
         } else if (flag == 0) {
-            m_suspended = 1;
+            m_suspended = true;
             failed = session->ReadStopStatus() != 0;
             session->ElapsedMs();
             if (!failed && StopStatusFlag && processor) processor->KeepPendingStop(LinkReplyPointer());
@@ -69,5 +69,5 @@ void CRunPause::Resume() {
     }
     m_savedStopMark = 0;
     m_savedRunning = 0;
-    m_suspended = 0;
+    m_suspended = false;
 }

@@ -524,7 +524,7 @@ TEST_F(BreakProcessingTest, AReadWhileTheTargetRunsPausesAndResumesIt) {
     EXPECT_EQ(kProgram, state.runs[1].startPc);
     EXPECT_EQ(kRunGo, TheRunStartState().runState);
     EXPECT_EQ(0, RunPauseFlag);
-    EXPECT_EQ(0u, pause->IsSuspended());
+    EXPECT_FALSE(pause->IsSuspended());
     EXPECT_EQ(1u, processor->IsRunning());
     EngineCommandState = kEngineTaken;
     EXPECT_EQ("", Poll()) << "the pause's stop is not reported";
@@ -601,7 +601,7 @@ TEST_F(BreakProcessingTest, AnUnplugWhilePausedLeavesTheTargetStopped) {
     EXPECT_NE(0u, GetResponseField(kResponseStatusOffset) & 0xFFFF);
     EXPECT_FALSE(RunState().running);
     EXPECT_EQ(1u, RunState().runs.size()) << "no run command got through";
-    EXPECT_EQ(0u, pause->IsSuspended());
+    EXPECT_FALSE(pause->IsSuspended());
     EXPECT_TRUE(TheEmulatorSession()->Status().IsLinkDown());
 }
 
