@@ -179,14 +179,13 @@ int CBreakProcessor::Initialise() {
     return 0;
 }
 
-void CBreakProcessor::KeepPendingStop(const BYTE* record, int bytes) {
-    std::memset(m_pendingRecord, 0, sizeof m_pendingRecord);
-    std::memcpy(m_pendingRecord, record, size_t(std::clamp(bytes, 0, kStopRecordSize)));
-    m_pendingFlag = 1;
+void CBreakProcessor::KeepPendingStop(const BYTE* record) {
+    std::memcpy(m_pendingRecord, record, kStopRecordSize);
+    m_pendingFlag = true;
 }
 
 void CBreakProcessor::ClearStopRecords() {
-    m_pendingFlag = 0;
+    m_pendingFlag = false;
     RealBreakFlag = 0;
     ReportPendingFlag = 1;
 }
@@ -217,10 +216,10 @@ LinkStatusWord CBreakProcessor::PollRunStatus(int value) {
         if (EngineCommandState == kEngineTaken)
             ProcessStopRecord();
         else
-            KeepPendingStop(StopRecord(), kStopRecordSize);
+            KeepPendingStop(StopRecord());
     } else if (EngineCommandState == kEngineTaken && !PauseInProgress()) {
         std::memcpy(StopRecord(), m_pendingRecord, kStopRecordSize);
-        m_pendingFlag = 0;
+        m_pendingFlag = false;
         ProcessStopRecord();
     }
     return 0;

@@ -94,8 +94,8 @@ public:
     void ClearBreakHardware();
 
     // The pending stop record: a stop found while a response waited or a pause was in progress.
-    bool HasPendingStop() const { return m_pendingFlag != 0; }
-    void KeepPendingStop(const BYTE* record, int bytes);
+    bool HasPendingStop() const { return m_pendingFlag; }
+    void KeepPendingStop(const BYTE* record);
     // The run start forgets every stop record of the previous run.
     void ClearStopRecords();
 
@@ -129,7 +129,7 @@ private:
     uint16_t m_pendingByteAtStop = 0;
     bool m_connected = false; // the hooks of Initialise point at this processor
     BYTE m_pendingRecord[kStopRecordSize] = {};
-    volatile DWORD m_pendingFlag = 0;
+    volatile bool m_pendingFlag = false;
 };
 
 // The process-wide processor (null until the connection made it).

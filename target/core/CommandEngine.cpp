@@ -190,7 +190,7 @@ const char* EngineAddressText() {
 }
 
 CCommandEngine::CCommandEngine() {
-    if (Initialise() == 0) m_initialised = 1;
+    if (Initialise() == 0) m_initialised = true;
     // The run start steps through a return from interrupt with the engine's help.
     ThePacketNeighbours().stepThroughReturn = [this](int phase, DWORD pc) {
         return LinkStatusWord(StepThroughReturn(phase, pc));

@@ -77,7 +77,7 @@ public:
 
     // 0, or -1 when an owned object could not be made (a later call tries again).
     int Initialise();
-    bool IsInitialised() const { return m_initialised != 0; }
+    bool IsInitialised() const { return m_initialised; }
 
     // The break-condition command: "BC", the channel digit ("1" to "8", anything else means all
     // channels) and the option text; sets, clears ("-") or lists channels.
@@ -146,7 +146,7 @@ private:
     DWORD m_warnLow[kWarnRanges] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     DWORD m_warnHigh[kWarnRanges] = {};
 
-    volatile DWORD m_initialised = 0;
+    volatile bool m_initialised = false;
     std::unique_ptr<CBreakpointTable> m_pTable;
     std::unique_ptr<CBreakpointWriter> m_pWriter;
 };

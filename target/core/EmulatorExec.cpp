@@ -47,11 +47,13 @@ constexpr UINT kTextNotAvailable = 51493;
 constexpr UINT kTextProgramFlashMode = 62097;
 const UINT kStateTexts[] = {kTextReady};
 constexpr char kResetRunTime[] = "0000h000min000s000ms";
-constexpr size_t kBreakMessageLimit = 79;
 constexpr UINT kIdleUpdateCmdUi = 0x0363;
 
-DWORD g_runningCheckInterval = 50;
-DWORD g_steppingCheckInterval = 0;
+// The poll intervals (ms) of runs and steps where neither the session nor the module's file names them.
+constexpr DWORD kDefaultRunningCheckInterval = 50;
+constexpr DWORD kDefaultSteppingCheckInterval = 0;
+DWORD g_runningCheckInterval = kDefaultRunningCheckInterval;
+DWORD g_steppingCheckInterval = kDefaultSteppingCheckInterval;
 
 CCommStatus* LinkStatus() {
     CEmulatorSession* session = TheEmulatorSession();
@@ -168,8 +170,10 @@ HRESULT CEmulatorExecBase::Initialise() {
         WriteTargetOutput(line);
     }
     const CString ini = GetModuleIniPath();
-    g_runningCheckInterval = DWORD(ReadSessionIntOrFile("Communication", "RunningCheckInterval", 50, ini));
-    g_steppingCheckInterval = DWORD(ReadSessionIntOrFile("Communication", "SteppingCheckInterval", 0, ini));
+    g_runningCheckInterval =
+        DWORD(ReadSessionIntOrFile("Communication", "RunningCheckInterval", kDefaultRunningCheckInterval, ini));
+    g_steppingCheckInterval =
+        DWORD(ReadSessionIntOrFile("Communication", "SteppingCheckInterval", kDefaultSteppingCheckInterval, ini));
     // The memory server resets the CPU and recovers the link through the run control.
     MemoryServerNeighbours& neighbours = TheMemoryServerNeighbours();
     neighbours.runReset = [this] { return RunReset(); };
@@ -187,9 +191,11 @@ void CEmulatorExecBase::StopWorker() {
     // A run still going is stopped before the objects it uses go. The worker may be sending a message
     // to a window of this thread (the command-update of the docked windows) and waits for it to be
     // handled: this thread handles such messages while it waits, or neither would go on.
+    // The break goes out whatever the go option says of breaks: with the objects going, a target
+    // left running would keep this wait from ever ending.
     while (WaitForSingleObject(m_hWorker, 10) == WAIT_TIMEOUT) {
         platform::PumpPostedMessages();
-        RequestBreak();
+        BreakRun();
     }
     CloseHandle(m_hWorker);
     m_hWorker = nullptr;
@@ -495,8 +501,13 @@ HRESULT CEmulatorExecBase::RequestBreak() {
         WriteTargetOutput("Can not use BREAK function.");
         return 0;
     }
-    const DWORD request = GetRunRequest2();
-    if (request >= kRunRequestStepIn && request <= kRunRequestStepOutRange) m_stopStepping = true;
+    return BreakRun();
+}
+
+HRESULT CEmulatorExecBase::BreakRun() {
+    if (!IsRunning2()) return 0;
+    // Every step, of a range or of step out too, begins its run as a step in.
+    if (GetRunRequest2() == kRunRequestStepIn) m_stopStepping = true;
     if (m_waiting) {
         if (m_firstBreak) {
             if (CCommandEngine* engine = TheCommandEngine()) engine->RequestBreak();
@@ -709,9 +720,8 @@ bool CEmulatorExecBase::ContainsBreakMark(const char* text) {
 }
 
 void CEmulatorExecBase::SetLastBreakMessage(const char* begin, const char* end) {
-    const size_t length = std::min<size_t>(size_t(end - begin), kBreakMessageLimit);
     std::lock_guard<std::mutex> hold(m_messageLock);
-    m_lastBreakMessage.assign(begin, length);
+    m_lastBreakMessage.assign(begin, end);
 }
 
 std::string CEmulatorExecBase::GetLastBreakMessage() const {
@@ -756,11 +766,9 @@ void CEmulatorExecBase::ProcessMonitorOutput(MonitorResponse* response) {
             return;
         }
         const std::string text = MessageText(reader, response);
-        if (text.size() > 2) {
-            if (const size_t at = text.find("** "); at != std::string::npos) {
-                const size_t end = text.find_first_of("\b\r\n", at);
-                SetLastBreakMessage(text.c_str() + at, text.c_str() + (end == std::string::npos ? text.size() : end));
-            }
+        if (const size_t at = text.find("** "); at != std::string::npos) {
+            const size_t end = text.find_first_of("\b\r\n", at);
+            SetLastBreakMessage(text.c_str() + at, text.c_str() + (end == std::string::npos ? text.size() : end));
         }
         return;
     }
@@ -907,11 +915,9 @@ HRESULT CEmulatorExecBase::RunGo() {
     m_waiting = false;
     if (GuardSaveAndSet() != 0) {
         EndRun(kTargetErrNotNow);
-        RefreshCommandUi();
         return kTargetErrNotNow;
     }
     EndRun(kTargetErrNotNow);
-    RefreshCommandUi();
     return goTo ? goToResult : begin;
 }
 
@@ -1002,7 +1008,6 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
         scope.Hold(false);
         if (!inLoop) {
             EndRun(kTargetErrNotNow);
-            RefreshCommandUi();
             return begin;
         }
         return 0;
@@ -1026,7 +1031,6 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
         scope.Hold(false);
         m_waiting = false;
         EndRun(kTargetErrNotNow);
-        RefreshCommandUi();
         return kTargetErrNotNow;
     };
     int status = engine->StepThroughReturn(1, pc);
@@ -1044,7 +1048,6 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
         scope.Hold(false);
         m_waiting = false;
         EndRun(kTargetErrNotNow);
-        RefreshCommandUi();
         return kTargetErrNotNow;
     }
     m_waiting = false;
@@ -1053,7 +1056,6 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
     const LinkStatusWord guarded = TheRegisterGuard().SaveAndSet();
     scope.Hold(false);
     EndRun(kTargetErrNotNow);
-    RefreshCommandUi();
     return guarded != 0 ? kTargetErrNotNow : begin;
 }
 
@@ -1089,7 +1091,6 @@ HRESULT CEmulatorExecBase::RunStepOut() {
     }
     // The loop's steps leave the run open; it ends here, or no run could start again.
     EndRun(kTargetErrNotNow);
-    RefreshCommandUi();
     return guarded != 0 ? kTargetErrNotNow : begin;
 }
 

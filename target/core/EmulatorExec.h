@@ -96,8 +96,6 @@ public:
     virtual const RegisterDescriptor* FindRegisterById(DWORD id);
     // The id of the register named so (any case), or -1.
     virtual int FindRegisterIdByName(LPCSTR name);
-    virtual int Hook1(int) { return 0; }
-    virtual int Hook2(int) { return 0; }
     // After the link recovery: the CPU reset into the register cache; 1 on success.
     virtual int ResetAfterRecovery();
     virtual void ResetRunState();
@@ -110,6 +108,9 @@ public:
     // 0x80042001 (with its message) when the stack pointer or the program counter lies beyond the
     // memory map.
     virtual HRESULT CheckGuardedArea();
+    // The break of a run going, the go option aside: the first asks the engine for the stop, later
+    // ones past the deadline give up the wait (answer 1).
+    HRESULT BreakRun();
     // A halt that brought no stop by its deadline: the wait for the stop is given up; answers 1.
     virtual HRESULT OnBreakTimeout();
 

@@ -8,8 +8,6 @@
 #include "target/link/RunCommands.h"
 
 namespace {
-// A stop found by a pause keeps the part of the stop record that the break processing reads.
-constexpr int kPausedStopBytes = 20;
 constexpr BYTE kStopMarkPending = 0x80;
 } // namespace
 
@@ -44,12 +42,12 @@ void CRunPause::Suspend() {
             // Stopped by itself: that stop is the next poll's, not the pause's.
             RealBreakFlag = 1;
             if (processor && !processor->HasPendingStop() && session->BreakTarget(0) == 0)
-                processor->KeepPendingStop(LinkReplyPointer(), kPausedStopBytes);
+                processor->KeepPendingStop(LinkReplyPointer());
         } else if (flag == 0) {
-            m_suspended = 1;
+            m_suspended = true;
             failed = session->ReadStopStatus() != 0;
             session->ElapsedMs();
-            if (!failed && StopStatusFlag && processor) processor->KeepPendingStop(LinkReplyPointer(), kStopRecordSize);
+            if (!failed && StopStatusFlag && processor) processor->KeepPendingStop(LinkReplyPointer());
         } else {
             failed = true;
         }
@@ -71,5 +69,5 @@ void CRunPause::Resume() {
     }
     m_savedStopMark = 0;
     m_savedRunning = 0;
-    m_suspended = 0;
+    m_suspended = false;
 }

@@ -18,12 +18,12 @@ public:
     void Suspend();
     void Resume();
 
-    DWORD IsSuspended() const { return m_suspended; }
+    bool IsSuspended() const { return m_suspended; }
 
 private:
     BYTE m_savedStopMark = 0;
     BYTE m_savedRunning = 0;
-    volatile DWORD m_suspended = 0;
+    volatile bool m_suspended = false;
     bool m_connected = false; // the memory commands' pause hooks point at this object
 };
 

@@ -3,6 +3,8 @@
 // the steps, halt, reset) while the IDE's events, register array and output show what happened;
 // a target that stops answering is recovered with the user's consent.
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include "target/core/tests/RunTestSupport.h"
 
 namespace {
@@ -20,6 +22,63 @@ TEST_F(RunControlTest, TheStartTellsTheVersionsTheLinkRead) {
     // The board's firmware version record "ZOR4 ADP V02.10": leading digits of bytes 3 and 14,
     // the nibbles of bytes 7, 11 and 15.
     EXPECT_TRUE(OutputHas("Tarnex firmware version \"5.50.32.400\""));
+}
+
+// A board whose adapter program file carries another version record; the module's file names only
+// the forced update, which is declined, so the link keeps the file's record and the start line
+// shows it.
+class OwnComponentFolderTest : public targettest::BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        namespace fs = std::filesystem;
+        const std::string folder = platform::testing::MakeTempDir("firmware");
+        for (const auto& entry : fs::directory_iterator(platform::testing::BinDir())) {
+            std::string ext = entry.path().extension().string();
+            std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            // The data files are copied; the libraries (the drivers among them) and folders are linked.
+            const std::string to = folder + "/" + entry.path().filename().string();
+            if (ext == ".cnf" || ext == ".mot" || ext == ".fif" || ext == ".sys" || ext == ".lst" || ext == ".ini")
+                fs::copy_file(entry.path(), to);
+            else
+                fs::create_symlink(entry.path(), to);
+        }
+        platform::testing::WriteFile(folder + "/TarnexTessel.ini", "[MONP]\r\nMONP=1\r\n");
+        // The version record's S2 line at 0x11010, its 16 bytes replaced and its checksum made again.
+        const BYTE version[16] = {'Z', 'O', 'R', 100, ' ', 'A', 'D', 0x9D, 0x21, 'V', '0', 0x7B, '.', '1', 107, 0xA5};
+        char line[64] = "S214011010";
+        unsigned sum = 0x14 + 0x01 + 0x10 + 0x10;
+        for (BYTE b : version) {
+            std::snprintf(line + std::strlen(line), 3, "%02X", b);
+            sum += b;
+        }
+        std::snprintf(line + std::strlen(line), 3, "%02X", ~sum & 0xFF);
+        const std::string mot = folder + "/AdpB1X.mot";
+        std::string text = platform::testing::ReadFile(mot);
+        const size_t at = text.find("S214011010");
+        ASSERT_NE(std::string::npos, at);
+        text.replace(at, std::strlen(line), line);
+        platform::testing::WriteFile(mot, text);
+        targettest::UseComponentFolder(folder);
+        ui.AnswerBox(IDCANCEL);
+        Connect("B1X-100", "B1X-104");
+    }
+};
+
+// The version line takes the leading digit of bytes 3 and 14 and both nibbles of bytes 7, 11 and 15.
+TEST_F(OwnComponentFolderTest, TheStartShowsEachByteOfTheFilesVersionRecord) {
+    ASSERT_EQ(1u, ui.Boxes().size());
+    EXPECT_EQ("The compulsion update is executed. \nUpdate now?", ui.Boxes()[0].text);
+    const std::vector<std::string> output = ide.host.Output();
+    EXPECT_TRUE(std::find(output.begin(), output.end(), "Tarnex firmware version \"1.913.711.1105\"") != output.end())
+        << ::testing::PrintToString(output);
+}
+
+// Neither the module's file nor the session names the poll intervals: runs poll every 50 ms, steps
+// without a pause.
+TEST_F(OwnComponentFolderTest, WithoutTheirKeysThePollIntervalsTakeTheirDefaults) {
+    EXPECT_EQ(50u, CEmulatorExecBase::RunningCheckInterval());
+    EXPECT_EQ(0u, CEmulatorExecBase::SteppingCheckInterval());
 }
 
 TEST_F(RunControlTest, GoStopsAtTheBreakpointAndGoesOnFromItSilently) {

@@ -108,6 +108,27 @@ TEST_F(RunFaultsTest, AConnectorPulledWhileRunningEndsTheRun) {
     }
 }
 
+// A device whose CPU reset is a command of the firmware (PROTOCOL TYPE 0).
+class FirmwareResetTest : public RunFaultsTest {
+protected:
+    void SetUp() override {
+        deviceName = "B1X-102";
+        RunFaultsTest::SetUp();
+    }
+};
+
+// A CPU reset the firmware refuses fails and leaves the IDE's registers as the IDE has them, also
+// those not yet written to the target.
+TEST_F(FirmwareResetTest, AResetTheFirmwareRefusesLeavesTheIdesRegisters) {
+    Load(kLoop);
+    ASSERT_NE(kLoop, TheRegisterCache()[kSlotPc]) << "the new PC is the IDE's alone";
+    board->Firmware().ForceStatus(uint16_t(kCmdCpuReset >> 16), LinkWord('P', 'E'), 1);
+    EXPECT_EQ(E_FAIL, exec->Reset());
+    EXPECT_EQ(kLoop, Pc());
+    EXPECT_EQ(kStackTop, registers[16]);
+    EXPECT_FALSE(OutputHas("RESET CPU"));
+}
+
 // On a device whose DMA control registers the debugger keeps safe (PROTOCOL TYPE 2), every stop of
 // a go or a step saves the user's values and writes the controlled ones; the next run gives the
 // user's values back first.
@@ -168,6 +189,25 @@ TEST_F(RunFaultsTest, EveryStopKeepsTheDmaControlRegistersSafe) {
     EXPECT_EQ(1, chipByte(0x2C));
     TheRegisterGuard().ClearSavedRegisters();
     TheRegisterGuard().saved = 0;
+}
+
+// A stop whose DMA control registers cannot be read (so not kept safe) still ends the run: the IDE
+// hears the stop and may go again.
+TEST_F(RunFaultsTest, AStopThatCannotKeepTheDmaControlRegistersSafeStillEndsTheRun) {
+    TheDevice().protocolType = 2;
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    {
+        auto hold = device->Lock();
+        board->Firmware().ForceStatus(uint16_t(kCmdRead >> 16), LinkWord('P', 'E'), 1);
+    }
+    Halt();
+    EXPECT_EQ(S_OK, exec->CanGoEx());
+    EXPECT_EQ(S_OK, exec->CanGo());
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    Halt();
 }
 
 // The docked windows hear of a step while it runs, so that they show the target running, and again
@@ -406,6 +446,19 @@ TEST_F(RunFaultsTest, ARunStillGoingIsHaltedBeforeTheRunControlGoes) {
     EXPECT_FALSE(Target()->IsBusy());
     EXPECT_FALSE(Runner().running);
     EXPECT_EQ(stops + 1, Count(HostEventRunStopped));
+    EXPECT_EQ(kLoop, Pc());
+}
+
+// Also with the go option refusing the user's halt: the run control's end stops the run.
+TEST_F(RunFaultsTest, ARunGoingIsHaltedBeforeTheRunControlGoesWhateverTheGoOption) {
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    TheGoOption().nmi = 1;
+    Exec()->StopWorker();
+    TheGoOption().nmi = 0;
+    EXPECT_FALSE(Target()->IsBusy());
+    EXPECT_FALSE(Runner().running);
     EXPECT_EQ(kLoop, Pc());
 }
 

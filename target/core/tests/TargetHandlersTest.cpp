@@ -180,6 +180,9 @@ TEST_F(TargetHandlersTest, BreakHandlerBaseServesItsThreeFaces) {
         EXPECT_EQ(10, face->EnableItem(0, 1));
         EXPECT_EQ(10, face->RemoveItem(0));
         EXPECT_EQ(10, face->CloseDataFile(0));
+        // The handler owns its face: the IDE's references do not count.
+        EXPECT_EQ(1u, face->AddRef());
+        EXPECT_EQ(0u, face->Release());
         LONG index = 0;
         EXPECT_EQ(E_FAIL, breaks.GetBreakFace()->AddBreakpoint(0x1000, GUID{}, 0, &index));
         EXPECT_EQ(S_OK, breaks.Exit());

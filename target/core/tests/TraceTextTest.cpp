@@ -72,6 +72,9 @@ TEST_F(TraceTextTest, TheProviderServesTheTraceWindowAndReadsAgainAfterARun) {
         CBranchTraceProvider provider(&ide.host);
         EXPECT_EQ(static_cast<IUnknown*>(static_cast<IZTraceProvider*>(&provider)),
                   ide.host.FindServer(IID_IZTraceProvider));
+        // The handler owns the provider: the IDE's references do not count.
+        EXPECT_EQ(1u, provider.AddRef());
+        EXPECT_EQ(0u, provider.Release());
         LONG count = -1;
         EXPECT_EQ(S_OK, provider.GetCount(0, 1, 0, &count));
         EXPECT_EQ(1u, provider.RecordsRead());

@@ -149,6 +149,18 @@ TEST_F(BreakProcessingTest, EachStopCauseEndsInItsReport) {
     }
 }
 
+// A stop record whose cause says the target still runs is no stop: the poll reports nothing and
+// the run goes on.
+TEST_F(BreakProcessingTest, AStopRecordSayingTheTargetRunsIsNoStop) {
+    Load({kNop, kNop, kBreakCode});
+    Request(2, kProgram);
+    ReportNextStopAs(LinkWord('P', 'R'));
+    Start(kRunGo);
+    EXPECT_EQ("", Poll());
+    EXPECT_EQ(1u, processor->IsRunning());
+    EXPECT_EQ(kEngineTaken, EngineCommandState);
+}
+
 TEST_F(BreakProcessingTest, AStopIsReportedOnce) {
     Load({kNop, kBreakCode});
     SetBreak(kProgram + 1);
@@ -512,7 +524,7 @@ TEST_F(BreakProcessingTest, AReadWhileTheTargetRunsPausesAndResumesIt) {
     EXPECT_EQ(kProgram, state.runs[1].startPc);
     EXPECT_EQ(kRunGo, TheRunStartState().runState);
     EXPECT_EQ(0, RunPauseFlag);
-    EXPECT_EQ(0u, pause->IsSuspended());
+    EXPECT_FALSE(pause->IsSuspended());
     EXPECT_EQ(1u, processor->IsRunning());
     EngineCommandState = kEngineTaken;
     EXPECT_EQ("", Poll()) << "the pause's stop is not reported";
@@ -589,7 +601,7 @@ TEST_F(BreakProcessingTest, AnUnplugWhilePausedLeavesTheTargetStopped) {
     EXPECT_NE(0u, GetResponseField(kResponseStatusOffset) & 0xFFFF);
     EXPECT_FALSE(RunState().running);
     EXPECT_EQ(1u, RunState().runs.size()) << "no run command got through";
-    EXPECT_EQ(0u, pause->IsSuspended());
+    EXPECT_FALSE(pause->IsSuspended());
     EXPECT_TRUE(TheEmulatorSession()->Status().IsLinkDown());
 }
 
