@@ -184,6 +184,22 @@ TEST_F(Summary, AnUndescribedCpuNeedsNoStackDefaults) {
     EXPECT_TRUE(demo.BuildSummaryText().IsEmpty());
 }
 
+// The start-up and vector pages not yet shown give the summary their defaults; without a CPU
+// definition to read them from (this fixture has none), there is no summary.
+TEST_F(Summary, UnseenStartupOrVectorPagesWithoutDefaultsLeaveNoSummary) {
+    for (int which : {0, 1}) {
+        SCOPED_TRACE(which);
+        CGeneratorSheet& s = Make(FamilyVorta, ProjectApplication, 4);
+        CPropertyPage* page = which == 0 ? static_cast<CPropertyPage*>(s.m_pageInitSet.get()) : s.m_pageVector.get();
+        s.AddPage(page);
+        s.SetActivePage(s.GetPageCount() - 2);
+        EXPECT_TRUE(s.BuildSummaryText().IsEmpty());
+        // Once shown, the page's own values stand.
+        s.SetActivePage(s.GetPageCount() - 1);
+        EXPECT_FALSE(s.BuildSummaryText().IsEmpty());
+    }
+}
+
 TEST_F(Summary, ChosenTargetsWithAndWithoutCore) {
     Make(FamilyKalyx, ProjectLibrary, 7);
     CTargetSessionModel& model = *Context().m_targetModel;
