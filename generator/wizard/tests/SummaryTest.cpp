@@ -200,6 +200,27 @@ TEST_F(Summary, UnseenStartupOrVectorPagesWithoutDefaultsLeaveNoSummary) {
     }
 }
 
+// A family's option page not yet shown takes its defaults back before the summary; once shown, the
+// user's choices stand.
+TEST_F(Summary, AnUnseenOptionPageTakesItsDefaultsBack) {
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        CGeneratorSheet& kalyx = Make(FamilyKalyx, ProjectLibrary, 7);
+        kalyx.AddPage(kalyx.m_pageOptionKalyx.get());
+        kalyx.SetActivePage(kalyx.GetPageCount() - (shown ? 1 : 2));
+        kalyx.m_pageOptionKalyx->m_endian = 1;
+        kalyx.BuildSummaryText();
+        EXPECT_EQ(kalyx.m_pageOptionKalyx->m_endian, shown ? 1 : 0);
+
+        CGeneratorSheet& vorta = Make(FamilyVorta, ProjectLibrary, 4);
+        vorta.AddPage(vorta.m_pageOptionVorta.get());
+        vorta.SetActivePage(vorta.GetPageCount() - (shown ? 1 : 2));
+        vorta.m_pageOptionVorta->m_stack = 0;
+        vorta.BuildSummaryText();
+        EXPECT_EQ(vorta.m_pageOptionVorta->m_stack, shown ? 0 : 1);
+    }
+}
+
 TEST_F(Summary, ChosenTargetsWithAndWithoutCore) {
     Make(FamilyKalyx, ProjectLibrary, 7);
     CTargetSessionModel& model = *Context().m_targetModel;
