@@ -1,5 +1,6 @@
 #include "generator/engine/OptionVocabulary.h"
 #include "generator/wizard/tests/SheetFixture.h"
+#include "generator/wizard/tests/SheetUiTest.h"
 
 namespace {
 
@@ -72,6 +73,13 @@ TEST_F(CpuTypeLists, FailuresLeaveTheListsToTheCaller) {
         sheet.CreateSeriesRecords(ToolchainKalyx);
         EXPECT_EQ(sheet.BuildCpuTypeLists(), 0);
     }
+    // The "Other" entry's word comes from the resources: without it no list is built.
+    UseToolchain(FamilyKalyx, "[KX-1]\r\nNumber=1\r\n1=K1A\r\n");
+    Write("Profile/K1A.pgd", "");
+    sheet.CreateSeriesRecords(ToolchainKalyx);
+    ASSERT_EQ(sheet.BuildCpuTypeLists(), 1);
+    sxtest::ResourcesWithout noOther(100);
+    EXPECT_EQ(sheet.BuildCpuTypeLists(), 0);
 }
 
 TEST_F(CpuTypeLists, TheFolderScanSetsTheSeriesFolderFlag) {
