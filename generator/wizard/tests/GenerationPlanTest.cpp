@@ -266,6 +266,7 @@ TEST_F(GenerationPlan, TypesTemplatesAndSectionsFollowProjectKindAndMainFunction
         const char* mainType;
         // Id 4 listed among the default files.
         const char* listedStackType;
+        int major = 7;
     };
     const Case cases[] = {
         {"C main", ProjectApplication, 2, 0, -1, "KX-5", "resetprg.c", "c", "h"},
@@ -275,13 +276,14 @@ TEST_F(GenerationPlan, TypesTemplatesAndSectionsFollowProjectKindAndMainFunction
         {"C++ main of a series with fixed types", ProjectApplication, 3, 0, -1, "KX-1", "resetprg.p", "cpp", "c"},
         {"the last series with fixed types", ProjectApplication, 2, 0, -1, "KX-3", "resetprg.c", "c", "c"},
         {"the first series after them", ProjectApplication, 2, 0, -1, "KX-3A", "resetprg.c", "c", "h"},
+        {"fixed types start after major version 5", ProjectApplication, 2, 0, -1, "KX-1", "resetprg.c", "c", "h", 5},
         {"assembly project", ProjectAssemblyApplication, 2, 1, 2, "KX-5", "resetprg.src", "src", "inc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Settings().m_startup.m_mainFunctionKind = c.mainKind;
         Settings().m_cpuSeries = c.series;
-        sheet.m_toolchainMajor = 7;
+        sheet.m_toolchainMajor = c.major;
         UseToolchain(FamilyKalyx, PlanProfile({{"Default", "1,4"}}));
         UseDefinition("KX3A.pgd", kDefinition);
         sheet.m_wizardProjectKind = c.kind;
