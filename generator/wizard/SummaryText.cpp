@@ -117,7 +117,7 @@ bool CGeneratorSheet::CompleteUnseenPagesTesselGroup() {
             settings.RefreshStartupFileNames();
         }
     }
-    if (IsPageNotYetShown(m_pageCategory.get()) && !m_pageCategory->ApplyDefaults()) return false;
+    // The Tessel group's plans have no category page.
     return true;
 }
 

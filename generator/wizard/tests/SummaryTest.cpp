@@ -221,6 +221,22 @@ TEST_F(Summary, AnUnseenOptionPageTakesItsDefaultsBack) {
     }
 }
 
+// The category page gives its defaults only while it is still to come: once shown, the user's
+// categories stand.
+TEST_F(Summary, TheCategoryPageTakesItsDefaultsOnlyUnseen) {
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        CGeneratorSheet& s = Make(FamilyKalyx, ProjectLibrary, 7);
+        s.AddPage(s.m_pageCategory.get());
+        s.SetActivePage(s.GetPageCount() - (shown ? 1 : 2));
+        s.m_pageCategory->categories[0] = 0;
+        s.m_pageCategory->categories[5] = 1;
+        ASSERT_FALSE(s.BuildSummaryText().IsEmpty());
+        EXPECT_EQ(s.m_pageCategory->categories[0], shown ? 0 : 1);
+        EXPECT_EQ(s.m_pageCategory->categories[5], shown ? 1 : 0);
+    }
+}
+
 TEST_F(Summary, ChosenTargetsWithAndWithoutCore) {
     Make(FamilyKalyx, ProjectLibrary, 7);
     CTargetSessionModel& model = *Context().m_targetModel;
@@ -432,10 +448,11 @@ TEST_F(Summary, WithoutTheTypeWordsNothingIsMade) {
 }
 
 // The sections of the CPU's layout: the Tessel group lists them in layout order, the other families
-// sorted by address.
+// sorted by address; the CPU's notes follow.
 TEST_F(Summary, SectionStartAddressesByFamily) {
     std::string definition = platform::testing::MakeTempDir("sections") + "/cpu.pgd";
-    platform::testing::WriteFile(definition, "[Section]\r\nB Section=B_1,R_1\r\nB Address=FFFC00\r\nStack Section=S\r\n");
+    platform::testing::WriteFile(definition, "[Section]\r\nB Section=B_1,R_1\r\nB Address=FFFC00\r\nStack Section=S\r\n"
+                                             "[CPU Type Data]\r\nSummary 0=Mind the stack\r\n");
     const struct {
         int family;
         const char* lines;
@@ -448,6 +465,7 @@ TEST_F(Summary, SectionStartAddressesByFamily) {
         s.m_pageStack->stackStart = "400";
         CString text = s.BuildSummaryText();
         EXPECT_TRUE(Has(text, c.lines)) << text;
+        EXPECT_TRUE(Has(text, "\r\n* Mind the stack\r\n\r\nDATE & TIME : ")) << text;
     }
 }
 
