@@ -244,7 +244,7 @@ TEST_F(GenerationPlan, AnIdListGrowsItsRecords) {
 }
 
 TEST_F(GenerationPlan, ExclusionsAreMatchedAsSubstrings) {
-    std::string profile = PlanProfile({{"Exclude Files", ""}}, "[Exclude Files]\r\nDebug=10\r\nRelease=3\r\n");
+    std::string profile = PlanProfile({{"Exclude Files", ""}}, "[Exclude Files]\r\nDebug=10\r\nRelease=3,5\r\n");
     ASSERT_EQ(Read(profile), 1);
     const GenerationFileRecord& one = Role(CGeneratorSheetData::RoleDefault, 0);
     EXPECT_EQ(one.excludedFromDebug, 1);
@@ -252,6 +252,11 @@ TEST_F(GenerationPlan, ExclusionsAreMatchedAsSubstrings) {
     EXPECT_EQ(Field(one, GenerationFileRecord::DebugExclusion), "1");
     EXPECT_EQ(Role(CGeneratorSheetData::RoleDefault, 1).excludedFromRelease, 1);
     EXPECT_EQ(Role(CGeneratorSheetData::RoleVectorDef, 0).excludedFromDebug, 0);
+    // The main program's record is matched as well.
+    const GenerationFileRecord& main = *sheet.m_records[CGeneratorSheetData::RecordMain];
+    EXPECT_EQ(main.excludedFromDebug, 0);
+    EXPECT_EQ(main.excludedFromRelease, 1);
+    EXPECT_EQ(Field(main, GenerationFileRecord::ReleaseExclusion), "1");
 }
 
 TEST_F(GenerationPlan, TypesTemplatesAndSectionsFollowProjectKindAndMainFunction) {

@@ -237,6 +237,23 @@ TEST_F(Summary, TheCategoryPageTakesItsDefaultsOnlyUnseen) {
     }
 }
 
+// The Nimbra family's own toolchain (kind 7) reads the generation plan again for every summary, even
+// after the files page was shown: without a plan (this fixture has none) there is no summary.
+TEST_F(Summary, TheNimbraToolchainReadsThePlanEvenAfterTheFilesPage) {
+    const struct {
+        const char* toolchain;
+        bool summary;
+    } cases[] = {{"Corvane Tessel Standard Toolchain", true},
+                 {"Corvane Nimbra Family Standard Toolchain", false},
+                 {"Ferrow CCNimbra (Nimbra Family) Standard Toolchain", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toolchain);
+        CGeneratorSheet& s = Make(FamilyNimbra, ProjectApplication, 1);
+        Context().m_projectSettings->m_selectedToolchain[1] = c.toolchain;
+        EXPECT_EQ(!s.BuildSummaryText().IsEmpty(), c.summary);
+    }
+}
+
 TEST_F(Summary, ChosenTargetsWithAndWithoutCore) {
     Make(FamilyKalyx, ProjectLibrary, 7);
     CTargetSessionModel& model = *Context().m_targetModel;

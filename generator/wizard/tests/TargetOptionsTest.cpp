@@ -283,18 +283,18 @@ TEST_F(TargetOptions, RomModeWithoutModeKeyGetsNoMapLines) {
         DWORD romMode;
         const char* map;
         const char* resource;
-    } cases[] = {{0, "s0", ""}, {1, "", ""}, {2, "e0 e1", "TMR0,SCI0"}}; // lines past a mode's count are not read
+    } cases[] = {{2, "e0 e1", "TMR0,SCI0"}, {0, "s0", ""}, {1, "", ""}}; // lines past a mode's count are not read
+    // Each reading replaces what the one before gave.
+    CString map, resource;
     for (const Case& c : cases) {
         options.m_simulator.romModeIndexes.RemoveAll();
         options.m_simulator.romModeIndexes.Add(c.romMode);
-        CString map, resource;
         options.ReadMemoryMapAndResource(map, resource);
         EXPECT_EQ(map, c.map) << c.romMode;
         EXPECT_EQ(resource, c.resource) << c.romMode;
     }
     // Without ROM mode indexes the target reads the first ROM mode's.
     options.m_simulator.romModeIndexes.RemoveAll();
-    CString map, resource;
     options.ReadMemoryMapAndResource(map, resource);
     EXPECT_EQ(map, "s0");
     EXPECT_EQ(resource, "");
