@@ -30,6 +30,10 @@ TEST_F(CpuTypeLists, KalyxSeriesSectionsListTypesWithADefinitionFile) {
     // Built again, the lists are the same.
     ASSERT_EQ(sheet.BuildCpuTypeLists(), 1);
     EXPECT_EQ(Texts(sheet.m_series[0]->types), (Types{"K1A", "K1C", "Other"}));
+    // Made again, the records are one empty record per series.
+    ASSERT_TRUE(sheet.CreateSeriesRecords(ToolchainKalyx));
+    ASSERT_EQ(sheet.m_series.size(), 12u);
+    EXPECT_TRUE(sheet.m_series[0]->types.IsEmpty());
 }
 
 // Lists built before the series records make a record for every series of the family's table.
