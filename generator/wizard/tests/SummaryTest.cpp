@@ -11,11 +11,14 @@
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/tests/SheetUiTest.h"
 #include "generator/wizard/SummaryText.h"
+#include "generator/wizard/pages/SummaryDialog.h"
 #include "platform/afx/App.h"
+#include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
 
 namespace {
+using platform::DialogActor;
 
 bool Has(const CString& text, const char* part) {
     return std::string(text.GetString()).find(part) != std::string::npos;
@@ -252,6 +255,38 @@ TEST_F(Summary, TheNimbraToolchainReadsThePlanEvenAfterTheFilesPage) {
         Context().m_projectSettings->m_selectedToolchain[1] = c.toolchain;
         EXPECT_EQ(!s.BuildSummaryText().IsEmpty(), c.summary);
     }
+}
+
+// Finish checks the names of the files the run writes; the stack file counts while the vector files
+// are offered: a start-up file of the same name keeps the wizard open, without a summary.
+TEST_F(Summary, FinishRefusesAStartupFileNamedAsTheStackFile) {
+    std::string file = platform::testing::MakeTempDir("twice") + "/stacksct.h";
+    platform::testing::WriteFile(file, "");
+    CGeneratorSheet& s = Make(FamilyKalyx, ProjectLibrary, 7);
+    auto* stack = new GenerationFileRecord;
+    stack->fields[GenerationFileRecord::BaseName] = "stacksct";
+    stack->fields[GenerationFileRecord::Extension] = "h";
+    s.m_records[CGeneratorSheetData::RecordStack] = stack;
+    s.m_pageVector->templatesExist = 1;
+    CStringArray files;
+    files.Add(platform::ToWindowsPath(file).c_str());
+    Context().m_projectSettings->SetStartupFiles(files);
+    bool stayed = false, summaryShown = false;
+    ui.OnDialog([&](DialogActor& d) {
+        // No CPU is chosen here: the command comes as the button would send it.
+        SendMessageA(d.Window(), WM_COMMAND, CGeneratorSheet::IDC_FINISH, 0);
+        stayed = d.IsOpen() && IsWindowVisible(d.Window());
+        if (stayed) d.Click(IDCANCEL);
+    });
+    ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& d) {
+        summaryShown = true;
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(summaryShown);
+    ASSERT_FALSE(BoxTexts().empty());
+    EXPECT_EQ(BoxTexts().back(), "Multiple files have been registered as <stacksct.h>.\nChange the file names.");
 }
 
 TEST_F(Summary, ChosenTargetsWithAndWithoutCore) {
