@@ -114,8 +114,8 @@ BOOL CGeneratorSheet::OnInitDialog() {
     LayOutButtons();
     CenterWindow();
     ModifyStyleEx(0, WS_EX_CONTEXTHELP);
+    // The plan retitles the sheet.
     UpdateWizardPages();
-    UpdateTitle();
     return answer;
 }
 

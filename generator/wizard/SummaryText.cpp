@@ -117,7 +117,7 @@ bool CGeneratorSheet::CompleteUnseenPagesTesselGroup() {
             settings.RefreshStartupFileNames();
         }
     }
-    if (IsPageNotYetShown(m_pageCategory.get()) && !m_pageCategory->ApplyDefaults()) return false;
+    // The Tessel group's plans have no category page.
     return true;
 }
 
@@ -233,8 +233,6 @@ bool CGeneratorSheet::AppendGenerationFiles(CString& text, bool tessel) {
 
 void CGeneratorSheet::SectionStartAddresses(CStringArray& names, CStringArray& addresses) {
     BuildSectionLayout(m_sectionNames, m_sectionAddresses, m_unassignedSections);
-    names.RemoveAll();
-    addresses.RemoveAll();
     for (POSITION pos = m_sectionNames.GetHeadPosition(); pos;) names.Add(m_sectionNames.GetNext(pos));
     for (POSITION pos = m_sectionAddresses.GetHeadPosition(); pos;) addresses.Add(m_sectionAddresses.GetNext(pos));
 }

@@ -1,5 +1,6 @@
 #include "generator/engine/OptionVocabulary.h"
 #include "generator/wizard/tests/SheetFixture.h"
+#include "generator/wizard/tests/SheetUiTest.h"
 
 namespace {
 
@@ -29,6 +30,10 @@ TEST_F(CpuTypeLists, KalyxSeriesSectionsListTypesWithADefinitionFile) {
     // Built again, the lists are the same.
     ASSERT_EQ(sheet.BuildCpuTypeLists(), 1);
     EXPECT_EQ(Texts(sheet.m_series[0]->types), (Types{"K1A", "K1C", "Other"}));
+    // Made again, the records are one empty record per series.
+    ASSERT_TRUE(sheet.CreateSeriesRecords(ToolchainKalyx));
+    ASSERT_EQ(sheet.m_series.size(), 12u);
+    EXPECT_TRUE(sheet.m_series[0]->types.IsEmpty());
 }
 
 // Lists built before the series records make a record for every series of the family's table.
@@ -72,6 +77,13 @@ TEST_F(CpuTypeLists, FailuresLeaveTheListsToTheCaller) {
         sheet.CreateSeriesRecords(ToolchainKalyx);
         EXPECT_EQ(sheet.BuildCpuTypeLists(), 0);
     }
+    // The "Other" entry's word comes from the resources: without it no list is built.
+    UseToolchain(FamilyKalyx, "[KX-1]\r\nNumber=1\r\n1=K1A\r\n");
+    Write("Profile/K1A.pgd", "");
+    sheet.CreateSeriesRecords(ToolchainKalyx);
+    ASSERT_EQ(sheet.BuildCpuTypeLists(), 1);
+    sxtest::ResourcesWithout noOther(100);
+    EXPECT_EQ(sheet.BuildCpuTypeLists(), 0);
 }
 
 TEST_F(CpuTypeLists, TheFolderScanSetsTheSeriesFolderFlag) {

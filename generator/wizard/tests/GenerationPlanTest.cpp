@@ -244,7 +244,7 @@ TEST_F(GenerationPlan, AnIdListGrowsItsRecords) {
 }
 
 TEST_F(GenerationPlan, ExclusionsAreMatchedAsSubstrings) {
-    std::string profile = PlanProfile({{"Exclude Files", ""}}, "[Exclude Files]\r\nDebug=10\r\nRelease=3\r\n");
+    std::string profile = PlanProfile({{"Exclude Files", ""}}, "[Exclude Files]\r\nDebug=10\r\nRelease=3,5\r\n");
     ASSERT_EQ(Read(profile), 1);
     const GenerationFileRecord& one = Role(CGeneratorSheetData::RoleDefault, 0);
     EXPECT_EQ(one.excludedFromDebug, 1);
@@ -252,6 +252,11 @@ TEST_F(GenerationPlan, ExclusionsAreMatchedAsSubstrings) {
     EXPECT_EQ(Field(one, GenerationFileRecord::DebugExclusion), "1");
     EXPECT_EQ(Role(CGeneratorSheetData::RoleDefault, 1).excludedFromRelease, 1);
     EXPECT_EQ(Role(CGeneratorSheetData::RoleVectorDef, 0).excludedFromDebug, 0);
+    // The main program's record is matched as well.
+    const GenerationFileRecord& main = *sheet.m_records[CGeneratorSheetData::RecordMain];
+    EXPECT_EQ(main.excludedFromDebug, 0);
+    EXPECT_EQ(main.excludedFromRelease, 1);
+    EXPECT_EQ(Field(main, GenerationFileRecord::ReleaseExclusion), "1");
 }
 
 TEST_F(GenerationPlan, TypesTemplatesAndSectionsFollowProjectKindAndMainFunction) {
@@ -266,6 +271,7 @@ TEST_F(GenerationPlan, TypesTemplatesAndSectionsFollowProjectKindAndMainFunction
         const char* mainType;
         // Id 4 listed among the default files.
         const char* listedStackType;
+        int major = 7;
     };
     const Case cases[] = {
         {"C main", ProjectApplication, 2, 0, -1, "KX-5", "resetprg.c", "c", "h"},
@@ -275,13 +281,14 @@ TEST_F(GenerationPlan, TypesTemplatesAndSectionsFollowProjectKindAndMainFunction
         {"C++ main of a series with fixed types", ProjectApplication, 3, 0, -1, "KX-1", "resetprg.p", "cpp", "c"},
         {"the last series with fixed types", ProjectApplication, 2, 0, -1, "KX-3", "resetprg.c", "c", "c"},
         {"the first series after them", ProjectApplication, 2, 0, -1, "KX-3A", "resetprg.c", "c", "h"},
+        {"fixed types start after major version 5", ProjectApplication, 2, 0, -1, "KX-1", "resetprg.c", "c", "h", 5},
         {"assembly project", ProjectAssemblyApplication, 2, 1, 2, "KX-5", "resetprg.src", "src", "inc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Settings().m_startup.m_mainFunctionKind = c.mainKind;
         Settings().m_cpuSeries = c.series;
-        sheet.m_toolchainMajor = 7;
+        sheet.m_toolchainMajor = c.major;
         UseToolchain(FamilyKalyx, PlanProfile({{"Default", "1,4"}}));
         UseDefinition("KX3A.pgd", kDefinition);
         sheet.m_wizardProjectKind = c.kind;

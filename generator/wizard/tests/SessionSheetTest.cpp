@@ -483,4 +483,46 @@ TEST_F(SessionSheet, FinishOnTheCpuPagePreparesTheTarget) {
     EXPECT_EQ(Settings().m_cpuType, "KX3A");
 }
 
+// The engine runs the sheet through the seam: a finished run answers 0 and hands over the chosen CPU,
+// the start's names and folders and the target's six lists; a cancelled one answers -1, and a
+// toolchain without a series list answers 1 without opening a sheet.
+TEST_F(SessionSheet, TheEnginesSheetHandsOverTheFinishedRun) {
+    UseKalyx();
+    UseTarget(emulator);
+    SessionSheetStart start;
+    start.familyKind = FamilyKalyx;
+    start.sessionName = "Session1";
+    start.generatorFolder = Win(root);
+    start.targetName = "Tarnex Dual";
+    start.familyName = "KALYX RISC ENGINE";
+    start.projectName = "demo";
+    start.projectDirectory = "Z:\\work\\demo";
+    for (int button : {int(IDC_FINISH), IDCANCEL}) {
+        SCOPED_TRACE(button);
+        std::unique_ptr<ISessionSheet> run(MakeSessionSheet(Context(), start));
+        ui.OnDialog([&](DialogActor& d) { d.Click(button); });
+        ASSERT_EQ(run->DoModal(), button == IDC_FINISH ? 0 : -1);
+        if (button != IDC_FINISH) continue;
+        SessionSheetAnswers answers;
+        run->GetAnswers(answers);
+        EXPECT_EQ(answers.familyKind, FamilyKalyx);
+        EXPECT_EQ(answers.cpuSeries, "KX-3");
+        EXPECT_EQ(answers.cpuType, "KX3A");
+        EXPECT_EQ(answers.folder, Win(root));
+        EXPECT_EQ(answers.projectDirectory, "Z:\\work\\demo");
+        EXPECT_EQ(answers.projectName, "demo");
+        EXPECT_EQ(answers.familyName, "KALYX RISC ENGINE");
+        for (int i = 0; i < TargetSimulatorData::kListCount; ++i)
+            ASSERT_EQ(answers.optionLists[i].GetSize(), 1) << i;
+        EXPECT_EQ(answers.optionLists[5][0], "0");
+    }
+    Settings().m_selectedToolchain[1] = "No such toolchain";
+    ui.OnDialog([](DialogActor& d) {
+        ADD_FAILURE() << "a sheet opened";
+        d.Click(IDCANCEL);
+    });
+    std::unique_ptr<ISessionSheet> none(MakeSessionSheet(Context(), start));
+    EXPECT_EQ(none->DoModal(), 1);
+}
+
 } // namespace

@@ -69,7 +69,8 @@ TEST_F(SheetDefaults, HeapAndStackComeFromTheMemoryModeSection) {
     UseVortaCpu("[CPU Type Data]\r\nI/O Stream=20\r\nHeap Size=0x200\r\nStack Pointer=0x00FFFC00\r\nStack Size=0x200\r\n"
                 "[Advanced(1M)]\r\nHeap Size=0x100\r\nStack Pointer=0x000FFC00\r\nStack Size=0x100\r\n"
                 "[Normal(256M)]\r\nStack Pointer=H'FFFFFFFC\r\nStack Size=1024\r\n"
-                "[Normal(4G)]\r\nStack Pointer=0x100\r\nStack Size=0x200\r\n");
+                "[Normal(4G)]\r\nStack Pointer=0x100\r\nStack Size=0x200\r\n"
+                "[Middle(256M)]\r\nStack Pointer=0x100\r\n");
     struct Case {
         int mode;
         int space;
@@ -84,6 +85,7 @@ TEST_F(SheetDefaults, HeapAndStackComeFromTheMemoryModeSection) {
         {1, 0, 1, "0x100", 1, "0x000FFC00", "0000FFB00"}, // "Advanced(1M)"
         {0, 2, 0, "", 1, "H'FFFFFFFC", "0FFFFFBFC"},      // no heap there; decimal size 1024
         {0, 3, 0, "", 1, "0x100", "0FFFFFF00"},           // a size above the pointer wraps in 32 bits
+        {2, 2, 0, "", 0, "0x100", ""},                    // a pointer without its size
         {2, 0, 0, "", 0, "", ""},                         // "Middle(1M)" is missing
         {4, 0, 0, "", 0, "", ""},                         // no such mode: "(1M)"
     };
@@ -170,20 +172,29 @@ TEST_F(SheetDefaults, VectorHandlersComeFromTheFirstVectorTemplate) {
 TEST_F(SheetDefaults, OrviCoreAddressesKeepTheCallersProfile) {
     struct Case {
         const char* definition;
+        int result;
         const char* first;
         const char* second;
     };
     const Case cases[] = {
-        {"", "0x0E8000000", "0x0E8040000"},
-        {"[CPU Type Data]\r\nOrviCoreZero Address=H'10\r\nOrviCoreOne Address=4096\r\n", "0x000000010", "0x000001000"},
+        {"", 1, "0x0E8000000", "0x0E8040000"},
+        {"[CPU Type Data]\r\nOrviCoreZero Address=H'10\r\nOrviCoreOne Address=4096\r\n", 1, "0x000000010",
+         "0x000001000"},
+        // Ten digits do not fit the address text: the run fails with message 73 at the first such address.
+        {"[CPU Type Data]\r\nOrviCoreZero Address=0x1234567890\r\n", 0, "", ""},
+        {"[CPU Type Data]\r\nOrviCoreOne Address=0x1234567890\r\n", 0, "0x0E8000000", ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.definition);
+        platform::ScriptedUiDriver ui;
         UseVortaCpu(c.definition);
+        core = OrviCorePageValues();
         GetGeneratorApp().SetProfileName("Z:\\kept.ini");
-        EXPECT_EQ(sheet.ReadOrviCoreAddresses(), 1);
+        EXPECT_EQ(sheet.ReadOrviCoreAddresses(), c.result);
         EXPECT_EQ(GetGeneratorApp().GetProfileName(), "Z:\\kept.ini");
         EXPECT_EQ(std::string(core.address[0].GetString()), c.first);
         EXPECT_EQ(std::string(core.address[1].GetString()), c.second);
+        EXPECT_EQ(ui.Boxes().size(), c.result ? 0u : 1u);
     }
 }
 

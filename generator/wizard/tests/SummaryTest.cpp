@@ -11,11 +11,14 @@
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/tests/SheetUiTest.h"
 #include "generator/wizard/SummaryText.h"
+#include "generator/wizard/pages/SummaryDialog.h"
 #include "platform/afx/App.h"
+#include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
 
 namespace {
+using platform::DialogActor;
 
 bool Has(const CString& text, const char* part) {
     return std::string(text.GetString()).find(part) != std::string::npos;
@@ -182,6 +185,108 @@ TEST_F(Summary, AnUndescribedCpuNeedsNoStackDefaults) {
     demo.m_wizardProjectKind = ProjectDemonstration;
     demo.m_coreState = 2;
     EXPECT_TRUE(demo.BuildSummaryText().IsEmpty());
+}
+
+// The start-up and vector pages not yet shown give the summary their defaults; without a CPU
+// definition to read them from (this fixture has none), there is no summary.
+TEST_F(Summary, UnseenStartupOrVectorPagesWithoutDefaultsLeaveNoSummary) {
+    for (int which : {0, 1}) {
+        SCOPED_TRACE(which);
+        CGeneratorSheet& s = Make(FamilyVorta, ProjectApplication, 4);
+        CPropertyPage* page = which == 0 ? static_cast<CPropertyPage*>(s.m_pageInitSet.get()) : s.m_pageVector.get();
+        s.AddPage(page);
+        s.SetActivePage(s.GetPageCount() - 2);
+        EXPECT_TRUE(s.BuildSummaryText().IsEmpty());
+        // Once shown, the page's own values stand.
+        s.SetActivePage(s.GetPageCount() - 1);
+        EXPECT_FALSE(s.BuildSummaryText().IsEmpty());
+    }
+}
+
+// A family's option page not yet shown takes its defaults back before the summary; once shown, the
+// user's choices stand.
+TEST_F(Summary, AnUnseenOptionPageTakesItsDefaultsBack) {
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        CGeneratorSheet& kalyx = Make(FamilyKalyx, ProjectLibrary, 7);
+        kalyx.AddPage(kalyx.m_pageOptionKalyx.get());
+        kalyx.SetActivePage(kalyx.GetPageCount() - (shown ? 1 : 2));
+        kalyx.m_pageOptionKalyx->m_endian = 1;
+        kalyx.BuildSummaryText();
+        EXPECT_EQ(kalyx.m_pageOptionKalyx->m_endian, shown ? 1 : 0);
+
+        CGeneratorSheet& vorta = Make(FamilyVorta, ProjectLibrary, 4);
+        vorta.AddPage(vorta.m_pageOptionVorta.get());
+        vorta.SetActivePage(vorta.GetPageCount() - (shown ? 1 : 2));
+        vorta.m_pageOptionVorta->m_stack = 0;
+        vorta.BuildSummaryText();
+        EXPECT_EQ(vorta.m_pageOptionVorta->m_stack, shown ? 0 : 1);
+    }
+}
+
+// The category page gives its defaults only while it is still to come: once shown, the user's
+// categories stand.
+TEST_F(Summary, TheCategoryPageTakesItsDefaultsOnlyUnseen) {
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        CGeneratorSheet& s = Make(FamilyKalyx, ProjectLibrary, 7);
+        s.AddPage(s.m_pageCategory.get());
+        s.SetActivePage(s.GetPageCount() - (shown ? 1 : 2));
+        s.m_pageCategory->categories[0] = 0;
+        s.m_pageCategory->categories[5] = 1;
+        ASSERT_FALSE(s.BuildSummaryText().IsEmpty());
+        EXPECT_EQ(s.m_pageCategory->categories[0], shown ? 0 : 1);
+        EXPECT_EQ(s.m_pageCategory->categories[5], shown ? 1 : 0);
+    }
+}
+
+// The Nimbra family's own toolchain (kind 7) reads the generation plan again for every summary, even
+// after the files page was shown: without a plan (this fixture has none) there is no summary.
+TEST_F(Summary, TheNimbraToolchainReadsThePlanEvenAfterTheFilesPage) {
+    const struct {
+        const char* toolchain;
+        bool summary;
+    } cases[] = {{"Corvane Tessel Standard Toolchain", true},
+                 {"Corvane Nimbra Family Standard Toolchain", false},
+                 {"Ferrow CCNimbra (Nimbra Family) Standard Toolchain", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toolchain);
+        CGeneratorSheet& s = Make(FamilyNimbra, ProjectApplication, 1);
+        Context().m_projectSettings->m_selectedToolchain[1] = c.toolchain;
+        EXPECT_EQ(!s.BuildSummaryText().IsEmpty(), c.summary);
+    }
+}
+
+// Finish checks the names of the files the run writes; the stack file counts while the vector files
+// are offered: a start-up file of the same name keeps the wizard open, without a summary.
+TEST_F(Summary, FinishRefusesAStartupFileNamedAsTheStackFile) {
+    std::string file = platform::testing::MakeTempDir("twice") + "/stacksct.h";
+    platform::testing::WriteFile(file, "");
+    CGeneratorSheet& s = Make(FamilyKalyx, ProjectLibrary, 7);
+    auto* stack = new GenerationFileRecord;
+    stack->fields[GenerationFileRecord::BaseName] = "stacksct";
+    stack->fields[GenerationFileRecord::Extension] = "h";
+    s.m_records[CGeneratorSheetData::RecordStack] = stack;
+    s.m_pageVector->templatesExist = 1;
+    CStringArray files;
+    files.Add(platform::ToWindowsPath(file).c_str());
+    Context().m_projectSettings->SetStartupFiles(files);
+    bool stayed = false, summaryShown = false;
+    ui.OnDialog([&](DialogActor& d) {
+        // No CPU is chosen here: the command comes as the button would send it.
+        SendMessageA(d.Window(), WM_COMMAND, CGeneratorSheet::IDC_FINISH, 0);
+        stayed = d.IsOpen() && IsWindowVisible(d.Window());
+        if (stayed) d.Click(IDCANCEL);
+    });
+    ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& d) {
+        summaryShown = true;
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(summaryShown);
+    ASSERT_FALSE(BoxTexts().empty());
+    EXPECT_EQ(BoxTexts().back(), "Multiple files have been registered as <stacksct.h>.\nChange the file names.");
 }
 
 TEST_F(Summary, ChosenTargetsWithAndWithoutCore) {
@@ -395,10 +500,11 @@ TEST_F(Summary, WithoutTheTypeWordsNothingIsMade) {
 }
 
 // The sections of the CPU's layout: the Tessel group lists them in layout order, the other families
-// sorted by address.
+// sorted by address; the CPU's notes follow.
 TEST_F(Summary, SectionStartAddressesByFamily) {
     std::string definition = platform::testing::MakeTempDir("sections") + "/cpu.pgd";
-    platform::testing::WriteFile(definition, "[Section]\r\nB Section=B_1,R_1\r\nB Address=FFFC00\r\nStack Section=S\r\n");
+    platform::testing::WriteFile(definition, "[Section]\r\nB Section=B_1,R_1\r\nB Address=FFFC00\r\nStack Section=S\r\n"
+                                             "[CPU Type Data]\r\nSummary 0=Mind the stack\r\n");
     const struct {
         int family;
         const char* lines;
@@ -411,6 +517,7 @@ TEST_F(Summary, SectionStartAddressesByFamily) {
         s.m_pageStack->stackStart = "400";
         CString text = s.BuildSummaryText();
         EXPECT_TRUE(Has(text, c.lines)) << text;
+        EXPECT_TRUE(Has(text, "\r\n* Mind the stack\r\n\r\nDATE & TIME : ")) << text;
     }
 }
 

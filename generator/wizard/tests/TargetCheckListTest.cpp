@@ -169,6 +169,10 @@ TEST_F(TargetCheckListTest, ASecondInitialisationStartsAfresh) {
     CStringArray checked;
     list.GetCheckedTargets(checked);
     EXPECT_TRUE(checked.IsEmpty());
+    // A filter applied now chooses among the new targets only.
+    type.SelectByText(kAllTargets);
+    controls.OnTypeChange();
+    EXPECT_EQ(Items(list), (std::vector<std::string>{"Tarnex Simulator"}));
 }
 
 TEST_F(TargetCheckListTest, FiltersHideTargetsWhoseMarksAreKept) {

@@ -269,7 +269,7 @@ TEST_F(TargetOptions, CpuMapCheck) {
 TEST_F(TargetOptions, RomModeWithoutModeKeyGetsNoMapLines) {
     WriteData("[Simulator]\r\nROM_MODE=Single|S,Odd|Q,Expanded|E\r\nRESOURCE_E=\"res.txt\"\r\n"
               "[Mode]\r\nDEFAULT_MODE=S\r\nMODE=S_1,E_2\r\n"
-              "[Memory MAP]\r\nMAP_S_00=s0\r\nMAP_E_00=e0\r\nMAP_E_01=e1\r\n");
+              "[Memory MAP]\r\nMAP_S_00=s0\r\nMAP_S_01=past\r\nMAP_E_00=e0\r\nMAP_E_01=e1\r\nMAP_E_02=past\r\n");
     Write("Hardware/KX3/res.txt", "TMR0,\nSCI0\n");
     CString address;
     options.ReadCpuDataFile(address);
@@ -283,18 +283,18 @@ TEST_F(TargetOptions, RomModeWithoutModeKeyGetsNoMapLines) {
         DWORD romMode;
         const char* map;
         const char* resource;
-    } cases[] = {{0, "s0", ""}, {1, "", ""}, {2, "e0 e1", "TMR0,SCI0"}};
+    } cases[] = {{2, "e0 e1", "TMR0,SCI0"}, {0, "s0", ""}, {1, "", ""}}; // lines past a mode's count are not read
+    // Each reading replaces what the one before gave.
+    CString map, resource;
     for (const Case& c : cases) {
         options.m_simulator.romModeIndexes.RemoveAll();
         options.m_simulator.romModeIndexes.Add(c.romMode);
-        CString map, resource;
         options.ReadMemoryMapAndResource(map, resource);
         EXPECT_EQ(map, c.map) << c.romMode;
         EXPECT_EQ(resource, c.resource) << c.romMode;
     }
     // Without ROM mode indexes the target reads the first ROM mode's.
     options.m_simulator.romModeIndexes.RemoveAll();
-    CString map, resource;
     options.ReadMemoryMapAndResource(map, resource);
     EXPECT_EQ(map, "s0");
     EXPECT_EQ(resource, "");
@@ -430,6 +430,17 @@ TEST_F(TargetOptions, AShownSimulatorsRowsAreStored) {
     Model().SetTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex", ""), new CParsedOptionList("[I|\"N\"|1]"));
     options.ShowTargetOptions("Tarnex", "", false);
     EXPECT_TRUE(list.IsWindowEnabled());
+
+    // Leaving an emulator writes each row back into its own item, one without a name as well.
+    options.m_targetNames.Add("Tarnex");
+    options.m_cores.Add("");
+    options.m_currentTarget = 1;
+    Model().SetTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex", ""),
+                                new CParsedOptionList("[I|\"N\"|1] [S|\"\"|x]"));
+    options.ShowTargetOptions("Tarnex", "", false);
+    options.StoreShownTarget();
+    EXPECT_EQ(options.m_currentTarget, 2);
+    EXPECT_EQ(Model().FindTargetOptionList("Tarnex")->GetOptionString(), "[I|\"N\"|1] [S|\"\"|\"x\"]");
 
     // Without mode rows and without stored modes the first core's options are built from the defaults.
     cpu.Clear();

@@ -54,18 +54,22 @@ TEST_F(WizardSheetRun, AToolchainWithoutSeriesIsAFailedConstruction) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
 }
 
-// Without its button texts the sheet ends as it opens: a failed run, told with the internal error, not
-// a cancel.
+// Without one of its button texts (Finish, Back, Next, Cancel) the sheet ends as it opens: a failed
+// run, told with the internal error, not a cancel.
 TEST_F(WizardSheetRun, ASheetThatAbortsAsItOpensFailsTheRun) {
-    sxtest::ResourcesWithout texts(103);
     ui.OnDialog([](DialogActor& d) {
         ADD_FAILURE() << "the sheet stayed open";
         d.Click(IDCANCEL);
     });
-    EXPECT_EQ(Run(), 1);
-    EXPECT_FALSE(failed);
-    EXPECT_EQ(version, "unchanged");
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kInternalError});
+    size_t told = 0;
+    for (UINT missing : {22u, 102u, 103u, 104u}) {
+        SCOPED_TRACE(missing);
+        sxtest::ResourcesWithout texts(missing);
+        EXPECT_EQ(Run(), 1);
+        EXPECT_FALSE(failed);
+        EXPECT_EQ(version, "unchanged");
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>(++told, kInternalError));
+    }
 }
 
 TEST_F(WizardSheetRun, ClosingTheWindowIsACancel) {
