@@ -475,8 +475,8 @@ TEST_F(CpuPage, ACStartupProjectNeedsTheToolchainsFileSet) {
     }
 }
 
-// A Library's type list is locked: another version lists its series' types again, locked and none of
-// them chosen.
+// A Library's type list is locked: another version or series lists its types again, locked and none
+// of them chosen.
 TEST_F(CpuPage, ALockedTypeListStaysLockedAcrossVersions) {
     Install(kKalyx, {"10.0", "9.0"}, kKalyxProfile);
     for (const char* file : {"K1A", "K1B"}) Write(std::string("Profile/") + file + ".pgd", "");
@@ -487,6 +487,10 @@ TEST_F(CpuPage, ALockedTypeListStaysLockedAcrossVersions) {
         EXPECT_EQ(SheetOf(d).m_toolchainMajor, 10);
         EXPECT_EQ(Items(d.Find(IDC_TYPES), false), (Texts{"K1A", "K1B", "Other"}));
         EXPECT_FALSE(d.Enabled(IDC_TYPES));
+        EXPECT_EQ(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0), LB_ERR);
+        // Another series alike.
+        d.Pick(IDC_SERIES, "KX-2A");
+        EXPECT_EQ(Items(d.Find(IDC_TYPES), false), (Texts{"Other"}));
         EXPECT_EQ(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0), LB_ERR);
         d.Click(IDCANCEL);
     });
