@@ -195,8 +195,8 @@ void CPageCPU::ApplyToolchainVersionChoice() {
 }
 
 void CPageCPU::SelectToolchainVersion(const CString& version) {
-    int dot = version.Find('.');
-    int major = sx::AtoI(dot > 0 ? version.Left(dot) : version);
+    // The major number is the digits before the first dot; the reading stops there.
+    int major = sx::AtoI(version);
     m_sheet->m_toolchainVersion = version;
     m_sheet->m_toolchainMajor = major;
     CGeneratorContext& context = m_sheet->Context();
@@ -212,13 +212,15 @@ void CPageCPU::OnToolchainVersionChange() {
     ApplyToolchainVersionChoice();
     if (!PrepareSeries()) return;
     m_disabled = 0;
-    UpdateButtons();
     FillSeriesList();
     SeriesList()->SetCurSel(0);
     m_seriesIndex = 0;
     ShowCpuTypes(0);
-    if (TypeList()->IsWindowEnabled()) TypeList()->SetCurSel(0);
+    // Filling the type list enables it: a locked list is locked again, without a choice.
+    if (TypeList()->IsWindowEnabled() && !IsTypeListLocked(m_sheet->Settings().m_projectKind))
+        TypeList()->SetCurSel(0);
     UpdateData(TRUE);
+    UpdateButtons();
 }
 
 void CPageCPU::FillSeriesList() {

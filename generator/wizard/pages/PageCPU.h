@@ -18,7 +18,7 @@ public:
     void GetSeriesText(int index, CString& text);
 
     CString m_cpuType;
-    int m_seriesIndex = -1;
+    int m_seriesIndex = LB_ERR; // no series chosen yet
     CString m_seriesName;
     BYTE m_disabled = 0;
     CStringArray m_shownNames;

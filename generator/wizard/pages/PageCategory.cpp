@@ -43,10 +43,9 @@ ON_BN_CLICKED(IDC_ENABLE_ALL, OnEnableAll)
 ON_BN_CLICKED(IDC_DISABLE_ALL, OnDisableAll)
 END_MESSAGE_MAP()
 
-CPageCategory::CPageCategory() : CWizardPage(IDD) {
-    categories[0] = 1;
-    categories[1] = 1;
-}
+// The flags are read only after ApplyDefaults: the page's first entry or the summary of pages not
+// shown sets them.
+CPageCategory::CPageCategory() : CWizardPage(IDD) {}
 
 void CPageCategory::DoDataExchange(CDataExchange* dx) {
     CPropertyPage::DoDataExchange(dx);
@@ -91,10 +90,8 @@ BOOL CPageCategory::OnSetActive() {
     if (m_sheet->m_lastActivePage < active) ApplyDefaults();
     m_sheet->m_lastActivePage = active;
     for (int i = 0; i < m_list.GetCount(); ++i) m_list.SetCheck(i, categories[i]);
-    if (m_list.GetCount() > 1) {
-        m_list.Enable(0, FALSE);
-        m_list.Enable(1, TRUE);
-    }
+    // The run-time library is always built in.
+    m_list.Enable(0, FALSE);
     m_list.Invalidate();
     return CPropertyPage::OnSetActive();
 }

@@ -178,7 +178,7 @@ void CPageCpuVorta::UpdateControls() {
         if (CWnd* control = GetDlgItem(id)) control->ShowWindow(current ? SW_HIDE : SW_SHOW);
 
     auto* sbr = static_cast<CComboBox*>(GetDlgItem(IDC_SBR));
-    int shown = sbr ? sbr->GetCurSel() : -1;
+    int shown = sbr ? sbr->GetCurSel() : CB_ERR;
     bool multiply = false, sbrGroup = false, sbrEdit = false, item3 = false;
     // The SBR edit is open for the custom choice, or without a choice for a set whose own is custom.
     auto editOpen = [&](size_t i) {
@@ -266,7 +266,7 @@ bool CPageCpuVorta::CheckSbrAddress(CString& text) {
 
 bool CPageCpuVorta::CheckAllSbrAddresses() {
     auto* sbr = static_cast<CComboBox*>(GetDlgItem(IDC_SBR));
-    int shown = sbr ? sbr->GetCurSel() : -1;
+    int shown = sbr ? sbr->GetCurSel() : CB_ERR;
     if (shown >= 0)
         for (int& selection : m_sbrSelections)
             selection = shown;
@@ -284,7 +284,7 @@ BOOL CPageCpuVorta::OnKillActive() {
     if (!UpdateData(TRUE) || !CheckAllSbrAddresses()) return FALSE;
     auto selection = [this](int id) {
         auto* list = static_cast<CComboBox*>(GetDlgItem(id));
-        return list ? list->GetCurSel() : -1;
+        return list ? list->GetCurSel() : CB_ERR;
     };
     int multiply = selection(IDC_MULTIPLY_DIVIDE);
     int stack = selection(IDC_STACK);
@@ -304,10 +304,10 @@ BOOL CPageCpuVorta::OnKillActive() {
     if (!settings.OptionSetsAreLists()) {
         for (int i = 0; i < settings.m_optionSets.GetSize(); ++i) {
             auto& set = *static_cast<CCompilerOptionSet*>(settings.m_optionSets[i]);
-            if (merit != -1) set.m_speed = merit;
-            if (stack != -1) set.m_stackModel = stack;
-            if (multiply != -1) set.m_modeSuffixIndex = multiply;
-            if (sbr != -1) set.m_sbrModeIndex = sbr;
+            if (merit != CB_ERR) set.m_speed = merit;
+            if (stack != CB_ERR) set.m_stackModel = stack;
+            if (multiply != CB_ERR) set.m_modeSuffixIndex = multiply;
+            if (sbr != CB_ERR) set.m_sbrModeIndex = sbr;
             for (int item = 0; item < 8; ++item)
                 if (states[item] != kMixed) FlagField(set, item) = states[item];
             if (m_sbrText.IsEmpty()) continue;
@@ -317,10 +317,10 @@ BOOL CPageCpuVorta::OnKillActive() {
                 set.SetSbrValue(m_sbrTexts[i]);
         }
     }
-    if (merit != -1) settings.m_speed = merit;
-    if (stack != -1) settings.m_stackModel = stack;
-    if (multiply != -1) settings.m_multiplyDivide = multiply;
-    if (sbr != -1) settings.m_sbrMode = sbr;
+    if (merit != CB_ERR) settings.m_speed = merit;
+    if (stack != CB_ERR) settings.m_stackModel = stack;
+    if (multiply != CB_ERR) settings.m_multiplyDivide = multiply;
+    if (sbr != CB_ERR) settings.m_sbrMode = sbr;
     for (int item = 0; item < 8; ++item)
         if (states[item] != kMixed) settings.m_optionFlags[item] = states[item] == 1 ? 1 : 0;
     if (!m_sbrText.IsEmpty()) {

@@ -35,7 +35,6 @@ bool HasName(const GenerationFileRecord* record) {
 
 BEGIN_MESSAGE_MAP(CPageFiles, CPropertyPage)
 ON_NOTIFY(LVN_BEGINLABELEDITA, IDC_FILE_LIST, OnBeginLabelEdit)
-ON_NOTIFY(LVN_ITEMCHANGED, IDC_FILE_LIST, OnItemChanged)
 ON_NOTIFY(NM_DBLCLK, IDC_FILE_LIST, OnDoubleClick)
 ON_WM_CONTEXTMENU()
 ON_COMMAND(ID_RENAME, OnRename)
@@ -234,13 +233,8 @@ void CPageFiles::OnBeginLabelEdit(NMHDR*, LRESULT* result) {
     *result = selected >= 0 && m_list.GetItemText(selected, 2) == kBusControllerRow ? 1 : 0;
 }
 
-void CPageFiles::OnItemChanged(NMHDR*, LRESULT* result) {
-    *result = 0;
-}
-
-void CPageFiles::OnDoubleClick(NMHDR*, LRESULT* result) {
+void CPageFiles::OnDoubleClick(NMHDR*, LRESULT*) {
     OnRename();
-    *result = 0;
 }
 
 void CPageFiles::OnContextMenu(CWnd*, CPoint point) {

@@ -24,7 +24,6 @@ protected:
     BOOL OnKillActive() override;
     LRESULT OnWizardBack() override;
     afx_msg void OnBeginLabelEdit(NMHDR* header, LRESULT* result);
-    afx_msg void OnItemChanged(NMHDR* header, LRESULT* result);
     afx_msg void OnDoubleClick(NMHDR* header, LRESULT* result);
     afx_msg void OnContextMenu(CWnd* window, CPoint point);
     afx_msg void OnRename();

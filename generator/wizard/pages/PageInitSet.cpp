@@ -140,7 +140,7 @@ void CPageInitSet::Enable(int id, bool enable) {
 }
 
 BOOL CPageInitSet::OnSetActive() {
-    UpdateSetupButton();
+    // The setup button follows the lists filled below (OnIoRegisterFiles).
     int active = m_sheet->GetActiveIndex();
     if (m_sheet->m_lastActivePage < active && !ResetDefaults()) {
         m_sheet->AbortWizard();

@@ -86,7 +86,7 @@ BOOL CPageInitSetICC::OnSetActive() {
     if (main) {
         int kind = settings.m_startup.m_mainFunctionKind;
         // An assembly main() chosen elsewhere has no item here: nothing is shown and it is kept.
-        main->SetCurSel(kind == kMainCSource ? 0 : kind == kMainNone ? 1 : -1);
+        main->SetCurSel(kind == kMainCSource ? 0 : kind == kMainNone ? 1 : CB_ERR);
     }
     return CPropertyPage::OnSetActive();
 }

@@ -119,14 +119,14 @@ BOOL CPageInitSetPellmor::OnSetActive() {
         SplitString(GetGeneratorApp().GetProfileString("CPU Information", "ROM_Type", ""), ",", m_romTypes);
         if (auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_ROM_SIZE))) {
             list->ResetContent();
-            int selected = 0;
+            int selected = -1;
             CString current = settings.GetSectionSuffix();
             for (int i = 0; i < m_romTypes.GetSize(); ++i) {
                 list->AddString(m_romTypes[i]);
                 CString head = m_romTypes[i].Left(current.GetLength());
-                if (selected == 0 && !current.IsEmpty() && head.CompareNoCase(current) == 0) selected = i;
+                if (selected < 0 && !current.IsEmpty() && head.CompareNoCase(current) == 0) selected = i;
             }
-            list->SetCurSel(selected);
+            list->SetCurSel(selected < 0 ? 0 : selected);
         }
     }
     m_sheet->m_lastActivePage = active;

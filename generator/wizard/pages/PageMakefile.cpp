@@ -195,9 +195,8 @@ void CPageMakefile::OnShowPath() {
     m_sheet->Settings().m_makefileChoice = m_bShowPath;
 }
 
-void CPageMakefile::OnTreeSelChanged(NMHDR*, LRESULT* result) {
+void CPageMakefile::OnTreeSelChanged(NMHDR*, LRESULT*) {
     UpdateButtons();
-    *result = 0;
 }
 
 BOOL CPageMakefile::OnKillActive() {

@@ -450,4 +450,52 @@ TEST_F(CpuPage, AVersionWithoutCpuDataDisablesThePage) {
     EXPECT_EQ(ui.Boxes()[0].text, "The data holder of the selected\ntoolchain was not detected.");
 }
 
+// A C start-up project is generated from a file set: a toolchain whose profile names none leaves the
+// page disabled with the data message, and the set named is kept for the start-up page.
+TEST_F(CpuPage, ACStartupProjectNeedsTheToolchainsFileSet) {
+    for (const char* fileSet : {"", "[Generation File Set]\r\nFileSet=2\r\n"}) {
+        bool usable = *fileSet != '\0';
+        SCOPED_TRACE(usable ? "with a file set" : "without");
+        Install(kKalyx, {"9.0"}, std::string(kKalyxProfile) + fileSet);
+        for (const char* file : {"K1A", "K1B"}) Write(std::string("Profile/") + file + ".pgd", "");
+        ui.OnDialog([&](DialogActor& d) {
+            EXPECT_EQ(SheetOf(d).Settings().m_fileSetKind, usable ? 2 : 0);
+            for (int id : {int(IDC_SERIES), int(IDC_TYPES), int(CGeneratorSheet::IDC_NEXT), int(CGeneratorSheet::IDC_FINISH)})
+                EXPECT_EQ(d.Enabled(id), usable) << id;
+            EXPECT_EQ(Items(d.Find(IDC_SERIES), false),
+                      usable ? (Texts{"KX-1", "KX-1A", "KX-2A", "KX-2M"}) : (Texts{"none"}));
+            d.Click(IDCANCEL);
+        });
+        size_t boxes = ui.Boxes().size();
+        EXPECT_EQ(Run("KALYX RISC ENGINE", kKalyx, "C source startup Application"), -1);
+        ASSERT_EQ(ui.Boxes().size(), boxes + (usable ? 0 : 1));
+        if (!usable) {
+            EXPECT_EQ(ui.Boxes().back().text, "The data holder of the selected\ntoolchain was not detected.");
+        }
+    }
+}
+
+// A Library's type list is locked: another version or series lists its types again, locked and none
+// of them chosen.
+TEST_F(CpuPage, ALockedTypeListStaysLockedAcrossVersions) {
+    Install(kKalyx, {"10.0", "9.0"}, kKalyxProfile);
+    for (const char* file : {"K1A", "K1B"}) Write(std::string("Profile/") + file + ".pgd", "");
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_FALSE(d.Enabled(IDC_TYPES));
+        EXPECT_EQ(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0), LB_ERR);
+        d.Pick(IDC_VERSIONS, "10.0");
+        EXPECT_EQ(SheetOf(d).m_toolchainMajor, 10);
+        EXPECT_EQ(Items(d.Find(IDC_TYPES), false), (Texts{"K1A", "K1B", "Other"}));
+        EXPECT_FALSE(d.Enabled(IDC_TYPES));
+        EXPECT_EQ(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0), LB_ERR);
+        // Another series alike.
+        d.Pick(IDC_SERIES, "KX-2A");
+        EXPECT_EQ(Items(d.Find(IDC_TYPES), false), (Texts{"Other"}));
+        EXPECT_EQ(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0), LB_ERR);
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run("KALYX RISC ENGINE", kKalyx, "Library"), -1);
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
 } // namespace

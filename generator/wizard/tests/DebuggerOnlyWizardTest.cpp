@@ -342,6 +342,28 @@ TEST_F(DebuggerOnlyWizard, TheOptionPageStepsThroughTheTargetsAndStoresTheirSett
     EXPECT_EQ(OptionText("Tarnex", ""), "[I|\"Speed\"|4] [X|\"Base\"|0x0000001A] [F|\"Kind\"|E1]");
 }
 
+// The initial-session box is taken when the target is left with Next; showing the target drops the mark
+// until then, so Back from it leaves no initial session.
+TEST_F(DebuggerOnlyWizard, BackDropsTheShownTargetsInitialSession) {
+    int result = Run([&](DialogActor& d) {
+        platform::ClickCheckBox(d, IDC_TARGETS, 1);
+        platform::ClickCheckBox(d, IDC_TARGETS, 2);
+        d.Click(IDC_NEXT);
+        d.Check(IDC_INITIAL, 1);
+        d.Click(IDC_NEXT);
+        EXPECT_EQ(Model().GetInitialTarget(), 0);
+        d.Click(IDC_BACK);
+        EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex");
+        EXPECT_EQ(static_cast<CButton*>(d.Control(IDC_INITIAL))->GetCheck(), BST_CHECKED);
+        EXPECT_EQ(Model().GetInitialTarget(), -1);
+        d.Click(IDC_BACK);
+        EXPECT_EQ(Title(d), "New Project -Step 7");
+        EXPECT_EQ(Model().GetInitialTarget(), -1);
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(result, -1);
+}
+
 TEST_F(DebuggerOnlyWizard, GoingBackToTheTargetPageAndForwardRebuildsTheDefaults) {
     Run([&](DialogActor& d) {
         platform::ClickCheckBox(d, IDC_TARGETS, 1);

@@ -334,4 +334,27 @@ TEST_F(FilesPage, StartupFilesAreListedAndTakeTheirNewNames) {
     }
 }
 
+// Leaving the page names only the start-up files it lists now, not those an earlier visit listed.
+TEST_F(FilesPage, LeavingNamesOnlyTheStartupFilesListedNow) {
+    CGeneratorSheet& s = Make(ProjectApplication);
+    Settings().m_rtosTexts[2] = "Default";
+    ui.OnDialog([&](DialogActor& d) {
+        for (const std::vector<const char*>& paths :
+             {std::vector<const char*>{"Z:\\src\\a.src", "Z:\\src\\b.src"}, {"Z:\\src\\c.src"}}) {
+            CStringArray files;
+            for (const char* path : paths) files.Add(path);
+            Settings().SetStartupFiles(files);
+            EnterFilesPage(s);
+            s.SetActivePage(0);
+        }
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    const CMapStringToString& names = Settings().m_startupFileNames;
+    EXPECT_EQ(names.GetCount(), 1);
+    CString stored;
+    EXPECT_TRUE(names.Lookup("Z:\\src\\c.src", stored));
+    EXPECT_EQ(stored, "c");
+}
+
 } // namespace

@@ -160,6 +160,17 @@ TEST_F(ImportedCpuPage, AKalyxChoiceGivesTheListsItsPlace) {
                 EXPECT_EQ(static_cast<COptionList*>(settings.m_optionSets[i])->m_cpu, place) << i;
         });
     }
+    // A series no Kalyx CPU is named after: the CPU group stays its place in the list, and the lists take
+    // the place after the last CPU.
+    Install(FamilyKalyx, {"KX-1", "KX-3"});
+    Open(FamilyKalyx, {{3, 0, ""}}, [&](CGeneratorSheet& s, DialogActor& d) {
+        HWND list = d.Find(IDC_SERIES);
+        int added = static_cast<int>(SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("KX-99")));
+        SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(added), 0);
+        EXPECT_EQ(s.m_pageCpu->CommitSelection(), 1);
+        EXPECT_EQ(s.Settings().m_cpuGroupIndex, added);
+        EXPECT_EQ(static_cast<COptionList*>(s.Settings().m_optionSets[0])->m_cpu, 12);
+    });
 }
 
 // A set of kind 1 brings its own SBR value, any other set the SBR base of its CPU; Finish needs them

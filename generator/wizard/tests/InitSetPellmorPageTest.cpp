@@ -181,6 +181,27 @@ TEST_F(GroupStartupPage, RomSizeChoosesTheSectionSuffix) {
     }
 }
 
+// The ROM size shown is the first that begins with the project's own, case aside; else the first.
+TEST_F(GroupStartupPage, TheRomSizeShownIsTheFirstThatBeginsWithTheProjectsOwn) {
+    const struct {
+        const char* romTypes;
+        const char* own;
+        const char* shown;
+    } cases[] = {{"R1,R1B", "r1", "R1"}, {"R0,R2,R2B", "R2", "R2"}, {"R0,R2", "", "R0"}, {"R0,R2", "X", "R0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.romTypes) + " / " + c.own);
+        Settings().m_fileSetKind = 2;
+        Settings().m_sectionSuffix = c.own;
+        CGeneratorSheet& s = Make(ProjectApplication, std::string(kVostraOnly) + "[CPU Information]\r\nROM_Type=" +
+                                                          c.romTypes + "\r\n");
+        ui.OnDialog([&](DialogActor& d) {
+            EXPECT_EQ(d.Text(8044), c.shown);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 // The main-function list shows the kind the start-up options hold: a C main, or none.
 TEST_F(GroupStartupPage, MainFunctionShowsTheStoredKind) {
     for (int kind : {2, 0}) {

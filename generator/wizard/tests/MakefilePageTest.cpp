@@ -99,6 +99,26 @@ TEST_F(MakefilePage, SourcesAreListedOnceAndOptionLinesKeptApart) {
     EXPECT_EQ(std::string(Settings().m_makefileText.GetString()), Win("build.mak"));
 }
 
+// Another makefile started in its place leaves nothing of the first one's sources and options.
+TEST_F(MakefilePage, AnotherMakefileReplacesTheFirstOnesSourcesAndOptions) {
+    CGeneratorSheet& s = Make();
+    CPageMakefile& page = *s.m_pageMakefile;
+    ui.AnswerFile(Makefile("one.mak", "a.c|-O1\n>-first\n"));
+    ui.AnswerFile(Makefile("two.mak", "b.c|-O2\n"));
+    ui.AnswerBox(IDOK);
+    ui.OnDialog([&](DialogActor& d) {
+        d.Click(1064);
+        d.Click(1064);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(page.m_globalOptions.GetSize(), 0);
+    ASSERT_EQ(page.m_fileOptions.GetCount(), 1);
+    CString options;
+    EXPECT_TRUE(page.m_fileOptions.Lookup(Win("b.c").c_str(), options));
+    EXPECT_EQ(std::string(options.GetString()), "-O2");
+}
+
 TEST_F(MakefilePage, ANewMakefileAsksBeforeTheListChangesAndRefusals) {
     CGeneratorSheet& s = Make();
     ui.AnswerFile(Makefile("one.mak", "a.c|\n"));

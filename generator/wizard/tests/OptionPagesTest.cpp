@@ -795,7 +795,10 @@ TEST_F(OptionPages, ImportControlsFollowTheCoreAndTheSbrText) {
         Settings().m_multiplyDivide = 1;
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
-            EXPECT_EQ(static_cast<CComboBox*>(d.Control(1065))->GetCount(), c.multiplyItems);
+            // The core's choices, in this order: all four, or the first two.
+            const std::vector<std::string> all = {"None", "Multiple", "Divide", "Multiple and Divide"};
+            EXPECT_EQ(sxtest::ComboItems(d, 1065),
+                      std::vector<std::string>(all.begin(), all.begin() + c.multiplyItems));
             EXPECT_EQ(Selection(d, 1065), c.multiplyItems > 0 ? 1 : -1);
             // Each list's label follows its list.
             for (int id : {1065, 1078})

@@ -678,6 +678,21 @@ TEST_F(TargetPages, AnEnhancedApplicationNeedsATargetAndEndsOnTheLastTargetsOpti
         "Application (Enhance Version)");
 }
 
+// An Assembly Application of the Kalyx family goes on past its last target's options: Next stays.
+TEST_F(TargetPages, AKalyxAssemblyApplicationGoesOnPastTheLastTarget) {
+    Run(
+        [&](CGeneratorSheet& sheet, DialogActor& d) {
+            platform::ClickCheckBox(d, IDC_TARGETS, 0);
+            platform::ClickCheckBox(d, IDC_TARGETS, 1);
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageDebuggerOption.get());
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            EXPECT_EQ(sheet.m_pageDebuggerOption->m_currentTarget, 1);
+            EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        },
+        "Assembly Application");
+}
+
 // The initial-session box is taken when the page is left with Next; Back from the target shown
 // drops it.
 TEST_F(TargetPages, BackDropsTheShownTargetsInitialSession) {
