@@ -190,26 +190,19 @@ void CPageOptionKalyx::LoadFromOptionLists() {
             }
         }
     }
-    // Nothing collected: the value of a new option list, 0 for every field.
-    auto selection = [](const std::vector<int>& values) {
-        int folded = CombineSelections(values);
-        return folded == -2 ? 0 : folded;
-    };
-    auto state = [](const std::vector<int>& values) {
-        int folded = CombineCheckStates(values);
-        return folded == -2 ? 0 : folded;
-    };
+    // The project-wide list the page built at its start is always among them, so every field has
+    // at least one value.
     int folded[FlagCount];
     for (int f = 0; f < FlagCount; ++f) {
-        folded[f] = state(flags[f]);
+        folded[f] = CombineCheckStates(flags[f]);
         int item = ItemOf(f);
         // The list holds every item the toolchain version places.
         if (item >= 0) m_flags.SetCheck(item, folded[f]);
     }
-    m_division = selection(division);
-    m_endian = selection(endian);
-    m_fpu = selection(fpu);
-    m_round = selection(round);
+    m_division = CombineSelections(division);
+    m_endian = CombineSelections(endian);
+    m_fpu = CombineSelections(fpu);
+    m_round = CombineSelections(round);
     m_denormalize = folded[Denormalize];
     m_pic = folded[Pic];
     m_double = folded[Double];

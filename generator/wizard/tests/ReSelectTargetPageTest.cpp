@@ -76,17 +76,27 @@ protected:
     ConfigurationRecord core0{0, "Debug", 1, kEmulator, "core0", kEmulatorOptions};
     ConfigurationRecord core1{0, "Trace", 1, kEmulator, "core1", kEmulatorOptions};
     ConfigurationRecord single{0, "Probe", 0, "Orvi Probe", nullptr, "Orvi Probe=[I|\"Speed\"|4]\n"};
+    ConfigurationRecord keyed{0, "Keyed", 0, "Orvi Probe", nullptr,
+                              "Orvi Probe=probe=[I|\"Speed\"|4] [S|\"Name\"|\"orvi\"]\n"};
     platform::ScriptedUiDriver ui;
 };
 
+// A session that has a target already keeps it: the page shows a notice in place of the target
+// controls. Its option rows are those of the part of its option text after the first "=".
 TEST_F(ReSelectTargetPage, OnlyASessionWithoutTargetShowsTheTargetControls) {
     struct Case {
         ConfigurationRecord* first;
         bool controls;
-    } cases[] = {{&withoutTarget, true}, {&core0, false}};
+        std::vector<std::string> rows;
+    } cases[] = {{&withoutTarget, true, {}}, {&core0, false, {}}, {&keyed, false, {"Speed=4", "Name=orvi"}}};
     for (const Case& c : cases) {
         ConfigurationRecord* records[] = {c.first, &core1, nullptr};
-        Run(records, [&](CPageReSelectTarget&, DialogActor& d) {
+        Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
+            std::vector<std::string> rows;
+            for (int row = 0; row < page.m_options.GetItemCount(); ++row)
+                rows.push_back(std::string(page.m_options.GetItemText(row, 0)) + "=" +
+                               page.m_options.GetItemText(row, 1).GetString());
+            EXPECT_EQ(rows, c.rows) << c.first->configuration;
             EXPECT_EQ(Visible(d, 1000), !c.controls) << c.first->configuration;
             // The lists, their labels, the detail group with the option rows and Modify.
             for (int id : {1125, 1141, 1142, 1143, 1144, 1145, 1146, 1147, 1148, 1149, 1150, 1151, 1152})
