@@ -1,5 +1,7 @@
 #include "generator/wizard/pages/PageOptionKalyx.h"
 
+#include <optional>
+
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/OptionList.h"
@@ -27,7 +29,7 @@ const int kItemsFrom8[] = {1081, 1082, 1092, 1117, 1118, 1024, 1025};
 
 // Which option groups a CPU of the 12-row list offers: division, endian, FPU, check item 0, round,
 // check item 1, check item 2.
-const bool kEnables[12][7] = {
+const bool kEnables[][7] = {
     {false, false, false, false, false, false, true}, {true, true, false, false, false, true, true},
     {false, false, false, false, false, true, true},  {false, false, false, false, false, true, true},
     {false, false, true, false, true, true, false},   {false, false, false, false, false, true, true},
@@ -38,11 +40,11 @@ const bool kEnables[12][7] = {
 
 // The toolchain's run-time library names: a stem per CPU position (positions 1 and 5, and 6 and 7,
 // share theirs) and the index the options select within its table.
-const char* const kLibraryStems[12] = {"kx0lib", "kx1lib", "kx2lib", nullptr,  nullptr, "kx1lib",
-                                       "kx6lib", "kx6lib", "kx8lib", "kx9lib", nullptr, nullptr};
+const char* const kLibraryStems[] = {"kx0lib", "kx1lib", "kx2lib", nullptr,  nullptr, "kx1lib",
+                                     "kx6lib", "kx6lib", "kx8lib", "kx9lib", nullptr, nullptr};
 // DSP libraries of positions 5, 7 and 11.
-const char* const kDspStems[12] = {nullptr, nullptr,   nullptr, nullptr, nullptr, "kxdsp5_",
-                                   nullptr, "kxdsp7_", nullptr, nullptr, nullptr, "kxdspb_"};
+const char* const kDspStems[] = {nullptr, nullptr,   nullptr, nullptr, nullptr, "kxdsp5_",
+                                 nullptr, "kxdsp7_", nullptr, nullptr, nullptr, "kxdspb_"};
 // Position 11's DSP library comes with this toolchain version and later (compared as text).
 const char kDspVersion[] = "9.0.1.0";
 
@@ -164,11 +166,14 @@ void CPageOptionKalyx::UpdateEnables() {
     for (const auto& group : groups)
         for (int id : {group.label, group.combo})
             if (CWnd* control = GetDlgItem(id)) control->EnableWindow(group.enabled);
-    const bool items[3] = {row[3], row[5], row[6]};
-    const int boxes[3] = {IDC_DENORMALIZE, IDC_PIC, IDC_DOUBLE};
-    for (int i = 0; i < 3; ++i) {
-        if (i < m_flags.GetCount()) m_flags.Enable(i, items[i]);
-        if (CWnd* box = GetDlgItem(boxes[i])) box->EnableWindow(items[i]);
+    // The first three check items, and the boxes that stand for them below major version 6.
+    const struct {
+        bool enabled;
+        int box;
+    } items[] = {{row[3], IDC_DENORMALIZE}, {row[5], IDC_PIC}, {row[6], IDC_DOUBLE}};
+    for (int i = 0; i < CountOf(items); ++i) {
+        if (i < m_flags.GetCount()) m_flags.Enable(i, items[i].enabled);
+        if (CWnd* box = GetDlgItem(items[i].box)) box->EnableWindow(items[i].enabled);
     }
 }
 
@@ -227,7 +232,7 @@ void CPageOptionKalyx::PickRuntimeLibraries() {
     if (position < 0 || position >= CountOf(kLibraryStems)) return;
     // A library is named only when every option it depends on has one value (lists that disagree
     // name none).
-    int index = -1;
+    std::optional<int> index;
     switch (position) {
     case 0:
         if (IsBit(m_double)) index = m_double;
@@ -250,9 +255,9 @@ void CPageOptionKalyx::PickRuntimeLibraries() {
     default:
         break;
     }
-    if (index >= 0 && kLibraryStems[position]) {
+    if (index && kLibraryStems[position]) {
         CString name;
-        name.Format("%s%02d.lib", kLibraryStems[position], index);
+        name.Format("%s%02d.lib", kLibraryStems[position], *index);
         runtimeLibraries.AddTail(name);
     }
     if (!kDspStems[position]) return;
