@@ -83,7 +83,7 @@ bool CPageOptionKalyx::HasLibraryList() const {
 }
 
 BOOL CPageOptionKalyx::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    BOOL answer = CPropertyPage::OnInitDialog();
     CString caption;
     if (!caption.LoadString(IDS_RUNTIME_CAPTION)) {
         m_sheet->AbortWizard();
@@ -93,7 +93,7 @@ BOOL CPageOptionKalyx::OnInitDialog() {
     m_flags.SetCheckStyle(BS_AUTO3STATE);
     FillCheckList();
     m_sheet->Settings().BuildOptionLists();
-    return TRUE;
+    return answer;
 }
 
 void CPageOptionKalyx::FillCheckList() {

@@ -60,7 +60,7 @@ bool CPageOptionVorta::HasLibraryList() const {
 }
 
 BOOL CPageOptionVorta::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    BOOL answer = CPropertyPage::OnInitDialog();
     CString caption;
     if (!caption.LoadString(IDS_RUNTIME_CAPTION)) {
         m_sheet->AbortWizard();
@@ -74,7 +74,7 @@ BOOL CPageOptionVorta::OnInitDialog() {
     }
     m_sbrEdit.SubclassDlgItem(IDC_SBR_ADDRESS, this);
     AddTemplateCheckItems(m_flags, IDD_ITEM_TEXTS, kVortaFlagItems, CountOf(kVortaFlagItems));
-    return TRUE;
+    return answer;
 }
 
 BOOL CPageOptionVorta::OnSetActive() {

@@ -35,7 +35,7 @@ void CPageOrviCore::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CPageOrviCore::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    BOOL answer = CPropertyPage::OnInitDialog();
     const int edits[2] = {IDC_CORE0, IDC_CORE1};
     const int spins[2] = {IDC_CORE0_SPIN, IDC_CORE1_SPIN};
     for (int i = 0; i < 2; ++i) {
@@ -44,7 +44,7 @@ BOOL CPageOrviCore::OnInitDialog() {
         m_spin[i].SetBuddy(&m_addressEdit[i]);
         m_spin[i].SetRange32(0, static_cast<int>(0xFFFFFFFFu));
     }
-    return TRUE;
+    return answer;
 }
 
 BOOL CPageOrviCore::OnSetActive() {

@@ -71,12 +71,12 @@ void CSessionPageCPU::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CSessionPageCPU::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    BOOL answer = CPropertyPage::OnInitDialog();
     // Shown only; whether each is enabled follows the chosen type's modes when the lists are filled.
     if (m_sheet && m_sheet->m_familyKind == FamilyVorta)
         for (int id : {IDC_MODE_LABEL, IDC_SPACE_LABEL, IDC_MODES, IDC_SPACES})
             if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_SHOW);
-    return TRUE;
+    return answer;
 }
 
 BOOL CSessionPageCPU::OnSetActive() {
