@@ -429,6 +429,62 @@ TEST_F(ReSelectTargetFilters, TheOperatingModeAndAddressSpaceChooseTheRomModes) 
     }
 }
 
+// The CPU data file is the project's CPU type's (after a group's "/"; the series' own for "Other"). A
+// value is cut at 255 characters; a map stops at its first missing line; the Normal mode has entries
+// of its own, and a Kalyx series takes the plain entries alone.
+TEST_F(ReSelectTargetFilters, TheCpuDataIsReadForTheProjectsCpuAndMode) {
+    const std::string longAddress = "0x" + std::string(300, 'F');
+    const struct {
+        const char* name;
+        const char *series, *type, *mode, *file, *data;
+        const char *romMode, *map;
+        std::string address;
+    } cases[] = {
+        {"group type", "KX-3", "Group/KX3B", "Max", "KX3B",
+         "[Simulator]\nSIMIOADR=0x00ABCD00\n[Mode]\nDEFAULT_MODE=ONE\n"
+         "MODE=ONE_4\n[Memory MAP]\nMAP_ONE_00=ROM\nMAP_ONE_01=RAM\nMAP_ONE_03=EXT\n",
+         "", "ROM RAM", "0x00ABCD00"},
+        {"other", "KX-3", "Other", "Max", "KX-3",
+         "[Simulator]\nSIMIOADR=*\n[Mode]\nDEFAULT_MODE=ONE\nMODE=ONE_1\n"
+         "[Memory MAP]\nMAP_ONE_00=FLASH\n",
+         "", "FLASH", "0x0"},
+        {"normal mode", "KX-3", "KX3B", "Normal", "KX3B",
+         "[Simulator]\nROM_MODE_NORMAL=Plain mode|PLAIN\n"
+         "[Mode]\nDEFAULT_MODE_NORMAL=PLAIN\nMODE=PLAIN_1\n[Memory MAP]\nMAP_PLAIN_00=FLASH\n",
+         "Plain mode", "FLASH", "0x0"},
+        {"kalyx series", "Kalyx-2", "KX3B", "Normal", "KX3B",
+         "[Simulator]\nROM_MODE_NORMAL=Plain mode|PLAIN\n"
+         "[Mode]\nDEFAULT_MODE_NORMAL=PLAIN\nMODE=PLAIN_1\n[Memory MAP]\nMAP_PLAIN_00=FLASH\n",
+         "", "", "0x0"},
+        {"long value", "KX-3", "KX3B", "Max", "KX3B", nullptr, "", "", longAddress.substr(0, 255)},
+    };
+    CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.m_cpuSeries = c.series;
+        settings.m_cpuType = c.type;
+        settings.m_operatingModeName = c.mode;
+        std::string data = c.data ? c.data : "[Simulator]\nSIMIOADR=" + longAddress + "\n";
+        Write(std::string("Hardware/") + c.series + "/" + c.file + ".dat", data);
+        Write(std::string("Hardware/") + c.series + "/Default.sim",
+              "[Settings]\r\n1=Address\t[X|\"Simulator I/O address\"|<SimIOAdr>]\r\n"
+              "2=ROM\t[C|\"On-chip ROM mode\"|<ROM Mode Select>:<ROM Mode Initial>]\r\n");
+        ConfigurationRecord* records[] = {&withoutTarget, &simulator, nullptr};
+        Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
+            d.Pick(1143, "Tarnex Simulator");
+            std::vector<std::string> shown;
+            for (int row = 0; row < page.m_options.GetItemCount(); ++row)
+                shown.push_back(page.m_options.GetItemText(row, 1).GetString());
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown[0], c.address);
+            const CStringArray& romModes = Model().m_romModes;
+            EXPECT_EQ(std::string(romModes.IsEmpty() ? "" : romModes[0].GetString()), c.romMode);
+            EXPECT_EQ(std::string(Model().m_mapTexts[0].GetString()), c.map);
+        });
+        EXPECT_TRUE(ui.Boxes().empty());
+    }
+}
+
 TEST_F(ReSelectTargetFilters, AMissingCpuDataFileIsReportedOncePerChange) {
     GetGeneratorContext()->m_projectSettings->m_cpuType = "KX3Z";
     ConfigurationRecord* records[] = {&withoutTarget, &simulator, nullptr};
