@@ -554,6 +554,10 @@ TEST_F(OptionPages, VortaRuntimeLibrariesFollowTheOptions) {
         const CString speed = page.runtimeLibraries.GetHead();
         d.Check(1099, 1); // parameters in registers
         EXPECT_NE(page.runtimeLibraries.GetHead(), speed);
+        // The library list and the parameter registers stand where later versions show the flags
+        // and the SBR choice.
+        for (int id : {1099, 1097, 1064}) EXPECT_TRUE(d.Visible(id)) << id;
+        for (int id : {1313, 1032, 1008, 8002}) EXPECT_FALSE(d.Visible(id)) << id;
         d.Click(IDCANCEL);
     });
     s.DoModal();
@@ -1291,6 +1295,8 @@ TEST_F(OptionPages, VortaControlsFollowTheProjectKind) {
             EXPECT_EQ(d.Text(1097), c.libraries ? "Required C Runtime Library:" : "");
             for (int id : {1099, 1104, 1063}) EXPECT_EQ(d.Enabled(id), c.libraries) << id;
             EXPECT_EQ(d.Enabled(CGeneratorSheet::IDC_NEXT), c.next);
+            for (int id : {1313, 1032, 1008, 8002}) EXPECT_TRUE(d.Visible(id)) << id;
+            for (int id : {1099, 1097, 1064}) EXPECT_FALSE(d.Visible(id)) << id;
             // From major version 4 on, a changed option names no library.
             if (c.libraries) d.PickIndex(1063, 1);
             EXPECT_TRUE(s.m_pageOptionVorta->runtimeLibraries.IsEmpty());

@@ -431,7 +431,8 @@ TEST_F(ReSelectTargetFilters, TheOperatingModeAndAddressSpaceChooseTheRomModes) 
 
 // The CPU data file is the project's CPU type's (after a group's "/"; the series' own for "Other"). A
 // value is cut at 255 characters; a map stops at its first missing line; the Normal mode has entries
-// of its own, and a Kalyx series takes the plain entries alone.
+// of its own, and a Kalyx series takes the plain entries alone; an address space without a size name
+// takes the mode's entries.
 TEST_F(ReSelectTargetFilters, TheCpuDataIsReadForTheProjectsCpuAndMode) {
     const std::string longAddress = "0x" + std::string(300, 'F');
     const struct {
@@ -439,6 +440,7 @@ TEST_F(ReSelectTargetFilters, TheCpuDataIsReadForTheProjectsCpuAndMode) {
         const char *series, *type, *mode, *file, *data;
         const char *romMode, *map;
         std::string address;
+        int space = 0; // the project's address space: 4 is past the size names of the mode entries
     } cases[] = {
         {"group type", "KX-3", "Group/KX3B", "Max", "KX3B",
          "[Simulator]\nSIMIOADR=0x00ABCD00\n[Mode]\nDEFAULT_MODE=ONE\n"
@@ -457,6 +459,9 @@ TEST_F(ReSelectTargetFilters, TheCpuDataIsReadForTheProjectsCpuAndMode) {
          "[Mode]\nDEFAULT_MODE_NORMAL=PLAIN\nMODE=PLAIN_1\n[Memory MAP]\nMAP_PLAIN_00=FLASH\n",
          "", "", "0x0"},
         {"long value", "KX-3", "KX3B", "Max", "KX3B", nullptr, "", "", longAddress.substr(0, 255)},
+        {"space past the size names", "KX-3", "KX3B", "Max", "KX3B",
+         "[Simulator]\nROM_MODE_MAX=Narrow mode|NARROW\n[Mode]\nDEFAULT_MODE_MAX=NARROW\n", "Narrow mode", "",
+         "0x0", 4},
     };
     CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
     for (const auto& c : cases) {
@@ -464,6 +469,7 @@ TEST_F(ReSelectTargetFilters, TheCpuDataIsReadForTheProjectsCpuAndMode) {
         settings.m_cpuSeries = c.series;
         settings.m_cpuType = c.type;
         settings.m_operatingModeName = c.mode;
+        settings.m_addressSpace = c.space;
         std::string data = c.data ? c.data : "[Simulator]\nSIMIOADR=" + longAddress + "\n";
         Write(std::string("Hardware/") + c.series + "/" + c.file + ".dat", data);
         Write(std::string("Hardware/") + c.series + "/Default.sim",
