@@ -1,5 +1,7 @@
 #include "generator/wizard/pages/PageOptionVorta.h"
 
+#include <algorithm>
+
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
@@ -310,8 +312,8 @@ void CPageOptionVorta::OnOptionChanged() {
     if (sbr && sbr->GetCurSel() == kCustom) return;
     UpdateData(TRUE);
     int mode = ReadOperatingMode();
-    int width = mode == Normal ? -1 : ReadAddressSpace();
-    if (mode != Normal && width < 0) width = 0;
+    // Outside the Normal mode a list without a choice gives the first space.
+    int width = mode == Normal ? -1 : std::max(ReadAddressSpace(), 0);
     m_sbrText = CProjectSettings::GetDefaultSbrAddress(settings.m_cpuGroupIndex, mode, width);
     settings.m_sbrMode = 0;
     settings.m_sbrAddress = m_sbrText;

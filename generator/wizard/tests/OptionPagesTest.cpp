@@ -866,8 +866,10 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
         const char* mode;
         Texts spaces;
         int space; // stored for the mode and the first space it lists; -1 for Normal
+        const char* sbr = ""; // the SBR address the first space gives: core 0's series has them
     } cases[] = {
         {3, "Normal", {}, -1},
+        {0, "Advanced", {"1M byte", "16M byte", "256M byte", "4G byte"}, 0, "H'FFF00"},
         {3, "Advanced", {"1M byte", "16M byte", "256M byte", "4G byte"}, 0},
         // Core 5 has no large spaces in Advanced mode.
         {5, "Advanced", {"1M byte", "16M byte"}, 0},
@@ -904,6 +906,9 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
             EXPECT_EQ(d.Enabled(1062), !c.spaces.empty());
             EXPECT_EQ(d.Enabled(1077), !c.spaces.empty()); // its label
             if (!c.spaces.empty()) d.PickIndex(1062, 0);
+            if (!normal) {
+                EXPECT_EQ(d.Text(8002), c.sbr);
+            }
             d.Click(CGeneratorSheet::IDC_NEXT);
             after = s.GetActivePage();
             d.Click(IDCANCEL);

@@ -145,6 +145,7 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
         CString single;
         page.m_cores.GetLBText(0, single);
         EXPECT_EQ(single, "<single core>");
+        EXPECT_EQ(d.Text(1152), "<single core>");
         for (int column : {0, 1})
             EXPECT_EQ(sxtest::ColumnTitle(page.m_options, column), column == 0 ? "Item" : "Value") << column;
         d.Pick(1143, kEmulator);
