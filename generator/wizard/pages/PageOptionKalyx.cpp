@@ -1,7 +1,5 @@
 #include "generator/wizard/pages/PageOptionKalyx.h"
 
-#include <optional>
-
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/OptionList.h"
@@ -106,18 +104,21 @@ void CPageOptionKalyx::FillCheckList() {
         AddTemplateCheckItems(m_flags, IDD_ITEM_TEXTS, kItemsFrom8, CountOf(kItemsFrom8));
 }
 
-int CPageOptionKalyx::ItemOf(int flag) const {
+std::optional<int> CPageOptionKalyx::ItemOf(int flag) const {
     int major = m_sheet->m_toolchainMajor;
     switch (flag) {
     case Denormalize:
     case Pic:
     case Double:
-        return major < 6 ? -1 : flag;
+        if (major < 6) return std::nullopt;
+        return flag;
     case Exceptions:
     case Rtti:
-        return major < 6 ? -1 : major < 8 ? flag - 2 : flag;
+        if (major < 6) return std::nullopt;
+        return major < 8 ? flag - 2 : flag;
     default: // bit order, pack
-        return major < 8 ? -1 : flag;
+        if (major < 8) return std::nullopt;
+        return flag;
     }
 }
 
@@ -200,9 +201,8 @@ void CPageOptionKalyx::LoadFromOptionLists() {
     int folded[FlagCount];
     for (int f = 0; f < FlagCount; ++f) {
         folded[f] = CombineCheckStates(flags[f]);
-        int item = ItemOf(f);
         // The list holds every item the toolchain version places.
-        if (item >= 0) m_flags.SetCheck(item, folded[f]);
+        if (std::optional<int> item = ItemOf(f)) m_flags.SetCheck(*item, folded[f]);
     }
     m_division = CombineSelections(division);
     m_endian = CombineSelections(endian);
@@ -274,8 +274,8 @@ void CPageOptionKalyx::StoreToOptionLists() {
     UpdateData(TRUE);
     int values[FlagCount];
     for (int f = 0; f < FlagCount; ++f) {
-        int item = ItemOf(f);
-        values[f] = item >= 0 && item < m_flags.GetCount() ? m_flags.GetCheck(item) : kMixed;
+        std::optional<int> item = ItemOf(f);
+        values[f] = item && *item < m_flags.GetCount() ? m_flags.GetCheck(*item) : kMixed;
     }
     if (m_sheet->m_toolchainMajor < 6) {
         values[Denormalize] = m_denormalize;

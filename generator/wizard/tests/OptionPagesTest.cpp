@@ -206,7 +206,8 @@ TEST_F(OptionPages, KalyxCheckItemsFollowTheToolchainVersion) {
         int major;
         int items;
         int exceptionsItem; // -1: the boxes stand in for the list
-    } cases[] = {{5, 3, -1}, {6, 5, 3}, {7, 5, 3}, {8, 7, 5}};
+        int bitOrderItem;   // -1: not listed
+    } cases[] = {{5, 3, -1, -1}, {6, 5, 3, -1}, {7, 5, 3, -1}, {8, 7, 5, 3}};
     const std::vector<std::string> texts = {"Denormalized number allower as a result", "Position independent code (PIC)",
                                             "Treat double as float", "Bit field's members are allocated from the lower bit",
                                             "Pack struct, union and class", "Use try, throw and catch of C++",
@@ -229,6 +230,7 @@ TEST_F(OptionPages, KalyxCheckItemsFollowTheToolchainVersion) {
             if (c.exceptionsItem >= 0) {
                 d.CheckItem(1313, c.exceptionsItem, true);
                 d.CheckItem(1313, 1, true); // PIC
+                if (c.bitOrderItem >= 0) d.CheckItem(1313, c.bitOrderItem, true);
             } else {
                 d.Check(1082, 1);
             }
@@ -238,6 +240,7 @@ TEST_F(OptionPages, KalyxCheckItemsFollowTheToolchainVersion) {
         s.DoModal();
         const COptionList& project = Settings().m_projectOptionList;
         EXPECT_EQ(project.m_pairs[COptionList::Pic], 1);
+        EXPECT_EQ(project.m_pairs[COptionList::BitOrder], c.bitOrderItem >= 0 ? 1 : 0);
         if (c.exceptionsItem >= 0) {
             EXPECT_EQ(project.m_pairs[COptionList::Exceptions], 1);
         } else {
