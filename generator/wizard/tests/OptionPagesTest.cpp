@@ -368,6 +368,7 @@ TEST_F(OptionPages, KalyxDefaultsAndTheGroupsEachCpuOffers) {
         // Before its DSP library came, position 11 names an empty line.
         {11, true, false, false, false, "\r\n"},
         {12, true, true, true, true, ""},
+        {0, false, false, false, false, "kx0lib00.lib\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.core);
@@ -1089,9 +1090,12 @@ TEST_F(OptionPages, VortaApplicationSpacesFollowTheModesDefinition) {
         ASSERT_EQ(s.BuildCpuTypeLists(), 1);
         Texts spaces;
         int selection = -2;
+        GetGeneratorApp().SetProfileName("Z:\\kept.ini");
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
             d.Pick(1061, c.mode);
+            // The definition was read through the application's profile, which is given back.
+            EXPECT_EQ(GetGeneratorApp().GetProfileName(), "Z:\\kept.ini");
             auto* list = static_cast<CComboBox*>(d.Control(1062));
             for (int i = 0; i < list->GetCount(); ++i) {
                 CString text;

@@ -196,8 +196,10 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
 }
 
 TEST_F(ReSelectTargetPage, EditedRowsAreWrittenBackIntoTheEntryAndModel) {
-    ConfigurationRecord* records[] = {&withoutTarget, &core0, nullptr};
+    ConfigurationRecord* records[] = {&withoutTarget, &core0, &single, nullptr};
     Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
+        // The rows of a target chosen before leave nothing behind.
+        d.Pick(1143, "Orvi Probe");
         d.Pick(1143, kEmulator);
         // A fixed row cannot be modified; a choice row can.
         d.ClickItem(1147, 2);

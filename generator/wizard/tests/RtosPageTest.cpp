@@ -234,7 +234,7 @@ TEST_F(RtosPage, TheDefaultTypeListsTheProjectsStartupFiles) {
 }
 
 // The page opens with the project's system, named in any case, and its full-path choice; entered
-// again from a later page, it shows the user's own start-up files it stored.
+// again, it shows the start-up type the project holds, and the user's own start-up files it stored.
 TEST_F(RtosPage, OpeningShowsTheProjectsChoices) {
     Settings().m_rtosTexts[1] = "tessel family oskernel 1.0";
     Settings().m_rtosNumber = 1;
@@ -252,6 +252,10 @@ TEST_F(RtosPage, OpeningShowsTheProjectsChoices) {
         back = s.GetActivePage();
         EXPECT_EQ(d.Text(1010), "USER");
         EXPECT_EQ(FirstFileText(d), "Z:\\src\\mine.c");
+        // Entered after the project's choices were reset, the page shows the default type again.
+        Settings().ResetRtosSettings();
+        static_cast<CPropertyPage*>(s.m_pageRtos.get())->OnSetActive();
+        EXPECT_EQ(d.Text(1010), "Default");
         d.Click(IDCANCEL);
     });
     s.DoModal();
