@@ -121,6 +121,11 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
     // A second session of the emulator's first core: the core is listed once.
     ConfigurationRecord again{0, "Debug2", 1, kEmulator, "core0", kEmulatorOptions};
     ConfigurationRecord* records[] = {&withoutTarget, &core0, &core1, &again, &single, nullptr};
+    // What a model held before is replaced.
+    CTargetSessionModel& held = Model();
+    for (CByteArray* slots : {&held.m_simulatorIo, &held.m_multiply, &held.m_divide}) slots->Add(1);
+    for (CDWordArray* slots : {&held.m_mcuModes, &held.m_addressSpaces, &held.m_endians}) slots->Add(1);
+    for (CStringArray* slots : {&held.m_mapTexts, &held.m_resourceTexts, &held.m_romModes}) slots->Add("held");
     Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
         // The model holds one slot, at its default, per target setting.
         CTargetSessionModel& model = Model();
@@ -433,9 +438,9 @@ TEST_F(ReSelectTargetFilters, TheOperatingModeAndAddressSpaceChooseTheRomModes) 
 }
 
 // The CPU data file is the project's CPU type's (after a group's "/"; the series' own for "Other"). A
-// value is cut at 255 characters; a map stops at its first missing line; the Normal mode has entries
-// of its own, and a Kalyx series takes the plain entries alone; an address space without a size name
-// takes the mode's entries.
+// value is cut at 255 characters; a map stops at its first missing line or at the mode's count of
+// lines; the Normal mode has entries of its own, and a Kalyx series takes the plain entries alone; an
+// address space without a size name takes the mode's entries.
 TEST_F(ReSelectTargetFilters, TheCpuDataIsReadForTheProjectsCpuAndMode) {
     const std::string longAddress = "0x" + std::string(300, 'F');
     const struct {
@@ -455,7 +460,7 @@ TEST_F(ReSelectTargetFilters, TheCpuDataIsReadForTheProjectsCpuAndMode) {
          "", "FLASH", "0x0"},
         {"normal mode", "KX-3", "KX3B", "Normal", "KX3B",
          "[Simulator]\nROM_MODE_NORMAL=Plain mode|PLAIN\n"
-         "[Mode]\nDEFAULT_MODE_NORMAL=PLAIN\nMODE=PLAIN_1\n[Memory MAP]\nMAP_PLAIN_00=FLASH\n",
+         "[Mode]\nDEFAULT_MODE_NORMAL=PLAIN\nMODE=PLAIN_1\n[Memory MAP]\nMAP_PLAIN_00=FLASH\nMAP_PLAIN_01=EXTRA\n",
          "Plain mode", "FLASH", "0x0"},
         {"kalyx series", "Kalyx-2", "KX3B", "Normal", "KX3B",
          "[Simulator]\nROM_MODE_NORMAL=Plain mode|PLAIN\n"
