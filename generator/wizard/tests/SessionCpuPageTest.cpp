@@ -166,6 +166,19 @@ TEST_F(SessionCpuPage, NextStoresTheModeOnlyWithTheModesDefinition) {
     }
 }
 
+// A series without mode definitions (only the first series and the second to fourth of the 32-bit
+// ones have them) keeps its plain definition at Next, and the project takes the Normal mode.
+TEST_F(SessionCpuPage, ASeriesWithoutModeDefinitionsStoresTheNormalMode) {
+    UseToolchain(FamilyVorta, "[KQ-7]\r\nNumber=1\r\n1=KQ7-20\r\n");
+    Settings().m_generatorFolder = Win(root);
+    Write("Profile/KQ7-20.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    Settings().m_addressSpace = 2;
+    Model().m_operatingMode = 5;
+    Run([&](DialogActor& d) { d.Click(IDC_NEXT); });
+    EXPECT_EQ(Settings().m_addressSpace, -1);
+    EXPECT_EQ(Model().m_operatingMode, -1);
+}
+
 // Another type lists the spaces of its own first mode.
 TEST_F(SessionCpuPage, AnotherTypeListsItsOwnSpaces) {
     UseVorta();
