@@ -257,8 +257,8 @@ void CPageOptionVorta::FillAddressSpaces() {
         bool space256M = highSpaces && offered("%s(256M)");
         bool space4G = highSpaces && offered("%s(4G)");
         app.SetProfileName(kept);
-        const bool offers[4] = {space1M, space16M, space256M, space4G};
-        for (int i = 0; i < 4; ++i)
+        const bool offers[] = {space1M, space16M, space256M, space4G};
+        for (int i = 0; i < CountOf(offers); ++i)
             if (offers[i]) spaces->AddString(kAddressSpaceNames[i]);
         if (spaces->GetCount() == 0) {
             AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
