@@ -27,7 +27,7 @@ const int kItemsFrom8[] = {1081, 1082, 1092, 1117, 1118, 1024, 1025};
 
 // Which option groups a CPU of the 12-row list offers: division, endian, FPU, check item 0, round,
 // check item 1, check item 2.
-const bool kEnables[12][7] = {
+const bool kEnables[][7] = {
     {false, false, false, false, false, false, true}, {true, true, false, false, false, true, true},
     {false, false, false, false, false, true, true},  {false, false, false, false, false, true, true},
     {false, false, true, false, true, true, false},   {false, false, false, false, false, true, true},
@@ -38,11 +38,11 @@ const bool kEnables[12][7] = {
 
 // The toolchain's run-time library names: a stem per CPU position (positions 1 and 5, and 6 and 7,
 // share theirs) and the index the options select within its table.
-const char* const kLibraryStems[12] = {"kx0lib", "kx1lib", "kx2lib", nullptr,  nullptr, "kx1lib",
-                                       "kx6lib", "kx6lib", "kx8lib", "kx9lib", nullptr, nullptr};
+const char* const kLibraryStems[] = {"kx0lib", "kx1lib", "kx2lib", nullptr,  nullptr, "kx1lib",
+                                     "kx6lib", "kx6lib", "kx8lib", "kx9lib", nullptr, nullptr};
 // DSP libraries of positions 5, 7 and 11.
-const char* const kDspStems[12] = {nullptr, nullptr,   nullptr, nullptr, nullptr, "kxdsp5_",
-                                   nullptr, "kxdsp7_", nullptr, nullptr, nullptr, "kxdspb_"};
+const char* const kDspStems[] = {nullptr, nullptr,   nullptr, nullptr, nullptr, "kxdsp5_",
+                                 nullptr, "kxdsp7_", nullptr, nullptr, nullptr, "kxdspb_"};
 // Position 11's DSP library comes with this toolchain version and later (compared as text).
 const char kDspVersion[] = "9.0.1.0";
 
@@ -81,7 +81,7 @@ bool CPageOptionKalyx::HasLibraryList() const {
 }
 
 BOOL CPageOptionKalyx::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    BOOL answer = CPropertyPage::OnInitDialog();
     CString caption;
     if (!caption.LoadString(IDS_RUNTIME_CAPTION)) {
         m_sheet->AbortWizard();
@@ -91,7 +91,7 @@ BOOL CPageOptionKalyx::OnInitDialog() {
     m_flags.SetCheckStyle(BS_AUTO3STATE);
     FillCheckList();
     m_sheet->Settings().BuildOptionLists();
-    return TRUE;
+    return answer;
 }
 
 void CPageOptionKalyx::FillCheckList() {
@@ -104,18 +104,21 @@ void CPageOptionKalyx::FillCheckList() {
         AddTemplateCheckItems(m_flags, IDD_ITEM_TEXTS, kItemsFrom8, CountOf(kItemsFrom8));
 }
 
-int CPageOptionKalyx::ItemOf(int flag) const {
+std::optional<int> CPageOptionKalyx::ItemOf(int flag) const {
     int major = m_sheet->m_toolchainMajor;
     switch (flag) {
     case Denormalize:
     case Pic:
     case Double:
-        return major < 6 ? -1 : flag;
+        if (major < 6) return std::nullopt;
+        return flag;
     case Exceptions:
     case Rtti:
-        return major < 6 ? -1 : major < 8 ? flag - 2 : flag;
+        if (major < 6) return std::nullopt;
+        return major < 8 ? flag - 2 : flag;
     default: // bit order, pack
-        return major < 8 ? -1 : flag;
+        if (major < 8) return std::nullopt;
+        return flag;
     }
 }
 
@@ -164,11 +167,14 @@ void CPageOptionKalyx::UpdateEnables() {
     for (const auto& group : groups)
         for (int id : {group.label, group.combo})
             if (CWnd* control = GetDlgItem(id)) control->EnableWindow(group.enabled);
-    const bool items[3] = {row[3], row[5], row[6]};
-    const int boxes[3] = {IDC_DENORMALIZE, IDC_PIC, IDC_DOUBLE};
-    for (int i = 0; i < 3; ++i) {
-        if (i < m_flags.GetCount()) m_flags.Enable(i, items[i]);
-        if (CWnd* box = GetDlgItem(boxes[i])) box->EnableWindow(items[i]);
+    // The first three check items, and the boxes that stand for them below major version 6.
+    const struct {
+        bool enabled;
+        int box;
+    } items[] = {{row[3], IDC_DENORMALIZE}, {row[5], IDC_PIC}, {row[6], IDC_DOUBLE}};
+    for (int i = 0; i < CountOf(items); ++i) {
+        if (i < m_flags.GetCount()) m_flags.Enable(i, items[i].enabled);
+        if (CWnd* box = GetDlgItem(items[i].box)) box->EnableWindow(items[i].enabled);
     }
 }
 
@@ -190,26 +196,18 @@ void CPageOptionKalyx::LoadFromOptionLists() {
             }
         }
     }
-    // Nothing collected: the value of a new option list, 0 for every field.
-    auto selection = [](const std::vector<int>& values) {
-        int folded = CombineSelections(values);
-        return folded == -2 ? 0 : folded;
-    };
-    auto state = [](const std::vector<int>& values) {
-        int folded = CombineCheckStates(values);
-        return folded == -2 ? 0 : folded;
-    };
+    // The project-wide list the page built at its start is always among them, so every field has
+    // at least one value.
     int folded[FlagCount];
     for (int f = 0; f < FlagCount; ++f) {
-        folded[f] = state(flags[f]);
-        int item = ItemOf(f);
+        folded[f] = CombineCheckStates(flags[f]);
         // The list holds every item the toolchain version places.
-        if (item >= 0) m_flags.SetCheck(item, folded[f]);
+        if (std::optional<int> item = ItemOf(f)) m_flags.SetCheck(*item, folded[f]);
     }
-    m_division = selection(division);
-    m_endian = selection(endian);
-    m_fpu = selection(fpu);
-    m_round = selection(round);
+    m_division = CombineSelections(division);
+    m_endian = CombineSelections(endian);
+    m_fpu = CombineSelections(fpu);
+    m_round = CombineSelections(round);
     m_denormalize = folded[Denormalize];
     m_pic = folded[Pic];
     m_double = folded[Double];
@@ -234,7 +232,7 @@ void CPageOptionKalyx::PickRuntimeLibraries() {
     if (position < 0 || position >= CountOf(kLibraryStems)) return;
     // A library is named only when every option it depends on has one value (lists that disagree
     // name none).
-    int index = -1;
+    std::optional<int> index;
     switch (position) {
     case 0:
         if (IsBit(m_double)) index = m_double;
@@ -257,9 +255,9 @@ void CPageOptionKalyx::PickRuntimeLibraries() {
     default:
         break;
     }
-    if (index >= 0 && kLibraryStems[position]) {
+    if (index && kLibraryStems[position]) {
         CString name;
-        name.Format("%s%02d.lib", kLibraryStems[position], index);
+        name.Format("%s%02d.lib", kLibraryStems[position], *index);
         runtimeLibraries.AddTail(name);
     }
     if (!kDspStems[position]) return;
@@ -276,8 +274,8 @@ void CPageOptionKalyx::StoreToOptionLists() {
     UpdateData(TRUE);
     int values[FlagCount];
     for (int f = 0; f < FlagCount; ++f) {
-        int item = ItemOf(f);
-        values[f] = item >= 0 && item < m_flags.GetCount() ? m_flags.GetCheck(item) : kMixed;
+        std::optional<int> item = ItemOf(f);
+        values[f] = item && *item < m_flags.GetCount() ? m_flags.GetCheck(*item) : kMixed;
     }
     if (m_sheet->m_toolchainMajor < 6) {
         values[Denormalize] = m_denormalize;

@@ -1,6 +1,8 @@
 #pragma once
 // The Kalyx option page: endian, FPU, rounding, division and the option flags of every option list of
 // the project and of its own option list, and the run-time libraries the project needs.
+#include <optional>
+
 #include "generator/engine/AddonLibrary.h"
 #include "generator/engine/WideCheckListBox.h"
 #include "generator/wizard/GeneratorSheetData.h"
@@ -58,9 +60,8 @@ private:
     void UpdateEnables();
     void LoadFromOptionLists();
     bool HasLibraryList() const;
-    // Check-list positions of exceptions and run-time type information, and of bit order and pack
-    // (-1 where the toolchain version shows none).
-    int ItemOf(int flag) const;
+    // The check-list position of a flag; none where the toolchain version shows no item for it.
+    std::optional<int> ItemOf(int flag) const;
 
     CRegmeshCaller m_regmesh;
 };

@@ -1,5 +1,7 @@
 #include "generator/wizard/pages/PageOptionVorta.h"
 
+#include <algorithm>
+
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
@@ -60,7 +62,7 @@ bool CPageOptionVorta::HasLibraryList() const {
 }
 
 BOOL CPageOptionVorta::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    BOOL answer = CPropertyPage::OnInitDialog();
     CString caption;
     if (!caption.LoadString(IDS_RUNTIME_CAPTION)) {
         m_sheet->AbortWizard();
@@ -74,7 +76,7 @@ BOOL CPageOptionVorta::OnInitDialog() {
     }
     m_sbrEdit.SubclassDlgItem(IDC_SBR_ADDRESS, this);
     AddTemplateCheckItems(m_flags, IDD_ITEM_TEXTS, kVortaFlagItems, CountOf(kVortaFlagItems));
-    return TRUE;
+    return answer;
 }
 
 BOOL CPageOptionVorta::OnSetActive() {
@@ -255,8 +257,8 @@ void CPageOptionVorta::FillAddressSpaces() {
         bool space256M = highSpaces && offered("%s(256M)");
         bool space4G = highSpaces && offered("%s(4G)");
         app.SetProfileName(kept);
-        const bool offers[4] = {space1M, space16M, space256M, space4G};
-        for (int i = 0; i < 4; ++i)
+        const bool offers[] = {space1M, space16M, space256M, space4G};
+        for (int i = 0; i < CountOf(offers); ++i)
             if (offers[i]) spaces->AddString(kAddressSpaceNames[i]);
         if (spaces->GetCount() == 0) {
             AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
@@ -310,8 +312,8 @@ void CPageOptionVorta::OnOptionChanged() {
     if (sbr && sbr->GetCurSel() == kCustom) return;
     UpdateData(TRUE);
     int mode = ReadOperatingMode();
-    int width = mode == Normal ? -1 : ReadAddressSpace();
-    if (mode != Normal && width < 0) width = 0;
+    // Outside the Normal mode a list without a choice gives the first space.
+    int width = mode == Normal ? -1 : std::max(ReadAddressSpace(), 0);
     m_sbrText = CProjectSettings::GetDefaultSbrAddress(settings.m_cpuGroupIndex, mode, width);
     settings.m_sbrMode = 0;
     settings.m_sbrAddress = m_sbrText;

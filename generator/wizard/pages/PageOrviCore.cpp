@@ -1,6 +1,7 @@
 #include "generator/wizard/pages/PageOrviCore.h"
 
 #include "generator/engine/GeneratorContext.h"
+#include "generator/engine/OptionVocabulary.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
@@ -35,16 +36,16 @@ void CPageOrviCore::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CPageOrviCore::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
-    const int edits[2] = {IDC_CORE0, IDC_CORE1};
-    const int spins[2] = {IDC_CORE0_SPIN, IDC_CORE1_SPIN};
-    for (int i = 0; i < 2; ++i) {
+    BOOL answer = CPropertyPage::OnInitDialog();
+    const int edits[] = {IDC_CORE0, IDC_CORE1};
+    const int spins[] = {IDC_CORE0_SPIN, IDC_CORE1_SPIN};
+    for (int i = 0; i < CountOf(edits); ++i) {
         m_addressEdit[i].SubclassDlgItem(edits[i], this);
         if (!m_spin[i].SubclassDlgItem(spins[i], this)) continue;
         m_spin[i].SetBuddy(&m_addressEdit[i]);
         m_spin[i].SetRange32(0, static_cast<int>(0xFFFFFFFFu));
     }
-    return TRUE;
+    return answer;
 }
 
 BOOL CPageOrviCore::OnSetActive() {

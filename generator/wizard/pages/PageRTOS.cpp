@@ -41,7 +41,7 @@ void CPageRTOS::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CPageRTOS::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    BOOL answer = CPropertyPage::OnInitDialog();
     m_targetType.SubclassDlgItem(IDC_TARGET_TYPE, this);
     m_targetType.Build();
     m_add.SubclassDlgItem(IDC_ADD, this);
@@ -56,7 +56,7 @@ BOOL CPageRTOS::OnInitDialog() {
     m_tree.Init("Project", groups);
     m_tree.SelectItem(m_tree.GetRootItem());
     UpdateData(FALSE);
-    return TRUE;
+    return answer;
 }
 
 CString CPageRTOS::SelectedText(int id) const {

@@ -82,7 +82,7 @@ END_MESSAGE_MAP()
 
 BOOL CPageReSelectTarget::OnInitDialog() {
     m_ready = 0;
-    CPropertyPage::OnInitDialog();
+    BOOL answer = CPropertyPage::OnInitDialog();
     CGeneratorContext* context = GetGeneratorContext();
     m_model = context ? context->m_targetModel.get() : nullptr;
     ConfigurationRecord* const* records = m_map.Records();
@@ -179,7 +179,7 @@ BOOL CPageReSelectTarget::OnInitDialog() {
         m_model->m_cpuType = settings.GetCpuType();
         m_model->m_projectKind = settings.m_projectKind;
     }
-    return TRUE;
+    return answer;
 }
 
 void CPageReSelectTarget::ShowTargetControls(BOOL selectable) {

@@ -37,9 +37,9 @@ void CTargetSelectionPage::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CTargetSelectionPage::OnInitDialog() {
-    CWizardPage::OnInitDialog();
+    BOOL answer = CWizardPage::OnInitDialog();
     Controls().Initialise(m_targetNames, Model().m_hostTargets);
-    return TRUE;
+    return answer;
 }
 
 BOOL CTargetSelectionPage::OnSetActive() {

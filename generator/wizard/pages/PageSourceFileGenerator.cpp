@@ -28,7 +28,7 @@ ON_NOTIFY(NM_DBLCLK, IDC_GENERATOR_LIST, OnDoubleClick)
 END_MESSAGE_MAP()
 
 BOOL CPageSourceFileGenerator::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    BOOL answer = CPropertyPage::OnInitDialog();
     m_list.SubclassDlgItem(IDC_GENERATOR_LIST, this);
     m_browse.SubclassDlgItem(IDC_BROWSE, this);
     m_tree.SubclassDlgItem(IDC_FILE_TREE, this);
@@ -44,7 +44,7 @@ BOOL CPageSourceFileGenerator::OnInitDialog() {
     m_tree.Init("Project", groups);
     m_tree.SelectItem(m_tree.GetRootItem());
     UpdateBrowse();
-    return TRUE;
+    return answer;
 }
 
 BOOL CPageSourceFileGenerator::OnSetActive() {

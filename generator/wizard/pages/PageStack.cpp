@@ -33,10 +33,10 @@ void CPageStack::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CPageStack::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    BOOL answer = CPropertyPage::OnInitDialog();
     m_pointerEdit.SubclassDlgItem(IDC_STACK_POINTER, this);
     m_sizeEdit.SubclassDlgItem(IDC_STACK_SIZE, this);
-    return TRUE;
+    return answer;
 }
 
 BOOL CPageStack::OnSetActive() {

@@ -18,7 +18,7 @@ void CPageVector::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CPageVector::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    BOOL answer = CPropertyPage::OnInitDialog();
     CString handler, vector;
     if (!handler.LoadString(IDS_HANDLER) || !vector.LoadString(IDS_VECTOR)) {
         m_sheet->AbortWizard();
@@ -35,7 +35,7 @@ BOOL CPageVector::OnInitDialog() {
     m_list.InsertColumn(0, handler, LVCFMT_LEFT, 100);
     m_list.InsertColumn(1, vector, LVCFMT_LEFT, 300);
     templatesExist = 1;
-    return TRUE;
+    return answer;
 }
 
 int CPageVector::ResetDefaults() {

@@ -71,12 +71,12 @@ void CSessionPageCPU::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CSessionPageCPU::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    BOOL answer = CPropertyPage::OnInitDialog();
     // Shown only; whether each is enabled follows the chosen type's modes when the lists are filled.
     if (m_sheet && m_sheet->m_familyKind == FamilyVorta)
         for (int id : {IDC_MODE_LABEL, IDC_SPACE_LABEL, IDC_MODES, IDC_SPACES})
             if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_SHOW);
-    return TRUE;
+    return answer;
 }
 
 BOOL CSessionPageCPU::OnSetActive() {
@@ -409,7 +409,7 @@ void CSessionPageCPU::UpdateAddressSpaces() {
     app.SetProfileName(GetGeneratorContext()->m_toolchainProfile->GetProfilePath());
     int mode = m_operatingMode;
     auto has = [&app](const CString& section) { return !app.GetProfileString(section, "Heap Size", "").IsEmpty(); };
-    bool offered[4] = {
+    const bool offered[] = {
         mode != 3 && has(ModeHeapSection(mode, "1M")),
         mode != 3 && has("CPU Type Data"),
         (mode == 1 || mode == 3) && has(ModeHeapSection(mode, "256M")),
@@ -419,7 +419,7 @@ void CSessionPageCPU::UpdateAddressSpaces() {
         AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
         return;
     }
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < CountOf(offered); ++i)
         if (offered[i]) spaces->AddString(kAddressSpaceNames[i]);
     bool second = (offered[0] && offered[1]) || (mode == 3 && offered[2] && offered[3]);
     spaces->SetCurSel(second ? 1 : 0);

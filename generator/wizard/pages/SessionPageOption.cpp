@@ -58,11 +58,11 @@ void CSessionPageOption::PrepareTarget() {
 }
 
 BOOL CSessionPageOption::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    BOOL answer = CPropertyPage::OnInitDialog();
     PrepareTarget();
     AddListViewExStyle(&m_list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     InsertTwoColumns(&m_list, "Item", "Setting");
-    return TRUE;
+    return answer;
 }
 
 BOOL CSessionPageOption::OnSetActive() {

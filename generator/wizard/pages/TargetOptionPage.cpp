@@ -48,10 +48,10 @@ void CTargetOptionPage::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CTargetOptionPage::OnInitDialog() {
-    CWizardPage::OnInitDialog();
+    BOOL answer = CWizardPage::OnInitDialog();
     AddListViewExStyle(&m_options, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     InsertTwoColumns(&m_options, "Item", m_valueTitle);
-    return TRUE;
+    return answer;
 }
 
 void CTargetOptionPage::OnModify() {

@@ -206,7 +206,8 @@ TEST_F(OptionPages, KalyxCheckItemsFollowTheToolchainVersion) {
         int major;
         int items;
         int exceptionsItem; // -1: the boxes stand in for the list
-    } cases[] = {{5, 3, -1}, {6, 5, 3}, {7, 5, 3}, {8, 7, 5}};
+        int bitOrderItem;   // -1: not listed
+    } cases[] = {{5, 3, -1, -1}, {6, 5, 3, -1}, {7, 5, 3, -1}, {8, 7, 5, 3}};
     const std::vector<std::string> texts = {"Denormalized number allower as a result", "Position independent code (PIC)",
                                             "Treat double as float", "Bit field's members are allocated from the lower bit",
                                             "Pack struct, union and class", "Use try, throw and catch of C++",
@@ -229,6 +230,7 @@ TEST_F(OptionPages, KalyxCheckItemsFollowTheToolchainVersion) {
             if (c.exceptionsItem >= 0) {
                 d.CheckItem(1313, c.exceptionsItem, true);
                 d.CheckItem(1313, 1, true); // PIC
+                if (c.bitOrderItem >= 0) d.CheckItem(1313, c.bitOrderItem, true);
             } else {
                 d.Check(1082, 1);
             }
@@ -238,6 +240,7 @@ TEST_F(OptionPages, KalyxCheckItemsFollowTheToolchainVersion) {
         s.DoModal();
         const COptionList& project = Settings().m_projectOptionList;
         EXPECT_EQ(project.m_pairs[COptionList::Pic], 1);
+        EXPECT_EQ(project.m_pairs[COptionList::BitOrder], c.bitOrderItem >= 0 ? 1 : 0);
         if (c.exceptionsItem >= 0) {
             EXPECT_EQ(project.m_pairs[COptionList::Exceptions], 1);
         } else {
@@ -365,6 +368,7 @@ TEST_F(OptionPages, KalyxDefaultsAndTheGroupsEachCpuOffers) {
         // Before its DSP library came, position 11 names an empty line.
         {11, true, false, false, false, "\r\n"},
         {12, true, true, true, true, ""},
+        {0, false, false, false, false, "kx0lib00.lib\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.core);
@@ -554,6 +558,10 @@ TEST_F(OptionPages, VortaRuntimeLibrariesFollowTheOptions) {
         const CString speed = page.runtimeLibraries.GetHead();
         d.Check(1099, 1); // parameters in registers
         EXPECT_NE(page.runtimeLibraries.GetHead(), speed);
+        // The library list and the parameter registers stand where later versions show the flags
+        // and the SBR choice.
+        for (int id : {1099, 1097, 1064}) EXPECT_TRUE(d.Visible(id)) << id;
+        for (int id : {1313, 1032, 1008, 8002}) EXPECT_FALSE(d.Visible(id)) << id;
         d.Click(IDCANCEL);
     });
     s.DoModal();
@@ -865,8 +873,10 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
         const char* mode;
         Texts spaces;
         int space; // stored for the mode and the first space it lists; -1 for Normal
+        const char* sbr = ""; // the SBR address the first space gives: core 0's series has them
     } cases[] = {
         {3, "Normal", {}, -1},
+        {0, "Advanced", {"1M byte", "16M byte", "256M byte", "4G byte"}, 0, "H'FFF00"},
         {3, "Advanced", {"1M byte", "16M byte", "256M byte", "4G byte"}, 0},
         // Core 5 has no large spaces in Advanced mode.
         {5, "Advanced", {"1M byte", "16M byte"}, 0},
@@ -903,6 +913,9 @@ TEST_F(OptionPages, VortaModesAndTheirAddressSpaces) {
             EXPECT_EQ(d.Enabled(1062), !c.spaces.empty());
             EXPECT_EQ(d.Enabled(1077), !c.spaces.empty()); // its label
             if (!c.spaces.empty()) d.PickIndex(1062, 0);
+            if (!normal) {
+                EXPECT_EQ(d.Text(8002), c.sbr);
+            }
             d.Click(CGeneratorSheet::IDC_NEXT);
             after = s.GetActivePage();
             d.Click(IDCANCEL);
@@ -1080,9 +1093,12 @@ TEST_F(OptionPages, VortaApplicationSpacesFollowTheModesDefinition) {
         ASSERT_EQ(s.BuildCpuTypeLists(), 1);
         Texts spaces;
         int selection = -2;
+        GetGeneratorApp().SetProfileName("Z:\\kept.ini");
         ui.OnDialog([&](DialogActor& d) {
             Enter(s);
             d.Pick(1061, c.mode);
+            // The definition was read through the application's profile, which is given back.
+            EXPECT_EQ(GetGeneratorApp().GetProfileName(), "Z:\\kept.ini");
             auto* list = static_cast<CComboBox*>(d.Control(1062));
             for (int i = 0; i < list->GetCount(); ++i) {
                 CString text;
@@ -1294,6 +1310,8 @@ TEST_F(OptionPages, VortaControlsFollowTheProjectKind) {
             EXPECT_EQ(d.Text(1097), c.libraries ? "Required C Runtime Library:" : "");
             for (int id : {1099, 1104, 1063}) EXPECT_EQ(d.Enabled(id), c.libraries) << id;
             EXPECT_EQ(d.Enabled(CGeneratorSheet::IDC_NEXT), c.next);
+            for (int id : {1313, 1032, 1008, 8002}) EXPECT_TRUE(d.Visible(id)) << id;
+            for (int id : {1099, 1097, 1064}) EXPECT_FALSE(d.Visible(id)) << id;
             // From major version 4 on, a changed option names no library.
             if (c.libraries) d.PickIndex(1063, 1);
             EXPECT_TRUE(s.m_pageOptionVorta->runtimeLibraries.IsEmpty());

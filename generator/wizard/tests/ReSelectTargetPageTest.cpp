@@ -76,17 +76,27 @@ protected:
     ConfigurationRecord core0{0, "Debug", 1, kEmulator, "core0", kEmulatorOptions};
     ConfigurationRecord core1{0, "Trace", 1, kEmulator, "core1", kEmulatorOptions};
     ConfigurationRecord single{0, "Probe", 0, "Orvi Probe", nullptr, "Orvi Probe=[I|\"Speed\"|4]\n"};
+    ConfigurationRecord keyed{0, "Keyed", 0, "Orvi Probe", nullptr,
+                              "Orvi Probe=probe=[I|\"Speed\"|4] [S|\"Name\"|\"orvi\"]\n"};
     platform::ScriptedUiDriver ui;
 };
 
+// A session that has a target already keeps it: the page shows a notice in place of the target
+// controls. Its option rows are those of the part of its option text after the first "=".
 TEST_F(ReSelectTargetPage, OnlyASessionWithoutTargetShowsTheTargetControls) {
     struct Case {
         ConfigurationRecord* first;
         bool controls;
-    } cases[] = {{&withoutTarget, true}, {&core0, false}};
+        std::vector<std::string> rows;
+    } cases[] = {{&withoutTarget, true, {}}, {&core0, false, {}}, {&keyed, false, {"Speed=4", "Name=orvi"}}};
     for (const Case& c : cases) {
         ConfigurationRecord* records[] = {c.first, &core1, nullptr};
-        Run(records, [&](CPageReSelectTarget&, DialogActor& d) {
+        Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
+            std::vector<std::string> rows;
+            for (int row = 0; row < page.m_options.GetItemCount(); ++row)
+                rows.push_back(std::string(page.m_options.GetItemText(row, 0)) + "=" +
+                               page.m_options.GetItemText(row, 1).GetString());
+            EXPECT_EQ(rows, c.rows) << c.first->configuration;
             EXPECT_EQ(Visible(d, 1000), !c.controls) << c.first->configuration;
             // The lists, their labels, the detail group with the option rows and Modify.
             for (int id : {1125, 1141, 1142, 1143, 1144, 1145, 1146, 1147, 1148, 1149, 1150, 1151, 1152})
@@ -111,6 +121,11 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
     // A second session of the emulator's first core: the core is listed once.
     ConfigurationRecord again{0, "Debug2", 1, kEmulator, "core0", kEmulatorOptions};
     ConfigurationRecord* records[] = {&withoutTarget, &core0, &core1, &again, &single, nullptr};
+    // What a model held before is replaced.
+    CTargetSessionModel& held = Model();
+    for (CByteArray* slots : {&held.m_simulatorIo, &held.m_multiply, &held.m_divide}) slots->Add(1);
+    for (CDWordArray* slots : {&held.m_mcuModes, &held.m_addressSpaces, &held.m_endians}) slots->Add(1);
+    for (CStringArray* slots : {&held.m_mapTexts, &held.m_resourceTexts, &held.m_romModes}) slots->Add("held");
     Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
         // The model holds one slot, at its default, per target setting.
         CTargetSessionModel& model = Model();
@@ -135,6 +150,7 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
         CString single;
         page.m_cores.GetLBText(0, single);
         EXPECT_EQ(single, "<single core>");
+        EXPECT_EQ(d.Text(1152), "<single core>");
         for (int column : {0, 1})
             EXPECT_EQ(sxtest::ColumnTitle(page.m_options, column), column == 0 ? "Item" : "Value") << column;
         d.Pick(1143, kEmulator);
@@ -185,8 +201,10 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
 }
 
 TEST_F(ReSelectTargetPage, EditedRowsAreWrittenBackIntoTheEntryAndModel) {
-    ConfigurationRecord* records[] = {&withoutTarget, &core0, nullptr};
+    ConfigurationRecord* records[] = {&withoutTarget, &core0, &single, nullptr};
     Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
+        // The rows of a target chosen before leave nothing behind.
+        d.Pick(1143, "Orvi Probe");
         d.Pick(1143, kEmulator);
         // A fixed row cannot be modified; a choice row can.
         d.ClickItem(1147, 2);
@@ -416,6 +434,68 @@ TEST_F(ReSelectTargetFilters, TheOperatingModeAndAddressSpaceChooseTheRomModes) 
             EXPECT_EQ(std::string(page.m_options.GetItemText(2, 1).GetString()), c.romMode);
             EXPECT_EQ(std::string(Model().m_romModes[0].GetString()), c.romMode);
         });
+    }
+}
+
+// The CPU data file is the project's CPU type's (after a group's "/"; the series' own for "Other"). A
+// value is cut at 255 characters; a map stops at its first missing line or at the mode's count of
+// lines; the Normal mode has entries of its own, and a Kalyx series takes the plain entries alone; an
+// address space without a size name takes the mode's entries.
+TEST_F(ReSelectTargetFilters, TheCpuDataIsReadForTheProjectsCpuAndMode) {
+    const std::string longAddress = "0x" + std::string(300, 'F');
+    const struct {
+        const char* name;
+        const char *series, *type, *mode, *file, *data;
+        const char *romMode, *map;
+        std::string address;
+        int space = 0; // the project's address space: 4 is past the size names of the mode entries
+    } cases[] = {
+        {"group type", "KX-3", "Group/KX3B", "Max", "KX3B",
+         "[Simulator]\nSIMIOADR=0x00ABCD00\n[Mode]\nDEFAULT_MODE=ONE\n"
+         "MODE=ONE_4\n[Memory MAP]\nMAP_ONE_00=ROM\nMAP_ONE_01=RAM\nMAP_ONE_03=EXT\n",
+         "", "ROM RAM", "0x00ABCD00"},
+        {"other", "KX-3", "Other", "Max", "KX-3",
+         "[Simulator]\nSIMIOADR=*\n[Mode]\nDEFAULT_MODE=ONE\nMODE=ONE_1\n"
+         "[Memory MAP]\nMAP_ONE_00=FLASH\n",
+         "", "FLASH", "0x0"},
+        {"normal mode", "KX-3", "KX3B", "Normal", "KX3B",
+         "[Simulator]\nROM_MODE_NORMAL=Plain mode|PLAIN\n"
+         "[Mode]\nDEFAULT_MODE_NORMAL=PLAIN\nMODE=PLAIN_1\n[Memory MAP]\nMAP_PLAIN_00=FLASH\nMAP_PLAIN_01=EXTRA\n",
+         "Plain mode", "FLASH", "0x0"},
+        {"kalyx series", "Kalyx-2", "KX3B", "Normal", "KX3B",
+         "[Simulator]\nROM_MODE_NORMAL=Plain mode|PLAIN\n"
+         "[Mode]\nDEFAULT_MODE_NORMAL=PLAIN\nMODE=PLAIN_1\n[Memory MAP]\nMAP_PLAIN_00=FLASH\n",
+         "", "", "0x0"},
+        {"long value", "KX-3", "KX3B", "Max", "KX3B", nullptr, "", "", longAddress.substr(0, 255)},
+        {"space past the size names", "KX-3", "KX3B", "Max", "KX3B",
+         "[Simulator]\nROM_MODE_MAX=Narrow mode|NARROW\n[Mode]\nDEFAULT_MODE_MAX=NARROW\n", "Narrow mode", "",
+         "0x0", 4},
+    };
+    CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.m_cpuSeries = c.series;
+        settings.m_cpuType = c.type;
+        settings.m_operatingModeName = c.mode;
+        settings.m_addressSpace = c.space;
+        std::string data = c.data ? c.data : "[Simulator]\nSIMIOADR=" + longAddress + "\n";
+        Write(std::string("Hardware/") + c.series + "/" + c.file + ".dat", data);
+        Write(std::string("Hardware/") + c.series + "/Default.sim",
+              "[Settings]\r\n1=Address\t[X|\"Simulator I/O address\"|<SimIOAdr>]\r\n"
+              "2=ROM\t[C|\"On-chip ROM mode\"|<ROM Mode Select>:<ROM Mode Initial>]\r\n");
+        ConfigurationRecord* records[] = {&withoutTarget, &simulator, nullptr};
+        Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
+            d.Pick(1143, "Tarnex Simulator");
+            std::vector<std::string> shown;
+            for (int row = 0; row < page.m_options.GetItemCount(); ++row)
+                shown.push_back(page.m_options.GetItemText(row, 1).GetString());
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown[0], c.address);
+            const CStringArray& romModes = Model().m_romModes;
+            EXPECT_EQ(std::string(romModes.IsEmpty() ? "" : romModes[0].GetString()), c.romMode);
+            EXPECT_EQ(std::string(Model().m_mapTexts[0].GetString()), c.map);
+        });
+        EXPECT_TRUE(ui.Boxes().empty());
     }
 }
 

@@ -233,4 +233,33 @@ TEST_F(RtosPage, TheDefaultTypeListsTheProjectsStartupFiles) {
     EXPECT_EQ(Texts(Settings().m_startupFiles), (std::vector<std::string>{"Z:\\src\\defstart.c"}));
 }
 
+// The page opens with the project's system, named in any case, and its full-path choice; entered
+// again, it shows the start-up type the project holds, and the user's own start-up files it stored.
+TEST_F(RtosPage, OpeningShowsTheProjectsChoices) {
+    Settings().m_rtosTexts[1] = "tessel family oskernel 1.0";
+    Settings().m_rtosNumber = 1;
+    CGeneratorSheet& s = Make();
+    s.AddPage(s.m_pageStackPellmor.get());
+    ui.AnswerFiles({"Z:\\src\\mine.c"});
+    CPropertyPage* back = nullptr;
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_EQ(d.Text(1009), "Tessel Family OSKernel 1.0");
+        EXPECT_EQ(SendMessageA(d.Find(6006), BM_GETCHECK, 0, 0), BST_CHECKED);
+        d.Pick(1010, "USER");
+        d.Click(1065);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        d.Click(CGeneratorSheet::IDC_BACK);
+        back = s.GetActivePage();
+        EXPECT_EQ(d.Text(1010), "USER");
+        EXPECT_EQ(FirstFileText(d), "Z:\\src\\mine.c");
+        // Entered after the project's choices were reset, the page shows the default type again.
+        Settings().ResetRtosSettings();
+        static_cast<CPropertyPage*>(s.m_pageRtos.get())->OnSetActive();
+        EXPECT_EQ(d.Text(1010), "Default");
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(back, s.m_pageRtos.get());
+}
+
 } // namespace

@@ -166,6 +166,19 @@ TEST_F(SessionCpuPage, NextStoresTheModeOnlyWithTheModesDefinition) {
     }
 }
 
+// A series without mode definitions (only the first series and the second to fourth of the 32-bit
+// ones have them) keeps its plain definition at Next, and the project takes the Normal mode.
+TEST_F(SessionCpuPage, ASeriesWithoutModeDefinitionsStoresTheNormalMode) {
+    UseToolchain(FamilyVorta, "[KQ-7]\r\nNumber=1\r\n1=KQ7-20\r\n");
+    Settings().m_generatorFolder = Win(root);
+    Write("Profile/KQ7-20.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    Settings().m_addressSpace = 2;
+    Model().m_operatingMode = 5;
+    Run([&](DialogActor& d) { d.Click(IDC_NEXT); });
+    EXPECT_EQ(Settings().m_addressSpace, -1);
+    EXPECT_EQ(Model().m_operatingMode, -1);
+}
+
 // Another type lists the spaces of its own first mode.
 TEST_F(SessionCpuPage, AnotherTypeListsItsOwnSpaces) {
     UseVorta();
@@ -234,19 +247,36 @@ TEST_F(SessionCpuPage, AModeThatDescribesNoAddressSpaceIsAnInternalError) {
     }
 }
 
-// The series chosen first is the one whose target filter word the target's name contains, also at
-// its very start.
+// The series chosen first is the one of the first target filter whose word the target's name
+// contains, also at its very start (a quoted word, or none at all, as well); the first series when no
+// filter matches or the matching filter's series is not listed.
 TEST_F(SessionCpuPage, TheTargetsFilterChoosesTheSeries) {
     UseToolchain(FamilyKalyx, "[KX-3]\r\nNumber=1\r\n1=KX3A\r\n[KX-4]\r\nNumber=1\r\n1=KX4A\r\n");
     Settings().m_generatorFolder = Win(root);
     for (const char* type : {"KX3A", "KX4A"}) Write(std::string("Profile/") + type + ".pgd", "[CPU Type Data]\r\n");
-    std::string pg = platform::testing::ReadFile(root + "/PG.ini");
-    Write("PG.ini", pg + "[Target Filter]\r\n1=KX-4|Tarnex\r\n");
-    Run([&](DialogActor& d) {
-        HWND series = d.Find(IDC_SERIES);
-        EXPECT_EQ(sxtest::ListItems(series, false), (Texts{"KX-3", "KX-4"}));
-        EXPECT_EQ(SendMessageA(series, LB_GETCURSEL, 0, 0), 1);
-    });
+    const std::string pg = platform::testing::ReadFile(root + "/PG.ini");
+    const struct {
+        const char* filters;
+        int chosen;
+    } cases[] = {
+        {"1=KX-4|Tarnex\r\n", 1},
+        {"1=KX-4|\"Tarnex\"\r\n", 1},
+        {"1=KX-4\r\n", 1},
+        {"1=KX-4|Probe\r\n", 0},
+        {"1=KX-3|Probe\r\n2=KX-4|Tarn\r\n", 1},
+        {"1=KX-9|Tarnex\r\n2=KX-4|Tarnex\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filters);
+        Write("PG.ini", pg + "[Target Filter]\r\n" + c.filters);
+        Run([&](DialogActor& d) {
+            HWND series = d.Find(IDC_SERIES);
+            EXPECT_EQ(sxtest::ListItems(series, false), (Texts{"KX-3", "KX-4"}));
+            EXPECT_EQ(SendMessageA(series, LB_GETCURSEL, 0, 0), c.chosen);
+        });
+        EXPECT_EQ(Settings().m_cpuGroupIndex, c.chosen);
+        session.reset();
+    }
 }
 
 // Without the "Other" text no list of types can be built: a series chosen while the text is gone lists

@@ -113,6 +113,29 @@ TEST_F(SourceGeneratorPage, AnEnabledGeneratorWithoutSettingFileHoldsTheWizard) 
     TearDownSheet();
 }
 
+// Without any generator there is nothing to go on with: Next and Finish stay disabled, and the page
+// is not left forward, without a message.
+TEST_F(SourceGeneratorPage, WithoutAnyGeneratorThePageHoldsTheWizard) {
+    pointers[0] = nullptr;
+    Settings().m_sourceGenerators.SetRecords(pointers);
+    CGeneratorSheet& s = Make();
+    CPropertyPage* after = nullptr;
+    ui.OnDialog([&](DialogActor& d) {
+        EnterPage(s);
+        EXPECT_EQ(static_cast<CListCtrl*>(d.Control(8011))->GetItemCount(), 0);
+        EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
+        EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_FINISH));
+        s.PressButton(PSBTN_NEXT);
+        d.Pump();
+        after = s.GetActivePage();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(after, page.get());
+    EXPECT_TRUE(ui.Boxes().empty());
+    TearDownSheet();
+}
+
 TEST_F(SourceGeneratorPage, SettingFilesBecomeTreeEntriesAndGenerationFiles) {
     std::string first = Setting("first.ini", "[Generate Source Files]\r\n1=COPY|Z:\\gen\\intprg.c\r\n"
                                              "2=COPY|Z:\\gen\\resetprg.c\r\n"

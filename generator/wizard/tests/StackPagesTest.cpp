@@ -2,6 +2,7 @@
 // zero-size checks and control states of the Tessel group's page.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -276,6 +277,32 @@ TEST_F(StackPages, GroupStackControlsFollowStartupTypeAndRtos) {
             d.Click(IDCANCEL);
         });
         s.DoModal();
+    }
+}
+
+// Leaving the group's page of a C start-up application reads the real-time OSes and debuggers of the
+// toolchain from the extension library again; other projects keep the lists they hold.
+TEST_F(StackPages, GroupStackOfACStartupApplicationReloadsTheSystems) {
+    std::string folder = platform::testing::MakeTempDir("addon");
+    std::filesystem::copy_file(platform::testing::BinDir() + "/generator/ScaffexAddon.dll",
+                               folder + "/ScaffexAddon.dll");
+    for (int kind : {ProjectCStartupApplication, ProjectApplication}) {
+        SCOPED_TRACE(kind);
+        CStringArray& systems = GetGeneratorContext()->m_addonLibrary->m_rtosNames;
+        systems.RemoveAll();
+        systems.Add("stale");
+        CGeneratorSheet& s = Make(FamilyKalyx, GroupStackPage);
+        s.m_generatorFolder = platform::ToWindowsPath(folder).c_str();
+        s.m_wizardProjectKind = kind;
+        Settings().m_startup.m_stackChoice = 0;
+        Settings().m_startup.m_interruptStackSize = "H'80";
+        ui.OnDialog([&](DialogActor& d) {
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        ASSERT_FALSE(systems.IsEmpty());
+        EXPECT_EQ(systems[0], kind == ProjectCStartupApplication ? "none" : "stale");
     }
 }
 

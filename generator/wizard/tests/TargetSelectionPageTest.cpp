@@ -13,6 +13,7 @@
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/tests/SheetFixture.h"
 #include "generator/wizard/tests/SheetUiTest.h"
+#include "platform/afx/InputActions.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
@@ -84,6 +85,34 @@ TEST_F(TargetSelectionPage, TheTesselPageShowsTheProjectsExternalDebugger) {
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(s.DoModal(), IDCANCEL);
+}
+
+// Back forgets the checked targets on both pages, and the Tessel page's external debugger goes back
+// to the first entry.
+TEST_F(TargetSelectionPage, BackForgetsTheCheckedTargetsAndTheDebugger) {
+    CStringArray& debuggers = GetGeneratorContext()->m_addonLibrary->m_debuggerNames;
+    debuggers.RemoveAll();
+    for (const char* name : {"none", "Probe A"}) debuggers.Add(name);
+    for (bool tessel : {false, true}) {
+        SCOPED_TRACE(tessel ? "Tessel" : "Taldrek");
+        CGeneratorSheet& s = tessel ? Make(FamilyTessel, TesselPage) : Make(FamilyKalyx, TaldrekPage);
+        auto& page = static_cast<CTargetSelectionPage&>(*s.GetPage(0));
+        CStringArray before, after;
+        int debugger = -1;
+        ui.OnDialog([&](DialogActor& d) {
+            platform::ClickCheckBox(d, IDC_TARGETS, 0);
+            page.m_targets.GetCheckedTargets(before);
+            if (tessel) s.m_pageSelectTarget->m_externalDebuggers.SetCurSel(1);
+            page.OnWizardBack();
+            page.m_targets.GetCheckedTargets(after);
+            if (tessel) debugger = s.m_pageSelectTarget->m_externalDebuggers.GetCurSel();
+            d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(s.DoModal(), IDCANCEL);
+        EXPECT_EQ(before.GetSize(), 1);
+        EXPECT_EQ(after.GetSize(), 0);
+        EXPECT_EQ(debugger, tessel ? 0 : -1);
+    }
 }
 
 } // namespace

@@ -82,7 +82,8 @@ TEST_F(VectorPage, OnlyARealRenameMarksTheHandlersChanged) {
         CPageVector& page = *s.m_pageVector;
         ui.OnDialog([&](DialogActor& d) {
             d.EditLabel(1018, 1, c.name);
-            page.Apply();
+            // Leaving the page stores what it shows.
+            EXPECT_TRUE(static_cast<CPropertyPage&>(page).OnKillActive());
             d.Click(IDCANCEL);
         });
         s.DoModal();

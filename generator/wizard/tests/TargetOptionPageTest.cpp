@@ -1,0 +1,36 @@
+// Which option row the target option pages let Modify edit: a selected row whose item is not fixed.
+#include <gtest/gtest.h>
+
+#include "generator/engine/OptionText.h"
+#include "generator/wizard/pages/TargetOptionPage.h"
+
+namespace {
+
+class Parent : public CWnd {
+public:
+    Parent() { CreateEx(0, "ZorTestParent", "parent", WS_POPUP, RECT{0, 0, 400, 300}, nullptr, 0); }
+    ~Parent() override { DestroyWindow(); }
+};
+
+// A row the options do not describe (the list holds one more) is not editable either.
+TEST(TargetOptionRows, ModifyEditsASelectedRowWhoseItemIsNotFixed) {
+    Parent parent;
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, RECT{0, 0, 200, 100}, &parent, 1118));
+    list.InsertColumn(0, "Item");
+    for (int row = 0; row < 3; ++row) list.InsertItem(row, "row");
+    CParsedOptionList options("[I|\"Speed\"|4] [F|\"Kind\"|E1]");
+    const struct {
+        int selected;
+        const CParsedOptionList* options;
+        bool editable;
+    } cases[] = {{-1, &options, false}, {0, &options, true}, {1, &options, false}, {2, &options, false},
+                 {0, nullptr, false}};
+    for (const auto& c : cases) {
+        list.SetItemState(-1, 0, LVIS_SELECTED);
+        if (c.selected >= 0) list.SetItemState(c.selected, LVIS_SELECTED, LVIS_SELECTED);
+        EXPECT_EQ(IsSelectedRowEditable(list, c.options), c.editable) << c.selected << " " << (c.options != nullptr);
+    }
+}
+
+} // namespace
