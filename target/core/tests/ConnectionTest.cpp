@@ -217,19 +217,21 @@ TEST_F(ConnectionTest, EachEmulatorModeBootsAndConnects) {
 }
 
 // The event-controller device boots through the link's own sequences: the firmware downloaded
-// through the boot loader in the connecting modes, the flash erased for Program Flash; the status
-// lines reach the Connecting dialog, and its Cancel button stops the boot.
+// through the boot loader in the connecting modes (the user's flash read into the image first only
+// when it is kept), the flash erased for Program Flash; the status lines reach the Connecting
+// dialog, and its Cancel button stops the boot.
 TEST_F(ConnectionTest, TheEventControllerDeviceBootsInEachModeThroughTheDialog) {
+    const char* reading = " Flash memory reading";
     const struct {
         int mode;
         bool cancel;
-        std::vector<const char*> lines;
+        std::vector<const char*> lines, absent;
     } cases[] = {
-        {kModeEraseFlashAndConnect, false, {" Downloading firmware file", " Flash memory writing ... OK"}},
-        {kModeKeepFlashAndConnect, false, {" Flash memory reading ... OK", " Flash memory writing ... OK"}},
-        {kModeProgramFlash, false, {" Downloading Flash memory write program", " Flash memory erasing ... OK"}},
-        {kModeCpuRewrite, false, {" Downloading firmware file", " Flash memory writing ... OK"}},
-        {kModeEraseFlashAndConnect, true, {}},
+        {kModeEraseFlashAndConnect, false, {" Downloading firmware file", " Flash memory writing ... OK"}, {reading}},
+        {kModeKeepFlashAndConnect, false, {" Flash memory reading ... OK", " Flash memory writing ... OK"}, {}},
+        {kModeProgramFlash, false, {" Downloading Flash memory write program", " Flash memory erasing ... OK"}, {}},
+        {kModeCpuRewrite, false, {" Downloading firmware file", " Flash memory writing ... OK"}, {reading}},
+        {kModeEraseFlashAndConnect, true, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -251,6 +253,8 @@ TEST_F(ConnectionTest, TheEventControllerDeviceBootsInEachModeThroughTheDialog) 
         EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
         for (const char* line : c.lines)
             EXPECT_NE(std::string::npos, status.find(line)) << line << " not in " << status;
+        for (const char* line : c.absent)
+            EXPECT_EQ(std::string::npos, status.find(line)) << line << " in " << status;
         EXPECT_EQ(S_OK, target.Exit());
     }
 }

@@ -2,8 +2,10 @@
 // byte-exact search's block cache, what a refused write leaves behind, a download whose last flush
 // fails, a lost link under fill, compare and search, and the writes of the CPU rewrite mode and of
 // an E2 data flash.
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -264,6 +266,30 @@ TEST_F(MemoryServerRoadsTest, TheIdesFixedAnswersResultCodesAndAttributes) {
     EXPECT_EQ(7, server->GetAttribute(0x6FF));
     EXPECT_EQ(0, server->GetAttribute(0x700));
     server->SetMemoryMap(nullptr);
+}
+
+// Between two flash blocks that do not adjoin there is no memory: the gap above a block reaches
+// up to the nearest block above it, whatever the order the device file lists the blocks in.
+TEST_F(MemoryServerRoadsTest, TheGapAboveAFlashBlockEndsAtTheNearestBlockAbove) {
+    DeviceDescription& d = TheDevice();
+    d.flashBlock = 3;
+    const DWORD tops[3] = {0x80000, 0x40000, 0x60000}, ends[3] = {0x8FFFF, 0x4FFFF, 0x6FFFF};
+    std::copy(std::begin(tops), std::end(tops), d.topTable);
+    std::copy(std::begin(ends), std::end(ends), d.endTable);
+    TheMemoryAreaMap().RemoveAll();
+    const struct {
+        DWORD start, end;
+        HRESULT result;
+    } cases[] = {
+        {0x4FFF0, 0x4FFFF, S_OK},        {0x4FFF0, 0x50000, kMemErrArea}, {0x5FFFF, 0x5FFFF, kMemErrArea},
+        {0x60000, 0x6000F, S_OK},        {0x6FFFF, 0x6FFFF, S_OK},        {0x70000, 0x70000, kMemErrArea},
+        {0x7FFF0, 0x8000F, kMemErrArea}, {0x80000, 0x8000F, S_OK},        {0x4FFF0, 0x8000F, kMemErrArea},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.start << "-" << c.end);
+        EXPECT_EQ(c.result, server->CheckReadRange(c.start, c.end));
+        EXPECT_EQ(c.result, server->CheckWriteRange(c.start, c.end));
+    }
 }
 
 using MemoryCommandRoadsTest = linktest::MemoryTest;
