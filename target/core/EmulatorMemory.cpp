@@ -934,8 +934,8 @@ HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
         LockHold hold;
         for (int i = 0; i < d.xinCount && i < kMaxXinSettings; ++i) {
             const XinSetting& x = d.xin[i];
-            const int size = std::clamp(x.count, 1, 4);
-            BYTE unit[4];
+            BYTE unit[sizeof x.value];
+            const int size = std::clamp(x.count, 1, int(sizeof unit));
             for (int k = 0; k < size; ++k)
                 unit[k] = x.value[size - 1 - k];
             WriteRequest(x.address, unit, DWORD(size), DWORD(size));

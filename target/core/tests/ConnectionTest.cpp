@@ -259,6 +259,25 @@ TEST_F(ConnectionTest, TheEventControllerDeviceBootsInEachModeThroughTheDialog) 
     }
 }
 
+// An event-controller device with an E2 data flash still has its firmware downloaded through the
+// boot loader in the connecting modes; only its Program Flash mode boots as the other devices do.
+TEST_F(ConnectionTest, TheEventControllerDeviceWithAnE2DataFlashDownloadsItsFirmware) {
+    std::string cnf = platform::testing::ReadFile(platform::testing::BinDir() + "/B1X-100.cnf");
+    const size_t at = cnf.find("IO NAME=B1X108");
+    ASSERT_NE(std::string::npos, at);
+    cnf.insert(at, "E2FLASH INF=1 F000 F3FF\nE2FlashEccNone=1 1024\nE2FlashEcc=1 1024\n");
+    const std::string folder = ComponentWith("B1X-100.cnf", cnf.c_str());
+    targettest::UseComponentFolder(folder);
+    Plug("B1X-108E");
+    board = std::make_unique<sim::SimulatedBoard>(device, folder + "/B1X-100.cnf", "B1X-108E");
+    WriteSession(Session(kModeEraseFlashAndConnect, "B1X-108E"));
+    platform::ScopedFakeClock clock;
+    const Outcome outcome = InitializeAnswering();
+    ASSERT_EQ(S_OK, outcome.hr) << ::testing::PrintToString(outcome.plain) << status;
+    ASSERT_EQ(1, TheDevice().e2Present);
+    EXPECT_NE(std::string::npos, status.find(" Downloading firmware file")) << status;
+}
+
 // Once connected, the IDE's memory requests reach the board's target and come back.
 TEST_F(ConnectionTest, TheIdeReadsAndWritesTargetRamOnceConnected) {
     WriteSession(Session(kModeKeepFlashAndConnect));
@@ -602,6 +621,10 @@ TEST_F(ConnectionTest, AProgramFlashDownloadOfProtocolType2IsProgrammedByTheBoot
     const std::vector<std::string> shown = Boxes();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(0u, shown.front().find("Flash memory writing OK.")) << ::testing::PrintToString(shown);
+    // The engine's response names the programming, and its text ends there.
+    const std::string response(reinterpret_cast<const char*>(EngineResponseBuffer + kResponseHeaderSize),
+                               AppendPosition());
+    EXPECT_TRUE(response.ends_with("Flash Write")) << ::testing::PrintToString(response);
 }
 
 // Each road on which the mode's boot fails says its own message, with the FAQ help link where the
