@@ -292,6 +292,15 @@ TEST_F(MemoryServerRoadsTest, TheGapAboveAFlashBlockEndsAtTheNearestBlockAbove) 
     }
 }
 
+// A range that ends inside a unit is read no further than its last byte: the bytes of that last
+// part-unit that the range holds are those at their places in the unit order.
+TEST_F(MemoryServerRoadsTest, ARangeEndingInsideAUnitIsReadWithinItsBuffer) {
+    SetTargetBytes(0x600, {0x11, 0x22, 0x33, 0x44});
+    Bytes buffer(3, 0xAA);
+    EXPECT_EQ(S_OK, server->ReadMemory(0x600, 0x602, 2, buffer.data()));
+    EXPECT_EQ((Bytes{0x22, 0x11, 0xFF}), buffer);
+}
+
 using MemoryCommandRoadsTest = linktest::MemoryTest;
 
 // A read never crosses the start or the end of the emulator's system area in one piece.
