@@ -292,6 +292,25 @@ TEST_F(MemoryServerRoadsTest, TheGapAboveAFlashBlockEndsAtTheNearestBlockAbove) 
     }
 }
 
+// A range from the RAM across the gap below the flash fails, up to one that ends on the flash's
+// first byte; the RAM alone and the flash alone pass.
+TEST_F(MemoryServerRoadsTest, ARangeAcrossTheGapBelowTheFlashFails) {
+    TheMemoryAreaMap().RemoveAll();
+    TheDevice().flashBlock = 0; // no gaps between flash blocks: only the one below the flash
+    const DWORD flash = TheDevice().flas.start;
+    ASSERT_EQ(0x4000u, flash);
+    const struct {
+        DWORD start, end;
+        HRESULT result;
+    } cases[] = {
+        {0xBF0, 0xBFF, S_OK}, {0xBF0, flash, kMemErrArea}, {0xBF0, flash + 0xF, kMemErrArea}, {flash, flash + 0xF, S_OK}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.start << "-" << c.end);
+        EXPECT_EQ(c.result, server->CheckReadRange(c.start, c.end));
+        EXPECT_EQ(c.result, server->CheckWriteRange(c.start, c.end));
+    }
+}
+
 // A range that ends inside a unit is read no further than its last byte: the bytes of that last
 // part-unit that the range holds are those at their places in the unit order.
 TEST_F(MemoryServerRoadsTest, ARangeEndingInsideAUnitIsReadWithinItsBuffer) {
