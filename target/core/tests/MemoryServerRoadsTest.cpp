@@ -292,8 +292,8 @@ TEST_F(MemoryServerRoadsTest, TheGapAboveAFlashBlockEndsAtTheNearestBlockAbove) 
     }
 }
 
-// A range from the RAM across the gap below the flash fails, up to one that ends on the flash's
-// first byte; the RAM alone and the flash alone pass.
+// The gap between the RAM's last byte and the flash's first fails, as does a range from the RAM
+// across it, up to one that ends on the flash's first byte; the RAM alone and the flash alone pass.
 TEST_F(MemoryServerRoadsTest, ARangeAcrossTheGapBelowTheFlashFails) {
     TheMemoryAreaMap().RemoveAll();
     TheDevice().flashBlock = 0; // no gaps between flash blocks: only the one below the flash
@@ -303,7 +303,10 @@ TEST_F(MemoryServerRoadsTest, ARangeAcrossTheGapBelowTheFlashFails) {
         DWORD start, end;
         HRESULT result;
     } cases[] = {
-        {0xBF0, 0xBFF, S_OK}, {0xBF0, flash, kMemErrArea}, {0xBF0, flash + 0xF, kMemErrArea}, {flash, flash + 0xF, S_OK}};
+        {0xBF0, 0xBFF, S_OK},        {0xBFF, 0xBFF, S_OK},        {0xC00, 0xC00, kMemErrArea},
+        {0x3FFF, 0x3FFF, kMemErrArea}, {0xBF0, flash, kMemErrArea}, {0xBFF, flash, kMemErrArea},
+        {0xBF0, flash + 0xF, kMemErrArea}, {flash, flash, S_OK},   {flash, flash + 0xF, S_OK},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << c.start << "-" << c.end);
         EXPECT_EQ(c.result, server->CheckReadRange(c.start, c.end));
