@@ -314,6 +314,25 @@ TEST_F(MemoryServerRoadsTest, ARangeAcrossTheGapBelowTheFlashFails) {
     }
 }
 
+// On a protocol type 2 device without the firmware's reserved flash the RAM ends at 0x3FFF: its
+// last byte passes, the next fails.
+TEST_F(MemoryServerRoadsTest, WithoutTheReservedFlashTheRamEndsAt0x3FFF) {
+    TheMemoryAreaMap().RemoveAll();
+    DeviceDescription& d = TheDevice();
+    d.flashBlock = 0;
+    d.protocolType = 2;
+    d.internalRsv = 1;
+    d.firmLinkedBlock[0] = 0;
+    d.fir2.end = 0x7FFF;
+    d.flas.start = 0x8000;
+    TheMcuModeRecord().word[3] = 0;
+    for (const DWORD a : {0x3FFFu, 0x4000u}) {
+        const HRESULT expected = a == 0x3FFF ? S_OK : kMemErrArea;
+        EXPECT_EQ(expected, server->CheckReadRange(a, a)) << std::hex << a;
+        EXPECT_EQ(expected, server->CheckWriteRange(a, a)) << std::hex << a;
+    }
+}
+
 // A range that ends inside a unit is read no further than its last byte: the bytes of that last
 // part-unit that the range holds are those at their places in the unit order.
 TEST_F(MemoryServerRoadsTest, ARangeEndingInsideAUnitIsReadWithinItsBuffer) {
