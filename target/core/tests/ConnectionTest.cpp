@@ -519,11 +519,21 @@ TEST_F(ConnectionTest, ExitRestoresTheClockSettingsOnly) {
     {
         auto hold = device->Lock();
         board->Firmware().ClearLog();
+        const BYTE before[2] = {0x11, 0x5A};
+        board->Chip().Memory().Write(0x0006, before, 2);
     }
     EXPECT_EQ(S_OK, target.Exit());
     // The clock entries, entry 0 again and entry 1's byte; then the session's release clears the
     // trace register. Nothing lands in the work area after the firmware's (0x480 to 0xBFF).
     EXPECT_EQ((std::vector<DWORD>{0x0006, 0x0007, 0x0006, 0x0007, TheDevice().regTrc}), writes());
+    {
+        // Entry 0 keeps the device file's value; entry 1's byte is the one read before.
+        auto hold = device->Lock();
+        BYTE after[2] = {};
+        board->Chip().Memory().Read(0x0006, after, 2);
+        EXPECT_EQ(0x08, after[0]);
+        EXPECT_EQ(0x5A, after[1]);
+    }
 
     Plug();
     WriteSession(Session(kModeProgramFlash));
