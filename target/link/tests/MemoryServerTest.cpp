@@ -201,10 +201,13 @@ TEST_F(MemoryServerTest, WritesEveryAreaKindFromTheIdesUnitOrder) {
     firmware->ClearLog();
     EXPECT_EQ(S_OK, server->WriteMemory(0x500, 0x507, 2, ide8.data()));
     EXPECT_EQ(ide8, InUnits(TargetBytes(0x500, 8), 2));
-    std::vector<uint16_t> counts;
-    for (const auto& c : Commands())
+    std::vector<uint16_t> counts, accesses;
+    for (const auto& c : Commands()) {
         counts.push_back(c.count);
+        accesses.push_back(c.access);
+    }
     EXPECT_EQ((std::vector<uint16_t>{2, 1, 1, 4}), counts);
+    EXPECT_EQ((std::vector<uint16_t>{kSizeWord, kSizeByte, kSizeByte, kSizeWord}), accesses);
 }
 
 TEST_F(MemoryServerTest, AWriteLongerThan64KiBIsWrittenWhole) {
