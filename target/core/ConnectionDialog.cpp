@@ -1,7 +1,5 @@
 #include "target/core/ConnectionDialog.h"
 
-#include "target/link/EmulatorSession.h"
-
 CDlgConnectionProgress*& TheConnectingDialog() {
     static CDlgConnectionProgress* dialog = nullptr;
     return dialog;
@@ -15,7 +13,6 @@ CDlgConnectionProgress::CDlgConnectionProgress(CTarget* target) : CDlgConnection
 
 BOOL CDlgConnectionProgress::OnInitDialog() {
     m_nCancelRequested = 0;
-    m_nForwardCancel = 0;
     CDlgConnection::OnInitDialog();
     auto* animation = static_cast<CAnimateCtrl*>(GetDlgItem(IDC_ANIMATION));
     if (animation) {
@@ -43,5 +40,4 @@ void CDlgConnectionProgress::AppendStatusLine(LPCSTR text) {
 
 void CDlgConnectionProgress::OnCancelButton() {
     m_nCancelRequested = 1;
-    if (m_nForwardCancel && TheEmulatorSession()) TheEmulatorSession()->CancelReceive();
 }

@@ -25,7 +25,6 @@ protected:
 
     CString m_strStatus;
     volatile int m_nCancelRequested = 0;
-    volatile int m_nForwardCancel = 0;
 };
 
 // The open Connecting dialog (null when none): set just before it runs, cleared when it returns.

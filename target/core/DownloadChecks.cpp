@@ -1,7 +1,6 @@
 // The command engine's checks of a download or memory write against the areas the emulator
 // reserves, the warnings they collect, and the flash write that completes a download.
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
@@ -28,11 +27,10 @@ bool Overlaps(DWORD start, DWORD end, const AddressTriple& area) {
 
 std::string FormatText(unsigned stringId, DWORD first, DWORD second) {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CString format;
+    CString format, text;
     platform::LoadResourceString(AfxGetResourceHandle(), stringId, format);
-    char text[512];
-    std::snprintf(text, sizeof text, static_cast<LPCSTR>(format), unsigned(first), unsigned(second));
-    return text;
+    text.Format(format, unsigned(first), unsigned(second));
+    return std::string(text);
 }
 
 struct ProtectedArea {

@@ -482,10 +482,10 @@ HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, B
     {
         HostAccess access(m_hostAccess);
         LockHold hold;
-        if (FAILED(result = AdjustRange(start, end, unitSize))) {
-            std::memset(buffer, 0xFF, size_t(length));
-            return result;
-        }
+        // A byte no read reaches (one whose place in the unit order lies past a range that ends
+        // inside a unit) reads as erased memory.
+        std::memset(buffer, 0xFF, size_t(length));
+        if (FAILED(result = AdjustRange(start, end, unitSize))) return result;
         const DWORD u = NormalUnit(unitSize);
         // Bytes the emulator refuses read as 0xFF; a lost link ends the read, and it fails.
         LinkStatusWord lost = 0;
@@ -500,10 +500,10 @@ HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, B
         ForEachSegment(start, end, [&](DWORD s, DWORD e) {
             uint64_t p = s;
             const uint64_t last = e;
+            // The last unit of a range that ends inside it has places past the buffer's end.
             auto single = [&] {
-                BYTE byte = 0xFF;
-                request(DWORD(p), 1, 1, &byte);
-                buffer[UnitIndex(DWORD(p - start), u)] = byte;
+                const DWORD index = UnitIndex(DWORD(p - start), u);
+                if (index < length) request(DWORD(p), 1, 1, buffer + index);
                 ++p;
             };
             while (p <= last && (p - start) % u != 0)
@@ -934,8 +934,8 @@ HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
         LockHold hold;
         for (int i = 0; i < d.xinCount && i < kMaxXinSettings; ++i) {
             const XinSetting& x = d.xin[i];
-            const int size = std::clamp(x.count, 1, 4);
-            BYTE unit[4];
+            BYTE unit[sizeof x.value];
+            const int size = std::clamp(x.count, 1, int(sizeof unit));
             for (int k = 0; k < size; ++k)
                 unit[k] = x.value[size - 1 - k];
             WriteRequest(x.address, unit, DWORD(size), DWORD(size));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "target/core/CommandEngine.h"
 #include "target/core/EmulatorMemory.h"
@@ -84,10 +85,11 @@ void ReportStatus(LinkStatusWord status) {
     ReportMonitorError(MapStatusToMonitorError(status, 1));
 }
 
-// The unit at `bytes`, most significant byte first, right-aligned in 32 bits.
+// The unit at `bytes`, most significant byte first, right-aligned in 32 bits: of a wider unit the
+// last four bytes stay, the earlier ones shifted out.
 DWORD UnitValue(const BYTE* bytes, DWORD unit) {
     DWORD value = 0;
-    for (DWORD i = unit > 4 ? unit - 4 : 0; i < unit; ++i)
+    for (DWORD i = 0; i < unit; ++i)
         value = value << 8 | bytes[i];
     return value;
 }
@@ -213,32 +215,21 @@ LinkStatusWord CMemoryCommandSet::WriteRange(DWORD address, DWORD count, const B
 
 void CMemoryCommandSet::FormatFillFailure(DWORD address, DWORD written, DWORD read, DWORD unit) {
     if (unit != 1 && unit != 2 && unit != 4) return;
-    const int digits = int(unit) * 2;
-    char text[80];
-    int at = 0;
-    auto put = [&](const char* s) {
-        const size_t n = std::strlen(s);
-        std::memcpy(text + at, s, n);
-        at += int(n);
+    auto hex = [](DWORD v, int digits) {
+        std::string text(size_t(digits), '0');
+        FormatHexDigits(v, text.data(), digits);
+        return text;
     };
     auto value = [&](DWORD v) {
-        FormatHexDigits(v, text + at, digits);
-        at += digits;
-        put(" '");
+        std::string text = hex(v, int(unit) * 2) + " '";
         for (int i = int(unit) - 1; i >= 0; --i) {
             const BYTE c = BYTE(v >> (8 * i));
-            text[at++] = c >= 0x20 && c <= 0x7E ? char(c) : '.';
+            text += c >= 0x20 && c <= 0x7E ? char(c) : '.';
         }
-        put("'");
+        return text + "'";
     };
-    put("FAILED AT ");
-    FormatHexDigits(address, text + at, 8);
-    at += 8;
-    put(" WRITE=");
-    value(written);
-    put(" READ=");
-    value(read);
-    AppendResponseText(text, uint16_t(at));
+    const std::string text = "FAILED AT " + hex(address, 8) + " WRITE=" + value(written) + " READ=" + value(read);
+    AppendResponseText(text.c_str(), uint16_t(text.size()));
 }
 
 // ---- The engine's entry points

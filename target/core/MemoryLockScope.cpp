@@ -22,7 +22,7 @@ void MemoryLockScope::Hold(int flag) {
     if (!m_held) return;
     m_memory->LockAccess(0);
     m_held = 0;
-    if (g_heldScopes > 0) --g_heldScopes;
+    --g_heldScopes; // counted up when this scope took the lock
 }
 
 int HeldMemoryLockCount() {

@@ -161,7 +161,7 @@ const CEmulatorStatusPage::PageInfo& CPlatformStatusPageBase::Info() const {
     return info;
 }
 
-void CPlatformStatusPageBase::GetValues(CString values[7]) {
+void CPlatformStatusPageBase::GetValues(CString values[kValueCount]) {
     // Before the connection made the driver interface and the platform settings, their values
     // are empty.
     if (CUleDrvInterface* driver = TheDriverInterface()) {
@@ -188,7 +188,7 @@ LPCSTR CPlatformStatusPageBase::GetRowText(int row) {
                                          "Run time count", "Emulation mode", "Endian"};
     m_strRow.Empty();
     if (row >= 0 && row < int(std::size(kItems))) {
-        CString values[7];
+        CString values[kValueCount];
         GetValues(values);
         m_strRow = CString(kItems[row]) + "\t" + values[row];
     }
@@ -196,14 +196,14 @@ LPCSTR CPlatformStatusPageBase::GetRowText(int row) {
 }
 
 LPCSTR CPlatformStatusPageBase::FormatStatusText() {
-    static const char* const kLabels[7] = {"Connected to:          ", "CPU                    ",
+    static const char* const kLabels[kValueCount] = {"Connected to:          ", "CPU                    ",
                                            "Run status             ", "Cause of last break    ",
                                            "Run time count         ", "Emulation mode         ",
                                            "Endian                 "};
-    CString values[7];
+    CString values[kValueCount];
     GetValues(values);
     m_strStatus.Empty();
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < kValueCount; ++i) {
         if (i) m_strStatus += "\n";
         m_strStatus += CString(kLabels[i]) + values[i];
     }

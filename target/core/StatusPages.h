@@ -99,8 +99,9 @@ public:
     LPCSTR FormatStatusText();
 
 private:
+    static constexpr int kValueCount = 7;
     // The seven values of rows 0 to 6.
-    void GetValues(CString values[7]);
+    void GetValues(CString values[kValueCount]);
     CString m_strStatus;
 };
 

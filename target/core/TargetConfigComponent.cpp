@@ -84,11 +84,7 @@ void CEmulatorWorkspaceClient::OnUpdateSetup(CCmdUI* cmdUI) {
 }
 
 void CEmulatorWorkspaceClient::OnUpdateStartStopFunction(CCmdUI* cmdUI) {
-    if (!TheTargetPlatform() || TheDevice().supportStartStopFunc == 0) {
-        cmdUI->Enable(FALSE);
-        return;
-    }
-    cmdUI->Enable(TargetIdle());
+    cmdUI->Enable(TheTargetPlatform() && TheDevice().supportStartStopFunc != 0 && TargetIdle());
 }
 
 HRESULT CTargetConfigComponent::QueryInterface(REFIID riid, void** ppv) {

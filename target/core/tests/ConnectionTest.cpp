@@ -217,19 +217,21 @@ TEST_F(ConnectionTest, EachEmulatorModeBootsAndConnects) {
 }
 
 // The event-controller device boots through the link's own sequences: the firmware downloaded
-// through the boot loader in the connecting modes, the flash erased for Program Flash; the status
-// lines reach the Connecting dialog, and its Cancel button stops the boot.
+// through the boot loader in the connecting modes (the user's flash read into the image first only
+// when it is kept), the flash erased for Program Flash; the status lines reach the Connecting
+// dialog, and its Cancel button stops the boot.
 TEST_F(ConnectionTest, TheEventControllerDeviceBootsInEachModeThroughTheDialog) {
+    const char* reading = " Flash memory reading";
     const struct {
         int mode;
         bool cancel;
-        std::vector<const char*> lines;
+        std::vector<const char*> lines, absent;
     } cases[] = {
-        {kModeEraseFlashAndConnect, false, {" Downloading firmware file", " Flash memory writing ... OK"}},
-        {kModeKeepFlashAndConnect, false, {" Flash memory reading ... OK", " Flash memory writing ... OK"}},
-        {kModeProgramFlash, false, {" Downloading Flash memory write program", " Flash memory erasing ... OK"}},
-        {kModeCpuRewrite, false, {" Downloading firmware file", " Flash memory writing ... OK"}},
-        {kModeEraseFlashAndConnect, true, {}},
+        {kModeEraseFlashAndConnect, false, {" Downloading firmware file", " Flash memory writing ... OK"}, {reading}},
+        {kModeKeepFlashAndConnect, false, {" Flash memory reading ... OK", " Flash memory writing ... OK"}, {}},
+        {kModeProgramFlash, false, {" Downloading Flash memory write program", " Flash memory erasing ... OK"}, {}},
+        {kModeCpuRewrite, false, {" Downloading firmware file", " Flash memory writing ... OK"}, {reading}},
+        {kModeEraseFlashAndConnect, true, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -251,8 +253,29 @@ TEST_F(ConnectionTest, TheEventControllerDeviceBootsInEachModeThroughTheDialog) 
         EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
         for (const char* line : c.lines)
             EXPECT_NE(std::string::npos, status.find(line)) << line << " not in " << status;
+        for (const char* line : c.absent)
+            EXPECT_EQ(std::string::npos, status.find(line)) << line << " in " << status;
         EXPECT_EQ(S_OK, target.Exit());
     }
+}
+
+// An event-controller device with an E2 data flash still has its firmware downloaded through the
+// boot loader in the connecting modes; only its Program Flash mode boots as the other devices do.
+TEST_F(ConnectionTest, TheEventControllerDeviceWithAnE2DataFlashDownloadsItsFirmware) {
+    std::string cnf = platform::testing::ReadFile(platform::testing::BinDir() + "/B1X-100.cnf");
+    const size_t at = cnf.find("IO NAME=B1X108");
+    ASSERT_NE(std::string::npos, at);
+    cnf.insert(at, "E2FLASH INF=1 F000 F3FF\nE2FlashEccNone=1 1024\nE2FlashEcc=1 1024\n");
+    const std::string folder = ComponentWith("B1X-100.cnf", cnf.c_str());
+    targettest::UseComponentFolder(folder);
+    Plug("B1X-108E");
+    board = std::make_unique<sim::SimulatedBoard>(device, folder + "/B1X-100.cnf", "B1X-108E");
+    WriteSession(Session(kModeEraseFlashAndConnect, "B1X-108E"));
+    platform::ScopedFakeClock clock;
+    const Outcome outcome = InitializeAnswering();
+    ASSERT_EQ(S_OK, outcome.hr) << ::testing::PrintToString(outcome.plain) << status;
+    ASSERT_EQ(1, TheDevice().e2Present);
+    EXPECT_NE(std::string::npos, status.find(" Downloading firmware file")) << status;
 }
 
 // Once connected, the IDE's memory requests reach the board's target and come back.
@@ -496,11 +519,21 @@ TEST_F(ConnectionTest, ExitRestoresTheClockSettingsOnly) {
     {
         auto hold = device->Lock();
         board->Firmware().ClearLog();
+        const BYTE before[2] = {0x11, 0x5A};
+        board->Chip().Memory().Write(0x0006, before, 2);
     }
     EXPECT_EQ(S_OK, target.Exit());
     // The clock entries, entry 0 again and entry 1's byte; then the session's release clears the
     // trace register. Nothing lands in the work area after the firmware's (0x480 to 0xBFF).
     EXPECT_EQ((std::vector<DWORD>{0x0006, 0x0007, 0x0006, 0x0007, TheDevice().regTrc}), writes());
+    {
+        // Entry 0 keeps the device file's value; entry 1's byte is the one read before.
+        auto hold = device->Lock();
+        BYTE after[2] = {};
+        board->Chip().Memory().Read(0x0006, after, 2);
+        EXPECT_EQ(0x08, after[0]);
+        EXPECT_EQ(0x5A, after[1]);
+    }
 
     Plug();
     WriteSession(Session(kModeProgramFlash));
@@ -598,6 +631,10 @@ TEST_F(ConnectionTest, AProgramFlashDownloadOfProtocolType2IsProgrammedByTheBoot
     const std::vector<std::string> shown = Boxes();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(0u, shown.front().find("Flash memory writing OK.")) << ::testing::PrintToString(shown);
+    // The engine's response names the programming, and its text ends there.
+    const std::string response(reinterpret_cast<const char*>(EngineResponseBuffer + kResponseHeaderSize),
+                               AppendPosition());
+    EXPECT_TRUE(response.ends_with("Flash Write")) << ::testing::PrintToString(response);
 }
 
 // Each road on which the mode's boot fails says its own message, with the FAQ help link where the

@@ -1,6 +1,7 @@
 // A write of a memory-extension range in processor mode 1 opens the protect-register bracket of
 // protocol types 2 and 3, and closes it again once the write is made: the protect register holds
-// its old value afterwards, and the next such write opens the bracket anew.
+// its old value afterwards, and the next such write opens the bracket anew. A read opens it where
+// it meets a range.
 #include <vector>
 
 #include "target/link/tests/MemoryTestSupport.h"
@@ -39,6 +40,39 @@ TEST_F(MemExtWriteBracketTest, AMadeWriteClosesTheBracketItOpened) {
         EXPECT_EQ(2u, protectWrites) << "opened and closed";
         EXPECT_EQ(Bytes{0x40}, TargetBytes(d.protectReg, 1)) << "the old values are back";
         EXPECT_EQ(Bytes{0x80}, TargetBytes(d.processorMode0Reg, 1));
+    }
+}
+
+// A read in processor mode 1 opens the bracket when it starts or ends in one of the memory-extension
+// ranges, each from its own first to its own last address, and reads elsewhere without it.
+TEST_F(MemExtWriteBracketTest, AReadOpensTheBracketOnlyWhereItMeetsARange) {
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 2;
+    d.protectReg = 0x0A;
+    d.protectBit = 0x02;
+    d.processorMode0Reg = 0x04;
+    d.processorModeBit = 0x03;
+    McuModeRecord& mcu = TheMcuModeRecord();
+    mcu.word[1] = 1;
+    mcu.word[9] = 2; // 0x500 to 0x5FF and 0x700 to 0x7FF
+    mcu.word[10] = 0x500;
+    mcu.word[11] = 0x700;
+    mcu.word[18] = 0x5FF;
+    mcu.word[19] = 0x7FF;
+    const struct {
+        DWORD start, end;
+        bool bracket;
+    } cases[] = {{0x480, 0x48F, false}, {0x4F0, 0x50F, true},  {0x5F0, 0x60F, true},
+                 {0x600, 0x6FF, false}, {0x7F0, 0x7FF, true},  {0x800, 0x80F, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.start << "-" << c.end);
+        firmware->ClearLog();
+        engine->ReadMemoryCommand(c.start, c.end - c.start + 1, 1, 0);
+        EXPECT_EQ(0, ResponseStatus());
+        size_t protectWrites = 0;
+        for (const auto& command : Commands())
+            protectWrites += command.code == 0x5A12 && command.address == d.protectReg;
+        EXPECT_EQ(c.bracket ? 2u : 0u, protectWrites);
     }
 }
 

@@ -2,8 +2,10 @@
 // byte-exact search's block cache, what a refused write leaves behind, a download whose last flush
 // fails, a lost link under fill, compare and search, and the writes of the CPU rewrite mode and of
 // an E2 data flash.
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -264,6 +266,80 @@ TEST_F(MemoryServerRoadsTest, TheIdesFixedAnswersResultCodesAndAttributes) {
     EXPECT_EQ(7, server->GetAttribute(0x6FF));
     EXPECT_EQ(0, server->GetAttribute(0x700));
     server->SetMemoryMap(nullptr);
+}
+
+// Between two flash blocks that do not adjoin there is no memory: the gap above a block reaches
+// up to the nearest block above it, whatever the order the device file lists the blocks in.
+TEST_F(MemoryServerRoadsTest, TheGapAboveAFlashBlockEndsAtTheNearestBlockAbove) {
+    DeviceDescription& d = TheDevice();
+    d.flashBlock = 3;
+    const DWORD tops[3] = {0x80000, 0x40000, 0x60000}, ends[3] = {0x8FFFF, 0x4FFFF, 0x6FFFF};
+    std::copy(std::begin(tops), std::end(tops), d.topTable);
+    std::copy(std::begin(ends), std::end(ends), d.endTable);
+    TheMemoryAreaMap().RemoveAll();
+    const struct {
+        DWORD start, end;
+        HRESULT result;
+    } cases[] = {
+        {0x4FFF0, 0x4FFFF, S_OK},        {0x4FFF0, 0x50000, kMemErrArea}, {0x5FFFF, 0x5FFFF, kMemErrArea},
+        {0x60000, 0x6000F, S_OK},        {0x6FFFF, 0x6FFFF, S_OK},        {0x70000, 0x70000, kMemErrArea},
+        {0x7FFF0, 0x8000F, kMemErrArea}, {0x80000, 0x8000F, S_OK},        {0x4FFF0, 0x8000F, kMemErrArea},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.start << "-" << c.end);
+        EXPECT_EQ(c.result, server->CheckReadRange(c.start, c.end));
+        EXPECT_EQ(c.result, server->CheckWriteRange(c.start, c.end));
+    }
+}
+
+// The gap between the RAM's last byte and the flash's first fails, as does a range from the RAM
+// across it, up to one that ends on the flash's first byte; the RAM alone and the flash alone pass.
+TEST_F(MemoryServerRoadsTest, ARangeAcrossTheGapBelowTheFlashFails) {
+    TheMemoryAreaMap().RemoveAll();
+    TheDevice().flashBlock = 0; // no gaps between flash blocks: only the one below the flash
+    const DWORD flash = TheDevice().flas.start;
+    ASSERT_EQ(0x4000u, flash);
+    const struct {
+        DWORD start, end;
+        HRESULT result;
+    } cases[] = {
+        {0xBF0, 0xBFF, S_OK},        {0xBFF, 0xBFF, S_OK},        {0xC00, 0xC00, kMemErrArea},
+        {0x3FFF, 0x3FFF, kMemErrArea}, {0xBF0, flash, kMemErrArea}, {0xBFF, flash, kMemErrArea},
+        {0xBF0, flash + 0xF, kMemErrArea}, {flash, flash, S_OK},   {flash, flash + 0xF, S_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.start << "-" << c.end);
+        EXPECT_EQ(c.result, server->CheckReadRange(c.start, c.end));
+        EXPECT_EQ(c.result, server->CheckWriteRange(c.start, c.end));
+    }
+}
+
+// On a protocol type 2 device without the firmware's reserved flash the RAM ends at 0x3FFF: its
+// last byte passes, the next fails.
+TEST_F(MemoryServerRoadsTest, WithoutTheReservedFlashTheRamEndsAt0x3FFF) {
+    TheMemoryAreaMap().RemoveAll();
+    DeviceDescription& d = TheDevice();
+    d.flashBlock = 0;
+    d.protocolType = 2;
+    d.internalRsv = 1;
+    d.firmLinkedBlock[0] = 0;
+    d.fir2.end = 0x7FFF;
+    d.flas.start = 0x8000;
+    TheMcuModeRecord().word[3] = 0;
+    for (const DWORD a : {0x3FFFu, 0x4000u}) {
+        const HRESULT expected = a == 0x3FFF ? S_OK : kMemErrArea;
+        EXPECT_EQ(expected, server->CheckReadRange(a, a)) << std::hex << a;
+        EXPECT_EQ(expected, server->CheckWriteRange(a, a)) << std::hex << a;
+    }
+}
+
+// A range that ends inside a unit is read no further than its last byte: the bytes of that last
+// part-unit that the range holds are those at their places in the unit order.
+TEST_F(MemoryServerRoadsTest, ARangeEndingInsideAUnitIsReadWithinItsBuffer) {
+    SetTargetBytes(0x600, {0x11, 0x22, 0x33, 0x44});
+    Bytes buffer(3, 0xAA);
+    EXPECT_EQ(S_OK, server->ReadMemory(0x600, 0x602, 2, buffer.data()));
+    EXPECT_EQ((Bytes{0x22, 0x11, 0xFF}), buffer);
 }
 
 using MemoryCommandRoadsTest = linktest::MemoryTest;

@@ -7,6 +7,7 @@
 #include "platform/testing/TempRoot.h"
 #include "target/breaks/tests/BreakTestSupport.h"
 #include "target/core/BreakpointTable.h"
+#include "target/core/EmulatorCfg.h"
 #include "target/core/StatusPages.h"
 #include "target/core/StatusServers.h"
 #include "target/frame/HostEvent.h"
@@ -179,6 +180,14 @@ TEST_F(StatusPagesTest, PagesAskTheStatusWindowToRedrawAfterTheirEvents) {
     EXPECT_EQ(2, ide.statusWindow.Redraws(kBreakStatusPageId));
     EXPECT_FALSE(ide.statusWindow.Find("Events"));
     EXPECT_TRUE(ide.statusWindow.Find("memory"));
+}
+
+// The CPU row names the configuration's CPU.
+TEST_F(StatusPagesTest, ThePlatformPagesCpuRowComesFromTheConfiguration) {
+    CEmulatorCfg config("Tarnex Brindle1X", "Brindle1X", &ide.host, 201, 0);
+    CPlatformStatusPage page("Tessel", &ide.host, nullptr, store.get(), &config, nullptr);
+    EXPECT_EQ("CPU\tBrindle1X", Row(page, 1));
+    EXPECT_EQ("Run status\tReady", Row(page, 2));
 }
 
 TEST_F(StatusPagesTest, PlatformPageAndStatusTextBeforeAndAfterThePlatformSettings) {

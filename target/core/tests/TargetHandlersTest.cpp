@@ -6,6 +6,9 @@
 #include "target/core/EmulatorCfg.h"
 #include "target/core/EmulatorMemoryMap.h"
 #include "target/core/HostInterfaceHandler.h"
+#include "target/core/StatusServers.h"
+#include "target/core/StubServer.h"
+#include "target/core/TargetConfigComponent.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/frame/HostDataStore.h"
 
@@ -155,6 +158,35 @@ TEST_F(TargetHandlersTest, HostRequestsAreRefused) {
         EXPECT_EQ(0u, face->Release());
     }
     EXPECT_FALSE(ide.host.FindServer(IID_IZTHostRequest));
+}
+
+// The component owns its servers and configuration add-in: the IDE's references do not count, and
+// each server answers for its own face and IUnknown while it stands.
+TEST_F(TargetHandlersTest, TheServersAndTheAddInAreNotCountedByTheIde) {
+    auto check = [this](REFIID face, const char* name) {
+        SCOPED_TRACE(name);
+        IUnknown* server = ide.host.FindServer(face);
+        ASSERT_TRUE(server);
+        void* p = nullptr;
+        EXPECT_EQ(S_OK, server->QueryInterface(IID_IUnknown, &p));
+        EXPECT_EQ(1u, server->AddRef());
+        EXPECT_EQ(0u, server->Release());
+    };
+    {
+        CStubServer stub(&ide.host);
+        CMemoryReadServer reader(&ide.host);
+        CStatusTimeServer timer(&ide.host);
+        CEmulatorMemoryMap map(&ide.host, 0xFFFFF, 0xFFFFF);
+        check(IID_IZTargetStub, "stub");
+        check(IID_IZTMemoryRead, "memory read");
+        check(IID_IZTStatusTime, "status time");
+        check(IID_IZTMemoryRange, "memory range");
+    }
+    for (REFIID face : {IID_IZTargetStub, IID_IZTMemoryRead, IID_IZTStatusTime, IID_IZTMemoryRange})
+        EXPECT_FALSE(ide.host.FindServer(face));
+    CTargetConfigComponent* component = TheTargetConfigComponent();
+    EXPECT_EQ(1u, component->AddRef());
+    EXPECT_EQ(0u, component->Release());
 }
 
 TEST_F(TargetHandlersTest, BreakHandlerBaseServesItsThreeFaces) {

@@ -118,6 +118,7 @@ TEST_F(TargetObjectTest, HandlersAreMadeInitialisedAndReleasedInOrder) {
     target.GetDescription(&description);
     EXPECT_EQ("Tarnex Brindle1X\nEmulator\n1.05.00.003", platform::BstrToAnsi(description));
     SysFreeString(description);
+    EXPECT_STREQ("Brindle1X", GetConfigCpuText()) << "the device's CPU type";
     EXPECT_TRUE(ide.host.FindServer(IID_IZTHostRequest));
     EXPECT_TRUE(ide.host.FindServer(IID_IZTMemoryRange));
     EXPECT_TRUE(ide.host.FindServer(IID_IZTargetStub));
@@ -132,6 +133,11 @@ TEST_F(TargetObjectTest, HandlersAreMadeInitialisedAndReleasedInOrder) {
     EXPECT_FALSE(ide.host.FindServer(IID_IZTMemoryRange));
     EXPECT_FALSE(ide.host.FindServer(IID_IZTargetStub));
     target.CTarget::Disconnect(VARIANT_TRUE);
+    // The next target of the process starts from the built-in names again.
+    ResetTargetIdentity();
+    EXPECT_STREQ("Tessel Tarnex SYSTEM", GetLibraryName());
+    EXPECT_STREQ("Tessel", GetFamilyName());
+    EXPECT_STREQ("Tessel", GetConfigCpuText());
 }
 
 TEST_F(TargetObjectTest, AMissingProductOrConnectionFailsAndReleasesEverything) {
@@ -171,12 +177,13 @@ TEST_F(TargetObjectTest, NoConfigurationForAnotherTargetName) {
 
 TEST_F(TargetObjectTest, WorkspaceVetoesFollowTheBusyFlag) {
     CEmulatorTarget* target = TheEmulatorTarget();
-    EXPECT_EQ(0, target->CanChange27(0, 0, 0));
-    target->SetBusy(1);
-    EXPECT_EQ(1, target->CanChange27(0, 0, 0));
-    EXPECT_EQ(1, target->CanChange28(0, 0, 0));
-    EXPECT_EQ(1, target->CanChange41(0, 0, 0, 0));
-    EXPECT_EQ(1, target->CanChange42(0, 0, 0, 0));
+    for (const int busy : {0, 1}) {
+        target->SetBusy(busy);
+        EXPECT_EQ(busy, target->CanChange27(0, 0, 0));
+        EXPECT_EQ(busy, target->CanChange28(0, 0, 0));
+        EXPECT_EQ(busy, target->CanChange41(0, 0, 0, 0));
+        EXPECT_EQ(busy, target->CanChange42(0, 0, 0, 0));
+    }
     target->SetBusy(0);
     target->SetSessionModified(1);
     LONG state = 0;

@@ -201,10 +201,13 @@ TEST_F(MemoryServerTest, WritesEveryAreaKindFromTheIdesUnitOrder) {
     firmware->ClearLog();
     EXPECT_EQ(S_OK, server->WriteMemory(0x500, 0x507, 2, ide8.data()));
     EXPECT_EQ(ide8, InUnits(TargetBytes(0x500, 8), 2));
-    std::vector<uint16_t> counts;
-    for (const auto& c : Commands())
+    std::vector<uint16_t> counts, accesses;
+    for (const auto& c : Commands()) {
         counts.push_back(c.count);
+        accesses.push_back(c.access);
+    }
     EXPECT_EQ((std::vector<uint16_t>{2, 1, 1, 4}), counts);
+    EXPECT_EQ((std::vector<uint16_t>{kSizeWord, kSizeByte, kSizeByte, kSizeWord}), accesses);
 }
 
 TEST_F(MemoryServerTest, AWriteLongerThan64KiBIsWrittenWhole) {
@@ -871,8 +874,8 @@ TEST_F(DownloadTest, TheUsersResetVectorIsCopiedAsWideAsItsProtocolTypesVector) 
         DWORD protocolType, offset, reset;
         Bytes copied; // from the firmware area's offset on
     } cases[] = {
-        {4, 0x10, 0x9000, {0x00, 0x90, 0x55}},
-        {1, 0x10, 0x79000, {0x00, 0x90, 0x77}},
+        {4, 0x10, 0x9000, {0x00, 0x90, 0x55, 0x66}},
+        {1, 0x10, 0x79000, {0x00, 0x90, 0x77, 0x66}},
         {4, last, 0x9000, {0x00}},
     };
     for (const Case& c : cases) {
@@ -897,8 +900,12 @@ TEST_F(DownloadTest, TheUsersResetVectorIsCopiedAsWideAsItsProtocolTypesVector) 
         const DWORD vector = d.setAddr[6], at = d.ase1.start + c.offset;
         BYTE* image = TheFlashImage().bytes;
         image[vector + 2] = 0x77;
+        image[vector + 3] = 0xC5;
         image[at] = 0xEE;
-        if (c.offset != last) image[at + 2] = 0x55;
+        if (c.offset != last) {
+            image[at + 2] = 0x55;
+            image[at + 3] = 0x66;
+        }
         const Bytes users{0x00, 0x90};
         CEmulatorPacket::ClearDirtyFlags();
         EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
