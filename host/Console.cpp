@@ -638,12 +638,13 @@ bool Console::TakeTypedDialogLine(std::string& command, HWND dialog) {
     if (!m_typed) return false;
     // The page a sheet or wizard shows, when it is another than last time.
     if (dialog) {
-        char title[256] = {};
+        CString title;
         if (HWND page = reinterpret_cast<HWND>(::SendMessage(dialog, PSM_GETCURRENTPAGEHWND, 0, 0)))
-            GetWindowTextA(page, title, sizeof title);
-        if (title[0] && (dialog != m_pageDialog || m_page != title)) m_out << "  page: " << title << "\n";
+            CWnd::FromHandle(page)->GetWindowText(title);
+        const std::string shown = static_cast<LPCTSTR>(title);
+        if (!shown.empty() && (dialog != m_pageDialog || m_page != shown)) m_out << "  page: " << shown << "\n";
         m_pageDialog = dialog;
-        m_page = title;
+        m_page = shown;
     }
     const char* prompt = "dialog> ";
     m_out << prompt << std::flush;
