@@ -112,8 +112,7 @@ std::vector<IZCmdClient*> CommandWindow::Clients() {
 }
 
 std::vector<std::string> CommandWindow::NamesOf(IZCmdClient* client) {
-    VARIANT names;
-    VariantInit(&names);
+    VARIANT names{};
     client->GetCommandNames(&names);
     std::vector<std::string> texts = TextsOf(names);
     VariantClear(&names);
