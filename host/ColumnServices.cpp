@@ -77,9 +77,7 @@ HRESULT ColumnTable::Add(BSTR key, IZColumnClient* client, int* id, int category
     m_ids[column.key] = *id;
     // The host takes every mark picture at once and numbers them from 0.
     for (int kind = 1; kind <= markKinds; ++kind) {
-        VARIANT image, mask;
-        VariantInit(&image);
-        VariantInit(&mask);
+        VARIANT image{}, mask{};
         int bytes = 0;
         if (SUCCEEDED(client->GetMarkImage(kind, kind - 1, category, &image, &mask, &bytes))) column.pictures[kind] = kind - 1;
         VariantClear(&image);

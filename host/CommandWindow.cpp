@@ -34,8 +34,7 @@ std::vector<std::string> TextsOf(const VARIANT& list) {
     SafeArrayGetUBound(list.parray, 1, &high);
     for (LONG i = low; i <= high; ++i) {
         if (vt == VT_VARIANT) {
-            VARIANT e;
-            VariantInit(&e);
+            VARIANT e{};
             SafeArrayGetElement(list.parray, &i, &e);
             if (e.vt == VT_BSTR) texts.push_back(platform::BstrToAnsi(e.bstrVal));
             VariantClear(&e);
@@ -113,8 +112,7 @@ std::vector<IZCmdClient*> CommandWindow::Clients() {
 }
 
 std::vector<std::string> CommandWindow::NamesOf(IZCmdClient* client) {
-    VARIANT names;
-    VariantInit(&names);
+    VARIANT names{};
     client->GetCommandNames(&names);
     std::vector<std::string> texts = TextsOf(names);
     VariantClear(&names);

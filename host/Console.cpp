@@ -557,6 +557,19 @@ constexpr DWORD kRunWaitMs = 10000;
 // How often the console looks again while it waits for a line, an event or the run worker.
 constexpr int kPollMs = 10;
 
+// A halt that came before the run control waited for the stop is not seen: as a person would, the
+// console halts again at this interval while the target runs on.
+constexpr DWORD kHaltAgainMs = 200;
+
+// What the console does while it waits for the stop of a halt: halt again when it is time.
+std::function<void()> HaltAgain(IZTExec2* exec) {
+    return [exec, last = GetTickCount()]() mutable {
+        if (GetTickCount() - last < kHaltAgainMs) return;
+        last = GetTickCount();
+        if (exec->CanGoEx() != S_OK) exec->Halt();
+    };
+}
+
 size_t CountEvents(const ComponentHost& host, const GUID& id) {
     size_t n = 0;
     for (const EventRecord& e : host.Events())
@@ -625,12 +638,13 @@ bool Console::TakeTypedDialogLine(std::string& command, HWND dialog) {
     if (!m_typed) return false;
     // The page a sheet or wizard shows, when it is another than last time.
     if (dialog) {
-        char title[256] = {};
+        CString title;
         if (HWND page = reinterpret_cast<HWND>(::SendMessage(dialog, PSM_GETCURRENTPAGEHWND, 0, 0)))
-            GetWindowTextA(page, title, sizeof title);
-        if (title[0] && (dialog != m_pageDialog || m_page != title)) m_out << "  page: " << title << "\n";
+            CWnd::FromHandle(page)->GetWindowText(title);
+        const std::string shown = static_cast<LPCTSTR>(title);
+        if (!shown.empty() && (dialog != m_pageDialog || m_page != shown)) m_out << "  page: " << shown << "\n";
         m_pageDialog = dialog;
-        m_page = title;
+        m_page = shown;
     }
     const char* prompt = "dialog> ";
     m_out << prompt << std::flush;
@@ -1058,13 +1072,18 @@ std::string Console::PcText() const {
 
 bool Console::WaitForEvent(const GUID& id, size_t countBefore, const std::function<void()>& meanwhile) {
     const DWORD start = GetTickCount();
+    std::function<void()> haltAgain; // once Ctrl-C was pressed
     while (CountEvents(m_ide.host, id) == countBefore) {
         if (GetTickCount() - start > kRunWaitMs) return false;
         if (meanwhile) meanwhile();
-        // Ctrl-C at the console while it waits for a stop halts the program.
+        if (haltAgain) haltAgain();
+        // Ctrl-C at the console while it waits for a stop halts the program, as the halt command does.
         if (m_typed && id == kRunStoppedEvent && ConsoleInput::TakeInterrupt()) {
             m_out << "\n" << std::flush;
-            if (IZTExec2* exec = RunControl()) exec->Halt();
+            if (IZTExec2* exec = RunControl()) {
+                exec->Halt();
+                haltAgain = HaltAgain(exec);
+            }
         }
         // The IDE's thread keeps handling its windows' messages while it waits.
         platform::PumpPostedMessages();
@@ -1162,15 +1181,7 @@ Outcome Console::Halt(const Args&) {
     const HRESULT hr = exec->Halt();
     Report("Halt", hr);
     if (FAILED(hr)) return Outcome::Failed;
-    // A halt that came before the run control waited for the stop is not seen: as a person would,
-    // the console halts again while the target runs.
-    DWORD last = GetTickCount();
-    auto again = [&] {
-        if (GetTickCount() - last < 200) return;
-        last = GetTickCount();
-        if (exec->CanGoEx() != S_OK) exec->Halt();
-    };
-    if (!WaitForEvent(kRunStoppedEvent, stops, again)) {
+    if (!WaitForEvent(kRunStoppedEvent, stops, HaltAgain(exec))) {
         m_out << "halt: the target did not stop\n";
         return Outcome::Failed;
     }

@@ -81,9 +81,9 @@ template <class Ask> std::string AskText(Ask ask, int& result) {
 }
 
 // A generator answer in form A: NUL-separated strings.
-std::vector<std::string> AskList(TextFn fn, int& result) {
+std::vector<std::string> AskList(const std::function<int(char*, int*)>& ask, int& result) {
     int size = 0;
-    std::vector<char> buffer = AskGrowing(fn, result, size);
+    std::vector<char> buffer = AskGrowing(ask, result, size);
     std::vector<std::string> items;
     if (result != 0) return items;
     for (size_t at = 0; at < static_cast<size_t>(size) && at < buffer.size() && buffer[at];) {
@@ -285,8 +285,6 @@ bool GeneratorHost::ReadFixture(const std::string& path) {
         // user's choice back, the setting file as a text of its own allocation.
         SourceGeneratorRecord record{};
         record.name = keep(name);
-        record.enable = 0;
-        record.text = nullptr;
         m_sourceGenerators.push_back(record);
     }
     for (SourceGeneratorRecord& r : m_sourceGenerators)
@@ -346,20 +344,15 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     bool debuggerOnlyType = request.projectType.rfind("Debugger only", 0) == 0;
     int standard = debuggerOnlyType ? 0 : 1, debuggerOnly = debuggerOnlyType ? 1 : 0;
     int result = 0;
-    std::vector<std::string> offered;
-    {
-        std::vector<char> buffer(1024);
-        int size = static_cast<int>(buffer.size());
-        result = types("", request.family.c_str(), m_toolchainLabels[chosen].c_str(), m_generatorFolder.c_str(),
-                       &standard, &debuggerOnly, 0, buffer.data(), &size);
-        if (result != 0) {
-            out << "project: the generator offers no project types for " << request.family << "\n";
-            return result;
-        }
-        for (size_t at = 0; at < buffer.size() && buffer[at];) {
-            offered.emplace_back(&buffer[at]);
-            at += offered.back().size() + 1;
-        }
+    const std::vector<std::string> offered = AskList(
+        [&](char* buffer, int* size) {
+            return types("", request.family.c_str(), m_toolchainLabels[chosen].c_str(), m_generatorFolder.c_str(),
+                         &standard, &debuggerOnly, 0, buffer, size);
+        },
+        result);
+    if (result != 0) {
+        out << "project: the generator offers no project types for " << request.family << "\n";
+        return result;
     }
     bool known = false;
     for (const std::string& type : offered)

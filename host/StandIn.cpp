@@ -1,7 +1,8 @@
 #include "host/StandIn.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
+
+#include <filesystem>
 
 namespace host {
 
@@ -120,10 +121,9 @@ HRESULT ComponentLibrary::Disconnect(ComponentHost& host) {
 }
 
 std::string ProgramFolder() {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "./";
-    std::string path(buf, static_cast<size_t>(n));
+    std::error_code error;
+    const std::string path = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    if (error || path.empty()) return "./";
     return path.substr(0, path.rfind('/') + 1);
 }
 

@@ -8,10 +8,6 @@
 namespace host {
 namespace {
 
-// The event by which a component asks for one of its pages to be redrawn; its argument is the
-// address of the page id.
-constexpr GUID kStatusPageChanged = platform::GuidOf("{2289D117-1242-11D5-9690-00B0D0167C2F}");
-
 std::string Key(const GUID& id) {
     return GuidText(id);
 }
@@ -73,7 +69,9 @@ std::optional<StatusWindow::Page> StatusWindow::Find(const std::string& title) c
 }
 
 void StatusWindow::OnEvent(const EventRecord& event) {
-    if (event.id != kStatusPageChanged || !event.guidArg) return;
+    // The event by which a component asks for one of its pages to be redrawn is the only one whose
+    // argument the host reads: the address of the page id.
+    if (!event.guidArg) return;
     for (IZStatusClient* client : Clients()) {
         GUID id{};
         BSTR texts[3] = {};

@@ -33,10 +33,9 @@ std::vector<std::string> Stops(const std::string& out) {
 
 class BreakCommandsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::filesystem::remove(platform::ToUnixPath("C:\\ZOR\\Breakpoints.lst"));
-    }
-    void TearDown() override { SetUp(); }
+    void SetUp() override { RemoveTheList(); }
+    void TearDown() override { RemoveTheList(); }
+    static void RemoveTheList() { std::filesystem::remove(platform::ToUnixPath("C:\\ZOR\\Breakpoints.lst")); }
 };
 
 TEST_F(BreakCommandsTest, SetListDisableEnableAndRemoveByCookie) {
@@ -82,6 +81,12 @@ TEST_F(BreakCommandsTest, RefusalsStopTheScript) {
         {"break 0x100000\n", "AddBreakpoint: 0x80070057 (An argument is not valid)\n"
                              "break: 0x100000 is beyond the target's address range\n"}, // above the device's highest address
         {"wait\n", "wait: the target is not running"},       // nothing was started
+        // Refused for all of none, or for a breakpoint that is there (already enabled): the
+        // target's code alone, no word of a missing cookie. (The run keeps its breakpoint list.)
+        {"break remove -1\n", "> break remove -1\nRemoveBreakpoint: 0x80004005 (Unspecified failure)\n"
+                               "script stopped at line "},
+        {"break 0x4100\nbreak enable 0\n", "> break enable 0\nEnableBreakpoint: 0x80004005 (Unspecified failure)\n"
+                                           "script stopped at line "},
     };
     for (const Case& c : cases) {
         int status = -1;
@@ -89,6 +94,7 @@ TEST_F(BreakCommandsTest, RefusalsStopTheScript) {
         EXPECT_EQ(1, status) << out;
         EXPECT_NE(std::string::npos, out.find(c.answer)) << out;
     }
+    RemoveTheList(); // the last case's breakpoint
     // Without a target: the IDE's list is there, the target's is not; a wrong word is a usage error.
     int status = -1;
     const std::string out = RunScript("break list\nbreak lots\nquit\n", status);

@@ -228,6 +228,14 @@ TEST_F(BreakWindowTest, TheLineTableOfTheDemonstrationProgram) {
     EXPECT_EQ(S_OK, ide.symbols.GetAddressOfLine(other, 14, &address));
     EXPECT_EQ(0x8030u, address);
     EXPECT_EQ(E_FAIL, ide.symbols.GetLineAddress(other, 5, &first, &last));
+    // Each answer needs its place, also for a line that is there.
+    EXPECT_EQ(E_POINTER, ide.symbols.GetLineAddress(other, 14, nullptr, &last));
+    EXPECT_EQ(E_POINTER, ide.symbols.GetLineAddress(other, 14, &first, nullptr));
+    EXPECT_EQ(E_POINTER, ide.symbols.GetAddressOfLine(other, 14, nullptr));
+    BSTR unused = nullptr;
+    EXPECT_EQ(E_POINTER, ide.symbols.GetSourceLine(0x8013, nullptr, &line));
+    EXPECT_EQ(E_POINTER, ide.symbols.GetSourceLine(0x8013, &unused, nullptr));
+    EXPECT_EQ(nullptr, unused);
     SysFreeString(other);
     EXPECT_EQ(E_FAIL, ide.symbols.GetSourceLine(0x8020, &file, &line));
     EXPECT_FALSE(ide.symbols.LoadLines(platform::testing::BinDir() + "/missing.lines"));

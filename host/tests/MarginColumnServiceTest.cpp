@@ -168,6 +168,8 @@ TEST_F(MarginColumnServiceTest, AColumnIsReattachedAndSwitchedByItsId) {
     SysFreeString(key);
     SysFreeString(title);
     EXPECT_EQ(1, id) << "the editor views' columns are numbered from 1";
+    EXPECT_EQ(1, ide.columns.table.At(id)->enabled) << "a new column is enabled and shown";
+    EXPECT_EQ(1, ide.columns.table.At(id)->visible);
     EXPECT_EQ(S_OK, ide.columns.SetColumnEnabled(nullptr, id, 0));
     EXPECT_EQ(S_OK, ide.columns.SetColumnVisible(nullptr, id, 0));
     EXPECT_EQ(0, ide.columns.table.At(id)->enabled);

@@ -199,4 +199,31 @@ TEST(MemoryService, TheConsolesFillAndSearchReachTheServer) {
     EXPECT_EQ("SearchMemory: 0x80042010 (Invalid address value)\n", out.str());
 }
 
+// The console reads only inside the memory service's address space, from its first address to its
+// last.
+TEST(MemoryService, TheConsoleReadsOnlyInsideTheAddressSpace) {
+    host::StandIn ide;
+    Server server;
+    ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZTMemoryServer2, static_cast<IZTMemoryServer2*>(&server)));
+    ide.memory.lowLimit = 0x100;
+    ide.memory.highLimit = 0x1FF;
+    std::ostringstream out;
+    host::Console console(ide, out);
+    const struct {
+        const char* line;
+        host::Outcome outcome;
+        const char* said;
+    } cases[] = {
+        {"memory 0x100 2", host::Outcome::Done, "00000100  01 02\n"},
+        {"memory 0xFF 2", host::Outcome::Failed, "memory: 0xFF 2 is outside the address space 0x00000100-0x000001FF\n"},
+        {"memory 0x1FF 1", host::Outcome::Done, "000001FF  01\n"},
+        {"memory 0x1FF 2", host::Outcome::Failed, "memory: 0x1FF 2 is outside the address space 0x00000100-0x000001FF\n"},
+    };
+    for (const auto& c : cases) {
+        out.str("");
+        EXPECT_EQ(c.outcome, console.RunLine(c.line)) << c.line;
+        EXPECT_EQ(c.said, out.str()) << c.line;
+    }
+}
+
 } // namespace

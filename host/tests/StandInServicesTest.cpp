@@ -368,9 +368,10 @@ TEST(StatusWindow, APageIsShownByItsTitleAndRedrawnWhenItsComponentAsks) {
     struct {
         GUID id;
         const GUID* page;
-    } mine{redraw, &pageId}, other{redraw, &otherId}, unnamed{redraw, nullptr};
+    } mine{redraw, &pageId}, other{redraw, &otherId}, unnamed{redraw, nullptr}, notRedraw{otherId, &pageId};
     ASSERT_EQ(S_OK, ide.host.PostEvent(&other));
     ASSERT_EQ(S_OK, ide.host.PostEvent(&unnamed));
+    ASSERT_EQ(S_OK, ide.host.PostEvent(&notRedraw)); // another event that names the page
     EXPECT_EQ(0, ide.statusWindow.Redraws(pageId));
     EXPECT_TRUE(ide.statusWindow.LastDrawn(pageId).empty());
     ASSERT_EQ(S_OK, ide.host.PostEvent(&mine));

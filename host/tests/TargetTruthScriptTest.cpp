@@ -1,14 +1,19 @@
 // What a user of zorhost sees when the target cannot do what a script line asks, against the
 // simulated board: the bytes under a breakpoint are the user's, not stale ones; a download into
 // addresses the device does not have fails without a byte count; and a write or read that the
-// emulator never answers fails the line.
+// emulator never answers fails the line; and Ctrl-C halts a target that does not take the first halt.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "host/ConsoleInput.h"
 #include "host/tests/ConsoleBoardSupport.h"
 #include "host/tests/ScriptRoadSupport.h"
 #include "platform/testing/TempRoot.h"
@@ -103,6 +108,44 @@ TEST_F(TargetTruthScriptTest, AWriteOrReadThatTimedOutFails) {
     EXPECT_TRUE(Has(said, "(*** 05:Communication timeout error)\nscript stopped at line 1\n")) << said;
     EXPECT_FALSE(Has(said, "WriteMemory: 0x00000000")) << said;
     EXPECT_FALSE(Has(said, "never")) << said;
+}
+
+// Ctrl-C while a wait waits for the stop halts as the halt command does: again while the target
+// runs on. Here the target never takes the break key; the run control gives the run up at the first
+// halt past its deadline, so a console that halted only once would wait on until it gave up itself.
+TEST_F(TargetTruthScriptTest, CtrlCDuringAWaitHaltsAgainUntilTheRunEnds) {
+    Line("connect");
+    Line("download " + platform::testing::BinDir() + "/DemoB1X.mot");
+    Line("reset");
+    Line("go");
+    {
+        sim::EmulatorRegisters::Settings held;
+        held.userPower = true;
+        held.forcedBreakStops = false;
+        auto lock = board->Device().Lock();
+        board->Registers().Set(held);
+    }
+    int typed[2] = {-1, -1};
+    ASSERT_EQ(0, pipe(typed));
+    ASSERT_EQ(5, write(typed[1], "wait\n", 5));
+    host::ConsoleInput input(typed[0]);
+    host::ConsoleInput::CatchInterrupts();
+    // Ctrl-C once the console has read the line, so that the wait takes it; then the input ends.
+    std::thread person([&typed] {
+        int unread = 1;
+        while (ioctl(typed[0], FIONREAD, &unread) == 0 && unread > 0)
+            std::this_thread::yield();
+        std::raise(SIGINT);
+        close(typed[1]);
+    });
+    session->out.str("");
+    EXPECT_EQ(0, session->console.Run(input));
+    person.join();
+    std::signal(SIGINT, SIG_DFL);
+    close(typed[0]);
+    const std::string said = session->out.str();
+    EXPECT_TRUE(Has(said, "> \nstopped at PC=")) << said;
+    EXPECT_FALSE(Has(said, "did not stop")) << said;
 }
 
 } // namespace
