@@ -81,14 +81,20 @@ HRESULT ComponentHost::Accept(const void* eventRecord, bool posted) {
         }
     }
     std::vector<std::function<void(const EventRecord&)>> observers;
+    size_t at = 0;
     {
         std::lock_guard<std::recursive_mutex> hold(m_lock);
+        at = m_events.size();
         m_events.push_back(rec);
         observers = m_observers;
     }
     for (const auto& observe : observers)
         observe(rec);
     Deliver(rec.id);
+    // Whoever waits for an event (the console's wait for a stop) goes on only once the components
+    // have handled it, so what they print for it comes first.
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (at < m_events.size()) m_events[at].delivered = true; // unless the record was cleared meanwhile
     return S_OK;
 }
 

@@ -573,7 +573,7 @@ std::function<void()> HaltAgain(IZTExec2* exec) {
 size_t CountEvents(const ComponentHost& host, const GUID& id) {
     size_t n = 0;
     for (const EventRecord& e : host.Events())
-        n += e.id == id ? 1 : 0;
+        n += e.id == id && e.delivered ? 1 : 0;
     return n;
 }
 

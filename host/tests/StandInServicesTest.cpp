@@ -825,6 +825,42 @@ TEST(ComponentHost, AnEventReachesEachReceiverOnce) {
     EXPECT_TRUE(withdrawnReceiver.received.empty());
 }
 
+// An event counts as handled only once every receiver has had it: a receiver sees its own event
+// not yet handled, and the record marks it handled when the post returns. A record cleared while
+// the event is handled keeps nothing of it.
+TEST(ComponentHost, AnEventIsMarkedHandledOnlyAfterItsReceivers) {
+    host::ComponentHost host;
+    struct Watcher : CountingReceiver {
+        host::ComponentHost* host = nullptr;
+        bool clear = false;
+        std::vector<bool> handledWhileReceived;
+        HRESULT OnEvent(const GUID* id) override {
+            handledWhileReceived.push_back(host->Events().back().delivered);
+            if (clear) host->ClearRecord();
+            return CountingReceiver::OnEvent(id);
+        }
+    } watcher;
+    watcher.host = &host;
+    ASSERT_EQ(S_OK, host.AdviseEventReceiver(&watcher));
+    const GUID id = platform::GuidOf("{0A1B2C3D-0000-1111-2222-333344445555}");
+    ASSERT_EQ(S_OK, host.PostEvent(&id));
+    BSTR name = nullptr;
+    ASSERT_EQ(S_OK, host.SendEvent(&id, &name));
+    SysFreeString(name);
+    EXPECT_EQ((std::vector<bool>{false, false}), watcher.handledWhileReceived);
+    ASSERT_EQ(2u, host.Events().size());
+    EXPECT_TRUE(host.Events()[0].delivered);
+    EXPECT_TRUE(host.Events()[1].delivered);
+
+    watcher.clear = true;
+    ASSERT_EQ(S_OK, host.PostEvent(&id));
+    watcher.clear = false;
+    ASSERT_EQ(S_OK, host.PostEvent(&id));
+    ASSERT_EQ(1u, host.Events().size());
+    EXPECT_TRUE(host.Events()[0].delivered);
+    EXPECT_EQ((std::vector<bool>{false, false, false, false}), watcher.handledWhileReceived);
+}
+
 } // namespace
 
 namespace {
