@@ -249,4 +249,16 @@ TEST_F(TraceProviderTest, TheStopReportsInstructionTextNeedsNoProvider) {
     EXPECT_STREQ("NOP", text) << "the disassembler of the target's host";
 }
 
+// Initialised again, as a new session on the same target does, the provider drops the records the
+// last stop left and reads the target afresh at the next request.
+TEST_F(TraceProviderTest, InitialisingAgainDropsTheRecordsAlreadyRead) {
+    SetTargetBytes(kRegisters, {0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    ASSERT_EQ(S_OK, provider->Initialise());
+    ASSERT_EQ(1, Count());
+    SetTargetBytes(kRegisters, {0x01, 0x00, 0x02, 0x00, 0xFF, 0xFF, 0xFF, 0xFF});
+    ASSERT_EQ(S_OK, provider->Initialise());
+    EXPECT_EQ(0, provider->RecordCount()) << "the last stop's records are gone";
+    EXPECT_EQ(2, Count()) << "read afresh";
+}
+
 } // namespace
