@@ -209,6 +209,9 @@ TEST_F(UsbComms, RemovalMidReadReachesTheErrorCallback) {
     EXPECT_EQ(channel->Read(buffer, 4, &n, 5000), E_FAIL);
     unplug.join();
     EXPECT_LT(GetTickCount() - start, 4000u);
+    // The reader's wait ends on the removal; the read pump tells of it on its own thread.
+    for (int i = 0; i < 5000 && g_errorChannel == 99; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(g_lastError, kCommsReadError);
     EXPECT_EQ(g_errorChannel, 0u);
 }
