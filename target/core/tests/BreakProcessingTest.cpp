@@ -289,6 +289,48 @@ TEST_F(BreakProcessingTest, AHardwareBreakStopClearsTheDevicesBreakHardware) {
     }
 }
 
+// At a software break, a device of protocol type 4 has the address-match interrupt of each enabled
+// channel switched off; the other types leave the channels alone.
+TEST_F(BreakProcessingTest, ASoftwareBreakSwitchesOffTheEnabledChannelsOnProtocolTypeFour) {
+    using Writes = std::vector<std::pair<DWORD, BYTE>>;
+    const DeviceDescription saved = TheDevice();
+    for (const auto& [protocolType, expected] : {std::pair<DWORD, Writes>{4, {{0x1001, 0}, {0x1003, 0}}},
+                                                 std::pair<DWORD, Writes>{3, {}}}) {
+        SCOPED_TRACE(protocolType);
+        ResetPcBreakTable();
+        EmulatorEventTable::Reset();
+        SetTargetBytes(TheDevice().aier[0].address, {0});
+        Load({kNop, kNop, kBreakCode});
+        SetBreak(kProgram + 2);
+        Request(2, kProgram);
+        ReportNextStopAs(kStopSoftwareBreak);
+        Start(kRunGo);
+        Writes writes;
+        SetTargetByteAccess({[](DWORD, BYTE* value) -> LinkStatusWord {
+                                 *value = 0;
+                                 return 0;
+                             },
+                             [&](DWORD address, BYTE value) -> LinkStatusWord {
+                                 writes.push_back({address, value});
+                                 return 0;
+                             }});
+        DeviceDescription& d = TheDevice();
+        d.protocolType = protocolType;
+        d.addrBreak = 4;
+        for (int i = 0; i < kBreakChannelCount; ++i)
+            d.aier[i].address = 0x1000 + DWORD(i);
+        EmulatorEventTable::transfer[1].field[kChannelEnabled] = 1;
+        EmulatorEventTable::transfer[3].field[kChannelEnabled] = 1;
+        const std::string report = Poll();
+        TheDevice() = saved;
+        SetTargetByteAccess({});
+        EmulatorEventTable::Reset();
+        EXPECT_NE(std::string::npos, report.find("+++:BREAK POINT")) << report;
+        EXPECT_EQ(expected, writes);
+        EngineCommandState = kEngineTaken;
+    }
+}
+
 TEST_F(BreakProcessingTest, StepsReportTheStoppedInstructionAndHowTheStepEnded) {
     struct Case {
         const char* name;
