@@ -92,6 +92,19 @@ protected:
         auto hold = device->Lock();
         run->ReportNextStopAs(cause);
     }
+    using Writes = std::vector<std::pair<DWORD, BYTE>>;
+    // The target's single bytes read as 0 and each byte written is noted, in order, until the
+    // access is given back with SetTargetByteAccess({}).
+    static void RecordTargetWrites(Writes& writes) {
+        SetTargetByteAccess({[](DWORD, BYTE* value) -> LinkStatusWord {
+                                 *value = 0;
+                                 return 0;
+                             },
+                             [&writes](DWORD address, BYTE value) -> LinkStatusWord {
+                                 writes.push_back({address, value});
+                                 return 0;
+                             }});
+    }
 
     std::unique_ptr<CCommandEngine> engine;
     std::unique_ptr<CBreakProcessor> processor;
@@ -238,7 +251,6 @@ TEST_F(BreakProcessingTest, AnAddressMatchStopPutsThePcBackOnTheChannelOnProtoco
 // two enable registers and the break control register, protocol types 2 to 4 every channel's
 // enable register (two device kinds inside a bracket of the byte at 0x1BF), type 0 its one channel.
 TEST_F(BreakProcessingTest, AHardwareBreakStopClearsTheDevicesBreakHardware) {
-    using Writes = std::vector<std::pair<DWORD, BYTE>>;
     const Writes channels = {{0x1000, 0}, {0x1001, 0}, {0x1002, 0}, {0x1003, 0}};
     Writes bracketed = {{0x1BF, 3}};
     bracketed.insert(bracketed.end(), channels.begin(), channels.end());
@@ -266,14 +278,7 @@ TEST_F(BreakProcessingTest, AHardwareBreakStopClearsTheDevicesBreakHardware) {
         Start(kRunGo);
         // Only the stop's own writes go to the recorder; the board's exchanges stay those of type 1.
         Writes writes;
-        SetTargetByteAccess({[](DWORD, BYTE* value) -> LinkStatusWord {
-                                 *value = 0;
-                                 return 0;
-                             },
-                             [&](DWORD address, BYTE value) -> LinkStatusWord {
-                                 writes.push_back({address, value});
-                                 return 0;
-                             }});
+        RecordTargetWrites(writes);
         DeviceDescription& d = TheDevice();
         std::snprintf(d.deviceName, sizeof d.deviceName, "%s", c.name);
         d.protocolType = c.protocolType;
@@ -292,7 +297,6 @@ TEST_F(BreakProcessingTest, AHardwareBreakStopClearsTheDevicesBreakHardware) {
 // At a software break, a device of protocol type 4 has the address-match interrupt of each enabled
 // channel switched off; the other types leave the channels alone.
 TEST_F(BreakProcessingTest, ASoftwareBreakSwitchesOffTheEnabledChannelsOnProtocolTypeFour) {
-    using Writes = std::vector<std::pair<DWORD, BYTE>>;
     const DeviceDescription saved = TheDevice();
     for (const auto& [protocolType, expected] : {std::pair<DWORD, Writes>{4, {{0x1001, 0}, {0x1003, 0}}},
                                                  std::pair<DWORD, Writes>{3, {}}}) {
@@ -306,14 +310,7 @@ TEST_F(BreakProcessingTest, ASoftwareBreakSwitchesOffTheEnabledChannelsOnProtoco
         ReportNextStopAs(kStopSoftwareBreak);
         Start(kRunGo);
         Writes writes;
-        SetTargetByteAccess({[](DWORD, BYTE* value) -> LinkStatusWord {
-                                 *value = 0;
-                                 return 0;
-                             },
-                             [&](DWORD address, BYTE value) -> LinkStatusWord {
-                                 writes.push_back({address, value});
-                                 return 0;
-                             }});
+        RecordTargetWrites(writes);
         DeviceDescription& d = TheDevice();
         d.protocolType = protocolType;
         d.addrBreak = 4;
