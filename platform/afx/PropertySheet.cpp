@@ -391,8 +391,8 @@ BOOL CPropertySheet::CreateSheetWindow(HWND owner, bool visible) {
     m_font.CreateFontIndirect(&lf);
     m_active = kNoPage;
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    HWND h =
-        CreateWindowImpl(0, "#32770", m_strCaption, style, RECT{0, 0, 400, 300}, owner, 0, nullptr, this);
+    // The sheet starts empty: its size comes from its pages once its buttons stand (Layout).
+    HWND h = CreateWindowImpl(0, "#32770", m_strCaption, style, RECT{}, owner, 0, nullptr, this);
     if (!h) return FALSE;
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.m_hObject), FALSE);
     auto button = [&](UINT id, const char* text, DWORD extra) {

@@ -1119,6 +1119,17 @@ TEST_F(UiTest, AFileDialogWithoutANameOrWithoutOkIsCancelled) {
     }
 }
 
+// A proposed name is taken as far as the dialog's buffer, four paths long, holds it.
+TEST_F(UiTest, AProposedFileNameIsCutToTheDialogsBuffer) {
+    const std::string fits(4 * MAX_PATH - 1, 'n');
+    for (const std::string& name : {fits, fits + "x"}) {
+        ui.CancelFile();
+        CFileDialog open(TRUE, nullptr, name.c_str());
+        EXPECT_EQ(open.DoModal(), IDCANCEL);
+        EXPECT_EQ(ui.FileDialogs().back().fileName.size(), fits.size()) << name.size();
+    }
+}
+
 TEST_F(UiTest, FileDialogsOfSeveralNamesAndTheShellsExtendedCall) {
     ui.AnswerFiles({"C:\\dir.x\\first", "C:\\d\\second.txt"});
     CFileDialog open(TRUE, "mot", "proposed", OFN_ALLOWMULTISELECT, "All (*.*)|*.*||");

@@ -561,6 +561,26 @@ TEST_F(UiTest, ASheetTakesItsCaptionFromTheStringsAndCanStandAlone) {
     sheet.DestroyWindow();
 }
 
+// A sheet whose own start-up already chose a page keeps it: the start page is only for a sheet
+// that has none yet.
+TEST_F(UiTest, ASheetThatChoseAPageAsItStartedKeepsIt) {
+    Log log;
+    RecordingPage first(kPageA, "A", log), second(kPageB, "B", log);
+    struct Choosing : CPropertySheet {
+        Choosing() : CPropertySheet("Choosing", nullptr, 1) {}
+        BOOL OnInitDialog() override {
+            SetActivePage(0);
+            return CPropertySheet::OnInitDialog();
+        }
+    } sheet;
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    ASSERT_TRUE(sheet.Create());
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_EQ(log, (Log{"A:init", "A:setactive"}));
+    sheet.DestroyWindow();
+}
+
 // A sheet that is gone as it starts never reaches the driver and has no result.
 TEST_F(UiTest, AModalSheetGoneAtItsStartFails) {
     struct GoneAtStart : CPropertySheet {
