@@ -534,9 +534,11 @@ TEST_F(ControlsTest, SpinUpdatesItsBuddyAndProgressStaysInRange) {
     buddy.GetWindowText(text);
     EXPECT_EQ(text, "1,001");
     EXPECT_EQ(spin.GetPos32(), 1001);
+    buddy.SetWindowText("2,345"); // a number typed with separators is read as the spin writes it
+    EXPECT_EQ(spin.GetPos32(), 2345);
     parent.answers[UDN_DELTAPOS] = 1; // the parent refuses the change
     act.Spin(51, 1);
-    EXPECT_EQ(spin.GetPos32(), 1001);
+    EXPECT_EQ(spin.GetPos32(), 2345);
     // Without a buddy the position is the control's own, and no error.
     CSpinButtonCtrl alone;
     alone.Create(WS_VISIBLE | UDS_SETBUDDYINT, r, &parent, 53);
