@@ -144,10 +144,11 @@ size_t Utf8Bytes(const unsigned char* p, const unsigned char* end) {
 }
 
 // Display width of the UTF-8 character of `bytes` bytes at p in average character widths: two for
-// the wide scripts (from the CJK radicals on).
+// the wide scripts (from the CJK radicals on). The lead byte's own bits are those after the zero
+// that ends its one bits.
 int Utf8Units(const unsigned char* p, size_t bytes) {
     if (bytes < 3) return 1;
-    unsigned cp = *p & (0x3F >> (bytes - 1));
+    unsigned cp = *p & (0x7F >> std::countl_one(*p));
     for (size_t i = 1; i < bytes; ++i)
         cp = (cp << 6) | (p[i] & 0x3F);
     return cp >= 0x2E80 ? 2 : 1;
