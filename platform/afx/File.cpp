@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 
 #include "platform/win/Crt.h"
@@ -349,25 +352,21 @@ BOOL CStdioFile::Open(LPCSTR fileName, UINT openFlags, CFileException* error) {
 
 BOOL CStdioFile::ReadString(CString& line) {
     line.Empty();
-    std::string out;
-    char buf[256];
-    bool any = false;
-    while (std::fgets(buf, sizeof buf, m_pStream)) {
-        any = true;
-        size_t n = std::strlen(buf);
-        if (n > 0 && buf[n - 1] == '\n') {
-            out.append(buf, n - 1);
-            line = CString(out);
-            return TRUE;
+    // The whole line however long, up to its newline, which is left out.
+    char* text = nullptr;
+    size_t capacity = 0;
+    const ssize_t n = getline(&text, &capacity, m_pStream);
+    const std::unique_ptr<char, decltype(&std::free)> owned(text, &std::free);
+    if (n == -1) {
+        if (std::ferror(m_pStream)) {
+            std::clearerr(m_pStream);
+            CFileException::ThrowOsError(static_cast<LONG>(platform::ErrorFromErrno(errno)), m_strFileName);
         }
-        out.append(buf, n);
+        return FALSE;
     }
-    if (std::ferror(m_pStream)) {
-        std::clearerr(m_pStream);
-        CFileException::ThrowOsError(static_cast<LONG>(platform::ErrorFromErrno(errno)), m_strFileName);
-    }
-    line = CString(out);
-    return any;
+    if (text[n - 1] == '\n') text[n - 1] = '\0'; // a line read holds one character at least
+    line = text;
+    return TRUE;
 }
 
 LPSTR CStdioFile::ReadString(LPSTR buffer, UINT max) {

@@ -243,6 +243,17 @@ TEST_F(AfxFileTest, StdioFileTextModeUsesCrLfOnDisk) {
     line = "kept";
     EXPECT_FALSE(in.ReadString(line));
     EXPECT_EQ(line, ""); // nothing left to read
+    // A line is read whole however long it is.
+    const std::string longLine(1000, 'l');
+    platform::testing::WriteFile(U("Long.txt"), longLine + "\r\nend");
+    {
+        CStdioFile longer(W("Long.txt").c_str(), CFile::modeRead);
+        CString whole;
+        EXPECT_TRUE(longer.ReadString(whole));
+        EXPECT_EQ(std::string(whole), longLine);
+        EXPECT_TRUE(longer.ReadString(whole));
+        EXPECT_EQ(whole, "end");
+    }
     in.SeekToBegin();
     char buf[5];
     EXPECT_STREQ(in.ReadString(buf, sizeof buf), "firs");
