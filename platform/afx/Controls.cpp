@@ -1520,6 +1520,19 @@ std::string ListItemText(HWND list, int index) {
 
 using namespace platform;
 
+namespace {
+// The whole text of an item however long, as the class library gives it: the buffer, cleared each
+// time, grows until the text leaves room in it. `read` copies the text and answers its length.
+template <class Read> CString WholeText(Read read) {
+    std::string buf(256, '\0');
+    for (;;) {
+        const int n = read(buf.data(), static_cast<int>(buf.size()));
+        if (n < static_cast<int>(buf.size()) - 1) return CString(buf.c_str(), n);
+        buf.assign(buf.size() * 2, '\0');
+    }
+}
+} // namespace
+
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int) {
     auto o = std::make_unique<ImageListObject>();
     o->cx = cx;
@@ -1985,14 +1998,7 @@ BOOL CListCtrl::SetItem(int index, int subItem, UINT mask, LPCTSTR text, int ima
     return SetItem(&it);
 }
 CString CListCtrl::GetItemText(int index, int subItem) const {
-    // The whole text however long, as the class library gives it: the buffer grows until the
-    // text leaves room in it.
-    std::string buf(256, '\0');
-    for (;;) {
-        int n = GetItemText(index, subItem, buf.data(), static_cast<int>(buf.size()));
-        if (n < static_cast<int>(buf.size()) - 1) return CString(buf.c_str(), n);
-        buf.assign(buf.size() * 2, '\0');
-    }
+    return WholeText([&](LPSTR buffer, int max) { return GetItemText(index, subItem, buffer, max); });
 }
 int CListCtrl::GetItemText(int index, int subItem, LPTSTR buffer, int max) const {
     LVITEM it{};
@@ -2212,19 +2218,14 @@ BOOL CTreeCtrl::SetItem(TVITEM* item) {
     return static_cast<BOOL>(SendMessage(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(item)));
 }
 CString CTreeCtrl::GetItemText(HTREEITEM item) const {
-    // The whole text however long: the buffer grows until the text leaves room in it.
-    std::string buf(256, '\0');
-    for (;;) {
+    return WholeText([&](LPSTR buffer, int max) {
         TVITEM it{};
         it.mask = TVIF_TEXT;
         it.hItem = item;
-        it.pszText = buf.data();
-        it.cchTextMax = static_cast<int>(buf.size());
-        if (!GetItem(&it)) return CString();
-        size_t n = std::strlen(buf.c_str());
-        if (n + 1 < buf.size()) return CString(buf.c_str());
-        buf.assign(buf.size() * 2, '\0');
-    }
+        it.pszText = buffer;
+        it.cchTextMax = max;
+        return GetItem(&it) ? static_cast<int>(std::strlen(buffer)) : 0;
+    });
 }
 BOOL CTreeCtrl::SetItemText(HTREEITEM item, LPCTSTR text) {
     TVITEM it{};
