@@ -63,10 +63,12 @@ BOOL LoadFromCurrentModule(UINT id, CString& out) {
     return own != AfxGetResourceHandle() && LoadResourceString(own, id, out);
 }
 
-const bool g_loaderInstalled = [] {
-    SetStringLoader(&LoadFromCurrentModule);
-    return true;
-}();
+// Installed as the program starts, so that strings load before any module is asked for.
+const struct LoaderInstaller {
+    LoaderInstaller() {
+        SetStringLoader(&LoadFromCurrentModule);
+    }
+} g_loaderInstalled;
 
 } // namespace
 
