@@ -212,11 +212,8 @@ HFONT DefaultGuiFont() {
     return static_cast<HFONT>(Stock(DEFAULT_GUI_FONT));
 }
 
-bool FontOf(HFONT font, LOGFONT& out) {
-    auto* f = Get<FontObject>(font ? font : DefaultGuiFont());
-    if (!f) return false;
-    out = f->lf;
-    return true;
+void FontOf(HFONT font, LOGFONT& out) {
+    if (auto* f = Get<FontObject>(font ? font : DefaultGuiFont())) out = f->lf;
 }
 
 SIZE DialogBaseUnits(HFONT font) {

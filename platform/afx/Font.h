@@ -234,7 +234,8 @@ TEXTMETRIC MetricsOf(const LOGFONT& lf);
 SIZE MeasureText(const LOGFONT& lf, const char* text, int length);
 // The font that windows use when nobody sets one ("MS Sans Serif" 8 points).
 HFONT DefaultGuiFont();
-bool FontOf(HFONT font, LOGFONT& out);
+// The description of a font (none: the default one); a handle that is no font leaves `out` as it is.
+void FontOf(HFONT font, LOGFONT& out);
 // Dialog base units (average character width, character height) of a font.
 SIZE DialogBaseUnits(HFONT font);
 
