@@ -362,8 +362,6 @@ DialogActor& DialogActor::SelectTreeItem(int id, const std::string& path) {
         start = end + 1;
     }
     SetFocus(h);
-    auto* d = DataOf<ControlData>(h);
-    (void)d;
     // A selection by the user carries TVC_BYMOUSE; the control's own message reports TVC_UNKNOWN.
     SendMessageA(h, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
     Pump();

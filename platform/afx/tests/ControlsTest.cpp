@@ -473,6 +473,7 @@ TEST_F(ControlsTest, TreeViewInsertsSortsSelectsAndKeepsItsImageList) {
     EXPECT_EQ(tree.GetSelectedItem(), nullptr);
     act.SelectTreeItem(40, "root\\b");
     EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "b");
+    EXPECT_EQ(GetFocus(), tree.m_hWnd); // as the person's click gives it
     // A path that names no item, at any level, is refused and leaves the selection.
     for (const char* missing : {"root\\c", "b", "root\\b\\x"}) {
         try {
