@@ -199,7 +199,7 @@ TEST_F(ControlMessages, ComboBoxEditsItsListAndKeepsItsEditState) {
     EXPECT_EQ(end, 3u);
     EXPECT_EQ(combo.GetEditSel(), static_cast<DWORD>(MAKELONG(1, 3)));
     EXPECT_FALSE(combo.GetDroppedState());
-    combo.ShowDropDown(TRUE);
+    EXPECT_TRUE(combo.SendMessage(CB_SHOWDROPDOWN, TRUE)); // the control always answers TRUE
     EXPECT_TRUE(combo.GetDroppedState());
     combo.ShowDropDown(FALSE);
     EXPECT_FALSE(combo.GetDroppedState());

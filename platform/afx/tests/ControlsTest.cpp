@@ -340,7 +340,9 @@ TEST_F(ControlsTest, ListViewItemsColumnsStatesAndSorting) {
     list.SortItems([](LPARAM, LPARAM, LPARAM) { return 0; }, 0);
     EXPECT_EQ(list.GetItemText(0, 0), "item0");
     EXPECT_EQ(list.GetItemText(2, 0), "item2");
-    list.SortItems(&ByParamDescending, 0);
+    EXPECT_FALSE(list.SortItems(nullptr, 0)); // no comparison, no sorting
+    EXPECT_EQ(list.GetItemText(0, 0), "item0");
+    EXPECT_TRUE(list.SortItems(&ByParamDescending, 0));
     EXPECT_EQ(list.GetItemText(0, 0), "item2");
     EXPECT_EQ(list.GetItemText(0, 1), "20");
     list.SortItems(&ByFoundTextAscending, reinterpret_cast<DWORD_PTR>(&list));

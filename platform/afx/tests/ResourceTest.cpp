@@ -127,7 +127,7 @@ TEST_F(ResourceTest, AnimationOpensItsClipFromTheResourceModule) {
     EXPECT_TRUE(state.open);
     EXPECT_TRUE(state.playing);
     EXPECT_EQ(state.resourceId, 800u);
-    anim.Stop();
+    EXPECT_TRUE(anim.Stop());
     EXPECT_FALSE(platform::AnimationOf(anim.m_hWnd).playing);
     EXPECT_TRUE(anim.Close());
     EXPECT_FALSE(platform::AnimationOf(anim.m_hWnd).open);
