@@ -694,7 +694,8 @@ TEST(FontModelTest, TextExtentsAndDialogUnitsFollowTheFixedModel) {
     HFONT f = CreateFontIndirectA(&lf);
     SelectObject(dc, f);
     SIZE s{};
-    GetTextExtentPoint32A(dc, "Hello", 5, &s);
+    EXPECT_FALSE(GetTextExtentPoint32A(nullptr, "Hello", 5, &s));
+    EXPECT_TRUE(GetTextExtentPoint32A(dc, "Hello", 5, &s));
     EXPECT_EQ(s.cx, 30);
     EXPECT_EQ(s.cy, 13);
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);

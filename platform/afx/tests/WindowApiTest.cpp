@@ -388,7 +388,8 @@ TEST_F(WindowApi, PositionsMoveSizeMapAndCentre) {
     } sized;
     sized.CreateEx(0, "ZorSized", "s", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0);
     sized.sizes.clear();
-    sized.MoveWindow(0, 0, 20, 10);
+    EXPECT_TRUE(::MoveWindow(sized.m_hWnd, 0, 0, 20, 10, FALSE));
+    EXPECT_FALSE(::MoveWindow(nullptr, 0, 0, 20, 10, FALSE));
     sized.MoveWindow(0, 0, 20, 30);
     sized.MoveWindow(5, 5, 20, 30); // moved only
     EXPECT_EQ(sized.sizes, (std::vector<LPARAM>{MAKELPARAM(20, 10), MAKELPARAM(20, 30)}));
