@@ -59,6 +59,16 @@ TEST(Timer, TicksFollowTheReplaceableClock) {
     platform::PumpPostedMessages();
     EXPECT_EQ(window.ticks.size(), 2u);
     EXPECT_EQ(SetTimer(nullptr, 1, 10, nullptr), 0u);
+
+    // A timer of no period ticks at the clock's smallest step.
+    ASSERT_TRUE(platform::JoinAllThreads()); // the stopped timer waits no more
+    window.ticks.clear();
+    ASSERT_EQ(SetTimer(window.GetSafeHwnd(), 8, 0, nullptr), 8u);
+    timerWaiting();
+    clock->Advance(1);
+    pumpUntil(1);
+    EXPECT_EQ(window.ticks, std::vector<UINT_PTR>{8});
+    EXPECT_TRUE(KillTimer(window.GetSafeHwnd(), 8));
 }
 
 // A running timer is one of the platform's threads: a test can wait for it, and it ends with
