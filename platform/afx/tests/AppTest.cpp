@@ -49,6 +49,8 @@ TEST(AppTest, ModuleApplicationStartsOnce) {
     EXPECT_TRUE(platform::InitializeModuleApplication(GetModuleHandleA(nullptr)));
     EXPECT_TRUE(platform::InitializeModuleApplication(GetModuleHandleA(nullptr)));
     EXPECT_EQ(app.started, 1);
+    // A module the class library never saw has no application to start, which is no failure.
+    EXPECT_TRUE(platform::InitializeModuleApplication(reinterpret_cast<HMODULE>(&app)));
 }
 
 // An application named after its module's file keeps that name once a library with an application
