@@ -106,7 +106,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_CHAR: {
         if (w->style & ES_READONLY) return 0;
-        char c[2] = {static_cast<char>(wp), 0};
+        const char c[] = {static_cast<char>(wp), '\0'};
         if (wp == 8) { // backspace
             if (d->selStart == d->selEnd && d->selStart > 0) d->selStart--;
             return EditProc(h, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));

@@ -626,11 +626,7 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap) {
 CGdiObject* CDC::SelectStockObject(int index) {
     HGDIOBJ stock = ::GetStockObject(index);
     HGDIOBJ old = ::SelectObject(m_hDC, stock);
-    if (auto* f = Get<FontObject>(old)) {
-        (void)f;
-        return CFont::FromHandle(static_cast<HFONT>(old));
-    }
-    return nullptr;
+    return Get<FontObject>(old) ? CFont::FromHandle(static_cast<HFONT>(old)) : nullptr;
 }
 
 CFont* CDC::GetCurrentFont() const {

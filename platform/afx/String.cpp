@@ -204,7 +204,7 @@ void CString::TrimLeft() {
 }
 
 void CString::TrimLeft(char target) {
-    char set[2] = {target, 0};
+    const char set[] = {target, '\0'};
     TrimLeft(set);
 }
 
@@ -230,7 +230,7 @@ void CString::TrimRight() {
 }
 
 void CString::TrimRight(char target) {
-    char set[2] = {target, 0};
+    const char set[] = {target, '\0'};
     TrimRight(set);
 }
 
