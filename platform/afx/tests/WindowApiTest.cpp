@@ -115,7 +115,7 @@ TEST_F(WindowApi, FontsIconsAndTheDefaultMessages) {
     // Only the close command of the system menu closes.
     SendMessageA(plain, WM_SYSCOMMAND, 0xF010 /* move */, 0);
     EXPECT_TRUE(IsWindow(plain));
-    SendMessageA(plain, WM_SYSCOMMAND, SC_CLOSE | 2, 0);
+    SendMessageA(plain, WM_SYSCOMMAND, SC_CLOSE | 3, 0); // the low four bits are the system's own
     EXPECT_FALSE(IsWindow(plain));
     plain = CreateWindowExA(0, "ZorPlain", "p", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     SendMessageA(plain, WM_CLOSE, 0, 0);
