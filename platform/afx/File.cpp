@@ -15,6 +15,14 @@ const HANDLE CFile::hFileNull = INVALID_HANDLE_VALUE;
 
 namespace {
 
+// The size of a found file, which the system gives in two halves.
+ULONGLONG FoundSize(const WIN32_FIND_DATAA& found) {
+    ULARGE_INTEGER size{};
+    size.LowPart = found.nFileSizeLow;
+    size.HighPart = found.nFileSizeHigh;
+    return size.QuadPart;
+}
+
 // The name part of a Windows path (after the last separator).
 CString NamePart(const CString& path) {
     const char* start = path;
@@ -283,7 +291,7 @@ BOOL CFile::GetStatus(LPCSTR fileName, CFileStatus& status) {
     }
     ::FindClose(h);
     status.m_attribute = static_cast<BYTE>(fd.dwFileAttributes & ~FILE_ATTRIBUTE_NORMAL);
-    status.m_size = (static_cast<ULONGLONG>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+    status.m_size = FoundSize(fd);
     status.m_ctime = CTime(fd.ftCreationTime);
     status.m_atime = CTime(fd.ftLastAccessTime);
     status.m_mtime = CTime(fd.ftLastWriteTime);
@@ -488,7 +496,7 @@ BOOL CFileFind::FindNextFile() {
 }
 
 ULONGLONG CFileFind::GetLength() const {
-    return m_hasFound ? (static_cast<ULONGLONG>(m_found.nFileSizeHigh) << 32) | m_found.nFileSizeLow : 0;
+    return m_hasFound ? FoundSize(m_found) : 0;
 }
 
 CString CFileFind::GetFileName() const {
