@@ -568,7 +568,7 @@ void ShowControl(std::FILE* out, HWND h) {
 } // namespace
 
 // How long a batch run serves a dialog that its worker thread ends (a connection) before giving up.
-constexpr DWORD kWorkerDialogWaitMs = 10 * 60 * 1000;
+constexpr DWORD kWorkerDialogWaitMs = std::chrono::milliseconds(std::chrono::minutes(10)).count();
 
 void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
     DialogActor actor(dialog);
