@@ -319,6 +319,14 @@ struct ListData : ControlData {
 #define LBZ_SETCHECKSTYLE (WM_APP + 0x3F04)
 #define LBZ_GETCHECKSTYLE (WM_APP + 0x3F05)
 
+// A check-list box's item takes its next check state (the third only for three-state boxes) and
+// tells its parent.
+void NextCheck(HWND h, ListData* d, int item) {
+    int& check = d->items[static_cast<size_t>(item)].check;
+    check = (check + 1) % ((d->checkStyle & BS_TYPEMASK) == BS_AUTO3STATE ? 3 : 2);
+    NotifyParent(h, CLBN_CHKCHANGE);
+}
+
 LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     Window* w = WindowOf(h);
     if (!w->data) w->data = std::make_unique<ListData>();
@@ -372,8 +380,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         d->cur = i;
         return i;
-    case LB_GETCURSEL:
-        if (multi) return d->cur;
+    case LB_GETCURSEL: // of a multiple-selection list: its caret
         return d->cur;
     case LB_SETSEL: {
         if (!multi) return LB_ERR;
@@ -461,11 +468,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         int y = GET_Y_LPARAM(lp), x = GET_X_LPARAM(lp);
         int item = rh > 0 && y >= 0 ? d->top + y / rh : -1;
         if (!d->Valid(item) || !d->items[static_cast<size_t>(item)].enabled) return 0;
-        if ((w->style & LBS_OWNERDRAWFIXED) && x >= 0 && x < rh) {
-            int& check = d->items[static_cast<size_t>(item)].check;
-            check = (check + 1) % ((d->checkStyle & BS_TYPEMASK) == BS_AUTO3STATE ? 3 : 2);
-            NotifyParent(h, CLBN_CHKCHANGE);
-        }
+        if ((w->style & LBS_OWNERDRAWFIXED) && x >= 0 && x < rh) NextCheck(h, d, item);
         // As on Windows, a click tells of a selection change even when the item was selected.
         if (!multi) {
             d->cur = item;
@@ -477,11 +480,8 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
         // A check-list box (owner-drawn) toggles the focused item's check with the space bar.
         if (wp == VK_SPACE && (w->style & LBS_OWNERDRAWFIXED) && d->Valid(d->cur) &&
-            d->items[static_cast<size_t>(d->cur)].enabled) {
-            int& check = d->items[static_cast<size_t>(d->cur)].check;
-            check = (check + 1) % ((d->checkStyle & BS_TYPEMASK) == BS_AUTO3STATE ? 3 : 2);
-            NotifyParent(h, CLBN_CHKCHANGE);
-        }
+            d->items[static_cast<size_t>(d->cur)].enabled)
+            NextCheck(h, d, d->cur);
         return 0;
     case WM_SETFOCUS:
         if (w->style & LBS_NOTIFY) NotifyParent(h, LBN_SETFOCUS);
@@ -524,7 +524,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         d->items.clear();
         d->cur = -1;
         if (dropList) w->text.clear();
-        return CB_ERR + 1;
+        return CB_OKAY;
     case CB_GETCOUNT:
         return d->Count();
     case CB_GETLBTEXT:

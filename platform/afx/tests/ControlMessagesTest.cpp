@@ -208,7 +208,7 @@ TEST_F(ControlMessages, ComboBoxEditsItsListAndKeepsItsEditState) {
     combo.SetWindowText("free");
     combo.GetWindowText(text);
     EXPECT_EQ(text, "free");
-    combo.ResetContent();
+    EXPECT_EQ(combo.SendMessage(CB_RESETCONTENT), CB_OKAY);
     EXPECT_EQ(combo.GetCount(), 0);
     combo.GetWindowText(text);
     EXPECT_EQ(text, "free");
