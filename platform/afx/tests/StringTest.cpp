@@ -99,6 +99,9 @@ TEST(CString, WideTextCharactersAndOperators) {
     EXPECT_EQ(assigned, "wide");
     assigned = static_cast<LPCWSTR>(nullptr);
     EXPECT_EQ(assigned, "");
+    assigned = "narrow";
+    assigned = static_cast<LPCSTR>(nullptr); // no text of either width empties the string
+    EXPECT_EQ(assigned, "");
     EXPECT_EQ(CString(static_cast<LPCWSTR>(nullptr)), "");
     CString blanks("\t\n\v\f\r a \r\n\t");
     blanks.TrimLeft();

@@ -69,6 +69,7 @@ TEST(Timer, TicksFollowTheReplaceableClock) {
     pumpUntil(1);
     EXPECT_EQ(window.ticks, std::vector<UINT_PTR>{8});
     EXPECT_TRUE(KillTimer(window.GetSafeHwnd(), 8));
+    EXPECT_TRUE(platform::JoinAllThreads()); // nothing of the timer outlives the test
 }
 
 // A running timer is one of the platform's threads: a test can wait for it, and it ends with
