@@ -581,6 +581,20 @@ TEST_F(UiTest, ASheetThatChoseAPageAsItStartedKeepsIt) {
     sheet.DestroyWindow();
 }
 
+// A sheet without pages has no page to ask for help: Help, clicked or pressed from code, does
+// nothing.
+TEST_F(UiTest, HelpOnASheetWithoutPagesAsksNoPage) {
+    CPropertySheet sheet("Empty");
+    sheet.m_psh.dwFlags |= PSH_HASHELP;
+    ASSERT_TRUE(sheet.Create());
+    ASSERT_EQ(sheet.GetActivePage(), nullptr);
+    sheet.SendMessage(WM_COMMAND, MAKEWPARAM(IDHELP, BN_CLICKED));
+    sheet.PressButton(PSBTN_HELP);
+    platform::PumpPostedMessages();
+    EXPECT_TRUE(sheet.IsWindowVisible());
+    sheet.DestroyWindow();
+}
+
 // A sheet that is gone as it starts never reaches the driver and has no result.
 TEST_F(UiTest, AModalSheetGoneAtItsStartFails) {
     struct GoneAtStart : CPropertySheet {
