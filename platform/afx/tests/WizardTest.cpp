@@ -595,6 +595,28 @@ TEST_F(UiTest, HelpOnASheetWithoutPagesAsksNoPage) {
     sheet.DestroyWindow();
 }
 
+// A page says it handled each notice of its sheet, those with no answer too, and no other.
+TEST_F(UiTest, APageHandlesTheNoticesOfItsSheet) {
+    struct Answering : CPropertyPage {
+        Answering() : CPropertyPage(kPageA) {}
+        std::vector<BOOL> handled;
+        BOOL OnNotify(WPARAM w, LPARAM l, LRESULT* result) override {
+            handled.push_back(CPropertyPage::OnNotify(w, l, result));
+            return handled.back();
+        }
+    } page;
+    CPropertySheet sheet("Notices");
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create());
+    page.handled.clear();
+    for (UINT code : {static_cast<UINT>(PSN_RESET), static_cast<UINT>(PSN_HELP), static_cast<UINT>(NM_CLICK)}) {
+        NMHDR notice{sheet.m_hWnd, 0, code};
+        page.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
+    }
+    EXPECT_EQ(page.handled, (std::vector<BOOL>{TRUE, TRUE, FALSE}));
+    sheet.DestroyWindow();
+}
+
 // A sheet that is gone as it starts never reaches the driver and has no result.
 TEST_F(UiTest, AModalSheetGoneAtItsStartFails) {
     struct GoneAtStart : CPropertySheet {
