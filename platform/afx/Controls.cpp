@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/afx/App.h"
+#include "platform/afx/HandleValues.h"
 #include "platform/afx/Resource.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/afx/WndState.h"
@@ -1538,10 +1539,9 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int) {
     o->cx = cx;
     o->cy = cy;
     o->flags = flags;
-    static uintptr_t next = 0x9000;
+    static HandleCounter handles{HandleKind::imageList};
     std::lock_guard<std::mutex> g(g_imageLock);
-    next += 4;
-    auto h = reinterpret_cast<HIMAGELIST>(next);
+    auto h = reinterpret_cast<HIMAGELIST>(handles.Next());
     ImageLists()[h] = std::move(o);
     return h;
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/afx/HandleValues.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Mbstring.h"
 
@@ -51,7 +52,7 @@ struct DcObject : GdiObject {
 struct GdiTable {
     std::mutex lock;
     std::map<uintptr_t, std::unique_ptr<GdiObject>> objects;
-    uintptr_t next = 0x7000;
+    HandleCounter handles{HandleKind::gdiObject};
     std::map<int, HGDIOBJ> stock;
 };
 
@@ -63,9 +64,9 @@ GdiTable& Table() {
 void* Add(std::unique_ptr<GdiObject> o) {
     auto& t = Table();
     std::lock_guard<std::mutex> g(t.lock);
-    t.next += 4;
-    t.objects[t.next] = std::move(o);
-    return reinterpret_cast<void*>(t.next);
+    const uintptr_t h = t.handles.Next();
+    t.objects[h] = std::move(o);
+    return reinterpret_cast<void*>(h);
 }
 
 template <class T> T* Get(const void* h) {

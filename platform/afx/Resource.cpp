@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/afx/App.h"
+#include "platform/afx/HandleValues.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
@@ -265,10 +266,9 @@ MenuObject* MenuOf(HMENU h) {
 }
 
 HMENU NewMenu() {
-    static uintptr_t next = 0xA000;
+    static HandleCounter handles{HandleKind::menu};
     std::lock_guard<std::mutex> g(g_menuLock);
-    next += 4;
-    auto h = reinterpret_cast<HMENU>(next);
+    auto h = reinterpret_cast<HMENU>(handles.Next());
     Menus()[h] = std::make_unique<MenuObject>();
     return h;
 }

@@ -17,6 +17,7 @@
 #include "platform/afx/App.h"
 #include "platform/afx/Controls.h"
 #include "platform/afx/DataExchange.h"
+#include "platform/afx/HandleValues.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/afx/WndState.h"
 #include "platform/win/Mbstring.h"
@@ -28,7 +29,7 @@ namespace {
 struct WindowTable {
     std::recursive_mutex lock;
     std::map<HWND, std::unique_ptr<Window>> windows;
-    uintptr_t next = 0x10000;
+    HandleCounter handles{HandleKind::window};
     std::map<std::string, ClassProc> classes;
     std::map<std::string, CWnd* (*)()> wrappers;
     HWND focus = nullptr;
@@ -149,8 +150,7 @@ HWND CreateWindowImpl(DWORD exStyle, const char* cls, const char* text, DWORD st
     {
         auto& t = Table();
         std::lock_guard<std::recursive_mutex> g(t.lock);
-        t.next += 4;
-        win->hwnd = reinterpret_cast<HWND>(t.next);
+        win->hwnd = reinterpret_cast<HWND>(t.handles.Next());
         t.windows[win->hwnd] = std::move(w);
     }
     win->cls = lower;
