@@ -100,7 +100,7 @@ LOGFONT MakeLogFont(LONG height, const char* face) {
     LOGFONT lf{};
     lf.lfHeight = height;
     lf.lfWeight = FW_NORMAL;
-    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    lstrcpynA(lf.lfFaceName, face, LF_FACESIZE);
     return lf;
 }
 

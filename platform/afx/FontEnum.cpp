@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win/CodePage.h"
 #include "platform/win/LocaleInfo.h"
 #include "platform/win/Mbstring.h"
 
@@ -46,7 +47,7 @@ int EnumFontFamiliesExA(HDC, LOGFONTA* pattern, FONTENUMPROCA procedure, LPARAM 
         lf.lfWeight = f.weight;
         lf.lfCharSet = f.charSet;
         lf.lfPitchAndFamily = f.pitchAndFamily;
-        std::strncpy(lf.lfFaceName, f.face, LF_FACESIZE - 1);
+        lstrcpynA(lf.lfFaceName, f.face, LF_FACESIZE);
         NEWTEXTMETRICEXA metric{};
         metric.ntmTm = platform::MetricsOf(lf);
         answer = procedure(&lf, &metric.ntmTm, 4 /* TRUETYPE_FONTTYPE */, param);

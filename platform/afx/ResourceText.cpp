@@ -1,5 +1,6 @@
 #include "platform/afx/ResourceText.h"
 
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -14,15 +15,16 @@ namespace {
 
 std::string Convert(const char* utf8) {
     if (!utf8 || !*utf8 || GetACP() == CP_UTF8) return utf8 ? utf8 : "";
-    int wide = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    // Counted texts, without their terminators: the string keeps its own.
+    const int length = static_cast<int>(std::strlen(utf8));
+    const int wide = MultiByteToWideChar(CP_UTF8, 0, utf8, length, nullptr, 0);
     if (wide <= 0) return utf8;
     std::vector<WCHAR> w(static_cast<size_t>(wide));
-    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, w.data(), wide);
-    int bytes = WideCharToMultiByte(CP_ACP, 0, w.data(), -1, nullptr, 0, nullptr, nullptr);
+    MultiByteToWideChar(CP_UTF8, 0, utf8, length, w.data(), wide);
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
     if (bytes <= 0) return utf8;
-    // The count takes the terminator, which goes to the string's own.
-    std::string out(static_cast<size_t>(bytes - 1), '\0');
-    WideCharToMultiByte(CP_ACP, 0, w.data(), -1, out.data(), bytes, nullptr, nullptr);
+    std::string out(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, w.data(), wide, out.data(), bytes, nullptr, nullptr);
     return out;
 }
 

@@ -18,10 +18,11 @@ bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::string FromWide(LPCWSTR s) {
     if (!s) return {};
-    // The count takes the terminator, which goes to the string's own.
-    int n = WideCharToMultiByte(CP_ACP, 0, s, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(std::max(n - 1, 0)), '\0');
-    WideCharToMultiByte(CP_ACP, 0, s, -1, out.data(), n, nullptr, nullptr);
+    // A counted text, without its terminator: the string keeps its own.
+    const int length = static_cast<int>(std::char_traits<WCHAR>::length(s));
+    const int n = WideCharToMultiByte(CP_ACP, 0, s, length, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, s, length, out.data(), n, nullptr, nullptr);
     return out;
 }
 } // namespace
