@@ -1,13 +1,12 @@
 #include "platform/afx/Object.h"
 
-#include <cstring>
+#include "platform/win/CodePage.h"
 
 namespace {
 BOOL CopyMessage(LPCSTR text, LPSTR error, UINT maxError, UINT* helpContext) {
     if (helpContext) *helpContext = 0;
     if (!error || maxError == 0) return FALSE;
-    std::strncpy(error, text, maxError - 1);
-    error[maxError - 1] = '\0';
+    lstrcpynA(error, text, static_cast<int>(maxError));
     return TRUE;
 }
 } // namespace
