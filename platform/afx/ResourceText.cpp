@@ -18,11 +18,11 @@ std::string Convert(const char* utf8) {
     // Counted texts, without their terminators: the string keeps its own.
     const int length = static_cast<int>(std::strlen(utf8));
     const int wide = MultiByteToWideChar(CP_UTF8, 0, utf8, length, nullptr, 0);
-    if (wide <= 0) return utf8;
+    if (wide == 0) return utf8; // the conversion failed
     std::vector<WCHAR> w(static_cast<size_t>(wide));
     MultiByteToWideChar(CP_UTF8, 0, utf8, length, w.data(), wide);
     const int bytes = WideCharToMultiByte(CP_ACP, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) return utf8;
+    if (bytes == 0) return utf8;
     std::string out(static_cast<size_t>(bytes), '\0');
     WideCharToMultiByte(CP_ACP, 0, w.data(), wide, out.data(), bytes, nullptr, nullptr);
     return out;
