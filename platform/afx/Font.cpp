@@ -49,11 +49,14 @@ struct DcObject : GdiObject {
     DcRecord record;
 };
 
+// The stock objects by their id, and the brushes of the system colours by the colour's index.
+enum class StockKind { object, systemColourBrush };
+
 struct GdiTable {
     std::mutex lock;
     std::map<uintptr_t, std::unique_ptr<GdiObject>> objects;
     HandleCounter handles{HandleKind::gdiObject};
-    std::map<int, HGDIOBJ> stock;
+    std::map<std::pair<StockKind, int>, HGDIOBJ> stock;
 };
 
 GdiTable& Table() {
@@ -104,32 +107,29 @@ LOGFONT MakeLogFont(LONG height, const char* face) {
     return lf;
 }
 
-// The stock ids from which on a system colour's brush is kept, by the colour's index.
-constexpr int kSystemColourBrushes = 1000;
-
-HGDIOBJ Stock(int which) {
+HGDIOBJ Stock(int which, StockKind kind = StockKind::object) {
     {
         auto& t = Table();
         std::lock_guard<std::mutex> g(t.lock);
-        auto it = t.stock.find(which);
+        auto it = t.stock.find({kind, which});
         if (it != t.stock.end()) return it->second;
     }
     HGDIOBJ h = nullptr;
-    if (which == ANSI_VAR_FONT || which == SYSTEM_FONT || which == DEFAULT_GUI_FONT) {
+    if (kind == StockKind::object && (which == ANSI_VAR_FONT || which == SYSTEM_FONT || which == DEFAULT_GUI_FONT)) {
         auto f = std::make_unique<FontObject>();
         f->lf = MakeLogFont(-11, "MS Sans Serif");
         h = Add(std::move(f));
     } else {
         auto b = std::make_unique<BrushObject>();
-        b->color = which >= kSystemColourBrushes ? GetSysColor(which - kSystemColourBrushes)
-                   : which == WHITE_BRUSH      ? 0xFFFFFF
-                   : which == BLACK_BRUSH      ? 0
-                                               : 0xC0C0C0;
+        b->color = kind == StockKind::systemColourBrush ? GetSysColor(which)
+                   : which == WHITE_BRUSH                  ? 0xFFFFFF
+                   : which == BLACK_BRUSH                  ? 0
+                                                           : 0xC0C0C0;
         h = Add(std::move(b));
     }
     auto& t = Table();
     std::lock_guard<std::mutex> g(t.lock);
-    t.stock[which] = h;
+    t.stock[{kind, which}] = h;
     return h;
 }
 
@@ -383,7 +383,7 @@ DWORD GetSysColor(int index) {
 }
 
 HBRUSH GetSysColorBrush(int index) {
-    return static_cast<HBRUSH>(Stock(kSystemColourBrushes + index));
+    return static_cast<HBRUSH>(Stock(index, StockKind::systemColourBrush));
 }
 
 HDC CreateCompatibleDC(HDC) {

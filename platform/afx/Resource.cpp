@@ -386,8 +386,10 @@ HMENU GetSubMenu(HMENU menu, int pos) {
 int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int max, UINT flags) {
     MenuItem* it = ItemOf(menu, item, flags);
     if (!it) return 0;
-    if (buffer && max > 0) lstrcpynA(buffer, it->text.c_str(), max);
-    return buffer ? static_cast<int>(std::strlen(buffer)) : static_cast<int>(it->text.size());
+    // Without room to copy to, the length the text needs.
+    if (!buffer || max <= 0) return static_cast<int>(it->text.size());
+    lstrcpynA(buffer, it->text.c_str(), max);
+    return static_cast<int>(std::strlen(buffer));
 }
 
 UINT GetMenuState(HMENU menu, UINT item, UINT flags) {

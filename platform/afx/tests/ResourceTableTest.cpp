@@ -218,6 +218,9 @@ TEST_F(ResourceTable, MenusKeepTheirChecksStatesAndTexts) {
     EXPECT_EQ(menu.GetMenuString(23, text, MF_BYCOMMAND), 600); // read whole
     EXPECT_EQ(std::string(text), longText);
     EXPECT_EQ(GetMenuStringA(loaded, 21, nullptr, 0, MF_BYCOMMAND), 5);
+    char untouched[] = "kept, no terminator past it";
+    EXPECT_EQ(GetMenuStringA(loaded, 21, untouched, 0, MF_BYCOMMAND), 5); // no room: the length it needs
+    EXPECT_STREQ(untouched, "kept, no terminator past it");
     EXPECT_EQ(menu.Detach(), loaded);
     EXPECT_EQ(menu.m_hMenu, nullptr);
     EXPECT_FALSE(menu.DestroyMenu());
