@@ -1119,6 +1119,32 @@ TEST_F(UiTest, AFileDialogWithoutANameOrWithoutOkIsCancelled) {
     }
 }
 
+// What was posted before a file dialog opens is handled before the person is asked.
+TEST_F(UiTest, AFileDialogHandlesWhatWasPostedBeforeItAsks) {
+    struct Posted : CWnd {
+        int handled = 0;
+        LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == WM_APP) ++handled;
+            return CWnd::WindowProc(msg, w, l);
+        }
+    } window;
+    ASSERT_TRUE(window.CreateEx(0, "ZorPostedBeforeAsking", "w", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0));
+    struct Driver : platform::ScriptedUiDriver {
+        Posted* window = nullptr;
+        int handledWhenAsked = -1;
+        bool FileDialog(platform::FileDialogRequest&) override {
+            handledWhenAsked = window->handled;
+            return false;
+        }
+    } driver;
+    driver.window = &window;
+    window.PostMessage(WM_APP);
+    CFileDialog open(TRUE);
+    EXPECT_EQ(open.DoModal(), IDCANCEL);
+    EXPECT_EQ(driver.handledWhenAsked, 1);
+    window.DestroyWindow();
+}
+
 // A proposed name is taken as far as the dialog's buffer, four paths long, holds it.
 TEST_F(UiTest, AProposedFileNameIsCutToTheDialogsBuffer) {
     const std::string fits(4 * MAX_PATH - 1, 'n');
