@@ -159,7 +159,7 @@ bool BreakService::Load(const std::string& path) {
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
         std::string address, owner;
-        int enabled = 1;
+        int enabled = 0;
         if (!(words >> address >> owner >> enabled)) continue;
         std::string name;
         std::getline(words >> std::ws, name);

@@ -147,6 +147,5 @@ int main(int argc, char** argv) {
     }
     ui.SetLineSource(nullptr);
     platform::SetUiDriver(nullptr);
-    board.reset();
     return status;
 }

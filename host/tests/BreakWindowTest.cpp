@@ -161,6 +161,9 @@ TEST_F(BreakWindowTest, TabsAndItemsThroughTheConsole) {
     for (const auto& r : refused)
         EXPECT_EQ(r.answer, Run(r.line, host::Outcome::Failed)) << r.line;
     EXPECT_EQ("breakitem edit: 0x00000000 (No error)\n", Run("breakitem edit 1 0"));
+    // An empty tab has not even an item 0.
+    client.counts[1] = 0;
+    EXPECT_EQ("breakitem: tab 1 has no item 0 (0 items)\n", Run("breakitem edit 1 0", host::Outcome::Failed));
     ide.host.UnregisterServer(IID_IZBreakWindowClient, &client);
     EXPECT_EQ("breakitem: no component serves the breakpoint window\n", Run("breakitem edit 0 0", host::Outcome::Failed));
 }

@@ -188,6 +188,10 @@ TEST_F(ConsoleTest, WhatIsWrongWithACommandIsSaid) {
     } cases[] = {
         {"break 0x4004", "break: connect a target first\n"},
         {"break remove 1", "break: connect a target first\n"},
+        // A cookie is -1 (every breakpoint) or a number up to 0x7FFFFFFF.
+        {"break remove 0x7FFFFFFF", "break: connect a target first\n"},
+        {"break remove 0x80000000", "usage: break ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE\n"},
+        {"break enable -2", "usage: break ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE\n"},
         {"fill 0x600 4 256", "invalid byte: 256\n"},
         {"fill 0x600 4 0x100", "invalid byte: 0x100\n"},
         {"fill 0x600 4 255", "no memory server: connect a target first\n"},

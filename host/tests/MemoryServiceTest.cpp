@@ -109,6 +109,8 @@ TEST(MemoryService, WithoutAServerEveryOperationFails) {
     EXPECT_EQ(S_OK, memory.GetAddressLimits(0, &low, &high));
     EXPECT_EQ(0u, low);
     EXPECT_EQ(0xFFFFFFu, high);
+    EXPECT_EQ(E_POINTER, memory.GetAddressLimits(0, nullptr, &high));
+    EXPECT_EQ(E_POINTER, memory.GetAddressLimits(0, &low, nullptr));
 }
 
 // Each unit of a read comes from the server most significant byte first and reaches the caller in

@@ -158,8 +158,8 @@ TEST_F(RunStopScriptTest, AScriptWithCrLfLineEndsAndTrailingBlanksConnects) {
 }
 
 // What cannot be done now is refused with the reason, and the script stops there: a board of a
-// device its group's file lacks (named by the file), a board while a target is connected, a halt
-// of a program that does not run.
+// device its group's file lacks (named by the file, each "/" of the group as "__"), a board while a
+// target is connected, a halt of a program that does not run.
 TEST_F(RunStopScriptTest, ABoardOrAHaltThatCannotBeDoneNowIsRefused) {
     const struct {
         std::string script;
@@ -167,7 +167,7 @@ TEST_F(RunStopScriptTest, ABoardOrAHaltThatCannotBeDoneNowIsRefused) {
         std::string answer;
     } cases[] = {
         {"", "board B1X-100 B1X-999", "board: no device B1X-999 in B1X-100.cnf\n"},
-        {"", "board B1X/L B1X-999", "board: no device B1X-999 in B1X__L.cnf\n"},
+        {"", "board B1X/L//M B1X-999", "board: no device B1X-999 in B1X__L____M.cnf\n"},
         {kConnect, "board B1X-100 B1X-104", "board: disconnect first\n"},
         {kConnect, "halt", "halt: the target is not running\n"},
     };

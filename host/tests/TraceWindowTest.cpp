@@ -129,6 +129,8 @@ TEST(TraceWindow, TheDisassemblerNamesTheProcessorsBranchFormsAndItsLengths) {
     EXPECT_EQ(S_OK, disassembler.GetInstructionLengths(&shortest, &longest));
     EXPECT_EQ(1, shortest);
     EXPECT_EQ(4, longest);
+    EXPECT_EQ(E_POINTER, disassembler.GetInstructionLengths(nullptr, &longest));
+    EXPECT_EQ(E_POINTER, disassembler.GetInstructionLengths(&shortest, nullptr));
 }
 
 } // namespace

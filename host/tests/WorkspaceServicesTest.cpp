@@ -93,6 +93,10 @@ TEST_F(WorkspaceServicesTest, TheProjectServiceAnswersForTheOpenProjectAndNotesE
     EXPECT_EQ(0, placeholders);
     EXPECT_EQ(E_POINTER, s.Slot35(nullptr));
     EXPECT_EQ((std::vector<int>{5, 6, 10, 11, 12, 19, 19, 19, 22, 22, 22, 27, 27, 16, 16, 35, 35}), s.calls);
+    // A workspace with placeholders of its own says so.
+    ide.workspace.workspacePlaceholders = true;
+    EXPECT_EQ(S_OK, s.Slot35(&placeholders));
+    EXPECT_EQ(1, placeholders);
 
     // Without an open project nothing of a project is answered.
     ide.workspace.project.clear();
