@@ -326,7 +326,7 @@ int CEmulatorMemoryBase::OverlapsMemExtArea(DWORD start, DWORD end) {
     const DWORD n = std::min<DWORD>(r.word[9], 8);
     for (DWORD i = 0; i < n; ++i) {
         const DWORD first = r.word[10 + i], last = r.word[18 + i];
-        if ((start >= first && start < last) || (end >= first && end <= last)) return 1;
+        if (start <= last && end >= first) return 1;
     }
     return 0;
 }
