@@ -85,12 +85,6 @@ int MakeEngineObjects() {
     return 1;
 }
 
-// The work areas around the firmware's area are not written back: no part of the component keeps
-// their contents, and the shared write buffer would send whatever it held last.
-int WriteBackWorkAreas() {
-    return 1;
-}
-
 } // namespace
 
 BOOL CEmulatorTargetBase::ShowConnectDialog() {
@@ -410,12 +404,11 @@ int CEmulatorTargetBase::BootEventControllerDevice() {
 void CEmulatorTargetBase::DisconnectTarget() {
     const DeviceDescription& device = TheDevice();
     if (GetEmulatorMode() == kModeProgramFlash || ThePowerSupply().enable) return;
-    if (device.useXinWhileDownload != 1) {
-        WriteBackWorkAreas();
-        return;
-    }
-    // The clock settings of the download are put back around the write-back; the byte at entry 1's
-    // address is read first and restored last.
+    // The work areas around the firmware's area are not written back: no part of the component keeps
+    // their contents, and the shared write buffer would send whatever it held last. Only the clock
+    // settings of the download are put back; the byte at entry 1's address is read first and
+    // restored last.
+    if (device.useXinWhileDownload != 1) return;
     auto writeEntry = [](DWORD address, const BYTE* bytes, int count) {
         if (count <= 0 || count > 4) return;
         // Units travel most significant byte first.
@@ -430,7 +423,6 @@ void CEmulatorTargetBase::DisconnectTarget() {
         static_cast<IZTMemoryServer2*>(memory)->ReadMemory(first.address, first.address, 1, &saved);
     for (int i = 0; i < device.xinCount; ++i)
         writeEntry(device.xin[i].address, device.xin[i].value, device.xin[i].count);
-    WriteBackWorkAreas();
     writeEntry(device.xin[0].address, device.xin[0].value, device.xin[0].count);
     const BYTE restore[4] = {saved, 0, 0, 0};
     writeEntry(first.address, restore, first.count);

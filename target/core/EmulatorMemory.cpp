@@ -106,6 +106,10 @@ bool OverlapsArea(DWORD s, DWORD t, const AddressTriple& area) {
 bool TouchesArea(DWORD s, DWORD t, DWORD first, DWORD last) {
     return Overlaps(s, t, first, last);
 }
+// The bytes of the inclusive range [start, end]; 2^32 for the whole address space.
+uint64_t RangeLength(DWORD start, DWORD end) {
+    return uint64_t(end) - start + 1;
+}
 DWORD NormalUnit(LONG unit) {
     return unit == 2 || unit == 4 || unit == 8 ? DWORD(unit) : 1;
 }
@@ -326,7 +330,7 @@ int CEmulatorMemoryBase::OverlapsMemExtArea(DWORD start, DWORD end) {
     const DWORD n = std::min<DWORD>(r.word[9], 8);
     for (DWORD i = 0; i < n; ++i) {
         const DWORD first = r.word[10 + i], last = r.word[18 + i];
-        if ((start >= first && start < last) || (end >= first && end <= last)) return 1;
+        if (start <= last && end >= first) return 1;
     }
     return 0;
 }
@@ -472,7 +476,7 @@ HRESULT CEmulatorMemoryBase::FailureWithText(const char* text) {
 // ---- Read
 
 HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, BYTE* buffer) {
-    const uint64_t length = uint64_t(end) - start + 1;
+    const uint64_t length = RangeLength(start, end);
     if (end < start) return E_INVALIDARG;
     if (IsFlashWriteBackRunning() || TargetBusy()) {
         std::memset(buffer, 0xFF, size_t(length));
@@ -548,7 +552,7 @@ HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
     }
     LinkStatusWord status = 0;
     ForEachSegment(bs, be, [&](DWORD s, DWORD e) {
-        if (status == 0) status = WriteRequest(s, m_pDownload.get() + (s - bs), 1, e - s + 1);
+        if (status == 0) status = WriteRequest(s, m_pDownload.get() + (s - bs), 1, DWORD(RangeLength(s, e)));
     });
     return status ? MonitorFailure(status) : S_OK;
 }
@@ -575,7 +579,7 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
                 const HRESULT flushed = FlushDownloadBuffer();
                 if (SUCCEEDED(result)) result = flushed; // the first failure stands
             }
-            if (!m_pDownload) m_pDownload.reset(new (std::nothrow) BYTE[kDownloadBufferSize]);
+            if (!m_pDownload) m_pDownload.reset(new (std::nothrow) BYTE[kDownloadGather]);
             if (!m_pDownload) return m_resourceErrorCode ? m_resourceErrorCode : E_OUTOFMEMORY;
             if (!m_downloadLength) m_downloadStart = first;
             std::memcpy(m_pDownload.get() + m_downloadLength, data, n);
@@ -594,7 +598,7 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
     if (GetEmulatorMode() == kModeCpuRewrite) RefreshFlashRange(start, end);
 
     const DWORD u = NormalUnit(unitSize);
-    const uint64_t length = uint64_t(end) - start + 1;
+    const uint64_t length = RangeLength(start, end);
     // The first request the emulator refuses or does not answer ends the write, and it fails.
     LinkStatusWord status = 0;
     auto request = [&](DWORD address, const BYTE* data, DWORD unit, DWORD count) {
@@ -649,7 +653,7 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
         if (FAILED(result = AdjustRange(start, end, unitSize))) return result;
         if (GetEmulatorMode() == kModeCpuRewrite) RefreshFlashRange(start, end);
 
-        const uint64_t length = uint64_t(end) - start + 1;
+        const uint64_t length = RangeLength(start, end);
         // The first request the emulator refuses or does not answer ends the fill, and it fails.
         auto writeByte = [&](uint64_t p) {
             if (SUCCEEDED(result))
@@ -666,14 +670,14 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
                 BYTE rotated[kMaxUnit];
                 for (DWORD i = 0; i < u; ++i)
                     rotated[(i + h) % u] = reversed[i];
-                const uint64_t whole = ((uint64_t(e) - s + 1) / u) * u;
+                const uint64_t whole = (RangeLength(s, e) / u) * u;
                 if (whole && SUCCEEDED(result)) result = FillRequest(s, DWORD(s + whole - 1), rotated, u);
                 for (uint64_t p = s + whole; p <= e; ++p)
                     writeByte(p);
             });
         } else {
             ForEachSegment(start, end, [&](DWORD s, DWORD e) {
-                if ((uint64_t(e) - s + 1) % u != 0) {
+                if (RangeLength(s, e) % u != 0) {
                     for (uint64_t p = s; p <= e; ++p)
                         writeByte(p);
                 } else if (SUCCEEDED(result)) {
@@ -700,7 +704,7 @@ HRESULT CEmulatorMemoryBase::CompareMemory(DWORD start, DWORD end, DWORD secondS
     }
     if (end < start) return E_INVALIDARG;
     const DWORD u = NormalUnit(unitSize);
-    const uint64_t length = uint64_t(end) - start + 1;
+    const uint64_t length = RangeLength(start, end);
     // Every read selects the data bank the caller chose, not only the first.
     const AccessOptionWords options = SaveAccessOptionWords();
     for (uint64_t offset = 0; offset < length; offset += u) {
@@ -725,7 +729,7 @@ HRESULT CEmulatorMemoryBase::CopyMemory(DWORD start, DWORD end, DWORD destinatio
     if (end < start) return E_INVALIDARG;
     std::vector<BYTE> buffer;
     try {
-        buffer.resize(size_t(uint64_t(end) - start + 9));
+        buffer.resize(size_t(RangeLength(start, end)));
     } catch (const std::bad_alloc&) {
         return m_resourceErrorCode ? m_resourceErrorCode : E_OUTOFMEMORY;
     }
@@ -741,7 +745,7 @@ HRESULT CEmulatorMemoryBase::SearchMemory(DWORD start, DWORD end, LONG matchMode
     if (end < start) return E_INVALIDARG;
     std::vector<BYTE> bytes;
     try {
-        bytes.resize(size_t(uint64_t(end) - start + 1));
+        bytes.resize(size_t(RangeLength(start, end)));
     } catch (const std::bad_alloc&) {
         return m_resourceErrorCode ? m_resourceErrorCode : E_OUTOFMEMORY;
     }
@@ -952,7 +956,7 @@ HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
     HRESULT result = S_OK;
     if (start != (m_dwDownload != 0)) {
         if (start) {
-            m_pDownload.reset(new (std::nothrow) BYTE[kDownloadBufferSize]);
+            m_pDownload.reset(new (std::nothrow) BYTE[kDownloadGather]);
             m_downloadLength = 0;
             if (CCommandEngine* engine = TheCommandEngine()) engine->ClearWarnings();
         } else {

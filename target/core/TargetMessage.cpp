@@ -1,7 +1,6 @@
 #include "target/core/TargetMessage.h"
 
 #include <atomic>
-#include <cstdio>
 
 #include "common/LinkMessageBox.h"
 #include "platform/afx/App.h"
@@ -47,12 +46,12 @@ int ShowTargetMessage(LPCSTR text, UINT style, int faqIndex, int helpFlag) {
     if (AfxGetApp() && *GetTargetAppName()) caption = GetTargetAppName();
     if (faqIndex >= 0 && helpFlag >= 0) {
         CString path = GetModuleDirectory() + "FAQ.lst";
-        char key[32];
+        CString key;
         char address[2048] = {0};
         char title[2048] = {0};
-        std::snprintf(key, sizeof key, "URL%05d", faqIndex);
+        key.Format("URL%05d", faqIndex);
         GetPrivateProfileStringA("URL", key, "", address, sizeof address, path);
-        std::snprintf(key, sizeof key, "TITLE%05d", faqIndex);
+        key.Format("TITLE%05d", faqIndex);
         GetPrivateProfileStringA("URL_TITLE", key, "", title, sizeof title, path);
         if (address[0] && title[0]) {
             CLinkMessageBox box(owner ? CWnd::FromHandle(owner) : nullptr, text, caption, style, address, title);

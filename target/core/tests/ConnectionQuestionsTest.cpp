@@ -112,6 +112,28 @@ TEST_F(ConnectionQuestionsTest, AChosenDriverWithoutItsInterfaceEndsTheConnectio
     EXPECT_EQ(std::vector<std::string>{"Please choose driver."}, shown);
 }
 
+// The one driver failing to open its interface for the connection ends it there: no driver choice is
+// asked, and the emulators it may still have listed are not taken. (Selecting the driver opened it
+// once before.)
+TEST_F(ConnectionQuestionsTest, TheOneDriverFailingToOpenItsInterfaceEndsTheConnection) {
+    struct Failing : CUleDrvInterface {
+        using CUleDrvInterface::CUleDrvInterface;
+        int Initialise(const char* name, char*** list) override {
+            const int code = CUleDrvInterface::Initialise(name, list);
+            return ++calls == 1 ? code : 1;
+        }
+        int calls = 0;
+    };
+    struct FailingDrivers : CDriverFactory {
+        CUleDrvInterface* CreateDriver(LPCSTR path) override { return new Failing(path); }
+    };
+    // The component's release deletes the factory with the driver list.
+    TheDriverFactory() = new FailingDrivers;
+    Session(kModeEraseFlashAndConnect);
+    EXPECT_EQ(E_FAIL, Initialize([] {}));
+    EXPECT_FALSE(Shown("Please choose driver.")) << ::testing::PrintToString(shown);
+}
+
 // The keep-flash boot whose ID code the user cannot give says in full what to check.
 TEST_F(ConnectionQuestionsTest, TheKeepFlashBootsIdCodeErrorAsksToConfirmTheFirmware) {
     {

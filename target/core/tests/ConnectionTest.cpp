@@ -664,6 +664,9 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
          nullptr},
         {"ID code not given for Program Flash", kModeProgramFlash,
          [](sim::SimulatedBoard& b) { b.Relay().SetIdCode({1, 2, 3, 4, 5, 6, 7}); }, "ID code error !", false, nullptr},
+        {"flash-write program refused by the boot loader", kModeEraseFlashAndConnect,
+         [](sim::SimulatedBoard& b) { b.Relay().ForceStatus(161, 1, 0xFA); }, "Error sending Flash memory write program",
+         false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.road);

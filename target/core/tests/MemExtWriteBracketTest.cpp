@@ -43,8 +43,9 @@ TEST_F(MemExtWriteBracketTest, AMadeWriteClosesTheBracketItOpened) {
     }
 }
 
-// A read in processor mode 1 opens the bracket when it starts or ends in one of the memory-extension
-// ranges, each from its own first to its own last address, and reads elsewhere without it.
+// A read in processor mode 1 opens the bracket when it shares an address with one of the
+// memory-extension ranges, each from its own first to its own last address (a read that starts on a
+// range's last byte or holds a whole range included), and reads elsewhere without it.
 TEST_F(MemExtWriteBracketTest, AReadOpensTheBracketOnlyWhereItMeetsARange) {
     DeviceDescription& d = TheDevice();
     d.protocolType = 2;
@@ -62,8 +63,9 @@ TEST_F(MemExtWriteBracketTest, AReadOpensTheBracketOnlyWhereItMeetsARange) {
     const struct {
         DWORD start, end;
         bool bracket;
-    } cases[] = {{0x480, 0x48F, false}, {0x4F0, 0x50F, true},  {0x5F0, 0x60F, true},
-                 {0x600, 0x6FF, false}, {0x7F0, 0x7FF, true},  {0x800, 0x80F, false}};
+    } cases[] = {{0x480, 0x4FF, false}, {0x4F0, 0x500, true},  {0x5F0, 0x60F, true},
+                 {0x5FF, 0x60F, true},  {0x4F0, 0x60F, true},  {0x600, 0x6FF, false},
+                 {0x7F0, 0x7FF, true},  {0x800, 0x80F, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << c.start << "-" << c.end);
         firmware->ClearLog();

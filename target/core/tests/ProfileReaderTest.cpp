@@ -73,6 +73,25 @@ TEST_F(ProfileReaderTest, SearchRulesOfStoredDeviceFiles) {
     }
 }
 
+// Section names of 64 characters or more and key texts of 2048 characters or more never match:
+// the reader's buffers hold one character less.
+TEST_F(ProfileReaderTest, NamesAtTheEdgesOfTheReadersBuffers) {
+    const std::string section63(63, 'S'), section64(64, 'T'), key2047(2047, 'K'), key2048(2048, 'L');
+    platform::testing::WriteFile(m_folder + "/edges.cnf", "[" + section63 + "]\nA=in 63\n[" + section64 +
+                                                               "]\nA=in 64\n[E]\n" + key2047 + "=k2047\n" +
+                                                               key2048 + "=k2048\n");
+    const std::string path = platform::ToWindowsPath(m_folder + "/edges.cnf");
+    const struct {
+        std::string section, key;
+        const char* value;
+    } cases[] = {{section63, "A", "in 63"}, {section64, "A", "dflt"}, {"E", key2047, "k2047"}, {"E", key2048, "dflt"}};
+    for (const auto& c : cases) {
+        char value[16] = "untouched";
+        ReadIniString(c.section.c_str(), c.key.c_str(), "dflt", value, sizeof value, path.c_str());
+        EXPECT_STREQ(c.value, value) << c.section.size() << " " << c.key.size();
+    }
+}
+
 TEST_F(ProfileReaderTest, AnUnreadableFileLeavesTheDestinationAndSaysSoEachTime) {
     std::string missing = platform::ToWindowsPath(m_folder + "/missing.cnf");
     for (int i = 0; i < 2; ++i) {
