@@ -3,6 +3,7 @@
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/GeneratorText.h"
+#include "generator/wizard/SummaryText.h"
 #include "generator/wizard/pages/SummaryDialog.h"
 #include "platform/afx/App.h"
 
@@ -118,13 +119,7 @@ CString CSheetDebuggerOnly::BuildSummary() const {
     text += line;
     line.Format("PROJECT DIRECTORY :\t%s\r\n", model.m_debuggerOnlyTexts[1].GetString());
     text += line;
-    text += "SELECT TARGET :\r\n";
-    for (int i = 0; i < model.m_chosenTargets.GetSize(); ++i) {
-        CString core = CopyStringAt(model.m_cores, i);
-        line.Format("    %s", model.m_chosenTargets[i].GetString());
-        if (!core.IsEmpty()) line += " (" + core + ")";
-        text += line + "\r\n";
-    }
+    text += "SELECT TARGET :\r\n" + FormatChosenTargets(model);
     line.Format("DATE & TIME : %s\r\n", FormatCurrentDateTime().GetString());
     return text + line;
 }
