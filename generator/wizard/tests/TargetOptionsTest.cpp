@@ -247,6 +247,7 @@ TEST_F(TargetOptions, CpuMapCheck) {
         {"normal only, listed", FamilyVorta, 2, 0, 0, "DEFAULT_MODE_NORMAL=A\r\nMODE=A_1\r\n", true},
         {"normal only, advanced mode untested", FamilyVorta, 2, 1, 0, "MODE=A_1\r\n", true},
         {"advanced only", FamilyVorta, 3, 1, 3, "DEFAULT_MODE_ADVANCED_4G=B\r\nMODE=B_1\r\n", true},
+        {"advanced only, missing", FamilyVorta, 3, 1, 1, "DEFAULT_MODE_ADVANCED_4G=B\r\nMODE=B_1\r\n", false},
         {"advanced only, normal mode untested", FamilyVorta, 3, 0, 1, "MODE=B_1\r\n", true},
         {"middle by size", FamilyVorta, 5, 2, 0, "DEFAULT_MODE_MIDDLE_1M=B\r\nMODE=B_1\r\n", true},
         {"middle missing", FamilyVorta, 5, 2, 1, "DEFAULT_MODE_MIDDLE_1M=B\r\nMODE=B_1\r\n", false},
