@@ -253,6 +253,7 @@ TEST_F(TargetOptions, CpuMapCheck) {
         {"middle missing", FamilyVorta, 5, 2, 1, "DEFAULT_MODE_MIDDLE_1M=B\r\nMODE=B_1\r\n", false},
         {"middle at a width it is not checked at", FamilyVorta, 5, 2, 2, "MODE=B_1\r\n", true},
         {"maximum missing", FamilyVorta, 9, 3, 3, "DEFAULT_MODE_MAXIMUM_256M=B\r\nMODE=B_1\r\n", false},
+        {"maximum missing at 256M", FamilyVorta, 9, 3, 2, "DEFAULT_MODE_MAXIMUM_4G=B\r\nMODE=B_1\r\n", false},
         {"maximum at another width", FamilyVorta, 9, 3, 1, "MODE=B_1\r\n", true},
     };
     for (const Case& c : cases) {
