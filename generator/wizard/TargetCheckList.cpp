@@ -1,5 +1,7 @@
 #include "generator/wizard/TargetCheckList.h"
 
+#include <set>
+
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorPath.h"
 #include "generator/engine/TargetCpuList.h"
@@ -187,18 +189,14 @@ void CTargetCpuFilterCombo::Build(const CPtrArray& records) {
         working.GetNextAssoc(at, label, list);
         CStringArray cpus;
         SplitString(list, "|", cpus);
-        CStringList sorted;
-        for (INT_PTR i = 0; i < cpus.GetSize(); ++i) {
-            if (sorted.Find(cpus[i])) continue;
-            POSITION before = sorted.GetHeadPosition();
-            while (before && sorted.GetAt(before).Compare(cpus[i]) < 0) sorted.GetNext(before);
-            if (before)
-                sorted.InsertBefore(before, cpus[i]);
-            else
-                sorted.AddTail(cpus[i]);
-        }
+        // Sorted as the platform compares texts, each CPU once.
+        auto before = [](const CString& a, const CString& b) { return a.Compare(b) < 0; };
+        std::set<CString, decltype(before)> sorted(before);
+        for (INT_PTR i = 0; i < cpus.GetSize(); ++i)
+            sorted.insert(cpus[i]);
         CString joined;
-        for (POSITION p = sorted.GetHeadPosition(); p;) AppendWithSeparator(joined, sorted.GetNext(p), '|');
+        for (const CString& name : sorted)
+            AppendWithSeparator(joined, name, '|');
         m_cpuMap[label] = joined;
     }
 }
