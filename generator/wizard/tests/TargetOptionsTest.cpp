@@ -243,6 +243,8 @@ TEST_F(TargetOptions, CpuMapCheck) {
         {"advanced only by size", FamilyVorta, 1, 0, 1,
          "DEFAULT_MODE_NORMAL=A\r\nDEFAULT_MODE_ADVANCED_16M=B\r\nMODE=A_1,B_1\r\n", true},
         {"advanced neither", FamilyVorta, 1, 0, 1, "DEFAULT_MODE_NORMAL=A\r\nMODE=A_1,B_1\r\n", false},
+        // A width past the sizes names no sized default.
+        {"advanced at a width past the sizes", FamilyVorta, 1, 0, 10, "DEFAULT_MODE_NORMAL=A\r\nMODE=A_1\r\n", false},
         {"normal only, not listed", FamilyVorta, 2, 0, 0, "DEFAULT_MODE_NORMAL=C\r\nMODE=A_1\r\n", false},
         {"normal only, listed", FamilyVorta, 2, 0, 0, "DEFAULT_MODE_NORMAL=A\r\nMODE=A_1\r\n", true},
         {"normal only, advanced mode untested", FamilyVorta, 2, 1, 0, "MODE=A_1\r\n", true},
