@@ -94,15 +94,16 @@ bool CGeneratorSheet::CompleteUnseenPagesKalyxVorta() {
         if (IsPageNotYetShown(m_pageStack.get()) && !ReadStackDefaults() && m_coreState != 2) return false;
         if (IsPageNotYetShown(m_pageVector.get()) && !m_pageVector->ResetDefaults()) return false;
         if (m_wizardProjectKind == ProjectDemonstration) {
-            if (!ApplyDemonstrationDefaults(*this) || !m_pageCategory->ApplyDefaults())
-                return false;
+            if (!ApplyDemonstrationDefaults(*this)) return false;
+            // The category defaults cannot fail.
+            m_pageCategory->ApplyDefaults();
         }
         if (IsPageNotYetShown(m_pageFiles.get()) || m_familyKind == FamilyNimbra) {
             if (!ReadGenerationPlan() || !BuildGenerationFileTable()) return false;
             settings.RefreshStartupFileNames();
         }
     }
-    if (IsPageNotYetShown(m_pageCategory.get()) && !m_pageCategory->ApplyDefaults()) return false;
+    if (IsPageNotYetShown(m_pageCategory.get())) m_pageCategory->ApplyDefaults();
     return true;
 }
 
