@@ -12,7 +12,7 @@ const char kOutputPathItem[] = "[S|OUTPUTPATH|\"$(CONFIGDIR)\\$(PROJECTNAME).lib
 const char kOrviLibrary[] = "orvilib.lib";
 
 // Toolchain-profile keys of slots 0 to 4 after "Rel " or "Deb ".
-const char* const kProfilePhases[5] = {"Compiler", "Assembler", "Optimizer", "Librarian", "Converter"};
+const char* const kProfilePhases[] = {"Compiler", "Assembler", "Optimizer", "Librarian", "Converter"};
 
 void AppendText(CString& slot, const CString& text) {
     if (text.IsEmpty()) return;

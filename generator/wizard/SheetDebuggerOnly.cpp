@@ -67,11 +67,11 @@ void CSheetDebuggerOnly::ArrangeButtons() {
         next->GetWindowRect(&nextRect);
         back->GetWindowRect(&backRect);
         cancel->GetWindowRect(&cancelRect);
+        // Back and Next move left by Next's width and its gap to Cancel.
+        int shift = cancelRect.left - nextRect.left;
         ScreenToClient(&nextRect);
         ScreenToClient(&backRect);
-        ScreenToClient(&cancelRect);
         m_finishButton.MoveWindow(&nextRect);
-        int shift = (nextRect.right - nextRect.left) + (cancelRect.left - nextRect.right);
         back->MoveWindow(backRect.left - shift, backRect.top, backRect.right - backRect.left,
                          backRect.bottom - backRect.top);
         next->MoveWindow(nextRect.left - shift, nextRect.top, nextRect.right - nextRect.left,

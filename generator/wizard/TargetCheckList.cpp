@@ -117,8 +117,10 @@ void CTargetCheckList::SyncCheckFlags() {
 
 void CTargetCheckList::GetCheckedTargets(CStringArray& out) {
     out.RemoveAll();
-    for (int i = 0; i < static_cast<int>(m_names.GetSize()); ++i)
-        if (m_checks.TestBit(i)) out.Add(m_names[i]);
+    for (int i = 0; i < static_cast<int>(m_names.GetSize()); ++i) {
+        const CString& name = m_names[i];
+        if (m_checks.TestBit(i)) out.Add(name);
+    }
 }
 
 void CTargetCheckList::Clear() {
@@ -267,9 +269,11 @@ void TargetFilterControls::OnCpuChange() {
 }
 
 void DropRepeatedNames(CStringArray& names) {
-    for (INT_PTR i = 0; i < names.GetSize(); ++i)
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+        const CString name = names[i];
         for (INT_PTR j = names.GetSize() - 1; j > i; --j)
-            if (names[j] == names[i]) names.RemoveAt(j);
+            if (names[j] == name) names.RemoveAt(j);
+    }
 }
 
 void GetDistinctTargetNames(const CPtrArray& records, CStringArray& names) {

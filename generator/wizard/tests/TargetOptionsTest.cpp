@@ -459,6 +459,22 @@ TEST_F(TargetOptions, AShownSimulatorsRowsAreStored) {
     EXPECT_EQ(options.m_simulator.simulatorIoAddresses[0], "0x10");
 }
 
+// A target shown anew has no row chosen: Modify waits for one.
+TEST_F(TargetOptions, ShowingATargetDisablesModify) {
+    struct Parent : CWnd {
+        Parent() { CreateEx(0, "ZorTestParent", "parent", WS_POPUP, RECT{0, 0, 400, 300}, nullptr, 0); }
+        ~Parent() override { DestroyWindow(); }
+    } parent;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, RECT{0, 0, 300, 200}, &parent, 1118));
+    InsertTwoColumns(&list, "Item", "Value");
+    ASSERT_TRUE(modify.Create("Modify", WS_CHILD | WS_VISIBLE, RECT{0, 210, 80, 230}, &parent, 1120));
+    Model().SetTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex", ""), new CParsedOptionList("[I|\"N\"|1]"));
+    modify.EnableWindow(TRUE);
+    options.ShowTargetOptions("Tarnex", "", false);
+    EXPECT_TRUE(list.IsWindowEnabled());
+    EXPECT_FALSE(modify.IsWindowEnabled());
+}
+
 TEST_F(TargetOptions, DefaultsOfChosenTargets) {
     WriteData("[Simulator]\r\nROM_MODE=Single|S,Expanded|E\r\nSIMIOADR=0xFF00\r\nRESOURCE_E=TMR0\r\n"
               "[Mode]\r\nDEFAULT_MODE=E\r\nMODE=S_1,E_1\r\n[Memory MAP]\r\nMAP_E_00=e0\r\n");
