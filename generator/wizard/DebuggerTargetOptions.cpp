@@ -1,5 +1,6 @@
 #include "generator/wizard/DebuggerTargetOptions.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "generator/engine/GeneratorContext.h"
@@ -187,11 +188,9 @@ int CDebuggerTargetOptions::ReadCpuDataFile(CString& simulatorIoAddress) {
     }
     m_cpu.defaultModeKey = defaultMode == kAbsent ? CString() : defaultMode;
     ReadRomModes(romModes);
+    // A default mode that no ROM mode names leaves the first ROM mode.
     int defaultIndex = 0;
-    if (defaultMode != kAbsent) {
-        int at = PositionIn(m_cpu.romModeKeys, defaultMode);
-        if (at >= 0) defaultIndex = at;
-    }
+    if (defaultMode != kAbsent) defaultIndex = std::max(PositionIn(m_cpu.romModeKeys, defaultMode), 0);
 
     CStringArray modes;
     CString modeList = ReadCpuDataValue("Mode", "MODE", kAbsent);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <new>
 
 #include "generator/engine/GeneratorApp.h"
@@ -92,15 +93,20 @@ int CGeneratorSheetData::BuildGenerationFileTable() {
         if (initSet.hardwareSetup == 2) AppendRecord(table, m_records[RecordHwSetupC]);
         if (startup.m_mainFunctionKind != 0) AppendRecord(table, m_records[RecordMain]);
 
-        m_generationTable = new GenerationFileRecord*[table.size() + 1]();
+        m_generationTable = MakeRecordList(table);
     } catch (const std::bad_alloc&) {
         for (GenerationFileRecord* record : table)
             delete record;
         return 0;
     }
-    for (size_t i = 0; i < table.size(); ++i)
-        m_generationTable[i] = table[i];
     m_generationTableCount = static_cast<int>(table.size());
     m_tableBuilt = true;
     return 1;
+}
+
+GenerationFileRecord** CGeneratorSheetData::MakeRecordList(std::vector<GenerationFileRecord*> records) {
+    records.push_back(nullptr);
+    auto* list = new GenerationFileRecord*[records.size()];
+    std::copy(records.begin(), records.end(), list);
+    return list;
 }

@@ -244,8 +244,8 @@ bool CGeneratorSheetData::ReadGenerationFileList(const CStringList& ids, CString
 bool CGeneratorSheetData::ReadGenerationFile(const CString& idText, CString debugExclusions, CString releaseExclusions,
                                              GenerationFileRecord& record, int mode) {
     CGeneratorApp& app = GetGeneratorApp();
-    int blank = idText.Find(' ');
-    CString id = blank >= 0 ? idText.Mid(blank + 1) : idText;
+    // An id text may name its id after a word and a blank ("Asm 3").
+    CString id = idText.Mid(idText.Find(' ') + 1);
     CString typeSection, templateSection;
     ChooseSections(mode, m_wizardProjectKind, FilesSection(), typeSection, templateSection);
 
@@ -298,9 +298,7 @@ CString CGeneratorSheetData::BuildFileOptions(const CString& id, const CString& 
         collect(option(sections.assembler, "HW Setup "));
     }
     if (joined.IsEmpty()) return joined;
-    CString result = "[" + CString(kDefineItem) + joined + "]";
-    result.TrimRight();
-    return result;
+    return "[" + CString(kDefineItem) + joined + "]";
 }
 
 bool CGeneratorSheetData::IsBusControllerSetupChosen() const {

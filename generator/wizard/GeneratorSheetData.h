@@ -234,6 +234,8 @@ private:
     void FreeGenerationTable();
     void AppendRecords(std::vector<GenerationFileRecord*>& table, const std::vector<GenerationFileRecord>& role);
     void AppendRecord(std::vector<GenerationFileRecord*>& table, const GenerationFileRecord* record);
+    // The records as the null-terminated list the context takes over.
+    static GenerationFileRecord** MakeRecordList(std::vector<GenerationFileRecord*> records);
 };
 
 // Whether the project kind's generated files come from the generation plan (the application kinds).

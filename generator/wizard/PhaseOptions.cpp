@@ -12,7 +12,7 @@ const char kOutputPathItem[] = "[S|OUTPUTPATH|\"$(CONFIGDIR)\\$(PROJECTNAME).lib
 const char kOrviLibrary[] = "orvilib.lib";
 
 // Toolchain-profile keys of slots 0 to 4 after "Rel " or "Deb ".
-const char* const kProfilePhases[5] = {"Compiler", "Assembler", "Optimizer", "Librarian", "Converter"};
+const char* const kProfilePhases[] = {"Compiler", "Assembler", "Optimizer", "Librarian", "Converter"};
 
 void AppendText(CString& slot, const CString& text) {
     if (text.IsEmpty()) return;
@@ -91,11 +91,8 @@ int CGeneratorSheetData::BuildPhaseOptions() {
             // A version item of the compiler's options also goes with the standard-library build.
             CStringArray items;
             SplitQuoted(slots[0], items, "\n\r\t ", 0, '"');
-            for (int i = 0; i < items.GetSize(); ++i) {
-                const CString& item = items[i];
-                if (item.Mid(1, item.GetLength() - 2).Find("V|VERSION|") == 0)
-                    slots[5] += " " + item;
-            }
+            for (int i = 0; i < items.GetSize(); ++i)
+                if (items[i].Mid(1).Find("V|VERSION|") == 0) slots[5] += " " + items[i];
         };
         if (withRelease) fromProfile(*m_releaseOptions, "Rel ");
         fromProfile(*m_debugOptions, "Deb ");

@@ -75,11 +75,13 @@ void CGeneratorSheetData::BuildSectionLayout(CStringList& sections, CStringList&
                 Join(unassigned, app.GetProfileString("Library Section", library + " UnAssigned", ""));
             }
         }
-        if (!orvi.IsEmpty() && !orviAddress.IsEmpty() && programAddress == orviAddress) {
+        // The Orvi section shares the program's line when both start at one address; a pair
+        // missing its name or its address is left out.
+        if (!orvi.IsEmpty() && programAddress == orviAddress) {
             AddPair(sections, addresses, program + "," + orvi, programAddress);
         } else {
             AddPair(sections, addresses, program, programAddress);
-            if (!orvi.IsEmpty() && !orviAddress.IsEmpty()) AddPair(sections, addresses, orvi, orviAddress);
+            AddPair(sections, addresses, orvi, orviAddress);
         }
         app.SetProfileName(DefinitionPath());
     }

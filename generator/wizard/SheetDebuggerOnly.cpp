@@ -3,6 +3,7 @@
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/GeneratorText.h"
+#include "generator/wizard/SummaryText.h"
 #include "generator/wizard/pages/SummaryDialog.h"
 #include "platform/afx/App.h"
 
@@ -66,11 +67,11 @@ void CSheetDebuggerOnly::ArrangeButtons() {
         next->GetWindowRect(&nextRect);
         back->GetWindowRect(&backRect);
         cancel->GetWindowRect(&cancelRect);
+        // Back and Next move left by Next's width and its gap to Cancel.
+        int shift = cancelRect.left - nextRect.left;
         ScreenToClient(&nextRect);
         ScreenToClient(&backRect);
-        ScreenToClient(&cancelRect);
         m_finishButton.MoveWindow(&nextRect);
-        int shift = (nextRect.right - nextRect.left) + (cancelRect.left - nextRect.right);
         back->MoveWindow(backRect.left - shift, backRect.top, backRect.right - backRect.left,
                          backRect.bottom - backRect.top);
         next->MoveWindow(nextRect.left - shift, nextRect.top, nextRect.right - nextRect.left,
@@ -118,13 +119,7 @@ CString CSheetDebuggerOnly::BuildSummary() const {
     text += line;
     line.Format("PROJECT DIRECTORY :\t%s\r\n", model.m_debuggerOnlyTexts[1].GetString());
     text += line;
-    text += "SELECT TARGET :\r\n";
-    for (int i = 0; i < model.m_chosenTargets.GetSize(); ++i) {
-        CString core = CopyStringAt(model.m_cores, i);
-        line.Format("    %s", model.m_chosenTargets[i].GetString());
-        if (!core.IsEmpty()) line += " (" + core + ")";
-        text += line + "\r\n";
-    }
+    text += "SELECT TARGET :\r\n" + FormatChosenTargets(model);
     line.Format("DATE & TIME : %s\r\n", FormatCurrentDateTime().GetString());
     return text + line;
 }

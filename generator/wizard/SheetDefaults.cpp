@@ -108,9 +108,10 @@ int CGeneratorSheetData::ReadVectorFiles() {
         std::vector<GenerationFileRecord> records(ids->GetCount());
         bool resolved = ReadGenerationFileList(*ids, CString(), CString(), records);
         m_vectorRecordCount = static_cast<int>(records.size());
-        m_vectorRecords = new GenerationFileRecord*[records.size() + 1]();
-        for (size_t i = 0; i < records.size(); ++i)
-            m_vectorRecords[i] = new GenerationFileRecord(records[i]);
+        std::vector<GenerationFileRecord*> copies;
+        for (const GenerationFileRecord& record : records)
+            copies.push_back(new GenerationFileRecord(record));
+        m_vectorRecords = MakeRecordList(copies);
         if (!resolved || records.empty()) return 0;
 
         CString path = GetGenerateFileFolder() + records[0].fields[GenerationFileRecord::Template];

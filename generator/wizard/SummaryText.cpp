@@ -43,6 +43,15 @@ void FormatSectionStartAddresses(CStringArray& names, CStringArray& addresses, C
     for (int k = 0; k < n; ++k) text += " H'" + addresses[k] + "\t" + names[k] + kCrLf;
 }
 
+CString FormatChosenTargets(const CTargetSessionModel& model) {
+    CString lines;
+    for (int i = 0; i < model.m_chosenTargets.GetSize(); ++i) {
+        CString core = CopyStringAt(model.m_cores, i);
+        lines += "    " + model.m_chosenTargets[i] + (core.IsEmpty() ? CString() : " (" + core + ")") + kCrLf;
+    }
+    return lines;
+}
+
 void FormatCpuNotes(const CString& definitionFile, CString& text) {
     CGeneratorApp& app = GetGeneratorApp();
     app.SetProfileName(definitionFile);
@@ -85,15 +94,16 @@ bool CGeneratorSheet::CompleteUnseenPagesKalyxVorta() {
         if (IsPageNotYetShown(m_pageStack.get()) && !ReadStackDefaults() && m_coreState != 2) return false;
         if (IsPageNotYetShown(m_pageVector.get()) && !m_pageVector->ResetDefaults()) return false;
         if (m_wizardProjectKind == ProjectDemonstration) {
-            if (!ApplyDemonstrationDefaults(*this) || !m_pageCategory->ApplyDefaults())
-                return false;
+            if (!ApplyDemonstrationDefaults(*this)) return false;
+            // The category defaults cannot fail.
+            m_pageCategory->ApplyDefaults();
         }
         if (IsPageNotYetShown(m_pageFiles.get()) || m_familyKind == FamilyNimbra) {
             if (!ReadGenerationPlan() || !BuildGenerationFileTable()) return false;
             settings.RefreshStartupFileNames();
         }
     }
-    if (IsPageNotYetShown(m_pageCategory.get()) && !m_pageCategory->ApplyDefaults()) return false;
+    if (IsPageNotYetShown(m_pageCategory.get())) m_pageCategory->ApplyDefaults();
     return true;
 }
 
@@ -189,16 +199,7 @@ CString CGeneratorSheet::BuildSummaryBody(bool tessel) {
     FormatCpuNotes(context.m_toolchainProfile->GetProfilePath(), text);
     text += kCrLf;
     CTargetSessionModel& model = *context.m_targetModel;
-    if (model.m_chosenTargets.GetSize() > 0) {
-        text += "SELECT TARGET :\r\n";
-        for (int i = 0; i < model.m_chosenTargets.GetSize(); ++i) {
-            CString line;
-            line.Format("    %s", model.m_chosenTargets[i].GetString());
-            CString core = i < model.m_cores.GetSize() ? model.m_cores[i] : CString();
-            if (!core.IsEmpty()) line += " (" + core + ")";
-            text += line + "\r\n";
-        }
-    }
+    if (model.m_chosenTargets.GetSize() > 0) text += "SELECT TARGET :\r\n" + FormatChosenTargets(model);
     CString date;
     date.Format("DATE & TIME : %s\r\n", FormatCurrentDateTime().GetString());
     text += date;

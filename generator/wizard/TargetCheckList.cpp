@@ -1,5 +1,7 @@
 #include "generator/wizard/TargetCheckList.h"
 
+#include <set>
+
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorPath.h"
 #include "generator/engine/TargetCpuList.h"
@@ -115,8 +117,10 @@ void CTargetCheckList::SyncCheckFlags() {
 
 void CTargetCheckList::GetCheckedTargets(CStringArray& out) {
     out.RemoveAll();
-    for (int i = 0; i < static_cast<int>(m_names.GetSize()); ++i)
-        if (m_checks.TestBit(i)) out.Add(m_names[i]);
+    for (int i = 0; i < static_cast<int>(m_names.GetSize()); ++i) {
+        const CString& name = m_names[i];
+        if (m_checks.TestBit(i)) out.Add(name);
+    }
 }
 
 void CTargetCheckList::Clear() {
@@ -187,18 +191,14 @@ void CTargetCpuFilterCombo::Build(const CPtrArray& records) {
         working.GetNextAssoc(at, label, list);
         CStringArray cpus;
         SplitString(list, "|", cpus);
-        CStringList sorted;
-        for (INT_PTR i = 0; i < cpus.GetSize(); ++i) {
-            if (sorted.Find(cpus[i])) continue;
-            POSITION before = sorted.GetHeadPosition();
-            while (before && sorted.GetAt(before).Compare(cpus[i]) < 0) sorted.GetNext(before);
-            if (before)
-                sorted.InsertBefore(before, cpus[i]);
-            else
-                sorted.AddTail(cpus[i]);
-        }
+        // Sorted as the platform compares texts, each CPU once.
+        auto before = [](const CString& a, const CString& b) { return a.Compare(b) < 0; };
+        std::set<CString, decltype(before)> sorted(before);
+        for (INT_PTR i = 0; i < cpus.GetSize(); ++i)
+            sorted.insert(cpus[i]);
         CString joined;
-        for (POSITION p = sorted.GetHeadPosition(); p;) AppendWithSeparator(joined, sorted.GetNext(p), '|');
+        for (const CString& name : sorted)
+            AppendWithSeparator(joined, name, '|');
         m_cpuMap[label] = joined;
     }
 }
@@ -269,9 +269,11 @@ void TargetFilterControls::OnCpuChange() {
 }
 
 void DropRepeatedNames(CStringArray& names) {
-    for (INT_PTR i = 0; i < names.GetSize(); ++i)
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+        const CString name = names[i];
         for (INT_PTR j = names.GetSize() - 1; j > i; --j)
-            if (names[j] == names[i]) names.RemoveAt(j);
+            if (names[j] == name) names.RemoveAt(j);
+    }
 }
 
 void GetDistinctTargetNames(const CPtrArray& records, CStringArray& names) {

@@ -1,5 +1,7 @@
 #include "generator/wizard/WizardFrame.h"
 
+#include <algorithm>
+
 #include "platform/afx/Controls.h"
 #include "platform/afx/PropertySheet.h"
 
@@ -77,7 +79,7 @@ void ArrangeWizardButtons(CPropertySheet& sheet, CWnd& back, CWnd& next, CWnd& f
 
 bool UpdateWizardTitle(CPropertySheet& sheet) {
     int index = sheet.GetActiveIndex();
-    CPropertyPage* page = index >= 0 ? sheet.GetPage(index) : sheet.GetPage(0);
+    CPropertyPage* page = sheet.GetPage(std::max(index, 0));
     CString caption;
     if (page && page->m_hWnd) page->GetWindowText(caption);
     CString format, title;

@@ -61,7 +61,22 @@ TEST_F(InstalledSimulator, SeriesTemplatesGiveTheSimulatorRows) {
          "[C|\"On-chip ROM mode\"|\"Single-chip mode\":0] [C|\"Endian\"|\"Big\",\"Little\":0] "
          "[S|\"Operating mode\"|Advanced] [S|\"Address space\"|16M Byte] [S|\"Multiple\"|enable] "
          "[S|\"Divide\"|disable]"},
+        {"V1", "V1-20", FamilyVorta, 1, 1, 2,
+         "[S|\"Simulator I/O\"|disable] [X|\"Simulator I/O address\"|0x00FFFE00] "
+         "[C|\"On-chip ROM mode\"|\"Single-chip mode\",\"Expanded mode\":0] [C|\"Endian\"|\"Big\",\"Little\":0] "
+         "[S|\"Operating mode\"|Advanced] [S|\"Address space\"|16M Byte] [S|\"Multiple\"|disable] "
+         "[S|\"Divide\"|enable]",
+         "[S|\"Simulator I/O\"|disable] [X|\"Simulator I/O address\"|0x00FFFE00] "
+         "[C|\"On-chip ROM mode\"|\"Single-chip mode\":0] [C|\"Endian\"|\"Big\",\"Little\":0] "
+         "[S|\"Operating mode\"|Advanced] [S|\"Address space\"|16M Byte] [S|\"Multiple\"|disable] "
+         "[S|\"Divide\"|enable]"},
     };
+    struct Parent : CWnd {
+        Parent() { CreateEx(0, "ZorTestParent", "parent", WS_POPUP, RECT{0, 0, 400, 300}, nullptr, 0); }
+        ~Parent() override { DestroyWindow(); }
+    } parent;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, RECT{0, 0, 300, 200}, &parent, 1118));
+    InsertTwoColumns(&list, "Item", "Value");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.series);
         Settings().m_cpuSeries = c.series;
@@ -83,6 +98,12 @@ TEST_F(InstalledSimulator, SeriesTemplatesGiveTheSimulatorRows) {
         ASSERT_NE(rows, nullptr);
         EXPECT_EQ(rows->GetOptionString(), c.rows);
         EXPECT_EQ(Model().BuildTargetOptions(0), c.items);
+
+        // Leaving the shown simulator unchanged fills its template again with what the rows show.
+        options.m_currentTarget = 0;
+        options.ShowTargetOptions("Simulator", "", false);
+        options.StoreShownTarget();
+        EXPECT_EQ(Model().FindTargetOptionList("Simulator")->GetOptionString(), c.rows);
     }
     EXPECT_TRUE(ui.Boxes().empty());
 }

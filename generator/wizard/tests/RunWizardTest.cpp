@@ -777,11 +777,16 @@ TEST_F(TargetPages, FinishOnTheOptionPageTakesTheInitialSessionBox) {
 
 TEST_F(TargetPages, ADemonstrationArrivesWithTheDefaultsOfThePagesItSkips) {
     Run(
-        [&](CGeneratorSheet& sheet, DialogActor&) {
+        [&](CGeneratorSheet& sheet, DialogActor& d) {
             ASSERT_NE(sheet.m_stackValues, nullptr);
             EXPECT_FALSE(sheet.m_stackValues->stackPointer.IsEmpty());
             EXPECT_FALSE(sheet.m_stackValues->stackStart.IsEmpty());
             EXPECT_EQ(sheet.m_pageVector->templatesExist, 1);
+            // Its plan has no category page: the summary gives the categories their defaults.
+            ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& box) { box.Click(IDOK); });
+            d.Click(CGeneratorSheet::IDC_FINISH);
+            EXPECT_EQ(sheet.m_result, 0);
+            EXPECT_EQ(sheet.m_pageCategory->categories[0], 1);
         },
         "Demonstration");
 }

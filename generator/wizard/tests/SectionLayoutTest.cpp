@@ -88,6 +88,11 @@ TEST_F(SectionLayout, OrviGeneratorSectionJoinsOrFollowsTheProgram) {
          {"0x1000", "0xFFFF8000", "0FFFFF800"}},
         {"finished on the CPU page", other, kKalyxCpuNames[3], 1, true, {"P", "B,R", "S"},
          {"0x1000", "0xFFFF8000", "0FFFFF800"}},
+        // Half an Orvi pair adds nothing, neither to the program's line nor after it.
+        {"an address without a section", "Program Section=P\r\nProgram Address=0x1000\r\nOrviGen Address=0x1000\r\n",
+         kKalyxCpuNames[3], 1, false, {"P", "B,R", "S"}, {"0x1000", "0xFFFF8000", "0FFFFF800"}},
+        {"a section without an address", "Program Section=P\r\nProgram Address=0x1000\r\nOrviGen Section=OG\r\n",
+         kKalyxCpuNames[3], 1, false, {"P", "B,R", "S"}, {"0x1000", "0xFFFF8000", "0FFFFF800"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
-// The summary built while the file names page is still to come: the Tessel group reads the plan
-// again, and the start-up files lose the names the user gave them.
+// The summary built while the file names page is still to come: the plan is read again, and the
+// start-up files lose the names the user gave them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,32 +23,48 @@ protected:
     }
 };
 
-TEST_F(SummaryStartupNames, AnUnseenFilesPageGivesTheTesselStartupFilesTheirOwnNames) {
-    CGeneratorSheet& s = NewSheet(FamilyTessel, ProjectApplication, 1);
-    CString generatorFolder = platform::ToWindowsPath(platform::testing::BinDir() + "/generator").c_str();
-    ASSERT_EQ(ReadToolchainList("Corvane Tessel Standard Toolchain", "1.0.0", "", generatorFolder), 0);
-    GetGeneratorContext()->SetGeneratorFolder(generatorFolder);
-    GetGeneratorContext()->m_toolchainProfile->ExpandSeriesFolder(generatorFolder +
-                                                                  "\\Corvane\\Tessel\\Profile\\T16\\TS1A.pgd");
-    s.m_profilePath = GetProfilePath();
-    // What the CPU page reads for this toolchain and CPU: file set 2 under the ROM type.
-    Settings().m_fileSetKind = 2;
-    Settings().m_sectionSuffix = "FLASH";
-    s.m_projectName = "demo";
-    s.m_projectDirectory = "Z:\\work\\demo";
-    s.AddPage(s.m_pageCpu.get());
-    s.AddPage(s.m_pageFiles.get());
-    // The files page is still to come; the RTOS page is not in the sheet (unseen, it would put the
-    // start-up list back to the plan's defaults before the names are looked at).
-    s.SetActivePage(0);
-
+// Both family groups read the plan again while the files page is still to come, and the start-up
+// files go back to their own names.
+TEST_F(SummaryStartupNames, AnUnseenFilesPageGivesTheStartupFilesTheirOwnNames) {
+    const struct {
+        int family;
+        const char* toolchain;
+        const char* version;
+        const char* definition;
+        int fileSetKind;
+        const char* sectionSuffix;
+    } cases[] = {
+        // What the CPU page reads for this toolchain and CPU: file set 2 under the ROM type.
+        {FamilyTessel, "Corvane Tessel Standard Toolchain", "1.0.0", "\\Corvane\\Tessel\\Profile\\T16\\TS1A.pgd", 2,
+         "FLASH"},
+        {FamilyKalyx, "Taldrek Kalyx RISC engine Standard Toolchain", "7.1.0",
+         "\\Taldrek\\Kalyx\\Profile\\KX2M\\KX2MA.pgd", 0, ""},
+    };
     std::string folder = platform::testing::MakeTempDir("startup");
     platform::testing::WriteFile(folder + "/oskstart.c", "\n");
-    Settings().m_startupFileNames.SetAt(platform::ToWindowsPath(folder + "/oskstart.c").c_str(), "start");
-    CString text = s.BuildSummaryText();
-    EXPECT_NE(std::string(text.GetString()).find("START UP FILES :\r\n    Z:\\work\\demo\\oskstart.c\r\n"),
-              std::string::npos)
-        << text;
+    CString generatorFolder = platform::ToWindowsPath(platform::testing::BinDir() + "/generator").c_str();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toolchain);
+        CGeneratorSheet& s = NewSheet(c.family, ProjectApplication, c.family == FamilyKalyx ? 7 : 1);
+        ASSERT_EQ(ReadToolchainList(c.toolchain, c.version, "", generatorFolder), 0);
+        GetGeneratorContext()->SetGeneratorFolder(generatorFolder);
+        GetGeneratorContext()->m_toolchainProfile->ExpandSeriesFolder(generatorFolder + c.definition);
+        s.m_profilePath = GetProfilePath();
+        Settings().m_fileSetKind = c.fileSetKind;
+        Settings().m_sectionSuffix = c.sectionSuffix;
+        s.m_projectName = "demo";
+        s.m_projectDirectory = "Z:\\work\\demo";
+        s.AddPage(s.m_pageCpu.get());
+        s.AddPage(s.m_pageFiles.get());
+        // The files page is still to come; the RTOS page is not in the sheet (unseen, it would put
+        // the start-up list back to the plan's defaults before the names are looked at).
+        s.SetActivePage(0);
+        Settings().m_startupFileNames.SetAt(platform::ToWindowsPath(folder + "/oskstart.c").c_str(), "start");
+        CString text = s.BuildSummaryText();
+        EXPECT_NE(std::string(text.GetString()).find("START UP FILES :\r\n    Z:\\work\\demo\\oskstart.c\r\n"),
+                  std::string::npos)
+            << text;
+    }
 }
 
 } // namespace

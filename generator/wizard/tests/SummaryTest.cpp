@@ -529,6 +529,14 @@ TEST(SummaryPieces, SectionsAreSortedByTheirHexadecimalStartAddress) {
     FormatSectionStartAddresses(names, addresses, text);
     // Equal addresses keep their order.
     EXPECT_EQ(text, "START ADDRESS OF SECTION :\r\n H'0\tA\r\n H'400\tB\r\n H'400\tD\r\n H'1000\tC\r\n");
+    // Addresses written with "0x" are sorted by their value as well.
+    names.RemoveAll();
+    addresses.RemoveAll();
+    for (const char* name : {"P", "R"}) names.Add(name);
+    for (const char* address : {"0x2000", "0x400"}) addresses.Add(address);
+    text.Empty();
+    FormatSectionStartAddresses(names, addresses, text);
+    EXPECT_EQ(text, "START ADDRESS OF SECTION :\r\n H'0x400\tR\r\n H'0x2000\tP\r\n");
 }
 
 TEST(SummaryPieces, CpuNotesFromTheDefinitionFile) {

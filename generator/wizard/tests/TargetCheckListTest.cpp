@@ -146,6 +146,21 @@ TEST_F(TargetCheckListTest, WithoutPgIniEveryTargetIsShownAndWithoutTargetsNoIte
     EXPECT_TRUE(checked.IsEmpty());
 }
 
+// An empty slot of the record list and a record without a name bring no CPUs to the filters, even
+// where the options hold a CPU line for the empty name.
+TEST_F(TargetCheckListTest, RecordsWithoutANameBringNoCpus) {
+    std::vector<TargetRecord> targets = {{0, 0, "Tarnex", nullptr, "Target CPU (Tarnex) 1=L=C1"},
+                                         {0, 0, nullptr, nullptr, "Target CPU () 1=L=C7"}};
+    Initialise(targets);
+    records.InsertAt(0, static_cast<void*>(nullptr));
+    cpu.Build(records);
+    list.BuildCpuMap(records);
+    cpu.FillForLabel("L");
+    EXPECT_EQ(Items(cpu), (std::vector<std::string>{"C1", kAllCpus}));
+    cpu.FillForLabel(kAllTargets);
+    EXPECT_EQ(Items(cpu), (std::vector<std::string>{"C1", kAllCpus}));
+}
+
 // The controls initialised again (the page shown anew) show only what PG.ini and the records give now.
 TEST_F(TargetCheckListTest, ASecondInitialisationStartsAfresh) {
     WritePgIni("[Target Filter]\r\n1=Emu|Tarnex\r\n[Target CPU Filter]\r\n1=L=C1\r\n");

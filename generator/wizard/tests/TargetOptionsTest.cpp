@@ -243,15 +243,19 @@ TEST_F(TargetOptions, CpuMapCheck) {
         {"advanced only by size", FamilyVorta, 1, 0, 1,
          "DEFAULT_MODE_NORMAL=A\r\nDEFAULT_MODE_ADVANCED_16M=B\r\nMODE=A_1,B_1\r\n", true},
         {"advanced neither", FamilyVorta, 1, 0, 1, "DEFAULT_MODE_NORMAL=A\r\nMODE=A_1,B_1\r\n", false},
+        // A width past the sizes names no sized default.
+        {"advanced at a width past the sizes", FamilyVorta, 1, 0, 10, "DEFAULT_MODE_NORMAL=A\r\nMODE=A_1\r\n", false},
         {"normal only, not listed", FamilyVorta, 2, 0, 0, "DEFAULT_MODE_NORMAL=C\r\nMODE=A_1\r\n", false},
         {"normal only, listed", FamilyVorta, 2, 0, 0, "DEFAULT_MODE_NORMAL=A\r\nMODE=A_1\r\n", true},
         {"normal only, advanced mode untested", FamilyVorta, 2, 1, 0, "MODE=A_1\r\n", true},
         {"advanced only", FamilyVorta, 3, 1, 3, "DEFAULT_MODE_ADVANCED_4G=B\r\nMODE=B_1\r\n", true},
+        {"advanced only, missing", FamilyVorta, 3, 1, 1, "DEFAULT_MODE_ADVANCED_4G=B\r\nMODE=B_1\r\n", false},
         {"advanced only, normal mode untested", FamilyVorta, 3, 0, 1, "MODE=B_1\r\n", true},
         {"middle by size", FamilyVorta, 5, 2, 0, "DEFAULT_MODE_MIDDLE_1M=B\r\nMODE=B_1\r\n", true},
         {"middle missing", FamilyVorta, 5, 2, 1, "DEFAULT_MODE_MIDDLE_1M=B\r\nMODE=B_1\r\n", false},
         {"middle at a width it is not checked at", FamilyVorta, 5, 2, 2, "MODE=B_1\r\n", true},
         {"maximum missing", FamilyVorta, 9, 3, 3, "DEFAULT_MODE_MAXIMUM_256M=B\r\nMODE=B_1\r\n", false},
+        {"maximum missing at 256M", FamilyVorta, 9, 3, 2, "DEFAULT_MODE_MAXIMUM_4G=B\r\nMODE=B_1\r\n", false},
         {"maximum at another width", FamilyVorta, 9, 3, 1, "MODE=B_1\r\n", true},
     };
     for (const Case& c : cases) {
@@ -453,6 +457,22 @@ TEST_F(TargetOptions, AShownSimulatorsRowsAreStored) {
     EXPECT_TRUE(cpu.operatingModes.IsEmpty());
     EXPECT_TRUE(cpu.multiply.IsEmpty());
     EXPECT_EQ(options.m_simulator.simulatorIoAddresses[0], "0x10");
+}
+
+// A target shown anew has no row chosen: Modify waits for one.
+TEST_F(TargetOptions, ShowingATargetDisablesModify) {
+    struct Parent : CWnd {
+        Parent() { CreateEx(0, "ZorTestParent", "parent", WS_POPUP, RECT{0, 0, 400, 300}, nullptr, 0); }
+        ~Parent() override { DestroyWindow(); }
+    } parent;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, RECT{0, 0, 300, 200}, &parent, 1118));
+    InsertTwoColumns(&list, "Item", "Value");
+    ASSERT_TRUE(modify.Create("Modify", WS_CHILD | WS_VISIBLE, RECT{0, 210, 80, 230}, &parent, 1120));
+    Model().SetTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex", ""), new CParsedOptionList("[I|\"N\"|1]"));
+    modify.EnableWindow(TRUE);
+    options.ShowTargetOptions("Tarnex", "", false);
+    EXPECT_TRUE(list.IsWindowEnabled());
+    EXPECT_FALSE(modify.IsWindowEnabled());
 }
 
 TEST_F(TargetOptions, DefaultsOfChosenTargets) {
