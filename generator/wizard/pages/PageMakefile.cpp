@@ -144,8 +144,11 @@ void CPageMakefile::OnStart() {
                 continue;
             }
             int bar = line.Find('|');
+            CString file = bar < 0 ? line : line.Left(bar);
+            // A line without a file name (an empty one between the parser's separators) names no source.
+            if (file.IsEmpty()) continue;
             CString path = folder;
-            AppendPathPart(path, bar < 0 ? line : line.Left(bar));
+            AppendPathPart(path, file);
             CString name = GetFileNamePart(path);
             name.MakeLower();
             CString seen;
