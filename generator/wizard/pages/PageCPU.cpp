@@ -219,7 +219,6 @@ void CPageCPU::OnToolchainVersionChange() {
     // Filling the type list enables it: a locked list is locked again, without a choice.
     if (TypeList()->IsWindowEnabled() && !IsTypeListLocked(m_sheet->Settings().m_projectKind))
         TypeList()->SetCurSel(0);
-    UpdateData(TRUE);
     UpdateButtons();
 }
 
@@ -304,7 +303,6 @@ void CPageCPU::OnSeriesChange() {
     if (before != after) {
         ShowCpuTypes(m_seriesIndex);
         if (!IsTypeListLocked(m_sheet->Settings().m_projectKind)) TypeList()->SetCurSel(0);
-        UpdateData(TRUE);
     }
     UpdateButtons();
 }
