@@ -301,10 +301,21 @@ TEST_F(InitSetSetup, SetupNeedsTheEditorItsRegisterFileAndTheCSetupSource) {
         d.Click(IDCANCEL);
     });
     again.DoModal();
-    GetGeneratorApp().SetRegmeshModule(nullptr);
     // The editor's answer is kept for the generation step.
     EXPECT_EQ(std::string(GetGeneratorApp().m_hardwareSetupChoice.GetString()),
               "KALYX RISC ENGINE|KX-3|KX3A|Z:\\work\\demo");
+    // Any other family's editor is titled with the Vorta toolchain.
+    CGeneratorSheet& vorta = Make(FamilyVorta, 7);
+    vorta.m_generatorFolder = platform::ToWindowsPath(folder).c_str();
+    ui.OnDialog([&](DialogActor& d) {
+        d.Pick(1091, "C/C++ source file");
+        d.Click(8007);
+        d.Click(IDCANCEL);
+    });
+    vorta.DoModal();
+    GetGeneratorApp().SetRegmeshModule(nullptr);
+    EXPECT_EQ(std::string(GetGeneratorApp().m_hardwareSetupChoice.GetString()),
+              "VortaS,Vorta/300|KX-3|KX3A|Z:\\work\\demo");
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
