@@ -90,7 +90,7 @@ LRESULT CPageDebuggerOnlyOption::OnWizardBack() {
         return IDD;
     }
     CString first;
-    if (m_cores.GetCount() > 0) m_cores.GetLBText(0, first);
+    m_cores.GetLBText(0, first); // empty without cores
     if (first != kSingleCore) Model().SetTargetCore(m_targetName, first);
     if (shown == 0) {
         EnableWizardNext(&m_sheet, TRUE);

@@ -108,7 +108,7 @@ LRESULT CPageDebuggerOption::OnWizardBack() {
         return IDD;
     }
     CString first;
-    if (m_cores.GetCount() > 0) m_cores.GetLBText(0, first);
+    m_cores.GetLBText(0, first); // empty without cores
     if (first != kSingleCore) Model().SetTargetCore(m_targetName, first);
     if (m_currentTarget > 0) {
         --m_currentTarget;
