@@ -325,11 +325,19 @@ TEST_F(CpuPage, DefinitionFilesByFamilyAndProjectKind) {
         std::vector<std::string> files;
         std::string chosen;
         int variant;
+        const char* profile = "[V1]\r\nNumber=1\r\n1=V1T1\r\n";
     } cases[] = {
         {"A and X", kVorta, "VortaS,Vorta/300", "Application", {"V1T1A.pgd", "V1T1X.pgd"}, "V1T1A.pgd", 11},
         {"N and A", kVorta, "VortaS,Vorta/300", "Application", {"V1T1N.pgd", "V1T1A.pgd"}, "V1T1N.pgd", 1},
         {"N and M", kVorta, "VortaS,Vorta/300", "Application", {"V1T1N.pgd", "V1T1M.pgd"}, "V1T1N.pgd", 6},
         {"plain and X", kVorta, "VortaS,Vorta/300", "Application", {"V1T1.pgd", "V1T1X.pgd"}, "V1T1.pgd", 0},
+        // A CPU is listed only with its plain, N or A file: "Other" alone takes the series' M and X files.
+        {"M and X", kVorta, "VortaS,Vorta/300", "Application", {"V1M.pgd", "V1X.pgd"}, "V1M.pgd", 12,
+         "[V1]\r\nNumber=0\r\n"},
+        {"X", kVorta, "VortaS,Vorta/300", "Application", {"V1X.pgd"}, "V1X.pgd", 8, "[V1]\r\nNumber=0\r\n"},
+        // Series folders hold their own CPUs' files.
+        {"series folder", kVorta, "VortaS,Vorta/300", "Application", {"V1/V1T1.pgd"}, "V1/V1T1.pgd", 0,
+         "[CPU Type]\r\nGetDirectoryStruct=1\r\n"},
         {"Demonstration", kVorta, "VortaS,Vorta/300", "Demonstration", {"V1T1.pgd", "V1d.pgd"}, "V1d.pgd", 0},
         // No form of the file at all: the same message.
         {"none", kVorta, "VortaS,Vorta/300", "Application", {}, "", 0},
@@ -337,7 +345,7 @@ TEST_F(CpuPage, DefinitionFilesByFamilyAndProjectKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(root + "/Profile");
-        Install(c.toolchain, {"4.0"}, "[V1]\r\nNumber=1\r\n1=V1T1\r\n");
+        Install(c.toolchain, {"4.0"}, c.profile);
         for (const std::string& file : c.files) Write("Profile/" + file, "");
         ui.OnDialog([&](DialogActor& d) {
             CGeneratorSheet& sheet = SheetOf(d);
