@@ -92,7 +92,6 @@ BOOL CPageCategory::OnSetActive() {
     for (int i = 0; i < m_list.GetCount(); ++i) m_list.SetCheck(i, categories[i]);
     // The run-time library is always built in.
     m_list.Enable(0, FALSE);
-    m_list.Invalidate();
     return CPropertyPage::OnSetActive();
 }
 
