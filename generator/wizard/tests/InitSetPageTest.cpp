@@ -383,17 +383,21 @@ TEST_F(InitSetPage, HardwareSetupDefaultsFollowTheTemplatesThatExist) {
     }
 }
 
-// The hardware setup sources and the main functions a project kind offers.
+// The hardware setup sources and the main functions a project kind offers, under the main label.
 TEST_F(InitSetPage, HardwareSetupSourcesFollowTheProjectKind) {
     using Texts = std::vector<std::string>;
     const struct {
         int kind;
         Texts sources, mains;
+        std::string label = "Generate main() Function";
     } cases[] = {
         {ProjectApplication,
          {"None", "Assembly source file", "C/C++ source file"},
          {"C source file", "C++ source file", "None"}},
-        {ProjectAssemblyApplication, {"None", "Assembly source file"}, {"Assembly source file", "None"}},
+        {ProjectAssemblyApplication,
+         {"None", "Assembly source file"},
+         {"Assembly source file", "None"},
+         "Generate _main Function"},
         {ProjectCppApplication, {"None", "C/C++ source file"}, {"C source file", "C++ source file", "None"}},
     };
     for (const auto& c : cases) {
@@ -405,6 +409,7 @@ TEST_F(InitSetPage, HardwareSetupSourcesFollowTheProjectKind) {
             static_cast<CPropertyPage*>(s.m_pageInitSet.get())->OnSetActive();
             sources = sxtest::ComboItems(d, 1091);
             mains = sxtest::ComboItems(d, 1029);
+            EXPECT_EQ(d.Text(1106), c.label);
             d.Click(IDCANCEL);
         });
         s.DoModal();
