@@ -40,7 +40,7 @@ struct OperatingModeEntry {
     const char* series;
     const char* text;
 };
-const OperatingModeEntry kOperatingModes[26] = {
+const OperatingModeEntry kOperatingModes[] = {
     {"V1", "Vorta/V1"},
     {"KQ-7", "VortaS/KQ-7 Normal"},
     {"KQ-7", "VortaS/KQ-7 Advanced 1M byte"},
@@ -69,8 +69,9 @@ const OperatingModeEntry kOperatingModes[26] = {
     {"V6", "Vorta/V6 Advanced 4G byte"},
 };
 
-const char* const kModeWords[4] = {"Normal", "Advanced", "Middle", "Maximum"};
-const char* const kSpaceWords[4] = {"1M byte", "16M byte", "256M byte", "4G byte"};
+const char* const kModeWords[] = {"Normal", "Advanced", "Middle", "Maximum"};
+const char* const kSpaceWords[] = {"1M byte", "16M byte", "256M byte", "4G byte"};
+static_assert(CountOf(kModeWords) == CountOf(kSpaceWords), "one walk reads both word lists");
 
 bool IsTypeListLocked(int projectKind) {
     return projectKind == ProjectLibrary || projectKind == ProjectDemonstration || projectKind == ProjectEmptyApplication;
@@ -409,7 +410,7 @@ bool CPageCPU::LocateDefinitionFile() {
     if (kind == ProjectLibrary || kind == ProjectEmptyApplication) {
         if (settings.m_familyKind == FamilyVorta) {
             int position = -1;
-            for (int i = 0; i < 8; ++i)
+            for (int i = 0; i < CountOf(kVortaSeriesNames); ++i)
                 if (m_seriesName == kVortaSeriesNames[i]) position = i;
             settings.m_definitionVariant = (position == 0 || position == 3 || position == 4 || position == 5) ? 1 : 0;
             if (position == 0) settings.m_definitionVariant += 12;
@@ -554,10 +555,10 @@ bool CPageCPU::ApplyImportedCpu() {
         CString name, entry;
         GetSeriesText(selected, name);
         SeriesList()->GetText(selected, entry);
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < CountOf(kVortaSeriesNames); ++i)
             if (name.CompareNoCase(kVortaSeriesNames[i]) == 0) settings.m_cpuGroupIndex = i;
         CTargetSessionModel& model = *m_sheet->Context().m_targetModel;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < CountOf(kModeWords); ++i) {
             if (entry.Find(kModeWords[i]) >= 0) settings.m_operatingMode = model.m_operatingMode = i;
             if (entry.Find(kSpaceWords[i]) >= 0) settings.m_addressSpace = model.m_addressSize = i;
         }
@@ -568,10 +569,12 @@ bool CPageCPU::ApplyImportedCpu() {
         if (selected == LB_ERR) return false;
         CString name;
         GetSeriesText(selected, name);
-        int position = 12;
-        for (int i = 0; i < 12; ++i)
+        // Past the last CPU: a series no Kalyx CPU is named after.
+        const int none = CountOf(kKalyxCpuNames);
+        int position = none;
+        for (int i = 0; i < none; ++i)
             if (name.CompareNoCase(kKalyxCpuNames[i]) == 0) position = i;
-        if (position < 12) settings.m_cpuGroupIndex = position;
+        if (position < none) settings.m_cpuGroupIndex = position;
         for (int i = 0; i < settings.m_optionSets.GetSize(); ++i)
             if (settings.OptionSetsAreLists()) static_cast<COptionList*>(settings.m_optionSets[i])->m_cpu = position;
         return true;
@@ -592,7 +595,7 @@ bool CPageCPU::ApplyImportedSbr() {
     if (values.GetSize() == 0)
         values.Add(CProjectSettings::GetDefaultSbrAddress(settings.m_cpuGroupIndex, settings.m_operatingMode,
                                                           settings.m_addressSpace));
-    CString code = settings.m_cpuGroupIndex >= 0 && settings.m_cpuGroupIndex < 8
+    CString code = settings.m_cpuGroupIndex >= 0 && settings.m_cpuGroupIndex < CountOf(kVortaSeriesNames)
                        ? CString(kVortaSeriesNames[settings.m_cpuGroupIndex])
                        : CString();
     for (int i = 0; i < values.GetSize(); ++i)
