@@ -402,6 +402,7 @@ TEST_F(OptionPages, ImportFoldsTheSetsAndLeavesMixedValuesAlone) {
     AddSet(0, 0, "FF00");
     AddSet(3, 2, "FF00");
     CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
+    Settings().m_stackModel = 1;
     ui.OnDialog([&](DialogActor& d) {
         Enter(s);
         EXPECT_EQ(Selection(d, 8024), -1);
@@ -427,6 +428,7 @@ TEST_F(OptionPages, ImportFoldsTheSetsAndLeavesMixedValuesAlone) {
         EXPECT_EQ(set->GetSbrValue(), "0000FF00");
     }
     EXPECT_EQ(Settings().m_speed, 1);
+    EXPECT_EQ(Settings().m_stackModel, 1); // the sets disagree: the project's own stays
     EXPECT_EQ(Settings().m_optionFlags[4], 1);
     EXPECT_EQ(Settings().m_sbrAddress, "H'FF00");
 }
