@@ -81,9 +81,10 @@ void CPageDebuggerOnlySelectTarget::UpdateButtons() {
     m_sheet.m_finishButton.EnableWindow(checked ? TRUE : FALSE);
 }
 
-// The space key toggles a mark without changing the selection, so no selection change tells of it.
+// The space key toggles a mark without changing the selection, so no selection change tells of it:
+// the buttons follow the marks again as a key is released.
 bool CPageDebuggerOnlySelectTarget::FilterKeyMessage(MSG& message) {
-    if (message.message == WM_KEYUP && message.wParam == VK_SPACE) UpdateButtons();
+    if (message.message == WM_KEYUP) UpdateButtons();
     return false;
 }
 
