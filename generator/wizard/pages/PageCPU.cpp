@@ -103,7 +103,6 @@ bool CPageCPU::IsImport() const {
 }
 
 void CPageCPU::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_LBIndex(dx, IDC_SERIES, m_seriesIndex);
     // The type is the selected entry's text; no selection reads as empty.
     CListBox* types = TypeList();

@@ -48,7 +48,6 @@ END_MESSAGE_MAP()
 CPageCategory::CPageCategory() : CWizardPage(IDD) {}
 
 void CPageCategory::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Control(dx, IDC_CATEGORIES, m_list);
 }
 

@@ -63,7 +63,6 @@ ON_MESSAGE(CPageCpuVorta::WM_RECHECK, OnRecheck)
 END_MESSAGE_MAP()
 
 void CPageCpuVorta::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Control(dx, IDC_FLAGS, m_flags);
     DDX_Text(dx, IDC_SBR_ADDRESS, m_sbrText);
     DDX_CBIndex(dx, IDC_MERIT, m_merit);

@@ -36,7 +36,6 @@ CPageDebuggerOnlySelectTarget::~CPageDebuggerOnlySelectTarget() {
 }
 
 void CPageDebuggerOnlySelectTarget::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Control(dx, IDC_TARGETS, m_targets);
     DDX_Control(dx, IDC_TYPE_FILTER, m_typeFilter);
     DDX_Control(dx, IDC_CPU_FILTER, m_cpuFilter);

@@ -49,7 +49,6 @@ ON_BN_CLICKED(IDC_SETUP, OnSetup)
 END_MESSAGE_MAP()
 
 void CPageInitSet::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Text(dx, IDC_HEAP_SIZE, heapSize);
     DDV_MaxChars(dx, heapSize, 10);
     DDX_Check(dx, IDC_IO_REGISTER_FILES, ioDefinitionFiles);

@@ -27,7 +27,6 @@ ON_CBN_SELCHANGE(CPageInitSetICC::IDC_MEMORY_MODEL, DoNothing)
 END_MESSAGE_MAP()
 
 void CPageInitSetICC::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Text(dx, IDC_ROM_TOP, m_romTop);
     DDV_MaxChars(dx, m_romTop, 10);
     DDX_Text(dx, IDC_RAM_END, m_ramEnd);

@@ -42,7 +42,6 @@ ON_NOTIFY(TVN_SELCHANGEDA, IDC_FILE_TREE, OnTreeSelChanged)
 END_MESSAGE_MAP()
 
 void CPageMakefile::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Check(dx, IDC_SHOW_PATH, m_bShowPath);
     DDX_Text(dx, IDC_MAKEFILE_PATH, m_strMakefilePath);
     DDX_Check(dx, IDC_IMPORT_OPTIONS, m_bImportOptions);
