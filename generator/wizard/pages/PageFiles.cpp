@@ -40,8 +40,8 @@ ON_WM_CONTEXTMENU()
 ON_COMMAND(ID_RENAME, OnRename)
 END_MESSAGE_MAP()
 
+// The page exchanges no data: its list holds the names (RowName), so there is nothing to read or show.
 BOOL CPageFiles::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
     m_list.SubclassDlgItem(IDC_FILE_LIST, this);
     CString name, extension, description;
     if (!name.LoadString(IDS_FILE_NAME) || !extension.LoadString(IDS_EXTENSION) ||
@@ -183,7 +183,6 @@ CString CPageFiles::RowName(int row) const {
 }
 
 bool CPageFiles::ApplyPlanNames() {
-    UpdateData(TRUE);
     const GenerationFileRecord* entries[4] = {};
     if (!PlanEntries(entries)) return false;
     int row = 0;
