@@ -236,7 +236,6 @@ void CPageCpuVorta::OnChangeSbrAddress() {
     m_textIsDigits = false;
     UpdateData(TRUE);
     UpdateControls();
-    WriteControls();
 }
 
 void CPageCpuVorta::WriteControls() {
