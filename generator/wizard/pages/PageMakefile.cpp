@@ -59,7 +59,6 @@ BOOL CPageMakefile::OnInitDialog() {
     m_remove.SetBitmap(171);
     m_tree.Init("Project", kFileGroups);
     m_tree.SelectItem(m_tree.GetRootItem());
-    UpdateData(FALSE);
     UpdateStart();
     return TRUE;
 }
@@ -67,6 +66,9 @@ BOOL CPageMakefile::OnInitDialog() {
 BOOL CPageMakefile::OnSetActive() {
     m_sheet->m_lastActivePage = m_sheet->GetActiveIndex();
     m_bShowPath = m_sheet->Settings().m_makefileChoice;
+    // The first entry exchanges no data after this: the box shows the choice at once, or the next read
+    // of the page would take the unchecked box for the project's choice.
+    CheckDlgButton(IDC_SHOW_PATH, static_cast<UINT>(m_bShowPath));
     UpdateButtons();
     m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_OWN_FINISH, 0);
     return CPropertyPage::OnSetActive();

@@ -228,6 +228,7 @@ TEST_F(MakefilePage, ThePageTakesTheProjectsFullPathChoice) {
         CGeneratorSheet& s = Make();
         ui.OnDialog([&](DialogActor& d) {
             EXPECT_EQ(s.m_pageMakefile->m_bShowPath, choice);
+            EXPECT_EQ(static_cast<CButton*>(d.Control(6006))->GetCheck(), choice);
             // The tree opens with its root chosen.
             HWND tree = d.Find(6003);
             auto selected = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
