@@ -123,6 +123,14 @@ TEST_F(CpuPage, VersionsSeriesAndTypesAsListed) {
         EXPECT_EQ(SendMessageA(d.Find(IDC_SERIES), LB_GETCURSEL, 0, 0), 0);
         EXPECT_EQ(Items(d.Find(IDC_TYPES), false), (Texts{"K1A", "K1B", "Other"}));
         EXPECT_EQ(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0), 0);
+        // A type chosen and read as the page is left; entered forward again, the page starts over
+        // from the first type.
+        d.PickIndex(IDC_TYPES, 1);
+        sheet.m_pageCpu->UpdateData(TRUE);
+        sheet.m_lastActivePage = -1;
+        static_cast<CPropertyPage*>(sheet.m_pageCpu.get())->OnSetActive();
+        EXPECT_EQ(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(sheet.m_pageCpu->m_cpuType, "K1A");
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(Run("KALYX RISC ENGINE", kKalyx, "Application"), -1);
