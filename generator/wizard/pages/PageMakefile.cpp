@@ -114,9 +114,9 @@ void CPageMakefile::OnBrowse() {
     dialog.m_ofn.lpstrTitle = title;
     if (dialog.DoModal() != IDOK) return;
     CString path = dialog.GetPathName();
+    // The path box is read-only: refused, the path and Start stay as they were.
     if (GetPathKind(path) != 0) {
         ShowMessageId(2, IDS_MAKEFILE_MISSING, MB_OK, "");
-        UpdateStart();
         return;
     }
     m_strMakefilePath = path;
@@ -126,8 +126,8 @@ void CPageMakefile::OnBrowse() {
     OnStart();
 }
 
+// The path is Browse's own (its box is read-only), and the boxes are read where they count.
 void CPageMakefile::OnStart() {
-    UpdateData(TRUE);
     if (m_strMakefilePath.IsEmpty()) return;
     if (TreeHasFiles() && ShowMessageId(2, IDS_CHANGE_SOURCES, MB_OKCANCEL, "") == IDCANCEL) return;
     CString folder = RemoveFileSpec(m_strMakefilePath);
