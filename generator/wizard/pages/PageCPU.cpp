@@ -223,7 +223,6 @@ void CPageCPU::OnToolchainVersionChange() {
 }
 
 void CPageCPU::FillSeriesList() {
-    m_shownNames.RemoveAll();
     CListBox* series = SeriesList();
     series->ResetContent();
     bool vortaImport = m_sheet->Settings().m_familyKind == FamilyVorta && IsImport();
@@ -233,9 +232,7 @@ void CPageCPU::FillSeriesList() {
         if (vortaImport) {
             FillOperatingModes(record->name);
         } else {
-            CString name = ShownSeriesName(record->name);
-            series->AddString(name);
-            m_shownNames.Add(name);
+            series->AddString(ShownSeriesName(record->name));
         }
     }
     UpdateEmptyListBox(series);
@@ -245,8 +242,6 @@ void CPageCPU::FillOperatingModes(const CString& name) {
     CListBox* series = SeriesList();
     for (const OperatingModeEntry& entry : kOperatingModes)
         if (name == entry.series) series->AddString(entry.text);
-    m_shownNames.RemoveAll();
-    for (const OperatingModeEntry& entry : kOperatingModes) m_shownNames.Add(entry.text);
 }
 
 void CPageCPU::GetSeriesText(int index, CString& text) {
@@ -527,7 +522,8 @@ void CPageCPU::SelectImportedCpu() {
     if (common != -1) {
         CString text;
         if (settings.m_familyKind == FamilyVorta) {
-            if (common >= 0 && common < m_shownNames.GetSize()) text = m_shownNames[common];
+            // An imported CPU index is a place in the whole operating-mode table.
+            if (common >= 0 && common < CountOf(kOperatingModes)) text = kOperatingModes[common].text;
         } else if (common >= 0 && common < static_cast<int>(m_sheet->m_series.size())) {
             text = ShownSeriesName(m_sheet->m_series[static_cast<size_t>(common)]->name);
         }
