@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generator/engine/GeneratorContext.h"
@@ -217,6 +218,13 @@ TEST_F(InitSetPage, TheStreamCountFollowsTheIoLibraryBox) {
         CGeneratorSheet& s = Make(FamilyKalyx, 7);
         s.m_pageInitSet->useIoLibrary = useIo;
         ui.OnDialog([&](DialogActor& d) {
+            // The spin steps the count of its box between 3 and 20.
+            auto* spin = static_cast<CSpinButtonCtrl*>(d.Control(1058));
+            int low = 0, high = 0;
+            spin->GetRange32(low, high);
+            EXPECT_EQ(std::make_pair(low, high), std::make_pair(3, 20));
+            ASSERT_NE(spin->GetBuddy(), nullptr);
+            EXPECT_EQ(spin->GetBuddy()->m_hWnd, d.Find(1033));
             for (int id : {1033, 1078})
                 EXPECT_EQ(d.Enabled(id), useIo == 1) << id;
             d.Check(1031, 1 - useIo);

@@ -422,6 +422,9 @@ TEST_F(OptionPages, ImportFoldsTheSetsAndLeavesMixedValuesAlone) {
         EXPECT_EQ(ListTexts(d, 1313), kVortaFlagTexts);
         SendMessageA(d.Find(1065), CB_SETCURSEL, 2, 0);
         d.Pick(1063, "Speed");
+        // Another SBR choice keeps the merit just chosen.
+        d.PickIndex(1008, 0);
+        EXPECT_EQ(Selection(d, 1063), 1);
         d.CheckItem(1313, 4, true);
         d.Click(CGeneratorSheet::IDC_NEXT);
         EXPECT_EQ(s.GetActivePage(), &blank);
