@@ -59,8 +59,8 @@ void CPageInitSet::DoDataExchange(CDataExchange* dx) {
     DDX_CBStringExact(dx, IDC_MAIN_FUNCTION, m_strMainFunction);
 }
 
+// Nothing is shown before the page is activated: activating it shows the data (OnSetActive).
 BOOL CPageInitSet::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
     m_heapEdit.SubclassDlgItem(IDC_HEAP_SIZE, this);
     m_streamsEdit.SubclassDlgItem(IDC_IO_STREAMS, this);
     if (auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_IO_STREAMS_SPIN))) {

@@ -39,8 +39,8 @@ void CPageInitSetICC::DoDataExchange(CDataExchange* dx) {
     DDV_MaxChars(dx, m_intExprStack, 10);
 }
 
+// Nothing is shown before the page is activated: activating it shows the data (OnSetActive).
 BOOL CPageInitSetICC::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
     m_romTopEdit.SubclassDlgItem(IDC_ROM_TOP, this);
     m_ramEndEdit.SubclassDlgItem(IDC_RAM_END, this);
     m_cStackEdit.SubclassDlgItem(IDC_CSTACK, this);

@@ -69,8 +69,8 @@ void CPageInitSetPellmor::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_WORK_RAM_SIZE, m_strWorkRamSize);
 }
 
+// Nothing is shown before the page is activated: activating it shows the data (OnSetActive).
 BOOL CPageInitSetPellmor::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
     m_strVostraWorkRamDefault = GetVostraWorkRamDefault();
     ClearSettingItems();
     return TRUE;

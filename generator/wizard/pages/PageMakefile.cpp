@@ -47,8 +47,8 @@ void CPageMakefile::DoDataExchange(CDataExchange* dx) {
     DDX_Check(dx, IDC_IMPORT_OPTIONS, m_bImportOptions);
 }
 
+// The controls start as the members do (empty, unchecked); activating the page shows them again.
 BOOL CPageMakefile::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
     if (!m_parser.Load(GetGeneratorApp().GetGeneratorFolder())) return FALSE;
     m_browse.SubclassDlgItem(IDC_BROWSE, this);
     m_add.SubclassDlgItem(IDC_ADD, this);
