@@ -53,7 +53,6 @@ BOOL CPageDebuggerOnlySelectTarget::OnInitDialog() {
 
 void CPageDebuggerOnlySelectTarget::OnDestroy() {
     platform::SetKeyMessageFilter(m_hWnd, nullptr);
-    CPropertyPage::OnDestroy();
 }
 
 BOOL CPageDebuggerOnlySelectTarget::OnSetActive() {

@@ -131,6 +131,7 @@ TEST_F(CpuPage, VersionsSeriesAndTypesAsListed) {
         static_cast<CPropertyPage*>(sheet.m_pageCpu.get())->OnSetActive();
         EXPECT_EQ(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0), 0);
         EXPECT_EQ(sheet.m_pageCpu->m_cpuType, "K1A");
+        EXPECT_EQ(Items(d.Find(IDC_VERSIONS), true), (Texts{"9.0", "10.0"}));
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(Run("KALYX RISC ENGINE", kKalyx, "Application"), -1);
