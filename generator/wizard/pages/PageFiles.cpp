@@ -166,16 +166,14 @@ void CPageFiles::FillStartupRows() {
     }
 }
 
+// The renameable files follow the other rows, one row each in their order.
 void CPageFiles::FillRenameableRows() {
     m_renameItems.RemoveAll();
-    m_mapItemRow.RemoveAll();
     CStringArray names, extensions, descriptions;
     m_sheet->Settings().m_generationFiles.GetRenameableFiles(m_renameItems, names, extensions, descriptions);
-    for (int i = 0; i < m_renameItems.GetSize(); ++i) {
-        int row = m_list.InsertItem(m_list.GetItemCount(), "");
-        AddRow(row, names[i], extensions[i], descriptions[i]);
-        m_mapItemRow.SetAt(m_renameItems[i], reinterpret_cast<void*>(static_cast<INT_PTR>(row)));
-    }
+    m_firstRenameRow = m_list.GetItemCount();
+    for (int i = 0; i < m_renameItems.GetSize(); ++i)
+        AddRow(m_list.InsertItem(m_firstRenameRow + i, ""), names[i], extensions[i], descriptions[i]);
 }
 
 CString CPageFiles::RowName(int row) const {
@@ -202,11 +200,7 @@ bool CPageFiles::ApplyPlanNames() {
 
 void CPageFiles::ApplyRenameableNames() {
     CStringArray names;
-    for (int i = 0; i < m_renameItems.GetSize(); ++i) {
-        void* row = nullptr;
-        m_mapItemRow.Lookup(m_renameItems[i], row);
-        names.Add(RowName(static_cast<int>(reinterpret_cast<INT_PTR>(row))));
-    }
+    for (int i = 0; i < m_renameItems.GetSize(); ++i) names.Add(RowName(m_firstRenameRow + i));
     RenameGenerationFiles(m_renameItems, names);
 }
 
