@@ -40,7 +40,7 @@ struct OperatingModeEntry {
     const char* series;
     const char* text;
 };
-const OperatingModeEntry kOperatingModes[26] = {
+const OperatingModeEntry kOperatingModes[] = {
     {"V1", "Vorta/V1"},
     {"KQ-7", "VortaS/KQ-7 Normal"},
     {"KQ-7", "VortaS/KQ-7 Advanced 1M byte"},
@@ -69,8 +69,9 @@ const OperatingModeEntry kOperatingModes[26] = {
     {"V6", "Vorta/V6 Advanced 4G byte"},
 };
 
-const char* const kModeWords[4] = {"Normal", "Advanced", "Middle", "Maximum"};
-const char* const kSpaceWords[4] = {"1M byte", "16M byte", "256M byte", "4G byte"};
+const char* const kModeWords[] = {"Normal", "Advanced", "Middle", "Maximum"};
+const char* const kSpaceWords[] = {"1M byte", "16M byte", "256M byte", "4G byte"};
+static_assert(CountOf(kModeWords) == CountOf(kSpaceWords), "one walk reads both word lists");
 
 bool IsTypeListLocked(int projectKind) {
     return projectKind == ProjectLibrary || projectKind == ProjectDemonstration || projectKind == ProjectEmptyApplication;
@@ -102,7 +103,6 @@ bool CPageCPU::IsImport() const {
 }
 
 void CPageCPU::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_LBIndex(dx, IDC_SERIES, m_seriesIndex);
     // The type is the selected entry's text; no selection reads as empty.
     CListBox* types = TypeList();
@@ -219,12 +219,10 @@ void CPageCPU::OnToolchainVersionChange() {
     // Filling the type list enables it: a locked list is locked again, without a choice.
     if (TypeList()->IsWindowEnabled() && !IsTypeListLocked(m_sheet->Settings().m_projectKind))
         TypeList()->SetCurSel(0);
-    UpdateData(TRUE);
     UpdateButtons();
 }
 
 void CPageCPU::FillSeriesList() {
-    m_shownNames.RemoveAll();
     CListBox* series = SeriesList();
     series->ResetContent();
     bool vortaImport = m_sheet->Settings().m_familyKind == FamilyVorta && IsImport();
@@ -234,9 +232,7 @@ void CPageCPU::FillSeriesList() {
         if (vortaImport) {
             FillOperatingModes(record->name);
         } else {
-            CString name = ShownSeriesName(record->name);
-            series->AddString(name);
-            m_shownNames.Add(name);
+            series->AddString(ShownSeriesName(record->name));
         }
     }
     UpdateEmptyListBox(series);
@@ -246,8 +242,6 @@ void CPageCPU::FillOperatingModes(const CString& name) {
     CListBox* series = SeriesList();
     for (const OperatingModeEntry& entry : kOperatingModes)
         if (name == entry.series) series->AddString(entry.text);
-    m_shownNames.RemoveAll();
-    for (const OperatingModeEntry& entry : kOperatingModes) m_shownNames.Add(entry.text);
 }
 
 void CPageCPU::GetSeriesText(int index, CString& text) {
@@ -304,7 +298,6 @@ void CPageCPU::OnSeriesChange() {
     if (before != after) {
         ShowCpuTypes(m_seriesIndex);
         if (!IsTypeListLocked(m_sheet->Settings().m_projectKind)) TypeList()->SetCurSel(0);
-        UpdateData(TRUE);
     }
     UpdateButtons();
 }
@@ -411,7 +404,7 @@ bool CPageCPU::LocateDefinitionFile() {
     if (kind == ProjectLibrary || kind == ProjectEmptyApplication) {
         if (settings.m_familyKind == FamilyVorta) {
             int position = -1;
-            for (int i = 0; i < 8; ++i)
+            for (int i = 0; i < CountOf(kVortaSeriesNames); ++i)
                 if (m_seriesName == kVortaSeriesNames[i]) position = i;
             settings.m_definitionVariant = (position == 0 || position == 3 || position == 4 || position == 5) ? 1 : 0;
             if (position == 0) settings.m_definitionVariant += 12;
@@ -529,7 +522,8 @@ void CPageCPU::SelectImportedCpu() {
     if (common != -1) {
         CString text;
         if (settings.m_familyKind == FamilyVorta) {
-            if (common >= 0 && common < m_shownNames.GetSize()) text = m_shownNames[common];
+            // An imported CPU index is a place in the whole operating-mode table.
+            if (common >= 0 && common < CountOf(kOperatingModes)) text = kOperatingModes[common].text;
         } else if (common >= 0 && common < static_cast<int>(m_sheet->m_series.size())) {
             text = ShownSeriesName(m_sheet->m_series[static_cast<size_t>(common)]->name);
         }
@@ -556,10 +550,10 @@ bool CPageCPU::ApplyImportedCpu() {
         CString name, entry;
         GetSeriesText(selected, name);
         SeriesList()->GetText(selected, entry);
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < CountOf(kVortaSeriesNames); ++i)
             if (name.CompareNoCase(kVortaSeriesNames[i]) == 0) settings.m_cpuGroupIndex = i;
         CTargetSessionModel& model = *m_sheet->Context().m_targetModel;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < CountOf(kModeWords); ++i) {
             if (entry.Find(kModeWords[i]) >= 0) settings.m_operatingMode = model.m_operatingMode = i;
             if (entry.Find(kSpaceWords[i]) >= 0) settings.m_addressSpace = model.m_addressSize = i;
         }
@@ -570,10 +564,12 @@ bool CPageCPU::ApplyImportedCpu() {
         if (selected == LB_ERR) return false;
         CString name;
         GetSeriesText(selected, name);
-        int position = 12;
-        for (int i = 0; i < 12; ++i)
+        // Past the last CPU: a series no Kalyx CPU is named after.
+        const int none = CountOf(kKalyxCpuNames);
+        int position = none;
+        for (int i = 0; i < none; ++i)
             if (name.CompareNoCase(kKalyxCpuNames[i]) == 0) position = i;
-        if (position < 12) settings.m_cpuGroupIndex = position;
+        if (position < none) settings.m_cpuGroupIndex = position;
         for (int i = 0; i < settings.m_optionSets.GetSize(); ++i)
             if (settings.OptionSetsAreLists()) static_cast<COptionList*>(settings.m_optionSets[i])->m_cpu = position;
         return true;
@@ -594,7 +590,7 @@ bool CPageCPU::ApplyImportedSbr() {
     if (values.GetSize() == 0)
         values.Add(CProjectSettings::GetDefaultSbrAddress(settings.m_cpuGroupIndex, settings.m_operatingMode,
                                                           settings.m_addressSpace));
-    CString code = settings.m_cpuGroupIndex >= 0 && settings.m_cpuGroupIndex < 8
+    CString code = settings.m_cpuGroupIndex >= 0 && settings.m_cpuGroupIndex < CountOf(kVortaSeriesNames)
                        ? CString(kVortaSeriesNames[settings.m_cpuGroupIndex])
                        : CString();
     for (int i = 0; i < values.GetSize(); ++i)

@@ -21,7 +21,6 @@ public:
     int m_seriesIndex = LB_ERR; // no series chosen yet
     CString m_seriesName;
     BYTE m_disabled = 0;
-    CStringArray m_shownNames;
     // The last commit failed without a message (a Kalyx definition file that does not exist).
     bool m_commitSilent = false;
 

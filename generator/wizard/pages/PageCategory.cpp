@@ -48,7 +48,6 @@ END_MESSAGE_MAP()
 CPageCategory::CPageCategory() : CWizardPage(IDD) {}
 
 void CPageCategory::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Control(dx, IDC_CATEGORIES, m_list);
 }
 
@@ -92,7 +91,6 @@ BOOL CPageCategory::OnSetActive() {
     for (int i = 0; i < m_list.GetCount(); ++i) m_list.SetCheck(i, categories[i]);
     // The run-time library is always built in.
     m_list.Enable(0, FALSE);
-    m_list.Invalidate();
     return CPropertyPage::OnSetActive();
 }
 

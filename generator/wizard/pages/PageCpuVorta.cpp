@@ -19,6 +19,8 @@ enum : UINT {
 const int kNothing = -2;
 const int kMixed = 2;
 const int kCustom = 1;
+// One flag per check item.
+constexpr int kFlagCount = CountOf(kVortaFlagItems);
 
 // The set's field of each check item.
 int& FlagField(CCompilerOptionSet& set, int item) {
@@ -61,7 +63,6 @@ ON_MESSAGE(CPageCpuVorta::WM_RECHECK, OnRecheck)
 END_MESSAGE_MAP()
 
 void CPageCpuVorta::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Control(dx, IDC_FLAGS, m_flags);
     DDX_Text(dx, IDC_SBR_ADDRESS, m_sbrText);
     DDX_CBIndex(dx, IDC_MERIT, m_merit);
@@ -71,7 +72,7 @@ BOOL CPageCpuVorta::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     m_sbrEdit.SubclassDlgItem(IDC_SBR_ADDRESS, this);
     m_flags.SetCheckStyle(BS_AUTO3STATE);
-    AddTemplateCheckItems(m_flags, IDD_ITEM_TEXTS, kVortaFlagItems, CountOf(kVortaFlagItems));
+    AddTemplateCheckItems(m_flags, IDD_ITEM_TEXTS, kVortaFlagItems, kFlagCount);
     return TRUE;
 }
 
@@ -103,7 +104,7 @@ BOOL CPageCpuVorta::OnSetActive() {
     m_sbrTexts.RemoveAll();
 
     CProjectSettings& settings = m_sheet->Settings();
-    std::vector<int> speed, stack, multiply, flags[8];
+    std::vector<int> speed, stack, multiply, flags[kFlagCount];
     if (!settings.OptionSetsAreLists()) {
         for (int i = 0; i < settings.m_optionSets.GetSize(); ++i) {
             auto& set = *static_cast<CCompilerOptionSet*>(settings.m_optionSets[i]);
@@ -118,7 +119,7 @@ BOOL CPageCpuVorta::OnSetActive() {
             if (set.m_kind == 0 || set.m_kind == 3) {
                 m_cpuRows.push_back(set.m_codeIndex);
                 stack.push_back(set.m_stackModel);
-                for (int item = 0; item < 8; ++item)
+                for (int item = 0; item < kFlagCount; ++item)
                     flags[item].push_back(FlagField(set, item));
                 multiply.push_back(set.m_modeSuffixIndex);
                 addSbr();
@@ -139,8 +140,8 @@ BOOL CPageCpuVorta::OnSetActive() {
     int foldedStack = CombineSelections(stack);
     int foldedMultiply = CombineSelections(multiply);
     int foldedSbr = CombineSelections(m_sbrSelections);
-    int foldedFlags[8];
-    for (int item = 0; item < 8; ++item)
+    int foldedFlags[kFlagCount];
+    for (int item = 0; item < kFlagCount; ++item)
         foldedFlags[item] = CombineCheckStates(flags[item]);
     CString foldedText = CombineTexts(m_sbrTexts);
 
@@ -149,7 +150,7 @@ BOOL CPageCpuVorta::OnSetActive() {
     // What no set holds comes from the project settings.
     if (foldedStack == kNothing) foldedStack = settings.m_stackModel;
     if (foldedMultiply == kNothing) foldedMultiply = settings.m_multiplyDivide;
-    for (int item = 0; item < 8; ++item)
+    for (int item = 0; item < kFlagCount; ++item)
         if (foldedFlags[item] == kNothing) foldedFlags[item] = settings.m_optionFlags[item];
     if (foldedSbr == kNothing) foldedSbr = settings.m_sbrMode;
     if (foldedSpeed == kNothing) foldedSpeed = settings.m_speed;
@@ -160,7 +161,7 @@ BOOL CPageCpuVorta::OnSetActive() {
         list->SetCurSel(foldedMultiply);
     if (auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_STACK))) list->SetCurSel(foldedStack);
     if (auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_SBR))) list->SetCurSel(foldedSbr);
-    for (int item = 0; item < 8 && item < m_flags.GetCount(); ++item)
+    for (int item = 0; item < kFlagCount && item < m_flags.GetCount(); ++item)
         m_flags.SetCheck(item, foldedFlags[item]);
     m_sbrText = foldedText;
     m_textIsDigits = false;
@@ -235,7 +236,6 @@ void CPageCpuVorta::OnChangeSbrAddress() {
     m_textIsDigits = false;
     UpdateData(TRUE);
     UpdateControls();
-    WriteControls();
 }
 
 void CPageCpuVorta::WriteControls() {
@@ -290,8 +290,8 @@ BOOL CPageCpuVorta::OnKillActive() {
     int stack = selection(IDC_STACK);
     int merit = selection(IDC_MERIT);
     int sbr = selection(IDC_SBR);
-    int states[8];
-    for (int item = 0; item < 8; ++item)
+    int states[kFlagCount];
+    for (int item = 0; item < kFlagCount; ++item)
         states[item] = item < m_flags.GetCount() ? m_flags.GetCheck(item) : kMixed;
 
     // A corrected text shows the checked hexadecimal digits; a text typed without a prefix is decimal.
@@ -308,7 +308,7 @@ BOOL CPageCpuVorta::OnKillActive() {
             if (stack != CB_ERR) set.m_stackModel = stack;
             if (multiply != CB_ERR) set.m_modeSuffixIndex = multiply;
             if (sbr != CB_ERR) set.m_sbrModeIndex = sbr;
-            for (int item = 0; item < 8; ++item)
+            for (int item = 0; item < kFlagCount; ++item)
                 if (states[item] != kMixed) FlagField(set, item) = states[item];
             if (m_sbrText.IsEmpty()) continue;
             if (!m_corrected)
@@ -321,7 +321,7 @@ BOOL CPageCpuVorta::OnKillActive() {
     if (stack != CB_ERR) settings.m_stackModel = stack;
     if (multiply != CB_ERR) settings.m_multiplyDivide = multiply;
     if (sbr != CB_ERR) settings.m_sbrMode = sbr;
-    for (int item = 0; item < 8; ++item)
+    for (int item = 0; item < kFlagCount; ++item)
         if (states[item] != kMixed) settings.m_optionFlags[item] = states[item] == 1 ? 1 : 0;
     if (!m_sbrText.IsEmpty()) {
         CheckSbrAddress(normalised);

@@ -56,8 +56,8 @@ BOOL CPageDebuggerOnlyOption::StoreTarget() {
     CTargetSessionModel& model = Model();
     int shown = m_sheet.m_currentTarget;
     CString key = CTargetSessionModel::MakeTargetKey(m_targetName, m_core);
+    // Next and Finish have read the page already, checking the name.
     CParsedOptionList* options = model.FindTargetOptionList(key);
-    UpdateData(TRUE);
     CDWordArray kinds;
     CStringArray keys, values, rows;
     if (options) options->GetItems(kinds, keys, values);
@@ -90,7 +90,7 @@ LRESULT CPageDebuggerOnlyOption::OnWizardBack() {
         return IDD;
     }
     CString first;
-    if (m_cores.GetCount() > 0) m_cores.GetLBText(0, first);
+    m_cores.GetLBText(0, first); // empty without cores
     if (first != kSingleCore) Model().SetTargetCore(m_targetName, first);
     if (shown == 0) {
         EnableWizardNext(&m_sheet, TRUE);

@@ -36,7 +36,6 @@ CPageDebuggerOnlySelectTarget::~CPageDebuggerOnlySelectTarget() {
 }
 
 void CPageDebuggerOnlySelectTarget::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Control(dx, IDC_TARGETS, m_targets);
     DDX_Control(dx, IDC_TYPE_FILTER, m_typeFilter);
     DDX_Control(dx, IDC_CPU_FILTER, m_cpuFilter);
@@ -54,7 +53,6 @@ BOOL CPageDebuggerOnlySelectTarget::OnInitDialog() {
 
 void CPageDebuggerOnlySelectTarget::OnDestroy() {
     platform::SetKeyMessageFilter(m_hWnd, nullptr);
-    CPropertyPage::OnDestroy();
 }
 
 BOOL CPageDebuggerOnlySelectTarget::OnSetActive() {
@@ -81,9 +79,10 @@ void CPageDebuggerOnlySelectTarget::UpdateButtons() {
     m_sheet.m_finishButton.EnableWindow(checked ? TRUE : FALSE);
 }
 
-// The space key toggles a mark without changing the selection, so no selection change tells of it.
+// The space key toggles a mark without changing the selection, so no selection change tells of it:
+// the buttons follow the marks again as a key is released.
 bool CPageDebuggerOnlySelectTarget::FilterKeyMessage(MSG& message) {
-    if (message.message == WM_KEYUP && message.wParam == VK_SPACE) UpdateButtons();
+    if (message.message == WM_KEYUP) UpdateButtons();
     return false;
 }
 

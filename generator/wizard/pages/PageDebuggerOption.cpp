@@ -46,7 +46,6 @@ BOOL CPageDebuggerOption::OnSetActive() {
     m_configurationNames.Copy(model.m_configurationNames);
     m_configurationName = CopyStringAt(m_configurationNames, shown);
     m_lastValidName = m_configurationName;
-    m_modify.EnableWindow(FALSE);
     if (m_sheet && (m_sheet->Settings().m_projectKind == ProjectEnhancedApplication ||
                     (m_sheet->m_familyKind == FamilyNimbra && m_sheet->m_wizardProjectKind == ProjectAssemblyApplication)))
         m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_NEXT,
@@ -54,7 +53,6 @@ BOOL CPageDebuggerOption::OnSetActive() {
     m_targetOptions.ShowTargetOptions(m_targetName, m_core, false);
     m_initialSession.SetCheck(model.GetInitialTarget() == shown ? BST_CHECKED : BST_UNCHECKED);
     model.SetInitialTarget(shown, false);
-    UpdateModifyButton();
     UpdateData(FALSE);
     return CTargetOptionPage::OnSetActive();
 }
@@ -110,7 +108,7 @@ LRESULT CPageDebuggerOption::OnWizardBack() {
         return IDD;
     }
     CString first;
-    if (m_cores.GetCount() > 0) m_cores.GetLBText(0, first);
+    m_cores.GetLBText(0, first); // empty without cores
     if (first != kSingleCore) Model().SetTargetCore(m_targetName, first);
     if (m_currentTarget > 0) {
         --m_currentTarget;

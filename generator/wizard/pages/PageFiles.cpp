@@ -40,8 +40,8 @@ ON_WM_CONTEXTMENU()
 ON_COMMAND(ID_RENAME, OnRename)
 END_MESSAGE_MAP()
 
+// The page exchanges no data: its list holds the names (RowName), so there is nothing to read or show.
 BOOL CPageFiles::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
     m_list.SubclassDlgItem(IDC_FILE_LIST, this);
     CString name, extension, description;
     if (!name.LoadString(IDS_FILE_NAME) || !extension.LoadString(IDS_EXTENSION) ||
@@ -166,16 +166,14 @@ void CPageFiles::FillStartupRows() {
     }
 }
 
+// The renameable files follow the other rows, one row each in their order.
 void CPageFiles::FillRenameableRows() {
     m_renameItems.RemoveAll();
-    m_mapItemRow.RemoveAll();
     CStringArray names, extensions, descriptions;
     m_sheet->Settings().m_generationFiles.GetRenameableFiles(m_renameItems, names, extensions, descriptions);
-    for (int i = 0; i < m_renameItems.GetSize(); ++i) {
-        int row = m_list.InsertItem(m_list.GetItemCount(), "");
-        AddRow(row, names[i], extensions[i], descriptions[i]);
-        m_mapItemRow.SetAt(m_renameItems[i], reinterpret_cast<void*>(static_cast<INT_PTR>(row)));
-    }
+    m_firstRenameRow = m_list.GetItemCount();
+    for (int i = 0; i < m_renameItems.GetSize(); ++i)
+        AddRow(m_list.InsertItem(m_firstRenameRow + i, ""), names[i], extensions[i], descriptions[i]);
 }
 
 CString CPageFiles::RowName(int row) const {
@@ -183,7 +181,6 @@ CString CPageFiles::RowName(int row) const {
 }
 
 bool CPageFiles::ApplyPlanNames() {
-    UpdateData(TRUE);
     const GenerationFileRecord* entries[4] = {};
     if (!PlanEntries(entries)) return false;
     int row = 0;
@@ -203,11 +200,7 @@ bool CPageFiles::ApplyPlanNames() {
 
 void CPageFiles::ApplyRenameableNames() {
     CStringArray names;
-    for (int i = 0; i < m_renameItems.GetSize(); ++i) {
-        void* row = nullptr;
-        m_mapItemRow.Lookup(m_renameItems[i], row);
-        names.Add(RowName(static_cast<int>(reinterpret_cast<INT_PTR>(row))));
-    }
+    for (int i = 0; i < m_renameItems.GetSize(); ++i) names.Add(RowName(m_firstRenameRow + i));
     RenameGenerationFiles(m_renameItems, names);
 }
 

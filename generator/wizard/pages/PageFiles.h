@@ -44,7 +44,7 @@ private:
 
     CFileNameListCtrl m_list;
     CMapStringToString m_mapStartupRows;
-    CMapPtrToPtr m_mapItemRow;
+    int m_firstRenameRow = 0; // the row of the first renameable file
     CPtrArray m_renameItems;
     int m_planRowCount = 0;
 };

@@ -6,6 +6,7 @@
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorPath.h"
+#include "generator/engine/OptionVocabulary.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
@@ -32,9 +33,9 @@ bool IsBlank(const CString& text) {
     return text.IsEmpty() || text == "H'" || text == "h'" || text == "0X" || text == "0x";
 }
 
-int IndexOf(const CString* words, int count, const CString& text) {
-    for (int i = 0; i < count; ++i)
-        if (words[i] == text) return i;
+template <size_t N> int IndexOf(const CString (&words)[N], const CString& text) {
+    for (size_t i = 0; i < N; ++i)
+        if (words[i] == text) return static_cast<int>(i);
     return -1;
 }
 } // namespace
@@ -48,7 +49,6 @@ ON_BN_CLICKED(IDC_SETUP, OnSetup)
 END_MESSAGE_MAP()
 
 void CPageInitSet::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Text(dx, IDC_HEAP_SIZE, heapSize);
     DDV_MaxChars(dx, heapSize, 10);
     DDX_Check(dx, IDC_IO_REGISTER_FILES, ioDefinitionFiles);
@@ -59,8 +59,8 @@ void CPageInitSet::DoDataExchange(CDataExchange* dx) {
     DDX_CBStringExact(dx, IDC_MAIN_FUNCTION, m_strMainFunction);
 }
 
+// Nothing is shown before the page is activated: activating it shows the data (OnSetActive).
 BOOL CPageInitSet::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
     m_heapEdit.SubclassDlgItem(IDC_HEAP_SIZE, this);
     m_streamsEdit.SubclassDlgItem(IDC_IO_STREAMS, this);
     if (auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_IO_STREAMS_SPIN))) {
@@ -72,9 +72,9 @@ BOOL CPageInitSet::OnInitDialog() {
         label.LoadString(m_sheet->m_wizardProjectKind == ProjectAssemblyApplication ? IDS_MAIN_LABEL_ASSEMBLY
                                                                                     : IDS_MAIN_LABEL);
     if (loaded) SetDlgItemText(IDC_MAIN_LABEL, label);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < CountOf(kSetupWordIds); ++i)
         loaded = m_setupWords[i].LoadString(kSetupWordIds[i]) && loaded;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < CountOf(kMainWordIds); ++i)
         loaded = m_mainWords[i].LoadString(kMainWordIds[i]) && loaded;
     m_streamsEdit.SetReadOnly(!SpinUsable());
     if (!loaded) {
@@ -92,9 +92,9 @@ int CPageInitSet::ResetDefaults() {
     CProjectSettings& settings = m_sheet->Settings();
     int kind = m_sheet->m_wizardProjectKind;
     // The page may never have been shown: its list words are read here.
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < CountOf(kSetupWordIds); ++i)
         m_setupWords[i].LoadString(kSetupWordIds[i]);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < CountOf(kMainWordIds); ++i)
         m_mainWords[i].LoadString(kMainWordIds[i]);
     useIoLibrary = kind == ProjectDemonstration ? 1 : 0;
     settings.m_ioLibraryFlag = static_cast<BYTE>(useIoLibrary);
@@ -285,8 +285,8 @@ bool CPageInitSet::Apply() {
     CProjectSettings& settings = m_sheet->Settings();
     settings.m_ioLibraryFlag = static_cast<BYTE>(useIoLibrary);
     CWnd* setup = GetDlgItem(IDC_HARDWARE_SETUP);
-    hardwareSetup = setup && setup->IsWindowEnabled() ? IndexOf(m_setupWords, 3, m_strHardwareSetup) : -1;
-    int main = IndexOf(m_mainWords, 4, m_strMainFunction);
+    hardwareSetup = setup && setup->IsWindowEnabled() ? IndexOf(m_setupWords, m_strHardwareSetup) : -1;
+    int main = IndexOf(m_mainWords, m_strMainFunction);
     if (main >= 0) settings.m_startup.m_mainFunctionKind = main;
     UpdateFileChecks();
     return true;

@@ -27,7 +27,6 @@ ON_CBN_SELCHANGE(CPageInitSetICC::IDC_MEMORY_MODEL, DoNothing)
 END_MESSAGE_MAP()
 
 void CPageInitSetICC::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Text(dx, IDC_ROM_TOP, m_romTop);
     DDV_MaxChars(dx, m_romTop, 10);
     DDX_Text(dx, IDC_RAM_END, m_ramEnd);
@@ -40,8 +39,8 @@ void CPageInitSetICC::DoDataExchange(CDataExchange* dx) {
     DDV_MaxChars(dx, m_intExprStack, 10);
 }
 
+// Nothing is shown before the page is activated: activating it shows the data (OnSetActive).
 BOOL CPageInitSetICC::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
     m_romTopEdit.SubclassDlgItem(IDC_ROM_TOP, this);
     m_ramEndEdit.SubclassDlgItem(IDC_RAM_END, this);
     m_cStackEdit.SubclassDlgItem(IDC_CSTACK, this);

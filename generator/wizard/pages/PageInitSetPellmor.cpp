@@ -57,7 +57,6 @@ ON_CBN_SELCHANGE(IDC_ROM_SIZE, OnRomSizeChanged)
 END_MESSAGE_MAP()
 
 void CPageInitSetPellmor::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Check(dx, IDC_STANDARD_IO, m_bUseStandardIo);
     DDX_Check(dx, IDC_CALC_LIBRARY, m_bUseCalcLibrary);
     DDX_Check(dx, IDC_USE_HEAP, m_bUseHeap);
@@ -70,8 +69,8 @@ void CPageInitSetPellmor::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_WORK_RAM_SIZE, m_strWorkRamSize);
 }
 
+// Nothing is shown before the page is activated: activating it shows the data (OnSetActive).
 BOOL CPageInitSetPellmor::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
     m_strVostraWorkRamDefault = GetVostraWorkRamDefault();
     ClearSettingItems();
     return TRUE;

@@ -42,14 +42,13 @@ ON_NOTIFY(TVN_SELCHANGEDA, IDC_FILE_TREE, OnTreeSelChanged)
 END_MESSAGE_MAP()
 
 void CPageMakefile::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Check(dx, IDC_SHOW_PATH, m_bShowPath);
     DDX_Text(dx, IDC_MAKEFILE_PATH, m_strMakefilePath);
     DDX_Check(dx, IDC_IMPORT_OPTIONS, m_bImportOptions);
 }
 
+// The controls start as the members do (empty, unchecked); activating the page shows them again.
 BOOL CPageMakefile::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
     if (!m_parser.Load(GetGeneratorApp().GetGeneratorFolder())) return FALSE;
     m_browse.SubclassDlgItem(IDC_BROWSE, this);
     m_add.SubclassDlgItem(IDC_ADD, this);
@@ -60,7 +59,6 @@ BOOL CPageMakefile::OnInitDialog() {
     m_remove.SetBitmap(171);
     m_tree.Init("Project", kFileGroups);
     m_tree.SelectItem(m_tree.GetRootItem());
-    UpdateData(FALSE);
     UpdateStart();
     return TRUE;
 }
@@ -68,6 +66,9 @@ BOOL CPageMakefile::OnInitDialog() {
 BOOL CPageMakefile::OnSetActive() {
     m_sheet->m_lastActivePage = m_sheet->GetActiveIndex();
     m_bShowPath = m_sheet->Settings().m_makefileChoice;
+    // The first entry exchanges no data after this: the box shows the choice at once, or the next read
+    // of the page would take the unchecked box for the project's choice.
+    CheckDlgButton(IDC_SHOW_PATH, static_cast<UINT>(m_bShowPath));
     UpdateButtons();
     m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_OWN_FINISH, 0);
     return CPropertyPage::OnSetActive();
@@ -113,9 +114,9 @@ void CPageMakefile::OnBrowse() {
     dialog.m_ofn.lpstrTitle = title;
     if (dialog.DoModal() != IDOK) return;
     CString path = dialog.GetPathName();
+    // The path box is read-only: refused, the path and Start stay as they were.
     if (GetPathKind(path) != 0) {
         ShowMessageId(2, IDS_MAKEFILE_MISSING, MB_OK, "");
-        UpdateStart();
         return;
     }
     m_strMakefilePath = path;
@@ -125,8 +126,8 @@ void CPageMakefile::OnBrowse() {
     OnStart();
 }
 
+// The path is Browse's own (its box is read-only), and the boxes are read where they count.
 void CPageMakefile::OnStart() {
-    UpdateData(TRUE);
     if (m_strMakefilePath.IsEmpty()) return;
     if (TreeHasFiles() && ShowMessageId(2, IDS_CHANGE_SOURCES, MB_OKCANCEL, "") == IDCANCEL) return;
     CString folder = RemoveFileSpec(m_strMakefilePath);
@@ -144,8 +145,11 @@ void CPageMakefile::OnStart() {
                 continue;
             }
             int bar = line.Find('|');
+            CString file = bar < 0 ? line : line.Left(bar);
+            // A line without a file name (an empty one between the parser's separators) names no source.
+            if (file.IsEmpty()) continue;
             CString path = folder;
-            AppendPathPart(path, bar < 0 ? line : line.Left(bar));
+            AppendPathPart(path, file);
             CString name = GetFileNamePart(path);
             name.MakeLower();
             CString seen;

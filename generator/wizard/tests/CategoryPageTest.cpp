@@ -2,6 +2,7 @@
 // where its choices go when it is left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/OptionList.h"
 #include "generator/engine/OptionParserLibrary.h"
+#include "generator/engine/TargetCpuList.h"
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/tests/SheetUiTest.h"
@@ -76,11 +78,15 @@ TEST_F(CategoryPage, ButtonsLeaveTheRuntimeItemAndDisabledItemsAlone) {
         // Each item carries the text of its own library, in list order.
         const char* heads[] = {"runtime", "new", "ctype.h", "math.h", "mathf.h", "stdarg.h",
                                "stdio.h", "stdlib.h", "string.h", "ios(EC++)", "complex(EC++)", "string(EC++)"};
+        int widest = 0;
         for (int i = 0; i < 12; ++i) {
             CString text;
             page.m_list.GetText(i, text);
             EXPECT_EQ(std::string(text).substr(0, std::string(text).find(" :")), heads[i]) << i;
+            widest = std::max(widest, MeasureTextWidth(&page.m_list, text));
         }
+        // The list scrolls sideways to its longest text, beside the check box.
+        EXPECT_EQ(page.m_list.GetHorizontalExtent(), widest + 17);
         EXPECT_FALSE(page.m_list.IsEnabled(0));
         page.m_list.Enable(3, FALSE);
         d.Click(1006);

@@ -300,7 +300,8 @@ TEST_F(CorePages, IccKeepsAnAssemblyMainAndBackDropsWhatWasTyped) {
         EXPECT_EQ(static_cast<int>(SendMessageA(d.Find(8012), CB_GETCURSEL, 0, 0)), -1);
         d.Control(8052)->SetWindowText("H'200");
         d.Pick(8048, "tiny");
-        // What the sheet's Back does while the page is active.
+        // A refused Next has read what was typed; then what the sheet's Back does while the page is active.
+        s.m_pageInitSetIcc->UpdateData(TRUE);
         s.m_pageInitSetIcc->ResetToProfile();
         s.m_pageInitSetIcc->UpdateData(FALSE);
         EXPECT_EQ(d.Text(8052), "H'100");

@@ -123,6 +123,15 @@ TEST_F(CpuPage, VersionsSeriesAndTypesAsListed) {
         EXPECT_EQ(SendMessageA(d.Find(IDC_SERIES), LB_GETCURSEL, 0, 0), 0);
         EXPECT_EQ(Items(d.Find(IDC_TYPES), false), (Texts{"K1A", "K1B", "Other"}));
         EXPECT_EQ(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0), 0);
+        // A type chosen and read as the page is left; entered forward again, the page starts over
+        // from the first type.
+        d.PickIndex(IDC_TYPES, 1);
+        sheet.m_pageCpu->UpdateData(TRUE);
+        sheet.m_lastActivePage = -1;
+        static_cast<CPropertyPage*>(sheet.m_pageCpu.get())->OnSetActive();
+        EXPECT_EQ(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(sheet.m_pageCpu->m_cpuType, "K1A");
+        EXPECT_EQ(Items(d.Find(IDC_VERSIONS), true), (Texts{"9.0", "10.0"}));
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(Run("KALYX RISC ENGINE", kKalyx, "Application"), -1);
@@ -325,11 +334,19 @@ TEST_F(CpuPage, DefinitionFilesByFamilyAndProjectKind) {
         std::vector<std::string> files;
         std::string chosen;
         int variant;
+        const char* profile = "[V1]\r\nNumber=1\r\n1=V1T1\r\n";
     } cases[] = {
         {"A and X", kVorta, "VortaS,Vorta/300", "Application", {"V1T1A.pgd", "V1T1X.pgd"}, "V1T1A.pgd", 11},
         {"N and A", kVorta, "VortaS,Vorta/300", "Application", {"V1T1N.pgd", "V1T1A.pgd"}, "V1T1N.pgd", 1},
         {"N and M", kVorta, "VortaS,Vorta/300", "Application", {"V1T1N.pgd", "V1T1M.pgd"}, "V1T1N.pgd", 6},
         {"plain and X", kVorta, "VortaS,Vorta/300", "Application", {"V1T1.pgd", "V1T1X.pgd"}, "V1T1.pgd", 0},
+        // A CPU is listed only with its plain, N or A file: "Other" alone takes the series' M and X files.
+        {"M and X", kVorta, "VortaS,Vorta/300", "Application", {"V1M.pgd", "V1X.pgd"}, "V1M.pgd", 12,
+         "[V1]\r\nNumber=0\r\n"},
+        {"X", kVorta, "VortaS,Vorta/300", "Application", {"V1X.pgd"}, "V1X.pgd", 8, "[V1]\r\nNumber=0\r\n"},
+        // Series folders hold their own CPUs' files.
+        {"series folder", kVorta, "VortaS,Vorta/300", "Application", {"V1/V1T1.pgd"}, "V1/V1T1.pgd", 0,
+         "[CPU Type]\r\nGetDirectoryStruct=1\r\n"},
         {"Demonstration", kVorta, "VortaS,Vorta/300", "Demonstration", {"V1T1.pgd", "V1d.pgd"}, "V1d.pgd", 0},
         // No form of the file at all: the same message.
         {"none", kVorta, "VortaS,Vorta/300", "Application", {}, "", 0},
@@ -337,7 +354,7 @@ TEST_F(CpuPage, DefinitionFilesByFamilyAndProjectKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(root + "/Profile");
-        Install(c.toolchain, {"4.0"}, "[V1]\r\nNumber=1\r\n1=V1T1\r\n");
+        Install(c.toolchain, {"4.0"}, c.profile);
         for (const std::string& file : c.files) Write("Profile/" + file, "");
         ui.OnDialog([&](DialogActor& d) {
             CGeneratorSheet& sheet = SheetOf(d);

@@ -149,6 +149,15 @@ TEST_F(DebuggerOnlyWizard, TheTypeAndCpuFiltersNarrowTheTargets) {
         EXPECT_EQ(sxtest::ComboItems(d, IDC_CPU_FILTER), (Texts{"All CPUs"}));
         d.Click(IDCANCEL);
     });
+    // The page opens with the project's series and CPU as its filters, the list narrowed by them.
+    Context().m_projectSettings->m_cpuSeries = "Tarnex boards";
+    Context().m_projectSettings->m_cpuType = "KX3F";
+    Run([&](DialogActor& d) {
+        EXPECT_EQ(d.Text(IDC_TYPE_FILTER), "Tarnex boards");
+        EXPECT_EQ(d.Text(IDC_CPU_FILTER), "KX3F");
+        EXPECT_EQ(sxtest::ListItems(d.Find(IDC_TARGETS), false), (Texts{"Tarnex Dual"}));
+        d.Click(IDCANCEL);
+    });
 }
 
 // Next compares the configuration name only with the targets before the one shown; Finish with all.

@@ -1,6 +1,8 @@
 // The debugger option page of the new-project wizard on a sheet of the test's own.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/wizard/GeneratorSheet.h"
@@ -44,6 +46,18 @@ TEST_F(DebuggerOptionPage, TheTargetDefaultsFollowTheSheet) {
         options.CopyCpuSettingsToModel();
         EXPECT_EQ(GetGeneratorContext()->m_targetModel->m_projectKind, c.kind);
     }
+}
+
+// A configuration name takes up to 32 characters; the field keeps no more.
+TEST_F(DebuggerOptionPage, AConfigurationNameKeepsThirtyTwoCharacters) {
+    CGeneratorSheet& s = NewSheet(FamilyKalyx, ProjectApplication);
+    s.AddPage(s.m_pageDebuggerOption.get());
+    ui.OnDialog([&](DialogActor& d) {
+        d.Type(1115, std::string(33, 'n'));
+        EXPECT_EQ(d.Text(1115), std::string(32, 'n'));
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
 }
 
 } // namespace

@@ -334,6 +334,30 @@ TEST_F(FilesPage, StartupFilesAreListedAndTakeTheirNewNames) {
     }
 }
 
+// Back forgets the start-up files' new names: each is named by its file again.
+TEST_F(FilesPage, BackForgetsTheStartupFilesNewNames) {
+    CGeneratorSheet& s = Make(ProjectApplication);
+    CStringArray files;
+    files.Add("Z:\\src\\boot.SRC");
+    Settings().SetStartupFiles(files);
+    Settings().m_rtosTexts[2] = "Default";
+    ui.OnDialog([&](DialogActor& d) {
+        EnterFilesPage(s);
+        int row = static_cast<int>(Column(d, 0).size()) - 1;
+        d.ClickItem(1069, row);
+        d.EditLabel(1069, row, "start2");
+        // Left forward, the new name is kept; shown again and left with Back, it is forgotten.
+        s.SetActivePage(0);
+        s.SetActivePage(s.m_pageFiles.get());
+        d.Click(CGeneratorSheet::IDC_BACK);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    CString name;
+    ASSERT_TRUE(Settings().m_startupFileNames.Lookup("Z:\\src\\boot.SRC", name));
+    EXPECT_EQ(name, "boot");
+}
+
 // Leaving the page names only the start-up files it lists now, not those an earlier visit listed.
 TEST_F(FilesPage, LeavingNamesOnlyTheStartupFilesListedNow) {
     CGeneratorSheet& s = Make(ProjectApplication);

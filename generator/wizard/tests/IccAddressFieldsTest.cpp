@@ -1,4 +1,5 @@
-// Each address field of the ICC start-up page refuses a character that is no hexadecimal digit.
+// Each address field of the ICC start-up page refuses a character that is no hexadecimal digit and
+// keeps ten characters.
 #include <gtest/gtest.h>
 
 #include "generator/engine/GeneratorKinds.h"
@@ -21,6 +22,9 @@ TEST_F(IccAddressFields, EveryFieldRefusesANonHexCharacter) {
             d.Control(id)->SetWindowText("H'10");
             d.Control(id)->SendMessage(WM_CHAR, 'z');
             EXPECT_EQ(d.Text(id), "H'10") << id;
+            // Ten characters at most.
+            d.Type(id, "12345678901");
+            EXPECT_EQ(d.Text(id), "1234567890") << id;
         }
         d.Click(IDCANCEL);
     });

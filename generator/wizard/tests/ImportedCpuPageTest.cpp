@@ -200,6 +200,13 @@ TEST_F(ImportedCpuPage, TheSetsSbrValuesMustAgreeForFinish) {
                           c.address.c_str());
         });
     }
+    // Without sets the series' default for the project's operating mode and address space holds.
+    Settings().m_operatingMode = 1;
+    Settings().m_addressSpace = 2;
+    Open(FamilyVorta, {}, [&](CGeneratorSheet& s, DialogActor& d) {
+        EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_FINISH));
+        EXPECT_EQ(s.Settings().m_sbrAddress, "H'FFFFF00");
+    });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generator/engine/GeneratorContext.h"
@@ -217,6 +218,13 @@ TEST_F(InitSetPage, TheStreamCountFollowsTheIoLibraryBox) {
         CGeneratorSheet& s = Make(FamilyKalyx, 7);
         s.m_pageInitSet->useIoLibrary = useIo;
         ui.OnDialog([&](DialogActor& d) {
+            // The spin steps the count of its box between 3 and 20.
+            auto* spin = static_cast<CSpinButtonCtrl*>(d.Control(1058));
+            int low = 0, high = 0;
+            spin->GetRange32(low, high);
+            EXPECT_EQ(std::make_pair(low, high), std::make_pair(3, 20));
+            ASSERT_NE(spin->GetBuddy(), nullptr);
+            EXPECT_EQ(spin->GetBuddy()->m_hWnd, d.Find(1033));
             for (int id : {1033, 1078})
                 EXPECT_EQ(d.Enabled(id), useIo == 1) << id;
             d.Check(1031, 1 - useIo);
@@ -301,10 +309,21 @@ TEST_F(InitSetSetup, SetupNeedsTheEditorItsRegisterFileAndTheCSetupSource) {
         d.Click(IDCANCEL);
     });
     again.DoModal();
-    GetGeneratorApp().SetRegmeshModule(nullptr);
     // The editor's answer is kept for the generation step.
     EXPECT_EQ(std::string(GetGeneratorApp().m_hardwareSetupChoice.GetString()),
               "KALYX RISC ENGINE|KX-3|KX3A|Z:\\work\\demo");
+    // Any other family's editor is titled with the Vorta toolchain.
+    CGeneratorSheet& vorta = Make(FamilyVorta, 7);
+    vorta.m_generatorFolder = platform::ToWindowsPath(folder).c_str();
+    ui.OnDialog([&](DialogActor& d) {
+        d.Pick(1091, "C/C++ source file");
+        d.Click(8007);
+        d.Click(IDCANCEL);
+    });
+    vorta.DoModal();
+    GetGeneratorApp().SetRegmeshModule(nullptr);
+    EXPECT_EQ(std::string(GetGeneratorApp().m_hardwareSetupChoice.GetString()),
+              "VortaS,Vorta/300|KX-3|KX3A|Z:\\work\\demo");
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
@@ -372,17 +391,21 @@ TEST_F(InitSetPage, HardwareSetupDefaultsFollowTheTemplatesThatExist) {
     }
 }
 
-// The hardware setup sources and the main functions a project kind offers.
+// The hardware setup sources and the main functions a project kind offers, under the main label.
 TEST_F(InitSetPage, HardwareSetupSourcesFollowTheProjectKind) {
     using Texts = std::vector<std::string>;
     const struct {
         int kind;
         Texts sources, mains;
+        std::string label = "Generate main() Function";
     } cases[] = {
         {ProjectApplication,
          {"None", "Assembly source file", "C/C++ source file"},
          {"C source file", "C++ source file", "None"}},
-        {ProjectAssemblyApplication, {"None", "Assembly source file"}, {"Assembly source file", "None"}},
+        {ProjectAssemblyApplication,
+         {"None", "Assembly source file"},
+         {"Assembly source file", "None"},
+         "Generate _main Function"},
         {ProjectCppApplication, {"None", "C/C++ source file"}, {"C source file", "C++ source file", "None"}},
     };
     for (const auto& c : cases) {
@@ -394,6 +417,7 @@ TEST_F(InitSetPage, HardwareSetupSourcesFollowTheProjectKind) {
             static_cast<CPropertyPage*>(s.m_pageInitSet.get())->OnSetActive();
             sources = sxtest::ComboItems(d, 1091);
             mains = sxtest::ComboItems(d, 1029);
+            EXPECT_EQ(d.Text(1106), c.label);
             d.Click(IDCANCEL);
         });
         s.DoModal();

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
@@ -97,6 +98,31 @@ TEST_F(MakefilePage, SourcesAreListedOnceAndOptionLinesKeptApart) {
     EXPECT_TRUE(page.m_fileOptions.Lookup(Win("src\\main.c").c_str(), rest));
     EXPECT_EQ(std::string(rest.GetString()), "-O2");
     EXPECT_EQ(std::string(Settings().m_makefileText.GetString()), Win("build.mak"));
+}
+
+// A line may name its file without options, and an empty line (between the parser's separators)
+// names no file: the makefile's own folder never becomes a source.
+TEST_F(MakefilePage, LinesWithoutOptionsOrWithoutAName) {
+    CGeneratorSheet& s = Make();
+    CPageMakefile& page = *s.m_pageMakefile;
+    ui.AnswerFile(Makefile("build.mak", "main.c\n\n|-O1\nutil.c|-O2\n"));
+    ui.OnDialog([&](DialogActor& d) {
+        d.Click(1064);
+        FollowWithVectorPage(s);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    const CStringArray& files = Settings().m_makefileList;
+    ASSERT_EQ(files.GetSize(), 2);
+    EXPECT_EQ(std::string(files[0].GetString()), Win("main.c"));
+    EXPECT_EQ(std::string(files[1].GetString()), Win("util.c"));
+    ASSERT_EQ(page.m_fileOptions.GetCount(), 2);
+    for (auto [file, expected] : {std::pair{"main.c", ""}, {"util.c", "-O2"}}) {
+        CString options;
+        EXPECT_TRUE(page.m_fileOptions.Lookup(Win(file).c_str(), options)) << file;
+        EXPECT_EQ(std::string(options.GetString()), expected) << file;
+    }
 }
 
 // Another makefile started in its place leaves nothing of the first one's sources and options.
@@ -202,6 +228,7 @@ TEST_F(MakefilePage, ThePageTakesTheProjectsFullPathChoice) {
         CGeneratorSheet& s = Make();
         ui.OnDialog([&](DialogActor& d) {
             EXPECT_EQ(s.m_pageMakefile->m_bShowPath, choice);
+            EXPECT_EQ(static_cast<CButton*>(d.Control(6006))->GetCheck(), choice);
             // The tree opens with its root chosen.
             HWND tree = d.Find(6003);
             auto selected = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));

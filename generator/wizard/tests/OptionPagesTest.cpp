@@ -399,17 +399,32 @@ TEST_F(OptionPages, KalyxDefaultsAndTheGroupsEachCpuOffers) {
 }
 
 TEST_F(OptionPages, ImportFoldsTheSetsAndLeavesMixedValuesAlone) {
-    AddSet(0, 0, "FF00");
-    AddSet(3, 2, "FF00");
+    CCompilerOptionSet* one = AddSet(0, 0, "FF00");
+    CCompilerOptionSet* two = AddSet(3, 2, "FF00");
+    // The sets agree on the bit order, which the project does not have, and differ on the type information.
+    one->m_bitOrder = two->m_bitOrder = 1;
+    one->m_rtti = 1;
     CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
+    Settings().m_stackModel = 1;
+    Settings().m_speed = 1;
+    Settings().m_multiplyDivide = 3;
+    Settings().m_sbrMode = 1;
     ui.OnDialog([&](DialogActor& d) {
         Enter(s);
+        // What the sets agree on is shown, not the project's own.
+        for (int id : {1063, 1065, 1008})
+            EXPECT_EQ(Selection(d, id), 0) << id;
+        EXPECT_EQ(ItemCheck(d, 1313, 6), 1);
+        EXPECT_EQ(ItemCheck(d, 1313, 5), 2);
         EXPECT_EQ(Selection(d, 8024), -1);
         EXPECT_EQ(d.Text(8002), "H'FF00");
         EXPECT_EQ(static_cast<CComboBox*>(d.Control(1065))->GetCount(), 4);
         EXPECT_EQ(ListTexts(d, 1313), kVortaFlagTexts);
         SendMessageA(d.Find(1065), CB_SETCURSEL, 2, 0);
         d.Pick(1063, "Speed");
+        // Another SBR choice keeps the merit just chosen.
+        d.PickIndex(1008, 0);
+        EXPECT_EQ(Selection(d, 1063), 1);
         d.CheckItem(1313, 4, true);
         d.Click(CGeneratorSheet::IDC_NEXT);
         EXPECT_EQ(s.GetActivePage(), &blank);
@@ -424,9 +439,13 @@ TEST_F(OptionPages, ImportFoldsTheSetsAndLeavesMixedValuesAlone) {
         EXPECT_EQ(set->m_modeSuffixIndex, 2);
         EXPECT_EQ(set->m_speed, 1);
         EXPECT_EQ(set->m_exceptions, 1);
+        EXPECT_EQ(set->m_bitOrder, 1);
         EXPECT_EQ(set->GetSbrValue(), "0000FF00");
     }
+    EXPECT_EQ(first->m_rtti, 1);
+    EXPECT_EQ(second->m_rtti, 0);
     EXPECT_EQ(Settings().m_speed, 1);
+    EXPECT_EQ(Settings().m_stackModel, 1); // the sets disagree: the project's own stays
     EXPECT_EQ(Settings().m_optionFlags[4], 1);
     EXPECT_EQ(Settings().m_sbrAddress, "H'FF00");
 }
