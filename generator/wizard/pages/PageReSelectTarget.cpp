@@ -237,7 +237,7 @@ void CPageReSelectTarget::FillCores(const CString& target) {
 
 void CPageReSelectTarget::OnTargetChange() {
     m_ready = 0;
-    m_cpuDataReported = 0;
+    m_cpuDataReported = false;
     CString target = SelectedTarget();
     if (target != m_target) FillCores(target);
     CString core = SelectedCore();
@@ -326,7 +326,7 @@ CString CPageReSelectTarget::ReadReGenCpuValue(const CString& section, const CSt
                 type.GetString());
     if (GetPathKind(path) != 0 && !m_cpuDataReported) {
         ShowMessage(2, "Cannot find CPU map information.", MB_OK, nullptr);
-        m_cpuDataReported = 1;
+        m_cpuDataReported = true;
     }
     CString value;
     CIniFileReader reader;

@@ -49,7 +49,7 @@ public:
     CStringArray m_modeKeys, m_modeNumbers, m_romModeNames;
     BYTE m_ready = 0;
     int m_defaultRomMode = 0;
-    BYTE m_cpuDataReported = 0;
+    bool m_cpuDataReported = false;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -50,15 +50,12 @@ int CPageVector::ResetDefaults() {
 
 void CPageVector::FillList() {
     m_list.DeleteAllItems();
-    int count = static_cast<int>(symbols.GetCount());
-    for (int i = 0; i < count; ++i)
-        m_list.InsertItem(i, "");
+    // Each handler comes with its vector: the defaults are read in pairs and an edit renames only.
+    POSITION vector = descriptions.GetHeadPosition();
     int row = 0;
-    POSITION handler = symbols.GetHeadPosition(), vector = descriptions.GetHeadPosition();
-    while (handler && vector) {
-        m_list.SetItemText(row, 0, symbols.GetNext(handler));
-        m_list.SetItemText(row, 1, descriptions.GetNext(vector));
-        ++row;
+    for (POSITION handler = symbols.GetHeadPosition(); handler; ++row) {
+        int item = m_list.InsertItem(row, symbols.GetNext(handler));
+        m_list.SetItemText(item, 1, descriptions.GetNext(vector));
     }
 }
 

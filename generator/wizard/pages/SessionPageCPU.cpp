@@ -119,8 +119,8 @@ void CSessionPageCPU::InitLists() {
         auto* types = static_cast<CListBox*>(GetDlgItem(IDC_TYPES));
         types->SetCurSel(0);
         m_seriesName = SeriesText(m_seriesIndex);
-        m_cpuType.Empty();
-        if (types->GetCount() > 0) types->GetText(0, m_cpuType);
+        // An empty list gives an empty type.
+        types->GetText(0, m_cpuType);
     }
     UpdateControls();
 }
@@ -154,9 +154,9 @@ CString CSessionPageCPU::SeriesText(int index) {
     return text;
 }
 
+// The lists are filled once, on the page's first entry (it is the sheet's first page).
 void CSessionPageCPU::FillSeries() {
     auto* series = static_cast<CListBox*>(GetDlgItem(IDC_SERIES));
-    series->ResetContent();
     for (const auto& record : m_sheet->m_series) {
         if (record->types.IsEmpty()) continue;
         series->AddString(ShownSeriesName(record->name));
@@ -194,11 +194,8 @@ void CSessionPageCPU::FillTypeList(const CStringList& names) {
 
 void CSessionPageCPU::ShowNoData() {
     m_noData = 1;
-    for (int id : {IDC_SERIES, IDC_TYPES}) {
-        auto* list = static_cast<CListBox*>(GetDlgItem(id));
-        list->ResetContent();
-        list->AddString("none");
-    }
+    for (int id : {IDC_SERIES, IDC_TYPES})
+        static_cast<CListBox*>(GetDlgItem(id))->AddString("none");
 }
 
 void CSessionPageCPU::ReadSeries() {
@@ -451,7 +448,7 @@ void CSessionPageCPU::StoreModes() {
     CProjectSettings& settings = *context.m_projectSettings;
     settings.m_addressSpace = normal ? -1 : m_addressSpace;
     settings.m_operatingMode = m_operatingMode;
-    settings.m_addressWidth = normal ? 1 : m_addressSpace;
+    settings.m_addressWidth = m_addressSpace;
     CTargetSessionModel& model = *context.m_targetModel;
     model.m_addressSize = normal ? -1 : m_addressSpace;
     model.m_operatingMode = GetDlgItem(IDC_MODES)->IsWindowEnabled() ? m_operatingMode : -1;

@@ -227,6 +227,11 @@ TEST_F(ReSelectTargetPage, EditedRowsAreWrittenBackIntoTheEntryAndModel) {
         ASSERT_TRUE(Map().GetEntry("Release", target, core, selectable, option));
         EXPECT_EQ(option, "[C|\"Endian\"|\"Big\",\"Little\":1] [X|\"Base\"|0x0] [F|\"Kind\"|E1]");
         EXPECT_EQ(Model().GetTargetOptionValue(0, 0), "Little");
+        // Another target's rows start without a chosen row, so Modify closes.
+        d.ClickItem(1147, 0);
+        ASSERT_TRUE(page.m_modify.IsWindowEnabled());
+        d.Pick(1143, "Orvi Probe");
+        EXPECT_FALSE(page.m_modify.IsWindowEnabled());
     });
 }
 
