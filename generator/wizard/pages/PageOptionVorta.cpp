@@ -1,6 +1,7 @@
 #include "generator/wizard/pages/PageOptionVorta.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
@@ -30,6 +31,15 @@ enum Space { Space1M, Space16M, Space256M, Space4G };
 // merit, mode and parameter registers) and for cores 6 and 7 (four names, by merit and parameter
 // registers).
 const char* const kLibraryStems[2][2] = {{"vrlib_a", "vrcpp_a"}, {"vrlib_b", "vrcpp_b"}};
+
+// The place of the list's chosen text among the names; `fallback` when nothing is chosen (no item
+// has a text) or the text is none of them.
+template <size_t N> int ChosenName(const CComboBox* list, const char* const (&names)[N], int fallback) {
+    CString text;
+    if (list) list->GetLBText(list->GetCurSel(), text);
+    const auto* at = std::find(std::begin(names), std::end(names), text);
+    return at == std::end(names) ? fallback : static_cast<int>(at - std::begin(names));
+}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPageOptionVorta, CPropertyPage)
@@ -177,23 +187,11 @@ void CPageOptionVorta::FillOperatingModes() {
 }
 
 int CPageOptionVorta::ReadOperatingMode() const {
-    CComboBox* modes = Combo(IDC_MODE);
-    if (!modes || modes->GetCurSel() < 0) return Normal;
-    CString text;
-    modes->GetLBText(modes->GetCurSel(), text);
-    for (int i = 0; i < CountOf(kOperatingModeNames); ++i)
-        if (text == kOperatingModeNames[i]) return i;
-    return Normal;
+    return ChosenName(Combo(IDC_MODE), kOperatingModeNames, Normal);
 }
 
-int CPageOptionVorta::ReadAddressSpace() const {
-    CComboBox* spaces = Combo(IDC_SPACE);
-    if (!spaces || spaces->GetCurSel() < 0) return -1;
-    CString text;
-    spaces->GetLBText(spaces->GetCurSel(), text);
-    for (int i = 0; i < CountOf(kAddressSpaceNames); ++i)
-        if (text == kAddressSpaceNames[i]) return i;
-    return -1;
+int CPageOptionVorta::ReadAddressSpace(int fallback) const {
+    return ChosenName(Combo(IDC_SPACE), kAddressSpaceNames, fallback);
 }
 
 void CPageOptionVorta::SelectModeDefinition(int mode, bool withMode) {
@@ -313,7 +311,7 @@ void CPageOptionVorta::OnOptionChanged() {
     UpdateData(TRUE);
     int mode = ReadOperatingMode();
     // Outside the Normal mode a list without a choice gives the first space.
-    int width = mode == Normal ? -1 : std::max(ReadAddressSpace(), 0);
+    int width = mode == Normal ? -1 : ReadAddressSpace(0);
     m_sbrText = CProjectSettings::GetDefaultSbrAddress(settings.m_cpuGroupIndex, mode, width);
     settings.m_sbrMode = 0;
     settings.m_sbrAddress = m_sbrText;
@@ -389,8 +387,7 @@ bool CPageOptionVorta::CheckAndStore() {
     if (!UpdateData(TRUE)) return false;
     CProjectSettings& settings = m_sheet->Settings();
     int mode = ReadOperatingMode();
-    int space = ReadAddressSpace();
-    if (space >= 0) m_addressWidth = space;
+    m_addressWidth = ReadAddressSpace(m_addressWidth);
     if (mode == Normal) m_addressWidth = 1;
     CString other;
     if (!other.LoadString(IDS_OTHER)) {

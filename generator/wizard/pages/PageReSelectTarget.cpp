@@ -81,7 +81,7 @@ ON_BN_CLICKED(IDC_MODIFY, OnModify)
 END_MESSAGE_MAP()
 
 BOOL CPageReSelectTarget::OnInitDialog() {
-    m_ready = 0;
+    m_ready = false;
     BOOL answer = CPropertyPage::OnInitDialog();
     CGeneratorContext* context = GetGeneratorContext();
     m_model = context ? context->m_targetModel.get() : nullptr;
@@ -156,7 +156,7 @@ BOOL CPageReSelectTarget::OnInitDialog() {
     ShowReGenTargetOptions(target.IsEmpty() ? CString() : option, false);
     ShowTargetControls(selectable);
 
-    m_ready = 1;
+    m_ready = true;
     if (m_model) {
         m_model->m_mapTexts.RemoveAll();
         m_model->m_mapTexts.Add("");
@@ -236,7 +236,7 @@ void CPageReSelectTarget::FillCores(const CString& target) {
 }
 
 void CPageReSelectTarget::OnTargetChange() {
-    m_ready = 0;
+    m_ready = false;
     m_cpuDataReported = false;
     CString target = SelectedTarget();
     if (target != m_target) FillCores(target);
@@ -247,7 +247,7 @@ void CPageReSelectTarget::OnTargetChange() {
         // The list's change notice closes Modify.
         if (row >= 0) m_options.SetItemState(row, 0, LVIS_SELECTED);
         // Rows edited from now on are written back again.
-        m_ready = 1;
+        m_ready = true;
         return;
     }
     m_target = target;
@@ -262,7 +262,7 @@ void CPageReSelectTarget::OnTargetChange() {
     m_map.SetLists(m_sessionNames, m_sessionTargets, m_sessionCores);
     ShowReGenTargetOptions(text, true);
     UpdateModifyButton();
-    m_ready = 1;
+    m_ready = true;
     if (simulator)
         StoreReGenSimulatorRows();
     else
@@ -526,7 +526,7 @@ void CPageReSelectTarget::OnOptionsChanged(NMHDR*, LRESULT* result) {
     *result = 0;
     UpdateModifyButton();
     if (!m_ready) return;
-    m_ready = 0;
+    m_ready = false;
     bool simulator = IsSimulatorTarget(m_target);
     CString option = simulator ? CString() : WriteReGenTargetOptions();
     if (simulator) StoreReGenSimulatorRows();
@@ -545,7 +545,7 @@ void CPageReSelectTarget::OnOptionsChanged(NMHDR*, LRESULT* result) {
     if (row >= 0) m_options.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     StoreEditedValues();
     m_map.SetEntry(m_session, m_target, m_core == kSingleCore ? CString() : m_core, 1, option);
-    m_ready = 1;
+    m_ready = true;
 }
 
 void CPageReSelectTarget::OnModify() {

@@ -102,11 +102,10 @@ void CSessionPageCPU::InitLists() {
     m_core = m_sheet->m_core;
     UpdateData(FALSE);
     if (!m_sheet->ScanCpuTypes()) {
-        m_noData = 1;
         ShowMessageId(2, IDS_NO_TOOLCHAIN_DATA, MB_OK, nullptr);
         ShowNoData();
     } else {
-        m_noData = 0;
+        m_noData = false;
         FillSeries();
         m_seriesIndex = FindSeriesByTarget(m_targetName);
         if (m_seriesIndex < 0) m_seriesIndex = 0;
@@ -193,7 +192,7 @@ void CSessionPageCPU::FillTypeList(const CStringList& names) {
 }
 
 void CSessionPageCPU::ShowNoData() {
-    m_noData = 1;
+    m_noData = true;
     for (int id : {IDC_SERIES, IDC_TYPES})
         static_cast<CListBox*>(GetDlgItem(id))->AddString("none");
 }
