@@ -322,7 +322,7 @@ TEST_F(SessionCpuPage, WithoutTheOtherTextAVortaModeIsNotTaken) {
 }
 
 // With CPU data the first type of the series is chosen; without any the type list's "none" stands in
-// for no type and is not shown chosen, in either family.
+// for no type and is not shown chosen (nor can be), in either family.
 TEST_F(SessionCpuPage, OnlyARealTypeIsShownChosen) {
     const struct {
         int family;
@@ -345,6 +345,7 @@ TEST_F(SessionCpuPage, OnlyARealTypeIsShownChosen) {
         Run([&](DialogActor& d) {
             EXPECT_EQ(sxtest::ListItems(d.Find(IDC_TYPES), false), c.types);
             EXPECT_EQ(static_cast<int>(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0)), c.chosen);
+            EXPECT_EQ(d.Enabled(IDC_TYPES), c.data);
         });
         session.reset();
     }
