@@ -211,8 +211,8 @@ void CPageOptionVorta::SelectModeDefinition(int mode, bool withMode) {
     settings.RestoreSectionDefaults();
 }
 
+// The lists only: whoever reads the page's values next reads its controls first.
 void CPageOptionVorta::FillAddressSpaces() {
-    UpdateData(TRUE);
     int mode = ReadOperatingMode();
     CComboBox* spaces = Combo(IDC_SPACE);
     if (!spaces) return;
@@ -265,25 +265,27 @@ void CPageOptionVorta::FillAddressSpaces() {
         bool second = (space1M && space16M) || (mode == Maximum && space256M && space4G);
         spaces->SetCurSel(second ? 1 : 0);
     }
-    UpdateData(TRUE);
 }
 
 void CPageOptionVorta::PickRuntimeLibraries() {
     runtimeLibraries.RemoveAll();
     int core = m_sheet->Settings().m_cpuGroupIndex;
     int parameters = m_parameterRegisters == 1 ? 1 : 0;
-    int group = -1, index = -1, count = 0;
+    if (m_merit < 0) return;
+    const char* const(*stems)[2] = nullptr;
+    int index = 0;
     if (core >= 3 && core <= 5) {
-        group = 0;
+        stems = &kLibraryStems[0];
         index = m_merit + 2 * (m_operatingMode + 2 * parameters);
-        count = 8;
+        // Eight libraries: the higher modes with parameter registers have none.
+        if (index >= 8) return;
     } else if (core == 6 || core == 7) {
-        group = 1;
+        stems = &kLibraryStems[1];
         index = m_merit + 2 * parameters;
-        count = 4;
+    } else {
+        return;
     }
-    if (group < 0 || m_merit < 0 || index < 0 || index >= count) return;
-    for (const char* stem : kLibraryStems[group]) {
+    for (const char* stem : *stems) {
         CString name;
         name.Format("%s%d.lib", stem, index);
         runtimeLibraries.AddTail(name);

@@ -341,8 +341,8 @@ void CPageReSelectTarget::ReadReGenCpuData(CString& simulatorIoAddress, CStringA
     CString sizeName = size >= 0 && size < 5 ? kSizeNames[size] : "";
     CString romModes = ReadReGenCpuValue("Simulator", "ROM_MODE", kAbsent);
     CString defaultMode = ReadReGenCpuValue("Mode", "DEFAULT_MODE", kAbsent);
-    m_modeKeys.RemoveAll();
-    m_modeNumbers.RemoveAll();
+    // Each read starts its mode keys afresh.
+    CStringArray keys;
     m_romModeNames.RemoveAll();
     if (settings.m_cpuSeries.Find("Kalyx") < 0 && defaultMode == kAbsent) {
         CString mode = settings.m_operatingModeName;
@@ -372,25 +372,27 @@ void CPageReSelectTarget::ReadReGenCpuData(CString& simulatorIoAddress, CStringA
             CString name = NextToken(rest, "|");
             CString modeKey = NextToken(rest, "|");
             m_romModeNames.Add(name);
-            m_modeKeys.Add(modeKey);
+            keys.Add(modeKey);
             if (modeKey == defaultMode) {
                 defaultIndex = static_cast<int>(i);
                 defaultRomMode = name;
             }
         }
     } else {
-        m_modeKeys.Add(defaultMode);
+        keys.Add(defaultMode);
         defaultIndex = 0;
     }
-    m_modeNumbers.SetSize(m_modeKeys.GetSize());
-    CStringArray modes;
+    m_modeKeys.Copy(keys);
+    CStringArray numbers, modes;
+    numbers.SetSize(m_modeKeys.GetSize());
     SplitString(ReadReGenCpuValue("Mode", "MODE", kAbsent), ",", modes);
     for (INT_PTR i = 0; i < modes.GetSize(); ++i) {
         // "KEY_N": the mode's key, then its number (none without the "_").
         CString modeKey = modes[i].SpanExcluding("_");
         for (INT_PTR k = 0; k < m_modeKeys.GetSize(); ++k)
-            if (m_modeKeys[k] == modeKey) m_modeNumbers[k] = modes[i].Mid(modeKey.GetLength() + 1);
+            if (m_modeKeys[k] == modeKey) numbers[k] = modes[i].Mid(modeKey.GetLength() + 1);
     }
+    m_modeNumbers.Copy(numbers);
     simulatorIoAddress = ReadReGenCpuValue("Simulator", "SIMIOADR", "0x0");
     romModeNames.Copy(m_romModeNames);
     m_defaultRomMode = defaultIndex;
@@ -463,7 +465,8 @@ CString CPageReSelectTarget::WriteReGenTargetOptions() const {
     CStringArray keys, values;
     parsed.GetItems(kinds, keys, values);
     CString out;
-    for (int row = 0; row < m_options.GetItemCount() && row < m_rowKinds.GetSize(); ++row) {
+    // The rows and their kinds are added together.
+    for (int row = 0; row < m_rowKinds.GetSize(); ++row) {
         int kind = static_cast<int>(m_rowKinds[row]);
         if (kind < 0 || kind > kFixedKind) continue;
         CString name = m_options.GetItemText(row, 0);
