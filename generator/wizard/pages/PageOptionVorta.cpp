@@ -1,8 +1,5 @@
 #include "generator/wizard/pages/PageOptionVorta.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
@@ -37,8 +34,7 @@ const char* const kLibraryStems[2][2] = {{"vrlib_a", "vrcpp_a"}, {"vrlib_b", "vr
 template <size_t N> int ChosenName(const CComboBox* list, const char* const (&names)[N], int fallback) {
     CString text;
     if (list) list->GetLBText(list->GetCurSel(), text);
-    const auto* at = std::find(std::begin(names), std::end(names), text);
-    return at == std::end(names) ? fallback : static_cast<int>(at - std::begin(names));
+    return PlaceAmong(names, text, fallback);
 }
 } // namespace
 

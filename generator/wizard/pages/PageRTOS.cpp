@@ -239,7 +239,8 @@ int CPageRTOS::GetStartupTypeIndex() {
     CString text = SelectedText(IDC_STARTUP_TYPE);
     const auto* at = std::find_if(std::begin(kStartupTypes), std::end(kStartupTypes),
                                   [&text](const char* type) { return text.CompareNoCase(type) == 0; });
-    m_nStartupType = at == std::end(kStartupTypes) ? TypeNone : static_cast<int>(at - std::begin(kStartupTypes));
+    m_nStartupType =
+        at == std::end(kStartupTypes) ? TypeNone : static_cast<int>(at - std::begin(kStartupTypes));
     return m_nStartupType;
 }
 

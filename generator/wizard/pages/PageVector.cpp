@@ -34,17 +34,18 @@ BOOL CPageVector::OnInitDialog() {
     if (CWnd* other = GetDlgItem(hidden)) other->ShowWindow(SW_HIDE);
     m_list.InsertColumn(0, handler, LVCFMT_LEFT, 100);
     m_list.InsertColumn(1, vector, LVCFMT_LEFT, 300);
-    templatesExist = 1;
+    templatesExist = BST_CHECKED;
     return answer;
 }
 
 int CPageVector::ResetDefaults() {
-    templatesExist = 1;
-    m_bVectorFilesOffered = 1;
+    templatesExist = BST_CHECKED;
+    m_bVectorFilesOffered = TRUE;
     handlersEdited = 0;
     int offered = 0;
     if (!m_sheet->CheckVectorTemplates(offered)) return 0;
-    templatesExist = m_bVectorFilesOffered = offered ? 1 : 0;
+    m_bVectorFilesOffered = offered ? TRUE : FALSE;
+    templatesExist = offered ? BST_CHECKED : BST_UNCHECKED;
     return m_sheet->ReadVectorFiles();
 }
 

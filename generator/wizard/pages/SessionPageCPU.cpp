@@ -1,5 +1,7 @@
 #include "generator/wizard/pages/SessionPageCPU.h"
 
+#include <algorithm>
+
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
@@ -10,6 +12,7 @@
 #include "generator/engine/ToolchainProfile.h"
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/wizard/SessionSheet.h"
+#include "generator/wizard/pages/OptionPageParts.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 
@@ -57,17 +60,12 @@ void CSessionPageCPU::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_TARGET, m_targetName);
     DDX_Text(dx, IDC_CORE, m_core);
     DDX_LBIndex(dx, IDC_SERIES, m_seriesIndex);
-    auto* types = static_cast<CListBox*>(GetDlgItem(IDC_TYPES));
-    if (dx->m_bSaveAndValidate) {
-        int selected = types ? types->GetCurSel() : LB_ERR;
-        if (selected == LB_ERR)
-            m_cpuType.Empty();
-        else
-            types->GetText(selected, m_cpuType);
-    } else if (types) {
-        types->SetCurSel(m_cpuType.IsEmpty() ? -1 : types->FindStringExact(-1, m_cpuType));
-    }
     DDX_CBIndex(dx, IDC_MODES, m_modeIndex);
+    // The type is only ever read from its list (no selection reads as empty): the list is the
+    // choice's one place.
+    if (!dx->m_bSaveAndValidate) return;
+    auto* types = static_cast<CListBox*>(GetDlgItem(IDC_TYPES));
+    if (types) types->GetText(types->GetCurSel(), m_cpuType);
 }
 
 BOOL CSessionPageCPU::OnInitDialog() {
@@ -107,8 +105,7 @@ void CSessionPageCPU::InitLists() {
     } else {
         m_noData = false;
         FillSeries();
-        m_seriesIndex = FindSeriesByTarget(m_targetName);
-        if (m_seriesIndex < 0) m_seriesIndex = 0;
+        m_seriesIndex = std::max(FindSeriesByTarget(m_targetName), 0);
         static_cast<CListBox*>(GetDlgItem(IDC_SERIES))->SetCurSel(m_seriesIndex);
         CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
         settings.m_cpuGroupIndex = m_seriesIndex;
@@ -118,8 +115,6 @@ void CSessionPageCPU::InitLists() {
         auto* types = static_cast<CListBox*>(GetDlgItem(IDC_TYPES));
         types->SetCurSel(0);
         m_seriesName = SeriesText(m_seriesIndex);
-        // An empty list gives an empty type.
-        types->GetText(0, m_cpuType);
     }
     UpdateControls();
 }
@@ -149,7 +144,8 @@ int CSessionPageCPU::FindSeriesByTarget(const CString& targetName) {
 CString CSessionPageCPU::SeriesText(int index) {
     auto* series = static_cast<CListBox*>(GetDlgItem(IDC_SERIES));
     CString text;
-    if (series && index >= 0 && index < series->GetCount()) series->GetText(index, text);
+    // No such item reads as empty.
+    if (series) series->GetText(index, text);
     return text;
 }
 
@@ -363,18 +359,15 @@ void CSessionPageCPU::FillModes() {
     enabled = enabled || (m_variantMask & 12) != 0;
     modes->EnableWindow(enabled);
     label->EnableWindow(enabled);
-    m_modeIndex = enabled ? 0 : -1;
+    m_modeIndex = enabled ? 0 : CB_ERR;
     UpdateData(FALSE);
 }
 
 void CSessionPageCPU::GetModeIndex() {
     auto* modes = static_cast<CComboBox*>(GetDlgItem(IDC_MODES));
-    int selected = modes->GetCurSel();
-    CString text;
-    if (selected != CB_ERR) modes->GetLBText(selected, text);
-    m_operatingMode = 0;
-    for (int i = 0; i < 4; ++i)
-        if (text == kOperatingModeNames[i]) m_operatingMode = i;
+    CString text; // no choice reads as empty
+    modes->GetLBText(modes->GetCurSel(), text);
+    m_operatingMode = PlaceAmong(kOperatingModeNames, text, 0);
 }
 
 void CSessionPageCPU::UseModeDefinition(const CString& other) {
@@ -426,13 +419,9 @@ void CSessionPageCPU::StoreModes() {
     UpdateData(TRUE);
     GetModeIndex();
     auto* spaces = static_cast<CComboBox*>(GetDlgItem(IDC_SPACES));
-    int selected = spaces->GetCurSel();
-    if (selected != CB_ERR) {
-        CString text;
-        spaces->GetLBText(selected, text);
-        for (int i = 0; i < 4; ++i)
-            if (text == kAddressSpaceNames[i]) m_addressSpace = i;
-    }
+    CString text; // no choice reads as empty and keeps the space
+    spaces->GetLBText(spaces->GetCurSel(), text);
+    m_addressSpace = PlaceAmong(kAddressSpaceNames, text, m_addressSpace);
     bool normal = m_operatingMode == 0;
     if (normal) m_addressSpace = 1;
     CString other;
