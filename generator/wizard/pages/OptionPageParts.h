@@ -1,6 +1,8 @@
 #pragma once
 // What the compiler option pages share: folding the values of several option sets into one control
 // state, the check-list items taken from a hidden template dialog, and the SBR address check.
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "platform/afx/Coll.h"
@@ -8,6 +10,12 @@
 
 class CProjectSettings;
 class CWideCheckListBox;
+
+// The place of a text among the names; `fallback` when it is none of them.
+template <size_t N> int PlaceAmong(const char* const (&names)[N], const CString& text, int fallback) {
+    const auto* at = std::find(std::begin(names), std::end(names), text);
+    return at == std::end(names) ? fallback : static_cast<int>(at - std::begin(names));
+}
 
 // Combo boxes: -2 when nothing was collected, the common value, -1 (no selection) when they differ.
 int CombineSelections(const std::vector<int>& values);

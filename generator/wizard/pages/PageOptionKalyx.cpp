@@ -260,10 +260,9 @@ void CPageOptionKalyx::PickRuntimeLibraries() {
         name.Format("%s%02d.lib", kLibraryStems[position], *index);
         runtimeLibraries.AddTail(name);
     }
-    if (!kDspStems[position]) return;
-    int dsp = position == 5 ? (IsBit(m_pic) ? m_pic : -1)
-                            : (IsBit(m_pic) && IsBit(m_endian) ? m_pic + 2 * m_endian : -1);
-    if (dsp < 0) return;
+    // The DSP library of position 5 follows PIC alone, the others PIC and endian.
+    if (!kDspStems[position] || !IsBit(m_pic) || (position != 5 && !IsBit(m_endian))) return;
+    int dsp = position == 5 ? m_pic : m_pic + 2 * m_endian;
     CString name;
     if (position != 11 || settings.GetToolchainVersion().Compare(kDspVersion) >= 0)
         name.Format("%s%d.lib", kDspStems[position], dsp);

@@ -1,7 +1,5 @@
 #include "generator/wizard/pages/PageOptionVorta.h"
 
-#include <algorithm>
-
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
@@ -30,6 +28,14 @@ enum Space { Space1M, Space16M, Space256M, Space4G };
 // merit, mode and parameter registers) and for cores 6 and 7 (four names, by merit and parameter
 // registers).
 const char* const kLibraryStems[2][2] = {{"vrlib_a", "vrcpp_a"}, {"vrlib_b", "vrcpp_b"}};
+
+// The place of the list's chosen text among the names; `fallback` when nothing is chosen (no item
+// has a text) or the text is none of them.
+template <size_t N> int ChosenName(const CComboBox* list, const char* const (&names)[N], int fallback) {
+    CString text;
+    if (list) list->GetLBText(list->GetCurSel(), text);
+    return PlaceAmong(names, text, fallback);
+}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPageOptionVorta, CPropertyPage)
@@ -177,23 +183,11 @@ void CPageOptionVorta::FillOperatingModes() {
 }
 
 int CPageOptionVorta::ReadOperatingMode() const {
-    CComboBox* modes = Combo(IDC_MODE);
-    if (!modes || modes->GetCurSel() < 0) return Normal;
-    CString text;
-    modes->GetLBText(modes->GetCurSel(), text);
-    for (int i = 0; i < CountOf(kOperatingModeNames); ++i)
-        if (text == kOperatingModeNames[i]) return i;
-    return Normal;
+    return ChosenName(Combo(IDC_MODE), kOperatingModeNames, Normal);
 }
 
-int CPageOptionVorta::ReadAddressSpace() const {
-    CComboBox* spaces = Combo(IDC_SPACE);
-    if (!spaces || spaces->GetCurSel() < 0) return -1;
-    CString text;
-    spaces->GetLBText(spaces->GetCurSel(), text);
-    for (int i = 0; i < CountOf(kAddressSpaceNames); ++i)
-        if (text == kAddressSpaceNames[i]) return i;
-    return -1;
+int CPageOptionVorta::ReadAddressSpace(int fallback) const {
+    return ChosenName(Combo(IDC_SPACE), kAddressSpaceNames, fallback);
 }
 
 void CPageOptionVorta::SelectModeDefinition(int mode, bool withMode) {
@@ -213,8 +207,8 @@ void CPageOptionVorta::SelectModeDefinition(int mode, bool withMode) {
     settings.RestoreSectionDefaults();
 }
 
+// The lists only: whoever reads the page's values next reads its controls first.
 void CPageOptionVorta::FillAddressSpaces() {
-    UpdateData(TRUE);
     int mode = ReadOperatingMode();
     CComboBox* spaces = Combo(IDC_SPACE);
     if (!spaces) return;
@@ -267,25 +261,27 @@ void CPageOptionVorta::FillAddressSpaces() {
         bool second = (space1M && space16M) || (mode == Maximum && space256M && space4G);
         spaces->SetCurSel(second ? 1 : 0);
     }
-    UpdateData(TRUE);
 }
 
 void CPageOptionVorta::PickRuntimeLibraries() {
     runtimeLibraries.RemoveAll();
     int core = m_sheet->Settings().m_cpuGroupIndex;
     int parameters = m_parameterRegisters == 1 ? 1 : 0;
-    int group = -1, index = -1, count = 0;
+    if (m_merit < 0) return;
+    const char* const(*stems)[2] = nullptr;
+    int index = 0;
     if (core >= 3 && core <= 5) {
-        group = 0;
+        stems = &kLibraryStems[0];
         index = m_merit + 2 * (m_operatingMode + 2 * parameters);
-        count = 8;
+        // Eight libraries: the higher modes with parameter registers have none.
+        if (index >= 8) return;
     } else if (core == 6 || core == 7) {
-        group = 1;
+        stems = &kLibraryStems[1];
         index = m_merit + 2 * parameters;
-        count = 4;
+    } else {
+        return;
     }
-    if (group < 0 || m_merit < 0 || index < 0 || index >= count) return;
-    for (const char* stem : kLibraryStems[group]) {
+    for (const char* stem : *stems) {
         CString name;
         name.Format("%s%d.lib", stem, index);
         runtimeLibraries.AddTail(name);
@@ -313,7 +309,7 @@ void CPageOptionVorta::OnOptionChanged() {
     UpdateData(TRUE);
     int mode = ReadOperatingMode();
     // Outside the Normal mode a list without a choice gives the first space.
-    int width = mode == Normal ? -1 : std::max(ReadAddressSpace(), 0);
+    int width = mode == Normal ? -1 : ReadAddressSpace(0);
     m_sbrText = CProjectSettings::GetDefaultSbrAddress(settings.m_cpuGroupIndex, mode, width);
     settings.m_sbrMode = 0;
     settings.m_sbrAddress = m_sbrText;
@@ -389,8 +385,7 @@ bool CPageOptionVorta::CheckAndStore() {
     if (!UpdateData(TRUE)) return false;
     CProjectSettings& settings = m_sheet->Settings();
     int mode = ReadOperatingMode();
-    int space = ReadAddressSpace();
-    if (space >= 0) m_addressWidth = space;
+    m_addressWidth = ReadAddressSpace(m_addressWidth);
     if (mode == Normal) m_addressWidth = 1;
     CString other;
     if (!other.LoadString(IDS_OTHER)) {

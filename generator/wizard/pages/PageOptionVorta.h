@@ -74,8 +74,8 @@ private:
     void FillOperatingModes();
     void FillAddressSpaces();
     int ReadOperatingMode() const;
-    // The position of the address space's text among the four space names; -1 when none.
-    int ReadAddressSpace() const;
+    // The position of the address space's text among the four space names; `fallback` when none.
+    int ReadAddressSpace(int fallback) const;
     void UpdateControls();
     void UpdateSbrControls();
     bool CheckSbrAddress();

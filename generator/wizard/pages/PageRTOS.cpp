@@ -1,5 +1,8 @@
 #include "generator/wizard/pages/PageRTOS.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "generator/engine/AddonLibrary.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
@@ -68,14 +71,8 @@ CString CPageRTOS::SelectedText(int id) const {
 
 void CPageRTOS::SelectText(int id, const CString& text) {
     auto* list = static_cast<CComboBox*>(GetDlgItem(id));
-    if (!list) return;
-    int found = -1;
-    for (int i = 0; i < list->GetCount() && found < 0; ++i) {
-        CString entry;
-        list->GetLBText(i, entry);
-        if (entry.CompareNoCase(text) == 0) found = i;
-    }
-    list->SetCurSel(found >= 0 ? found : 0);
+    // The first entry that matches regardless of case, else the first entry.
+    if (list) list->SetCurSel(std::max(list->FindStringExact(-1, text), 0));
 }
 
 bool CPageRTOS::FixedStartup() const {
@@ -239,10 +236,11 @@ void CPageRTOS::OnShowPath() {
 }
 
 int CPageRTOS::GetStartupTypeIndex() {
-    m_nStartupType = -1;
     CString text = SelectedText(IDC_STARTUP_TYPE);
-    for (int i = 0; i < 4 && !text.IsEmpty(); ++i)
-        if (text.CompareNoCase(kStartupTypes[i]) == 0) m_nStartupType = i;
+    const auto* at = std::find_if(std::begin(kStartupTypes), std::end(kStartupTypes),
+                                  [&text](const char* type) { return text.CompareNoCase(type) == 0; });
+    m_nStartupType =
+        at == std::end(kStartupTypes) ? TypeNone : static_cast<int>(at - std::begin(kStartupTypes));
     return m_nStartupType;
 }
 

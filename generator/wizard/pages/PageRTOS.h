@@ -26,8 +26,8 @@ public:
         IDC_REMOVE_LABEL = 8007,
         IDC_SHOW_PATH = 6006,
     };
-    // The start-up file types, by index.
-    enum { TypeCLinkage, TypeAssemblyLinkage, TypeDefault, TypeUser };
+    // The start-up file types, by index (none chosen: TypeNone).
+    enum { TypeNone = -1, TypeCLinkage, TypeAssemblyLinkage, TypeDefault, TypeUser };
     CPageRTOS() : CPropertyPage(IDD) {}
 
     // Stores the choices in the project; always succeeds.

@@ -81,7 +81,7 @@ ON_BN_CLICKED(IDC_MODIFY, OnModify)
 END_MESSAGE_MAP()
 
 BOOL CPageReSelectTarget::OnInitDialog() {
-    m_ready = 0;
+    m_ready = false;
     BOOL answer = CPropertyPage::OnInitDialog();
     CGeneratorContext* context = GetGeneratorContext();
     m_model = context ? context->m_targetModel.get() : nullptr;
@@ -156,7 +156,7 @@ BOOL CPageReSelectTarget::OnInitDialog() {
     ShowReGenTargetOptions(target.IsEmpty() ? CString() : option, false);
     ShowTargetControls(selectable);
 
-    m_ready = 1;
+    m_ready = true;
     if (m_model) {
         m_model->m_mapTexts.RemoveAll();
         m_model->m_mapTexts.Add("");
@@ -236,8 +236,8 @@ void CPageReSelectTarget::FillCores(const CString& target) {
 }
 
 void CPageReSelectTarget::OnTargetChange() {
-    m_ready = 0;
-    m_cpuDataReported = 0;
+    m_ready = false;
+    m_cpuDataReported = false;
     CString target = SelectedTarget();
     if (target != m_target) FillCores(target);
     CString core = SelectedCore();
@@ -247,7 +247,7 @@ void CPageReSelectTarget::OnTargetChange() {
         // The list's change notice closes Modify.
         if (row >= 0) m_options.SetItemState(row, 0, LVIS_SELECTED);
         // Rows edited from now on are written back again.
-        m_ready = 1;
+        m_ready = true;
         return;
     }
     m_target = target;
@@ -262,7 +262,7 @@ void CPageReSelectTarget::OnTargetChange() {
     m_map.SetLists(m_sessionNames, m_sessionTargets, m_sessionCores);
     ShowReGenTargetOptions(text, true);
     UpdateModifyButton();
-    m_ready = 1;
+    m_ready = true;
     if (simulator)
         StoreReGenSimulatorRows();
     else
@@ -326,7 +326,7 @@ CString CPageReSelectTarget::ReadReGenCpuValue(const CString& section, const CSt
                 type.GetString());
     if (GetPathKind(path) != 0 && !m_cpuDataReported) {
         ShowMessage(2, "Cannot find CPU map information.", MB_OK, nullptr);
-        m_cpuDataReported = 1;
+        m_cpuDataReported = true;
     }
     CString value;
     CIniFileReader reader;
@@ -341,8 +341,8 @@ void CPageReSelectTarget::ReadReGenCpuData(CString& simulatorIoAddress, CStringA
     CString sizeName = size >= 0 && size < 5 ? kSizeNames[size] : "";
     CString romModes = ReadReGenCpuValue("Simulator", "ROM_MODE", kAbsent);
     CString defaultMode = ReadReGenCpuValue("Mode", "DEFAULT_MODE", kAbsent);
-    m_modeKeys.RemoveAll();
-    m_modeNumbers.RemoveAll();
+    // Each read starts its mode keys afresh.
+    CStringArray keys;
     m_romModeNames.RemoveAll();
     if (settings.m_cpuSeries.Find("Kalyx") < 0 && defaultMode == kAbsent) {
         CString mode = settings.m_operatingModeName;
@@ -372,25 +372,27 @@ void CPageReSelectTarget::ReadReGenCpuData(CString& simulatorIoAddress, CStringA
             CString name = NextToken(rest, "|");
             CString modeKey = NextToken(rest, "|");
             m_romModeNames.Add(name);
-            m_modeKeys.Add(modeKey);
+            keys.Add(modeKey);
             if (modeKey == defaultMode) {
                 defaultIndex = static_cast<int>(i);
                 defaultRomMode = name;
             }
         }
     } else {
-        m_modeKeys.Add(defaultMode);
+        keys.Add(defaultMode);
         defaultIndex = 0;
     }
-    m_modeNumbers.SetSize(m_modeKeys.GetSize());
-    CStringArray modes;
+    m_modeKeys.Copy(keys);
+    CStringArray numbers, modes;
+    numbers.SetSize(m_modeKeys.GetSize());
     SplitString(ReadReGenCpuValue("Mode", "MODE", kAbsent), ",", modes);
     for (INT_PTR i = 0; i < modes.GetSize(); ++i) {
         // "KEY_N": the mode's key, then its number (none without the "_").
         CString modeKey = modes[i].SpanExcluding("_");
         for (INT_PTR k = 0; k < m_modeKeys.GetSize(); ++k)
-            if (m_modeKeys[k] == modeKey) m_modeNumbers[k] = modes[i].Mid(modeKey.GetLength() + 1);
+            if (m_modeKeys[k] == modeKey) numbers[k] = modes[i].Mid(modeKey.GetLength() + 1);
     }
+    m_modeNumbers.Copy(numbers);
     simulatorIoAddress = ReadReGenCpuValue("Simulator", "SIMIOADR", "0x0");
     romModeNames.Copy(m_romModeNames);
     m_defaultRomMode = defaultIndex;
@@ -463,7 +465,8 @@ CString CPageReSelectTarget::WriteReGenTargetOptions() const {
     CStringArray keys, values;
     parsed.GetItems(kinds, keys, values);
     CString out;
-    for (int row = 0; row < m_options.GetItemCount() && row < m_rowKinds.GetSize(); ++row) {
+    // The rows and their kinds are added together.
+    for (int row = 0; row < m_rowKinds.GetSize(); ++row) {
         int kind = static_cast<int>(m_rowKinds[row]);
         if (kind < 0 || kind > kFixedKind) continue;
         CString name = m_options.GetItemText(row, 0);
@@ -526,7 +529,7 @@ void CPageReSelectTarget::OnOptionsChanged(NMHDR*, LRESULT* result) {
     *result = 0;
     UpdateModifyButton();
     if (!m_ready) return;
-    m_ready = 0;
+    m_ready = false;
     bool simulator = IsSimulatorTarget(m_target);
     CString option = simulator ? CString() : WriteReGenTargetOptions();
     if (simulator) StoreReGenSimulatorRows();
@@ -545,7 +548,7 @@ void CPageReSelectTarget::OnOptionsChanged(NMHDR*, LRESULT* result) {
     if (row >= 0) m_options.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     StoreEditedValues();
     m_map.SetEntry(m_session, m_target, m_core == kSingleCore ? CString() : m_core, 1, option);
-    m_ready = 1;
+    m_ready = true;
 }
 
 void CPageReSelectTarget::OnModify() {

@@ -47,9 +47,9 @@ public:
     CStringArray m_sessionNames, m_sessionTargets, m_sessionCores;
     CString m_memoryMap, m_resource;
     CStringArray m_modeKeys, m_modeNumbers, m_romModeNames;
-    BYTE m_ready = 0;
+    bool m_ready = false;
     int m_defaultRomMode = 0;
-    BYTE m_cpuDataReported = 0;
+    bool m_cpuDataReported = false;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

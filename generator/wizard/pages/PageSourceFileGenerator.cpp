@@ -134,8 +134,7 @@ void CPageSourceFileGenerator::OnBrowse() {
 }
 
 void CPageSourceFileGenerator::OnItemChanged(NMHDR*, LRESULT* result) {
-    FillTree();
-    UpdateBrowse();
+    FillTree(); // with the Browse button and the sheet's buttons
     *result = 0;
 }
 

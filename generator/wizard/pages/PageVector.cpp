@@ -34,31 +34,29 @@ BOOL CPageVector::OnInitDialog() {
     if (CWnd* other = GetDlgItem(hidden)) other->ShowWindow(SW_HIDE);
     m_list.InsertColumn(0, handler, LVCFMT_LEFT, 100);
     m_list.InsertColumn(1, vector, LVCFMT_LEFT, 300);
-    templatesExist = 1;
+    templatesExist = BST_CHECKED;
     return answer;
 }
 
 int CPageVector::ResetDefaults() {
-    templatesExist = 1;
-    m_bVectorFilesOffered = 1;
+    templatesExist = BST_CHECKED;
+    m_bVectorFilesOffered = TRUE;
     handlersEdited = 0;
     int offered = 0;
     if (!m_sheet->CheckVectorTemplates(offered)) return 0;
-    templatesExist = m_bVectorFilesOffered = offered ? 1 : 0;
+    m_bVectorFilesOffered = offered ? TRUE : FALSE;
+    templatesExist = offered ? BST_CHECKED : BST_UNCHECKED;
     return m_sheet->ReadVectorFiles();
 }
 
 void CPageVector::FillList() {
     m_list.DeleteAllItems();
-    int count = static_cast<int>(symbols.GetCount());
-    for (int i = 0; i < count; ++i)
-        m_list.InsertItem(i, "");
+    // Each handler comes with its vector: the defaults are read in pairs and an edit renames only.
+    POSITION vector = descriptions.GetHeadPosition();
     int row = 0;
-    POSITION handler = symbols.GetHeadPosition(), vector = descriptions.GetHeadPosition();
-    while (handler && vector) {
-        m_list.SetItemText(row, 0, symbols.GetNext(handler));
-        m_list.SetItemText(row, 1, descriptions.GetNext(vector));
-        ++row;
+    for (POSITION handler = symbols.GetHeadPosition(); handler; ++row) {
+        int item = m_list.InsertItem(row, symbols.GetNext(handler));
+        m_list.SetItemText(item, 1, descriptions.GetNext(vector));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "generator/wizard/pages/SessionPageCPU.h"
 
+#include <algorithm>
+
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
@@ -10,6 +12,7 @@
 #include "generator/engine/ToolchainProfile.h"
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/wizard/SessionSheet.h"
+#include "generator/wizard/pages/OptionPageParts.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 
@@ -57,17 +60,12 @@ void CSessionPageCPU::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_TARGET, m_targetName);
     DDX_Text(dx, IDC_CORE, m_core);
     DDX_LBIndex(dx, IDC_SERIES, m_seriesIndex);
-    auto* types = static_cast<CListBox*>(GetDlgItem(IDC_TYPES));
-    if (dx->m_bSaveAndValidate) {
-        int selected = types ? types->GetCurSel() : LB_ERR;
-        if (selected == LB_ERR)
-            m_cpuType.Empty();
-        else
-            types->GetText(selected, m_cpuType);
-    } else if (types) {
-        types->SetCurSel(m_cpuType.IsEmpty() ? -1 : types->FindStringExact(-1, m_cpuType));
-    }
     DDX_CBIndex(dx, IDC_MODES, m_modeIndex);
+    // The type is only ever read from its list (no selection reads as empty): the list is the
+    // choice's one place.
+    if (!dx->m_bSaveAndValidate) return;
+    auto* types = static_cast<CListBox*>(GetDlgItem(IDC_TYPES));
+    if (types) types->GetText(types->GetCurSel(), m_cpuType);
 }
 
 BOOL CSessionPageCPU::OnInitDialog() {
@@ -102,14 +100,12 @@ void CSessionPageCPU::InitLists() {
     m_core = m_sheet->m_core;
     UpdateData(FALSE);
     if (!m_sheet->ScanCpuTypes()) {
-        m_noData = 1;
         ShowMessageId(2, IDS_NO_TOOLCHAIN_DATA, MB_OK, nullptr);
         ShowNoData();
     } else {
-        m_noData = 0;
+        m_noData = false;
         FillSeries();
-        m_seriesIndex = FindSeriesByTarget(m_targetName);
-        if (m_seriesIndex < 0) m_seriesIndex = 0;
+        m_seriesIndex = std::max(FindSeriesByTarget(m_targetName), 0);
         static_cast<CListBox*>(GetDlgItem(IDC_SERIES))->SetCurSel(m_seriesIndex);
         CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
         settings.m_cpuGroupIndex = m_seriesIndex;
@@ -119,8 +115,6 @@ void CSessionPageCPU::InitLists() {
         auto* types = static_cast<CListBox*>(GetDlgItem(IDC_TYPES));
         types->SetCurSel(0);
         m_seriesName = SeriesText(m_seriesIndex);
-        m_cpuType.Empty();
-        if (types->GetCount() > 0) types->GetText(0, m_cpuType);
     }
     UpdateControls();
 }
@@ -150,13 +144,14 @@ int CSessionPageCPU::FindSeriesByTarget(const CString& targetName) {
 CString CSessionPageCPU::SeriesText(int index) {
     auto* series = static_cast<CListBox*>(GetDlgItem(IDC_SERIES));
     CString text;
-    if (series && index >= 0 && index < series->GetCount()) series->GetText(index, text);
+    // No such item reads as empty.
+    if (series) series->GetText(index, text);
     return text;
 }
 
+// The lists are filled once, on the page's first entry (it is the sheet's first page).
 void CSessionPageCPU::FillSeries() {
     auto* series = static_cast<CListBox*>(GetDlgItem(IDC_SERIES));
-    series->ResetContent();
     for (const auto& record : m_sheet->m_series) {
         if (record->types.IsEmpty()) continue;
         series->AddString(ShownSeriesName(record->name));
@@ -193,12 +188,9 @@ void CSessionPageCPU::FillTypeList(const CStringList& names) {
 }
 
 void CSessionPageCPU::ShowNoData() {
-    m_noData = 1;
-    for (int id : {IDC_SERIES, IDC_TYPES}) {
-        auto* list = static_cast<CListBox*>(GetDlgItem(id));
-        list->ResetContent();
-        list->AddString("none");
-    }
+    m_noData = true;
+    for (int id : {IDC_SERIES, IDC_TYPES})
+        static_cast<CListBox*>(GetDlgItem(id))->AddString("none");
 }
 
 void CSessionPageCPU::ReadSeries() {
@@ -367,18 +359,15 @@ void CSessionPageCPU::FillModes() {
     enabled = enabled || (m_variantMask & 12) != 0;
     modes->EnableWindow(enabled);
     label->EnableWindow(enabled);
-    m_modeIndex = enabled ? 0 : -1;
+    m_modeIndex = enabled ? 0 : CB_ERR;
     UpdateData(FALSE);
 }
 
 void CSessionPageCPU::GetModeIndex() {
     auto* modes = static_cast<CComboBox*>(GetDlgItem(IDC_MODES));
-    int selected = modes->GetCurSel();
-    CString text;
-    if (selected != CB_ERR) modes->GetLBText(selected, text);
-    m_operatingMode = 0;
-    for (int i = 0; i < 4; ++i)
-        if (text == kOperatingModeNames[i]) m_operatingMode = i;
+    CString text; // no choice reads as empty
+    modes->GetLBText(modes->GetCurSel(), text);
+    m_operatingMode = PlaceAmong(kOperatingModeNames, text, 0);
 }
 
 void CSessionPageCPU::UseModeDefinition(const CString& other) {
@@ -430,13 +419,9 @@ void CSessionPageCPU::StoreModes() {
     UpdateData(TRUE);
     GetModeIndex();
     auto* spaces = static_cast<CComboBox*>(GetDlgItem(IDC_SPACES));
-    int selected = spaces->GetCurSel();
-    if (selected != CB_ERR) {
-        CString text;
-        spaces->GetLBText(selected, text);
-        for (int i = 0; i < 4; ++i)
-            if (text == kAddressSpaceNames[i]) m_addressSpace = i;
-    }
+    CString text; // no choice reads as empty and keeps the space
+    spaces->GetLBText(spaces->GetCurSel(), text);
+    m_addressSpace = PlaceAmong(kAddressSpaceNames, text, m_addressSpace);
     bool normal = m_operatingMode == 0;
     if (normal) m_addressSpace = 1;
     CString other;
@@ -451,7 +436,7 @@ void CSessionPageCPU::StoreModes() {
     CProjectSettings& settings = *context.m_projectSettings;
     settings.m_addressSpace = normal ? -1 : m_addressSpace;
     settings.m_operatingMode = m_operatingMode;
-    settings.m_addressWidth = normal ? 1 : m_addressSpace;
+    settings.m_addressWidth = m_addressSpace;
     CTargetSessionModel& model = *context.m_targetModel;
     model.m_addressSize = normal ? -1 : m_addressSpace;
     model.m_operatingMode = GetDlgItem(IDC_MODES)->IsWindowEnabled() ? m_operatingMode : -1;

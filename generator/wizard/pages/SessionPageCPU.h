@@ -24,7 +24,7 @@ public:
     int m_seriesIndex = -1;
     CString m_cpuType;
     int m_modeIndex = -1;
-    BYTE m_noData = 0;
+    bool m_noData = false;
     int m_operatingMode = 0;
     int m_variantMask = 0;
     int m_addressSpace = 0;

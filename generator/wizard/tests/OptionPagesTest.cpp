@@ -273,6 +273,9 @@ TEST_F(OptionPages, KalyxLibrariesByCpuPositionAndOptions) {
         // Lists that disagree (mixed or no selection) name no library.
         {2, 2, 0, 0, 0, 0, 0, "7.1.0", {}},
         {8, 0, 0, 0, -1, 0, 0, "7.1.0", {}},
+        {7, 1, 0, 0, -1, 0, 0, "7.1.0", {}},
+        {5, 2, 1, 0, 0, 0, 0, "7.1.0", {}},
+        {5, 1, 1, 0, -1, 0, 0, "7.1.0", {"kx1lib03.lib", "kxdsp5_1.lib"}},
     };
     CGeneratorSheet& s = Make(FamilyKalyx, KalyxPage, 7, 0);
     CPageOptionKalyx& page = *s.m_pageOptionKalyx;

@@ -197,6 +197,9 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
         ASSERT_EQ(targets.GetSize(), 5);
         EXPECT_EQ(targets[0], "<none>");
         EXPECT_EQ(cores[0], "");
+        ASSERT_EQ(names.GetSize(), 5);
+        EXPECT_EQ(names[0], "Release");
+        EXPECT_EQ(names[4], "Probe");
     });
 }
 
@@ -227,6 +230,11 @@ TEST_F(ReSelectTargetPage, EditedRowsAreWrittenBackIntoTheEntryAndModel) {
         ASSERT_TRUE(Map().GetEntry("Release", target, core, selectable, option));
         EXPECT_EQ(option, "[C|\"Endian\"|\"Big\",\"Little\":1] [X|\"Base\"|0x0] [F|\"Kind\"|E1]");
         EXPECT_EQ(Model().GetTargetOptionValue(0, 0), "Little");
+        // Another target's rows start without a chosen row, so Modify closes.
+        d.ClickItem(1147, 0);
+        ASSERT_TRUE(page.m_modify.IsWindowEnabled());
+        d.Pick(1143, "Orvi Probe");
+        EXPECT_FALSE(page.m_modify.IsWindowEnabled());
     });
 }
 
@@ -362,8 +370,8 @@ TEST_F(ReSelectTargetFilters, TheSimulatorRowsShowTheProjectsChoices) {
     Write("Hardware/KX-3/KX3A.sim", "[Settings]\r\n1=I/O\t[S|\"Simulator I/O\"|<SimIO String>]\r\n"
                                     "2=Mode\t[S|\"Operating mode\"|<Operating Mode>]\r\n"
                                     "3=Space\t[S|\"Address space\"|\"<Address Space String>\"]\r\n"
-                                    "4=Multiplier\t[S|\"Multiplier\"|<Multiple String>]\r\n"
-                                    "5=Divider\t[S|\"Divider\"|<Divide String>]\r\n");
+                                    "4=Multiplier\t[S|\"Multiple\"|<Multiple String>]\r\n"
+                                    "5=Divider\t[S|\"Divide\"|<Divide String>]\r\n");
     CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
     settings.m_projectKind = ProjectLibrary;
     const struct {
@@ -371,9 +379,11 @@ TEST_F(ReSelectTargetFilters, TheSimulatorRowsShowTheProjectsChoices) {
         const char* modeName;
         int addressSpace, multiplyDivide;
         std::vector<std::string> shown;
+        // The model's simulator I/O, operating mode, address space, multiplier and divider.
+        std::vector<DWORD> stored;
     } cases[] = {
-        {1, "Maximum", 3, 2, {"enable", "Maximum", "4G Byte", "disable", "enable"}},
-        {0, "Not Support", 0, 3, {"disable", "Normal", "1M Byte", "enable", "enable"}},
+        {1, "Maximum", 3, 2, {"enable", "Maximum", "4G Byte", "disable", "enable"}, {1, 3, 4, 0, 1}},
+        {0, "Not Support", 0, 3, {"disable", "Normal", "1M Byte", "enable", "enable"}, {0, 0, 1, 1, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.modeName);
@@ -391,6 +401,14 @@ TEST_F(ReSelectTargetFilters, TheSimulatorRowsShowTheProjectsChoices) {
             for (int row = 0; row < page.m_options.GetItemCount(); ++row)
                 shown.push_back(page.m_options.GetItemText(row, 1).GetString());
             EXPECT_EQ(shown, c.shown);
+            const CTargetSessionModel& model = Model();
+            for (const CByteArray* slots : {&model.m_simulatorIo, &model.m_multiply, &model.m_divide})
+                ASSERT_EQ(slots->GetSize(), 1);
+            for (const CDWordArray* slots : {&model.m_mcuModes, &model.m_addressSpaces})
+                ASSERT_EQ(slots->GetSize(), 1);
+            EXPECT_EQ((std::vector<DWORD>{model.m_simulatorIo[0], model.m_mcuModes[0], model.m_addressSpaces[0],
+                                          model.m_multiply[0], model.m_divide[0]}),
+                      c.stored);
         });
     }
 }

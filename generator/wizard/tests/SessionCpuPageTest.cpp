@@ -143,18 +143,21 @@ TEST_F(SessionCpuPage, ATypeStartsInTheFirstModeItsDefinitionsAllow) {
     }
 }
 
-// Next stores the mode and space only when the mode's own definition exists; a type without modes
-// leaves the target's mode open.
+// Next stores the mode and space only when the mode's own definition exists, in each series with
+// mode definitions; a type without modes leaves the target's mode open.
 TEST_F(SessionCpuPage, NextStoresTheModeOnlyWithTheModesDefinition) {
-    UseVorta();
-    Write("Profile/V1-20.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
     const struct {
-        bool normalDefinition; // V1-20N.pgd beside the plain definition
+        const char* series;
+        bool normalDefinition; // the type's "N" definition beside its plain one
         int addressSpace;
-    } cases[] = {{false, 2}, {true, -1}};
+    } cases[] = {{"V1", false, 2}, {"V1", true, -1}, {"V2", false, 2}, {"V3", false, 2}, {"V4", false, 2}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.normalDefinition);
-        if (c.normalDefinition) Write("Profile/V1-20N.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+        SCOPED_TRACE(std::string(c.series) + (c.normalDefinition ? " with N" : ""));
+        std::string type = std::string(c.series) + "-20";
+        UseToolchain(FamilyVorta, "[" + std::string(c.series) + "]\r\nNumber=1\r\n1=" + type + "\r\n");
+        Settings().m_generatorFolder = Win(root);
+        Write("Profile/" + type + ".pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+        if (c.normalDefinition) Write("Profile/" + type + "N.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
         Settings().m_addressSpace = 2;
         Model().m_operatingMode = 5;
         Run([&](DialogActor& d) {
@@ -322,7 +325,7 @@ TEST_F(SessionCpuPage, WithoutTheOtherTextAVortaModeIsNotTaken) {
 }
 
 // With CPU data the first type of the series is chosen; without any the type list's "none" stands in
-// for no type and is not shown chosen, in either family.
+// for no type and is not shown chosen (nor can be), in either family.
 TEST_F(SessionCpuPage, OnlyARealTypeIsShownChosen) {
     const struct {
         int family;
@@ -345,6 +348,7 @@ TEST_F(SessionCpuPage, OnlyARealTypeIsShownChosen) {
         Run([&](DialogActor& d) {
             EXPECT_EQ(sxtest::ListItems(d.Find(IDC_TYPES), false), c.types);
             EXPECT_EQ(static_cast<int>(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0)), c.chosen);
+            EXPECT_EQ(d.Enabled(IDC_TYPES), c.data);
         });
         session.reset();
     }

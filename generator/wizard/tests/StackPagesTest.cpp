@@ -195,6 +195,8 @@ TEST_F(StackPages, GroupStackRefusesZeroSizesItUses) {
         {0, "0", "H'80", false},
         {1, "H'0", "H'80", true},
         {0, "H'100", "0", true},
+        // Read as hexadecimal: a size without a hexadecimal digit is zero.
+        {1, "h'g", "H'80", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.user) + " / " + c.interrupt);
