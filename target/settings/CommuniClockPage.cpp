@@ -90,10 +90,10 @@ LRESULT CCommuniClockPage::OnQuerySiblings(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CCommuniClockPage::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    const BOOL result = CPropertyPage::OnInitDialog();
     Reload();
     if (m_nViewOnly) m_list.EnableWindow(FALSE);
-    return TRUE;
+    return result;
 }
 
 void CCommuniClockPage::TakeSelection() {

@@ -217,12 +217,12 @@ LRESULT CFirmwareLocationPage::OnQuerySiblings(WPARAM, LPARAM) {
 }
 
 BOOL CFirmwareLocationPage::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    const BOOL result = CPropertyPage::OnInitDialog();
     static_cast<CEdit*>(GetDlgItem(IDC_PROGRAM))->LimitText(IsLongForm() ? 4 : 3);
     static_cast<CEdit*>(GetDlgItem(IDC_WORK_RAM))->LimitText(IsLongForm() ? 2 : 3);
     UpdateEnabling();
     Load();
-    return TRUE;
+    return result;
 }
 
 // Typing takes only the edited field: the page's own exchange writes the fields into their controls,
