@@ -208,11 +208,9 @@ void CFirmwareLocationPage::ReloadDevice() {
     UpdateData(FALSE);
 }
 
+// Only the mode page asks, while it is the one shown: this page's enabling follows as it shows again.
 LRESULT CFirmwareLocationPage::OnQuerySiblings(WPARAM, LPARAM) {
-    if (m_hWnd) {
-        UpdateEnabling();
-        ReloadDevice();
-    }
+    if (m_hWnd) ReloadDevice();
     return 0;
 }
 
@@ -318,9 +316,4 @@ void CFirmwareLocationPage::OnOK() {
 BOOL CFirmwareLocationPage::OnSetActive() {
     if (GetSheet()->IsWizard()) GetSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     return CPropertyPage::OnSetActive();
-}
-
-LRESULT CFirmwareLocationPage::OnWizardNext() {
-    UpdateData(TRUE);
-    return CPropertyPage::OnWizardNext();
 }

@@ -678,7 +678,7 @@ TEST_F(EmulatorSettingSheetTest, TheComponentsIniKeepsThePowerChoiceAndListsTheM
 }
 
 // A session whose group file is gone opens the sheet again in the first mode, even where the
-// module's own file lists its device.
+// module's own file, read in its place, lists its device.
 TEST_F(EmulatorSettingSheetTest, AGroupFileGoneOpensTheSheetInTheFirstMode) {
     UseFixtureFolder("fixture");
     WriteSession("[CPU_SELECT]\r\nMCU_GROUP=GONE\r\nDEVICE=APPDEV\r\nEMUSEL=1\r\n"
@@ -692,6 +692,7 @@ TEST_F(EmulatorSettingSheetTest, AGroupFileGoneOpensTheSheetInTheFirstMode) {
     EXPECT_EQ(1u, ui.Dialogs().size());
     EXPECT_EQ(BST_CHECKED, erase);
     EXPECT_EQ(0, ReadSessionInt("EMULATOR_SETTING", "HIDE_DIALOG", 9));
+    EXPECT_STREQ("appdev.sys", TheDevice().firmName);
 }
 
 TEST_F(EmulatorSettingSheetTest, BothEventFlagsRejectTheSheet) {
