@@ -68,10 +68,10 @@ void CCommuniClockPage::Reload() {
     m_nProgramSpeed = std::min(ReadSessionInt("COMMUNI", "COMSPEED PROGRAM FLASH", saved), m_nProgramHighest);
     m_nDataSpeed = std::min(ReadSessionInt("COMMUNI", "COMSPEED DATA FLASH", saved), m_nDataHighest);
     m_nSpeed = std::max(std::min(saved, m_nHighest), 0);
-    if (IsEventControllerDevice() && m_nSpeed == 4) m_nSpeed = 3;
     if (!m_list.m_hWnd) return;
     m_list.ResetContent();
-    // The highest speed offered up to the saved one is chosen, else the first offered.
+    // The highest speed offered up to the saved one is chosen, else the first offered (so an event
+    // controller, which offers no index 4, gets index 3 for a saved 4).
     int chosen = 0;
     const int last = std::min(m_nHighest, kSpeedCount - 1);
     for (int i = 0; i <= last; ++i) {
@@ -90,10 +90,10 @@ LRESULT CCommuniClockPage::OnQuerySiblings(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CCommuniClockPage::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    const BOOL result = CPropertyPage::OnInitDialog();
     Reload();
     if (m_nViewOnly) m_list.EnableWindow(FALSE);
-    return TRUE;
+    return result;
 }
 
 void CCommuniClockPage::TakeSelection() {

@@ -147,7 +147,7 @@ void CEmulatorModePage::OnModeClicked() {
 }
 
 BOOL CEmulatorModePage::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    const BOOL result = CPropertyPage::OnInitDialog();
     FillGroupList();
     OnDeviceChanged(); // which also updates the power controls
     if (m_nViewOnly) {
@@ -156,7 +156,7 @@ BOOL CEmulatorModePage::OnInitDialog() {
             GetDlgItem(id)->EnableWindow(FALSE);
     }
     CheckDlgButton(IDC_RUN_AFTER_EXIT, m_nRunAfterExit ? BST_CHECKED : BST_UNCHECKED);
-    return TRUE;
+    return result;
 }
 
 BOOL CEmulatorModePage::OnSetActive() {

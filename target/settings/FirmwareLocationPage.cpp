@@ -208,21 +208,19 @@ void CFirmwareLocationPage::ReloadDevice() {
     UpdateData(FALSE);
 }
 
+// Only the mode page asks, while it is the one shown: this page's enabling follows as it shows again.
 LRESULT CFirmwareLocationPage::OnQuerySiblings(WPARAM, LPARAM) {
-    if (m_hWnd) {
-        UpdateEnabling();
-        ReloadDevice();
-    }
+    if (m_hWnd) ReloadDevice();
     return 0;
 }
 
 BOOL CFirmwareLocationPage::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    const BOOL result = CPropertyPage::OnInitDialog();
     static_cast<CEdit*>(GetDlgItem(IDC_PROGRAM))->LimitText(IsLongForm() ? 4 : 3);
     static_cast<CEdit*>(GetDlgItem(IDC_WORK_RAM))->LimitText(IsLongForm() ? 2 : 3);
     UpdateEnabling();
     Load();
-    return TRUE;
+    return result;
 }
 
 // Typing takes only the edited field: the page's own exchange writes the fields into their controls,
@@ -318,9 +316,4 @@ void CFirmwareLocationPage::OnOK() {
 BOOL CFirmwareLocationPage::OnSetActive() {
     if (GetSheet()->IsWizard()) GetSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     return CPropertyPage::OnSetActive();
-}
-
-LRESULT CFirmwareLocationPage::OnWizardNext() {
-    UpdateData(TRUE);
-    return CPropertyPage::OnWizardNext();
 }

@@ -28,7 +28,6 @@ public:
     void OnOK() override;
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
-    LRESULT OnWizardNext() override;
 
     CString m_strLastDevice;
     int m_nViewOnly = 0;

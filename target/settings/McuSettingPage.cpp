@@ -147,11 +147,8 @@ BOOL CMcuSettingPage::OnInitDialog() {
     if (m_bHasPm13) EnableControl(IDC_PM13, true);
     if (m_bHasPm10) EnableControl(IDC_PM10, true);
     if (m_bHasIron) EnableControl(IDC_IRON, true);
-    if (m_bHasPrg2) {
-        EnableControl(IDC_PRG2, true);
-        ApplyPrg2Rule();
-    }
-    CPropertyPage::OnInitDialog(); // the fields into their controls, once the page is filled
+    // The PRG2 box gets its rule each time the page shows, and is disabled below when read-only.
+    const BOOL result = CPropertyPage::OnInitDialog(); // the fields into their controls, once the page is filled
     // The list always has a choice: the single-chip entry chosen above, or the expansion mode.
     const DWORD selected = static_cast<DWORD>(modes->GetItemData(modes->GetCurSel()));
     if (selected == 0) EnableControl(IDC_EXPANSION, false);
@@ -174,7 +171,7 @@ BOOL CMcuSettingPage::OnInitDialog() {
     ShowControl(IDC_PRG2, m_bHasPrg2);
     ShowControl(IDC_IRON, m_bHasIron);
     ShowControl(IDC_USE_ECC, m_bHasEcc);
-    return TRUE;
+    return result;
 }
 
 void CMcuSettingPage::Refresh() {

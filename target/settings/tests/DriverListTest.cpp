@@ -74,6 +74,12 @@ TEST_F(DriverListTest, WithoutSavedSettingsTheFirstInterfaceIsUsedAndSaved) {
     EXPECT_EQ(nullptr, TheDriverInterface());
     EXPECT_EQ(nullptr, TheEmulatorSession());
     EXPECT_EQ(-1, list->GetSelectedIndex());
+
+    // The list going shuts its driver down with it.
+    ASSERT_EQ(S_OK, list->SelectDriver(0));
+    list.reset();
+    EXPECT_EQ(nullptr, TheDriverInterface());
+    EXPECT_EQ(nullptr, TheEmulatorSession());
 }
 
 // The saved settings tell whether the driver lists one emulator or more.

@@ -309,7 +309,8 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetShowsTheRangesThatCanBeChosen) {
 }
 
 // The read-only sheet lets nothing be chosen: every choice of every page is disabled, for a device
-// with every MCU bit and for one with the memory space. The MCU page shows the bits the device has.
+// with every MCU bit, for one with the memory space and for one without any. The MCU page shows the
+// bits the device has.
 TEST_F(EmulatorSettingSheetTest, ReadOnlySheetLetsNothingBeChosen) {
     const std::vector<std::pair<int, std::vector<int>>> pages = {
         {0,
@@ -331,15 +332,16 @@ TEST_F(EmulatorSettingSheetTest, ReadOnlySheetLetsNothingBeChosen) {
                            CMcuSettingPage::IDC_IRON,
                            CMcuSettingPage::IDC_USE_ECC};
     const struct {
-        const char* device;
+        const char *group, *device;
         int index;
         std::vector<bool> bitsShown;
-    } cases[] = {{"B1X-L28", 0, {false, false, true, true, true, true, true}},
-                 {"B1X-L40", 1, {true, true, true, false, false, false, false}}};
+    } cases[] = {{"B1X__L", "B1X-L28", 0, {false, false, true, true, true, true, true}},
+                 {"B1X__L", "B1X-L40", 1, {true, true, true, false, false, false, false}},
+                 {"B1X-100", "B1X-102", 1, {false, false, false, false, false, false, false}}};
     for (const auto& c : cases) {
-        WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=") + c.device +
+        WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=") + c.group + "\r\nDEVICE=" + c.device +
                      "\r\n[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n");
-        ASSERT_EQ(1, FindCnfFile("B1X__L"));
+        ASSERT_EQ(1, FindCnfFile(c.group));
         ASSERT_EQ(1, LoadDeviceDescription(c.index));
         SetSelectedDeviceIndex(c.index);
         std::vector<std::pair<int, int>> enabled;
@@ -676,7 +678,7 @@ TEST_F(EmulatorSettingSheetTest, TheComponentsIniKeepsThePowerChoiceAndListsTheM
 }
 
 // A session whose group file is gone opens the sheet again in the first mode, even where the
-// module's own file lists its device.
+// module's own file, read in its place, lists its device.
 TEST_F(EmulatorSettingSheetTest, AGroupFileGoneOpensTheSheetInTheFirstMode) {
     UseFixtureFolder("fixture");
     WriteSession("[CPU_SELECT]\r\nMCU_GROUP=GONE\r\nDEVICE=APPDEV\r\nEMUSEL=1\r\n"
@@ -690,6 +692,7 @@ TEST_F(EmulatorSettingSheetTest, AGroupFileGoneOpensTheSheetInTheFirstMode) {
     EXPECT_EQ(1u, ui.Dialogs().size());
     EXPECT_EQ(BST_CHECKED, erase);
     EXPECT_EQ(0, ReadSessionInt("EMULATOR_SETTING", "HIDE_DIALOG", 9));
+    EXPECT_STREQ("appdev.sys", TheDevice().firmName);
 }
 
 TEST_F(EmulatorSettingSheetTest, BothEventFlagsRejectTheSheet) {

@@ -178,7 +178,8 @@ TEST_F(MemoryExtensionTest, BuiltInRangesByDeviceNameAndBits) {
 }
 
 // The group file's ranges for the mode, up to eight of them and none at all; a list the file cannot
-// give in full leaves the device's built-in ranges.
+// give in full, or a session that names no group or one without a file, leaves the device's built-in
+// ranges.
 TEST_F(MemoryExtensionTest, TheGroupFilesRangesUpToEightElseTheBuiltInOnes) {
     auto list = [](int count, int given) {
         std::string lines = "MemExtNum=" + std::to_string(count) + "\r\n";
@@ -192,8 +193,11 @@ TEST_F(MemoryExtensionTest, TheGroupFilesRangesUpToEightElseTheBuiltInOnes) {
     const std::string builtIn = "8000-26FFF 28000-7FFFF"; // T4762, PM13 1, PM10 0
     const struct {
         std::string lines, ranges;
+        const char* savedGroup = nullptr; // the case's own file
     } cases[] = {
         {list(0, 0), ""},
+        {list(1, 1), builtIn, ""},
+        {list(1, 1), builtIn, "GONE"},
         {list(1, 1), "10000-1FFFF"},
         {list(8, 8), "10000-1FFFF 20000-2FFFF 30000-3FFFF 40000-4FFFF 50000-5FFFF 60000-6FFFF 70000-7FFFF "
                      "80000-8FFFF"},
@@ -208,7 +212,8 @@ TEST_F(MemoryExtensionTest, TheGroupFilesRangesUpToEightElseTheBuiltInOnes) {
     for (const auto& c : cases) {
         // A file of its own for each case: the reader keeps the image of the file it read last.
         const std::string group = "MEMEXT" + std::to_string(++n);
-        WriteSession("[CPU_SELECT]\r\nMCU_GROUP=" + group + "\r\n[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n");
+        WriteSession("[CPU_SELECT]\r\nMCU_GROUP=" + (c.savedGroup ? c.savedGroup : group) +
+                     "\r\n[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n");
         platform::testing::WriteFile(folder + "/" + group + ".cnf",
                                      "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=2.00\r\nCPU NAME=T4762\r\n"
                                      "[T4762]\r\nCPU TYPE=B1X\r\nPROTOCOL TYPE=2\r\nDEVICE NAME=T4762A\r\n"

@@ -496,8 +496,11 @@ TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
             ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
             EXPECT_FALSE(d.Enabled(CMcuSettingPage::IDC_EXPANSION));
             d.Pick(CMcuSettingPage::IDC_PROCESSOR_MODE, "Memory Expansion Mode");
+            // The memory space is chosen only in the expansion mode, on a device that has it.
+            EXPECT_EQ(c.fourMegabytes || c.backToSingleChip, d.Enabled(CMcuSettingPage::IDC_EXPANSION)) << c.device;
             if (c.backToSingleChip) {
                 d.Pick(CMcuSettingPage::IDC_PROCESSOR_MODE, "Single-Chip Mode");
+                EXPECT_FALSE(d.Enabled(CMcuSettingPage::IDC_EXPANSION));
             } else if (c.fourMegabytes) {
                 EXPECT_TRUE(d.Visible(CMcuSettingPage::IDC_EXPANSION));
                 d.Pick(CMcuSettingPage::IDC_EXPANSION, "4MB Mode");
