@@ -98,6 +98,11 @@ TEST_F(CpuTypeLists, TheFolderScanSetsTheSeriesFolderFlag) {
     EXPECT_TRUE(sheet.m_series[0]->types.IsEmpty());
     ASSERT_EQ(sheet.BuildCpuTypeLists(), 1);
     EXPECT_EQ(Texts(sheet.m_series[5]->types), (Types{"K3A", "K3B", "Other"}));
+    // Without series records made first, the scan makes one for each series it reads.
+    CGeneratorSheetData fresh;
+    ASSERT_EQ(fresh.BuildCpuTypeLists(), 1);
+    ASSERT_EQ(fresh.m_series.size(), sheet.m_series.size());
+    EXPECT_EQ(Texts(fresh.m_series[5]->types), (Types{"K3A", "K3B", "Other"}));
 }
 
 } // namespace

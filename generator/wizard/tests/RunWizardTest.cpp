@@ -459,6 +459,11 @@ TEST_F(RunWizard, FinishOnTheCpuPageCompletesTheLaterPagesAndHandsTheRunOver) {
     EXPECT_EQ(std::string(context->m_summaryText.GetString()), summary);
     EXPECT_NE(context->m_generationList, nullptr);
     EXPECT_NE(context->m_macroSymbolRecord, nullptr);
+    // The tool options of both builds, each with its library's output path.
+    for (const ToolOptionRecord* options : {context->m_releaseToolOptions, context->m_debugToolOptions}) {
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(std::string(options->options[5].Left(14).GetString()), "[S|OUTPUTPATH|");
+    }
     // The vector handlers the page offered, with their descriptions.
     ASSERT_NE(context->m_vectorList1, nullptr);
     ASSERT_NE(context->m_vectorList2, nullptr);

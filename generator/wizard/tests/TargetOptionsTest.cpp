@@ -459,6 +459,31 @@ TEST_F(TargetOptions, AShownSimulatorsRowsAreStored) {
     EXPECT_EQ(options.m_simulator.simulatorIoAddresses[0], "0x10");
 }
 
+// The stored CPU settings reach the model: the simulator I/O for every core, the mode rows only for
+// the Vorta family's first core.
+TEST_F(TargetOptions, StoredCpuSettingsReachTheModel) {
+    options.m_rules.familyKind = FamilyVorta;
+    TargetCpuSettings& cpu = options.m_cpuSettings;
+    cpu.simulatorIo.Add(1);
+    cpu.operatingModes.Add(2);
+    cpu.addressSpaces.Add(3);
+    cpu.endians.Add(1);
+    cpu.multiply.Add(1);
+    cpu.divide.Add(1);
+    CTargetSessionModel& model = Model();
+    for (int group : {1, 0}) {
+        SCOPED_TRACE(group);
+        Settings().m_cpuGroupIndex = group;
+        options.CopyCpuSettingsToModel();
+        ASSERT_EQ(model.m_simulatorIo.GetSize(), 1);
+        EXPECT_EQ(model.m_simulatorIo[0], 1);
+        for (auto [list, value] : {std::pair{&model.m_mcuModes, 2u}, {&model.m_addressSpaces, 3u}, {&model.m_endians, 1u}})
+            EXPECT_EQ(list->GetSize() == 1 && (*list)[0] == value, group == 0);
+        for (const CByteArray* list : {&model.m_multiply, &model.m_divide})
+            EXPECT_EQ(list->GetSize() == 1 && (*list)[0] == 1, group == 0);
+    }
+}
+
 // A target shown anew has no row chosen: Modify waits for one.
 TEST_F(TargetOptions, ShowingATargetDisablesModify) {
     struct Parent : CWnd {
