@@ -104,6 +104,25 @@ TEST_F(CategoryPage, ButtonsLeaveTheRuntimeItemAndDisabledItemsAlone) {
     EXPECT_EQ(Flags(std::begin(other->m_libraries), std::end(other->m_libraries)), untouched);
 }
 
+// An import without a set of kind 0 keeps the choices in the page alone.
+TEST_F(CategoryPage, AnImportWithoutACompilerSetChangesNoSet) {
+    CGeneratorSheet& s = Make(FamilyVorta, ProjectImportMakefile);
+    auto* other = new CCompilerOptionSet;
+    other->m_kind = 2;
+    Settings().m_optionSets.Add(other);
+    Flags untouched(std::begin(other->m_libraries), std::end(other->m_libraries));
+    while (s.GetPageCount() > 0) s.RemovePage(0);
+    s.AddPage(s.m_pageCategory.get());
+    ui.OnDialog([&](DialogActor& d) {
+        d.Click(1006);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(Flags(std::begin(other->m_libraries), std::end(other->m_libraries)), untouched);
+    EXPECT_EQ(Categories(), Flags(12, 1));
+}
+
 // A Kalyx import keeps the choices in its first compiler option list.
 TEST_F(CategoryPage, AKalyxImportKeepsTheChoicesInItsFirstCompilerList) {
     CGeneratorSheet& s = Make(FamilyKalyx, ProjectImportMakefile);
