@@ -246,8 +246,8 @@ void CPageCPU::FillOperatingModes(const CString& name) {
 
 void CPageCPU::GetSeriesText(int index, CString& text) {
     CListBox* series = SeriesList();
-    if (!series || index < 0 || index >= series->GetCount()) return;
-    series->GetText(index, text);
+    if (!series) return;
+    series->GetText(index, text); // empty for no entry
     if (!IsImport()) return;
     int blank = text.Find(' ');
     if (blank >= 0) text = text.Left(blank);
@@ -554,8 +554,8 @@ bool CPageCPU::ApplyImportedCpu() {
             if (name.CompareNoCase(kVortaSeriesNames[i]) == 0) settings.m_cpuGroupIndex = i;
         CTargetSessionModel& model = *m_sheet->Context().m_targetModel;
         for (int i = 0; i < CountOf(kModeWords); ++i) {
-            if (entry.Find(kModeWords[i]) >= 0) settings.m_operatingMode = model.m_operatingMode = i;
-            if (entry.Find(kSpaceWords[i]) >= 0) settings.m_addressSpace = model.m_addressSize = i;
+            if (entry.Find(kModeWords[i]) != -1) settings.m_operatingMode = model.m_operatingMode = i;
+            if (entry.Find(kSpaceWords[i]) != -1) settings.m_addressSpace = model.m_addressSize = i;
         }
         ApplyImportedSbr();
         return true;

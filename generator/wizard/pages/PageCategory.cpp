@@ -103,11 +103,7 @@ void CPageCategory::OnDisableAll() {
     for (int i = 1; i < m_list.GetCount(); ++i) m_list.SetCheck(i, 0);
 }
 
-LRESULT CPageCategory::OnWizardNext() {
-    StoreChecks();
-    return CPropertyPage::OnWizardNext();
-}
-
+// Next, Back and Finish each leave the page through here.
 BOOL CPageCategory::OnKillActive() {
     StoreChecks();
     return CPropertyPage::OnKillActive();

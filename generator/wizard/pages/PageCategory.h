@@ -22,7 +22,6 @@ protected:
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
-    LRESULT OnWizardNext() override;
     afx_msg void OnEnableAll();
     afx_msg void OnDisableAll();
     DECLARE_MESSAGE_MAP()

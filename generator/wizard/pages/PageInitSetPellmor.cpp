@@ -72,7 +72,6 @@ void CPageInitSetPellmor::DoDataExchange(CDataExchange* dx) {
 // Nothing is shown before the page is activated: activating it shows the data (OnSetActive).
 BOOL CPageInitSetPellmor::OnInitDialog() {
     m_strVostraWorkRamDefault = GetVostraWorkRamDefault();
-    ClearSettingItems();
     return TRUE;
 }
 

@@ -104,6 +104,41 @@ TEST_F(CategoryPage, ButtonsLeaveTheRuntimeItemAndDisabledItemsAlone) {
     EXPECT_EQ(Flags(std::begin(other->m_libraries), std::end(other->m_libraries)), untouched);
 }
 
+// Shown again as the last page shown (as after a refused Next), the page keeps what was stored.
+TEST_F(CategoryPage, ShownAgainAsTheLastPageItKeepsTheChoices) {
+    CGeneratorSheet& s = Make(FamilyKalyx, ProjectApplication);
+    while (s.GetPageCount() > 0) s.RemovePage(0);
+    s.AddPage(s.m_pageCategory.get());
+    ui.OnDialog([&](DialogActor& d) {
+        CPageCategory& page = *s.m_pageCategory;
+        d.Click(1007);
+        static_cast<CPropertyPage&>(page).OnKillActive();
+        static_cast<CPropertyPage&>(page).OnSetActive();
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(page.m_list.GetCheck(i), i == 0 ? 1 : 0) << i;
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
+// An import without a set of kind 0 keeps the choices in the page alone.
+TEST_F(CategoryPage, AnImportWithoutACompilerSetChangesNoSet) {
+    CGeneratorSheet& s = Make(FamilyVorta, ProjectImportMakefile);
+    auto* other = new CCompilerOptionSet;
+    other->m_kind = 2;
+    Settings().m_optionSets.Add(other);
+    Flags untouched(std::begin(other->m_libraries), std::end(other->m_libraries));
+    while (s.GetPageCount() > 0) s.RemovePage(0);
+    s.AddPage(s.m_pageCategory.get());
+    ui.OnDialog([&](DialogActor& d) {
+        d.Click(1006);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(Flags(std::begin(other->m_libraries), std::end(other->m_libraries)), untouched);
+    EXPECT_EQ(Categories(), Flags(12, 1));
+}
+
 // A Kalyx import keeps the choices in its first compiler option list.
 TEST_F(CategoryPage, AKalyxImportKeepsTheChoicesInItsFirstCompilerList) {
     CGeneratorSheet& s = Make(FamilyKalyx, ProjectImportMakefile);

@@ -127,6 +127,9 @@ TEST_F(CpuPage, VersionsSeriesAndTypesAsListed) {
         // from the first type.
         d.PickIndex(IDC_TYPES, 1);
         sheet.m_pageCpu->UpdateData(TRUE);
+        // Shown again as the last page shown (as after a refused Next), the page keeps the choice.
+        static_cast<CPropertyPage*>(sheet.m_pageCpu.get())->OnSetActive();
+        EXPECT_EQ(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0), 1);
         sheet.m_lastActivePage = -1;
         static_cast<CPropertyPage*>(sheet.m_pageCpu.get())->OnSetActive();
         EXPECT_EQ(SendMessageA(d.Find(IDC_TYPES), LB_GETCURSEL, 0, 0), 0);

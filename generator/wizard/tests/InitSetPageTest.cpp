@@ -244,6 +244,8 @@ TEST_F(InitSetPage, ListsFollowTheProjectKindAndTheLeavingValuesAreStored) {
         EXPECT_EQ(d.Text(1106), "Generate _main Function");
         auto* setup = static_cast<CComboBox*>(d.Control(1091));
         ASSERT_EQ(setup->GetCount(), 2);
+        for (int id : {1091, 1080})
+            EXPECT_TRUE(d.Enabled(id)) << id;
         d.Pick(1091, "Assembly source file");
         // A setup source picked is taken into the page's fields at once.
         EXPECT_EQ(page.m_strHardwareSetup, "Assembly source file");
@@ -254,7 +256,8 @@ TEST_F(InitSetPage, ListsFollowTheProjectKindAndTheLeavingValuesAreStored) {
         EXPECT_EQ(Settings().m_ioLibraryFlag, 1);
         // Without I/O register definition files no hardware setup source is chosen.
         d.Check(1065, 0);
-        EXPECT_FALSE(d.Enabled(1091));
+        for (int id : {1091, 1080})
+            EXPECT_FALSE(d.Enabled(id)) << id;
         EXPECT_TRUE(page.Apply());
         EXPECT_EQ(page.hardwareSetup, -1);
         d.Click(IDCANCEL);

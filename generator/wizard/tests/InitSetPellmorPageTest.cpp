@@ -64,9 +64,16 @@ TEST_F(GroupStartupPage, CStartupProjectsTakeTheDebuggersTheDefinitionSupports) 
         EXPECT_EQ(d.Text(8024), "400");
         // The work RAM size of the Vostra debugger comes from the host's targets, "100" without one.
         EXPECT_EQ(d.Text(8026), "100");
-        // Another debugger starts from empty values, the address too.
-        d.Pick(8037, "None");
         CPageInitSetPellmor& page = *s.m_pageInitSetPellmor;
+        // Shown again with no debugger in the project, the page opens none of the last one's fields.
+        Settings().m_startup.m_debuggerKind = 0;
+        static_cast<CPropertyPage&>(page).OnSetActive();
+        EXPECT_EQ(d.Text(8037), "None");
+        for (int id : {8022, 8025, 8024, 8026})
+            EXPECT_FALSE(d.Enabled(id)) << id;
+        // Another debugger starts from empty values, the address too.
+        d.Pick(8037, "Vostra");
+        d.Pick(8037, "None");
         for (const CString* value : {&page.m_strFirmwareAddress, &page.m_strFirmwareSize,
                                      &page.m_strWorkRamAddress, &page.m_strWorkRamSize})
             EXPECT_TRUE(value->IsEmpty()) << value->GetString();
