@@ -61,7 +61,6 @@ ON_CBN_SELCHANGE(CPageOptionKalyx::IDC_ROUND, UpdateLibraryText)
 END_MESSAGE_MAP()
 
 void CPageOptionKalyx::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Control(dx, IDC_FLAGS, m_flags);
     DDX_CBIndex(dx, IDC_ENDIAN, m_endian);
     DDX_CBIndex(dx, IDC_FPU, m_fpu);

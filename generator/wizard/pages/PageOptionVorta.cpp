@@ -47,7 +47,6 @@ ON_CBN_SELCHANGE(CPageOptionVorta::IDC_SBR, OnSbrChanged)
 END_MESSAGE_MAP()
 
 void CPageOptionVorta::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Control(dx, IDC_FLAGS, m_flags);
     DDX_CBIndex(dx, IDC_MERIT, m_merit);
     DDX_Text(dx, IDC_LIBRARIES, m_libraryText);

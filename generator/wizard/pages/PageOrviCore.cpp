@@ -27,7 +27,6 @@ ON_CBN_SELCHANGE(CPageOrviCore::IDC_CODE, OnSelChangeCode)
 END_MESSAGE_MAP()
 
 void CPageOrviCore::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_CBIndex(dx, IDC_CODE, m_coreChoice);
     DDX_Text(dx, IDC_CORE0, rawAddress[0]);
     DDV_MaxChars(dx, rawAddress[0], 10);

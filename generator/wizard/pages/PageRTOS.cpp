@@ -39,7 +39,6 @@ CProjectSettings& CPageRTOS::Settings() const {
 }
 
 void CPageRTOS::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Check(dx, IDC_SHOW_PATH, m_bShowPath);
 }
 

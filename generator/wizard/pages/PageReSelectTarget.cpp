@@ -61,7 +61,6 @@ CProjectSettings& Settings() {
 CPageReSelectTarget::CPageReSelectTarget(CReGenTargetMap& targets) : CPropertyPage(IDD), m_map(targets) {}
 
 void CPageReSelectTarget::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Control(dx, IDC_MODIFY, m_modify);
     DDX_Control(dx, IDC_OPTIONS, m_options);
     DDX_Control(dx, IDC_TARGETS, m_targets);

@@ -30,7 +30,6 @@ CTargetSelectionPage::CTargetSelectionPage(UINT templateId, const CStringArray& 
 }
 
 void CTargetSelectionPage::DoDataExchange(CDataExchange* dx) {
-    CWizardPage::DoDataExchange(dx);
     DDX_Control(dx, IDC_TARGETS, m_targets);
     DDX_Control(dx, IDC_TYPE_FILTER, m_typeFilter);
     DDX_Control(dx, IDC_CPU_FILTER, m_cpuFilter);

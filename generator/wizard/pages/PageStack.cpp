@@ -25,7 +25,6 @@ bool IsBlank(const CString& text) {
 } // namespace
 
 void CPageStack::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Text(dx, IDC_STACK_POINTER, stackPointer);
     DDV_MaxChars(dx, stackPointer, 10);
     DDX_Text(dx, IDC_STACK_SIZE, stackSize);

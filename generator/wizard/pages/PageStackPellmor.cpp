@@ -25,7 +25,6 @@ ON_BN_CLICKED(IDC_USE_USER_STACK, OnUseUserStack)
 END_MESSAGE_MAP()
 
 void CPageStackPellmor::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Check(dx, IDC_USE_USER_STACK, m_userStack);
     DDX_Text(dx, IDC_USER_SIZE, m_userStackSize);
     DDX_Text(dx, IDC_INTERRUPT_SIZE, m_interruptStackSize);

@@ -13,7 +13,6 @@ ON_BN_CLICKED(IDC_VECTOR_FILES, OnVectorFiles)
 END_MESSAGE_MAP()
 
 void CPageVector::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Check(dx, IDC_VECTOR_FILES, templatesExist);
 }
 

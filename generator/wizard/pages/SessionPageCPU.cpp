@@ -55,7 +55,6 @@ ON_CBN_SELCHANGE(IDC_MODES, UpdateAddressSpaces)
 END_MESSAGE_MAP()
 
 void CSessionPageCPU::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Text(dx, IDC_SESSION, m_sessionName);
     DDX_Text(dx, IDC_TARGET, m_targetName);
     DDX_Text(dx, IDC_CORE, m_core);

@@ -37,7 +37,6 @@ CSessionPageOption::CSessionPageOption(const CStringArray& targetNames, const CS
 }
 
 void CSessionPageOption::DoDataExchange(CDataExchange* dx) {
-    CPropertyPage::DoDataExchange(dx);
     DDX_Control(dx, IDC_MODIFY, m_modify);
     DDX_Control(dx, IDC_OPTIONS, m_list);
     DDX_Text(dx, IDC_SESSION, m_sessionName);

@@ -8,7 +8,6 @@ ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 void CSummaryDialog::DoDataExchange(CDataExchange* dx) {
-    CDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_SUMMARY, m_summaryEdit);
     DDX_Text(dx, IDC_SUMMARY, m_summaryText);
     DDX_Check(dx, IDC_WRITE_README, m_writeReadme);

@@ -36,7 +36,6 @@ CTargetSessionModel& CTargetOptionPage::Model() const {
 }
 
 void CTargetOptionPage::DoDataExchange(CDataExchange* dx) {
-    CWizardPage::DoDataExchange(dx);
     DDX_Control(dx, IDC_OPTIONS, m_options);
     DDX_Control(dx, IDC_MODIFY, m_modify);
     DDX_Control(dx, IDC_INITIAL_SESSION, m_initialSession);

@@ -115,4 +115,32 @@ TEST_F(TargetSelectionPage, BackForgetsTheCheckedTargetsAndTheDebugger) {
     }
 }
 
+// Leaving either page hands the checked targets to the model, and the Tessel page its debugger.
+TEST_F(TargetSelectionPage, LeavingThePageStoresTheCheckedTargets) {
+    CStringArray& debuggers = GetGeneratorContext()->m_addonLibrary->m_debuggerNames;
+    debuggers.RemoveAll();
+    for (const char* name : {"none", "Probe A"}) debuggers.Add(name);
+    for (bool tessel : {false, true}) {
+        SCOPED_TRACE(tessel ? "Tessel" : "Taldrek");
+        CTargetSessionModel& model = *GetGeneratorContext()->m_targetModel;
+        model.SelectTargets(CStringArray());
+        model.m_externalDebugger = 0;
+        CGeneratorSheet& s = tessel ? Make(FamilyTessel, TesselPage) : Make(FamilyKalyx, TaldrekPage);
+        auto& page = static_cast<CTargetSelectionPage&>(*s.GetPage(0));
+        CStringArray checked;
+        ui.OnDialog([&](DialogActor& d) {
+            platform::ClickCheckBox(d, IDC_TARGETS, 0);
+            page.m_targets.GetCheckedTargets(checked);
+            if (tessel) s.m_pageSelectTarget->m_externalDebuggers.SetCurSel(1);
+            page.OnKillActive();
+            d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(s.DoModal(), IDCANCEL);
+        ASSERT_EQ(checked.GetSize(), 1);
+        ASSERT_EQ(model.m_chosenTargets.GetSize(), 1);
+        EXPECT_EQ(model.m_chosenTargets[0], checked[0]);
+        EXPECT_EQ(model.m_externalDebugger, tessel ? 1 : 0);
+    }
+}
+
 } // namespace

@@ -259,4 +259,21 @@ TEST_F(VortaOptionPage, TheCustomAddressIsHeldToTheRangeOfTheModeAndSpace) {
     }
 }
 
+// Default chosen again after a custom address puts the default address back, and Next stores it.
+TEST_F(VortaOptionPage, DefaultAgainPutsTheDefaultSbrAddressBack) {
+    CGeneratorSheet& s = Make(0, Installed(), ProjectEnhancedApplication);
+    std::string before, after;
+    PressNext(s, [&](DialogActor& d) {
+        before = d.Text(IDC_SBR_ADDRESS);
+        d.Pick(IDC_SBR, "Custom");
+        d.Control(IDC_SBR_ADDRESS)->SetWindowText("H'1000");
+        d.Pick(IDC_SBR, "Default");
+        after = d.Text(IDC_SBR_ADDRESS);
+    });
+    EXPECT_NE(before, "H'1000");
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Settings().m_sbrAddress, before.c_str());
+    EXPECT_EQ(Settings().m_sbrMode, 0);
+}
+
 } // namespace
