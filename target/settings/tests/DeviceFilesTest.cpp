@@ -247,7 +247,9 @@ TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
     EXPECT_EQ(0, std::memcmp(xin0, d.xin[0].value, 4));
     EXPECT_EQ(2, d.xin[0].count);
     EXPECT_TRUE(TheReadClockList().Ranges().empty()); // key 0 missing
-    EXPECT_EQ(1u, TheWriteClockList().Ranges().size());
+    ASSERT_EQ(1u, TheWriteClockList().Ranges().size());
+    EXPECT_EQ(0x200u, TheWriteClockList().Ranges()[0].low);
+    EXPECT_EQ(0x2FFu, TheWriteClockList().Ranges()[0].high);
     ASSERT_EQ(2, TheProtectedRegisterList().GetCount()); // 0x100000 and above are skipped
     EXPECT_EQ(0xBu, TheProtectedRegisterList().Entries()[1].address);
     EXPECT_EQ(5, d.dataBankOffsetShift);
