@@ -531,6 +531,7 @@ TEST_F(DeviceFilesTest, TheFirmwareBlockHoldsTheWholeFirmwareArea) {
         DWORD blocks, start, end, block;
     } cases[] = {
         {3, 0xE000, 0xE7FF, 1}, {3, 0xE800, 0xEFFF, 1}, {3, 0xEC00, 0xF3FF, 15}, {2, 0xC000, 0xC7FF, 15},
+        {3, 0xE000, 0xE000, 1}, {3, 0xEFFF, 0xEFFF, 1}, // a single byte at a block's first and last address
     };
     for (const auto& c : cases) {
         d.flashBlock = c.blocks;

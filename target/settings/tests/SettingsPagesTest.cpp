@@ -604,19 +604,24 @@ TEST_F(SettingsPagesTest, TheMcuPageFollowsTheDeviceChosen) {
     };
     std::vector<bool> before, after;
     std::vector<std::string> modes, spaces;
+    std::string nameBefore, nameAfter;
     ui.OnDialog([&](platform::DialogActor& d) {
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
         before = shown(d);
+        nameBefore = d.Text(CMcuSettingPage::IDC_DEVICE_NAME);
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 0, 0);
         d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-L40");
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
         after = shown(d);
+        nameAfter = d.Text(CMcuSettingPage::IDC_DEVICE_NAME);
         modes = settingstest::ComboItems(d, CMcuSettingPage::IDC_PROCESSOR_MODE);
         spaces = settingstest::ComboItems(d, CMcuSettingPage::IDC_EXPANSION);
         d.Click(IDCANCEL);
     });
     StartUp();
     EXPECT_EQ(std::vector<bool>({false, false, true, true, true, true, true}), before);
+    EXPECT_EQ("B1XL28FP", nameBefore); // the device's DEVICE NAME
+    EXPECT_EQ("B1XL40FP", nameAfter);
     EXPECT_EQ(std::vector<std::string>({"Normal Mode", "4MB Mode"}), spaces); // filled for the device chosen
     EXPECT_EQ(std::vector<bool>({true, true, true, false, false, false, false}), after);
     EXPECT_EQ(std::vector<std::string>({"Single-Chip Mode", "Memory Expansion Mode"}), modes); // each once
