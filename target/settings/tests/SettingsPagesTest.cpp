@@ -499,6 +499,8 @@ TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
             // The memory space is chosen only in the expansion mode, on a device that has it.
             EXPECT_EQ(c.fourMegabytes || c.backToSingleChip, d.Enabled(CMcuSettingPage::IDC_EXPANSION)) << c.device;
             if (c.backToSingleChip) {
+                d.Pick(CMcuSettingPage::IDC_EXPANSION, "4MB Mode");
+                d.Pick(CMcuSettingPage::IDC_EXPANSION, "Normal Mode"); // a choice taken back
                 d.Pick(CMcuSettingPage::IDC_PROCESSOR_MODE, "Single-Chip Mode");
                 EXPECT_FALSE(d.Enabled(CMcuSettingPage::IDC_EXPANSION));
             } else if (c.fourMegabytes) {
