@@ -84,8 +84,9 @@ void CCommuniClockPage::Reload() {
     m_list.SetCurSel(chosen);
 }
 
-LRESULT CCommuniClockPage::OnQuerySiblings(WPARAM wParam, LPARAM lParam) {
-    if (wParam == 0 && lParam == 0) Reload();
+// Only the mode page asks, after every device change.
+LRESULT CCommuniClockPage::OnQuerySiblings(WPARAM, LPARAM) {
+    Reload();
     return 0;
 }
 

@@ -147,12 +147,9 @@ BOOL CMcuSettingPage::OnInitDialog() {
     if (m_bHasPm13) EnableControl(IDC_PM13, true);
     if (m_bHasPm10) EnableControl(IDC_PM10, true);
     if (m_bHasIron) EnableControl(IDC_IRON, true);
-    // The PRG2 box gets its rule each time the page shows, and is disabled below when read-only.
+    // The PRG2 box and the memory space list get their enabling each time the page shows, and are
+    // disabled below when read-only.
     const BOOL result = CPropertyPage::OnInitDialog(); // the fields into their controls, once the page is filled
-    // The list always has a choice: the single-chip entry chosen above, or the expansion mode.
-    const DWORD selected = static_cast<DWORD>(modes->GetItemData(modes->GetCurSel()));
-    if (selected == 0) EnableControl(IDC_EXPANSION, false);
-    if (selected == 1) EnableControl(IDC_EXPANSION, m_bHasExpansion);
     if (m_nViewOnly) {
         EnableControl(IDC_PROCESSOR_MODE, false);
         if (m_bHasExpansion) EnableControl(IDC_EXPANSION, false);

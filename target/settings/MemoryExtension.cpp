@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "common/ModuleDirectory.h"
 #include "common/ScanFormatted.h"
@@ -21,33 +23,32 @@ DataFlashBlockTable g_dataFlash;
 struct BuiltInRow {
     const char* prefix;
     int pm13, pm10, prg2; // -1: any
-    int count;
-    DWORD ranges[4][2];
+    std::vector<std::pair<DWORD, DWORD>> ranges;
 };
 
 const BuiltInRow kBuiltInRows[] = {
-    {"T4762", 0, 0, -1, 2, {{0x4000, 0x26FFF}, {0x28000, 0xCFFFF}}},
-    {"T4762", 0, 1, -1, 3, {{0x4000, 0x7FFF}, {0x10000, 0x26FFF}, {0x28000, 0xCFFFF}}},
-    {"T4762", 1, 0, -1, 2, {{0x8000, 0x26FFF}, {0x28000, 0x7FFFF}}},
-    {"T4762", 1, 1, -1, 2, {{0x10000, 0x26FFF}, {0x28000, 0x7FFFF}}},
-    {"T4730", -1, 0, -1, 2, {{0x4000, 0x26FFF}, {0x28000, 0xCFFFF}}},
-    {"T4730", -1, 1, -1, 3, {{0x4000, 0x7FFF}, {0x10000, 0x26FFF}, {0x28000, 0xCFFFF}}},
-    {"T476N", 0, 0, -1, 2, {{0x4000, 0x26FFF}, {0x28000, 0x7FFFF}}},
-    {"T476N", 0, 1, -1, 3, {{0x4000, 0x7FFF}, {0x10000, 0x26FFF}, {0x28000, 0x7FFFF}}},
-    {"T476N", 1, 0, -1, 2, {{0x8000, 0x26FFF}, {0x28000, 0x7FFFF}}},
-    {"T476N", 1, 1, -1, 2, {{0x10000, 0x26FFF}, {0x28000, 0x7FFFF}}},
-    {"PXQ518", 0, 0, 0, 4, {{0x4000, 0xCFFF}, {0xD800, 0xFFFF}, {0x14000, 0x26FFF}, {0x28000, 0xCFFFF}}},
-    {"PXQ518", 0, 0, 1, 3, {{0x4000, 0xCFFF}, {0xD800, 0x26FFF}, {0x28000, 0xCFFFF}}},
-    {"PXQ518", 0, 1, 0, 4, {{0x4000, 0xCFFF}, {0xD800, 0xDFFF}, {0x14000, 0x26FFF}, {0x28000, 0xCFFFF}}},
-    {"PXQ518", 0, 1, 1, 4, {{0x4000, 0xCFFF}, {0xD800, 0xDFFF}, {0x10000, 0x26FFF}, {0x28000, 0xCFFFF}}},
-    {"PXQ518", 1, 0, 0, 3, {{0xD800, 0xFFFF}, {0x14000, 0x26FFF}, {0x28000, 0x7FFFF}}},
-    {"PXQ518", 1, 0, 1, 2, {{0xD800, 0x26FFF}, {0x28000, 0x7FFFF}}},
-    {"PXQ518", 1, 1, 0, 3, {{0xD800, 0xDFFF}, {0x14000, 0x26FFF}, {0x28000, 0x7FFFF}}},
-    {"PXQ518", 1, 1, 1, 3, {{0xD800, 0xDFFF}, {0x10000, 0x26FFF}, {0x28000, 0x7FFFF}}},
-    {"T4784", -1, -1, -1, 1, {{0x10000, 0xEFFFFF}}},
-    {"T4785", -1, -1, -1, 1, {{0x10000, 0xEFFFFF}}},
-    {"T4786", -1, -1, -1, 1, {{0x10000, 0xEFFFFF}}},
-    {"T4787", -1, -1, -1, 1, {{0x10000, 0xEFFFFF}}},
+    {"T4762", 0, 0, -1, {{0x4000, 0x26FFF}, {0x28000, 0xCFFFF}}},
+    {"T4762", 0, 1, -1, {{0x4000, 0x7FFF}, {0x10000, 0x26FFF}, {0x28000, 0xCFFFF}}},
+    {"T4762", 1, 0, -1, {{0x8000, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"T4762", 1, 1, -1, {{0x10000, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"T4730", -1, 0, -1, {{0x4000, 0x26FFF}, {0x28000, 0xCFFFF}}},
+    {"T4730", -1, 1, -1, {{0x4000, 0x7FFF}, {0x10000, 0x26FFF}, {0x28000, 0xCFFFF}}},
+    {"T476N", 0, 0, -1, {{0x4000, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"T476N", 0, 1, -1, {{0x4000, 0x7FFF}, {0x10000, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"T476N", 1, 0, -1, {{0x8000, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"T476N", 1, 1, -1, {{0x10000, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"PXQ518", 0, 0, 0, {{0x4000, 0xCFFF}, {0xD800, 0xFFFF}, {0x14000, 0x26FFF}, {0x28000, 0xCFFFF}}},
+    {"PXQ518", 0, 0, 1, {{0x4000, 0xCFFF}, {0xD800, 0x26FFF}, {0x28000, 0xCFFFF}}},
+    {"PXQ518", 0, 1, 0, {{0x4000, 0xCFFF}, {0xD800, 0xDFFF}, {0x14000, 0x26FFF}, {0x28000, 0xCFFFF}}},
+    {"PXQ518", 0, 1, 1, {{0x4000, 0xCFFF}, {0xD800, 0xDFFF}, {0x10000, 0x26FFF}, {0x28000, 0xCFFFF}}},
+    {"PXQ518", 1, 0, 0, {{0xD800, 0xFFFF}, {0x14000, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"PXQ518", 1, 0, 1, {{0xD800, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"PXQ518", 1, 1, 0, {{0xD800, 0xDFFF}, {0x14000, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"PXQ518", 1, 1, 1, {{0xD800, 0xDFFF}, {0x10000, 0x26FFF}, {0x28000, 0x7FFFF}}},
+    {"T4784", -1, -1, -1, {{0x10000, 0xEFFFFF}}},
+    {"T4785", -1, -1, -1, {{0x10000, 0xEFFFFF}}},
+    {"T4786", -1, -1, -1, {{0x10000, 0xEFFFFF}}},
+    {"T4787", -1, -1, -1, {{0x10000, 0xEFFFFF}}},
 };
 
 bool SettingMatches(int rowValue, int setting) {
@@ -101,10 +102,10 @@ bool GetBuiltInMemExtRanges(int pm13, int pm10, int prg2, int& count, DWORD* sta
         if (std::strncmp(name, row.prefix, std::strlen(row.prefix)) != 0) continue;
         if (!SettingMatches(row.pm13, pm13) || !SettingMatches(row.pm10, pm10) || !SettingMatches(row.prg2, prg2))
             continue;
-        count = row.count;
-        for (int i = 0; i < row.count; ++i) {
-            starts[i] = row.ranges[i][0];
-            ends[i] = row.ranges[i][1];
+        count = static_cast<int>(row.ranges.size());
+        for (int i = 0; i < count; ++i) {
+            starts[i] = row.ranges[size_t(i)].first;
+            ends[i] = row.ranges[size_t(i)].second;
         }
         return true;
     }

@@ -247,7 +247,9 @@ TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
     EXPECT_EQ(0, std::memcmp(xin0, d.xin[0].value, 4));
     EXPECT_EQ(2, d.xin[0].count);
     EXPECT_TRUE(TheReadClockList().Ranges().empty()); // key 0 missing
-    EXPECT_EQ(1u, TheWriteClockList().Ranges().size());
+    ASSERT_EQ(1u, TheWriteClockList().Ranges().size());
+    EXPECT_EQ(0x200u, TheWriteClockList().Ranges()[0].low);
+    EXPECT_EQ(0x2FFu, TheWriteClockList().Ranges()[0].high);
     ASSERT_EQ(2, TheProtectedRegisterList().GetCount()); // 0x100000 and above are skipped
     EXPECT_EQ(0xBu, TheProtectedRegisterList().Entries()[1].address);
     EXPECT_EQ(5, d.dataBankOffsetShift);
@@ -529,6 +531,7 @@ TEST_F(DeviceFilesTest, TheFirmwareBlockHoldsTheWholeFirmwareArea) {
         DWORD blocks, start, end, block;
     } cases[] = {
         {3, 0xE000, 0xE7FF, 1}, {3, 0xE800, 0xEFFF, 1}, {3, 0xEC00, 0xF3FF, 15}, {2, 0xC000, 0xC7FF, 15},
+        {3, 0xE000, 0xE000, 1}, {3, 0xEFFF, 0xEFFF, 1}, // a single byte at a block's first and last address
     };
     for (const auto& c : cases) {
         d.flashBlock = c.blocks;

@@ -77,7 +77,7 @@ TEST_F(EmulatorSettingSheetTest, ANewSessionIsAWizardWhoseFinishWritesEveryPageI
 
 TEST_F(EmulatorSettingSheetTest, AnExistingSessionThroughOkWritesEveryPagesApply) {
     WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=B1X-L28\r\nEMUSEL=0\r\n"
-                 "[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n");
+                 "[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n[WDT]\r\nWDT_USE=1\r\n");
     std::string caption;
     ui.OnDialog([&](platform::DialogActor& d) {
         char text[64] = {};
@@ -94,8 +94,9 @@ TEST_F(EmulatorSettingSheetTest, AnExistingSessionThroughOkWritesEveryPagesApply
     EXPECT_EQ(0, StartUp());
     EXPECT_TRUE(ui.Errors().empty()) << ui.Errors().front();
     EXPECT_EQ("Emulator Setting", caption);
+    // The watchdog choice the firmware page was not asked to change goes back as it was saved.
     EXPECT_EQ("[CPU_SELECT]\nMCU_GROUP=B1X__L\nDEVICE=B1X-L28\nEMUSEL=0\n[EMULATOR_SETTING]\nHIDE_DIALOG=1\n"
-              "[FW_LOCATE]\nFWADDRESS=ff0\nRAMADDRESS=40\n[WDT]\nWDT_USE=0\n"
+              "[WDT]\nWDT_USE=1\n[FW_LOCATE]\nFWADDRESS=ff0\nRAMADDRESS=40\n"
               "[MCU_SETTING]\nPROCESSOR_MODE=0\nMEM_SPACE_EXP_MODE=0\nPM13=1\nPM10=0\nPRG2=0\nIRON=0\nUSE_ECC=0\n"
               "[COMMUNI]\nCOMSPEED=8\nCOMSPEED PROGRAM FLASH=8\nCOMSPEED DATA FLASH=8\n"
               "[RESET_RELEASE]\nENABLE=0\n[POWER_SUPPLY]\nENABLE_POWER_SUPPLY=1\nVOLTAGE_5_0=0\nVOLTAGE_3_3=1\n",

@@ -499,6 +499,8 @@ TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
             // The memory space is chosen only in the expansion mode, on a device that has it.
             EXPECT_EQ(c.fourMegabytes || c.backToSingleChip, d.Enabled(CMcuSettingPage::IDC_EXPANSION)) << c.device;
             if (c.backToSingleChip) {
+                d.Pick(CMcuSettingPage::IDC_EXPANSION, "4MB Mode");
+                d.Pick(CMcuSettingPage::IDC_EXPANSION, "Normal Mode"); // a choice taken back
                 d.Pick(CMcuSettingPage::IDC_PROCESSOR_MODE, "Single-Chip Mode");
                 EXPECT_FALSE(d.Enabled(CMcuSettingPage::IDC_EXPANSION));
             } else if (c.fourMegabytes) {
@@ -604,19 +606,24 @@ TEST_F(SettingsPagesTest, TheMcuPageFollowsTheDeviceChosen) {
     };
     std::vector<bool> before, after;
     std::vector<std::string> modes, spaces;
+    std::string nameBefore, nameAfter;
     ui.OnDialog([&](platform::DialogActor& d) {
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
         before = shown(d);
+        nameBefore = d.Text(CMcuSettingPage::IDC_DEVICE_NAME);
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 0, 0);
         d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-L40");
         ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
         after = shown(d);
+        nameAfter = d.Text(CMcuSettingPage::IDC_DEVICE_NAME);
         modes = settingstest::ComboItems(d, CMcuSettingPage::IDC_PROCESSOR_MODE);
         spaces = settingstest::ComboItems(d, CMcuSettingPage::IDC_EXPANSION);
         d.Click(IDCANCEL);
     });
     StartUp();
     EXPECT_EQ(std::vector<bool>({false, false, true, true, true, true, true}), before);
+    EXPECT_EQ("B1XL28FP", nameBefore); // the device's DEVICE NAME
+    EXPECT_EQ("B1XL40FP", nameAfter);
     EXPECT_EQ(std::vector<std::string>({"Normal Mode", "4MB Mode"}), spaces); // filled for the device chosen
     EXPECT_EQ(std::vector<bool>({true, true, true, false, false, false, false}), after);
     EXPECT_EQ(std::vector<std::string>({"Single-Chip Mode", "Memory Expansion Mode"}), modes); // each once
