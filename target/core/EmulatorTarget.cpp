@@ -1,6 +1,7 @@
 #include "target/core/EmulatorTarget.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "common/ModuleDirectory.h"
 #include "common/MotFileReader.h"
@@ -53,7 +54,7 @@ char g_cpuText[20] = "Tessel";
 bool g_windows9x = false;
 CEmulatorSettings* g_pSettings = nullptr;
 
-const GUID kRegisteredIds[13] = {
+const GUID kRegisteredIds[] = {
     CLSID_TargetConfigComponent,
     platform::GuidOf("{80D58C51-E47D-11D3-8AF5-00AA0026624A}"),
     platform::GuidOf("{80D58C52-E47D-11D3-8AF5-00AA0026624A}"),
@@ -567,7 +568,7 @@ HRESULT CEmulatorTarget::Register(IZRegistrar* registrar) {
     ReadIniString(kMainSection, "FAMILY NAME", "", g_familyName, sizeof g_familyName, GetDeviceFilePath());
     BSTR library = platform::AnsiToBstr(g_libraryName);
     BSTR family = platform::AnsiToBstr("Tessel");
-    registrar->RegisterTarget(library, family, 13, kRegisteredIds, 4, CLSID_EmulatorTarget);
+    registrar->RegisterTarget(library, family, LONG(std::size(kRegisteredIds)), kRegisteredIds, 4, CLSID_EmulatorTarget);
     SysFreeString(library);
     SysFreeString(family);
     return S_OK;

@@ -37,7 +37,6 @@ bool LoadText(LPCSTR path, std::string& text) {
     CloseHandle(file);
     if (!ok) return false;
     text.clear();
-    text.reserve(raw.size() + 2);
     for (size_t i = 0; i < raw.size(); ++i)
         if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) text += raw[i];
     text += kEndMark;

@@ -117,9 +117,13 @@ TEST_F(ProfileReaderTest, KeepsOneImageAndReloadsWhenAnotherFileIsRead) {
 }
 
 TEST_F(ProfileReaderTest, NumbersOfTheReader) {
-    platform::testing::WriteFile(m_folder + "/n.cnf", "[N]\nHEX=1A\nDEC=42\nEMPTY=\n");
+    // A number longer than the reader's 256-character buffer is read from its tail, which begins
+    // past the two non-digits.
+    const std::string longHex = std::string(46, 'Z') + std::string(252, '0') + "1A";
+    platform::testing::WriteFile(m_folder + "/n.cnf", "[N]\nHEX=1A\nDEC=42\nLONGHEX=" + longHex + "\nEMPTY=\n");
     std::string path = platform::ToWindowsPath(m_folder + "/n.cnf");
     EXPECT_EQ(0x1A, ReadIniHex("N", "HEX", 7, path.c_str()));
+    EXPECT_EQ(0x1A, ReadIniHex("N", "LONGHEX", 7, path.c_str()));
     EXPECT_EQ(7, ReadIniHex("N", "EMPTY", 7, path.c_str()));
     EXPECT_EQ(7, ReadIniHex("N", "NONE", 7, path.c_str()));
     EXPECT_EQ(42, ReadIniInt("N", "DEC", 7, path.c_str()));
@@ -129,12 +133,15 @@ TEST_F(ProfileReaderTest, NumbersOfTheReader) {
 // On Windows 9x, as the target records it when made, integers are read through the component's own
 // reader with its search rules; an empty value or one that is no number keeps the default.
 TEST_F(ProfileReaderTest, OnWindows9xIntegersComeThroughTheComponentsReader) {
-    platform::testing::WriteFile(m_folder + "/n.cnf", "[A]\nDEC=42\nEMPTY=\nWORD=abc\n[B]\nBELOW=5\n");
+    // Past the component reader's 256 characters only the tail of a number is read.
+    const std::string longDec = std::string(46, 'Z') + std::string(252, '0') + "42";
+    platform::testing::WriteFile(m_folder + "/n.cnf",
+                                 "[A]\nDEC=42\nEMPTY=\nWORD=abc\nLONG=" + longDec + "\n[B]\nBELOW=5\n");
     const std::string path = platform::ToWindowsPath(m_folder + "/n.cnf");
     struct Case {
         const char* key;
         int windows9x, other;
-    } cases[] = {{"DEC", 42, 42}, {"BELOW", 5, 9}, {"EMPTY", 9, 9}, {"WORD", 9, 0}, {"NONE", 9, 9}};
+    } cases[] = {{"DEC", 42, 42}, {"BELOW", 5, 9}, {"EMPTY", 9, 9}, {"WORD", 9, 0}, {"NONE", 9, 9}, {"LONG", 42, 0}};
     auto recordSystem = [](const char* platformId) {
         WritePrivateProfileStringA("Version", "Platform", platformId, platform::kPlatformSettingFile);
         CEmulatorTarget recording;
