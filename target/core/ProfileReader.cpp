@@ -104,8 +104,10 @@ int ReadIniString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR destinat
     {
         std::lock_guard<std::recursive_mutex> hold(profile.m_lock);
         if (!(profile.m_bLoaded && path && profile.m_strPath.CompareNoCase(path) == 0)) {
-            profile.m_strPath = path ? path : "";
+            // A path too short to name a file loads nothing, and the image keeps its own path: asking
+            // again by the short path must not find the other file's image.
             if (!path || std::strlen(path) < 2) return 0;
+            profile.m_strPath = path;
             profile.m_image.clear();
             profile.m_bLoaded = LoadText(path, profile.m_image);
             unreadable = !profile.m_bLoaded;

@@ -1,6 +1,7 @@
 // The component's own reader of device description files: its search rules, the tail of a long
 // value, the image it keeps and reloads, and the one lock around it.
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "platform/win/Profile.h"
@@ -102,6 +103,23 @@ TEST_F(ProfileReaderTest, AnUnreadableFileLeavesTheDestinationAndSaysSoEachTime)
     ASSERT_EQ(2u, ui.Boxes().size());
     EXPECT_EQ("Can't find configration file", ui.Boxes()[0].text);
     EXPECT_EQ(MB_ICONWARNING, ui.Boxes()[0].type & MB_ICONMASK);
+}
+
+// A path of fewer than two characters names no file: nothing is read and nothing is said, also when
+// asked again right after another file was read; a path of two characters is looked for.
+TEST_F(ProfileReaderTest, APathOfFewerThanTwoCharactersNamesNoFile) {
+    char value[16];
+    ASSERT_EQ(2, ReadIniString("A", "KEY1", "", value, sizeof value, m_path.c_str()));
+    const struct {
+        const char* path;
+        size_t boxes; // shown so far
+    } cases[] = {{"", 0}, {"", 0}, {"z", 0}, {"zz", 1}};
+    for (const auto& c : cases) {
+        std::strcpy(value, "untouched");
+        EXPECT_EQ(0, ReadIniString("A", "KEY1", "dflt", value, sizeof value, c.path)) << c.path;
+        EXPECT_STREQ("untouched", value) << c.path;
+        EXPECT_EQ(c.boxes, ui.Boxes().size()) << c.path;
+    }
 }
 
 TEST_F(ProfileReaderTest, KeepsOneImageAndReloadsWhenAnotherFileIsRead) {
