@@ -174,6 +174,18 @@ TEST_F(MemoryServerRoadsTest, ALostLinkFailsFillCompareAndSearch) {
     }
 }
 
+// A link lost under a write whose requests all went through still fails it: nothing tells that the
+// bytes reached the target. Here the link goes as the write resumes the program it paused.
+TEST_F(MemoryServerRoadsTest, ALinkLostUnderAWriteFailsIt) {
+    ThePacketNeighbours().isUserProgramRunning = [] { return true; };
+    TheRunPauseHooks().resume = [] { TheEmulatorSession()->Status().SetConnected(FALSE); };
+    const Bytes data(4, 0x77);
+    const HRESULT hr = server->WriteMemory(0x600, 0x603, 1, data.data());
+    TheEmulatorSession()->Status().SetConnected(TRUE);
+    ThePacketNeighbours().isUserProgramRunning = nullptr;
+    EXPECT_TRUE(FAILED(hr));
+}
+
 // In the CPU rewrite mode the program may have rewritten its data flash: a download reads it into
 // the image as it starts. Memory outside the flash blocks is written as in any other mode.
 TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeRefreshesTheDataFlashImageAndWritesRam) {
