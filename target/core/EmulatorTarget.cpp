@@ -399,7 +399,6 @@ HRESULT CEmulatorTargetBase::Connect(IZComponentHost* host, VARIANT_BOOL connect
         }
         CString file = path;
         CString directory = file.Left(file.ReverseFind('\\') + 1);
-        directory.MakeLower();
         CString error;
         m_pResource = CDllResource::LoadAndCheck(directory + "TarnexTesselExtRes.dll", error);
         if (!m_pResource) {

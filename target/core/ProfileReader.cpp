@@ -108,7 +108,6 @@ int ReadIniString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR destinat
             // again by the short path must not find the other file's image.
             if (!path || std::strlen(path) < 2) return 0;
             profile.m_strPath = path;
-            profile.m_image.clear();
             profile.m_bLoaded = LoadText(path, profile.m_image);
             unreadable = !profile.m_bLoaded;
         }

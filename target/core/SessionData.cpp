@@ -61,7 +61,6 @@ LPCSTR CSessionDataRecord::NameOf(SessionDataKey key) {
 BOOL CSessionDataRecord::Parse() {
     m_cType = 0;
     m_key = SessionKeyNone;
-    m_strValue.Empty();
     m_bValid = FALSE;
     const CString& text = m_strText;
     // The type starts after the "[", or at the start of a record without one.

@@ -142,6 +142,9 @@ TEST_F(ProfileReaderTest, NumbersOfTheReader) {
     std::string path = platform::ToWindowsPath(m_folder + "/n.cnf");
     EXPECT_EQ(0x1A, ReadIniHex("N", "HEX", 7, path.c_str()));
     EXPECT_EQ(0x1A, ReadIniHex("N", "LONGHEX", 7, path.c_str()));
+    // A file that cannot be read gives the default, never the number read before.
+    const std::string missing = platform::ToWindowsPath(m_folder + "/missing.cnf");
+    EXPECT_EQ(7, ReadIniHex("N", "HEX", 7, missing.c_str()));
     EXPECT_EQ(7, ReadIniHex("N", "EMPTY", 7, path.c_str()));
     EXPECT_EQ(7, ReadIniHex("N", "NONE", 7, path.c_str()));
     EXPECT_EQ(42, ReadIniInt("N", "DEC", 7, path.c_str()));
