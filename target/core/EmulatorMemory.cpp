@@ -14,6 +14,7 @@
 #include "target/core/MemoryCommandSet.h"
 #include "target/core/ProfileReader.h"
 #include "target/core/TargetMessage.h"
+#include "target/frame/HostForward.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/MemoryAreaMap.h"
 #include "target/link/MonitorResponseReader.h"
@@ -265,19 +266,16 @@ void ResetMemoryServerState() {
 
 CEmulatorMemoryBase::CEmulatorMemoryBase(IZComponentHost* host)
     : CTargetMemory(1, 1, 1, 1, 1, 1, 0, host), m_pErrorReporter(std::make_unique<CErrorReporter>(host)) {
-    void* service = nullptr;
-    if (host && SUCCEEDED(host->GetService(IID_IZErrorTextService, &service)) && service) {
+    if (auto* texts = frame::fwd::ServiceOf<IZErrorTextService>(host, IID_IZErrorTextService)) {
         BSTR text = platform::AnsiToBstr(kResourceText);
-        static_cast<IZErrorTextService*>(service)->AddErrorText(text, &m_resourceErrorCode);
+        texts->AddErrorText(text, &m_resourceErrorCode);
         SysFreeString(text);
     }
     ThePacketNeighbours().isDownloading = [this] { return IsBusy() != 0; };
 }
 
 CEmulatorMemoryBase::~CEmulatorMemoryBase() {
-    void* service = nullptr;
-    if (m_pHost && SUCCEEDED(m_pHost->GetService(IID_IZErrorTextService, &service)) && service) {
-        auto* texts = static_cast<IZErrorTextService*>(service);
+    if (auto* texts = frame::fwd::ServiceOf<IZErrorTextService>(m_pHost, IID_IZErrorTextService)) {
         if (m_resourceErrorCode) texts->RemoveErrorText(m_resourceErrorCode);
         for (const auto& [text, code] : m_monitorErrorCodes)
             texts->RemoveErrorText(code);
@@ -460,11 +458,11 @@ HRESULT CEmulatorMemoryBase::FailureWithText(const char* text) {
     shown.erase(0, std::min(shown.find_first_not_of(' '), shown.size()));
     if (shown.empty()) return E_FAIL;
     if (auto known = m_monitorErrorCodes.find(shown); known != m_monitorErrorCodes.end()) return known->second;
-    void* service = nullptr;
+    auto* texts = frame::fwd::ServiceOf<IZErrorTextService>(m_pHost, IID_IZErrorTextService);
+    if (!texts) return E_FAIL;
     HRESULT code = 0;
-    if (!m_pHost || FAILED(m_pHost->GetService(IID_IZErrorTextService, &service)) || !service) return E_FAIL;
     BSTR added = platform::AnsiToBstr(shown.c_str());
-    const HRESULT hr = static_cast<IZErrorTextService*>(service)->AddErrorText(added, &code);
+    const HRESULT hr = texts->AddErrorText(added, &code);
     SysFreeString(added);
     if (FAILED(hr) || SUCCEEDED(code)) return E_FAIL;
     m_monitorErrorCodes[shown] = code;

@@ -30,6 +30,7 @@
 #include "platform/afx/Controls.h"
 #include "platform/afx/UiDriver.h"
 #include "target/core/TargetMessage.h"
+#include "target/frame/HostForward.h"
 #include "target/frame/DllResource.h"
 #include "target/events/BreakWindowClient.h"
 #include "target/events/BreakConditionManager.h"
@@ -446,13 +447,12 @@ HRESULT CEmulatorTargetBase::GetConnectionState(DWORD_PTR, DWORD_PTR, DWORD_PTR,
 }
 
 HRESULT CEmulatorTargetBase::LoadSession(BSTR name1, BSTR name2, BSTR name3, BSTR name4) {
-    void* p = nullptr;
     bool loaded = false;
     bool saved = false;
-    if (m_pHost && SUCCEEDED(m_pHost->GetService(IID_IZDataManager, &p)) && p) {
+    if (auto* data = frame::fwd::ServiceOf<IZDataManager>(m_pHost, IID_IZDataManager)) {
         std::string n1 = platform::BstrToAnsi(name1), n2 = platform::BstrToAnsi(name2);
         std::string n3 = platform::BstrToAnsi(name3), n4 = platform::BstrToAnsi(name4);
-        CHostSettingsStore store(static_cast<IZDataManager*>(p), n1.c_str(), n2.c_str(), n3.c_str(), n4.c_str(),
+        CHostSettingsStore store(data, n1.c_str(), n2.c_str(), n3.c_str(), n4.c_str(),
                                  m_clsid);
         HRESULT result = S_OK;
         if (auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig)) result = cfg->LoadSession(&store);
@@ -524,19 +524,17 @@ HRESULT CEmulatorTargetBase::SaveSession(BSTR name1, BSTR name2, BSTR name3) {
 }
 
 HRESULT CEmulatorTargetBase::SaveSessionNamed(BSTR name1, BSTR name2, BSTR name4) {
-    void* p = nullptr;
     CString folder;
-    if (m_pHost && SUCCEEDED(m_pHost->GetService(IID_IZProjectService, &p)) && p) {
+    if (auto* project = frame::fwd::ServiceOf<IZProjectService>(m_pHost, IID_IZProjectService)) {
         BSTR text = nullptr;
-        if (SUCCEEDED(static_cast<IZProjectService*>(p)->GetCurrentConfiguration(&text)))
+        if (SUCCEEDED(project->GetCurrentConfiguration(&text)))
             folder = platform::BstrToAnsi(text).c_str();
         SysFreeString(text);
     }
-    p = nullptr;
-    if (m_pHost && SUCCEEDED(m_pHost->GetService(IID_IZDataManager, &p)) && p) {
+    if (auto* data = frame::fwd::ServiceOf<IZDataManager>(m_pHost, IID_IZDataManager)) {
         std::string n1 = platform::BstrToAnsi(name1), n2 = platform::BstrToAnsi(name2);
         std::string n4 = platform::BstrToAnsi(name4);
-        CHostSettingsStore store(static_cast<IZDataManager*>(p), n1.c_str(), n2.c_str(), folder, n4.c_str(),
+        CHostSettingsStore store(data, n1.c_str(), n2.c_str(), folder, n4.c_str(),
                                  m_clsid);
         HRESULT result = S_OK;
         if (auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig)) result = cfg->SaveSession(&store);

@@ -1,5 +1,6 @@
 #include "target/core/ProfileReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/win/CodePage.h"
@@ -123,16 +124,12 @@ int ReadIniString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR destinat
             size_t end = value;
             while (end < image.size() && image[end] != '\n' && image[end] != kEndMark)
                 ++end;
+            if (size <= 0) return 0; // no room even for the terminator
             size_t start = value;
-            // A value that does not fit gives its tail, two characters at a time.
-            while (end - start >= static_cast<size_t>(size > 0 ? size : 0)) {
-                if (size <= 0) return 0;
-                if (start + 2 > end) {
-                    destination[0] = '\0';
-                    return 0;
-                }
-                start += 2;
-            }
+            // A value that does not fit gives its tail, two characters at a time (none at all when
+            // even its last character does not fit).
+            while (end - start >= static_cast<size_t>(size))
+                start += std::min<size_t>(2, end - start);
             std::memcpy(destination, image.data() + start, end - start);
             destination[end - start] = '\0';
             return static_cast<int>(end - start);

@@ -60,6 +60,8 @@ TEST_F(ProfileReaderTest, SearchRulesOfStoredDeviceFiles) {
         {"A", "LONG", 4, "efg", 3},                  // the tail of a value that does not fit
         {"A", "LONG", 7, "cdefg", 5},                // no room for the end of a value as long as the buffer
         {"A", "LONG", 8, "abcdefg", 7},
+        {"A", "LONG", 1, "", 0},                     // not even the last character fits
+        {"A", "LONG", 0, "untouched", 0},            // no room for anything
         {"A", "AFTERBLANK", 64, "after a blank line", 18},
         {"a", "KEY1", 64, "dflt", 4},                // section names keep their case
         {"A", "key1", 64, "dflt", 4},                // key names too
