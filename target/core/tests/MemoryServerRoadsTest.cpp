@@ -186,6 +186,19 @@ TEST_F(MemoryServerRoadsTest, ALinkLostUnderAWriteFailsIt) {
     EXPECT_TRUE(FAILED(hr));
 }
 
+// A fill the mode refuses is answered as done, with the mode's message instead: the IDE shows no
+// failure of its own beside it, and nothing reaches the target.
+TEST_F(MemoryServerRoadsTest, AFillInProgramFlashModeSaysSoAndAnswersDone) {
+    SetEmulatorMode(kModeProgramFlash);
+    SetTargetBytes(0x600, Bytes(4, 0));
+    const BYTE pattern = 0x5A;
+    const size_t boxes = ui.Boxes().size();
+    EXPECT_EQ(S_OK, server->FillMemory(0x600, 0x603, 1, &pattern));
+    EXPECT_EQ(Bytes(4, 0), TargetBytes(0x600, 4));
+    ASSERT_EQ(boxes + 1, ui.Boxes().size());
+    EXPECT_EQ("The current emulator mode is \"Program Flash.\"", ui.Boxes().back().text);
+}
+
 // In the CPU rewrite mode the program may have rewritten its data flash: a download reads it into
 // the image as it starts. Memory outside the flash blocks is written as in any other mode.
 TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeRefreshesTheDataFlashImageAndWritesRam) {
