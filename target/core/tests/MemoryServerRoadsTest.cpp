@@ -396,6 +396,20 @@ TEST_F(MemoryCommandRoadsTest, AReadIsCutAtTheEdgesOfTheSystemArea) {
     }
 }
 
+// A fill whose range ends on the first byte of the firmware's area meets that one-byte segment too:
+// it is not filled, and the overlap is named.
+TEST_F(MemoryCommandRoadsTest, AFillEndingOnTheFirmwaresFirstByteNamesTheOverlap) {
+    const BYTE pattern = 0x5A;
+    const size_t lines = ide.host.Output().size();
+    EXPECT_EQ(0, engine->FillCommand(0xEFF0, 0xF000, &pattern, 1, 0));
+    EXPECT_EQ(Bytes(16, 0x5A), ImageBytes(0xEFF0, 16));
+    EXPECT_NE(0x5A, ImageBytes(0xF000, 1)[0]);
+    const std::vector<std::string>& output = ide.host.Output();
+    EXPECT_TRUE(std::any_of(output.begin() + std::ptrdiff_t(lines), output.end(), [](const std::string& line) {
+        return line.find("0000F000h to 0000F000h") != std::string::npos;
+    })) << ::testing::PrintToString(output);
+}
+
 // A verify error whose read-back the emulator refuses names the refusal in the engine's text.
 TEST_F(MemoryCommandRoadsTest, AVerifyErrorWhoseReadBackIsRefusedReportsTheRefusal) {
     firmware->ForceStatus(0x5A12, kLinkVerifyError);
