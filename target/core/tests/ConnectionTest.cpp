@@ -503,9 +503,9 @@ TEST_F(ConnectionTest, ExitWritesBackReleasesInOrderAndShutsTheDriverDown) {
     EXPECT_FALSE(advised());
 }
 
-// Leaving the target puts the clock settings of the download back (entry 1's byte last) and writes
-// nothing into the work area around the firmware; in Program Flash mode, or with the target powered
-// from the emulator, it puts nothing back.
+// Leaving the target puts the clock settings of the download back (entry 1's byte last), skips
+// entries of no byte or of more than four, and writes nothing into the work area around the
+// firmware; in Program Flash mode, or with the target powered from the emulator, it puts nothing back.
 TEST_F(ConnectionTest, ExitRestoresTheClockSettingsOnly) {
     auto writes = [this] {
         std::vector<DWORD> addresses;
@@ -522,6 +522,10 @@ TEST_F(ConnectionTest, ExitRestoresTheClockSettingsOnly) {
         const BYTE before[2] = {0x11, 0x5A};
         board->Chip().Memory().Write(0x0006, before, 2);
     }
+    DeviceDescription& d = TheDevice();
+    ASSERT_LE(d.xinCount + 2, kMaxXinSettings);
+    d.xin[d.xinCount++] = {0x0010, {1, 2, 3, 4}, 0};
+    d.xin[d.xinCount++] = {0x0011, {1, 2, 3, 4}, 5};
     EXPECT_EQ(S_OK, target.Exit());
     // The clock entries, entry 0 again and entry 1's byte; then the session's release clears the
     // trace register. Nothing lands in the work area after the firmware's (0x480 to 0xBFF).
