@@ -700,6 +700,21 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
     }
 }
 
+// Without the flash-write program file only the connection's own attempt, which says so, gives the
+// driver up; the quiet attempt of a link recovery keeps it for the session.
+TEST_F(ConnectionTest, AQuietAttemptWithoutTheFlashWriteProgramKeepsTheDriver) {
+    WriteSession(Session(kModeEraseFlashAndConnect));
+    ASSERT_EQ(S_OK, Initialize());
+    targettest::UseComponentFolder(ComponentWith("WTR_K605.mot", nullptr));
+    const std::vector<std::string> before = Boxes();
+    EXPECT_EQ(-1, target.SendFlashWriteProgram(false));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(TheDriverInterface());
+    EXPECT_EQ(-1, target.SendFlashWriteProgram(true));
+    EXPECT_EQ(std::vector<std::string>{"Can't find Flash memory write program"}, Boxes());
+    EXPECT_FALSE(TheDriverInterface());
+}
+
 // The flash-write program beside the component: without it no boot goes on; one that does not fit
 // one block is not sent, and Keep Flash goes on to read the user's flash all the same.
 TEST_F(ConnectionTest, TheFlashWriteProgramMissingOrUnsent) {
