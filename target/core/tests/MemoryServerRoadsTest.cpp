@@ -6,9 +6,11 @@
 #include <chrono>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "common/LinkMessageBox.h"
 #include "sim/FlashWriteProgram.h"
 #include "target/link/tests/MemoryTestSupport.h"
 
@@ -184,6 +186,49 @@ TEST_F(MemoryServerRoadsTest, ALinkLostUnderAWriteFailsIt) {
     TheEmulatorSession()->Status().SetConnected(TRUE);
     ThePacketNeighbours().isUserProgramRunning = nullptr;
     EXPECT_TRUE(FAILED(hr));
+}
+
+// A download's end applies the break conditions again, except on an event-controller device, whose
+// conditions live in its own channels.
+TEST_F(MemoryServerRoadsTest, ADownloadsEndAppliesTheBreakConditionsAgain) {
+    UseFlashWriteProgram();
+    int applied = 0;
+    TheMemoryServerNeighbours().reapplyBreakConditions = [&applied] { ++applied; };
+    for (const bool eventDevice : {false, true}) {
+        SCOPED_TRACE(eventDevice);
+        TheDevice().swti = eventDevice;
+        applied = 0;
+        EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+        EXPECT_EQ(0, applied);
+        EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+        EXPECT_EQ(eventDevice ? 0 : 1, applied);
+    }
+}
+
+// A download asked for on a lost link tries the link recovery first: it starts once the link is
+// back, and is refused with the time-out message when it is not.
+TEST_F(MemoryServerRoadsTest, ADownloadOnALostLinkStartsOnlyAfterTheRecovery) {
+    UseFlashWriteProgram();
+    for (const bool recovers : {true, false}) {
+        SCOPED_TRACE(recovers);
+        TheEmulatorSession()->Status().SetConnected(FALSE);
+        TheMemoryServerNeighbours().recoverLink = [recovers] {
+            if (recovers) TheEmulatorSession()->Status().SetConnected(TRUE);
+            return BOOL(recovers);
+        };
+        std::vector<std::string> shown;
+        ui.OnDialog(CLinkMessageBox::IDD, [&shown](platform::DialogActor& box) {
+            shown.push_back(box.Text(1285));
+            box.Click(IDOK);
+        });
+        EXPECT_EQ(recovers ? S_OK : E_FAIL, server->NotifyDownload(VARIANT_TRUE));
+        EXPECT_EQ(recovers ? std::vector<std::string>{}
+                           : std::vector<std::string>{"Communication timeout error.\nPlease restart Tarnex SYSTEM"},
+                  shown);
+        EXPECT_EQ(recovers, server->IsBusy() != 0);
+        TheEmulatorSession()->Status().SetConnected(TRUE);
+        if (recovers) server->NotifyDownload(VARIANT_FALSE);
+    }
 }
 
 // A fill the mode refuses is answered as done, with the mode's message instead: the IDE shows no
