@@ -666,6 +666,8 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
          "Flash memory erase error !\nChange device", false, " Flash memory erasing ... NG"},
         {"erase refused by the boot loader for Program Flash", kModeProgramFlash, eraseRefused, "Boot Failed !", true,
          nullptr},
+        {"firmware identity refused after keeping the flash", kModeKeepFlashAndConnect,
+         [](sim::SimulatedBoard& b) { b.Firmware().ForceStatus(0x5A01, 0x5045); }, "Boot failed !", true, nullptr},
         {"ID code not given for Program Flash", kModeProgramFlash,
          [](sim::SimulatedBoard& b) { b.Relay().SetIdCode({1, 2, 3, 4, 5, 6, 7}); }, "ID code error !", false, nullptr},
         {"flash-write program refused by the boot loader", kModeEraseFlashAndConnect,
