@@ -12,7 +12,7 @@ END_MESSAGE_MAP()
 CDlgConnectionProgress::CDlgConnectionProgress(CTarget* target) : CDlgConnection(IDD, target) {}
 
 BOOL CDlgConnectionProgress::OnInitDialog() {
-    m_nCancelRequested = 0;
+    m_bCancelRequested = false;
     CDlgConnection::OnInitDialog();
     auto* animation = static_cast<CAnimateCtrl*>(GetDlgItem(IDC_ANIMATION));
     if (animation) {
@@ -39,5 +39,5 @@ void CDlgConnectionProgress::AppendStatusLine(LPCSTR text) {
 }
 
 void CDlgConnectionProgress::OnCancelButton() {
-    m_nCancelRequested = 1;
+    m_bCancelRequested = true;
 }

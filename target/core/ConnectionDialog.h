@@ -1,6 +1,8 @@
 #pragma once
 // The "Connecting" dialog: an animation and the status lines the boot appends while the connection
 // worker runs; Cancel asks the worker to give up, and only the worker's end closes the dialog.
+#include <atomic>
+
 #include "platform/afx/Controls.h"
 #include "target/frame/DlgConnection.h"
 
@@ -15,7 +17,7 @@ public:
     void AppendStatusLine(LPCSTR text);
     // Plays the animation again, or stops it.
     void PlayAnimation(bool play);
-    int IsCancelRequested() const { return m_nCancelRequested; }
+    int IsCancelRequested() const { return m_bCancelRequested ? 1 : 0; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -24,7 +26,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CString m_strStatus;
-    volatile int m_nCancelRequested = 0;
+    std::atomic<bool> m_bCancelRequested{false}; // set on the dialog's thread, read by the worker
 };
 
 // The open Connecting dialog (null when none): set just before it runs, cleared when it returns.

@@ -3,6 +3,7 @@
 #include "common/ScanFormatted.h"
 #include "platform/ide/TargetServers.h"
 #include "target/core/EmulatorTarget.h"
+#include "target/frame/HostForward.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/RunOptions.h"
 
@@ -39,9 +40,7 @@ HRESULT CEmulatorCfgBase::LoadSession(CHostDataStore* store) {
         m_nRoundingMode = 1;
     else
         return kTargetErrNotNow;
-    void* p = nullptr;
-    if (m_pHost && SUCCEEDED(m_pHost->GetService(IID_IZFloatModeService, &p)) && p) {
-        auto* service = static_cast<IZFloatModeService*>(p);
+    if (auto* service = frame::fwd::ServiceOf<IZFloatModeService>(m_pHost, IID_IZFloatModeService)) {
         if (m_nRoundingMode)
             service->SetRounding(0x300, 0x1000000);
         else

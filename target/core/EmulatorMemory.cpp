@@ -14,6 +14,7 @@
 #include "target/core/MemoryCommandSet.h"
 #include "target/core/ProfileReader.h"
 #include "target/core/TargetMessage.h"
+#include "target/frame/HostForward.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/MemoryAreaMap.h"
 #include "target/link/MonitorResponseReader.h"
@@ -38,8 +39,6 @@ enum : UINT {
 constexpr char kResourceText[] = "Memory resource not allocated";
 constexpr char kAreaError[] = " Memory area error. It is outside the effective address range. ";
 constexpr DWORD kSearchBlock = 0x800;
-// The widest unit of an access: NormalUnit answers 1, 2, 4 or 8.
-constexpr DWORD kMaxUnit = 8;
 
 struct UnitLock {
     UnitLock() { InitializeCriticalSection(&section); }
@@ -58,7 +57,7 @@ public:
 // The host-access flag for the time of one IDE access.
 class HostAccess {
 public:
-    explicit HostAccess(volatile DWORD& flag) : m_flag(flag) { m_flag = 1; }
+    explicit HostAccess(volatile DWORD& flag) : m_flag(flag) { m_flag = true; }
     ~HostAccess() { m_flag = 0; }
     HostAccess(const HostAccess&) = delete;
     HostAccess& operator=(const HostAccess&) = delete;
@@ -267,19 +266,16 @@ void ResetMemoryServerState() {
 
 CEmulatorMemoryBase::CEmulatorMemoryBase(IZComponentHost* host)
     : CTargetMemory(1, 1, 1, 1, 1, 1, 0, host), m_pErrorReporter(std::make_unique<CErrorReporter>(host)) {
-    void* service = nullptr;
-    if (host && SUCCEEDED(host->GetService(IID_IZErrorTextService, &service)) && service) {
+    if (auto* texts = frame::fwd::ServiceOf<IZErrorTextService>(host, IID_IZErrorTextService)) {
         BSTR text = platform::AnsiToBstr(kResourceText);
-        static_cast<IZErrorTextService*>(service)->AddErrorText(text, &m_resourceErrorCode);
+        texts->AddErrorText(text, &m_resourceErrorCode);
         SysFreeString(text);
     }
     ThePacketNeighbours().isDownloading = [this] { return IsBusy() != 0; };
 }
 
 CEmulatorMemoryBase::~CEmulatorMemoryBase() {
-    void* service = nullptr;
-    if (m_pHost && SUCCEEDED(m_pHost->GetService(IID_IZErrorTextService, &service)) && service) {
-        auto* texts = static_cast<IZErrorTextService*>(service);
+    if (auto* texts = frame::fwd::ServiceOf<IZErrorTextService>(m_pHost, IID_IZErrorTextService)) {
         if (m_resourceErrorCode) texts->RemoveErrorText(m_resourceErrorCode);
         for (const auto& [text, code] : m_monitorErrorCodes)
             texts->RemoveErrorText(code);
@@ -462,11 +458,11 @@ HRESULT CEmulatorMemoryBase::FailureWithText(const char* text) {
     shown.erase(0, std::min(shown.find_first_not_of(' '), shown.size()));
     if (shown.empty()) return E_FAIL;
     if (auto known = m_monitorErrorCodes.find(shown); known != m_monitorErrorCodes.end()) return known->second;
-    void* service = nullptr;
+    auto* texts = frame::fwd::ServiceOf<IZErrorTextService>(m_pHost, IID_IZErrorTextService);
+    if (!texts) return E_FAIL;
     HRESULT code = 0;
-    if (!m_pHost || FAILED(m_pHost->GetService(IID_IZErrorTextService, &service)) || !service) return E_FAIL;
     BSTR added = platform::AnsiToBstr(shown.c_str());
-    const HRESULT hr = static_cast<IZErrorTextService*>(service)->AddErrorText(added, &code);
+    const HRESULT hr = texts->AddErrorText(added, &code);
     SysFreeString(added);
     if (FAILED(hr) || SUCCEEDED(code)) return E_FAIL;
     m_monitorErrorCodes[shown] = code;
@@ -644,7 +640,7 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
         LockHold hold;
         const DWORD u = NormalUnit(unitSize);
         // The IDE gives the pattern in the target's byte order; the engine takes it as a value.
-        BYTE reversed[kMaxUnit];
+        std::vector<BYTE> reversed(u);
         for (DWORD i = 0; i < u; ++i)
             reversed[i] = pattern[u - 1 - i];
         result = CheckWriteRange(start, end);
@@ -667,11 +663,11 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
             }
             ForEachSegment(start, end, [&](DWORD s, DWORD e) {
                 const DWORD h = (s - start) % u;
-                BYTE rotated[kMaxUnit];
+                std::vector<BYTE> rotated(u);
                 for (DWORD i = 0; i < u; ++i)
                     rotated[(i + h) % u] = reversed[i];
                 const uint64_t whole = (RangeLength(s, e) / u) * u;
-                if (whole && SUCCEEDED(result)) result = FillRequest(s, DWORD(s + whole - 1), rotated, u);
+                if (whole && SUCCEEDED(result)) result = FillRequest(s, DWORD(s + whole - 1), rotated.data(), u);
                 for (uint64_t p = s + whole; p <= e; ++p)
                     writeByte(p);
             });
@@ -681,7 +677,7 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
                     for (uint64_t p = s; p <= e; ++p)
                         writeByte(p);
                 } else if (SUCCEEDED(result)) {
-                    if (const LinkStatusWord status = WriteRequest(start, reversed, u, u)) result = MonitorFailure(status);
+                    if (const LinkStatusWord status = WriteRequest(start, reversed.data(), u, u)) result = MonitorFailure(status);
                 }
             });
         }
@@ -707,17 +703,17 @@ HRESULT CEmulatorMemoryBase::CompareMemory(DWORD start, DWORD end, DWORD secondS
     const uint64_t length = RangeLength(start, end);
     // Every read selects the data bank the caller chose, not only the first.
     const AccessOptionWords options = SaveAccessOptionWords();
+    std::vector<BYTE> first(u), second(u);
     for (uint64_t offset = 0; offset < length; offset += u) {
-        BYTE first[kMaxUnit], second[kMaxUnit];
         const DWORD a = DWORD(start + offset), b = DWORD(secondStart + offset);
         RestoreAccessOptionWords(options);
-        ReadMemory(a, a + u - 1, LONG(u), first);
+        ReadMemory(a, a + u - 1, LONG(u), first.data());
         RestoreAccessOptionWords(options);
-        ReadMemory(b, b + u - 1, LONG(u), second);
-        if (std::memcmp(first, second, u) != 0) {
+        ReadMemory(b, b + u - 1, LONG(u), second.data());
+        if (first != second) {
             *address = a;
-            std::memcpy(firstUnit, first, u);
-            std::memcpy(secondUnit, second, u);
+            std::memcpy(firstUnit, first.data(), u);
+            std::memcpy(secondUnit, second.data(), u);
             return kMemErrCompare;
         }
     }

@@ -1,6 +1,7 @@
 #include "target/core/EmulatorTarget.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "common/ModuleDirectory.h"
 #include "common/MotFileReader.h"
@@ -29,6 +30,7 @@
 #include "platform/afx/Controls.h"
 #include "platform/afx/UiDriver.h"
 #include "target/core/TargetMessage.h"
+#include "target/frame/HostForward.h"
 #include "target/frame/DllResource.h"
 #include "target/events/BreakWindowClient.h"
 #include "target/events/BreakConditionManager.h"
@@ -53,7 +55,7 @@ char g_cpuText[20] = "Tessel";
 bool g_windows9x = false;
 CEmulatorSettings* g_pSettings = nullptr;
 
-const GUID kRegisteredIds[13] = {
+const GUID kRegisteredIds[] = {
     CLSID_TargetConfigComponent,
     platform::GuidOf("{80D58C51-E47D-11D3-8AF5-00AA0026624A}"),
     platform::GuidOf("{80D58C52-E47D-11D3-8AF5-00AA0026624A}"),
@@ -398,7 +400,6 @@ HRESULT CEmulatorTargetBase::Connect(IZComponentHost* host, VARIANT_BOOL connect
         }
         CString file = path;
         CString directory = file.Left(file.ReverseFind('\\') + 1);
-        directory.MakeLower();
         CString error;
         m_pResource = CDllResource::LoadAndCheck(directory + "TarnexTesselExtRes.dll", error);
         if (!m_pResource) {
@@ -446,13 +447,12 @@ HRESULT CEmulatorTargetBase::GetConnectionState(DWORD_PTR, DWORD_PTR, DWORD_PTR,
 }
 
 HRESULT CEmulatorTargetBase::LoadSession(BSTR name1, BSTR name2, BSTR name3, BSTR name4) {
-    void* p = nullptr;
     bool loaded = false;
     bool saved = false;
-    if (m_pHost && SUCCEEDED(m_pHost->GetService(IID_IZDataManager, &p)) && p) {
+    if (auto* data = frame::fwd::ServiceOf<IZDataManager>(m_pHost, IID_IZDataManager)) {
         std::string n1 = platform::BstrToAnsi(name1), n2 = platform::BstrToAnsi(name2);
         std::string n3 = platform::BstrToAnsi(name3), n4 = platform::BstrToAnsi(name4);
-        CHostSettingsStore store(static_cast<IZDataManager*>(p), n1.c_str(), n2.c_str(), n3.c_str(), n4.c_str(),
+        CHostSettingsStore store(data, n1.c_str(), n2.c_str(), n3.c_str(), n4.c_str(),
                                  m_clsid);
         HRESULT result = S_OK;
         if (auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig)) result = cfg->LoadSession(&store);
@@ -524,19 +524,17 @@ HRESULT CEmulatorTargetBase::SaveSession(BSTR name1, BSTR name2, BSTR name3) {
 }
 
 HRESULT CEmulatorTargetBase::SaveSessionNamed(BSTR name1, BSTR name2, BSTR name4) {
-    void* p = nullptr;
     CString folder;
-    if (m_pHost && SUCCEEDED(m_pHost->GetService(IID_IZProjectService, &p)) && p) {
+    if (auto* project = frame::fwd::ServiceOf<IZProjectService>(m_pHost, IID_IZProjectService)) {
         BSTR text = nullptr;
-        if (SUCCEEDED(static_cast<IZProjectService*>(p)->GetCurrentConfiguration(&text)))
+        if (SUCCEEDED(project->GetCurrentConfiguration(&text)))
             folder = platform::BstrToAnsi(text).c_str();
         SysFreeString(text);
     }
-    p = nullptr;
-    if (m_pHost && SUCCEEDED(m_pHost->GetService(IID_IZDataManager, &p)) && p) {
+    if (auto* data = frame::fwd::ServiceOf<IZDataManager>(m_pHost, IID_IZDataManager)) {
         std::string n1 = platform::BstrToAnsi(name1), n2 = platform::BstrToAnsi(name2);
         std::string n4 = platform::BstrToAnsi(name4);
-        CHostSettingsStore store(static_cast<IZDataManager*>(p), n1.c_str(), n2.c_str(), folder, n4.c_str(),
+        CHostSettingsStore store(data, n1.c_str(), n2.c_str(), folder, n4.c_str(),
                                  m_clsid);
         HRESULT result = S_OK;
         if (auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig)) result = cfg->SaveSession(&store);
@@ -567,7 +565,7 @@ HRESULT CEmulatorTarget::Register(IZRegistrar* registrar) {
     ReadIniString(kMainSection, "FAMILY NAME", "", g_familyName, sizeof g_familyName, GetDeviceFilePath());
     BSTR library = platform::AnsiToBstr(g_libraryName);
     BSTR family = platform::AnsiToBstr("Tessel");
-    registrar->RegisterTarget(library, family, 13, kRegisteredIds, 4, CLSID_EmulatorTarget);
+    registrar->RegisterTarget(library, family, LONG(std::size(kRegisteredIds)), kRegisteredIds, 4, CLSID_EmulatorTarget);
     SysFreeString(library);
     SysFreeString(family);
     return S_OK;

@@ -311,7 +311,7 @@ int CCommandEngine::FillCommand(DWORD start, DWORD end, const BYTE* pattern, DWO
         answer = 1;
     } else {
         BYTE value[8] = {};
-        std::memcpy(value + 8 - unit, pattern, unit);
+        std::memcpy(value + sizeof value - unit, pattern, unit);
         const DWORD low = DWORD(value[4]) << 24 | DWORD(value[5]) << 16 | DWORD(value[6]) << 8 | value[7];
         const DWORD high = DWORD(value[0]) << 24 | DWORD(value[1]) << 16 | DWORD(value[2]) << 8 | value[3];
         bool monitorSeen = false, ioSeen = false;

@@ -1,5 +1,6 @@
 #include "target/core/ProfileReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/win/CodePage.h"
@@ -37,7 +38,6 @@ bool LoadText(LPCSTR path, std::string& text) {
     CloseHandle(file);
     if (!ok) return false;
     text.clear();
-    text.reserve(raw.size() + 2);
     for (size_t i = 0; i < raw.size(); ++i)
         if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) text += raw[i];
     text += kEndMark;
@@ -105,9 +105,10 @@ int ReadIniString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR destinat
     {
         std::lock_guard<std::recursive_mutex> hold(profile.m_lock);
         if (!(profile.m_bLoaded && path && profile.m_strPath.CompareNoCase(path) == 0)) {
-            profile.m_strPath = path ? path : "";
+            // A path too short to name a file loads nothing, and the image keeps its own path: asking
+            // again by the short path must not find the other file's image.
             if (!path || std::strlen(path) < 2) return 0;
-            profile.m_image.clear();
+            profile.m_strPath = path;
             profile.m_bLoaded = LoadText(path, profile.m_image);
             unreadable = !profile.m_bLoaded;
         }
@@ -123,16 +124,12 @@ int ReadIniString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR destinat
             size_t end = value;
             while (end < image.size() && image[end] != '\n' && image[end] != kEndMark)
                 ++end;
+            if (size <= 0) return 0; // no room even for the terminator
             size_t start = value;
-            // A value that does not fit gives its tail, two characters at a time.
-            while (end - start >= static_cast<size_t>(size > 0 ? size : 0)) {
-                if (size <= 0) return 0;
-                if (start + 2 > end) {
-                    destination[0] = '\0';
-                    return 0;
-                }
-                start += 2;
-            }
+            // A value that does not fit gives its tail, two characters at a time (none at all when
+            // even its last character does not fit).
+            while (end - start >= static_cast<size_t>(size))
+                start += std::min<size_t>(2, end - start);
             std::memcpy(destination, image.data() + start, end - start);
             destination[end - start] = '\0';
             return static_cast<int>(end - start);

@@ -4,6 +4,7 @@
 
 #include "platform/com/BStr.h"
 #include "target/core/EmulatorMemoryMap.h"
+#include "target/frame/HostForward.h"
 #include "target/frame/Target.h"
 
 namespace {
@@ -61,7 +62,6 @@ LPCSTR CSessionDataRecord::NameOf(SessionDataKey key) {
 BOOL CSessionDataRecord::Parse() {
     m_cType = 0;
     m_key = SessionKeyNone;
-    m_strValue.Empty();
     m_bValid = FALSE;
     const CString& text = m_strText;
     // The type starts after the "[", or at the start of a record without one.
@@ -160,16 +160,13 @@ CSessionDataHandler::~CSessionDataHandler() {
 HRESULT CSessionDataHandler::Initialise() {
     HRESULT result = CTargetHandler::Initialise();
     if (FAILED(result)) return result;
-    void* p = nullptr;
-    if (!m_pHost || FAILED(m_pHost->GetService(IID_IZSessionService, &p)) || !p) return E_FAIL;
-    m_pSessionService = static_cast<IZSessionService*>(p);
+    m_pSessionService = frame::fwd::ServiceOf<IZSessionService>(m_pHost, IID_IZSessionService);
+    if (!m_pSessionService) return E_FAIL;
     result = m_pSessionService->GetCurrentWorkspace(&m_bstrSession[0]);
     if (SUCCEEDED(result)) result = m_pSessionService->GetCurrentProject(&m_bstrSession[1]);
     if (SUCCEEDED(result)) result = m_pSessionService->Slot10(&m_bstrSession[2]);
     if (SUCCEEDED(result)) result = m_pSessionService->Slot39(&m_bstrSession[3]);
-    p = nullptr;
-    if (SUCCEEDED(m_pHost->GetService(IID_IZSessionDataService, &p)) && p)
-        m_pSessionDataService = static_cast<IZSessionDataService*>(p);
+    m_pSessionDataService = frame::fwd::ServiceOf<IZSessionDataService>(m_pHost, IID_IZSessionDataService);
     return result;
 }
 

@@ -503,9 +503,9 @@ TEST_F(ConnectionTest, ExitWritesBackReleasesInOrderAndShutsTheDriverDown) {
     EXPECT_FALSE(advised());
 }
 
-// Leaving the target puts the clock settings of the download back (entry 1's byte last) and writes
-// nothing into the work area around the firmware; in Program Flash mode, or with the target powered
-// from the emulator, it puts nothing back.
+// Leaving the target puts the clock settings of the download back (entry 1's byte last), skips
+// entries of no byte or of more than four, and writes nothing into the work area around the
+// firmware; in Program Flash mode, or with the target powered from the emulator, it puts nothing back.
 TEST_F(ConnectionTest, ExitRestoresTheClockSettingsOnly) {
     auto writes = [this] {
         std::vector<DWORD> addresses;
@@ -522,6 +522,10 @@ TEST_F(ConnectionTest, ExitRestoresTheClockSettingsOnly) {
         const BYTE before[2] = {0x11, 0x5A};
         board->Chip().Memory().Write(0x0006, before, 2);
     }
+    DeviceDescription& d = TheDevice();
+    ASSERT_LE(d.xinCount + 2, kMaxXinSettings);
+    d.xin[d.xinCount++] = {0x0010, {1, 2, 3, 4}, 0};
+    d.xin[d.xinCount++] = {0x0011, {1, 2, 3, 4}, 5};
     EXPECT_EQ(S_OK, target.Exit());
     // The clock entries, entry 0 again and entry 1's byte; then the session's release clears the
     // trace register. Nothing lands in the work area after the firmware's (0x480 to 0xBFF).
@@ -662,6 +666,8 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
          "Flash memory erase error !\nChange device", false, " Flash memory erasing ... NG"},
         {"erase refused by the boot loader for Program Flash", kModeProgramFlash, eraseRefused, "Boot Failed !", true,
          nullptr},
+        {"firmware identity refused after keeping the flash", kModeKeepFlashAndConnect,
+         [](sim::SimulatedBoard& b) { b.Firmware().ForceStatus(0x5A01, 0x5045); }, "Boot failed !", true, nullptr},
         {"ID code not given for Program Flash", kModeProgramFlash,
          [](sim::SimulatedBoard& b) { b.Relay().SetIdCode({1, 2, 3, 4, 5, 6, 7}); }, "ID code error !", false, nullptr},
         {"flash-write program refused by the boot loader", kModeEraseFlashAndConnect,
@@ -694,6 +700,21 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
         }
         EXPECT_FALSE(target.IsConnected());
     }
+}
+
+// Without the flash-write program file only the connection's own attempt, which says so, gives the
+// driver up; the quiet attempt of a link recovery keeps it for the session.
+TEST_F(ConnectionTest, AQuietAttemptWithoutTheFlashWriteProgramKeepsTheDriver) {
+    WriteSession(Session(kModeEraseFlashAndConnect));
+    ASSERT_EQ(S_OK, Initialize());
+    targettest::UseComponentFolder(ComponentWith("WTR_K605.mot", nullptr));
+    const std::vector<std::string> before = Boxes();
+    EXPECT_EQ(-1, target.SendFlashWriteProgram(false));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(TheDriverInterface());
+    EXPECT_EQ(-1, target.SendFlashWriteProgram(true));
+    EXPECT_EQ(std::vector<std::string>{"Can't find Flash memory write program"}, Boxes());
+    EXPECT_FALSE(TheDriverInterface());
 }
 
 // The flash-write program beside the component: without it no boot goes on; one that does not fit

@@ -78,4 +78,32 @@ TEST_F(MemExtWriteBracketTest, AReadOpensTheBracketOnlyWhereItMeetsARange) {
     }
 }
 
+// On protocol type 2 the MCU setting PM10 makes a read that meets the data flash open the bracket
+// too, without memory extension.
+TEST_F(MemExtWriteBracketTest, AReadOfTheDataFlashOpensTheBracketUnderPm10) {
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 2;
+    d.protectReg = 0x0A;
+    d.protectBit = 0x02;
+    d.datf = {1, 0x700, 0x7FF};
+    McuModeRecord& mcu = TheMcuModeRecord();
+    mcu.word[1] = 0;
+    const struct {
+        DWORD pm10, prg2, start;
+        bool bracket;
+    } cases[] = {{1, 0, 0x7F0, true}, {1, 0, 0x800, false}, {0, 1, 0x7F0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "PM10 " << c.pm10 << " at " << std::hex << c.start);
+        mcu.word[4] = c.pm10;
+        mcu.word[5] = c.prg2;
+        firmware->ClearLog();
+        engine->ReadMemoryCommand(c.start, 16, 1, 0);
+        EXPECT_EQ(0, ResponseStatus());
+        size_t protectWrites = 0;
+        for (const auto& command : Commands())
+            protectWrites += command.code == 0x5A12 && command.address == d.protectReg;
+        EXPECT_EQ(c.bracket ? 2u : 0u, protectWrites);
+    }
+}
+
 } // namespace

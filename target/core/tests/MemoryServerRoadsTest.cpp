@@ -6,9 +6,11 @@
 #include <chrono>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "common/LinkMessageBox.h"
 #include "sim/FlashWriteProgram.h"
 #include "target/link/tests/MemoryTestSupport.h"
 
@@ -172,6 +174,74 @@ TEST_F(MemoryServerRoadsTest, ALostLinkFailsFillCompareAndSearch) {
         ASSERT_EQ(lines + 1, ide.host.Output().size());
         EXPECT_EQ("Communication timeout error", ide.host.Output().back());
     }
+}
+
+// A link lost under a write whose requests all went through still fails it: nothing tells that the
+// bytes reached the target. Here the link goes as the write resumes the program it paused.
+TEST_F(MemoryServerRoadsTest, ALinkLostUnderAWriteFailsIt) {
+    ThePacketNeighbours().isUserProgramRunning = [] { return true; };
+    TheRunPauseHooks().resume = [] { TheEmulatorSession()->Status().SetConnected(FALSE); };
+    const Bytes data(4, 0x77);
+    const HRESULT hr = server->WriteMemory(0x600, 0x603, 1, data.data());
+    TheEmulatorSession()->Status().SetConnected(TRUE);
+    ThePacketNeighbours().isUserProgramRunning = nullptr;
+    EXPECT_TRUE(FAILED(hr));
+}
+
+// A download's end applies the break conditions again, except on an event-controller device, whose
+// conditions live in its own channels.
+TEST_F(MemoryServerRoadsTest, ADownloadsEndAppliesTheBreakConditionsAgain) {
+    UseFlashWriteProgram();
+    int applied = 0;
+    TheMemoryServerNeighbours().reapplyBreakConditions = [&applied] { ++applied; };
+    for (const bool eventDevice : {false, true}) {
+        SCOPED_TRACE(eventDevice);
+        TheDevice().swti = eventDevice;
+        applied = 0;
+        EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+        EXPECT_EQ(0, applied);
+        EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+        EXPECT_EQ(eventDevice ? 0 : 1, applied);
+    }
+}
+
+// A download asked for on a lost link tries the link recovery first: it starts once the link is
+// back, and is refused with the time-out message when it is not.
+TEST_F(MemoryServerRoadsTest, ADownloadOnALostLinkStartsOnlyAfterTheRecovery) {
+    UseFlashWriteProgram();
+    for (const bool recovers : {true, false}) {
+        SCOPED_TRACE(recovers);
+        TheEmulatorSession()->Status().SetConnected(FALSE);
+        TheMemoryServerNeighbours().recoverLink = [recovers] {
+            if (recovers) TheEmulatorSession()->Status().SetConnected(TRUE);
+            return BOOL(recovers);
+        };
+        std::vector<std::string> shown;
+        ui.OnDialog(CLinkMessageBox::IDD, [&shown](platform::DialogActor& box) {
+            shown.push_back(box.Text(1285));
+            box.Click(IDOK);
+        });
+        EXPECT_EQ(recovers ? S_OK : E_FAIL, server->NotifyDownload(VARIANT_TRUE));
+        EXPECT_EQ(recovers ? std::vector<std::string>{}
+                           : std::vector<std::string>{"Communication timeout error.\nPlease restart Tarnex SYSTEM"},
+                  shown);
+        EXPECT_EQ(recovers, server->IsBusy() != 0);
+        TheEmulatorSession()->Status().SetConnected(TRUE);
+        if (recovers) server->NotifyDownload(VARIANT_FALSE);
+    }
+}
+
+// A fill the mode refuses is answered as done, with the mode's message instead: the IDE shows no
+// failure of its own beside it, and nothing reaches the target.
+TEST_F(MemoryServerRoadsTest, AFillInProgramFlashModeSaysSoAndAnswersDone) {
+    SetEmulatorMode(kModeProgramFlash);
+    SetTargetBytes(0x600, Bytes(4, 0));
+    const BYTE pattern = 0x5A;
+    const size_t boxes = ui.Boxes().size();
+    EXPECT_EQ(S_OK, server->FillMemory(0x600, 0x603, 1, &pattern));
+    EXPECT_EQ(Bytes(4, 0), TargetBytes(0x600, 4));
+    ASSERT_EQ(boxes + 1, ui.Boxes().size());
+    EXPECT_EQ("The current emulator mode is \"Program Flash.\"", ui.Boxes().back().text);
 }
 
 // In the CPU rewrite mode the program may have rewritten its data flash: a download reads it into
@@ -369,6 +439,20 @@ TEST_F(MemoryCommandRoadsTest, AReadIsCutAtTheEdgesOfTheSystemArea) {
             if (command.code == 0x5A11) pieces.emplace_back(command.address, command.count);
         EXPECT_EQ(c.pieces, pieces);
     }
+}
+
+// A fill whose range ends on the first byte of the firmware's area meets that one-byte segment too:
+// it is not filled, and the overlap is named.
+TEST_F(MemoryCommandRoadsTest, AFillEndingOnTheFirmwaresFirstByteNamesTheOverlap) {
+    const BYTE pattern = 0x5A;
+    const size_t lines = ide.host.Output().size();
+    EXPECT_EQ(0, engine->FillCommand(0xEFF0, 0xF000, &pattern, 1, 0));
+    EXPECT_EQ(Bytes(16, 0x5A), ImageBytes(0xEFF0, 16));
+    EXPECT_NE(0x5A, ImageBytes(0xF000, 1)[0]);
+    const std::vector<std::string>& output = ide.host.Output();
+    EXPECT_TRUE(std::any_of(output.begin() + std::ptrdiff_t(lines), output.end(), [](const std::string& line) {
+        return line.find("0000F000h to 0000F000h") != std::string::npos;
+    })) << ::testing::PrintToString(output);
 }
 
 // A verify error whose read-back the emulator refuses names the refusal in the engine's text.

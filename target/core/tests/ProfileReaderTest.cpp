@@ -1,6 +1,7 @@
 // The component's own reader of device description files: its search rules, the tail of a long
 // value, the image it keeps and reloads, and the one lock around it.
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "platform/win/Profile.h"
@@ -59,6 +60,8 @@ TEST_F(ProfileReaderTest, SearchRulesOfStoredDeviceFiles) {
         {"A", "LONG", 4, "efg", 3},                  // the tail of a value that does not fit
         {"A", "LONG", 7, "cdefg", 5},                // no room for the end of a value as long as the buffer
         {"A", "LONG", 8, "abcdefg", 7},
+        {"A", "LONG", 1, "", 0},                     // not even the last character fits
+        {"A", "LONG", 0, "untouched", 0},            // no room for anything
         {"A", "AFTERBLANK", 64, "after a blank line", 18},
         {"a", "KEY1", 64, "dflt", 4},                // section names keep their case
         {"A", "key1", 64, "dflt", 4},                // key names too
@@ -104,6 +107,23 @@ TEST_F(ProfileReaderTest, AnUnreadableFileLeavesTheDestinationAndSaysSoEachTime)
     EXPECT_EQ(MB_ICONWARNING, ui.Boxes()[0].type & MB_ICONMASK);
 }
 
+// A path of fewer than two characters names no file: nothing is read and nothing is said, also when
+// asked again right after another file was read; a path of two characters is looked for.
+TEST_F(ProfileReaderTest, APathOfFewerThanTwoCharactersNamesNoFile) {
+    char value[16];
+    ASSERT_EQ(2, ReadIniString("A", "KEY1", "", value, sizeof value, m_path.c_str()));
+    const struct {
+        const char* path;
+        size_t boxes; // shown so far
+    } cases[] = {{"", 0}, {"", 0}, {"z", 0}, {"zz", 1}};
+    for (const auto& c : cases) {
+        std::strcpy(value, "untouched");
+        EXPECT_EQ(0, ReadIniString("A", "KEY1", "dflt", value, sizeof value, c.path)) << c.path;
+        EXPECT_STREQ("untouched", value) << c.path;
+        EXPECT_EQ(c.boxes, ui.Boxes().size()) << c.path;
+    }
+}
+
 TEST_F(ProfileReaderTest, KeepsOneImageAndReloadsWhenAnotherFileIsRead) {
     char value[32];
     ReadIniString("A", "KEY1", "", value, sizeof value, m_path.c_str());
@@ -117,9 +137,16 @@ TEST_F(ProfileReaderTest, KeepsOneImageAndReloadsWhenAnotherFileIsRead) {
 }
 
 TEST_F(ProfileReaderTest, NumbersOfTheReader) {
-    platform::testing::WriteFile(m_folder + "/n.cnf", "[N]\nHEX=1A\nDEC=42\nEMPTY=\n");
+    // A number longer than the reader's 256-character buffer is read from its tail, which begins
+    // past the two non-digits.
+    const std::string longHex = std::string(46, 'Z') + std::string(252, '0') + "1A";
+    platform::testing::WriteFile(m_folder + "/n.cnf", "[N]\nHEX=1A\nDEC=42\nLONGHEX=" + longHex + "\nEMPTY=\n");
     std::string path = platform::ToWindowsPath(m_folder + "/n.cnf");
     EXPECT_EQ(0x1A, ReadIniHex("N", "HEX", 7, path.c_str()));
+    EXPECT_EQ(0x1A, ReadIniHex("N", "LONGHEX", 7, path.c_str()));
+    // A file that cannot be read gives the default, never the number read before.
+    const std::string missing = platform::ToWindowsPath(m_folder + "/missing.cnf");
+    EXPECT_EQ(7, ReadIniHex("N", "HEX", 7, missing.c_str()));
     EXPECT_EQ(7, ReadIniHex("N", "EMPTY", 7, path.c_str()));
     EXPECT_EQ(7, ReadIniHex("N", "NONE", 7, path.c_str()));
     EXPECT_EQ(42, ReadIniInt("N", "DEC", 7, path.c_str()));
@@ -129,12 +156,15 @@ TEST_F(ProfileReaderTest, NumbersOfTheReader) {
 // On Windows 9x, as the target records it when made, integers are read through the component's own
 // reader with its search rules; an empty value or one that is no number keeps the default.
 TEST_F(ProfileReaderTest, OnWindows9xIntegersComeThroughTheComponentsReader) {
-    platform::testing::WriteFile(m_folder + "/n.cnf", "[A]\nDEC=42\nEMPTY=\nWORD=abc\n[B]\nBELOW=5\n");
+    // Past the component reader's 256 characters only the tail of a number is read.
+    const std::string longDec = std::string(46, 'Z') + std::string(252, '0') + "42";
+    platform::testing::WriteFile(m_folder + "/n.cnf",
+                                 "[A]\nDEC=42\nEMPTY=\nWORD=abc\nLONG=" + longDec + "\n[B]\nBELOW=5\n");
     const std::string path = platform::ToWindowsPath(m_folder + "/n.cnf");
     struct Case {
         const char* key;
         int windows9x, other;
-    } cases[] = {{"DEC", 42, 42}, {"BELOW", 5, 9}, {"EMPTY", 9, 9}, {"WORD", 9, 0}, {"NONE", 9, 9}};
+    } cases[] = {{"DEC", 42, 42}, {"BELOW", 5, 9}, {"EMPTY", 9, 9}, {"WORD", 9, 0}, {"NONE", 9, 9}, {"LONG", 42, 0}};
     auto recordSystem = [](const char* platformId) {
         WritePrivateProfileStringA("Version", "Platform", platformId, platform::kPlatformSettingFile);
         CEmulatorTarget recording;

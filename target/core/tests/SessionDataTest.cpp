@@ -63,11 +63,16 @@ TEST(SessionDataRecord, ReadsTypeKeyAndValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        CSessionDataRecord record(c.text);
-        EXPECT_EQ(c.value != nullptr, record.m_bValid != FALSE);
-        EXPECT_EQ(c.type, record.m_cType);
-        EXPECT_EQ(c.key, record.m_key);
-        EXPECT_EQ(std::string(c.value ? c.value : ""), record.m_strValue.GetString());
+        // A record read afresh, and one that held a valid record before: nothing of that stays.
+        CSessionDataRecord fresh(c.text), again("[V|VERSION|2]");
+        again.m_strText = c.text;
+        EXPECT_EQ(c.value != nullptr, again.Parse() != FALSE);
+        for (const CSessionDataRecord* record : {&fresh, &again}) {
+            EXPECT_EQ(c.value != nullptr, record->m_bValid != FALSE);
+            EXPECT_EQ(c.type, record->m_cType);
+            EXPECT_EQ(c.key, record->m_key);
+            EXPECT_EQ(std::string(c.value ? c.value : ""), record->m_strValue.GetString());
+        }
     }
 }
 

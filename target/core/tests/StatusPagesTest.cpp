@@ -11,6 +11,7 @@
 #include "target/core/StatusPages.h"
 #include "target/core/StatusServers.h"
 #include "target/frame/HostEvent.h"
+#include "target/settings/RunOptions.h"
 #include "target/settings/TargetPlatform.h"
 
 namespace {
@@ -200,7 +201,10 @@ TEST_F(StatusPagesTest, PlatformPageAndStatusTextBeforeAndAfterThePlatformSettin
     EXPECT_EQ(6, std::count(empty.begin(), empty.end(), '\n'));
 
     TheTargetPlatform() = new CTargetPlatform();
+    TheGoOption().mode = 1;
     const std::string text = page->FormatStatusText();
+    EXPECT_EQ("Emulation mode\tNo Break", Row(*page, 5));
+    TheGoOption().mode = 0;
     delete TheTargetPlatform();
     TheTargetPlatform() = nullptr;
     std::vector<std::string> lines;
@@ -216,6 +220,7 @@ TEST_F(StatusPagesTest, PlatformPageAndStatusTextBeforeAndAfterThePlatformSettin
         EXPECT_EQ(' ', lines[i][22]) << lines[i];
     }
     EXPECT_EQ("Run status             Ready", lines[2]);
+    EXPECT_EQ("Emulation mode         No Break", lines[5]);
     EXPECT_EQ("Endian                 Little", lines[6]);
     EXPECT_EQ("Run time count         0000h000min000s000ms", lines[4]);
 }
