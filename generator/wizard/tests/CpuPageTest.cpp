@@ -179,6 +179,38 @@ TEST_F(CpuPage, OnlyATesselApplicationNeedsAGenerationPlan) {
     EXPECT_EQ(ui.Boxes()[0].text, "Internal Error.\nProject Generator failed to run.");
 }
 
+// A Tessel-group project in a folder whose name holds a character other than letters, digits and
+// '_' is refused with an error and a disabled page, unless the toolchain's profile supports such
+// folders.
+TEST_F(CpuPage, ATesselFolderWithAnIllegalCharacterIsRefusedUnlessSupported) {
+    std::filesystem::copy(platform::testing::BinDir() + "/generator", root,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    const char tessel[] = "Corvane Tessel Standard Toolchain";
+    keptVersions = {"1.0.0"};
+    records.assign(1, ToolchainRecord{0, "", tessel, "", "Z:\\tc", "", 0});
+    pointers = {&records[0], nullptr};
+    projectFolder = "C:\\Tessel Project";
+    const std::string profile = platform::testing::ReadFile(root + "/Corvane/Tessel/Profile/Tessel.ini");
+    for (bool supported : {false, true}) {
+        SCOPED_TRACE(supported ? "supported" : "not supported");
+        Write("Corvane/Tessel/Profile/Tessel.ini",
+              profile + (supported ? "\r\n[Directory Support]\r\nSP_Support=1\r\n" : ""));
+        size_t boxes = ui.Boxes().size();
+        ui.OnDialog([&](DialogActor& d) {
+            for (int id : {int(IDC_SERIES), int(CGeneratorSheet::IDC_NEXT)})
+                EXPECT_EQ(d.Enabled(id), supported) << id;
+            d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(Run("Tessel", tessel, "Application"), -1);
+        ASSERT_EQ(ui.Boxes().size(), boxes + (supported ? 0 : 1));
+        if (!supported) {
+            EXPECT_EQ(ui.Boxes().back().text,
+                      "An illegal character is used in the directory name, use only letters, digits or '_'.");
+            EXPECT_EQ(ui.Boxes().back().caption, "ERROR");
+        }
+    }
+}
+
 // Data whose series have no CPU types at all leaves "No items" in both lists.
 TEST_F(CpuPage, WithoutAnySeriesBothListsSayNoItems) {
     Install(kKalyx, {"9.0"}, "[KX-2]\r\n1=K2\r\n");
@@ -468,6 +500,7 @@ TEST_F(CpuPage, AVersionWithoutCpuDataDisablesThePage) {
     EXPECT_EQ(Run("KALYX RISC ENGINE", kKalyx, "Application"), -1);
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].text, "The data holder of the selected\ntoolchain was not detected.");
+    EXPECT_EQ(ui.Boxes()[0].caption, "ERROR");
 }
 
 // A C start-up project is generated from a file set: a toolchain whose profile names none leaves the

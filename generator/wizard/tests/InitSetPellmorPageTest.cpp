@@ -227,21 +227,30 @@ TEST_F(GroupStartupPage, MainFunctionShowsTheStoredKind) {
     }
 }
 
-// An Ostrel toolchain from major version 5 also offers a C++ main function.
+// An Ostrel toolchain from major version 5 also offers a C++ main function; coming back to the
+// page lists the kinds once.
 TEST_F(GroupStartupPage, OstrelFromVersionFiveOffersACppMain) {
     for (auto [family, major, cpp] : {std::tuple{FamilyOstrel, 5, true}, {FamilyOstrel, 4, false}, {FamilyTessel, 5, false}}) {
         SCOPED_TRACE(std::to_string(family) + " " + std::to_string(major));
         CGeneratorSheet& s = Make(ProjectCStartupApplication, kVostraOnly, family);
         s.m_toolchainMajor = major;
-        std::vector<std::string> mains;
+        std::vector<std::string> mains, again;
         ui.OnDialog([&](DialogActor& d) {
             mains = ComboItems(d, 8012);
+            FollowWithStackPage(s);
+            s.PressButton(PSBTN_NEXT);
+            d.Pump();
+            EXPECT_EQ(s.GetActivePage(), s.m_pageStackPellmor.get());
+            s.PressButton(PSBTN_BACK);
+            d.Pump();
+            again = ComboItems(d, 8012);
             d.Click(IDCANCEL);
         });
         s.DoModal();
         std::vector<std::string> expected{"C source file", "None"};
         if (cpp) expected.insert(expected.begin() + 1, "C++ source file");
         EXPECT_EQ(mains, expected);
+        EXPECT_EQ(again, expected);
     }
 }
 

@@ -496,7 +496,7 @@ TEST_F(EmulatorSettingSheetTest, TheSavedModeOfAHiddenStartUp) {
     const struct {
         const char* saved;
         int mode, startStop;
-    } cases[] = {{"1", 1, 1}, {"2", 2, 0}, {"3", 3, 0}, {"7", 0, 1}, {"257", 1, 1}, {"258", 2, 0}};
+    } cases[] = {{"1", 1, 1}, {"2", 2, 0}, {"3", 3, 0}, {"4", 0, 1}, {"7", 0, 1}, {"257", 1, 1}, {"258", 2, 0}};
     for (const auto& c : cases) {
         WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-104\r\nEMUSEL=") + c.saved +
                      "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
