@@ -149,7 +149,8 @@ uint16_t CCommandEngine::GoCommand() {
 }
 
 uint16_t CCommandEngine::SetRegisterCommand(DWORD number, const BYTE value[4]) {
-    DWORD word = DWORD(value[0]) << 24 | DWORD(value[1]) << 16 | DWORD(value[2]) << 8 | value[3];
+    // The first of the four bytes is never kept: the widest register holds three.
+    DWORD word = DWORD(value[1]) << 16 | DWORD(value[2]) << 8 | value[3];
     if (number == kPcRegister) word &= TheDevice().maxAddr;
     if (number == kFlagRegister) word &= 0xFF;
     const LinkStatusWord status = CEmulatorPacket::SetRegister(number, &word);
