@@ -207,7 +207,7 @@ LinkStatusWord CBreakpointWriter::InsertBreaks() {
         if (IsUnwritable(status)) {
             SetEngineAddressText(entry.address);
             ReportMonitorError(kErrorCannotSet);
-            RemoveInsertedBreaks(i);
+            RemoveInsertedBreaksBefore(i);
         } else if (status == kStatusTlb) {
             ReportMonitorError(kErrorTlb);
         }
@@ -216,9 +216,13 @@ LinkStatusWord CBreakpointWriter::InsertBreaks() {
     return 0;
 }
 
-LinkStatusWord CBreakpointWriter::RemoveInsertedBreaks(int count) {
+LinkStatusWord CBreakpointWriter::RemoveInsertedBreaks() {
+    return RemoveInsertedBreaksBefore(ThePcBreakTable().count);
+}
+
+LinkStatusWord CBreakpointWriter::RemoveInsertedBreaksBefore(int count) {
     PcBreakTable& table = ThePcBreakTable();
-    int n = count < 0 ? table.count : count;
+    int n = count;
     LinkStatusWord result = 0;
     for (int i = 0; i < n && i < kMaxPcBreaks;) {
         PcBreakEntry& entry = table.entries[i];

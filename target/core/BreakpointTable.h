@@ -105,12 +105,14 @@ public:
     // on: marks the used entries from the front for insertion; off: clears every mark.
     void MarkBreaks(int on);
     LinkStatusWord InsertBreaks();
-    // Restores the replaced bytes of the first `count` entries (-1: all).
-    LinkStatusWord RemoveInsertedBreaks(int count);
+    // Restores the replaced bytes of every entry.
+    LinkStatusWord RemoveInsertedBreaks();
     // 1 when the break code cannot be stored at the address, else 0.
     int VerifyBreakWritable(DWORD address);
 
 private:
+    // Restores the replaced bytes of the first `count` entries.
+    LinkStatusWord RemoveInsertedBreaksBefore(int count);
     // Reports a failed access of the writability test; 1 when no break code can stand there.
     int WriteFailure(DWORD address, LinkStatusWord status);
 };

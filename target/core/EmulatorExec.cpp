@@ -85,10 +85,9 @@ uint16_t PromptState() {
     return reader ? reader->m_promptState : uint16_t(CMonitorResponseReader::kPromptStopped);
 }
 
-// The run control's boxes carry no FAQ link.
-constexpr int kNoFaq = -1;
+// The run control's boxes carry no FAQ link (the default).
 void ShowPlainMessage(LPCSTR text) {
-    ShowTargetMessage(text, MB_OK, kNoFaq, kNoFaq);
+    ShowTargetMessage(text, MB_OK);
 }
 
 void FreeResponse(MonitorResponse* response) {
@@ -296,7 +295,7 @@ constexpr DWORD kRegisterNumbers[kRegisterSlots] = {0,  2,  4,  6,  8,  10, 12, 
 
 void CEmulatorExecBase::WriteChangedRegister() {
     if (PromptState() != CMonitorResponseReader::kPromptStopped) {
-        ShowTargetMessageId(kTextNotAvailable, MB_OK | MB_ICONWARNING, kNoFaq, kNoFaq);
+        ShowTargetMessageId(kTextNotAvailable, MB_OK | MB_ICONWARNING);
         return;
     }
     // The IDE's values are those of its register array; the first that differs from the cache is

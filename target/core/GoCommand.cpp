@@ -98,7 +98,7 @@ LinkStatusWord CCommandEngine::PrepareGo() {
     if (go.mode > 2) EmulatorEventTable::transfer[0].field[kChannelSequenceMode] = DWORD(go.mode);
     const DWORD start = go.startAddress;
     if (status == 0) status = CEmulatorPacket::SetRegister(kPcRegister, &start);
-    if (status == kTlbError || LinkStopMark) writer.RemoveInsertedBreaks(-1);
+    if (status == kTlbError || LinkStopMark) writer.RemoveInsertedBreaks();
     return status;
 }
 

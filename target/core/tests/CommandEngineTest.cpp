@@ -463,7 +463,7 @@ TEST_F(CommandEngineTest, BreakCodesGoInAndTheReplacedBytesComeBack) {
 
     // The program changed one break byte: that byte is left as it is.
     memory.bytes[0x200] = 0x77;
-    EXPECT_EQ(0, writer.RemoveInsertedBreaks(-1));
+    EXPECT_EQ(0, writer.RemoveInsertedBreaks());
     EXPECT_EQ((std::map<DWORD, BYTE>{{0x100, 0x11}, {0x200, 0x77}, {0x300, 0x33}}), memory.bytes);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(0, ThePcBreakTable().entries[i].flags & kBreakMarked);
@@ -544,7 +544,7 @@ TEST_F(CommandEngineTest, ABreakThatCannotBeRestoredIsDropped) {
     ASSERT_EQ(0, writer.InsertBreaks());
     ResetAppendPosition();
     memory.readFails[0x200] = LinkWord('M', 'O');
-    EXPECT_EQ(LinkWord('M', 'O'), writer.RemoveInsertedBreaks(-1));
+    EXPECT_EQ(LinkWord('M', 'O'), writer.RemoveInsertedBreaks());
     EXPECT_EQ(ErrorRecord(" *** 47:Break point is deleted A=00000200"), ResponseText());
     // The walk went on behind the dropped entry.
     EXPECT_EQ(0x11, memory.bytes[0x100]);
@@ -559,7 +559,7 @@ TEST_F(CommandEngineTest, ABreakThatCannotBeRestoredIsDropped) {
     writer.MarkBreaks(1);
     ASSERT_EQ(0, writer.InsertBreaks());
     memory.readFails = {{0x100, LinkWord('S', 'F')}};
-    EXPECT_EQ(LinkWord('S', 'F'), writer.RemoveInsertedBreaks(-1));
+    EXPECT_EQ(LinkWord('S', 'F'), writer.RemoveInsertedBreaks());
     EXPECT_EQ(0x00, memory.bytes[0x300]);
     EXPECT_EQ(2, table.count);
 }
@@ -607,7 +607,7 @@ TEST_F(CommandEngineTest, WritabilityOfABreakCode) {
     memory.bytes[0x100] = 0x77;
     EXPECT_EQ(0, writer.VerifyBreakWritable(0x100));
     EXPECT_EQ(0x77, memory.bytes[0x100]);
-    EXPECT_EQ(0, writer.RemoveInsertedBreaks(-1));
+    EXPECT_EQ(0, writer.RemoveInsertedBreaks());
     EXPECT_EQ(0x77, memory.bytes[0x100]);
 }
 
