@@ -89,10 +89,12 @@ public:
     int RemovePcBreak(int mode, DWORD address);
     // 0 found (the key receives index and kind bits) or 2 not found.
     int FindBreakpoint(Key& key) const;
-    // The entry index, or -1 after a reported monitor error.
-    int AddBreakpoint(DWORD address, uint16_t kind);
-    // index >= 0 removes that entry, -1 the entries of the address, -2 all entries of the kind;
-    // 0, or -2 when nothing was removed. Compacts the table.
+    // The new entry, or none after a reported monitor error.
+    PcBreakEntry* AddBreakpoint(DWORD address, uint16_t kind);
+    // index >= 0 removes that entry, kEntriesOfAddress the entries of the address, kEntriesOfKind
+    // all entries of the kind; 0, or -2 when nothing was removed. Compacts the table.
+    static constexpr int kEntriesOfAddress = -1;
+    static constexpr int kEntriesOfKind = -2;
     int RemoveEntries(int index, DWORD address, uint16_t kind);
     void CompactTable();
 
