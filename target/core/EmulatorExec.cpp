@@ -457,10 +457,10 @@ HRESULT CEmulatorExecBase::StartRunRequest(RunRequest* request) {
     // halt finds nothing running to stop.
     if (kind == kRunRequestBreak || TheEmulatorTarget()->IsBusy()) return kTargetErrNotNow;
     StopWorker();
-    TheEmulatorTarget()->SetBusy(1);
+    TheEmulatorTarget()->SetBusy(true);
     m_hWorker = CreateThread(nullptr, 0, &CEmulatorExecBase::RunThreadProc, this, 0, nullptr);
     if (!m_hWorker) {
-        TheEmulatorTarget()->SetBusy(0);
+        TheEmulatorTarget()->SetBusy(false);
         return kTargetErrNotNow;
     }
     return S_OK;
@@ -469,7 +469,7 @@ HRESULT CEmulatorExecBase::StartRunRequest(RunRequest* request) {
 DWORD WINAPI CEmulatorExecBase::RunThreadProc(LPVOID parameter) {
     auto* self = static_cast<CEmulatorExecBase*>(parameter);
     self->Run();
-    TheEmulatorTarget()->SetBusy(0);
+    TheEmulatorTarget()->SetBusy(false);
     return 0;
 }
 
@@ -632,7 +632,7 @@ HRESULT CEmulatorExecBase::Run() {
         events->EndRun();
     }
     if (m_goToBreaks) {
-        SetGoToBreaks(0);
+        SetGoToBreaks(false);
         m_goToBreaks = false;
     }
     ClearFlashBlockMarks();
@@ -871,7 +871,7 @@ HRESULT CEmulatorExecBase::RunGo() {
     const bool goTo = m_pRunRequest->kind == kRunRequestGoToAddresses;
     HRESULT goToResult = 0;
     if (goTo) {
-        goToResult = SetGoToBreaks(1);
+        goToResult = SetGoToBreaks(true);
         if (FAILED(goToResult)) return goToResult;
         m_goToBreaks = true;
     }

@@ -50,7 +50,7 @@ void ResetGoState() {
 LinkStatusWord CCommandEngine::PrepareGo() {
     GoRequest& go = TheGoRequest();
     CBreakpointWriter& writer = *BreakpointWriter();
-    writer.MarkBreaks(go.mode == 1 ? 0 : 1);
+    writer.MarkBreaks(go.mode != 1);
     LinkStatusWord status = writer.InsertBreaks();
     if (status == 0 && !LinkStopMark) {
         std::memset(EmulatorEventTable::transfer, 0, sizeof EmulatorEventTable::transfer);
