@@ -566,8 +566,8 @@ TEST_F(CommandEngineTest, ABreakThatCannotBeRestoredIsDropped) {
 
 TEST_F(CommandEngineTest, WritabilityOfABreakCode) {
     CBreakpointWriter writer;
-    memory.bytes = {{0x100, 0x11}, {0x200, 0x22}, {0x300, 0x33}, {0x400, 0x00}, {0x500, 0x55}};
-    memory.rom = {0x200};
+    memory.bytes = {{0x100, 0x11}, {0x200, 0x22}, {0x300, 0x33}, {0x400, 0x00}, {0x500, 0x55}, {0x600, 0x66}};
+    memory.rom = {0x200, 0x600};
     for (DWORD address : {0x100, 0x200, 0x300, 0x400, 0x500})
         PcBreak(0, address);
     memory.writeFails = {{0x300, LinkWord('B', 'T')}};
@@ -582,7 +582,7 @@ TEST_F(CommandEngineTest, WritabilityOfABreakCode) {
         {0x300, 1, " *** 46:Can not set A=00000300"},     // refused: not writable either
         {0x400, 0, ""},                                    // holds the break code already
         {0x500, 0, " *** 51:Tlb error EXPEVT="},
-        {0x600, 0, ""},                                    // no breakpoint there
+        {0x600, 0, ""},                                    // no breakpoint there: not tried
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
