@@ -69,7 +69,7 @@ LinkStatusWord CCommandEngine::PrepareGo() {
         for (EventChannelRecord& channel : EmulatorEventTable::edit) {
             const bool atStart = channel.field[kChannelEnabled] && channel.field[kChannelBreakBefore] == 1 &&
                                  channel.field[kChannelAddress] == CachedPc();
-            channel.field[kChannelAtStart] = atStart ? 1 : 0;
+            channel.field[kChannelAtStart] = DWORD(atStart);
             any = any || atStart;
         }
         if (any) go.flags |= kGoConditionAtStart;
