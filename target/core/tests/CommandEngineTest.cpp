@@ -472,6 +472,17 @@ TEST_F(CommandEngineTest, BreakCodesGoInAndTheReplacedBytesComeBack) {
     memory.writes.clear();
     EXPECT_EQ(0, writer.InsertBreaks());
     EXPECT_TRUE(memory.writes.empty());
+
+    // The program replaced a break code between two goes: the second go puts it back over the
+    // program's byte, and that byte is the one the removal restores.
+    writer.MarkBreaks(1);
+    ASSERT_EQ(0, writer.InsertBreaks());
+    memory.bytes[0x100] = 0x44;
+    writer.MarkBreaks(1);
+    ASSERT_EQ(0, writer.InsertBreaks());
+    EXPECT_EQ(0x00, memory.bytes[0x100]);
+    EXPECT_EQ(0, writer.RemoveInsertedBreaks());
+    EXPECT_EQ(0x44, memory.bytes[0x100]);
 }
 
 // The byte a removal or a step puts back is the one that stood there when the break code went in,
