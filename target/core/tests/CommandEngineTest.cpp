@@ -756,6 +756,8 @@ TEST_F(CommandEngineTest, TheStopReportNamesWhyTheRunEnded) {
         {"break key, reported before", kStopBreakKey, kRunGo, [] { ReportPendingFlag = 0; },
          m + cause("BREAK KEY") + m},
         {"event", kStopEvent, kRunGo, [] {}, m + cause("EVENT BREAK")},
+        {"event in a run with a temporary break", kStopEvent, kRunGo, [] { TheRunStartState().pendingByteFlag = 1; },
+         m + cause("EVENT BREAK")},
         {"trace full in a step", kStopTraceFull, kRunStepInto, [] {}, d + cause("TRACE FULL BREAK") + m},
         {"event, reported before", kStopEvent, kRunGo, [] { ReportPendingFlag = 0; }, ""},
         {"software break, reported before", kStopSoftwareBreak, kRunGo, [] { ReportPendingFlag = 0; }, m},
@@ -791,6 +793,7 @@ TEST_F(CommandEngineTest, TheStopReportNamesWhyTheRunEnded) {
         EXPECT_EQ(0, processor.ProcessBreak());
         EXPECT_EQ(c.report, ResponseText());
         EXPECT_EQ(0, LinkStopMark);
+        EXPECT_EQ(0, run.pendingByteFlag) << "the stop ends the temporary break";
     }
     // The cause texts end at the last code; a negative code reports nothing.
     EXPECT_STREQ(" +++:NO EXECUTION\r\n", BreakCauseText(0));
