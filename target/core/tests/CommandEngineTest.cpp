@@ -763,6 +763,17 @@ TEST_F(CommandEngineTest, TheStopReportNamesWhyTheRunEnded) {
         {"software break, reported before", kStopSoftwareBreak, kRunGo, [] { ReportPendingFlag = 0; }, m},
         {"condition, reported before", kStopHardwareBreak, kRunGo, [] { ReportPendingFlag = 0; }, m},
         {"reset", kStopTargetReset, kRunGo, [] {}, m + cause("TARGET RESET") + m},
+        {"reset in a run with a temporary break", kStopTargetReset, kRunGo,
+         [] { TheRunStartState().pendingByteFlag = 1; }, m + cause("TARGET RESET") + m},
+        {"break key in a run with a temporary break", kStopBreakKey, kRunGo,
+         [] { TheRunStartState().pendingByteFlag = 1; }, m + cause("BREAK KEY") + m},
+        {"condition in a run with a temporary break", kStopHardwareBreak, kRunGo,
+         [] { TheRunStartState().pendingByteFlag = 1; }, m + cause("BREAK CONDITION 3")},
+        // The temporary break's instruction break ends a step over, its channel elsewhere.
+        {"instruction break in a run with a temporary break", kStopInstructionBreak, kRunGo,
+         [] { TheRunStartState().pendingByteFlag = 1; }, d + cause("NO EXECUTION") + m},
+        {"illegal instruction in a run with a temporary break", kStopIllegalInstruction, kRunGo,
+         [] { TheRunStartState().pendingByteFlag = 1; }, m + cause("ONE STEP END")},
         {"unknown cause", LinkWord('Z', 'Z'), kRunGo, [] {}, cause("ILLEGAL INSTRUCTION") + m},
         {"unknown cause, protocol type 2", LinkWord('Z', 'Z'), kRunGo, [] { TheDevice().protocolType = 2; }, ""},
     };
