@@ -142,7 +142,7 @@ void CCommandEngine::PcBreakCommand(int mode, DWORD address, int, int) {
             int index = 0;
             m_pTable->SetPcBreak(address, &index);
         } else {
-            m_pWriter->RemoveInsertedBreaks(-1);
+            m_pWriter->RemoveInsertedBreaks();
             m_pTable->RemovePcBreak(mode, address);
         }
     }

@@ -26,7 +26,7 @@
 
 volatile BYTE LinkTriggerMark = 0;
 volatile uint16_t RealBreakFlag = 0;
-volatile DWORD ReportPendingFlag = 0;
+volatile bool ReportPendingFlag = false;
 
 namespace {
 
@@ -187,7 +187,7 @@ void CBreakProcessor::KeepPendingStop(const BYTE* record) {
 void CBreakProcessor::ClearStopRecords() {
     m_pendingFlag = false;
     RealBreakFlag = 0;
-    ReportPendingFlag = 1;
+    ReportPendingFlag = true;
 }
 
 // ---- Polling
@@ -240,7 +240,7 @@ int CBreakProcessor::ProcessBreak() {
         m_report.first = kCauseIllegalInstruction;
         AppendCause(kCauseIllegalInstruction);
         AppendMarkers();
-        ReportPendingFlag = 0;
+        ReportPendingFlag = false;
         LinkStopMark = 0;
         return 0;
     }
@@ -476,7 +476,7 @@ void CBreakProcessor::AppendReport() {
         AppendCause(m_report.first);
         AppendMarkers();
     }
-    ReportPendingFlag = 0;
+    ReportPendingFlag = false;
 }
 
 void CBreakProcessor::ConditionReport() {
@@ -518,7 +518,7 @@ void CBreakProcessor::EventReport(LinkStatusWord word) {
         AppendResponseText(text, length);
         AppendMarkers();
     }
-    ReportPendingFlag = 0;
+    ReportPendingFlag = false;
 }
 
 // Break key and reset: reported whether or not the run was reported before.
@@ -534,7 +534,7 @@ void CBreakProcessor::StopReport(DWORD cause) {
         AppendMarkers();
     }
     LinkStopMark = 0;
-    ReportPendingFlag = 0;
+    ReportPendingFlag = false;
 }
 
 void CBreakProcessor::BreakKeyReport() {
@@ -575,6 +575,6 @@ void CBreakProcessor::ClearBreakHardware() {
 void ResetBreakProcessingState() {
     LinkTriggerMark = 0;
     RealBreakFlag = 0;
-    ReportPendingFlag = 0;
+    ReportPendingFlag = false;
     TheBreakNeighbours() = BreakNeighbours{};
 }

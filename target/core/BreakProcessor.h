@@ -65,7 +65,7 @@ extern volatile BYTE LinkTriggerMark;
 // 1 when a run pause found that the target had already stopped by itself; the run start clears it.
 extern volatile uint16_t RealBreakFlag;
 // Set when a run starts, cleared when its stop has been reported: each run is reported once.
-extern volatile DWORD ReportPendingFlag;
+extern volatile bool ReportPendingFlag;
 
 class CBreakProcessor {
 public:

@@ -78,33 +78,32 @@ int CBreakpointTable::FindBreakpoint(Key& key) const {
     return 2;
 }
 
-int CBreakpointTable::AddBreakpoint(DWORD address, uint16_t kind) {
+PcBreakEntry* CBreakpointTable::AddBreakpoint(DWORD address, uint16_t kind) {
     PcBreakTable& table = ThePcBreakTable();
     if (table.count >= kMaxPcBreaks) {
         ReportMonitorError(kErrorTooManyPoints);
-        return -1;
+        return nullptr;
     }
     AreaSegment segments[kMaxAreaItems];
     const int bits = TheMemoryAreaMap().SplitRange(address, address, segments);
     if (bits & ~1) {
         ReportMonitorError(segments[0].kind == kAreaIo ? kErrorInternalIo : kErrorEmulatorArea);
-        return -1;
+        return nullptr;
     }
     BYTE original = 0;
     const LinkStatusWord status = ReadTargetByte(address, &original);
     if (status) {
         ReportMonitorError(MapStatusToMonitorError(status, 0));
-        return -1;
+        return nullptr;
     }
-    const int index = table.count;
-    PcBreakEntry& entry = table.entries[index];
+    PcBreakEntry& entry = table.entries[table.count];
     entry = PcBreakEntry{};
     entry.flags = kBreakUsed | kind;
     entry.address = address;
     entry.breakCode = BreakCode();
     entry.replacedByte = original;
     ++table.count;
-    return index;
+    return &entry;
 }
 
 int CBreakpointTable::SetPcBreak(DWORD address, int* index) {
@@ -114,12 +113,11 @@ int CBreakpointTable::SetPcBreak(DWORD address, int* index) {
         ReportMonitorError(kErrorInvalidAddress);
         return -1;
     }
-    const int added = AddBreakpoint(address, kBreakKindPc);
-    if (added < 0) return -1;
-    PcBreakEntry& entry = ThePcBreakTable().entries[added];
-    entry.requestedAddress = address;
-    entry.translated = 0;
-    if (index) *index = added;
+    PcBreakEntry* entry = AddBreakpoint(address, kBreakKindPc);
+    if (!entry) return -1;
+    entry->requestedAddress = address;
+    entry->translated = 0;
+    if (index) *index = int(entry - ThePcBreakTable().entries);
     return 0;
 }
 
@@ -133,7 +131,7 @@ int CBreakpointTable::RemoveEntries(int index, DWORD address, uint16_t kind) {
     };
     if (index >= 0) {
         if (index < kMaxPcBreaks && (table.entries[index].flags & kBreakUsed)) drop(table.entries[index]);
-    } else if (index == -1) {
+    } else if (index == kEntriesOfAddress) {
         const int rounds = table.count;
         for (int round = 0; round < rounds; ++round) {
             Key key{address, 0, 0};
@@ -156,7 +154,8 @@ int CBreakpointTable::RemoveEntries(int index, DWORD address, uint16_t kind) {
 
 int CBreakpointTable::RemovePcBreak(int mode, DWORD address) {
     if (ThePcBreakTable().count == 0) return kBreakNotFound;
-    const int result = mode == 1 ? RemoveEntries(-1, address, kBreakKindPc) : RemoveEntries(-2, 0, kBreakKindPc);
+    const int result = mode == 1 ? RemoveEntries(kEntriesOfAddress, address, kBreakKindPc)
+                                   : RemoveEntries(kEntriesOfKind, 0, kBreakKindPc);
     return result == 0 ? 0 : kBreakNotFound;
 }
 
@@ -207,7 +206,7 @@ LinkStatusWord CBreakpointWriter::InsertBreaks() {
         if (IsUnwritable(status)) {
             SetEngineAddressText(entry.address);
             ReportMonitorError(kErrorCannotSet);
-            RemoveInsertedBreaks(i);
+            RemoveInsertedBreaksBefore(i);
         } else if (status == kStatusTlb) {
             ReportMonitorError(kErrorTlb);
         }
@@ -216,9 +215,13 @@ LinkStatusWord CBreakpointWriter::InsertBreaks() {
     return 0;
 }
 
-LinkStatusWord CBreakpointWriter::RemoveInsertedBreaks(int count) {
+LinkStatusWord CBreakpointWriter::RemoveInsertedBreaks() {
+    return RemoveInsertedBreaksBefore(ThePcBreakTable().count);
+}
+
+LinkStatusWord CBreakpointWriter::RemoveInsertedBreaksBefore(int count) {
     PcBreakTable& table = ThePcBreakTable();
-    int n = count < 0 ? table.count : count;
+    int n = count;
     LinkStatusWord result = 0;
     for (int i = 0; i < n && i < kMaxPcBreaks;) {
         PcBreakEntry& entry = table.entries[i];

@@ -89,10 +89,12 @@ public:
     int RemovePcBreak(int mode, DWORD address);
     // 0 found (the key receives index and kind bits) or 2 not found.
     int FindBreakpoint(Key& key) const;
-    // The entry index, or -1 after a reported monitor error.
-    int AddBreakpoint(DWORD address, uint16_t kind);
-    // index >= 0 removes that entry, -1 the entries of the address, -2 all entries of the kind;
-    // 0, or -2 when nothing was removed. Compacts the table.
+    // The new entry, or none after a reported monitor error.
+    PcBreakEntry* AddBreakpoint(DWORD address, uint16_t kind);
+    // index >= 0 removes that entry, kEntriesOfAddress the entries of the address, kEntriesOfKind
+    // all entries of the kind; 0, or -2 when nothing was removed. Compacts the table.
+    static constexpr int kEntriesOfAddress = -1;
+    static constexpr int kEntriesOfKind = -2;
     int RemoveEntries(int index, DWORD address, uint16_t kind);
     void CompactTable();
 
@@ -105,12 +107,14 @@ public:
     // on: marks the used entries from the front for insertion; off: clears every mark.
     void MarkBreaks(int on);
     LinkStatusWord InsertBreaks();
-    // Restores the replaced bytes of the first `count` entries (-1: all).
-    LinkStatusWord RemoveInsertedBreaks(int count);
+    // Restores the replaced bytes of every entry.
+    LinkStatusWord RemoveInsertedBreaks();
     // 1 when the break code cannot be stored at the address, else 0.
     int VerifyBreakWritable(DWORD address);
 
 private:
+    // Restores the replaced bytes of the first `count` entries.
+    LinkStatusWord RemoveInsertedBreaksBefore(int count);
     // Reports a failed access of the writability test; 1 when no break code can stand there.
     int WriteFailure(DWORD address, LinkStatusWord status);
 };

@@ -205,10 +205,8 @@ CCommandEngine::~CCommandEngine() {
 
 int CCommandEngine::Initialise() {
     if (m_initialised) return 0;
-    m_pTable.reset(new (std::nothrow) CBreakpointTable);
-    if (!m_pTable) return -1;
-    m_pWriter.reset(new (std::nothrow) CBreakpointWriter);
-    if (!m_pWriter) return -1;
+    m_pTable = std::make_unique<CBreakpointTable>();
+    m_pWriter = std::make_unique<CBreakpointWriter>();
     CEmulatorPacket::ResetFlashImage();
     return 0;
 }

@@ -85,10 +85,9 @@ uint16_t PromptState() {
     return reader ? reader->m_promptState : uint16_t(CMonitorResponseReader::kPromptStopped);
 }
 
-// The run control's boxes carry no FAQ link.
-constexpr int kNoFaq = -1;
+// The run control's boxes carry no FAQ link (the default).
 void ShowPlainMessage(LPCSTR text) {
-    ShowTargetMessage(text, MB_OK, kNoFaq, kNoFaq);
+    ShowTargetMessage(text, MB_OK);
 }
 
 void FreeResponse(MonitorResponse* response) {
@@ -296,7 +295,7 @@ constexpr DWORD kRegisterNumbers[kRegisterSlots] = {0,  2,  4,  6,  8,  10, 12, 
 
 void CEmulatorExecBase::WriteChangedRegister() {
     if (PromptState() != CMonitorResponseReader::kPromptStopped) {
-        ShowTargetMessageId(kTextNotAvailable, MB_OK | MB_ICONWARNING, kNoFaq, kNoFaq);
+        ShowTargetMessageId(kTextNotAvailable, MB_OK | MB_ICONWARNING);
         return;
     }
     // The IDE's values are those of its register array; the first that differs from the cache is
@@ -458,10 +457,10 @@ HRESULT CEmulatorExecBase::StartRunRequest(RunRequest* request) {
     // halt finds nothing running to stop.
     if (kind == kRunRequestBreak || TheEmulatorTarget()->IsBusy()) return kTargetErrNotNow;
     StopWorker();
-    TheEmulatorTarget()->SetBusy(1);
+    TheEmulatorTarget()->SetBusy(true);
     m_hWorker = CreateThread(nullptr, 0, &CEmulatorExecBase::RunThreadProc, this, 0, nullptr);
     if (!m_hWorker) {
-        TheEmulatorTarget()->SetBusy(0);
+        TheEmulatorTarget()->SetBusy(false);
         return kTargetErrNotNow;
     }
     return S_OK;
@@ -470,7 +469,7 @@ HRESULT CEmulatorExecBase::StartRunRequest(RunRequest* request) {
 DWORD WINAPI CEmulatorExecBase::RunThreadProc(LPVOID parameter) {
     auto* self = static_cast<CEmulatorExecBase*>(parameter);
     self->Run();
-    TheEmulatorTarget()->SetBusy(0);
+    TheEmulatorTarget()->SetBusy(false);
     return 0;
 }
 
@@ -633,7 +632,7 @@ HRESULT CEmulatorExecBase::Run() {
         events->EndRun();
     }
     if (m_goToBreaks) {
-        SetGoToBreaks(0);
+        SetGoToBreaks(false);
         m_goToBreaks = false;
     }
     ClearFlashBlockMarks();
@@ -872,7 +871,7 @@ HRESULT CEmulatorExecBase::RunGo() {
     const bool goTo = m_pRunRequest->kind == kRunRequestGoToAddresses;
     HRESULT goToResult = 0;
     if (goTo) {
-        goToResult = SetGoToBreaks(1);
+        goToResult = SetGoToBreaks(true);
         if (FAILED(goToResult)) return goToResult;
         m_goToBreaks = true;
     }

@@ -50,7 +50,7 @@ void ResetGoState() {
 LinkStatusWord CCommandEngine::PrepareGo() {
     GoRequest& go = TheGoRequest();
     CBreakpointWriter& writer = *BreakpointWriter();
-    writer.MarkBreaks(go.mode == 1 ? 0 : 1);
+    writer.MarkBreaks(go.mode != 1);
     LinkStatusWord status = writer.InsertBreaks();
     if (status == 0 && !LinkStopMark) {
         std::memset(EmulatorEventTable::transfer, 0, sizeof EmulatorEventTable::transfer);
@@ -69,7 +69,7 @@ LinkStatusWord CCommandEngine::PrepareGo() {
         for (EventChannelRecord& channel : EmulatorEventTable::edit) {
             const bool atStart = channel.field[kChannelEnabled] && channel.field[kChannelBreakBefore] == 1 &&
                                  channel.field[kChannelAddress] == CachedPc();
-            channel.field[kChannelAtStart] = atStart ? 1 : 0;
+            channel.field[kChannelAtStart] = DWORD(atStart);
             any = any || atStart;
         }
         if (any) go.flags |= kGoConditionAtStart;
@@ -98,7 +98,7 @@ LinkStatusWord CCommandEngine::PrepareGo() {
     if (go.mode > 2) EmulatorEventTable::transfer[0].field[kChannelSequenceMode] = DWORD(go.mode);
     const DWORD start = go.startAddress;
     if (status == 0) status = CEmulatorPacket::SetRegister(kPcRegister, &start);
-    if (status == kTlbError || LinkStopMark) writer.RemoveInsertedBreaks(-1);
+    if (status == kTlbError || LinkStopMark) writer.RemoveInsertedBreaks();
     return status;
 }
 
@@ -149,7 +149,8 @@ uint16_t CCommandEngine::GoCommand() {
 }
 
 uint16_t CCommandEngine::SetRegisterCommand(DWORD number, const BYTE value[4]) {
-    DWORD word = DWORD(value[0]) << 24 | DWORD(value[1]) << 16 | DWORD(value[2]) << 8 | value[3];
+    // The first of the four bytes is never kept: the widest register holds three.
+    DWORD word = DWORD(value[1]) << 16 | DWORD(value[2]) << 8 | value[3];
     if (number == kPcRegister) word &= TheDevice().maxAddr;
     if (number == kFlagRegister) word &= 0xFF;
     const LinkStatusWord status = CEmulatorPacket::SetRegister(number, &word);

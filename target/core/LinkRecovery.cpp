@@ -177,11 +177,9 @@ int CEmulatorTarget::RecoverByPower(bool on) {
     // The new boot erased the flash: the whole host image goes back into it.
     FlashImage& image = TheFlashImage();
     const DWORD blocks = std::min<DWORD>(device.flashBlock, kFlashTableSize);
+    // The write-back takes a block linked to the firmware's own block along with it.
     for (DWORD b = 0; b < blocks; ++b)
-        image.dirty[b] = 1;
-    if (device.firmLinkedBlock[0] == 1 && device.firmLinkedBlock[1] >= 0 &&
-        DWORD(device.firmLinkedBlock[1]) < kFlashTableSize)
-        image.dirty[device.firmLinkedBlock[1]] = 1;
+        image.dirty[b] = true;
     const LinkStatusWord flushed = CEmulatorPacket().FlushFlashImage();
     if (status == 0) status = flushed;
     return status == 0 ? 1 : 0;

@@ -290,7 +290,7 @@ uint16_t CCommandEngine::StepCommand() {
 }
 
 int CCommandEngine::ClassifyInstructionAt(DWORD address, LinkStatusWord& status) {
-    status = BreakpointWriter()->RemoveInsertedBreaks(-1);
+    status = BreakpointWriter()->RemoveInsertedBreaks();
     std::memset(EmulatorEventTable::transfer, 0, sizeof EmulatorEventTable::transfer);
     BYTE code[2] = {};
     if (status == 0) {

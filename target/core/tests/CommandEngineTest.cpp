@@ -463,7 +463,7 @@ TEST_F(CommandEngineTest, BreakCodesGoInAndTheReplacedBytesComeBack) {
 
     // The program changed one break byte: that byte is left as it is.
     memory.bytes[0x200] = 0x77;
-    EXPECT_EQ(0, writer.RemoveInsertedBreaks(-1));
+    EXPECT_EQ(0, writer.RemoveInsertedBreaks());
     EXPECT_EQ((std::map<DWORD, BYTE>{{0x100, 0x11}, {0x200, 0x77}, {0x300, 0x33}}), memory.bytes);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(0, ThePcBreakTable().entries[i].flags & kBreakMarked);
@@ -472,6 +472,17 @@ TEST_F(CommandEngineTest, BreakCodesGoInAndTheReplacedBytesComeBack) {
     memory.writes.clear();
     EXPECT_EQ(0, writer.InsertBreaks());
     EXPECT_TRUE(memory.writes.empty());
+
+    // The program replaced a break code between two goes: the second go puts it back over the
+    // program's byte, and that byte is the one the removal restores.
+    writer.MarkBreaks(1);
+    ASSERT_EQ(0, writer.InsertBreaks());
+    memory.bytes[0x100] = 0x44;
+    writer.MarkBreaks(1);
+    ASSERT_EQ(0, writer.InsertBreaks());
+    EXPECT_EQ(0x00, memory.bytes[0x100]);
+    EXPECT_EQ(0, writer.RemoveInsertedBreaks());
+    EXPECT_EQ(0x44, memory.bytes[0x100]);
 }
 
 // The byte a removal or a step puts back is the one that stood there when the break code went in,
@@ -544,7 +555,7 @@ TEST_F(CommandEngineTest, ABreakThatCannotBeRestoredIsDropped) {
     ASSERT_EQ(0, writer.InsertBreaks());
     ResetAppendPosition();
     memory.readFails[0x200] = LinkWord('M', 'O');
-    EXPECT_EQ(LinkWord('M', 'O'), writer.RemoveInsertedBreaks(-1));
+    EXPECT_EQ(LinkWord('M', 'O'), writer.RemoveInsertedBreaks());
     EXPECT_EQ(ErrorRecord(" *** 47:Break point is deleted A=00000200"), ResponseText());
     // The walk went on behind the dropped entry.
     EXPECT_EQ(0x11, memory.bytes[0x100]);
@@ -559,15 +570,15 @@ TEST_F(CommandEngineTest, ABreakThatCannotBeRestoredIsDropped) {
     writer.MarkBreaks(1);
     ASSERT_EQ(0, writer.InsertBreaks());
     memory.readFails = {{0x100, LinkWord('S', 'F')}};
-    EXPECT_EQ(LinkWord('S', 'F'), writer.RemoveInsertedBreaks(-1));
+    EXPECT_EQ(LinkWord('S', 'F'), writer.RemoveInsertedBreaks());
     EXPECT_EQ(0x00, memory.bytes[0x300]);
     EXPECT_EQ(2, table.count);
 }
 
 TEST_F(CommandEngineTest, WritabilityOfABreakCode) {
     CBreakpointWriter writer;
-    memory.bytes = {{0x100, 0x11}, {0x200, 0x22}, {0x300, 0x33}, {0x400, 0x00}, {0x500, 0x55}};
-    memory.rom = {0x200};
+    memory.bytes = {{0x100, 0x11}, {0x200, 0x22}, {0x300, 0x33}, {0x400, 0x00}, {0x500, 0x55}, {0x600, 0x66}};
+    memory.rom = {0x200, 0x600};
     for (DWORD address : {0x100, 0x200, 0x300, 0x400, 0x500})
         PcBreak(0, address);
     memory.writeFails = {{0x300, LinkWord('B', 'T')}};
@@ -582,7 +593,7 @@ TEST_F(CommandEngineTest, WritabilityOfABreakCode) {
         {0x300, 1, " *** 46:Can not set A=00000300"},     // refused: not writable either
         {0x400, 0, ""},                                    // holds the break code already
         {0x500, 0, " *** 51:Tlb error EXPEVT="},
-        {0x600, 0, ""},                                    // no breakpoint there
+        {0x600, 0, ""},                                    // no breakpoint there: not tried
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
@@ -607,7 +618,7 @@ TEST_F(CommandEngineTest, WritabilityOfABreakCode) {
     memory.bytes[0x100] = 0x77;
     EXPECT_EQ(0, writer.VerifyBreakWritable(0x100));
     EXPECT_EQ(0x77, memory.bytes[0x100]);
-    EXPECT_EQ(0, writer.RemoveInsertedBreaks(-1));
+    EXPECT_EQ(0, writer.RemoveInsertedBreaks());
     EXPECT_EQ(0x77, memory.bytes[0x100]);
 }
 
@@ -745,11 +756,24 @@ TEST_F(CommandEngineTest, TheStopReportNamesWhyTheRunEnded) {
         {"break key, reported before", kStopBreakKey, kRunGo, [] { ReportPendingFlag = 0; },
          m + cause("BREAK KEY") + m},
         {"event", kStopEvent, kRunGo, [] {}, m + cause("EVENT BREAK")},
+        {"event in a run with a temporary break", kStopEvent, kRunGo, [] { TheRunStartState().pendingByteFlag = 1; },
+         m + cause("EVENT BREAK")},
         {"trace full in a step", kStopTraceFull, kRunStepInto, [] {}, d + cause("TRACE FULL BREAK") + m},
         {"event, reported before", kStopEvent, kRunGo, [] { ReportPendingFlag = 0; }, ""},
         {"software break, reported before", kStopSoftwareBreak, kRunGo, [] { ReportPendingFlag = 0; }, m},
         {"condition, reported before", kStopHardwareBreak, kRunGo, [] { ReportPendingFlag = 0; }, m},
         {"reset", kStopTargetReset, kRunGo, [] {}, m + cause("TARGET RESET") + m},
+        {"reset in a run with a temporary break", kStopTargetReset, kRunGo,
+         [] { TheRunStartState().pendingByteFlag = 1; }, m + cause("TARGET RESET") + m},
+        {"break key in a run with a temporary break", kStopBreakKey, kRunGo,
+         [] { TheRunStartState().pendingByteFlag = 1; }, m + cause("BREAK KEY") + m},
+        {"condition in a run with a temporary break", kStopHardwareBreak, kRunGo,
+         [] { TheRunStartState().pendingByteFlag = 1; }, m + cause("BREAK CONDITION 3")},
+        // The temporary break's instruction break ends a step over, its channel elsewhere.
+        {"instruction break in a run with a temporary break", kStopInstructionBreak, kRunGo,
+         [] { TheRunStartState().pendingByteFlag = 1; }, d + cause("NO EXECUTION") + m},
+        {"illegal instruction in a run with a temporary break", kStopIllegalInstruction, kRunGo,
+         [] { TheRunStartState().pendingByteFlag = 1; }, m + cause("ONE STEP END")},
         {"unknown cause", LinkWord('Z', 'Z'), kRunGo, [] {}, cause("ILLEGAL INSTRUCTION") + m},
         {"unknown cause, protocol type 2", LinkWord('Z', 'Z'), kRunGo, [] { TheDevice().protocolType = 2; }, ""},
     };
@@ -780,6 +804,7 @@ TEST_F(CommandEngineTest, TheStopReportNamesWhyTheRunEnded) {
         EXPECT_EQ(0, processor.ProcessBreak());
         EXPECT_EQ(c.report, ResponseText());
         EXPECT_EQ(0, LinkStopMark);
+        EXPECT_EQ(0, run.pendingByteFlag) << "the stop ends the temporary break";
     }
     // The cause texts end at the last code; a negative code reports nothing.
     EXPECT_STREQ(" +++:NO EXECUTION\r\n", BreakCauseText(0));

@@ -67,7 +67,7 @@ TEST_F(EngineBreakTest, BreakCodesGoIntoTargetRamAndComeOut) {
     EXPECT_EQ(0, writer.InsertBreaks());
     EXPECT_EQ(std::vector<BYTE>{0x00}, TargetBytes(0x500, 1));
     EXPECT_EQ(std::vector<BYTE>{0x00}, TargetBytes(0x600, 1));
-    EXPECT_EQ(0, writer.RemoveInsertedBreaks(-1));
+    EXPECT_EQ(0, writer.RemoveInsertedBreaks());
     EXPECT_EQ(std::vector<BYTE>{0x50}, TargetBytes(0x500, 1));
     EXPECT_EQ(std::vector<BYTE>{0x60}, TargetBytes(0x600, 1));
 
@@ -122,11 +122,11 @@ TEST_F(EngineBreakTest, ARemovalThatFailsEndsTheWalkAndNamesOnlyATlbError) {
         ResetAppendPosition();
         SetResponseField(kResponseLengthOffset, 0);
         firmware->ForceStatus(uint16_t(kCmdRead >> 16), status, 1);
-        EXPECT_EQ(status, writer.RemoveInsertedBreaks(-1));
+        EXPECT_EQ(status, writer.RemoveInsertedBreaks());
         EXPECT_EQ(status == LinkWord('T', 'E') ? ErrorRecord(" *** 51:Tlb error EXPEVT=") : "", ResponseText());
         EXPECT_EQ(std::vector<BYTE>{0x00}, TargetBytes(0x600, 1)) << "the walk ended at the first";
         writer.MarkBreaks(1);
-        EXPECT_EQ(0, writer.RemoveInsertedBreaks(-1));
+        EXPECT_EQ(0, writer.RemoveInsertedBreaks());
         EXPECT_EQ(std::vector<BYTE>{0x50}, TargetBytes(0x500, 1));
         EXPECT_EQ(std::vector<BYTE>{0x60}, TargetBytes(0x600, 1));
         engine->PcBreakCommand(2, 0, 0, 0);
