@@ -40,10 +40,11 @@ bool ReadNumber(const std::string& term, int radix, ULONGLONG& value) {
     if (digits.empty() || radix < 2 || radix > 36) return false;
     ULONGLONG v = 0;
     for (char c : digits) {
+        // Any other character is no digit of the radix.
         int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
                 : std::isalpha(static_cast<unsigned char>(c))
                     ? std::toupper(static_cast<unsigned char>(c)) - 'A' + 10
-                    : 99;
+                    : radix;
         if (d >= radix) return false;
         if (v > (~0ULL - static_cast<ULONGLONG>(d)) / static_cast<ULONGLONG>(radix)) return false;
         v = v * static_cast<ULONGLONG>(radix) + static_cast<ULONGLONG>(d);

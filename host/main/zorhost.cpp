@@ -114,9 +114,8 @@ int main(int argc, char** argv) {
             char chip[16] = {};
             GetPrivateProfileStringA(device.c_str(), "CHIP ID", "", chip, sizeof chip, file.c_str());
             if (!chip[0]) return "no device " + device + " in " + fileGroup + ".cnf";
-            auto emulator = sim::DefaultEmulator();
-            board.reset();
-            board = std::make_unique<sim::SimulatedBoard>(emulator, file, device);
+            // The new board takes the emulator's link over from the one it replaces.
+            board = std::make_unique<sim::SimulatedBoard>(sim::DefaultEmulator(), file, device);
             return "";
         });
         // A script's "dialog" lines go to the dialog that is open.

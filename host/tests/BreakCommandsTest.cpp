@@ -47,6 +47,7 @@ TEST_F(BreakCommandsTest, SetListDisableEnableAndRemoveByCookie) {
                                           "break disable 0\n"
                                           "break list\n"
                                           "break disable -1\n"
+                                          "break list\n"
                                           "break enable -1\n"
                                           "break remove 0\n"
                                           "break 0x4300\n"
@@ -63,6 +64,7 @@ TEST_F(BreakCommandsTest, SetListDisableEnableAndRemoveByCookie) {
         << out;
     // -1 changes every breakpoint whose state differs; the removed cookie is not given again.
     EXPECT_NE(std::string::npos, out.find("> break disable -1\nEnableBreakpoint: 0x00000000")) << out;
+    EXPECT_NE(std::string::npos, out.find("  cookie 1 at 0x00004200 disabled, the IDE's")) << out;
     EXPECT_NE(std::string::npos, out.find("> break enable -1\nEnableBreakpoint: 0x00000000")) << out;
     EXPECT_NE(std::string::npos, out.find("> break remove 0\nRemoveBreakpoint: 0x00000000")) << out;
     EXPECT_NE(std::string::npos, out.find("> break 0x4300\nAddBreakpoint: 0x00000000 (No error)\ncookie 2\n")) << out;

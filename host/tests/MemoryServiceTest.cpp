@@ -138,8 +138,11 @@ TEST(MemoryService, AReadTurnsEachUnitIntoMemoryOrder) {
     std::vector<BYTE> whole(8);
     EXPECT_EQ(S_OK, memory.ReadMemory(0x100, 0x107, 4, whole.data()));
     EXPECT_EQ((std::vector<BYTE>{4, 3, 2, 1, 8, 7, 6, 5}), whole);
+    // A range that ends before it starts is refused; one of a single byte is read.
     BYTE bytes[2] = {};
     EXPECT_EQ(E_INVALIDARG, memory.ReadMemory(0x101, 0x100, 1, bytes));
+    EXPECT_EQ(S_OK, memory.ReadMemory(0x100, 0x100, 1, bytes));
+    EXPECT_EQ(1, bytes[0]);
 }
 
 // Compare, move, fill and search pass their unit on and hand back what the server answered.

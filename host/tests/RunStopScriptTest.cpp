@@ -51,12 +51,14 @@ TEST_F(RunStopScriptTest, StepOutEndsBehindTheCallOfTheRoutine) {
     EXPECT_EQ(std::string::npos, stepOut.find("004011")) << out;
 }
 
-// A wait for a program that runs on without a breakpoint gives up after its time, and says so.
+// A wait for a program that runs on without a breakpoint gives up after its time, and says so. What
+// the running target prints meanwhile (its flash writing, say) may come before.
 TEST_F(RunStopScriptTest, AWaitForAProgramThatNeverStopsGivesUp) {
     int status = -1;
     const std::string out = RunScript(std::string(kConnect) + kProgram + "go\nwait\n", status, true);
     EXPECT_NE(0, status) << out;
-    EXPECT_EQ(0u, AnswerTo(out, "wait").find("wait: the target did not stop\nscript stopped at line")) << out;
+    EXPECT_NE(std::string::npos, AnswerTo(out, "wait").find("wait: the target did not stop\nscript stopped at line 10\n"))
+        << out;
 }
 
 // A go from a breakpoint's address runs on to the next breakpoint, which it names, whether the PC
