@@ -75,6 +75,16 @@ protected:
         return RunGeneratorBody(family, toolchain, projectType, "demo", projectFolder.c_str(), folder.c_str(),
                                 help.c_str(), nullptr, pointers.data(), nullptr, nullptr, &position);
     }
+    // The installed generator folder with its Tessel toolchain, version 1.0.0.
+    const char* InstallTessel() {
+        std::filesystem::copy(platform::testing::BinDir() + "/generator", root,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        static const char tessel[] = "Corvane Tessel Standard Toolchain";
+        keptVersions = {"1.0.0"};
+        records.assign(1, ToolchainRecord{0, "", tessel, "", "Z:\\tc", "", 0});
+        pointers = {&records[0], nullptr};
+        return tessel;
+    }
     static CGeneratorSheet& SheetOf(DialogActor& d) {
         return *static_cast<CGeneratorSheet*>(CWnd::FromHandle(d.Window()));
     }
@@ -144,12 +154,7 @@ TEST_F(CpuPage, VersionsSeriesAndTypesAsListed) {
 // A Tessel Library or Empty Application generates no files: its CPU choice is committed without
 // reading a generation plan, which an Application cannot do without.
 TEST_F(CpuPage, OnlyATesselApplicationNeedsAGenerationPlan) {
-    std::filesystem::copy(platform::testing::BinDir() + "/generator", root,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    const char tessel[] = "Corvane Tessel Standard Toolchain";
-    keptVersions = {"1.0.0"};
-    records.assign(1, ToolchainRecord{0, "", tessel, "", "Z:\\tc", "", 0});
-    pointers = {&records[0], nullptr};
+    const char* tessel = InstallTessel();
     projectFolder = "C:\\TesselProject";
     for (const char* kind : {"Library", "Empty Application"}) {
         SCOPED_TRACE(kind);
@@ -183,12 +188,7 @@ TEST_F(CpuPage, OnlyATesselApplicationNeedsAGenerationPlan) {
 // '_' is refused with an error and a disabled page, unless the toolchain's profile supports such
 // folders.
 TEST_F(CpuPage, ATesselFolderWithAnIllegalCharacterIsRefusedUnlessSupported) {
-    std::filesystem::copy(platform::testing::BinDir() + "/generator", root,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    const char tessel[] = "Corvane Tessel Standard Toolchain";
-    keptVersions = {"1.0.0"};
-    records.assign(1, ToolchainRecord{0, "", tessel, "", "Z:\\tc", "", 0});
-    pointers = {&records[0], nullptr};
+    const char* tessel = InstallTessel();
     projectFolder = "C:\\Tessel Project";
     const std::string profile = platform::testing::ReadFile(root + "/Corvane/Tessel/Profile/Tessel.ini");
     for (bool supported : {false, true}) {

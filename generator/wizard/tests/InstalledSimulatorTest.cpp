@@ -71,12 +71,8 @@ TEST_F(InstalledSimulator, SeriesTemplatesGiveTheSimulatorRows) {
          "[S|\"Operating mode\"|Advanced] [S|\"Address space\"|16M Byte] [S|\"Multiple\"|disable] "
          "[S|\"Divide\"|enable]"},
     };
-    struct Parent : CWnd {
-        Parent() { CreateEx(0, "ZorTestParent", "parent", WS_POPUP, RECT{0, 0, 400, 300}, nullptr, 0); }
-        ~Parent() override { DestroyWindow(); }
-    } parent;
-    ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, RECT{0, 0, 300, 200}, &parent, 1118));
-    InsertTwoColumns(&list, "Item", "Value");
+    sxtest::OptionListParent parent(list);
+    ASSERT_TRUE(parent.created);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.series);
         Settings().m_cpuSeries = c.series;

@@ -8,6 +8,7 @@
 
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/EditableListCtrl.h"
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/engine/tests/TestStrings.h"
 #include "generator/wizard/GeneratorSheetData.h"
@@ -43,6 +44,18 @@ inline std::vector<std::string> Texts(const CStringList& list) {
         out.push_back(list.GetNext(p).GetString());
     return out;
 }
+
+// A hidden window holding an option list of two columns, "Item" and "Value", as the option pages
+// hold theirs.
+struct OptionListParent : CWnd {
+    explicit OptionListParent(CListCtrl& list) {
+        CreateEx(0, "ZorTestParent", "parent", WS_POPUP, RECT{0, 0, 400, 300}, nullptr, 0);
+        created = list.Create(WS_VISIBLE | LVS_REPORT, RECT{0, 0, 300, 200}, this, 1118) != FALSE;
+        if (created) InsertTwoColumns(&list, "Item", "Value");
+    }
+    ~OptionListParent() override { DestroyWindow(); }
+    bool created = false;
+};
 
 class SheetFixture : public ::testing::Test {
 public:

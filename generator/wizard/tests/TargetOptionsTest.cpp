@@ -369,12 +369,8 @@ TEST_F(TargetOptions, VortaFirstCoreDefaultsComeFromTheProject) {
 // Leaving a shown simulator stores its rows: the ROM mode's index and, for the Vorta family's first
 // core, the mode rows; its lists take the rows' values.
 TEST_F(TargetOptions, AShownSimulatorsRowsAreStored) {
-    struct Parent : CWnd {
-        Parent() { CreateEx(0, "ZorTestParent", "parent", WS_POPUP, RECT{0, 0, 400, 300}, nullptr, 0); }
-        ~Parent() override { DestroyWindow(); }
-    } parent;
-    ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, RECT{0, 0, 300, 200}, &parent, 1118));
-    InsertTwoColumns(&list, "Item", "Value");
+    sxtest::OptionListParent parent(list);
+    ASSERT_TRUE(parent.created);
     Settings().m_familyKind = FamilyVorta;
     Settings().m_cpuGroupIndex = 0;
     options.m_rules.familyKind = FamilyVorta;
@@ -486,12 +482,8 @@ TEST_F(TargetOptions, StoredCpuSettingsReachTheModel) {
 
 // A target shown anew has no row chosen: Modify waits for one.
 TEST_F(TargetOptions, ShowingATargetDisablesModify) {
-    struct Parent : CWnd {
-        Parent() { CreateEx(0, "ZorTestParent", "parent", WS_POPUP, RECT{0, 0, 400, 300}, nullptr, 0); }
-        ~Parent() override { DestroyWindow(); }
-    } parent;
-    ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, RECT{0, 0, 300, 200}, &parent, 1118));
-    InsertTwoColumns(&list, "Item", "Value");
+    sxtest::OptionListParent parent(list);
+    ASSERT_TRUE(parent.created);
     ASSERT_TRUE(modify.Create("Modify", WS_CHILD | WS_VISIBLE, RECT{0, 210, 80, 230}, &parent, 1120));
     Model().SetTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex", ""), new CParsedOptionList("[I|\"N\"|1]"));
     modify.EnableWindow(TRUE);
