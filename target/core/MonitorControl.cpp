@@ -1,5 +1,6 @@
 #include "target/core/MonitorControl.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/com/HResult.h"
@@ -94,8 +95,9 @@ DWORD CMonitorControl::ResetCpuRegisters() {
 LinkStatusWord CMonitorControl::InitDebugMode() {
     CEmulatorPacket packet;
     const DWORD status = packet.ResetCpu();
-    // The controlled registers that could not be set after the reset fail it as a whole.
-    return status > 0xFFFF ? kLinkCancelled : LinkStatusWord(status);
+    // The controlled registers that could not be set after the reset fail it as a whole: any answer
+    // past the status words is the cancelled word.
+    return LinkStatusWord(std::min<DWORD>(status, kLinkCancelled));
 }
 
 LinkStatusWord CMonitorControl::ResetCpuCommand() {
