@@ -196,9 +196,10 @@ const platform::ResBitmap kBitmaps[] = {
     {147, 16, 16, 1}, {148, 16, 16, 1}, {149, 16, 16, 1}, {150, 16, 16, 4}, {151, 16, 16, 1},
     {152, 16, 16, 4}, {153, 16, 16, 1}, {154, 16, 16, 4}, {155, 16, 16, 1},
     {1022, 16, 16, 4}, {1024, 16, 16, 4}, {1025, 16, 16, 4}, {1026, 16, 16, 4}, {6002, 16, 16, 4},
-    // The Browse and Remove buttons of the file pages.
-    {168, 16, 16, 4}, {171, 16, 16, 4},
 };
+
+// The images of the file pages' Browse, Add and Remove buttons, which load them as icons.
+const platform::ResIcon kIcons[] = {{168, 16, 16}, {6002, 16, 16}, {171, 16, 16}};
 
 const platform::ResControl kSummaryControls[] = {
     {"Static", "Project Summary:", 1122, SS_LEFT, 7, 4, 100, 8},
@@ -631,6 +632,7 @@ const platform::ResourceTable& sxres::Table() {
         platform::ResourceTable t;
         t.strings = kStrings;
         t.bitmaps = kBitmaps;
+        t.icons = kIcons;
         t.dialogs = kDialogs;
         t.menus = kMenus;
         return t;

@@ -195,6 +195,9 @@ TEST_F(MakefilePage, FilesAreAddedAndRemovedInTheTree) {
     ui.AnswerFile(Makefile("build.mak", "src\\main.c|\n"));
     ui.AnswerFiles({"Z:\\src\\extra.c"});
     ui.OnDialog([&](DialogActor& d) {
+        // Browse, Add and Remove show their images.
+        for (int id : {1064, 1065, 1066})
+            EXPECT_NE(SendMessageA(d.Find(id), BM_GETIMAGE, IMAGE_ICON, 0), 0) << id;
         // A file added to the empty tree offers Next.
         EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
         ui.AnswerBox(IDOK);

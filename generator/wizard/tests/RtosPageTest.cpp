@@ -59,6 +59,9 @@ TEST_F(RtosPage, StartupTypesFollowTheChosenSystemsFileSets) {
         EXPECT_EQ(ComboItems(d, 1010), (std::vector<std::string>{"Default C Linkege", "USER"}));
         EXPECT_EQ(d.Text(1010), "Default C Linkege");
         EXPECT_FALSE(d.Enabled(1065));
+        // Add and Remove show their images.
+        for (int id : {1065, 1066})
+            EXPECT_NE(SendMessageA(d.Find(id), BM_GETIMAGE, IMAGE_ICON, 0), 0) << id;
         s.m_pageRtos->Apply();
         d.Click(IDCANCEL);
     });

@@ -149,6 +149,7 @@ TEST_F(SourceGeneratorPage, SettingFilesBecomeTreeEntriesAndGenerationFiles) {
     ui.AnswerFile(first);
     ui.OnDialog([&](DialogActor& d) {
         EnterPage(s);
+        EXPECT_NE(SendMessageA(d.Find(1064), BM_GETIMAGE, IMAGE_ICON, 0), 0); // Browse shows its image
         d.ClickItem(8011, 0);
         d.CheckItem(8011, 0, true);
         EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
