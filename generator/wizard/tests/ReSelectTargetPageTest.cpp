@@ -433,17 +433,20 @@ TEST_F(ReSelectTargetFilters, TheOperatingModeAndAddressSpaceChooseTheRomModes) 
         const char* name;
         const char* data;
         const char* romMode;
+        int space = 0; // the project's address space: -1 is 64k, 0 is 1M
     } cases[] = {
         {"sized", "[Simulator]\nROM_MODE_MAX_1M=Wide mode|WIDE\nROM_MODE_MAX=Narrow mode|NARROW\n"
                   "[Mode]\nDEFAULT_MODE_MAX_1M=WIDE\nDEFAULT_MODE_MAX=NARROW\n", "Wide mode"},
+        {"smallest size", "[Simulator]\nROM_MODE_MAX_64k=Small mode|SMALL\nROM_MODE_MAX=Narrow mode|NARROW\n"
+                          "[Mode]\nDEFAULT_MODE_MAX_64k=SMALL\nDEFAULT_MODE_MAX=NARROW\n", "Small mode", -1},
         {"mode alone", "[Simulator]\nROM_MODE_MAX=Narrow mode|NARROW\n[Mode]\nDEFAULT_MODE_MAX=NARROW\n",
          "Narrow mode"},
     };
     CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
     settings.m_operatingModeName = "Max";
-    settings.m_addressSpace = 0; // 1M
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        settings.m_addressSpace = c.space;
         Write("Hardware/KX-3/KX3A.dat", c.data);
         ConfigurationRecord* records[] = {&withoutTarget, &simulator, nullptr};
         Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
