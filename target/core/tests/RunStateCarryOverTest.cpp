@@ -62,14 +62,7 @@ TEST_F(RunStateCarryOverTest, AGoToAddressInAMemoryExtensionAreaEndsTheBreaksOnP
 
     TheDevice().protocolType = 2;
     Load();
-    CDWordArray addresses;
-    for (DWORD address : targets)
-        addresses.Add(address);
-    VARIANT list;
-    VariantInit(&list);
-    CComUtils::DWordArrayToVariant(&addresses, &list);
-    ASSERT_EQ(S_OK, exec->GoToAddresses(0, &list, LONG(targets.size()), 0));
-    VariantClear(&list);
+    ASSERT_NO_FATAL_FAILURE(GoToAddresses(targets));
     WaitUntilRunning();
     EXPECT_EQ(kLoop, Runner().pc) << "past the second address";
     Halt();

@@ -104,17 +104,21 @@ protected:
         if (response) delete[] response->data;
         delete response;
     }
-    // A go to the addresses, run to its stop.
-    void RunToAddresses(const std::vector<DWORD>& targets) {
+    // A go to the addresses, started.
+    void GoToAddresses(const std::vector<DWORD>& targets) {
         CDWordArray addresses;
         for (DWORD address : targets)
             addresses.Add(address);
         VARIANT list;
         VariantInit(&list);
         CComUtils::DWordArrayToVariant(&addresses, &list);
-        const size_t stops = Count(HostEventRunStopped);
         ASSERT_EQ(S_OK, exec->GoToAddresses(0, &list, LONG(targets.size()), 0));
         VariantClear(&list);
+    }
+    // A go to the addresses, run to its stop.
+    void RunToAddresses(const std::vector<DWORD>& targets) {
+        const size_t stops = Count(HostEventRunStopped);
+        ASSERT_NO_FATAL_FAILURE(GoToAddresses(targets));
         ASSERT_TRUE(WaitForStops(stops + 1));
     }
     size_t Count(const GUID& id) const {
