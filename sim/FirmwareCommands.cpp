@@ -70,9 +70,9 @@ void FirmwareCommands::DropReplies(int packets) {
     std::lock_guard hold(mutex_);
     state_.noReply = packets;
 }
-void FirmwareCommands::ForceStatus(uint16_t code, uint16_t status, int packets) {
+void FirmwareCommands::ForceStatus(uint16_t code, uint16_t status, int packets, int after) {
     std::lock_guard hold(mutex_);
-    state_.forced[code] = {status, packets};
+    state_.forced[code] = {status, packets, after};
 }
 void FirmwareCommands::SetProgrammingStatus(uint16_t status) {
     std::lock_guard hold(mutex_);
@@ -138,8 +138,12 @@ std::optional<Bytes> FirmwareCommands::Execute(const Bytes& packet, uint16_t cod
     auto forced = [&](uint32_t detail) -> std::optional<Bytes> {
         auto it = state_.forced.find(code);
         if (it == state_.forced.end()) return std::nullopt;
-        const uint16_t status = it->second.first;
-        if (--it->second.second <= 0) state_.forced.erase(it);
+        if (it->second.after > 0) {
+            --it->second.after;
+            return std::nullopt;
+        }
+        const uint16_t status = it->second.status;
+        if (--it->second.packets <= 0) state_.forced.erase(it);
         return Reply(code, status, detail, nullptr, 0);
     };
     auto log = [&] {

@@ -39,7 +39,12 @@ public:
         std::vector<Command> commands;
         size_t rejected = 0;
         int noReply = 0;                    // the next packets go unanswered
-        std::map<uint16_t, std::pair<uint16_t, int>> forced; // code: status, packets left
+        struct Forced {
+            uint16_t status;
+            int packets; // left to answer with the status
+            int after;   // answered as usual first
+        };
+        std::map<uint16_t, Forced> forced; // by command code
         uint16_t programmingStatus = 1;     // the answer to the flash programming request
         bool takesProgram = false;          // a request was answered 1: the next raw block is the program's
         int programBlocks = 0;              // raw blocks taken after a programming request
@@ -53,8 +58,9 @@ public:
     size_t Rejected();
     void SetLogging(bool on);
     void DropReplies(int packets);
-    // The next `packets` commands of `code` answer `status` (with the address as error detail).
-    void ForceStatus(uint16_t code, uint16_t status, int packets = 1);
+    // The next `packets` commands of `code` after the next `after` ones answer `status` (with the
+    // address as error detail).
+    void ForceStatus(uint16_t code, uint16_t status, int packets = 1, int after = 0);
     void SetProgrammingStatus(uint16_t status);
     // Read replies carry `bytes` more data than asked from now on (a firmware that overruns).
     void PadReadReplies(size_t bytes);

@@ -111,6 +111,20 @@ TEST_F(MemoryServerRoadsTest, ADownloadWhoseLastFlushFailsGoesNoFurther) {
     EXPECT_TRUE(dirty) << "the image still holds what the flash lacks";
 }
 
+// A one-byte record is gathered like any other: the flash byte reaches the image when the next,
+// distant record flushes it, and the RAM byte reaches the target at the download's end.
+TEST_F(MemoryServerRoadsTest, ADownloadKeepsOneByteRecords) {
+    UseFlashWriteProgram();
+    const Bytes code{0x5C}, data{0x3D};
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x9000, 0x9000, 1, code.data()));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x600, 1, data.data()));
+    EXPECT_EQ(code, ImageBytes(0x9000, 1));
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+    EXPECT_EQ(data, TargetBytes(0x600, 1));
+    EXPECT_EQ(code, writer->ReadFlash(0x9000, 1));
+}
+
 // A download record where the device has no memory but the emulator keeps its system area is
 // refused as an overlap with that area, not as memory outside the range.
 TEST_F(MemoryServerRoadsTest, ADownloadRecordInTheSystemAreaIsRefusedAsAnOverlap) {
@@ -439,6 +453,18 @@ TEST_F(MemoryCommandRoadsTest, AReadIsCutAtTheEdgesOfTheSystemArea) {
             if (command.code == 0x5A11) pieces.emplace_back(command.address, command.count);
         EXPECT_EQ(c.pieces, pieces);
     }
+}
+
+// A read whose second piece the emulator refuses answers where it failed and how much it read before.
+TEST_F(MemoryCommandRoadsTest, AReadFailingPartWayCountsTheBytesBeforeTheFailure) {
+    SetTargetBytes(0x500, Ramp(8, 0x40));
+    TheDevice().bsc1 = {1, 0x508, 0x5FF}; // cuts the read in two pieces of 8
+    firmware->ForceStatus(0x5A11, kLinkRefused, 1, 1);
+    engine->ReadMemoryCommand(0x500, 16, 1, 0);
+    EXPECT_EQ(kLinkRefused, ResponseStatus());
+    EXPECT_EQ(0x508u, GetResponseField(kResponseLengthOffset));
+    EXPECT_EQ(8u, GetResponseField(kResponseCountOffset));
+    EXPECT_EQ(Ramp(8, 0x40), ResponseData(8));
 }
 
 // A fill whose range ends on the first byte of the firmware's area meets that one-byte segment too:
