@@ -34,15 +34,6 @@ template <class Visit> void ForEachCpuLine(const CPtrArray& records, Visit visit
     }
 }
 
-int FindTextNoCase(const CComboBox& combo, const CString& text) {
-    for (int i = 0; i < combo.GetCount(); ++i) {
-        CString item;
-        combo.GetLBText(i, item);
-        if (item.CompareNoCase(text) == 0) return i;
-    }
-    return -1;
-}
-
 // Key n of a PG.ini section whose keys are numbered; false at the end of the numbering.
 bool ReadNumberedSetting(const char* section, int n, CString& value) {
     CGeneratorContext* context = GetGeneratorContext();
@@ -52,8 +43,15 @@ bool ReadNumberedSetting(const char* section, int n, CString& value) {
 }
 
 void SelectTextOrLast(CComboBox& combo, const CString& text) {
-    int found = FindTextNoCase(combo, text);
-    combo.SetCurSel(found >= 0 ? found : combo.GetCount() - 1);
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        CString item;
+        combo.GetLBText(i, item);
+        if (item.CompareNoCase(text) == 0) {
+            combo.SetCurSel(i);
+            return;
+        }
+    }
+    combo.SetCurSel(combo.GetCount() - 1);
 }
 } // namespace
 

@@ -203,6 +203,20 @@ TEST_F(Summary, UnseenStartupOrVectorPagesWithoutDefaultsLeaveNoSummary) {
     }
 }
 
+// A CPU page not yet shown (an import's comes after the makefile page) gives the summary its default
+// choice; with no toolchain version to take it from, there is no summary in either family group.
+TEST_F(Summary, AnUnseenCpuPageWithoutADefaultChoiceLeavesNoSummary) {
+    for (int family : {FamilyKalyx, FamilyTessel}) {
+        SCOPED_TRACE(family);
+        CGeneratorSheet& s = Make(family, ProjectImportMakefile, 7);
+        Context().m_projectSettings->m_toolchainVersions.RemoveAll();
+        s.SetActivePage(0);
+        EXPECT_TRUE(s.BuildSummaryText().IsEmpty());
+        s.SetActivePage(1);
+        EXPECT_FALSE(s.BuildSummaryText().IsEmpty());
+    }
+}
+
 // A family's option page not yet shown takes its defaults back before the summary; once shown, the
 // user's choices stand.
 TEST_F(Summary, AnUnseenOptionPageTakesItsDefaultsBack) {
