@@ -180,7 +180,7 @@ TEST_F(ConnectionTest, EachEmulatorModeBootsAndConnects) {
         std::vector<uint16_t> resets;
     } cases[] = {
         {"B1X-104", kModeEraseFlashAndConnect, " Flash memory erasing ... OK", {1, 3}},
-        {"B1X-104", kModeKeepFlashAndConnect, " Flash memory reading ... OK", {1, 3}},
+        {"B1X-104", kModeKeepFlashAndConnect, " Flash memory reading ... \r\n Flash memory reading ... OK", {1, 3}},
         {"B1X-104", kModeProgramFlash, " Flash memory erasing ... OK", {1}},
         {"B1X-104", kModeCpuRewrite, " Flash memory erasing ... OK", {1, 3}},
         {"B1X-102", kModeEraseFlashAndConnect, " Flash memory erasing ... OK", {}},

@@ -467,6 +467,20 @@ TEST_F(MemoryCommandRoadsTest, AReadFailingPartWayCountsTheBytesBeforeTheFailure
     EXPECT_EQ(Ramp(8, 0x40), ResponseData(8));
 }
 
+// A write whose second packet the emulator fails answers that packet's address as where it failed,
+// with the bytes written before it, and the value found there.
+TEST_F(MemoryCommandRoadsTest, AWriteFailingPartWayAnswersThePacketThatFailed) {
+    SetTargetBytes(0x540, {0x77});
+    const Bytes data(128, 0x5A);
+    firmware->ForceStatus(0x5A12, kLinkVerifyError, 1, 1);
+    engine->WriteMemoryCommand(0x500, data.data(), 1, 128, 1);
+    EXPECT_EQ(kLinkVerifyError, ResponseStatus());
+    EXPECT_EQ(0x540u, GetResponseField(kResponseLengthOffset));
+    EXPECT_EQ(0x40u, GetResponseField(kResponseCountOffset));
+    EXPECT_EQ(0x77u, GetResponseField(kResponseValueOffset));
+    EXPECT_EQ(Bytes(64, 0x5A), TargetBytes(0x500, 64));
+}
+
 // A fill whose range ends on the first byte of the firmware's area meets that one-byte segment too:
 // it is not filled, and the overlap is named.
 TEST_F(MemoryCommandRoadsTest, AFillEndingOnTheFirmwaresFirstByteNamesTheOverlap) {

@@ -523,8 +523,9 @@ TEST_F(RunControlTest, AGoToAddressesStopsAtItsAddressAndGivesTheUsersBreaksBack
 
 // The run worker talks to the target only while it holds the memory lock, so that the IDE's memory
 // requests never cut into its exchanges: every packet of a go, a halt and the steps comes while a
-// run's hold is taken.
+// run's hold is taken, also those that keep the DMA control registers safe at each stop.
 TEST_F(RunControlTest, TheRunsTalkToTheTargetOnlyUnderTheMemoryLock) {
+    TheDevice().protocolType = 2;
     std::atomic<bool> recording{false};
     std::atomic<int> packets{0}, unlocked{0};
     sim::Emulator& firmware = device->Firmware();
