@@ -106,4 +106,29 @@ TEST_F(MemExtWriteBracketTest, AReadOfTheDataFlashOpensTheBracketUnderPm10) {
     }
 }
 
+// A fill of a memory-extension range whose bracket cannot be closed again fails as a whole, though
+// its bytes were written: the caller must not take the protect register for restored.
+TEST_F(MemExtWriteBracketTest, AFillWhoseBracketCannotBeClosedFails) {
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 2;
+    d.protectReg = 0x0A;
+    d.protectBit = 0x02;
+    d.processorMode0Reg = 0x04;
+    d.processorModeBit = 0x03;
+    McuModeRecord& mcu = TheMcuModeRecord();
+    mcu.word[1] = 1;
+    mcu.word[9] = 1;
+    mcu.word[10] = 0x500;
+    mcu.word[18] = 0x5FF;
+    const BYTE one = 0x5A;
+    // The bracket reads the protect and processor-mode registers to open, the protect register to close.
+    for (const bool closes : {true, false}) {
+        SCOPED_TRACE(closes);
+        SetTargetBytes(0x500, Bytes(8, 0));
+        if (!closes) firmware->ForceStatus(0x5A11, kLinkRefused, 1, 2);
+        EXPECT_EQ(closes ? 0 : 1, engine->FillCommand(0x500, 0x507, &one, 1, 0));
+        EXPECT_EQ(Bytes(8, 0x5A), TargetBytes(0x500, 8));
+    }
+}
+
 } // namespace
