@@ -144,15 +144,14 @@ int MapStatusToMonitorError(uint16_t status, int flag) {
     const Pair table[] = {
         {0x5045, 0x1200},                            // "PE": invalid address
         {0x4254, flag ? kMonitorNoError : 0x1D00},   // "BT": set point not RAM
-        {0x4D4F, kMonitorNoError},                   // "MO"
         {0x4149, 0x2A00},                            // "AI": cannot use this mode
         {0x5346, 0x0500},                            // "SF": communication time-out
         {0x4E55, 0x0600},                            // "NU": connector disconnected
         {0x5445, 0x3300},                            // "TE": TLB error
     };
     for (const Pair& pair : table)
-        if (pair.status == status && pair.code != kMonitorNoError) return pair.code;
-    return kMonitorNoError;
+        if (pair.status == status) return pair.code;
+    return kMonitorNoError; // "MO" and any other status name no monitor error
 }
 
 bool IsMonitorError(int code) {

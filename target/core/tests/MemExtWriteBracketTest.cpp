@@ -78,8 +78,8 @@ TEST_F(MemExtWriteBracketTest, AReadOpensTheBracketOnlyWhereItMeetsARange) {
     }
 }
 
-// On protocol type 2 the MCU setting PM10 makes a read that meets the data flash open the bracket
-// too, without memory extension.
+// On protocol type 2 the MCU setting PM10 makes a read that meets the data flash (its first or its
+// last byte included) open the bracket too, without memory extension.
 TEST_F(MemExtWriteBracketTest, AReadOfTheDataFlashOpensTheBracketUnderPm10) {
     DeviceDescription& d = TheDevice();
     d.protocolType = 2;
@@ -91,7 +91,8 @@ TEST_F(MemExtWriteBracketTest, AReadOfTheDataFlashOpensTheBracketUnderPm10) {
     const struct {
         DWORD pm10, prg2, start;
         bool bracket;
-    } cases[] = {{1, 0, 0x7F0, true}, {1, 0, 0x800, false}, {0, 1, 0x7F0, false}};
+    } cases[] = {{1, 0, 0x7F0, true},  {1, 0, 0x7FF, true},  {1, 0, 0x800, false},
+                 {1, 0, 0x6F1, true},  {1, 0, 0x6F0, false}, {0, 1, 0x7F0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "PM10 " << c.pm10 << " at " << std::hex << c.start);
         mcu.word[4] = c.pm10;
