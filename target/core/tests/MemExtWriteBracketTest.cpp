@@ -132,4 +132,20 @@ TEST_F(MemExtWriteBracketTest, AFillWhoseBracketCannotBeClosedFails) {
     }
 }
 
+// A write of the PRG2 area sets its mode register as the processor mode asks, and puts it back.
+TEST_F(MemExtWriteBracketTest, AWriteOfThePrg2AreaPutsItsModeRegisterBack) {
+    linktest::DescribePrg2Area(TheDevice());
+    SetTargetBytes(0x30, {0x00});
+    const Bytes code{0xA1, 0xA2, 0xA3, 0xA4};
+    firmware->ClearLog();
+    engine->WriteMemoryCommand(0x9000, code.data(), 1, 4, 0);
+    EXPECT_EQ(0, ResponseStatus());
+    EXPECT_EQ(code, ImageBytes(0x9000, 4));
+    size_t modeWrites = 0;
+    for (const auto& c : Commands())
+        modeWrites += c.code == 0x5A12 && c.address == 0x30;
+    EXPECT_EQ(2u, modeWrites) << "set and put back";
+    EXPECT_EQ(0x00, TargetBytes(0x30, 1)[0]);
+}
+
 } // namespace
