@@ -361,7 +361,7 @@ void CPageReSelectTarget::ReadReGenCpuData(CString& simulatorIoAddress, CStringA
             romModes = ReadReGenCpuValue("Simulator", "ROM_MODE_NORMAL", kAbsent);
         }
     }
-    int defaultIndex = -1;
+    std::optional<int> defaultIndex;
     defaultRomMode.Empty();
     if (romModes != kAbsent) {
         CStringArray entries;
@@ -395,7 +395,7 @@ void CPageReSelectTarget::ReadReGenCpuData(CString& simulatorIoAddress, CStringA
     simulatorIoAddress = ReadReGenCpuValue("Simulator", "SIMIOADR", "0x0");
     romModeNames.Copy(m_romModeNames);
     m_defaultRomMode = defaultIndex;
-    ReadReGenMemoryMap(defaultMode, defaultIndex >= 0 ? m_modeNumbers[defaultIndex] : CString());
+    ReadReGenMemoryMap(defaultMode, defaultIndex ? m_modeNumbers[*defaultIndex] : CString());
 }
 
 void CPageReSelectTarget::ReadReGenMemoryMap(const CString& modeKey, const CString& modeNumber) {
@@ -533,15 +533,15 @@ void CPageReSelectTarget::OnOptionsChanged(NMHDR*, LRESULT* result) {
     CString option = simulator ? CString() : WriteReGenTargetOptions();
     if (simulator) StoreReGenSimulatorRows();
     if (m_modeKeys.GetSize() > 1) {
-        // The memory map follows the ROM mode the rows show.
-        int at = m_defaultRomMode;
+        // The memory map follows the ROM mode the rows show; each ROM mode name has its key at its own place.
+        std::optional<int> at = m_defaultRomMode;
         for (int row = 0; row < m_options.GetItemCount(); ++row) {
             if (m_options.GetItemText(row, 0).Find("On-chip ROM mode") < 0) continue;
             CString name = m_options.GetItemText(row, 1);
             for (INT_PTR i = 0; i < m_romModeNames.GetSize(); ++i)
                 if (m_romModeNames[i] == name) at = static_cast<int>(i);
         }
-        if (at >= 0 && at < m_modeKeys.GetSize()) ReadReGenMemoryMap(m_modeKeys[at], m_modeNumbers[at]);
+        if (at) ReadReGenMemoryMap(m_modeKeys[*at], m_modeNumbers[*at]);
     }
     int row = GetSelectedListItem(&m_options);
     if (row >= 0) m_options.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
