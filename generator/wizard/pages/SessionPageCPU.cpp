@@ -1,7 +1,5 @@
 #include "generator/wizard/pages/SessionPageCPU.h"
 
-#include <algorithm>
-
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
@@ -104,7 +102,7 @@ void CSessionPageCPU::InitLists() {
     } else {
         m_noData = false;
         FillSeries();
-        m_seriesIndex = std::max(FindSeriesByTarget(m_targetName), 0);
+        m_seriesIndex = FindSeriesByTarget(m_targetName);
         static_cast<CListBox*>(GetDlgItem(IDC_SERIES))->SetCurSel(m_seriesIndex);
         CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
         settings.m_cpuGroupIndex = m_seriesIndex;
@@ -124,7 +122,7 @@ int CSessionPageCPU::FindSeriesByTarget(const CString& targetName) {
     for (int n = 1;; ++n) {
         CString key;
         key.Format("%d", n);
-        if (!context.ReadGeneratorSetting("Target Filter", key, value)) return -1;
+        if (!context.ReadGeneratorSetting("Target Filter", key, value)) return 0;
         int bar = value.Find('|');
         CString label = bar < 0 ? value : value.Left(bar);
         CString rest = bar < 0 ? CString() : value.Mid(bar + 1);
@@ -136,7 +134,7 @@ int CSessionPageCPU::FindSeriesByTarget(const CString& targetName) {
             series->GetText(i, text);
             if (text == label) return i;
         }
-        return -1;
+        return 0;
     }
 }
 
@@ -352,10 +350,10 @@ void CSessionPageCPU::FillModes() {
     int low = m_variantMask & 3;
     if (low == 1 || low == 2) modes->AddString(kOperatingModeNames[0]);
     if (low == 1 || low == 3) modes->AddString(kOperatingModeNames[1]);
-    bool enabled = low != 0;
     if (m_variantMask & 4) modes->AddString(kOperatingModeNames[2]);
     if (m_variantMask & 8) modes->AddString(kOperatingModeNames[3]);
-    enabled = enabled || (m_variantMask & 12) != 0;
+    // A definition that allows no mode leaves the list closed.
+    bool enabled = modes->GetCount() > 0;
     modes->EnableWindow(enabled);
     label->EnableWindow(enabled);
     m_modeIndex = enabled ? 0 : CB_ERR;
