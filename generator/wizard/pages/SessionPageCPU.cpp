@@ -329,16 +329,8 @@ void CSessionPageCPU::InitModes() {
     m_addressSpace = 1;
     CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
     m_variantMask = settings.m_definitionVariant;
-    switch (m_variantMask & 3) {
-    case 3:
-        m_operatingMode = 1;
-        break;
-    case 0:
-        m_operatingMode = (m_variantMask & 4) ? 2 : (m_variantMask & 8) ? 3 : 0;
-        break;
-    default:
-        break;
-    }
+    const std::vector<int> allowed = AllowedOperatingModes(m_variantMask);
+    if (!allowed.empty()) m_operatingMode = allowed.front();
     settings.m_operatingMode = m_operatingMode;
     settings.m_addressWidth = 1;
 }
@@ -347,11 +339,8 @@ void CSessionPageCPU::FillModes() {
     auto* modes = static_cast<CComboBox*>(GetDlgItem(IDC_MODES));
     CWnd* label = GetDlgItem(IDC_MODE_LABEL);
     modes->ResetContent();
-    int low = m_variantMask & 3;
-    if (low == 1 || low == 2) modes->AddString(kOperatingModeNames[0]);
-    if (low == 1 || low == 3) modes->AddString(kOperatingModeNames[1]);
-    if (m_variantMask & 4) modes->AddString(kOperatingModeNames[2]);
-    if (m_variantMask & 8) modes->AddString(kOperatingModeNames[3]);
+    for (int mode : AllowedOperatingModes(m_variantMask))
+        modes->AddString(kOperatingModeNames[mode]);
     // A definition that allows no mode leaves the list closed.
     bool enabled = modes->GetCount() > 0;
     modes->EnableWindow(enabled);
