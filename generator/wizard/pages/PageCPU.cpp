@@ -403,11 +403,9 @@ bool CPageCPU::LocateDefinitionFile() {
     }
     if (kind == ProjectLibrary || kind == ProjectEmptyApplication) {
         if (settings.m_familyKind == FamilyVorta) {
-            int position = -1;
-            for (int i = 0; i < CountOf(kVortaSeriesNames); ++i)
-                if (m_seriesName == kVortaSeriesNames[i]) position = i;
-            settings.m_definitionVariant = (position == 0 || position == 3 || position == 4 || position == 5) ? 1 : 0;
-            if (position == 0) settings.m_definitionVariant += 12;
+            auto named = [this](int series) { return m_seriesName == kVortaSeriesNames[series]; };
+            settings.m_definitionVariant = (named(0) || named(3) || named(4) || named(5)) ? 1 : 0;
+            if (named(0)) settings.m_definitionVariant += 12;
         }
         settings.m_operatingMode = 0;
         settings.m_sbrMode = 0;
