@@ -300,6 +300,10 @@ TEST_F(ReSelectTargetFilters, TheFiltersNarrowTheTargetsAndKeepTheChosenOne) {
         EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>"}));
         d.Pick(1150, "All CPUs");
         EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>", kEmulator}));
+        // The first CPU narrows them again.
+        d.Pick(1150, "KX3A");
+        EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>"}));
+        d.Pick(1150, "All CPUs");
         d.Pick(1143, kEmulator);
         d.Pick(1145, "All Targets");
         EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>", "Orvi Probe", kEmulator}));
