@@ -267,7 +267,8 @@ bool CPageCpuVorta::CheckSbrAddress(CString& text) {
 bool CPageCpuVorta::CheckAllSbrAddresses() {
     auto* sbr = static_cast<CComboBox*>(GetDlgItem(IDC_SBR));
     int shown = sbr ? sbr->GetCurSel() : CB_ERR;
-    if (shown >= 0)
+    // A shown choice holds for every set.
+    if (shown != CB_ERR)
         for (int& selection : m_sbrSelections)
             selection = shown;
     if (!m_sbrText.IsEmpty())

@@ -188,8 +188,8 @@ void CPageInitSetPellmor::FillDebuggerList(int kind) {
 
 int CPageInitSetPellmor::GetSelectedDebugger() const {
     auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_DEBUGGER));
-    CString text;
-    if (list && list->GetCurSel() >= 0) list->GetLBText(list->GetCurSel(), text);
+    CString text; // no choice reads as empty
+    if (list) list->GetLBText(list->GetCurSel(), text);
     if (text == "Velm") return 3;
     if (text == "Vostra") return 2;
     if (text == "Wendro") return 1;

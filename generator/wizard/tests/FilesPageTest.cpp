@@ -241,6 +241,23 @@ TEST_F(FilesPage, RenameNeedsOneSelectedRowAndTheBusControllerRowStays) {
     EXPECT_EQ(ui.Boxes()[0].caption, "WARNING");
 }
 
+// The bus controller's row keeps its name also as the first row.
+TEST_F(FilesPage, TheBusControllerRowStaysAlsoWhenFirst) {
+    CGeneratorSheet& s = Make(ProjectLibrary);
+    CStringList lines;
+    lines.AddTail("COPY\tZ:\\gen\\Init_bsc.c\tbsc\tSetting of Bus control register");
+    lines.AddTail("COPY\tZ:\\gen\\intprg.c\tintprg\tInterrupt program");
+    Settings().m_generationFiles.AddFiles(lines, 668, "Z:\\work\\demo");
+    ui.OnDialog([&](DialogActor& d) {
+        EnterFilesPage(s);
+        d.ClickItem(1069, 0);
+        d.EditLabel(1069, 0, "bus");
+        EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"Init_bsc", "intprg"}));
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
 // Without a column's title the page cannot be shown: the wizard ends as failed.
 TEST_F(FilesPage, AMissingColumnTitleAbortsTheWizard) {
     for (UINT missing : {96u, 98u}) {

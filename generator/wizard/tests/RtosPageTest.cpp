@@ -74,6 +74,7 @@ TEST_F(RtosPage, StartupTypesFollowTheChosenSystemsFileSets) {
 }
 
 TEST_F(RtosPage, TargetTypesNarrowTheSystems) {
+    Settings().m_rtosTexts[1] = "Tessel Family OSKernel 1.0";
     CGeneratorSheet& s = Make();
     ui.OnDialog([&](DialogActor& d) {
         // The chosen system stays chosen while the type offers it, and gives way to "none" when not.
@@ -90,6 +91,8 @@ TEST_F(RtosPage, TargetTypesNarrowTheSystems) {
     });
     s.DoModal();
     EXPECT_EQ(Settings().m_rtosTexts[0], "Kernel boards");
+    // The system that gave way is no longer the project's.
+    EXPECT_EQ(Settings().m_rtosTexts[1], "none");
 }
 
 // With no system to list (the extension library gave none), the stored system and start-up type stay.
