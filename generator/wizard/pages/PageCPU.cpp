@@ -147,7 +147,7 @@ void CPageCPU::InitialiseSelection() {
     ApplyToolchainVersionChoice();
     if (!PrepareSeries()) return;
     CProjectSettings& settings = m_sheet->Settings();
-    m_disabled = 0;
+    m_disabled = false;
     if ((settings.m_familyKind == FamilyKalyx || settings.m_familyKind == FamilyVorta) && IsImport()) {
         SelectImportedCpu();
         return;
@@ -172,13 +172,13 @@ bool CPageCPU::PrepareSeries() {
     if (usable && IsTesselGroupFamily(settings.m_familyKind) &&
         GetPrivateProfileIntA("Directory Support", "SP_Support", 0, profile) == 0 &&
         HasIllegalNameChar(settings.GetProjectDirectory())) {
-        m_disabled = 1;
+        m_disabled = true;
         ShowMessageId(3, IDS_ILLEGAL_DIRECTORY, MB_OK | MB_ICONSTOP, nullptr);
         UpdateButtons();
         return false;
     }
     if (usable && m_sheet->BuildCpuTypeLists()) return true;
-    m_disabled = 1;
+    m_disabled = true;
     ShowMessageId(3, IDS_NO_TOOLCHAIN_DATA, MB_OK | MB_ICONSTOP, nullptr);
     ShowNoToolchainData();
     UpdateButtons();
@@ -211,7 +211,7 @@ void CPageCPU::SelectToolchainVersion(const CString& version) {
 void CPageCPU::OnToolchainVersionChange() {
     ApplyToolchainVersionChoice();
     if (!PrepareSeries()) return;
-    m_disabled = 0;
+    m_disabled = false;
     FillSeriesList();
     SeriesList()->SetCurSel(0);
     m_seriesIndex = 0;
@@ -494,7 +494,7 @@ int CPageCPU::ApplyDefaultSelection() {
         m_sheet->Settings().m_cpuGroupIndex = position;
         return LocateDefinitionFile();
     }
-    if (versions.GetSize() > 0) m_sheet->m_failed = 1;
+    if (versions.GetSize() > 0) m_sheet->m_failed = true;
     return 0;
 }
 
