@@ -172,6 +172,25 @@ TEST_F(SessionCpuPage, TheModeListOffersTheModesTheDefinitionsAllow) {
     }
 }
 
+// Choosing a mode reads its definition afresh: the start-up and stack settings are back at their defaults.
+TEST_F(SessionCpuPage, ChoosingAModeRestoresTheStartupDefaults) {
+    UseVorta();
+    Write("Profile/V1-20N.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    Write("Profile/V1-20A.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n[Advanced(1M)]\r\nHeap Size=1\r\n");
+    CStartupOptionMap& startup = Settings().m_startup;
+    Run([&](DialogActor& d) {
+        startup.m_mainFunctionKind = 0;
+        startup.m_stackChoice = 0;
+        startup.m_userStackSize = "H'99";
+        startup.m_interruptStackSize = "H'77";
+        d.Pick(IDC_MODES, "Advanced");
+        EXPECT_EQ(startup.m_mainFunctionKind, 2);
+        EXPECT_EQ(startup.m_stackChoice, 1);
+        EXPECT_EQ(startup.m_userStackSize, "");
+        EXPECT_EQ(startup.m_interruptStackSize, "");
+    });
+}
+
 // Next stores the mode and space only when the mode's own definition exists, in each series with
 // mode definitions; a type without modes leaves the target's mode open.
 TEST_F(SessionCpuPage, NextStoresTheModeOnlyWithTheModesDefinition) {
