@@ -394,4 +394,19 @@ TEST_F(GroupStartupPage, EachSizeFollowsItsCheckBox) {
     s.DoModal();
 }
 
+// The monitor's firmware size is shown from the start-up options and stored as typed.
+TEST_F(GroupStartupPage, TheMonitorSizeIsShownAndStored) {
+    Settings().m_startup.m_monitorFlag = 1;
+    Settings().m_startup.m_firmwareSpace = "H'1000";
+    CGeneratorSheet& s = Make(ProjectApplication, "");
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_EQ(d.Text(8020), "H'1000");
+        d.Type(8020, "H'2000");
+        s.m_pageInitSetPellmor->Apply();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(Settings().m_startup.GetFirmwareSpace(), "H'2000");
+}
+
 } // namespace
