@@ -162,8 +162,9 @@ TEST_F(ImportedCpuPage, SetsThatDisagreeChooseAndCommitNothing) {
             EXPECT_EQ(settings.m_cpuGroupIndex, 1);
             EXPECT_EQ(s.m_pageCpu->CommitSelection(), 0);
             for (int i = 0; i < settings.m_optionSets.GetSize(); ++i) {
-                int cpu = family == FamilyKalyx ? static_cast<COptionList*>(settings.m_optionSets[i])->m_cpu
-                                                : static_cast<CCompilerOptionSet*>(settings.m_optionSets[i])->m_codeIndex;
+                void* set = settings.m_optionSets[i];
+                int cpu = family == FamilyKalyx ? static_cast<COptionList*>(set)->m_cpu
+                                                : static_cast<CCompilerOptionSet*>(set)->m_codeIndex;
                 EXPECT_EQ(cpu, i == 0 ? 5 : 1) << i;
             }
         });

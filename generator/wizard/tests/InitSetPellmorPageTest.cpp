@@ -89,6 +89,27 @@ TEST_F(GroupStartupPage, CStartupProjectsTakeTheDebuggersTheDefinitionSupports) 
     EXPECT_EQ(std::string(Settings().GetWorkRamSize().GetString()), "100");
 }
 
+// A choice of addresses and a fixed address offer only their own entries; a text address may be typed.
+TEST_F(GroupStartupPage, OnlyATextAddressCanBeTyped) {
+    const struct {
+        const char* setting;
+        bool readOnly;
+    } cases[] = {{"C|FirmAddress|F0000,F8000:1", true}, {"F|FirmAddress|F0000", true}, {"S|FirmAddress|F0000", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        std::string definition = "[DebuggerVostra]\r\nSupport=1\r\nDebuggerSetting=[";
+        CGeneratorSheet& s = Make(ProjectCStartupApplication, definition + c.setting + "]\r\n");
+        ui.OnDialog([&](DialogActor& d) {
+            // The edit field a drop-down list holds.
+            HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD, 0, 0, 10, 10, d.Find(8022), nullptr, nullptr, nullptr);
+            d.Pick(8037, "Vostra");
+            EXPECT_EQ((GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) != 0, c.readOnly);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 // Each debugger the definition supports is listed and brings the settings of its own section.
 TEST_F(GroupStartupPage, EachDebuggerTakesItsOwnSettings) {
     CGeneratorSheet& s = Make(ProjectCStartupApplication,

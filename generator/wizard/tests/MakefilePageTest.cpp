@@ -211,6 +211,8 @@ TEST_F(MakefilePage, FilesAreAddedAndRemovedInTheTree) {
         EXPECT_FALSE(d.Enabled(1066));
         d.SelectTreeItem(6003, "Project\\C source file\\extra.c");
         d.Click(1066);
+        // What the project listed before is replaced.
+        Settings().m_makefileList.Add("Z:\\src\\old.c");
         FollowWithVectorPage(s);
         d.Click(CGeneratorSheet::IDC_NEXT);
         d.Click(IDCANCEL);

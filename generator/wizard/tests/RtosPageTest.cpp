@@ -81,9 +81,12 @@ TEST_F(RtosPage, TargetTypesNarrowTheSystems) {
         d.Pick(1009, "Tessel Family OSKernel 1.0");
         d.Pick(1008, "All Targets");
         EXPECT_EQ(d.Text(1009), "Tessel Family OSKernel 1.0");
+        EXPECT_NE(FirstFileText(d), "");
         d.Pick(1008, "Other boards");
         EXPECT_EQ(ComboItems(d, 1009), (std::vector<std::string>{"none"}));
         EXPECT_EQ(d.Text(1009), "none");
+        // The system's start-up files went with it.
+        EXPECT_EQ(FirstFileText(d), "");
         d.Pick(1008, "Kernel boards");
         EXPECT_EQ(ComboItems(d, 1009), (std::vector<std::string>{"none", "Tessel Family OSKernel 1.0"}));
         s.m_pageRtos->Apply();
