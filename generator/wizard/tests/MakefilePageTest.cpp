@@ -279,6 +279,11 @@ TEST_F(MakefilePage, FileDialogsFullPathsAndTheRemoveFocus) {
             EXPECT_FALSE(d.Enabled(1066));
             EXPECT_FALSE(d.Enabled(8007));
             EXPECT_EQ(::GetFocus(), d.Find(1065));
+            // With the focus elsewhere, the focus stays where it is.
+            d.SelectTreeItem(6003, "Project\\C source file\\more.c");
+            ::SetFocus(tree);
+            SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+            EXPECT_EQ(::GetFocus(), tree);
             reached = true;
             d.Click(IDCANCEL);
         });

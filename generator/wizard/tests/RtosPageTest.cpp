@@ -136,6 +136,11 @@ TEST_F(RtosPage, UserStartupFilesAreAddedRemovedAndStored) {
         SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
         EXPECT_FALSE(d.Enabled(1066));
         EXPECT_EQ(::GetFocus(), d.Find(1065));
+        // Chosen while another control has the focus, the group leaves the focus there.
+        d.SelectTreeItem(6003, "Project\\C source file\\start.c");
+        ::SetFocus(tree);
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        EXPECT_EQ(::GetFocus(), tree);
         // Away and back: the removed file stays removed.
         d.Pick(1010, "Default");
         d.Pick(1010, "USER");
