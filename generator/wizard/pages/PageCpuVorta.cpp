@@ -69,11 +69,11 @@ void CPageCpuVorta::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CPageCpuVorta::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    BOOL answer = CPropertyPage::OnInitDialog();
     m_sbrEdit.SubclassDlgItem(IDC_SBR_ADDRESS, this);
     m_flags.SetCheckStyle(BS_AUTO3STATE);
     AddTemplateCheckItems(m_flags, IDD_ITEM_TEXTS, kVortaFlagItems, kFlagCount);
-    return TRUE;
+    return answer;
 }
 
 CString CPageCpuVorta::RangeCode() const {

@@ -398,7 +398,6 @@ void CSessionPageCPU::UpdateAddressSpaces() {
         if (offered[i]) spaces->AddString(kAddressSpaceNames[i]);
     bool second = (offered[0] && offered[1]) || (mode == 3 && offered[2] && offered[3]);
     spaces->SetCurSel(second ? 1 : 0);
-    UpdateData(TRUE);
 }
 
 void CSessionPageCPU::StoreModes() {
