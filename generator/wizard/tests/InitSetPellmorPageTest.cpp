@@ -402,13 +402,17 @@ TEST_F(GroupStartupPage, EachSizeFollowsItsCheckBox) {
     Settings().m_startup.m_monitorFlag = 1;
     CGeneratorSheet& s = Make(ProjectApplication, "");
     ui.OnDialog([&](DialogActor& d) {
-        for (auto [box, size] : {std::pair{8010, 8011}, {8018, 8020}}) {
+        // Each size and its label.
+        for (auto [box, size, label] : {std::tuple{8010, 8011, 8014}, {8018, 8020, 8019}}) {
             SCOPED_TRACE(box);
-            EXPECT_TRUE(d.Enabled(size));
+            for (int id : {size, label})
+                EXPECT_TRUE(d.Enabled(id)) << id;
             d.Check(box, 0);
-            EXPECT_FALSE(d.Enabled(size));
+            for (int id : {size, label})
+                EXPECT_FALSE(d.Enabled(id)) << id;
             d.Check(box, 1);
-            EXPECT_TRUE(d.Enabled(size));
+            for (int id : {size, label})
+                EXPECT_TRUE(d.Enabled(id)) << id;
         }
         d.Click(IDCANCEL);
     });
