@@ -81,3 +81,13 @@ bool CheckSbrDigits(const CProjectSettings& settings, const CString& code, const
     ShowMessage(2, message, MB_ICONEXCLAMATION, nullptr);
     return false;
 }
+
+std::vector<int> AllowedOperatingModes(int variants) {
+    std::vector<int> modes;
+    const int low = variants & 3;
+    if (low == 1 || low == 2) modes.push_back(0);
+    if (low == 1 || low == 3) modes.push_back(1);
+    if (variants & 4) modes.push_back(2);
+    if (variants & 8) modes.push_back(3);
+    return modes;
+}

@@ -38,5 +38,9 @@ bool CheckSbrDigits(const CProjectSettings& settings, const CString& code, const
 // The Vorta family's eight compiler option flags: the controls of the hidden template dialog whose
 // texts are the check items, in the order of the project settings' flags.
 extern const int kVortaFlagItems[8];
+// The operating modes (places among the mode names) a Vorta CPU's definition variants allow, in the
+// order the mode lists show them: from the two low bits Normal and Advanced (1), Normal (2) or
+// Advanced (3), then Middle (bit 4) and Maximum (bit 8). The first is the mode a CPU starts in.
+std::vector<int> AllowedOperatingModes(int variants);
 // The key of the SBR range table for a core, an operating mode and (outside normal mode) a width.
 CString SbrRangeCode(int core, int mode, int width);

@@ -147,7 +147,7 @@ void CPageCPU::InitialiseSelection() {
     ApplyToolchainVersionChoice();
     if (!PrepareSeries()) return;
     CProjectSettings& settings = m_sheet->Settings();
-    m_disabled = 0;
+    m_disabled = false;
     if ((settings.m_familyKind == FamilyKalyx || settings.m_familyKind == FamilyVorta) && IsImport()) {
         SelectImportedCpu();
         return;
@@ -172,13 +172,13 @@ bool CPageCPU::PrepareSeries() {
     if (usable && IsTesselGroupFamily(settings.m_familyKind) &&
         GetPrivateProfileIntA("Directory Support", "SP_Support", 0, profile) == 0 &&
         HasIllegalNameChar(settings.GetProjectDirectory())) {
-        m_disabled = 1;
+        m_disabled = true;
         ShowMessageId(3, IDS_ILLEGAL_DIRECTORY, MB_OK | MB_ICONSTOP, nullptr);
         UpdateButtons();
         return false;
     }
     if (usable && m_sheet->BuildCpuTypeLists()) return true;
-    m_disabled = 1;
+    m_disabled = true;
     ShowMessageId(3, IDS_NO_TOOLCHAIN_DATA, MB_OK | MB_ICONSTOP, nullptr);
     ShowNoToolchainData();
     UpdateButtons();
@@ -211,7 +211,7 @@ void CPageCPU::SelectToolchainVersion(const CString& version) {
 void CPageCPU::OnToolchainVersionChange() {
     ApplyToolchainVersionChoice();
     if (!PrepareSeries()) return;
-    m_disabled = 0;
+    m_disabled = false;
     FillSeriesList();
     SeriesList()->SetCurSel(0);
     m_seriesIndex = 0;
@@ -403,11 +403,9 @@ bool CPageCPU::LocateDefinitionFile() {
     }
     if (kind == ProjectLibrary || kind == ProjectEmptyApplication) {
         if (settings.m_familyKind == FamilyVorta) {
-            int position = -1;
-            for (int i = 0; i < CountOf(kVortaSeriesNames); ++i)
-                if (m_seriesName == kVortaSeriesNames[i]) position = i;
-            settings.m_definitionVariant = (position == 0 || position == 3 || position == 4 || position == 5) ? 1 : 0;
-            if (position == 0) settings.m_definitionVariant += 12;
+            auto named = [this](int series) { return m_seriesName == kVortaSeriesNames[series]; };
+            settings.m_definitionVariant = (named(0) || named(3) || named(4) || named(5)) ? 1 : 0;
+            if (named(0)) settings.m_definitionVariant += 12;
         }
         settings.m_operatingMode = 0;
         settings.m_sbrMode = 0;
@@ -496,7 +494,7 @@ int CPageCPU::ApplyDefaultSelection() {
         m_sheet->Settings().m_cpuGroupIndex = position;
         return LocateDefinitionFile();
     }
-    if (versions.GetSize() > 0) m_sheet->m_failed = 1;
+    if (versions.GetSize() > 0) m_sheet->m_failed = true;
     return 0;
 }
 

@@ -20,7 +20,7 @@ public:
     CString m_cpuType;
     int m_seriesIndex = LB_ERR; // no series chosen yet
     CString m_seriesName;
-    BYTE m_disabled = 0;
+    bool m_disabled = false;
     // The last commit failed without a message (a Kalyx definition file that does not exist).
     bool m_commitSilent = false;
 

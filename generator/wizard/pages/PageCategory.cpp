@@ -52,10 +52,10 @@ void CPageCategory::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CPageCategory::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    BOOL answer = CPropertyPage::OnInitDialog();
     // One item per category at most: the list's count bounds every walk over the categories.
     AddTemplateCheckItems(m_list, IDD_CATEGORY_TEXTS, kItemControls, kCategories);
-    return TRUE;
+    return answer;
 }
 
 int CPageCategory::ApplyDefaults() {
@@ -75,13 +75,12 @@ int CPageCategory::ApplyDefaults() {
     return 1;
 }
 
-int CPageCategory::StoreChecks() {
+void CPageCategory::StoreChecks() {
     if (m_list.m_hWnd) {
         for (int i = 0; i < m_list.GetCount(); ++i) categories[i] = m_list.GetCheck(i) == 1 ? 1 : 0;
     }
     CProjectSettings& settings = m_sheet->Settings();
     if (settings.m_projectKind == ProjectImportMakefile) StoreInImportedSet(settings, categories);
-    return 1;
 }
 
 BOOL CPageCategory::OnSetActive() {

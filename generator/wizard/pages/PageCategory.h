@@ -12,8 +12,8 @@ public:
     // The defaults of the categories, from what the start-up page uses; answers 1.
     int ApplyDefaults();
     // Reads the checks into the flags (and into the first imported option set of a makefile
-    // import); answers 1.
-    int StoreChecks();
+    // import).
+    void StoreChecks();
 
     CWideCheckListBox m_list;
 

@@ -69,11 +69,11 @@ void CPageCpuVorta::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CPageCpuVorta::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    BOOL answer = CPropertyPage::OnInitDialog();
     m_sbrEdit.SubclassDlgItem(IDC_SBR_ADDRESS, this);
     m_flags.SetCheckStyle(BS_AUTO3STATE);
     AddTemplateCheckItems(m_flags, IDD_ITEM_TEXTS, kVortaFlagItems, kFlagCount);
-    return TRUE;
+    return answer;
 }
 
 CString CPageCpuVorta::RangeCode() const {
@@ -267,7 +267,8 @@ bool CPageCpuVorta::CheckSbrAddress(CString& text) {
 bool CPageCpuVorta::CheckAllSbrAddresses() {
     auto* sbr = static_cast<CComboBox*>(GetDlgItem(IDC_SBR));
     int shown = sbr ? sbr->GetCurSel() : CB_ERR;
-    if (shown >= 0)
+    // A shown choice holds for every set.
+    if (shown != CB_ERR)
         for (int& selection : m_sbrSelections)
             selection = shown;
     if (!m_sbrText.IsEmpty())

@@ -42,13 +42,13 @@ void CPageDebuggerOnlySelectTarget::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CPageDebuggerOnlySelectTarget::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    BOOL answer = CPropertyPage::OnInitDialog();
     const CPtrArray& records = GetGeneratorContext()->m_targetModel->m_hostTargets;
     CStringArray names;
     GetDistinctTargetNames(records, names);
     Controls().Initialise(names, records);
     platform::SetKeyMessageFilter(m_hWnd, this);
-    return TRUE;
+    return answer;
 }
 
 void CPageDebuggerOnlySelectTarget::OnDestroy() {

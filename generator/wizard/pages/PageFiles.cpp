@@ -223,7 +223,8 @@ LRESULT CPageFiles::OnWizardBack() {
 
 void CPageFiles::OnBeginLabelEdit(NMHDR*, LRESULT* result) {
     int selected = m_list.GetNextItem(-1, LVNI_SELECTED);
-    *result = selected >= 0 && m_list.GetItemText(selected, 2) == kBusControllerRow ? 1 : 0;
+    // The bus controller's row keeps its name.
+    *result = selected >= 0 && m_list.GetItemText(selected, 2) == kBusControllerRow;
 }
 
 void CPageFiles::OnDoubleClick(NMHDR*, LRESULT*) {

@@ -96,14 +96,14 @@ int CPageInitSet::ResetDefaults() {
         m_setupWords[i].LoadString(kSetupWordIds[i]);
     for (int i = 0; i < CountOf(kMainWordIds); ++i)
         m_mainWords[i].LoadString(kMainWordIds[i]);
-    useIoLibrary = kind == ProjectDemonstration ? 1 : 0;
+    useIoLibrary = kind == ProjectDemonstration;
     settings.m_ioLibraryFlag = static_cast<BYTE>(useIoLibrary);
     useHeap = 1;
     ioDefinitionFiles = 1;
     hardwareSetup = 0;
     m_strHardwareSetup = m_setupWords[0];
     m_nHardwareSetupKinds = 0;
-    m_bIoLibraryOffered = m_bHeapOffered = m_bIoRegisterOffered = 1;
+    m_bIoLibraryOffered = m_bHeapOffered = m_bIoRegisterOffered = true;
     bool assembly = kind == ProjectAssemblyApplication;
     settings.m_startup.m_mainFunctionKind = assembly ? 1 : 2;
     m_strMainFunction = m_mainWords[assembly ? 1 : 2];
@@ -113,10 +113,16 @@ int CPageInitSet::ResetDefaults() {
     if (!offers[0]) {
         useIoLibrary = 0;
         settings.m_ioLibraryFlag = 0;
-        m_bIoLibraryOffered = 0;
+        m_bIoLibraryOffered = false;
     }
-    if (!offers[1]) useHeap = m_bHeapOffered = 0;
-    if (!offers[2]) ioDefinitionFiles = m_bIoRegisterOffered = 0;
+    if (!offers[1]) {
+        useHeap = 0;
+        m_bHeapOffered = false;
+    }
+    if (!offers[2]) {
+        ioDefinitionFiles = 0;
+        m_bIoRegisterOffered = false;
+    }
     if (!offers[3] && !offers[4])
         hardwareSetup = m_nHardwareSetupKinds = -1;
     else if (!offers[4])
@@ -124,15 +130,15 @@ int CPageInitSet::ResetDefaults() {
     else if (!offers[3])
         m_nHardwareSetupKinds = 2;
     if (!offers[5]) settings.m_startup.m_mainFunctionKind = 0;
-    ioStreamAvailable = OffersSizeSetting(m_sheet->m_records[CGeneratorSheetData::RecordIoStream]) ? 1 : 0;
-    heapAvailable = OffersSizeSetting(m_sheet->m_records[CGeneratorSheetData::RecordHeap]) ? 1 : 0;
+    ioStreamAvailable = OffersSizeSetting(m_sheet->m_records[CGeneratorSheetData::RecordIoStream]);
+    heapAvailable = OffersSizeSetting(m_sheet->m_records[CGeneratorSheetData::RecordHeap]);
     UpdateFileChecks();
     return 1;
 }
 
 void CPageInitSet::UpdateFileChecks() {
-    m_ioStreamCheck = ioStreamAvailable && useIoLibrary ? 1 : 0;
-    m_heapCheck = heapAvailable && useHeap ? 1 : 0;
+    m_ioStreamCheck = ioStreamAvailable && useIoLibrary;
+    m_heapCheck = heapAvailable && useHeap;
 }
 
 void CPageInitSet::Enable(int id, bool enable) {
@@ -172,9 +178,9 @@ BOOL CPageInitSet::OnSetActive() {
         }
     }
     UpdateData(FALSE);
-    Enable(IDC_USE_IO_LIBRARY, m_bIoLibraryOffered != 0);
-    Enable(IDC_USE_HEAP, m_bHeapOffered != 0);
-    Enable(IDC_IO_REGISTER_FILES, m_bIoRegisterOffered != 0);
+    Enable(IDC_USE_IO_LIBRARY, m_bIoLibraryOffered);
+    Enable(IDC_USE_HEAP, m_bHeapOffered);
+    Enable(IDC_IO_REGISTER_FILES, m_bIoRegisterOffered);
     Enable(IDC_IO_STREAMS, ioStreamAvailable != 0);
     Enable(IDC_IO_STREAMS_LABEL, ioStreamAvailable != 0);
     Enable(IDC_IO_STREAMS_SPIN, ioStreamAvailable && SpinUsable());

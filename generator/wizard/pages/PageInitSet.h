@@ -34,14 +34,14 @@ public:
 
     // Which hardware setup sources the CPU offers: -1 none, 0 both, 1 assembly only, 2 C/C++ only.
     int m_nHardwareSetupKinds = 0;
-    int m_bIoLibraryOffered = 1;
-    int m_bHeapOffered = 1;
-    int m_bIoRegisterOffered = 1;
+    bool m_bIoLibraryOffered = true;
+    bool m_bHeapOffered = true;
+    bool m_bIoRegisterOffered = true;
     CString m_strHardwareSetup; // list 1091
     CString m_strMainFunction;  // list 1029
     // Whether the plan's I/O stream and heap files are chosen.
-    int m_ioStreamCheck = 0;
-    int m_heapCheck = 0;
+    bool m_ioStreamCheck = false;
+    bool m_heapCheck = false;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

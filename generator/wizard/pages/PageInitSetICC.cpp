@@ -1,5 +1,7 @@
 #include "generator/wizard/pages/PageInitSetICC.h"
 
+#include <span>
+
 #include "generator/engine/GeneratorContext.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/DataExchange.h"
@@ -16,8 +18,8 @@ const int kMainNone = 0;
 const int kMainCSource = 2;
 
 // Made the first time a page of this kind is activated; kept until the library goes.
-const CString* MemoryModelNames() {
-    static const CString names[3] = {"large", "tiny", "0 page only"};
+std::span<const CString> MemoryModelNames() {
+    static const CString names[] = {"large", "tiny", "0 page only"};
     return names;
 }
 } // namespace
@@ -64,15 +66,14 @@ BOOL CPageInitSetICC::OnSetActive() {
     if (m_sheet->m_lastActivePage < active) settings.RestoreStartupDefaults();
     m_sheet->m_lastActivePage = active;
 
-    const CString* models = MemoryModelNames();
     auto* model = static_cast<CComboBox*>(GetDlgItem(IDC_MEMORY_MODEL));
     auto* main = static_cast<CComboBox*>(GetDlgItem(IDC_MAIN_FUNCTION));
     m_mainItems[0].LoadString(IDS_MAIN_C_SOURCE);
     m_mainItems[1].LoadString(IDS_MAIN_NONE);
     if (model) {
         model->ResetContent();
-        for (int i = 0; i < 3; ++i)
-            model->AddString(models[i]);
+        for (const CString& name : MemoryModelNames())
+            model->AddString(name);
     }
     if (main) {
         main->ResetContent();

@@ -1,5 +1,8 @@
 #include "generator/wizard/pages/PageInitSetPellmor.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
@@ -117,14 +120,15 @@ BOOL CPageInitSetPellmor::OnSetActive() {
         SplitString(GetGeneratorApp().GetProfileString("CPU Information", "ROM_Type", ""), ",", m_romTypes);
         if (auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_ROM_SIZE))) {
             list->ResetContent();
-            int selected = -1;
+            // The first type the project's section suffix begins, else the first type.
+            std::optional<int> selected;
             CString current = settings.GetSectionSuffix();
             for (int i = 0; i < m_romTypes.GetSize(); ++i) {
                 list->AddString(m_romTypes[i]);
                 CString head = m_romTypes[i].Left(current.GetLength());
-                if (selected < 0 && !current.IsEmpty() && head.CompareNoCase(current) == 0) selected = i;
+                if (!selected && !current.IsEmpty() && head.CompareNoCase(current) == 0) selected = i;
             }
-            list->SetCurSel(selected < 0 ? 0 : selected);
+            list->SetCurSel(selected.value_or(0));
         }
     }
     m_sheet->m_lastActivePage = active;
@@ -177,15 +181,15 @@ void CPageInitSetPellmor::FillDebuggerList(int kind) {
     for (int i = 0; i < 3; ++i)
         if (!app.GetProfileString(CString(kDebuggerSections[i]) + suffix, "Support", "").IsEmpty())
             list->AddString(Load(kDebuggerNames[i]));
-    int found = kind >= 1 && kind <= 3 ? list->FindStringExact(-1, Load(kDebuggerNames[kind - 1]))
-                                       : list->FindStringExact(-1, Load(IDS_DEBUGGER_NONE));
-    list->SetCurSel(found >= 0 ? found : 0);
+    // The project's debugger where the list offers it, else "none", the first item.
+    int found = kind >= 1 && kind <= 3 ? list->FindStringExact(-1, Load(kDebuggerNames[kind - 1])) : 0;
+    list->SetCurSel(std::max(found, 0));
 }
 
 int CPageInitSetPellmor::GetSelectedDebugger() const {
     auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_DEBUGGER));
-    CString text;
-    if (list && list->GetCurSel() >= 0) list->GetLBText(list->GetCurSel(), text);
+    CString text; // no choice reads as empty
+    if (list) list->GetLBText(list->GetCurSel(), text);
     if (text == "Velm") return 3;
     if (text == "Vostra") return 2;
     if (text == "Wendro") return 1;

@@ -217,6 +217,6 @@ BOOL CPageMakefile::OnKillActive() {
     }
     if (settings.m_familyKind == FamilyVorta) settings.BuildCompilerOptionSets();
     if (settings.m_familyKind == FamilyKalyx) settings.BuildOptionLists();
-    m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_OWN_FINISH, 1);
+    m_sheet->SendMessage(WM_ENABLE_WIZARD_BUTTON, CGeneratorSheet::IDC_OWN_FINISH, TRUE);
     return CPropertyPage::OnKillActive();
 }

@@ -123,19 +123,8 @@ void CPageOptionVorta::ResetDefaults() {
     for (BYTE& flag : m_flagBytes)
         flag = 0;
     m_allowedModes = settings.m_definitionVariant;
-    if (m_allowedModes & 8) m_operatingMode = Maximum;
-    if (m_allowedModes & 4) m_operatingMode = Middle;
-    switch (m_allowedModes & 3) {
-    case 1:
-    case 2:
-        m_operatingMode = Normal;
-        break;
-    case 3:
-        m_operatingMode = Advanced;
-        break;
-    default:
-        break;
-    }
+    const std::vector<int> allowed = AllowedOperatingModes(m_allowedModes);
+    if (!allowed.empty()) m_operatingMode = allowed.front();
     if (m_sheet->m_toolchainMajor <= 3 && HasLibraryList()) PickRuntimeLibraries();
     settings.m_operatingMode = m_operatingMode;
     StoreChoices(settings);
@@ -159,22 +148,8 @@ void CPageOptionVorta::FillOperatingModes() {
     CComboBox* modes = Combo(IDC_MODE);
     if (!modes) return;
     modes->ResetContent();
-    switch (m_allowedModes & 3) {
-    case 1:
-        modes->AddString(kOperatingModeNames[Normal]);
-        modes->AddString(kOperatingModeNames[Advanced]);
-        break;
-    case 2:
-        modes->AddString(kOperatingModeNames[Normal]);
-        break;
-    case 3:
-        modes->AddString(kOperatingModeNames[Advanced]);
-        break;
-    default:
-        break;
-    }
-    if (m_allowedModes & 4) modes->AddString(kOperatingModeNames[Middle]);
-    if (m_allowedModes & 8) modes->AddString(kOperatingModeNames[Maximum]);
+    for (int mode : AllowedOperatingModes(m_allowedModes))
+        modes->AddString(kOperatingModeNames[mode]);
     bool any = modes->GetCount() > 0;
     modes->EnableWindow(any);
     if (CWnd* label = GetDlgItem(IDC_MODE_LABEL)) label->EnableWindow(any);

@@ -10,10 +10,13 @@
 #include "generator/engine/ReGenTargetMap.h"
 #include "generator/engine/SimulatorTemplate.h"
 #include "generator/engine/TargetSessionModel.h"
+#include "generator/wizard/pages/OptionPageParts.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -46,12 +49,6 @@ const char* const kOperatingModes[] = {"Normal", "Advanced", "Middle", "Maximum"
 const char* const kSwitches[] = {"disable", "enable"};
 const char* const kEndians[] = {"Big", "Little"};
 const char* const kAddressSpaces[] = {"64k Byte", "1M Byte", "16M Byte", "256M Byte", "4G Byte"};
-
-template <size_t N> int PositionOf(const char* const (&words)[N], const CString& text) {
-    for (size_t i = 0; i < N; ++i)
-        if (text == words[i]) return static_cast<int>(i);
-    return -1;
-}
 
 CProjectSettings& Settings() {
     return *GetGeneratorContext()->m_projectSettings;
@@ -275,12 +272,13 @@ CString CPageReSelectTarget::FillReGenSimulatorTemplate() {
     ReadReGenCpuData(address, romModes, defaultRomMode);
     const CProjectSettings& settings = Settings();
     CString modeText = settings.m_operatingModeName == "Not Support" ? CString() : settings.m_operatingModeName;
-    int mode = PositionOf(kOperatingModes, modeText);
+    // No mode, or one the simulator does not know, is Normal.
+    int mode = PlaceAmong(kOperatingModes, modeText, 0);
     CDWordArray rows;
     CStringArray noValues, values;
     CString text = FillSimulatorTemplate(settings.m_generatorFolder, settings.m_simulatorIo ? "enable" : "disable",
                                          address, romModes, defaultRomMode, settings.GetCpuSeries(),
-                                         settings.GetCpuType(), mode < 0 ? 0 : mode,
+                                         settings.GetCpuType(), mode,
                                          (settings.m_multiplyDivide & 1) != 0, (settings.m_multiplyDivide & 2) != 0,
                                          settings.m_addressSpace + 1, rows, noValues, values);
     if (m_model) {
@@ -361,7 +359,7 @@ void CPageReSelectTarget::ReadReGenCpuData(CString& simulatorIoAddress, CStringA
             romModes = ReadReGenCpuValue("Simulator", "ROM_MODE_NORMAL", kAbsent);
         }
     }
-    int defaultIndex = -1;
+    std::optional<int> defaultIndex;
     defaultRomMode.Empty();
     if (romModes != kAbsent) {
         CStringArray entries;
@@ -395,7 +393,7 @@ void CPageReSelectTarget::ReadReGenCpuData(CString& simulatorIoAddress, CStringA
     simulatorIoAddress = ReadReGenCpuValue("Simulator", "SIMIOADR", "0x0");
     romModeNames.Copy(m_romModeNames);
     m_defaultRomMode = defaultIndex;
-    ReadReGenMemoryMap(defaultMode, defaultIndex >= 0 ? m_modeNumbers[defaultIndex] : CString());
+    ReadReGenMemoryMap(defaultMode, defaultIndex ? m_modeNumbers[*defaultIndex] : CString());
 }
 
 void CPageReSelectTarget::ReadReGenMemoryMap(const CString& modeKey, const CString& modeNumber) {
@@ -421,16 +419,19 @@ void CPageReSelectTarget::StoreReGenSimulatorRows() {
     for (int row = 0; row < m_options.GetItemCount(); ++row) {
         CString name = m_options.GetItemText(row, 0);
         CString shown = m_options.GetItemText(row, 1);
-        auto store = [&](auto& list, int at) {
-            if (at >= 0) list.SetAtGrow(0, static_cast<std::remove_reference_t<decltype(list[0])>>(at));
+        // A shown text that is none of the words leaves the list empty.
+        auto store = [&](auto& list, const auto& words) {
+            const auto* at = std::find(std::begin(words), std::end(words), shown);
+            if (at != std::end(words))
+                list.SetAtGrow(0, static_cast<std::remove_reference_t<decltype(list[0])>>(at - std::begin(words)));
         };
-        if (name == "Simulator I/O") store(model.m_simulatorIo, PositionOf(kSwitches, shown));
+        if (name == "Simulator I/O") store(model.m_simulatorIo, kSwitches);
         if (name == "On-chip ROM mode") model.m_romModes.SetAtGrow(0, shown);
-        if (name == "Endian") store(model.m_endians, PositionOf(kEndians, shown));
-        if (name == "Operating mode") store(model.m_mcuModes, PositionOf(kOperatingModes, shown));
-        if (name == "Address space") store(model.m_addressSpaces, PositionOf(kAddressSpaces, shown));
-        if (name == "Multiple") store(model.m_multiply, PositionOf(kSwitches, shown));
-        if (name == "Divide") store(model.m_divide, PositionOf(kSwitches, shown));
+        if (name == "Endian") store(model.m_endians, kEndians);
+        if (name == "Operating mode") store(model.m_mcuModes, kOperatingModes);
+        if (name == "Address space") store(model.m_addressSpaces, kAddressSpaces);
+        if (name == "Multiple") store(model.m_multiply, kSwitches);
+        if (name == "Divide") store(model.m_divide, kSwitches);
     }
     model.m_mapTexts.SetAtGrow(0, m_memoryMap);
     model.m_resourceTexts.SetAtGrow(0, m_resource);
@@ -533,15 +534,15 @@ void CPageReSelectTarget::OnOptionsChanged(NMHDR*, LRESULT* result) {
     CString option = simulator ? CString() : WriteReGenTargetOptions();
     if (simulator) StoreReGenSimulatorRows();
     if (m_modeKeys.GetSize() > 1) {
-        // The memory map follows the ROM mode the rows show.
-        int at = m_defaultRomMode;
+        // The memory map follows the ROM mode the rows show; each ROM mode name has its key at its own place.
+        std::optional<int> at = m_defaultRomMode;
         for (int row = 0; row < m_options.GetItemCount(); ++row) {
             if (m_options.GetItemText(row, 0).Find("On-chip ROM mode") < 0) continue;
             CString name = m_options.GetItemText(row, 1);
             for (INT_PTR i = 0; i < m_romModeNames.GetSize(); ++i)
                 if (m_romModeNames[i] == name) at = static_cast<int>(i);
         }
-        if (at >= 0 && at < m_modeKeys.GetSize()) ReadReGenMemoryMap(m_modeKeys[at], m_modeNumbers[at]);
+        if (at) ReadReGenMemoryMap(m_modeKeys[*at], m_modeNumbers[*at]);
     }
     int row = GetSelectedListItem(&m_options);
     if (row >= 0) m_options.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);

@@ -9,6 +9,8 @@
 #include "platform/afx/Controls.h"
 #include "platform/afx/PropertySheet.h"
 
+#include <optional>
+
 class CReGenTargetMap;
 class CTargetSessionModel;
 
@@ -48,7 +50,8 @@ public:
     CString m_memoryMap, m_resource;
     CStringArray m_modeKeys, m_modeNumbers, m_romModeNames;
     bool m_ready = false;
-    int m_defaultRomMode = 0;
+    // The ROM mode whose key is the CPU's default mode; none when no mode has it.
+    std::optional<int> m_defaultRomMode;
     bool m_cpuDataReported = false;
 
 protected:

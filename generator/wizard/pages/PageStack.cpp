@@ -79,8 +79,8 @@ bool CPageStack::Validate() {
     if (!IsAddressTextInRange(stackSize)) return Refuse(IDS_FIELD_ILLEGAL, sizeName, IDC_STACK_SIZE);
     if (IsOddAddressText(stackPointer)) return Refuse(IDS_FIELD_ODD, pointerName, IDC_STACK_POINTER);
     if (IsOddAddressText(stackSize)) return Refuse(IDS_FIELD_ODD, sizeName, IDC_STACK_SIZE);
-    unsigned long pointer = sx::StrToUl(ToHexDigits(stackPointer), nullptr, 16) & 0xFFFFFFFFul;
-    unsigned long size = sx::StrToUl(ToHexDigits(stackSize), nullptr, 16) & 0xFFFFFFFFul;
+    unsigned long pointer = sx::StrToUl(ToHexDigits(stackPointer), nullptr, 16);
+    unsigned long size = sx::StrToUl(ToHexDigits(stackSize), nullptr, 16);
     if (pointer < size) {
         AfxMessageBox(IDS_SIZE_ABOVE_POINTER, MB_OK);
         if (CWnd* edit = GetDlgItem(IDC_STACK_SIZE)) edit->SetFocus();

@@ -1,7 +1,5 @@
 #include "generator/wizard/pages/SessionPageCPU.h"
 
-#include <algorithm>
-
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
@@ -104,7 +102,7 @@ void CSessionPageCPU::InitLists() {
     } else {
         m_noData = false;
         FillSeries();
-        m_seriesIndex = std::max(FindSeriesByTarget(m_targetName), 0);
+        m_seriesIndex = FindSeriesByTarget(m_targetName);
         static_cast<CListBox*>(GetDlgItem(IDC_SERIES))->SetCurSel(m_seriesIndex);
         CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
         settings.m_cpuGroupIndex = m_seriesIndex;
@@ -124,7 +122,7 @@ int CSessionPageCPU::FindSeriesByTarget(const CString& targetName) {
     for (int n = 1;; ++n) {
         CString key;
         key.Format("%d", n);
-        if (!context.ReadGeneratorSetting("Target Filter", key, value)) return -1;
+        if (!context.ReadGeneratorSetting("Target Filter", key, value)) return 0;
         int bar = value.Find('|');
         CString label = bar < 0 ? value : value.Left(bar);
         CString rest = bar < 0 ? CString() : value.Mid(bar + 1);
@@ -136,7 +134,7 @@ int CSessionPageCPU::FindSeriesByTarget(const CString& targetName) {
             series->GetText(i, text);
             if (text == label) return i;
         }
-        return -1;
+        return 0;
     }
 }
 
@@ -331,16 +329,8 @@ void CSessionPageCPU::InitModes() {
     m_addressSpace = 1;
     CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
     m_variantMask = settings.m_definitionVariant;
-    switch (m_variantMask & 3) {
-    case 3:
-        m_operatingMode = 1;
-        break;
-    case 0:
-        m_operatingMode = (m_variantMask & 4) ? 2 : (m_variantMask & 8) ? 3 : 0;
-        break;
-    default:
-        break;
-    }
+    const std::vector<int> allowed = AllowedOperatingModes(m_variantMask);
+    if (!allowed.empty()) m_operatingMode = allowed.front();
     settings.m_operatingMode = m_operatingMode;
     settings.m_addressWidth = 1;
 }
@@ -349,13 +339,10 @@ void CSessionPageCPU::FillModes() {
     auto* modes = static_cast<CComboBox*>(GetDlgItem(IDC_MODES));
     CWnd* label = GetDlgItem(IDC_MODE_LABEL);
     modes->ResetContent();
-    int low = m_variantMask & 3;
-    if (low == 1 || low == 2) modes->AddString(kOperatingModeNames[0]);
-    if (low == 1 || low == 3) modes->AddString(kOperatingModeNames[1]);
-    bool enabled = low != 0;
-    if (m_variantMask & 4) modes->AddString(kOperatingModeNames[2]);
-    if (m_variantMask & 8) modes->AddString(kOperatingModeNames[3]);
-    enabled = enabled || (m_variantMask & 12) != 0;
+    for (int mode : AllowedOperatingModes(m_variantMask))
+        modes->AddString(kOperatingModeNames[mode]);
+    // A definition that allows no mode leaves the list closed.
+    bool enabled = modes->GetCount() > 0;
     modes->EnableWindow(enabled);
     label->EnableWindow(enabled);
     m_modeIndex = enabled ? 0 : CB_ERR;
@@ -411,7 +398,6 @@ void CSessionPageCPU::UpdateAddressSpaces() {
         if (offered[i]) spaces->AddString(kAddressSpaceNames[i]);
     bool second = (offered[0] && offered[1]) || (mode == 3 && offered[2] && offered[3]);
     spaces->SetCurSel(second ? 1 : 0);
-    UpdateData(TRUE);
 }
 
 void CSessionPageCPU::StoreModes() {

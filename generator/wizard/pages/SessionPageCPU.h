@@ -14,7 +14,7 @@ public:
 
     BOOL FindCpuDefinition();
     // The series list item whose text is the label of the first "Target Filter" entry the target's
-    // name contains; -1 when there is none.
+    // name contains; the first item when there is none.
     int FindSeriesByTarget(const CString& targetName);
 
     CString m_seriesName;

@@ -5,6 +5,7 @@
 
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/TargetSessionModel.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/tests/SheetUiTest.h"
 
@@ -58,6 +59,28 @@ TEST_F(DebuggerOptionPage, AConfigurationNameKeepsThirtyTwoCharacters) {
         d.Click(IDCANCEL);
     });
     s.DoModal();
+}
+
+// Finish stores the configuration name shown for the target in the model.
+TEST_F(DebuggerOptionPage, FinishStoresTheShownConfigurationName) {
+    CGeneratorSheet& s = NewSheet(FamilyKalyx, ProjectApplication);
+    CTargetSessionModel& model = *GetGeneratorContext()->m_targetModel;
+    model.m_chosenTargets.Add("Tarnex");
+    model.m_cores.Add("");
+    model.m_configurationNames.Add("Tarnex");
+    s.AddPage(s.m_pageDebuggerOption.get());
+    ui.OnDialog([&](DialogActor& d) {
+        CPageDebuggerOption& page = *s.m_pageDebuggerOption;
+        EXPECT_EQ(d.Text(1115), "Tarnex");
+        d.Type(1115, "Mine");
+        // The sheet's Finish reads the page's fields before the page finishes.
+        page.UpdateData(TRUE);
+        EXPECT_TRUE(page.OnWizardFinish());
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    ASSERT_EQ(model.m_configurationNames.GetSize(), 1);
+    EXPECT_EQ(model.m_configurationNames[0], "Mine");
 }
 
 } // namespace

@@ -64,16 +64,21 @@ protected:
         s.SetActivePage(s.m_pageFiles.get());
     }
 
+    // The project's generation files, one tab-separated line each, in the demonstration's folder.
+    void AddFiles(std::initializer_list<const char*> lines) {
+        CStringList list;
+        for (const char* line : lines) list.AddTail(line);
+        Settings().m_generationFiles.AddFiles(list, 668, "Z:\\work\\demo");
+    }
+
     bool withStack = false;
 };
 
 TEST_F(FilesPage, OtherKindsListOnlyTheRenameableFilesOnceAndRenameThem) {
     CGeneratorSheet& s = Make(ProjectLibrary);
-    CStringList lines;
-    lines.AddTail("COPY\tZ:\\gen\\intprg.c\tintprg\tInterrupt program");
-    lines.AddTail("StayAdd\tZ:\\gen\\keep.c\tkeep\tKept where it is");
-    lines.AddTail("COPY\tZ:\\gen\\dbsct.c\tdbsct\tSection initialisation");
-    Settings().m_generationFiles.AddFiles(lines, 668, "Z:\\work\\demo");
+    AddFiles({"COPY\tZ:\\gen\\intprg.c\tintprg\tInterrupt program",
+              "StayAdd\tZ:\\gen\\keep.c\tkeep\tKept where it is",
+              "COPY\tZ:\\gen\\dbsct.c\tdbsct\tSection initialisation"});
     ui.OnDialog([&](DialogActor& d) {
         EnterFilesPage(s);
         EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"intprg", "dbsct"}));
@@ -214,10 +219,8 @@ TEST_F(FilesPage, TheStackRowFollowsItsTypeAndTheProjectKind) {
 
 TEST_F(FilesPage, RenameNeedsOneSelectedRowAndTheBusControllerRowStays) {
     CGeneratorSheet& s = Make(ProjectLibrary);
-    CStringList lines;
-    lines.AddTail("COPY\tZ:\\gen\\intprg.c\tintprg\tInterrupt program");
-    lines.AddTail("COPY\tZ:\\gen\\Init_bsc.c\tbsc\tSetting of Bus control register");
-    Settings().m_generationFiles.AddFiles(lines, 668, "Z:\\work\\demo");
+    AddFiles({"COPY\tZ:\\gen\\intprg.c\tintprg\tInterrupt program",
+              "COPY\tZ:\\gen\\Init_bsc.c\tbsc\tSetting of Bus control register"});
     ui.AnswerMenu(CPageFiles::ID_RENAME);
     ui.OnDialog([&](DialogActor& d) {
         EnterFilesPage(s);
@@ -239,6 +242,21 @@ TEST_F(FilesPage, RenameNeedsOneSelectedRowAndTheBusControllerRowStays) {
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].text, "Select one item.");
     EXPECT_EQ(ui.Boxes()[0].caption, "WARNING");
+}
+
+// The bus controller's row keeps its name also as the first row.
+TEST_F(FilesPage, TheBusControllerRowStaysAlsoWhenFirst) {
+    CGeneratorSheet& s = Make(ProjectLibrary);
+    AddFiles({"COPY\tZ:\\gen\\Init_bsc.c\tbsc\tSetting of Bus control register",
+              "COPY\tZ:\\gen\\intprg.c\tintprg\tInterrupt program"});
+    ui.OnDialog([&](DialogActor& d) {
+        EnterFilesPage(s);
+        d.ClickItem(1069, 0);
+        d.EditLabel(1069, 0, "bus");
+        EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"Init_bsc", "intprg"}));
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
 }
 
 // Without a column's title the page cannot be shown: the wizard ends as failed.

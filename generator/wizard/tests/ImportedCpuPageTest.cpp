@@ -146,6 +146,31 @@ TEST_F(ImportedCpuPage, TheSeriesTheCpuNamingSetsAgreeOnIsChosen) {
     }
 }
 
+// Sets that disagree choose nothing and leave the project's CPU group as it was;
+// without a chosen series nothing is committed, even where a definition file an empty name leads to
+// exists, and the imported sets keep their CPU.
+TEST_F(ImportedCpuPage, SetsThatDisagreeChooseAndCommitNothing) {
+    for (int family : {FamilyVorta, FamilyKalyx}) {
+        SCOPED_TRACE(family);
+        Install(family, family == FamilyKalyx ? std::vector<std::string>{"KX-1", "KX-3"}
+                                              : std::vector<std::string>{"V1", "V2"});
+        platform::testing::WriteFile(root + "/Profile/.pgd", "");
+        Settings().m_cpuGroupIndex = 1;
+        Open(family, {{3, 5, ""}, {4, 1, ""}}, [&](CGeneratorSheet& s, DialogActor& d) {
+            ASSERT_EQ(Chosen(d), "");
+            const CProjectSettings& settings = s.Settings();
+            EXPECT_EQ(settings.m_cpuGroupIndex, 1);
+            EXPECT_EQ(s.m_pageCpu->CommitSelection(), 0);
+            for (int i = 0; i < settings.m_optionSets.GetSize(); ++i) {
+                void* set = settings.m_optionSets[i];
+                int cpu = family == FamilyKalyx ? static_cast<COptionList*>(set)->m_cpu
+                                                : static_cast<CCompilerOptionSet*>(set)->m_codeIndex;
+                EXPECT_EQ(cpu, i == 0 ? 5 : 1) << i;
+            }
+        });
+    }
+}
+
 // Committing the choice gives the option lists the series' place among the Kalyx CPUs.
 TEST_F(ImportedCpuPage, AKalyxChoiceGivesTheListsItsPlace) {
     for (auto [series, place] : {std::pair{"KX-3", 5}, {"KX-2M", 4}}) {

@@ -89,6 +89,27 @@ TEST_F(GroupStartupPage, CStartupProjectsTakeTheDebuggersTheDefinitionSupports) 
     EXPECT_EQ(std::string(Settings().GetWorkRamSize().GetString()), "100");
 }
 
+// A choice of addresses and a fixed address offer only their own entries; a text address may be typed.
+TEST_F(GroupStartupPage, OnlyATextAddressCanBeTyped) {
+    const struct {
+        const char* setting;
+        bool readOnly;
+    } cases[] = {{"C|FirmAddress|F0000,F8000:1", true}, {"F|FirmAddress|F0000", true}, {"S|FirmAddress|F0000", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        std::string definition = "[DebuggerVostra]\r\nSupport=1\r\nDebuggerSetting=[";
+        CGeneratorSheet& s = Make(ProjectCStartupApplication, definition + c.setting + "]\r\n");
+        ui.OnDialog([&](DialogActor& d) {
+            // The edit field a drop-down list holds.
+            HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD, 0, 0, 10, 10, d.Find(8022), nullptr, nullptr, nullptr);
+            d.Pick(8037, "Vostra");
+            EXPECT_EQ((GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) != 0, c.readOnly);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 // Each debugger the definition supports is listed and brings the settings of its own section.
 TEST_F(GroupStartupPage, EachDebuggerTakesItsOwnSettings) {
     CGeneratorSheet& s = Make(ProjectCStartupApplication,
@@ -381,17 +402,36 @@ TEST_F(GroupStartupPage, EachSizeFollowsItsCheckBox) {
     Settings().m_startup.m_monitorFlag = 1;
     CGeneratorSheet& s = Make(ProjectApplication, "");
     ui.OnDialog([&](DialogActor& d) {
-        for (auto [box, size] : {std::pair{8010, 8011}, {8018, 8020}}) {
+        // Each size and its label.
+        for (auto [box, size, label] : {std::tuple{8010, 8011, 8014}, {8018, 8020, 8019}}) {
             SCOPED_TRACE(box);
-            EXPECT_TRUE(d.Enabled(size));
+            for (int id : {size, label})
+                EXPECT_TRUE(d.Enabled(id)) << id;
             d.Check(box, 0);
-            EXPECT_FALSE(d.Enabled(size));
+            for (int id : {size, label})
+                EXPECT_FALSE(d.Enabled(id)) << id;
             d.Check(box, 1);
-            EXPECT_TRUE(d.Enabled(size));
+            for (int id : {size, label})
+                EXPECT_TRUE(d.Enabled(id)) << id;
         }
         d.Click(IDCANCEL);
     });
     s.DoModal();
+}
+
+// The monitor's firmware size is shown from the start-up options and stored as typed.
+TEST_F(GroupStartupPage, TheMonitorSizeIsShownAndStored) {
+    Settings().m_startup.m_monitorFlag = 1;
+    Settings().m_startup.m_firmwareSpace = "H'1000";
+    CGeneratorSheet& s = Make(ProjectApplication, "");
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_EQ(d.Text(8020), "H'1000");
+        d.Type(8020, "H'2000");
+        s.m_pageInitSetPellmor->Apply();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(Settings().m_startup.GetFirmwareSpace(), "H'2000");
 }
 
 } // namespace

@@ -211,6 +211,8 @@ TEST_F(MakefilePage, FilesAreAddedAndRemovedInTheTree) {
         EXPECT_FALSE(d.Enabled(1066));
         d.SelectTreeItem(6003, "Project\\C source file\\extra.c");
         d.Click(1066);
+        // What the project listed before is replaced.
+        Settings().m_makefileList.Add("Z:\\src\\old.c");
         FollowWithVectorPage(s);
         d.Click(CGeneratorSheet::IDC_NEXT);
         d.Click(IDCANCEL);
@@ -277,6 +279,11 @@ TEST_F(MakefilePage, FileDialogsFullPathsAndTheRemoveFocus) {
             EXPECT_FALSE(d.Enabled(1066));
             EXPECT_FALSE(d.Enabled(8007));
             EXPECT_EQ(::GetFocus(), d.Find(1065));
+            // With the focus elsewhere, the focus stays where it is.
+            d.SelectTreeItem(6003, "Project\\C source file\\more.c");
+            ::SetFocus(tree);
+            SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+            EXPECT_EQ(::GetFocus(), tree);
             reached = true;
             d.Click(IDCANCEL);
         });

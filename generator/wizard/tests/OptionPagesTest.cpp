@@ -541,6 +541,8 @@ TEST_F(OptionPages, VortaMultiplierFollowsTheCore) {
         ui.OnDialog([&](DialogActor& d) {
             s.m_lastActivePage = 1;
             Enter(s);
+            // Shown once more, the list holds its choices once.
+            static_cast<CPropertyPage*>(s.m_pageOptionVorta.get())->OnSetActive();
             EXPECT_EQ(d.Enabled(1065), c.enabled);
             EXPECT_EQ(d.Enabled(1078), c.enabled);
             auto* list = static_cast<CComboBox*>(d.Control(1065));
@@ -580,6 +582,11 @@ TEST_F(OptionPages, VortaRuntimeLibrariesFollowTheOptions) {
         const CString speed = page.runtimeLibraries.GetHead();
         d.Check(1099, 1); // parameters in registers
         EXPECT_NE(page.runtimeLibraries.GetHead(), speed);
+        // The list shows the libraries named now, one a line.
+        std::string shown;
+        for (POSITION p = page.runtimeLibraries.GetHeadPosition(); p;)
+            shown += std::string(page.runtimeLibraries.GetNext(p).GetString()) + "\r\n";
+        EXPECT_EQ(d.Text(1064), shown);
         // The library list and the parameter registers stand where later versions show the flags
         // and the SBR choice.
         for (int id : {1099, 1097, 1064}) EXPECT_TRUE(d.Visible(id)) << id;

@@ -153,6 +153,9 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
         EXPECT_EQ(d.Text(1152), "<single core>");
         for (int column : {0, 1})
             EXPECT_EQ(sxtest::ColumnTitle(page.m_options, column), column == 0 ? "Item" : "Value") << column;
+        // The option rows are chosen whole and shown in a grid.
+        const DWORD grid = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
+        EXPECT_EQ(page.m_options.GetExtendedStyle() & grid, grid);
         d.Pick(1143, kEmulator);
         ASSERT_EQ(page.m_cores.GetCount(), 2);
         CString target, core, option;
@@ -300,6 +303,10 @@ TEST_F(ReSelectTargetFilters, TheFiltersNarrowTheTargetsAndKeepTheChosenOne) {
         EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>"}));
         d.Pick(1150, "All CPUs");
         EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>", kEmulator}));
+        // The first CPU narrows them again.
+        d.Pick(1150, "KX3A");
+        EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>"}));
+        d.Pick(1150, "All CPUs");
         d.Pick(1143, kEmulator);
         d.Pick(1145, "All Targets");
         EXPECT_EQ(Items(page.m_targets), (std::vector<std::string>{"<none>", "Orvi Probe", kEmulator}));

@@ -74,15 +74,19 @@ TEST_F(RtosPage, StartupTypesFollowTheChosenSystemsFileSets) {
 }
 
 TEST_F(RtosPage, TargetTypesNarrowTheSystems) {
+    Settings().m_rtosTexts[1] = "Tessel Family OSKernel 1.0";
     CGeneratorSheet& s = Make();
     ui.OnDialog([&](DialogActor& d) {
         // The chosen system stays chosen while the type offers it, and gives way to "none" when not.
         d.Pick(1009, "Tessel Family OSKernel 1.0");
         d.Pick(1008, "All Targets");
         EXPECT_EQ(d.Text(1009), "Tessel Family OSKernel 1.0");
+        EXPECT_NE(FirstFileText(d), "");
         d.Pick(1008, "Other boards");
         EXPECT_EQ(ComboItems(d, 1009), (std::vector<std::string>{"none"}));
         EXPECT_EQ(d.Text(1009), "none");
+        // The system's start-up files went with it.
+        EXPECT_EQ(FirstFileText(d), "");
         d.Pick(1008, "Kernel boards");
         EXPECT_EQ(ComboItems(d, 1009), (std::vector<std::string>{"none", "Tessel Family OSKernel 1.0"}));
         s.m_pageRtos->Apply();
@@ -90,6 +94,8 @@ TEST_F(RtosPage, TargetTypesNarrowTheSystems) {
     });
     s.DoModal();
     EXPECT_EQ(Settings().m_rtosTexts[0], "Kernel boards");
+    // The system that gave way is no longer the project's.
+    EXPECT_EQ(Settings().m_rtosTexts[1], "none");
 }
 
 // With no system to list (the extension library gave none), the stored system and start-up type stay.
@@ -130,6 +136,11 @@ TEST_F(RtosPage, UserStartupFilesAreAddedRemovedAndStored) {
         SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
         EXPECT_FALSE(d.Enabled(1066));
         EXPECT_EQ(::GetFocus(), d.Find(1065));
+        // Chosen while another control has the focus, the group leaves the focus there.
+        d.SelectTreeItem(6003, "Project\\C source file\\start.c");
+        ::SetFocus(tree);
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        EXPECT_EQ(::GetFocus(), tree);
         // Away and back: the removed file stays removed.
         d.Pick(1010, "Default");
         d.Pick(1010, "USER");

@@ -143,6 +143,54 @@ TEST_F(SessionCpuPage, ATypeStartsInTheFirstModeItsDefinitionsAllow) {
     }
 }
 
+// The mode list offers the modes the type's definitions allow, open with even one of them.
+TEST_F(SessionCpuPage, TheModeListOffersTheModesTheDefinitionsAllow) {
+    const struct {
+        const char* letters; // one definition of the type for each (a type is listed by its N or A one)
+        Texts modes;
+    } cases[] = {
+        {"N", {"Normal"}},
+        {"NA", {"Normal", "Advanced"}},
+        {"A", {"Advanced"}},
+        {"NM", {"Normal", "Middle"}},
+        {"AX", {"Advanced", "Maximum"}},
+        {"NAMX", {"Normal", "Advanced", "Middle", "Maximum"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letters);
+        // A type of its own for each case: the definitions of the cases before stay.
+        const std::string type = std::string("V1-") + c.letters;
+        UseToolchain(FamilyVorta, "[V1]\r\nNumber=1\r\n1=" + type + "\r\n");
+        Settings().m_generatorFolder = Win(root);
+        for (const char* letter = c.letters; *letter; ++letter)
+            Write("Profile/" + type + *letter + ".pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+        Run([&](DialogActor& d) {
+            EXPECT_EQ(sxtest::ListItems(d.Find(IDC_MODES), true), c.modes);
+            EXPECT_TRUE(d.Enabled(IDC_MODES));
+        });
+        session.reset();
+    }
+}
+
+// Choosing a mode reads its definition afresh: the start-up and stack settings are back at their defaults.
+TEST_F(SessionCpuPage, ChoosingAModeRestoresTheStartupDefaults) {
+    UseVorta();
+    Write("Profile/V1-20N.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+    Write("Profile/V1-20A.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n[Advanced(1M)]\r\nHeap Size=1\r\n");
+    CStartupOptionMap& startup = Settings().m_startup;
+    Run([&](DialogActor& d) {
+        startup.m_mainFunctionKind = 0;
+        startup.m_stackChoice = 0;
+        startup.m_userStackSize = "H'99";
+        startup.m_interruptStackSize = "H'77";
+        d.Pick(IDC_MODES, "Advanced");
+        EXPECT_EQ(startup.m_mainFunctionKind, 2);
+        EXPECT_EQ(startup.m_stackChoice, 1);
+        EXPECT_EQ(startup.m_userStackSize, "");
+        EXPECT_EQ(startup.m_interruptStackSize, "");
+    });
+}
+
 // Next stores the mode and space only when the mode's own definition exists, in each series with
 // mode definitions; a type without modes leaves the target's mode open.
 TEST_F(SessionCpuPage, NextStoresTheModeOnlyWithTheModesDefinition) {
