@@ -388,7 +388,7 @@ HRESULT CEmulatorTargetBase::GetErrorText(HRESULT code, BSTR* text) {
 }
 
 HRESULT CEmulatorTargetBase::Connect(IZComponentHost* host, VARIANT_BOOL connect) {
-    if (connect & 0xFFFF) {
+    if (connect) {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
         char path[MAX_PATH] = {0};
         if (!GetModuleFileNameA(AfxGetInstanceHandle(), path, MAX_PATH)) {
@@ -408,7 +408,7 @@ HRESULT CEmulatorTargetBase::Connect(IZComponentHost* host, VARIANT_BOOL connect
         }
     }
     HRESULT result = CTarget::Connect(host, connect);
-    if (SUCCEEDED(result) && (connect & 0xFFFF)) {
+    if (SUCCEEDED(result) && connect) {
         m_pHost->AdviseClient(IID_IZWorkSpaceClient, static_cast<IZWorkSpaceClient2*>(this));
         m_pHost->AdviseClient(IID_IZWorkSpaceClient2, static_cast<IZWorkSpaceClient2*>(this));
     }
@@ -416,7 +416,7 @@ HRESULT CEmulatorTargetBase::Connect(IZComponentHost* host, VARIANT_BOOL connect
 }
 
 HRESULT CEmulatorTargetBase::Disconnect(VARIANT_BOOL disconnect) {
-    if (disconnect & 0xFFFF) {
+    if (disconnect) {
         if (m_pHost) {
             m_pHost->UnadviseClient(IID_IZWorkSpaceClient, static_cast<IZWorkSpaceClient2*>(this));
             m_pHost->UnadviseClient(IID_IZWorkSpaceClient2, static_cast<IZWorkSpaceClient2*>(this));
