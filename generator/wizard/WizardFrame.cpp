@@ -81,7 +81,8 @@ bool UpdateWizardTitle(CPropertySheet& sheet) {
     int index = sheet.GetActiveIndex();
     CPropertyPage* page = sheet.GetPage(std::max(index, 0));
     CString caption;
-    if (page && page->m_hWnd) page->GetWindowText(caption);
+    // A page without its window yet reads as an empty caption.
+    if (page) page->GetWindowText(caption);
     CString format, title;
     bool loaded = format.LoadString(kTitleFormat) != FALSE;
     title.Format(format, index + 1, sheet.GetPageCount(), caption.GetString());
