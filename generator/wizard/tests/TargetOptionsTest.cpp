@@ -69,6 +69,7 @@ TEST(TargetOptionItems, RowsAreWrittenBackIntoTheItems) {
         {"last row wins", "[I|\"N\"|1]", {{0, "N", "5"}, {0, "N", "6"}}, "[I|\"N\"|6]"},
         {"case-sensitive names", "[I|\"N\"|1]", {{0, "n", "5"}}, "[I|\"N\"|1]"},
         {"an item without its value", "[I|\"N\"]", {}, "[I|\"N\"|]"},
+        {"an item without its name", "[I]", {{0, "", "5"}}, "[I|\"\"|5]"},
         {"an empty quoted name", "[I|\"\"|1]", {{0, "", "5"}}, "[I|\"\"|5]"},
     };
     for (const Case& c : cases) {
