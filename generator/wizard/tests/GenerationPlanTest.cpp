@@ -137,6 +137,8 @@ TEST_F(GenerationPlan, MissingOrUnresolvedKeysFailThePlan) {
         {"kind 5 reads them", {{"RMC Default", "99"}}, ProjectCStartupApplication, 0},
         {"a Demonstration without Demo 5", {}, ProjectDemonstration, 0},
         {"exclusions missing", {{"Exclude Files", ""}}, ProjectApplication, 0},
+        {"a hardware setup without its assembler template", {{"HW Setup Source", "7"}}, ProjectApplication, 0},
+        {"a stack file without a name", {{"Stack Size", "6"}}, ProjectApplication, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +148,10 @@ TEST_F(GenerationPlan, MissingOrUnresolvedKeysFailThePlan) {
     std::string definition = kDefinition;
     definition.erase(definition.find("7=lowlvl.c\r\n"), std::string("7=lowlvl.c\r\n").size());
     EXPECT_EQ(Read(PlanProfile({}), ProjectApplication, definition), 0);
+    // A hardware setup whose C template the CPU definition does not name.
+    definition = kDefinition;
+    definition.erase(definition.find("10=hwsetup.c\r\n"), std::string("10=hwsetup.c\r\n").size());
+    EXPECT_EQ(Read(PlanProfile({{"HW Setup Source", "10"}}), ProjectApplication, definition), 0);
 }
 
 TEST_F(GenerationPlan, Kind5TakesTheMonitorRolesAndItsStackKey) {
