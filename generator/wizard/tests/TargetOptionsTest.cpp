@@ -288,7 +288,8 @@ TEST_F(TargetOptions, RomModeWithoutModeKeyGetsNoMapLines) {
         DWORD romMode;
         const char* map;
         const char* resource;
-    } cases[] = {{2, "e0 e1", "TMR0,SCI0"}, {0, "s0", ""}, {1, "", ""}}; // lines past a mode's count are not read
+    // Lines past a mode's count are not read; an index past the ROM modes reads no mode.
+    } cases[] = {{2, "e0 e1", "TMR0,SCI0"}, {0, "s0", ""}, {1, "", ""}, {3, "", ""}};
     // Each reading replaces what the one before gave.
     CString map, resource;
     for (const Case& c : cases) {
