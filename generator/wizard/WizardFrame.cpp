@@ -31,11 +31,9 @@ bool CreateWizardButtons(CPropertySheet& sheet, CButton*& back, CButton*& next, 
     back->SetWindowText(backText);
     next->SetWindowText(nextText);
     cancel->SetWindowText(cancelText);
-    RECT place{};
-    help->GetWindowRect(&place);
-    sheet.ScreenToClient(&place);
     if (!finishText.LoadString(kFinishText)) return false;
-    finish.Create(finishText, WS_CHILD | WS_VISIBLE | WS_TABSTOP, place, &sheet, static_cast<UINT>(finishId));
+    // ArrangeWizardButtons gives it its place in the row.
+    finish.Create(finishText, WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{}, &sheet, static_cast<UINT>(finishId));
     return true;
 }
 
