@@ -2,6 +2,8 @@
 // lookup, modes, ROM modes and map check, and the default options chosen targets receive.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/OptionText.h"
 #include "generator/engine/TargetSessionModel.h"
@@ -525,6 +527,10 @@ TEST_F(TargetOptions, DefaultsOfChosenTargets) {
     EXPECT_EQ(text("Tarnex Simulator"), "[S|\"Simulator I/O\"|enable] [X|\"I/O address\"|0xFF00] "
                                         "[C|\"ROM mode\"|\"Single\",\"Expanded\":1] [S|\"Clock\"|\"20MHz\"]");
     EXPECT_EQ(Model().GetTargetOptionValue(1, 2), "Expanded");
+    // The simulator's template items are the rows a later re-selection reads back, in their order.
+    std::vector<int> selections;
+    for (int i = 0; i < 5; ++i) selections.push_back(Model().GetTargetSelectionAt(i));
+    EXPECT_EQ(selections, (std::vector<int>{0, 1, 2, 3, -1}));
     EXPECT_EQ(Model().m_projectKind, 9);
     EXPECT_EQ(Model().m_cpuType, "KX3A");
     ASSERT_EQ(Model().m_simulatorIo.GetSize(), 2);
