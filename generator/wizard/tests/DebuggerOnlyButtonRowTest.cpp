@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "generator/engine/GeneratorContext.h"
+#include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/SheetDebuggerOnly.h"
 #include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/testing/ScriptedUiDriver.h"
@@ -52,5 +53,26 @@ TEST_F(DebuggerOnlyButtonRow, TheRowKeepsItsPlaceOnAMovedSheet) {
     MovedSheet sheet;
     sheet.DoModal();
     EXPECT_TRUE(opened);
+}
+
+// Every button of the row takes its word from the resources.
+TEST_F(DebuggerOnlyButtonRow, TheButtonsTakeTheResourceWords) {
+    const std::vector<platform::ResString> words = {{22, "Done"}, {102, "Previous"}, {103, "Onward"}, {104, "Stop"}};
+    std::vector<platform::ResString> strings = words;
+    for (const platform::ResString& text : sxres::Table().strings)
+        if (text.id != 22 && (text.id < 102 || text.id > 104)) strings.push_back(text);
+    platform::ResourceTable table = sxres::Table();
+    table.strings = strings;
+    platform::RegisterResourceModule(AfxGetResourceHandle(), &table);
+    std::vector<std::string> texts;
+    ui.OnDialog([&](DialogActor& d) {
+        for (int id : {int(ID_WIZBACK), int(ID_WIZNEXT), int(CSheetDebuggerOnly::IDC_FINISH), int(ID_WIZFINISH), IDCANCEL})
+            texts.push_back(d.Text(id));
+        d.Click(IDCANCEL);
+    });
+    CSheetDebuggerOnly sheet(nullptr);
+    sheet.DoModal();
+    EXPECT_EQ(texts, (std::vector<std::string>{"Previous", "Onward", "Done", "Done", "Stop"}));
+    platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
 }
 } // namespace
