@@ -423,12 +423,12 @@ CString CDebuggerTargetOptions::WriteTargetOptionItems(const CString& text, cons
         const CString& item = items[i];
         CStringArray fields;
         SplitQuoted(item.Mid(1, item.GetLength() - 2), fields, "|", 0, '"');
-        while (fields.GetSize() < 3)
-            fields.Add(CString());
-        CString key = fields[1];
+        // An item may end before its name or value: a missing field reads empty.
+        auto field = [&](INT_PTR i) { return i < fields.GetSize() ? fields[i] : CString(); };
+        CString key = field(1);
         if (key.GetLength() >= 2 && key[0] == '"' && key[key.GetLength() - 1] == '"')
             key = key.Mid(1, key.GetLength() - 2);
-        CString value = fields[2];
+        CString value = field(2);
         for (INT_PTR row = 0; row < names.GetSize(); ++row) {
             if (names[row] != key) continue;
             CString rowValue = row < values.GetSize() ? values[row] : CString();
@@ -447,7 +447,7 @@ CString CDebuggerTargetOptions::WriteTargetOptionItems(const CString& text, cons
             }
         }
         CString formatted;
-        formatted.Format("[%s|\"%s\"|%s]", fields[0].GetString(), key.GetString(), value.GetString());
+        formatted.Format("[%s|\"%s\"|%s]", field(0).GetString(), key.GetString(), value.GetString());
         AppendWithSeparator(written, formatted, ' ');
     }
     return written;

@@ -207,7 +207,8 @@ void CGeneratorSheet::OnFinish() {
         }
         if (m_pageDebuggerOption->IsConfigurationNameEmpty()) return;
     }
-    if (active && active->m_hWnd && !active->OnKillActive()) return;
+    // The active page of the running sheet has its window: it checks and keeps its fields.
+    if (active && !active->OnKillActive()) return;
     if (IsTesselGroupFamily(Settings().m_familyKind))
         FinishTesselGroup();
     else

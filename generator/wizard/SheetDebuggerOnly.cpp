@@ -108,7 +108,7 @@ void CSheetDebuggerOnly::OnFinish() {
     context.m_summaryText = summary->m_summaryText;
     context.m_summaryFlag = summary->m_writeReadme;
     PressButton(PSBTN_FINISH);
-    m_finished = 1;
+    m_finished = true;
 }
 
 CString CSheetDebuggerOnly::BuildSummary() const {

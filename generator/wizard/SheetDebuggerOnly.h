@@ -23,7 +23,7 @@ public:
     std::unique_ptr<CPageDebuggerOnlyOption> m_optionPage;
     CButton m_finishButton;
     int m_currentTarget = 0;
-    BYTE m_finished = 0;
+    bool m_finished = false; // the user confirmed the summary
 
 protected:
     BOOL OnInitDialog() override;

@@ -5,14 +5,11 @@
 #include "generator/engine/GeneratorText.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/SummaryText.h"
+#include "generator/wizard/WizardFrame.h"
 #include "generator/wizard/pages/WizardPage.h"
 
 namespace {
 const char kCrLf[] = "\r\n";
-
-CString ShownSeries(const CString& series) {
-    return series == "Kalyx-DSP" ? CString("Kalyx2-DSP") : series;
-}
 
 void AddFileLines(CString& text, const CString& directory, const GenerationFileRecord* record) {
     if (!record || record->fields[GenerationFileRecord::BaseName].IsEmpty()) return;
@@ -137,7 +134,7 @@ CString CGeneratorSheet::BuildSummaryBody(bool tessel) {
     CString text = CString("-------- PROJECT GENERATOR --------") + kCrLf;
     text += "PROJECT NAME :\t" + m_projectName + kCrLf;
     text += "PROJECT DIRECTORY :\t" + m_projectDirectory + kCrLf;
-    text += "CPU SERIES :\t" + (tessel ? m_pageCpu->m_seriesName : ShownSeries(m_pageCpu->m_seriesName)) + kCrLf;
+    text += "CPU SERIES :\t" + (tessel ? m_pageCpu->m_seriesName : ShownSeriesName(m_pageCpu->m_seriesName)) + kCrLf;
     int kind = m_wizardProjectKind;
     bool typeLine = kind != ProjectLibrary && kind != ProjectDemonstration &&
                     (kind != 9 || !m_pageCpu->m_cpuType.IsEmpty());

@@ -31,11 +31,9 @@ bool CreateWizardButtons(CPropertySheet& sheet, CButton*& back, CButton*& next, 
     back->SetWindowText(backText);
     next->SetWindowText(nextText);
     cancel->SetWindowText(cancelText);
-    RECT place{};
-    help->GetWindowRect(&place);
-    sheet.ScreenToClient(&place);
     if (!finishText.LoadString(kFinishText)) return false;
-    finish.Create(finishText, WS_CHILD | WS_VISIBLE | WS_TABSTOP, place, &sheet, static_cast<UINT>(finishId));
+    // ArrangeWizardButtons gives it its place in the row.
+    finish.Create(finishText, WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{}, &sheet, static_cast<UINT>(finishId));
     return true;
 }
 
@@ -81,7 +79,8 @@ bool UpdateWizardTitle(CPropertySheet& sheet) {
     int index = sheet.GetActiveIndex();
     CPropertyPage* page = sheet.GetPage(std::max(index, 0));
     CString caption;
-    if (page && page->m_hWnd) page->GetWindowText(caption);
+    // A page without its window yet reads as an empty caption.
+    if (page) page->GetWindowText(caption);
     CString format, title;
     bool loaded = format.LoadString(kTitleFormat) != FALSE;
     title.Format(format, index + 1, sheet.GetPageCount(), caption.GetString());

@@ -13,8 +13,8 @@ class CPropertySheet;
 class CWnd;
 
 // Finds the standard Help (9), Back, Next and Cancel buttons, gives Back, Next and Cancel their texts
-// and creates the own Finish button (finishId) at the Help button's place; false when a button or a
-// text is missing.
+// and creates the own Finish button (finishId), to be placed by ArrangeWizardButtons; false when a
+// button or a text is missing.
 bool CreateWizardButtons(CPropertySheet& sheet, CButton*& back, CButton*& next, CButton*& cancel, CWnd*& help,
                          CButton& finish, int finishId);
 // A page's WM_ENABLE_WIZARD_BUTTON: 12323 Back, 12324 Next, 12325 the own Finish; others are ignored.

@@ -1,5 +1,7 @@
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "generator/engine/ProjectSettings.h"
 #include "generator/wizard/tests/SheetFixture.h"
@@ -135,6 +137,8 @@ TEST_F(GenerationPlan, MissingOrUnresolvedKeysFailThePlan) {
         {"kind 5 reads them", {{"RMC Default", "99"}}, ProjectCStartupApplication, 0},
         {"a Demonstration without Demo 5", {}, ProjectDemonstration, 0},
         {"exclusions missing", {{"Exclude Files", ""}}, ProjectApplication, 0},
+        {"a hardware setup without its assembler template", {{"HW Setup Source", "7"}}, ProjectApplication, 0},
+        {"a stack file without a name", {{"Stack Size", "6"}}, ProjectApplication, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +148,10 @@ TEST_F(GenerationPlan, MissingOrUnresolvedKeysFailThePlan) {
     std::string definition = kDefinition;
     definition.erase(definition.find("7=lowlvl.c\r\n"), std::string("7=lowlvl.c\r\n").size());
     EXPECT_EQ(Read(PlanProfile({}), ProjectApplication, definition), 0);
+    // A hardware setup whose C template the CPU definition does not name.
+    definition = kDefinition;
+    definition.erase(definition.find("10=hwsetup.c\r\n"), std::string("10=hwsetup.c\r\n").size());
+    EXPECT_EQ(Read(PlanProfile({{"HW Setup Source", "10"}}), ProjectApplication, definition), 0);
 }
 
 TEST_F(GenerationPlan, Kind5TakesTheMonitorRolesAndItsStackKey) {
@@ -321,6 +329,27 @@ TEST_F(GenerationPlan, AListedFileTakesItsCppTypeUnderACppMain) {
         GenerationFileRecord single;
         ASSERT_TRUE(sheet.ReadGenerationFile("5", "", "", single, 0));
         EXPECT_EQ(Field(single, GenerationFileRecord::Extension), type);
+    }
+}
+
+// The series with fixed types list the stack and main files (ids 4 and 5) as C, the C++ type of a
+// C++ main included, and the hardware setup (id 10) as a header; other files and series keep the
+// profile's types.
+TEST_F(GenerationPlan, FixedTypesOfTheStackMainAndSetupFiles) {
+    const struct {
+        const char* series;
+        std::vector<std::string> types; // ids 2, 4, 5, 10
+    } cases[] = {{"KX-1", {"src", "c", "c", "h"}}, {"KX-5", {"src", "h", "cpp", "c"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.series);
+        Settings().m_startup.m_mainFunctionKind = 3;
+        Settings().m_cpuSeries = c.series;
+        sheet.m_toolchainMajor = 7;
+        ASSERT_EQ(Read(PlanProfile({{"Default", "2,4,5,10"}})), 1);
+        std::vector<std::string> types;
+        for (size_t i = 0; i < 4; ++i)
+            types.push_back(Field(Role(CGeneratorSheetData::RoleDefault, i), GenerationFileRecord::Extension));
+        EXPECT_EQ(types, c.types);
     }
 }
 

@@ -67,6 +67,18 @@ TEST_F(SectionLayout, WithoutProgramAddressNoProgramPairAndNoLibrarySections) {
     EXPECT_EQ(unassigned, "C$DSEC");
 }
 
+// A family without option pages stops at a program address: the vector pairs stay, the program,
+// B and stack sections and the unassigned ones do not follow.
+TEST_F(SectionLayout, AFamilyWithoutOptionPagesStopsAtTheProgramAddress) {
+    vector.templatesExist = 1;
+    options.runtimeLibraries.AddTail("rtA");
+    Build("Program Section=P\r\nProgram Address=0x1000\r\n", sheet, FamilyTessel);
+    EXPECT_EQ(Texts(sections), (Strings{"PR", "CV", "RP"}));
+    EXPECT_EQ(Texts(addresses), (Strings{"0x0", "0x400", "0x800"}));
+    EXPECT_EQ(unassigned, "");
+    EXPECT_EQ(sheet.m_stackSectionName, "");
+}
+
 TEST_F(SectionLayout, OrviGeneratorSectionJoinsOrFollowsTheProgram) {
     struct Case {
         const char* name;

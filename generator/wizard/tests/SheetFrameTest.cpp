@@ -12,6 +12,7 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/wizard/SessionSheet.h"
 #include "generator/wizard/SheetDebuggerOnly.h"
+#include "generator/wizard/WizardFrame.h"
 #include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/afx/App.h"
 #include "platform/afx/UiDriver.h"
@@ -110,6 +111,18 @@ TEST_F(SheetFrame, TheOwnButtonRowStandsAtTheRightEdge) {
             EXPECT_EQ(r.right - r.left, w) << name;
             EXPECT_EQ(r.top, back.top) << name;
             EXPECT_EQ(r.bottom, back.bottom) << name;
+        }
+        // Laid out again wherever the sheet stands on the screen, the row stays where it is.
+        SetWindowPos(d.Window(), nullptr, frame.left + 37, frame.top + 23, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        auto button = [&](int id) { return CWnd::FromHandle(GetDlgItem(d.Window(), id)); };
+        ArrangeWizardButtons(*static_cast<CPropertySheet*>(CWnd::FromHandle(d.Window())), *button(12323),
+                             *button(12324), *button(1000), *button(IDCANCEL));
+        const int ids[] = {12323, 12324, 1000, IDCANCEL};
+        const RECT before[] = {back, next, finish, cancel};
+        for (int i = 0; i < 4; ++i) {
+            RECT after = place(ids[i]);
+            EXPECT_EQ(after.left, before[i].left) << name << " " << ids[i];
+            EXPECT_EQ(after.top, before[i].top) << name << " " << ids[i];
         }
     });
 }

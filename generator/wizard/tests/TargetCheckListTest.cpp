@@ -193,7 +193,8 @@ TEST_F(TargetCheckListTest, ASecondInitialisationStartsAfresh) {
 TEST_F(TargetCheckListTest, FiltersHideTargetsWhoseMarksAreKept) {
     WritePgIni("[Target Filter]\r\n1=KX-3|Tarnex\r\n2=Sim|Simulator\r\n");
     std::vector<TargetRecord> targets = {
-        {0, 0, "Tarnex Simulator", nullptr, nullptr},
+        // A CPU line without CPUs counts as no line.
+        {0, 0, "Tarnex Simulator", nullptr, "Target CPU (Tarnex Simulator) 1=Sim="},
         {0, 0, "Tarnex", nullptr, "Target CPU (Tarnex) 1=KX-3=C10|C2"},
         {0, 1, "Tarnex Dual", "CPU0", "Target CPU (Tarnex Dual) 1=KX-3=C1"},
         {0, 0, "Orvi Probe", nullptr, nullptr},
@@ -216,6 +217,7 @@ TEST_F(TargetCheckListTest, FiltersHideTargetsWhoseMarksAreKept) {
         {"KX-3", kAllCpus, {"Tarnex", "Tarnex Dual", "Tarnex Simulator"}},
         {"Sim", kAllCpus, {"Tarnex Simulator"}},
         {kAllTargets, kAllCpus, {"Orvi Probe", "Tarnex", "Tarnex Dual", "Tarnex Simulator"}},
+        {kAllTargets, "C1", {"Orvi Probe", "Tarnex Dual", "Tarnex Simulator"}},
     };
     for (const Case& c : cases) {
         type.SelectByText(c.type);

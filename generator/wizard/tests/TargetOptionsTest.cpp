@@ -2,6 +2,8 @@
 // lookup, modes, ROM modes and map check, and the default options chosen targets receive.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/OptionText.h"
 #include "generator/engine/TargetSessionModel.h"
@@ -69,6 +71,7 @@ TEST(TargetOptionItems, RowsAreWrittenBackIntoTheItems) {
         {"last row wins", "[I|\"N\"|1]", {{0, "N", "5"}, {0, "N", "6"}}, "[I|\"N\"|6]"},
         {"case-sensitive names", "[I|\"N\"|1]", {{0, "n", "5"}}, "[I|\"N\"|1]"},
         {"an item without its value", "[I|\"N\"]", {}, "[I|\"N\"|]"},
+        {"an item without its name", "[I]", {{0, "", "5"}}, "[I|\"\"|5]"},
         {"an empty quoted name", "[I|\"\"|1]", {{0, "", "5"}}, "[I|\"\"|5]"},
     };
     for (const Case& c : cases) {
@@ -287,7 +290,8 @@ TEST_F(TargetOptions, RomModeWithoutModeKeyGetsNoMapLines) {
         DWORD romMode;
         const char* map;
         const char* resource;
-    } cases[] = {{2, "e0 e1", "TMR0,SCI0"}, {0, "s0", ""}, {1, "", ""}}; // lines past a mode's count are not read
+    // Lines past a mode's count are not read; an index past the ROM modes reads no mode.
+    } cases[] = {{2, "e0 e1", "TMR0,SCI0"}, {0, "s0", ""}, {1, "", ""}, {3, "", ""}};
     // Each reading replaces what the one before gave.
     CString map, resource;
     for (const Case& c : cases) {
@@ -523,6 +527,10 @@ TEST_F(TargetOptions, DefaultsOfChosenTargets) {
     EXPECT_EQ(text("Tarnex Simulator"), "[S|\"Simulator I/O\"|enable] [X|\"I/O address\"|0xFF00] "
                                         "[C|\"ROM mode\"|\"Single\",\"Expanded\":1] [S|\"Clock\"|\"20MHz\"]");
     EXPECT_EQ(Model().GetTargetOptionValue(1, 2), "Expanded");
+    // The simulator's template items are the rows a later re-selection reads back, in their order.
+    std::vector<int> selections;
+    for (int i = 0; i < 5; ++i) selections.push_back(Model().GetTargetSelectionAt(i));
+    EXPECT_EQ(selections, (std::vector<int>{0, 1, 2, 3, -1}));
     EXPECT_EQ(Model().m_projectKind, 9);
     EXPECT_EQ(Model().m_cpuType, "KX3A");
     ASSERT_EQ(Model().m_simulatorIo.GetSize(), 2);
