@@ -503,6 +503,19 @@ TEST_F(ConnectionTest, ExitWritesBackReleasesInOrderAndShutsTheDriverDown) {
     EXPECT_FALSE(advised());
 }
 
+// Once connected, the platform page names the configuration with the driver's library, and the
+// run time count of the last run.
+TEST_F(ConnectionTest, ThePlatformPageNamesTheDriverAndTheLastRunsTime) {
+    WriteSession(Session(kModeKeepFlashAndConnect));
+    ASSERT_EQ(S_OK, Initialize());
+    auto* page = dynamic_cast<CPlatformStatusPage*>(target.GetStatus());
+    ASSERT_TRUE(page);
+    LastRunTimeMs() = 3723004;
+    EXPECT_EQ("Connected to:\tTarnex Brindle1X (Corvane Communications)", std::string(page->GetRowText(0)));
+    EXPECT_EQ("Run time count\t0001h002min003s004ms", std::string(page->GetRowText(4)));
+    LastRunTimeMs() = 0;
+}
+
 // Leaving the target puts the clock settings of the download back (entry 1's byte last), skips
 // entries of no byte or of more than four, and writes nothing into the work area around the
 // firmware; in Program Flash mode, or with the target powered from the emulator, it puts nothing back.
@@ -648,6 +661,8 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
     using Fault = std::function<void(sim::SimulatedBoard&)>;
     const Fault eraseRefused = [](sim::SimulatedBoard& b) { b.Relay().ForceStatus(161, 1, 0xF5); };
     const Fault writerEraseRefused = [](sim::SimulatedBoard& b) { b.Writer().EraseErrors(1); };
+    // A status of the boot loader that is neither an erase nor an ID code error.
+    const Fault bootRefused = [](sim::SimulatedBoard& b) { b.Relay().ForceStatus(0x83, 1, 0xF5); };
     const struct {
         const char* road;
         int mode;
@@ -670,6 +685,11 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
          [](sim::SimulatedBoard& b) { b.Firmware().ForceStatus(0x5A01, 0x5045); }, "Boot failed !", true, nullptr},
         {"ID code not given for Program Flash", kModeProgramFlash,
          [](sim::SimulatedBoard& b) { b.Relay().SetIdCode({1, 2, 3, 4, 5, 6, 7}); }, "ID code error !", false, nullptr},
+        {"boot loader failing otherwise", kModeEraseFlashAndConnect, bootRefused, "Boot Failed !", true, nullptr},
+        {"boot loader failing otherwise, keeping flash", kModeKeepFlashAndConnect, bootRefused, "Boot Failed !", true,
+         nullptr},
+        {"boot loader failing otherwise for Program Flash", kModeProgramFlash, bootRefused, "Boot Failed !", true,
+         nullptr},
         {"flash-write program refused by the boot loader", kModeEraseFlashAndConnect,
          [](sim::SimulatedBoard& b) { b.Relay().ForceStatus(161, 1, 0xFA); }, "Error sending Flash memory write program",
          false, nullptr},

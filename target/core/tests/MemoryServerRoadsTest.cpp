@@ -315,6 +315,34 @@ TEST_F(MemoryServerRoadsTest, AnE2DataFlashIsWrittenOnlyWhileTheProgramIsStopped
     }
 }
 
+// On a protocol type 2 device whose MCU settings switch the data flash off (CS2 set, its mode word
+// 0) there is no data flash: a write there while the program runs fails as outside the memory,
+// where a data flash still switched on says that it cannot be changed while running.
+TEST_F(MemoryServerRoadsTest, ADataFlashSwitchedOffIsNoDataFlashWhileRunning) {
+    const std::string running = "The data flash area can not be changed while program is running.";
+    const struct {
+        DWORD cs2, word4;
+        HRESULT result;
+        bool says;
+    } cases[] = {{1, 0, kMemErrArea, false}, {1, 1, S_OK, true}, {0, 0, S_OK, true}};
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 2;
+    ASSERT_TRUE(d.datf.flag && d.flas.flag);
+    ThePacketNeighbours().isTargetRunning = [] { return true; };
+    const Bytes data = Ramp(4, 0x40);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "CS2 " << c.cs2 << ", word " << c.word4);
+        d.cs2 = c.cs2;
+        TheMcuModeRecord().word[4] = c.word4;
+        const size_t boxes = ui.Boxes().size();
+        EXPECT_EQ(c.result, server->WriteMemory(d.datf.start, d.datf.start + 3, 1, data.data()));
+        ASSERT_EQ(boxes + (c.says ? 1 : 0), ui.Boxes().size());
+        if (c.says) {
+            EXPECT_EQ(running, ui.Boxes().back().text);
+        }
+    }
+}
+
 // The operations the IDE's memory face has but this server does not use answer their fixed values,
 // the results the IDE tells apart keep their codes, and the attribute of an address comes from the
 // linked memory map.
@@ -452,6 +480,29 @@ TEST_F(MemoryCommandRoadsTest, AReadIsCutAtTheEdgesOfTheSystemArea) {
         for (const auto& command : Commands())
             if (command.code == 0x5A11) pieces.emplace_back(command.address, command.count);
         EXPECT_EQ(c.pieces, pieces);
+    }
+}
+
+// The engine's reads and writes reach the emulator in the access word of their unit: three bytes
+// travel as they are, and a unit of no size the emulator knows goes as bytes.
+TEST_F(MemoryCommandRoadsTest, EachUnitSizeReachesTheEmulatorAsItsAccessWord) {
+    const struct {
+        DWORD unit;
+        WORD access;
+    } cases[] = {{1, kSizeByte}, {2, kSizeWord}, {3, kSizeThreeRaw}, {4, kSizeLong}, {8, kSizeDouble}, {5, kSizeByte}};
+    const Bytes data = Ramp(24, 0x10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        SetTargetBytes(0x500, Bytes(24, 0));
+        firmware->ClearLog();
+        engine->WriteMemoryCommand(0x500, data.data(), c.unit, 24, 0);
+        engine->ReadMemoryCommand(0x500, 24, c.unit, 0);
+        EXPECT_EQ(0, ResponseStatus());
+        std::vector<std::pair<uint16_t, WORD>> accesses;
+        for (const auto& command : Commands())
+            accesses.emplace_back(command.code, WORD(command.access & 0xFF00));
+        EXPECT_EQ((std::vector<std::pair<uint16_t, WORD>>{{0x5A12, WORD(c.access & 0xFF00)}, {0x5A11, WORD(c.access & 0xFF00)}}),
+                  accesses);
     }
 }
 

@@ -200,6 +200,8 @@ TEST_F(TraceProviderTest, TheWindowsFaces) {
     EXPECT_EQ(kUnsupported, provider->GetColumnAttribute(0, 5, &value));
     EXPECT_EQ(kUnsupported, provider->Command(0, 2));
     EXPECT_EQ(kUnsupported, provider->Slot6(0, 0));
+    EXPECT_EQ(kUnsupported, provider->Slot7(0, 0));
+    EXPECT_EQ(kUnsupported, provider->Slot8(0));
     EXPECT_EQ(kUnsupported, provider->Slot13(0));
     BSTR text = nullptr;
     EXPECT_EQ(S_OK, provider->GetColumnHeadings(0, &text));
