@@ -28,6 +28,8 @@
 
 namespace {
 
+using targettest::ComponentWith;
+using targettest::kTwoBlocks;
 using targettest::Log;
 using targettest::LogHandler;
 using targettest::LogObject;
@@ -63,9 +65,6 @@ public:
     }
     Log log;
 };
-
-// A flash-write program of two records with a gap between them: two blocks.
-const char kTwoBlocks[] = "S107050000010203ED\r\nS107060004050607DC\r\nS9030500F7\r\n";
 
 std::string Session(int mode, const std::string& device = "B1X-104") {
     return "[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=" + device + "\r\nEMUSEL=" + std::to_string(mode) +
@@ -152,17 +151,6 @@ protected:
         outcome.errors = local.Errors();
         return outcome;
     }
-    // A component folder of the installation's files, with `file` replaced by `text` (left out
-    // when `text` is null).
-    static std::string ComponentWith(const std::string& file, const char* text) {
-        std::string folder = platform::testing::MakeTempDir("component");
-        for (const auto& entry : std::filesystem::directory_iterator(platform::testing::BinDir()))
-            if (entry.path().filename() != file)
-                std::filesystem::create_symlink(entry.path(), folder + "/" + entry.path().filename().string());
-        if (text) platform::testing::WriteFile(folder + "/" + file, text);
-        return folder;
-    }
-
     std::shared_ptr<sim::EmulatorDevice> device;
     std::unique_ptr<sim::SimulatedBoard> board;
     ConnectingTarget target;
