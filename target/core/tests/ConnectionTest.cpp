@@ -335,9 +335,15 @@ TEST_F(ConnectionTest, AFailedConnectionSaysWhyAndShowsTheSheetNextTime) {
          },
          false, {"Boot failed !"}},
         {"cancelled", [](sim::EmulatorDevice&, sim::SimulatedBoard&) {}, true, {"Boot Canceled !"}},
+        {"no driver beside the component",
+         [](sim::EmulatorDevice&, sim::SimulatedBoard&) {
+             targettest::UseComponentFolder(ComponentWith("Wirelane.dll", nullptr));
+         },
+         false, {"No valid driver DLLs exist"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.road);
+        targettest::UseComponentFolder(platform::testing::BinDir());
         Plug();
         WriteSession(Session(kModeEraseFlashAndConnect));
         platform::ScopedFakeClock clock;
