@@ -134,6 +134,7 @@ TEST_F(SingleStepTest, HostCarriedInstructionsAgreeWithTheTarget) {
         {"load from SB plus a byte", {0x7A, 0xBA, 0x04}, 0xFFFFFFFF, 3},
         {"load from FB minus two", {0x7A, 0xBB, 0xFE}, 0xFFFFFFFF, 3},
         {"load from A0 plus a word", {0x7A, 0xBC, 0x00, 0x01}, 0xFFFFFFFF, 4},
+        {"load from A1 plus a word", {0x7A, 0xBD, 0x10, 0x00}, 0xFFFFFFFF, 4},
         {"load from SB plus a word", {0x7A, 0xBE, 0x10, 0x00}, 0xFFFFFFFF, 4},
         {"store to R2", {0x7B, 0xB2}, 0xFFFFFFFF, 2},
         {"store to A1", {0x7B, 0xB7}, 0xFFFFFFFF, 2},
