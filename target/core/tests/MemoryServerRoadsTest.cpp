@@ -424,6 +424,18 @@ TEST_F(MemoryServerRoadsTest, ARangeAcrossTheGapBelowTheFlashFails) {
         EXPECT_EQ(c.result, server->CheckReadRange(c.start, c.end));
         EXPECT_EQ(c.result, server->CheckWriteRange(c.start, c.end));
     }
+    // A range from the gap into the flash passes when it lies wholly inside an enabled second
+    // internal I/O area.
+    const struct {
+        DWORD flag, start;
+        HRESULT result;
+    } io[] = {{1, flash - 0x100, S_OK}, {1, flash - 0x101, kMemErrArea}, {0, flash - 0x100, kMemErrArea}};
+    for (const auto& c : io) {
+        SCOPED_TRACE(::testing::Message() << "flag " << c.flag << std::hex << ", from " << c.start);
+        TheDevice().iio2 = {c.flag, flash - 0x100, flash + 0xFF};
+        EXPECT_EQ(c.result, server->CheckReadRange(c.start, flash + 0xF));
+        EXPECT_EQ(c.result, server->CheckWriteRange(c.start, flash + 0xF));
+    }
 }
 
 // On a protocol type 2 device without the firmware's reserved flash the RAM ends at 0x3FFF: its
