@@ -190,6 +190,33 @@ TEST_F(MemoryServerRoadsTest, ALostLinkFailsFillCompareAndSearch) {
     }
 }
 
+// A fill whose byte written on its own (the part-unit at its end, or a range shorter than the
+// unit) is refused fails, with the bytes before it filled; a search whose read is refused fails.
+TEST_F(MemoryServerRoadsTest, APartUnitFillOrASearchTheEmulatorRefusesFails) {
+    const BYTE pattern[2] = {0xAB, 0xCD}, mask[2] = {0xFF, 0xFF};
+    const struct {
+        const char* what;
+        DWORD end;
+        int after; // packets taken before the refused one
+        Bytes left;
+    } fills[] = {
+        {"the byte after the whole units", 0x604, 1, {0xAB, 0xCD, 0xAB, 0xCD, 0x00}},
+        {"a range shorter than the unit", 0x600, 0, {0x00, 0x00, 0x00, 0x00, 0x00}},
+    };
+    for (const auto& c : fills) {
+        SCOPED_TRACE(c.what);
+        SetTargetBytes(0x600, Bytes(5, 0));
+        firmware->ForceStatus(0x5A12, kLinkRefused, 1, c.after);
+        EXPECT_TRUE(FAILED(server->FillMemory(0x600, c.end, 2, pattern)));
+        EXPECT_EQ(c.left, TargetBytes(0x600, 5));
+    }
+    SetTargetBytes(0x600, {0xAB, 0xCD});
+    firmware->ForceStatus(0x5A11, kLinkRefused);
+    DWORD at = 0x12345;
+    EXPECT_EQ(E_FAIL, server->SearchMemoryEx(0x600, 0x60F, 0, 0, 1, 2, pattern, mask, &at));
+    EXPECT_EQ(0x12345u, at);
+}
+
 // A link lost under a write whose requests all went through still fails it: nothing tells that the
 // bytes reached the target. Here the link goes as the write resumes the program it paused.
 TEST_F(MemoryServerRoadsTest, ALinkLostUnderAWriteFailsIt) {
