@@ -537,11 +537,12 @@ TEST_F(MemoryCommandRoadsTest, EachUnitSizeReachesTheEmulatorAsItsAccessWord) {
         engine->WriteMemoryCommand(0x500, data.data(), c.unit, 24, 0);
         engine->ReadMemoryCommand(0x500, 24, c.unit, 0);
         EXPECT_EQ(0, ResponseStatus());
+        // The unit letter, in the access word's high byte.
+        const WORD unit = WORD(c.access & 0xFF00);
         std::vector<std::pair<uint16_t, WORD>> accesses;
         for (const auto& command : Commands())
             accesses.emplace_back(command.code, WORD(command.access & 0xFF00));
-        EXPECT_EQ((std::vector<std::pair<uint16_t, WORD>>{{0x5A12, WORD(c.access & 0xFF00)}, {0x5A11, WORD(c.access & 0xFF00)}}),
-                  accesses);
+        EXPECT_EQ((std::vector<std::pair<uint16_t, WORD>>{{0x5A12, unit}, {0x5A11, unit}}), accesses);
     }
 }
 
