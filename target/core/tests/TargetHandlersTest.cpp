@@ -153,6 +153,14 @@ TEST_F(TargetHandlersTest, HostRequestsAreRefused) {
         EXPECT_EQ(kTargetErrNotNow, face->Slot6(0, 0, 0));
         void* p = nullptr;
         EXPECT_EQ(E_NOINTERFACE, face->QueryInterface(IID_IZTarget, &p));
+        for (const IID& own : {IID_IUnknown, IID_IZTHostRequest}) {
+            EXPECT_EQ(S_OK, face->QueryInterface(own, &p));
+            EXPECT_EQ(static_cast<void*>(face), p);
+        }
+        void* reporter = nullptr;
+        EXPECT_EQ(S_OK, face->QueryInterface(IID_IZErrorReporter, &reporter));
+        EXPECT_TRUE(reporter);
+        EXPECT_NE(static_cast<void*>(face), reporter);
         // The component owns the handler: the IDE's references do not count.
         EXPECT_EQ(1u, face->AddRef());
         EXPECT_EQ(0u, face->Release());
