@@ -11,6 +11,7 @@
 #include "target/core/TargetConfigComponent.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/frame/HostDataStore.h"
+#include "target/settings/TargetPlatform.h"
 
 namespace {
 
@@ -138,6 +139,30 @@ TEST_F(TargetHandlersTest, TheResourceTextTravelsAsWords) {
     map.SetResourceText(" A  B ");
     EXPECT_EQ((std::vector<std::string>{"A", "B"}), map.applied);
     EXPECT_EQ("R1 R2", map.GetResourceText());
+}
+
+// The memory map's setting commands open the platform's dialogs once the connection made it, and
+// nothing before.
+TEST_F(TargetHandlersTest, TheMemoryMapsSettingCommandsOpenThePlatformsDialogs) {
+    CEmulatorMemoryMap map(&ide.host, 0xFFFFF, 0xFFFFF);
+    using Command = void (CEmulatorMemoryMap::*)();
+    const Command commands[] = {&CEmulatorMemoryMap::ShowConfigurationSheet,
+                                &CEmulatorMemoryMap::ShowEmulatorSettingSheet,
+                                &CEmulatorMemoryMap::ShowStartStopFunctionDialog};
+    for (const Command command : commands)
+        (map.*command)();
+    EXPECT_TRUE(ui.Dialogs().empty());
+    auto settings = std::make_unique<CTargetPlatform>();
+    TheTargetPlatform() = settings.get();
+    std::vector<std::string> captions;
+    for (const Command command : commands) {
+        ui.OnDialog([](platform::DialogActor& d) { d.Click(IDCANCEL); });
+        (map.*command)();
+    }
+    TheTargetPlatform() = nullptr;
+    for (const auto& dialog : ui.Dialogs())
+        captions.push_back(dialog.caption);
+    EXPECT_EQ((std::vector<std::string>{"Configuration", "Emulator Setting", "Start/Stop Function Setting"}), captions);
 }
 
 TEST_F(TargetHandlersTest, HostRequestsAreRefused) {
