@@ -102,6 +102,7 @@ protected:
             if (cancel) dialog.Click(CDlgConnectionProgress::IDC_CANCEL);
             dialog.PumpUntil([&] { return !IsWindowVisible(dialog.Window()); }, 50000);
             status = dialog.Text(CDlgConnectionProgress::IDC_STATUS);
+            animationAtEnd = platform::AnimationOf(dialog.Control(CDlgConnectionProgress::IDC_ANIMATION)->m_hWnd);
         };
     }
     // Initialize with the Connecting dialog left to its worker; the dialog's status text is kept.
@@ -155,7 +156,8 @@ protected:
     std::unique_ptr<sim::SimulatedBoard> board;
     ConnectingTarget target;
     std::string status;
-    platform::AnimationState animation; // as the Connecting dialog opened
+    platform::AnimationState animation;      // as the Connecting dialog opened
+    platform::AnimationState animationAtEnd; // as the worker ended it
 };
 
 TEST_F(ConnectionTest, EachEmulatorModeBootsAndConnects) {
@@ -187,6 +189,7 @@ TEST_F(ConnectionTest, EachEmulatorModeBootsAndConnects) {
         EXPECT_TRUE(animation.open && animation.playing);
         EXPECT_EQ(UINT(CDlgConnectionProgress::IDR_ANIMATION), animation.resourceId);
         EXPECT_EQ(UINT(-1), animation.repeat);
+        EXPECT_TRUE(animationAtEnd.playing) << "the driver was chosen";
         EXPECT_NE(std::string::npos, status.find(c.statusPart)) << status;
         EXPECT_EQ(std::string::npos, status.find("... NG")) << status;
         EXPECT_EQ(c.resets, std::vector<uint16_t>(resets.begin() + std::ptrdiff_t(resetsBefore), resets.end()));
@@ -317,9 +320,10 @@ TEST_F(ConnectionTest, AFailedConnectionSaysWhyAndShowsTheSheetNextTime) {
         std::function<void(sim::EmulatorDevice&, sim::SimulatedBoard&)> fault;
         bool cancel;
         std::vector<std::string> messages; // among those shown
+        bool driverChosen = true;
     } cases[] = {
         {"no device", [](sim::EmulatorDevice&, sim::SimulatedBoard&) { platform::usb::RemoveDevice(0); }, false,
-         {"The emulator is not connected.\nPlease start the debugger after connecting the emulator."}},
+         {"The emulator is not connected.\nPlease start the debugger after connecting the emulator."}, false},
         {"no answer", [](sim::EmulatorDevice& d, sim::SimulatedBoard&) { d.InjectFault(sim::Fault::NoReply, 0); },
          false,
          {"Boot Failed !", kTimeout}},
@@ -339,7 +343,7 @@ TEST_F(ConnectionTest, AFailedConnectionSaysWhyAndShowsTheSheetNextTime) {
          [](sim::EmulatorDevice&, sim::SimulatedBoard&) {
              targettest::UseComponentFolder(ComponentWith("Wirelane.dll", nullptr));
          },
-         false, {"No valid driver DLLs exist"}},
+         false, {"No valid driver DLLs exist"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.road);
@@ -370,6 +374,8 @@ TEST_F(ConnectionTest, AFailedConnectionSaysWhyAndShowsTheSheetNextTime) {
         EXPECT_FALSE(TheTargetPlatform());
         EXPECT_FALSE(TheDriverList());
         EXPECT_NE(std::string::npos, ReadSession().find("HIDE_DIALOG=0")) << ReadSession();
+        // The animation stops where no driver could be chosen.
+        EXPECT_EQ(c.driverChosen, animationAtEnd.playing);
     }
 }
 
