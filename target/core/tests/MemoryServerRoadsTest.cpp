@@ -586,6 +586,22 @@ TEST_F(MemoryCommandRoadsTest, AFillEndingOnTheFirmwaresFirstByteNamesTheOverlap
     })) << ::testing::PrintToString(output);
 }
 
+// A fill of a PRG2 area switches its mode register on around the fill, and back off after it.
+TEST_F(MemoryCommandRoadsTest, AFillOfAPrg2AreaSwitchesItsModeRegisterAroundIt) {
+    linktest::DescribePrg2Area(TheDevice());
+    SetTargetBytes(0x30, {0x00});
+    TheMemoryAreaMap().RemoveAll();
+    const BYTE pattern = 0x5A;
+    firmware->ClearLog();
+    EXPECT_EQ(0, engine->FillCommand(0x9000, 0x900F, &pattern, 1, 0));
+    // The mode register is written twice: switched on before the fill, put back after it.
+    size_t writes = 0;
+    for (const auto& command : Commands())
+        writes += command.code == 0x5A12 && command.address == 0x30;
+    EXPECT_EQ(2u, writes);
+    EXPECT_EQ(0x00, TargetBytes(0x30, 1)[0]);
+}
+
 // A verify error whose read-back the emulator refuses names the refusal in the engine's text.
 TEST_F(MemoryCommandRoadsTest, AVerifyErrorWhoseReadBackIsRefusedReportsTheRefusal) {
     firmware->ForceStatus(0x5A12, kLinkVerifyError);
