@@ -105,10 +105,6 @@ BOOL CEmulatorTargetBase::ShowConnectDialog() {
 
 DWORD CEmulatorTargetBase::ConnectProc() {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    if (LPCSTR path = GetSessionIniPath())
-        m_strSessionIniPath = path;
-    else
-        m_strSessionIniPath.Empty();
     // Breakpoints of an earlier connection are gone with its break store: none may stop this one.
     ResetPcBreakTable();
     int result = ChooseDriver();

@@ -307,8 +307,8 @@ HRESULT CEmulatorMemoryBase::AdjustRange(DWORD&, DWORD&, LONG&) {
     return 0;
 }
 
-int CEmulatorMemoryBase::LockAccess(int flag) {
-    if (flag)
+int CEmulatorMemoryBase::LockAccess(bool hold) {
+    if (hold)
         EnterCriticalSection(&MemoryUnitLock());
     else
         LeaveCriticalSection(&MemoryUnitLock());

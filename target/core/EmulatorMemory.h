@@ -69,7 +69,7 @@ public:
 
     // 1 while the IDE downloads a program.
     int IsBusy() const { return m_dwDownload ? 1 : 0; }
-    int LockAccess(int flag);
+    int LockAccess(bool hold);
     // 1 while a read, a write or a search block fetch serves the IDE.
     DWORD IsHostAccess() const { return m_hostAccess; }
 

@@ -109,7 +109,6 @@ public:
     CTargetHandler* GetStubServer() const { return m_pStubServer; }
     CTargetStatus* GetBreakStatusPage() const { return m_pBreakStatusPage; }
     CTargetStatus* GetMemoryStatusPage() const { return m_pMemoryStatusPage; }
-    CString& SessionIniPath() { return m_strSessionIniPath; }
     // The break-condition objects that the factories made.
     CObject* GetBreakConditions() const { return m_pBreakConditions; }
     CObject* GetEventColumn() const { return m_pEventColumn; }
@@ -136,7 +135,6 @@ protected:
     CTargetHandler* m_pStubServer = nullptr;
     CObject* m_pEventTraceController = nullptr;
     CProfileImage m_profile;
-    CString m_strSessionIniPath;
     CDllResource* m_pResource = nullptr;
     bool m_bOwnsSettings = false;
     // The flash-write program being read by the boot (one 2048-byte block at most).

@@ -14,13 +14,13 @@ void MemoryLockScope::Hold(int flag) {
         if (m_held) return;
         m_memory = dynamic_cast<CEmulatorMemoryBase*>(TheTarget()->GetMemory());
         if (!m_memory) return;
-        m_memory->LockAccess(1);
+        m_memory->LockAccess(true);
         m_held = 1;
         ++g_heldScopes;
         return;
     }
     if (!m_held) return;
-    m_memory->LockAccess(0);
+    m_memory->LockAccess(false);
     m_held = 0;
     --g_heldScopes; // counted up when this scope took the lock
 }

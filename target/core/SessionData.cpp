@@ -201,8 +201,9 @@ void CSessionDataHandler::Split(const CString& line) {
     for (;;) {
         int open = line.Find('[', position);
         if (open < 0) break;
+        // The closing bracket comes after the opening one, or there is none (-1).
         int close = line.Find(']', open);
-        if (close < 0) break;
+        if (close == -1) break;
         m_records.Add(new CSessionDataRecord(line.Mid(open, close - open + 1)));
         position = close + 1;
     }

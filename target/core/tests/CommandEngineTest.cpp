@@ -262,7 +262,20 @@ TEST_F(CommandEngineTest, BreakConditionsAreParsedStoredAndListed) {
         {"BC5 YA=H'123456789 R DAT HBD=H'7", 5, 4, 0x23456789, 0, 9, 7, 0, 1, 10, 13, 0},
         {"BC6 PC=H'2000 D=H'55 R DAT", 6, 2, 0x2000, 0, 0, 0, 0, 1, 10, 0, 0},
         {"BC8 D=H'1234", 8, 0, 0, 0, 0, 0x1234, 0, 1, 0, 0, 0},
+        {"BC3 PC=H'12_34", 3, 2, 0x1234, 0, 0, 0, 0, 1, 10, 0, 0}, // a character of no digit is passed over
     };
+    // A value is read up to its 80th character.
+    const std::string digits80 = "BC7 PC=H'" + std::string(79, '0') + "1";
+    const std::string digits81 = "BC7 PC=H'" + std::string(80, '0') + "1";
+    const struct {
+        const std::string& command;
+        DWORD address;
+    } lengths[] = {{digits80, 1}, {digits81, 0}};
+    for (const auto& c : lengths) {
+        engine->BcCommand(c.command.c_str());
+        EXPECT_EQ(c.address, EmulatorEventTable::edit[6].field[kChannelAddress]) << c.command.size();
+    }
+    engine->BcCommand("BC7-");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         engine->BcCommand(c.command);

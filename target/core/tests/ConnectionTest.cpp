@@ -28,6 +28,8 @@
 
 namespace {
 
+using targettest::ComponentWith;
+using targettest::kTwoBlocks;
 using targettest::Log;
 using targettest::LogHandler;
 using targettest::LogObject;
@@ -63,9 +65,6 @@ public:
     }
     Log log;
 };
-
-// A flash-write program of two records with a gap between them: two blocks.
-const char kTwoBlocks[] = "S107050000010203ED\r\nS107060004050607DC\r\nS9030500F7\r\n";
 
 std::string Session(int mode, const std::string& device = "B1X-104") {
     return "[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=" + device + "\r\nEMUSEL=" + std::to_string(mode) +
@@ -103,6 +102,7 @@ protected:
             if (cancel) dialog.Click(CDlgConnectionProgress::IDC_CANCEL);
             dialog.PumpUntil([&] { return !IsWindowVisible(dialog.Window()); }, 50000);
             status = dialog.Text(CDlgConnectionProgress::IDC_STATUS);
+            animationAtEnd = platform::AnimationOf(dialog.Control(CDlgConnectionProgress::IDC_ANIMATION)->m_hWnd);
         };
     }
     // Initialize with the Connecting dialog left to its worker; the dialog's status text is kept.
@@ -152,22 +152,12 @@ protected:
         outcome.errors = local.Errors();
         return outcome;
     }
-    // A component folder of the installation's files, with `file` replaced by `text` (left out
-    // when `text` is null).
-    static std::string ComponentWith(const std::string& file, const char* text) {
-        std::string folder = platform::testing::MakeTempDir("component");
-        for (const auto& entry : std::filesystem::directory_iterator(platform::testing::BinDir()))
-            if (entry.path().filename() != file)
-                std::filesystem::create_symlink(entry.path(), folder + "/" + entry.path().filename().string());
-        if (text) platform::testing::WriteFile(folder + "/" + file, text);
-        return folder;
-    }
-
     std::shared_ptr<sim::EmulatorDevice> device;
     std::unique_ptr<sim::SimulatedBoard> board;
     ConnectingTarget target;
     std::string status;
-    platform::AnimationState animation; // as the Connecting dialog opened
+    platform::AnimationState animation;      // as the Connecting dialog opened
+    platform::AnimationState animationAtEnd; // as the worker ended it
 };
 
 TEST_F(ConnectionTest, EachEmulatorModeBootsAndConnects) {
@@ -199,6 +189,7 @@ TEST_F(ConnectionTest, EachEmulatorModeBootsAndConnects) {
         EXPECT_TRUE(animation.open && animation.playing);
         EXPECT_EQ(UINT(CDlgConnectionProgress::IDR_ANIMATION), animation.resourceId);
         EXPECT_EQ(UINT(-1), animation.repeat);
+        EXPECT_TRUE(animationAtEnd.playing) << "the driver was chosen";
         EXPECT_NE(std::string::npos, status.find(c.statusPart)) << status;
         EXPECT_EQ(std::string::npos, status.find("... NG")) << status;
         EXPECT_EQ(c.resets, std::vector<uint16_t>(resets.begin() + std::ptrdiff_t(resetsBefore), resets.end()));
@@ -329,9 +320,10 @@ TEST_F(ConnectionTest, AFailedConnectionSaysWhyAndShowsTheSheetNextTime) {
         std::function<void(sim::EmulatorDevice&, sim::SimulatedBoard&)> fault;
         bool cancel;
         std::vector<std::string> messages; // among those shown
+        bool driverChosen = true;
     } cases[] = {
         {"no device", [](sim::EmulatorDevice&, sim::SimulatedBoard&) { platform::usb::RemoveDevice(0); }, false,
-         {"The emulator is not connected.\nPlease start the debugger after connecting the emulator."}},
+         {"The emulator is not connected.\nPlease start the debugger after connecting the emulator."}, false},
         {"no answer", [](sim::EmulatorDevice& d, sim::SimulatedBoard&) { d.InjectFault(sim::Fault::NoReply, 0); },
          false,
          {"Boot Failed !", kTimeout}},
@@ -347,9 +339,15 @@ TEST_F(ConnectionTest, AFailedConnectionSaysWhyAndShowsTheSheetNextTime) {
          },
          false, {"Boot failed !"}},
         {"cancelled", [](sim::EmulatorDevice&, sim::SimulatedBoard&) {}, true, {"Boot Canceled !"}},
+        {"no driver beside the component",
+         [](sim::EmulatorDevice&, sim::SimulatedBoard&) {
+             targettest::UseComponentFolder(ComponentWith("Wirelane.dll", nullptr));
+         },
+         false, {"No valid driver DLLs exist"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.road);
+        targettest::UseComponentFolder(platform::testing::BinDir());
         Plug();
         WriteSession(Session(kModeEraseFlashAndConnect));
         platform::ScopedFakeClock clock;
@@ -376,6 +374,8 @@ TEST_F(ConnectionTest, AFailedConnectionSaysWhyAndShowsTheSheetNextTime) {
         EXPECT_FALSE(TheTargetPlatform());
         EXPECT_FALSE(TheDriverList());
         EXPECT_NE(std::string::npos, ReadSession().find("HIDE_DIALOG=0")) << ReadSession();
+        // The animation stops where no driver could be chosen.
+        EXPECT_EQ(c.driverChosen, animationAtEnd.playing);
     }
 }
 
@@ -501,6 +501,19 @@ TEST_F(ConnectionTest, ExitWritesBackReleasesInOrderAndShutsTheDriverDown) {
               target.log);
     EXPECT_FALSE(target.GetStatus());
     EXPECT_FALSE(advised());
+}
+
+// Once connected, the platform page names the configuration with the driver's library, and the
+// run time count of the last run.
+TEST_F(ConnectionTest, ThePlatformPageNamesTheDriverAndTheLastRunsTime) {
+    WriteSession(Session(kModeKeepFlashAndConnect));
+    ASSERT_EQ(S_OK, Initialize());
+    auto* page = dynamic_cast<CPlatformStatusPage*>(target.GetStatus());
+    ASSERT_TRUE(page);
+    LastRunTimeMs() = 3723004;
+    EXPECT_EQ("Connected to:\tTarnex Brindle1X (Corvane Communications)", std::string(page->GetRowText(0)));
+    EXPECT_EQ("Run time count\t0001h002min003s004ms", std::string(page->GetRowText(4)));
+    LastRunTimeMs() = 0;
 }
 
 // Leaving the target puts the clock settings of the download back (entry 1's byte last), skips
@@ -648,6 +661,8 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
     using Fault = std::function<void(sim::SimulatedBoard&)>;
     const Fault eraseRefused = [](sim::SimulatedBoard& b) { b.Relay().ForceStatus(161, 1, 0xF5); };
     const Fault writerEraseRefused = [](sim::SimulatedBoard& b) { b.Writer().EraseErrors(1); };
+    // A status of the boot loader that is neither an erase nor an ID code error.
+    const Fault bootRefused = [](sim::SimulatedBoard& b) { b.Relay().ForceStatus(0x83, 1, 0xF5); };
     const struct {
         const char* road;
         int mode;
@@ -670,6 +685,11 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
          [](sim::SimulatedBoard& b) { b.Firmware().ForceStatus(0x5A01, 0x5045); }, "Boot failed !", true, nullptr},
         {"ID code not given for Program Flash", kModeProgramFlash,
          [](sim::SimulatedBoard& b) { b.Relay().SetIdCode({1, 2, 3, 4, 5, 6, 7}); }, "ID code error !", false, nullptr},
+        {"boot loader failing otherwise", kModeEraseFlashAndConnect, bootRefused, "Boot Failed !", true, nullptr},
+        {"boot loader failing otherwise, keeping flash", kModeKeepFlashAndConnect, bootRefused, "Boot Failed !", true,
+         nullptr},
+        {"boot loader failing otherwise for Program Flash", kModeProgramFlash, bootRefused, "Boot Failed !", true,
+         nullptr},
         {"flash-write program refused by the boot loader", kModeEraseFlashAndConnect,
          [](sim::SimulatedBoard& b) { b.Relay().ForceStatus(161, 1, 0xFA); }, "Error sending Flash memory write program",
          false, nullptr},

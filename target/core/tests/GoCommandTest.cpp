@@ -81,6 +81,21 @@ TEST_F(GoCommandTest, AGoFromABreakpointRunsTheProgramsOwnFirstInstruction) {
     EXPECT_EQ(3u, state.executed);
 }
 
+// A go from a breakpoint on a flag store that the host carries out, whose operand the target
+// refuses to take, ends with the refusal and runs nothing.
+TEST_F(GoCommandTest, AGoWhoseFirstInstructionCannotBeCarriedOutRunsNothing) {
+    Load({0x7B, 0xBF, 0x40, 0x06, 0x04, 0x04});
+    SetTargetBytes(0x640, {0x11, 0x22});
+    SetBreak(kProgram);
+    Request(2, kProgram);
+    // The preparation writes the start's byte twice first: the break code, then the program's own.
+    firmware->ForceStatus(0x5A12, LinkWord('P', 'E'), 1, 2);
+    EXPECT_EQ(LinkWord('P', 'E'), engine->GoCommand());
+    EXPECT_EQ(std::string::npos, ResponseText().find("RUNNING")) << ResponseText();
+    EXPECT_TRUE(RunState().runs.empty());
+    EXPECT_EQ((std::vector<BYTE>{0x11, 0x22}), TargetBytes(0x640, 2));
+}
+
 TEST_F(GoCommandTest, ABreakBeforeConditionAtTheStartIsLeftOutOfTheRun) {
     EnableChannel(1, kProgram);
     EmulatorEventTable::edit[1].field[kChannelBreakBefore] = 1;

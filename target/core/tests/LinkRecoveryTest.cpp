@@ -311,6 +311,22 @@ TEST_F(LinkRecoveryTest, AProtocolTypeZeroDeviceIsBootedAgainAfterThePowerCycle)
     ExpectCleared();
 }
 
+// A new boot of the protocol type 0 device whose flash-write program cannot be sent (it does not
+// fit one block) fails the recovery; the next one reads the program from its start again and fails
+// the same way rather than sending its second half.
+TEST_F(LinkRecoveryTest, ANewBootWhoseFlashWriteProgramCannotBeSentFailsEveryTime) {
+    ConnectTo("B1X-102");
+    targettest::UseComponentFolder(targettest::ComponentWith("WTR_K605.mot", targettest::kTwoBlocks));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const size_t boxes = ui.Boxes().size();
+        Answer({IDOK, IDOK});
+        EXPECT_EQ(0, RecoverFromTimeout());
+        EXPECT_EQ((std::vector<std::string>{kAskReset, kAskUserPowerCycle}), BoxesFrom(boxes));
+        ExpectCleared();
+    }
+}
+
 // With the emulator powering the target, the recovery switches the supply off, waits until the
 // target has no voltage, and switches it on again.
 TEST_F(LinkRecoveryTest, ThePowerCycleThroughTheEmulatorsSupplyWaitsForThePowerToGo) {

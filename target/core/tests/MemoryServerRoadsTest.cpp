@@ -190,6 +190,33 @@ TEST_F(MemoryServerRoadsTest, ALostLinkFailsFillCompareAndSearch) {
     }
 }
 
+// A fill whose byte written on its own (the part-unit at its end, or a range shorter than the
+// unit) is refused fails, with the bytes before it filled; a search whose read is refused fails.
+TEST_F(MemoryServerRoadsTest, APartUnitFillOrASearchTheEmulatorRefusesFails) {
+    const BYTE pattern[2] = {0xAB, 0xCD}, mask[2] = {0xFF, 0xFF};
+    const struct {
+        const char* what;
+        DWORD end;
+        int after; // packets taken before the refused one
+        Bytes left;
+    } fills[] = {
+        {"the byte after the whole units", 0x604, 1, {0xAB, 0xCD, 0xAB, 0xCD, 0x00}},
+        {"a range shorter than the unit", 0x600, 0, {0x00, 0x00, 0x00, 0x00, 0x00}},
+    };
+    for (const auto& c : fills) {
+        SCOPED_TRACE(c.what);
+        SetTargetBytes(0x600, Bytes(5, 0));
+        firmware->ForceStatus(0x5A12, kLinkRefused, 1, c.after);
+        EXPECT_TRUE(FAILED(server->FillMemory(0x600, c.end, 2, pattern)));
+        EXPECT_EQ(c.left, TargetBytes(0x600, 5));
+    }
+    SetTargetBytes(0x600, {0xAB, 0xCD});
+    firmware->ForceStatus(0x5A11, kLinkRefused);
+    DWORD at = 0x12345;
+    EXPECT_EQ(E_FAIL, server->SearchMemoryEx(0x600, 0x60F, 0, 0, 1, 2, pattern, mask, &at));
+    EXPECT_EQ(0x12345u, at);
+}
+
 // A link lost under a write whose requests all went through still fails it: nothing tells that the
 // bytes reached the target. Here the link goes as the write resumes the program it paused.
 TEST_F(MemoryServerRoadsTest, ALinkLostUnderAWriteFailsIt) {
@@ -315,6 +342,34 @@ TEST_F(MemoryServerRoadsTest, AnE2DataFlashIsWrittenOnlyWhileTheProgramIsStopped
     }
 }
 
+// On a protocol type 2 device whose MCU settings switch the data flash off (CS2 set, its mode word
+// 0) there is no data flash: a write there while the program runs fails as outside the memory,
+// where a data flash still switched on says that it cannot be changed while running.
+TEST_F(MemoryServerRoadsTest, ADataFlashSwitchedOffIsNoDataFlashWhileRunning) {
+    const std::string running = "The data flash area can not be changed while program is running.";
+    const struct {
+        DWORD cs2, word4;
+        HRESULT result;
+        bool says;
+    } cases[] = {{1, 0, kMemErrArea, false}, {1, 1, S_OK, true}, {0, 0, S_OK, true}};
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 2;
+    ASSERT_TRUE(d.datf.flag && d.flas.flag);
+    ThePacketNeighbours().isTargetRunning = [] { return true; };
+    const Bytes data = Ramp(4, 0x40);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "CS2 " << c.cs2 << ", word " << c.word4);
+        d.cs2 = c.cs2;
+        TheMcuModeRecord().word[4] = c.word4;
+        const size_t boxes = ui.Boxes().size();
+        EXPECT_EQ(c.result, server->WriteMemory(d.datf.start, d.datf.start + 3, 1, data.data()));
+        ASSERT_EQ(boxes + (c.says ? 1 : 0), ui.Boxes().size());
+        if (c.says) {
+            EXPECT_EQ(running, ui.Boxes().back().text);
+        }
+    }
+}
+
 // The operations the IDE's memory face has but this server does not use answer their fixed values,
 // the results the IDE tells apart keep their codes, and the attribute of an address comes from the
 // linked memory map.
@@ -396,6 +451,18 @@ TEST_F(MemoryServerRoadsTest, ARangeAcrossTheGapBelowTheFlashFails) {
         EXPECT_EQ(c.result, server->CheckReadRange(c.start, c.end));
         EXPECT_EQ(c.result, server->CheckWriteRange(c.start, c.end));
     }
+    // A range from the gap into the flash passes when it lies wholly inside an enabled second
+    // internal I/O area.
+    const struct {
+        DWORD flag, start;
+        HRESULT result;
+    } io[] = {{1, flash - 0x100, S_OK}, {1, flash - 0x101, kMemErrArea}, {0, flash - 0x100, kMemErrArea}};
+    for (const auto& c : io) {
+        SCOPED_TRACE(::testing::Message() << "flag " << c.flag << std::hex << ", from " << c.start);
+        TheDevice().iio2 = {c.flag, flash - 0x100, flash + 0xFF};
+        EXPECT_EQ(c.result, server->CheckReadRange(c.start, flash + 0xF));
+        EXPECT_EQ(c.result, server->CheckWriteRange(c.start, flash + 0xF));
+    }
 }
 
 // On a protocol type 2 device without the firmware's reserved flash the RAM ends at 0x3FFF: its
@@ -455,6 +522,30 @@ TEST_F(MemoryCommandRoadsTest, AReadIsCutAtTheEdgesOfTheSystemArea) {
     }
 }
 
+// The engine's reads and writes reach the emulator in the access word of their unit: three bytes
+// travel as they are, and a unit of no size the emulator knows goes as bytes.
+TEST_F(MemoryCommandRoadsTest, EachUnitSizeReachesTheEmulatorAsItsAccessWord) {
+    const struct {
+        DWORD unit;
+        WORD access;
+    } cases[] = {{1, kSizeByte}, {2, kSizeWord}, {3, kSizeThreeRaw}, {4, kSizeLong}, {8, kSizeDouble}, {5, kSizeByte}};
+    const Bytes data = Ramp(24, 0x10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        SetTargetBytes(0x500, Bytes(24, 0));
+        firmware->ClearLog();
+        engine->WriteMemoryCommand(0x500, data.data(), c.unit, 24, 0);
+        engine->ReadMemoryCommand(0x500, 24, c.unit, 0);
+        EXPECT_EQ(0, ResponseStatus());
+        // The unit letter, in the access word's high byte.
+        const WORD unit = WORD(c.access & 0xFF00);
+        std::vector<std::pair<uint16_t, WORD>> accesses;
+        for (const auto& command : Commands())
+            accesses.emplace_back(command.code, WORD(command.access & 0xFF00));
+        EXPECT_EQ((std::vector<std::pair<uint16_t, WORD>>{{0x5A12, unit}, {0x5A11, unit}}), accesses);
+    }
+}
+
 // A read whose second piece the emulator refuses answers where it failed and how much it read before.
 TEST_F(MemoryCommandRoadsTest, AReadFailingPartWayCountsTheBytesBeforeTheFailure) {
     SetTargetBytes(0x500, Ramp(8, 0x40));
@@ -493,6 +584,22 @@ TEST_F(MemoryCommandRoadsTest, AFillEndingOnTheFirmwaresFirstByteNamesTheOverlap
     EXPECT_TRUE(std::any_of(output.begin() + std::ptrdiff_t(lines), output.end(), [](const std::string& line) {
         return line.find("0000F000h to 0000F000h") != std::string::npos;
     })) << ::testing::PrintToString(output);
+}
+
+// A fill of a PRG2 area switches its mode register on around the fill, and back off after it.
+TEST_F(MemoryCommandRoadsTest, AFillOfAPrg2AreaSwitchesItsModeRegisterAroundIt) {
+    linktest::DescribePrg2Area(TheDevice());
+    SetTargetBytes(0x30, {0x00});
+    TheMemoryAreaMap().RemoveAll();
+    const BYTE pattern = 0x5A;
+    firmware->ClearLog();
+    EXPECT_EQ(0, engine->FillCommand(0x9000, 0x900F, &pattern, 1, 0));
+    // The mode register is written twice: switched on before the fill, put back after it.
+    size_t writes = 0;
+    for (const auto& command : Commands())
+        writes += command.code == 0x5A12 && command.address == 0x30;
+    EXPECT_EQ(2u, writes);
+    EXPECT_EQ(0x00, TargetBytes(0x30, 1)[0]);
 }
 
 // A verify error whose read-back the emulator refuses names the refusal in the engine's text.

@@ -383,23 +383,30 @@ TEST_F(RunFaultsTest, AGoToAddressesPassesTheUsersBreakConditions) {
     TakeResponse();
 }
 
-// A sequential go option keeps its mode for the emulator also when the go, started on a breakpoint,
-// is continued after the first instruction.
+// Each sequential go option gives the emulator its mode (options 2 to 4: modes 3 to 5, each with
+// the channels before its last set), kept also when the go, started on a breakpoint, is continued
+// after the first instruction.
 TEST_F(RunFaultsTest, ASequentialGoKeepsItsModeWhenContinuedFromABreakpoint) {
-    for (const char* condition : {"BC1 PC=H'00000600", "BC2 PC=H'00000601"}) {
-        TheCommandEngine()->BcCommand(condition);
-        TakeResponse();
-    }
+    const char* const conditions[] = {"BC1 PC=H'00000600", "BC2 PC=H'00000601", "BC3 PC=H'00000602",
+                                      "BC4 PC=H'00000603"};
     SetBreakpoint(kStart);
     SetBreakpoint(kAfterCall + 1);
-    TheGoOption().mode = 2; // the first sequential mode, 3
-    Load();
-    RunToStop(&IZTExec2::Go);
-    EXPECT_EQ(kAfterCall + 1, Pc());
-    EXPECT_EQ(3u, EmulatorEventTable::transfer[0].field[kChannelSequenceMode]);
-    TheGoOption().mode = 0;
-    TheCommandEngine()->BcCommand("BC-");
-    TakeResponse();
+    for (const DWORD option : {2u, 3u, 4u}) {
+        SCOPED_TRACE(option);
+        const DWORD mode = option + 1;
+        for (DWORD channel = 0; channel + 1 < mode; ++channel) {
+            TheCommandEngine()->BcCommand(conditions[channel]);
+            TakeResponse();
+        }
+        TheGoOption().mode = option;
+        Load();
+        RunToStop(&IZTExec2::Go);
+        EXPECT_EQ(kAfterCall + 1, Pc());
+        EXPECT_EQ(mode, EmulatorEventTable::transfer[0].field[kChannelSequenceMode]);
+        TheGoOption().mode = 0;
+        TheCommandEngine()->BcCommand("BC-");
+        TakeResponse();
+    }
 }
 
 // A range step whose PC never leaves the range (the loop at its end) steps until halted; the halt

@@ -134,6 +134,7 @@ TEST_F(SingleStepTest, HostCarriedInstructionsAgreeWithTheTarget) {
         {"load from SB plus a byte", {0x7A, 0xBA, 0x04}, 0xFFFFFFFF, 3},
         {"load from FB minus two", {0x7A, 0xBB, 0xFE}, 0xFFFFFFFF, 3},
         {"load from A0 plus a word", {0x7A, 0xBC, 0x00, 0x01}, 0xFFFFFFFF, 4},
+        {"load from A1 plus a word", {0x7A, 0xBD, 0x10, 0x00}, 0xFFFFFFFF, 4},
         {"load from SB plus a word", {0x7A, 0xBE, 0x10, 0x00}, 0xFFFFFFFF, 4},
         {"store to R2", {0x7B, 0xB2}, 0xFFFFFFFF, 2},
         {"store to A1", {0x7B, 0xB7}, 0xFFFFFFFF, 2},
@@ -486,7 +487,7 @@ TEST_F(SingleStepTest, AnUnpluggedTargetEndsTheStepAndEmptiesTheReturnFrame) {
     EXPECT_EQ(kProgram, Pc());
 }
 
-TEST_F(SingleStepTest, AFlagLoadWhoseOperandCannotBeReadKeepsTheRegisters) {
+TEST_F(SingleStepTest, AFlagAccessWhoseOperandIsRefusedKeepsTheRegisters) {
     // The instruction comes from the flash image; the operand, in RAM, from the target, which
     // refuses the read.
     constexpr DWORD kInFlash = 0x8000;
@@ -499,6 +500,16 @@ TEST_F(SingleStepTest, AFlagLoadWhoseOperandCannotBeReadKeepsTheRegisters) {
     EXPECT_EQ(LinkWord('P', 'E'), engine->EmulateFlagInstruction(kInFlash));
     EXPECT_EQ(kInFlash, Pc());
     EXPECT_EQ(0x02u, Flags());
+    EXPECT_EQ(kEngineDone, EngineCommandState);
+
+    // A flag store whose operand the target refuses to take ends the same way.
+    ASSERT_EQ(0, Write(kSizeByte, kInFlash, {0x7B, 0xBF, 0x40, 0x06}));
+    CEmulatorPacket::ClearDirtyFlags();
+    SetTargetBytes(0x640, {0x11, 0x22});
+    firmware->ForceStatus(0x5A12, LinkWord('P', 'E'), 1);
+    EXPECT_EQ(LinkWord('P', 'E'), engine->EmulateFlagInstruction(kInFlash));
+    EXPECT_EQ(kInFlash, Pc());
+    EXPECT_EQ((std::vector<BYTE>{0x11, 0x22}), TargetBytes(0x640, 2));
     EXPECT_EQ(kEngineDone, EngineCommandState);
 }
 

@@ -75,6 +75,17 @@ TEST_F(TargetConfigComponentTest, WorkspaceWindowOffersSetupMenuDebugToolbarAndH
         {"Help > Emulator Help", true},
     };
     EXPECT_EQ(idle, States());
+    // Each setting item opens its dialog.
+    std::vector<std::string> captions;
+    for (const char* item : {"System...", "Emulator Setting...", "Start/Stop Function Setting..."}) {
+        SCOPED_TRACE(item);
+        std::optional<host::MenuBar::Item> setting = bar.Find(item);
+        ui.OnDialog([](platform::DialogActor& d) { d.Click(IDCANCEL); });
+        const size_t dialogs = ui.Dialogs().size();
+        EXPECT_TRUE(setting && bar.Choose(*setting));
+        if (ui.Dialogs().size() == dialogs + 1) captions.push_back(ui.Dialogs().back().caption);
+    }
+    EXPECT_EQ((std::vector<std::string>{"Configuration", "Emulator Setting", "Start/Stop Function Setting"}), captions);
     // Without start/stop function support the item stays disabled.
     TheDevice().supportStartStopFunc = 0;
     EXPECT_FALSE(States()["Setup > Emulator > Start/Stop Function Setting..."]);

@@ -11,6 +11,7 @@
 #include "target/core/TargetConfigComponent.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/frame/HostDataStore.h"
+#include "target/settings/TargetPlatform.h"
 
 namespace {
 
@@ -140,6 +141,30 @@ TEST_F(TargetHandlersTest, TheResourceTextTravelsAsWords) {
     EXPECT_EQ("R1 R2", map.GetResourceText());
 }
 
+// The memory map's setting commands open the platform's dialogs once the connection made it, and
+// nothing before.
+TEST_F(TargetHandlersTest, TheMemoryMapsSettingCommandsOpenThePlatformsDialogs) {
+    CEmulatorMemoryMap map(&ide.host, 0xFFFFF, 0xFFFFF);
+    using Command = void (CEmulatorMemoryMap::*)();
+    const Command commands[] = {&CEmulatorMemoryMap::ShowConfigurationSheet,
+                                &CEmulatorMemoryMap::ShowEmulatorSettingSheet,
+                                &CEmulatorMemoryMap::ShowStartStopFunctionDialog};
+    for (const Command command : commands)
+        (map.*command)();
+    EXPECT_TRUE(ui.Dialogs().empty());
+    auto settings = std::make_unique<CTargetPlatform>();
+    TheTargetPlatform() = settings.get();
+    std::vector<std::string> captions;
+    for (const Command command : commands) {
+        ui.OnDialog([](platform::DialogActor& d) { d.Click(IDCANCEL); });
+        (map.*command)();
+    }
+    TheTargetPlatform() = nullptr;
+    for (const auto& dialog : ui.Dialogs())
+        captions.push_back(dialog.caption);
+    EXPECT_EQ((std::vector<std::string>{"Configuration", "Emulator Setting", "Start/Stop Function Setting"}), captions);
+}
+
 TEST_F(TargetHandlersTest, HostRequestsAreRefused) {
     {
         CHostInterfaceHandler handler(&ide.host, 0);
@@ -153,6 +178,14 @@ TEST_F(TargetHandlersTest, HostRequestsAreRefused) {
         EXPECT_EQ(kTargetErrNotNow, face->Slot6(0, 0, 0));
         void* p = nullptr;
         EXPECT_EQ(E_NOINTERFACE, face->QueryInterface(IID_IZTarget, &p));
+        for (const IID& own : {IID_IUnknown, IID_IZTHostRequest}) {
+            EXPECT_EQ(S_OK, face->QueryInterface(own, &p));
+            EXPECT_EQ(static_cast<void*>(face), p);
+        }
+        void* reporter = nullptr;
+        EXPECT_EQ(S_OK, face->QueryInterface(IID_IZErrorReporter, &reporter));
+        EXPECT_TRUE(reporter);
+        EXPECT_NE(static_cast<void*>(face), reporter);
         // The component owns the handler: the IDE's references do not count.
         EXPECT_EQ(1u, face->AddRef());
         EXPECT_EQ(0u, face->Release());

@@ -82,6 +82,36 @@ TEST_F(TargetObjectTest, FacesOfTheTarget) {
     EXPECT_EQ(0u, static_cast<IZComponent*>(target)->Release());
 }
 
+// Connecting advises the target's workspace faces with the IDE; disconnecting withdraws them. A
+// component without its resource library beside it says so and is not connected.
+TEST_F(TargetObjectTest, ConnectingAdvisesTheWorkspaceFacesAndDisconnectingWithdrawsThem) {
+    RecordingTarget target;
+    IUnknown* const face = static_cast<IZWorkSpaceClient2*>(&target);
+    auto advised = [&](const IID& iid) {
+        for (const host::InterfaceRecord& c : ide.host.Clients())
+            if (c.iid == iid && c.face == face && c.active) return true;
+        return false;
+    };
+    EXPECT_EQ(E_FAIL, target.Connect(&ide.host, VARIANT_TRUE)) << "the test program's folder has no resources";
+    ASSERT_EQ(1u, ui.Boxes().size());
+    const std::string& said = ui.Boxes()[0].text;
+    EXPECT_EQ(0u, said.find("Error loading resource DLL ")) << said;
+    EXPECT_TRUE(said.ends_with("\\TarnexTesselExtRes.dll")) << said;
+    EXPECT_FALSE(advised(IID_IZWorkSpaceClient));
+    // The component's module lies in the installation's folder, beside its resource library.
+    AFX_MODULE_STATE* const state = AfxGetStaticModuleState();
+    const HINSTANCE instance = state->m_hCurrentInstanceHandle;
+    state->m_hCurrentInstanceHandle = targettest::ResourceLibrary();
+    const HRESULT connected = target.Connect(&ide.host, VARIANT_TRUE);
+    state->m_hCurrentInstanceHandle = instance;
+    ASSERT_EQ(S_OK, connected);
+    EXPECT_TRUE(advised(IID_IZWorkSpaceClient));
+    EXPECT_TRUE(advised(IID_IZWorkSpaceClient2));
+    EXPECT_EQ(S_OK, target.Disconnect(VARIANT_TRUE));
+    EXPECT_FALSE(advised(IID_IZWorkSpaceClient));
+    EXPECT_FALSE(advised(IID_IZWorkSpaceClient2));
+}
+
 TEST_F(TargetObjectTest, RegistersTheLibraryOfItsDeviceDescription) {
     EXPECT_EQ(S_OK, TheEmulatorTarget()->Register(&ide.registrar));
     ASSERT_EQ(1u, ide.registrar.targets.size());

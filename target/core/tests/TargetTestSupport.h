@@ -52,6 +52,21 @@ inline void UseComponentFolder(const std::string& unixFolder) {
     SetModuleDirectorySource(&ComponentFolderSource);
 }
 
+// A flash-write program of two records with a gap between them: two blocks, where the program must
+// fit one.
+inline constexpr char kTwoBlocks[] = "S107050000010203ED\r\nS107060004050607DC\r\nS9030500F7\r\n";
+
+// A component folder of the installation's files, with `file` replaced by `text` (left out when
+// `text` is null).
+inline std::string ComponentWith(const std::string& file, const char* text) {
+    std::string folder = platform::testing::MakeTempDir("component");
+    for (const auto& entry : std::filesystem::directory_iterator(platform::testing::BinDir()))
+        if (entry.path().filename() != file)
+            std::filesystem::create_symlink(entry.path(), folder + "/" + entry.path().filename().string());
+    if (text) platform::testing::WriteFile(folder + "/" + file, text);
+    return folder;
+}
+
 // The application object of the test program, named as the component (registration upper-cases
 // the name in place, so it lives in a writable buffer).
 inline void EnsureApplication() {

@@ -1,6 +1,7 @@
 // The branch-trace provider against the simulated target: the four branch-trace registers read
 // into the trace window's lines once after each stop, the instruction texts, and the faces the
 // trace window uses.
+#include <iterator>
 #include <string>
 
 #include "host/ComponentHost.h"
@@ -123,6 +124,19 @@ TEST_F(TraceProviderTest, ThreeByteRegistersAreEmptyWhenTheirLowTwentyBitsAreSet
     EXPECT_EQ("+000000\t0000\tBRANCH\t00023456\t", Line(1));
 }
 
+// A three-byte register that lies outside the span read (below the first, or past the last
+// register's end) gives no line.
+TEST_F(TraceProviderTest, ThreeByteRegistersOutsideTheSpanReadGiveNoLine) {
+    DeviceDescription& d = TheDevice();
+    d.traceBufSize = 3;
+    const DWORD registers[4] = {kRegisters, kRegisters + 6, kRegisters - 3, kRegisters + 3};
+    std::copy(std::begin(registers), std::end(registers), d.regTrcbr);
+    SetTargetBytes(kRegisters - 3, {0x11, 0x11, 0x01, 0x56, 0x34, 0x02, 0x00, 0x10, 0x01, 0x22, 0x22, 0x02});
+    ASSERT_EQ(2, Count());
+    EXPECT_EQ("-000001\t0001\tBRANCH\t00011000\t", Line(0));
+    EXPECT_EQ("+000000\t0000\tBRANCH\t00023456\t", Line(1));
+}
+
 // The disassembler is given as many bytes as its longest instruction has: 7 when it names no
 // length, and never more than the 256 that the read takes.
 TEST_F(TraceProviderTest, TheDisassemblerIsGivenItsLongestInstructionsBytes) {
@@ -159,6 +173,23 @@ TEST_F(TraceProviderTest, WithoutTheIdesRunStateTheBreakProcessorsRunningFlagHol
     ASSERT_EQ(S_OK, provider->OnEvent(&HostEventRunStarting));
     SetTargetBytes(kRegisters, {0x01, 0x00, 0x02, 0x00, 0xFF, 0xFF, 0xFF, 0xFF});
     EXPECT_EQ(2, Count());
+}
+
+// The span from the first register to the end of the last is read whole: one that fills the
+// 256-byte buffer exactly is read, one a byte longer or one whose last register lies below its
+// first is not read at all.
+TEST_F(TraceProviderTest, ARegisterSpanBeyondTheBufferOrBackwardsIsNotRead) {
+    SetTargetBytes(kRegisters, {0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    const struct {
+        DWORD last;
+        LONG lines;
+    } cases[] = {{kRegisters + 254, 1}, {kRegisters + 255, 0}, {kRegisters - 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        TheDevice().regTrcbr[3] = c.last;
+        ASSERT_EQ(S_OK, provider->OnEvent(&HostEventRunStarting));
+        EXPECT_EQ(c.lines, Count());
+    }
 }
 
 TEST_F(TraceProviderTest, TheMonitorsAreaIsNamedWithoutTheDisassembler) {
@@ -200,6 +231,8 @@ TEST_F(TraceProviderTest, TheWindowsFaces) {
     EXPECT_EQ(kUnsupported, provider->GetColumnAttribute(0, 5, &value));
     EXPECT_EQ(kUnsupported, provider->Command(0, 2));
     EXPECT_EQ(kUnsupported, provider->Slot6(0, 0));
+    EXPECT_EQ(kUnsupported, provider->Slot7(0, 0));
+    EXPECT_EQ(kUnsupported, provider->Slot8(0));
     EXPECT_EQ(kUnsupported, provider->Slot13(0));
     BSTR text = nullptr;
     EXPECT_EQ(S_OK, provider->GetColumnHeadings(0, &text));
