@@ -342,17 +342,16 @@ void CPageReSelectTarget::ReadReGenCpuData(CString& simulatorIoAddress, CStringA
     CStringArray keys;
     m_romModeNames.RemoveAll();
     if (settings.m_cpuSeries.Find("Kalyx") < 0 && defaultMode == kAbsent) {
+        // Profile keys match whatever their case: the mode's name stands in them as it is.
         CString mode = settings.m_operatingModeName;
-        CString upper = mode;
-        upper.MakeUpper();
         CString key;
         if (mode != "Normal") {
-            key.Format("%s_%s", upper.GetString(), sizeName.GetString());
+            key.Format("%s_%s", mode.GetString(), sizeName.GetString());
             defaultMode = ReadReGenCpuValue("Mode", "DEFAULT_MODE_" + key, kAbsent);
             romModes = ReadReGenCpuValue("Simulator", "ROM_MODE_" + key, kAbsent);
             if (defaultMode == kAbsent) {
-                defaultMode = ReadReGenCpuValue("Mode", "DEFAULT_MODE_" + upper, kAbsent);
-                romModes = ReadReGenCpuValue("Simulator", "ROM_MODE_" + upper, kAbsent);
+                defaultMode = ReadReGenCpuValue("Mode", "DEFAULT_MODE_" + mode, kAbsent);
+                romModes = ReadReGenCpuValue("Simulator", "ROM_MODE_" + mode, kAbsent);
             }
         } else {
             defaultMode = ReadReGenCpuValue("Mode", "DEFAULT_MODE_NORMAL", kAbsent);
