@@ -10,20 +10,34 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-class MemExtWriteBracketTest : public linktest::MemoryTest {};
+class MemExtWriteBracketTest : public linktest::MemoryTest {
+protected:
+    // A protocol type 2 device with its protect register at 0x0A; in processor mode 1 (`mode1`)
+    // the bracket puts that mode into the register at 0x04 for the access.
+    DeviceDescription& BracketDevice(bool mode1 = true) {
+        DeviceDescription& d = TheDevice();
+        d.protocolType = 2;
+        d.protectReg = 0x0A;
+        d.protectBit = 0x02;
+        d.processorMode0Reg = 0x04;
+        d.processorModeBit = 0x03;
+        TheMcuModeRecord().word[1] = mode1 ? 1 : 0;
+        return d;
+    }
+    // The memory-extension ranges of the MCU setting, each from its first to its last address.
+    void MemExtRanges(const std::vector<std::pair<DWORD, DWORD>>& ranges) {
+        McuModeRecord& mcu = TheMcuModeRecord();
+        mcu.word[9] = DWORD(ranges.size());
+        for (size_t i = 0; i < ranges.size(); ++i) {
+            mcu.word[10 + i] = ranges[i].first;
+            mcu.word[18 + i] = ranges[i].second;
+        }
+    }
+};
 
 TEST_F(MemExtWriteBracketTest, AMadeWriteClosesTheBracketItOpened) {
-    DeviceDescription& d = TheDevice();
-    d.protocolType = 2;
-    d.protectReg = 0x0A;
-    d.protectBit = 0x02;
-    d.processorMode0Reg = 0x04; // the bracket puts processor mode 1 there for the access
-    d.processorModeBit = 0x03;
-    McuModeRecord& mcu = TheMcuModeRecord();
-    mcu.word[1] = 1; // processor mode 1
-    mcu.word[9] = 1; // with a memory-extension range at 0x500 to 0x5FF
-    mcu.word[10] = 0x500;
-    mcu.word[18] = 0x5FF;
+    DeviceDescription& d = BracketDevice();
+    MemExtRanges({{0x500, 0x5FF}});
     SetTargetBytes(d.protectReg, {0x40});
     SetTargetBytes(d.processorMode0Reg, {0x80});
 
@@ -47,19 +61,8 @@ TEST_F(MemExtWriteBracketTest, AMadeWriteClosesTheBracketItOpened) {
 // memory-extension ranges, each from its own first to its own last address (a read that starts on a
 // range's last byte or holds a whole range included), and reads elsewhere without it.
 TEST_F(MemExtWriteBracketTest, AReadOpensTheBracketOnlyWhereItMeetsARange) {
-    DeviceDescription& d = TheDevice();
-    d.protocolType = 2;
-    d.protectReg = 0x0A;
-    d.protectBit = 0x02;
-    d.processorMode0Reg = 0x04;
-    d.processorModeBit = 0x03;
-    McuModeRecord& mcu = TheMcuModeRecord();
-    mcu.word[1] = 1;
-    mcu.word[9] = 2; // 0x500 to 0x5FF and 0x700 to 0x7FF
-    mcu.word[10] = 0x500;
-    mcu.word[11] = 0x700;
-    mcu.word[18] = 0x5FF;
-    mcu.word[19] = 0x7FF;
+    DeviceDescription& d = BracketDevice();
+    MemExtRanges({{0x500, 0x5FF}, {0x700, 0x7FF}});
     const struct {
         DWORD start, end;
         bool bracket;
@@ -81,13 +84,9 @@ TEST_F(MemExtWriteBracketTest, AReadOpensTheBracketOnlyWhereItMeetsARange) {
 // On protocol type 2 the MCU setting PM10 makes a read that meets the data flash (its first or its
 // last byte included) open the bracket too, without memory extension.
 TEST_F(MemExtWriteBracketTest, AReadOfTheDataFlashOpensTheBracketUnderPm10) {
-    DeviceDescription& d = TheDevice();
-    d.protocolType = 2;
-    d.protectReg = 0x0A;
-    d.protectBit = 0x02;
+    DeviceDescription& d = BracketDevice(false);
     d.datf = {1, 0x700, 0x7FF};
     McuModeRecord& mcu = TheMcuModeRecord();
-    mcu.word[1] = 0;
     const struct {
         DWORD pm10, prg2, start;
         bool bracket;
@@ -110,17 +109,8 @@ TEST_F(MemExtWriteBracketTest, AReadOfTheDataFlashOpensTheBracketUnderPm10) {
 // A fill of a memory-extension range whose bracket cannot be closed again fails as a whole, though
 // its bytes were written: the caller must not take the protect register for restored.
 TEST_F(MemExtWriteBracketTest, AFillWhoseBracketCannotBeClosedFails) {
-    DeviceDescription& d = TheDevice();
-    d.protocolType = 2;
-    d.protectReg = 0x0A;
-    d.protectBit = 0x02;
-    d.processorMode0Reg = 0x04;
-    d.processorModeBit = 0x03;
-    McuModeRecord& mcu = TheMcuModeRecord();
-    mcu.word[1] = 1;
-    mcu.word[9] = 1;
-    mcu.word[10] = 0x500;
-    mcu.word[18] = 0x5FF;
+    BracketDevice();
+    MemExtRanges({{0x500, 0x5FF}});
     const BYTE one = 0x5A;
     // The bracket reads the protect and processor-mode registers to open, the protect register to close.
     for (const bool closes : {true, false}) {
