@@ -230,6 +230,20 @@ TEST_F(SessionCpuPage, ASeriesWithoutModeDefinitionsStoresTheNormalMode) {
     EXPECT_EQ(Model().m_operatingMode, -1);
 }
 
+// Finish on the page stores the Vorta mode as Next does; another family has no modes to store.
+TEST_F(SessionCpuPage, FinishStoresTheModeOfTheVortaFamilyOnly) {
+    for (const int family : {int(FamilyVorta), int(FamilyKalyx)}) {
+        SCOPED_TRACE(family);
+        UseToolchain(family, "[KQ-7]\r\nNumber=1\r\n1=KQ7-20\r\n");
+        Settings().m_generatorFolder = Win(root);
+        Write("Profile/KQ7-20.pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+        Settings().m_addressSpace = 2;
+        Model().m_operatingMode = 5;
+        Run([&](DialogActor& d) { d.Click(CSessionSheet::IDC_FINISH); });
+        EXPECT_EQ(Settings().m_addressSpace, family == FamilyVorta ? -1 : 2);
+    }
+}
+
 // Another type lists the spaces of its own first mode.
 TEST_F(SessionCpuPage, AnotherTypeListsItsOwnSpaces) {
     UseVorta();

@@ -251,6 +251,7 @@ TEST_F(SourceGeneratorPage, TheTreeSortsTheFilesByTheToolchainsFileTypes) {
             return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
         };
         auto text = [&](HTREEITEM it) { return sxtest::TreeItemText(tree, it); };
+        EXPECT_EQ(next(nullptr, TVGN_ROOT), next(nullptr, TVGN_CARET)) << "the project is chosen first";
         for (HTREEITEM group = next(next(nullptr, TVGN_ROOT), TVGN_CHILD); group; group = next(group, TVGN_NEXT))
             for (HTREEITEM file = next(group, TVGN_CHILD); file; file = next(file, TVGN_NEXT))
                 files.push_back(text(group) + "/" + text(file));
