@@ -286,6 +286,7 @@ TEST_F(DebuggerOnlyWizard, TheOptionPageStepsThroughTheTargetsAndStoresTheirSett
         d.Click(IDC_NEXT);
         ASSERT_EQ(ui.Boxes().size(), boxes + 1);
         EXPECT_EQ(ui.Boxes().back().text, "The Configuration name field is empty.\nInput a Configuration name in the field.");
+        EXPECT_EQ(ui.Boxes().back().caption, "WARNING");
         EXPECT_EQ(d.Text(IDC_TARGET_NAME), "Tarnex");
         d.Type(IDC_CONFIGURATION, "Shared");
         d.Check(IDC_INITIAL, 1);
