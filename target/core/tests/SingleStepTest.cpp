@@ -320,6 +320,10 @@ TEST_F(SingleStepTest, AReturnFromInterruptIsSteppedWithItsInterruptsHeldOff) {
     EXPECT_EQ((std::vector<BYTE>{0x45, 0x00}), TargetBytes(kSp + 2, 2));
     EXPECT_FALSE(TheReturnFrame().Saved());
     EXPECT_EQ(1, engine->StepThroughReturn(0, kProgram)) << "nothing saved";
+    // The frame's high flag byte goes back without its top bit.
+    TheReturnFrame() = ReturnFrame{kSp, 0xC345};
+    ASSERT_EQ(0, engine->StepThroughReturn(0, kProgram));
+    EXPECT_EQ((std::vector<BYTE>{0x45, 0x43}), TargetBytes(kSp + 2, 2));
 
     // Only a return from interrupt is touched.
     Load({kNop});
