@@ -225,7 +225,7 @@ TEST_F(MemoryCommandTest, FillFailureTextsByUnit) {
         std::string text;
     } cases[] = {
         {1, 0x41, 0x42, "FAILED AT 00001234 WRITE=41 'A' READ=42 'B'"},
-        {2, 0x4142, 0x4344, "FAILED AT 00001234 WRITE=4142 'AB' READ=4344 'CD'"},
+        {2, 0x4142, 0x7E1F, "FAILED AT 00001234 WRITE=4142 'AB' READ=7E1F '~.'"}, // the printable edges
         {4, 0x41424344, 0x0A7F2021, "FAILED AT 00001234 WRITE=41424344 'ABCD' READ=0A7F2021 '.. !'"},
         {3, 0x414243, 0x414243, ""},
         {8, 0x41424344, 0x41424344, ""},
