@@ -24,6 +24,13 @@ protected:
         TheMcuModeRecord().word[1] = mode1 ? 1 : 0;
         return d;
     }
+    // The writes of the protect register since the log was cleared: two for a bracket opened and closed.
+    size_t ProtectWrites() {
+        size_t writes = 0;
+        for (const auto& c : Commands())
+            writes += c.code == 0x5A12 && c.address == TheDevice().protectReg;
+        return writes;
+    }
     // The memory-extension ranges of the MCU setting, each from its first to its last address.
     void MemExtRanges(const std::vector<std::pair<DWORD, DWORD>>& ranges) {
         McuModeRecord& mcu = TheMcuModeRecord();
@@ -48,10 +55,7 @@ TEST_F(MemExtWriteBracketTest, AMadeWriteClosesTheBracketItOpened) {
         engine->WriteMemoryCommand(0x500, data.data(), 1, 8, 0);
         EXPECT_EQ(0, ResponseStatus());
         EXPECT_EQ(data, TargetBytes(0x500, 8));
-        size_t protectWrites = 0;
-        for (const auto& c : Commands())
-            protectWrites += c.code == 0x5A12 && c.address == d.protectReg;
-        EXPECT_EQ(2u, protectWrites) << "opened and closed";
+        EXPECT_EQ(2u, ProtectWrites()) << "opened and closed";
         EXPECT_EQ(Bytes{0x40}, TargetBytes(d.protectReg, 1)) << "the old values are back";
         EXPECT_EQ(Bytes{0x80}, TargetBytes(d.processorMode0Reg, 1));
     }
@@ -61,7 +65,7 @@ TEST_F(MemExtWriteBracketTest, AMadeWriteClosesTheBracketItOpened) {
 // memory-extension ranges, each from its own first to its own last address (a read that starts on a
 // range's last byte or holds a whole range included), and reads elsewhere without it.
 TEST_F(MemExtWriteBracketTest, AReadOpensTheBracketOnlyWhereItMeetsARange) {
-    DeviceDescription& d = BracketDevice();
+    BracketDevice();
     MemExtRanges({{0x500, 0x5FF}, {0x700, 0x7FF}});
     const struct {
         DWORD start, end;
@@ -74,10 +78,7 @@ TEST_F(MemExtWriteBracketTest, AReadOpensTheBracketOnlyWhereItMeetsARange) {
         firmware->ClearLog();
         engine->ReadMemoryCommand(c.start, c.end - c.start + 1, 1, 0);
         EXPECT_EQ(0, ResponseStatus());
-        size_t protectWrites = 0;
-        for (const auto& command : Commands())
-            protectWrites += command.code == 0x5A12 && command.address == d.protectReg;
-        EXPECT_EQ(c.bracket ? 2u : 0u, protectWrites);
+        EXPECT_EQ(c.bracket ? 2u : 0u, ProtectWrites());
     }
 }
 
@@ -99,10 +100,7 @@ TEST_F(MemExtWriteBracketTest, AReadOfTheDataFlashOpensTheBracketUnderPm10) {
         firmware->ClearLog();
         engine->ReadMemoryCommand(c.start, 16, 1, 0);
         EXPECT_EQ(0, ResponseStatus());
-        size_t protectWrites = 0;
-        for (const auto& command : Commands())
-            protectWrites += command.code == 0x5A12 && command.address == d.protectReg;
-        EXPECT_EQ(c.bracket ? 2u : 0u, protectWrites);
+        EXPECT_EQ(c.bracket ? 2u : 0u, ProtectWrites());
     }
 }
 
