@@ -38,8 +38,9 @@ bool LoadText(LPCSTR path, std::string& text) {
     CloseHandle(file);
     if (!ok) return false;
     text.clear();
+    // A CR at the very end meets the string's terminator, never an LF.
     for (size_t i = 0; i < raw.size(); ++i)
-        if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) text += raw[i];
+        if (!(raw[i] == '\r' && raw[i + 1] == '\n')) text += raw[i];
     text += kEndMark;
     text += '\0';
     return true;
