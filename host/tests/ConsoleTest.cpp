@@ -51,6 +51,15 @@ protected:
     host::Console console{ide, out};
 };
 
+// The download benchmark stops on a failed load; the console says why.
+TEST(ConsoleLoadTest, ALibraryThatIsNotThereFailsTheLoadWithItsName) {
+    host::StandIn ide;
+    std::ostringstream out;
+    host::Console console{ide, out};
+    EXPECT_FALSE(console.Load(platform::testing::TestBinDir() + "/Nothing.dll"));
+    EXPECT_TRUE(Has(out.str(), "Nothing.dll")) << out.str();
+}
+
 TEST_F(ConsoleTest, CommandsAreCaseInsensitiveAndWrongArgumentsGiveTheUsage) {
     const struct {
         const char* line;
