@@ -244,10 +244,10 @@ TEST_F(ReSelectTargetPage, EditedRowsAreWrittenBackIntoTheEntryAndModel) {
     });
 }
 
-// A text row is written back quoted, beside the row edited.
+// A text row is written back quoted and a number row as it is, beside the row edited.
 TEST_F(ReSelectTargetPage, TextRowsAreWrittenBackQuoted) {
     ConfigurationRecord port{0, "Port", 0, "Port Probe", nullptr,
-                             "Port Probe=[S|\"Port\"|COM1] [C|\"Endian\"|\"Big\",\"Little\":0]\n"};
+                             "Port Probe=[S|\"Port\"|COM1] [C|\"Endian\"|\"Big\",\"Little\":0] [I|\"Speed\"|4]\n"};
     ConfigurationRecord* records[] = {&withoutTarget, &port, nullptr};
     Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
         d.Pick(1143, "Port Probe");
@@ -258,7 +258,7 @@ TEST_F(ReSelectTargetPage, TextRowsAreWrittenBackQuoted) {
         CString target, core, option;
         int selectable = 0;
         ASSERT_TRUE(Map().GetEntry("Release", target, core, selectable, option));
-        EXPECT_EQ(option, "[S|\"Port\"|\"COM1\"] [C|\"Endian\"|\"Big\",\"Little\":1]");
+        EXPECT_EQ(option, "[S|\"Port\"|\"COM1\"] [C|\"Endian\"|\"Big\",\"Little\":1] [I|\"Speed\"|4]");
     });
 }
 
