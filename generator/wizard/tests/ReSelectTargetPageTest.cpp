@@ -233,6 +233,7 @@ TEST_F(ReSelectTargetPage, EditedRowsAreWrittenBackIntoTheEntryAndModel) {
         ASSERT_TRUE(Map().GetEntry("Release", target, core, selectable, option));
         EXPECT_EQ(option, "[C|\"Endian\"|\"Big\",\"Little\":1] [X|\"Base\"|0x0] [F|\"Kind\"|E1]");
         EXPECT_EQ(target, kEmulator);
+        EXPECT_EQ(core, "core0");
         // The session still counts as one that had no target: shown again, it offers the target controls.
         EXPECT_EQ(selectable, 1);
         EXPECT_EQ(Model().GetTargetOptionValue(0, 0), "Little");
