@@ -89,6 +89,8 @@ TEST_F(CategoryPage, ButtonsLeaveTheRuntimeItemAndDisabledItemsAlone) {
         EXPECT_EQ(page.m_list.GetHorizontalExtent(), widest + 17);
         EXPECT_FALSE(page.m_list.IsEnabled(0));
         page.m_list.Enable(3, FALSE);
+        // Enable All checks again an item cleared by hand, the first after the runtime too.
+        d.CheckItem(1005, 1, false);
         d.Click(1006);
         for (int i = 0; i < 12; ++i) EXPECT_EQ(page.m_list.GetCheck(i), i == 3 ? 0 : 1) << i;
         d.Click(1007);

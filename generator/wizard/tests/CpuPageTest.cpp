@@ -211,6 +211,38 @@ TEST_F(CpuPage, ATesselFolderWithAnIllegalCharacterIsRefusedUnlessSupported) {
     }
 }
 
+// A version chosen on the open page is held to the same rule: the version whose profile does not
+// support such folders refuses it and disables the page at once.
+TEST_F(CpuPage, AVersionWithoutFolderSupportDisablesThePageAtOnce) {
+    const char* tessel = InstallTessel();
+    projectFolder = "C:\\Tessel Project";
+    const std::string profile = platform::testing::ReadFile(root + "/Corvane/Tessel/Profile/Tessel.ini");
+    Write("Corvane/Tessel/Profile/TesselSP.ini", profile + "\r\n[Directory Support]\r\nSP_Support=1\r\n");
+    std::string rows = platform::testing::ReadFile(root + "/PG.ini");
+    rows.replace(rows.find("[Standard project type]"), 0,
+                 "Toolchain Name 6=Corvane Tessel Standard Toolchain\r\nToolchain Version 6=2.0.0\r\n"
+                 "Profile Folder 6=Corvane\\Tessel\\Profile\r\nProfile Name 6=TesselSP.ini\r\n"
+                 "Generate File Folder 6=Corvane\\Tessel\\Template\r\n");
+    Write("PG.ini", rows);
+    keptVersions = {"1.0.0", "2.0.0"};
+    records.assign(2, records[0]);
+    pointers = {&records[0], &records[1], nullptr};
+    const int controls[] = {IDC_SERIES, CGeneratorSheet::IDC_NEXT, CGeneratorSheet::IDC_FINISH};
+    ui.OnDialog([&](DialogActor& d) {
+        EXPECT_EQ(d.Text(IDC_VERSIONS), "2.0.0");
+        for (int id : controls)
+            EXPECT_TRUE(d.Enabled(id)) << id;
+        d.Pick(IDC_VERSIONS, "1.0.0");
+        for (int id : controls)
+            EXPECT_FALSE(d.Enabled(id)) << id;
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run("Tessel", tessel, "Application"), -1);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text,
+              "An illegal character is used in the directory name, use only letters, digits or '_'.");
+}
+
 // Data whose series have no CPU types at all leaves "No items" in both lists.
 TEST_F(CpuPage, WithoutAnySeriesBothListsSayNoItems) {
     Install(kKalyx, {"9.0"}, "[KX-2]\r\n1=K2\r\n");

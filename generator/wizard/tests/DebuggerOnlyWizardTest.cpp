@@ -249,6 +249,10 @@ TEST_F(DebuggerOnlyWizard, TheOptionPageStepsThroughTheTargetsAndStoresTheirSett
         EXPECT_EQ(d.Text(IDC_CONFIGURATION), "Debug_Tarnex");
         EXPECT_EQ(d.Text(IDC_CORES), "<single core>");
         EXPECT_TRUE(d.Enabled(IDC_NEXT));
+        auto* options = static_cast<CListCtrl*>(d.Control(IDC_OPTIONS));
+        ASSERT_NE(options, nullptr);
+        for (int column : {0, 1})
+            EXPECT_EQ(sxtest::ColumnTitle(*options, column), column == 0 ? "Item" : "Value") << column;
 
         // Back with an empty name keeps the target shown, and the name for it.
         size_t boxes = ui.Boxes().size();

@@ -61,7 +61,8 @@ TEST_F(DebuggerOptionPage, AConfigurationNameKeepsThirtyTwoCharacters) {
     s.DoModal();
 }
 
-// Finish stores the configuration name shown for the target in the model.
+// The option list titles its value column "Setting"; Finish stores the configuration name shown for
+// the target in the model.
 TEST_F(DebuggerOptionPage, FinishStoresTheShownConfigurationName) {
     CGeneratorSheet& s = NewSheet(FamilyKalyx, ProjectApplication);
     CTargetSessionModel& model = *GetGeneratorContext()->m_targetModel;
@@ -72,6 +73,8 @@ TEST_F(DebuggerOptionPage, FinishStoresTheShownConfigurationName) {
     ui.OnDialog([&](DialogActor& d) {
         CPageDebuggerOption& page = *s.m_pageDebuggerOption;
         EXPECT_EQ(d.Text(1115), "Tarnex");
+        for (int column : {0, 1})
+            EXPECT_EQ(sxtest::ColumnTitle(page.m_options, column), column == 0 ? "Item" : "Setting") << column;
         d.Type(1115, "Mine");
         // The sheet's Finish reads the page's fields before the page finishes.
         page.UpdateData(TRUE);

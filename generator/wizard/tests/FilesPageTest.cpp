@@ -132,6 +132,27 @@ TEST_F(FilesPage, ApplicationsListThePlanFilesAndTakeTheirNewNames) {
               "start");
 }
 
+// Without the file type words the new names cannot be placed in the plan: the page is not left and
+// the plan keeps its names.
+TEST_F(FilesPage, WithoutTheTypeWordsThePageIsNotLeft) {
+    CGeneratorSheet& s = Make(ProjectApplication);
+    ui.OnDialog([&](DialogActor& d) {
+        EnterFilesPage(s);
+        d.ClickItem(1069, 0);
+        d.EditLabel(1069, 0, "start");
+        {
+            sxtest::ResourcesWithout texts(68);
+            s.SetActivePage(0);
+            EXPECT_EQ(s.GetActivePage(), s.m_pageFiles.get());
+        }
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    ASSERT_GT(s.m_generationTableCount, 0);
+    EXPECT_EQ(std::string(s.m_generationTable[0]->fields[GenerationFileRecord::BaseName].GetString()),
+              "resetprg");
+}
+
 // The plan's optional rows follow their choices: the I/O stream file is listed on Kalyx toolchains
 // from version 7 only, the real-time OS start-up file for its own start-up type only. The installed
 // plan names neither, so a copy of it names the main program's entry for one.

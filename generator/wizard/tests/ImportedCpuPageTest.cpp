@@ -130,6 +130,8 @@ TEST_F(ImportedCpuPage, TheSeriesTheCpuNamingSetsAgreeOnIsChosen) {
         {FamilyVorta, {{3, 0, ""}, {1, 11, ""}, {5, 11, ""}}, "Vorta/V1"},
         {FamilyVorta, {{0, 0, ""}, {4, 0, ""}, {2, 11, ""}}, "Vorta/V1"},
         {FamilyVorta, {{0, 0, ""}, {4, 11, ""}}, ""},
+        // The place after the last operating mode names none either.
+        {FamilyVorta, {{3, 26, ""}}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.family << " " << c.sets.size() << " " << c.chosen);

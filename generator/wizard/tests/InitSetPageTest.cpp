@@ -330,6 +330,32 @@ TEST_F(InitSetSetup, SetupNeedsTheEditorItsRegisterFileAndTheCSetupSource) {
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
+// A library in the editor's place that answers none of its entries: Setup says each missing entry,
+// the interface version's first, and no choice is kept.
+TEST_F(InitSetSetup, ALibraryWithoutTheEditorsEntriesSaysEachOneMissing) {
+    std::string folder = platform::testing::MakeTempDir("regmesh");
+    platform::testing::WriteFile(folder + "/Regmesh/CPU/KX-3/KX3A.dat", "");
+    module = LoadLibraryA(platform::ToWindowsPath(platform::testing::BinDir() + "/generator/ScaffexUi.dll").c_str());
+    ASSERT_NE(module, nullptr);
+    GetGeneratorApp().SetRegmeshModule(module);
+    GetGeneratorApp().m_hardwareSetupChoice = "earlier";
+    CGeneratorSheet& s = Make(FamilyKalyx, 7);
+    s.m_generatorFolder = platform::ToWindowsPath(folder).c_str();
+    Settings().m_cpuSeries = "KX-3";
+    Settings().m_cpuType = "KX3A";
+    ui.OnDialog([&](DialogActor& d) {
+        d.Pick(1091, "C/C++ source file");
+        d.Click(8007);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    GetGeneratorApp().SetRegmeshModule(nullptr);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Can't get the address of GetDLLInterfaceVersion\n",
+                                                    "Can't get the address of Edit\n",
+                                                    "Can't get the address of FreeOption\n"}));
+    EXPECT_EQ(std::string(GetGeneratorApp().m_hardwareSetupChoice.GetString()), "");
+}
+
 // First entered, the page offers the hardware setup sources whose templates exist: both, one of the
 // two, or none (then no source is chosen).
 TEST_F(InitSetPage, HardwareSetupDefaultsFollowTheTemplatesThatExist) {

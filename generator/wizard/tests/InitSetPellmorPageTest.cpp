@@ -209,6 +209,24 @@ TEST_F(GroupStartupPage, RomSizeChoosesTheSectionSuffix) {
     }
 }
 
+// Each ROM size has debugger sections of its own: another size brings its debugger's settings.
+TEST_F(GroupStartupPage, AnotherRomSizeBringsItsDebuggersSettings) {
+    Settings().m_fileSetKind = 2;
+    Settings().m_sectionSuffix = "R1";
+    CGeneratorSheet& s = Make(ProjectCStartupApplication,
+                              "[DebuggerVostra_R1]\r\nSupport=1\r\nDebuggerSetting=[S|FirmSize|800]\r\n"
+                              "[DebuggerVostra_R2]\r\nSupport=1\r\nDebuggerSetting=[S|FirmSize|A00]\r\n"
+                              "[CPU Information]\r\nROM_Type=R1,R2\r\n");
+    ui.OnDialog([&](DialogActor& d) {
+        d.Pick(8037, "Vostra");
+        EXPECT_EQ(d.Text(8025), "800");
+        d.Pick(8044, "R2");
+        EXPECT_EQ(d.Text(8025), "A00");
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+}
+
 // The ROM size shown is the first that begins with the project's own, case aside; else the first.
 TEST_F(GroupStartupPage, TheRomSizeShownIsTheFirstThatBeginsWithTheProjectsOwn) {
     const struct {
@@ -230,8 +248,20 @@ TEST_F(GroupStartupPage, TheRomSizeShownIsTheFirstThatBeginsWithTheProjectsOwn) 
     }
 }
 
-// The main-function list shows the kind the start-up options hold: a C main, or none.
+// The main-function list shows the kind the start-up options hold: a C main, a C++ main where the
+// toolchain offers one, or none.
 TEST_F(GroupStartupPage, MainFunctionShowsTheStoredKind) {
+    for (auto [kind, shown] : {std::pair{2, "C source file"}, {3, "C++ source file"}, {0, "None"}}) {
+        SCOPED_TRACE(shown);
+        CGeneratorSheet& s = Make(ProjectCStartupApplication, kVostraOnly, FamilyOstrel);
+        s.m_toolchainMajor = 5;
+        Settings().m_startup.m_mainFunctionKind = kind;
+        ui.OnDialog([&](DialogActor& d) {
+            EXPECT_EQ(d.Text(8012), shown);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
     for (int kind : {2, 0}) {
         SCOPED_TRACE(kind);
         CGeneratorSheet& s = Make(ProjectCStartupApplication, kVostraOnly);

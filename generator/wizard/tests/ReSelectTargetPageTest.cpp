@@ -232,6 +232,10 @@ TEST_F(ReSelectTargetPage, EditedRowsAreWrittenBackIntoTheEntryAndModel) {
         int selectable = 0;
         ASSERT_TRUE(Map().GetEntry("Release", target, core, selectable, option));
         EXPECT_EQ(option, "[C|\"Endian\"|\"Big\",\"Little\":1] [X|\"Base\"|0x0] [F|\"Kind\"|E1]");
+        EXPECT_EQ(target, kEmulator);
+        EXPECT_EQ(core, "core0");
+        // The session still counts as one that had no target: shown again, it offers the target controls.
+        EXPECT_EQ(selectable, 1);
         EXPECT_EQ(Model().GetTargetOptionValue(0, 0), "Little");
         // Another target's rows start without a chosen row, so Modify closes.
         d.ClickItem(1147, 0);
@@ -241,10 +245,10 @@ TEST_F(ReSelectTargetPage, EditedRowsAreWrittenBackIntoTheEntryAndModel) {
     });
 }
 
-// A text row is written back quoted, beside the row edited.
+// A text row is written back quoted and a number row as it is, beside the row edited.
 TEST_F(ReSelectTargetPage, TextRowsAreWrittenBackQuoted) {
     ConfigurationRecord port{0, "Port", 0, "Port Probe", nullptr,
-                             "Port Probe=[S|\"Port\"|COM1] [C|\"Endian\"|\"Big\",\"Little\":0]\n"};
+                             "Port Probe=[S|\"Port\"|COM1] [C|\"Endian\"|\"Big\",\"Little\":0] [I|\"Speed\"|4]\n"};
     ConfigurationRecord* records[] = {&withoutTarget, &port, nullptr};
     Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
         d.Pick(1143, "Port Probe");
@@ -255,7 +259,7 @@ TEST_F(ReSelectTargetPage, TextRowsAreWrittenBackQuoted) {
         CString target, core, option;
         int selectable = 0;
         ASSERT_TRUE(Map().GetEntry("Release", target, core, selectable, option));
-        EXPECT_EQ(option, "[S|\"Port\"|\"COM1\"] [C|\"Endian\"|\"Big\",\"Little\":1]");
+        EXPECT_EQ(option, "[S|\"Port\"|\"COM1\"] [C|\"Endian\"|\"Big\",\"Little\":1] [I|\"Speed\"|4]");
     });
 }
 

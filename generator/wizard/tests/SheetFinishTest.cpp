@@ -11,6 +11,8 @@
 #include "generator/wizard/pages/SummaryDialog.h"
 #include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
 
 namespace {
 using platform::DialogActor;
@@ -103,6 +105,23 @@ TEST_F(SheetFinish, TheHeapSizeIsCompletedForKindsThatWriteFiles) {
         Finish(IDOK);
         EXPECT_EQ(s.m_result, 0);
         EXPECT_EQ(s.m_pageInitSet->heapSize, c.heapSize);
+    }
+}
+
+// A confirmed summary puts the prefix the toolchain profile gives the series before the CPU type; a
+// series without one keeps the type as chosen.
+TEST_F(SheetFinish, TheCpuTypeTakesItsSeriesPrefix) {
+    std::string profile = platform::testing::MakeTempDir("prefix") + "/tc.ini";
+    platform::testing::WriteFile(profile, "[KX-3]\r\n0=R5F\r\n[KX-1]\r\n1=K1A\r\n");
+    for (auto [series, type] : {std::pair{"KX-3", "R5FKX3A"}, {"KX-1", "KX3A"}}) {
+        SCOPED_TRACE(series);
+        CGeneratorSheet& s = Open(ProjectLibrary, ProjectLibrary);
+        s.m_profilePath = platform::ToWindowsPath(profile).c_str();
+        s.m_pageCpu->m_seriesName = series;
+        s.m_pageCpu->m_cpuType = "KX3A";
+        Finish(IDOK);
+        EXPECT_EQ(s.m_result, 0);
+        EXPECT_EQ(s.m_pageCpu->m_cpuType, type);
     }
 }
 } // namespace

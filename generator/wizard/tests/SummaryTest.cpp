@@ -457,6 +457,34 @@ TEST_F(Summary, UnseenStartupPagesTakeTheStartupDefaultsBack) {
     }
 }
 
+// The Tessel group's stack page not yet shown takes the stack defaults back before the summary, and
+// the stack header is listed by the default user stack, not by a size set before.
+TEST_F(Summary, AnUnseenStackPageTakesTheStackDefaultsBack) {
+    for (const char* size : {"", "H'200"}) {
+        SCOPED_TRACE(size);
+        CGeneratorSheet& s = Make(FamilyTessel, ProjectApplication, 1);
+        GenerationFileRecord*& stack = s.m_records[CGeneratorSheetData::RecordStack];
+        if (!stack) stack = new GenerationFileRecord;
+        stack->fields[GenerationFileRecord::BaseName] = "cstartdef";
+        stack->fields[GenerationFileRecord::Extension] = "h";
+        stack->fields[GenerationFileRecord::Description] = "Stack and Heap Sizes";
+        s.AddPage(s.m_pageStackPellmor.get());
+        s.SetActivePage(s.GetPageCount() - 2);
+        CStartupOptionMap& startup = Context().m_projectSettings->m_startup;
+        startup.m_saved.userStackSize = size;
+        startup.m_saved.interruptStackSize = "H'80";
+        startup.m_stackChoice = 0;
+        startup.m_userStackSize = *size ? "" : "H'100";
+        startup.m_interruptStackSize = "H'40";
+        CString text = s.BuildSummaryText();
+        EXPECT_EQ(Has(text, "    Z:\\work\\demo\\cstartdef.h\r\n        Stack and Heap Sizes\r\n"), *size != '\0')
+            << text;
+        EXPECT_EQ(startup.m_stackChoice, 1);
+        EXPECT_EQ(s.m_pageStackPellmor->m_userStackSize, size);
+        EXPECT_EQ(s.m_pageStackPellmor->m_interruptStackSize, "H'80");
+    }
+}
+
 // The RTOS start-up file is listed only with the RTOS page's start-up type 2.
 TEST_F(Summary, RtosStartupFileFollowsTheStartupType) {
     for (int type : {2, 1, 3}) {

@@ -306,6 +306,10 @@ TEST_F(TargetCheckListTest, PresetAndTypeChangeKeepTheCpuWhereTheLabelListsIt) {
     act.Pick(1140, "KX-3");
     controls.OnTypeChange();
     EXPECT_EQ(Selected(cpu), kAllCpus);
+    // "All CPUs" filters nothing: the answer is empty even in a string that held a CPU before.
+    CString chosen = "KX3A";
+    cpu.GetSelectedCpu(chosen);
+    EXPECT_EQ(chosen, "");
 }
 
 } // namespace

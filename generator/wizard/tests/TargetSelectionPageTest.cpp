@@ -22,7 +22,7 @@ namespace {
 using platform::DialogActor;
 using Texts = std::vector<std::string>;
 
-enum : int { IDC_TARGETS = 1113, IDC_EXTERNAL_DEBUGGERS = 1114, IDC_TYPE_FILTER = 1140 };
+enum : int { IDC_TARGETS = 1113, IDC_EXTERNAL_DEBUGGERS = 1114, IDC_TYPE_FILTER = 1140, IDC_CPU_FILTER = 1142 };
 
 class TargetSelectionPage : public sxtest::SheetUiTest {
 protected:
@@ -70,6 +70,38 @@ TEST_F(TargetSelectionPage, TheProjectsSeriesNarrowsTheListAsThePageOpens) {
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(s.DoModal(), IDCANCEL);
+}
+
+// On both pages a type or CPU the user picks narrows the list at once; "All Targets" shows every
+// target again.
+TEST_F(TargetSelectionPage, PickedFiltersNarrowTheListAtOnce) {
+    std::string folder = platform::testing::MakeTempDir("targets");
+    platform::testing::WriteFile(folder + "/PG.ini", "[Target Filter]\r\n1=KX-3|Tarnex\r\n2=Probe|Orvi\r\n"
+                                                     "[Target CPU Filter]\r\n1=KX-3=KX3A\r\n");
+    GetGeneratorContext()->SetGeneratorFolder(platform::ToWindowsPath(folder).c_str());
+    emulator.options = "Target CPU (Tarnex Emulator) 1=KX-3=KX3F";
+    for (bool tessel : {false, true}) {
+        SCOPED_TRACE(tessel ? "Tessel" : "Taldrek");
+        CGeneratorSheet& s = tessel ? Make(FamilyTessel, TesselPage) : Make(FamilyKalyx, TaldrekPage);
+        ui.OnDialog([&](DialogActor& d) {
+            auto targets = [&] { return sxtest::ListItems(d.Find(IDC_TARGETS), false); };
+            EXPECT_EQ(d.Text(IDC_TYPE_FILTER), "All Targets");
+            EXPECT_EQ(targets(), (Texts{"Orvi Probe", "Tarnex Emulator"}));
+            d.Pick(IDC_TYPE_FILTER, "Probe");
+            EXPECT_EQ(targets(), Texts{"Orvi Probe"});
+            d.Pick(IDC_TYPE_FILTER, "KX-3");
+            EXPECT_EQ(targets(), Texts{"Tarnex Emulator"});
+            // The emulator names KX3F only.
+            d.Pick(IDC_CPU_FILTER, "KX3A");
+            EXPECT_EQ(sxtest::ListItems(d.Find(IDC_TARGETS), false), Texts{"No items"});
+            d.Pick(IDC_CPU_FILTER, "KX3F");
+            EXPECT_EQ(targets(), Texts{"Tarnex Emulator"});
+            d.Pick(IDC_TYPE_FILTER, "All Targets");
+            EXPECT_EQ(targets(), (Texts{"Orvi Probe", "Tarnex Emulator"}));
+            d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(s.DoModal(), IDCANCEL);
+    }
 }
 
 // The external debugger the project holds is the one shown.
