@@ -558,18 +558,26 @@ TEST_F(MemoryCommandRoadsTest, AReadFailingPartWayCountsTheBytesBeforeTheFailure
     EXPECT_EQ(Ramp(8, 0x40), ResponseData(8));
 }
 
-// A write whose second packet the emulator fails answers that packet's address as where it failed,
-// with the bytes written before it, and the value found there.
-TEST_F(MemoryCommandRoadsTest, AWriteFailingPartWayAnswersThePacketThatFailed) {
-    SetTargetBytes(0x540, {0x77});
-    const Bytes data(128, 0x5A);
-    firmware->ForceStatus(0x5A12, kLinkVerifyError, 1, 1);
-    engine->WriteMemoryCommand(0x500, data.data(), 1, 128, 1);
-    EXPECT_EQ(kLinkVerifyError, ResponseStatus());
-    EXPECT_EQ(0x540u, GetResponseField(kResponseLengthOffset));
-    EXPECT_EQ(0x40u, GetResponseField(kResponseCountOffset));
-    EXPECT_EQ(0x77u, GetResponseField(kResponseValueOffset));
-    EXPECT_EQ(Bytes(64, 0x5A), TargetBytes(0x500, 64));
+// A write whose second packet the emulator fails answers where it failed, with the bytes written
+// before it, and the value found there: the byte the firmware names, or the start of the write when
+// the firmware names a byte outside what was written.
+TEST_F(MemoryCommandRoadsTest, AWriteFailingPartWayAnswersWhereItFailed) {
+    const struct {
+        int32_t named; // the byte the firmware names, from the failing packet's address 0x540
+        DWORD at;
+        BYTE value;
+    } cases[] = {{0, 0x540, 0x77}, {-1, 0x53F, 0x5A}, {63, 0x57F, 0x77}, {64, 0x500, 0x5A}, {-0x41, 0x500, 0x5A}};
+    for (const auto& c : cases) {
+        SetTargetBytes(0x500, Bytes(128, 0x77));
+        const Bytes data(128, 0x5A);
+        firmware->ForceStatus(0x5A12, kLinkVerifyError, 1, 1, c.named);
+        engine->WriteMemoryCommand(0x500, data.data(), 1, 128, 1);
+        EXPECT_EQ(kLinkVerifyError, ResponseStatus()) << c.named;
+        EXPECT_EQ(c.at, GetResponseField(kResponseLengthOffset)) << c.named;
+        EXPECT_EQ(c.at - 0x500, GetResponseField(kResponseCountOffset)) << c.named;
+        EXPECT_EQ(c.value, GetResponseField(kResponseValueOffset)) << c.named;
+        EXPECT_EQ(Bytes(64, 0x5A), TargetBytes(0x500, 64)) << c.named;
+    }
 }
 
 // A fill whose range ends on the first byte of the firmware's area meets that one-byte segment too:
