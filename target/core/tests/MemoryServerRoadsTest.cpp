@@ -285,6 +285,22 @@ TEST_F(MemoryServerRoadsTest, AFillInProgramFlashModeSaysSoAndAnswersDone) {
     EXPECT_EQ("The current emulator mode is \"Program Flash.\"", ui.Boxes().back().text);
 }
 
+// A download switches the PRG2 area's mode register on for its whole length, and its end puts the
+// register back as it was.
+TEST_F(MemoryServerRoadsTest, ADownloadHoldsThePrg2AreaOpenUntilItsEnd) {
+    UseFlashWriteProgram();
+    linktest::DescribePrg2Area(TheDevice());
+    TheMemoryAreaMap().RemoveAll();
+    SetTargetBytes(0x30, {0x00});
+    const Bytes data(4, 0x33);
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(0x08, TargetBytes(0x30, 1)[0]);
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x603, 1, data.data()));
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+    EXPECT_EQ(data, TargetBytes(0x600, 4));
+    EXPECT_EQ(0x00, TargetBytes(0x30, 1)[0]);
+}
+
 // In the CPU rewrite mode the program may have rewritten its data flash: a download reads it into
 // the image as it starts. Memory outside the flash blocks is written as in any other mode.
 TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeRefreshesTheDataFlashImageAndWritesRam) {
