@@ -722,6 +722,23 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
     }
 }
 
+// A target without power whose user refuses the power prompt ends the boot as cancelled, not as
+// failed: the message has no help link, and the target stays unconnected.
+TEST_F(ConnectionTest, RefusingThePowerPromptCancelsTheBoot) {
+    WriteSession(Session(kModeEraseFlashAndConnect));
+    {
+        auto hold = device->Lock();
+        board->Registers().Set({.userPower = false});
+    }
+    const Outcome outcome =
+        InitializeAnswering([](platform::ScriptedUiDriver& local) { local.AnswerBox(IDCANCEL); });
+    EXPECT_EQ(E_FAIL, outcome.hr);
+    ASSERT_EQ(2u, outcome.plain.size()) << ::testing::PrintToString(outcome.plain);
+    EXPECT_EQ("Boot Canceled !", outcome.plain[1]);
+    EXPECT_EQ(outcome.linked.end(), std::find(outcome.linked.begin(), outcome.linked.end(), "Boot Failed !"));
+    EXPECT_FALSE(target.IsConnected());
+}
+
 // Without the flash-write program file only the connection's own attempt, which says so, gives the
 // driver up; the quiet attempt of a link recovery keeps it for the session.
 TEST_F(ConnectionTest, AQuietAttemptWithoutTheFlashWriteProgramKeepsTheDriver) {
