@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include "target/core/EmulatorMemory.h"
 #include "target/core/tests/RunTestSupport.h"
 
 namespace {
@@ -565,6 +566,26 @@ TEST_F(RunControlTest, TheRunsTalkToTheTargetOnlyUnderTheMemoryLock) {
     }
     EXPECT_LT(0, packets.load());
     EXPECT_EQ(0, unlocked.load());
+}
+
+// The run's hold is the memory server's own lock: while it is taken, no other thread gets the lock
+// that the IDE's memory requests take; once it is given back, they do.
+TEST_F(RunControlTest, TheRunsHoldKeepsOtherThreadsOutOfTheMemoryLock) {
+    auto otherThreadGetsIt = [] {
+        bool got = false;
+        std::thread other([&] {
+            got = TryEnterCriticalSection(&MemoryUnitLock()) != FALSE;
+            if (got) LeaveCriticalSection(&MemoryUnitLock());
+        });
+        other.join();
+        return got;
+    };
+    MemoryLockScope scope;
+    scope.Hold(true);
+    ASSERT_EQ(1, HeldMemoryLockCount());
+    EXPECT_FALSE(otherThreadGetsIt());
+    scope.Hold(false);
+    EXPECT_TRUE(otherThreadGetsIt());
 }
 
 // The IDE's docked windows update their commands once the run has started and again after the IDE
