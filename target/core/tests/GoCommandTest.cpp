@@ -150,6 +150,7 @@ TEST_F(GoCommandTest, ModesWithoutTheirChannelsAreRefusedBeforeTheEmulatorIsAske
         } else {
             EXPECT_EQ(0, status);
             EXPECT_EQ(DWORD(c.mode), EmulatorEventTable::transfer[0].field[kChannelSequenceMode]);
+            EXPECT_EQ(CMonitorResponseReader::kPromptRunning, TheResponseReader()->m_promptState);
         }
     }
 }
