@@ -318,6 +318,24 @@ TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeRefreshesTheDataFlashImageAndWrit
     server->NotifyDownload(VARIANT_FALSE);
 }
 
+// In the CPU rewrite mode the program owns its flash: a write into a flash block is refused with a
+// box and writes nothing, except in the data flash, which is written.
+TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeRefusesWritesIntoTheFlashButTheDataFlash) {
+    UseFlashWriteProgram();
+    SetEmulatorMode(kModeCpuRewrite);
+    DeviceDescription& d = TheDevice();
+    d.flas.start = 0x2000; // the data flash in the flash's span
+    ASSERT_EQ(1u, d.datf.flag);
+    const Bytes data = Ramp(4, 0x40);
+    const size_t boxes = ui.Boxes().size();
+    EXPECT_EQ(S_OK, server->WriteMemory(d.datf.start, d.datf.start + 3, 1, data.data()));
+    EXPECT_EQ(boxes, ui.Boxes().size()) << "the data flash is written";
+    EXPECT_EQ(data, ImageBytes(d.datf.start, 4));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x9000, 0x9003, 1, data.data()));
+    EXPECT_EQ(boxes + 1, ui.Boxes().size()) << "a flash block is refused";
+    EXPECT_NE(data, ImageBytes(0x9000, 4));
+}
+
 // While the program runs, the firmware of protocol types 0 and 1 cannot fill: a fill of more than
 // one unit says so and fills nothing; a fill of one unit is a plain write, and is made.
 TEST_F(MemoryServerRoadsTest, WhileRunningOnlyAOneUnitFillIsMade) {
