@@ -318,6 +318,23 @@ TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeRefreshesTheDataFlashImageAndWrit
     server->NotifyDownload(VARIANT_FALSE);
 }
 
+// A range overlaps the memory-extension ranges the processor mode record counts, and no others.
+TEST_F(MemoryServerRoadsTest, OnlyTheCountedMemoryExtensionRangesAreOverlapped) {
+    McuModeRecord& mcu = TheMcuModeRecord();
+    const McuModeRecord saved = mcu;
+    mcu = McuModeRecord{};
+    mcu.word[9] = 1;
+    mcu.word[10] = 0x500;
+    mcu.word[18] = 0x5FF;
+    const struct {
+        DWORD start, end;
+        int overlaps;
+    } cases[] = {{0x4F0, 0x4FF, 0}, {0x4F0, 0x500, 1}, {0x5FF, 0x610, 1}, {0x600, 0x610, 0}, {0x0, 0x10, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.overlaps, CEmulatorMemory::OverlapsMemExtArea(c.start, c.end)) << std::hex << c.start;
+    mcu = saved;
+}
+
 // In the CPU rewrite mode the program owns its flash: a write into a flash block is refused with a
 // box and writes nothing, except in the data flash, which is written.
 TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeRefusesWritesIntoTheFlashButTheDataFlash) {
