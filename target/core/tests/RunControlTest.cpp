@@ -522,6 +522,16 @@ TEST_F(RunControlTest, AGoToAddressesStopsAtItsAddressAndGivesTheUsersBreaksBack
     EXPECT_EQ(0, nonEmpty);
 }
 
+// A go to more addresses than there are channels sets breakpoints for the rest; a user's breakpoint
+// at one of those addresses is there again after the stop.
+TEST_F(RunControlTest, AGoToAddressesGivesBackTheUsersBreakpointAtOneOfItsAddresses) {
+    SetBreakpoint(0x604);
+    RunToAddresses({0x600, 0x601, 0x602, 0x603, 0x604, kAfterCall + 1});
+    EXPECT_EQ(kAfterCall + 1, Pc());
+    ASSERT_EQ(1, ThePcBreakTable().count);
+    EXPECT_EQ(0x604u, ThePcBreakTable().entries[0].address);
+}
+
 // The run worker talks to the target only while it holds the memory lock, so that the IDE's memory
 // requests never cut into its exchanges: every packet of a go, a halt and the steps comes while a
 // run's hold is taken, also those that keep the DMA control registers safe at each stop.
