@@ -400,7 +400,8 @@ TEST_F(ConnectionTest, AKeepFlashBootThatCannotReadTheFlashFails) {
     EXPECT_EQ(E_FAIL, target.Initialize(name));
     SysFreeString(name);
     EXPECT_NE(std::string::npos, status.find(" Flash memory reading ... NG")) << status;
-    EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), "Boot failed !")) << ::testing::PrintToString(shown);
+    // Said for the read, and once more for the boot it fails.
+    EXPECT_EQ((std::vector<std::string>{"Boot failed !", "Boot failed !"}), shown);
     EXPECT_FALSE(target.IsConnected());
     EXPECT_NE(std::string::npos, ReadSession().find("HIDE_DIALOG=0")) << ReadSession();
 }
