@@ -70,9 +70,9 @@ void FirmwareCommands::DropReplies(int packets) {
     std::lock_guard hold(mutex_);
     state_.noReply = packets;
 }
-void FirmwareCommands::ForceStatus(uint16_t code, uint16_t status, int packets, int after) {
+void FirmwareCommands::ForceStatus(uint16_t code, uint16_t status, int packets, int after, int32_t detailShift) {
     std::lock_guard hold(mutex_);
-    state_.forced[code] = {status, packets, after};
+    state_.forced[code] = {status, packets, after, detailShift};
 }
 void FirmwareCommands::SetProgrammingStatus(uint16_t status) {
     std::lock_guard hold(mutex_);
@@ -143,6 +143,7 @@ std::optional<Bytes> FirmwareCommands::Execute(const Bytes& packet, uint16_t cod
             return std::nullopt;
         }
         const uint16_t status = it->second.status;
+        detail += uint32_t(it->second.detailShift);
         if (--it->second.packets <= 0) state_.forced.erase(it);
         return Reply(code, status, detail, nullptr, 0);
     };

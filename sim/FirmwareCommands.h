@@ -43,6 +43,7 @@ public:
             uint16_t status;
             int packets; // left to answer with the status
             int after;   // answered as usual first
+            int32_t detailShift = 0; // added to the error detail
         };
         std::map<uint16_t, Forced> forced; // by command code
         uint16_t programmingStatus = 1;     // the answer to the flash programming request
@@ -59,8 +60,8 @@ public:
     void SetLogging(bool on);
     void DropReplies(int packets);
     // The next `packets` commands of `code` after the next `after` ones answer `status` (with the
-    // address as error detail).
-    void ForceStatus(uint16_t code, uint16_t status, int packets = 1, int after = 0);
+    // address as error detail, moved by `detailShift`: a verify error names the byte that differs).
+    void ForceStatus(uint16_t code, uint16_t status, int packets = 1, int after = 0, int32_t detailShift = 0);
     void SetProgrammingStatus(uint16_t status);
     // Read replies carry `bytes` more data than asked from now on (a firmware that overruns).
     void PadReadReplies(size_t bytes);

@@ -490,10 +490,7 @@ HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, B
         // Bytes the emulator refuses read as 0xFF; a lost link ends the read, and it fails.
         LinkStatusWord lost = 0;
         auto request = [&](DWORD address, DWORD count, DWORD unit, BYTE* out) {
-            if (lost) {
-                std::memset(out, 0xFF, count);
-                return;
-            }
+            if (lost) return; // the buffer already reads as erased memory there
             const LinkStatusWord status = ReadRequest(address, count, unit, out);
             if (status == kLinkTimeout || status == kLinkNoConnector) lost = status;
         };

@@ -292,6 +292,26 @@ TEST_F(BreakProcessingTest, AHardwareBreakStopClearsTheDevicesBreakHardware) {
         EXPECT_EQ(c.writes, writes);
         EngineCommandState = kEngineTaken;
     }
+
+    // An event-controller device has each channel of its event controller switched off.
+    Load({kNop, kNop, kBreakCode});
+    Request(2, kProgram);
+    ReportNextStopAs(kStopHardwareBreak);
+    Start(kRunGo);
+    std::vector<std::vector<DWORD>> programmed;
+    ThePacketNeighbours().programEventChannel = [&](int index, DWORD at, int enable) {
+        programmed.push_back({DWORD(index), at, DWORD(enable)});
+        return 1;
+    };
+    TheDevice().swti = 1;
+    TheDevice().addrBreak = 3;
+    for (int c = 0; c < 3; ++c)
+        EmulatorEventTable::transfer[c].field[kChannelAddress] = 0x700 + DWORD(c);
+    Poll();
+    ThePacketNeighbours().programEventChannel = nullptr;
+    TheDevice() = saved;
+    EXPECT_EQ((std::vector<std::vector<DWORD>>{{0, 0x700, 0}, {1, 0x701, 0}, {2, 0x702, 0}}), programmed);
+    EngineCommandState = kEngineTaken;
 }
 
 // At a software break, a device of protocol type 4 has the address-match interrupt of each enabled

@@ -539,6 +539,32 @@ TEST_F(CommandEngineTest, TheByteUnderABreakIsTheOneTheBreakCodeReplaced) {
     EXPECT_EQ((std::map<DWORD, BYTE>{{0x600, 0x00}, {0x700, 0x04}, {0x800, 0x00}, {0x900, 0x00}}), memory.bytes);
 }
 
+// A step marks at its start each enabled break-after condition whose masked address range holds the
+// step address, both edges included; a break-before condition is never marked.
+TEST_F(CommandEngineTest, AStepMarksTheBreakAfterConditionsWhoseRangeHoldsItsAddress) {
+    const struct {
+        DWORD address, option, step, breakBefore, marked;
+    } cases[] = {
+        {0x600, 0, 0x600, 0, 1}, // the one address of an unmasked condition
+        {0x601, 0, 0x600, 0, 0}, {0x5FF, 0, 0x600, 0, 0},
+        {0x602, 3, 0x600, 0, 1}, // lowest address of the masked range
+        {0x5FC, 3, 0x5FF, 0, 1}, // highest address of it
+        {0x5FC, 3, 0x600, 0, 0}, {0x604, 3, 0x603, 0, 0},
+        {0x600, 0, 0x600, 1, 0},
+    };
+    for (const auto& c : cases) {
+        EmulatorEventTable::Reset();
+        DWORD* f = EmulatorEventTable::edit[1].field;
+        f[kChannelEnabled] = 1;
+        f[kChannelAddressKind] = 2;
+        f[kChannelAddress] = c.address;
+        f[kChannelAddressOption] = c.option;
+        f[kChannelBreakBefore] = c.breakBefore;
+        EXPECT_EQ(0, engine->PrepareStepAt(c.step));
+        EXPECT_EQ(c.marked, f[kChannelAtStart]) << std::hex << c.address << "/" << c.option << " at " << c.step;
+    }
+}
+
 TEST_F(CommandEngineTest, AFailedInsertRestoresWhatWentInBefore) {
     CBreakpointWriter writer;
     memory.bytes = {{0x100, 0x11}, {0x200, 0x22}, {0x300, 0x33}};

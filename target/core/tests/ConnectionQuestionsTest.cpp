@@ -92,6 +92,23 @@ TEST_F(ConnectionQuestionsTest, TwoEmulatorsOfTheOneDriverAskForAChoice) {
     ExpectAChoiceBetweenTwoEmulators();
 }
 
+// The emulator the user chooses in the driver dialog is the one connected, and it is saved for the
+// next connection.
+TEST_F(ConnectionQuestionsTest, TheEmulatorChosenInTheDriverDialogIsSaved) {
+    Session(kModeKeepFlashAndConnect);
+    auto second = std::make_shared<sim::EmulatorDevice>(sim::kProductFirst, "TX0002");
+    ASSERT_TRUE(platform::usb::AttachDevice(1, second, "TX0002"));
+    sim::SimulatedBoard secondBoard(second, platform::testing::BinDir() + "/B1X-100.cnf", "B1X-104");
+    EXPECT_EQ(S_OK, Initialize([&] {
+        ui.OnDialog(CDriverDetailsDlg::IDD, [](platform::DialogActor& dialog) {
+            dialog.PickIndex(CDriverDetailsDlg::IDC_DRIVER, 1).PickIndex(CDriverDetailsDlg::IDC_CHANNEL, 1).Click(IDOK);
+        });
+    }));
+    EXPECT_TRUE(Shown("Please choose driver.")) << ::testing::PrintToString(shown);
+    EXPECT_NE(std::string::npos, ReadSession().find("Corvane Communications=USB interface,1,")) << ReadSession();
+    EXPECT_EQ(S_OK, TheEmulatorTarget()->Exit());
+}
+
 // The saved driver is no longer installed, so the user chooses; a chosen driver whose interface
 // cannot be made ends the connection there, before any boot is tried without a driver.
 TEST_F(ConnectionQuestionsTest, AChosenDriverWithoutItsInterfaceEndsTheConnection) {

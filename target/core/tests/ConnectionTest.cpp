@@ -400,7 +400,8 @@ TEST_F(ConnectionTest, AKeepFlashBootThatCannotReadTheFlashFails) {
     EXPECT_EQ(E_FAIL, target.Initialize(name));
     SysFreeString(name);
     EXPECT_NE(std::string::npos, status.find(" Flash memory reading ... NG")) << status;
-    EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), "Boot failed !")) << ::testing::PrintToString(shown);
+    // Said for the read, and once more for the boot it fails.
+    EXPECT_EQ((std::vector<std::string>{"Boot failed !", "Boot failed !"}), shown);
     EXPECT_FALSE(target.IsConnected());
     EXPECT_NE(std::string::npos, ReadSession().find("HIDE_DIALOG=0")) << ReadSession();
 }
@@ -720,6 +721,23 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
         }
         EXPECT_FALSE(target.IsConnected());
     }
+}
+
+// A target without power whose user refuses the power prompt ends the boot as cancelled, not as
+// failed: the message has no help link, and the target stays unconnected.
+TEST_F(ConnectionTest, RefusingThePowerPromptCancelsTheBoot) {
+    WriteSession(Session(kModeEraseFlashAndConnect));
+    {
+        auto hold = device->Lock();
+        board->Registers().Set({.userPower = false});
+    }
+    const Outcome outcome =
+        InitializeAnswering([](platform::ScriptedUiDriver& local) { local.AnswerBox(IDCANCEL); });
+    EXPECT_EQ(E_FAIL, outcome.hr);
+    ASSERT_EQ(2u, outcome.plain.size()) << ::testing::PrintToString(outcome.plain);
+    EXPECT_EQ("Boot Canceled !", outcome.plain[1]);
+    EXPECT_EQ(outcome.linked.end(), std::find(outcome.linked.begin(), outcome.linked.end(), "Boot Failed !"));
+    EXPECT_FALSE(target.IsConnected());
 }
 
 // Without the flash-write program file only the connection's own attempt, which says so, gives the

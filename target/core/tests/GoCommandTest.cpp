@@ -109,6 +109,19 @@ TEST_F(GoCommandTest, ABreakBeforeConditionAtTheStartIsLeftOutOfTheRun) {
     EXPECT_EQ(kProgram, EmulatorEventTable::transfer[0].field[kChannelAddress]);
 }
 
+// A go without breaks gives the emulator none of the conditions an earlier go took.
+TEST_F(GoCommandTest, AGoWithoutBreaksKeepsNoConditionOfTheGoBefore) {
+    EnableChannel(2, kProgram + 2);
+    Request(2, kProgram);
+    ASSERT_EQ(0, engine->GoCommand());
+    ASSERT_EQ(1u, EmulatorEventTable::transfer[2].field[kChannelEnabled]);
+    Load({0x04, 0x04, 0x04, 0x04, 0x04, 0x04});
+    Request(1, kProgram);
+    EXPECT_EQ(0, engine->GoCommand());
+    for (int c = 0; c < kEventChannels; ++c)
+        EXPECT_EQ(0u, EmulatorEventTable::transfer[c].field[kChannelEnabled]) << c;
+}
+
 TEST_F(GoCommandTest, ModesWithoutTheirChannelsAreRefusedBeforeTheEmulatorIsAsked) {
     struct Case {
         int mode;
@@ -137,6 +150,7 @@ TEST_F(GoCommandTest, ModesWithoutTheirChannelsAreRefusedBeforeTheEmulatorIsAske
         } else {
             EXPECT_EQ(0, status);
             EXPECT_EQ(DWORD(c.mode), EmulatorEventTable::transfer[0].field[kChannelSequenceMode]);
+            EXPECT_EQ(CMonitorResponseReader::kPromptRunning, TheResponseReader()->m_promptState);
         }
     }
 }

@@ -248,9 +248,13 @@ TEST_F(LinkRecoveryTest, TheResetPinQuestionRepeatsUntilThePinIsHighOrTheUserCan
     EXPECT_EQ(kLinkTimeout, word);
     ExpectCleared();
 
-    // The user raises the pin before pressing OK: the reset goes on and recovers.
+    // The user raises the pin before pressing OK: the reset goes on and recovers. Meanwhile the
+    // target is busy: a memory read at the question answers erased bytes without asking the target.
+    std::vector<BYTE> readMeanwhile(4, 0);
     HookedUi hooked(ui, [&](const platform::BoxRecord& box) {
-        if (box.text == kAskResetPin) SetBoard([](sim::EmulatorRegisters::Settings& s) { s.resetPinLow = false; });
+        if (box.text != kAskResetPin) return;
+        memory->ReadMemory(kRam, kRam + 3, 1, readMeanwhile.data());
+        SetBoard([](sim::EmulatorRegisters::Settings& s) { s.resetPinLow = false; });
     });
     boxes = ui.Boxes().size();
     const size_t resets = ResetRequests();
@@ -259,6 +263,7 @@ TEST_F(LinkRecoveryTest, TheResetPinQuestionRepeatsUntilThePinIsHighOrTheUserCan
     EXPECT_EQ((std::vector<std::string>{kAskReset, kAskResetPin}), BoxesFrom(boxes));
     EXPECT_GT(ResetRequests(), resets) << "reset through the emulator";
     EXPECT_FALSE(Status().IsLinkDown());
+    EXPECT_EQ(std::vector<BYTE>(4, 0xFF), readMeanwhile);
     ExpectCleared();
 }
 

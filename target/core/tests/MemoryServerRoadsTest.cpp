@@ -285,6 +285,22 @@ TEST_F(MemoryServerRoadsTest, AFillInProgramFlashModeSaysSoAndAnswersDone) {
     EXPECT_EQ("The current emulator mode is \"Program Flash.\"", ui.Boxes().back().text);
 }
 
+// A download switches the PRG2 area's mode register on for its whole length, and its end puts the
+// register back as it was.
+TEST_F(MemoryServerRoadsTest, ADownloadHoldsThePrg2AreaOpenUntilItsEnd) {
+    UseFlashWriteProgram();
+    linktest::DescribePrg2Area(TheDevice());
+    TheMemoryAreaMap().RemoveAll();
+    SetTargetBytes(0x30, {0x00});
+    const Bytes data(4, 0x33);
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(0x08, TargetBytes(0x30, 1)[0]);
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x603, 1, data.data()));
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+    EXPECT_EQ(data, TargetBytes(0x600, 4));
+    EXPECT_EQ(0x00, TargetBytes(0x30, 1)[0]);
+}
+
 // In the CPU rewrite mode the program may have rewritten its data flash: a download reads it into
 // the image as it starts. Memory outside the flash blocks is written as in any other mode.
 TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeRefreshesTheDataFlashImageAndWritesRam) {
@@ -300,6 +316,41 @@ TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeRefreshesTheDataFlashImageAndWrit
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
     EXPECT_EQ(rewritten, ImageBytes(0x2010, 4));
     server->NotifyDownload(VARIANT_FALSE);
+}
+
+// A range overlaps the memory-extension ranges the processor mode record counts, and no others.
+TEST_F(MemoryServerRoadsTest, OnlyTheCountedMemoryExtensionRangesAreOverlapped) {
+    McuModeRecord& mcu = TheMcuModeRecord();
+    const McuModeRecord saved = mcu;
+    mcu = McuModeRecord{};
+    mcu.word[9] = 1;
+    mcu.word[10] = 0x500;
+    mcu.word[18] = 0x5FF;
+    const struct {
+        DWORD start, end;
+        int overlaps;
+    } cases[] = {{0x4F0, 0x4FF, 0}, {0x4F0, 0x500, 1}, {0x5FF, 0x610, 1}, {0x600, 0x610, 0}, {0x0, 0x10, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.overlaps, CEmulatorMemory::OverlapsMemExtArea(c.start, c.end)) << std::hex << c.start;
+    mcu = saved;
+}
+
+// In the CPU rewrite mode the program owns its flash: a write into a flash block is refused with a
+// box and writes nothing, except in the data flash, which is written.
+TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeRefusesWritesIntoTheFlashButTheDataFlash) {
+    UseFlashWriteProgram();
+    SetEmulatorMode(kModeCpuRewrite);
+    DeviceDescription& d = TheDevice();
+    d.flas.start = 0x2000; // the data flash in the flash's span
+    ASSERT_EQ(1u, d.datf.flag);
+    const Bytes data = Ramp(4, 0x40);
+    const size_t boxes = ui.Boxes().size();
+    EXPECT_EQ(S_OK, server->WriteMemory(d.datf.start, d.datf.start + 3, 1, data.data()));
+    EXPECT_EQ(boxes, ui.Boxes().size()) << "the data flash is written";
+    EXPECT_EQ(data, ImageBytes(d.datf.start, 4));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x9000, 0x9003, 1, data.data()));
+    EXPECT_EQ(boxes + 1, ui.Boxes().size()) << "a flash block is refused";
+    EXPECT_NE(data, ImageBytes(0x9000, 4));
 }
 
 // While the program runs, the firmware of protocol types 0 and 1 cannot fill: a fill of more than
@@ -558,18 +609,26 @@ TEST_F(MemoryCommandRoadsTest, AReadFailingPartWayCountsTheBytesBeforeTheFailure
     EXPECT_EQ(Ramp(8, 0x40), ResponseData(8));
 }
 
-// A write whose second packet the emulator fails answers that packet's address as where it failed,
-// with the bytes written before it, and the value found there.
-TEST_F(MemoryCommandRoadsTest, AWriteFailingPartWayAnswersThePacketThatFailed) {
-    SetTargetBytes(0x540, {0x77});
-    const Bytes data(128, 0x5A);
-    firmware->ForceStatus(0x5A12, kLinkVerifyError, 1, 1);
-    engine->WriteMemoryCommand(0x500, data.data(), 1, 128, 1);
-    EXPECT_EQ(kLinkVerifyError, ResponseStatus());
-    EXPECT_EQ(0x540u, GetResponseField(kResponseLengthOffset));
-    EXPECT_EQ(0x40u, GetResponseField(kResponseCountOffset));
-    EXPECT_EQ(0x77u, GetResponseField(kResponseValueOffset));
-    EXPECT_EQ(Bytes(64, 0x5A), TargetBytes(0x500, 64));
+// A write whose second packet the emulator fails answers where it failed, with the bytes written
+// before it, and the value found there: the byte the firmware names, or the start of the write when
+// the firmware names a byte outside what was written.
+TEST_F(MemoryCommandRoadsTest, AWriteFailingPartWayAnswersWhereItFailed) {
+    const struct {
+        int32_t named; // the byte the firmware names, from the failing packet's address 0x540
+        DWORD at;
+        BYTE value;
+    } cases[] = {{0, 0x540, 0x77}, {-1, 0x53F, 0x5A}, {63, 0x57F, 0x77}, {64, 0x500, 0x5A}, {-0x41, 0x500, 0x5A}};
+    for (const auto& c : cases) {
+        SetTargetBytes(0x500, Bytes(128, 0x77));
+        const Bytes data(128, 0x5A);
+        firmware->ForceStatus(0x5A12, kLinkVerifyError, 1, 1, c.named);
+        engine->WriteMemoryCommand(0x500, data.data(), 1, 128, 1);
+        EXPECT_EQ(kLinkVerifyError, ResponseStatus()) << c.named;
+        EXPECT_EQ(c.at, GetResponseField(kResponseLengthOffset)) << c.named;
+        EXPECT_EQ(c.at - 0x500, GetResponseField(kResponseCountOffset)) << c.named;
+        EXPECT_EQ(c.value, GetResponseField(kResponseValueOffset)) << c.named;
+        EXPECT_EQ(Bytes(64, 0x5A), TargetBytes(0x500, 64)) << c.named;
+    }
 }
 
 // A fill whose range ends on the first byte of the firmware's area meets that one-byte segment too:

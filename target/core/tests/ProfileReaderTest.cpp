@@ -134,6 +134,12 @@ TEST_F(ProfileReaderTest, KeepsOneImageAndReloadsWhenAnotherFileIsRead) {
     EXPECT_STREQ("second", value);
     ReadIniString("A", "KEY1", "", value, sizeof value, m_path.c_str());
     EXPECT_STREQ("changed", value);
+
+    // The next load of the component reads the file as it is now, not the image of the last one.
+    platform::testing::WriteFile(m_folder + "/a.cnf", "[A]\nKEY1=edited between loads\n");
+    ResetTargetIdentity();
+    ReadIniString("A", "KEY1", "", value, sizeof value, m_path.c_str());
+    EXPECT_STREQ("edited between loads", value);
 }
 
 TEST_F(ProfileReaderTest, NumbersOfTheReader) {

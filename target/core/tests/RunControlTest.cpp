@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include "target/core/EmulatorMemory.h"
 #include "target/core/tests/RunTestSupport.h"
 
 namespace {
@@ -521,6 +522,16 @@ TEST_F(RunControlTest, AGoToAddressesStopsAtItsAddressAndGivesTheUsersBreaksBack
     EXPECT_EQ(0, nonEmpty);
 }
 
+// A go to more addresses than there are channels sets breakpoints for the rest; a user's breakpoint
+// at one of those addresses is there again after the stop.
+TEST_F(RunControlTest, AGoToAddressesGivesBackTheUsersBreakpointAtOneOfItsAddresses) {
+    SetBreakpoint(0x604);
+    RunToAddresses({0x600, 0x601, 0x602, 0x603, 0x604, kAfterCall + 1});
+    EXPECT_EQ(kAfterCall + 1, Pc());
+    ASSERT_EQ(1, ThePcBreakTable().count);
+    EXPECT_EQ(0x604u, ThePcBreakTable().entries[0].address);
+}
+
 // The run worker talks to the target only while it holds the memory lock, so that the IDE's memory
 // requests never cut into its exchanges: every packet of a go, a halt and the steps comes while a
 // run's hold is taken, also those that keep the DMA control registers safe at each stop.
@@ -565,6 +576,26 @@ TEST_F(RunControlTest, TheRunsTalkToTheTargetOnlyUnderTheMemoryLock) {
     }
     EXPECT_LT(0, packets.load());
     EXPECT_EQ(0, unlocked.load());
+}
+
+// The run's hold is the memory server's own lock: while it is taken, no other thread gets the lock
+// that the IDE's memory requests take; once it is given back, they do.
+TEST_F(RunControlTest, TheRunsHoldKeepsOtherThreadsOutOfTheMemoryLock) {
+    auto otherThreadGetsIt = [] {
+        bool got = false;
+        std::thread other([&] {
+            got = TryEnterCriticalSection(&MemoryUnitLock()) != FALSE;
+            if (got) LeaveCriticalSection(&MemoryUnitLock());
+        });
+        other.join();
+        return got;
+    };
+    MemoryLockScope scope;
+    scope.Hold(true);
+    ASSERT_EQ(1, HeldMemoryLockCount());
+    EXPECT_FALSE(otherThreadGetsIt());
+    scope.Hold(false);
+    EXPECT_TRUE(otherThreadGetsIt());
 }
 
 // The IDE's docked windows update their commands once the run has started and again after the IDE

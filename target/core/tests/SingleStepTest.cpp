@@ -331,6 +331,26 @@ TEST_F(SingleStepTest, AReturnFromInterruptIsSteppedWithItsInterruptsHeldOff) {
     EXPECT_FALSE(TheReturnFrame().Saved());
 }
 
+// A return from interrupt takes its frame from the user stack when the flags' U bit is set, and
+// from the interrupt stack otherwise, whatever the other flags are.
+TEST_F(SingleStepTest, AReturnFromInterruptTakesItsFrameFromTheStackTheFlagsName) {
+    constexpr DWORD kUserSp = 0x9E0, kInterruptSp = 0x9F0;
+    const struct {
+        DWORD flags, stack;
+    } cases[] = {{0x0080, kUserSp}, {0x0081, kUserSp}, {0x0001, kInterruptSp}, {0x0000, kInterruptSp}};
+    for (const auto& c : cases) {
+        ResetStepState();
+        Load({0xFB});
+        SetTargetBytes(kUserSp, {0x30, 0x05, 0x46, 0x00});
+        PushFrame(kInterruptSp, 0x530, 0x0045);
+        Cache()[kSlotStack - 1] = kUserSp;
+        Flags() = c.flags;
+        ASSERT_EQ(0, engine->StepThroughReturn(1, kProgram)) << c.flags;
+        EXPECT_EQ(c.stack, TheReturnFrame().stack) << c.flags;
+        EXPECT_EQ(c.stack == kUserSp ? 0x46u : 0x45u, TheReturnFrame().flags) << c.flags;
+    }
+}
+
 TEST_F(SingleStepTest, APendingStopStartsNoStep) {
     Load({0xFB, kNop});
     PushFrame(0x9F0, 0x530, kFlagInterrupt);

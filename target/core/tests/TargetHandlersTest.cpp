@@ -122,7 +122,8 @@ TEST_F(TargetHandlersTest, MemoryMapAnswersRangeAndTwoWholeMappings) {
     EXPECT_STREQ("A B C", CEmulatorMemoryMapBase::JoinWords(words));
 }
 
-// The session's resource text reaches the map as its words, and the map's words go back joined.
+// The session's resource and map texts reach the map as their words, and the map's words go back
+// joined; a map text the map already gives is not applied again.
 TEST_F(TargetHandlersTest, TheResourceTextTravelsAsWords) {
     struct WordMap : CEmulatorMemoryMap {
         using CEmulatorMemoryMap::CEmulatorMemoryMap;
@@ -134,11 +135,26 @@ TEST_F(TargetHandlersTest, TheResourceTextTravelsAsWords) {
             words.Add("R1");
             words.Add("R2");
         }
+        void ApplyMapWords(CStringArray& words) override {
+            std::vector<std::string> list;
+            for (INT_PTR i = 0; i < words.GetSize(); ++i)
+                list.emplace_back(words[i]);
+            mapApplied.push_back(list);
+        }
+        void FillMapWords(CStringArray& words) override {
+            words.Add("M1");
+            words.Add("M2");
+        }
         std::vector<std::string> applied;
+        std::vector<std::vector<std::string>> mapApplied;
     } map(&ide.host, 0xFFFFF, 0xFFFFF);
     map.SetResourceText(" A  B ");
     EXPECT_EQ((std::vector<std::string>{"A", "B"}), map.applied);
     EXPECT_EQ("R1 R2", map.GetResourceText());
+    map.SetMapText(" X  Y ");
+    map.SetMapText("M1 M2");
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"X", "Y"}}), map.mapApplied);
+    EXPECT_EQ("M1 M2", map.GetMapText());
 }
 
 // The memory map's setting commands open the platform's dialogs once the connection made it, and

@@ -205,6 +205,29 @@ TEST_F(TargetObjectTest, NoConfigurationForAnotherTargetName) {
     target.CTarget::Disconnect(VARIANT_TRUE);
 }
 
+// The library name of the component's description is read into a buffer of 128 characters: a name
+// of 127 is kept whole, a longer one gives its tail.
+TEST_F(TargetObjectTest, TheLibraryNameKeeps127Characters) {
+    const std::string description = platform::testing::ReadFile(platform::testing::BinDir() + "/TARNEXTESSEL.CNF");
+    const std::string line = "LIBRARY NAME=Tarnex Brindle1X";
+    ASSERT_NE(std::string::npos, description.find(line));
+    for (const size_t length : {size_t(127), size_t(128)}) {
+        std::string name;
+        for (size_t i = 0; i < length; ++i)
+            name += char('A' + i % 26);
+        std::string text = description;
+        text.replace(text.find(line), line.size(), "LIBRARY NAME=" + name);
+        targettest::UseComponentFolder(targettest::ComponentWith("TARNEXTESSEL.CNF", text.c_str()));
+        WriteSession(kHiddenSession);
+        RecordingTarget target;
+        target.CTarget::Connect(&ide.host, VARIANT_TRUE);
+        Initialize(target, "Tarnex Brindle1X");
+        EXPECT_EQ(length == 127 ? name : name.substr(2), GetLibraryName()) << length;
+        target.Exit();
+        target.CTarget::Disconnect(VARIANT_TRUE);
+    }
+}
+
 TEST_F(TargetObjectTest, WorkspaceVetoesFollowTheBusyFlag) {
     CEmulatorTarget* target = TheEmulatorTarget();
     for (const int busy : {0, 1}) {
