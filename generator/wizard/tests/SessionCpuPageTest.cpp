@@ -97,6 +97,29 @@ TEST_F(SessionCpuPage, OpeningResetsTheProjectsCpuChoices) {
     }
 }
 
+// Only the Vorta family has operating modes and address spaces: its page shows their lists and labels,
+// the other families' pages keep them hidden.
+TEST_F(SessionCpuPage, OnlyTheVortaPageShowsTheModesAndSpaces) {
+    enum : int { IDC_MODE_LABEL = 1076, IDC_SPACE_LABEL = 1077 };
+    const struct {
+        int family;
+        const char* profile;
+        const char* type;
+    } cases[] = {{FamilyKalyx, "[KX-3]\r\nNumber=1\r\n1=KX3A\r\n", "KX3A"},
+                 {FamilyVorta, "[V1]\r\nNumber=1\r\n1=V1-20\r\n", "V1-20"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        UseToolchain(c.family, c.profile);
+        Settings().m_generatorFolder = Win(root);
+        Write(std::string("Profile/") + c.type + ".pgd", "[CPU Type Data]\r\nHeap Size=1\r\n");
+        Run([&](DialogActor& d) {
+            for (int id : {int(IDC_MODE_LABEL), int(IDC_SPACE_LABEL), int(IDC_MODES), int(IDC_SPACES)})
+                EXPECT_EQ(IsWindowVisible(d.Find(id)) != FALSE, c.family == FamilyVorta) << id;
+        });
+        session.reset();
+    }
+}
+
 // Middle mode has only the two small spaces and Maximum only the two large ones, whatever else their
 // definitions describe.
 TEST_F(SessionCpuPage, EachModeOffersOnlyItsOwnSpaces) {
