@@ -52,6 +52,16 @@ protected:
         return *sheet;
     }
 
+    // The sheet's stack and heap header, as the summary lists it.
+    static constexpr const char* kStackHeaderLines = "    Z:\\work\\demo\\cstartdef.h\r\n        Stack and Heap Sizes\r\n";
+    static void UseStackHeader(CGeneratorSheet& s) {
+        GenerationFileRecord*& stack = s.m_records[CGeneratorSheetData::RecordStack];
+        if (!stack) stack = new GenerationFileRecord;
+        stack->fields[GenerationFileRecord::BaseName] = "cstartdef";
+        stack->fields[GenerationFileRecord::Extension] = "h";
+        stack->fields[GenerationFileRecord::Description] = "Stack and Heap Sizes";
+    }
+
 };
 
 TEST_F(Summary, LinesByProjectKindAndFamily) {
@@ -428,14 +438,10 @@ TEST_F(Summary, TesselStackHeaderFollowsTheUserStackSize) {
     for (const char* size : {"H'100", ""}) {
         SCOPED_TRACE(size);
         CGeneratorSheet& s = Make(FamilyTessel, ProjectApplication, 1);
-        GenerationFileRecord*& stack = s.m_records[CGeneratorSheetData::RecordStack];
-        if (!stack) stack = new GenerationFileRecord;
-        stack->fields[GenerationFileRecord::BaseName] = "cstartdef";
-        stack->fields[GenerationFileRecord::Extension] = "h";
-        stack->fields[GenerationFileRecord::Description] = "Stack and Heap Sizes";
+        UseStackHeader(s);
         s.m_pageStackPellmor->m_userStackSize = size;
         CString text = s.BuildSummaryText();
-        EXPECT_EQ(Has(text, "    Z:\\work\\demo\\cstartdef.h\r\n        Stack and Heap Sizes\r\n"), *size != '\0')
+        EXPECT_EQ(Has(text, kStackHeaderLines), *size != '\0')
             << text;
     }
 }
@@ -463,11 +469,7 @@ TEST_F(Summary, AnUnseenStackPageTakesTheStackDefaultsBack) {
     for (const char* size : {"", "H'200"}) {
         SCOPED_TRACE(size);
         CGeneratorSheet& s = Make(FamilyTessel, ProjectApplication, 1);
-        GenerationFileRecord*& stack = s.m_records[CGeneratorSheetData::RecordStack];
-        if (!stack) stack = new GenerationFileRecord;
-        stack->fields[GenerationFileRecord::BaseName] = "cstartdef";
-        stack->fields[GenerationFileRecord::Extension] = "h";
-        stack->fields[GenerationFileRecord::Description] = "Stack and Heap Sizes";
+        UseStackHeader(s);
         s.AddPage(s.m_pageStackPellmor.get());
         s.SetActivePage(s.GetPageCount() - 2);
         CStartupOptionMap& startup = Context().m_projectSettings->m_startup;
@@ -477,7 +479,7 @@ TEST_F(Summary, AnUnseenStackPageTakesTheStackDefaultsBack) {
         startup.m_userStackSize = *size ? "" : "H'100";
         startup.m_interruptStackSize = "H'40";
         CString text = s.BuildSummaryText();
-        EXPECT_EQ(Has(text, "    Z:\\work\\demo\\cstartdef.h\r\n        Stack and Heap Sizes\r\n"), *size != '\0')
+        EXPECT_EQ(Has(text, kStackHeaderLines), *size != '\0')
             << text;
         EXPECT_EQ(startup.m_stackChoice, 1);
         EXPECT_EQ(s.m_pageStackPellmor->m_userStackSize, size);
