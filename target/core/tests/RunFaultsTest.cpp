@@ -366,6 +366,34 @@ TEST_F(RunFaultsTest, AHaltEndsAStepOutInsideACallThatNeverReturns) {
     EXPECT_EQ("+++:BREAK KEY", Exec()->GetLastBreakMessage());
 }
 
+// A step out the run control stops as it goes (the connection ends) ends in the step it was
+// stepping: the stop's report is that step's cause, not the report of the stop before the step out.
+TEST_F(RunFaultsTest, AStepOutStoppedAsTheRunControlGoesReportsItsLastStep) {
+    struct Hearing {
+        host::ComponentHost& host;
+        IZComponent* component;
+        ~Hearing() { host.RemoveComponent(component); }
+    } hearing{ide.host, static_cast<IZComponent*>(Target())};
+    ide.host.AddComponent(hearing.component);
+    Load(kCall);
+    RunToAddresses({kSub});
+    ASSERT_EQ(kSub, Pc());
+    ASSERT_NE("+++:BREAK KEY", Output().back());
+    // The routine's second instruction calls the loop: its step never ends by itself.
+    const BYTE callLoop[3] = {0xF5, BYTE(kLoop), BYTE(kLoop >> 8)};
+    ASSERT_EQ(S_OK, memory->WriteMemory(kSub + 1, kSub + 3, 1, callLoop));
+    const size_t stops = Count(HostEventRunStopped);
+    const size_t runs = Runner().runs.size();
+    ASSERT_EQ(S_OK, exec->StepOut());
+    // The first instruction's step, then the call's.
+    ASSERT_TRUE(targettest::WaitAsTheIde(
+        [&] { return Runner().runs.size() >= runs + 2 && Runner().running && Exec()->IsWaiting(); }, kWaitMs));
+    Exec()->StopWorker();
+    EXPECT_EQ(stops + 1, Count(HostEventRunStopped));
+    EXPECT_EQ(kLoop, Pc());
+    EXPECT_EQ("+++:BREAK KEY", Output().back());
+}
+
 // A go to addresses breaks only at its own addresses: a user's break condition in a channel it does
 // not take is off for that run and back afterwards.
 TEST_F(RunFaultsTest, AGoToAddressesPassesTheUsersBreakConditions) {
