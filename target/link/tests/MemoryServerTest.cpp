@@ -304,14 +304,26 @@ TEST_F(MemoryServerTest, WritesAndFillsTheEmulatorRefusesOrLosesFail) {
         }
         TheEmulatorSession()->Status().SetConnected(TRUE);
     }
-    // A write split at the area map stops at its first refused piece.
+    // A write or fill split at the area map stops at its first refused piece: the piece after it is
+    // not asked for, and the failure is the refusal's.
     SplitMapAt0x503();
-    SetTargetBytes(0x500, Bytes(8, 0));
-    firmware->ClearLog();
-    firmware->ForceStatus(0x5A12, kLinkRefused);
-    EXPECT_TRUE(FAILED(server->WriteMemory(0x500, 0x507, 1, data.data())));
-    EXPECT_EQ(1u, PacketsOf(0x5A12));
-    EXPECT_EQ(Bytes(8, 0), TargetBytes(0x500, 8));
+    const struct {
+        const char* what;
+        std::function<HRESULT()> call;
+    } split[] = {
+        {"write", [&] { return server->WriteMemory(0x500, 0x507, 1, data.data()); }},
+        {"fill", [&] { return server->FillMemory(0x500, 0x507, 1, &pattern); }},
+    };
+    for (const auto& c : split) {
+        SetTargetBytes(0x500, Bytes(8, 0));
+        firmware->ClearLog();
+        firmware->ForceStatus(0x5A12, kLinkRefused);
+        const HRESULT hr = c.call();
+        EXPECT_TRUE(FAILED(hr)) << c.what;
+        EXPECT_EQ("*** 18:Invalid address", ErrorText(hr)) << c.what;
+        EXPECT_EQ(1u, PacketsOf(0x5A12)) << c.what;
+        EXPECT_EQ(Bytes(8, 0), TargetBytes(0x500, 8)) << c.what;
+    }
     // The same text is registered once.
     firmware->ForceStatus(0x5A12, kLinkRefused);
     const HRESULT first = server->WriteMemory(0x600, 0x600, 1, data.data());
