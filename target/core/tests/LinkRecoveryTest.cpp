@@ -292,6 +292,24 @@ TEST_F(LinkRecoveryTest, AUserPowerCycleBootsTheTargetAgain) {
     }
 }
 
+// With the reset road switched off, a protocol type 3 device is recovered by the power-on road: the
+// boot that keeps the flash (reset 1) is followed by the emulator's reset 3 of the target, before
+// the reset that ends every recovery (reset 4 on this protocol type).
+TEST_F(LinkRecoveryTest, ThePowerOnRoadOfAProtocolType3DeviceAsksForReset3AfterTheBoot) {
+    ConnectTo("B1X-318", "[Recovery]\r\nEnableReset=0\r\n", "B1X-300");
+    ASSERT_EQ(3u, TheDevice().protocolType);
+    ASSERT_EQ(1, TheEmulatorTarget()->PowerOn());
+    const size_t boxes = ui.Boxes().size();
+    const size_t resets = ResetRequests();
+    Answer({IDOK});
+    EXPECT_EQ(1, RecoverFromTimeout());
+    EXPECT_EQ(std::vector<std::string>{kAskReset}, BoxesFrom(boxes));
+    EXPECT_EQ((std::vector<uint16_t>{1, 3, 4}), ResetRequestsFrom(resets));
+    EXPECT_FALSE(Status().IsLinkDown());
+    EXPECT_TRUE(ReadsBack());
+    ExpectCleared();
+}
+
 // The protocol type 0 device has neither the reset nor the power-on road: after the user's power
 // cycle it is booted again with its flash erased and gets the flash-write program.
 TEST_F(LinkRecoveryTest, AProtocolTypeZeroDeviceIsBootedAgainAfterThePowerCycle) {

@@ -535,6 +535,39 @@ TEST_F(MemoryServerRoadsTest, WithoutTheReservedFlashTheRamEndsAt0x3FFF) {
     }
 }
 
+// While the MCU settings leave the firmware's reserved flash switched on, a protocol type 2 device
+// gives the flash from the top of the firmware's linked block up to 0xCFFFF to the firmware: that
+// area is refused for reads and writes from its first byte, also when the linked block is block 0.
+TEST_F(MemoryServerRoadsTest, TheFirmwaresLinkedFlashBlockIsRefusedFromItsTop) {
+    TheMemoryAreaMap().RemoveAll();
+    DeviceDescription& d = TheDevice();
+    d.flashBlock = 0;
+    d.protocolType = 2;
+    d.internalRsv = 1;
+    d.fir2.end = 0x7FFF;
+    d.flas.start = 0x8000;
+    d.maxAddr = 0xFFFFF;
+    d.topTable[0] = 0xC0000;
+    d.topTable[1] = 0xB0000;
+    const struct {
+        DWORD linked, block, mcu, address;
+        HRESULT result;
+    } cases[] = {
+        {1, 0, 0, 0xBFFFF, S_OK},       {1, 0, 0, 0xC0000, kMemErrArea}, {1, 0, 0, 0xCFFFF, kMemErrArea},
+        {1, 0, 0, 0xD0000, S_OK},       {1, 1, 0, 0xB0000, kMemErrArea}, {1, 1, 0, 0xAFFFF, S_OK},
+        {0, 0, 0, 0xC0000, S_OK},       {1, 0, 1, 0xC0000, S_OK}, // not linked, or switched off
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "linked " << c.linked << ", block " << c.block << ", mcu " << c.mcu
+                                          << std::hex << ", at " << c.address);
+        d.firmLinkedBlock[0] = c.linked;
+        d.firmLinkedBlock[1] = c.block;
+        TheMcuModeRecord().word[3] = c.mcu;
+        EXPECT_EQ(c.result, server->CheckReadRange(c.address, c.address));
+        EXPECT_EQ(c.result, server->CheckWriteRange(c.address, c.address));
+    }
+}
+
 // A range that ends inside a unit is read no further than its last byte: the bytes of that last
 // part-unit that the range holds are those at their places in the unit order.
 TEST_F(MemoryServerRoadsTest, ARangeEndingInsideAUnitIsReadWithinItsBuffer) {

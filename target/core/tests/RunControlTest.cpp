@@ -348,6 +348,35 @@ TEST_F(RunControlTest, ARunningTargetRefusesEveryRequestButHalt) {
     EXPECT_EQ(kTargetErrNotNow, exec->Halt()) << "nothing to halt";
 }
 
+// A worker that was accepted but has not begun its run yet keeps the target busy without it running:
+// the requests made then are refused as under a running program and leave the request the worker
+// is about to handle untouched, so the go goes on as a go.
+TEST_F(RunControlTest, AnAcceptedRunNotYetStartedRefusesEveryRequestButHalt) {
+    Load(kLoop);
+    {
+        // The worker takes the memory lock before its run begins: held here, it waits at that point.
+        MemoryLockScope scope;
+        scope.Hold(true);
+        ASSERT_EQ(S_OK, exec->Go());
+        ASSERT_TRUE(Target()->IsBusy());
+        const size_t outputs = Output().size();
+        EXPECT_EQ(kTargetErrNotNow, exec->Go());
+        EXPECT_EQ(kTargetErrNotNow, exec->StepIn());
+        EXPECT_EQ(kTargetErrNotNow, exec->StepOver());
+        EXPECT_EQ(kTargetErrNotNow, exec->StepOut());
+        EXPECT_EQ(kTargetErrNotNow, exec->ResetGo());
+        EXPECT_EQ(kTargetErrNotNow, exec->StepOverCount(LONG(kStart), LONG(kLoop)));
+        EXPECT_FALSE(Running()) << "the worker has not begun its run";
+        EXPECT_EQ(kRunRequestGo, Exec()->GetRunRequest()->kind.load());
+        EXPECT_EQ(outputs, Output().size()) << "a refusal writes nothing";
+    }
+    WaitUntilRunning();
+    EXPECT_EQ(kRunRequestGo, Exec()->GetRunRequest()->kind.load());
+    EXPECT_EQ(1u, Runner().runs.size());
+    Halt();
+    EXPECT_EQ(kLoop, Pc());
+}
+
 // The entries refuse a run the target cannot take, before any run starts, and say why: a stack
 // pointer or program counter beyond the memory map, steps in the user break-condition mode, every
 // run and the reset in Program Flash mode.
