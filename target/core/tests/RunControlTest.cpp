@@ -669,13 +669,7 @@ TEST_F(RunControlTest, TheDockedWindowsUpdateTheirCommandsAfterTheStop) {
 // at the stop the stop's cause, which also goes to the output.
 TEST_F(RunControlTest, TheStatusBarShowsTheRunAndTheOutputTheStopsCause) {
     host::MainWindow main;
-    // The target hears the run's events as the IDE delivers them to its components.
-    struct Hearing {
-        host::ComponentHost& host;
-        IZComponent* component;
-        ~Hearing() { host.RemoveComponent(component); }
-    } hearing{ide.host, static_cast<IZComponent*>(Target())};
-    ide.host.AddComponent(hearing.component);
+    TargetHearing hearing(ide.host, static_cast<IZComponent*>(Target()));
     Load(kLoop);
     ASSERT_EQ(S_OK, exec->Go());
     WaitUntilRunning();

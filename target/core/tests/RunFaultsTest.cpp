@@ -369,12 +369,7 @@ TEST_F(RunFaultsTest, AHaltEndsAStepOutInsideACallThatNeverReturns) {
 // A step out the run control stops as it goes (the connection ends) ends in the step it was
 // stepping: the stop's report is that step's cause, not the report of the stop before the step out.
 TEST_F(RunFaultsTest, AStepOutStoppedAsTheRunControlGoesReportsItsLastStep) {
-    struct Hearing {
-        host::ComponentHost& host;
-        IZComponent* component;
-        ~Hearing() { host.RemoveComponent(component); }
-    } hearing{ide.host, static_cast<IZComponent*>(Target())};
-    ide.host.AddComponent(hearing.component);
+    TargetHearing hearing(ide.host, static_cast<IZComponent*>(Target()));
     Load(kCall);
     RunToAddresses({kSub});
     ASSERT_EQ(kSub, Pc());

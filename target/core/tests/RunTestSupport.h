@@ -67,6 +67,21 @@ protected:
     }
 };
 
+// While it lives, the target hears the run's events as the IDE delivers them to its components.
+class TargetHearing {
+public:
+    TargetHearing(host::ComponentHost& host, IZComponent* component) : m_host(host), m_component(component) {
+        m_host.AddComponent(m_component);
+    }
+    ~TargetHearing() { m_host.RemoveComponent(m_component); }
+    TargetHearing(const TargetHearing&) = delete;
+    TargetHearing& operator=(const TargetHearing&) = delete;
+
+private:
+    host::ComponentHost& m_host;
+    IZComponent* m_component;
+};
+
 class RunTest : public targettest::BoardTest {
 protected:
     void SetUp() override {
