@@ -741,6 +741,12 @@ TEST_F(ControlsTest, ListViewColumnsWidthsColoursAndStyles) {
     EXPECT_STREQ(text, "V");
     EXPECT_EQ(c.fmt, LVCFMT_CENTER);
     EXPECT_EQ(list.GetColumnWidth(1), 33);
+    LVCOLUMN widthOnly{}; // the first column takes a change as well
+    widthOnly.mask = LVCF_WIDTH;
+    widthOnly.cx = 81;
+    EXPECT_TRUE(list.SetColumn(0, &widthOnly));
+    EXPECT_EQ(list.GetColumnWidth(0), 81);
+    EXPECT_FALSE(list.SetColumn(-1, &widthOnly));
     // A column that is not there.
     EXPECT_EQ(list.GetColumnWidth(3), 0);
     EXPECT_EQ(list.GetColumnWidth(-1), 0);
