@@ -44,6 +44,18 @@ protected:
         const BYTE program[4] = {0x10, 0x20, 0x30, 0x40};
         ASSERT_EQ(0, TheEmulatorSession()->Link()->SetDownloadData(0, 4, program));
     }
+    // A protocol type 2 device whose firmware may hold back flash: no flash blocks of its own, the
+    // firmware's second internal area up to 0x7FFF and the flash from 0x8000.
+    DeviceDescription& UseReservedFlashDevice() {
+        TheMemoryAreaMap().RemoveAll();
+        DeviceDescription& d = TheDevice();
+        d.flashBlock = 0;
+        d.protocolType = 2;
+        d.internalRsv = 1;
+        d.fir2.end = 0x7FFF;
+        d.flas.start = 0x8000;
+        return d;
+    }
     // Where each block the search read started: the engine reads a block in pieces, one after another.
     std::vector<DWORD> BlockStarts() {
         std::vector<DWORD> starts;
@@ -519,14 +531,7 @@ TEST_F(MemoryServerRoadsTest, ARangeAcrossTheGapBelowTheFlashFails) {
 // On a protocol type 2 device without the firmware's reserved flash the RAM ends at 0x3FFF: its
 // last byte passes, the next fails.
 TEST_F(MemoryServerRoadsTest, WithoutTheReservedFlashTheRamEndsAt0x3FFF) {
-    TheMemoryAreaMap().RemoveAll();
-    DeviceDescription& d = TheDevice();
-    d.flashBlock = 0;
-    d.protocolType = 2;
-    d.internalRsv = 1;
-    d.firmLinkedBlock[0] = 0;
-    d.fir2.end = 0x7FFF;
-    d.flas.start = 0x8000;
+    UseReservedFlashDevice().firmLinkedBlock[0] = 0;
     TheMcuModeRecord().word[3] = 0;
     for (const DWORD a : {0x3FFFu, 0x4000u}) {
         const HRESULT expected = a == 0x3FFF ? S_OK : kMemErrArea;
@@ -539,13 +544,7 @@ TEST_F(MemoryServerRoadsTest, WithoutTheReservedFlashTheRamEndsAt0x3FFF) {
 // gives the flash from the top of the firmware's linked block up to 0xCFFFF to the firmware: that
 // area is refused for reads and writes from its first byte, also when the linked block is block 0.
 TEST_F(MemoryServerRoadsTest, TheFirmwaresLinkedFlashBlockIsRefusedFromItsTop) {
-    TheMemoryAreaMap().RemoveAll();
-    DeviceDescription& d = TheDevice();
-    d.flashBlock = 0;
-    d.protocolType = 2;
-    d.internalRsv = 1;
-    d.fir2.end = 0x7FFF;
-    d.flas.start = 0x8000;
+    DeviceDescription& d = UseReservedFlashDevice();
     d.maxAddr = 0xFFFFF;
     d.topTable[0] = 0xC0000;
     d.topTable[1] = 0xB0000;
