@@ -857,6 +857,21 @@ TEST_F(UiTest, ADialogEndedByAPostedMessageNeverReachesTheDriver) {
     EXPECT_TRUE(ui.Dialogs().empty());
 }
 
+// A driver may return with the press that ends the dialog still posted: the dialog ends as that
+// press says, not cancelled.
+TEST_F(UiTest, APressTheDriverLeftPostedEndsTheDialog) {
+    struct PostsOk : platform::ScriptedUiDriver {
+        int runs = 0;
+        void RunModal(HWND dialog, UINT) override {
+            ++runs;
+            ::PostMessage(dialog, WM_COMMAND, IDOK, 0);
+        }
+    } driver;
+    CDialog dlg(kFormDialog);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(driver.runs, 1);
+}
+
 TEST_F(UiTest, TemplateItemsFillComboAndListBoxesInOrder) {
     FormDialog dlg;
     std::vector<std::string> combo, list;
