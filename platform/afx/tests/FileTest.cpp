@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -561,6 +563,75 @@ TEST_F(AfxFileTest, StdioFilesReadWritePositionAndFail) {
     }
     EXPECT_EQ(std::ftell(stream), 2);
     std::fclose(stream);
+}
+
+// A failed read is reported once: the stream reads on after it, and its end is then an end, not
+// the same failure again. Each way of reading: a whole line, a line into a buffer, bytes.
+TEST_F(AfxFileTest, AStreamReadsOnAfterAFailedRead) {
+    struct Source {
+        int reads = 0;
+    };
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* buffer, size_t) -> ssize_t {
+        switch (static_cast<Source*>(cookie)->reads++) {
+        case 0:
+            errno = EIO;
+            return -1;
+        case 1:
+            std::memcpy(buffer, "last\n", 5);
+            return 5;
+        default:
+            return 0;
+        }
+    };
+    enum Way { kLine, kBuffer, kBytes };
+    for (Way way : {kLine, kBuffer, kBytes}) {
+        Source source;
+        std::FILE* stream = fopencookie(&source, "r", io);
+        ASSERT_NE(stream, nullptr);
+        {
+            CStdioFile file(stream);
+            std::string got;
+            auto next = [&] {
+                char buffer[16] = {};
+                CString line;
+                if (way == kLine)
+                    got = file.ReadString(line) ? std::string(line) : "<end>";
+                else if (way == kBuffer)
+                    got = file.ReadString(buffer, sizeof buffer) ? buffer : "<end>";
+                else if (UINT n = file.Read(buffer, sizeof buffer))
+                    got = std::string(buffer, n);
+                else
+                    got = "<end>";
+            };
+            EXPECT_NE(CauseOf(next), -1) << way;
+            EXPECT_EQ(CauseOf(next), -1) << way;
+            EXPECT_EQ(got, way == kLine ? "last" : "last\n");
+            EXPECT_EQ(CauseOf(next), -1) << way;
+            EXPECT_EQ(got, "<end>") << way;
+        }
+        std::fclose(stream);
+    }
+}
+
+// A file that opens but gives no stream (a device) fails to open as a stream, and says why.
+TEST_F(AfxFileTest, AFileThatGivesNoStreamFailsWithItsCause) {
+    struct Device : platform::FileObject {};
+    const int opener = platform::RegisterDeviceOpener(
+        [](const char* name, DWORD, DWORD) -> std::shared_ptr<platform::FileObject> {
+            return std::strcmp(name, "NoStream") == 0 ? std::make_shared<Device>() : nullptr;
+        });
+    const std::string device = "\\\\.\\NoStream";
+    CFile plain;
+    EXPECT_TRUE(plain.Open(device.c_str(), CFile::modeRead));
+    plain.Close();
+    CStdioFile stream;
+    CFileException e;
+    EXPECT_FALSE(stream.Open(device.c_str(), CFile::modeRead, &e));
+    EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+    EXPECT_EQ(std::string(e.m_strFileName), device);
+    EXPECT_EQ(CauseOf([&] { CStdioFile thrown(device.c_str(), CFile::modeRead); }), CFileException::fileNotFound);
+    platform::UnregisterDeviceOpener(opener);
 }
 
 // A write the system takes only in part, without an error of its own, is a full disk.
