@@ -23,6 +23,7 @@ public:
     BOOL allowCancel = TRUE;
     BOOL allowActive = TRUE; // FALSE: the page answers -1 to set-active and is passed over
     BOOL goneAtInit = FALSE; // TRUE: the page destroys its window as it starts
+    BOOL dropsLaterPages = FALSE; // TRUE: the page removes the pages after it as it becomes active
     DWORD buttons = PSWIZB_BACK | PSWIZB_NEXT;
     int activeIndexSeen = -2;
 
@@ -40,6 +41,8 @@ public:
         // The page being activated is already the sheet's active one.
         if (sheet) activeIndexSeen = sheet->GetActiveIndex();
         if (sheet && sheet->IsWizard()) sheet->SetWizardButtons(buttons);
+        while (sheet && dropsLaterPages && sheet->GetPageCount() - 1 > sheet->GetActiveIndex())
+            sheet->RemovePage(sheet->GetPageCount() - 1);
         return allowActive && CPropertyPage::OnSetActive();
     }
     BOOL OnKillActive() override {
@@ -252,6 +255,23 @@ TEST_F(WizardTest, RemovingAPageBeforeTheActiveOneKeepsThatPageActive) {
         // Next still goes on from that page.
         d.Click(ID_WIZNEXT);
         EXPECT_EQ(sheet.GetActivePage(), &c);
+        d.Click(IDCANCEL);
+    });
+}
+
+// A page that plans the pages after it anew as it becomes active may drop the page just left:
+// going back then shows that page, the one left gone with its window.
+TEST_F(WizardTest, GoingBackToAPageThatDropsThePagesAfterIt) {
+    Run([&](DialogActor& d) {
+        d.Click(ID_WIZNEXT);
+        d.Click(ID_WIZNEXT);
+        ASSERT_EQ(sheet.GetActivePage(), &c);
+        b.dropsLaterPages = TRUE;
+        d.Click(ID_WIZBACK);
+        EXPECT_EQ(sheet.GetActivePage(), &b);
+        EXPECT_EQ(sheet.GetPageCount(), 2);
+        EXPECT_EQ(c.m_hWnd, nullptr);
+        EXPECT_TRUE(::IsWindowVisible(b.m_hWnd));
         d.Click(IDCANCEL);
     });
 }
