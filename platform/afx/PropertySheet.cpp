@@ -258,7 +258,9 @@ int CPropertySheet::IndexOfTemplate(UINT id) const {
 }
 
 bool CPropertySheet::ActivatePage(int index, int direction) {
-    int previous = m_active;
+    // The page left is held by itself, not by its index: a page's activation may remove pages
+    // before it, and the index would then name another page or none.
+    CPropertyPage* const left = GetPage(m_active);
     while (index >= 0 && index < GetPageCount()) {
         CPropertyPage* page = m_pages[static_cast<size_t>(index)];
         if (!page->m_hWnd) {
@@ -283,14 +285,12 @@ bool CPropertySheet::ActivatePage(int index, int direction) {
                 continue;
             }
         }
-        if (previous >= 0 && previous != index) {
-            if (CPropertyPage* old = GetPage(previous); old && old->m_hWnd) old->ShowWindow(SW_HIDE);
-        }
+        if (left && left != page && left->m_hWnd) left->ShowWindow(SW_HIDE);
         m_active = index;
         page->ShowWindow(SW_SHOW);
         return true;
     }
-    m_active = previous;
+    m_active = GetPageIndex(left);
     return false;
 }
 

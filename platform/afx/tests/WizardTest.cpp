@@ -1,5 +1,6 @@
 // The order of page events of wizards and ordinary property sheets, driven by the scripted driver.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/afx/PropertySheet.h"
@@ -24,6 +25,7 @@ public:
     BOOL allowActive = TRUE; // FALSE: the page answers -1 to set-active and is passed over
     BOOL goneAtInit = FALSE; // TRUE: the page destroys its window as it starts
     BOOL dropsLaterPages = FALSE; // TRUE: the page removes the pages after it as it becomes active
+    CPropertyPage* dropsAtActive = nullptr; // a page this one removes as it becomes active
     DWORD buttons = PSWIZB_BACK | PSWIZB_NEXT;
     int activeIndexSeen = -2;
 
@@ -43,6 +45,7 @@ public:
         if (sheet && sheet->IsWizard()) sheet->SetWizardButtons(buttons);
         while (sheet && dropsLaterPages && sheet->GetPageCount() - 1 > sheet->GetActiveIndex())
             sheet->RemovePage(sheet->GetPageCount() - 1);
+        if (sheet && dropsAtActive) sheet->RemovePage(std::exchange(dropsAtActive, nullptr));
         return allowActive && CPropertyPage::OnSetActive();
     }
     BOOL OnKillActive() override {
@@ -272,6 +275,23 @@ TEST_F(WizardTest, GoingBackToAPageThatDropsThePagesAfterIt) {
         EXPECT_EQ(sheet.GetPageCount(), 2);
         EXPECT_EQ(c.m_hWnd, nullptr);
         EXPECT_TRUE(::IsWindowVisible(b.m_hWnd));
+        d.Click(IDCANCEL);
+    });
+}
+
+// A page that drops a page between it and the page left, as it becomes active: the page left
+// is hidden all the same.
+TEST_F(WizardTest, ThePageLeftIsHiddenWhenAPageBeforeItIsDropped) {
+    Run([&](DialogActor& d) {
+        d.Click(ID_WIZNEXT);
+        d.Click(ID_WIZNEXT);
+        ASSERT_EQ(sheet.GetActivePage(), &c);
+        a.dropsAtActive = &b;
+        sheet.SetActivePage(0);
+        EXPECT_EQ(sheet.GetActivePage(), &a);
+        EXPECT_EQ(sheet.GetPageCount(), 2);
+        EXPECT_TRUE(::IsWindowVisible(a.m_hWnd));
+        EXPECT_FALSE(::IsWindowVisible(c.m_hWnd));
         d.Click(IDCANCEL);
     });
 }
