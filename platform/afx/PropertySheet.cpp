@@ -259,7 +259,8 @@ int CPropertySheet::IndexOfTemplate(UINT id) const {
 
 bool CPropertySheet::ActivatePage(int index, int direction) {
     // The page left is held by itself, not by its index: a page's activation may remove pages
-    // before it, and the index would then name another page or none.
+    // before it, and the index would then name another page or none. A page removed meanwhile is
+    // its owner's again and is not touched.
     CPropertyPage* const left = GetPage(m_active);
     while (index >= 0 && index < GetPageCount()) {
         CPropertyPage* page = m_pages[static_cast<size_t>(index)];
@@ -285,7 +286,7 @@ bool CPropertySheet::ActivatePage(int index, int direction) {
                 continue;
             }
         }
-        if (left && left != page && left->m_hWnd) left->ShowWindow(SW_HIDE);
+        if (left && left != page && GetPageIndex(left) >= 0 && left->m_hWnd) left->ShowWindow(SW_HIDE);
         m_active = index;
         page->ShowWindow(SW_SHOW);
         return true;
