@@ -361,6 +361,10 @@ TEST_F(QiroUsb, RemovalFailsPendingAndLaterRequestsAndLeavesTheEnumKey) {
     DWORD n = 0;
     EXPECT_FALSE(GetOverlappedResult(handle, &ov, &n, TRUE));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_DEVICE_NOT_CONNECTED));
+    // The removal has ended the read for good: a cancel afterwards does not end it a second time.
+    ASSERT_TRUE(CancelIo(handle));
+    EXPECT_FALSE(GetOverlappedResult(handle, &ov, &n, FALSE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DEVICE_NOT_CONNECTED));
     EXPECT_FALSE(WriteFile(handle, buffer, 8, nullptr, &ov));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_DEVICE_NOT_CONNECTED));
     // What the device still held is not read from it.
