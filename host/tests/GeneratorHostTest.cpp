@@ -145,6 +145,8 @@ TEST(GeneratorHost, ProjectNewRefusesWhatTheGeneratorDoesNotOffer) {
         const char* said;
     } unknown[] = {
         {"new F \"No toolchain\" T C Z:\\x", "project: no toolchain named \"No toolchain\"\n"},
+        // A closing quote ends its word even with no blank after it; the next word is kept.
+        {"new F \"No toolchain\"T C Z:\\x", "project: no toolchain named \"No toolchain\"\n"},
         {"edit F \"No toolchain\" T C Z:\\x", "project: no toolchain named \"No toolchain\"\n"},
         {"session F \"No toolchain\" T C Z:\\x S Tarnex", "project: no toolchain named \"No toolchain\"\n"},
         {"session F \"Taldrek Kalyx RISC engine Standard Toolchain\" T C Z:\\x S Nobody",
