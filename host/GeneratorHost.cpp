@@ -41,10 +41,16 @@ using TargetIndexFn = int (*)(const char*, TargetRecord**, int*, int*);
 using TargetOptionsFn = int (*)(TargetRecord*, const char*, char*, int*);
 using FileOptionsFn = int (*)(const char*, const char*, const char*, char*, int*);
 
+// A value is read whole: a target's option text lists every CPU it serves and may be long. A value cut
+// to fit fills the buffer but for its NUL, or one byte less where a double-byte character would not fit.
 std::string Profile(const std::string& file, const std::string& section, const char* key) {
-    char buffer[1024] = {};
-    GetPrivateProfileStringA(section.c_str(), key, "", buffer, sizeof buffer, file.c_str());
-    return buffer;
+    std::vector<char> buffer(1024);
+    for (;;) {
+        const DWORD length = GetPrivateProfileStringA(section.c_str(), key, "", buffer.data(),
+                                                      static_cast<DWORD>(buffer.size()), file.c_str());
+        if (length + 2 < buffer.size()) return buffer.data();
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 // An answer as the console shows it: NULs and line feeds as "|".

@@ -9,6 +9,7 @@
 #include "host/GeneratorHost.h"
 #include "platform/afx/InputActions.h"
 #include "platform/afx/PropertySheet.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Registry.h"
@@ -474,16 +475,22 @@ TEST(GeneratorHost, AnAnswerTooLongForTheBufferIsAskedForAgain) {
 
 namespace {
 
-// A binary value of the outside tools is one byte for each pair of hexadecimal digits; a text value
-// is kept as written.
-TEST(GeneratorHost, ABinaryToolValueHasOneByteForEachPairOfDigits) {
-    platform::ResetRegistry();
+// A program folder with the generator whose fixture is the installed one with `more` at its end.
+std::string ProgramFolderWith(const std::string& more) {
     const std::string folder = platform::testing::MakeTempDir("tools");
     std::filesystem::create_directories(folder + "/host");
     std::filesystem::create_symlink(platform::testing::BinDir() + "/Scaffex.dll", folder + "/Scaffex.dll");
     platform::testing::WriteFile(folder + "/host/Generator.ini",
                                  platform::testing::ReadFile(platform::testing::BinDir() + "/host/Generator.ini") +
-                                     "11=Probe|Bytes|binary|0102FF\n12=Probe|Name|sz|probe one\n");
+                                     more);
+    return folder;
+}
+
+// A binary value of the outside tools is one byte for each pair of hexadecimal digits; a text value
+// is kept as written.
+TEST(GeneratorHost, ABinaryToolValueHasOneByteForEachPairOfDigits) {
+    platform::ResetRegistry();
+    const std::string folder = ProgramFolderWith("11=Probe|Bytes|binary|0102FF\n12=Probe|Name|sz|probe one\n");
     std::string error;
     ASSERT_NE(host::GeneratorHost::Load(folder, error), nullptr) << error;
     HKEY key = nullptr;
@@ -500,6 +507,34 @@ TEST(GeneratorHost, ABinaryToolValueHasOneByteForEachPairOfDigits) {
     EXPECT_STREQ("probe one", reinterpret_cast<const char*>(data));
     RegCloseKey(key);
     platform::ResetRegistry();
+}
+
+// A target that serves many CPUs has a long option text: it reaches the generator whole, also where a
+// double-byte character would straddle the end of the first buffer the host reads it into.
+TEST(GeneratorHost, ALongTargetOptionTextIsReadWhole) {
+    const std::string start = "Target CPU (Wide) 1=Emulator=";
+    std::string cpus = start + "KX0";
+    for (int n = 1; n < 400; ++n)
+        cpus += "|KX" + std::to_string(n);
+    const struct {
+        UINT codePage;
+        std::string options;
+    } cases[] = {
+        {CP_UTF8, cpus},
+        {932, start + std::string(host::kFirstAnswerSize - 2 - start.size(), 'K') + "\x82\x9A|KX1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        ASSERT_TRUE(platform::SetCodePage(c.codePage));
+        const std::string folder = ProgramFolderWith("[Target 5]\nName=Wide\nKind=0\nOptions=" + c.options + "\n");
+        std::string error;
+        auto generator = host::GeneratorHost::Load(folder, error);
+        platform::SetCodePage(CP_UTF8);
+        ASSERT_NE(generator, nullptr) << error;
+        ASSERT_NE(generator->Targets()[4], nullptr);
+        EXPECT_STREQ("Wide", generator->Targets()[4]->name);
+        EXPECT_EQ(c.options, generator->Targets()[4]->options);
+    }
 }
 
 } // namespace
