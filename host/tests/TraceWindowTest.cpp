@@ -47,7 +47,7 @@ public:
         return S_OK;
     }
     HRESULT GetCount(DWORD, LONG kind, DWORD, LONG* count) override {
-        *count = kind == 0 ? 16 : LONG(records.size());
+        *count = kind == 0 ? 16 : LONG(records.size()) + missing;
         return S_OK;
     }
     HRESULT Slot13(DWORD) override { return E_NOTIMPL; }
@@ -58,6 +58,7 @@ public:
         {1, 0x200, 1, platform::AnsiToBstr("+000000\t0000\tDESTINATION")},
     };
     std::vector<LONG> commands;
+    LONG missing = 0; // records counted but not handed out
 };
 
 TEST(TraceWindow, TheConsoleShowsTheRowsAndClearsTheWindow) {
@@ -82,6 +83,11 @@ TEST(TraceWindow, TheConsoleShowsTheRowsAndClearsTheWindow) {
     EXPECT_EQ(std::vector<LONG>{3}, provider.commands);
     // One attribute for each column the headings name.
     EXPECT_EQ(3u, ide.traceWindow.Roles().size());
+    // Records counted but not handed out (the trace moved on meanwhile) end the rows.
+    provider.missing = 1;
+    out.str("");
+    EXPECT_EQ(host::Outcome::Done, console.RunLine("trace"));
+    EXPECT_EQ("[Trace] 2 of 16 records\nPTR\tIP\tType\n-000001\t0001\tBRANCH\n+000000\t0000\tDESTINATION\n", out.str());
 }
 
 TEST(TraceWindow, TheDisassemblerNamesTheProcessorsBranchFormsAndItsLengths) {
