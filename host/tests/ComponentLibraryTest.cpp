@@ -32,6 +32,21 @@ TEST(ComponentLibrary, RegistersEveryEntryThatAnswersAndQueriesInTableOrder) {
     EXPECT_EQ(S_OK, lib->Disconnect(ide.host));
 }
 
+// Disconnect undoes the connect of the component and its add-ins once: a second one finds nothing
+// connected and leaves the add-ins alone.
+TEST(ComponentLibrary, ASecondDisconnectDisconnectsNothing) {
+    host::StandIn ide;
+    std::string error;
+    auto lib = host::ComponentLibrary::Load(platform::testing::TestBinDir() + "/TargetProbe.dll", error);
+    ASSERT_NE(nullptr, lib) << error;
+    ASSERT_EQ(S_OK, lib->LibraryRegister(&ide.registrar));
+    ASSERT_EQ(S_OK, lib->Connect(ide.host));
+    ASSERT_EQ(1u, lib->ConnectAddIns(ide.host, ide.registrar.components).size());
+    EXPECT_EQ(S_OK, lib->Disconnect(ide.host));
+    EXPECT_EQ(S_FALSE, lib->Disconnect(ide.host));
+    EXPECT_EQ(std::vector<std::string>{"Disconnect"}, ide.host.Output());
+}
+
 TEST(ComponentLibrary, ALibraryThatIsNotThereIsReported) {
     std::string error;
     EXPECT_EQ(nullptr, host::ComponentLibrary::Load(TestBin() + "Nothing.dll", error));

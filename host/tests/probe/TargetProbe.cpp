@@ -1,7 +1,7 @@
 // A component library for the console's tests: one component that answers IZComponent and
 // IZTarget and writes each call it receives to the host's output, so the order of the calls shows.
 // It looks up the error-text service when it connects; a target named "busy" is refused with
-// 0x80042001. An add-in beside it says each event it receives.
+// 0x80042001. An add-in beside it says each event it receives, and a disconnect it did not expect.
 #include <string>
 
 #include "platform/com/BStr.h"
@@ -77,18 +77,20 @@ public:
         return S_OK;
     }
     HRESULT Connect(IZComponentHost* host, VARIANT_BOOL) override {
-        m_host = host;
+        m_host = m_lastHost = host;
         return S_OK;
     }
     HRESULT Reserved5() override { return E_NOTIMPL; }
     HRESULT Reserved6() override { return E_NOTIMPL; }
     HRESULT Disconnect(VARIANT_BOOL) override {
+        if (!m_host) Say(m_lastHost, "Add-in disconnected while not connected");
         m_host = nullptr;
         return S_OK;
     }
 
 private:
     IZComponentHost* m_host = nullptr;
+    IZComponentHost* m_lastHost = nullptr; // where a disconnect that comes too often is told
 };
 
 TargetProbe g_probe;
