@@ -36,6 +36,24 @@ protected:
         page.m_strHardwareSetup = "None";
         return *sheet;
     }
+    // A Kalyx toolchain 7.1.0 whose CPU data sizes the streams and the heap and whose templates hold
+    // both hardware setup sources; its folder, or empty where it cannot be chosen.
+    CString InstallKalyxToolchain() {
+        std::string root = platform::testing::MakeTempDir("initset");
+        const char toolchain[] = "Taldrek Kalyx RISC engine Standard Toolchain";
+        platform::testing::WriteFile(root + "/PG.ini",
+                                     std::string("[PGT Version]\r\nVersion=1.0\r\n[Toolchain]\r\nToolchain Name 1=") +
+                                         toolchain +
+                                         "\r\nToolchain Version 1=7.1.0\r\nProfile Folder 1=Profile\r\n"
+                                         "Profile Name 1=tc.ini\r\nGenerate File Folder 1=Template\r\n");
+        platform::testing::WriteFile(root + "/Profile/tc.ini", "");
+        platform::testing::WriteFile(root + "/Profile/KX3A.pgd",
+                                     "[CPU Type Data]\r\nI/O Stream=8\r\nHeap Size=H'400\r\n");
+        platform::testing::WriteFile(root + "/Template/hwsetup.src", "");
+        platform::testing::WriteFile(root + "/Template/hwsetup.c", "");
+        CString folder = platform::ToWindowsPath(root).c_str();
+        return ReadToolchainList(toolchain, "7.1.0", "", folder) == 0 ? folder : CString();
+    }
 };
 
 TEST_F(InitSetPage, FieldsAreCheckedInOrder) {
@@ -359,19 +377,8 @@ TEST_F(InitSetSetup, ALibraryWithoutTheEditorsEntriesSaysEachOneMissing) {
 // First entered, the page offers the hardware setup sources whose templates exist: both, one of the
 // two, or none (then no source is chosen).
 TEST_F(InitSetPage, HardwareSetupDefaultsFollowTheTemplatesThatExist) {
-    std::string root = platform::testing::MakeTempDir("initset");
-    const char toolchain[] = "Taldrek Kalyx RISC engine Standard Toolchain";
-    platform::testing::WriteFile(root + "/PG.ini", std::string("[PGT Version]\r\nVersion=1.0\r\n[Toolchain]\r\n"
-                                                               "Toolchain Name 1=") +
-                                                       toolchain +
-                                                       "\r\nToolchain Version 1=7.1.0\r\nProfile Folder 1=Profile\r\n"
-                                                       "Profile Name 1=tc.ini\r\nGenerate File Folder 1=Template\r\n");
-    platform::testing::WriteFile(root + "/Profile/tc.ini", "");
-    platform::testing::WriteFile(root + "/Profile/KX3A.pgd", "[CPU Type Data]\r\nI/O Stream=8\r\nHeap Size=H'400\r\n");
-    platform::testing::WriteFile(root + "/Template/hwsetup.src", "");
-    platform::testing::WriteFile(root + "/Template/hwsetup.c", "");
-    CString folder = platform::ToWindowsPath(root).c_str();
-    ASSERT_EQ(ReadToolchainList(toolchain, "7.1.0", "", folder), 0);
+    CString folder = InstallKalyxToolchain();
+    ASSERT_FALSE(folder.IsEmpty());
     const struct {
         const char* assembly;
         const char* c;
@@ -417,6 +424,32 @@ TEST_F(InitSetPage, HardwareSetupDefaultsFollowTheTemplatesThatExist) {
         EXPECT_EQ(Settings().m_ioLibraryFlag, io);
         EXPECT_EQ(page.useHeap, missing == CGeneratorSheetData::RoleRuntimeLib ? 0 : 1);
         EXPECT_EQ(page.ioDefinitionFiles, missing == CGeneratorSheetData::RoleIoDef ? 0 : 1);
+    }
+}
+
+// First entered, the page shows the project kind's own main function chosen, and leaving stores it.
+TEST_F(InitSetPage, TheFirstMainFunctionIsTheProjectKindsOwn) {
+    CString folder = InstallKalyxToolchain();
+    ASSERT_FALSE(folder.IsEmpty());
+    const struct {
+        int kind;
+        const char* shown;
+        int stored;
+    } cases[] = {{ProjectApplication, "C source file", 2}, {ProjectAssemblyApplication, "Assembly source file", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        CGeneratorSheet& s = Make(FamilyKalyx, 7, c.kind);
+        GetGeneratorContext()->m_toolchainProfile->ExpandSeriesFolder(folder + "\\Profile\\KX3A.pgd");
+        CPageInitSet& page = *s.m_pageInitSet;
+        ASSERT_EQ(page.ResetDefaults(), 1);
+        Settings().m_startup.m_mainFunctionKind = 0;
+        ui.OnDialog([&](DialogActor& d) {
+            EXPECT_EQ(d.Text(1029), c.shown);
+            EXPECT_TRUE(page.Apply());
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(Settings().m_startup.m_mainFunctionKind, c.stored);
     }
 }
 
