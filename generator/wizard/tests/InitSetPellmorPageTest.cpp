@@ -389,6 +389,23 @@ TEST_F(GroupStartupPage, ControlsFollowTheStartupTypeRtosAndFamily) {
     }
 }
 
+// A Nimbra project's calculation library box shows the stored choice, and the choice changed is stored.
+TEST_F(GroupStartupPage, TheCalculationLibraryBoxIsShownAndStored) {
+    for (int stored : {0, 1}) {
+        SCOPED_TRACE(stored);
+        CGeneratorSheet& s = Make(ProjectApplication, "", FamilyNimbra);
+        Settings().m_calculationLibrary = stored;
+        ui.OnDialog([&](DialogActor& d) {
+            EXPECT_EQ(SendMessageA(d.Find(8041), BM_GETCHECK, 0, 0), stored ? BST_CHECKED : BST_UNCHECKED);
+            d.Check(8041, 1 - stored);
+            s.m_pageInitSetPellmor->Apply();
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(Settings().m_calculationLibrary, 1 - stored);
+    }
+}
+
 // A Tessel project on the series' sixth CPU (T16X) offers no monitor program.
 TEST_F(GroupStartupPage, TheSixthTesselSeriesOffersNoMonitor) {
     for (auto [series, shown] : {std::pair{"T16X", false}, {"T16L", true}}) {
