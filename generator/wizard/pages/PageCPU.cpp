@@ -249,8 +249,7 @@ void CPageCPU::GetSeriesText(int index, CString& text) {
     if (!series) return;
     series->GetText(index, text); // empty for no entry
     if (!IsImport()) return;
-    int blank = text.Find(' ');
-    if (blank >= 0) text = text.Left(blank);
+    text = text.SpanExcluding(" ");
     for (const char* word : {"VortaS/", "Vorta/", "Vorta"}) text.Replace(word, "");
 }
 
