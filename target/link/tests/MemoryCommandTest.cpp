@@ -158,17 +158,26 @@ TEST_F(MemoryCommandTest, AWriteIntoTheFirmwaresWorkRamWritesNothingAndWarns) {
               engine->WarningText());
 }
 
+// The value comes whole: a long word's top byte as well.
 TEST_F(MemoryCommandTest, AVerifyErrorAnswersTheValueFoundAtTheFailingUnit) {
-    SetTargetBytes(0x500, {0x11, 0x22});
-    firmware->ForceStatus(0x5A12, kLinkVerifyError);
-    const Bytes data{0xAB, 0xCD};
-    engine->WriteMemoryCommand(0x500, data.data(), 2, 2, 1);
-    EXPECT_EQ(kLinkVerifyError, ResponseStatus());
-    EXPECT_EQ(0x500u, GetResponseField(kResponseLengthOffset));
-    EXPECT_EQ(0u, GetResponseField(kResponseCountOffset));
-    EXPECT_EQ(0x2211u, GetResponseField(kResponseValueOffset));
-    ASSERT_FALSE(Commands().empty());
-    EXPECT_EQ(1, Commands()[0].verify);
+    const struct {
+        DWORD unit;
+        DWORD value;
+    } cases[] = {{2, 0x2211}, {4, 0x44332211}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        SetTargetBytes(0x500, {0x11, 0x22, 0x33, 0x44});
+        firmware->ClearLog();
+        firmware->ForceStatus(0x5A12, kLinkVerifyError);
+        const Bytes data{0xAB, 0xCD, 0xEF, 0x01};
+        engine->WriteMemoryCommand(0x500, data.data(), c.unit, c.unit, 1);
+        EXPECT_EQ(kLinkVerifyError, ResponseStatus());
+        EXPECT_EQ(0x500u, GetResponseField(kResponseLengthOffset));
+        EXPECT_EQ(0u, GetResponseField(kResponseCountOffset));
+        EXPECT_EQ(c.value, GetResponseField(kResponseValueOffset));
+        ASSERT_FALSE(Commands().empty());
+        EXPECT_EQ(1, Commands()[0].verify);
+    }
 }
 
 TEST_F(MemoryCommandTest, FillsWithThePatternAsABigEndianValue) {
