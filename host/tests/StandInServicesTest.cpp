@@ -507,6 +507,12 @@ TEST(BreakService, TheListKeepsOneBreakpointAnAddressAndItsFileKeepsEachWhole) {
     EXPECT_EQ(0x200u, ide.breaks.List()[0].address);
     ASSERT_EQ(S_OK, ide.breaks.Remove(-1));
     EXPECT_TRUE(ide.breaks.List().empty());
+
+    // A list never saved is an empty one, not a failure: it empties what was loaded before.
+    ASSERT_TRUE(ide.breaks.Load(file));
+    EXPECT_EQ(3u, ide.breaks.List().size());
+    EXPECT_TRUE(ide.breaks.Load(file + ".none"));
+    EXPECT_TRUE(ide.breaks.List().empty());
 }
 
 // A deferred request reaches the registered target when the IDE runs it, and a deferred set gives
