@@ -52,6 +52,10 @@ TEST_F(TargetConfigComponentTest, WorkspaceWindowOffersSetupMenuDebugToolbarAndH
     void* face = nullptr;
     EXPECT_EQ(S_OK, window->QueryInterface(IID_IZWorkSpaceClient, &face));
     EXPECT_EQ(static_cast<IZWorkSpaceClient*>(window.get()), face);
+    EXPECT_EQ(S_OK, window->QueryInterface(IID_IUnknown, &face));
+    EXPECT_EQ(static_cast<IZWorkSpaceClient*>(window.get()), face);
+    EXPECT_EQ(E_NOINTERFACE, window->QueryInterface(IID_IZComponent, &face));
+    EXPECT_EQ(nullptr, face);
 
     host::MenuBar bar(ide.scripted.ui);
     EXPECT_EQ(std::vector<std::string>{"Debug {WK_TB00000007_DEBUG}"}, bar.Toolbars());
