@@ -258,6 +258,7 @@ TEST_F(CommandEngineTest, BreakConditionsAreParsedStoredAndListed) {
         {"BC3 PC=H'00001234;P", 3, 2, 0x1234, 0, 0, 0, 0, 0, 10, 0, 0},
         {"BC1 A=H'0000****", 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0},
         {"BC2 A=H'00000400 LBD=H'1*", 2, 1, 0x400, 0, 8, 0x10, 0x0F, 1, 0, 0, 0},
+        {"BC3 A=H'00000500 D=H'*5", 3, 1, 0x500, 0, 0, 0x05, 0xF0, 1, 0, 0, 0}, // a "*" masks its own digit
         {"BC4 XA=H'00fe00;M2 WD=H'ABCD W DMA COUNT=12", 4, 3, 0xFE00, 2, 6, 0xABCD, 0, 1, 11, 12, 0x12},
         {"BC5 YA=H'123456789 R DAT HBD=H'7", 5, 4, 0x23456789, 0, 9, 7, 0, 1, 10, 13, 0},
         {"BC6 PC=H'2000 D=H'55 R DAT", 6, 2, 0x2000, 0, 0, 0, 0, 1, 10, 0, 0},
