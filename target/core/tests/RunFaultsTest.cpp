@@ -408,15 +408,15 @@ TEST_F(RunFaultsTest, AGoToAddressesPassesTheUsersBreakConditions) {
 
 // Each sequential go option gives the emulator its mode (options 2 to 4: modes 3 to 5, each with
 // the channels before its last set), kept also when the go, started on a breakpoint, is continued
-// after the first instruction.
+// after the first instruction; the plain go (option 0) continues with no sequence mode.
 TEST_F(RunFaultsTest, ASequentialGoKeepsItsModeWhenContinuedFromABreakpoint) {
     const char* const conditions[] = {"BC1 PC=H'00000600", "BC2 PC=H'00000601", "BC3 PC=H'00000602",
                                       "BC4 PC=H'00000603"};
     SetBreakpoint(kStart);
     SetBreakpoint(kAfterCall + 1);
-    for (const DWORD option : {2u, 3u, 4u}) {
+    for (const DWORD option : {0u, 2u, 3u, 4u}) {
         SCOPED_TRACE(option);
-        const DWORD mode = option + 1;
+        const DWORD mode = option == 0 ? 0 : option + 1;
         for (DWORD channel = 0; channel + 1 < mode; ++channel) {
             TheCommandEngine()->BcCommand(conditions[channel]);
             TakeResponse();
