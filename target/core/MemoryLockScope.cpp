@@ -7,6 +7,7 @@
 
 namespace {
 std::atomic<int> g_heldScopes{0};
+std::atomic<int> g_waitingScopes{0};
 }
 
 void MemoryLockScope::Hold(int flag) {
@@ -14,7 +15,9 @@ void MemoryLockScope::Hold(int flag) {
         if (m_held) return;
         m_memory = dynamic_cast<CEmulatorMemoryBase*>(TheTarget()->GetMemory());
         if (!m_memory) return;
+        ++g_waitingScopes;
         m_memory->LockAccess(true);
+        --g_waitingScopes;
         m_held = 1;
         ++g_heldScopes;
         return;
@@ -27,4 +30,8 @@ void MemoryLockScope::Hold(int flag) {
 
 int HeldMemoryLockCount() {
     return g_heldScopes;
+}
+
+int WaitingMemoryLockCount() {
+    return g_waitingScopes;
 }

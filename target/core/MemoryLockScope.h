@@ -20,3 +20,5 @@ private:
 
 // The number of scopes holding the lock now.
 int HeldMemoryLockCount();
+// The number of scopes taking the lock now: those that wait while another thread holds it.
+int WaitingMemoryLockCount();

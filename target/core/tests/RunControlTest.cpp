@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include "target/core/EmulatorMemory.h"
 #include "target/core/tests/RunTestSupport.h"
 
@@ -498,6 +499,32 @@ TEST_F(RunControlTest, ARegisterTheIdeChangesGoesIntoTheCacheOfTheNextRun) {
     ASSERT_EQ(boxes + 1, ui.Boxes().size());
     EXPECT_EQ("Not currently available", ui.Boxes().back().text);
     Halt();
+}
+
+// The IDE's change of a register goes into the cache only under the memory lock: while the run
+// worker holds the lock (the test's thread holds it in the worker's place), a change the IDE makes
+// on another thread waits, and goes in once the lock is free.
+TEST_F(RunControlTest, ARegisterChangeWaitsForTheRunsHoldOnTheMemoryLock) {
+    for (int i = 0; i < 3; ++i) // the registers Load gave the IDE
+        Target()->OnEvent(&HostEventRegistersChanged);
+    registers[0] = 0x1234;
+    std::atomic<bool> written{false};
+    auto hold = std::make_unique<MemoryLockScope>();
+    hold->Hold(true);
+    std::thread ide([&] {
+        Target()->OnEvent(&HostEventRegistersChanged);
+        written = true;
+    });
+    const bool arrived =
+        targettest::WaitAsTheIde([&] { return written || WaitingMemoryLockCount() == 1; }, kWaitMs);
+    const bool writtenUnderTheHold = written;
+    const DWORD cachedUnderTheHold = TheRegisterCache()[0];
+    hold.reset();
+    ide.join();
+    ASSERT_TRUE(arrived);
+    EXPECT_FALSE(writtenUnderTheHold) << "the change went in while the run held the lock";
+    EXPECT_NE(0x1234u, cachedUnderTheHold);
+    EXPECT_EQ(0x1234u, TheRegisterCache()[0]) << "the change goes in once the lock is free";
 }
 
 // A go to addresses stops at the first of its addresses the program reaches: the first ones take
