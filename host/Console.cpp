@@ -494,7 +494,8 @@ Outcome Console::Download(const Args& args) {
     IZTMemoryServer2* server = MemoryServer();
     if (!server) return Outcome::Failed;
 
-    HRESULT hr = server->NotifyDownload(VARIANT_TRUE);
+    // Right after a stop the download waits for the run worker's end as a run does.
+    HRESULT hr = OnceTheWorkerHasEnded(FindRunControl(), [&] { return server->NotifyDownload(VARIANT_TRUE); });
     if (FAILED(hr)) {
         Report("download: NotifyDownload", hr);
         return Outcome::Failed;
@@ -1056,14 +1057,30 @@ Outcome Console::BreakList() {
 // --- run control: go, step, halt, reset and the register display
 
 
-IZTExec2* Console::RunControl() {
+IZTExec2* Console::FindRunControl() {
     IUnknown* server = m_targetConnected ? m_ide.host.FindServer(IID_IZTExec2) : nullptr;
     void* face = nullptr;
-    if (!server || FAILED(server->QueryInterface(IID_IZTExec2, &face)) || !face) {
-        m_out << "no run control: connect a target first\n";
-        return nullptr;
-    }
+    if (!server || FAILED(server->QueryInterface(IID_IZTExec2, &face))) return nullptr;
     return static_cast<IZTExec2*>(face);
+}
+
+IZTExec2* Console::RunControl() {
+    IZTExec2* exec = FindRunControl();
+    if (!exec) m_out << "no run control: connect a target first\n";
+    return exec;
+}
+
+HRESULT Console::OnceTheWorkerHasEnded(IZTExec2* exec, const std::function<HRESULT()>& call) {
+    HRESULT hr = call();
+    // A stopped target whose run worker is still finishing (it has the IDE's windows update their
+    // commands, handled on this thread) refuses for that moment only: the IDE lets it finish.
+    for (const DWORD start = GetTickCount(); exec && hr == HRESULT(0x80042001) && exec->CanGoEx() == S_OK &&
+                                             GetTickCount() - start < kRunWaitMs;
+         hr = call()) {
+        platform::PumpPostedMessages();
+        Sleep(kPollMs);
+    }
+    return hr;
 }
 
 std::string Console::PcText() const {
@@ -1093,8 +1110,9 @@ bool Console::WaitForEvent(const GUID& id, size_t countBefore, const std::functi
 }
 
 void Console::SettleRun(IZTExec2* exec) {
-    // After its stop event the run worker still asks the docked windows to update their commands
-    // (a message handled on this thread): it ends once that is done.
+    // A target may send its stop event before it leaves its running state. After the stop event the
+    // run worker still asks the docked windows to update their commands (messages handled on this
+    // thread) and ends once that is done: a run or download started before then waits for it.
     const DWORD start = GetTickCount();
     while (exec->CanGoEx() != S_OK && GetTickCount() - start < kRunWaitMs) {
         platform::PumpPostedMessages();
@@ -1109,15 +1127,7 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
     const size_t starts = CountEvents(m_ide.host, kRunStartingEvent);
     const size_t stops = CountEvents(m_ide.host, kRunStoppedEvent);
     m_stopsBeforeGo = stops;
-    HRESULT hr = call(exec);
-    // A stopped target whose run worker is still finishing (it has the IDE's windows update their
-    // commands, handled on this thread) refuses for that moment only: the IDE lets it finish.
-    for (const DWORD start = GetTickCount(); hr == HRESULT(0x80042001) && exec->CanGoEx() == S_OK &&
-                                             GetTickCount() - start < kRunWaitMs;
-         hr = call(exec)) {
-        platform::PumpPostedMessages();
-        Sleep(kPollMs);
-    }
+    const HRESULT hr = OnceTheWorkerHasEnded(exec, [&] { return call(exec); });
     Report(what, hr);
     if (FAILED(hr)) return Outcome::Failed;
     // The run has begun once the target says so; a halt typed next then finds it running.

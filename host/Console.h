@@ -147,13 +147,19 @@ private:
     // The component's menu command "Start/Stop Function Setting..." (32870), sent as the IDE sends a
     // picked menu item: to the command windows the component registered.
     Outcome StartStop(const Args& args);
+    // The connected target's run control; RunControl says so when there is none.
+    IZTExec2* FindRunControl();
     IZTExec2* RunControl();
+    // Answers the call's result; while the target is stopped and refuses only because its run
+    // worker is still finishing, calls again (at most 10 s), handling this thread's messages.
+    HRESULT OnceTheWorkerHasEnded(IZTExec2* exec, const std::function<HRESULT()>& call);
     // Runs the call; with wait, until the target has stopped again (the IDE's stop event).
     Outcome StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wait);
     // Until the host has recorded one more event of the id than countBefore (at most 10 s);
     // meanwhile runs between the looks.
     bool WaitForEvent(const GUID& id, size_t countBefore, const std::function<void()>& meanwhile = {});
-    // Until the run worker has ended after a stop, handling this thread's window messages meanwhile.
+    // Until the target has left its running state after a stop, handling this thread's window
+    // messages meanwhile.
     void SettleRun(IZTExec2* exec);
     std::string PcText() const;
     void Report(const std::string& what, HRESULT hr);

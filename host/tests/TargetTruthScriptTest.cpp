@@ -1,7 +1,8 @@
 // What a user of zorhost sees when the target cannot do what a script line asks, against the
 // simulated board: the bytes under a breakpoint are the user's, not stale ones; a download into
 // addresses the device does not have fails without a byte count; and a write or read that the
-// emulator never answers fails the line; and Ctrl-C halts a target that does not take the first halt.
+// emulator never answers fails the line; a download right after a step is taken; and Ctrl-C halts a
+// target that does not take the first halt.
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -108,6 +109,24 @@ TEST_F(TargetTruthScriptTest, AWriteOrReadThatTimedOutFails) {
     EXPECT_TRUE(Has(said, "(*** 05:Communication timeout error)\nscript stopped at line 1\n")) << said;
     EXPECT_FALSE(Has(said, "WriteMemory: 0x00000000")) << said;
     EXPECT_FALSE(Has(said, "never")) << said;
+}
+
+// After a step the console goes on at once (it does not wait out its limit for the run's end), and
+// a download right after the stop is taken once the run worker has finished, not refused as if the
+// program still ran.
+TEST_F(TargetTruthScriptTest, AStepLeavesTheTargetReadyForADownloadAtOnce) {
+    Line("connect");
+    const std::string download = "download " + platform::testing::BinDir() + "/DemoB1X.mot";
+    Line(download);
+    Line("reset");
+    {
+        platform::ScopedFakeClock clock;
+        const DWORD before = GetTickCount();
+        EXPECT_TRUE(Has(Line("step into"), "stopped at PC=004001\n"));
+        EXPECT_LT(GetTickCount() - before, 10000u);
+    }
+    const std::string said = Line(download);
+    EXPECT_TRUE(Has(said, "download: 30 bytes in 4 ranges")) << said;
 }
 
 // Ctrl-C while a wait waits for the stop halts as the halt command does: again while the target
