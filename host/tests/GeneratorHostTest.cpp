@@ -1,6 +1,7 @@
 // zorhost's generator road: Scaffex.dll beside the target component, served as the IDE serves it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -535,6 +536,59 @@ TEST(GeneratorHost, ALongTargetOptionTextIsReadWhole) {
         EXPECT_STREQ("Wide", generator->Targets()[4]->name);
         EXPECT_EQ(c.options, generator->Targets()[4]->options);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A build phase whose default options come back empty gets no line in the IDE's project file: an
+// edit of the project would otherwise ask the generator to re-default options it never gave. Here
+// the Tessel toolchain's profile lets its converter build an application without options for it.
+TEST(GeneratorHost, APhaseWithoutDefaultOptionsHasNoLineInTheProject) {
+    namespace fs = std::filesystem;
+    // The Tessel group refuses a '-' in a project's folder, which the test root's names hold.
+    std::string root = (fs::temp_directory_path() / "zorphaseXXXXXX").string();
+    ASSERT_NE(mkdtemp(root.data()), nullptr);
+    const std::string bin = platform::testing::BinDir(), program = root + "/program";
+    fs::create_directories(program);
+    for (const auto& entry : fs::directory_iterator(bin))
+        if (entry.path().filename() != "generator")
+            fs::create_symlink(entry.path(), program + "/" + entry.path().filename().string());
+    fs::copy(bin + "/generator", program + "/generator", fs::copy_options::recursive);
+    const std::string profile = program + "/generator/Corvane/Tessel/Profile/Tessel.ini";
+    std::istringstream lines(platform::testing::ReadFile(profile));
+    std::string changed;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Deb Converter=", 0) == 0 || line.rfind("Rel Converter=", 0) == 0) continue;
+        if (line.rfind("4=Corvane Tessel Converter|0", 0) == 0) line.replace(line.find("|0"), 2, "|1");
+        changed += line + "\n";
+    }
+    platform::testing::WriteFile(profile, changed);
+
+    platform::ScriptedUiDriver ui;
+    ui.OnDialog([](platform::DialogActor& wizard) {
+        // The wizard's page of the toolchain has a Finish button of its own.
+        for (HWND child = GetWindow(wizard.Window(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            char text[16] = {};
+            GetWindowTextA(child, text, sizeof text);
+            if (IsWindowVisible(child) && std::string(text) == "Finish") {
+                wizard.Click(GetDlgCtrlID(child));
+                return;
+            }
+        }
+    });
+    ui.OnDialog(130, [](platform::DialogActor& summary) { summary.Click(IDOK); });
+    std::ostringstream out;
+    EXPECT_EQ(0, host::RunProjectCommand(
+                     program, "new TESSEL \"Corvane Tessel Standard Toolchain\" Application TS1A " + root + "/conv", out))
+        << out.str();
+    EXPECT_NE(out.str().find(" 4.Corvane Tessel Converter "), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\noptions Corvane Tessel Converter Debug: 0 \n"), std::string::npos) << out.str();
+    const std::string project = platform::testing::ReadFile(root + "/conv/Project.ini");
+    EXPECT_NE(project.find("\nCorvane Tessel Linker="), std::string::npos) << project;
+    EXPECT_EQ(project.find("Converter"), std::string::npos) << project;
+    fs::remove_all(root);
 }
 
 } // namespace
