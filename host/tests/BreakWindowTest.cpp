@@ -190,8 +190,11 @@ TEST_F(BreakWindowTest, ColumnsTakeTheirPicturesAndShowMarksAndClicks) {
     EXPECT_EQ("RunDemo.c 2 7;disassembly view 4 32816;", column.clicks);
     // A click the column does not take is said to be so.
     EXPECT_EQ("column click: 0x00000001 (False)\n", Run("column click RunDemo.c 99"));
-    Run("column visible 0");
-    EXPECT_EQ(0, column.visible);
+    // Shown is 1, the flag a new column starts with.
+    for (const int visible : {0, 1}) {
+        Run("column visible " + std::to_string(visible));
+        EXPECT_EQ(visible, column.visible);
+    }
     Run("column click RunDemo.c", host::Outcome::Failed);
 }
 

@@ -129,9 +129,12 @@ TEST_F(MarginColumnServiceTest, TheColumnCommandActsOnTheMarginColumns) {
     EXPECT_EQ("RunDemo.c 2 8;", source.clicks);
     EXPECT_EQ(" 4 32816;", assembly.clicks);
     EXPECT_NE(std::string::npos, Run("column click RunDemo.c 99").find("column click: 0x00000001"));
-    Run("column visible 0");
-    EXPECT_EQ(0, source.visible);
-    EXPECT_EQ(0, assembly.visible);
+    // Shown is 1, the flag a new column starts with.
+    for (const int visible : {0, 1}) {
+        Run("column visible " + std::to_string(visible));
+        EXPECT_EQ(visible, source.visible);
+        EXPECT_EQ(visible, assembly.visible);
+    }
 }
 
 } // namespace
