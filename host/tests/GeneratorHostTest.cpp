@@ -512,7 +512,7 @@ TEST(GeneratorHost, ABinaryToolValueHasOneByteForEachPairOfDigits) {
 
 // A target that serves many CPUs has a long option text: it reaches the generator whole, also where a
 // double-byte character would straddle the end of the first buffer the host reads it into.
-TEST(GeneratorHost, ALongTargetOptionTextIsReadWhole) {
+TEST(GeneratorHost, ATargetOptionTextIsReadWholeWithItsLineBreaks) {
     const std::string start = "Target CPU (Wide) 1=Emulator=";
     std::string cpus = start + "KX0";
     for (int n = 1; n < 400; ++n)
@@ -520,9 +520,12 @@ TEST(GeneratorHost, ALongTargetOptionTextIsReadWhole) {
     const struct {
         UINT codePage;
         std::string options;
+        std::string read; // empty: as written
     } cases[] = {
-        {CP_UTF8, cpus},
-        {932, start + std::string(host::kFirstAnswerSize - 2 - start.size(), 'K') + "\x82\x9A|KX1"},
+        {CP_UTF8, cpus, ""},
+        {932, start + std::string(host::kFirstAnswerSize - 2 - start.size(), 'K') + "\x82\x9A|KX1", ""},
+        // The fixture writes each line break as "\n", the last one at the value's very end too.
+        {CP_UTF8, start + "KX1\\nKX2\\n", start + "KX1\nKX2\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.codePage);
@@ -534,7 +537,7 @@ TEST(GeneratorHost, ALongTargetOptionTextIsReadWhole) {
         ASSERT_NE(generator, nullptr) << error;
         ASSERT_NE(generator->Targets()[4], nullptr);
         EXPECT_STREQ("Wide", generator->Targets()[4]->name);
-        EXPECT_EQ(c.options, generator->Targets()[4]->options);
+        EXPECT_EQ(c.read.empty() ? c.options : c.read, generator->Targets()[4]->options);
     }
 }
 
