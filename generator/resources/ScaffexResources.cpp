@@ -359,8 +359,8 @@ constexpr auto kSessionCpuControls = Controls(
     ResControl{"ListBox", "", 1056, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP,
                137, 60, 120, 60},
     ResControl{"Static",
-               "If there is no CPU type to be selected, select the \"CPU Type\" that a similar to "
-               "hardware specification or select \"Other\".",
+               "If there is no CPU type to be selected, select the \"CPU Type\" that a similar to hardware "
+               "spec" "ification or select \"Other\".",
                8042, SS_LEFT, 7, 124, 250, 16},
     ResControl{"Static", "Operating Mode:", 1076, SS_LEFT | WS_DISABLED | ZOR_RES_HIDDEN, 7, 144, 60, 8},
     ResControl{"ComboBox", "", 1061,
