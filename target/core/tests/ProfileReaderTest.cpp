@@ -95,6 +95,16 @@ TEST_F(ProfileReaderTest, NamesAtTheEdgesOfTheReadersBuffers) {
     }
 }
 
+// The file's last value, without a line break after it, ends at the file's end: it counts its own
+// characters and fits a buffer that holds them and the terminator.
+TEST_F(ProfileReaderTest, TheLastValueWithoutALineBreakEndsAtTheFilesEnd) {
+    platform::testing::WriteFile(m_folder + "/last.cnf", "[L]\nKEY=ABC");
+    const std::string path = platform::ToWindowsPath(m_folder + "/last.cnf");
+    char value[4] = "xyz";
+    EXPECT_EQ(3, ReadIniString("L", "KEY", "dflt", value, sizeof value, path.c_str()));
+    EXPECT_STREQ("ABC", value);
+}
+
 TEST_F(ProfileReaderTest, AnUnreadableFileLeavesTheDestinationAndSaysSoEachTime) {
     std::string missing = platform::ToWindowsPath(m_folder + "/missing.cnf");
     for (int i = 0; i < 2; ++i) {
