@@ -364,6 +364,36 @@ TEST_F(UiTest, DialogsNamedByATemplateNumberOrAName) {
     modeless.DestroyWindow();
 }
 
+// The longest text allowed is handed to the control it limits: a combo box takes it as
+// CB_LIMITTEXT, an edit as EM_LIMITTEXT.
+class LimitedComboDialog : public CDialog {
+public:
+    LimitedComboDialog() : CDialog(kFormDialog) {}
+    class Combo : public CComboBox {
+    public:
+        std::vector<std::pair<UINT, WPARAM>> limits;
+        LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == CB_LIMITTEXT || msg == EM_LIMITTEXT) limits.emplace_back(msg, w);
+            return CComboBox::WindowProc(msg, w, l);
+        }
+    } combo;
+    CString kind = "Beta";
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override {
+        DDX_Control(dx, kComboKind, combo);
+        DDX_CBString(dx, kComboKind, kind);
+        DDV_MaxChars(dx, kind, 5);
+    }
+};
+
+TEST_F(UiTest, TheLongestTextOfAComboBoxLimitsIt) {
+    LimitedComboDialog dlg;
+    ui.OnDialog(kFormDialog, [](DialogActor& d) { d.Click(IDCANCEL); });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ((std::vector<std::pair<UINT, WPARAM>>{{CB_LIMITTEXT, 5}}), dlg.combo.limits);
+}
+
 TEST_F(UiTest, DataExchangeLoadsControlsAndSavesThemOnOk) {
     FormDialog dlg;
     ui.OnDialog(kFormDialog, [&](DialogActor& d) {

@@ -312,6 +312,28 @@ TEST_F(AfxFileTest, StdioFileTextModeUsesCrLfOnDisk) {
     EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
 }
 
+// Made when missing and kept when there: modeCreate with modeNoTruncate writes on after what an
+// existing file holds; modeCreate alone cuts it.
+TEST_F(AfxFileTest, AStdioFileCreatedWithoutTruncatingAppends) {
+    const struct {
+        UINT flags;
+        const char* after;
+    } cases[] = {
+        {CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite, "old\r\nnew\r\n"},
+        {CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite, "old\r\nnew\r\n"},
+        {CFile::modeCreate | CFile::modeWrite, "new\r\n"},
+    };
+    for (const auto& c : cases) {
+        platform::testing::WriteFile(U("Log.txt"), "old\r\n");
+        {
+            CStdioFile log;
+            ASSERT_TRUE(log.Open(W("Log.txt").c_str(), c.flags)) << c.flags;
+            log.WriteString("new\n");
+        }
+        EXPECT_EQ(platform::testing::ReadFile(U("Log.txt")), c.after) << c.flags;
+    }
+}
+
 TEST_F(AfxFileTest, FileFindVisitsEveryEntryTheLastIncluded) {
     platform::testing::WriteFile(U("b.txt"), "123");
     platform::testing::WriteFile(U("a.ini"), "");

@@ -26,6 +26,19 @@ TEST(BStr, LengthPrefixAndTerminator) {
     SysFreeString(nullptr);
 }
 
+// A text given again replaces the old one, which is freed; no text frees it and leaves null.
+TEST(BStr, ReallocationReplacesOrEmptiesTheText) {
+    BSTR b = SysAllocString(u"old");
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(SysReAllocString(&b, u"newer"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(5u, SysStringLen(b));
+    EXPECT_EQ(u'n', b[0]);
+    EXPECT_TRUE(SysReAllocString(&b, nullptr));
+    EXPECT_EQ(nullptr, b);
+    EXPECT_FALSE(SysReAllocString(nullptr, u"x"));
+}
+
 TEST(BStr, ConversionThroughTheActiveCodePage) {
     const char* text = "Gr\xC3\xBC\xC3\x9F"
                        "e"; // UTF-8

@@ -386,6 +386,20 @@ TEST_F(QiroUsb, RemovalFailsPendingAndLaterRequestsAndLeavesTheEnumKey) {
     RegCloseKey(key);
 }
 
+// A vendor request the device keeps pending ends with the removal's error once the device is
+// unplugged.
+TEST_F(QiroUsb, AVendorRequestPendingAsTheDeviceIsUnpluggedFails) {
+    uint8_t setup[8] = {0x40, 11, 4, 0, 0, 0, 1, 0}, answer = 0;
+    DWORD n = 0;
+    device->completion = UsbDevice::Completion::Never;
+    EXPECT_FALSE(DeviceIoControl(handle, IOCTL_QIROUSB_VENDOR_REQUEST, setup, 8, &answer, 1, &n, &ov));
+    ASSERT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
+    platform::usb::RemoveDevice(5);
+    EXPECT_FALSE(GetOverlappedResult(handle, &ov, &n, TRUE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DEVICE_NOT_CONNECTED));
+    EXPECT_EQ(answer, 0);
+}
+
 // A request that is on its way as the device leaves ends with the removal's error: it never stays
 // pending on a device that has gone, whatever the device would have done with it.
 TEST_F(QiroUsb, ARequestOnItsWayAsTheDeviceLeavesFails) {

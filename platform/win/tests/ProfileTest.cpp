@@ -332,6 +332,27 @@ TEST_F(ProfileTest, AWriteThatFailsLeavesTheFileWhole) {
     EXPECT_EQ(Disk(), "[keep]\r\nall=x\r\n");
 }
 
+// A file the write made itself goes again when its content cannot be written beside it.
+TEST_F(ProfileTest, ANewFileThatCannotBeFilledIsRemovedAgain) {
+    const std::string beside = unix_ + ".~" + std::to_string(::getpid());
+    ASSERT_EQ(mkdir(beside.c_str(), 0755), 0); // the replacement's name is taken
+    EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "v", name_.c_str()));
+    EXPECT_NE(access(unix_.c_str(), F_OK), 0);
+    rmdir(beside.c_str());
+}
+
+// A profile in a folder that is not there is missing, as a file that is not there: it reads as
+// empty, and removing from it is done without a file made.
+TEST_F(ProfileTest, AProfileInAMissingFolderIsMissing) {
+    const std::string nofolder = platform::ToWindowsPath(MakeTempDir("profile")) + "\\missing\\x.ini";
+    char buf[8];
+    EXPECT_EQ(GetPrivateProfileStringA("s", "k", "def", buf, sizeof buf, nofolder.c_str()), 3u);
+    EXPECT_STREQ(buf, "def");
+    EXPECT_TRUE(WritePrivateProfileStringA("s", "k", nullptr, nofolder.c_str()));
+    EXPECT_TRUE(WritePrivateProfileSectionA("s", nullptr, nofolder.c_str()));
+    EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "v", nofolder.c_str()));
+}
+
 TEST_F(ProfileTest, FoldersNamedExplicitlyAreUsedAsGiven) {
     std::string dir = MakeTempDir("profile");
     std::string file = platform::ToWindowsPath(dir) + "\\Settings.INI";
