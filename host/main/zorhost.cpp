@@ -9,6 +9,7 @@
 #include <memory>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "host/Console.h"
 #include "host/ConsoleInput.h"
@@ -128,7 +129,10 @@ int main(int argc, char** argv) {
             });
         // The IDE's breakpoint list lives from one run to the next in the host's folder.
         const std::string breakFile = platform::ToUnixPath((ide.workspace.hostDirectory + "Breakpoints.lst").c_str());
-        ide.breaks.Load(breakFile);
+        std::vector<std::string> breakProblems;
+        const bool breaksRead = ide.breaks.Load(breakFile, &breakProblems);
+        for (const std::string& problem : breakProblems)
+            std::fprintf(stderr, "zorhost: %s\n", problem.c_str());
         console.Load("TarnexTessel.dll");
         if (script) {
             status = console.Run(*in, true);
@@ -139,7 +143,8 @@ int main(int argc, char** argv) {
         }
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(breakFile).parent_path(), ignored);
-        if (!ide.breaks.Save(breakFile)) {
+        // A list that could not be read is kept as it is, not written over with what this run knew.
+        if (breaksRead && !ide.breaks.Save(breakFile)) {
             std::fprintf(stderr, "zorhost: cannot save the breakpoints to %s\n", breakFile.c_str());
             if (status == 0) status = 1;
         }
