@@ -121,12 +121,13 @@ int main(int argc, char** argv) {
         });
         // A script's "dialog" lines go to the dialog that is open.
         host::ConsoleInput typed(0);
+        tracker.SetRequestMark([&console] { return console.LinesRead(); });
         if (script)
-            ui.SetLineSource([&console](std::string& line) { return console.TakeDialogLine(line); });
+            ui.SetLineSource(tracker.Watch([&console](std::string& line) { return console.TakeDialogLine(line); }));
         else
-            ui.SetLineSource([&console, &tracker](std::string& line) {
+            ui.SetLineSource(tracker.Watch([&console, &tracker](std::string& line) {
                 return console.TakeTypedDialogLine(line, tracker.Open());
-            });
+            }));
         // The IDE's breakpoint list lives from one run to the next in the host's folder.
         const std::string breakFile = platform::ToUnixPath((ide.workspace.hostDirectory + "Breakpoints.lst").c_str());
         std::vector<std::string> breakProblems;
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
         }
     }
     ui.SetLineSource(nullptr);
+    tracker.SetRequestMark(nullptr);
     platform::SetUiDriver(nullptr);
     return status;
 }
