@@ -255,6 +255,7 @@ const Entry kEntries[] = {
     {"installer_record", InstallerRecord},
     {"generator_setup", GeneratorSetupFiles},
     {"device_replies", DeviceReplies},
+    {"srecord_srec_cat", SRecordAgainstSrecCat},
 };
 const size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
 

@@ -38,6 +38,10 @@ int GeneratorSetupFiles(const uint8_t* data, size_t size);
 // what the emulator sends once the driver is connected, one reply (a 16-bit little-endian length
 // and its bytes) for each transfer the driver writes.
 int DeviceReplies(const uint8_t* data, size_t size);
+// The first two bytes pick an S-record layout (address length, bytes a record, header, start
+// address), the rest are blocks of program bytes with their addresses: srec_cat (of the srecord
+// package) writes them in that layout, and the reader must give back the same bytes.
+int SRecordAgainstSrecCat(const uint8_t* data, size_t size);
 // --- zor_fuzz_target ---
 // The input is a group's device file (and the firmware information file it may name) with its
 // devices' sections, and the generator's device table "PgDef.ini"; its first line is also a debugger
@@ -50,9 +54,16 @@ int FirmwareImages(const uint8_t* data, size_t size);
 // of each kind: the tokeniser, the arguments and the continuation lines.
 int CommandLines(const uint8_t* data, size_t size);
 // The input is what the emulator answers the target, through a driver library of the fuzz entries'
-// own: one reply (a 16-bit little-endian length and its bytes) for each link reply, memory read or
-// status word the link and session commands ask for, in order.
+// own. The first two bytes pick an installed group and device, the third the link sequence to start
+// with (open, reconnect, the boots, the downloads, flash programming, power checks, reset, break and
+// stop status, page reads...; every one runs); the rest is one reply (a 16-bit little-endian length
+// and its bytes) for each link reply, memory read or status word the sequences ask for, in order.
 int EmulatorReplies(const uint8_t* data, size_t size);
+// The input is zorhost's breakpoint list (read, saved and read back the same) and its line table.
+int HostFiles(const uint8_t* data, size_t size);
+// Up to four zorhost console lines, each a command that reads paths or numbers (picked by a byte),
+// its arguments the input's characters repeated to lengths of up to 4,200; no target is connected.
+int ZorhostLines(const uint8_t* data, size_t size);
 
 struct Entry {
     const char* name; // also the folder of its corpus and the suffix of its fuzz target

@@ -2,7 +2,10 @@
 // What the fuzz entries share.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "platform/win/Clock.h"
 
 namespace fuzz {
 
@@ -14,5 +17,21 @@ std::string WriteWorkFile(const char* name, const uint8_t* data, size_t size);
 void InstallQuietUi();
 // Ends the process when an entry finds a result its parser must never give.
 [[noreturn]] void Broken(const char* what);
+
+// The platform's clock for an entry whose code runs on the calling thread alone, for the life of
+// the object: time starts at 0 and moves 0.1 ms each time it is read, and a timed wait or pause
+// whose condition does not hold moves it to the deadline at once. Time-outs and pauses cost no real time, and an input
+// replays the same way every time. (Where another thread would satisfy a wait, the platform's
+// FakeClock is the clock to use: it moves time only once every thread waits.)
+class ScopedInstantClock {
+public:
+    ScopedInstantClock();
+    ~ScopedInstantClock();
+    ScopedInstantClock(const ScopedInstantClock&) = delete;
+    ScopedInstantClock& operator=(const ScopedInstantClock&) = delete;
+
+private:
+    std::shared_ptr<platform::Clock> previous_;
+};
 
 } // namespace fuzz

@@ -1,30 +1,30 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (installing clang and libFuzzer from Debian packages when they are missing)
-# and runs each for a while on a copy of its corpus.
+# Builds the fuzz targets (installing clang, libFuzzer and srecord from Debian packages when they
+# are missing) and runs each for a while on a copy of its corpus.
 #   fuzz/run.sh [SECONDS_PER_TARGET] [TARGET...]      (default: 60 seconds, every target)
-# New inputs go to build/fuzz/corpus/<target>; a crash, leak or hang leaves its input in
-# build/fuzz/findings/. Copy an input that once failed into the entry's corpus folder (fuzz/corpus/
-# or fuzz/target/corpus/<target>/) so that the test build replays it from then on.
+# Only the fuzz targets and what they link are built (the target fuzz_targets); the compile cache is
+# used when ccache is there. New inputs go to build/fuzz/corpus/<target>; a crash, leak or hang
+# leaves its input in build/fuzz/findings/. Copy an input that once failed into the entry's corpus
+# folder (fuzz/corpus/ or fuzz/target/corpus/<target>/) so that the test build replays it from then on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(srecord profile scan_formatted dialog_path option_text comms_settings
-                                    installer_record generator_setup device_replies device_files firmware_images command_lines
-                                    emulator_replies)
 
-need=()
-for p in clang libclang-rt-14-dev cmake ninja-build libgtest-dev libgmock-dev; do
-  dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${need[@]}"
+.ci/install fuzz
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake --preset fuzz "${launcher[@]}" >/dev/null
+cmake --build build/fuzz --target fuzz_targets -j "${ZOR_FUZZ_JOBS:-3}"
+if [ ${#targets[@]} -eq 0 ]; then
+  for binary in build/fuzz/bin/fuzz_*; do
+    targets+=("${binary##*/fuzz_}")
+  done
 fi
 
-cmake --workflow --preset fuzz
 mkdir -p build/fuzz/findings
 status=0
 for t in "${targets[@]}"; do

@@ -1,9 +1,14 @@
 #include "host/BreakService.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "host/ServiceFace.h"
 
@@ -141,7 +146,13 @@ void BreakService::Forget() {
 }
 
 bool BreakService::Save(const std::string& path) const {
-    std::ofstream out(path, std::ios::trunc);
+    // The lines go to a file of their own that then takes the list's place, so a save that fails
+    // half-way leaves the list of the last run whole; anything but a plain file (a device) is
+    // written in place.
+    std::error_code ec;
+    const bool inPlace = std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec);
+    const std::string replacement = inPlace ? path : path + ".~" + std::to_string(::getpid());
+    std::ofstream out(replacement, std::ios::trunc);
     if (!out) return false;
     for (const IdeBreakpoint& b : m_list) {
         out << Formatted("%08X %s %d ", static_cast<unsigned>(b.address), GuidText(b.owner).c_str(), b.enabled ? 1 : 0)
@@ -149,23 +160,62 @@ bool BreakService::Save(const std::string& path) const {
     }
     // What is still buffered may fail to reach the disk only as the file closes.
     out.close();
-    return !out.fail();
+    if (inPlace) return !out.fail();
+    if (!out.fail()) std::filesystem::rename(replacement, path, ec);
+    if (out.fail() || ec) {
+        std::filesystem::remove(replacement, ec);
+        return false;
+    }
+    return true;
 }
 
-bool BreakService::Load(const std::string& path) {
+namespace {
+
+// The address word of a saved line: one to eight hexadecimal digits.
+const char* AddressProblem(const std::string& word, DWORD& address) {
+    if (word.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return "the address is not hexadecimal";
+    const size_t digits = word.size() - std::min(word.find_first_not_of('0'), word.size());
+    if (digits > 8) return "the address is beyond 32 bits";
+    address = static_cast<DWORD>(std::strtoul(word.c_str(), nullptr, 16));
+    return nullptr;
+}
+
+} // namespace
+
+bool BreakService::Load(const std::string& path, std::vector<std::string>* problems) {
     m_list.clear();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) return true;
     std::ifstream in(path);
-    if (!in) return true;
+    if (!in || std::filesystem::is_directory(path, ec)) {
+        if (problems) problems->push_back(path + ": cannot be read");
+        return false;
+    }
+    const std::string file = std::filesystem::path(path).filename().string();
+    size_t number = 0;
     for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
         std::istringstream words(line);
         std::string address, owner;
         int enabled = 0;
-        if (!(words >> address >> owner >> enabled)) continue;
         std::string name;
-        std::getline(words >> std::ws, name);
         GUID id{};
-        if (owner.size() != 38 || owner[0] != '{' || !platform::ParseGuidDigits(owner.c_str() + 1, id)) continue;
-        m_list.push_back({static_cast<DWORD>(std::stoul(address, nullptr, 16)), id, name, -1, enabled != 0});
+        DWORD value = 0;
+        const char* problem = nullptr;
+        if (!(words >> address >> owner >> enabled))
+            problem = "not an address, an owner and a state";
+        else if (!(problem = AddressProblem(address, value)) &&
+                 (owner.size() != 38 || owner[0] != '{' || owner[37] != '}' ||
+                  !platform::ParseGuidDigits(owner.c_str() + 1, id)))
+            problem = "the owner is not a class id";
+        if (problem) {
+            if (problems) problems->push_back(file + " line " + std::to_string(number) + ": " + problem + ", skipped");
+            continue;
+        }
+        std::getline(words >> std::ws, name);
+        m_list.push_back({value, id, name, -1, enabled != 0});
     }
     return true;
 }

@@ -48,9 +48,11 @@ public:
     int Reinstate();
     // The target has gone: the list keeps its breakpoints without cookies.
     void Forget();
-    // The list in a file, one breakpoint a line; a missing file is an empty list.
+    // The list in a file, one breakpoint a line, written whole or not at all; a missing file is an
+    // empty list. A line that is no breakpoint is skipped with a problem naming it; false (with a
+    // problem) when the file is there but cannot be read, so that it is not written over.
     bool Save(const std::string& path) const;
-    bool Load(const std::string& path);
+    bool Load(const std::string& path, std::vector<std::string>* problems = nullptr);
 
     // Call-backs after the answer: requests are queued until RunPending.
     void SetDeferred(bool deferred) { m_deferred = deferred; }

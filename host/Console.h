@@ -60,6 +60,9 @@ public:
     // the next line is no dialog command (it stays for the console). The UI driver asks this while
     // a script's dialog is open.
     bool TakeDialogLine(std::string& command);
+    // How many lines the console has read: a question asked twice while it stays the same was
+    // asked twice by one command.
+    int LinesRead() const { return m_number; }
     // What quit does: IZTarget::Exit while a target is connected, then the component is
     // disconnected and its threads are waited for. Runs once.
     void EndSession();

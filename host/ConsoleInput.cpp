@@ -1,8 +1,10 @@
 #include "host/ConsoleInput.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <poll.h>
 #include <unistd.h>
 
@@ -65,10 +67,36 @@ void DialogTracker::RunModal(HWND dialog, UINT templateId) {
     m_open.pop_back();
 }
 
+std::function<bool(std::string&)> DialogTracker::Watch(std::function<bool(std::string&)> source) {
+    return [this, source = std::move(source)](std::string& line) {
+        const bool taken = source(line);
+        m_answered = m_answered || taken;
+        return taken;
+    };
+}
+
 int DialogTracker::MessageBox(const platform::BoxRecord& box) {
     m_open.push_back(nullptr);
+    m_answered = false;
     const int answer = m_inner.MessageBox(box);
     m_open.pop_back();
+    if (m_answered) {
+        m_unanswered.clear();
+        return answer;
+    }
+    const std::string asked = std::to_string(m_mark ? m_mark() : 0) + "\n" + std::to_string(box.type) + "\n" +
+                              box.caption + "\n" + box.text;
+    if (asked == m_unanswered) {
+        const std::vector<int> buttons = platform::BoxButtons(box.type);
+        for (int escape : {IDCANCEL, IDNO, IDABORT}) {
+            if (std::find(buttons.begin(), buttons.end(), escape) == buttons.end()) continue;
+            std::printf("  (asked again without an answer: %s)\n",
+                        escape == IDCANCEL ? "cancel" : escape == IDNO ? "no" : "abort");
+            std::fflush(stdout);
+            return escape;
+        }
+    }
+    m_unanswered = asked;
     return answer;
 }
 

@@ -3,6 +3,7 @@
 // blocking, so that the IDE's thread serves what other threads send to its windows (a connection's
 // progress, a stop) while it waits for the next one; Ctrl-C is noted instead of ending the program.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,13 @@ public:
     explicit DialogTracker(platform::UiDriver& inner) : m_inner(inner) {}
     // The innermost open dialog; null for a message box, a file dialog or a pop-up menu, or none.
     HWND Open() const { return m_open.empty() ? nullptr : m_open.back(); }
+    // The inner driver's line source, watched: the tracker sees whether a line answered a box.
+    std::function<bool(std::string&)> Watch(std::function<bool(std::string&)> source);
+    // What tells one request of the user from the next (the console's count of lines read). A box no
+    // line answers takes its default; asked again unanswered within the same request, that default
+    // changed nothing, so the box is cancelled (No, or Abort, where it has no Cancel) and the request
+    // fails rather than asking for ever.
+    void SetRequestMark(std::function<int()> mark) { m_mark = std::move(mark); }
 
     void RunModal(HWND dialog, UINT templateId) override;
     int MessageBox(const platform::BoxRecord& box) override;
@@ -53,6 +61,9 @@ public:
 private:
     platform::UiDriver& m_inner;
     std::vector<HWND> m_open;
+    std::function<int()> m_mark;
+    bool m_answered = false;  // a line was taken since the box was asked
+    std::string m_unanswered; // the box last left to its default, with the request's mark
 };
 
 } // namespace host

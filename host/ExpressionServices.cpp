@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -331,8 +332,15 @@ bool SymbolService::LoadLines(const std::string& path) {
         SourceLine l;
         std::string first, last;
         if (!(fields >> l.file) || l.file[0] == '#' || !(fields >> l.line >> first >> last)) continue;
-        l.first = static_cast<DWORD>(std::strtoul(first.c_str(), nullptr, 0));
-        l.last = static_cast<DWORD>(std::strtoul(last.c_str(), nullptr, 0));
+        // An address that is no 32-bit number is not cut to one: the line is passed over.
+        auto address = [](const std::string& word, DWORD& value) {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long number = std::strtoull(word.c_str(), &end, 0);
+            value = static_cast<DWORD>(number);
+            return word[0] != '-' && word[0] != '+' && !errno && *end == '\0' && number <= 0xFFFFFFFFull;
+        };
+        if (!address(first, l.first) || !address(last, l.last)) continue;
         table.push_back(l);
     }
     lines = table;

@@ -387,7 +387,8 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     std::error_code made;
     std::string unixFolder = platform::ToUnixPath(folder.c_str());
     std::filesystem::create_directories(unixFolder, made);
-    if (!std::filesystem::is_directory(unixFolder)) {
+    std::error_code asked;
+    if (!std::filesystem::is_directory(unixFolder, asked)) {
         out << "project: cannot make the folder " << folder << (made ? ": " + made.message() : std::string()) << "\n";
         return 1;
     }
@@ -599,7 +600,7 @@ int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out)
         for (auto& [phase, options] : configuration.phaseOptions) {
             std::string current = options;
             text = AskText(
-                [&](char* b, int* n) {
+                [&, &phase = phase](char* b, int* n) {
                     return reinterpret_cast<ReDefaultOptionsFn>(Entry("GetReDefaultOptions"))(phase.c_str(), "",
                                                                                                current.c_str(), b, n);
                 },

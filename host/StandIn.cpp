@@ -58,7 +58,7 @@ std::unique_ptr<ComponentLibrary> ComponentLibrary::Load(const std::string& path
     std::unique_ptr<ComponentLibrary> lib(new ComponentLibrary);
     lib->m_handle = h;
     lib->m_register = reinterpret_cast<HRESULT (*)(IZRegistrar*)>(dlsym(h, "LibraryRegister"));
-    lib->m_query = reinterpret_cast<HRESULT (*)(const IID*, void**)>(dlsym(h, "QueryInterface"));
+    lib->m_query = reinterpret_cast<HRESULT (*)(REFIID, void**)>(dlsym(h, "QueryInterface"));
     if (!lib->m_register || !lib->m_query) {
         error = path + " does not export LibraryRegister and QueryInterface";
         return nullptr;
@@ -75,7 +75,7 @@ HRESULT ComponentLibrary::LibraryRegister(IZRegistrar* registrar) {
 }
 
 HRESULT ComponentLibrary::QueryInterface(REFIID riid, void** ppv) {
-    return m_query(&riid, ppv);
+    return m_query(riid, ppv);
 }
 
 HRESULT ComponentLibrary::Connect(ComponentHost& host) {

@@ -107,7 +107,7 @@ private:
     ComponentLibrary() = default;
     void* m_handle = nullptr;
     HRESULT (*m_register)(IZRegistrar*) = nullptr;
-    HRESULT (*m_query)(const IID*, void**) = nullptr;
+    HRESULT (*m_query)(REFIID, void**) = nullptr;
     IZComponent* m_component = nullptr;
     std::vector<IZComponent*> m_addIns;
 };

@@ -1,5 +1,6 @@
 #include "fuzz/FuzzSupport.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,30 @@ struct Folder {
         std::error_code ec;
         fs::remove_all(path, ec);
     }
+};
+
+class InstantClock final : public platform::Clock {
+public:
+    // Each reading moves the time on a little, so that a loop that polls the tick count for a
+    // time-out without ever waiting ends too, after the same number of rounds every time.
+    platform::Micros Now() override { return now_.fetch_add(kStep) + kStep; }
+    ULONGLONG SystemFileTime() override {
+        // 2024-01-01 00:00:00 UTC in FILETIME units, moving with the clock.
+        return 133485408000000000ull + now_.load() * 10;
+    }
+    void Block(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, const std::function<bool()>& done,
+               platform::Micros deadline) override {
+        if (deadline == platform::kNoDeadline) {
+            while (!done())
+                cv.wait(lock);
+            return;
+        }
+        if (!done() && deadline > now_.load()) now_.store(deadline);
+    }
+
+private:
+    static constexpr platform::Micros kStep = 100;
+    std::atomic<platform::Micros> now_{0};
 };
 
 class QuietUi : public platform::UiDriver {
@@ -53,6 +78,12 @@ std::string WriteWorkFile(const char* name, const uint8_t* data, size_t size) {
 void InstallQuietUi() {
     static QuietUi ui;
     platform::SetUiDriver(&ui);
+}
+
+ScopedInstantClock::ScopedInstantClock() : previous_(platform::SetClock(std::make_shared<InstantClock>())) {}
+
+ScopedInstantClock::~ScopedInstantClock() {
+    platform::SetClock(previous_);
 }
 
 void Broken(const char* what) {

@@ -110,6 +110,8 @@ const Entry kEntries[] = {
     {"firmware_images", FirmwareImages},
     {"command_lines", CommandLines},
     {"emulator_replies", EmulatorReplies},
+    {"host_files", HostFiles},
+    {"zorhost_lines", ZorhostLines},
 };
 const size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
 

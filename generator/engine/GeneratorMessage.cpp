@@ -3,6 +3,7 @@
 #include "generator/engine/GeneratorApp.h"
 #include "platform/afx/File.h"
 #include "platform/afx/UiDriver.h"
+#include "platform/win/DllVersion.h"
 #include "platform/win/Module.h"
 
 int ShowMessage(int kind, const char* text, unsigned type, const char* caption) {
@@ -40,25 +41,13 @@ bool IsModernCommonControlsVersion(DWORD major, DWORD minor) {
     return major >= 5 || minor >= 71;
 }
 
-namespace {
-// The version record the common-controls library fills.
-struct CommonControlsVersion {
-    DWORD cbSize;
-    DWORD dwMajorVersion;
-    DWORD dwMinorVersion;
-    DWORD dwBuildNumber;
-    DWORD dwPlatformID;
-};
-using DllGetVersionProc = LONG (*)(CommonControlsVersion*);
-} // namespace
-
 bool HasModernCommonControls() {
     HMODULE library = LoadLibraryA("comctl32.dll");
     if (!library) return false;
     bool modern = false;
-    auto getVersion = reinterpret_cast<DllGetVersionProc>(GetProcAddress(library, "DllGetVersion"));
+    auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(GetProcAddress(library, "DllGetVersion"));
     if (getVersion) {
-        CommonControlsVersion version{};
+        DLLVERSIONINFO version{};
         version.cbSize = sizeof version;
         if (getVersion(&version) >= 0)
             modern = IsModernCommonControlsVersion(version.dwMajorVersion, version.dwMinorVersion);

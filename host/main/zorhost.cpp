@@ -9,6 +9,7 @@
 #include <memory>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "host/Console.h"
 #include "host/ConsoleInput.h"
@@ -120,15 +121,19 @@ int main(int argc, char** argv) {
         });
         // A script's "dialog" lines go to the dialog that is open.
         host::ConsoleInput typed(0);
+        tracker.SetRequestMark([&console] { return console.LinesRead(); });
         if (script)
-            ui.SetLineSource([&console](std::string& line) { return console.TakeDialogLine(line); });
+            ui.SetLineSource(tracker.Watch([&console](std::string& line) { return console.TakeDialogLine(line); }));
         else
-            ui.SetLineSource([&console, &tracker](std::string& line) {
+            ui.SetLineSource(tracker.Watch([&console, &tracker](std::string& line) {
                 return console.TakeTypedDialogLine(line, tracker.Open());
-            });
+            }));
         // The IDE's breakpoint list lives from one run to the next in the host's folder.
         const std::string breakFile = platform::ToUnixPath((ide.workspace.hostDirectory + "Breakpoints.lst").c_str());
-        ide.breaks.Load(breakFile);
+        std::vector<std::string> breakProblems;
+        const bool breaksRead = ide.breaks.Load(breakFile, &breakProblems);
+        for (const std::string& problem : breakProblems)
+            std::fprintf(stderr, "zorhost: %s\n", problem.c_str());
         console.Load("TarnexTessel.dll");
         if (script) {
             status = console.Run(*in, true);
@@ -139,12 +144,14 @@ int main(int argc, char** argv) {
         }
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(breakFile).parent_path(), ignored);
-        if (!ide.breaks.Save(breakFile)) {
+        // A list that could not be read is kept as it is, not written over with what this run knew.
+        if (breaksRead && !ide.breaks.Save(breakFile)) {
             std::fprintf(stderr, "zorhost: cannot save the breakpoints to %s\n", breakFile.c_str());
             if (status == 0) status = 1;
         }
     }
     ui.SetLineSource(nullptr);
+    tracker.SetRequestMark(nullptr);
     platform::SetUiDriver(nullptr);
     return status;
 }

@@ -8,6 +8,7 @@
 #include "common/HostNameValueList.h"
 #include "host/ExpressionServices.h"
 #include "host/ErrorTextService.h"
+#include "platform/testing/TempRoot.h"
 
 namespace {
 
@@ -169,6 +170,26 @@ public:
 
 // A symbol is looked up by its name without the blanks around it and added to the list's second
 // part with its value; an unknown name, or a name that cannot be read, adds nothing.
+// A line table's addresses are 32-bit numbers: a line whose address is not one is passed over, never
+// cut to fit.
+TEST(SymbolService, ALineTableKeepsOnlyLinesWhoseAddressesAreNumbers) {
+    host::Evaluator eval;
+    host::SymbolService symbols(eval);
+    const std::string file = platform::testing::MakeTempDir("lines") + "/program.lines";
+    platform::testing::WriteFile(file, "# file line first last\n"
+                                       "main.c 10 0x1000 0x1007\n"
+                                       "main.c 11 0xFFFFFFF0 4294967295\n"
+                                       "main.c 12 0x1FFFFFFFF 0x1FFFFFFFF\n"
+                                       "main.c 13 -1 0x10\n"
+                                       "main.c 14 0x10 0x1Z\n"
+                                       "main.c 15 0x10\n");
+    ASSERT_TRUE(symbols.LoadLines(file));
+    std::string kept;
+    for (const host::SourceLine& l : symbols.lines)
+        kept += std::to_string(l.line) + ":" + std::to_string(l.first) + "-" + std::to_string(l.last) + " ";
+    EXPECT_EQ("10:4096-4103 11:4294967280-4294967295 ", kept);
+}
+
 TEST(SymbolService, LooksASymbolUpByItsName) {
     host::Evaluator eval;
     eval.symbols = {{"main", 0x8000}};

@@ -62,6 +62,30 @@ TEST(SessionFile, TheSheetsChoicesHoldFromOneConnectToTheNext) {
     }
 }
 
+// A session that has the emulator power a board which powers itself: connect asks to check the
+// supply, and OK changes nothing. A script that does not answer takes the default once; asked again
+// unanswered, the question is cancelled and connect fails rather than asking for ever.
+TEST(SessionFile, AQuestionTheScriptLeavesUnansweredIsAskedOnlyTwice) {
+    const std::string folder = platform::testing::MakeTempDir("power");
+    const std::string session = folder + "/Debug.ini";
+    Finished run = Zorhost(folder, "--session " + session, std::string("connect\n") + kSheet);
+    ASSERT_EQ(0, run.status) << run.out;
+    std::string text;
+    std::istringstream lines(platform::testing::ReadFile(session));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("ENABLE_POWER_SUPPLY=", 0) == 0 || line.rfind("VOLTAGE_5_0=", 0) == 0) continue;
+        text += line + "\n";
+        if (line.rfind("[POWER_SUPPLY]", 0) == 0) text += "ENABLE_POWER_SUPPLY=1\nVOLTAGE_5_0=1\n";
+    }
+    if (text.find("[POWER_SUPPLY]") == std::string::npos)
+        text += "[POWER_SUPPLY]\nENABLE_POWER_SUPPLY=1\nVOLTAGE_5_0=1\n";
+    platform::testing::WriteFile(session, text);
+    run = Zorhost(folder, "--session " + session, "connect\n");
+    EXPECT_NE(0, run.status) << run.out;
+    EXPECT_EQ(2u, Count(run.out, "The power supply to a user system was detected.")) << run.out;
+    EXPECT_EQ(1u, Count(run.out, "(asked again without an answer: cancel)")) << run.out;
+}
+
 // What zorhost says to its arguments, and its exit status: 0 for help, 2 for arguments it does not
 // take (the usage on the error output), 1 for a script it cannot open.
 TEST(SessionFile, TheArgumentsAreCheckedBeforeTheSessionStarts) {

@@ -3,6 +3,8 @@
 // holds for a register.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -15,6 +17,8 @@
 #include "platform/com/BStr.h"
 #include "platform/com/Variant.h"
 #include "platform/testing/TempRoot.h"
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -456,6 +460,86 @@ TEST(BreakService, ASaveTheDiskRefusesFails) {
     ASSERT_TRUE(ide.breaks.Load(file));
     ASSERT_EQ(1u, ide.breaks.List().size());
     EXPECT_EQ(0x100u, ide.breaks.List()[0].address);
+}
+
+// A save that cannot finish (here the process may write no more than 64 bytes to a file) leaves
+// the list of the last run whole, and no file of its own behind.
+TEST(BreakService, ASaveThatFailsHalfWayKeepsTheOldList) {
+    host::StandIn ide;
+    BreakClient client;
+    ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZTPCBreakClient, &client));
+    const std::string folder = platform::testing::MakeTempDir("breaks");
+    const std::string file = folder + "/Breakpoints.lst";
+    LONG cookie = -1;
+    ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x100, &cookie));
+    ASSERT_TRUE(ide.breaks.Save(file));
+    const std::string before = platform::testing::ReadFile(file);
+    for (DWORD address = 0x200; address < 0x600; address += 0x100)
+        ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(address, &cookie));
+    rlimit old{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    const bool saved = ide.breaks.Save(file);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(before, platform::testing::ReadFile(file));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
+}
+
+// A damaged list loses only its damaged lines, each named with its number and cause; an address
+// is never cut to fit, and a list that is there but cannot be read fails, so it is not saved over.
+TEST(BreakService, ADamagedListKeepsItsGoodLinesAndNamesEachBadOne) {
+    host::StandIn ide;
+    const std::string own = "{11111111-3333-2222-5555-444477776666}";
+    const struct {
+        const char* address;
+        const char* owner;
+        const char* problem; // null: the line is kept
+    } cases[] = {
+        {"00000100", nullptr, nullptr},
+        {"0000000000000200", nullptr, nullptr}, // leading zeros are no digits of the value
+        {"FFFFFFFF", nullptr, nullptr},
+        {"123456789", nullptr, "the address is beyond 32 bits"},
+        {"1234567890ABCDEF", nullptr, "the address is beyond 32 bits"},
+        {"1234567890ABCDEF01234", nullptr, "the address is beyond 32 bits"},
+        {"0x100", nullptr, "the address is not hexadecimal"},
+        {"-1", nullptr, "the address is not hexadecimal"},
+        {"zz", nullptr, "the address is not hexadecimal"},
+        {"00000300", "{11111111-3333-2222-5555-4444777766}", "the owner is not a class id"},
+        {"00000300", "{11111111-3333-2222-5555-444477776666)", "the owner is not a class id"},
+    };
+    std::string text, expected;
+    size_t number = 0;
+    for (const auto& c : cases) {
+        text += std::string(c.address) + " " + (c.owner ? c.owner : own.c_str()) + " 1 name\n";
+        ++number;
+        if (c.problem) expected += "Breakpoints.lst line " + std::to_string(number) + ": " + c.problem + ", skipped;";
+    }
+    text += "\n00000400 " + own + "\nnothing\n";
+    expected += "Breakpoints.lst line 13: not an address, an owner and a state, skipped;"
+                "Breakpoints.lst line 14: not an address, an owner and a state, skipped;";
+    const std::string folder = platform::testing::MakeTempDir("breaks");
+    const std::string file = folder + "/Breakpoints.lst";
+    platform::testing::WriteFile(file, text);
+    std::vector<std::string> problems;
+    ASSERT_TRUE(ide.breaks.Load(file, &problems));
+    std::string found;
+    for (const std::string& p : problems)
+        found += p + ";";
+    EXPECT_EQ(expected, found);
+    std::string addresses;
+    for (const host::IdeBreakpoint& b : ide.breaks.List())
+        addresses += std::to_string(b.address) + " ";
+    EXPECT_EQ("256 512 4294967295 ", addresses);
+
+    // A folder where the list should be cannot be read as one.
+    problems.clear();
+    EXPECT_FALSE(ide.breaks.Load(folder, &problems));
+    EXPECT_EQ(1u, problems.size());
 }
 
 // The list holds one breakpoint an address, the latest; its file keeps each one's address, owner,

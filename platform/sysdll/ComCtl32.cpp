@@ -1,18 +1,8 @@
 // The common-controls library of the platform: programs ask it for its version.
-#include "platform/win/WinTypes.h"
+#include "platform/win/DllVersion.h"
 
-namespace {
-struct DllVersionInfo {
-    DWORD cbSize;
-    DWORD dwMajorVersion;
-    DWORD dwMinorVersion;
-    DWORD dwBuildNumber;
-    DWORD dwPlatformID;
-};
-} // namespace
-
-ZOR_EXPORT LONG DllGetVersion(DllVersionInfo* info) {
-    if (!info || info->cbSize < sizeof(DllVersionInfo)) return static_cast<LONG>(0x80070057); // E_INVALIDARG
+ZOR_EXPORT LONG DllGetVersion(DLLVERSIONINFO* info) {
+    if (!info || info->cbSize < sizeof(DLLVERSIONINFO)) return static_cast<LONG>(0x80070057); // E_INVALIDARG
     info->dwMajorVersion = 6;
     info->dwMinorVersion = 0;
     info->dwBuildNumber = 2600;

@@ -9,6 +9,9 @@ int ShowTargetMessage(LPCSTR text, UINT style, int faqIndex = -1, int helpFlag =
 // The same for a text of the string table; id 0 shows nothing and answers 1.
 int ShowTargetMessageId(UINT stringId, UINT style, int faqIndex = -1, int helpFlag = -1);
 HWND GetMessageOwnerWindow();
+// How often a loop asks the same question again while the answers change nothing (the board stays
+// as it was): a person has tried that often, and the loop gives up as if cancelled.
+inline constexpr int kMostRepeatedAsks = 10;
 // A dialog records itself as the owner of the boxes shown while it runs (null forgets it).
 void SetPreferredMessageOwner(HWND owner);
 // The state of the owner rule, for tests.

@@ -161,9 +161,14 @@ void CDriverDetailsDlg::InitialiseInterface(bool channel) {
     const std::vector<std::string> names = InterfaceNames(driver->Identify());
     const std::string name = size_t(position) < names.size() ? names[size_t(position)] : "";
     char** devices = nullptr;
-    for (;;) {
+    for (int asked = 0;; ++asked) {
         int code = driver->Initialise(name.c_str(), &devices);
         if (code == 0) break;
+        if (asked == kMostRepeatedAsks) {
+            interfaces.SetCurSel(-1);
+            channels.SetCurSel(-1);
+            return;
+        }
         char message[512];
         std::snprintf(message, sizeof message,
                       "Driver Error: %s\n\nRetry  to attempt initialisation again\nCancel to choose another driver "

@@ -133,11 +133,12 @@ LinkStatusWord CEmulatorLink::CheckConnectorWithPrompt() {
     if (now - g_lastConnectorTest < 500) return 0;
     g_lastConnectorTest = now;
     if (LinkDown()) return 0;
-    for (;;) {
+    for (int asked = 0;; ++asked) {
         BYTE value[4] = {};
         ReadRegister(kRegStatus, value);
         if (!(value[1] & 0x10)) return 0;
-        if (ShowTargetMessage("Connector disconnected", MB_RETRYCANCEL | MB_ICONWARNING, -1, -1) != IDRETRY)
+        if (asked == kMostRepeatedAsks ||
+            ShowTargetMessage("Connector disconnected", MB_RETRYCANCEL | MB_ICONWARNING, -1, -1) != IDRETRY)
             return kLinkNoConnector;
     }
 }
@@ -518,12 +519,16 @@ const char kPowerSupplyError[] = "Power supply error.\nPlease check target syste
 } // namespace
 
 LinkStatusWord CEmulatorLink::CheckConnectorLoop(int flag) {
-    for (;;) {
+    for (int asked = 0;; ++asked) {
         BYTE value[4] = {};
         int code = ReadRegister(kRegStatus, value);
         if (!(value[1] & 0x10)) {
             LinkStopMark = 0;
             return LinkStatusWord(code);
+        }
+        if (asked == kMostRepeatedAsks) {
+            LinkStopMark = 0x80;
+            return 2;
         }
         const int answer = ShowTargetMessage("Connector disconnected. Please, connect and press <Enter> key. ",
                                              MB_OKCANCEL | MB_ICONWARNING, -1, -1);
@@ -631,7 +636,11 @@ LinkStatusWord CEmulatorLink::PowerUp() {
     if (!LinkStopMark) {
         if (TheDevice().powerSupply == 1) {
             PowerSupplySettings& power = ThePowerSupply();
-            for (;;) {
+            for (int asked = 0;; ++asked) {
+                if (asked == kMostRepeatedAsks) {
+                    LinkStopMark = 0x80;
+                    return 255;
+                }
                 if (power.enable) {
                     if (DetectTargetPower() == 1) {
                         ShowTargetMessage(kUserPowerDetected, MB_OK | MB_ICONWARNING, -1, -1);
@@ -659,8 +668,10 @@ LinkStatusWord CEmulatorLink::PowerUp() {
                 power.voltage5 = dialog.m_nVoltage50;
             }
         } else {
-            while (DetectTargetPower() != 1)
-                if (!AskPower(kPowerOnPrompt)) return 0;
+            for (int asked = 0; DetectTargetPower() != 1; ++asked) {
+                if (asked == kMostRepeatedAsks) LinkStopMark = 0x80;
+                if (asked == kMostRepeatedAsks || !AskPower(kPowerOnPrompt)) return 0;
+            }
         }
     }
     if (LinkStopMark) return 0;
@@ -740,7 +751,8 @@ LinkStatusWord CEmulatorLink::CheckPowerSupply() {
         LinkStopMark = 0x80;
         return LinkStatusWord(0xFFFF);
     };
-    for (;;) {
+    for (int asked = 0;; ++asked) {
+        if (asked == kMostRepeatedAsks) return cancel();
         if (TheDevice().powerSupply == 1 && ThePowerSupply().enable) {
             if (DetectTargetPower() == 1) {
                 if (!AskPower(kUserPowerDetected)) return cancel();

@@ -326,7 +326,7 @@ TEST_F(CorePages, IccStoresTheMainFunctionPicked) {
         for (CString* text : {&map.m_romTop, &map.m_ramEnd, &map.m_cStack, &map.m_exprStack, &map.m_intExprStack})
             *text = "H'100";
         CPropertyPage* left = nullptr;
-        ui.OnDialog([&](DialogActor& d) {
+        ui.OnDialog([&, pick = pick](DialogActor& d) {
             BlankAfter(s);
             d.Pick(8012, pick);
             d.Click(CGeneratorSheet::IDC_NEXT);

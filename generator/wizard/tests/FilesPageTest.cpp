@@ -352,7 +352,7 @@ TEST_F(FilesPage, StartupFilesAreListedAndTakeTheirNewNames) {
         files.Add("Z:\\src\\boot.SRC");
         Settings().SetStartupFiles(files);
         Settings().m_rtosTexts[2] = startupType;
-        ui.OnDialog([&](DialogActor& d) {
+        ui.OnDialog([&, shownType = shownType](DialogActor& d) {
             EnterFilesPage(s);
             std::vector<std::string> names = Column(d, 0);
             ASSERT_FALSE(names.empty());

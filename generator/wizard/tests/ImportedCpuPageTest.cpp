@@ -178,7 +178,7 @@ TEST_F(ImportedCpuPage, AKalyxChoiceGivesTheListsItsPlace) {
     for (auto [series, place] : {std::pair{"KX-3", 5}, {"KX-2M", 4}}) {
         SCOPED_TRACE(series);
         Install(FamilyKalyx, {"KX-1", series});
-        Open(FamilyKalyx, {{3, 0, ""}, {1, 7, ""}}, [&](CGeneratorSheet& s, DialogActor& d) {
+        Open(FamilyKalyx, {{3, 0, ""}, {1, 7, ""}}, [&, series = series, place = place](CGeneratorSheet& s, DialogActor& d) {
             d.Pick(IDC_SERIES, series);
             EXPECT_EQ(s.m_pageCpu->CommitSelection(), 1);
             const CProjectSettings& settings = s.Settings();

@@ -256,7 +256,7 @@ TEST_F(GroupStartupPage, MainFunctionShowsTheStoredKind) {
         CGeneratorSheet& s = Make(ProjectCStartupApplication, kVostraOnly, FamilyOstrel);
         s.m_toolchainMajor = 5;
         Settings().m_startup.m_mainFunctionKind = kind;
-        ui.OnDialog([&](DialogActor& d) {
+        ui.OnDialog([&, shown = shown](DialogActor& d) {
             EXPECT_EQ(d.Text(8012), shown);
             d.Click(IDCANCEL);
         });
@@ -412,7 +412,7 @@ TEST_F(GroupStartupPage, TheSixthTesselSeriesOffersNoMonitor) {
         SCOPED_TRACE(series);
         CGeneratorSheet& s = Make(ProjectApplication, "");
         Settings().m_cpuSeries = series;
-        ui.OnDialog([&](DialogActor& d) {
+        ui.OnDialog([&, shown = shown](DialogActor& d) {
             EXPECT_EQ(d.Visible(8018), shown);
             d.Click(IDCANCEL);
         });

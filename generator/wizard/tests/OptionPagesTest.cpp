@@ -698,7 +698,7 @@ TEST_F(OptionPages, ImportShowsANineCharacterSbrTextWithoutItsFirst) {
         GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
         AddSet(0, 1, value);
         CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
-        ui.OnDialog([&](DialogActor& d) {
+        ui.OnDialog([&, shown = shown](DialogActor& d) {
             Enter(s);
             EXPECT_EQ(d.Text(8002), shown);
             d.Click(IDCANCEL);

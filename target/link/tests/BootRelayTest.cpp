@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "target/core/TargetMessage.h"
 #include "target/link/IdCodeDlg.h"
 #include "target/link/PowerSupplyDlg.h"
 #include "target/settings/RunOptions.h"
@@ -277,6 +278,37 @@ TEST_F(BootTest, TheTargetIsPoweredFromTheEmulatorOrThePowerIsRefused) {
     EXPECT_EQ(255, TheEmulatorSession()->Link()->PowerUp());
     EXPECT_EQ(1u, ui.Dialogs().size());
     EXPECT_EQ(0x80, LinkStopMark);
+}
+
+// Answers that change nothing (OK each time, the board as it was) do not keep the question coming:
+// after a bounded number of asks the loop gives up as if cancelled.
+TEST_F(BootTest, APowerQuestionAnsweredInVainIsAskedABoundedNumberOfTimes) {
+    TheDevice().powerSupply = 1;
+    const std::string detected = "The power supply to a user system was detected.\nPlease check target power supply.";
+    const struct {
+        bool userPower;
+        bool powerUp; // the power-up's loop, else the power check's
+        LinkStatusWord result;
+        std::string text;
+    } cases[] = {
+        {true, false, 0xFFFF, detected},
+        {false, false, 0xFFFF, "Power supply error.\nPlease check target system."},
+        {true, true, 255, detected},
+    };
+    ui.OnDialog(CPowerSupplyDlg::IDD, [](platform::DialogActor& d) { d.Click(IDOK); });
+    for (const auto& c : cases) {
+        LinkStopMark = 0;
+        ThePowerSupply() = {1, 1, 0};
+        TheEmulatorSession()->Link()->PowerOffTargetDefault();
+        SetRegisters({.userPower = c.userPower, .powersUp = false});
+        const size_t before = ui.Boxes().size();
+        const LinkStatusWord result =
+            c.powerUp ? TheEmulatorSession()->Link()->PowerUp() : TheEmulatorSession()->CheckPowerSupply();
+        EXPECT_EQ(c.result, result) << c.text;
+        EXPECT_EQ(0x80, LinkStopMark) << c.text;
+        ASSERT_EQ(before + kMostRepeatedAsks, ui.Boxes().size()) << c.text;
+        EXPECT_EQ(c.text, ui.Boxes().back().text);
+    }
 }
 
 } // namespace

@@ -683,7 +683,7 @@ TEST_F(SettingsPagesTest, TheVoltagesFollowThePowerBox) {
     for (const auto& [group, device, fiveVolts] :
          {std::tuple{"B1X-100", "B1X-104", true}, std::tuple{"B1X__L", "B1X-L28", false}}) {
         WriteSession(Session(group, device));
-        ui.OnDialog([&](platform::DialogActor& d) {
+        ui.OnDialog([&, device = device, fiveVolts = fiveVolts](platform::DialogActor& d) {
             EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_VOLTAGE_33)) << device;
             EXPECT_FALSE(d.Enabled(CEmulatorModePage::IDC_VOLTAGE_50)) << device;
             d.Check(CEmulatorModePage::IDC_POWER, 1);

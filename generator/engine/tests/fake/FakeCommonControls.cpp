@@ -3,17 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/win/WinTypes.h"
+#include "platform/win/DllVersion.h"
 
-struct VersionRecord {
-    DWORD cbSize;
-    DWORD dwMajorVersion;
-    DWORD dwMinorVersion;
-    DWORD dwBuildNumber;
-    DWORD dwPlatformID;
-};
-
-ZOR_EXPORT LONG DllGetVersion(VersionRecord* record) {
+ZOR_EXPORT LONG DllGetVersion(DLLVERSIONINFO* record) {
     const char* text = std::getenv("SX_TEST_COMCTL_VERSION");
     unsigned major = 0, minor = 0;
     if (!record || record->cbSize != sizeof *record || !text ||

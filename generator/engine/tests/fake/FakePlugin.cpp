@@ -119,7 +119,7 @@ namespace {
 char* g_editAnswer = nullptr;
 }
 
-ZOR_EXPORT int Edit(const char* title, const char* series, const char* type, void*, const char* directory,
+ZOR_EXPORT int Edit(const char* title, const char* series, const char* type, HWND, const char* directory,
                     char** text) {
     std::string answer = std::string(title) + "|" + series + "|" + type + "|" + directory;
     std::free(g_editAnswer);
