@@ -797,6 +797,9 @@ Outcome Console::Cmd(const Args& args) {
             if (m_ide.commands.Syntax(names[0], syntax) && !syntax.empty()) line += "  " + syntax;
             m_out << line << "\n";
         }
+        // The syntax texts are the commands' own; how their numbers read is the window's.
+        m_out << "Numbers in these lines are hexadecimal (16 is 0x16; D'16 is sixteen), unlike the console's "
+                 "own commands, which take C literals.\n";
         return Outcome::Done;
     }
     const CommandReply reply = m_ide.commandWindow.Run(args[0]);

@@ -12,6 +12,11 @@
 
 namespace {
 
+// What "cmd help" says under its list.
+const std::string kRadixNote = "Numbers in these lines are hexadecimal (16 is 0x16; D'16 is sixteen), unlike the "
+                               "console's own commands, which take C literals.\n";
+
+
 // Answers "<name>: <line>"; lines containing "bad" fail.
 class EchoCommand : public IZCmdClient2 {
 public:
@@ -130,7 +135,8 @@ TEST_F(CommandWindowConsoleTest, CmdPrintsTheResultAndFailsWithTheCommand) {
     EXPECT_EQ(Run("cmd nosuch x", host::Outcome::Failed), "cmd: no command nosuch\n");
     // Alone or with help, cmd lists the commands the window offers.
     EXPECT_EQ(Run("cmd", host::Outcome::Done), Run("cmd help", host::Outcome::Done));
-    EXPECT_EQ(Run("cmd help", host::Outcome::Done), "  echo_text (et)\n");
+    // The list ends with how the window reads numbers.
+    EXPECT_EQ(Run("cmd help", host::Outcome::Done), "  echo_text (et)\n" + kRadixNote);
     // What a command wrote to the IDE's breakpoint list stands before its result, a line each.
     for (const char* line : {"first\n", "second", ""}) {
         BSTR text = platform::AnsiToBstr(line);
@@ -146,18 +152,19 @@ TEST_F(CommandWindowConsoleTest, CmdPrintsTheResultAndFailsWithTheCommand) {
     ASSERT_EQ(S_OK, ide.commands.RegisterCommandSyntax(name, syntax, 0));
     SysFreeString(name);
     SysFreeString(syntax);
-    EXPECT_EQ(Run("cmd help", host::Outcome::Done), "  echo_text (et)  ECHO_TEXT <text>\n  solo\n");
+    EXPECT_EQ(Run("cmd help", host::Outcome::Done), "  echo_text (et)  ECHO_TEXT <text>\n  solo\n" + kRadixNote);
     // Names from an array that starts at 1 are read whole.
     OneBasedNames oneBased;
     ide.host.AdviseClient(IID_IZCmdClient2, &oneBased);
-    EXPECT_EQ(Run("cmd help", host::Outcome::Done), "  echo_text (et)  ECHO_TEXT <text>\n  solo\n  first_one (fo)\n");
+    EXPECT_EQ(Run("cmd help", host::Outcome::Done),
+              "  echo_text (et)  ECHO_TEXT <text>\n  solo\n  first_one (fo)\n" + kRadixNote);
     EXPECT_EQ(Run("cmd fo 1", host::Outcome::Done), "first_one: fo 1\n");
     // A target command of its own named help answers "cmd help"; "cmd" alone still lists.
     EchoCommand help{{"Help"}};
     ide.host.AdviseClient(IID_IZCmdClient2, &help);
     EXPECT_EQ(Run("cmd help", host::Outcome::Done), "Help: help\n");
     EXPECT_EQ(Run("cmd", host::Outcome::Done),
-              "  echo_text (et)  ECHO_TEXT <text>\n  solo\n  first_one (fo)\n  Help\n");
+              "  echo_text (et)  ECHO_TEXT <text>\n  solo\n  first_one (fo)\n  Help\n" + kRadixNote);
 }
 
 TEST_F(CommandWindowConsoleTest, AMacroRecordsCommandLinesAndPlaysThemBack) {
@@ -269,7 +276,7 @@ TEST(CommandWindowPrompt, ACommandThatAsksForMoreTakesTheNextLine) {
     std::ostringstream out;
     host::Console console(ide, out);
     EXPECT_EQ(host::Outcome::Done, console.RunLine("cmd help"));
-    EXPECT_EQ("  ask_value (av)\n", out.str());
+    EXPECT_EQ("  ask_value (av)\n" + kRadixNote, out.str());
     out.str("");
     EXPECT_EQ(host::Outcome::Done, console.RunLine("cmd av"));
     EXPECT_EQ("value? ", out.str());

@@ -1,6 +1,5 @@
 // The target's commands typed into zorhost's command window by a script, against the simulated
-// board: a break condition at address 0 on a channel device, and a memory-extension compare that
-// the memory server refuses, after which ordinary memory access reaches the default bank again.
+// board: a break condition at address 0 on a channel device, and memory-extension commands that fail.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -50,37 +49,65 @@ std::string AnswerTo(const std::string& out, const std::string& line, int n = 0)
 
 TEST(TargetCommandRoad, ABreakConditionAtAddressZeroIsTakenOnceOnAChannelDevice) {
     const Finished run = Zorhost("B1X-100", "B1X-104", "",
+                                 "cmd bcm\n"
                                  "cmd bcs address 0\n"
                                  "cmd bcd\n"
                                  "cmd bcs address 0\n");
+    // The stopped target shows its break-condition mode.
+    EXPECT_EQ("Breakcondition_mode = eml\n", AnswerTo(run.out, "cmd bcm")) << run.out;
     EXPECT_EQ("", AnswerTo(run.out, "cmd bcs address 0")) << run.out;
-    // ADDRBREAK 4 asks for four items of the store's two.
-    EXPECT_EQ("Break condition:Enable Address=H'00000000 pcbefore \nBreak condition:Disable None\nNo Breakcondition\n",
+    // The store's two channels, and nothing that says there are none.
+    EXPECT_EQ("Break condition:Enable Address=H'00000000 pcbefore \nBreak condition:Disable None\n",
               AnswerTo(run.out, "cmd bcd"))
         << run.out;
     // The address is now held: a second channel does not take it too, and the script stops there.
     EXPECT_EQ(0u, AnswerTo(run.out, "cmd bcs address 0", 1).find("Invalid address\n")) << run.out;
     EXPECT_EQ(1, run.status) << run.out;
-    EXPECT_NE(std::string::npos, run.out.find("script stopped at line 5")) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("script stopped at line 6")) << run.out;
 }
 
-// The memory-space expansion mode is on through the session file; the data bank register selects
-// the bank of the expansion range at 0x40000.
-TEST(TargetCommandRoad, ACompareTheServerRefusesLeavesTheDefaultBankSelected) {
-    const Finished run = Zorhost("B1X__L", "B1X-L64", "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nMEM_SPACE_EXP_MODE=1\r\nPM13=1\r\n",
-                                 "cmd mfe 3 1 40000 4000F 33\n"
-                                 "cmd mfe 7 0 40000 4000F 77\n"
-                                 "memory 0x40000 1\n"
-                                 // The end lies below the start: the server refuses before any access.
-                                 "cmd mce 3 1 0x200 0x100 0x300\n"
-                                 "memory 0x40000 1\n");
+// A four-channel device of two address breaks: each of its four channels is switched and cleared by
+// its own number and by its address.
+TEST(TargetCommandRoad, EachChannelOfAFourChannelDeviceIsReachedByItsNumber) {
+    const Finished run = Zorhost("B1X-100", "B1X-102", "",
+                                 "cmd bcs address 4001\n"
+                                 "cmd bcs address 4002\n"
+                                 "cmd bcs channel 4 address 4004\n"
+                                 "cmd bce disable channel 4\n"
+                                 "cmd bcd\n"
+                                 "cmd bcc address 4004\n"
+                                 "cmd bcc channel 3\n"
+                                 "cmd bcd\n");
     EXPECT_EQ(0, run.status) << run.out;
-    const std::string idle = AnswerTo(run.out, "memory 0x40000 1");
-    EXPECT_NE(std::string::npos, idle.find("77")) << run.out;
-    const std::string compare = AnswerTo(run.out, "cmd mce 3 1 0x200 0x100 0x300");
-    EXPECT_EQ(std::string::npos, compare.find("Compare successful")) << run.out;
-    // The last line's answer, before the end of the session.
-    EXPECT_EQ(0u, AnswerTo(run.out, "memory 0x40000 1", 1).find(idle)) << run.out;
+    EXPECT_EQ("Break condition:Enable Address=H'00004001 pcbefore \nBreak condition:Enable Address=H'00004002 "
+              "pcbefore \nBreak condition:Disable None\nBreak condition:Disable Address=H'00004004 pcbefore \n",
+              AnswerTo(run.out, "cmd bcd"))
+        << run.out;
+    EXPECT_EQ("Break condition:Enable Address=H'00004001 pcbefore \nBreak condition:Enable Address=H'00004002 "
+              "pcbefore \nBreak condition:Disable None\nBreak condition:Disable None\n",
+              AnswerTo(run.out, "cmd bcd", 1))
+        << run.out;
+}
+
+// The memory-space expansion mode is on through the session file. A memory-extension command whose
+// request fails, or whose range ends below its start, fails: the script stops there.
+TEST(TargetCommandRoad, AMemoryExtensionCommandThatFailsStopsTheScript) {
+    const std::string session = "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nMEM_SPACE_EXP_MODE=1\r\nPM13=1\r\n";
+    const Finished outside = Zorhost("B1X__L", "B1X-L64", session,
+                                     "cmd mfe 3 1 FFFFF0 FFFFFF 55\n"
+                                     "cmd mde 3 1 FFFFF0 10\n");
+    EXPECT_EQ(1, outside.status) << outside.out;
+    EXPECT_NE(std::string::npos, AnswerTo(outside.out, "cmd mfe 3 1 FFFFF0 FFFFFF 55").find("Memory area error"))
+        << outside.out;
+    EXPECT_NE(std::string::npos, outside.out.find("script stopped at line 3")) << outside.out;
+
+    const Finished reversed = Zorhost("B1X__L", "B1X-L64", session,
+                                      "cmd mce 3 1 0x200 0x100 0x300\n"
+                                      "memory 0x40000 1\n");
+    EXPECT_EQ(1, reversed.status) << reversed.out;
+    EXPECT_EQ(0u, AnswerTo(reversed.out, "cmd mce 3 1 0x200 0x100 0x300").find("Parameter '<end>' is invalid\n"))
+        << reversed.out;
+    EXPECT_NE(std::string::npos, reversed.out.find("script stopped at line 3")) << reversed.out;
 }
 
 } // namespace

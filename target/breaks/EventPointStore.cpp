@@ -40,10 +40,7 @@ bool FourChannelDevice() {
 }
 
 int UsableChannels() {
-    const DeviceDescription& d = TheDevice();
-    if (d.hwBreak == 1) return 4;
-    if (d.protocolType >= 2 && d.protocolType <= 4) return static_cast<int>(std::min<DWORD>(d.addrBreak, kStoredConditions));
-    return 2;
+    return std::min(BreakConditionChannels(), kStoredConditions);
 }
 
 // On a protocol type 2 device without the event controller an address in a memory-extension range
@@ -219,10 +216,12 @@ HRESULT CEventPointStore::EnableItem(int tab, int index, VARIANT_BOOL enable) {
     }
     CBreakConditionManager* manager = TheBreakConditionManager();
     if (!manager) return kBreakWindowBadIndex;
+    // Only a channel that holds a condition has one to switch: an empty one stays "None".
     if (index == -1) {
         for (int i = 0; i < count; ++i)
-            manager->EnableChannel(i, state);
+            if (manager->IsChannelSet(i)) manager->EnableChannel(i, state);
     } else {
+        if (!manager->IsChannelSet(index)) return kBreakWindowBadIndex;
         manager->EnableChannel(index, state);
     }
     return S_OK;

@@ -16,7 +16,9 @@ namespace {
 constexpr UINT kSyntaxClear = 1543, kSyntaxClearType1 = 1557;
 constexpr UINT kSyntaxDisplay = 1544;
 constexpr UINT kSyntaxEnable = 1545, kSyntaxEnableType1 = 1559;
-constexpr UINT kSyntaxSet = 1546, kSyntaxSetType1 = 1558;
+// Protocol type 1 shows the options breakcondition_set takes there, in the order it takes them; data
+// and a direction only on a four-channel device.
+constexpr UINT kSyntaxSet = 1546, kSyntaxSetType1Four = 1564, kSyntaxSetType1 = 1565;
 
 constexpr const char* kNoBreakcondition = "No Breakcondition\n";
 constexpr const char* kInvalidAddress = "Invalid address\n";
@@ -32,11 +34,11 @@ bool ProtocolType1() {
     return TheDevice().protocolType == 1;
 }
 
-// The channel-number keywords "1" up to the channel count; counts outside 2 to 8 take the nearer end.
+// The channel-number keywords "1" up to the device's channel count, the channels the store keeps.
 const char* ChannelNumberList() {
     static const char kLists[] = "1\0002\0003\0004\0005\0006\0007\0008\0";
     static char list[sizeof kLists];
-    const int count = std::clamp<int>(int(TheDevice().addrBreak), 2, kBreakChannelCount);
+    const int count = std::clamp<int>(BreakConditionChannels(), 1, kBreakChannelCount);
     std::fill(std::begin(list), std::end(list), '\0');
     std::copy(kLists, kLists + 2 * count, list);
     return list;
@@ -70,12 +72,12 @@ int UsableChannels() {
     return store ? std::clamp(store->GetItemCount(kConditionTab), 0, kStoredConditions) : 0;
 }
 
-// The first of channels 0 to ADDRBREAK - 1 whose condition was last applied at the address, or -1.
-// A channel without a condition is applied nowhere, also not at 0.
+// The first of the store's channels whose condition was last applied at the address, or -1. A
+// channel without a condition is applied nowhere, also not at 0.
 int ChannelAppliedAt(DWORD address) {
     CBreakConditionManager* manager = TheBreakConditionManager();
     if (!manager) return -1;
-    const int count = std::min<int>(int(TheDevice().addrBreak), kBreakConditionChannels);
+    const int count = std::min<int>(UsableChannels(), kBreakConditionChannels);
     for (int i = 0; i < count; ++i)
         if (manager->IsChannelSet(i) && manager->GetAppliedAddress(i) == address) return i;
     return -1;
@@ -267,20 +269,15 @@ int CBreakConditionDisplayCmd::Execute(const char* line, CString* result) {
         ReportArgumentError(code, nullptr, "", ParamUnsigned);
         return Finish(result);
     }
-    const DeviceDescription& d = TheDevice();
-    int items = 2;
-    if (d.hwBreak == 1 || d.addrBreak == 4)
-        items = 4;
-    else if (d.protocolType >= 2 && d.protocolType <= 4)
-        items = int(d.addrBreak);
-    for (int i = 0; i < items; ++i) {
+    // One line for each channel the store keeps, in channel order: line N is channel N.
+    const int items = UsableChannels();
+    int listed = 0;
+    for (; listed < items; ++listed) {
         CString text;
-        if (!DescribeItem(i, text)) {
-            AppendOutput(kNoBreakcondition);
-            break;
-        }
+        if (!DescribeItem(listed, text)) break;
         AppendOutput(text);
     }
+    if (listed == 0) AppendOutput(kNoBreakcondition);
     m_hResult = 0;
     return Finish(result);
 }
@@ -335,7 +332,7 @@ int CBreakConditionEnableCmd::Execute(const char* line, CString* result) {
 
 CBreakConditionSetCmd::CBreakConditionSetCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
     : CBreakConditionCmd(owner, 16, host, "breakcondition_set", "bcs") {
-    RegisterSyntaxText(SyntaxFor(kSyntaxSetType1, kSyntaxSet));
+    RegisterSyntaxText(SyntaxFor(FourChannelDevice() ? kSyntaxSetType1Four : kSyntaxSetType1, kSyntaxSet));
 }
 
 CBreakConditionSetCmd::~CBreakConditionSetCmd() {
@@ -408,6 +405,8 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
     if (FourChannelDevice()) {
         work = ReadChannels();
         if (hasData || c.direction != 0 || access) {
+            // Only BC3 watches accesses: a condition named for another channel would land elsewhere.
+            if (given >= 0 && given != 2) return Refuse(kInvalidCondition, result);
             channel = 2;
         } else if (given >= 0) {
             channel = given;
@@ -425,7 +424,8 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
                 if (!work[i].set) channel = i;
             if (channel < 0) return Refuse(kTooManyPoints, result);
         } else {
-            channel = !work[0].set ? 0 : !work[1].set ? 1 : -1;
+            // The channel named is the channel set, as on the other devices.
+            channel = given >= 0 ? given : !work[0].set ? 0 : !work[1].set ? 1 : -1;
             if (channel < 0) return Refuse(kTooManyPoints, result);
         }
     }

@@ -84,8 +84,8 @@ int CBreakpointCmdBase::Changed(CString* result) {
 
 CBreakpointCmd::CBreakpointCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
     : CBreakpointCmdBase(owner, 1, host, "breakpoint", "bp") {
-    // The syntax shows counts and actions; the command takes the address alone.
-    RegisterSyntaxTexts({1503, 1504, 1505, 1506});
+    // The command takes the address alone: its help shows no counts or actions.
+    RegisterSyntaxText(1502);
 }
 
 int CBreakpointCmd::Execute(const char* line, CString* result) {

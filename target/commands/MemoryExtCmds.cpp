@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/com/BStr.h"
+#include "target/core/EmulatorMemory.h"
 #include "target/core/EmulatorTarget.h"
 #include "target/core/StatusPages.h"
 #include "target/frame/HostEvent.h"
@@ -192,6 +193,8 @@ void CMemoryExtCmd::ReportRefusal(const LineArgs& args, size_t index) {
 }
 
 void CMemoryExtCmd::ReportServiceError(HRESULT code) {
+    // A request the memory service could not carry out fails the line, whatever came before it.
+    m_hResult = E_FAIL;
     CString text;
     void* p = nullptr;
     if (SUCCEEDED(m_pMemory->QueryInterface(IID_IZErrorReporter, &p)) && p) {
@@ -238,9 +241,17 @@ bool CMemoryExtCmd::ParseTransfer(const char* line, LineArgs& args) {
 }
 
 void CMemoryExtCmd::EndWrite(HRESULT code) {
-    if (FAILED(code)) ReportServiceError(code);
     ResetBank();
+    if (FAILED(code)) ReportServiceError(code);
+    // Also after a failure: part of the range may have been written.
     PostMemoryChanged();
+}
+
+bool CMemoryExtCmd::RangeInOrder(const LineArgs& args) {
+    if (args.end->m_nValue >= args.start->m_nValue) return true;
+    AppendMessage(kTextParameterInvalid, "<end>");
+    m_hResult = E_FAIL;
+    return false;
 }
 
 void CMemoryExtCmd::PostMemoryChanged() {
@@ -288,11 +299,11 @@ int CMemoryDisplayExtCmd::Execute(const char* line, CString* result) {
     std::vector<BYTE> buffer(count);
     const HRESULT hr = m_pMemory->ReadMemory(start, end, SHORT(unit), buffer.data());
     ResetBank();
-    m_hResult = 0;
     if (FAILED(hr)) {
         ReportServiceError(hr);
         return Finish(result);
     }
+    m_hResult = 0;
 
     const bool ascii = mode->m_nIndex == ModeAscii;
     int radix = 16;
@@ -353,14 +364,16 @@ int CMemoryFillExtCmd::Execute(const char* line, CString* result) {
     auto* data = a.Add("<data>", std::make_unique<CArgExpression>(1));
     CArgKeyword* mode = a.Keyword("<mode>", kModes);
     CArgKeyword* verify = a.Keyword(nullptr, kVerify);
-    if (!ParseAll(line, a, kTextTooMany)) return Finish(result);
+    if (!ParseAll(line, a, kTextTooMany) || !RangeInOrder(a)) return Finish(result);
 
     const DWORD unit = UnitOf(*mode);
     const DWORD first = DWORD(a.start->m_nValue);
-    DWORD last = DWORD(a.end->m_nValue);
-    last -= (last - first + 1) % unit;
-    if (last < first) {
-        AppendMessage(kTextRangeTooSmall, mode->m_bDefaulted ? "" : mode->m_strText.GetString());
+    // Counted in 64 bits: a range from address 0 pulled back below its start must not wrap to the top.
+    const ULONGLONG length = ULONGLONG(DWORD(a.end->m_nValue)) - first + 1;
+    const DWORD last = DWORD(first + (length - length % unit) - 1);
+    if (length < unit) {
+        // The unit's own word, also when a leading part of it was typed.
+        AppendMessage(kTextRangeTooSmall, mode->m_keywords[mode->m_nIndex < 0 ? 0 : mode->m_nIndex].GetString());
         return Finish(result);
     }
 
@@ -424,7 +437,7 @@ int CMemoryCompareExtCmd::Execute(const char* line, CString* result) {
     a.Range(m_low, m_high);
     CArgNumberUnsigned* destination = a.Number("<dest>", 1, 0, m_low, m_high);
     CArgKeyword* mode = a.Keyword("<mode>", kModes);
-    if (!ParseTransfer(line, a)) return Finish(result);
+    if (!ParseTransfer(line, a) || !RangeInOrder(a)) return Finish(result);
 
     a.SelectNamedBank();
     DWORD value1 = 0, value2 = 0, mismatch = 0;
@@ -436,20 +449,21 @@ int CMemoryCompareExtCmd::Execute(const char* line, CString* result) {
         AppendMessage(kTextCompareOk);
         return Finish(result);
     }
+    // Only a mismatch that the compare found has an address; any other failure is the request's.
     void* p = nullptr;
-    if (SUCCEEDED(m_pMemory->QueryInterface(IID_IZErrorReporter, &p)) && p) {
-        BSTR b = nullptr;
-        static_cast<IZErrorReporter*>(p)->GetErrorText(hr, &b);
-        if (b) AppendOutput(platform::BstrToAnsi(b).c_str());
-        SysFreeString(b);
-        int radix = 16;
-        m_pExpr->GetDefaultRadix(&radix);
-        CString addressText;
-        m_pExpr->FormatAddress(mismatch, addressText, FALSE, radix);
-        AppendMessage(kTextAtAddress, addressText.GetString());
-    } else {
-        AppendMessage(kTextUnknownError, static_cast<int>(hr));
+    if (hr != kMemErrCompare || FAILED(m_pMemory->QueryInterface(IID_IZErrorReporter, &p)) || !p) {
+        ReportServiceError(hr);
+        return Finish(result);
     }
+    BSTR b = nullptr;
+    static_cast<IZErrorReporter*>(p)->GetErrorText(hr, &b);
+    if (b) AppendOutput(platform::BstrToAnsi(b).c_str());
+    SysFreeString(b);
+    int radix = 16;
+    m_pExpr->GetDefaultRadix(&radix);
+    CString addressText;
+    m_pExpr->FormatAddress(mismatch, addressText, FALSE, radix);
+    AppendMessage(kTextAtAddress, addressText.GetString());
     return Finish(result);
 }
 
@@ -495,6 +509,7 @@ int CMemoryFindExtCmd::Execute(const char* line, CString* result) {
         AppendMessage(kTextTooMany);
         return Finish(result);
     }
+    if (!RangeInOrder(a)) return Finish(result);
 
     const DWORD unit = UnitOf(*mode);
     ULONGLONG value = 0;
@@ -523,10 +538,13 @@ int CMemoryFindExtCmd::Execute(const char* line, CString* result) {
     const HRESULT hr = m_pMemory->SearchMemory(DWORD(a.start->m_nValue), DWORD(a.end->m_nValue), -1, -1, LONG(unit),
                                                bytes, mask, &found);
     ResetBank();
-    if (SUCCEEDED(hr))
+    if (SUCCEEDED(hr)) {
         AppendMessage(kTextFound, static_cast<unsigned>(found));
-    else
+    } else {
+        // A search that found nothing was carried out: only its text says so.
         ReportServiceError(hr);
+        if (hr == kMemErrNotFound) m_hResult = 0;
+    }
     return Finish(result);
 }
 
@@ -545,7 +563,7 @@ int CMemoryMoveExtCmd::Execute(const char* line, CString* result) {
     CArgNumberUnsigned* destination = a.Number("<dest>", 1, 0, m_low, m_high);
     CArgKeyword* verify = a.Keyword(nullptr, kVerify);
     CArgKeyword* mode = a.Keyword("<mode>", kModes);
-    if (!ParseTransfer(line, a)) return Finish(result);
+    if (!ParseTransfer(line, a) || !RangeInOrder(a)) return Finish(result);
 
     a.SelectNamedBank();
     DWORD out1 = 0, out2 = 0, out3 = 0;

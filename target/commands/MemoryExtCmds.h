@@ -27,8 +27,10 @@ protected:
     bool ModeOn();
     // The message of the refused argument at index: empty, or out of its range.
     void ReportRefusal(const LineArgs& args, size_t index);
-    // The memory service's own text of a failure code, or the unknown-code message.
+    // The memory service's own text of a failure code, or the unknown-code message; the line fails.
     void ReportServiceError(HRESULT code);
+    // False, naming the end, when the line's range ends below its start: the line fails.
+    bool RangeInOrder(const LineArgs& args);
     // Offers the line's tokens to the arguments (closing their list); answers how many accepted, and
     // whether words are left over behind them.
     size_t ParseLine(const char* line, LineArgs& args, bool* leftOver);

@@ -175,8 +175,9 @@ void CBreakConditionModeCmd::ClearBreakConditions() {
 
 int CBreakConditionModeCmd::Execute(const char* line, CString* result) {
     HRESULT code = ParseParameters(line);
-    const char* cpu = TheDevice().cpuType;
-    if (std::strcmp(cpu, "Vorta/300L") == 0 || std::strcmp(cpu, "Brindle1X") == 0) {
+    // Every installed device is of the family this component serves, whose packet layer and event
+    // point store follow the mode: the command works on it. Only the other family named stays refused.
+    if (std::strcmp(TheDevice().cpuType, "Vorta/300L") == 0) {
         ReportArgumentError(kNotNow, nullptr, nullptr, 0);
         return Finish(result);
     }

@@ -376,7 +376,8 @@ void CBreakProcessor::RestoreFlashAfterRun(CEmulatorPacket& packet) {
 // ---- Break causes
 
 DWORD CBreakProcessor::MatchingChannelCause() const {
-    for (int c = 0; c < ChannelCount(); ++c) {
+    // Every channel a condition can be set on, BC3 and BC4 of a four-channel device of ADDRBREAK 2 too.
+    for (int c = 0; c < std::min(BreakConditionChannels(), kEventChannels); ++c) {
         const DWORD* field = EmulatorEventTable::transfer[c].field;
         if (field[kChannelBreakBefore] == 1 && field[kChannelAddress] == CachedPc()) return kChannelCauses[c];
     }

@@ -272,10 +272,8 @@ void CBreakConditionManager::Edit(int i, int show) {
 // ---- Clearing and enabling
 
 bool CBreakConditionManager::IsUsable(int i) {
-    if (i == 0 || i == 1) return true;
-    if (FourChannel() && (i == 2 || i == 3)) return true;
-    // Every channel ADDRBREAK counts, the third of a three-channel device too.
-    return IsChannel(i) && TheDevice().addrBreak >= DWORD(i + 1);
+    // The channels the event and break point store keeps, the third of a three-channel device too.
+    return i == 0 || i == 1 || (IsChannel(i) && i < BreakConditionChannels());
 }
 
 void CBreakConditionManager::ClearChannel(int channel, short erase) {
@@ -341,6 +339,8 @@ short CBreakConditionManager::EnableChannel(int channel, short enable) {
 void CBreakConditionManager::DescribeChannel(int channel, BreakWindowItem** item) {
     BreakWindowItem& record = DescribedRecord();
     const int mode = ReadGoModes().execution;
+    // A channel without a condition shows no address, not that of the record's last reader.
+    record.address = 0;
     if (IsUsable(channel)) {
         // The record owns its texts: a reader that keeps one takes a copy.
         SysFreeString(record.conditionText);

@@ -15,6 +15,11 @@ const platform::ResString kCommandTexts[] = {
            "<option> = <addropt> | <dataopt> | <r/wopt>\n"
            "<addropt> = address <address> [<addrcycle>] [<addr_mask>]\n<dataopt> = data <data>\n"
            "<r/wopt> = direction <r/w>"},
+    // What breakcondition_set takes on protocol type 1, the options after the address in this order:
+    // on a four-channel device (BC3 watches the data and direction) and on the others.
+    {1564, "[<\"channel\"> <channel_number>] <\"address\"> <address> [<\"pcbefore\"> | <\"access\"> [<addrcycle>] "
+           "[<\"data\"> <data>] [<\"direction\"> <r/w>]]"},
+    {1565, "[<\"channel\"> <channel_number>] <\"address\"> <address> [<\"pcbefore\"> | <\"access\"> [<addrcycle>]]"},
     {1559, "<mode> [<\"channel\"> <channel_number>] | [<\"address\"> <address>]"},
     // Refused parameters.
     {51600, "Parameter value [%s] \"%s\" must be in range H'%I64x (D'%I64u ) to H'%I64x (D'%I64u )."},

@@ -5,7 +5,9 @@
 namespace extres {
 
 const platform::ResString kTargetCommandTexts[] = {
-    // The software breakpoint commands.
+    // The software breakpoint commands. The breakpoint command takes the address alone (1502); the
+    // counts and actions of 1503 to 1506 are not offered.
+    {1502, "<address>"},
     {1503, "<address> [<count>] [<\"stop\">]"},
     {1504, "<address> [<count>] <\"input\"> <filename> <addr> <size> <count>"},
     {1505, "<address> [<count>] <\"output\"> <filename> <addr> <size> <count> [<option>]"},

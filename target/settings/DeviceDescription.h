@@ -161,6 +161,20 @@ inline bool IsEventControllerDevice() {
     return TheDevice().swti || TheDevice().miniSwti;
 }
 
+// The break-condition channels of the device, numbered 1 up to this count in every view (the
+// commands, the breakpoint window, the Event column, the stop cause): the event controller's
+// ADDRBREAK channels; four on a four-channel device (HWBREAK 1); ADDRBREAK on protocol types 2 to 4;
+// else two. At most eight.
+inline int BreakConditionChannels() {
+    const DeviceDescription& d = TheDevice();
+    int count = 2;
+    if (IsEventControllerDevice() || (d.hwBreak != 1 && d.protocolType >= 2 && d.protocolType <= 4))
+        count = d.addrBreak > 8 ? 8 : int(d.addrBreak);
+    else if (d.hwBreak == 1)
+        count = 4;
+    return count;
+}
+
 // The main section's FILE VERSION of the file at `path`, or of the current file, is the one this
 // component reads.
 bool IsFileVersionSupported(LPCSTR path);

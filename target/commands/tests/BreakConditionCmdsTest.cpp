@@ -14,6 +14,7 @@
 #include "target/commands/TargetOptionCmds.h"
 #include "target/events/tests/ChannelRunSupport.h"
 #include "target/frame/HostEvent.h"
+#include "target/settings/DeviceDescription.h"
 #include "target/settings/TargetPlatform.h"
 
 namespace {
@@ -45,17 +46,21 @@ constexpr Device kTwoChannelType0{0, 0, 2};
 constexpr Device kFourChannelType1{1, 1, 4};
 constexpr Device kType1{1, 0, 2};
 constexpr Device kType2{2, 0, 4};
-// Its channel-number list offers 1 to 4, its store only two channels.
+// ADDRBREAK 4 on protocol type 0: the store keeps two channels, and the commands offer those two.
 constexpr Device kFourNumbersTwoChannels{0, 0, 4};
 
 class BreakConditionCmdsTest : public eventtest::EventStoreTest {
 protected:
     void Use(const Device& device) {
+        UseDevice(device.hwBreak, device.protocolType, device.addrBreak);
+        Restart();
+    }
+    // The commands made afresh for the device in force, over empty channels.
+    void Restart() {
         commands.reset();
         store->RemoveItem(1, -1);
         store->ResetConditionRecords();
         store->ApplyToConditionSheets();
-        UseDevice(device.hwBreak, device.protocolType, device.addrBreak);
         commands = std::make_unique<CommandSet>(&ide.host);
         ide.host.ClearRecord();
     }
@@ -145,12 +150,16 @@ TEST_F(BreakConditionCmdsTest, SetChoosesTheChannelByDeviceKind) {
         {kTwoChannelType0, {"bcs address 1000"}, "bcs channel 2 address 1000", "Invalid address\n", "1000 -"},
         {kTwoChannelType0, {"bcs address 1000"}, "bcs channel 1 address 2000", "", "2000 -"},
         {kType2, {}, "bcs channel 3 address 1000", "", "- - 1000 -"},
-        // Protocol type 1 without four channels takes the first free of two, whatever was named.
-        {kType1, {}, "bcs channel 2 address 1000 access m3", "", "1000 -"},
-        {kType1, {"bcs address 1000", "bcs address 2000"}, "bcs channel 1 address 3000", "Too many points\n",
-         "1000 2000"},
-        // Data, a direction or access take BC3, also when another channel is named.
-        {kFourChannelType1, {}, "bcs channel 1 address 800 access data FF direction write", "", "- - 800 -"},
+        // Protocol type 1 without four channels takes the channel named, else the first free of two.
+        {kType1, {}, "bcs channel 2 address 1000 access m3", "", "- 1000"},
+        {kType1, {"bcs channel 2 address 2000"}, "bcs address 1000", "", "1000 2000"},
+        {kType1, {"bcs address 1000", "bcs address 2000"}, "bcs address 3000", "Too many points\n", "1000 2000"},
+        {kType1, {"bcs address 1000", "bcs address 2000"}, "bcs channel 1 address 3000", "", "3000 2000"},
+        // Data, a direction or access take BC3; another channel named for them is refused.
+        {kFourChannelType1, {}, "bcs address 800 access data FF direction write", "", "- - 800 -"},
+        {kFourChannelType1, {}, "bcs channel 3 address 800 access", "", "- - 800 -"},
+        {kFourChannelType1, {}, "bcs channel 1 address 800 access data FF direction write", "Invalid condition\n",
+         "- - - -"},
         {kFourChannelType1, {"bcs address 1000", "bcs address 2000"}, "bcs address 3000", "", "1000 2000 3000 -"},
         {kFourChannelType1, {"bcs address 1000", "bcs address 2000", "bcs address 3000", "bcs address 4000"},
          "bcs address 5000", "Too many points\n", "1000 2000 3000 4000"},
@@ -162,8 +171,9 @@ TEST_F(BreakConditionCmdsTest, SetChoosesTheChannelByDeviceKind) {
         {kTwoChannelType0, {}, "bcs channel 2 address 0", "", "- 0"},
         {kType1, {"bcs address 0"}, "bcs address 0", "Invalid address\n", "0 -"},
         {kType2, {"bcs address 1000"}, "bcs channel 4 address 0", "", "1000 - - 0"},
-        // A channel the store does not keep takes no condition.
-        {kFourNumbersTwoChannels, {}, "bcs channel 3 address 1000", "No Breakcondition\n", "- -"},
+        // A channel the store does not keep is not offered.
+        {kFourNumbersTwoChannels, {}, "bcs channel 3 address 1000",
+         "Parameter keyword [channel_number] is a mistake. input keyword (1,2).", "- -"},
     };
     for (const auto& c : cases) {
         Use(c.device);
@@ -207,6 +217,79 @@ TEST_F(BreakConditionCmdsTest, EveryChannelTheDeviceCountsKeepsItsCondition) {
         EXPECT_EQ(store->Record(int(count) - 1).set, 0);
         EXPECT_EQ(manager->IsChannelSet(int(count) - 1), 0);
     }
+}
+
+// On every installed channel device each channel is reached by its own number: the commands offer
+// the channels the store keeps, and a condition set on channel N is listed on line N, shown in row N
+// of the breakpoint window, found there by the Event column, applied to the channel the stop cause
+// reads, switched and cleared as channel N. "No Breakcondition" is never listed beside the channels.
+TEST_F(BreakConditionCmdsTest, EveryInstalledChannelDeviceReachesEachChannelByItsNumber) {
+    const std::string none = "Break condition:Disable None\n";
+    int devices = 0;
+    for (const char* group : {"B1X-100", "B1X-300", "B1X__L"}) {
+        ResetDeviceDescription();
+        ASSERT_EQ(1, FindCnfFile(group)) << group;
+        for (int d = 0; d < GetDeviceCount(); ++d) {
+            ASSERT_EQ(1, LoadDeviceDescription(d)) << group;
+            if (IsEventControllerDevice()) continue;
+            SCOPED_TRACE(GetDeviceListName(d));
+            ++devices;
+            Restart();
+            const int count = store->GetItemCount(1);
+            ASSERT_EQ(count, BreakConditionChannels());
+            std::string numbers = "(1";
+            for (int n = 2; n <= count; ++n)
+                numbers += "," + std::to_string(n);
+            char line[64];
+            std::snprintf(line, sizeof line, "bcc channel %d", count + 1);
+            EXPECT_EQ(Run(line, E_FAIL).result,
+                      "Parameter keyword [channel_number] is a mistake. input keyword " + numbers + ").");
+            for (int n = 1; n <= count; ++n) {
+                SCOPED_TRACE(n);
+                const DWORD address = 0x4000 + 0x10 * DWORD(n);
+                char shown[64];
+                std::snprintf(shown, sizeof shown, "Address=H'%08X pcbefore ", unsigned(address));
+                auto listing = [&](const char* state) {
+                    std::string text;
+                    for (int i = 1; i <= count; ++i)
+                        text += i == n ? std::string("Break condition:") + state + " " + shown + "\n" : none;
+                    return text;
+                };
+                std::snprintf(line, sizeof line, "bcs channel %d address %X", n, unsigned(address));
+                ASSERT_EQ(Run(line).result, "");
+                EXPECT_EQ(Run("bcd").result, listing("Enable"));
+                for (int i = 0; i < count; ++i) {
+                    BreakWindowItem* item = nullptr;
+                    ASSERT_EQ(store->GetItemText(1, i, &item), S_OK);
+                    ASSERT_TRUE(item) << "row " << i + 1;
+                    EXPECT_EQ(item->number, i + 1);
+                    EXPECT_EQ(item->address, i == n - 1 ? address : 0u) << "row " << i + 1;
+                    EXPECT_EQ(item->state, i == n - 1 ? 1 : 2) << "row " << i + 1;
+                    for (BSTR text : {item->typeText, item->text1, item->text2, item->conditionText, item->actionText})
+                        SysFreeString(text);
+                }
+                EXPECT_EQ(store->FindChannelByAddress(address, address, -1), n - 1);
+                const DWORD* applied = EmulatorEventTable::edit[n - 1].field;
+                EXPECT_EQ(applied[kChannelEnabled], 1u);
+                EXPECT_EQ(applied[kChannelAddress], address);
+
+                std::snprintf(line, sizeof line, "bce disable channel %d", n);
+                EXPECT_EQ(Run(line).result, "");
+                EXPECT_EQ(Run("bcd").result, listing("Disable"));
+                std::snprintf(line, sizeof line, "bce enable address %X", unsigned(address));
+                EXPECT_EQ(Run(line).result, "");
+                EXPECT_EQ(Run("bcd").result, listing("Enable"));
+                std::snprintf(line, sizeof line, "bcc channel %d", n);
+                EXPECT_EQ(Run(line).result, "");
+                std::string empty;
+                for (int i = 0; i < count; ++i)
+                    empty += none;
+                EXPECT_EQ(Run("bcd").result, empty);
+                EXPECT_EQ(EmulatorEventTable::edit[n - 1].field[kChannelEnabled], 0u);
+            }
+        }
+    }
+    EXPECT_GE(devices, 6);
 }
 
 // What a line writes into the chosen channel's record, and what the manager then applies.
@@ -260,10 +343,9 @@ TEST_F(BreakConditionCmdsTest, DisplayListsTheDevicesChannels) {
                                   "Break condition:Disable None\n");
     Run("bce enable");
     EXPECT_EQ(Run("bcd").result.substr(0, 52), "Break condition:Enable Address=H'00001000 pcbefore \n");
-    // ADDRBREAK 4 lists four items, the store has two: the listing ends, and still succeeds.
+    // ADDRBREAK 4 where the store keeps two channels: the two are listed, and nothing says there are none.
     Use(kFourNumbersTwoChannels);
-    EXPECT_EQ(Run("bcd").result,
-              "Break condition:Disable None\nBreak condition:Disable None\nNo Breakcondition\n");
+    EXPECT_EQ(Run("bcd").result, "Break condition:Disable None\nBreak condition:Disable None\n");
     EXPECT_EQ(Changes(), 0u);
 }
 
@@ -327,9 +409,12 @@ TEST_F(BreakConditionCmdsTest, ClearAndEnableActOnOneChannelOrAll) {
     EXPECT_EQ(enabled(), "111");
     EXPECT_EQ(Run("bcc address 2000").result, "");
 
-    // A channel number the store does not have.
+    // A channel number the store does not have is not offered; an empty channel has nothing to switch.
     Use(kFourNumbersTwoChannels);
-    EXPECT_EQ(Run("bce enable channel 3", E_FAIL).result, "No Breakcondition\n");
+    EXPECT_EQ(Run("bce enable channel 3", E_FAIL).result,
+              "Parameter keyword [channel_number] is a mistake. input keyword (1,2).");
+    EXPECT_EQ(Run("bce enable channel 1", E_FAIL).result, "No Breakcondition\n");
+    EXPECT_EQ(Run("bcd").result, "Break condition:Disable None\nBreak condition:Disable None\n");
 }
 
 // A free channel is applied at no address, not even 0: address 0 selects the channel that holds it.
@@ -347,7 +432,12 @@ TEST_F(BreakConditionCmdsTest, TheSyntaxFollowsTheProtocolTypeAndLeavesWithTheCh
     std::string text;
     Use(kFourChannelType1);
     ASSERT_TRUE(ide.commands.Syntax("bcs", text));
-    EXPECT_EQ(text.substr(0, 34), "[<channel>] <option> [<option>...]");
+    EXPECT_EQ(text, "[<\"channel\"> <channel_number>] <\"address\"> <address> [<\"pcbefore\"> | <\"access\"> "
+                    "[<addrcycle>] [<\"data\"> <data>] [<\"direction\"> <r/w>]]");
+    Use(kType1);
+    ASSERT_TRUE(ide.commands.Syntax("bcs", text));
+    EXPECT_EQ(text, "[<\"channel\"> <channel_number>] <\"address\"> <address> [<\"pcbefore\"> | <\"access\"> "
+                    "[<addrcycle>]]");
     ASSERT_TRUE(ide.commands.Syntax("breakcondition_display", text));
     EXPECT_EQ(text, "");
     Use(kTwoChannelType0);

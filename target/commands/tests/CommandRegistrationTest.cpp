@@ -3,6 +3,7 @@
 // left advised after the client's exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,8 @@ const std::vector<std::pair<const char*, std::string>> kCommonSyntax = {
     {"mce", "<bank> <offsetbit> <start> <end> <destination> [<mode>]"},
     {"mie", "<bank> <offsetbit> <start> <end> <string> [<mode>]"},
     {"mve", "<bank> <offsetbit> <start> <end> <destination> [<verify>] [<mode>]"},
-    {"bp", "<address> [<count>] [<\"stop\">]\n"
-           "<address> [<count>] <\"input\"> <filename> <addr> <size> <count>\n"
-           "<address> [<count>] <\"output\"> <filename> <addr> <size> <count> [<option>]\n"
-           "<address> [<count>] <\"Interrupt\"> <interrupt type1> <interrupt type2> [<priority>]"},
+    // The breakpoint command takes the address alone, and says so.
+    {"bp", "<address>"},
     {"bc", "[<address>]"},
     {"bd", ""},
     {"be", "<address> <mode>"},
@@ -103,14 +102,12 @@ TEST_F(CommandRegistrationTest, AChannelDeviceRegistersNineteenCommands) {
     EXPECT_EQ(expected, commands);
     EXPECT_EQ(19u, commands.size());
     std::vector<std::pair<const char*, std::string>> syntax = kCommonSyntax;
-    // PROTOCOL TYPE 1: the channel commands' own texts, the set command's in six lines.
+    // PROTOCOL TYPE 1 on two channels: the set command's options as it takes them, without data.
     syntax.insert(syntax.end(), {{"bcc", kChannelOrAddress},
                                  {"bcd", ""},
                                  {"bce", kModeChannelOrAddress},
-                                 {"bcs", "[<channel>] <option> [<option>...]\n<channel> = channel <channel_number>\n"
-                                         "<option> = <addropt> | <dataopt> | <r/wopt>\n"
-                                         "<addropt> = address <address> [<addrcycle>] [<addr_mask>]\n"
-                                         "<dataopt> = data <data>\n<r/wopt> = direction <r/w>"}});
+                                 {"bcs", "[<\"channel\"> <channel_number>] <\"address\"> <address> [<\"pcbefore\"> | "
+                                         "<\"access\"> [<addrcycle>]]"}});
     ExpectSyntax(commands, syntax);
     ExpectNoneAfterExit();
 }
@@ -147,6 +144,64 @@ TEST_F(CommandRegistrationTest, AnEventControllerDeviceRegistersTwentyThreeComma
                           "[<\"extract\"> <extract_opt>]"}});
     ExpectSyntax(commands, syntax);
     ExpectNoneAfterExit();
+}
+
+// Every command the window offers takes the forms its help shows: each line below is one of them,
+// and each answers success. Every command but breakcondition_mode (which shows no help) is fed on
+// some device (the memory-extension commands where the expansion mode is on).
+TEST_F(CommandRegistrationTest, EveryCommandTakesTheFormsItsHelpShows) {
+    const std::vector<const char*> common = {
+        "rf", "de", "sts", "gp", "gp eml_mode normal", "si", "si disable", "bp 4004", "bp 4008", "bd",
+        "be 4004 disable", "be 4004 enable", "bc 4004", "bc",
+    };
+    const std::vector<const char*> channels = {
+        "bcs address 4000", "bcs channel 2 address 4010 pcbefore", "bcd", "bce disable", "bce enable channel 1",
+        "bce disable address 4010", "bcc channel 2", "bcc address 4000", "bcc",
+    };
+    const struct {
+        const char* group;
+        const char* device;
+        const char* settings;
+        std::vector<const char*> lines;
+    } devices[] = {
+        {"B1X-100", "B1X-104", "", {"bcs channel 2 address 4010 access m1", "bcs address 4000 access", "bcc"}},
+        {"B1X-300", "B1X-304", "", {"bcs channel 3 address 800 access m2 data 5 direction write", "bcc"}},
+        {"B1X__L", "B1X-L64", "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nMEM_SPACE_EXP_MODE=1\r\nPM13=1\r\n",
+         {"mfe 2 0 40000 4000F 22", "mfe 2 0 40010 4001F 1234 word", "mfe 2 0 40010 4001F 12 byte noverify",
+          "mde 2 0 40000", "mde 2 0 40000 10", "mde 2 0 40000 10 word", "mce 2 0 40000 4000F 40000",
+          "mce 2 0 40000 4000F 40000 long", "mie 2 0 40000 4000F 22", "mie 2 0 40000 4000F 2222 word",
+          "mve 2 0 40000 4000F 40020", "mve 2 0 40000 4000F 40020 noverify", "mve 2 0 40000 4000F 40020 verify byte"}},
+        {"B1X-100", "B1X-108E", "",
+         {"evs eva address 1000 access byte w", "evs eva address 1000 mask 3 data 12 mask FF access byte r",
+          "evs evb address 2000 mask 1 access word rw", "evd", "eb", "eb mode or", "eb tracefull on",
+          "eb mode eva tracefull off", "et", "et type data", "et start go stop full extract eva"}},
+    };
+    std::vector<std::vector<std::string>> offered;
+    std::vector<std::string> fed;
+    for (const auto& d : devices) {
+        SCOPED_TRACE(d.device);
+        Connect(d.group, d.device, d.settings);
+        std::vector<const char*> lines = common;
+        lines.insert(lines.end(), channels.begin(), channels.end());
+        lines.insert(lines.end(), d.lines.begin(), d.lines.end());
+        for (const char* line : lines) {
+            const host::CommandReply reply = ide.commandWindow.Run(line);
+            EXPECT_TRUE(reply.found) << line;
+            EXPECT_EQ(S_OK, reply.hr) << line << ": " << reply.result;
+        }
+        const Names commands = ide.commandWindow.Commands();
+        offered.insert(offered.end(), commands.begin(), commands.end());
+        for (const char* line : lines)
+            fed.push_back(std::string(line).substr(0, std::string(line).find(' ')));
+        TheEmulatorTarget()->Exit();
+        EXPECT_TRUE(platform::JoinAllThreads(10000));
+    }
+    for (const std::vector<std::string>& names : offered) {
+        if (names[0] == "breakcondition_mode") continue;
+        EXPECT_TRUE(std::any_of(fed.begin(), fed.end(), [&](const std::string& word) {
+            return std::find(names.begin(), names.end(), word) != names.end();
+        })) << names[0];
+    }
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 // data-bank register selects the bank its expansion ranges show (B1X-L64 in memory-space expansion
 // mode): each command puts its bank and offset bit into the register for its access only, and the
 // texts, roundings and refusals of each command.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "target/commands/MemoryExtCmds.h"
+#include "target/link/EmulatorSession.h"
 #include "target/core/tests/BoardTestSupport.h"
 #include "target/settings/MemoryExtension.h"
 
@@ -154,8 +156,11 @@ TEST_F(MemoryExtCmdsTest, FillRoundsItsRangeAndRefusesWhatItCannotConvert) {
     EXPECT_EQ(std::make_pair(Line("00040300", "34 12 34 12 00 00 "), true), Run("mde 4 0 40300 6"));
     EXPECT_EQ(std::make_pair(std::string("Memory range must at least be big enough to contain a word"), false),
               Run("mfe 4 0 40300 40300 1 word"));
-    EXPECT_EQ(std::make_pair(std::string("Memory range must at least be big enough to contain a "), false),
-              Run("mfe 4 0 40301 40300 1"));
+    EXPECT_EQ(std::make_pair(std::string("Memory range must at least be big enough to contain a long"), false),
+              Run("mfe 4 0 40300 40302 1 l"));
+    // Word mode over one byte at address 0: the end pulled back lies below the start, not at the top.
+    EXPECT_EQ(std::make_pair(std::string("Memory range must at least be big enough to contain a word"), false),
+              Run("mfe 4 0 0 0 1 word"));
     // Ascii data of two characters: refused, memory untouched, the command succeeds.
     EXPECT_EQ(std::make_pair(std::string("Parameter '<data>' is invalid"), true), Run("mfe 4 0 40300 4030F ab ascii"));
     EXPECT_EQ(std::make_pair(std::string("Parameter '<data>' is empty"), false), Run("mfe 4 0 40300 4030F"));
@@ -225,16 +230,14 @@ TEST_F(MemoryExtCmdsTest, ParametersAreCheckedInTheOrderOfTheSyntax) {
     }
 }
 
-// The memory server refuses a range that ends below its start before it makes any access, so the
-// memory layer never puts the bank back: the command does, and the next access reaches bank 7.
-TEST_F(MemoryExtCmdsTest, ARangeTheServerRefusesLeavesNoBankSelected) {
+// A range that ends below its start is refused before any request, naming its end, and the bank
+// stays unselected: the next ordinary read reaches the default bank.
+TEST_F(MemoryExtCmdsTest, ARangeEndingBelowItsStartIsRefusedNamingItsEnd) {
     ASSERT_TRUE(Run("mfe 3 1 40000 4000F 33").second);
-    for (const char* line : {"mce 3 1 0x200 0x100 0x300", "mie 3 1 0x200 0x100 55"}) {
-        auto [text, ok] = Run(line);
-        EXPECT_TRUE(ok) << line;
-        EXPECT_FALSE(text.empty()) << line << ": the service's text";
+    for (const char* line : {"mce 3 1 0x200 0x100 0x300", "mie 3 1 0x200 0x100 55", "mve 3 1 0x200 0x100 0x300",
+                             "mfe 3 1 40001 40000 1"}) {
+        EXPECT_EQ(std::make_pair(std::string("Parameter '<end>' is invalid"), false), Run(line)) << line;
         ExpectIdleBank(line);
-        // An ordinary read of the expansion range afterwards does not reach bank 3.
         {
             auto hold = device->Lock();
             board->Expansion()->ClearAccesses();
@@ -293,7 +296,10 @@ struct RefusingMemoryService : IZMemoryService, IZErrorReporter {
     HRESULT ReadMemory(DWORD, DWORD, SHORT, BYTE*) override { return kCode; }
     HRESULT CompareMemory(DWORD, DWORD, DWORD, LONG, DWORD*, DWORD*, DWORD* mismatch) override {
         *mismatch = 0x40002;
-        return kCode;
+        return answer;
+    }
+    HRESULT SearchMemory(DWORD, DWORD, LONG, LONG, LONG, const BYTE*, const BYTE*, DWORD*) override {
+        return answer;
     }
     HRESULT GetErrorText(HRESULT code, BSTR* text) override {
         *text = platform::AnsiToBstr(code == kCode ? "Memory area error" : "other");
@@ -302,33 +308,41 @@ struct RefusingMemoryService : IZMemoryService, IZErrorReporter {
     static constexpr HRESULT kCode = static_cast<HRESULT>(0x80042010);
     bool withText = true;
     bool available = true;
+    HRESULT answer = kCode; // of the compare and the search
 };
 
 TEST_F(MemoryExtCmdsTest, AFailedOrMissingMemoryServiceIsReported) {
     RefusingMemoryService service;
     ide.host.AddService(IID_IZMemoryService, static_cast<IZMemoryService*>(&service));
+    constexpr HRESULT kDiffers = static_cast<HRESULT>(0x80042020), kNotFound = static_cast<HRESULT>(0x80042021);
     struct Case {
         bool withText, available;
+        HRESULT answer;
         const char* line;
         const char* text;
         bool ok;
     } cases[] = {
-        {true, true, "mde 0 0 40000 10", "Memory area error", true},
-        {false, true, "mde 0 0 40000 10", "Unknown error code -2147213296", true},
-        {true, true, "mce 0 0 40000 40003 40010", "Memory area error. Address: 00040002", true},
-        {false, true, "mce 0 0 40000 40003 40010", "Unknown error code -2147213296", true},
-        {true, false, "mfe 0 0 40000 40003 1", "Command not supported", true},
-        {true, false, "mve 0 0 40000 40003 40010", "Command not supported", true},
-        {true, false, "mie 0 0 40000 40003 1", "Command not supported", true},
+        {true, true, service.kCode, "mde 0 0 40000 10", "Memory area error", false},
+        {false, true, service.kCode, "mde 0 0 40000 10", "Unknown error code -2147213296", false},
+        // Only a mismatch the compare found names an address, and the compare was made.
+        {true, true, kDiffers, "mce 0 0 40000 40003 40010", "other. Address: 00040002", true},
+        {true, true, service.kCode, "mce 0 0 40000 40003 40010", "Memory area error", false},
+        {false, true, service.kCode, "mce 0 0 40000 40003 40010", "Unknown error code -2147213296", false},
+        {true, true, kNotFound, "mie 0 0 40000 40003 1", "other", true},
+        {true, false, service.kCode, "mfe 0 0 40000 40003 1", "Command not supported", true},
+        {true, false, service.kCode, "mve 0 0 40000 40003 40010", "Command not supported", true},
+        {true, false, service.kCode, "mie 0 0 40000 40003 1", "Command not supported", true},
         // Refused requests: no access was made, and still the bank each line named goes back.
-        {true, true, "mde 2 1 40000 10", "Memory area error", true},
-        {true, true, "mce 3 1 40000 40003 40010", "Memory area error. Address: 00040002", true},
-        {true, true, "mfe 4 1 40000 40003 1", "other", true},
-        {true, true, "mve 5 1 40000 40003 40010", "other", true},
+        {true, true, service.kCode, "mde 2 1 40000 10", "Memory area error", false},
+        {true, true, service.kCode, "mce 3 1 40000 40003 40010", "Memory area error", false},
+        {true, true, service.kCode, "mfe 4 1 40000 40003 1", "other", false},
+        {true, true, service.kCode, "mve 5 1 40000 40003 40010", "other", false},
+        {true, true, service.kCode, "mie 6 1 40000 40003 1", "Memory area error", false},
     };
     for (const Case& c : cases) {
         service.withText = c.withText;
         service.available = c.available;
+        service.answer = c.answer;
         auto [text, ok] = Run(c.line);
         EXPECT_EQ(c.text, text) << c.line;
         EXPECT_EQ(c.ok, ok) << c.line;
@@ -336,12 +350,44 @@ TEST_F(MemoryExtCmdsTest, AFailedOrMissingMemoryServiceIsReported) {
     }
     // Only the extended search is offered, which is enough: the search is made (and refused).
     service.available = true;
-    EXPECT_EQ(std::make_pair(std::string("other"), true), Run("mie 6 1 40000 40003 1"));
+    EXPECT_EQ(std::make_pair(std::string("Memory area error"), false), Run("mie 6 1 40000 40003 1"));
     ExpectIdleBank("mie");
 
     ide.host.AddService(IID_IZMemoryService, nullptr);
     EXPECT_EQ(std::make_pair(std::string("Not currently available\n"), false), Run("mde 0 0 40000 10"));
     ide.host.AddService(IID_IZMemoryService, static_cast<IZMemoryService*>(&ide.memory));
+}
+
+// Every command whose memory request fails fails with the request's text, whatever the fault: an
+// address beyond the device, the link lost (latched as a timed-out exchange leaves it). Nothing is
+// written, and the bank goes back. (The program running: MemoryExtRunningTest below.)
+TEST_F(MemoryExtCmdsTest, EveryCommandFailsWhenItsRequestFails) {
+    ASSERT_TRUE(Run("mfe 2 0 40000 4000F 22").second);
+    const std::string before = Run("mde 2 0 40000 10").first;
+    const std::string top = Run("mde 3 1 FFFFF0 10").first;
+    CCommStatus& link = TheEmulatorSession()->Status();
+
+    struct Fault {
+        const char* name;
+        std::function<void()> begin, end;
+        std::vector<const char*> lines;
+    } faults[] = {
+        {"outside the device", [] {}, [] {}, {"mfe 3 1 FFFFF0 FFFFFF 55", "mve 2 0 40000 4000F FFFFF8"}},
+        {"link lost", [&] { link.RecordResult(kLinkTimeout); }, [&] { link.RecordResult(kLinkOk); },
+         {"mde 2 0 40000 10", "mfe 2 0 40000 4000F 55", "mce 2 0 40000 4000F 40010", "mve 2 0 40000 4000F 40020"}},
+    };
+    for (const Fault& fault : faults) {
+        fault.begin();
+        for (const char* line : fault.lines) {
+            auto [text, ok] = Run(line);
+            EXPECT_FALSE(ok) << fault.name << ": " << line;
+            EXPECT_FALSE(text.empty()) << fault.name << ": " << line;
+            ExpectIdleBank(line);
+        }
+        fault.end();
+        EXPECT_EQ(before, Run("mde 2 0 40000 10").first) << fault.name;
+        EXPECT_EQ(top, Run("mde 3 1 FFFFF0 10").first) << fault.name;
+    }
 }
 
 } // namespace

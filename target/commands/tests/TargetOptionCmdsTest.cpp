@@ -109,10 +109,12 @@ TEST_F(TargetOptionCmdsTest, GoOptionStepInterruptAndDeviceType) {
     EXPECT_EQ("Emulator step interrupt mode = disable\n", Run("step_interrupt", "si").first);
 }
 
-TEST_F(TargetOptionCmdsTest, BreakConditionModeIsRefusedForThisFamilyAndSwitchesOnAnother) {
-    std::strcpy(TheDevice().cpuType, "Brindle1X");
+// On a stopped target of this component's family the mode is shown and switched; the other family
+// named keeps its refusal.
+TEST_F(TargetOptionCmdsTest, BreakConditionModeShowsAndSwitchesOnAStoppedTarget) {
+    std::strcpy(TheDevice().cpuType, "Vorta/300L");
     EXPECT_EQ(std::make_pair(std::string("Not currently available\n"), false), Run("breakcondition_mode", "bcm"));
-    std::strcpy(TheDevice().cpuType, "Kestrel");
+    std::strcpy(TheDevice().cpuType, "Brindle1X");
     EXPECT_EQ(std::make_pair(std::string("Breakcondition_mode = eml\n"), true), Run("breakcondition_mode", "bcm"));
     EXPECT_TRUE(Run("breakcondition_mode", "bcm user").second);
     int mode = 0, speed = 0, clock = 0, nmi = 0, breakMode = 0;

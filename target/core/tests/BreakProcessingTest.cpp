@@ -162,6 +162,20 @@ TEST_F(BreakProcessingTest, EachStopCauseEndsInItsReport) {
     }
 }
 
+// On a four-channel device of two address breaks a stop at BC4's address names BC4: every channel a
+// condition can be set on is looked at, not only the first ADDRBREAK.
+TEST_F(BreakProcessingTest, AStopAtTheFourthChannelOfAFourChannelDeviceNamesIt) {
+    TheDevice().hwBreak = 1;
+    TheDevice().addrBreak = 2;
+    SetTargetBytes(TheDevice().aier[0].address, {0});
+    Load({kNop, kNop, kBreakCode});
+    Request(2, kProgram);
+    SetPcChannel(3, kProgram + 2);
+    ReportNextStopAs(LinkWord('B', 'H'));
+    Start(kRunGo);
+    EXPECT_EQ(std::string(kMarkers) + " +++:BREAK CONDITION 4\r\n", Poll());
+}
+
 // A stop record whose cause says the target still runs is no stop: the poll reports nothing and
 // the run goes on.
 TEST_F(BreakProcessingTest, AStopRecordSayingTheTargetRunsIsNoStop) {
