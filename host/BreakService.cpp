@@ -1,6 +1,8 @@
 #include "host/BreakService.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -165,7 +167,12 @@ bool BreakService::Load(const std::string& path) {
         std::getline(words >> std::ws, name);
         GUID id{};
         if (owner.size() != 38 || owner[0] != '{' || !platform::ParseGuidDigits(owner.c_str() + 1, id)) continue;
-        m_list.push_back({static_cast<DWORD>(std::stoul(address, nullptr, 16)), id, name, -1, enabled != 0});
+        // The file is the user's to edit: an address that is no 32-bit hexadecimal number drops its line.
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long value = std::strtoull(address.c_str(), &end, 16);
+        if (address[0] == '-' || address[0] == '+' || errno || *end || value > 0xFFFFFFFFull) continue;
+        m_list.push_back({static_cast<DWORD>(value), id, name, -1, enabled != 0});
     }
     return true;
 }

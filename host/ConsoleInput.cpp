@@ -66,6 +66,8 @@ void DialogTracker::RunModal(HWND dialog, UINT templateId) {
 }
 
 int DialogTracker::MessageBox(const platform::BoxRecord& box) {
+    ++m_boxes;
+    m_lastBox = box.text;
     m_open.push_back(nullptr);
     const int answer = m_inner.MessageBox(box);
     m_open.pop_back();

@@ -43,6 +43,9 @@ public:
     explicit DialogTracker(platform::UiDriver& inner) : m_inner(inner) {}
     // The innermost open dialog; null for a message box, a file dialog or a pop-up menu, or none.
     HWND Open() const { return m_open.empty() ? nullptr : m_open.back(); }
+    // How many message boxes were shown, and the text of the last one.
+    size_t Boxes() const { return m_boxes; }
+    const std::string& LastBoxText() const { return m_lastBox; }
 
     void RunModal(HWND dialog, UINT templateId) override;
     int MessageBox(const platform::BoxRecord& box) override;
@@ -53,6 +56,8 @@ public:
 private:
     platform::UiDriver& m_inner;
     std::vector<HWND> m_open;
+    size_t m_boxes = 0;
+    std::string m_lastBox;
 };
 
 } // namespace host
