@@ -1,6 +1,7 @@
 #include "host/BreakService.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

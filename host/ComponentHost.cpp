@@ -171,7 +171,7 @@ void ComponentHost::Deliver(const GUID& id) {
 
 HRESULT ComponentHost::OutputText(BSTR text) {
     std::string line = platform::BstrToAnsi(text);
-    if (m_echoOutput) std::printf("%s\n", line.c_str());
+    if (m_echo) m_echo(line);
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_output.push_back(line);
     return S_OK;

@@ -74,7 +74,8 @@ public:
     // Registrations of servers under this id are refused with E_FAIL (GUID_NULL: none are).
     void RefuseServer(REFIID riid) { m_refusedServer = riid; }
     void SetRunNotifyOffered(bool offered) { m_runNotifyOffered = offered; }
-    void SetEchoOutput(bool echo) { m_echoOutput = echo; }
+    // Where each output line is shown as it comes (from any thread); none: it is only kept.
+    void SetOutputEcho(std::function<void(const std::string&)> echo) { m_echo = std::move(echo); }
     // Called with every event sent or posted, after it is recorded and before it is delivered
     // (the IDE's own windows, such as the status window, watch the events this way).
     void AddEventObserver(std::function<void(const EventRecord&)> observer);
@@ -116,7 +117,7 @@ private:
     SendMode m_sendMode = SendMode::Deliver;
     IID m_refusedServer = GUID_NULL;
     bool m_runNotifyOffered = true;
-    bool m_echoOutput = false;
+    std::function<void(const std::string&)> m_echo;
     std::map<std::string, IUnknown*> m_offered; // further interfaces of the host object, by id text
     HANDLE m_delivered = nullptr;
     HANDLE m_silent = nullptr;

@@ -34,6 +34,11 @@ std::string InstalledPath(const std::string& name) {
     return name.find('/') == std::string::npos ? ProgramFolder() + name : name;
 }
 
+// How long a step or a halt may take before the console gives up waiting for its stop.
+constexpr DWORD kRunWaitMs = 10000;
+// How often the console looks again while it waits for a line, an event or the run worker.
+constexpr int kPollMs = 10;
+
 std::string Lower(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -51,8 +56,8 @@ const Console::Command Console::kCommands[] = {
     {"board", "GROUP DEVICE", 2, 2, &Console::Board,
      "puts the simulated emulator on a board of the device of the installed group (before connect; then pick "
      "the same group and device in the Emulator Setting sheet)"},
-    {"connect", "[TARGET]", 0, 1, &Console::Connect,
-     "IZTarget::Initialize, by default with the registered target library"},
+    {"connect", "[TARGET]", 0, kWholeText, &Console::Connect,
+     "IZTarget::Initialize, by default with the registered target library (a name may hold blanks)"},
     {"disconnect", "", 0, 0, &Console::Disconnect, "IZTarget::Exit of the connected target"},
     {"quit", "", 0, 0, &Console::Quit, "IZTarget::Exit if a target is connected, then disconnects and ends"},
     {"exit", "", 0, 0, &Console::Quit, "the same as quit"},
@@ -68,13 +73,14 @@ const Console::Command Console::kCommands[] = {
     // Target memory through the memory server the connected target registered.
     {"memory", "ADDRESS LENGTH", 2, 2, &Console::Memory,
      "shows target memory, 16 bytes a line (numbers as C literals, 0x for hexadecimal)"},
-    {"write", "ADDRESS BYTE...", 2, 1 + 4096, &Console::Write, "writes the bytes into target memory"},
+    {"write", "ADDRESS BYTE...", 2, kAnyCount, &Console::Write,
+     "writes the bytes (at most 4096) into target memory"},
     {"fill", "ADDRESS LENGTH BYTE", 3, 3, &Console::Fill, "fills target memory with the byte"},
     {"compare", "START END SECOND", 3, 3, &Console::Compare,
      "compares target memory [START, END] with the bytes from SECOND and shows the first difference"},
     {"copy", "START END DEST", 3, 3, &Console::Copy, "copies target memory [START, END] to DEST"},
-    {"search", "START END BYTE...", 3, 2 + 256, &Console::Search,
-     "shows the first address in [START, END] where the bytes stand"},
+    {"search", "START END BYTE...", 3, kAnyCount, &Console::Search,
+     "shows the first address in [START, END] where the bytes (at most 256) stand"},
     {"download", "FILE", 1, kWholeText, &Console::Download,
      "downloads an S-record program into target RAM and flash (a name alone: from the program's folder)"},
     {"registers", "", 0, 0, &Console::Registers, "shows the CPU registers as the IDE holds them"},
@@ -108,7 +114,7 @@ const Console::Command Console::kCommands[] = {
      "creates or edits a project, or adds a debug session, with the project generator (arguments with blanks in "
      "double quotes)"},
     {"dialog",
-     "show|next|back|finish|ok|cancel|type ID TEXT|click ID|pick ID TEXT|check ID STATE|checkitem ID INDEX "
+     "show|next|back|finish|ok|cancel|page INDEX|type ID TEXT|click ID|pick ID TEXT|check ID STATE|checkitem ID INDEX "
      "STATE|clickitem ID INDEX|label ID INDEX TEXT|clickcheck ID INDEX|key ID space",
      1, kWholeText, &Console::Dialog,
      "in a script, acts on the dialog that the command before it opened (a console types these to the dialog)"},
@@ -119,6 +125,70 @@ const Console::Command Console::kCommands[] = {
     {"macro", "record|stop|play|list", 1, 1, &Console::Macro,
      "records the command lines (and the lines the component echoes), stops, replays or lists them"},
 };
+
+namespace {
+
+bool Escaped(unsigned char c) {
+    return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F;
+}
+
+} // namespace
+
+EscapingBuffer::int_type EscapingBuffer::overflow(int_type c) {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+}
+
+std::streamsize EscapingBuffer::xsputn(const char* s, std::streamsize n) {
+    std::streamsize clean = 0; // the start of the run of bytes that pass as they are
+    for (std::streamsize i = 0; i <= n; ++i) {
+        if (i < n && !Escaped(static_cast<unsigned char>(s[i]))) continue;
+        if (i > clean && m_target->sputn(s + clean, i - clean) != i - clean) return clean;
+        if (i < n) {
+            const std::string escape = Formatted("\\x%02X", static_cast<unsigned char>(s[i]));
+            if (m_target->sputn(escape.data(), std::streamsize(escape.size())) != std::streamsize(escape.size()))
+                return i;
+        }
+        clean = i + 1;
+    }
+    return n;
+}
+
+void Console::ShowPrompt(const char* prompt) {
+    std::lock_guard<std::mutex> hold(m_promptLock);
+    m_prompt = prompt;
+    m_out << prompt << std::flush;
+}
+
+void Console::PromptTaken() {
+    std::lock_guard<std::mutex> hold(m_promptLock);
+    m_prompt.clear();
+}
+
+void Console::ClosePrompt() {
+    std::lock_guard<std::mutex> hold(m_promptLock);
+    if (m_prompt.empty()) return;
+    if (m_terminal)
+        m_raw << "\r\x1b[K" << std::flush;
+    else
+        m_out << "\n" << std::flush;
+    m_prompt.clear();
+}
+
+void Console::PrintAbovePrompt(const std::string& line) {
+    std::lock_guard<std::mutex> hold(m_promptLock);
+    if (m_prompt.empty()) {
+        m_out << (line + "\n") << std::flush;
+        return;
+    }
+    // A terminal takes the prompt off its line; elsewhere the prompt's line is ended.
+    if (m_terminal)
+        m_raw << "\r\x1b[K" << std::flush;
+    else
+        m_out << "\n";
+    m_out << (line + "\n" + m_prompt) << std::flush;
+}
 
 Console::~Console() {
     EndSession();
@@ -153,7 +223,19 @@ std::string Console::ResultText(HRESULT hr) {
     return code + " (" + meaning + ")";
 }
 
+bool Console::RefusedWhileRunning(const std::string& what, HRESULT hr) {
+    // What a running target refuses (it is not available now, or it says nothing more) is said as
+    // such, with what to do.
+    constexpr HRESULT kNotAvailable = static_cast<HRESULT>(0x80042001);
+    if ((hr != E_FAIL && hr != kNotAvailable) || !m_targetConnected || !m_ide.runState.Running())
+        return false;
+    m_out << (what + ": " + (hr == E_FAIL ? "" : ResultText(hr) + ": ") +
+              "the program is running: halt first (halt, or Ctrl-C at the console)\n");
+    return true;
+}
+
 void Console::Report(const std::string& what, HRESULT hr) {
+    if (RefusedWhileRunning(what, hr)) return;
     // One write for the whole line: the target's own output comes from its run worker at any
     // moment and must not land inside the line.
     m_out << (what + ": " + ResultText(hr) + "\n");
@@ -235,8 +317,10 @@ bool Console::TakeDialogLine(std::string& command) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     if (line.rfind("dialog ", 0) != 0) return false;
     m_hasPending = false;
+    m_dialogLine = m_number;
     m_out << "> " << line << std::endl;
     command = line.substr(7);
+    NoteCancel(command);
     return true;
 }
 
@@ -312,17 +396,33 @@ Outcome Console::Memory(const Args& args) {
     return Outcome::Done;
 }
 
-Outcome Console::Write(const Args& args) {
-    DWORD start = 0;
-    std::vector<BYTE> bytes;
-    bool valid = ParseNumber(args[0], 0xFFFFFFFFull, start) && args.size() - 2 <= 0xFFFFFFFFull - start;
-    for (size_t i = 1; valid && i < args.size(); ++i) {
+bool Console::ParseBytes(const char* command, const Args& args, size_t first, size_t most,
+                         std::vector<BYTE>& bytes) {
+    if (args.size() - first > most) {
+        m_out << command << ": at most " << most << " bytes at once (" << args.size() - first << " given)\n";
+        return false;
+    }
+    for (size_t i = first; i < args.size(); ++i) {
         DWORD value = 0;
-        valid = ParseNumber(args[i], 0xFF, value);
+        if (!ParseNumber(args[i], 0xFF, value)) {
+            m_out << command << ": invalid byte " << args[i] << " (a byte is 0 to 0xFF)\n";
+            return false;
+        }
         bytes.push_back(static_cast<BYTE>(value));
     }
-    if (!valid) {
-        m_out << "usage: write ADDRESS BYTE... (bytes 0 to 0xFF)\n";
+    return true;
+}
+
+Outcome Console::Write(const Args& args) {
+    DWORD start = 0;
+    if (!ParseNumber(args[0], 0xFFFFFFFFull, start)) {
+        m_out << "write: invalid address " << args[0] << "\n";
+        return Outcome::Failed;
+    }
+    std::vector<BYTE> bytes;
+    if (!ParseBytes("write", args, 1, kMostWritten, bytes)) return Outcome::Failed;
+    if (bytes.size() - 1 > 0xFFFFFFFFull - start) {
+        m_out << "write: the bytes run past the end of the address space (0xFFFFFFFF)\n";
         return Outcome::Failed;
     }
     IZTMemoryServer2* server = MemoryServer();
@@ -333,16 +433,13 @@ Outcome Console::Write(const Args& args) {
 }
 
 Outcome Console::Fill(const Args& args) {
-    DWORD start = 0, end = 0, value = 0;
+    DWORD start = 0, end = 0;
     if (!ParseRange(args[0], args[1], start, end)) return Outcome::Failed;
-    if (!ParseNumber(args[2], 0xFF, value)) {
-        m_out << "invalid byte: " << args[2] << "\n";
-        return Outcome::Failed;
-    }
+    std::vector<BYTE> pattern;
+    if (!ParseBytes("fill", args, 2, 1, pattern)) return Outcome::Failed;
     IZTMemoryServer2* server = MemoryServer();
     if (!server) return Outcome::Failed;
-    const BYTE pattern = static_cast<BYTE>(value);
-    const HRESULT hr = server->FillMemory(start, end, 1, &pattern);
+    const HRESULT hr = server->FillMemory(start, end, 1, pattern.data());
     Report("FillMemory", hr);
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
@@ -392,14 +489,8 @@ Outcome Console::Search(const Args& args) {
     if (!ParseAddresses(args, 2, a)) return Outcome::Failed;
     // The server takes the pattern last byte first.
     std::vector<BYTE> pattern;
-    for (size_t i = args.size() - 1; i >= 2; --i) {
-        DWORD value = 0;
-        if (!ParseNumber(args[i], 0xFF, value)) {
-            m_out << "invalid byte: " << args[i] << "\n";
-            return Outcome::Failed;
-        }
-        pattern.push_back(static_cast<BYTE>(value));
-    }
+    if (!ParseBytes("search", args, 2, kMostSearched, pattern)) return Outcome::Failed;
+    std::reverse(pattern.begin(), pattern.end());
     IZTMemoryServer2* server = MemoryServer();
     if (!server) return Outcome::Failed;
     const std::vector<BYTE> mask(pattern.size(), 0xFF);
@@ -494,6 +585,9 @@ Outcome Console::Download(const Args& args) {
     IZTMemoryServer2* server = MemoryServer();
     if (!server) return Outcome::Failed;
 
+    // The target says how its flash write-back goes through threads of its own: the download has
+    // ended once they have, so that its answer comes after their lines.
+    const size_t threadsBefore = platform::RunningThreadCount();
     // Right after a stop the download waits for the run worker's end as a run does.
     HRESULT hr = OnceTheWorkerHasEnded(FindRunControl(), [&] { return server->NotifyDownload(VARIANT_TRUE); });
     if (FAILED(hr)) {
@@ -506,6 +600,11 @@ Outcome Console::Download(const Args& args) {
     // this flush (the end of the bracket would only show it).
     if (SUCCEEDED(hr)) hr = server->WriteMemory(0, 0, 1, nullptr);
     const HRESULT ended = server->NotifyDownload(VARIANT_FALSE);
+    for (const DWORD start = GetTickCount();
+         platform::RunningThreadCount() > threadsBefore && GetTickCount() - start < kRunWaitMs;) {
+        platform::PumpPostedMessages();
+        Sleep(kPollMs);
+    }
     if (FAILED(hr)) {
         Report("download: WriteMemory", hr);
         return Outcome::Failed;
@@ -553,10 +652,6 @@ constexpr RegisterColumn kRegisterColumns[] = {
     {"PC", 3},  {"INTB", 3}, {"USP", 2}, {"ISP", 2}, {"SB", 2},  {"FLG", 2},
 };
 constexpr size_t kPcColumn = 14;
-// How long a step or a halt may take before the console gives up waiting for its stop.
-constexpr DWORD kRunWaitMs = 10000;
-// How often the console looks again while it waits for a line, an event or the run worker.
-constexpr int kPollMs = 10;
 
 // A halt that came before the run control waited for the stop is not seen: as a person would, the
 // console halts again at this interval while the target runs on.
@@ -585,8 +680,10 @@ int Console::Run(ConsoleInput& input) {
     m_script = false;
     std::string line;
     while (true) {
-        m_out << "> " << std::flush;
-        if (!WaitForTypedLine(line)) {
+        ShowPrompt("> ");
+        const bool typed = WaitForTypedLine(line);
+        PromptTaken();
+        if (!typed) {
             m_out << "\n" << std::flush; // the end of the input (Ctrl-D) leaves the prompt's line open
             break;
         }
@@ -605,6 +702,7 @@ bool Console::WaitForTypedLine(std::string& line) {
             line = std::move(m_typed->Lines().front());
             m_typed->Lines().pop_front();
             m_current = ++m_number;
+            if (m_announced > 0) --m_announced;
             // A line typed while a dialog was open is shown as it runs now.
             if (m_heldLines > 0) {
                 --m_heldLines;
@@ -622,8 +720,15 @@ bool Console::WaitForTypedLine(std::string& line) {
             break;
         }
         platform::PumpPostedMessages();
-        ReportStop("> ");
+        ReportStop();
     }
+}
+
+void Console::NoteCancel(const std::string& command) {
+    std::istringstream words(command);
+    std::string word;
+    words >> word;
+    if (Lower(word) == "cancel") m_dialogCancelled = true;
 }
 
 bool Console::IsConsoleLine(const std::string& line) const {
@@ -648,8 +753,12 @@ bool Console::TakeTypedDialogLine(std::string& command, HWND dialog) {
         m_page = shown;
     }
     const char* prompt = "dialog> ";
-    m_out << prompt << std::flush;
-    size_t announced = 0; // console lines already said to wait
+    ShowPrompt(prompt);
+    // The prompt is off its line once a line was taken or the dialog has gone.
+    struct Taken {
+        Console& console;
+        ~Taken() { console.PromptTaken(); }
+    } taken{*this};
     while (true) {
         std::deque<std::string>& lines = m_typed->Lines();
         size_t held = 0;
@@ -657,10 +766,10 @@ bool Console::TakeTypedDialogLine(std::string& command, HWND dialog) {
             std::string line = *it;
             while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
             if (IsConsoleLine(line)) {
-                if (held++ == announced) {
-                    ++announced;
-                    m_out << "  \"" << line << "\" is a console command: it runs once the dialog has closed\n"
-                          << prompt << std::flush;
+                // Each held console line is said once, however many dialogs it waits for.
+                if (held++ == m_announced) {
+                    ++m_announced;
+                    PrintAbovePrompt("  \"" + line + "\" is a console command: it runs once the dialog has closed");
                 }
                 continue;
             }
@@ -669,25 +778,28 @@ bool Console::TakeTypedDialogLine(std::string& command, HWND dialog) {
             ++m_number;
             if (Lower(line.substr(0, 7)) == "dialog ") line = line.substr(7);
             command = line;
+            NoteCancel(command);
             return true;
         }
         if (dialog && (!IsWindow(dialog) || !IsWindowVisible(dialog))) {
             // Its worker ended the dialog (the Connecting dialog does) while a line was awaited.
             m_heldLines = held;
-            m_out << "\n" << std::flush;
+            ClosePrompt();
             command.clear();
             return true;
         }
         switch (m_typed->Poll(kPollMs)) {
         case ConsoleInput::Wait::Interrupt:
             // The terminal dropped the line being typed (and echoed the ^C).
-            m_out << "\n" << prompt << std::flush;
+            PromptTaken();
+            m_out << "\n";
+            ShowPrompt(prompt);
             break;
         case ConsoleInput::Wait::End:
             // No more lines come and only console lines are left: the dialog takes its default,
             // and they run after it.
             m_heldLines = held;
-            m_out << "\n" << std::flush;
+            ClosePrompt();
             return false;
         default:
             break;
@@ -696,20 +808,20 @@ bool Console::TakeTypedDialogLine(std::string& command, HWND dialog) {
     }
 }
 
-void Console::ReportStop(const char* prompt) {
+void Console::ReportStop() {
     if (!m_runPending || !m_targetConnected) return;
     if (CountEvents(m_ide.host, kRunStoppedEvent) <= m_stopsBeforeGo) return;
     IZTExec2* exec = RunControl();
     if (!exec) return;
     m_runPending = false;
-    m_out << "\n";
     SettleRun(exec);
     m_stopsBeforeGo = CountEvents(m_ide.host, kRunStoppedEvent);
-    m_out << ("stopped at " + PcText() + "\n" + prompt) << std::flush;
+    PrintAbovePrompt("stopped at " + PcText());
 }
 
 void Console::Interrupted(const char* prompt) {
     // The terminal echoed the ^C and dropped the line being typed.
+    PromptTaken();
     m_out << "\n";
     IUnknown* server = m_targetConnected ? m_ide.host.FindServer(IID_IZTExec2) : nullptr;
     void* face = nullptr;
@@ -718,7 +830,7 @@ void Console::Interrupted(const char* prompt) {
         // The running program is halted; the session goes on.
         Halt({});
     }
-    m_out << prompt << std::flush;
+    ShowPrompt(prompt);
 }
 
 int Console::Run(std::istream& in, bool script) {
@@ -731,10 +843,18 @@ int Console::Run(std::istream& in, bool script) {
             if (!script) m_out << "\n"; // the end of the input (Ctrl-D) leaves the prompt's line open
             break;
         }
-        if (script) m_out << "> " << line << "\n";
+        if (script) {
+            std::string shown = line;
+            if (!shown.empty() && shown.back() == '\r') shown.pop_back();
+            m_out << "> " << shown << "\n";
+        }
         Outcome outcome = RunLine(line);
         // What a command printed is out before the next one runs (a crash hides nothing).
         m_out << std::flush;
+        if (m_dialogFailed && script) {
+            outcome = Outcome::Failed;
+            m_current = m_dialogLine;
+        }
         if (outcome == Outcome::End) return 0;
         if (outcome == Outcome::Failed && script) {
             m_out << "script stopped at line " << m_current << "\n";
@@ -939,10 +1059,35 @@ Outcome Console::Connect(const Args& args) {
         return Outcome::Failed;
     }
     std::string name = args.empty() ? "" : args[0];
-    if (name.empty() && !m_ide.registrar.targets.empty()) name = m_ide.registrar.targets.front().library;
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+    const std::vector<TargetRegistration>& targets = m_ide.registrar.targets;
+    if (name.empty() && !targets.empty()) name = targets.front().library;
+    // A name no library registered is said before the target opens any sheet for it.
+    const auto known = std::find_if(targets.begin(), targets.end(),
+                                    [&](const TargetRegistration& t) { return Lower(t.library) == Lower(name); });
+    if (known == targets.end()) {
+        std::string offered;
+        for (const TargetRegistration& t : targets) offered += (offered.empty() ? "" : ", ") + t.library;
+        m_out << "connect: no target " << name << " ("
+              << (offered.empty() ? "no target library is registered" : "the targets: " + offered) << ")\n";
+        return Outcome::Failed;
+    }
+    name = known->library;
+    m_dialogCancelled = false;
+    const size_t boxes = m_tracker ? m_tracker->Boxes() : 0;
     BSTR b = platform::AnsiToBstr(name.c_str());
     HRESULT hr = target->Initialize(b);
     SysFreeString(b);
+    // The target's bare failure has a cause the console knows: a dialog of the connection was
+    // cancelled, or the target said why in a box.
+    if (hr == E_FAIL && (m_dialogCancelled || m_dialogFailed)) {
+        m_out << "connect: cancelled (" << name << " is not connected)\n";
+        return Outcome::Failed;
+    }
+    if (hr == E_FAIL && m_tracker && m_tracker->Boxes() > boxes) {
+        m_out << "connect: " << m_tracker->LastBoxText() << " (" << name << " is not connected)\n";
+        return Outcome::Failed;
+    }
     Report("Initialize " + name, hr);
     if (FAILED(hr)) return Outcome::Failed;
     m_targetConnected = true;
@@ -1000,13 +1145,28 @@ Outcome Console::Break(const Args& args) {
         const long cookie = std::strtol(args[1].c_str(), &end, 0);
         if (errno || *end || args[1].empty() || cookie < -1 || cookie > 0x7FFFFFFF) return BreakUsage();
         if (!connected()) return Outcome::Failed;
+        const std::vector<IdeBreakpoint> before = m_ide.breaks.List();
         const HRESULT hr = what == "remove" ? m_ide.breaks.Remove(LONG(cookie))
                                             : m_ide.breaks.Enable(LONG(cookie), what == "enable");
-        Report(what == "remove" ? "RemoveBreakpoint" : "EnableBreakpoint", hr);
-        const auto& list = m_ide.breaks.List();
-        const bool known = cookie == -1 || std::any_of(list.begin(), list.end(), [&](const IdeBreakpoint& b) {
-                               return b.cookie == cookie;
-                           });
+        const char* call = what == "remove" ? "RemoveBreakpoint" : "EnableBreakpoint";
+        const auto addressed = [&](const IdeBreakpoint& b) { return cookie == -1 || b.cookie == cookie; };
+        const bool known = cookie == -1 || std::any_of(before.begin(), before.end(), addressed);
+        // The target refuses without a word what the list shows cannot be done: said from the list.
+        if (hr == E_FAIL && known && !m_ide.runState.Running()) {
+            const bool state = what == "enable";
+            if (before.empty()) {
+                m_out << "break: there is no breakpoint\n";
+                return Outcome::Failed;
+            }
+            if (what != "remove" && std::all_of(before.begin(), before.end(), [&](const IdeBreakpoint& b) {
+                    return !addressed(b) || b.enabled == state;
+                })) {
+                m_out << "break: " << (cookie == -1 ? "every breakpoint is " : "the breakpoint is ")
+                      << (state ? "enabled" : "disabled") << " already\n";
+                return Outcome::Failed;
+            }
+        }
+        Report(call, hr);
         if (FAILED(hr) && !known) m_out << "break: no breakpoint has the cookie " << args[1] << "\n";
         return FAILED(hr) ? Outcome::Failed : Outcome::Done;
     }
@@ -1141,7 +1301,13 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
     }
     m_runPending = false;
     if (!WaitForEvent(kRunStoppedEvent, stops)) {
-        m_out << what << ": the target did not stop\n";
+        if (m_ide.runState.Running()) {
+            // A step out of the program's top level runs on: the stop is said when it comes.
+            m_runPending = true;
+            m_out << what << ": the program is still running (halt, or Ctrl-C at the console, stops it)\n";
+        } else {
+            m_out << what << ": the target did not stop\n";
+        }
         return Outcome::Failed;
     }
     SettleRun(exec);
@@ -1368,6 +1534,15 @@ Outcome Console::EventColumn(const Args& args) {
             return Outcome::Failed;
         }
     }
+    DWORD address = 0;
+    if ((what == "click" || what == "menu") && args.size() == 3 && Lower(args[1]) == "disassembly" &&
+        !m_ide.symbols.lines.empty() && ParseNumber(args[2], 0xFFFFFFFFull, address) &&
+        std::none_of(m_ide.symbols.lines.begin(), m_ide.symbols.lines.end(),
+                     [&](const SourceLine& l) { return l.first <= address && address <= l.last; })) {
+        // With the program's line table at hand, an address no line holds has no code of it.
+        m_out << "column: no code at " << args[2] << " (no line of the program holds it)\n";
+        return Outcome::Failed;
+    }
     if (m_ide.marginColumns.table.Named("Event")) return MarginColumns(args);
     MarginColumn* column = m_ide.columns.table.Named("Event");
     if (!column) {
@@ -1395,8 +1570,19 @@ Outcome Console::EventColumn(const Args& args) {
         m_out << "column: click, menu, marks or visible\n";
         return Outcome::Failed;
     }
-    // The column's answer, when it is not a plain yes: a click it does not take says so.
+    // The column's answer, when it is not a plain yes: a click it does not take says so. The
+    // disassembly view's click is answered E_FAIL whatever it did: what it did is in the marks.
+    const std::vector<int> before = table.Marks("Event", view, line);
     const HRESULT hr = table.Click("Event", view, what == "click" ? 2 : 4, line);
+    if (disasm && what == "click" && hr == E_FAIL) {
+        const std::vector<int> after = table.Marks("Event", view, line);
+        if (after != before) {
+            ShowMarks(after);
+            return Outcome::Done;
+        }
+        m_out << "column click: the Event column took no click at " << args[2] << "\n";
+        return Outcome::Failed;
+    }
     if (hr != S_OK) Report(std::string("column ") + what, hr);
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }

@@ -9,6 +9,9 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <mutex>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@ struct IZTExec2;
 namespace host {
 
 class ConsoleInput;
+class DialogTracker;
 
 enum class Outcome {
     Done,   // the command did what it was asked
@@ -28,9 +32,26 @@ enum class Outcome {
     End,    // the session has ended (quit)
 };
 
+// What the console prints passes through this: a byte that would move a terminal's cursor or change
+// its state (a control byte other than tab and line feed, DEL), typed or read from a file and said
+// back, is shown as \xNN.
+class EscapingBuffer : public std::streambuf {
+public:
+    explicit EscapingBuffer(std::streambuf* target) : m_target(target) {}
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int sync() override { return m_target->pubsync(); }
+
+private:
+    std::streambuf* m_target;
+};
+
 class Console {
 public:
-    Console(StandIn& ide, std::ostream& out) : m_ide(ide), m_out(out) {}
+    Console(StandIn& ide, std::ostream& out)
+        : m_ide(ide), m_raw(out), m_escaping(out.rdbuf()), m_escaped(&m_escaping), m_out(m_escaped) {}
     // Ends the session as quit does, if nothing ended it yet.
     ~Console();
     Console(const Console&) = delete;
@@ -63,6 +84,9 @@ public:
     // How many lines the console has read: a question asked twice while it stays the same was
     // asked twice by one command.
     int LinesRead() const { return m_number; }
+    // A dialog line of the script failed: the command that opened the dialog fails with it, and the
+    // script stops at that line.
+    void DialogLineFailed() { m_dialogFailed = true; }
     // What quit does: IZTarget::Exit while a target is connected, then the component is
     // disconnected and its threads are waited for. Runs once.
     void EndSession();
@@ -71,9 +95,18 @@ public:
     // file, device section) and answers an error text, empty on success.
     using BoardMaker = std::function<std::string(const std::string& group, const std::string& device)>;
     void SetBoardMaker(BoardMaker maker) { m_boardMaker = std::move(maker); }
+    // The UI driver that knows the message boxes shown: a connect that fails after the target said
+    // why in a box names that cause.
+    void SetDialogTracker(const DialogTracker* tracker) { m_tracker = tracker; }
 
     // "0x80042001 (Not currently available)": the code and its text from the error-text service.
     std::string ResultText(HRESULT hr);
+
+    // Prints a line that comes while the console may wait at its prompt (the target's output from
+    // its threads, a stop): above the prompt, which is shown again under it. From any thread.
+    void PrintAbovePrompt(const std::string& line);
+    // Whether the output is a terminal, where a prompt shown can be taken back off its line.
+    void SetTerminal(bool terminal) { m_terminal = terminal; }
 
 private:
     using Args = std::vector<std::string>;
@@ -86,6 +119,9 @@ private:
         const char* help; // what it does
     };
     static constexpr int kWholeText = -1;
+    static constexpr int kAnyCount = 0x7FFFFFFF; // the handler checks the count and says its limit
+    static constexpr size_t kMostWritten = 4096;  // bytes of one write
+    static constexpr size_t kMostSearched = 256;  // bytes of one search pattern
     static const Command kCommands[];
 
     Outcome Echo(const Args& args);
@@ -108,6 +144,9 @@ private:
     Outcome Copy(const Args& args);
     Outcome Search(const Args& args);
     bool ParseAddresses(const Args& args, size_t count, std::vector<DWORD>& addresses);
+    // The bytes args[first...] (at most `most`), each 0 to 0xFF; says what is wrong under the command's name.
+    bool ParseBytes(const char* command, const Args& args, size_t first, size_t most,
+                    std::vector<BYTE>& bytes);
     Outcome Download(const Args& args);
     IZTMemoryServer2* MemoryServer();
     Outcome Break(const Args& args);
@@ -119,9 +158,16 @@ private:
     // The next typed line, waited for while the IDE's windows are served.
     bool WaitForTypedLine(std::string& line);
     // What comes while the console waits: a stop of the running program, Ctrl-C.
-    void ReportStop(const char* prompt);
+    void ReportStop();
     void Interrupted(const char* prompt);
+    // The prompt shown while a typed line is awaited, and taken once a line came.
+    void ShowPrompt(const char* prompt);
+    void PromptTaken();
+    // Takes the prompt off when nothing was typed on its line: erased on a terminal, else ended.
+    void ClosePrompt();
     bool IsConsoleLine(const std::string& line) const;
+    // A dialog line that cancels (the dialog or a message box) is noted: a connect it fails says so.
+    void NoteCancel(const std::string& command);
     // The breakpoint window and the Event column.
     Outcome BreakWindowShow(const Args& args);
     Outcome BreakItem(const Args& args);
@@ -166,10 +212,19 @@ private:
     void SettleRun(IZTExec2* exec);
     std::string PcText() const;
     void Report(const std::string& what, HRESULT hr);
+    // A refusal while the program runs is said as such ("halt first"); true when it was.
+    bool RefusedWhileRunning(const std::string& what, HRESULT hr);
 
     StandIn& m_ide;
     BoardMaker m_boardMaker;
+    std::ostream& m_raw; // the output as given, for a terminal's own sequences
+    EscapingBuffer m_escaping;
+    std::ostream m_escaped;
     std::ostream& m_out;
+    std::mutex m_promptLock;
+    std::string m_prompt; // the prompt on the output's last line; empty while a command runs
+    bool m_terminal = false;
+    size_t m_announced = 0; // held console lines already said to wait for the dialog
     std::unique_ptr<ComponentLibrary> m_library;
     bool m_targetConnected = false;
     bool m_targetExited = false; // this console disconnected the target
@@ -191,6 +246,10 @@ private:
     std::string m_pending;
     int m_number = 0;  // lines read
     int m_current = 0; // the line of the command being run
+    int m_dialogLine = 0; // the script's last dialog line taken
+    bool m_dialogFailed = false;
+    bool m_dialogCancelled = false; // a dialog line cancelled since the connect began
+    const DialogTracker* m_tracker = nullptr;
 };
 
 } // namespace host

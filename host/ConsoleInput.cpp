@@ -76,6 +76,8 @@ std::function<bool(std::string&)> DialogTracker::Watch(std::function<bool(std::s
 }
 
 int DialogTracker::MessageBox(const platform::BoxRecord& box) {
+    ++m_boxes;
+    m_lastBox = box.text;
     m_open.push_back(nullptr);
     m_answered = false;
     const int answer = m_inner.MessageBox(box);

@@ -51,6 +51,9 @@ public:
     // changed nothing, so the box is cancelled (No, or Abort, where it has no Cancel) and the request
     // fails rather than asking for ever.
     void SetRequestMark(std::function<int()> mark) { m_mark = std::move(mark); }
+    // How many message boxes were shown, and the text of the last one.
+    size_t Boxes() const { return m_boxes; }
+    const std::string& LastBoxText() const { return m_lastBox; }
 
     void RunModal(HWND dialog, UINT templateId) override;
     int MessageBox(const platform::BoxRecord& box) override;
@@ -64,6 +67,8 @@ private:
     std::function<int()> m_mark;
     bool m_answered = false;  // a line was taken since the box was asked
     std::string m_unanswered; // the box last left to its default, with the request's mark
+    size_t m_boxes = 0;
+    std::string m_lastBox;
 };
 
 } // namespace host

@@ -96,17 +96,14 @@ status Platform
 menu
 disconnect
 # The simulated emulator moves to a board of a device with an on-chip event controller (B1X-108E),
-# picked in the Emulator Setting sheet: its event commands set event A and show the events and the
-# controller's break conditions, the breakpoint window has its third tab, and the trace window is
-# the controller's.
+# picked in the Emulator Setting sheet, which keeps the choices of the first connect and so opens
+# with OK and Cancel: its event commands set event A and show the events and the controller's break
+# conditions, the breakpoint window has its third tab, and the trace window is the controller's.
 board B1X-100 B1X-108E
 connect
 dialog pick 1003 B1X-100
 dialog pick 1222 B1X-108E
-dialog next
-dialog next
-dialog next
-dialog finish
+dialog ok
 cmd evs eva address 0x600 data 0x12 access byte w
 cmd evd
 cmd bcs address 0x4004

@@ -98,8 +98,14 @@ BENCHMARK(BM_MotFileReader)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("zor-motbench-" + std::to_string(getpid()));
-    fs::create_directories(folder);
+    std::error_code error;
+    fs::path temporary = fs::temp_directory_path(error);
+    if (error) temporary = "/tmp";
+    const fs::path folder = temporary / ("zor-motbench-" + std::to_string(getpid()));
+    if (!fs::create_directories(folder, error) && error) {
+        std::fprintf(stderr, "cannot make %s: %s\n", folder.c_str(), error.message().c_str());
+        return 1;
+    }
     const std::string path = (folder / "bench.mot").string();
     benchFileSize = static_cast<long long>(GenerateFile(path).size());
     benchFolder = platform::ToWindowsPath(folder.string()) + "\\";
@@ -108,6 +114,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!benchmark::ReportUnrecognizedArguments(argc, argv)) benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    fs::remove_all(folder);
+    fs::remove_all(folder, error);
     return 0;
 }

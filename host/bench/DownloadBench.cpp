@@ -53,8 +53,13 @@ constexpr int kCpuRewriteMode = 3;
 std::string Folder() {
     static std::string folder = [] {
         char pattern[] = "/tmp/zor-download-bench-XXXXXX";
+        // Without a folder of its own the run stops: the end of the run removes the folder whole.
         const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
+        if (!made) {
+            std::perror("zor_download_bench: mkdtemp");
+            std::exit(1);
+        }
+        return std::string(made);
     }();
     return folder;
 }
@@ -336,6 +341,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(Folder());
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder(), ignored);
     return 0;
 }

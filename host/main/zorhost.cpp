@@ -10,6 +10,7 @@
 #include <iostream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "host/Console.h"
 #include "host/ConsoleInput.h"
@@ -51,22 +52,32 @@ int main(int argc, char** argv) {
                         "--session keeps the debug session's settings in the file (made when missing).\n");
             return 0;
         } else {
+            if (std::strcmp(argv[i], "--script") == 0 || std::strcmp(argv[i], "--session") == 0)
+                std::fprintf(stderr, "zorhost: %s needs a value\n", argv[i]);
+            else
+                std::fprintf(stderr, "zorhost: unknown option %s\n", argv[i]);
             std::fprintf(stderr, "%s", kUsage);
             return 2;
         }
     }
     SessionFile session;
     if (sessionName) {
+        // A path the system cannot take (a name too long, a folder it may not enter) is refused with
+        // its cause, as one that names no folder is.
         std::error_code error;
         const std::filesystem::path given = std::filesystem::absolute(sessionName, error);
-        if (error || given.extension() != ".ini" || given.stem().empty() ||
-            !std::filesystem::is_directory(given.parent_path())) {
-            std::fprintf(stderr, "zorhost: a session file is FILE.ini in a folder that exists: %s\n", sessionName);
+        const bool folder = !error && std::filesystem::is_directory(given.parent_path(), error);
+        if (error || !folder || given.extension() != ".ini" || given.stem().empty()) {
+            std::fprintf(stderr, "zorhost: a session file is FILE.ini in a folder that exists: %s%s\n", sessionName,
+                         error ? (" (" + error.message() + ")").c_str() : "");
             return 2;
         }
         session.path = given.string();
     } else {
-        std::string folder = (std::filesystem::temp_directory_path() / "zorhost-session-XXXXXX").string();
+        std::error_code error;
+        std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+        if (error) temporary = "/tmp";
+        std::string folder = (temporary / "zorhost-session-XXXXXX").string();
         if (mkdtemp(folder.data())) {
             session.ownFolder = folder;
             session.path = folder + "/Session.ini";
@@ -75,6 +86,12 @@ int main(int argc, char** argv) {
     std::ifstream file;
     std::istream* in = &std::cin;
     if (script) {
+        // A folder opens as a stream that reads nothing: it would run as an empty script.
+        std::error_code error;
+        if (std::filesystem::is_directory(script, error)) {
+            std::fprintf(stderr, "zorhost: %s is a folder, not a script file\n", script);
+            return 1;
+        }
         file.open(script);
         if (!file) {
             std::fprintf(stderr, "zorhost: cannot open %s\n", script);
@@ -95,7 +112,6 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         host::StandIn ide;
-        ide.host.SetEchoOutput(true);
         if (!session.path.empty()) {
             const std::filesystem::path path(session.path);
             ide.workspace.workspace = "zorhost";
@@ -104,6 +120,11 @@ int main(int argc, char** argv) {
             ide.workspace.session = path.stem().string();
         }
         host::Console console(ide, std::cout);
+        console.SetDialogTracker(&tracker);
+        console.SetTerminal(isatty(STDOUT_FILENO) == 1);
+        // The target's output lines come from its threads too: each is printed whole, above the
+        // prompt when the console waits at one.
+        ide.host.SetOutputEcho([&console](const std::string& line) { console.PrintAbovePrompt(line); });
         // A script may put the simulated emulator on a board of another installed device.
         console.SetBoardMaker([&board](const std::string& group, const std::string& device) -> std::string {
             if (!board) return "the USB stand-in has no simulator";
@@ -112,6 +133,15 @@ int main(int argc, char** argv) {
             for (size_t at = fileGroup.find('/'); at != std::string::npos; at = fileGroup.find('/', at + 2))
                 fileGroup.replace(at, 1, "__");
             const std::string file = host::ProgramFolder() + fileGroup + ".cnf";
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(file, error))
+                return "no group " + group + " is installed (no file " + fileGroup + ".cnf)";
+            // The Emulator Setting sheet offers only the groups of the current description format.
+            char version[16] = {};
+            GetPrivateProfileStringA("Tarnex ZOR4 TARGET", "FILE VERSION", "", version, sizeof version, file.c_str());
+            if (std::strcmp(version, "2.00") != 0)
+                return fileGroup + ".cnf has the description format version " +
+                       (version[0] ? std::string(version) : std::string("(none)")) + ", which is not supported";
             char chip[16] = {};
             GetPrivateProfileStringA(device.c_str(), "CHIP ID", "", chip, sizeof chip, file.c_str());
             if (!chip[0]) return "no device " + device + " in " + fileGroup + ".cnf";
@@ -122,9 +152,10 @@ int main(int argc, char** argv) {
         // A script's "dialog" lines go to the dialog that is open.
         host::ConsoleInput typed(0);
         tracker.SetRequestMark([&console] { return console.LinesRead(); });
-        if (script)
+        if (script) {
             ui.SetLineSource(tracker.Watch([&console](std::string& line) { return console.TakeDialogLine(line); }));
-        else
+            ui.SetFailureSink([&console](const std::string&) { console.DialogLineFailed(); });
+        } else
             ui.SetLineSource(tracker.Watch([&console, &tracker](std::string& line) {
                 return console.TakeTypedDialogLine(line, tracker.Open());
             }));
@@ -142,6 +173,7 @@ int main(int argc, char** argv) {
             host::ConsoleInput::CatchInterrupts();
             status = console.Run(typed);
         }
+        ide.host.SetOutputEcho(nullptr);
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(breakFile).parent_path(), ignored);
         // A list that could not be read is kept as it is, not written over with what this run knew.
@@ -152,6 +184,7 @@ int main(int argc, char** argv) {
     }
     ui.SetLineSource(nullptr);
     tracker.SetRequestMark(nullptr);
+    ui.SetFailureSink(nullptr);
     platform::SetUiDriver(nullptr);
     return status;
 }

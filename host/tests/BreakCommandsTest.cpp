@@ -83,12 +83,13 @@ TEST_F(BreakCommandsTest, RefusalsStopTheScript) {
         {"break 0x100000\n", "AddBreakpoint: 0x80070057 (An argument is not valid)\n"
                              "break: 0x100000 is beyond the target's address range\n"}, // above the device's highest address
         {"wait\n", "wait: the target is not running"},       // nothing was started
-        // Refused for all of none, or for a breakpoint that is there (already enabled): the
-        // target's code alone, no word of a missing cookie. (The run keeps its breakpoint list.)
-        {"break remove -1\n", "> break remove -1\nRemoveBreakpoint: 0x80004005 (Unspecified failure)\n"
-                               "script stopped at line "},
-        {"break 0x4100\nbreak enable 0\n", "> break enable 0\nEnableBreakpoint: 0x80004005 (Unspecified failure)\n"
+        // Refused for all of none, or for a breakpoint that is there (already enabled): the cause
+        // the list shows, no word of a missing cookie. (The run keeps its breakpoint list.)
+        {"break remove -1\n", "> break remove -1\nbreak: there is no breakpoint\nscript stopped at line "},
+        {"break 0x4100\nbreak enable 0\n", "> break enable 0\nbreak: the breakpoint is enabled already\n"
                                            "script stopped at line "},
+        {"break 0x4100\nbreak disable -1\nbreak disable -1\n",
+         "> break disable -1\nbreak: every breakpoint is disabled already\nscript stopped at line "},
     };
     for (const Case& c : cases) {
         int status = -1;

@@ -2,12 +2,14 @@
 // sees it. Nothing is typed ahead; each step waits for what the console prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <vector>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -101,6 +103,34 @@ private:
     std::string m_seen;
     size_t m_from = 0;
 };
+
+// What a person sees of the terminal's bytes: a carriage return goes back to the line's start and
+// "erase to the end of the line" takes what stands there away; the terminal's line ends are "\n".
+std::string Screen(const std::string& bytes) {
+    std::vector<std::string> lines(1);
+    size_t column = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        std::string& line = lines.back();
+        if (bytes.compare(i, 3, "\x1b[K") == 0) {
+            line.resize(std::min(line.size(), column));
+            i += 2;
+        } else if (bytes[i] == '\r') {
+            column = 0;
+        } else if (bytes[i] == '\n') {
+            lines.emplace_back();
+            column = 0;
+        } else {
+            if (column < line.size())
+                line[column] = bytes[i];
+            else
+                line += bytes[i];
+            ++column;
+        }
+    }
+    std::string screen;
+    for (size_t i = 0; i < lines.size(); ++i) screen += (i ? "\n" : "") + lines[i];
+    return screen;
+}
 
 // The Emulator Setting sheet as a person fills it in: the group of the simulated board, then its pages.
 void ConnectThroughTheSheet(Terminal& terminal) {
@@ -214,6 +244,38 @@ TEST(ConsoleOnATerminal, ConnectsStopsHaltsAndOpensTheSettingSheetWithoutInputTy
     terminal.Type("\x04");
     EXPECT_EQ(0, terminal.Exit()) << terminal.Seen();
     EXPECT_NE(std::string::npos, terminal.Seen().find("Exit: 0x00000000 (No error)")) << terminal.Seen();
+}
+
+// What comes while the console waits at its prompt (the target's lines, a stop) is printed above
+// the prompt, once, in its order; control bytes typed are shown back escaped.
+TEST(ConsoleOnATerminal, LinesThatComeWhileThePromptWaitsStandAboveItAndControlBytesAreShownEscaped) {
+    Terminal terminal(platform::testing::MakeTempDir("terminal"));
+    ASSERT_TRUE(terminal.Started());
+    ASSERT_TRUE(terminal.WaitFor("> ")) << terminal.Seen();
+    // A screen-clearing sequence and a control byte, typed: the terminal echoes them as ^[ and ^A,
+    // and the console names them without passing them on.
+    terminal.Type("\x1b[2J\x01\n");
+    ASSERT_TRUE(terminal.WaitFor("\\x1B[2J\\x01: unknown command")) << terminal.Seen();
+    EXPECT_EQ(std::string::npos, terminal.Seen().find("\x1b[2J")) << terminal.Seen();
+    ASSERT_TRUE(terminal.WaitFor("> ")) << terminal.Seen();
+    ConnectThroughTheSheet(terminal);
+    if (HasFatalFailure()) return;
+    for (const char* line : {"download DemoB1X.mot\n", "reset\n", "break 0x4004\n", "go\n"}) {
+        terminal.Type(line);
+        ASSERT_TRUE(terminal.WaitFor("\r\n> ")) << line << terminal.Seen();
+    }
+    ASSERT_TRUE(terminal.WaitFor("stopped at PC=004004\r\n> ")) << terminal.Seen();
+    terminal.Type("echo after\n");
+    ASSERT_TRUE(terminal.WaitFor("\r\nafter\r\n")) << terminal.Seen();
+    const std::string screen = Screen(terminal.Seen());
+    // The download's flash lines before its answer; the stop's lines above one prompt.
+    EXPECT_NE(std::string::npos, screen.find(" Flash memory write end \ndownload: 30 bytes")) << screen;
+    EXPECT_NE(std::string::npos, screen.find("+++:BREAK POINT\nstopped at PC=004004\n> echo after\n")) << screen;
+    // No line behind a prompt, no prompt left empty above another, no blank line before the stop.
+    for (const char* wrong : {"> +++", "> stopped", "> \n", "\n\nstopped"})
+        EXPECT_EQ(std::string::npos, screen.find(wrong)) << wrong << "\n" << screen;
+    terminal.Type("quit\n");
+    EXPECT_EQ(0, terminal.Exit()) << terminal.Seen();
 }
 
 } // namespace

@@ -70,7 +70,7 @@ TEST_F(ConsoleTest, CommandsAreCaseInsensitiveAndWrongArgumentsGiveTheUsage) {
         {"echo", host::Outcome::Done, "\n"},
         {"  # a comment", host::Outcome::Done, ""},
         {"", host::Outcome::Done, ""},
-        {"connect one two", host::Outcome::Failed, "usage: connect [TARGET]\n"},
+        {"connect one two", host::Outcome::Failed, "connect: no target one two (the targets: TargetProbe.dll, busy)\n"},
         {"Help me", host::Outcome::Failed, "usage: help\n"},
         {"log all", host::Outcome::Failed, "usage: log\n"},
         {"trace clear now", host::Outcome::Failed, "usage: trace [clear]\n"},
@@ -106,7 +106,7 @@ TEST_F(ConsoleTest, EachCommandTakesExactlyItsNumberOfWords) {
         {"help", {"help"}, {"help 1"}},
         {"log", {"log"}, {"log 1"}},
         {"board", {"board G D"}, {"board G", "board G D E"}},
-        {"connect", {"connect busy"}, {"connect busy 1"}},
+        {"connect", {"connect busy"}, {}},
         {"disconnect", {"disconnect"}, {"disconnect 1"}},
         {"go", {"go"}, {"go 1"}},
         {"step", {"step into"}, {"step", "step into 1"}},
@@ -115,11 +115,11 @@ TEST_F(ConsoleTest, EachCommandTakesExactlyItsNumberOfWords) {
         {"reset", {"reset"}, {"reset 1"}},
         {"startstop", {"startstop"}, {"startstop 1"}},
         {"memory", {"memory 0 1"}, {"memory 0", "memory 0 1 2"}},
-        {"write", {"write 0 1", words("write 0", 4096)}, {"write 0", words("write 0", 4097)}},
+        {"write", {"write 0 1", words("write 0", 4096)}, {"write 0"}},
         {"fill", {"fill 0 1 2"}, {"fill 0 1", "fill 0 1 2 3"}},
         {"compare", {"compare 0 1 2"}, {"compare 0 1", "compare 0 1 2 3"}},
         {"copy", {"copy 0 1 2"}, {"copy 0 1", "copy 0 1 2 3"}},
-        {"search", {"search 0 1 2", words("search 0 1", 256)}, {"search 0 1", words("search 0 1", 257)}},
+        {"search", {"search 0 1 2", words("search 0 1", 256)}, {"search 0 1"}},
         {"download", {"download x.mot"}, {"download"}},
         {"registers", {"registers"}, {"registers 1"}},
         {"statusbar", {"statusbar"}, {"statusbar 1"}},
@@ -201,8 +201,8 @@ TEST_F(ConsoleTest, WhatIsWrongWithACommandIsSaid) {
         {"break remove 0x7FFFFFFF", "break: connect a target first\n"},
         {"break remove 0x80000000", "usage: break ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE\n"},
         {"break enable -2", "usage: break ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE\n"},
-        {"fill 0x600 4 256", "invalid byte: 256\n"},
-        {"fill 0x600 4 0x100", "invalid byte: 0x100\n"},
+        {"fill 0x600 4 256", "fill: invalid byte 256 (a byte is 0 to 0xFF)\n"},
+        {"fill 0x600 4 0x100", "fill: invalid byte 0x100 (a byte is 0 to 0xFF)\n"},
         {"fill 0x600 4 255", "no memory server: connect a target first\n"},
         {"compare 0x610 0x600 0x700", "invalid range: END 0x600 is below START 0x610\n"},
         {"copy 0x610 0x60F 0x700", "invalid range: END 0x60F is below START 0x610\n"},
@@ -221,14 +221,16 @@ TEST_F(ConsoleTest, WhatIsWrongWithACommandIsSaid) {
         {"memory 09 1", "invalid address or length: 09 1\n"},
         {"memory 0x10z 1", "invalid address or length: 0x10z 1\n"},
         {"write 0xFFFFFFFF 0xFF", "no memory server: connect a target first\n"},
-        {"write 0xFFFFFFFF 1 2", "usage: write ADDRESS BYTE... (bytes 0 to 0xFF)\n"},
+        {"write 0xFFFFFFFF 1 2", "write: the bytes run past the end of the address space (0xFFFFFFFF)\n"},
         {"write 0xFFFFFFFE 1 2", "no memory server: connect a target first\n"},
-        {"write 0x600 1 256", "usage: write ADDRESS BYTE... (bytes 0 to 0xFF)\n"},
+        {"write 0x600 1 256", "write: invalid byte 256 (a byte is 0 to 0xFF)\n"},
+        {"write 0x700 0x100", "write: invalid byte 0x100 (a byte is 0 to 0xFF)\n"},
+        {"write 0x10z 1", "write: invalid address 0x10z\n"},
         {"fill 0xFFFFFFFE 2 0", "no memory server: connect a target first\n"},
         {"fill 0xFFFFFFFE 3 0", "invalid address or length: 0xFFFFFFFE 3\n"},
         {"compare 0x100000000 1 2", "invalid address: 0x100000000\n"},
         {"copy 0x500 0x503 +1", "invalid address: +1\n"},
-        {"search 0x500 0x503 1 0x100", "invalid byte: 0x100\n"},
+        {"search 0x500 0x503 1 0x100", "search: invalid byte 0x100 (a byte is 0 to 0xFF)\n"},
         {"search 0x500 0x503 0xFF", "no memory server: connect a target first\n"},
         {"column visible 1", "column: no Event column is registered\n"},
         {"registers", "registers: no target is connected\n"},
@@ -242,6 +244,12 @@ TEST_F(ConsoleTest, WhatIsWrongWithACommandIsSaid) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.output, Run(c.line, host::Outcome::Failed)) << c.line;
+    // One write and one search pattern have their limits, said as such.
+    std::string write = "write 0x600", search = "search 0x600 0x700";
+    for (int i = 0; i < 4097; ++i) write += " 1";
+    for (int i = 0; i < 257; ++i) search += " 1";
+    EXPECT_EQ("write: at most 4096 bytes at once (4097 given)\n", Run(write, host::Outcome::Failed));
+    EXPECT_EQ("search: at most 256 bytes at once (257 given)\n", Run(search, host::Outcome::Failed));
     // The system's codes that the IDE's table lacks have their texts too.
     EXPECT_EQ("0x80070057 (An argument is not valid)", console.ResultText(E_INVALIDARG));
     EXPECT_EQ("0x80004005 (Unspecified failure)", console.ResultText(E_FAIL));
@@ -428,6 +436,9 @@ TEST(Zorhost, APipedConnectLeavesTheConsoleLinesToTheConsole) {
     EXPECT_TRUE(Has(run.out, "  page: Communication Baud Rate\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "  \"memory 0x600 2\" is a console command: it runs once the dialog has closed\n"))
         << run.out;
+    // Each waiting line is said once, not again at every dialog that follows (the Connecting dialog).
+    for (const char* held : {"\"memory 0x600 2\" is a", "\"echo piped\" is a", "\"quit\" is a"})
+        EXPECT_EQ(1u, Count(run.out, held)) << held << run.out;
     EXPECT_TRUE(Has(run.out, "Initialize Tarnex Brindle1X: 0x00000000 (No error)\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "> memory 0x600 2\n00000600  00 00\n> echo piped\npiped\n> quit\nExit: 0x00000000"))
         << run.out;
@@ -443,12 +454,13 @@ TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
         {"echo first\nfrobnicate\necho never\n", 1, "> frobnicate\nfrobnicate: unknown command"},
         {"echo first\nhelp extra\necho never\n", 1, "usage: help\nscript stopped at line 2\n"},
         {"echo first\nhalt\necho never\n", 1, "no run control: connect a target first\nscript stopped at line 2\n"},
+        // The target said why in a box: the failure names that cause, not a bare code.
         {"echo first\nconnect\necho never\n", 1,
-         "Initialize Tarnex Brindle1X: 0x80004005 (Unspecified failure)\nscript stopped at line 2\n"},
+         "connect: Please select MCU group and device. (Tarnex Brindle1X is not connected)\nscript stopped at line 2\n"},
         // The script ends with the sheet open: the sheet takes its default, and the connect fails.
         {"echo first\nconnect\n", 1,
          "[dialog] Emulator Setting\n[ERROR] Please select MCU group and device.\n  (ok; default ok)\n"
-         "Initialize Tarnex Brindle1X: 0x80004005 (Unspecified failure)\nscript stopped at line 2\n"},
+         "connect: Please select MCU group and device. (Tarnex Brindle1X is not connected)\nscript stopped at line 2\n"},
         {"echo first\nQuit\necho never\n", 0, "> Quit\n"},
         {"echo first\n# all went well\n", 0, "> # all went well\n"},
     };
@@ -573,8 +585,11 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     EXPECT_TRUE(Has(run.out, "> breakwindow 2\n 0 enabled  0x00000000 Event A | (addr)==0x000600 && (data&0xFF)==0x12 | "
                              "WRITE\n 1 enabled "))
         << run.out;
-    // Every dialog line acts on the dialog as it stands, and the session says it ran to its end.
-    EXPECT_FALSE(Has(run.out, "is hidden or disabled")) << run.out;
+    // Every dialog line acts on the dialog as it stands (a failing one would have stopped the
+    // script), and the session says it ran to its end.
+    for (const char* failure :
+         {"is hidden or disabled", "no control", "has no item", "no dialog command", "sheet has no", "dialog has no"})
+        EXPECT_FALSE(Has(run.out, failure)) << failure << run.out;
     EXPECT_TRUE(Has(run.out, "\nThe demonstration session ran to its end: every command above succeeded.\n"))
         << run.out;
     EXPECT_TRUE(Has(run.out, "> trace\n[Trace] 0 of 32 records\n")) << run.out;

@@ -100,10 +100,8 @@ TEST_F(DownloadCommandTest, TheDemonstrationProgramGoesIntoRamAndFlash) {
               said);
     EXPECT_TRUE(Has(HostOutput(), "User program is located in RAM area from 00000600h to 0000060Fh.\n"))
         << HostOutput();
-    // The flash write-back's status lines, each written by a thread of its own, come in their order.
-    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-         !Has(HostOutput(), " Flash memory write end \n") && std::chrono::steady_clock::now() < end;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The flash write-back's status lines, each written by a thread of its own, come in their order,
+    // and the download answers only once they are out.
     EXPECT_TRUE(Has(HostOutput(), " Flash memory writing ... \n Flash memory write end \n")) << HostOutput();
     EXPECT_FALSE(Has(HostOutput(), " Flash memory write end \n Flash memory writing ... \n")) << HostOutput();
     const std::string text = "zorhost demo 1.0";

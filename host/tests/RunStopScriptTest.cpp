@@ -94,20 +94,30 @@ TEST_F(RunStopScriptTest, AGoNamesTheBreakpointItStopsAt) {
 }
 
 // A reset or a download while the program runs would stop it behind the user's back: both are
-// refused, and the program runs on until it is halted.
+// refused, and the program runs on until it is halted. What the running target refuses says so,
+// and what to do.
 TEST_F(RunStopScriptTest, AResetOrADownloadWhileTheProgramRunsIsRefused) {
+    const std::string halt = "the program is running: halt first (halt, or Ctrl-C at the console)\n";
     const struct {
         const char* line;
-        const char* refusal;
-    } cases[] = {{"reset", "Reset: 0x80042001"}, {"download DemoB1X.mot", "download: NotifyDownload: 0x80042001"}};
+        int n; // the line's answer after the program's own download and reset
+        std::string refusal;
+    } cases[] = {
+        {"reset", 1, "Reset: 0x80042001 (Not currently available): " + halt},
+        {"download DemoB1X.mot", 1, "download: NotifyDownload: 0x80042001 (Not currently available): " + halt},
+        {"break 0x4004", 0, "AddBreakpoint: " + halt},
+        {"go", 1, "Go: "},
+        {"step into", 0, "StepIn: "},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         int status = -1;
         const std::string out = RunScript(std::string(kConnect) + kProgram + "go\n" + c.line + "\nquit\n", status);
         // The refusal fails the script's line (and ends the script); nothing stopped the program.
         EXPECT_NE(0, status) << out;
-        const std::string answer = AnswerTo(out, c.line, 1); // the program's own download and reset come first
-        EXPECT_NE(std::string::npos, answer.find(c.refusal)) << out;
+        const std::string answer = AnswerTo(out, c.line, c.n);
+        EXPECT_EQ(0u, answer.find(c.refusal)) << out;
+        EXPECT_NE(std::string::npos, answer.find(halt)) << out;
         EXPECT_EQ(std::string::npos, answer.find("RESET CPU")) << out;
         EXPECT_EQ(std::string::npos, answer.find("reset: PC=")) << out;
         // The program is halted only when the script ends.
@@ -159,6 +169,65 @@ TEST_F(RunStopScriptTest, AScriptWithCrLfLineEndsAndTrailingBlanksConnects) {
     EXPECT_NE(std::string::npos, out.find("00000600  ")) << out;
 }
 
+// A dialog line that cannot be done fails the script there, says what the open dialog has, and the
+// dialog is cancelled: nothing goes on with a choice that was not made.
+TEST_F(RunStopScriptTest, AFailingDialogLineStopsTheScriptAndSaysWhatTheDialogHas) {
+    const std::string connected = std::string(kConnect) + "disconnect\nconnect\n";
+    const struct {
+        std::string script;
+        std::string said;
+        int line;
+    } cases[] = {
+        {"connect\ndialog pick 1003 NOPE\n", "  control 1003 has no item NOPE (its items: B1X-100, ", 2},
+        {"connect\ndialog click 9999\n", "  no control 9999\n", 2},
+        {"connect\ndialog frob\n", "  no dialog command frob (commands: show, ", 2},
+        {"connect\ndialog type 1003 B1X-100\n", "  control 1003 is a drop-down list: pick one of its items (", 2},
+        {"connect\ndialog page 9\n", "  this sheet has no page 9 (its pages: 0 to ", 2},
+        // Once its choices are kept the sheet opens with OK and Cancel, not as a wizard.
+        {connected + "dialog next\n", "  this sheet has no Next button (its buttons: OK, Cancel", 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        int status = -1;
+        const std::string out = RunScript(c.script + "dialog finish\necho never\n", status);
+        EXPECT_EQ(1, status) << out;
+        EXPECT_NE(std::string::npos, out.find(c.said)) << out;
+        EXPECT_NE(std::string::npos, out.find("connect: cancelled (Tarnex Brindle1X is not connected)\n")) << out;
+        EXPECT_NE(std::string::npos, out.find("script stopped at line " + std::to_string(c.line) + "\n")) << out;
+        EXPECT_EQ(std::string::npos, out.find("never")) << out;
+    }
+}
+
+// What fails says its cause, not a bare "Unspecified failure".
+TEST_F(RunStopScriptTest, AFailureSaysItsCause) {
+    const struct {
+        std::string script;
+        std::string line;
+        std::string answer;
+    } cases[] = {
+        // Said before any sheet opens, with the names on offer.
+        {"", "connect NoSuchTarget", "connect: no target NoSuchTarget (the targets: Tarnex Brindle1X)\n"},
+        {"connect\n", "dialog cancel", "connect: cancelled (Tarnex Brindle1X is not connected)\n"},
+        // A step out of the program's top level runs on: it says so, and how to stop it.
+        {std::string(kConnect) + kProgram, "step out",
+         "StepOut: 0x00000000 (No error)\nStepOut: the program is still running (halt, or Ctrl-C at the console, "
+         "stops it)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        int status = -1;
+        const std::string out =
+            RunScript(c.script + c.line + "\necho never\n", status);
+        EXPECT_EQ(1, status) << out;
+        EXPECT_EQ(0u, AnswerTo(out, c.line).find(c.answer)) << out;
+        EXPECT_EQ(std::string::npos, out.find("Unspecified failure")) << out;
+        EXPECT_EQ(std::string::npos, out.find("never")) << out;
+    }
+    int status = -1;
+    const std::string out = RunScript("connect NoSuchTarget\n", status);
+    EXPECT_EQ(std::string::npos, out.find("[dialog]")) << out;
+}
+
 // What cannot be done now is refused with the reason, and the script stops there: a board of a
 // device its group's file lacks (named by the file, each "/" of the group as "__"), a board while a
 // target is connected, a halt of a program that does not run.
@@ -169,7 +238,10 @@ TEST_F(RunStopScriptTest, ABoardOrAHaltThatCannotBeDoneNowIsRefused) {
         std::string answer;
     } cases[] = {
         {"", "board B1X-100 B1X-999", "board: no device B1X-999 in B1X-100.cnf\n"},
-        {"", "board B1X/L//M B1X-999", "board: no device B1X-999 in B1X__L____M.cnf\n"},
+        {"", "board B1X/L//M B1X-999", "board: no group B1X/L//M is installed (no file B1X__L____M.cnf)\n"},
+        // The sheet does not offer a group of an earlier description format.
+        {"", "board B1X-OLD B1X-001",
+         "board: B1X-OLD.cnf has the description format version 1.00, which is not supported\n"},
         {kConnect, "board B1X-100 B1X-104", "board: disconnect first\n"},
         {kConnect, "halt", "halt: the target is not running\n"},
     };

@@ -101,13 +101,20 @@ TEST(SessionFile, TheArgumentsAreCheckedBeforeTheSessionStarts) {
     } cases[] = {
         {"--help", 0, help},
         {"-h", 0, help},
-        {"--frobnicate", 2, usage},
+        {"--frobnicate", 2, "zorhost: unknown option --frobnicate\n" + usage},
+        {"-x", 2, "zorhost: unknown option -x\n" + usage},
         // An option without its value.
-        {"--script", 2, usage},
-        {"--session", 2, usage},
+        {"--script", 2, "zorhost: --script needs a value\n" + usage},
+        {"--session", 2, "zorhost: --session needs a value\n" + usage},
         {"--script " + folder + "/none.zs", 1, "zorhost: cannot open " + folder + "/none.zs\n"},
+        // A folder is no script: it would run nothing and pass.
+        {"--script " + folder, 1, "zorhost: " + folder + " is a folder, not a script file\n"},
         {"--session " + folder + "/Debug.txt", 2,
          "zorhost: a session file is FILE.ini in a folder that exists: " + folder + "/Debug.txt\n"},
+        // A folder name longer than the system takes is refused with the cause, not a crash.
+        {"--session " + folder + "/" + std::string(300, 'n') + "/s.ini", 2,
+         "zorhost: a session file is FILE.ini in a folder that exists: " + folder + "/" + std::string(300, 'n') +
+             "/s.ini (File name too long)\n"},
     };
     for (const auto& c : cases) {
         Finished run;

@@ -577,7 +577,13 @@ TEST(BreakService, TheListKeepsOneBreakpointAnAddressAndItsFileKeepsEachWhole) {
     EXPECT_EQ(saved, platform::testing::ReadFile(file));
     platform::testing::WriteFile(file, saved + "00000400 {11111111-3333-2222-5555-4444777766} 1 short\n"
                                                  "00000500 (11111111-3333-2222-5555-444477776666} 1 brace\n"
-                                                 "00000600 " + own + "\nnothing\n");
+                                                 "00000600 " + own + "\nnothing\n"
+                                                 // Addresses that are no 32-bit hexadecimal number.
+                                                 "zz " + own + " 1 letters\n"
+                                                 "100000000 " + own + " 1 wide\n"
+                                                 "99999999999999999999 " + own + " 1 huge\n"
+                                                 "-1 " + own + " 1 negative\n"
+                                                 "0700x " + own + " 1 tail\n");
     ide.breaks.Clear();
     ASSERT_TRUE(ide.breaks.Load(file));
     EXPECT_EQ("512 " + ideOwner + " -1 off H'00000200;256 " + ideOwner + " -1 on H'00000100;768 " + own +

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <cstring>
@@ -458,6 +459,7 @@ ConsoleUiDriver::ConsoleUiDriver(bool batch, std::FILE* in, std::FILE* out)
 
 bool ConsoleUiDriver::ReadLine(std::string& line) {
     line.clear();
+    if (m_abandoned) return false;
     if (m_source) return m_source(line);
     if (m_batch || !m_in) return false;
     int c;
@@ -522,6 +524,56 @@ int WizardButton(HWND dialog, const std::string& which) {
     return ID_WIZFINISH;
 }
 
+constexpr const char* kDialogCommands =
+    "show, type ID TEXT, click ID, pick ID TEXT, check ID STATE, checkitem ID INDEX STATE, clickitem ID INDEX, "
+    "label ID INDEX TEXT, clickcheck ID INDEX, key ID space|CODE, page INDEX, back, next, finish, ok, cancel";
+
+// A message that says back what was typed: a control byte is shown as \xNN, not passed to the terminal.
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// A caption as a person reads it: without the marks of its access keys.
+std::string Readable(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i; // "&x" marks x; "&&" stands for "&"
+        out += text[i];
+    }
+    return out;
+}
+
+// The items of a list or combo box, as a message names them.
+std::string ItemList(HWND h) {
+    const bool combo = WindowOf(h)->cls == "combobox";
+    const int count = static_cast<int>(SendMessageA(h, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
+    std::string items;
+    for (int i = 0; i < count; ++i) items += (i ? ", " : "") + ListItemText(h, i);
+    return count > 0 ? items : "none";
+}
+
+// The push buttons a dialog shows in its frame (a sheet's OK, Cancel, Apply).
+std::string ButtonList(HWND dialog) {
+    std::string buttons;
+    for (HWND child : WindowOf(dialog)->children) {
+        platform::Window* w = WindowOf(child);
+        const DWORD kind = w ? w->style & BS_TYPEMASK : 0;
+        if (w && w->cls == "button" && (w->style & WS_VISIBLE) && (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON))
+            buttons += (buttons.empty() ? "" : ", ") + Readable(w->text);
+    }
+    return buttons.empty() ? "none" : buttons;
+}
+
 void ShowControl(std::FILE* out, HWND h) {
     platform::Window* w = WindowOf(h);
     if (!w || !(w->style & WS_VISIBLE)) return;
@@ -575,6 +627,10 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
     std::string caption = WindowText(dialog);
     std::fprintf(m_out, "[dialog] %s\n", caption.c_str());
     std::fflush(m_out);
+    if (m_abandoned) {
+        Abandon(actor, dialog);
+        return;
+    }
     std::string line;
     while (IsWindow(dialog) && IsWindowVisible(dialog)) {
         const bool got = ReadLine(line);
@@ -593,54 +649,8 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
             continue;
         }
         try {
-            // A command word, then a control id and the rest of the line after the blanks that follow it.
-            std::istringstream words(line);
-            std::string c, rest;
-            int id = 0;
-            words >> c >> id;
-            if (words) std::getline(words >> std::ws, rest);
-            c = Lower(c);
-            if (c == "type")
-                actor.Type(id, rest);
-            else if (c == "click")
-                actor.Click(id);
-            else if (c == "pick")
-                actor.Pick(id, rest);
-            else if (c == "ok")
-                actor.Enter();
-            else if (c == "cancel")
-                actor.Close();
-            else if (c == "check")
-                actor.Check(id, std::atoi(rest.c_str()));
-            else if (c == "checkitem") {
-                int index = 0, state = 0;
-                std::sscanf(rest.c_str(), "%d %d", &index, &state);
-                actor.CheckItem(id, index, state != 0);
-            } else if (c == "clickitem") {
-                actor.ClickItem(id, std::atoi(rest.c_str()));
-            } else if (c == "label") {
-                int index = 0, at = 0;
-                std::sscanf(rest.c_str(), "%d %n", &index, &at);
-                actor.EditLabel(id, index, at ? rest.substr(static_cast<size_t>(at)) : std::string());
-            } else if (c == "clickcheck") {
-                ClickCheckBox(actor, id, std::atoi(rest.c_str()));
-            } else if (c == "key") {
-                PressKey(actor, id, Lower(rest) == "space" ? VK_SPACE : std::atoi(rest.c_str()));
-            } else if (c == "page") {
-                // A property sheet's page by its index, as a click on its tab.
-                SendMessageA(dialog, PSM_SETCURSEL, static_cast<WPARAM>(id), 0);
-                actor.Pump();
-            } else if (c == "back" || c == "next" || c == "finish")
-                actor.Click(WizardButton(dialog, c));
-            else if (c == "show")
-                ShowWindowContent(dialog);
-            else
-                std::fprintf(m_out, "  commands: show, type ID TEXT, click ID, pick ID TEXT, check ID STATE, "
-                                    "checkitem ID INDEX STATE, clickitem ID INDEX, label ID INDEX TEXT, clickcheck ID INDEX, "
-                                    "key ID space|CODE, page INDEX, back, "
-                                    "next, finish, ok, "
-                                    "cancel\n");
-            if (c != "show" && IsWindow(dialog) && IsWindowVisible(dialog)) {
+            RunLine(actor, dialog, line);
+            if (IsWindow(dialog) && IsWindowVisible(dialog)) {
                 std::string now = WindowText(dialog);
                 if (now != caption) {
                     caption = std::move(now);
@@ -648,10 +658,97 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
                 }
             }
         } catch (const std::exception& e) {
-            std::fprintf(m_out, "  %s\n", e.what());
+            std::fprintf(m_out, "  %s\n", Printable(e.what()).c_str());
+            std::fflush(m_out);
+            if (m_failed) m_failed(e.what());
+            if (m_batch && m_failed) {
+                m_abandoned = true;
+                Abandon(actor, dialog);
+                return;
+            }
         }
         std::fflush(m_out);
     }
+}
+
+void ConsoleUiDriver::RunLine(DialogActor& actor, HWND dialog, const std::string& line) {
+    // A command word, then a control id and the rest of the line after the blanks that follow it.
+    std::istringstream words(line);
+    std::string c, rest;
+    int id = 0;
+    words >> c >> id;
+    if (words) std::getline(words >> std::ws, rest);
+    c = Lower(c);
+    if (c == "type") {
+        // A drop-down list takes no text: what is not one of its items would be silently dropped.
+        HWND h = actor.Find(id);
+        platform::Window* w = h ? WindowOf(h) : nullptr;
+        if (w && w->cls == "combobox" && (w->style & 0x3) == CBS_DROPDOWNLIST)
+            throw std::runtime_error("control " + std::to_string(id) + " is a drop-down list: pick one of its items (" +
+                                     ItemList(h) + ")");
+        actor.Type(id, rest);
+    } else if (c == "click")
+        actor.Click(id);
+    else if (c == "pick") {
+        HWND h = actor.Find(id);
+        platform::Window* w = h ? WindowOf(h) : nullptr;
+        const bool list = w && (w->cls == "combobox" || w->cls == "listbox");
+        if (list && SendMessageA(h, w->cls == "combobox" ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, kBeforeTheFirstItem,
+                                 reinterpret_cast<LPARAM>(rest.c_str())) < 0)
+            throw std::runtime_error("control " + std::to_string(id) + " has no item " + rest + " (its items: " +
+                                     ItemList(h) + ")");
+        actor.Pick(id, rest);
+    } else if (c == "ok")
+        actor.Enter();
+    else if (c == "cancel")
+        actor.Close();
+    else if (c == "check")
+        actor.Check(id, std::atoi(rest.c_str()));
+    else if (c == "checkitem") {
+        int index = 0, state = 0;
+        std::sscanf(rest.c_str(), "%d %d", &index, &state);
+        actor.CheckItem(id, index, state != 0);
+    } else if (c == "clickitem") {
+        actor.ClickItem(id, std::atoi(rest.c_str()));
+    } else if (c == "label") {
+        int index = 0, at = 0;
+        std::sscanf(rest.c_str(), "%d %n", &index, &at);
+        actor.EditLabel(id, index, at ? rest.substr(static_cast<size_t>(at)) : std::string());
+    } else if (c == "clickcheck") {
+        ClickCheckBox(actor, id, std::atoi(rest.c_str()));
+    } else if (c == "key") {
+        PressKey(actor, id, Lower(rest) == "space" ? VK_SPACE : std::atoi(rest.c_str()));
+    } else if (c == "page") {
+        // A property sheet's page by its index, as a click on its tab.
+        auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(dialog));
+        if (!sheet) throw std::runtime_error("this dialog has no pages");
+        if (id < 0 || id >= sheet->GetPageCount())
+            throw std::runtime_error("this sheet has no page " + std::to_string(id) + " (its pages: 0 to " +
+                                     std::to_string(sheet->GetPageCount() - 1) + ")");
+        if (!SendMessageA(dialog, PSM_SETCURSEL, static_cast<WPARAM>(id), 0))
+            throw std::runtime_error("the sheet stays on its page: the page refused to be left");
+        actor.Pump();
+    } else if (c == "back" || c == "next" || c == "finish") {
+        const int button = WizardButton(dialog, c);
+        const std::string name = c == "back" ? "Back" : c == "next" ? "Next" : "Finish";
+        if (!actor.Visible(button)) {
+            const bool sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(dialog)) != nullptr;
+            throw std::runtime_error(std::string(sheet ? "this sheet" : "this dialog") + " has no " + name +
+                                     " button (its buttons: " + ButtonList(dialog) + ")");
+        }
+        if (!actor.Enabled(button)) throw std::runtime_error("the " + name + " button is disabled");
+        actor.Click(button);
+    } else if (c == "show")
+        ShowWindowContent(dialog);
+    else if (c == "help")
+        std::fprintf(m_out, "  commands: %s\n", kDialogCommands);
+    else
+        throw std::runtime_error("no dialog command " + c + " (commands: " + kDialogCommands + ")");
+}
+
+void ConsoleUiDriver::Abandon(DialogActor& actor, HWND dialog) {
+    actor.Close();
+    actor.PumpUntil([dialog] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, kWorkerDialogWaitMs);
 }
 
 void ConsoleUiDriver::ShowWindowContent(HWND dialog) {

@@ -295,6 +295,10 @@ public:
     // Where a batch run's dialog commands come from (a script's lines meant for the dialog); false
     // when there is none, and the dialog takes its default button.
     void SetLineSource(std::function<bool(std::string&)> source) { m_source = std::move(source); }
+    // Told of every dialog line that failed, with the message shown. In a batch run a failed line
+    // also ends the dialog with Cancel and has every later dialog cancelled at once, so that
+    // nothing goes on with choices that were not made.
+    void SetFailureSink(std::function<void(const std::string&)> sink) { m_failed = std::move(sink); }
     void RunModal(HWND dialog, UINT templateId) override;
     int MessageBox(const BoxRecord& box) override;
     bool FileDialog(FileDialogRequest& request) override;
@@ -305,7 +309,13 @@ private:
     bool ReadLine(std::string& line);
     // Lists the window's title and its visible controls (wizard pages included).
     void ShowWindowContent(HWND dialog);
+    // Carries out one dialog line; throws with the message when it cannot.
+    void RunLine(DialogActor& actor, HWND dialog, const std::string& line);
+    // Ends the dialog with Cancel (its title bar's close) and serves it until it has gone.
+    void Abandon(DialogActor& actor, HWND dialog);
     std::function<bool(std::string&)> m_source;
+    std::function<void(const std::string&)> m_failed;
+    bool m_abandoned = false; // a batch run's dialog line failed
     bool m_batch;
     std::FILE* m_in;
     std::FILE* m_out;

@@ -74,7 +74,10 @@ std::string RootLocked(PathState& s) {
         std::error_code ec;
         fs::create_directories(root / "WINDOWS" / "SYSTEM32", ec);
         fs::path canon = fs::canonical(root, ec);
-        s.root = (ec ? fs::absolute(root) : canon).lexically_normal().string();
+        // A root the system cannot resolve (ZOR_ROOT too long, say) is taken as written.
+        if (ec) canon = fs::absolute(root, ec);
+        if (ec) canon = root;
+        s.root = canon.lexically_normal().string();
         while (s.root->size() > 1 && s.root->back() == '/')
             s.root->pop_back();
         s.rootAsGiven = fs::absolute(root, ec).lexically_normal().string();

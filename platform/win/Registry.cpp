@@ -1,7 +1,9 @@
 #include "platform/win/Registry.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -95,7 +97,18 @@ int HexByte(const std::string& s, size_t at) {
     if (at + 2 > s.size() || !std::isxdigit(static_cast<unsigned char>(s[at])) ||
         !std::isxdigit(static_cast<unsigned char>(s[at + 1])))
         return -1;
-    return std::stoi(s.substr(at, 2), nullptr, 16);
+    return static_cast<int>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16));
+}
+
+// The whole text as an unsigned 32-bit number of the radix.
+bool ParseWhole(const std::string& text, int radix, DWORD& value) {
+    if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long number = std::strtoull(text.c_str(), &end, radix);
+    if (errno || *end || number > 0xFFFFFFFFull) return false;
+    value = static_cast<DWORD>(number);
+    return true;
 }
 
 // Names and data between quotes: backslashes and quotes escaped, control bytes as \xNN.
@@ -246,15 +259,19 @@ void ParseValueLine(const std::string& line, Key& current) {
         if (!Unescape(rest, p, v.data)) return;
         v.data += '\0';
     } else if (rest.rfind("dword:", 0) == 0) {
+        // The hive is a file a person may edit: a value that is no number of its kind is skipped.
         v.type = REG_DWORD;
-        DWORD d = static_cast<DWORD>(std::stoul(rest.substr(6), nullptr, 16));
+        DWORD d = 0;
+        if (!ParseWhole(rest.substr(6), 16, d)) return;
         v.data.assign(reinterpret_cast<const char*>(&d), 4);
     } else if (rest.rfind("hex(", 0) == 0) {
         size_t close = rest.find("):");
-        if (close == std::string::npos) return;
-        v.type = static_cast<DWORD>(std::stoul(rest.substr(4, close - 4)));
-        for (size_t p = close + 2; p + 1 < rest.size(); p += 3)
-            v.data += static_cast<char>(std::stoi(rest.substr(p, 2), nullptr, 16));
+        if (close == std::string::npos || !ParseWhole(rest.substr(4, close - 4), 10, v.type)) return;
+        for (size_t p = close + 2; p + 1 < rest.size(); p += 3) {
+            const int byte = HexByte(rest, p);
+            if (byte < 0) return;
+            v.data += static_cast<char>(byte);
+        }
     } else {
         return;
     }
@@ -274,11 +291,7 @@ void ParseHive(const std::string& text, Key& root) {
             continue;
         }
         if (!current) continue;
-        try {
-            ParseValueLine(line, *current);
-        } catch (const std::exception&) {
-            // a damaged line (numbers that are not numbers) is skipped like any unknown line
-        }
+        ParseValueLine(line, *current);
     }
 }
 

@@ -6,7 +6,8 @@ namespace {
 
 // The texts are the source's UTF-8; the table hands them out in the active code page.
 const platform::ResControl kControls[] = {
-    {"Static", "地域の選択", static_cast<UINT>(-1), SS_LEFT, 7, 7, 386, 12},
+    // A label's id as the resource compiler writes it, a 16-bit -1.
+    {"Static", "地域の選択", 0xFFFF, SS_LEFT, 7, 7, 386, 12},
     {"ListBox", "", IDC_REGION_LIST, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 24, 386,
      130},
     {"Button", "<戻る(&B)", IDC_REGION_BACK, BS_PUSHBUTTON | WS_TABSTOP, 226, 163, 50, 14},

@@ -1,7 +1,8 @@
 // A component library for the console's tests: one component that answers IZComponent and
 // IZTarget and writes each call it receives to the host's output, so the order of the calls shows.
-// It looks up the error-text service when it connects; a target named "busy" is refused with
-// 0x80042001. An add-in beside it says each event it receives, and a disconnect it did not expect.
+// It looks up the error-text service when it connects; it registers a second target, "busy",
+// whose Initialize is refused with 0x80042001. An add-in beside it says each event it receives,
+// and a disconnect it did not expect.
 #include <string>
 
 #include "platform/com/BStr.h"
@@ -102,7 +103,10 @@ ZOR_EXPORT HRESULT LibraryRegister(IZRegistrar* registrar) {
     BSTR library = platform::AnsiToBstr("TargetProbe.dll");
     BSTR family = platform::AnsiToBstr("Probe");
     BSTR addIn = platform::AnsiToBstr("Probe Add-in");
+    BSTR busy = platform::AnsiToBstr("busy");
     HRESULT hr = registrar->RegisterTarget(library, family, 0, nullptr, 0, kProbe);
+    if (SUCCEEDED(hr)) hr = registrar->RegisterTarget(busy, family, 0, nullptr, 0, kProbe);
+    SysFreeString(busy);
     if (SUCCEEDED(hr)) hr = registrar->RegisterComponent(addIn, 0, kAddIn);
     SysFreeString(library);
     SysFreeString(family);

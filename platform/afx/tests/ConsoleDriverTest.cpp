@@ -269,14 +269,14 @@ TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
     EXPECT_EQ(form.finished, 1);
     EXPECT_EQ(console.Output(),
               "[dialog] Form\n"
-              "  control 1007 has no item Delta\n"
+              "  control 1007 has no item Delta (its items: Alpha, Gamma)\n"
               "  no control 9999\n"
               "  control 1021 has no item 5\n"
               "  no control 9998\n"
               "  no control 9997\n"
-              "  commands: show, type ID TEXT, click ID, pick ID TEXT, check ID STATE, checkitem ID INDEX STATE, "
-              "clickitem ID INDEX, label ID INDEX TEXT, clickcheck ID INDEX, key ID space|CODE, page INDEX, back, "
-              "next, finish, ok, cancel\n"
+              "  no dialog command frob (commands: show, type ID TEXT, click ID, pick ID TEXT, check ID STATE, "
+              "checkitem ID INDEX STATE, clickitem ID INDEX, label ID INDEX TEXT, clickcheck ID INDEX, key ID "
+              "space|CODE, page INDEX, back, next, finish, ok, cancel)\n"
               "  title: Form\n"
               "   1001 edit       hello\n"
               "   1002 edit       \n"
@@ -402,9 +402,9 @@ TEST_F(UiTest, ConsoleSheetCommandsTurnPagesAndPressWizardButtons) {
         sheet.AddPage(&c);
         sheet.SetWizardMode();
         EXPECT_EQ(sheet.DoModal(), IDCANCEL);
-        // Finish is hidden until a page asks for it.
+        // Finish is hidden until a page asks for it: the wizard's buttons are named.
         EXPECT_EQ(console.Output(), "[dialog] Wizard\n"
-                                    "  control 12325 is hidden or disabled\n"
+                                    "  this sheet has no Finish button (its buttons: < Back, Next >, Cancel)\n"
                                     "  title: Wizard\n"
                                     "  12323 button     < &Back\n"
                                     "  12324 button     &Next >\n"
@@ -413,6 +413,39 @@ TEST_F(UiTest, ConsoleSheetCommandsTurnPagesAndPressWizardButtons) {
                                     "  65535 static     Name\n"
                                     "   1001 edit       \n");
     }
+}
+
+// A line that cannot be done says what the open dialog has.
+TEST_F(UiTest, ConsoleAFailingLineSaysWhatTheDialogHas) {
+    CPropertyPage a(kPageA), b(kPageB), c(kPageC);
+    Console console("");
+    console.Script("page 5\nnext\ncancel\n");
+    CPropertySheet sheet("Sheet");
+    sheet.AddPage(&a);
+    sheet.AddPage(&b);
+    sheet.AddPage(&c);
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(console.Output(), "[dialog] Sheet\n"
+                                "  this sheet has no page 5 (its pages: 0 to 2)\n"
+                                "  this sheet has no Next button (its buttons: OK, Cancel, Apply)\n");
+}
+
+// In a batch run a failing line is told to the failure sink and the dialog is cancelled, as is
+// every later dialog: nothing goes on with a choice that was not made.
+TEST_F(UiTest, ABatchRunCancelsTheDialogOfAFailingLineAndEveryLaterOne) {
+    Console console("", true);
+    std::vector<std::string> failures;
+    console.driver.SetFailureSink([&](const std::string& message) { failures.push_back(message); });
+    console.Script("type 1010 Huge\nok\n");
+    CDialog form(kFormDialog);
+    EXPECT_EQ(form.DoModal(), IDCANCEL);
+    CDialog later(kFormDialog);
+    EXPECT_EQ(later.DoModal(), IDCANCEL);
+    EXPECT_EQ(failures, std::vector<std::string>{
+                            "control 1010 is a drop-down list: pick one of its items (Small, Medium, Large)"});
+    EXPECT_EQ(console.Output(), "[dialog] Form\n"
+                                "  control 1010 is a drop-down list: pick one of its items (Small, Medium, Large)\n"
+                                "[dialog] Form\n");
 }
 
 TEST(ConsoleFiles, TheNameTypedIsChosenAndBatchTakesTheProposedOne) {

@@ -164,14 +164,16 @@ TEST_F(RegistryTest, KeyNamesLikeEscapesAndDamagedLinesSurviveAReload) {
     std::string text = HiveText();
     EXPECT_NE(text.find("[SOFTWARE\\x86\\100%25]"), std::string::npos) << text;
     platform::testing::WriteFile(platform::RootDir() + "/registry/HKLM.reg",
-                                 text + "\"bad\"=dword:zz\n\"bad2\"=hex(x):00\n\"bad3\"=sz:\"\\xZZ\"\n");
+                                 text + "\"bad\"=dword:zz\n\"bad2\"=hex(x):00\n\"bad3\"=sz:\"\\xZZ\"\n"
+                                        "\"wide\"=dword:100000000\n\"tail\"=dword:1z\n\"bytes\"=hex(3):0z\n");
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software\\X86\\100%", 0, KEY_READ, &k), ERROR_SUCCESS);
     char buf[8];
     DWORD size = sizeof buf;
     EXPECT_EQ(RegQueryValueExA(k, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
     EXPECT_STREQ(buf, "ok");
     EXPECT_EQ(RegQueryValueExA(k, "bad", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(RegQueryValueExA(k, "bad2", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    for (const char* damaged : {"bad2", "wide", "tail", "bytes"})
+        EXPECT_EQ(RegQueryValueExA(k, damaged, nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND) << damaged;
     size = sizeof buf;
     EXPECT_EQ(RegQueryValueExA(k, "bad3", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size),
               ERROR_SUCCESS);

@@ -44,6 +44,8 @@ TEST_F(Localepick, ShowDialogStaysOpenOnBackAndNextAndEndsOnCancel) {
         EXPECT_TRUE(page.IsOpen());
         EXPECT_TRUE(page.Visible(1000));
         EXPECT_EQ(page.Text(2), "キャンセル");
+        // The label has the id every label of a dialog resource has.
+        EXPECT_EQ(page.Text(0xFFFF), "地域の選択");
         page.Click(2);
     });
     EXPECT_EQ(Call("ShowDialog", ExportForm::NoArguments), 1);
