@@ -174,13 +174,13 @@ int TARNEX_USB::UsbIoctlComplete(HANDLE h) {
 
 // The device whose read failed is closed and the pump falls idle; a handle that was already
 // replaced (the device reopened under the pump) belongs to its reopener, and the pump goes on
-// reading the new one.
+// reading the new one. The index is left alone: it counts only beside a valid handle, and once the
+// handle is given up a caller may already have connected again and set its own.
 bool TARNEX_USB::PumpReadFailed(HANDLE h) {
     pumpError_ = 1;
     SetEvent(pump_.handles[WIRECOM_IO_COMPLETE]);
     if (!handle_.compare_exchange_strong(h, INVALID_HANDLE_VALUE)) return false;
     if (Valid(h)) CloseHandle(h);
-    index_ = -1;
     return true;
 }
 

@@ -209,8 +209,7 @@ TEST_F(Faults, RemovedDeviceFailsTheNextCall) {
     uint8_t buffer[4];
     EXPECT_EQ(wl::ULE_ReadMemory(4, buffer, 0x400000, 1), -1);
     // The pump notices and falls back to no device.
-    Eventually([&] { return Usb().GetDeviceId() == 0; });
-    EXPECT_EQ(Usb().GetDeviceId(), 0);
+    ASSERT_TRUE(Eventually([&] { return Usb().GetDeviceId() == 0; }));
     EXPECT_EQ(Usb().PumpErrorFlag(), 1);
     EXPECT_EQ(wl::Quenta_ReadMemory(4, buffer, 0, 1), -1);
     EXPECT_EQ(wl::ULE_Select(0), 5);

@@ -132,4 +132,21 @@ TEST_F(PcBreakAreaTest, AnExtensionAddressWithoutProtectAccessIsRemovedAgain) {
     EXPECT_EQ(std::vector<std::string>{"TarnexTessel|Can't set a breakpoint.\nH'00002100"}, Boxes());
 }
 
+// The E2 data flash takes no software break, from its first byte to its last; the bytes around it do.
+TEST_F(PcBreakAreaTest, TheE2DataFlashIsRefusedToItsLastByte) {
+    TheDevice().protocolType = 2;
+    TheDevice().e2Present = 1;
+    DataFlashBlockTable& e2 = TheDataFlashBlockTable();
+    const DataFlashBlockTable saved = e2;
+    e2.start = 0x9000;
+    e2.end = 0x93FF;
+    for (DWORD address : {0x9000u, 0x9200u, 0x93FFu})
+        EXPECT_EQ(E_FAIL, Add(address)) << std::hex << address;
+    EXPECT_EQ(3u, Boxes().size());
+    for (DWORD address : {0x8FFFu, 0x9400u})
+        EXPECT_EQ(S_OK, Add(address)) << std::hex << address;
+    EXPECT_TRUE(Boxes().empty());
+    e2 = saved;
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // windows, the UI it registers and withdraws, and the IDE's messages to the docked window.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "host/StandIn.h"
@@ -26,9 +27,10 @@ std::string Decoded(const host::SlotCall& call, size_t i) {
 
 class DockedComponent : public ::testing::Test {
 protected:
+    virtual std::string Path() const { return ProbePath(); }
     void SetUp() override {
         std::string error;
-        lib = host::ComponentLibrary::Load(ProbePath(), error);
+        lib = host::ComponentLibrary::Load(Path(), error);
         ASSERT_NE(nullptr, lib) << error;
         void* p = nullptr;
         ASSERT_EQ(S_OK, lib->QueryInterface(IID_IZComponent, &p));
@@ -121,6 +123,36 @@ TEST_F(DockedComponent, ASecondConnectReplacesTheDockedWindow) {
     EXPECT_TRUE(ide.scripted.mainWindow.DockedWindows().empty());
     EXPECT_EQ(0u, OwnersWithRegistrations());
     EXPECT_EQ(0u, CookiesHeld());
+}
+
+// The shipped component does the same: its second Connect takes back what the first registered
+// (the Setup menu, the command target, the Debug toolbar) before it registers them again.
+class ShippedComponent : public DockedComponent {
+protected:
+    std::string Path() const override { return platform::testing::BinDir() + "/TarnexTessel.dll"; }
+    // How many registrations of each kind (the key up to its ":") are held, over every owner.
+    std::map<std::string, size_t> Registered() const {
+        std::map<std::string, size_t> kinds;
+        for (const auto& [owner, held] : ide.scripted.ui.registrations)
+            for (const auto& [key, count] : held) kinds[key.substr(0, key.find(':'))] += size_t(count);
+        return kinds;
+    }
+};
+
+TEST_F(ShippedComponent, ASecondConnectLeavesOneSetOfRegistrations) {
+    // The library's "Target Configuration" add-in, which makes the workspace window.
+    void* p = nullptr;
+    ASSERT_EQ(S_OK, lib->QueryInterface(platform::GuidOf("{7CD18B11-9125-4488-9173-944AE11F85D1}"), &p));
+    auto* addin = static_cast<IZComponent*>(p);
+    ASSERT_EQ(S_OK, addin->Connect(&ide.host, VARIANT_TRUE));
+    const std::map<std::string, size_t> first = Registered();
+    const size_t cookies = CookiesHeld();
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(S_OK, addin->Connect(&ide.host, VARIANT_TRUE));
+    EXPECT_EQ(first, Registered());
+    EXPECT_EQ(cookies, CookiesHeld());
+    EXPECT_EQ(S_OK, addin->Disconnect(VARIANT_TRUE));
+    EXPECT_EQ(0u, OwnersWithRegistrations());
 }
 
 TEST_F(DockedComponent, DockingCommandsOfADataWindowGoThroughTheRegistrar) {

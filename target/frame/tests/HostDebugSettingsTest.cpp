@@ -118,4 +118,60 @@ TEST(DebugSettings, AWithheldServiceCallsNothing) {
     EXPECT_TRUE(ide.scripted.responder.Calls().empty());
 }
 
+// One row per operation: the service sees the keys, texts, numbers and lists in the operation's
+// order, the result takes the row's form under S_OK, S_FALSE and E_FAIL, and the outs reach the
+// caller only under the answers the row keeps them for.
+TEST(DebugSettings, EveryOperationsOrderResultAndOuts) {
+    using namespace frametest;
+    const Ins in;
+    auto ds = [](auto op) { return With<CHostDebugSettingsService>(op); };
+    const std::vector<OutRow> rows = {
+        {kIface, 3, ds([&](auto& c, auto& o) { return c.GetDownloadModules("a", "b", "c", o.modules); }), "a b c empty", kHr, Always("modules=2"), {{3, std::vector<std::string>{"m", "1", "s", "2", "3", "4", "5", "n", "6", "t", "7", "8", "9", "10"}}}},
+        {kIface, 4, ds([&](auto& c, auto&) { return c.SetDownloadModules("a", "b", "c", in.modules); }), "a b c [\"m\",\"1\",\"s\",\"2\",\"3\",\"4\",\"5\"]", kHr},
+        {kIface, 5, ds([&](auto& c, auto& o) { return c.Slot5("a", "b", "c", o.t[0]); }), "a b c &null", kFailed, IfSucceeded("t0=o3")},
+        {kIface, 6, ds([](auto& c, auto&) { return c.Slot6("a", "b", "c", "d"); }), "a b c d", kHr},
+        {kIface, 7, ds([&](auto& c, auto& o) { return c.Slot7("a", "b", "c", o.t[0]); }), "a b c &null", kFailed, IfSucceeded("t0=o3")},
+        {kIface, 8, ds([](auto& c, auto&) { return c.Slot8("a", "b", "c", "d"); }), "a b c d", kHr},
+        {kIface, 9, ds([&](auto& c, auto& o) { return c.Slot9("a", "b", "c", o.n[0]); }), "a b c &number", Results{1, 1, 1}, Always("n0=1"), {{3, -1LL}}},
+        {kIface, 9, ds([&](auto& c, auto& o) { return c.Slot9("a", "b", "c", o.n[0]); }), "a b c &number", kNone, Always(""), {{3, 0LL}}},
+        {kIface, 10, ds([](auto& c, auto&) { return c.Slot10("a", "b", "c", 2); }), "a b c 0", kHr},
+        {kIface, 10, ds([](auto& c, auto&) { return c.Slot10("a", "b", "c", 1); }), "a b c -1", kHr},
+        {kIface, 11, ds([&](auto& c, auto& o) { return c.GetCommandFiles("a", "b", "c", o.files); }), "a b c empty", kNone, Always("files=6")},
+        {kIface, 13, ds([&](auto& c, auto& o) { return c.Slot13("a", "b", "c", o.t[0]); }), "a b c &null", kOk, IfSucceeded("t0=o3")},
+        {kIface, 14, ds([](auto& c, auto&) { return c.Slot14("a", "b", "c", "d"); }), "a b c d", kNone},
+        {kIface, 19, ds([&](auto& c, auto& o) { return c.Slot19("a", "b", "c", "d", o.t[0]); }), "a b c d &null", kFailed, IfSucceeded("t0=o4")},
+        {kIface, 20, ds([](auto& c, auto&) { return c.Slot20("a", "b", "c", "d", "e"); }), "a b c d e", kFailed},
+        {kIface, 23, ds([&](auto& c, auto& o) { return c.Slot23("a", "b", "c", o.n[0]); }), "a b c &number", kOk, IfSucceeded("n0=1")},
+        {kIface, 24, ds([](auto& c, auto&) { return c.Slot24("a", "b", "c", 2); }), "a b c -1", kOk},
+        {kIface, 25, ds([&](auto& c, auto& o) { return c.Slot25("a", "b", o.strings); }), "a b &null", kOk, IfSucceeded("strings=3"), {{2, std::string("p|q|r")}}},
+        {kIface, 26, ds([&](auto& c, auto&) { return c.Slot26("a", "b", in.strings); }), "a b \"x|y\"", kOk},
+        {kIface, 27, ds([](auto& c, auto&) { return c.Slot27("a", "b", 9); }), "a b 9", kOk},
+        {kIface, 28, ds([](auto& c, auto&) { return c.Slot28("a", "b", "c"); }), "a b c", kSOk},
+        {kIface, 29, ds([&](auto& c, auto& o) { return c.Slot29("a", o.t[0]); }), "a &null", kOk, IfSucceeded("t0=o1")},
+        {kIface, 30, ds([](auto& c, auto&) { return c.Slot30("a", "b"); }), "a b", kOk},
+        {kIface, 31, ds([&](auto& c, auto& o) { return c.Slot31("a", o.n[0]); }), "a &number", kOk, IfSucceeded("n0=1")},
+        {kIface, 32, ds([](auto& c, auto&) { return c.Slot32("a", 2); }), "a -1", kOk},
+        {kIface, 33, ds([](auto& c, auto&) { return c.Slot33("a", "b"); }), "a b", kSOk},
+        {kIface, 38, ds([](auto& c, auto&) { return c.Slot38("a"); }), "a", kOk},
+        {kIface, 39, ds([&](auto& c, auto& o) { return c.Slot39("a", "b", "c", 4, o.n[0]); }), "a b c 4 &number", kNotSOk, IfSOk("n0=104")},
+        {kIface, 40, ds([](auto& c, auto&) { return c.Slot40("a", "b", "c", 1, "d", "e", 2, 3, 4, "f", 5, 6, 7, 8, 9, 10); }), "a b c 1 d e 2 3 4 f 5 6 7 8 9 10", kNotSOk},
+        {kIface, 41, ds([&](auto& c, auto& o) { return c.Slot41("a", "b", "c", 1, "d", "e", o.t[0], o.n[0], o.n[1], o.n[2], o.t[1], o.n[3], o.n[4], o.n[5], o.n[6], o.n[7], o.n[8]); }), "a b c 1 d e &null &number &number &number &null &number &number &number &number &number &number", kNotSOk, IfSOk("t0=o6 t1=o10 n0=107 n1=108 n2=109 n3=111 n4=112 n5=113 n6=114 n7=115 n8=116")},
+        {kIface, 42, ds([&](auto& c, auto&) { return c.Slot42("a", "b", "c", in.strings); }), "a b c [\"x\",\"y\"]", kNotSOk},
+        {kIface, 43, ds([&](auto& c, auto& o) { return c.Slot43("a", "b", "c", o.strings); }), "a b c empty", kNotSOk, IfSOk("strings=12")},
+        {kIface, 44, ds([&](auto& c, auto&) { return c.Slot44("a", "b", "c", 1, "d", "e", 2, 3, 4, "f", 5, 6, 7, 8, 9, 10, 11, in.strings, "g"); }), "a b c 1 d e 2 3 4 f 5 6 7 8 9 10 11 [\"x\",\"y\"] g", kSOk},
+        {kIface, 45, ds([&](auto& c, auto&) { return c.Slot45("a", 1, 2, 3, "b", 4, 5, 6, 7, 8, 9, 10, in.strings); }), "a 1 2 3 b 4 5 6 7 8 9 10 [\"x\",\"y\"]", kSOk},
+        {kIface, 46, ds([&](auto& c, auto& o) { return c.Slot46("a", "b", "c", 1, "d", "e", o.t[0], 2, 3, 4, o.t[1], 5, 6, 7, 8, 9, 10, 11, o.strings, o.t[2]); }), "a b c 1 d e &null 2 3 4 &null 5 6 7 8 9 10 11 empty &null", kSOk, IfSOk("t0=o6 t1=o10 t2=o19 strings=12")},
+        {kIface, 47, ds([&](auto& c, auto& o) { return c.Slot47("a", 1, 2, 3, o.t[0], 4, 5, 6, 7, 8, 9, 10, o.strings); }), "a 1 2 3 &null 4 5 6 7 8 9 10 empty", kSOk, IfSOk("t0=o4 strings=12")},
+        {kIface, 48, ds([](auto& c, auto&) { return c.Slot48("a", "b", "c", 3, "d"); }), "a b c 3 d", kSOk},
+        {kIface, 49, ds([](auto& c, auto&) { return c.Slot49("a", "b", "c", 3, "d"); }), "a b c 3 d", kSOk},
+        {kIface, 50, ds([&](auto& c, auto& o) { return c.Slot50("a", "b", "c", o.n[0]); }), "a b c &number", kSOk, IfSOk("n0=1")},
+        {kIface, 51, ds([](auto& c, auto&) { return c.Slot51("a", "b", "c", 2); }), "a b c -1", kSOk},
+        {kIface, 52, ds([](auto& c, auto&) { return c.Slot52("a", "b", "c", 5); }), "a b c 1", kSOk},
+        {kIface, 54, ds([](auto& c, auto&) { return c.Slot54("a", "b", "c", 5); }), "a b c 1", kSOk},
+        {kIface, 53, ds([&](auto& c, auto& o) { return c.Slot53("a", "b", "c", o.n[0]); }), "a b c &number", kSOk, IfSOk("n0=1")},
+        {kIface, 55, ds([&](auto& c, auto& o) { return c.Slot55("a", "b", "c", o.n[0]); }), "a b c &number", kSOk, IfSOk("n0=1")},
+    };
+    RunOutRows(rows);
+}
+
 } // namespace

@@ -104,6 +104,13 @@ TEST_F(HostDockWndTest, ADataWindowFillsOnlyItsClipBoxWithTheWindowColour) {
         EXPECT_EQ(GetSysColor(COLOR_WINDOW), record->fillColors[0]);
         ReleaseDC(child, dc);
     }
+    // The erase leaves the brush it found selected.
+    HDC dc = GetDC(child);
+    HGDIOBJ mine = GetStockObject(GRAY_BRUSH);
+    SelectObject(dc, mine);
+    EXPECT_EQ(TRUE, SendMessageA(child, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0));
+    EXPECT_EQ(mine, SelectObject(dc, GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(child, dc);
     dock.DestroyAll();
 }
 

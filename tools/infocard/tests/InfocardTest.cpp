@@ -221,6 +221,28 @@ TEST_F(Infocard, OnlyTheFullDashPatternIsALicenseId) {
     }
 }
 
+// The emulator's own software entries stand before the generic ones: each field shows the
+// emulator's value when there is one, the generic one otherwise.
+TEST_F(Infocard, TheEmulatorsOwnSoftwareEntriesWin) {
+    const struct {
+        const char* entries;
+        const char* lines;
+    } cases[] = {
+        {"SoftwareSR=GEN-1\r\nEmulatorSoftwareSR=EMU-1\r\nSoftware=Generic\r\nEmulatorSoftware=Own\r\n"
+         "SoftwareVer=1.0\r\nEmulatorSoftwareVer=2.0\r\n",
+         " Product ID:\tEMU-1\r\n Name:\t\tOwn\r\n Version:\t2.0\r\n"},
+        {"SoftwareSR=GEN-1\r\nSoftware=Generic\r\nSoftwareVer=1.0\r\n",
+         " Product ID:\tGEN-1\r\n Name:\t\tGeneric\r\n Version:\t1.0\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        WriteWindowsFile("Zor2Inst.ini", std::string("[UserInformation_TX1]\r\n") + c.entries);
+        ResetUserProfile();
+        TheUserProfile().SetProductKey("TX1");
+        EXPECT_EQ(std::string("SoftWare\r\n") + c.lines, FormatProductBlock().GetString());
+    }
+}
+
 TEST_F(Infocard, ProfileDialogSavesToAllThreeStores) {
     Fixture();
     ScriptedUiDriver ui;
