@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <deque>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -101,6 +102,63 @@ TEST(DialogTracker, KnowsTheOpenDialogAndPassesTheAnswersOn) {
     EXPECT_EQ(65, tracker.KeyState(65));
     EXPECT_EQ((std::vector<HWND>{dialog, nullptr, nullptr, nullptr}), seeing.seen);
     EXPECT_EQ(nullptr, tracker.Open());
+}
+
+// A driver that asks its line source once for each box and otherwise takes the default button.
+class Defaulting : public Seeing {
+public:
+    int MessageBox(const platform::BoxRecord& box) override {
+        std::string line;
+        if (source && source(line)) return line == "cancel" ? IDCANCEL : IDOK;
+        return platform::BoxDefaultButton(box.type);
+    }
+    std::function<bool(std::string&)> source;
+};
+
+// A box no line answers takes its default once; asked again unanswered within the same request,
+// the default changed nothing and the box is cancelled (or answered No or Abort where it has no
+// Cancel) for as long as it comes back. An answered box, another request or another box starts
+// afresh; a box with OK alone keeps its OK.
+TEST(DialogTracker, ABoxAskedAgainUnansweredWithinOneRequestIsCancelled) {
+    Defaulting inner;
+    host::DialogTracker tracker(inner);
+    std::deque<std::string> lines;
+    inner.source = tracker.Watch([&lines](std::string& line) {
+        if (lines.empty()) return false;
+        line = lines.front();
+        lines.pop_front();
+        return true;
+    });
+    int request = 1;
+    tracker.SetRequestMark([&request] { return request; });
+    auto box = [](UINT type, const char* text) {
+        platform::BoxRecord b;
+        b.type = type;
+        b.caption = "Target";
+        b.text = text;
+        return b;
+    };
+    const platform::BoxRecord power = box(MB_OKCANCEL, "Please check target power supply.");
+    EXPECT_EQ(IDOK, tracker.MessageBox(power));
+    EXPECT_EQ(IDCANCEL, tracker.MessageBox(power));
+    EXPECT_EQ(IDCANCEL, tracker.MessageBox(power)); // a loop that asks on after the cancel is cancelled on
+    ++request;
+    EXPECT_EQ(IDOK, tracker.MessageBox(power));
+    lines = {"ok"};
+    EXPECT_EQ(IDOK, tracker.MessageBox(power));
+    EXPECT_EQ(IDOK, tracker.MessageBox(power));
+    EXPECT_EQ(IDOK, tracker.MessageBox(box(MB_OKCANCEL, "another question")));
+    EXPECT_EQ(IDOK, tracker.MessageBox(power));
+    const struct {
+        UINT type;
+        int first, again;
+    } cases[] = {{MB_YESNO, IDYES, IDNO}, {MB_ABORTRETRYIGNORE, IDABORT, IDABORT}, {MB_RETRYCANCEL, IDRETRY, IDCANCEL},
+                 {MB_OK, IDOK, IDOK}};
+    for (const auto& c : cases) {
+        ++request;
+        EXPECT_EQ(c.first, tracker.MessageBox(box(c.type, "asked"))) << c.type;
+        EXPECT_EQ(c.again, tracker.MessageBox(box(c.type, "asked"))) << c.type;
+    }
 }
 
 } // namespace

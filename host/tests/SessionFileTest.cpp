@@ -62,10 +62,10 @@ TEST(SessionFile, TheSheetsChoicesHoldFromOneConnectToTheNext) {
     }
 }
 
-// A session that has the emulator power a board which powers itself: connect asks to check the
-// supply, and OK changes nothing. A script that does not answer takes the default once; asked again
-// unanswered, the question is cancelled and connect fails rather than asking for ever.
-TEST(SessionFile, AQuestionTheScriptLeavesUnansweredIsAskedOnlyTwice) {
+// A session that has the emulator power a board which powers itself: connect says the board has
+// power and offers the Power Supply dialog, and neither answer changes anything. A script that
+// does not answer them ends the connect with a failure after a bounded number of asks.
+TEST(SessionFile, AQuestionWhoseAnswersChangeNothingEndsTheConnect) {
     const std::string folder = platform::testing::MakeTempDir("power");
     const std::string session = folder + "/Debug.ini";
     Finished run = Zorhost(folder, "--session " + session, std::string("connect\n") + kSheet);
@@ -73,17 +73,15 @@ TEST(SessionFile, AQuestionTheScriptLeavesUnansweredIsAskedOnlyTwice) {
     std::string text;
     std::istringstream lines(platform::testing::ReadFile(session));
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("ENABLE_POWER_SUPPLY=", 0) == 0 || line.rfind("VOLTAGE_5_0=", 0) == 0) continue;
+        if (line.rfind("ENABLE_POWER_SUPPLY=", 0) == 0) line = "ENABLE_POWER_SUPPLY=1";
+        if (line.rfind("VOLTAGE_5_0=", 0) == 0) line = "VOLTAGE_5_0=1";
         text += line + "\n";
-        if (line.rfind("[POWER_SUPPLY]", 0) == 0) text += "ENABLE_POWER_SUPPLY=1\nVOLTAGE_5_0=1\n";
     }
-    if (text.find("[POWER_SUPPLY]") == std::string::npos)
-        text += "[POWER_SUPPLY]\nENABLE_POWER_SUPPLY=1\nVOLTAGE_5_0=1\n";
+    ASSERT_NE(std::string::npos, text.find("ENABLE_POWER_SUPPLY=1")) << text;
     platform::testing::WriteFile(session, text);
     run = Zorhost(folder, "--session " + session, "connect\n");
-    EXPECT_NE(0, run.status) << run.out;
-    EXPECT_EQ(2u, Count(run.out, "The power supply to a user system was detected.")) << run.out;
-    EXPECT_EQ(1u, Count(run.out, "(asked again without an answer: cancel)")) << run.out;
+    EXPECT_EQ(1, run.status) << run.out;
+    EXPECT_EQ(10u, Count(run.out, "The power supply to a user system was detected.")) << run.out;
 }
 
 // What zorhost says to its arguments, and its exit status: 0 for help, 2 for arguments it does not

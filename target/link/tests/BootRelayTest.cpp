@@ -295,8 +295,10 @@ TEST_F(BootTest, APowerQuestionAnsweredInVainIsAskedABoundedNumberOfTimes) {
         {false, false, 0xFFFF, "Power supply error.\nPlease check target system."},
         {true, true, 255, detected},
     };
-    ui.OnDialog(CPowerSupplyDlg::IDD, [](platform::DialogActor& d) { d.Click(IDOK); });
     for (const auto& c : cases) {
+        // The power-up offers the Power Supply dialog after each box: OK there too, each time.
+        for (int i = 0; c.powerUp && i < kMostRepeatedAsks; ++i)
+            ui.OnDialog(CPowerSupplyDlg::IDD, [](platform::DialogActor& d) { d.Click(IDOK); });
         LinkStopMark = 0;
         ThePowerSupply() = {1, 1, 0};
         TheEmulatorSession()->Link()->PowerOffTargetDefault();
