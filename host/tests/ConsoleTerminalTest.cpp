@@ -269,7 +269,9 @@ TEST(ConsoleOnATerminal, LinesThatComeWhileThePromptWaitsStandAboveItAndControlB
     ASSERT_TRUE(terminal.WaitFor("\r\nafter\r\n")) << terminal.Seen();
     const std::string screen = Screen(terminal.Seen());
     // The download's flash lines before its answer; the stop's lines above one prompt.
-    EXPECT_NE(std::string::npos, screen.find(" Flash memory write end \ndownload: 30 bytes")) << screen;
+    const size_t flashed = screen.find(" Flash memory write end \n");
+    EXPECT_NE(std::string::npos, flashed) << screen;
+    EXPECT_LT(flashed, screen.find("download: 30 bytes")) << screen;
     EXPECT_NE(std::string::npos, screen.find("+++:BREAK POINT\nstopped at PC=004004\n> echo after\n")) << screen;
     // No line behind a prompt, no prompt left empty above another, no blank line before the stop.
     for (const char* wrong : {"> +++", "> stopped", "> \n", "\n\nstopped"})

@@ -275,7 +275,8 @@ TEST_F(ConsoleTest, WithALineTableTheColumnCommandKnowsTheProgramsFilesAndLines)
         {"column click main.c 6", "column: line 6 of main.c holds no code\n"},
         {"column menu util.c 5", "column: line 5 of util.c holds no code\n"},
         {"column marks main.c 6", passed},
-        {"column click disassembly 6", passed},
+        {"column click disassembly 0x8002", passed},
+        {"column click disassembly 6", "column: no code at 6 (no line of the program holds it)\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.output, Run(c.line, host::Outcome::Failed)) << c.line;
@@ -520,7 +521,8 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
     } cleanup{root};
     std::string script = "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application "
                          "KX3A " + root + "/kalyx\n";
-    for (int page = 1; page < 10; ++page) script += "dialog next\n";
+    // Nine pages shown (the ninth is passed over): eight Nexts reach the last.
+    for (int page = 1; page < 9; ++page) script += "dialog next\n";
     script += "dialog show\ndialog finish\ndialog check 1081 1\ndialog ok\n"
               "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1 " +
               root + "/vorta\ndialog finish\ndialog check 1081 0\ndialog ok\n"
