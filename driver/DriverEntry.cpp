@@ -125,19 +125,23 @@ int ULE_Select(int position) {
 int ULE_Terminate() {
     auto& s = Wirelane();
     if (!s.device) return ULE_OK;
-    // A device that has gone (unplugged) takes no end frame: the object goes all the same, so that
-    // the next initialisation starts without the latched link failures.
-    const bool connected = s.device->GetDeviceId() != 0;
-    if (connected && !s.noTerminate && !SendEndFrame(*s.device)) {
-        // An unplugged device fails the end frame before its read pump has noticed that it went:
-        // give the pump its moment. A device still there keeps the object: its end frame failed.
-        for (int waited = 0; s.device->GetDeviceId() != 0 && waited < 2500; waited += 10)
-            Sleep(10);
-        if (s.device->GetDeviceId() != 0) return ULE_ILLEGAL_INTERFACE;
+    // A device that has gone (unplugged) takes no end frame, which the answer says; the object goes
+    // all the same, so that the next initialisation starts without the latched link failures.
+    int answer = ULE_OK;
+    if (!s.noTerminate) {
+        const bool connected = s.device->GetDeviceId() != 0;
+        if (!connected || !SendEndFrame(*s.device)) answer = ULE_ILLEGAL_INTERFACE;
+        if (connected && answer != ULE_OK) {
+            // An unplugged device fails the end frame before its read pump has noticed that it
+            // went: give the pump its moment. A device still there keeps the object.
+            for (int waited = 0; s.device->GetDeviceId() != 0 && waited < 2500; waited += 10)
+                Sleep(10);
+            if (s.device->GetDeviceId() != 0) return answer;
+        }
     }
     s.device.reset();
     s.listed = 0;
-    return ULE_OK;
+    return answer;
 }
 
 int ULE_TestConfiguration() {

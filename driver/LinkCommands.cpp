@@ -101,18 +101,23 @@ int Q_LINK_TX(uint16_t length, const void* packet, uint16_t, uint8_t) {
     return x.SendSingle() ? 0 : -1;
 }
 
-int Q_SCI_RX(uint16_t count, void* buffer, uint16_t, uint8_t) {
+int Q_SCI_RX(uint16_t count, void* buffer, uint16_t capacity, uint8_t) {
     TARNEX_USB* usb = Usb();
     if (!usb || !buffer) return -1;
     auto& r = Wirelane().reply;
     if (!r.pending && !FillStore(*usb, LinkFlag::None)) return -1;
     if (count == 0) {
-        // The whole link packet; one that claims more than the store holds is refused.
+        // The whole link packet; one that claims more than the store holds is refused, and one
+        // longer than the caller's buffer is dropped: the emulator sent more than was asked for.
         uint32_t size =
             r.remaining >= 2 ? (uint32_t(r.data[r.position]) << 8 | r.data[r.position + 1]) + 2 : 2;
         if (size > r.remaining) {
             EmptyStore();
             return -1;
+        }
+        if (size > capacity) {
+            EmptyStore();
+            return ULE_READ_FAILED;
         }
         std::memcpy(buffer, r.data + r.position, size);
         EmptyStore();

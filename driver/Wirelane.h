@@ -13,6 +13,7 @@ namespace wl {
 // UleErrorCode values this driver answers.
 enum UleErrorCode : int {
     ULE_OK = 0,
+    ULE_READ_FAILED = 1, // a link reply longer than the caller's buffer, not copied
     ULE_LINK_DOWN = 5,
     ULE_ILLEGAL_INTERFACE = 11,
     ULE_NO_DEVICES = 16,
@@ -51,7 +52,9 @@ int CPU_StatusRead(uint32_t* out);
 
 // Link and serial channel.
 int Q_LINK_TX(uint16_t length, const void* packet, uint16_t unused1, uint8_t unused2);
-int Q_SCI_RX(uint16_t count, void* buffer, uint16_t unused1, uint8_t unused2);
+// Count 0 takes the whole reply packet into a buffer of `capacity` bytes; a longer packet is
+// dropped and answers ULE_READ_FAILED. Another count takes that many bytes of the reply.
+int Q_SCI_RX(uint16_t count, void* buffer, uint16_t capacity, uint8_t unused2);
 int Q_LINK_RX(uint16_t count, void* buffer);
 int QLINK_SINGLEREAD(uint32_t count, void* data, void* unused, uint8_t accessSize);
 int QLINK_SINGLEWRITE(uint32_t count, const void* data, void* unused, uint8_t accessSize);

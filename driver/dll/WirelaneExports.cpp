@@ -82,8 +82,8 @@ ZOR_EXPORT int CPU_StatusRead(uint32_t* out) {
 ZOR_EXPORT int Q_LINK_TX(uint16_t length, const void* packet, uint16_t a, uint8_t b) {
     return wl::Q_LINK_TX(length, packet, a, b);
 }
-ZOR_EXPORT int Q_SCI_RX(uint16_t count, void* buffer, uint16_t a, uint8_t b) {
-    return wl::Q_SCI_RX(count, buffer, a, b);
+ZOR_EXPORT int Q_SCI_RX(uint16_t count, void* buffer, uint16_t capacity, uint8_t b) {
+    return wl::Q_SCI_RX(count, buffer, capacity, b);
 }
 ZOR_EXPORT int Q_LINK_RX(uint16_t count, void* buffer) {
     return wl::Q_LINK_RX(count, buffer);

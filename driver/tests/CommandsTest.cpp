@@ -238,7 +238,7 @@ TEST_F(Commands, LinkPacketsRoundTrip) {
     ASSERT_EQ(SentSizes(), (std::vector<size_t>{64}));
     EXPECT_EQ(Header16(sent[0], 2), 20u);
     Bytes reply(64, 0);
-    ASSERT_EQ(wl::Q_SCI_RX(0, reply.data(), 0, 1), 0);
+    ASSERT_EQ(wl::Q_SCI_RX(0, reply.data(), uint16_t(reply.size()), 1), 0);
     EXPECT_TRUE(std::equal(packet.begin(), packet.end(), reply.begin()));
     EXPECT_EQ(reply[16], 0); // exactly L + 2 bytes delivered
 
@@ -289,8 +289,33 @@ TEST_F(Commands, ReplyPacketClaimingMoreThanItHoldsIsRefused) {
     uint8_t packet[4] = {0, 2, 0, 0};
     ASSERT_EQ(wl::Q_LINK_TX(4, packet, 0, 1), 0);
     Bytes reply(8, 0xCC);
-    EXPECT_EQ(wl::Q_SCI_RX(0, reply.data(), 0, 1), -1);
+    EXPECT_EQ(wl::Q_SCI_RX(0, reply.data(), uint16_t(reply.size()), 1), -1);
     EXPECT_EQ(reply[0], 0xCC);
+}
+
+// Every reply length the store can hold, up to the largest frame: a buffer of exactly that size
+// takes the packet (even lengths); one a byte short takes nothing and hears that the reply did not
+// fit (odd lengths). The buffers are sized exactly, so a copy past them stops the sanitizer.
+TEST_F(Commands, AReplyIsCopiedOnlyIntoABufferThatHoldsItWhole) {
+    Connect();
+    for (size_t length = 4; length <= 4156; ++length) {
+        Bytes packet = Pattern(length, uint8_t(length));
+        packet[0] = uint8_t((length - 2) >> 8);
+        packet[1] = uint8_t(length - 2);
+        if (length > 7) packet[7] = 0x20; // not the command whose packet carries four more bytes
+        const size_t capacity = length - length % 2;
+        ASSERT_EQ(wl::Q_LINK_TX(uint16_t(length), packet.data(), 0, 1), 0) << length;
+        Bytes reply(capacity, 0xCC);
+        const int answer = wl::Q_SCI_RX(0, reply.data(), uint16_t(capacity), 1);
+        if (capacity < length) {
+            ASSERT_EQ(answer, wl::ULE_READ_FAILED) << length;
+            ASSERT_EQ(reply, Bytes(capacity, 0xCC)) << length;
+            ASSERT_FALSE(Wirelane().reply.pending) << "the dropped reply is not handed out later";
+        } else {
+            ASSERT_EQ(answer, 0) << length;
+            ASSERT_EQ(reply, packet) << length;
+        }
+    }
 }
 
 TEST_F(Commands, LinkChannelBlocks) {

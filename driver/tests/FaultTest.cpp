@@ -181,9 +181,9 @@ TEST_F(Faults, MalformedLengthFailsCleanly) {
     uint8_t packet[4] = {0, 2, 1, 2};
     device->InjectFault(sim::Fault::WrongLength);
     ASSERT_EQ(wl::Q_LINK_TX(4, packet, 0, 1), 0);
-    EXPECT_EQ(wl::Q_SCI_RX(0, buffer, 0, 1), -1);
+    EXPECT_EQ(wl::Q_SCI_RX(0, buffer, sizeof buffer, 1), -1);
     ASSERT_EQ(wl::Q_LINK_TX(4, packet, 0, 1), 0);
-    EXPECT_EQ(wl::Q_SCI_RX(0, buffer, 0, 1), 0);
+    EXPECT_EQ(wl::Q_SCI_RX(0, buffer, sizeof buffer, 1), 0);
     EXPECT_EQ(std::memcmp(buffer, packet, 4), 0);
 }
 
@@ -199,7 +199,7 @@ TEST_F(Faults, LinkChannelFlagAndNoTimeoutCheck) {
     EXPECT_EQ(wl::Q_LINK_TX(4, packet, 0, 1), -1);
     wl::ULE_SetDriverConfiguration("NoTimeoutCheck");
     EXPECT_EQ(wl::Q_LINK_TX(4, packet, 0, 1), 0);
-    EXPECT_EQ(wl::Q_SCI_RX(0, reply, 0, 1), 0);
+    EXPECT_EQ(wl::Q_SCI_RX(0, reply, sizeof reply, 1), 0);
     EXPECT_EQ(std::memcmp(reply, packet, 4), 0);
 }
 
@@ -227,8 +227,8 @@ TEST_F(Faults, RemovedDeviceFailsTheNextCall) {
 }
 
 // The link channel's failure stays latched in the device object; after the device was unplugged
-// the termination takes no end frame, and a new initialisation finds the plugged-in device with
-// the channel usable again.
+// the termination takes no end frame (and says so), and a new initialisation finds the plugged-in
+// device with the channel usable again.
 TEST_F(Faults, TerminationAfterRemovalClearsTheLinkChannelFailure) {
     Connect();
     uint8_t packet[4] = {0, 2, 1, 2}, reply[8] = {};
@@ -241,7 +241,7 @@ TEST_F(Faults, TerminationAfterRemovalClearsTheLinkChannelFailure) {
     auto again = std::make_shared<sim::EmulatorDevice>();
     ASSERT_TRUE(platform::usb::AttachDevice(0, again, "TX0001"));
     const size_t heard = again->Log().size();
-    EXPECT_EQ(wl::ULE_Terminate(), 0);
+    EXPECT_EQ(wl::ULE_Terminate(), wl::ULE_ILLEGAL_INTERFACE);
     EXPECT_EQ(heard, again->Log().size()) << "no end frame to a device that has gone";
     EXPECT_FALSE(Wirelane().device);
     char** list = nullptr;
@@ -249,8 +249,20 @@ TEST_F(Faults, TerminationAfterRemovalClearsTheLinkChannelFailure) {
     ASSERT_EQ(wl::ULE_Select(0), 0);
     wl::Set_Timeout(5);
     EXPECT_EQ(wl::Q_LINK_TX(4, packet, 0, 1), 0);
-    EXPECT_EQ(wl::Q_SCI_RX(0, reply, 0, 1), 0);
+    EXPECT_EQ(wl::Q_SCI_RX(0, reply, sizeof reply, 1), 0);
     EXPECT_EQ(std::memcmp(reply, packet, 4), 0);
+}
+
+// An end frame that finds the device unplugged fails before the read pump has seen the removal:
+// the termination waits for the pump, no longer than that, and lets the object go.
+TEST_F(Faults, TerminationWaitsForThePumpToSeeTheRemoval) {
+    Connect();
+    platform::ScopedFakeClock clock;
+    device->InjectFault(sim::Fault::Removal);
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(wl::ULE_Terminate(), wl::ULE_ILLEGAL_INTERFACE);
+    EXPECT_LT(GetTickCount64() - start, 100u) << "the wait ends once the pump has seen the removal";
+    EXPECT_FALSE(Wirelane().device) << "the object goes, so a new initialisation clears the latches";
 }
 
 // A write the device does not take stays pending for the time-out, is then cancelled, and never

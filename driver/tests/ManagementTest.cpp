@@ -192,7 +192,8 @@ TEST_F(Management, SecondProductReenumeratesAfterItsProtocolRequest) {
     // The reopened device is watched like any other: unplugged, the driver falls back to no device.
     platform::usb::RemoveDevice(0);
     EXPECT_TRUE(Eventually([&] { return Usb().GetDeviceId() == 0; }));
-    EXPECT_EQ(wl::ULE_Terminate(), 0);
+    EXPECT_EQ(wl::ULE_Terminate(), wl::ULE_ILLEGAL_INTERFACE) << "no end frame to a device that has gone";
+    EXPECT_FALSE(Wirelane().device);
 }
 
 // The pump's endpoint never sends: a read of it stays pending until the one-second limit cancels it.

@@ -85,7 +85,7 @@ TEST_F(WirelaneDll, DriverRoadAgainstTheSimulator) {
 
     uint8_t packet[12] = {0, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, reply[64] = {};
     ASSERT_EQ(linkTx(sizeof packet, packet, 0, 1), 0);
-    ASSERT_EQ(sciRx(0, reply, 0, 1), 0);
+    ASSERT_EQ(sciRx(0, reply, sizeof reply, 1), 0);
     EXPECT_EQ(std::memcmp(reply, packet, sizeof packet), 0);
 
     std::vector<uint8_t> image(5000);
@@ -134,7 +134,9 @@ TEST_F(WirelaneDll, NoDeviceWithUsbNone) {
     char** list = reinterpret_cast<char**>(1);
     EXPECT_EQ(initialise("USB interface", &list), 16);
     EXPECT_EQ(list, nullptr);
-    EXPECT_EQ(terminate(), 0); // no device to take the end frame: the object goes without one
+    // No device takes the end frame, which the answer says; the object goes all the same.
+    EXPECT_EQ(terminate(), 11);
+    EXPECT_EQ(terminate(), 0) << "no device object left to end";
 }
 
 // The component frame's exports reach the one communications object of the component table.

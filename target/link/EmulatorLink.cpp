@@ -30,6 +30,11 @@ namespace {
 // Replies that carry a status code instead of data, in the order they are compared.
 constexpr BYTE kStatusReplies[] = {0x83, 0x85, 0xA1, 0x15, 0x91, 0xA3, 0xFF};
 
+// The driver's answer to a reply that does not fit the buffer it was given ("Read operation
+// failed."), and what the output window says of it.
+constexpr int kDriverReplyTooLong = 1;
+constexpr char kReplyTooLongText[] = "Emulator reply longer than expected";
+
 bool g_connectorPeriodStarted = false;
 DWORD g_lastConnectorTest = 0;
 
@@ -52,8 +57,14 @@ LinkStatusWord CEmulatorLink::SendLinkPacket(const BYTE* packet) {
     return m_pMemory->SendLinkPacket(total, packet, 0, 1) == 0 ? kLinkOk : kLinkTimeout;
 }
 
-LinkStatusWord CEmulatorLink::ReceiveReplyOnce(BYTE* reply) {
-    if (m_pMemory->ReceiveLinkPacket(0, reply, 0, 1) != 0) return kLinkTimeout;
+LinkStatusWord CEmulatorLink::ReceiveReplyOnce(std::span<BYTE> reply) {
+    const uint16_t capacity = uint16_t(std::min<size_t>(reply.size(), 0xFFFF));
+    if (capacity < 4) return kLinkTimeout;
+    const int answer = m_pMemory->ReceiveLinkPacket(0, reply.data(), capacity, 1);
+    // The driver dropped a reply longer than the buffer: the emulator answered more than the
+    // exchange asked for, or the transfer was damaged. It fails as a lost reply does.
+    if (answer == kDriverReplyTooLong) WriteTargetOutput(kReplyTooLongText);
+    if (answer != 0) return kLinkTimeout;
     if (reply[0] == 0x00 && reply[1] == 0x02 && reply[3] == 0x81) {
         for (BYTE code : kStatusReplies)
             if (reply[2] == code) return code == 0xFF ? kLinkTimeout : LinkStatusWord(code);
@@ -61,7 +72,7 @@ LinkStatusWord CEmulatorLink::ReceiveReplyOnce(BYTE* reply) {
     return kLinkOk;
 }
 
-LinkStatusWord CEmulatorLink::ReceiveReply(BYTE* reply, int seconds) {
+LinkStatusWord CEmulatorLink::ReceiveReply(std::span<BYTE> reply, int seconds) {
     m_pMemory->SetTimeout(seconds);
     LinkStatusWord result = ReceiveReplyOnce(reply);
     // Only a failed receive is a cancelled one; a reply that came leaves the flag for the next.
@@ -73,7 +84,7 @@ LinkStatusWord CEmulatorLink::ReceiveReply(BYTE* reply, int seconds) {
     return result;
 }
 
-LinkStatusWord CEmulatorLink::Transact(const BYTE* packet, BYTE* reply) {
+LinkStatusWord CEmulatorLink::Transact(const BYTE* packet, std::span<BYTE> reply) {
     if (LinkStatusWord connector = CheckConnectorWithPrompt()) return connector;
     if (SendLinkPacket(packet) != kLinkOk) return kLinkTimeout;
     return ReceiveReply(reply, 30);
@@ -84,7 +95,7 @@ LinkStatusWord CEmulatorLink::CancelReceive() {
     return 0;
 }
 
-LinkStatusWord CEmulatorLink::SendShortCommand(BYTE command, BYTE* reply) {
+LinkStatusWord CEmulatorLink::SendShortCommand(BYTE command, std::span<BYTE> reply) {
     const BYTE packet[4] = {0x00, 0x02, command, 0x81};
     if (LinkStatusWord sent = SendLinkPacket(packet)) return sent;
     return ReceiveReply(reply, 5);
@@ -367,11 +378,11 @@ LinkStatusWord CEmulatorLink::BootRestartAt(DWORD address) {
     return BootCommand(command, 4, 0, 5);
 }
 
-LinkStatusWord CEmulatorLink::BootReadPage(DWORD address, BYTE* page) {
+LinkStatusWord CEmulatorLink::BootReadPage(DWORD address, std::span<BYTE, kBootPageBytes> page) {
     if (!ProtocolHasPages()) return 0;
     const BYTE command[3] = {0xFF, BYTE(address >> 8), BYTE(address >> 16)};
-    LinkStatusWord result = BootCommand(command, 3, 256, 5);
-    if (result == 0) std::memcpy(page, m_reply + 2, 256);
+    LinkStatusWord result = BootCommand(command, 3, kBootPageBytes, 5);
+    if (result == 0) std::memcpy(page.data(), m_reply + 2, page.size());
     return result;
 }
 
@@ -402,6 +413,47 @@ LinkStatusWord CEmulatorLink::BootDisableLockBit() {
     if (!ProtocolHasPages()) return 0;
     const BYTE command = 0x75;
     return BootCommand(&command, 1, 0, 5);
+}
+
+LinkStatusWord CEmulatorLink::BootEraseAll() {
+    if (!ProtocolHasPages()) return 0;
+    const BYTE command[2] = {0xA7, 0xD0};
+    return BootCommand(command, 2, 0, 5);
+}
+
+LinkStatusWord CEmulatorLink::BootReadLockBit(DWORD address, BYTE* value) {
+    if (!ProtocolHasPages()) return 0;
+    const BYTE command[3] = {0x71, BYTE(address >> 8), BYTE(address >> 16)};
+    LinkStatusWord result = BootCommand(command, 3, 1, 5);
+    if (result == 0 && value) *value = m_reply[2];
+    return result;
+}
+
+LinkStatusWord CEmulatorLink::BootProgramLockBit(DWORD address) {
+    const DWORD type = TheDevice().protocolType;
+    if (type != 2 && type != 3) return 0;
+    const BYTE command[4] = {0x77, BYTE(address >> 8), BYTE(address >> 16), 0xD0};
+    return BootCommand(command, 4, 0, 5);
+}
+
+LinkStatusWord CEmulatorLink::BootEnableLockBit() {
+    if (!ProtocolHasPages()) return 0;
+    const BYTE command = 0x7A;
+    return BootCommand(&command, 1, 0, 5);
+}
+
+LinkStatusWord CEmulatorLink::GetIdCode(DWORD* high, DWORD* low) {
+    if (high) *high = m_idHigh;
+    if (low) *low = m_idLow;
+    return 0;
+}
+
+LinkStatusWord CEmulatorLink::ReadEmulatorRegister(DWORD, BYTE*, int, int) {
+    return kNotForProtocol;
+}
+
+LinkStatusWord CEmulatorLink::WriteEmulatorRegister(DWORD, const BYTE*, int, int) {
+    return kNotForProtocol;
 }
 
 LinkStatusWord CEmulatorLink::AskIdCode() {

@@ -3,6 +3,7 @@
 // pad where the length would be odd) sent through the driver's Q_LINK_TX and replies taken through
 // Q_SCI_RX, and the emulator registers that the driver reads and writes.
 #include <cstdint>
+#include <span>
 
 #include "target/link/CommStatus.h"
 
@@ -25,9 +26,12 @@ inline constexpr uint32_t kSupplyConfirm = 0xFFFE14;
 inline constexpr uint32_t kSupplyPending = 0xFFFE15;
 inline constexpr uint32_t kSupplySelect = 0xFFFF00;
 
-// The largest link packet the driver hands back for one reply; reply buffers are never smaller, so
-// a reply longer than the one expected cannot run past them.
+// The largest link packet the driver hands back for one reply. Every receive gives the driver its
+// buffer's size, and a reply longer than that is dropped as a failed receive; the buffers of the
+// exchanges whose replies vary take this many bytes.
 inline constexpr int kLargestLinkReply = 4160;
+// The page of the boot loader's page read.
+inline constexpr size_t kBootPageBytes = 256;
 
 class CEmulatorLink {
 public:
@@ -39,7 +43,7 @@ public:
     virtual LinkStatusWord GetBreakStatus();
     virtual LinkStatusWord SetCommSpeed(int index);
     virtual LinkStatusWord SetControlBit7(int on);
-    virtual LinkStatusWord Transact(const BYTE* packet, BYTE* reply);
+    virtual LinkStatusWord Transact(const BYTE* packet, std::span<BYTE> reply);
     virtual LinkStatusWord CancelReceive();
     virtual LinkStatusWord CheckConnector();
     virtual LinkStatusWord CheckConnectorWithPrompt();
@@ -72,11 +76,29 @@ public:
     virtual LinkStatusWord BootDownloadProgram();
     virtual LinkStatusWord BootSetBaudRate(int command);
     virtual LinkStatusWord BootRestartAt(DWORD address);
-    virtual LinkStatusWord BootReadPage(DWORD address, BYTE* page);
+    virtual LinkStatusWord BootReadPage(DWORD address, std::span<BYTE, kBootPageBytes> page);
     virtual LinkStatusWord BootProgramPage(DWORD address, const BYTE* page);
     virtual LinkStatusWord BootEraseBlock(DWORD address);
     virtual LinkStatusWord BootClearStatus();
     virtual LinkStatusWord BootDisableLockBit();
+
+    // Slots the system keeps in the table but never calls. They answer what the table gives them;
+    // the boot commands among them send their packets as their siblings do, and the emulator
+    // register pair, which moves no bytes here, answers kNotForProtocol.
+    virtual LinkStatusWord CheckBreakStatus() { return 0; }
+    virtual LinkStatusWord RestartEmulator() { return 0; }
+    virtual LinkStatusWord GetIdCode(DWORD* high, DWORD* low);
+    virtual LinkStatusWord ReservedZero() { return 0; }
+    virtual LinkStatusWord SendParameterBlock(void*, void*) { return 1; }
+    virtual LinkStatusWord QueryParameter(void*, void*) { return 0; }
+    virtual LinkStatusWord SelectCardDriver(const char*) { return 0; }
+    virtual LinkStatusWord ReservedZero2() { return 0; }
+    virtual LinkStatusWord ReadEmulatorRegister(DWORD address, BYTE* buffer, int count, int index);
+    virtual LinkStatusWord WriteEmulatorRegister(DWORD address, const BYTE* buffer, int count, int index);
+    virtual LinkStatusWord BootEraseAll();
+    virtual LinkStatusWord BootReadLockBit(DWORD address, BYTE* value);
+    virtual LinkStatusWord BootProgramLockBit(DWORD address);
+    virtual LinkStatusWord BootEnableLockBit();
     // Stores the block that the download commands send (at most 2044 bytes).
     virtual LinkStatusWord SetDownloadData(DWORD blockAddress, int count, const BYTE* bytes);
 
@@ -88,7 +110,7 @@ public:
     virtual LinkStatusWord WriterStartProgram();
     virtual LinkStatusWord WriterFinish();
     virtual LinkStatusWord WriterCommandB();
-    virtual LinkStatusWord WriterReadPage(DWORD address, BYTE* reply);
+    virtual LinkStatusWord WriterReadPage(DWORD address, std::span<BYTE> reply);
     virtual LinkStatusWord EraseBlockByIndex(int block);
     virtual LinkStatusWord EraseBlockByIndexType2(int block);
     virtual LinkStatusWord EraseFlash();
@@ -97,8 +119,9 @@ public:
     // The erases of a firmware download that keeps the user's flash.
     LinkStatusWord KeepFlashErase();
     LinkStatusWord KeepFlashBootErase();
-    // One flash-write program packet and its reply within `seconds`.
-    LinkStatusWord WriterExchange(const BYTE* packet, int seconds, BYTE* reply = nullptr);
+    // One flash-write program packet and its reply within `seconds` (into a buffer of its own when
+    // `reply` is empty).
+    LinkStatusWord WriterExchange(const BYTE* packet, int seconds, std::span<BYTE> reply = {});
     // One 128-byte record at `address` from `bytes`, sent again on a sum error up to three times.
     LinkStatusWord SendRecord(DWORD address, const BYTE* bytes);
 
@@ -125,11 +148,12 @@ public:
     // Forces a break in the emulator; the results of its register accesses are not looked at.
     void PulseForceBreak();
 
-    // Transport.
+    // Transport. A reply lands in `reply` only when it fits there whole; a longer one is a failed
+    // receive, and the output window says why.
     LinkStatusWord SendLinkPacket(const BYTE* packet);
-    LinkStatusWord ReceiveReply(BYTE* reply, int seconds);
-    LinkStatusWord ReceiveReplyOnce(BYTE* reply);
-    LinkStatusWord SendShortCommand(BYTE command, BYTE* reply);
+    LinkStatusWord ReceiveReply(std::span<BYTE> reply, int seconds);
+    LinkStatusWord ReceiveReplyOnce(std::span<BYTE> reply);
+    LinkStatusWord SendShortCommand(BYTE command, std::span<BYTE> reply);
 
     // Registers 0x400000 to 0x400010 move the register access count of bytes at width 1; the
     // registers from 0x40001C on are one 4-byte access. Answer the driver's code.
@@ -195,8 +219,8 @@ private:
     DWORD m_userReset = 0;
     int m_speedIndex = 0;
     BYTE m_firmwareVersion[16] = {0xFF};
-    // Replies of the boot relay. A page read is the longest one expected (266 bytes), but the
-    // driver hands back whatever the emulator sent, so the buffer takes the largest link packet.
+    // Replies of the boot relay. A page read is the longest one expected (260 bytes); the buffer
+    // takes the largest link packet, so that an answer longer than asked for is still read whole.
     BYTE m_reply[kLargestLinkReply] = {};
 };
 

@@ -16,8 +16,7 @@
 
 namespace {
 
-// The largest link packet the driver hands back: a reply is never copied past this buffer.
-constexpr size_t kReplyBufferSize = 4160;
+constexpr size_t kReplyBufferSize = CEmulatorPacket::kReplyBytes;
 constexpr size_t kRequestBufferSize = 256;
 
 BYTE g_request[kRequestBufferSize];
@@ -259,7 +258,7 @@ LinkStatusWord CEmulatorPacket::SendCommand(DWORD command) {
     case 0x5A32:
     case 0x5A41:
         if (!session) return kLinkTimeout;
-        return session->TransactPacket(request, reply);
+        return session->TransactPacket(request, std::span<BYTE>(reply, kReplyBufferSize));
     case 0x5A21: {
         if (!session) return kLinkTimeout;
         const LinkStatusWord word = session->SendPacket(request);

@@ -132,7 +132,9 @@ public:
     static void ZeroWords(void* buffer, size_t bytes);
     DWORD GetErrorDetail() const;
 
-    // The shared buffers (request, reply, write data).
+    // The shared buffers (request, reply, write data); the reply buffer holds kReplyBytes, the
+    // largest link packet the driver hands back.
+    static constexpr size_t kReplyBytes = 4160;
     static BYTE* RequestBuffer();
     static BYTE* ReplyBuffer();
     static BYTE* WriteDataBuffer();
@@ -211,7 +213,7 @@ public:
 
     // Fields of the operation in hand.
     BYTE* request;
-    BYTE* reply;
+    BYTE* reply; // kReplyBytes long
     WORD sizeCode = kSizeByte;
     DWORD count = 0;
     DWORD address = 0;

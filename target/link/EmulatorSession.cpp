@@ -82,7 +82,7 @@ template <class Call> LinkStatusWord CEmulatorSession::Tested(Call call) {
     return word;
 }
 
-LinkStatusWord CEmulatorSession::TransactPacket(const BYTE* packet, BYTE* reply) {
+LinkStatusWord CEmulatorSession::TransactPacket(const BYTE* packet, std::span<BYTE> reply) {
     LinkStatusWord word = m_status.IsLinkDown() ? kLinkTimeout : m_pLink->Transact(packet, reply);
     m_status.RecordResult(word);
     return word;
@@ -202,7 +202,7 @@ LinkStatusWord CEmulatorSession::BootRestartAt(DWORD address) {
     return Plain(m_pLink->BootRestartAt(address));
 }
 
-LinkStatusWord CEmulatorSession::BootReadPage(DWORD address, BYTE* page) {
+LinkStatusWord CEmulatorSession::BootReadPage(DWORD address, std::span<BYTE, kBootPageBytes> page) {
     return Plain(m_pLink->BootReadPage(address, page));
 }
 
@@ -243,7 +243,7 @@ LinkStatusWord CEmulatorSession::WriterFinish() {
     return Guarded([&] { return m_pLink->WriterFinish(); });
 }
 
-LinkStatusWord CEmulatorSession::WriterReadPage(DWORD address, BYTE* reply) {
+LinkStatusWord CEmulatorSession::WriterReadPage(DWORD address, std::span<BYTE> reply) {
     return Guarded([&] { return m_pLink->WriterReadPage(address, reply); });
 }
 

@@ -29,7 +29,7 @@ public:
     // Opens the emulator (connected before the call, and after it exactly when it succeeded).
     LinkStatusWord Open();
     LinkStatusWord CheckLink();
-    LinkStatusWord TransactPacket(const BYTE* packet, BYTE* reply);
+    LinkStatusWord TransactPacket(const BYTE* packet, std::span<BYTE> reply);
     LinkStatusWord CancelReceive();
     LinkStatusWord GetBreakStatus();
     LinkStatusWord SetCommSpeed(int index);
@@ -45,7 +45,7 @@ public:
     LinkStatusWord BootForProgramFlash();
     LinkStatusWord BootDownloadProgram();
     LinkStatusWord BootRestartAt(DWORD address);
-    LinkStatusWord BootReadPage(DWORD address, BYTE* page);
+    LinkStatusWord BootReadPage(DWORD address, std::span<BYTE, kBootPageBytes> page);
     LinkStatusWord SetDownloadData(DWORD value, int length, const BYTE* bytes);
     // The connection's flash-write program download and the flash erase of Program Flash mode.
     LinkStatusWord SendDownloadData();
@@ -62,7 +62,7 @@ public:
     LinkStatusWord ProgramFlashBlock(DWORD block, DWORD start);
     LinkStatusWord WriterStartProgram();
     LinkStatusWord WriterFinish();
-    LinkStatusWord WriterReadPage(DWORD address, BYTE* reply);
+    LinkStatusWord WriterReadPage(DWORD address, std::span<BYTE> reply);
     LinkStatusWord EraseBlock(int block);
     LinkStatusWord ProgramAllBlocks();
     LinkStatusWord SendRawPacket();

@@ -157,12 +157,12 @@ LinkStatusWord CEmulatorLink::SendDownloadData() {
         sum = uint16_t(sum + packet[i]);
     std::array<BYTE, kLargestLinkReply> reply{};
     if (LinkStatusWord sent = SendLinkPacket(packet)) return sent;
-    if (LinkStatusWord word = ReceiveReply(reply.data(), 10)) return word;
+    if (LinkStatusWord word = ReceiveReply(reply, 10)) return word;
     if (reply[0] != 0x00 || reply[1] != 0x04) return 0;
     const bool match = uint16_t(reply[2] | reply[3] << 8) == sum;
     const BYTE answer[4] = {0x00, 0x02, BYTE(match ? 0x06 : 0x15), 0x81};
     if (LinkStatusWord sent = SendLinkPacket(answer)) return sent;
-    LinkStatusWord word = ReceiveReply(reply.data(), 5);
+    LinkStatusWord word = ReceiveReply(reply, 5);
     return word == 0x15 ? kSumCheckError : word;
 }
 
@@ -171,6 +171,6 @@ LinkStatusWord CEmulatorLink::SendRawPacket() {
     BuildDownloadPacket(packet, m_download, m_downloadLength);
     std::array<BYTE, kLargestLinkReply> reply{};
     if (LinkStatusWord sent = SendLinkPacket(packet)) return sent;
-    if (LinkStatusWord word = ReceiveReply(reply.data(), 10)) return word;
+    if (LinkStatusWord word = ReceiveReply(reply, 10)) return word;
     return reply[6];
 }

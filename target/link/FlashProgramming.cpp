@@ -54,10 +54,10 @@ DWORD FlashBlockCount() {
 
 } // namespace
 
-LinkStatusWord CEmulatorLink::WriterExchange(const BYTE* packet, int seconds, BYTE* reply) {
+LinkStatusWord CEmulatorLink::WriterExchange(const BYTE* packet, int seconds, std::span<BYTE> reply) {
     std::array<BYTE, kLargestLinkReply> own{};
     if (LinkStatusWord sent = SendLinkPacket(packet)) return sent;
-    return ReceiveReply(reply ? reply : own.data(), seconds);
+    return ReceiveReply(reply.empty() ? std::span<BYTE>(own) : reply, seconds);
 }
 
 LinkStatusWord CEmulatorLink::SendRecord(DWORD address, const BYTE* bytes) {
@@ -97,7 +97,7 @@ LinkStatusWord CEmulatorLink::WriterFinish() {
     return Shown(WriterExchange(finish, kCommandSeconds));
 }
 
-LinkStatusWord CEmulatorLink::WriterReadPage(DWORD address, BYTE* reply) {
+LinkStatusWord CEmulatorLink::WriterReadPage(DWORD address, std::span<BYTE> reply) {
     const DeviceDescription& d = TheDevice();
     BYTE packet[6] = {0x00, 0x04, 'R'};
     if (d.protocolType == 0 && !d.swti) {

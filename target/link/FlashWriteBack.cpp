@@ -153,7 +153,7 @@ LinkStatusWord CEmulatorPacket::VerifyBySums(bool bootRead) {
     BYTE reply[2 + kPage + 16];
     const size_t at = bootRead ? 0 : 2;
     auto readPage = [&](DWORD a, DWORD length) -> LinkStatusWord {
-        if (bootRead) return session->BootReadPage(a, reply);
+        if (bootRead) return session->BootReadPage(a, std::span(reply).first<kBootPageBytes>());
         (void)length;
         return session->WriterReadPage(a, reply);
     };

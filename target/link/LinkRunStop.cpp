@@ -38,6 +38,12 @@ LinkStatusWord StopWord(const BYTE* reply) {
     return LinkStatusWord(reply[6] << 8 | reply[7]);
 }
 
+// The stop-status reply lands in the packet layer's reply buffer, where LinkReplyPointer shows it.
+std::span<BYTE> StopReply() {
+    LinkReplyPointer() = CEmulatorPacket::ReplyBuffer();
+    return {LinkReplyPointer(), CEmulatorPacket::kReplyBytes};
+}
+
 } // namespace
 
 BYTE*& LinkReplyPointer() {
@@ -93,11 +99,11 @@ LinkStatusWord CEmulatorLink::SendNoReply(const BYTE* packet) {
 
 LinkStatusWord CEmulatorLink::Break() {
     RecomputeRunning();
-    LinkReplyPointer() = CEmulatorPacket::ReplyBuffer();
+    const std::span<BYTE> reply = StopReply();
     RunStatus status;
     if (LinkStopMark == 0x80 && LinkRunning == 1) {
         status = RunStatus::Timeout;
-    } else if (SendLinkPacket(kStopRequest) != 0 || ReceiveReply(LinkReplyPointer(), kStopReplySeconds) != 0) {
+    } else if (SendLinkPacket(kStopRequest) != 0 || ReceiveReply(reply, kStopReplySeconds) != 0) {
         status = RunStatus::Timeout;
     } else if (LinkRunning == 1 && LinkStopMark == 0x80 && GetBreakStatus() == 0) {
         status = RunStatus::AtBreak;
@@ -126,7 +132,7 @@ LinkStatusWord CEmulatorLink::ReadStopStatus() {
     StopStatusFlag = 0;
     if (GetBreakStatus() != 0) {
         // Stopped already (or the connector test failed): the stop record is read, whatever comes.
-        if (SendLinkPacket(kStopRequest) == 0 && ReceiveReply(LinkReplyPointer(), kStopReplySeconds) == 0) {
+        if (SendLinkPacket(kStopRequest) == 0 && ReceiveReply(StopReply(), kStopReplySeconds) == 0) {
             const LinkStatusWord word = StopWord(LinkReplyPointer());
             if (word == kStopIllegal || word == kLinkBreak) StopStatusFlag = 1;
         }
@@ -142,8 +148,7 @@ LinkStatusWord CEmulatorLink::ReadStopStatus() {
         if (GetTickCount() - start > kStopWaitMs) return kLinkTimeout;
         Sleep(1);
     }
-    LinkReplyPointer() = CEmulatorPacket::ReplyBuffer();
-    if (SendLinkPacket(kStopRequest) != 0 || ReceiveReply(LinkReplyPointer(), kStopReplySeconds) != 0) {
+    if (SendLinkPacket(kStopRequest) != 0 || ReceiveReply(StopReply(), kStopReplySeconds) != 0) {
         LinkStopMark = saved;
         return kLinkTimeout;
     }

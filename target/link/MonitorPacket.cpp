@@ -95,7 +95,8 @@ int CMonitorPacket::RunTransaction() {
     CRITICAL_SECTION& lock = MonitorTransactionLock();
     EnterCriticalSection(&lock);
     m_pSend = m_requestLength > 0 ? MonitorSendBuffer().Prepare(m_requestLength) : nullptr;
-    // The driver takes the whole reply whatever its length: the buffer holds the largest one.
+    // A reply may be longer than the one expected: the buffer holds the largest one the driver hands
+    // back.
     BYTE* receive = MonitorReceiveBuffer().Prepare(std::max(2 * m_replyLength, kLargestLinkReply));
     m_pReceive = m_replyLength > 0 ? receive : nullptr;
     if (m_requestLength > 0) Serialize();
@@ -134,7 +135,8 @@ int CMonitorPacket::Exchange() {
         m_status = kMonitorLinkDown;
         return 0;
     }
-    if (m_pSession->TransactPacket(m_pSend, MonitorReceiveBuffer().Data()) != 0) {
+    CMonitorBuffer& receive = MonitorReceiveBuffer();
+    if (m_pSession->TransactPacket(m_pSend, std::span<BYTE>(receive.Data(), size_t(receive.Capacity()))) != 0) {
         g_linkDown = 1;
         FailLink();
         return 0;

@@ -208,7 +208,7 @@ bool CDirectPacketBase::FrameAndTailGood() const {
 int CDirectPacketBase::ExchangeDirect() {
     if (m_request.empty()) Build();
     m_reply.assign(size_t(std::max(5 * m_replyLength, kLargestLinkReply)), 0);
-    if (!m_pSession || m_pSession->TransactPacket(m_request.data(), m_reply.data()) != 0) {
+    if (!m_pSession || m_pSession->TransactPacket(m_request.data(), m_reply) != 0) {
         TakeStatusOfFailedExchange();
         return 0;
     }

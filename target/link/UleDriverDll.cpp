@@ -302,8 +302,8 @@ int CUleDrvMemory::SendLinkPacket(uint16_t length, const void* packet, uint16_t 
     return Locked(true, [&](CUleDriverDll& dll) { return dll.Q_LINK_TX(length, packet, value1, value2); });
 }
 
-int CUleDrvMemory::ReceiveLinkPacket(uint16_t value1, void* buffer, uint16_t value2, uint8_t value3) {
-    return Locked(true, [&](CUleDriverDll& dll) { return dll.Q_SCI_RX(value1, buffer, value2, value3); });
+int CUleDrvMemory::ReceiveLinkPacket(uint16_t count, void* buffer, uint16_t capacity, uint8_t value3) {
+    return Locked(true, [&](CUleDriverDll& dll) { return dll.Q_SCI_RX(count, buffer, capacity, value3); });
 }
 
 int CUleDrvMemory::EmulatorWriteMemory(uint32_t count, const void* buffer, uint32_t address, uint8_t size,

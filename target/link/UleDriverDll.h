@@ -87,7 +87,9 @@ public:
     int ReadMemory(uint16_t count, void* buffer, uint32_t address, uint8_t size);
     int WriteMemory(uint32_t count, const void* buffer, uint32_t address, uint8_t size);
     int SendLinkPacket(uint16_t length, const void* packet, uint16_t value1, uint8_t value2);
-    int ReceiveLinkPacket(uint16_t value1, void* buffer, uint16_t value2, uint8_t value3);
+    // Count 0 takes the whole reply packet into `buffer`, which holds `capacity` bytes; the driver
+    // copies no reply longer than that.
+    int ReceiveLinkPacket(uint16_t count, void* buffer, uint16_t capacity, uint8_t value3);
     int EmulatorWriteMemory(uint32_t count, const void* buffer, uint32_t address, uint8_t size, uint8_t value);
     int EmulatorReadMemory(uint16_t count, void* buffer, uint32_t address, uint16_t size);
     int SumCheck(uint16_t* result);

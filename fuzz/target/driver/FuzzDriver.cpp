@@ -11,9 +11,6 @@
 
 namespace {
 
-// The largest link reply the component's reply buffers hold.
-constexpr size_t kLargestLinkReply = 4160;
-
 std::deque<std::vector<uint8_t>> g_replies;
 char g_deviceName[] = "FUZZ0";
 char* g_devices[] = {g_deviceName, nullptr};
@@ -85,8 +82,13 @@ ZOR_EXPORT int ULE_ReadMemory(uint16_t count, void* buffer, uint32_t, uint8_t) {
 ZOR_EXPORT int Q_LINK_TX(uint16_t, const void*, uint16_t, uint8_t) {
     return 0;
 }
-ZOR_EXPORT int Q_SCI_RX(uint16_t, void* buffer, uint16_t, uint8_t) {
-    return Next(buffer, kLargestLinkReply, false) ? 0 : -1;
+ZOR_EXPORT int Q_SCI_RX(uint16_t, void* buffer, uint16_t capacity, uint8_t) {
+    // As the real driver: a reply longer than the caller's buffer is dropped, not cut.
+    if (!g_replies.empty() && g_replies.front().size() > capacity) {
+        g_replies.pop_front();
+        return 1;
+    }
+    return Next(buffer, capacity, false) ? 0 : -1;
 }
 ZOR_EXPORT int STRAND_TraceRead(uint32_t, uint32_t* out) {
     return out && Next(out, 4096, true) ? 0 : -1;

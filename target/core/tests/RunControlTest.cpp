@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include "platform/win/Clock.h"
 #include "target/core/EmulatorMemory.h"
 #include "target/core/tests/RunTestSupport.h"
 
@@ -296,7 +297,9 @@ TEST_F(RunControlTest, HaltStopsARunningTargetAndTheIdeHearsTheTicks) {
 
 // A target that does not stop for the break key: halts before the deadline only ask again; the
 // first halt after it answers 1 and the run ends without a stop, so the IDE is not left waiting.
+// The deadline passes on the platform's clock, which the test moves instead of waiting for it.
 TEST_F(RunControlTest, AHaltPastItsDeadlineGivesUpTheWait) {
+    platform::ScopedFakeClock clock;
     Load(kLoop);
     ASSERT_EQ(S_OK, exec->Go());
     WaitUntilRunning();
@@ -310,7 +313,7 @@ TEST_F(RunControlTest, AHaltPastItsDeadlineGivesUpTheWait) {
     const size_t stops = Count(HostEventRunStopped);
     EXPECT_EQ(S_OK, exec->Halt());
     EXPECT_EQ(S_OK, exec->Halt()) << "still within the deadline";
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000 + 200));
+    Sleep(kBreakDeadlineMs + 200);
     EXPECT_TRUE(Running()) << "the target did not stop";
     EXPECT_EQ(0u, Count(HostEventRunStopped) - stops);
     EXPECT_EQ(HRESULT(1), exec->Halt());

@@ -1,6 +1,7 @@
 // Boot-mode commands relayed to the microcontroller, the boot of each emulator mode and the ID code
 // loop, against the test driver (packet bytes) and the built driver with the simulated emulator.
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "target/core/TargetMessage.h"
@@ -64,6 +65,60 @@ TEST_F(LinkTest, BootCommandsAreFramedWithTheirPad) {
     TheDevice().swti = 0;
     EXPECT_EQ(0, link.BootSetBaudRate(0xB6));
     EXPECT_EQ((std::vector<BYTE>{0x00, 0x08, 0x00, 0x02, 0x00, 0x01, 0xB5, 0x00, 0xA5, 0x81}), LastPacket(state));
+}
+
+// The slots the system keeps but never calls answer what the table gives them; the boot commands
+// among them send their packets on the protocol types that have them and nothing on the others.
+TEST_F(LinkTest, UncalledSlotsKeepTheirAnswers) {
+    FakeDriverState& state = BindFake();
+    CEmulatorSession& session = Connect();
+    CEmulatorLink& link = *session.Link();
+    link.SetIdCode(0x123456, 0x789ABCDE);
+    DWORD high = 0, low = 0;
+    BYTE lockBit = 0, buffer[4] = {};
+    const struct Case {
+        const char* slot;
+        std::function<LinkStatusWord()> call;
+        LinkStatusWord answer;
+        DWORD protocolType;
+        std::vector<BYTE> packet; // empty: nothing sent
+    } cases[] = {
+        {"CheckBreakStatus", [&] { return link.CheckBreakStatus(); }, 0, 2, {}},
+        {"RestartEmulator", [&] { return link.RestartEmulator(); }, 0, 2, {}},
+        {"GetIdCode", [&] { return link.GetIdCode(&high, &low); }, 0, 2, {}},
+        {"ReservedZero", [&] { return link.ReservedZero(); }, 0, 2, {}},
+        {"SendParameterBlock", [&] { return link.SendParameterBlock(buffer, buffer); }, 1, 2, {}},
+        {"QueryParameter", [&] { return link.QueryParameter(buffer, buffer); }, 0, 2, {}},
+        {"SelectCardDriver", [&] { return link.SelectCardDriver("card"); }, 0, 2, {}},
+        {"ReservedZero2", [&] { return link.ReservedZero2(); }, 0, 2, {}},
+        {"ReadEmulatorRegister", [&] { return link.ReadEmulatorRegister(0x400000, buffer, 4, 0); }, kNotForProtocol, 2, {}},
+        {"WriteEmulatorRegister", [&] { return link.WriteEmulatorRegister(0x400000, buffer, 4, 0); }, kNotForProtocol, 2, {}},
+        {"BootEraseAll", [&] { return link.BootEraseAll(); }, 0, 4,
+         {0x00, 0x08, 0x00, 0x02, 0x00, 0x00, 0xA7, 0xD0, 0xA5, 0x81}},
+        {"BootEraseAll, type 1", [&] { return link.BootEraseAll(); }, 0, 1, {}},
+        {"BootReadLockBit", [&] { return link.BootReadLockBit(0x0F1234, &lockBit); }, 0, 2,
+         {0x00, 0x08, 0x00, 0x03, 0x00, 0x01, 0x71, 0x12, 0x0F, 0x81}},
+        {"BootProgramLockBit", [&] { return link.BootProgramLockBit(0x0F1234); }, 0, 3,
+         {0x00, 0x0A, 0x00, 0x04, 0x00, 0x00, 0x77, 0x12, 0x0F, 0xD0, 0xA5, 0x81}},
+        {"BootProgramLockBit, type 4", [&] { return link.BootProgramLockBit(0x0F1234); }, 0, 4, {}},
+        {"BootEnableLockBit", [&] { return link.BootEnableLockBit(); }, 0, 2,
+         {0x00, 0x06, 0x00, 0x01, 0x00, 0x00, 0x7A, 0x81}},
+        {"WriterCommandB", [&] { return link.WriterCommandB(); }, 0, 0, {0x00, 0x02, 'B', 0x81}},
+    };
+    const BYTE lockReply[] = {0x00, 0x02, 0x5C, 0x81};
+    std::memcpy(state.reply, lockReply, sizeof lockReply);
+    for (const Case& c : cases) {
+        TheDevice().protocolType = c.protocolType;
+        const int sent = state.txCalls;
+        EXPECT_EQ(c.answer, c.call()) << c.slot;
+        if (c.packet.empty())
+            EXPECT_EQ(sent, state.txCalls) << c.slot << " sends nothing";
+        else
+            EXPECT_EQ(c.packet, LastPacket(state)) << c.slot;
+    }
+    EXPECT_EQ(0x123456u, high);
+    EXPECT_EQ(0x789ABCDEu, low);
+    EXPECT_EQ(0x5C, lockBit);
 }
 
 TEST_F(LinkTest, AsciiIdCodesTakeEscapesAndAtMostSevenCharacters) {
@@ -311,6 +366,35 @@ TEST_F(BootTest, APowerQuestionAnsweredInVainIsAskedABoundedNumberOfTimes) {
         ASSERT_EQ(before + kMostRepeatedAsks, ui.Boxes().size()) << c.text;
         EXPECT_EQ(c.text, ui.Boxes().back().text);
     }
+}
+
+// The power-off wait switches the emulator's supply off, polls until the target's voltage has gone
+// and then gives the target the off time; a voltage that never goes ends the poll after the check
+// time with a failure.
+TEST_F(BootTest, ThePowerOffWaitLastsUntilTheVoltageHasGone) {
+    WriteSession("[Recovery]\r\nPowerOffCheckTime=200\r\nPowerOffTime=30\r\n");
+    CEmulatorSession& session = *TheEmulatorSession();
+    TheDevice().powerSupply = 1;
+    ThePowerSupply() = {1, 1, 0};
+    ASSERT_EQ(0, session.CheckPowerSupply());
+    ASSERT_EQ(1, session.Link()->DetectTargetPower());
+
+    platform::ScopedFakeClock clock;
+    ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(0, session.WaitPowerOff());
+    ULONGLONG waited = GetTickCount64() - start;
+    EXPECT_EQ(0, session.Link()->DetectTargetPower()) << "the supply is off";
+    EXPECT_GE(waited, 30u) << "the off time follows the voltage's going";
+    EXPECT_LT(waited, 30u + 50u) << "the first poll saw the voltage gone";
+
+    // The user's own supply keeps the voltage: the poll ends after the check time.
+    SetRegisters({.userPower = true});
+    start = GetTickCount64();
+    EXPECT_EQ(0xFFFF, session.WaitPowerOff());
+    waited = GetTickCount64() - start;
+    EXPECT_GE(waited, 200u);
+    EXPECT_LT(waited, 200u + 50u);
+    EXPECT_EQ(1, session.Link()->DetectTargetPower());
 }
 
 } // namespace

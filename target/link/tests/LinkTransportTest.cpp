@@ -1,7 +1,13 @@
 // Link packets through the driver, their status replies, the cancel flag and the session's guards.
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "sim/EmulatorDevice.h"
+#include "target/link/EmulatorPacket.h"
 #include "target/link/tests/LinkTestSupport.h"
 
 namespace {
@@ -170,6 +176,111 @@ TEST_F(LinkTest, CommunicationTimeoutIsShownAndPosted) {
     status.PostCommTimeout(); // without a host: nothing, no failure
     TheEmulatorTarget()->CTarget::Connect(&ide.host, VARIANT_TRUE);
     EXPECT_EQ(lines + 2, ide.host.Output().size());
+}
+
+} // namespace
+
+namespace {
+
+using linktest::SimulatorTest;
+
+constexpr char kReplyTooLong[] = "Emulator reply longer than expected";
+
+// A link packet of `length` bytes: its length, a positive answer, filler and the closing byte.
+void SetReply(FakeDriverState& state, size_t length) {
+    std::memset(state.reply, 0x5A, length);
+    state.reply[0] = BYTE((length - 2) >> 8);
+    state.reply[1] = BYTE(length - 2);
+    state.reply[2] = 0x06;
+    state.reply[length - 1] = 0x81;
+}
+
+// The roads that read a reply into a buffer, each answered with every length up to the largest the
+// driver hands back. Each buffer sits where its road keeps it, so a copy past one stops the
+// sanitizer; a reply longer than the buffer fails the road, and the output window says why.
+TEST_F(LinkTest, EveryRoadTakesAReplyOnlyIntoABufferThatHoldsIt) {
+    FakeDriverState& state = BindFake();
+    CEmulatorSession& session = Connect();
+    DeviceDescription& d = TheDevice();
+    d.flashBlock = 1; // one block of one page: a read-in is one page read
+    d.topTable[0] = 0x4000;
+    d.endTable[0] = 0x40FF;
+    CEmulatorPacket::ResetFlashImage();
+    const BYTE three[3] = {1, 2, 3};
+    session.Link()->SetDownloadData(0, 3, three);
+    std::vector<BYTE> small(64);
+    const size_t page = 2 + 256 + 16; // a page read: the header, the page and room to spare
+    const size_t largest = size_t(kLargestLinkReply) - 4; // the largest reply the driver hands back
+    const struct Road {
+        const char* name;
+        DWORD protocolType;
+        size_t holds;
+        std::function<LinkStatusWord()> call;
+    } roads[] = {
+        {"flash read-in, protocol type 1", 1, page, [] { return CEmulatorPacket().ReadFlashIntoImage(); }},
+        {"flash read-in, protocol type 0", 0, page, [] { return CEmulatorPacket().ReadFlashIntoImage(); }},
+        {"read-back of Program Flash mode", 1, page,
+         [] {
+             TheFlashImage().dirty[0] = 1;
+             return CEmulatorPacket().ProgramFlashAndVerify();
+         }},
+        {"boot loader's page read", 2, largest,
+         [&] {
+             BYTE bootPage[kBootPageBytes];
+             return session.BootReadPage(0x4000, bootPage);
+         }},
+        {"raw download block", 1, largest, [&] { return session.SendRawPacket(); }},
+        {"a caller's own buffer", 1, small.size(), [&] { return session.TransactPacket(kStatusRead, small); }},
+    };
+    for (const Road& road : roads) {
+        d.protocolType = road.protocolType;
+        for (size_t length = 4; length <= largest; ++length) {
+            SetReply(state, length);
+            session.Status().SetConnected(TRUE);
+            ide.host.ClearRecord();
+            const LinkStatusWord result = road.call();
+            const std::vector<std::string> output = ide.host.Output();
+            const bool said = std::find(output.begin(), output.end(), kReplyTooLong) != output.end();
+            if (length > road.holds) {
+                ASSERT_EQ(kLinkTimeout, result) << road.name << ", " << length << " bytes";
+                ASSERT_TRUE(said) << road.name << ", " << length << " bytes";
+            } else {
+                ASSERT_FALSE(said) << road.name << ", " << length << " bytes";
+            }
+        }
+    }
+}
+
+// The emulator answers the flash-write program's page read with more than a page: the reply is
+// dropped whole, the read-in fails, and the next exchange reads its own reply.
+TEST_F(SimulatorTest, AnOverlongPageReplyFailsTheReadInAndLeavesTheLinkInStep) {
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 1;
+    d.flashBlock = 1;
+    d.topTable[0] = 0x4000;
+    d.endTable[0] = 0x40FF;
+    CEmulatorPacket::ResetFlashImage();
+    for (size_t length : {size_t(400), size_t(275), size_t(4156), size_t(274)}) {
+        {
+            auto hold = device->Lock();
+            device->Firmware().SetLinkHandler([length](const sim::Bytes&) {
+                sim::Bytes reply(length, 0x33);
+                reply[0] = uint8_t((length - 2) >> 8);
+                reply[1] = uint8_t(length - 2);
+                reply.back() = 0x81;
+                return std::optional<sim::Bytes>(reply);
+            });
+        }
+        TheEmulatorSession()->Status().SetConnected(TRUE);
+        ide.host.ClearRecord();
+        const LinkStatusWord result = CEmulatorPacket().ReadFlashIntoImage();
+        const std::vector<std::string> output = ide.host.Output();
+        const bool said = std::find(output.begin(), output.end(), kReplyTooLong) != output.end();
+        EXPECT_EQ(length > 274 ? kLinkTimeout : 0, result) << length;
+        EXPECT_EQ(length > 274, said) << length;
+    }
+    EXPECT_EQ(0x33, TheFlashImage().bytes[0x4000]) << "the page that fitted came in";
+    CEmulatorPacket::ResetFlashImage();
 }
 
 } // namespace

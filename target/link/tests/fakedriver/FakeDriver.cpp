@@ -67,10 +67,14 @@ ZOR_EXPORT int Q_LINK_TX(uint16_t length, const void* packet, uint16_t, uint8_t)
     std::memcpy(g_state.lastPacket, packet, length < sizeof g_state.lastPacket ? length : sizeof g_state.lastPacket);
     return g_state.txResult;
 }
-ZOR_EXPORT int Q_SCI_RX(uint16_t, void* buffer, uint16_t, uint8_t) {
+ZOR_EXPORT int Q_SCI_RX(uint16_t, void* buffer, uint16_t capacity, uint8_t) {
     ++g_state.rxCalls;
-    if (g_state.rxResult == 0) std::memcpy(buffer, g_state.reply, sizeof g_state.reply);
-    return g_state.rxResult;
+    if (g_state.rxResult != 0) return g_state.rxResult;
+    const size_t size = size_t(g_state.reply[0] << 8 | g_state.reply[1]) + 2;
+    if (size > sizeof g_state.reply) return -1;
+    if (size > capacity) return 1;
+    std::memcpy(buffer, g_state.reply, size);
+    return 0;
 }
 ZOR_EXPORT int STRAND_TraceRead(uint32_t, uint32_t*) {
     return 0;

@@ -14,8 +14,10 @@ struct FakeDriverState {
     uint16_t controllerResult = 0;
     char controllerText[64] = {}; // the text ULE_SetControllerConfiguration received
     void (*onPoll)() = nullptr;
-    // The reply that Q_SCI_RX hands back.
-    uint8_t reply[16] = {0x00, 0x02, 0x06, 0x81};
+    // The reply that Q_SCI_RX hands back, as the real driver does: the link packet whose length its
+    // first two bytes give (big-endian), of any length up to the largest frame, and only into a
+    // buffer that holds it whole (a longer one answers 1).
+    uint8_t reply[4160] = {0x00, 0x02, 0x06, 0x81};
     uint8_t lastPacket[64] = {};
     uint16_t lastPacketLength = 0;
     int timeout = 0;
