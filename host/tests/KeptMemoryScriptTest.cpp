@@ -107,7 +107,7 @@ TEST_F(KeptMemoryConsoleTest, AProgramThatDoesNotFitTheDeviceWritesNothing) {
     Plug("B1X-104", "straddle", 0);
     platform::testing::WriteFile(folder + "/straddle.mot", kStraddling);
     Line("connect");
-    Line("download DemoB1X.mot");
+    Line("download " + platform::testing::BinDir() + "/DemoB1X.mot");
     Line("write 0x700 0x33 0x44");
     const std::string vectors = Line("memory 0xFFF0 16");
     Line("download " + folder + "/straddle.mot", host::Outcome::Failed);

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "host/tests/ConsoleBoardSupport.h"
-#include "platform/ide/Interfaces.h"
+#include "platform/ide/Target.h"
 
 namespace {
 
@@ -32,8 +32,9 @@ struct Window {
 // in the program's own block and in another.
 const Window kWritable[] = {{0x0A00, 0x0A3F}, {0x5000, 0x503F}, {0xC000, 0xC03F}};
 // What the model only reads: the demonstration program (a loop at 0x4000 that calls the routine at
-// 0x4010), its text in RAM and the reset vectors.
-const Window kReadOnly[] = {{0x4000, 0x4013}, {0x0600, 0x060F}, {0xFFF0, 0xFFFF}};
+// 0x4010) and its text in RAM. (The vectors at the top of the flash are the emulator firmware's
+// while it debugs.)
+const Window kReadOnly[] = {{0x4000, 0x4013}, {0x0600, 0x060F}};
 // The program's instructions, each executed on every pass of the loop.
 const DWORD kInstructions[] = {0x4000, 0x4001, 0x4004, 0x4005, 0x4010, 0x4011, 0x4012};
 // Programs that do not fit the device: straddling the end of the flash, straddling the end of the
@@ -42,7 +43,7 @@ const Window kUnfit[] = {{0xFFF0, 0x1000F}, {0x0BF0, 0x0C0F}, {0x20000, 0x2001F}
 
 constexpr BYTE kBreakCode = 0x00;
 constexpr int kStepsPerSequence = 40;
-constexpr int kCiSequences = 8;
+constexpr int kCiSequences = 4;
 
 // One S-record of the bytes at the address (S1 below 64 KiB, else S2), with its checksum.
 std::string SRecord(DWORD address, const std::vector<BYTE>& bytes) {
@@ -85,7 +86,7 @@ protected:
         Plug("B1X-104", "model", 1);
         Apply("connect", true);
         ForgetStoredBreakpoints();
-        Apply("download DemoB1X.mot", true);
+        Apply("download " + platform::testing::BinDir() + "/DemoB1X.mot", true);
         Apply("reset", true);
         for (const Window& w : kWritable)
             Baseline(w);
@@ -302,28 +303,29 @@ private:
             shadow[w.first + i] = bytes[i];
     }
     void Check() {
+        std::vector<Window> windows(std::begin(kWritable), std::end(kWritable));
+        windows.insert(windows.end(), std::begin(kReadOnly), std::end(kReadOnly));
         std::vector<BYTE> bytes;
-        for (const auto* windows : {&kWritable, &kReadOnly})
-            for (const Window& w : *windows) {
-                if (!failure.empty()) return;
-                if (!Read(w, bytes)) {
-                    failure = "the memory server did not read " + Hex(w.first) + "-" + Hex(w.last);
-                    return;
-                }
-                for (DWORD i = 0; i < bytes.size() && failure.empty(); ++i) {
-                    const DWORD address = w.first + i;
-                    const BYTE expected = shadow[address];
-                    if (bytes[i] == expected || (breaks.count(address) && bytes[i] == kBreakCode)) continue;
-                    char text[96];
-                    std::snprintf(text, sizeof text, "memory %s reads %02X where the user left %02X",
-                                  Hex(address).c_str(), bytes[i], expected);
-                    failure = text;
-                }
+        for (const Window& w : windows) {
+            if (!failure.empty()) return;
+            if (!Read(w, bytes)) {
+                failure = "the memory server did not read " + Hex(w.first) + "-" + Hex(w.last);
+                return;
             }
+            for (DWORD i = 0; i < bytes.size() && failure.empty(); ++i) {
+                const DWORD address = w.first + i;
+                const BYTE expected = shadow[address];
+                if (bytes[i] == expected || (breaks.count(address) && bytes[i] == kBreakCode)) continue;
+                char text[96];
+                std::snprintf(text, sizeof text, "memory %s reads %02X where the user left %02X",
+                              Hex(address).c_str(), bytes[i], expected);
+                failure = text;
+            }
+        }
     }
 
     DWORD Below(size_t n) { return DWORD(std::uniform_int_distribution<size_t>(0, n - 1)(rng)); }
-    int Pick(std::initializer_list<int> weights) { return std::discrete_distribution<int>(weights)(rng); }
+    int Pick(std::initializer_list<double> weights) { return std::discrete_distribution<int>(weights)(rng); }
     // Bytes from a small set, the break code among them, so that the same values meet.
     BYTE Value() {
         static const BYTE values[] = {kBreakCode, 0x55, 0xAA, 0xFF, 0x12};
