@@ -80,7 +80,8 @@ TEST_F(ConsoleTest, CommandsAreCaseInsensitiveAndWrongArgumentsGiveTheUsage) {
         {"step sideways", host::Outcome::Failed, "usage: step into|over|out\n"},
         {"project new x", host::Outcome::Failed,
          "usage: project new|edit <family> <toolchain> <project type> <cpu> <folder>\n"
-         "       project session <family> <toolchain> <project type> <cpu> <folder> <session> <target>\n"},
+         "       project session <family> <toolchain> <project type> <cpu> <folder> <session> <target>\n"
+         "       project names\n"},
         {"frobnicate 1", host::Outcome::Failed, "frobnicate: unknown command (help lists the commands)\n"},
     };
     for (const auto& c : cases)
