@@ -109,10 +109,10 @@ const Console::Command Console::kCommands[] = {
      "shows the status window's pages (or the one with this title) with their rows"},
     {"menu", "[ITEM]", 0, kWholeText, &Console::Menu,
      "lists the registered menu items with their state and the toolbars, or chooses the item (its text or path)"},
-    {"project", "new|edit|session <family> <toolchain> <project type> <cpu> <folder> [<session> <target>]", 1,
-     kWholeText, &Console::Project,
-     "creates or edits a project, or adds a debug session, with the project generator (arguments with blanks in "
-     "double quotes)"},
+    {"project", "new|edit|session <family> <toolchain> <project type> <cpu> <folder> [<session> <target>] | names",
+     1, kWholeText, &Console::Project,
+     "creates or edits a project, or adds a debug session, with the project generator; names lists the families, "
+     "toolchains, project types, CPUs and debugger targets on offer (arguments with blanks in double quotes)"},
     {"dialog",
      "show|next|back|finish|ok|cancel|page INDEX|type ID TEXT|click ID|pick ID TEXT|check ID STATE|checkitem ID INDEX "
      "STATE|clickitem ID INDEX|label ID INDEX TEXT|clickcheck ID INDEX|key ID space",

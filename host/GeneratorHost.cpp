@@ -1,6 +1,7 @@
 #include "host/GeneratorHost.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "host/ProjectFile.h"
 #include "platform/afx/Controls.h"
+#include "platform/afx/PropertySheet.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
@@ -110,9 +112,34 @@ std::string WindowsForm(std::string path) {
     return path.find('\\') != std::string::npos ? path : platform::ToWindowsPath(path);
 }
 
+// A generator message as one line: its line breaks as blanks.
+std::string OneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// Names as a list the user can copy: each in double quotes.
+std::string Quoted(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "\"" : " \"") + name + "\"";
+    return text.empty() ? "none" : text;
+}
+
+// The code a property sheet was ended with (IDOK, IDCANCEL), read while its window is still there
+// after the end; 0 for any other window and for a sheet that was not ended.
+struct SheetEndCode : CPropertySheet {
+    static int Of(HWND window) {
+        auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(window));
+        return sheet ? sheet->*(&SheetEndCode::m_nModalResult) : 0;
+    }
+};
+
 // The person at the IDE while the generator runs: whatever drove the UI before (the console's
-// dialog lines, a test's script) answers, and this notes the boxes the generator showed. For a new
-// project it first chooses the command's CPU on the wizard's CPU page, as one picks it there.
+// dialog lines, a test's script) answers, and this notes the dialogs and boxes the generator showed
+// and how they ended. For a new project it first chooses the command's CPU on the wizard's CPU page,
+// as one picks it there.
 class GeneratorUi : public platform::UiDriver {
 public:
     explicit GeneratorUi(std::string cpu = {})
@@ -122,9 +149,19 @@ public:
     GeneratorUi& operator=(const GeneratorUi&) = delete;
 
     int Boxes() const { return m_boxes; }
+    // The text of the last box the generator showed; empty when none.
+    const std::string& LastBox() const { return m_lastBox; }
     bool CpuMissing() const { return m_cpuMissing; }
+    // The CPUs the CPU page offered, when it did not offer the command's.
+    const std::vector<std::string>& OfferedCpus() const { return m_offered; }
+    // How many dialogs the generator showed, and the code the last one ended with.
+    int Dialogs() const { return m_dialogs; }
+    int LastEndCode() const { return m_lastEndCode; }
+    // The files the user would not have replaced (their names as the replace question gave them).
+    const std::vector<std::string>& KeptFiles() const { return m_kept; }
 
     void RunModal(HWND dialog, UINT templateId) override {
+        ++m_dialogs;
         if (!m_cpu.empty() && !m_firstSeen) {
             m_firstSeen = true;
             // A CPU the page does not offer ends the wizard as cancelled.
@@ -134,10 +171,17 @@ public:
             }
         }
         Inner().RunModal(dialog, templateId);
+        m_lastEndCode = EndCode(dialog);
     }
     int MessageBox(const platform::BoxRecord& box) override {
         ++m_boxes;
-        return Inner().MessageBox(box);
+        m_lastBox = box.text;
+        int answer = Inner().MessageBox(box);
+        if (box.caption == kReplaceCaption && answer == IDNO) {
+            size_t open = box.text.find('\''), close = box.text.rfind('\'');
+            if (open != std::string::npos && close > open) m_kept.push_back(box.text.substr(open + 1, close - open - 1));
+        }
+        return answer;
     }
     bool FileDialog(platform::FileDialogRequest& request) override { return Inner().FileDialog(request); }
     UINT PopupMenu(const std::vector<std::pair<UINT, std::string>>& commands) override {
@@ -150,7 +194,7 @@ private:
 
     // The CPU page lists the series (1060) and the CPU types of the series picked (1056); the
     // command names a CPU type, or a series for its first type. False only when the page is shown
-    // and offers neither.
+    // and offers neither; then the page's offer is noted.
     bool ChooseCpu(HWND dialog) {
         platform::DialogActor page(dialog);
         HWND series = page.Find(kSeriesList);
@@ -166,21 +210,57 @@ private:
                 return false; // not offered
             }
         };
-        int count = static_cast<int>(
-            std::max(SendMessageA(series, CB_GETCOUNT, 0, 0), SendMessageA(series, LB_GETCOUNT, 0, 0)));
+        int count = ItemCount(series);
+        // Where the page lets no type be chosen (a library, a demonstration, an empty application), the
+        // series that lists the CPU is the choice.
+        auto listed = [&page, this] {
+            HWND types = page.Find(kCpuList);
+            if (!types || IsWindowEnabled(types)) return false;
+            for (int t = 0; t < ItemCount(types); ++t)
+                if (ItemText(types, t) == m_cpu) return true;
+            return false;
+        };
         for (int i = 0; i < count; ++i)
-            if (pick(kSeriesList, i, nullptr) && pick(kCpuList, 0, &m_cpu)) return true;
-        return pick(kSeriesList, 0, &m_cpu);
+            if (pick(kSeriesList, i, nullptr) && (listed() || pick(kCpuList, 0, &m_cpu))) return true;
+        if (pick(kSeriesList, 0, &m_cpu)) return true;
+        for (int i = 0; i < count; ++i) {
+            if (!pick(kSeriesList, i, nullptr)) continue;
+            std::string line = ItemText(series, i) + ":";
+            HWND types = page.Find(kCpuList);
+            for (int t = 0; types && t < ItemCount(types); ++t)
+                line += " " + ItemText(types, t);
+            m_offered.push_back(line);
+        }
+        return false;
+    }
+    static int EndCode(HWND dialog) { return SheetEndCode::Of(dialog); }
+    static int ItemCount(HWND list) {
+        return static_cast<int>(std::max(SendMessageA(list, CB_GETCOUNT, 0, 0), SendMessageA(list, LB_GETCOUNT, 0, 0)));
+    }
+    static std::string ItemText(HWND list, int index) {
+        CWnd* control = CWnd::FromHandle(list);
+        CString text;
+        if (auto* box = dynamic_cast<CListBox*>(control))
+            box->GetText(index, text);
+        else if (auto* combo = dynamic_cast<CComboBox*>(control))
+            combo->GetLBText(index, text);
+        return text.GetString();
     }
 
     static constexpr int kSeriesList = 1060;
     static constexpr int kCpuList = 1056;
+    static constexpr const char* kReplaceCaption = "Confirm File Replace";
     std::string m_cpu;
     platform::UiDriver& m_inner;   // whoever answered before, the default driver too
     platform::UiDriver* m_restore; // what to put back (null: the default)
     bool m_firstSeen = false;
     bool m_cpuMissing = false;
     int m_boxes = 0;
+    std::string m_lastBox;
+    std::vector<std::string> m_offered;
+    int m_dialogs = 0;
+    int m_lastEndCode = 0;
+    std::vector<std::string> m_kept;
 };
 
 std::vector<std::string> SplitShown(const std::string& text) {
@@ -251,6 +331,7 @@ bool GeneratorHost::ReadFixture(const std::string& path) {
         record.number = n;
         m_toolchains.push_back(record);
         m_toolchainLabels.push_back(Profile(path, section, "Label"));
+        m_toolchainFamilies.push_back(Profile(path, section, "Family"));
     }
     for (int n = 1;; ++n) {
         std::string section = "Target " + std::to_string(n);
@@ -335,35 +416,117 @@ void GeneratorHost::InstallToolRegistry(const std::string& path) {
     }
 }
 
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The files of a project already in the folder: the IDE's project file and generators' setup files;
+// none when there is no project (or the folder cannot be listed, which making it then says).
+std::vector<std::string> ProjectIn(const std::string& unixFolder) {
+    std::vector<std::string> names;
+    std::error_code code;
+    std::filesystem::directory_iterator entries(unixFolder, code), end;
+    for (; !code && entries != end; entries.increment(code)) {
+        const std::string name = entries->path().filename().string();
+        const std::string lower = Lower(name);
+        if (lower == "project.ini" || (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".pgs") == 0))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The project's folder and those above it that the command makes; Undo removes what it made, so a
+// command that fails leaves nothing behind.
+class MadeFolder {
+public:
+    // Makes the folder; false with the cause in `error` when it cannot be made.
+    bool Make(const std::string& unixFolder, std::string& error) {
+        std::error_code code;
+        std::filesystem::path path(unixFolder);
+        // The first folder on the way that is not there yet is the one to remove again.
+        for (std::filesystem::path at = path; !at.empty() && at != at.root_path(); at = at.parent_path()) {
+            if (std::filesystem::exists(at, code)) break;
+            if (code) break;
+            m_made = at;
+        }
+        std::filesystem::create_directories(path, code);
+        if (std::filesystem::is_directory(path, code)) return true;
+        error = Cause(path, code);
+        Undo();
+        return false;
+    }
+    void Undo() {
+        if (m_made.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(m_made, ignored);
+        m_made.clear();
+    }
+    void Keep() { m_made.clear(); }
+
+private:
+    // Why the folder could not be made, as the user can act on it: the folder above that exists and
+    // does not take it, a file in the way, a name too long.
+    static std::string Cause(const std::filesystem::path& path, std::error_code code) {
+        std::error_code ignored;
+        std::filesystem::path above = path.parent_path();
+        while (!above.empty() && above != above.root_path() && !std::filesystem::exists(above, ignored))
+            above = above.parent_path();
+        if (code == std::errc::filename_too_long) return "a name in the path is too long (" + code.message() + ")";
+        if (!std::filesystem::is_directory(above, ignored))
+            return above.string() + " is a file, not a folder";
+        if (code == std::errc::permission_denied || code == std::errc::read_only_file_system)
+            return above.string() + " does not let a folder be made in it (" + code.message() + ")";
+        if (code == std::errc::no_such_file_or_directory)
+            return above.string() + " takes no new folders (" + code.message() + ")";
+        return code ? code.message() : "it is not a folder";
+    }
+    std::filesystem::path m_made;
+};
+
+} // namespace
+
+bool GeneratorHost::ProjectTypes(const std::string& family, size_t index, bool debuggerOnly,
+                                 std::vector<std::string>& types, int& result) {
+    auto ask = reinterpret_cast<SupportedTypesFn>(Entry("GetSupportedProjectTypes"));
+    int standard = debuggerOnly ? 0 : 1, debuggerTypes = debuggerOnly ? 1 : 0;
+    types = AskList(
+        [&](char* buffer, int* size) {
+            return ask("", family.c_str(), m_toolchainLabels[index].c_str(), m_generatorFolder.c_str(), &standard,
+                       &debuggerTypes, 0, buffer, size);
+        },
+        result);
+    return result == 0;
+}
+
 int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) {
     size_t chosen = m_toolchains.size();
     for (size_t i = 0; i < m_toolchains.size(); ++i)
         if (request.toolchain == m_toolchains[i].name) chosen = i;
     if (chosen == m_toolchains.size()) {
-        out << "project: no toolchain named \"" << request.toolchain << "\"\n";
+        FindToolchain(request.toolchain, out);
         return 1;
     }
 
-    // The new-project dialog: the project types of the family's standard toolchain.
-    auto types = reinterpret_cast<SupportedTypesFn>(Entry("GetSupportedProjectTypes"));
-    // A debugger-only project type is one of the family's debugger-only types.
+    // The new-project dialog: the project types of the family's standard toolchain. A debugger-only
+    // project type is one of the family's debugger-only types.
     bool debuggerOnlyType = request.projectType.rfind("Debugger only", 0) == 0;
-    int standard = debuggerOnlyType ? 0 : 1, debuggerOnly = debuggerOnlyType ? 1 : 0;
     int result = 0;
-    const std::vector<std::string> offered = AskList(
-        [&](char* buffer, int* size) {
-            return types("", request.family.c_str(), m_toolchainLabels[chosen].c_str(), m_generatorFolder.c_str(),
-                         &standard, &debuggerOnly, 0, buffer, size);
-        },
-        result);
-    if (result != 0) {
-        out << "project: the generator offers no project types for " << request.family << "\n";
+    std::vector<std::string> offered;
+    if (!ProjectTypes(request.family, chosen, debuggerOnlyType, offered, result)) {
+        std::vector<std::string> families;
+        for (const std::string& family : m_toolchainFamilies)
+            if (!family.empty() && std::find(families.begin(), families.end(), family) == families.end())
+                families.push_back(family);
+        out << "project: the generator offers no project types for " << request.family
+            << "; the families of the installed toolchains: " << Quoted(families) << "\n";
         return result;
     }
-    bool known = false;
-    for (const std::string& type : offered)
-        known = known || type == request.projectType;
-    if (!known) {
+    if (std::find(offered.begin(), offered.end(), request.projectType) == offered.end()) {
         out << "project: \"" << request.projectType << "\" is not offered; offered:";
         for (const std::string& type : offered)
             out << " \"" << type << "\"";
@@ -383,13 +546,27 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     std::string folder = WindowsForm(request.folder);
     std::string name = folder.substr(folder.find_last_of('\\') + 1);
     std::string help = m_generatorFolder + "\\Scaffex.hlp";
-    // The IDE makes the project's folder before the generator writes into it.
-    std::error_code made;
+    const std::string& shown = request.typed.empty() ? request.folder : request.typed;
     std::string unixFolder = platform::ToUnixPath(folder.c_str());
-    std::filesystem::create_directories(unixFolder, made);
-    std::error_code asked;
-    if (!std::filesystem::is_directory(unixFolder, asked)) {
-        out << "project: cannot make the folder " << folder << (made ? ": " + made.message() : std::string()) << "\n";
+    // A new project in a folder that holds one replaces its files and its settings: the user is asked
+    // as for each file the generator replaces, and "No" keeps the project as it is.
+    if (std::vector<std::string> held = ProjectIn(unixFolder); !held.empty()) {
+        std::string files;
+        for (const std::string& file : held)
+            files += (files.empty() ? "'" : ", '") + file + "'";
+        const std::string question = "This folder already contains a project (" + files +
+                                     "). Would you like replace it with the new project?";
+        if (MessageBoxA(nullptr, question.c_str(), "Confirm File Replace", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            out << "project: " << shown << " keeps its project (" << files
+                << "): edit it with \"project edit\", or choose another folder\n";
+            return 1;
+        }
+    }
+    // The IDE makes the project's folder before the generator writes into it.
+    MadeFolder made;
+    std::string error;
+    if (!made.Make(unixFolder, error)) {
+        out << "project: cannot make the folder " << shown << ": " << error << "\n";
         return 1;
     }
     int position = 0;
@@ -400,26 +577,34 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     for (ToolchainRecord& record : m_toolchains)
         if (request.toolchain == record.name) versions.push_back(&record);
     versions.push_back(nullptr);
-    bool cpuMissing = false;
-    {
-        GeneratorUi ui(request.cpu);
-        result = reinterpret_cast<RunGeneratorFn>(Entry("RunGenerator"))(
-            0, request.family.c_str(), request.toolchain.c_str(), request.projectType.c_str(), name.c_str(),
-            folder.c_str(), m_generatorFolder.c_str(), help.c_str(), nullptr, versions.data(), targets.data(),
-            m_sourceGeneratorPointers.data(), &position);
-        cpuMissing = ui.CpuMissing();
-    }
-    if (cpuMissing) {
-        out << "project: the CPU page offers no CPU named \"" << request.cpu << "\"\n";
+    GeneratorUi ui(request.cpu);
+    result = reinterpret_cast<RunGeneratorFn>(Entry("RunGenerator"))(
+        0, request.family.c_str(), request.toolchain.c_str(), request.projectType.c_str(), name.c_str(),
+        folder.c_str(), m_generatorFolder.c_str(), help.c_str(), nullptr, versions.data(), targets.data(),
+        m_sourceGeneratorPointers.data(), &position);
+    if (ui.CpuMissing() || result != 0) {
         reinterpret_cast<VoidFn>(Entry("ResetGenerator"))();
-        return 1;
+        made.Undo();
+        // A message the generator showed before it stopped names the cause; the CPU page then offers
+        // nothing to choose from.
+        if ((ui.CpuMissing() || result == 1) && !ui.LastBox().empty())
+            out << "project: the generator stopped: " << OneLine(ui.LastBox()) << "\n";
+        else if (ui.CpuMissing())
+            out << "project: the CPU page offers no CPU named \"" << request.cpu << "\"; it offers: "
+                << Quoted(ui.OfferedCpus()) << "\n";
+        else
+            out << "project: the generator " << (result == -1 ? "was cancelled" : "failed") << "\n";
+        return ui.CpuMissing() ? 1 : result;
     }
-    if (result != 0) {
-        out << "project: the generator " << (result == -1 ? "was cancelled" : "failed") << "\n";
-        return result;
-    }
+    int boxesBefore = ui.Boxes();
     result = reinterpret_cast<VoidFn>(Entry("Generate"))();
     out << "generate: " << (result == 0 ? "done" : "failed") << "\n";
+    if (result != 0) {
+        reinterpret_cast<VoidFn>(Entry("ResetGenerator"))();
+        made.Undo();
+        if (ui.Boxes() > boxesBefore) out << "project: " << OneLine(ui.LastBox()) << "\n";
+        return result;
+    }
     ProjectFile project;
 
     // What the IDE then asks of the new project.
@@ -433,7 +618,20 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
         return items;
     };
     std::vector<std::string> configurationNames = list("configurations", "GetConfigurations");
-    std::vector<std::string> files = list("files", "GetFiles");
+    // The generator lists every file of the project; those the user would not have replaced keep what
+    // was there, and the command names them apart.
+    int answer = 0;
+    std::vector<std::string> files = AskList(reinterpret_cast<TextFn>(Entry("GetFiles")), answer);
+    auto kept = [&ui](const std::string& file) {
+        std::string path = file.substr(0, file.find('|'));
+        std::string base = path.substr(path.find_last_of('\\') + 1);
+        return std::find(ui.KeptFiles().begin(), ui.KeptFiles().end(), base) != ui.KeptFiles().end();
+    };
+    out << "files:";
+    for (const std::string& file : files)
+        if (!kept(file)) out << " " << file;
+    out << "\n";
+    if (!ui.KeptFiles().empty()) out << "kept, not replaced: " << Quoted(ui.KeptFiles()) << "\n";
     project.sessions = list("sessions", "GetSessions");
     for (const std::string& configuration : configurationNames)
         project.configurations.push_back({configuration, "", "", "", {}});
@@ -458,7 +656,6 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
             for (const PhaseRecord& p : phases) {
                 if (p.order != static_cast<int>(order) || !p.enabled) continue;
                 for (const std::string& configuration : configurationNames) {
-                    int answer = 0;
                     std::string text = AskText(
                         [&](char* b, int* n) {
                             return reinterpret_cast<DefaultOptionsFn>(Entry("GetDefaultOptions"))(
@@ -479,7 +676,6 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
                 for (const PhaseRecord& p : phases) {
                     if (!p.enabled) continue;
                     for (const std::string& configuration : configurationNames) {
-                        int answer = 0;
                         std::string text = AskText(
                             [&](char* b, int* n) {
                                 return reinterpret_cast<FileOptionsFn>(Entry("GetFileOptions"))(
@@ -500,9 +696,11 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     reinterpret_cast<VoidFn>(Entry("ResetGenerator"))();
     // The IDE keeps what it learnt of the project.
     if (!project.Write(ProjectFilePath(folder))) {
+        made.Undo();
         out << "project: cannot write " << ProjectFilePath(folder) << "\n";
         return 1;
     }
+    made.Keep();
     return result;
 }
 
@@ -530,11 +728,27 @@ void GeneratorHost::ReportDebuggerTargets(ProjectFile& project, std::ostream& ou
 }
 
 const ToolchainRecord* GeneratorHost::FindToolchain(const std::string& name, std::ostream& out) const {
-    for (const ToolchainRecord& r : m_toolchains)
+    std::vector<std::string> names;
+    for (const ToolchainRecord& r : m_toolchains) {
         if (name == r.name) return &r;
-    out << "project: no toolchain named \"" << name << "\"\n";
+        if (std::find(names.begin(), names.end(), r.name) == names.end()) names.push_back(r.name);
+    }
+    out << "project: no toolchain named \"" << name << "\"; installed: " << Quoted(names) << "\n";
     return nullptr;
 }
+
+namespace {
+// Reads the IDE's project file; false, with what went wrong said, when it is there but cannot be
+// read: such a file is never written over.
+bool ReadProject(ProjectFile& project, const std::string& path, std::ostream& out, bool& known) {
+    std::string error;
+    ProjectFile::ReadResult read = project.Read(path, error);
+    known = read == ProjectFile::ReadResult::Read;
+    if (read != ProjectFile::ReadResult::Unreadable) return true;
+    out << "project: cannot read " << path << ": " << error << "\n";
+    return false;
+}
+} // namespace
 
 int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out) {
     const ToolchainRecord* toolchain = FindToolchain(request.toolchain, out);
@@ -543,7 +757,8 @@ int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out)
     std::string name = folder.substr(folder.find_last_of('\\') + 1);
     // The IDE's configurations with their current debugger targets, and each phase's options.
     ProjectFile project;
-    bool known = project.Read(ProjectFilePath(folder));
+    bool known = false;
+    if (!ReadProject(project, ProjectFilePath(folder), out, known)) return 1;
     // The generator named no setup file for a project it cannot edit again.
     if (known && project.setupFile.empty()) {
         out << "edit: the project has no setup file: the generator cannot edit it\n";
@@ -571,31 +786,39 @@ int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out)
     std::string help = m_generatorFolder + "\\Scaffex.hlp";
     std::vector<char> path(1024);
     out << "edit: " << setup << "\n";
-    int result = 0, boxes = 0;
+    int result = 0;
     {
         GeneratorUi ui;
         result = reinterpret_cast<RunReGeneratorFn>(Entry("RunReGenerator"))(
             setup.c_str(), path.data(), request.cpu.c_str(), request.family.c_str(), request.toolchain.c_str(),
             request.projectType.c_str(), name.c_str(), folder.c_str(), m_generatorFolder.c_str(), help.c_str(), nullptr,
             const_cast<ToolchainRecord*>(toolchain), configurationPointers.data(), 0);
-        boxes = ui.Boxes();
-    }
-    if (result != 0) {
-        reinterpret_cast<VoidFn>(Entry("ResetReGenerator"))();
-        // The generator tells each refusal in a box; a sheet closed without a change shows none.
-        if (result == -1 && boxes == 0) {
-            out << "edit: nothing changed\n";
-            return 0;
+        if (result != 0) {
+            reinterpret_cast<VoidFn>(Entry("ResetReGenerator"))();
+            // The sheet closed by OK without a change and by Cancel both end the run with -1; what
+            // the generator refused before any sheet it says in a box; a -1 with neither sheet nor
+            // box is a refusal it does not explain.
+            if (result == -1 && ui.Dialogs() > 0) {
+                bool ok = ui.LastEndCode() == IDOK;
+                out << (ok ? "edit: nothing changed\n" : "edit: cancelled\n");
+                return ok ? 0 : -1;
+            }
+            if (ui.Boxes() > 0)
+                out << "edit: refused: " << OneLine(ui.LastBox()) << "\n";
+            else
+                out << "edit: the generator refused without a message; its toolchain list may not name "
+                    << request.toolchain << " " << toolchain->version << " (" << m_generatorFolder
+                    << "\\PG.ini)\n";
+            return result;
         }
-        out << "edit: " << (result == -1 ? "refused" : "failed") << " (" << result << ")\n";
-        return result;
     }
     out << "setup file: " << path.data() << "\n";
+    // A setup file the re-generation did not rename keeps its name (the generator answers -1).
     int answer = 0;
     std::string text = AskText([&](char* b, int* n) { return reinterpret_cast<TextFn>(Entry("GetSetupFile"))(b, n); },
                                answer);
-    out << "GetSetupFile: " << answer << " " << text << "\n";
     if (answer == 0) project.setupFile = text;
+    // The options of a phase the re-generation changed (the generator answers -1 for the others).
     for (ProjectConfiguration& configuration : project.configurations)
         for (auto& [phase, options] : configuration.phaseOptions) {
             std::string current = options;
@@ -605,52 +828,43 @@ int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out)
                                                                                                current.c_str(), b, n);
                 },
                 answer);
-            out << "GetReDefaultOptions " << phase << " " << configuration.name << ": " << answer
-                << (answer == 0 ? " " + text : "") << "\n";
-            if (answer == 0) options = text;
+            if (answer != 0) continue;
+            out << "options " << phase << " " << configuration.name << ": " << text << "\n";
+            options = text;
         }
+    // A configuration whose target the sheet changed takes the new one (index 0: none); the others
+    // (-1) keep theirs.
     for (ProjectConfiguration& configuration : project.configurations) {
         int index = -2;
         int changed =
             reinterpret_cast<ReTargetFn>(Entry("GetReDebuggerTarget"))(configuration.name.c_str(), Targets(), &index);
-        out << configuration.name << ": target " << changed << " index " << index;
         text = AskText(
             [&](char* b, int* n) {
                 return reinterpret_cast<ReTargetTextFn>(Entry("GetReDebuggerTargetOptions"))(
                     configuration.name.c_str(), "", b, n);
             },
             answer);
-        out << "; options " << answer << " " << text;
-        // A configuration whose target the sheet changed takes the new one (index 0: none).
-        if (changed == 0 && index >= 0 && index <= static_cast<int>(m_targets.size())) {
-            const TargetRecord* target = index > 0 ? &m_targets[static_cast<size_t>(index - 1)] : nullptr;
-            configuration.target = target ? target->name : "";
-            configuration.core = target && target->kind == 1 && target->core ? target->core : "";
-            configuration.targetOptions = answer == 0 ? text : "";
-        }
-        text = AskText(
-            [&](char* b, int* n) {
-                return reinterpret_cast<ReTargetTextFn>(Entry("GetReDebuggerDownloadModule"))(
-                    configuration.name.c_str(), "", b, n);
-            },
-            answer);
-        out << "; download " << answer << " " << text;
-        text = AskText(
-            [&](char* b, int* n) {
-                return reinterpret_cast<ReMappingFn>(Entry("GetReMemoryMapping"))("", configuration.name.c_str(), "",
-                                                                                  b, n);
-            },
-            answer);
-        out << "; mapping " << answer << "\n";
+        if (changed != 0 || index < 0 || index > static_cast<int>(m_targets.size())) continue;
+        const TargetRecord* target = index > 0 ? &m_targets[static_cast<size_t>(index - 1)] : nullptr;
+        configuration.target = target ? target->name : "";
+        configuration.core = target && target->kind == 1 && target->core ? target->core : "";
+        configuration.targetOptions = answer == 0 ? text : "";
+        out << "target " << configuration.name << ": " << (target ? target->name : "none")
+            << (configuration.core.empty() ? "" : " " + configuration.core) << " options "
+            << configuration.targetOptions << "\n";
     }
     result = reinterpret_cast<VoidFn>(Entry("ReGenerate"))();
-    out << "ReGenerate: " << result << "\n";
-    out << "ResetReGenerator: " << reinterpret_cast<VoidFn>(Entry("ResetReGenerator"))() << "\n";
-    if (result == 0 && !project.Write(ProjectFilePath(folder))) {
+    reinterpret_cast<VoidFn>(Entry("ResetReGenerator"))();
+    if (result != 0) {
+        out << "edit: the generator could not rewrite the project's files\n";
+        return result;
+    }
+    if (!project.Write(ProjectFilePath(folder))) {
         out << "project: cannot write " << ProjectFilePath(folder) << "\n";
         return 1;
     }
-    return result;
+    out << "edit: done\n";
+    return 0;
 }
 
 int GeneratorHost::AddSession(const ProjectRequest& request, const std::string& session, const std::string& target,
@@ -658,33 +872,48 @@ int GeneratorHost::AddSession(const ProjectRequest& request, const std::string& 
     const ToolchainRecord* toolchain = FindToolchain(request.toolchain, out);
     if (!toolchain) return 1;
     TargetRecord* chosen = nullptr;
-    for (TargetRecord& r : m_targets)
+    std::vector<std::string> names;
+    for (TargetRecord& r : m_targets) {
         if (target == r.name) chosen = &r;
+        if (std::find(names.begin(), names.end(), r.name) == names.end()) names.push_back(r.name);
+    }
     if (!chosen) {
-        out << "project: no debugger target named \"" << target << "\"\n";
+        out << "project: no debugger target named \"" << target << "\"; offered: " << Quoted(names) << "\n";
         return 1;
     }
     std::string folder = WindowsForm(request.folder);
     std::string name = folder.substr(folder.find_last_of('\\') + 1);
+    // A session belongs to a project the IDE keeps: none there, or one that cannot be read, is refused
+    // before the wizard runs; so is a second session of a name the project has.
+    ProjectFile project;
+    bool known = false;
+    if (!ReadProject(project, ProjectFilePath(folder), out, known)) return 1;
+    const std::string& shown = request.typed.empty() ? request.folder : request.typed;
+    if (!known) {
+        out << "project: no project in " << shown << " (no Project.ini): make one with \"project new\" first\n";
+        return 1;
+    }
+    if (std::find(project.sessions.begin(), project.sessions.end(), session) != project.sessions.end()) {
+        out << "project: the project already has a session named \"" << session << "\"\n";
+        return 1;
+    }
     std::string help = m_generatorFolder + "\\Scaffex.hlp";
     SourceGeneratorRecord* noGenerators[] = {nullptr};
     int result = 0;
-    bool cpuMissing = false;
-    {
-        GeneratorUi ui(request.cpu);
-        result = reinterpret_cast<RunSessionFn>(Entry("RunSessionGenerator"))(
-            request.family.c_str(), session.c_str(), name.c_str(), folder.c_str(), m_generatorFolder.c_str(),
-            help.c_str(), nullptr, chosen, noGenerators, 0, const_cast<ToolchainRecord*>(toolchain));
-        cpuMissing = ui.CpuMissing();
-    }
+    GeneratorUi ui(request.cpu);
+    result = reinterpret_cast<RunSessionFn>(Entry("RunSessionGenerator"))(
+        request.family.c_str(), session.c_str(), name.c_str(), folder.c_str(), m_generatorFolder.c_str(), help.c_str(),
+        nullptr, chosen, noGenerators, 0, const_cast<ToolchainRecord*>(toolchain));
     out << "RunSessionGenerator: " << result << "\n";
-    if (cpuMissing) {
-        out << "project: the CPU page offers no CPU named \"" << request.cpu << "\"\n";
+    if (ui.CpuMissing()) {
+        if (!ui.LastBox().empty())
+            out << "project: the generator stopped: " << OneLine(ui.LastBox()) << "\n";
+        else
+            out << "project: the CPU page offers no CPU named \"" << request.cpu << "\"; it offers: "
+                << Quoted(ui.OfferedCpus()) << "\n";
         reinterpret_cast<VoidFn>(Entry("ResetSessionGenerator"))();
         return 1;
     }
-    ProjectFile project;
-    project.Read(ProjectFilePath(folder));
     if (result == 0) {
         int answer = 0;
         std::string text = AskText(
@@ -724,6 +953,8 @@ int GeneratorHost::AddSession(const ProjectRequest& request, const std::string& 
             if (answer == 0) added.targetOptions = text;
             project.configurations.push_back(added);
         }
+    } else if (result == 1 && !ui.LastBox().empty()) {
+        out << "project: the generator stopped: " << OneLine(ui.LastBox()) << "\n";
     }
     out << "ResetSessionGenerator: " << reinterpret_cast<VoidFn>(Entry("ResetSessionGenerator"))() << "\n";
     if (result == 0 && !project.Write(ProjectFilePath(folder))) {
@@ -731,6 +962,52 @@ int GeneratorHost::AddSession(const ProjectRequest& request, const std::string& 
         return 1;
     }
     return result;
+}
+
+std::vector<std::string> GeneratorHost::OfferedCpus(const std::string& family, const std::string& toolchain,
+                                                    const std::string& projectType) {
+    std::vector<ToolchainRecord*> versions;
+    for (ToolchainRecord& record : m_toolchains)
+        if (toolchain == record.name) versions.push_back(&record);
+    versions.push_back(nullptr);
+    TargetRecord* noTargets[] = {nullptr};
+    // A CPU no page offers: the wizard stops on its CPU page and notes what the page lists. The
+    // folder is never made; its name passes every family's folder rule.
+    const std::string folder = "Z:\\names", help = m_generatorFolder + "\\Scaffex.hlp";
+    int position = 0;
+    GeneratorUi ui(std::string(1, '\x01'));
+    reinterpret_cast<RunGeneratorFn>(Entry("RunGenerator"))(
+        0, family.c_str(), toolchain.c_str(), projectType.c_str(), "names", folder.c_str(), m_generatorFolder.c_str(),
+        help.c_str(), nullptr, versions.data(), noTargets, m_sourceGeneratorPointers.data(), &position);
+    reinterpret_cast<VoidFn>(Entry("ResetGenerator"))();
+    return ui.OfferedCpus();
+}
+
+int GeneratorHost::ListNames(std::ostream& out) {
+    for (size_t i = 0; i < m_toolchains.size(); ++i) {
+        const ToolchainRecord& toolchain = m_toolchains[i];
+        const std::string& family = m_toolchainFamilies[i];
+        out << "toolchain \"" << toolchain.name << "\" " << toolchain.version << ", family \"" << family << "\"\n";
+        std::vector<std::string> types, debuggerTypes;
+        int result = 0;
+        ProjectTypes(family, i, false, types, result);
+        ProjectTypes(family, i, true, debuggerTypes, result);
+        types.insert(types.end(), debuggerTypes.begin(), debuggerTypes.end());
+        out << "  project types: " << Quoted(types) << "\n";
+        // The CPU page lists the same CPUs for every project type that shows it.
+        for (const std::string& type : types) {
+            if (type == "C/C++ Application" || type.rfind("Debugger only", 0) == 0) continue;
+            out << "  CPUs (series: types):\n";
+            for (const std::string& line : OfferedCpus(family, toolchain.name, type))
+                out << "    " << line << "\n";
+            break;
+        }
+    }
+    out << "debugger targets:";
+    for (const TargetRecord& target : m_targets)
+        out << " \"" << target.name << "\"" << (target.kind == 1 && target.core ? std::string(" (core ") + target.core + ")" : "");
+    out << "\n";
+    return 0;
 }
 
 namespace {
@@ -760,10 +1037,11 @@ std::vector<std::string> SplitArguments(const std::string& text) {
 int RunProjectCommand(const std::string& programFolder, const std::string& arguments, std::ostream& out) {
     std::vector<std::string> words = SplitArguments(arguments);
     bool known = (words.size() == 6 && (words[0] == "new" || words[0] == "edit")) ||
-                 (words.size() == 8 && words[0] == "session");
+                 (words.size() == 8 && words[0] == "session") || (words.size() == 1 && words[0] == "names");
     if (!known) {
         out << "usage: project new|edit <family> <toolchain> <project type> <cpu> <folder>\n"
-               "       project session <family> <toolchain> <project type> <cpu> <folder> <session> <target>\n";
+               "       project session <family> <toolchain> <project type> <cpu> <folder> <session> <target>\n"
+               "       project names\n";
         return 2;
     }
     std::string error;
@@ -772,11 +1050,20 @@ int RunProjectCommand(const std::string& programFolder, const std::string& argum
         out << "project: " << error << "\n";
         return 1;
     }
+    if (words[0] == "names") return generator->ListNames(out);
     // A relative folder lies under the folder zorhost runs in, as a shell user expects.
     std::string& folder = words[5];
-    if (!folder.empty() && folder[0] != '/' && folder[0] != '\\' && folder.find(':') == std::string::npos)
-        folder = std::filesystem::current_path().string() + "/" + folder;
-    ProjectRequest request{words[1], words[2], words[3], words[4], words[5]};
+    const std::string typed = folder;
+    if (!folder.empty() && folder[0] != '/' && folder[0] != '\\' && folder.find(':') == std::string::npos) {
+        std::error_code code;
+        std::string here = std::filesystem::current_path(code).string();
+        if (code) {
+            out << "project: cannot tell the folder zorhost runs in: " << code.message() << "\n";
+            return 1;
+        }
+        folder = here + "/" + folder;
+    }
+    ProjectRequest request{words[1], words[2], words[3], words[4], words[5], typed};
     if (words[0] == "edit") return generator->EditProject(request, out);
     if (words[0] == "session") return generator->AddSession(request, words[6], words[7], out);
     return generator->NewProject(request, out);

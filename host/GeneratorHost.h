@@ -27,6 +27,7 @@ struct ProjectRequest {
     std::string projectType; // "C/C++ Application", "Application", ...
     std::string cpu;         // the CPU the wizard's CPU page is to choose
     std::string folder;      // project folder (Unix or Windows form); its last part names the project
+    std::string typed;       // the folder as the user typed it, for messages; empty: `folder`
 };
 
 class GeneratorHost {
@@ -49,6 +50,10 @@ public:
     int AddSession(const ProjectRequest& request, const std::string& session, const std::string& target,
                    std::ostream& out);
 
+    // Lists what the generator and the fixture offer: each toolchain with its family, the project
+    // types the generator offers for it and the CPUs its wizard's CPU page lists; the debugger targets.
+    int ListNames(std::ostream& out);
+
     // The records handed to the generator (null-terminated arrays).
     ToolchainRecord** Toolchains() { return m_toolchainPointers.data(); }
     TargetRecord** Targets() { return m_targetPointers.data(); }
@@ -59,6 +64,14 @@ private:
     void InstallToolRegistry(const std::string& path);
     void* Entry(const char* name) const;
     const ToolchainRecord* FindToolchain(const std::string& name, std::ostream& out) const;
+    // The project types the generator offers for a family with the toolchain at `index`; false with
+    // the generator's answer in `result` when it offers none.
+    bool ProjectTypes(const std::string& family, size_t index, bool debuggerOnly, std::vector<std::string>& types,
+                      int& result);
+    // The CPUs the wizard's CPU page offers for the family, toolchain and project type, as
+    // "series: type type ..." lines; the wizard is left at once.
+    std::vector<std::string> OfferedCpus(const std::string& family, const std::string& toolchain,
+                                         const std::string& projectType);
     // Asks each configuration's debugger target and notes it in the project.
     void ReportDebuggerTargets(ProjectFile& project, std::ostream& out);
 
@@ -69,6 +82,7 @@ private:
     std::vector<std::unique_ptr<std::string>> m_texts;
     std::vector<ToolchainRecord> m_toolchains;
     std::vector<std::string> m_toolchainLabels;
+    std::vector<std::string> m_toolchainFamilies; // the CPU family each toolchain builds for
     std::vector<ToolchainRecord*> m_toolchainPointers;
     std::vector<TargetRecord> m_targets;
     std::vector<TargetRecord*> m_targetPointers;
@@ -78,10 +92,10 @@ private:
     std::vector<SourceGeneratorRecord*> m_sourceGeneratorPointers;
 };
 
-// The console command: "project new|edit <family> <toolchain> <project type> <cpu> <folder>" and
-// "project session <family> <toolchain> <project type> <cpu> <folder> <session> <target>", each
-// argument in double quotes when it holds blanks; a relative folder lies under the program's folder.
-// 0 on success.
+// The console command: "project new|edit <family> <toolchain> <project type> <cpu> <folder>",
+// "project session <family> <toolchain> <project type> <cpu> <folder> <session> <target>" and
+// "project names", each argument in double quotes when it holds blanks; a relative folder lies under
+// the folder zorhost runs in. 0 on success.
 int RunProjectCommand(const std::string& programFolder, const std::string& arguments, std::ostream& out);
 
 } // namespace host

@@ -1,6 +1,9 @@
 #include "host/ProjectFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -15,10 +18,21 @@ const char kConfigurationPrefix[] = "Configuration ";
 
 // The file is read as plain lines: option texts keep their quotes and may be of any length, where
 // the profile functions would strip a quoted value and cut a long one.
-bool ProjectFile::Read(const std::string& path) {
+ProjectFile::ReadResult ProjectFile::Read(const std::string& path, std::string& error) {
     *this = ProjectFile();
-    std::ifstream in(platform::ToUnixPath(path.c_str()), std::ios::binary);
-    if (!in) return false;
+    const std::string file = platform::ToUnixPath(path.c_str());
+    std::error_code code;
+    const std::filesystem::file_status status = std::filesystem::status(file, code);
+    if (status.type() == std::filesystem::file_type::not_found) return ReadResult::Missing;
+    if (code || !std::filesystem::is_regular_file(status)) {
+        error = code ? code.message() : "it is not a file";
+        return ReadResult::Unreadable;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = std::strerror(errno);
+        return ReadResult::Unreadable;
+    }
     std::string line, section;
     std::map<std::string, std::map<std::string, std::string>> options;
     ProjectConfiguration* configuration = nullptr;
@@ -49,9 +63,14 @@ bool ProjectFile::Read(const std::string& path) {
             options[section.substr(sizeof kOptionsPrefix - 1)][key] = value;
         }
     }
+    if (in.bad()) {
+        error = "a read error";
+        *this = ProjectFile();
+        return ReadResult::Unreadable;
+    }
     for (ProjectConfiguration& c : configurations)
         c.phaseOptions = options[c.name];
-    return true;
+    return ReadResult::Read;
 }
 
 bool ProjectFile::Write(const std::string& path) const {

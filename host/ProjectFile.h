@@ -22,8 +22,16 @@ struct ProjectFile {
     std::vector<std::string> sessions;
     std::vector<ProjectConfiguration> configurations;
 
-    // Reads the file (Windows path); false when there is none (an empty project).
-    bool Read(const std::string& path);
+    // How a read ended: the file was read, there is none (an empty project), or it is there but
+    // cannot be read, which `error` then says; such a file must not be written over.
+    enum class ReadResult { Read, Missing, Unreadable };
+    // Reads the file (Windows path).
+    ReadResult Read(const std::string& path, std::string& error);
+    // As above, where only a file that was read counts.
+    bool Read(const std::string& path) {
+        std::string error;
+        return Read(path, error) == ReadResult::Read;
+    }
     // Writes the whole file (Windows path) in one replacement; false, with the old file left as it
     // was, when it cannot be written.
     bool Write(const std::string& path) const;

@@ -44,4 +44,12 @@ int AtoI(const char* text) {
     return static_cast<int>(std::strtol(text, nullptr, 10));
 }
 
+bool IsNumberText(const char* digits, bool hex) {
+    if (!digits || !*digits) return false;
+    for (const char* p = digits; *p; ++p)
+        if (hex ? !std::isxdigit(static_cast<unsigned char>(*p)) : !std::isdigit(static_cast<unsigned char>(*p)))
+            return false;
+    return true;
+}
+
 } // namespace sx

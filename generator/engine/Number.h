@@ -6,4 +6,7 @@ namespace sx {
 unsigned long StrToUl(const char* text, char** end, int base);
 // atoi: leading blanks, a sign and decimal digits; 0 for a text that begins otherwise.
 int AtoI(const char* text);
+// Whether a field's digits (after whatever prefix its reader takes for hexadecimal) are a number of
+// their kind as a whole: at least one digit, hexadecimal or decimal, and nothing else.
+bool IsNumberText(const char* digits, bool hex);
 } // namespace sx

@@ -5,6 +5,7 @@
 
 #include "generator/engine/ExportCall.h"
 #include "generator/engine/GeneratorMessage.h"
+#include "generator/engine/Number.h"
 #include "generator/engine/ReGenTargetMap.h"
 #include "generator/engine/ReGenerator.h"
 #include "platform/afx/Controls.h"
@@ -23,6 +24,7 @@ enum : UINT {
     IDS_EMPTY_FIELD = 74,
     IDS_NOT_EVEN = 75,
     IDS_SIZE_TOO_LARGE = 76,
+    IDS_FIELD_ILLEGAL = 89,
     IDS_STACK_POINTER = 92,
     IDS_STACK_SIZE = 93,
     IDS_SUMMARY_CAPTION = 121,
@@ -45,6 +47,13 @@ unsigned long StackValue(const CString& upper) {
 }
 
 bool IsBlankValue(const CString& upper) { return upper.IsEmpty() || upper == "H'" || upper == "0X"; }
+
+// A stack value is a number of its kind and fits 32 bits; anything else would be written into the
+// project as the value of its leading digits.
+bool IsStackValue(const CString& upper) {
+    bool hex = upper.Left(2) == "H'" || upper.Left(2) == "0X";
+    return sx::IsNumberText(hex ? upper.Mid(2) : upper, hex) && StackValue(upper) != 0xFFFFFFFFul;
+}
 
 CString IoLine(const CRunReGenIoDef& page) {
     return page.m_projectDirectory + "\\" + page.m_fileName + "." + page.m_extension;
@@ -130,9 +139,11 @@ int CRunReGenStack::Validate() {
     pointer.MakeUpper();
     size.MakeUpper();
     if (IsBlankValue(pointer)) return refuse(IDS_EMPTY_FIELD, IDS_STACK_POINTER, IDC_STACK_POINTER);
+    if (!IsStackValue(pointer)) return refuse(IDS_FIELD_ILLEGAL, IDS_STACK_POINTER, IDC_STACK_POINTER);
     unsigned long pointerValue = StackValue(pointer);
     if (pointerValue & 1) return refuse(IDS_NOT_EVEN, IDS_STACK_POINTER, IDC_STACK_POINTER);
     if (IsBlankValue(size)) return refuse(IDS_EMPTY_FIELD, IDS_STACK_SIZE, IDC_STACK_SIZE);
+    if (!IsStackValue(size)) return refuse(IDS_FIELD_ILLEGAL, IDS_STACK_SIZE, IDC_STACK_SIZE);
     unsigned long sizeValue = StackValue(size);
     if (sizeValue & 1) return refuse(IDS_NOT_EVEN, IDS_STACK_SIZE, IDC_STACK_SIZE);
     if (sizeValue > pointerValue) return refuse(IDS_SIZE_TOO_LARGE, 0, IDC_STACK_SIZE);
@@ -254,9 +265,10 @@ void CRunReGenSheet::OnOK() {
     m_ioPage.ApplyOnOk();
     bool ioChosen = m_ioPageIndex >= 0 && m_ioPage.m_selected;
     bool stackChanged = StackChanged();
+    // OK without a change confirms nothing, yet the sheet ends with OK: the IDE tells it from Cancel.
     if (!ioChosen && !stackChanged && !(m_targets && m_targets->IsChanged())) {
         m_result = 2;
-        EndDialog(IDCANCEL);
+        EndDialog(IDOK);
         return;
     }
     CReGenSummaryDialog summary(BuildSummary());

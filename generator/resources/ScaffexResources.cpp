@@ -117,8 +117,9 @@ const platform::ResString kStrings[] = {
     {102, "< Back"},
     {103, "Next >"},
     {104, "Cancel"},
-    {141, "If there is no CPU group to be selected, select the \"CPU Group\" that a similar to hardware "
-          "specification or select \"Other\"."},
+    // clang-format off
+    {141, "If there is no CPU group to be selected, select the \"CPU Group\" that a similar to hardware specification or select \"Other\"."},
+    // clang-format on
     {142, "CPU Group:"},
     {147, "Which CPU do you want to use for this project?"},
     {19015, "The data holder of the selected\ntoolchain was not detected."},
@@ -358,10 +359,11 @@ constexpr auto kSessionCpuControls = Controls(
     ResControl{"Static", "CPU Type:", 1098, SS_LEFT, 137, 50, 100, 8},
     ResControl{"ListBox", "", 1056, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP,
                137, 60, 120, 60},
+    // clang-format off
     ResControl{"Static",
-               "If there is no CPU type to be selected, select the \"CPU Type\" that a similar to hardware "
-               "spec" "ification or select \"Other\".",
+               "If there is no CPU type to be selected, select the \"CPU Type\" that a similar to hardware specification or select \"Other\".",
                8042, SS_LEFT, 7, 124, 250, 16},
+    // clang-format on
     ResControl{"Static", "Operating Mode:", 1076, SS_LEFT | WS_DISABLED | ZOR_RES_HIDDEN, 7, 144, 60, 8},
     ResControl{"ComboBox", "", 1061,
                CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_DISABLED | ZOR_RES_HIDDEN, 70, 142, 60, 60},

@@ -46,7 +46,11 @@ bool IsOddAddressText(const CString& address) {
 }
 
 bool IsAddressTextInRange(const CString& address) {
-    return AddressValue(address) != 0xFFFFFFFFul;
+    // A text that is no number of its kind ("zzz", "H'12G") would read as the value of its digits up to
+    // the first other character.
+    CString text = AddressCopy(address);
+    bool hex = IsHexAddress(text);
+    return sx::IsNumberText(hex ? text.Mid(2) : text, hex) && AddressValue(address) != 0xFFFFFFFFul;
 }
 
 int PadAddressText(CString& address) {

@@ -76,7 +76,9 @@ bool CGeneratorSheet::CompleteUnseenPagesKalyxVorta() {
     bool cpuUnseen = IsPageNotYetShown(m_pageCpu.get());
     if (cpuUnseen && !m_pageCpu->ApplyDefaultSelection()) return false;
     if (IsPageNotYetShown(m_pageOptionKalyx.get())) m_pageOptionKalyx->ResetDefaults();
-    if (IsPageNotYetShown(m_pageOptionVorta.get())) m_pageOptionVorta->ResetDefaults();
+    // The Vorta page's defaults are what it shows when reached and left with Next: the operating mode's
+    // definition file, its address space and the SBR address of both.
+    if (IsPageNotYetShown(m_pageOptionVorta.get()) && !m_pageOptionVorta->ApplyUnseenDefaults()) return false;
     if (IsPageNotYetShown(m_pageRtos.get())) settings.ResetRtosSettings();
     if (IsPageNotYetShown(m_pageInitSetPellmor.get())) settings.RestoreStartupDefaults();
     if (IsPageNotYetShown(m_pageStackPellmor.get())) settings.RestoreSectionDefaults();

@@ -46,6 +46,9 @@ void HandOverRecords(CGeneratorContext& context, CGeneratorSheet& sheet) {
 
 void CopyAnswers(CGeneratorContext& context, CGeneratorSheet& sheet) {
     context.m_familyKind = sheet.m_familyKind;
+    // A Vorta CPU defined per operating mode (a definition file with a mode letter) ran in the mode
+    // the wizard chose: the setup file records it, and an edit finds the mode's definition by it.
+    context.m_modeFlag = sheet.m_familyKind == FamilyVorta && sheet.Settings().m_definitionVariant != 0;
     context.m_cpuSeries = sheet.m_pageCpu->m_seriesName;
     context.m_cpuType = sheet.m_pageCpu->m_cpuType;
     context.m_generatorFolder = sheet.m_generatorFolder;

@@ -80,7 +80,8 @@ TEST_F(ConsoleTest, CommandsAreCaseInsensitiveAndWrongArgumentsGiveTheUsage) {
         {"step sideways", host::Outcome::Failed, "usage: step into|over|out\n"},
         {"project new x", host::Outcome::Failed,
          "usage: project new|edit <family> <toolchain> <project type> <cpu> <folder>\n"
-         "       project session <family> <toolchain> <project type> <cpu> <folder> <session> <target>\n"},
+         "       project session <family> <toolchain> <project type> <cpu> <folder> <session> <target>\n"
+         "       project names\n"},
         {"frobnicate 1", host::Outcome::Failed, "frobnicate: unknown command (help lists the commands)\n"},
     };
     for (const auto& c : cases)
@@ -166,7 +167,8 @@ TEST_F(ConsoleTest, HelpListsEveryCommand) {
     EXPECT_FALSE(Has(help, "not available yet")) << help;
     EXPECT_TRUE(Has(help, "  project new|edit|session <family>")) << help;
     // A long usage line keeps its whole help text, on a line of its own.
-    EXPECT_TRUE(Has(help, "<target>]\n                     creates or edits a project")) << help;
+    EXPECT_TRUE(Has(help, "<target>] | names\n                     creates or edits a project")) << help;
+    EXPECT_TRUE(Has(help, "names lists the families, toolchains, project types, CPUs and debugger targets")) << help;
     EXPECT_TRUE(Has(help, "(arguments with blanks in double quotes)\n  dialog show|next|back|finish")) << help;
     EXPECT_TRUE(Has(help, "(a console types these to the dialog)\n")) << help;
     // A usage as long as its column (18) keeps its help beside it; one longer puts it below.
@@ -570,7 +572,7 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     EXPECT_TRUE(Has(run.out, "> download DemoB1X.mot\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "download: 30 bytes in 4 ranges: 00000600-0000060F")) << run.out;
     // A project's life: made, its stack edited, a session added.
-    EXPECT_TRUE(Has(run.out, "ReGenerate: 0\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "edit: done\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "GetSessions: 0 DefaultSession|SessionEmulator\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "00000600  7A 6F 72 68 6F 73 74 20 64 65 6D 6F 20 31 2E 30\n")) << run.out;
     // The reset starts from the downloaded program's vector; the program runs until it is halted.

@@ -1,9 +1,12 @@
 // zorhost's generator road: Scaffex.dll beside the target component, served as the IDE serves it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -135,29 +138,32 @@ TEST(GeneratorHost, ProjectNewRefusesWhatTheGeneratorDoesNotOffer) {
         EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), refused, out), 2) << refused;
         EXPECT_EQ(out.str().rfind("usage: project new", 0), 0u) << refused << out.str();
     }
-    // A family the generator does not know offers no project types.
-    out.str("");
-    EXPECT_NE(host::RunProjectCommand(platform::testing::BinDir(),
-                                      "new \"NO FAMILY\" \"Taldrek Kalyx RISC engine Standard Toolchain\" T C Z:\\x", out),
-              0);
-    EXPECT_EQ("project: the generator offers no project types for NO FAMILY\n", out.str());
-    // A toolchain or a debugger target the fixture does not have is named.
+    // A family, toolchain or debugger target the fixture does not have is named, with what is on
+    // offer.
+    const std::string installed = "\"Taldrek Kalyx RISC engine Standard Toolchain\" \"Taldrek VortaS,Vorta/300 "
+                                  "Standard Toolchain\" \"Corvane Tessel Standard Toolchain\"";
     const struct {
         const char* arguments;
-        const char* said;
+        std::string said;
+        int result;
     } unknown[] = {
-        {"new F \"No toolchain\" T C Z:\\x", "project: no toolchain named \"No toolchain\"\n"},
+        {"new \"NO FAMILY\" \"Taldrek Kalyx RISC engine Standard Toolchain\" T C Z:\\x",
+         "project: the generator offers no project types for NO FAMILY; the families of the installed toolchains: "
+         "\"KALYX RISC ENGINE\" \"VortaS,Vorta/300\" \"TESSEL\" \"Nimbra Family\"\n",
+         1},
+        {"new F \"No toolchain\" T C Z:\\x", "project: no toolchain named \"No toolchain\"; installed: " + installed, 1},
         // A closing quote ends its word even with no blank after it; the next word is kept.
-        {"new F \"No toolchain\"T C Z:\\x", "project: no toolchain named \"No toolchain\"\n"},
-        {"edit F \"No toolchain\" T C Z:\\x", "project: no toolchain named \"No toolchain\"\n"},
-        {"session F \"No toolchain\" T C Z:\\x S Tarnex", "project: no toolchain named \"No toolchain\"\n"},
+        {"new F \"No toolchain\"T C Z:\\x", "project: no toolchain named \"No toolchain\"; installed: " + installed, 1},
+        {"edit F \"No toolchain\" T C Z:\\x", "project: no toolchain named \"No toolchain\"; installed: " + installed, 1},
+        {"session F \"No toolchain\" T C Z:\\x S Tarnex",
+         "project: no toolchain named \"No toolchain\"; installed: " + installed, 1},
         {"session F \"Taldrek Kalyx RISC engine Standard Toolchain\" T C Z:\\x S Nobody",
-         "project: no debugger target named \"Nobody\"\n"},
+         "project: no debugger target named \"Nobody\"; offered: \"Tarnex\" \"Tarnex Simulator\" \"Tarnex Dual\"\n", 1},
     };
     for (const auto& c : unknown) {
         out.str("");
-        EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), c.arguments, out), 1) << c.arguments;
-        EXPECT_EQ(c.said, out.str()) << c.arguments;
+        EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), c.arguments, out), c.result) << c.arguments;
+        EXPECT_EQ(out.str().rfind(c.said, 0), 0u) << c.arguments << "\n" << out.str();
     }
 }
 
@@ -172,7 +178,12 @@ TEST(GeneratorHost, ProjectNewThatCannotBeMadeFails) {
         const char* said;
     } cases[] = {
         {command + "KX3A " + root + "/file/app", "project: cannot make the folder "},
-        {command + "KX9Z " + root + "/app", "project: the CPU page offers no CPU named \"KX9Z\"\n"},
+        // The CPUs the page offers are named, each series with its types.
+        {command + "KX9Z " + root + "/app/deeper",
+         "project: the CPU page offers no CPU named \"KX9Z\"; it offers: \"KX-2M: KX2MA Other\" \"KX-3: KX3A KX3F "
+         "Other\" \"KX-4: KX4A Other\"\n"},
+        // A folder name the file system cannot take.
+        {command + "KX3A " + root + "/" + std::string(300, 'n') + "/app", "a name in the path is too long"},
     };
     for (const Case& c : cases) {
         platform::ScriptedUiDriver ui;
@@ -181,14 +192,15 @@ TEST(GeneratorHost, ProjectNewThatCannotBeMadeFails) {
         EXPECT_NE(out.str().find(c.said), std::string::npos) << out.str();
         EXPECT_EQ(out.str().find("generate:"), std::string::npos) << out.str();
     }
-    EXPECT_FALSE(std::filesystem::exists(root + "/app/app.pgs"));
+    // The folders the command made for the project are gone again.
+    EXPECT_FALSE(std::filesystem::exists(root + "/app"));
 }
 
-// A project the IDE cannot keep (a folder stands where its project file goes) fails the command after
+// A project the IDE cannot keep (a folder stands where its project file is written first) fails the command after
 // the generator made it; without the generator beside it the command fails at once.
 TEST(GeneratorHost, AProjectTheIdeCannotKeepFailsTheCommand) {
     const std::string folder = platform::testing::MakeTempDir("hostproj") + "/kept";
-    std::filesystem::create_directories(folder + "/Project.ini");
+    std::filesystem::create_directories(folder + "/Project.ini.new");
     platform::ScriptedUiDriver ui;
     std::ostringstream out;
     EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(),
@@ -200,14 +212,15 @@ TEST(GeneratorHost, AProjectTheIdeCannotKeepFailsTheCommand) {
     const std::string said = "project: cannot write " + platform::ToWindowsPath(folder) + "\\Project.ini\n";
     EXPECT_EQ(out.str().size() - said.size(), out.str().rfind(said)) << out.str();
 
-    // A session for a CPU the session's CPU page does not offer is not added.
+    // A project the IDE could not keep is no project to add a session to.
     out.str("");
     EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(),
                                       "session \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
-                                      "Application KX9Z " + folder + " NewSession Tarnex",
+                                      "Application KX3A " + folder + " NewSession Tarnex",
                                       out),
               1);
-    EXPECT_NE(out.str().find("project: the CPU page offers no CPU named \"KX9Z\"\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("project: no project in " + folder + " (no Project.ini)"), std::string::npos)
+        << out.str();
 
     out.str("");
     EXPECT_EQ(host::RunProjectCommand("/no/such/folder", "new F T P C " + folder, out), 1);
@@ -250,6 +263,21 @@ std::string CopyEditFixture(std::string& unixFolder) {
     unixFolder = platform::testing::MakeTempDir("edit") + "/blinky";
     std::filesystem::copy(platform::testing::TestDataDir() + "/edit/blinky", unixFolder);
     return platform::ToWindowsPath(unixFolder);
+}
+
+// A program folder like the installed one whose IDE reports another version of the toolchain (as
+// after an update of it): every entry is linked but the fixture, which is copied with the change.
+std::string ProgramFolderWithVersion(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    const std::string bin = platform::testing::BinDir(), program = platform::testing::MakeTempDir("update");
+    for (const auto& entry : fs::directory_iterator(bin))
+        if (entry.path().filename() != "host")
+            fs::create_symlink(entry.path(), program + "/" + entry.path().filename().string());
+    fs::create_directories(program + "/host");
+    platform::testing::WriteFile(program + "/host/Generator.ini",
+                                 Replaced(platform::testing::ReadFile(bin + "/host/Generator.ini"),
+                                          "Version=" + from + "\n", "Version=" + to + "\n"));
+    return program;
 }
 
 const char kEditArguments[] =
@@ -385,32 +413,94 @@ TEST(GeneratorHost, ProjectSessionRunsTheWizardFromAScript) {
         EXPECT_NE(project.find(expected), std::string::npos) << expected << "\n" << project;
 }
 
-// OK on the edit sheet without a change leaves the project as it was; that is no failure.
-TEST(GeneratorHost, ProjectEditWithoutAChangeSucceeds) {
-    platform::ScriptedUiDriver ui;
-    ui.OnDialog([](platform::DialogActor& d) { d.Click(IDOK); });
-    std::string unixFolder;
-    std::string folder = CopyEditFixture(unixFolder);
-    std::ostringstream out;
-    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), kEditArguments + folder, out), 0) << out.str();
-    EXPECT_NE(out.str().find("edit: nothing changed\n"), std::string::npos) << out.str();
-    EXPECT_TRUE(ui.Boxes().empty());
-    for (const char* name : {"Project.ini", "blinky.pgs", "stacksct.h"})
-        EXPECT_EQ(platform::testing::ReadFile(unixFolder + "/" + name),
-                  platform::testing::ReadFile(platform::testing::TestDataDir() + "/edit/blinky/" + name))
-            << name;
+// An edit that changes nothing says why, and only OK on the sheet without a change is no failure:
+// Cancel says so, a project file that cannot be read is not written over, and a generator that
+// refuses without a message (its toolchain list lacks the IDE's toolchain version, as after an update
+// of the toolchain) fails the command.
+TEST(GeneratorHost, ProjectEditThatChangesNothingSaysWhy) {
+    const struct {
+        const char* name;
+        int button; // the sheet's; 0: no sheet is expected
+        bool unreadable;
+        bool otherVersion;
+        int result;
+        const char* said;
+    } cases[] = {
+        {"OK", IDOK, false, false, 0, "edit: nothing changed\n"},
+        {"Cancel", IDCANCEL, false, false, -1, "edit: cancelled\n"},
+        {"unreadable project file", 0, true, false, 1, "project: cannot read "},
+        {"toolchain update", 0, false, true, -1, "edit: the generator refused without a message"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScriptedUiDriver ui;
+        bool shown = false;
+        if (c.button) ui.OnDialog([&](platform::DialogActor& d) {
+            shown = true;
+            d.Click(c.button);
+        });
+        std::string unixFolder;
+        std::string folder = CopyEditFixture(unixFolder);
+        if (c.unreadable) {
+            std::filesystem::remove(unixFolder + "/Project.ini");
+            std::filesystem::create_directory(unixFolder + "/Project.ini");
+        }
+        std::string program = platform::testing::BinDir();
+        if (c.otherVersion) program = ProgramFolderWithVersion("7.1.0", "7.1.1");
+        std::ostringstream out;
+        EXPECT_EQ(host::RunProjectCommand(program, kEditArguments + folder, out), c.result) << out.str();
+        EXPECT_NE(out.str().find(c.said), std::string::npos) << out.str();
+        EXPECT_EQ(shown, c.button != 0);
+        EXPECT_TRUE(ui.Boxes().empty());
+        for (const char* name : {"Project.ini", "blinky.pgs", "stacksct.h"}) {
+            if (c.unreadable && std::string(name) == "Project.ini") {
+                EXPECT_TRUE(std::filesystem::is_directory(unixFolder + "/Project.ini"));
+                continue;
+            }
+            EXPECT_EQ(platform::testing::ReadFile(unixFolder + "/" + name),
+                      platform::testing::ReadFile(platform::testing::TestDataDir() + "/edit/blinky/" + name))
+                << name;
+        }
+    }
 }
 
+// A session is refused, and the project left as it was, for a family the generator does not know, a
+// CPU its CPU page does not offer (the page's offer is named), a name the project's sessions have,
+// or a project file that is there but cannot be read.
 TEST(GeneratorHost, ProjectSessionRefusals) {
-    platform::ScriptedUiDriver ui;
-    std::ostringstream out;
-    std::string args = "session \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A "
-                       "Z:\\tmp\\blinky SessionKX Tarnex";
-    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), Replaced(args, "KALYX RISC ENGINE", "NO FAMILY"), out),
-              -1);
-    out.str("");
-    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), Replaced(args, "Tarnex", "Nothing"), out), 1);
-    EXPECT_NE(out.str().find("no debugger target named \"Nothing\""), std::string::npos);
+    const std::string args = "session \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
+                             "Application KX3A <folder> SessionKX Tarnex";
+    const struct {
+        std::string arguments;
+        int result;
+        const char* said;
+        bool unreadable; // a folder stands where the project file is
+    } cases[] = {
+        {Replaced(args, "KALYX RISC ENGINE", "NO FAMILY"), -1, "RunSessionGenerator: -1\n", false},
+        {Replaced(args, " KX3A ", " KX9Z "), 1, "project: the CPU page offers no CPU named \"KX9Z\"; it offers: ", false},
+        {Replaced(args, "SessionKX", "DefaultSession"), 1,
+         "project: the project already has a session named \"DefaultSession\"\n", false},
+        {args, 1, "project: cannot read ", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        platform::ScriptedUiDriver ui;
+        std::string unixFolder;
+        std::string folder = CopyEditFixture(unixFolder);
+        if (c.unreadable) {
+            std::filesystem::remove(unixFolder + "/Project.ini");
+            std::filesystem::create_directory(unixFolder + "/Project.ini");
+        }
+        const std::string before = c.unreadable ? "" : platform::testing::ReadFile(unixFolder + "/Project.ini");
+        std::ostringstream out;
+        EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), Replaced(c.arguments, "<folder>", folder), out),
+                  c.result);
+        EXPECT_NE(out.str().find(c.said), std::string::npos) << out.str();
+        if (c.unreadable)
+            EXPECT_TRUE(std::filesystem::is_directory(unixFolder + "/Project.ini"));
+        else
+            EXPECT_EQ(before, platform::testing::ReadFile(unixFolder + "/Project.ini"));
+    }
 }
 
 } // namespace
@@ -592,6 +682,227 @@ TEST(GeneratorHost, APhaseWithoutDefaultOptionsHasNoLineInTheProject) {
     EXPECT_NE(project.find("\nCorvane Tessel Linker="), std::string::npos) << project;
     EXPECT_EQ(project.find("Converter"), std::string::npos) << project;
     fs::remove_all(root);
+}
+
+} // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file of a project folder with its text, the folder's own path replaced.
+std::map<std::string, std::string> ProjectTexts(const std::string& folder) {
+    std::map<std::string, std::string> texts;
+    const std::string windows = platform::ToWindowsPath(folder);
+    for (const auto& entry : fs::directory_iterator(folder))
+        texts[entry.path().filename().string()] = Replaced(
+            Replaced(platform::testing::ReadFile(entry.path().string()), windows, "<folder>"), folder, "<folder>");
+    return texts;
+}
+
+// A fresh folder without a '-' in its path, which the Tessel group refuses; removed at the end.
+struct PlainRoot {
+    std::string path;
+    PlainRoot() {
+        std::string pattern = "/tmp/zorsameXXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~PlainRoot() {
+        if (!path.empty()) fs::remove_all(path);
+    }
+};
+
+// Makes a project through the wizard: Finish at once, or Next through every page first; the
+// summary's Readme is left out (it holds the clock).
+int MakeProject(const std::string& command, bool throughEveryPage, std::string& output) {
+    platform::ScriptedUiDriver ui;
+    ui.OnDialog([throughEveryPage](platform::DialogActor& wizard) {
+        auto title = [&wizard] {
+            char text[160] = {};
+            GetWindowTextA(wizard.Window(), text, sizeof text);
+            return std::string(text);
+        };
+        for (int page = 0; throughEveryPage && page < 20 && wizard.Enabled(ID_WIZNEXT) && wizard.Visible(ID_WIZNEXT);
+             ++page) {
+            std::string before = title();
+            wizard.Click(ID_WIZNEXT);
+            if (title() == before) break;
+        }
+        wizard.Click(1000);
+    });
+    ui.OnDialog(130, [](platform::DialogActor& summary) {
+        summary.Check(1081, 0);
+        summary.Click(IDOK);
+    });
+    std::ostringstream out;
+    int result = host::RunProjectCommand(platform::testing::BinDir(), command, out);
+    output = out.str();
+    for (const platform::BoxRecord& box : ui.Boxes())
+        output += "[box] " + box.text + "\n";
+    return result;
+}
+
+// Finish on the first page makes the project that Next through every page makes: the pages never
+// shown give what they show. For every family and the project types its wizard makes alike.
+TEST(GeneratorHost, FinishOnTheFirstPageMakesWhatNextThroughEveryPageMakes) {
+    // The project types whose two roads still differ (or whose Next road fails) are left out.
+    const struct {
+        const char* family;
+        const char* toolchain;
+        const char* cpu;
+        std::vector<std::string> apart;
+    } families[] = {
+        {"KALYX RISC ENGINE", "Taldrek Kalyx RISC engine Standard Toolchain", "KX3A",
+         {"C source startup Application", "Empty Application"}},
+        {"VortaS,Vorta/300", "Taldrek VortaS,Vorta/300 Standard Toolchain", "V1-20",
+         {"C source startup Application", "Demonstration", "Empty Application"}},
+        {"KALYX RISC ENGINE", "Corvane Kalyx RISC engine Standard Toolchain", "KX2MA",
+         {"C source startup Application", "Demonstration", "Empty Application"}},
+        {"TESSEL", "Corvane Tessel Standard Toolchain", "TS1A",
+         {"Application", "Application (Enhance Version)", "Assembly Application", "C source startup Application",
+          "Demonstration"}},
+        {"Nimbra Family", "Ferrow CCNimbra (Nimbra Family) Standard Toolchain", "NB1A",
+         {"Assembly Application", "C source startup Application", "Demonstration"}},
+    };
+    for (const auto& f : families) {
+        const std::string prefix = std::string("new \"") + f.family + "\" \"" + f.toolchain + "\" ";
+        // The generator lists the family's project types when it is asked for one it lacks.
+        std::ostringstream refused;
+        host::RunProjectCommand(platform::testing::BinDir(), prefix + "\"No type\" C Z:\\tmp\\none", refused);
+        std::string offered = refused.str().substr(refused.str().find("offered:"));
+        std::vector<std::string> types;
+        for (size_t at = offered.find('"'); at != std::string::npos; at = offered.find('"', at + 1)) {
+            size_t close = offered.find('"', at + 1);
+            types.push_back(offered.substr(at + 1, close - at - 1));
+            at = close;
+        }
+        ASSERT_FALSE(types.empty()) << refused.str();
+        for (const std::string& type : types) {
+            // No wizard page for these; the makefile import starts on a page that needs a makefile.
+            if (type == "C/C++ Application" || type == "Import Makefile" || type.rfind("Debugger only", 0) == 0 ||
+                std::find(f.apart.begin(), f.apart.end(), type) != f.apart.end())
+                continue;
+            SCOPED_TRACE(std::string(f.toolchain) + " / " + type);
+            PlainRoot atOnce, paged;
+            ASSERT_FALSE(atOnce.path.empty() || paged.path.empty());
+            const std::string command = prefix + "\"" + type + "\" " + f.cpu + " ";
+            std::string finished, walked;
+            EXPECT_EQ(0, MakeProject(command + atOnce.path + "/same", false, finished)) << finished;
+            EXPECT_EQ(0, MakeProject(command + paged.path + "/same", true, walked)) << walked;
+            if (!fs::exists(atOnce.path + "/same") || !fs::exists(paged.path + "/same")) continue;
+            EXPECT_EQ(ProjectTexts(atOnce.path + "/same"), ProjectTexts(paged.path + "/same"))
+                << finished << "\n----\n" << walked;
+        }
+    }
+}
+
+// When the generator stops with a message of its own, the command's last line gives that message,
+// not a CPU the page could not offer: a toolchain version the generator has no data for (after an
+// update of the toolchain), a folder name the Tessel group refuses.
+TEST(GeneratorHost, ProjectNewNamesTheCauseTheGeneratorGave) {
+    const std::string root = platform::testing::MakeTempDir("hostproj");
+    const struct {
+        std::string program;
+        std::string arguments;
+        const char* said;
+    } cases[] = {
+        {ProgramFolderWithVersion("7.1.0", "7.1.1"),
+         "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A " + root +
+             "/update",
+         "project: the generator stopped: The data holder of the selected toolchain was not detected.\n"},
+        {platform::testing::BinDir(),
+         // The test root's name holds a '-'.
+         "new TESSEL \"Corvane Tessel Standard Toolchain\" Application TS1A " + root + "/tessel",
+         "project: the generator stopped: An illegal character is used in the directory name, use only letters, "
+         "digits or '_'.\n"},
+    };
+    for (const auto& c : cases) {
+        platform::ScriptedUiDriver ui;
+        std::ostringstream out;
+        EXPECT_EQ(host::RunProjectCommand(c.program, c.arguments, out), 1) << out.str();
+        const std::string text = out.str();
+        EXPECT_EQ(text.size() - std::strlen(c.said), text.rfind(c.said)) << text;
+        EXPECT_FALSE(std::filesystem::exists(root + "/update")) << text;
+        EXPECT_FALSE(std::filesystem::exists(root + "/tessel")) << text;
+    }
+}
+
+// A stack value that is no number of its kind is refused on its page with a message, in the wizard
+// and in the edit sheet, and never reaches the project's files.
+TEST(GeneratorHost, AStackValueThatIsNoNumberIsRefusedOnItsPage) {
+    const char* const refused[] = {"zzz", "H'12G", "12z", "0x"};
+    const std::string said = "The value in the \"Stack Size\" field is illegal.";
+    auto illegalBoxes = [&said](const platform::ScriptedUiDriver& ui) {
+        size_t count = 0;
+        for (const platform::BoxRecord& box : ui.Boxes())
+            count += box.text.find(said) != std::string::npos;
+        return count;
+    };
+    {
+        platform::ScriptedUiDriver ui;
+        std::vector<std::string> stayed;
+        ui.OnDialog([&](platform::DialogActor& wizard) {
+            for (int page = 0; page < 20 && !wizard.Visible(1028); ++page)
+                wizard.Click(ID_WIZNEXT);
+            for (const char* text : refused) {
+                wizard.Type(1028, text).Click(ID_WIZNEXT);
+                if (wizard.Visible(1028)) stayed.push_back(text);
+            }
+            wizard.Type(1028, "0x800").Click(1000);
+        });
+        ui.OnDialog(130, [](platform::DialogActor& summary) {
+            summary.Check(1081, 0);
+            summary.Click(IDOK);
+        });
+        PlainRoot root;
+        std::ostringstream out;
+        ASSERT_EQ(0, host::RunProjectCommand(platform::testing::BinDir(),
+                                             "new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" "
+                                             "Application V1-20 " + root.path + "/stack",
+                                             out))
+            << out.str();
+        EXPECT_EQ(stayed, std::vector<std::string>(std::begin(refused), std::end(refused)));
+        EXPECT_EQ(illegalBoxes(ui), std::size(refused) - 1); // "0x" alone is an empty field
+        EXPECT_NE(platform::testing::ReadFile(root.path + "/stack/stack.pgs").find("\nStack Size=H'800\n"),
+                  std::string::npos);
+    }
+    platform::ScriptedUiDriver ui;
+    size_t stayed = 0;
+    ui.OnDialog([&](platform::DialogActor& d) {
+        SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        for (const char* text : refused) {
+            d.Type(1136, text).Click(IDOK);
+            stayed += d.Visible(1136);
+        }
+        d.Click(IDCANCEL);
+    });
+    std::string unixFolder;
+    std::string folder = CopyEditFixture(unixFolder);
+    std::ostringstream out;
+    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), kEditArguments + folder, out), -1) << out.str();
+    EXPECT_EQ(stayed, std::size(refused));
+    EXPECT_EQ(illegalBoxes(ui), std::size(refused) - 1);
+    EXPECT_EQ(platform::testing::ReadFile(unixFolder + "/stacksct.h"),
+              platform::testing::ReadFile(platform::testing::TestDataDir() + "/edit/blinky/stacksct.h"));
+}
+
+// "No" to replacing the project a folder holds keeps it whole, before the wizard runs.
+TEST(GeneratorHost, NoToReplacingAProjectKeepsIt) {
+    platform::ScriptedUiDriver ui;
+    ui.AnswerBox(IDNO);
+    std::string unixFolder;
+    std::string folder = CopyEditFixture(unixFolder);
+    const std::map<std::string, std::string> before = ProjectTexts(unixFolder);
+    std::ostringstream out;
+    EXPECT_EQ(1, host::RunProjectCommand(platform::testing::BinDir(),
+                                         "new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" "
+                                         "Application V1-20 " + folder,
+                                         out));
+    EXPECT_NE(out.str().find("keeps its project ('Project.ini', 'blinky.pgs')"), std::string::npos) << out.str();
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].caption, "Confirm File Replace");
+    EXPECT_TRUE(ui.Dialogs().empty());
+    EXPECT_EQ(ProjectTexts(unixFolder), before);
 }
 
 } // namespace

@@ -65,3 +65,25 @@ TEST(ProjectFile, AWriteThatFailsHalfWayLeavesTheOldFileAndNoPart) {
 }
 
 } // namespace
+
+namespace {
+
+// A project file that is there but cannot be read is told from one that is not there: only the
+// second is an empty project, the first must not be written over.
+TEST(ProjectFile, AFileThatCannotBeReadIsToldFromNone) {
+    const std::string dir = platform::testing::MakeTempDir("project");
+    const std::string path = platform::ToWindowsPath(dir + "/Project.ini");
+    host::ProjectFile read;
+    std::string error;
+    EXPECT_EQ(host::ProjectFile::ReadResult::Missing, read.Read(path, error));
+    // A folder in its place cannot be read, even by root.
+    std::filesystem::create_directory(dir + "/Project.ini");
+    EXPECT_EQ(host::ProjectFile::ReadResult::Unreadable, read.Read(path, error));
+    EXPECT_FALSE(error.empty());
+    std::filesystem::remove(dir + "/Project.ini");
+    ASSERT_TRUE(Sample().Write(path));
+    EXPECT_EQ(host::ProjectFile::ReadResult::Read, read.Read(path, error));
+    EXPECT_EQ(Sample().sessions, read.sessions);
+}
+
+} // namespace

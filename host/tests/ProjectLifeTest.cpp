@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/testing/TempRoot.h"
@@ -180,6 +181,84 @@ TEST(ProjectLife, AnEditThatGivesAConfigurationATargetWritesItToTheProject) {
     EXPECT_EQ(Section(project, "Configuration 2"), "[Configuration 2]\nName=Release\n");
     EXPECT_EQ(Section(project, "Configuration 3"),
               "[Configuration 3]\nName=Debug_CPU1\nTarget=Tarnex Dual\nCore=CPU1\nTarget Options=" + options + "\n");
+}
+
+// Every file of a folder with its text.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] =
+            entry.is_directory() ? "<folder>" : ReadFile(entry.path().string());
+    return files;
+}
+
+// A project is kept whatever goes wrong with a later command on it: a second session of a name it has, a name that is not on offer (which the refusal then lists), a folder the
+// command cannot make. Each refusal fails the script.
+TEST(ProjectLife, RefusalsKeepTheProjectAndNameWhatIsOnOffer) {
+    ProjectRoot made;
+    ASSERT_FALSE(made.path.empty());
+    const std::string root = made.path, folder = root + "/keep";
+    const std::string vorta = "\"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application ";
+    int status = -1;
+    std::string output = RunScript(root, "made",
+                                   "project new " + vorta + "V1-20 " + folder + "\ndialog finish\ndialog ok\n" +
+                                       "project session " + vorta + "V1-20 " + folder + " S2 Tarnex\n" +
+                                       "dialog next\ndialog finish\n",
+                                   status);
+    ASSERT_EQ(status, 0) << output;
+    const std::map<std::string, std::string> before = Snapshot(folder);
+    const struct {
+        const char* name;
+        std::string script;
+        std::string said;
+    } cases[] = {
+        {"same session", "project session " + vorta + "V1-20 " + folder + " S2 Tarnex\n",
+         "project: the project already has a session named \"S2\""},
+        {"family", "project new \"No family\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1-20 " + root +
+                       "/family\n",
+         "installed toolchains: \"KALYX RISC ENGINE\" \"VortaS,Vorta/300\" \"TESSEL\" \"Nimbra Family\""},
+        {"toolchain", "project session \"VortaS,Vorta/300\" \"Vorta\" Application V1-20 " + folder + " S3 Tarnex\n",
+         "installed: \"Taldrek Kalyx RISC engine Standard Toolchain\" \"Taldrek VortaS,Vorta/300 Standard "
+         "Toolchain\""},
+        {"CPU", "project new " + vorta + "V9-99 " + root + "/cpu\n",
+         "project: the CPU page offers no CPU named \"V9-99\"; it offers: \"V1: V1-20"},
+        {"target", "project session " + vorta + "V1-20 " + folder + " S3 Tarnix\n",
+         "offered: \"Tarnex\" \"Tarnex Simulator\" \"Tarnex Dual\""},
+        {"folder", "project new " + vorta + "V1-20 /proc/x5\n",
+         "project: cannot make the folder /proc/x5: /proc takes no new folders"},
+        {"no project", "project session " + vorta + "V1-20 " + root + " S3 Tarnex\n",
+         "project: no project in " + root + " (no Project.ini)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        output = RunScript(root, "refused", c.script, status);
+        EXPECT_NE(status, 0) << output;
+        EXPECT_NE(output.find(c.said), std::string::npos) << output;
+        EXPECT_EQ(Snapshot(folder), before);
+    }
+    // Nothing the refused commands would have made is left.
+    for (const char* left : {"family", "cpu"})
+        EXPECT_FALSE(fs::exists(root + "/" + left)) << left;
+    EXPECT_FALSE(fs::exists("/proc/x5"));
+}
+
+// The names on offer are listed from zorhost: each toolchain's family, project types and CPUs, and
+// the debugger targets.
+TEST(ProjectLife, TheNamesOnOfferAreListed) {
+    ProjectRoot made;
+    ASSERT_FALSE(made.path.empty());
+    int status = -1;
+    std::string output = RunScript(made.path, "names", "project names\n", status);
+    ASSERT_EQ(status, 0) << output;
+    for (const char* listed : {
+             "toolchain \"Taldrek VortaS,Vorta/300 Standard Toolchain\" 6.2.0, family \"VortaS,Vorta/300\"\n",
+             "  project types: \"Application\"",
+             "\"Debugger only - Kalyx\"",
+             "    V1: V1-20",
+             "    KX-3: KX3A KX3F Other\n",
+             "debugger targets: \"Tarnex\" \"Tarnex Simulator\" \"Tarnex Dual\" (core CPU0) \"Tarnex Dual\" (core CPU1)\n",
+         })
+        EXPECT_NE(output.find(listed), std::string::npos) << listed << "\n" << output;
 }
 
 } // namespace

@@ -191,8 +191,10 @@ TEST_F(ReGeneration, StackValuesAreCheckedAndShownInHexForm) {
         {"H'1000", "0x", "The \"Stack Size\" field is empty.", nullptr, nullptr},
         {"H'1000", "0x11", "The value in the \"Stack Size\" field must be even.", nullptr, nullptr},
         {"H'1000", "H'1002", "Stack size value is larger than the stack pointer address value.", nullptr, nullptr},
-        {"4294967296", "2", "The value in the \"Stack Pointer Address\" field must be even.", nullptr, nullptr},
-        {"4096xyz", "h'1000", nullptr, "H'1000", "000000000"},
+        // A value beyond 32 bits, or with characters after its digits, is no stack value.
+        {"4294967296", "2", "The value in the \"Stack Pointer Address\" field is illegal.", nullptr, nullptr},
+        {"4096xyz", "h'1000", "The value in the \"Stack Pointer Address\" field is illegal.", nullptr, nullptr},
+        {"H'1000", "qq", "The value in the \"Stack Size\" field is illegal.", nullptr, nullptr},
         {"8192", "1024", nullptr, "H'2000", "000001C00"},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorPath.h"
+#include "generator/engine/Number.h"
 #include "generator/engine/OptionVocabulary.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/DataExchange.h"
@@ -275,7 +276,8 @@ bool CPageInitSet::Validate() {
     }
     if (useIoLibrary == 1) {
         if (ioStreamCount.IsEmpty()) return Refuse(IDS_FIELD_EMPTY, streamsName, IDC_IO_STREAMS);
-        long streams = std::strtol(ioStreamCount, nullptr, 10);
+        // A count with other characters after its digits would be written into the project whole.
+        long streams = sx::IsNumberText(ioStreamCount, false) ? std::strtol(ioStreamCount, nullptr, 10) : 0;
         if (streams < 3 || streams > 20) return Refuse(IDS_STREAMS_RANGE, CString(), 0);
     }
     if (useHeap == 1 || heapAvailable == 1) {

@@ -164,7 +164,7 @@ int CPageOptionVorta::ReadAddressSpace(int fallback) const {
     return ChosenName(Combo(IDC_SPACE), kAddressSpaceNames, fallback);
 }
 
-void CPageOptionVorta::SelectModeDefinition(int mode, bool withMode) {
+CString CPageOptionVorta::ModeDefinitionPath(int mode, bool withMode) const {
     CProjectSettings& settings = m_sheet->Settings();
     const CPageCPU& cpu = *m_sheet->m_pageCpu;
     CString other;
@@ -176,9 +176,50 @@ void CPageOptionVorta::SelectModeDefinition(int mode, bool withMode) {
                        ? core + "d"
                        : (cpu.m_cpuType == other ? core : cpu.m_cpuType);
     if (withMode) name += kOperatingModeLetters[mode];
-    m_sheet->Context().m_toolchainProfile->ExpandSeriesFolder(folder + name + ".pgd");
+    return folder + name + ".pgd";
+}
+
+void CPageOptionVorta::SelectModeDefinition(int mode, bool withMode) {
+    CProjectSettings& settings = m_sheet->Settings();
+    m_sheet->Context().m_toolchainProfile->ExpandSeriesFolder(ModeDefinitionPath(mode, withMode));
     settings.RestoreStartupDefaults();
     settings.RestoreSectionDefaults();
+}
+
+bool CPageOptionVorta::OfferedAddressSpaces(int mode, std::vector<int>& spaces, int& selected) {
+    spaces.clear();
+    selected = 0;
+    SelectModeDefinition(mode, true);
+    CProjectSettings& settings = m_sheet->Settings();
+    int kind = settings.m_projectKind;
+    if (kind == ProjectLibrary || kind == ProjectEnhancedApplication) {
+        if (mode == Advanced || mode == Middle) spaces.insert(spaces.end(), {Space1M, Space16M});
+        if ((mode == Advanced && settings.m_cpuGroupIndex != 5) || mode == Maximum)
+            spaces.insert(spaces.end(), {Space256M, Space4G});
+        selected = 1;
+        return !spaces.empty();
+    }
+    CGeneratorApp& app = GetGeneratorApp();
+    CString kept = app.GetProfileName();
+    app.SetProfileName(m_sheet->Context().m_toolchainProfile->GetProfilePath());
+    const char* modeName = kOperatingModeNames[mode];
+    auto offered = [&](const char* format) {
+        CString section = "CPU Type Data";
+        if (format) section.Format(format, modeName);
+        return !app.GetProfileString(section, "Heap Size", "").IsEmpty();
+    };
+    bool lowSpaces = mode != Maximum, highSpaces = mode == Advanced || mode == Maximum;
+    bool space1M = lowSpaces && offered("%s(1M)");
+    bool space16M = lowSpaces && offered(nullptr);
+    bool space256M = highSpaces && offered("%s(256M)");
+    bool space4G = highSpaces && offered("%s(4G)");
+    app.SetProfileName(kept);
+    const bool offers[] = {space1M, space16M, space256M, space4G};
+    for (int i = 0; i < CountOf(offers); ++i)
+        if (offers[i]) spaces.push_back(i);
+    bool second = (space1M && space16M) || (mode == Maximum && space256M && space4G);
+    selected = second ? 1 : 0;
+    return !spaces.empty();
 }
 
 // The lists only: whoever reads the page's values next reads its controls first.
@@ -196,45 +237,15 @@ void CPageOptionVorta::FillAddressSpaces() {
         AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
         return;
     }
-    SelectModeDefinition(mode, true);
-    CProjectSettings& settings = m_sheet->Settings();
-    int kind = settings.m_projectKind;
-    if (kind == ProjectLibrary || kind == ProjectEnhancedApplication) {
-        if (mode == Advanced || mode == Middle) {
-            spaces->AddString(kAddressSpaceNames[Space1M]);
-            spaces->AddString(kAddressSpaceNames[Space16M]);
-        }
-        if ((mode == Advanced && settings.m_cpuGroupIndex != 5) || mode == Maximum) {
-            spaces->AddString(kAddressSpaceNames[Space256M]);
-            spaces->AddString(kAddressSpaceNames[Space4G]);
-        }
-        spaces->SetCurSel(1);
-    } else {
-        CGeneratorApp& app = GetGeneratorApp();
-        CString kept = app.GetProfileName();
-        app.SetProfileName(m_sheet->Context().m_toolchainProfile->GetProfilePath());
-        const char* modeName = kOperatingModeNames[mode];
-        auto offered = [&](const char* format) {
-            CString section = "CPU Type Data";
-            if (format) section.Format(format, modeName);
-            return !app.GetProfileString(section, "Heap Size", "").IsEmpty();
-        };
-        bool lowSpaces = mode != Maximum, highSpaces = mode == Advanced || mode == Maximum;
-        bool space1M = lowSpaces && offered("%s(1M)");
-        bool space16M = lowSpaces && offered(nullptr);
-        bool space256M = highSpaces && offered("%s(256M)");
-        bool space4G = highSpaces && offered("%s(4G)");
-        app.SetProfileName(kept);
-        const bool offers[] = {space1M, space16M, space256M, space4G};
-        for (int i = 0; i < CountOf(offers); ++i)
-            if (offers[i]) spaces->AddString(kAddressSpaceNames[i]);
-        if (spaces->GetCount() == 0) {
-            AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
-            return;
-        }
-        bool second = (space1M && space16M) || (mode == Maximum && space256M && space4G);
-        spaces->SetCurSel(second ? 1 : 0);
+    std::vector<int> offered;
+    int selected = 0;
+    if (!OfferedAddressSpaces(mode, offered, selected)) {
+        AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
+        return;
     }
+    for (int space : offered)
+        spaces->AddString(kAddressSpaceNames[space]);
+    spaces->SetCurSel(selected);
 }
 
 void CPageOptionVorta::PickRuntimeLibraries() {
@@ -345,7 +356,7 @@ bool CPageOptionVorta::CheckSbrAddress() {
     if (corrected) {
         ShowMessageId(2, IDS_SBR_CORRECTED, MB_ICONEXCLAMATION, nullptr);
         m_sbrText = "H'" + digits;
-        UpdateData(FALSE);
+        if (m_hWnd) UpdateData(FALSE);
     }
     return true;
 }
@@ -357,10 +368,41 @@ bool CPageOptionVorta::IsControlEnabled(int id) const {
 
 bool CPageOptionVorta::CheckAndStore() {
     if (!UpdateData(TRUE)) return false;
-    CProjectSettings& settings = m_sheet->Settings();
     int mode = ReadOperatingMode();
-    m_addressWidth = ReadAddressSpace(m_addressWidth);
-    if (mode == Normal) m_addressWidth = 1;
+    int width = ReadAddressSpace(m_addressWidth);
+    for (int item = 0; item < 8; ++item)
+        m_flagBytes[item] = item < m_flags.GetCount() && m_flags.GetCheck(item) == 1 ? 1 : 0;
+    CComboBox* multiply = Combo(IDC_MULTIPLY_DIVIDE);
+    CComboBox* sbr = Combo(IDC_SBR);
+    return Store(mode, width, multiply ? multiply->GetCurSel() : 0, IsControlEnabled(IDC_MODE),
+                 sbr ? sbr->GetCurSel() : 0);
+}
+
+bool CPageOptionVorta::ApplyUnseenDefaults() {
+    ResetDefaults();
+    int mode = m_operatingMode;
+    // Where the page would keep the user (no definition file for the mode), its defaults are all.
+    const CProjectSettings& settings = m_sheet->Settings();
+    int core = settings.m_cpuGroupIndex;
+    bool planned = settings.m_projectKind != ProjectLibrary && settings.m_projectKind != ProjectEnhancedApplication;
+    bool moded = core == 0 || core == 2 || core == 3 || core == 4 || core == 5;
+    if (planned && moded && GetPathKind(ModeDefinitionPath(mode, core != 2)) != 0) return true;
+    if (mode != Normal && GetPathKind(ModeDefinitionPath(mode, true)) != 0) return true;
+    int width = m_addressWidth;
+    if (mode != Normal) {
+        std::vector<int> offered;
+        int selected = 0;
+        if (!OfferedAddressSpaces(mode, offered, selected)) return false;
+        width = offered[static_cast<size_t>(selected)];
+    }
+    m_sbrText = CProjectSettings::GetDefaultSbrAddress(m_sheet->Settings().m_cpuGroupIndex, mode,
+                                                       mode == Normal ? -1 : width);
+    return Store(mode, width, 0, !AllowedOperatingModes(m_allowedModes).empty(), 0);
+}
+
+bool CPageOptionVorta::Store(int mode, int width, int multiplyDivide, bool modeOffered, int sbrMode) {
+    CProjectSettings& settings = m_sheet->Settings();
+    m_addressWidth = mode == Normal ? 1 : width;
     CString other;
     if (!other.LoadString(IDS_OTHER)) {
         AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
@@ -378,10 +420,7 @@ bool CPageOptionVorta::CheckAndStore() {
             return false;
         }
     }
-    for (int item = 0; item < 8; ++item)
-        m_flagBytes[item] = item < m_flags.GetCount() && m_flags.GetCheck(item) == 1 ? 1 : 0;
-    CComboBox* multiply = Combo(IDC_MULTIPLY_DIVIDE);
-    settings.m_multiplyDivide = multiply ? multiply->GetCurSel() : 0;
+    settings.m_multiplyDivide = multiplyDivide;
     m_operatingMode = mode;
     m_addressSpace = mode == Normal ? -1 : m_addressWidth;
     settings.m_addressSpace = m_addressSpace;
@@ -389,10 +428,9 @@ bool CPageOptionVorta::CheckAndStore() {
     settings.m_addressWidth = mode == Normal ? -1 : m_addressWidth;
     CTargetSessionModel& model = *m_sheet->Context().m_targetModel;
     model.m_addressSize = m_addressSpace;
-    model.m_operatingMode = IsControlEnabled(IDC_MODE) ? mode : -1;
+    model.m_operatingMode = modeOffered ? mode : -1;
     if (!CheckSbrAddress()) return false;
-    CComboBox* sbr = Combo(IDC_SBR);
-    settings.m_sbrMode = sbr ? sbr->GetCurSel() : 0;
+    settings.m_sbrMode = sbrMode;
     settings.m_sbrAddress = m_sbrText;
     StoreChoices(settings);
     return true;

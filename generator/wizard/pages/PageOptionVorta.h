@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The Vorta option page: operating mode and address space of the chosen core, multiply/divide unit,
 // library merit, stack calculation, the eight compiler option flags and the SBR address; it selects
 // the CPU definition file of the chosen mode and stores everything into the project settings.
@@ -39,6 +40,10 @@ public:
     // Reads and checks the page and stores it (and selects the mode's CPU definition file); false
     // keeps the page.
     bool CheckAndStore();
+    // For a page the user never reached: stores what the page shows when it is reached, as Next would
+    // take it (the mode's CPU definition file, its address space and SBR address included); false
+    // when the page could not be left.
+    bool ApplyUnseenDefaults();
     // The run-time libraries of the chosen core, merit, mode and parameter registers (old
     // toolchains).
     void PickRuntimeLibraries();
@@ -73,6 +78,12 @@ private:
     void StoreChoices(CProjectSettings& settings) const;
     void FillOperatingModes();
     void FillAddressSpaces();
+    // The address spaces the page offers in `mode` (indexes into the space names) and the one it
+    // selects at first; false when none is offered. Selects the mode's definition file.
+    bool OfferedAddressSpaces(int mode, std::vector<int>& spaces, int& selected);
+    // Stores the page's choices: the mode and width read from the page, the mode's definition file
+    // and generation plan; false keeps the page.
+    bool Store(int mode, int width, int multiplyDivide, bool modeOffered, int sbrMode);
     int ReadOperatingMode() const;
     // The position of the address space's text among the four space names; `fallback` when none.
     int ReadAddressSpace(int fallback) const;
@@ -82,6 +93,9 @@ private:
     // Makes the CPU definition file of the operating mode the current one (without the mode letter
     // when `withMode` is false) and restores the start-up and section defaults.
     void SelectModeDefinition(int mode, bool withMode);
+    // The CPU definition file of the mode (the core's file without the mode letter when `withMode`
+    // is false).
+    CString ModeDefinitionPath(int mode, bool withMode) const;
     bool IsControlEnabled(int id) const;
     bool HasLibraryList() const;
     CComboBox* Combo(int id) const;

@@ -71,6 +71,10 @@ TEST_F(InitSetPage, FieldsAreCheckedInOrder) {
          1033},
         {1, 1, "2", "H'400", "Please enter an integer between 3 and 20.", 0},
         {1, 1, "21", "H'400", "Please enter an integer between 3 and 20.", 0},
+        // Texts that are no number of their kind.
+        {1, 1, "5zz", "H'400", "Please enter an integer between 3 and 20.", 0},
+        {1, 1, "8", "zzz", "The value in the \"Heap Size\" field is illegal.\nInput the value again.", 1034},
+        {1, 1, "8", "H'4G0", "The value in the \"Heap Size\" field is illegal.\nInput the value again.", 1034},
         {1, 1, "8", "H'", "The \"Heap Size\" field is empty.\nInput information in the field.", 1034},
         // The heap size is offered, so it is checked with "Use Heap Memory" cleared too.
         {1, 0, "8", "0x", "The \"Heap Size\" field is empty.\nInput information in the field.", 1034},

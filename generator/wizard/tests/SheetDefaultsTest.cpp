@@ -20,7 +20,10 @@ TEST(AddressTexts, PrefixedAndDecimalTexts) {
         {"256", "100", false, true},          {"h'ff", "FF", true, true},
         {"0Xfffffc01", "FFFFFC01", true, true}, {"0xFFFFFFFF", "FFFFFFFF", true, false},
         {"99999999999", "FFFFFFFF", true, false},
-        {"", "0", false, true},                {"x", "0", false, true},
+        // A text that is no number of its kind is no value in range.
+        {"", "0", false, false},               {"x", "0", false, false},
+        {"zzz", "0", false, false},            {"H'12G", "12G", false, false},
+        {"12z", "C", false, false},            {"0x", "", false, false},
         {"1X10", "10", false, true},
         // Only the first 19 characters are read.
         {"00000000000000000001", "0", false, true},
