@@ -458,30 +458,12 @@ HRESULT CEmulatorExecBase::StartRunRequest(RunRequest* request) {
     if (kind == kRunRequestBreak || TheEmulatorTarget()->IsBusy()) return kTargetErrNotNow;
     StopWorker();
     TheEmulatorTarget()->SetBusy(true);
-    m_startKnown = false;
-    m_startResult = S_OK;
-    m_startCause.clear();
     m_hWorker = CreateThread(nullptr, 0, &CEmulatorExecBase::RunThreadProc, this, 0, nullptr);
     if (!m_hWorker) {
         TheEmulatorTarget()->SetBusy(false);
         return kTargetErrNotNow;
     }
     return S_OK;
-}
-
-void CEmulatorExecBase::EndStart(HRESULT result) {
-    if (m_startKnown) return;
-    if (result != S_OK) {
-        // A start that failed names its cause where the monitor gave one; a status word the mode
-        // answered is no success either.
-        auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheEmulatorTarget()->GetMemory());
-        std::string cause = m_startCause;
-        if (cause.empty() && LinkDown()) cause = "Communication timeout error";
-        result = memory && !cause.empty() ? memory->FailureWithText(cause.c_str()) : E_FAIL;
-        if (SUCCEEDED(result)) result = E_FAIL;
-    }
-    m_startResult = result;
-    m_startKnown = true;
 }
 
 DWORD WINAPI CEmulatorExecBase::RunThreadProc(LPVOID parameter) {
@@ -603,7 +585,6 @@ void CEmulatorExecBase::StopNotification() {
 
 HRESULT CEmulatorExecBase::Run() {
     if (LinkDown()) {
-        EndStart(kTargetErrNotNow);
         RecoverAfterLinkLoss(true);
         StopNotification();
         return kTargetErrNotNow;
@@ -616,7 +597,6 @@ HRESULT CEmulatorExecBase::Run() {
         ClearFlashBlockMarks();
     }
     if (LinkDown()) {
-        EndStart(kTargetErrNotNow);
         RecoverAfterLinkLoss(true);
         StopNotification();
         return kTargetErrNotNow;
@@ -646,8 +626,6 @@ HRESULT CEmulatorExecBase::Run() {
     case kRunRequestStepOutRange: result = RunStepOutRange(); break;
     default: break;
     }
-    // A mode that ended before its target started answers the request with its failure.
-    EndStart(result);
     if (events) {
         MemoryLockScope scope;
         scope.Hold(true);
@@ -794,14 +772,6 @@ void CEmulatorExecBase::ProcessMonitorOutput(MonitorResponse* response) {
         return;
     }
     if (error != 0) {
-        // Before the run started, the error is why it could not.
-        if (!m_startKnown) {
-            int length = 0;
-            reader->GetErrorTextLength(response, &length);
-            std::string text(size_t(std::max(length, 1)), '\0');
-            reader->GetErrorText(response, text.data());
-            m_startCause = text.c_str();
-        }
         m_pRunRequest->kind = kRunRequestBreak;
         StoreRegisters();
         return;
@@ -874,12 +844,7 @@ HRESULT CEmulatorExecBase::RunReset() {
         if (CMonitorControl* monitor = TheMonitorControl()) status = monitor->ResetCpuCommand();
         StoreRegisters();
     }
-    if (status != 0) {
-        // The reset fails with the monitor's text of what refused it.
-        auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheEmulatorTarget()->GetMemory());
-        const HRESULT failure = memory ? memory->MonitorFailure(LinkStatusWord(status)) : E_FAIL;
-        return FAILED(failure) ? failure : E_FAIL;
-    }
+    if (status != 0) return E_FAIL;
     WriteTargetOutput("RESET CPU");
     CHostEvent event(HostEventRegistersChanged, 0);
     if (m_pRunRequest && m_pRunRequest->kind == kRunRequestResetGo) {
@@ -907,12 +872,8 @@ HRESULT CEmulatorExecBase::RunGo() {
     HRESULT goToResult = 0;
     if (goTo) {
         goToResult = SetGoToBreaks(true);
-        // The breaks set before the refused one are taken out again when the run ends.
+        if (FAILED(goToResult)) return goToResult;
         m_goToBreaks = true;
-        if (FAILED(goToResult)) {
-            EndRun(kTargetErrNotNow);
-            return goToResult;
-        }
     }
     MemoryLockScope scope;
     scope.Hold(true);
@@ -942,7 +903,6 @@ HRESULT CEmulatorExecBase::RunGo() {
         EndRun(kTargetErrNotNow);
         return kTargetErrNotNow;
     }
-    EndStart(S_OK);
     m_waiting = true;
     scope.Hold(false);
     RefreshCommandUi();
@@ -985,7 +945,6 @@ HRESULT CEmulatorExecBase::SetGoToBreaks(int set) {
     }
     const DeviceDescription& device = TheDevice();
     CCommandEngine* engine = TheCommandEngine();
-    bool refused = false;
     for (size_t i = 0; i < n; ++i) {
         const DWORD address = m_goToAddresses[i];
         if (device.protocolType == 2 && !IsEventControllerDevice() && IsInMemExtArea(address, address)) break;
@@ -998,12 +957,6 @@ HRESULT CEmulatorExecBase::SetGoToBreaks(int set) {
                 field[kChannelBreakBefore] = 1;
             } else if (engine) {
                 engine->PcBreakCommand(0, address, 0, 0);
-                // An address the engine refused would let the run pass it: the go fails instead.
-                if (!PcBreakTableHolds(address)) {
-                    m_startCause = EngineErrorText();
-                    refused = true;
-                    break;
-                }
             }
         } else if (i >= c && engine) {
             engine->PcBreakCommand(1, address, 0, 0);
@@ -1025,7 +978,7 @@ HRESULT CEmulatorExecBase::SetGoToBreaks(int set) {
             FreeResponse(response);
         }
     }
-    return refused ? kTargetErrNotNow : S_OK;
+    return S_OK;
 }
 
 HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
@@ -1048,7 +1001,6 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
 
     const int emulated = engine->EmulateFlagInstruction(TheRegisterCache()[kSlotPc]);
     if (emulated == 1) {
-        EndStart(S_OK);
         ReportRunStatus(inLoop ? kCauseSubroutineEnd : kCauseOneStepEnd);
         m_waiting = false;
         FetchAndHandleResponse();
@@ -1084,7 +1036,6 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
     if (status == 0) status = kind == kRunRequestStepIn ? engine->StepCommand() : engine->StepOverCommand(pc);
     if (status != 0) return fail(true);
     if (WaitRunStarted() != 1) return fail(false);
-    EndStart(S_OK);
     m_waiting = true;
     scope.Hold(false);
     RefreshCommandUi();

@@ -153,9 +153,6 @@ protected:
     HRESULT StepOnce(int kind, bool inLoop, HRESULT begin);
     void StopNotification();
     void RecoverAfterLinkLoss(bool report);
-    // The run has started (S_OK), or its start failed with `result`: the request that waits for it
-    // answers. Only the first call of a run counts.
-    void EndStart(HRESULT result);
     void SetLastBreakMessage(const char* begin, const char* end);
     ULONGLONG* Registers() const { return m_pRegisters2 ? m_pRegisters2 : m_pRegisters; }
 
@@ -175,11 +172,6 @@ protected:
     std::vector<BYTE> m_savedPcBreaks;
     // The worker's handle, joined before the next request and at Exit.
     HANDLE m_hWorker = nullptr;
-    // The start of the worker's run: whether it is known, its answer, and the monitor's text of a
-    // start that failed.
-    std::atomic<bool> m_startKnown{true};
-    std::atomic<HRESULT> m_startResult{S_OK};
-    std::string m_startCause;
 };
 
 // The family's run control: its register layout, and the register look-ups of the dialog

@@ -395,29 +395,24 @@ HRESULT CEmulatorMemoryBase::CheckWriteRange(DWORD start, DWORD end) {
     return result;
 }
 
-HRESULT CEmulatorMemoryBase::RefusalOutsideDownload(DWORD start, DWORD end) {
-    if (ProgramFlashMode()) return Refusal(kTextProgramFlashMode, MB_OK);
-    if (RunControlRunning() && IsInDataFlash(start, end)) return Refusal(kTextDataFlashRunning, MB_OK);
+bool CEmulatorMemoryBase::RefusedOutsideDownload(DWORD start, DWORD end) {
+    if (ProgramFlashMode()) {
+        ShowTargetMessageId(kTextProgramFlashMode, MB_OK);
+        return true;
+    }
+    if (RunControlRunning() && IsInDataFlash(start, end)) {
+        ShowTargetMessageId(kTextDataFlashRunning, MB_OK);
+        return true;
+    }
     const DeviceDescription& d = Dev();
     if (E2Enabled() && Overlaps(start, end, d.e2Start, d.e2End)) {
-        if (RunControlRunning()) return Refusal(kTextE2Running, MB_OK);
+        if (RunControlRunning()) {
+            ShowTargetMessageId(kTextE2Running, MB_OK);
+            return true;
+        }
         RefreshFlashRange(d.e2Start, d.e2End);
     }
-    return S_OK;
-}
-
-HRESULT CEmulatorMemoryBase::Refusal(UINT textId, UINT style) {
-    ShowTargetMessageId(textId, style);
-    return TextFailure(textId);
-}
-
-HRESULT CEmulatorMemoryBase::TextFailure(UINT textId) {
-    CString text;
-    {
-        AFX_MANAGE_STATE(AfxGetStaticModuleState());
-        platform::LoadResourceString(AfxGetResourceHandle(), textId, text);
-    }
-    return FailureWithText(text);
+    return false;
 }
 
 // ---- Engine requests
@@ -504,17 +499,9 @@ HRESULT CEmulatorMemoryBase::FailureWithText(const char* text) {
 HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, BYTE* buffer) {
     const uint64_t length = RangeLength(start, end);
     if (end < start) return E_INVALIDARG;
-    // Beyond the address space of the device (once one is known) there is no byte to read: the
-    // read fails as outside it.
-    if (Dev().maxAddr && end > std::max(Dev().maxAddr, Dev().ase1.end)) {
-        std::memset(buffer, 0xFF, size_t(length));
-        return kMemErrArea;
-    }
-    // While the flash is written back or a power or reset action holds the target, nothing is
-    // read: the read fails rather than give erased bytes as the target's.
     if (IsFlashWriteBackRunning() || TargetBusy()) {
         std::memset(buffer, 0xFF, size_t(length));
-        return kTargetErrNotNow; // "Not currently available"
+        return S_OK;
     }
     HRESULT result = S_OK;
     {
@@ -525,12 +512,12 @@ HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, B
         std::memset(buffer, 0xFF, size_t(length));
         if (FAILED(result = AdjustRange(start, end, unitSize))) return result;
         const DWORD u = NormalUnit(unitSize);
-        // A request the emulator refuses or never answers ends the read, and it fails: its bytes
-        // were not read, and the 0xFF in their place is no byte of the target.
-        LinkStatusWord failed = 0;
+        // Bytes the emulator refuses read as 0xFF; a lost link ends the read, and it fails.
+        LinkStatusWord lost = 0;
         auto request = [&](DWORD address, DWORD count, DWORD unit, BYTE* out) {
-            if (failed) return; // the buffer already reads as erased memory there
-            failed = ReadRequest(address, count, unit, out);
+            if (lost) return; // the buffer already reads as erased memory there
+            const LinkStatusWord status = ReadRequest(address, count, unit, out);
+            if (status == kLinkTimeout || status == kLinkNoConnector) lost = status;
         };
         ForEachSegment(start, end, [&](DWORD s, DWORD e) {
             uint64_t p = s;
@@ -554,7 +541,7 @@ HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, B
             while (p <= last)
                 single();
         });
-        if (failed) result = MonitorFailure(failed);
+        if (lost) result = MonitorFailure(lost);
     }
     if (LinkDown()) {
         PostCommTimeout();
@@ -639,10 +626,9 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
         return result;
     }
 
-    // A refusal keeps its message and fails: nothing was written.
-    if (const HRESULT refused = RefusalOutsideDownload(start, end); FAILED(refused)) return refused;
+    if (RefusedOutsideDownload(start, end)) return S_OK;
     HRESULT result = CheckWriteRange(start, end);
-    if (result == kMemErrRewriteMode) return TextFailure(kTextRewriteMode);
+    if (result == kMemErrRewriteMode) return S_OK;
     if (FAILED(result)) return result;
     if (FAILED(result = AdjustRange(start, end, unitSize))) return result;
     if (GetEmulatorMode() == kModeCpuRewrite) RefreshFlashRange(start, end);
@@ -686,7 +672,7 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
         PostCommTimeout();
         return MonitorFailure(kLinkTimeout);
     }
-    if (const HRESULT refused = RefusalOutsideDownload(start, end); FAILED(refused)) return refused;
+    if (RefusedOutsideDownload(start, end)) return S_OK;
     const DeviceDescription& d = Dev();
     if (end < start) return E_INVALIDARG;
     HRESULT result = S_OK;
@@ -698,7 +684,7 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
         for (DWORD i = 0; i < u; ++i)
             reversed[i] = pattern[u - 1 - i];
         result = CheckWriteRange(start, end);
-        if (result == kMemErrRewriteMode) return TextFailure(kTextRewriteMode);
+        if (result == kMemErrRewriteMode) return S_OK;
         if (FAILED(result)) return result;
         if (FAILED(result = AdjustRange(start, end, unitSize))) return result;
         if (GetEmulatorMode() == kModeCpuRewrite) RefreshFlashRange(start, end);
@@ -713,7 +699,7 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
         if (length > u) {
             if (d.protocolType < 2 && RunControlRunning()) {
                 ShowTargetMessageId(kTextNotAvailable, MB_OK | MB_ICONWARNING);
-                return kTargetErrNotNow; // the IDE's text of the code is the message's
+                return S_OK;
             }
             ForEachSegment(start, end, [&](DWORD s, DWORD e) {
                 const DWORD h = (s - start) % u;
@@ -755,20 +741,15 @@ HRESULT CEmulatorMemoryBase::CompareMemory(DWORD start, DWORD end, DWORD secondS
     if (end < start) return E_INVALIDARG;
     const DWORD u = NormalUnit(unitSize);
     const uint64_t length = RangeLength(start, end);
-    // The last unit of either range must end inside the address space: one that wrapped past its
-    // end would be no unit of the range.
-    const uint64_t lastUnitEnd = ((length - 1) / u) * u + u - 1;
-    if (start + lastUnitEnd > 0xFFFFFFFFull || secondStart + lastUnitEnd > 0xFFFFFFFFull) return kMemErrArea;
     // Every read selects the data bank the caller chose, not only the first.
     const AccessOptionWords options = SaveAccessOptionWords();
     std::vector<BYTE> first(u), second(u);
     for (uint64_t offset = 0; offset < length; offset += u) {
         const DWORD a = DWORD(start + offset), b = DWORD(secondStart + offset);
         RestoreAccessOptionWords(options);
-        // A unit that was not read compares nothing.
-        if (const HRESULT hr = ReadMemory(a, a + u - 1, LONG(u), first.data()); FAILED(hr)) return hr;
+        ReadMemory(a, a + u - 1, LONG(u), first.data());
         RestoreAccessOptionWords(options);
-        if (const HRESULT hr = ReadMemory(b, b + u - 1, LONG(u), second.data()); FAILED(hr)) return hr;
+        ReadMemory(b, b + u - 1, LONG(u), second.data());
         if (first != second) {
             *address = a;
             std::memcpy(firstUnit, first.data(), u);
@@ -797,11 +778,6 @@ HRESULT CEmulatorMemoryBase::CopyMemory(DWORD start, DWORD end, DWORD destinatio
 
 HRESULT CEmulatorMemoryBase::SearchMemory(DWORD start, DWORD end, LONG matchMode, LONG direction, LONG length,
                                           const BYTE* pattern, const BYTE* mask, DWORD* address) {
-    // Without the link nothing was searched: neither "found" nor "not found" is true.
-    if (LinkDown()) {
-        PostCommTimeout();
-        return MonitorFailure(kLinkTimeout);
-    }
     if (end < start) return E_INVALIDARG;
     std::vector<BYTE> bytes;
     try {
@@ -809,12 +785,7 @@ HRESULT CEmulatorMemoryBase::SearchMemory(DWORD start, DWORD end, LONG matchMode
     } catch (const std::bad_alloc&) {
         return m_resourceErrorCode ? m_resourceErrorCode : E_OUTOFMEMORY;
     }
-    // Bytes that were not read are searched by nobody: the first failed read is the answer.
-    HRESULT read = S_OK;
-    ForEachSegment(start, end, [&](DWORD s, DWORD e) {
-        if (SUCCEEDED(read)) read = ReadMemory(s, e, 1, bytes.data() + (s - start));
-    });
-    if (FAILED(read)) return read;
+    ForEachSegment(start, end, [&](DWORD s, DWORD e) { ReadMemory(s, e, 1, bytes.data() + (s - start)); });
     if (matchMode != -1 && matchMode != 0) return kMemErrNotFound;
     const int64_t n = std::max<LONG>(length, 0);
     const int64_t last = int64_t(bytes.size()) - n;
@@ -874,10 +845,8 @@ HRESULT CEmulatorMemoryBase::SearchMemoryEx(DWORD start, DWORD end, LONG matchMo
             HostAccess access(m_hostAccess);
             LockHold hold;
             MonitorResponse* response = nullptr;
-            LinkStatusWord status = 0;
             if (engine && reader) {
                 engine->ReadMemoryCommand(a, count, 1, 0);
-                status = LinkStatusWord(GetResponseField(kResponseStatusOffset));
                 reader->GetResponse(&response);
             }
             const bool complete = response && response->type == kMonitorErrorRecord && response->status == 0 &&
@@ -885,8 +854,7 @@ HRESULT CEmulatorMemoryBase::SearchMemoryEx(DWORD start, DWORD end, LONG matchMo
             if (complete) block.bytes.assign(response->data, response->data + count);
             FreeResponse(response);
             if (!complete) {
-                // The block that was not read fails the search with the emulator's reason.
-                failure = status ? MonitorFailure(status) : E_FAIL;
+                failure = E_FAIL;
                 return false;
             }
         }

@@ -424,13 +424,6 @@ LinkStatusWord CEmulatorPacket::ReadMemory(WORD code, DWORD first, DWORD total, 
         if (TheReadClockList().FindSplit(a, end, unit, pieceEnd, inside)) end = pieceEnd;
         if (mode == kModeCpuRewrite) target = true;
         if (e2) target = false;
-        // Flash beyond the image's last address is not in the image: it is read from the target.
-        if (!target && !e2) {
-            if (a >= kFlashImageSize)
-                target = true;
-            else
-                endAt(kFlashImageSize - 1);
-        }
         const DWORD n = end - a + 1;
 
         if (e2 && mode != kModeProgramFlash) {
@@ -583,8 +576,6 @@ LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total,
                 if (LinkStatusWord word = Exchange(kCmdWrite)) return word;
             }
         } else {
-            // Flash beyond the image's last address cannot be kept: refused, not dropped.
-            if (!ImageHolds(a, n)) return RejectArea(true);
             ReverseUnits(code, in, n);
             CopyIntoImage(a, in, n);
             AfterImageWrite(a, end, download);
@@ -675,7 +666,6 @@ LinkStatusWord CEmulatorPacket::FillMemory(WORD code, DWORD verify, DWORD patter
                 }
             }
         } else {
-            if (!ImageHolds(a, n)) return RejectArea(false);
             CopyIntoImage(a, g_writeData, n);
             AfterImageWrite(a, e, false);
         }

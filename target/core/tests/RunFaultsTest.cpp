@@ -123,7 +123,7 @@ TEST_F(FirmwareResetTest, AResetTheFirmwareRefusesLeavesTheIdesRegisters) {
     Load(kLoop);
     ASSERT_NE(kLoop, TheRegisterCache()[kSlotPc]) << "the new PC is the IDE's alone";
     board->Firmware().ForceStatus(uint16_t(kCmdCpuReset >> 16), LinkWord('P', 'E'), 1);
-    EXPECT_EQ("*** 18:Invalid address", ErrorText(exec->Reset()));
+    EXPECT_EQ(E_FAIL, exec->Reset());
     EXPECT_EQ(kLoop, Pc());
     EXPECT_EQ(kStackTop, registers[16]);
     EXPECT_FALSE(OutputHas("RESET CPU"));

@@ -12,7 +12,6 @@
 #include "platform/afx/Wnd.h"
 #include "common/LinkMessageBox.h"
 #include "host/MainWindow.h"
-#include "platform/com/BStr.h"
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Thread.h"
 #include "sim/EmulatorRegisters.h"
@@ -173,13 +172,6 @@ protected:
         ASSERT_TRUE(Exec()->IsWaiting());
     }
     std::vector<std::string> Output() const { return ide.host.Output(); }
-    // What the IDE shows for a failure: the text the error-text service holds for its code.
-    std::string ErrorText(HRESULT hr) {
-        BSTR text = nullptr;
-        std::string shown = SUCCEEDED(ide.errors.GetErrorText(hr, &text)) ? platform::BstrToAnsi(text) : "?";
-        SysFreeString(text);
-        return shown;
-    }
     bool OutputHas(const std::string& text) const {
         for (const std::string& line : Output())
             if (line.find(text) != std::string::npos) return true;
