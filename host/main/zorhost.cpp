@@ -176,8 +176,12 @@ int main(int argc, char** argv) {
         ide.host.SetOutputEcho(nullptr);
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(breakFile).parent_path(), ignored);
-        // A list that could not be read is kept as it is, not written over with what this run knew.
-        if (breaksRead && !ide.breaks.Save(breakFile)) {
+        // A list that could not be read is kept as it is, not written over with what this run knew:
+        // the breakpoints of this run are not kept, and the run says so by its status.
+        if (!breaksRead) {
+            std::fprintf(stderr, "zorhost: cannot save the breakpoints to %s\n", breakFile.c_str());
+            if (status == 0) status = 1;
+        } else if (!ide.breaks.Save(breakFile)) {
             std::fprintf(stderr, "zorhost: cannot save the breakpoints to %s\n", breakFile.c_str());
             if (status == 0) status = 1;
         }

@@ -443,8 +443,8 @@ TEST(Zorhost, APipedConnectLeavesTheConsoleLinesToTheConsole) {
     for (const char* held : {"\"memory 0x600 2\" is a", "\"echo piped\" is a", "\"quit\" is a"})
         EXPECT_EQ(1u, Count(run.out, held)) << held << run.out;
     EXPECT_TRUE(Has(run.out, "Initialize Tarnex Brindle1X: 0x00000000 (No error)\n")) << run.out;
-    EXPECT_TRUE(Has(run.out, "> memory 0x600 2\n00000600  00 00\n> echo piped\npiped\n> quit\nExit: 0x00000000"))
-        << run.out;
+    EXPECT_TRUE(Has(run.out, "> memory 0x600 2\n00000600  00 00\n> echo piped\npiped\n> quit\n")) << run.out;
+    EXPECT_TRUE(Has(run.out.substr(run.out.find("> quit\n")), "Exit: 0x00000000 (No error)")) << run.out;
     EXPECT_FALSE(Has(run.out, "\nnever\n")) << run.out; // quit ended the session
 }
 

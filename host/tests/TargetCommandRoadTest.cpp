@@ -77,7 +77,8 @@ TEST(TargetCommandRoad, EachChannelOfAFourChannelDeviceIsReachedByItsNumber) {
                                  "cmd bcd\n"
                                  "cmd bcc address 4004\n"
                                  "cmd bcc channel 3\n"
-                                 "cmd bcd\n");
+                                 "cmd bcd\n"
+                                 "echo end\n");
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_EQ("Break condition:Enable Address=H'00004001 pcbefore \nBreak condition:Enable Address=H'00004002 "
               "pcbefore \nBreak condition:Disable None\nBreak condition:Disable Address=H'00004004 pcbefore \n",

@@ -735,7 +735,11 @@ TEST_F(CommandEngineTest, TheStopReportNamesWhyTheRunEnded) {
          d + cause("SUBROUTINE END") + m},
         {"condition of channel 2", kStopHardwareBreak, kRunGo, [] { PcChannel(1, kStopPc); },
          m + cause("BREAK CONDITION 2")},
-        {"condition of channel 4", kStopHardwareBreak, kRunGo, [] { PcChannel(3, kStopPc); },
+        {"condition of channel 4", kStopHardwareBreak, kRunGo,
+         [] {
+             TheDevice().hwBreak = 1; // a device with four condition channels
+             PcChannel(3, kStopPc);
+         },
          m + cause("BREAK CONDITION 4")},
         {"condition after the access", kStopHardwareBreak, kRunGo, [] { PcChannel(0, kStopPc, 0); },
          m + cause("BREAK CONDITION 3")},
@@ -835,6 +839,7 @@ TEST_F(CommandEngineTest, TheStopReportNamesWhyTheRunEnded) {
         ReportPendingFlag = 1;
         LinkStopMark = 0;
         TheDevice().protocolType = 1;
+        TheDevice().hwBreak = 0;
         c.arrange();
         TheRegisterCache()[kSlotPc] = kStopPc;
         LinkReplyPointer()[6] = BYTE(c.word >> 8);

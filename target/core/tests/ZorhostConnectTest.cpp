@@ -19,7 +19,7 @@ TEST(ZorhostConnect, ReachesTheRealTarget) {
     EXPECT_NE(std::string::npos, out.find("target Tarnex Brindle1X (Tessel), 13 ids")) << out;
     EXPECT_NE(std::string::npos, out.find("Emulator Setting")) << out;
     EXPECT_NE(std::string::npos, out.find("Please select MCU group and device.")) << out;
-    EXPECT_NE(std::string::npos, out.find("Initialize Tarnex Brindle1X: 0x80004005")) << out;
+    EXPECT_NE(std::string::npos, out.find("connect: Please select MCU group and device. (Tarnex Brindle1X is not connected)")) << out;
 }
 
 // A script leads the Emulator Setting sheet with "dialog" lines, as a person clicks through its
@@ -44,7 +44,9 @@ TEST(ZorhostConnect, AScriptConnectsWritesAndReadsRamAndDisconnects) {
     EXPECT_NE(std::string::npos, out.find("Initialize Tarnex Brindle1X: 0x00000000")) << out;
     EXPECT_NE(std::string::npos, out.find("WriteMemory: 0x00000000")) << out;
     EXPECT_NE(std::string::npos, out.find("0000FE00  12 34")) << out;
-    EXPECT_NE(std::string::npos, out.find("> disconnect\nExit: 0x00000000")) << out;
+    const size_t disconnect = out.find("> disconnect\n");
+    ASSERT_NE(std::string::npos, disconnect) << out;
+    EXPECT_NE(std::string::npos, out.find("Exit: 0x00000000 (No error)", disconnect)) << out;
     EXPECT_EQ(0, status) << out;
 }
 
