@@ -74,6 +74,7 @@ public:
     bool Connected() const { return connected_; }
     // Every reply to the command (the code's high half) carries this status from now on.
     void SetStatus(uint16_t command, uint16_t status) { statusOverride_[command] = status; }
+    void ClearStatus(uint16_t command) { statusOverride_.erase(command); }
 
 private:
     enum class Mode { Normal, MonitorWrite };

@@ -10,6 +10,7 @@ constexpr uint32_t kResetRequest = 0x400020;
 constexpr uint32_t kDivider = 0x400024;
 constexpr uint32_t kProgramFlash = 0x400028;
 constexpr uint32_t kSupplySelect = 0xFFFF00;
+constexpr uint16_t kWriteRegisters = 0x8008; // the command that writes the registers
 } // namespace
 
 EmulatorRegisters::EmulatorRegisters(Emulator& emulator) : emulator_(emulator) {
@@ -28,6 +29,9 @@ void EmulatorRegisters::Set(const Settings& settings) {
 
 void EmulatorRegisters::Derive() {
     MemorySpace& r = emulator_.Registers();
+    // Only the reply to the refused request fails; the next write is answered as usual.
+    if (refusing_) emulator_.ClearStatus(kWriteRegisters);
+    refusing_ = false;
     uint8_t handshake[2], status[2], supply = 0;
     r.Read(kHandshake, handshake, 2);
     r.Read(kStatus, status, 2);
@@ -50,6 +54,10 @@ void EmulatorRegisters::Derive() {
     r.Read(kResetRequest, word, 4);
     if (word[0] | word[1]) {
         seen_.resetRequests.push_back(uint16_t(word[0] << 8 | word[1]));
+        if (settings_.refusedReset && seen_.resetRequests.back() == settings_.refusedReset) {
+            emulator_.SetStatus(kWriteRegisters, 1);
+            refusing_ = true;
+        }
         const uint8_t clear[4] = {};
         r.Write(kResetRequest, clear, 4);
     }

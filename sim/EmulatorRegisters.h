@@ -23,6 +23,7 @@ public:
         bool resetPinLow = false;
         bool acknowledges = true;   // false: the handshake acknowledge never follows the request
         bool forcedBreakStops = true; // false: a forced break never shows the target stopped
+        uint16_t refusedReset = 0;    // a reset request of this code (not 0) is answered as failed
     };
     // Changes the settings (take the device's lock first when it is attached).
     void Set(const Settings& settings);
@@ -40,6 +41,7 @@ private:
     Emulator& emulator_;
     Settings settings_;
     Seen seen_;
+    bool refusing_ = false; // the reply to the register write being answered fails
 };
 
 } // namespace sim

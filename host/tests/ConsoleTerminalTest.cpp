@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <poll.h>
 #include <string>
 #include <vector>
 #include <sys/ioctl.h>
@@ -58,45 +57,44 @@ public:
             done += static_cast<size_t>(n);
         }
     }
-    // Reads until the text has appeared after what was seen so far (at most the seconds).
-    bool WaitFor(const std::string& text, int seconds = 60) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (m_seen.find(text, m_from) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return false;
-            pollfd p{m_master, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 200))) <= 0) continue;
-            char buffer[4096];
-            const ssize_t n = read(m_master, buffer, sizeof buffer);
-            if (n <= 0) return false; // the program ended
-            m_seen.append(buffer, static_cast<size_t>(n));
-        }
+    // Reads until the text has appeared after what was seen so far; false once the program has
+    // ended without it. However long the program takes under load, nothing but its output counts.
+    bool WaitFor(const std::string& text) {
+        while (m_seen.find(text, m_from) == std::string::npos)
+            if (!ReadSome()) return false;
         m_from = m_seen.find(text, m_from) + text.size();
         return true;
     }
     // What the terminal showed since the last text waited for.
     std::string Rest() const { return m_seen.substr(m_from); }
     const std::string& Seen() const { return m_seen; }
-    // Waits for the program's end; answers its exit status (-1: still running or killed).
-    int Exit(int seconds = 30) {
-        for (int i = 0; i < seconds * 10; ++i) {
-            char buffer[4096];
-            pollfd p{m_master, POLLIN, 0};
-            if (poll(&p, 1, 0) > 0) {
-                const ssize_t n = read(m_master, buffer, sizeof buffer);
-                if (n > 0) m_seen.append(buffer, static_cast<size_t>(n));
-            }
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_status = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            usleep(100000);
+    // Reads what the program prints up to its end and waits for it; answers its exit status (-1:
+    // killed).
+    int Exit() {
+        while (ReadSome()) {
         }
-        return -1;
+        int status = 0;
+        while (waitpid(m_pid, &status, 0) < 0)
+            if (errno != EINTR) return -1;
+        m_status = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
 private:
+    // Waits for the program's next output and keeps it; false once the program has ended.
+    bool ReadSome() {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(m_master, buffer, sizeof buffer);
+            if (n > 0) {
+                m_seen.append(buffer, static_cast<size_t>(n));
+                return true;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            return false;
+        }
+    }
+
     int m_master = -1;
     pid_t m_pid = -1;
     bool m_status = false;

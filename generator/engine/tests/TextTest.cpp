@@ -235,6 +235,27 @@ TEST(GeneratorPath, SplitAndJoin) {
     EXPECT_EQ(withExt, "C:\\a\\name.txt");
 }
 
+// A joined path takes at most 259 characters, as the shell's path buffer holds them with their end;
+// "." parts are dropped wherever they stand.
+TEST(GeneratorPath, JoinedPathsAreCanonicalAndShorterThanTheShellsLimit) {
+    const CString folder = "C:\\" + CString(std::string(250, 'd').c_str()); // 253 characters
+    const struct {
+        const char* name;
+        bool joined;
+    } cases[] = {{"x\\abc", true}, {"x\\abcd", false}, {".\\.\\x\\abc", true}, {"x\\.\\abcd", false}};
+    for (const auto& c : cases) {
+        CString path = folder;
+        EXPECT_EQ(c.joined, AppendPathPart(path, c.name)) << c.name;
+        EXPECT_EQ(c.joined ? 259 : 253, path.GetLength()) << c.name;
+    }
+    CString path = "C:\\a\\.";
+    EXPECT_TRUE(AppendPathPart(path, ".\\b\\.\\c.txt"));
+    EXPECT_EQ(path, "C:\\a\\b\\c.txt");
+    path = "C:\\a";
+    EXPECT_TRUE(AppendPathPart(path, "b\\.\\.\\c\\."));
+    EXPECT_EQ(path, "C:\\a\\b\\c");
+}
+
 } // namespace
 
 namespace {

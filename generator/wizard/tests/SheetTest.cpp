@@ -262,6 +262,31 @@ TEST_F(WizardSheet, TesselGroupPlansFollowTableB) {
     EXPECT_EQ(Pages(), (Ids{Cpu, Rtos, InitPellmor, StackPellmor, TargetGroup, Files}));
 }
 
+// Once a target is chosen, each plan that offers the debugger option page brings it after the
+// target page; the plans without it stay as they were.
+TEST_F(WizardSheet, TesselGroupPlansOfferTheDebuggerPageOnceATargetIsChosen) {
+    struct Case {
+        const char* name;
+        const char* toolchain;
+        int family;
+        int projectKind;
+        Ids pages;
+    } cases[] = {
+        {"Enhance", kTessel, 2, ProjectEnhancedApplication, {Cpu, InitIcc, TargetGroup, Debugger, Files}},
+        {"C source start-up", kTessel, 2, ProjectCStartupApplication,
+         {Cpu, InitPellmor, StackPellmor, TargetGroup, Debugger, Files}},
+        {"Empty", kTessel, 2, ProjectEmptyApplication, {Cpu, Rtos, TargetGroup, Debugger}},
+        {"Library", kTessel, 2, ProjectLibrary, {Cpu}},
+    };
+    Context().m_targetModel->m_chosenTargets.Add("Tarnex");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(c.toolchain, c.family, c.projectKind, 1).UpdateWizardPages();
+        EXPECT_EQ(Pages(), c.pages);
+    }
+    Context().m_targetModel->m_chosenTargets.RemoveAll();
+}
+
 // The option pages ask whether the CPU page was the last one entered: only its own index says so.
 TEST_F(WizardSheet, TheCpuPageIsEnteredLastOnlyAtItsOwnIndex) {
     CGeneratorSheet& s = Make(kKalyx, 0, ProjectApplication, 7);

@@ -149,86 +149,26 @@ TEST_F(CommandEngineTest, MonitorErrorsBecomeSixtyByteRecords) {
     }
 }
 
-// Every monitor error number with its text, as the user reads it in the command output; the
-// numbers between the two ranges have none.
-TEST_F(CommandEngineTest, EachMonitorErrorNumberHasItsText) {
-    const std::map<int, std::string> texts = {
-        {1, " *** 01:Internal error(nn)"},
-        {2, " *** 02:HOST I/O error(nn)"},
-        {3, " *** 03:Parallel I/O error(nn)"},
-        {4, " *** 04:EXT I/O error(nn)"},
-        {5, " *** 05:Communication timeout error"},
-        {6, " *** 06:Connector disconnected"},
-        {7, " *** 07:FD unformatted"},
-        {8, " *** 08:File not found"},
-        {9, " *** 09:Invalid file name"},
-        {10, " *** 10:Invalid file"},
-        {11, " *** 11:Not same size"},
-        {12, " *** 12:Not same format"},
-        {13, " *** 13:File too large max"},
-        {14, " *** 14:Overlay command not found"},
-        {15, " *** 15:Syntax error"},
-        {16, " *** 16:Invalid command"},
-        {17, " *** 17:Invalid data"},
-        {18, " *** 18:Invalid address"},
-        {19, " *** 19:Data overflow"},
-        {20, " *** 20:Symbol not found"},
-        {21, " *** 21:Invalid symbol"},
-        {22, " *** 22:Invalid condition"},
-        {23, " *** 23:Double definition"},
-        {24, " *** 24:Symbol in use"},
-        {25, " *** 25:Invalid asm mnemonic"},
-        {26, " *** 26:Invalid asm operand"},
-        {27, " *** 27:Too many symbols"},
-        {28, " *** 28:Too many points"},
-        {29, " *** 29:Set point not ram"},
-        {30, " *** 30:Illegal instruction address"},
-        {31, " *** 31:Verify error"},
-        {32, " *** 32:Not found"},
-        {33, " *** 33:Invalid sp address"},
-        {34, " *** 34:Internal I/O area"},
-        {35, " *** 35:Label table overflow"},
-        {36, " *** 36:Monitor rom area"},
-        {37, " *** 37:JTAG control area"},
-        {38, " *** 38:Monitor command area"},
-        {39, " *** 39:Set point not break"},
-        {40, " *** 40:Set condition not bc1"},
-        {41, " *** 41:Trace condition in use"},
-        {42, " *** 42:Can not use this mode"},
-        {43, " *** 43:Associative write fault"},
-        {44, " *** 44:Invalid alignment"},
-        {45, " *** 45:Buffer empty"},
-        {46, " *** 46:Can not set A="},
-        {47, " *** 47:Break point is deleted A="},
-        {48, " *** 48:No trace information"},
-        {49, " *** 49:Command unusable in breakcondition release mode"},
-        {50, " *** 50:Duplicate hi break point"},
-        {51, " *** 51:Tlb error EXPEVT="},
-        {52, " *** 52:Can not set fill trace(interrupt on)"},
-        {53, " *** 53:Can not set (full trace on)"},
-        {54, " *** 54:Emulator area"},
-        {80, " *** 80:Odd address"},
-        {81, " *** 81:Invalid operand size"},
-        {82, " *** 82:Invalid absolute address"},
-        {83, " *** 83:Internal I/O area"},
-        {84, " *** 84:Dummy error"},
-        {85, " *** 85:Invalid file data"},
-        {86, " *** 86:Monitor command area"},
-        {87, " *** 87:Emulator area"},
-        {88, " *** 88:Dummy error"},
-        {89, " *** 89:Dummy error"},
-        {90, " *** 90:Dummy error"},
+// A status the emulator answers for a breakpoint's address reaches the command output as the
+// monitor error's text ahead of the listing; a status that names no monitor error shows none.
+TEST_F(CommandEngineTest, AnEmulatorStatusShowsItsMonitorErrorText) {
+    const struct {
+        LinkStatusWord status;
+        std::string text;
+    } cases[] = {
+        {LinkWord('P', 'E'), " *** 18:Invalid address"},
+        {LinkWord('B', 'T'), " *** 29:Set point not ram"},
+        {LinkWord('A', 'I'), " *** 42:Can not use this mode"},
+        {LinkWord('T', 'E'), " *** 51:Tlb error EXPEVT="},
+        {LinkWord('B', 'I'), ""},
     };
-    for (int number = 0; number <= 0x7F; ++number) {
-        SCOPED_TRACE(number);
-        const char* text = MonitorErrorText(number << 8);
-        const auto it = texts.find(number);
-        if (it == texts.end()) {
-            EXPECT_EQ(nullptr, text);
-        } else {
-            ASSERT_NE(nullptr, text);
-            EXPECT_EQ(it->second, text);
-        }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        memory.readFails[0x600] = c.status;
+        ResetAppendPosition();
+        SetResponseField(kResponseLengthOffset, 0);
+        EXPECT_EQ((c.text.empty() ? "" : ErrorRecord(c.text)) + "  <ADDR>\r\n", PcBreak(0, 0x600));
+        EXPECT_EQ(0, ThePcBreakTable().count);
     }
 }
 

@@ -406,6 +406,36 @@ TEST_F(ConnectionTest, AKeepFlashBootThatCannotReadTheFlashFails) {
     EXPECT_NE(std::string::npos, ReadSession().find("HIDE_DIALOG=0")) << ReadSession();
 }
 
+// The CPU reset that closes a boot is part of it: when the emulator refuses it, the boot fails
+// though the flash and the firmware went in.
+TEST_F(ConnectionTest, ABootWhoseClosingCpuResetIsRefusedFails) {
+    const struct {
+        int mode;
+        const char* wentIn;
+    } cases[] = {{kModeKeepFlashAndConnect, " Flash memory reading ... OK"},
+                 {kModeEraseFlashAndConnect, " Flash memory erasing ... OK"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Plug();
+        WriteSession(Session(c.mode));
+        {
+            auto hold = device->Lock();
+            sim::EmulatorRegisters::Settings refusing;
+            refusing.userPower = true; // the board's own supply, as plugged
+            refusing.refusedReset = 3;
+            board->Registers().Set(refusing);
+        }
+        platform::ScopedFakeClock clock;
+        const Outcome outcome = InitializeAnswering();
+        EXPECT_EQ(E_FAIL, outcome.hr);
+        EXPECT_NE(outcome.linked.end(), std::find(outcome.linked.begin(), outcome.linked.end(), "Boot failed !"))
+            << ::testing::PrintToString(outcome.linked);
+        EXPECT_NE(std::string::npos, status.find(c.wentIn)) << status;
+        EXPECT_FALSE(target.IsConnected());
+        EXPECT_EQ(3, ResetRequests().back());
+    }
+}
+
 // A flash-write program that does not fit one block fails the boot; the next attempt reads the file
 // from its start again, and fails the same way rather than sending the program's second half.
 TEST_F(ConnectionTest, AFlashWriteProgramOfTwoBlocksFailsEveryAttempt) {

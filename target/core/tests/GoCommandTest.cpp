@@ -181,3 +181,22 @@ TEST_F(GoCommandTest, TheRegisterWriteMasksTheProgramCounterAndTheFlags) {
 }
 
 } // namespace
+
+// Of the four bytes a register is set from, the first is never kept: the widest register holds
+// three. Each register keeps the bytes its width holds, also where its mask would hold the first.
+TEST_F(GoCommandTest, TheRegisterWriteDropsTheFirstOfItsFourBytes) {
+    const DWORD maxAddr = TheDevice().maxAddr;
+    TheDevice().maxAddr = 0xFFFFFFFF;
+    const BYTE value[4] = {0xAB, 0x34, 0x56, 0x78};
+    const struct {
+        DWORD number;
+        int slot;
+        DWORD kept;
+    } cases[] = {{28, kSlotPc, 0x345678}, {31, kSlotPc + 1, 0x345678}, {0, 0, 0x5678}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(0, engine->SetRegisterCommand(c.number, value));
+        EXPECT_EQ(c.kept, TheRegisterCache()[c.slot]);
+    }
+    TheDevice().maxAddr = maxAddr;
+}

@@ -123,6 +123,35 @@ TEST_F(MemoryServerRoadsTest, ADownloadWhoseLastFlushFailsGoesNoFurther) {
     EXPECT_TRUE(dirty) << "the image still holds what the flash lacks";
 }
 
+// A gathered record over several areas is written area by area: when the first area's write is
+// refused (the emulator's own work RAM), the flush fails, though the RAM after it is written.
+TEST_F(MemoryServerRoadsTest, AFlushWhoseFirstAreaIsRefusedFails) {
+    const Bytes data(16, 0x5A);
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x478, 0x487, 1, data.data()));
+    EXPECT_TRUE(FAILED(server->WriteMemory(0, 0, 1, nullptr)));
+    server->NotifyDownload(VARIANT_FALSE);
+}
+
+// Program Flash on an event-controller device with an E2 data flash programs in boot mode, which
+// protocol types 0 and 1 cannot: the download's end says so and fails.
+TEST_F(MemoryServerRoadsTest, ProgramFlashInBootModeOnAnEarlyProtocolFailsTheDownload) {
+    DeviceDescription& d = TheDevice();
+    const DeviceDescription saved = d;
+    d.swti = 1;
+    d.e2Present = 1;
+    SetEmulatorMode(kModeProgramFlash);
+    for (DWORD protocol : {0u, 1u}) {
+        SCOPED_TRACE(protocol);
+        d.protocolType = protocol;
+        const size_t shown = ui.Boxes().size();
+        EXPECT_NE(0, TheCommandEngine()->DownloadFlashWrite());
+        ASSERT_EQ(shown + 1, ui.Boxes().size());
+        EXPECT_EQ("Flash memory writing NG.", ui.Boxes().back().text);
+    }
+    d = saved;
+}
+
 // A one-byte record is gathered like any other: the flash byte reaches the image when the next,
 // distant record flushes it, and the RAM byte reaches the target at the download's end.
 TEST_F(MemoryServerRoadsTest, ADownloadKeepsOneByteRecords) {

@@ -171,4 +171,18 @@ TEST_F(LinkTest, ShutdownPowersDownOnlyAfterASuccessfulInitialise) {
     EXPECT_EQ(nullptr, TheEmulatorSession());
 }
 
+// A driver initialised again (the recovery of a lost link) selects the device the user chose, not
+// the first one; before any choice, the first.
+TEST_F(LinkTest, InitialisedAgainTheDriverSelectsTheChosenDevice) {
+    FakeDriverState& state = BindFake();
+    EXPECT_EQ(0, driver->Reinitialise());
+    EXPECT_EQ(0, state.selected);
+    EXPECT_EQ(0, driver->Select(2));
+    state.selected = -1;
+    const int initialised = state.initialiseCalls;
+    EXPECT_EQ(0, driver->Reinitialise());
+    EXPECT_EQ(initialised + 1, state.initialiseCalls);
+    EXPECT_EQ(2, state.selected);
+}
+
 } // namespace

@@ -25,8 +25,9 @@ ZOR_EXPORT int ULE_Initialise(const char*, char*** list) {
     *list = g_state.initialiseGivesList ? g_devices : nullptr;
     return g_state.initialiseResult;
 }
-ZOR_EXPORT int ULE_Select(int) {
+ZOR_EXPORT int ULE_Select(int device) {
     ++g_state.selectCalls;
+    g_state.selected = device;
     return 0;
 }
 ZOR_EXPORT int ULE_Terminate() {
