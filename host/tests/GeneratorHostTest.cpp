@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -636,6 +637,22 @@ TEST(GeneratorHost, ATargetOptionTextIsReadWholeWithItsLineBreaks) {
 
 namespace {
 
+// A copy of the program folder under root (the generator's data copied, the rest linked) whose
+// generator file `relative` holds what `change` makes of it.
+std::string ProgramCopy(const std::string& root, const std::string& relative,
+                        const std::function<std::string(const std::string&)>& change) {
+    namespace fs = std::filesystem;
+    const std::string bin = platform::testing::BinDir(), program = root + "/program";
+    fs::create_directories(program);
+    for (const auto& entry : fs::directory_iterator(bin))
+        if (entry.path().filename() != "generator")
+            fs::create_symlink(entry.path(), program + "/" + entry.path().filename().string());
+    fs::copy(bin + "/generator", program + "/generator", fs::copy_options::recursive);
+    const std::string file = program + "/generator/" + relative;
+    platform::testing::WriteFile(file, change(platform::testing::ReadFile(file)));
+    return program;
+}
+
 // A build phase whose default options come back empty gets no line in the IDE's project file: an
 // edit of the project would otherwise ask the generator to re-default options it never gave. Here
 // the Tessel toolchain's profile lets its converter build an application without options for it.
@@ -644,21 +661,16 @@ TEST(GeneratorHost, APhaseWithoutDefaultOptionsHasNoLineInTheProject) {
     // The Tessel group refuses a '-' in a project's folder, which the test root's names hold.
     std::string root = (fs::temp_directory_path() / "zorphaseXXXXXX").string();
     ASSERT_NE(mkdtemp(root.data()), nullptr);
-    const std::string bin = platform::testing::BinDir(), program = root + "/program";
-    fs::create_directories(program);
-    for (const auto& entry : fs::directory_iterator(bin))
-        if (entry.path().filename() != "generator")
-            fs::create_symlink(entry.path(), program + "/" + entry.path().filename().string());
-    fs::copy(bin + "/generator", program + "/generator", fs::copy_options::recursive);
-    const std::string profile = program + "/generator/Corvane/Tessel/Profile/Tessel.ini";
-    std::istringstream lines(platform::testing::ReadFile(profile));
-    std::string changed;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("Deb Converter=", 0) == 0 || line.rfind("Rel Converter=", 0) == 0) continue;
-        if (line.rfind("4=Corvane Tessel Converter|0", 0) == 0) line.replace(line.find("|0"), 2, "|1");
-        changed += line + "\n";
-    }
-    platform::testing::WriteFile(profile, changed);
+    const std::string program = ProgramCopy(root, "Corvane/Tessel/Profile/Tessel.ini", [](const std::string& text) {
+        std::istringstream lines(text);
+        std::string changed;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("Deb Converter=", 0) == 0 || line.rfind("Rel Converter=", 0) == 0) continue;
+            if (line.rfind("4=Corvane Tessel Converter|0", 0) == 0) line.replace(line.find("|0"), 2, "|1");
+            changed += line + "\n";
+        }
+        return changed;
+    });
 
     platform::ScriptedUiDriver ui;
     ui.OnDialog([](platform::DialogActor& wizard) {
@@ -715,7 +727,7 @@ struct PlainRoot {
 
 // Makes a project through the wizard: Finish at once, or Next through every page first (until a page
 // keeps the wizard), then Finish; the summary's Readme is left out (it holds the clock).
-int MakeProject(const std::string& command, bool throughEveryPage, std::string& output) {
+int MakeProject(const std::string& program, const std::string& command, bool throughEveryPage, std::string& output) {
     platform::ScriptedUiDriver ui;
     ui.OnDialog([throughEveryPage](platform::DialogActor& wizard) {
         auto title = [&wizard] {
@@ -736,7 +748,7 @@ int MakeProject(const std::string& command, bool throughEveryPage, std::string& 
         summary.Click(IDOK);
     });
     std::ostringstream out;
-    int result = host::RunProjectCommand(platform::testing::BinDir(), command, out);
+    int result = host::RunProjectCommand(program, command, out);
     output = out.str();
     // A refusal is said again each time the road presses on: once is what counts.
     std::string last;
@@ -753,9 +765,10 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-Outcome MakeProjectIn(const std::string& command, const PlainRoot& root, bool throughEveryPage) {
+Outcome MakeProjectIn(const std::string& command, const PlainRoot& root, bool throughEveryPage,
+                      const std::string& program = platform::testing::BinDir()) {
     Outcome outcome;
-    outcome.status = MakeProject(command + root.path + "/same", throughEveryPage, outcome.said);
+    outcome.status = MakeProject(program, command + root.path + "/same", throughEveryPage, outcome.said);
     outcome.said = Replaced(Replaced(outcome.said, platform::ToWindowsPath(root.path), "<root>"), root.path, "<root>");
     if (fs::exists(root.path + "/same")) outcome.files = ProjectTexts(root.path + "/same");
     return outcome;
@@ -829,6 +842,34 @@ TEST(GeneratorHost, FinishOnTheFirstPageMakesWhatNextThroughEveryPageMakes) {
                 EXPECT_TRUE(finished.files.empty());
             }
         }
+    }
+}
+
+// A default of the CPU definition that its page would refuse is refused by Finish before the page is
+// shown, as leaving the page refuses it: neither road makes a project with it.
+TEST(GeneratorHost, FinishRefusesADefaultItsPageWouldRefuse) {
+    const struct {
+        const char* line;
+        const char* said;
+    } cases[] = {
+        {"Stack Size=0x200", "The value in the \"Stack Size\" field is illegal."},
+        {"Heap Size=0x200", "The value in the \"Heap Size\" field is illegal."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        PlainRoot root, atOnce, paged;
+        const std::string program =
+            ProgramCopy(root.path, "Taldrek/Vorta/Profile/V1/V1-20N.pgd", [&c](const std::string& text) {
+                const std::string line = c.line;
+                return Replaced(text, line, line.substr(0, line.find('=') + 1) + "zzz");
+            });
+        const std::string command =
+            "new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1-20 ";
+        const Outcome finished = MakeProjectIn(command, atOnce, false, program);
+        EXPECT_EQ(finished, MakeProjectIn(command, paged, true, program));
+        EXPECT_NE(finished.status, 0);
+        EXPECT_NE(finished.said.find(std::string("[box] ") + c.said), std::string::npos) << finished.said;
+        EXPECT_TRUE(finished.files.empty());
     }
 }
 
