@@ -12,6 +12,7 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "common/MotFileReader.h"
@@ -824,6 +825,7 @@ void Console::ReportStop() {
     m_runPending = false;
     SettleRun(exec);
     m_stopsBeforeGo = CountEvents(m_ide.host, kRunStoppedEvent);
+    m_stopShown = true;
     PrintAbovePrompt("stopped at " + PcText());
 }
 
@@ -1135,6 +1137,7 @@ Outcome Console::Disconnect(const Args&) {
     m_targetConnected = false;
     m_targetExited = true;
     m_runPending = false;
+    m_stopShown = false;
     m_ide.breaks.Forget();
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
@@ -1315,6 +1318,7 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
     const size_t starts = CountEvents(m_ide.host, kRunStartingEvent);
     const size_t stops = CountEvents(m_ide.host, kRunStoppedEvent);
     m_stopsBeforeGo = stops;
+    m_stopShown = false;
     const HRESULT hr = OnceTheWorkerHasEnded(exec, [&] { return call(exec); });
     Report(what, hr);
     if (FAILED(hr)) return Outcome::Failed;
@@ -1349,6 +1353,12 @@ Outcome Console::Wait(const Args&) {
     if (!exec) return Outcome::Failed;
     // A stop that came before the wait counts: the last run has ended.
     const bool stopped = CountEvents(m_ide.host, kRunStoppedEvent) > m_stopsBeforeGo;
+    const bool shown = std::exchange(m_stopShown, false);
+    if (!stopped && exec->CanGoEx() == S_OK && shown) {
+        // The stop came while the console waited for this line, and was shown then.
+        m_out << "wait: the program had stopped already, at " << PcText() << "\n";
+        return Outcome::Done;
+    }
     if (!stopped && exec->CanGoEx() == S_OK) {
         m_out << "wait: the target is not running\n";
         return Outcome::Failed;

@@ -243,6 +243,7 @@ private:
     ConsoleInput* m_typed = nullptr;
     size_t m_heldLines = 0;    // the first typed lines, which a dialog left for the console
     bool m_runPending = false; // go started a run whose stop is not reported yet
+    bool m_stopShown = false;  // that stop was shown above the prompt, and no wait took it yet
     HWND m_pageDialog = nullptr; // the dialog and page last shown at the dialog prompt
     std::string m_page;
     bool m_script = false;

@@ -399,9 +399,9 @@ struct Finished {
 };
 
 // zorhost with the arguments, run in `folder` when one is given.
-Finished Zorhost(const std::string& arguments, const std::string& folder = "") {
+Finished Zorhost(const std::string& arguments, const std::string& folder = "", const std::string& root = "") {
     Finished run;
-    const std::string in = folder.empty() ? "" : "cd " + folder + " && ";
+    const std::string in = (folder.empty() ? "" : "cd " + folder + " && ") + (root.empty() ? "" : "ZOR_ROOT=" + root + " ");
     run.out = platform::testing::RunCommand(in + platform::testing::BinDir() + "/zorhost " + arguments, run.status);
     return run;
 }
@@ -572,9 +572,10 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
 }
 
 TEST(Zorhost, TheDemonstrationSessionRuns) {
-    // Run in a folder of its own: the projects it makes lie under the folder it runs in.
+    // Run in a folder of its own: the projects it makes lie under the folder it runs in. Its platform
+    // root is its own too: no breakpoint another run kept stops its program.
     const std::string here = platform::testing::MakeTempDir("demo");
-    Finished run = Zorhost("--script " + platform::testing::TestDataDir() + "/../demo.zs", here);
+    Finished run = Zorhost("--script " + platform::testing::TestDataDir() + "/../demo.zs", here, here + "/root");
     EXPECT_TRUE(std::filesystem::exists(here + "/build/demo/life/Project.ini"));
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_FALSE(Has(run.out, "script stopped")) << run.out;
