@@ -12,6 +12,7 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "common/MotFileReader.h"
@@ -124,6 +125,9 @@ const Console::Command Console::kCommands[] = {
      "help (or cmd alone) lists the commands the target offers there"},
     {"macro", "record|stop|play|list", 1, 1, &Console::Macro,
      "records the command lines (and the lines the component echoes), stops, replays or lists them"},
+    {"fails", "LINE", 1, kWholeText, &Console::Fails,
+     "runs the console line, which is to be refused: succeeds when the line fails (its cause shown above), "
+     "fails when it succeeds; a script shows a refusal this way and goes on"},
 };
 
 namespace {
@@ -309,13 +313,13 @@ bool Console::NextLine(std::string& line) {
 bool Console::TakeDialogLine(std::string& command) {
     if (!m_script) return false;
     if (!m_hasPending) {
-        if (!m_in || !std::getline(*m_in, m_pending)) return false;
+        if (!m_in || !std::getline(*m_in, m_pending)) return Unanswered();
         ++m_number;
         m_hasPending = true;
     }
     std::string line = m_pending;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (line.rfind("dialog ", 0) != 0) return false;
+    if (line.rfind("dialog ", 0) != 0) return Unanswered();
     m_hasPending = false;
     m_dialogLine = m_number;
     m_out << "> " << line << std::endl;
@@ -724,6 +728,11 @@ bool Console::WaitForTypedLine(std::string& line) {
     }
 }
 
+bool Console::Unanswered() {
+    m_dialogUnanswered = true;
+    return false;
+}
+
 void Console::NoteCancel(const std::string& command) {
     std::istringstream words(command);
     std::string word;
@@ -800,7 +809,7 @@ bool Console::TakeTypedDialogLine(std::string& command, HWND dialog) {
             // and they run after it.
             m_heldLines = held;
             ClosePrompt();
-            return false;
+            return Unanswered();
         default:
             break;
         }
@@ -816,6 +825,7 @@ void Console::ReportStop() {
     m_runPending = false;
     SettleRun(exec);
     m_stopsBeforeGo = CountEvents(m_ide.host, kRunStoppedEvent);
+    m_stopShown = true;
     PrintAbovePrompt("stopped at " + PcText());
 }
 
@@ -894,6 +904,17 @@ IZTarget* Console::Target() {
 Outcome Console::Echo(const Args& args) {
     m_out << (args.empty() ? "" : args[0]) << "\n";
     return Outcome::Done;
+}
+
+Outcome Console::Fails(const Args& args) {
+    const Outcome outcome = RunLine(args[0]);
+    if (outcome == Outcome::End) return outcome;
+    if (outcome == Outcome::Failed && !m_dialogFailed) {
+        m_out << "fails: refused, as expected\n";
+        return Outcome::Done;
+    }
+    if (outcome == Outcome::Done) m_out << "fails: the line succeeded\n";
+    return Outcome::Failed;
 }
 
 Outcome Console::Cmd(const Args& args) {
@@ -1074,6 +1095,7 @@ Outcome Console::Connect(const Args& args) {
     }
     name = known->library;
     m_dialogCancelled = false;
+    m_dialogUnanswered = false;
     const size_t boxes = m_tracker ? m_tracker->Boxes() : 0;
     BSTR b = platform::AnsiToBstr(name.c_str());
     HRESULT hr = target->Initialize(b);
@@ -1086,6 +1108,11 @@ Outcome Console::Connect(const Args& args) {
     }
     if (hr == E_FAIL && m_tracker && m_tracker->Boxes() > boxes) {
         m_out << "connect: " << m_tracker->LastBoxText() << " (" << name << " is not connected)\n";
+        return Outcome::Failed;
+    }
+    if (hr == E_FAIL && m_dialogUnanswered) {
+        m_out << "connect: cancelled: the input had no line left for the open dialog (" << name
+              << " is not connected)\n";
         return Outcome::Failed;
     }
     Report("Initialize " + name, hr);
@@ -1110,6 +1137,7 @@ Outcome Console::Disconnect(const Args&) {
     m_targetConnected = false;
     m_targetExited = true;
     m_runPending = false;
+    m_stopShown = false;
     m_ide.breaks.Forget();
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
@@ -1290,6 +1318,7 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
     const size_t starts = CountEvents(m_ide.host, kRunStartingEvent);
     const size_t stops = CountEvents(m_ide.host, kRunStoppedEvent);
     m_stopsBeforeGo = stops;
+    m_stopShown = false;
     const HRESULT hr = OnceTheWorkerHasEnded(exec, [&] { return call(exec); });
     Report(what, hr);
     if (FAILED(hr)) return Outcome::Failed;
@@ -1324,6 +1353,12 @@ Outcome Console::Wait(const Args&) {
     if (!exec) return Outcome::Failed;
     // A stop that came before the wait counts: the last run has ended.
     const bool stopped = CountEvents(m_ide.host, kRunStoppedEvent) > m_stopsBeforeGo;
+    const bool shown = std::exchange(m_stopShown, false);
+    if (!stopped && exec->CanGoEx() == S_OK && shown) {
+        // The stop came while the console waited for this line, and was shown then.
+        m_out << "wait: the program had stopped already, at " << PcText() << "\n";
+        return Outcome::Done;
+    }
     if (!stopped && exec->CanGoEx() == S_OK) {
         m_out << "wait: the target is not running\n";
         return Outcome::Failed;

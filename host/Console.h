@@ -125,6 +125,8 @@ private:
     static const Command kCommands[];
 
     Outcome Echo(const Args& args);
+    // Runs a line that is to be refused: done when it fails, failed when it succeeds.
+    Outcome Fails(const Args& args);
     Outcome Help(const Args& args);
     Outcome Log(const Args& args);
     Outcome Connect(const Args& args);
@@ -168,6 +170,8 @@ private:
     bool IsConsoleLine(const std::string& line) const;
     // A dialog line that cancels (the dialog or a message box) is noted: a connect it fails says so.
     void NoteCancel(const std::string& command);
+    // No line came for the open dialog: it takes its default (or is closed); answers false.
+    bool Unanswered();
     // The breakpoint window and the Event column.
     Outcome BreakWindowShow(const Args& args);
     Outcome BreakItem(const Args& args);
@@ -239,6 +243,7 @@ private:
     ConsoleInput* m_typed = nullptr;
     size_t m_heldLines = 0;    // the first typed lines, which a dialog left for the console
     bool m_runPending = false; // go started a run whose stop is not reported yet
+    bool m_stopShown = false;  // that stop was shown above the prompt, and no wait took it yet
     HWND m_pageDialog = nullptr; // the dialog and page last shown at the dialog prompt
     std::string m_page;
     bool m_script = false;
@@ -249,6 +254,7 @@ private:
     int m_dialogLine = 0; // the script's last dialog line taken
     bool m_dialogFailed = false;
     bool m_dialogCancelled = false; // a dialog line cancelled since the connect began
+    bool m_dialogUnanswered = false; // a dialog was left to its default for want of a line since then
     const DialogTracker* m_tracker = nullptr;
 };
 

@@ -2,6 +2,15 @@
 # build/demo under the folder it runs in (the repository's root, as the README runs it).
 echo zorhost demonstration session
 help
+# The project generator's names on offer: families, toolchains, project types, CPUs and the
+# debugger targets, as "project new" takes them.
+project names
+# A line that is to be refused runs under "fails": its refusal names the cause, and the session goes
+# on (were the line to succeed, the session would stop there). A target no library registered is
+# named before any sheet opens; a board of a description format this component does not read is
+# refused with the format's version.
+fails connect NoSuchTarget
+fails board B1X-OLD B1X-001
 # What the loaded component asked of the host while it was registered and connected (the services
 # only the IDE serves are listed on one line: the component does without them).
 log
@@ -55,16 +64,18 @@ dialog next
 dialog finish
 write 0xFE00 0x12 0x34
 memory 0xFE00 2
+fails write 0x700 0x100
 # The installation's demonstration program goes into the target as the IDE downloads it: a text
 # into RAM, its code into flash (written back into the chip when the download ends); then it is
 # shown back from target memory.
 download DemoB1X.mot
 memory 0x600 16
 memory 0x4000 0x13
-# The CPU is reset to the downloaded program's entry, the program runs until it is halted, and the
-# registers the IDE holds are shown.
+# The CPU is reset to the downloaded program's entry, the program runs until it is halted (a
+# breakpoint is refused while it runs), and the registers the IDE holds are shown.
 reset
 go
+fails break 0x4004
 halt
 registers
 # A breakpoint in the program's loop (the instruction after the call): the go stops there and shows
@@ -131,5 +142,5 @@ dialog ok
 project session "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A build/demo/life SessionEmulator Tarnex
 dialog next
 dialog finish
-echo The demonstration session ran to its end: every command above succeeded.
+echo The demonstration session ran to its end: every command above succeeded, and every line under fails was refused.
 quit

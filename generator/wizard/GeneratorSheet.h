@@ -134,6 +134,7 @@ private:
     void PrefixCpuType();
     bool CompleteUnseenPagesKalyxVorta();
     bool CompleteUnseenPagesTesselGroup();
+    bool CheckUnseenPages();
     CString BuildSummaryBody(bool tesselGroup);
     bool AppendGenerationFiles(CString& text, bool tesselGroup);
     void SectionStartAddresses(CStringArray& names, CStringArray& addresses);

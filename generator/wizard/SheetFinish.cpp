@@ -32,6 +32,15 @@ bool CGeneratorSheet::FillFileCheck(GeneratedFileCheck& check) {
     return true;
 }
 
+// Each page after the active one checks the defaults it was completed with, as leaving it would.
+bool CGeneratorSheet::CheckUnseenPages() {
+    for (int index = GetActiveIndex() + 1; index < GetPageCount(); ++index) {
+        auto* page = dynamic_cast<CWizardPage*>(GetPage(index));
+        if (page && !page->CheckUnseenDefaults()) return false;
+    }
+    return true;
+}
+
 bool CGeneratorSheet::PrepareSummary(CSummaryDialog& summary) {
     m_summaryText = BuildSummaryText();
     summary.m_summaryText = m_summaryText;
@@ -39,6 +48,7 @@ bool CGeneratorSheet::PrepareSummary(CSummaryDialog& summary) {
         AbortWizard();
         return false;
     }
+    if (!CheckUnseenPages()) return false;
     GeneratedFileCheck check;
     FillFileCheck(check);
     if (Settings().CheckGeneratedFileNames(check)) return true;

@@ -110,15 +110,18 @@ bool CGeneratorSheet::CompleteUnseenPagesTesselGroup() {
     CProjectSettings& settings = Settings();
     if (IsPageNotYetShown(m_pageCpu.get()) && !m_pageCpu->ApplyDefaultSelection()) return false;
     if (IsPageNotYetShown(m_pageRtos.get())) settings.ResetRtosSettings();
+    // A page never shown holds what it would show: the project's defaults.
     if (IsPageNotYetShown(m_pageInitSetPellmor.get())) {
         settings.RestoreStartupDefaults();
-        m_pageInitSetPellmor->m_strHeapSize = settings.m_startup.GetHeapSize();
+        m_pageInitSetPellmor->TakeFromProject();
     }
-    if (IsPageNotYetShown(m_pageInitSetIcc.get())) settings.RestoreStartupDefaults();
+    if (IsPageNotYetShown(m_pageInitSetIcc.get())) {
+        settings.RestoreStartupDefaults();
+        m_pageInitSetIcc->TakeFromStartupMap();
+    }
     if (IsPageNotYetShown(m_pageStackPellmor.get())) {
         settings.RestoreSectionDefaults();
-        m_pageStackPellmor->m_userStackSize = settings.m_startup.GetUserStackSize();
-        m_pageStackPellmor->m_interruptStackSize = settings.m_startup.GetInterruptStackSize();
+        m_pageStackPellmor->TakeFromProject();
     }
     if (m_wizardProjectKind != ProjectLibrary && m_wizardProjectKind != 9) {
         if (IsPageNotYetShown(m_pageFiles.get()) || GetToolchainKind(settings.GetToolchainName()) == 7) {

@@ -245,7 +245,8 @@ TEST(ConsoleOnATerminal, ConnectsStopsHaltsAndOpensTheSettingSheetWithoutInputTy
 }
 
 // What comes while the console waits at its prompt (the target's lines, a stop) is printed above
-// the prompt, once, in its order; control bytes typed are shown back escaped.
+// the prompt, once, in its order, and a wait typed after it answers that the run ended; control
+// bytes typed are shown back escaped.
 TEST(ConsoleOnATerminal, LinesThatComeWhileThePromptWaitsStandAboveItAndControlBytesAreShownEscaped) {
     Terminal terminal(platform::testing::MakeTempDir("terminal"));
     ASSERT_TRUE(terminal.Started());
@@ -265,6 +266,9 @@ TEST(ConsoleOnATerminal, LinesThatComeWhileThePromptWaitsStandAboveItAndControlB
     ASSERT_TRUE(terminal.WaitFor("stopped at PC=004004\r\n> ")) << terminal.Seen();
     terminal.Type("echo after\n");
     ASSERT_TRUE(terminal.WaitFor("\r\nafter\r\n")) << terminal.Seen();
+    // A wait typed after the stop was shown finds the run ended, and says so without failing.
+    terminal.Type("wait\n");
+    ASSERT_TRUE(terminal.WaitFor("\r\nwait: the program had stopped already, at PC=004004\r\n> ")) << terminal.Seen();
     const std::string screen = Screen(terminal.Seen());
     // The download's flash lines before its answer; the stop's lines above one prompt.
     const size_t flashed = screen.find(" Flash memory write end \n");

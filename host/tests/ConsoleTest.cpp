@@ -399,9 +399,9 @@ struct Finished {
 };
 
 // zorhost with the arguments, run in `folder` when one is given.
-Finished Zorhost(const std::string& arguments, const std::string& folder = "") {
+Finished Zorhost(const std::string& arguments, const std::string& folder = "", const std::string& root = "") {
     Finished run;
-    const std::string in = folder.empty() ? "" : "cd " + folder + " && ";
+    const std::string in = (folder.empty() ? "" : "cd " + folder + " && ") + (root.empty() ? "" : "ZOR_ROOT=" + root + " ");
     run.out = platform::testing::RunCommand(in + platform::testing::BinDir() + "/zorhost " + arguments, run.status);
     return run;
 }
@@ -464,6 +464,16 @@ TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
         {"echo first\nconnect\n", 1,
          "[dialog] Emulator Setting\n[ERROR] Please select MCU group and device.\n  (ok; default ok)\n"
          "connect: Please select MCU group and device. (Tarnex Brindle1X is not connected)\nscript stopped at line 2\n"},
+        // The script ends with a line for the sheet, and none for what follows: the sheet is closed.
+        {"echo first\nconnect\ndialog pick 1003 B1X-100\n", 1,
+         "connect: cancelled: the input had no line left for the open dialog (Tarnex Brindle1X is not connected)\n"
+         "script stopped at line 2\n"},
+        // A line to be refused goes on when it is; one that succeeds stops the script.
+        {"echo first\nfails frobnicate\nfails write 0x700 0x100\nfails echo done\necho never\n", 1,
+         "frobnicate: unknown command (help lists the commands)\nfails: refused, as expected\n"
+         "> fails write 0x700 0x100\nwrite: invalid byte 0x100 (a byte is 0 to 0xFF)\nfails: refused, as expected\n"
+         "> fails echo done\ndone\nfails: the line succeeded\nscript stopped at line 4\n"},
+        {"echo first\nfails quit\necho never\n", 0, "> fails quit\n"},
         {"echo first\nQuit\necho never\n", 0, "> Quit\n"},
         {"echo first\n# all went well\n", 0, "> # all went well\n"},
     };
@@ -562,9 +572,10 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
 }
 
 TEST(Zorhost, TheDemonstrationSessionRuns) {
-    // Run in a folder of its own: the projects it makes lie under the folder it runs in.
+    // Run in a folder of its own: the projects it makes lie under the folder it runs in. Its platform
+    // root is its own too: no breakpoint another run kept stops its program.
     const std::string here = platform::testing::MakeTempDir("demo");
-    Finished run = Zorhost("--script " + platform::testing::TestDataDir() + "/../demo.zs", here);
+    Finished run = Zorhost("--script " + platform::testing::TestDataDir() + "/../demo.zs", here, here + "/root");
     EXPECT_TRUE(std::filesystem::exists(here + "/build/demo/life/Project.ini"));
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_FALSE(Has(run.out, "script stopped")) << run.out;
@@ -594,8 +605,20 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     for (const char* failure :
          {"is hidden or disabled", "no control", "has no item", "no dialog command", "sheet has no", "dialog has no"})
         EXPECT_FALSE(Has(run.out, failure)) << failure << run.out;
-    EXPECT_TRUE(Has(run.out, "\nThe demonstration session ran to its end: every command above succeeded.\n"))
+    EXPECT_TRUE(Has(run.out, "\nThe demonstration session ran to its end: every command above succeeded, and every "
+                             "line under fails was refused.\n"))
         << run.out;
+    // The generator's names on offer, and the refusals that name their cause.
+    EXPECT_TRUE(Has(run.out, "> project names\ntoolchain \"Taldrek Kalyx RISC engine Standard Toolchain\"")) << run.out;
+    EXPECT_TRUE(Has(run.out, "debugger targets: \"Tarnex\"")) << run.out;
+    for (const char* refusal :
+         {"> fails connect NoSuchTarget\nconnect: no target NoSuchTarget (the targets: Tarnex Brindle1X)\n",
+          "> fails board B1X-OLD B1X-001\nboard: B1X-OLD.cnf has the description format version 1.00, which is not "
+          "supported\n",
+          "> fails write 0x700 0x100\nwrite: invalid byte 0x100 (a byte is 0 to 0xFF)\n",
+          "> fails break 0x4004\nAddBreakpoint: the program is running: halt first"})
+        EXPECT_TRUE(Has(run.out, std::string(refusal))) << refusal << run.out;
+    EXPECT_EQ(Count(run.out, "\n> fails "), Count(run.out, "\nfails: refused, as expected\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "> trace\n[Trace] 0 of 32 records\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "  0 BP #0 enabled at 0x00004004 Stop\n> break remove -1\nRemoveBreakpoint: 0x00000000"))
         << run.out;

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "host/GeneratorHost.h"
@@ -635,6 +637,22 @@ TEST(GeneratorHost, ATargetOptionTextIsReadWholeWithItsLineBreaks) {
 
 namespace {
 
+// A copy of the program folder under root (the generator's data copied, the rest linked) whose
+// generator file `relative` holds what `change` makes of it.
+std::string ProgramCopy(const std::string& root, const std::string& relative,
+                        const std::function<std::string(const std::string&)>& change) {
+    namespace fs = std::filesystem;
+    const std::string bin = platform::testing::BinDir(), program = root + "/program";
+    fs::create_directories(program);
+    for (const auto& entry : fs::directory_iterator(bin))
+        if (entry.path().filename() != "generator")
+            fs::create_symlink(entry.path(), program + "/" + entry.path().filename().string());
+    fs::copy(bin + "/generator", program + "/generator", fs::copy_options::recursive);
+    const std::string file = program + "/generator/" + relative;
+    platform::testing::WriteFile(file, change(platform::testing::ReadFile(file)));
+    return program;
+}
+
 // A build phase whose default options come back empty gets no line in the IDE's project file: an
 // edit of the project would otherwise ask the generator to re-default options it never gave. Here
 // the Tessel toolchain's profile lets its converter build an application without options for it.
@@ -643,21 +661,16 @@ TEST(GeneratorHost, APhaseWithoutDefaultOptionsHasNoLineInTheProject) {
     // The Tessel group refuses a '-' in a project's folder, which the test root's names hold.
     std::string root = (fs::temp_directory_path() / "zorphaseXXXXXX").string();
     ASSERT_NE(mkdtemp(root.data()), nullptr);
-    const std::string bin = platform::testing::BinDir(), program = root + "/program";
-    fs::create_directories(program);
-    for (const auto& entry : fs::directory_iterator(bin))
-        if (entry.path().filename() != "generator")
-            fs::create_symlink(entry.path(), program + "/" + entry.path().filename().string());
-    fs::copy(bin + "/generator", program + "/generator", fs::copy_options::recursive);
-    const std::string profile = program + "/generator/Corvane/Tessel/Profile/Tessel.ini";
-    std::istringstream lines(platform::testing::ReadFile(profile));
-    std::string changed;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("Deb Converter=", 0) == 0 || line.rfind("Rel Converter=", 0) == 0) continue;
-        if (line.rfind("4=Corvane Tessel Converter|0", 0) == 0) line.replace(line.find("|0"), 2, "|1");
-        changed += line + "\n";
-    }
-    platform::testing::WriteFile(profile, changed);
+    const std::string program = ProgramCopy(root, "Corvane/Tessel/Profile/Tessel.ini", [](const std::string& text) {
+        std::istringstream lines(text);
+        std::string changed;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("Deb Converter=", 0) == 0 || line.rfind("Rel Converter=", 0) == 0) continue;
+            if (line.rfind("4=Corvane Tessel Converter|0", 0) == 0) line.replace(line.find("|0"), 2, "|1");
+            changed += line + "\n";
+        }
+        return changed;
+    });
 
     platform::ScriptedUiDriver ui;
     ui.OnDialog([](platform::DialogActor& wizard) {
@@ -712,9 +725,9 @@ struct PlainRoot {
     }
 };
 
-// Makes a project through the wizard: Finish at once, or Next through every page first; the
-// summary's Readme is left out (it holds the clock).
-int MakeProject(const std::string& command, bool throughEveryPage, std::string& output) {
+// Makes a project through the wizard: Finish at once, or Next through every page first (until a page
+// keeps the wizard), then Finish; the summary's Readme is left out (it holds the clock).
+int MakeProject(const std::string& program, const std::string& command, bool throughEveryPage, std::string& output) {
     platform::ScriptedUiDriver ui;
     ui.OnDialog([throughEveryPage](platform::DialogActor& wizard) {
         auto title = [&wizard] {
@@ -735,34 +748,67 @@ int MakeProject(const std::string& command, bool throughEveryPage, std::string& 
         summary.Click(IDOK);
     });
     std::ostringstream out;
-    int result = host::RunProjectCommand(platform::testing::BinDir(), command, out);
+    int result = host::RunProjectCommand(program, command, out);
     output = out.str();
+    // A refusal is said again each time the road presses on: once is what counts.
+    std::string last;
     for (const platform::BoxRecord& box : ui.Boxes())
-        output += "[box] " + box.text + "\n";
+        if (box.text != std::exchange(last, box.text)) output += "[box] " + box.text + "\n";
     return result;
 }
 
+// What a project command said and left behind, the folder it was given replaced.
+struct Outcome {
+    int status = 0;
+    std::string said;
+    std::map<std::string, std::string> files;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome MakeProjectIn(const std::string& command, const PlainRoot& root, bool throughEveryPage,
+                      const std::string& program = platform::testing::BinDir()) {
+    Outcome outcome;
+    outcome.status = MakeProject(program, command + root.path + "/same", throughEveryPage, outcome.said);
+    outcome.said = Replaced(Replaced(outcome.said, platform::ToWindowsPath(root.path), "<root>"), root.path, "<root>");
+    if (fs::exists(root.path + "/same")) outcome.files = ProjectTexts(root.path + "/same");
+    return outcome;
+}
+
+void PrintTo(const Outcome& outcome, std::ostream* out) {
+    *out << "status " << outcome.status << "\n" << outcome.said;
+    for (const auto& [name, text] : outcome.files)
+        *out << "---- " << name << "\n" << text;
+}
+
 // Finish on the first page makes the project that Next through every page makes: the pages never
-// shown give what they show. For every family and the project types its wizard makes alike.
+// shown give what they show and check it as leaving them would. For every installed toolchain and
+// every project type the generator offers; a type the toolchain's data cannot make is refused alike
+// on both roads, with its cause (the makefile page lets no one on before a makefile is chosen).
 TEST(GeneratorHost, FinishOnTheFirstPageMakesWhatNextThroughEveryPageMakes) {
-    // The project types whose two roads still differ (or whose Next road fails) are left out.
+    const std::string noFileSet = "The data holder of the selected\ntoolchain was not detected.";
+    const std::string noRamEnd = "The \"RAM End Address\" field is empty.\nInput information in the field.";
+    // The CPU definitions of these toolchains hold no files for an assembly-only or demonstration project.
+    const std::string noPlan = "Internal Error.\nProject Generator failed to run.";
     const struct {
         const char* family;
         const char* toolchain;
         const char* cpu;
-        std::vector<std::string> apart;
+        std::map<std::string, std::string> refused; // project type, the message that refuses it
     } families[] = {
         {"KALYX RISC ENGINE", "Taldrek Kalyx RISC engine Standard Toolchain", "KX3A",
-         {"C source startup Application", "Empty Application"}},
+         {{"C source startup Application", noFileSet}, {"Import Makefile", ""}}},
         {"VortaS,Vorta/300", "Taldrek VortaS,Vorta/300 Standard Toolchain", "V1-20",
-         {"C source startup Application", "Demonstration", "Empty Application"}},
+         {{"C source startup Application", noFileSet}, {"Import Makefile", ""}}},
         {"KALYX RISC ENGINE", "Corvane Kalyx RISC engine Standard Toolchain", "KX2MA",
-         {"C source startup Application", "Demonstration", "Empty Application"}},
+         {{"C source startup Application", noFileSet}, {"Import Makefile", ""}}},
+        // The memory layout of the outside compiler's start-up comes with its own toolchain only.
         {"TESSEL", "Corvane Tessel Standard Toolchain", "TS1A",
-         {"Application", "Application (Enhance Version)", "Assembly Application", "C source startup Application",
-          "Demonstration"}},
+         {{"Application (Enhance Version)", noRamEnd},
+          {"Assembly Application", noPlan},
+          {"Demonstration", noPlan},
+          {"Import Makefile", ""}}},
         {"Nimbra Family", "Ferrow CCNimbra (Nimbra Family) Standard Toolchain", "NB1A",
-         {"Assembly Application", "C source startup Application", "Demonstration"}},
+         {{"C source startup Application", noFileSet}, {"Assembly Application", noPlan}, {"Demonstration", noPlan}}},
     };
     for (const auto& f : families) {
         const std::string prefix = std::string("new \"") + f.family + "\" \"" + f.toolchain + "\" ";
@@ -778,21 +824,52 @@ TEST(GeneratorHost, FinishOnTheFirstPageMakesWhatNextThroughEveryPageMakes) {
         }
         ASSERT_FALSE(types.empty()) << refused.str();
         for (const std::string& type : types) {
-            // No wizard page for these; the makefile import starts on a page that needs a makefile.
-            if (type == "C/C++ Application" || type == "Import Makefile" || type.rfind("Debugger only", 0) == 0 ||
-                std::find(f.apart.begin(), f.apart.end(), type) != f.apart.end())
-                continue;
             SCOPED_TRACE(std::string(f.toolchain) + " / " + type);
             PlainRoot atOnce, paged;
             ASSERT_FALSE(atOnce.path.empty() || paged.path.empty());
             const std::string command = prefix + "\"" + type + "\" " + f.cpu + " ";
-            std::string finished, walked;
-            EXPECT_EQ(0, MakeProject(command + atOnce.path + "/same", false, finished)) << finished;
-            EXPECT_EQ(0, MakeProject(command + paged.path + "/same", true, walked)) << walked;
-            if (!fs::exists(atOnce.path + "/same") || !fs::exists(paged.path + "/same")) continue;
-            EXPECT_EQ(ProjectTexts(atOnce.path + "/same"), ProjectTexts(paged.path + "/same"))
-                << finished << "\n----\n" << walked;
+            const Outcome finished = MakeProjectIn(command, atOnce, false);
+            EXPECT_EQ(finished, MakeProjectIn(command, paged, true));
+            auto refusal = f.refused.find(type);
+            if (refusal == f.refused.end()) {
+                EXPECT_EQ(finished.status, 0);
+                EXPECT_FALSE(finished.files.empty());
+            } else {
+                EXPECT_NE(finished.status, 0);
+                if (!refusal->second.empty()) {
+                    EXPECT_NE(finished.said.find("[box] " + refusal->second), std::string::npos);
+                }
+                EXPECT_TRUE(finished.files.empty());
+            }
         }
+    }
+}
+
+// A default of the CPU definition that its page would refuse is refused by Finish before the page is
+// shown, as leaving the page refuses it: neither road makes a project with it.
+TEST(GeneratorHost, FinishRefusesADefaultItsPageWouldRefuse) {
+    const struct {
+        const char* line;
+        const char* said;
+    } cases[] = {
+        {"Stack Size=0x200", "The value in the \"Stack Size\" field is illegal."},
+        {"Heap Size=0x200", "The value in the \"Heap Size\" field is illegal."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        PlainRoot root, atOnce, paged;
+        const std::string program =
+            ProgramCopy(root.path, "Taldrek/Vorta/Profile/V1/V1-20N.pgd", [&c](const std::string& text) {
+                const std::string line = c.line;
+                return Replaced(text, line, line.substr(0, line.find('=') + 1) + "zzz");
+            });
+        const std::string command =
+            "new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1-20 ";
+        const Outcome finished = MakeProjectIn(command, atOnce, false, program);
+        EXPECT_EQ(finished, MakeProjectIn(command, paged, true, program));
+        EXPECT_NE(finished.status, 0);
+        EXPECT_NE(finished.said.find(std::string("[box] ") + c.said), std::string::npos) << finished.said;
+        EXPECT_TRUE(finished.files.empty());
     }
 }
 

@@ -49,12 +49,9 @@ std::string AnswerTo(const std::string& out, const std::string& line, int n = 0)
 
 TEST(TargetCommandRoad, ABreakConditionAtAddressZeroIsTakenOnceOnAChannelDevice) {
     const Finished run = Zorhost("B1X-100", "B1X-104", "",
-                                 "cmd bcm\n"
                                  "cmd bcs address 0\n"
                                  "cmd bcd\n"
                                  "cmd bcs address 0\n");
-    // The stopped target shows its break-condition mode.
-    EXPECT_EQ("Breakcondition_mode = eml\n", AnswerTo(run.out, "cmd bcm")) << run.out;
     EXPECT_EQ("", AnswerTo(run.out, "cmd bcs address 0")) << run.out;
     // The store's two channels, and nothing that says there are none.
     EXPECT_EQ("Break condition:Enable Address=H'00000000 pcbefore \nBreak condition:Disable None\n",
@@ -63,7 +60,15 @@ TEST(TargetCommandRoad, ABreakConditionAtAddressZeroIsTakenOnceOnAChannelDevice)
     // The address is now held: a second channel does not take it too, and the script stops there.
     EXPECT_EQ(0u, AnswerTo(run.out, "cmd bcs address 0", 1).find("Invalid address\n")) << run.out;
     EXPECT_EQ(1, run.status) << run.out;
-    EXPECT_NE(std::string::npos, run.out.find("script stopped at line 6")) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("script stopped at line 5")) << run.out;
+}
+
+// The break-condition mode is not switched from the command window on this family: also on a
+// stopped target the line is refused, and the script stops there.
+TEST(TargetCommandRoad, TheBreakConditionModeIsRefusedOnAStoppedTarget) {
+    const Finished run = Zorhost("B1X-100", "B1X-104", "", "cmd bcm\n");
+    EXPECT_EQ(1, run.status) << run.out;
+    EXPECT_EQ(0u, AnswerTo(run.out, "cmd bcm").find("Not currently available\nscript stopped at line 3\n")) << run.out;
 }
 
 // A four-channel device of two address breaks: each of its four channels is switched and cleared by

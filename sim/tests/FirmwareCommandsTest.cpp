@@ -10,24 +10,38 @@
 
 namespace {
 
-// A read command (0x5A11) of `count` bytes at `address`, bytes of unit "B", framed as the host does.
-sim::Bytes ReadCommand(uint32_t address, uint16_t count) {
-    sim::Bytes p = {0x00, 14, 0x5A, 0x11, 0x00, 14};
+// The firmware's memory commands on a chip of the default layout, reached through the link.
+struct FirmwareOnChip {
+    sim::Emulator emulator;
+    sim::TargetChip chip{emulator, sim::ChipLayout{}};
+    sim::FirmwareCommands firmware{emulator, chip};
+    sim::Emulator::LinkHandler link = emulator.GetLinkHandler(); // after the firmware took the link
+};
+
+// A memory command's head (its code and length, twice) and the address in memory order.
+sim::Bytes CommandHead(uint8_t code, uint16_t length, uint32_t address) {
+    sim::Bytes p = {uint8_t(length >> 8), uint8_t(length), 0x5A, code, uint8_t(length >> 8), uint8_t(length)};
     for (int i = 0; i < 4; ++i) p.push_back(uint8_t(address >> (8 * i)));
-    p.push_back(uint8_t(count));
-    p.push_back(uint8_t(count >> 8));
-    p.push_back(0x00);
-    p.push_back('B');
-    p.push_back(0xA5);
-    p.push_back(0x81);
     return p;
 }
 
+// The trailer the host ends each frame with.
+sim::Bytes& Trailed(sim::Bytes& p) {
+    p.insert(p.end(), {0xA5, 0x81});
+    return p;
+}
+
+// A read command (0x5A11) of `count` bytes at `address`, bytes of unit "B", framed as the host does.
+sim::Bytes ReadCommand(uint32_t address, uint16_t count) {
+    sim::Bytes p = CommandHead(0x11, 14, address);
+    p.insert(p.end(), {uint8_t(count), uint8_t(count >> 8), 0x00, 'B'});
+    return Trailed(p);
+}
+
 TEST(FirmwareCommands, AReadTakesAtMost128Bytes) {
-    sim::Emulator emulator;
-    sim::TargetChip chip{emulator, sim::ChipLayout{}};
-    sim::FirmwareCommands firmware(emulator, chip);
-    auto link = emulator.GetLinkHandler();
+    FirmwareOnChip board;
+    auto& link = board.link;
+    auto& firmware = board.firmware;
     const uint32_t ram = sim::ChipLayout{}.ramStart;
 
     std::optional<sim::Bytes> reply = link(ReadCommand(ram, 128));
@@ -44,24 +58,19 @@ TEST(FirmwareCommands, AReadTakesAtMost128Bytes) {
 // A write command (0x5A12) of `data` at `address`, bytes of unit "B", framed as the host does.
 sim::Bytes WriteCommand(uint32_t address, const sim::Bytes& data) {
     const uint16_t n = uint16_t(data.size());
-    const uint16_t length = uint16_t(16 + n + (n & 1));
-    sim::Bytes p = {uint8_t(length >> 8), uint8_t(length), 0x5A, 0x12, uint8_t(length >> 8), uint8_t(length)};
-    for (int i = 0; i < 4; ++i) p.push_back(uint8_t(address >> (8 * i)));
+    sim::Bytes p = CommandHead(0x12, uint16_t(16 + n + (n & 1)), address);
     p.insert(p.end(), {0x00, 'B', uint8_t(n), uint8_t(n >> 8), 0x00, 0x00});
     p.insert(p.end(), data.begin(), data.end());
     if (n & 1) p.push_back(0x00);
-    p.push_back(0xA5);
-    p.push_back(0x81);
-    return p;
+    return Trailed(p);
 }
 
 // A write must lie in one reachable area: one that starts in RAM and runs past its end is refused
 // whole.
 TEST(FirmwareCommands, AWriteRunningOutOfRamIsRefused) {
-    sim::Emulator emulator;
-    sim::TargetChip chip{emulator, sim::ChipLayout{}};
-    sim::FirmwareCommands firmware(emulator, chip);
-    auto link = emulator.GetLinkHandler();
+    FirmwareOnChip board;
+    auto& link = board.link;
+    auto& chip = board.chip;
     const uint32_t end = sim::ChipLayout{}.ramEnd;
     const struct {
         uint32_t address;
@@ -77,7 +86,7 @@ TEST(FirmwareCommands, AWriteRunningOutOfRamIsRefused) {
         chip.Memory().Read(end - 2, after, 3);
         EXPECT_EQ(c.written, std::memcmp(before, after, 3) != 0);
     }
-    EXPECT_EQ(0u, firmware.Rejected());
+    EXPECT_EQ(0u, board.firmware.Rejected());
 }
 
 // A memory command that starts on a range's last byte reaches the range: the bank the register

@@ -175,9 +175,10 @@ void CBreakConditionModeCmd::ClearBreakConditions() {
 
 int CBreakConditionModeCmd::Execute(const char* line, CString* result) {
     HRESULT code = ParseParameters(line);
-    // Every installed device is of the family this component serves, whose packet layer and event
-    // point store follow the mode: the command works on it. Only the other family named stays refused.
-    if (std::strcmp(TheDevice().cpuType, "Vorta/300L") == 0) {
+    // The break-condition mode is not switched from the command window on these two families: the
+    // refusal comes before the running test, so it holds on a stopped target too.
+    const char* family = TheDevice().cpuType;
+    if (std::strcmp(family, "Vorta/300L") == 0 || std::strcmp(family, "Brindle1X") == 0) {
         ReportArgumentError(kNotNow, nullptr, nullptr, 0);
         return Finish(result);
     }

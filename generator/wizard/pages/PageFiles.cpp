@@ -56,8 +56,10 @@ BOOL CPageFiles::OnInitDialog() {
     return TRUE;
 }
 
+// By the project kind: the wizard's own numbering gives an Empty Application the number of an
+// Application (Enhance Version).
 bool CPageFiles::IsPlanRowKind() const {
-    return IsPlanFileKind(m_sheet->m_wizardProjectKind);
+    return IsPlanFileKind(m_sheet->Settings().m_projectKind);
 }
 
 BOOL CPageFiles::OnSetActive() {
@@ -68,7 +70,9 @@ BOOL CPageFiles::OnSetActive() {
     // The demonstration plan never shows the contents, stack and vector pages: their defaults count.
     if (sheet.m_wizardProjectKind == ProjectDemonstration)
         prepared = ApplyDemonstrationDefaults(sheet);
-    prepared = prepared && sheet.ReadGenerationPlan();
+    // Only the plan rows come from the plan: a project without them (a Library, an Empty Application)
+    // may have no CPU definition to read a plan from, and Finish reads none for it either.
+    prepared = prepared && (!IsPlanRowKind() || sheet.ReadGenerationPlan());
     if (prepared && IsPlanRowKind()) {
         prepared = sheet.BuildGenerationFileTable() != 0;
         if (prepared) FillPlanRows();

@@ -31,6 +31,7 @@ public:
     int ResetDefaults();
     // Checks the fields and stores the choices in the project; false (after a message) keeps the page.
     bool Apply();
+    bool CheckUnseenDefaults() override { return Validate(); }
 
     // Which hardware setup sources the CPU offers: -1 none, 0 both, 1 assembly only, 2 C/C++ only.
     int m_nHardwareSetupKinds = 0;

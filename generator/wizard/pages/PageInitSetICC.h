@@ -23,6 +23,9 @@ public:
     void ResetToProfile();
     // Reads the controls, checks that no field is empty and stores them; false keeps the page.
     bool StoreStartup();
+    // The texts the page shows, from the start-up option map.
+    void TakeFromStartupMap();
+    bool CheckUnseenDefaults() override { return CheckFields(); }
 
     CString m_romTop;
     CString m_ramEnd;
@@ -40,7 +43,6 @@ protected:
 
 private:
     bool CheckFields();
-    void TakeFromStartupMap();
 
     CString m_mainItems[2];
     CAddressEdit m_romTopEdit;

@@ -132,10 +132,7 @@ BOOL CPageInitSetPellmor::OnSetActive() {
         }
     }
     m_sheet->m_lastActivePage = active;
-    m_bUseStandardIo = map.m_standardIo;
-    m_bUseHeap = map.m_heapByDefine;
-    m_bUseCalcLibrary = settings.m_calculationLibrary;
-    m_strHeapSize = map.GetHeapSize();
+    TakeFromProject();
     auto* main = static_cast<CComboBox*>(GetDlgItem(IDC_MAIN_FUNCTION));
     if (main) {
         main->ResetContent();
@@ -144,15 +141,8 @@ BOOL CPageInitSetPellmor::OnSetActive() {
             main->AddString(Load(IDS_MAIN_CPP));
         main->AddString(Load(IDS_MAIN_NONE));
     }
-    m_bUseWendro = map.m_monitorFlag;
-    m_strWendroFirmwareSize = map.GetFirmwareSpace();
-    m_nDebuggerKind = map.m_debuggerKind;
     FillDebuggerList(m_nDebuggerKind);
     if (m_nDebuggerKind == 0) ClearSettingItems();
-    m_strFirmwareSize = settings.GetFirmwareSize();
-    m_strFirmwareAddress = settings.GetFirmwareAddress();
-    m_strWorkRamAddress = settings.GetWorkRamAddress();
-    m_strWorkRamSize = settings.GetWorkRamSize();
     if (m_sheet->m_wizardProjectKind == ProjectCStartupApplication) SetStandardIoCaption(m_nDebuggerKind);
     UpdateData(FALSE);
     if (main) {
@@ -323,6 +313,22 @@ void CPageInitSetPellmor::UpdateControls() {
     Show(IDC_ROM_SIZE_LABEL, romSizes);
     Show(IDC_ROM_SIZE, romSizes);
     if (romSizes) Enable(IDC_ROM_SIZE, m_romTypes.GetSize() > 0);
+}
+
+void CPageInitSetPellmor::TakeFromProject() {
+    const CProjectSettings& settings = m_sheet->Settings();
+    const CStartupOptionMap& map = settings.m_startup;
+    m_bUseStandardIo = map.m_standardIo;
+    m_bUseHeap = map.m_heapByDefine;
+    m_bUseCalcLibrary = settings.m_calculationLibrary;
+    m_strHeapSize = map.GetHeapSize();
+    m_bUseWendro = map.m_monitorFlag;
+    m_strWendroFirmwareSize = map.GetFirmwareSpace();
+    m_nDebuggerKind = map.m_debuggerKind;
+    m_strFirmwareSize = settings.GetFirmwareSize();
+    m_strFirmwareAddress = settings.GetFirmwareAddress();
+    m_strWorkRamAddress = settings.GetWorkRamAddress();
+    m_strWorkRamSize = settings.GetWorkRamSize();
 }
 
 bool CPageInitSetPellmor::CheckFinish() {

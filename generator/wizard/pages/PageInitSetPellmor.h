@@ -39,6 +39,9 @@ public:
 
     // False (with message 19023) when heap memory is used with a heap size of zero.
     bool CheckFinish();
+    // The values the page shows, from the project's start-up option map and settings.
+    void TakeFromProject();
+    bool CheckUnseenDefaults() override { return CheckFinish(); }
     // Writes the page's values into the project.
     void Apply();
 

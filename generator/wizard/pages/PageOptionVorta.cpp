@@ -179,6 +179,19 @@ CString CPageOptionVorta::ModeDefinitionPath(int mode, bool withMode) const {
     return folder + name + ".pgd";
 }
 
+// Library, Empty Application and Application (Enhance Version) projects generate no file from a CPU
+// definition: the CPU page looks for none, and the page reads none.
+bool CPageOptionVorta::UsesModeDefinition() const {
+    int kind = m_sheet->Settings().m_projectKind;
+    return kind != ProjectLibrary && kind != ProjectEmptyApplication && kind != ProjectEnhancedApplication;
+}
+
+// A CPU whose definition the CPU page found without a mode letter (a demonstration board's, say) has
+// that one definition for every mode; core 2 never has a letter.
+bool CPageOptionVorta::IsDefinitionPerMode(int core) const {
+    return core != 2 && m_sheet->Settings().m_definitionVariant != 0;
+}
+
 void CPageOptionVorta::SelectModeDefinition(int mode, bool withMode) {
     CProjectSettings& settings = m_sheet->Settings();
     m_sheet->Context().m_toolchainProfile->ExpandSeriesFolder(ModeDefinitionPath(mode, withMode));
@@ -191,8 +204,7 @@ bool CPageOptionVorta::OfferedAddressSpaces(int mode, std::vector<int>& spaces, 
     selected = 0;
     SelectModeDefinition(mode, true);
     CProjectSettings& settings = m_sheet->Settings();
-    int kind = settings.m_projectKind;
-    if (kind == ProjectLibrary || kind == ProjectEnhancedApplication) {
+    if (!UsesModeDefinition()) {
         if (mode == Advanced || mode == Middle) spaces.insert(spaces.end(), {Space1M, Space16M});
         if ((mode == Advanced && settings.m_cpuGroupIndex != 5) || mode == Maximum)
             spaces.insert(spaces.end(), {Space256M, Space4G});
@@ -382,11 +394,10 @@ bool CPageOptionVorta::ApplyUnseenDefaults() {
     ResetDefaults();
     int mode = m_operatingMode;
     // Where the page would keep the user (no definition file for the mode), its defaults are all.
-    const CProjectSettings& settings = m_sheet->Settings();
-    int core = settings.m_cpuGroupIndex;
-    bool planned = settings.m_projectKind != ProjectLibrary && settings.m_projectKind != ProjectEnhancedApplication;
+    int core = m_sheet->Settings().m_cpuGroupIndex;
     bool moded = core == 0 || core == 2 || core == 3 || core == 4 || core == 5;
-    if (planned && moded && GetPathKind(ModeDefinitionPath(mode, core != 2)) != 0) return true;
+    if (UsesModeDefinition() && moded && GetPathKind(ModeDefinitionPath(mode, IsDefinitionPerMode(core))) != 0)
+        return true;
     if (mode != Normal && GetPathKind(ModeDefinitionPath(mode, true)) != 0) return true;
     int width = m_addressWidth;
     if (mode != Normal) {
@@ -408,11 +419,10 @@ bool CPageOptionVorta::Store(int mode, int width, int multiplyDivide, bool modeO
         AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
         return false;
     }
-    int kind = settings.m_projectKind;
     int core = settings.m_cpuGroupIndex;
-    if (kind != ProjectLibrary && kind != ProjectEnhancedApplication) {
-        if (core == 0 || core == 3 || core == 4 || core == 5) SelectModeDefinition(mode, true);
-        if (core == 2) SelectModeDefinition(mode, false);
+    if (UsesModeDefinition()) {
+        if (core == 0 || core == 2 || core == 3 || core == 4 || core == 5)
+            SelectModeDefinition(mode, IsDefinitionPerMode(core));
         CString definition = m_sheet->Context().m_toolchainProfile->GetProfilePath();
         if (GetPathKind(definition) != 0) return false;
         if (!m_sheet->ReadGenerationPlan()) {

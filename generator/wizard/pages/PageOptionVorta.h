@@ -92,6 +92,8 @@ private:
     bool CheckSbrAddress();
     // Makes the CPU definition file of the operating mode the current one (without the mode letter
     // when `withMode` is false) and restores the start-up and section defaults.
+    bool UsesModeDefinition() const;
+    bool IsDefinitionPerMode(int core) const;
     void SelectModeDefinition(int mode, bool withMode);
     // The CPU definition file of the mode (the core's file without the mode letter when `withMode`
     // is false).

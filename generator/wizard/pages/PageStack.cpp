@@ -101,6 +101,10 @@ bool CPageStack::Apply() {
     return true;
 }
 
+bool CPageStack::CheckUnseenDefaults() {
+    return m_sheet->m_coreState == kUndescribedCpu || Validate();
+}
+
 LRESULT CPageStack::OnWizardNext() {
     if (!Apply()) return -1;
     return CPropertyPage::OnWizardNext();

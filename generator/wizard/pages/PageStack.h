@@ -13,6 +13,7 @@ public:
     // Reads the edits and checks them (unless the CPU is one the definitions do not describe);
     // false keeps the page. The texts are upper-cased afterwards.
     bool Apply();
+    bool CheckUnseenDefaults() override;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

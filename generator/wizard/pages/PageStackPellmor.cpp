@@ -32,13 +32,17 @@ void CPageStackPellmor::DoDataExchange(CDataExchange* dx) {
 
 BOOL CPageStackPellmor::OnSetActive() {
     m_sheet->m_lastActivePage = m_sheet->GetActiveIndex();
-    CStartupOptionMap& map = m_sheet->Settings().m_startup;
-    m_userStack = map.m_stackChoice;
-    m_interruptStackSize = map.m_interruptStackSize;
-    m_userStackSize = map.m_userStackSize;
+    TakeFromProject();
     UpdateData(FALSE);
     UpdateControls();
     return CPropertyPage::OnSetActive();
+}
+
+void CPageStackPellmor::TakeFromProject() {
+    const CStartupOptionMap& map = m_sheet->Settings().m_startup;
+    m_userStack = map.m_stackChoice;
+    m_interruptStackSize = map.m_interruptStackSize;
+    m_userStackSize = map.m_userStackSize;
 }
 
 void CPageStackPellmor::UpdateControls() {

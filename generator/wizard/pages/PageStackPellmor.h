@@ -23,6 +23,9 @@ public:
     bool CheckFinish();
     // Writes the fields into the start-up option map.
     void Apply();
+    // The values the page shows, from the start-up option map.
+    void TakeFromProject();
+    bool CheckUnseenDefaults() override { return CheckFinish(); }
 
     int m_userStack = 0;
     CString m_userStackSize;

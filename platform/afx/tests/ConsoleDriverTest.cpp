@@ -367,10 +367,7 @@ TEST_F(UiTest, ConsoleAPageTurnedToHasDoneWhatItPostedBeforeTheNextLine) {
     PostingPage c;
     Console console("");
     console.Script("page 1\nshow\ncancel\n");
-    CPropertySheet sheet("Sheet");
-    sheet.AddPage(&a);
-    sheet.AddPage(&c);
-    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(RunSheet("Sheet", {&a, &c}), IDCANCEL);
     EXPECT_NE(console.Output().find("   1001 edit       posted\n"), std::string::npos) << console.Output();
 }
 
@@ -379,11 +376,7 @@ TEST_F(UiTest, ConsoleSheetCommandsTurnPagesAndPressWizardButtons) {
     {
         Console console("");
         console.Script("page 2\nshow\ncancel\n");
-        CPropertySheet sheet("Sheet");
-        sheet.AddPage(&a);
-        sheet.AddPage(&b);
-        sheet.AddPage(&c);
-        EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+        EXPECT_EQ(RunSheet("Sheet", {&a, &b, &c}), IDCANCEL);
         EXPECT_EQ(console.Output(), "[dialog] Sheet\n"
                                     "  title: Sheet\n"
                                     "      1 button     OK\n"
@@ -396,12 +389,7 @@ TEST_F(UiTest, ConsoleSheetCommandsTurnPagesAndPressWizardButtons) {
     {
         Console console("");
         console.Script("next\nnext\nback\nfinish\nshow\ncancel\n");
-        CPropertySheet sheet("Wizard");
-        sheet.AddPage(&a);
-        sheet.AddPage(&b);
-        sheet.AddPage(&c);
-        sheet.SetWizardMode();
-        EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+        EXPECT_EQ(RunSheet("Wizard", {&a, &b, &c}, true), IDCANCEL);
         // Finish is hidden until a page asks for it: the wizard's buttons are named.
         EXPECT_EQ(console.Output(), "[dialog] Wizard\n"
                                     "  this sheet has no Finish button (its buttons: < Back, Next >, Cancel)\n"
@@ -420,11 +408,7 @@ TEST_F(UiTest, ConsoleAFailingLineSaysWhatTheDialogHas) {
     CPropertyPage a(kPageA), b(kPageB), c(kPageC);
     Console console("");
     console.Script("page 5\nnext\ncancel\n");
-    CPropertySheet sheet("Sheet");
-    sheet.AddPage(&a);
-    sheet.AddPage(&b);
-    sheet.AddPage(&c);
-    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(RunSheet("Sheet", {&a, &b, &c}), IDCANCEL);
     EXPECT_EQ(console.Output(), "[dialog] Sheet\n"
                                 "  this sheet has no page 5 (its pages: 0 to 2)\n"
                                 "  this sheet has no Next button (its buttons: OK, Cancel, Apply)\n");

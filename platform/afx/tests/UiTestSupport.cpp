@@ -91,4 +91,12 @@ void RegisterTestResources() {
     RegisterResourceModule(GetModuleHandleA(nullptr), &kTable);
 }
 
+INT_PTR RunSheet(const char* title, std::initializer_list<CPropertyPage*> pages, bool wizard) {
+    CPropertySheet sheet(title);
+    for (CPropertyPage* page : pages)
+        sheet.AddPage(page);
+    if (wizard) sheet.SetWizardMode();
+    return sheet.DoModal();
+}
+
 } // namespace uitest

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 
 #include "platform/afx/App.h"
 #include "platform/afx/Controls.h"
+#include "platform/afx/PropertySheet.h"
 #include "platform/afx/Resource.h"
 #include "platform/testing/ScriptedUiDriver.h"
 
@@ -39,6 +41,9 @@ enum : UINT {
 
 // Registers the test program's own resource table once.
 void RegisterTestResources();
+
+// A property sheet of the pages, in their order, run modally (as a wizard when asked); its answer.
+INT_PTR RunSheet(const char* title, std::initializer_list<CPropertyPage*> pages, bool wizard = false);
 
 // Ends the test program when a test runs far longer than any should (code under test that loops
 // or waits for ever), so that the run reports a failure rather than stalling. Every test of this

@@ -13,6 +13,7 @@
 #include "target/commands/BreakConditionCmds.h"
 #include "target/commands/TargetOptionCmds.h"
 #include "target/events/tests/ChannelRunSupport.h"
+#include "target/events/tests/EventRunSupport.h"
 #include "target/frame/HostEvent.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/TargetPlatform.h"
@@ -226,12 +227,18 @@ TEST_F(BreakConditionCmdsTest, EveryChannelTheDeviceCountsKeepsItsCondition) {
 TEST_F(BreakConditionCmdsTest, EveryInstalledChannelDeviceReachesEachChannelByItsNumber) {
     const std::string none = "Break condition:Disable None\n";
     int devices = 0;
+    std::vector<std::string> eventDevices;
     for (const char* group : {"B1X-100", "B1X-300", "B1X__L"}) {
         ResetDeviceDescription();
         ASSERT_EQ(1, FindCnfFile(group)) << group;
         for (int d = 0; d < GetDeviceCount(); ++d) {
             ASSERT_EQ(1, LoadDeviceDescription(d)) << group;
-            if (IsEventControllerDevice()) continue;
+            // The event controllers' own commands reach their channels (EventChannelTableTest); each
+            // installed one is in its table.
+            if (IsEventControllerDevice()) {
+                eventDevices.push_back(std::string(group) + " " + GetDeviceListName(d));
+                continue;
+            }
             SCOPED_TRACE(GetDeviceListName(d));
             ++devices;
             Restart();
@@ -290,6 +297,10 @@ TEST_F(BreakConditionCmdsTest, EveryInstalledChannelDeviceReachesEachChannelByIt
         }
     }
     EXPECT_GE(devices, 6);
+    std::vector<std::string> tabled;
+    for (const char* device : eventtest::kEventControllerDevices)
+        tabled.push_back(std::string("B1X-100 ") + device);
+    EXPECT_EQ(tabled, eventDevices);
 }
 
 // What a line writes into the chosen channel's record, and what the manager then applies.

@@ -125,6 +125,73 @@ TEST_F(EventCmdsTest, BreakConditionsTypedInTheCommandWindowStopGoAndAreListed) 
     Accepted("bcs c 1 a 0x100 p");
 }
 
+// Every installed event-controller device reaches each of its channels by its own number: a
+// condition set on channel N is listed on line N, shown in row N of the breakpoint window, marked by
+// the Event column, reported by the stop it causes as channel N, switched and cleared as channel N.
+class EventChannelTableTest : public EventCmdsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EventChannelTableTest, EachChannelIsReachedByItsNumber) {
+    Plug(GetParam());
+    Connect();
+    const int count = CEventBreakConditions(&ide.host).GetChannelCount();
+    ASSERT_EQ(count, BreakConditionChannels());
+    std::string numbers = "(1";
+    for (int n = 2; n <= count; ++n)
+        numbers += "," + std::to_string(n);
+    ExpectRefusals({{("bcc channel " + std::to_string(count + 1)).c_str(),
+                     ("Parameter keyword [channel_number] is a mistake. input keyword " + numbers + ").").c_str()}});
+    auto* run = dynamic_cast<CEmulatorExecBase*>(Target()->GetExec());
+    ASSERT_TRUE(run);
+    for (int n = 1; n <= count; ++n) {
+        SCOPED_TRACE(n);
+        const std::string channel = "channel " + std::to_string(n);
+        Accepted("bcs " + channel + " address 0x100c");
+        const auto lines = [&](const char* state) {
+            std::string listing = Listing("bcd");
+            std::string expected;
+            for (int i = 1; i <= count; ++i) {
+                const size_t end = listing.find('\n');
+                const std::string line = listing.substr(0, end + 1);
+                listing.erase(0, end + 1);
+                if (i != n) {
+                    EXPECT_EQ("Break condition: Disable None\n", line) << "line " << i;
+                } else {
+                    EXPECT_EQ(0u, line.find(std::string("Break condition: ") + state + " Address=")) << line;
+                    EXPECT_NE(std::string::npos, line.find("100C pcbefore\n")) << line;
+                }
+            }
+            EXPECT_EQ("", listing) << "no line past the channels";
+        };
+        lines("Enable ");
+        const std::vector<host::BreakWindowRow> rows = ide.breakWindow.Items(1);
+        ASSERT_EQ(size_t(count), rows.size());
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(rows[size_t(i)].address, i == n - 1 ? kSecondNop : 0u) << "row " << i + 1;
+            EXPECT_EQ(rows[size_t(i)].state, i == n - 1 ? 1 : 2) << "row " << i + 1;
+        }
+        // The Event column marks the address of the channel that holds it.
+        int enabled = 0, holder = -1;
+        EXPECT_TRUE(CEventBreakConditions(&ide.host).FindChannelByAddress(kSecondNop, &enabled, &holder));
+        EXPECT_EQ(n - 1, holder);
+        const std::vector<int> marked = ide.marginColumns.table.Marks("Event - ASM", "", kSecondNop);
+        EXPECT_EQ(1u, marked.size());
+
+        Go();
+        EXPECT_EQ(kSecondNop, Pc());
+        EXPECT_EQ("+++:BREAK CONDITION " + std::to_string(n), run->GetLastBreakMessage());
+
+        Accepted("bce disable " + channel);
+        lines("Disable");
+        EXPECT_NE(marked, ide.marginColumns.table.Marks("Event - ASM", "", kSecondNop)) << "shown disabled";
+        Accepted("bce enable address 0x100c");
+        lines("Enable ");
+        Accepted("bcc " + channel);
+        EXPECT_EQ(NotSet(count), Listing("bcd"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(InstalledDevices, EventChannelTableTest, ::testing::ValuesIn(kEventControllerDevices));
+
 TEST_F(EventCmdsTest, TheEchoesOfBreakConditionChangesReplayThroughTheCommands) {
     Connect();
     ide.recorder.recording = true;

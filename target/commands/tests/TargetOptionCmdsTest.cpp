@@ -109,15 +109,23 @@ TEST_F(TargetOptionCmdsTest, GoOptionStepInterruptAndDeviceType) {
     EXPECT_EQ("Emulator step interrupt mode = disable\n", Run("step_interrupt", "si").first);
 }
 
-// On a stopped target of this component's family the mode is shown and switched; the other family
-// named keeps its refusal.
+// The two families that keep the mode out of the command window refuse it also on a stopped target;
+// on any other family the mode is shown and switched.
 TEST_F(TargetOptionCmdsTest, BreakConditionModeShowsAndSwitchesOnAStoppedTarget) {
-    std::strcpy(TheDevice().cpuType, "Vorta/300L");
-    EXPECT_EQ(std::make_pair(std::string("Not currently available\n"), false), Run("breakcondition_mode", "bcm"));
-    std::strcpy(TheDevice().cpuType, "Brindle1X");
+    for (const char* family : {"Vorta/300L", "Brindle1X"}) {
+        std::strcpy(TheDevice().cpuType, family);
+        EXPECT_EQ(std::make_pair(std::string("Not currently available\n"), false), Run("breakcondition_mode", "bcm"))
+            << family;
+        EXPECT_EQ(std::make_pair(std::string("Not currently available\n"), false),
+                  Run("breakcondition_mode", "bcm user"))
+            << family;
+    }
+    int mode = 0, speed = 0, clock = 0, nmi = 0, breakMode = 0;
+    TheTargetPlatform()->GetGoOption(&mode, &speed, &clock, &nmi, &breakMode);
+    EXPECT_EQ(0, breakMode) << "a refused line changes nothing";
+    std::strcpy(TheDevice().cpuType, "Kestrel");
     EXPECT_EQ(std::make_pair(std::string("Breakcondition_mode = eml\n"), true), Run("breakcondition_mode", "bcm"));
     EXPECT_TRUE(Run("breakcondition_mode", "bcm user").second);
-    int mode = 0, speed = 0, clock = 0, nmi = 0, breakMode = 0;
     TheTargetPlatform()->GetGoOption(&mode, &speed, &clock, &nmi, &breakMode);
     EXPECT_EQ(1, breakMode);
     EXPECT_EQ("Breakcondition_mode = user\n", Run("breakcondition_mode", "bcm").first);

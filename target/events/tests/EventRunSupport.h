@@ -39,6 +39,9 @@ constexpr DWORD kStackTop = 0x1800;
 constexpr int kPc = CEmulatorExec::kProgramCounterIndex;
 constexpr DWORD kWaitMs = 8000;
 
+// The installed devices of the event controllers (group B1X-100), of both kinds.
+inline const char* const kEventControllerDevices[] = {"B1X-108E", "B1X-106M"};
+
 class EventRun : public targettest::TargetTest {
 protected:
     void SetUp() override {

@@ -408,16 +408,7 @@ using linktest::SimulatorTest;
 TEST_F(SimulatorTest, AnOverlongBootReplyStaysInsideTheReplyBuffer) {
     TheDevice().protocolType = 2;
     for (size_t length : {size_t(600), size_t(4156)}) {
-        {
-            auto hold = device->Lock();
-            device->Firmware().SetLinkHandler([length](const sim::Bytes&) {
-                sim::Bytes reply(length, 0x41);
-                reply[0] = uint8_t((length - 2) >> 8);
-                reply[1] = uint8_t(length - 2);
-                reply.back() = 0x81;
-                return std::optional<sim::Bytes>(reply);
-            });
-        }
+        AnswerEveryPacketWith(length, 0x41);
         EXPECT_EQ(0, TheEmulatorSession()->Link()->BootReadVersion()) << length;
     }
 }

@@ -110,6 +110,18 @@ protected:
         auto hold = device->Lock();
         return registers->Observed();
     }
+    // From now on the emulator answers every packet with one reply of `length` bytes of `fill`,
+    // framed by its length and its end byte.
+    void AnswerEveryPacketWith(size_t length, uint8_t fill) {
+        auto hold = device->Lock();
+        device->Firmware().SetLinkHandler([length, fill](const sim::Bytes&) {
+            sim::Bytes reply(length, fill);
+            reply[0] = uint8_t((length - 2) >> 8);
+            reply[1] = uint8_t(length - 2);
+            reply.back() = 0x81;
+            return std::optional<sim::Bytes>(reply);
+        });
+    }
     // The boot of an emulator mode through the session.
     LinkStatusWord BootInMode(int mode) {
         CEmulatorSession& session = *TheEmulatorSession();

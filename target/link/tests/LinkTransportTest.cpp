@@ -261,16 +261,7 @@ TEST_F(SimulatorTest, AnOverlongPageReplyFailsTheReadInAndLeavesTheLinkInStep) {
     d.endTable[0] = 0x40FF;
     CEmulatorPacket::ResetFlashImage();
     for (size_t length : {size_t(400), size_t(275), size_t(4156), size_t(274)}) {
-        {
-            auto hold = device->Lock();
-            device->Firmware().SetLinkHandler([length](const sim::Bytes&) {
-                sim::Bytes reply(length, 0x33);
-                reply[0] = uint8_t((length - 2) >> 8);
-                reply[1] = uint8_t(length - 2);
-                reply.back() = 0x81;
-                return std::optional<sim::Bytes>(reply);
-            });
-        }
+        AnswerEveryPacketWith(length, 0x33);
         TheEmulatorSession()->Status().SetConnected(TRUE);
         ide.host.ClearRecord();
         const LinkStatusWord result = CEmulatorPacket().ReadFlashIntoImage();
