@@ -93,6 +93,52 @@ TEST_F(RunStopScriptTest, AGoNamesTheBreakpointItStopsAt) {
     }
 }
 
+// Every road that writes the flash image back (a download, a go after a write into flash, with a
+// start routine set and from a breakpoint, a reset, a disconnect, a connect that keeps the flash,
+// quit) says "writing" and then its end, once each.
+TEST_F(RunStopScriptTest, EachFlashWriteBackSaysItsEndOnce) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "write 0xFE00 0x12\n"
+                                          "startstop\n"
+                                          "dialog check 1227 1\n"
+                                          "dialog type 1001 0x4010\n"
+                                          "dialog ok\n"
+                                          "break 0x4004\n"
+                                          "go\n"
+                                          "wait\n"
+                                          "go\n"
+                                          "wait\n"
+                                          "write 0xFE01 0x12\n"
+                                          "reset\n"
+                                          "break remove -1\n"
+                                          "go\n"
+                                          "halt\n"
+                                          "write 0xFE02 0x12\n"
+                                          "disconnect\n"
+                                          "connect\n"
+                                          "dialog click 1223\n"
+                                          "dialog ok\n"
+                                          "write 0xFE03 0x12\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    std::istringstream lines(out);
+    int open = 0, ends = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == " Flash memory writing ... ") {
+            EXPECT_EQ(0, open) << "a write-back began inside another\n" << out;
+            open = 1;
+        } else if (line == " Flash memory write end ") {
+            EXPECT_EQ(1, open) << "an end without its write-back\n" << out;
+            open = 0;
+            ++ends;
+        }
+    }
+    EXPECT_EQ(0, open) << out;
+    EXPECT_GE(ends, 4) << out;
+}
+
 // A reset or a download while the program runs would stop it behind the user's back: both are
 // refused, and the program runs on until it is halted. What the running target refuses says so,
 // and what to do.

@@ -40,19 +40,17 @@ sim::Bytes ReadCommand(uint32_t address, uint16_t count) {
 
 TEST(FirmwareCommands, AReadTakesAtMost128Bytes) {
     FirmwareOnChip board;
-    auto& link = board.link;
-    auto& firmware = board.firmware;
     const uint32_t ram = sim::ChipLayout{}.ramStart;
 
-    std::optional<sim::Bytes> reply = link(ReadCommand(ram, 128));
+    std::optional<sim::Bytes> reply = board.link(ReadCommand(ram, 128));
     ASSERT_TRUE(reply);
     EXPECT_EQ(12u + 128u + 2u, reply->size()); // header, the bytes, the trailer
-    EXPECT_EQ(0u, firmware.Rejected());
+    EXPECT_EQ(0u, board.firmware.Rejected());
 
-    EXPECT_FALSE(link(ReadCommand(ram, 129))); // unanswered: the host sees a time-out
-    EXPECT_EQ(1u, firmware.Rejected());
-    EXPECT_FALSE(link(ReadCommand(ram, 0)));
-    EXPECT_EQ(2u, firmware.Rejected());
+    EXPECT_FALSE(board.link(ReadCommand(ram, 129))); // unanswered: the host sees a time-out
+    EXPECT_EQ(1u, board.firmware.Rejected());
+    EXPECT_FALSE(board.link(ReadCommand(ram, 0)));
+    EXPECT_EQ(2u, board.firmware.Rejected());
 }
 
 // A write command (0x5A12) of `data` at `address`, bytes of unit "B", framed as the host does.
@@ -69,8 +67,6 @@ sim::Bytes WriteCommand(uint32_t address, const sim::Bytes& data) {
 // whole.
 TEST(FirmwareCommands, AWriteRunningOutOfRamIsRefused) {
     FirmwareOnChip board;
-    auto& link = board.link;
-    auto& chip = board.chip;
     const uint32_t end = sim::ChipLayout{}.ramEnd;
     const struct {
         uint32_t address;
@@ -79,11 +75,11 @@ TEST(FirmwareCommands, AWriteRunningOutOfRamIsRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
         const uint8_t before[3] = {0x11, 0x22, 0x33};
-        chip.Memory().Write(end - 2, before, 3);
+        board.chip.Memory().Write(end - 2, before, 3);
         const sim::Bytes data = c.address == end - 2 ? sim::Bytes{1, 2, 3, 4} : sim::Bytes{1, 2};
-        ASSERT_TRUE(link(WriteCommand(c.address, data)));
+        ASSERT_TRUE(board.link(WriteCommand(c.address, data)));
         uint8_t after[3] = {};
-        chip.Memory().Read(end - 2, after, 3);
+        board.chip.Memory().Read(end - 2, after, 3);
         EXPECT_EQ(c.written, std::memcmp(before, after, 3) != 0);
     }
     EXPECT_EQ(0u, board.firmware.Rejected());

@@ -77,6 +77,16 @@ private:
     platform::UiDriver* m_previous = nullptr;
 };
 
+// What the console shows of a sheet of the pages (a wizard when asked) led by the dialog lines, which
+// end it with Cancel.
+std::string CancelledSheetOutput(const std::string& lines, const char* title,
+                                 std::initializer_list<CPropertyPage*> pages, bool wizard = false) {
+    Console console("");
+    console.Script(lines);
+    EXPECT_EQ(RunSheet(title, pages, wizard), IDCANCEL);
+    return console.Output();
+}
+
 // Runs a console call on a thread of its own. A call that never returns (a reading loop that no
 // longer advances) ends the test program at once rather than stalling it.
 template <class Call> auto WithinDeadline(Call call) {
@@ -365,53 +375,41 @@ public:
 TEST_F(UiTest, ConsoleAPageTurnedToHasDoneWhatItPostedBeforeTheNextLine) {
     CPropertyPage a(kPageA);
     PostingPage c;
-    Console console("");
-    console.Script("page 1\nshow\ncancel\n");
-    EXPECT_EQ(RunSheet("Sheet", {&a, &c}), IDCANCEL);
-    EXPECT_NE(console.Output().find("   1001 edit       posted\n"), std::string::npos) << console.Output();
+    const std::string output = CancelledSheetOutput("page 1\nshow\ncancel\n", "Sheet", {&a, &c});
+    EXPECT_NE(output.find("   1001 edit       posted\n"), std::string::npos) << output;
 }
 
 TEST_F(UiTest, ConsoleSheetCommandsTurnPagesAndPressWizardButtons) {
     CPropertyPage a(kPageA), b(kPageB), c(kPageC);
-    {
-        Console console("");
-        console.Script("page 2\nshow\ncancel\n");
-        EXPECT_EQ(RunSheet("Sheet", {&a, &b, &c}), IDCANCEL);
-        EXPECT_EQ(console.Output(), "[dialog] Sheet\n"
-                                    "  title: Sheet\n"
-                                    "      1 button     OK\n"
-                                    "      2 button     Cancel\n"
-                                    "  12321 button     &Apply (disabled)\n"
-                                    "  page: Page C\n"
-                                    "  65535 static     Name\n"
-                                    "   1001 edit       \n");
-    }
-    {
-        Console console("");
-        console.Script("next\nnext\nback\nfinish\nshow\ncancel\n");
-        EXPECT_EQ(RunSheet("Wizard", {&a, &b, &c}, true), IDCANCEL);
-        // Finish is hidden until a page asks for it: the wizard's buttons are named.
-        EXPECT_EQ(console.Output(), "[dialog] Wizard\n"
-                                    "  this sheet has no Finish button (its buttons: < Back, Next >, Cancel)\n"
-                                    "  title: Wizard\n"
-                                    "  12323 button     < &Back\n"
-                                    "  12324 button     &Next >\n"
-                                    "      2 button     Cancel\n"
-                                    "  page: Page B\n"
-                                    "  65535 static     Name\n"
-                                    "   1001 edit       \n");
-    }
+    EXPECT_EQ(CancelledSheetOutput("page 2\nshow\ncancel\n", "Sheet", {&a, &b, &c}),
+              "[dialog] Sheet\n"
+              "  title: Sheet\n"
+              "      1 button     OK\n"
+              "      2 button     Cancel\n"
+              "  12321 button     &Apply (disabled)\n"
+              "  page: Page C\n"
+              "  65535 static     Name\n"
+              "   1001 edit       \n");
+    // Finish is hidden until a page asks for it: the wizard's buttons are named.
+    EXPECT_EQ(CancelledSheetOutput("next\nnext\nback\nfinish\nshow\ncancel\n", "Wizard", {&a, &b, &c}, true),
+              "[dialog] Wizard\n"
+              "  this sheet has no Finish button (its buttons: < Back, Next >, Cancel)\n"
+              "  title: Wizard\n"
+              "  12323 button     < &Back\n"
+              "  12324 button     &Next >\n"
+              "      2 button     Cancel\n"
+              "  page: Page B\n"
+              "  65535 static     Name\n"
+              "   1001 edit       \n");
 }
 
 // A line that cannot be done says what the open dialog has.
 TEST_F(UiTest, ConsoleAFailingLineSaysWhatTheDialogHas) {
     CPropertyPage a(kPageA), b(kPageB), c(kPageC);
-    Console console("");
-    console.Script("page 5\nnext\ncancel\n");
-    EXPECT_EQ(RunSheet("Sheet", {&a, &b, &c}), IDCANCEL);
-    EXPECT_EQ(console.Output(), "[dialog] Sheet\n"
-                                "  this sheet has no page 5 (its pages: 0 to 2)\n"
-                                "  this sheet has no Next button (its buttons: OK, Cancel, Apply)\n");
+    EXPECT_EQ(CancelledSheetOutput("page 5\nnext\ncancel\n", "Sheet", {&a, &b, &c}),
+              "[dialog] Sheet\n"
+              "  this sheet has no page 5 (its pages: 0 to 2)\n"
+              "  this sheet has no Next button (its buttons: OK, Cancel, Apply)\n");
 }
 
 // In a batch run a failing line is told to the failure sink and the dialog is cancelled, as is
