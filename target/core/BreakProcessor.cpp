@@ -419,8 +419,19 @@ DWORD CBreakProcessor::ConditionCause() const {
     case kRunGo: {
         if (TheGoRequest().mode == 1) return 0;
         if (HoldsGoToAddresses()) return kCauseStopAddress;
-        const DWORD cause = MatchingChannelCause();
-        return cause ? cause : kChannelCauses[2];
+        if (const DWORD cause = MatchingChannelCause()) return cause;
+        // The break put on the go's start address for its first instruction fires when the program
+        // comes back there: it stands for what the user set at that address.
+        const GoRequest& go = TheGoRequest();
+        if (go.flags && CachedPc() == go.startAddress) {
+            for (int c = 0; c < std::min(BreakConditionChannels(), kEventChannels); ++c) {
+                const DWORD* field = EmulatorEventTable::edit[c].field;
+                if (field[kChannelEnabled] && field[kChannelBreakBefore] == 1 && field[kChannelAddress] == CachedPc())
+                    return kChannelCauses[c];
+            }
+            if (go.flags & kGoBreakAtStart) return kCauseBreakPoint;
+        }
+        return kChannelCauses[2];
     }
     case kRunStepInto: {
         const StepRequest& step = TheStepRequest();

@@ -440,6 +440,39 @@ TEST_F(BreakProcessingTest, AGoFromABreakpointRunsOnWithoutAReport) {
     EXPECT_EQ(kProgram + 4, TheRegisterCache()[kSlotPc]);
 }
 
+// A program that comes back to the address it went from stops at the break put there for the go's
+// first instruction: the stop is named for what the user set at that address, the breakpoint or the
+// break-before condition, not for a condition channel that holds nothing there.
+TEST_F(BreakProcessingTest, AGoThatComesBackToItsStartStopsForWhatTheUserSetThere) {
+    struct Case {
+        bool breakpoint;
+        int channel; // of a break-before condition at the start, -1 for none
+        const char* cause;
+    };
+    for (const Case& c : {Case{true, -1, " +++:BREAK POINT\r\n"}, Case{false, 1, " +++:BREAK CONDITION 2\r\n"}}) {
+        SCOPED_TRACE(c.cause);
+        Load({kLoop[0], kLoop[1]});
+        if (c.breakpoint) SetBreak(kProgram);
+        if (c.channel >= 0) {
+            DWORD* f = EmulatorEventTable::edit[c.channel].field;
+            f[kChannelEnabled] = 1;
+            f[kChannelAddressKind] = 2;
+            f[kChannelAddress] = kProgram;
+            f[kChannelBreakBefore] = 1;
+        }
+        Request(2, kProgram);
+        ASSERT_EQ(0, engine->GoCommand());
+        EngineCommandState = kEngineTaken;
+        EXPECT_EQ(std::string(kMarkers) + c.cause, Poll());
+        EXPECT_EQ(kProgram, TheRegisterCache()[kSlotPc]);
+        if (c.breakpoint) {
+            EXPECT_EQ(kBreakCode, TargetBytes(kProgram, 1)[0]) << "the breakpoint is back in memory";
+            engine->PcBreakCommand(1, kProgram, 0, 0);
+        }
+        if (c.channel >= 0) std::memset(&EmulatorEventTable::edit[c.channel], 0, sizeof EmulatorEventTable::edit[c.channel]);
+    }
+}
+
 // The restore after a run in the modes that write the flash back puts back the byte the break code
 // replaced at the go: here the user's own zero, not the byte the breakpoint found when it was set.
 TEST_F(BreakProcessingTest, TheRestoreAfterARunPutsBackTheByteTheBreakCodeReplaced) {
