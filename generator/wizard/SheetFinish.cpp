@@ -32,11 +32,15 @@ bool CGeneratorSheet::FillFileCheck(GeneratedFileCheck& check) {
     return true;
 }
 
-// Each page after the active one checks the defaults it was completed with, as leaving it would.
+// Each page after the active one checks the defaults it was completed with, as leaving it would. A
+// page left with Back earlier still has its window: it shows those defaults first, so that the check
+// reads them and not what it showed before.
 bool CGeneratorSheet::CheckUnseenPages() {
     for (int index = GetActiveIndex() + 1; index < GetPageCount(); ++index) {
         auto* page = dynamic_cast<CWizardPage*>(GetPage(index));
-        if (page && !page->CheckUnseenDefaults()) return false;
+        if (!page) continue;
+        if (page->m_hWnd) page->UpdateData(FALSE);
+        if (!page->CheckUnseenDefaults()) return false;
     }
     return true;
 }
