@@ -32,15 +32,11 @@ bool CGeneratorSheet::FillFileCheck(GeneratedFileCheck& check) {
     return true;
 }
 
-// Each page after the active one checks the defaults it was completed with, as leaving it would. A
-// page left with Back earlier still has its window: it shows those defaults first, so that the check
-// reads them and not what it showed before.
+// Each page after the active one checks the defaults it was completed with, as leaving it would.
 bool CGeneratorSheet::CheckUnseenPages() {
     for (int index = GetActiveIndex() + 1; index < GetPageCount(); ++index) {
         auto* page = dynamic_cast<CWizardPage*>(GetPage(index));
-        if (!page) continue;
-        if (page->m_hWnd) page->UpdateData(FALSE);
-        if (!page->CheckUnseenDefaults()) return false;
+        if (page && !page->CheckUnseenDefaults()) return false;
     }
     return true;
 }

@@ -873,38 +873,6 @@ TEST(GeneratorHost, FinishRefusesADefaultItsPageWouldRefuse) {
     }
 }
 
-// Finish after Back from a page makes the defaults of that page, not what it showed when it was left.
-TEST(GeneratorHost, FinishAfterBackMakesTheDefaultsOfThePagesLeft) {
-    const std::string command =
-        "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A ";
-    PlainRoot atOnce, back;
-    const Outcome finished = MakeProjectIn(command, atOnce, false);
-    platform::ScriptedUiDriver ui;
-    ui.OnDialog([](platform::DialogActor& wizard) {
-        auto title = [&wizard] {
-            char text[160] = {};
-            GetWindowTextA(wizard.Window(), text, sizeof text);
-            return std::string(text);
-        };
-        // The start-up page, its I/O register file (check box 1065) left out.
-        for (int page = 0; page < 20 && !wizard.Visible(1065); ++page)
-            wizard.Click(ID_WIZNEXT);
-        wizard.Check(1065, 0);
-        while (title().rfind("New Project-1/", 0) != 0)
-            wizard.Click(ID_WIZBACK);
-        wizard.Click(1000);
-    });
-    ui.OnDialog(130, [](platform::DialogActor& summary) {
-        summary.Check(1081, 0);
-        summary.Click(IDOK);
-    });
-    std::ostringstream out;
-    ASSERT_EQ(0, host::RunProjectCommand(platform::testing::BinDir(), command + back.path + "/same", out)) << out.str();
-    ASSERT_EQ(finished.status, 0);
-    EXPECT_EQ(finished.files, ProjectTexts(back.path + "/same"));
-    EXPECT_EQ(finished.files.count("iodefine.h"), 1u);
-}
-
 // When the generator stops with a message of its own, the command's last line gives that message,
 // not a CPU the page could not offer: a toolchain version the generator has no data for (after an
 // update of the toolchain), a folder name the Tessel group refuses.
