@@ -148,6 +148,21 @@ TEST(InstalledGeneratorData, CpuDataFilesPassTheCpuMapCheck) {
     }
 }
 
+// The template folder PG.ini names for the toolchain whose profile folder this is; several toolchains
+// may share one.
+fs::path TemplateFolder(const fs::path& profileFolder) {
+    const fs::path pg = fs::path(Installed()) / "PG.ini";
+    for (int n = 1;; ++n) {
+        CString folder = Profile(pg, "Toolchain", CString(("Profile Folder " + std::to_string(n)).c_str()));
+        if (folder.IsEmpty()) return profileFolder.parent_path() / "Template";
+        folder.Replace("\\", "/");
+        if (fs::path(Installed()) / folder.GetString() != profileFolder) continue;
+        CString templates = Profile(pg, "Toolchain", CString(("Generate File Folder " + std::to_string(n)).c_str()));
+        templates.Replace("\\", "/");
+        return fs::path(Installed()) / templates.GetString();
+    }
+}
+
 // The vector page reads the first "Vector" file's two reset entries; a Demonstration project takes
 // its main file from "Demo <id>".
 TEST(InstalledGeneratorData, CpuDefinitionsGiveTheVectorAndDemonstrationTemplates) {
@@ -156,7 +171,7 @@ TEST(InstalledGeneratorData, CpuDefinitionsGiveTheVectorAndDemonstrationTemplate
         SCOPED_TRACE(cpu.file.string());
         fs::path profileFolder = cpu.file.parent_path().parent_path();
         fs::path profile = profileFolder / (profileFolder.parent_path().filename().string() + ".ini");
-        fs::path templates = profileFolder.parent_path() / "Template";
+        fs::path templates = TemplateFolder(profileFolder);
         CString main = Profile(profile, "Generation Files", "Main");
         if (cpu.demonstration && !main.IsEmpty()) {
             CString demo = Profile(cpu.file, "Files", "Demo " + main);

@@ -269,6 +269,10 @@ bool CPageInitSet::Refuse(UINT message, const CString& field, int control) {
 
 bool CPageInitSet::Validate() {
     if (m_hWnd && !UpdateData(TRUE)) return false;
+    return CheckValues();
+}
+
+bool CPageInitSet::CheckValues() {
     CString streamsName, heapName;
     if (!streamsName.LoadString(IDS_IO_STREAMS) || !heapName.LoadString(IDS_HEAP_SIZE)) {
         AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);

@@ -31,7 +31,9 @@ public:
     int ResetDefaults();
     // Checks the fields and stores the choices in the project; false (after a message) keeps the page.
     bool Apply();
-    bool CheckUnseenDefaults() override { return Validate(); }
+    // The check of Apply on the page's values, not its controls.
+    bool CheckValues();
+    bool CheckUnseenDefaults() override { return CheckValues(); }
 
     // Which hardware setup sources the CPU offers: -1 none, 0 both, 1 assembly only, 2 C/C++ only.
     int m_nHardwareSetupKinds = 0;

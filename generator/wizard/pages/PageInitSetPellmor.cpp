@@ -333,6 +333,10 @@ void CPageInitSetPellmor::TakeFromProject() {
 
 bool CPageInitSetPellmor::CheckFinish() {
     if (m_hWnd) UpdateData(TRUE);
+    return CheckValues();
+}
+
+bool CPageInitSetPellmor::CheckValues() {
     if (m_bUseHeap == 1 && IsZeroSize(m_strHeapSize)) {
         ShowMessageId(2, IDS_ZERO_HEAP, MB_OK, "");
         return false;

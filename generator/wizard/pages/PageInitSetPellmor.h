@@ -41,7 +41,9 @@ public:
     bool CheckFinish();
     // The values the page shows, from the project's start-up option map and settings.
     void TakeFromProject();
-    bool CheckUnseenDefaults() override { return CheckFinish(); }
+    // The check of CheckFinish on the page's values, not its controls.
+    bool CheckValues();
+    bool CheckUnseenDefaults() override { return CheckValues(); }
     // Writes the page's values into the project.
     void Apply();
 

@@ -90,10 +90,10 @@ private:
     void UpdateControls();
     void UpdateSbrControls();
     bool CheckSbrAddress();
-    // Makes the CPU definition file of the operating mode the current one (without the mode letter
-    // when `withMode` is false) and restores the start-up and section defaults.
     bool UsesModeDefinition() const;
     bool IsDefinitionPerMode(int core) const;
+    // Makes the CPU definition file of the operating mode the current one (without the mode letter
+    // when `withMode` is false) and restores the start-up and section defaults.
     void SelectModeDefinition(int mode, bool withMode);
     // The CPU definition file of the mode (the core's file without the mode letter when `withMode`
     // is false).

@@ -78,6 +78,10 @@ void CPageStackPellmor::OnUseUserStack() {
 
 bool CPageStackPellmor::CheckFinish() {
     if (m_hWnd) UpdateData(TRUE);
+    return CheckValues();
+}
+
+bool CPageStackPellmor::CheckValues() {
     if ((m_userStack == 1 && IsZeroSize(m_userStackSize)) || IsZeroSize(m_interruptStackSize)) {
         ShowMessageId(2, IDS_ZERO_STACK, MB_OK, "");
         return false;

@@ -25,7 +25,9 @@ public:
     void Apply();
     // The values the page shows, from the start-up option map.
     void TakeFromProject();
-    bool CheckUnseenDefaults() override { return CheckFinish(); }
+    // The check of CheckFinish on the page's values, not its controls.
+    bool CheckValues();
+    bool CheckUnseenDefaults() override { return CheckValues(); }
 
     int m_userStack = 0;
     CString m_userStackSize;

@@ -12,9 +12,10 @@ public:
     // Re-initialises the page when the user arrives from an earlier page (a failure aborts the
     // wizard), then records the page as the last one activated.
     BOOL OnSetActive() override;
-    // The check the page makes when it is left, run on the defaults the page was given when Finish
-    // comes before the page is shown: Finish never makes what the page would refuse. False (the
-    // page's message shown) keeps the wizard open.
+    // The check the page makes when it is left, run on the defaults the page was given (its values,
+    // not its controls: a page left with Back still shows what it showed) when Finish comes before
+    // the page is shown: Finish never makes what the page would refuse. False (the page's message
+    // shown) keeps the wizard open.
     virtual bool CheckUnseenDefaults() { return true; }
 
 protected:
