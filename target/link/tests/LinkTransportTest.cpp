@@ -204,6 +204,7 @@ namespace {
 using linktest::SimulatorTest;
 
 constexpr char kReplyTooLong[] = "Emulator reply longer than expected";
+constexpr char kReplyTooShort[] = "Emulator reply shorter than expected";
 
 // A link packet of `length` bytes: its length, a positive answer, filler and the closing byte.
 void SetReply(FakeDriverState& state, size_t length) {
@@ -212,6 +213,35 @@ void SetReply(FakeDriverState& state, size_t length) {
     state.reply[1] = BYTE(length - 2);
     state.reply[2] = 0x06;
     state.reply[length - 1] = 0x81;
+}
+
+// Readers that take bytes at fixed places of a reply fail on one that ends before them, and say so.
+TEST_F(LinkTest, AReplyEndingBeforeTheBytesItsReaderTakesFails) {
+    FakeDriverState& state = BindFake();
+    CEmulatorSession& session = Connect();
+    TheDevice().protocolType = 2; // the boot loader's commands go out
+    const BYTE three[3] = {1, 2, 3};
+    session.Link()->SetDownloadData(0, 3, three);
+    const struct Road {
+        const char* name;
+        size_t needs; // the reply's length that holds what the reader takes
+        std::function<LinkStatusWord()> call;
+    } roads[] = {
+        {"raw download block's status byte", 7, [&] { return session.SendRawPacket(); }},
+        {"boot loader's version", 10, [&] { return session.Link()->BootReadVersion(); }},
+    };
+    for (const Road& road : roads) {
+        for (size_t length : {road.needs - 1, road.needs}) {
+            SetReply(state, length);
+            session.Status().SetConnected(TRUE);
+            ide.host.ClearRecord();
+            const LinkStatusWord result = road.call();
+            const std::vector<std::string> output = ide.host.Output();
+            const bool said = std::find(output.begin(), output.end(), kReplyTooShort) != output.end();
+            EXPECT_EQ(length < road.needs, result == kLinkTimeout) << road.name << ", " << length << " bytes";
+            EXPECT_EQ(length < road.needs, said) << road.name << ", " << length << " bytes";
+        }
+    }
 }
 
 // The roads that read a reply into a buffer, each answered with every length up to the largest the
@@ -340,7 +370,7 @@ TEST_F(SimulatorTest, AShortPageReplyFailsTheReadInAndFillsNothingStale) {
             ide.host.ClearRecord();
             EXPECT_EQ(kLinkTimeout, (CEmulatorPacket().*road.readIn)());
             const std::vector<std::string> output = ide.host.Output();
-            EXPECT_NE(output.end(), std::find(output.begin(), output.end(), "Emulator reply shorter than expected"));
+            EXPECT_NE(output.end(), std::find(output.begin(), output.end(), kReplyTooShort));
             EXPECT_EQ(0x33, TheFlashImage().bytes[0x4000]) << "the first piece came in";
             EXPECT_EQ(0xFF, TheFlashImage().bytes[0x4000 + road.piece]) << "the second piece is left as it was";
         }
