@@ -71,10 +71,10 @@ std::string FormatOne(LPCSTR format, DWORD_PTR argument) {
 } // namespace
 
 void DebugTrace(LPCSTR format, ...) {
-    char buffer[1024];
+    char buffer[1024] = "";
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
+    if (format) std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     OutputDebugStringA(buffer);
 }

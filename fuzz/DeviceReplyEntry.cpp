@@ -12,6 +12,7 @@
 #include "driver/DriverState.h"
 #include "driver/Wirelane.h"
 #include "fuzz/FuzzEntries.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Clock.h"
 #include "sim/EmulatorDevice.h"
@@ -68,21 +69,6 @@ private:
     size_t offset_ = 0;
 };
 
-// The input as replies: each a 16-bit little-endian length (up to a little more than the largest
-// frame) and that many bytes.
-std::deque<sim::Bytes> Replies(const uint8_t* data, size_t size) {
-    std::deque<sim::Bytes> replies;
-    size_t at = 0;
-    while (at + 2 <= size) {
-        size_t length = (data[at] | data[at + 1] << 8) % 4300;
-        at += 2;
-        length = std::min(length, size - at);
-        replies.emplace_back(data + at, data + at + length);
-        at += length;
-    }
-    return replies;
-}
-
 } // namespace
 
 int DeviceReplies(const uint8_t* data, size_t size) {
@@ -97,7 +83,9 @@ int DeviceReplies(const uint8_t* data, size_t size) {
     if (wl::ULE_Initialise("USB interface", &list) == wl::ULE_OK && wl::ULE_Select(0) == wl::ULE_OK &&
         wl::ULE_ConnectCheck() == wl::ULE_OK) {
         wl::Set_Timeout(1);
-        device->TakeOver(Replies(data + 1, size - 1));
+        // Each reply a little more than the largest frame at most.
+        const std::vector<sim::Bytes> replies = LengthPrefixedPieces(data + 1, size - 1, 4300);
+        device->TakeOver(std::deque<sim::Bytes>(replies.begin(), replies.end()));
         // The commands that read what the emulator sends, from the one the first byte picks on.
         static std::vector<uint8_t> buffer(0x10000);
         uint8_t packet[64] = {0, 2, 1, 2};

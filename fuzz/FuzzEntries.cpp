@@ -256,6 +256,8 @@ const Entry kEntries[] = {
     {"generator_setup", GeneratorSetupFiles},
     {"device_replies", DeviceReplies},
     {"srecord_srec_cat", SRecordAgainstSrecCat},
+    {"usb_descriptors", UsbDescriptors},
+    {"serial_bytes", SerialBytes},
 };
 const size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
 

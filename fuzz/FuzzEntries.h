@@ -38,6 +38,15 @@ int GeneratorSetupFiles(const uint8_t* data, size_t size);
 // what the emulator sends once the driver is connected, one reply (a 16-bit little-endian length
 // and its bytes) for each transfer the driver writes.
 int DeviceReplies(const uint8_t* data, size_t size);
+// The input is what a USB device says of itself, as pieces of a 16-bit little-endian length and its
+// bytes: its device descriptor, its configuration descriptor, its answer to every vendor request and
+// its string descriptors; the driver opens it as the emulator, the communications component lists,
+// opens and describes it.
+int UsbDescriptors(const uint8_t* data, size_t size);
+// The first byte picks the flow control and the latency allowance, the next two the start and stop
+// characters of software flow control; the rest is what a serial device on COM3 sends the channel,
+// which the host reads before it writes the same bytes back.
+int SerialBytes(const uint8_t* data, size_t size);
 // The first two bytes pick an S-record layout (address length, bytes a record, header, start
 // address), the rest are blocks of program bytes with their addresses: srec_cat (of the srecord
 // package) writes them in that layout, and the reader must give back the same bytes.

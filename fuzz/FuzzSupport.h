@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/win/Clock.h"
 
@@ -15,6 +16,9 @@ const std::string& WorkFolder();
 std::string WriteWorkFile(const char* name, const uint8_t* data, size_t size);
 // Answers every message box with its default button and shows nothing, so that fuzzing stays quiet.
 void InstallQuietUi();
+// The input as pieces: each a 16-bit little-endian length (taken modulo `limit`) and that many
+// bytes, the last one cut at the input's end.
+std::vector<std::vector<uint8_t>> LengthPrefixedPieces(const uint8_t* data, size_t size, size_t limit);
 // Ends the process when an entry finds a result its parser must never give.
 [[noreturn]] void Broken(const char* what);
 

@@ -20,7 +20,7 @@ namespace {
 // {control id, help id} pairs, ending with a 0 pair.
 class CDlgWithHelpSupport : public CDialog {
 public:
-    static constexpr const char* kHelpFile = "QNV.chm>F1HelpWindow";
+    [[maybe_unused]] static constexpr const char* kHelpFile = "QNV.chm>F1HelpWindow";
     CDlgWithHelpSupport(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
     virtual const DWORD* GetHelpIds() const = 0;
     virtual UINT GetDialogId() const = 0;

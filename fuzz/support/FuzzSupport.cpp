@@ -1,5 +1,6 @@
 #include "fuzz/FuzzSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +90,19 @@ ScopedInstantClock::~ScopedInstantClock() {
 void Broken(const char* what) {
     std::fprintf(stderr, "fuzz: %s\n", what);
     std::abort();
+}
+
+std::vector<std::vector<uint8_t>> LengthPrefixedPieces(const uint8_t* data, size_t size, size_t limit) {
+    std::vector<std::vector<uint8_t>> pieces;
+    size_t at = 0;
+    while (at + 2 <= size) {
+        size_t length = size_t(data[at] | data[at + 1] << 8) % limit;
+        at += 2;
+        length = std::min(length, size - at);
+        pieces.emplace_back(data + at, data + at + length);
+        at += length;
+    }
+    return pieces;
 }
 
 } // namespace fuzz

@@ -105,7 +105,7 @@ int EmulatorReplies(const uint8_t* data, size_t size) {
         [](CEmulatorSession& s) { s.TransactPacket(kStatusRead, reply); },
         [](CEmulatorSession& s) { s.Link()->ReceiveReply(reply, 5); },
         [](CEmulatorSession& s) { s.BootReadPage(0x1000, page); },
-        [](CEmulatorSession& s) { s.WriterReadPage(0x1000, reply); },
+        [](CEmulatorSession& s) { s.WriterReadPage(0x1000, reply, 256); },
         [](CEmulatorSession& s) { s.GetWriteMethod(); },
     };
     constexpr size_t kCount = sizeof kSequences / sizeof kSequences[0];

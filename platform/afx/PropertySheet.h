@@ -93,8 +93,8 @@ public:
 
     virtual BOOL OnSetActive();
     virtual BOOL OnKillActive();
-    virtual void OnOK();
-    virtual void OnCancel();
+    void OnOK() override;
+    void OnCancel() override;
     virtual BOOL OnApply();
     virtual void OnReset();
     virtual BOOL OnQueryCancel();

@@ -19,6 +19,6 @@ public:
     HRESULT Slot6(DWORD_PTR, DWORD_PTR, DWORD_PTR) override;
 
 private:
-    int m_nMode;
+    [[maybe_unused]] int m_nMode;
     CErrorReporter* m_pErrorReporter;
 };

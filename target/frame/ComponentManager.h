@@ -26,5 +26,5 @@ public:
 
 private:
     const ComponentTableEntry* m_pTable;
-    DWORD m_dwReserved;
+    [[maybe_unused]] DWORD m_dwReserved;
 };

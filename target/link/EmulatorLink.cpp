@@ -34,6 +34,8 @@ constexpr BYTE kStatusReplies[] = {0x83, 0x85, 0xA1, 0x15, 0x91, 0xA3, 0xFF};
 // failed."), and what the output window says of it.
 constexpr int kDriverReplyTooLong = 1;
 constexpr char kReplyTooLongText[] = "Emulator reply longer than expected";
+// A reply that carries fewer bytes than its reader takes out of it.
+constexpr char kReplyTooShortText[] = "Emulator reply shorter than expected";
 
 bool g_connectorPeriodStarted = false;
 DWORD g_lastConnectorTest = 0;
@@ -65,11 +67,22 @@ LinkStatusWord CEmulatorLink::ReceiveReplyOnce(std::span<BYTE> reply) {
     // exchange asked for, or the transfer was damaged. It fails as a lost reply does.
     if (answer == kDriverReplyTooLong) WriteTargetOutput(kReplyTooLongText);
     if (answer != 0) return kLinkTimeout;
+    // A reply too short for its command and closing byte is a damaged one; what lies past the end of
+    // a shorter reply is cleared, so that no byte of an earlier reply is read as part of this one.
+    const size_t length = LinkReplyLength(reply);
+    if (length < 4 || length > capacity) return kLinkTimeout;
+    std::fill(reply.begin() + length, reply.begin() + capacity, BYTE(0));
     if (reply[0] == 0x00 && reply[1] == 0x02 && reply[3] == 0x81) {
         for (BYTE code : kStatusReplies)
             if (reply[2] == code) return code == 0xFF ? kLinkTimeout : LinkStatusWord(code);
     }
     return kLinkOk;
+}
+
+LinkStatusWord CEmulatorLink::ExpectReplyBytes(std::span<const BYTE> reply, size_t bytes) {
+    if (LinkReplyLength(reply) >= 2 + bytes) return kLinkOk;
+    WriteTargetOutput(kReplyTooShortText);
+    return kLinkTimeout;
 }
 
 LinkStatusWord CEmulatorLink::ReceiveReply(std::span<BYTE> reply, int seconds) {
@@ -281,7 +294,8 @@ LinkStatusWord CEmulatorLink::BootCommand(const BYTE* command, uint16_t n, uint1
     packet[0] = BYTE(length >> 8);
     packet[1] = BYTE(length);
     if (LinkStatusWord sent = SendLinkPacket(packet)) return sent;
-    return ReceiveReply(m_reply, seconds);
+    if (LinkStatusWord received = ReceiveReply(m_reply, seconds)) return received;
+    return ExpectReplyBytes(m_reply, m);
 }
 
 LinkStatusWord CEmulatorLink::BootReadStatus(uint16_t* status) {
@@ -515,6 +529,7 @@ LinkStatusWord CEmulatorLink::CheckDeviceId() {
         if (LinkStatusWord sent = SendLinkPacket(packet)) return sent;
         if (LinkStatusWord received = ReceiveReply(m_reply, 15)) return received;
         const int m = packet[5];
+        if (ExpectReplyBytes(m_reply, size_t(std::min(m, 3)))) return kIdCodeError;
         for (int i = 0; i < m && 7 + i < 10; ++i)
             if (m_reply[2 + i] != packet[7 + i]) return kIdCodeError;
         return 0;

@@ -33,6 +33,11 @@ inline constexpr int kLargestLinkReply = 4160;
 // The page of the boot loader's page read.
 inline constexpr size_t kBootPageBytes = 256;
 
+// The whole length of a received link reply, as its length word gives it.
+inline size_t LinkReplyLength(std::span<const BYTE> reply) {
+    return reply.size() < 2 ? 0 : (size_t(reply[0]) << 8 | reply[1]) + 2;
+}
+
 class CEmulatorLink {
 public:
     explicit CEmulatorLink(CUleDrvMemory* memory);
@@ -110,7 +115,9 @@ public:
     virtual LinkStatusWord WriterStartProgram();
     virtual LinkStatusWord WriterFinish();
     virtual LinkStatusWord WriterCommandB();
-    virtual LinkStatusWord WriterReadPage(DWORD address, std::span<BYTE> reply);
+    // The page at `address` into `reply`, after its two-byte header: a reply that carries fewer than
+    // `pageBytes` bytes of page fails the read, and the output window says why.
+    virtual LinkStatusWord WriterReadPage(DWORD address, std::span<BYTE> reply, size_t pageBytes);
     virtual LinkStatusWord EraseBlockByIndex(int block);
     virtual LinkStatusWord EraseBlockByIndexType2(int block);
     virtual LinkStatusWord EraseFlash();
@@ -154,6 +161,9 @@ public:
     LinkStatusWord ReceiveReply(std::span<BYTE> reply, int seconds);
     LinkStatusWord ReceiveReplyOnce(std::span<BYTE> reply);
     LinkStatusWord SendShortCommand(BYTE command, std::span<BYTE> reply);
+    // kLinkOk when a received reply carries `bytes` bytes after its length word; otherwise the
+    // output window says the reply was short, and the answer is a failed receive.
+    static LinkStatusWord ExpectReplyBytes(std::span<const BYTE> reply, size_t bytes);
 
     // Registers 0x400000 to 0x400010 move the register access count of bytes at width 1; the
     // registers from 0x40001C on are one 4-byte access. Answer the driver's code.

@@ -243,8 +243,8 @@ LinkStatusWord CEmulatorSession::WriterFinish() {
     return Guarded([&] { return m_pLink->WriterFinish(); });
 }
 
-LinkStatusWord CEmulatorSession::WriterReadPage(DWORD address, std::span<BYTE> reply) {
-    return Guarded([&] { return m_pLink->WriterReadPage(address, reply); });
+LinkStatusWord CEmulatorSession::WriterReadPage(DWORD address, std::span<BYTE> reply, size_t pageBytes) {
+    return Guarded([&] { return m_pLink->WriterReadPage(address, reply, pageBytes); });
 }
 
 LinkStatusWord CEmulatorSession::EraseBlock(int block) {

@@ -62,7 +62,7 @@ public:
     LinkStatusWord ProgramFlashBlock(DWORD block, DWORD start);
     LinkStatusWord WriterStartProgram();
     LinkStatusWord WriterFinish();
-    LinkStatusWord WriterReadPage(DWORD address, std::span<BYTE> reply);
+    LinkStatusWord WriterReadPage(DWORD address, std::span<BYTE> reply, size_t pageBytes);
     LinkStatusWord EraseBlock(int block);
     LinkStatusWord ProgramAllBlocks();
     LinkStatusWord SendRawPacket();

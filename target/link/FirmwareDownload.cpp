@@ -172,5 +172,7 @@ LinkStatusWord CEmulatorLink::SendRawPacket() {
     std::array<BYTE, kLargestLinkReply> reply{};
     if (LinkStatusWord sent = SendLinkPacket(packet)) return sent;
     if (LinkStatusWord word = ReceiveReply(reply, 10)) return word;
+    // The answer is the first byte of the reply's status field: a reply that ends before it has none.
+    if (LinkStatusWord shorter = ExpectReplyBytes(reply, 5)) return shorter;
     return reply[6];
 }

@@ -97,7 +97,7 @@ LinkStatusWord CEmulatorLink::WriterFinish() {
     return Shown(WriterExchange(finish, kCommandSeconds));
 }
 
-LinkStatusWord CEmulatorLink::WriterReadPage(DWORD address, std::span<BYTE> reply) {
+LinkStatusWord CEmulatorLink::WriterReadPage(DWORD address, std::span<BYTE> reply, size_t pageBytes) {
     const DeviceDescription& d = TheDevice();
     BYTE packet[6] = {0x00, 0x04, 'R'};
     if (d.protocolType == 0 && !d.swti) {
@@ -111,7 +111,8 @@ LinkStatusWord CEmulatorLink::WriterReadPage(DWORD address, std::span<BYTE> repl
     } else {
         return kNotForProtocol;
     }
-    return Shown(WriterExchange(packet, kRecordSeconds, reply));
+    if (LinkStatusWord word = Shown(WriterExchange(packet, kRecordSeconds, reply))) return word;
+    return ExpectReplyBytes(reply, pageBytes);
 }
 
 // ---- Erasing
@@ -438,7 +439,7 @@ LinkStatusWord DownloadFirmwareFrom(CEmulatorLink& link, BYTE* image, int modeFl
     if (d.protocolType > 1) return kNotForProtocol;
     if (d.protocolType == 1) {
         BYTE page[kLargestLinkReply];
-        if (LinkStatusWord word = link.WriterReadPage(d.firm.start, page)) return word;
+        if (LinkStatusWord word = link.WriterReadPage(d.firm.start, page, 0)) return word;
     }
     if (LinkStatusWord word = BuildFirmwareImage(image)) return word;
     const bool programSent = TheFlashWriteProgramSettings().prgSend == 0;

@@ -79,12 +79,12 @@ LinkStatusWord CEmulatorPacket::ReadFlashIntoImage() {
     for (DWORD i = 0; i < BlockCount(); ++i) {
         for (DWORD a = image.blockFirst[i]; a < image.blockLast[i] && a <= kFlashImageSize - kPage; a += kPage) {
             if (type == 1) {
-                if (LinkStatusWord word = session->WriterReadPage(a, reply)) return word;
+                if (LinkStatusWord word = session->WriterReadPage(a, reply, kPage)) return word;
                 std::memcpy(image.bytes + a, reply + 2, kPage);
                 continue;
             }
             for (DWORD half = 0; half < kPage; half += kPage / 2) {
-                if (LinkStatusWord word = session->WriterReadPage(a + half, reply)) return word;
+                if (LinkStatusWord word = session->WriterReadPage(a + half, reply, kPage / 2)) return word;
                 std::memcpy(image.bytes + a + half, reply + 2, kPage / 2);
             }
         }
@@ -154,8 +154,7 @@ LinkStatusWord CEmulatorPacket::VerifyBySums(bool bootRead) {
     const size_t at = bootRead ? 0 : 2;
     auto readPage = [&](DWORD a, DWORD length) -> LinkStatusWord {
         if (bootRead) return session->BootReadPage(a, std::span(reply).first<kBootPageBytes>());
-        (void)length;
-        return session->WriterReadPage(a, reply);
+        return session->WriterReadPage(a, reply, length);
     };
     const DWORD piece = !bootRead && d.protocolType == 0 ? kPage / 2 : kPage;
     DWORD readSum = 0, imageSum = 0;

@@ -13,7 +13,7 @@
 
 namespace {
 
-const UINT kModeButtons[] = {CEmulatorModePage::IDC_MODE_ERASE, CEmulatorModePage::IDC_MODE_KEEP,
+[[maybe_unused]] const UINT kModeButtons[] = {CEmulatorModePage::IDC_MODE_ERASE, CEmulatorModePage::IDC_MODE_KEEP,
                              CEmulatorModePage::IDC_MODE_PROGRAM, CEmulatorModePage::IDC_MODE_REWRITE};
 
 CString ShownName(CString fileName) {

@@ -83,12 +83,16 @@ ZOR_EXPORT int Q_LINK_TX(uint16_t, const void*, uint16_t, uint8_t) {
     return 0;
 }
 ZOR_EXPORT int Q_SCI_RX(uint16_t, void* buffer, uint16_t capacity, uint8_t) {
-    // As the real driver: a reply longer than the caller's buffer is dropped, not cut.
-    if (!g_replies.empty() && g_replies.front().size() > capacity) {
-        g_replies.pop_front();
-        return 1;
-    }
-    return Next(buffer, capacity, false) ? 0 : -1;
+    // As the real driver: the packet its length word gives, refused when the bytes that came are
+    // fewer, dropped (not cut) when it is longer than the caller's buffer.
+    if (g_replies.empty()) return -1;
+    std::vector<uint8_t> reply = std::move(g_replies.front());
+    g_replies.pop_front();
+    const size_t size = reply.size() >= 2 ? (size_t(reply[0]) << 8 | reply[1]) + 2 : 2;
+    if (size > reply.size()) return -1;
+    if (size > capacity) return 1;
+    std::memcpy(buffer, reply.data(), size);
+    return 0;
 }
 ZOR_EXPORT int STRAND_TraceRead(uint32_t, uint32_t* out) {
     return out && Next(out, 4096, true) ? 0 : -1;

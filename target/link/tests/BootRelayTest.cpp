@@ -45,8 +45,12 @@ TEST_F(LinkTest, BootCommandsAreFramedWithTheirPad) {
     EXPECT_EQ(0xFFFF, link.SetDownloadData(0, int(huge.size()), huge.data()));
 
     BYTE page[256];
+    state.reply[0] = 0x01; // the page's reply: its length word, the page, the pad and the closing byte
+    state.reply[1] = 0x02;
     EXPECT_EQ(0, link.BootReadPage(0x012300, page));
     EXPECT_EQ((std::vector<BYTE>{0x00, 0x08, 0x00, 0x03, 0x01, 0x00, 0xFF, 0x23, 0x01, 0x81}), LastPacket(state));
+    state.reply[0] = 0x00; // the plain acknowledgement again
+    state.reply[1] = 0x02;
 
     // Commands that send nothing.
     const int sent = state.txCalls;

@@ -242,7 +242,7 @@ TEST_F(FlashProgrammingTest, PagesAreReadByTheAddressFormOfTheProtocolType) {
     TheDevice().protocolType = 0;
     writer->SetLowPageForm(true);
     size_t from = ServedCount();
-    EXPECT_EQ(0, Link().WriterReadPage(0xC180, reply));
+    EXPECT_EQ(0, Link().WriterReadPage(0xC180, reply, 128));
     EXPECT_EQ((std::vector<std::string>{"000452"
                                         "80C100"}),
               ServedSince(from));
@@ -251,7 +251,7 @@ TEST_F(FlashProgrammingTest, PagesAreReadByTheAddressFormOfTheProtocolType) {
     TheDevice().protocolType = 1;
     writer->SetLowPageForm(false);
     from = ServedCount();
-    EXPECT_EQ(0, Link().WriterReadPage(0xC100, reply));
+    EXPECT_EQ(0, Link().WriterReadPage(0xC100, reply, 256));
     EXPECT_EQ((std::vector<std::string>{"000452"
                                         "C10000"}),
               ServedSince(from));
@@ -259,7 +259,7 @@ TEST_F(FlashProgrammingTest, PagesAreReadByTheAddressFormOfTheProtocolType) {
 
     TheDevice().protocolType = 2;
     const size_t traffic = Traffic();
-    EXPECT_EQ(kNotForProtocol, Link().WriterReadPage(0xC100, reply));
+    EXPECT_EQ(kNotForProtocol, Link().WriterReadPage(0xC100, reply, 256));
     EXPECT_EQ(traffic, Traffic());
 }
 

@@ -38,6 +38,25 @@ TEST_F(LinkTest, StatusRepliesBecomeResults) {
     EXPECT_EQ(0, session.Link()->ReceiveReply(buffer, 5));
 }
 
+// A reply shorter than the one before it in the same buffer leaves nothing of the earlier one behind
+// its end; one too short for its command and closing byte is a failed receive.
+TEST_F(LinkTest, AReplyLeavesNoByteOfAnEarlierOneBehindItsEnd) {
+    FakeDriverState& state = BindFake();
+    CEmulatorSession& session = Connect();
+    BYTE buffer[64];
+    std::memset(buffer, 0x77, sizeof buffer);
+    const BYTE shorter[6] = {0x00, 0x04, 0x06, 0x01, 0x02, 0x81};
+    std::memcpy(state.reply, shorter, sizeof shorter);
+    EXPECT_EQ(0, session.Link()->ReceiveReply(buffer, 5));
+    EXPECT_EQ(std::vector<BYTE>(shorter, shorter + 6), std::vector<BYTE>(buffer, buffer + 6));
+    EXPECT_EQ(std::vector<BYTE>(58, 0), std::vector<BYTE>(buffer + 6, buffer + 64));
+    for (BYTE length : {0, 1}) {
+        const BYTE damaged[4] = {0x00, length, 0x06, 0x81};
+        std::memcpy(state.reply, damaged, sizeof damaged);
+        EXPECT_EQ(kLinkTimeout, session.Link()->ReceiveReply(buffer, 5)) << int(length);
+    }
+}
+
 TEST_F(LinkTest, TransactSendsThePacketWholeAndWaitsThirtySeconds) {
     FakeDriverState& state = BindFake();
     CEmulatorSession& session = Connect();
@@ -185,6 +204,7 @@ namespace {
 using linktest::SimulatorTest;
 
 constexpr char kReplyTooLong[] = "Emulator reply longer than expected";
+constexpr char kReplyTooShort[] = "Emulator reply shorter than expected";
 
 // A link packet of `length` bytes: its length, a positive answer, filler and the closing byte.
 void SetReply(FakeDriverState& state, size_t length) {
@@ -193,6 +213,35 @@ void SetReply(FakeDriverState& state, size_t length) {
     state.reply[1] = BYTE(length - 2);
     state.reply[2] = 0x06;
     state.reply[length - 1] = 0x81;
+}
+
+// Readers that take bytes at fixed places of a reply fail on one that ends before them, and say so.
+TEST_F(LinkTest, AReplyEndingBeforeTheBytesItsReaderTakesFails) {
+    FakeDriverState& state = BindFake();
+    CEmulatorSession& session = Connect();
+    TheDevice().protocolType = 2; // the boot loader's commands go out
+    const BYTE three[3] = {1, 2, 3};
+    session.Link()->SetDownloadData(0, 3, three);
+    const struct Road {
+        const char* name;
+        size_t needs; // the reply's length that holds what the reader takes
+        std::function<LinkStatusWord()> call;
+    } roads[] = {
+        {"raw download block's status byte", 7, [&] { return session.SendRawPacket(); }},
+        {"boot loader's version", 10, [&] { return session.Link()->BootReadVersion(); }},
+    };
+    for (const Road& road : roads) {
+        for (size_t length : {road.needs - 1, road.needs}) {
+            SetReply(state, length);
+            session.Status().SetConnected(TRUE);
+            ide.host.ClearRecord();
+            const LinkStatusWord result = road.call();
+            const std::vector<std::string> output = ide.host.Output();
+            const bool said = std::find(output.begin(), output.end(), kReplyTooShort) != output.end();
+            EXPECT_EQ(length < road.needs, result == kLinkTimeout) << road.name << ", " << length << " bytes";
+            EXPECT_EQ(length < road.needs, said) << road.name << ", " << length << " bytes";
+        }
+    }
 }
 
 // The roads that read a reply into a buffer, each answered with every length up to the largest the
@@ -271,6 +320,52 @@ TEST_F(SimulatorTest, AnOverlongPageReplyFailsTheReadInAndLeavesTheLinkInStep) {
         EXPECT_EQ(length > 274, said) << length;
     }
     EXPECT_EQ(0x33, TheFlashImage().bytes[0x4000]) << "the page that fitted came in";
+    CEmulatorPacket::ResetFlashImage();
+}
+
+// The emulator answers the first page read of a read-in whole and the next one with less than the
+// piece it reads: the read-in fails and says why, and the image takes no byte of the first reply
+// where the second piece belongs.
+TEST_F(SimulatorTest, AShortPageReplyFailsTheReadInAndFillsNothingStale) {
+    DeviceDescription& d = TheDevice();
+    d.flashBlock = 1;
+    d.topTable[0] = 0x4000;
+    d.endTable[0] = 0x41FF;
+    const struct Road {
+        const char* name;
+        DWORD protocolType;
+        size_t piece; // the bytes of flash one page read brings
+        LinkStatusWord (CEmulatorPacket::*readIn)();
+    } roads[] = {
+        {"flash-write program, protocol type 1", 1, 256, &CEmulatorPacket::ReadFlashIntoImage},
+        {"flash-write program, protocol type 0", 0, 128, &CEmulatorPacket::ReadFlashIntoImage},
+        {"boot loader", 2, 256, &CEmulatorPacket::ReadFlashIntoImageBoot},
+    };
+    for (const Road& road : roads) {
+        d.protocolType = road.protocolType;
+        for (size_t length : {size_t(4), size_t(40), road.piece + 1}) {
+            SCOPED_TRACE(std::string(road.name) + ", " + std::to_string(length) + " bytes");
+            CEmulatorPacket::ResetFlashImage();
+            {
+                auto hold = device->Lock();
+                device->Firmware().SetLinkHandler([length, replies = 0](const sim::Bytes&) mutable {
+                    const bool first = replies++ == 0;
+                    sim::Bytes reply(first ? 2 + 256 + 2 : length, first ? 0x33 : 0x44);
+                    reply[0] = uint8_t((reply.size() - 2) >> 8);
+                    reply[1] = uint8_t(reply.size() - 2);
+                    reply.back() = 0x81;
+                    return std::optional<sim::Bytes>(reply);
+                });
+            }
+            TheEmulatorSession()->Status().SetConnected(TRUE);
+            ide.host.ClearRecord();
+            EXPECT_EQ(kLinkTimeout, (CEmulatorPacket().*road.readIn)());
+            const std::vector<std::string> output = ide.host.Output();
+            EXPECT_NE(output.end(), std::find(output.begin(), output.end(), kReplyTooShort));
+            EXPECT_EQ(0x33, TheFlashImage().bytes[0x4000]) << "the first piece came in";
+            EXPECT_EQ(0xFF, TheFlashImage().bytes[0x4000 + road.piece]) << "the second piece is left as it was";
+        }
+    }
     CEmulatorPacket::ResetFlashImage();
 }
 
