@@ -71,6 +71,36 @@ TEST_F(LinkTest, BootCommandsAreFramedWithTheirPad) {
     EXPECT_EQ((std::vector<BYTE>{0x00, 0x08, 0x00, 0x02, 0x00, 0x01, 0xB5, 0x00, 0xA5, 0x81}), LastPacket(state));
 }
 
+// Each boot command waits for its reply as long as the loader takes for it: ten seconds for the
+// program's download and for a page or block written or erased, five for the others.
+TEST_F(LinkTest, EachBootCommandWaitsItsOwnTimeForItsReply) {
+    FakeDriverState& state = BindFake();
+    CEmulatorSession& session = Connect();
+    CEmulatorLink& link = *session.Link();
+    TheDevice().protocolType = 2;
+    BYTE page[256] = {};
+    const BYTE program[2] = {1, 2};
+    link.SetDownloadData(0, 2, program);
+    const struct {
+        const char* name;
+        std::function<LinkStatusWord()> call;
+        int seconds;
+    } cases[] = {
+        {"ID code", [&] { return link.BootSendIdCode(); }, 5},
+        {"ID check", [&] { return link.BootCheckIdVerified(); }, 5},
+        {"page read", [&] { return link.BootReadPage(0x1000, page); }, 5},
+        {"program download", [&] { return link.BootDownloadProgram(); }, 10},
+        {"page written", [&] { return link.BootProgramPage(0x1000, page); }, 10},
+        {"block erased", [&] { return link.BootEraseBlock(0x1000); }, 10},
+    };
+    for (const auto& c : cases) {
+        state.rxTimeout = 0;
+        c.call();
+        EXPECT_EQ(c.seconds, state.rxTimeout) << c.name;
+        EXPECT_EQ(30, state.timeout) << c.name; // the usual wait again afterwards
+    }
+}
+
 // The slots the system keeps but never calls answer what the table gives them; the boot commands
 // among them send their packets on the protocol types that have them and nothing on the others.
 TEST_F(LinkTest, UncalledSlotsKeepTheirAnswers) {

@@ -104,8 +104,11 @@ TEST_F(FirmwareImageTest, WhatWouldLandBeyondTheImageIsDropped) {
     EXPECT_EQ((std::vector<BYTE>{0x00, 0x04}), Bytes(0xF8030, 2));
     EXPECT_EQ((std::vector<BYTE>{0x00, 0x06}), Bytes(0xF8034, 2));
     EXPECT_EQ((std::vector<BYTE>{0x01}), Bytes(0xF8038, 1));
-    // The record relocated past the end, the vector area and its patches are not in the image.
-    ExpectErasedOutside({{0xF8000, 0xF800F}, {0xF8030, 0xF8031}, {0xF8034, 0xF8035}, {0xF8038, 0xF8038}});
+    // A record relocated across the end keeps the part inside; the record relocated past the end,
+    // the vector area and its patches are not in the image.
+    EXPECT_EQ(std::vector<BYTE>(8, 0x55), Bytes(0xFFFF8, 8));
+    ExpectErasedOutside(
+        {{0xF8000, 0xF800F}, {0xF8030, 0xF8031}, {0xF8034, 0xF8035}, {0xF8038, 0xF8038}, {0xFFFF8, 0xFFFFF}});
 
     // A hidden WDT option leaves its byte alone.
     image.assign(kFirmwareImageSize, 0xFF);

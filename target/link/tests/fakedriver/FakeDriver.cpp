@@ -70,6 +70,7 @@ ZOR_EXPORT int Q_LINK_TX(uint16_t length, const void* packet, uint16_t, uint8_t)
 }
 ZOR_EXPORT int Q_SCI_RX(uint16_t, void* buffer, uint16_t capacity, uint8_t) {
     ++g_state.rxCalls;
+    g_state.rxTimeout = g_state.timeout;
     if (g_state.rxResult != 0) return g_state.rxResult;
     const size_t size = size_t(g_state.reply[0] << 8 | g_state.reply[1]) + 2;
     if (size > sizeof g_state.reply) return -1;

@@ -21,6 +21,7 @@ struct FakeDriverState {
     uint8_t lastPacket[64] = {};
     uint16_t lastPacketLength = 0;
     int timeout = 0;
+    int rxTimeout = 0; // the wait in force at the last Q_SCI_RX
     int selected = -1; // the device of the last ULE_Select
     // Register memory of ULE_ReadMemory and ULE_WriteMemory (0x400000 on).
     uint8_t registers[64] = {};
