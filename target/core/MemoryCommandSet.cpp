@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/EmulatorMemory.h"
 #include "target/link/EmulatorLink.h"
@@ -274,6 +275,9 @@ void CCommandEngine::WriteMemoryCommand(DWORD address, const BYTE* data, DWORD u
     }
     DWORD length = count;
     DWORD at = address;
+    // The bytes that reached the target are the user's, a break code's place among them included.
+    if (count && (status == 0 || failing > address))
+        ForgetInsertedBreaks(address, status ? failing - 1 : address + count - 1);
     if (status) {
         at = failing;
         length = failing - address;
@@ -329,6 +333,7 @@ int CCommandEngine::FillCommand(DWORD start, DWORD end, const BYTE* pattern, DWO
             }
             DWORD record[3] = {segment.start, segment.end, 0};
             const LinkStatusWord status = packet.FillMemory(UnitSizeCode(unit), verify, low, high, record);
+            if (status == 0) ForgetInsertedBreaks(segment.start, segment.end);
             if (status) {
                 // The caller must not take a fill that stopped part-way for a filled range.
                 answer = 1;
