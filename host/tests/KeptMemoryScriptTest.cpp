@@ -14,44 +14,57 @@ namespace {
 using namespace hosttest;
 using hosttest::ConsoleOnBoard;
 
-// The Emulator Setting sheet again, with Keep Flash and Connect chosen.
+// The Emulator Setting sheet again: it keeps the choices of the first connect and opens with OK
+// and Cancel; Keep Flash is ticked.
 const char kConnectKeepingFlash[] = "connect\n"
-                                    "dialog pick 1003 B1X-100\n"
                                     "dialog check 1223 1\n"
-                                    "dialog next\n"
-                                    "dialog next\n"
-                                    "dialog next\n"
-                                    "dialog finish\n";
+                                    "dialog ok\n";
 
 // Breakpoints in flash (on the program's loop) and in RAM that a run put into memory, and bytes
-// written into flash after the run: after a disconnect and a new connection that keeps the flash, memory
-// holds the program and the user's bytes, and a later run goes round the loop rather than stopping at a break
-// code no breakpoint lists.
-TEST(KeptMemoryScript, ADisconnectLeavesNoBreakCodeAndKeepsTheFlashWrites) {
-    int status = -1;
-    const std::string out = RunScript(std::string(kConnect) + kProgram +
-                                          "write 0x600 0x55\n"
-                                          "break 0x4004\n"
-                                          "break 0x600\n"
-                                          "go\n"
-                                          "wait\n"
-                                          "write 0x5000 0x12 0x34\n"
-                                          "disconnect\n" +
-                                          kConnectKeepingFlash +
-                                          "break remove -1\n"
-                                          "memory 0x4000 8\n"
-                                          "memory 0x600 1\n"
-                                          "memory 0x5000 2\n"
-                                          "reset\n"
-                                          "go\n"
-                                          "halt\n"
-                                          "quit\n",
-                                      status, true);
-    EXPECT_EQ(0, status) << out;
-    EXPECT_EQ("00004000  04 F5 10 40 04 FE F9 FF\n", AnswerTo(out, "memory 0x4000 8")) << out;
-    EXPECT_EQ("00000600  55\n", AnswerTo(out, "memory 0x600 1")) << out;
-    EXPECT_EQ("00005000  12 34\n", AnswerTo(out, "memory 0x5000 2")) << out;
-    EXPECT_EQ(std::string::npos, out.find("ILLEGAL INSTRUCTION")) << out;
+// written after the run into a flash block that holds no breakpoint: after a disconnect and a new
+// connection that keeps the flash, memory holds the program and the user's RAM byte, and a later run
+// goes round the loop rather than stopping at a break code no breakpoint lists. The written flash
+// bytes follow the flash synchronisation setting: "PC to flash memory" writes them into the flash
+// at the disconnect; otherwise the flash keeps its contents and the disconnect says so.
+TEST(KeptMemoryScript, ADisconnectLeavesNoBreakCodeAndKeepsTheFlashWritesAsTheSettingSays) {
+    const struct {
+        const char* setting;
+        const char* flash;
+        bool dropped;
+    } cases[] = {{"Disable", "0000C000  FF FF\n", true}, {"PC to flash memory", "0000C000  12 34\n", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        int status = -1;
+        const std::string out = RunScript(std::string(kConnect) +
+                                              "menu System...\n"
+                                              "dialog pick 1027 " +
+                                              c.setting + "\ndialog ok\n" + kProgram +
+                                              "write 0x600 0x55\n"
+                                              "break 0x4004\n"
+                                              "break 0x600\n"
+                                              "go\n"
+                                              "wait\n"
+                                              "write 0xC000 0x12 0x34\n"
+                                              "disconnect\n" +
+                                              kConnectKeepingFlash +
+                                              "break remove -1\n"
+                                              "memory 0x4000 8\n"
+                                              "memory 0x600 1\n"
+                                              "memory 0xC000 2\n"
+                                              "reset\n"
+                                              "go\n"
+                                              "halt\n"
+                                              "quit\n",
+                                          status, true);
+        EXPECT_EQ(0, status) << out;
+        EXPECT_EQ("00004000  04 F5 10 40 04 FE F9 FF\n", AnswerTo(out, "memory 0x4000 8")) << out;
+        EXPECT_EQ("00000600  55\n", AnswerTo(out, "memory 0x600 1")) << out;
+        EXPECT_EQ(c.flash, AnswerTo(out, "memory 0xC000 2")) << out;
+        EXPECT_EQ(c.dropped, AnswerTo(out, "disconnect").find("Flash memory H'00C000-H'00DFFF keeps its old contents") !=
+                                 std::string::npos)
+            << out;
+        EXPECT_EQ(std::string::npos, out.find("ILLEGAL INSTRUCTION")) << out;
+    }
 }
 
 // A download is a new program: where it puts the break code's own value under a breakpoint that a

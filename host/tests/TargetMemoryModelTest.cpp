@@ -1,10 +1,14 @@
 // A model of target memory: seeded random sequences of what a user does at zorhost's console on the
 // simulated B1X-104 (writes and fills into RAM and flash, downloads into them, downloads that do
 // not fit the device, PC breakpoints set and removed, go, halt, step, reset, disconnect and a Keep
-// Flash connect) are applied to the target and to a shadow of what the user wrote and downloaded.
-// After every step, memory read through the memory server equals the shadow, but where a
-// breakpoint stands the break code may show instead of the user's byte; and a step the shadow
-// predicts to fail fails. A failing sequence is printed as the console lines that replay it.
+// Flash connect, under each flash synchronisation setting) are applied to the target and to a shadow
+// of what the user wrote and downloaded. After every step, memory read through the memory server
+// equals the shadow, but where a breakpoint stands the break code may show instead of the user's
+// byte; and a step the shadow predicts to fail fails. The shadow follows the rules the user is
+// told: a write of the break code's own value where the memory shows a standing break code leaves
+// the program's byte under it; flash bytes not yet written into the flash are dropped at a
+// disconnect only where the disconnect names their range, and only when the setting does not write
+// them. A failing sequence is printed as the console lines that replay it.
 //
 // ZOR_MEMORY_MODEL_SEQUENCES=N runs N sequences instead of the fixed set; ZOR_MEMORY_MODEL_SEED=S
 // runs the sequence of seed S alone.
@@ -42,6 +46,10 @@ const DWORD kInstructions[] = {0x4000, 0x4001, 0x4004, 0x4005, 0x4010, 0x4011, 0
 const Window kUnfit[] = {{0xFFF0, 0x1000F}, {0x0BF0, 0x0C0F}, {0x20000, 0x2001F}};
 
 constexpr BYTE kBreakCode = 0x00;
+// The flash synchronisation settings, as the Configuration sheet lists them; the first two leave
+// what the user wrote into the flash image out of the flash until the next write-back.
+const char* const kSyncSettings[] = {"Disable", "Flash memory to PC", "PC to flash memory",
+                                     "PC to flash memory, Flash memory to PC"};
 constexpr int kStepsPerSequence = 40;
 constexpr int kCiSequences = 4;
 
@@ -80,22 +88,27 @@ protected:
     std::string RunSequence(unsigned seed) {
         rng.seed(seed);
         shadow.clear();
+        committed.clear();
         breaks.clear();
         script.str("");
         failure.clear();
         Plug("B1X-104", "model", 1);
         Apply("connect", true);
         ForgetStoredBreakpoints();
+        ChooseSyncSetting();
         Apply("download " + platform::testing::BinDir() + "/DemoB1X.mot", true);
         Apply("reset", true);
         for (const Window& w : kWritable)
             Baseline(w);
         for (const Window& w : kReadOnly)
             Baseline(w);
+        committed = shadow;
         for (int step = 0; step < kStepsPerSequence && failure.empty(); ++step) {
             RandomStep();
             if (failure.empty()) Check();
         }
+        // The IDE keeps its breakpoints for the next session: none of the model's stays for others.
+        session->console.RunLine("break remove -1");
         Unplug();
         if (failure.empty()) return "";
         return "seed " + std::to_string(seed) + ": " + failure + "\nthe lines that led there:\n" +
@@ -128,10 +141,10 @@ private:
             GoAndStop();
             break;
         case 7:
-            Apply("step into", true);
+            if (Apply("step into", true)) committed = shadow;
             break;
         case 8:
-            Apply("reset", true);
+            if (Apply("reset", true)) committed = shadow;
             break;
         default:
             Reconnect();
@@ -149,9 +162,10 @@ private:
             bytes.push_back(Value());
             line += " " + Hex(bytes.back());
         }
+        const std::vector<bool> standing = StandingBreakCodes(at, length);
         if (Apply(line, true))
             for (DWORD i = 0; i < length; ++i)
-                shadow[at + i] = bytes[i];
+                if (!(standing[i] && bytes[i] == kBreakCode)) shadow[at + i] = bytes[i];
     }
 
     void Fill() {
@@ -159,9 +173,10 @@ private:
         const DWORD length = 1 + Below(24);
         const DWORD at = w.first + Below(w.last - w.first + 2 - length);
         const BYTE value = Value();
+        const std::vector<bool> standing = StandingBreakCodes(at, length);
         if (Apply("fill " + Hex(at) + " " + Hex(length) + " " + Hex(value), true))
             for (DWORD i = 0; i < length; ++i)
-                shadow[at + i] = value;
+                if (!(standing[i] && value == kBreakCode)) shadow[at + i] = value;
     }
 
     // One to three records, each inside a window the model writes.
@@ -179,9 +194,11 @@ private:
             }
             file += SRecord(at, bytes);
         }
-        if (DownloadFile(file, true))
+        if (DownloadFile(file, true)) {
             for (const auto& [address, value] : written)
                 shadow[address] = value;
+            committed = shadow; // the download's end writes the flash
+        }
     }
 
     // A program that does not fit the device, perhaps behind a record that does: nothing of it is
@@ -230,14 +247,29 @@ private:
     // A breakpoint on the loop stops the program by itself; otherwise it is halted.
     void GoAndStop() {
         if (!Apply("go", true)) return;
+        committed = shadow;
         bool stops = false;
         for (DWORD a : kInstructions)
             stops = stops || breaks.count(a);
         Apply(stops ? "wait" : "halt", true);
     }
 
+    // The disconnect names each flash range whose changes it drops; those ranges hold what the
+    // flash held, the rest what the user left. A setting that writes the flash drops nothing.
     void Reconnect() {
+        const size_t before = session->ide.host.Output().size();
         Apply("disconnect", true);
+        const std::vector<std::string> output = session->ide.host.Output();
+        for (size_t i = before; i < output.size(); ++i) {
+            const std::string& line = output[i];
+            unsigned first = 0, last = 0;
+            if (std::sscanf(line.c_str(), "Flash memory H'%X-H'%X keeps its old contents", &first, &last) != 2)
+                continue;
+            if (sync >= 2 && failure.empty()) failure = "the disconnect under \"" + std::string(kSyncSettings[sync]) +
+                                                         "\" dropped flash changes: " + line;
+            for (auto& [address, value] : shadow)
+                if (first <= address && address <= last) value = committed[address];
+        }
         Apply("connect", true);
         // The IDE gives its breakpoints to the new connection under new cookies.
         std::map<DWORD, long> renewed;
@@ -250,6 +282,27 @@ private:
                 renewed[address] = cookie;
         }
         breaks = renewed;
+    }
+
+    // The Configuration sheet's flash synchronisation, for the whole sequence.
+    void ChooseSyncSetting() {
+        sync = int(Below(std::size(kSyncSettings)));
+        script << "# Configuration: Flash memory synchronization " << kSyncSettings[sync] << "\n";
+        ui.OnDialog([this](platform::DialogActor& d) {
+            d.Pick(kFlashSyncList, kSyncSettings[sync]);
+            d.Click(IDOK);
+        });
+        Apply("menu System...", true);
+    }
+
+    // Where the memory shows a break code that a breakpoint put in over another byte of the user's.
+    std::vector<bool> StandingBreakCodes(DWORD at, DWORD length) {
+        std::vector<bool> standing(length, false);
+        std::vector<BYTE> bytes;
+        if (!Read({at, at + length - 1}, bytes)) return standing;
+        for (DWORD i = 0; i < length; ++i)
+            standing[i] = breaks.count(at + i) && bytes[i] == kBreakCode && shadow[at + i] != kBreakCode;
+        return standing;
     }
 
     // What an earlier sequence left in the IDE's breakpoint list goes.
@@ -334,6 +387,10 @@ private:
 
     std::mt19937 rng;
     std::map<DWORD, BYTE> shadow;
+    // What the flash holds of the shadow's flash bytes: the shadow as of the last write-back.
+    std::map<DWORD, BYTE> committed;
+    int sync = 0;
+    static constexpr int kFlashSyncList = 1027;
     std::map<DWORD, long> breaks; // address -> the IDE's cookie
     std::ostringstream script;
     std::string failure;

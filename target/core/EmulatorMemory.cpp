@@ -9,6 +9,7 @@
 #include "platform/afx/Resource.h"
 #include "platform/com/BStr.h"
 #include "platform/afx/UiDriver.h"
+#include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/EmulatorTarget.h"
 #include "target/core/MemoryCommandSet.h"
@@ -556,9 +557,10 @@ HRESULT CEmulatorMemoryBase::CloseDownloadRun() {
     const DWORD bs = m_downloadStart, be = m_downloadEnd;
     const DWORD length = m_downloadLength;
     m_downloadLength = 0;
-    if (!length || FAILED(m_downloadRefused)) return m_downloadRefused; // a gathered length has its buffer
+    if (!length) return S_OK; // a gathered length has its buffer
     CCommandEngine* engine = TheCommandEngine();
     if (engine && engine->IsInRamDownloadArea(bs, be)) engine->ReportRamDownload(bs, be);
+    HRESULT refused = S_OK;
     if (FAILED(CheckReadRange(bs, be)) || !InDeviceMemory(bs, be)) {
         if (engine && engine->IsProtectedArea(bs, be)) {
             engine->ReportProtectedAreaOverlap(bs, be);
@@ -566,26 +568,42 @@ HRESULT CEmulatorMemoryBase::CloseDownloadRun() {
             WriteTargetOutput(kAreaError);
             if (engine) engine->SetWarningText(kAreaError);
         }
-        // A program that does not fit the device is not downloaded in part: nothing of it goes out.
-        m_downloadRuns.clear();
-        m_downloadRefused = kMemErrArea;
-        return m_downloadRefused;
+        refused = kMemErrArea;
+    } else if (engine && engine->IsProtectedArea(bs, be)) {
+        // The emulator's own area inside the device's memory: the engine would refuse it.
+        engine->ReportProtectedAreaOverlap(bs, be);
+        refused = MonitorFailure(kEmulatorAreaStatus);
     }
-    m_downloadRuns.push_back({bs, std::vector<BYTE>(m_pDownload.get(), m_pDownload.get() + length)});
+    if (FAILED(refused)) {
+        // A program that does not fit the device is not downloaded in part: nothing of it goes
+        // out. Its later runs are still tested, so that each refusal is said.
+        m_downloadRuns.clear();
+        m_downloadRefused = refused;
+        return refused;
+    }
+    if (SUCCEEDED(m_downloadRefused))
+        m_downloadRuns.push_back({bs, std::vector<BYTE>(m_pDownload.get(), m_pDownload.get() + length)});
     return S_OK;
 }
 
 HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
-    HRESULT result = CloseDownloadRun();
+    const HRESULT closed = CloseDownloadRun();
+    const HRESULT refused = m_downloadRefused;
     std::vector<DownloadRun> runs;
     runs.swap(m_downloadRuns);
-    if (FAILED(result)) return result;
+    // The flush ends the program: what the IDE writes after it is a program of its own.
+    m_downloadRefused = S_OK;
+    if (FAILED(closed)) return closed;
+    if (FAILED(refused)) return refused;
     // Every run of the program passed the area tests before any of them is written.
     LinkStatusWord status = 0;
     for (const DownloadRun& run : runs) {
         const DWORD bs = run.start, be = run.start + DWORD(run.bytes.size() - 1);
         ForEachSegment(bs, be, [&](DWORD s, DWORD e) {
             if (status == 0) status = WriteRequest(s, run.bytes.data() + (s - bs), 1, DWORD(RangeLength(s, e)));
+            // A download is a new program: its byte is the one a standing break code stands over,
+            // even where it has the code's own value.
+            if (status == 0) ForgetInsertedBreaks(s, e);
         });
         if (status) break;
     }
@@ -614,7 +632,6 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
                 const HRESULT closed = CloseDownloadRun();
                 if (SUCCEEDED(result)) result = closed; // the first failure stands
             }
-            if (FAILED(m_downloadRefused)) return m_downloadRefused;
             if (!m_pDownload) m_pDownload.reset(new (std::nothrow) BYTE[kDownloadGather]);
             if (!m_pDownload) return m_resourceErrorCode ? m_resourceErrorCode : E_OUTOFMEMORY;
             if (!m_downloadLength) m_downloadStart = first;
@@ -623,7 +640,8 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
             m_downloadEnd = last;
             at += n;
         }
-        return result;
+        // A program refused in part is refused whole.
+        return FAILED(result) ? result : m_downloadRefused;
     }
 
     if (RefusedOutsideDownload(start, end)) return S_OK;
