@@ -3,8 +3,8 @@
 // not fit the device, PC breakpoints set and removed, go, halt, step, reset, disconnect and a Keep
 // Flash connect, under each flash synchronisation setting) are applied to the target and to a shadow
 // of what the user wrote and downloaded. After every step, memory read through the memory server
-// equals the shadow, but where a breakpoint stands the break code may show instead of the user's
-// byte; and a step the shadow predicts to fail fails. The shadow follows the rules the user is
+// equals the shadow, but where a run or step of this connection put a breakpoint's code in, the code
+// may show instead of the user's byte; and a step the shadow predicts to fail fails. The shadow follows the rules the user is
 // told: a write of the break code's own value where the memory shows a standing break code leaves
 // the program's byte under it; flash bytes not yet written into the flash are dropped at a
 // disconnect only where the disconnect names their range, and only when the setting does not write
@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,7 +52,7 @@ constexpr BYTE kBreakCode = 0x00;
 const char* const kSyncSettings[] = {"Disable", "Flash memory to PC", "PC to flash memory",
                                      "PC to flash memory, Flash memory to PC"};
 constexpr int kStepsPerSequence = 40;
-constexpr int kCiSequences = 4;
+constexpr int kCiSequences = 8;
 
 // One S-record of the bytes at the address (S1 below 64 KiB, else S2), with its checksum.
 std::string SRecord(DWORD address, const std::vector<BYTE>& bytes) {
@@ -90,6 +91,7 @@ protected:
         shadow.clear();
         committed.clear();
         breaks.clear();
+        armed.clear();
         script.str("");
         failure.clear();
         Plug("B1X-104", "model", 1);
@@ -141,7 +143,7 @@ private:
             GoAndStop();
             break;
         case 7:
-            if (Apply("step into", true)) committed = shadow;
+            if (Apply("step into", true)) Ran();
             break;
         case 8:
             if (Apply("reset", true)) committed = shadow;
@@ -183,13 +185,20 @@ private:
     void Download() {
         std::string file;
         std::map<DWORD, BYTE> written;
+        // Often over a break code that stands in the user's memory.
+        std::vector<DWORD> standing;
+        for (DWORD a : armed)
+            for (const Window& w : kWritable)
+                if (w.first <= a && a <= w.last) standing.push_back(a);
         for (DWORD n = 1 + Below(3); n > 0; --n) {
             const Window w = kWritable[Below(std::size(kWritable))];
             const DWORD length = 1 + Below(16);
-            const DWORD at = w.first + Below(w.last - w.first + 2 - length);
+            DWORD at = w.first + Below(w.last - w.first + 2 - length);
+            const bool over = !standing.empty() && Below(4) != 0;
+            if (over) at = standing[Below(standing.size())];
             std::vector<BYTE> bytes;
             for (DWORD i = 0; i < length; ++i) {
-                bytes.push_back(Value());
+                bytes.push_back(over && i == 0 ? kBreakCode : Value());
                 written[at + i] = bytes.back();
             }
             file += SRecord(at, bytes);
@@ -220,7 +229,7 @@ private:
         for (DWORD a : kInstructions)
             if (!breaks.count(a)) free.push_back(a);
         for (const Window& w : kWritable)
-            for (int i = 0; i < 2; ++i) {
+            for (int i = 0; i < 4; ++i) {
                 const DWORD a = w.first + Below(w.last - w.first + 1);
                 if (!breaks.count(a)) free.push_back(a);
             }
@@ -236,18 +245,20 @@ private:
         if (Below(4) == 0) {
             Apply("break remove -1", true);
             breaks.clear();
+            armed.clear();
             return;
         }
         auto it = breaks.begin();
         std::advance(it, Below(breaks.size()));
         Apply("break remove " + std::to_string(it->second), true);
+        armed.erase(it->first);
         breaks.erase(it);
     }
 
     // A breakpoint on the loop stops the program by itself; otherwise it is halted.
     void GoAndStop() {
         if (!Apply("go", true)) return;
-        committed = shadow;
+        Ran();
         bool stops = false;
         for (DWORD a : kInstructions)
             stops = stops || breaks.count(a);
@@ -282,6 +293,15 @@ private:
                 renewed[address] = cookie;
         }
         breaks = renewed;
+        armed.clear(); // a new connection has put no break code in yet
+    }
+
+    // A run or step wrote the image into the flash first, and put the break codes of every
+    // breakpoint in.
+    void Ran() {
+        committed = shadow;
+        for (const auto& [address, cookie] : breaks)
+            armed.insert(address);
     }
 
     // The Configuration sheet's flash synchronisation, for the whole sequence.
@@ -301,7 +321,7 @@ private:
         std::vector<BYTE> bytes;
         if (!Read({at, at + length - 1}, bytes)) return standing;
         for (DWORD i = 0; i < length; ++i)
-            standing[i] = breaks.count(at + i) && bytes[i] == kBreakCode && shadow[at + i] != kBreakCode;
+            standing[i] = armed.count(at + i) && bytes[i] == kBreakCode && shadow[at + i] != kBreakCode;
         return standing;
     }
 
@@ -368,7 +388,7 @@ private:
             for (DWORD i = 0; i < bytes.size() && failure.empty(); ++i) {
                 const DWORD address = w.first + i;
                 const BYTE expected = shadow[address];
-                if (bytes[i] == expected || (breaks.count(address) && bytes[i] == kBreakCode)) continue;
+                if (bytes[i] == expected || (armed.count(address) && bytes[i] == kBreakCode)) continue;
                 char text[96];
                 std::snprintf(text, sizeof text, "memory %s reads %02X where the user left %02X",
                               Hex(address).c_str(), bytes[i], expected);
@@ -392,6 +412,9 @@ private:
     int sync = 0;
     static constexpr int kFlashSyncList = 1027;
     std::map<DWORD, long> breaks; // address -> the IDE's cookie
+    // The breakpoints whose break code a run or step of this connection may have put in: the only
+    // places where the memory may show the code instead of the user's byte.
+    std::set<DWORD> armed;
     std::ostringstream script;
     std::string failure;
     int files = 0;
