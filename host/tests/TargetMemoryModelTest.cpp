@@ -146,7 +146,7 @@ private:
             if (Apply("step into", true)) Ran();
             break;
         case 8:
-            if (Apply("reset", true)) committed = shadow;
+            Apply("reset", true); // the CPU only: the flash is written before the next run
             break;
         default:
             Reconnect();
