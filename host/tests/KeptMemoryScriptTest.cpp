@@ -22,23 +22,17 @@ const char kConnectKeepingFlash[] = "connect\n"
 
 // Breakpoints in flash (on the program's loop) and in RAM that a run put into memory, and bytes
 // written after the run into a flash block that holds no breakpoint: after a disconnect and a new
-// connection that keeps the flash, memory holds the program and the user's RAM byte, and a later run
-// goes round the loop rather than stopping at a break code no breakpoint lists. The written flash
-// bytes follow the flash synchronisation setting: "PC to flash memory" writes them into the flash
-// at the disconnect; otherwise the flash keeps its contents and the disconnect says so.
-TEST(KeptMemoryScript, ADisconnectLeavesNoBreakCodeAndKeepsTheFlashWritesAsTheSettingSays) {
-    const struct {
-        const char* setting;
-        const char* flash;
-        bool dropped;
-    } cases[] = {{"Disable", "0000C000  FF FF\n", true}, {"PC to flash memory", "0000C000  12 34\n", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.setting);
+// connection that keeps the flash, memory holds the program and the user's bytes, and a later run
+// goes round the loop rather than stopping at a break code no breakpoint lists. The flash bytes are
+// written at the disconnect whatever the flash synchronisation setting (which says what a stop does).
+TEST(KeptMemoryScript, ADisconnectLeavesNoBreakCodeAndKeepsTheFlashWrites) {
+    for (const char* setting : {"Disable", "PC to flash memory"}) {
+        SCOPED_TRACE(setting);
         int status = -1;
         const std::string out = RunScript(std::string(kConnect) +
                                               "menu System...\n"
                                               "dialog pick 1027 " +
-                                              c.setting + "\ndialog ok\n" + kProgram +
+                                              setting + "\ndialog ok\n" + kProgram +
                                               "write 0x600 0x55\n"
                                               "break 0x4004\n"
                                               "break 0x600\n"
@@ -59,10 +53,8 @@ TEST(KeptMemoryScript, ADisconnectLeavesNoBreakCodeAndKeepsTheFlashWritesAsTheSe
         EXPECT_EQ(0, status) << out;
         EXPECT_EQ("00004000  04 F5 10 40 04 FE F9 FF\n", AnswerTo(out, "memory 0x4000 8")) << out;
         EXPECT_EQ("00000600  55\n", AnswerTo(out, "memory 0x600 1")) << out;
-        EXPECT_EQ(c.flash, AnswerTo(out, "memory 0xC000 2")) << out;
-        EXPECT_EQ(c.dropped, AnswerTo(out, "disconnect").find("Flash memory H'00C000-H'00DFFF keeps its old contents") !=
-                                 std::string::npos)
-            << out;
+        EXPECT_EQ("0000C000  12 34\n", AnswerTo(out, "memory 0xC000 2")) << out;
+        EXPECT_EQ(std::string::npos, AnswerTo(out, "disconnect").find("keeps its old contents")) << out;
         EXPECT_EQ(std::string::npos, out.find("ILLEGAL INSTRUCTION")) << out;
     }
 }

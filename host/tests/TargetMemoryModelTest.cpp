@@ -3,12 +3,11 @@
 // not fit the device, PC breakpoints set and removed, go, halt, step, reset, disconnect and a Keep
 // Flash connect, under each flash synchronisation setting) are applied to the target and to a shadow
 // of what the user wrote and downloaded. After every step, memory read through the memory server
-// equals the shadow, but where a run or step of this connection put a breakpoint's code in, the code
-// may show instead of the user's byte; and a step the shadow predicts to fail fails. The shadow follows the rules the user is
-// told: a write of the break code's own value where the memory shows a standing break code leaves
-// the program's byte under it; flash bytes not yet written into the flash are dropped at a
-// disconnect only where the disconnect names their range, and only when the setting does not write
-// them. A failing sequence is printed as the console lines that replay it.
+// equals the shadow, but where a run or step of this connection put a breakpoint's code in, the
+// code may show instead of the user's byte; and a step the shadow predicts to fail fails. The shadow
+// follows the rules the user is told: a write of the break code's own value where the memory shows
+// a standing break code leaves the program's byte under it; a disconnect drops nothing. A failing
+// sequence is printed as the console lines that replay it.
 //
 // ZOR_MEMORY_MODEL_SEQUENCES=N runs N sequences instead of the fixed set; ZOR_MEMORY_MODEL_SEED=S
 // runs the sequence of seed S alone.
@@ -89,7 +88,6 @@ protected:
     std::string RunSequence(unsigned seed) {
         rng.seed(seed);
         shadow.clear();
-        committed.clear();
         breaks.clear();
         armed.clear();
         script.str("");
@@ -104,7 +102,6 @@ protected:
             Baseline(w);
         for (const Window& w : kReadOnly)
             Baseline(w);
-        committed = shadow;
         for (int step = 0; step < kStepsPerSequence && failure.empty(); ++step) {
             RandomStep();
             if (failure.empty()) Check();
@@ -206,7 +203,6 @@ private:
         if (DownloadFile(file, true)) {
             for (const auto& [address, value] : written)
                 shadow[address] = value;
-            committed = shadow; // the download's end writes the flash
         }
     }
 
@@ -265,8 +261,7 @@ private:
         Apply(stops ? "wait" : "halt", true);
     }
 
-    // The disconnect names each flash range whose changes it drops; those ranges hold what the
-    // flash held, the rest what the user left. A setting that writes the flash drops nothing.
+    // The disconnect writes the flash, whatever the setting: it drops nothing.
     void Reconnect() {
         const size_t before = session->ide.host.Output().size();
         Apply("disconnect", true);
@@ -276,10 +271,7 @@ private:
             unsigned first = 0, last = 0;
             if (std::sscanf(line.c_str(), "Flash memory H'%X-H'%X keeps its old contents", &first, &last) != 2)
                 continue;
-            if (sync >= 2 && failure.empty()) failure = "the disconnect under \"" + std::string(kSyncSettings[sync]) +
-                                                         "\" dropped flash changes: " + line;
-            for (auto& [address, value] : shadow)
-                if (first <= address && address <= last) value = committed[address];
+            if (failure.empty()) failure = "the disconnect dropped flash changes: " + line;
         }
         Apply("connect", true);
         // The IDE gives its breakpoints to the new connection under new cookies.
@@ -296,10 +288,8 @@ private:
         armed.clear(); // a new connection has put no break code in yet
     }
 
-    // A run or step wrote the image into the flash first, and put the break codes of every
-    // breakpoint in.
+    // A run or step put the break codes of every breakpoint in.
     void Ran() {
-        committed = shadow;
         for (const auto& [address, cookie] : breaks)
             armed.insert(address);
     }
@@ -407,8 +397,6 @@ private:
 
     std::mt19937 rng;
     std::map<DWORD, BYTE> shadow;
-    // What the flash holds of the shadow's flash bytes: the shadow as of the last write-back.
-    std::map<DWORD, BYTE> committed;
     int sync = 0;
     static constexpr int kFlashSyncList = 1027;
     std::map<DWORD, long> breaks; // address -> the IDE's cookie

@@ -27,7 +27,6 @@
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/DriverList.h"
 #include "target/settings/EmulatorSettings.h"
-#include "target/settings/RunOptions.h"
 #include "target/settings/SessionSettings.h"
 #include "target/settings/TargetPlatform.h"
 
@@ -89,47 +88,19 @@ int MakeEngineObjects() {
 
 // Before the link goes, target memory is left as the user made it: the break codes the debugger
 // wrote into the program are taken out (the break store drops its breakpoints next, and the next
-// connection would take a standing code for the program's own byte), and the flash blocks they stood
-// in are written back. What the user wrote into the flash image since the last write-back follows
-// the flash synchronisation setting, as at the end of a run: "PC to flash memory" writes it into
-// the flash; otherwise the flash keeps its contents and the output window names each range whose
-// changes are dropped. What cannot be put right is said there too.
+// connection would take a standing code for the program's own byte), and the flash image goes into
+// the flash, as before a run, whatever the flash synchronisation setting: that setting says what
+// happens at a stop, and the run that would have written the user's flash writes never comes. The
+// image cannot tell the user's changes from the debugger's own (a break code taken out is one), so
+// none is dropped. What cannot be put right is said in the output window.
 void LeaveTargetMemoryAsTheUserMadeIt() {
     CCommandEngine* engine = TheCommandEngine();
     CEmulatorSession* session = TheEmulatorSession();
     if (!engine || !engine->BreakpointWriter() || !session || GetEmulatorMode() == kModeProgramFlash) return;
     // The program owns its memory while it runs.
     const bool reachable = !session->Status().IsLinkDown() && !ThePacketNeighbours().Running();
-    const int sync = GetFlashSyncMode();
-    const bool userChangesToFlash = sync == kFlashSyncPcToFlash || sync == kFlashSyncBoth;
-    FlashImage& image = TheFlashImage();
-    const DWORD blocks = std::min<DWORD>(TheDevice().flashBlock, kFlashTableSize);
-    auto reportBlocks = [&](auto&& dropped) {
-        for (DWORD b = 0; b < blocks; ++b) {
-            if (!dropped(b)) continue;
-            CString line;
-            line.Format("Flash memory H'%06X-H'%06X keeps its old contents: the changes were not written.",
-                        unsigned(image.blockFirst[b]), unsigned(image.blockLast[b]));
-            WriteTargetOutput(line);
-        }
-    };
     EnterCriticalSection(&MemoryUnitLock());
     if (reachable) {
-        PcBreakTable& table = ThePcBreakTable();
-        bool holdsBreakCode[kFlashTableSize] = {};
-        for (int i = 0; i < table.count && i < kMaxPcBreaks; ++i) {
-            const PcBreakEntry& entry = table.entries[i];
-            if (!(entry.flags & kBreakUsed) || !entry.inserted) continue;
-            for (DWORD b = 0; b < blocks; ++b)
-                holdsBreakCode[b] = holdsBreakCode[b] ||
-                                    (image.blockFirst[b] <= entry.address && entry.address <= image.blockLast[b]);
-        }
-        if (!userChangesToFlash) {
-            auto dropped = [&](DWORD b) { return image.dirty[b] && !holdsBreakCode[b]; };
-            reportBlocks(dropped);
-            for (DWORD b = 0; b < blocks; ++b)
-                if (dropped(b)) image.dirty[b] = 0;
-        }
         CBreakpointWriter& writer = *engine->BreakpointWriter();
         writer.MarkBreaks(1);
         writer.RemoveInsertedBreaks();
@@ -143,7 +114,14 @@ void LeaveTargetMemoryAsTheUserMadeIt() {
         line.Format("A break instruction stays in target memory at H'%06X.", unsigned(entry.address));
         WriteTargetOutput(line);
     }
-    reportBlocks([&](DWORD b) { return image.dirty[b] != 0; });
+    const FlashImage& image = TheFlashImage();
+    for (DWORD b = 0; b < std::min<DWORD>(TheDevice().flashBlock, kFlashTableSize); ++b) {
+        if (!image.dirty[b]) continue;
+        CString line;
+        line.Format("Flash memory H'%06X-H'%06X keeps its old contents: the changes were not written.",
+                    unsigned(image.blockFirst[b]), unsigned(image.blockLast[b]));
+        WriteTargetOutput(line);
+    }
     LeaveCriticalSection(&MemoryUnitLock());
 }
 
