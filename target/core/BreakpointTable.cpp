@@ -29,6 +29,14 @@ void ResetPcBreakTable() {
     std::memset(&ThePcBreakTable(), 0, sizeof(PcBreakTable));
 }
 
+void ForgetInsertedBreaks(DWORD first, DWORD last) {
+    PcBreakTable& table = ThePcBreakTable();
+    for (int i = 0; i < table.count && i < kMaxPcBreaks; ++i) {
+        PcBreakEntry& entry = table.entries[i];
+        if ((entry.flags & kBreakUsed) && entry.address >= first && entry.address <= last) entry.inserted = 0;
+    }
+}
+
 uint16_t BreakCode() {
     return TheDevice().protocolType == 3 ? 0x08 : 0x00;
 }

@@ -119,6 +119,11 @@ private:
     int WriteFailure(DWORD address, LinkStatusWord status);
 };
 
+// The user's bytes now stand in [first, last] (a write or a download put them there): a break code
+// the writer had put in that range is gone, and the byte it stood over is no longer the one to put
+// back.
+void ForgetInsertedBreaks(DWORD first, DWORD last);
+
 // The break instruction of the device.
 uint16_t BreakCode();
 

@@ -13,6 +13,7 @@
 #include "target/core/ConnectionDialog.h"
 #include "target/core/EmulatorApp.h"
 #include "target/core/EmulatorCfg.h"
+#include "target/core/EmulatorMemory.h"
 #include "target/core/EmulatorTarget.h"
 #include "target/core/MonitorControl.h"
 #include "target/core/RunPause.h"
@@ -83,6 +84,45 @@ int MakeEngineObjects() {
         if (TheRunPause()->Initialise() != 0) return 0;
     }
     return 1;
+}
+
+// Before the link goes, target memory is left as the user made it: the break codes the debugger
+// wrote into the program are taken out (the break store drops its breakpoints next, and the next
+// connection would take a standing code for the program's own byte), and the flash image goes into
+// the flash, as before a run, whatever the flash synchronisation setting: that setting says what
+// happens at a stop, and the run that would have written the user's flash writes never comes. The
+// image cannot tell the user's changes from the debugger's own (a break code taken out is one), so
+// none is dropped. What cannot be put right is said in the output window.
+void LeaveTargetMemoryAsTheUserMadeIt() {
+    CCommandEngine* engine = TheCommandEngine();
+    CEmulatorSession* session = TheEmulatorSession();
+    if (!engine || !engine->BreakpointWriter() || !session || GetEmulatorMode() == kModeProgramFlash) return;
+    // The program owns its memory while it runs.
+    const bool reachable = !session->Status().IsLinkDown() && !ThePacketNeighbours().Running();
+    EnterCriticalSection(&MemoryUnitLock());
+    if (reachable) {
+        CBreakpointWriter& writer = *engine->BreakpointWriter();
+        writer.MarkBreaks(1);
+        writer.RemoveInsertedBreaks();
+        CEmulatorPacket().FlushFlashImage();
+    }
+    const PcBreakTable& table = ThePcBreakTable();
+    for (int i = 0; i < table.count && i < kMaxPcBreaks; ++i) {
+        const PcBreakEntry& entry = table.entries[i];
+        if (!(entry.flags & kBreakUsed) || !entry.inserted) continue;
+        CString line;
+        line.Format("A break instruction stays in target memory at H'%06X.", unsigned(entry.address));
+        WriteTargetOutput(line);
+    }
+    const FlashImage& image = TheFlashImage();
+    for (DWORD b = 0; b < std::min<DWORD>(TheDevice().flashBlock, kFlashTableSize); ++b) {
+        if (!image.dirty[b]) continue;
+        CString line;
+        line.Format("Flash memory H'%06X-H'%06X keeps its old contents: the changes were not written.",
+                    unsigned(image.blockFirst[b]), unsigned(image.blockLast[b]));
+        WriteTargetOutput(line);
+    }
+    LeaveCriticalSection(&MemoryUnitLock());
 }
 
 } // namespace
@@ -398,6 +438,7 @@ int CEmulatorTargetBase::BootEventControllerDevice() {
 }
 
 void CEmulatorTargetBase::DisconnectTarget() {
+    LeaveTargetMemoryAsTheUserMadeIt();
     const DeviceDescription& device = TheDevice();
     if (GetEmulatorMode() == kModeProgramFlash || ThePowerSupply().enable) return;
     // The work areas around the firmware's area are not written back: no part of the component keeps

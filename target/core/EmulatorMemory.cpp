@@ -9,6 +9,7 @@
 #include "platform/afx/Resource.h"
 #include "platform/com/BStr.h"
 #include "platform/afx/UiDriver.h"
+#include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/EmulatorTarget.h"
 #include "target/core/MemoryCommandSet.h"
@@ -200,6 +201,31 @@ bool FailsWriteRules(DWORD s, DWORD t) {
     if (TouchesRamFlashGap(s, t, CappedEnd(d.fir2.end))) return true;
     if (TouchesArea(s, t, d.ase1.start, d.ase1.end)) return true;
     return TouchesFlashGap(s, t) || TouchesSwitchedArea(s, t);
+}
+
+// Whether every byte of [s, t] lies in memory the device has: its I/O windows, RAM, data flash and
+// flash, its E2 data flash and its memory-extension ranges.
+bool InDeviceMemory(DWORD s, DWORD t) {
+    const DeviceDescription& d = Dev();
+    std::vector<std::pair<DWORD, DWORD>> areas;
+    for (const AddressTriple* area : {&d.iio1, &d.iio2, &d.firm, &d.fir2, &d.fir3, &d.datf, &d.flas})
+        if (area->flag) areas.emplace_back(area->start, area->end);
+    for (DWORD i = 0; i < std::min<DWORD>(d.flashBlock, kFlashTableSize); ++i)
+        areas.emplace_back(d.topTable[i], d.endTable[i]);
+    if (E2Enabled()) areas.emplace_back(d.e2Start, d.e2End);
+    if (d.memExtMode == 1) {
+        const McuModeRecord& r = TheMcuModeRecord();
+        for (DWORD i = 0; i < std::min<DWORD>(r.word[9], 8); ++i)
+            areas.emplace_back(r.word[10 + i], r.word[18 + i]);
+    }
+    for (uint64_t p = s; p <= t;) {
+        uint64_t next = p;
+        for (const auto& [first, last] : areas)
+            if (first <= p && p <= last) next = std::max<uint64_t>(next, uint64_t(last) + 1);
+        if (next == p) return false;
+        p = next;
+    }
+    return true;
 }
 
 bool InFlashBlockOutsideDataFlash(DWORD address) {
@@ -527,26 +553,60 @@ HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, B
 
 // ---- Write
 
-HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
+HRESULT CEmulatorMemoryBase::CloseDownloadRun() {
     const DWORD bs = m_downloadStart, be = m_downloadEnd;
     const DWORD length = m_downloadLength;
     m_downloadLength = 0;
     if (!length) return S_OK; // a gathered length has its buffer
     CCommandEngine* engine = TheCommandEngine();
     if (engine && engine->IsInRamDownloadArea(bs, be)) engine->ReportRamDownload(bs, be);
-    if (FAILED(CheckReadRange(bs, be))) {
+    HRESULT refused = S_OK;
+    if (FAILED(CheckReadRange(bs, be)) || !InDeviceMemory(bs, be)) {
         if (engine && engine->IsProtectedArea(bs, be)) {
             engine->ReportProtectedAreaOverlap(bs, be);
         } else {
             WriteTargetOutput(kAreaError);
             if (engine) engine->SetWarningText(kAreaError);
         }
-        return kMemErrArea;
+        refused = kMemErrArea;
+    } else if (engine && engine->IsProtectedArea(bs, be)) {
+        // The emulator's own area inside the device's memory: the engine would refuse it.
+        engine->ReportProtectedAreaOverlap(bs, be);
+        refused = MonitorFailure(kEmulatorAreaStatus);
     }
+    if (FAILED(refused)) {
+        // A program that does not fit the device is not downloaded in part: nothing of it goes
+        // out. Its later runs are still tested, so that each refusal is said.
+        m_downloadRuns.clear();
+        m_downloadRefused = refused;
+        return refused;
+    }
+    if (SUCCEEDED(m_downloadRefused))
+        m_downloadRuns.push_back({bs, std::vector<BYTE>(m_pDownload.get(), m_pDownload.get() + length)});
+    return S_OK;
+}
+
+HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
+    const HRESULT closed = CloseDownloadRun();
+    const HRESULT refused = m_downloadRefused;
+    std::vector<DownloadRun> runs;
+    runs.swap(m_downloadRuns);
+    // The flush ends the program: what the IDE writes after it is a program of its own.
+    m_downloadRefused = S_OK;
+    if (FAILED(closed)) return closed;
+    if (FAILED(refused)) return refused;
+    // Every run of the program passed the area tests before any of them is written.
     LinkStatusWord status = 0;
-    ForEachSegment(bs, be, [&](DWORD s, DWORD e) {
-        if (status == 0) status = WriteRequest(s, m_pDownload.get() + (s - bs), 1, DWORD(RangeLength(s, e)));
-    });
+    for (const DownloadRun& run : runs) {
+        const DWORD bs = run.start, be = run.start + DWORD(run.bytes.size() - 1);
+        ForEachSegment(bs, be, [&](DWORD s, DWORD e) {
+            if (status == 0) status = WriteRequest(s, run.bytes.data() + (s - bs), 1, DWORD(RangeLength(s, e)));
+            // A download is a new program: its byte is the one a standing break code stands over,
+            // even where it has the code's own value.
+            if (status == 0) ForgetInsertedBreaks(s, e);
+        });
+        if (status) break;
+    }
     return status ? MonitorFailure(status) : S_OK;
 }
 
@@ -569,8 +629,8 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
             const DWORD last = first + n - 1;
             const BYTE* data = source + (first - start);
             if (m_downloadLength && (m_downloadLength + n > kDownloadGather || first != m_downloadEnd + 1)) {
-                const HRESULT flushed = FlushDownloadBuffer();
-                if (SUCCEEDED(result)) result = flushed; // the first failure stands
+                const HRESULT closed = CloseDownloadRun();
+                if (SUCCEEDED(result)) result = closed; // the first failure stands
             }
             if (!m_pDownload) m_pDownload.reset(new (std::nothrow) BYTE[kDownloadGather]);
             if (!m_pDownload) return m_resourceErrorCode ? m_resourceErrorCode : E_OUTOFMEMORY;
@@ -580,7 +640,8 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
             m_downloadEnd = last;
             at += n;
         }
-        return result;
+        // A program refused in part is refused whole.
+        return FAILED(result) ? result : m_downloadRefused;
     }
 
     if (RefusedOutsideDownload(start, end)) return S_OK;
@@ -859,6 +920,8 @@ HRESULT CEmulatorMemoryBase::EndDownload() {
     const HRESULT flushed = WriteMemory(0, 0, 1, nullptr);
     m_pDownload.reset();
     m_downloadLength = 0;
+    m_downloadRuns.clear();
+    m_downloadRefused = S_OK;
     HRESULT result = flushed;
     if (!ProgramFlashMode() && SUCCEEDED(flushed)) {
         if (d.protocolType != 0) {
@@ -951,6 +1014,8 @@ HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
         if (start) {
             m_pDownload.reset(new (std::nothrow) BYTE[kDownloadGather]);
             m_downloadLength = 0;
+            m_downloadRuns.clear();
+            m_downloadRefused = S_OK;
             if (CCommandEngine* engine = TheCommandEngine()) engine->ClearWarnings();
         } else {
             result = EndDownload();

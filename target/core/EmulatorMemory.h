@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/win/Sync.h"
 #include "target/frame/ErrorReporter.h"
@@ -88,6 +89,10 @@ protected:
     LinkStatusWord WriteRequest(DWORD address, const BYTE* data, DWORD unit, DWORD count);
     // One engine fill; S_OK, or the failure that carries the monitor's error text.
     HRESULT FillRequest(DWORD start, DWORD end, const BYTE* pattern, DWORD unit);
+    // The gathered run joins the program's runs once it passed the area tests; a run that fails
+    // them refuses the whole download. Answers that refusal.
+    HRESULT CloseDownloadRun();
+    // Closes the gathered run and writes every run of the program, unless one was refused.
     HRESULT FlushDownloadBuffer();
     // The failure the IDE is given for an engine request the emulator refused or never answered: a
     // code whose text (through the IDE's error-text service) is the monitor's error text, or E_FAIL
@@ -108,6 +113,13 @@ protected:
     DWORD m_downloadStart = 0;
     DWORD m_downloadEnd = 0;
     DWORD m_downloadLength = 0;
+    // The program's runs, written once the whole program is known to fit the device.
+    struct DownloadRun {
+        DWORD start;
+        std::vector<BYTE> bytes;
+    };
+    std::vector<DownloadRun> m_downloadRuns;
+    HRESULT m_downloadRefused = S_OK;
     CEmulatorPacket::ModeRegisterRecord m_savedModes[4] = {};
     HRESULT m_resourceErrorCode = 0;
     // The codes the error-text service gave the monitor's error texts, registered once each.

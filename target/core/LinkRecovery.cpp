@@ -170,6 +170,9 @@ int CEmulatorTarget::RecoverByPower(bool on) {
     if (status == 0) status = session->BootEraseAndConnect();
     if (status == 0) status = ReloadFlashWriteProgram() ? 0 : 1;
     if (status == 0) status = monitor->DownloadFlashWriteProgram();
+    // Without a booted target that holds the flash-write program, a write-back would program the
+    // flash through whatever answers; the image stays marked for the next write-back instead.
+    const bool canWriteBack = status == 0;
     if (status == 0) status = monitor->CheckFirmwareId();
     if (status == 0) status = monitor->ApplyEndian();
     if (status == 0) status = monitor->ResetCpu();
@@ -180,6 +183,7 @@ int CEmulatorTarget::RecoverByPower(bool on) {
     // The write-back takes a block linked to the firmware's own block along with it.
     for (DWORD b = 0; b < blocks; ++b)
         image.dirty[b] = true;
+    if (!canWriteBack) return 0;
     const LinkStatusWord flushed = CEmulatorPacket().FlushFlashImage();
     if (status == 0) status = flushed;
     return status == 0 ? 1 : 0;

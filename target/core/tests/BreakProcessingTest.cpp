@@ -534,6 +534,23 @@ TEST_F(BreakProcessingTest, AWriteOverAStandingBreakCodeKeepsTheByteUnderItUnles
     }
 }
 
+// Once a write put another byte over the standing break code, the code is gone: a later write of the
+// code's own value there is the user's byte, and the removal leaves it (in RAM and in flash).
+TEST_F(BreakProcessingTest, AWriteOfTheBreakCodeValueAfterTheCodeWasReplacedStays) {
+    Load({kNop, kNop, kNop, kNop});
+    SetBreak(kProgram + 2);
+    Request(2, kProgram);
+    ASSERT_EQ(0, engine->GoCommand());
+    EngineCommandState = kEngineTaken;
+    ASSERT_EQ(std::string(kMarkers) + " +++:BREAK POINT\r\n", Poll());
+    for (BYTE written : {BYTE(0x77), BYTE(kBreakCode)}) {
+        engine->WriteMemoryCommand(kProgram + 2, &written, 1, 1, 0);
+        EngineCommandState = kEngineTaken;
+    }
+    engine->PcBreakCommand(1, kProgram + 2, 0, 0);
+    EXPECT_EQ(kBreakCode, TargetBytes(kProgram + 2, 1)[0]);
+}
+
 // The engine's stop after the first instruction stands when the target refuses to go on: the go
 // ends there with why, and nothing waits for a run that never started again.
 TEST_F(BreakProcessingTest, AGoThatCannotGoOnFromItsBreakpointReportsTheStop) {

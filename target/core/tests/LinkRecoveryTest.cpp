@@ -335,17 +335,25 @@ TEST_F(LinkRecoveryTest, AProtocolTypeZeroDeviceIsBootedAgainAfterThePowerCycle)
 }
 
 // A new boot of the protocol type 0 device whose flash-write program cannot be sent (it does not
-// fit one block) fails the recovery; the next one reads the program from its start again and fails
-// the same way rather than sending its second half.
+// fit one block) fails the recovery without a flash write-back (there is no program to write the
+// image with); the next one reads the program from its start again and fails the same way rather
+// than sending its second half.
 TEST_F(LinkRecoveryTest, ANewBootWhoseFlashWriteProgramCannotBeSentFailsEveryTime) {
     ConnectTo("B1X-102");
     targettest::UseComponentFolder(targettest::ComponentWith("WTR_K605.mot", targettest::kTwoBlocks));
+    auto programmingRequests = [this] {
+        auto hold = device->Lock();
+        const std::vector<sim::FirmwareCommands::Command> commands = board->Firmware().Commands();
+        return std::count_if(commands.begin(), commands.end(), [](const auto& c) { return c.code == 0x5A13; });
+    };
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
         const size_t boxes = ui.Boxes().size();
+        const auto requests = programmingRequests();
         Answer({IDOK, IDOK});
         EXPECT_EQ(0, RecoverFromTimeout());
         EXPECT_EQ((std::vector<std::string>{kAskReset, kAskUserPowerCycle}), BoxesFrom(boxes));
+        EXPECT_EQ(requests, programmingRequests()) << "no flash write-back after a failed boot";
         ExpectCleared();
     }
 }

@@ -104,18 +104,19 @@ TEST_F(MemoryServerRoadsTest, ARefusedWriteLeavesNoFailureBehind) {
 }
 
 // A download whose last gathered records cannot be written fails, and goes no further: the flash is
-// not written back from the image.
+// not written back from the image. (The emulator refuses the RAM record after the flash record went
+// into the image: a refusal part-way, which the download's failure reports.)
 TEST_F(MemoryServerRoadsTest, ADownloadWhoseLastFlushFailsGoesNoFurther) {
     UseFlashWriteProgram();
     const DeviceDescription& d = TheDevice();
     const Bytes flash = Ramp(16, 0x40), ram(16, 0x33);
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
     EXPECT_EQ(S_OK, server->WriteMemory(0x9000, 0x900F, 1, flash.data()));
-    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x60F, 1, ram.data())); // the flash records are in the image now
-    EXPECT_EQ(flash, ImageBytes(0x9000, 16));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x60F, 1, ram.data()));
     firmware->ForceStatus(0x5A12, kLinkRefused);
     EXPECT_TRUE(FAILED(server->NotifyDownload(VARIANT_FALSE)));
     EXPECT_EQ(0, server->IsBusy());
+    EXPECT_EQ(flash, ImageBytes(0x9000, 16)) << "the flash records went into the image first";
     EXPECT_EQ(Bytes(16, 0xFF), writer->ReadFlash(0x9000, 16));
     bool dirty = false;
     for (DWORD i = 0; i < d.flashBlock; ++i)
@@ -123,8 +124,7 @@ TEST_F(MemoryServerRoadsTest, ADownloadWhoseLastFlushFailsGoesNoFurther) {
     EXPECT_TRUE(dirty) << "the image still holds what the flash lacks";
 }
 
-// A gathered record over several areas is written area by area: when the first area's write is
-// refused (the emulator's own work RAM), the flush fails, though the RAM after it is written.
+// A gathered record whose first area is the emulator's own work RAM is refused: the flush fails.
 TEST_F(MemoryServerRoadsTest, AFlushWhoseFirstAreaIsRefusedFails) {
     const Bytes data(16, 0x5A);
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
@@ -152,16 +152,16 @@ TEST_F(MemoryServerRoadsTest, ProgramFlashInBootModeOnAnEarlyProtocolFailsTheDow
     d = saved;
 }
 
-// A one-byte record is gathered like any other: the flash byte reaches the image when the next,
-// distant record flushes it, and the RAM byte reaches the target at the download's end.
+// A one-byte record is gathered like any other: the next, distant record closes it, and both bytes
+// reach the target at the download's end (nothing goes out before the whole program is known to fit).
 TEST_F(MemoryServerRoadsTest, ADownloadKeepsOneByteRecords) {
     UseFlashWriteProgram();
     const Bytes code{0x5C}, data{0x3D};
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
     EXPECT_EQ(S_OK, server->WriteMemory(0x9000, 0x9000, 1, code.data()));
     EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x600, 1, data.data()));
-    EXPECT_EQ(code, ImageBytes(0x9000, 1));
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+    EXPECT_EQ(code, ImageBytes(0x9000, 1));
     EXPECT_EQ(data, TargetBytes(0x600, 1));
     EXPECT_EQ(code, writer->ReadFlash(0x9000, 1));
 }
@@ -180,16 +180,17 @@ TEST_F(MemoryServerRoadsTest, ADownloadRecordInTheSystemAreaIsRefusedAsAnOverlap
     server->NotifyDownload(VARIANT_FALSE);
 }
 
-// A write gathered in pieces keeps the failure of an earlier piece's flush: the records in missing
-// memory are not downloaded, though the flash records after them are.
+// A write gathered in pieces keeps the failure of an earlier piece: the records in missing memory
+// refuse the program, and the flash records after them are not downloaded either.
 TEST_F(MemoryServerRoadsTest, AGatheredWriteKeepsTheFailureOfAnEarlierPiece) {
     UseFlashWriteProgram();
     const Bytes data = Ramp(3 * 4096, 0x01);
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
     // [0x3000, 0x3FFF] lies between the data flash and the flash; the pieces after it are flash.
     EXPECT_EQ(HRESULT(0x80042010), server->WriteMemory(0x3000, 0x5FFF, 1, data.data()));
-    EXPECT_EQ(Bytes(data.begin() + 4096, data.begin() + 8192), ImageBytes(0x4000, 4096));
+    EXPECT_EQ(HRESULT(0x80042010), server->WriteMemory(0, 0, 1, nullptr));
     server->NotifyDownload(VARIANT_FALSE);
+    EXPECT_EQ(Bytes(8192, 0xFF), ImageBytes(0x4000, 8192));
 }
 
 // While a recovery holds the target, a read asks nothing of it and gives erased bytes.

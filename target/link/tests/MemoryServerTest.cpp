@@ -532,14 +532,15 @@ TEST_F(DownloadTest, RecordsAreGatheredFlushedAtEveryGapAndWrittenToFlashAtTheEn
     const Bytes first = Ramp(16, 0x40), second = Ramp(16, 0x60), third = Ramp(16, 0x80);
     EXPECT_EQ(S_OK, server->WriteMemory(0x9000, 0x900F, 1, first.data()));
     EXPECT_EQ(S_OK, server->WriteMemory(0x9010, 0x901F, 1, second.data()));
-    EXPECT_EQ(Bytes(16, 0xFF), ImageBytes(0x9000, 16)); // gathered, not yet written
     EXPECT_EQ(S_OK, server->WriteMemory(0xA000, 0xA00F, 1, third.data()));
-    EXPECT_EQ(first, ImageBytes(0x9000, 16)); // the gap flushed what came before
-    EXPECT_EQ(second, ImageBytes(0x9010, 16));
+    // Nothing goes out before the whole program is known to fit the device.
+    EXPECT_EQ(Bytes(32, 0xFF), ImageBytes(0x9000, 32));
     EXPECT_EQ(Bytes(16, 0xFF), ImageBytes(0xA000, 16));
 
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
     EXPECT_EQ(0, server->IsBusy());
+    EXPECT_EQ(first, ImageBytes(0x9000, 16));
+    EXPECT_EQ(second, ImageBytes(0x9010, 16));
     EXPECT_EQ(third, ImageBytes(0xA000, 16));
     EXPECT_EQ(2u, WriteBackLines());
     EXPECT_EQ(first, writer->ReadFlash(0x9000, 16));

@@ -1,0 +1,127 @@
+// What a user of zorhost finds in target memory after a disconnect and a Keep Flash connect, after
+// a download over a breakpoint, and after a download that does not fit the device: the bytes the
+// user left, never a break code the debugger wrote, an old byte, or part of a refused program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/tests/ConsoleBoardSupport.h"
+#include "host/tests/ScriptRoadSupport.h"
+#include "platform/testing/TempRoot.h"
+
+namespace {
+
+using namespace hosttest;
+using hosttest::ConsoleOnBoard;
+
+// The Emulator Setting sheet again: it keeps the choices of the first connect and opens with OK
+// and Cancel; Keep Flash is ticked.
+const char kConnectKeepingFlash[] = "connect\n"
+                                    "dialog check 1223 1\n"
+                                    "dialog ok\n";
+
+// Breakpoints in flash (on the program's loop) and in RAM that a run put into memory, and bytes
+// written after the run into a flash block that holds no breakpoint: after a disconnect and a new
+// connection that keeps the flash, memory holds the program and the user's bytes, and a later run
+// goes round the loop rather than stopping at a break code no breakpoint lists. The flash bytes are
+// written at the disconnect whatever the flash synchronisation setting (which says what a stop does).
+TEST(KeptMemoryScript, ADisconnectLeavesNoBreakCodeAndKeepsTheFlashWrites) {
+    for (const char* setting : {"Disable", "PC to flash memory"}) {
+        SCOPED_TRACE(setting);
+        int status = -1;
+        const std::string out = RunScript(std::string(kConnect) +
+                                              "menu System...\n"
+                                              "dialog pick 1027 " +
+                                              setting + "\ndialog ok\n" + kProgram +
+                                              "write 0x600 0x55\n"
+                                              "break 0x4004\n"
+                                              "break 0x600\n"
+                                              "go\n"
+                                              "wait\n"
+                                              "write 0xC000 0x12 0x34\n"
+                                              "disconnect\n" +
+                                              kConnectKeepingFlash +
+                                              "break remove -1\n"
+                                              "memory 0x4000 8\n"
+                                              "memory 0x600 1\n"
+                                              "memory 0xC000 2\n"
+                                              "reset\n"
+                                              "go\n"
+                                              "halt\n"
+                                              "quit\n",
+                                          status, true);
+        EXPECT_EQ(0, status) << out;
+        EXPECT_EQ("00004000  04 F5 10 40 04 FE F9 FF\n", AnswerTo(out, "memory 0x4000 8")) << out;
+        EXPECT_EQ("00000600  55\n", AnswerTo(out, "memory 0x600 1")) << out;
+        EXPECT_EQ("0000C000  12 34\n", AnswerTo(out, "memory 0xC000 2")) << out;
+        EXPECT_EQ(std::string::npos, AnswerTo(out, "disconnect").find("keeps its old contents")) << out;
+        EXPECT_EQ(std::string::npos, out.find("ILLEGAL INSTRUCTION")) << out;
+    }
+}
+
+// A download is a new program: where it puts the break code's own value under a breakpoint that a
+// run inserted, that value stays when the breakpoint goes, in RAM and in flash.
+TEST(KeptMemoryScript, ADownloadOverAStandingBreakCodeKeepsTheDownloadedByte) {
+    const std::string dir = platform::testing::MakeTempDir("zero");
+    // 00 at 0x600 and at 0x5000.
+    platform::testing::WriteFile(dir + "/zero.mot", "S104060000F5\r\nS104500000AB\r\nS9030000FC\r\n");
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "write 0x600 0x55\n"
+                                          "write 0x5000 0x55\n"
+                                          "break 0x600\n"
+                                          "break 0x5000\n"
+                                          "go\n"
+                                          "halt\n"
+                                          "download " +
+                                          dir +
+                                          "/zero.mot\n"
+                                          "break remove -1\n"
+                                          "memory 0x600 1\n"
+                                          "memory 0x5000 1\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ("00000600  00\n", AnswerTo(out, "memory 0x600 1")) << out;
+    EXPECT_EQ("00005000  00\n", AnswerTo(out, "memory 0x5000 1")) << out;
+}
+
+// A program part of which lies outside the device is refused whole: its records inside the device
+// (RAM, and the flash with the reset vector) are not written either, and a script stops there.
+const char kStraddling[] = "S10507001122C0\r\n"
+                           "S113FFF0AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA5D\r\n"
+                           "S214010000AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA4A\r\n"
+                           "S9030000FC\r\n";
+
+TEST(KeptMemoryScript, AProgramThatDoesNotFitTheDeviceStopsTheScript) {
+    const std::string dir = platform::testing::MakeTempDir("straddle");
+    platform::testing::WriteFile(dir + "/straddle.mot", kStraddling);
+    int status = -1;
+    const std::string line = "download " + dir + "/straddle.mot";
+    const std::string out =
+        RunScript(std::string(kConnect) + kProgram + line + "\necho never\n", status, true);
+    EXPECT_NE(0, status) << out;
+    EXPECT_NE(std::string::npos, AnswerTo(out, line).find("Memory area error")) << out;
+    EXPECT_EQ(std::string::npos, AnswerTo(out, line).find(" bytes in ")) << out;
+    EXPECT_EQ(std::string::npos, out.find("never")) << out;
+}
+
+class KeptMemoryConsoleTest : public ConsoleOnBoard {};
+
+TEST_F(KeptMemoryConsoleTest, AProgramThatDoesNotFitTheDeviceWritesNothing) {
+    Plug("B1X-104", "straddle", 0);
+    platform::testing::WriteFile(folder + "/straddle.mot", kStraddling);
+    Line("connect");
+    Line("download " + platform::testing::BinDir() + "/DemoB1X.mot");
+    Line("write 0x700 0x33 0x44");
+    const std::string vectors = Line("memory 0xFFF0 16");
+    Line("download " + folder + "/straddle.mot", host::Outcome::Failed);
+    EXPECT_EQ("00000700  33 44\n", Line("memory 0x700 2"));
+    EXPECT_EQ(vectors, Line("memory 0xFFF0 16"));
+    // Nor does a run write a part of it into the flash afterwards.
+    Line("reset");
+    Line("step into");
+    EXPECT_EQ(vectors, Line("memory 0xFFF0 16"));
+}
+
+} // namespace
