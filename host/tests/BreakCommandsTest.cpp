@@ -215,14 +215,14 @@ TEST_F(BreakCommandsTest, ABreakpointOfTheLastSessionStopsTheGo) {
 TEST_F(BreakCommandsTest, TheTargetsBreakpointCommandsInTheCommandWindow) {
     int status = -1;
     const std::string out = RunScript(std::string(kConnect) + kProgram +
-                                          "cmd bp 0x1000\n"
+                                          "cmd bp 0x4100\n"
                                           "cmd bp 0x4004\n"
-                                          "cmd be 0x1000 d\n"
+                                          "cmd be 0x4100 d\n"
                                           "break list\n"
                                           "cmd bd\n"
                                           "go\n"
                                           "wait\n"
-                                          "cmd bc 0x1000\n"
+                                          "cmd bc 0x4100\n"
                                           "cmd bd\n"
                                           "cmd bc\n"
                                           "go\n"
@@ -232,11 +232,11 @@ TEST_F(BreakCommandsTest, TheTargetsBreakpointCommandsInTheCommandWindow) {
                                       status);
     // The refusal ends the script.
     EXPECT_EQ(1, status) << out;
-    EXPECT_NE(std::string::npos, out.find("IDE breakpoints: 2\n  cookie 0 at 0x00001000 disabled, the target's \"")) << out;
+    EXPECT_NE(std::string::npos, out.find("IDE breakpoints: 2\n  cookie 0 at 0x00004100 disabled, the target's \"")) << out;
     EXPECT_NE(std::string::npos, out.find("  cookie 1 at 0x00004004 enabled, the target's \"")) << out;
-    EXPECT_NE(std::string::npos, out.find("> cmd bd\nH'00001000 Disable\nH'00004004 Enable\n> go")) << out;
+    EXPECT_NE(std::string::npos, out.find("> cmd bd\nH'00004004 Enable\nH'00004100 Disable\n> go")) << out;
     EXPECT_NE(std::string::npos, out.find("stopped at PC=004004")) << out;
-    EXPECT_NE(std::string::npos, out.find("> cmd bc 0x1000\n> cmd bd\nH'00004004 Enable\n> cmd bc\n> go")) << out;
+    EXPECT_NE(std::string::npos, out.find("> cmd bc 0x4100\n> cmd bd\nH'00004004 Enable\n> cmd bc\n> go")) << out;
     // While the program runs the listing still answers (the emulator's messages may come between);
     // a change is refused.
     const size_t running = out.find("> cmd bc\n> go");

@@ -151,7 +151,7 @@ TEST_F(RunStopScriptTest, AResetOrADownloadWhileTheProgramRunsIsRefused) {
     } cases[] = {
         {"reset", 1, "Reset: 0x80042001 (Not currently available): " + halt},
         {"download DemoB1X.mot", 1, "download: NotifyDownload: 0x80042001 (Not currently available): " + halt},
-        {"break 0x4004", 0, "AddBreakpoint: " + halt},
+        {"break 0x4004", 0, "AddBreakpoint: 0x80042001 (Not currently available): " + halt},
         {"go", 1, "Go: "},
         {"step into", 0, "StepIn: "},
     };

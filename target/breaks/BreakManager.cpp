@@ -2,15 +2,18 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/com/BStr.h"
 #include "target/core/BreakpointTable.h"
+#include "target/core/CommandEngine.h"
 #include "target/core/EmulatorMemory.h"
 #include "target/core/EmulatorMemoryMap.h"
 #include "target/core/EmulatorTarget.h"
+#include "target/link/EmulatorSession.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/MemoryAreaMap.h"
 #include "target/settings/DeviceDescription.h"
@@ -352,9 +355,26 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
             return E_FAIL;
         }
     }
-    if (TargetRuns()) return E_FAIL;
+    // Where the device has no memory no break code can stand, whatever the protocol type (judged
+    // once the device's description names its top and its flash).
+    if (!extension && d.maxAddr && d.flas.flag && !DeviceHasMemoryAt(address)) {
+        ShowAddressMessage("Invalid address value.\n", address);
+        return E_FAIL;
+    }
+    // While the program runs the breakpoints stay as they are; the IDE's text for the refusal is
+    // "Not currently available".
+    if (TargetRuns()) return kTargetErrNotNow;
     LONG newCookie = -1;
     if (!m_bp.AddFromHost(address, owner, name, &newCookie)) return E_FAIL;
+    // A breakpoint the engine could not take (its byte could not be read) would never stop the
+    // program: it is taken off again and the user is told why. Without an emulator session there
+    // is no target to put it into yet.
+    if (TheCommandEngine() && TheEmulatorSession() && !PcBreakTableHolds(address)) {
+        const std::string cause = EngineErrorText();
+        if (const int position = m_bp.FindByCookie(newCookie); position >= 0) DeletePcAt(position, false);
+        AfxMessageBox(cause.empty() ? "Can't set a breakpoint." : cause.c_str(), MB_OK);
+        return E_FAIL;
+    }
     if (cookie) *cookie = newCookie;
     if (extension && ExtensionMode() && !IsExtensionBreakWritable(address, newCookie)) {
         ShowAddressMessage("Can't set a breakpoint.\n", address);
@@ -391,7 +411,7 @@ void CTBreakManager::DeletePcAt(int position, bool deactivate) {
 }
 
 HRESULT CTBreakManager::EnableBreakpoint(LONG cookie, VARIANT_BOOL enable) {
-    if (TargetRuns()) return E_FAIL;
+    if (TargetRuns()) return kTargetErrNotNow;
     const WORD state = (static_cast<WORD>(enable) == 1) ? 1 : 0;
     if (cookie < -1) return E_INVALIDARG;
     if (cookie == -1) {
@@ -432,7 +452,7 @@ HRESULT CTBreakManager::IsBreakpointEnabled(LONG cookie, VARIANT_BOOL* enabled) 
 }
 
 HRESULT CTBreakManager::RemoveBreakpoint(LONG cookie) {
-    if (cookie != -2 && TargetRuns()) return E_FAIL;
+    if (cookie != -2 && TargetRuns()) return kTargetErrNotNow;
     if (m_bp.GetCount() == 0) return E_FAIL;
     if (cookie < -2) return E_INVALIDARG;
     if (cookie == -1 || cookie == -2) {

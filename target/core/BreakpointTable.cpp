@@ -1,11 +1,14 @@
 #include "target/core/BreakpointTable.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "target/core/CommandEngine.h"
+#include "target/core/EmulatorMemory.h"
 #include "target/core/EngineMemory.h"
 #include "target/link/MemoryAreaMap.h"
 #include "target/settings/DeviceDescription.h"
+#include "target/settings/MemoryExtension.h"
 
 EventChannelRecord EmulatorEventTable::edit[kEventChannels];
 EventChannelRecord EmulatorEventTable::transfer[kEventChannels];
@@ -35,6 +38,34 @@ void ForgetInsertedBreaks(DWORD first, DWORD last) {
         PcBreakEntry& entry = table.entries[i];
         if ((entry.flags & kBreakUsed) && entry.address >= first && entry.address <= last) entry.inserted = 0;
     }
+}
+
+bool DeviceHasMemoryAt(DWORD a) {
+    const DeviceDescription& d = TheDevice();
+    if (a > d.maxAddr) return false;
+    auto in = [a](const AddressTriple& t) { return t.flag != 0 && a >= t.start && a <= t.end; };
+    const DWORD ramStart = std::min(d.firm.start, d.fir2.start), ramEnd = std::max(d.firm.end, d.fir2.end);
+    if ((d.iio1.flag && a <= d.iio1.end) || (a >= ramStart && a <= ramEnd)) return true;
+    if (in(d.flas) || in(d.datf) || in(d.iio2) || in(d.fir3)) return true;
+    if (d.e2Present == 1 && a >= d.e2Start && a <= d.e2End) return true;
+    for (DWORD i = 0; i < std::min<DWORD>(d.flashBlock, kFlashTableSize); ++i)
+        if (a >= d.topTable[i] && a <= d.endTable[i]) return true;
+    return d.memExtMode == 1 && TheMcuModeRecord().word[1] == 1 && CEmulatorMemoryBase::IsInMemExtArea(a, a);
+}
+
+bool PcBreakTableHolds(DWORD address) {
+    const PcBreakTable& table = ThePcBreakTable();
+    for (int i = 0; i < table.count && i < kMaxPcBreaks; ++i)
+        if ((table.entries[i].flags & kBreakUsed) && table.entries[i].requestedAddress == address) return true;
+    return false;
+}
+
+std::string EngineErrorText() {
+    const char* text = reinterpret_cast<const char*>(EngineResponseBuffer + kResponseHeaderSize);
+    const std::string record(text, strnlen(text, kResponseDataSize));
+    const size_t mark = record.find("*** ");
+    if (mark == std::string::npos) return {};
+    return record.substr(mark, record.find_first_of("\r\n", mark) - mark);
 }
 
 uint16_t BreakCode() {

@@ -3,6 +3,7 @@
 // from which the packet layer programs the emulator) and the table of software PC breakpoints with
 // the objects that keep it and put its break instructions into target memory.
 #include <cstdint>
+#include <string>
 
 #include "platform/win/WinTypes.h"
 #include "target/link/CommStatus.h"
@@ -71,6 +72,14 @@ struct PcBreakTable {
 
 PcBreakTable& ThePcBreakTable();
 void ResetPcBreakTable();
+
+// Whether the device has memory at the address that can hold a break code: its registers, RAM,
+// flash and the further areas its description names. Beyond them the emulator takes no write.
+bool DeviceHasMemoryAt(DWORD address);
+// Whether the table holds a PC breakpoint set at the address.
+bool PcBreakTableHolds(DWORD address);
+// The monitor's error that the engine's last command reported ("*** nn:..."), or empty.
+std::string EngineErrorText();
 
 // "not found"
 inline constexpr int kBreakNotFound = 0x2000;

@@ -3,8 +3,10 @@
 #include "platform/ide/HostServices.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
@@ -375,12 +377,12 @@ HRESULT CEmulatorExecBase::CheckStepAllowed(LPCSTR refusal) {
 
 HRESULT CEmulatorExecBase::Go() {
     if (HRESULT hr = CheckGoAllowed(); FAILED(hr)) return hr;
-    return Submit(kRunRequestGo);
+    return AwaitStart(Submit(kRunRequestGo));
 }
 
 HRESULT CEmulatorExecBase::ResetGo() {
     if (HRESULT hr = CheckGoAllowed(); FAILED(hr)) return hr;
-    return Submit(kRunRequestResetGo);
+    return AwaitStart(Submit(kRunRequestResetGo));
 }
 
 HRESULT CEmulatorExecBase::GoToAddresses(LONG, VARIANT* addresses, LONG, LONG) {
@@ -394,7 +396,7 @@ HRESULT CEmulatorExecBase::GoToAddresses(LONG, VARIANT* addresses, LONG, LONG) {
         for (INT_PTR i = 0; i < values.GetSize(); ++i)
             m_goToAddresses.push_back(values[i]);
     }
-    return Submit(kRunRequestGoToAddresses);
+    return AwaitStart(Submit(kRunRequestGoToAddresses));
 }
 
 HRESULT CEmulatorExecBase::StepIn() {
@@ -458,12 +460,47 @@ HRESULT CEmulatorExecBase::StartRunRequest(RunRequest* request) {
     if (kind == kRunRequestBreak || TheEmulatorTarget()->IsBusy()) return kTargetErrNotNow;
     StopWorker();
     TheEmulatorTarget()->SetBusy(true);
+    m_startKnown = false;
+    m_startResult = S_OK;
+    m_startCause.clear();
     m_hWorker = CreateThread(nullptr, 0, &CEmulatorExecBase::RunThreadProc, this, 0, nullptr);
     if (!m_hWorker) {
         TheEmulatorTarget()->SetBusy(false);
         return kTargetErrNotNow;
     }
     return S_OK;
+}
+
+HRESULT CEmulatorExecBase::AwaitStart(HRESULT submitted) {
+    if (FAILED(submitted)) return submitted;
+    // A go is answered once the target runs or its start failed, so that a start that could not
+    // run fails the go with its cause. The worker may send this thread's windows messages meanwhile;
+    // they are handled. A start slower than the bound answers as a started one.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
+    while (!m_startKnown && std::chrono::steady_clock::now() < deadline) {
+        platform::PumpPostedMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return m_startKnown ? m_startResult.load() : S_OK;
+}
+
+void CEmulatorExecBase::EndStart(HRESULT result, uint16_t status) {
+    if (m_startKnown) return;
+    if (result != S_OK) {
+        // A start that failed names its cause: the monitor's report, else the status the emulator
+        // answered or the lost link; a status word the mode answered is no success either.
+        auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheEmulatorTarget()->GetMemory());
+        if (!status && LinkDown()) status = kLinkTimeout;
+        if (!memory)
+            result = E_FAIL;
+        else if (!m_startCause.empty())
+            result = memory->FailureWithText(m_startCause.c_str());
+        else
+            result = status ? memory->MonitorFailure(LinkStatusWord(status)) : E_FAIL;
+        if (SUCCEEDED(result)) result = E_FAIL;
+    }
+    m_startResult = result;
+    m_startKnown = true;
 }
 
 DWORD WINAPI CEmulatorExecBase::RunThreadProc(LPVOID parameter) {
@@ -585,6 +622,7 @@ void CEmulatorExecBase::StopNotification() {
 
 HRESULT CEmulatorExecBase::Run() {
     if (LinkDown()) {
+        EndStart(kTargetErrNotNow);
         RecoverAfterLinkLoss(true);
         StopNotification();
         return kTargetErrNotNow;
@@ -597,6 +635,7 @@ HRESULT CEmulatorExecBase::Run() {
         ClearFlashBlockMarks();
     }
     if (LinkDown()) {
+        EndStart(kTargetErrNotNow);
         RecoverAfterLinkLoss(true);
         StopNotification();
         return kTargetErrNotNow;
@@ -626,6 +665,8 @@ HRESULT CEmulatorExecBase::Run() {
     case kRunRequestStepOutRange: result = RunStepOutRange(); break;
     default: break;
     }
+    // A mode that ended before its target started answers the request with its failure.
+    EndStart(result);
     if (events) {
         MemoryLockScope scope;
         scope.Hold(true);
@@ -772,6 +813,14 @@ void CEmulatorExecBase::ProcessMonitorOutput(MonitorResponse* response) {
         return;
     }
     if (error != 0) {
+        // Before the run started, the error is why it could not.
+        if (!m_startKnown) {
+            int length = 0;
+            reader->GetErrorTextLength(response, &length);
+            std::string text(size_t(std::max(length, 1)), '\0');
+            reader->GetErrorText(response, text.data());
+            m_startCause = text.c_str();
+        }
         m_pRunRequest->kind = kRunRequestBreak;
         StoreRegisters();
         return;
@@ -844,7 +893,12 @@ HRESULT CEmulatorExecBase::RunReset() {
         if (CMonitorControl* monitor = TheMonitorControl()) status = monitor->ResetCpuCommand();
         StoreRegisters();
     }
-    if (status != 0) return E_FAIL;
+    if (status != 0) {
+        // The reset fails with the monitor's text of what refused it.
+        auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheEmulatorTarget()->GetMemory());
+        const HRESULT failure = memory ? memory->MonitorFailure(LinkStatusWord(status)) : E_FAIL;
+        return FAILED(failure) ? failure : E_FAIL;
+    }
     WriteTargetOutput("RESET CPU");
     CHostEvent event(HostEventRegistersChanged, 0);
     if (m_pRunRequest && m_pRunRequest->kind == kRunRequestResetGo) {
@@ -872,8 +926,12 @@ HRESULT CEmulatorExecBase::RunGo() {
     HRESULT goToResult = 0;
     if (goTo) {
         goToResult = SetGoToBreaks(true);
-        if (FAILED(goToResult)) return goToResult;
+        // The breaks set before the refused one are taken out again when the run ends.
         m_goToBreaks = true;
+        if (FAILED(goToResult)) {
+            EndRun(kTargetErrNotNow);
+            return goToResult;
+        }
     }
     MemoryLockScope scope;
     scope.Hold(true);
@@ -892,6 +950,9 @@ HRESULT CEmulatorExecBase::RunGo() {
     const uint16_t status = TheCommandEngine() ? TheCommandEngine()->GoCommand() : kLinkTimeout;
     if (status != 0) {
         FetchAndHandleResponse();
+        // The engine's report of the refused start, else its status, is why the go failed.
+        if (m_startCause.empty()) m_startCause = EngineErrorText();
+        EndStart(kTargetErrNotNow, status);
         scope.Hold(false);
         EndRun(kTargetErrNotNow);
         return kTargetErrNotNow;
@@ -903,6 +964,7 @@ HRESULT CEmulatorExecBase::RunGo() {
         EndRun(kTargetErrNotNow);
         return kTargetErrNotNow;
     }
+    EndStart(S_OK);
     m_waiting = true;
     scope.Hold(false);
     RefreshCommandUi();
@@ -945,6 +1007,7 @@ HRESULT CEmulatorExecBase::SetGoToBreaks(int set) {
     }
     const DeviceDescription& device = TheDevice();
     CCommandEngine* engine = TheCommandEngine();
+    bool refused = false;
     for (size_t i = 0; i < n; ++i) {
         const DWORD address = m_goToAddresses[i];
         if (device.protocolType == 2 && !IsEventControllerDevice() && IsInMemExtArea(address, address)) break;
@@ -957,6 +1020,12 @@ HRESULT CEmulatorExecBase::SetGoToBreaks(int set) {
                 field[kChannelBreakBefore] = 1;
             } else if (engine) {
                 engine->PcBreakCommand(0, address, 0, 0);
+                // An address the engine refused would let the run pass it: the go fails instead.
+                if (!PcBreakTableHolds(address)) {
+                    m_startCause = EngineErrorText();
+                    refused = true;
+                    break;
+                }
             }
         } else if (i >= c && engine) {
             engine->PcBreakCommand(1, address, 0, 0);
@@ -978,7 +1047,7 @@ HRESULT CEmulatorExecBase::SetGoToBreaks(int set) {
             FreeResponse(response);
         }
     }
-    return S_OK;
+    return refused ? kTargetErrNotNow : S_OK;
 }
 
 HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
@@ -1001,6 +1070,7 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
 
     const int emulated = engine->EmulateFlagInstruction(TheRegisterCache()[kSlotPc]);
     if (emulated == 1) {
+        EndStart(S_OK);
         ReportRunStatus(inLoop ? kCauseSubroutineEnd : kCauseOneStepEnd);
         m_waiting = false;
         FetchAndHandleResponse();
@@ -1036,6 +1106,7 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
     if (status == 0) status = kind == kRunRequestStepIn ? engine->StepCommand() : engine->StepOverCommand(pc);
     if (status != 0) return fail(true);
     if (WaitRunStarted() != 1) return fail(false);
+    EndStart(S_OK);
     m_waiting = true;
     scope.Hold(false);
     RefreshCommandUi();

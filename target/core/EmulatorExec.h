@@ -153,6 +153,12 @@ protected:
     HRESULT StepOnce(int kind, bool inLoop, HRESULT begin);
     void StopNotification();
     void RecoverAfterLinkLoss(bool report);
+    // The run has started (S_OK), or its start failed with `result`: the request that waits for it
+    // answers. Only the first call of a run counts.
+    void EndStart(HRESULT result, uint16_t status = 0);
+    // The answer of a go the worker was started for: its start's answer once known.
+    HRESULT AwaitStart(HRESULT submitted);
+    static constexpr int kStartWaitMs = 3000;
     void SetLastBreakMessage(const char* begin, const char* end);
     ULONGLONG* Registers() const { return m_pRegisters2 ? m_pRegisters2 : m_pRegisters; }
 
@@ -172,6 +178,11 @@ protected:
     std::vector<BYTE> m_savedPcBreaks;
     // The worker's handle, joined before the next request and at Exit.
     HANDLE m_hWorker = nullptr;
+    // The start of the worker's run: whether it is known, its answer, and the monitor's text of a
+    // start that failed.
+    std::atomic<bool> m_startKnown{true};
+    std::atomic<HRESULT> m_startResult{S_OK};
+    std::string m_startCause;
 };
 
 // The family's run control: its register layout, and the register look-ups of the dialog

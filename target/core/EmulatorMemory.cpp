@@ -396,24 +396,29 @@ HRESULT CEmulatorMemoryBase::CheckWriteRange(DWORD start, DWORD end) {
     return result;
 }
 
-bool CEmulatorMemoryBase::RefusedOutsideDownload(DWORD start, DWORD end) {
-    if (ProgramFlashMode()) {
-        ShowTargetMessageId(kTextProgramFlashMode, MB_OK);
-        return true;
-    }
-    if (RunControlRunning() && IsInDataFlash(start, end)) {
-        ShowTargetMessageId(kTextDataFlashRunning, MB_OK);
-        return true;
-    }
+HRESULT CEmulatorMemoryBase::RefusalOutsideDownload(DWORD start, DWORD end) {
+    if (ProgramFlashMode()) return Refusal(kTextProgramFlashMode, MB_OK);
+    if (RunControlRunning() && IsInDataFlash(start, end)) return Refusal(kTextDataFlashRunning, MB_OK);
     const DeviceDescription& d = Dev();
     if (E2Enabled() && Overlaps(start, end, d.e2Start, d.e2End)) {
-        if (RunControlRunning()) {
-            ShowTargetMessageId(kTextE2Running, MB_OK);
-            return true;
-        }
+        if (RunControlRunning()) return Refusal(kTextE2Running, MB_OK);
         RefreshFlashRange(d.e2Start, d.e2End);
     }
-    return false;
+    return S_OK;
+}
+
+HRESULT CEmulatorMemoryBase::Refusal(UINT textId, UINT style) {
+    ShowTargetMessageId(textId, style);
+    return TextFailure(textId);
+}
+
+HRESULT CEmulatorMemoryBase::TextFailure(UINT textId) {
+    CString text;
+    {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        platform::LoadResourceString(AfxGetResourceHandle(), textId, text);
+    }
+    return FailureWithText(text);
 }
 
 // ---- Engine requests
@@ -500,9 +505,11 @@ HRESULT CEmulatorMemoryBase::FailureWithText(const char* text) {
 HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, BYTE* buffer) {
     const uint64_t length = RangeLength(start, end);
     if (end < start) return E_INVALIDARG;
+    // While the flash is written back or a power or reset action holds the target, nothing is
+    // read: the read fails rather than give erased bytes as the target's.
     if (IsFlashWriteBackRunning() || TargetBusy()) {
         std::memset(buffer, 0xFF, size_t(length));
-        return S_OK;
+        return kTargetErrNotNow; // "Not currently available"
     }
     HRESULT result = S_OK;
     {
@@ -513,12 +520,12 @@ HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, B
         std::memset(buffer, 0xFF, size_t(length));
         if (FAILED(result = AdjustRange(start, end, unitSize))) return result;
         const DWORD u = NormalUnit(unitSize);
-        // Bytes the emulator refuses read as 0xFF; a lost link ends the read, and it fails.
-        LinkStatusWord lost = 0;
+        // A request the emulator refuses or never answers ends the read, and it fails: its bytes
+        // were not read, and the 0xFF in their place is no byte of the target.
+        LinkStatusWord failed = 0;
         auto request = [&](DWORD address, DWORD count, DWORD unit, BYTE* out) {
-            if (lost) return; // the buffer already reads as erased memory there
-            const LinkStatusWord status = ReadRequest(address, count, unit, out);
-            if (status == kLinkTimeout || status == kLinkNoConnector) lost = status;
+            if (failed) return; // the buffer already reads as erased memory there
+            failed = ReadRequest(address, count, unit, out);
         };
         ForEachSegment(start, end, [&](DWORD s, DWORD e) {
             uint64_t p = s;
@@ -542,7 +549,7 @@ HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, B
             while (p <= last)
                 single();
         });
-        if (lost) result = MonitorFailure(lost);
+        if (failed) result = MonitorFailure(failed);
     }
     if (LinkDown()) {
         PostCommTimeout();
@@ -644,9 +651,10 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
         return FAILED(result) ? result : m_downloadRefused;
     }
 
-    if (RefusedOutsideDownload(start, end)) return S_OK;
+    // A refusal keeps its message and fails: nothing was written.
+    if (const HRESULT refused = RefusalOutsideDownload(start, end); FAILED(refused)) return refused;
     HRESULT result = CheckWriteRange(start, end);
-    if (result == kMemErrRewriteMode) return S_OK;
+    if (result == kMemErrRewriteMode) return TextFailure(kTextRewriteMode);
     if (FAILED(result)) return result;
     if (FAILED(result = AdjustRange(start, end, unitSize))) return result;
     if (GetEmulatorMode() == kModeCpuRewrite) RefreshFlashRange(start, end);
@@ -690,7 +698,7 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
         PostCommTimeout();
         return MonitorFailure(kLinkTimeout);
     }
-    if (RefusedOutsideDownload(start, end)) return S_OK;
+    if (const HRESULT refused = RefusalOutsideDownload(start, end); FAILED(refused)) return refused;
     const DeviceDescription& d = Dev();
     if (end < start) return E_INVALIDARG;
     HRESULT result = S_OK;
@@ -702,7 +710,7 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
         for (DWORD i = 0; i < u; ++i)
             reversed[i] = pattern[u - 1 - i];
         result = CheckWriteRange(start, end);
-        if (result == kMemErrRewriteMode) return S_OK;
+        if (result == kMemErrRewriteMode) return TextFailure(kTextRewriteMode);
         if (FAILED(result)) return result;
         if (FAILED(result = AdjustRange(start, end, unitSize))) return result;
         if (GetEmulatorMode() == kModeCpuRewrite) RefreshFlashRange(start, end);
@@ -717,7 +725,7 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
         if (length > u) {
             if (d.protocolType < 2 && RunControlRunning()) {
                 ShowTargetMessageId(kTextNotAvailable, MB_OK | MB_ICONWARNING);
-                return S_OK;
+                return kTargetErrNotNow; // the IDE's text of the code is the message's
             }
             ForEachSegment(start, end, [&](DWORD s, DWORD e) {
                 const DWORD h = (s - start) % u;
@@ -759,15 +767,20 @@ HRESULT CEmulatorMemoryBase::CompareMemory(DWORD start, DWORD end, DWORD secondS
     if (end < start) return E_INVALIDARG;
     const DWORD u = NormalUnit(unitSize);
     const uint64_t length = RangeLength(start, end);
+    // The last unit of either range must end inside the address space: one that wrapped past its
+    // end would be no unit of the range.
+    const uint64_t lastUnitEnd = ((length - 1) / u) * u + u - 1;
+    if (start + lastUnitEnd > 0xFFFFFFFFull || secondStart + lastUnitEnd > 0xFFFFFFFFull) return kMemErrArea;
     // Every read selects the data bank the caller chose, not only the first.
     const AccessOptionWords options = SaveAccessOptionWords();
     std::vector<BYTE> first(u), second(u);
     for (uint64_t offset = 0; offset < length; offset += u) {
         const DWORD a = DWORD(start + offset), b = DWORD(secondStart + offset);
         RestoreAccessOptionWords(options);
-        ReadMemory(a, a + u - 1, LONG(u), first.data());
+        // A unit that was not read compares nothing.
+        if (const HRESULT hr = ReadMemory(a, a + u - 1, LONG(u), first.data()); FAILED(hr)) return hr;
         RestoreAccessOptionWords(options);
-        ReadMemory(b, b + u - 1, LONG(u), second.data());
+        if (const HRESULT hr = ReadMemory(b, b + u - 1, LONG(u), second.data()); FAILED(hr)) return hr;
         if (first != second) {
             *address = a;
             std::memcpy(firstUnit, first.data(), u);
@@ -796,6 +809,11 @@ HRESULT CEmulatorMemoryBase::CopyMemory(DWORD start, DWORD end, DWORD destinatio
 
 HRESULT CEmulatorMemoryBase::SearchMemory(DWORD start, DWORD end, LONG matchMode, LONG direction, LONG length,
                                           const BYTE* pattern, const BYTE* mask, DWORD* address) {
+    // Without the link nothing was searched: neither "found" nor "not found" is true.
+    if (LinkDown()) {
+        PostCommTimeout();
+        return MonitorFailure(kLinkTimeout);
+    }
     if (end < start) return E_INVALIDARG;
     std::vector<BYTE> bytes;
     try {
@@ -803,7 +821,12 @@ HRESULT CEmulatorMemoryBase::SearchMemory(DWORD start, DWORD end, LONG matchMode
     } catch (const std::bad_alloc&) {
         return m_resourceErrorCode ? m_resourceErrorCode : E_OUTOFMEMORY;
     }
-    ForEachSegment(start, end, [&](DWORD s, DWORD e) { ReadMemory(s, e, 1, bytes.data() + (s - start)); });
+    // Bytes that were not read are searched by nobody: the first failed read is the answer.
+    HRESULT read = S_OK;
+    ForEachSegment(start, end, [&](DWORD s, DWORD e) {
+        if (SUCCEEDED(read)) read = ReadMemory(s, e, 1, bytes.data() + (s - start));
+    });
+    if (FAILED(read)) return read;
     if (matchMode != -1 && matchMode != 0) return kMemErrNotFound;
     const int64_t n = std::max<LONG>(length, 0);
     const int64_t last = int64_t(bytes.size()) - n;
@@ -863,8 +886,10 @@ HRESULT CEmulatorMemoryBase::SearchMemoryEx(DWORD start, DWORD end, LONG matchMo
             HostAccess access(m_hostAccess);
             LockHold hold;
             MonitorResponse* response = nullptr;
+            LinkStatusWord status = 0;
             if (engine && reader) {
                 engine->ReadMemoryCommand(a, count, 1, 0);
+                status = LinkStatusWord(GetResponseField(kResponseStatusOffset));
                 reader->GetResponse(&response);
             }
             const bool complete = response && response->type == kMonitorErrorRecord && response->status == 0 &&
@@ -872,7 +897,8 @@ HRESULT CEmulatorMemoryBase::SearchMemoryEx(DWORD start, DWORD end, LONG matchMo
             if (complete) block.bytes.assign(response->data, response->data + count);
             FreeResponse(response);
             if (!complete) {
-                failure = E_FAIL;
+                // The block that was not read fails the search with the emulator's reason.
+                failure = status ? MonitorFailure(status) : E_FAIL;
                 return false;
             }
         }
@@ -948,7 +974,11 @@ HRESULT CEmulatorMemoryBase::EndDownload() {
                 }
             }
         }
-        if (engine && engine->DownloadFlashWrite() != 0) result = E_FAIL;
+        // The write-back that completes the download fails it with the emulator's reason.
+        if (const uint16_t status = engine ? engine->DownloadFlashWrite() : 0; status != 0) {
+            const HRESULT failure = MonitorFailure(LinkStatusWord(status));
+            result = FAILED(failure) ? failure : E_FAIL;
+        }
         if (d.useXinWhileDownload == 1 && TheMemoryServerNeighbours().runReset) TheMemoryServerNeighbours().runReset();
         if (d.protocolType < 2 && (CEmulatorPacket::ImageByte(0xFFFF) & 1) == 0)
             WriteTargetOutput("Warning : Watchdog timer is a setup to start.  Check the value of address 0xFFFF.");

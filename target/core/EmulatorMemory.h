@@ -80,6 +80,12 @@ public:
     void RefreshFlashRange(DWORD start, DWORD end);
     HRESULT CheckReadRange(DWORD start, DWORD end);
     HRESULT CheckWriteRange(DWORD start, DWORD end);
+    // A failure whose text (through the IDE's error-text service) is the text given, or E_FAIL
+    // where there is none.
+    HRESULT FailureWithText(const char* text);
+    // The failure the IDE is given for an engine request the emulator refused or never answered: a
+    // code whose text is the monitor's error text, or E_FAIL where no text names the status.
+    HRESULT MonitorFailure(LinkStatusWord status);
 
 protected:
     // One engine read of at most 2048 bytes into `out`; what no response covers reads as 0xFF.
@@ -94,14 +100,13 @@ protected:
     HRESULT CloseDownloadRun();
     // Closes the gathered run and writes every run of the program, unless one was refused.
     HRESULT FlushDownloadBuffer();
-    // The failure the IDE is given for an engine request the emulator refused or never answered: a
-    // code whose text (through the IDE's error-text service) is the monitor's error text, or E_FAIL
-    // where no text names the status.
-    HRESULT MonitorFailure(LinkStatusWord status);
-    HRESULT FailureWithText(const char* text);
-    // The refusals of writes and fills outside a download (each with its message); the E2 data
-    // flash's image is refreshed before it is written.
-    bool RefusedOutsideDownload(DWORD start, DWORD end);
+    // The refusals of writes and fills outside a download: each shows its message and is the
+    // failure that carries its text; S_OK when nothing refuses. The E2 data flash's image is
+    // refreshed before it is written.
+    HRESULT RefusalOutsideDownload(DWORD start, DWORD end);
+    // Shows the message of the string and answers the failure that carries its text.
+    HRESULT Refusal(UINT textId, UINT style);
+    HRESULT TextFailure(UINT textId);
     // One byte of the buffer of a range with unit u, placed by the IDE's order within the unit.
     static DWORD UnitIndex(DWORD offset, DWORD unit);
     // The end of a download: the flush, the vector and watchdog checks and the flash write-back.

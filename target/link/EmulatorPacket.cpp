@@ -576,6 +576,8 @@ LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total,
                 if (LinkStatusWord word = Exchange(kCmdWrite)) return word;
             }
         } else {
+            // Flash beyond the image's last address cannot be kept: refused, not dropped.
+            if (!ImageHolds(a, n)) return RejectArea(true);
             ReverseUnits(code, in, n);
             CopyIntoImage(a, in, n);
             AfterImageWrite(a, end, download);
@@ -666,6 +668,7 @@ LinkStatusWord CEmulatorPacket::FillMemory(WORD code, DWORD verify, DWORD patter
                 }
             }
         } else {
+            if (!ImageHolds(a, n)) return RejectArea(false);
             CopyIntoImage(a, g_writeData, n);
             AfterImageWrite(a, e, false);
         }

@@ -165,11 +165,12 @@ TEST_F(BreakStoreTest, WhileTheTargetRunsOnlyTheExitRemovalGoesThrough) {
     ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x4000, &cookie));
     SetRunning(true);
     BSTR name = platform::AnsiToBstr("x");
-    EXPECT_EQ(E_FAIL, store->AddBreakpoint(0x4010, CLSID_IdeBreakpointOwner, name, &cookie));
+    // Refused as "Not currently available".
+    EXPECT_EQ(kTargetErrNotNow, store->AddBreakpoint(0x4010, CLSID_IdeBreakpointOwner, name, &cookie));
     SysFreeString(name);
-    EXPECT_EQ(E_FAIL, store->EnableBreakpoint(0, 0));
-    EXPECT_EQ(E_FAIL, store->RemoveBreakpoint(0));
-    EXPECT_EQ(E_FAIL, store->RemoveBreakpoint(-1));
+    EXPECT_EQ(kTargetErrNotNow, store->EnableBreakpoint(0, 0));
+    EXPECT_EQ(kTargetErrNotNow, store->RemoveBreakpoint(0));
+    EXPECT_EQ(kTargetErrNotNow, store->RemoveBreakpoint(-1));
     EXPECT_EQ(1, store->GetPcBreakCount());
     // -2 drops every item without a word to the engine.
     EXPECT_EQ(S_OK, store->RemoveBreakpoint(-2));

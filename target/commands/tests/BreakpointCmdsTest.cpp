@@ -130,10 +130,10 @@ TEST_F(BreakpointCmdsTest, SetDisableListAndClearThroughTheIdesList) {
     EXPECT_EQ("No Break\n", empty.result);
 
     const size_t before = Changes();
-    EXPECT_EQ(Ok("", true), Answer("bp 0x1000"));
-    EXPECT_EQ(Ok("", true), Answer("breakpoint 0x2000"));
-    EXPECT_EQ(Ok("", true), Answer("be 0x2000 d")); // a prefix of "disable"
-    EXPECT_EQ((std::vector<std::pair<DWORD, bool>>{{0x1000, true}, {0x2000, false}}), IdeList());
+    EXPECT_EQ(Ok("", true), Answer("bp 0x4100"));
+    EXPECT_EQ(Ok("", true), Answer("breakpoint 0x4200"));
+    EXPECT_EQ(Ok("", true), Answer("be 0x4200 d")); // a prefix of "disable"
+    EXPECT_EQ((std::vector<std::pair<DWORD, bool>>{{0x4100, true}, {0x4200, false}}), IdeList());
     EXPECT_EQ(before + 3, Changes());
 
     ide.breakpointList.TakeLines();
@@ -142,13 +142,13 @@ TEST_F(BreakpointCmdsTest, SetDisableListAndClearThroughTheIdesList) {
     EXPECT_TRUE(listed.pending);
     EXPECT_TRUE(listed.late);
     EXPECT_EQ("", listed.result);
-    EXPECT_EQ((Lines{"H'00001000 Enable\n", "H'00002000 Disable\n"}), ide.breakpointList.TakeLines());
+    EXPECT_EQ((Lines{"H'00004100 Enable\n", "H'00004200 Disable\n"}), ide.breakpointList.TakeLines());
 
-    EXPECT_EQ(Ok("", true), Answer("be 0x2000 enable"));
-    EXPECT_EQ(Ok("", true), Answer("bc 0x1000"));
-    EXPECT_EQ((std::vector<std::pair<DWORD, bool>>{{0x2000, true}}), IdeList());
-    EXPECT_EQ(Ok("No Break\n", true), Answer("bc 0x3000"));
-    EXPECT_EQ(Ok("", true), Answer("bp 0x4000"));
+    EXPECT_EQ(Ok("", true), Answer("be 0x4200 enable"));
+    EXPECT_EQ(Ok("", true), Answer("bc 0x4100"));
+    EXPECT_EQ((std::vector<std::pair<DWORD, bool>>{{0x4200, true}}), IdeList());
+    EXPECT_EQ(Ok("No Break\n", true), Answer("bc 0x4300"));
+    EXPECT_EQ(Ok("", true), Answer("bp 0x4400"));
     const size_t beforeAll = Changes();
     EXPECT_EQ(Ok("", true), Answer("bc")); // every one, announced once
     EXPECT_TRUE(IdeList().empty());
@@ -156,11 +156,11 @@ TEST_F(BreakpointCmdsTest, SetDisableListAndClearThroughTheIdesList) {
 
     // Nothing left: bc still succeeds, be fails.
     EXPECT_EQ(Ok("No Break\n", true), Answer("bc"));
-    EXPECT_EQ(Ok("No Break\n", false), Answer("be 0x1000 enable"));
+    EXPECT_EQ(Ok("No Break\n", false), Answer("be 0x4100 enable"));
 }
 
 TEST_F(BreakpointCmdsTest, RefusalsChangeNothing) {
-    ASSERT_EQ(Ok("", true), Answer("bp 0x1000"));
+    ASSERT_EQ(Ok("", true), Answer("bp 0x4100"));
     const std::string range = "Invalid address\nParameter value [address] \"%s\" must be in range H'0 (D'0 ) to "
                               "H'ffffffff (D'4294967295 ).";
     auto outOfRange = [&](const std::string& text) {
@@ -169,15 +169,16 @@ TEST_F(BreakpointCmdsTest, RefusalsChangeNothing) {
     };
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"bp", "Invalid parameter\n"},
-        {"bp 0x1000 2", "To many parameter\nInvalid parameter\n"}, // the syntax shows a count; the command takes none
+        {"bp 0x4100 2", "To many parameter\nInvalid parameter\n"}, // the syntax shows a count; the command takes none
         {"bp 0x100000000", outOfRange("0x100000000")},
         {"bp nosuchsymbol", outOfRange("nosuchsymbol")},
         {"bp 0x100000", "No breakpoint set\n"}, // above the device: the IDE refuses it
+        {"bp 0x20000", "No breakpoint set\n"},  // below the top but where the device has no memory
         {"be", "Invalid parameter\n"},
-        {"be 0x1000", "Paramater value [mode] is empty."},
-        {"be 0x1000 x", "Parameter keyword [mode] is a mistake. input keyword (enable,disable)."},
-        {"be 0x3000 d", "No Break\n"},
-        {"bc 0x1000 2", "To many parameter\nInvalid parameter\n"},
+        {"be 0x4100", "Paramater value [mode] is empty."},
+        {"be 0x4100 x", "Parameter keyword [mode] is a mistake. input keyword (enable,disable)."},
+        {"be 0x4300 d", "No Break\n"},
+        {"bc 0x4100 2", "To many parameter\nInvalid parameter\n"},
         {"bc 0x100000000", outOfRange("0x100000000")},
         {"bd 1", "To many parameter\nInvalid parameter\n"},
     };
@@ -189,7 +190,7 @@ TEST_F(BreakpointCmdsTest, RefusalsChangeNothing) {
         EXPECT_FALSE(reply.pending) << line;
     }
     EXPECT_EQ(before, Changes());
-    EXPECT_EQ((std::vector<std::pair<DWORD, bool>>{{0x1000, true}}), IdeList());
+    EXPECT_EQ((std::vector<std::pair<DWORD, bool>>{{0x4100, true}}), IdeList());
 }
 
 // Two listings at once each answer the sink of their own line; a command deleted while its worker
@@ -217,7 +218,7 @@ TEST_F(BreakpointCmdsTest, OverlappingListingsReachTheirOwnSinksAndOutliveNoComm
         SysFreeString(line);
         SysFreeString(result);
     };
-    ASSERT_EQ(Ok("", true), Answer("bp 0x1000"));
+    ASSERT_EQ(Ok("", true), Answer("bp 0x4100"));
     TestSink first, second;
     execute(first);
     ASSERT_TRUE(gated.WaitForCaller());
@@ -233,14 +234,14 @@ TEST_F(BreakpointCmdsTest, OverlappingListingsReachTheirOwnSinksAndOutliveNoComm
     });
     command.reset();
     EXPECT_EQ(Lines{""}, first.Results());
-    EXPECT_EQ(Lines{"H'00001000 Enable\n"}, gated.TakenLines());
+    EXPECT_EQ(Lines{"H'00004100 Enable\n"}, gated.TakenLines());
     EXPECT_EQ(Lines{"No Break\n"}, second.Results());
     opener.join();
 }
 
 // Without the IDE's breakpoint list the listing writes no line and answers an empty text.
 TEST_F(BreakpointCmdsTest, WithoutTheIdesListTheListingIsEmpty) {
-    ASSERT_EQ(Ok("", true), Answer("bp 0x1000"));
+    ASSERT_EQ(Ok("", true), Answer("bp 0x4100"));
     ide.host.RemoveService(IID_IZBreakpointList);
     const host::CommandReply reply = Cmd("bd");
     EXPECT_TRUE(reply.late);

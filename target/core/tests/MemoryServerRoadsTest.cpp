@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "common/LinkMessageBox.h"
+#include "platform/com/BStr.h"
+#include "platform/win/Clock.h"
 #include "sim/FlashWriteProgram.h"
 #include "target/link/tests/MemoryTestSupport.h"
 
@@ -66,6 +68,14 @@ protected:
             next = c.address + c.count;
         }
         return starts;
+    }
+
+    // What the IDE shows for a failure: the text the error-text service holds for its code.
+    std::string ErrorText(HRESULT hr) {
+        BSTR text = nullptr;
+        std::string shown = SUCCEEDED(ide.errors.GetErrorText(hr, &text)) ? platform::BstrToAnsi(text) : "?";
+        SysFreeString(text);
+        return shown;
     }
 
     std::unique_ptr<CEmulatorMemory> server;
@@ -193,15 +203,25 @@ TEST_F(MemoryServerRoadsTest, AGatheredWriteKeepsTheFailureOfAnEarlierPiece) {
     EXPECT_EQ(Bytes(8192, 0xFF), ImageBytes(0x4000, 8192));
 }
 
-// While a recovery holds the target, a read asks nothing of it and gives erased bytes.
-TEST_F(MemoryServerRoadsTest, AReadWhileTheTargetIsBusyGivesErasedBytes) {
+// While a recovery holds the target, a read asks nothing of it and fails: the erased bytes it
+// leaves are none of the target's. Search and compare read through it and fail the same way.
+TEST_F(MemoryServerRoadsTest, AReadWhileTheTargetIsBusyFails) {
     SetTargetBytes(0x600, Ramp(4, 0x40));
+    SetTargetBytes(0x700, Ramp(4, 0x40));
     firmware->ClearLog();
     Bytes buffer(4, 0xAA);
+    const BYTE pattern[1] = {0xFF}, mask[1] = {0xFF};
+    BYTE first = 0, second = 0;
+    DWORD at = 0x12345;
     TheEmulatorSession()->Status().SetTargetBusy(TRUE);
-    EXPECT_EQ(S_OK, server->ReadMemory(0x600, 0x603, 1, buffer.data()));
+    const HRESULT read = server->ReadMemory(0x600, 0x603, 1, buffer.data());
+    const HRESULT search = server->SearchMemory(0x600, 0x603, -1, -1, 1, pattern, mask, &at);
+    const HRESULT compare = server->CompareMemory(0x600, 0x603, 0x700, 1, &first, &second, &at);
     TheEmulatorSession()->Status().SetTargetBusy(FALSE);
-    EXPECT_EQ(Bytes(4, 0xFF), buffer);
+    EXPECT_EQ("Not currently available", ErrorText(read));
+    EXPECT_EQ("Not currently available", ErrorText(search));
+    EXPECT_EQ("Not currently available", ErrorText(compare));
+    EXPECT_EQ(0x12345u, at);
     EXPECT_EQ(0u, PacketsOf(0x5A11));
 }
 
@@ -217,6 +237,8 @@ TEST_F(MemoryServerRoadsTest, ALostLinkFailsFillCompareAndSearch) {
         {"fill", [&](DWORD*) { return server->FillMemory(0x600, 0x60F, 1, pattern); }},
         {"compare", [&](DWORD* at) { return server->CompareMemory(0x600, 0x60F, 0x700, 1, first, second, at); }},
         {"search", [&](DWORD* at) { return server->SearchMemoryEx(0x600, 0x60F, 0, 0, 1, 2, pattern, mask, at); }},
+        {"plain search", [&](DWORD* at) { return server->SearchMemory(0x600, 0x60F, -1, -1, 2, pattern, mask, at); }},
+        {"plain search for FF", [&](DWORD* at) { return server->SearchMemory(0x600, 0x60F, -1, -1, 1, mask, mask, at); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -225,7 +247,7 @@ TEST_F(MemoryServerRoadsTest, ALostLinkFailsFillCompareAndSearch) {
         DWORD at = 0x12345;
         const HRESULT hr = c.run(&at);
         TheEmulatorSession()->Status().SetConnected(TRUE);
-        EXPECT_TRUE(FAILED(hr));
+        EXPECT_EQ("*** 05:Communication timeout error", ErrorText(hr));
         EXPECT_EQ(0x12345u, at);
         ASSERT_EQ(lines + 1, ide.host.Output().size());
         EXPECT_EQ("Communication timeout error", ide.host.Output().back());
@@ -255,8 +277,61 @@ TEST_F(MemoryServerRoadsTest, APartUnitFillOrASearchTheEmulatorRefusesFails) {
     SetTargetBytes(0x600, {0xAB, 0xCD});
     firmware->ForceStatus(0x5A11, kLinkRefused);
     DWORD at = 0x12345;
-    EXPECT_EQ(E_FAIL, server->SearchMemoryEx(0x600, 0x60F, 0, 0, 1, 2, pattern, mask, &at));
+    EXPECT_EQ("*** 18:Invalid address", ErrorText(server->SearchMemoryEx(0x600, 0x60F, 0, 0, 1, 2, pattern, mask, &at)));
     EXPECT_EQ(0x12345u, at);
+}
+
+// A search or compare whose read the emulator refuses or never answers has searched or compared
+// nothing: it fails with the monitor's text, though the bytes it lacks read as erased memory. Two
+// ranges that differ in every byte are not called equal, and no 0xFF is found where none is.
+TEST_F(MemoryServerRoadsTest, ASearchOrCompareWhoseReadFailsFails) {
+    SetTargetBytes(0x600, Ramp(16, 0x10));
+    SetTargetBytes(0x700, Ramp(16, 0x80));
+    const BYTE ff = 0xFF;
+    BYTE first = 0, second = 0;
+    const struct {
+        const char* what;
+        std::function<void()> fault;
+        std::string failure;
+    } faults[] = {
+        {"refused", [&] { firmware->ForceStatus(0x5A11, kLinkRefused); }, "*** 18:Invalid address"},
+        {"no reply", [&] { firmware->DropReplies(1); }, "*** 05:Communication timeout error"},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.what);
+        const struct {
+            const char* call;
+            std::function<HRESULT(DWORD*)> run;
+        } calls[] = {
+            {"compare", [&](DWORD* at) { return server->CompareMemory(0x600, 0x60F, 0x700, 1, &first, &second, at); }},
+            {"search", [&](DWORD* at) { return server->SearchMemory(0x600, 0x60F, -1, -1, 1, &ff, &ff, at); }},
+        };
+        for (const auto& c : calls) {
+            SCOPED_TRACE(c.call);
+            DWORD at = 0x12345;
+            f.fault();
+            HRESULT hr = S_OK;
+            {
+                platform::ScopedFakeClock clock;
+                hr = c.run(&at);
+            }
+            TheEmulatorSession()->Status().SetConnected(TRUE);
+            EXPECT_EQ(f.failure, ErrorText(hr));
+            EXPECT_EQ(0x12345u, at);
+        }
+    }
+}
+
+// A compare whose last unit would run past the end of the address space compares no bytes of
+// another place: it fails as outside the memory.
+TEST_F(MemoryServerRoadsTest, ACompareWhoseUnitWrapsPastTheTopFails) {
+    BYTE first[8] = {}, second[8] = {};
+    DWORD at = 0x12345;
+    firmware->ClearLog();
+    EXPECT_EQ(kMemErrArea, server->CompareMemory(0x600, 0x60F, 0xFFFFFFF8, 8, first, second, &at));
+    EXPECT_EQ(kMemErrArea, server->CompareMemory(0xFFFFFFFC, 0xFFFFFFFF, 0x600, 8, first, second, &at));
+    EXPECT_EQ(0x12345u, at);
+    EXPECT_EQ(0u, PacketsOf(0x5A11));
 }
 
 // A link lost under a write whose requests all went through still fails it: nothing tells that the
@@ -314,14 +389,14 @@ TEST_F(MemoryServerRoadsTest, ADownloadOnALostLinkStartsOnlyAfterTheRecovery) {
     }
 }
 
-// A fill the mode refuses is answered as done, with the mode's message instead: the IDE shows no
-// failure of its own beside it, and nothing reaches the target.
-TEST_F(MemoryServerRoadsTest, AFillInProgramFlashModeSaysSoAndAnswersDone) {
+// A fill the mode refuses shows the mode's message and fails with its text; nothing reaches the
+// target.
+TEST_F(MemoryServerRoadsTest, AFillInProgramFlashModeSaysSoAndFails) {
     SetEmulatorMode(kModeProgramFlash);
     SetTargetBytes(0x600, Bytes(4, 0));
     const BYTE pattern = 0x5A;
     const size_t boxes = ui.Boxes().size();
-    EXPECT_EQ(S_OK, server->FillMemory(0x600, 0x603, 1, &pattern));
+    EXPECT_EQ("The current emulator mode is \"Program Flash.\"", ErrorText(server->FillMemory(0x600, 0x603, 1, &pattern)));
     EXPECT_EQ(Bytes(4, 0), TargetBytes(0x600, 4));
     ASSERT_EQ(boxes + 1, ui.Boxes().size());
     EXPECT_EQ("The current emulator mode is \"Program Flash.\"", ui.Boxes().back().text);
@@ -377,8 +452,8 @@ TEST_F(MemoryServerRoadsTest, OnlyTheCountedMemoryExtensionRangesAreOverlapped) 
     mcu = saved;
 }
 
-// In the CPU rewrite mode the program owns its flash: a write into a flash block is refused with a
-// box and writes nothing, except in the data flash, which is written.
+// In the CPU rewrite mode the program owns its flash: a write or fill into a flash block is refused
+// with a box, fails and writes nothing, except in the data flash, which is written.
 TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeRefusesWritesIntoTheFlashButTheDataFlash) {
     UseFlashWriteProgram();
     SetEmulatorMode(kModeCpuRewrite);
@@ -390,13 +465,16 @@ TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeRefusesWritesIntoTheFlashButTheDa
     EXPECT_EQ(S_OK, server->WriteMemory(d.datf.start, d.datf.start + 3, 1, data.data()));
     EXPECT_EQ(boxes, ui.Boxes().size()) << "the data flash is written";
     EXPECT_EQ(data, ImageBytes(d.datf.start, 4));
-    EXPECT_EQ(S_OK, server->WriteMemory(0x9000, 0x9003, 1, data.data()));
+    const std::string refused = "This operation is invalid in Debugging of CPU rewrite mode.";
+    EXPECT_EQ(refused, ErrorText(server->WriteMemory(0x9000, 0x9003, 1, data.data())));
     EXPECT_EQ(boxes + 1, ui.Boxes().size()) << "a flash block is refused";
+    EXPECT_EQ(refused, ErrorText(server->FillMemory(0x9000, 0x9003, 1, data.data())));
+    EXPECT_EQ(boxes + 2, ui.Boxes().size());
     EXPECT_NE(data, ImageBytes(0x9000, 4));
 }
 
 // While the program runs, the firmware of protocol types 0 and 1 cannot fill: a fill of more than
-// one unit says so and fills nothing; a fill of one unit is a plain write, and is made.
+// one unit says so, fails and fills nothing; a fill of one unit is a plain write, and is made.
 TEST_F(MemoryServerRoadsTest, WhileRunningOnlyAOneUnitFillIsMade) {
     ThePacketNeighbours().isTargetRunning = [] { return true; };
     const BYTE pattern[2] = {0x5A, 0xA5};
@@ -404,7 +482,12 @@ TEST_F(MemoryServerRoadsTest, WhileRunningOnlyAOneUnitFillIsMade) {
         SCOPED_TRACE(units);
         SetTargetBytes(0x600, Bytes(4, 0));
         const size_t boxes = ui.Boxes().size();
-        EXPECT_EQ(S_OK, server->FillMemory(0x600, 0x600 + 2 * units - 1, 2, pattern));
+        const HRESULT hr = server->FillMemory(0x600, 0x600 + 2 * units - 1, 2, pattern);
+        if (units == 1) {
+            EXPECT_EQ(S_OK, hr);
+        } else {
+            EXPECT_EQ("Not currently available", ErrorText(hr));
+        }
         EXPECT_EQ(units == 1 ? (Bytes{0x5A, 0xA5, 0, 0}) : Bytes(4, 0), TargetBytes(0x600, 4));
         ASSERT_EQ(boxes + (units == 1 ? 0 : 1), ui.Boxes().size());
         if (units != 1) {
@@ -413,7 +496,7 @@ TEST_F(MemoryServerRoadsTest, WhileRunningOnlyAOneUnitFillIsMade) {
     }
 }
 
-// An E2 data flash is not written while the program runs: the write says so and answers S_OK with
+// An E2 data flash is not written while the program runs: the write says so and fails with
 // nothing written; once stopped it is written.
 TEST_F(MemoryServerRoadsTest, AnE2DataFlashIsWrittenOnlyWhileTheProgramIsStopped) {
     DeviceDescription& d = TheDevice();
@@ -426,7 +509,12 @@ TEST_F(MemoryServerRoadsTest, AnE2DataFlashIsWrittenOnlyWhileTheProgramIsStopped
         SetTargetBytes(0x600, Bytes(4, 0));
         ThePacketNeighbours().isTargetRunning = running ? std::function<bool()>([] { return true; }) : nullptr;
         const size_t boxes = ui.Boxes().size();
-        EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x603, 1, data.data()));
+        const HRESULT hr = server->WriteMemory(0x600, 0x603, 1, data.data());
+        if (running) {
+            EXPECT_EQ("The E2 data flash area can not be changed while program is runnning.", ErrorText(hr));
+        } else {
+            EXPECT_EQ(S_OK, hr);
+        }
         EXPECT_EQ(running ? Bytes(4, 0) : data, TargetBytes(0x600, 4));
         ASSERT_EQ(boxes + (running ? 1 : 0), ui.Boxes().size());
         if (running) {
@@ -444,7 +532,7 @@ TEST_F(MemoryServerRoadsTest, ADataFlashSwitchedOffIsNoDataFlashWhileRunning) {
         DWORD cs2, word4;
         HRESULT result;
         bool says;
-    } cases[] = {{1, 0, kMemErrArea, false}, {1, 1, S_OK, true}, {0, 0, S_OK, true}};
+    } cases[] = {{1, 0, kMemErrArea, false}, {1, 1, E_FAIL, true}, {0, 0, E_FAIL, true}};
     DeviceDescription& d = TheDevice();
     d.protocolType = 2;
     ASSERT_TRUE(d.datf.flag && d.flas.flag);
@@ -455,7 +543,12 @@ TEST_F(MemoryServerRoadsTest, ADataFlashSwitchedOffIsNoDataFlashWhileRunning) {
         d.cs2 = c.cs2;
         TheMcuModeRecord().word[4] = c.word4;
         const size_t boxes = ui.Boxes().size();
-        EXPECT_EQ(c.result, server->WriteMemory(d.datf.start, d.datf.start + 3, 1, data.data()));
+        const HRESULT hr = server->WriteMemory(d.datf.start, d.datf.start + 3, 1, data.data());
+        if (c.says) {
+            EXPECT_EQ(running, ErrorText(hr));
+        } else {
+            EXPECT_EQ(c.result, hr);
+        }
         ASSERT_EQ(boxes + (c.says ? 1 : 0), ui.Boxes().size());
         if (c.says) {
             EXPECT_EQ(running, ui.Boxes().back().text);

@@ -865,7 +865,8 @@ TEST_F(RunControlTest, ARunOnALostLinkOnlyRecoversTheLink) {
     const size_t runs = Runner().runs.size();
     const size_t boxes = ui.Boxes().size();
     ui.AnswerBox(IDOK);
-    RunToStop(&IZTExec2::Go);
+    // Nothing ran: the go fails with the time-out.
+    EXPECT_EQ("*** 05:Communication timeout error", FailedStartText(&IZTExec2::Go));
     ASSERT_GT(ui.Boxes().size(), boxes);
     EXPECT_EQ("There is no response from MCU.\nRecover the state by resetting MCU?", ui.Boxes()[boxes].text);
     EXPECT_FALSE(status.IsLinkDown());
@@ -891,7 +892,7 @@ TEST_F(RunControlTest, ALinkLostWhileTheRunIsPreparedIsRecoveredBeforeAnythingRu
         const size_t runs = Runner().runs.size();
         const size_t boxes = ui.Boxes().size();
         const size_t dialogs = ui.Dialogs().size();
-        RunToStop(&IZTExec2::Go);
+        EXPECT_EQ("*** 05:Communication timeout error", FailedStartText(&IZTExec2::Go));
         ASSERT_EQ(boxes + 2, ui.Boxes().size());
         EXPECT_EQ("There is no response from MCU.\nRecover the state by resetting MCU?", ui.Boxes().back().text);
         EXPECT_EQ(runs, Runner().runs.size());

@@ -62,14 +62,14 @@ TEST_F(RunFaultsTest, WithoutARegisterArrayNothingIsReadOrWritten) {
     ASSERT_EQ(S_OK, Target()->SetRegisterBuffer(20, registers));
 }
 
-// A go whose start the target refuses (the register block is not written) ends at once: the IDE
-// hears the run end, nothing ran, and the next go runs.
+// A go whose start the target refuses (the register block is not written) fails with the refusal
+// and ends at once: the IDE hears the run end, nothing ran, and the next go runs.
 TEST_F(RunFaultsTest, AGoTheTargetRefusesEndsTheRunAndTheNextGoRuns) {
     Load(kLoop);
     const size_t runs = Runner().runs.size();
     board->Firmware().ForceStatus(uint16_t(kCmdWriteRegisters >> 16), LinkWord('P', 'E'), 1);
     ide.host.ClearRecord();
-    RunToStop(&IZTExec2::Go);
+    EXPECT_EQ("*** 18:Invalid address", FailedStartText(&IZTExec2::Go));
     EXPECT_EQ(runs, Runner().runs.size());
     EXPECT_EQ(S_OK, exec->CanGoEx());
     EXPECT_FALSE(Exec()->IsWaiting());
@@ -123,7 +123,7 @@ TEST_F(FirmwareResetTest, AResetTheFirmwareRefusesLeavesTheIdesRegisters) {
     Load(kLoop);
     ASSERT_NE(kLoop, TheRegisterCache()[kSlotPc]) << "the new PC is the IDE's alone";
     board->Firmware().ForceStatus(uint16_t(kCmdCpuReset >> 16), LinkWord('P', 'E'), 1);
-    EXPECT_EQ(E_FAIL, exec->Reset());
+    EXPECT_EQ("*** 18:Invalid address", ErrorText(exec->Reset()));
     EXPECT_EQ(kLoop, Pc());
     EXPECT_EQ(kStackTop, registers[16]);
     EXPECT_FALSE(OutputHas("RESET CPU"));

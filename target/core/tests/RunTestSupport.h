@@ -12,6 +12,7 @@
 #include "platform/afx/Wnd.h"
 #include "common/LinkMessageBox.h"
 #include "host/MainWindow.h"
+#include "platform/com/BStr.h"
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Thread.h"
 #include "sim/EmulatorRegisters.h"
@@ -154,6 +155,14 @@ protected:
         ASSERT_EQ(S_OK, (exec->*call)());
         ASSERT_TRUE(WaitForStops(stops + 1));
     }
+    // Runs one request whose start fails to its end; answers what the IDE shows for its failure.
+    std::string FailedStartText(HRESULT (IZTExec2::*call)()) {
+        const size_t stops = Count(HostEventRunStopped);
+        const HRESULT hr = (exec->*call)();
+        EXPECT_TRUE(FAILED(hr));
+        EXPECT_TRUE(WaitForStops(stops + 1));
+        return ErrorText(hr);
+    }
     DWORD Pc() const { return DWORD(registers[kPc]); }
     sim::RunModel::State Runner() {
         auto hold = device->Lock();
@@ -172,6 +181,13 @@ protected:
         ASSERT_TRUE(Exec()->IsWaiting());
     }
     std::vector<std::string> Output() const { return ide.host.Output(); }
+    // What the IDE shows for a failure: the text the error-text service holds for its code.
+    std::string ErrorText(HRESULT hr) {
+        BSTR text = nullptr;
+        std::string shown = SUCCEEDED(ide.errors.GetErrorText(hr, &text)) ? platform::BstrToAnsi(text) : "?";
+        SysFreeString(text);
+        return shown;
+    }
     bool OutputHas(const std::string& text) const {
         for (const std::string& line : Output())
             if (line.find(text) != std::string::npos) return true;

@@ -108,7 +108,7 @@ TEST_F(MemoryServerTest, BytesOfAUnitCutByTheAreaMapAreReadSinglyIntoTheirPlace)
     }
 }
 
-// Bytes the emulator refuses read as erased memory; a read that timed out also fails, with the
+// Bytes the emulator refuses or never answers read as erased memory, and the read fails with the
 // monitor's text, so that the IDE does not show its 0xFF bytes as the target's.
 TEST_F(MemoryServerTest, BytesThatGetNoOrAShortResponseReadAsErased) {
     SetTargetBytes(0x500, Ramp(16, 0x40));
@@ -120,7 +120,7 @@ TEST_F(MemoryServerTest, BytesThatGetNoOrAShortResponseReadAsErased) {
         Bytes expected;
         std::string failure; // the failure's text, empty for S_OK
     } cases[] = {
-        {"refusal", [&] { firmware->ForceStatus(0x5A11, kLinkRefused); }, Bytes(16, 0xFF), ""},
+        {"refusal", [&] { firmware->ForceStatus(0x5A11, kLinkRefused); }, Bytes(16, 0xFF), "*** 18:Invalid address"},
         {"no reply", [&] { firmware->DropReplies(1); }, Bytes(16, 0xFF), "*** 05:Communication timeout error"},
         {"short reply", [&] { firmware->ShortenReadReplies(4); }, shortened, ""},
         {"no engine", [&] { TheCommandEngine() = nullptr; }, Bytes(16, 0xFF), ""},
@@ -159,11 +159,14 @@ TEST_F(MemoryServerTest, BytesThatGetNoOrAShortResponseReadAsErased) {
     EXPECT_EQ(2u, posted);
     EXPECT_EQ(Ramp(16, 0x40), Read(0x500, 16, 1));
 
-    // While a power or reset action is under way the emulator is not asked at all.
+    // While a power or reset action is under way the emulator is not asked at all, and the read
+    // fails: its erased bytes are none of the target's.
     firmware->ClearLog();
     TheEmulatorSession()->Status().SetTargetBusy(TRUE);
-    EXPECT_EQ(Bytes(16, 0xFF), Read(0x500, 16, 1));
+    Bytes busy(16, 0xAA);
+    const HRESULT hr = server->ReadMemory(0x500, 0x50F, 1, busy.data());
     TheEmulatorSession()->Status().SetTargetBusy(FALSE);
+    EXPECT_EQ("Not currently available", ErrorText(hr));
     EXPECT_TRUE(Commands().empty());
 }
 
@@ -221,7 +224,9 @@ TEST_F(MemoryServerTest, AWriteLongerThan64KiBIsWrittenWhole) {
     EXPECT_EQ(data, ImageBytes(0x10000, n));
 }
 
-TEST_F(MemoryServerTest, RefusedWritesAnswerSOkWithAMessageOrTheAreaFailure) {
+// A refused write shows its message and fails with its text, or fails as outside the area; nothing
+// is written.
+TEST_F(MemoryServerTest, RefusedWritesFailWithTheirMessageOrTheAreaFailure) {
     const Bytes data(4, 0x77);
     struct Case {
         const char* why;
@@ -230,14 +235,14 @@ TEST_F(MemoryServerTest, RefusedWritesAnswerSOkWithAMessageOrTheAreaFailure) {
         HRESULT result;
         std::string box; // the message box shown, if any
     } cases[] = {
-        {"Program Flash mode", [] { SetEmulatorMode(kModeProgramFlash); }, 0x600, S_OK,
+        {"Program Flash mode", [] { SetEmulatorMode(kModeProgramFlash); }, 0x600, E_FAIL,
          "The current emulator mode is \"Program Flash.\""},
-        {"data flash while running", [&] { Running(true); }, 0x2000, S_OK,
+        {"data flash while running", [&] { Running(true); }, 0x2000, E_FAIL,
          "The data flash area can not be changed while program is running."},
         {"outside the effective range", [] {}, 0xC00, kMemErrArea, ""},
         {"the firmware's work RAM", [] {}, 0x440, kMemErrArea, ""},
         {"the firmware's area", [] {}, 0xF100, kMemErrArea, ""},
-        {"program flash in CPU rewrite mode", [] { SetEmulatorMode(kModeCpuRewrite); }, 0x9000, S_OK,
+        {"program flash in CPU rewrite mode", [] { SetEmulatorMode(kModeCpuRewrite); }, 0x9000, E_FAIL,
          "This operation is invalid in Debugging of CPU rewrite mode."},
     };
     for (const Case& c : cases) {
@@ -245,13 +250,15 @@ TEST_F(MemoryServerTest, RefusedWritesAnswerSOkWithAMessageOrTheAreaFailure) {
         c.set();
         firmware->ClearLog();
         const size_t boxes = ui.Boxes().size();
-        EXPECT_EQ(c.result, server->WriteMemory(c.start, c.start + 3, 1, data.data())) << c.why;
+        const HRESULT hr = server->WriteMemory(c.start, c.start + 3, 1, data.data());
         EXPECT_EQ(0u, PacketsOf(0x5A12)) << c.why;
         EXPECT_NE(data, ImageBytes(c.start, 4)) << c.why;
         EXPECT_EQ(Bytes(4, 0), TargetBytes(0x600, 4)) << c.why;
         if (c.box.empty()) {
+            EXPECT_EQ(c.result, hr) << c.why;
             EXPECT_EQ(boxes, ui.Boxes().size()) << c.why;
         } else {
+            EXPECT_EQ(c.box, ErrorText(hr)) << c.why; // the failure carries the message's text
             ASSERT_EQ(boxes + 1, ui.Boxes().size()) << c.why;
             EXPECT_EQ(c.box, ui.Boxes().back().text) << c.why;
         }
@@ -362,10 +369,10 @@ TEST_F(MemoryServerTest, FillsKeepThePatternsPhaseAcrossAreaCuts) {
     EXPECT_EQ((std::vector<uint16_t>{1, 1, 1, 1}), writes());
     TheMemoryAreaMap().Build();
 
-    // A running target of protocol type 1 cannot be filled.
+    // A running target of protocol type 1 cannot be filled: the fill says so and fails.
     Running(true);
     SetTargetBytes(0x800, Bytes(8, 0));
-    EXPECT_EQ(S_OK, server->FillMemory(0x800, 0x807, 1, pattern));
+    EXPECT_EQ("Not currently available", ErrorText(server->FillMemory(0x800, 0x807, 1, pattern)));
     EXPECT_EQ(Bytes(8, 0), TargetBytes(0x800, 8));
     ASSERT_FALSE(ui.Boxes().empty());
     EXPECT_EQ("Not currently available", ui.Boxes().back().text);

@@ -1,0 +1,186 @@
+// The memory and run requests the IDE makes of the target against faults of the simulated emulator:
+// the request fails with the text of its cause, nothing answers success, and the memory a failed
+// request may not write stays as it was. A write waits for a flash write-back to end and is then
+// carried out.
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "target/core/EmulatorMemory.h"
+#include "target/core/tests/RunTestSupport.h"
+
+namespace {
+
+using namespace runtest;
+using Bytes = std::vector<BYTE>;
+
+// Two RAM ranges that differ in every byte and hold no 0xFF, and one that lies beyond the device.
+constexpr DWORD kFirst = 0x600, kSecond = 0x700, kBeyond = 0x100000;
+const Bytes kFirstBytes = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17,
+                           0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F};
+const Bytes kSecondBytes = {0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87,
+                            0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E, 0x8F};
+
+class FaultMatrixTest : public RunTest {
+protected:
+    // What a request answered: its result and the text the user is shown for it.
+    struct Answer {
+        HRESULT hr = S_OK;
+        std::string text;
+    };
+    using Request = std::function<Answer(FaultMatrixTest&, DWORD at)>;
+
+    Bytes TargetBytes(DWORD address, size_t n) {
+        Bytes bytes(n);
+        auto hold = device->Lock();
+        board->Chip().Memory().Read(address, bytes.data(), n);
+        return bytes;
+    }
+    void SetTargetBytes(DWORD address, const Bytes& bytes) {
+        auto hold = device->Lock();
+        board->Chip().Memory().Write(address, bytes.data(), bytes.size());
+    }
+    Answer Result(HRESULT hr) { return {hr, ErrorText(hr)}; }
+    // A refusal the target shows in a box answers E_FAIL: the box is its text.
+    Answer BoxResult(HRESULT hr, size_t boxesBefore) {
+        if (SUCCEEDED(hr) || ui.Boxes().size() == boxesBefore) return Result(hr);
+        return {hr, ui.Boxes().back().text};
+    }
+    IZTPCBreakClient* Breaks() {
+        void* face = nullptr;
+        IUnknown* server = ide.host.FindServer(IID_IZTPCBreakClient);
+        if (server) server->QueryInterface(IID_IZTPCBreakClient, &face);
+        return static_cast<IZTPCBreakClient*>(face);
+    }
+    // A go or step from the program (or from the address beyond the device), as the IDE asks for
+    // it; a run that did start is halted, one that began and failed has ended.
+    Answer Run(HRESULT (IZTExec2::*call)(), DWORD at) {
+        if (!Running()) registers[kPc] = at == kBeyond ? kBeyond : kStart;
+        const size_t starts = Count(HostEventRunStarting), stops = Count(HostEventRunStopped);
+        const size_t boxes = ui.Boxes().size();
+        const HRESULT hr = (exec->*call)();
+        if (SUCCEEDED(hr)) {
+            if (!WaitForStops(stops + 1, 1000)) Halt();
+        } else if (Count(HostEventRunStarting) > starts) {
+            EXPECT_TRUE(WaitForStops(stops + 1));
+        }
+        return BoxResult(hr, boxes);
+    }
+
+    static std::vector<std::pair<const char*, Request>> Requests() {
+        return {
+            {"read",
+             [](FaultMatrixTest& t, DWORD at) {
+                 Bytes buffer(16, 0xAA);
+                 return t.Result(t.memory->ReadMemory(at, at + 15, 1, buffer.data()));
+             }},
+            {"write",
+             [](FaultMatrixTest& t, DWORD at) {
+                 const Bytes data(4, 0xA5);
+                 return t.BoxResult(t.memory->WriteMemory(at, at + 3, 1, data.data()), t.ui.Boxes().size());
+             }},
+            {"fill",
+             [](FaultMatrixTest& t, DWORD at) {
+                 const size_t boxes = t.ui.Boxes().size();
+                 const BYTE pattern = 0x5A;
+                 return t.BoxResult(t.memory->FillMemory(at, at + 15, 1, &pattern), boxes);
+             }},
+            {"compare",
+             [](FaultMatrixTest& t, DWORD at) {
+                 BYTE first = 0, second = 0;
+                 DWORD where = 0;
+                 return t.Result(t.memory->CompareMemory(at, at + 15, at + 0x100, 1, &first, &second, &where));
+             }},
+            {"copy",
+             [](FaultMatrixTest& t, DWORD at) {
+                 const size_t boxes = t.ui.Boxes().size();
+                 return t.BoxResult(t.memory->CopyMemory(at + 0x100, at + 0x10F, at, 1, 0, 0, 0, 0), boxes);
+             }},
+            {"search",
+             [](FaultMatrixTest& t, DWORD at) {
+                 const BYTE pattern = 0xFF, mask = 0xFF;
+                 DWORD where = 0;
+                 return t.Result(t.memory->SearchMemory(at, at + 15, -1, -1, 1, &pattern, &mask, &where));
+             }},
+            {"download",
+             [](FaultMatrixTest& t, DWORD at) {
+                 const Bytes data(16, 0xA5);
+                 HRESULT hr = t.memory->NotifyDownload(VARIANT_TRUE);
+                 if (FAILED(hr)) return t.Result(hr);
+                 hr = t.memory->WriteMemory(at, at + 15, 1, data.data());
+                 if (SUCCEEDED(hr)) hr = t.memory->WriteMemory(0, 0, 1, nullptr);
+                 const HRESULT ended = t.memory->NotifyDownload(VARIANT_FALSE);
+                 return t.Result(FAILED(hr) ? hr : ended);
+             }},
+            {"go", [](FaultMatrixTest& t, DWORD at) { return t.Run(&IZTExec2::Go, at); }},
+            {"step", [](FaultMatrixTest& t, DWORD at) { return t.Run(&IZTExec2::StepIn, at); }},
+            {"reset", [](FaultMatrixTest& t, DWORD) { return t.Result(t.exec->Reset()); }},
+            {"breakpoint",
+             [](FaultMatrixTest& t, DWORD at) {
+                 IZTPCBreakClient* breaks = t.Breaks();
+                 const size_t boxes = t.ui.Boxes().size();
+                 LONG cookie = -1;
+                 BSTR name = platform::AnsiToBstr("bp");
+                 const HRESULT hr = breaks ? breaks->AddBreakpoint(at, CLSID_IdeBreakpointOwner, name, &cookie) : E_FAIL;
+                 SysFreeString(name);
+                 if (SUCCEEDED(hr)) breaks->RemoveBreakpoint(cookie);
+                 return t.BoxResult(hr, boxes);
+             }},
+        };
+    }
+};
+
+constexpr char kNotNow[] = "Not currently available";
+
+// A breakpoint where the device has no memory (above its flash, below its largest address) is
+// refused with its message.
+TEST_F(FaultMatrixTest, BreaksThatCannotStandFailTheirRequest) {
+    constexpr DWORD kNoMemory = 0x20000;
+    const Answer set = Requests()[10].second(*this, kNoMemory);
+    EXPECT_EQ(E_FAIL, set.hr);
+    EXPECT_EQ("Invalid address value.\nH'00020000", set.text);
+}
+
+// A go whose start writes the flash back (a flash byte was written before it); while the write-back
+// runs, a request comes from another of the IDE's threads. What reads fails at once; what runs or
+// downloads is refused as the run has begun; a write waits for the write-back to end and is then
+// made under the running program, a fill of more than one unit is refused there.
+TEST_F(FaultMatrixTest, AFlashWriteBackUnderWay) {
+    for (const auto& [name, request] : Requests()) {
+        SCOPED_TRACE(name);
+        SetTargetBytes(kFirst, kFirstBytes);
+        SetTargetBytes(kSecond, kSecondBytes);
+        Load(kLoop);
+        const Bytes code = {0x04, 0x04};
+        ASSERT_EQ(S_OK, memory->WriteMemory(0x9000, 0x9001, 1, code.data()));
+        device->InjectFault(sim::Fault::SlowReply, 0, std::chrono::milliseconds(2));
+        bool seen = false;
+        Answer answer;
+        std::thread other([&, request = request] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!(seen = IsFlashWriteBackRunning()) && std::chrono::steady_clock::now() < end)
+                std::this_thread::yield();
+            if (seen) answer = request(*this, kFirst);
+        });
+        const HRESULT go = exec->Go();
+        other.join();
+        device->ClearFaults();
+        EXPECT_EQ(S_OK, go);
+        if (SUCCEEDED(go)) {
+            WaitUntilRunning();
+            Halt();
+        }
+        ASSERT_TRUE(seen);
+        const std::string what = name;
+        if (what == "write") {
+            EXPECT_EQ(S_OK, answer.hr) << answer.text;
+            continue;
+        }
+        EXPECT_EQ(kNotNow, answer.text);
+        EXPECT_EQ(kFirstBytes, TargetBytes(kFirst, 16));
+        EXPECT_EQ(kSecondBytes, TargetBytes(kSecond, 16));
+    }
+}
+
+} // namespace
