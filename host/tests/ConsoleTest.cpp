@@ -616,7 +616,8 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
           "> fails board B1X-OLD B1X-001\nboard: B1X-OLD.cnf has the description format version 1.00, which is not "
           "supported\n",
           "> fails write 0x700 0x100\nwrite: invalid byte 0x100 (a byte is 0 to 0xFF)\n",
-          "> fails break 0x4004\nAddBreakpoint: the program is running: halt first"})
+          "> fails break 0x4004\nAddBreakpoint: 0x80042001 (Not currently available): the program is running: halt "
+          "first"})
         EXPECT_TRUE(Has(run.out, std::string(refusal))) << refusal << run.out;
     EXPECT_EQ(Count(run.out, "\n> fails "), Count(run.out, "\nfails: refused, as expected\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "> trace\n[Trace] 0 of 32 records\n")) << run.out;
