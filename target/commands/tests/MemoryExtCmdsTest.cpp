@@ -374,7 +374,8 @@ TEST_F(MemoryExtCmdsTest, EveryCommandFailsWhenItsRequestFails) {
     } faults[] = {
         {"outside the device", [] {}, [] {}, {"mfe 3 1 FFFFF0 FFFFFF 55", "mve 2 0 40000 4000F FFFFF8"}},
         {"link lost", [&] { link.RecordResult(kLinkTimeout); }, [&] { link.RecordResult(kLinkOk); },
-         {"mde 2 0 40000 10", "mfe 2 0 40000 4000F 55", "mce 2 0 40000 4000F 40010", "mve 2 0 40000 4000F 40020"}},
+         {"mde 2 0 40000 10", "mfe 2 0 40000 4000F 55", "mce 2 0 40000 4000F 40010", "mve 2 0 40000 4000F 40020",
+          "mie 2 0 40000 4000F 22"}},
     };
     for (const Fault& fault : faults) {
         fault.begin();
