@@ -69,6 +69,16 @@ protected:
         engine->PcBreakCommand(0, address, 0, 0);
         ASSERT_EQ(std::string::npos, ResponseText().find("***")) << ResponseText();
     }
+    // A program of four one-byte instructions stopped at its breakpoint on the third, the break code
+    // standing in target memory.
+    void StopAtABreakpointOverTheThirdByte() {
+        Load({kNop, kNop, kNop, kNop});
+        SetBreak(kProgram + 2);
+        Request(2, kProgram);
+        ASSERT_EQ(0, engine->GoCommand());
+        EngineCommandState = kEngineTaken;
+        ASSERT_EQ(std::string(kMarkers) + " +++:BREAK POINT\r\n", Poll());
+    }
     static void Request(int mode, DWORD start) {
         GoRequest& go = TheGoRequest();
         go = GoRequest{};
@@ -520,12 +530,7 @@ TEST_F(BreakProcessingTest, AWriteOverAStandingBreakCodeKeepsTheByteUnderItUnles
     } cases[] = {{kBreakCode, kNop}, {0x77, 0x77}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.written));
-        Load({kNop, kNop, kNop, kNop});
-        SetBreak(kProgram + 2);
-        Request(2, kProgram);
-        ASSERT_EQ(0, engine->GoCommand());
-        EngineCommandState = kEngineTaken;
-        ASSERT_EQ(std::string(kMarkers) + " +++:BREAK POINT\r\n", Poll());
+        ASSERT_NO_FATAL_FAILURE(StopAtABreakpointOverTheThirdByte());
         engine->WriteMemoryCommand(kProgram + 2, &c.written, 1, 1, 0);
         EngineCommandState = kEngineTaken;
         engine->PcBreakCommand(1, kProgram + 2, 0, 0);
@@ -537,12 +542,7 @@ TEST_F(BreakProcessingTest, AWriteOverAStandingBreakCodeKeepsTheByteUnderItUnles
 // Once a write put another byte over the standing break code, the code is gone: a later write of the
 // code's own value there is the user's byte, and the removal leaves it (in RAM and in flash).
 TEST_F(BreakProcessingTest, AWriteOfTheBreakCodeValueAfterTheCodeWasReplacedStays) {
-    Load({kNop, kNop, kNop, kNop});
-    SetBreak(kProgram + 2);
-    Request(2, kProgram);
-    ASSERT_EQ(0, engine->GoCommand());
-    EngineCommandState = kEngineTaken;
-    ASSERT_EQ(std::string(kMarkers) + " +++:BREAK POINT\r\n", Poll());
+    ASSERT_NO_FATAL_FAILURE(StopAtABreakpointOverTheThirdByte());
     for (BYTE written : {BYTE(0x77), BYTE(kBreakCode)}) {
         engine->WriteMemoryCommand(kProgram + 2, &written, 1, 1, 0);
         EngineCommandState = kEngineTaken;
