@@ -13,7 +13,7 @@ set(ZOR_LAYERS
   platform 0
   sim 1
   common 1
-  target/frame 2
+  frame 2
   target 3
   driver 3
   generator 3

@@ -2,7 +2,7 @@
 
 #include "common/ValueEvaluation.h"
 #include "host/StandIn.h"
-#include "target/frame/tests/TestTarget.h"
+#include "frame/tests/TestTarget.h"
 
 namespace {
 frametest::TestTarget g_target;

@@ -5,7 +5,7 @@
 #include "driver/comms/CommsInterface.h"
 #include "driver/comms/CommsResources.h"
 #include "platform/win/WinTypes.h"
-#include "target/frame/ComponentApp.h"
+#include "frame/ComponentApp.h"
 
 ZOR_EXPORT const char* ULE_Identify() {
     return wl::ULE_Identify();

@@ -8,7 +8,7 @@
 #include "target/breaks/BreakContents.h"
 #include "target/breaks/OwnedPtrList.h"
 #include "target/core/EmulatorBreakBase.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 
 enum BreakKind : int {
     kBreakPc = 0,

@@ -5,8 +5,8 @@
 // carries out the Event column's clicks and popup commands.
 #include "platform/afx/String.h"
 #include "platform/ide/Services.h"
-#include "target/frame/ErrorReporter.h"
-#include "target/frame/TargetHandler.h"
+#include "frame/ErrorReporter.h"
+#include "frame/TargetHandler.h"
 
 class CHostDataStore;
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/com/BStr.h"
-#include "target/frame/HostExprService.h"
+#include "frame/HostExprService.h"
 
 namespace {
 

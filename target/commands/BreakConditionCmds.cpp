@@ -7,7 +7,7 @@
 #include "platform/ide/BreakWindowItem.h"
 #include "target/breaks/EventPointStore.h"
 #include "target/events/BreakConditionManager.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/settings/DeviceDescription.h"
 

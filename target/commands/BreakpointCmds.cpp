@@ -11,7 +11,7 @@
 #include "target/breaks/EventPointStore.h"
 #include "target/core/EmulatorTarget.h"
 #include "target/core/StatusPages.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 
 namespace {
 

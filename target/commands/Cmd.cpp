@@ -6,7 +6,7 @@
 #include "platform/com/BStr.h"
 #include "target/commands/Arg.h"
 #include "common/ComUtils.h"
-#include "target/frame/HostExprService.h"
+#include "frame/HostExprService.h"
 
 CCmd::CCmd(IZComponentHost* host, int strip, const char* name, const char* abbreviation, const char* prompt,
            const char* endText)

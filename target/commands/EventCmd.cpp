@@ -8,7 +8,7 @@
 #include "platform/ide/TargetServers.h"
 #include "target/commands/Arg.h"
 #include "target/events/EventBreakConditions.h"
-#include "target/frame/HostExprService.h"
+#include "frame/HostExprService.h"
 #include "target/settings/DeviceDescription.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "target/core/EmulatorTarget.h"
 #include "target/core/StatusPages.h"
 #include "target/events/EventTraceController.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 #include "target/link/EmulatorSession.h"
 #include "target/settings/DeviceDescription.h"
 

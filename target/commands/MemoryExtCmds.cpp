@@ -12,8 +12,8 @@
 #include "target/core/EmulatorMemory.h"
 #include "target/core/EmulatorTarget.h"
 #include "target/core/StatusPages.h"
-#include "target/frame/HostEvent.h"
-#include "target/frame/HostExprService.h"
+#include "frame/HostEvent.h"
+#include "frame/HostExprService.h"
 #include "target/settings/MemoryExtension.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "target/breaks/EventPointStore.h"
 #include "target/core/EmulatorTarget.h"
 #include "target/core/StatusPages.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/TargetPlatform.h"
 

@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "platform/afx/Controls.h"
-#include "target/frame/DlgConnection.h"
+#include "frame/DlgConnection.h"
 
 class CDlgConnectionProgress : public CDlgConnection {
 public:

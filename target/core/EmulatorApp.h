@@ -1,7 +1,7 @@
 #pragma once
 // The component's application object: the component table of the library's exports, the folder of
 // the component's own file and its file name.
-#include "target/frame/ComponentApp.h"
+#include "frame/ComponentApp.h"
 
 class CEmulatorAppBase : public CComponentApp {
 public:

@@ -2,8 +2,8 @@
 // The layer between the framework's PC-breakpoint handler and the software break store: the
 // break-list face the IDE's break view uses, and an error reporter of its own.
 #include "platform/ide/TargetServers.h"
-#include "target/frame/ErrorReporter.h"
-#include "target/frame/TargetBreak.h"
+#include "frame/ErrorReporter.h"
+#include "frame/TargetBreak.h"
 
 class CEmulatorBreakBase;
 

@@ -4,7 +4,7 @@
 // CEmulatorTargetCmds makes the target's own commands, CEmulatorBreakCmds adds the software
 // breakpoint commands and calls every first-list command's argument hooks.
 #include "platform/afx/Coll.h"
-#include "target/frame/TargetHandler.h"
+#include "frame/TargetHandler.h"
 
 class CTargetCmd;
 

@@ -3,7 +3,7 @@
 #include "common/ScanFormatted.h"
 #include "platform/ide/TargetServers.h"
 #include "target/core/EmulatorTarget.h"
-#include "target/frame/HostForward.h"
+#include "frame/HostForward.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/RunOptions.h"
 

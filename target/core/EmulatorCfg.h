@@ -2,8 +2,8 @@
 // The configuration handler: names the target library and its CPU for the IDE, keeps the
 // configuration type that selects the run control, and saves the target's own session options
 // under keys that begin with "T_CONFIG_".
-#include "target/frame/HostDataStore.h"
-#include "target/frame/TargetHandler.h"
+#include "frame/HostDataStore.h"
+#include "frame/TargetHandler.h"
 
 class CEmulatorCfgBase : public CTargetCfg {
 public:

@@ -29,7 +29,7 @@
 #include "target/events/StartStopFunctions.h"
 #include "common/ComUtils.h"
 #include "target/events/EventTraceController.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/MonitorResponseReader.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/MaskedValue.h"
-#include "target/frame/TargetExec.h"
+#include "frame/TargetExec.h"
 
 struct MonitorResponse;
 

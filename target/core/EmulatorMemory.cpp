@@ -15,7 +15,7 @@
 #include "target/core/MemoryCommandSet.h"
 #include "target/core/ProfileReader.h"
 #include "target/core/TargetMessage.h"
-#include "target/frame/HostForward.h"
+#include "frame/HostForward.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/MemoryAreaMap.h"
 #include "target/link/MonitorResponseReader.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/win/Sync.h"
-#include "target/frame/ErrorReporter.h"
-#include "target/frame/TargetMemory.h"
+#include "frame/ErrorReporter.h"
+#include "frame/TargetMemory.h"
 #include "target/link/EmulatorPacket.h"
 
 inline constexpr HRESULT kMemErrArea = static_cast<HRESULT>(0x80042010);

@@ -3,8 +3,8 @@
 // server reports, with the text-valued settings that travel with the session.
 #include "platform/afx/Coll.h"
 #include "platform/ide/TargetServers.h"
-#include "target/frame/ErrorReporter.h"
-#include "target/frame/TargetMemory.h"
+#include "frame/ErrorReporter.h"
+#include "frame/TargetMemory.h"
 
 class CEmulatorMemoryMapBase;
 

@@ -3,9 +3,9 @@
 // calls, the handler factories in their order, and the process-wide flags the other parts read.
 #include "platform/ide/TargetServers.h"
 #include "target/core/ProfileReader.h"
-#include "target/frame/HostEvent.h"
-#include "target/frame/Target.h"
-#include "target/frame/WSClient.h"
+#include "frame/HostEvent.h"
+#include "frame/Target.h"
+#include "frame/WSClient.h"
 
 class CDllResource;
 class CEmulatorSettings;

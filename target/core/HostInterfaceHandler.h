@@ -2,8 +2,8 @@
 // The handler that registers the IDE's host-request interface; the component offers none of its
 // operations.
 #include "platform/ide/TargetServers.h"
-#include "target/frame/ErrorReporter.h"
-#include "target/frame/TargetHandler.h"
+#include "frame/ErrorReporter.h"
+#include "frame/TargetHandler.h"
 
 class CHostInterfaceHandler : public CTargetHandler, public IZTHostRequest {
 public:

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "target/core/EmulatorMemory.h"
-#include "target/frame/Target.h"
+#include "frame/Target.h"
 
 namespace {
 std::atomic<int> g_heldScopes{0};

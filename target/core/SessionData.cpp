@@ -4,8 +4,8 @@
 
 #include "platform/com/BStr.h"
 #include "target/core/EmulatorMemoryMap.h"
-#include "target/frame/HostForward.h"
-#include "target/frame/Target.h"
+#include "frame/HostForward.h"
+#include "frame/Target.h"
 
 namespace {
 

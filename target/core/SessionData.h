@@ -4,7 +4,7 @@
 #include "platform/afx/Coll.h"
 #include "platform/afx/String.h"
 #include "platform/ide/Services.h"
-#include "target/frame/TargetHandler.h"
+#include "frame/TargetHandler.h"
 
 class CEmulatorMemoryMapBase;
 

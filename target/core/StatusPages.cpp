@@ -7,7 +7,7 @@
 #include "target/core/EmulatorTarget.h"
 #include "target/events/BreakConditionManager.h"
 #include "target/events/EventBreakConditions.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/DriverList.h"
 #include "target/settings/TargetPlatform.h"

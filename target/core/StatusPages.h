@@ -6,8 +6,8 @@
 // events after which it asks the IDE to redraw it.
 #include <memory>
 
-#include "target/frame/ErrorReporter.h"
-#include "target/frame/TargetHandler.h"
+#include "frame/ErrorReporter.h"
+#include "frame/TargetHandler.h"
 
 class CTargetExec;
 class CTargetBreak;

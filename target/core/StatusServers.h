@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/ide/TargetServers.h"
-#include "target/frame/ErrorReporter.h"
-#include "target/frame/TargetHandler.h"
+#include "frame/ErrorReporter.h"
+#include "frame/TargetHandler.h"
 
 // The answer of a range check whose range wraps past the top of the address space.
 inline constexpr HRESULT kStatusErrRange = static_cast<HRESULT>(0x80042010);

@@ -1,7 +1,7 @@
 #pragma once
 // A handler that registers one IDE server interface whose only method accepts.
 #include "platform/ide/TargetServers.h"
-#include "target/frame/TargetHandler.h"
+#include "frame/TargetHandler.h"
 
 class CStubServer : public CTargetHandler, public IZTargetStub {
 public:

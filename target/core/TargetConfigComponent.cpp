@@ -5,8 +5,8 @@
 #include "target/core/EmulatorMemory.h"
 #include "target/core/EmulatorTarget.h"
 #include "target/core/StatusPages.h"
-#include "target/frame/ComponentApp.h"
-#include "target/frame/UiAddinHelper.h"
+#include "frame/ComponentApp.h"
+#include "frame/UiAddinHelper.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/TargetPlatform.h"
 

@@ -3,9 +3,9 @@
 // through which the component adds the "Setup" menu, the "Debug" toolbar and the emulator help to
 // the IDE. The window also answers the IDE as a default workspace client.
 #include "platform/afx/CmdUI.h"
-#include "target/frame/ComponentBase.h"
-#include "target/frame/HostDockWnd.h"
-#include "target/frame/WSClient.h"
+#include "frame/ComponentBase.h"
+#include "frame/HostDockWnd.h"
+#include "frame/WSClient.h"
 
 // The window's commands.
 inline constexpr UINT ID_SETUP_SYSTEM = 32773;

@@ -8,7 +8,7 @@
 #include "platform/win/Profile.h"
 #include "target/core/EmulatorApp.h"
 #include "target/core/EmulatorTarget.h"
-#include "target/frame/DlgConnection.h"
+#include "frame/DlgConnection.h"
 
 namespace {
 std::atomic<HWND> g_preferredOwner{nullptr};

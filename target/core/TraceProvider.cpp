@@ -8,8 +8,8 @@
 #include "platform/afx/Resource.h"
 #include "platform/ide/Services.h"
 #include "target/core/BreakProcessor.h"
-#include "target/frame/HostEvent.h"
-#include "target/frame/Target.h"
+#include "frame/HostEvent.h"
+#include "frame/Target.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/settings/DeviceDescription.h"
 

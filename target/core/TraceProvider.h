@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/ide/TargetServers.h"
-#include "target/frame/TargetHandler.h"
+#include "frame/TargetHandler.h"
 
 inline constexpr int kTraceColumns = 5;
 inline constexpr int kInstructionTextSize = 256;

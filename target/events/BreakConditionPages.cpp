@@ -13,7 +13,7 @@
 #include "target/core/BreakpointTable.h"
 #include "target/core/EmulatorTarget.h"
 #include "target/events/BreakConditionSheet.h"
-#include "target/frame/Target.h"
+#include "frame/Target.h"
 #include "target/settings/DeviceDescription.h"
 
 namespace {

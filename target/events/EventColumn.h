@@ -10,8 +10,8 @@
 #include "platform/afx/String.h"
 #include "platform/ide/HostServices.h"
 #include "platform/ide/Services.h"
-#include "target/frame/HostDockWnd.h"
-#include "target/frame/WSClient.h"
+#include "frame/HostDockWnd.h"
+#include "frame/WSClient.h"
 
 class CEventColumnMenu;
 

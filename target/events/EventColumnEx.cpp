@@ -4,7 +4,7 @@
 
 #include "platform/afx/App.h"
 #include "platform/com/BStr.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 
 namespace {
 

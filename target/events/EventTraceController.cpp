@@ -10,7 +10,7 @@
 #include "platform/ide/TargetServers.h"
 #include "target/core/ProfileReader.h"
 #include "target/events/EventPackets.h"
-#include "target/frame/Target.h"
+#include "frame/Target.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/afx/Resource.h"
 #include "platform/afx/UiDriver.h"
 #include "target/events/StartStopFunctions.h"
-#include "target/frame/Target.h"
+#include "frame/Target.h"
 
 namespace {
 constexpr UINT kInvalidSymbolText = 62092;

@@ -8,7 +8,7 @@
 #include "platform/com/BStr.h"
 #include "platform/ide/Services.h"
 #include "platform/win/Profile.h"
-#include "target/frame/Target.h"
+#include "frame/Target.h"
 #include "target/settings/SessionSettings.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/ide/Services.h"
 #include "platform/win/File.h"
 #include "platform/win/Profile.h"
-#include "target/frame/Target.h"
+#include "frame/Target.h"
 
 namespace {
 

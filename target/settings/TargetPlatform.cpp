@@ -10,7 +10,7 @@
 #include "target/core/EmulatorTarget.h"
 #include "target/core/ProfileReader.h"
 #include "target/events/StartStopFunctionDlg.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/FirmwareDownload.h"
 #include "target/settings/ConfigurationSheet.h"

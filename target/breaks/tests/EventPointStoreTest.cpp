@@ -4,8 +4,8 @@
 #include <map>
 
 #include "target/breaks/tests/EventStoreSupport.h"
-#include "target/frame/HostDataStore.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostDataStore.h"
+#include "frame/HostEvent.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "target/commands/TargetOptionCmds.h"
 #include "target/events/tests/ChannelRunSupport.h"
 #include "target/events/tests/EventRunSupport.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/TargetPlatform.h"
 

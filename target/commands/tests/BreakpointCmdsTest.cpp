@@ -13,7 +13,7 @@
 
 #include "target/commands/BreakpointCmds.h"
 #include "target/core/tests/BoardTestSupport.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 
 namespace {
 

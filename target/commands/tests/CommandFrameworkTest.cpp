@@ -9,7 +9,7 @@
 
 #include "platform/com/BStr.h"
 #include "target/commands/TargetCmd.h"
-#include "target/frame/HostExprService.h"
+#include "frame/HostExprService.h"
 #include "target/core/tests/TargetTestSupport.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "target/core/StatusPages.h"
 #include "target/core/tests/TargetTestSupport.h"
-#include "target/frame/TargetExec.h"
+#include "frame/TargetExec.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "target/core/tests/BoardTestSupport.h"
 #include "target/events/StartStopFunctionDlg.h"
 #include "target/events/StartStopFunctions.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 #include "target/link/EmulatorLink.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"

@@ -3,8 +3,8 @@
 // its initialisation, exit and deletion in the test's log.
 #include <string>
 
-#include "target/frame/TargetHandler.h"
-#include "target/frame/tests/TestTarget.h"
+#include "frame/TargetHandler.h"
+#include "frame/tests/TestTarget.h"
 
 namespace targettest {
 

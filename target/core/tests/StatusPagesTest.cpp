@@ -10,7 +10,7 @@
 #include "target/core/EmulatorCfg.h"
 #include "target/core/StatusPages.h"
 #include "target/core/StatusServers.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 #include "target/settings/RunOptions.h"
 #include "target/settings/TargetPlatform.h"
 

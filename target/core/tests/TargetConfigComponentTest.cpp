@@ -4,7 +4,7 @@
 #include "platform/afx/UiDriver.h"
 #include "target/core/TargetConfigComponent.h"
 #include "target/core/tests/TargetTestSupport.h"
-#include "target/frame/UiAddinHelper.h"
+#include "frame/UiAddinHelper.h"
 #include "target/settings/TargetPlatform.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "target/core/StubServer.h"
 #include "target/core/TargetConfigComponent.h"
 #include "target/core/tests/TargetTestSupport.h"
-#include "target/frame/HostDataStore.h"
+#include "frame/HostDataStore.h"
 #include "target/settings/TargetPlatform.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "target/core/SessionData.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/core/tests/StandInProducts.h"
-#include "target/frame/tests/TestTarget.h"
+#include "frame/tests/TestTarget.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/ide/Services.h"
 #include "target/core/BreakProcessor.h"
 #include "target/core/TraceProvider.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 #include "target/link/tests/PacketTestSupport.h"
 #include "target/settings/DeviceDescription.h"
 

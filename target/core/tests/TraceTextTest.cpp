@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/ide/Services.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 #include "target/core/TraceProvider.h"
 #include "target/core/tests/TargetTestSupport.h"
 

@@ -16,7 +16,7 @@
 #include "target/core/EmulatorExec.h"
 #include "target/core/EmulatorMemory.h"
 #include "target/core/tests/TargetTestSupport.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 
 namespace channeltest {
 

@@ -13,7 +13,7 @@
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/events/EventBreakConditions.h"
 #include "target/events/tests/FixedMemoryRange.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 #include "target/settings/MemoryExtension.h"
 #include "target/settings/TargetPlatform.h"
 

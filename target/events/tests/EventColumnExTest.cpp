@@ -9,7 +9,7 @@
 #include "target/core/CommandEngine.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/events/EventColumnEx.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // shown state kept by the IDE's data manager.
 #include "target/breaks/tests/EventStoreSupport.h"
 #include "target/events/EventColumn.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 
 namespace {
 

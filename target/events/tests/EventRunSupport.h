@@ -18,7 +18,7 @@
 #include "target/core/EmulatorExec.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/events/EventTraceController.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 #include "target/link/EmulatorSession.h"
 
 namespace eventtest {

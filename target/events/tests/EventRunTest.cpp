@@ -20,7 +20,7 @@
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/events/EventSettingDlg.h"
 #include "target/events/EventTraceController.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 #include "target/link/EmulatorSession.h"
 
 namespace {

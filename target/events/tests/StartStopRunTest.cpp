@@ -15,7 +15,7 @@
 #include "target/core/EmulatorExec.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/events/StartStopFunctions.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/MonitorResponseReader.h"
 

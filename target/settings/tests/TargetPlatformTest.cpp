@@ -7,7 +7,7 @@
 #include "target/core/EngineMemory.h"
 #include "target/core/tests/BoardTestSupport.h"
 #include "target/core/tests/TargetTestSupport.h"
-#include "target/frame/HostEvent.h"
+#include "frame/HostEvent.h"
 #include "target/link/EmulatorLink.h"
 #include "target/settings/ConfigurationSheet.h"
 #include "target/settings/TargetPlatform.h"

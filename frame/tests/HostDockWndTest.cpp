@@ -1,0 +1,117 @@
+// The docked window base on its own: which child a "close child" request may close, and what the
+// window withdraws from the registrar when it is destroyed.
+#include <gtest/gtest.h>
+
+#include "host/StandIn.h"
+#include "frame/HostDockWnd.h"
+#include "frame/UiAddinHelper.h"
+
+namespace {
+
+constexpr CLSID kOwnerClass = platform::GuidOf("{7CD18B11-9125-4488-9173-944AE11F85D1}");
+
+class TestDock : public CHostDockWnd {
+public:
+    using CHostDockWnd::CHostDockWnd;
+    HWND AddDataWindow() {
+        auto* child = new CEcxInstanceDataCtrl(m_pHost, m_pRegistrar, 0);
+        child->CreateAsChild(m_hWnd, nullptr);
+        AddChild(child);
+        return child->m_hWnd;
+    }
+};
+
+class HostDockWndTest : public ::testing::Test {
+protected:
+    size_t Withdrawals() { return ide.scripted.responder.Calls("IZAddinUiService", 37).size(); }
+    bool Registered(ULONG_PTR owner) {
+        auto it = ide.scripted.ui.registrations.find(owner);
+        return it != ide.scripted.ui.registrations.end() && !it->second.empty();
+    }
+
+    host::StandIn ide;
+    CUiAddinHelper registrar{&ide.host};
+};
+
+TEST_F(HostDockWndTest, AClosingRequestClosesOnlyAChildOfThisWindow) {
+    TestDock a(&ide.host, &registrar), b(&ide.host, &registrar);
+    ASSERT_TRUE(a.CreateHidden());
+    ASSERT_TRUE(b.CreateHidden());
+    HWND childOfA = a.AddDataWindow();
+    HWND childOfB = b.AddDataWindow();
+
+    // B's child, sent to A: A leaves it to B, which still destroys it later.
+    EXPECT_EQ(1, a.SendMessage(WM_DOCK_CHILD_CLOSED, reinterpret_cast<WPARAM>(childOfB), 0));
+    EXPECT_TRUE(IsWindow(childOfB));
+    EXPECT_EQ(1u, b.Children().size());
+    // A handle that is no window at all.
+    EXPECT_EQ(1, a.SendMessage(WM_DOCK_CHILD_CLOSED, 0, 0));
+    EXPECT_EQ(1u, a.Children().size());
+
+    // A's own child is closed and leaves the list.
+    EXPECT_EQ(1, a.SendMessage(WM_DOCK_CHILD_CLOSED, reinterpret_cast<WPARAM>(childOfA), 0));
+    EXPECT_FALSE(IsWindow(childOfA));
+    EXPECT_TRUE(a.Children().empty());
+
+    b.DestroyAll();
+    EXPECT_FALSE(IsWindow(childOfB));
+    EXPECT_TRUE(b.Children().empty());
+    a.DestroyAll();
+}
+
+TEST_F(HostDockWndTest, DestroyingAWindowWithoutChildrenWithdrawsItsOwnersRegistrations) {
+    auto dock = std::make_unique<TestDock>(&ide.host, &registrar);
+    ASSERT_TRUE(dock->CreateHidden());
+    HWND window = dock->m_hWnd;
+    const ULONG_PTR owners[] = {reinterpret_cast<ULONG_PTR>(dock.get()), dock->GetOwnerCookie1(),
+                                dock->GetOwnerCookie2()};
+    for (ULONG_PTR owner : owners) {
+        ASSERT_EQ(S_OK, registrar.RegisterCommandTarget(owner, &kOwnerClass, window));
+        ASSERT_TRUE(Registered(owner));
+    }
+    ASSERT_EQ(0u, Withdrawals());
+
+    dock->DestroyAll(); // no children: only the window goes
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(3u, Withdrawals());
+    for (ULONG_PTR owner : owners) EXPECT_FALSE(Registered(owner)) << owner;
+    EXPECT_EQ(2u, ide.scripted.ui.cookies.size()); // the cookies go back with the object
+    dock.reset();
+    EXPECT_TRUE(ide.scripted.ui.cookies.empty());
+}
+
+TEST_F(HostDockWndTest, ADataWindowFillsOnlyItsClipBoxWithTheWindowColour) {
+    TestDock dock(&ide.host, &registrar);
+    ASSERT_TRUE(dock.CreateHidden());
+    HWND child = dock.AddDataWindow();
+    ASSERT_TRUE(SetWindowPos(child, nullptr, 0, 0, 100, 50, SWP_NOZORDER));
+    const struct {
+        bool clip;
+        RECT filled;
+    } cases[] = {{false, {0, 0, 100, 50}}, {true, {10, 5, 30, 20}}};
+    for (const auto& c : cases) {
+        HDC dc = GetDC(child);
+        if (c.clip) IntersectClipRect(dc, 10, 5, 30, 20);
+        EXPECT_EQ(TRUE, SendMessageA(child, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0));
+        const platform::DcRecord* record = platform::DcRecordOf(dc);
+        ASSERT_NE(nullptr, record);
+        ASSERT_EQ(1u, record->fills.size()) << c.clip;
+        const RECT& f = record->fills[0];
+        EXPECT_EQ(c.filled.left, f.left);
+        EXPECT_EQ(c.filled.top, f.top);
+        EXPECT_EQ(c.filled.right, f.right);
+        EXPECT_EQ(c.filled.bottom, f.bottom);
+        EXPECT_EQ(GetSysColor(COLOR_WINDOW), record->fillColors[0]);
+        ReleaseDC(child, dc);
+    }
+    // The erase leaves the brush it found selected.
+    HDC dc = GetDC(child);
+    HGDIOBJ mine = GetStockObject(GRAY_BRUSH);
+    SelectObject(dc, mine);
+    EXPECT_EQ(TRUE, SendMessageA(child, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0));
+    EXPECT_EQ(mine, SelectObject(dc, GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(child, dc);
+    dock.DestroyAll();
+}
+
+} // namespace
