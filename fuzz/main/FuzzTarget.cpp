@@ -11,11 +11,16 @@
 namespace {
 const fuzz::Entry* g_entry = nullptr;
 constexpr char kPrefix[] = "fuzz_";
+
+// Keeps the platform root (and anything named on C:) inside the work folder. The root is fixed at
+// its first use, and some libraries' static objects use it while they are made, before libFuzzer
+// calls in: so it is set before every other static object of the program is made.
+__attribute__((constructor(101))) void KeepTheRootInTheWorkFolder() {
+    setenv("ZOR_ROOT", (fuzz::WorkFolder() + "/root").c_str(), 1);
 }
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // Keep the platform root (and anything named on C:) inside the work folder.
-    setenv("ZOR_ROOT", (fuzz::WorkFolder() + "/root").c_str(), 1);
     const char* program = *argc > 0 && (*argv)[0] ? (*argv)[0] : "";
     const char* name = std::strrchr(program, '/');
     name = name ? name + 1 : program;
