@@ -3,6 +3,7 @@
 // the next reply of the input, whatever it holds.
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -73,6 +74,13 @@ private:
 
 int DeviceReplies(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
+    static const bool alone = [] {
+        // The scripted emulator is the only device: no default simulator is made (and thrown away,
+        // its slot being taken) each time the driver opens the stand-in.
+        setenv("ZOR_USB", "none", 1);
+        return true;
+    }();
+    (void)alone;
     // Waits for replies that never come end at once on the fake clock.
     platform::ScopedFakeClock clock;
     ResetWirelaneState();
