@@ -258,6 +258,8 @@ const Entry kEntries[] = {
     {"srecord_srec_cat", SRecordAgainstSrecCat},
     {"usb_descriptors", UsbDescriptors},
     {"serial_bytes", SerialBytes},
+    {"wizard_data", WizardData},
+    {"version_resource", VersionResource},
 };
 const size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
 

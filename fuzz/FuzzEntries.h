@@ -51,6 +51,15 @@ int SerialBytes(const uint8_t* data, size_t size);
 // address), the rest are blocks of program bytes with their addresses: srec_cat (of the srecord
 // package) writes them in that layout, and the reader must give back the same bytes.
 int SRecordAgainstSrecCat(const uint8_t* data, size_t size);
+// The first byte picks the family (its toolchain and CPU definition), the file-set kind, the
+// operating mode and the start-up page's choices, the second the project kind; the rest is cut at
+// form feeds into the generator folder's PG.ini, the toolchain profile, the CPU definition file and
+// the vector template, which the wizard's data operations read as its pages do.
+int WizardData(const uint8_t* data, size_t size);
+// Lines "name=value" are the version values of a loaded library's resource table; its version block
+// is read and queried for the fixed information, the translation, each value and every other line
+// of the input, and a line starting with '?' is the condition of an installer's version check.
+int VersionResource(const uint8_t* data, size_t size);
 // --- zor_fuzz_target ---
 // The input is a group's device file (and the firmware information file it may name) with its
 // devices' sections, and the generator's device table "PgDef.ini"; its first line is also a debugger
