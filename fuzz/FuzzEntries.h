@@ -82,6 +82,11 @@ int HostFiles(const uint8_t* data, size_t size);
 // Up to four zorhost console lines, each a command that reads paths or numbers (picked by a byte),
 // its arguments the input's characters repeated to lengths of up to 4,200; no target is connected.
 int ZorhostLines(const uint8_t* data, size_t size);
+// The first byte picks the elements' kind (text, number or byte), the lines are the elements of a
+// host array, read as every list the host hands over (command files, download modules, string
+// records, maps, file times, custom placeholders), written and read back; each text goes through
+// the placeholder readers and the expansion.
+int HostArrays(const uint8_t* data, size_t size);
 
 struct Entry {
     const char* name; // also the folder of its corpus and the suffix of its fuzz target

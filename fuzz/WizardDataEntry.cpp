@@ -112,6 +112,8 @@ int WizardData(const uint8_t* data, size_t size) {
     const CString folder = platform::ToWindowsPath(WorkFolder() + "/" + root).c_str();
 
     ReadGeneratorFolder(folder, family);
+    // The target query may leave its context in the library's slot for the next call.
+    ResetGeneratorState();
 
     GeneratorContextSlot() = new CGeneratorContext;
     app.SetGeneratorContext(&GeneratorContextSlot());

@@ -112,6 +112,7 @@ const Entry kEntries[] = {
     {"emulator_replies", EmulatorReplies},
     {"host_files", HostFiles},
     {"zorhost_lines", ZorhostLines},
+    {"host_arrays", HostArrays},
 };
 const size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
 

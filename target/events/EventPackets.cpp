@@ -18,6 +18,10 @@ void CEventPacket::BuildRequest() {
 }
 
 bool CEventPacket::CheckReply() {
+    // A reply that ends before the bytes this command's reply carries holds no status word or data
+    // of its own (what lies past its end is cleared): it fails rather than reading as a zero status
+    // and zero records.
+    if (LinkReplyLength(m_reply) < ShortestReply()) return false;
     return (m_reply[6] << 8 | m_reply[7]) == 0;
 }
 
@@ -158,9 +162,14 @@ CTraceReadPacket::CTraceReadPacket(CEmulatorSession* session, BYTE pointerOutInd
     BuildRequest();
 }
 
+size_t CTraceReadPacket::ShortestReply() const {
+    return kStatusReplyLength;
+}
+
 void CTraceReadPacket::OnReply() {
     m_records.clear();
-    for (int i = 0; i < m_count; ++i) {
+    const int carried = int((LinkReplyLength(m_reply) - kStatusReplyLength) / 4);
+    for (int i = 0; i < std::min(m_count, carried); ++i) {
         const BYTE* r = &m_reply[size_t(8 + 4 * i)];
         m_records.push_back({r[0], DWORD(r[1]) << 16 | DWORD(r[2]) << 8 | r[3]});
     }

@@ -112,6 +112,19 @@ TEST_F(EventPacketExchange, TheStatusWordAndTheTraceRepliesAreTakenApart) {
     EXPECT_EQ(0, refused.m_wrap);
     EXPECT_EQ(0, refused.m_pointer);
 
+    // A reply that ends before its status word, or before the trace pointer, fails, whatever the
+    // cleared bytes behind its end would read as; a trace read takes only the records that came.
+    Reply({0x00, 0x04, 0x5A, 0x56, 0x00, 0x81});
+    CTraceReadPacket cut(session, 0x22, 0x23, 1);
+    EXPECT_EQ(0, cut.Transact());
+    EXPECT_TRUE(cut.m_records.empty());
+    Reply({0x00, 0x06, 0x5A, 0x55, 0x00, 0x06, 0x00, 0x00});
+    EXPECT_EQ(0, CTracePointerPacket(session, 0x21).Transact());
+    Reply({0x00, 0x0C, 0x5A, 0x56, 0x00, 0x0C, 0x00, 0x00, 0x15, 0x0A, 0xBC, 0xDE, 0xA5, 0x81});
+    CTraceReadPacket fewer(session, 0x22, 0x23, 3);
+    ASSERT_EQ(1, fewer.Transact());
+    EXPECT_EQ(1u, fewer.m_records.size());
+
     // No reply at all fails it too.
     state->rxResult = -1;
     EXPECT_EQ(0, CCombinationPacket(session, 0x0F, 4).Transact());
