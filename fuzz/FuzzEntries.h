@@ -74,9 +74,13 @@ int CommandLines(const uint8_t* data, size_t size);
 // The input is what the emulator answers the target, through a driver library of the fuzz entries'
 // own. The first two bytes pick an installed group and device, the third the link sequence to start
 // with (open, reconnect, the boots, the downloads, flash programming, power checks, reset, break and
-// stop status, page reads...; every one runs); the rest is one reply (a 16-bit little-endian length
+// stop status, page reads, the event and trace unit's commands...; every one runs); the rest is one reply (a 16-bit little-endian length
 // and its bytes) for each link reply, memory read or status word the sequences ask for, in order.
 int EmulatorReplies(const uint8_t* data, size_t size);
+// The first byte picks the kind of a finished command-engine response and whether its text length
+// is the input's, six little-endian words its header fields, the rest its text: the monitor
+// response reader takes it and answers its message, error number and error text.
+int MonitorResponses(const uint8_t* data, size_t size);
 // The input is zorhost's breakpoint list (read, saved and read back the same) and its line table.
 int HostFiles(const uint8_t* data, size_t size);
 // Up to four zorhost console lines, each a command that reads paths or numbers (picked by a byte),

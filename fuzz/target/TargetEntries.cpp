@@ -113,6 +113,7 @@ const Entry kEntries[] = {
     {"host_files", HostFiles},
     {"zorhost_lines", ZorhostLines},
     {"host_arrays", HostArrays},
+    {"monitor_responses", MonitorResponses},
 };
 const size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
 
