@@ -260,6 +260,7 @@ const Entry kEntries[] = {
     {"serial_bytes", SerialBytes},
     {"wizard_data", WizardData},
     {"version_resource", VersionResource},
+    {"registry_hive", RegistryHive},
 };
 const size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
 

@@ -60,6 +60,9 @@ int WizardData(const uint8_t* data, size_t size);
 // is read and queried for the fixed information, the translation, each value and every other line
 // of the input, and a line starting with '?' is the condition of an installer's version check.
 int VersionResource(const uint8_t* data, size_t size);
+// The input is the current user's registry hive file: every key and value is read, each value into
+// buffers of its size and one byte short; a change saves the hive, which must read back the same.
+int RegistryHive(const uint8_t* data, size_t size);
 // --- zor_fuzz_target ---
 // The input is a group's device file (and the firmware information file it may name) with its
 // devices' sections, and the generator's device table "PgDef.ini"; its first line is also a debugger
