@@ -155,8 +155,17 @@ void CTracePointerPacket::OnReply() {
     m_pointer = m_reply[9];
 }
 
+namespace {
+// The trace size comes from the device file: no more records are asked for than one link reply
+// can carry behind its header, status word and tail.
+int TraceRecordsAsked(int count) {
+    return std::clamp(count, 0, (kLargestLinkReply - kStatusReplyLength) / 4);
+}
+} // namespace
+
 CTraceReadPacket::CTraceReadPacket(CEmulatorSession* session, BYTE pointerOutIndex, BYTE dataIndex, int count)
-    : CEventPacket(session, 0x56, kPadded, 10, 4 * std::max(count, 0) + 10), m_count(std::max(count, 0)) {
+    : CEventPacket(session, 0x56, kPadded, 10, 4 * TraceRecordsAsked(count) + kStatusReplyLength),
+      m_count(TraceRecordsAsked(count)) {
     AppendByte(pointerOutIndex);
     AppendByte(dataIndex);
     BuildRequest();

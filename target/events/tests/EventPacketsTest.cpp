@@ -1,4 +1,5 @@
 // The requests of the event and trace commands byte by byte, and what their replies give.
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -58,6 +59,9 @@ TEST(EventPackets, RequestsAreLaidOutAsTheFirmwareTakesThem) {
     for (const auto& c : cases)
         EXPECT_EQ(c.bytes, Hex(c.request)) << c.what;
     EXPECT_EQ(4 * 64 + 10, CTraceReadPacket(nullptr, 0x22, 0x23, 64).ReplyLength());
+    // A trace size from a device file asks for no more than one link reply can carry.
+    for (int size : {1037, 1038, 100000000, INT_MAX})
+        EXPECT_EQ(4 * 1037 + 10, CTraceReadPacket(nullptr, 0x22, 0x23, size).ReplyLength()) << size;
 }
 
 TEST(EventPackets, ModeWordsPackEachValueInItsBits) {
