@@ -84,6 +84,10 @@ int EmulatorReplies(const uint8_t* data, size_t size);
 // is the input's, six little-endian words its header fields, the rest its text: the monitor
 // response reader takes it and answers its message, error number and error text.
 int MonitorResponses(const uint8_t* data, size_t size);
+// The first byte picks the kind of event unit and an entry of FAQ.lst; the rest is a device file
+// whose SWTI and device sections the event and trace controller reads, and the FAQ.lst whose
+// entry a target message links to.
+int EventUnitFiles(const uint8_t* data, size_t size);
 // The input is zorhost's breakpoint list (read, saved and read back the same) and its line table.
 int HostFiles(const uint8_t* data, size_t size);
 // Up to four zorhost console lines, each a command that reads paths or numbers (picked by a byte),

@@ -2,6 +2,7 @@
 // library of the fuzz entries' own (fuzz/target/driver), whose every reply, memory read and status
 // word is the next piece of the input, and the link and session commands read those answers.
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
 #include "target/core/CommandEngine.h"
+#include "target/core/TargetMessage.h"
 #include "target/events/EventPackets.h"
 #include "target/events/EventTraceController.h"
 #include "target/link/MonitorResponseReader.h"
@@ -191,6 +193,46 @@ int MonitorResponses(const uint8_t* data, size_t size) {
     std::memset(EngineResponseBuffer + kResponseHeaderSize, 0, textSize);
     delete[] record->data;
     delete record;
+    return 0;
+}
+
+namespace {
+CString WorkFolderWindows() {
+    return CString((platform::ToWindowsPath(WorkFolder()) + "\\").c_str());
+}
+} // namespace
+
+int EventUnitFiles(const uint8_t* data, size_t size) {
+    TheComponent();
+    if (size < 1) return 0;
+    // The input is the device file whose SWTI section and device section "DEV" give the event unit's
+    // registers and trace size, and the component's FAQ.lst, whose entry the first byte picks.
+    const std::string file = WriteWorkFile("swti.cnf", data + 1, size - 1);
+    std::unique_ptr<CEventTraceController> controller;
+    if (data[0] & 0x80)
+        controller = std::make_unique<CEventTraceControllerEx>(file.c_str(), "DEV", 0x1F000);
+    else
+        controller = std::make_unique<CEventTraceController>(file.c_str(), "DEV", 0x1F000);
+    controller->InitDefaults();
+    controller->SetEvent(0, 0, 1, 2, 0x12345, 0xAB, 4, 0xFFFF, "sym");
+    controller->SetTraceCondition(2, 4, 2, 1, 1, 1);
+    CString condition, access;
+    controller->GetEventText(0, &condition, &access);
+    controller->GetBreakText();
+    controller->GetTraceConditionText(&condition);
+    // Detached, the trace reads fail at once; the packets are laid out for the sizes the file gave.
+    controller->ReadTrace();
+    const int traceSize = controller->GetTraceSize();
+    CTraceReadPacket read(nullptr, controller->RegisterMap().tracepo, controller->RegisterMap().traced, traceSize);
+    if (read.ReplyLength() > kLargestLinkReply) Broken("a trace read asks for more than a link reply carries");
+    CTraceConditionPacket(nullptr, 0x20, 0x22, 0x23, controller->TraceBufferAddress(),
+                          controller->StoredTraceCondition(), traceSize);
+
+    const std::string faq = WriteWorkFile("FAQ.lst", data + 1, size - 1);
+    (void)faq;
+    SetModuleDirectorySource(&WorkFolderWindows);
+    ShowTargetMessage("*** 31:Communication timeout error", MB_OK, data[0] & 0x7F, 0);
+    SetModuleDirectorySource(&BinFolder);
     return 0;
 }
 

@@ -114,6 +114,7 @@ const Entry kEntries[] = {
     {"zorhost_lines", ZorhostLines},
     {"host_arrays", HostArrays},
     {"monitor_responses", MonitorResponses},
+    {"event_unit_files", EventUnitFiles},
 };
 const size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
 
