@@ -55,6 +55,24 @@ template <class T> void DeleteAll(CList<T*, T*>& list) {
     list.RemoveAll();
 }
 
+// Both lists' records deleted; answers `same`.
+template <class T> bool Freed(CList<T*, T*>& a, CList<T*, T*>& b, bool same) {
+    DeleteAll(a);
+    DeleteAll(b);
+    return same;
+}
+
+const auto Itself = [](auto& item) -> auto& { return item; };
+const auto Pointee = [](auto* item) -> auto& { return *item; };
+
+// Equal counts and equal items in order, compared as `get` gives them.
+template <class List, class Get> bool SameItems(List& a, List& b, Get get) {
+    bool same = a.GetCount() == b.GetCount();
+    for (POSITION p = a.GetHeadPosition(), q = b.GetHeadPosition(); same && p && q;)
+        same = get(a.GetNext(p)) == get(b.GetNext(q));
+    return same;
+}
+
 // Read, written and read again, a list must come back as it was read.
 template <class List, class Read, class Write, class Same>
 void RoundTrip(const VARIANT& array, Read read, Write write, Same same, const char* what) {
@@ -91,56 +109,24 @@ int HostArrays(const uint8_t* data, size_t size) {
 
     RoundTrip<CCommandFileList>(
         array, [](const VARIANT* v, CCommandFileList& l) { VariantToCommandFiles(v, l); }, CommandFilesToVariant,
-        [](CCommandFileList& a, CCommandFileList& b) {
-            bool same = a.GetCount() == b.GetCount();
-            for (POSITION p = a.GetHeadPosition(), q = b.GetHeadPosition(); same && p && q;)
-                same = *a.GetNext(p) == *b.GetNext(q);
-            DeleteAll(a);
-            DeleteAll(b);
-            return same;
-        },
+        [](auto& a, auto& b) { return Freed(a, b, SameItems(a, b, Pointee)); },
         "a command file list changed on its way back");
     RoundTrip<CDownloadModuleList>(
         array, [](const VARIANT* v, CDownloadModuleList& l) { VariantToDownloadModules(v, &l); },
-        DownloadModulesToVariant,
-        [](CDownloadModuleList& a, CDownloadModuleList& b) {
-            bool same = a.GetCount() == b.GetCount();
-            for (POSITION p = a.GetHeadPosition(), q = b.GetHeadPosition(); same && p && q;)
-                same = a.GetNext(p) == b.GetNext(q);
-            return same;
-        },
+        DownloadModulesToVariant, [](auto& a, auto& b) { return SameItems(a, b, Itself); },
         "a download module list changed on its way back");
     RoundTrip<CDownloadModulePtrList>(
         array, [](const VARIANT* v, CDownloadModulePtrList& l) { VariantToDownloadModulePtrList(v, l); },
-        DownloadModulePtrListToVariant,
-        [](CDownloadModulePtrList& a, CDownloadModulePtrList& b) {
-            bool same = a.GetCount() == b.GetCount();
-            for (POSITION p = a.GetHeadPosition(), q = b.GetHeadPosition(); same && p && q;)
-                same = *a.GetNext(p) == *b.GetNext(q);
-            DeleteAll(a);
-            DeleteAll(b);
-            return same;
-        },
+        DownloadModulePtrListToVariant, [](auto& a, auto& b) { return Freed(a, b, SameItems(a, b, Pointee)); },
         "a download module pointer list changed on its way back");
     RoundTrip<CQuadStringPtrList>(
         array, [](const VARIANT* v, CQuadStringPtrList& l) { VariantToQuadStringList(v, l); },
-        QuadStringListToVariant,
-        [](CQuadStringPtrList& a, CQuadStringPtrList& b) {
-            bool same = QuadStringListsEqual(a, b);
-            DeleteAll(a);
-            DeleteAll(b);
-            return same;
-        },
+        QuadStringListToVariant, [](auto& a, auto& b) { return Freed(a, b, QuadStringListsEqual(a, b)); },
         "a four-text record list changed on its way back");
     RoundTrip<CStringPairNumberPtrList>(
         array, [](const VARIANT* v, CStringPairNumberPtrList& l) { VariantToStringPairNumberList(v, l); },
         StringPairNumberListToVariant,
-        [](CStringPairNumberPtrList& a, CStringPairNumberPtrList& b) {
-            bool same = StringPairNumberListsEqual(a, b);
-            DeleteAll(a);
-            DeleteAll(b);
-            return same;
-        },
+        [](auto& a, auto& b) { return Freed(a, b, StringPairNumberListsEqual(a, b)); },
         "a text-pair-and-number list changed on its way back");
 
     CList<DOUBLESTRING_STRUCT, DOUBLESTRING_STRUCT&> doubles;
