@@ -1,5 +1,7 @@
 // Record lists, string maps and file times as the host's text lists.
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,9 @@ void CComUtils::StringMapMapToVariant(const CStringMapMap& source, VARIANT* targ
 void CComUtils::VariantToStringMapMap(const VARIANT* source, CStringMapMap& target) {
     std::vector<CString> t;
     if (!ReadTexts(source, t)) return;
+    // A name the source repeats replaces a map this read made itself: that one is freed here, as
+    // nobody else holds it. A map the target held before stays the caller's.
+    std::vector<CMapStringToString*> made;
     size_t at = 0;
     while (t.size() - at >= 2) {
         CString name = t[at];
@@ -204,9 +209,17 @@ void CComUtils::VariantToStringMapMap(const VARIANT* source, CStringMapMap& targ
         CStringList pairs;
         for (int i = 0; i < n; ++i) pairs.AddTail(t[at + static_cast<size_t>(i)]);
         at += static_cast<size_t>(n);
-        auto* inner = new CMapStringToString(10);
+        auto inner = std::make_unique<CMapStringToString>(10);
         StringListToMap(pairs, *inner);
-        target.SetAt(name, inner);
+        CMapStringToString* replaced = nullptr;
+        auto own = made.end();
+        if (target.Lookup(name, replaced)) own = std::find(made.begin(), made.end(), replaced);
+        if (own != made.end()) {
+            made.erase(own);
+            delete replaced;
+        }
+        made.push_back(inner.get());
+        target.SetAt(name, inner.release());
     }
 }
 

@@ -258,6 +258,9 @@ const Entry kEntries[] = {
     {"srecord_srec_cat", SRecordAgainstSrecCat},
     {"usb_descriptors", UsbDescriptors},
     {"serial_bytes", SerialBytes},
+    {"wizard_data", WizardData},
+    {"version_resource", VersionResource},
+    {"registry_hive", RegistryHive},
 };
 const size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
 

@@ -51,6 +51,18 @@ int SerialBytes(const uint8_t* data, size_t size);
 // address), the rest are blocks of program bytes with their addresses: srec_cat (of the srecord
 // package) writes them in that layout, and the reader must give back the same bytes.
 int SRecordAgainstSrecCat(const uint8_t* data, size_t size);
+// The first byte picks the family (its toolchain and CPU definition), the file-set kind, the
+// operating mode and the start-up page's choices, the second the project kind; the rest is cut at
+// form feeds into the generator folder's PG.ini, the toolchain profile, the CPU definition file and
+// the vector template, which the wizard's data operations read as its pages do.
+int WizardData(const uint8_t* data, size_t size);
+// Lines "name=value" are the version values of a loaded library's resource table; its version block
+// is read and queried for the fixed information, the translation, each value and every other line
+// of the input, and a line starting with '?' is the condition of an installer's version check.
+int VersionResource(const uint8_t* data, size_t size);
+// The input is the current user's registry hive file: every key and value is read, each value into
+// buffers of its size and one byte short; a change saves the hive, which must read back the same.
+int RegistryHive(const uint8_t* data, size_t size);
 // --- zor_fuzz_target ---
 // The input is a group's device file (and the firmware information file it may name) with its
 // devices' sections, and the generator's device table "PgDef.ini"; its first line is also a debugger
@@ -65,14 +77,27 @@ int CommandLines(const uint8_t* data, size_t size);
 // The input is what the emulator answers the target, through a driver library of the fuzz entries'
 // own. The first two bytes pick an installed group and device, the third the link sequence to start
 // with (open, reconnect, the boots, the downloads, flash programming, power checks, reset, break and
-// stop status, page reads...; every one runs); the rest is one reply (a 16-bit little-endian length
+// stop status, page reads, the event and trace unit's commands...; every one runs); the rest is one reply (a 16-bit little-endian length
 // and its bytes) for each link reply, memory read or status word the sequences ask for, in order.
 int EmulatorReplies(const uint8_t* data, size_t size);
+// The first byte picks the kind of a finished command-engine response and whether its text length
+// is the input's, six little-endian words its header fields, the rest its text: the monitor
+// response reader takes it and answers its message, error number and error text.
+int MonitorResponses(const uint8_t* data, size_t size);
+// The first byte picks the kind of event unit and an entry of FAQ.lst; the rest is a device file
+// whose SWTI and device sections the event and trace controller reads, and the FAQ.lst whose
+// entry a target message links to.
+int EventUnitFiles(const uint8_t* data, size_t size);
 // The input is zorhost's breakpoint list (read, saved and read back the same) and its line table.
 int HostFiles(const uint8_t* data, size_t size);
 // Up to four zorhost console lines, each a command that reads paths or numbers (picked by a byte),
 // its arguments the input's characters repeated to lengths of up to 4,200; no target is connected.
 int ZorhostLines(const uint8_t* data, size_t size);
+// The first byte picks the elements' kind (text, number or byte), the lines are the elements of a
+// host array, read as every list the host hands over (command files, download modules, string
+// records, maps, file times, custom placeholders), written and read back; each text goes through
+// the placeholder readers and the expansion.
+int HostArrays(const uint8_t* data, size_t size);
 
 struct Entry {
     const char* name; // also the folder of its corpus and the suffix of its fuzz target

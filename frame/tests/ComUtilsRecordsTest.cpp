@@ -86,6 +86,26 @@ TEST(ComUtilsRecords, MapsOfMapsStopAtABadCount) {
     EXPECT_TRUE(none.Items().empty());
 }
 
+// A name given twice keeps the later map; the earlier one, which only the read held, is freed (the
+// leak check of the sanitizer build sees it otherwise).
+TEST(ComUtilsRecords, ARepeatedNameInOneReadKeepsItsLastMap) {
+    Texts t({"A", "2", "x", "1", "B", "0", "A", "2", "x", "2", "A", "2", "x", "3"});
+    CStringMapMap maps;
+    CComUtils::VariantToStringMapMap(&t.v, maps);
+    ASSERT_EQ(2, maps.GetCount());
+    CMapStringToString* a = nullptr;
+    ASSERT_TRUE(maps.Lookup("A", a));
+    CString value;
+    EXPECT_TRUE(a->Lookup("x", value));
+    EXPECT_EQ(CString("3"), value);
+    for (POSITION p = maps.GetStartPosition(); p;) {
+        CString name;
+        CMapStringToString* inner = nullptr;
+        maps.GetNextAssoc(p, name, inner);
+        delete inner;
+    }
+}
+
 TEST(ComUtilsRecords, FileTimesRoundTripAndNeedExactlyOneText) {
     CFileTime time(0x01D2A3B4, 0xC5D6E7F8);
     Texts one;

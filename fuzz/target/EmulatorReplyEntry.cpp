@@ -1,7 +1,11 @@
 // Fuzz entry over the target's reading of what the emulator answers: the component binds a driver
 // library of the fuzz entries' own (fuzz/target/driver), whose every reply, memory read and status
 // word is the next piece of the input, and the link and session commands read those answers.
+#include <algorithm>
+#include <memory>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/ModuleDirectory.h"
 #include "fuzz/FuzzEntries.h"
@@ -9,6 +13,11 @@
 #include "platform/afx/App.h"
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
+#include "target/core/CommandEngine.h"
+#include "target/core/TargetMessage.h"
+#include "target/events/EventPackets.h"
+#include "target/events/EventTraceController.h"
+#include "target/link/MonitorResponseReader.h"
 #include "target/link/EmulatorLink.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/UleDriverDll.h"
@@ -47,10 +56,15 @@ struct Component {
     SetRepliesFn* setReplies = nullptr;
 };
 
+Component& TheComponent() {
+    static Component component;
+    return component;
+}
+
 } // namespace
 
 int EmulatorReplies(const uint8_t* data, size_t size) {
-    static Component component;
+    Component& component = TheComponent();
     if (size < 3) return 0;
     // The commands run on this thread alone: each wait and pause ends at once at its deadline, so the
     // time-outs cost nothing and an input replays the same way every time.
@@ -107,6 +121,20 @@ int EmulatorReplies(const uint8_t* data, size_t size) {
         [](CEmulatorSession& s) { s.BootReadPage(0x1000, page); },
         [](CEmulatorSession& s) { s.WriterReadPage(0x1000, reply, 256); },
         [](CEmulatorSession& s) { s.GetWriteMethod(); },
+        // The event and trace unit's commands.
+        [](CEmulatorSession& s) {
+            const EventComparatorIndexes indexes{0x10, 0x12, 0x13, 0x14, 0x16, 0x17};
+            const EventCondition condition{0, 0, 1, 2, 0x12345, 0xAB, 4, 0xFFFF, {}};
+            CDebugUnitPacket(&s, 0xD078, 0xD07A).Transact();
+            CAddressMatchPacket(&s, 0, 0xD064, 0xD066, 0xD067, 0x0ABCDE, 1).Transact();
+            CEventConditionPacket(&s, indexes, condition).Transact();
+            CCombinationPacket(&s, 0x0F, 7).Transact();
+            CTraceConditionPacket(&s, 0x20, 0x22, 0x23, 0x1F396, TraceCondition{2, 4, 2, 1, 0, 1}, 64).Transact();
+        },
+        [](CEmulatorSession& s) {
+            CTracePointerPacket pointer(&s, 0x21);
+            if (pointer.Transact() && (pointer.m_wrap || pointer.m_pointer)) CTraceReadPacket(&s, 0x22, 0x23, 64).Transact();
+        },
     };
     constexpr size_t kCount = sizeof kSequences / sizeof kSequences[0];
     for (size_t i = 0; i < kCount; ++i) {
@@ -116,6 +144,95 @@ int EmulatorReplies(const uint8_t* data, size_t size) {
     }
     session->Status().SetConnected(FALSE);
     ResetDeviceDescription();
+    return 0;
+}
+
+int MonitorResponses(const uint8_t* data, size_t size) {
+    TheComponent();
+    if (size < 1 + 6 * 4) return 0;
+    // The first byte picks the response kind and whether the text length is the input's; six
+    // little-endian words give the length, count, value, blank length, address and status fields.
+    static const DWORD kKinds[] = {kResponseText, kResponseRead, kResponseWrite, kResponseEmpty};
+    const DWORD kind = kKinds[data[0] & 3];
+    DWORD words[6];
+    std::memcpy(words, data + 1, sizeof words);
+    const uint8_t* text = data + 1 + sizeof words;
+    const size_t textSize = std::min<size_t>(size - 1 - sizeof words, kResponseDataSize);
+    if (data[0] & 4) words[0] = DWORD(textSize);
+    // A blank record of every length the field can give costs time and memory, not coverage.
+    words[3] %= 0x10000;
+    SetResponseField(kResponseKindOffset, kind);
+    SetResponseField(kResponseLengthOffset, words[0]);
+    SetResponseField(kResponseCountOffset, words[1]);
+    SetResponseField(kResponseValueOffset, words[2]);
+    SetResponseField(kResponseBlankLengthOffset, words[3]);
+    SetResponseField(kResponseAddressOffset, words[4]);
+    SetResponseField(kResponseStatusOffset, words[5]);
+    std::memcpy(EngineResponseBuffer + kResponseHeaderSize, text, textSize);
+    EngineCommandState = kEngineDone;
+
+    // Each reader is handed a buffer of exactly the length the reader before it asked for.
+    CMonitorResponseReader reader;
+    if (data[0] & 8) reader.m_promptState = CMonitorResponseReader::kPromptRunning;
+    MonitorResponse* record = nullptr;
+    reader.PollResponse(&record);
+    if (!record) Broken("a finished response gave no record");
+    int length = 0;
+    if (reader.GetMessageLength(record, &length) == 0) {
+        std::vector<char> message(size_t(std::max(length, 0)));
+        if (message.empty()) Broken("a message length without room for its terminator");
+        reader.GetMessageText(record, message.data());
+    }
+    int number = 0;
+    reader.GetErrorNumber(record, &number);
+    if (reader.GetErrorTextLength(record, &length) == 0) {
+        std::vector<char> error(size_t(std::max(length, 0)));
+        if (error.empty()) Broken("an error text length without room for its terminator");
+        reader.GetErrorText(record, error.data());
+    }
+    std::memset(EngineResponseBuffer + kResponseHeaderSize, 0, textSize);
+    delete[] record->data;
+    delete record;
+    return 0;
+}
+
+namespace {
+CString WorkFolderWindows() {
+    return CString((platform::ToWindowsPath(WorkFolder()) + "\\").c_str());
+}
+} // namespace
+
+int EventUnitFiles(const uint8_t* data, size_t size) {
+    TheComponent();
+    if (size < 1) return 0;
+    // The input is the device file whose SWTI section and device section "DEV" give the event unit's
+    // registers and trace size, and the component's FAQ.lst, whose entry the first byte picks.
+    const std::string file = WriteWorkFile("swti.cnf", data + 1, size - 1);
+    std::unique_ptr<CEventTraceController> controller;
+    if (data[0] & 0x80)
+        controller = std::make_unique<CEventTraceControllerEx>(file.c_str(), "DEV", 0x1F000);
+    else
+        controller = std::make_unique<CEventTraceController>(file.c_str(), "DEV", 0x1F000);
+    controller->InitDefaults();
+    controller->SetEvent(0, 0, 1, 2, 0x12345, 0xAB, 4, 0xFFFF, "sym");
+    controller->SetTraceCondition(2, 4, 2, 1, 1, 1);
+    CString condition, access;
+    controller->GetEventText(0, &condition, &access);
+    controller->GetBreakText();
+    controller->GetTraceConditionText(&condition);
+    // Detached, the trace reads fail at once; the packets are laid out for the sizes the file gave.
+    controller->ReadTrace();
+    const int traceSize = controller->GetTraceSize();
+    CTraceReadPacket read(nullptr, controller->RegisterMap().tracepo, controller->RegisterMap().traced, traceSize);
+    if (read.ReplyLength() > kLargestLinkReply) Broken("a trace read asks for more than a link reply carries");
+    CTraceConditionPacket(nullptr, 0x20, 0x22, 0x23, controller->TraceBufferAddress(),
+                          controller->StoredTraceCondition(), traceSize);
+
+    const std::string faq = WriteWorkFile("FAQ.lst", data + 1, size - 1);
+    (void)faq;
+    SetModuleDirectorySource(&WorkFolderWindows);
+    ShowTargetMessage("*** 31:Communication timeout error", MB_OK, data[0] & 0x7F, 0);
+    SetModuleDirectorySource(&BinFolder);
     return 0;
 }
 

@@ -112,6 +112,9 @@ const Entry kEntries[] = {
     {"emulator_replies", EmulatorReplies},
     {"host_files", HostFiles},
     {"zorhost_lines", ZorhostLines},
+    {"host_arrays", HostArrays},
+    {"monitor_responses", MonitorResponses},
+    {"event_unit_files", EventUnitFiles},
 };
 const size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
 

@@ -187,7 +187,9 @@ bool IsPlainString(const Value& v) {
 }
 
 void WriteKey(std::ostringstream& out, const Key& key, const std::string& path) {
-    if (!path.empty()) {
+    // The hive's own values (set on the predefined key itself) go under "[]", which reads back as
+    // the hive's root.
+    if (!path.empty() || !key.values.empty()) {
         out << "\n[" << EscapePath(path) << "]\n";
         for (const Value& v : key.values) {
             if (v.name.empty())

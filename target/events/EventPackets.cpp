@@ -18,6 +18,10 @@ void CEventPacket::BuildRequest() {
 }
 
 bool CEventPacket::CheckReply() {
+    // A reply that ends before the bytes this command's reply carries holds no status word or data
+    // of its own (what lies past its end is cleared): it fails rather than reading as a zero status
+    // and zero records.
+    if (LinkReplyLength(m_reply) < ShortestReply()) return false;
     return (m_reply[6] << 8 | m_reply[7]) == 0;
 }
 
@@ -151,16 +155,30 @@ void CTracePointerPacket::OnReply() {
     m_pointer = m_reply[9];
 }
 
+namespace {
+// The trace size comes from the device file: no more records are asked for than one link reply
+// can carry behind its header, status word and tail.
+int TraceRecordsAsked(int count) {
+    return std::clamp(count, 0, (kLargestLinkReply - kStatusReplyLength) / 4);
+}
+} // namespace
+
 CTraceReadPacket::CTraceReadPacket(CEmulatorSession* session, BYTE pointerOutIndex, BYTE dataIndex, int count)
-    : CEventPacket(session, 0x56, kPadded, 10, 4 * std::max(count, 0) + 10), m_count(std::max(count, 0)) {
+    : CEventPacket(session, 0x56, kPadded, 10, 4 * TraceRecordsAsked(count) + kStatusReplyLength),
+      m_count(TraceRecordsAsked(count)) {
     AppendByte(pointerOutIndex);
     AppendByte(dataIndex);
     BuildRequest();
 }
 
+size_t CTraceReadPacket::ShortestReply() const {
+    return kStatusReplyLength;
+}
+
 void CTraceReadPacket::OnReply() {
     m_records.clear();
-    for (int i = 0; i < m_count; ++i) {
+    const int carried = int((LinkReplyLength(m_reply) - kStatusReplyLength) / 4);
+    for (int i = 0; i < std::min(m_count, carried); ++i) {
         const BYTE* r = &m_reply[size_t(8 + 4 * i)];
         m_records.push_back({r[0], DWORD(r[1]) << 16 | DWORD(r[2]) << 8 | r[3]});
     }

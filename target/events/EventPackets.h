@@ -26,6 +26,9 @@ public:
     // 1 when the reply came and its status word is 0 (then OnReply has run), else 0.
     virtual int Transact();
     virtual void OnReply() {}
+    // The shortest reply that holds what this command's reply must carry: all of it, unless the
+    // command takes what it can of a reply that may come shorter.
+    virtual size_t ShortestReply() const { return size_t(m_replyLength); }
 
     // The four bytes of a 32-bit value, least significant first.
     void AppendLong(unsigned value);
@@ -136,7 +139,9 @@ public:
         DWORD value;
     };
     CTraceReadPacket(CEmulatorSession* session, BYTE pointerOutIndex, BYTE dataIndex, int count);
+    // The records the reply carries, at most `count`: a unit whose buffer is smaller answers fewer.
     void OnReply() override;
+    size_t ShortestReply() const override;
 
     int m_count;
     std::vector<RawRecord> m_records;

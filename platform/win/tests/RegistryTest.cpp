@@ -157,6 +157,24 @@ TEST_F(RegistryTest, HiveFileIsReadableAndReadBackAfterAChange) {
     RegCloseKey(k);
 }
 
+TEST_F(RegistryTest, AValueOfThePredefinedKeyItselfSurvivesTheSaveAndAReload) {
+    ASSERT_EQ(RegSetValueExA(HKEY_LOCAL_MACHINE, "Root", 0, REG_SZ, reinterpret_cast<const BYTE*>("kept"), 5),
+              ERROR_SUCCESS);
+    HKEY k = Create("SOFTWARE\\Sub");
+    RegCloseKey(k);
+    const std::string text = HiveText();
+    // Another process rewrites the file as it was: what is read again is what was saved.
+    platform::testing::WriteFile(platform::RootDir() + "/registry/HKLM.reg", text + "\n");
+    char buf[8] = "";
+    DWORD size = sizeof buf;
+    EXPECT_EQ(RegQueryValueExA(HKEY_LOCAL_MACHINE, "root", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size),
+              ERROR_SUCCESS)
+        << text;
+    EXPECT_STREQ(buf, "kept");
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Sub", 0, KEY_READ, &k), ERROR_SUCCESS);
+    RegCloseKey(k);
+}
+
 TEST_F(RegistryTest, KeyNamesLikeEscapesAndDamagedLinesSurviveAReload) {
     HKEY k = Create("SOFTWARE\\x86\\100%");
     RegSetValueExA(k, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("ok"), 3);

@@ -1,4 +1,5 @@
 // The requests of the event and trace commands byte by byte, and what their replies give.
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -58,6 +59,9 @@ TEST(EventPackets, RequestsAreLaidOutAsTheFirmwareTakesThem) {
     for (const auto& c : cases)
         EXPECT_EQ(c.bytes, Hex(c.request)) << c.what;
     EXPECT_EQ(4 * 64 + 10, CTraceReadPacket(nullptr, 0x22, 0x23, 64).ReplyLength());
+    // A trace size from a device file asks for no more than one link reply can carry.
+    for (int size : {1037, 1038, 100000000, INT_MAX})
+        EXPECT_EQ(4 * 1037 + 10, CTraceReadPacket(nullptr, 0x22, 0x23, size).ReplyLength()) << size;
 }
 
 TEST(EventPackets, ModeWordsPackEachValueInItsBits) {
@@ -111,6 +115,19 @@ TEST_F(EventPacketExchange, TheStatusWordAndTheTraceRepliesAreTakenApart) {
     EXPECT_EQ(0, refused.Transact());
     EXPECT_EQ(0, refused.m_wrap);
     EXPECT_EQ(0, refused.m_pointer);
+
+    // A reply that ends before its status word, or before the trace pointer, fails, whatever the
+    // cleared bytes behind its end would read as; a trace read takes only the records that came.
+    Reply({0x00, 0x04, 0x5A, 0x56, 0x00, 0x81});
+    CTraceReadPacket cut(session, 0x22, 0x23, 1);
+    EXPECT_EQ(0, cut.Transact());
+    EXPECT_TRUE(cut.m_records.empty());
+    Reply({0x00, 0x06, 0x5A, 0x55, 0x00, 0x06, 0x00, 0x00});
+    EXPECT_EQ(0, CTracePointerPacket(session, 0x21).Transact());
+    Reply({0x00, 0x0C, 0x5A, 0x56, 0x00, 0x0C, 0x00, 0x00, 0x15, 0x0A, 0xBC, 0xDE, 0xA5, 0x81});
+    CTraceReadPacket fewer(session, 0x22, 0x23, 3);
+    ASSERT_EQ(1, fewer.Transact());
+    EXPECT_EQ(1u, fewer.m_records.size());
 
     // No reply at all fails it too.
     state->rxResult = -1;
