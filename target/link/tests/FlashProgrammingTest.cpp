@@ -479,6 +479,35 @@ TEST_F(ImageProgrammingTest, AFirmwareWriteErrorErasesAgainOnceThenGivesUp) {
     EXPECT_EQ(traffic, Traffic());
 }
 
+// Keep Flash erased only the firmware's blocks and the reset vector's: programming writes those
+// back, each once, without their blank records, and no other block.
+TEST_F(ImageProgrammingTest, AKeepFlashDownloadWritesTheFirmwareBlocksAndTheResetVectorsBlockOnce) {
+    targettest::UseComponentFolder(platform::testing::TestDataDir() + "/firmware");
+    DeviceDescription& d = TheDevice();
+    std::strcpy(d.firmName, "fw_type0.sys");
+    d.firmDefaultTopAddr = 0xC000;
+    d.ase1 = {1, 0xC000, 0xC0FF};
+    d.protocolType = 0;
+    d.setAddr[6] = 0xFFFE;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<DWORD, DWORD>> blocks;
+        std::vector<uint32_t> records;
+    } cases[] = {
+        {"the reset vector in a block of its own", {{0xC000, 0xDFFF}, {0xE000, 0xFFFF}}, {0xC000, 0xFF80}},
+        {"the reset vector in no block", {{0xC000, 0xDFFF}}, {0xC000}},
+    };
+    for (const Case& c : cases) {
+        SetBlocks(c.blocks, {});
+        writer->WriteFlash(0xC000, sim::Bytes(0x4000, 0xFF));
+        const size_t before = Records().size();
+        ASSERT_EQ(0, DownloadFirmwareFrom(Link(), image.data(), 1)) << c.name;
+        const std::vector<uint32_t> records = Records();
+        EXPECT_EQ(c.records, std::vector<uint32_t>(records.begin() + long(before), records.end())) << c.name;
+    }
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
 TEST_F(ImageProgrammingTest, TheBootLoaderProgramsEveryPageOfEveryBlock) {
     DeviceDescription& d = TheDevice();
     d.protocolType = 2;
