@@ -115,6 +115,11 @@ TEST(Collections, ValueMaps) {
     BOOL keys = 7, values = 7;
     EXPECT_EQ(1, CompareValueMaps(a, b, &keys, &values));
     EXPECT_EQ(7, keys); // untouched for two empty maps
+    b[1] = 10;
+    EXPECT_EQ(0, CompareValueMaps(a, b, &keys, &values)); // one empty map, either way round
+    EXPECT_EQ(0, CompareValueMaps(b, a, nullptr, nullptr));
+    EXPECT_EQ(0, keys);
+    b.RemoveKey(1);
     a[1] = 10;
     a[2] = 20;
     b[1] = 10;

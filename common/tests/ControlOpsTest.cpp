@@ -49,6 +49,19 @@ TEST_F(ControlOpsTest, AddingAndRemovingUniqueStrings) {
     AddStringsWithDataToCombo(texts, data, &combo);
     EXPECT_EQ(combo.GetCount(), 2);
     EXPECT_EQ(combo.GetItemData(1), 2u);
+    // Without an empty entry every text goes in; one beyond the numbers takes 0.
+    CComboBox whole;
+    RECT r{0, 0, 100, 100};
+    whole.Create(WS_VISIBLE | CBS_DROPDOWN, r, &parent, 5);
+    CStringArray two;
+    two.Add("x");
+    two.Add("y");
+    CDWordArray one;
+    one.Add(7);
+    AddStringsWithDataToCombo(two, one, &whole);
+    ASSERT_EQ(whole.GetCount(), 2);
+    EXPECT_EQ(whole.GetItemData(0), 7u);
+    EXPECT_EQ(whole.GetItemData(1), 0u);
     DWORD_PTR found = 0;
     EXPECT_EQ(FindComboItemData("B", found, &combo), 0);
     EXPECT_EQ(found, 2u);

@@ -47,6 +47,19 @@ TEST(DownloadModuleRecords, OlderLayoutsFillTheMissingValues) {
     EXPECT_EQ(1, r2.m_value3);
 }
 
+TEST(DownloadModuleRecords, CopiesTakeEveryField) {
+    const CDownloadModuleRecord4 r("m.abs", 2, "fmt", 3, 4, 5, 6);
+    auto fields = [](const CDownloadModuleRecord4& x) {
+        return std::vector<std::string>({std::string(x.m_name), std::to_string(x.m_number), std::string(x.m_text),
+                                         std::to_string(x.m_value1), std::to_string(x.m_value2),
+                                         std::to_string(x.m_value3), std::to_string(x.m_value4)});
+    };
+    CDownloadModuleRecord4 assigned;
+    assigned = r;
+    EXPECT_EQ(fields(r), fields(assigned));
+    EXPECT_EQ(fields(r), fields(CDownloadModuleRecord4(r)));
+}
+
 TEST(DownloadModuleRecords, SortByNameUpperCaseFirst) {
     CDownloadModuleRecord4List list;
     SortDownloadModuleRecords(list);

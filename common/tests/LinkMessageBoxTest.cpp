@@ -19,6 +19,7 @@ struct Layout {
     RECT window, message, link, icon;
     std::vector<std::pair<int, RECT>> buttons; // visible buttons by id, left to right
     HANDLE iconImage;
+    int focus; // the id of the control the box opened on
 };
 
 Layout Capture(DialogActor& d) {
@@ -34,6 +35,7 @@ Layout Capture(DialogActor& d) {
     l.message = rectOf(1285);
     l.link = rectOf(1286);
     l.iconImage = platform::ImageOf(d.Find(1284));
+    l.focus = GetDlgCtrlID(GetFocus());
     for (int id : {IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDIGNORE, IDRETRY})
         if (d.Visible(id)) l.buttons.push_back({id, rectOf(id)});
     std::sort(l.buttons.begin(), l.buttons.end(),
@@ -67,6 +69,7 @@ TEST_F(LinkMessageBoxTest, YesNoWithQuestionIconCentresTwoButtonsUnderTheLink) {
     ASSERT_EQ(layout.buttons.size(), 2u);
     EXPECT_EQ(layout.buttons[0].first, IDYES);
     EXPECT_EQ(layout.buttons[1].first, IDNO);
+    EXPECT_EQ(layout.focus, IDYES);
     int w = layout.buttons[0].second.right - layout.buttons[0].second.left;
     int centre = 210 / 2; // short texts: the minimum width decides
     EXPECT_EQ(layout.buttons[0].second.left, centre - w - kCw / 2);

@@ -105,6 +105,8 @@ TEST(PlaceholderSearchTest, ReferencesAndGroups) {
     EXPECT_TRUE(ContainsConfigurationPlaceholder("$(CN)"));
     EXPECT_TRUE(ContainsPlaceholder("$(TD)", 7));
     EXPECT_TRUE(ContainsPlaceholder("$(TD)", 20));
+    EXPECT_TRUE(ContainsPlaceholder("$(DE)", 35)); // the last built-in one
+    EXPECT_FALSE(ContainsPlaceholder("$(ERROR)", 36));
     const char* text = "ab$$(X)$(X)";
     EXPECT_EQ(FindPlaceholderReference(text, "X"), text + 7);
     EXPECT_EQ(FindPlaceholderReference(text, "Y"), nullptr);

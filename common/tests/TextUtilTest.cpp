@@ -160,6 +160,7 @@ TEST(TextBuffer, GrowsByWholeSteps) {
     EXPECT_EQ(82, buffer.GetLength());
     EXPECT_EQ(41, copy.GetLength());
     EXPECT_EQ(64, copy.GetCapacity());
+    EXPECT_EQ(std::string(40, 'x') + "y", copy.GetText());
     buffer.Append(buffer.GetText() + 80);
     EXPECT_STREQ("xy", buffer.GetText() + 82);
     buffer.Empty();

@@ -278,6 +278,42 @@ TEST_F(Commands, LinkPacketLengthRule) {
     EXPECT_EQ(wl::Q_LINK_TX(4157, big.data(), 0, 1), -1); // a frame beyond 4160
 }
 
+// A frame of exactly 4160 bytes goes out; one a byte longer is refused before it is sent (the two
+// writes send 2048 bytes in their first frame and all the rest in the second).
+TEST_F(Commands, TheLargestFrameGoesOutAndOneByteMoreIsRefused) {
+    platform::ScopedFakeClock clock;
+    Connect();
+    const struct {
+        const char* command;
+        uint32_t largest;
+    } cases[] = {
+        {"Q_LINK_TX", 4156},
+        {"QLINK_SINGLEREAD", 4132},
+        {"QLINK_SINGLEWRITE", 2048 + 4132},
+        {"ULE_WriteMemory", 2048 + 4128},
+    };
+    Bytes data = Pattern(8192);
+    for (const auto& c : cases) {
+        for (uint32_t count : {c.largest, c.largest + 1}) {
+            SCOPED_TRACE(std::string(c.command) + " of " + std::to_string(count));
+            device->ClearLog();
+            const std::string command = c.command;
+            int result = command == "Q_LINK_TX"           ? wl::Q_LINK_TX(uint16_t(count), data.data(), 0, 1)
+                         : command == "QLINK_SINGLEREAD"  ? wl::QLINK_SINGLEREAD(count, data.data(), nullptr, 1)
+                         : command == "QLINK_SINGLEWRITE" ? wl::QLINK_SINGLEWRITE(count, data.data(), nullptr, 1)
+                                                          : wl::ULE_WriteMemory(count, data.data(), 0x400000, 1);
+            const std::vector<size_t> sizes = SentSizes();
+            const size_t sent = std::accumulate(sizes.begin(), sizes.end(), size_t(0));
+            if (count == c.largest) {
+                EXPECT_GE(sent, 4160u);
+            } else {
+                EXPECT_EQ(result, -1);
+                EXPECT_LT(sent, 4160u); // at most the first frame of a write
+            }
+        }
+    }
+}
+
 TEST_F(Commands, ReplyPacketClaimingMoreThanItHoldsIsRefused) {
     Connect();
     {

@@ -68,8 +68,11 @@ TEST(HostNameValueList, EntriesComeBackInOrder) {
     CHostNameValueList list(name, 3);
     EXPECT_EQ(0, list.GetCount());
     Bstr got;
-    list.GetName(&got);
+    EXPECT_EQ(S_OK, list.GetName(&got));
     EXPECT_EQ("main", got.Text());
+    LONG value = 0;
+    EXPECT_EQ(S_OK, list.GetValue(&value));
+    EXPECT_EQ(3, value);
     Bstr a("a"), b("b");
     list.AddItem2(a, 1);
     list.AddItem2(b, 2);

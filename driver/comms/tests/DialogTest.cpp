@@ -58,10 +58,12 @@ TEST_F(CommsDialogs, InterfaceTypeThenUsbDevice) {
     Attach(2, "AB12");
     ui.OnDialog(IDD_SELECT_INTERFACE_TYPE, [](DialogActor& act) {
         EXPECT_EQ(Ask(act, IDC_INTERFACE_USB, BM_GETCHECK), BST_CHECKED);
+        EXPECT_EQ(GetFocus(), act.Find(IDC_INTERFACE_USB)); // each dialog opens on its first control
         act.Click(IDOK); // no button pressed: 0, taken as USB
     });
     ui.OnDialog(IDD_SELECT_USB_DEVICE, [](DialogActor& act) {
         EXPECT_EQ(act.Text(IDC_USB_DEVICE_COUNT), "1 USB device located");
+        EXPECT_EQ(GetFocus(), act.Find(IDC_USB_DEVICE_LIST));
         EXPECT_TRUE(act.Enabled(IDOK));
         EXPECT_FALSE(act.Visible(IDC_USB_REFRESH)); // the timer refreshes the list
         EXPECT_EQ(Ask(act, IDC_USB_DEVICE_LIST, LB_GETCURSEL), 0);
@@ -148,6 +150,7 @@ TEST_F(CommsDialogs, SerialDialogRatesAndPorts) {
     serial.SetProperty(1, "14400");
     ui.OnDialog(IDD_SELECT_COM_PORT, [](DialogActor& act) {
         EXPECT_EQ(act.Text(IDC_BAUD_RATE), "14400");
+        EXPECT_EQ(GetFocus(), act.Find(IDC_COM_PORT_LIST));
         EXPECT_EQ(Ask(act, IDC_COM_PORT_LIST, LB_GETCOUNT), 1); // the modem is not listed
         EXPECT_EQ(Ask(act, IDC_COM_PORT_LIST, LB_GETCURSEL), 0);
         act.Pick(IDC_BAUD_RATE, "115200");

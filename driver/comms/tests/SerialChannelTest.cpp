@@ -298,8 +298,8 @@ TEST_F(SerialComms, LibraryShowsItsOwnDialogs) {
 TEST_F(SerialComms, PacingCallbackCapsEveryTransfer) {
     ICommsChannel* channel = OpenChannel("<PORT_NAME|COM3><BAUD|115200><CALLBACKS|ON>");
     ASSERT_NE(channel, nullptr);
-    channel->SetPacingCallback(PaceTo16);
-    channel->SetWriteCallback(NoteWrite);
+    EXPECT_EQ(channel->SetPacingCallback(PaceTo16), S_OK);
+    EXPECT_EQ(channel->SetWriteCallback(NoteWrite), S_OK);
     std::vector<uint8_t> data(200);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = uint8_t(i);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "driver/comms/CommsInterface.h"
 #include "driver/comms/UsbCommsDevice.h"
@@ -162,6 +164,14 @@ TEST_F(UsbComms, VariantACommandPortAndLoopBackChannel) {
     ASSERT_EQ(channel->Write("again", 5, &n, 1000), S_OK);
     ASSERT_EQ(channel->Read(got, 5, &n, 1000), S_OK);
     EXPECT_EQ(std::string(got, 5), "again");
+    // A write longer than the pump's staging block goes out in turns, whole and in order.
+    std::vector<char> block(3000), back(3000);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = char(i * 7 + i / 251);
+    ASSERT_EQ(channel->Write(block.data(), uint32_t(block.size()), &n, 1000), S_OK);
+    ASSERT_EQ(channel->Read(back.data(), uint32_t(back.size()), &n, 1000), S_OK);
+    EXPECT_EQ(n, back.size());
+    EXPECT_TRUE(back == block);
 
     EXPECT_EQ(comms.Close(), S_OK);
     IUnknown* object = nullptr;
@@ -178,7 +188,7 @@ TEST_F(UsbComms, ResetWhileThePumpFinishesAWriteLeavesTheNextWriteGoingOut) {
     ASSERT_EQ(OpenChannels(OpenUsb("PID_0310", "0")), 2u);
     auto* channel = Face<ICommsChannel>(0, kCommsChannelIds[0]);
     ASSERT_NE(channel, nullptr);
-    channel->SetWriteCallback(SlowAfterWrite);
+    ASSERT_EQ(channel->SetWriteCallback(SlowAfterWrite), S_OK);
     channel->Start();
     uint32_t n = 0;
     char got[5] = {};
@@ -266,10 +276,16 @@ TEST_F(UsbComms, VariantBSettlesAndResetsItsPipesByRequest13) {
     }
 }
 
-TEST_F(UsbComms, VariantCPreparesEachDirectionAndAsksTransferSizes) {
-    auto device = Attach(4, sim::kGenericVariantC + 2, "C-1");
+// The three products from variant C's own on are all variant C.
+class UsbVariantC : public UsbComms, public ::testing::WithParamInterface<uint16_t> {};
+INSTANTIATE_TEST_SUITE_P(Products, UsbVariantC, ::testing::Values(sim::kGenericVariantC, sim::kGenericVariantC + 2));
+
+TEST_P(UsbVariantC, PreparesEachDirectionAndAsksTransferSizes) {
+    auto device = Attach(4, GetParam(), "C-1");
     CommsChannelSummary* table = nullptr;
-    ASSERT_EQ(OpenChannels(OpenUsb("PID_0322", "0"), &table), 2u);
+    char product[16];
+    std::snprintf(product, sizeof product, "PID_%04X", GetParam());
+    ASSERT_EQ(OpenChannels(OpenUsb(product, "0"), &table), 2u);
     EXPECT_EQ(table[1].inTransferSize, sim::kGenericTransferSize);
     EXPECT_EQ(table[1].outTransferSize, sim::kGenericTransferSize);
     EXPECT_EQ(table[1].inPacketSize, 64u);
