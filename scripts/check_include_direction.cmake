@@ -1,5 +1,7 @@
 # Checks that includes run one way: a source may include headers of its own layer group and of
-# lower layers only, never of a higher layer or of another group on its own level.
+# lower layers only, never of a higher layer or of another group on its own level. A level may have
+# steps (3.0, 3.1, ...) for the folders of one top folder: those include only lower steps of their
+# own top folder, and stand to every other folder as their level does.
 #   cmake -DROOT=<source tree> -P scripts/check_include_direction.cmake
 # Test programs and benchmarks (tests/ and bench/ folders) stand above every layer and are not
 # checked. docs/architecture.md shows the same table.
@@ -14,7 +16,15 @@ set(ZOR_LAYERS
   sim 1
   common 1
   frame 2
-  target 3
+  target/base 3.0
+  target/resources 3.0
+  target/settings 3.1
+  target/link 3.2
+  target/core 3.3
+  target/breaks 3.4
+  target/events 3.5
+  target/commands 3.6
+  target/component 3.7
   driver 3
   generator 3
   tools 3
@@ -52,6 +62,22 @@ function(zor_layer_of path out_group out_level)
   endforeach()
   set(${out_group} "${best}" PARENT_SCOPE)
   set(${out_level} "${best_level}" PARENT_SCOPE)
+endfunction()
+
+# Whether group a (level la) stands below group b (level lb): a lower level, or a lower step of the
+# same level within the same top folder.
+function(zor_is_below a la b lb out)
+  string(REGEX REPLACE "\\..*" "" amajor "${la}")
+  string(REGEX REPLACE "\\..*" "" bmajor "${lb}")
+  string(REGEX REPLACE "/.*" "" atop "${a}")
+  string(REGEX REPLACE "/.*" "" btop "${b}")
+  set(result FALSE)
+  if(amajor LESS bmajor)
+    set(result TRUE)
+  elseif(amajor EQUAL bmajor AND atop STREQUAL btop AND la LESS lb AND la MATCHES "\\." AND lb MATCHES "\\.")
+    set(result TRUE)
+  endif()
+  set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
 set(tops "")
@@ -101,7 +127,8 @@ foreach(f IN LISTS files)
       continue()
     endif()
     math(EXPR checked "${checked} + 1")
-    if(NOT to_level LESS from_level)
+    zor_is_below("${to_group}" "${to_level}" "${from_group}" "${from_level}" below)
+    if(NOT below)
       message("${f}: includes ${inc}: ${to_group}/ (level ${to_level}) is not below ${from_group}/ (level ${from_level})")
       math(EXPR faults "${faults} + 1")
     endif()

@@ -7,12 +7,13 @@
 #include "common/ValueEvaluation.h"
 #include "platform/com/BStr.h"
 #include "target/core/CommandEngine.h"
-#include "target/core/EmulatorTarget.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
 
 namespace {
 
 void MarkModified() {
-    TheEmulatorTarget()->SetSessionModified(1);
+    MarkSessionModified();
 }
 
 void CopyText(char* buffer, const CString& text) {

@@ -12,10 +12,11 @@
 #include "target/core/CommandEngine.h"
 #include "target/core/EmulatorMemory.h"
 #include "target/core/EmulatorMemoryMap.h"
-#include "target/core/EmulatorTarget.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/EmulatorPacket.h"
-#include "target/link/MemoryAreaMap.h"
+#include "target/settings/MemoryAreaMap.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
@@ -25,11 +26,11 @@ namespace {
 constexpr UINT kTextRewriteMode = 62094;
 
 void MarkModified() {
-    TheEmulatorTarget()->SetSessionModified(1);
+    MarkSessionModified();
 }
 
 bool TargetRuns() {
-    CTargetExec* exec = TheEmulatorTarget()->GetExec();
+    CTargetExec* exec = TheTargetExec();
     return (exec && exec->IsRunning()) || ThePacketNeighbours().Running();
 }
 
@@ -105,7 +106,7 @@ ItemRecord& CycleRecord() {
 } // namespace
 
 DWORD BreakAddressLimit() {
-    auto* map = dynamic_cast<CEmulatorMemoryMapBase*>(TheEmulatorTarget()->GetMemoryMap());
+    auto* map = dynamic_cast<CEmulatorMemoryMapBase*>(TheTargetMemoryMap());
     return map ? map->GetRangeEnd() : TheDevice().maxAddr;
 }
 
@@ -115,7 +116,7 @@ LPCSTR BreakKindName(int kind) {
 }
 
 CTBreakManager* TheBreakManager() {
-    return dynamic_cast<CTBreakManager*>(TheEmulatorTarget()->GetBreak());
+    return dynamic_cast<CTBreakManager*>(TheTargetBreak());
 }
 
 CTBreakManager::CTBreakManager(IZComponentHost* host) : CEmulatorBreakBase(host), m_pHostObject(host) {
@@ -184,7 +185,7 @@ WORD CTBreakManager::SetPcBreak(DWORD address, WORD count, const BreakActionPara
     int index = 0;
     if (m_bp.FindByAddress(address, &index)) m_pBreakService->RemoveBreakpoint(m_bp.GetPcAt(index)->m_nCookie);
     DWORD words[4];
-    std::memcpy(words, &TheEmulatorTarget()->GetClassId(), sizeof words);
+    std::memcpy(words, &TargetClassId(), sizeof words);
     BSTR name = platform::AnsiToBstr(text);
     LONG out = 0;
     const HRESULT hr = m_pBreakService->AddBreakpoint(address, words[0], words[1], words[2], words[3], name, &out);

@@ -11,7 +11,8 @@
 #include "platform/afx/UiDriver.h"
 #include "target/breaks/BreakManager.h"
 #include "target/core/EmulatorCfg.h"
-#include "target/core/EmulatorTarget.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
 #include "target/settings/DeviceDescription.h"
 
 namespace {
@@ -60,7 +61,7 @@ CString PlainHex(DWORD value) {
 } // namespace
 
 int BreakConfigType() {
-    auto* cfg = dynamic_cast<CEmulatorCfgBase*>(TheEmulatorTarget()->GetConfig());
+    auto* cfg = dynamic_cast<CEmulatorCfgBase*>(TheTargetConfig());
     return cfg ? cfg->GetType() : 0;
 }
 
@@ -212,7 +213,7 @@ void CSetBrk1::OnSequenceChanged(UINT id) {
 }
 
 void CSetBrk1::OnRegisterChanged() {
-    IZComponentHost* host = TheEmulatorTarget()->GetHost();
+    IZComponentHost* host = TheTargetHost();
     void* service = nullptr;
     DWORD flags = 0;
     if (host && SUCCEEDED(host->GetService(IID_IZRegisterService, &service)) && service)

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "platform/ide/BreakWindowItem.h"
-#include "target/breaks/EventPointStore.h"
+#include "target/events/EventPointStore.h"
 #include "target/events/BreakConditionManager.h"
 #include "frame/HostEvent.h"
 #include "target/link/EmulatorPacket.h"

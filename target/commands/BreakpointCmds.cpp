@@ -8,9 +8,10 @@
 #include "platform/win/Sync.h"
 #include "platform/win/Thread.h"
 #include "target/breaks/BreakManager.h"
-#include "target/breaks/EventPointStore.h"
-#include "target/core/EmulatorTarget.h"
-#include "target/core/StatusPages.h"
+#include "target/events/EventPointStore.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
+#include "target/commands/StatusPages.h"
 #include "frame/HostEvent.h"
 
 namespace {
@@ -46,7 +47,7 @@ CBreakpointCmdBase::~CBreakpointCmdBase() {
 bool CBreakpointCmdBase::Start(const char* line) {
     const HRESULT code = ParseParameters(line);
     // Without the break store there is nothing the commands could act on yet.
-    if (RunControlRunning(TheEmulatorTarget()->GetExec()) || !TheBreakManager() || !TheEventPointStore()) {
+    if (RunControlRunning(TheTargetExec()) || !TheBreakManager() || !TheEventPointStore()) {
         ReportArgumentError(kNotNow, nullptr, nullptr, 0);
         return false;
     }

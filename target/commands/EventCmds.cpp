@@ -3,8 +3,8 @@
 #include <string>
 
 #include "target/commands/Arg.h"
-#include "target/core/EmulatorTarget.h"
-#include "target/core/StatusPages.h"
+#include "target/base/TargetAccess.h"
+#include "target/commands/StatusPages.h"
 #include "target/events/EventTraceController.h"
 #include "frame/HostEvent.h"
 #include "target/link/EmulatorSession.h"
@@ -113,9 +113,8 @@ bool LinkDown() {
 // ---- the steps every event command shares
 
 CEventTraceController* CEventCmd::ControllerFor(CString* result) {
-    CEmulatorTarget* target = TheEmulatorTarget();
-    CEventTraceController* controller = target ? target->GetEventTraceController() : nullptr;
-    if (!controller || CurrentKind() == EventKind::None || RunControlRunning(target->GetExec())) {
+    CEventTraceController* controller = TheTargetEventTraceController();
+    if (!controller || CurrentKind() == EventKind::None || RunControlRunning(TheTargetExec())) {
         *result = Text(kTextNotAvailable);
         return nullptr;
     }

@@ -10,8 +10,9 @@
 
 #include "platform/com/BStr.h"
 #include "target/core/EmulatorMemory.h"
-#include "target/core/EmulatorTarget.h"
-#include "target/core/StatusPages.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
+#include "target/commands/StatusPages.h"
 #include "frame/HostEvent.h"
 #include "frame/HostExprService.h"
 #include "target/settings/MemoryExtension.h"
@@ -54,8 +55,7 @@ void ResetBank() {
 }
 
 bool TargetRunning() {
-    CEmulatorTarget* target = TheEmulatorTarget();
-    return target && RunControlRunning(target->GetExec());
+    return RunControlRunning(TheTargetExec());
 }
 
 DWORD UnitOf(const CArgKeyword& mode) {

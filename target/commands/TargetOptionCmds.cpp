@@ -2,19 +2,20 @@
 
 #include <cstring>
 
-#include "target/breaks/EventPointStore.h"
-#include "target/core/EmulatorTarget.h"
-#include "target/core/StatusPages.h"
+#include "target/events/EventPointStore.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
+#include "target/commands/StatusPages.h"
 #include "frame/HostEvent.h"
 #include "target/settings/DeviceDescription.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 
 constexpr HRESULT kNotNow = static_cast<HRESULT>(0x80042001);
 
 bool TargetRunning() {
-    return RunControlRunning(TheEmulatorTarget()->GetExec());
+    return RunControlRunning(TheTargetExec());
 }
 
 struct GoOptionValues {
@@ -62,7 +63,7 @@ CDeviceTypeCmd::CDeviceTypeCmd(CEmulatorTargetCmds* owner, IZComponentHost* host
 
 int CDeviceTypeCmd::Execute(const char* line, CString* result) {
     if (Refused(ParseParameters(line))) return Finish(result);
-    CTargetCfg* config = TheEmulatorTarget()->GetConfig();
+    CTargetCfg* config = TheTargetConfig();
     AppendOutput("Current device = " + (config ? config->GetText3() : CString()) + "\n");
     m_hResult = 0;
     return Finish(result);
@@ -111,7 +112,7 @@ int CGoOptionCmd::Execute(const char* line, CString* result) {
         values.mode = m_pMode->m_nIndex;
         values.Write(settings);
     }
-    TheEmulatorTarget()->SetSessionModified(1);
+    MarkSessionModified();
     m_hResult = 0;
     return Finish(result);
 }
@@ -148,7 +149,7 @@ int CStepInterruptCmd::Execute(const char* line, CString* result) {
         return Finish(result);
     }
     if (option != 0) settings->SetStepOption(0);
-    TheEmulatorTarget()->SetSessionModified(1);
+    MarkSessionModified();
     m_hResult = 0;
     return Finish(result);
 }
@@ -202,7 +203,7 @@ int CBreakConditionModeCmd::Execute(const char* line, CString* result) {
         values.breakMode = mode;
         values.Write(settings);
     }
-    TheEmulatorTarget()->SetSessionModified(1);
+    MarkSessionModified();
     m_hResult = 0;
     return Finish(result);
 }
@@ -220,7 +221,7 @@ CStatusCmd::~CStatusCmd() {
 
 int CStatusCmd::Execute(const char* line, CString* result) {
     if (Refused(ParseParameters(line))) return Finish(result);
-    auto* page = dynamic_cast<CPlatformStatusPageBase*>(TheEmulatorTarget()->GetStatus());
+    auto* page = dynamic_cast<CPlatformStatusPageBase*>(TheTargetStatus());
     AppendOutput("Emulator Status\n");
     if (page) AppendOutput(page->FormatStatusText());
     m_hResult = 0;

@@ -6,15 +6,16 @@
 
 #include "platform/win/Thread.h"
 #include "target/core/CommandEngine.h"
-#include "target/core/EmulatorTarget.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
+#include "target/core/RunHooks.h"
 #include "target/core/EngineMemory.h"
 #include "target/core/GoCommand.h"
 #include "target/core/MemoryCommandSet.h"
-#include "target/core/MonitorControl.h"
+#include "target/link/MonitorControl.h"
 #include "target/core/RunPause.h"
 #include "target/core/SingleStep.h"
 #include "target/core/TraceProvider.h"
-#include "target/events/EventTraceController.h"
 #include "target/link/EmulatorLink.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
@@ -326,8 +327,7 @@ int CBreakProcessor::ProcessBreak() {
     LinkStopMark = 0;
     // A run with a temporary break went without the event unit's breaks: they are written back.
     if (m_pendingByteAtStop == 1)
-        if (auto* target = dynamic_cast<CEmulatorTargetBase*>(TheTarget()))
-            if (CEventTraceController* events = target->GetEventTraceController()) events->EndRun();
+        if (IRunEventUnit* events = TheRunEventUnit()) events->EndRun();
     if (continued && ContinueGo() == 1) return 1;
     if (sync == kFlashSyncPcToFlash || sync == kFlashSyncBoth) RestoreFlashAfterRun(packet);
     return 0;

@@ -6,22 +6,9 @@
 #include "target/core/CommandEngine.h"
 #include "target/core/EmulatorMemory.h"
 #include "target/core/EngineMemory.h"
-#include "target/link/MemoryAreaMap.h"
+#include "target/settings/MemoryAreaMap.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/MemoryExtension.h"
-
-EventChannelRecord EmulatorEventTable::edit[kEventChannels];
-EventChannelRecord EmulatorEventTable::transfer[kEventChannels];
-
-void EmulatorEventTable::CopyToTransfer() {
-    for (int i = 0; i < kEventChannels; ++i)
-        std::memcpy(transfer[i].field, edit[i].field, sizeof edit[i].field);
-}
-
-void EmulatorEventTable::Reset() {
-    std::memset(edit, 0, sizeof edit);
-    std::memset(transfer, 0, sizeof transfer);
-}
 
 PcBreakTable& ThePcBreakTable() {
     static PcBreakTable table;

@@ -1,6 +1,7 @@
 #include "target/core/EmulatorBreakBase.h"
 
-#include "target/core/EmulatorTarget.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
 
 HRESULT CBreakListFace::QueryInterface(REFIID riid, void** ppv) {
     return m_pOwner->QueryInterface(riid, ppv);

@@ -2,7 +2,8 @@
 
 #include "common/ScanFormatted.h"
 #include "platform/ide/TargetServers.h"
-#include "target/core/EmulatorTarget.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
 #include "frame/HostForward.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/RunOptions.h"

@@ -19,16 +19,16 @@
 #include "target/core/CommandEngine.h"
 #include "target/core/EmulatorMemory.h"
 #include "target/core/EmulatorMemoryMap.h"
-#include "target/core/EmulatorTarget.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
+#include "target/core/RunHooks.h"
 #include "target/core/GoCommand.h"
 #include "target/core/MemoryLockScope.h"
-#include "target/core/MonitorControl.h"
-#include "target/core/ProfileReader.h"
+#include "target/link/MonitorControl.h"
+#include "target/base/ProfileReader.h"
 #include "target/core/SingleStep.h"
-#include "target/core/TargetMessage.h"
-#include "target/events/StartStopFunctions.h"
+#include "target/base/TargetMessage.h"
 #include "common/ComUtils.h"
-#include "target/events/EventTraceController.h"
 #include "frame/HostEvent.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
@@ -40,7 +40,7 @@
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
 #include "target/settings/SessionSettings.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 
@@ -178,7 +178,7 @@ HRESULT CEmulatorExecBase::Initialise() {
     // The memory server resets the CPU and recovers the link through the run control.
     MemoryServerNeighbours& neighbours = TheMemoryServerNeighbours();
     neighbours.runReset = [this] { return RunReset(); };
-    neighbours.recoverLink = [] { return BOOL(TheEmulatorTarget()->RecoverLink()); };
+    neighbours.recoverLink = [] { return BOOL(RecoverTargetLink()); };
     // The packet layer's refusals while the program runs (data flash, E2 area, mode registers) and
     // its break-condition mode read the run control and the command's option.
     PacketNeighbours& packets = ThePacketNeighbours();
@@ -347,7 +347,7 @@ HRESULT CEmulatorExecBase::Submit(int kind) {
     m_waitAbandoned = false;
     // While a run uses the request only a halt may write into it: any other kind would change what
     // the worker's monitor-output handling does.
-    if (kind != kRunRequestBreak && (IsRunning2() || TheEmulatorTarget()->IsBusy())) return kTargetErrNotNow;
+    if (kind != kRunRequestBreak && (IsRunning2() || TargetObjectBusy())) return kTargetErrNotNow;
     m_pRunRequest->kind = kind;
     return StartRunRequest(m_pRunRequest);
 }
@@ -388,7 +388,7 @@ HRESULT CEmulatorExecBase::ResetGo() {
 HRESULT CEmulatorExecBase::GoToAddresses(LONG, VARIANT* addresses, LONG, LONG) {
     if (HRESULT hr = CheckGoAllowed(); FAILED(hr)) return hr;
     // The addresses belong to the worker while a run goes on.
-    if (IsRunning2() || TheEmulatorTarget()->IsBusy()) return kTargetErrNotNow;
+    if (IsRunning2() || TargetObjectBusy()) return kTargetErrNotNow;
     m_goToAddresses.clear();
     if (addresses) {
         CDWordArray values;
@@ -416,7 +416,7 @@ HRESULT CEmulatorExecBase::StepOut() {
 
 HRESULT CEmulatorExecBase::StepInCount(LONG first, LONG second) {
     if (HRESULT hr = CheckStepAllowed("Can not use STEP IN function."); FAILED(hr)) return hr;
-    if (m_pRunRequest && !IsRunning2() && !TheEmulatorTarget()->IsBusy()) {
+    if (m_pRunRequest && !IsRunning2() && !TargetObjectBusy()) {
         m_pRunRequest->first = DWORD(first);
         m_pRunRequest->second = DWORD(second);
     }
@@ -425,7 +425,7 @@ HRESULT CEmulatorExecBase::StepInCount(LONG first, LONG second) {
 
 HRESULT CEmulatorExecBase::StepOverCount(LONG first, LONG second) {
     if (HRESULT hr = CheckStepAllowed("Can not use STEP OVER function."); FAILED(hr)) return hr;
-    if (m_pRunRequest && !IsRunning2() && !TheEmulatorTarget()->IsBusy()) {
+    if (m_pRunRequest && !IsRunning2() && !TargetObjectBusy()) {
         m_pRunRequest->first = DWORD(first);
         m_pRunRequest->second = DWORD(second);
     }
@@ -447,7 +447,7 @@ HRESULT CEmulatorExecBase::CanGoEx() {
 }
 
 HRESULT CEmulatorExecBase::StartRunRequest(RunRequest* request) {
-    if (auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheEmulatorTarget()->GetMemory()); memory && memory->IsBusy())
+    if (auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheTargetMemory()); memory && memory->IsBusy())
         return kTargetErrNotNow;
     const int kind = request->kind;
     if (IsRunning2() == 1) {
@@ -457,15 +457,15 @@ HRESULT CEmulatorExecBase::StartRunRequest(RunRequest* request) {
     // A worker that was accepted but has not begun its run yet (or is between two steps) keeps the
     // target busy: a second request would start a second worker on the same run request, and a
     // halt finds nothing running to stop.
-    if (kind == kRunRequestBreak || TheEmulatorTarget()->IsBusy()) return kTargetErrNotNow;
+    if (kind == kRunRequestBreak || TargetObjectBusy()) return kTargetErrNotNow;
     StopWorker();
-    TheEmulatorTarget()->SetBusy(true);
+    SetTargetObjectBusy(true);
     m_startKnown = false;
     m_startResult = S_OK;
     m_startCause.clear();
     m_hWorker = CreateThread(nullptr, 0, &CEmulatorExecBase::RunThreadProc, this, 0, nullptr);
     if (!m_hWorker) {
-        TheEmulatorTarget()->SetBusy(false);
+        SetTargetObjectBusy(false);
         return kTargetErrNotNow;
     }
     return S_OK;
@@ -489,7 +489,7 @@ void CEmulatorExecBase::EndStart(HRESULT result, uint16_t status) {
     if (result != S_OK) {
         // A start that failed names its cause: the monitor's report, else the status the emulator
         // answered or the lost link; a status word the mode answered is no success either.
-        auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheEmulatorTarget()->GetMemory());
+        auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheTargetMemory());
         if (!status && LinkDown()) status = kLinkTimeout;
         if (!memory)
             result = E_FAIL;
@@ -506,7 +506,7 @@ void CEmulatorExecBase::EndStart(HRESULT result, uint16_t status) {
 DWORD WINAPI CEmulatorExecBase::RunThreadProc(LPVOID parameter) {
     auto* self = static_cast<CEmulatorExecBase*>(parameter);
     self->Run();
-    TheEmulatorTarget()->SetBusy(false);
+    SetTargetObjectBusy(false);
     return 0;
 }
 
@@ -515,7 +515,7 @@ HRESULT CEmulatorExecBase::Reset() {
     // other request but halt is.
     if (IsRunning2()) return kTargetErrNotNow;
     auto recover = [this] {
-        if (TheEmulatorTarget()->RecoverLink()) {
+        if (RecoverTargetLink()) {
             CHostEvent event(HostEventRegistersChanged, 0);
             m_pHost->PostEvent(event.GetRecord());
         } else {
@@ -566,7 +566,7 @@ HRESULT CEmulatorExecBase::OnBreakTimeout() {
 HRESULT CEmulatorExecBase::CheckGuardedArea() {
     const DWORD pc = GetProgramCounter();
     const DWORD sp = GetStackPointer();
-    auto* map = dynamic_cast<CEmulatorMemoryMapBase*>(TheEmulatorTarget()->GetMemoryMap());
+    auto* map = dynamic_cast<CEmulatorMemoryMapBase*>(TheTargetMemoryMap());
     if (!map) return 0;
     DWORD low = 0, high = 0;
     CMemoryRangeFace face(map);
@@ -586,7 +586,7 @@ HRESULT CEmulatorExecBase::CheckGuardedArea() {
 
 void CEmulatorExecBase::RecoverAfterLinkLoss(bool report) {
     m_waiting = false;
-    const int recovered = TheEmulatorTarget()->RecoverLink();
+    const int recovered = RecoverTargetLink();
     if (report && !recovered) ShowCommTimeout();
 }
 
@@ -642,10 +642,9 @@ HRESULT CEmulatorExecBase::Run() {
     }
     HRESULT result = 0;
     // The on-chip event unit is written before a run that starts the program and after it ended.
-    CEventTraceController* events = kind == kRunRequestGo || kind == kRunRequestResetGo ||
-                                            kind == kRunRequestGoToAddresses
-                                        ? TheEmulatorTarget()->GetEventTraceController()
-                                        : nullptr;
+    IRunEventUnit* events =
+        kind == kRunRequestGo || kind == kRunRequestResetGo || kind == kRunRequestGoToAddresses ? TheRunEventUnit()
+                                                                                                : nullptr;
     if (events) {
         MemoryLockScope scope;
         scope.Hold(true);
@@ -742,7 +741,7 @@ int CEmulatorExecBase::WaitWhileRunning(DWORD interval) {
         }
         const DWORD now = GetTickCount();
         if (statusTime != 0 && now - last > statusTime) {
-            auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheEmulatorTarget()->GetMemory());
+            auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheTargetMemory());
             if (!memory || !memory->IsHostAccess()) {
                 PostHostEventAndWait(CHostEvent(HostEventRunStatusTick, 0));
                 last = now;
@@ -895,7 +894,7 @@ HRESULT CEmulatorExecBase::RunReset() {
     }
     if (status != 0) {
         // The reset fails with the monitor's text of what refused it.
-        auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheEmulatorTarget()->GetMemory());
+        auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheTargetMemory());
         const HRESULT failure = memory ? memory->MonitorFailure(LinkStatusWord(status)) : E_FAIL;
         return FAILED(failure) ? failure : E_FAIL;
     }

@@ -11,16 +11,17 @@
 #include "platform/afx/UiDriver.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
-#include "target/core/EmulatorTarget.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
 #include "target/core/MemoryCommandSet.h"
-#include "target/core/ProfileReader.h"
-#include "target/core/TargetMessage.h"
+#include "target/base/ProfileReader.h"
+#include "target/base/TargetMessage.h"
 #include "frame/HostForward.h"
 #include "target/link/EmulatorSession.h"
-#include "target/link/MemoryAreaMap.h"
+#include "target/settings/MemoryAreaMap.h"
 #include "target/link/MonitorResponseReader.h"
 #include "target/settings/DeviceDescription.h"
-#include "target/settings/DriverList.h"
+#include "target/link/DriverList.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
 #include "target/settings/SessionSettings.h"
@@ -1009,7 +1010,7 @@ HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
     const bool start = starting != 0;
     // A download under a run would stop the program behind the user's back to write it: refused
     // while the run worker holds the target, as every request of the run control but halt is.
-    if (start && TheEmulatorTarget()->IsBusy()) return kTargetErrNotNow;
+    if (start && TargetObjectBusy()) return kTargetErrNotNow;
     const bool programFlash = ProgramFlashMode();
     MemoryServerNeighbours& neighbours = TheMemoryServerNeighbours();
     if (start && !programFlash && LinkDown()) {

@@ -2,7 +2,7 @@
 
 #include "platform/afx/App.h"
 #include "target/settings/DeviceDescription.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 HRESULT CMemoryRangeFace::QueryInterface(REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;

@@ -1,6 +1,7 @@
 #include "target/core/HostInterfaceHandler.h"
 
-#include "target/core/EmulatorTarget.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
 
 CHostInterfaceHandler::CHostInterfaceHandler(IZComponentHost* host, int mode)
     : CTargetHandler(host), m_nMode(mode), m_pErrorReporter(nullptr) {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "target/link/CommStatus.h"
-#include "target/link/MemoryAreaMap.h"
+#include "target/settings/MemoryAreaMap.h"
 
 // Area kinds the firmware's own map reports besides those of the device description.
 inline constexpr LONG kAreaMonitor = 0x4D4F; // "MO"

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "target/base/TargetAccess.h"
 #include "target/core/EmulatorMemory.h"
 #include "frame/Target.h"
 
@@ -13,7 +14,7 @@ std::atomic<int> g_waitingScopes{0};
 void MemoryLockScope::Hold(int flag) {
     if (flag) {
         if (m_held) return;
-        m_memory = dynamic_cast<CEmulatorMemoryBase*>(TheTarget()->GetMemory());
+        m_memory = dynamic_cast<CEmulatorMemoryBase*>(TheTargetMemory());
         if (!m_memory) return;
         ++g_waitingScopes;
         m_memory->LockAccess(true);

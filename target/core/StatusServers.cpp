@@ -2,10 +2,11 @@
 
 #include "target/core/BreakProcessor.h"
 #include "target/core/EmulatorMemory.h"
-#include "target/core/EmulatorTarget.h"
-#include "target/core/ProfileReader.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
+#include "target/base/ProfileReader.h"
 #include "target/settings/DeviceDescription.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ HRESULT CMemoryReadServer::CheckRange(DWORD start, DWORD length, BOOL* valid) {
 }
 
 HRESULT CMemoryReadServer::ReadMemory(DWORD start, DWORD length, BYTE* buffer) {
-    auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheEmulatorTarget()->GetMemory());
+    auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheTargetMemory());
     CBreakProcessor* processor = TheBreakProcessor();
     if (!memory || !processor || !processor->IsRunning() || memory->IsHostAccess()) return S_OK;
     return memory->ReadMemory(start, start + length - 1, static_cast<LONG>(length), buffer);

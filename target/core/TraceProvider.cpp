@@ -7,6 +7,7 @@
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
 #include "platform/ide/Services.h"
+#include "target/base/TargetAccess.h"
 #include "target/core/BreakProcessor.h"
 #include "frame/HostEvent.h"
 #include "frame/Target.h"
@@ -46,8 +47,7 @@ DWORD InstructionBytes(IZComponentHost* host) {
 }
 
 IZComponentHost* TargetHost() {
-    CTarget* target = TheTarget();
-    return target ? target->GetHost() : nullptr;
+    return TheTargetHost();
 }
 
 BSTR MakeBstr(const char* text) {

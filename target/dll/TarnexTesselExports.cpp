@@ -1,8 +1,8 @@
 // The two exports through which the IDE reaches TarnexTessel's components, and the component's
 // application object with its component table.
-#include "target/core/EmulatorApp.h"
-#include "target/core/EmulatorTarget.h"
-#include "target/core/TargetConfigComponent.h"
+#include "target/base/EmulatorApp.h"
+#include "target/component/EmulatorTarget.h"
+#include "target/component/TargetConfigComponent.h"
 
 ZOR_EXPORT HRESULT LibraryRegister(IZRegistrar* registrar) {
     return ComponentLibraryRegister(registrar);

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "platform/com/BStr.h"
-#include "target/breaks/EventPointStore.h"
+#include "target/events/EventPointStore.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/EmulatorMemory.h"
-#include "target/core/EmulatorTarget.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
 #include "target/core/MemoryCommandSet.h"
 #include "target/core/MemoryLockScope.h"
 #include "target/core/RunPause.h"
@@ -22,8 +23,8 @@
 #include "target/link/MonitorResponseReader.h"
 #include "target/link/UleDriverDll.h"
 #include "target/settings/DeviceDescription.h"
-#include "target/settings/DriverList.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/link/DriverList.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 
@@ -86,22 +87,19 @@ DataPage DataPageOf(const CSetBc* sheet) {
 }
 
 CEventColumn* Column() {
-    CEmulatorTarget* target = TheEmulatorTarget();
-    return target ? dynamic_cast<CEventColumn*>(target->GetEventColumn()) : nullptr;
+    return dynamic_cast<CEventColumn*>(TheTargetEventColumn());
 }
 CEventPointStore* Store() {
-    CEmulatorTarget* target = TheEmulatorTarget();
-    return target ? dynamic_cast<CEventPointStore*>(target->GetEventPointStore()) : nullptr;
+    return dynamic_cast<CEventPointStore*>(TheTargetEventPointStore());
 }
 // The run control's running flag (the packet layer's view of it where no run control exists).
 bool TargetRunning() {
-    CEmulatorTarget* target = TheEmulatorTarget();
-    CTargetExec* exec = target ? target->GetExec() : nullptr;
+    CTargetExec* exec = TheTargetExec();
     return (exec && exec->IsRunning()) || ThePacketNeighbours().Running();
 }
 
 void MarkModified() {
-    if (CEmulatorTarget* target = TheEmulatorTarget()) target->SetSessionModified(1);
+    MarkSessionModified();
 }
 // The manager that the memory server's download re-applies: the latest one made.
 CBreakConditionManager*& DownloadManager() {
@@ -116,8 +114,7 @@ void ReadSheetsBack() {
 } // namespace
 
 CBreakConditionManager* TheBreakConditionManager() {
-    CEmulatorTarget* target = TheEmulatorTarget();
-    return target ? dynamic_cast<CBreakConditionManager*>(target->GetBreakConditions()) : nullptr;
+    return dynamic_cast<CBreakConditionManager*>(TheTargetBreakConditions());
 }
 
 CBreakConditionManager::CBreakConditionManager() {
@@ -158,8 +155,7 @@ CBreakConditionManager::~CBreakConditionManager() {
 }
 
 IZComponentHost* CBreakConditionManager::Host() const {
-    CEmulatorTarget* target = TheEmulatorTarget();
-    return target ? target->GetHost() : nullptr;
+    return TheTargetHost();
 }
 
 CSetBc* CBreakConditionManager::GetSheet(int channel) const {

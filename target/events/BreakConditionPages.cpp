@@ -11,7 +11,7 @@
 #include "platform/com/BStr.h"
 #include "platform/ide/Services.h"
 #include "target/core/BreakpointTable.h"
-#include "target/core/EmulatorTarget.h"
+#include "target/base/TargetAccess.h"
 #include "target/events/BreakConditionSheet.h"
 #include "frame/Target.h"
 #include "target/settings/DeviceDescription.h"
@@ -198,13 +198,13 @@ void CSetBcConditionPage::CheckAddress(CDataExchange* dx) {
 void CSetBcConditionPage::OnOK() {
     auto* sheet = dynamic_cast<CSetBc*>(GetSheet());
     if (sheet && sheet->HasValidCondition())
-        TheEmulatorTarget()->SetSessionModified(1);
+        MarkSessionModified();
     else
         AfxMessageBox("Invalid condition!", MB_ICONWARNING);
 }
 
 IZSymbolService* CSetBcConditionPage::GetSymbolService() const {
-    IZComponentHost* host = TheTarget()->GetHost();
+    IZComponentHost* host = TheTargetHost();
     if (!host) return nullptr;
     void* service = nullptr;
     if (FAILED(host->GetService(IID_IZSymbolService, &service))) return nullptr;

@@ -5,7 +5,7 @@
 
 #include "common/HelpDialog.h"
 #include "platform/afx/UiDriver.h"
-#include "target/core/ProfileReader.h"
+#include "target/base/ProfileReader.h"
 #include "target/settings/DeviceDescription.h"
 
 namespace {

@@ -4,7 +4,8 @@
 
 #include "platform/afx/App.h"
 #include "platform/ide/Services.h"
-#include "target/core/EmulatorTarget.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
 #include "target/events/EventBreakConditions.h"
 #include "target/events/EventConditionPage.h"
 #include "target/events/EventSettingDlg.h"
@@ -211,7 +212,7 @@ HRESULT CBreakWindowClient::GetBreakConditionCapabilities(int index, int* bits) 
 HRESULT CBreakWindowClient::EditEventSettings() {
     if (!TargetMayBeEdited(m_pHost)) return S_FALSE;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CEventTraceController* controller = TheEmulatorTarget()->GetEventTraceController();
+    CEventTraceController* controller = TheTargetEventTraceController();
     // Before the target connected there are no settings to edit.
     if (!controller) return S_FALSE;
     EditEvents(*controller);
@@ -237,7 +238,7 @@ HRESULT CBreakWindowClient::GetEventItem(int index, BreakWindowItem** item) {
     const int row = index <= 0 ? 0 : index;
     if (row > LastEventRow()) return kBreakWindowBadIndex;
     if (!item) return E_POINTER;
-    CEventTraceController* controller = TheEmulatorTarget()->GetEventTraceController();
+    CEventTraceController* controller = TheTargetEventTraceController();
     if (!controller) return kBreakWindowBadIndex;
     *item = &FillEventRow(row, *controller);
     return S_OK;

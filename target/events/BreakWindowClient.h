@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "target/breaks/EventPointStore.h"
+#include "target/events/EventPointStore.h"
 
 class CEventBreakConditions;
 class CEventTraceController;

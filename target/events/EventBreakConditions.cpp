@@ -6,6 +6,7 @@
 
 #include "platform/ide/Services.h"
 #include "platform/ide/TargetServers.h"
+#include "target/base/TargetAccess.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/MemoryCommandSet.h"
 #include "target/core/MemoryLockScope.h"
@@ -15,7 +16,7 @@
 #include "frame/Target.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/settings/DeviceDescription.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 
@@ -163,8 +164,8 @@ void CEventBreakConditions::NotifyBreakpointsChanged() {
 }
 
 void CEventBreakConditions::Echo(const char* line) {
-    CTarget* target = TheTarget();
-    if (!target || !target->GetHost()) return;
-    CHostCommandRecorder recorder(target->GetHost());
+    IZComponentHost* host = TheTargetHost();
+    if (!host) return;
+    CHostCommandRecorder recorder(host);
     if (recorder.IsRecording()) recorder.RecordCommand(line);
 }

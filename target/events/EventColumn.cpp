@@ -5,9 +5,10 @@
 #include "platform/afx/App.h"
 #include "platform/afx/Font.h"
 #include "platform/afx/Resource.h"
-#include "target/breaks/EventPointStore.h"
+#include "target/events/EventPointStore.h"
 #include "target/core/BreakpointTable.h"
-#include "target/core/EmulatorTarget.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
 #include "target/events/BreakConditionManager.h"
 #include "target/events/BreakConditionSheet.h"
 #include "common/ComUtils.h"
@@ -57,7 +58,7 @@ CString Lower(BSTR text) {
 } // namespace
 
 CEventColumn* TheEventColumn() {
-    return dynamic_cast<CEventColumn*>(TheEmulatorTarget()->GetEventColumn());
+    return dynamic_cast<CEventColumn*>(TheTargetEventColumn());
 }
 
 CEventColumn::CEventColumn(IZComponentHost* host) : m_pHost(host) {

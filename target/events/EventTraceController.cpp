@@ -8,7 +8,8 @@
 #include "common/PathText.h"
 #include "platform/ide/Host.h"
 #include "platform/ide/TargetServers.h"
-#include "target/core/ProfileReader.h"
+#include "target/base/ProfileReader.h"
+#include "target/base/TargetAccess.h"
 #include "target/events/EventPackets.h"
 #include "frame/Target.h"
 
@@ -92,8 +93,7 @@ void CEventTraceController::LoadSwtiMap(const char* deviceFile, const char* devi
 
     m_addressFormat = "%06X";
     m_addressDigits = 6;
-    CTarget* target = TheTarget();
-    IZComponentHost* host = target ? target->GetHost() : nullptr;
+    IZComponentHost* host = TheTargetHost();
     void* face = nullptr;
     if (host && SUCCEEDED(host->GetService(IID_IZTMemoryRange, &face)) && face) {
         DWORD low = 0, high = 0;

@@ -12,6 +12,7 @@
 
 #include "platform/afx/Object.h"
 #include "platform/afx/String.h"
+#include "target/core/RunHooks.h"
 #include "platform/com/HResult.h"
 #include "platform/win/WinTypes.h"
 
@@ -66,7 +67,7 @@ struct TraceCondition {
     int32_t traceOn;
 };
 
-class CEventTraceController : public CObject {
+class CEventTraceController : public CObject, public IRunEventUnit {
 public:
     // The device description file, its section of the device, and the firmware work-area start.
     CEventTraceController(const char* deviceFile, const char* deviceSection, DWORD workAreaStart);
@@ -87,8 +88,8 @@ public:
     virtual HRESULT Attach(CEmulatorSession* session);
     virtual int ProgramSettings();
     virtual int GetTraceSize();
-    virtual void BeginRun(int withBreaks);
-    virtual void EndRun();
+    void BeginRun(int withBreaks) override;
+    void EndRun() override;
     virtual void InitDefaults();
     virtual CString GetTraceConditionText(CString* out);
 

@@ -5,6 +5,8 @@
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/Resource.h"
 #include "platform/afx/UiDriver.h"
+#include "target/base/TargetAccess.h"
+#include "target/core/TargetPlatform.h"
 #include "target/events/StartStopFunctions.h"
 #include "frame/Target.h"
 
@@ -18,7 +20,7 @@ ON_BN_CLICKED(IDC_STOP_ENABLE, OnStopCheck)
 END_MESSAGE_MAP()
 
 CStartStopFunctionDlg::CStartStopFunctionDlg(CWnd* parent) : CDialog(IDD, parent) {
-    IZComponentHost* host = TheTarget() ? TheTarget()->GetHost() : nullptr;
+    IZComponentHost* host = TheTargetHost();
     m_startCombo.SetHost(host);
     m_stopCombo.SetHost(host);
     m_startLabel.SetHost(host);
@@ -99,4 +101,9 @@ void CStartStopFunctionDlg::OnOK() {
     m_stopCombo.AddToMru();
     PrepareStartStopFunctions();
     EndDialog(IDOK);
+}
+
+void ShowStartStopFunctionDialog() {
+    CStartStopFunctionDlg dialog(nullptr);
+    dialog.DoModal();
 }

@@ -7,7 +7,7 @@
 #include "platform/afx/Resource.h"
 #include "platform/afx/UiDriver.h"
 #include "target/core/MemoryLockScope.h"
-#include "target/core/TargetMessage.h"
+#include "target/base/TargetMessage.h"
 #include "target/events/StartStopFunctionDlg.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/settings/DeviceDescription.h"

@@ -6,10 +6,7 @@
 // the run carries the hooks to the device.
 #include "platform/afx/String.h"
 #include "platform/win/WinTypes.h"
-
-// Before every run or step request, and after the setting dialog's OK. Asks the user (and may show
-// the setting dialog) while an enabled routine's symbol does not evaluate; always answers 1.
-int PrepareStartStopFunctions();
+#include "target/core/RunHooks.h"
 
 // The session's values (both routines off and no symbol without a session).
 int ReadStartFunctionEnable();

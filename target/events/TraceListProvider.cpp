@@ -4,7 +4,8 @@
 #include <cstdlib>
 
 #include "platform/com/BStr.h"
-#include "target/core/EmulatorTarget.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
 #include "target/events/EventTraceController.h"
 
 namespace {
@@ -16,8 +17,7 @@ constexpr int kDataColumn = 4;
 constexpr int kCapacityWithoutController = 64;
 
 CEventTraceController* Controller() {
-    CEmulatorTarget* target = TheEmulatorTarget();
-    return target ? target->GetEventTraceController() : nullptr;
+    return TheTargetEventTraceController();
 }
 
 const char* TypeText(const TraceItem& item) {

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "common/MotFileReader.h"
-#include "target/core/MonitorControl.h"
-#include "target/core/TargetMessage.h"
+#include "target/link/MonitorControl.h"
+#include "target/base/TargetMessage.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
-#include "target/link/MemoryAreaMap.h"
+#include "target/settings/MemoryAreaMap.h"
 #include "target/link/MonitorOperations.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettings.h"

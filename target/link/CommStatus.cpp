@@ -1,8 +1,8 @@
 #include "target/link/CommStatus.h"
 
 #include "platform/afx/UiDriver.h"
-#include "target/core/EmulatorTarget.h"
-#include "target/core/TargetMessage.h"
+#include "target/base/TargetAccess.h"
+#include "target/base/TargetMessage.h"
 
 int CCommStatus::RecordResult(LinkStatusWord word) {
     if (word == kLinkTimeout) {

@@ -8,10 +8,10 @@
 #include "common/ModuleDirectory.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
-#include "target/core/TargetMessage.h"
+#include "target/base/TargetMessage.h"
 #include "target/link/UleDriverDll.h"
 #include "target/settings/DeviceDescription.h"
-#include "target/settings/DriverList.h"
+#include "target/link/DriverList.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "platform/win/Clock.h"
-#include "target/core/EmulatorTarget.h"
-#include "target/core/MonitorControl.h"
+#include "target/base/TargetAccess.h"
+#include "target/link/MonitorControl.h"
 #include "target/link/EmulatorSession.h"
-#include "target/link/MemoryAreaMap.h"
+#include "target/settings/MemoryAreaMap.h"
 #include "target/link/MonitorOperations.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"

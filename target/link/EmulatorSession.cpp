@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "platform/afx/UiDriver.h"
-#include "target/core/ProfileReader.h"
-#include "target/core/TargetMessage.h"
+#include "target/base/ProfileReader.h"
+#include "target/base/TargetMessage.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/FlashProgramming.h"
 #include "target/link/MonitorPacket.h"

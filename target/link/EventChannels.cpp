@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "target/core/BreakpointTable.h"
-#include "target/core/TargetMessage.h"
+#include "target/link/EventChannelTable.h"
+#include "target/base/TargetMessage.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/RunCommands.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "common/MotFileReader.h"
-#include "target/core/TargetMessage.h"
+#include "target/base/TargetMessage.h"
 #include "target/link/EmulatorLink.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettings.h"

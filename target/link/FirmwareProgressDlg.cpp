@@ -1,6 +1,6 @@
 #include "target/link/FirmwareProgressDlg.h"
 
-#include "target/core/TargetMessage.h"
+#include "target/base/TargetMessage.h"
 
 CFirmwareProgressDlg::~CFirmwareProgressDlg() {
     Close();

@@ -7,11 +7,11 @@
 #include <mutex>
 
 #include "platform/win/Thread.h"
-#include "target/core/EmulatorTarget.h"
-#include "target/core/TargetMessage.h"
+#include "target/base/TargetAccess.h"
+#include "target/base/TargetMessage.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
-#include "target/link/MemoryAreaMap.h"
+#include "target/settings/MemoryAreaMap.h"
 #include "target/link/MonitorOperations.h"
 #include "target/link/RegisterCache.h"
 #include "target/link/RegisterGuard.h"

@@ -9,7 +9,7 @@
 #include "platform/win/Clock.h"
 #include "target/link/FlashProgramming.h"
 
-#include "target/core/TargetMessage.h"
+#include "target/base/TargetMessage.h"
 #include "target/link/FirmwareDownload.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettings.h"

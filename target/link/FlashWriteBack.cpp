@@ -5,12 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "target/core/EmulatorTarget.h"
-#include "target/core/TargetMessage.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
+#include "target/base/TargetMessage.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/FirmwareDownload.h"
-#include "target/link/MemoryAreaMap.h"
+#include "target/settings/MemoryAreaMap.h"
 #include "target/link/MonitorOperations.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"

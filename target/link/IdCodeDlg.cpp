@@ -7,7 +7,7 @@
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/Resource.h"
 #include "platform/afx/UiDriver.h"
-#include "target/core/TargetMessage.h"
+#include "target/base/TargetMessage.h"
 #include "target/settings/SessionSettings.h"
 
 namespace {

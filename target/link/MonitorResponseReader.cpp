@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/afx/UiDriver.h"
-#include "target/core/CommandEngine.h"
-#include "target/core/TargetMessage.h"
+#include "target/link/EngineResponse.h"
+#include "target/base/TargetMessage.h"
 
 CMonitorResponseReader*& TheResponseReader() {
     static CMonitorResponseReader* reader = nullptr;

@@ -2,7 +2,7 @@
 
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
-#include "target/core/TargetMessage.h"
+#include "target/base/TargetMessage.h"
 #include "target/settings/DeviceDescription.h"
 
 BEGIN_MESSAGE_MAP(CPowerSupplyDlg, CDialog)

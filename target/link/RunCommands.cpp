@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/win/Clock.h"
-#include "target/core/BreakpointTable.h"
+#include "target/link/EventChannelTable.h"
 #include "target/link/EmulatorLink.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"

@@ -5,7 +5,7 @@
 
 #include "platform/afx/UiDriver.h"
 #include "platform/win/Clock.h"
-#include "target/core/TargetMessage.h"
+#include "target/base/TargetMessage.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/MonitorResponseReader.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/afx/UiDriver.h"
-#include "target/core/TargetMessage.h"
+#include "target/base/TargetMessage.h"
 #include "target/link/FirmwareProgressDlg.h"
 #include "target/link/UleDriverDll.h"
 

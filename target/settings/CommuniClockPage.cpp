@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/afx/DataExchange.h"
-#include "target/core/ProfileReader.h"
+#include "target/base/ProfileReader.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/SessionSettings.h"
 

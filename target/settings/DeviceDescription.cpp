@@ -9,9 +9,9 @@
 #include "common/ModuleDirectory.h"
 #include "common/ScanFormatted.h"
 #include "platform/win/File.h"
-#include "target/core/ProfileReader.h"
+#include "target/base/ProfileReader.h"
 #include "platform/afx/UiDriver.h"
-#include "target/link/MemoryAreaMap.h"
+#include "target/settings/MemoryAreaMap.h"
 #include "target/settings/EmulatorSettings.h"
 
 DWORD g_flashAreaTop[kFlashTableSize];

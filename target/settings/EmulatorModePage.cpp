@@ -6,7 +6,7 @@
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/win/File.h"
-#include "target/core/EmulatorApp.h"
+#include "target/base/EmulatorApp.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettingDialog.h"
 #include "target/settings/EmulatorSettings.h"

@@ -7,7 +7,7 @@
 #include "platform/afx/Resource.h"
 #include "platform/win/File.h"
 #include "platform/win/Profile.h"
-#include "target/core/ProfileReader.h"
+#include "target/base/ProfileReader.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/SessionSettings.h"

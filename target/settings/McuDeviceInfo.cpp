@@ -9,6 +9,7 @@
 #include "platform/ide/Services.h"
 #include "platform/win/Profile.h"
 #include "frame/Target.h"
+#include "target/base/TargetAccess.h"
 #include "target/settings/SessionSettings.h"
 
 namespace {
@@ -50,7 +51,7 @@ LPCSTR CMcuDeviceInfo::NextToken(LPCSTR text, size_t& position) {
 }
 
 bool CMcuDeviceInfo::GetTargetOptionText(CString& text) {
-    IZComponentHost* host = TheTarget()->GetHost();
+    IZComponentHost* host = TheTargetHost();
     if (!host) return false;
     void* p = nullptr;
     if (FAILED(host->GetService(IID_IZSessionService, &p)) || !p) return false;

@@ -10,6 +10,7 @@
 #include "platform/win/File.h"
 #include "platform/win/Profile.h"
 #include "frame/Target.h"
+#include "target/base/TargetAccess.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ char g_sessionPath[1024];
 } // namespace
 
 LPCSTR GetSessionIniPath() {
-    IZComponentHost* host = TheTarget()->GetHost();
+    IZComponentHost* host = TheTargetHost();
     if (!host) return nullptr;
     void* p = nullptr;
     if (FAILED(host->GetService(IID_IZSessionService, &p)) || !p) return nullptr;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "target/breaks/BreakManager.h"
-#include "target/breaks/EventPointStore.h"
+#include "target/events/EventPointStore.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/tests/TargetTestSupport.h"
@@ -14,7 +14,7 @@
 #include "target/events/BreakConditionSheet.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/settings/MemoryExtension.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 namespace eventtest {
 

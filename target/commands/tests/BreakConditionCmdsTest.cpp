@@ -16,7 +16,7 @@
 #include "target/events/tests/EventRunSupport.h"
 #include "frame/HostEvent.h"
 #include "target/settings/DeviceDescription.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 

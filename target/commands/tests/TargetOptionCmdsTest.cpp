@@ -5,9 +5,9 @@
 #include <string>
 
 #include "target/commands/TargetOptionCmds.h"
-#include "target/core/EmulatorBreakCmds.h"
+#include "target/commands/EmulatorBreakCmds.h"
 #include "target/core/tests/TargetTestSupport.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 

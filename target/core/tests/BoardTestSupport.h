@@ -8,7 +8,7 @@
 #include "platform/win/Thread.h"
 #include "sim/SimulatedBoard.h"
 #include "target/core/BreakpointTable.h"
-#include "target/core/ConnectionDialog.h"
+#include "target/component/ConnectionDialog.h"
 #include "target/core/tests/TargetTestSupport.h"
 
 namespace targettest {

@@ -14,7 +14,7 @@
 #include "target/core/EngineMemory.h"
 #include "target/core/GoCommand.h"
 #include "target/core/MemoryCommandSet.h"
-#include "target/core/MonitorControl.h"
+#include "target/link/MonitorControl.h"
 #include "target/core/RunPause.h"
 #include "target/core/SingleStep.h"
 #include "target/link/MonitorResponseReader.h"

@@ -13,7 +13,7 @@
 #include "target/core/CommandEngine.h"
 #include "target/core/EngineMemory.h"
 #include "target/core/GoCommand.h"
-#include "target/core/MonitorControl.h"
+#include "target/link/MonitorControl.h"
 #include "target/core/SingleStep.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/link/EmulatorLink.h"

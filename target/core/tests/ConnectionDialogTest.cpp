@@ -1,8 +1,8 @@
 // The Connecting dialog's status text: each line the boot appends ends with one line end.
 #include <string>
 
-#include "target/core/ConnectionDialog.h"
-#include "target/core/EmulatorTarget.h"
+#include "target/component/ConnectionDialog.h"
+#include "target/component/EmulatorTarget.h"
 #include "target/core/tests/TargetTestSupport.h"
 
 namespace {

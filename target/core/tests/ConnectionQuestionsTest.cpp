@@ -9,12 +9,12 @@
 #include "common/LinkMessageBox.h"
 #include "platform/usb/QiroUsb.h"
 #include "sim/SimulatedBoard.h"
-#include "target/core/ConnectionDialog.h"
+#include "target/component/ConnectionDialog.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/link/DriverDetailsDlg.h"
 #include "target/link/IdCodeDlg.h"
 #include "target/link/UleDriverDll.h"
-#include "target/settings/DriverList.h"
+#include "target/link/DriverList.h"
 #include "target/settings/EmulatorSettings.h"
 
 namespace {

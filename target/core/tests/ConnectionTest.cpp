@@ -13,9 +13,9 @@
 #include "target/core/BreakProcessor.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
-#include "target/core/ConnectionDialog.h"
+#include "target/component/ConnectionDialog.h"
 #include "target/core/EmulatorCfg.h"
-#include "target/core/StatusPages.h"
+#include "target/commands/StatusPages.h"
 #include "target/core/MemoryCommandSet.h"
 #include "target/core/RunPause.h"
 #include "target/core/tests/StandInProducts.h"
@@ -23,8 +23,8 @@
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/IdCodeDlg.h"
-#include "target/settings/DriverList.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/link/DriverList.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The component's own connection to the IDE: it first finds its folder through its module and loads
 // the resource library beside it; either failing is said and fails the connection.
 #include "platform/afx/App.h"
-#include "target/core/EmulatorTarget.h"
+#include "target/component/EmulatorTarget.h"
 #include "target/core/tests/TargetTestSupport.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // comes from that face's own running flag.
 #include <string>
 
-#include "target/core/StatusPages.h"
+#include "target/commands/StatusPages.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "frame/TargetExec.h"
 

@@ -6,8 +6,8 @@
 
 #include "platform/win/Profile.h"
 #include "platform/win/SystemFacts.h"
-#include "target/core/EmulatorTarget.h"
-#include "target/core/ProfileReader.h"
+#include "target/component/EmulatorTarget.h"
+#include "target/base/ProfileReader.h"
 #include "target/core/tests/TargetTestSupport.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "sim/SimulatedBoard.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
-#include "target/core/ConnectionDialog.h"
+#include "target/component/ConnectionDialog.h"
 #include "target/core/EmulatorExec.h"
 #include "target/core/MemoryLockScope.h"
 #include "target/core/tests/BoardTestSupport.h"

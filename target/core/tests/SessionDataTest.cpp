@@ -8,7 +8,7 @@
 #include "host/StandIn.h"
 #include "platform/com/BStr.h"
 #include "target/core/EmulatorMemoryMap.h"
-#include "target/core/SessionData.h"
+#include "target/component/SessionData.h"
 
 namespace {
 

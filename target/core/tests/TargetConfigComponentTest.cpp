@@ -2,10 +2,10 @@
 // toolbar and command states as the stand-in IDE's menu bar sees them, and the help command.
 #include "host/MenuBar.h"
 #include "platform/afx/UiDriver.h"
-#include "target/core/TargetConfigComponent.h"
+#include "target/component/TargetConfigComponent.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "frame/UiAddinHelper.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 

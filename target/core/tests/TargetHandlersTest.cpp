@@ -8,10 +8,10 @@
 #include "target/core/HostInterfaceHandler.h"
 #include "target/core/StatusServers.h"
 #include "target/core/StubServer.h"
-#include "target/core/TargetConfigComponent.h"
+#include "target/component/TargetConfigComponent.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "frame/HostDataStore.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 

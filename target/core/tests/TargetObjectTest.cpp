@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "common/ModuleDirectory.h"
-#include "target/core/EmulatorApp.h"
+#include "target/base/EmulatorApp.h"
 #include "target/core/EmulatorCfg.h"
 #include "target/core/EmulatorMemoryMap.h"
-#include "target/core/SessionData.h"
+#include "target/component/SessionData.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/core/tests/StandInProducts.h"
 #include "frame/tests/TestTarget.h"

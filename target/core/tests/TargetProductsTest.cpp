@@ -4,9 +4,9 @@
 #include <memory>
 #include <typeinfo>
 
-#include "target/breaks/EventPointStore.h"
+#include "target/events/EventPointStore.h"
 #include "target/events/BreakWindowClient.h"
-#include "target/core/EmulatorTarget.h"
+#include "target/component/EmulatorTarget.h"
 #include "target/core/TraceProvider.h"
 #include "target/events/EventColumn.h"
 #include "target/events/EventColumnEx.h"

@@ -14,7 +14,7 @@
 #include "target/events/BreakConditionSheet.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/settings/MemoryExtension.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "target/breaks/EventPointStore.h"
+#include "target/events/EventPointStore.h"
 #include "target/events/BreakConditionManager.h"
 #include "target/events/BreakConditionSheet.h"
 #include "target/events/tests/ChannelRunSupport.h"

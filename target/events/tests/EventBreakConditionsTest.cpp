@@ -15,7 +15,7 @@
 #include "target/events/tests/FixedMemoryRange.h"
 #include "frame/HostEvent.h"
 #include "target/settings/MemoryExtension.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 

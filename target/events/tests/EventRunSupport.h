@@ -14,7 +14,7 @@
 #include "platform/win/Thread.h"
 #include "sim/SimulatedBoard.h"
 #include "target/core/BreakpointTable.h"
-#include "target/core/ConnectionDialog.h"
+#include "target/component/ConnectionDialog.h"
 #include "target/core/EmulatorExec.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/events/EventTraceController.h"

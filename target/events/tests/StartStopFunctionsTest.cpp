@@ -8,7 +8,7 @@
 #include "target/events/StartStopFunctionDlg.h"
 #include "target/events/StartStopFunctions.h"
 #include "target/link/EmulatorPacket.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 

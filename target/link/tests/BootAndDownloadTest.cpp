@@ -13,7 +13,7 @@
 #include "sim/EmulatorRegisters.h"
 #include "sim/FlashWriteProgram.h"
 #include "sim/Monitor.h"
-#include "target/core/MonitorControl.h"
+#include "target/link/MonitorControl.h"
 #include "target/link/BootSequence.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/MonitorOperations.h"

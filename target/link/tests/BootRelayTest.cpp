@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "target/core/TargetMessage.h"
+#include "target/base/TargetMessage.h"
 #include "target/link/IdCodeDlg.h"
 #include "target/link/PowerSupplyDlg.h"
 #include "target/settings/RunOptions.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/MotFileReader.h"
-#include "target/core/ProfileReader.h"
+#include "target/base/ProfileReader.h"
 #include "target/link/BootSequence.h"
 #include "target/link/tests/LinkTestSupport.h"
 

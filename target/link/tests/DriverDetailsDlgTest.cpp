@@ -4,7 +4,7 @@
 
 #include "target/link/DriverDetailsDlg.h"
 #include "target/link/tests/LinkTestSupport.h"
-#include "target/settings/DriverList.h"
+#include "target/link/DriverList.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "target/core/tests/TargetTestSupport.h"
-#include "target/link/MemoryAreaMap.h"
+#include "target/settings/MemoryAreaMap.h"
 #include "target/settings/MemoryExtension.h"
 
 // Segments compare by kind and bounds; the end markers by kind alone.

@@ -13,7 +13,7 @@
 #include "target/link/EmulatorLink.h"
 #include "target/link/MonitorResponseReader.h"
 #include "target/link/tests/PacketTestSupport.h"
-#include "target/settings/DriverList.h"
+#include "target/link/DriverList.h"
 
 namespace linktest {
 

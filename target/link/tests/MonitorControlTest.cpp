@@ -6,7 +6,7 @@
 
 #include "platform/com/HResult.h"
 #include "target/core/CommandEngine.h"
-#include "target/core/MonitorControl.h"
+#include "target/link/MonitorControl.h"
 #include "target/link/RegisterCache.h"
 #include "target/link/tests/PacketTestSupport.h"
 

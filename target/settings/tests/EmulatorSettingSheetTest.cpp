@@ -7,7 +7,7 @@
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/settings/EmulatorSettingDialog.h"
 #include "target/settings/SessionSettings.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 #include "target/settings/tests/SettingsTestSupport.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The per-session settings file: the path the IDE's session gives, defaults and no writes without
 // a session, and the component's own ini file behind the session's Recovery and Communication keys.
-#include "target/core/ProfileReader.h"
+#include "target/base/ProfileReader.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/settings/SessionSettings.h"
 

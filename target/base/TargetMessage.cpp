@@ -1,4 +1,4 @@
-#include "target/core/TargetMessage.h"
+#include "target/base/TargetMessage.h"
 
 #include <atomic>
 
@@ -6,8 +6,8 @@
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
 #include "platform/win/Profile.h"
-#include "target/core/EmulatorApp.h"
-#include "target/core/EmulatorTarget.h"
+#include "target/base/EmulatorApp.h"
+#include "target/base/TargetAccess.h"
 #include "frame/DlgConnection.h"
 
 namespace {
@@ -27,7 +27,7 @@ void ResetMessageOwners() {
 HWND GetMessageOwnerWindow() {
     HWND preferred = g_preferredOwner;
     if (preferred && IsWindow(preferred)) return preferred;
-    CDlgConnection* connecting = TheEmulatorTarget()->GetConnectDialog();
+    CDlgConnection* connecting = TheTargetConnectDialog();
     if (connecting && connecting->m_hWnd && IsWindow(connecting->m_hWnd)) return connecting->m_hWnd;
     CWinThread* thread = AfxGetThread();
     CWnd* main = thread ? thread->m_pMainWnd : nullptr;

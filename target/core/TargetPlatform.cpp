@@ -1,4 +1,4 @@
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 #include <cstring>
 #include <iterator>
@@ -7,13 +7,12 @@
 #include "platform/afx/App.h"
 #include "platform/win/CodePage.h"
 #include "target/core/BreakpointTable.h"
-#include "target/core/EmulatorTarget.h"
-#include "target/core/ProfileReader.h"
-#include "target/events/StartStopFunctionDlg.h"
+#include "target/base/TargetAccess.h"
+#include "target/base/ProfileReader.h"
 #include "frame/HostEvent.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/FirmwareDownload.h"
-#include "target/settings/ConfigurationSheet.h"
+#include "target/core/ConfigurationSheet.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettingDialog.h"
 
@@ -122,8 +121,7 @@ int CTargetPlatform::ViewEmulatorSetting() {
 }
 
 int CTargetPlatform::ShowStartStopFunction() {
-    CStartStopFunctionDlg dialog(nullptr);
-    dialog.DoModal();
+    ShowStartStopFunctionDialog();
     return 0;
 }
 
@@ -207,13 +205,13 @@ int CTargetPlatform::ShowConfiguration() {
         if (go.nmi != before.nmi && session) session->SetControlBit7(go.nmi);
     }
     if (!(step == TheStepOption())) SetStepOption(step.value);
-    TheEmulatorTarget()->SetSessionModified(1);
+    MarkSessionModified();
     if (go.breakMode != before.breakMode && go.breakMode != 0) ClearControlRegisters();
     if (go.mode != before.mode) {
         PostHostEventAndWait(CHostEvent(HostEventBreakpointsChanged));
         // The argument is the address of the page id: it must outlive the posted event.
         static const CGuidRecord page(kPlatformStatusPage);
-        if (IZComponentHost* host = TheTarget()->GetHost())
+        if (IZComponentHost* host = TheTargetHost())
             host->PostEvent(CHostEvent(HostEventStatusPageChanged, page.GetArgument()).GetRecord());
     }
     return 0;

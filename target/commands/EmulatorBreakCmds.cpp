@@ -1,4 +1,4 @@
-#include "target/core/EmulatorBreakCmds.h"
+#include "target/commands/EmulatorBreakCmds.h"
 
 #include "target/commands/BreakConditionCmds.h"
 #include "target/commands/BreakpointCmds.h"

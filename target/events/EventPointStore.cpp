@@ -1,4 +1,4 @@
-#include "target/breaks/EventPointStore.h"
+#include "target/events/EventPointStore.h"
 
 #include <cstdio>
 
@@ -7,7 +7,8 @@
 #include "platform/afx/UiDriver.h"
 #include "target/breaks/BreakManager.h"
 #include "target/core/BreakpointTable.h"
-#include "target/core/EmulatorTarget.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
 #include "target/events/BreakConditionManager.h"
 #include "target/events/BreakConditionSheet.h"
 #include "frame/HostDataStore.h"
@@ -16,7 +17,7 @@
 #include "target/link/EmulatorPacket.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/MemoryExtension.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr int kPcTab = 0;
 constexpr int kConditionTab = 1;
 
 bool TargetRuns() {
-    CTargetExec* exec = TheEmulatorTarget()->GetExec();
+    CTargetExec* exec = TheTargetExec();
     return (exec && exec->IsRunning()) || ThePacketNeighbours().Running();
 }
 
@@ -55,7 +56,7 @@ bool InMemoryExtension(DWORD address) {
 }
 
 void MarkModified() {
-    TheEmulatorTarget()->SetSessionModified(1);
+    MarkSessionModified();
 }
 
 BSTR Text(LPCSTR text) {
@@ -69,7 +70,7 @@ BSTR Copy(BSTR text) {
 } // namespace
 
 CEventPointStore* TheEventPointStore() {
-    return dynamic_cast<CEventPointStore*>(TheEmulatorTarget()->GetEventPointStore());
+    return dynamic_cast<CEventPointStore*>(TheTargetEventPointStore());
 }
 
 CEventPointStore::CEventPointStore(IZComponentHost* host)

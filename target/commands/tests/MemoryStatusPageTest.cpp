@@ -1,6 +1,6 @@
 // The memory status page at the edges of the protocol types whose firmware keeps monitor areas.
 #include "target/breaks/tests/BreakTestSupport.h"
-#include "target/core/StatusPages.h"
+#include "target/commands/StatusPages.h"
 
 namespace {
 

@@ -1,16 +1,17 @@
-#include "target/core/StatusPages.h"
+#include "target/commands/StatusPages.h"
 
 #include <iterator>
 
 #include "target/breaks/BreakManager.h"
 #include "target/core/EmulatorExec.h"
-#include "target/core/EmulatorTarget.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
 #include "target/events/BreakConditionManager.h"
 #include "target/events/EventBreakConditions.h"
 #include "frame/HostEvent.h"
 #include "target/settings/DeviceDescription.h"
-#include "target/settings/DriverList.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/link/DriverList.h"
+#include "target/core/TargetPlatform.h"
 #include "target/link/UleDriverDll.h"
 
 namespace {
@@ -95,7 +96,7 @@ bool CBreakStatusPage::IsChannelSet(int channel) {
         int enabled = 0;
         return conditions.GetChannel(channel, &address, &enabled) != 0;
     }
-    auto* manager = dynamic_cast<CBreakConditionManager*>(TheEmulatorTarget()->GetBreakConditions());
+    auto* manager = dynamic_cast<CBreakConditionManager*>(TheTargetBreakConditions());
     return manager && manager->IsChannelSet(channel);
 }
 

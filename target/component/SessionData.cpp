@@ -1,4 +1,4 @@
-#include "target/core/SessionData.h"
+#include "target/component/SessionData.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "target/core/ProfileReader.h"
+#include "target/base/ProfileReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,10 +7,10 @@
 #include "common/ScanFormatted.h"
 #include "platform/win/File.h"
 #include "platform/win/Profile.h"
-#include "target/core/EmulatorApp.h"
-#include "target/core/EmulatorTarget.h"
+#include "target/base/EmulatorApp.h"
+#include "target/base/TargetAccess.h"
 #include "platform/afx/UiDriver.h"
-#include "target/core/TargetMessage.h"
+#include "target/base/TargetMessage.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ void CProfileImage::Free() {
 }
 
 int ReadIniString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR destination, int size, LPCSTR path) {
-    CProfileImage& profile = TheEmulatorTarget()->GetProfileImage();
+    CProfileImage& profile = TheTargetProfileImage();
     bool unreadable = false;
     {
         std::lock_guard<std::recursive_mutex> hold(profile.m_lock);
@@ -153,7 +153,7 @@ int ReadIniInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR path) {
 
 int ReadIniHex(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR path) {
     static char shared[256];
-    std::lock_guard<std::recursive_mutex> hold(TheEmulatorTarget()->GetProfileImage().Lock());
+    std::lock_guard<std::recursive_mutex> hold(TheTargetProfileImage().Lock());
     std::memset(shared, 0, sizeof shared);
     ReadIniString(section, key, "", shared, sizeof shared, path);
     int value = defaultValue;

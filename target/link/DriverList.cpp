@@ -1,4 +1,4 @@
-#include "target/settings/DriverList.h"
+#include "target/link/DriverList.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +9,9 @@
 #include "platform/win/Mbstring.h"
 #include "platform/win/File.h"
 #include "platform/win/Module.h"
-#include "target/core/EmulatorTarget.h"
-#include "target/core/TargetMessage.h"
+#include "frame/Target.h"
+#include "target/base/TargetAccess.h"
+#include "target/base/TargetMessage.h"
 #include "target/link/UleDriverDll.h"
 #include "target/settings/SessionSettings.h"
 
@@ -88,7 +89,7 @@ HRESULT CDriverList::SelectDriver(int index) {
         const DriverEntry& entry = *m_entries[size_t(index)];
         if (TheDriverFactory()) TheDriverInterface() = TheDriverFactory()->CreateDriver(entry.path.c_str());
         if (TheDriverInterface()) {
-            TheEmulatorTarget()->SetDriverName(entry.name.c_str());
+            SetTargetDriverName(entry.name.c_str());
             // A driver that refused its settings is not selected: nothing of it is kept.
             if (HRESULT hr = ApplySavedSettings(entry.name.c_str())) {
                 ReleaseDriver();
@@ -149,6 +150,6 @@ BOOL CDriverList::SaveSelection() {
     CString value;
     value.Format("%s,%d,%s", driver->InterfaceName(), driver->SelectedDevice(), driver->GetConfiguration());
     WriteSessionString(kConfigSection, name, value);
-    WriteSessionString("Target", TheEmulatorTarget()->GetTargetName(), name);
+    WriteSessionString("Target", TheTargetName(), name);
     return TRUE;
 }

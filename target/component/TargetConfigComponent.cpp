@@ -1,14 +1,14 @@
-#include "target/core/TargetConfigComponent.h"
+#include "target/component/TargetConfigComponent.h"
 
 #include "platform/afx/UiDriver.h"
-#include "target/core/EmulatorApp.h"
+#include "target/base/EmulatorApp.h"
 #include "target/core/EmulatorMemory.h"
-#include "target/core/EmulatorTarget.h"
-#include "target/core/StatusPages.h"
+#include "target/component/EmulatorTarget.h"
+#include "target/commands/StatusPages.h"
 #include "frame/ComponentApp.h"
 #include "frame/UiAddinHelper.h"
 #include "target/settings/DeviceDescription.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 

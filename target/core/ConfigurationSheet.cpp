@@ -1,4 +1,4 @@
-#include "target/settings/ConfigurationSheet.h"
+#include "target/core/ConfigurationSheet.h"
 
 #include <cstring>
 
@@ -7,7 +7,7 @@
 #include "platform/afx/UiDriver.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettings.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 

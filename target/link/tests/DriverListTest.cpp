@@ -5,7 +5,7 @@
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/UleDriverDll.h"
-#include "target/settings/DriverList.h"
+#include "target/link/DriverList.h"
 #include "target/settings/SessionSettings.h"
 
 namespace {

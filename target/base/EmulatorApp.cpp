@@ -1,4 +1,4 @@
-#include "target/core/EmulatorApp.h"
+#include "target/base/EmulatorApp.h"
 
 #include "common/ModuleDirectory.h"
 #include "platform/win/Crt.h"

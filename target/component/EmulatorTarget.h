@@ -2,7 +2,8 @@
 // The component's single target object: the IDE's registration, component, target and workspace
 // calls, the handler factories in their order, and the process-wide flags the other parts read.
 #include "platform/ide/TargetServers.h"
-#include "target/core/ProfileReader.h"
+#include "target/base/ProfileReader.h"
+#include "target/base/TargetAccess.h"
 #include "frame/HostEvent.h"
 #include "frame/Target.h"
 #include "frame/WSClient.h"
@@ -11,13 +12,6 @@ class CDllResource;
 class CEmulatorSettings;
 class CMotFileReader;
 class CEventTraceController;
-
-inline constexpr CLSID CLSID_EmulatorTarget = platform::GuidOf("{3036C43D-0ABB-4519-9DED-85CEA66FF0A4}");
-inline constexpr CLSID CLSID_TargetConfigComponent = platform::GuidOf("{7CD18B11-9125-4488-9173-944AE11F85D1}");
-inline constexpr HRESULT kTargetErrNotNow = static_cast<HRESULT>(0x80042001);
-inline constexpr HRESULT kTargetErrMissingHandler = static_cast<HRESULT>(0x80040201);
-inline constexpr HRESULT kTargetErrSessionLoad = static_cast<HRESULT>(0x80040216);
-inline constexpr HRESULT kTargetErrSessionSave = static_cast<HRESULT>(0x80040217);
 
 // The connection, factories, releases and workspace overrides of the emulator's target.
 class CEmulatorTargetBase : public CTarget, public CWSClient2, public IZTargetExtension {
@@ -177,22 +171,5 @@ private:
     int ReloadFlashWriteProgram();
 };
 
+// The component's single target object (target/base/TargetAccess.h answers from it).
 CEmulatorTarget* TheEmulatorTarget();
-// The start-up settings object the target made in its constructor.
-CEmulatorSettings* TheEmulatorSettings();
-
-// The library name (128 characters, "Tessel Tarnex SYSTEM" at load), the family name (20, "Tessel")
-// and the CPU text of the configuration (20, "Tessel").
-LPCSTR GetLibraryName();
-LPCSTR GetFamilyName();
-LPCSTR GetConfigCpuText();
-// Builds the module's own device description path (module directory, upper-case name, ".CNF").
-void BuildModuleDeviceFilePath();
-// Whether the system was Windows 9x when the target was constructed.
-bool RecordedWindows9x();
-// Hands the event to the IDE and waits at most 1000 ms on the Win32 event whose name it answers.
-void PostHostEventAndWait(const CHostEvent& event);
-// One line to the IDE's output window.
-void WriteTargetOutput(LPCSTR text);
-// Process-wide names and the target's handlers back to their load-time state, for tests.
-void ResetTargetIdentity();

@@ -8,11 +8,11 @@
 #include "target/breaks/tests/BreakTestSupport.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/EmulatorCfg.h"
-#include "target/core/StatusPages.h"
+#include "target/commands/StatusPages.h"
 #include "target/core/StatusServers.h"
 #include "frame/HostEvent.h"
 #include "target/settings/RunOptions.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 

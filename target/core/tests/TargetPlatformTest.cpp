@@ -9,8 +9,8 @@
 #include "target/core/tests/TargetTestSupport.h"
 #include "frame/HostEvent.h"
 #include "target/link/EmulatorLink.h"
-#include "target/settings/ConfigurationSheet.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/ConfigurationSheet.h"
+#include "target/core/TargetPlatform.h"
 #include "target/settings/tests/SettingsTestSupport.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "target/link/MemoryAreaMap.h"
+#include "target/settings/MemoryAreaMap.h"
 
 #include <cstdio>
 
 #include "common/ScanFormatted.h"
-#include "target/core/EmulatorTarget.h"
-#include "target/core/ProfileReader.h"
+#include "target/base/TargetAccess.h"
+#include "target/base/ProfileReader.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"

@@ -6,9 +6,9 @@
 
 #include "target/commands/Cmd.h"
 #include "target/commands/TargetCmd.h"
-#include "target/core/EmulatorBreakCmds.h"
+#include "target/commands/EmulatorBreakCmds.h"
 #include "target/core/tests/TargetTestSupport.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "target/core/ConnectionDialog.h"
+#include "target/component/ConnectionDialog.h"
 
 CDlgConnectionProgress*& TheConnectingDialog() {
     static CDlgConnectionProgress* dialog = nullptr;

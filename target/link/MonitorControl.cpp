@@ -1,11 +1,11 @@
-#include "target/core/MonitorControl.h"
+#include "target/link/MonitorControl.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/com/HResult.h"
 #include "platform/win/Clock.h"
-#include "target/core/CommandEngine.h"
+#include "target/link/EngineResponse.h"
 #include "target/link/EmulatorLink.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"

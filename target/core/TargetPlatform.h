@@ -58,6 +58,10 @@ private:
     CString m_strRunTime;
 };
 
+// The Start/Stop Function Setting dialog, shown modally; defined with the dialog
+// (target/events/StartStopFunctionDlg.cpp), above the platform.
+void ShowStartStopFunctionDialog();
+
 // The process-wide platform (null until the first connection made it).
 CTargetPlatform*& TheTargetPlatform();
 // The last run's length in milliseconds, which the run control keeps.

@@ -6,10 +6,10 @@
 #include "common/MotFileReader.h"
 #include "target/core/BreakProcessor.h"
 #include "target/core/EmulatorExec.h"
-#include "target/core/EmulatorTarget.h"
-#include "target/core/MonitorControl.h"
-#include "target/core/ProfileReader.h"
-#include "target/core/TargetMessage.h"
+#include "target/component/EmulatorTarget.h"
+#include "target/link/MonitorControl.h"
+#include "target/base/ProfileReader.h"
+#include "target/base/TargetMessage.h"
 #include "target/link/BootSequence.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
@@ -17,10 +17,10 @@
 #include "target/link/UleDriverDll.h"
 #include "target/link/MonitorResponseReader.h"
 #include "target/settings/DeviceDescription.h"
-#include "target/settings/DriverList.h"
+#include "target/link/DriverList.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/SessionSettings.h"
-#include "target/settings/TargetPlatform.h"
+#include "target/core/TargetPlatform.h"
 
 namespace {
 
