@@ -14,7 +14,7 @@
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
 #include "target/core/CommandEngine.h"
-#include "target/core/TargetMessage.h"
+#include "target/base/TargetMessage.h"
 #include "target/events/EventPackets.h"
 #include "target/events/EventTraceController.h"
 #include "target/link/MonitorResponseReader.h"
