@@ -4,6 +4,7 @@
 
 #include "fuzz/FuzzEntries.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/win/PathMap.h"
 
 namespace {
 const fuzz::Entry* g_entry = nullptr;
@@ -12,6 +13,9 @@ const fuzz::Entry* g_entry = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Keep the platform root (and anything named on C:) inside the work folder.
     setenv("ZOR_ROOT", (fuzz::WorkFolder() + "/root").c_str(), 1);
+    // The platform may have read its root before this: it reads it again, so that no fuzz target
+    // shares the user's root (and its registry and profiles) with another process.
+    platform::ResetPathState();
     g_entry = fuzz::FindEntry(ZOR_FUZZ_ENTRY);
     if (!g_entry) {
         std::fprintf(stderr, "no fuzz entry %s\n", ZOR_FUZZ_ENTRY);
