@@ -261,6 +261,7 @@ const Entry kEntries[] = {
     {"wizard_data", WizardData},
     {"version_resource", VersionResource},
     {"registry_hive", RegistryHive},
+    {"infocard_profile", InfocardProfile},
 };
 const size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
 

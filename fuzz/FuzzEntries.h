@@ -63,6 +63,10 @@ int VersionResource(const uint8_t* data, size_t size);
 // The input is the current user's registry hive file: every key and value is read, each value into
 // buffers of its size and one byte short; a change saves the hive, which must read back the same.
 int RegistryHive(const uint8_t* data, size_t size);
+// The first byte picks the display language and a product key; the rest is the installer's ini file
+// and, after a form feed, the machine's registry hive: the support-information program's user
+// profile is read from both, made into its texts and saved back.
+int InfocardProfile(const uint8_t* data, size_t size);
 // --- zor_fuzz_target ---
 // The input is a group's device file (and the firmware information file it may name) with its
 // devices' sections, and the generator's device table "PgDef.ini"; its first line is also a debugger

@@ -49,12 +49,13 @@ void Dump(HKEY key, const std::string& path, int depth, std::ostringstream& out)
             status = RegEnumValueA(key, i, name, &nameRoom, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
                                    &got);
             CheckSized(status, data, got, given);
+            if (given == size && status == ERROR_SUCCESS)
+                out << path << " " << std::string(name, nameLength) << " " << type << " "
+                    << std::string(data.begin(), data.end()) << "\n";
+            // By name (a name the file gives twice answers its first value).
             got = given;
             status = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &got);
             CheckSized(status, data, got, given);
-            if (given == size && status == ERROR_SUCCESS)
-                out << path << " " << std::string(name, nameLength) << " " << type << " "
-                    << std::string(data.data(), got) << "\n";
         }
     }
     for (DWORD i = 0; i < 4096; ++i) {

@@ -2,6 +2,7 @@
 // table of a loaded library, whose block is read as an installer reads it and queried by every
 // road of VerQueryValue.
 #include <dlfcn.h>
+#include <gnu/libc-version.h>
 
 #include <cstring>
 #include <string>
@@ -18,9 +19,14 @@
 namespace fuzz {
 namespace {
 
-// A library every program of the build has loaded already, so that the version reader's load
-// finds the handle its table is registered under.
-constexpr char kModule[] = "/usr/lib/x86_64-linux-gnu/libm.so.6";
+// A library every program has loaded already (the C library, found by a function of its own that
+// no sanitizer runtime stands in for), so that the version reader's load finds the handle its
+// table is registered under.
+std::string ModulePath() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&gnu_get_libc_version), &info) || !info.dli_fname) return "";
+    return info.dli_fname;
+}
 
 std::vector<std::string> Lines(const uint8_t* data, size_t size) {
     std::vector<std::string> lines(1);
@@ -47,7 +53,8 @@ void Query(const std::vector<char>& block, const std::string& path) {
 } // namespace
 
 int VersionResource(const uint8_t* data, size_t size) {
-    static void* const module = dlopen(kModule, RTLD_LAZY | RTLD_LOCAL);
+    static const std::string path = ModulePath();
+    static void* const module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!module) Broken("the library that carries the table does not load");
     static const bool quiet = (InstallQuietUi(), true);
     (void)quiet;
@@ -72,7 +79,7 @@ int VersionResource(const uint8_t* data, size_t size) {
     table.version = version;
     platform::RegisterResourceModule(static_cast<HINSTANCE>(module), &table);
 
-    const std::string file = platform::ToWindowsPath(kModule);
+    const std::string file = platform::ToWindowsPath(path);
     DWORD handle = 0;
     DWORD blockSize = GetFileVersionInfoSizeA(file.c_str(), &handle);
     if ((blockSize == 0) != keys.empty()) Broken("a version block that does not follow its table");
