@@ -291,6 +291,7 @@ TEST_F(Commands, TheLargestFrameGoesOutAndOneByteMoreIsRefused) {
         {"QLINK_SINGLEREAD", 4132},
         {"QLINK_SINGLEWRITE", 2048 + 4132},
         {"ULE_WriteMemory", 2048 + 4128},
+        {"ULE_SendData", 4160}, // raw bytes, the frame as given
     };
     Bytes data = Pattern(8192);
     for (const auto& c : cases) {
@@ -301,7 +302,8 @@ TEST_F(Commands, TheLargestFrameGoesOutAndOneByteMoreIsRefused) {
             int result = command == "Q_LINK_TX"           ? wl::Q_LINK_TX(uint16_t(count), data.data(), 0, 1)
                          : command == "QLINK_SINGLEREAD"  ? wl::QLINK_SINGLEREAD(count, data.data(), nullptr, 1)
                          : command == "QLINK_SINGLEWRITE" ? wl::QLINK_SINGLEWRITE(count, data.data(), nullptr, 1)
-                                                          : wl::ULE_WriteMemory(count, data.data(), 0x400000, 1);
+                         : command == "ULE_WriteMemory"   ? wl::ULE_WriteMemory(count, data.data(), 0x400000, 1)
+                                                          : wl::ULE_SendData(uint16_t(count), data.data());
             const std::vector<size_t> sizes = SentSizes();
             const size_t sent = std::accumulate(sizes.begin(), sizes.end(), size_t(0));
             if (count == c.largest) {

@@ -229,6 +229,11 @@ TEST_F(BreakWindowTest, TheLineTableOfTheDemonstrationProgram) {
     EXPECT_EQ(0x8012u, first);
     EXPECT_EQ(0x8014u, last);
     SysFreeString(file);
+    for (DWORD end : {first, last}) { // a line holds its first and its last byte
+        ASSERT_EQ(S_OK, ide.symbols.GetSourceLine(end, &file, &line)) << end;
+        EXPECT_EQ(7u, line) << end;
+        SysFreeString(file);
+    }
     BSTR other = platform::AnsiToBstr("rundemo.C");
     DWORD address = 0;
     EXPECT_EQ(S_OK, ide.symbols.GetAddressOfLine(other, 14, &address));

@@ -80,6 +80,10 @@ TEST_F(WorkspaceServicesTest, TheProjectServiceAnswersForTheOpenProjectAndNotesE
         {Answer([&](BSTR* t) { return s.GetConfigurationDirectory(other, proj, debug, t); }), "failed"},
         {Answer([&](BSTR* t) { return s.Slot27(work, proj, t); }), "Debug"},
         {Answer([&](BSTR* t) { return s.Slot27(work, other, t); }), "failed"},
+        {Answer([&](BSTR* t) { return s.GetProjectName(work, proj, t); }), "Proj"},
+        {Answer([&](BSTR* t) { return s.GetProjectName(work, other, t); }), "failed"},
+        {Answer([&](BSTR* t) { return s.GetWorkspaceName(work, t); }), "Work"},
+        {Answer([&](BSTR* t) { return s.GetWorkspaceName(other, t); }), "failed"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, c.answer);
@@ -92,7 +96,8 @@ TEST_F(WorkspaceServicesTest, TheProjectServiceAnswersForTheOpenProjectAndNotesE
     EXPECT_EQ(S_OK, s.Slot35(&placeholders));
     EXPECT_EQ(0, placeholders);
     EXPECT_EQ(E_POINTER, s.Slot35(nullptr));
-    EXPECT_EQ((std::vector<int>{5, 6, 10, 11, 12, 19, 19, 19, 22, 22, 22, 27, 27, 16, 16, 35, 35}), s.calls);
+    EXPECT_EQ((std::vector<int>{5, 6, 10, 11, 12, 19, 19, 19, 22, 22, 22, 27, 27, 20, 20, 21, 21, 16, 16, 35, 35}),
+              s.calls);
     // A workspace with placeholders of its own says so.
     ide.workspace.workspacePlaceholders = true;
     EXPECT_EQ(S_OK, s.Slot35(&placeholders));
