@@ -40,9 +40,19 @@ public:
     }
     CTargetHandler* Make(const char* name) {
         log.push_back(std::string("make ") + name);
-        return new LogHandler(name, log);
+        return refusing == name ? new RefusingHandler(name, log) : new LogHandler(name, log);
     }
+    // A handler whose start-up fails.
+    class RefusingHandler : public LogHandler {
+    public:
+        using LogHandler::LogHandler;
+        HRESULT Initialise() override {
+            LogHandler::Initialise();
+            return E_ABORT;
+        }
+    };
     Log log;
+    std::string refusing;
     BOOL connects = TRUE;
     bool withConditions = true;
 };
@@ -189,6 +199,35 @@ TEST_F(TargetObjectTest, AMissingProductOrConnectionFailsAndReleasesEverything) 
     // Reinitialize after the failure exits the released target without harm.
     EXPECT_EQ(E_FAIL, target.Reinitialize());
     target.CTarget::Disconnect(VARIANT_TRUE);
+}
+
+// A handler that cannot start fails the target with its own result: the handlers after it are not
+// started, and everything made is released.
+TEST_F(TargetObjectTest, AHandlerThatCannotStartFailsTheTargetWithItsResult) {
+    WriteSession(kHiddenSession);
+    const struct {
+        const char* refusing;
+        Log started;
+    } cases[] = {
+        {"commands", {"init commands"}},
+        {"reader", {"init commands", "init reader"}},
+        {"timer", {"init commands", "init reader", "init timer"}},
+        {"store", {"init commands", "init reader", "init timer", "init store"}},
+    };
+    for (const auto& c : cases) {
+        RecordingTarget target;
+        target.CTarget::Connect(&ide.host, VARIANT_TRUE);
+        target.refusing = c.refusing;
+        EXPECT_EQ(E_ABORT, Initialize(target, "Tarnex Brindle1X")) << c.refusing;
+        Log started;
+        for (const std::string& line : target.log)
+            if (line.rfind("init ", 0) == 0 && line.rfind("init memory", 0) != 0 && line != "init exec")
+                started.push_back(line);
+        EXPECT_EQ(c.started, started) << c.refusing;
+        EXPECT_EQ("delete conditions", target.log.back()) << c.refusing;
+        EXPECT_FALSE(ide.host.FindServer(IID_IZTHostRequest)) << c.refusing;
+        target.CTarget::Disconnect(VARIANT_TRUE);
+    }
 }
 
 TEST_F(TargetObjectTest, NoConfigurationForAnotherTargetName) {

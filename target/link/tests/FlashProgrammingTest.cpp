@@ -337,6 +337,15 @@ protected:
         std::copy(bytes.begin(), bytes.end(), image.begin() + address);
     }
     std::vector<uint32_t> Records() { return writer->Snapshot().records; }
+    // The test firmware, whose area is the first two records at 0xC000.
+    DeviceDescription& UseTestFirmware() {
+        targettest::UseComponentFolder(platform::testing::TestDataDir() + "/firmware");
+        DeviceDescription& d = TheDevice();
+        std::strcpy(d.firmName, "fw_type0.sys");
+        d.firmDefaultTopAddr = 0xC000;
+        d.ase1 = {1, 0xC000, 0xC0FF};
+        return d;
+    }
     std::vector<std::string> Texts(size_t from = 0) {
         std::vector<std::string> texts;
         for (size_t i = from; i < ui.Boxes().size(); ++i)
@@ -413,11 +422,7 @@ TEST_F(ImageProgrammingTest, WriteAndSumErrorsOfARecord) {
 }
 
 TEST_F(ImageProgrammingTest, TheFirmwareIsDownloadedThroughTheFlashWriteProgram) {
-    targettest::UseComponentFolder(platform::testing::TestDataDir() + "/firmware");
-    DeviceDescription& d = TheDevice();
-    std::strcpy(d.firmName, "fw_type0.sys");
-    d.firmDefaultTopAddr = 0xC000;
-    d.ase1 = {1, 0xC000, 0xC0FF};
+    DeviceDescription& d = UseTestFirmware();
     d.firm.start = 0x0400;
     for (DWORD type : {0u, 1u}) {
         d.protocolType = type;
@@ -453,11 +458,7 @@ TEST_F(ImageProgrammingTest, TheFirmwareIsDownloadedThroughTheFlashWriteProgram)
 }
 
 TEST_F(ImageProgrammingTest, AFirmwareWriteErrorErasesAgainOnceThenGivesUp) {
-    targettest::UseComponentFolder(platform::testing::TestDataDir() + "/firmware");
-    DeviceDescription& d = TheDevice();
-    std::strcpy(d.firmName, "fw_type0.sys");
-    d.firmDefaultTopAddr = 0xC000;
-    d.ase1 = {1, 0xC000, 0xC0FF};
+    DeviceDescription& d = UseTestFirmware();
     d.protocolType = 0;
     writer->WriteErrors(1);
     ASSERT_EQ(0, DownloadFirmwareFrom(Link(), image.data(), 0));
@@ -482,11 +483,7 @@ TEST_F(ImageProgrammingTest, AFirmwareWriteErrorErasesAgainOnceThenGivesUp) {
 // Keep Flash erased only the firmware's blocks and the reset vector's: programming writes those
 // back, each once, without their blank records, and no other block.
 TEST_F(ImageProgrammingTest, AKeepFlashDownloadWritesTheFirmwareBlocksAndTheResetVectorsBlockOnce) {
-    targettest::UseComponentFolder(platform::testing::TestDataDir() + "/firmware");
-    DeviceDescription& d = TheDevice();
-    std::strcpy(d.firmName, "fw_type0.sys");
-    d.firmDefaultTopAddr = 0xC000;
-    d.ase1 = {1, 0xC000, 0xC0FF};
+    DeviceDescription& d = UseTestFirmware();
     d.protocolType = 0;
     d.setAddr[6] = 0xFFFE;
     struct Case {
