@@ -325,7 +325,7 @@ bool RunModel::Step() {
             return false;
         }
     }
-    state_.pc = next & 0xFFFFF;
+    state_.pc = next & settings_.pcMask;
     return true;
 }
 
@@ -457,7 +457,10 @@ RunModel::Settings RunSettingsFromDescription(const std::string& cnfPath, const 
         return std::string(value);
     };
     RunModel::Settings settings;
-    if (std::strtoul(text("PROTOCOL TYPE").c_str(), nullptr, 16) == 3) settings.breakCode = 0x08;
+    if (std::strtoul(text("PROTOCOL TYPE").c_str(), nullptr, 16) == 3) {
+        settings.breakCode = 0x08;
+        settings.pcMask = 0xFFFFFF;
+    }
     settings.addressBreak = AddressBreakFromDescription(cnfPath, section);
     const unsigned long channels = std::strtoul(text("ADDRBREAK").c_str(), nullptr, 16);
     for (unsigned long n = 0; n < channels && n < 8; ++n) {

@@ -34,6 +34,7 @@ public:
     struct Settings {
         std::vector<AddressMatch> matches;
         uint8_t breakCode = 0x00;
+        uint32_t pcMask = 0xFFFFF; // 20-bit program counter; 24 bits on protocol type 3
         size_t stepLimit = 20000;
         // The firmware's hooks of the start and stop functions (addresses of their four bytes).
         std::optional<uint32_t> startHook, stopHook;

@@ -106,6 +106,55 @@ TEST(KeptMemoryScript, AProgramThatDoesNotFitTheDeviceStopsTheScript) {
     EXPECT_EQ(std::string::npos, out.find("never")) << out;
 }
 
+// The devices whose program flash lies at the top of a 24-bit address space hold a program: it
+// reads back after its download and after a Keep Flash connect, runs from its reset vector to its
+// loop, and a byte written into the flash afterwards is kept too.
+TEST(KeptMemoryScript, TheHighFlashDevicesKeepAndRunTheirProgram) {
+    const std::string dir = platform::testing::MakeTempDir("high");
+    // NOP NOP BRA-to-itself at 0xF00000, four bytes of RAM at 0x600, the reset vector at 0xFFFFFC.
+    platform::testing::WriteFile(dir + "/high.mot", "S208F000000404FEFE03\r\n"
+                                                    "S2080006001122334447\r\n"
+                                                    "S207FFFFFC0000F00E\r\n"
+                                                    "S804F000000B\r\n");
+    for (const std::string device : {"B1X-316", "B1X-318"}) {
+        SCOPED_TRACE(device);
+        int status = -1;
+        const std::string out = RunScript("board B1X-300 " + device +
+                                              "\n"
+                                              "connect\n"
+                                              "dialog pick 1003 B1X-300\n"
+                                              "dialog pick 1222 " +
+                                              device +
+                                              "\n"
+                                              "dialog next\n"
+                                              "dialog next\n"
+                                              "dialog next\n"
+                                              "dialog finish\n"
+                                              "download " +
+                                              dir +
+                                              "/high.mot\n"
+                                              "memory 0xF00000 4\n"
+                                              "reset\n"
+                                              "go\n"
+                                              "halt\n"
+                                              "write 0xF00010 0x12 0x34\n"
+                                              "disconnect\n" +
+                                              kConnectKeepingFlash +
+                                              "memory 0xF00000 4\n"
+                                              "memory 0xF00010 2\n"
+                                              "memory 0x600 4\n"
+                                              "quit\n",
+                                          status, true);
+        EXPECT_EQ(0, status) << out;
+        EXPECT_EQ("00F00000  04 04 FE FE\n", AnswerTo(out, "memory 0xF00000 4")) << out;
+        EXPECT_NE(std::string::npos, AnswerTo(out, "reset").find("PC=F00000")) << out;
+        EXPECT_NE(std::string::npos, AnswerTo(out, "halt").find("PC=F00002")) << out;
+        EXPECT_EQ("00F00000  04 04 FE FE\n", AnswerTo(out, "memory 0xF00000 4", 1)) << out;
+        EXPECT_EQ("00F00010  12 34\n", AnswerTo(out, "memory 0xF00010 2")) << out;
+        EXPECT_EQ("00000600  11 22 33 44\n", AnswerTo(out, "memory 0x600 4")) << out;
+    }
+}
+
 class KeptMemoryConsoleTest : public ConsoleOnBoard {};
 
 TEST_F(KeptMemoryConsoleTest, AProgramThatDoesNotFitTheDeviceWritesNothing) {

@@ -342,7 +342,7 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
         if (d.memExtMode == 1 && TheMcuModeRecord().word[1] == 1) {
             if (!CEmulatorMemoryBase::IsInMemExtArea(address, address)) {
                 ShowAddressMessage("Invalid address value.\n", address);
-                return E_FAIL;
+                return kMemErrArea;
             }
             extension = true;
         } else if (verdict == AreaVerdict::RewriteModeBlock) {
@@ -353,14 +353,15 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
             return E_FAIL;
         } else {
             ShowAddressMessage("Invalid address value.\n", address);
-            return E_FAIL;
+            return kMemErrArea;
         }
     }
     // Where the device has no memory no break code can stand, whatever the protocol type (judged
     // once the device's description names its top and its flash).
+    // The refusal after the box carries the box's cause, so that what shows the answer says why.
     if (!extension && d.maxAddr && d.flas.flag && !DeviceHasMemoryAt(address)) {
         ShowAddressMessage("Invalid address value.\n", address);
-        return E_FAIL;
+        return kMemErrArea;
     }
     // While the program runs the breakpoints stay as they are; the IDE's text for the refusal is
     // "Not currently available".

@@ -37,7 +37,9 @@ inline constexpr DWORD kMaxTransfer = 0x8000;
 inline constexpr DWORD kReadChunk = 128;
 inline constexpr DWORD kWriteChunk = 64;
 inline constexpr int kRegisterBlockSize = 42;
-inline constexpr DWORD kFlashImageSize = 0x100000;
+// One byte for every address of a 24-bit address space: the program flash of the devices of
+// protocol type 3 lies at its top, with their vector area.
+inline constexpr DWORD kFlashImageSize = 0x1000000;
 inline constexpr int kMaxE2Blocks = 1024;
 
 // What the packet layer asks of the parts around it (run control, memory server, command engine,

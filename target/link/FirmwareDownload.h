@@ -1,8 +1,7 @@
 #pragma once
 // Building the monitor firmware and the flash-write program into the flash image from the
-// installation's S-record files. Every byte is placed only inside the image's 0x100000 addresses:
-// a record, a relocated record or a patch that would land beyond them is dropped there (the vector
-// area of protocol type 3 lies beyond the image).
+// installation's S-record files. Every byte is placed only inside the image's addresses: a record,
+// a relocated record or a patch that would land beyond them is dropped there.
 #include "target/link/CommStatus.h"
 #include "target/link/EmulatorPacket.h"
 

@@ -1,6 +1,7 @@
 // Where the IDE may put a PC breakpoint: the device's register, firmware and data areas, the gaps
 // between flash blocks and the flash blocks of the CPU rewrite mode are refused with a message under
 // protocol types 2 and 3 and let through under 0 and 1; memory-extension ranges open them again.
+#include "target/core/EmulatorMemory.h"
 #include "target/breaks/tests/BreakTestSupport.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST_F(PcBreakAreaTest, DisallowedAreasByProtocolType) {
     for (DWORD protocol : {2u, 3u}) {
         TheDevice().protocolType = protocol;
         for (const Case& c : refused) {
-            EXPECT_EQ(E_FAIL, Add(c.address)) << c.where;
+            EXPECT_EQ(kMemErrArea, Add(c.address)) << c.where;
             char at[16];
             std::snprintf(at, sizeof at, "H'%08x", static_cast<unsigned>(c.address));
             EXPECT_EQ(std::vector<std::string>{invalid + at}, Boxes()) << c.where;
@@ -89,7 +90,7 @@ TEST_F(PcBreakAreaTest, TheSpanBetweenTheRamAndTheFlashIsRefusedFromItsFirstAddr
     EXPECT_EQ(S_OK, Add(0x0BFF));
     EXPECT_TRUE(Boxes().empty());
     for (DWORD address : {0x0C00u, 0x1FFFu}) {
-        EXPECT_EQ(E_FAIL, Add(address)) << std::hex << address;
+        EXPECT_EQ(kMemErrArea, Add(address)) << std::hex << address;
         char at[16];
         std::snprintf(at, sizeof at, "H'%08x", static_cast<unsigned>(address));
         EXPECT_EQ(std::vector<std::string>{std::string("TarnexTessel|Invalid address value.\n") + at}, Boxes());
@@ -114,11 +115,11 @@ TEST_F(PcBreakAreaTest, AMemoryExtensionRangeOpensTheDataArea) {
     UseMemoryExtension();
     TheMcuModeRecord().word[0] = 1; // a protect-register access is open: no writability test
     EXPECT_EQ(S_OK, Add(0x2100));
-    EXPECT_EQ(E_FAIL, Add(0x2900)); // data area beyond the range
+    EXPECT_EQ(kMemErrArea, Add(0x2900)); // data area beyond the range
     EXPECT_EQ(std::vector<std::string>{"TarnexTessel|Invalid address value.\nH'00002900"}, Boxes());
     // Processor mode 0 leaves the range closed.
     TheMcuModeRecord().word[1] = 0;
-    EXPECT_EQ(E_FAIL, Add(0x2200));
+    EXPECT_EQ(kMemErrArea, Add(0x2200));
     EXPECT_EQ(std::vector<std::string>{"TarnexTessel|Invalid address value.\nH'00002200"}, Boxes());
 }
 
@@ -141,7 +142,7 @@ TEST_F(PcBreakAreaTest, TheE2DataFlashIsRefusedToItsLastByte) {
     e2.start = 0x9000;
     e2.end = 0x93FF;
     for (DWORD address : {0x9000u, 0x9200u, 0x93FFu})
-        EXPECT_EQ(E_FAIL, Add(address)) << std::hex << address;
+        EXPECT_EQ(kMemErrArea, Add(address)) << std::hex << address;
     EXPECT_EQ(3u, Boxes().size());
     for (DWORD address : {0x8FFFu, 0x9400u})
         EXPECT_EQ(S_OK, Add(address)) << std::hex << address;

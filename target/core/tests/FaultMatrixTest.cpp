@@ -138,7 +138,7 @@ constexpr char kNotNow[] = "Not currently available";
 TEST_F(FaultMatrixTest, BreaksThatCannotStandFailTheirRequest) {
     constexpr DWORD kNoMemory = 0x20000;
     const Answer set = Requests()[10].second(*this, kNoMemory);
-    EXPECT_EQ(E_FAIL, set.hr);
+    EXPECT_EQ(kMemErrArea, set.hr) << "the refusal carries the box's cause";
     EXPECT_EQ("Invalid address value.\nH'00020000", set.text);
 }
 

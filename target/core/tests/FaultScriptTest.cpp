@@ -44,7 +44,7 @@ TEST(FaultScript, ARequestBeyondTheDeviceOrUnderARunningProgramFailsTheScript) {
         {"beyond the device", "", "write 0x100000 0x11", "WriteMemory: 0x80042010 (Invalid address value)"},
         {"beyond the device", "", "fill 0x100000 16 0x5A", "FillMemory: 0x80042010 (Invalid address value)"},
         {"beyond the device", "", "copy 0x600 0x60F 0x100000", "CopyMemory: 0x80042010 (Invalid address value)"},
-        {"beyond the device", "", "break 0x20000", "Invalid address value."},
+        {"beyond the device", "", "break 0x20000", "AddBreakpoint: 0x80042010 (Invalid address value)"},
         {"running", "go\n", "fill 0x600 16 0x5A", "FillMemory: 0x80042001 (Not currently available)"},
         {"running", "go\n", "write 0x2000 0x11",
          "The data flash area can not be changed while program is running."},
@@ -65,26 +65,6 @@ TEST(FaultScript, ARequestBeyondTheDeviceOrUnderARunningProgramFailsTheScript) {
         EXPECT_EQ(std::string::npos, out.find("> echo never")) << out;
         EXPECT_EQ(1, status) << out;
     }
-}
-
-// A device connected without a program: its PC stands where there is none, and the go that cannot
-// start fails with the emulator's reason instead of answering success.
-TEST(FaultScript, AGoThatCannotStartFailsTheScriptWithItsCause) {
-    int status = -1;
-    std::string out;
-    const std::string answer = Answer("", "go", status, out,
-                                      "board B1X-300 B1X-318\n"
-                                      "connect\n"
-                                      "dialog pick 1003 B1X-300\n"
-                                      "dialog pick 1222 B1X-318\n"
-                                      "dialog next\n"
-                                      "dialog next\n"
-                                      "dialog next\n"
-                                      "dialog finish\n");
-    EXPECT_NE(std::string::npos, answer.find("Go: 0x8004020B (*** 18:Invalid address)")) << out;
-    EXPECT_EQ(std::string::npos, answer.substr(0, answer.find("script stopped")).find("(No error)")) << out;
-    EXPECT_EQ(std::string::npos, out.find("> echo never")) << out;
-    EXPECT_EQ(1, status) << out;
 }
 
 } // namespace

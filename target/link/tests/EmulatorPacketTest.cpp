@@ -289,14 +289,18 @@ TEST_F(PacketTest, NothingLandsOutsideTheCallersBufferOrTheImage) {
     std::vector<BYTE> bytes(3);
     EXPECT_EQ(0, Read(kSizeByte, 0x400, bytes));
     firmware->PadReadReplies(0);
-    // A device whose address space reaches beyond the 1 MB image: image reads there answer 0xFF,
-    // image writes there are refused (a write said done would be lost).
-    TheDevice().maxAddr = 0xFFFFFF;
-    TheDevice().flas.end = 0xFFFFFF;
+    // The image holds a 24-bit address space: flash at its top keeps what is written. A device
+    // whose flash reached beyond it would have image reads there answer 0xFF and image writes
+    // refused (a write said done would be lost).
+    TheDevice().maxAddr = 0x1FFFFFF;
+    TheDevice().flas.end = 0x1FFFFFF;
     std::vector<BYTE> high(8, 0);
-    EXPECT_EQ(0, Read(kSizeByte, 0x100010, high));
+    EXPECT_EQ(0, Write(kSizeByte, 0xFFFFF8, Ramp(8)));
+    EXPECT_EQ(0, Read(kSizeByte, 0xFFFFF8, high));
+    EXPECT_EQ(Ramp(8), high);
+    EXPECT_EQ(0, Read(kSizeByte, 0x1000010, high));
     EXPECT_EQ(std::vector<BYTE>(8, 0xFF), high);
-    EXPECT_EQ(kLinkRefused, Write(kSizeByte, 0xFFFFF8, Ramp(8)));
+    EXPECT_EQ(kLinkRefused, Write(kSizeByte, 0x1000000, Ramp(8)));
 }
 
 TEST_F(PacketTest, AMissingReplyIsATimeOut) {

@@ -81,9 +81,11 @@ TEST_F(FirmwareImageTest, FirmwareRecordsMoveToTheFirmwareTopAndVectorsArePatche
 }
 
 TEST_F(FirmwareImageTest, WhatWouldLandBeyondTheImageIsDropped) {
-    // The image at the start of a 16 MiB arena, so that a byte placed past its end shows.
-    std::vector<BYTE> arena(0x1000100, 0xFF);
-    UseFirmware("fw_type3.sys", 3, 0xFF0000, 0xF8000);
+    // The image at the start of an arena larger than it, so that a byte placed past its end shows.
+    // The firmware top lies above the address the firmware is linked at: its records move up, and
+    // the last of them past the image's end.
+    std::vector<BYTE> arena(kFirmwareImageSize + 0x10000, 0xFF);
+    UseFirmware("fw_type3.sys", 3, 0xFF0000, 0xFF8000);
     DeviceDescription& d = TheDevice();
     d.firm.start = 0x0400;
     d.flproTop = 0x0600;
@@ -100,21 +102,21 @@ TEST_F(FirmwareImageTest, WhatWouldLandBeyondTheImageIsDropped) {
     std::vector<BYTE> code(16);
     for (int i = 0; i < 16; ++i)
         code[i] = BYTE(0x30 + i);
-    EXPECT_EQ(code, Bytes(0xF8000, 16));
-    EXPECT_EQ((std::vector<BYTE>{0x00, 0x04}), Bytes(0xF8030, 2));
-    EXPECT_EQ((std::vector<BYTE>{0x00, 0x06}), Bytes(0xF8034, 2));
-    EXPECT_EQ((std::vector<BYTE>{0x01}), Bytes(0xF8038, 1));
-    // A record relocated across the end keeps the part inside; the record relocated past the end,
-    // the vector area and its patches are not in the image.
-    EXPECT_EQ(std::vector<BYTE>(8, 0x55), Bytes(0xFFFF8, 8));
+    EXPECT_EQ(code, Bytes(0xFF8000, 16));
+    EXPECT_EQ((std::vector<BYTE>{0x00, 0x04}), Bytes(0xFF8030, 2));
+    EXPECT_EQ((std::vector<BYTE>{0x00, 0x06}), Bytes(0xFF8034, 2));
+    EXPECT_EQ((std::vector<BYTE>{0x01}), Bytes(0xFF8038, 1));
+    // The vector area stays in place at the image's top (over the part of the record moved across
+    // the end); the record moved past the end is not in the image.
+    EXPECT_EQ((std::vector<BYTE>{0x99, 0x99, 0x99, 0x99}), Bytes(0xFFFFE0, 4));
     ExpectErasedOutside(
-        {{0xF8000, 0xF800F}, {0xF8030, 0xF8031}, {0xF8034, 0xF8035}, {0xF8038, 0xF8038}, {0xFFFF8, 0xFFFFF}});
+        {{0xFF8000, 0xFF800F}, {0xFF8030, 0xFF8031}, {0xFF8034, 0xFF8035}, {0xFF8038, 0xFF8038}, {0xFFFFE0, 0xFFFFFF}});
 
     // A hidden WDT option leaves its byte alone.
     image.assign(kFirmwareImageSize, 0xFF);
     d.wdtCheckBoxHide = 1;
     ASSERT_EQ(0, BuildFirmwareImage(image.data()));
-    EXPECT_EQ((std::vector<BYTE>{0xFF}), Bytes(0xF8038, 1));
+    EXPECT_EQ((std::vector<BYTE>{0xFF}), Bytes(0xFF8038, 1));
 }
 
 TEST_F(FirmwareImageTest, BankRegistersArePatchedForMemoryAreaExtension) {
