@@ -176,6 +176,23 @@ TEST_F(WrittenFiles, SetupFileOfTheVortaFamily) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/v.pgs"));
 }
 
+// Only the four known operating modes are named; any other stored number, or a CPU without modes,
+// records "Not Support" rather than a text read from past the table.
+TEST_F(WrittenFiles, OperatingModeOutsideTheKnownOnesIsNotSupported) {
+    struct Case {
+        int modeFlag, mode;
+        const char* expected;
+    } cases[] = {{1, 3, "Maximum"}, {1, 4, "Not Support"}, {1, -1, "Not Support"}, {0, 1, "Not Support"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        context.m_modeFlag = c.modeFlag;
+        context.m_projectSettings->m_operatingMode = c.mode;
+        CReGenerator working;
+        working.CaptureFromContext(&context);
+        EXPECT_EQ(std::string(working.m_operatingMode), c.expected);
+    }
+}
+
 TEST(SetupFile, NormalizesHexValues) {
     struct Case {
         const char* in;
