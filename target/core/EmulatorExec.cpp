@@ -401,17 +401,17 @@ HRESULT CEmulatorExecBase::GoToAddresses(LONG, VARIANT* addresses, LONG, LONG) {
 
 HRESULT CEmulatorExecBase::StepIn() {
     if (HRESULT hr = CheckStepAllowed("Can not use STEP IN function."); FAILED(hr)) return hr;
-    return Submit(kRunRequestStepIn);
+    return AwaitStart(Submit(kRunRequestStepIn));
 }
 
 HRESULT CEmulatorExecBase::StepOver() {
     if (HRESULT hr = CheckStepAllowed("Can not use STEP OVER function."); FAILED(hr)) return hr;
-    return Submit(kRunRequestStepOver);
+    return AwaitStart(Submit(kRunRequestStepOver));
 }
 
 HRESULT CEmulatorExecBase::StepOut() {
     if (HRESULT hr = CheckStepAllowed("Can not use STEP OUT function."); FAILED(hr)) return hr;
-    return Submit(kRunRequestStepOut);
+    return AwaitStart(Submit(kRunRequestStepOut));
 }
 
 HRESULT CEmulatorExecBase::StepInCount(LONG first, LONG second) {
@@ -420,7 +420,7 @@ HRESULT CEmulatorExecBase::StepInCount(LONG first, LONG second) {
         m_pRunRequest->first = DWORD(first);
         m_pRunRequest->second = DWORD(second);
     }
-    return Submit(kRunRequestStepInRange);
+    return AwaitStart(Submit(kRunRequestStepInRange));
 }
 
 HRESULT CEmulatorExecBase::StepOverCount(LONG first, LONG second) {
@@ -429,7 +429,7 @@ HRESULT CEmulatorExecBase::StepOverCount(LONG first, LONG second) {
         m_pRunRequest->first = DWORD(first);
         m_pRunRequest->second = DWORD(second);
     }
-    return Submit(kRunRequestStepOverRange);
+    return AwaitStart(Submit(kRunRequestStepOverRange));
 }
 
 HRESULT CEmulatorExecBase::StepOutCount(LONG, LONG) {
@@ -491,12 +491,16 @@ void CEmulatorExecBase::EndStart(HRESULT result, uint16_t status) {
         // answered or the lost link; a status word the mode answered is no success either.
         auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheTargetMemory());
         if (!status && LinkDown()) status = kLinkTimeout;
+        // A mode that failed with a code of its own (a reset refused before its go) keeps it.
+        const bool named = FAILED(result) && result != E_FAIL && result != kTargetErrNotNow;
         if (!memory)
             result = E_FAIL;
         else if (!m_startCause.empty())
             result = memory->FailureWithText(m_startCause.c_str());
-        else
-            result = status ? memory->MonitorFailure(LinkStatusWord(status)) : E_FAIL;
+        else if (status)
+            result = memory->MonitorFailure(LinkStatusWord(status));
+        else if (!named)
+            result = E_FAIL;
         if (SUCCEEDED(result)) result = E_FAIL;
     }
     m_startResult = result;
@@ -910,13 +914,20 @@ HRESULT CEmulatorExecBase::RunReset() {
     return S_OK;
 }
 
+uint16_t CEmulatorExecBase::RestoreGuardedRegisters() {
+    const LinkStatusWord restored = GuardRestore();
+    // A run that could not begin fails its request with the emulator's status.
+    if (restored != 0) EndStart(kTargetErrNotNow, restored);
+    return restored;
+}
+
 HRESULT CEmulatorExecBase::RunResetGo() {
     const HRESULT hr = RunReset();
     return FAILED(hr) ? hr : RunGo();
 }
 
 HRESULT CEmulatorExecBase::RunGo() {
-    if (LinkStatusWord restored = GuardRestore(); restored != 0) return HRESULT(restored);
+    if (LinkStatusWord restored = RestoreGuardedRegisters(); restored != 0) return HRESULT(restored);
     const HRESULT begin = BeginRun2(1);
     if (FAILED(begin)) return begin;
     m_dwRunning = m_dwRunning2;
@@ -1081,6 +1092,7 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
         return 0;
     }
     if (emulated != 0) {
+        EndStart(kTargetErrNotNow, uint16_t(emulated));
         if (CMonitorResponseReader* reader = TheResponseReader()) {
             MonitorResponse* response = nullptr;
             reader->GetResponse(&response);
@@ -1092,8 +1104,11 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
     }
 
     // Every way out after the first phase puts a held-off return frame back.
-    auto fail = [&](bool fetch) {
+    auto fail = [&](bool fetch, LinkStatusWord status = 0) {
         if (fetch) FetchAndHandleResponse();
+        // The engine's report of a refused step, else its status, is why the step failed.
+        if (status != 0 && m_startCause.empty()) m_startCause = EngineErrorText();
+        EndStart(kTargetErrNotNow, status);
         scope.Hold(true);
         engine->StepThroughReturn(0, pc);
         scope.Hold(false);
@@ -1103,7 +1118,7 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
     };
     int status = engine->StepThroughReturn(1, pc);
     if (status == 0) status = kind == kRunRequestStepIn ? engine->StepCommand() : engine->StepOverCommand(pc);
-    if (status != 0) return fail(true);
+    if (status != 0) return fail(true, LinkStatusWord(status));
     if (WaitRunStarted() != 1) return fail(false);
     EndStart(S_OK);
     m_waiting = true;
@@ -1129,21 +1144,21 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
 }
 
 HRESULT CEmulatorExecBase::RunStepIn() {
-    if (LinkStatusWord restored = GuardRestore(); restored != 0) return HRESULT(restored);
+    if (LinkStatusWord restored = RestoreGuardedRegisters(); restored != 0) return HRESULT(restored);
     const HRESULT begin = BeginRun2(kRunRequestStepIn);
     if (FAILED(begin)) return begin;
     return StepOnce(kRunRequestStepIn, false, begin);
 }
 
 HRESULT CEmulatorExecBase::RunStepOver() {
-    if (LinkStatusWord restored = GuardRestore(); restored != 0) return HRESULT(restored);
+    if (LinkStatusWord restored = RestoreGuardedRegisters(); restored != 0) return HRESULT(restored);
     const HRESULT begin = BeginRun2(kRunRequestStepIn);
     if (FAILED(begin)) return begin;
     return StepOnce(kRunRequestStepOver, false, begin);
 }
 
 HRESULT CEmulatorExecBase::RunStepOut() {
-    if (LinkStatusWord restored = GuardRestore(); restored != 0) return HRESULT(restored);
+    if (LinkStatusWord restored = RestoreGuardedRegisters(); restored != 0) return HRESULT(restored);
     const HRESULT begin = BeginRun2(kRunRequestStepIn);
     if (FAILED(begin)) return begin;
     m_stopStepping = false;

@@ -156,6 +156,7 @@ protected:
     // The run has started (S_OK), or its start failed with `result`: the request that waits for it
     // answers. Only the first call of a run counts.
     void EndStart(HRESULT result, uint16_t status = 0);
+    uint16_t RestoreGuardedRegisters(); // 0, or the status word of the failed restore
     // The answer of a go the worker was started for: its start's answer once known.
     HRESULT AwaitStart(HRESULT submitted);
     static constexpr int kStartWaitMs = 3000;

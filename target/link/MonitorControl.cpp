@@ -80,14 +80,16 @@ DWORD CMonitorControl::ResetCpuRegisters() {
 
     BYTE* vector = TheResetVectorHolder();
     CEmulatorPacket packet;
-    if (device.protocolType == 0 && packet.ReadMemory(kSizeByte, device.setAddr[6], 4, vector) != 0) return 0xFFFF;
+    // A failure answers the emulator's status word, so that a refused reset names its cause.
+    if (device.protocolType == 0)
+        if (LinkStatusWord word = packet.ReadMemory(kSizeByte, device.setAddr[6], 4, vector)) return word;
     DWORD pc = DWORD(vector[0]) | DWORD(vector[1]) << 8 | DWORD(vector[2]) << 16;
     if (device.protocolType != 3) pc &= 0xFFFFF;
     cache[kSlotPc] = pc;
 
     BYTE block[kRegisterBlockBytes];
     PackRegisterBlock(cache, block);
-    if (packet.WriteRegisterBlock(block) != 0) return 0xFFFF;
+    if (LinkStatusWord word = packet.WriteRegisterBlock(block)) return word;
     if (packet.ReadRegisterBlock(block) == 0) UnpackRegisterBlock(block, cache);
     return 0;
 }

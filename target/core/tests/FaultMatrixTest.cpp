@@ -68,6 +68,45 @@ protected:
         return BoxResult(hr, boxes);
     }
 
+    // A run request with arguments; one that failed has ended its run.
+    Answer Ended(const std::function<HRESULT()>& request) {
+        const size_t stops = Count(HostEventRunStopped);
+        const HRESULT hr = request();
+        if (FAILED(hr)) {
+            EXPECT_TRUE(WaitForStops(stops + 1));
+        }
+        return Result(hr);
+    }
+
+    // The requests that start a run, and the CPU reset.
+    static std::vector<std::pair<const char*, Request>> RefusableRuns() {
+        auto run = [](HRESULT (IZTExec2::*call)()) {
+            return [call](FaultMatrixTest& t, DWORD at) { return t.Run(call, at); };
+        };
+        return std::vector<std::pair<const char*, Request>>{
+            {"go", run(&IZTExec2::Go)},
+            {"reset and go", run(&IZTExec2::ResetGo)},
+            {"step in", run(&IZTExec2::StepIn)},
+            {"step over", run(&IZTExec2::StepOver)},
+            {"step out", run(&IZTExec2::StepOut)},
+            {"step in over a range",
+             [](FaultMatrixTest& t, DWORD) {
+                 return t.Ended([&] { return t.exec->StepInCount(LONG(kStart), LONG(kAfterCall)); });
+             }},
+            {"go to an address",
+             [](FaultMatrixTest& t, DWORD) {
+                 CDWordArray addresses;
+                 addresses.Add(kAfterCall);
+                 VARIANT list;
+                 VariantInit(&list);
+                 CComUtils::DWordArrayToVariant(&addresses, &list);
+                 const Answer answer = t.Ended([&] { return t.exec->GoToAddresses(0, &list, 1, 0); });
+                 VariantClear(&list);
+                 return answer;
+             }},
+            {"reset", [](FaultMatrixTest& t, DWORD) { return t.Result(t.exec->Reset()); }},
+        };
+    }
     static std::vector<std::pair<const char*, Request>> Requests() {
         return {
             {"read",
@@ -142,6 +181,29 @@ TEST_F(FaultMatrixTest, BreaksThatCannotStandFailTheirRequest) {
     EXPECT_EQ("Invalid address value.\nH'00020000", set.text);
 }
 
+// Every run request and the CPU reset, with the emulator refusing the register write that begins
+// it as in a mode that cannot be used: the request fails with the emulator's cause and the target
+// is left stopped.
+TEST_F(FaultMatrixTest, ARunTheEmulatorRefusesFailsWithItsCause) {
+    for (const auto& [name, request] : RefusableRuns()) {
+        SCOPED_TRACE(name);
+        Load();
+        board->Firmware().ForceStatus(uint16_t(kCmdWriteRegisters >> 16), LinkWord('A', 'I'), 1);
+        board->Firmware().ClearLog();
+        const Answer answer = request(*this, kStart);
+        EXPECT_TRUE(FAILED(answer.hr)) << answer.text;
+        EXPECT_EQ("*** 42:Can not use this mode", answer.text);
+        EXPECT_FALSE(Running());
+        if (Running()) Halt();
+        // The worker of a refused run ends just after the answer.
+        EXPECT_TRUE(targettest::WaitAsTheIde([&] { return !Target()->IsBusy(); }, kWaitMs));
+        bool reached = false;
+        for (const auto& command : board->Firmware().Commands())
+            reached = reached || command.code == uint16_t(kCmdWriteRegisters >> 16);
+        EXPECT_TRUE(reached) << "the request came to the refused register write";
+    }
+}
+
 // A go whose start writes the flash back (a flash byte was written before it); while the write-back
 // runs, a request comes from another of the IDE's threads. What reads fails at once; what runs or
 // downloads is refused as the run has begun; a write waits for the write-back to end and is then
@@ -184,3 +246,4 @@ TEST_F(FaultMatrixTest, AFlashWriteBackUnderWay) {
 }
 
 } // namespace
+

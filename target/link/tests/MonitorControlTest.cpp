@@ -103,7 +103,7 @@ TEST_F(MonitorControlTest, TheCpuResetLoadsTheStartValues) {
 
     // Failures: the vector cannot be read, the register write is refused.
     firmware->ForceStatus(0x5A11, LinkWord('P', 'E'));
-    EXPECT_EQ(0xFFFFu, control.ResetCpuRegisters());
+    EXPECT_EQ(LinkWord('P', 'E'), control.ResetCpuRegisters());
     d.protocolType = 1;
     firmware->ForceStatus(0x5A32, LinkWord('P', 'E'));
     EXPECT_EQ(0xFFFFu, control.ResetCpu());
