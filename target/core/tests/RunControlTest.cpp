@@ -139,13 +139,14 @@ TEST_F(RunControlTest, StepsLandWhereTheInstructionTakesThem) {
 }
 
 // A flag instruction is carried out by the host; when the target refuses the read of it, the
-// step ends where it is without running the target, and the run control takes the next request.
+// step fails with the refusal and ends where it is without running the target, and the run control
+// takes the next request.
 TEST_F(RunControlTest, AStepTheHostCannotCarryOutEndsTheRunWhereItIs) {
     const BYTE loadFlags[2] = {0x7A, 0xB3}; // FLG from R3
     ASSERT_EQ(S_OK, memory->WriteMemory(kStart, kStart + 1, 1, loadFlags));
     const size_t runs = Runner().runs.size();
     board->Firmware().ForceStatus(uint16_t(kCmdRead >> 16), LinkWord('P', 'E'), 1);
-    RunToStop(&IZTExec2::StepIn);
+    EXPECT_EQ("*** 18:Invalid address", FailedStartText(&IZTExec2::StepIn));
     EXPECT_EQ(kStart, Pc());
     EXPECT_EQ(runs, Runner().runs.size());
     EXPECT_EQ(S_OK, exec->CanGoEx()) << "the failed step has ended the run";

@@ -166,9 +166,9 @@ TEST_F(MonitorControlTest, TheSessionResetsTheCpuThroughTheFirmware) {
     EXPECT_EQ(LinkWord('P', 'E'), session.ResetCpu());
     for (const auto& command : Commands())
         EXPECT_NE(0x5A32, command.code);
-    // A refused register write fails the reset.
+    // A refused register write fails the reset with the refusal's status.
     firmware->ForceStatus(0x5A32, LinkWord('P', 'E'));
-    EXPECT_EQ(0xFFFF, session.ResetCpu());
+    EXPECT_EQ(LinkWord('P', 'E'), session.ResetCpu());
 }
 
 TEST_F(MonitorControlTest, TheResetCommandReportsAFailureInTheResponse) {
