@@ -34,9 +34,10 @@ int InstallerRecord(const uint8_t* data, size_t size);
 // The input is a project's setup file (".pgs"), read into a re-generation record, and a toolchain
 // profile, read section by section.
 int GeneratorSetupFiles(const uint8_t* data, size_t size);
-// The first byte picks the first of the driver's commands that read from the emulator; the rest is
-// what the emulator sends once the driver is connected, one reply (a 16-bit little-endian length
-// and its bytes) for each transfer the driver writes.
+// The first byte picks the first of the driver's commands that read from the emulator (the
+// downloads among them); the rest is what the emulator sends once the driver is connected, one
+// reply for each transfer the driver writes: a cut byte (how the reply goes out in transfers, see
+// fuzz/ScriptedEmulator.h), a 16-bit little-endian length and its bytes.
 int DeviceReplies(const uint8_t* data, size_t size);
 // The input is what a USB device says of itself, as pieces of a 16-bit little-endian length and its
 // bytes: its device descriptor, its configuration descriptor, its answer to every vendor request and
@@ -81,9 +82,16 @@ int CommandLines(const uint8_t* data, size_t size);
 // The input is what the emulator answers the target, through a driver library of the fuzz entries'
 // own. The first two bytes pick an installed group and device, the third the link sequence to start
 // with (open, reconnect, the boots, the downloads, flash programming, power checks, reset, break and
-// stop status, page reads, the event and trace unit's commands...; every one runs); the rest is one reply (a 16-bit little-endian length
-// and its bytes) for each link reply, memory read or status word the sequences ask for, in order.
+// stop status, page reads, the event and trace unit's commands, the emulator's firmware check and
+// rewrite...; every one runs); the rest is one reply (a 16-bit little-endian length and its bytes)
+// for each link reply, memory read, status word or download acknowledgement the sequences ask for,
+// in order.
 int EmulatorReplies(const uint8_t* data, size_t size);
+// As EmulatorReplies, but through the communications driver's own code: the rest of the input is
+// what a scripted emulator on the USB stand-in sends, as DeviceReplies reads it: for each transfer
+// the driver writes a cut byte (one transfer, transfers of 1 to 127 bytes or of whole 64-byte
+// packets, or joined to the transfer still waiting), a 16-bit little-endian length and its bytes.
+int SplitReplies(const uint8_t* data, size_t size);
 // The first byte picks the kind of a finished command-engine response and whether its text length
 // is the input's, six little-endian words its header fields, the rest its text: the monitor
 // response reader takes it and answers its message, error number and error text.

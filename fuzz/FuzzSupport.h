@@ -23,7 +23,7 @@ std::vector<std::vector<uint8_t>> LengthPrefixedPieces(const uint8_t* data, size
 [[noreturn]] void Broken(const char* what);
 
 // The platform's clock for an entry whose code runs on the calling thread alone, for the life of
-// the object: time starts at 0 and moves 0.1 ms each time it is read, and a timed wait or pause
+// the object: time starts at 0 and moves 1 ms each time it is read, and a timed wait or pause
 // whose condition does not hold moves it to the deadline at once. Time-outs and pauses cost no real time, and an input
 // replays the same way every time. (Where another thread would satisfy a wait, the platform's
 // FakeClock is the clock to use: it moves time only once every thread waits.)

@@ -49,7 +49,7 @@ public:
     }
 
 private:
-    static constexpr platform::Micros kStep = 100;
+    static constexpr platform::Micros kStep = 1000;
     std::atomic<platform::Micros> now_{0};
 };
 

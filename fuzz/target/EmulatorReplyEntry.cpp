@@ -1,10 +1,15 @@
-// Fuzz entry over the target's reading of what the emulator answers: the component binds a driver
-// library of the fuzz entries' own (fuzz/target/driver), whose every reply, memory read and status
-// word is the next piece of the input, and the link and session commands read those answers.
+// Fuzz entries over the target's reading of what the emulator answers: the component binds a driver
+// library of the fuzz entries' own (fuzz/target/driver), whose every reply, memory read, status word
+// and download acknowledgement is the next piece of the input, and the link and session commands
+// read those answers. The split entry runs the same sequences through the communications driver's
+// own code, with the input as what the emulator sends over USB, cut into transfers as it says.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "common/ModuleDirectory.h"
@@ -21,12 +26,14 @@
 #include "target/link/EmulatorLink.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/UleDriverDll.h"
+#include "target/link/Vostra_AdaptorRewrite.h"
 #include "target/settings/DeviceDescription.h"
 
 namespace fuzz {
 namespace {
 
 using SetRepliesFn = void(const uint8_t* data, size_t size);
+using UseUsbFn = bool(bool on);
 
 std::string WindowsBinPath(const char* name) {
     return platform::ToWindowsPath(std::string(ZOR_FUZZ_BIN_DIR) + "/" + name);
@@ -51,9 +58,11 @@ struct Component {
         InstallQuietUi();
         HMODULE driver = LoadLibraryA(DriverPath().c_str());
         setReplies = driver ? reinterpret_cast<SetRepliesFn*>(GetProcAddress(driver, "FuzzDriver_SetReplies")) : nullptr;
-        if (!setReplies) Broken("the fuzz driver library is missing");
+        useUsb = driver ? reinterpret_cast<UseUsbFn*>(GetProcAddress(driver, "FuzzDriver_UseUsb")) : nullptr;
+        if (!setReplies || !useUsb) Broken("the fuzz driver library is missing");
     }
     SetRepliesFn* setReplies = nullptr;
+    UseUsbFn* useUsb = nullptr;
 };
 
 Component& TheComponent() {
@@ -61,36 +70,53 @@ Component& TheComponent() {
     return component;
 }
 
-} // namespace
+// The adapter program's rewrite as the link's open runs it, on the device selected.
+CVostra_AdaptorRewrite AdapterRewrite(CUleDrvMemory* memory, BYTE* versionRecord) {
+    const DeviceDescription& d = TheDevice();
+    CVostra_AdaptorRewrite updater(d.monpMainName, d.monpEraseName, d.monpWriteName, d.adpName, d.adpv.start,
+                                   d.adp0.start, d.adp0.end, d.adp1.start, d.adp1.end, d.adptSum);
+    updater.SetDriverMemory(memory);
+    updater.SetVersionRecord(versionRecord);
+    return updater;
+}
 
-int EmulatorReplies(const uint8_t* data, size_t size) {
-    Component& component = TheComponent();
-    if (size < 3) return 0;
-    // The commands run on this thread alone: each wait and pause ends at once at its deadline, so the
-    // time-outs cost nothing and an input replays the same way every time.
-    ScopedInstantClock clock;
-    // The first byte picks an installed group and the second one of its devices; the third the
-    // sequence the link starts with. The rest are the replies.
+// The group and device that the first two bytes pick, and the link's every sequence, from the one
+// the third byte picks on, each starting on a link that is up, whatever the one before left. The
+// rest of the input is the script of the fuzz driver, whose mode the caller has set.
+void RunLinkSequences(Component& component, const uint8_t* data, size_t size) {
     static const char* const kGroups[] = {"B1X-100", "B1X-300", "B1X__L"};
+    // Reading a device's section out of its group's file took most of an input's time: each device's
+    // description is read once and taken from here afterwards.
+    static_assert(std::is_trivially_copyable_v<DeviceDescription>);
+    static std::map<std::pair<int, int>, DeviceDescription> read;
     ResetDeviceDescription();
-    if (FindCnfFile(kGroups[data[0] % 3]) && GetDeviceCount() > 0) {
-        SetSelectedDeviceIndex(data[1] % GetDeviceCount());
-        ReadDeviceSection();
+    const int group = data[0] % 3;
+    if (FindCnfFile(kGroups[group]) && GetDeviceCount() > 0) {
+        const std::pair<int, int> key(group, data[1] % GetDeviceCount());
+        SetSelectedDeviceIndex(key.second);
+        if (auto found = read.find(key); found != read.end()) {
+            TheDevice() = found->second;
+        } else {
+            ReadDeviceSection();
+            read.emplace(key, TheDevice());
+        }
     }
     component.setReplies(data + 3, size - 3);
     LinkStopMark = 0;
     ResetConnectorTestPeriod();
+    ResetFirmwareDownloadLatch();
     CUleDrvInterface driver(DriverPath().c_str());
     if (!driver.IsBound()) Broken("the fuzz driver does not bind");
     char** list = nullptr;
-    if (driver.Initialise(driver.Identify(), &list) != 0 || driver.Select(0) != 0) return 0;
+    if (driver.Initialise(driver.Identify(), &list) != 0 || driver.Select(0) != 0) return;
     CEmulatorSession* session = TheEmulatorSession();
-    if (!session) return 0;
+    if (!session) return;
+    static CUleDrvMemory* memory;
+    memory = driver.Memory();
     static const BYTE kStatusRead[] = {0x00, 0x06, 0x00, 0x01, 0x00, 0x02, 0x70, 0x81};
     static BYTE reply[kLargestLinkReply];
     static BYTE page[256];
-    // Every sequence of the link, from the one the third byte picks on; each starts on a link that
-    // is up, whatever the one before left.
+    static BYTE version[16];
     using Sequence = void (*)(CEmulatorSession&);
     static const Sequence kSequences[] = {
         [](CEmulatorSession& s) { s.Open(); },
@@ -135,6 +161,13 @@ int EmulatorReplies(const uint8_t* data, size_t size) {
             CTracePointerPacket pointer(&s, 0x21);
             if (pointer.Transact() && (pointer.m_wrap || pointer.m_pointer)) CTraceReadPacket(&s, 0x22, 0x23, 64).Transact();
         },
+        // The emulator's own firmware: its check, and a forced rewrite whose monitor programs and
+        // adapter blocks the emulator acknowledges.
+        [](CEmulatorSession&) { AdapterRewrite(memory, version).CheckFirmware(); },
+        [](CEmulatorSession&) {
+            ResetFirmwareDownloadLatch();
+            AdapterRewrite(memory, version).DownloadFirmware();
+        },
     };
     constexpr size_t kCount = sizeof kSequences / sizeof kSequences[0];
     for (size_t i = 0; i < kCount; ++i) {
@@ -143,6 +176,33 @@ int EmulatorReplies(const uint8_t* data, size_t size) {
         kSequences[(data[2] + i) % kCount](*session);
     }
     session->Status().SetConnected(FALSE);
+}
+
+} // namespace
+
+int EmulatorReplies(const uint8_t* data, size_t size) {
+    Component& component = TheComponent();
+    if (size < 3) return 0;
+    // The commands run on this thread alone: each wait and pause ends at once at its deadline, so the
+    // time-outs cost nothing and an input replays the same way every time.
+    ScopedInstantClock clock;
+    component.useUsb(false);
+    RunLinkSequences(component, data, size);
+    ResetDeviceDescription();
+    return 0;
+}
+
+int SplitReplies(const uint8_t* data, size_t size) {
+    Component& component = TheComponent();
+    if (size < 3) return 0;
+    // The connection is made once, on the real clock; then the exchanges run on this thread alone.
+    if (!component.useUsb(true)) Broken("the fuzz driver does not connect to the scripted emulator");
+    {
+        ScopedInstantClock clock;
+        RunLinkSequences(component, data, size);
+        component.setReplies(nullptr, 0);
+    }
+    component.useUsb(false);
     ResetDeviceDescription();
     return 0;
 }

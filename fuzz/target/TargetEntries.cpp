@@ -110,6 +110,7 @@ const Entry kEntries[] = {
     {"firmware_images", FirmwareImages},
     {"command_lines", CommandLines},
     {"emulator_replies", EmulatorReplies},
+    {"split_replies", SplitReplies},
     {"host_files", HostFiles},
     {"zorhost_lines", ZorhostLines},
     {"host_arrays", HostArrays},
