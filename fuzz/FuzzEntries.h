@@ -48,6 +48,11 @@ int UsbDescriptors(const uint8_t* data, size_t size);
 // characters of software flow control; the rest is what a serial device on COM3 sends the channel,
 // which the host reads before it writes the same bytes back.
 int SerialBytes(const uint8_t* data, size_t size);
+// The first byte picks the device variant, the command port's interface id and whether the port is
+// enabled at first; the rest is transactions, each three pieces of a 16-bit little-endian length and
+// its bytes: the reply size and what to do first (enable or disable, reset, no reply buffer), the
+// command the client sends, the reply the device answers with.
+int CommandPort(const uint8_t* data, size_t size);
 // The first two bytes pick an S-record layout (address length, bytes a record, header, start
 // address), the rest are blocks of program bytes with their addresses: srec_cat (of the srecord
 // package) writes them in that layout, and the reader must give back the same bytes.
@@ -57,6 +62,12 @@ int SRecordAgainstSrecCat(const uint8_t* data, size_t size);
 // form feeds into the generator folder's PG.ini, the toolchain profile, the CPU definition file and
 // the vector template, which the wizard's data operations read as its pages do.
 int WizardData(const uint8_t* data, size_t size);
+// The first byte picks the toolchain; the rest is cut at form feeds into the machine's registry
+// hive (the installed RTOS and debugger products the extension library lists), a makefile whose
+// lines the make-rule parser answers ("file|options", ">name|value" for a macro), and the toolchain
+// version of the matrix-core check. The option-parser plug-in converts each file's options, which
+// become the family's option sets.
+int ToolPlugins(const uint8_t* data, size_t size);
 // Lines "name=value" are the version values of a loaded library's resource table; its version block
 // is read and queried for the fixed information, the translation, each value and every other line
 // of the input, and a line starting with '?' is the condition of an installer's version check.
@@ -98,7 +109,8 @@ int SplitReplies(const uint8_t* data, size_t size);
 int MonitorResponses(const uint8_t* data, size_t size);
 // The first byte picks the kind of event unit and an entry of FAQ.lst; the rest is a device file
 // whose SWTI and device sections the event and trace controller reads, and the FAQ.lst whose
-// entry a target message links to.
+// entry a target message links to. The input's last twelve bytes are also the conditions that every
+// condition packet is laid out with, for the registers the file gave.
 int EventUnitFiles(const uint8_t* data, size_t size);
 // The input is zorhost's breakpoint list (read, saved and read back the same) and its line table.
 int HostFiles(const uint8_t* data, size_t size);

@@ -16,9 +16,15 @@ const std::string& WorkFolder();
 std::string WriteWorkFile(const char* name, const uint8_t* data, size_t size);
 // Answers every message box with its default button and shows nothing, so that fuzzing stays quiet.
 void InstallQuietUi();
+// Once for the process: no USB device but those the entry attaches (no simulated emulator), no
+// serial port configured, and the quiet user interface.
+void UseOnlyAttachedDevices();
 // The input as pieces: each a 16-bit little-endian length (taken modulo `limit`) and that many
 // bytes, the last one cut at the input's end.
 std::vector<std::vector<uint8_t>> LengthPrefixedPieces(const uint8_t* data, size_t size, size_t limit);
+// The input cut at its form feeds into `count` parts (the last keeps any further form feeds); a part
+// the input does not reach is empty.
+std::vector<std::string> FormFeedParts(const uint8_t* data, size_t size, size_t count);
 // Ends the process when an entry finds a result its parser must never give.
 [[noreturn]] void Broken(const char* what);
 

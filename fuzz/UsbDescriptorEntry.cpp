@@ -55,14 +55,7 @@ private:
 } // namespace
 
 int UsbDescriptors(const uint8_t* data, size_t size) {
-    static const bool once = [] {
-        // Only the devices the entry attaches; no serial port is configured.
-        setenv("ZOR_USB", "none", 1);
-        unsetenv("ZOR_SERIAL");
-        InstallQuietUi();
-        return true;
-    }();
-    (void)once;
+    UseOnlyAttachedDevices();
     // Waits for answers that never come end at once.
     platform::ScopedFakeClock clock;
     const std::vector<sim::Bytes> pieces = LengthPrefixedPieces(data, size, 2048);

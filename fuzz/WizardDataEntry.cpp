@@ -59,15 +59,7 @@ void Write(const std::string& relative, const std::string& text) {
 // The parts of the input after its first two bytes, cut at each form feed: PG.ini, the toolchain
 // profile, the CPU definition file, the vector template; a missing part is empty.
 std::vector<std::string> Parts(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts(4);
-    size_t part = 0;
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == '\f' && part + 1 < parts.size())
-            ++part;
-        else
-            parts[part].push_back(static_cast<char>(data[i]));
-    }
-    return parts;
+    return FormFeedParts(data, size, 4);
 }
 
 // What the PG.ini readers outside the sheet make of the file: project types, target filters and

@@ -37,6 +37,20 @@ std::string InstalledPath(const std::string& name) {
 
 // How long a step or a halt may take before the console gives up waiting for its stop.
 constexpr DWORD kRunWaitMs = 10000;
+
+// The wait for a running program's stop (step, halt, wait): kRunWaitMs, or the milliseconds that
+// ZOR_STOP_WAIT_MS gives (1 to 600000), for a script that expects a program not to stop.
+DWORD StopWaitMs() {
+    static const DWORD ms = [] {
+        const char* text = std::getenv("ZOR_STOP_WAIT_MS");
+        if (!text || !*text) return kRunWaitMs;
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long value = std::strtoul(text, &end, 10);
+        return *end == '\0' && errno == 0 && value >= 1 && value <= 600000 ? DWORD(value) : kRunWaitMs;
+    }();
+    return ms;
+}
 // How often the console looks again while it waits for a line, an event or the run worker.
 constexpr int kPollMs = 10;
 
@@ -1280,9 +1294,10 @@ std::string Console::PcText() const {
 
 bool Console::WaitForEvent(const GUID& id, size_t countBefore, const std::function<void()>& meanwhile) {
     const DWORD start = GetTickCount();
+    const DWORD limit = id == kRunStoppedEvent ? StopWaitMs() : kRunWaitMs;
     std::function<void()> haltAgain; // once Ctrl-C was pressed
     while (CountEvents(m_ide.host, id) == countBefore) {
-        if (GetTickCount() - start > kRunWaitMs) return false;
+        if (GetTickCount() - start > limit) return false;
         if (meanwhile) meanwhile();
         if (haltAgain) haltAgain();
         // Ctrl-C at the console while it waits for a stop halts the program, as the halt command does.

@@ -260,6 +260,8 @@ bool CUsbCommsDevice::Transact(CommsPipeRecord* record, const void* command, DWO
     uint8_t buffer[kInternalReplyBytes];
     if (!PipeTransfer(handle_, QIROUSB_READ_PIPE(record->inPipe), nullptr, 0, buffer, rounded, ov, &n))
         return false;
+    // The caller's buffer holds the reply size it gave: a longer reply is refused, not copied past it.
+    if (n > size) return false;
     std::memcpy(reply, buffer, n);
     *replyLength = n;
     return true;

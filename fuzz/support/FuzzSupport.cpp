@@ -81,6 +81,16 @@ void InstallQuietUi() {
     platform::SetUiDriver(&ui);
 }
 
+void UseOnlyAttachedDevices() {
+    static const bool once = [] {
+        setenv("ZOR_USB", "none", 1);
+        unsetenv("ZOR_SERIAL");
+        InstallQuietUi();
+        return true;
+    }();
+    (void)once;
+}
+
 ScopedInstantClock::ScopedInstantClock() : previous_(platform::SetClock(std::make_shared<InstantClock>())) {}
 
 ScopedInstantClock::~ScopedInstantClock() {
@@ -103,6 +113,18 @@ std::vector<std::vector<uint8_t>> LengthPrefixedPieces(const uint8_t* data, size
         at += length;
     }
     return pieces;
+}
+
+std::vector<std::string> FormFeedParts(const uint8_t* data, size_t size, size_t count) {
+    std::vector<std::string> parts(count);
+    size_t part = 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == '\f' && part + 1 < parts.size())
+            ++part;
+        else
+            parts[part].push_back(static_cast<char>(data[i]));
+    }
+    return parts;
 }
 
 } // namespace fuzz

@@ -287,6 +287,26 @@ int EventUnitFiles(const uint8_t* data, size_t size) {
     if (read.ReplyLength() > kLargestLinkReply) Broken("a trace read asks for more than a link reply carries");
     CTraceConditionPacket(nullptr, 0x20, 0x22, 0x23, controller->TraceBufferAddress(),
                           controller->StoredTraceCondition(), traceSize);
+    // Every condition packet laid out for the file's registers, its conditions the input's last
+    // twelve bytes (as the sheets could give them); the exchanges fail at once.
+    auto back = [&](size_t k) { return k < size ? data[size - 1 - k] : uint8_t(0); };
+    const unsigned address = unsigned(back(0) | back(1) << 8 | back(2) << 16 | back(3) << 24);
+    const int event = back(4) & 1;
+    controller->InitDebugUnit();
+    for (int channel = -1; channel <= 8; ++channel)
+        controller->SetAddressMatch(channel, address, back(5) & 3);
+    controller->SetEvent(event, back(5) >> 2 & 1, int8_t(back(6)), int8_t(back(7)), address,
+                         uint16_t(back(8) | back(9) << 8), int8_t(back(10)), uint16_t(back(9) << 8 | back(8)), "s");
+    controller->SetCombination(int8_t(back(11)));
+    controller->SetTraceCondition(int8_t(back(6)), back(11) & 7, back(10) & 7, back(5) >> 3 & 1, back(5) >> 4 & 1,
+                                  back(5) >> 5 & 1);
+    controller->BeginRun(back(5) >> 6 & 1);
+    controller->EndRun();
+    controller->GetEventText(unsigned(event), &condition, &access);
+    unsigned low = 0, high = 0;
+    controller->GetEventRange(unsigned(event), &low, &high);
+    controller->GetBreakText();
+    controller->GetTraceConditionText(&condition);
 
     const std::string faq = WriteWorkFile("FAQ.lst", data + 1, size - 1);
     (void)faq;

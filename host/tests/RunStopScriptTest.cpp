@@ -3,6 +3,7 @@
 // is refused while the program runs; and the boards of the devices the sheet offers connect.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -51,14 +52,19 @@ TEST_F(RunStopScriptTest, StepOutEndsBehindTheCallOfTheRoutine) {
     EXPECT_EQ(std::string::npos, stepOut.find("004011")) << out;
 }
 
-// A wait for a program that runs on without a breakpoint gives up after its time, and says so. What
-// the running target prints meanwhile (its flash writing, say) may come before.
+// A wait for a program that runs on without a breakpoint gives up after its time (here the 300 ms a
+// script may set instead of 10 s), and says so. What the running target prints meanwhile (its flash
+// writing, say) may come before.
 TEST_F(RunStopScriptTest, AWaitForAProgramThatNeverStopsGivesUp) {
     int status = -1;
-    const std::string out = RunScript(std::string(kConnect) + kProgram + "go\nwait\n", status, true);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string out =
+        RunScript(std::string(kConnect) + kProgram + "go\nwait\n", status, true, "ZOR_STOP_WAIT_MS=300 ");
+    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_NE(0, status) << out;
     EXPECT_NE(std::string::npos, AnswerTo(out, "wait").find("wait: the target did not stop\nscript stopped at line 10\n"))
         << out;
+    EXPECT_LT(took, std::chrono::seconds(10)) << out;
 }
 
 // A go from a breakpoint's address runs on to the next breakpoint, which it names, whether the PC

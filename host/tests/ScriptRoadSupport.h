@@ -27,12 +27,15 @@ inline constexpr char kProgram[] = "download DemoB1X.mot\n"
 
 // `zorhost --script` on the script text; answers what it printed, its exit status in `status`.
 // With `ownRoot` the run has a platform root of its own (its breakpoint list included); otherwise
-// it shares the test program's, so that what one run leaves the next one finds.
-inline std::string RunScript(const std::string& text, int& status, bool ownRoot = false) {
+// it shares the test program's, so that what one run leaves the next one finds. `environment` is put
+// before the command ("NAME=value ").
+inline std::string RunScript(const std::string& text, int& status, bool ownRoot = false,
+                             const std::string& environment = "") {
     const std::string dir = platform::testing::MakeTempDir("script");
     platform::testing::WriteFile(dir + "/road.zs", text);
     const std::string root = ownRoot ? "ZOR_ROOT=" + dir + "/root " : "";
-    return platform::testing::RunCommand(root + platform::testing::BinDir() + "/zorhost --script " + dir + "/road.zs",
+    return platform::testing::RunCommand(root + environment + platform::testing::BinDir() + "/zorhost --script " +
+                                             dir + "/road.zs",
                                          status);
 }
 
