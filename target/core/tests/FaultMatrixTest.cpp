@@ -357,11 +357,7 @@ TEST_F(FaultMatrixTest, AMemoryRequestWhoseLinkIsLostPartWayFails) {
             cell, [&] { device->InjectFault(sim::Fault::RemovalWhileRead, 1, std::chrono::milliseconds(0), 1); },
             [&] {
                 EXPECT_TRUE(TheEmulatorSession()->Status().IsLinkDown());
-                ASSERT_TRUE(targettest::WaitAsTheIde([] { return !platform::usb::DeviceAt(0); }, kWaitMs));
-                device->ClearFaults();
-                ASSERT_TRUE(platform::usb::AttachDevice(0, device, "TX0001"));
-                ui.AnswerBox(IDOK);
-                ASSERT_EQ(1, TheEmulatorTarget()->RecoverLink());
+                ReplugAndRecover();
             });
     }
 }
