@@ -622,12 +622,18 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
     if (LinkDown()) {
         PostCommTimeout();
         // What cannot reach the target is lost: the IDE must not count it as written.
-        return IsBusy() ? E_FAIL : MonitorFailure(kLinkTimeout);
+        return MonitorFailure(kLinkTimeout);
     }
     HostAccess access(m_hostAccess);
     LockHold hold;
     if (IsBusy()) {
-        if (!source) return FlushDownloadBuffer();
+        if (!source) {
+            const bool gathered = m_downloadLength != 0 || !m_downloadRuns.empty();
+            const HRESULT flushed = FlushDownloadBuffer();
+            // A flush with nothing gathered ends no program: the last program's outcome stands.
+            if (gathered || FAILED(flushed)) m_programFailure = flushed;
+            return flushed;
+        }
         if (end < start) return E_INVALIDARG;
         // Gathered in pieces that always fit the buffer, however long the write.
         HRESULT result = S_OK;
@@ -949,8 +955,11 @@ HRESULT CEmulatorMemoryBase::EndDownload() {
     m_downloadLength = 0;
     m_downloadRuns.clear();
     m_downloadRefused = S_OK;
-    HRESULT result = flushed;
-    if (!ProgramFlashMode() && SUCCEEDED(flushed)) {
+    // A program that did not reach the target whole is not completed as a download: no reset
+    // vector is taken from it and no write-back says the flash was written for it.
+    HRESULT result = FAILED(flushed) ? flushed : m_programFailure;
+    m_programFailure = S_OK;
+    if (!ProgramFlashMode() && SUCCEEDED(result)) {
         if (d.protocolType != 0) {
             const int width = d.protocolType == 4 ? 2 : 3;
             const DWORD mask = d.protocolType == 4 ? 0xFFFF : d.protocolType == 3 ? 0xFFFFFF : 0xFFFFF;
@@ -994,13 +1003,12 @@ HRESULT CEmulatorMemoryBase::EndDownload() {
         engine->ShowWarning();
         engine->ClearWarnings();
     }
-    if (ProgramFlashMode()) {
+    if (ProgramFlashMode() && SUCCEEDED(result)) {
         // Only a flash that was programmed and verified is said to hold the program.
-        if (engine && engine->DownloadFlashWrite() != 0) {
-            if (SUCCEEDED(result)) result = E_FAIL;
-        } else if (SUCCEEDED(result)) {
+        if (engine && engine->DownloadFlashWrite() != 0)
+            result = E_FAIL;
+        else
             ShowTargetMessageId(kTextProgrammed, MB_OK | MB_ICONWARNING);
-        }
     }
     return result;
 }
@@ -1016,7 +1024,7 @@ HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
     if (start && !programFlash && LinkDown()) {
         if (!neighbours.recoverLink || !neighbours.recoverLink()) {
             ShowCommTimeout();
-            return E_FAIL; // no download can start: the IDE must not go on to send its records
+            return MonitorFailure(kLinkTimeout); // no download can start: the IDE must not send its records
         }
     }
     if (start && !programFlash && d.useXinWhileDownload == 1) {
@@ -1047,6 +1055,7 @@ HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
             m_downloadLength = 0;
             m_downloadRuns.clear();
             m_downloadRefused = S_OK;
+            m_programFailure = S_OK;
             if (CCommandEngine* engine = TheCommandEngine()) engine->ClearWarnings();
         } else {
             result = EndDownload();
@@ -1059,7 +1068,8 @@ HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
     }
     if (LinkDown()) {
         ShowCommTimeout();
-        if (SUCCEEDED(result)) result = E_FAIL; // what was sent may not have reached the target
+        // What was sent may not have reached the target.
+        if (SUCCEEDED(result)) result = MonitorFailure(kLinkTimeout);
     }
     const HRESULT stored = CTargetMemory::NotifyDownload(starting);
     return FAILED(result) ? result : stored;

@@ -110,7 +110,8 @@ protected:
     // One byte of the buffer of a range with unit u, placed by the IDE's order within the unit.
     static DWORD UnitIndex(DWORD offset, DWORD unit);
     // The end of a download: the flush, the vector and watchdog checks and the flash write-back.
-    // Answers the flush's failure, or E_FAIL when the flash write-back failed.
+    // A bracket whose last program failed ends without them and answers that failure; otherwise
+    // the flush's failure, or the flash write-back's.
     HRESULT EndDownload();
 
     volatile DWORD m_hostAccess = 0;
@@ -125,6 +126,9 @@ protected:
     };
     std::vector<DownloadRun> m_downloadRuns;
     HRESULT m_downloadRefused = S_OK;
+    // The outcome of the program the bracket's last flush ended: a failure when it did not reach
+    // the target whole.
+    HRESULT m_programFailure = S_OK;
     CEmulatorPacket::ModeRegisterRecord m_savedModes[4] = {};
     HRESULT m_resourceErrorCode = 0;
     // The codes the error-text service gave the monitor's error texts, registered once each.

@@ -59,14 +59,23 @@ template <class Access> LinkStatusWord PausedAccess(Access access) {
     return status;
 }
 
-// Opens the processor-mode bracket where the range needs it; answers whether it was opened here.
-bool OpenBracket(CEmulatorPacket& packet, bool needed) {
-    if (!needed || ProtectRegisterGuard || ThePacketNeighbours().Running() || !ProtocolWithBracket()) return false;
-    if (packet.BeginProtectRegisterAccess() != 0) return false;
+// Opens the processor-mode bracket where the range needs it; `opened` says whether it was opened
+// here. A bracket that cannot be opened answers its status: the access must not go on in whatever
+// bank and mode the registers hold, and what the bracket changed before it failed is put back.
+LinkStatusWord OpenBracket(CEmulatorPacket& packet, bool needed, bool& opened) {
+    opened = false;
+    if (!needed || ProtectRegisterGuard || ThePacketNeighbours().Running() || !ProtocolWithBracket()) return 0;
+    if (const LinkStatusWord word = packet.BeginProtectRegisterAccess()) {
+        packet.EndProtectRegisterAccess();
+        return word;
+    }
     ProtectRegisterGuard = 1;
-    return true;
+    opened = true;
+    return 0;
 }
 
+// Closes the bracket opened here, also after a failed access: a bracket left open would keep its
+// bank selected for every later access, whatever bank those name.
 LinkStatusWord CloseBracket(CEmulatorPacket& packet, bool opened) {
     if (!opened || !ProtocolWithBracket()) return 0;
     const LinkStatusWord word = packet.EndProtectRegisterAccess();
@@ -137,7 +146,12 @@ LinkStatusWord CMemoryCommandSet::ReadRange(DWORD& address, DWORD count, BYTE* d
     CEmulatorPacket packet;
     const bool needed = (ProcessorMode() == 1 && CEmulatorMemory::OverlapsMemExtArea(address, last)) ||
                         (d.protocolType == 2 && TheMcuModeRecord().word[4] == 1 && Overlaps(address, last, d.datf));
-    const bool opened = OpenBracket(packet, needed);
+    bool opened = false;
+    if (const LinkStatusWord refused = OpenBracket(packet, needed, opened)) {
+        if (report) ReportStatus(refused);
+        failing = address;
+        return refused;
+    }
     packet.ApplyModeRegisters(address, last);
 
     const WORD code = UnitSizeCode(unit);
@@ -166,7 +180,7 @@ LinkStatusWord CMemoryCommandSet::ReadRange(DWORD& address, DWORD count, BYTE* d
     }
     address = a;
     packet.RestoreModeRegisters();
-    if (status == 0) CloseBracket(packet, opened);
+    CloseBracket(packet, opened);
     return status;
 }
 
@@ -174,7 +188,12 @@ LinkStatusWord CMemoryCommandSet::WriteRange(DWORD address, DWORD count, const B
                                              DWORD verify, DWORD unit) {
     const DWORD last = address + count - 1;
     CEmulatorPacket packet;
-    const bool opened = OpenBracket(packet, ProcessorMode() == 1 && IsInMemExtArea(address, last));
+    bool opened = false;
+    if (const LinkStatusWord refused = OpenBracket(packet, ProcessorMode() == 1 && IsInMemExtArea(address, last), opened)) {
+        ReportStatus(refused);
+        failing = address;
+        return refused;
+    }
     packet.ApplyModeRegisters(address, last);
 
     const WORD code = UnitSizeCode(unit);
@@ -211,7 +230,7 @@ LinkStatusWord CMemoryCommandSet::WriteRange(DWORD address, DWORD count, const B
         }
     }
     packet.RestoreModeRegisters();
-    if (status == 0) CloseBracket(packet, opened);
+    CloseBracket(packet, opened);
     return status;
 }
 
@@ -318,7 +337,12 @@ int CCommandEngine::FillCommand(DWORD start, DWORD end, const BYTE* pattern, DWO
     EngineCommandState = kEngineRunning;
     unit = NormaliseSizeCode(unit);
     CEmulatorPacket packet;
-    const bool opened = OpenBracket(packet, ProcessorMode() == 1 && IsInMemExtArea(end, end));
+    bool opened = false;
+    if (const LinkStatusWord refused = OpenBracket(packet, ProcessorMode() == 1 && IsInMemExtArea(end, end), opened)) {
+        ReportStatus(refused);
+        EngineCommandState = kEngineDone;
+        return 1;
+    }
     packet.ApplyModeRegisters(start, end);
 
     int answer = 0;
@@ -367,6 +391,9 @@ int CCommandEngine::FillCommand(DWORD start, DWORD end, const BYTE* pattern, DWO
     }
     EngineCommandState = kEngineDone;
     packet.RestoreModeRegisters();
-    if (CloseBracket(packet, opened) != 0) answer = 1;
+    if (const LinkStatusWord closed = CloseBracket(packet, opened)) {
+        if (answer == 0) ReportStatus(closed);
+        answer = 1;
+    }
     return answer;
 }

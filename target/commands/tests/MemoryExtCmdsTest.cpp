@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "target/commands/MemoryExtCmds.h"
+#include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
 #include "target/core/tests/BoardTestSupport.h"
 #include "target/settings/MemoryExtension.h"
@@ -359,33 +360,53 @@ TEST_F(MemoryExtCmdsTest, AFailedOrMissingMemoryServiceIsReported) {
 }
 
 // Every command whose memory request fails fails with the request's text, whatever the fault: an
-// address beyond the device, the link lost (latched as a timed-out exchange leaves it). Nothing is
-// written, and the bank goes back. (The program running: MemoryExtRunningTest below.)
+// address beyond the device, the link lost (latched as a timed-out exchange leaves it, or the
+// emulator leaving after the line's first exchange), the emulator refusing the first command of the
+// line (a register read of the bank selection) or the access itself. Nothing is written, and the
+// bank goes back. (The program running: MemoryExtRunningTest below.)
 TEST_F(MemoryExtCmdsTest, EveryCommandFailsWhenItsRequestFails) {
     ASSERT_TRUE(Run("mfe 2 0 40000 4000F 22").second);
     const std::string before = Run("mde 2 0 40000 10").first;
     const std::string top = Run("mde 3 1 FFFFF0 10").first;
     CCommStatus& link = TheEmulatorSession()->Status();
+    const std::vector<const char*> every = {"mde 2 0 40000 10", "mfe 2 0 40000 4000F 55", "mce 2 0 40000 4000F 40010",
+                                            "mve 2 0 40000 4000F 40020", "mie 2 0 40000 4000F 22"};
+    auto refuseRead = [&](int after) {
+        auto hold = device->Lock();
+        board->Firmware().ForceStatus(uint16_t(kCmdRead >> 16), LinkWord('A', 'I'), 1, after);
+    };
+    const std::string refused = "*** 42:Can not use this mode", timedOut = "*** 05:Communication timeout error";
 
     struct Fault {
         const char* name;
-        std::function<void()> begin, end;
+        std::function<void()> begin, end; // around each line
         std::vector<const char*> lines;
+        std::string says; // empty: the request's own text, whichever
     } faults[] = {
-        {"outside the device", [] {}, [] {}, {"mfe 3 1 FFFFF0 FFFFFF 55", "mve 2 0 40000 4000F FFFFF8"}},
-        {"link lost", [&] { link.RecordResult(kLinkTimeout); }, [&] { link.RecordResult(kLinkOk); },
-         {"mde 2 0 40000 10", "mfe 2 0 40000 4000F 55", "mce 2 0 40000 4000F 40010", "mve 2 0 40000 4000F 40020",
-          "mie 2 0 40000 4000F 22"}},
+        {"outside the device", [] {}, [] {}, {"mfe 3 1 FFFFF0 FFFFFF 55", "mve 2 0 40000 4000F FFFFF8"}, ""},
+        {"link lost", [&] { link.RecordResult(kLinkTimeout); }, [&] { link.RecordResult(kLinkOk); }, every, ""},
+        {"link lost part-way",
+         [&] { device->InjectFault(sim::Fault::RemovalWhileRead, 1, std::chrono::milliseconds(0), 1); },
+         [&] { ReplugAndRecover(); }, every, timedOut},
+        {"the bank selection refused", [&] { refuseRead(0); }, [] {}, every, refused},
+        // After the four register reads of the bank selection; in a bank of its own, which must not
+        // stay selected for the lines after it.
+        {"the access refused", [&] { refuseRead(4); }, [] {},
+         {"mde 5 1 40000 10", "mce 5 1 40000 4000F 40010", "mve 5 1 40000 4000F 40020", "mie 5 1 40000 4000F 22"},
+         refused},
     };
     for (const Fault& fault : faults) {
-        fault.begin();
         for (const char* line : fault.lines) {
+            fault.begin();
             auto [text, ok] = Run(line);
+            fault.end();
             EXPECT_FALSE(ok) << fault.name << ": " << line;
             EXPECT_FALSE(text.empty()) << fault.name << ": " << line;
+            if (!fault.says.empty()) {
+                EXPECT_EQ(fault.says, text) << fault.name << ": " << line;
+            }
             ExpectIdleBank(line);
         }
-        fault.end();
         EXPECT_EQ(before, Run("mde 2 0 40000 10").first) << fault.name;
         EXPECT_EQ(top, Run("mde 3 1 FFFFF0 10").first) << fault.name;
     }

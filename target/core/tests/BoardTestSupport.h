@@ -49,6 +49,15 @@ protected:
         ASSERT_EQ(S_OK, hr) << ::testing::PrintToString(ui.Errors());
     }
 
+    // The emulator that left during an exchange is plugged in again, and the link recovered.
+    void ReplugAndRecover() {
+        ASSERT_TRUE(WaitAsTheIde([] { return !platform::usb::DeviceAt(0); }, 10000));
+        device->ClearFaults();
+        ASSERT_TRUE(platform::usb::AttachDevice(0, device, "TX0001"));
+        ui.AnswerBox(IDOK); // the question before the recovery resets the target
+        ASSERT_EQ(1, TheEmulatorTarget()->RecoverLink());
+    }
+
     std::shared_ptr<sim::EmulatorDevice> device;
     std::unique_ptr<sim::SimulatedBoard> board;
 };

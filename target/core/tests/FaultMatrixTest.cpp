@@ -17,6 +17,8 @@ using Bytes = std::vector<BYTE>;
 
 // Two RAM ranges that differ in every byte and hold no 0xFF, and one that lies beyond the device.
 constexpr DWORD kFirst = 0x600, kSecond = 0x700, kBeyond = 0x100000;
+// A block of the program flash, and the data flash.
+constexpr DWORD kFlash = 0x9000, kDataFlash = 0x2000;
 const Bytes kFirstBytes = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17,
                            0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F};
 const Bytes kSecondBytes = {0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87,
@@ -30,6 +32,8 @@ protected:
         std::string text;
     };
     using Request = std::function<Answer(FaultMatrixTest&, DWORD at)>;
+    // The bytes each memory request covers from its address.
+    DWORD span = 16;
 
     Bytes TargetBytes(DWORD address, size_t n) {
         Bytes bytes(n);
@@ -111,43 +115,43 @@ protected:
         return {
             {"read",
              [](FaultMatrixTest& t, DWORD at) {
-                 Bytes buffer(16, 0xAA);
-                 return t.Result(t.memory->ReadMemory(at, at + 15, 1, buffer.data()));
+                 Bytes buffer(t.span, 0xAA);
+                 return t.Result(t.memory->ReadMemory(at, at + t.span - 1, 1, buffer.data()));
              }},
             {"write",
              [](FaultMatrixTest& t, DWORD at) {
-                 const Bytes data(4, 0xA5);
-                 return t.BoxResult(t.memory->WriteMemory(at, at + 3, 1, data.data()), t.ui.Boxes().size());
+                 const Bytes data(t.span, 0xA5);
+                 return t.BoxResult(t.memory->WriteMemory(at, at + t.span - 1, 1, data.data()), t.ui.Boxes().size());
              }},
             {"fill",
              [](FaultMatrixTest& t, DWORD at) {
                  const size_t boxes = t.ui.Boxes().size();
                  const BYTE pattern = 0x5A;
-                 return t.BoxResult(t.memory->FillMemory(at, at + 15, 1, &pattern), boxes);
+                 return t.BoxResult(t.memory->FillMemory(at, at + t.span - 1, 1, &pattern), boxes);
              }},
             {"compare",
              [](FaultMatrixTest& t, DWORD at) {
                  BYTE first = 0, second = 0;
                  DWORD where = 0;
-                 return t.Result(t.memory->CompareMemory(at, at + 15, at + 0x100, 1, &first, &second, &where));
+                 return t.Result(t.memory->CompareMemory(at, at + t.span - 1, at + 0x100, 1, &first, &second, &where));
              }},
             {"copy",
              [](FaultMatrixTest& t, DWORD at) {
                  const size_t boxes = t.ui.Boxes().size();
-                 return t.BoxResult(t.memory->CopyMemory(at + 0x100, at + 0x10F, at, 1, 0, 0, 0, 0), boxes);
+                 return t.BoxResult(t.memory->CopyMemory(at + 0x100, at + 0x100 + t.span - 1, at, 1, 0, 0, 0, 0), boxes);
              }},
             {"search",
              [](FaultMatrixTest& t, DWORD at) {
                  const BYTE pattern = 0xFF, mask = 0xFF;
                  DWORD where = 0;
-                 return t.Result(t.memory->SearchMemory(at, at + 15, -1, -1, 1, &pattern, &mask, &where));
+                 return t.Result(t.memory->SearchMemory(at, at + t.span - 1, -1, -1, 1, &pattern, &mask, &where));
              }},
             {"download",
              [](FaultMatrixTest& t, DWORD at) {
-                 const Bytes data(16, 0xA5);
+                 const Bytes data(t.span, 0xA5);
                  HRESULT hr = t.memory->NotifyDownload(VARIANT_TRUE);
                  if (FAILED(hr)) return t.Result(hr);
-                 hr = t.memory->WriteMemory(at, at + 15, 1, data.data());
+                 hr = t.memory->WriteMemory(at, at + t.span - 1, 1, data.data());
                  if (SUCCEEDED(hr)) hr = t.memory->WriteMemory(0, 0, 1, nullptr);
                  const HRESULT ended = t.memory->NotifyDownload(VARIANT_FALSE);
                  return t.Result(FAILED(hr) ? hr : ended);
@@ -167,6 +171,68 @@ protected:
                  return t.BoxResult(hr, boxes);
              }},
         };
+    }
+
+    // One cell of a fault column: a memory request of Requests() at an address, the text it
+    // answers under the fault, and whether it may have written some of its range before the fault.
+    struct Cell {
+        const char* request;
+        DWORD at;
+        std::string says;
+        bool mayWrite = false;
+        bool imaged = false; // the flash image holds what it wrote: the server shows it
+    };
+    static Request Named(const std::string& name) {
+        for (auto& [known, request] : Requests())
+            if (name == known) return request;
+        ADD_FAILURE() << "no request " << name;
+        return [](FaultMatrixTest&, DWORD) { return Answer{E_FAIL, "?"}; };
+    }
+    // The memory server's view of the bytes: the flash as its image holds it.
+    Bytes ServerBytes(DWORD address) {
+        Bytes bytes(span, 0xAA);
+        EXPECT_EQ(S_OK, memory->ReadMemory(address, address + span - 1, 1, bytes.data()));
+        return bytes;
+    }
+    // A byte of the flash written beside the cells' ranges: the flash image has a write-back to
+    // make, which a download's end would say it made.
+    void PendAFlashWrite() {
+        const BYTE byte = 0x3C;
+        ASSERT_EQ(S_OK, memory->WriteMemory(kFlash + 0x200, kFlash + 0x200, 1, &byte));
+    }
+    // Runs the cell with the fault that `fault` sets up just before the request, and `after` once
+    // it answered: the request answers its text, a failed one leaves no box or output line saying
+    // something was done, and what it may not write is as it was, on the chip and in the server's
+    // view of it.
+    void RunCell(const Cell& cell, const std::function<void()>& fault, const std::function<void()>& after = [] {}) {
+        SCOPED_TRACE(std::string(cell.request) + " at " + std::to_string(cell.at));
+        SetTargetBytes(kFirst, kFirstBytes);
+        SetTargetBytes(kSecond, kSecondBytes);
+        const bool onChip = cell.at < kBeyond;
+        const Bytes chipBefore = onChip ? TargetBytes(cell.at, span) : Bytes{};
+        const Bytes seenBefore = onChip ? ServerBytes(cell.at) : Bytes{};
+        const size_t boxes = ui.Boxes().size(), lines = Output().size();
+        fault();
+        const Answer answer = Named(cell.request)(*this, cell.at);
+        after();
+        EXPECT_EQ(cell.says, answer.text);
+        if (FAILED(answer.hr)) {
+            std::vector<std::string> shown = Output();
+            shown.erase(shown.begin(), shown.begin() + std::ptrdiff_t(std::min(lines, shown.size())));
+            for (size_t i = boxes; i < ui.Boxes().size(); ++i)
+                shown.push_back(ui.Boxes()[i].text);
+            for (const std::string& text : shown)
+                for (const char* done : {"write end", "writing OK", "has been written", "No error"})
+                    EXPECT_EQ(std::string::npos, text.find(done)) << text;
+        }
+        if (cell.mayWrite) return;
+        EXPECT_EQ(kFirstBytes, TargetBytes(kFirst, 16));
+        EXPECT_EQ(kSecondBytes, TargetBytes(kSecond, 16));
+        if (!onChip) return;
+        EXPECT_EQ(chipBefore, TargetBytes(cell.at, span));
+        if (!cell.imaged) {
+            EXPECT_EQ(seenBefore, ServerBytes(cell.at));
+        }
     }
 };
 
@@ -201,6 +267,98 @@ TEST_F(FaultMatrixTest, ARunTheEmulatorRefusesFailsWithItsCause) {
         for (const auto& command : board->Firmware().Commands())
             reached = reached || command.code == uint16_t(kCmdWriteRegisters >> 16);
         EXPECT_TRUE(reached) << "the request came to the refused register write";
+    }
+}
+
+// The emulator refuses the first command of the request, or one further on, as in a mode that
+// cannot be used: the request fails with the emulator's cause and writes nothing.
+TEST_F(FaultMatrixTest, AMemoryRequestTheEmulatorRefusesFailsWithItsCause) {
+    constexpr uint16_t kRead = kCmdRead >> 16, kWrite = kCmdWrite >> 16, kProgram = kCmdProgramFlash >> 16;
+    const std::string refused = "*** 42:Can not use this mode";
+    const struct {
+        Cell cell;
+        uint16_t command; // the one refused
+        int after;        // commands of its kind answered first
+    } rows[] = {
+        {{"read", kFirst, refused}, kRead, 0},
+        {{"write", kFirst, refused}, kWrite, 0},
+        {{"fill", kFirst, refused}, kWrite, 0},
+        {{"compare", kFirst, refused}, kRead, 0},
+        {{"compare", kFirst, refused}, kRead, 1}, // the second range, once the first unit was read
+        {{"copy", kFirst, refused}, kRead, 0},
+        {{"copy", kFirst, refused}, kWrite, 0}, // the copy's write, once its source was read
+        {{"search", kFirst, refused}, kRead, 0},
+        {{"download", kFirst, refused}, kWrite, 2}, // the program's bytes, after the two clock settings
+        // The flash write-back that ends it: the program waits in the flash image for the next one.
+        {{"download", kFlash, refused, false, true}, kProgram, 0},
+    };
+    PendAFlashWrite();
+    for (const auto& row : rows)
+        RunCell(row.cell, [&] {
+            auto hold = device->Lock();
+            board->Firmware().ForceStatus(row.command, LinkWord('A', 'I'), 1, row.after);
+        });
+}
+
+// Requests where the device has no memory. A read there shows what the memory server gives for
+// memory the device lacks (0xFF, as the memory windows that run past the top show it), so a compare
+// or a search over it is carried out; every write is refused before it reaches the emulator.
+TEST_F(FaultMatrixTest, AMemoryRequestBeyondTheDeviceFailsWhereItWouldWrite) {
+    const std::string refused = "Invalid address value";
+    PendAFlashWrite();
+    for (const Cell& cell : {Cell{"read", kBeyond, "No error"}, Cell{"write", kBeyond, refused},
+                             Cell{"fill", kBeyond, refused}, Cell{"compare", kBeyond, "No error"},
+                             Cell{"copy", kBeyond, refused}, Cell{"search", kBeyond, "No error"},
+                             Cell{"download", kBeyond, refused}})
+        RunCell(cell, [] {});
+}
+
+// Requests while the program runs: reads, writes and copies into RAM are served, the data flash is
+// not changed under the program, a fill of more than one unit is refused on this protocol type, and
+// a download waits for the program to stop.
+TEST_F(FaultMatrixTest, AMemoryRequestUnderTheRunningProgram) {
+    const std::string dataFlash = "The data flash area can not be changed while program is running.";
+    const Cell cells[] = {
+        {"read", kFirst, "No error"},         {"write", kFirst, "No error", true},
+        {"write", kDataFlash, dataFlash},     {"fill", kFirst, kNotNow},
+        {"fill", kDataFlash, dataFlash},      {"compare", kFirst, "Compare failed"},
+        {"copy", kFirst, "No error", true},   {"copy", kDataFlash, dataFlash},
+        {"search", kFirst, "Find failed"},      {"download", kFirst, kNotNow},
+    };
+    for (const Cell& cell : cells) {
+        RunCell(
+            cell,
+            [&] {
+                Load(kLoop);
+                ASSERT_EQ(S_OK, exec->Go());
+                WaitUntilRunning();
+            },
+            [&] {
+                EXPECT_TRUE(Running());
+                if (Running()) Halt();
+            });
+    }
+}
+
+// The emulator leaves after the request's first exchange (the next one goes unanswered and the
+// device is gone): the request fails with the time-out the link reports, and nothing is written
+// that was not sent before the fault. The emulator is plugged in again and the link recovered
+// after each cell.
+TEST_F(FaultMatrixTest, AMemoryRequestWhoseLinkIsLostPartWayFails) {
+    span = 0x100; // more than one exchange for every request
+    const std::string lost = "*** 05:Communication timeout error";
+    const Cell cells[] = {
+        {"read", kFirst, lost},   {"write", kFirst, lost, true}, {"fill", kFirst, lost, true},
+        {"compare", kFirst, lost}, {"copy", kFirst, lost},        {"search", kFirst, lost},
+        {"download", kFirst, lost}, {"download", kFlash, lost},
+    };
+    for (const Cell& cell : cells) {
+        RunCell(
+            cell, [&] { device->InjectFault(sim::Fault::RemovalWhileRead, 1, std::chrono::milliseconds(0), 1); },
+            [&] {
+                EXPECT_TRUE(TheEmulatorSession()->Status().IsLinkDown());
+                ReplugAndRecover();
+            });
     }
 }
 

@@ -1,9 +1,11 @@
 // The faults a user meets through zorhost's scripts: a memory or run request at an address beyond the
-// device, or while the program runs, fails with its text, nothing says "No error" for it, and the
-// script stops there with a non-zero exit status.
+// device, one the emulator refuses, or one while the program runs, fails with its text, nothing says
+// "No error" for it, and the script stops there with a non-zero exit status. (No script road makes
+// the emulator leave part-way through a request: the simulated board's faults are the tests'.)
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/testing/TempRoot.h"
 
@@ -34,27 +36,19 @@ std::string Answer(const std::string& before, const std::string& line, int& stat
     return out.substr(from, out.find("\n> ", from) - from);
 }
 
-TEST(FaultScript, ARequestBeyondTheDeviceOrUnderARunningProgramFailsTheScript) {
-    const struct {
-        const char* fault;
-        const char* before; // lines after the connection
-        const char* line;
-        const char* says;   // in the answer to the line
-    } rows[] = {
-        {"beyond the device", "", "write 0x100000 0x11", "WriteMemory: 0x80042010 (Invalid address value)"},
-        {"beyond the device", "", "fill 0x100000 16 0x5A", "FillMemory: 0x80042010 (Invalid address value)"},
-        {"beyond the device", "", "copy 0x600 0x60F 0x100000", "CopyMemory: 0x80042010 (Invalid address value)"},
-        {"beyond the device", "", "break 0x20000", "AddBreakpoint: 0x80042010 (Invalid address value)"},
-        {"running", "go\n", "fill 0x600 16 0x5A", "FillMemory: 0x80042001 (Not currently available)"},
-        {"running", "go\n", "write 0x2000 0x11",
-         "The data flash area can not be changed while program is running."},
-        {"running", "go\n", "download DemoB1X.mot", "download: NotifyDownload: 0x80042001 (Not currently available)"},
-        {"running", "go\n", "go", "Go: 0x80042001 (Not currently available)"},
-        {"running", "go\n", "step into", "StepIn: 0x80042001 (Not currently available)"},
-        {"running", "go\n", "reset", "Reset: 0x80042001 (Not currently available)"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(row.fault) + ": " + row.line);
+// A line that meets a fault: the lines after the connection that set it up, the line, and what the
+// answer to the line says.
+struct Row {
+    const char* before;
+    const char* line;
+    const char* says;
+};
+
+// Each row's line fails with its text, nothing says "No error" for it, and the script stops there
+// with a non-zero exit status.
+void ExpectEachStopsTheScript(const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
         int status = -1;
         std::string out;
         const std::string answer = Answer(row.before, row.line, status, out);
@@ -65,6 +59,45 @@ TEST(FaultScript, ARequestBeyondTheDeviceOrUnderARunningProgramFailsTheScript) {
         EXPECT_EQ(std::string::npos, out.find("> echo never")) << out;
         EXPECT_EQ(1, status) << out;
     }
+}
+
+// Where the device has no memory: refused before anything reaches the emulator. A program for
+// another device (the adapter's, at 0x10000) is refused whole.
+TEST(FaultScript, ARequestBeyondTheDeviceFailsTheScript) {
+    ExpectEachStopsTheScript({
+        {"", "write 0x100000 0x11", "WriteMemory: 0x80042010 (Invalid address value)"},
+        {"", "fill 0x100000 16 0x5A", "FillMemory: 0x80042010 (Invalid address value)"},
+        {"", "copy 0x600 0x60F 0x100000", "CopyMemory: 0x80042010 (Invalid address value)"},
+        {"", "break 0x20000", "AddBreakpoint: 0x80042010 (Invalid address value)"},
+        {"", "download AdpB1X.mot", "download: WriteMemory: 0x80042010 (Invalid address value)"},
+    });
+}
+
+// Above the flash and below the largest address the area tests let a write pass; the emulator, whose
+// chip has no memory there, refuses it.
+TEST(FaultScript, AWriteTheEmulatorRefusesFailsTheScript) {
+    ExpectEachStopsTheScript({
+        {"", "write 0x20000 0x11", "(*** 18:Invalid address)"},
+        {"", "fill 0x20000 16 0x5A", "(*** 18:Invalid address)"},
+        {"", "copy 0x600 0x60F 0x20000", "(*** 18:Invalid address)"},
+    });
+}
+
+// Under the running program: what would change the data flash or cannot be done while it runs, the
+// command window's memory-extension commands included.
+TEST(FaultScript, ARequestUnderTheRunningProgramFailsTheScript) {
+    const char* const dataFlash = "The data flash area can not be changed while program is running.";
+    ExpectEachStopsTheScript({
+        {"go\n", "fill 0x600 16 0x5A", "FillMemory: 0x80042001 (Not currently available)"},
+        {"go\n", "write 0x2000 0x11", dataFlash},
+        {"go\n", "copy 0x600 0x60F 0x2000", dataFlash},
+        {"go\n", "download DemoB1X.mot", "download: NotifyDownload: 0x80042001 (Not currently available)"},
+        {"go\n", "cmd mfe 0 0 600 60F 5A", "Not currently available"},
+        {"go\n", "cmd mde 0 0 600 10", "Not currently available"},
+        {"go\n", "go", "Go: 0x80042001 (Not currently available)"},
+        {"go\n", "step into", "StepIn: 0x80042001 (Not currently available)"},
+        {"go\n", "reset", "Reset: 0x80042001 (Not currently available)"},
+    });
 }
 
 } // namespace

@@ -379,7 +379,8 @@ TEST_F(MemoryServerRoadsTest, ADownloadOnALostLinkStartsOnlyAfterTheRecovery) {
             shown.push_back(box.Text(1285));
             box.Click(IDOK);
         });
-        EXPECT_EQ(recovers ? S_OK : E_FAIL, server->NotifyDownload(VARIANT_TRUE));
+        EXPECT_EQ(recovers ? "No error" : "*** 05:Communication timeout error",
+                  ErrorText(server->NotifyDownload(VARIANT_TRUE)));
         EXPECT_EQ(recovers ? std::vector<std::string>{}
                            : std::vector<std::string>{"Communication timeout error.\nPlease restart Tarnex SYSTEM"},
                   shown);

@@ -330,6 +330,9 @@ TEST_F(MemoryCommandTest, AFillOfPlainRamOpensNoProtectBracket) {
     d.protocolType = 2;
     d.protectReg = 0x0A;
     d.protectBit = 0x02;
+    // Processor mode 1 reaches the device's mode register as well.
+    d.processorMode0Reg = 0x04;
+    d.processorModeBit = 0x03;
     firmware->ClearLog();
     const BYTE one = 0x5A;
     EXPECT_EQ(0, engine->FillCommand(0x500, 0x507, &one, 1, 0));

@@ -648,7 +648,7 @@ TEST_F(DownloadTest, ADownloadThatCannotReachTheEmulatorEndsAtOnce) {
     TheEmulatorSession()->Status().SetConnected(FALSE);
     ui.OnDialog(303, [](platform::DialogActor& d) { d.Click(IDOK); });
     // No download starts: the IDE must not go on to send its records.
-    EXPECT_EQ(E_FAIL, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ("*** 05:Communication timeout error", ErrorText(server->NotifyDownload(VARIANT_TRUE)));
     EXPECT_EQ(0, server->IsBusy());
     ASSERT_EQ(1u, ui.Dialogs().size()); // the time-out message with its help link
     EXPECT_EQ("Communication timeout error", ide.host.Output().back());
@@ -663,10 +663,10 @@ TEST_F(DownloadTest, ADownloadWhoseDataIsLostFails) {
 
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
     TheEmulatorSession()->Status().SetConnected(FALSE);
-    EXPECT_EQ(E_FAIL, server->WriteMemory(0x9000, 0x900F, 1, data.data()));
+    EXPECT_EQ("*** 05:Communication timeout error", ErrorText(server->WriteMemory(0x9000, 0x900F, 1, data.data())));
     EXPECT_EQ("Communication timeout error", ide.host.Output().back());
     ASSERT_TRUE(ui.Dialogs().empty());
-    EXPECT_EQ(E_FAIL, server->NotifyDownload(VARIANT_FALSE));
+    EXPECT_EQ("*** 05:Communication timeout error", ErrorText(server->NotifyDownload(VARIANT_FALSE)));
     EXPECT_EQ(0, server->IsBusy());
     // Its end shows the time-out with its help link.
     EXPECT_EQ(1u, ui.Dialogs().size());
