@@ -155,6 +155,7 @@ TEST_F(BreakListFaceTest, ThePcEntriesOfTheEventStore) {
     BreakListItemInfo* info = nullptr;
     EXPECT_EQ(1, store->GetPcBreakInfo(0, &info));
     EXPECT_EQ(0x4000u, info->key);
+    store->SetAccessBreak(0x500, 0x500, 0, nullptr); // the next combined index is no PC entry
     BreakListItemInfo* untouched = nullptr;
     EXPECT_EQ(0, store->GetPcBreakInfo(1, &untouched));
     EXPECT_EQ(nullptr, untouched);

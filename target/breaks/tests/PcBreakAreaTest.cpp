@@ -150,4 +150,30 @@ TEST_F(PcBreakAreaTest, TheE2DataFlashIsRefusedToItsLastByte) {
     e2 = saved;
 }
 
+// In the CPU rewrite mode a flash block wholly inside the data flash's range takes a break, also one
+// that ends on the range's last byte and also when the range is not marked present; table entries
+// past the device's block count are no blocks of it.
+TEST_F(PcBreakAreaTest, TheCpuRewriteModeLeavesTheDataFlashBlocksAndTheUnusedEntriesOpen) {
+    SetEmulatorMode(kModeCpuRewrite);
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 2;
+    d.datf.flag = 0;
+    d.topTable[4] = 0x0400;
+    d.endTable[4] = 0x0FFF;
+    for (DWORD address : {0x2000u, 0x2FFFu, 0x0500u})
+        EXPECT_EQ(S_OK, Add(address)) << std::hex << address;
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(E_FAIL, Add(0x4100));
+    EXPECT_EQ(1u, Boxes().size());
+}
+
+// The memory map's last address takes a break; the next one is outside the map.
+TEST_F(PcBreakAreaTest, TheLastAddressOfTheMemoryMapTakesABreak) {
+    const DWORD top = BreakAddressLimit();
+    TheDevice().flas.end = top;
+    EXPECT_EQ(S_OK, Add(top));
+    EXPECT_EQ(E_INVALIDARG, Add(top + 1));
+    EXPECT_TRUE(Boxes().empty());
+}
+
 } // namespace

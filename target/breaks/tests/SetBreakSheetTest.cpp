@@ -1,11 +1,15 @@
 // The "Set Break" sheet through the scripted UI driver: a new break from the Address page, an
 // edited break that is left alone or set anew, the page's refusals (a beep and the focus on the
 // field, a box only for a PC address), the recent data files and the context help.
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/afx/Controls.h"
 #include "platform/win/Module.h"
 #include "target/breaks/SetBreakSheet.h"
+#include "target/component/EmulatorTarget.h"
+#include "target/core/EmulatorCfg.h"
 #include "target/breaks/tests/BreakTestSupport.h"
 
 namespace {
@@ -263,6 +267,112 @@ TEST_F(SetBreakSheetTest, ContextHelpOfThePage) {
     ASSERT_EQ(1u, platform::HelpRecords().size());
     EXPECT_EQ(static_cast<UINT>(HELP_CONTEXTPOPUP), platform::HelpRecords()[0].command);
     EXPECT_EQ(0x80000000u + 145u * 0x10000u + 1002u, platform::HelpRecords()[0].data);
+}
+
+// The component's own configuration (type 201) for as long as it lives; the fixture's target has
+// none, as its connection never completes.
+class ComponentConfiguration {
+public:
+    explicit ComponentConfiguration(IZComponentHost* host) : m_config("Tessel Tarnex SYSTEM", "B1X", host, 201, 0) {
+        TheEmulatorTarget()->*Slot::Member() = &m_config;
+    }
+    ~ComponentConfiguration() { TheEmulatorTarget()->*Slot::Member() = nullptr; }
+
+private:
+    struct Slot : CTarget {
+        static CTargetCfg* CTarget::*Member() { return &Slot::m_pConfig; }
+    };
+    CEmulatorCfg m_config;
+};
+
+// The component's configuration (201) is of group B: a long word or a float wants an even address
+// and its last byte inside the memory; a double float is taken as one value over both data words.
+TEST_F(SetBreakSheetTest, WideDataBreaksOfGroupBWantAnEvenAddressAndRoomBelowTheTop) {
+    const ComponentConfiguration configuration(&ide.host);
+    store->SetDataBreak(0x600, 1, 1, 0, 0, nullptr);
+    const DWORD top = BreakAddressLimit();
+    struct Case {
+        const char* size;
+        DWORD address;
+        bool taken;
+    } cases[] = {
+        {"Long word", 0x602, true},      {"Long word", 0x601, false},     {"Long word", top - 3, true},
+        {"Long word", top - 1, false},   {"Single float", 0x601, false},  {"Single float", top - 1, false},
+        {"Double float", 0x602, true},   {"Double float", 0x601, false},  {"Double float", top - 7, true},
+        {"Double float", top - 5, false},
+    };
+    for (const Case& c : cases) {
+        Run(0, [&](Actor& d) {
+            d.Pick(CSetBrk1::IDC_SIZE, c.size);
+            char address[16];
+            std::snprintf(address, sizeof address, "%X", static_cast<unsigned>(c.address));
+            d.Type(CSetBrk1::IDC_ADDRESS, address);
+            d.Type(CSetBrk1::IDC_DATA, std::strcmp(c.size, "Long word") == 0 ? "15" : "1.5");
+            d.Click(IDOK);
+            EXPECT_EQ(!c.taken, Open(d)) << c.size << " at " << std::hex << c.address;
+        });
+    }
+    ASSERT_EQ(1, store->GetDataBreakCount());
+    const auto* data = static_cast<const CTBreakDataContents*>(store->List(kBreakData).GetAt(0));
+    EXPECT_EQ(top - 7, data->m_dwAddress);
+    EXPECT_EQ(24, data->m_data.size);
+    const double value = 1.5;
+    ULONGLONG bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    EXPECT_EQ(DWORD(bits >> 32), data->m_data.data1);
+    EXPECT_EQ(DWORD(bits), data->m_data.data2);
+}
+
+// A quad-word value shows its high word before its low one; a zero high word is left out.
+TEST_F(SetBreakSheetTest, AQuadWordValueShowsBothWords) {
+    struct Case {
+        DWORD low, high;
+        const char* text;
+    } cases[] = {{0x89ABCDEF, 0x1234, "H'123489ABCDEF"}, {0x5, 0, "H'5"}};
+    for (const Case& c : cases) {
+        store->RemoveItemAt(-1, 1);
+        store->SetCfgDataBreak(0x10, c.low, 8, 0, c.high, nullptr);
+        Run(0, [&](Actor& d) { EXPECT_EQ(c.text, d.Text(CSetBrk1::IDC_DATA)); });
+    }
+}
+
+// An edited break is set anew with the file action it had, its data size included.
+TEST_F(SetBreakSheetTest, AnEditedBreakKeepsItsFileActionAndItsSize) {
+    for (DWORD size : {1u, 2u, 4u, 8u}) {
+        store->RemoveItemAt(-1, 1);
+        BreakActionParams input;
+        input.kind = kBreakActionFileInput;
+        input.fileName = "in.dat";
+        input.address = 0x700;
+        input.size = size;
+        input.count = 3;
+        store->SetDataBreak(0x600, 1, 1, 0, 0, &input);
+        Run(0, [](Actor& d) {
+            d.Type(CSetBrk1::IDC_DATA, "2");
+            d.Click(IDOK);
+            EXPECT_FALSE(Open(d));
+        });
+        ASSERT_EQ(1, store->GetDataBreakCount());
+        const CTBreakContents* item = store->List(kBreakData).GetAt(0);
+        EXPECT_EQ(2u, static_cast<const CTBreakDataContents*>(item)->m_data.data1);
+        EXPECT_EQ(1, CTBreakManager::IsSameAction(item->m_pAction.get(), input)) << size;
+    }
+}
+
+// With all eight addresses of a sequence filled every edit stays open.
+TEST_F(SetBreakSheetTest, ASequenceOfEightAddressesOpensEveryEdit) {
+    const DWORD sequence[8] = {0x100, 0x102, 0x104, 0x106, 0x108, 0x10A, 0x10C, 0x10E};
+    store->SetSequenceBreak(8, sequence, nullptr);
+    Run(0, [](Actor& d) {
+        for (UINT id : CSetBrk1::kSequenceEdits)
+            EXPECT_TRUE(d.Enabled(int(id))) << id;
+        d.Type(int(CSetBrk1::kSequenceEdits[7]), "110");
+        d.Click(IDOK);
+        EXPECT_FALSE(Open(d));
+    });
+    const auto* s = static_cast<const CTBreakSequenceContents*>(store->List(kBreakSequence).GetAt(0));
+    EXPECT_EQ(8, s->UsedCount());
+    EXPECT_EQ(0x110u, s->m_dwAddresses[7]);
 }
 
 } // namespace

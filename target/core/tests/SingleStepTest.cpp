@@ -198,6 +198,7 @@ TEST_F(SingleStepTest, StepIntoAndOverCallsAndReturns) {
     EXPECT_EQ(0x521u, Pc());
     EXPECT_EQ(kRunOneInstruction, RunState().runs.back().option) << "a plain instruction is one instruction";
     const DWORD* step = EmulatorEventTable::transfer[0].field;
+    EXPECT_EQ(1u, step[kChannelEnabled]);
     EXPECT_EQ(2u, step[kChannelAddressKind]) << "a PC channel";
     EXPECT_EQ(0x520u, step[kChannelAddress]);
     EXPECT_EQ(0xFFFFFFFFu, step[kChannelDataMask]);

@@ -299,8 +299,10 @@ TEST_F(BreakConditionSheetTest, CopyAndResetFollowTheModeNotTheShownPages) {
     EXPECT_EQ(7u, copy.m_page4.m_dwCount); // mode 0 keeps count and ASID
     EXPECT_FALSE(copy.m_page4.m_bDontCare);
     EXPECT_EQ(3u, copy.m_page6.m_dwAsid);
+    channel2.m_page3.m_nBusState = 2;
     channel2.ResetPages();
     EXPECT_TRUE(channel2.m_page6.m_bDontCare); // mode 1 resets the ASID page
+    EXPECT_EQ(0, channel2.m_page3.m_nBusState); // and the bus-state page
     EXPECT_EQ(0u, channel2.m_page6.m_dwAsid);
 }
 

@@ -212,4 +212,61 @@ TEST_F(EventColumnTest, MenuLayoutsByDevice) {
     }
 }
 
+// The IDE's refresh of a view redraws all its lines when it names the column's category.
+TEST_F(EventColumnTest, ARefreshOfItsCategoryRedrawsTheWholeView) {
+    int category = -1;
+    BSTR name = nullptr;
+    column->GetColumnName(&category, &name);
+    SysFreeString(name);
+    BSTR view = platform::AnsiToBstr(kFile);
+    Editor().refreshes.clear();
+    EXPECT_EQ(0, column->RefreshView(view, category + 1, 0, 0));
+    EXPECT_TRUE(Editor().refreshes.empty());
+    EXPECT_EQ(0, column->RefreshView(view, category, 0, 0));
+    ASSERT_EQ(1u, Editor().refreshes.size());
+    const std::string& refresh = Editor().refreshes[0];
+    EXPECT_EQ(0u, refresh.find(std::string(kFile) + " ")) << refresh;
+    EXPECT_EQ(refresh.size() - 5, refresh.rfind(" 0 -1")) << refresh;
+    SysFreeString(view);
+}
+
+// Each channel's sub-menu adds and removes a condition in that channel and no other.
+TEST_F(EventColumnTest, EachChannelsSubMenuAddsAndRemovesThatChannel) {
+    UseDevice(0, 2, 8);
+    CMenu menu;
+    {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        ASSERT_TRUE(menu.LoadMenu(CEventColumnMenu::MenuId()));
+    }
+    CMenu* popup = menu.GetSubMenu(0);
+    ASSERT_EQ(8u, popup->GetMenuItemCount());
+    for (int c = 0; c < 8; ++c) {
+        CMenu* sub = popup->GetSubMenu(c);
+        ui.AnswerMenu(sub->GetMenuItemID(0)); // Add
+        Click(19, kColumnContextClick);
+        std::vector<long> expected(8, -1);
+        expected[size_t(c)] = 0x8040;
+        EXPECT_EQ(expected, ChannelAddresses()) << c;
+        ui.AnswerMenu(sub->GetMenuItemID(2)); // Remove
+        Click(19, kColumnContextClick);
+        EXPECT_EQ(std::vector<long>(8, -1), ChannelAddresses()) << c;
+    }
+    EXPECT_TRUE(ui.Errors().empty()) << ui.Errors().front();
+}
+
+// After a download only the device's own channels whose records the emulator holds enabled are
+// taken away; a record past the device's channels is left alone.
+TEST_F(EventColumnTest, AfterADownloadOnlyTheDevicesOwnEnabledChannelsAreTakenAway) {
+    UseDevice(0, 0, 0); // two channels
+    Click(4);
+    ASSERT_EQ(0x8000, ChannelAddresses()[0]);
+    EmulatorEventTable::edit[0].field[kChannelEnabled] = 1;
+    EmulatorEventTable::edit[2].field[kChannelEnabled] = 1; // left by a device of more channels
+    const size_t before = EventCount(HostEventBreakpointsChanged);
+    column->RemoveEnabledEventPoints(1);
+    EXPECT_EQ(-1, ChannelAddresses()[0]);
+    EXPECT_EQ(before + 1, EventCount(HostEventBreakpointsChanged));
+}
+
+
 } // namespace

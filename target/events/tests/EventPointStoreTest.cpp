@@ -75,6 +75,7 @@ TEST_F(EventStoreTest, TheConditionTabCountsTheDevicesChannels) {
 }
 
 TEST_F(EventStoreTest, PcBreakpointItemsAndMasks) {
+    EXPECT_EQ(1 + 64, Capabilities(store, 0, -1)); // nothing yet to act on all of
     ide.breaks.SetBreakpoint(0x8012, nullptr);
     ide.breaks.SetBreakpoint(0x8030, nullptr);
     ASSERT_EQ(S_OK, Face(store)->EnableItem(0, 1, VARIANT_FALSE));
@@ -330,6 +331,22 @@ TEST_F(EventStoreTest, AModeChangeClearsEveryChannel) {
     EXPECT_EQ(0, store->Record(1).set);
     ASSERT_EQ(before + 1, EventCount(HostEventBreakpointsChanged));
     EXPECT_FALSE(ide.host.Events().back().posted);
+}
+
+// The first condition's second-address page comes from the store only under a single first address;
+// under a range or a mask it keeps what it held.
+TEST_F(EventStoreTest, TheSecondAddressPageIsRestoredOnlyUnderASingleFirstAddress) {
+    UseDevice(0, 2, 6);
+    for (int kind : {1, 2, 0}) {
+        StoredBreakCondition& r = store->Record(0);
+        r.addressKind = kind;
+        r.secondAddressText = "H'1234";
+        r.secondValueText = "H'56";
+        store->ApplyToConditionSheets();
+        const CSetBc2& second = TheBreakConditionManager()->GetSheet(0)->m_page2;
+        EXPECT_EQ(kind == 0 ? "H'1234" : "", std::string(second.m_strStoreText1)) << kind;
+        EXPECT_EQ(kind == 0 ? "H'56" : "", std::string(second.m_strStoreText2)) << kind;
+    }
 }
 
 } // namespace

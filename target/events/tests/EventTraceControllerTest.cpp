@@ -432,4 +432,27 @@ TEST_F(ControllerExOnUnit, TheSecondKindWritesEventACombinationAndItsOwnTrace) {
     EXPECT_EQ(-1, controller->TraceList().front().event);
 }
 
+// Each of the eight channels writes its own address and enable registers: the first four in the
+// unit's register block, the last four through the DCR.
+TEST_F(ControllerOnUnit, EveryAddressMatchChannelWritesItsOwnRegisters) {
+    auto controller = Make();
+    ASSERT_EQ(S_OK, controller->Attach(Session()));
+    struct Case {
+        uint32_t dcr, low, high, enable;
+    } cases[] = {{0, 0xD060, 0xD062, 0xD063}, {0, 0xD064, 0xD066, 0xD067}, {0, 0xD068, 0xD06A, 0xD06B},
+                 {0, 0xD06C, 0xD06E, 0xD06F}, {1, 0x0, 0x1, 0x2},          {1, 0x4, 0x5, 0x6},
+                 {1, 0x8, 0x9, 0xA},          {1, 0xC, 0xD, 0xE}};
+    for (int c = 0; c < 8; ++c)
+        ASSERT_EQ(1, controller->SetAddressMatch(c, 0x100 + DWORD(c), 1)) << c;
+    const sim::EventTraceUnit::State unit = Unit();
+    ASSERT_EQ(8u, unit.channels.size());
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_EQ(cases[c].dcr, unit.channels[c].dcr) << c;
+        EXPECT_EQ(cases[c].low, unit.channels[c].lowRegister) << c;
+        EXPECT_EQ(cases[c].high, unit.channels[c].highRegister) << c;
+        EXPECT_EQ(cases[c].enable, unit.channels[c].enableRegister) << c;
+        EXPECT_EQ(0x100u + c, unit.channels[c].address) << c;
+    }
+}
+
 } // namespace
