@@ -24,6 +24,8 @@
 namespace {
 
 constexpr UINT kTextRewriteMode = 62094;
+constexpr char kCannotSet[] = "Can't set a breakpoint.";
+constexpr HRESULT kBreakErrTableFull = static_cast<HRESULT>(0x80042023);
 
 void MarkModified() {
     MarkSessionModified();
@@ -38,6 +40,14 @@ void ShowAddressMessage(LPCSTR first, DWORD address) {
     char text[64];
     std::snprintf(text, sizeof text, "%sH'%08x", first, static_cast<unsigned>(address));
     AfxMessageBox(text, MB_OK);
+}
+
+// A refused breakpoint carries the text its box showed, through the code the IDE's error-text
+// service gives that text; E_FAIL where no code can be had.
+HRESULT RefusalWithText(const char* text) {
+    auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheTargetMemory());
+    const HRESULT hr = memory ? memory->FailureWithText(text) : E_FAIL;
+    return FAILED(hr) ? hr : E_FAIL;
 }
 
 bool InTriple(const AddressTriple& t, DWORD a) {
@@ -350,7 +360,7 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
             CString text;
             platform::LoadResourceString(AfxGetResourceHandle(), kTextRewriteMode, text);
             MessageBoxA(nullptr, text, "Error", MB_OK);
-            return E_FAIL;
+            return RefusalWithText(text);
         } else {
             ShowAddressMessage("Invalid address value.\n", address);
             return kMemErrArea;
@@ -367,20 +377,24 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
     // "Not currently available".
     if (TargetRuns()) return kTargetErrNotNow;
     LONG newCookie = -1;
-    if (!m_bp.AddFromHost(address, owner, name, &newCookie)) return E_FAIL;
+    if (!m_bp.AddFromHost(address, owner, name, &newCookie))
+        // A full list says so; the target's own breakpoint whose count does not evaluate has no
+        // code of its own.
+        return m_bp.GetCount() >= m_bp.m_nLimit ? kBreakErrTableFull : E_FAIL;
     // A breakpoint the engine could not take (its byte could not be read) would never stop the
     // program: it is taken off again and the user is told why. Without an emulator session there
     // is no target to put it into yet.
     if (TheCommandEngine() && TheEmulatorSession() && !PcBreakTableHolds(address)) {
         const std::string cause = EngineErrorText();
         if (const int position = m_bp.FindByCookie(newCookie); position >= 0) DeletePcAt(position, false);
-        AfxMessageBox(cause.empty() ? "Can't set a breakpoint." : cause.c_str(), MB_OK);
-        return E_FAIL;
+        const char* shown = cause.empty() ? kCannotSet : cause.c_str();
+        AfxMessageBox(shown, MB_OK);
+        return RefusalWithText(shown);
     }
     if (cookie) *cookie = newCookie;
     if (extension && ExtensionMode() && !IsExtensionBreakWritable(address, newCookie)) {
         ShowAddressMessage("Can't set a breakpoint.\n", address);
-        return E_FAIL;
+        return RefusalWithText(kCannotSet);
     }
     return S_OK;
 }

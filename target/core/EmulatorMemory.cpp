@@ -1016,7 +1016,8 @@ HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
     if (start && !programFlash && LinkDown()) {
         if (!neighbours.recoverLink || !neighbours.recoverLink()) {
             ShowCommTimeout();
-            return E_FAIL; // no download can start: the IDE must not go on to send its records
+            // No download can start: the IDE must not go on to send its records.
+            return MonitorFailure(kLinkTimeout);
         }
     }
     if (start && !programFlash && d.useXinWhileDownload == 1) {
@@ -1059,7 +1060,17 @@ HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
     }
     if (LinkDown()) {
         ShowCommTimeout();
-        if (SUCCEEDED(result)) result = E_FAIL; // what was sent may not have reached the target
+        // What was sent may not have reached the target.
+        if (SUCCEEDED(result)) result = MonitorFailure(kLinkTimeout);
+    }
+    // A start that failed opens no download: the IDE sends no records after it and never ends it,
+    // and an open download would take every later write into its buffer and refuse every run.
+    if (start && FAILED(result)) {
+        m_pDownload.reset();
+        m_downloadLength = 0;
+        m_downloadRuns.clear();
+        CTargetMemory::NotifyDownload(VARIANT_FALSE);
+        return result;
     }
     const HRESULT stored = CTargetMemory::NotifyDownload(starting);
     return FAILED(result) ? result : stored;

@@ -379,7 +379,11 @@ TEST_F(MemoryServerRoadsTest, ADownloadOnALostLinkStartsOnlyAfterTheRecovery) {
             shown.push_back(box.Text(1285));
             box.Click(IDOK);
         });
-        EXPECT_EQ(recovers ? S_OK : E_FAIL, server->NotifyDownload(VARIANT_TRUE));
+        const HRESULT started = server->NotifyDownload(VARIANT_TRUE);
+        EXPECT_EQ(recovers, SUCCEEDED(started));
+        if (!recovers) {
+            EXPECT_EQ("*** 05:Communication timeout error", ErrorText(started));
+        }
         EXPECT_EQ(recovers ? std::vector<std::string>{}
                            : std::vector<std::string>{"Communication timeout error.\nPlease restart Tarnex SYSTEM"},
                   shown);

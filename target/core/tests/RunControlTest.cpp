@@ -358,12 +358,19 @@ TEST_F(RunControlTest, ARunningTargetRefusesEveryRequestButHalt) {
 // is about to handle untouched, so the go goes on as a go.
 TEST_F(RunControlTest, AnAcceptedRunNotYetStartedRefusesEveryRequestButHalt) {
     Load(kLoop);
+    // A go answers once its run has started; asked from a thread of its own, it waits meanwhile.
+    HRESULT go = E_FAIL;
+    std::atomic<bool> answered{false};
+    std::thread asking;
     {
         // The worker takes the memory lock before its run begins: held here, it waits at that point.
         MemoryLockScope scope;
         scope.Hold(true);
-        ASSERT_EQ(S_OK, exec->Go());
-        ASSERT_TRUE(Target()->IsBusy());
+        asking = std::thread([&] {
+            go = exec->Go();
+            answered = true;
+        });
+        EXPECT_TRUE(targettest::WaitAsTheIde([&] { return Target()->IsBusy(); }, kWaitMs));
         const size_t outputs = Output().size();
         EXPECT_EQ(kTargetErrNotNow, exec->Go());
         EXPECT_EQ(kTargetErrNotNow, exec->StepIn());
@@ -374,10 +381,41 @@ TEST_F(RunControlTest, AnAcceptedRunNotYetStartedRefusesEveryRequestButHalt) {
         EXPECT_FALSE(Running()) << "the worker has not begun its run";
         EXPECT_EQ(kRunRequestGo, Exec()->GetRunRequest()->kind.load());
         EXPECT_EQ(outputs, Output().size()) << "a refusal writes nothing";
+        EXPECT_FALSE(answered) << "the go waits for its run";
     }
+    EXPECT_TRUE(targettest::WaitAsTheIde([&] { return answered.load(); }, kWaitMs));
+    asking.join();
+    EXPECT_EQ(S_OK, go);
     WaitUntilRunning();
     EXPECT_EQ(kRunRequestGo, Exec()->GetRunRequest()->kind.load());
     EXPECT_EQ(1u, Runner().runs.size());
+    Halt();
+    EXPECT_EQ(kLoop, Pc());
+}
+
+// A go is answered once its run has started, however long the start takes (an emulator that has
+// stopped answering holds it for the link's whole reply time-out): it does not answer success on a
+// run that has not begun.
+TEST_F(RunControlTest, AGoIsAnsweredOnlyOnceItsRunHasStartedHoweverLongThatTakes) {
+    Load(kLoop);
+    HRESULT go = E_FAIL;
+    std::atomic<bool> answered{false};
+    std::thread asking;
+    {
+        // The worker waits for the memory lock before its run begins.
+        MemoryLockScope scope;
+        scope.Hold(true);
+        asking = std::thread([&] {
+            go = exec->Go();
+            answered = true;
+        });
+        targettest::WaitAsTheIde([&] { return answered.load(); }, 3500);
+        EXPECT_FALSE(answered) << "answered before the run had begun";
+    }
+    EXPECT_TRUE(targettest::WaitAsTheIde([&] { return answered.load(); }, kWaitMs));
+    asking.join();
+    EXPECT_EQ(S_OK, go);
+    WaitUntilRunning();
     Halt();
     EXPECT_EQ(kLoop, Pc());
 }
@@ -808,7 +846,8 @@ TEST_F(RunControlTest, ATargetThatStopsAnsweringIsRecoveredWithConsent) {
             status.GetTimeoutWord(&word);
             EXPECT_EQ(kLinkTimeout, word);
             ui.AnswerBox(IDCANCEL);
-            EXPECT_EQ(S_OK, exec->Reset()) << "a reset on a lost link answers 0 and tells the user";
+            // A reset on a lost link that is not recovered resets nothing: it fails with the time-out.
+            EXPECT_EQ("*** 05:Communication timeout error", ErrorText(exec->Reset()));
             EXPECT_TRUE(status.IsLinkDown());
             continue;
         }
@@ -907,8 +946,8 @@ TEST_F(RunControlTest, ALinkLostWhileTheRunIsPreparedIsRecoveredBeforeAnythingRu
 }
 
 // A reset when the link is lost runs the link recovery: with consent the CPU is reset through the
-// emulator and the IDE is told to read the registers again; refused, the time-out stays latched.
-// Either way the reset answers 0.
+// emulator, the IDE is told to read the registers again and the reset answers 0; refused, the
+// time-out stays latched and the reset, which reset nothing, fails with it.
 TEST_F(RunControlTest, AResetOnALostLinkRecoversOnlyWithConsent) {
     for (const bool consent : {true, false}) {
         SCOPED_TRACE(consent);
@@ -920,7 +959,11 @@ TEST_F(RunControlTest, AResetOnALostLinkRecoversOnlyWithConsent) {
         const size_t dialogs = ui.Dialogs().size();
         ui.AnswerBox(consent ? IDOK : IDCANCEL);
         if (!consent) ui.OnDialog(CLinkMessageBox::IDD, [](platform::DialogActor& box) { box.Click(IDOK); });
-        EXPECT_EQ(S_OK, exec->Reset());
+        const HRESULT reset = exec->Reset();
+        EXPECT_EQ(consent, SUCCEEDED(reset));
+        if (!consent) {
+            EXPECT_EQ("*** 05:Communication timeout error", ErrorText(reset));
+        }
         ASSERT_GT(ui.Boxes().size(), boxes);
         EXPECT_EQ("There is no response from MCU.\nRecover the state by resetting MCU?",
                   ui.Boxes()[boxes].text);

@@ -647,8 +647,8 @@ TEST_F(DownloadTest, AProgramFlashDownloadSaysWrittenOnlyWhenItWas) {
 TEST_F(DownloadTest, ADownloadThatCannotReachTheEmulatorEndsAtOnce) {
     TheEmulatorSession()->Status().SetConnected(FALSE);
     ui.OnDialog(303, [](platform::DialogActor& d) { d.Click(IDOK); });
-    // No download starts: the IDE must not go on to send its records.
-    EXPECT_EQ(E_FAIL, server->NotifyDownload(VARIANT_TRUE));
+    // No download starts: the IDE must not go on to send its records, and is told why.
+    EXPECT_EQ("*** 05:Communication timeout error", ErrorText(server->NotifyDownload(VARIANT_TRUE)));
     EXPECT_EQ(0, server->IsBusy());
     ASSERT_EQ(1u, ui.Dialogs().size()); // the time-out message with its help link
     EXPECT_EQ("Communication timeout error", ide.host.Output().back());
