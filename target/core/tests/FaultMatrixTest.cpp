@@ -373,5 +373,32 @@ TEST_F(FaultMatrixTest, RunRequestsFailUnderARunningProgramAndOnALinkLostPartWay
     }
 }
 
+// A breakpoint enabled again, one by one or all at once, where its byte can no longer be read
+// would never stop the program: the enable fails with the read's cause and the breakpoint stays
+// disabled.
+TEST_F(FaultMatrixTest, ABreakpointWhoseByteCannotBeReadStaysDisabled) {
+    IZTPCBreakClient* breaks = Breaks();
+    ASSERT_TRUE(breaks);
+    LONG cookie = -1;
+    BSTR name = platform::AnsiToBstr("bp");
+    ASSERT_EQ(S_OK, breaks->AddBreakpoint(kAfterCall, CLSID_IdeBreakpointOwner, name, &cookie));
+    SysFreeString(name);
+    ASSERT_EQ(S_OK, breaks->EnableBreakpoint(cookie, 0));
+    for (const LONG which : {cookie, LONG(-1)}) {
+        SCOPED_TRACE(which);
+        board->Firmware().ForceStatus(uint16_t(kCmdRead >> 16), LinkWord('A', 'I'), 1);
+        const HRESULT hr = breaks->EnableBreakpoint(which, 1);
+        EXPECT_TRUE(FAILED(hr));
+        EXPECT_NE(std::string::npos, ErrorText(hr).find("Can not use this mode")) << ErrorText(hr);
+        VARIANT_BOOL enabled = 1;
+        EXPECT_EQ(S_OK, breaks->IsBreakpointEnabled(cookie, &enabled));
+        EXPECT_EQ(0, enabled);
+        EXPECT_FALSE(PcBreakTableHolds(kAfterCall));
+    }
+    EXPECT_EQ(S_OK, breaks->EnableBreakpoint(cookie, 1)) << "a byte that reads again takes the breakpoint";
+    EXPECT_TRUE(PcBreakTableHolds(kAfterCall));
+    EXPECT_EQ(S_OK, breaks->RemoveBreakpoint(cookie));
+}
+
 } // namespace
 

@@ -355,7 +355,8 @@ TEST_F(RunControlTest, ARunningTargetRefusesEveryRequestButHalt) {
 
 // A worker that was accepted but has not begun its run yet keeps the target busy without it running:
 // the requests made then are refused as under a running program and leave the request the worker
-// is about to handle untouched, so the go goes on as a go.
+// is about to handle untouched, so the go goes on as a go. The go itself answers once its run has
+// begun.
 TEST_F(RunControlTest, AnAcceptedRunNotYetStartedRefusesEveryRequestButHalt) {
     Load(kLoop);
     // A go answers once its run has started; asked from a thread of its own, it waits meanwhile.
@@ -381,34 +382,8 @@ TEST_F(RunControlTest, AnAcceptedRunNotYetStartedRefusesEveryRequestButHalt) {
         EXPECT_FALSE(Running()) << "the worker has not begun its run";
         EXPECT_EQ(kRunRequestGo, Exec()->GetRunRequest()->kind.load());
         EXPECT_EQ(outputs, Output().size()) << "a refusal writes nothing";
-        EXPECT_FALSE(answered) << "the go waits for its run";
-    }
-    EXPECT_TRUE(targettest::WaitAsTheIde([&] { return answered.load(); }, kWaitMs));
-    asking.join();
-    EXPECT_EQ(S_OK, go);
-    WaitUntilRunning();
-    EXPECT_EQ(kRunRequestGo, Exec()->GetRunRequest()->kind.load());
-    EXPECT_EQ(1u, Runner().runs.size());
-    Halt();
-    EXPECT_EQ(kLoop, Pc());
-}
-
-// A go is answered once its run has started, however long the start takes (an emulator that has
-// stopped answering holds it for the link's whole reply time-out): it does not answer success on a
-// run that has not begun.
-TEST_F(RunControlTest, AGoIsAnsweredOnlyOnceItsRunHasStartedHoweverLongThatTakes) {
-    Load(kLoop);
-    HRESULT go = E_FAIL;
-    std::atomic<bool> answered{false};
-    std::thread asking;
-    {
-        // The worker waits for the memory lock before its run begins.
-        MemoryLockScope scope;
-        scope.Hold(true);
-        asking = std::thread([&] {
-            go = exec->Go();
-            answered = true;
-        });
+        // However long the start takes (an emulator that stopped answering holds it for the link's
+        // whole reply time-out), the go does not answer before its run has begun.
         targettest::WaitAsTheIde([&] { return answered.load(); }, 3500);
         EXPECT_FALSE(answered) << "answered before the run had begun";
     }
@@ -416,6 +391,8 @@ TEST_F(RunControlTest, AGoIsAnsweredOnlyOnceItsRunHasStartedHoweverLongThatTakes
     asking.join();
     EXPECT_EQ(S_OK, go);
     WaitUntilRunning();
+    EXPECT_EQ(kRunRequestGo, Exec()->GetRunRequest()->kind.load());
+    EXPECT_EQ(1u, Runner().runs.size());
     Halt();
     EXPECT_EQ(kLoop, Pc());
 }
