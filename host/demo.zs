@@ -124,6 +124,22 @@ breakwindow 1
 breakwindow 2
 trace
 disconnect
+# A board of the B1X-316, whose program flash lies at the top of a 24-bit address space (0xF00000 to
+# 0xFFFFFF): its demonstration program puts a text into RAM, its loop into the high flash and its
+# reset vector at 0xFFFFFC; both are shown back, and the program runs from its vector until it is
+# halted.
+board B1X-300 B1X-316
+connect
+dialog pick 1003 B1X-300
+dialog pick 1222 B1X-316
+dialog ok
+download DemoB1X3.mot
+memory 0x600 16
+memory 0xF00000 4
+reset
+go
+halt
+disconnect
 
 # ---- A project's life: new, edit, session ----
 # A Kalyx Application made with the wizard's defaults for the KX3A; the IDE's project file

@@ -115,7 +115,8 @@ TEST_F(BreakCommandsTest, The256thIsRefusedAndTheListReturnsAtTheNextRun) {
     std::string out = RunScript(script, status);
     EXPECT_EQ(1, status);
     EXPECT_NE(std::string::npos, out.find("cookie 254\n")) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
-    EXPECT_NE(std::string::npos, out.find("> break 16894\nAddBreakpoint: 0x80004005")) << out.substr(out.size() - 2000);
+    EXPECT_NE(std::string::npos, out.find("> break 16894\nAddBreakpoint: 0x80042023 (Table full)"))
+        << out.substr(out.size() - 2000);
 
     out = RunScript(std::string(kConnect) + "break disable 3\nquit\n", status);
     EXPECT_NE(std::string::npos, out.find("breakpoints reinstated: 255 of 255")) << out.substr(0, 3000);

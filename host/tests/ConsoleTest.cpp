@@ -597,6 +597,14 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     EXPECT_TRUE(Has(run.out, "> board B1X-100 B1X-108E\nboard: B1X-108E of B1X-100\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "> cmd evd\nEvent A : address H'00000600 mask 0 data H'12 mask H'ff byte w\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "tab 2: Eventcondition\n")) << run.out;
+    // The board of a device whose flash lies at 0xF00000: its program is downloaded into RAM and
+    // the high flash, shown back, and runs from its reset vector.
+    EXPECT_TRUE(Has(run.out, "> download DemoB1X3.mot\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "download: 23 bytes in 3 ranges: 00000600-0000060F 00F00000-00F00003 "
+                             "00FFFFFC-00FFFFFE\n"))
+        << run.out;
+    EXPECT_TRUE(Has(run.out, "> memory 0xF00000 4\n00F00000  04 04 FE FC\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "reset: PC=F00000\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "> breakwindow 2\n 0 enabled  0x00000000 Event A | (addr)==0x000600 && (data&0xFF)==0x12 | "
                              "WRITE\n 1 enabled "))
         << run.out;

@@ -24,6 +24,8 @@
 namespace {
 
 constexpr UINT kTextRewriteMode = 62094;
+constexpr char kCannotSet[] = "Can't set a breakpoint.";
+constexpr HRESULT kBreakErrTableFull = static_cast<HRESULT>(0x80042023);
 
 void MarkModified() {
     MarkSessionModified();
@@ -38,6 +40,25 @@ void ShowAddressMessage(LPCSTR first, DWORD address) {
     char text[64];
     std::snprintf(text, sizeof text, "%sH'%08x", first, static_cast<unsigned>(address));
     AfxMessageBox(text, MB_OK);
+}
+
+// A refused breakpoint carries the text its box showed, through the code the IDE's error-text
+// service gives that text; E_FAIL where no code can be had.
+HRESULT RefusalWithText(const char* text) {
+    auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheTargetMemory());
+    const HRESULT hr = memory ? memory->FailureWithText(text) : E_FAIL;
+    return FAILED(hr) ? hr : E_FAIL;
+}
+
+// A breakpoint the engine could not take (its byte could not be read) would never stop the
+// program: the user is told why, and the refusal carries that text. S_OK where the engine holds it,
+// and where there is no emulator session to put it into yet.
+HRESULT EngineRefusal(DWORD address) {
+    if (!TheCommandEngine() || !TheEmulatorSession() || PcBreakTableHolds(address)) return S_OK;
+    const std::string cause = EngineErrorText();
+    const char* shown = cause.empty() ? kCannotSet : cause.c_str();
+    AfxMessageBox(shown, MB_OK);
+    return RefusalWithText(shown);
 }
 
 bool InTriple(const AddressTriple& t, DWORD a) {
@@ -350,7 +371,7 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
             CString text;
             platform::LoadResourceString(AfxGetResourceHandle(), kTextRewriteMode, text);
             MessageBoxA(nullptr, text, "Error", MB_OK);
-            return E_FAIL;
+            return RefusalWithText(text);
         } else {
             ShowAddressMessage("Invalid address value.\n", address);
             return kMemErrArea;
@@ -367,20 +388,19 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
     // "Not currently available".
     if (TargetRuns()) return kTargetErrNotNow;
     LONG newCookie = -1;
-    if (!m_bp.AddFromHost(address, owner, name, &newCookie)) return E_FAIL;
-    // A breakpoint the engine could not take (its byte could not be read) would never stop the
-    // program: it is taken off again and the user is told why. Without an emulator session there
-    // is no target to put it into yet.
-    if (TheCommandEngine() && TheEmulatorSession() && !PcBreakTableHolds(address)) {
-        const std::string cause = EngineErrorText();
+    if (!m_bp.AddFromHost(address, owner, name, &newCookie))
+        // A full list says so; the target's own breakpoint whose count does not evaluate has no
+        // code of its own.
+        return m_bp.GetCount() >= m_bp.m_nLimit ? kBreakErrTableFull : E_FAIL;
+    // A breakpoint the engine could not take is taken off again.
+    if (const HRESULT refused = EngineRefusal(address); FAILED(refused)) {
         if (const int position = m_bp.FindByCookie(newCookie); position >= 0) DeletePcAt(position, false);
-        AfxMessageBox(cause.empty() ? "Can't set a breakpoint." : cause.c_str(), MB_OK);
-        return E_FAIL;
+        return refused;
     }
     if (cookie) *cookie = newCookie;
     if (extension && ExtensionMode() && !IsExtensionBreakWritable(address, newCookie)) {
         ShowAddressMessage("Can't set a breakpoint.\n", address);
-        return E_FAIL;
+        return RefusalWithText(kCannotSet);
     }
     return S_OK;
 }
@@ -418,20 +438,27 @@ HRESULT CTBreakManager::EnableBreakpoint(LONG cookie, VARIANT_BOOL enable) {
     if (cookie < -1) return E_INVALIDARG;
     if (cookie == -1) {
         bool changed = false;
+        HRESULT refused = S_OK;
         // Each item whose state changes goes into or out of the engine's table, as for one cookie.
         for (int i = 0; i < m_bp.GetCount(); ++i) {
             CTBreakPcContents* item = m_bp.GetPcAt(i);
             if (item->m_wEnabled == state) continue;
             item->m_wEnabled = state;
             changed = true;
-            if (state == 1)
+            if (state == 1) {
                 item->Activate();
-            else
+                // One the engine could not take stays disabled, and the request fails with why.
+                if (const HRESULT hr = EngineRefusal(item->m_dwAddress); FAILED(hr)) {
+                    item->m_wEnabled = 0;
+                    if (SUCCEEDED(refused)) refused = hr;
+                }
+            } else {
                 item->Deactivate();
+            }
         }
         if (!changed) return E_FAIL;
         MarkModified();
-        return S_OK;
+        return refused;
     }
     const int position = m_bp.FindByCookie(cookie);
     if (position < 0) return E_INVALIDARG;
@@ -439,11 +466,15 @@ HRESULT CTBreakManager::EnableBreakpoint(LONG cookie, VARIANT_BOOL enable) {
     if (item->m_wEnabled == state) return E_FAIL;
     item->m_wEnabled = state;
     MarkModified();
-    if (state == 1)
-        item->Activate();
-    else
+    if (state != 1) {
         item->Deactivate();
-    return S_OK;
+        return S_OK;
+    }
+    item->Activate();
+    // A breakpoint the engine could not take stays disabled.
+    const HRESULT refused = EngineRefusal(item->m_dwAddress);
+    if (FAILED(refused)) item->m_wEnabled = 0;
+    return refused;
 }
 
 HRESULT CTBreakManager::IsBreakpointEnabled(LONG cookie, VARIANT_BOOL* enabled) {

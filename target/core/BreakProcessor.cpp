@@ -375,10 +375,11 @@ void CBreakProcessor::RestoreFlashAfterRun(CEmulatorPacket& packet) {
 
 // ---- Break causes
 
-DWORD CBreakProcessor::MatchingChannelCause() const {
+DWORD CBreakProcessor::ChannelCause(const EventChannelRecord* table, bool enabledOnly) const {
     // Every channel a condition can be set on, BC3 and BC4 of a four-channel device of ADDRBREAK 2 too.
     for (int c = 0; c < std::min(BreakConditionChannels(), kEventChannels); ++c) {
-        const DWORD* field = EmulatorEventTable::transfer[c].field;
+        const DWORD* field = table[c].field;
+        if (enabledOnly && !field[kChannelEnabled]) continue;
         if (field[kChannelBreakBefore] == 1 && field[kChannelAddress] == CachedPc()) return kChannelCauses[c];
     }
     return 0;
@@ -419,16 +420,12 @@ DWORD CBreakProcessor::ConditionCause() const {
     case kRunGo: {
         if (TheGoRequest().mode == 1) return 0;
         if (HoldsGoToAddresses()) return kCauseStopAddress;
-        if (const DWORD cause = MatchingChannelCause()) return cause;
+        if (const DWORD cause = ChannelCause(EmulatorEventTable::transfer, false)) return cause;
         // The break put on the go's start address for its first instruction fires when the program
         // comes back there: it stands for what the user set at that address.
         const GoRequest& go = TheGoRequest();
         if (go.flags && CachedPc() == go.startAddress) {
-            for (int c = 0; c < std::min(BreakConditionChannels(), kEventChannels); ++c) {
-                const DWORD* field = EmulatorEventTable::edit[c].field;
-                if (field[kChannelEnabled] && field[kChannelBreakBefore] == 1 && field[kChannelAddress] == CachedPc())
-                    return kChannelCauses[c];
-            }
+            if (const DWORD cause = ChannelCause(EmulatorEventTable::edit, true)) return cause;
             if (go.flags & kGoBreakAtStart) return kCauseBreakPoint;
         }
         return kChannelCauses[2];
@@ -506,7 +503,8 @@ void CBreakProcessor::ConditionReport() {
 
 void CBreakProcessor::SoftwareBreakReport() {
     m_report.first = SoftwareCause();
-    if (TheRunStartState().runState == kRunGo && TheGoRequest().mode != 1) m_report.second = MatchingChannelCause();
+    if (TheRunStartState().runState == kRunGo && TheGoRequest().mode != 1)
+        m_report.second = ChannelCause(EmulatorEventTable::transfer, false);
     if (LinkStopMark) {
         m_report.first = kCauseBreakKey;
         m_report.second = 0;

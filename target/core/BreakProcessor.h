@@ -108,7 +108,9 @@ private:
     // 1 when the target runs again; a refused restart ends the go with its report and answers 0.
     int ContinueGo();
     void RestoreFlashAfterRun(CEmulatorPacket& packet);
-    DWORD MatchingChannelCause() const;
+    // The cause of the first channel of `table` that breaks before the instruction at the program
+    // counter; with `enabledOnly`, channels that are not enabled are passed over.
+    DWORD ChannelCause(const EventChannelRecord* table, bool enabledOnly) const;
     bool HoldsGoToAddresses() const;
     DWORD SoftwareCause() const;
     DWORD ConditionCause() const;

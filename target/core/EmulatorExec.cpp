@@ -3,10 +3,8 @@
 #include "platform/ide/HostServices.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
@@ -119,6 +117,14 @@ GoOption ReadGoOption() {
     if (CTargetPlatform* platform = TheTargetPlatform())
         platform->GetGoOption(&option.mode, &option.speed, &option.clock, &option.nmi, &option.breakMode);
     return option;
+}
+
+// The failure of a request the emulator refused or never answered: the code whose text is the
+// monitor's for the status, or E_FAIL.
+HRESULT StatusFailure(LinkStatusWord status) {
+    auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheTargetMemory());
+    const HRESULT failure = memory ? memory->MonitorFailure(status) : E_FAIL;
+    return FAILED(failure) ? failure : E_FAIL;
 }
 
 void ReportRunStatus(int16_t code) {
@@ -475,13 +481,14 @@ HRESULT CEmulatorExecBase::AwaitStart(HRESULT submitted) {
     if (FAILED(submitted)) return submitted;
     // A go is answered once the target runs or its start failed, so that a start that could not
     // run fails the go with its cause. The worker may send this thread's windows messages meanwhile;
-    // they are handled. A start slower than the bound answers as a started one.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
-    while (!m_startKnown && std::chrono::steady_clock::now() < deadline) {
+    // they are handled. However long the start takes (an emulator that stopped answering holds it
+    // for the link's whole reply time-out), it is waited for: the worker names every start before
+    // any question of the link recovery, and ends.
+    while (!m_startKnown && m_hWorker && WaitForSingleObject(m_hWorker, 0) == WAIT_TIMEOUT) {
         platform::PumpPostedMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        platform::WaitForPostedMessage(1);
     }
-    return m_startKnown ? m_startResult.load() : S_OK;
+    return m_startKnown ? m_startResult.load() : kTargetErrNotNow;
 }
 
 void CEmulatorExecBase::EndStart(HRESULT result, uint16_t status) {
@@ -518,14 +525,16 @@ HRESULT CEmulatorExecBase::Reset() {
     // A reset while the program runs would reset the CPU under the run worker: refused as every
     // other request but halt is.
     if (IsRunning2()) return kTargetErrNotNow;
+    // The recovery ends by resetting the CPU: once it brought the target back, the reset is done.
+    // Without it nothing was reset, and the reset fails with the time-out.
     auto recover = [this] {
         if (RecoverTargetLink()) {
             CHostEvent event(HostEventRegistersChanged, 0);
             m_pHost->PostEvent(event.GetRecord());
-        } else {
-            ShowCommTimeout();
+            return S_OK;
         }
-        return S_OK;
+        ShowCommTimeout();
+        return StatusFailure(kLinkTimeout);
     };
     if (LinkDown()) return recover();
     const HRESULT hr = RunReset();
@@ -592,6 +601,14 @@ void CEmulatorExecBase::RecoverAfterLinkLoss(bool report) {
     m_waiting = false;
     const int recovered = RecoverTargetLink();
     if (report && !recovered) ShowCommTimeout();
+}
+
+void CEmulatorExecBase::TakeOutBreakCodes() {
+    CCommandEngine* engine = TheCommandEngine();
+    if (!engine || !engine->BreakpointWriter()) return;
+    MemoryLockScope scope;
+    scope.Hold(true);
+    engine->BreakpointWriter()->RemoveInsertedBreaks();
 }
 
 void CEmulatorExecBase::ClearFlashBlockMarks() {
@@ -681,6 +698,9 @@ HRESULT CEmulatorExecBase::Run() {
     }
     ClearFlashBlockMarks();
     if (LinkDown()) RecoverAfterLinkLoss(false);
+    // A run that failed (its start refused, or its link lost and recovered) had no stop to take its
+    // break codes out of the program: they go now, while the link answers.
+    if (FAILED(result) && !LinkDown()) TakeOutBreakCodes();
     StopNotification();
     if (LinkDown()) {
         ShowCommTimeout();
@@ -898,9 +918,7 @@ HRESULT CEmulatorExecBase::RunReset() {
     }
     if (status != 0) {
         // The reset fails with the monitor's text of what refused it.
-        auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheTargetMemory());
-        const HRESULT failure = memory ? memory->MonitorFailure(LinkStatusWord(status)) : E_FAIL;
-        return FAILED(failure) ? failure : E_FAIL;
+        return StatusFailure(status);
     }
     WriteTargetOutput("RESET CPU");
     CHostEvent event(HostEventRegistersChanged, 0);

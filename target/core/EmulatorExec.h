@@ -148,6 +148,8 @@ protected:
     static bool ContainsBreakMark(const char* text);
     void RefreshCommandUi();
     void ClearFlashBlockMarks();
+    // Restores the program's bytes under every break code a run put in.
+    void TakeOutBreakCodes();
     // One step in (3) or over (4); inLoop: a step of step out, which keeps the run state and
     // leaves the register commit to the loop. 0 on success, 0x80042001 when the step failed.
     HRESULT StepOnce(int kind, bool inLoop, HRESULT begin);
@@ -159,7 +161,6 @@ protected:
     uint16_t RestoreGuardedRegisters(); // 0, or the status word of the failed restore
     // The answer of a go the worker was started for: its start's answer once known.
     HRESULT AwaitStart(HRESULT submitted);
-    static constexpr int kStartWaitMs = 3000;
     void SetLastBreakMessage(const char* begin, const char* end);
     ULONGLONG* Registers() const { return m_pRegisters2 ? m_pRegisters2 : m_pRegisters; }
 

@@ -1071,6 +1071,16 @@ HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
         // What was sent may not have reached the target.
         if (SUCCEEDED(result)) result = MonitorFailure(kLinkTimeout);
     }
+    // A start that failed opens no download: the IDE sends no records after it and never ends it,
+    // and an open download would take every later write into its buffer and refuse every run.
+    if (start && FAILED(result)) {
+        m_pDownload.reset();
+        m_downloadLength = 0;
+        m_downloadRuns.clear();
+        m_programFailure = S_OK;
+        CTargetMemory::NotifyDownload(VARIANT_FALSE);
+        return result;
+    }
     const HRESULT stored = CTargetMemory::NotifyDownload(starting);
     return FAILED(result) ? result : stored;
 }

@@ -103,7 +103,8 @@ TEST_F(BreakStoreTest, The256thPcBreakIsRefusedAndCookiesAreNeverReused) {
     for (DWORD i = 0; i < 255; ++i)
         ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x4000 + 2 * i, nullptr)) << i;
     LONG cookie = -1;
-    EXPECT_EQ(E_FAIL, ide.breaks.SetBreakpoint(0x8000, &cookie));
+    constexpr HRESULT kTableFull = static_cast<HRESULT>(0x80042023);
+    EXPECT_EQ(kTableFull, ide.breaks.SetBreakpoint(0x8000, &cookie)) << "the refusal names the full table";
     EXPECT_EQ(255, store->GetPcBreakCount());
     EXPECT_EQ(255u, ide.breaks.List().size());
     // The same address still replaces in a full list.

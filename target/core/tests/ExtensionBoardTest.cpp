@@ -34,7 +34,12 @@ TEST_F(ExtensionBoardTest, TheBreakCodeCannotStandWhereTheMemoryKeepsItsByte) {
     EXPECT_EQ(S_OK, ide.breaks.SetBreakpoint(kTaken, &cookie));
     EXPECT_EQ(0x04, TargetByte(kTaken)) << "tested and put back";
     const size_t boxes = ui.Boxes().size();
-    EXPECT_EQ(E_FAIL, ide.breaks.SetBreakpoint(kKept, &cookie));
+    const HRESULT refused = ide.breaks.SetBreakpoint(kKept, &cookie);
+    EXPECT_TRUE(FAILED(refused));
+    BSTR text = nullptr;
+    ASSERT_EQ(S_OK, ide.errors.GetErrorText(refused, &text));
+    EXPECT_EQ("Can't set a breakpoint.", platform::BstrToAnsi(text)) << "the refusal carries the box's cause";
+    SysFreeString(text);
     ASSERT_EQ(boxes + 1, ui.Boxes().size());
     EXPECT_EQ("Can't set a breakpoint.\nH'0007ff80", ui.Boxes().back().text);
     EXPECT_EQ(0x5A, TargetByte(kKept));

@@ -2,11 +2,13 @@
 // the request fails with the text of its cause, nothing answers success, and the memory a failed
 // request may not write stays as it was. A write waits for a flash write-back to end and is then
 // carried out.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/win/Clock.h"
 #include "target/core/EmulatorMemory.h"
 #include "target/core/tests/RunTestSupport.h"
 
@@ -401,6 +403,159 @@ TEST_F(FaultMatrixTest, AFlashWriteBackUnderWay) {
         EXPECT_EQ(kFirstBytes, TargetBytes(kFirst, 16));
         EXPECT_EQ(kSecondBytes, TargetBytes(kSecond, 16));
     }
+}
+
+// A go with two breakpoints in the program whose second break code the emulator refuses or never
+// answers: the go fails with the cause, the program is not started, and the first code, already
+// put in, is taken out again (at once, or after the link recovery).
+TEST_F(FaultMatrixTest, AGoWhoseBreakCodesCannotAllBeInsertedFailsAndLeavesNone) {
+    const struct {
+        const char* fault;
+        LinkStatusWord status;
+        const char* says;
+    } rows[] = {
+        {"refused", LinkWord('A', 'I'), "Can not use this mode"},
+        {"lost", kLinkTimeout, "Communication timeout error"},
+    };
+    const Bytes program = TargetBytes(kStart, kProgram.size());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fault);
+        Load();
+        SetBreakpoint(kAfterCall);
+        SetBreakpoint(kSub);
+        board->Firmware().ClearLog();
+        board->Firmware().ForceStatus(uint16_t(kCmdWrite >> 16), row.status, 1, 1);
+        const size_t stops = Count(HostEventRunStopped);
+        const HRESULT hr = exec->Go();
+        EXPECT_TRUE(WaitForStops(stops + 1));
+        EXPECT_TRUE(FAILED(hr));
+        EXPECT_NE(std::string::npos, ErrorText(hr).find(row.says)) << ErrorText(hr);
+        EXPECT_FALSE(Running());
+        EXPECT_FALSE(TheEmulatorSession()->Status().IsLinkDown()) << "the link was recovered";
+        bool started = false;
+        for (const auto& command : board->Firmware().Commands())
+            started = started || command.code == uint16_t(kCmdRun >> 16);
+        EXPECT_FALSE(started) << "the program was started with a break missing";
+        EXPECT_EQ(program, TargetBytes(kStart, kProgram.size())) << "no break code is left in the program";
+        TheCommandEngine()->PcBreakCommand(2, 0, 0, 0);
+        TakeResponse();
+    }
+}
+
+// The emulator stops answering at the first exchange of each request: once for one reply (the link
+// recovery that follows finds it answering again), and for good. Every memory request fails with
+// the time-out; a go or a step fails with it too, also where the recovery brought the link back (it
+// resets the CPU: nothing of the run was carried out). Only the reset is done when the recovery
+// succeeded, as the recovery ends with the reset it was asked for. What the failed request was not
+// to write stays as it was.
+TEST_F(FaultMatrixTest, ARequestTheEmulatorStopsAnsweringFailsWithTheTimeOut) {
+    constexpr char kTimeOut[] = "Communication timeout error";
+    const std::vector<std::string> writers = {"write", "fill", "copy", "download"};
+    ASSERT_EQ(S_OK, exec->Reset());
+    const DWORD resetPc = Pc();
+    for (const bool answersAgain : {true, false}) {
+        for (const auto& [name, request] : Requests()) {
+            SCOPED_TRACE(std::string(name) + (answersAgain ? ", one reply lost" : ", silent for good"));
+            SetTargetBytes(kFirst, kFirstBytes);
+            SetTargetBytes(kSecond, kSecondBytes);
+            Load();
+            HRESULT hr = S_OK;
+            {
+                platform::ScopedFakeClock clock;
+                device->InjectFault(sim::Fault::NoReply, answersAgain ? 1 : 0);
+                hr = request(*this, kFirst).hr;
+                // A failed run recovers the link from its worker after the answer.
+                EXPECT_TRUE(targettest::WaitAsTheIde([&] { return !Target()->IsBusy(); }, kWaitMs));
+            }
+            device->ClearFaults();
+            const bool linkDown = TheEmulatorSession()->Status().IsLinkDown();
+            if (answersAgain && std::string(name) == "reset") {
+                EXPECT_EQ(S_OK, hr) << ErrorText(hr);
+                EXPECT_EQ(resetPc, Pc());
+                EXPECT_FALSE(linkDown);
+            } else {
+                EXPECT_TRUE(FAILED(hr));
+                EXPECT_NE(std::string::npos, ErrorText(hr).find(kTimeOut)) << ErrorText(hr);
+            }
+            EXPECT_FALSE(Running());
+            EXPECT_EQ(kSecondBytes, TargetBytes(kSecond, 16));
+            if (std::find(writers.begin(), writers.end(), name) == writers.end()) {
+                EXPECT_EQ(kFirstBytes, TargetBytes(kFirst, 16));
+            }
+            if (linkDown) {
+                ui.AnswerBox(IDOK);
+                ASSERT_EQ(1, TheEmulatorTarget()->RecoverLink());
+            }
+        }
+    }
+}
+
+// The run requests and the breakpoint against two more faults: a program that runs, and an
+// emulator unplugged after the request's first exchange (the recovery cannot find it). Each
+// request fails with its cause, and the program's bytes stay as they were.
+TEST_F(FaultMatrixTest, RunRequestsFailUnderARunningProgramAndOnALinkLostPartWay) {
+    const auto requests = Requests();
+    const std::vector<size_t> runs = {7, 8, 9, 10}; // go, step, reset, breakpoint
+    const Bytes program = TargetBytes(kStart, kProgram.size());
+    for (const bool running : {true, false}) {
+        for (const size_t row : runs) {
+            const auto& [name, request] = requests[row];
+            SCOPED_TRACE(std::string(running ? "running: " : "link lost part-way: ") + name);
+            Load(running ? kLoop : kStart);
+            Answer answer;
+            if (running) {
+                ASSERT_EQ(S_OK, exec->Go());
+                WaitUntilRunning();
+                answer = request(*this, kAfterCall);
+                Halt();
+            } else {
+                {
+                    platform::ScopedFakeClock clock;
+                    device->InjectFault(sim::Fault::Removal, 1, std::chrono::milliseconds(0), 1);
+                    answer = request(*this, kAfterCall);
+                    EXPECT_TRUE(targettest::WaitAsTheIde([&] { return !Target()->IsBusy(); }, kWaitMs));
+                }
+                device->ClearFaults();
+                // The emulator is plugged in again for the next request.
+                EXPECT_TRUE(targettest::WaitAsTheIde([] { return !platform::usb::DeviceAt(0); }, kWaitMs));
+                ASSERT_TRUE(platform::usb::AttachDevice(0, device, "TX0001"));
+                ui.AnswerBox(IDOK);
+                ASSERT_EQ(1, TheEmulatorTarget()->RecoverLink());
+            }
+            EXPECT_TRUE(FAILED(answer.hr)) << answer.text;
+            const std::string says = running ? kNotNow : "Communication timeout error";
+            EXPECT_NE(std::string::npos, ErrorText(answer.hr).find(says)) << ErrorText(answer.hr);
+            EXPECT_FALSE(Running());
+            EXPECT_EQ(program, TargetBytes(kStart, kProgram.size()));
+        }
+    }
+}
+
+// A breakpoint enabled again, one by one or all at once, where its byte can no longer be read
+// would never stop the program: the enable fails with the read's cause and the breakpoint stays
+// disabled.
+TEST_F(FaultMatrixTest, ABreakpointWhoseByteCannotBeReadStaysDisabled) {
+    IZTPCBreakClient* breaks = Breaks();
+    ASSERT_TRUE(breaks);
+    LONG cookie = -1;
+    BSTR name = platform::AnsiToBstr("bp");
+    ASSERT_EQ(S_OK, breaks->AddBreakpoint(kAfterCall, CLSID_IdeBreakpointOwner, name, &cookie));
+    SysFreeString(name);
+    ASSERT_EQ(S_OK, breaks->EnableBreakpoint(cookie, 0));
+    for (const LONG which : {cookie, LONG(-1)}) {
+        SCOPED_TRACE(which);
+        board->Firmware().ForceStatus(uint16_t(kCmdRead >> 16), LinkWord('A', 'I'), 1);
+        const HRESULT hr = breaks->EnableBreakpoint(which, 1);
+        EXPECT_TRUE(FAILED(hr));
+        EXPECT_NE(std::string::npos, ErrorText(hr).find("Can not use this mode")) << ErrorText(hr);
+        VARIANT_BOOL enabled = 1;
+        EXPECT_EQ(S_OK, breaks->IsBreakpointEnabled(cookie, &enabled));
+        EXPECT_EQ(0, enabled);
+        EXPECT_FALSE(PcBreakTableHolds(kAfterCall));
+    }
+    EXPECT_EQ(S_OK, breaks->EnableBreakpoint(cookie, 1)) << "a byte that reads again takes the breakpoint";
+    EXPECT_TRUE(PcBreakTableHolds(kAfterCall));
+    EXPECT_EQ(S_OK, breaks->RemoveBreakpoint(cookie));
 }
 
 } // namespace

@@ -355,15 +355,23 @@ TEST_F(RunControlTest, ARunningTargetRefusesEveryRequestButHalt) {
 
 // A worker that was accepted but has not begun its run yet keeps the target busy without it running:
 // the requests made then are refused as under a running program and leave the request the worker
-// is about to handle untouched, so the go goes on as a go.
+// is about to handle untouched, so the go goes on as a go. The go itself answers once its run has
+// begun.
 TEST_F(RunControlTest, AnAcceptedRunNotYetStartedRefusesEveryRequestButHalt) {
     Load(kLoop);
+    // A go answers once its run has started; asked from a thread of its own, it waits meanwhile.
+    HRESULT go = E_FAIL;
+    std::atomic<bool> answered{false};
+    std::thread asking;
     {
         // The worker takes the memory lock before its run begins: held here, it waits at that point.
         MemoryLockScope scope;
         scope.Hold(true);
-        ASSERT_EQ(S_OK, exec->Go());
-        ASSERT_TRUE(Target()->IsBusy());
+        asking = std::thread([&] {
+            go = exec->Go();
+            answered = true;
+        });
+        EXPECT_TRUE(targettest::WaitAsTheIde([&] { return Target()->IsBusy(); }, kWaitMs));
         const size_t outputs = Output().size();
         EXPECT_EQ(kTargetErrNotNow, exec->Go());
         EXPECT_EQ(kTargetErrNotNow, exec->StepIn());
@@ -374,7 +382,14 @@ TEST_F(RunControlTest, AnAcceptedRunNotYetStartedRefusesEveryRequestButHalt) {
         EXPECT_FALSE(Running()) << "the worker has not begun its run";
         EXPECT_EQ(kRunRequestGo, Exec()->GetRunRequest()->kind.load());
         EXPECT_EQ(outputs, Output().size()) << "a refusal writes nothing";
+        // However long the start takes (an emulator that stopped answering holds it for the link's
+        // whole reply time-out), the go does not answer before its run has begun.
+        targettest::WaitAsTheIde([&] { return answered.load(); }, 3500);
+        EXPECT_FALSE(answered) << "answered before the run had begun";
     }
+    EXPECT_TRUE(targettest::WaitAsTheIde([&] { return answered.load(); }, kWaitMs));
+    asking.join();
+    EXPECT_EQ(S_OK, go);
     WaitUntilRunning();
     EXPECT_EQ(kRunRequestGo, Exec()->GetRunRequest()->kind.load());
     EXPECT_EQ(1u, Runner().runs.size());
@@ -808,7 +823,8 @@ TEST_F(RunControlTest, ATargetThatStopsAnsweringIsRecoveredWithConsent) {
             status.GetTimeoutWord(&word);
             EXPECT_EQ(kLinkTimeout, word);
             ui.AnswerBox(IDCANCEL);
-            EXPECT_EQ(S_OK, exec->Reset()) << "a reset on a lost link answers 0 and tells the user";
+            // A reset on a lost link that is not recovered resets nothing: it fails with the time-out.
+            EXPECT_EQ("*** 05:Communication timeout error", ErrorText(exec->Reset()));
             EXPECT_TRUE(status.IsLinkDown());
             continue;
         }
@@ -907,8 +923,8 @@ TEST_F(RunControlTest, ALinkLostWhileTheRunIsPreparedIsRecoveredBeforeAnythingRu
 }
 
 // A reset when the link is lost runs the link recovery: with consent the CPU is reset through the
-// emulator and the IDE is told to read the registers again; refused, the time-out stays latched.
-// Either way the reset answers 0.
+// emulator, the IDE is told to read the registers again and the reset answers 0; refused, the
+// time-out stays latched and the reset, which reset nothing, fails with it.
 TEST_F(RunControlTest, AResetOnALostLinkRecoversOnlyWithConsent) {
     for (const bool consent : {true, false}) {
         SCOPED_TRACE(consent);
@@ -920,7 +936,11 @@ TEST_F(RunControlTest, AResetOnALostLinkRecoversOnlyWithConsent) {
         const size_t dialogs = ui.Dialogs().size();
         ui.AnswerBox(consent ? IDOK : IDCANCEL);
         if (!consent) ui.OnDialog(CLinkMessageBox::IDD, [](platform::DialogActor& box) { box.Click(IDOK); });
-        EXPECT_EQ(S_OK, exec->Reset());
+        const HRESULT reset = exec->Reset();
+        EXPECT_EQ(consent, SUCCEEDED(reset));
+        if (!consent) {
+            EXPECT_EQ("*** 05:Communication timeout error", ErrorText(reset));
+        }
         ASSERT_GT(ui.Boxes().size(), boxes);
         EXPECT_EQ("There is no response from MCU.\nRecover the state by resetting MCU?",
                   ui.Boxes()[boxes].text);

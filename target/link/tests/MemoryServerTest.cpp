@@ -647,7 +647,7 @@ TEST_F(DownloadTest, AProgramFlashDownloadSaysWrittenOnlyWhenItWas) {
 TEST_F(DownloadTest, ADownloadThatCannotReachTheEmulatorEndsAtOnce) {
     TheEmulatorSession()->Status().SetConnected(FALSE);
     ui.OnDialog(303, [](platform::DialogActor& d) { d.Click(IDOK); });
-    // No download starts: the IDE must not go on to send its records.
+    // No download starts: the IDE must not go on to send its records, and is told why.
     EXPECT_EQ("*** 05:Communication timeout error", ErrorText(server->NotifyDownload(VARIANT_TRUE)));
     EXPECT_EQ(0, server->IsBusy());
     ASSERT_EQ(1u, ui.Dialogs().size()); // the time-out message with its help link
