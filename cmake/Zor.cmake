@@ -90,8 +90,19 @@ function(zor_library name)
     target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name}_tests PRIVATE ${Z_TEST_DEPS} zor_testing GTest::gmock GTest::gtest)
     zor_test_options(${name}_tests)
-    target_compile_definitions(${name}_tests PRIVATE
-      ZOR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests" ZOR_TEST_BIN_DIR="${ZOR_BIN_DIR}")
+    # The folders the program finds its files in stand in one generated source of its own, so that
+    # no test source is compiled with a path of this checkout and their objects are alike in each.
+    set(paths ${CMAKE_CURRENT_BINARY_DIR}/${name}_test_paths.cpp)
+    file(CONFIGURE OUTPUT ${paths} @ONLY CONTENT [[
+#include <string>
+namespace platform::testing {
+std::string TestDataDir() { return "@CMAKE_CURRENT_SOURCE_DIR@/tests"; }
+std::string BinDir() { return "@ZOR_BIN_DIR@"; }
+std::string FakeDriverDir() { return "@CMAKE_BINARY_DIR@/tests/fakedrivers"; }
+}
+]])
+    target_sources(${name}_tests PRIVATE ${paths})
+    set_source_files_properties(${paths} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     # A hang fails within two minutes instead of holding the whole run; a loaded machine (two runs
     # at once on two cores) still leaves each shard room.
     if(Z_SHARDS)

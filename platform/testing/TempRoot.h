@@ -9,14 +9,14 @@ namespace platform::testing {
 const std::string& TempRoot();
 // A fresh, empty Unix directory below the temporary root, for one test.
 std::string MakeTempDir(const std::string& hint = "t");
-// Folder of this test program's fixture files, and of the built deliverables. The build compiles
-// both into each test program, so it runs directly from the build folder.
-#if defined(ZOR_TEST_DATA_DIR) && defined(ZOR_TEST_BIN_DIR)
-inline std::string TestDataDir() { return ZOR_TEST_DATA_DIR; }
-inline std::string BinDir() { return ZOR_TEST_BIN_DIR; }
+// Folder of this test program's fixture files, and of the built deliverables. The build gives
+// each test program both, so it runs directly from the build folder.
+std::string TestDataDir();
+std::string BinDir();
 // Folder of the libraries built only for tests (beside the output folder, never in it).
 inline std::string TestBinDir() { return BinDir() + "/../testbin"; }
-#endif
+// Folder of the fake emulator drivers the target's tests load.
+std::string FakeDriverDir();
 // Writes a whole file (bytes exactly as given), creating its folders.
 void WriteFile(const std::string& unixPath, const std::string& bytes);
 std::string ReadFile(const std::string& unixPath);

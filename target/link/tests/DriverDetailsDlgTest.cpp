@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         LinkTest::SetUp();
         folder = platform::testing::MakeTempDir("drivers");
-        std::filesystem::copy_file(std::string(ZOR_FAKE_DRIVER_DIR) + "/FakeDriver.dll", folder + "/FakeDriver.dll");
+        std::filesystem::copy_file(platform::testing::FakeDriverDir() + "/FakeDriver.dll", folder + "/FakeDriver.dll");
         targettest::UseComponentFolder(folder);
         module = LoadLibraryA(platform::ToWindowsPath(folder + "/FakeDriver.dll").c_str());
         state = reinterpret_cast<FakeDriverStateFn*>(GetProcAddress(module, "FakeDriver_State"))();

@@ -21,7 +21,7 @@
 namespace linktest {
 
 inline std::string FakeDriverPath(const char* name = "FakeDriver.dll") {
-    return platform::ToWindowsPath(std::string(ZOR_FAKE_DRIVER_DIR) + "/" + name);
+    return platform::ToWindowsPath(platform::testing::FakeDriverDir() + "/" + name);
 }
 
 inline std::string WirelanePath() {
