@@ -2,6 +2,7 @@
 // loop, against the test driver (packet bytes) and the built driver with the simulated emulator.
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "target/base/TargetMessage.h"
@@ -367,6 +368,34 @@ TEST_F(BootTest, TheTargetIsPoweredFromTheEmulatorOrThePowerIsRefused) {
     EXPECT_EQ(255, TheEmulatorSession()->Link()->PowerUp());
     EXPECT_EQ(1u, ui.Dialogs().size());
     EXPECT_EQ(0x80, LinkStopMark);
+}
+
+// The supply's handshake in the emulator's memory: the voltage chosen, the pending bit cleared and
+// the confirm bit set once the target shows its voltage; the power-off clears confirm and voltage.
+TEST_F(BootTest, APoweredTargetLeavesTheSupplyRegistersConfirmed) {
+    TheDevice().powerSupply = 1;
+    auto supply = [this](uint32_t address) {
+        auto hold = device->Lock();
+        BYTE value = 0;
+        device->Firmware().Memory().Read(address, &value, 1);
+        return value;
+    };
+    for (const auto& [fiveVolt, selected] : {std::pair{1, 0x02}, std::pair{0, 0x01}}) {
+        ThePowerSupply() = {1, fiveVolt, !fiveVolt};
+        {
+            auto hold = device->Lock();
+            const BYTE pending = 0x81;
+            device->Firmware().Memory().Write(kSupplyPending, &pending, 1);
+        }
+        ASSERT_EQ(0, TheEmulatorSession()->CheckPowerSupply()) << fiveVolt;
+        EXPECT_EQ(0x80, supply(kSupplyPending)) << fiveVolt;
+        EXPECT_EQ(0x01, supply(kSupplyConfirm) & 0x01) << fiveVolt;
+        EXPECT_EQ(selected, supply(kSupplySelect) & 0x03) << fiveVolt;
+
+        TheEmulatorSession()->Link()->PowerOffTargetDefault();
+        EXPECT_EQ(0, supply(kSupplyConfirm) & 0x01) << fiveVolt;
+        EXPECT_EQ(0, supply(kSupplySelect) & 0x03) << fiveVolt;
+    }
 }
 
 // Answers that change nothing (OK each time, the board as it was) do not keep the question coming:

@@ -38,7 +38,7 @@ TEST_F(LinkTest, ALatchedTimeoutRefusesDriverTrafficButNotTheDriversOwnTexts) {
     BYTE buffer[4] = {};
     uint16_t result = 0;
     const int reads = state.readCalls, writes = state.writeCalls, selects = state.selectCalls,
-              tx = state.txCalls, rx = state.rxCalls, polls = state.pollCalls;
+              tx = state.txCalls, rx = state.rxCalls, polls = state.pollCalls, emulator = state.emulatorCalls;
     struct Case {
         const char* what;
         int answer, expected;
@@ -52,6 +52,8 @@ TEST_F(LinkTest, ALatchedTimeoutRefusesDriverTrafficButNotTheDriversOwnTexts) {
         {"ULE_Poll", dll.ULE_Poll(), kDriverBlocked},
         {"SumCheck", dll.SumCheck(&result), kDriverBlocked},
         {"ULE_SetControllerConfiguration", dll.ULE_SetControllerConfiguration(""), kDriverBlocked},
+        {"Quenta_ReadMemory", dll.Quenta_ReadMemory(1, buffer, kSupplySelect, 1), kDriverBlocked},
+        {"Quenta_WriteMemory", dll.Quenta_WriteMemory(1, buffer, kSupplySelect, 1, 0), kDriverBlocked},
         // The locked wrappers test the link first and answer 3 before taking the lock.
         {"locked read", driver->Memory()->ReadMemory(2, buffer, 0x400008, 1), kDriverPending},
         {"locked send", driver->Memory()->SendLinkPacket(4, buffer, 0, 1), kDriverPending},
@@ -64,6 +66,7 @@ TEST_F(LinkTest, ALatchedTimeoutRefusesDriverTrafficButNotTheDriversOwnTexts) {
     EXPECT_EQ(tx, state.txCalls);
     EXPECT_EQ(rx, state.rxCalls);
     EXPECT_EQ(polls, state.pollCalls);
+    EXPECT_EQ(emulator, state.emulatorCalls);
 
     const char* name = nullptr;
     const int identify = state.identifyCalls;

@@ -205,9 +205,12 @@ TEST_F(FlashTest, ProtocolType2BracketsTheWriteBackWithPrcr) {
 TEST_F(FlashTest, RefreshReadsABlockOnceAndTheBootReadFillsTheWholeImage) {
     SetEmulatorMode(kModeCpuRewrite);
     SetTargetBytes(0x8000, {0x12, 0x34});
+    const DWORD last = TheFlashImage().blockLast[3];
+    SetTargetBytes(last, {0x56});
     CEmulatorPacket packet;
     EXPECT_EQ(0, packet.RefreshFlashImage(0x8001, 0x8001));
     EXPECT_EQ(0x12, TheFlashImage().bytes[0x8000]);
+    EXPECT_EQ(0x56, TheFlashImage().bytes[last]) << "the block's last byte is read too";
     EXPECT_EQ(1, TheFlashImage().readIn[3]);
     firmware->ClearLog();
     EXPECT_EQ(0, packet.RefreshFlashImage(0x8000, 0x8FFF));

@@ -55,4 +55,33 @@ TEST_F(SessionReleaseTest, TheTraceRegisterIsClearedOnDevicesThatHaveIt) {
     }
 }
 
+// A second event-controller kind whose user system keeps its own power is told at the release to
+// switch that power off once before it connects again; a target the emulator powers is not.
+TEST_F(SessionReleaseTest, TheReleaseWarnsOfExternalPowerOnlyWhenTheEmulatorDoesNotSupplyIt) {
+    const struct {
+        int powerSupply, enable, miniSwti;
+        bool warned;
+    } cases[] = {
+        {1, 1, 1, false}, {1, 0, 1, true}, {1, 0, 0, false}, {0, 0, 1, true}, {0, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.powerSupply << c.enable << c.miniSwti);
+        if (!driver) {
+            driver = std::make_unique<CUleDrvInterface>(linktest::WirelanePath().c_str());
+            Connect();
+        }
+        TheDevice().powerSupply = c.powerSupply;
+        TheDevice().miniSwti = c.miniSwti;
+        ThePowerSupply() = {c.enable, 1, 0};
+        const size_t before = ui.Boxes().size();
+        driver.reset();
+        ASSERT_EQ(before + (c.warned ? 1 : 0), ui.Boxes().size());
+        if (c.warned) {
+            EXPECT_EQ("Please turn off power once before reconnecting the debugger when the user system use the "
+                      "external power.",
+                      ui.Boxes().back().text);
+        }
+    }
+}
+
 } // namespace
