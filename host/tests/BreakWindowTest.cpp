@@ -37,7 +37,7 @@ public:
         item.text2 = platform::AnsiToBstr("");
         item.value = -1;
         item.conditionText = platform::AnsiToBstr(tab == 0 ? "" : "PC=8012 (a)==1 &&&& (d&&1)==2");
-        item.actionText = platform::AnsiToBstr("Break");
+        item.actionText = platform::AnsiToBstr(tab == 0 ? "Break" : "Break&"); // a lone "&" at the end
         *out = &item;
         return S_OK;
     }
@@ -134,7 +134,7 @@ TEST_F(BreakWindowTest, TabsAndItemsThroughTheConsole) {
     // Numbered by index, as breakitem takes them; the list draws "&&" as one ampersand.
     EXPECT_EQ(" 0 enabled  0x00008012 Breakpoint |  | Break\n 1 disabled 0x00008013 Breakpoint |  | Break\n",
               Run("breakwindow 0"));
-    EXPECT_TRUE(Has(Run("breakwindow 1"), "Break condition | PC=8012 (a)==1 && (d&1)==2 | Break"));
+    EXPECT_TRUE(Has(Run("breakwindow 1"), "Break condition | PC=8012 (a)==1 && (d&1)==2 | Break&\n"));
     EXPECT_TRUE(Has(Run("breakitem caps 0 -1"), "capabilities: 97"));
     Run("breakitem edit 0 1");
     Run("breakitem disable 1 0");

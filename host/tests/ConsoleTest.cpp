@@ -640,4 +640,35 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     EXPECT_FALSE(Has(run.out, "configration")) << run.out;
 }
 
+// Control bytes other than tab and line feed, and DEL, are shown as \xNN; printable bytes pass.
+TEST(EscapingBuffer, ShowsControlBytesAndDelEscaped) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"a~b", "a~b"},
+        {"\x7F", "\\x7F"},
+        {"\x1F\x01", "\\x1F\\x01"},
+        {"x\ty\n", "x\ty\n"},
+        {"\x80\xFF", "\x80\xFF"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream sink;
+        host::EscapingBuffer escaping(sink.rdbuf());
+        std::ostream out(&escaping);
+        out << c.in << std::flush;
+        EXPECT_EQ(c.out, sink.str()) << c.in;
+    }
+}
+
+// Outside a script no line is a dialog's: the dialog is left to the console's typed lines.
+TEST(ConsoleDialogLines, OutsideAScriptNoLineIsTakenForADialog) {
+    host::StandIn ide;
+    std::ostringstream out;
+    host::Console console{ide, out};
+    std::string command = "unchanged";
+    EXPECT_FALSE(console.TakeDialogLine(command));
+    EXPECT_EQ("unchanged", command);
+    EXPECT_EQ("", out.str());
+}
+
 } // namespace

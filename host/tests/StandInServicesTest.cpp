@@ -324,6 +324,7 @@ TEST(Registrar, ATargetIsTakenWithItsWholeListOfIds) {
     ASSERT_EQ(2u, ide.registrar.targets[1].ids.size());
     EXPECT_EQ(ids[1], ide.registrar.targets[1].ids[1]);
     EXPECT_EQ("Family", ide.registrar.targets[1].family);
+    EXPECT_EQ(E_POINTER, ide.registrar.QueryInterface(IID_IUnknown, nullptr));
     SysFreeString(library);
     SysFreeString(family);
 }

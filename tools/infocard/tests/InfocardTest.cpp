@@ -165,6 +165,7 @@ TEST_F(Infocard, BuildsTheInformationTextFromTheStoresAndThePc) {
     std::string aboutEntry;
     ui.OnDialog(IDD_SUPPORTINFO_DIALOG, [&](DialogActor& d) {
         info = d.Text(IDC_INFO_TEXT);
+        EXPECT_EQ(GetFocus(), d.Find(IDC_MAKE_SUPPORT)); // the first button shown has the focus
         EXPECT_FALSE(d.Visible(IDC_MAKE_REGISTRATION));
         EXPECT_EQ(d.Text(IDC_MAKE_SUPPORT), "Output Support.txt");
         // The window menu's last entry opens the version box.
@@ -426,6 +427,18 @@ TEST_F(Infocard, TheProgramRunsFromAConsole) {
     EXPECT_EQ(Ini("ZorInstMan.ini", "UserInfo", "Company"), "Acme");
     EXPECT_EQ(Ini("Zor2Inst.ini", "UserInformation_Common", "Country"), "Nowhere");
     EXPECT_EQ(ReadHklm(kUserInfoKey, "Memsize"), "512M Bytes");
+}
+
+TEST(UserProfileSlots, AnIndexOutsideTheSlotsReadsEmptyAndChangesNothing) {
+    CUserProfile profile;
+    profile.SetSlot(kSlotCompany, "Acme");
+    for (int index : {-1, kProfileSlots}) {
+        SCOPED_TRACE(index);
+        profile.SetSlot(index, "x");
+        EXPECT_EQ(profile.GetSlot(index), "");
+    }
+    EXPECT_EQ(profile.GetSlot(kSlotCompany), "Acme");
+    EXPECT_EQ(profile.presentMask, 1u << kSlotCompany);
 }
 
 TEST(HostInfo, DescribesThePcFromTheRegistryAndTheSystemFacts) {

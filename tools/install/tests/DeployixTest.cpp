@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/win/SystemFacts.h"
 #include "platform/win/Time.h"
 #include "platform/win/Version.h"
+#include "tools/install/InstallerFunctions.h"
 #include "tools/testing/ToolRun.h"
 #include "tools/setuphost/SetupHost.h"
 
@@ -134,6 +136,8 @@ TEST_F(Deployix, WindowsVersionTexts) {
         {0, 3, 10, 0, "", "3.1", "0"},
         {1, 4, 0, 950, "", "95", "0"},
         {1, 4, 0, 0x04000457, "", "95 OSR2", "0"}, // build 1111 in the low word
+        {1, 4, 0, 0x04000438, "", "95", "0"},      // 1080 is not yet OSR2
+        {1, 4, 0, 0x04000439, "", "95 OSR2", "0"}, // 1081 is
         {1, 4, 10, 2222, "", "98", "0"},
         {1, 4, 90, 3000, "", "ME", "0"},
         {1, 4, 50, 0, "", "9x", "0"},
@@ -182,12 +186,51 @@ TEST_F(Deployix, VariableTableLimitsAreKept) {
     ASSERT_EQ(full.Variables().size(), 1u);
     EXPECT_EQ(full.Variables()[0].first, "%OTHER%");
 
+    // The host's own table: a known variable is set again in a full table, a new one is refused.
+    VariableTable one(1, 32, 260);
+    EXPECT_TRUE(one.Set("A", "1"));
+    EXPECT_TRUE(one.Set("A", "2"));
+    EXPECT_FALSE(one.Set("B", "3"));
+    std::string value;
+    EXPECT_TRUE(one.Get("A", value));
+    EXPECT_EQ(value, "2");
+    EXPECT_FALSE(one.Get("B", value));
+
     VariableTable narrow(4, 32, 4);
     EXPECT_EQ(Call("GetDate", narrow), 1);
     ASSERT_EQ(narrow.Variables().size(), 1u);
     EXPECT_EQ(narrow.Variables()[0].second.size(), 3u);
     EXPECT_EQ(narrow.Record()->values[3], '\0');
     EXPECT_EQ(narrow.Record()->values[4], '\0'); // the next slot is untouched
+}
+
+// A file name of 260 characters is read; a longer one is refused without a message.
+TEST_F(Deployix, CheckFileVerReadsAFileNameOfUpTo260Characters) {
+    platform::ScriptedUiDriver ui;
+    const std::string folder = "C:\\long";
+    const std::string unixFolder = platform::ToUnixPath(folder.c_str());
+    std::filesystem::create_directories(unixFolder);
+    for (size_t length : {260u, 261u}) {
+        SCOPED_TRACE(length);
+        std::string file = std::string(length - folder.size() - 5, 'd') + ".dll";
+        std::filesystem::create_symlink(platform::ToUnixPath(Bin("Deployix.dll").c_str()), unixFolder + "/" + file);
+        VariableTable table;
+        EXPECT_EQ(Call("CheckFileVer", table, folder + "\\" + file + "?EQ:1,0,0,3"), length == 260 ? 1 : 0);
+        std::filesystem::remove(unixFolder + "/" + file);
+    }
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
+// A caller's buffer is written only within the size it gives.
+TEST(InstallerVariables, AReadKeepsToTheCallersBuffer) {
+    VariableTable table(4, 32, 260);
+    table.Set("NAME", "value");
+    char buffer[8] = "keep";
+    deployix::GetInstallerVariable(table.Record(), "NAME", buffer, 0);
+    EXPECT_STREQ(buffer, "keep");
+    deployix::GetInstallerVariable(table.Record(), "NAME", buffer, 4);
+    EXPECT_STREQ(buffer, "val");
+    deployix::GetInstallerVariable(table.Record(), "NAME", nullptr, sizeof buffer); // no buffer: no crash
 }
 
 class MergeIni : public Deployix {

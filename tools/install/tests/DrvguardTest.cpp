@@ -84,6 +84,16 @@ TEST(Drvguard, CreateStartsTheDriverAndRefusesAnExistingService) {
     EXPECT_FALSE(ServiceExists("Qdrv"));
 }
 
+TEST(Drvguard, TakesUpToTenNames) {
+    std::string expected;
+    for (int i = 1; i <= 10; ++i) {
+        std::string n = "N" + std::to_string(i);
+        expected += n + " creating service.\nUnable to start " + n + " service for Driver (0x02).\nDeleting " + n +
+                    " service for Driver\n";
+    }
+    EXPECT_EQ(RunTool("Drvguard", "create N1 N2 N3 N4 N5 N6 N7 N8 N9 N10"), expected);
+}
+
 TEST(Drvguard, AStartThatFailsRemovesTheServiceAgain) {
     EXPECT_EQ(RunTool("Drvguard", "create Nofile"),
               "Nofile creating service.\nUnable to start Nofile service for Driver (0x02).\n"
