@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "host/ErrorTextService.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
 #include "frame/ComponentApp.h"
 #include "frame/DllResource.h"
+#include "frame/ErrorReporter.h"
 #include "frame/tests/FrameTestSupport.h"
 
 namespace {
@@ -30,6 +36,38 @@ TEST(DllResource, AcceptsTheComponentsResourceLibrary) {
     EXPECT_FALSE(text.IsEmpty());
     AfxSetResourceHandle(before);
     delete dll;
+}
+
+// With the resource library in place, the component's error texts are the IDE's own, code by code:
+// its table of string numbers meets the library's texts as the IDE's error service words them.
+TEST(DllResource, TheComponentsErrorTextsAreTheIdesForEveryCode) {
+    HINSTANCE before = AfxGetResourceHandle();
+    std::string path = platform::ToWindowsPath(platform::testing::BinDir() + "/TarnexTesselExtRes.dll");
+    CString error;
+    std::unique_ptr<CDllResource> dll(CDllResource::LoadAndCheck(path.c_str(), error));
+    ASSERT_NE(nullptr, dll) << static_cast<LPCSTR>(error);
+    host::StandIn ide;
+    CErrorTextProvider provider(&ide.host);
+    const host::ErrorTextService ides;
+    std::string differences;
+    int known = 0;
+    auto compare = [&](DWORD code) {
+        const std::string expected = ides.TextOf(static_cast<HRESULT>(code));
+        frametest::Bstr text;
+        ASSERT_EQ(S_OK, provider.GetErrorText(static_cast<HRESULT>(code), &text));
+        if (text.Text() != expected) {
+            char at[16];
+            std::snprintf(at, sizeof at, "%08lX ", static_cast<unsigned long>(code));
+            differences += at + text.Text() + " / " + expected + "\n";
+        }
+        known += expected != "Unknown Error" ? 1 : 0;
+    };
+    compare(0);
+    for (DWORD code = 0x80040000; code <= 0x80043FFF; ++code)
+        compare(code);
+    EXPECT_EQ("", differences);
+    EXPECT_EQ(96, known);
+    AfxSetResourceHandle(before);
 }
 
 TEST(DllResource, RefusesWithTheTextsOfEachFault) {
@@ -62,6 +100,8 @@ TEST(DllResource, ATextThatNeedsALargerBufferIsReadOnTheSecondCall) {
     EXPECT_EQ(1999, dll.GetProductVersion().GetLength());
     EXPECT_EQ(CString("1.0"), dll.GetProductVersion().Left(3));
     EXPECT_TRUE(dll.IsInterfaceAtLeast(0, 5));
+    EXPECT_TRUE(dll.IsInterfaceAtLeast(1, 0)); // its own version
+    EXPECT_FALSE(dll.IsInterfaceAtLeast(1, 1));
     EXPECT_TRUE(dll.IsInterfaceEqual(1, 0));
     int major = -1, minor = -1;
     EXPECT_FALSE(CDllResource::GetInterfaceVersion(dll.GetModuleHandle(), &major, &minor));

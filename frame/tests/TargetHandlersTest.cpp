@@ -151,6 +151,40 @@ TEST_F(HandlerTest, Exec2ServesBothInterfacesWithOneFace) {
     EXPECT_EQ(static_cast<IUnknown*>(static_cast<IZTExec2*>(&exec)), ide.host.FindServer(IID_IZTExec2));
 }
 
+// A run control with the first run face only answers that face and its own object, and no second face.
+TEST_F(HandlerTest, ExecWithTheFirstFaceOnlyAnswersThatFace) {
+    struct FirstFaceExec : CTargetExec {
+        explicit FirstFaceExec(IZComponentHost* host) : CTargetExec(nullptr, 0, host) {}
+        HRESULT Reset() override { return S_OK; }
+        HRESULT Go() override { return S_OK; }
+        HRESULT StepInCount(LONG, LONG) override { return S_OK; }
+        HRESULT StepOverCount(LONG, LONG) override { return S_OK; }
+        HRESULT StepOutCount(LONG, LONG) override { return S_OK; }
+        HRESULT StepIn() override { return S_OK; }
+        HRESULT StepOver() override { return S_OK; }
+        HRESULT StepOut() override { return S_OK; }
+        HRESULT Halt() override { return S_OK; }
+        DWORD GetProgramCounter() override { return 0; }
+    } exec(&ide.host);
+    void* face = static_cast<IZTExec*>(&exec);
+    const struct {
+        const IID* iid;
+        HRESULT hr;
+        void* answer;
+    } cases[] = {
+        {&IID_IUnknown, S_OK, face},
+        {&IID_IZTExec, S_OK, face},
+        {&IID_CTargetExecObject, S_OK, static_cast<void*>(&exec)},
+        {&IID_IZTExec2, E_NOINTERFACE, nullptr},
+        {&IID_CTargetExec2Object, E_NOINTERFACE, nullptr},
+    };
+    for (const auto& c : cases) {
+        void* p = reinterpret_cast<void*>(1);
+        EXPECT_EQ(c.hr, exec.QueryInterface(*c.iid, &p)) << frametest::GuidText(*c.iid);
+        EXPECT_EQ(c.answer, p) << frametest::GuidText(*c.iid);
+    }
+}
+
 TEST_F(HandlerTest, RunReportsTheProgramCounter) {
     MSG msg{};
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); // the thread gets its message queue, as a UI thread has
