@@ -15,7 +15,7 @@
 namespace {
 
 std::string Probe(const char* name) {
-    return platform::ToWindowsPath(std::string(ZOR_TESTBIN) + "/" + name);
+    return platform::ToWindowsPath(platform::testing::TestBinDir() + "/" + name);
 }
 
 TEST(DllResource, AcceptsTheComponentsResourceLibrary) {

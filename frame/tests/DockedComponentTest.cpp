@@ -12,7 +12,7 @@
 namespace {
 
 std::string ProbePath() {
-    return std::string(ZOR_TESTBIN) + "/DockProbe.dll";
+    return platform::testing::TestBinDir() + "/DockProbe.dll";
 }
 
 std::vector<HWND> Children(HWND parent) {

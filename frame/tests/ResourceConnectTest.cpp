@@ -91,7 +91,7 @@ TEST_F(ResourceConnectTest, AWrongLibraryIsShownAndFailsTheConnect) {
     };
     for (const Case& c : cases) {
         std::string folder = platform::testing::MakeTempDir("extres");
-        std::filesystem::copy_file(std::string(ZOR_TESTBIN) + "/" + c.probe,
+        std::filesystem::copy_file(platform::testing::TestBinDir() + "/" + c.probe,
                                    folder + "/TarnexTesselExtRes.dll");
         ResourceTarget target(folder);
         size_t shown = ui.Boxes().size();

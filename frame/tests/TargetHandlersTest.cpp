@@ -153,17 +153,8 @@ TEST_F(HandlerTest, Exec2ServesBothInterfacesWithOneFace) {
 
 // A run control with the first run face only answers that face and its own object, and no second face.
 TEST_F(HandlerTest, ExecWithTheFirstFaceOnlyAnswersThatFace) {
-    struct FirstFaceExec : CTargetExec {
-        explicit FirstFaceExec(IZComponentHost* host) : CTargetExec(nullptr, 0, host) {}
-        HRESULT Reset() override { return S_OK; }
-        HRESULT Go() override { return S_OK; }
-        HRESULT StepInCount(LONG, LONG) override { return S_OK; }
-        HRESULT StepOverCount(LONG, LONG) override { return S_OK; }
-        HRESULT StepOutCount(LONG, LONG) override { return S_OK; }
-        HRESULT StepIn() override { return S_OK; }
-        HRESULT StepOver() override { return S_OK; }
-        HRESULT StepOut() override { return S_OK; }
-        HRESULT Halt() override { return S_OK; }
+    struct FirstFaceExec : frametest::QuietSlots<CTargetExec> {
+        explicit FirstFaceExec(IZComponentHost* host) : QuietSlots(nullptr, 0, host) {}
         DWORD GetProgramCounter() override { return 0; }
     } exec(&ide.host);
     void* face = static_cast<IZTExec*>(&exec);

@@ -111,10 +111,10 @@ private:
     Log& m_log;
 };
 
-// A run control whose execution slots only answer S_OK.
-class TestExec : public CTargetExec2 {
+// The execution slots of the first run face, each answering S_OK, on a run control of either face.
+template <class Exec> class QuietSlots : public Exec {
 public:
-    TestExec(const UINT* texts, UINT count, IZComponentHost* host) : CTargetExec2(texts, count, host) {}
+    using Exec::Exec;
     HRESULT Reset() override { return S_OK; }
     HRESULT Go() override { return S_OK; }
     HRESULT StepInCount(LONG, LONG) override { return S_OK; }
@@ -124,6 +124,12 @@ public:
     HRESULT StepOver() override { return S_OK; }
     HRESULT StepOut() override { return S_OK; }
     HRESULT Halt() override { return S_OK; }
+};
+
+// A run control whose execution slots only answer S_OK.
+class TestExec : public QuietSlots<CTargetExec2> {
+public:
+    TestExec(const UINT* texts, UINT count, IZComponentHost* host) : QuietSlots(texts, count, host) {}
     HRESULT ResetGo() override { return S_OK; }
     HRESULT GoToAddresses(LONG, VARIANT*, LONG, LONG) override { return S_OK; }
     DWORD GetProgramCounter() override { return pc; }
