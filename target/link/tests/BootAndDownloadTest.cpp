@@ -608,16 +608,20 @@ TEST_F(BootAndDownloadTest, DownloadsGoThroughTheSlotOfTheProtocolTypeAndCleanTh
     EXPECT_EQ(0u, relay->Snapshot().unknown);
     EXPECT_EQ(0u, relay->Snapshot().rejected);
 
-    // A refused erase: the download fails, the image stays dirty and the session disconnected.
+    // A refused erase or page write: the download fails, the image stays dirty and the session
+    // disconnected. A refused first page also keeps the pages after it, the flash's last one
+    // included, from being written, whose answer would otherwise stand for the whole download.
     struct Case {
         DWORD type;
+        LinkStatusWord refusal;
         std::function<void(BootAndDownloadTest&)> fault;
     } cases[] = {
-        {1, [](BootAndDownloadTest& t) { t.writer->EraseErrors(1); }},
-        {2, [](BootAndDownloadTest& t) {
+        {1, kEraseError, [](BootAndDownloadTest& t) { t.writer->EraseErrors(1); }},
+        {2, kEraseError, [](BootAndDownloadTest& t) {
              auto hold = t.device->Lock();
              t.chip->FailErase(true);
          }},
+        {2, kWriteError, [](BootAndDownloadTest& t) { t.relay->ForceStatus(BYTE(kWriteError), 1, 0x41); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -626,7 +630,7 @@ TEST_F(BootAndDownloadTest, DownloadsGoThroughTheSlotOfTheProtocolTypeAndCleanTh
         c.fault(*this);
         CEmulatorPacket::MarkDirty(d.topTable[3], d.topTable[3]);
         ui.AnswerBox(IDOK);
-        EXPECT_EQ(kEraseError, control.DownloadFirmware(0));
+        EXPECT_EQ(c.refusal, control.DownloadFirmware(0));
         EXPECT_EQ(1, TheFlashImage().dirty[3]);
         EXPECT_TRUE(session.Status().IsLinkDown());
         auto hold = device->Lock();

@@ -1,6 +1,7 @@
 // Firmware command packets and memory transfer against the built driver and the simulated
 // firmware: splits at the area map and the packet limits, byte order, the image, refusals and the
 // reply statuses.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -413,6 +414,14 @@ TEST_F(PacketTest, KeepFlashModeCopiesDataFlashReadsIntoTheImage) {
     EXPECT_EQ(0, Read(kSizeByte, 0x2100, bytes));
     EXPECT_EQ(0x5A, TheFlashImage().bytes[0x2100]);
     EXPECT_EQ(0xA5, TheFlashImage().bytes[0x2101]);
+    // The RAM's last byte is no data flash: its read leaves the image as it was.
+    const DeviceDescription& d = TheDevice();
+    const DWORD ramEnd = std::max(d.firm.end, d.fir2.end);
+    SetTargetBytes(ramEnd, {0x5A});
+    std::vector<BYTE> last(1);
+    EXPECT_EQ(0, Read(kSizeByte, ramEnd, last));
+    EXPECT_EQ(0x5A, last[0]);
+    EXPECT_EQ(0xFF, TheFlashImage().bytes[ramEnd]);
     SetEmulatorMode(kModeEraseFlashAndConnect);
 }
 
