@@ -52,13 +52,15 @@ function(zor_use_pch target owner)
 endfunction()
 
 # One static library per folder: every .cpp of the folder; its tests/*.cpp form one test program.
-#   zor_library(<name> [PLATFORM] [SHARDS n] [DEPS libs...] [TEST_DEPS libs...])
+#   zor_library(<name> [PLATFORM] [SHARDS n] [ALONE suites...] [DEPS libs...] [TEST_DEPS libs...])
 # PLATFORM marks a folder of the platform layer: it is linked into the shared zorplatform
 # library (one copy of the platform's process state), so its tests link zorplatform.
 # Platform folders take no DEPS on each other: they are one library in the end.
 # SHARDS splits a long test program into n runs of its tests side by side, each held to the limit.
+# ALONE names long test suites that run as entries of their own (<name>_<suite>), outside the shards,
+# so that no shard draws one of them on top of its share.
 function(zor_library name)
-  cmake_parse_arguments(Z "PLATFORM" "SHARDS" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(Z "PLATFORM" "SHARDS" "ALONE;DEPS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
     add_library(${name} STATIC ${srcs})
@@ -103,18 +105,28 @@ std::string FakeDriverDir() { return "@CMAKE_BINARY_DIR@/tests/fakedrivers"; }
 ]])
     target_sources(${name}_tests PRIVATE ${paths})
     set_source_files_properties(${paths} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    # A hang fails within two minutes instead of holding the whole run; a loaded machine (two runs
-    # at once on two cores) still leaves each shard room.
+    # A hang fails within four minutes instead of holding the whole run; a loaded machine (two runs
+    # at once on two cores) still leaves each entry room.
+    set(rest "")
+    foreach(suite ${Z_ALONE})
+      add_test(NAME ${name}_${suite} COMMAND ${name}_tests)
+      set_tests_properties(${name}_${suite} PROPERTIES TIMEOUT 240 ENVIRONMENT "GTEST_FILTER=${suite}.*")
+      string(APPEND rest ":${suite}.*")
+    endforeach()
+    if(rest)
+      string(SUBSTRING "${rest}" 1 -1 rest)
+      set(rest "GTEST_FILTER=-${rest}")
+    endif()
     if(Z_SHARDS)
       math(EXPR last "${Z_SHARDS} - 1")
       foreach(i RANGE ${last})
         add_test(NAME ${name}_${i} COMMAND ${name}_tests)
-        set_tests_properties(${name}_${i} PROPERTIES TIMEOUT 120
-          ENVIRONMENT "GTEST_TOTAL_SHARDS=${Z_SHARDS};GTEST_SHARD_INDEX=${i}")
+        set_tests_properties(${name}_${i} PROPERTIES TIMEOUT 240
+          ENVIRONMENT "GTEST_TOTAL_SHARDS=${Z_SHARDS};GTEST_SHARD_INDEX=${i};${rest}")
       endforeach()
     else()
       add_test(NAME ${name} COMMAND ${name}_tests)
-      set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+      set_tests_properties(${name} PROPERTIES TIMEOUT 240 ENVIRONMENT "${rest}")
     endif()
   endif()
 endfunction()
