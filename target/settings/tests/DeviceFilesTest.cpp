@@ -287,6 +287,7 @@ TEST_F(DeviceFilesTest, EveryKeyOfTheSectionReachesTheDescription) {
         {"FIR3 INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.fir3.start; }},
         {"FLAS INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.flas.start; }},
         {"DATF INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.datf.start; }},
+        {"E2FLASH INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.e2Start; }},
         {"ADP0 INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.adp0.start; }},
         {"ADP1 INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.adp1.start; }},
         {"ADPV INF", 0, 1, kTriple, [](const DeviceDescription& d, int) { return d.adpv.start; }},
@@ -420,6 +421,8 @@ TEST_F(DeviceFilesTest, EveryKeyOfTheSectionReachesTheDescription) {
     for (const auto& n : names)
         EXPECT_EQ(std::string(size_t(n.capacity), letter++), n.field(d)) << n.key;
     EXPECT_EQ('B', d.endian);
+    EXPECT_EQ(1, d.e2Present); // the E2 data flash: its end too, not only its start
+    EXPECT_EQ(d.e2Start + 0x100, d.e2End);
     const BYTE vect1[4] = {1, 2, 3, 4}, vect2[4] = {};
     EXPECT_EQ(0, std::memcmp(vect1, d.vect[0], 4)); // four bytes of a longer text
     EXPECT_EQ(0, std::memcmp(vect2, d.vect[1], 4));
