@@ -125,6 +125,13 @@ TEST_F(Queries, ConfigurationsAndDebuggerTargets) {
     EXPECT_EQ(answer, "[S|\"A\"|1] [S|\"CPU\"|KX3A]");
     TargetRecord unknown{0, 0, "Nobody", "", ""};
     EXPECT_FALSE(GetDebuggerTargetOptionsText(context, unknown, answer));
+    // A simulator has no option page: its items come from its template, none without one.
+    context.m_textArrays[0].Add("Kalyx Simulator");
+    context.m_textArrays[1].Add("");
+    TargetRecord simulator{0, 0, "Kalyx Simulator", "", ""};
+    answer = "stale";
+    EXPECT_TRUE(GetDebuggerTargetOptionsText(context, simulator, answer));
+    EXPECT_EQ(answer, "");
 
     // Download modules only for sessions, and none for a debugger-only project.
     EXPECT_EQ(GetDebuggerDownloadModuleText(context, "Session_C2"), "\n");
@@ -215,6 +222,8 @@ TEST_F(Queries, CpuInformation) {
     EXPECT_EQ(GetCpuInformationText(&context), "KX-3\nOther\n");
     context.m_projectTypeName = "Application";
     context.m_cpuType = "AnOtherCpu";
+    EXPECT_EQ(GetCpuInformationText(&context), "KX-3\nOther\n");
+    context.m_cpuType = "Other CPU";
     EXPECT_EQ(GetCpuInformationText(&context), "KX-3\nOther\n");
     // Without a name in the definition file the type stays.
     WriteFile(dir + "/cpu.pgd", "[CPU Information]\r\n");
