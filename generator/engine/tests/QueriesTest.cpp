@@ -209,6 +209,27 @@ TEST_F(Queries, LinkageOrderKeepsTheProjectsFiles) {
     EXPECT_EQ(GetLinkageFileOrderText(context, "Debug"), "Z:\\p\\Debug\\main.obj");
 }
 
+// The file groups' tools: an application's objects go to the family's linkage editor, a library's
+// to the librarian.
+TEST_F(Queries, FileMappingsByFamilyAndProjectKind) {
+    const struct {
+        int family;
+        int wizardKind;
+        const char* objectRow;
+    } rows[] = {
+        {0, 0, "Object file|Taldrek Kalyx Assembler|Taldrek Kalyx IM Knitter"},
+        {0, 3, "Object file|Taldrek Kalyx Assembler|Taldrek T Series Librarian"},
+        {1, 0, "Object file|Taldrek VortaS,Vorta/300 Assembler|Taldrek VortaS,Vorta/300 IM Knitter"},
+        {1, 3, "Object file|Taldrek VortaS,Vorta/300 Assembler|Taldrek T Series Librarian"},
+    };
+    context.m_toolchainMajor = 3;
+    for (const auto& row : rows) {
+        context.m_familyKind = row.family;
+        context.m_wizardProjectKind = row.wizardKind;
+        EXPECT_NE(GetFileMappingsText(context).Find(row.objectRow), -1) << row.family << " " << row.wizardKind;
+    }
+}
+
 TEST_F(Queries, CpuInformation) {
     WriteFile(dir + "/cpu.pgd", "[CPU Information]\r\nName=KX-3A, 128K\r\n");
     context.m_toolchainProfile->ExpandSeriesFolder(folder + "\\cpu.pgd");
