@@ -72,6 +72,8 @@ TEST_F(GeneratorChecks, HexListsAndSbrAddresses) {
     EXPECT_EQ(CProjectSettings::GetDefaultSbrAddress(0, 2, 0), "H'FFF00");
     EXPECT_EQ(CProjectSettings::GetDefaultSbrAddress(0, 3, 0), "");
     EXPECT_EQ(CProjectSettings::GetDefaultSbrAddress(-1, 0, 0), "");
+    EXPECT_EQ(CProjectSettings::GetDefaultSbrAddress(0, 4, 0), ""); // one past the last mode
+    EXPECT_EQ(CProjectSettings::GetDefaultSbrAddress(8, 0, 0), ""); // one past the last series
     EXPECT_EQ(CProjectSettings::GetSbrAddressForCpu("VortaV1A:28"), "FFFFF00");
     EXPECT_EQ(CProjectSettings::GetSbrAddressForCpu("V1A:28"), "");
     EXPECT_EQ(CProjectSettings::GetSbrAddressForCpu(""), "");

@@ -358,6 +358,13 @@ TEST_F(WizardControls, OptionListEditsValuesInPlaceAndRefusesInvalidData) {
             CStringArray choices;
             EXPECT_EQ(reread.GetChoices(choices), 2);
             EXPECT_EQ(choices.GetSize(), 3);
+
+            // Rows taken away under an open editor: its late commit has no row to change.
+            ASSERT_TRUE(list.EditRow(0));
+            list.InPlaceEdit()->SetWindowText("7");
+            list.DeleteRows();
+            list.SetFocus();
+            EXPECT_EQ(list.GetItemText(0, 1), "4294967295");
         });
 }
 

@@ -180,6 +180,13 @@ TEST(LoadedLibraries, AddonOfAnotherInterfaceVersion) {
     EXPECT_EQ(addon.m_debuggerLocations.GetSize(), 1);
 }
 
+// One that cannot tell its product version, even in the room it asked for, is not used.
+TEST(LoadedLibraries, AddonWithoutAProductVersionIsNotUsed) {
+    CAddonLibrary addon;
+    EXPECT_FALSE(addon.LoadRtosAndDebuggers(Plugins("addon_noversion").c_str(), "Corvane Tessel Standard Toolchain"));
+    EXPECT_EQ(addon.m_productVersion, "");
+}
+
 TEST(LoadedLibraries, MissingRegmeshEntriesAreReported) {
     platform::ScriptedUiDriver ui;
     CRegmeshCaller caller;

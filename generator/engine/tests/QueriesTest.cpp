@@ -125,6 +125,13 @@ TEST_F(Queries, ConfigurationsAndDebuggerTargets) {
     EXPECT_EQ(answer, "[S|\"A\"|1] [S|\"CPU\"|KX3A]");
     TargetRecord unknown{0, 0, "Nobody", "", ""};
     EXPECT_FALSE(GetDebuggerTargetOptionsText(context, unknown, answer));
+    // A simulator has no option page: its items come from its template, none without one.
+    context.m_textArrays[0].Add("Kalyx Simulator");
+    context.m_textArrays[1].Add("");
+    TargetRecord simulator{0, 0, "Kalyx Simulator", "", ""};
+    answer = "stale";
+    EXPECT_TRUE(GetDebuggerTargetOptionsText(context, simulator, answer));
+    EXPECT_EQ(answer, "");
 
     // Download modules only for sessions, and none for a debugger-only project.
     EXPECT_EQ(GetDebuggerDownloadModuleText(context, "Session_C2"), "\n");
@@ -202,6 +209,27 @@ TEST_F(Queries, LinkageOrderKeepsTheProjectsFiles) {
     EXPECT_EQ(GetLinkageFileOrderText(context, "Debug"), "Z:\\p\\Debug\\main.obj");
 }
 
+// The file groups' tools: an application's objects go to the family's linkage editor, a library's
+// to the librarian.
+TEST_F(Queries, FileMappingsByFamilyAndProjectKind) {
+    const struct {
+        int family;
+        int wizardKind;
+        const char* objectRow;
+    } rows[] = {
+        {0, 0, "Object file|Taldrek Kalyx Assembler|Taldrek Kalyx IM Knitter"},
+        {0, 3, "Object file|Taldrek Kalyx Assembler|Taldrek T Series Librarian"},
+        {1, 0, "Object file|Taldrek VortaS,Vorta/300 Assembler|Taldrek VortaS,Vorta/300 IM Knitter"},
+        {1, 3, "Object file|Taldrek VortaS,Vorta/300 Assembler|Taldrek T Series Librarian"},
+    };
+    context.m_toolchainMajor = 3;
+    for (const auto& row : rows) {
+        context.m_familyKind = row.family;
+        context.m_wizardProjectKind = row.wizardKind;
+        EXPECT_NE(GetFileMappingsText(context).Find(row.objectRow), -1) << row.family << " " << row.wizardKind;
+    }
+}
+
 TEST_F(Queries, CpuInformation) {
     WriteFile(dir + "/cpu.pgd", "[CPU Information]\r\nName=KX-3A, 128K\r\n");
     context.m_toolchainProfile->ExpandSeriesFolder(folder + "\\cpu.pgd");
@@ -215,6 +243,8 @@ TEST_F(Queries, CpuInformation) {
     EXPECT_EQ(GetCpuInformationText(&context), "KX-3\nOther\n");
     context.m_projectTypeName = "Application";
     context.m_cpuType = "AnOtherCpu";
+    EXPECT_EQ(GetCpuInformationText(&context), "KX-3\nOther\n");
+    context.m_cpuType = "Other CPU";
     EXPECT_EQ(GetCpuInformationText(&context), "KX-3\nOther\n");
     // Without a name in the definition file the type stays.
     WriteFile(dir + "/cpu.pgd", "[CPU Information]\r\n");

@@ -3,6 +3,7 @@
 // start option.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -93,10 +94,11 @@ public:
 };
 
 // Ticks the I/O box, moves to the stack page and types the values; the summary is confirmed.
-void EditBoth(platform::ScriptedUiDriver& ui, const char* pointer, const char* size, std::string* summary) {
+void EditBoth(platform::ScriptedUiDriver& ui, const char* pointer, const char* size, std::string* summary,
+              const std::string& ioFile = "iodefine.h") {
     ui.OnDialog([=](DialogActor& d) {
         d.Check(1107, 1);
-        EXPECT_NE(d.Text(1108).find("iodefine.h\r\n    Definition of I/O Register\r\n"), std::string::npos);
+        EXPECT_NE(d.Text(1108).find(ioFile + "\r\n    Definition of I/O Register\r\n"), std::string::npos);
         SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
         EXPECT_FALSE(d.Enabled(1111)); // no default size recorded
         d.Type(1109, pointer).Type(1136, size).Click(IDOK);
@@ -138,6 +140,23 @@ TEST_F(ReGeneration, EditingTheStackAndIoFileRewritesThemInPlace) {
     std::string setup = ReadFile(root + "/proj/proj.pgs");
     EXPECT_NE(setup.find("Stack Size=H'800"), std::string::npos);
     EXPECT_NE(setup.find("Stack Pointer Address=H'2000"), std::string::npos);
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
+// An assembly include file gets the banner boxed for assembly comments.
+TEST_F(ReGeneration, AnAssemblyIoFileIsRewrittenWithTheAssemblyBanner) {
+    WriteFile(root + "/gen/Prof/K.ini", "[KX3]\nNumber=1\n1=KX3A\n[Generation Files]\nI/O Def=7\n7=iodefine\n"
+                                        "Type 7=inc\nDescription 7=Definition of I/O Register\n");
+    WriteFile(root + "/gen/Prof/KX3AN.pgd", "[Files]\n7=iodefine.inc\n");
+    WriteFile(root + "/gen/Tmpl/iodefine.inc", BannerSpace() + "IO .equ 1\r\n");
+    std::string summary;
+    EditBoth(ui, "8192", "2048", &summary, "iodefine.inc");
+    ASSERT_EQ(Body(), 0);
+    ASSERT_EQ(ReGenerateBody(*GetGeneratorContext()), 0);
+    std::string io = ReadFile(root + "/proj/iodefine.inc");
+    EXPECT_EQ(io.substr(0, 1), ";");
+    EXPECT_EQ(io.substr(167, 12), "iodefine.inc");
+    EXPECT_NE(io.find("IO .equ 1"), std::string::npos);
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
@@ -314,6 +333,12 @@ TEST_F(ReGeneration, ASetupPathThatDoesNotFitTheBufferGivesOne) {
     char out[1024] = "untouched";
     EXPECT_EQ(RunReGeneratorCall(setup.c_str(), out, run, &toolchain, none, 0), 1);
     EXPECT_STREQ(out, "untouched");
+
+    // One that fits is answered whole, with its end, over whatever the buffer held.
+    EditBoth(ui, "8192", "2048", &summary);
+    std::fill(std::begin(out), std::end(out), 'x');
+    EXPECT_EQ(RunReGeneratorCall(Win("/proj/proj.pgs").c_str(), out, run, &toolchain, none, 0), 0);
+    EXPECT_STREQ(out, "$(PROJDIR)\\proj.pgs");
 }
 
 TEST_F(ReGeneration, UneditableProjectsShowTheirMessageAndNoSheet) {

@@ -162,6 +162,25 @@ TEST_F(GeneratorSettings, OptionSetsRoundTripThroughTheFileOptions) {
     EXPECT_EQ(text, "[S|CPU|KX4] [S|ENDIAN|BIG] [S|FPU|SINGLE] [S|ROUND|ZERO] [B|DENORMALIZE|0]");
 }
 
+// The option page's check boxes: each item of the project-wide set ticks its own box and no other.
+TEST_F(GeneratorSettings, EachProjectWideCompilerItemTicksItsOwnFlag) {
+    const struct {
+        const char* item;
+        int flag;
+    } rows[] = {{"[I|REGPARAM|3]", 0},    {"[S|DOUBLE|FLOAT]", 1}, {"[B|STRUCTREG|1]", 2},
+                {"[B|LONGREG|1]", 3},     {"[B|EXCEPTION|1]", 4},  {"[B|RTTI|1]", 5},
+                {"[S|BIT_ORDER|RIGHT]", 6}, {"[B|PACK|1]", 7}};
+    COptionParserLibrary& parser = *Context().m_optionParserLibrary;
+    Settings().m_familyKind = FamilyVorta;
+    for (const auto& row : rows) {
+        parser.RemoveFileOptions();
+        parser.SetFileOption(PhaseCompiler, "a.c", row.item);
+        Settings().BuildCompilerOptionSets();
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(Settings().m_optionFlags[i], i == row.flag ? 1 : 0) << row.item << " flag " << i;
+    }
+}
+
 TEST_F(GeneratorSettings, StartupDefaultsAndItemReaders) {
     Startup().LoadDefaults(ToolchainOstrel, "");
     EXPECT_EQ(Startup().GetHeapSize(), "H'4000");
@@ -195,6 +214,19 @@ TEST_F(GeneratorSettings, StartupDefaultsAndItemReaders) {
     EXPECT_EQ(Startup().GetUserStackSize(), "changed");
     Startup().RestoreStackDefaults();
     EXPECT_EQ(Startup().GetUserStackSize(), "0300H");
+}
+
+TEST_F(GeneratorSettings, OnlyTheSecondFileSetTakesItsSectionSuffixFromTheCpuDefinition) {
+    UseCpuDefinition("[CPU Information]\r\nROM_TypeDefault=R2\r\n");
+    Settings().m_sectionSuffix = "kept";
+    Startup().LoadDefaults(ToolchainTessel, "");
+    EXPECT_EQ(Settings().m_sectionSuffix, "kept");
+    Settings().m_fileSetKind = 2;
+    Startup().LoadDefaults(ToolchainTessel, "");
+    EXPECT_EQ(Settings().m_sectionSuffix, "R2");
+    Settings().m_sectionSuffix = "changed";
+    Startup().RestoreDefaults();
+    EXPECT_EQ(Settings().m_sectionSuffix, "R2");
 }
 
 TEST_F(GeneratorSettings, SectionOrderInsertion) {

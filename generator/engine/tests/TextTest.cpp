@@ -218,6 +218,8 @@ TEST(GeneratorPath, SplitAndJoin) {
     CString p = "C:\\a";
     EXPECT_TRUE(AppendPathPart(p, "\\b\\..\\c.txt"));
     EXPECT_EQ(p, "C:\\a\\c.txt");
+    EXPECT_TRUE(AppendPathPart(p, "D:")); // a bare drive is not a name inside the folder
+    EXPECT_EQ(p, "D:");
     // A share's root keeps its backslash, and ".." does not climb above it.
     for (const char* more : {"..\\x.c", "..\\..\\..\\x.c"}) {
         p = "\\\\server\\share\\dir";

@@ -50,7 +50,14 @@ ZOR_EXPORT int GetDLLType(char* buffer, int* size) {
 }
 
 ZOR_EXPORT int GetDLLProductVersion(char* buffer, int* size) {
+#ifdef PLUGIN_VERSION_FAILS
+    // Asks for a bigger buffer, then refuses that one too.
+    (void)buffer;
+    if (size) *size = 300;
+    return 1;
+#else
     return giveText("1.0", buffer, size, 0);
+#endif
 }
 
 ZOR_EXPORT void FreeSimpleType(void* p) {
