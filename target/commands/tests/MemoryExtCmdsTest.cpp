@@ -150,6 +150,16 @@ TEST_F(MemoryExtCmdsTest, DisplayListsLinesOfSixteenBytesAndRoundsToWholeUnits) 
     }
 }
 
+// The IDE may give its texts with a hexadecimal prefix in either case: that prefix goes, nothing
+// else that looks like one.
+TEST(MemoryDisplayExtCmd, StripsOnlyAHexadecimalPrefix) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"H'1F", "1F"}, {"h'1f", "1f"}, {"X'1F", "X'1F"}, {"H1F", "H1F"}, {"H'", ""}, {"H", "H"},
+    };
+    for (const auto& [text, stripped] : cases)
+        EXPECT_EQ(stripped, std::string(CMemoryDisplayExtCmd::StripHexPrefix(text))) << text;
+}
+
 TEST_F(MemoryExtCmdsTest, FillRoundsItsRangeAndRefusesWhatItCannotConvert) {
     ASSERT_TRUE(Run("mfe 4 0 40300 4030F 0").second);
     // Word mode over 5 bytes fills 4.
