@@ -109,6 +109,7 @@ TEST_F(BreakConditionCmdsTest, LinesAreRefusedByDeviceKind) {
         {kTwoChannelType0, "bcs", "Invalid parameter\n"},
         {kTwoChannelType0, "bcc ch 9", "Parameter keyword [channel_number] is a mistake. input keyword (1,2)."},
         {kFourChannelType1, "bcc ch 9", "Parameter keyword [channel_number] is a mistake. input keyword (1,2,3,4)."},
+        {Device{2, 0, 1}, "bcc ch 2", "Parameter keyword [channel_number] is a mistake. input keyword (1)."},
         {kTwoChannelType0, "bcc 1", "Parameter keyword [channel] is a mistake. input keyword (channel)."},
         {kTwoChannelType0, "bce sometimes", "Parameter keyword [mode] is a mistake. input keyword (enable,disable)."},
         {kTwoChannelType0, "bce enable sometimes", "Parameter keyword [channel] is a mistake. input keyword (channel)."},

@@ -150,6 +150,16 @@ TEST_F(MemoryExtCmdsTest, DisplayListsLinesOfSixteenBytesAndRoundsToWholeUnits) 
     }
 }
 
+// The IDE may give its texts with a hexadecimal prefix in either case: that prefix goes, nothing
+// else that looks like one.
+TEST(MemoryDisplayExtCmd, StripsOnlyAHexadecimalPrefix) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"H'1F", "1F"}, {"h'1f", "1f"}, {"X'1F", "X'1F"}, {"H1F", "H1F"}, {"H'", ""}, {"H", "H"},
+    };
+    for (const auto& [text, stripped] : cases)
+        EXPECT_EQ(stripped, std::string(CMemoryDisplayExtCmd::StripHexPrefix(text))) << text;
+}
+
 TEST_F(MemoryExtCmdsTest, FillRoundsItsRangeAndRefusesWhatItCannotConvert) {
     ASSERT_TRUE(Run("mfe 4 0 40300 4030F 0").second);
     // Word mode over 5 bytes fills 4.
@@ -356,6 +366,45 @@ TEST_F(MemoryExtCmdsTest, AFailedOrMissingMemoryServiceIsReported) {
 
     ide.host.AddService(IID_IZMemoryService, nullptr);
     EXPECT_EQ(std::make_pair(std::string("Not currently available\n"), false), Run("mde 0 0 40000 10"));
+    ide.host.AddService(IID_IZMemoryService, static_cast<IZMemoryService*>(&ide.memory));
+}
+
+// Only the IDE can check what a fill or a move wrote: the commands ask it to unless "noverify" is
+// typed, wherever the keyword stands among the optional words.
+struct RecordingMemoryService : RefusingMemoryService {
+    HRESULT FillMemory(DWORD, DWORD, SHORT verify, LONG unit, const BYTE*) override {
+        requests.push_back({verify, unit});
+        return S_OK;
+    }
+    HRESULT MoveMemory(DWORD, DWORD, DWORD, VARIANT_BOOL verify, LONG unit, DWORD*, DWORD*, DWORD*) override {
+        requests.push_back({verify, unit});
+        return S_OK;
+    }
+    std::vector<std::pair<int, LONG>> requests; // verify flag and unit of each
+};
+
+TEST_F(MemoryExtCmdsTest, FillAndMoveAskTheServiceToVerifyUnlessToldNot) {
+    RecordingMemoryService service;
+    ide.host.AddService(IID_IZMemoryService, static_cast<IZMemoryService*>(&service));
+    const struct {
+        const char* line;
+        int verify;
+        LONG unit;
+    } cases[] = {
+        {"mfe 0 0 40000 40003 1", -1, 1},
+        {"mfe 0 0 40000 40003 1 word verify", -1, 2},
+        {"mfe 0 0 40000 40003 1 long noverify", 0, 4},
+        {"mfe 0 0 40000 40003 1 noverify", 0, 1},
+        {"mve 0 0 40000 40003 40010", VARIANT_TRUE, 1},
+        {"mve 0 0 40000 40003 40010 verify word", VARIANT_TRUE, 2},
+        {"mve 0 0 40000 40003 40010 noverify", VARIANT_FALSE, 1},
+        {"mve 0 0 40000 40003 40010 noverify long", VARIANT_FALSE, 4},
+    };
+    for (const auto& c : cases) {
+        service.requests.clear();
+        EXPECT_EQ(std::make_pair(std::string(), true), Run(c.line));
+        EXPECT_EQ((std::vector<std::pair<int, LONG>>{{c.verify, c.unit}}), service.requests) << c.line;
+    }
     ide.host.AddService(IID_IZMemoryService, static_cast<IZMemoryService*>(&ide.memory));
 }
 

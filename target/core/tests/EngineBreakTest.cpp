@@ -9,6 +9,8 @@
 #include "target/core/CommandEngine.h"
 #include "target/link/MonitorResponseReader.h"
 #include "target/link/tests/PacketTestSupport.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/MemoryExtension.h"
 
 namespace {
 
@@ -148,6 +150,36 @@ TEST_F(EngineBreakTest, ALostLinkReachesTheUserThroughTheReader) {
     driver->FreeResponse(raw);
     ASSERT_EQ(1u, ui.Dialogs().size()); // the box with its help link
     EXPECT_EQ(303u, ui.Dialogs()[0].templateId);
+}
+
+// Beyond the device's own memory a break code can stand in a memory-extension range, but only while
+// the device's expansion mode and the processor mode both open the ranges.
+TEST(DeviceHasMemoryAt, AMemoryExtensionRangeCountsOnlyInTheExpansionMode) {
+    DeviceDescription& d = TheDevice();
+    McuModeRecord& mcu = TheMcuModeRecord();
+    const DeviceDescription savedDevice = d;
+    const McuModeRecord savedMcu = mcu;
+    d = DeviceDescription{};
+    d.maxAddr = 0xFFFFF;
+    mcu = McuModeRecord{};
+    mcu.word[9] = 1; // one range
+    mcu.word[10] = 0x40000;
+    mcu.word[18] = 0x4FFFF;
+    const struct {
+        DWORD expansionMode, processorMode, address;
+        bool has;
+    } cases[] = {
+        {1, 1, 0x40000, true}, {1, 1, 0x4FFFF, true}, {1, 1, 0x50000, false},
+        {0, 1, 0x40000, false}, {1, 0, 0x40000, false},
+    };
+    for (const auto& c : cases) {
+        d.memExtMode = c.expansionMode;
+        mcu.word[1] = c.processorMode;
+        EXPECT_EQ(c.has, DeviceHasMemoryAt(c.address))
+            << c.expansionMode << " " << c.processorMode << " " << std::hex << c.address;
+    }
+    d = savedDevice;
+    mcu = savedMcu;
 }
 
 } // namespace

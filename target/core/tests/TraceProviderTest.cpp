@@ -104,9 +104,9 @@ TEST_F(TraceProviderTest, WordRegistersGiveOneLinePerBranchNewestLast) {
     EXPECT_EQ("+000000\t0000\tBRANCH\t00000834\tOPA1 @834", Line(1));
     EXPECT_EQ(5, disassembler.lastCount) << "as many bytes as the longest instruction";
     TraceRecordFields* record = nullptr;
-    provider->GetNextRecord(0, 1, 0, &record);
+    EXPECT_EQ(S_OK, provider->GetNextRecord(0, 1, 0, &record));
     EXPECT_EQ(nullptr, record) << "nothing past the last record";
-    provider->GetPreviousRecord(0, 1, 0, &record);
+    EXPECT_EQ(S_OK, provider->GetPreviousRecord(0, 1, 0, &record));
     ASSERT_NE(nullptr, record);
     EXPECT_EQ(0, record->index);
     EXPECT_EQ(0x100u, record->address);
