@@ -53,13 +53,13 @@ TEST(HostDataStore, SettingsStorePassesNamesOneTwoAndFour) {
     EXPECT_EQ(1u, ide.data.values.count({129, "A", "B", "D", "{3036C43D-0ABB-4519-9DED-85CEA66FF0A4}X"}));
     LONG n = 0;
     store.WriteInt("N", 12);
-    store.ReadInt("N", 0, &n);
+    EXPECT_EQ(S_OK, store.ReadInt("N", 0, &n));
     EXPECT_EQ(12, n);
     // Numbers go through the settings store's own slots too.
     store.WriteIntEx("M", -3);
     EXPECT_EQ("12", (ide.data.values[{136, "A", "B", "D", "{3036C43D-0ABB-4519-9DED-85CEA66FF0A4}N"}]));
     EXPECT_EQ("-3", (ide.data.values[{129, "A", "B", "D", "{3036C43D-0ABB-4519-9DED-85CEA66FF0A4}M"}]));
-    store.ReadIntEx("M", 0, &n);
+    EXPECT_EQ(S_OK, store.ReadIntEx("M", 0, &n));
     EXPECT_EQ(-3, n);
 }
 

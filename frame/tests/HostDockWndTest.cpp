@@ -2,7 +2,11 @@
 // window withdraws from the registrar when it is destroyed.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "host/StandIn.h"
+#include "platform/afx/UiDriver.h"
+#include "platform/testing/ScriptedUiDriver.h"
 #include "frame/HostDockWnd.h"
 #include "frame/UiAddinHelper.h"
 
@@ -10,15 +14,30 @@ namespace {
 
 constexpr CLSID kOwnerClass = platform::GuidOf("{7CD18B11-9125-4488-9173-944AE11F85D1}");
 
+// A data window with a help topic of its own.
+class HelpedDataWindow : public CEcxInstanceDataCtrl {
+public:
+    using CEcxInstanceDataCtrl::CEcxInstanceDataCtrl;
+    DWORD GetHelpContextId() override { return 0x2345; }
+    LPCSTR GetHelpTopic() override { return "data.chm::/memory.htm"; }
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_SYSCOMMAND) commands.push_back(static_cast<UINT>(wParam));
+        return CEcxInstanceDataCtrl::WindowProc(msg, wParam, lParam);
+    }
+    std::vector<UINT> commands;
+};
+
 class TestDock : public CHostDockWnd {
 public:
     using CHostDockWnd::CHostDockWnd;
-    HWND AddDataWindow() {
-        auto* child = new CEcxInstanceDataCtrl(m_pHost, m_pRegistrar, 0);
+    template <class Window = CEcxInstanceDataCtrl>
+    Window* AddDataWindowObject() {
+        auto* child = new Window(m_pHost, m_pRegistrar, 0);
         child->CreateAsChild(m_hWnd, nullptr);
         AddChild(child);
-        return child->m_hWnd;
+        return child;
     }
+    HWND AddDataWindow() { return AddDataWindowObject()->m_hWnd; }
 };
 
 class HostDockWndTest : public ::testing::Test {
@@ -111,6 +130,40 @@ TEST_F(HostDockWndTest, ADataWindowFillsOnlyItsClipBoxWithTheWindowColour) {
     EXPECT_EQ(TRUE, SendMessageA(child, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0));
     EXPECT_EQ(mine, SelectObject(dc, GetStockObject(WHITE_BRUSH)));
     ReleaseDC(child, dc);
+    dock.DestroyAll();
+}
+
+// Shift+F1 puts the window into context-help mode; any other help request opens the window's topic.
+TEST_F(HostDockWndTest, ADataWindowEntersContextHelpOnlyOnShiftF1) {
+    platform::ScriptedUiDriver ui;
+    TestDock dock(&ide.host, &registrar);
+    ASSERT_TRUE(dock.CreateHidden());
+    HelpedDataWindow* window = dock.AddDataWindowObject<HelpedDataWindow>();
+    const struct {
+        bool f1, shift, contextHelp;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+    for (const auto& c : cases) {
+        ui.SetKeyDown(VK_F1, c.f1);
+        ui.SetKeyDown(VK_SHIFT, c.shift);
+        platform::ClearHelpRecords();
+        HELPINFO info{};
+        info.cbSize = sizeof info;
+        window->commands.clear();
+        EXPECT_EQ(TRUE, window->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info)));
+        platform::PumpPostedMessages();
+        EXPECT_EQ(c.contextHelp ? std::vector<UINT>{SC_CONTEXTHELP} : std::vector<UINT>{}, window->commands)
+            << c.f1 << c.shift;
+        const auto& help = platform::HelpRecords();
+        if (c.contextHelp) {
+            EXPECT_TRUE(help.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, help.size()) << c.f1 << c.shift;
+        EXPECT_EQ("HtmlHelp", help[0].kind);
+        EXPECT_EQ(static_cast<UINT>(HH_HELP_CONTEXT), help[0].command);
+        EXPECT_EQ(0x2345u, help[0].data);
+        EXPECT_NE(std::string::npos, help[0].file.find("data.chm::/memory.htm"));
+    }
     dock.DestroyAll();
 }
 

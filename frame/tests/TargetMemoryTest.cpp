@@ -85,7 +85,14 @@ TEST(MemoryMap, AvailableFlagFromTheEightValueForm) {
 // Breakpoints
 
 struct Entry : CTargetBreakEntry {
-    explicit Entry(DWORD address) { m_dwAddress = address; }
+    explicit Entry(DWORD address) {
+        m_dwAddress = address;
+        ++live;
+    }
+    ~Entry() override { --live; }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    static inline int live = 0;
     HRESULT Enable() override {
         m_bEnabled = 1;
         return S_OK;
@@ -134,6 +141,20 @@ TEST(TargetBreak, FreeSlotsAreReusedLowestFirst) {
     EXPECT_EQ(4, b.GetOccupiedCount());
     b.Exit(); // deletes what is left: LeakSanitizer checks
     EXPECT_EQ(0, b.GetSlotCount());
+}
+
+// A target that never called Exit: the table still deletes every entry, the first slot's too.
+TEST(TargetBreak, EntriesLeftWithoutExitGoWithTheTable) {
+    host::StandIn ide;
+    const int before = Entry::live;
+    {
+        Breaks b(&ide.host);
+        LONG index = -1;
+        for (DWORD a : {0x100u, 0x200u})
+            ASSERT_EQ(S_OK, b.AddBreakpoint(a, GUID_NULL, nullptr, &index));
+        EXPECT_EQ(before + 2, Entry::live);
+    }
+    EXPECT_EQ(before, Entry::live);
 }
 
 TEST(TargetBreak, IndexChecksAndRefusals) {

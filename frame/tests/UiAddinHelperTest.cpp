@@ -2,6 +2,8 @@
 // per owner and what is withdrawn.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host/StandIn.h"
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
@@ -184,6 +186,34 @@ TEST_F(Registrar, MissingVersionsAnswerWithoutCalling) {
     EXPECT_EQ(E_NOINTERFACE, ui.RegisterToolbar("k", "c", kModule, 205, 0, kOwner, nullptr));
     EXPECT_EQ(S_OK, ui.Slot14(1, "v1 stays"));
     EXPECT_EQ(1u, ide.scripted.responder.Calls().size());
+}
+
+// Without the first version of the UI service, withdrawals refuse with E_NOINTERFACE: not the answer
+// for "nothing of that owner was registered", which the caller would take for a service there.
+TEST_F(Registrar, WithdrawalsWithoutTheFirstServiceAnswerNoInterface) {
+    Withhold(IID_IZAddinUiService);
+    CUiAddinHelper ui(&ide.host);
+    HWND window = reinterpret_cast<HWND>(0x1234);
+    CStringArray strings;
+    strings.Add("a");
+    const struct {
+        const char* name;
+        std::function<HRESULT()> call;
+    } cases[] = {
+        {"UnregisterMenu", [&] { return ui.UnregisterMenu(10, kOwner); }},
+        {"UnregisterNamedPopup", [&] { return ui.UnregisterNamedPopup("Tools", 0x1A, kOwner); }},
+        {"UnregisterWindowPopup", [&] { return ui.UnregisterWindowPopup(window, kOwner); }},
+        {"UnregisterPopupWindow", [&] { return ui.UnregisterPopupWindow(window, kOwner); }},
+        {"UnregisterAccelerators", [&] { return ui.UnregisterAccelerators(7, kOwner); }},
+        {"UnregisterWindow", [&] { return ui.UnregisterWindow(window, kOwner); }},
+        {"UnregisterToolbar", [&] { return ui.UnregisterToolbar(205, 0, kOwner); }},
+        {"UnregisterWindowResources", [&] { return ui.UnregisterWindowResources(kOwner); }},
+        {"UnregisterCommandTarget", [&] { return ui.UnregisterCommandTarget(kOwner); }},
+        {"UnregisterNamedPopups", [&] { return ui.UnregisterNamedPopups("Tools", kOwner, FALSE); }},
+        {"RemoveStrings", [&] { return ui.RemoveStrings(kOwner, strings); }},
+        {"ReleaseWindowGroup", [&] { return ui.ReleaseWindowGroup(1); }},
+    };
+    for (const auto& c : cases) EXPECT_EQ(E_NOINTERFACE, c.call()) << c.name;
 }
 
 TEST_F(Registrar, NamedPopupsAreKeyedByLowerCaseNameAndHexId) {

@@ -239,6 +239,8 @@ TEST_F(BreakWindowTest, TheLineTableOfTheDemonstrationProgram) {
     EXPECT_EQ(S_OK, ide.symbols.GetAddressOfLine(other, 14, &address));
     EXPECT_EQ(0x8030u, address);
     EXPECT_EQ(E_FAIL, ide.symbols.GetLineAddress(other, 5, &first, &last));
+    EXPECT_EQ(E_FAIL, ide.symbols.GetAddressOfLine(other, 5, &address)); // a line without code
+    EXPECT_EQ(0x8030u, address);
     // Each answer needs its place, also for a line that is there.
     EXPECT_EQ(E_POINTER, ide.symbols.GetLineAddress(other, 14, nullptr, &last));
     EXPECT_EQ(E_POINTER, ide.symbols.GetLineAddress(other, 14, &first, nullptr));
