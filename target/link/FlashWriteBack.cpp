@@ -103,8 +103,13 @@ LinkStatusWord CEmulatorPacket::ProgramAndSumE2(DWORD& readSum, DWORD& imageSum)
     if (AnyDirty(image.e2Dirty, blocks)) {
         FlashStatusThread(false);
         SetDataFlashMode(1, ecc);
-        for (DWORD i = 0; i < blocks; ++i)
-            if (image.e2Dirty[i] && !EraseDataFlashBlock(e2.blockEnd[i] - 1)) return kImageFailure;
+        // A refused erase or write leaves the data flash in read mode, as everything after expects.
+        for (DWORD i = 0; i < blocks; ++i) {
+            if (image.e2Dirty[i] && !EraseDataFlashBlock(e2.blockEnd[i] - 1)) {
+                SetDataFlashMode(0, ecc);
+                return kImageFailure;
+            }
+        }
         for (DWORD i = 0; i < blocks; ++i) {
             if (!image.e2Dirty[i]) continue;
             if (!ProgramDataFlash(e2.blockStart[i], image.bytes + e2.blockStart[i], int(e2.size), ecc)) {

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "target/base/TargetMessage.h"
+#include "target/link/EmulatorPacket.h"
+#include "target/link/FirmwareDownload.h"
+#include "target/link/FlashProgramming.h"
 #include "target/link/IdCodeDlg.h"
 #include "target/link/PowerSupplyDlg.h"
 #include "target/settings/RunOptions.h"
@@ -100,6 +103,41 @@ TEST_F(LinkTest, EachBootCommandWaitsItsOwnTimeForItsReply) {
         EXPECT_EQ(c.seconds, state.rxTimeout) << c.name;
         EXPECT_EQ(30, state.timeout) << c.name; // the usual wait again afterwards
     }
+}
+
+// The flash-write program's commands wait five seconds for their reply, a record or page ten; the
+// program's own download waits five for the start it sends (refused here, so that it ends there).
+TEST_F(LinkTest, EachFlashWriteProgramCommandWaitsItsOwnTimeForItsReply) {
+    FakeDriverState& state = BindFake();
+    CEmulatorSession& session = Connect();
+    CEmulatorLink& link = *session.Link();
+    TheDevice().protocolType = 0;
+    const FlashWriteProgramSettings saved = TheFlashWriteProgramSettings();
+    TheFlashWriteProgramSettings().prgSend = 1; // the program is on the emulator already
+    BYTE page[2 + 256 + 16] = {};
+    const struct {
+        const char* name;
+        std::function<LinkStatusWord()> call;
+        int seconds;
+    } cases[] = {
+        {"program start", [&] { return link.WriterStartProgram(); }, 5},
+        {"command B", [&] { return link.WriterCommandB(); }, 5},
+        {"record", [&] { return link.SendRecord(0xC000, page); }, 10},
+        {"page read", [&] { return link.WriterReadPage(0xC000, page, 128); }, 10},
+        {"program download", [&] {
+             const BYTE refused[4] = {0x00, 0x02, 0x15, 0x81};
+             std::memcpy(state.reply, refused, sizeof refused);
+             return DownloadFlashWriteProgramFrom(link, TheFlashImage().bytes);
+         }, 5},
+    };
+    ui.AnswerBox(IDOK).AnswerBox(IDOK);
+    for (const auto& c : cases) {
+        state.rxTimeout = 0;
+        c.call();
+        EXPECT_EQ(c.seconds, state.rxTimeout) << c.name;
+        EXPECT_EQ(30, state.timeout) << c.name;
+    }
+    TheFlashWriteProgramSettings() = saved;
 }
 
 // The slots the system keeps but never calls answer what the table gives them; the boot commands

@@ -76,6 +76,21 @@ TEST_F(DriverDetailsDlgTest, ChoosingADriverFillsItsInterfacesAndChannels) {
     EXPECT_EQ(0, TheDriverInterface()->SelectedDevice());
 }
 
+// The dialog opened again shows the driver chosen before, not the empty choice above it.
+TEST_F(DriverDetailsDlgTest, TheChosenDriverIsShownChosenAgain) {
+    ui.OnDialog(Dlg::IDD, [](platform::DialogActor& d) { d.PickIndex(Dlg::IDC_DRIVER, 1).Click(IDOK); });
+    Dlg first;
+    ASSERT_EQ(IDOK, first.DoModalChecked());
+    int shown = -1;
+    ui.OnDialog(Dlg::IDD, [&](platform::DialogActor& d) {
+        shown = Selection(d, Dlg::IDC_DRIVER);
+        d.Click(IDCANCEL);
+    });
+    Dlg again;
+    EXPECT_EQ(IDCANCEL, again.DoModalChecked());
+    EXPECT_EQ(1, shown);
+}
+
 TEST_F(DriverDetailsDlgTest, TheConfigurationTextReachesTheDriverWhole) {
     ui.OnDialog(Dlg::IDD, [](platform::DialogActor& d) {
         d.PickIndex(Dlg::IDC_DRIVER, 1).Click(Dlg::IDC_CONFIGURE).Click(IDOK);

@@ -327,6 +327,28 @@ TEST_F(FlashTest, ProgramFlashModeProgramsOnceAndReportsItsSum) {
     SetEmulatorMode(kModeEraseFlashAndConnect);
 }
 
+// A data-flash erase or write refused in Program Flash mode fails the programming before the program
+// flash is written, and leaves the data flash in read mode. A refused write fails by the status
+// poll's time limit, which the poll itself moves on.
+TEST_F(FlashTest, ProgramFlashModeLeavesTheDataFlashInReadModeAfterARefusal) {
+    platform::ScopedFakeClock clock;
+    monitor->OnStatusPoll([&clock] { clock->Advance(10000); });
+    SetEmulatorMode(kModeProgramFlash);
+    CEmulatorPacket packet;
+    for (bool erase : {true, false}) {
+        SCOPED_TRACE(erase ? "erase refused" : "write refused");
+        Download(0x3400, {1, 2});
+        monitor->FailErase(erase);
+        monitor->FailProgram(!erase);
+        EXPECT_EQ(kImageFailure, packet.ProgramFlashAndVerify());
+        EXPECT_EQ(0x01, monitor->Snapshot().mode);
+        EXPECT_TRUE(writer->Snapshot().records.empty());
+    }
+    monitor->FailProgram(false);
+    SetEmulatorMode(kModeEraseFlashAndConnect);
+    Output(2);
+}
+
 // Programming that the flash-write program refuses fails with its status and says NG, never OK.
 TEST_F(FlashTest, ProgramFlashModeThatCannotProgramSaysNgAndFails) {
     SetEmulatorMode(kModeProgramFlash);

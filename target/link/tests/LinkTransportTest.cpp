@@ -134,6 +134,27 @@ TEST_F(LinkTest, AnUnpluggedConnectorPromptsOnceThenIsTestedPlainly) {
     EXPECT_FALSE(session.Status().HasConnectorFault());
 }
 
+// The first test of the process only starts its period, even with the connector off; the next
+// test comes once the period has passed, not before.
+TEST_F(LinkTest, TheFirstConnectorTestOnlyStartsItsPeriod) {
+    platform::ScopedFakeClock clock(1000);
+    clock->SetAutoAdvance(false);
+    FakeDriverState& state = BindFake();
+    CEmulatorSession& session = Connect();
+    state.registers[9] = 0x10; // connector off from the start
+    const int reads = state.readCalls;
+    EXPECT_EQ(0, session.Link()->CheckConnectorWithPrompt());
+    clock->Advance(499);
+    EXPECT_EQ(0, session.Link()->CheckConnectorWithPrompt());
+    EXPECT_EQ(reads, state.readCalls);
+    EXPECT_TRUE(ui.Boxes().empty());
+    clock->Advance(1);
+    ui.AnswerBox(IDCANCEL);
+    EXPECT_EQ(kLinkNoConnector, session.Link()->CheckConnectorWithPrompt());
+    ASSERT_EQ(1u, ui.Boxes().size());
+    EXPECT_EQ("Connector disconnected", ui.Boxes()[0].text);
+}
+
 TEST_F(LinkTest, LinkPacketsRoundTripThroughTheBuiltDriver) {
     platform::usb::ResetDevices();
     auto device = sim::DefaultEmulator();
