@@ -13,7 +13,7 @@ MainWindow::MainWindow() {
     }
     m_previousMain = app->m_pMainWnd;
     RECT frame = {0, 0, 1024, 768};
-    m_window.CreateEx(0, nullptr, "ZOR", WS_OVERLAPPEDWINDOW, frame, nullptr, 0);
+    m_window.CreateEx(0, "ZOR2", "ZOR", WS_OVERLAPPEDWINDOW, frame, nullptr, 0);
     m_statusBar.Create(&m_window);
     app->m_pMainWnd = &m_window;
 }

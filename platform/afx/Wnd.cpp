@@ -727,6 +727,19 @@ HWND GetDesktopWindow() {
     return desktop;
 }
 
+HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
+    const std::string cls = className ? Lower(className) : std::string();
+    auto& t = Table();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    for (auto& [h, w] : t.windows) {
+        if ((w->style & WS_CHILD) || w->destroying) continue;
+        if (className && w->cls != cls) continue;
+        if (windowName && w->text != windowName) continue;
+        return h;
+    }
+    return nullptr;
+}
+
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam) {
     if (!proc) return FALSE;
     std::vector<HWND> found;

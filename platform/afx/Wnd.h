@@ -320,6 +320,8 @@ HWND GetFocus();
 HWND GetParent(HWND hwnd);
 HWND GetWindow(HWND hwnd, UINT cmd);
 HWND GetDesktopWindow();
+// The first live top-level window of the class (and of the title, when one is given); null for none.
+HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 typedef BOOL(CALLBACK* WNDENUMPROC)(HWND hwnd, LPARAM lParam);
 // The top-level windows the thread created, in creation order, until `proc` answers FALSE.
 // FALSE when `proc` stopped it or the thread has none.

@@ -68,3 +68,7 @@ int ShowTargetMessageId(UINT stringId, UINT style, int faqIndex, int helpFlag) {
     platform::LoadResourceString(AfxGetResourceHandle(), stringId, text);
     return ShowTargetMessage(text, style, faqIndex, helpFlag);
 }
+
+void CenterOnIdeMainWindow(CWnd* dialog) {
+    if (HWND main = FindWindowA("ZOR2", nullptr)) dialog->CenterWindow(CWnd::FromHandle(main));
+}

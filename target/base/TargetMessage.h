@@ -14,5 +14,8 @@ HWND GetMessageOwnerWindow();
 inline constexpr int kMostRepeatedAsks = 10;
 // A dialog records itself as the owner of the boxes shown while it runs (null forgets it).
 void SetPreferredMessageOwner(HWND owner);
+// Centres a dialog of the component on the IDE's main window (window class "ZOR2") when there is one;
+// without it the dialog stays where it was created.
+void CenterOnIdeMainWindow(CWnd* dialog);
 // The state of the owner rule, for tests.
 void ResetMessageOwners();

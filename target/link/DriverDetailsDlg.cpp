@@ -59,6 +59,7 @@ INT_PTR CDriverDetailsDlg::DoModalChecked() {
 
 BOOL CDriverDetailsDlg::OnInitDialog() {
     SetPreferredMessageOwner(m_hWnd);
+    CenterOnIdeMainWindow(this);
     return CDriverDetailsDlgBase::OnInitDialog();
 }
 

@@ -16,7 +16,7 @@ BOOL CFirmwareProgressDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetPreferredMessageOwner(m_hWnd);
     if (auto* bar = static_cast<CProgressCtrl*>(GetDlgItem(IDC_PROGRESS))) bar->SetRange(0, 100);
-    CenterWindow();
+    CenterOnIdeMainWindow(this);
     return TRUE;
 }
 

@@ -26,6 +26,7 @@ void CPowerSupplyDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CPowerSupplyDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetPreferredMessageOwner(m_hWnd);
+    CenterOnIdeMainWindow(this);
     return TRUE;
 }
 

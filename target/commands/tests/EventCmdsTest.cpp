@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(EventCmdsTest, BreakConditionsTypedInTheCommandWindowStopGoAndAreListed) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     std::string syntax;
     ASSERT_TRUE(ide.commands.Syntax("bcd", syntax));
     EXPECT_EQ("none", syntax);
@@ -132,7 +132,7 @@ class EventChannelTableTest : public EventCmdsTest, public ::testing::WithParamI
 
 TEST_P(EventChannelTableTest, EachChannelIsReachedByItsNumber) {
     Plug(GetParam());
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     const int count = CEventBreakConditions(&ide.host).GetChannelCount();
     ASSERT_EQ(count, BreakConditionChannels());
     std::string numbers = "(1";
@@ -193,7 +193,7 @@ TEST_P(EventChannelTableTest, EachChannelIsReachedByItsNumber) {
 INSTANTIATE_TEST_SUITE_P(InstalledDevices, EventChannelTableTest, ::testing::ValuesIn(kEventControllerDevices));
 
 TEST_F(EventCmdsTest, TheEchoesOfBreakConditionChangesReplayThroughTheCommands) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ide.recorder.recording = true;
     {
         // A change made in the IDE's windows, not typed.
@@ -215,7 +215,7 @@ TEST_F(EventCmdsTest, TheEchoesOfBreakConditionChangesReplayThroughTheCommands) 
 }
 
 TEST_F(EventCmdsTest, EventAAndItsCombinationTypedInTheCommandWindowStopGoAtTheWrite) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     const size_t notices = BreakpointNotices();
     Accepted("evs eva address 0x1400 data 0x12 access byte w");
     Accepted("eb mode eva");
@@ -274,7 +274,7 @@ TEST_F(EventCmdsTest, EventAAndItsCombinationTypedInTheCommandWindowStopGoAtTheW
 }
 
 TEST_F(EventCmdsTest, WhileTheProgramRunsTheEventCommandsAreNotAvailable) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     GoAndKeepRunning();
     for (const char* line : {"evs eva address 0x1400 access byte w", "evd", "eb", "et type data"}) {
         auto [text, ok] = Type(line);
@@ -289,7 +289,7 @@ TEST_F(EventCmdsTest, WhileTheProgramRunsTheEventCommandsAreNotAvailable) {
 }
 
 TEST_F(EventCmdsTest, ASettingTheEmulatorRefusesFailsAndTheStoredSettingsStay) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Accepted("evs eva address 0x1400 access byte w");
     // As at a run's start: from now on every setting is written to the unit before it is kept.
     Controller()->BeginRun(1);
@@ -320,7 +320,7 @@ TEST_F(EventCmdsTest, ASettingTheEmulatorRefusesFailsAndTheStoredSettingsStay) {
 
 TEST_F(EventCmdsTest, TheSecondKindOffersEventAAloneAndThreeTraceTypes) {
     Plug("B1X-106M");
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Accepted("et type br extract br"); // an exact "br" here, a prefix of "brdst" on the first kind
     EXPECT_EQ(1, Controller()->StoredTraceCondition().type);
     EXPECT_EQ("Branch trace : Pick up [Branch Source PC] from [Go] to [Break]\n", Listing("et"));

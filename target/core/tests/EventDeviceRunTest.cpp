@@ -15,7 +15,7 @@ using namespace eventtest;
 class EventDeviceRunTest : public EventRun {};
 
 TEST_F(EventDeviceRunTest, GoToAddressesRunsPastAnEventBreakToItsAddress) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     CEventTraceController* events = Controller();
     // Event A on the program's write, set to break: a plain go stops after the store.
     ASSERT_EQ(1, events->SetEvent(0, 0, 1, 2, kData, 0x12, 0, 0xFF, "data"));
@@ -45,7 +45,7 @@ TEST_F(EventDeviceRunTest, GoToAddressesRunsPastAnEventBreakToItsAddress) {
 // Only the go option without breaks (1) starts the run with the unit's event breaks off, and runs
 // past the event break; every other go option starts the unit with its breaks and stops there.
 TEST_F(EventDeviceRunTest, OnlyTheGoOptionWithoutBreaksStartsTheUnitWithItsEventBreaksOff) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     CEventTraceController* events = Controller();
     ASSERT_EQ(1, events->SetEvent(0, 0, 1, 2, kData, 0x12, 0, 0xFF, "data"));
     ASSERT_EQ(1, events->SetCombination(4));
@@ -114,7 +114,7 @@ TEST_F(EventDeviceRunTest, OnlyTheGoOptionWithoutBreaksStartsTheUnitWithItsEvent
 // After the stop the unit is the IDE's to set again: a change made while stopped is only stored,
 // for the next run.
 TEST_F(EventDeviceRunTest, AfterAStepOverACallTheUnitTakesChangesAtTheNextRun) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     CEventTraceController* events = Controller();
     registers[kPc] = kStart;
     registers[16] = kStackTop;

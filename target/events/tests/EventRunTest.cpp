@@ -30,7 +30,7 @@ using namespace eventtest;
 class EventRunTest : public EventRun {};
 
 TEST_F(EventRunTest, AnAddressMatchChannelStopsGoAndTheBranchTraceIsReadAfterTheRun) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     SetChannel(0, kSecondNop);
     Go();
     EXPECT_EQ(kSecondNop, Pc());
@@ -51,7 +51,7 @@ TEST_F(EventRunTest, AnAddressMatchChannelStopsGoAndTheBranchTraceIsReadAfterThe
 }
 
 TEST_F(EventRunTest, EventAOnAWriteStopsGoAtTheProgramsWriteAndTheDataTraceHoldsIt) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     CEventTraceController* events = Controller();
     ASSERT_EQ(1, events->SetEvent(0, 0, 1, 2, kData, 0x12, 0, 0xFF, "data"));
     ASSERT_EQ(1, events->SetCombination(4));
@@ -83,7 +83,7 @@ TEST_F(EventRunTest, EventAOnAWriteStopsGoAtTheProgramsWriteAndTheDataTraceHolds
 }
 
 TEST_F(EventRunTest, AFullBranchTraceStopsGoWithTheTraceFullBreak) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_EQ(1, Controller()->SetTraceCondition(0, 0, 2, 0, 1, 1));
     Go();
     auto* run = dynamic_cast<CEmulatorExecBase*>(Target()->GetExec());
@@ -97,7 +97,7 @@ TEST_F(EventRunTest, AFullBranchTraceStopsGoWithTheTraceFullBreak) {
 // The breakpoint window's event tab: its rows show the controller's settings, its edit hands what the
 // Event Setting window holds to the controller, and the next Go breaks on the event so set.
 TEST_F(EventRunTest, TheBreakpointWindowsEventTabShowsAndSetsTheEventBreak) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     host::BreakWindow& window = ide.breakWindow;
     EXPECT_EQ((std::vector<std::string>{"Breakpoint", "Breakcondition", "Eventcondition"}), window.Tabs());
     using Row = std::vector<std::string>;
@@ -178,7 +178,7 @@ TEST_F(EventRunTest, TheBreakpointWindowsEventTabShowsAndSetsTheEventBreak) {
 
 TEST_F(EventRunTest, TheSecondKindsEventTabHasThreeRowsAndPicksUpTheBranchSources) {
     Plug("B1X-106M");
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     host::BreakWindow& window = ide.breakWindow;
     std::vector<std::string> types;
     for (const host::BreakWindowRow& r : window.Items(2))
@@ -203,7 +203,7 @@ TEST_F(EventRunTest, TheSecondKindsEventTabHasThreeRowsAndPicksUpTheBranchSource
 
 TEST_F(EventRunTest, TheSecondKindConnectsWithItsOwnControllerAndBreaksOnEventA) {
     Plug("B1X-106M");
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     CEventTraceController* events = Controller();
     EXPECT_TRUE(dynamic_cast<CEventTraceControllerEx*>(events));
     EXPECT_EQ((std::vector<uint8_t>{0x50, 0x52, 0x53, 0x54}), Unit().commands);
@@ -228,7 +228,7 @@ TEST_F(EventRunTest, ARefusedDebugUnitFailsTheConnection) {
 namespace {
 
 TEST_F(EventRunTest, AClickInTheEventAsmColumnSetsTheConditionThatStopsGo) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     host::ColumnTable& columns = ide.marginColumns.table;
     ASSERT_TRUE(columns.Named("Event") && columns.Named("Event - ASM")) << "made when the target initialised";
     ide.marginColumns.OpenView(host::kMarginDisassemblyView);

@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(TraceListProviderTest, BranchRowsShowTheDistanceFromTheNewestAndTheInstructionThere) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     SetChannel(0, kSecondNop);
     Go();
     host::TraceWindow& window = ide.traceWindow;
@@ -91,7 +91,7 @@ TEST_F(TraceListProviderTest, BranchRowsShowTheDistanceFromTheNewestAndTheInstru
 }
 
 TEST_F(TraceListProviderTest, DataRowsShowTheDataAndTheRangeOfTheEventsThatTookThem) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     // The program writes 0x12 to 1400, then 0x00 to 1401.
     const struct {
         const char* what;
@@ -125,7 +125,7 @@ TEST_F(TraceListProviderTest, DataRowsShowTheDataAndTheRangeOfTheEventsThatTookT
 }
 
 TEST_F(TraceListProviderTest, TheRowsGoAtTheNextRunStartAndTheNewStopsRowsAreRead) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     SetChannel(0, kSecondNop);
     Go();
     ASSERT_EQ(4u, Rows().size());
@@ -151,7 +151,7 @@ TEST_F(TraceListProviderTest, TheRowsGoAtTheNextRunStartAndTheNewStopsRowsAreRea
 }
 
 TEST_F(TraceListProviderTest, AFailedTraceReadShowsNoRows) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     SetChannel(0, kSecondNop);
     Go();
     ASSERT_EQ(4u, Rows().size());

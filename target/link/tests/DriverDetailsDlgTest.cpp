@@ -91,6 +91,20 @@ TEST_F(DriverDetailsDlgTest, TheChosenDriverIsShownChosenAgain) {
     EXPECT_EQ(1, shown);
 }
 
+TEST_F(DriverDetailsDlgTest, OpensCentredOnTheIdesMainWindow) {
+    linktest::IdeMainWindow main;
+    ASSERT_TRUE(main.hwnd);
+    POINT centre{};
+    ui.OnDialog(Dlg::IDD, [&](platform::DialogActor& d) {
+        centre = main.Centre(d.Window());
+        d.Click(IDCANCEL);
+    });
+    Dlg dialog;
+    EXPECT_EQ(IDCANCEL, dialog.DoModalChecked());
+    EXPECT_NEAR(1200, centre.x, 1);
+    EXPECT_NEAR(550, centre.y, 1);
+}
+
 TEST_F(DriverDetailsDlgTest, TheConfigurationTextReachesTheDriverWhole) {
     ui.OnDialog(Dlg::IDD, [](platform::DialogActor& d) {
         d.PickIndex(Dlg::IDC_DRIVER, 1).Click(Dlg::IDC_CONFIGURE).Click(IDOK);

@@ -28,6 +28,23 @@ inline std::string WirelanePath() {
     return platform::ToWindowsPath(platform::testing::BinDir() + "/Wirelane.dll");
 }
 
+// The IDE's main window (the host's, found by its window class), moved away from the screen's
+// centre for a test: the link's dialogs centre themselves on it.
+struct IdeMainWindow {
+    IdeMainWindow() : hwnd(FindWindowA("ZOR2", nullptr)) {
+        ::GetWindowRect(hwnd, &was);
+        ::MoveWindow(hwnd, 1000, 400, 400, 300, FALSE);
+    }
+    ~IdeMainWindow() { ::MoveWindow(hwnd, was.left, was.top, was.right - was.left, was.bottom - was.top, FALSE); }
+    static POINT Centre(HWND w) {
+        RECT r{};
+        ::GetWindowRect(w, &r);
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    HWND hwnd;
+    RECT was{};
+};
+
 class LinkTest : public targettest::TargetTest {
 protected:
     void SetUp() override {

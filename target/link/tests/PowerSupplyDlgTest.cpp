@@ -1,4 +1,5 @@
 // The Power Supply question of the power-up.
+#include "target/link/FirmwareProgressDlg.h"
 #include "target/link/PowerSupplyDlg.h"
 #include "target/link/tests/LinkTestSupport.h"
 
@@ -54,6 +55,29 @@ TEST_F(PowerSupplyDlgTest, AVoltageMustBeChosenAndFiveVoltsOnlyWhereTheDeviceAll
     own.m_nVoltage33 = own.m_nVoltage50 = 1;
     EXPECT_EQ(IDOK, own.DoModal());
     EXPECT_EQ(1u, ui.Boxes().size());
+}
+
+// The question and the firmware download's progress stand over the IDE's main window, wherever
+// that window is.
+TEST_F(PowerSupplyDlgTest, TheLinksDialogsOpenCentredOnTheIdesMainWindow) {
+    linktest::IdeMainWindow main;
+    ASSERT_TRUE(main.hwnd);
+    POINT question{};
+    ui.OnDialog(Dlg::IDD, [&](platform::DialogActor& d) {
+        question = main.Centre(d.Window());
+        d.Click(IDCANCEL);
+    });
+    Dlg dialog;
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_NEAR(1200, question.x, 1);
+    EXPECT_NEAR(550, question.y, 1);
+
+    CFirmwareProgressDlg progress;
+    ASSERT_TRUE(progress.Open());
+    const POINT shown = main.Centre(progress.m_hWnd);
+    EXPECT_NEAR(1200, shown.x, 1);
+    EXPECT_NEAR(550, shown.y, 1);
+    progress.Close();
 }
 
 } // namespace
