@@ -348,6 +348,30 @@ TEST(GeneratorHost, ProjectEditOffersTheTargetPage) {
     EXPECT_TRUE(ui.Errors().empty());
 }
 
+// A configuration without a target takes the one chosen on the target page, with that target's
+// options.
+TEST(GeneratorHost, ProjectEditGivesAConfigurationTheChosenTargetWithItsOptions) {
+    platform::ScriptedUiDriver ui;
+    ui.OnDialog([](platform::DialogActor& d) {
+        SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+        d.Pick(1143, "Tarnex");
+        d.Click(IDOK);
+    });
+    ui.OnDialog(157, [](platform::DialogActor& d) { d.Click(IDOK); });
+    std::string unixFolder;
+    std::string folder = CopyEditFixture(unixFolder);
+    const std::string options = "[I|\"Baud rate\"|9600]";
+    std::string project = Replaced(platform::testing::ReadFile(unixFolder + "/Project.ini"), "Target=Tarnex\n", "");
+    project = Replaced(project, "Name=Release\n", "Name=Release\nTarget=Tarnex\nTarget Options=" + options + "\n");
+    platform::testing::WriteFile(unixFolder + "/Project.ini", project);
+    std::ostringstream out;
+    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), kEditArguments + folder, out), 0) << out.str();
+    EXPECT_NE(out.str().find("target Debug: Tarnex options " + options + "\n"), std::string::npos) << out.str();
+    project = platform::testing::ReadFile(unixFolder + "/Project.ini");
+    EXPECT_NE(project.find("Name=Debug\nTarget=Tarnex\nTarget Options=" + options + "\n"), std::string::npos)
+        << project;
+}
+
 TEST(GeneratorHost, ProjectEditThatCannotRunChangesNothing) {
     struct Case {
         const char* name;

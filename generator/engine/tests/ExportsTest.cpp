@@ -211,6 +211,35 @@ TEST_F(ScaffexDll, NullArgumentsAndFixedResults) {
     Get<FreeFn>("FreeSimpleType")(std::malloc(8));
 }
 
+// The new-project dialog's questions refuse what they cannot answer with 1, leaving the caller's
+// buffer and size as they were.
+TEST_F(ScaffexDll, NewProjectDialogRefusals) {
+    using TypesFn = int (*)(const char*, const char*, const char*, const char*, int*, int*, int, char*, int*);
+    using InfoFn = int (*)(const char*, char*, int*);
+    std::string generator = platform::ToWindowsPath(platform::testing::BinDir() + "/generator");
+    char buf[256];
+    int on = 1, off = 0;
+    const struct {
+        const char* family;
+        const char* label;
+    } unknown[] = {{"NO SUCH FAMILY", "Taldrek Kalyx Standard"}, {"KALYX RISC ENGINE", "Corvane Tessel Standard"}};
+    for (const auto& c : unknown) {
+        SCOPED_TRACE(c.family);
+        std::memset(buf, 'x', sizeof buf);
+        int size = sizeof buf;
+        EXPECT_EQ(Get<TypesFn>("GetSupportedProjectTypes")("", c.family, c.label, generator.c_str(), &on, &off, 0,
+                                                           buf, &size),
+                  1);
+        EXPECT_EQ(size, static_cast<int>(sizeof buf));
+        EXPECT_EQ(buf[0], 'x');
+    }
+    // Without a type the guide's section would answer with its key names.
+    int size = sizeof buf;
+    EXPECT_EQ(Get<InfoFn>("GetProjectTypeInformation")(nullptr, buf, &size), 1);
+    EXPECT_EQ(Get<InfoFn>("GetProjectTypeInformation")("Library", nullptr, &size), 1);
+    EXPECT_EQ(Get<InfoFn>("GetProjectTypeInformation")("Library", buf, nullptr), 1);
+}
+
 // A run first loads the resource library beside the help file, then asks the common-controls
 // library beside Scaffex.dll for its version (the one beside this test program would fail: no
 // version is asked of it here).
