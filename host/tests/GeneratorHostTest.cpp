@@ -330,22 +330,46 @@ TEST(GeneratorHost, ProjectEditRewritesTheStackLineTheIoFileAndTheSetupFile) {
         EXPECT_NE(io[field], ' ') << field;
 }
 
-// The sheet's last page gives sessions a target; the fixture's first session has one already.
+// The sheet's last page gives sessions a target; the fixture's first session has one already. A
+// configuration without a target takes the one chosen there, with that target's options.
 TEST(GeneratorHost, ProjectEditOffersTheTargetPage) {
-    platform::ScriptedUiDriver ui;
-    bool shown = false;
-    ui.OnDialog([&](platform::DialogActor& d) {
-        SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
-        CWnd* notice = d.Control(1000);
-        shown = notice && notice->IsWindowVisible() && d.Control(1143) && !d.Control(1143)->IsWindowVisible();
-        d.Click(IDCANCEL);
-    });
-    std::string unixFolder;
-    std::string folder = CopyEditFixture(unixFolder);
-    std::ostringstream out;
-    host::RunProjectCommand(platform::testing::BinDir(), kEditArguments + folder, out);
-    EXPECT_TRUE(shown) << out.str();
-    EXPECT_TRUE(ui.Errors().empty());
+    {
+        platform::ScriptedUiDriver ui;
+        bool shown = false;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+            CWnd* notice = d.Control(1000);
+            shown = notice && notice->IsWindowVisible() && d.Control(1143) && !d.Control(1143)->IsWindowVisible();
+            d.Click(IDCANCEL);
+        });
+        std::string unixFolder;
+        std::string folder = CopyEditFixture(unixFolder);
+        std::ostringstream out;
+        host::RunProjectCommand(platform::testing::BinDir(), kEditArguments + folder, out);
+        EXPECT_TRUE(shown) << out.str();
+        EXPECT_TRUE(ui.Errors().empty());
+    }
+    {
+        platform::ScriptedUiDriver ui;
+        ui.OnDialog([](platform::DialogActor& d) {
+            SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+            d.Pick(1143, "Tarnex");
+            d.Click(IDOK);
+        });
+        ui.OnDialog(157, [](platform::DialogActor& d) { d.Click(IDOK); });
+        std::string unixFolder;
+        std::string folder = CopyEditFixture(unixFolder);
+        const std::string options = "[I|\"Baud rate\"|9600]";
+        std::string project = Replaced(platform::testing::ReadFile(unixFolder + "/Project.ini"), "Target=Tarnex\n", "");
+        project = Replaced(project, "Name=Release\n", "Name=Release\nTarget=Tarnex\nTarget Options=" + options + "\n");
+        platform::testing::WriteFile(unixFolder + "/Project.ini", project);
+        std::ostringstream out;
+        EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), kEditArguments + folder, out), 0) << out.str();
+        EXPECT_NE(out.str().find("target Debug: Tarnex options " + options + "\n"), std::string::npos) << out.str();
+        project = platform::testing::ReadFile(unixFolder + "/Project.ini");
+        EXPECT_NE(project.find("Name=Debug\nTarget=Tarnex\nTarget Options=" + options + "\n"), std::string::npos)
+            << project;
+    }
 }
 
 TEST(GeneratorHost, ProjectEditThatCannotRunChangesNothing) {

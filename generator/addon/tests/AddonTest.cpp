@@ -147,6 +147,23 @@ TEST_F(Addon, MatrixCoreExpansionByVersionText) {
     EXPECT_EQ(check("9.5.0.0"), 1);
 }
 
+// A Type value of up to four bytes is read low byte first; a wider one counts as no kind.
+TEST_F(Addon, TypeValuesOfUpToFourBytes) {
+    const struct {
+        const char* bytes;
+        DWORD size;
+        long kind;
+    } cases[] = {{"\2", 1, 2}, {"\2\0\0\0", 4, 2}, {"\0\2", 2, 0x200}, {"\1\2\3\4", 4, 0x04030201},
+                 {"\2\0\0\0\0", 5, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        SetValue("Probe", "Type", REG_BINARY, c.bytes, c.size);
+        HKEY key = Create("Probe");
+        EXPECT_EQ(CToolRegistryReader::ReadSmallNumber(key, "Type"), c.kind);
+        RegCloseKey(key);
+    }
+}
+
 // Text data without a terminator is read up to its end and no further.
 TEST_F(Addon, TextValueWithoutTerminator) {
     SetValue("Raw", "Path", REG_SZ, "abc", 3);

@@ -211,6 +211,88 @@ TEST_F(ScaffexDll, NullArgumentsAndFixedResults) {
     Get<FreeFn>("FreeSimpleType")(std::malloc(8));
 }
 
+// The new-project dialog's questions refuse what they cannot answer with 1, leaving the caller's
+// buffer and size as they were.
+TEST_F(ScaffexDll, NewProjectDialogRefusals) {
+    using TypesFn = int (*)(const char*, const char*, const char*, const char*, int*, int*, int, char*, int*);
+    using InfoFn = int (*)(const char*, char*, int*);
+    std::string generator = platform::ToWindowsPath(platform::testing::BinDir() + "/generator");
+    char buf[256];
+    int on = 1, off = 0;
+    const struct {
+        const char* family;
+        const char* label;
+    } unknown[] = {{"NO SUCH FAMILY", "Taldrek Kalyx Standard"}, {"KALYX RISC ENGINE", "Corvane Tessel Standard"}};
+    for (const auto& c : unknown) {
+        SCOPED_TRACE(c.family);
+        std::memset(buf, 'x', sizeof buf);
+        int size = sizeof buf;
+        EXPECT_EQ(Get<TypesFn>("GetSupportedProjectTypes")("", c.family, c.label, generator.c_str(), &on, &off, 0,
+                                                           buf, &size),
+                  1);
+        EXPECT_EQ(size, static_cast<int>(sizeof buf));
+        EXPECT_EQ(buf[0], 'x');
+    }
+    // Without a type the guide's section would answer with its key names.
+    int size = sizeof buf;
+    EXPECT_EQ(Get<InfoFn>("GetProjectTypeInformation")(nullptr, buf, &size), 1);
+    EXPECT_EQ(Get<InfoFn>("GetProjectTypeInformation")("Library", nullptr, &size), 1);
+    EXPECT_EQ(Get<InfoFn>("GetProjectTypeInformation")("Library", buf, nullptr), 1);
+}
+
+// Without a generation run behind them the project queries answer 1 and write nothing.
+TEST_F(ScaffexDll, ProjectQueriesWithoutAContextAnswerOne) {
+    ASSERT_EQ(Get<VoidFn>("ResetGenerator")(), 0);
+    using ThreeTextFn = int (*)(const char*, const char*, const char*, char*, int*);
+    using TargetFn = int (*)(const char*, TargetRecord**, int*, int*);
+    using ReTargetFn = int (*)(const char*, TargetRecord**, int*);
+    using TargetTextFn = int (*)(TargetRecord*, const char*, char*, int*);
+    using ExcludedFn = int (*)(const char*, const char*, const char**, const char**);
+    using PhasesFn = int (*)(ToolchainRecord*, void**);
+    char buf[32];
+    int size = 0, number = 7;
+    TargetRecord* none = nullptr;
+    const char* files[] = {"a.c", nullptr};
+    const char* excluded = nullptr;
+    void* phases = nullptr;
+    auto record = reinterpret_cast<TargetRecord*>(buf);
+    const std::pair<const char*, std::function<int()>> queries[] = {
+        {"GetPhases", [&] { return Get<PhasesFn>("GetPhases")(nullptr, &phases); }},
+        {"GetConfigurations", [&] { return Get<TextFn>("GetConfigurations")(buf, &size); }},
+        {"GetDefaultOptions", [&] { return Get<ThreeTextFn>("GetDefaultOptions")("C", "Debug", "", buf, &size); }},
+        {"GetFiles", [&] { return Get<TextFn>("GetFiles")(buf, &size); }},
+        {"GetFileOptions", [&] { return Get<ThreeTextFn>("GetFileOptions")("a.c", "C", "Debug", buf, &size); }},
+        {"GetExcludedFiles", [&] { return Get<ExcludedFn>("GetExcludedFiles")("C", "Debug", files, &excluded); }},
+        {"GetFileExtensions", [&] { return Get<TextFn>("GetFileExtensions")(buf, &size); }},
+        {"GetFileMappings", [&] { return Get<TextFn>("GetFileMappings")(buf, &size); }},
+        {"GetApplicationForFileGroup", [&] { return Get<FirstTextFn>("GetApplicationForFileGroup")("C", buf, &size); }},
+        {"GetLinkageFileOrder", [&] { return Get<FirstTextFn>("GetLinkageFileOrder")("Debug", buf, &size); }},
+        {"GetDebuggerTarget", [&] { return Get<TargetFn>("GetDebuggerTarget")("Debug", &none, &number, &number); }},
+        {"GetDebuggerTargetOptions", [&] { return Get<TargetTextFn>("GetDebuggerTargetOptions")(record, "", buf, &size); }},
+        {"GetDebuggerDownloadModule", [&] { return Get<FirstTextFn>("GetDebuggerDownloadModule")("Debug", buf, &size); }},
+        {"GetExtDebuggerType", [&] { return Get<IntFn>("GetExtDebuggerType")(&number); }},
+        {"GetExtDebuggerLocation", [&] { return Get<TextFn>("GetExtDebuggerLocation")(buf, &size); }},
+        {"GetExtDebuggerDownloadModule", [&] { return Get<TextFn>("GetExtDebuggerDownloadModule")(buf, &size); }},
+        {"GetSessions", [&] { return Get<TextFn>("GetSessions")(buf, &size); }},
+        {"GetInitialSession", [&] { return Get<TextFn>("GetInitialSession")(buf, &size); }},
+        {"ReGenerate", [&] { return Get<VoidFn>("ReGenerate")(); }},
+        {"GetReDebuggerTarget", [&] { return Get<ReTargetFn>("GetReDebuggerTarget")("Debug", &none, &number); }},
+        {"GetReDebuggerTargetOptions", [&] { return Get<TwoTextFn>("GetReDebuggerTargetOptions")("Debug", "", buf, &size); }},
+        {"GetReDebuggerDownloadModule", [&] { return Get<TwoTextFn>("GetReDebuggerDownloadModule")("Debug", "", buf, &size); }},
+        {"GetReMemoryMapping", [&] { return Get<ThreeTextFn>("GetReMemoryMapping")("x", "Debug", "", buf, &size); }},
+    };
+    for (const auto& [name, query] : queries) {
+        SCOPED_TRACE(name);
+        std::memset(buf, 'x', sizeof buf);
+        size = sizeof buf;
+        number = 7;
+        EXPECT_EQ(query(), 1);
+        EXPECT_EQ(size, static_cast<int>(sizeof buf));
+        EXPECT_EQ(number, 7);
+        EXPECT_EQ(buf[0], 'x');
+    }
+}
+
 // A run first loads the resource library beside the help file, then asks the common-controls
 // library beside Scaffex.dll for its version (the one beside this test program would fail: no
 // version is asked of it here).

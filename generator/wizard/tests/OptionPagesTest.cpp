@@ -818,6 +818,28 @@ TEST_F(OptionPages, ImportControlsFollowTheToolchainVersion) {
     }
 }
 
+// On the last page of the sheet the import page holds Next and its own Finish; with a page after
+// it, an SBR text lets both go.
+TEST_F(OptionPages, ImportAsTheLastPageHoldsNext) {
+    for (bool last : {true, false}) {
+        SCOPED_TRACE(last);
+        CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 3, 0);
+        Settings().m_sbrAddress = "H'0";
+        ui.OnDialog([&](DialogActor& d) {
+            Enter(s);
+            if (last) {
+                s.SetActivePage(0);
+                s.RemovePage(2);
+                s.SetActivePage(1);
+            }
+            EXPECT_EQ(d.Enabled(CGeneratorSheet::IDC_NEXT), !last);
+            EXPECT_EQ(d.Enabled(CGeneratorSheet::IDC_FINISH), !last);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 TEST_F(OptionPages, ImportControlsFollowTheCoreAndTheSbrText) {
     const struct {
         int core;

@@ -265,6 +265,23 @@ TEST_F(ReSelectTargetPage, TextRowsAreWrittenBackQuoted) {
 
 // The project's CPU and a generator folder with PG.ini's filters, a CPU data file and a simulator
 // template of the pages' form.
+// Picking the chosen target again only drops the row chosen: the page's own change of the list is
+// not stored, and the session keeps the options stored last.
+TEST_F(ReSelectTargetPage, PickingTheSameTargetAgainStoresNothing) {
+    ConfigurationRecord* records[] = {&withoutTarget, &core0, nullptr};
+    Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
+        d.Pick(1143, kEmulator);
+        d.ClickItem(1147, 0);
+        d.Click(1148);
+        ASSERT_TRUE(ChooseInEditor(page, 1));
+        d.Pick(1143, kEmulator);
+        CString target, core, option;
+        int selectable = 0;
+        ASSERT_TRUE(Map().GetEntry("Release", target, core, selectable, option));
+        EXPECT_EQ(option, "[C|\"Endian\"|\"Big\",\"Little\":0] [X|\"Base\"|0x0] [F|\"Kind\"|E1]");
+    });
+}
+
 class ReSelectTargetFilters : public ReSelectTargetPage {
 protected:
     void SetUp() override {

@@ -199,6 +199,13 @@ TEST_F(RunWizard, DuplicateFileNamesKeepTheWizardOpen) {
         EXPECT_TRUE(d.IsOpen());
         // The names are mended on the file names page.
         EXPECT_EQ(SheetOf(d).GetActivePage(), SheetOf(d).m_pageFiles.get());
+        // Finish there again, with a plan file renamed: the page stays as the user left it.
+        auto* list = static_cast<CListCtrl*>(d.Control(CPageFiles::IDC_FILE_LIST));
+        d.ClickItem(CPageFiles::IDC_FILE_LIST, 0);
+        d.EditLabel(CPageFiles::IDC_FILE_LIST, 0, "start");
+        d.Click(CGeneratorSheet::IDC_FINISH);
+        EXPECT_EQ(SheetOf(d).GetActivePage(), SheetOf(d).m_pageFiles.get());
+        EXPECT_EQ(list->GetItemText(0, 0), "start");
         d.Click(IDCANCEL);
     });
     ui.OnDialog([&](DialogActor& d) {
@@ -207,8 +214,9 @@ TEST_F(RunWizard, DuplicateFileNamesKeepTheWizardOpen) {
     });
     EXPECT_EQ(Run(kKalyxFamily, kKalyx, "7.1.0", "Application"), -1);
     EXPECT_FALSE(summaryShown);
-    ASSERT_EQ(ui.Boxes().size(), 1u);
-    EXPECT_EQ(ui.Boxes()[0].text.rfind("Multiple files have been registered as", 0), 0u) << ui.Boxes()[0].text;
+    ASSERT_EQ(ui.Boxes().size(), 2u);
+    for (const auto& box : ui.Boxes())
+        EXPECT_EQ(box.text.rfind("Multiple files have been registered as", 0), 0u) << box.text;
 }
 
 TEST_F(RunWizard, BackUndoesTheDataOfThePageLeft) {

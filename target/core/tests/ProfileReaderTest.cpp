@@ -2,6 +2,7 @@
 // value, the image it keeps and reloads, and the one lock around it.
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "platform/win/Profile.h"
@@ -105,14 +106,41 @@ TEST_F(ProfileReaderTest, TheLastValueWithoutALineBreakEndsAtTheFilesEnd) {
     EXPECT_STREQ("ABC", value);
 }
 
+// A file that ends in a key with an empty value ends the search for a key there. This image fills
+// its buffer exactly (a string grown one character at a time holds 15 * 2^k characters, and no
+// device file the tests read comes near), so a search that went on past the image's end would read
+// outside it.
+TEST_F(ProfileReaderTest, AFileEndingInAnEmptyValueEndsTheKeySearch) {
+    const size_t image = size_t{15} << 14; // the text, the end mark and the NUL
+    const std::string head = "[A]\nK=1\n", tail = "\nLAST=";
+    platform::testing::WriteFile(m_folder + "/full.cnf",
+                                 head + std::string(image - 2 - head.size() - tail.size(), 'x') + tail);
+    const std::string path = platform::ToWindowsPath(m_folder + "/full.cnf");
+    char value[8];
+    EXPECT_EQ(1, ReadIniString("A", "K", "dflt", value, sizeof value, path.c_str()));
+    EXPECT_EQ(4, ReadIniString("A", "NONE", "dflt", value, sizeof value, path.c_str()));
+    EXPECT_STREQ("dflt", value);
+}
+
+// A file that opens but whose reading fails is as unreadable as a missing one: the destination is
+// left and the message shown each time, never the image of the file read before.
 TEST_F(ProfileReaderTest, AnUnreadableFileLeavesTheDestinationAndSaysSoEachTime) {
-    std::string missing = platform::ToWindowsPath(m_folder + "/missing.cnf");
-    for (int i = 0; i < 2; ++i) {
-        char value[16] = "untouched";
-        EXPECT_EQ(0, ReadIniString("A", "KEY1", "dflt", value, sizeof value, missing.c_str()));
-        EXPECT_STREQ("untouched", value);
+    // It opens, but its first byte lies at an address nothing maps: the first read fails.
+    std::filesystem::create_symlink("/proc/self/mem", m_folder + "/fails.cnf");
+    const std::string paths[] = {platform::ToWindowsPath(m_folder + "/missing.cnf"),
+                                 platform::ToWindowsPath(m_folder + "/fails.cnf")};
+    size_t shown = 0;
+    for (const std::string& path : paths) {
+        char value[16];
+        ASSERT_EQ(2, ReadIniString("A", "KEY1", "", value, sizeof value, m_path.c_str()));
+        for (int i = 0; i < 2; ++i) {
+            std::strcpy(value, "untouched");
+            EXPECT_EQ(0, ReadIniString("A", "KEY1", "dflt", value, sizeof value, path.c_str())) << path;
+            EXPECT_STREQ("untouched", value) << path;
+        }
+        shown += 2;
+        ASSERT_EQ(shown, ui.Boxes().size()) << path;
     }
-    ASSERT_EQ(2u, ui.Boxes().size());
     EXPECT_EQ("Can't find configration file", ui.Boxes()[0].text);
     EXPECT_EQ(MB_ICONWARNING, ui.Boxes()[0].type & MB_ICONMASK);
 }
