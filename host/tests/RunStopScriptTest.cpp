@@ -54,17 +54,19 @@ TEST_F(RunStopScriptTest, StepOutEndsBehindTheCallOfTheRoutine) {
 
 // A wait for a program that runs on without a breakpoint gives up after its time (here the 300 ms a
 // script may set instead of 10 s), and says so. What the running target prints meanwhile (its flash
-// writing, say) may come before.
+// writing, say) may come before. Ten waits take 3 s with the script's time and 100 s without it, so
+// the bound holds however slowly a loaded machine runs the rest of the script.
 TEST_F(RunStopScriptTest, AWaitForAProgramThatNeverStopsGivesUp) {
     int status = -1;
+    std::string script = std::string(kConnect) + kProgram + "go\n";
+    for (int i = 0; i < 9; ++i) script += "fails wait\n";
+    script += "wait\n";
     const auto start = std::chrono::steady_clock::now();
-    const std::string out =
-        RunScript(std::string(kConnect) + kProgram + "go\nwait\n", status, true, "ZOR_STOP_WAIT_MS=300 ");
+    const std::string out = RunScript(script, status, true, "ZOR_STOP_WAIT_MS=300 ");
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_NE(0, status) << out;
-    EXPECT_NE(std::string::npos, AnswerTo(out, "wait").find("wait: the target did not stop\nscript stopped at line 10\n"))
-        << out;
-    EXPECT_LT(took, std::chrono::seconds(10)) << out;
+    EXPECT_NE(std::string::npos, out.find("wait: the target did not stop\nscript stopped at line 19\n")) << out;
+    EXPECT_LT(took, std::chrono::seconds(60)) << out;
 }
 
 // A go from a breakpoint's address runs on to the next breakpoint, which it names, whether the PC
