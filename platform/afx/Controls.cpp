@@ -1465,6 +1465,8 @@ LRESULT AnimateProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case ACM_PLAY:
         if (!d->state.open) return FALSE;
         d->state.playing = true;
+        d->state.from = LOWORD(lp);
+        d->state.to = HIWORD(lp);
         d->state.repeat = static_cast<UINT>(wp);
         return TRUE;
     case ACM_STOP:

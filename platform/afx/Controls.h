@@ -852,6 +852,7 @@ struct AnimationState {
     UINT resourceId = 0;
     std::string file;
     bool playing = false;
+    UINT from = 0, to = 0; // the frames of the last play; 0xFFFF: the clip's last frame
     UINT repeat = 0;
 };
 AnimationState AnimationOf(HWND animation);

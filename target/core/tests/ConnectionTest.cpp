@@ -99,6 +99,7 @@ protected:
     platform::ScriptedUiDriver::Script LeaveToWorker(bool cancel = false) {
         return [this, cancel](platform::DialogActor& dialog) {
             animation = platform::AnimationOf(dialog.Control(CDlgConnectionProgress::IDC_ANIMATION)->m_hWnd);
+            cancelFocused = ::GetFocus() == dialog.Find(CDlgConnectionProgress::IDC_CANCEL);
             if (cancel) dialog.Click(CDlgConnectionProgress::IDC_CANCEL);
             dialog.PumpUntil([&] { return !IsWindowVisible(dialog.Window()); }, 50000);
             status = dialog.Text(CDlgConnectionProgress::IDC_STATUS);
@@ -158,6 +159,7 @@ protected:
     std::string status;
     platform::AnimationState animation;      // as the Connecting dialog opened
     platform::AnimationState animationAtEnd; // as the worker ended it
+    bool cancelFocused = false;              // Cancel had the keyboard as the dialog opened
 };
 
 TEST_F(ConnectionTest, EachEmulatorModeBootsAndConnects) {
@@ -185,10 +187,14 @@ TEST_F(ConnectionTest, EachEmulatorModeBootsAndConnects) {
         const std::vector<std::string> boxes = Boxes();
         ASSERT_EQ(S_OK, hr) << ::testing::PrintToString(boxes) << ::testing::PrintToString(ui.Errors()) << status;
         EXPECT_TRUE(target.IsConnected());
-        // The dialog plays its animation from the start, on and on.
+        // The dialog plays its whole animation from the start, on and on, and a key press on the
+        // opened dialog reaches its Cancel button.
         EXPECT_TRUE(animation.open && animation.playing);
         EXPECT_EQ(UINT(CDlgConnectionProgress::IDR_ANIMATION), animation.resourceId);
+        EXPECT_EQ(0u, animation.from);
+        EXPECT_EQ(0xFFFFu, animation.to) << "to the clip's last frame";
         EXPECT_EQ(UINT(-1), animation.repeat);
+        EXPECT_TRUE(cancelFocused);
         EXPECT_TRUE(animationAtEnd.playing) << "the driver was chosen";
         EXPECT_NE(std::string::npos, status.find(c.statusPart)) << status;
         EXPECT_EQ(std::string::npos, status.find("... NG")) << status;

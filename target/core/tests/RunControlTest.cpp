@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include "platform/win/Clock.h"
+#include "frame/UiAddinHelper.h"
+#include "host/MenuBar.h"
+#include "target/component/TargetConfigComponent.h"
 #include "target/core/EmulatorMemory.h"
 #include "target/core/tests/RunTestSupport.h"
 
@@ -351,6 +354,34 @@ TEST_F(RunControlTest, ARunningTargetRefusesEveryRequestButHalt) {
     Halt();
     EXPECT_FALSE(ThePacketNeighbours().Running());
     EXPECT_EQ(kTargetErrNotNow, exec->Halt()) << "nothing to halt";
+}
+
+// The setting dialogs would change the emulator under a download or a running program: the Setup
+// items wait until the target is idle again.
+TEST_F(RunControlTest, TheSettingItemsWaitForADownloadOrARunToEnd) {
+    CUiAddinHelper registrar(&ide.host);
+    auto window = std::make_unique<CEmulatorWorkspaceClient>(&ide.host, &registrar);
+    ASSERT_TRUE(window->CreateHidden());
+    // The states of the three Setup items.
+    auto setup = [&] {
+        std::vector<bool> states;
+        for (const host::MenuBar::Item& item : host::MenuBar(ide.scripted.ui).Items())
+            if (item.path.rfind("Setup > ", 0) == 0) states.push_back(item.enabled);
+        return states;
+    };
+    const std::vector<bool> idle(3, true), busy(3, false);
+    EXPECT_EQ(idle, setup());
+    ASSERT_EQ(S_OK, memory->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(busy, setup()) << "while the IDE downloads";
+    ASSERT_EQ(S_OK, memory->NotifyDownload(VARIANT_FALSE));
+    EXPECT_EQ(idle, setup());
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    EXPECT_EQ(busy, setup()) << "while the program runs";
+    Halt();
+    EXPECT_EQ(idle, setup());
+    window->DestroyAll();
 }
 
 // A worker that was accepted but has not begun its run yet keeps the target busy without it running:
