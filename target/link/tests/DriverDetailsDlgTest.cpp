@@ -95,14 +95,10 @@ TEST_F(DriverDetailsDlgTest, OpensCentredOnTheIdesMainWindow) {
     linktest::IdeMainWindow main;
     ASSERT_TRUE(main.hwnd);
     POINT centre{};
-    ui.OnDialog(Dlg::IDD, [&](platform::DialogActor& d) {
-        centre = main.Centre(d.Window());
-        d.Click(IDCANCEL);
-    });
+    main.CancelNoting(ui, Dlg::IDD, centre);
     Dlg dialog;
     EXPECT_EQ(IDCANCEL, dialog.DoModalChecked());
-    EXPECT_NEAR(1200, centre.x, 1);
-    EXPECT_NEAR(550, centre.y, 1);
+    main.ExpectCentred(centre);
 }
 
 TEST_F(DriverDetailsDlgTest, TheConfigurationTextReachesTheDriverWhole) {

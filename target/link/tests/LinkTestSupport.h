@@ -41,6 +41,18 @@ struct IdeMainWindow {
         ::GetWindowRect(w, &r);
         return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
+    // The next dialog `idd` notes its centre in `centre` and is cancelled.
+    static void CancelNoting(platform::ScriptedUiDriver& ui, int idd, POINT& centre) {
+        ui.OnDialog(idd, [&centre](platform::DialogActor& d) {
+            centre = Centre(d.Window());
+            d.Click(IDCANCEL);
+        });
+    }
+    // Where the window moved above puts the centre of what it centres (to a pixel of rounding).
+    static void ExpectCentred(POINT centre) {
+        EXPECT_NEAR(1200, centre.x, 1);
+        EXPECT_NEAR(550, centre.y, 1);
+    }
     HWND hwnd;
     RECT was{};
 };

@@ -63,20 +63,14 @@ TEST_F(PowerSupplyDlgTest, TheLinksDialogsOpenCentredOnTheIdesMainWindow) {
     linktest::IdeMainWindow main;
     ASSERT_TRUE(main.hwnd);
     POINT question{};
-    ui.OnDialog(Dlg::IDD, [&](platform::DialogActor& d) {
-        question = main.Centre(d.Window());
-        d.Click(IDCANCEL);
-    });
+    main.CancelNoting(ui, Dlg::IDD, question);
     Dlg dialog;
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
-    EXPECT_NEAR(1200, question.x, 1);
-    EXPECT_NEAR(550, question.y, 1);
+    main.ExpectCentred(question);
 
     CFirmwareProgressDlg progress;
     ASSERT_TRUE(progress.Open());
-    const POINT shown = main.Centre(progress.m_hWnd);
-    EXPECT_NEAR(1200, shown.x, 1);
-    EXPECT_NEAR(550, shown.y, 1);
+    main.ExpectCentred(main.Centre(progress.m_hWnd));
     progress.Close();
 }
 
