@@ -84,6 +84,10 @@ inline HINSTANCE ResourceLibrary() {
 
 class TargetTest : public ::testing::Test {
 protected:
+    // The process's target is made before a fixture's own target: the first target made owns the
+    // emulator settings every target reads, and a fixture's target that owned them would take them
+    // away when its test ends, leaving the process's target unable to connect in a later test.
+    TargetTest() { TheEmulatorTarget(); }
     void SetUp() override {
         EnsureApplication();
         m_previousResource = AfxGetResourceHandle();
