@@ -147,11 +147,13 @@ void CopyToMultiString(char* buffer, const CString& text) {
     ReplaceCharInBuffer(buffer, static_cast<unsigned>(length), '\n', '\0');
 }
 
+inline namespace generator_text {
 void MultiStringToArray(const char* strings, CStringArray& out) {
     if (!strings) return;
     for (const char* p = strings; *p; p += std::strlen(p) + 1)
         out.Add(CString(p));
 }
+} // namespace generator_text
 
 void ReplaceChar(char* text, char from, char to) {
     if (!text) return;

@@ -23,7 +23,11 @@ CString NextQuotedToken(CString& text, const CString& separators, char quote);
 int SplitQuoted(const char* text, CStringArray& out, const CString& separators, int escapes, char escapeChar);
 CString& AppendWithSeparator(CString& text, const CString& addition, char separator);
 void CopyToMultiString(char* buffer, const CString& text);
+// The common library has a function of the same name and arguments that replaces the array's
+// contents and answers a count; its own namespace keeps the two apart in a program that links both.
+inline namespace generator_text {
 void MultiStringToArray(const char* strings, CStringArray& out);
+}
 void ReplaceChar(char* text, char from, char to);
 void ReplaceCharInBuffer(char* buffer, unsigned length, char from, char to);
 char* DuplicateText(const char* text);
