@@ -67,11 +67,6 @@ protected:
         sheet.DoModal();
         return sheet.Result();
     }
-    // Presses OK as the dialog manager does for Enter: the focus stays where it is.
-    static void PressEnter(DialogActor& d) {
-        SendMessageA(d.Window(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(d.Find(IDOK)));
-    }
     // Makes a choice in the open in-place drop-down list of the option rows.
     static bool ChooseInEditor(CPageReSelectTarget& page, int choice) {
         CInPlaceCombo* combo = page.m_options.InPlaceCombo();
@@ -323,7 +318,7 @@ TEST_F(ReSelectTargetPage, AnEditFollowedDirectlyByOkIsStored) {
                 d.Pick(1143, kEmulator);
                 c.edit(page, d);
                 if (c.end == Enter)
-                    PressEnter(d);
+                    sxtest::PressKeepingFocus(d, IDOK);
                 else
                     d.Click(c.end == Ok ? IDOK : IDCANCEL);
             },
@@ -501,7 +496,7 @@ TEST_F(ReSelectTargetFilters, ARomModeChosenDirectlyBeforeOkTakesItsMemoryMap) {
                       d.Pick(1143, "Tarnex Simulator");
                       d.ClickItem(1147, 2).Click(1148);
                       ASSERT_TRUE(ChooseInEditor(page, 1));
-                      PressEnter(d);
+                      sxtest::PressKeepingFocus(d, IDOK);
                   },
                   true),
               1);

@@ -14,6 +14,7 @@
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/SessionSheet.h"
 #include "generator/wizard/tests/SheetFixture.h"
+#include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/afx/App.h"
 #include "platform/testing/ScriptedUiDriver.h"
 
@@ -21,7 +22,7 @@ namespace {
 using platform::DialogActor;
 using sxtest::Win;
 
-enum : int { IDC_OPTIONS = 1147, IDC_FINISH = 1000, IDC_NEXT = 12324 };
+enum : int { IDC_OPTIONS = 1147, IDC_MODIFY = 1148, IDC_FINISH = 1000, IDC_NEXT = 12324 };
 
 class SessionTarget : public sxtest::SheetFixture {
 protected:
@@ -80,6 +81,24 @@ TEST_F(SessionTarget, ATargetWithACoreListsAndStoresItsOptions) {
         edit->SetWindowText("1a");
         SetFocus(List().GetSafeHwnd());
         d.Click(IDC_FINISH);
+    });
+    EXPECT_EQ(result, 0);
+    const CParsedOptionList* stored = Model().FindTargetOptionList("Tarnex Dual\tCPU1");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetOptionString(), "[I|\"Baud\"|9600] [X|\"Base\"|0x0000001A]");
+}
+
+// A value still in its in-place editor when Finish is pressed is stored with the target.
+TEST_F(SessionTarget, AnEditStillOpenAtFinishIsStored) {
+    UseToolchain(FamilyKalyx, "[KX-3]\r\nNumber=1\r\n1=KX3A\r\n");
+    Write("Profile/KX3A.pgd", "[CPU Type Data]\r\n");
+    Settings().m_generatorFolder = Win(root);
+    TargetRecord dual{0, 1, "Tarnex Dual", "CPU1", "Tarnex Dual=[I|\"Baud\"|9600] [X|\"Base\"|0x0]\n"};
+    UseTarget(dual);
+    int result = Run(FamilyKalyx, "Tarnex Dual", "CPU1", [&](DialogActor& d) {
+        d.Click(IDC_NEXT);
+        d.ClickItem(IDC_OPTIONS, 1).Click(IDC_MODIFY).Type(19998, "1a");
+        sxtest::PressKeepingFocus(d, IDC_FINISH);
     });
     EXPECT_EQ(result, 0);
     const CParsedOptionList* stored = Model().FindTargetOptionList("Tarnex Dual\tCPU1");
