@@ -152,6 +152,12 @@ void CEditableListCtrl::TakeFocusFromEditor() {
     if (editor && editor->GetSafeHwnd() && editor->IsWindowEnabled()) SetFocus();
 }
 
+void CEditableListCtrl::EndEdit() {
+    // A shown editor holds the focus; taking it back runs the editor's own commit.
+    for (CWnd* editor : {static_cast<CWnd*>(m_edit.get()), static_cast<CWnd*>(m_combo.get())})
+        if (editor && editor->GetSafeHwnd() && editor->IsWindowVisible()) SetFocus();
+}
+
 LRESULT CEditableListCtrl::OnScroll(WPARAM, LPARAM) {
     TakeFocusFromEditor();
     return Default();

@@ -44,6 +44,8 @@ public:
     int AddRow(int kind, const CString& name, const CString& value);
     void DeleteRows();
     bool EditRow(int row);
+    // Ends an in-place editor still shown as leaving it would: its value is checked and stored.
+    void EndEdit();
     void GetValues(CStringArray& values) const;
     CInPlaceEdit* InPlaceEdit() { return m_edit.get(); }
     CInPlaceCombo* InPlaceCombo() { return m_combo.get(); }

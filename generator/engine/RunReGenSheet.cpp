@@ -261,7 +261,10 @@ CString CRunReGenSheet::BuildSummary() const {
 }
 
 void CRunReGenSheet::OnOK() {
-    if (m_stackPageIndex >= 0 && GetActiveIndex() == m_stackPageIndex && m_stackPage.ApplyOnOk() != 0) return;
+    // The active page is left first, as the class library's own OK leaves it: the stack page keeps the
+    // user while its values are invalid, the target page stores an edit still open.
+    CPropertyPage* active = GetActivePage();
+    if (active && !active->OnKillActive()) return;
     m_ioPage.ApplyOnOk();
     bool ioChosen = m_ioPageIndex >= 0 && m_ioPage.m_selected;
     bool stackChanged = StackChanged();

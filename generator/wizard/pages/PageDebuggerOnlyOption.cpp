@@ -72,6 +72,8 @@ BOOL CPageDebuggerOnlyOption::StoreTarget() {
 }
 
 LRESULT CPageDebuggerOnlyOption::OnWizardNext() {
+    // Enter presses Next while an in-place editor keeps the focus: the row takes its value first.
+    m_options.EndEdit();
     if (!ValidateConfigurationName(1)) return IDD;
     int shown = m_sheet.m_currentTarget;
     BOOL last = StoreTarget();

@@ -90,6 +90,8 @@ void CPageDebuggerOption::StoreShownTarget() {
 }
 
 LRESULT CPageDebuggerOption::OnWizardNext() {
+    // Enter presses Next while an in-place editor keeps the focus: the row takes its value first.
+    m_options.EndEdit();
     if (!ValidateConfigurationName(1)) return -1;
     if (m_initialSession.GetCheck() == BST_CHECKED) Model().SetInitialTarget(m_currentTarget, true);
     StoreShownTarget();

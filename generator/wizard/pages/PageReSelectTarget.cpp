@@ -455,6 +455,8 @@ void CPageReSelectTarget::ShowReGenTargetOptions(const CString& text, bool fromL
         m_rowKinds.Add(kinds[i]);
     }
     m_shownText = shown;
+    // Rows just built show what the entry holds, or what the target change stores next.
+    NoteStoredRows();
 }
 
 CString CPageReSelectTarget::WriteReGenTargetOptions() const {
@@ -527,11 +529,13 @@ void CPageReSelectTarget::StoreEditedValues() {
 void CPageReSelectTarget::OnOptionsChanged(NMHDR*, LRESULT* result) {
     *result = 0;
     UpdateModifyButton();
-    if (!m_ready) return;
+    if (m_ready) StoreRows();
+}
+
+void CPageReSelectTarget::StoreRows() {
     m_ready = false;
     bool simulator = IsSimulatorTarget(m_target);
     CString option = simulator ? CString() : WriteReGenTargetOptions();
-    if (simulator) StoreReGenSimulatorRows();
     if (m_modeKeys.GetSize() > 1) {
         // The memory map follows the ROM mode the rows show; each ROM mode name has its key at its own place.
         std::optional<int> at = m_defaultRomMode;
@@ -543,11 +547,35 @@ void CPageReSelectTarget::OnOptionsChanged(NMHDR*, LRESULT* result) {
         }
         if (at) ReadReGenMemoryMap(m_modeKeys[*at], m_modeNumbers[*at]);
     }
+    // After the map: the model takes the map of the mode the rows show, not the one shown before.
+    if (simulator) StoreReGenSimulatorRows();
     int row = GetSelectedListItem(&m_options);
     if (row >= 0) m_options.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     StoreEditedValues();
     m_map.SetEntry(m_session, m_target, m_core == kSingleCore ? CString() : m_core, 1, option);
+    NoteStoredRows();
     m_ready = true;
+}
+
+void CPageReSelectTarget::NoteStoredRows() {
+    m_storedValues.RemoveAll();
+    for (int row = 0; row < m_options.GetItemCount(); ++row)
+        m_storedValues.Add(m_options.GetItemText(row, 1));
+}
+
+bool CPageReSelectTarget::RowsChangedSinceStored() const {
+    if (m_storedValues.GetSize() != m_options.GetItemCount()) return true;
+    for (int row = 0; row < m_options.GetItemCount(); ++row)
+        if (m_storedValues[row] != m_options.GetItemText(row, 1)) return true;
+    return false;
+}
+
+BOOL CPageReSelectTarget::OnKillActive() {
+    // The in-place editors commit into the list alone, which tells the page nothing; the sheet reads
+    // the map as soon as this returns.
+    m_options.EndEdit();
+    if (m_ready && RowsChangedSinceStored()) StoreRows();
+    return CPropertyPage::OnKillActive();
 }
 
 void CPageReSelectTarget::OnModify() {

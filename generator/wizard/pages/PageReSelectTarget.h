@@ -57,6 +57,9 @@ public:
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
+    // The sheet's OK leaves the page: an edit still open, or committed without a change of the list's
+    // selection, is stored then.
+    BOOL OnKillActive() override;
     afx_msg void OnTargetChange();
     afx_msg void OnTypeFilterChange();
     afx_msg void OnCpuFilterChange();
@@ -76,11 +79,17 @@ private:
     // Refills the target list through the two filters.
     void RefillTargets();
     void StoreEditedValues();
+    // Writes the rows as shown into the entry and the model.
+    void StoreRows();
+    // The rows' shown values as last stored or built.
+    void NoteStoredRows();
+    bool RowsChangedSinceStored() const;
 
     CReGenTargetMap& m_map;
     CTargetSessionModel* m_model = nullptr;
     // The option lines of each distinct target; the target list's item data is a position here.
     CStringArray m_targetOptionLines;
+    CStringArray m_storedValues;
 };
 
 // The seam's factory: the page over the re-generation target map, owned by the caller.

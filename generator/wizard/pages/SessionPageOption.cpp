@@ -82,6 +82,8 @@ LRESULT CSessionPageOption::OnWizardBack() {
 }
 
 BOOL CSessionPageOption::OnWizardFinish() {
+    // Enter presses Finish while an in-place editor keeps the focus: the row takes its value first.
+    m_list.EndEdit();
     for (int row = 0; row < m_list.GetItemCount(); ++row)
         if (m_list.GetItemText(row, 0) == kSimulatorIo) m_sheet->m_simulatorIo = m_list.GetItemText(row, 1) == "enable";
     BuildTargetDefaults(1);

@@ -378,6 +378,24 @@ TEST_F(DebuggerOnlyWizard, BackDropsTheShownTargetsInitialSession) {
     EXPECT_EQ(result, -1);
 }
 
+// A value still in its in-place editor when Next or Finish is pressed is stored with the target.
+TEST_F(DebuggerOnlyWizard, AnEditStillOpenAtNextOrFinishIsStored) {
+    int result = Run([&](DialogActor& d) {
+        platform::ClickCheckBox(d, IDC_TARGETS, 1);
+        platform::ClickCheckBox(d, IDC_TARGETS, 2);
+        d.Click(IDC_NEXT);
+        d.ClickItem(IDC_OPTIONS, 1).Click(IDC_MODIFY).Type(19998, "1a");
+        sxtest::PressKeepingFocus(d, IDC_NEXT);
+        EXPECT_EQ(OptionText("Tarnex", ""), "[I|\"Speed\"|4] [X|\"Base\"|0x0000001A] [F|\"Kind\"|E1]");
+        d.Click(IDC_BACK);
+        d.ClickItem(IDC_OPTIONS, 1).Click(IDC_MODIFY).Type(19998, "2b");
+        ConfirmSummary();
+        sxtest::PressKeepingFocus(d, IDC_FINISH);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(OptionText("Tarnex", ""), "[I|\"Speed\"|4] [X|\"Base\"|0x0000002B] [F|\"Kind\"|E1]");
+}
+
 TEST_F(DebuggerOnlyWizard, GoingBackToTheTargetPageAndForwardRebuildsTheDefaults) {
     Run([&](DialogActor& d) {
         platform::ClickCheckBox(d, IDC_TARGETS, 1);

@@ -5,6 +5,8 @@
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/ReGenTargetMap.h"
+#include "generator/engine/ReGenerator.h"
+#include "generator/engine/RunReGenSheet.h"
 #include "generator/engine/TargetSessionModel.h"
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/pages/PageReSelectTarget.h"
@@ -51,6 +53,19 @@ protected:
         });
         sheet.DoModal();
         EXPECT_TRUE(ui.Errors().empty());
+    }
+    // Shows the page in the re-generation sheet and runs the script on it, which ends the sheet; a
+    // summary, when one is expected, is confirmed. Answers the sheet's result.
+    int RunInSheet(ConfigurationRecord** records,
+                   const std::function<void(CPageReSelectTarget&, DialogActor&)>& script, bool summary) {
+        Map().LoadTargets(records);
+        std::unique_ptr<CPropertyPage> page(MakeReSelectTargetPage(Map()));
+        CReGenerator working;
+        CRunReGenSheet sheet(&working, &Map(), page.get(), "Edit", nullptr, 0);
+        ui.OnDialog([&](DialogActor& d) { script(static_cast<CPageReSelectTarget&>(*page), d); });
+        if (summary) ui.OnDialog(157, [](DialogActor& d) { d.Click(IDOK); });
+        sheet.DoModal();
+        return sheet.Result();
     }
     // Makes a choice in the open in-place drop-down list of the option rows.
     static bool ChooseInEditor(CPageReSelectTarget& page, int choice) {
@@ -263,6 +278,86 @@ TEST_F(ReSelectTargetPage, TextRowsAreWrittenBackQuoted) {
     });
 }
 
+// The re-generation sheet reads the target map and the model as soon as OK is pressed: a value still
+// in its in-place editor, or committed to the list without a change of the list's selection, must
+// reach them then; Cancel stores nothing more.
+TEST_F(ReSelectTargetPage, AnEditFollowedDirectlyByOkIsStored) {
+    enum End { Ok, Enter, Cancel };
+    using Edit = std::function<void(CPageReSelectTarget&, DialogActor&)>;
+    const Edit typeBase = [](CPageReSelectTarget&, DialogActor& d) {
+        d.ClickItem(1147, 1).Click(1148).Type(19998, "1a");
+    };
+    const Edit chooseLittle = [](CPageReSelectTarget& page, DialogActor& d) {
+        d.ClickItem(1147, 0).Click(1148);
+        ASSERT_TRUE(ChooseInEditor(page, 1));
+    };
+    const Edit pickCore = [](CPageReSelectTarget&, DialogActor& d) { d.Pick(1152, "core1"); };
+    const char picked[] = "[C|\"Endian\"|\"Big\",\"Little\":0] [X|\"Base\"|0x0] [F|\"Kind\"|E1]";
+    const char typed[] = "[C|\"Endian\"|\"Big\",\"Little\":0] [X|\"Base\"|0x0000001A] [F|\"Kind\"|E1]";
+    const char chosen[] = "[C|\"Endian\"|\"Big\",\"Little\":1] [X|\"Base\"|0x0] [F|\"Kind\"|E1]";
+    using Texts = std::vector<std::string>;
+    const struct {
+        const char* name;
+        const Edit& edit;
+        End end;
+        const char *option, *core;
+        Texts values; // the model's option values of the target
+    } cases[] = {
+        {"typed value, OK", typeBase, Ok, typed, "core0", Texts{"Big", "0x0000001A", "E1"}},
+        {"typed value, Enter", typeBase, Enter, typed, "core0", Texts{"Big", "0x0000001A", "E1"}},
+        {"choice, OK", chooseLittle, Ok, chosen, "core0", Texts{"Little", "0x0", "E1"}},
+        {"core, OK", pickCore, Ok, picked, "core1", Texts{"Big", "0x0", "E1"}},
+        {"typed value, Cancel", typeBase, Cancel, picked, "core0", Texts{"Big", "0x0", "E1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigurationRecord* records[] = {&withoutTarget, &core0, &core1, nullptr};
+        int result = RunInSheet(
+            records,
+            [&](CPageReSelectTarget& page, DialogActor& d) {
+                d.Pick(1143, kEmulator);
+                c.edit(page, d);
+                if (c.end == Enter)
+                    sxtest::PressKeepingFocus(d, IDOK);
+                else
+                    d.Click(c.end == Ok ? IDOK : IDCANCEL);
+            },
+            c.end != Cancel);
+        EXPECT_EQ(result, c.end == Cancel ? 2 : 1);
+        CString target, core, option;
+        int selectable = 0;
+        ASSERT_TRUE(Map().GetEntry("Release", target, core, selectable, option));
+        EXPECT_EQ(target, kEmulator);
+        EXPECT_EQ(core, c.core);
+        EXPECT_EQ(std::string(option.GetString()), c.option);
+        EXPECT_TRUE(Map().IsChanged());
+        CStringArray names, targets, cores;
+        Map().GetLists(names, targets, cores);
+        ASSERT_EQ(cores.GetSize(), 3);
+        EXPECT_EQ(cores[0], c.core);
+        std::vector<std::string> values;
+        for (int i = 0; i < 3; ++i)
+            values.push_back(Model().GetTargetOptionValue(0, i).GetString());
+        EXPECT_EQ(values, c.values);
+    }
+}
+
+// OK without an edit stores nothing: a session that has its target keeps its entry, and the sheet
+// closes as cancelled.
+TEST_F(ReSelectTargetPage, OkWithoutAnEditKeepsTheEntries) {
+    ConfigurationRecord* records[] = {&core0, &withoutTarget, nullptr};
+    EXPECT_EQ(RunInSheet(
+                  records, [](CPageReSelectTarget&, DialogActor& d) { d.Click(IDOK); }, false),
+              2);
+    EXPECT_FALSE(Map().IsChanged());
+    CString target, core, option;
+    int selectable = 0;
+    ASSERT_TRUE(Map().GetEntry("Debug", target, core, selectable, option));
+    EXPECT_EQ(std::string(target.GetString()), kEmulator);
+    EXPECT_EQ(std::string(core.GetString()), "core0");
+    EXPECT_EQ(selectable, 0);
+}
+
 // The project's CPU and a generator folder with PG.ini's filters, a CPU data file and a simulator
 // template of the pages' form.
 // Picking the chosen target again only drops the row chosen: the page's own change of the list is
@@ -390,6 +485,25 @@ TEST_F(ReSelectTargetFilters, ASimulatorTakesItsRowsAndMemoryMapFromTheCpuData) 
         EXPECT_EQ(page.m_options.GetItemCount(), 6);
         EXPECT_TRUE(ui.Boxes().empty());
     });
+}
+
+// Another ROM mode chosen and OK pressed at once: the model gets that mode's memory map and resource.
+TEST_F(ReSelectTargetFilters, ARomModeChosenDirectlyBeforeOkTakesItsMemoryMap) {
+    ConfigurationRecord* records[] = {&withoutTarget, &simulator, nullptr};
+    EXPECT_EQ(RunInSheet(
+                  records,
+                  [&](CPageReSelectTarget& page, DialogActor& d) {
+                      d.Pick(1143, "Tarnex Simulator");
+                      d.ClickItem(1147, 2).Click(1148);
+                      ASSERT_TRUE(ChooseInEditor(page, 1));
+                      sxtest::PressKeepingFocus(d, IDOK);
+                  },
+                  true),
+              1);
+    CTargetSessionModel& model = Model();
+    EXPECT_EQ(std::string(model.m_romModes[0].GetString()), "Expanded mode");
+    EXPECT_EQ(std::string(model.m_mapTexts[0].GetString()), "ROM EXT");
+    EXPECT_EQ(std::string(model.m_resourceTexts[0].GetString()), "\"ext.txt\"");
 }
 
 // The simulator's rows show the project's choices: its simulator I/O, operating mode ("Not Support"

@@ -762,6 +762,25 @@ TEST_F(TargetPages, ModifyAndADoubleClickEditTheChosenRow) {
     });
 }
 
+// A value still in its in-place editor when Next or Finish is pressed is stored with the target.
+TEST_F(TargetPages, AnEditStillOpenAtNextOrFinishIsStored) {
+    for (int button : {CGeneratorSheet::IDC_NEXT, CGeneratorSheet::IDC_FINISH}) {
+        SCOPED_TRACE(button);
+        Run([&](CGeneratorSheet&, DialogActor& d) {
+            platform::ClickCheckBox(d, IDC_TARGETS, 0);
+            d.Click(CGeneratorSheet::IDC_NEXT);
+            d.ClickItem(kOptionRows, 0).Click(kModify).Type(19998, "9");
+            if (button == CGeneratorSheet::IDC_FINISH)
+                ui.OnDialog(CSummaryDialog::IDD, [](DialogActor& summary) { summary.Click(IDOK); });
+            sxtest::PressKeepingFocus(d, button);
+            const CParsedOptionList* options =
+                Model().FindTargetOptionList(CTargetSessionModel::MakeTargetKey("Tarnex", ""));
+            ASSERT_NE(options, nullptr);
+            EXPECT_EQ(options->GetOptionString(), "[I|\"Speed\"|9] [F|\"Kind\"|E1]");
+        });
+    }
+}
+
 // Finish on the option page takes the shown target's initial-session box as Next does.
 TEST_F(TargetPages, FinishOnTheOptionPageTakesTheInitialSessionBox) {
     for (int checked : {1, 0}) {

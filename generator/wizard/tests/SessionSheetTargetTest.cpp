@@ -14,6 +14,7 @@
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/SessionSheet.h"
 #include "generator/wizard/tests/SheetFixture.h"
+#include "generator/wizard/tests/SheetUiTest.h"
 #include "platform/afx/App.h"
 #include "platform/testing/ScriptedUiDriver.h"
 
@@ -21,7 +22,7 @@ namespace {
 using platform::DialogActor;
 using sxtest::Win;
 
-enum : int { IDC_OPTIONS = 1147, IDC_FINISH = 1000, IDC_NEXT = 12324 };
+enum : int { IDC_OPTIONS = 1147, IDC_MODIFY = 1148, IDC_FINISH = 1000, IDC_NEXT = 12324 };
 
 class SessionTarget : public sxtest::SheetFixture {
 protected:
@@ -55,8 +56,22 @@ protected:
         return sheet->m_result;
     }
     CEditableListCtrl& List() { return sheet->m_pageOption->m_list; }
+    // A Kalyx project whose session target carries its core.
+    void UseDualTarget() {
+        UseToolchain(FamilyKalyx, "[KX-3]\r\nNumber=1\r\n1=KX3A\r\n");
+        Write("Profile/KX3A.pgd", "[CPU Type Data]\r\n");
+        Settings().m_generatorFolder = Win(root);
+        UseTarget(dual);
+    }
+    // The options stored for the target and its core.
+    std::string DualOptions() {
+        const CParsedOptionList* stored = Model().FindTargetOptionList("Tarnex Dual\tCPU1");
+        return stored ? stored->GetOptionString().GetString() : "<none>";
+    }
 
     TargetRecord* records[2] = {nullptr, nullptr};
+    // Kind 1: the host's target carries its core (the model drops the core of any other kind).
+    TargetRecord dual{0, 1, "Tarnex Dual", "CPU1", "Tarnex Dual=[I|\"Baud\"|9600] [X|\"Base\"|0x0]\n"};
     std::unique_ptr<CSessionSheet> sheet;
     platform::ScriptedUiDriver ui;
 };
@@ -64,12 +79,7 @@ protected:
 // A target that carries a core keeps its options under the target and the core: the page lists them
 // and Finish stores the edited ones there.
 TEST_F(SessionTarget, ATargetWithACoreListsAndStoresItsOptions) {
-    UseToolchain(FamilyKalyx, "[KX-3]\r\nNumber=1\r\n1=KX3A\r\n");
-    Write("Profile/KX3A.pgd", "[CPU Type Data]\r\n");
-    Settings().m_generatorFolder = Win(root);
-    // Kind 1: the host's target carries its core (the model drops the core of any other kind).
-    TargetRecord dual{0, 1, "Tarnex Dual", "CPU1", "Tarnex Dual=[I|\"Baud\"|9600] [X|\"Base\"|0x0]\n"};
-    UseTarget(dual);
+    UseDualTarget();
     int result = Run(FamilyKalyx, "Tarnex Dual", "CPU1", [&](DialogActor& d) {
         d.Click(IDC_NEXT);
         ASSERT_EQ(List().GetItemCount(), 2);
@@ -82,9 +92,19 @@ TEST_F(SessionTarget, ATargetWithACoreListsAndStoresItsOptions) {
         d.Click(IDC_FINISH);
     });
     EXPECT_EQ(result, 0);
-    const CParsedOptionList* stored = Model().FindTargetOptionList("Tarnex Dual\tCPU1");
-    ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(stored->GetOptionString(), "[I|\"Baud\"|9600] [X|\"Base\"|0x0000001A]");
+    EXPECT_EQ(DualOptions(), "[I|\"Baud\"|9600] [X|\"Base\"|0x0000001A]");
+}
+
+// A value still in its in-place editor when Finish is pressed is stored with the target.
+TEST_F(SessionTarget, AnEditStillOpenAtFinishIsStored) {
+    UseDualTarget();
+    int result = Run(FamilyKalyx, "Tarnex Dual", "CPU1", [&](DialogActor& d) {
+        d.Click(IDC_NEXT);
+        d.ClickItem(IDC_OPTIONS, 1).Click(IDC_MODIFY).Type(19998, "1a");
+        sxtest::PressKeepingFocus(d, IDC_FINISH);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(DualOptions(), "[I|\"Baud\"|9600] [X|\"Base\"|0x0000001A]");
 }
 
 // On the Vorta family's first core the simulator's operating mode row, as the user leaves it, is the

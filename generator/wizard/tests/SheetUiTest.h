@@ -141,4 +141,10 @@ inline std::string FirstFileText(platform::DialogActor& d) {
     return TreeItemText(tree, next(next(next(nullptr, TVGN_ROOT), TVGN_CHILD), TVGN_CHILD));
 }
 
+// Presses a button as the dialog manager does for Enter: the focus stays where it is, so an in-place
+// editor that holds it is still open when the button's command arrives.
+inline void PressKeepingFocus(platform::DialogActor& d, int id) {
+    SendMessageA(d.Window(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(d.Find(id)));
+}
+
 } // namespace sxtest
