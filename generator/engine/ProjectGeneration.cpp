@@ -304,7 +304,13 @@ int CExportCall::Generate(CGeneratorContext& context) {
 
     if (context.m_summaryFlag) {
         CString readme = context.m_projectDirectory + "\\Readme.txt";
-        if (WriteTextFileOrShow(readme, context.m_summaryText, CFile::shareExclusive, IDS_FILE_ERROR)) return 1;
+        // A "Readme.txt" already in the folder (another project's, or the user's own) is replaced
+        // only when the user agrees, like every other file the generation writes.
+        bool keep =
+            GetPathKind(readme) == 0 && ShowMessage(1, ReplaceQuestion(readme), MB_YESNO, caption) == IDNO;
+        if (!keep &&
+            WriteTextFileOrShow(readme, context.m_summaryText, CFile::shareExclusive, IDS_FILE_ERROR))
+            return 1;
     }
     return 0;
 }
