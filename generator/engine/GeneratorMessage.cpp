@@ -60,12 +60,12 @@ bool HasModernCommonControls() {
 
 namespace {
 
-// Writes `text` as the whole of a new file; false when it cannot be created or written.
-bool WriteWholeFile(const CString& path, const CString& text, UINT shareMode) {
+// Opens `path` as a new file and fills it through `write`; false when it cannot be created or written.
+bool CreateAndWrite(const CString& path, UINT shareMode, const std::function<void(CFile&)>& write) {
     CFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | shareMode)) return false;
     try {
-        file.Write(text.GetString(), static_cast<UINT>(text.GetLength()));
+        write(file);
         file.Close();
     } catch (CFileException* e) {
         e->Delete();
@@ -87,31 +87,35 @@ CString ExistingName(const CString& path) {
 
 } // namespace
 
-int WriteTextFileOrShow(const CString& path, const CString& text, UINT shareMode, unsigned errorId) {
-    auto failed = [errorId] {
-        // A file that could not be written is no better than one that could not be created.
-        ShowMessageId(0, errorId, MB_OK, nullptr);
-        return 1;
-    };
+bool WriteFileWhole(const CString& path, UINT shareMode, const std::function<void(CFile&)>& write) {
     DWORD attributes = GetFileAttributesA(path);
     bool existed = attributes != INVALID_FILE_ATTRIBUTES;
     // A link is written through, in place, so that it stays a link.
-    if (existed && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return WriteWholeFile(path, text, shareMode) ? 0 : failed();
+    if (existed && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return CreateAndWrite(path, shareMode, write);
     {
         // The file itself must take a write as if it were written in place (read-only, locked, a folder).
         CFile probe;
         if (!probe.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | shareMode))
-            return failed();
+            return false;
     }
-    // The text goes to a file of its own that then takes the file's place: a write that fails
+    // The content goes to a file of its own that then takes the file's place: a write that fails
     // half-way leaves the old file whole.
     CString replacement;
     replacement.Format("%s.~%lu", path.GetString(), static_cast<unsigned long>(GetCurrentProcessId()));
-    if (WriteWholeFile(replacement, text, CFile::shareExclusive) &&
+    if (CreateAndWrite(replacement, CFile::shareExclusive, write) &&
         MoveFileExA(replacement, ExistingName(path), MOVEFILE_REPLACE_EXISTING))
-        return 0;
+        return true;
     DeleteFileA(replacement);
     if (!existed) DeleteFileA(path);
-    return failed();
+    return false;
+}
+
+int WriteTextFileOrShow(const CString& path, const CString& text, UINT shareMode, unsigned errorId) {
+    if (WriteFileWhole(path, shareMode, [&text](CFile& file) {
+            file.Write(text.GetString(), static_cast<UINT>(text.GetLength()));
+        }))
+        return 0;
+    // A file that could not be written is no better than one that could not be created.
+    ShowMessageId(0, errorId, MB_OK, nullptr);
+    return 1;
 }

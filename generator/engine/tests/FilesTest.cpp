@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "generator/engine/ExportCall.h"
@@ -230,33 +231,55 @@ private:
     void (*m_signal)(int) = nullptr;
 };
 
-// A setup file whose new text cannot be written whole keeps its old text, and a new one that
-// cannot be written is not left half-written; nothing stays beside it.
-TEST_F(WrittenFiles, SetupFileThatCannotBeWrittenWholeKeepsItsOldText) {
+// A file that the generation writes anew (the setup file, a file without a template) and whose new
+// text cannot be written whole keeps its old text, and a new one is not left half-written; nothing
+// stays beside it.
+TEST_F(WrittenFiles, AFileThatCannotBeWrittenWholeKeepsItsOldText) {
     context.m_projectSettings->m_selectedToolchain[1] = "Taldrek Kalyx RISC engine Standard Toolchain";
     context.m_projectName = "p";
     context.m_projectTypeName = "Application";
-    for (bool existing : {true, false}) {
-        SCOPED_TRACE(existing);
-        std::string dir = platform::testing::MakeTempDir("pgsfull");
-        if (existing) WriteFile(dir + "/p.pgs", "old");
-        context.m_projectDirectory = platform::ToWindowsPath(dir).c_str();
-        CReGenerator working;
-        working.CaptureFromContext(&context);
-        {
-            FileSizeLimit limit(64);
-            EXPECT_EQ(working.WriteSetupFile(&context), 1);
+    struct Case {
+        const char* name;
+        std::function<bool(CGeneratorContext&, const CString& folder)> write; // true when written
+        const char* opening;
+    } cases[] = {
+        {"p.pgs",
+         [](CGeneratorContext& c, const CString&) {
+             CReGenerator working;
+             working.CaptureFromContext(&c);
+             return working.WriteSetupFile(&c) == 0;
+         },
+         "; Project Generator Setup Infomation\n"},
+        {"stack.h",
+         [](CGeneratorContext& c, const CString& folder) {
+             CExportCall call;
+             return call.WriteFileBanner(c, folder + "\\stack.h", "stack.h", "h", "d", "#pragma stacksize\n",
+                                         1) == 1;
+         },
+         "/****"},
+    };
+    for (const Case& c : cases) {
+        for (bool existing : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (existing ? " there" : " new"));
+            std::string dir = platform::testing::MakeTempDir("fullwrite");
+            if (existing) WriteFile(dir + "/" + c.name, "old");
+            CString folder = platform::ToWindowsPath(dir).c_str();
+            context.m_projectDirectory = folder;
+            {
+                FileSizeLimit limit(64);
+                EXPECT_FALSE(c.write(context, folder));
+            }
+            EXPECT_EQ(ui.Boxes().back().text,
+                      "An error occurred when a file was generated.\nCheck the system environment.");
+            if (existing)
+                EXPECT_EQ(Read(dir + "/" + c.name), "old");
+            else
+                EXPECT_FALSE(std::filesystem::exists(dir + "/" + c.name));
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), existing ? 1 : 0);
+            ASSERT_TRUE(c.write(context, folder));
+            EXPECT_EQ(Read(dir + "/" + c.name).rfind(c.opening, 0), 0u);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
         }
-        EXPECT_EQ(ui.Boxes().back().text,
-                  "An error occurred when a file was generated.\nCheck the system environment.");
-        if (existing)
-            EXPECT_EQ(Read(dir + "/p.pgs"), "old");
-        else
-            EXPECT_FALSE(std::filesystem::exists(dir + "/p.pgs"));
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), existing ? 1 : 0);
-        ASSERT_EQ(working.WriteSetupFile(&context), 0);
-        EXPECT_EQ(Read(dir + "/p.pgs").rfind("; Project Generator Setup Infomation\n", 0), 0u);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
     }
 }
 
