@@ -39,20 +39,23 @@ bool CUiSelComboBox::ScopeNames(BSTR names[3]) {
     return true;
 }
 
-void CUiSelComboBox::LoadMru(CStringList& labels) {
+bool CUiSelComboBox::LoadMru(CStringList& labels) {
     labels.RemoveAll();
     BSTR names[3];
-    if (!ScopeNames(names)) return;
+    if (!ScopeNames(names)) return true;
+    bool read = true;
     void* p = nullptr;
     if (SUCCEEDED(m_pHost->GetService(IID_IZDataManager, &p)) && p) {
         BSTR key = _com_util::ConvertStringToBSTR(kMruKey);
         BSTR value = nullptr;
-        if (static_cast<IZDataManager*>(p)->Slot132(names[0], names[1], names[2], key, &value) == S_OK)
-            SplitStringToList(platform::BstrToAnsi(value).c_str(), labels, '|');
+        HRESULT hr = static_cast<IZDataManager*>(p)->Slot132(names[0], names[1], names[2], key, &value);
+        if (hr == S_OK) SplitStringToList(platform::BstrToAnsi(value).c_str(), labels, '|');
+        read = SUCCEEDED(hr);
         SysFreeString(value);
         SysFreeString(key);
     }
     FreeNames(names);
+    return read;
 }
 
 void CUiSelComboBox::SaveMru(const CStringList& labels) {
@@ -82,7 +85,8 @@ void CUiSelComboBox::FillFromMru(BOOL selectFirst) {
 void CUiSelComboBox::AddToMru() {
     if (m_strCurrent.IsEmpty()) return;
     CStringList labels;
-    LoadMru(labels);
+    // A list that could not be read is not written over with the current label alone.
+    if (!LoadMru(labels)) return;
     POSITION same = nullptr;
     for (POSITION pos = labels.GetHeadPosition(); pos && !same;) {
         POSITION here = pos;

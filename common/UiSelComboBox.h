@@ -14,7 +14,8 @@ public:
     void FillFromMru(BOOL selectFirst);
     // Puts the current text at the head of the recently used labels (at most 20) and stores them.
     void AddToMru();
-    void LoadMru(CStringList& labels);
+    // False when the host holds a list that it could not give (nothing stored is an empty list).
+    bool LoadMru(CStringList& labels);
     void SaveMru(const CStringList& labels);
     void GetSavedSelection(int& start, int& end) const;
     void SetForbiddenChars(LPCSTR chars) { m_strForbidden = chars; }

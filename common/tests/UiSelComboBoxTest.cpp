@@ -64,6 +64,26 @@ TEST_F(LabelComboTest, RecentLabelsMoveToTheFrontAndStayTwenty) {
     combo.DestroyWindow();
 }
 
+// A data manager that holds the list but fails to give it back.
+class UnreadableData : public host::DataManager {
+public:
+    HRESULT Slot132(BSTR, BSTR, BSTR, BSTR, BSTR*) override { return E_FAIL; }
+};
+
+TEST_F(LabelComboTest, AListThatCannotBeReadIsNotWrittenOver) {
+    UnreadableData data;
+    data.values[host::DataManager::Key{129, "ws", "p", "s", "MRULABELS_DATAMANAGER_KEY"}] = "A|B|C";
+    ide.host.AddService(IID_IZDataManager, static_cast<IZDataManager*>(&data));
+    CUiSelComboBox combo(&ide.host);
+    ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWN, r, &parent, 10));
+    combo.SetWindowText("X");
+    combo.AddToMru();
+    EXPECT_EQ((data.values[host::DataManager::Key{129, "ws", "p", "s", "MRULABELS_DATAMANAGER_KEY"}]),
+              "A|B|C");
+    combo.DestroyWindow();
+    ide.host.AddService(IID_IZDataManager, static_cast<IZDataManager*>(&ide.data));
+}
+
 TEST_F(LabelComboTest, WithoutASessionServiceNothingIsStored) {
     ide.host.RemoveService(IID_IZSessionService);
     CUiSelComboBox combo(&ide.host);

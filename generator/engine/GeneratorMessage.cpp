@@ -4,7 +4,9 @@
 #include "platform/afx/File.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/win/DllVersion.h"
+#include "platform/win/File.h"
 #include "platform/win/Module.h"
+#include "platform/win/Thread.h"
 
 int ShowMessage(int kind, const char* text, unsigned type, const char* caption) {
     switch (kind) {
@@ -56,21 +58,64 @@ bool HasModernCommonControls() {
     return modern;
 }
 
-int WriteTextFileOrShow(const CString& path, const CString& text, UINT shareMode, unsigned errorId) {
+namespace {
+
+// Opens `path` as a new file and fills it through `write`; false when it cannot be created or written.
+bool CreateAndWrite(const CString& path, UINT shareMode, const std::function<void(CFile&)>& write) {
     CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | shareMode)) {
-        ShowMessageId(0, errorId, MB_OK, nullptr);
-        return 1;
-    }
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | shareMode)) return false;
     try {
-        file.Write(text.GetString(), static_cast<UINT>(text.GetLength()));
+        write(file);
         file.Close();
     } catch (CFileException* e) {
-        // A file that could not be written is no better than one that could not be created.
         e->Delete();
         file.Abort();
-        ShowMessageId(0, errorId, MB_OK, nullptr);
-        return 1;
+        return false;
     }
-    return 0;
+    return true;
+}
+
+// The name under which an existing file lies on disk (the caller may spell it in another case).
+CString ExistingName(const CString& path) {
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(path, &found);
+    if (h == INVALID_HANDLE_VALUE) return path;
+    FindClose(h);
+    int cut = path.ReverseFind('\\');
+    return cut < 0 ? CString(found.cFileName) : path.Left(cut + 1) + found.cFileName;
+}
+
+} // namespace
+
+bool WriteFileWhole(const CString& path, UINT shareMode, const std::function<void(CFile&)>& write) {
+    DWORD attributes = GetFileAttributesA(path);
+    bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+    // A link is written through, in place, so that it stays a link.
+    if (existed && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return CreateAndWrite(path, shareMode, write);
+    {
+        // The file itself must take a write as if it were written in place (read-only, locked, a folder).
+        CFile probe;
+        if (!probe.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | shareMode))
+            return false;
+    }
+    // The content goes to a file of its own that then takes the file's place: a write that fails
+    // half-way leaves the old file whole.
+    CString replacement;
+    replacement.Format("%s.~%lu", path.GetString(), static_cast<unsigned long>(GetCurrentProcessId()));
+    if (CreateAndWrite(replacement, CFile::shareExclusive, write) &&
+        MoveFileExA(replacement, ExistingName(path), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    DeleteFileA(replacement);
+    if (!existed) DeleteFileA(path);
+    return false;
+}
+
+int WriteTextFileOrShow(const CString& path, const CString& text, UINT shareMode, unsigned errorId) {
+    if (WriteFileWhole(path, shareMode, [&text](CFile& file) {
+            file.Write(text.GetString(), static_cast<UINT>(text.GetLength()));
+        }))
+        return 0;
+    // A file that could not be written is no better than one that could not be created.
+    ShowMessageId(0, errorId, MB_OK, nullptr);
+    return 1;
 }

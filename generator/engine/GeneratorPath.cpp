@@ -435,7 +435,10 @@ bool CFileNameDialog::Run() {
         }
     }
     std::memset(m_fileNames, 0, sizeof m_fileNames);
-    std::memcpy(m_fileNames, block.data(), std::min(block.size(), sizeof m_fileNames - 2));
+    // A selection whose names and closing NUL do not fit the buffer fails the dialog, as the
+    // platform's own does, rather than hand back a name cut short.
+    if (block.size() + 1 > sizeof m_fileNames) return false;
+    std::memcpy(m_fileNames, block.data(), block.size());
     return true;
 }
 

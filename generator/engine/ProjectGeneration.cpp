@@ -76,14 +76,7 @@ int WriteBannerFile(const CString& destination, bool cBox, bool groupFamily, con
                     const CString& body, int mode) {
     FILETIME started{};
     GetSystemTimeAsFileTime(&started);
-    CFile file;
-    UINT flags = mode == 0 ? CFile::modeWrite | CFile::shareDenyNone
-                           : CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive;
-    if (!file.Open(destination, flags)) {
-        ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
-        return 0;
-    }
-    try {
+    auto write = [&](CFile& file) {
         CString version = LoadText(IDS_PRODUCT_VERSION);
         version.TrimRight("\r\n");
         CString banner = AsWritten(FormatBanner(cBox, version, groupFamily));
@@ -98,15 +91,28 @@ int WriteBannerFile(const CString& destination, bool cBox, bool groupFamily, con
             file.Write(written.GetString(), static_cast<UINT>(written.GetLength()));
         }
         SetFileTime(file.m_hFile, &started, &started, &started);
-        file.Close();
-    } catch (CFileException* e) {
-        e->Delete();
-        file.Abort();
-        // A banner or body that could not be written is reported like a file that cannot be opened.
-        ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
-        return 0;
+    };
+    bool written = false;
+    if (mode == 0) {
+        // The copied template is written over in place: its text stays behind the banner.
+        CFile file;
+        if (file.Open(destination, CFile::modeWrite | CFile::shareDenyNone)) {
+            try {
+                write(file);
+                file.Close();
+                written = true;
+            } catch (CFileException* e) {
+                e->Delete();
+                file.Abort();
+            }
+        }
+    } else {
+        // A new file replaces the one there whole or not at all.
+        written = WriteFileWhole(destination, CFile::shareExclusive, write);
     }
-    return 1;
+    // A banner or body that could not be written is reported like a file that cannot be opened.
+    if (!written) ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
+    return written ? 1 : 0;
 }
 
 int BannerBoxKind(const CString& extension) {
@@ -304,7 +310,13 @@ int CExportCall::Generate(CGeneratorContext& context) {
 
     if (context.m_summaryFlag) {
         CString readme = context.m_projectDirectory + "\\Readme.txt";
-        if (WriteTextFileOrShow(readme, context.m_summaryText, CFile::shareExclusive, IDS_FILE_ERROR)) return 1;
+        // A "Readme.txt" already in the folder (another project's, or the user's own) is replaced
+        // only when the user agrees, like every other file the generation writes.
+        bool keep =
+            GetPathKind(readme) == 0 && ShowMessage(1, ReplaceQuestion(readme), MB_YESNO, caption) == IDNO;
+        if (!keep &&
+            WriteTextFileOrShow(readme, context.m_summaryText, CFile::shareExclusive, IDS_FILE_ERROR))
+            return 1;
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // Editing a generated project again: checking its setup file against the run, deciding what can be
 // edited, and rewriting the I/O definition file, the stack line and the linker's start option.
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +107,8 @@ bool FindStackLine(const CString& path, const CString& wanted, ULONGLONG& offset
     CString bytes;
     try {
         ULONGLONG length = file.GetLength();
+        // A text holds fewer than INT_MAX characters: a bigger file holds no stack line to edit.
+        if (length >= static_cast<ULONGLONG>(INT_MAX)) return false;
         char* buffer = bytes.GetBuffer(static_cast<int>(length) + 1);
         UINT read = file.Read(buffer, static_cast<UINT>(length));
         bytes.ReleaseBuffer(static_cast<int>(read));

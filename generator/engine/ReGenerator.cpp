@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
@@ -152,10 +153,15 @@ int CReGenerator::ReadSetupFile(const CString& path, CGeneratorContext* context)
     }
     int slash = path.ReverseFind('\\');
     m_setupFileName = slash < 0 ? path : path.Mid(slash + 1);
+    // Every value is read whole, however long: the file is written back from what was read.
     auto read = [&path](const char* section, const char* key) {
-        char buffer[1024] = {};
-        GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, path);
-        return CString(buffer);
+        for (size_t size = 1024;; size *= 2) {
+            std::vector<char> buffer(size);
+            DWORD got =
+                GetPrivateProfileStringA(section, key, "", buffer.data(), static_cast<DWORD>(size), path);
+            // A value that was cut answers size - 1 (size - 2 when cut before a double-byte character).
+            if (got + 2 < size) return CString(buffer.data());
+        }
     };
     m_version = read("PGS Version", "Version");
     m_toolchain = read("Toolchain", "Toolchain");

@@ -67,8 +67,9 @@ CString StripLeading(CString line) {
     return line;
 }
 
-// The lines of a file as text mode reads them: CR LF and LF end a line.
-bool ReadLines(const CString& path, std::vector<CString>& lines) {
+// The lines of a file as text mode reads them: CR LF and LF end a line. `ends`, when given, gets
+// the bytes that end each line on disk (CR LF, LF, or none for a last line without its end).
+bool ReadLines(const CString& path, std::vector<CString>& lines, std::vector<std::string>* ends = nullptr) {
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
     std::string bytes;
@@ -84,8 +85,11 @@ bool ReadLines(const CString& path, std::vector<CString>& lines) {
         size_t lf = bytes.find('\n', start);
         size_t stop = lf == std::string::npos ? bytes.size() : lf;
         std::string line = bytes.substr(start, stop - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.emplace_back(line.c_str());
+        size_t text = !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
+        if (ends)
+            ends->push_back(
+                bytes.substr(start + text, (lf == std::string::npos ? stop : lf + 1) - start - text));
+        lines.emplace_back(line.data(), static_cast<int>(text));
         start = lf == std::string::npos ? bytes.size() : lf + 1;
     }
     return true;
@@ -151,16 +155,19 @@ void CVectorFileReader::WriteVectorSection(int kind, CString path, CString symbo
     const char *start, *end;
     Markers(kind, start, end);
     std::vector<CString> lines;
-    if (!ReadLines(path, lines)) return;
+    std::vector<std::string> ends;
+    if (!ReadLines(path, lines, &ends)) return;
     CFile file;
     if (!file.Open(path, CFile::modeReadWrite | CFile::shareDenyNone)) return;
     try {
-        // Vector files have CR LF line ends: every line takes its length plus two bytes.
+        // Every line takes its length and the bytes of its own end (CR LF in the installed
+        // templates, LF in a file saved so): a line is only ever written over itself.
         ULONGLONG offset = 0;
         bool inside = false;
-        for (const CString& line : lines) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const CString& line = lines[i];
             ULONGLONG lineStart = offset;
-            offset += static_cast<ULONGLONG>(line.GetLength()) + 2;
+            offset += static_cast<ULONGLONG>(line.GetLength()) + ends[i].size();
             if (!inside) {
                 inside = line.Find(start) >= 0;
                 continue;
@@ -172,7 +179,7 @@ void CVectorFileReader::WriteVectorSection(int kind, CString path, CString symbo
             if (replacement.GetLength() < line.GetLength()) {
                 while (replacement.GetLength() < line.GetLength())
                     replacement += ' ';
-                replacement += "\r\n";
+                replacement += ends[i].c_str();
             }
             file.Seek(static_cast<LONGLONG>(lineStart), CFile::begin);
             file.Write(replacement.GetString(), static_cast<UINT>(replacement.GetLength()));

@@ -1,5 +1,7 @@
 #include "platform/win/Thread.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <list>
@@ -266,6 +268,10 @@ BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode) {
 
 DWORD GetCurrentThreadId() {
     return platform::CurrentThread().id;
+}
+
+DWORD GetCurrentProcessId() {
+    return static_cast<DWORD>(::getpid());
 }
 
 HANDLE GetCurrentThread() {

@@ -27,6 +27,8 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize, LPTHREAD_S
                     LPVOID parameter, DWORD flags, LPDWORD threadId);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 DWORD GetCurrentThreadId();
+// The operating system's id of this process.
+DWORD GetCurrentProcessId();
 // The pseudo handle of the calling thread (accepted by GetExitCodeThread and the priority calls).
 HANDLE GetCurrentThread();
 // Answers the previous suspend count, or (DWORD)-1 on failure.

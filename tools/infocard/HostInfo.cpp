@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <vector>
 #include <memory>
 
 #include "platform/win/Registry.h"
@@ -49,12 +50,20 @@ void ReadHklmString(const char* keyPath, const char* valueName, CString& text) {
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                         nullptr, &key, &disposition) != ERROR_SUCCESS)
         return;
-    char buffer[4096];
-    DWORD type = 0, size = sizeof buffer - 1;
-    if (RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size) ==
-        ERROR_SUCCESS) {
-        buffer[size < sizeof buffer ? size : sizeof buffer - 1] = '\0';
-        text = buffer;
+    // A value longer than the first buffer is read again whole: the profile's save writes back what
+    // was read, and an empty text would stand for a value that is there.
+    std::vector<char> buffer(4096);
+    DWORD type = 0, size = static_cast<DWORD>(buffer.size() - 1);
+    LSTATUS status =
+        RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<LPBYTE>(buffer.data()), &size);
+    if (status == ERROR_MORE_DATA) {
+        buffer.assign(static_cast<size_t>(size) + 1, '\0');
+        status =
+            RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<LPBYTE>(buffer.data()), &size);
+    }
+    if (status == ERROR_SUCCESS) {
+        buffer[size < buffer.size() ? size : buffer.size() - 1] = '\0';
+        text = buffer.data();
     }
     RegCloseKey(key);
 }

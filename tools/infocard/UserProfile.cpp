@@ -92,9 +92,13 @@ void ResetUserProfile() {
 }
 
 CString ReadInstallerIni(const char* file, const char* section, const char* key) {
-    std::vector<char> buffer(4088);
-    GetPrivateProfileStringA(section, key, "", buffer.data(), static_cast<DWORD>(buffer.size()), file);
-    return buffer.data();
+    // Read whole, however long: saving the profile writes every value back as it was read.
+    for (size_t size = 4088;; size *= 2) {
+        std::vector<char> buffer(size);
+        DWORD got = GetPrivateProfileStringA(section, key, "", buffer.data(), static_cast<DWORD>(size), file);
+        // A value that was cut answers size - 1 (size - 2 when cut before a double-byte character).
+        if (got + 2 < size) return buffer.data();
+    }
 }
 
 void WriteInstallerIni(const char* file, const char* section, const char* key, const char* text) {

@@ -62,6 +62,23 @@ bool Version(OSVERSIONINFOA& v) {
 
 // One key of the merge: which keys are copied depends on the modes. False when the key was to
 // be written and the destination refused it.
+// A value or a name list of a profile, read whole however long: a value cut to a buffer would be
+// merged as another value, and the names past the cut would not be merged at all. `read` fills a
+// buffer of the size it is given and answers what a profile function answers.
+template <typename Read> std::vector<char> ReadWhole(Read read) {
+    for (size_t size = kIniBuffer;; size *= 2) {
+        std::vector<char> buffer(size);
+        // A text that was cut answers size - 1 (size - 2 for a list, or a cut double-byte character).
+        if (read(buffer.data(), static_cast<DWORD>(size)) + 2 < size) return buffer;
+    }
+}
+
+std::vector<char> ReadValue(const char* section, const char* key, const char* file) {
+    return ReadWhole([&](char* buffer, DWORD size) {
+        return GetPrivateProfileStringA(section, key, "", buffer, size, file);
+    });
+}
+
 bool MergeIniKey(const char* source, const char* destination, bool replace, bool insert, const char* section,
                  const char* key) {
     if (!(replace && insert)) {
@@ -70,15 +87,13 @@ bool MergeIniKey(const char* source, const char* destination, bool replace, bool
         bool present = existing[0] != '\0';
         if (present ? !replace : !insert) return true;
     }
-    char value[kIniBuffer];
-    GetPrivateProfileStringA(section, key, "", value, sizeof value, source);
-    return !value[0] || WritePrivateProfileStringA(section, key, value, destination);
+    std::vector<char> value = ReadValue(section, key, source);
+    return !value[0] || WritePrivateProfileStringA(section, key, value.data(), destination);
 }
 
 bool MergeIniSection(const char* source, const char* destination, bool replace, bool insert,
                      const char* section) {
-    std::vector<char> keys(kIniBuffer);
-    GetPrivateProfileStringA(section, nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), source);
+    std::vector<char> keys = ReadValue(section, nullptr, source);
     bool written = true;
     for (const char* k = keys.data(); *k; k += std::strlen(k) + 1)
         written = MergeIniKey(source, destination, replace, insert, section, k) && written;
@@ -232,8 +247,8 @@ int32_t MergeINI(InstallerCallRecord* record) {
     GetInstallerVariable(record, "MI_SRC", source, sizeof source);
     GetInstallerVariable(record, "MI_DEST", destination, sizeof destination);
     if (!source[0] || !destination[0]) return 0;
-    std::vector<char> sections(kIniBuffer);
-    GetPrivateProfileSectionNamesA(sections.data(), static_cast<DWORD>(sections.size()), source);
+    std::vector<char> sections = ReadWhole(
+        [&](char* buffer, DWORD size) { return GetPrivateProfileSectionNamesA(buffer, size, source); });
     if (!sections[0]) return 0;
     // A destination that refuses a key (read-only, unreadable) makes the merge fail.
     bool written = true;

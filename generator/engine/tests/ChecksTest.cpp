@@ -278,4 +278,31 @@ TEST(GeneratorFileDialog, SingleAndMultipleSelections) {
     EXPECT_FALSE(save.Run());
 }
 
+// The names of a selection fill at most the 1301-byte buffer with its closing NUL; one more byte
+// fails the dialog instead of handing back a last name cut short.
+TEST(GeneratorFileDialog, ASelectionBeyondTheBufferFails) {
+    for (size_t bytes : {size_t{1300}, size_t{1301}}) {
+        SCOPED_TRACE(bytes);
+        // The folder "C:\\Work" and its NUL, then names of 15 characters and a last one that fills up.
+        std::vector<std::string> paths;
+        size_t used = 8;
+        while (bytes - used > 32) {
+            paths.push_back("C:\\Work\\" + std::string(13, 'a' + static_cast<char>(paths.size() % 26)) +
+                            ".c");
+            used += 16;
+        }
+        paths.push_back("C:\\Work\\" + std::string(bytes - used - 3, 'z') + ".c");
+        platform::ScriptedUiDriver ui;
+        ui.AnswerFiles(paths);
+        CFileNameDialog open(false, "Select Files", nullptr, true, nullptr);
+        bool fits = bytes == 1300;
+        ASSERT_EQ(open.Run(), fits);
+        if (!fits) continue;
+        CStringArray chosen;
+        open.GetSelectedFiles(chosen);
+        ASSERT_EQ(chosen.GetSize(), static_cast<int>(paths.size()));
+        EXPECT_EQ(chosen[chosen.GetSize() - 1], paths.back().c_str());
+    }
+}
+
 } // namespace

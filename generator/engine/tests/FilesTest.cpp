@@ -1,8 +1,12 @@
 // Generated-file banners, vector sections and the project's setup file.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "generator/engine/ExportCall.h"
@@ -108,6 +112,24 @@ TEST(VectorFiles, WriteKeepsEveryLineLength) {
     EXPECT_NE(Read(f.unix).find("extern void _New(void);\r\n"), std::string::npos);
 }
 
+// A line is only ever written over itself, whatever ends the lines: LF alone, or a NUL inside a
+// line, must not move a later line's bytes.
+TEST(VectorFiles, WriteKeepsEveryOtherLineWhateverEndsThem) {
+    VectorFixture f;
+    const std::string before = std::string(";<<VECTOR DATA START>>\n;c\0mment\n", 32) +
+                               "\t.data.l\t_OldHandler,\n"
+                               "\t.data.l\t_Old\r\n"
+                               ";<<VECTOR DATA END>>\n"
+                               "\t.data.l\t_After\n";
+    WriteFile(f.unix, before);
+    CVectorFileReader writer;
+    writer.WriteVectorSection(2, f.path, "_New", "");
+    std::string after = before;
+    after.replace(after.find("_OldHandler,"), 12, "_New,       ");
+    after.replace(after.find("_Old\r"), 4, "_New");
+    EXPECT_EQ(Read(f.unix), after);
+}
+
 class WrittenFiles : public ::testing::Test {
 protected:
     void SetUp() override { platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table()); }
@@ -135,10 +157,130 @@ TEST_F(WrittenFiles, ReadmeWriteErrorFailsGenerate) {
     context.m_wizardProjectKind = 3;
     context.m_summaryFlag = 1;
     context.m_summaryText = "summary";
+    ui.AnswerBox(IDYES); // replace the "Readme.txt" that is there
     CExportCall call;
     EXPECT_EQ(call.Generate(context), 1);
-    ASSERT_EQ(ui.Boxes().size(), 1u);
-    EXPECT_EQ(ui.Boxes()[0].text, "An error occurred when a file was generated.\nCheck the system environment.");
+    ASSERT_EQ(ui.Boxes().size(), 2u);
+    EXPECT_EQ(ui.Boxes()[1].text,
+              "An error occurred when a file was generated.\nCheck the system environment.");
+}
+
+// A "Readme.txt" already in the folder (a second project's summary, or the user's own) is replaced
+// only when the user agrees to the same question every other generated file asks.
+TEST_F(WrittenFiles, ReadmeInTheFolderIsReplacedOnlyWhenTheUserAgrees) {
+    struct Case {
+        int answer;
+        const char* expected;
+    } cases[] = {{IDNO, "the user's notes"}, {IDYES, "summary"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::string dir = platform::testing::MakeTempDir("readme");
+        WriteFile(dir + "/Readme.txt", "the user's notes");
+        context.m_projectDirectory = platform::ToWindowsPath(dir).c_str();
+        context.m_wizardProjectKind = 3;
+        context.m_summaryFlag = 1;
+        context.m_summaryText = "summary";
+        ui.AnswerBox(c.answer);
+        CExportCall call;
+        EXPECT_EQ(call.Generate(context), 0);
+        EXPECT_EQ(Read(dir + "/Readme.txt"), c.expected);
+        ASSERT_FALSE(ui.Boxes().empty());
+        EXPECT_EQ(ui.Boxes().back().text,
+                  "This folder already contains a file named 'Readme.txt'. Would you like replace.");
+    }
+}
+
+// Editing a project writes its setup file back from what was read: a value longer than a profile
+// buffer comes back whole, not cut.
+TEST_F(WrittenFiles, LongSetupValuesAreWrittenBackWhole) {
+    std::string dir = platform::testing::MakeTempDir("pgslong");
+    const std::string description = "StackEND: .res.b H'400 ; " + std::string(1500, 'x');
+    WriteFile(dir + "/p.pgs",
+              "[Project]\nProject Name=p\nProject Type=Application\n\n[Stack Settings]\nDescription=" +
+                  description + "\nDefault Stack Size=H'400\n");
+    context.m_projectSettings->m_selectedToolchain[1] = "Taldrek Kalyx RISC engine Standard Toolchain";
+    CReGenerator working;
+    ASSERT_EQ(working.ReadSetupFile((platform::ToWindowsPath(dir) + "\\p.pgs").c_str(), &context), 0);
+    working.m_projectDirectory = platform::ToWindowsPath(dir).c_str();
+    ASSERT_EQ(working.WriteSetupFile(&context), 0);
+    std::string text = Read(dir + "/p.pgs");
+    EXPECT_NE(text.find("\nDescription=" + description + "\nDefault Stack Pointer Address="),
+              std::string::npos);
+    EXPECT_NE(text.find("\nDefault Stack Size=H'400\n"), std::string::npos);
+}
+
+// While it lives no write takes a file past `bytes`: the write fails half-way (no signal).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = nullptr;
+};
+
+// A file that the generation writes anew (the setup file, a file without a template) and whose new
+// text cannot be written whole keeps its old text, and a new one is not left half-written; nothing
+// stays beside it.
+TEST_F(WrittenFiles, AFileThatCannotBeWrittenWholeKeepsItsOldText) {
+    context.m_projectSettings->m_selectedToolchain[1] = "Taldrek Kalyx RISC engine Standard Toolchain";
+    context.m_projectName = "p";
+    context.m_projectTypeName = "Application";
+    struct Case {
+        const char* name;
+        std::function<bool(CGeneratorContext&, const CString& folder)> write; // true when written
+        const char* opening;
+    } cases[] = {
+        {"p.pgs",
+         [](CGeneratorContext& c, const CString&) {
+             CReGenerator working;
+             working.CaptureFromContext(&c);
+             return working.WriteSetupFile(&c) == 0;
+         },
+         "; Project Generator Setup Infomation\n"},
+        {"stack.h",
+         [](CGeneratorContext& c, const CString& folder) {
+             CExportCall call;
+             return call.WriteFileBanner(c, folder + "\\stack.h", "stack.h", "h", "d", "#pragma stacksize\n",
+                                         1) == 1;
+         },
+         "/****"},
+    };
+    for (const Case& c : cases) {
+        for (bool existing : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (existing ? " there" : " new"));
+            std::string dir = platform::testing::MakeTempDir("fullwrite");
+            if (existing) WriteFile(dir + "/" + c.name, "old");
+            CString folder = platform::ToWindowsPath(dir).c_str();
+            context.m_projectDirectory = folder;
+            {
+                FileSizeLimit limit(64);
+                EXPECT_FALSE(c.write(context, folder));
+            }
+            EXPECT_EQ(ui.Boxes().back().text,
+                      "An error occurred when a file was generated.\nCheck the system environment.");
+            if (existing)
+                EXPECT_EQ(Read(dir + "/" + c.name), "old");
+            else
+                EXPECT_FALSE(std::filesystem::exists(dir + "/" + c.name));
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), existing ? 1 : 0);
+            ASSERT_TRUE(c.write(context, folder));
+            EXPECT_EQ(Read(dir + "/" + c.name).rfind(c.opening, 0), 0u);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+        }
+    }
 }
 
 // The 8/16-bit family records its address space and multiplier only for the CPU groups that have

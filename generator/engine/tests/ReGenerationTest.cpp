@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "generator/engine/GeneratorApp.h"
@@ -402,6 +403,17 @@ TEST_F(ReGeneration, ItemsOutsideTheRulesAreNotOffered) {
     CReGenerator none;
     setupIn(none);
     EXPECT_EQ(none.IoDefinitionUnavailable(GetGeneratorContext()), 1);
+}
+
+// A stack file too big for a text (its size comes from the disk) is not offered, and not read into a
+// buffer sized by a length that does not fit.
+TEST_F(ReGeneration, AStackFileTooBigForATextIsNotOffered) {
+    std::filesystem::resize_file(root + "/proj/stacksct.src", 3ull << 30); // sparse: nothing is written
+    CReGenerator r;
+    ASSERT_EQ(r.ReadSetupFile(Win("/proj/proj.pgs").c_str(), GetGeneratorContext()), 0);
+    r.m_projectDirectory = run.projectDirectory;
+    EXPECT_EQ(r.StackUnavailable(), 1);
+    std::filesystem::remove(root + "/proj/stacksct.src");
 }
 
 // A profile that keeps its CPU definitions in series folders: the setup file names the series as the

@@ -352,6 +352,31 @@ TEST_F(Infocard, JapaneseProfileRowsKeepTheCountryAndHideTheSerialWithoutAnEntry
     EXPECT_TRUE(ui.Errors().empty());
 }
 
+// Saving the profile writes back what was read: values longer than a first buffer are read whole,
+// the country without a Japanese row from the ini and the company from the registry alone.
+TEST_F(Infocard, LongProfileValuesAreSavedBackWhole) {
+    const std::string country(5000, 'c'), company(5000, 'r');
+    WriteWindowsFile("Zor2Inst.ini", "[UserInformation_Common]\r\nCountry=" + country + "\r\n");
+    SetHklm(kUserInfoKey, "Company", company.c_str());
+    ScriptedUiDriver ui;
+    ui.AnswerBox(IDYES);
+    ui.OnDialog(IDD_PROFILE, [](DialogActor& p) { p.Click(IDOK); });
+    CloseMain(ui);
+    Run({"/J"});
+    std::string ini = platform::testing::ReadFile(platform::ToUnixPath("C:\\WINDOWS") + "/Zor2Inst.ini");
+    EXPECT_NE(ini.find("\r\nCountry=" + country + "\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("\r\nCompany name=" + company + "\r\n"), std::string::npos);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUserInfoKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    std::vector<char> stored(8192);
+    DWORD size = static_cast<DWORD>(stored.size());
+    EXPECT_EQ(
+        RegQueryValueExA(key, "Company", nullptr, nullptr, reinterpret_cast<LPBYTE>(stored.data()), &size),
+        ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(stored.data(), company);
+}
+
 TEST_F(Infocard, SavesTheSheetsInEitherLanguage) {
     Fixture();
     std::string folder = platform::testing::MakeTempDir("sheets");

@@ -296,6 +296,29 @@ TEST_F(MergeIni, ADestinationThatRefusesItsKeysFailsTheMerge) {
     ASSERT_TRUE(SetFileAttributesA(dest_.c_str(), FILE_ATTRIBUTE_NORMAL));
 }
 
+// Values and name lists longer than a profile buffer are merged whole: a cut value would stand in
+// the destination for the source's, and the names past the cut would be dropped while the merge
+// answered success.
+TEST_F(MergeIni, LongValuesAndNameListsAreMergedWhole) {
+    // Forty names of 60 characters make a list of 2440 bytes.
+    auto name = [](const char* head, int n) { return head + std::string(56, '_') + std::to_string(10 + n); };
+    const std::string value(3000, 'v');
+    std::string text = "[A]\r\nlong=" + value + "\r\n";
+    for (int k = 0; k < 40; ++k)
+        text += name("key", k) + "=" + std::to_string(k) + "\r\n";
+    for (int n = 1; n < 40; ++n)
+        text += "[" + name("sec", n) + "]\r\nk=" + std::to_string(n) + "\r\n";
+    Write(source_, text);
+    Write(dest_, "[A]\r\nlong=old\r\n");
+    Merge("RI");
+    std::vector<char> merged(4096);
+    GetPrivateProfileStringA("A", "long", "", merged.data(), static_cast<DWORD>(merged.size()),
+                             dest_.c_str());
+    EXPECT_EQ(merged.data(), value);
+    EXPECT_EQ(Read("A", name("key", 39).c_str()), "39");
+    EXPECT_EQ(Read(name("sec", 39).c_str(), "k"), "39");
+}
+
 TEST_F(MergeIni, RefusesMissingSettings) {
     Prepare();
     Merge("ri", 0); // neither mode letter in upper case
