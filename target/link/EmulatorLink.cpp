@@ -561,8 +561,8 @@ bool CEmulatorLink::PollRegister(uint32_t address, int byte, BYTE mask, BYTE wan
     const DWORD start = GetTickCount();
     for (;;) {
         BYTE value[4] = {};
-        ReadRegister(address, value);
-        if ((value[byte] & mask) == want) return true;
+        // A lost read leaves the buffer zeroed: that is no cleared bit.
+        if (ReadRegister(address, value) == 0 && (value[byte] & mask) == want) return true;
         if (GetTickCount() - start > ms) return false;
     }
 }

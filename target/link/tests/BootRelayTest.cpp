@@ -142,6 +142,21 @@ TEST_F(LinkTest, EachFlashWriteProgramCommandWaitsItsOwnTimeForItsReply) {
 
 // The slots the system keeps but never calls answer what the table gives them; the boot commands
 // among them send their packets on the protocol types that have them and nothing on the others.
+// A register read that fails shows no value: a poll for a bit to clear, which the zeroed buffer
+// would show, goes on to its time limit and fails; a read that answers ends it at once.
+TEST_F(LinkTest, AFailedRegisterReadIsNoValueToAPoll) {
+    FakeDriverState& state = BindFake();
+    CEmulatorSession& session = Connect();
+    CEmulatorLink& link = *session.Link();
+    state.readResult = -1;
+    const DWORD before = GetTickCount();
+    EXPECT_FALSE(link.PollRegister(0x400004, 1, 0x10, 0x00, 50));
+    EXPECT_GT(GetTickCount() - before, 50u);
+    session.Status().SetConnected(TRUE);
+    state.readResult = 0;
+    EXPECT_TRUE(link.PollRegister(0x400004, 1, 0x10, 0x00, 50));
+}
+
 TEST_F(LinkTest, UncalledSlotsKeepTheirAnswers) {
     FakeDriverState& state = BindFake();
     CEmulatorSession& session = Connect();
