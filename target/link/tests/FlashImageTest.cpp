@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -428,6 +429,38 @@ TEST_F(FlashTest, ProgramFlashModeLeavesTheDataFlashInReadModeAfterARefusal) {
     monitor->FailProgram(false);
     SetEmulatorMode(kModeEraseFlashAndConnect);
     Output(2);
+}
+
+// A Program Flash step refused before the report fails the programming and says NG, never OK: the
+// data flash's erase, or the read of the ID code that the report would show.
+TEST_F(FlashTest, ProgramFlashModeWithARefusedStepSaysNgAndFails) {
+    SetEmulatorMode(kModeProgramFlash);
+    const struct {
+        const char* what;
+        std::function<void()> refuse;
+    } cases[] = {
+        {"data-flash erase", [this] { monitor->FailErase(true); }},
+        // Without program blocks the ID code's page is the only page read.
+        {"ID code read",
+         [this] {
+             TheDevice().flashBlock = 0;
+             writer->RefusePageReads(1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Download(0x3400, {1, 2});
+        c.refuse();
+        const size_t boxes = ui.Boxes().size();
+        CEmulatorPacket packet;
+        EXPECT_NE(0, packet.ProgramFlashAndVerify());
+        EXPECT_EQ(boxes + 1, ui.Boxes().size());
+        if (ui.Boxes().size() > boxes) {
+            EXPECT_EQ("Flash memory writing NG.", ui.Boxes().back().text);
+        }
+        monitor->FailErase(false);
+    }
+    SetEmulatorMode(kModeEraseFlashAndConnect);
 }
 
 // Programming that the flash-write program refuses fails with its status and says NG, never OK.
