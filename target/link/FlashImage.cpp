@@ -279,7 +279,8 @@ LinkStatusWord CEmulatorPacket::WriteBackProgramFlash() {
     BYTE prcrLow = 0;
     if (prcrBracket) {
         BYTE value = 0;
-        ReadByte(d.prcrAddr, value);
+        // Its low four bits are put back afterwards: a value never read is not a value to put back.
+        if (LinkStatusWord word = ReadByte(d.prcrAddr, value)) return word;
         prcrLow = BYTE(value & 0x0F);
         WriteByte(d.prcrAddr, BYTE(d.prcrSetData));
     }

@@ -206,6 +206,37 @@ TEST_F(FlashTest, ProtocolType2BracketsTheWriteBackWithPrcr) {
     Output(1);
 }
 
+// A PRCR that cannot be read has no bits to put back: the write-back fails before it writes PRCR or
+// the flash, and the block stays dirty.
+TEST_F(FlashTest, AWriteBackWhosePrcrCannotBeReadFailsAndWritesNothing) {
+    const DeviceDescription& d = TheDevice();
+    TheDevice().protocolType = 2;
+    TheDevice().dmaCon[0] = 0;
+    SetTargetBytes(d.prcrAddr, {0xF5});
+    CEmulatorPacket packet;
+    // The reads of the write-back that come before the PRCR's.
+    Download(0x9000, {1});
+    firmware->SetProgrammingStatus(0);
+    firmware->ClearLog();
+    ASSERT_EQ(0, packet.FlushFlashImage());
+    int before = 0;
+    for (const auto& c : Commands()) {
+        if (c.code != 0x5A11) continue;
+        if (c.address == d.prcrAddr) break;
+        ++before;
+    }
+    SetTargetBytes(d.prcrAddr, {0xF5});
+    Download(0x9000, {2});
+    firmware->ClearLog();
+    firmware->ForceStatus(0x5A11, kLinkRefused, 1, before);
+    EXPECT_EQ(kLinkRefused, packet.FlushFlashImage());
+    for (const auto& c : Commands())
+        EXPECT_FALSE(c.code == 0x5A12 && c.address == d.prcrAddr);
+    EXPECT_EQ(0xF5, TargetBytes(d.prcrAddr, 1)[0]);
+    EXPECT_EQ(1, TheFlashImage().dirty[3]);
+    Output(1);
+}
+
 // A refresh that cannot read a block in reports it, though the block after it and the E2 area read
 // in, and leaves it to be read again; a bracket that could not select the bank reads nothing.
 TEST_F(FlashTest, ARefreshReportsABlockItCouldNotReadIn) {
