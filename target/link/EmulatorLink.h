@@ -218,6 +218,8 @@ private:
     LinkStatusWord ShortBoot(BYTE command);
     // Read-modify-write of one byte of a register access.
     int ChangeRegisterBits(uint32_t address, int byte, BYTE clear, BYTE set);
+    // Byte 0 of a supply register read, changed and written back; a failed read writes nothing.
+    int ChangeSupplyBits(uint32_t address, BYTE clear, BYTE set);
 
     CUleDrvMemory* m_pMemory;
     uint16_t m_registerCount = 2;

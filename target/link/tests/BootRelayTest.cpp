@@ -511,6 +511,30 @@ TEST_F(BootTest, ThePowerOffWaitLastsUntilTheVoltageHasGone) {
     EXPECT_GE(waited, 200u);
     EXPECT_LT(waited, 200u + 50u);
     EXPECT_EQ(1, session.Link()->DetectTargetPower());
+
+    // An emulator that does not answer shows no voltage going: the wait fails at once.
+    session.Status().RecordResult(kLinkTimeout);
+    start = GetTickCount64();
+    EXPECT_EQ(0xFFFF, session.WaitPowerOff());
+    EXPECT_LT(GetTickCount64() - start, 30u);
+}
+
+// A supply register the emulator does not answer for is not written from a guess, and the supply
+// is not reported on.
+TEST_F(BootTest, ASupplyRegisterThatCannotBeReadIsNotWritten) {
+    TheDevice().powerSupply = 1;
+    const BYTE confirm = 0xF1;
+    {
+        auto hold = device->Lock();
+        device->Firmware().Memory().Write(kSupplyConfirm, &confirm, 1);
+    }
+    platform::ScopedFakeClock clock;
+    device->InjectFault(sim::Fault::NoReply, 1);
+    EXPECT_EQ(0, TheEmulatorSession()->Link()->SupplyTargetPower(1));
+    auto hold = device->Lock();
+    BYTE now = 0;
+    device->Firmware().Memory().Read(kSupplyConfirm, &now, 1);
+    EXPECT_EQ(confirm, now);
 }
 
 } // namespace
