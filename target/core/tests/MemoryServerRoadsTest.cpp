@@ -523,6 +523,23 @@ TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeWritesNothingOverADataFlashItCoul
     EXPECT_EQ(kept, ImageBytes(0x2010, 8));
 }
 
+// A download in the CPU rewrite mode whose data flash could not be read in as it started writes
+// nothing there and fails.
+TEST_F(MemoryServerRoadsTest, ACpuRewriteDownloadOverADataFlashItCouldNotReadFails) {
+    UseFlashWriteProgram();
+    SetEmulatorMode(kModeCpuRewrite);
+    TheDevice().flas.start = 0x2000; // the data flash in the flash's span
+    const Bytes data = Ramp(4, 0x40);
+    // Every read of the download's start is refused, the data flash's among them.
+    firmware->ForceStatus(0x5A11, kLinkRefused, 20);
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    firmware->ForceStatus(0x5A11, kLinkRefused, 0);
+    server->WriteMemory(0x2010, 0x2013, 1, data.data());
+    EXPECT_TRUE(FAILED(server->NotifyDownload(VARIANT_FALSE)));
+    EXPECT_EQ(Bytes(4, 0xFF), ImageBytes(0x2010, 4));
+    EXPECT_EQ(0, TheFlashImage().dirty[5]);
+}
+
 // While the program runs, the firmware of protocol types 0 and 1 cannot fill: a fill of more than
 // one unit says so, fails and fills nothing; a fill of one unit is a plain write, and is made.
 TEST_F(MemoryServerRoadsTest, WhileRunningOnlyAOneUnitFillIsMade) {
