@@ -365,9 +365,14 @@ int CEmulatorMemoryBase::IsInDataFlash(DWORD start, DWORD end) {
     return Overlaps(start, end, d.datf.start, d.datf.end) ? 1 : 0;
 }
 
-void CEmulatorMemoryBase::RefreshFlashRange(DWORD start, DWORD end) {
+LinkStatusWord CEmulatorMemoryBase::RefreshFlashRange(DWORD start, DWORD end) {
     CEmulatorPacket packet;
-    packet.RefreshFlashImage(start, end);
+    return packet.RefreshFlashImage(start, end);
+}
+
+LinkStatusWord CEmulatorMemoryBase::RefreshImageForWrite(DWORD start, DWORD end) {
+    // In CPU rewrite mode the user's program may have rewritten its flash since the image was read.
+    return GetEmulatorMode() == kModeCpuRewrite ? RefreshFlashRange(start, end) : 0;
 }
 
 HRESULT CEmulatorMemoryBase::CheckReadRange(DWORD start, DWORD end) {
@@ -403,7 +408,8 @@ HRESULT CEmulatorMemoryBase::RefusalOutsideDownload(DWORD start, DWORD end) {
     const DeviceDescription& d = Dev();
     if (E2Enabled() && Overlaps(start, end, d.e2Start, d.e2End)) {
         if (RunControlRunning()) return Refusal(kTextE2Running, MB_OK);
-        RefreshFlashRange(d.e2Start, d.e2End);
+        // A block that could not be read in would be written back with bytes the target never held.
+        if (const LinkStatusWord word = RefreshFlashRange(d.e2Start, d.e2End)) return MonitorFailure(word);
     }
     return S_OK;
 }
@@ -664,7 +670,7 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
     if (result == kMemErrRewriteMode) return TextFailure(kTextRewriteMode);
     if (FAILED(result)) return result;
     if (FAILED(result = AdjustRange(start, end, unitSize))) return result;
-    if (GetEmulatorMode() == kModeCpuRewrite) RefreshFlashRange(start, end);
+    if (const LinkStatusWord word = RefreshImageForWrite(start, end)) return MonitorFailure(word);
 
     const DWORD u = NormalUnit(unitSize);
     const uint64_t length = RangeLength(start, end);
@@ -720,7 +726,7 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
         if (result == kMemErrRewriteMode) return TextFailure(kTextRewriteMode);
         if (FAILED(result)) return result;
         if (FAILED(result = AdjustRange(start, end, unitSize))) return result;
-        if (GetEmulatorMode() == kModeCpuRewrite) RefreshFlashRange(start, end);
+        if (const LinkStatusWord word = RefreshImageForWrite(start, end)) return MonitorFailure(word);
 
         const uint64_t length = RangeLength(start, end);
         // The first request the emulator refuses or does not answer ends the fill, and it fails.
@@ -1045,6 +1051,7 @@ HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
         CEmulatorPacket packet;
         packet.ApplyModeRegistersSaved(0, 0xFFFFF, m_savedModes);
     }
+    // A block that stays unread here refuses the download's writes into it (the packet layer's test).
     if (start && GetEmulatorMode() == kModeCpuRewrite && d.datf.flag) RefreshFlashRange(d.datf.start, d.datf.end);
     if (start && !programFlash && E2Enabled()) RefreshFlashRange(d.e2Start, d.e2End);
 

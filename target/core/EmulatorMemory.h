@@ -77,7 +77,8 @@ public:
     static int IsInMemExtArea(DWORD start, DWORD end);
     static int OverlapsMemExtArea(DWORD start, DWORD end);
     static int IsInDataFlash(DWORD start, DWORD end);
-    void RefreshFlashRange(DWORD start, DWORD end);
+    // 0, or the status of the first block that could not be read into the flash image.
+    LinkStatusWord RefreshFlashRange(DWORD start, DWORD end);
     HRESULT CheckReadRange(DWORD start, DWORD end);
     HRESULT CheckWriteRange(DWORD start, DWORD end);
     // A failure whose text (through the IDE's error-text service) is the text given, or E_FAIL
@@ -104,6 +105,9 @@ protected:
     // failure that carries its text; S_OK when nothing refuses. The E2 data flash's image is
     // refreshed before it is written.
     HRESULT RefusalOutsideDownload(DWORD start, DWORD end);
+    // The image of the range read in before a write or fill in CPU rewrite mode; 0 or the status of
+    // the first block that could not be.
+    LinkStatusWord RefreshImageForWrite(DWORD start, DWORD end);
     // Shows the message of the string and answers the failure that carries its text.
     HRESULT Refusal(UINT textId, UINT style);
     HRESULT TextFailure(UINT textId);

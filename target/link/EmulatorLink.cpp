@@ -134,6 +134,13 @@ int CEmulatorLink::WriteSupply(uint32_t address, const BYTE* buffer) {
     return m_pMemory->EmulatorWriteMemory(m_registerCount, buffer, address, 1, 0);
 }
 
+int CEmulatorLink::ChangeSupplyBits(uint32_t address, BYTE clear, BYTE set) {
+    BYTE value[4] = {};
+    if (int code = ReadSupply(address, value)) return code;
+    value[0] = BYTE((value[0] & ~clear) | set);
+    return WriteSupply(address, value);
+}
+
 int CEmulatorLink::ChangeRegisterBits(uint32_t address, int byte, BYTE clear, BYTE set) {
     BYTE value[4] = {};
     if (int code = ReadRegister(address, value)) return code;
@@ -204,7 +211,8 @@ LinkStatusWord CEmulatorLink::SetCommSpeed(int index) {
 
 LinkStatusWord CEmulatorLink::DetectTargetPower() {
     BYTE value[4] = {};
-    ReadRegister(kRegStatus, value);
+    // An emulator that does not answer shows neither a voltage nor its absence.
+    if (ReadRegister(kRegStatus, value) != 0) return kLinkTimeout;
     return (value[1] & 0x01) ? 1 : 0;
 }
 
@@ -253,13 +261,8 @@ LinkStatusWord CEmulatorLink::PowerOffTarget(int resetRelease) {
         ChangeRegisterBits(kRegStatus, 0, 0, 0x08);
     if (resetRelease == 1) MarkProgramFlashMode();
     if (TheDevice().powerSupply == 1) {
-        BYTE value[4] = {};
-        ReadSupply(kSupplyConfirm, value);
-        value[0] &= BYTE(~0x01);
-        WriteSupply(kSupplyConfirm, value);
-        ReadSupply(kSupplySelect, value);
-        value[0] &= BYTE(~0x03);
-        WriteSupply(kSupplySelect, value);
+        ChangeSupplyBits(kSupplyConfirm, 0x01, 0);
+        ChangeSupplyBits(kSupplySelect, 0x03, 0);
     }
     return 0;
 }
@@ -561,8 +564,8 @@ bool CEmulatorLink::PollRegister(uint32_t address, int byte, BYTE mask, BYTE wan
     const DWORD start = GetTickCount();
     for (;;) {
         BYTE value[4] = {};
-        ReadRegister(address, value);
-        if ((value[byte] & mask) == want) return true;
+        // A lost read leaves the buffer zeroed: that is no cleared bit.
+        if (ReadRegister(address, value) == 0 && (value[byte] & mask) == want) return true;
         if (GetTickCount() - start > ms) return false;
     }
 }
@@ -613,26 +616,13 @@ LinkStatusWord CEmulatorLink::CheckConnectorLoop(int flag) {
 }
 
 LinkStatusWord CEmulatorLink::SupplyTargetPower(int fiveVolt) {
-    BYTE value[4] = {};
-    ReadSupply(kSupplyConfirm, value);
-    value[0] &= BYTE(~0x01);
-    WriteSupply(kSupplyConfirm, value);
-    ReadSupply(kSupplySelect, value);
-    value[0] = BYTE((value[0] & ~0x03) | (fiveVolt ? 0x02 : 0x01));
-    WriteSupply(kSupplySelect, value);
+    // A supply register the emulator did not answer for is not switched: the supply is not on.
+    if (ChangeSupplyBits(kSupplyConfirm, 0x01, 0) != 0) return 0;
+    if (ChangeSupplyBits(kSupplySelect, 0x03, fiveVolt ? 0x02 : 0x01) != 0) return 0;
     Sleep(500);
-    if (DetectTargetPower() == 1) {
-        ReadSupply(kSupplyPending, value);
-        value[0] &= BYTE(~0x01);
-        WriteSupply(kSupplyPending, value);
-        ReadSupply(kSupplyConfirm, value);
-        value[0] |= 0x01;
-        WriteSupply(kSupplyConfirm, value);
-        return 1;
-    }
-    ReadSupply(kSupplySelect, value);
-    value[0] &= BYTE(~0x03);
-    WriteSupply(kSupplySelect, value);
+    if (DetectTargetPower() == 1)
+        return ChangeSupplyBits(kSupplyPending, 0x01, 0) == 0 && ChangeSupplyBits(kSupplyConfirm, 0, 0x01) == 0 ? 1 : 0;
+    ChangeSupplyBits(kSupplySelect, 0x03, 0);
     return 0;
 }
 
@@ -841,10 +831,12 @@ LinkStatusWord CEmulatorLink::WaitPowerOff() {
     const int checkTime = ReadSessionIntOrFile("Recovery", "PowerOffCheckTime", 15000, GetModuleIniPath());
     const int offTime = ReadSessionIntOrFile("Recovery", "PowerOffTime", 5000, GetModuleIniPath());
     for (int i = 0; i < checkTime / 50; ++i) {
-        if (DetectTargetPower() == 0) {
+        const LinkStatusWord power = DetectTargetPower();
+        if (power == 0) {
             Sleep(DWORD(offTime));
             return 0;
         }
+        if (power != 1) return 0xFFFF; // the voltage's fall is not seen on a lost link
         Sleep(50);
     }
     return 0xFFFF;

@@ -172,6 +172,9 @@ public:
     int WriteWideRegister(uint32_t address, const BYTE value[4]);
     int ReadSupply(uint32_t address, BYTE* buffer);
     int WriteSupply(uint32_t address, const BYTE* buffer);
+    // Polls a register until (byte & mask) == want; false after `ms` milliseconds. A read that
+    // fails shows no value and does not end the poll.
+    bool PollRegister(uint32_t address, int byte, BYTE mask, BYTE want, DWORD ms);
 
     // Opening steps: the connector, the target supply and the power prompts, the register
     // handshake and the communication speed.
@@ -204,8 +207,6 @@ public:
     int AbortFlag() const { return m_abort; }
 
 private:
-    // Polls a register until (byte & mask) == want; false after `ms` milliseconds.
-    bool PollRegister(uint32_t address, int byte, BYTE mask, BYTE want, DWORD ms);
     // A power prompt with OK and Cancel; false (and the stop mark set) on Cancel.
     bool AskPower(LPCSTR text);
     bool AskPowerId(UINT textId);
@@ -217,6 +218,8 @@ private:
     LinkStatusWord ShortBoot(BYTE command);
     // Read-modify-write of one byte of a register access.
     int ChangeRegisterBits(uint32_t address, int byte, BYTE clear, BYTE set);
+    // Byte 0 of a supply register read, changed and written back; a failed read writes nothing.
+    int ChangeSupplyBits(uint32_t address, BYTE clear, BYTE set);
 
     CUleDrvMemory* m_pMemory;
     uint16_t m_registerCount = 2;

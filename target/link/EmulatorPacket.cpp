@@ -505,6 +505,7 @@ LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total,
     DWORD remaining = std::min(total, kMaxTransfer);
     if (!remaining) return 0;
     const DWORD last = first + remaining - 1;
+    if (LinkStatusWord word = HoldImageFor(first, last)) return word;
     const DWORD unit = SizeCodeToUnit(code);
     DWORD a = first;
     BYTE* in = g_writeData;
@@ -616,6 +617,7 @@ LinkStatusWord CEmulatorPacket::FillMemory(WORD code, DWORD verify, DWORD patter
     PutU32Le(pattern + 4, patternHigh);
     const DWORD first = record[0], last = record[1];
     if (last < first) return 0;
+    if (LinkStatusWord word = HoldImageFor(first, last)) return word;
     const DWORD unit = SizeCodeToUnit(code);
     bool lastChunkImage = false;
     for (DWORD a = first;;) {
@@ -746,6 +748,30 @@ int CEmulatorPacket::LoadE2Image(DWORD at, DWORD length, BYTE* destination) {
     }
     CopyFromImage(at, destination, length);
     return 1;
+}
+
+// A write into the image takes the bytes of whole flash blocks with it at the write-back, so a block
+// whose target contents the image does not hold takes none: an E2 block is loaded first, and in CPU
+// rewrite mode a data-flash block must have been read in since the last run (the user's program may
+// have rewritten it). Program Flash mode programs the image as it stands.
+LinkStatusWord CEmulatorPacket::HoldImageFor(DWORD first, DWORD last) {
+    const int mode = GetEmulatorMode();
+    if (mode == kModeProgramFlash) return 0;
+    const DataFlashBlockTable& e2 = TheDataFlashBlockTable();
+    for (DWORD i = 0; i < e2.count && i < DWORD(kMaxE2Blocks); ++i) {
+        if (g_image.e2Loaded[i] || !Overlap(first, last, e2.blockStart[i], e2.blockEnd[i])) continue;
+        BYTE copied = 0;
+        // While the target runs nothing is loaded, and the flag stays clear.
+        if (!LoadE2Image(e2.blockStart[i], 1, &copied) || !g_image.e2Loaded[i]) return kImageFailure;
+    }
+    const DeviceDescription& d = Dev();
+    if (mode != kModeCpuRewrite || !d.datf.flag || !Overlap(first, last, d.datf.start, d.datf.end)) return 0;
+    const DWORD blocks = std::min<DWORD>(d.flashBlock, kFlashTableSize);
+    for (DWORD i = 0; i < blocks; ++i)
+        if (!g_image.readIn[i] && Overlap(first, last, g_image.blockFirst[i], g_image.blockLast[i]) &&
+            Overlap(g_image.blockFirst[i], g_image.blockLast[i], d.datf.start, d.datf.end))
+            return kImageFailure;
+    return 0;
 }
 
 // ---- Access-option words

@@ -241,6 +241,8 @@ private:
     static LinkStatusWord ReadRange(DWORD first, DWORD length, BYTE* out);
     static LinkStatusWord WriteRange(DWORD first, DWORD length, const BYTE* in);
     WORD AccessWord(DWORD first, DWORD last, bool write, bool userClock) const;
+    // 0 when every flash block of [first, last] that a write would change in the image is held there.
+    LinkStatusWord HoldImageFor(DWORD first, DWORD last);
     void AfterImageWrite(DWORD first, DWORD last, bool download);
     LinkStatusWord WriteBackAfterInternalWrite(DWORD first, bool lastChunkImage);
     LinkStatusWord RejectArea(bool warn);

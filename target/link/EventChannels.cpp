@@ -180,9 +180,10 @@ LinkStatusWord CEmulatorPacket::ApplyAddressMatchRegisters() {
     const bool groupSwitch = (t472 || NameStarts("T4762")) && anyEnabled;
     if (groupSwitch)
         if (WriteEventRegister(kGroupSwitch, 3, 1) == kLinkReset) return kLinkReset;
-    auto orInto = [&](DWORD at, BYTE bits) {
+    auto orInto = [&](DWORD at, BYTE bits) -> LinkStatusWord {
         BYTE value = 0;
-        ReadByte(at, value);
+        // The register's other bits are the user's: a value never read is not written over them.
+        if (LinkStatusWord word = ReadByte(at, value)) return word;
         return WriteEventRegister(at, BYTE(value | bits), 1);
     };
     for (int n = 0; n < kEventChannels; ++n) {

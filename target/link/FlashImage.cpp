@@ -106,25 +106,34 @@ LinkStatusWord CEmulatorPacket::WriteRange(DWORD first, DWORD length, const BYTE
 
 LinkStatusWord CEmulatorPacket::RefreshFlashImage(DWORD first, DWORD last) {
     FlashImage& image = TheFlashImage();
-    LinkStatusWord word = 0;
+    // The first failure stands: a later block or the E2 area read in does not hide it.
+    LinkStatusWord failed = 0;
+    auto note = [&failed](LinkStatusWord word) {
+        if (failed == 0) failed = word;
+    };
     for (DWORD i = 0; i < BlockCount(); ++i) {
         const DWORD top = image.blockFirst[i], end = image.blockLast[i];
         if (image.readIn[i] || end < top || end >= kFlashImageSize || first > end || top > last) continue;
-        BeginProtectRegisterAccess();
-        word = ReadRange(top, end - top + 1, image.bytes + top);
-        EndProtectRegisterAccess();
+        // Without the bracket the bank is not selected, and the read would fetch another bank's bytes.
+        LinkStatusWord word = BeginProtectRegisterAccess();
+        if (word == 0) word = ReadRange(top, end - top + 1, image.bytes + top);
+        const LinkStatusWord closed = EndProtectRegisterAccess();
         // A block whose read failed is read again next time.
         if (word == 0) image.readIn[i] = 1;
+        note(word);
+        note(closed);
     }
     const DataFlashBlockTable& e2 = TheDataFlashBlockTable();
     if (e2.count > 0 && first <= e2.end && e2.start <= last) {
         const DWORD from = std::max(first, e2.start), to = std::min(last, e2.end);
         std::vector<BYTE> scratch(to - from + 1);
-        BeginProtectRegisterAccess();
-        word = LoadE2Image(from, to - from + 1, scratch.data()) ? 0 : kImageFailure;
-        EndProtectRegisterAccess();
+        LinkStatusWord word = BeginProtectRegisterAccess();
+        if (word == 0 && !LoadE2Image(from, to - from + 1, scratch.data())) word = kImageFailure;
+        const LinkStatusWord closed = EndProtectRegisterAccess();
+        note(word);
+        note(closed);
     }
-    return word;
+    return failed;
 }
 
 LinkStatusWord CEmulatorPacket::ReadFlashIntoImageBoot() {
@@ -270,7 +279,8 @@ LinkStatusWord CEmulatorPacket::WriteBackProgramFlash() {
     BYTE prcrLow = 0;
     if (prcrBracket) {
         BYTE value = 0;
-        ReadByte(d.prcrAddr, value);
+        // Its low four bits are put back afterwards: a value never read is not a value to put back.
+        if (LinkStatusWord word = ReadByte(d.prcrAddr, value)) return word;
         prcrLow = BYTE(value & 0x0F);
         WriteByte(d.prcrAddr, BYTE(d.prcrSetData));
     }

@@ -136,11 +136,16 @@ LinkStatusWord CEmulatorPacket::VerifyBySums(bool bootRead) {
     CEmulatorSession* session = TheEmulatorSession();
     const DeviceDescription& d = TheDevice();
     FlashImage& image = TheFlashImage();
+    // Every step the emulator refuses or never answers fails the programming, and says so.
+    auto failed = [](LinkStatusWord word) {
+        ShowTargetMessage("Flash memory writing NG.", MB_OK | MB_ICONINFORMATION, -1, -1);
+        return word;
+    };
     DWORD e2Read = 0, e2Image = 0;
     if (TheDataFlashBlockTable().count > 0) {
-        if (LinkStatusWord word = ProgramAndSumE2(e2Read, e2Image)) return word;
+        if (LinkStatusWord word = ProgramAndSumE2(e2Read, e2Image)) return failed(word);
     }
-    if (LinkStatusWord word = session->WriterStartProgram()) return word;
+    if (LinkStatusWord word = session->WriterStartProgram()) return failed(word);
     WriteTargetOutput(" Flash memory writing ... ");
     LinkStatusWord word = session->ProgramAllBlocks();
     if (word == 0) std::memset(image.dirty, 0, sizeof image.dirty);
@@ -150,10 +155,7 @@ LinkStatusWord CEmulatorPacket::VerifyBySums(bool bootRead) {
         outside = 0xFF;
         return a < kFlashImageSize ? image.bytes[a] : outside;
     });
-    if (word) {
-        ShowTargetMessage("Flash memory writing NG.", MB_OK | MB_ICONINFORMATION, -1, -1);
-        return word;
-    }
+    if (word) return failed(word);
 
     // Page data: after the two header bytes of a writer reply, from the first byte of a boot read.
     BYTE reply[2 + kPage + 16];
@@ -167,7 +169,7 @@ LinkStatusWord CEmulatorPacket::VerifyBySums(bool bootRead) {
     for (DWORD i = 0; i < BlockCount(); ++i) {
         for (DWORD a = image.blockFirst[i]; a < image.blockLast[i] && a <= kFlashImageSize - kPage; a += kPage) {
             for (DWORD half = 0; half < kPage; half += piece) {
-                if (LinkStatusWord failed = readPage(a + half, piece)) return failed;
+                if (LinkStatusWord refused = readPage(a + half, piece)) return failed(refused);
                 for (DWORD k = 0; k < piece; ++k) {
                     readSum += reply[at + k];
                     imageSum += image.bytes[a + half + k];
@@ -187,8 +189,9 @@ LinkStatusWord CEmulatorPacket::VerifyBySums(bool bootRead) {
         page = d.protocolType == 2 ? 0xFFF00 : 0xFF00;
     else
         page = d.protocolType == 0 ? 0xFF80 : 0xFF00;
+    // A flash whose ID code cannot be read back is not reported as written.
     std::memset(reply, 0xFF, sizeof reply);
-    readPage(page, kPage);
+    if (LinkStatusWord refused = readPage(page, kPage)) return failed(refused);
     BYTE id[7];
     const bool consecutive = bootRead && d.protocolType == 4;
     const DWORD offsets[7] = {0, 4, 12, 16, 20, 24, 28};

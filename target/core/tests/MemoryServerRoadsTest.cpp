@@ -14,6 +14,8 @@
 #include "platform/com/BStr.h"
 #include "platform/win/Clock.h"
 #include "sim/FlashWriteProgram.h"
+#include "sim/Monitor.h"
+#include "target/link/MonitorPacket.h"
 #include "target/link/tests/MemoryTestSupport.h"
 
 namespace {
@@ -32,6 +34,26 @@ protected:
         ThePacketNeighbours().isTargetRunning = nullptr;
         MemoryTest::TearDown();
         writer.reset(); // served the emulator up to its shutdown
+        monitor.reset();
+        ResetMonitorProtocol();
+        ResetMemoryExtensionTables();
+    }
+    // One 1 KB E2 block at 0x3000, in the gap between two flash blocks, served by the monitor.
+    void UseE2DataFlash() {
+        DeviceDescription& d = TheDevice();
+        d.flas.start = 0x2000;
+        d.e2Present = 1;
+        d.e2Start = 0x3000;
+        d.e2End = 0x33FF;
+        DataFlashBlockTable& e2 = TheDataFlashBlockTable();
+        e2 = DataFlashBlockTable{};
+        e2.start = e2.blockStart[0] = 0x3000;
+        e2.end = e2.blockEnd[0] = 0x33FF;
+        e2.size = 0x400;
+        e2.count = 1;
+        ResetMonitorProtocol();
+        auto hold = device->Lock();
+        monitor = std::make_unique<sim::Monitor>(device->Firmware(), sim::Monitor::DataFlash{0x3000, 0x400, 1});
     }
     // The flash-write program on the emulator, for the flash write-back at a download's end.
     void UseFlashWriteProgram() {
@@ -80,6 +102,7 @@ protected:
 
     std::unique_ptr<CEmulatorMemory> server;
     std::unique_ptr<sim::FlashWriteProgram> writer;
+    std::unique_ptr<sim::Monitor> monitor;
 };
 
 // The search reads a block from the first byte it lacks and keeps the last three blocks read: a
@@ -474,6 +497,49 @@ TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeRefusesWritesIntoTheFlashButTheDa
     EXPECT_NE(data, ImageBytes(0x9000, 4));
 }
 
+// In the CPU rewrite mode a write or fill reads the data flash into the image first: when the
+// emulator refuses that read, the request fails with the refusal and nothing is written, neither
+// the image nor the target. Once the read goes through, the image around the write, which the
+// write-back programs whole, keeps what the program wrote there.
+TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeWritesNothingOverADataFlashItCouldNotRead) {
+    UseFlashWriteProgram();
+    SetEmulatorMode(kModeCpuRewrite);
+    TheDevice().flas.start = 0x2000; // the data flash in the flash's span
+    const Bytes data = Ramp(4, 0x40), rewritten = Ramp(8, 0xC0);
+    SetTargetBytes(0x2010, rewritten);
+    for (const bool fill : {false, true}) {
+        SCOPED_TRACE(fill ? "fill" : "write");
+        firmware->ForceStatus(0x5A11, kLinkRefused);
+        const HRESULT hr = fill ? server->FillMemory(0x2010, 0x2013, 1, data.data())
+                                : server->WriteMemory(0x2010, 0x2013, 1, data.data());
+        EXPECT_EQ("*** 18:Invalid address", ErrorText(hr));
+        EXPECT_EQ(rewritten, TargetBytes(0x2010, 8));
+        EXPECT_EQ(Bytes(4, 0xFF), ImageBytes(0x2010, 4));
+        EXPECT_EQ(0, TheFlashImage().dirty[5]);
+    }
+    EXPECT_EQ(S_OK, server->WriteMemory(0x2010, 0x2013, 1, data.data()));
+    Bytes kept = rewritten;
+    std::copy(data.begin(), data.end(), kept.begin());
+    EXPECT_EQ(kept, ImageBytes(0x2010, 8));
+}
+
+// A download in the CPU rewrite mode whose data flash could not be read in as it started writes
+// nothing there and fails.
+TEST_F(MemoryServerRoadsTest, ACpuRewriteDownloadOverADataFlashItCouldNotReadFails) {
+    UseFlashWriteProgram();
+    SetEmulatorMode(kModeCpuRewrite);
+    TheDevice().flas.start = 0x2000; // the data flash in the flash's span
+    const Bytes data = Ramp(4, 0x40);
+    // Every read of the download's start is refused, the data flash's among them.
+    firmware->ForceStatus(0x5A11, kLinkRefused, 20);
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    firmware->ForceStatus(0x5A11, kLinkRefused, 0);
+    server->WriteMemory(0x2010, 0x2013, 1, data.data());
+    EXPECT_TRUE(FAILED(server->NotifyDownload(VARIANT_FALSE)));
+    EXPECT_EQ(Bytes(4, 0xFF), ImageBytes(0x2010, 4));
+    EXPECT_EQ(0, TheFlashImage().dirty[5]);
+}
+
 // While the program runs, the firmware of protocol types 0 and 1 cannot fill: a fill of more than
 // one unit says so, fails and fills nothing; a fill of one unit is a plain write, and is made.
 TEST_F(MemoryServerRoadsTest, WhileRunningOnlyAOneUnitFillIsMade) {
@@ -521,6 +587,25 @@ TEST_F(MemoryServerRoadsTest, AnE2DataFlashIsWrittenOnlyWhileTheProgramIsStopped
         if (running) {
             EXPECT_EQ("The E2 data flash area can not be changed while program is runnning.", ui.Boxes().back().text);
         }
+    }
+}
+
+// Before a write or fill into an E2 data flash its blocks come into the image, since the write-back
+// writes them whole: when the monitor refuses the read, the request fails and the data flash keeps
+// every byte.
+TEST_F(MemoryServerRoadsTest, AnE2DataFlashThatCouldNotBeReadIsNotWritten) {
+    UseE2DataFlash();
+    const Bytes stored = Ramp(0x400), data = Ramp(4, 0x40);
+    monitor->WriteFlash(0x3000, stored);
+    for (const bool fill : {false, true}) {
+        SCOPED_TRACE(fill ? "fill" : "write");
+        monitor->ForceStatusWord(kLinkRefused);
+        const HRESULT hr = fill ? server->FillMemory(0x3010, 0x3013, 1, data.data())
+                                : server->WriteMemory(0x3010, 0x3013, 1, data.data());
+        EXPECT_TRUE(FAILED(hr));
+        EXPECT_EQ(stored, monitor->ReadFlash(0x3000, 0x400));
+        EXPECT_EQ(Bytes(4, 0xFF), ImageBytes(0x3010, 4));
+        EXPECT_EQ(0, TheFlashImage().e2Dirty[0]);
     }
 }
 

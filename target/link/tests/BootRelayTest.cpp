@@ -142,6 +142,21 @@ TEST_F(LinkTest, EachFlashWriteProgramCommandWaitsItsOwnTimeForItsReply) {
 
 // The slots the system keeps but never calls answer what the table gives them; the boot commands
 // among them send their packets on the protocol types that have them and nothing on the others.
+// A register read that fails shows no value: a poll for a bit to clear, which the zeroed buffer
+// would show, goes on to its time limit and fails; a read that answers ends it at once.
+TEST_F(LinkTest, AFailedRegisterReadIsNoValueToAPoll) {
+    FakeDriverState& state = BindFake();
+    CEmulatorSession& session = Connect();
+    CEmulatorLink& link = *session.Link();
+    state.readResult = -1;
+    const DWORD before = GetTickCount();
+    EXPECT_FALSE(link.PollRegister(0x400004, 1, 0x10, 0x00, 50));
+    EXPECT_GT(GetTickCount() - before, 50u);
+    session.Status().SetConnected(TRUE);
+    state.readResult = 0;
+    EXPECT_TRUE(link.PollRegister(0x400004, 1, 0x10, 0x00, 50));
+}
+
 TEST_F(LinkTest, UncalledSlotsKeepTheirAnswers) {
     FakeDriverState& state = BindFake();
     CEmulatorSession& session = Connect();
@@ -496,6 +511,30 @@ TEST_F(BootTest, ThePowerOffWaitLastsUntilTheVoltageHasGone) {
     EXPECT_GE(waited, 200u);
     EXPECT_LT(waited, 200u + 50u);
     EXPECT_EQ(1, session.Link()->DetectTargetPower());
+
+    // An emulator that does not answer shows no voltage going: the wait fails at once.
+    session.Status().RecordResult(kLinkTimeout);
+    start = GetTickCount64();
+    EXPECT_EQ(0xFFFF, session.WaitPowerOff());
+    EXPECT_LT(GetTickCount64() - start, 30u);
+}
+
+// A supply register the emulator does not answer for is not written from a guess, and the supply
+// is not reported on.
+TEST_F(BootTest, ASupplyRegisterThatCannotBeReadIsNotWritten) {
+    TheDevice().powerSupply = 1;
+    const BYTE confirm = 0xF1;
+    {
+        auto hold = device->Lock();
+        device->Firmware().Memory().Write(kSupplyConfirm, &confirm, 1);
+    }
+    platform::ScopedFakeClock clock;
+    device->InjectFault(sim::Fault::NoReply, 1);
+    EXPECT_EQ(0, TheEmulatorSession()->Link()->SupplyTargetPower(1));
+    auto hold = device->Lock();
+    BYTE now = 0;
+    device->Firmware().Memory().Read(kSupplyConfirm, &now, 1);
+    EXPECT_EQ(confirm, now);
 }
 
 } // namespace

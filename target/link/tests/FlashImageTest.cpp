@@ -3,6 +3,8 @@
 // request, against the simulated firmware.
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,6 +145,8 @@ TEST_F(FlashTest, AFailingEraseOrWriteDropsTheE2DirtyFlags) {
         bool erase;
         const char* text;
     } cases[] = {{true, "Failed to erase the flash rom."}, {false, "Failed to program the flash rom."}};
+    // The download bracket loads the E2 image first, before the faults count the monitor's commands.
+    ASSERT_EQ(0, CEmulatorPacket().RefreshFlashImage(0x3000, 0x3FFF));
     for (const Case& c : cases) {
         // Block commands erase the two blocks; the memory writes follow them.
         monitor->ForceStatusWord(0x4E47, 1, c.erase ? 0 : 2);
@@ -200,6 +204,115 @@ TEST_F(FlashTest, ProtocolType2BracketsTheWriteBackWithPrcr) {
     EXPECT_EQ(2u, writes);
     EXPECT_EQ(0x05, TargetBytes(TheDevice().prcrAddr, 1)[0]);
     Output(1);
+}
+
+// A PRCR that cannot be read has no bits to put back: the write-back fails before it writes PRCR or
+// the flash, and the block stays dirty.
+TEST_F(FlashTest, AWriteBackWhosePrcrCannotBeReadFailsAndWritesNothing) {
+    const DeviceDescription& d = TheDevice();
+    TheDevice().protocolType = 2;
+    TheDevice().dmaCon[0] = 0;
+    SetTargetBytes(d.prcrAddr, {0xF5});
+    CEmulatorPacket packet;
+    // The reads of the write-back that come before the PRCR's.
+    Download(0x9000, {1});
+    firmware->SetProgrammingStatus(0);
+    firmware->ClearLog();
+    ASSERT_EQ(0, packet.FlushFlashImage());
+    int before = 0;
+    for (const auto& c : Commands()) {
+        if (c.code != 0x5A11) continue;
+        if (c.address == d.prcrAddr) break;
+        ++before;
+    }
+    SetTargetBytes(d.prcrAddr, {0xF5});
+    Download(0x9000, {2});
+    firmware->ClearLog();
+    firmware->ForceStatus(0x5A11, kLinkRefused, 1, before);
+    EXPECT_EQ(kLinkRefused, packet.FlushFlashImage());
+    for (const auto& c : Commands())
+        EXPECT_FALSE(c.code == 0x5A12 && c.address == d.prcrAddr);
+    EXPECT_EQ(0xF5, TargetBytes(d.prcrAddr, 1)[0]);
+    EXPECT_EQ(1, TheFlashImage().dirty[3]);
+    Output(1);
+}
+
+// A refresh that cannot read a block in reports it, though the block after it and the E2 area read
+// in, and leaves it to be read again; a bracket that could not select the bank reads nothing.
+TEST_F(FlashTest, ARefreshReportsABlockItCouldNotReadIn) {
+    SetEmulatorMode(kModeCpuRewrite);
+    SetTargetBytes(0x2000, {0x5A});
+    FlashImage& image = TheFlashImage();
+    CEmulatorPacket packet;
+    // The bracket's own reads come before the block's.
+    firmware->ClearLog();
+    ASSERT_EQ(0, packet.RefreshFlashImage(0x2000, 0x2000));
+    int bracketReads = 0;
+    for (const auto& c : Commands()) {
+        if (c.code != 0x5A11) continue;
+        if (c.address == 0x2000) break;
+        ++bracketReads;
+    }
+    const struct {
+        const char* what;
+        int after;
+    } cases[] = {{"bracket refused", 0}, {"block read refused", bracketReads}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(image.readIn, 0, sizeof image.readIn);
+        std::memset(image.e2Loaded, 0, sizeof image.e2Loaded);
+        image.bytes[0x2000] = 0xFF;
+        firmware->ForceStatus(0x5A11, kLinkRefused, 1, c.after);
+        EXPECT_EQ(kLinkRefused, packet.RefreshFlashImage(0x2000, 0x3FFF));
+        EXPECT_EQ(0, image.readIn[5]);
+        EXPECT_EQ(0xFF, image.bytes[0x2000]);
+        EXPECT_EQ(1, image.readIn[6]);
+        EXPECT_EQ(1, image.e2Loaded[3]);
+    }
+    SetEmulatorMode(kModeEraseFlashAndConnect);
+}
+
+// The write-back writes whole blocks. A write into an E2 block loads the block first, so the bytes
+// around the write keep the target's contents. A block the image cannot hold takes no write or
+// fill: an E2 block that cannot be loaded, or in CPU rewrite mode a data-flash block not read in
+// since the program ran; neither the image, its flags nor the target change.
+TEST_F(FlashTest, AWriteGoesIntoTheImageOnlyOverTheTargetsOwnBytes) {
+    TheDevice().flas.start = 0x2000; // the data flash in the flash's span
+    monitor->WriteFlash(0x3800, Ramp(0x400));
+    EXPECT_EQ(0, Write(kSizeByte, 0x3810, {0xAA, 0xBB}));
+    sim::Bytes kept = Ramp(0x400);
+    kept[0x10] = 0xAA;
+    kept[0x11] = 0xBB;
+    EXPECT_EQ(kept, monitor->ReadFlash(0x3800, 0x400));
+    Output(2);
+
+    monitor->WriteFlash(0x3C00, {0x11});
+    SetTargetBytes(0x2000, {0x11});
+    platform::ScopedFakeClock clock;
+    FlashImage& image = TheFlashImage();
+    const struct {
+        const char* what;
+        DWORD address;
+        bool cpuRewrite, fill;
+    } cases[] = {{"E2 write", 0x3C00, false, false},
+                 {"E2 fill", 0x3C00, false, true},
+                 {"data-flash write", 0x2000, true, false},
+                 {"data-flash fill", 0x2000, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetEmulatorMode(c.cpuRewrite ? kModeCpuRewrite : kModeEraseFlashAndConnect);
+        if (!c.cpuRewrite) monitor->DropReplies(1);
+        CEmulatorPacket::WriteDataBuffer()[0] = 0x22;
+        CEmulatorPacket packet;
+        DWORD record[3] = {c.address, c.address, 0};
+        EXPECT_EQ(kImageFailure, c.fill ? packet.FillMemory(kSizeByte, 0, 0x22, 0, record)
+                                        : packet.WriteMemory(kSizeByte, c.address, 1, 0));
+        EXPECT_EQ(0xFF, image.bytes[c.address]);
+        EXPECT_EQ(0, image.e2Dirty[3]);
+        EXPECT_EQ(0, image.dirty[5]);
+        EXPECT_EQ(c.cpuRewrite ? TargetBytes(0x2000, 1) : monitor->ReadFlash(0x3C00, 1), sim::Bytes{0x11});
+    }
+    SetEmulatorMode(kModeEraseFlashAndConnect);
 }
 
 TEST_F(FlashTest, RefreshReadsABlockOnceAndTheBootReadFillsTheWholeImage) {
@@ -347,6 +460,38 @@ TEST_F(FlashTest, ProgramFlashModeLeavesTheDataFlashInReadModeAfterARefusal) {
     monitor->FailProgram(false);
     SetEmulatorMode(kModeEraseFlashAndConnect);
     Output(2);
+}
+
+// A Program Flash step refused before the report fails the programming and says NG, never OK: the
+// data flash's erase, or the read of the ID code that the report would show.
+TEST_F(FlashTest, ProgramFlashModeWithARefusedStepSaysNgAndFails) {
+    SetEmulatorMode(kModeProgramFlash);
+    const struct {
+        const char* what;
+        std::function<void()> refuse;
+    } cases[] = {
+        {"data-flash erase", [this] { monitor->FailErase(true); }},
+        // Without program blocks the ID code's page is the only page read.
+        {"ID code read",
+         [this] {
+             TheDevice().flashBlock = 0;
+             writer->RefusePageReads(1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Download(0x3400, {1, 2});
+        c.refuse();
+        const size_t boxes = ui.Boxes().size();
+        CEmulatorPacket packet;
+        EXPECT_NE(0, packet.ProgramFlashAndVerify());
+        EXPECT_EQ(boxes + 1, ui.Boxes().size());
+        if (ui.Boxes().size() > boxes) {
+            EXPECT_EQ("Flash memory writing NG.", ui.Boxes().back().text);
+        }
+        monitor->FailErase(false);
+    }
+    SetEmulatorMode(kModeEraseFlashAndConnect);
 }
 
 // Programming that the flash-write program refuses fails with its status and says NG, never OK.

@@ -382,6 +382,13 @@ TEST_F(RunCommandsTest, ProtocolType2OrsTheEnableBitsAndSwitchesTheGroupRegister
     EXPECT_EQ(0x1BFu, writes.front().address);
     EXPECT_EQ(0x1BFu, writes.back().address);
     EXPECT_EQ((std::vector<BYTE>{0x00}), TargetBytes(0x1BF, 1));
+
+    // A register that cannot be read keeps the user's bits: nothing is or-ed into a value never read.
+    SetTargetBytes(0x40, {0x40});
+    firmware->ForceStatus(0x5A11, kLinkRefused);
+    packet.BuildPacket(kCmdRun);
+    packet.ApplyEventChannels();
+    EXPECT_EQ(0x40, TargetBytes(0x40, 1)[0]);
 }
 
 // ---- Reset and the corrections after a break
