@@ -213,6 +213,11 @@ HRESULT CEventPointStore::EnableItem(int tab, int index, VARIANT_BOOL enable) {
         // The tab counts every kind of break; only the PC breakpoints at its head can change here.
         if (index >= breaks->GetPcBreakCount()) return kBreakWindowBadIndex;
         breaks->EnablePcBreakAt(index, state);
+        // The IDE's list answers for each breakpoint: one the target refused (the engine could not
+        // take it) keeps its old state, and the request failed.
+        const CTBreakPcList& list = breaks->PcList();
+        for (int i = index == -1 ? 0 : index; i < (index == -1 ? list.GetCount() : index + 1); ++i)
+            if (list.GetPcAt(i)->m_wEnabled != state) return E_FAIL;
         return S_OK;
     }
     CBreakConditionManager* manager = TheBreakConditionManager();
