@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "target/breaks/BreakManager.h"
 #include "target/commands/BreakpointCmds.h"
 #include "target/core/tests/BoardTestSupport.h"
 #include "target/link/CommStatus.h"
@@ -211,6 +212,22 @@ TEST_F(BreakpointCmdsTest, AnEnableTheTargetRefusesFails) {
     EXPECT_EQ(Ok("", true), Answer("be 0x600 enable")) << "a byte that reads again takes the breakpoint";
     EXPECT_EQ(Ok("", true), Answer("be 0x600 enable")) << "enabled already";
     EXPECT_EQ((std::vector<std::pair<DWORD, bool>>{{0x600, true}}), IdeList());
+}
+
+// A removal the IDE refuses (here it cannot reach the target's breakpoint face) leaves the
+// breakpoint, announces nothing and fails; once the IDE reaches the target again it goes.
+TEST_F(BreakpointCmdsTest, AClearTheIdeRefusesFails) {
+    ASSERT_EQ(Ok("", true), Answer("bp 0x4100"));
+    IUnknown* face = ide.host.FindServer(IID_IZTPCBreakClient);
+    ASSERT_TRUE(face);
+    ASSERT_EQ(S_OK, ide.host.UnregisterServer(IID_IZTPCBreakClient, face));
+    const size_t before = Changes();
+    EXPECT_EQ(Ok("No Break\n", false), Answer("bc 0x4100"));
+    EXPECT_EQ(before, Changes());
+    EXPECT_EQ(1, TheBreakManager()->GetPcBreakCount());
+    ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZTPCBreakClient, face));
+    EXPECT_EQ(Ok("", true), Answer("bc 0x4100"));
+    EXPECT_EQ(0, TheBreakManager()->GetPcBreakCount());
 }
 
 // Two listings at once each answer the sink of their own line; a command deleted while its worker
