@@ -1633,8 +1633,9 @@ Outcome Console::EventColumn(const Args& args) {
         m_out << "column click: the Event column took no click at " << args[2] << "\n";
         return Outcome::Failed;
     }
+    // Anything but a plain yes is a click the column did not take.
     if (hr != S_OK) Report(std::string("column ") + what, hr);
-    return FAILED(hr) ? Outcome::Failed : Outcome::Done;
+    return hr == S_OK ? Outcome::Done : Outcome::Failed;
 }
 
 void Console::ShowMarks(const std::vector<int>& kinds) {
@@ -1674,9 +1675,11 @@ Outcome Console::MarginColumns(const Args& args) {
         m_out << "column: click, menu, marks or visible\n";
         return Outcome::Failed;
     }
+    // A margin column answers S_FALSE for a click it did not take (no free channel, an address it
+    // refuses): the command fails as for any refusal.
     const HRESULT hr = service.table.Click(title, view, what == "click" ? 2 : 4, line);
     if (hr != S_OK) Report(std::string("column ") + what, hr);
-    return FAILED(hr) ? Outcome::Failed : Outcome::Done;
+    return hr == S_OK ? Outcome::Done : Outcome::Failed;
 }
 
 // ---- The component's menus

@@ -188,8 +188,8 @@ TEST_F(BreakWindowTest, ColumnsTakeTheirPicturesAndShowMarksAndClicks) {
     Run("column click RunDemo.c 7");
     Run("column menu disassembly 0x8030");
     EXPECT_EQ("RunDemo.c 2 7;disassembly view 4 32816;", column.clicks);
-    // A click the column does not take is said to be so.
-    EXPECT_EQ("column click: 0x00000001 (False)\n", Run("column click RunDemo.c 99"));
+    // A click the column does not take is said to be so, and fails.
+    EXPECT_EQ("column click: 0x00000001 (False)\n", Run("column click RunDemo.c 99", host::Outcome::Failed));
     // Shown is 1, the flag a new column starts with.
     for (const int visible : {0, 1}) {
         Run("column visible " + std::to_string(visible));

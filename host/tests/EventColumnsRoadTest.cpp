@@ -34,7 +34,9 @@ TEST_F(EventColumnsRoadTest, ClicksInBothColumnsSetAndRemoveConditionsUntilNoCha
     for (int line : {4, 7, 8, 9, 10, 14, 15, 19})
         Line("column click RunDemo.c " + std::to_string(line));
 
-    EXPECT_NE(std::string::npos, Line("column click disassembly 0x8013").find("column click: 0x00000001"));
+    // The click that finds no free channel is refused, and the command fails.
+    EXPECT_NE(std::string::npos,
+              Line("column click disassembly 0x8013", host::Outcome::Failed).find("column click: 0x00000001"));
     const std::vector<std::string> output = session->ide.host.Output();
     ASSERT_FALSE(output.empty());
     EXPECT_EQ("Too many event points.", output.back());

@@ -128,7 +128,9 @@ TEST_F(MarginColumnServiceTest, TheColumnCommandActsOnTheMarginColumns) {
     Run("column menu disassembly 0x8030");
     EXPECT_EQ("RunDemo.c 2 8;", source.clicks);
     EXPECT_EQ(" 4 32816;", assembly.clicks);
-    EXPECT_NE(std::string::npos, Run("column click RunDemo.c 99").find("column click: 0x00000001"));
+    // A click the column does not take is said to be so, and fails.
+    EXPECT_NE(std::string::npos,
+              Run("column click RunDemo.c 99", host::Outcome::Failed).find("column click: 0x00000001"));
     // Shown is 1, the flag a new column starts with.
     for (const int visible : {0, 1}) {
         Run("column visible " + std::to_string(visible));

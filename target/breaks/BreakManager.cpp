@@ -313,6 +313,20 @@ int CTBreakManager::GetPcBreakInfo(int index, BreakListItemInfo** info) {
     return GetItemInfo(index, info);
 }
 
+bool CTBreakManager::RemovePcBreakAt(int index) {
+    const CTBreakContents* item = index >= 0 && index < m_bp.GetCount() ? m_bp.GetAt(index) : nullptr;
+    m_bp.RemoveAt(index, 1);
+    for (int i = 0; item && i < m_bp.GetCount(); ++i)
+        if (m_bp.GetAt(i) == item) return false;
+    return true;
+}
+
+bool CTBreakManager::PcBreaksAre(int position, WORD state) const {
+    for (int i = 0; i < m_bp.GetCount(); ++i)
+        if ((position == -1 || i == position) && m_bp.GetPcAt(i)->m_wEnabled != state) return false;
+    return true;
+}
+
 // ---- IZBreakListClient
 
 HRESULT CTBreakManager::ListGetNextItem(int after, BreakListItemInfo** info) {
@@ -322,12 +336,17 @@ HRESULT CTBreakManager::ListGetNextItem(int after, BreakListItemInfo** info) {
 
 HRESULT CTBreakManager::ListEnableItem(int index, int state) {
     if (index < -1 || index >= GetTotalCount()) return 10;
+    int kind = kBreakPc, position = -1;
+    if (index != -1) ResolveIndex(index, kind, position);
     EnableItemAt(index, WORD(state));
-    return 0;
+    // The PC breakpoints go through the IDE: one it or the target refused keeps its state.
+    return kind != kBreakPc || PcBreaksAre(position, WORD(state) == 1 ? 1 : 0) ? 0 : 10;
 }
 
 HRESULT CTBreakManager::ListRemoveItem(int index) {
     if (index < -1 || index >= GetTotalCount()) return 10;
+    int kind = 0, position = 0;
+    if (index != -1 && ResolveIndex(index, kind, position) && kind == kBreakPc) return RemovePcBreakAt(position) ? 0 : 10;
     RemoveItemAt(index, 1);
     return 0;
 }

@@ -80,7 +80,11 @@ public:
     void EditPcBreaks(int index) { ShowSetBreakSheet(index); }
     int GetPcBreakInfo(int index, BreakListItemInfo** info);
     WORD EnablePcBreakAt(int index, WORD state) { return m_bp.SetEnabledAt(state, index); }
-    void RemovePcBreakAt(int index) { m_bp.RemoveAt(index, 1); }
+    // False when the IDE left the breakpoint at the position in place: it refused the removal.
+    bool RemovePcBreakAt(int index);
+    // Whether the PC breakpoint at the position (-1: every one) has the state: the IDE answers for
+    // each, and one that it or the target refused keeps its old state.
+    bool PcBreaksAre(int position, WORD state) const;
 
     // The Set Break sheet's entries.
     static WORD IsSameAction(const CTBreakAction* action, const BreakActionParams& params);

@@ -120,7 +120,8 @@ int CBreakpointClearCmd::Execute(const char* line, CString* result) {
         index = FindPcBreak(address);
         if (index < 0) return Succeed(result, kNoBreak);
     }
-    if (FAILED(TheEventPointStore()->RemoveItem(kPcBreakTab, index))) return Succeed(result, kNoBreak);
+    // A removal the IDE refused leaves the breakpoint where it was: the line fails.
+    if (FAILED(TheEventPointStore()->RemoveItem(kPcBreakTab, index))) return Fail(result, kNoBreak);
     return Changed(result);
 }
 

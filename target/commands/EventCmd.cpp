@@ -326,8 +326,10 @@ HRESULT CEventBreakConditionEnableCmd::RunCommand(const char* arguments, CString
         // Channels that are not set are refused by the operation and passed over.
         for (int n = 0; n < count; ++n)
             m_pConditions->EnableChannel(n, enable);
-    } else {
-        m_pConditions->EnableChannel(channel - 1, enable);
+    } else if (!m_pConditions->EnableChannel(channel - 1, enable)) {
+        // A channel that holds no condition has nothing to switch: the line is refused, as on the
+        // other devices.
+        return Refuse(result, "No Breakcondition\n");
     }
     m_pConditions->Apply();
     result->Empty();

@@ -164,7 +164,6 @@ bool CMemoryExtCmd::BeginLine(const char* line, bool checkMode, HRESULT (IZMemor
                          (available == &IZMemoryService::CanSearch && m_pMemory->CanSearchEx() == S_OK);
         if (!can) {
             AppendMessage(kTextNotSupported);
-            m_hResult = 0;
             return false;
         }
     }
@@ -218,10 +217,9 @@ size_t CMemoryExtCmd::ParseLine(const char* line, LineArgs& args, bool* leftOver
     return accepted;
 }
 
-bool CMemoryExtCmd::ParseAll(const char* line, LineArgs& args, UINT leftOverText, size_t* accepted) {
+bool CMemoryExtCmd::ParseAll(const char* line, LineArgs& args, UINT leftOverText) {
     bool leftOver = false;
     const size_t count = ParseLine(line, args, &leftOver);
-    if (accepted) *accepted = count;
     if (count < args.owned.size()) {
         ReportRefusal(args, count);
         return false;
@@ -231,13 +229,6 @@ bool CMemoryExtCmd::ParseAll(const char* line, LineArgs& args, UINT leftOverText
         return false;
     }
     return true;
-}
-
-bool CMemoryExtCmd::ParseTransfer(const char* line, LineArgs& args) {
-    size_t accepted = 0;
-    const bool parsed = ParseAll(line, args, kTextTooMany, &accepted);
-    if (accepted >= 2) m_hResult = 0;
-    return parsed;
 }
 
 void CMemoryExtCmd::EndWrite(HRESULT code) {
@@ -411,11 +402,11 @@ int CMemoryFillExtCmd::Execute(const char* line, CString* result) {
         break;
     default: converted = m_pExpr->EvaluateByte(text, value, 0); break;
     }
-    m_hResult = 0;
     if (FAILED(converted)) {
         AppendMessage(kTextParameterInvalid, "<data>");
         return Finish(result);
     }
+    m_hResult = 0;
 
     a.SelectNamedBank();
     const SHORT verifyFlag = verify->m_nIndex == 1 ? 0 : -1;
@@ -437,8 +428,10 @@ int CMemoryCompareExtCmd::Execute(const char* line, CString* result) {
     a.Range(m_low, m_high);
     CArgNumberUnsigned* destination = a.Number("<dest>", 1, 0, m_low, m_high);
     CArgKeyword* mode = a.Keyword("<mode>", kModes);
-    if (!ParseTransfer(line, a) || !RangeInOrder(a)) return Finish(result);
+    if (!ParseAll(line, a, kTextTooMany) || !RangeInOrder(a)) return Finish(result);
 
+    // A compare that was carried out succeeds, also when it found a difference.
+    m_hResult = 0;
     a.SelectNamedBank();
     DWORD value1 = 0, value2 = 0, mismatch = 0;
     const HRESULT hr = m_pMemory->CompareMemory(DWORD(a.start->m_nValue), DWORD(a.end->m_nValue),
@@ -493,18 +486,13 @@ int CMemoryFindExtCmd::Execute(const char* line, CString* result) {
     bool leftOver = false;
     const size_t accepted = ParseLine(line, a, &leftOver);
     if (accepted < a.owned.size()) {
-        if (accepted < 2) {
-            ReportRefusal(a, accepted);
-            return Finish(result);
-        }
-        m_hResult = 0;
-        if (accepted < 4)
+        // A start or end that is missing or refused is said as too few parameters.
+        if (accepted >= 2 && accepted < 4)
             AppendMessage(kTextTooFew);
         else
             ReportRefusal(a, accepted);
         return Finish(result);
     }
-    m_hResult = 0;
     if (leftOver) {
         AppendMessage(kTextTooMany);
         return Finish(result);
@@ -515,7 +503,6 @@ int CMemoryFindExtCmd::Execute(const char* line, CString* result) {
     ULONGLONG value = 0;
     if (FAILED(EvaluateSearchValue(pattern->m_strValue, &value))) {
         AppendMessage(kTextParameterInvalid, "<string>");
-        m_hResult = E_FAIL;
         return Finish(result);
     }
     // All 64 bits form the pattern, so that double units can be searched in full.
@@ -533,6 +520,7 @@ int CMemoryFindExtCmd::Execute(const char* line, CString* result) {
         mask[i] = 0xFF;
     }
 
+    m_hResult = 0;
     a.SelectNamedBank();
     DWORD found = 0;
     const HRESULT hr = m_pMemory->SearchMemory(DWORD(a.start->m_nValue), DWORD(a.end->m_nValue), -1, -1, LONG(unit),
@@ -563,8 +551,9 @@ int CMemoryMoveExtCmd::Execute(const char* line, CString* result) {
     CArgNumberUnsigned* destination = a.Number("<dest>", 1, 0, m_low, m_high);
     CArgKeyword* verify = a.Keyword(nullptr, kVerify);
     CArgKeyword* mode = a.Keyword("<mode>", kModes);
-    if (!ParseTransfer(line, a) || !RangeInOrder(a)) return Finish(result);
+    if (!ParseAll(line, a, kTextTooMany) || !RangeInOrder(a)) return Finish(result);
 
+    m_hResult = 0;
     a.SelectNamedBank();
     DWORD out1 = 0, out2 = 0, out3 = 0;
     const VARIANT_BOOL verifyFlag = verify->m_nIndex == 1 ? VARIANT_FALSE : VARIANT_TRUE;

@@ -35,11 +35,8 @@ protected:
     // whether words are left over behind them.
     size_t ParseLine(const char* line, LineArgs& args, bool* leftOver);
     // ParseLine, then the message of a refused argument or, with leftOverText, of words left over.
-    // False: the line ends; *accepted (when given) tells how far the arguments went.
-    bool ParseAll(const char* line, LineArgs& args, UINT leftOverText, size_t* accepted = nullptr);
-    // ParseAll for the commands that take a source range and a destination: once the bank is named,
-    // a refusal or words left over end the line as the command's own message rather than a failure.
-    bool ParseTransfer(const char* line, LineArgs& args);
+    // False: the line ends, and fails.
+    bool ParseAll(const char* line, LineArgs& args, UINT leftOverText);
     // After a write to memory: the service's failure, the bank back to its reset selection, and the
     // IDE told of the change.
     void EndWrite(HRESULT code);

@@ -455,12 +455,20 @@ void CEmulatorTargetBase::DisconnectTarget() {
         CEmulatorPacket().WriteMemory(0x4220, address, DWORD(count), 0);
     };
     const XinSetting& first = device.xin[1];
-    BYTE saved = 0xFF;
-    if (auto* memory = GetMemory())
-        static_cast<IZTMemoryServer2*>(memory)->ReadMemory(first.address, first.address, 1, &saved);
+    BYTE saved = 0;
+    auto* memory = static_cast<IZTMemoryServer2*>(GetMemory());
+    const bool read = memory && SUCCEEDED(memory->ReadMemory(first.address, first.address, 1, &saved));
     for (int i = 0; i < device.xinCount; ++i)
         writeEntry(device.xin[i].address, device.xin[i].value, device.xin[i].count);
     writeEntry(device.xin[0].address, device.xin[0].value, device.xin[0].count);
+    // A byte that could not be read is not made up: the register keeps the download's setting.
+    if (!read) {
+        CString line;
+        line.Format("H'%06X keeps the download's clock setting: its own value could not be read.",
+                    unsigned(first.address));
+        WriteTargetOutput(line);
+        return;
+    }
     const BYTE restore[4] = {saved, 0, 0, 0};
     writeEntry(first.address, restore, first.count);
 }

@@ -447,7 +447,7 @@ HRESULT CEmulatorTargetBase::GetConnectionState(DWORD_PTR, DWORD_PTR, DWORD_PTR,
 }
 
 HRESULT CEmulatorTargetBase::LoadSession(BSTR name1, BSTR name2, BSTR name3, BSTR name4) {
-    bool loaded = false;
+    HRESULT answer = S_OK;
     bool saved = false;
     if (auto* data = frame::fwd::ServiceOf<IZDataManager>(m_pHost, IID_IZDataManager)) {
         std::string n1 = platform::BstrToAnsi(name1), n2 = platform::BstrToAnsi(name2);
@@ -458,25 +458,27 @@ HRESULT CEmulatorTargetBase::LoadSession(BSTR name1, BSTR name2, BSTR name3, BST
         if (auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig)) result = cfg->LoadSession(&store);
         if (auto* events = dynamic_cast<CEventPointStore*>(m_pEventPointStore); events && SUCCEEDED(result))
             result = FAILED(events->LoadWorkspace(&store)) ? kTargetErrSessionLoad : S_OK;
-        loaded = SUCCEEDED(result);
-        if (loaded) {
+        if (SUCCEEDED(result)) {
             CString text;
             store.ReadString("T_SESSION_IS_SAVED", "NO", text);
             saved = text == "YES";
+        } else {
+            answer = kTargetErrSessionLoad;
         }
     }
     if (!saved) {
         ReadSessionData();
-        SaveSessionNamed(name1, name2, name4);
+        // A session that could not be read is not written over with what the target holds.
+        if (SUCCEEDED(answer)) answer = SaveSessionNamed(name1, name2, name4);
     }
     m_nSessionModified = 0;
-    return S_OK;
+    return answer;
 }
 
 HRESULT CEmulatorTargetBase::OpenSession(BSTR name1, BSTR name2, BSTR name3, BSTR name4) {
-    LoadSession(name1, name2, name3, name4);
+    const HRESULT loaded = LoadSession(name1, name2, name3, name4);
     WriteSessionData();
-    return S_OK;
+    return loaded;
 }
 
 // The host's session-load event applies the session's memory-map records; of the run control's
@@ -524,6 +526,7 @@ HRESULT CEmulatorTargetBase::SaveSession(BSTR name1, BSTR name2, BSTR name3) {
 }
 
 HRESULT CEmulatorTargetBase::SaveSessionNamed(BSTR name1, BSTR name2, BSTR name4) {
+    HRESULT answer = S_OK;
     CString folder;
     if (auto* project = frame::fwd::ServiceOf<IZProjectService>(m_pHost, IID_IZProjectService)) {
         BSTR text = nullptr;
@@ -541,10 +544,12 @@ HRESULT CEmulatorTargetBase::SaveSessionNamed(BSTR name1, BSTR name2, BSTR name4
         if (auto* events = dynamic_cast<CEventPointStore*>(m_pEventPointStore); events && SUCCEEDED(result))
             result = FAILED(events->SaveWorkspace(&store)) ? kTargetErrSessionSave : S_OK;
         if (SUCCEEDED(result)) store.WriteString("T_SESSION_IS_SAVED", "YES");
+        else answer = kTargetErrSessionSave;
     }
     WriteSessionData();
-    m_nSessionModified = 0;
-    return S_OK;
+    // A save that failed leaves the session modified: its changes are not stored.
+    if (SUCCEEDED(answer)) m_nSessionModified = 0;
+    return answer;
 }
 
 HRESULT CEmulatorTarget::QueryInterface(REFIID riid, void** ppv) {

@@ -170,6 +170,13 @@ HRESULT CBreakWindowClient::GetBreakConditionItem(int channel, BreakWindowItem**
 }
 
 HRESULT CBreakWindowClient::EnableBreakConditions(int index, VARIANT_BOOL enable) {
+    // One channel that is not there or holds no condition has nothing to switch: the request is
+    // refused as the other devices' store refuses it, and nothing is applied.
+    if (index != -1) {
+        unsigned address = 0;
+        int enabled = 0;
+        if (index < 0 || !m_pConditions->GetChannel(index, &address, &enabled)) return kBreakWindowBadIndex;
+    }
     return ForChannels(index, [&](int channel) { m_pConditions->EnableChannel(channel, enable ? 1 : 0); });
 }
 

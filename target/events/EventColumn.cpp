@@ -146,6 +146,7 @@ HRESULT CEventColumn::OnClick(BSTR view, int category, int flags, DWORD line, in
         return E_FAIL;
     }
     if (!(flags & (kColumnClick | kColumnContextClick))) return E_FAIL;
+    HRESULT answer = 0;
     DWORD first = 0, second = 0;
     const bool hasCode = SUCCEEDED(symbols->GetLineAddress(view, LONG(line), &first, &second));
     if (flags & kColumnContextClick) {
@@ -163,10 +164,11 @@ HRESULT CEventColumn::OnClick(BSTR view, int category, int flags, DWORD line, in
                 break;
             }
         }
-        store->ToggleEventPoint(channel, first, second);
+        // A click the store refused (an address it does not take, no free channel) answers its failure.
+        if (const HRESULT toggled = store->ToggleEventPoint(channel, first, second); FAILED(toggled)) answer = toggled;
     }
     RefreshLine(view, int(line));
-    return 0;
+    return answer;
 }
 
 HRESULT CEventColumn::SetVisible(int category, int flag) {

@@ -213,7 +213,7 @@ HRESULT CEventPointStore::EnableItem(int tab, int index, VARIANT_BOOL enable) {
         // The tab counts every kind of break; only the PC breakpoints at its head can change here.
         if (index >= breaks->GetPcBreakCount()) return kBreakWindowBadIndex;
         breaks->EnablePcBreakAt(index, state);
-        return S_OK;
+        return breaks->PcBreaksAre(index, state) ? S_OK : E_FAIL;
     }
     CBreakConditionManager* manager = TheBreakConditionManager();
     if (!manager) return kBreakWindowBadIndex;
@@ -231,7 +231,7 @@ HRESULT CEventPointStore::EnableItem(int tab, int index, VARIANT_BOOL enable) {
 HRESULT CEventPointStore::RemoveItem(int tab, int index) {
     if (tab == kPcTab) {
         CTBreakManager* breaks = TheBreakManager();
-        if (breaks && index + 1 <= breaks->GetPcBreakCount()) breaks->RemovePcBreakAt(index);
+        if (breaks && index + 1 <= breaks->GetPcBreakCount() && !breaks->RemovePcBreakAt(index)) return E_FAIL;
         return S_OK;
     }
     if (tab != kConditionTab) return S_OK;
@@ -500,16 +500,21 @@ HRESULT CEventPointStore::ToggleEventPoint(int channel, DWORD address, DWORD) {
     if (InMemoryExtension(address)) return E_FAIL;
     const bool blocked = BreakConditionMode() != 0;
     CBreakConditionManager* manager = TheBreakConditionManager();
+    HRESULT answer = S_OK;
     if (!blocked && manager && channel >= 0 && channel < kStoredConditions) {
         static_cast<IZBreakWindowClient*>(this)->RemoveItem(kConditionTab, channel);
         MarkModified();
     } else if (!blocked && manager && channel == -1) {
-        if (manager->SetAtAddress(-1, address, int(address)) == -1) WriteTargetOutput("Too many event points.");
+        // No free channel: the click set nothing, and the caller hears so.
+        if (manager->SetAtAddress(-1, address, int(address)) == -1) {
+            WriteTargetOutput("Too many event points.");
+            answer = E_FAIL;
+        }
         ReadFromConditionSheets();
         MarkModified();
     }
     PostBreakpointsChanged();
-    return 0;
+    return answer;
 }
 
 HRESULT CEventPointStore::AddEventPoint(int channel, DWORD address, DWORD) {

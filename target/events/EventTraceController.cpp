@@ -190,7 +190,9 @@ int CEventTraceController::GetTracePointer(int* count) {
 
 int CEventTraceController::ReadTrace() {
     CTracePointerPacket pointer(m_pSession, m_map.tracepntr);
-    if (!pointer.Transact() || (!pointer.m_wrap && pointer.m_pointer == 0)) {
+    // A pointer that could not be read says nothing of the buffer: the list stays as it was.
+    if (!pointer.Transact()) return 0;
+    if (!pointer.m_wrap && pointer.m_pointer == 0) {
         m_traceList.clear();
         return 1;
     }

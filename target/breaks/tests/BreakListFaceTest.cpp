@@ -98,6 +98,27 @@ TEST_F(BreakListFaceTest, EnableRemoveAndCloseByCombinedIndex) {
     EXPECT_TRUE(ide.breaks.List().empty());
 }
 
+// A PC breakpoint goes through the IDE: an enable or a removal the IDE refuses (here it cannot reach
+// the target's breakpoint face) leaves it as it was and fails; the store's own breaks answer alone.
+TEST_F(BreakListFaceTest, ARequestTheIdeRefusesFails) {
+    ide.breaks.SetBreakpoint(0x4000, nullptr);
+    store->SetDataBreak(0x500, 1, 1, 0, 0, nullptr);
+    IZBreakListClient* face = Face();
+    IUnknown* pcFace = ide.host.FindServer(IID_IZTPCBreakClient);
+    ASSERT_TRUE(pcFace);
+    ASSERT_EQ(S_OK, ide.host.UnregisterServer(IID_IZTPCBreakClient, pcFace));
+    EXPECT_EQ(10, face->EnableItem(0, 0));
+    EXPECT_EQ(10, face->EnableItem(-1, 0));
+    EXPECT_EQ(10, face->RemoveItem(0));
+    ASSERT_EQ(1, store->GetPcBreakCount());
+    EXPECT_EQ(1, store->PcList().GetPcAt(0)->m_wEnabled);
+    EXPECT_EQ(0, face->EnableItem(1, 1));
+    ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZTPCBreakClient, pcFace));
+    EXPECT_EQ(0, face->EnableItem(0, 0));
+    EXPECT_EQ(0, face->RemoveItem(0));
+    EXPECT_EQ(0, store->GetPcBreakCount());
+}
+
 TEST_F(BreakListFaceTest, ActionTextsAndComparisons) {
     BreakActionParams input;
     input.kind = kBreakActionFileInput;

@@ -11,8 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "target/breaks/BreakManager.h"
 #include "target/commands/BreakpointCmds.h"
 #include "target/core/tests/BoardTestSupport.h"
+#include "target/link/CommStatus.h"
+#include "target/link/EmulatorPacket.h"
 #include "frame/HostEvent.h"
 
 namespace {
@@ -191,6 +194,40 @@ TEST_F(BreakpointCmdsTest, RefusalsChangeNothing) {
     }
     EXPECT_EQ(before, Changes());
     EXPECT_EQ((std::vector<std::pair<DWORD, bool>>{{0x4100, true}}), IdeList());
+}
+
+// An enable the target refuses (the engine cannot read the breakpoint's byte, and so cannot take
+// it) fails and leaves the breakpoint disabled; an enable of an enabled breakpoint is no refusal.
+TEST_F(BreakpointCmdsTest, AnEnableTheTargetRefusesFails) {
+    ASSERT_EQ(Ok("", true), Answer("bp 0x600"));
+    ASSERT_EQ(Ok("", true), Answer("be 0x600 disable"));
+    const size_t before = Changes();
+    {
+        auto hold = device->Lock();
+        board->Firmware().ForceStatus(uint16_t(kCmdRead >> 16), LinkWord('A', 'I'), 1);
+    }
+    EXPECT_EQ(Ok("No Break\n", false), Answer("be 0x600 enable"));
+    EXPECT_EQ(before, Changes());
+    EXPECT_EQ((std::vector<std::pair<DWORD, bool>>{{0x600, false}}), IdeList());
+    EXPECT_EQ(Ok("", true), Answer("be 0x600 enable")) << "a byte that reads again takes the breakpoint";
+    EXPECT_EQ(Ok("", true), Answer("be 0x600 enable")) << "enabled already";
+    EXPECT_EQ((std::vector<std::pair<DWORD, bool>>{{0x600, true}}), IdeList());
+}
+
+// A removal the IDE refuses (here it cannot reach the target's breakpoint face) leaves the
+// breakpoint, announces nothing and fails; once the IDE reaches the target again it goes.
+TEST_F(BreakpointCmdsTest, AClearTheIdeRefusesFails) {
+    ASSERT_EQ(Ok("", true), Answer("bp 0x4100"));
+    IUnknown* face = ide.host.FindServer(IID_IZTPCBreakClient);
+    ASSERT_TRUE(face);
+    ASSERT_EQ(S_OK, ide.host.UnregisterServer(IID_IZTPCBreakClient, face));
+    const size_t before = Changes();
+    EXPECT_EQ(Ok("No Break\n", false), Answer("bc 0x4100"));
+    EXPECT_EQ(before, Changes());
+    EXPECT_EQ(1, TheBreakManager()->GetPcBreakCount());
+    ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZTPCBreakClient, face));
+    EXPECT_EQ(Ok("", true), Answer("bc 0x4100"));
+    EXPECT_EQ(0, TheBreakManager()->GetPcBreakCount());
 }
 
 // Two listings at once each answer the sink of their own line; a command deleted while its worker

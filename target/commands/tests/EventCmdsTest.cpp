@@ -105,6 +105,9 @@ TEST_F(EventCmdsTest, BreakConditionsTypedInTheCommandWindowStopGoAndAreListed) 
     EXPECT_EQ(0u, Listing("bcd").find("Break condition: Disable Address=")) << "only channel 2 cleared";
     Accepted("bcc");
     EXPECT_EQ(NotSet(8), Listing("bcd"));
+    // A channel without a condition cannot be switched; all of them at once pass it over.
+    ExpectRefusals({{"bce enable channel 2", "No Breakcondition\n"}});
+    Accepted("bce enable");
     for (int n = 0; n < 8; ++n) Accepted("bcs address 0x" + std::to_string(2000 + n));
     ExpectRefusals({
         {"bcs address 0x3000", "Too many points"},

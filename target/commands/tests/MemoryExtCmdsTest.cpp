@@ -172,8 +172,9 @@ TEST_F(MemoryExtCmdsTest, FillRoundsItsRangeAndRefusesWhatItCannotConvert) {
     // Word mode over one byte at address 0: the end pulled back lies below the start, not at the top.
     EXPECT_EQ(std::make_pair(std::string("Memory range must at least be big enough to contain a word"), false),
               Run("mfe 4 0 0 0 1 word"));
-    // Ascii data of two characters: refused, memory untouched, the command succeeds.
-    EXPECT_EQ(std::make_pair(std::string("Parameter '<data>' is invalid"), true), Run("mfe 4 0 40300 4030F ab ascii"));
+    // Data it cannot convert: refused, memory untouched, the command fails.
+    EXPECT_EQ(std::make_pair(std::string("Parameter '<data>' is invalid"), false), Run("mfe 4 0 40300 4030F ab ascii"));
+    EXPECT_EQ(std::make_pair(std::string("Parameter '<data>' is invalid"), false), Run("mfe 4 0 40300 4030F 1FF"));
     EXPECT_EQ(std::make_pair(std::string("Parameter '<data>' is empty"), false), Run("mfe 4 0 40300 4030F"));
     EXPECT_EQ(std::make_pair(Line("00040300", "34 12 34 12 "), true), Run("mde 4 0 40300 4"));
     EXPECT_TRUE(Run("mfe 4 0 40300 40300 x ascii").second);
@@ -189,12 +190,13 @@ TEST_F(MemoryExtCmdsTest, FindBuildsItsPatternFromTheValueInUnitOrder) {
         bool ok;
     } cases[] = {
         {"mie 6 0 40400 4040F 12 word", "String found at memory address H'00040406", true},
-        {"mie 6 0 40400 4040F 123", "Parameter '<string>' is invalid", true}, // wider than a byte
+        {"mie 6 0 40400 4040F 123", "Parameter '<string>' is invalid", false}, // wider than a byte
         {"mie 6 0 40400 4040F 1+", "Parameter '<string>' is invalid", false},
         {"mie 6 0 40400 4040F 13 long", "", true}, // searched, not found: the service's text
-        {"mie 6 0 40400", "Too few parameters", true},
-        {"mie 6 0 40400 4040F", "Parameter '<string>' is empty", true},
-        {"mie 6 0 1000000 4040F 12", "Too few parameters", true},
+        {"mie 6 0 40400", "Too few parameters", false},
+        {"mie 6 0 40400 4040F", "Parameter '<string>' is empty", false},
+        {"mie 6 0 1000000 4040F 12", "Too few parameters", false},
+        {"mie 6 0 40400 4040F 12 byte x", "Too many parameters", false},
         {"mie 9 0 40400 4040F 12", "Parameter '<bank>' must be in range H'0 (0) to H'7 (7)", false},
     };
     for (const Case& c : cases) {
@@ -225,11 +227,11 @@ TEST_F(MemoryExtCmdsTest, ParametersAreCheckedInTheOrderOfTheSyntax) {
         {"mde 0 0 40000 0", "Parameter '<length>' is invalid", false},
         {"mde 0 0 40000 1 word", "Parameter '<length>' is invalid", false},
         {"mce 0 0 1000000 1000001 40000", "Parameter '<start>' must be in range H'0 (0) to H'FFFFFF (16777215)",
-         true},
+         false},
         {"mce 8 0 40000 40001 40010", "Parameter '<bank>' must be in range H'0 (0) to H'7 (7)", false},
-        {"mce 0 0 40000 40001 40010 xyz", "Too many parameters", true},
-        {"mve 0 0 40000 40001", "Parameter '<dest>' is empty", true},
-        {"mve 0 0 40000 40001 40010 noverify byte x", "Too many parameters", true},
+        {"mce 0 0 40000 40001 40010 xyz", "Too many parameters", false},
+        {"mve 0 0 40000 40001", "Parameter '<dest>' is empty", false},
+        {"mve 0 0 40000 40001 40010 noverify byte x", "Too many parameters", false},
         {"mfe 0 0 40000 40001 1 byte verify x", "Too many parameters", false},
         {"mfe 0 0 40000 40001 1 xyz", "Too many parameters", false},
     };
@@ -340,9 +342,11 @@ TEST_F(MemoryExtCmdsTest, AFailedOrMissingMemoryServiceIsReported) {
         {true, true, service.kCode, "mce 0 0 40000 40003 40010", "Memory area error", false},
         {false, true, service.kCode, "mce 0 0 40000 40003 40010", "Unknown error code -2147213296", false},
         {true, true, kNotFound, "mie 0 0 40000 40003 1", "other", true},
-        {true, false, service.kCode, "mfe 0 0 40000 40003 1", "Command not supported", true},
-        {true, false, service.kCode, "mve 0 0 40000 40003 40010", "Command not supported", true},
-        {true, false, service.kCode, "mie 0 0 40000 40003 1", "Command not supported", true},
+        // An operation the IDE does not offer was not carried out.
+        {true, false, service.kCode, "mfe 0 0 40000 40003 1", "Command not supported", false},
+        {true, false, service.kCode, "mce 0 0 40000 40003 40010", "Command not supported", false},
+        {true, false, service.kCode, "mve 0 0 40000 40003 40010", "Command not supported", false},
+        {true, false, service.kCode, "mie 0 0 40000 40003 1", "Command not supported", false},
         // Refused requests: no access was made, and still the bank each line named goes back.
         {true, true, service.kCode, "mde 2 1 40000 10", "Memory area error", false},
         {true, true, service.kCode, "mce 3 1 40000 40003 40010", "Memory area error", false},

@@ -613,6 +613,30 @@ TEST_F(ConnectionTest, ExitRestoresTheClockSettingsOnly) {
     ThePowerSupply().enable = 0;
 }
 
+// A clock byte that cannot be read before the put-back is not written with a made-up value: it keeps
+// the device file's setting, and the output window says so.
+TEST_F(ConnectionTest, ExitWritesNoClockByteItCouldNotRead) {
+    WriteSession(Session(kModeKeepFlashAndConnect));
+    ASSERT_EQ(S_OK, Initialize());
+    {
+        auto hold = device->Lock();
+        const BYTE before[2] = {0x11, 0x5A};
+        board->Chip().Memory().Write(0x0006, before, 2);
+        board->Firmware().ForceStatus(uint16_t(kCmdRead >> 16), LinkWord('A', 'I'), 1);
+    }
+    EXPECT_EQ(S_OK, target.Exit());
+    BYTE after[2] = {};
+    {
+        auto hold = device->Lock();
+        board->Chip().Memory().Read(0x0006, after, 2);
+    }
+    EXPECT_EQ(0x08, after[0]);
+    EXPECT_EQ(0x20, after[1]);
+    const std::vector<std::string> output = ide.host.Output();
+    EXPECT_NE(output.end(), std::find(output.begin(), output.end(),
+                                      "H'000007 keeps the download's clock setting: its own value could not be read."));
+}
+
 // A program downloaded through the memory server's bracket into the largest flash of the installed
 // devices (B1X-L40, in the debugging of CPU rewrite mode) is written back through the flash-write
 // program at the bracket's end, and a read of it comes from the target's flash.

@@ -307,6 +307,47 @@ TEST_F(TargetObjectTest, ASessionNotMarkedSavedIsSavedAgainAtOnce) {
     target.CTarget::Disconnect(VARIANT_TRUE);
 }
 
+// The IDE's data manager refusing every write.
+class RefusingData : public host::DataManager {
+public:
+    HRESULT Slot11(BSTR, BSTR, BSTR, BSTR, BSTR) override { return E_FAIL; }
+    HRESULT Slot23(BSTR, BSTR, BSTR, BSTR, BSTR) override { return E_FAIL; }
+    HRESULT Slot129(BSTR, BSTR, BSTR, BSTR, BSTR) override { return E_FAIL; }
+    HRESULT Slot136(BSTR, BSTR, BSTR, BSTR, BSTR) override { return E_FAIL; }
+};
+
+// A session whose keys cannot be read is not written over with what the target holds, and a save
+// the IDE refuses leaves the session modified; both say so.
+TEST_F(TargetObjectTest, ASessionThatCannotBeReadOrSavedSaysSo) {
+    WriteSession(kHiddenSession);
+    RecordingTarget target;
+    target.CTarget::Connect(&ide.host, VARIANT_TRUE);
+    ASSERT_EQ(S_OK, Initialize(target, "Tarnex Brindle1X"));
+    BSTR w = platform::AnsiToBstr("Work"), p = platform::AnsiToBstr("Proj"), s = platform::AnsiToBstr("S1");
+    {
+        CHostSettingsStore stored(&ide.data, "Work", "Proj", "S1", "S1", CLSID_EmulatorTarget);
+        stored.WriteString("T_CONFIG_ROUND", "rm_zero");
+    }
+    const auto before = ide.data.values;
+    EXPECT_EQ(kTargetErrSessionLoad, target.LoadSession(w, p, s, s));
+    EXPECT_EQ(kTargetErrSessionLoad, target.OpenSession(w, p, s, s));
+    EXPECT_EQ(before, ide.data.values);
+
+    RefusingData refusing;
+    ide.host.AddService(IID_IZDataManager, static_cast<IZDataManager*>(&refusing));
+    target.SetSessionModified(1);
+    EXPECT_EQ(kTargetErrSessionSave, target.SaveSession(w, p, s));
+    EXPECT_EQ(1, target.GetSessionModified());
+    ide.host.AddService(IID_IZDataManager, static_cast<IZDataManager*>(&ide.data));
+    EXPECT_EQ(S_OK, target.SaveSession(w, p, s));
+    EXPECT_EQ(0, target.GetSessionModified());
+    SysFreeString(w);
+    SysFreeString(p);
+    SysFreeString(s);
+    target.Exit();
+    target.CTarget::Disconnect(VARIANT_TRUE);
+}
+
 // A memory map that keeps the map and resource texts it is given.
 class TextMap : public CEmulatorMemoryMap {
 public:

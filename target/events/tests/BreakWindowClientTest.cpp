@@ -143,11 +143,14 @@ TEST_F(BreakWindowClientTest, EnablingAndRemovingEveryItemActOnTheSetChannelsAnd
               ide.recorder.lines);
     EXPECT_EQ(1u, RunStateRequests()) << "applied once";
 
-    // An index past the channels is answered at once.
+    // An index past the channels is answered at once: nothing to remove, nothing to switch; a
+    // channel without a condition cannot be switched either.
     ide.recorder.lines.clear();
     ide.host.ClearRecord();
     EXPECT_EQ(S_OK, Face()->RemoveItem(1, 4));
-    EXPECT_EQ(S_OK, Face()->EnableItem(1, 4, VARIANT_FALSE));
+    EXPECT_EQ(kBreakWindowBadIndex, Face()->EnableItem(1, 4, VARIANT_FALSE));
+    EXPECT_EQ(kBreakWindowBadIndex, Face()->EnableItem(1, 1, VARIANT_TRUE));
+    EXPECT_FALSE(Channel(1));
     EXPECT_TRUE(ide.recorder.lines.empty());
     EXPECT_EQ(0u, RunStateRequests());
 

@@ -96,6 +96,18 @@ TEST_F(EventColumnTest, MarksOfEnabledAndDisabledChannelsInBothViews) {
     EXPECT_EQ(Kinds{kMarkEnabled}, Marks(14));
 }
 
+// A click the store cannot take (a two-channel device with both channels held) sets nothing and
+// answers a failure, so that the IDE and a script see it was refused.
+TEST_F(EventColumnTest, AClickWithoutAFreeChannelFails) {
+    UseDevice(0, 0, 0);
+    EXPECT_EQ(S_OK, Editor().Click("Event", kFile, kColumnClick, 4));
+    EXPECT_EQ(S_OK, Editor().Click("Event", kFile, kColumnClick, 7));
+    EXPECT_EQ(E_FAIL, Editor().Click("Event", kFile, kColumnClick, 14));
+    EXPECT_EQ((std::vector<long>{0x8000, 0x8012}), ChannelAddresses());
+    EXPECT_EQ(Kinds{}, Marks(14));
+    EXPECT_EQ(S_OK, Editor().Click("Event", kFile, kColumnClick, 7)) << "a held line is freed";
+}
+
 TEST_F(EventColumnTest, ProtocolType4DrawsNoMarksBeyondTheSecondChannel) {
     UseDevice(0, 4, 4);
     for (int line : {4, 7, 14})

@@ -249,8 +249,8 @@ TEST_F(EventStoreTest, TogglingSetsAndRemovesAndTellsTheIde) {
     EXPECT_EQ(0, store->FindChannelByAddress(0x8012, 0x8012, -1));
     EXPECT_EQ(-1, store->FindChannelByAddress(0x8012, 0x8012, 0));
     Toggle(0x8030);
-    // Both channels of a two-channel device are taken.
-    Toggle(0x8040);
+    // Both channels of a two-channel device are taken: the toggle fails.
+    EXPECT_EQ(E_FAIL, store->ToggleEventPoint(-1, 0x8040, 0x8040));
     EXPECT_EQ((std::vector<long>{0x8012, 0x8030}), ChannelAddresses());
     const auto output = ide.host.Output();
     ASSERT_FALSE(output.empty());

@@ -355,15 +355,14 @@ TEST_F(ControllerOnUnit, TheTraceIsReadInOrderOldestFirstAndNeverBeyondTheBuffer
         EXPECT_EQ(c.wrapped ? 32 : c.pointer, count) << c.what;
     }
 
-    // A failed trace read keeps the list; a failed pointer read, and an empty buffer, empty it.
+    // A failed trace read or pointer read fails and keeps the list; an empty buffer empties it.
     LoadTrace(Buffer(32), 3, false);
     ASSERT_EQ(1, controller->ReadTrace());
-    ForceStatus(0x56, 0x4249);
-    EXPECT_EQ(0, controller->ReadTrace());
-    EXPECT_EQ(Range(0, 2), Values(*controller));
-    ForceStatus(0x55, 0x4249);
-    EXPECT_EQ(1, controller->ReadTrace());
-    EXPECT_TRUE(controller->TraceList().empty());
+    for (const uint8_t command : {0x56, 0x55}) {
+        ForceStatus(command, 0x4249);
+        EXPECT_EQ(0, controller->ReadTrace()) << int(command);
+        EXPECT_EQ(Range(0, 2), Values(*controller)) << int(command);
+    }
     ASSERT_EQ(1, controller->ReadTrace());
     LoadTrace(Buffer(32), 0, false);
     EXPECT_EQ(1, controller->ReadTrace());
