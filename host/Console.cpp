@@ -60,6 +60,15 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// A message box's answers: a button's name, or nothing (its default button).
+bool IsBoxAnswer(std::string answer) {
+    while (!answer.empty() && answer.front() == ' ') answer.erase(0, 1);
+    answer = Lower(answer);
+    for (const char* button : {"", "ok", "cancel", "abort", "retry", "ignore", "yes", "no"})
+        if (answer == button) return true;
+    return false;
+}
+
 } // namespace
 
 // The IDE's command window.
@@ -334,6 +343,10 @@ bool Console::TakeDialogLine(std::string& command) {
     std::string line = m_pending;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     if (line.rfind("dialog ", 0) != 0) return Unanswered();
+    // A box takes only its answers: a line for a dialog that follows a box the script did not expect
+    // (a question only some runs ask, such as whether to replace what an earlier run made) stays for
+    // that dialog, and the box takes its default button, as a script's unanswered boxes do.
+    if (m_tracker && m_tracker->AskingBox() && !IsBoxAnswer(line.substr(7))) return false;
     m_hasPending = false;
     m_dialogLine = m_number;
     m_out << "> " << line << std::endl;

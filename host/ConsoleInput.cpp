@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <utility>
 #include <poll.h>
 #include <unistd.h>
 
@@ -63,7 +64,9 @@ ConsoleInput::Wait ConsoleInput::Poll(int milliseconds) {
 
 void DialogTracker::RunModal(HWND dialog, UINT templateId) {
     m_open.push_back(dialog);
+    const bool outerBox = std::exchange(m_box, false);
     m_inner.RunModal(dialog, templateId);
+    m_box = outerBox;
     m_open.pop_back();
 }
 
@@ -80,7 +83,9 @@ int DialogTracker::MessageBox(const platform::BoxRecord& box) {
     m_lastBox = box.text;
     m_open.push_back(nullptr);
     m_answered = false;
+    const bool outerBox = std::exchange(m_box, true);
     const int answer = m_inner.MessageBox(box);
+    m_box = outerBox;
     m_open.pop_back();
     if (m_answered) {
         m_unanswered.clear();
@@ -104,14 +109,18 @@ int DialogTracker::MessageBox(const platform::BoxRecord& box) {
 
 bool DialogTracker::FileDialog(platform::FileDialogRequest& request) {
     m_open.push_back(nullptr);
+    const bool outerBox = std::exchange(m_box, false);
     const bool chosen = m_inner.FileDialog(request);
+    m_box = outerBox;
     m_open.pop_back();
     return chosen;
 }
 
 UINT DialogTracker::PopupMenu(const std::vector<std::pair<UINT, std::string>>& commands) {
     m_open.push_back(nullptr);
+    const bool outerBox = std::exchange(m_box, false);
     const UINT chosen = m_inner.PopupMenu(commands);
+    m_box = outerBox;
     m_open.pop_back();
     return chosen;
 }

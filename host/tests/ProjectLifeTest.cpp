@@ -244,6 +244,28 @@ TEST(ProjectLife, RefusalsKeepTheProjectAndNameWhatIsOnOffer) {
 
 // The names on offer are listed from zorhost: each toolchain's family, project types and CPUs, and
 // the debugger targets.
+// A script written for an empty folder runs again over what it made: the question whether to replace
+// the project takes its default, and the lines meant for the wizard behind it reach the wizard.
+TEST(ProjectLife, AScriptRunsAgainOverTheProjectItMade) {
+    ProjectRoot made;
+    ASSERT_FALSE(made.path.empty());
+    const std::string script = "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
+                               "\"Debugger only - Kalyx\" KX3A " +
+                               made.path +
+                               "/probe\ndialog clickcheck 1113 0\ndialog pick 1113 Tarnex Dual\ndialog key 1113 space\n"
+                               "dialog next\ndialog next\ndialog check 8062 1\ndialog click 1999\ndialog ok\n";
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        int status = -1;
+        const std::string output = RunScript(made.path, "probe", script, status);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_EQ(output.find("This folder already contains a project") != std::string::npos, run == 1) << output;
+        EXPECT_EQ(output.find("answer one of"), std::string::npos) << output;
+        EXPECT_NE(output.find("generate: done"), std::string::npos) << output;
+    }
+    EXPECT_NE(ReadFile(made.path + "/probe/Project.ini").find("Tarnex Dual"), std::string::npos);
+}
+
 TEST(ProjectLife, TheNamesOnOfferAreListed) {
     ProjectRoot made;
     ASSERT_FALSE(made.path.empty());
