@@ -700,19 +700,26 @@ void CTBreakManager::ShowSetBreakSheet(int index) {
             return;
         }
     }
-    if (item) {
+    // An edited PC breakpoint goes only once its new form is taken: one the IDE refuses everywhere
+    // leaves it as it was. (A new form at its own address has already taken its place.)
+    const bool editedPc = item && kind == kBreakPc && newKind == kBreakPc;
+    const LONG editedCookie = editedPc ? m_bp.GetPcAt(position)->m_nCookie : -1;
+    if (item && !editedPc) {
         if (kind == kBreakPc)
             m_bp.RemoveAt(position, 1);
         else
             List(kind).RemoveAt(position);
     }
     switch (newKind) {
-    case kBreakPc:
+    case kBreakPc: {
+        bool taken = false;
         for (ADDRESS_NODE* node = page.m_pAddressList; node; node = node->next)
-            SetPcBreak(node->address, page.m_nPcCount, &params);
+            taken = SetPcBreak(node->address, page.m_nPcCount, &params) == 1 || taken;
         FreeAddressList(page.m_pAddressList);
         page.m_pAddressList = nullptr;
+        if (const int old = editedPc && taken ? m_bp.FindByCookie(editedCookie) : -1; old >= 0) m_bp.RemoveAt(old, 1);
         break;
+    }
     case kBreakAccess:
         SetAccessBreak(page.m_dwAccessStart, page.m_dwAccessEnd, page.m_nAccessCode, &params);
         break;
