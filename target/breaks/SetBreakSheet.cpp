@@ -700,16 +700,16 @@ void CTBreakManager::ShowSetBreakSheet(int index) {
             return;
         }
     }
-    // An edited PC breakpoint goes only once its new form is taken: one the IDE refuses everywhere
-    // leaves it as it was. (A new form at its own address has already taken its place.)
-    const bool editedPc = item && kind == kBreakPc && newKind == kBreakPc;
-    const LONG editedCookie = editedPc ? m_bp.GetPcAt(position)->m_nCookie : -1;
-    if (item && !editedPc) {
-        if (kind == kBreakPc)
-            m_bp.RemoveAt(position, 1);
-        else
-            List(kind).RemoveAt(position);
-    }
+    // An edited PC breakpoint stands aside (off the list, still in the IDE's list and the engine's
+    // table) while its new form is set, which so finds the room it leaves; it goes once a new form
+    // is taken and comes back as it was when every one is refused.
+    std::unique_ptr<CTBreakContents> edited;
+    if (item && kind == kBreakPc && newKind == kBreakPc)
+        edited = m_bp.Detach(position);
+    else if (item && kind == kBreakPc)
+        m_bp.RemoveAt(position, 1);
+    else if (item)
+        List(kind).RemoveAt(position);
     switch (newKind) {
     case kBreakPc: {
         bool taken = false;
@@ -717,7 +717,14 @@ void CTBreakManager::ShowSetBreakSheet(int index) {
             taken = SetPcBreak(node->address, page.m_nPcCount, &params) == 1 || taken;
         FreeAddressList(page.m_pAddressList);
         page.m_pAddressList = nullptr;
-        if (const int old = editedPc && taken ? m_bp.FindByCookie(editedCookie) : -1; old >= 0) m_bp.RemoveAt(old, 1);
+        // A new form at its own address has taken its place already.
+        if (edited && m_bp.FindKey(edited->GetKey()) < 0) {
+            int at = 0;
+            while (at < m_bp.GetCount() && m_bp.GetAt(at)->GetKey() < edited->GetKey())
+                ++at;
+            m_bp.PutBack(at, std::move(edited));
+            if (taken) m_bp.RemoveAt(at, 1);
+        }
         break;
     }
     case kBreakAccess:
