@@ -77,8 +77,16 @@ HRESULT BreakService::AddNow(IZTPCBreakClient* client, DWORD address, const GUID
     return hr;
 }
 
+bool BreakService::TargetHoldsAny() const {
+    return std::any_of(m_list.begin(), m_list.end(), [](const IdeBreakpoint& b) { return b.cookie != -1; });
+}
+
+// -1 (every breakpoint) reaches the breakpoints the list keeps without the target as well. A
+// removal asks the target only while it holds some, or when the list is empty (its answer then
+// says so).
 HRESULT BreakService::RemoveNow(IZTPCBreakClient* client, LONG cookie) {
-    const HRESULT hr = client->RemoveBreakpoint(cookie);
+    const bool targetAsked = cookie != -1 || TargetHoldsAny() || m_list.empty();
+    const HRESULT hr = targetAsked ? client->RemoveBreakpoint(cookie) : S_OK;
     if (FAILED(hr)) return hr;
     for (auto it = m_list.begin(); it != m_list.end();)
         it = (cookie == -1 || it->cookie == cookie) ? m_list.erase(it) : it + 1;
@@ -86,7 +94,16 @@ HRESULT BreakService::RemoveNow(IZTPCBreakClient* client, LONG cookie) {
 }
 
 HRESULT BreakService::EnableNow(IZTPCBreakClient* client, LONG cookie, bool enable) {
+    const bool keptChange = cookie == -1 && std::any_of(m_list.begin(), m_list.end(), [&](const IdeBreakpoint& b) {
+                                return b.cookie == -1 && b.enabled != enable;
+                            });
     const HRESULT hr = client->EnableBreakpoint(cookie, enable ? VARIANT_BOOL(1) : VARIANT_BOOL(0));
+    // The target answers E_FAIL when none of its breakpoints changed; one kept without it did.
+    if (hr == E_FAIL && keptChange) {
+        for (IdeBreakpoint& b : m_list)
+            if (b.cookie == -1) b.enabled = enable;
+        return S_OK;
+    }
     if (FAILED(hr)) return hr;
     for (IdeBreakpoint& b : m_list)
         if (cookie == -1 || b.cookie == cookie) b.enabled = enable;
@@ -133,7 +150,13 @@ int BreakService::Reinstate() {
     int taken = 0;
     for (const IdeBreakpoint& b : kept) {
         LONG cookie = -1;
-        if (FAILED(AddNow(client, b.address, b.owner, b.name, &cookie))) continue;
+        if (FAILED(AddNow(client, b.address, b.owner, b.name, &cookie))) {
+            // The user's breakpoint is not lost to a device that does not take it: the list keeps
+            // it without a cookie, saves it and gives it again at the next connection.
+            m_list.push_back(b);
+            m_list.back().cookie = -1;
+            continue;
+        }
         ++taken;
         if (!b.enabled) EnableNow(client, cookie, false);
     }

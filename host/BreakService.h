@@ -44,7 +44,7 @@ public:
     HRESULT Enable(LONG cookie, bool enable);
 
     // A target was initialised: every breakpoint of the list is given to it again (with its
-    // enabled state); those it refuses leave the list. Answers how many it took.
+    // enabled state); those it refuses stay in the list without a cookie. Answers how many it took.
     int Reinstate();
     // The target has gone: the list keeps its breakpoints without cookies.
     void Forget();
@@ -68,6 +68,8 @@ private:
     HRESULT AddNow(IZTPCBreakClient* client, DWORD address, const GUID& owner, const std::string& name, LONG* cookie);
     HRESULT RemoveNow(IZTPCBreakClient* client, LONG cookie);
     HRESULT EnableNow(IZTPCBreakClient* client, LONG cookie, bool enable);
+    // Whether a breakpoint of the list has the target's cookie.
+    bool TargetHoldsAny() const;
 
     ComponentHost& m_host;
     std::vector<IdeBreakpoint> m_list;

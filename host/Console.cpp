@@ -1181,6 +1181,10 @@ void Console::ReinstateBreakpoints() {
     if (kept == 0) return;
     const int taken = m_ide.breaks.Reinstate();
     m_out << "breakpoints reinstated: " << taken << " of " << kept << "\n";
+    for (const IdeBreakpoint& b : m_ide.breaks.List())
+        if (b.cookie == -1)
+            m_out << Formatted("breakpoint at 0x%08X kept in the IDE's list, not in the target\n",
+                               static_cast<unsigned>(b.address));
 }
 
 Outcome Console::Break(const Args& args) {
@@ -1248,7 +1252,8 @@ Outcome Console::BreakList() {
         const bool own = b.owner == CLSID_IdeBreakpointOwner;
         m_out << Formatted("  cookie %ld at 0x%08X %s, ", static_cast<long>(b.cookie),
                            static_cast<unsigned>(b.address), b.enabled ? "enabled" : "disabled")
-              << (own ? "the IDE's" : "the target's") << " \"" << b.name << "\"\n";
+              << (own ? "the IDE's" : "the target's") << " \"" << b.name << "\""
+              << (m_targetConnected && b.cookie == -1 ? ", not in the target" : "") << "\n";
     }
     IUnknown* server = m_ide.host.FindServer(IID_IZBreakListClient);
     void* face = nullptr;

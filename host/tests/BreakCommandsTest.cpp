@@ -127,6 +127,54 @@ TEST_F(BreakCommandsTest, The256thIsRefusedAndTheListReturnsAtTheNextRun) {
     EXPECT_NE(std::string::npos, out.find("  4 BP #4 enabled at 0x00004008 Stop")) << out.substr(0, 4000);
 }
 
+// A breakpoint the device does not take at the connect stays in the IDE's list, said so, without
+// a cookie: it is saved and given again at the next connect; -1 disables, enables and removes it
+// with the others (with none held by the target, without asking the target).
+TEST_F(BreakCommandsTest, ABreakpointTheTargetRefusesAtTheConnectStaysInTheList) {
+    const std::string file = platform::ToUnixPath("C:\\ZOR\\Breakpoints.lst");
+    const std::string refused = "00100000 {5E1F0A42-7C3B-4D19-A2E8-3B6C9D04F117} 1 H'00100000\n";
+    const std::string taken = "00004100 {5E1F0A42-7C3B-4D19-A2E8-3B6C9D04F117} 0 H'00004100\n";
+    platform::testing::WriteFile(file, taken + refused);
+    int status = -1;
+    std::string out = RunScript(std::string(kConnect) + "break list\nquit\n", status);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_NE(std::string::npos, out.find("breakpoints reinstated: 1 of 2\n"
+                                          "breakpoint at 0x00100000 kept in the IDE's list, not in the target\n"))
+        << out;
+    EXPECT_NE(std::string::npos, out.find("  cookie -1 at 0x00100000 enabled, the IDE's \"H'00100000\", not in the target\n"))
+        << out;
+    EXPECT_NE(std::string::npos, out.find("  0 BP #0 disabled at 0x00004100 Stop\n")) << out;
+    EXPECT_EQ(taken + refused, platform::testing::ReadFile(file));
+
+    // Again at the next connect; -1 reaches it too.
+    out = RunScript(std::string(kConnect) + "break disable -1\nbreak list\nbreak enable -1\nbreak list\n"
+                                            "break remove -1\nbreak list\nquit\n",
+                    status);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_NE(std::string::npos, out.find("breakpoints reinstated: 1 of 2\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("  cookie -1 at 0x00100000 disabled, the IDE's")) << out;
+    EXPECT_NE(std::string::npos, out.find("  cookie -1 at 0x00100000 enabled, the IDE's")) << out;
+    EXPECT_NE(std::string::npos, out.find("> break remove -1\nRemoveBreakpoint: 0x00000000 (No error)\n"
+                                          "> break list\nIDE breakpoints: 0\n"))
+        << out;
+    EXPECT_EQ("", platform::testing::ReadFile(file));
+
+    // Held by the list alone.
+    platform::testing::WriteFile(file, refused);
+    out = RunScript(std::string(kConnect) + "break disable -1\nbreak disable -1\nbreak remove -1\nbreak list\nquit\n",
+                    status);
+    EXPECT_EQ(1, status) << out;
+    EXPECT_NE(std::string::npos, out.find("breakpoints reinstated: 0 of 1\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("> break disable -1\nEnableBreakpoint: 0x00000000 (No error)\n"
+                                          "> break disable -1\nbreak: every breakpoint is disabled already\n"))
+        << out;
+    out = RunScript(std::string(kConnect) + "break remove -1\nbreak list\nquit\n", status);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_NE(std::string::npos, out.find("> break remove -1\nRemoveBreakpoint: 0x00000000 (No error)\n"
+                                          "> break list\nIDE breakpoints: 0\n"))
+        << out;
+}
+
 // A breakpoint list that cannot be written at the end of the run is said, and fails the run.
 TEST_F(BreakCommandsTest, AListThatCannotBeSavedFailsTheRun) {
     const std::string file = platform::ToUnixPath("C:\\ZOR\\Breakpoints.lst");

@@ -274,14 +274,15 @@ private:
             if (failure.empty()) failure = "the disconnect dropped flash changes: " + line;
         }
         Apply("connect", true);
-        // The IDE gives its breakpoints to the new connection under new cookies.
+        // The IDE gives its breakpoints to the new connection under new cookies; one the target
+        // refused stays in the IDE's list without a cookie (-1), where no break code stands.
         std::map<DWORD, long> renewed;
         const std::string listed = Said("break list", true);
         std::istringstream lines(listed);
         for (std::string line; std::getline(lines, line);) {
             long cookie = 0;
             unsigned address = 0;
-            if (std::sscanf(line.c_str(), "  cookie %ld at 0x%X", &cookie, &address) == 2)
+            if (std::sscanf(line.c_str(), "  cookie %ld at 0x%X", &cookie, &address) == 2 && cookie != -1)
                 renewed[address] = cookie;
         }
         breaks = renewed;

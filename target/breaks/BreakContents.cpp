@@ -143,6 +143,16 @@ std::unique_ptr<CTBreakContents> CTBreakContentsList::Detach(int index) {
     return item;
 }
 
+void CTBreakContentsList::PutBack(int index, std::unique_ptr<CTBreakContents> item) {
+    m_items.insert(m_items.begin() + index, std::move(item));
+}
+
+int CTBreakContentsList::FindKey(DWORD key) const {
+    for (int i = 0; i < GetCount(); ++i)
+        if (m_items[size_t(i)]->GetKey() == key) return i;
+    return -1;
+}
+
 WORD CTBreakPcList::FindByAddress(DWORD address, int* index) const {
     for (int i = 0; i < GetCount(); ++i) {
         const CTBreakPcContents* item = GetPcAt(i);

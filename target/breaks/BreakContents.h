@@ -239,6 +239,10 @@ public:
     WORD SetEnabled(WORD state, int index);
     // Takes the item off without deleting it.
     std::unique_ptr<CTBreakContents> Detach(int index);
+    // Puts a detached item back at its position (which the list must still have).
+    void PutBack(int index, std::unique_ptr<CTBreakContents> item);
+    // The position of the item with the key, or -1.
+    int FindKey(DWORD key) const;
 
     IZComponentHost* m_pHost = nullptr;
     int m_nLimit = 0;

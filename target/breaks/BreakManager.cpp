@@ -203,8 +203,8 @@ WORD CTBreakManager::SetPcBreak(DWORD address, WORD count, const BreakActionPara
     if (!m_pBreakService) return 0;
     char text[16];
     std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(count));
-    int index = 0;
-    if (m_bp.FindByAddress(address, &index)) m_pBreakService->RemoveBreakpoint(m_bp.GetPcAt(index)->m_nCookie);
+    // The breakpoint already at the address is not removed first: the IDE's list and the BP list
+    // put the new one in its place once it is taken, and a refused one leaves the old one standing.
     DWORD words[4];
     std::memcpy(words, &TargetClassId(), sizeof words);
     BSTR name = platform::AnsiToBstr(text);
@@ -406,30 +406,40 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
     // While the program runs the breakpoints stay as they are; the IDE's text for the refusal is
     // "Not currently available".
     if (TargetRuns()) return kTargetErrNotNow;
+    // The breakpoint already at this address (the list keeps one per address) stands aside until
+    // the new one is taken: a refusal of the new one puts it back as it was.
+    const int oldPosition = m_bp.FindKey(address);
+    std::unique_ptr<CTBreakContents> old = oldPosition >= 0 ? m_bp.Detach(oldPosition) : nullptr;
+    // While it is enabled the engine's entry for the address is the old one's.
+    const bool engineEntryIsOld = old && old->m_wEnabled == 1;
+    const auto refuse = [&](HRESULT why) {
+        if (old) m_bp.PutBack(oldPosition, std::move(old));
+        return why;
+    };
     LONG newCookie = -1;
     if (!m_bp.AddFromHost(address, owner, name, &newCookie))
         // A full list says so; the target's own breakpoint whose count does not evaluate has no
         // code of its own.
-        return m_bp.GetCount() >= m_bp.m_nLimit ? kBreakErrTableFull : E_FAIL;
+        return refuse(m_bp.GetCount() >= m_bp.m_nLimit ? kBreakErrTableFull : E_FAIL);
     // A breakpoint the engine could not take is taken off again.
     if (const HRESULT refused = EngineRefusal(address); FAILED(refused)) {
         if (const int position = m_bp.FindByCookie(newCookie); position >= 0) DeletePcAt(position, false);
-        return refused;
+        return refuse(refused);
     }
     if (cookie) *cookie = newCookie;
-    if (extension && ExtensionMode() && !IsExtensionBreakWritable(address, newCookie)) {
+    if (extension && ExtensionMode() && !IsExtensionBreakWritable(address, newCookie, !engineEntryIsOld)) {
         ShowAddressMessage("Can't set a breakpoint.\n", address);
-        return RefusalWithText(kCannotSet);
+        return refuse(RefusalWithText(kCannotSet));
     }
     return S_OK;
 }
 
-bool CTBreakManager::IsExtensionBreakWritable(DWORD address, LONG cookie) {
+bool CTBreakManager::IsExtensionBreakWritable(DWORD address, LONG cookie, bool deactivate) {
     McuModeRecord& mode = TheMcuModeRecord();
     if (mode.word[0] == 1) return true;
     auto removeNew = [&] {
         const int position = m_bp.FindByCookie(cookie);
-        if (position >= 0) DeletePcAt(position, true);
+        if (position >= 0) DeletePcAt(position, deactivate);
     };
     CEmulatorPacket packet;
     if (packet.BeginProtectRegisterAccess() != 0) {

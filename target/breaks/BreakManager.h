@@ -103,7 +103,9 @@ public:
 private:
     // The PC item at the position is taken off, out of the engine's table when asked, and deleted.
     void DeletePcAt(int position, bool deactivate);
-    bool IsExtensionBreakWritable(DWORD address, LONG cookie);
+    // A new breakpoint that fails the test is taken off again, out of the engine's table unless
+    // told not to (the entry is an older breakpoint's of the same address).
+    bool IsExtensionBreakWritable(DWORD address, LONG cookie, bool deactivate);
 
     CTBreakPcList m_bp;
     CTBreakContentsList m_ba, m_bd, m_br, m_bs, m_bcy, m_bca, m_bcd;

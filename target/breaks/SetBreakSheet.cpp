@@ -700,19 +700,33 @@ void CTBreakManager::ShowSetBreakSheet(int index) {
             return;
         }
     }
-    if (item) {
-        if (kind == kBreakPc)
-            m_bp.RemoveAt(position, 1);
-        else
-            List(kind).RemoveAt(position);
-    }
+    // An edited PC breakpoint stands aside (off the list, still in the IDE's list and the engine's
+    // table) while its new form is set, which so finds the room it leaves; it goes once a new form
+    // is taken and comes back as it was when every one is refused.
+    std::unique_ptr<CTBreakContents> edited;
+    if (item && kind == kBreakPc && newKind == kBreakPc)
+        edited = m_bp.Detach(position);
+    else if (item && kind == kBreakPc)
+        m_bp.RemoveAt(position, 1);
+    else if (item)
+        List(kind).RemoveAt(position);
     switch (newKind) {
-    case kBreakPc:
+    case kBreakPc: {
+        bool taken = false;
         for (ADDRESS_NODE* node = page.m_pAddressList; node; node = node->next)
-            SetPcBreak(node->address, page.m_nPcCount, &params);
+            taken = SetPcBreak(node->address, page.m_nPcCount, &params) == 1 || taken;
         FreeAddressList(page.m_pAddressList);
         page.m_pAddressList = nullptr;
+        // A new form at its own address has taken its place already.
+        if (edited && m_bp.FindKey(edited->GetKey()) < 0) {
+            int at = 0;
+            while (at < m_bp.GetCount() && m_bp.GetAt(at)->GetKey() < edited->GetKey())
+                ++at;
+            m_bp.PutBack(at, std::move(edited));
+            if (taken) m_bp.RemoveAt(at, 1);
+        }
         break;
+    }
     case kBreakAccess:
         SetAccessBreak(page.m_dwAccessStart, page.m_dwAccessEnd, page.m_nAccessCode, &params);
         break;

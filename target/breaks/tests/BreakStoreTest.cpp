@@ -194,16 +194,28 @@ TEST_F(BreakStoreTest, RemovalAnswersAndExitKeepsTheEngineTable) {
     EXPECT_EQ(std::vector<DWORD>{0x4010}, EngineTable());
 }
 
-TEST_F(BreakStoreTest, ARefusedReSetLeavesTheOldBreakpointRemoved) {
-    LONG cookie = -1;
-    ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x4000, &cookie));
-    // The IDE answers the new request with a refusal: the address is now a register area.
-    TheDevice().protocolType = 2;
-    TheDevice().iio1 = {1, 0x4000, 0x40FF};
-    EXPECT_EQ(0, store->SetPcBreak(0x4000, 1, nullptr));
-    EXPECT_EQ(0, store->GetPcBreakCount());
-    EXPECT_TRUE(EngineTable().empty());
-    EXPECT_TRUE(ide.breaks.List().empty());
+// The component's re-set of a breakpoint that the IDE refuses (the address is a register area
+// now) leaves the old one where it was: in the IDE's list, in the BP list with its cookie and
+// state, and in the engine's table while enabled.
+TEST_F(BreakStoreTest, ARefusedReSetLeavesTheOldBreakpoint) {
+    for (WORD enabled : {1, 0}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        LONG cookie = -1;
+        ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x4000, &cookie));
+        if (!enabled) {
+            ASSERT_EQ(S_OK, ide.breaks.Enable(cookie, false));
+        }
+        TheDevice().protocolType = 2;
+        TheDevice().iio1 = {1, 0x4000, 0x40FF};
+        EXPECT_EQ(0, store->SetPcBreak(0x4000, 1, nullptr));
+        EXPECT_EQ((std::vector<std::vector<DWORD>>{{0x4000, DWORD(cookie), enabled}}), PcItems());
+        EXPECT_EQ(enabled ? std::vector<DWORD>{0x4000} : std::vector<DWORD>{}, EngineTable());
+        ASSERT_EQ(1u, ide.breaks.List().size());
+        EXPECT_EQ(cookie, ide.breaks.List()[0].cookie);
+        TheDevice().protocolType = 0;
+        TheDevice().iio1 = {};
+        ASSERT_EQ(S_OK, ide.breaks.Remove(-1));
+    }
 }
 
 TEST_F(BreakStoreTest, WithoutTheIdesBreakServiceAComponentRequestIsRefused) {

@@ -83,6 +83,16 @@ TEST_F(ExtensionBreakTest, TheBreakCodeMustReadBack) {
     EXPECT_EQ(0u, TheMcuModeRecord().word[0]);
     EXPECT_EQ((std::vector<BYTE>{0x00, 0x00}), TargetBytes(0x04, 2));
     EXPECT_EQ(std::vector<BYTE>{0x00}, TargetBytes(0x0A, 1));
+
+    // Set while the access is open (no test), the breakpoint stays in the engine's table when a
+    // new one at its address fails the test.
+    TheMcuModeRecord().word[0] = 1;
+    ASSERT_EQ(S_OK, Add(0x2400));
+    TheMcuModeRecord().word[0] = 0;
+    EXPECT_EQ(E_FAIL, Add(0x2400));
+    EXPECT_EQ(2, store->GetPcBreakCount());
+    ASSERT_EQ(2, ThePcBreakTable().count);
+    EXPECT_EQ(0x2400u, ThePcBreakTable().entries[1].address);
 }
 
 } // namespace

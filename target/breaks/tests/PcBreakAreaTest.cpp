@@ -133,6 +133,27 @@ TEST_F(PcBreakAreaTest, AnExtensionAddressWithoutProtectAccessIsRemovedAgain) {
     EXPECT_EQ(std::vector<std::string>{"TarnexTessel|Can't set a breakpoint.\nH'00002100"}, Boxes());
 }
 
+// Refused the same way at an address that already holds a breakpoint: the old one stays, with its
+// cookie and its state.
+TEST_F(PcBreakAreaTest, AnExtensionAddressRefusedAgainKeepsTheBreakpointThatWasThere) {
+    TheDevice().protocolType = 3;
+    UseMemoryExtension();
+    for (WORD enabled : {1, 0}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        TheMcuModeRecord().word[0] = 1; // the protect registers open: no test
+        ASSERT_EQ(S_OK, Add(0x2100));
+        const LONG cookie = store->PcList().GetPcAt(0)->m_nCookie;
+        if (!enabled) {
+            ASSERT_EQ(S_OK, store->EnableBreakpoint(cookie, 0));
+        }
+        TheMcuModeRecord().word[0] = 0;
+        EXPECT_EQ(E_FAIL, Add(0x2100));
+        EXPECT_EQ((std::vector<std::vector<DWORD>>{{0x2100, DWORD(cookie), enabled}}), PcItems());
+        Boxes();
+        ASSERT_EQ(S_OK, store->RemoveBreakpoint(-1));
+    }
+}
+
 // The E2 data flash takes no software break, from its first byte to its last; the bytes around it do.
 TEST_F(PcBreakAreaTest, TheE2DataFlashIsRefusedToItsLastByte) {
     TheDevice().protocolType = 2;

@@ -82,6 +82,37 @@ TEST_F(SetBreakSheetTest, AnUnchangedEditLeavesTheStoreAloneAndAChangedCountSets
     EXPECT_EQ(1, store->m_recentInputFiles.GetSize());
 }
 
+// An edit to an address the IDE refuses (a register area) keeps the breakpoint where it was; one
+// it takes moves it, also in a full list.
+TEST_F(SetBreakSheetTest, AnEditRefusedByTheIdeKeepsTheBreakpoint) {
+    ASSERT_EQ(1, store->SetPcBreak(0x4100, 2, nullptr));
+    TheDevice().protocolType = 2;
+    TheDevice().iio1 = {1, 0x5000, 0x50FF};
+    for (const char* address : {"H'00005000", "H'00004200"}) {
+        Run(0, [address](Actor& d) {
+            d.Type(CSetBrk1::IDC_ADDRESS, address);
+            d.Click(IDOK);
+        });
+    }
+    EXPECT_EQ(std::vector<std::string>{"TarnexTessel|Invalid address value.\nH'00005000"}, Boxes());
+    EXPECT_EQ((std::vector<std::vector<DWORD>>{{0x4200, 1, 1}}), PcItems());
+    EXPECT_EQ(2u, store->PcList().GetPcAt(0)->m_dwCount);
+    ASSERT_EQ(1u, ide.breaks.List().size());
+    EXPECT_EQ(0x4200u, ide.breaks.List()[0].address);
+    EXPECT_EQ(std::vector<DWORD>{0x4200}, EngineTable());
+
+    // With every PC breakpoint used, the edited one makes the room for its new place.
+    for (DWORD i = 1; i < 255; ++i)
+        ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x6000 + 2 * i, nullptr)) << i;
+    Run(0, [](Actor& d) {
+        d.Type(CSetBrk1::IDC_ADDRESS, "H'00004300");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(255, store->GetPcBreakCount());
+    EXPECT_EQ(0x4300u, store->PcList().GetPcAt(0)->m_dwAddress);
+    EXPECT_EQ(255u, ide.breaks.List().size());
+}
+
 TEST_F(SetBreakSheetTest, TheEditedKindAloneIsOfferedAndItsFieldsFilled) {
     store->SetCycleBreak(0x1F, 5, nullptr);
     store->SetDataBreak(0x600, 0x3FF80000, 24, 1, 0x1, nullptr);
