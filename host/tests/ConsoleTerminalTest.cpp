@@ -259,10 +259,13 @@ TEST(ConsoleOnATerminal, LinesThatComeWhileThePromptWaitsStandAboveItAndControlB
     ASSERT_TRUE(terminal.WaitFor("> ")) << terminal.Seen();
     ConnectThroughTheSheet(terminal);
     if (HasFatalFailure()) return;
-    for (const char* line : {"download DemoB1X.mot\n", "reset\n", "break 0x4004\n", "go\n"}) {
+    for (const char* line : {"download DemoB1X.mot\n", "reset\n", "break 0x4004\n"}) {
         terminal.Type(line);
         ASSERT_TRUE(terminal.WaitFor("\r\n> ")) << line << terminal.Seen();
     }
+    // The stop may be shown before or after the prompt that follows go: only the stop's own prompt
+    // is waited for, never one it may already have passed.
+    terminal.Type("go\n");
     ASSERT_TRUE(terminal.WaitFor("stopped at PC=004004\r\n> ")) << terminal.Seen();
     terminal.Type("echo after\n");
     ASSERT_TRUE(terminal.WaitFor("\r\nafter\r\n")) << terminal.Seen();
