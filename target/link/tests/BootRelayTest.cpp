@@ -439,6 +439,9 @@ TEST_F(BootTest, APoweredTargetLeavesTheSupplyRegistersConfirmed) {
             auto hold = device->Lock();
             const BYTE pending = 0x81;
             device->Firmware().Memory().Write(kSupplyPending, &pending, 1);
+            // The supply was left on the other voltage: its bit is cleared, not added to.
+            const BYTE other = fiveVolt ? 0x01 : 0x02;
+            device->Firmware().Memory().Write(kSupplySelect, &other, 1);
         }
         ASSERT_EQ(0, TheEmulatorSession()->CheckPowerSupply()) << fiveVolt;
         EXPECT_EQ(0x80, supply(kSupplyPending)) << fiveVolt;

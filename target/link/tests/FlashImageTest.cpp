@@ -293,15 +293,18 @@ TEST_F(FlashTest, AWriteGoesIntoTheImageOnlyOverTheTargetsOwnBytes) {
     const struct {
         const char* what;
         DWORD address;
-        bool cpuRewrite, fill;
-    } cases[] = {{"E2 write", 0x3C00, false, false},
-                 {"E2 fill", 0x3C00, false, true},
-                 {"data-flash write", 0x2000, true, false},
-                 {"data-flash fill", 0x2000, true, true}};
+        bool cpuRewrite, fill, running;
+    } cases[] = {{"E2 write", 0x3C00, false, false, false},
+                 {"E2 fill", 0x3C00, false, true, false},
+                 {"E2 write while the target runs", 0x3C00, false, false, true},
+                 {"data-flash write", 0x2000, true, false, false},
+                 {"data-flash fill", 0x2000, true, true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetEmulatorMode(c.cpuRewrite ? kModeCpuRewrite : kModeEraseFlashAndConnect);
-        if (!c.cpuRewrite) monitor->DropReplies(1);
+        // A running target loads nothing into the image; else the monitor's read goes unanswered.
+        ThePacketNeighbours().isTargetRunning = c.running ? std::function<bool()>([] { return true; }) : nullptr;
+        if (!c.cpuRewrite && !c.running) monitor->DropReplies(1);
         CEmulatorPacket::WriteDataBuffer()[0] = 0x22;
         CEmulatorPacket packet;
         DWORD record[3] = {c.address, c.address, 0};
@@ -311,7 +314,24 @@ TEST_F(FlashTest, AWriteGoesIntoTheImageOnlyOverTheTargetsOwnBytes) {
         EXPECT_EQ(0, image.e2Dirty[3]);
         EXPECT_EQ(0, image.dirty[5]);
         EXPECT_EQ(c.cpuRewrite ? TargetBytes(0x2000, 1) : monitor->ReadFlash(0x3C00, 1), sim::Bytes{0x11});
+        ThePacketNeighbours().isTargetRunning = nullptr;
     }
+    SetEmulatorMode(kModeEraseFlashAndConnect);
+}
+
+// A block whose end lies beyond the image (a device file's table) is not read in: its bytes have no
+// room there and would land on the block table that follows the image.
+TEST_F(FlashTest, ARefreshLeavesABlockThatEndsBeyondTheImage) {
+    SetEmulatorMode(kModeCpuRewrite);
+    FlashImage& image = TheFlashImage();
+    const DWORD first = kFlashImageSize - 0x10;
+    image.blockFirst[0] = first;
+    image.blockLast[0] = kFlashImageSize;
+    image.readIn[0] = 0;
+    EXPECT_EQ(0, CEmulatorPacket().RefreshFlashImage(first, kFlashImageSize));
+    EXPECT_EQ(0, image.readIn[0]);
+    EXPECT_EQ(first, image.blockFirst[0]);
+    CEmulatorPacket::ResetFlashImage();
     SetEmulatorMode(kModeEraseFlashAndConnect);
 }
 
