@@ -11,6 +11,7 @@
 
 #include "generator/engine/ExportCall.h"
 #include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/ReGenerator.h"
 #include "generator/engine/VectorFile.h"
 #include "generator/resources/ScaffexResources.h"
@@ -163,6 +164,28 @@ TEST_F(WrittenFiles, ReadmeWriteErrorFailsGenerate) {
     ASSERT_EQ(ui.Boxes().size(), 2u);
     EXPECT_EQ(ui.Boxes()[1].text,
               "An error occurred when a file was generated.\nCheck the system environment.");
+}
+
+// A file written anew takes the place of the one there under that one's own name, however the
+// caller spells it; a link that cannot take the text (it leads to a folder) fails the write.
+TEST_F(WrittenFiles, AFileWrittenAnewKeepsItsNameAndALinkThatRefusesFails) {
+    const unsigned fileError = 108; // "An error occurred when a file was generated..."
+    std::string dir = platform::testing::MakeTempDir("anew");
+    CString folder = platform::ToWindowsPath(dir).c_str();
+    WriteFile(dir + "/Readme.txt", "old");
+    EXPECT_EQ(WriteTextFileOrShow(folder + "\\README.TXT", "new", CFile::shareExclusive, fileError), 0);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Readme.txt"});
+    EXPECT_EQ(Read(dir + "/Readme.txt"), "new");
+    EXPECT_TRUE(ui.Boxes().empty());
+
+    std::filesystem::create_directory(dir + "/inner");
+    std::filesystem::create_directory_symlink(dir + "/inner", dir + "/link.txt");
+    EXPECT_EQ(WriteTextFileOrShow(folder + "\\link.txt", "new", CFile::shareExclusive, fileError), 1);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/inner"));
 }
 
 // A "Readme.txt" already in the folder (a second project's summary, or the user's own) is replaced

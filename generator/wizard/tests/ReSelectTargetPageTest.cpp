@@ -342,20 +342,23 @@ TEST_F(ReSelectTargetPage, AnEditFollowedDirectlyByOkIsStored) {
     }
 }
 
-// OK without an edit stores nothing: a session that has its target keeps its entry, and the sheet
-// closes as cancelled.
+// OK without an edit stores nothing: a session that has its target keeps its entry, with or without
+// option rows shown, and the sheet closes as cancelled.
 TEST_F(ReSelectTargetPage, OkWithoutAnEditKeepsTheEntries) {
-    ConfigurationRecord* records[] = {&core0, &withoutTarget, nullptr};
-    EXPECT_EQ(RunInSheet(
-                  records, [](CPageReSelectTarget&, DialogActor& d) { d.Click(IDOK); }, false),
-              2);
-    EXPECT_FALSE(Map().IsChanged());
-    CString target, core, option;
-    int selectable = 0;
-    ASSERT_TRUE(Map().GetEntry("Debug", target, core, selectable, option));
-    EXPECT_EQ(std::string(target.GetString()), kEmulator);
-    EXPECT_EQ(std::string(core.GetString()), "core0");
-    EXPECT_EQ(selectable, 0);
+    for (ConfigurationRecord* first : {&core0, &keyed}) {
+        SCOPED_TRACE(first->configuration);
+        ConfigurationRecord* records[] = {first, &withoutTarget, nullptr};
+        EXPECT_EQ(RunInSheet(
+                      records, [](CPageReSelectTarget&, DialogActor& d) { d.Click(IDOK); }, false),
+                  2);
+        EXPECT_FALSE(Map().IsChanged());
+        CString target, core, option;
+        int selectable = 0;
+        ASSERT_TRUE(Map().GetEntry(first->configuration, target, core, selectable, option));
+        EXPECT_EQ(std::string(target.GetString()), first->target);
+        EXPECT_EQ(std::string(core.GetString()), first->core ? first->core : "");
+        EXPECT_EQ(selectable, 0);
+    }
 }
 
 // The project's CPU and a generator folder with PG.ini's filters, a CPU data file and a simulator

@@ -377,6 +377,23 @@ TEST_F(Infocard, LongProfileValuesAreSavedBackWhole) {
     EXPECT_EQ(stored.data(), company);
 }
 
+// A registry text stored without its closing NUL (another program's write) is read whole, also one
+// that fills the first buffer exactly.
+TEST_F(Infocard, RegistryTextsWithoutTheirEndAreReadWhole) {
+    for (size_t length : {4096u, 5000u}) {
+        const std::string text(length, 'v');
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kUserInfoKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(key, "Company", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
+                                 static_cast<DWORD>(length)),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        EXPECT_EQ(ReadHklm(kUserInfoKey, "Company"), text) << length;
+    }
+}
+
 TEST_F(Infocard, SavesTheSheetsInEitherLanguage) {
     Fixture();
     std::string folder = platform::testing::MakeTempDir("sheets");
