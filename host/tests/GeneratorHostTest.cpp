@@ -868,25 +868,37 @@ TEST(GeneratorHost, FinishOnTheFirstPageMakesWhatNextThroughEveryPageMakes) {
 // A default of the CPU definition that its page would refuse is refused by Finish before the page is
 // shown, as leaving the page refuses it: neither road makes a project with it.
 TEST(GeneratorHost, FinishRefusesADefaultItsPageWouldRefuse) {
+    const std::string vorta = "new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1-20 ";
+    const std::string tessel = "new TESSEL \"Corvane Tessel Standard Toolchain\" Application TS1A ";
+    // The Tessel group's sizes come from the CPU definition's start-up items.
+    auto tesselItem = [](const char* item) {
+        return [item](const std::string& text) {
+            return Replaced(text, "[Setting]\r\n", std::string("[Setting]\r\nDialog=") + item + "\r\n");
+        };
+    };
     const struct {
-        const char* line;
+        std::string command;
+        const char* file;
+        std::function<std::string(const std::string&)> change;
         const char* said;
     } cases[] = {
-        {"Stack Size=0x200", "The value in the \"Stack Size\" field is illegal."},
-        {"Heap Size=0x200", "The value in the \"Heap Size\" field is illegal."},
+        {vorta, "Taldrek/Vorta/Profile/V1/V1-20N.pgd",
+         [](const std::string& text) { return Replaced(text, "Stack Size=0x200", "Stack Size=zzz"); },
+         "The value in the \"Stack Size\" field is illegal."},
+        {vorta, "Taldrek/Vorta/Profile/V1/V1-20N.pgd",
+         [](const std::string& text) { return Replaced(text, "Heap Size=0x200", "Heap Size=zzz"); },
+         "The value in the \"Heap Size\" field is illegal."},
+        {tessel, "Corvane/Tessel/Profile/T16/TS1A.pgd", tesselItem("[S|DEFINE|__ISTACKSIZE__=12z]"),
+         "The value in the \"Interrupt Stack Size\" field is illegal."},
+        {tessel, "Corvane/Tessel/Profile/T16/TS1A.pgd", tesselItem("[S|DEFINE|__HEAPSIZE__=12z] [B|HEAP|0]"),
+         "The value in the \"Heap Size\" field is illegal."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.said);
         PlainRoot root, atOnce, paged;
-        const std::string program =
-            ProgramCopy(root.path, "Taldrek/Vorta/Profile/V1/V1-20N.pgd", [&c](const std::string& text) {
-                const std::string line = c.line;
-                return Replaced(text, line, line.substr(0, line.find('=') + 1) + "zzz");
-            });
-        const std::string command =
-            "new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1-20 ";
-        const Outcome finished = MakeProjectIn(command, atOnce, false, program);
-        EXPECT_EQ(finished, MakeProjectIn(command, paged, true, program));
+        const std::string program = ProgramCopy(root.path, c.file, c.change);
+        const Outcome finished = MakeProjectIn(c.command, atOnce, false, program);
+        EXPECT_EQ(finished, MakeProjectIn(c.command, paged, true, program));
         EXPECT_NE(finished.status, 0);
         EXPECT_NE(finished.said.find(std::string("[box] ") + c.said), std::string::npos) << finished.said;
         EXPECT_TRUE(finished.files.empty());
