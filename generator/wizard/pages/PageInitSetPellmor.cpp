@@ -26,7 +26,6 @@ enum : UINT {
     IDS_STANDARD_IO_UART0 = 143,
     IDS_STANDARD_IO_UART1 = 144,
     IDS_STANDARD_IO = 145,
-    IDS_FIELD_ILLEGAL = 89,
     IDS_HEAP_SIZE = 91,
     IDS_ZERO_HEAP = 19023,
 };
@@ -338,13 +337,7 @@ bool CPageInitSetPellmor::CheckFinish() {
 
 bool CPageInitSetPellmor::CheckValues() {
     // A text that is no number would land in the start-up files and options as it was typed.
-    auto refuse = [this](const CString& field, int control) {
-        CString text = Load(IDS_FIELD_ILLEGAL);
-        text.Replace("%1", field);
-        ShowMessage(2, text, MB_OK, "");
-        if (CWnd* edit = m_hWnd ? GetDlgItem(control) : nullptr) edit->SetFocus();
-        return false;
-    };
+    auto refuse = [this](const CString& field, int control) { return RefuseIllegalValue(*this, field, control); };
     if (m_bUseHeap == 1) {
         unsigned long heap = 0;
         if (!m_strHeapSize.IsEmpty() && !sx::ReadHexSizeText(m_strHeapSize, heap))

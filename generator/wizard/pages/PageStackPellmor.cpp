@@ -10,7 +10,6 @@
 #include "platform/afx/UiDriver.h"
 
 namespace {
-const UINT IDS_FIELD_ILLEGAL = 89;
 const UINT IDS_ZERO_STACK = 19022;
 
 // A size as the page reads it: empty reads as 0; false for a text that is no number, which would land
@@ -83,17 +82,11 @@ bool CPageStackPellmor::CheckFinish() {
 }
 
 bool CPageStackPellmor::CheckValues() {
-    auto refuse = [this](const char* field, int control) {
-        CString text;
-        text.LoadString(IDS_FIELD_ILLEGAL);
-        text.Replace("%1", field);
-        ShowMessage(2, text, MB_OK, "");
-        if (CWnd* edit = m_hWnd ? GetDlgItem(control) : nullptr) edit->SetFocus();
-        return false;
-    };
     unsigned long user = 0, interrupt = 0;
-    if (m_userStack == 1 && !ReadSize(m_userStackSize, user)) return refuse("User Stack Size", IDC_USER_SIZE);
-    if (!ReadSize(m_interruptStackSize, interrupt)) return refuse("Interrupt Stack Size", IDC_INTERRUPT_SIZE);
+    if (m_userStack == 1 && !ReadSize(m_userStackSize, user))
+        return RefuseIllegalValue(*this, "User Stack Size", IDC_USER_SIZE);
+    if (!ReadSize(m_interruptStackSize, interrupt))
+        return RefuseIllegalValue(*this, "Interrupt Stack Size", IDC_INTERRUPT_SIZE);
     if ((m_userStack == 1 && user == 0) || interrupt == 0) {
         ShowMessageId(2, IDS_ZERO_STACK, MB_OK, "");
         return false;
