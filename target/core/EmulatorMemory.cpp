@@ -615,9 +615,6 @@ HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
         const DWORD bs = run.start, be = run.start + DWORD(run.bytes.size() - 1);
         ForEachSegment(bs, be, [&](DWORD s, DWORD e) {
             if (status == 0) status = WriteRequest(s, run.bytes.data() + (s - bs), 1, DWORD(RangeLength(s, e)));
-            // A download is a new program: its byte is the one a standing break code stands over,
-            // even where it has the code's own value.
-            if (status == 0) ForgetInsertedBreaks(s, e);
         });
         if (status) break;
     }
