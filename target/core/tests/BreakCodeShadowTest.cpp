@@ -142,6 +142,26 @@ TEST_F(BreakCodeShadowTest, EveryRequestMeetsTheUsersBytesWhereBreakCodesStand) 
     }
 }
 
+// In a memory-extension range each bank has its own byte at an address: a code stands in the bank
+// that was selected when it went in, and a read of another bank shows what that bank holds (here,
+// where the banks are one memory, the code itself).
+TEST_F(BreakCodeShadowTest, ACodeInAMemoryExtensionRangeIsShownOnlyInItsOwnBank) {
+    McuModeRecord& mcu = TheMcuModeRecord();
+    const McuModeRecord saved = mcu;
+    mcu.word[9] = 1;
+    mcu.word[10] = 0x500;
+    mcu.word[18] = 0xBFF;
+    Write(0x600, {0x55});
+    Insert(0x600);
+    EXPECT_EQ((Bytes{0x55}), Read(0x600, 1));
+    const AccessOptionWords inserted = SaveAccessOptionWords();
+    RestoreAccessOptionWords({3, 1});
+    EXPECT_EQ((Bytes{BYTE(BreakCode())}), Read(0x600, 1));
+    RestoreAccessOptionWords(inserted);
+    EXPECT_EQ((Bytes{0x55}), Read(0x600, 1));
+    mcu = saved;
+}
+
 // A seeded sequence of writes, fills and copies over RAM and flash, with breakpoints whose codes go
 // in and out between them: every read of the server shows what the user wrote, every code stays
 // while its breakpoint does, and memory holds what the user wrote once the breakpoints go.
