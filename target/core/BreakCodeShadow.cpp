@@ -1,7 +1,5 @@
 #include "target/core/BreakCodeShadow.h"
 
-#include <algorithm>
-
 #include "target/core/BreakpointTable.h"
 #include "target/core/EngineMemory.h"
 #include "target/link/EmulatorPacket.h"

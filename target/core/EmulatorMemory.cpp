@@ -9,7 +9,6 @@
 #include "platform/afx/Resource.h"
 #include "platform/com/BStr.h"
 #include "platform/afx/UiDriver.h"
-#include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
 #include "frame/Target.h"
 #include "target/base/TargetAccess.h"

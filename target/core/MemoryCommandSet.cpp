@@ -5,9 +5,7 @@
 #include <string>
 
 #include "target/core/BreakCodeShadow.h"
-#include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
-#include "target/core/EngineMemory.h"
 #include "target/core/EmulatorMemory.h"
 #include "target/link/EmulatorLink.h"
 #include "target/link/EmulatorPacket.h"
