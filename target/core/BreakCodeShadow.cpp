@@ -3,13 +3,17 @@
 #include "target/core/BreakpointTable.h"
 #include "target/core/EngineMemory.h"
 #include "target/link/EmulatorPacket.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/MemoryExtension.h"
 
 namespace {
 
-// In the memory-extension ranges the same address names a byte of each bank: a code stands only in
-// the bank that was selected when it went in.
+// Where the device switches banks behind its memory-extension ranges (and the expansion is on),
+// the same address names a byte of each bank: a code stands only in the bank that was selected
+// when it went in. Without banks the ranges are plain memory, whatever bank a request names.
 bool InsertedInSelectedMemory(const PcBreakEntry& entry) {
-    if (!IsInMemExtArea(entry.address, entry.address)) return true;
+    const bool banked = TheDevice().memAreaExt == 1 && TheMcuModeRecord().word[2] == 1;
+    if (!banked || !IsInMemExtArea(entry.address, entry.address)) return true;
     const AccessOptionWords now = SaveAccessOptionWords();
     return now.bank == entry.insertedBank && now.offsetBit == entry.insertedOffsetBit;
 }

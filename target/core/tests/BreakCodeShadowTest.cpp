@@ -142,23 +142,29 @@ TEST_F(BreakCodeShadowTest, EveryRequestMeetsTheUsersBytesWhereBreakCodesStand) 
     }
 }
 
-// In a memory-extension range each bank has its own byte at an address: a code stands in the bank
-// that was selected when it went in, and a read of another bank shows what that bank holds (here,
-// where the banks are one memory, the code itself).
+// Where a device switches banks behind its memory-extension ranges, each bank has its own byte at an
+// address: a code stands in the bank that was selected when it went in, and a read of another bank
+// shows what that bank holds (here, where the simulated banks are one memory, the code itself).
+// Without bank switching the ranges are plain memory: every bank shows the user's byte.
 TEST_F(BreakCodeShadowTest, ACodeInAMemoryExtensionRangeIsShownOnlyInItsOwnBank) {
     McuModeRecord& mcu = TheMcuModeRecord();
     const McuModeRecord saved = mcu;
+    mcu.word[2] = 1; // the expansion is on
     mcu.word[9] = 1;
     mcu.word[10] = 0x500;
     mcu.word[18] = 0xBFF;
     Write(0x600, {0x55});
     Insert(0x600);
-    EXPECT_EQ((Bytes{0x55}), Read(0x600, 1));
     const AccessOptionWords inserted = SaveAccessOptionWords();
-    RestoreAccessOptionWords({3, 1});
-    EXPECT_EQ((Bytes{BYTE(BreakCode())}), Read(0x600, 1));
-    RestoreAccessOptionWords(inserted);
-    EXPECT_EQ((Bytes{0x55}), Read(0x600, 1));
+    for (DWORD banked : {1u, 0u}) {
+        SCOPED_TRACE(banked);
+        TheDevice().memAreaExt = banked;
+        EXPECT_EQ((Bytes{0x55}), Read(0x600, 1));
+        RestoreAccessOptionWords({3, 1});
+        EXPECT_EQ((Bytes{banked ? BYTE(BreakCode()) : BYTE(0x55)}), Read(0x600, 1));
+        RestoreAccessOptionWords(inserted);
+        EXPECT_EQ((Bytes{0x55}), Read(0x600, 1));
+    }
     mcu = saved;
 }
 
