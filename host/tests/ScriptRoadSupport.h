@@ -39,11 +39,15 @@ inline std::string RunScript(const std::string& text, int& status, bool ownRoot 
                                          status);
 }
 
-// What the console said for each command line of the script, by the line.
+// What the console said for each command line of the script, by the line. The flash write-back's
+// status lines are written by threads of their own and may land after the next prompt on a loaded
+// machine: they belong to no answer (their order has tests of its own).
 inline std::vector<std::pair<std::string, std::string>> Answers(const std::string& out) {
     std::vector<std::pair<std::string, std::string>> answers;
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
+        if (line == " Flash memory writing ... " || line == " Flash memory write end ")
+            continue;
         if (line.rfind("> ", 0) == 0)
             answers.push_back({line.substr(2), ""});
         else if (!answers.empty())
