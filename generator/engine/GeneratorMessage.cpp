@@ -90,6 +90,8 @@ CString ExistingName(const CString& path) {
 bool WriteFileWhole(const CString& path, UINT shareMode, const std::function<void(CFile&)>& write) {
     DWORD attributes = GetFileAttributesA(path);
     bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+    // Only a file is written: a device or a pipe is neither written into nor replaced.
+    if (existed && (attributes & FILE_ATTRIBUTE_DEVICE)) return false;
     // A link is written through, in place, so that it stays a link.
     if (existed && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return CreateAndWrite(path, shareMode, write);
     {

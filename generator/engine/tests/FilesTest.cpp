@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -186,6 +187,20 @@ TEST_F(WrittenFiles, AFileWrittenAnewKeepsItsNameAndALinkThatRefusesFails) {
     EXPECT_EQ(WriteTextFileOrShow(folder + "\\link.txt", "new", CFile::shareExclusive, fileError), 1);
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(dir + "/inner"));
+}
+
+// Only a file is written: a pipe (as a device) in a generated file's place is neither written into
+// nor replaced, and the write fails at once.
+TEST_F(WrittenFiles, APipeInAFilesPlaceIsLeftAsItIs) {
+    std::string dir = platform::testing::MakeTempDir("pipe");
+    ASSERT_EQ(mkfifo((dir + "/out.c").c_str(), 0644), 0);
+    EXPECT_EQ(WriteTextFileOrShow(CString(platform::ToWindowsPath(dir).c_str()) + "\\out.c", "new",
+                                  CFile::shareExclusive, 108),
+              1);
+    EXPECT_EQ(ui.Boxes().size(), 1u);
+    struct stat st;
+    ASSERT_EQ(lstat((dir + "/out.c").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // A "Readme.txt" already in the folder (a second project's summary, or the user's own) is replaced
