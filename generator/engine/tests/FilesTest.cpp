@@ -17,6 +17,7 @@
 #include "generator/engine/VectorFile.h"
 #include "generator/resources/ScaffexResources.h"
 #include "platform/afx/App.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
@@ -247,27 +248,7 @@ TEST_F(WrittenFiles, LongSetupValuesAreWrittenBackWhole) {
     EXPECT_NE(text.find("\nDefault Stack Size=H'400\n"), std::string::npos);
 }
 
-// While it lives no write takes a file past `bytes`: the write fails half-way (no signal).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = nullptr;
-};
+using platform::testing::FileSizeLimit;
 
 // A file that the generation writes anew (the setup file, a file without a template) and whose new
 // text cannot be written whole keeps its old text, and a new one is not left half-written; nothing
