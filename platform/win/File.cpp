@@ -509,9 +509,10 @@ bool WriteAll(int fd, const void* data, size_t size) {
 DWORD AttributesOfUnixPath(const std::string& unixPath) {
     struct stat st;
     if (stat(unixPath.c_str(), &st) != 0 && lstat(unixPath.c_str(), &st) != 0) return INVALID_FILE_ATTRIBUTES;
-    DWORD a = S_ISDIR(st.st_mode)   ? FILE_ATTRIBUTE_DIRECTORY
-              : S_ISREG(st.st_mode) ? FILE_ATTRIBUTE_ARCHIVE
-                                    : FILE_ATTRIBUTE_DEVICE;
+    // A link that leads nowhere is a file still (of its own); a device, pipe or socket is none.
+    DWORD a = S_ISDIR(st.st_mode)                          ? FILE_ATTRIBUTE_DIRECTORY
+              : S_ISREG(st.st_mode) || S_ISLNK(st.st_mode) ? FILE_ATTRIBUTE_ARCHIVE
+                                                           : FILE_ATTRIBUTE_DEVICE;
     if (IsReadOnlyMode(st)) a |= FILE_ATTRIBUTE_READONLY;
     struct stat link;
     if (lstat(unixPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) a |= FILE_ATTRIBUTE_REPARSE_POINT;

@@ -283,6 +283,9 @@ TEST_F(FileTest, CopyAndMoveNeverReplaceADeviceOrAPipe) {
     Put(U("a.txt"), "A");
     ASSERT_EQ(mkfifo(U("pipe").c_str(), 0644), 0);
     EXPECT_EQ(GetFileAttributesA(W("pipe").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DEVICE));
+    ASSERT_EQ(symlink(U("nowhere").c_str(), U("dangling").c_str()), 0); // a link, not a device
+    EXPECT_EQ(GetFileAttributesA(W("dangling").c_str()),
+              static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT));
     struct Case {
         const char* what;
         std::function<BOOL()> call;
