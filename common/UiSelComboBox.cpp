@@ -49,8 +49,13 @@ bool CUiSelComboBox::LoadMru(CStringList& labels) {
         BSTR key = _com_util::ConvertStringToBSTR(kMruKey);
         BSTR value = nullptr;
         HRESULT hr = static_cast<IZDataManager*>(p)->Slot132(names[0], names[1], names[2], key, &value);
-        if (hr == S_OK) SplitStringToList(platform::BstrToAnsi(value).c_str(), labels, '|');
-        read = SUCCEEDED(hr);
+        if (hr == S_OK) {
+            SplitStringToList(platform::BstrToAnsi(value).c_str(), labels, '|');
+            m_bMruSeen = true;
+        }
+        // The list is known to be there only when it was read before: a host may answer a key it
+        // does not have with a failure, and the first label must still be stored.
+        read = SUCCEEDED(hr) || !m_bMruSeen;
         SysFreeString(value);
         SysFreeString(key);
     }

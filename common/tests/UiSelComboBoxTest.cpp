@@ -3,6 +3,7 @@
 #include "common/UiSelectLabelButton.h"
 #include "host/StandIn.h"
 #include "platform/testing/ScriptedUiDriver.h"
+#include "platform/win/Error.h"
 
 namespace {
 
@@ -64,24 +65,45 @@ TEST_F(LabelComboTest, RecentLabelsMoveToTheFrontAndStayTwenty) {
     combo.DestroyWindow();
 }
 
-// A data manager that holds the list but fails to give it back.
-class UnreadableData : public host::DataManager {
+// A data manager whose reads answer `failure` once it is set (the list kept all the same).
+class FailingReads : public host::DataManager {
 public:
-    HRESULT Slot132(BSTR, BSTR, BSTR, BSTR, BSTR*) override { return E_FAIL; }
+    HRESULT failure = S_OK;
+    HRESULT Slot132(BSTR n1, BSTR n2, BSTR n3, BSTR key, BSTR* value) override {
+        return failure == S_OK ? host::DataManager::Slot132(n1, n2, n3, key, value) : failure;
+    }
 };
 
-TEST_F(LabelComboTest, AListThatCannotBeReadIsNotWrittenOver) {
-    UnreadableData data;
-    data.values[host::DataManager::Key{129, "ws", "p", "s", "MRULABELS_DATAMANAGER_KEY"}] = "A|B|C";
-    ide.host.AddService(IID_IZDataManager, static_cast<IZDataManager*>(&data));
-    CUiSelComboBox combo(&ide.host);
-    ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWN, r, &parent, 10));
-    combo.SetWindowText("X");
-    combo.AddToMru();
-    EXPECT_EQ((data.values[host::DataManager::Key{129, "ws", "p", "s", "MRULABELS_DATAMANAGER_KEY"}]),
-              "A|B|C");
-    combo.DestroyWindow();
-    ide.host.AddService(IID_IZDataManager, static_cast<IZDataManager*>(&ide.data));
+// A list the dialog was filled from and that then cannot be read is not written over with the new
+// label alone; a list the host never gave (it answers a missing key with a failure, or S_FALSE)
+// is empty, and the first label is stored.
+TEST_F(LabelComboTest, OnlyAListThatWasThereAndCannotBeReadIsNotWrittenOver) {
+    const host::DataManager::Key key{129, "ws", "p", "s", "MRULABELS_DATAMANAGER_KEY"};
+    struct Case {
+        const char* stored; // nullptr: no list
+        HRESULT failure;
+        std::string expected;
+    } cases[] = {
+        {"A|B|C", E_FAIL, "A|B|C"},
+        {nullptr, E_FAIL, "X"},
+        {nullptr, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "X"},
+        {nullptr, S_FALSE, "X"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.stored ? c.stored : "none") << " " << std::hex << c.failure);
+        FailingReads data;
+        if (c.stored) data.values[key] = c.stored;
+        ide.host.AddService(IID_IZDataManager, static_cast<IZDataManager*>(&data));
+        CUiSelComboBox combo(&ide.host);
+        ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWN, r, &parent, 10));
+        combo.FillFromMru(FALSE);
+        data.failure = c.failure;
+        combo.SetWindowText("X");
+        combo.AddToMru();
+        EXPECT_EQ(data.values[key], c.expected);
+        combo.DestroyWindow();
+        ide.host.AddService(IID_IZDataManager, static_cast<IZDataManager*>(&ide.data));
+    }
 }
 
 TEST_F(LabelComboTest, WithoutASessionServiceNothingIsStored) {

@@ -95,6 +95,8 @@ namespace {
 bool ReplaceWhole(const CString& path, UINT shareMode, const std::function<bool(const CString&)>& produce) {
     DWORD attributes = GetFileAttributesA(path);
     bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+    // Only a file is written: a device or a pipe is neither written into nor replaced.
+    if (existed && (attributes & FILE_ATTRIBUTE_DEVICE)) return false;
     if (existed && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return produce(path);
     {
         // The file itself must take a write as if it were written in place (read-only, locked, a folder).

@@ -6,12 +6,15 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "platform/afx/App.h"
@@ -166,6 +169,18 @@ HWND DialogActor::Need(int id) const {
     return h;
 }
 
+HWND DialogActor::NeedItem(int id, int index) const {
+    HWND h = Need(id);
+    const std::string& cls = WindowOf(h)->cls;
+    const UINT count = cls == "listbox"         ? LB_GETCOUNT
+                       : cls == "combobox"      ? CB_GETCOUNT
+                       : cls == "syslistview32" ? LVM_GETITEMCOUNT
+                                                : 0;
+    if (index < 0 || !count || index >= static_cast<int>(SendMessageA(h, count, 0, 0)))
+        throw std::runtime_error("control " + std::to_string(id) + " has no item " + std::to_string(index));
+    return h;
+}
+
 DialogActor& DialogActor::Type(int id, const std::string& text) {
     HWND h = Need(id);
     platform::Window* w = WindowOf(h);
@@ -252,7 +267,7 @@ DialogActor& DialogActor::Check(int id, int state) {
 }
 
 DialogActor& DialogActor::CheckItem(int id, int index, bool checked) {
-    HWND h = Need(id);
+    HWND h = NeedItem(id, index);
     platform::Window* w = WindowOf(h);
     if (w->cls == "listbox") {
         CCheckListBox* box = static_cast<CCheckListBox*>(CWnd::FromHandle(h));
@@ -270,7 +285,7 @@ DialogActor& DialogActor::CheckItem(int id, int index, bool checked) {
 }
 
 DialogActor& DialogActor::ClickItem(int id, int index) {
-    HWND h = Need(id);
+    HWND h = NeedItem(id, index);
     SetFocus(h);
     LVITEM it{};
     it.state = LVIS_SELECTED | LVIS_FOCUSED;
@@ -310,7 +325,7 @@ DialogActor& DialogActor::ClickColumn(int id, int column) {
 }
 
 DialogActor& DialogActor::EditLabel(int id, int index, const std::string& text, bool commit) {
-    HWND h = Need(id);
+    HWND h = NeedItem(id, index);
     // A label edit the parent refuses opens no field: there is nothing to type into.
     if (HWND edit = reinterpret_cast<HWND>(SendMessageA(h, LVM_EDITLABELA, static_cast<WPARAM>(index), 0)))
         TypeLabel(h, edit, index, text, commit);
@@ -543,6 +558,27 @@ std::string Printable(const std::string& text) {
     return out;
 }
 
+// The whole number that is the next word of `rest` (which keeps what follows it), or none.
+std::optional<int> NextNumber(std::string& rest, std::string& word) {
+    std::istringstream in(rest);
+    word.clear();
+    in >> word;
+    if (!std::getline(in >> std::ws, rest)) rest.clear();
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(word.c_str(), &end, 10);
+    if (word.empty() || *end || errno == ERANGE || number < INT_MIN || number > INT_MAX) return std::nullopt;
+    return static_cast<int>(number);
+}
+
+// The row a line names by its index: a word that is no number names no row.
+int RowOf(int id, std::string& rest) {
+    std::string word;
+    if (auto row = NextNumber(rest, word)) return *row;
+    throw std::runtime_error("control " + std::to_string(id) + " has no item " +
+                             (word.empty() ? std::string("(none given)") : Printable(word)));
+}
+
 // A caption as a person reads it: without the marks of its access keys.
 std::string Readable(const std::string& text) {
     std::string out;
@@ -705,17 +741,20 @@ void ConsoleUiDriver::RunLine(DialogActor& actor, HWND dialog, const std::string
     else if (c == "check")
         actor.Check(id, std::atoi(rest.c_str()));
     else if (c == "checkitem") {
-        int index = 0, state = 0;
-        std::sscanf(rest.c_str(), "%d %d", &index, &state);
-        actor.CheckItem(id, index, state != 0);
+        const int index = RowOf(id, rest);
+        std::string word;
+        const std::optional<int> state = NextNumber(rest, word);
+        if (!state)
+            throw std::runtime_error("checkitem takes a state 0 or 1, not " +
+                                     (word.empty() ? std::string("none") : Printable(word)));
+        actor.CheckItem(id, index, *state != 0);
     } else if (c == "clickitem") {
-        actor.ClickItem(id, std::atoi(rest.c_str()));
+        actor.ClickItem(id, RowOf(id, rest));
     } else if (c == "label") {
-        int index = 0, at = 0;
-        std::sscanf(rest.c_str(), "%d %n", &index, &at);
-        actor.EditLabel(id, index, at ? rest.substr(static_cast<size_t>(at)) : std::string());
+        const int index = RowOf(id, rest);
+        actor.EditLabel(id, index, rest);
     } else if (c == "clickcheck") {
-        ClickCheckBox(actor, id, std::atoi(rest.c_str()));
+        ClickCheckBox(actor, id, RowOf(id, rest));
     } else if (c == "key") {
         PressKey(actor, id, Lower(rest) == "space" ? VK_SPACE : std::atoi(rest.c_str()));
     } else if (c == "page") {

@@ -225,7 +225,8 @@ public:
     DialogActor& Select(int id, int index, bool selected);
     // Sets a check box to a state by clicking it as often as needed.
     DialogActor& Check(int id, int state);
-    // Ticks an item of a check-list box or a list view with check boxes.
+    // Ticks an item of a check-list box or a list view with check boxes. These and the other
+    // actions on a row by its index throw when the control has no such row.
     DialogActor& CheckItem(int id, int index, bool checked);
     // Selects a list-view item (click) or double-clicks it; clicks a column header.
     DialogActor& ClickItem(int id, int index);
@@ -253,6 +254,9 @@ public:
 
 private:
     HWND Need(int id) const;
+    // A visible, enabled list control that has a row `index` (a list box's, a combo box's or a list
+    // view's item); it throws otherwise, as a click beside the rows does nothing a script wanted.
+    HWND NeedItem(int id, int index) const;
     // Types into a list view's open label edit and ends it, committed or not.
     void TypeLabel(HWND list, HWND edit, int index, const std::string& text, bool commit);
     HWND m_window;

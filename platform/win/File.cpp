@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -491,10 +492,27 @@ void FileTimeToUnix(const FILETIME& ft, int64_t* seconds, int64_t* nanoseconds) 
     *nanoseconds = (v - s * 10000000LL) * 100;
 }
 
+bool WriteAll(int fd, const void* data, size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    for (size_t done = 0; done < size;) {
+        ssize_t n = write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 DWORD AttributesOfUnixPath(const std::string& unixPath) {
     struct stat st;
     if (stat(unixPath.c_str(), &st) != 0 && lstat(unixPath.c_str(), &st) != 0) return INVALID_FILE_ATTRIBUTES;
-    DWORD a = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    // A link that leads nowhere is a file still (of its own); a device, pipe or socket is none.
+    DWORD a = S_ISDIR(st.st_mode)                          ? FILE_ATTRIBUTE_DIRECTORY
+              : S_ISREG(st.st_mode) || S_ISLNK(st.st_mode) ? FILE_ATTRIBUTE_ARCHIVE
+                                                           : FILE_ATTRIBUTE_DEVICE;
     if (IsReadOnlyMode(st)) a |= FILE_ATTRIBUTE_READONLY;
     struct stat link;
     if (lstat(unixPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) a |= FILE_ATTRIBUTE_REPARSE_POINT;
@@ -706,42 +724,50 @@ BOOL DeleteFileA(LPCSTR name) {
 
 namespace {
 
-bool CopyContent(const std::string& from, const std::string& to, const struct stat& srcStat) {
+bool IsSpecialFile(const struct stat& st) {
+    return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode);
+}
+
+// The content of `from` goes to a new file of this call's own beside `place`, which then takes
+// the place's name: a copy that fails half-way leaves what was there whole, and nothing beside it.
+bool CopyBeside(const std::string& from, const std::string& place, const struct stat& srcStat) {
+    static std::atomic<unsigned> serial{0};
+    const std::string beside = place + ".~" + std::to_string(getpid()) + "." + std::to_string(serial++);
     int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return Fail(platform::ErrorFromErrno(errno));
-    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int out = open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0) {
         int e = errno;
         close(in);
         return Fail(e == ENOENT ? ERROR_PATH_NOT_FOUND : platform::ErrorFromErrno(e));
     }
     std::vector<char> buf(1 << 16);
-    bool ok = true;
+    int error = 0;
     for (;;) {
         ssize_t n = read(in, buf.data(), buf.size());
-        if (n < 0) {
-            ok = Fail(platform::ErrorFromErrno(errno));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) error = errno;
             break;
         }
-        if (n == 0) break;
-        for (ssize_t off = 0; off < n;) {
-            ssize_t w = write(out, buf.data() + off, static_cast<size_t>(n - off));
-            if (w < 0) {
-                ok = Fail(platform::ErrorFromErrno(errno));
-                break;
-            }
-            off += w;
+        if (!platform::WriteAll(out, buf.data(), static_cast<size_t>(n))) {
+            error = errno;
+            break;
         }
-        if (!ok) break;
     }
-    if (ok) {
+    close(in);
+    if (!error) {
         struct timespec ts[2] = {srcStat.st_atim, srcStat.st_mtim};
         futimens(out, ts);
         fchmod(out, srcStat.st_mode & 07777);
     }
-    close(in);
-    close(out);
-    return ok;
+    if (close(out) != 0 && !error) error = errno;
+    if (!error && rename(beside.c_str(), place.c_str()) != 0) error = errno;
+    if (error) {
+        unlink(beside.c_str());
+        return Fail(platform::ErrorFromErrno(error));
+    }
+    return true;
 }
 
 } // namespace
@@ -753,13 +779,21 @@ BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
     if (dst.empty()) return FALSE;
     struct stat ss, ds;
     if (stat(src.c_str(), &ss) != 0) return Fail(platform::MissingError(src));
-    if (S_ISDIR(ss.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+    // A device or pipe is no file to copy: reading it might never end.
+    if (S_ISDIR(ss.st_mode) || IsSpecialFile(ss)) return Fail(ERROR_ACCESS_DENIED);
+    std::string place = dst;
     if (stat(dst.c_str(), &ds) == 0) {
         if (failIfExists) return Fail(ERROR_FILE_EXISTS);
         if (ss.st_dev == ds.st_dev && ss.st_ino == ds.st_ino) return Fail(ERROR_SHARING_VIOLATION);
-        if (S_ISDIR(ds.st_mode) || platform::IsReadOnlyMode(ds)) return Fail(ERROR_ACCESS_DENIED);
+        // Only a plain file is replaced: never a folder, a read-only file, a device or a pipe.
+        if (!S_ISREG(ds.st_mode) || platform::IsReadOnlyMode(ds)) return Fail(ERROR_ACCESS_DENIED);
+        // A link stays a link: the file it names takes the copy.
+        if (char* real = realpath(dst.c_str(), nullptr)) {
+            place = real;
+            free(real);
+        }
     }
-    return CopyContent(src, dst, ss) ? TRUE : FALSE;
+    return CopyBeside(src, place, ss) ? TRUE : FALSE;
 }
 
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
@@ -780,13 +814,17 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     struct stat ds;
     if (lstat(dst.c_str(), &ds) == 0 && !(ds.st_dev == ss.st_dev && ds.st_ino == ss.st_ino)) {
         if (!(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
-        if (S_ISDIR(ds.st_mode) || platform::IsReadOnlyMode(ds)) return Fail(ERROR_ACCESS_DENIED);
+        // Only a file (or a link) is replaced: never a folder, a read-only file, a device or a pipe.
+        if (S_ISDIR(ds.st_mode) || IsSpecialFile(ds) || platform::IsReadOnlyMode(ds))
+            return Fail(ERROR_ACCESS_DENIED);
         if (dst != target) unlink(dst.c_str());
     }
     if (rename(src.c_str(), target.c_str()) == 0) return TRUE;
     int e = errno;
-    if (e == EXDEV && !S_ISDIR(ss.st_mode) && (flags & MOVEFILE_COPY_ALLOWED)) {
-        if (!CopyContent(src, target, ss)) return FALSE;
+    struct stat content;
+    if (e == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) && stat(src.c_str(), &content) == 0 &&
+        S_ISREG(content.st_mode)) {
+        if (!CopyBeside(src, target, content)) return FALSE;
         unlink(src.c_str());
         return TRUE;
     }

@@ -12,7 +12,10 @@
 // names itself (FileObject::ShareKey). Other processes are not asked. A file whose owner-write
 // permission is clear is read-only (FILE_ATTRIBUTE_READONLY): it cannot be opened for writing or
 // deleted, as on Windows, whatever the user's rights. A name followed by a separator ("a.txt\")
-// can only name a folder. Names starting with a dot are hidden.
+// can only name a folder. Names starting with a dot are hidden. A device or other special file on a
+// disk path carries FILE_ATTRIBUTE_DEVICE: CopyFileA and MoveFileExA never replace one, and
+// CopyFileA copies beside its destination and then moves the copy into place, so a copy that fails
+// leaves the destination as it was.
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +41,8 @@
 #define FILE_ATTRIBUTE_SYSTEM 0x4
 #define FILE_ATTRIBUTE_DIRECTORY 0x10
 #define FILE_ATTRIBUTE_ARCHIVE 0x20
+// A device or another special file (a pipe, a socket): no content is written into it whole.
+#define FILE_ATTRIBUTE_DEVICE 0x40
 #define FILE_ATTRIBUTE_NORMAL 0x80
 #define FILE_ATTRIBUTE_TEMPORARY 0x100
 // A symbolic link (to a folder it also carries FILE_ATTRIBUTE_DIRECTORY).
@@ -156,6 +161,8 @@ bool WildcardMatch(const char* pattern, const char* name);
 // FILETIME (100 ns since 1601) from and to Unix time.
 FILETIME FileTimeFromUnix(int64_t seconds, int64_t nanoseconds);
 void FileTimeToUnix(const FILETIME& ft, int64_t* seconds, int64_t* nanoseconds);
+// Writes all of `size` bytes to a descriptor; false with errno when any of it cannot be written.
+bool WriteAll(int fd, const void* data, size_t size);
 // The attributes of an existing Unix path (INVALID_FILE_ATTRIBUTES when it does not exist).
 DWORD AttributesOfUnixPath(const std::string& unixPath);
 

@@ -96,6 +96,13 @@ Ini Load(const std::string& path) {
     prelude.prelude = true;
     ini.sections.push_back(prelude);
     if (path.empty()) return ini;
+    // A device or a pipe is no profile: reading it might never end, and it is never written over.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DEVICE)) {
+        ini.unreadable = true;
+        ini.error = ERROR_ACCESS_DENIED;
+        return ini;
+    }
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -177,29 +184,26 @@ bool Save(const std::string& path, const Ini& ini) {
     if (h == INVALID_HANDLE_VALUE) return false;
     CloseHandle(h);
     const std::string replacement = ReplacementPath(path);
+    DWORD error = ERROR_SUCCESS;
     h = CreateFileA(replacement.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                     nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        if (!ini.existed) DeleteFileA(path.c_str());
-        SetLastError(error);
-        return false;
-    }
-    DWORD written = 0;
-    bool ok = WriteFile(h, out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
-    DWORD error = ok ? ERROR_SUCCESS : GetLastError();
-    if (ok && written != out.size()) {
-        ok = false;
-        error = ERROR_WRITE_FAULT;
-    }
-    CloseHandle(h);
-    if (ok && !MoveFileExA(replacement.c_str(), ExistingName(path).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        ok = false;
         error = GetLastError();
+    } else {
+        DWORD written = 0;
+        if (!WriteFile(h, out.data(), static_cast<DWORD>(out.size()), &written, nullptr))
+            error = GetLastError();
+        else if (written != out.size())
+            error = ERROR_WRITE_FAULT;
+        CloseHandle(h);
+        if (!error && !MoveFileExA(replacement.c_str(), ExistingName(path).c_str(), MOVEFILE_REPLACE_EXISTING))
+            error = GetLastError();
+        if (error) DeleteFileA(replacement.c_str());
     }
-    if (!ok) DeleteFileA(replacement.c_str());
-    SetLastError(ok ? ERROR_SUCCESS : error);
-    return ok;
+    // A file this call made is not left behind empty when its content could not be written.
+    if (error && !ini.existed) DeleteFileA(path.c_str());
+    SetLastError(error);
+    return error == ERROR_SUCCESS;
 }
 
 // Names given with surrounding blanks mean the names without them, as in the file.

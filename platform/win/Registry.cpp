@@ -1,5 +1,6 @@
 #include "platform/win/Registry.h"
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -13,7 +14,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -325,6 +328,19 @@ Hive& LoadHive(Registry& r, int index) {
     return h;
 }
 
+// Writes the whole text to a new file of this writer's own; false (and no file left) when any of
+// it, the flush at close included, cannot be written.
+bool WriteNewFile(const std::string& path, const std::string& text) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = platform::WriteAll(fd, text.data(), text.size());
+    ok = close(fd) == 0 && ok;
+    if (!ok) unlink(path.c_str());
+    return ok;
+}
+
+// A failed save keeps the hive file as it was, and the hive is read from it again: what the
+// caller was told failed is not answered afterwards.
 LSTATUS SaveHive(Registry& r, int index) {
     Hive& h = r.hives[index];
     std::ostringstream out;
@@ -332,14 +348,14 @@ LSTATUS SaveHive(Registry& r, int index) {
     WriteKey(out, *h.root, "");
     std::string path = HivePath(index);
     mkdir((platform::RootDir() + "/registry").c_str(), 0777);
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        std::string text = out.str();
-        f.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!f) return ERROR_WRITE_FAULT;
+    // A name of this writer's own: two processes on one root never write into each other's file.
+    static std::atomic<unsigned> serial{0};
+    const std::string tmp = path + ".~" + std::to_string(getpid()) + "." + std::to_string(serial++);
+    if (!WriteNewFile(tmp, out.str()) || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        unlink(tmp.c_str());
+        h.loaded = false;
+        return ERROR_WRITE_FAULT;
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) return ERROR_WRITE_FAULT;
     struct stat st;
     if (stat(path.c_str(), &st) == 0) {
         h.stamp = st.st_mtim;

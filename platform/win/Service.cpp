@@ -70,19 +70,20 @@ std::string ReadText(const std::string& name, const char* value) {
     return s == ERROR_SUCCESS ? std::string(buf) : std::string();
 }
 
-void SetDword(HKEY k, const char* value, DWORD data) {
-    RegSetValueExA(k, value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
+LSTATUS SetDword(HKEY k, const char* value, DWORD data) {
+    return RegSetValueExA(k, value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
 }
-void SetText(HKEY k, const char* value, DWORD type, const char* text) {
-    RegSetValueExA(k, value, 0, type, reinterpret_cast<const BYTE*>(text),
-                   static_cast<DWORD>(std::strlen(text) + 1));
+LSTATUS SetText(HKEY k, const char* value, DWORD type, const char* text) {
+    return RegSetValueExA(k, value, 0, type, reinterpret_cast<const BYTE*>(text),
+                          static_cast<DWORD>(std::strlen(text) + 1));
 }
 
 bool Running(const std::string& name) {
     return GetPrivateProfileIntA(kRunning, name.c_str(), 0, kStateFile) == SERVICE_RUNNING;
 }
-void SetRunning(const std::string& name, bool running) {
-    WritePrivateProfileStringA(kRunning, name.c_str(), running ? "4" : nullptr, kStateFile);
+// False, with the profile's error, when the state could not be stored.
+bool SetRunning(const std::string& name, bool running) {
+    return WritePrivateProfileStringA(kRunning, name.c_str(), running ? "4" : nullptr, kStateFile) != FALSE;
 }
 
 // Deletes a key with everything below it.
@@ -200,13 +201,19 @@ SC_HANDLE CreateServiceA(SC_HANDLE manager, LPCSTR name, LPCSTR displayName, DWO
         SetLastError(static_cast<DWORD>(s));
         return nullptr;
     }
-    SetDword(k, "Type", type);
-    SetDword(k, "Start", start);
-    SetDword(k, "ErrorControl", errorControl);
-    SetText(k, "ImagePath", REG_EXPAND_SZ, binaryPath);
-    SetText(k, "DisplayName", REG_SZ, displayName && *displayName ? displayName : name);
-    if (loadOrderGroup && *loadOrderGroup) SetText(k, "Group", REG_SZ, loadOrderGroup);
+    // A service whose values could not all be stored is not made: its key goes again.
+    s = SetDword(k, "Type", type);
+    if (s == ERROR_SUCCESS) s = SetDword(k, "Start", start);
+    if (s == ERROR_SUCCESS) s = SetDword(k, "ErrorControl", errorControl);
+    if (s == ERROR_SUCCESS) s = SetText(k, "ImagePath", REG_EXPAND_SZ, binaryPath);
+    if (s == ERROR_SUCCESS) s = SetText(k, "DisplayName", REG_SZ, displayName && *displayName ? displayName : name);
+    if (s == ERROR_SUCCESS && loadOrderGroup && *loadOrderGroup) s = SetText(k, "Group", REG_SZ, loadOrderGroup);
     RegCloseKey(k);
+    if (s != ERROR_SUCCESS) {
+        DeleteTree(HKEY_LOCAL_MACHINE, KeyOf(name));
+        SetLastError(static_cast<DWORD>(s));
+        return nullptr;
+    }
     if (tagId) *tagId = 0;
     SetRunning(name, false);
     return NewHandle(t, ServiceHandle{false, name});
@@ -247,8 +254,7 @@ BOOL StartServiceA(SC_HANDLE service, DWORD, LPCSTR*) {
         SetLastError(error);
         return FALSE;
     }
-    SetRunning(e->name, true);
-    return TRUE;
+    return SetRunning(e->name, true) ? TRUE : FALSE;
 }
 
 BOOL ControlService(SC_HANDLE service, DWORD control, LPSERVICE_STATUS status) {
@@ -271,7 +277,7 @@ BOOL ControlService(SC_HANDLE service, DWORD control, LPSERVICE_STATUS status) {
         return FALSE;
     }
     if (control == SERVICE_CONTROL_STOP) {
-        SetRunning(name, false);
+        if (!SetRunning(name, false)) return FALSE;
         *status = StatusOf(name);
         RemoveIfDone(t, name);
     }
@@ -309,9 +315,10 @@ BOOL DeleteService(SC_HANDLE service) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    SetDword(k, "DeleteFlag", 1);
+    const LSTATUS s = SetDword(k, "DeleteFlag", 1);
     RegCloseKey(k);
-    return TRUE;
+    if (s != ERROR_SUCCESS) SetLastError(static_cast<DWORD>(s));
+    return s == ERROR_SUCCESS ? TRUE : FALSE;
 }
 
 BOOL CloseServiceHandle(SC_HANDLE handle) {

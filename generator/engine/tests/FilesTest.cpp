@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "generator/engine/VectorFile.h"
 #include "generator/resources/ScaffexResources.h"
 #include "platform/afx/App.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
@@ -190,6 +192,20 @@ TEST_F(WrittenFiles, AFileWrittenAnewKeepsItsNameAndALinkThatRefusesFails) {
     EXPECT_TRUE(std::filesystem::is_directory(dir + "/inner"));
 }
 
+// Only a file is written: a pipe (as a device) in a generated file's place is neither written into
+// nor replaced, and the write fails at once.
+TEST_F(WrittenFiles, APipeInAFilesPlaceIsLeftAsItIs) {
+    std::string dir = platform::testing::MakeTempDir("pipe");
+    ASSERT_EQ(mkfifo((dir + "/out.c").c_str(), 0644), 0);
+    EXPECT_EQ(WriteTextFileOrShow(CString(platform::ToWindowsPath(dir).c_str()) + "\\out.c", "new",
+                                  CFile::shareExclusive, 108),
+              1);
+    EXPECT_EQ(ui.Boxes().size(), 1u);
+    struct stat st;
+    ASSERT_EQ(lstat((dir + "/out.c").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 // A "Readme.txt" already in the folder (a second project's summary, or the user's own) is replaced
 // only when the user agrees to the same question every other generated file asks.
 TEST_F(WrittenFiles, ReadmeInTheFolderIsReplacedOnlyWhenTheUserAgrees) {
@@ -234,27 +250,7 @@ TEST_F(WrittenFiles, LongSetupValuesAreWrittenBackWhole) {
     EXPECT_NE(text.find("\nDefault Stack Size=H'400\n"), std::string::npos);
 }
 
-// While it lives no write takes a file past `bytes`: the write fails half-way (no signal).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = nullptr;
-};
+using platform::testing::FileSizeLimit;
 
 // A file that the generation writes anew (the setup file, a file without a template, a copied
 // template) and whose new text cannot be written whole keeps its old text, and a new one is not left

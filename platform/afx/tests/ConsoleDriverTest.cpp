@@ -321,6 +321,35 @@ TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
               "next, finish, ok, cancel\n");
 }
 
+// A line that names a row the list does not have (or no row at all) fails and changes nothing: a
+// typo in a script never passes as done.
+TEST_F(UiTest, ConsoleLinesNamingARowThatIsNotThereFail) {
+    struct Case {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"checkitem 1021 2 1", "control 1021 has no item 2"},
+        {"checkitem 1020 -1 1", "control 1020 has no item -1"},
+        {"checkitem 1021 1x 1", "control 1021 has no item 1x"},
+        {"checkitem 1021 1 on", "checkitem takes a state 0 or 1, not on"},
+        {"clickitem 1020 2", "control 1020 has no item 2"},
+        {"clickitem 1020", "control 1020 has no item (none given)"},
+        {"clickitem 1021 5", "control 1021 has no item 5"},
+        {"label 1020 7 renamed", "control 1020 has no item 7"},
+        {"label 1020 one renamed", "control 1020 has no item one"},
+        {"clickcheck 1021 x", "control 1021 has no item x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Console console("");
+        console.Script(std::string(c.line) + "\nok\n");
+        ConsoleForm form;
+        EXPECT_EQ(form.DoModal(), IDOK);
+        EXPECT_EQ(form.seen, "|-1|0|00|-1|r0");
+        EXPECT_EQ(console.Output(), std::string("[dialog] Form\n  ") + c.message + "\n");
+    }
+}
+
 // A list's items are shown whole, however long.
 TEST_F(UiTest, ConsoleShowsLongListItemsWhole) {
     class LongItems : public CDialog {

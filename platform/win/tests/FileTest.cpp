@@ -1,11 +1,15 @@
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/Crt.h"
 #include "platform/win/File.h"
@@ -271,6 +275,62 @@ TEST_F(FileTest, MoveAndCopy) {
     Put(U("b.txt"), "new");
     EXPECT_TRUE(CopyFileA(W("b.txt").c_str(), W("C.TXT").c_str(), FALSE));
     EXPECT_EQ(Slurp(U("c.txt")), "new");
+}
+
+// A copy or a move replaces only a file: a pipe (as a device) keeps its place, and reading one as a
+// copy's source is refused at once.
+TEST_F(FileTest, CopyAndMoveNeverReplaceADeviceOrAPipe) {
+    Put(U("a.txt"), "A");
+    ASSERT_EQ(mkfifo(U("pipe").c_str(), 0644), 0);
+    EXPECT_EQ(GetFileAttributesA(W("pipe").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DEVICE));
+    ASSERT_EQ(symlink(U("nowhere").c_str(), U("dangling").c_str()), 0); // a link, not a device
+    EXPECT_EQ(GetFileAttributesA(W("dangling").c_str()),
+              static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT));
+    struct Case {
+        const char* what;
+        std::function<BOOL()> call;
+    } cases[] = {
+        {"move", [&] { return MoveFileExA(W("a.txt").c_str(), W("PIPE").c_str(), MOVEFILE_REPLACE_EXISTING); }},
+        {"copy onto", [&] { return CopyFileA(W("a.txt").c_str(), W("PIPE").c_str(), FALSE); }},
+        {"copy from", [&] { return CopyFileA(W("pipe").c_str(), W("b.txt").c_str(), FALSE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLastError(0);
+        EXPECT_FALSE(c.call());
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        struct stat st;
+        ASSERT_EQ(lstat(U("pipe").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        EXPECT_EQ(Slurp(U("a.txt")), "A");
+        EXPECT_NE(access(U("b.txt").c_str(), F_OK), 0);
+    }
+}
+
+// A copy goes beside its destination and then takes its place: one cut short (the disk full)
+// leaves the destination whole and nothing beside it, and a link keeps leading to its file.
+TEST_F(FileTest, ACopyReplacesItsDestinationWholeOrNotAtAll) {
+    const std::string big(200000, 'x');
+    Put(U("big.txt"), big);
+    Put(U("dest.txt"), "old");
+    {
+        platform::testing::FileSizeLimit limit(1000);
+        SetLastError(0);
+        EXPECT_FALSE(CopyFileA(W("big.txt").c_str(), W("dest.txt").c_str(), FALSE));
+        EXPECT_NE(GetLastError(), 0u);
+    }
+    EXPECT_EQ(Slurp(U("dest.txt")), "old");
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"big.txt", "dest.txt"}));
+
+    ASSERT_EQ(symlink(U("dest.txt").c_str(), U("link.txt").c_str()), 0);
+    EXPECT_TRUE(CopyFileA(W("big.txt").c_str(), W("link.txt").c_str(), FALSE));
+    struct stat st;
+    ASSERT_EQ(lstat(U("link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(Slurp(U("dest.txt")), big);
 }
 
 std::vector<std::string> FindAll(const std::string& pattern, DWORD* error) {

@@ -3,8 +3,10 @@
 
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/File.h"
 #include "platform/win/PathMap.h"
@@ -332,13 +334,51 @@ TEST_F(ProfileTest, AWriteThatFailsLeavesTheFileWhole) {
     EXPECT_EQ(Disk(), "[keep]\r\nall=x\r\n");
 }
 
-// A file the write made itself goes again when its content cannot be written beside it.
+// A file the write made itself goes again when its content cannot be written beside it: the
+// replacement's name is taken, or the write is cut short (the disk full).
 TEST_F(ProfileTest, ANewFileThatCannotBeFilledIsRemovedAgain) {
     const std::string beside = unix_ + ".~" + std::to_string(::getpid());
-    ASSERT_EQ(mkdir(beside.c_str(), 0755), 0); // the replacement's name is taken
-    EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "v", name_.c_str()));
-    EXPECT_NE(access(unix_.c_str(), F_OK), 0);
-    rmdir(beside.c_str());
+    const std::string value(4000, 'v');
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    } cases[] = {
+        {"name taken",
+         [&] {
+             ASSERT_EQ(mkdir(beside.c_str(), 0755), 0);
+             EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "v", name_.c_str()));
+             rmdir(beside.c_str());
+         }},
+        {"cut short",
+         [&] {
+             platform::testing::FileSizeLimit limit(1000);
+             SetLastError(0);
+             EXPECT_FALSE(WritePrivateProfileStringA("s", "k", value.c_str(), name_.c_str()));
+             EXPECT_NE(GetLastError(), 0u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write();
+        EXPECT_NE(access(unix_.c_str(), F_OK), 0);
+        EXPECT_NE(access(beside.c_str(), F_OK), 0);
+    }
+}
+
+// A pipe (as a device) is no profile: it reads as unreadable at once and is never written.
+TEST_F(ProfileTest, APipeIsNeitherReadNorWritten) {
+    const std::string dir = MakeTempDir("profile");
+    ASSERT_EQ(mkfifo((dir + "/pipe.ini").c_str(), 0644), 0);
+    const std::string win = platform::ToWindowsPath(dir) + "\\pipe.ini";
+    char buf[8];
+    EXPECT_EQ(GetPrivateProfileStringA("s", "k", "def", buf, sizeof buf, win.c_str()), 3u);
+    EXPECT_STREQ(buf, "def");
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "v", win.c_str()));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    struct stat st;
+    ASSERT_EQ(lstat((dir + "/pipe.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // A profile in a folder that is not there is missing, as a file that is not there: it reads as

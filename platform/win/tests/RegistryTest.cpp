@@ -1,8 +1,11 @@
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Registry.h"
@@ -263,6 +266,50 @@ TEST_F(RegistryTest, HivesAreSeparate) {
               ERROR_SUCCESS);
     RegCloseKey(k);
     EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Classes\\.MOT", 0, KEY_READ, &k), ERROR_SUCCESS);
+    RegCloseKey(k);
+}
+
+// Every change saves the hive whole or not at all: a save cut short (the disk full) answers the
+// failure, leaves the hive file and what is read from it as they were, and leaves no file of its
+// own; a file another writer has beside the hive is not touched.
+TEST_F(RegistryTest, ASaveThatFailsKeepsTheHiveAsItWas) {
+    HKEY k = Create("SOFTWARE\\Maker\\Tool");
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "Value" + std::to_string(i), data = "data of value " + std::to_string(i);
+        ASSERT_EQ(RegSetValueExA(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                                 static_cast<DWORD>(data.size() + 1)),
+                  ERROR_SUCCESS);
+    }
+    const std::string folder = platform::RootDir() + "/registry";
+    platform::testing::WriteFile(folder + "/HKLM.reg.tmp", "another writer's");
+    auto names = [&folder] {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    const std::string before = HiveText();
+    const std::set<std::string> files = names();
+    {
+        platform::testing::FileSizeLimit limit(before.size() / 2);
+        EXPECT_NE(RegSetValueExA(k, "Late", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2), ERROR_SUCCESS);
+        EXPECT_NE(RegDeleteValueA(k, "Value0"), ERROR_SUCCESS);
+        HKEY sub = nullptr;
+        EXPECT_NE(RegCreateKeyExA(k, "Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(HiveText(), before);
+    EXPECT_EQ(names(), files);
+    EXPECT_EQ(platform::testing::ReadFile(folder + "/HKLM.reg.tmp"), "another writer's");
+    char buf[32];
+    DWORD size = sizeof buf;
+    EXPECT_EQ(RegQueryValueExA(k, "Late", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size), ERROR_FILE_NOT_FOUND);
+    size = sizeof buf;
+    EXPECT_EQ(RegQueryValueExA(k, "Value0", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
+    HKEY sub = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(k, "Sub", 0, KEY_READ, &sub), ERROR_FILE_NOT_FOUND);
+    // Without the limit the same change is saved.
+    EXPECT_EQ(RegSetValueExA(k, "Late", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2), ERROR_SUCCESS);
+    EXPECT_NE(HiveText().find("\"Late\"=sz:\"x\""), std::string::npos);
     RegCloseKey(k);
 }
 

@@ -1,6 +1,8 @@
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Registry.h"
@@ -114,6 +116,44 @@ TEST_F(Services, StartLooksForTheImageWhereTheDriverLoaderWould) {
         }
         CloseServiceHandle(s);
     }
+}
+
+// A change of the table that cannot be stored (the disk full) is answered as a failure, and the
+// table stays as it was: no service half made, none started or marked for deletion.
+TEST_F(Services, ChangesThatCannotBeStoredFail) {
+    DriverFile("system32\\drivers\\Full.sys");
+    SC_HANDLE first = Create("First", "system32\\drivers\\Full.sys");
+    ASSERT_NE(first, nullptr);
+    const std::string hive = platform::RootDir() + "/registry/HKLM.reg";
+    // Room for the second service's key and its first value, not for the rest.
+    const size_t key = std::string("\n[").size() + std::strlen(platform::kServicesKey) + std::string("\\Second]\n").size();
+    const size_t room = platform::testing::ReadFile(hive).size() + key + 30;
+    {
+        platform::testing::FileSizeLimit limit(room);
+        SetLastError(0);
+        EXPECT_EQ(Create("Second", "system32\\drivers\\Full.sys"), nullptr);
+        EXPECT_NE(GetLastError(), 0u);
+    }
+    EXPECT_FALSE(KeyExists("Second"));
+    SERVICE_STATUS status{};
+    {
+        platform::testing::FileSizeLimit limit(8);
+        EXPECT_FALSE(StartServiceA(first, 0, nullptr));
+        EXPECT_FALSE(DeleteService(first));
+    }
+    EXPECT_TRUE(QueryServiceStatus(first, &status));
+    EXPECT_EQ(status.dwCurrentState, static_cast<DWORD>(SERVICE_STOPPED));
+    ASSERT_TRUE(StartServiceA(first, 0, nullptr));
+    {
+        platform::testing::FileSizeLimit limit(8);
+        EXPECT_FALSE(ControlService(first, SERVICE_CONTROL_STOP, &status));
+    }
+    EXPECT_TRUE(QueryServiceStatus(first, &status));
+    EXPECT_EQ(status.dwCurrentState, static_cast<DWORD>(SERVICE_RUNNING));
+    ASSERT_TRUE(ControlService(first, SERVICE_CONTROL_STOP, &status));
+    ASSERT_TRUE(DeleteService(first));
+    EXPECT_TRUE(CloseServiceHandle(first));
+    EXPECT_FALSE(KeyExists("First"));
 }
 
 } // namespace
