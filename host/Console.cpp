@@ -69,6 +69,17 @@ bool IsBoxAnswer(std::string answer) {
     return false;
 }
 
+// An answer only a message box takes (no dialog has such a command): a script's answer to a question
+// that some runs ask (whether to replace what an earlier run made) and others do not.
+bool IsBoxOnlyAnswer(std::string answer) {
+    while (!answer.empty() && answer.front() == ' ') answer.erase(0, 1);
+    while (!answer.empty() && (answer.back() == ' ' || answer.back() == '\r')) answer.pop_back();
+    answer = Lower(answer);
+    for (const char* button : {"yes", "no", "abort", "retry", "ignore"})
+        if (answer == button) return true;
+    return false;
+}
+
 } // namespace
 
 // The IDE's command window.
@@ -343,6 +354,14 @@ bool Console::TakeDialogLine(std::string& command) {
     std::string line = m_pending;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     if (line.rfind("dialog ", 0) != 0) return Unanswered();
+    // An answer to a question that this run did not ask is passed over: the dialog open takes the
+    // line after it.
+    if (m_tracker && !m_tracker->AskingBox() && IsBoxOnlyAnswer(line.substr(7))) {
+        m_hasPending = false;
+        m_out << "> " << line << "\n";
+        PassOverAnswer(line.substr(7));
+        return TakeDialogLine(command);
+    }
     // A box takes only its answers: a line for a dialog that follows a box the script did not expect
     // (a question only some runs ask, such as whether to replace what an earlier run made) stays for
     // that dialog, and the box takes its default button, as a script's unanswered boxes do.
@@ -665,9 +684,18 @@ Outcome Console::Download(const Args& args) {
     return Outcome::Done;
 }
 
-Outcome Console::Dialog(const Args&) {
+Outcome Console::Dialog(const Args& args) {
+    if (IsBoxOnlyAnswer(args[0])) {
+        PassOverAnswer(args[0]);
+        return Outcome::Done;
+    }
     m_out << "dialog: no dialog is open\n";
     return Outcome::Failed;
+}
+
+void Console::PassOverAnswer(std::string answer) {
+    while (!answer.empty() && (answer.back() == '\r' || answer.back() == ' ')) answer.pop_back();
+    m_out << "dialog: no question is asked: " << answer << " answers one only when it is asked (passed over)\n";
 }
 
 namespace {
@@ -720,7 +748,7 @@ int Console::Run(ConsoleInput& input) {
         }
         const Outcome outcome = RunLine(line);
         m_out << std::flush;
-        if (outcome == Outcome::End) return 0;
+        if (outcome == Outcome::End || m_ended) return 0;
     }
     EndSession();
     m_out << std::flush;
@@ -892,7 +920,7 @@ int Console::Run(std::istream& in, bool script) {
             outcome = Outcome::Failed;
             m_current = m_dialogLine;
         }
-        if (outcome == Outcome::End) return 0;
+        if (outcome == Outcome::End || (m_ended && !script)) return 0;
         if (outcome == Outcome::Failed && script) {
             m_out << "script stopped at line " << m_current << "\n";
             EndSession();
@@ -935,12 +963,14 @@ Outcome Console::Echo(const Args& args) {
 
 Outcome Console::Fails(const Args& args) {
     const Outcome outcome = RunLine(args[0]);
-    if (outcome == Outcome::End) return outcome;
     if (outcome == Outcome::Failed && !m_dialogFailed) {
         m_out << "fails: refused, as expected\n";
         return Outcome::Done;
     }
+    // A line that ended the session (quit) succeeded too: the script fails there, and the session
+    // stays ended.
     if (outcome == Outcome::Done) m_out << "fails: the line succeeded\n";
+    if (outcome == Outcome::End) m_out << "fails: the line succeeded: it ended the session\n";
     return Outcome::Failed;
 }
 

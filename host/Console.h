@@ -172,6 +172,8 @@ private:
     void NoteCancel(const std::string& command);
     // No line came for the open dialog: it takes its default (or is closed); answers false.
     bool Unanswered();
+    // A script's answer to a message box when none asks (yes, no): said, and passed over.
+    void PassOverAnswer(std::string answer);
     // The breakpoint window and the Event column.
     Outcome BreakWindowShow(const Args& args);
     Outcome BreakItem(const Args& args);
