@@ -163,8 +163,14 @@ int main(int argc, char** argv) {
         const std::string breakFile = platform::ToUnixPath((ide.workspace.hostDirectory + "Breakpoints.lst").c_str());
         std::vector<std::string> breakProblems;
         const bool breaksRead = ide.breaks.Load(breakFile, &breakProblems);
+        // Said where the user looks, before the first prompt: a saved line that sets no breakpoint,
+        // and a list that this run will not write over.
         for (const std::string& problem : breakProblems)
-            std::fprintf(stderr, "zorhost: %s\n", problem.c_str());
+            std::cout << "zorhost: " << problem << "\n";
+        if (!breaksRead)
+            std::cout << "zorhost: the breakpoints of this run are not saved: " << breakFile
+                      << " is kept as it stands\n";
+        std::cout << std::flush;
         console.Load("TarnexTessel.dll");
         if (script) {
             status = console.Run(*in, true);
