@@ -423,14 +423,7 @@ Outcome Console::Memory(const Args& args) {
     if (!ParseRange(args[0], args[1], start, end)) return Outcome::Failed;
     IZTMemoryServer2* server = MemoryServer();
     if (!server) return Outcome::Failed;
-    // The memory window reads only inside the memory service's address space; the target would
-    // answer bytes it does not have as FF.
-    DWORD low = 0, high = 0;
-    if (SUCCEEDED(m_ide.memory.GetAddressLimits(-1, &low, &high)) && (start < low || end > high)) {
-        m_out << "memory: " << args[0] << " " << args[1] << " is outside the address space "
-              << Formatted("0x%08X-0x%08X", static_cast<unsigned>(low), static_cast<unsigned>(high)) << "\n";
-        return Outcome::Failed;
-    }
+    if (!InsideAddressSpace("memory", args[0] + " " + args[1], start, end)) return Outcome::Failed;
     std::vector<BYTE> bytes(size_t(end - start) + 1);
     const HRESULT hr = server->ReadMemory(start, end, 1, bytes.data());
     if (FAILED(hr)) {
@@ -444,6 +437,16 @@ Outcome Console::Memory(const Args& args) {
         m_out << "\n";
     }
     return Outcome::Done;
+}
+
+bool Console::InsideAddressSpace(const char* command, const std::string& shown, uint64_t first, uint64_t last) {
+    // The memory window reaches only inside the memory service's address space; the target would
+    // answer bytes it does not have as FF.
+    DWORD low = 0, high = 0;
+    if (FAILED(m_ide.memory.GetAddressLimits(-1, &low, &high)) || (first >= low && last <= high)) return true;
+    m_out << command << ": " << shown << " is outside the address space "
+          << Formatted("0x%08X-0x%08X", static_cast<unsigned>(low), static_cast<unsigned>(high)) << "\n";
+    return false;
 }
 
 bool Console::ParseBytes(const char* command, const Args& args, size_t first, size_t most,
@@ -507,9 +510,18 @@ bool Console::ParseAddresses(const Args& args, size_t count, std::vector<DWORD>&
     return true;
 }
 
+// Both ranges of a compare or a copy: [START, END] and as many bytes from the third address.
+bool Console::InsideAddressSpace(const char* command, const Args& args, const std::vector<DWORD>& a) {
+    return InsideAddressSpace(command, args[0] + "-" + args[1], a[0], a[1]) &&
+           InsideAddressSpace(command, Formatted("0x%X-0x%llX", static_cast<unsigned>(a[2]),
+                                                 static_cast<unsigned long long>(uint64_t(a[2]) + (a[1] - a[0]))),
+                              a[2], uint64_t(a[2]) + (a[1] - a[0]));
+}
+
 Outcome Console::Compare(const Args& args) {
     std::vector<DWORD> a;
-    IZTMemoryServer2* server = ParseAddresses(args, 3, a) ? MemoryServer() : nullptr;
+    IZTMemoryServer2* server =
+        ParseAddresses(args, 3, a) && InsideAddressSpace("compare", args, a) ? MemoryServer() : nullptr;
     if (!server) return Outcome::Failed;
     BYTE first = 0, second = 0;
     DWORD at = 0;
@@ -527,7 +539,8 @@ Outcome Console::Compare(const Args& args) {
 
 Outcome Console::Copy(const Args& args) {
     std::vector<DWORD> a;
-    IZTMemoryServer2* server = ParseAddresses(args, 3, a) ? MemoryServer() : nullptr;
+    IZTMemoryServer2* server =
+        ParseAddresses(args, 3, a) && InsideAddressSpace("copy", args, a) ? MemoryServer() : nullptr;
     if (!server) return Outcome::Failed;
     const HRESULT hr = server->CopyMemory(a[0], a[1], a[2], 1, 0, 0, 0, 0);
     Report("CopyMemory", hr);
@@ -536,7 +549,8 @@ Outcome Console::Copy(const Args& args) {
 
 Outcome Console::Search(const Args& args) {
     std::vector<DWORD> a;
-    if (!ParseAddresses(args, 2, a)) return Outcome::Failed;
+    if (!ParseAddresses(args, 2, a) || !InsideAddressSpace("search", args[0] + "-" + args[1], a[0], a[1]))
+        return Outcome::Failed;
     // The server takes the pattern last byte first.
     std::vector<BYTE> pattern;
     if (!ParseBytes("search", args, 2, kMostSearched, pattern)) return Outcome::Failed;

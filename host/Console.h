@@ -6,6 +6,7 @@
 // arguments, its handler and its help line. A command that later parts of the system serve has no
 // handler yet and says what it waits for instead.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -146,6 +147,11 @@ private:
     Outcome Copy(const Args& args);
     Outcome Search(const Args& args);
     bool ParseAddresses(const Args& args, size_t count, std::vector<DWORD>& addresses);
+    // Whether [first, last] lies inside the memory service's address space; says so under the
+    // command's name with the range as typed when it does not. The second form takes both ranges
+    // of a compare or a copy (START END and the third address).
+    bool InsideAddressSpace(const char* command, const std::string& shown, uint64_t first, uint64_t last);
+    bool InsideAddressSpace(const char* command, const Args& args, const std::vector<DWORD>& addresses);
     // The bytes args[first...] (at most `most`), each 0 to 0xFF; says what is wrong under the command's name.
     bool ParseBytes(const char* command, const Args& args, size_t first, size_t most,
                     std::vector<BYTE>& bytes);

@@ -210,6 +210,18 @@ TEST_F(ConsoleTest, WhatIsWrongWithACommandIsSaid) {
         {"copy 0x610 0x60F 0x700", "invalid range: END 0x60F is below START 0x610\n"},
         {"search 0x610 0x600 1 2", "invalid range: END 0x600 is below START 0x610\n"},
         {"compare 0x610 0x610 0x700", "no memory server: connect a target first\n"},
+        // Both ranges lie inside the IDE's address space, the second as long as the first.
+        {"compare 0x600 0x6FF 0xFFFF00", "no memory server: connect a target first\n"},
+        {"compare 0x600 0x6FF 0xFFFF01", "compare: 0xFFFF01-0x1000000 is outside the address space "
+                                         "0x00000000-0x00FFFFFF\n"},
+        {"compare 0x600 0x6FF 0xFFFFFF80", "compare: 0xFFFFFF80-0x10000007F is outside the address space "
+                                           "0x00000000-0x00FFFFFF\n"},
+        {"compare 0xFFFFFF 0x1000000 0", "compare: 0xFFFFFF-0x1000000 is outside the address space "
+                                         "0x00000000-0x00FFFFFF\n"},
+        {"copy 0x600 0x6FF 0xFFFFFFFF", "copy: 0xFFFFFFFF-0x1000000FE is outside the address space "
+                                        "0x00000000-0x00FFFFFF\n"},
+        {"search 0x1000000 0x1000001 1", "search: 0x1000000-0x1000001 is outside the address space "
+                                         "0x00000000-0x00FFFFFF\n"},
         // Numbers are C literals of 32 bits; a range ends at the last address at most.
         {"memory 0xFFFFFFFF 1", "no memory server: connect a target first\n"},
         {"memory 0xFFFFFFFF 2", "invalid address or length: 0xFFFFFFFF 2\n"},
