@@ -389,7 +389,9 @@ bool ParseNumber(const std::string& text, unsigned long long limit, DWORD& value
     return true;
 }
 
-// The memory server's answers for ranges that differ and patterns that are not there.
+// The memory server's answers for an address outside the device, ranges that differ and patterns
+// that are not there.
+constexpr HRESULT kInvalidAddress = static_cast<HRESULT>(0x80042010);
 constexpr HRESULT kMemoryDiffers = static_cast<HRESULT>(0x80042020);
 constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80042021);
 
@@ -404,6 +406,65 @@ IZTMemoryServer2* Console::MemoryServer() {
         return nullptr;
     }
     return static_cast<IZTMemoryServer2*>(face);
+}
+
+std::vector<std::pair<DWORD, DWORD>> Console::OutsideDevice(DWORD first, DWORD last) {
+    std::vector<std::pair<DWORD, DWORD>> parts;
+    IUnknown* server = m_targetExited ? nullptr : m_ide.host.FindServer(IID_IZTMemoryServer4);
+    void* face = nullptr;
+    if (!server || FAILED(server->QueryInterface(IID_IZTMemoryServer4, &face)) || !face) return parts;
+    auto* memory = static_cast<IZTMemoryServer4*>(face);
+    // The target's own area test, which every write and a download's gathered runs pass: its
+    // extended search refuses a range that fails it with 0x80042010 before it reads anything.
+    auto refused = [memory](DWORD s, DWORD e) {
+        const BYTE pattern = 0, mask = 0xFF;
+        DWORD at = 0;
+        return memory->SearchMemoryEx(s, e, -1, -1, 1, 1, &pattern, &mask, &at) == kInvalidAddress;
+    };
+    // Halved until each refused part is found: a part that passes is not looked into further.
+    std::function<void(DWORD, DWORD)> split = [&](DWORD s, DWORD e) {
+        if (!refused(s, e)) return;
+        if (s == e) {
+            if (!parts.empty() && parts.back().second + 1 == s)
+                parts.back().second = s;
+            else
+                parts.emplace_back(s, e);
+            return;
+        }
+        const DWORD middle = s + (e - s) / 2;
+        split(s, middle);
+        split(middle + 1, e);
+    };
+    split(first, last);
+    return parts;
+}
+
+std::string Console::OutsideText(const std::string& what, DWORD first, DWORD last,
+                                 const std::vector<std::pair<DWORD, DWORD>>& parts) {
+    auto range = [](DWORD a, DWORD b) {
+        return a == b ? Formatted("0x%08X", static_cast<unsigned>(a))
+                      : Formatted("0x%08X-0x%08X", static_cast<unsigned>(a), static_cast<unsigned>(b));
+    };
+    std::string text = what + range(first, last);
+    if (parts.size() == 1 && parts[0] == std::make_pair(first, last)) {
+        text += " is outside the device's memory";
+    } else {
+        text += " runs outside the device's memory at";
+        for (size_t i = 0; i < parts.size(); ++i) text += (i ? ", " : " ") + range(parts[i].first, parts[i].second);
+    }
+    // Past the device's last address, or in a gap between its memory areas.
+    IUnknown* server = m_ide.host.FindServer(IID_IZTMemoryRange);
+    void* face = nullptr;
+    DWORD low = 0, high = 0;
+    if (server && SUCCEEDED(server->QueryInterface(IID_IZTMemoryRange, &face)) && face &&
+        SUCCEEDED(static_cast<IZTMemoryRange*>(face)->GetRange(&low, &high)) && parts.back().second > high)
+        return text + Formatted(" (its addresses end at 0x%08X)", static_cast<unsigned>(high));
+    return text + " (none of its memory areas holds it)";
+}
+
+void Console::SayOutside(const std::string& command, DWORD first, DWORD last) {
+    const std::vector<std::pair<DWORD, DWORD>> parts = OutsideDevice(first, last);
+    if (!parts.empty()) m_out << OutsideText(command + ": ", first, last, parts) << "\n";
 }
 
 // Parses ADDRESS and LENGTH (at least 1, inside the 32-bit address space).
@@ -482,6 +543,7 @@ Outcome Console::Write(const Args& args) {
     if (!server) return Outcome::Failed;
     const HRESULT hr = server->WriteMemory(start, start + DWORD(bytes.size() - 1), 1, bytes.data());
     Report("WriteMemory", hr);
+    if (hr == kInvalidAddress) SayOutside("write", start, start + DWORD(bytes.size() - 1));
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 
@@ -494,6 +556,7 @@ Outcome Console::Fill(const Args& args) {
     if (!server) return Outcome::Failed;
     const HRESULT hr = server->FillMemory(start, end, 1, pattern.data());
     Report("FillMemory", hr);
+    if (hr == kInvalidAddress) SayOutside("fill", start, end);
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 
@@ -544,6 +607,8 @@ Outcome Console::Copy(const Args& args) {
     if (!server) return Outcome::Failed;
     const HRESULT hr = server->CopyMemory(a[0], a[1], a[2], 1, 0, 0, 0, 0);
     Report("CopyMemory", hr);
+    // The copy writes what it read: a refused write names its destination.
+    if (hr == kInvalidAddress) SayOutside("copy", a[2], a[2] + (a[1] - a[0]));
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 
@@ -574,8 +639,6 @@ Outcome Console::Search(const Args& args) {
 
 // ---- Download
 
-namespace {
-
 // A run of consecutive bytes of a program and where it goes.
 struct ProgramBlock {
     DWORD address;
@@ -583,19 +646,83 @@ struct ProgramBlock {
     DWORD Last() const { return address + DWORD(bytes.size() - 1); }
 };
 
+// A data record of a program file: its line and the addresses its bytes go to.
+struct DataRecord {
+    int line;
+    DWORD first, last;
+};
+
+namespace {
+
+
+// Each line of a program file with its number; a line ends at CR LF, LF or a lone CR.
+void ForEachLine(const std::string& path, const std::function<bool(int, const std::string&)>& take) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    int number = 0;
+    for (int c = in.get(); c != EOF; c = in.get()) {
+        if (c != '\r' && c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        if (c == '\r' && in.peek() == '\n') in.get();
+        if (!take(++number, line)) return;
+        line.clear();
+    }
+    if (!line.empty()) take(++number, line);
+}
+
 // The whole program is read before the target is touched, so that a file that is missing or has a
 // bad record downloads nothing.
 // The number of the file's first line that is no valid S-record (0: none), as the reader refused it.
 int FirstBadRecordLine(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
+    int bad = 0;
     BYTE buffer[256];
-    for (int number = 1; std::getline(in, line); ++number) {
+    ForEachLine(path, [&](int number, const std::string& line) {
         DWORD address = 0;
         WORD length = 0;
-        if (ParseSRecordLine(line.c_str(), buffer, &address, &length) == SRECORD_BAD) return number;
+        if (ParseSRecordLine(line.c_str(), buffer, &address, &length) == SRECORD_BAD) bad = number;
+        return bad == 0;
+    });
+    return bad;
+}
+
+
+std::vector<DataRecord> DataRecords(const std::string& path) {
+    std::vector<DataRecord> records;
+    BYTE buffer[256];
+    ForEachLine(path, [&](int number, const std::string& line) {
+        DWORD address = 0;
+        WORD length = 0;
+        if (ParseSRecordLine(line.c_str(), buffer, &address, &length) == SRECORD_DATA && length > 0 &&
+            length - 1u <= 0xFFFFFFFFu - address)
+            records.push_back({number, address, address + (length - 1u)});
+        return true;
+    });
+    return records;
+}
+
+// Records whose addresses overlap are downloaded all the same, in the order of the file, so the
+// later record's bytes stand: said for each record that overlaps one before it in the address order.
+void SayOverlaps(std::vector<DataRecord> records, std::ostream& out) {
+    std::stable_sort(records.begin(), records.end(),
+                     [](const DataRecord& a, const DataRecord& b) { return a.first < b.first; });
+    constexpr size_t kMostSaid = 10;
+    size_t overlaps = 0;
+    const DataRecord* reach = nullptr; // the record that reaches furthest so far
+    for (const DataRecord& r : records) {
+        if (reach && r.first <= reach->last) {
+            if (++overlaps <= kMostSaid) {
+                const int later = std::max(r.line, reach->line);
+                out << Formatted("download: the records of lines %d and %d overlap at 0x%08X-0x%08X: the bytes of "
+                                 "line %d, the later one, are written\n",
+                                 std::min(r.line, reach->line), later, static_cast<unsigned>(r.first),
+                                 static_cast<unsigned>(std::min(r.last, reach->last)), later);
+            }
+        }
+        if (!reach || r.last > reach->last) reach = &r;
     }
-    return 0;
+    if (overlaps > kMostSaid) out << "download: and " << overlaps - kMostSaid << " more overlapping records\n";
 }
 
 bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std::ostream& out) {
@@ -646,6 +773,8 @@ Outcome Console::Download(const Args& args) {
     const std::string path = InstalledPath(name);
     std::vector<ProgramBlock> blocks;
     if (!ReadProgram(path, blocks, m_out)) return Outcome::Failed;
+    const std::vector<DataRecord> records = DataRecords(path);
+    SayOverlaps(records, m_out);
     IZTMemoryServer2* server = MemoryServer();
     if (!server) return Outcome::Failed;
 
@@ -658,11 +787,13 @@ Outcome Console::Download(const Args& args) {
         Report("download: NotifyDownload", hr);
         return Outcome::Failed;
     }
-    for (size_t i = 0; i < blocks.size() && SUCCEEDED(hr); ++i)
-        hr = server->WriteMemory(blocks[i].address, blocks[i].Last(), 1, blocks[i].bytes.data());
+    size_t written = 0;
+    for (; written < blocks.size() && SUCCEEDED(hr); ++written)
+        hr = server->WriteMemory(blocks[written].address, blocks[written].Last(), 1, blocks[written].bytes.data());
     // A write answers the refusal of the run gathered before it; the last run's answer comes from
     // this flush (the end of the bracket would only show it).
     if (SUCCEEDED(hr)) hr = server->WriteMemory(0, 0, 1, nullptr);
+    else --written; // the write that answered the refusal
     const HRESULT ended = server->NotifyDownload(VARIANT_FALSE);
     for (const DWORD start = GetTickCount();
          platform::RunningThreadCount() > threadsBefore && GetTickCount() - start < kRunWaitMs;) {
@@ -671,6 +802,7 @@ Outcome Console::Download(const Args& args) {
     }
     if (FAILED(hr)) {
         Report("download: WriteMemory", hr);
+        if (hr == kInvalidAddress) SayRecordsOutside(blocks, written, records);
         return Outcome::Failed;
     }
     if (FAILED(ended)) {
@@ -696,6 +828,46 @@ Outcome Console::Download(const Args& args) {
         m_out << Formatted(" %08X-%08X", static_cast<unsigned>(first), static_cast<unsigned>(last));
     m_out << "\n";
     return Outcome::Done;
+}
+
+// The server refuses a gathered run of the program as a whole, and the write after it answers the
+// refusal: the run is the stretch of consecutive bytes that ends before the block whose write
+// answered (before the flush: the program's last). Each of its records is named with its line, with
+// the part that the target's area test finds outside the device when it finds one; so is every other
+// record that the test finds (partly) outside.
+void Console::SayRecordsOutside(const std::vector<ProgramBlock>& blocks, size_t answered,
+                                const std::vector<DataRecord>& records) {
+    size_t first = answered;
+    while (first > 0 && (first == answered || blocks[first - 1].Last() + 1 == blocks[first].address)) --first;
+    const size_t runRecords =
+        first == answered ? 0 : std::count_if(records.begin(), records.end(), [&](const DataRecord& r) {
+            return r.last >= blocks[first].address && r.first <= blocks[answered - 1].Last();
+        });
+    constexpr size_t kMostSaid = 10;
+    size_t said = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const ProgramBlock& block = blocks[i];
+        const bool refusedRun = i >= first && i < answered;
+        const std::vector<std::pair<DWORD, DWORD>> outside = OutsideDevice(block.address, block.Last());
+        for (const DataRecord& r : records) {
+            if (r.last < block.address || r.first > block.Last()) continue;
+            std::vector<std::pair<DWORD, DWORD>> parts;
+            for (const auto& [from, to] : outside)
+                if (from <= r.last && to >= r.first) parts.emplace_back(std::max(from, r.first), std::min(to, r.last));
+            if (parts.empty() && !refusedRun) continue;
+            if (++said > kMostSaid) continue;
+            const std::string what = "download: line " + std::to_string(r.line) + ": the record ";
+            if (!parts.empty())
+                m_out << OutsideText(what, r.first, r.last, parts) << "\n";
+            else
+                m_out << what
+                      << Formatted("0x%08X-0x%08X", static_cast<unsigned>(r.first), static_cast<unsigned>(r.last))
+                      << (runRecords == 1 ? " is outside the device's memory, in whole or in part\n"
+                                          : " is refused with its run: it, or a record beside it, is outside the "
+                                            "device's memory\n");
+        }
+    }
+    if (said > kMostSaid) m_out << "download: and " << said - kMostSaid << " more records outside the device's memory\n";
 }
 
 Outcome Console::Dialog(const Args& args) {
@@ -1279,7 +1451,9 @@ Outcome Console::Break(const Args& args) {
     LONG cookie = -1;
     const HRESULT hr = m_ide.breaks.SetBreakpoint(address, &cookie);
     Report("AddBreakpoint", hr);
-    if (hr == E_INVALIDARG) m_out << "break: " << args[0] << " is beyond the target's address range\n";
+    // Past the device's addresses (an argument the target does not take) or in no memory area of it
+    // (an address it refuses): one text.
+    if (hr == E_INVALIDARG || hr == kInvalidAddress) SayOutside("break", address, address);
     if (FAILED(hr)) return Outcome::Failed;
     if (cookie >= 0) m_out << "cookie " << cookie << "\n";
     return Outcome::Done;

@@ -26,6 +26,8 @@ namespace host {
 
 class ConsoleInput;
 class DialogTracker;
+struct ProgramBlock;
+struct DataRecord;
 
 enum class Outcome {
     Done,   // the command did what it was asked
@@ -156,6 +158,18 @@ private:
     bool ParseBytes(const char* command, const Args& args, size_t first, size_t most,
                     std::vector<BYTE>& bytes);
     Outcome Download(const Args& args);
+    // The parts of [first, last] that the target's area test refuses (none when the target cannot
+    // be asked), and what is said of them: `what`, the range, "is outside the device's memory" (or
+    // where it runs outside it) and why, past the device's last address or in none of its areas.
+    std::vector<std::pair<DWORD, DWORD>> OutsideDevice(DWORD first, DWORD last);
+    std::string OutsideText(const std::string& what, DWORD first, DWORD last,
+                            const std::vector<std::pair<DWORD, DWORD>>& parts);
+    // Says it under the command's name when a part of [first, last] is outside the device.
+    void SayOutside(const std::string& command, DWORD first, DWORD last);
+    // After a download refused with 0x80042010: the records outside the device, by their lines
+    // (`answered`: the block whose write answered the refusal, or the count of blocks).
+    void SayRecordsOutside(const std::vector<ProgramBlock>& blocks, size_t answered,
+                           const std::vector<DataRecord>& records);
     IZTMemoryServer2* MemoryServer();
     Outcome Break(const Args& args);
     Outcome BreakList();

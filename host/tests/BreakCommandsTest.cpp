@@ -80,8 +80,11 @@ TEST_F(BreakCommandsTest, RefusalsStopTheScript) {
         {"break enable 7\n", "EnableBreakpoint: 0x80070057 (An argument is not valid)\n"
                              "break: no breakpoint has the cookie 7\n"},
         {"break remove 99\n", "\nbreak: no breakpoint has the cookie 99\n"},
+        // Above the device's highest address, and in no memory area of it: one text.
         {"break 0x100000\n", "AddBreakpoint: 0x80070057 (An argument is not valid)\n"
-                             "break: 0x100000 is beyond the target's address range\n"}, // above the device's highest address
+                             "break: 0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)\n"},
+        {"break 0x3000\n", "AddBreakpoint: 0x80042010 (Invalid address value)\n"
+                           "break: 0x00003000 is outside the device's memory (none of its memory areas holds it)\n"},
         {"wait\n", "wait: the target is not running"},       // nothing was started
         // Refused for all of none, or for a breakpoint that is there (already enabled): the cause
         // the list shows, no word of a missing cookie. (The run keeps its breakpoint list.)
