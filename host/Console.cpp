@@ -272,6 +272,26 @@ bool Console::RefusedWhileRunning(const std::string& what, HRESULT hr) {
     return true;
 }
 
+void Console::BeforeBox() {
+    if (m_boxPreface.empty()) return;
+    m_out << m_boxPreface << std::flush;
+    m_boxPreface.clear();
+    m_prefaceShown = true;
+}
+
+HRESULT Console::RunMemoryRequest(const char* command, const char* call, const std::function<HRESULT()>& request) {
+    m_prefaceShown = false;
+    if (m_targetConnected && m_ide.runState.Running())
+        m_boxPreface = std::string(command) + ": the program is running: halt first (halt, or Ctrl-C at the console)\n";
+    const HRESULT hr = request();
+    m_boxPreface.clear();
+    if (std::exchange(m_prefaceShown, false))
+        m_out << (std::string(call) + ": " + ResultText(hr) + "\n");
+    else
+        Report(call, hr);
+    return hr;
+}
+
 void Console::Report(const std::string& what, HRESULT hr) {
     if (RefusedWhileRunning(what, hr)) return;
     // One write for the whole line: the target's own output comes from its run worker at any
@@ -541,8 +561,9 @@ Outcome Console::Write(const Args& args) {
     }
     IZTMemoryServer2* server = MemoryServer();
     if (!server) return Outcome::Failed;
-    const HRESULT hr = server->WriteMemory(start, start + DWORD(bytes.size() - 1), 1, bytes.data());
-    Report("WriteMemory", hr);
+    const HRESULT hr = RunMemoryRequest("write", "WriteMemory", [&] {
+        return server->WriteMemory(start, start + DWORD(bytes.size() - 1), 1, bytes.data());
+    });
     if (hr == kInvalidAddress) SayOutside("write", start, start + DWORD(bytes.size() - 1));
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
@@ -554,8 +575,8 @@ Outcome Console::Fill(const Args& args) {
     if (!ParseBytes("fill", args, 2, 1, pattern)) return Outcome::Failed;
     IZTMemoryServer2* server = MemoryServer();
     if (!server) return Outcome::Failed;
-    const HRESULT hr = server->FillMemory(start, end, 1, pattern.data());
-    Report("FillMemory", hr);
+    const HRESULT hr =
+        RunMemoryRequest("fill", "FillMemory", [&] { return server->FillMemory(start, end, 1, pattern.data()); });
     if (hr == kInvalidAddress) SayOutside("fill", start, end);
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
@@ -605,8 +626,8 @@ Outcome Console::Copy(const Args& args) {
     IZTMemoryServer2* server =
         ParseAddresses(args, 3, a) && InsideAddressSpace("copy", args, a) ? MemoryServer() : nullptr;
     if (!server) return Outcome::Failed;
-    const HRESULT hr = server->CopyMemory(a[0], a[1], a[2], 1, 0, 0, 0, 0);
-    Report("CopyMemory", hr);
+    const HRESULT hr =
+        RunMemoryRequest("copy", "CopyMemory", [&] { return server->CopyMemory(a[0], a[1], a[2], 1, 0, 0, 0, 0); });
     // The copy writes what it read: a refused write names its destination.
     if (hr == kInvalidAddress) SayOutside("copy", a[2], a[2] + (a[1] - a[0]));
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;

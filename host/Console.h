@@ -108,6 +108,9 @@ public:
     // Prints a line that comes while the console may wait at its prompt (the target's output from
     // its threads, a stop): above the prompt, which is shown again under it. From any thread.
     void PrintAbovePrompt(const std::string& line);
+    // A message box is about to be shown: a command that expects the running program to be the
+    // cause of a box says so before it.
+    void BeforeBox();
     // Whether the output is a terminal, where a prompt shown can be taken back off its line.
     void SetTerminal(bool terminal) { m_terminal = terminal; }
 
@@ -240,6 +243,10 @@ private:
     void Report(const std::string& what, HRESULT hr);
     // A refusal while the program runs is said as such ("halt first"); true when it was.
     bool RefusedWhileRunning(const std::string& what, HRESULT hr);
+    // Runs a memory request of the command and reports its result as `call`. While the program
+    // runs, a box the target shows (its refusal of a fill, a data flash it does not change now)
+    // comes after the console's own line that the program runs, and the result after the box.
+    HRESULT RunMemoryRequest(const char* command, const char* call, const std::function<HRESULT()>& request);
 
     StandIn& m_ide;
     BoardMaker m_boardMaker;
@@ -278,6 +285,8 @@ private:
     bool m_dialogCancelled = false; // a dialog line cancelled since the connect began
     bool m_dialogUnanswered = false; // a dialog was left to its default for want of a line since then
     const DialogTracker* m_tracker = nullptr;
+    std::string m_boxPreface; // said before the next box, while a memory request runs
+    bool m_prefaceShown = false;
 };
 
 } // namespace host

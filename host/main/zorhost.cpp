@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
         // A script's "dialog" lines go to the dialog that is open.
         host::ConsoleInput typed(0);
         tracker.SetRequestMark([&console] { return console.LinesRead(); });
+        tracker.SetBeforeBox([&console] { console.BeforeBox(); });
         if (script) {
             ui.SetLineSource(tracker.Watch([&console](std::string& line) { return console.TakeDialogLine(line); }));
             ui.SetFailureSink([&console](const std::string&) { console.DialogLineFailed(); });
@@ -194,6 +195,7 @@ int main(int argc, char** argv) {
     }
     ui.SetLineSource(nullptr);
     tracker.SetRequestMark(nullptr);
+    tracker.SetBeforeBox(nullptr);
     ui.SetFailureSink(nullptr);
     platform::SetUiDriver(nullptr);
     return status;
