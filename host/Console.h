@@ -144,6 +144,8 @@ private:
     Outcome Cmd(const Args& args);
     Outcome Macro(const Args& args);
     Outcome ShowReply(const CommandReply& reply);
+    // Under a memory-extension search refused for its value: why, and the mode that takes it.
+    void ExplainSearchValue(const std::string& line, const std::string& result);
     Outcome Memory(const Args& args);
     Outcome Write(const Args& args);
     Outcome Fill(const Args& args);
