@@ -675,7 +675,7 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     EXPECT_TRUE(Has(run.out, "  0 BP #0 enabled at 0x00004004 Stop\n> break remove -1\nRemoveBreakpoint: 0x00000000"))
         << run.out;
     // A break condition set in the command window stops the next go and is listed.
-    EXPECT_TRUE(Has(run.out, "stopped at PC=004004\n> cmd bcd\nBreak condition:Enable Address=H'00004004 pcbefore \n"))
+    EXPECT_TRUE(Has(run.out, "stopped at PC=004004\n> cmd bcd\nBreak condition: Enable  Address=H'00004004 pcbefore\n"))
         << run.out;
     // The same breakpoint through the target's commands of the command window.
     EXPECT_TRUE(Has(run.out, "> cmd bp 0x4004\n> cmd bd\nH'00004004 Enable\n> cmd bc\n")) << run.out;

@@ -54,7 +54,7 @@ TEST(TargetCommandRoad, ABreakConditionAtAddressZeroIsTakenOnceOnAChannelDevice)
                                  "cmd bcs address 0\n");
     EXPECT_EQ("", AnswerTo(run.out, "cmd bcs address 0")) << run.out;
     // The store's two channels, and nothing that says there are none.
-    EXPECT_EQ("Break condition:Enable Address=H'00000000 pcbefore \nBreak condition:Disable None\n",
+    EXPECT_EQ("Break condition: Enable  Address=H'00000000 pcbefore\nBreak condition: Disable None\n",
               AnswerTo(run.out, "cmd bcd"))
         << run.out;
     // The address is now held: a second channel does not take it too, and the script stops there.
@@ -85,12 +85,12 @@ TEST(TargetCommandRoad, EachChannelOfAFourChannelDeviceIsReachedByItsNumber) {
                                  "cmd bcd\n"
                                  "echo end\n");
     EXPECT_EQ(0, run.status) << run.out;
-    EXPECT_EQ("Break condition:Enable Address=H'00004001 pcbefore \nBreak condition:Enable Address=H'00004002 "
-              "pcbefore \nBreak condition:Disable None\nBreak condition:Disable Address=H'00004004 pcbefore \n",
+    EXPECT_EQ("Break condition: Enable  Address=H'00004001 pcbefore\nBreak condition: Enable  Address=H'00004002 "
+              "pcbefore\nBreak condition: Disable None\nBreak condition: Disable Address=H'00004004 pcbefore\n",
               AnswerTo(run.out, "cmd bcd"))
         << run.out;
-    EXPECT_EQ("Break condition:Enable Address=H'00004001 pcbefore \nBreak condition:Enable Address=H'00004002 "
-              "pcbefore \nBreak condition:Disable None\nBreak condition:Disable None\n",
+    EXPECT_EQ("Break condition: Enable  Address=H'00004001 pcbefore\nBreak condition: Enable  Address=H'00004002 "
+              "pcbefore\nBreak condition: Disable None\nBreak condition: Disable None\n",
               AnswerTo(run.out, "cmd bcd", 1))
         << run.out;
 }
