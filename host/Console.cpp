@@ -441,12 +441,15 @@ std::vector<std::pair<DWORD, DWORD>> Console::OutsideDevice(DWORD first, DWORD l
         DWORD at = 0;
         return memory->SearchMemoryEx(s, e, -1, -1, 1, 1, &pattern, &mask, &at) == kInvalidAddress;
     };
-    // Halved until each refused part is found: a part that passes is not looked into further.
+    // Halved until each refused part is found: a part that passes is not looked into further. A long
+    // range wholly outside would take two asks a byte: past a budget, a refused part is taken whole.
+    int budget = 1024;
     std::function<void(DWORD, DWORD)> split = [&](DWORD s, DWORD e) {
+        --budget;
         if (!refused(s, e)) return;
-        if (s == e) {
+        if (s == e || budget <= 0) {
             if (!parts.empty() && parts.back().second + 1 == s)
-                parts.back().second = s;
+                parts.back().second = e;
             else
                 parts.emplace_back(s, e);
             return;
