@@ -182,6 +182,8 @@ bool BreakService::Save(const std::string& path) const {
         out << Formatted("%08X %s %d ", static_cast<unsigned>(b.address), GuidText(b.owner).c_str(), b.enabled ? 1 : 0)
             << b.name << "\n";
     }
+    for (const std::string& line : m_unreadable)
+        out << line << "\n";
     // What is still buffered may fail to reach the disk only as the file closes.
     out.close();
     if (inPlace) return !out.fail();
@@ -208,6 +210,7 @@ const char* AddressProblem(const std::string& word, DWORD& address) {
 
 bool BreakService::Load(const std::string& path, std::vector<std::string>* problems) {
     m_list.clear();
+    m_unreadable.clear();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !ec) return true;
     std::ifstream in(path);
@@ -235,11 +238,19 @@ bool BreakService::Load(const std::string& path, std::vector<std::string>* probl
                   !platform::ParseGuidDigits(owner.c_str() + 1, id)))
             problem = "the owner is not a class id";
         if (problem) {
-            if (problems) problems->push_back(file + " line " + std::to_string(number) + ": " + problem + ", skipped");
+            if (problems)
+                problems->push_back(file + " line " + std::to_string(number) + ": " + problem +
+                                    "; no breakpoint is set from it, and the file keeps it as it stands");
+            m_unreadable.push_back(line);
             continue;
         }
         std::getline(words >> std::ws, name);
         m_list.push_back({value, id, name, -1, enabled != 0});
+    }
+    // A read that broke off before the end has not seen every line: the file is not written over.
+    if (in.bad()) {
+        if (problems) problems->push_back(path + ": cannot be read whole");
+        return false;
     }
     return true;
 }

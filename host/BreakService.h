@@ -49,10 +49,13 @@ public:
     // The target has gone: the list keeps its breakpoints without cookies.
     void Forget();
     // The list in a file, one breakpoint a line, written whole or not at all; a missing file is an
-    // empty list. A line that is no breakpoint is skipped with a problem naming it; false (with a
-    // problem) when the file is there but cannot be read, so that it is not written over.
+    // empty list. A line that is no breakpoint sets nothing and is named in a problem; it is kept as
+    // it stands and written back after the list, so that no line the user saved is lost. false (with
+    // a problem) when the file is there but cannot be read whole, so that it is not written over.
     bool Save(const std::string& path) const;
     bool Load(const std::string& path, std::vector<std::string>* problems = nullptr);
+    // The lines of the file read last that are no breakpoint, as they stand.
+    const std::vector<std::string>& Unreadable() const { return m_unreadable; }
 
     // Call-backs after the answer: requests are queued until RunPending.
     void SetDeferred(bool deferred) { m_deferred = deferred; }
@@ -73,6 +76,7 @@ private:
 
     ComponentHost& m_host;
     std::vector<IdeBreakpoint> m_list;
+    std::vector<std::string> m_unreadable;
     bool m_deferred = false;
     std::vector<Action> m_pending;
 };

@@ -69,6 +69,17 @@ bool IsBoxAnswer(std::string answer) {
     return false;
 }
 
+// An answer only a message box takes (no dialog has such a command): a script's answer to a question
+// that some runs ask (whether to replace what an earlier run made) and others do not.
+bool IsBoxOnlyAnswer(std::string answer) {
+    while (!answer.empty() && answer.front() == ' ') answer.erase(0, 1);
+    while (!answer.empty() && (answer.back() == ' ' || answer.back() == '\r')) answer.pop_back();
+    answer = Lower(answer);
+    for (const char* button : {"yes", "no", "abort", "retry", "ignore"})
+        if (answer == button) return true;
+    return false;
+}
+
 } // namespace
 
 // The IDE's command window.
@@ -261,6 +272,26 @@ bool Console::RefusedWhileRunning(const std::string& what, HRESULT hr) {
     return true;
 }
 
+void Console::BeforeBox() {
+    if (m_boxPreface.empty()) return;
+    m_out << m_boxPreface << std::flush;
+    m_boxPreface.clear();
+    m_prefaceShown = true;
+}
+
+HRESULT Console::RunMemoryRequest(const char* command, const char* call, const std::function<HRESULT()>& request) {
+    m_prefaceShown = false;
+    if (m_targetConnected && m_ide.runState.Running())
+        m_boxPreface = std::string(command) + ": the program is running: halt first (halt, or Ctrl-C at the console)\n";
+    const HRESULT hr = request();
+    m_boxPreface.clear();
+    if (std::exchange(m_prefaceShown, false))
+        m_out << (std::string(call) + ": " + ResultText(hr) + "\n");
+    else
+        Report(call, hr);
+    return hr;
+}
+
 void Console::Report(const std::string& what, HRESULT hr) {
     if (RefusedWhileRunning(what, hr)) return;
     // One write for the whole line: the target's own output comes from its run worker at any
@@ -343,6 +374,14 @@ bool Console::TakeDialogLine(std::string& command) {
     std::string line = m_pending;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     if (line.rfind("dialog ", 0) != 0) return Unanswered();
+    // An answer to a question that this run did not ask is passed over: the dialog open takes the
+    // line after it.
+    if (m_tracker && !m_tracker->AskingBox() && IsBoxOnlyAnswer(line.substr(7))) {
+        m_hasPending = false;
+        m_out << "> " << line << "\n";
+        PassOverAnswer(line.substr(7));
+        return TakeDialogLine(command);
+    }
     // A box takes only its answers: a line for a dialog that follows a box the script did not expect
     // (a question only some runs ask, such as whether to replace what an earlier run made) stays for
     // that dialog, and the box takes its default button, as a script's unanswered boxes do.
@@ -370,7 +409,9 @@ bool ParseNumber(const std::string& text, unsigned long long limit, DWORD& value
     return true;
 }
 
-// The memory server's answers for ranges that differ and patterns that are not there.
+// The memory server's answers for an address outside the device, ranges that differ and patterns
+// that are not there.
+constexpr HRESULT kInvalidAddress = static_cast<HRESULT>(0x80042010);
 constexpr HRESULT kMemoryDiffers = static_cast<HRESULT>(0x80042020);
 constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80042021);
 
@@ -385,6 +426,68 @@ IZTMemoryServer2* Console::MemoryServer() {
         return nullptr;
     }
     return static_cast<IZTMemoryServer2*>(face);
+}
+
+std::vector<std::pair<DWORD, DWORD>> Console::OutsideDevice(DWORD first, DWORD last) {
+    std::vector<std::pair<DWORD, DWORD>> parts;
+    IUnknown* server = m_targetExited ? nullptr : m_ide.host.FindServer(IID_IZTMemoryServer4);
+    void* face = nullptr;
+    if (!server || FAILED(server->QueryInterface(IID_IZTMemoryServer4, &face)) || !face) return parts;
+    auto* memory = static_cast<IZTMemoryServer4*>(face);
+    // The target's own area test, which every write and a download's gathered runs pass: its
+    // extended search refuses a range that fails it with 0x80042010 before it reads anything.
+    auto refused = [memory](DWORD s, DWORD e) {
+        const BYTE pattern = 0, mask = 0xFF;
+        DWORD at = 0;
+        return memory->SearchMemoryEx(s, e, -1, -1, 1, 1, &pattern, &mask, &at) == kInvalidAddress;
+    };
+    // Halved until each refused part is found: a part that passes is not looked into further. A long
+    // range wholly outside would take two asks a byte: past a budget, a refused part is taken whole.
+    int budget = 1024;
+    std::function<void(DWORD, DWORD)> split = [&](DWORD s, DWORD e) {
+        --budget;
+        if (!refused(s, e)) return;
+        if (s == e || budget <= 0) {
+            if (!parts.empty() && parts.back().second + 1 == s)
+                parts.back().second = e;
+            else
+                parts.emplace_back(s, e);
+            return;
+        }
+        const DWORD middle = s + (e - s) / 2;
+        split(s, middle);
+        split(middle + 1, e);
+    };
+    split(first, last);
+    return parts;
+}
+
+std::string Console::OutsideText(const std::string& what, DWORD first, DWORD last,
+                                 const std::vector<std::pair<DWORD, DWORD>>& parts) {
+    auto range = [](DWORD a, DWORD b) {
+        return a == b ? Formatted("0x%08X", static_cast<unsigned>(a))
+                      : Formatted("0x%08X-0x%08X", static_cast<unsigned>(a), static_cast<unsigned>(b));
+    };
+    std::string text = what + range(first, last);
+    if (parts.size() == 1 && parts[0] == std::make_pair(first, last)) {
+        text += " is outside the device's memory";
+    } else {
+        text += " runs outside the device's memory at";
+        for (size_t i = 0; i < parts.size(); ++i) text += (i ? ", " : " ") + range(parts[i].first, parts[i].second);
+    }
+    // Past the device's last address, or in a gap between its memory areas.
+    IUnknown* server = m_ide.host.FindServer(IID_IZTMemoryRange);
+    void* face = nullptr;
+    DWORD low = 0, high = 0;
+    if (server && SUCCEEDED(server->QueryInterface(IID_IZTMemoryRange, &face)) && face &&
+        SUCCEEDED(static_cast<IZTMemoryRange*>(face)->GetRange(&low, &high)) && parts.back().second > high)
+        return text + Formatted(" (its addresses end at 0x%08X)", static_cast<unsigned>(high));
+    return text + " (none of its memory areas holds it)";
+}
+
+void Console::SayOutside(const std::string& command, DWORD first, DWORD last) {
+    const std::vector<std::pair<DWORD, DWORD>> parts = OutsideDevice(first, last);
+    if (!parts.empty()) m_out << OutsideText(command + ": ", first, last, parts) << "\n";
 }
 
 // Parses ADDRESS and LENGTH (at least 1, inside the 32-bit address space).
@@ -404,14 +507,7 @@ Outcome Console::Memory(const Args& args) {
     if (!ParseRange(args[0], args[1], start, end)) return Outcome::Failed;
     IZTMemoryServer2* server = MemoryServer();
     if (!server) return Outcome::Failed;
-    // The memory window reads only inside the memory service's address space; the target would
-    // answer bytes it does not have as FF.
-    DWORD low = 0, high = 0;
-    if (SUCCEEDED(m_ide.memory.GetAddressLimits(-1, &low, &high)) && (start < low || end > high)) {
-        m_out << "memory: " << args[0] << " " << args[1] << " is outside the address space "
-              << Formatted("0x%08X-0x%08X", static_cast<unsigned>(low), static_cast<unsigned>(high)) << "\n";
-        return Outcome::Failed;
-    }
+    if (!InsideAddressSpace("memory", args[0] + " " + args[1], start, end)) return Outcome::Failed;
     std::vector<BYTE> bytes(size_t(end - start) + 1);
     const HRESULT hr = server->ReadMemory(start, end, 1, bytes.data());
     if (FAILED(hr)) {
@@ -425,6 +521,16 @@ Outcome Console::Memory(const Args& args) {
         m_out << "\n";
     }
     return Outcome::Done;
+}
+
+bool Console::InsideAddressSpace(const char* command, const std::string& shown, uint64_t first, uint64_t last) {
+    // The memory window reaches only inside the memory service's address space; the target would
+    // answer bytes it does not have as FF.
+    DWORD low = 0, high = 0;
+    if (FAILED(m_ide.memory.GetAddressLimits(-1, &low, &high)) || (first >= low && last <= high)) return true;
+    m_out << command << ": " << shown << " is outside the address space "
+          << Formatted("0x%08X-0x%08X", static_cast<unsigned>(low), static_cast<unsigned>(high)) << "\n";
+    return false;
 }
 
 bool Console::ParseBytes(const char* command, const Args& args, size_t first, size_t most,
@@ -458,8 +564,10 @@ Outcome Console::Write(const Args& args) {
     }
     IZTMemoryServer2* server = MemoryServer();
     if (!server) return Outcome::Failed;
-    const HRESULT hr = server->WriteMemory(start, start + DWORD(bytes.size() - 1), 1, bytes.data());
-    Report("WriteMemory", hr);
+    const HRESULT hr = RunMemoryRequest("write", "WriteMemory", [&] {
+        return server->WriteMemory(start, start + DWORD(bytes.size() - 1), 1, bytes.data());
+    });
+    if (hr == kInvalidAddress) SayOutside("write", start, start + DWORD(bytes.size() - 1));
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 
@@ -470,8 +578,9 @@ Outcome Console::Fill(const Args& args) {
     if (!ParseBytes("fill", args, 2, 1, pattern)) return Outcome::Failed;
     IZTMemoryServer2* server = MemoryServer();
     if (!server) return Outcome::Failed;
-    const HRESULT hr = server->FillMemory(start, end, 1, pattern.data());
-    Report("FillMemory", hr);
+    const HRESULT hr =
+        RunMemoryRequest("fill", "FillMemory", [&] { return server->FillMemory(start, end, 1, pattern.data()); });
+    if (hr == kInvalidAddress) SayOutside("fill", start, end);
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 
@@ -488,9 +597,18 @@ bool Console::ParseAddresses(const Args& args, size_t count, std::vector<DWORD>&
     return true;
 }
 
+// Both ranges of a compare or a copy: [START, END] and as many bytes from the third address.
+bool Console::InsideAddressSpace(const char* command, const Args& args, const std::vector<DWORD>& a) {
+    return InsideAddressSpace(command, args[0] + "-" + args[1], a[0], a[1]) &&
+           InsideAddressSpace(command, Formatted("0x%X-0x%llX", static_cast<unsigned>(a[2]),
+                                                 static_cast<unsigned long long>(uint64_t(a[2]) + (a[1] - a[0]))),
+                              a[2], uint64_t(a[2]) + (a[1] - a[0]));
+}
+
 Outcome Console::Compare(const Args& args) {
     std::vector<DWORD> a;
-    IZTMemoryServer2* server = ParseAddresses(args, 3, a) ? MemoryServer() : nullptr;
+    IZTMemoryServer2* server =
+        ParseAddresses(args, 3, a) && InsideAddressSpace("compare", args, a) ? MemoryServer() : nullptr;
     if (!server) return Outcome::Failed;
     BYTE first = 0, second = 0;
     DWORD at = 0;
@@ -508,16 +626,20 @@ Outcome Console::Compare(const Args& args) {
 
 Outcome Console::Copy(const Args& args) {
     std::vector<DWORD> a;
-    IZTMemoryServer2* server = ParseAddresses(args, 3, a) ? MemoryServer() : nullptr;
+    IZTMemoryServer2* server =
+        ParseAddresses(args, 3, a) && InsideAddressSpace("copy", args, a) ? MemoryServer() : nullptr;
     if (!server) return Outcome::Failed;
-    const HRESULT hr = server->CopyMemory(a[0], a[1], a[2], 1, 0, 0, 0, 0);
-    Report("CopyMemory", hr);
+    const HRESULT hr =
+        RunMemoryRequest("copy", "CopyMemory", [&] { return server->CopyMemory(a[0], a[1], a[2], 1, 0, 0, 0, 0); });
+    // The copy writes what it read: a refused write names its destination.
+    if (hr == kInvalidAddress) SayOutside("copy", a[2], a[2] + (a[1] - a[0]));
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 
 Outcome Console::Search(const Args& args) {
     std::vector<DWORD> a;
-    if (!ParseAddresses(args, 2, a)) return Outcome::Failed;
+    if (!ParseAddresses(args, 2, a) || !InsideAddressSpace("search", args[0] + "-" + args[1], a[0], a[1]))
+        return Outcome::Failed;
     // The server takes the pattern last byte first.
     std::vector<BYTE> pattern;
     if (!ParseBytes("search", args, 2, kMostSearched, pattern)) return Outcome::Failed;
@@ -541,8 +663,6 @@ Outcome Console::Search(const Args& args) {
 
 // ---- Download
 
-namespace {
-
 // A run of consecutive bytes of a program and where it goes.
 struct ProgramBlock {
     DWORD address;
@@ -550,19 +670,83 @@ struct ProgramBlock {
     DWORD Last() const { return address + DWORD(bytes.size() - 1); }
 };
 
+// A data record of a program file: its line and the addresses its bytes go to.
+struct DataRecord {
+    int line;
+    DWORD first, last;
+};
+
+namespace {
+
+
+// Each line of a program file with its number; a line ends at CR LF, LF or a lone CR.
+void ForEachLine(const std::string& path, const std::function<bool(int, const std::string&)>& take) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    int number = 0;
+    for (int c = in.get(); c != EOF; c = in.get()) {
+        if (c != '\r' && c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        if (c == '\r' && in.peek() == '\n') in.get();
+        if (!take(++number, line)) return;
+        line.clear();
+    }
+    if (!line.empty()) take(++number, line);
+}
+
 // The whole program is read before the target is touched, so that a file that is missing or has a
 // bad record downloads nothing.
 // The number of the file's first line that is no valid S-record (0: none), as the reader refused it.
 int FirstBadRecordLine(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
+    int bad = 0;
     BYTE buffer[256];
-    for (int number = 1; std::getline(in, line); ++number) {
+    ForEachLine(path, [&](int number, const std::string& line) {
         DWORD address = 0;
         WORD length = 0;
-        if (ParseSRecordLine(line.c_str(), buffer, &address, &length) == SRECORD_BAD) return number;
+        if (ParseSRecordLine(line.c_str(), buffer, &address, &length) == SRECORD_BAD) bad = number;
+        return bad == 0;
+    });
+    return bad;
+}
+
+
+std::vector<DataRecord> DataRecords(const std::string& path) {
+    std::vector<DataRecord> records;
+    BYTE buffer[256];
+    ForEachLine(path, [&](int number, const std::string& line) {
+        DWORD address = 0;
+        WORD length = 0;
+        if (ParseSRecordLine(line.c_str(), buffer, &address, &length) == SRECORD_DATA && length > 0 &&
+            length - 1u <= 0xFFFFFFFFu - address)
+            records.push_back({number, address, address + (length - 1u)});
+        return true;
+    });
+    return records;
+}
+
+// Records whose addresses overlap are downloaded all the same, in the order of the file, so the
+// later record's bytes stand: said for each record that overlaps one before it in the address order.
+void SayOverlaps(std::vector<DataRecord> records, std::ostream& out) {
+    std::stable_sort(records.begin(), records.end(),
+                     [](const DataRecord& a, const DataRecord& b) { return a.first < b.first; });
+    constexpr size_t kMostSaid = 10;
+    size_t overlaps = 0;
+    const DataRecord* reach = nullptr; // the record that reaches furthest so far
+    for (const DataRecord& r : records) {
+        if (reach && r.first <= reach->last) {
+            if (++overlaps <= kMostSaid) {
+                const int later = std::max(r.line, reach->line);
+                out << Formatted("download: the records of lines %d and %d overlap at 0x%08X-0x%08X: the bytes of "
+                                 "line %d, the later one, are written\n",
+                                 std::min(r.line, reach->line), later, static_cast<unsigned>(r.first),
+                                 static_cast<unsigned>(std::min(r.last, reach->last)), later);
+            }
+        }
+        if (!reach || r.last > reach->last) reach = &r;
     }
-    return 0;
+    if (overlaps > kMostSaid) out << "download: and " << overlaps - kMostSaid << " more overlapping records\n";
 }
 
 bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std::ostream& out) {
@@ -613,6 +797,8 @@ Outcome Console::Download(const Args& args) {
     const std::string path = InstalledPath(name);
     std::vector<ProgramBlock> blocks;
     if (!ReadProgram(path, blocks, m_out)) return Outcome::Failed;
+    const std::vector<DataRecord> records = DataRecords(path);
+    SayOverlaps(records, m_out);
     IZTMemoryServer2* server = MemoryServer();
     if (!server) return Outcome::Failed;
 
@@ -625,11 +811,13 @@ Outcome Console::Download(const Args& args) {
         Report("download: NotifyDownload", hr);
         return Outcome::Failed;
     }
-    for (size_t i = 0; i < blocks.size() && SUCCEEDED(hr); ++i)
-        hr = server->WriteMemory(blocks[i].address, blocks[i].Last(), 1, blocks[i].bytes.data());
+    size_t written = 0;
+    for (; written < blocks.size() && SUCCEEDED(hr); ++written)
+        hr = server->WriteMemory(blocks[written].address, blocks[written].Last(), 1, blocks[written].bytes.data());
     // A write answers the refusal of the run gathered before it; the last run's answer comes from
     // this flush (the end of the bracket would only show it).
     if (SUCCEEDED(hr)) hr = server->WriteMemory(0, 0, 1, nullptr);
+    else --written; // the write that answered the refusal
     const HRESULT ended = server->NotifyDownload(VARIANT_FALSE);
     for (const DWORD start = GetTickCount();
          platform::RunningThreadCount() > threadsBefore && GetTickCount() - start < kRunWaitMs;) {
@@ -638,6 +826,7 @@ Outcome Console::Download(const Args& args) {
     }
     if (FAILED(hr)) {
         Report("download: WriteMemory", hr);
+        if (hr == kInvalidAddress) SayRecordsOutside(blocks, written, records);
         return Outcome::Failed;
     }
     if (FAILED(ended)) {
@@ -665,9 +854,58 @@ Outcome Console::Download(const Args& args) {
     return Outcome::Done;
 }
 
-Outcome Console::Dialog(const Args&) {
+// The server refuses a gathered run of the program as a whole, and the write after it answers the
+// refusal: the run is the stretch of consecutive bytes that ends before the block whose write
+// answered (before the flush: the program's last). Each of its records is named with its line, with
+// the part that the target's area test finds outside the device when it finds one; so is every other
+// record that the test finds (partly) outside.
+void Console::SayRecordsOutside(const std::vector<ProgramBlock>& blocks, size_t answered,
+                                const std::vector<DataRecord>& records) {
+    size_t first = answered;
+    while (first > 0 && (first == answered || blocks[first - 1].Last() + 1 == blocks[first].address)) --first;
+    const size_t runRecords =
+        first == answered ? 0 : std::count_if(records.begin(), records.end(), [&](const DataRecord& r) {
+            return r.last >= blocks[first].address && r.first <= blocks[answered - 1].Last();
+        });
+    constexpr size_t kMostSaid = 10;
+    size_t said = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const ProgramBlock& block = blocks[i];
+        const bool refusedRun = i >= first && i < answered;
+        const std::vector<std::pair<DWORD, DWORD>> outside = OutsideDevice(block.address, block.Last());
+        for (const DataRecord& r : records) {
+            if (r.last < block.address || r.first > block.Last()) continue;
+            std::vector<std::pair<DWORD, DWORD>> parts;
+            for (const auto& [from, to] : outside)
+                if (from <= r.last && to >= r.first) parts.emplace_back(std::max(from, r.first), std::min(to, r.last));
+            if (parts.empty() && !refusedRun) continue;
+            if (++said > kMostSaid) continue;
+            const std::string what = "download: line " + std::to_string(r.line) + ": the record ";
+            if (!parts.empty())
+                m_out << OutsideText(what, r.first, r.last, parts) << "\n";
+            else
+                m_out << what
+                      << Formatted("0x%08X-0x%08X", static_cast<unsigned>(r.first), static_cast<unsigned>(r.last))
+                      << (runRecords == 1 ? " is outside the device's memory, in whole or in part\n"
+                                          : " is refused with its run: it, or a record beside it, is outside the "
+                                            "device's memory\n");
+        }
+    }
+    if (said > kMostSaid) m_out << "download: and " << said - kMostSaid << " more records outside the device's memory\n";
+}
+
+Outcome Console::Dialog(const Args& args) {
+    if (IsBoxOnlyAnswer(args[0])) {
+        PassOverAnswer(args[0]);
+        return Outcome::Done;
+    }
     m_out << "dialog: no dialog is open\n";
     return Outcome::Failed;
+}
+
+void Console::PassOverAnswer(std::string answer) {
+    while (!answer.empty() && (answer.back() == '\r' || answer.back() == ' ')) answer.pop_back();
+    m_out << "dialog: no question is asked: " << answer << " answers one only when it is asked (passed over)\n";
 }
 
 namespace {
@@ -720,7 +958,7 @@ int Console::Run(ConsoleInput& input) {
         }
         const Outcome outcome = RunLine(line);
         m_out << std::flush;
-        if (outcome == Outcome::End) return 0;
+        if (outcome == Outcome::End || m_ended) return 0;
     }
     EndSession();
     m_out << std::flush;
@@ -892,7 +1130,7 @@ int Console::Run(std::istream& in, bool script) {
             outcome = Outcome::Failed;
             m_current = m_dialogLine;
         }
-        if (outcome == Outcome::End) return 0;
+        if (outcome == Outcome::End || (m_ended && !script)) return 0;
         if (outcome == Outcome::Failed && script) {
             m_out << "script stopped at line " << m_current << "\n";
             EndSession();
@@ -935,12 +1173,14 @@ Outcome Console::Echo(const Args& args) {
 
 Outcome Console::Fails(const Args& args) {
     const Outcome outcome = RunLine(args[0]);
-    if (outcome == Outcome::End) return outcome;
     if (outcome == Outcome::Failed && !m_dialogFailed) {
         m_out << "fails: refused, as expected\n";
         return Outcome::Done;
     }
+    // A line that ended the session (quit) succeeded too: the script fails there, and the session
+    // stays ended.
     if (outcome == Outcome::Done) m_out << "fails: the line succeeded\n";
+    if (outcome == Outcome::End) m_out << "fails: the line succeeded: it ended the session\n";
     return Outcome::Failed;
 }
 
@@ -975,7 +1215,40 @@ Outcome Console::Cmd(const Args& args) {
         m_out << "cmd: no command " << args[0].substr(0, args[0].find(' ')) << "\n";
         return Outcome::Failed;
     }
-    return ShowReply(reply);
+    const Outcome outcome = ShowReply(reply);
+    ExplainSearchValue(args[0], reply.result);
+    return outcome;
+}
+
+void Console::ExplainSearchValue(const std::string& line, const std::string& result) {
+    // The memory-extension search looks for one unit of its mode (byte unless the line names one),
+    // and refuses a value it cannot read, or one with more digits than the unit holds, in the
+    // system's words alone.
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    const std::string command = words.empty() ? "" : Lower(words[0]);
+    if ((command != "mie" && command != "memory_find_ext") || words.size() < 6 ||
+        result.find("Parameter '<string>' is invalid") == std::string::npos)
+        return;
+    const std::string& text = words[5];
+    ULONGLONG value = 0;
+    if (FAILED(m_ide.evaluator.Evaluate(text, 0, value))) {
+        m_out << "cmd: " << text << " is no number (the command window reads numbers in hexadecimal)\n";
+        return;
+    }
+    // The pattern is the value's low 32 bits; the mode word may be cut short, as the command takes it.
+    const std::string digits = Formatted("%x", static_cast<unsigned>(value));
+    static const std::pair<const char*, size_t> kModes[] = {{"byte", 1}, {"word", 2},   {"long", 4},
+                                                            {"ascii", 1}, {"single", 4}, {"double", 8}};
+    const std::string typed = words.size() > 6 ? Lower(words[6]) : "byte";
+    const auto mode = std::find_if(std::begin(kModes), std::end(kModes),
+                                   [&](const auto& m) { return std::string(m.first).rfind(typed, 0) == 0; });
+    if (mode == std::end(kModes) || digits.size() <= 2 * mode->second) return;
+    const char* needs = digits.size() <= 4 ? "word" : "long";
+    m_out << "cmd: " << text << " is a value of " << (digits.size() + 1) / 2 << " bytes, more than one " << mode->first
+          << " unit: it needs the mode " << needs << " (" << words[0] << " " << words[1] << " " << words[2] << " "
+          << words[3] << " " << words[4] << " " << text << " " << needs << ")\n";
 }
 
 Outcome Console::ShowReply(const CommandReply& reply) {
@@ -1235,7 +1508,9 @@ Outcome Console::Break(const Args& args) {
     LONG cookie = -1;
     const HRESULT hr = m_ide.breaks.SetBreakpoint(address, &cookie);
     Report("AddBreakpoint", hr);
-    if (hr == E_INVALIDARG) m_out << "break: " << args[0] << " is beyond the target's address range\n";
+    // Past the device's addresses (an argument the target does not take) or in no memory area of it
+    // (an address it refuses): one text.
+    if (hr == E_INVALIDARG || hr == kInvalidAddress) SayOutside("break", address, address);
     if (FAILED(hr)) return Outcome::Failed;
     if (cookie >= 0) m_out << "cookie " << cookie << "\n";
     return Outcome::Done;

@@ -6,6 +6,7 @@
 // arguments, its handler and its help line. A command that later parts of the system serve has no
 // handler yet and says what it waits for instead.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -25,6 +26,8 @@ namespace host {
 
 class ConsoleInput;
 class DialogTracker;
+struct ProgramBlock;
+struct DataRecord;
 
 enum class Outcome {
     Done,   // the command did what it was asked
@@ -105,6 +108,9 @@ public:
     // Prints a line that comes while the console may wait at its prompt (the target's output from
     // its threads, a stop): above the prompt, which is shown again under it. From any thread.
     void PrintAbovePrompt(const std::string& line);
+    // A message box is about to be shown: a command that expects the running program to be the
+    // cause of a box says so before it.
+    void BeforeBox();
     // Whether the output is a terminal, where a prompt shown can be taken back off its line.
     void SetTerminal(bool terminal) { m_terminal = terminal; }
 
@@ -138,6 +144,8 @@ private:
     Outcome Cmd(const Args& args);
     Outcome Macro(const Args& args);
     Outcome ShowReply(const CommandReply& reply);
+    // Under a memory-extension search refused for its value: why, and the mode that takes it.
+    void ExplainSearchValue(const std::string& line, const std::string& result);
     Outcome Memory(const Args& args);
     Outcome Write(const Args& args);
     Outcome Fill(const Args& args);
@@ -146,10 +154,27 @@ private:
     Outcome Copy(const Args& args);
     Outcome Search(const Args& args);
     bool ParseAddresses(const Args& args, size_t count, std::vector<DWORD>& addresses);
+    // Whether [first, last] lies inside the memory service's address space; says so under the
+    // command's name with the range as typed when it does not. The second form takes both ranges
+    // of a compare or a copy (START END and the third address).
+    bool InsideAddressSpace(const char* command, const std::string& shown, uint64_t first, uint64_t last);
+    bool InsideAddressSpace(const char* command, const Args& args, const std::vector<DWORD>& addresses);
     // The bytes args[first...] (at most `most`), each 0 to 0xFF; says what is wrong under the command's name.
     bool ParseBytes(const char* command, const Args& args, size_t first, size_t most,
                     std::vector<BYTE>& bytes);
     Outcome Download(const Args& args);
+    // The parts of [first, last] that the target's area test refuses (none when the target cannot
+    // be asked), and what is said of them: `what`, the range, "is outside the device's memory" (or
+    // where it runs outside it) and why, past the device's last address or in none of its areas.
+    std::vector<std::pair<DWORD, DWORD>> OutsideDevice(DWORD first, DWORD last);
+    std::string OutsideText(const std::string& what, DWORD first, DWORD last,
+                            const std::vector<std::pair<DWORD, DWORD>>& parts);
+    // Says it under the command's name when a part of [first, last] is outside the device.
+    void SayOutside(const std::string& command, DWORD first, DWORD last);
+    // After a download refused with 0x80042010: the records outside the device, by their lines
+    // (`answered`: the block whose write answered the refusal, or the count of blocks).
+    void SayRecordsOutside(const std::vector<ProgramBlock>& blocks, size_t answered,
+                           const std::vector<DataRecord>& records);
     IZTMemoryServer2* MemoryServer();
     Outcome Break(const Args& args);
     Outcome BreakList();
@@ -172,6 +197,8 @@ private:
     void NoteCancel(const std::string& command);
     // No line came for the open dialog: it takes its default (or is closed); answers false.
     bool Unanswered();
+    // A script's answer to a message box when none asks (yes, no): said, and passed over.
+    void PassOverAnswer(std::string answer);
     // The breakpoint window and the Event column.
     Outcome BreakWindowShow(const Args& args);
     Outcome BreakItem(const Args& args);
@@ -218,6 +245,10 @@ private:
     void Report(const std::string& what, HRESULT hr);
     // A refusal while the program runs is said as such ("halt first"); true when it was.
     bool RefusedWhileRunning(const std::string& what, HRESULT hr);
+    // Runs a memory request of the command and reports its result as `call`. While the program
+    // runs, a box the target shows (its refusal of a fill, a data flash it does not change now)
+    // comes after the console's own line that the program runs, and the result after the box.
+    HRESULT RunMemoryRequest(const char* command, const char* call, const std::function<HRESULT()>& request);
 
     StandIn& m_ide;
     BoardMaker m_boardMaker;
@@ -256,6 +287,8 @@ private:
     bool m_dialogCancelled = false; // a dialog line cancelled since the connect began
     bool m_dialogUnanswered = false; // a dialog was left to its default for want of a line since then
     const DialogTracker* m_tracker = nullptr;
+    std::string m_boxPreface; // said before the next box, while a memory request runs
+    bool m_prefaceShown = false;
 };
 
 } // namespace host

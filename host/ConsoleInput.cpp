@@ -79,6 +79,7 @@ std::function<bool(std::string&)> DialogTracker::Watch(std::function<bool(std::s
 }
 
 int DialogTracker::MessageBox(const platform::BoxRecord& box) {
+    if (m_beforeBox) m_beforeBox();
     ++m_boxes;
     m_lastBox = box.text;
     m_open.push_back(nullptr);

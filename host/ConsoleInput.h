@@ -51,6 +51,8 @@ public:
     // changed nothing, so the box is cancelled (No, or Abort, where it has no Cancel) and the request
     // fails rather than asking for ever.
     void SetRequestMark(std::function<int()> mark) { m_mark = std::move(mark); }
+    // Called before each message box is shown: the console says first what the box is about.
+    void SetBeforeBox(std::function<void()> before) { m_beforeBox = std::move(before); }
     // Whether a message box is asking for its answer now (not a dialog below it).
     bool AskingBox() const { return !m_open.empty() && m_open.back() == nullptr && m_box; }
     // How many message boxes were shown, and the text of the last one.
@@ -67,6 +69,7 @@ private:
     platform::UiDriver& m_inner;
     std::vector<HWND> m_open;
     std::function<int()> m_mark;
+    std::function<void()> m_beforeBox;
     bool m_box = false;       // the innermost of the open windows is a message box
     bool m_answered = false;  // a line was taken since the box was asked
     std::string m_unanswered; // the box last left to its default, with the request's mark

@@ -559,14 +559,16 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     const std::string& shown = request.typed.empty() ? request.folder : request.typed;
     std::string unixFolder = platform::ToUnixPath(folder.c_str());
     // A new project in a folder that holds one replaces its files and its settings: the user is asked
-    // as for each file the generator replaces, and "No" keeps the project as it is.
+    // as for each file the generator replaces, and "No" keeps the project as it is. "No" is the
+    // default: a batch run that leaves the question unanswered keeps the project.
     if (std::vector<std::string> held = ProjectIn(unixFolder); !held.empty()) {
         std::string files;
         for (const std::string& file : held)
             files += (files.empty() ? "'" : ", '") + file + "'";
         const std::string question = "This folder already contains a project (" + files +
-                                     "). Would you like replace it with the new project?";
-        if (MessageBoxA(nullptr, question.c_str(), "Confirm File Replace", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+                                     "). Would you like to replace it with the new project?";
+        if (MessageBoxA(nullptr, question.c_str(), "Confirm File Replace",
+                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
             out << "project: " << shown << " keeps its project (" << files
                 << "): edit it with \"project edit\", or choose another folder\n";
             return 1;

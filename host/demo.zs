@@ -1,5 +1,8 @@
 # Demonstration session of zorhost: what a person can do today. The projects it creates go into
-# build/demo under the folder it runs in (the repository's root, as the README runs it).
+# build/demo under the folder it runs in (the repository's root, as the README runs it). Run again
+# from the same folder, it finds the projects of the run before: the generator asks whether to
+# replace each one, and "dialog yes" after each project line says Yes (a run that is not asked
+# passes the line over). Unanswered, the question keeps the project and the line fails.
 echo zorhost demonstration session
 help
 # The project generator's names on offer: families, toolchains, project types, CPUs and the
@@ -16,9 +19,11 @@ fails board B1X-OLD B1X-001
 log
 # A new C/C++ application for the KX3A, created by the project generator as the IDE asks it.
 project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" "C/C++ Application" KX3A build/demo/blinky
+dialog yes
 # A debugger-only project: the targets to debug (one checked with the mouse, one with the space
 # key), each target's options, then the summary.
 project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" "Debugger only - Kalyx" KX3A build/demo/probe
+dialog yes
 dialog clickcheck 1113 0
 dialog pick 1113 Tarnex Dual
 dialog key 1113 space
@@ -31,6 +36,7 @@ dialog ok
 # summary with "Readme.txt" chosen, then the files written. "dialog" lines act on the open dialog
 # (first the CPU page's series and type) and follow the command without a line between.
 project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A build/demo/kalyx
+dialog yes
 dialog pick 1060 KX-3
 dialog pick 1056 KX3A
 dialog show
@@ -145,6 +151,7 @@ disconnect
 # A Kalyx Application made with the wizard's defaults for the KX3A; the IDE's project file
 # "Project.ini" keeps what the generator answered.
 project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A build/demo/life
+dialog yes
 dialog finish
 dialog ok
 # Its stack grows to 0x800: the edit sheet's second page (after the I/O register page); the summary

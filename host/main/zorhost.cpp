@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
         // A script's "dialog" lines go to the dialog that is open.
         host::ConsoleInput typed(0);
         tracker.SetRequestMark([&console] { return console.LinesRead(); });
+        tracker.SetBeforeBox([&console] { console.BeforeBox(); });
         if (script) {
             ui.SetLineSource(tracker.Watch([&console](std::string& line) { return console.TakeDialogLine(line); }));
             ui.SetFailureSink([&console](const std::string&) { console.DialogLineFailed(); });
@@ -163,8 +164,14 @@ int main(int argc, char** argv) {
         const std::string breakFile = platform::ToUnixPath((ide.workspace.hostDirectory + "Breakpoints.lst").c_str());
         std::vector<std::string> breakProblems;
         const bool breaksRead = ide.breaks.Load(breakFile, &breakProblems);
+        // Said where the user looks, before the first prompt: a saved line that sets no breakpoint,
+        // and a list that this run will not write over.
         for (const std::string& problem : breakProblems)
-            std::fprintf(stderr, "zorhost: %s\n", problem.c_str());
+            std::cout << "zorhost: " << problem << "\n";
+        if (!breaksRead)
+            std::cout << "zorhost: the breakpoints of this run are not saved: " << breakFile
+                      << " is kept as it stands\n";
+        std::cout << std::flush;
         console.Load("TarnexTessel.dll");
         if (script) {
             status = console.Run(*in, true);
@@ -188,6 +195,7 @@ int main(int argc, char** argv) {
     }
     ui.SetLineSource(nullptr);
     tracker.SetRequestMark(nullptr);
+    tracker.SetBeforeBox(nullptr);
     ui.SetFailureSink(nullptr);
     platform::SetUiDriver(nullptr);
     return status;

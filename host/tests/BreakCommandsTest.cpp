@@ -80,8 +80,11 @@ TEST_F(BreakCommandsTest, RefusalsStopTheScript) {
         {"break enable 7\n", "EnableBreakpoint: 0x80070057 (An argument is not valid)\n"
                              "break: no breakpoint has the cookie 7\n"},
         {"break remove 99\n", "\nbreak: no breakpoint has the cookie 99\n"},
+        // Above the device's highest address, and in no memory area of it: one text.
         {"break 0x100000\n", "AddBreakpoint: 0x80070057 (An argument is not valid)\n"
-                             "break: 0x100000 is beyond the target's address range\n"}, // above the device's highest address
+                             "break: 0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)\n"},
+        {"break 0x3000\n", "AddBreakpoint: 0x80042010 (Invalid address value)\n"
+                           "break: 0x00003000 is outside the device's memory (none of its memory areas holds it)\n"},
         {"wait\n", "wait: the target is not running"},       // nothing was started
         // Refused for all of none, or for a breakpoint that is there (already enabled): the cause
         // the list shows, no word of a missing cookie. (The run keeps its breakpoint list.)
@@ -173,6 +176,27 @@ TEST_F(BreakCommandsTest, ABreakpointTheTargetRefusesAtTheConnectStaysInTheList)
     EXPECT_NE(std::string::npos, out.find("> break remove -1\nRemoveBreakpoint: 0x00000000 (No error)\n"
                                           "> break list\nIDE breakpoints: 0\n"))
         << out;
+}
+
+// A saved line that is no breakpoint is said on the console's own output before the first command,
+// sets nothing, and stays in the file with the breakpoints this run saves.
+TEST_F(BreakCommandsTest, ADamagedLineOfTheListIsSaidAndKept) {
+    const std::string file = platform::ToUnixPath("C:\\ZOR\\Breakpoints.lst");
+    const std::string damaged = "4x00 {5E1F0A42-7C3B-4D19-A2E8-3B6C9D04F117} 1 mistyped";
+    platform::testing::WriteFile(file, damaged + "\n");
+    const std::string dir = platform::testing::MakeTempDir("script");
+    platform::testing::WriteFile(dir + "/road.zs", std::string(kConnect) + "break list\nbreak 0x4100\nquit\n");
+    int status = -1;
+    const std::string out = platform::testing::RunCommand(
+        platform::testing::BinDir() + "/zorhost --script " + dir + "/road.zs 2>/dev/null", status, false);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_NE(std::string::npos, out.find("zorhost: Breakpoints.lst line 1: the address is not hexadecimal; no "
+                                          "breakpoint is set from it, and the file keeps it as it stands\n"))
+        << out;
+    EXPECT_LT(out.find("Breakpoints.lst line 1"), out.find("> connect")) << out;
+    EXPECT_NE(std::string::npos, out.find("IDE breakpoints: 0\n")) << out;
+    EXPECT_EQ("00004100 {5E1F0A42-7C3B-4D19-A2E8-3B6C9D04F117} 1 H'00004100\n" + damaged + "\n",
+              platform::testing::ReadFile(file));
 }
 
 // A breakpoint list that cannot be written at the end of the run is said, and fails the run.

@@ -210,6 +210,18 @@ TEST_F(ConsoleTest, WhatIsWrongWithACommandIsSaid) {
         {"copy 0x610 0x60F 0x700", "invalid range: END 0x60F is below START 0x610\n"},
         {"search 0x610 0x600 1 2", "invalid range: END 0x600 is below START 0x610\n"},
         {"compare 0x610 0x610 0x700", "no memory server: connect a target first\n"},
+        // Both ranges lie inside the IDE's address space, the second as long as the first.
+        {"compare 0x600 0x6FF 0xFFFF00", "no memory server: connect a target first\n"},
+        {"compare 0x600 0x6FF 0xFFFF01", "compare: 0xFFFF01-0x1000000 is outside the address space "
+                                         "0x00000000-0x00FFFFFF\n"},
+        {"compare 0x600 0x6FF 0xFFFFFF80", "compare: 0xFFFFFF80-0x10000007F is outside the address space "
+                                           "0x00000000-0x00FFFFFF\n"},
+        {"compare 0xFFFFFF 0x1000000 0", "compare: 0xFFFFFF-0x1000000 is outside the address space "
+                                         "0x00000000-0x00FFFFFF\n"},
+        {"copy 0x600 0x6FF 0xFFFFFFFF", "copy: 0xFFFFFFFF-0x1000000FE is outside the address space "
+                                        "0x00000000-0x00FFFFFF\n"},
+        {"search 0x1000000 0x1000001 1", "search: 0x1000000-0x1000001 is outside the address space "
+                                         "0x00000000-0x00FFFFFF\n"},
         // Numbers are C literals of 32 bits; a range ends at the last address at most.
         {"memory 0xFFFFFFFF 1", "no memory server: connect a target first\n"},
         {"memory 0xFFFFFFFF 2", "invalid address or length: 0xFFFFFFFF 2\n"},
@@ -473,7 +485,10 @@ TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
          "frobnicate: unknown command (help lists the commands)\nfails: refused, as expected\n"
          "> fails write 0x700 0x100\nwrite: invalid byte 0x100 (a byte is 0 to 0xFF)\nfails: refused, as expected\n"
          "> fails echo done\ndone\nfails: the line succeeded\nscript stopped at line 4\n"},
-        {"echo first\nfails quit\necho never\n", 0, "> fails quit\n"},
+        // A line under fails that succeeds by ending the session fails the script all the same.
+        {"echo first\nfails quit\necho never\n", 1,
+         "> fails quit\nDisconnect: 0x00000000 (No error)\n"
+         "fails: the line succeeded: it ended the session\nscript stopped at line 2\n"},
         {"echo first\nQuit\necho never\n", 0, "> Quit\n"},
         {"echo first\n# all went well\n", 0, "> # all went well\n"},
     };
@@ -511,6 +526,34 @@ TEST(Zorhost, AScriptCreatesAProjectWithTheGenerator) {
     run = Zorhost("--script " + Script("bad.zs", "project new a b\necho never\n"));
     EXPECT_EQ(1, run.status) << run.out;
     EXPECT_TRUE(Has(run.out, "usage: project new")) << run.out;
+}
+
+// A project made again over one that stands in the folder replaces it only when the script says Yes
+// to the question: left unanswered, the question's default keeps the project and the line fails. A
+// Yes that no question asks for (the first run) is passed over.
+TEST(Zorhost, TheQuestionWhetherToReplaceAProjectDefaultsToNo) {
+    const std::string folder = platform::testing::MakeTempDir("replace") + "/blinky";
+    const std::string line = "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
+                             "\"C/C++ Application\" KX3A " + folder + "\n";
+    Finished run = Zorhost("--script " + Script("first.zs", line + "dialog yes\necho made\n"));
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_TRUE(Has(run.out, "> dialog yes\ndialog: no question is asked: yes answers one only when it is asked "
+                             "(passed over)\n> echo made\n"))
+        << run.out;
+    const std::string made = platform::testing::ReadFile(folder + "/Project.ini");
+    ASSERT_FALSE(made.empty());
+
+    platform::testing::WriteFile(folder + "/Project.ini", made + "; the user's own line\n");
+    run = Zorhost("--script " + Script("again.zs", line + "echo never\n"));
+    EXPECT_EQ(1, run.status) << run.out;
+    EXPECT_TRUE(Has(run.out, "(yes/no; default no)\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "keeps its project ('Project.ini')")) << run.out;
+    EXPECT_EQ(made + "; the user's own line\n", platform::testing::ReadFile(folder + "/Project.ini"));
+
+    run = Zorhost("--script " + Script("yes.zs", line + "dialog yes\n"));
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_TRUE(Has(run.out, "> dialog yes\nproject: C/C++ Application \"blinky\"")) << run.out;
+    EXPECT_EQ(made, platform::testing::ReadFile(folder + "/Project.ini"));
 }
 
 std::string ReadText(const std::string& path) {
@@ -632,12 +675,18 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     EXPECT_TRUE(Has(run.out, "  0 BP #0 enabled at 0x00004004 Stop\n> break remove -1\nRemoveBreakpoint: 0x00000000"))
         << run.out;
     // A break condition set in the command window stops the next go and is listed.
-    EXPECT_TRUE(Has(run.out, "stopped at PC=004004\n> cmd bcd\nBreak condition:Enable Address=H'00004004 pcbefore \n"))
+    EXPECT_TRUE(Has(run.out, "stopped at PC=004004\n> cmd bcd\nBreak condition: Enable  Address=H'00004004 pcbefore\n"))
         << run.out;
     // The same breakpoint through the target's commands of the command window.
     EXPECT_TRUE(Has(run.out, "> cmd bp 0x4004\n> cmd bd\nH'00004004 Enable\n> cmd bc\n")) << run.out;
     // Connecting reads the component's own settings file, which the installation holds.
     EXPECT_FALSE(Has(run.out, "configration")) << run.out;
+
+    // Run again from the same folder, it answers the question whether to replace each project it made.
+    Finished again = Zorhost("--script " + platform::testing::TestDataDir() + "/../demo.zs", here, here + "/root");
+    EXPECT_EQ(0, again.status) << again.out;
+    EXPECT_EQ(4u, Count(again.out, "(yes/no; default no)\n> dialog yes\nproject: ")) << again.out;
+    EXPECT_TRUE(Has(again.out, "\nThe demonstration session ran to its end")) << again.out;
 }
 
 // Control bytes other than tab and line feed, and DEL, are shown as \xNN; printable bytes pass.

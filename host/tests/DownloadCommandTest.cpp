@@ -21,6 +21,12 @@ bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 // One S-record line: type, address of `addressBytes` bytes, data and the checksum.
 std::string Record(int type, uint32_t address, const Bytes& data, int addressBytes = 2) {
     Bytes body;
@@ -164,7 +170,8 @@ TEST_F(DownloadCommandTest, AFailingDownloadPrintsWhyAndStopsTheScript) {
          "download: " + folder + "/empty.mot holds no data records\nscript stopped at line 1\n", 1},
         // The refused run is the program's last: only the flush after the writes answers it.
         {"refused write", "connect\ndownload " + File("refused.mot", good + Record(1, 0x3000, {1, 2, 3})) + "\n",
-         "download: WriteMemory: 0x80042010 (", 2},
+         "download: WriteMemory: 0x80042010 (Invalid address value)\ndownload: line 2: the record "
+         "0x00003000-0x00003002 is outside the device's memory", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,6 +191,74 @@ TEST_F(DownloadCommandTest, AFailingDownloadPrintsWhyAndStopsTheScript) {
     EXPECT_TRUE(Has(HostOutput(), "Memory area error. It is outside the effective address range.")) << HostOutput();
     ASSERT_FALSE(ui.Boxes().empty());
     EXPECT_TRUE(Has(ui.Boxes().back().text, "Memory area error")) << ui.Boxes().back().text;
+}
+
+// A download the server refuses for an address outside the device names each record outside by its
+// line, and why; so do the console's writes, with the same text. Nothing of the program goes out.
+TEST_F(DownloadCommandTest, ARefusalNamesTheRecordOutsideTheDevice) {
+    const std::string good = Record(1, 0x600, {0x11, 0x22, 0x33, 0x44});
+    const struct {
+        const char* what;
+        std::string text;
+        std::string said;
+    } cases[] = {
+        {"in a gap", good + Record(1, 0x3000, {1, 2, 3}),
+         "download: line 2: the record 0x00003000-0x00003002 is outside the device's memory (none of its memory "
+         "areas holds it)\n"},
+        {"past the last address", Record(0, 0, {'P'}) + good + Record(2, 0x200000, {1, 2}, 3),
+         "download: line 3: the record 0x00200000-0x00200001 is outside the device's memory (its addresses end at "
+         "0x000FFFFF)\n"},
+        // Across the end of the flash: refused by the run it makes, the record is named without its part.
+        {"across the flash's end", good + Record(2, 0xFFFC, {1, 2, 3, 4, 5, 6, 7, 8}, 3),
+         "download: line 2: the record 0x0000FFFC-0x00010003 is outside the device's memory, in whole or in part\n"},
+        // After the first refusal the later records are named too, each with its own line.
+        {"two strays", Record(1, 0x3000, {1}) + good + Record(1, 0x3100, {2}),
+         "download: line 1: the record 0x00003000 is outside the device's memory (none of its memory areas holds "
+         "it)\ndownload: line 3: the record 0x00003100 is outside"},
+    };
+    Line("connect", host::Outcome::Done);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string said = Line("download " + File("stray.mot", c.text), host::Outcome::Failed);
+        EXPECT_TRUE(Has(said, "download: WriteMemory: 0x80042010 (Invalid address value)\n" + c.said)) << said;
+        EXPECT_NE((Bytes{0x11, 0x22, 0x33, 0x44}), OnChip(0x600, 4)) << "nothing is written";
+    }
+    // The console's own writes say an address outside the device in the same words.
+    const struct {
+        const char* line;
+        const char* said;
+    } writes[] = {
+        {"write 0x3000 1", "write: 0x00003000 is outside the device's memory (none of its memory areas holds it)\n"},
+        {"write 0x200000 1 2", "write: 0x00200000-0x00200001 is outside the device's memory (its addresses end at "
+                               "0x000FFFFF)\n"},
+        // Across the end of the RAM: the part outside is named.
+        {"fill 0xBFE 4 0", "fill: 0x00000BFE-0x00000C01 runs outside the device's memory at 0x00000C00-0x00000C01 "
+                           "(none of its memory areas holds it)\n"},
+        {"copy 0x600 0x6FF 0xB80", "copy: 0x00000B80-0x00000C7F runs outside the device's memory at "
+                                   "0x00000C00-0x00000C7F (none of its memory areas holds it)\n"},
+    };
+    for (const auto& w : writes) {
+        const std::string said = Line(w.line, host::Outcome::Failed);
+        EXPECT_TRUE(Has(said, w.said)) << w.line << "\n" << said;
+    }
+}
+
+// Records whose addresses overlap are said, and the later one in the file stands, in RAM and in flash.
+TEST_F(DownloadCommandTest, OverlappingRecordsAreSaidAndTheLaterStands) {
+    const std::string text = Record(1, 0x600, {1, 2, 3, 4}) + Record(1, 0x5000, {5, 5}) + Record(1, 0x602, {9, 9}) +
+                             Record(1, 0x4FFF, {7, 7}) + Record(1, 0x700, {6});
+    Line("connect", host::Outcome::Done);
+    const std::string said = Line("download " + File("overlap.mot", text), host::Outcome::Done);
+    EXPECT_TRUE(Has(said, "download: the records of lines 1 and 3 overlap at 0x00000602-0x00000603: the bytes of "
+                          "line 3, the later one, are written\n"
+                          "download: the records of lines 2 and 4 overlap at 0x00005000-0x00005000: the bytes of "
+                          "line 4, the later one, are written\n"))
+        << said;
+    EXPECT_EQ(2u, Count(said, "overlap at")) << said;
+    EXPECT_EQ((Bytes{1, 2, 9, 9}), OnChip(0x600, 4));
+    EXPECT_EQ((Bytes{7, 7, 5}), OnChip(0x4FFF, 3));
+    // A program without overlaps is downloaded without a word of them.
+    EXPECT_FALSE(Has(Line("download " + demo, host::Outcome::Done), "overlap")) << said;
 }
 
 // The flash write-back that ends the download fails in the chip: the download fails with it, and

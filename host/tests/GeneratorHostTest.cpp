@@ -110,7 +110,8 @@ TEST(GeneratorHost, ProjectNewRunsTheDebuggerOnlyWizard) {
     EXPECT_NE(text.find("target Debug_CPU0: Tarnex Dual CPU0 options 0 "), std::string::npos) << text;
     EXPECT_TRUE(ui.Errors().empty());
 
-    // Back on the target page cancels.
+    // Back on the target page cancels (after Yes to replacing the project just made).
+    ui.AnswerBox(IDYES);
     ui.OnDialog([](platform::DialogActor& d) { d.Click(ID_WIZBACK); });
     std::ostringstream cancelled;
     EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(),

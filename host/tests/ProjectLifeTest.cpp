@@ -244,22 +244,26 @@ TEST(ProjectLife, RefusalsKeepTheProjectAndNameWhatIsOnOffer) {
 
 // The names on offer are listed from zorhost: each toolchain's family, project types and CPUs, and
 // the debugger targets.
-// A script written for an empty folder runs again over what it made: the question whether to replace
-// the project takes its default, and the lines meant for the wizard behind it reach the wizard.
+// A script runs again over what it made when it says Yes to the question whether to replace the
+// project: the first run, which is not asked, passes that line over; the second answers the question
+// with it. The lines meant for the wizard behind it reach the wizard either way.
 TEST(ProjectLife, AScriptRunsAgainOverTheProjectItMade) {
     ProjectRoot made;
     ASSERT_FALSE(made.path.empty());
     const std::string script = "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
                                "\"Debugger only - Kalyx\" KX3A " +
                                made.path +
-                               "/probe\ndialog clickcheck 1113 0\ndialog pick 1113 Tarnex Dual\ndialog key 1113 space\n"
-                               "dialog next\ndialog next\ndialog check 8062 1\ndialog click 1999\ndialog ok\n";
+                               "/probe\ndialog yes\ndialog clickcheck 1113 0\ndialog pick 1113 Tarnex Dual\n"
+                               "dialog key 1113 space\ndialog next\ndialog next\ndialog check 8062 1\ndialog click 1999\n"
+                               "dialog ok\n";
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         int status = -1;
         const std::string output = RunScript(made.path, "probe", script, status);
         EXPECT_EQ(status, 0) << output;
         EXPECT_EQ(output.find("This folder already contains a project") != std::string::npos, run == 1) << output;
+        EXPECT_EQ(output.find("(yes/no; default no)\n> dialog yes\n") != std::string::npos, run == 1) << output;
+        EXPECT_EQ(output.find("dialog: no question is asked") != std::string::npos, run == 0) << output;
         EXPECT_EQ(output.find("answer one of"), std::string::npos) << output;
         EXPECT_NE(output.find("generate: done"), std::string::npos) << output;
     }

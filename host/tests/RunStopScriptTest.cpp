@@ -160,6 +160,10 @@ TEST_F(RunStopScriptTest, AResetOrADownloadWhileTheProgramRunsIsRefused) {
         {"reset", 1, "Reset: 0x80042001 (Not currently available): " + halt},
         {"download DemoB1X.mot", 1, "download: NotifyDownload: 0x80042001 (Not currently available): " + halt},
         {"break 0x4004", 0, "AddBreakpoint: 0x80042001 (Not currently available): " + halt},
+        // The target's box comes after the console's line, and the result after the box.
+        {"fill 0x600 4 0", 0,
+         "fill: " + halt + "[TARNEXTESSEL] Not currently available\n  (ok; default ok)\n"
+                           "FillMemory: 0x80042001 (Not currently available)\n"},
         {"go", 1, "Go: "},
         {"step into", 0, "StepIn: "},
     };

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <algorithm>
 #include <sstream>
 
 #include "host/Console.h"
@@ -491,8 +492,9 @@ TEST(BreakService, ASaveThatFailsHalfWayKeepsTheOldList) {
     EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
 }
 
-// A damaged list loses only its damaged lines, each named with its number and cause; an address
-// is never cut to fit, and a list that is there but cannot be read fails, so it is not saved over.
+// A damaged list sets no breakpoint from its damaged lines, each named with its number and cause,
+// and loses none of them: they are written back as they stood; an address is never cut to fit, and
+// a list that is there but cannot be read fails, so it is not saved over.
 TEST(BreakService, ADamagedListKeepsItsGoodLinesAndNamesEachBadOne) {
     host::StandIn ide;
     const std::string own = "{11111111-3333-2222-5555-444477776666}";
@@ -514,15 +516,16 @@ TEST(BreakService, ADamagedListKeepsItsGoodLinesAndNamesEachBadOne) {
         {"00000300", "{11111111-3333-2222-5555-444477776666)", "the owner is not a class id"},
     };
     std::string text, expected;
+    const std::string kept = "; no breakpoint is set from it, and the file keeps it as it stands;";
     size_t number = 0;
     for (const auto& c : cases) {
         text += std::string(c.address) + " " + (c.owner ? c.owner : own.c_str()) + " 1 name\n";
         ++number;
-        if (c.problem) expected += "Breakpoints.lst line " + std::to_string(number) + ": " + c.problem + ", skipped;";
+        if (c.problem) expected += "Breakpoints.lst line " + std::to_string(number) + ": " + c.problem + kept;
     }
     text += "\n00000400 " + own + "\nnothing\n";
-    expected += "Breakpoints.lst line 13: not an address, an owner and a state, skipped;"
-                "Breakpoints.lst line 14: not an address, an owner and a state, skipped;";
+    expected += "Breakpoints.lst line 13: not an address, an owner and a state" + kept +
+                "Breakpoints.lst line 14: not an address, an owner and a state" + kept;
     const std::string folder = platform::testing::MakeTempDir("breaks");
     const std::string file = folder + "/Breakpoints.lst";
     platform::testing::WriteFile(file, text);
@@ -536,6 +539,16 @@ TEST(BreakService, ADamagedListKeepsItsGoodLinesAndNamesEachBadOne) {
     for (const host::IdeBreakpoint& b : ide.breaks.List())
         addresses += std::to_string(b.address) + " ";
     EXPECT_EQ("256 512 4294967295 ", addresses);
+
+    // Saved again, the file holds the breakpoints, then every damaged line as it stood.
+    ASSERT_TRUE(ide.breaks.Save(file));
+    std::string damaged;
+    std::istringstream lines(text);
+    number = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (++number > 3 && !line.empty()) damaged += line + "\n";
+    const std::string saved = platform::testing::ReadFile(file);
+    EXPECT_EQ(damaged, saved.substr(std::min(saved.size(), saved.find("\n", saved.find("FFFFFFFF")) + 1))) << saved;
 
     // A folder where the list should be cannot be read as one.
     problems.clear();

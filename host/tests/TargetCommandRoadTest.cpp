@@ -54,7 +54,7 @@ TEST(TargetCommandRoad, ABreakConditionAtAddressZeroIsTakenOnceOnAChannelDevice)
                                  "cmd bcs address 0\n");
     EXPECT_EQ("", AnswerTo(run.out, "cmd bcs address 0")) << run.out;
     // The store's two channels, and nothing that says there are none.
-    EXPECT_EQ("Break condition:Enable Address=H'00000000 pcbefore \nBreak condition:Disable None\n",
+    EXPECT_EQ("Break condition: Enable  Address=H'00000000 pcbefore\nBreak condition: Disable None\n",
               AnswerTo(run.out, "cmd bcd"))
         << run.out;
     // The address is now held: a second channel does not take it too, and the script stops there.
@@ -85,12 +85,12 @@ TEST(TargetCommandRoad, EachChannelOfAFourChannelDeviceIsReachedByItsNumber) {
                                  "cmd bcd\n"
                                  "echo end\n");
     EXPECT_EQ(0, run.status) << run.out;
-    EXPECT_EQ("Break condition:Enable Address=H'00004001 pcbefore \nBreak condition:Enable Address=H'00004002 "
-              "pcbefore \nBreak condition:Disable None\nBreak condition:Disable Address=H'00004004 pcbefore \n",
+    EXPECT_EQ("Break condition: Enable  Address=H'00004001 pcbefore\nBreak condition: Enable  Address=H'00004002 "
+              "pcbefore\nBreak condition: Disable None\nBreak condition: Disable Address=H'00004004 pcbefore\n",
               AnswerTo(run.out, "cmd bcd"))
         << run.out;
-    EXPECT_EQ("Break condition:Enable Address=H'00004001 pcbefore \nBreak condition:Enable Address=H'00004002 "
-              "pcbefore \nBreak condition:Disable None\nBreak condition:Disable None\n",
+    EXPECT_EQ("Break condition: Enable  Address=H'00004001 pcbefore\nBreak condition: Enable  Address=H'00004002 "
+              "pcbefore\nBreak condition: Disable None\nBreak condition: Disable None\n",
               AnswerTo(run.out, "cmd bcd", 1))
         << run.out;
 }
@@ -114,6 +114,33 @@ TEST(TargetCommandRoad, AMemoryExtensionCommandThatFailsStopsTheScript) {
     EXPECT_EQ(0u, AnswerTo(reversed.out, "cmd mce 3 1 0x200 0x100 0x300").find("Parameter '<end>' is invalid\n"))
         << reversed.out;
     EXPECT_NE(std::string::npos, reversed.out.find("script stopped at line 3")) << reversed.out;
+}
+
+// The search looks for one unit of its mode: a value it refuses is explained under the system's
+// text, with the mode that holds it; the script stops there.
+TEST(TargetCommandRoad, ASearchValueTooLongForItsModeNamesTheModeThatHoldsIt) {
+    const std::string session = "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nMEM_SPACE_EXP_MODE=1\r\nPM13=1\r\n";
+    const struct {
+        const char* line;
+        const char* explained;
+    } cases[] = {
+        {"cmd mie 0 0 0 0xffff 5A5A",
+         "cmd: 5A5A is a value of 2 bytes, more than one byte unit: it needs the mode word (mie 0 0 0 0xffff 5A5A word)\n"},
+        {"cmd mie 0 0 0 0xffff 123456 w",
+         "cmd: 123456 is a value of 3 bytes, more than one word unit: it needs the mode long (mie 0 0 0 0xffff 123456 "
+         "long)\n"},
+        {"cmd mie 0 0 0 0xffff 5Z", "cmd: 5Z is no number (the command window reads numbers in hexadecimal)\n"},
+    };
+    for (const auto& c : cases) {
+        const Finished run = Zorhost("B1X__L", "B1X-L64", session, std::string(c.line) + "\n");
+        EXPECT_EQ(1, run.status) << run.out;
+        const std::string said = "Parameter '<string>' is invalid\n" + std::string(c.explained) + "script stopped at line 3\n";
+        EXPECT_EQ(0u, AnswerTo(run.out, c.line).find(said)) << run.out;
+    }
+    // A value the mode holds is searched for, and nothing is explained.
+    const Finished found = Zorhost("B1X__L", "B1X-L64", session, "cmd mie 0 0 0 0xffff 5A5A word\n");
+    EXPECT_EQ(std::string::npos, found.out.find("cmd: 5A5A")) << found.out;
+    EXPECT_EQ(std::string::npos, found.out.find("Parameter '<string>'")) << found.out;
 }
 
 } // namespace

@@ -94,17 +94,17 @@ HRESULT EnableItem(int channel, int enable) {
                  : E_FAIL;
 }
 
-// One line of the listing ("Break condition:Enable <description>\n"); false when the store has no item.
+// One line of the listing, laid out as the event-controller devices list their break conditions
+// ("Break condition: Enable  <description>\n", "Break condition: Disable None\n"), so that the
+// listing reads the same on every device; false when the store has no item.
 bool DescribeItem(int index, CString& line) {
     CEventPointStore* store = TheEventPointStore();
     BreakWindowItem* item = nullptr;
     if (!store || FAILED(store->GetWindowFace()->GetItemText(kConditionTab, index, &item)) || !item) return false;
-    line = platform::BstrToAnsi(item->typeText).c_str();
-    line += ":";
-    line += item->state == 1 ? "Enable" : "Disable";
-    line += " ";
-    line += platform::BstrToAnsi(item->conditionText).c_str();
-    line += "\n";
+    std::string condition = platform::BstrToAnsi(item->conditionText);
+    while (!condition.empty() && condition.back() == ' ') condition.pop_back();
+    line.Format("%s: %s %s\n", platform::BstrToAnsi(item->typeText).c_str(), item->state == 1 ? "Enable " : "Disable",
+                condition.c_str());
     // The texts of an item pass to its reader.
     for (BSTR text : {item->typeText, item->text1, item->text2, item->conditionText, item->actionText})
         SysFreeString(text);

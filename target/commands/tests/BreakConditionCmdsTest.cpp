@@ -205,7 +205,7 @@ TEST_F(BreakConditionCmdsTest, EveryChannelTheDeviceCountsKeepsItsCondition) {
             char line[32], item[24], shown[96];
             std::snprintf(line, sizeof line, "bcs address %X", unsigned(address));
             std::snprintf(item, sizeof item, "%s%X", i ? " " : "", unsigned(address));
-            std::snprintf(shown, sizeof shown, "Break condition:Enable Address=H'%08X pcbefore \n", unsigned(address));
+            std::snprintf(shown, sizeof shown, "Break condition: Enable  Address=H'%08X pcbefore\n", unsigned(address));
             EXPECT_EQ(Run(line).result, "") << line;
             records += item;
             listing += shown;
@@ -230,7 +230,7 @@ TEST_F(BreakConditionCmdsTest, EveryChannelTheDeviceCountsKeepsItsCondition) {
 // of the breakpoint window, found there by the Event column, applied to the channel the stop cause
 // reads, switched and cleared as channel N. "No Breakcondition" is never listed beside the channels.
 TEST_F(BreakConditionCmdsTest, EveryInstalledChannelDeviceReachesEachChannelByItsNumber) {
-    const std::string none = "Break condition:Disable None\n";
+    const std::string none = "Break condition: Disable None\n";
     int devices = 0;
     std::vector<std::string> eventDevices;
     for (const char* group : {"B1X-100", "B1X-300", "B1X__L"}) {
@@ -260,16 +260,16 @@ TEST_F(BreakConditionCmdsTest, EveryInstalledChannelDeviceReachesEachChannelByIt
                 SCOPED_TRACE(n);
                 const DWORD address = 0x4000 + 0x10 * DWORD(n);
                 char shown[64];
-                std::snprintf(shown, sizeof shown, "Address=H'%08X pcbefore ", unsigned(address));
+                std::snprintf(shown, sizeof shown, "Address=H'%08X pcbefore", unsigned(address));
                 auto listing = [&](const char* state) {
                     std::string text;
                     for (int i = 1; i <= count; ++i)
-                        text += i == n ? std::string("Break condition:") + state + " " + shown + "\n" : none;
+                        text += i == n ? std::string("Break condition: ") + state + " " + shown + "\n" : none;
                     return text;
                 };
                 std::snprintf(line, sizeof line, "bcs channel %d address %X", n, unsigned(address));
                 ASSERT_EQ(Run(line).result, "");
-                EXPECT_EQ(Run("bcd").result, listing("Enable"));
+                EXPECT_EQ(Run("bcd").result, listing("Enable "));
                 for (int i = 0; i < count; ++i) {
                     BreakWindowItem* item = nullptr;
                     ASSERT_EQ(store->GetItemText(1, i, &item), S_OK);
@@ -290,7 +290,7 @@ TEST_F(BreakConditionCmdsTest, EveryInstalledChannelDeviceReachesEachChannelByIt
                 EXPECT_EQ(Run("bcd").result, listing("Disable"));
                 std::snprintf(line, sizeof line, "bce enable address %X", unsigned(address));
                 EXPECT_EQ(Run(line).result, "");
-                EXPECT_EQ(Run("bcd").result, listing("Enable"));
+                EXPECT_EQ(Run("bcd").result, listing("Enable "));
                 std::snprintf(line, sizeof line, "bcc channel %d", n);
                 EXPECT_EQ(Run(line).result, "");
                 std::string empty;
@@ -350,18 +350,18 @@ TEST_F(BreakConditionCmdsTest, AnAddressInAMemoryExtensionRangeIsDroppedWithoutT
 
 TEST_F(BreakConditionCmdsTest, DisplayListsTheDevicesChannels) {
     Use(kTwoChannelType0);
-    EXPECT_EQ(Run("bcd").result, "Break condition:Disable None\nBreak condition:Disable None\n");
+    EXPECT_EQ(Run("bcd").result, "Break condition: Disable None\nBreak condition: Disable None\n");
     Use(kFourChannelType1);
     Run("bcs address 1000");
     Run("bce disable channel 1");
-    EXPECT_EQ(Run("bcd").result, "Break condition:Disable Address=H'00001000 pcbefore \n"
-                                  "Break condition:Disable None\nBreak condition:Disable None\n"
-                                  "Break condition:Disable None\n");
+    EXPECT_EQ(Run("bcd").result, "Break condition: Disable Address=H'00001000 pcbefore\n"
+                                  "Break condition: Disable None\nBreak condition: Disable None\n"
+                                  "Break condition: Disable None\n");
     Run("bce enable");
-    EXPECT_EQ(Run("bcd").result.substr(0, 52), "Break condition:Enable Address=H'00001000 pcbefore \n");
+    EXPECT_EQ(Run("bcd").result.find("Break condition: Enable  Address=H'00001000 pcbefore\n"), 0u);
     // ADDRBREAK 4 where the store keeps two channels: the two are listed, and nothing says there are none.
     Use(kFourNumbersTwoChannels);
-    EXPECT_EQ(Run("bcd").result, "Break condition:Disable None\nBreak condition:Disable None\n");
+    EXPECT_EQ(Run("bcd").result, "Break condition: Disable None\nBreak condition: Disable None\n");
     EXPECT_EQ(Changes(), 0u);
 }
 
@@ -430,7 +430,7 @@ TEST_F(BreakConditionCmdsTest, ClearAndEnableActOnOneChannelOrAll) {
     EXPECT_EQ(Run("bce enable channel 3", E_FAIL).result,
               "Parameter keyword [channel_number] is a mistake. input keyword (1,2).");
     EXPECT_EQ(Run("bce enable channel 1", E_FAIL).result, "No Breakcondition\n");
-    EXPECT_EQ(Run("bcd").result, "Break condition:Disable None\nBreak condition:Disable None\n");
+    EXPECT_EQ(Run("bcd").result, "Break condition: Disable None\nBreak condition: Disable None\n");
 }
 
 // A free channel is applied at no address, not even 0: address 0 selects the channel that holds it.
@@ -516,7 +516,7 @@ TEST_F(BreakConditionRunTest, ASetChannelStopsGoUntilDisabledOrCleared) {
 TEST_F(BreakConditionRunTest, BC3BreaksOnTheProgramsWriteOfItsByte) {
     Run("bcs address 800 access data 5 direction write");
     const std::string listing = Listing();
-    EXPECT_EQ(listing.find("Break condition:Disable None\nBreak condition:Disable None\nBreak condition:Enable "),
+    EXPECT_EQ(listing.find("Break condition: Disable None\nBreak condition: Disable None\nBreak condition: Enable "),
               0u)
         << listing;
     EXPECT_EQ(GoFromStart(), kAfterStore);
