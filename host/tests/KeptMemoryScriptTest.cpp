@@ -91,6 +91,29 @@ TEST(KeptMemoryScript, ADisconnectWhileTheProgramRunsHaltsItFirst) {
     EXPECT_EQ("00005000  01\n", AnswerTo(out, "memory 0x5000 1")) << out;
 }
 
+// A flash byte written while the program runs is kept through the stop, also where the stop reads
+// the flash into the debugger; it goes into the flash at the next write-back.
+TEST(KeptMemoryScript, AFlashWriteWhileTheProgramRunsIsKeptThroughTheStop) {
+    for (const char* setting : {"Flash memory to PC", "PC to flash memory, Flash memory to PC"}) {
+        SCOPED_TRACE(setting);
+        int status = -1;
+        const std::string out = RunScript(std::string(kConnect) +
+                                              "menu System...\n"
+                                              "dialog pick 1027 " +
+                                              setting + "\ndialog ok\n" + kProgram +
+                                              "go\n"
+                                              "write 0x5000 0x01\n"
+                                              "halt\n"
+                                              "memory 0x5000 1\n"
+                                              "disconnect\n" +
+                                              kConnectKeepingFlash + "memory 0x5000 1\nquit\n",
+                                          status, true);
+        EXPECT_EQ(0, status) << out;
+        EXPECT_EQ("00005000  01\n", AnswerTo(out, "memory 0x5000 1")) << out;
+        EXPECT_EQ("00005000  01\n", AnswerTo(out, "memory 0x5000 1", 1)) << out;
+    }
+}
+
 // Every breakpoint removed from the breakpoint window while the program runs: the removal fails
 // (and the script stops there), as the removal of one does, rather than answering success over
 // breakpoints the IDE still lists.
