@@ -10,6 +10,7 @@
 #include "target/base/TargetAccess.h"
 #include "target/core/RunHooks.h"
 #include "target/core/EngineMemory.h"
+#include "target/core/BreakCodeShadow.h"
 #include "target/core/GoCommand.h"
 #include "target/core/MemoryCommandSet.h"
 #include "target/link/MonitorControl.h"
@@ -259,7 +260,7 @@ int CBreakProcessor::ProcessBreak() {
         CBreakpointTable::Key key{go.startAddress, 0, 0};
         if (m_writer.FindBreakpoint(key) == 0) {
             PcBreakEntry& entry = ThePcBreakTable().entries[key.index];
-            if (WriteTargetByte(entry.address, BYTE(entry.breakCode)) == 0) entry.inserted = 1;
+            if (WriteTargetByte(entry.address, BYTE(entry.breakCode)) == 0) NoteBreakCodeInserted(entry);
         }
     }
     // The pending-byte flag tells how the run ended; the steps below clear it before the report.

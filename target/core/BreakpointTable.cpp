@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "target/core/BreakCodeShadow.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/EmulatorMemory.h"
 #include "target/core/EngineMemory.h"
@@ -17,14 +18,6 @@ PcBreakTable& ThePcBreakTable() {
 
 void ResetPcBreakTable() {
     std::memset(&ThePcBreakTable(), 0, sizeof(PcBreakTable));
-}
-
-void ForgetInsertedBreaks(DWORD first, DWORD last) {
-    PcBreakTable& table = ThePcBreakTable();
-    for (int i = 0; i < table.count && i < kMaxPcBreaks; ++i) {
-        PcBreakEntry& entry = table.entries[i];
-        if ((entry.flags & kBreakUsed) && entry.address >= first && entry.address <= last) entry.inserted = 0;
-    }
 }
 
 bool DeviceHasMemoryAt(DWORD a) {
@@ -220,13 +213,14 @@ LinkStatusWord CBreakpointWriter::InsertBreaks() {
         if (!(entry.flags & kBreakUsed) || !(entry.flags & kBreakMarked)) continue;
         BYTE current = 0;
         LinkStatusWord status = ReadTargetByte(entry.address, &current);
-        // A break code this writer put in (and nobody replaced since) still stands over the byte it
-        // saved. Anything else is what the user left there, the break code's own value included:
-        // that is the byte to put back, never one saved when the breakpoint was set.
+        // A break code this writer put in still stands over the byte it saved (a memory request
+        // that wrote there changed that byte and left the code). Anything else is the program's:
+        // the byte to put back, the break code's own value included, never one saved when the
+        // breakpoint was set.
         if (status == 0 && !(entry.inserted && current == entry.breakCode)) {
             entry.replacedByte = current;
             if (current != entry.breakCode) status = WriteTargetByte(entry.address, BYTE(entry.breakCode));
-            if (status == 0) entry.inserted = 1;
+            if (status == 0) NoteBreakCodeInserted(entry);
         }
         if (status == 0) continue;
         if (IsUnwritable(status)) {

@@ -26,6 +26,9 @@ struct PcBreakEntry {
     uint16_t reserved4;
     uint16_t translated;
     uint16_t replacedByte; // in the low byte
+    // The access options (bank and offset bit of the memory-extension ranges) the code went in with.
+    DWORD insertedBank;
+    DWORD insertedOffsetBit;
 };
 
 // Used entries stay at the front.
@@ -91,11 +94,6 @@ private:
     // Reports a failed access of the writability test; 1 when no break code can stand there.
     int WriteFailure(DWORD address, LinkStatusWord status);
 };
-
-// The user's bytes now stand in [first, last] (a write or a download put them there): a break code
-// the writer had put in that range is gone, and the byte it stood over is no longer the one to put
-// back.
-void ForgetInsertedBreaks(DWORD first, DWORD last);
 
 // The break instruction of the device.
 uint16_t BreakCode();

@@ -9,7 +9,6 @@
 #include "platform/afx/Resource.h"
 #include "platform/com/BStr.h"
 #include "platform/afx/UiDriver.h"
-#include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
 #include "frame/Target.h"
 #include "target/base/TargetAccess.h"
@@ -41,6 +40,9 @@ enum : UINT {
 constexpr char kResourceText[] = "Memory resource not allocated";
 constexpr char kAreaError[] = " Memory area error. It is outside the effective address range. ";
 constexpr DWORD kSearchBlock = 0x800;
+// The most a copy or a search holds of target memory at a time (a whole number of any unit): a
+// request over a wide range reads and answers piece by piece.
+constexpr uint64_t kPiece = 0x400;
 
 struct UnitLock {
     UnitLock() { InitializeCriticalSection(&section); }
@@ -615,9 +617,6 @@ HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
         const DWORD bs = run.start, be = run.start + DWORD(run.bytes.size() - 1);
         ForEachSegment(bs, be, [&](DWORD s, DWORD e) {
             if (status == 0) status = WriteRequest(s, run.bytes.data() + (s - bs), 1, DWORD(RangeLength(s, e)));
-            // A download is a new program: its byte is the one a standing break code stands over,
-            // even where it has the code's own value.
-            if (status == 0) ForgetInsertedBreaks(s, e);
         });
         if (status) break;
     }
@@ -807,17 +806,32 @@ HRESULT CEmulatorMemoryBase::CompareMemory(DWORD start, DWORD end, DWORD secondS
 HRESULT CEmulatorMemoryBase::CopyMemory(DWORD start, DWORD end, DWORD destination, LONG unitSize, DWORD_PTR,
                                         DWORD_PTR, DWORD_PTR, DWORD_PTR) {
     if (end < start) return E_INVALIDARG;
+    const uint64_t length = RangeLength(start, end);
+    // A destination that would run past the end of the address space is no range to write.
+    if (destination + length - 1 > 0xFFFFFFFFull) return kMemErrArea;
+    // The range goes over in pieces of whole units, so that a wide copy needs no buffer of its
+    // size. Where the destination lies inside the source above its start, the pieces go from the
+    // end backwards: each is read before a piece written earlier can reach it.
+    const uint64_t pieces = (length + kPiece - 1) / kPiece;
+    const bool backwards = destination > start && destination <= end;
     std::vector<BYTE> buffer;
     try {
-        buffer.resize(size_t(RangeLength(start, end)));
+        buffer.resize(size_t(std::min<uint64_t>(length, kPiece)));
     } catch (const std::bad_alloc&) {
         return m_resourceErrorCode ? m_resourceErrorCode : E_OUTOFMEMORY;
     }
     const AccessOptionWords options = SaveAccessOptionWords();
-    HRESULT result = ReadMemory(start, end, unitSize, buffer.data());
-    if (FAILED(result)) return result;
-    RestoreAccessOptionWords(options);
-    return WriteMemory(destination, destination + (end - start), unitSize, buffer.data());
+    for (uint64_t k = 0; k < pieces; ++k) {
+        const uint64_t offset = (backwards ? pieces - 1 - k : k) * kPiece;
+        const DWORD n = DWORD(std::min<uint64_t>(length - offset, kPiece));
+        const DWORD from = DWORD(start + offset), to = DWORD(destination + offset);
+        // Every piece is read and written in the bank the caller chose.
+        RestoreAccessOptionWords(options);
+        if (const HRESULT hr = ReadMemory(from, from + n - 1, unitSize, buffer.data()); FAILED(hr)) return hr;
+        RestoreAccessOptionWords(options);
+        if (const HRESULT hr = WriteMemory(to, to + n - 1, unitSize, buffer.data()); FAILED(hr)) return hr;
+    }
+    return S_OK;
 }
 
 HRESULT CEmulatorMemoryBase::SearchMemory(DWORD start, DWORD end, LONG matchMode, LONG direction, LONG length,
@@ -828,32 +842,48 @@ HRESULT CEmulatorMemoryBase::SearchMemory(DWORD start, DWORD end, LONG matchMode
         return MonitorFailure(kLinkTimeout);
     }
     if (end < start) return E_INVALIDARG;
-    std::vector<BYTE> bytes;
+    const uint64_t n = uint64_t(std::max<LONG>(length, 0));
+    const uint64_t total = RangeLength(start, end);
+    // The positions a pattern of n bytes can start at, as offsets from start: 0 to count - 1 (an
+    // empty pattern starts at every address of the range, and at none past it).
+    const uint64_t count = n == 0 ? total : total >= n ? total - n + 1 : 0;
+    const uint64_t after = n == 0 ? 0 : n - 1; // the bytes a window reads past its last position
+    // The range is read in windows of kPiece positions and the n - 1 bytes after them, so
+    // that a match across two windows is found and no buffer holds the whole range.
+    std::vector<BYTE> window;
     try {
-        bytes.resize(size_t(RangeLength(start, end)));
+        window.resize(size_t(std::min<uint64_t>(total, kPiece + n)));
     } catch (const std::bad_alloc&) {
         return m_resourceErrorCode ? m_resourceErrorCode : E_OUTOFMEMORY;
     }
     // Bytes that were not read are searched by nobody: the first failed read is the answer.
-    HRESULT read = S_OK;
-    ForEachSegment(start, end, [&](DWORD s, DWORD e) {
-        if (SUCCEEDED(read)) read = ReadMemory(s, e, 1, bytes.data() + (s - start));
-    });
-    if (FAILED(read)) return read;
-    if (matchMode != -1 && matchMode != 0) return kMemErrNotFound;
-    const int64_t n = std::max<LONG>(length, 0);
-    const int64_t last = int64_t(bytes.size()) - n;
-    auto matches = [&](int64_t i) {
-        for (int64_t k = 0; k < n; ++k)
-            if ((bytes[size_t(i + k)] & mask[n - 1 - k]) != (pattern[n - 1 - k] & mask[n - 1 - k])) return false;
-        return true;
+    auto load = [&](uint64_t first, uint64_t bytes) {
+        return ReadMemory(DWORD(start + first), DWORD(start + first + bytes - 1), 1, window.data());
     };
+    const bool upwards = direction == -1;
     const bool wanted = matchMode == -1;
-    const int64_t first = direction == -1 ? 0 : last, step = direction == -1 ? 1 : -1;
-    for (int64_t i = first; i >= 0 && i <= last; i += step) {
-        if (matches(i) == wanted) {
-            *address = DWORD(start + i);
-            return S_OK;
+    if (count == 0 || (matchMode != -1 && matchMode != 0)) {
+        // Nothing can be found, but the range is read as before: a read that fails is said.
+        for (uint64_t first = 0; first < total; first += window.size())
+            if (const HRESULT hr = load(first, std::min<uint64_t>(total - first, window.size())); FAILED(hr)) return hr;
+        return kMemErrNotFound;
+    }
+    const uint64_t windows = (count + kPiece - 1) / kPiece;
+    for (uint64_t k = 0; k < windows; ++k) {
+        const uint64_t first = (upwards ? k : windows - 1 - k) * kPiece;
+        const uint64_t positions = std::min<uint64_t>(count - first, kPiece);
+        if (const HRESULT hr = load(first, positions + after); FAILED(hr)) return hr;
+        auto matches = [&](uint64_t i) {
+            for (uint64_t b = 0; b < n; ++b)
+                if ((window[size_t(i + b)] & mask[n - 1 - b]) != (pattern[n - 1 - b] & mask[n - 1 - b])) return false;
+            return true;
+        };
+        for (uint64_t j = 0; j < positions; ++j) {
+            const uint64_t i = upwards ? j : positions - 1 - j;
+            if (matches(i) == wanted) {
+                *address = DWORD(start + first + i);
+                return S_OK;
+            }
         }
     }
     return kMemErrNotFound;

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "target/core/BreakpointTable.h"
+#include "target/core/BreakCodeShadow.h"
 #include "target/core/CommandEngine.h"
-#include "target/core/EngineMemory.h"
 #include "target/core/EmulatorMemory.h"
 #include "target/link/EmulatorLink.h"
 #include "target/link/EmulatorPacket.h"
@@ -266,6 +265,7 @@ void CCommandEngine::ReadMemoryCommand(DWORD address, DWORD count, DWORD unit, D
         std::memset(data, 0xFF, count);
         DWORD next = address;
         status = CMemoryCommandSet().ReadRange(next, count, data, failing, 0, unit);
+        ShowBytesUnderBreakCodes(address, count, unit, data);
     }
     if (status) {
         SetResponseField(kResponseStatusOffset, status);
@@ -279,23 +279,6 @@ void CCommandEngine::ReadMemoryCommand(DWORD address, DWORD count, DWORD unit, D
     EngineCommandState = kEngineDone;
 }
 
-namespace {
-
-// A write over a break code the writer put in: where a byte other than the code now stands, the code
-// is gone and the byte under it with it; a write of the code's own value (a rewrite of what the
-// memory view showed) leaves the program's byte under the code.
-void ForgetReplacedBreakCodes(DWORD first, DWORD last) {
-    PcBreakTable& table = ThePcBreakTable();
-    for (int i = 0; i < table.count && i < kMaxPcBreaks; ++i) {
-        PcBreakEntry& entry = table.entries[i];
-        if (!(entry.flags & kBreakUsed) || !entry.inserted || entry.address < first || entry.address > last) continue;
-        BYTE current = 0;
-        if (ReadTargetByte(entry.address, &current) == 0 && current != BYTE(entry.breakCode)) entry.inserted = 0;
-    }
-}
-
-} // namespace
-
 void CCommandEngine::WriteMemoryCommand(DWORD address, const BYTE* data, DWORD unit, DWORD count, DWORD verify) {
     unit = NormaliseSizeCode(unit);
     SetResponseField(kResponseStatusOffset, 0);
@@ -307,13 +290,13 @@ void CCommandEngine::WriteMemoryCommand(DWORD address, const BYTE* data, DWORD u
             status = kEmulatorAreaStatus;
             ReportProtectedAreaOverlap(address, last);
         } else {
-            status = CMemoryCommandSet().WriteRange(address, count, data, failing, verify, unit);
+            const BreakCodeWrite shadowed(address, count, unit, data);
+            status = CMemoryCommandSet().WriteRange(address, count, shadowed.Data(), failing, verify, unit);
+            shadowed.Commit(status ? failing - address : count);
         }
     }
     DWORD length = count;
     DWORD at = address;
-    if (count && (status == 0 || failing > address))
-        ForgetReplacedBreakCodes(address, status ? failing - 1 : address + count - 1);
     if (status) {
         at = failing;
         length = failing - address;
@@ -373,8 +356,10 @@ int CCommandEngine::FillCommand(DWORD start, DWORD end, const BYTE* pattern, DWO
                 continue;
             }
             DWORD record[3] = {segment.start, segment.end, 0};
-            const LinkStatusWord status = packet.FillMemory(UnitSizeCode(unit), verify, low, high, record);
-            ForgetReplacedBreakCodes(segment.start, segment.end);
+            LinkStatusWord status = packet.FillMemory(UnitSizeCode(unit), verify, low, high, record);
+            // The fill went over the codes that stand in the segment: they go back in.
+            const LinkStatusWord kept = KeepBreakCodesAfterFill(segment.start, segment.end, pattern, unit, status == 0);
+            if (status == 0) status = kept;
             if (status) {
                 // The caller must not take a fill that stopped part-way for a filled range.
                 answer = 1;

@@ -8,6 +8,7 @@
 #include "platform/afx/Resource.h"
 #include "platform/ide/Services.h"
 #include "target/base/TargetAccess.h"
+#include "target/core/BreakCodeShadow.h"
 #include "target/core/BreakProcessor.h"
 #include "frame/HostEvent.h"
 #include "frame/Target.h"
@@ -176,8 +177,10 @@ void CTraceProviderBase::InstructionAt(DWORD address, char* text) {
     const DWORD count = InstructionBytes(m_pHost);
     BYTE bytes[kRegisterBufferSize] = {};
     CEmulatorPacket packet;
-    if (packet.ReadMemory(kSizeByte, address, count, bytes) == 0)
-        FormatInstructionWith(m_pHost, uint16_t(count), bytes, address, text);
+    if (packet.ReadMemory(kSizeByte, address, count, bytes) != 0) return;
+    // The instruction is the program's, not a break code a run left at its address.
+    ShowBytesUnderBreakCodes(address, count, 1, bytes);
+    FormatInstructionWith(m_pHost, uint16_t(count), bytes, address, text);
 }
 
 LONG CTraceProviderBase::RelativePosition(const TraceRecord& record) const {

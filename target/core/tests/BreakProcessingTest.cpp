@@ -520,35 +520,24 @@ TEST_F(BreakProcessingTest, TheModesThatWriteTheFlashBackTakeTheBreakCodesOutAtT
     }
 }
 
-// After a stop the break code still stands at the breakpoint, and the memory view shows it. A
-// write of the code's own value there (a rewrite of what the view showed) leaves the program's byte
-// under it; any other value replaces the code and is what the removal leaves.
-TEST_F(BreakProcessingTest, AWriteOverAStandingBreakCodeKeepsTheByteUnderItUnlessItReplacesTheCode) {
-    const struct {
-        BYTE written;
-        BYTE left;
-    } cases[] = {{kBreakCode, kNop}, {0x77, 0x77}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.written));
+// After a stop the break code still stands at the breakpoint. A write there changes the byte under
+// the code, whatever its value (the code's own included), and the code stays until the breakpoint
+// goes; the last write is what the removal leaves.
+TEST_F(BreakProcessingTest, AWriteOverAStandingBreakCodeChangesTheByteUnderIt) {
+    const std::vector<BYTE> cases[] = {{kBreakCode}, {0x77}, {0x77, kBreakCode}, {kBreakCode, 0x77}};
+    for (const auto& writes : cases) {
+        SCOPED_TRACE(int(writes.back()));
+        ResetPcBreakTable();
         ASSERT_NO_FATAL_FAILURE(StopAtABreakpointOverTheThirdByte());
-        engine->WriteMemoryCommand(kProgram + 2, &c.written, 1, 1, 0);
-        EngineCommandState = kEngineTaken;
+        for (BYTE written : writes) {
+            engine->WriteMemoryCommand(kProgram + 2, &written, 1, 1, 0);
+            EngineCommandState = kEngineTaken;
+            EXPECT_EQ(kBreakCode, TargetBytes(kProgram + 2, 1)[0]) << "the code stands while its breakpoint does";
+        }
         engine->PcBreakCommand(1, kProgram + 2, 0, 0);
-        EXPECT_EQ(c.left, TargetBytes(kProgram + 2, 1)[0]);
+        EXPECT_EQ(writes.back(), TargetBytes(kProgram + 2, 1)[0]);
         EXPECT_EQ(0, ThePcBreakTable().count);
     }
-}
-
-// Once a write put another byte over the standing break code, the code is gone: a later write of the
-// code's own value there is the user's byte, and the removal leaves it (in RAM and in flash).
-TEST_F(BreakProcessingTest, AWriteOfTheBreakCodeValueAfterTheCodeWasReplacedStays) {
-    ASSERT_NO_FATAL_FAILURE(StopAtABreakpointOverTheThirdByte());
-    for (BYTE written : {BYTE(0x77), BYTE(kBreakCode)}) {
-        engine->WriteMemoryCommand(kProgram + 2, &written, 1, 1, 0);
-        EngineCommandState = kEngineTaken;
-    }
-    engine->PcBreakCommand(1, kProgram + 2, 0, 0);
-    EXPECT_EQ(kBreakCode, TargetBytes(kProgram + 2, 1)[0]);
 }
 
 // The engine's stop after the first instruction stands when the target refuses to go on: the go

@@ -8,6 +8,7 @@
 #include "platform/com/BStr.h"
 #include "platform/ide/Services.h"
 #include "target/core/BreakProcessor.h"
+#include "target/core/BreakpointTable.h"
 #include "target/core/TraceProvider.h"
 #include "frame/HostEvent.h"
 #include "target/link/tests/PacketTestSupport.h"
@@ -156,6 +157,25 @@ TEST_F(TraceProviderTest, TheDisassemblerIsGivenItsLongestInstructionsBytes) {
         EXPECT_EQ("+000000\t0000\tBRANCH\t00000834\tOPA1 @834", Line(0));
         EXPECT_EQ(c.given, disassembler.lastCount);
     }
+}
+
+// A break code that a run left at a traced instruction is not what the trace shows: the program's
+// own first byte is disassembled.
+TEST_F(TraceProviderTest, ATracedInstructionUnderABreakCodeIsTheProgramsOwn) {
+    SetTargetBytes(kRegisters, {0x34, 0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    SetTargetBytes(0x0834, {0xA1});
+    FakeDisassembler disassembler;
+    ide.AddService(IID_IZDisassemblerService, &disassembler);
+    ResetPcBreakTable();
+    CBreakpointWriter writer;
+    int index = 0;
+    ASSERT_EQ(0, writer.SetPcBreak(0x834, &index));
+    writer.MarkBreaks(1);
+    ASSERT_EQ(0, writer.InsertBreaks());
+    ASSERT_EQ(BYTE(BreakCode()), TargetBytes(0x834, 1)[0]);
+    ASSERT_EQ(S_OK, provider->OnEvent(&HostEventRunStarting));
+    EXPECT_EQ("+000000\t0000\tBRANCH\t00000834\tOPA1 @834", Line(0));
+    ResetPcBreakTable();
 }
 
 // Without the IDE's run state the break processor tells whether the target stands; without

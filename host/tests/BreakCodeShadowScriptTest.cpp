@@ -1,0 +1,127 @@
+// What a user of zorhost meets where a run left break codes standing in target memory: the memory
+// commands show the program's and the user's bytes, a copy carries no code along, and a write or
+// fill over a code is what stays once the breakpoints go; in RAM and in the program flash.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "host/tests/ScriptRoadSupport.h"
+#include "platform/testing/TempRoot.h"
+
+namespace {
+
+using namespace hosttest;
+
+TEST(BreakCodeShadowScript, RequestsOverStandingBreakCodesInRamKeepTheUsersBytes) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "write 0x600 0x55 0x66 0x77 0x88\n"
+                                          "break 0x600\n"
+                                          "break 0x602\n"
+                                          "go\n"
+                                          "halt\n"
+                                          "memory 0x600 4\n"
+                                          "search 0x600 0x603 0x00\n"
+                                          "copy 0x600 0x603 0x700\n"
+                                          "compare 0x600 0x603 0x700\n"
+                                          "fill 0x601 3 0x00\n"
+                                          "write 0x600 0x00\n"
+                                          "memory 0x600 4\n"
+                                          "break remove -1\n"
+                                          "memory 0x600 4\n"
+                                          "memory 0x700 4\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ("00000600  55 66 77 88\n", AnswerTo(out, "memory 0x600 4")) << out;
+    EXPECT_EQ("not found\n", AnswerTo(out, "search 0x600 0x603 0x00")) << out;
+    EXPECT_EQ("CompareMemory: 0x00000000 (No error)\n", AnswerTo(out, "compare 0x600 0x603 0x700")) << out;
+    EXPECT_EQ("00000600  00 00 00 00\n", AnswerTo(out, "memory 0x600 4", 1)) << out;
+    EXPECT_EQ("00000600  00 00 00 00\n", AnswerTo(out, "memory 0x600 4", 2)) << "after the breakpoints went\n" << out;
+    EXPECT_EQ("00000700  55 66 77 88\n", AnswerTo(out, "memory 0x700 4")) << out;
+}
+
+// Stopped at a breakpoint in the flash, on the first byte (0x04) of the program's routine.
+TEST(BreakCodeShadowScript, RequestsOverAStandingBreakCodeInFlashKeepTheProgramsBytes) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "break 0x4010\n"
+                                          "go\n"
+                                          "wait\n"
+                                          "memory 0x4010 1\n"
+                                          "search 0x4010 0x4010 0x00\n"
+                                          "copy 0x4010 0x4013 0xC000\n"
+                                          "compare 0x4010 0x4013 0xC000\n"
+                                          "break remove -1\n"
+                                          "memory 0xC000 1\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ("00004010  04\n", AnswerTo(out, "memory 0x4010 1")) << out;
+    EXPECT_EQ("not found\n", AnswerTo(out, "search 0x4010 0x4010 0x00")) << out;
+    EXPECT_EQ("CompareMemory: 0x00000000 (No error)\n", AnswerTo(out, "compare 0x4010 0x4013 0xC000")) << out;
+    EXPECT_EQ("0000C000  04\n", AnswerTo(out, "memory 0xC000 1")) << out;
+}
+
+// The same on the other protocol types: the B1X-L28's RAM (code 0x00), the B1X-316's 24-bit flash
+// and its RAM (code 0x08).
+TEST(BreakCodeShadowScript, TheOtherProtocolTypesKeepTheUsersBytesUnderTheirBreakCodes) {
+    const std::string dir = platform::testing::MakeTempDir("high");
+    // NOP NOP BRA-to-itself at 0xF00000 and the reset vector at 0xFFFFFC.
+    platform::testing::WriteFile(dir + "/high.mot", "S208F000000404FEFE03\r\n"
+                                                    "S207FFFFFC0000F00E\r\n"
+                                                    "S804F000000B\r\n");
+    // The same at 0xC0000 with its vector at 0xFFFFC.
+    platform::testing::WriteFile(dir + "/low.mot", "S2080C00000404FEFEE7\r\n"
+                                                   "S2080FFFFC00000C00E1\r\n"
+                                                   "S8040C0000EF\r\n");
+    const struct {
+        const char* where;
+        const char* group;
+        const char* device;
+        const char* program;
+        const char* code;
+        const char* at;
+        const char* copy;
+    } cases[] = {
+        {"RAM", "B1X/L", "B1X-L28", "low.mot", "0x00", "0x600", "0x700"},
+        {"24-bit flash", "B1X-300", "B1X-316", "high.mot", "0x08", "0xF00100", "0xF00200"},
+        {"RAM", "B1X-300", "B1X-316", "high.mot", "0x08", "0x700", "0x800"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + " " + c.where);
+        const std::string at = c.at, copy = c.copy, code = c.code;
+        const DWORD first = DWORD(std::stoul(at, nullptr, 16));
+        const std::string second = std::to_string(first + 2), last = std::to_string(first + 3);
+        std::string script;
+        for (const std::string& line :
+             {"board " + std::string(c.group) + " " + c.device, std::string("connect"),
+              "dialog pick 1003 " + std::string(c.group), "dialog pick 1222 " + std::string(c.device),
+              std::string("dialog next"), std::string("dialog next"), std::string("dialog next"),
+              std::string("dialog finish"), "download " + dir + "/" + c.program, std::string("reset"),
+              "write " + at + " 0x55 0x66 0x77 0x88", "break " + at, "break " + second, std::string("go"),
+              std::string("halt"), "memory " + at + " 4", "search " + at + " " + last + " " + code,
+              "copy " + at + " " + last + " " + copy, "compare " + at + " " + last + " " + copy,
+              "fill " + at + " 4 0x11", "write " + at + " " + code, std::string("break remove -1"),
+              "memory " + at + " 4", "memory " + copy + " 4", std::string("quit")})
+            script += line + "\n";
+        int status = -1;
+        const std::string out = RunScript(script, status, true);
+        EXPECT_EQ(0, status) << out;
+        auto line = [&](const std::string& address, const std::string& bytes) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%08lX  ", std::stoul(address, nullptr, 16));
+            return text + bytes + "\n";
+        };
+        const std::string codeByte = code.substr(2);
+        EXPECT_EQ(line(at, "55 66 77 88"), AnswerTo(out, "memory " + at + " 4")) << out;
+        EXPECT_EQ("not found\n", AnswerTo(out, "search " + at + " " + last + " " + code)) << out;
+        EXPECT_EQ("CompareMemory: 0x00000000 (No error)\n", AnswerTo(out, "compare " + at + " " + last + " " + copy))
+            << out;
+        EXPECT_EQ(line(at, codeByte + " 11 11 11"), AnswerTo(out, "memory " + at + " 4", 1)) << out;
+        EXPECT_EQ(line(copy, "55 66 77 88"), AnswerTo(out, "memory " + copy + " 4")) << out;
+    }
+}
+
+} // namespace

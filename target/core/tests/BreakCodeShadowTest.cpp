@@ -1,0 +1,307 @@
+// Break codes that a run left standing in target memory, met by every request of the memory server:
+// reads show the byte under each code, writes and fills over a code change that byte and leave the
+// code, a copy never carries a code along, and what the user wrote is what memory holds once the
+// breakpoints go. In RAM and the program flash, for the break codes of two protocol types (the data
+// flash and the other devices' memory through zorhost). With them, the search and the copy that go
+// over a wide range in pieces.
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "target/core/BreakCodeShadow.h"
+#include "target/core/BreakpointTable.h"
+#include "target/core/EngineMemory.h"
+#include "target/link/tests/MemoryTestSupport.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+// An area of RAM and one of the program flash (which the host-side image holds) of the B1X-104.
+struct Area {
+    const char* kind;
+    DWORD first;
+};
+constexpr Area kAreas[] = {{"RAM", 0x600}, {"flash", 0x4100}};
+
+class BreakCodeShadowTest : public linktest::MemoryTest {
+protected:
+    void SetUp() override {
+        MemoryTest::SetUp();
+        ResetPcBreakTable();
+        server = std::make_unique<CEmulatorMemory>(&ide.host);
+    }
+    void TearDown() override {
+        server.reset();
+        ResetPcBreakTable();
+        MemoryTest::TearDown();
+    }
+    // The break instruction of the protocol type: 0x00, or 0x08 for protocol type 3.
+    static BYTE UseProtocolType(DWORD type) {
+        TheDevice().protocolType = type;
+        return BYTE(BreakCode());
+    }
+    // A breakpoint whose code a run put in: the code stands until the writer takes it out.
+    void Insert(DWORD address) {
+        int index = 0;
+        ASSERT_EQ(0, writer.SetPcBreak(address, &index)) << EngineErrorText();
+        writer.MarkBreaks(1);
+        ASSERT_EQ(0, writer.InsertBreaks());
+    }
+    // Every breakpoint goes, its code taken out first.
+    void RemoveAll() {
+        writer.MarkBreaks(1);
+        EXPECT_EQ(0, writer.RemoveInsertedBreaks());
+        writer.RemovePcBreak(0, 0);
+    }
+    // What target memory holds, codes included.
+    static Bytes Raw(DWORD address, size_t n) {
+        Bytes bytes(n);
+        for (size_t i = 0; i < n; ++i)
+            EXPECT_EQ(0, ReadTargetByte(address + DWORD(i), &bytes[i]));
+        return bytes;
+    }
+    Bytes Read(DWORD address, size_t n, LONG unit = 1) {
+        Bytes bytes(n);
+        EXPECT_EQ(S_OK, server->ReadMemory(address, address + DWORD(n - 1), unit, bytes.data()));
+        return bytes;
+    }
+    void Write(DWORD address, const Bytes& bytes, LONG unit = 1) {
+        EXPECT_EQ(S_OK, server->WriteMemory(address, address + DWORD(bytes.size() - 1), unit, bytes.data()));
+    }
+    void Fill(DWORD address, size_t n, const Bytes& pattern) {
+        EXPECT_EQ(S_OK, server->FillMemory(address, address + DWORD(n - 1), LONG(pattern.size()), pattern.data()));
+    }
+    // The first address of [first, last] where the bytes (in address order) stand; or none. The
+    // masked search takes the pattern last byte first, the byte-exact one (extended) as it stands.
+    HRESULT Search(DWORD first, DWORD last, Bytes pattern, DWORD& at, LONG direction = -1, bool extended = false) {
+        const Bytes mask(pattern.size(), 0xFF);
+        if (extended)
+            return server->SearchMemoryEx(first, last, -1, direction, 1, LONG(pattern.size()), pattern.data(),
+                                          mask.data(), &at);
+        std::reverse(pattern.begin(), pattern.end());
+        return server->SearchMemory(first, last, -1, direction, LONG(pattern.size()), pattern.data(), mask.data(), &at);
+    }
+
+    std::unique_ptr<CEmulatorMemory> server;
+    CBreakpointWriter writer;
+};
+
+TEST_F(BreakCodeShadowTest, EveryRequestMeetsTheUsersBytesWhereBreakCodesStand) {
+    for (DWORD type : {1u, 3u}) {
+        const BYTE code = UseProtocolType(type);
+        for (const Area& area : kAreas) {
+            SCOPED_TRACE(std::string(area.kind) + ", protocol type " + std::to_string(type));
+            ResetPcBreakTable();
+            const DWORD a = area.first, copy = area.first + 0x40;
+            const Bytes user = {0x55, 0x66, 0x77, 0x88};
+            Write(a, user);
+            Insert(a);
+            Insert(a + 1);
+            ASSERT_EQ((Bytes{code, code, 0x77, 0x88}), Raw(a, 4)) << "the run's codes stand";
+
+            // Reads, in every unit: the units come last byte first.
+            EXPECT_EQ(user, Read(a, 4));
+            EXPECT_EQ((Bytes{0x66, 0x55, 0x88, 0x77}), Read(a, 4, 2));
+            EXPECT_EQ((Bytes{0x88, 0x77, 0x66, 0x55}), Read(a, 4, 4));
+            EXPECT_EQ((Bytes{0x66}), Read(a + 1, 1));
+            DWORD at = 0;
+            EXPECT_EQ(kMemErrNotFound, Search(a, a + 3, {code}, at)) << at;
+            EXPECT_EQ(kMemErrNotFound, Search(a, a + 3, {code}, at, 0)) << at;
+            EXPECT_EQ(kMemErrNotFound, Search(a, a + 3, {code}, at, -1, true)) << at;
+            EXPECT_EQ(S_OK, Search(a, a + 3, {0x66, 0x77}, at, -1, true));
+            EXPECT_EQ(a + 1, at);
+
+            // The copy carries the user's bytes, never a code; the two ranges compare equal.
+            EXPECT_EQ(S_OK, server->CopyMemory(a, a + 3, copy, 1, 0, 0, 0, 0));
+            EXPECT_EQ(user, Raw(copy, 4));
+            BYTE first = 0, second = 0;
+            EXPECT_EQ(S_OK, server->CompareMemory(a, a + 3, copy, 1, &first, &second, &at));
+
+            // Writes and fills over the codes change the bytes under them; the codes stay.
+            Write(a, {0x22, 0x11}, 2);
+            EXPECT_EQ((Bytes{0x11, 0x22, 0x77, 0x88}), Read(a, 4));
+            Write(a + 1, {code});
+            EXPECT_EQ((Bytes{0x11, code, 0x77, 0x88}), Read(a, 4));
+            EXPECT_EQ((Bytes{code, code, 0x77, 0x88}), Raw(a, 4));
+            Fill(a + 1, 2, {0x33});
+            EXPECT_EQ((Bytes{0x11, 0x33, 0x33, 0x88}), Read(a, 4));
+            EXPECT_EQ((Bytes{code, code, 0x33, 0x88}), Raw(a, 4));
+            // A fill of whole units keeps its phase across the codes: the same fill where none stands.
+            Fill(a, 4, {0x44, 0x99});
+            Fill(copy, 4, {0x44, 0x99});
+            EXPECT_EQ(Read(copy, 4), Read(a, 4));
+            const Bytes filled = Read(a, 4);
+            EXPECT_EQ((Bytes{code, code}), Raw(a, 2));
+
+            RemoveAll();
+            EXPECT_EQ(filled, Raw(a, 4)) << "what the user wrote last stays once the breakpoints go";
+        }
+    }
+}
+
+// In a memory-extension range each bank has its own byte at an address: a code stands in the bank
+// that was selected when it went in, and a read of another bank shows what that bank holds (here,
+// where the banks are one memory, the code itself).
+TEST_F(BreakCodeShadowTest, ACodeInAMemoryExtensionRangeIsShownOnlyInItsOwnBank) {
+    McuModeRecord& mcu = TheMcuModeRecord();
+    const McuModeRecord saved = mcu;
+    mcu.word[9] = 1;
+    mcu.word[10] = 0x500;
+    mcu.word[18] = 0xBFF;
+    Write(0x600, {0x55});
+    Insert(0x600);
+    EXPECT_EQ((Bytes{0x55}), Read(0x600, 1));
+    const AccessOptionWords inserted = SaveAccessOptionWords();
+    RestoreAccessOptionWords({3, 1});
+    EXPECT_EQ((Bytes{BYTE(BreakCode())}), Read(0x600, 1));
+    RestoreAccessOptionWords(inserted);
+    EXPECT_EQ((Bytes{0x55}), Read(0x600, 1));
+    mcu = saved;
+}
+
+// A seeded sequence of writes, fills and copies over RAM and flash, with breakpoints whose codes go
+// in and out between them: every read of the server shows what the user wrote, every code stays
+// while its breakpoint does, and memory holds what the user wrote once the breakpoints go.
+TEST_F(BreakCodeShadowTest, ARandomSequenceOfRequestsKeepsWhatTheUserWrote) {
+    constexpr DWORD kSpan = 0x20;
+    for (DWORD type : {1u, 3u}) {
+        const BYTE code = UseProtocolType(type);
+        ResetPcBreakTable();
+        std::mt19937 random(0x66A + type);
+        auto below = [&](DWORD n) { return DWORD(random() % n); };
+        std::map<DWORD, BYTE> shadow;
+        for (const Area& area : kAreas) {
+            const Bytes zero(kSpan, 0);
+            Write(area.first, zero);
+            for (DWORD i = 0; i < kSpan; ++i)
+                shadow[area.first + i] = 0;
+        }
+        auto place = [&](DWORD length) {
+            const DWORD first = kAreas[below(std::size(kAreas))].first;
+            return first + below(kSpan - length + 1);
+        };
+        for (int step = 0; step < 200; ++step) {
+            const int action = int(below(6));
+            std::string what;
+            if (action == 0) { // a write in units
+                const LONG unit = LONG(1u << below(3));
+                const DWORD length = DWORD(unit) * (1 + below(4));
+                const DWORD at = place(length);
+                Bytes bytes(length);
+                for (BYTE& b : bytes)
+                    b = below(4) == 0 ? code : BYTE(random());
+                Write(at, bytes, unit);
+                for (DWORD i = 0; i < length; ++i)
+                    shadow[at + i] = bytes[EngineByteIndex(i, length, DWORD(unit))];
+                what = "write";
+            } else if (action == 1) { // a fill of one byte
+                const DWORD length = 1 + below(8);
+                const DWORD at = place(length);
+                const BYTE value = below(3) == 0 ? code : BYTE(random());
+                Fill(at, length, {value});
+                for (DWORD i = 0; i < length; ++i)
+                    shadow[at + i] = value;
+                what = "fill";
+            } else if (action == 2) { // a copy, perhaps onto itself
+                const DWORD length = 1 + below(8);
+                const DWORD from = place(length), to = place(length);
+                EXPECT_EQ(S_OK, server->CopyMemory(from, from + length - 1, to, 1, 0, 0, 0, 0));
+                Bytes moved(length);
+                for (DWORD i = 0; i < length; ++i)
+                    moved[i] = shadow[from + i];
+                for (DWORD i = 0; i < length; ++i)
+                    shadow[to + i] = moved[i];
+                what = "copy";
+            } else if (action == 3) { // a breakpoint a later run puts its code in for
+                const DWORD at = place(1);
+                CBreakpointTable::Key key{at, 0, 0};
+                if (writer.FindBreakpoint(key) != 0) {
+                    ASSERT_NO_FATAL_FAILURE(Insert(at));
+                }
+                what = "break";
+            } else if (action == 4) { // a run: every breakpoint's code goes in
+                writer.MarkBreaks(1);
+                ASSERT_EQ(0, writer.InsertBreaks());
+                what = "run";
+            } else if (ThePcBreakTable().count) { // the breakpoints go
+                RemoveAll();
+                what = "remove";
+            }
+            SCOPED_TRACE("step " + std::to_string(step) + " " + what + ", protocol type " + std::to_string(type));
+            // A code that went in stands until its breakpoint goes, whatever was written over it.
+            const PcBreakTable& table = ThePcBreakTable();
+            for (int i = 0; i < table.count; ++i) {
+                const PcBreakEntry& entry = table.entries[i];
+                if (entry.inserted) {
+                    ASSERT_EQ(code, Raw(entry.address, 1)[0]) << std::hex << entry.address;
+                }
+            }
+            for (const Area& area : kAreas) {
+                Bytes expected(kSpan);
+                for (DWORD i = 0; i < kSpan; ++i)
+                    expected[i] = shadow[area.first + i];
+                ASSERT_EQ(expected, Read(area.first, kSpan)) << area.kind;
+                // A search for any of the bytes finds the first place it stands.
+                const BYTE sought = expected[below(kSpan)];
+                DWORD at = 0;
+                ASSERT_EQ(S_OK, Search(area.first, area.first + kSpan - 1, {sought}, at));
+                EXPECT_EQ(area.first + DWORD(std::find(expected.begin(), expected.end(), sought) - expected.begin()), at);
+            }
+        }
+        RemoveAll();
+        for (const Area& area : kAreas)
+            for (DWORD i = 0; i < kSpan; ++i)
+                ASSERT_EQ(shadow[area.first + i], Raw(area.first + i, 1)[0]) << area.kind << " +" << i;
+    }
+}
+
+// A search goes over the range in windows, each with the pattern's length less one byte of the next:
+// a match across two windows is found in either direction, and a match in the first window is found
+// without reading the rest of the range.
+TEST_F(BreakCodeShadowTest, TheSearchGoesOverTheRangeInOverlappingWindows) {
+    const Bytes pattern = {0x5A, 0xA5, 0x3C, 0xC3};
+    Write(0x500, Bytes(0x700, 0));
+    // Across the boundary of the first two 1 KB windows.
+    const DWORD across = 0x900 - 2;
+    Write(across, pattern);
+    DWORD at = 0;
+    EXPECT_EQ(S_OK, Search(0x500, 0xBFF, pattern, at));
+    EXPECT_EQ(across, at);
+    EXPECT_EQ(S_OK, Search(0x500, 0xBFF, pattern, at, 0));
+    EXPECT_EQ(across, at);
+    Write(0x501, pattern);
+    firmware->ClearLog();
+    EXPECT_EQ(S_OK, Search(0x500, 0xBFF, pattern, at));
+    EXPECT_EQ(0x501u, at);
+    DWORD read = 0;
+    for (const auto& c : Commands())
+        if (c.code == 0x5A11 && c.address >= 0x500 && c.address <= 0xBFF) read += c.count;
+    EXPECT_LE(read, 0x400u + 3) << "one window";
+}
+
+// A wide copy goes over in pieces; where the destination lies inside the source above its start, it
+// goes from the end backwards, so that every byte is read before it is written over.
+TEST_F(BreakCodeShadowTest, ACopyGoesOverInPiecesAndKeepsOverlappingBytes) {
+    const Bytes ramp = Ramp(0x500, 1);
+    for (const DWORD to : {0x700u, 0x500u}) {
+        SCOPED_TRACE(to);
+        Write(0x500, Bytes(0x700, 0));
+        Write(0x600, ramp);
+        firmware->ClearLog();
+        ASSERT_EQ(S_OK, server->CopyMemory(0x600, 0x600 + DWORD(ramp.size() - 1), to, 1, 0, 0, 0, 0));
+        EXPECT_EQ(ramp, Raw(to, ramp.size()));
+        // Before the first write, the copy read no more of its source than one piece.
+        DWORD readBeforeWrite = 0;
+        for (const auto& c : Commands()) {
+            if (c.code == 0x5A12) break;
+            if (c.code == 0x5A11 && c.address >= 0x600 && c.address < 0x600 + ramp.size()) readBeforeWrite += c.count;
+        }
+        EXPECT_GT(readBeforeWrite, 0u);
+        EXPECT_LE(readBeforeWrite, 0x400u);
+    }
+}
+
+} // namespace
