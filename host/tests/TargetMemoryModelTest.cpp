@@ -1,6 +1,6 @@
 // A model of target memory: seeded random sequences of what a user does at zorhost's console on the
-// simulated boards of every installed device (writes, fills, copies, compares and searches over
-// RAM, flash and data flash, downloads into them, downloads that do not fit the device, PC
+// simulated boards of the installed devices (writes, fills, copies, compares and searches over
+// RAM, flash, data flash and E2 data flash, downloads into them, downloads that do not fit the device, PC
 // breakpoints set and removed, go, halt, step, reset, disconnect and a Keep Flash connect, quit and
 // a new session, another device by disconnect, board and connect; under each flash synchronisation
 // setting; and while the program runs: writes, fills, copies, compares, searches, a download, a
@@ -29,7 +29,7 @@ namespace {
 
 using hosttest::ConsoleOnBoard;
 
-enum class Kind { Ram, Flash, DataFlash };
+enum class Kind { Ram, Flash, DataFlash, E2 };
 
 struct Window {
     DWORD first, last;
@@ -116,6 +116,17 @@ const std::vector<Device>& Devices() {
           {0xF01000, 0xF0103F, Kind::Flash},
           {0xFF2000, 0xFF203F, Kind::Flash}},
          {{0xEFFFF0, 0xF0000F, Kind::Flash}, {0x2FF0, 0x300F, Kind::Ram}, {0x100000, 0x10001F, Kind::Ram}}},
+        {"B1X/L",
+         "B1X-L28",
+         2,
+         0xC0000,
+         0,
+         {{0x0600, 0x063F, Kind::Ram},
+          {0x2000, 0x203F, Kind::Ram},
+          {0xC1000, 0xC103F, Kind::Flash},
+          {0xF2000, 0xF203F, Kind::Flash},
+          {0x3000, 0x303F, Kind::E2}},
+         {{0xFFFF0, 0x10000F, Kind::Flash}, {0x2BF0, 0x2C0F, Kind::Ram}, {0x100000, 0x10001F, Kind::Ram}}},
     };
     return devices;
 }
@@ -126,7 +137,7 @@ const char* const kSyncSettings[] = {"Disable", "Flash memory to PC", "PC to fla
                                      "PC to flash memory, Flash memory to PC"};
 constexpr int kStepsPerSequence = 40;
 // Each device is the first of at least one sequence.
-constexpr unsigned kCiSequences = 6;
+constexpr unsigned kCiSequences = 7;
 constexpr size_t kMostBreakpoints = 6;
 
 // One S-record of the bytes at the address (S1 below 64 KiB, S2 below 16 MiB, else S3).
@@ -256,11 +267,16 @@ private:
     }
 
     const Window& AnyWindow() { return device_->windows[Below(device_->windows.size())]; }
+    // A window whose bytes a read shows now: while the program runs the E2 data flash reads 0xFF.
+    const Window& ReadableWindow() {
+        for (;;)
+            if (const Window& w = AnyWindow(); !(running && w.kind == Kind::E2)) return w;
+    }
     // A range of the length inside the window.
     DWORD Inside(const Window& w, DWORD length) { return w.first + Below(w.last - w.first + 2 - length); }
-    // The data flash lies outside the range the memory window writes (between the RAM and the
-    // program flash): it is only read.
-    static bool Refused(const Window& w) { return w.kind == Kind::DataFlash; }
+    // The data flash and the E2 data flash of these devices lie between the RAM and the program
+    // flash, outside the range the memory window writes: they are only read.
+    static bool Refused(const Window& w) { return w.kind == Kind::DataFlash || w.kind == Kind::E2; }
 
     void Write() {
         const Window& w = AnyWindow();
@@ -292,7 +308,7 @@ private:
     // The source is read whole before the destination is written: overlapping ranges copy as the
     // source stood.
     void Copy() {
-        const Window& from = AnyWindow();
+        const Window& from = ReadableWindow();
         const Window& to = AnyWindow();
         const DWORD length = 1 + Below(16);
         const DWORD source = Inside(from, length), destination = Inside(to, length);
@@ -307,8 +323,8 @@ private:
 
     // Often a range against its own copy, so that equal ranges meet too.
     void Compare() {
-        const Window& a = AnyWindow();
-        const Window& b = AnyWindow();
+        const Window& a = ReadableWindow();
+        const Window& b = ReadableWindow();
         const DWORD length = 1 + Below(16);
         const DWORD first = Inside(a, length), second = Inside(b, length);
         std::string expected = "CompareMemory: 0x00000000 (No error)\n";
@@ -326,7 +342,7 @@ private:
 
     // A pattern that stands in the range half of the time.
     void Search() {
-        const Window& w = AnyWindow();
+        const Window& w = ReadableWindow();
         const DWORD length = 1 + Below(32);
         const DWORD start = Inside(w, length), end = start + length - 1;
         const DWORD n = 1 + Below(std::min<DWORD>(length, 3));
@@ -363,7 +379,7 @@ private:
                 if (w.first <= address && address <= w.last) standing.push_back(address);
         std::vector<Window> loadable;
         for (const Window& w : device_->windows)
-            if (w.kind != Kind::DataFlash) loadable.push_back(w);
+            if (!Refused(w)) loadable.push_back(w);
         for (DWORD n = 1 + Below(3); n > 0; --n) {
             const Window& w = loadable[Below(loadable.size())];
             const DWORD length = 1 + Below(16);
@@ -588,6 +604,7 @@ private:
         std::vector<BYTE> bytes;
         for (const Window& w : windows) {
             if (!failure.empty()) return;
+            if (running && w.kind == Kind::E2) continue;
             if (!Read(w, bytes)) {
                 failure = "the memory server did not read " + Hex(w.first) + "-" + Hex(w.last);
                 return;
