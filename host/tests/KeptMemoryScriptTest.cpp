@@ -23,6 +23,11 @@ const char kConnectKeepingFlash[] = "connect\n"
                                     "dialog check 1223 1\n"
                                     "dialog ok\n";
 
+// A connection whose Configuration sheet sets the flash synchronisation, with the program.
+std::string WithFlashSync(const char* setting) {
+    return std::string(kConnect) + "menu System...\ndialog pick 1027 " + setting + "\ndialog ok\n" + kProgram;
+}
+
 // Breakpoints in flash (on the program's loop) and in RAM that a run put into memory, and bytes
 // written after the run into a flash block that holds no breakpoint: after a disconnect and a new
 // connection that keeps the flash, memory holds the program and the user's bytes, and a later run
@@ -32,10 +37,7 @@ TEST(KeptMemoryScript, ADisconnectLeavesNoBreakCodeAndKeepsTheFlashWrites) {
     for (const char* setting : {"Disable", "PC to flash memory"}) {
         SCOPED_TRACE(setting);
         int status = -1;
-        const std::string out = RunScript(std::string(kConnect) +
-                                              "menu System...\n"
-                                              "dialog pick 1027 " +
-                                              setting + "\ndialog ok\n" + kProgram +
+        const std::string out = RunScript(WithFlashSync(setting) +
                                               "write 0x600 0x55\n"
                                               "break 0x4004\n"
                                               "break 0x600\n"
@@ -97,10 +99,7 @@ TEST(KeptMemoryScript, AFlashWriteWhileTheProgramRunsIsKeptThroughTheStop) {
     for (const char* setting : {"Flash memory to PC", "PC to flash memory, Flash memory to PC"}) {
         SCOPED_TRACE(setting);
         int status = -1;
-        const std::string out = RunScript(std::string(kConnect) +
-                                              "menu System...\n"
-                                              "dialog pick 1027 " +
-                                              setting + "\ndialog ok\n" + kProgram +
+        const std::string out = RunScript(WithFlashSync(setting) +
                                               "go\n"
                                               "write 0x5000 0x01\n"
                                               "halt\n"

@@ -52,82 +52,66 @@ struct Device {
     std::vector<Window> unfit;
 };
 
+// The B1X-102, whose every download is refused as it begins, and the memory-extension devices
+// B1X-L40 and B1X-L64 are not in the table.
+// A device of another group or name on the same layout as one of the table.
+Device Twin(const char* group, const char* section, Device like) {
+    like.group = group;
+    like.section = section;
+    return like;
+}
+
 const std::vector<Device>& Devices() {
-    static const std::vector<Device> devices = {
-        {"B1X-100",
-         "B1X-104",
-         1,
-         0x4000,
-         0xFFFC,
-         {{0x0600, 0x063F, Kind::Ram},
-          {0x0A00, 0x0A3F, Kind::Ram},
-          {0x5000, 0x503F, Kind::Flash},
-          {0xC000, 0xC03F, Kind::Flash},
-          {0x2000, 0x203F, Kind::DataFlash}},
-         {{0xFFF0, 0x1000F, Kind::Flash}, {0x0BF0, 0x0C0F, Kind::Ram}, {0x20000, 0x2001F, Kind::Ram}}},
-        {"B1X-100",
-         "B1X-108E",
-         1,
-         0x4000,
-         0,
-         {{0x0600, 0x063F, Kind::Ram},
-          {0x1000, 0x103F, Kind::Ram},
-          {0x5000, 0x503F, Kind::Flash},
-          {0x10000, 0x1003F, Kind::Flash}},
-         {{0x1FFF0, 0x2000F, Kind::Flash}, {0x1FF0, 0x200F, Kind::Ram}, {0x30000, 0x3001F, Kind::Ram}}},
-        {"B1X-100",
-         "B1X-106M",
-         1,
-         0x4000,
-         0,
-         {{0x0600, 0x063F, Kind::Ram},
-          {0x1000, 0x103F, Kind::Ram},
-          {0x5000, 0x503F, Kind::Flash},
-          {0x10000, 0x1003F, Kind::Flash}},
-         {{0x1FFF0, 0x2000F, Kind::Flash}, {0x1FF0, 0x200F, Kind::Ram}, {0x30000, 0x3001F, Kind::Ram}}},
-        {"B1X-300",
-         "B1X-304",
-         1,
-         0x4000,
-         0xFFFC,
-         {{0x0600, 0x063F, Kind::Ram},
-          {0x0A00, 0x0A3F, Kind::Ram},
-          {0x5000, 0x503F, Kind::Flash},
-          {0xC000, 0xC03F, Kind::Flash},
-          {0x2000, 0x203F, Kind::DataFlash}},
-         {{0xFFF0, 0x1000F, Kind::Flash}, {0x0BF0, 0x0C0F, Kind::Ram}, {0x20000, 0x2001F, Kind::Ram}}},
-        {"B1X-300",
-         "B1X-316",
-         3,
-         0xF00000,
-         0xFFFFFC,
-         {{0x0600, 0x063F, Kind::Ram},
-          {0x2000, 0x203F, Kind::Ram},
-          {0xF01000, 0xF0103F, Kind::Flash},
-          {0xFF2000, 0xFF203F, Kind::Flash}},
-         {{0xEFFFF0, 0xF0000F, Kind::Flash}, {0x2FF0, 0x300F, Kind::Ram}, {0x100000, 0x10001F, Kind::Ram}}},
-        {"B1X-300",
-         "B1X-318",
-         3,
-         0xF00000,
-         0xFFFFFC,
-         {{0x0600, 0x063F, Kind::Ram},
-          {0x2000, 0x203F, Kind::Ram},
-          {0xF01000, 0xF0103F, Kind::Flash},
-          {0xFF2000, 0xFF203F, Kind::Flash}},
-         {{0xEFFFF0, 0xF0000F, Kind::Flash}, {0x2FF0, 0x300F, Kind::Ram}, {0x100000, 0x10001F, Kind::Ram}}},
-        {"B1X/L",
-         "B1X-L28",
-         2,
-         0xC0000,
-         0,
-         {{0x0600, 0x063F, Kind::Ram},
-          {0x2000, 0x203F, Kind::Ram},
-          {0xC1000, 0xC103F, Kind::Flash},
-          {0xF2000, 0xF203F, Kind::Flash},
-          {0x3000, 0x303F, Kind::E2}},
-         {{0xFFFF0, 0x10000F, Kind::Flash}, {0x2BF0, 0x2C0F, Kind::Ram}, {0x100000, 0x10001F, Kind::Ram}}},
-    };
+    static const std::vector<Device> devices = [] {
+        const Device b1x104 = {"B1X-100",
+                               "B1X-104",
+                               1,
+                               0x4000,
+                               0xFFFC,
+                               {{0x0600, 0x063F, Kind::Ram},
+                                {0x0A00, 0x0A3F, Kind::Ram},
+                                {0x5000, 0x503F, Kind::Flash},
+                                {0xC000, 0xC03F, Kind::Flash},
+                                {0x2000, 0x203F, Kind::DataFlash}},
+                               {{0xFFF0, 0x1000F, Kind::Flash}, {0x0BF0, 0x0C0F, Kind::Ram}, {0x20000, 0x2001F, Kind::Ram}}};
+        const Device b1x108 = {
+            "B1X-100",
+            "B1X-108E",
+            1,
+            0x4000,
+            0,
+            {{0x0600, 0x063F, Kind::Ram},
+             {0x1000, 0x103F, Kind::Ram},
+             {0x5000, 0x503F, Kind::Flash},
+             {0x10000, 0x1003F, Kind::Flash}},
+            {{0x1FFF0, 0x2000F, Kind::Flash}, {0x1FF0, 0x200F, Kind::Ram}, {0x30000, 0x3001F, Kind::Ram}}};
+        const Device b1x316 = {
+            "B1X-300",
+            "B1X-316",
+            3,
+            0xF00000,
+            0xFFFFFC,
+            {{0x0600, 0x063F, Kind::Ram},
+             {0x2000, 0x203F, Kind::Ram},
+             {0xF01000, 0xF0103F, Kind::Flash},
+             {0xFF2000, 0xFF203F, Kind::Flash}},
+            {{0xEFFFF0, 0xF0000F, Kind::Flash}, {0x2FF0, 0x300F, Kind::Ram}, {0x100000, 0x10001F, Kind::Ram}}};
+        const Device b1xL28 = {
+            "B1X/L",
+            "B1X-L28",
+            2,
+            0xC0000,
+            0,
+            {{0x0600, 0x063F, Kind::Ram},
+             {0x2000, 0x203F, Kind::Ram},
+             {0xC1000, 0xC103F, Kind::Flash},
+             {0xF2000, 0xF203F, Kind::Flash},
+             {0x3000, 0x303F, Kind::E2}},
+            {{0xFFFF0, 0x10000F, Kind::Flash}, {0x2BF0, 0x2C0F, Kind::Ram}, {0x100000, 0x10001F, Kind::Ram}}};
+        return std::vector<Device>{b1x104, b1x108, Twin("B1X-100", "B1X-106M", b1x108),
+                                   Twin("B1X-300", "B1X-304", b1x104), b1x316, Twin("B1X-300", "B1X-318", b1x316),
+                                   b1xL28};
+    }();
     return devices;
 }
 
