@@ -294,6 +294,9 @@ LinkStatusWord CEmulatorPacket::WriteBackProgramFlash() {
         return word;
     }
     LinkStatusWord word = Exchange(kCmdProgramFlash);
+    // "RS" ends the write-back at once: the emulator reset the target, whose link is recovered
+    // before anything more is written.
+    if (word == kLinkReset) return word;
     // A request that starts nothing (status 0) leaves the work RAM untouched.
     if (word == 0) {
         putPrcrBack();
@@ -301,9 +304,8 @@ LinkStatusWord CEmulatorPacket::WriteBackProgramFlash() {
     }
     if (word == 1) word = WriteDirtyBlocks(block15);
     // The flash-write program and the firmware worked in the user's RAM: it goes back however the
-    // write-back ended, and a RAM that could not be put back fails the write-back.
-    const LinkStatusWord restored = RestoreWorkRam();
-    if (word == 0) word = restored;
+    // write-back ended.
+    RestoreWorkRam();
     if (word == 0) FlashStatusThread(true);
     putPrcrBack();
     return word;

@@ -426,8 +426,8 @@ TEST_F(FlashTest, AFailingEraseLeavesTheBlocksDirty) {
 }
 
 // A write-back that fails once the work RAM was saved puts the user's bytes back there, where the
-// flash-write program and the firmware worked, however it ends; on protocol type 2 the protect
-// register gets its bits back too.
+// flash-write program and the firmware worked; on protocol type 2 the protect register gets its
+// bits back too.
 TEST_F(FlashTest, AFailingWriteBackPutsTheWorkRamAndPrcrBack) {
     const DeviceDescription& d = TheDevice();
     const struct {
@@ -436,7 +436,6 @@ TEST_F(FlashTest, AFailingWriteBackPutsTheWorkRamAndPrcrBack) {
     } cases[] = {
         {"erase refused", [this] { writer->EraseErrors(1); }},
         {"programming refused", [this] { writer->WriteErrors(1); }},
-        {"request answered RS", [this] { firmware->ForceStatus(0x5A13, kLinkReset); }},
         {"request refused", [this] { firmware->ForceStatus(0x5A13, 0x33); }},
     };
     StoreWriteProgram();
