@@ -3,10 +3,13 @@
 // user left, never a break code the debugger wrote, an old byte, or part of a refused program.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "host/tests/ConsoleBoardSupport.h"
 #include "host/tests/ScriptRoadSupport.h"
+#include "platform/ide/TargetServers.h"
 #include "platform/testing/TempRoot.h"
 
 namespace {
@@ -20,6 +23,11 @@ const char kConnectKeepingFlash[] = "connect\n"
                                     "dialog check 1223 1\n"
                                     "dialog ok\n";
 
+// A connection whose Configuration sheet sets the flash synchronisation, with the program.
+std::string WithFlashSync(const char* setting) {
+    return std::string(kConnect) + "menu System...\ndialog pick 1027 " + setting + "\ndialog ok\n" + kProgram;
+}
+
 // Breakpoints in flash (on the program's loop) and in RAM that a run put into memory, and bytes
 // written after the run into a flash block that holds no breakpoint: after a disconnect and a new
 // connection that keeps the flash, memory holds the program and the user's bytes, and a later run
@@ -29,10 +37,7 @@ TEST(KeptMemoryScript, ADisconnectLeavesNoBreakCodeAndKeepsTheFlashWrites) {
     for (const char* setting : {"Disable", "PC to flash memory"}) {
         SCOPED_TRACE(setting);
         int status = -1;
-        const std::string out = RunScript(std::string(kConnect) +
-                                              "menu System...\n"
-                                              "dialog pick 1027 " +
-                                              setting + "\ndialog ok\n" + kProgram +
+        const std::string out = RunScript(WithFlashSync(setting) +
                                               "write 0x600 0x55\n"
                                               "break 0x4004\n"
                                               "break 0x600\n"
@@ -56,6 +61,75 @@ TEST(KeptMemoryScript, ADisconnectLeavesNoBreakCodeAndKeepsTheFlashWrites) {
         EXPECT_EQ("0000C000  12 34\n", AnswerTo(out, "memory 0xC000 2")) << out;
         EXPECT_EQ(std::string::npos, AnswerTo(out, "disconnect").find("keeps its old contents")) << out;
         EXPECT_EQ(std::string::npos, out.find("ILLEGAL INSTRUCTION")) << out;
+    }
+}
+
+// A disconnect while the program runs halts it first, then takes the break codes out and writes
+// the flash written while it ran: a Keep Flash connect finds the user's bytes in RAM and flash, and
+// nothing is said to stay behind.
+TEST(KeptMemoryScript, ADisconnectWhileTheProgramRunsHaltsItFirst) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "write 0x600 0x55\n"
+                                          "write 0x4100 0x66\n"
+                                          "break 0x600\n"
+                                          "break 0x4100\n"
+                                          "go\n"
+                                          "write 0x5000 0x01\n"
+                                          "disconnect\n" +
+                                          kConnectKeepingFlash +
+                                          "break remove -1\n"
+                                          "memory 0x600 1\n"
+                                          "memory 0x4100 1\n"
+                                          "memory 0x5000 1\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    const std::string disconnect = AnswerTo(out, "disconnect");
+    EXPECT_EQ(std::string::npos, disconnect.find("stays in target memory")) << out;
+    EXPECT_EQ(std::string::npos, disconnect.find("keeps its old contents")) << out;
+    EXPECT_EQ("00000600  55\n", AnswerTo(out, "memory 0x600 1")) << out;
+    EXPECT_EQ("00004100  66\n", AnswerTo(out, "memory 0x4100 1")) << out;
+    EXPECT_EQ("00005000  01\n", AnswerTo(out, "memory 0x5000 1")) << out;
+}
+
+// A flash byte written while the program runs is kept through the stop, also where the stop reads
+// the flash into the debugger; it goes into the flash at the next write-back.
+TEST(KeptMemoryScript, AFlashWriteWhileTheProgramRunsIsKeptThroughTheStop) {
+    for (const char* setting : {"Flash memory to PC", "PC to flash memory, Flash memory to PC"}) {
+        SCOPED_TRACE(setting);
+        int status = -1;
+        const std::string out = RunScript(WithFlashSync(setting) +
+                                              "go\n"
+                                              "write 0x5000 0x01\n"
+                                              "halt\n"
+                                              "memory 0x5000 1\n"
+                                              "disconnect\n" +
+                                              kConnectKeepingFlash + "memory 0x5000 1\nquit\n",
+                                          status, true);
+        EXPECT_EQ(0, status) << out;
+        EXPECT_EQ("00005000  01\n", AnswerTo(out, "memory 0x5000 1")) << out;
+        EXPECT_EQ("00005000  01\n", AnswerTo(out, "memory 0x5000 1", 1)) << out;
+    }
+}
+
+// Every breakpoint removed from the breakpoint window while the program runs: the removal fails
+// (and the script stops there), as the removal of one does, rather than answering success over
+// breakpoints the IDE still lists.
+TEST(KeptMemoryScript, RemovingEveryBreakpointWhileTheProgramRunsFailsTheScript) {
+    for (const char* removal : {"breakitem remove 0 -1", "cmd bc"}) {
+        SCOPED_TRACE(removal);
+        int status = -1;
+        const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                              "break 0x600\n"
+                                              "break 0x4100\n"
+                                              "go\n" +
+                                              removal + "\necho never\n",
+                                          status, true);
+        EXPECT_EQ(1, status) << out;
+        EXPECT_EQ(std::string::npos, out.find("never")) << out;
+        const std::string answer = AnswerTo(out, removal);
+        EXPECT_EQ(std::string::npos, answer.substr(0, answer.find("script stopped")).find("No error")) << out;
     }
 }
 
@@ -156,6 +230,77 @@ TEST(KeptMemoryScript, TheHighFlashDevicesKeepAndRunTheirProgram) {
 }
 
 class KeptMemoryConsoleTest : public ConsoleOnBoard {};
+
+// Quit while the program runs: the program is halted before the target exits, and the chip holds
+// the user's bytes where the breakpoints stood and the flash byte written while it ran.
+TEST_F(KeptMemoryConsoleTest, AQuitWhileTheProgramRunsLeavesTheUsersBytesOnTheChip) {
+    Plug("B1X-104", "quit", 0);
+    Line("connect");
+    Line("download " + platform::testing::BinDir() + "/DemoB1X.mot");
+    Line("reset");
+    Line("write 0x600 0x55");
+    Line("write 0x4100 0x66");
+    Line("break 0x600");
+    Line("break 0x4100");
+    Line("go");
+    Line("write 0x5000 0x01");
+    const std::string said = Line("quit", host::Outcome::End);
+    EXPECT_EQ(std::string::npos, said.find("stays in target memory")) << said;
+    const std::vector<std::string> output = session->ide.host.Output();
+    for (const std::string& line : output)
+        EXPECT_EQ(std::string::npos, line.find("stays in target memory")) << line;
+    BYTE bytes[3] = {};
+    {
+        auto hold = device->Lock();
+        board->Chip().Memory().Read(0x600, &bytes[0], 1);
+        board->Chip().Memory().Read(0x4100, &bytes[1], 1);
+        board->Chip().Memory().Read(0x5000, &bytes[2], 1);
+    }
+    EXPECT_EQ(0x55, bytes[0]);
+    EXPECT_EQ(0x66, bytes[1]);
+    EXPECT_EQ(0x01, bytes[2]);
+}
+
+// Removing every breakpoint while the program runs is refused on each road, as the removal of one
+// is: the IDE's list and the target's keep them all, and once stopped they go from both.
+TEST_F(KeptMemoryConsoleTest, RemovingEveryBreakpointWhileTheProgramRunsIsRefused) {
+    Plug("B1X-104", "removeall", 0);
+    Line("connect");
+    Line("download " + platform::testing::BinDir() + "/DemoB1X.mot");
+    Line("reset");
+    Line("break 0x600");
+    Line("break 0x4100");
+    auto listFace = [this] {
+        IUnknown* server = session->ide.host.FindServer(IID_IZBreakListClient);
+        void* face = nullptr;
+        if (server) server->QueryInterface(IID_IZBreakListClient, &face);
+        return static_cast<IZBreakListClient*>(face);
+    };
+    const struct {
+        const char* road;
+        std::function<bool()> remove; // true when the removal answered success
+    } roads[] = {
+        {"breakitem remove 0 -1",
+         [this] { return session->console.RunLine("breakitem remove 0 -1") == host::Outcome::Done; }},
+        {"cmd bc", [this] { return session->console.RunLine("cmd bc") == host::Outcome::Done; }},
+        {"the break list face's RemoveItem(-1)",
+         [&] {
+             IZBreakListClient* list = listFace();
+             return list && list->RemoveItem(-1) == 0;
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        Line("go");
+        EXPECT_FALSE(road.remove());
+        Line("halt");
+        const std::string listed = Line("break list");
+        EXPECT_NE(std::string::npos, listed.find("IDE breakpoints: 2\n")) << listed;
+        EXPECT_NE(std::string::npos, listed.find("  1 BP")) << listed;
+    }
+    Line("break remove -1");
+    EXPECT_NE(std::string::npos, Line("break list").find("IDE breakpoints: 0\n"));
+}
 
 TEST_F(KeptMemoryConsoleTest, AProgramThatDoesNotFitTheDeviceWritesNothing) {
     Plug("B1X-104", "straddle", 0);

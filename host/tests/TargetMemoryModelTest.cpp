@@ -1,22 +1,23 @@
 // A model of target memory: seeded random sequences of what a user does at zorhost's console on the
-// simulated B1X-104 (writes and fills into RAM and flash, downloads into them, downloads that do
-// not fit the device, PC breakpoints set and removed, go, halt, step, reset, disconnect and a Keep
-// Flash connect, under each flash synchronisation setting) are applied to the target and to a shadow
-// of what the user wrote and downloaded. After every step, memory read through the memory server
-// equals the shadow, but where a run or step of this connection put a breakpoint's code in, the
-// code may show instead of the user's byte; and a step the shadow predicts to fail fails. The shadow
-// follows the rules the user is told: a write of the break code's own value where the memory shows
-// a standing break code leaves the program's byte under it; a disconnect drops nothing. A failing
+// simulated boards of the installed devices (writes, fills, copies, compares and searches over
+// RAM, flash, data flash and E2 data flash, downloads into them, downloads that do not fit the device, PC
+// breakpoints set and removed, go, halt, step, reset, disconnect and a Keep Flash connect, quit and
+// a new session, another device by disconnect, board and connect; under each flash synchronisation
+// setting; and while the program runs: writes, fills, copies, compares, searches, a download, a
+// breakpoint set, every breakpoint removed, a disconnect and a quit) are applied to the target and
+// to a shadow of what the user wrote and downloaded. After every step, memory read through the
+// memory server equals the shadow: no break code the debugger put in ever shows. Compares and
+// searches answer what the shadow says, and a step the shadow predicts to fail fails. A failing
 // sequence is printed as the console lines that replay it.
 //
 // ZOR_MEMORY_MODEL_SEQUENCES=N runs N sequences instead of the fixed set; ZOR_MEMORY_MODEL_SEED=S
 // runs the sequence of seed S alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,43 +29,113 @@ namespace {
 
 using hosttest::ConsoleOnBoard;
 
+enum class Kind { Ram, Flash, DataFlash, E2 };
+
 struct Window {
     DWORD first, last;
+    Kind kind;
 };
 
-// Where the model writes on the B1X-104: RAM above the flash-write program's work area, and flash
-// in the program's own block and in another.
-const Window kWritable[] = {{0x0A00, 0x0A3F}, {0x5000, 0x503F}, {0xC000, 0xC03F}};
-// What the model only reads: the demonstration program (a loop at 0x4000 that calls the routine at
-// 0x4010) and its text in RAM. (The vectors at the top of the flash are the emulator firmware's
-// while it debugs.)
-const Window kReadOnly[] = {{0x4000, 0x4013}, {0x0600, 0x060F}};
-// The program's instructions, each executed on every pass of the loop.
-const DWORD kInstructions[] = {0x4000, 0x4001, 0x4004, 0x4005, 0x4010, 0x4011, 0x4012};
-// Programs that do not fit the device: straddling the end of the flash, straddling the end of the
-// RAM, and wholly outside.
-const Window kUnfit[] = {{0xFFF0, 0x1000F}, {0x0BF0, 0x0C0F}, {0x20000, 0x2001F}};
+// A device as the model uses it: where its RAM, flash and data flash are, where a small program of
+// the model's own goes (a loop of two no-operations and a branch back, each executed on every
+// pass), and programs that do not fit it (straddling the end of its flash, the end of its RAM, and
+// wholly outside).
+struct Device {
+    const char* group;
+    const char* section;
+    int protocolType;
+    DWORD program;
+    // Where the reset vector stands; 0 where the user's program has none (the program then does not
+    // run from the reset: its breakpoints are never reached).
+    DWORD vector;
+    std::vector<Window> windows;
+    std::vector<Window> unfit;
+};
 
-constexpr BYTE kBreakCode = 0x00;
+// The B1X-102, whose every download is refused as it begins, and the memory-extension devices
+// B1X-L40 and B1X-L64 are not in the table.
+// A device of another group or name on the same layout as one of the table.
+Device Twin(const char* group, const char* section, Device like) {
+    like.group = group;
+    like.section = section;
+    return like;
+}
+
+const std::vector<Device>& Devices() {
+    static const std::vector<Device> devices = [] {
+        const Device b1x104 = {"B1X-100",
+                               "B1X-104",
+                               1,
+                               0x4000,
+                               0xFFFC,
+                               {{0x0600, 0x063F, Kind::Ram},
+                                {0x0A00, 0x0A3F, Kind::Ram},
+                                {0x5000, 0x503F, Kind::Flash},
+                                {0xC000, 0xC03F, Kind::Flash},
+                                {0x2000, 0x203F, Kind::DataFlash}},
+                               {{0xFFF0, 0x1000F, Kind::Flash}, {0x0BF0, 0x0C0F, Kind::Ram}, {0x20000, 0x2001F, Kind::Ram}}};
+        const Device b1x108 = {
+            "B1X-100",
+            "B1X-108E",
+            1,
+            0x4000,
+            0,
+            {{0x0600, 0x063F, Kind::Ram},
+             {0x1000, 0x103F, Kind::Ram},
+             {0x5000, 0x503F, Kind::Flash},
+             {0x10000, 0x1003F, Kind::Flash}},
+            {{0x1FFF0, 0x2000F, Kind::Flash}, {0x1FF0, 0x200F, Kind::Ram}, {0x30000, 0x3001F, Kind::Ram}}};
+        const Device b1x316 = {
+            "B1X-300",
+            "B1X-316",
+            3,
+            0xF00000,
+            0xFFFFFC,
+            {{0x0600, 0x063F, Kind::Ram},
+             {0x2000, 0x203F, Kind::Ram},
+             {0xF01000, 0xF0103F, Kind::Flash},
+             {0xFF2000, 0xFF203F, Kind::Flash}},
+            {{0xEFFFF0, 0xF0000F, Kind::Flash}, {0x2FF0, 0x300F, Kind::Ram}, {0x100000, 0x10001F, Kind::Ram}}};
+        const Device b1xL28 = {
+            "B1X/L",
+            "B1X-L28",
+            2,
+            0xC0000,
+            0,
+            {{0x0600, 0x063F, Kind::Ram},
+             {0x2000, 0x203F, Kind::Ram},
+             {0xC1000, 0xC103F, Kind::Flash},
+             {0xF2000, 0xF203F, Kind::Flash},
+             {0x3000, 0x303F, Kind::E2}},
+            {{0xFFFF0, 0x10000F, Kind::Flash}, {0x2BF0, 0x2C0F, Kind::Ram}, {0x100000, 0x10001F, Kind::Ram}}};
+        return std::vector<Device>{b1x104, b1x108, Twin("B1X-100", "B1X-106M", b1x108),
+                                   Twin("B1X-300", "B1X-304", b1x104), b1x316, Twin("B1X-300", "B1X-318", b1x316),
+                                   b1xL28};
+    }();
+    return devices;
+}
+
 // The flash synchronisation settings, as the Configuration sheet lists them; the first two leave
 // what the user wrote into the flash image out of the flash until the next write-back.
 const char* const kSyncSettings[] = {"Disable", "Flash memory to PC", "PC to flash memory",
                                      "PC to flash memory, Flash memory to PC"};
 constexpr int kStepsPerSequence = 40;
-constexpr int kCiSequences = 8;
+// Each device is the first of at least one sequence.
+constexpr unsigned kCiSequences = 7;
+constexpr size_t kMostBreakpoints = 6;
 
-// One S-record of the bytes at the address (S1 below 64 KiB, else S2), with its checksum.
+// One S-record of the bytes at the address (S1 below 64 KiB, S2 below 16 MiB, else S3).
 std::string SRecord(DWORD address, const std::vector<BYTE>& bytes) {
-    const bool wide = address + bytes.size() > 0x10000;
+    const DWORD end = address + DWORD(bytes.size());
+    const int width = end <= 0x10000 ? 2 : end <= 0x1000000 ? 3 : 4;
     std::vector<BYTE> body;
-    body.push_back(BYTE(bytes.size() + (wide ? 4 : 3)));
-    if (wide) body.push_back(BYTE(address >> 16));
-    body.push_back(BYTE(address >> 8));
-    body.push_back(BYTE(address));
+    body.push_back(BYTE(bytes.size() + width + 1));
+    for (int i = width - 1; i >= 0; --i)
+        body.push_back(BYTE(address >> (8 * i)));
     body.insert(body.end(), bytes.begin(), bytes.end());
     unsigned sum = 0;
     std::ostringstream text;
-    text << (wide ? "S2" : "S1");
+    text << "S" << width - 1;
     char hex[3];
     for (BYTE b : body) {
         sum += b;
@@ -82,128 +153,237 @@ std::string Hex(DWORD value) {
     return text;
 }
 
+bool Has(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
 class TargetMemoryModel : public ConsoleOnBoard {
 protected:
     // Runs the sequence of the seed; answers what went wrong with the lines that replay it, or "".
     std::string RunSequence(unsigned seed) {
         rng.seed(seed);
-        shadow.clear();
-        breaks.clear();
-        armed.clear();
         script.str("");
         failure.clear();
-        Plug("B1X-104", "model", 1);
-        Apply("connect", true);
-        ForgetStoredBreakpoints();
-        ChooseSyncSetting();
-        Apply("download " + platform::testing::BinDir() + "/DemoB1X.mot", true);
-        Apply("reset", true);
-        for (const Window& w : kWritable)
-            Baseline(w);
-        for (const Window& w : kReadOnly)
-            Baseline(w);
+        const Device& first = Devices()[seed % Devices().size()];
+        script << "board " << first.group << " " << first.section << "\n";
+        Plug(first.section, "model", 1, first.group);
+        // Every connect goes through the Emulator Setting sheet, which places the firmware for the
+        // device.
+        platform::testing::WriteFile(folder + "/DefaultSession.ini", "[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n");
+        StartOn(first);
         for (int step = 0; step < kStepsPerSequence && failure.empty(); ++step) {
-            RandomStep();
+            if (running)
+                RunningStep();
+            else
+                StoppedStep();
             if (failure.empty()) Check();
         }
         // The IDE keeps its breakpoints for the next session: none of the model's stays for others.
-        session->console.RunLine("break remove -1");
+        if (session) {
+            if (running) session->console.RunLine("halt");
+            session->console.RunLine("break remove -1");
+        }
         Unplug();
         if (failure.empty()) return "";
-        return "seed " + std::to_string(seed) + ": " + failure + "\nthe lines that led there:\n" +
-               script.str();
+        return "seed " + std::to_string(seed) + ": " + failure + "\nthe lines that led there:\n" + script.str();
     }
 
 private:
-    // The user's steps, by weight.
-    void RandomStep() {
-        switch (Pick({20, 8, 10, 5, 10, 8, 10, 6, 4, 5})) {
-        case 0:
-            Write();
-            break;
-        case 1:
-            Fill();
-            break;
-        case 2:
-            Download();
-            break;
-        case 3:
-            UnfitDownload();
-            break;
-        case 4:
-            SetBreak();
-            break;
-        case 5:
-            RemoveBreak();
-            break;
-        case 6:
-            GoAndStop();
-            break;
-        case 7:
-            if (Apply("step into", true)) Ran();
-            break;
-        case 8:
-            Apply("reset", true); // the CPU only: the flash is written before the next run
-            break;
-        default:
-            Reconnect();
-            break;
+    // A new connection to the device's board: its flash synchronisation, the model's program, the
+    // CPU reset to it, and the memory as the shadow's start.
+    void StartOn(const Device& d) {
+        device_ = &d;
+        shadow.clear();
+        breaks.clear();
+        running = false;
+        Connect();
+        ForgetStoredBreakpoints();
+        ChooseSyncSetting();
+        std::string program = SRecord(d.program, {0x04, 0x04, 0xFE, 0xFC});
+        if (d.vector) program += SRecord(d.vector, {BYTE(d.program), BYTE(d.program >> 8), BYTE(d.program >> 16), 0xFF});
+        DownloadFile(program, true);
+        Apply("reset", true);
+        for (const Window& w : d.windows)
+            Baseline(w);
+        for (DWORD a = d.program; a < d.program + 4; ++a)
+            Baseline({a, a, Kind::Flash});
+    }
+
+    void StoppedStep() {
+        switch (Pick({20, 8, 6, 5, 5, 10, 4, 10, 5, 2, 12, 5, 4, 4, 2, 2})) {
+        case 0: Write(); break;
+        case 1: Fill(); break;
+        case 2: Copy(); break;
+        case 3: Compare(); break;
+        case 4: Search(); break;
+        case 5: Download(); break;
+        case 6: UnfitDownload(); break;
+        case 7: SetBreak(); break;
+        case 8: RemoveBreak(); break;
+        case 9: RemoveEveryBreak(); break;
+        case 10: Go(); break;
+        case 11: Apply("step into", true); break;
+        case 12: Apply("reset", true); break; // the CPU only: the flash is written before the next run
+        case 13: Reconnect(); break;
+        case 14: QuitAndReopen(); break;
+        default: SwitchDevice(); break;
         }
     }
 
+    // While the program runs: the memory requests, and what must wait for a stop.
+    void RunningStep() {
+        switch (Pick({15, 8, 6, 5, 5, 3, 3, 2, 12, 4, 3})) {
+        case 0: Write(); break;
+        case 1: Fill(); break;
+        case 2: Copy(); break;
+        case 3: Compare(); break;
+        case 4: Search(); break;
+        case 5: RemoveEveryBreak(); break;
+        case 6: SetBreak(); break;
+        case 7: Download(); break;
+        case 8:
+            Apply("halt", true);
+            running = false;
+            break;
+        case 9: Reconnect(); break;
+        default: QuitAndReopen(); break;
+        }
+    }
+
+    const Window& AnyWindow() { return device_->windows[Below(device_->windows.size())]; }
+    // A window whose bytes a read shows now: while the program runs the E2 data flash reads 0xFF.
+    const Window& ReadableWindow() {
+        for (;;)
+            if (const Window& w = AnyWindow(); !(running && w.kind == Kind::E2)) return w;
+    }
+    // A range of the length inside the window.
+    DWORD Inside(const Window& w, DWORD length) { return w.first + Below(w.last - w.first + 2 - length); }
+    // The data flash and the E2 data flash of these devices lie between the RAM and the program
+    // flash, outside the range the memory window writes: they are only read.
+    static bool Refused(const Window& w) { return w.kind == Kind::DataFlash || w.kind == Kind::E2; }
+
     void Write() {
-        const Window w = kWritable[Below(std::size(kWritable))];
+        const Window& w = AnyWindow();
         const DWORD length = 1 + Below(8);
-        const DWORD at = w.first + Below(w.last - w.first + 2 - length);
+        const DWORD at = Inside(w, length);
         std::string line = "write " + Hex(at);
         std::vector<BYTE> bytes;
         for (DWORD i = 0; i < length; ++i) {
             bytes.push_back(Value());
             line += " " + Hex(bytes.back());
         }
-        const std::vector<bool> standing = StandingBreakCodes(at, length);
-        if (Apply(line, true))
+        if (Apply(line, !Refused(w)))
             for (DWORD i = 0; i < length; ++i)
-                if (!(standing[i] && bytes[i] == kBreakCode)) shadow[at + i] = bytes[i];
+                shadow[at + i] = bytes[i];
     }
 
+    // A fill of more than one byte under the running program is refused on protocol types 0 and 1.
     void Fill() {
-        const Window w = kWritable[Below(std::size(kWritable))];
+        const Window& w = AnyWindow();
         const DWORD length = 1 + Below(24);
-        const DWORD at = w.first + Below(w.last - w.first + 2 - length);
+        const DWORD at = Inside(w, length);
         const BYTE value = Value();
-        const std::vector<bool> standing = StandingBreakCodes(at, length);
-        if (Apply("fill " + Hex(at) + " " + Hex(length) + " " + Hex(value), true))
+        const bool refused = Refused(w) || (running && length > 1 && device_->protocolType <= 1);
+        if (Apply("fill " + Hex(at) + " " + Hex(length) + " " + Hex(value), !refused))
             for (DWORD i = 0; i < length; ++i)
-                if (!(standing[i] && value == kBreakCode)) shadow[at + i] = value;
+                shadow[at + i] = value;
     }
 
-    // One to three records, each inside a window the model writes.
+    // The source is read whole before the destination is written: overlapping ranges copy as the
+    // source stood.
+    void Copy() {
+        const Window& from = ReadableWindow();
+        const Window& to = AnyWindow();
+        const DWORD length = 1 + Below(16);
+        const DWORD source = Inside(from, length), destination = Inside(to, length);
+        std::vector<BYTE> bytes;
+        for (DWORD i = 0; i < length; ++i)
+            bytes.push_back(shadow[source + i]);
+        if (Apply("copy " + Hex(source) + " " + Hex(source + length - 1) + " " + Hex(destination),
+                  !Refused(to)))
+            for (DWORD i = 0; i < length; ++i)
+                shadow[destination + i] = bytes[i];
+    }
+
+    // Often a range against its own copy, so that equal ranges meet too.
+    void Compare() {
+        const Window& a = ReadableWindow();
+        const Window& b = ReadableWindow();
+        const DWORD length = 1 + Below(16);
+        const DWORD first = Inside(a, length), second = Inside(b, length);
+        std::string expected = "CompareMemory: 0x00000000 (No error)\n";
+        for (DWORD i = 0; i < length; ++i) {
+            if (shadow[first + i] == shadow[second + i]) continue;
+            char text[96];
+            std::snprintf(text, sizeof text, "first difference: %08X  %02X, %08X  %02X\n", unsigned(first + i),
+                          shadow[first + i], unsigned(second + i), shadow[second + i]);
+            expected = text;
+            break;
+        }
+        const std::string said = Said("compare " + Hex(first) + " " + Hex(first + length - 1) + " " + Hex(second), true);
+        if (failure.empty() && said != expected) failure = "compare answered " + said + "where the user left " + expected;
+    }
+
+    // A pattern that stands in the range half of the time.
+    void Search() {
+        const Window& w = ReadableWindow();
+        const DWORD length = 1 + Below(32);
+        const DWORD start = Inside(w, length), end = start + length - 1;
+        const DWORD n = 1 + Below(std::min<DWORD>(length, 3));
+        std::vector<BYTE> pattern;
+        const DWORD from = start + Below(length - n + 1);
+        for (DWORD i = 0; i < n; ++i)
+            pattern.push_back(Below(2) ? shadow[from + i] : Value());
+        std::string line = "search " + Hex(start) + " " + Hex(end);
+        for (BYTE b : pattern)
+            line += " " + Hex(b);
+        std::string expected = "not found\n";
+        for (DWORD p = start; p + n - 1 <= end; ++p) {
+            bool match = true;
+            for (DWORD i = 0; i < n && match; ++i)
+                match = shadow[p + i] == pattern[i];
+            if (!match) continue;
+            char text[32];
+            std::snprintf(text, sizeof text, "found at %08X\n", unsigned(p));
+            expected = text;
+            break;
+        }
+        const std::string said = Said(line, true);
+        if (failure.empty() && said != expected) failure = "search answered " + said + "where the user left " + expected;
+    }
+
+    // One to three records, each inside a window of RAM or flash, often over a breakpoint's address.
+    // A download waits for the program to stop: it is refused while it runs.
     void Download() {
         std::string file;
         std::map<DWORD, BYTE> written;
-        // Often over a break code that stands in the user's memory.
         std::vector<DWORD> standing;
-        for (DWORD a : armed)
-            for (const Window& w : kWritable)
-                if (w.first <= a && a <= w.last) standing.push_back(a);
+        for (const auto& [address, cookie] : breaks)
+            for (const Window& w : device_->windows)
+                if (w.first <= address && address <= w.last) standing.push_back(address);
+        std::vector<Window> loadable;
+        for (const Window& w : device_->windows)
+            if (!Refused(w)) loadable.push_back(w);
         for (DWORD n = 1 + Below(3); n > 0; --n) {
-            const Window w = kWritable[Below(std::size(kWritable))];
+            const Window& w = loadable[Below(loadable.size())];
             const DWORD length = 1 + Below(16);
-            DWORD at = w.first + Below(w.last - w.first + 2 - length);
+            DWORD at = Inside(w, length);
             const bool over = !standing.empty() && Below(4) != 0;
-            if (over) at = standing[Below(standing.size())];
+            if (over) {
+                at = standing[Below(standing.size())];
+                for (const Window& v : device_->windows)
+                    if (v.first <= at && at <= v.last && at + length - 1 > v.last) at = v.last + 1 - length;
+            }
             std::vector<BYTE> bytes;
             for (DWORD i = 0; i < length; ++i) {
-                bytes.push_back(over && i == 0 ? kBreakCode : Value());
+                bytes.push_back(Value());
                 written[at + i] = bytes.back();
             }
             file += SRecord(at, bytes);
         }
-        if (DownloadFile(file, true)) {
+        if (DownloadFile(file, !running))
             for (const auto& [address, value] : written)
                 shadow[address] = value;
-        }
     }
 
     // A program that does not fit the device, perhaps behind a record that does: nothing of it is
@@ -211,71 +391,99 @@ private:
     void UnfitDownload() {
         std::string file;
         if (Below(2)) {
-            const Window w = kWritable[Below(std::size(kWritable))];
+            const Window& w = AnyWindow();
             file += SRecord(w.first, {Value(), Value(), Value(), Value()});
         }
-        const Window unfit = kUnfit[Below(std::size(kUnfit))];
+        const Window& unfit = device_->unfit[Below(device_->unfit.size())];
         for (DWORD at = unfit.first; at <= unfit.last; at += 16)
             file += SRecord(at, std::vector<BYTE>(16, Value()));
         DownloadFile(file, false);
     }
 
+    // On the program's instructions, or on RAM or flash it never executes; refused while it runs.
     void SetBreak() {
+        if (breaks.size() >= kMostBreakpoints) return;
         std::vector<DWORD> free;
-        for (DWORD a : kInstructions)
+        for (DWORD a = device_->program; a < device_->program + 3; ++a)
             if (!breaks.count(a)) free.push_back(a);
-        for (const Window& w : kWritable)
-            for (int i = 0; i < 4; ++i) {
+        for (const Window& w : device_->windows)
+            for (int i = 0; w.kind != Kind::DataFlash && i < 2; ++i) {
                 const DWORD a = w.first + Below(w.last - w.first + 1);
                 if (!breaks.count(a)) free.push_back(a);
             }
         if (free.empty()) return;
         const DWORD address = free[Below(free.size())];
-        const std::string said = Said("break " + Hex(address), true);
+        const std::string said = Said("break " + Hex(address), !running);
         const size_t at = said.find("cookie ");
-        if (at != std::string::npos) breaks[address] = std::atol(said.c_str() + at + 7);
+        if (!running && at != std::string::npos) breaks[address] = std::atol(said.c_str() + at + 7);
     }
 
     void RemoveBreak() {
         if (breaks.empty()) return;
-        if (Below(4) == 0) {
-            Apply("break remove -1", true);
-            breaks.clear();
-            armed.clear();
-            return;
-        }
         auto it = breaks.begin();
         std::advance(it, Below(breaks.size()));
         Apply("break remove " + std::to_string(it->second), true);
-        armed.erase(it->first);
         breaks.erase(it);
     }
 
-    // A breakpoint on the loop stops the program by itself; otherwise it is halted.
-    void GoAndStop() {
-        if (!Apply("go", true)) return;
-        Ran();
-        bool stops = false;
-        for (DWORD a : kInstructions)
-            stops = stops || breaks.count(a);
-        Apply(stops ? "wait" : "halt", true);
+    // By the IDE's list, the breakpoint window or the target's command. While the program runs it
+    // is refused as the removal of one is, and the IDE's list and the target's keep them all.
+    void RemoveEveryBreak() {
+        if (breaks.empty()) return;
+        static const char* const roads[] = {"break remove -1", "breakitem remove 0 -1", "cmd bc"};
+        if (!Apply(roads[Below(std::size(roads))], !running)) return;
+        if (!running) {
+            breaks.clear();
+            return;
+        }
+        const std::string listed = Said("break list", true);
+        if (failure.empty() && !Has(listed, ("IDE breakpoints: " + std::to_string(breaks.size()) + "\n").c_str()))
+            failure = "the refused removal changed the IDE's list:\n" + listed;
     }
 
-    // The disconnect writes the flash, whatever the setting: it drops nothing.
+    // A breakpoint on the loop stops the program by itself; otherwise it runs on.
+    void Go() {
+        if (!Apply("go", true)) return;
+        running = true;
+        for (DWORD a = device_->program; device_->vector && a < device_->program + 3; ++a)
+            if (breaks.count(a)) {
+                Apply("wait", true);
+                running = false;
+                return;
+            }
+    }
+
+    // Whatever was written while the program ran, and wherever it stands: the disconnect halts it,
+    // takes the break codes out and writes the flash, and says nothing stays behind.
     void Reconnect() {
         const size_t before = session->ide.host.Output().size();
-        Apply("disconnect", true);
+        const std::string said = Said("disconnect", true);
+        LeftBehind(said, before);
+        Reopened();
+    }
+    void QuitAndReopen() {
+        const size_t before = session->ide.host.Output().size();
+        script << "quit\n# a new session\n";
+        session->out.str("");
+        if (session->console.RunLine("quit") != host::Outcome::End && failure.empty()) failure = "\"quit\" did not end";
+        LeftBehind(session->out.str(), before);
+        CloseSession();
+        OpenSession();
+        Reopened();
+    }
+    void LeftBehind(const std::string& said, size_t outputBefore) {
+        std::vector<std::string> lines{said};
         const std::vector<std::string> output = session->ide.host.Output();
-        for (size_t i = before; i < output.size(); ++i) {
-            const std::string& line = output[i];
-            unsigned first = 0, last = 0;
-            if (std::sscanf(line.c_str(), "Flash memory H'%X-H'%X keeps its old contents", &first, &last) != 2)
-                continue;
-            if (failure.empty()) failure = "the disconnect dropped flash changes: " + line;
-        }
-        Apply("connect", true);
-        // The IDE gives its breakpoints to the new connection under new cookies; one the target
-        // refused stays in the IDE's list without a cookie (-1), where no break code stands.
+        lines.insert(lines.end(), output.begin() + std::ptrdiff_t(std::min(outputBefore, output.size())), output.end());
+        for (const std::string& line : lines)
+            if (failure.empty() && (Has(line, "keeps its old contents") || Has(line, "stays in target memory")))
+                failure = "the end of the connection left something behind: " + line;
+    }
+    // A Keep Flash connect after a disconnect: the IDE gives its breakpoints to the new connection
+    // under new cookies; one the target refused stays in the IDE's list without a cookie (-1).
+    void Reopened() {
+        running = false;
+        Connect();
         std::map<DWORD, long> renewed;
         const std::string listed = Said("break list", true);
         std::istringstream lines(listed);
@@ -286,16 +494,35 @@ private:
                 renewed[address] = cookie;
         }
         breaks = renewed;
-        armed.clear(); // a new connection has put no break code in yet
     }
 
-    // A run or step put the break codes of every breakpoint in.
-    void Ran() {
-        for (const auto& [address, cookie] : breaks)
-            armed.insert(address);
+    // Another device: the emulator on a board of it, selected for the session as the Emulator
+    // Setting sheet keeps it.
+    void SwitchDevice() {
+        const Device& next = Devices()[Below(Devices().size())];
+        Apply("break remove -1", !breaks.empty());
+        breaks.clear();
+        Apply("disconnect", true);
+        Apply(std::string("board ") + next.group + " " + next.section, true);
+        StartOn(next);
     }
 
-    // The Configuration sheet's flash synchronisation, for the whole sequence.
+    // The Emulator Setting sheet: the device's group and the device, Keep Flash, OK.
+    void Connect() {
+        if (!failure.empty()) return;
+        const Device& d = *device_;
+        script << "connect\ndialog pick 1003 " << d.group << "\ndialog pick 1222 " << d.section
+               << "\ndialog check 1223 1\ndialog ok\n";
+        ui.OnDialog([&d](platform::DialogActor& sheet) {
+            sheet.Pick(kGroupList, d.group).Pick(kDeviceList, d.section).Check(kKeepFlash, 1).Click(IDOK);
+        });
+        LeaveConnectingToWorker();
+        session->out.str("");
+        if (session->console.RunLine("connect") != host::Outcome::Done && failure.empty())
+            failure = "\"connect\" failed:\n" + session->out.str();
+    }
+
+    // The Configuration sheet's flash synchronisation, for the connection.
     void ChooseSyncSetting() {
         sync = int(Below(std::size(kSyncSettings)));
         script << "# Configuration: Flash memory synchronization " << kSyncSettings[sync] << "\n";
@@ -306,31 +533,19 @@ private:
         Apply("menu System...", true);
     }
 
-    // Where the memory shows a break code that a breakpoint put in over another byte of the user's.
-    std::vector<bool> StandingBreakCodes(DWORD at, DWORD length) {
-        std::vector<bool> standing(length, false);
-        std::vector<BYTE> bytes;
-        if (!Read({at, at + length - 1}, bytes)) return standing;
-        for (DWORD i = 0; i < length; ++i)
-            standing[i] = armed.count(at + i) && bytes[i] == kBreakCode && shadow[at + i] != kBreakCode;
-        return standing;
-    }
-
-    // What an earlier sequence left in the IDE's breakpoint list goes.
+    // What an earlier session left in the IDE's breakpoint list goes.
     void ForgetStoredBreakpoints() {
-        if (Said("break list", true).find("IDE breakpoints: 0") == std::string::npos)
-            Apply("break remove -1", true);
+        if (!Has(Said("break list", true), "IDE breakpoints: 0")) Apply("break remove -1", true);
     }
 
-    bool DownloadFile(const std::string& records, bool fits) {
+    bool DownloadFile(const std::string& records, bool succeeds) {
         const std::string path = folder + "/p" + std::to_string(files++) + ".mot";
         platform::testing::WriteFile(path, records + "S9030000FC\r\n");
         script << "# " << path << ":\n";
         std::istringstream lines(records);
         for (std::string line; std::getline(lines, line);)
-            script << "#   " << line.substr(0, line.size() - (line.empty() || line.back() != '\r' ? 0 : 1))
-                   << "\n";
-        return Apply("download " + path, fits);
+            script << "#   " << line.substr(0, line.size() - (line.empty() || line.back() != '\r' ? 0 : 1)) << "\n";
+        return Apply("download " + path, succeeds);
     }
 
     // Runs the line; a line the model expects to succeed must, one it expects to fail must fail.
@@ -360,29 +575,30 @@ private:
     void Baseline(const Window& w) {
         std::vector<BYTE> bytes;
         if (!Read(w, bytes)) {
-            failure = "the memory server did not read " + Hex(w.first) + "-" + Hex(w.last);
+            if (failure.empty()) failure = "the memory server did not read " + Hex(w.first) + "-" + Hex(w.last);
             return;
         }
         for (DWORD i = 0; i < bytes.size(); ++i)
             shadow[w.first + i] = bytes[i];
     }
+    // Every byte the model knows reads as the user left it, the program's own included.
     void Check() {
-        std::vector<Window> windows(std::begin(kWritable), std::end(kWritable));
-        windows.insert(windows.end(), std::begin(kReadOnly), std::end(kReadOnly));
+        std::vector<Window> windows = device_->windows;
+        windows.push_back({device_->program, device_->program + 3, Kind::Flash});
         std::vector<BYTE> bytes;
         for (const Window& w : windows) {
             if (!failure.empty()) return;
+            if (running && w.kind == Kind::E2) continue;
             if (!Read(w, bytes)) {
                 failure = "the memory server did not read " + Hex(w.first) + "-" + Hex(w.last);
                 return;
             }
             for (DWORD i = 0; i < bytes.size() && failure.empty(); ++i) {
                 const DWORD address = w.first + i;
-                const BYTE expected = shadow[address];
-                if (bytes[i] == expected || (armed.count(address) && bytes[i] == kBreakCode)) continue;
+                if (bytes[i] == shadow[address]) continue;
                 char text[96];
                 std::snprintf(text, sizeof text, "memory %s reads %02X where the user left %02X",
-                              Hex(address).c_str(), bytes[i], expected);
+                              Hex(address).c_str(), bytes[i], shadow[address]);
                 failure = text;
             }
         }
@@ -392,18 +608,17 @@ private:
     int Pick(std::initializer_list<double> weights) { return std::discrete_distribution<int>(weights)(rng); }
     // Bytes from a small set, the break code among them, so that the same values meet.
     BYTE Value() {
-        static const BYTE values[] = {kBreakCode, 0x55, 0xAA, 0xFF, 0x12};
+        static const BYTE values[] = {0x00, 0x55, 0xAA, 0xFF, 0x12};
         return Below(3) ? values[Below(std::size(values))] : BYTE(Below(256));
     }
 
     std::mt19937 rng;
+    const Device* device_ = nullptr;
     std::map<DWORD, BYTE> shadow;
     int sync = 0;
-    static constexpr int kFlashSyncList = 1027;
+    static constexpr int kFlashSyncList = 1027, kGroupList = 1003, kDeviceList = 1222, kKeepFlash = 1223;
     std::map<DWORD, long> breaks; // address -> the IDE's cookie
-    // The breakpoints whose break code a run or step of this connection may have put in: the only
-    // places where the memory may show the code instead of the user's byte.
-    std::set<DWORD> armed;
+    bool running = false;
     std::ostringstream script;
     std::string failure;
     int files = 0;

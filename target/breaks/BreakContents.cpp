@@ -200,13 +200,16 @@ void CTBreakPcList::RemoveAt(int index, WORD hostFlag) {
         std::vector<LONG> cookies;
         for (int i = 0; i < GetCount(); ++i)
             cookies.push_back(GetPcAt(i)->m_nCookie);
+        std::vector<LONG> refused;
         for (LONG cookie : cookies)
-            if (m_pBreakService) m_pBreakService->RemoveBreakpoint(cookie);
-        // What the host left (a refusal, or an answer that comes later) goes here, out of the
-        // engine's table as well.
-        while (GetCount() > 0) {
-            std::unique_ptr<CTBreakContents> item = Detach(0);
-            item->Deactivate();
+            if (m_pBreakService && FAILED(m_pBreakService->RemoveBreakpoint(cookie))) refused.push_back(cookie);
+        // What the host took but left (an answer that comes later) goes here, out of the engine's
+        // table as well. One the host refused stays, as it stays in the host's list.
+        for (int i = GetCount() - 1; i >= 0; --i) {
+            const CTBreakPcContents* item = GetPcAt(i);
+            if (item->IsStop() && std::find(refused.begin(), refused.end(), item->m_nCookie) != refused.end())
+                continue;
+            Detach(i)->Deactivate();
             MarkModified();
         }
         return;

@@ -316,9 +316,17 @@ int CTBreakManager::GetPcBreakInfo(int index, BreakListItemInfo** info) {
 bool CTBreakManager::RemovePcBreakAt(int index) {
     const CTBreakContents* item = index >= 0 && index < m_bp.GetCount() ? m_bp.GetAt(index) : nullptr;
     m_bp.RemoveAt(index, 1);
+    // All of them: one the IDE refused stays in both lists, and the removal fails.
+    if (index == -1) return !HoldsStopBreak();
     for (int i = 0; item && i < m_bp.GetCount(); ++i)
         if (m_bp.GetAt(i) == item) return false;
     return true;
+}
+
+bool CTBreakManager::HoldsStopBreak() const {
+    for (int i = 0; i < m_bp.GetCount(); ++i)
+        if (m_bp.GetPcAt(i)->IsStop()) return true;
+    return false;
 }
 
 bool CTBreakManager::PcBreaksAre(int position, WORD state) const {
@@ -348,7 +356,8 @@ HRESULT CTBreakManager::ListRemoveItem(int index) {
     int kind = 0, position = 0;
     if (index != -1 && ResolveIndex(index, kind, position) && kind == kBreakPc) return RemovePcBreakAt(position) ? 0 : 10;
     RemoveItemAt(index, 1);
-    return 0;
+    // Every item: a PC breakpoint the IDE refused to remove stays in both lists, and so fails.
+    return index == -1 && HoldsStopBreak() ? 10 : 0;
 }
 
 HRESULT CTBreakManager::ListCloseDataFile(int index) {

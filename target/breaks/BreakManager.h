@@ -80,8 +80,11 @@ public:
     void EditPcBreaks(int index) { ShowSetBreakSheet(index); }
     int GetPcBreakInfo(int index, BreakListItemInfo** info);
     WORD EnablePcBreakAt(int index, WORD state) { return m_bp.SetEnabledAt(state, index); }
-    // False when the IDE left the breakpoint at the position in place: it refused the removal.
+    // False when the IDE left the breakpoint at the position (-1: any of them) in place: it
+    // refused the removal.
     bool RemovePcBreakAt(int index);
+    // Whether a breakpoint that stops the program (one of the IDE's list) stands.
+    bool HoldsStopBreak() const;
     // Whether the PC breakpoint at the position (-1: every one) has the state: the IDE answers for
     // each, and one that it or the target refused keeps its old state.
     bool PcBreaksAre(int position, WORD state) const;

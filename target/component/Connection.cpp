@@ -13,6 +13,7 @@
 #include "target/component/ConnectionDialog.h"
 #include "target/base/EmulatorApp.h"
 #include "target/core/EmulatorCfg.h"
+#include "target/core/EmulatorExec.h"
 #include "target/core/EmulatorMemory.h"
 #include "target/component/EmulatorTarget.h"
 #include "target/link/MonitorControl.h"
@@ -438,6 +439,9 @@ int CEmulatorTargetBase::BootEventControllerDevice() {
 }
 
 void CEmulatorTargetBase::DisconnectTarget() {
+    // A program still running is halted first: while it runs its memory is out of reach, so the
+    // break codes would stay in it and the flash writes made meanwhile would never reach the flash.
+    if (auto* exec = dynamic_cast<CEmulatorExecBase*>(m_pExec)) exec->StopWorker();
     LeaveTargetMemoryAsTheUserMadeIt();
     const DeviceDescription& device = TheDevice();
     if (GetEmulatorMode() == kModeProgramFlash || ThePowerSupply().enable) return;

@@ -284,18 +284,29 @@ LinkStatusWord CEmulatorPacket::WriteBackProgramFlash() {
         prcrLow = BYTE(value & 0x0F);
         WriteByte(d.prcrAddr, BYTE(d.prcrSetData));
     }
+    // The protect register goes back on every way out, as the user's RAM does below.
+    auto putPrcrBack = [&] {
+        if (prcrBracket && !IsEventControllerDevice()) WriteByte(d.prcrAddr, prcrLow);
+    };
     FlashStatusThread(false);
-    if (LinkStatusWord word = SaveWorkRam()) return word;
-    LinkStatusWord word = Exchange(kCmdProgramFlash);
-    if (word == kLinkReset) return word;
-    if (word == 1) {
-        word = WriteDirtyBlocks(block15);
-        if (word) return word;
-        RestoreWorkRam();
-        FlashStatusThread(true);
-    } else if (word != 0) {
+    if (LinkStatusWord word = SaveWorkRam()) {
+        putPrcrBack();
         return word;
     }
-    if (d.protocolType == 2 && !IsEventControllerDevice()) WriteByte(d.prcrAddr, prcrLow);
-    return 0;
+    LinkStatusWord word = Exchange(kCmdProgramFlash);
+    // "RS" ends the write-back at once: the emulator reset the target, whose link is recovered
+    // before anything more is written.
+    if (word == kLinkReset) return word;
+    // A request that starts nothing (status 0) leaves the work RAM untouched.
+    if (word == 0) {
+        putPrcrBack();
+        return 0;
+    }
+    if (word == 1) word = WriteDirtyBlocks(block15);
+    // The flash-write program and the firmware worked in the user's RAM: it goes back however the
+    // write-back ended.
+    RestoreWorkRam();
+    if (word == 0) FlashStatusThread(true);
+    putPrcrBack();
+    return word;
 }

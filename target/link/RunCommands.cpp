@@ -310,6 +310,12 @@ LinkStatusWord CEmulatorPacket::ReloadFlashImage() {
     const DWORD blocks = std::min<DWORD>(d.flashBlock, kFlashTableSize);
     for (DWORD i = 0; i < blocks && word == 0; ++i) {
         DWORD first = image.blockFirst[i], last = image.blockLast[i];
+        // A block written while the program ran holds the user's bytes that the flash does not
+        // have yet: they stay, and go into the flash at the next write-back.
+        if (image.dirty[i]) {
+            if (i == d.firmBlockNo && !readRange(d.ase1.start, d.ase1.end) && m_replied) return word;
+            continue;
+        }
         if (i == d.firmBlockNo) {
             first = std::min(first, d.ase1.start);
             last = std::max(last, d.ase1.end);
@@ -323,7 +329,7 @@ LinkStatusWord CEmulatorPacket::ReloadFlashImage() {
         std::vector<BYTE> scratch(e2.blockEnd[i] - e2.blockStart[i] + 1);
         LoadE2Image(e2.blockStart[i], DWORD(scratch.size()), scratch.data());
     }
-    if (word == 0) ClearDirtyFlags();
+    if (word == 0) std::memset(image.e2Dirty, 0, sizeof image.e2Dirty);
     if (bracket) {
         WriteByte(d.cm0Addr, cm0);
         WriteByte(d.prcrAddr, prcr);

@@ -4,6 +4,7 @@
 // carried out.
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,8 +18,9 @@ namespace {
 using namespace runtest;
 using Bytes = std::vector<BYTE>;
 
-// Two RAM ranges that differ in every byte and hold no 0xFF, and one that lies beyond the device.
-constexpr DWORD kFirst = 0x600, kSecond = 0x700, kBeyond = 0x100000;
+// Two RAM ranges that differ in every byte and hold no 0xFF, one that lies beyond the device, and
+// one below its largest address where it has no memory.
+constexpr DWORD kFirst = 0x600, kSecond = 0x700, kBeyond = 0x100000, kNoMemory = 0x20000;
 // A block of the program flash, and the data flash.
 constexpr DWORD kFlash = 0x9000, kDataFlash = 0x2000;
 const Bytes kFirstBytes = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17,
@@ -62,7 +64,7 @@ protected:
     // A go or step from the program (or from the address beyond the device), as the IDE asks for
     // it; a run that did start is halted, one that began and failed has ended.
     Answer Run(HRESULT (IZTExec2::*call)(), DWORD at) {
-        if (!Running()) registers[kPc] = at == kBeyond ? kBeyond : kStart;
+        if (!Running()) registers[kPc] = at == kBeyond || at == kNoMemory ? at : kStart;
         const size_t starts = Count(HostEventRunStarting), stops = Count(HostEventRunStopped);
         const size_t boxes = ui.Boxes().size();
         const HRESULT hr = (exec->*call)();
@@ -206,7 +208,7 @@ protected:
     // it answered: the request answers its text, a failed one leaves no box or output line saying
     // something was done, and what it may not write is as it was, on the chip and in the server's
     // view of it.
-    void RunCell(const Cell& cell, const std::function<void()>& fault, const std::function<void()>& after = [] {}) {
+    Answer RunCell(const Cell& cell, const std::function<void()>& fault, const std::function<void()>& after = [] {}) {
         SCOPED_TRACE(std::string(cell.request) + " at " + std::to_string(cell.at));
         SetTargetBytes(kFirst, kFirstBytes);
         SetTargetBytes(kSecond, kSecondBytes);
@@ -227,23 +229,25 @@ protected:
                 for (const char* done : {"write end", "writing OK", "has been written", "No error"})
                     EXPECT_EQ(std::string::npos, text.find(done)) << text;
         }
-        if (cell.mayWrite) return;
-        EXPECT_EQ(kFirstBytes, TargetBytes(kFirst, 16));
+        // The second range lies beyond every cell's own: no request may change it.
         EXPECT_EQ(kSecondBytes, TargetBytes(kSecond, 16));
-        if (!onChip) return;
+        if (cell.mayWrite) return answer;
+        EXPECT_EQ(kFirstBytes, TargetBytes(kFirst, 16));
+        if (!onChip) return answer;
         EXPECT_EQ(chipBefore, TargetBytes(cell.at, span));
         if (!cell.imaged) {
             EXPECT_EQ(seenBefore, ServerBytes(cell.at));
         }
+        return answer;
     }
 };
 
 constexpr char kNotNow[] = "Not currently available";
+constexpr char kRecoverQuestion[] = "There is no response from MCU.\nRecover the state by resetting MCU?";
 
 // A breakpoint where the device has no memory (above its flash, below its largest address) is
 // refused with its message.
 TEST_F(FaultMatrixTest, BreaksThatCannotStandFailTheirRequest) {
-    constexpr DWORD kNoMemory = 0x20000;
     const Answer set = Requests()[10].second(*this, kNoMemory);
     EXPECT_EQ(kMemErrArea, set.hr) << "the refusal carries the box's cause";
     EXPECT_EQ("Invalid address value.\nH'00020000", set.text);
@@ -312,6 +316,16 @@ TEST_F(FaultMatrixTest, AMemoryRequestBeyondTheDeviceFailsWhereItWouldWrite) {
                              Cell{"fill", kBeyond, refused}, Cell{"compare", kBeyond, "No error"},
                              Cell{"copy", kBeyond, refused}, Cell{"search", kBeyond, "No error"},
                              Cell{"download", kBeyond, refused}})
+        RunCell(cell, [] {});
+    // Below the device's largest address, where it has no memory, the emulator itself refuses a
+    // write; a breakpoint is refused before it; a go or a step from there is the user's to make.
+    const std::string noMemory = "*** 18:Invalid address";
+    for (const Cell& cell :
+         {Cell{"read", kNoMemory, "No error"}, Cell{"write", kNoMemory, noMemory}, Cell{"fill", kNoMemory, noMemory},
+          Cell{"compare", kNoMemory, "No error"}, Cell{"copy", kNoMemory, noMemory},
+          Cell{"search", kNoMemory, "No error"}, Cell{"download", kNoMemory, refused},
+          Cell{"go", kNoMemory, "No error"}, Cell{"step", kNoMemory, "No error"},
+          Cell{"reset", kNoMemory, "No error"}, Cell{"breakpoint", kNoMemory, "Invalid address value.\nH'00020000"}})
         RunCell(cell, [] {});
 }
 
@@ -397,6 +411,8 @@ TEST_F(FaultMatrixTest, AFlashWriteBackUnderWay) {
         const std::string what = name;
         if (what == "write") {
             EXPECT_EQ(S_OK, answer.hr) << answer.text;
+            EXPECT_EQ(Bytes(span, 0xA5), TargetBytes(kFirst, span)) << "the write was carried out";
+            EXPECT_EQ(kSecondBytes, TargetBytes(kSecond, 16));
             continue;
         }
         EXPECT_EQ(kNotNow, answer.text);
@@ -446,45 +462,51 @@ TEST_F(FaultMatrixTest, AGoWhoseBreakCodesCannotAllBeInsertedFailsAndLeavesNone)
 // recovery that follows finds it answering again), and for good. Every memory request fails with
 // the time-out; a go or a step fails with it too, also where the recovery brought the link back (it
 // resets the CPU: nothing of the run was carried out). Only the reset is done when the recovery
-// succeeded, as the recovery ends with the reset it was asked for. What the failed request was not
-// to write stays as it was.
+// succeeded, as the recovery ends with the reset it was asked for. The user is shown no success,
+// and what the failed request was not to write stays as it was, on the chip and in the server's
+// view of it.
 TEST_F(FaultMatrixTest, ARequestTheEmulatorStopsAnsweringFailsWithTheTimeOut) {
-    constexpr char kTimeOut[] = "Communication timeout error";
+    const std::string timeOut = "*** 05:Communication timeout error";
     const std::vector<std::string> writers = {"write", "fill", "copy", "download"};
     ASSERT_EQ(S_OK, exec->Reset());
     const DWORD resetPc = Pc();
     for (const bool answersAgain : {true, false}) {
+        SCOPED_TRACE(answersAgain ? "one reply lost" : "silent for good");
         for (const auto& [name, request] : Requests()) {
-            SCOPED_TRACE(std::string(name) + (answersAgain ? ", one reply lost" : ", silent for good"));
-            SetTargetBytes(kFirst, kFirstBytes);
-            SetTargetBytes(kSecond, kSecondBytes);
+            const std::string what = name;
+            const bool recovered = answersAgain && what == "reset";
+            // A run asks first whether the CPU is to be reset to recover: that question is what the
+            // user is shown; the run then fails with the time-out.
+            const bool asks = what == "go" || what == "step";
+            const Cell cell{name, kFirst, recovered ? "No error" : asks ? kRecoverQuestion : timeOut,
+                            std::find(writers.begin(), writers.end(), what) != writers.end()};
+            std::optional<platform::ScopedFakeClock> clock;
             Load();
-            HRESULT hr = S_OK;
-            {
-                platform::ScopedFakeClock clock;
-                device->InjectFault(sim::Fault::NoReply, answersAgain ? 1 : 0);
-                hr = request(*this, kFirst).hr;
-                // A failed run recovers the link from its worker after the answer.
-                EXPECT_TRUE(targettest::WaitAsTheIde([&] { return !Target()->IsBusy(); }, kWaitMs));
-            }
-            device->ClearFaults();
-            const bool linkDown = TheEmulatorSession()->Status().IsLinkDown();
-            if (answersAgain && std::string(name) == "reset") {
-                EXPECT_EQ(S_OK, hr) << ErrorText(hr);
-                EXPECT_EQ(resetPc, Pc());
-                EXPECT_FALSE(linkDown);
-            } else {
-                EXPECT_TRUE(FAILED(hr));
-                EXPECT_NE(std::string::npos, ErrorText(hr).find(kTimeOut)) << ErrorText(hr);
-            }
-            EXPECT_FALSE(Running());
-            EXPECT_EQ(kSecondBytes, TargetBytes(kSecond, 16));
-            if (std::find(writers.begin(), writers.end(), name) == writers.end()) {
-                EXPECT_EQ(kFirstBytes, TargetBytes(kFirst, 16));
-            }
-            if (linkDown) {
-                ui.AnswerBox(IDOK);
-                ASSERT_EQ(1, TheEmulatorTarget()->RecoverLink());
+            const Answer answer = RunCell(
+                cell,
+                [&] {
+                    clock.emplace();
+                    device->InjectFault(sim::Fault::NoReply, answersAgain ? 1 : 0);
+                },
+                [&] {
+                    // A failed run recovers the link from its worker after the answer.
+                    EXPECT_TRUE(targettest::WaitAsTheIde([&] { return !Target()->IsBusy(); }, kWaitMs));
+                    clock.reset();
+                    device->ClearFaults();
+                    const bool linkDown = TheEmulatorSession()->Status().IsLinkDown();
+                    if (recovered) {
+                        EXPECT_EQ(resetPc, Pc());
+                        EXPECT_FALSE(linkDown);
+                    }
+                    EXPECT_FALSE(Running());
+                    if (linkDown) {
+                        ui.AnswerBox(IDOK);
+                        EXPECT_EQ(1, TheEmulatorTarget()->RecoverLink());
+                    }
+                });
+            if (!recovered) {
+                EXPECT_NE(std::string::npos, ErrorText(answer.hr).find("Communication timeout error"))
+                    << ErrorText(answer.hr);
             }
         }
     }

@@ -425,6 +425,45 @@ TEST_F(FlashTest, AFailingEraseLeavesTheBlocksDirty) {
     Output(1);
 }
 
+// A write-back that fails once the work RAM was saved puts the user's bytes back there, where the
+// flash-write program and the firmware worked; on protocol type 2 the protect register gets its
+// bits back too.
+TEST_F(FlashTest, AFailingWriteBackPutsTheWorkRamAndPrcrBack) {
+    const DeviceDescription& d = TheDevice();
+    const struct {
+        const char* what;
+        std::function<void()> fault;
+    } cases[] = {
+        {"erase refused", [this] { writer->EraseErrors(1); }},
+        {"programming refused", [this] { writer->WriteErrors(1); }},
+        {"request refused", [this] { firmware->ForceStatus(0x5A13, 0x33); }},
+    };
+    StoreWriteProgram();
+    for (const int type : {1, 2}) {
+        TheDevice().protocolType = DWORD(type);
+        TheDevice().dmaCon[0] = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", protocol type " + std::to_string(type));
+            SetTargetBytes(0x400, Ramp(0x80, 0x40));
+            SetTargetBytes(d.prcrAddr, {0xF5});
+            Download(0x9000, {1, 2, 3});
+            c.fault();
+            firmware->ClearLog();
+            CEmulatorPacket packet;
+            EXPECT_NE(0, packet.FlushFlashImage());
+            EXPECT_EQ(1, TheFlashImage().dirty[3]);
+            size_t restored = 0;
+            for (const auto& command : Commands())
+                restored += command.code == 0x5A12 && command.address == 0x400;
+            EXPECT_EQ(1u, restored) << "the saved work RAM is written back";
+            EXPECT_EQ(Ramp(0x80, 0x40), TargetBytes(0x400, 0x80));
+            if (type == 2) {
+                EXPECT_EQ(0x05, TargetBytes(d.prcrAddr, 1)[0]);
+            }
+        }
+    }
+}
+
 TEST_F(FlashTest, ProgramFlashModeProgramsOnceAndReportsItsSum) {
     SetEmulatorMode(kModeProgramFlash);
     CEmulatorPacket packet;

@@ -477,13 +477,17 @@ TEST_F(RunCommandsTest, FlashReloadReadsTheTargetIntoTheImage) {
     CEmulatorPacket::ResetFlashImage();
     SetTargetBytes(0xF000, {0x11, 0x22, 0x33});
     SetTargetBytes(0x4000, {0x44});
-    TheFlashImage().dirty[0] = 1;
+    // A block written while the program ran keeps the bytes the flash does not have yet.
+    SetTargetBytes(0xE000, {0x77});
+    TheFlashImage().bytes[0xE000] = 0x5A;
+    TheFlashImage().dirty[1] = 1;
     CEmulatorPacket packet;
     ASSERT_EQ(0, packet.ReloadFlashImage());
     EXPECT_EQ(0x11, TheFlashImage().bytes[0xF000]);
     EXPECT_EQ(0x33, TheFlashImage().bytes[0xF002]);
     EXPECT_EQ(0x44, TheFlashImage().bytes[0x4000]);
-    EXPECT_EQ(0, TheFlashImage().dirty[0]);
+    EXPECT_EQ(0x5A, TheFlashImage().bytes[0xE000]);
+    EXPECT_EQ(1, TheFlashImage().dirty[1]);
 
     TheFlashImage().dirty[0] = 1;
     firmware->ForceStatus(0x5A11, LinkWord('P', 'E'), 1);
