@@ -1,6 +1,6 @@
 // Fuzz entry over the files zorhost reads of its own: the input is its breakpoint list and its line
-// table. The list read is saved and read back, and must come back the same; the line table's lines
-// are looked up by address and by line.
+// table. The list read is saved and read back, and must come back the same (its unreadable lines
+// kept as they stand); the line table's lines are looked up by address and by line.
 #include <string>
 
 #include "fuzz/FuzzEntries.h"
@@ -18,9 +18,12 @@ int HostFiles(const uint8_t* data, size_t size) {
     std::vector<std::string> problems;
     if (!ide->breaks.Load(list, &problems)) Broken("a breakpoint list that is there is not read");
     const std::vector<host::IdeBreakpoint> first = ide->breaks.List();
+    // The lines that are no breakpoint are kept as they stand and written back after the list.
+    const std::vector<std::string> unreadable = ide->breaks.Unreadable();
     if (!ide->breaks.Save(saved)) Broken("a breakpoint list read is not saved");
     problems.clear();
-    if (!ide->breaks.Load(saved, &problems) || !problems.empty()) Broken("a saved breakpoint list is not read whole");
+    if (!ide->breaks.Load(saved, &problems)) Broken("a saved breakpoint list is not read");
+    if (ide->breaks.Unreadable() != unreadable) Broken("a saved list's unreadable lines changed");
     const std::vector<host::IdeBreakpoint>& second = ide->breaks.List();
     if (second.size() != first.size()) Broken("the saved list has another length");
     for (size_t i = 0; i < first.size(); ++i) {

@@ -490,7 +490,9 @@ TEST_F(MemoryServerTest, TheConsolesMemoryCommandsReachTheServer) {
     for (const char* line : {"memory 0x500 0", "memory 0x500 zz", "write 0x500 0x100", "fill 0x500 4 -1",
                              "memory 0xFFFFFFFF 2"})
         run(line, host::Outcome::Failed);
-    EXPECT_EQ("WriteMemory: 0x80042010 (Invalid address value)\n", run("write 0xC00 1", host::Outcome::Failed));
+    EXPECT_EQ("WriteMemory: 0x80042010 (Invalid address value)\n"
+              "write: 0x00000C00 is outside the device's memory (none of its memory areas holds it)\n",
+              run("write 0xC00 1", host::Outcome::Failed));
     server.reset();
     EXPECT_EQ("no memory server: connect a target first\n", run("memory 0x500 4", host::Outcome::Failed));
 }
