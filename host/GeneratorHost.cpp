@@ -149,6 +149,13 @@ public:
     GeneratorUi& operator=(const GeneratorUi&) = delete;
 
     int Boxes() const { return m_boxes; }
+    // The boxes from the `from`-th on that told something (no question), each as one line.
+    std::vector<std::string> ToldSince(int from) const {
+        std::vector<std::string> told;
+        for (size_t i = static_cast<size_t>(from); i < m_shown.size(); ++i)
+            if (m_shown[i].second) told.push_back(OneLine(m_shown[i].first));
+        return told;
+    }
     // The text of the last box the generator showed; empty when none.
     const std::string& LastBox() const { return m_lastBox; }
     bool CpuMissing() const { return m_cpuMissing; }
@@ -176,6 +183,8 @@ public:
     int MessageBox(const platform::BoxRecord& box) override {
         ++m_boxes;
         m_lastBox = box.text;
+        const std::vector<int> buttons = platform::BoxButtons(box.type);
+        m_shown.push_back({box.text, buttons.size() == 1});
         int answer = Inner().MessageBox(box);
         if (box.caption == kReplaceCaption && answer == IDNO) {
             size_t open = box.text.find('\''), close = box.text.rfind('\'');
@@ -257,6 +266,7 @@ private:
     bool m_cpuMissing = false;
     int m_boxes = 0;
     std::string m_lastBox;
+    std::vector<std::pair<std::string, bool>> m_shown; // each box's text, and whether it only told
     std::vector<std::string> m_offered;
     int m_dialogs = 0;
     int m_lastEndCode = 0;
@@ -602,7 +612,9 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     if (result != 0) {
         reinterpret_cast<VoidFn>(Entry("ResetGenerator"))();
         made.Undo();
-        if (ui.Boxes() > boxesBefore) out << "project: " << OneLine(ui.LastBox()) << "\n";
+        // Each file the generator could not write it named in a box of its own.
+        for (const std::string& told : ui.ToldSince(boxesBefore))
+            out << "project: " << told << "\n";
         return result;
     }
     ProjectFile project;
@@ -853,10 +865,13 @@ int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out)
             << (configuration.core.empty() ? "" : " " + configuration.core) << " options "
             << configuration.targetOptions << "\n";
     }
+    GeneratorUi rewriting;
     result = reinterpret_cast<VoidFn>(Entry("ReGenerate"))();
     reinterpret_cast<VoidFn>(Entry("ResetReGenerator"))();
     if (result != 0) {
         out << "edit: the generator could not rewrite the project's files\n";
+        for (const std::string& told : rewriting.ToldSince(0))
+            out << "edit: " << told << "\n";
         return result;
     }
     if (!project.Write(ProjectFilePath(folder))) {

@@ -88,7 +88,8 @@ public:
                   SourceGeneratorRecord** sourceGenerators, int* toolchainPosition);
 
     int Generate(CGeneratorContext& context);
-    void GenerateFile(CGeneratorContext& context, const GenerationFileRecord& record, const CString& body);
+    // 1 when the file could not be written (said in a box naming it); 0 when written or kept by the user.
+    int GenerateFile(CGeneratorContext& context, const GenerationFileRecord& record, const CString& body);
     int WriteFileBanner(CGeneratorContext& context, const CString& destination, const CString& fileName,
                         const CString& extension, const CString& description, const CString& body, int mode);
 
@@ -111,6 +112,7 @@ int RunDebuggerOnlySheet(CGeneratorContext& context, HWND parent, TargetRecord**
                          const CString& projectName, const CString& projectDirectory);
 int ResetGeneratorBody();
 int GenerateBody();
-void CopyGeneratedFiles(CGeneratorContext& context);
+// 1 when a file could not be copied (each said in a box naming it), else 0.
+int CopyGeneratedFiles(CGeneratorContext& context);
 // The wizard project kind of a project kind; -1 when the wizard cannot run.
 int GetWizardProjectKind(int projectKind);

@@ -87,27 +87,48 @@ CString ExistingName(const CString& path) {
 
 } // namespace
 
-bool WriteFileWhole(const CString& path, UINT shareMode, const std::function<void(CFile&)>& write) {
+namespace {
+
+// Puts the content `produce` makes into a file of its own beside `path`, which then takes the file's
+// place: a content that fails half-way leaves the old file whole and nothing beside it. A link is
+// written through, in place, so that it stays a link.
+bool ReplaceWhole(const CString& path, UINT shareMode, const std::function<bool(const CString&)>& produce) {
     DWORD attributes = GetFileAttributesA(path);
     bool existed = attributes != INVALID_FILE_ATTRIBUTES;
-    // A link is written through, in place, so that it stays a link.
-    if (existed && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return CreateAndWrite(path, shareMode, write);
+    if (existed && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return produce(path);
     {
         // The file itself must take a write as if it were written in place (read-only, locked, a folder).
         CFile probe;
         if (!probe.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | shareMode))
             return false;
     }
-    // The content goes to a file of its own that then takes the file's place: a write that fails
-    // half-way leaves the old file whole.
     CString replacement;
     replacement.Format("%s.~%lu", path.GetString(), static_cast<unsigned long>(GetCurrentProcessId()));
-    if (CreateAndWrite(replacement, CFile::shareExclusive, write) &&
-        MoveFileExA(replacement, ExistingName(path), MOVEFILE_REPLACE_EXISTING))
+    if (produce(replacement) && MoveFileExA(replacement, ExistingName(path), MOVEFILE_REPLACE_EXISTING))
         return true;
     DeleteFileA(replacement);
     if (!existed) DeleteFileA(path);
     return false;
+}
+
+} // namespace
+
+bool WriteFileWhole(const CString& path, UINT shareMode, const std::function<void(CFile&)>& write) {
+    return ReplaceWhole(path, shareMode, [&](const CString& target) {
+        return CreateAndWrite(target, target == path ? shareMode : CFile::shareExclusive, write);
+    });
+}
+
+bool CopyFileWhole(const CString& source, const CString& path, const std::function<bool(const CString&)>& finish) {
+    return ReplaceWhole(path, CFile::shareDenyNone, [&](const CString& target) {
+        return CopyFileA(source, target, FALSE) != FALSE && (!finish || finish(target));
+    });
+}
+
+CString FileErrorText(unsigned errorId, const CString& path) {
+    CString text;
+    text.LoadString(errorId);
+    return text + "\nFile \"" + path + "\"";
 }
 
 int WriteTextFileOrShow(const CString& path, const CString& text, UINT shareMode, unsigned errorId) {
@@ -116,6 +137,6 @@ int WriteTextFileOrShow(const CString& path, const CString& text, UINT shareMode
         }))
         return 0;
     // A file that could not be written is no better than one that could not be created.
-    ShowMessageId(0, errorId, MB_OK, nullptr);
+    ShowMessage(0, FileErrorText(errorId, path), MB_OK, nullptr);
     return 1;
 }

@@ -15,8 +15,14 @@ int ShowContextHelp(const HELPINFO* info);
 // whole (a link is written through, in place). False when `path` cannot be opened for writing with
 // `shareMode` or the content cannot be written.
 bool WriteFileWhole(const CString& path, UINT shareMode, const std::function<void(CFile&)>& write);
+// Copies `source` over `path` whole or not at all, the same way: the copy is made beside the file,
+// `finish` (when given) writes into that copy (a banner), and only then does it take the file's place.
+// False, with the file there as it was, when `path` cannot be written or a step fails.
+bool CopyFileWhole(const CString& source, const CString& path, const std::function<bool(const CString&)>& finish);
+// Message `errorId` with the file it is about named on a line of its own.
+CString FileErrorText(unsigned errorId, const CString& path);
 // Writes `text` as the whole of a new file opened with `shareMode` (as above); on any failure shows
-// message `errorId` and answers 1, else 0.
+// message `errorId`, naming the file, and answers 1, else 0.
 int WriteTextFileOrShow(const CString& path, const CString& text, UINT shareMode, unsigned errorId);
 bool HasModernCommonControls();
 // The wizard needs a common-controls library newer than 4.70.

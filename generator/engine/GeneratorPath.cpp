@@ -245,28 +245,45 @@ int GetPathKind(const CString& path) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 2 : 0;
 }
 
-bool ConfirmOverwrite(const CString& target, const char* caption, const char* failureText,
-                      const char* question) {
+FileOutcome ConfirmReplace(const CString& target, const char* caption, const char* failureText,
+                           const char* question) {
     switch (GetPathKind(target)) {
     case 2:
         ShowMessage(1, failureText, MB_OK, caption);
-        return false;
+        return FileOutcome::Failed;
     case 1:
-        return true;
+        return FileOutcome::Done;
     default:
-        return ShowMessage(1, question, MB_YESNO, caption) != IDNO;
+        return ShowMessage(1, question, MB_YESNO, caption) != IDNO ? FileOutcome::Done : FileOutcome::Kept;
     }
+}
+
+bool ConfirmOverwrite(const CString& target, const char* caption, const char* failureText,
+                      const char* question) {
+    return ConfirmReplace(target, caption, failureText, question) == FileOutcome::Done;
+}
+
+FileOutcome CopyFileConfirmed(const CString& source, const CString& target, const char* caption,
+                              const char* failureText, const char* question,
+                              const std::function<bool(const CString&)>& finish) {
+    if (source.CompareNoCase(target) == 0) return FileOutcome::Kept;
+    if (GetPathKind(source) != 0) {
+        ShowMessage(1, failureText, MB_OK, caption);
+        return FileOutcome::Failed;
+    }
+    FileOutcome answer = ConfirmReplace(target, caption, failureText, question);
+    if (answer != FileOutcome::Done) return answer;
+    // A copy that fails is said like a template that is missing: the file was not made.
+    if (!CopyFileWhole(source, target, finish)) {
+        ShowMessage(1, failureText, MB_OK, caption);
+        return FileOutcome::Failed;
+    }
+    return FileOutcome::Done;
 }
 
 bool CopyFileConfirm(const CString& source, const CString& target, const char* caption,
                      const char* failureText, const char* question) {
-    if (source.CompareNoCase(target) == 0) return false;
-    if (GetPathKind(source) != 0) {
-        ShowMessage(1, failureText, MB_OK, caption);
-        return false;
-    }
-    if (!ConfirmOverwrite(target, caption, failureText, question)) return false;
-    return CopyFileA(source, target, FALSE) != FALSE;
+    return CopyFileConfirmed(source, target, caption, failureText, question, {}) == FileOutcome::Done;
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
 // Path arithmetic, file tests, the confirmed copy and the reading of text files and profile
 // sections, as the generator does them.
+#include <functional>
+
 #include "platform/afx/Coll.h"
 #include "platform/afx/String.h"
 #include "platform/win/WinTypes.h"
@@ -25,6 +27,16 @@ bool ConfirmOverwrite(const CString& target, const char* caption, const char* fa
                       const char* question);
 bool CopyFileConfirm(const CString& source, const CString& target, const char* caption,
                      const char* failureText, const char* question);
+// What became of a file the generation asked to replace or copy: made (or free to be written), kept
+// as it was (the user answered No, or it is its own source), or failed (said with the failure text).
+enum class FileOutcome { Done, Kept, Failed };
+FileOutcome ConfirmReplace(const CString& target, const char* caption, const char* failureText,
+                           const char* question);
+// CopyFileConfirm told apart: the copy is made beside the target, `finish` (when given) writes into it,
+// and only then does it take the target's place, so a copy that fails half-way leaves the target whole.
+FileOutcome CopyFileConfirmed(const CString& source, const CString& target, const char* caption,
+                              const char* failureText, const char* question,
+                              const std::function<bool(const CString&)>& finish);
 
 // Reading.
 // 0 read to the end, 1 cannot be opened (text unchanged), 2 read error.

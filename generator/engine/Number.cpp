@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace sx {
 
@@ -50,6 +51,22 @@ bool IsNumberText(const char* digits, bool hex) {
         if (hex ? !std::isxdigit(static_cast<unsigned char>(*p)) : !std::isdigit(static_cast<unsigned char>(*p)))
             return false;
     return true;
+}
+
+bool ReadHexSizeText(const char* text, unsigned long& value) {
+    if (!text) return false;
+    std::string digits = text;
+    auto prefixed = [&digits](char first, char second) {
+        return digits.size() >= 2 && std::toupper(static_cast<unsigned char>(digits[0])) == first &&
+               std::toupper(static_cast<unsigned char>(digits[1])) == second;
+    };
+    if (prefixed('H', '\'') || prefixed('0', 'X'))
+        digits = digits.substr(2);
+    else if (!digits.empty() && std::toupper(static_cast<unsigned char>(digits.back())) == 'H')
+        digits.pop_back();
+    if (!IsNumberText(digits.c_str(), true)) return false;
+    value = StrToUl(digits.c_str(), nullptr, 16);
+    return value != 0xFFFFFFFFul;
 }
 
 } // namespace sx

@@ -9,4 +9,8 @@ int AtoI(const char* text);
 // Whether a field's digits (after whatever prefix its reader takes for hexadecimal) are a number of
 // their kind as a whole: at least one digit, hexadecimal or decimal, and nothing else.
 bool IsNumberText(const char* digits, bool hex);
+// A hexadecimal size as the start-up and stack pages of the Tessel group take it: the digits alone,
+// after "H'" or "0x", or before an "H" (any case), and nothing else. True when the whole text is such a
+// number below 0xFFFFFFFF (the value an overflow reads as); `value` then holds it.
+bool ReadHexSizeText(const char* text, unsigned long& value);
 } // namespace sx

@@ -110,8 +110,6 @@ int WriteBannerFile(const CString& destination, bool cBox, bool groupFamily, con
         // A new file replaces the one there whole or not at all.
         written = WriteFileWhole(destination, CFile::shareExclusive, write);
     }
-    // A banner or body that could not be written is reported like a file that cannot be opened.
-    if (!written) ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
     return written ? 1 : 0;
 }
 
@@ -131,41 +129,56 @@ int CExportCall::WriteFileBanner(CGeneratorContext& context, const CString& dest
     if (box < 0) return 0;
     CString date = CTime::GetCurrentTime().Format("%a, %b %d, %Y");
     const CString fields[4] = {fileName, date, description, context.m_cpuType};
-    return WriteBannerFile(destination, box == 1, IsTesselGroupFamily(context.m_familyKind) != 0, fields, body,
-                           mode);
+    if (WriteBannerFile(destination, box == 1, IsTesselGroupFamily(context.m_familyKind) != 0, fields, body, mode))
+        return 1;
+    // A banner or body that could not be written is reported like a file that cannot be opened.
+    ShowMessage(0, FileErrorText(IDS_FILE_ERROR, destination), MB_OK, nullptr);
+    return 0;
 }
 
-void CExportCall::GenerateFile(CGeneratorContext& context, const GenerationFileRecord& record, const CString& body) {
+int CExportCall::GenerateFile(CGeneratorContext& context, const GenerationFileRecord& record, const CString& body) {
     const CString& base = record.fields[GenerationFileRecord::BaseName];
     const CString& extension = record.fields[GenerationFileRecord::Extension];
     const CString& templateName = record.fields[GenerationFileRecord::Template];
     CString fileName = base + "." + extension;
     CString destination = context.m_projectDirectory + "\\" + fileName;
-    if (templateName.IsEmpty()) return;
+    if (templateName.IsEmpty()) return 0;
     CString templatePath = GetGenerateFileFolder() + templateName;
     CString question = ReplaceQuestion(destination);
     CString caption = LoadText(IDS_REPLACE_CAPTION);
-    CString failure = LoadText(IDS_FILE_ERROR);
+    CString failure = FileErrorText(IDS_FILE_ERROR, destination);
+    const CString& description = record.fields[GenerationFileRecord::Description];
     CProjectSettings& settings = *context.m_projectSettings;
     if (templateName != "0") {
-        if (!CopyFileConfirm(templatePath, destination, caption, failure, question)) return;
-        WriteFileBanner(context, destination, fileName, extension, record.fields[GenerationFileRecord::Description],
-                        body, 0);
+        // The template is copied beside the file and takes its banner there: a copy or banner that
+        // fails leaves the file that was there whole, and no cut file.
+        int box = BannerBoxKind(extension);
+        CString date = CTime::GetCurrentTime().Format("%a, %b %d, %Y");
+        const CString fields[4] = {fileName, date, description, context.m_cpuType};
+        auto banner = [&](const CString& copy) {
+            return box < 0 ||
+                   WriteBannerFile(copy, box == 1, IsTesselGroupFamily(context.m_familyKind) != 0, fields, body, 0);
+        };
+        FileOutcome copied = CopyFileConfirmed(templatePath, destination, caption, failure, question, banner);
+        if (copied != FileOutcome::Done) return copied == FileOutcome::Failed ? 1 : 0;
         settings.m_generatedFiles.SetAt(destination, templatePath);
-        return;
+        return 0;
     }
-    if (!ConfirmOverwrite(destination, caption, failure, question)) return;
-    WriteFileBanner(context, destination, fileName, extension, record.fields[GenerationFileRecord::Description],
-                    body, 1);
+    FileOutcome free = ConfirmReplace(destination, caption, failure, question);
+    if (free != FileOutcome::Done) return free == FileOutcome::Failed ? 1 : 0;
+    if (!WriteFileBanner(context, destination, fileName, extension, description, body, 1)) return 1;
     settings.m_generatedFiles.SetAt(destination, CString());
+    return 0;
 }
 
 int CExportCall::Generate(CGeneratorContext& context) {
     CProjectSettings& settings = *context.m_projectSettings;
     settings.m_generatedFiles.RemoveAll();
 
+    // Every file that could not be written has been named in its own box; the run then fails, but
+    // goes on with the other files. A file the user chose to keep is no failure.
+    int failed = 0;
     CString caption = LoadText(IDS_REPLACE_CAPTION);
-    CString failure = LoadText(IDS_FILE_ERROR);
     for (POSITION pos = settings.m_startupFileNames.GetStartPosition(); pos;) {
         CString path, name;
         settings.m_startupFileNames.GetNextAssoc(pos, path, name);
@@ -173,8 +186,10 @@ int CExportCall::Generate(CGeneratorContext& context) {
         CString folder, base, extension, destination;
         SplitFilePath(path, folder, base, extension);
         JoinFilePath(context.m_projectDirectory, name, extension, destination);
-        if (CopyFileConfirm(path, destination, caption, failure, ReplaceQuestion(destination)))
-            settings.m_generatedFiles.SetAt(destination, path);
+        FileOutcome copied = CopyFileConfirmed(path, destination, caption, FileErrorText(IDS_FILE_ERROR, destination),
+                                               ReplaceQuestion(destination), {});
+        if (copied == FileOutcome::Done) settings.m_generatedFiles.SetAt(destination, path);
+        failed |= copied == FileOutcome::Failed ? 1 : 0;
     }
 
     CString release, debug;
@@ -190,16 +205,16 @@ int CExportCall::Generate(CGeneratorContext& context) {
                     break;
                 continue;
             }
-            GenerateFile(context, **r, CString());
+            failed |= GenerateFile(context, **r, CString());
         }
         if (context.m_familyKind == FamilyNimbra && settings.m_startup.m_startupVariant == 1 &&
             HasName(context.m_family6Record))
-            GenerateFile(context, *context.m_family6Record, CString());
+            failed |= GenerateFile(context, *context.m_family6Record, CString());
         if (!context.m_ioStreamCount.IsEmpty() && context.m_ioStreamRecord)
-            GenerateFile(context, *context.m_ioStreamRecord,
+            failed |= GenerateFile(context, *context.m_ioStreamRecord,
                          "/*Number of I/O Stream*/\n#define IOSTREAM " + context.m_ioStreamCount + "\n");
         if (!context.m_heapSize.IsEmpty() && context.m_heapRecord)
-            GenerateFile(context, *context.m_heapRecord,
+            failed |= GenerateFile(context, *context.m_heapRecord,
                          "/* size of area managed by sbrk */\n#define HEAPSIZE " + context.m_heapSize + "\n");
         CString h;
         if (!h.LoadString(IDS_EXT_H)) return 1;
@@ -222,7 +237,7 @@ int CExportCall::Generate(CGeneratorContext& context) {
                        context.m_startupDefinitionLine + "\n" + "_PowerON_Reset_SP: .equ $\n" +
                        "_Manual_Reset_SP:  .equ $\n" + "\t\t.end\n";
             }
-            GenerateFile(context, *startup, body);
+            failed |= GenerateFile(context, *startup, body);
         }
 
         const CStartupOptionMap& startupOptions = settings.m_startup;
@@ -248,7 +263,7 @@ int CExportCall::Generate(CGeneratorContext& context) {
                                    CString("0")) +
                             "\n";
             }
-            GenerateFile(context, *startup, body);
+            failed |= GenerateFile(context, *startup, body);
         }
 
         if (context.m_macroSymbolFlag == 1 && HasName(context.m_macroSymbolRecord)) {
@@ -280,7 +295,7 @@ int CExportCall::Generate(CGeneratorContext& context) {
             if (!vector.IsEmpty()) symbol("__VECTOR_ADR__     .equ", vector, "; INTERRUPT VECTOR ADDRESS definition");
             if (!romTop.IsEmpty()) symbol("__ROM_TOPADR__     .equ", romTop, "; ROM TOP ADDRESS definition");
             if (nearFar) symbol("__SPECIAL_PRG__    .equ 0f8000H", CString(), "; Special page program address");
-            GenerateFile(context, *context.m_macroSymbolRecord, body);
+            failed |= GenerateFile(context, *context.m_macroSymbolRecord, body);
         }
 
         if (context.m_vectorFileCount > 0 && context.m_vectorFlag && context.m_vectorFileRecords) {
@@ -306,7 +321,7 @@ int CExportCall::Generate(CGeneratorContext& context) {
 
     CReGenerator working;
     working.CaptureFromContext(&context);
-    working.WriteSetupFile(&context);
+    failed |= working.WriteSetupFile(&context);
 
     if (context.m_summaryFlag) {
         CString readme = context.m_projectDirectory + "\\Readme.txt";
@@ -318,19 +333,22 @@ int CExportCall::Generate(CGeneratorContext& context) {
             WriteTextFileOrShow(readme, context.m_summaryText, CFile::shareExclusive, IDS_FILE_ERROR))
             return 1;
     }
-    return 0;
+    return failed;
 }
 
-void CopyGeneratedFiles(CGeneratorContext& context) {
+int CopyGeneratedFiles(CGeneratorContext& context) {
     CString caption = LoadText(IDS_REPLACE_CAPTION);
-    CString failure = LoadText(IDS_FILE_ERROR);
     CStringArray sources, targets;
     CProjectSettings& settings = *context.m_projectSettings;
     settings.m_generationFiles.GetCopyLists(sources, targets);
+    int failed = 0;
     for (int i = 0; i < sources.GetSize() && i < targets.GetSize(); ++i) {
-        if (CopyFileConfirm(sources[i], targets[i], caption, failure, ReplaceQuestion(targets[i])))
-            settings.m_generatedFiles.SetAt(targets[i], CString());
+        FileOutcome copied = CopyFileConfirmed(sources[i], targets[i], caption, FileErrorText(IDS_FILE_ERROR, targets[i]),
+                                               ReplaceQuestion(targets[i]), {});
+        if (copied == FileOutcome::Done) settings.m_generatedFiles.SetAt(targets[i], CString());
+        failed |= copied == FileOutcome::Failed ? 1 : 0;
     }
+    return failed;
 }
 
 int GenerateBody() {
@@ -339,6 +357,6 @@ int GenerateBody() {
     CResourceLibraryScope resources(CResourceLibraryScope::ForGenerate, context->m_projectSettings->m_generatorFolder);
     CExportCall call;
     int result = call.Generate(*context);
-    CopyGeneratedFiles(*context);
-    return result;
+    // The files to copy are copied whatever the generation answered; one that failed fails the run.
+    return CopyGeneratedFiles(*context) != 0 ? 1 : result;
 }

@@ -256,19 +256,19 @@ int CReGenerator::RegenerateIoDefinition(const CGeneratorContext* context) {
     if (GetPathKind(target) == 0 &&
         ShowMessage(0, Formatted(IDS_OVERWRITE, target), MB_YESNO | MB_ICONWARNING, nullptr) == IDNO)
         return 0;
-    if (!CopyFileA(m_templateFolder + "\\" + m_ioTemplateFileName, target, FALSE)) {
-        ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
-        return 1;
-    }
     int box = BannerBoxKind(m_ioFileExtension);
-    if (box == 2 || box < 0) {
-        ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
-        return 1;
-    }
     int family = context ? context->m_projectSettings->m_familyKind : 0;
     CString date = CTime::GetCurrentTime().Format("%a, %b %d, %Y");
     const CString fields[4] = {m_ioFileName + "." + m_ioFileExtension, date, m_ioDescription, m_cpuType};
-    return WriteBannerFile(target, box == 1, IsTesselGroupFamily(family) != 0, fields, CString(), 0) ? 0 : 1;
+    // The template is copied beside the file and takes its banner there; only a whole file takes the
+    // old one's place, so a copy that fails half-way leaves the file there as it was.
+    bool written = box == 0 || box == 1;
+    written = written && CopyFileWhole(m_templateFolder + "\\" + m_ioTemplateFileName, target, [&](const CString& copy) {
+                  return WriteBannerFile(copy, box == 1, IsTesselGroupFamily(family) != 0, fields, CString(), 0) != 0;
+              });
+    if (written) return 0;
+    ShowMessage(0, FileErrorText(IDS_FILE_ERROR, target), MB_OK, nullptr);
+    return 1;
 }
 
 int CReGenerator::RegenerateStack() {
@@ -298,7 +298,7 @@ int CReGenerator::RegenerateStack() {
         }
     }
     if (!written) {
-        ShowMessageId(0, IDS_FILE_ERROR, MB_OK, nullptr);
+        ShowMessage(0, FileErrorText(IDS_FILE_ERROR, path), MB_OK, nullptr);
         return 1;
     }
     m_stackSize = m_newStackSize;
@@ -374,7 +374,11 @@ int RunReGeneratorBody(CGeneratorContext& context, CString& setupPath, const ReG
     }
     working.DetermineItems(&context);
     if (working.m_ioItemState == 0 && working.m_stackItemState == 0) {
-        ShowMessage(1, LoadText(IDS_NO_ITEMS), MB_OK | MB_ICONINFORMATION, caption);
+        CString text = LoadText(IDS_NO_ITEMS);
+        if (!working.m_unreadStackSize.IsEmpty())
+            text += "\nThe setup file's \"Stack Size\" value \"" + working.m_unreadStackSize +
+                    "\" is not a number (H' and up to eight hexadecimal digits): the stack cannot be edited.";
+        ShowMessage(1, text, MB_OK | MB_ICONINFORMATION, caption);
         return 1;
     }
     CGeneratorApp& app = GetGeneratorApp();
@@ -391,9 +395,10 @@ int RunReGeneratorBody(CGeneratorContext& context, CString& setupPath, const ReG
 int ReGenerateBody(CGeneratorContext& context) {
     CReGenerator working;
     working.LoadState();
-    working.RegenerateIoDefinition(&context);
+    // A failed I/O file does not stop the stack and the setup file, but the run answers failure.
+    int failed = working.RegenerateIoDefinition(&context);
     if (working.RegenerateStack() != 0) return 1;
-    return working.WriteSetupFile(&context);
+    return working.WriteSetupFile(&context) != 0 ? 1 : failed;
 }
 
 int GetReDefaultOptionsBody(const CString& toolName, CString& options) {

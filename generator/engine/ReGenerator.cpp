@@ -213,7 +213,10 @@ int CReGenerator::ReadSetupFile(const CString& path, CGeneratorContext* context)
         settings.m_simulatorIo = simulatorIo.Find("enable") >= 0 && simulatorIo.Find("disable") < 0 ? 1 : 0;
     }
     NormalizeHexValue(m_stackPointerAddress);
-    NormalizeHexValue(m_stackSize);
+    CString size = m_stackSize;
+    size.Trim();
+    m_unreadStackSize.Empty();
+    if (NormalizeHexValue(m_stackSize) != 0) m_unreadStackSize = size;
     NormalizeHexValue(m_stackSectionAddress);
     NormalizeHexValue(m_defaultStackPointerAddress);
     NormalizeHexValue(m_defaultStackSize);

@@ -48,6 +48,9 @@ public:
     CString m_ioFileName, m_ioFileExtension, m_ioTemplateFileName, m_ioDescription;
     int m_stackItemState = 0;
     CString m_newStackPointerAddress, m_newStackSize, m_newStackSectionStart;
+    // The setup file's stack size as it was written, when it was no number (a project made before the
+    // stack pages checked their values): the stack cannot be edited, and the refusal says why.
+    CString m_unreadStackSize;
 };
 
 // The body of GetSetupFile: 1 for a project that cannot be edited, else 0 and the path.

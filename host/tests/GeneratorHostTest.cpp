@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/GeneratorHost.h"
+#include "host/tests/ScriptRoadSupport.h"
 #include "platform/afx/InputActions.h"
 #include "platform/afx/PropertySheet.h"
 #include "platform/win/CodePage.h"
@@ -811,8 +812,6 @@ void PrintTo(const Outcome& outcome, std::ostream* out) {
 TEST(GeneratorHost, FinishOnTheFirstPageMakesWhatNextThroughEveryPageMakes) {
     const std::string noFileSet = "The data holder of the selected\ntoolchain was not detected.";
     const std::string noRamEnd = "The \"RAM End Address\" field is empty.\nInput information in the field.";
-    // The CPU definitions of these toolchains hold no files for an assembly-only or demonstration project.
-    const std::string noPlan = "Internal Error.\nProject Generator failed to run.";
     const struct {
         const char* family;
         const char* toolchain;
@@ -827,12 +826,9 @@ TEST(GeneratorHost, FinishOnTheFirstPageMakesWhatNextThroughEveryPageMakes) {
          {{"C source startup Application", noFileSet}, {"Import Makefile", ""}}},
         // The memory layout of the outside compiler's start-up comes with its own toolchain only.
         {"TESSEL", "Corvane Tessel Standard Toolchain", "TS1A",
-         {{"Application (Enhance Version)", noRamEnd},
-          {"Assembly Application", noPlan},
-          {"Demonstration", noPlan},
-          {"Import Makefile", ""}}},
+         {{"Application (Enhance Version)", noRamEnd}, {"Import Makefile", ""}}},
         {"Nimbra Family", "Ferrow CCNimbra (Nimbra Family) Standard Toolchain", "NB1A",
-         {{"C source startup Application", noFileSet}, {"Assembly Application", noPlan}, {"Demonstration", noPlan}}},
+         {{"C source startup Application", noFileSet}}},
     };
     for (const auto& f : families) {
         const std::string prefix = std::string("new \"") + f.family + "\" \"" + f.toolchain + "\" ";
@@ -872,25 +868,37 @@ TEST(GeneratorHost, FinishOnTheFirstPageMakesWhatNextThroughEveryPageMakes) {
 // A default of the CPU definition that its page would refuse is refused by Finish before the page is
 // shown, as leaving the page refuses it: neither road makes a project with it.
 TEST(GeneratorHost, FinishRefusesADefaultItsPageWouldRefuse) {
+    const std::string vorta = "new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1-20 ";
+    const std::string tessel = "new TESSEL \"Corvane Tessel Standard Toolchain\" Application TS1A ";
+    // The Tessel group's sizes come from the CPU definition's start-up items.
+    auto tesselItem = [](const char* item) {
+        return [item](const std::string& text) {
+            return Replaced(text, "[Setting]\r\n", std::string("[Setting]\r\nDialog=") + item + "\r\n");
+        };
+    };
     const struct {
-        const char* line;
+        std::string command;
+        const char* file;
+        std::function<std::string(const std::string&)> change;
         const char* said;
     } cases[] = {
-        {"Stack Size=0x200", "The value in the \"Stack Size\" field is illegal."},
-        {"Heap Size=0x200", "The value in the \"Heap Size\" field is illegal."},
+        {vorta, "Taldrek/Vorta/Profile/V1/V1-20N.pgd",
+         [](const std::string& text) { return Replaced(text, "Stack Size=0x200", "Stack Size=zzz"); },
+         "The value in the \"Stack Size\" field is illegal."},
+        {vorta, "Taldrek/Vorta/Profile/V1/V1-20N.pgd",
+         [](const std::string& text) { return Replaced(text, "Heap Size=0x200", "Heap Size=zzz"); },
+         "The value in the \"Heap Size\" field is illegal."},
+        {tessel, "Corvane/Tessel/Profile/T16/TS1A.pgd", tesselItem("[S|DEFINE|__ISTACKSIZE__=12z]"),
+         "The value in the \"Interrupt Stack Size\" field is illegal."},
+        {tessel, "Corvane/Tessel/Profile/T16/TS1A.pgd", tesselItem("[S|DEFINE|__HEAPSIZE__=12z] [B|HEAP|0]"),
+         "The value in the \"Heap Size\" field is illegal."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.said);
         PlainRoot root, atOnce, paged;
-        const std::string program =
-            ProgramCopy(root.path, "Taldrek/Vorta/Profile/V1/V1-20N.pgd", [&c](const std::string& text) {
-                const std::string line = c.line;
-                return Replaced(text, line, line.substr(0, line.find('=') + 1) + "zzz");
-            });
-        const std::string command =
-            "new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1-20 ";
-        const Outcome finished = MakeProjectIn(command, atOnce, false, program);
-        EXPECT_EQ(finished, MakeProjectIn(command, paged, true, program));
+        const std::string program = ProgramCopy(root.path, c.file, c.change);
+        const Outcome finished = MakeProjectIn(c.command, atOnce, false, program);
+        EXPECT_EQ(finished, MakeProjectIn(c.command, paged, true, program));
         EXPECT_NE(finished.status, 0);
         EXPECT_NE(finished.said.find(std::string("[box] ") + c.said), std::string::npos) << finished.said;
         EXPECT_TRUE(finished.files.empty());
@@ -1004,6 +1012,136 @@ TEST(GeneratorHost, NoToReplacingAProjectKeepsIt) {
     EXPECT_EQ(ui.Boxes()[0].caption, "Confirm File Replace");
     EXPECT_TRUE(ui.Dialogs().empty());
     EXPECT_EQ(ProjectTexts(unixFolder), before);
+}
+
+// A file the generator cannot write (read-only in the project folder) is named and fails the script's
+// command, a new project's and an edit's alike; the file keeps what it held. A file the user keeps by
+// answering No is no failure.
+TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
+    const std::string kalyx = "\"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A ";
+    const std::string failure = "An error occurred when a file was generated. Check the system environment. File \"";
+    auto readOnly = [](const std::string& path) {
+        fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove);
+    };
+    // The file a line of the answer names after `said` (zorhost gives the folder a drive of its own).
+    auto named = [](const std::string& out, const std::string& said, size_t from = 0) {
+        const size_t at = out.find(said, from);
+        if (at == std::string::npos) return std::string("(not said)");
+        const size_t start = at + said.size();
+        const std::string path = out.substr(start, out.find('\n', start) - start);
+        return path.substr(path.find("\\app\\") + 1);
+    };
+    const struct {
+        const char* answer;
+        int status;
+        const char* said;
+    } cases[] = {{"yes", 1, "generate: failed\nproject: "}, {"no", 0, "generate: done\n"}};
+    std::string made;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const std::string folder = platform::testing::MakeTempDir("readonly") + "/app";
+        fs::create_directories(folder);
+        for (const char* name : {"resetprg.c", "sections.src"}) {
+            platform::testing::WriteFile(folder + "/" + name, "kept\n");
+            readOnly(folder + "/" + name);
+        }
+        int status = -1;
+        const std::string answer = std::string("dialog ") + c.answer + "\n";
+        const std::string out = hosttest::RunScript(
+            "project new " + kalyx + folder + "\ndialog finish\ndialog ok\n" + answer + answer, status, true);
+        EXPECT_EQ(status, c.status) << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        if (c.status != 0) {
+            // Each file on a line of its own.
+            EXPECT_EQ(named(out, c.said + failure), "app\\resetprg.c\"") << out;
+            EXPECT_EQ(named(out, "\"\nproject: " + failure, out.find(c.said)), "app\\sections.src\"") << out;
+        }
+        EXPECT_EQ(platform::testing::ReadFile(folder + "/resetprg.c"), "kept\n");
+        EXPECT_EQ(platform::testing::ReadFile(folder + "/sections.src"), "kept\n");
+        if (c.status == 0) made = folder;
+    }
+    ASSERT_FALSE(made.empty());
+    const std::string io = platform::testing::ReadFile(made + "/iodefine.h");
+    readOnly(made + "/iodefine.h");
+    int status = -1;
+    const std::string out = hosttest::RunScript(
+        "project edit " + kalyx + made + "\ndialog check 1107 1\ndialog ok\ndialog ok\ndialog yes\n", status, true);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_EQ(named(out, "edit: the generator could not rewrite the project's files\nedit: " + failure),
+              "app\\iodefine.h\"")
+        << out;
+    EXPECT_EQ(platform::testing::ReadFile(made + "/iodefine.h"), io);
+}
+
+// Every project type the new-project dialog offers the Tessel group's toolchains can be made: the
+// assembly and demonstration projects too, with their toolchain's build phases.
+TEST(GeneratorHost, AScriptMakesTheTesselGroupsAssemblyAndDemonstrationProjects) {
+    const struct {
+        const char* family;
+        const char* toolchain;
+        const char* cpu;
+        const char* phases;
+    } toolchains[] = {
+        {"TESSEL", "Corvane Tessel Standard Toolchain", "TS1A",
+         "phases: 1.Corvane Tessel Compiler 2.Corvane Tessel Assembler 3.Corvane Tessel Linker "},
+        {"Nimbra Family", "Ferrow CCNimbra (Nimbra Family) Standard Toolchain", "NB1A",
+         "phases: 1.Ferrow CCNimbra Compiler 2.Ferrow CCNimbra Assembler 3.Ferrow CCNimbra Linker "},
+    };
+    for (const auto& t : toolchains) {
+        for (const char* type : {"Assembly Application", "Demonstration"}) {
+            SCOPED_TRACE(std::string(t.toolchain) + " / " + type);
+            PlainRoot root;
+            int status = -1;
+            const std::string out = hosttest::RunScript(std::string("project new \"") + t.family + "\" \"" +
+                                                            t.toolchain + "\" \"" + type + "\" " + t.cpu + " " +
+                                                            root.path + "/made\ndialog finish\ndialog ok\n",
+                                                        status, true);
+            EXPECT_EQ(status, 0) << out;
+            EXPECT_NE(out.find("generate: done\n"), std::string::npos) << out;
+            EXPECT_NE(out.find(t.phases), std::string::npos) << out;
+            EXPECT_TRUE(fs::exists(root.path + "/made/Project.ini"));
+        }
+    }
+}
+
+// A stack size of the Tessel group that is no number is refused on its page by Finish, and the
+// project is made once a number is typed.
+TEST(GeneratorHost, AScriptsTesselStackSizeThatIsNoNumberIsRefused) {
+    PlainRoot root;
+    int status = -1;
+    const std::string out = hosttest::RunScript(
+        "project new TESSEL \"Corvane Tessel Standard Toolchain\" Application TS1A " + root.path +
+            "/stack\ndialog next\ndialog next\ndialog next\ndialog type 1029 12z\ndialog finish\ndialog ok\n"
+            "dialog type 1029 H'80\ndialog finish\ndialog ok\n",
+        status, true);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("> dialog finish\n[WARNING] The value in the \"Interrupt Stack Size\" field is illegal.\n"),
+              std::string::npos)
+        << out;
+    const std::string header = platform::testing::ReadFile(root.path + "/stack/cstartdef.h");
+    EXPECT_NE(header.find("#define __ISTACKSIZE__   H'80 "), std::string::npos) << header;
+    EXPECT_EQ(header.find("12Z"), std::string::npos) << header;
+}
+
+// A project made before the stack pages checked their values holds a stack size that is no number:
+// the edit says which value keeps the stack from being edited.
+TEST(GeneratorHost, AScriptSaysWhichStackValueKeepsAProjectFromBeingEdited) {
+    const std::string vorta = "\"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1-20 ";
+    const std::string folder = platform::testing::MakeTempDir("oldstack") + "/old";
+    int status = -1;
+    std::string out =
+        hosttest::RunScript("project new " + vorta + folder + "\ndialog finish\ndialog ok\n", status, true);
+    ASSERT_EQ(status, 0) << out;
+    const std::string setup = platform::testing::ReadFile(folder + "/old.pgs");
+    ASSERT_NE(setup.find("\nStack Size=H'200\n"), std::string::npos) << setup;
+    platform::testing::WriteFile(folder + "/old.pgs", Replaced(setup, "\nStack Size=H'200\n", "\nStack Size=H'20Z\n"));
+    out = hosttest::RunScript("project edit " + vorta + folder + "\n", status, true);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("edit: refused: Cannot be edited. No items can be edited. The setup file's \"Stack Size\" "
+                       "value \"H'20Z\" is not a number (H' and up to eight hexadecimal digits): the stack cannot "
+                       "be edited.\n"),
+              std::string::npos)
+        << out;
 }
 
 } // namespace

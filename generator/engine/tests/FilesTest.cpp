@@ -12,6 +12,7 @@
 #include "generator/engine/ExportCall.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorMessage.h"
+#include "generator/engine/GeneratorPath.h"
 #include "generator/engine/ReGenerator.h"
 #include "generator/engine/VectorFile.h"
 #include "generator/resources/ScaffexResources.h"
@@ -147,7 +148,8 @@ TEST_F(WrittenFiles, BannerWriteErrorIsReported) {
     CExportCall call;
     EXPECT_EQ(call.WriteFileBanner(context, "Z:\\dev\\full", "full.c", "c", "d", "", 0), 0);
     ASSERT_EQ(ui.Boxes().size(), 1u);
-    EXPECT_EQ(ui.Boxes()[0].text, "An error occurred when a file was generated.\nCheck the system environment.");
+    EXPECT_EQ(ui.Boxes()[0].text,
+              "An error occurred when a file was generated.\nCheck the system environment.\nFile \"Z:\\dev\\full\"");
 }
 
 // A summary that cannot be written fails Generate like one that cannot be created.
@@ -162,8 +164,8 @@ TEST_F(WrittenFiles, ReadmeWriteErrorFailsGenerate) {
     CExportCall call;
     EXPECT_EQ(call.Generate(context), 1);
     ASSERT_EQ(ui.Boxes().size(), 2u);
-    EXPECT_EQ(ui.Boxes()[1].text,
-              "An error occurred when a file was generated.\nCheck the system environment.");
+    EXPECT_EQ(ui.Boxes()[1].text, "An error occurred when a file was generated.\nCheck the system environment.\nFile \"" +
+                                      platform::ToWindowsPath(dir) + "\\Readme.txt\"");
 }
 
 // A file written anew takes the place of the one there under that one's own name, however the
@@ -254,18 +256,28 @@ private:
     void (*m_signal)(int) = nullptr;
 };
 
-// A file that the generation writes anew (the setup file, a file without a template) and whose new
-// text cannot be written whole keeps its old text, and a new one is not left half-written; nothing
-// stays beside it.
+// A file that the generation writes anew (the setup file, a file without a template, a copied
+// template) and whose new text cannot be written whole keeps its old text, and a new one is not left
+// half-written; nothing stays beside it.
 TEST_F(WrittenFiles, AFileThatCannotBeWrittenWholeKeepsItsOldText) {
     context.m_projectSettings->m_selectedToolchain[1] = "Taldrek Kalyx RISC engine Standard Toolchain";
     context.m_projectName = "p";
     context.m_projectTypeName = "Application";
+    const std::string templates = platform::testing::MakeTempDir("template");
+    WriteFile(templates + "/copy.c", "/* template */\r\n" + std::string(200, 'x'));
+    const CString templatePath = platform::ToWindowsPath(templates + "/copy.c").c_str();
     struct Case {
         const char* name;
         std::function<bool(CGeneratorContext&, const CString& folder)> write; // true when written
         const char* opening;
     } cases[] = {
+        {"copy.c",
+         [&templatePath](CGeneratorContext&, const CString& folder) {
+             CString target = folder + "\\copy.c";
+             return CopyFileConfirmed(templatePath, target, "Confirm File Replace", FileErrorText(108, target),
+                                      "Replace?", {}) == FileOutcome::Done;
+         },
+         "/* template */"},
         {"p.pgs",
          [](CGeneratorContext& c, const CString&) {
              CReGenerator working;
@@ -292,8 +304,9 @@ TEST_F(WrittenFiles, AFileThatCannotBeWrittenWholeKeepsItsOldText) {
                 FileSizeLimit limit(64);
                 EXPECT_FALSE(c.write(context, folder));
             }
-            EXPECT_EQ(ui.Boxes().back().text,
-                      "An error occurred when a file was generated.\nCheck the system environment.");
+            EXPECT_EQ(ui.Boxes().back().text, "An error occurred when a file was generated.\nCheck the system "
+                                              "environment.\nFile \"" +
+                                                  std::string(folder) + "\\" + c.name + "\"");
             if (existing)
                 EXPECT_EQ(Read(dir + "/" + c.name), "old");
             else

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -167,6 +168,52 @@ TEST_F(GenerateProject, AsksBeforeReplacingAnExistingFile) {
     EXPECT_EQ(ui.Boxes()[1].text, "This folder already contains a file named 'stacksct.h'. Would you like replace.");
     EXPECT_EQ(Read(projectUnix + "/resetprg.c"), "kept\r\n");
     EXPECT_EQ(Read(projectUnix + "/stacksct.h"), Read(TestDataDir() + "/golden/stacksct.h"));
+}
+
+// A file the generation cannot write (read-only, whatever the road that writes it) is named in a box
+// and fails the run, while the other files are written; it keeps what it held. A file the user
+// keeps by answering No is no failure (above).
+TEST_F(GenerateProject, AFileThatCannotBeWrittenIsNamedAndFailsTheRun) {
+    const char* const files[] = {"resetprg.c",  // a template copied and bannered
+                                 "stacksct.h",  // written from scratch
+                                 "startup.src", // a start-up file copied as it is
+                                 "main.c",      // a file of the copy list
+                                 "demo.pgs",    // the setup file
+                                 "Readme.txt"};
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        projectUnix = platform::testing::MakeTempDir("readonly");
+        projectFolder = platform::ToWindowsPath(projectUnix);
+        const std::string path = projectUnix + "/" + name;
+        platform::testing::WriteFile(path, "kept\r\n");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+        ASSERT_EQ(Run(), 0);
+        CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
+        settings.m_startupFileNames.SetAt(GetGenerateFileFolder() + "sections.src", "startup");
+        CStringList copies;
+        copies.AddTail("COPY\t" + GetGenerateFileFolder() + "main.c");
+        settings.m_generationFiles.AddFiles(copies, 0, projectFolder.c_str());
+        ui.AnswerBox(IDYES); // replace the file there
+        const size_t before = ui.Boxes().size();
+        EXPECT_EQ(GenerateBody(), 1);
+        EXPECT_EQ(Read(path), "kept\r\n");
+        const std::string named = "\nFile \"" + projectFolder + "\\" + name + "\"";
+        // The question (the setup file is rewritten without one), then the one failure, which names the file.
+        const bool asked = std::string(name) != "demo.pgs";
+        ASSERT_EQ(ui.Boxes().size(), before + (asked ? 2 : 1));
+        if (asked) {
+            EXPECT_EQ(ui.Boxes()[before].caption, "Confirm File Replace");
+        }
+        const std::string& failure = ui.Boxes().back().text;
+        EXPECT_EQ(failure.rfind("An error occurred when a file was generated.", 0), 0u) << failure;
+        EXPECT_NE(failure.find(named), std::string::npos) << failure;
+        for (const char* other : files) {
+            if (std::string(other) != name) {
+                EXPECT_NE(Read(projectUnix + "/" + other), "") << other;
+            }
+        }
+        ResetGeneratorState();
+    }
 }
 
 // A C/C++ application needs no wizard: the run keeps its context and writes no files, and the

@@ -175,6 +175,24 @@ TEST_F(ReGeneration, NoToOverwriteKeepsTheIoFileAndStillAppliesTheStack) {
     EXPECT_NE(ReadFile(root + "/proj/stacksct.src").find("H'800      ;"), std::string::npos);
 }
 
+// An I/O file that cannot be rewritten (read-only) is named and fails the edit; it keeps what it held,
+// and the stack and the setup file are still rewritten.
+TEST_F(ReGeneration, AnIoFileThatCannotBeWrittenFailsTheEditAndIsNamed) {
+    WriteFile(Io(), "mine");
+    std::filesystem::permissions(Io(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    std::string summary;
+    EditBoth(ui, "H'2000", "0x800", &summary);
+    ASSERT_EQ(Body(), 0);
+    ui.AnswerBox(IDYES);
+    EXPECT_EQ(ReGenerateBody(*GetGeneratorContext()), 1);
+    ASSERT_EQ(ui.Boxes().size(), 2u);
+    EXPECT_EQ(ui.Boxes().back().text, "An error occurred when a file was generated.\nCheck the system environment.\n"
+                                      "File \"" + Win("/proj/iodefine.h") + "\"");
+    EXPECT_EQ(ReadFile(Io()), "mine");
+    EXPECT_NE(ReadFile(root + "/proj/stacksct.src").find("H'800      ;"), std::string::npos);
+    EXPECT_NE(ReadFile(root + "/proj/proj.pgs").find("Stack Size=H'800"), std::string::npos);
+}
+
 TEST_F(ReGeneration, OptionsWithoutAStartItemDropTheStackItem) {
     std::string summary;
     EditBoth(ui, "8192", "2048", &summary);
@@ -363,6 +381,14 @@ TEST_F(ReGeneration, UneditableProjectsShowTheirMessageAndNoSheet) {
              t.WriteSetup("Source File Name=..\\\\stacksct.src\n");
          },
          "No items can be edited."},
+        {"stack size that is no number",
+         [](ReGeneration& t) {
+             std::remove((t.root + "/gen/Tmpl/iodefine.h").c_str());
+             std::string setup = ReadFile(t.root + "/proj/proj.pgs");
+             setup.replace(setup.find("Stack Size=H'400"), 16, "Stack Size=H'12Z");
+             WriteFile(t.root + "/proj/proj.pgs", setup);
+         },
+         "No items can be edited.\nThe setup file's \"Stack Size\" value \"H'12Z\" is not a number"},
     };
     for (const Case& c : cases) {
         TearDown();

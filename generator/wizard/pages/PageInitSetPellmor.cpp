@@ -26,6 +26,7 @@ enum : UINT {
     IDS_STANDARD_IO_UART0 = 143,
     IDS_STANDARD_IO_UART1 = 144,
     IDS_STANDARD_IO = 145,
+    IDS_HEAP_SIZE = 91,
     IDS_ZERO_HEAP = 19023,
 };
 const char* const kDebuggerSections[] = {"DebuggerWendro", "DebuggerVostra", "DebuggerVelm"};
@@ -38,11 +39,9 @@ CString Load(UINT id) {
     return text;
 }
 
-// A size reads as hexadecimal, a leading "H'" skipped.
-bool IsZeroSize(const CString& text) {
-    CString digits = text;
-    if (digits.Left(2).CompareNoCase("H'") == 0) digits = digits.Mid(2);
-    return sx::StrToUl(digits, nullptr, 16) == 0;
+// The on-chip debugger's areas are typed after a shown "0x": hexadecimal digits alone.
+bool IsAreaText(const CString& text) {
+    return sx::IsNumberText(text, true) && sx::StrToUl(text, nullptr, 16) != 0xFFFFFFFFul;
 }
 
 void PointProfileAtDefinition() {
@@ -337,10 +336,31 @@ bool CPageInitSetPellmor::CheckFinish() {
 }
 
 bool CPageInitSetPellmor::CheckValues() {
-    if (m_bUseHeap == 1 && IsZeroSize(m_strHeapSize)) {
-        ShowMessageId(2, IDS_ZERO_HEAP, MB_OK, "");
-        return false;
+    // A text that is no number would land in the start-up files and options as it was typed.
+    auto refuse = [this](const CString& field, int control) { return RefuseIllegalValue(*this, field, control); };
+    if (m_bUseHeap == 1) {
+        unsigned long heap = 0;
+        if (!m_strHeapSize.IsEmpty() && !sx::ReadHexSizeText(m_strHeapSize, heap))
+            return refuse(Load(IDS_HEAP_SIZE), IDC_HEAP_SIZE);
+        if (heap == 0) {
+            ShowMessageId(2, IDS_ZERO_HEAP, MB_OK, "");
+            return false;
+        }
     }
+    unsigned long firmware = 0;
+    if (m_bUseWendro == 1 && !m_strWendroFirmwareSize.IsEmpty() &&
+        !sx::ReadHexSizeText(m_strWendroFirmwareSize, firmware))
+        return refuse("Firmware Size", IDC_WENDRO_SIZE);
+    const struct {
+        const CString& text;
+        const char* field;
+        int control;
+    } areas[] = {{m_strFirmwareAddress, "Firmware Address", IDC_FIRMWARE_ADDRESS},
+                 {m_strFirmwareSize, "Firmware Size", IDC_FIRMWARE_SIZE},
+                 {m_strWorkRamAddress, "WorkRAM Address", IDC_WORK_RAM_ADDRESS},
+                 {m_strWorkRamSize, "WorkRAM Size", IDC_WORK_RAM_SIZE}};
+    for (const auto& area : areas)
+        if (!area.text.IsEmpty() && !IsAreaText(area.text)) return refuse(area.field, area.control);
     return true;
 }
 

@@ -12,11 +12,11 @@
 namespace {
 const UINT IDS_ZERO_STACK = 19022;
 
-// A size reads as hexadecimal, a leading "H'" skipped.
-bool IsZeroSize(const CString& text) {
-    CString digits = text;
-    if (digits.Left(2).CompareNoCase("H'") == 0) digits = digits.Mid(2);
-    return sx::StrToUl(digits, nullptr, 16) == 0;
+// A size as the page reads it: empty reads as 0; false for a text that is no number, which would land
+// in the start-up files as it was typed.
+bool ReadSize(const CString& text, unsigned long& value) {
+    value = 0;
+    return text.IsEmpty() || sx::ReadHexSizeText(text, value);
 }
 } // namespace
 
@@ -82,7 +82,12 @@ bool CPageStackPellmor::CheckFinish() {
 }
 
 bool CPageStackPellmor::CheckValues() {
-    if ((m_userStack == 1 && IsZeroSize(m_userStackSize)) || IsZeroSize(m_interruptStackSize)) {
+    unsigned long user = 0, interrupt = 0;
+    if (m_userStack == 1 && !ReadSize(m_userStackSize, user))
+        return RefuseIllegalValue(*this, "User Stack Size", IDC_USER_SIZE);
+    if (!ReadSize(m_interruptStackSize, interrupt))
+        return RefuseIllegalValue(*this, "Interrupt Stack Size", IDC_INTERRUPT_SIZE);
+    if ((m_userStack == 1 && user == 0) || interrupt == 0) {
         ShowMessageId(2, IDS_ZERO_STACK, MB_OK, "");
         return false;
     }

@@ -1,8 +1,10 @@
 #include "generator/wizard/pages/WizardPage.h"
 
+#include "generator/engine/GeneratorMessage.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/pages/PageInitSet.h"
 #include "generator/wizard/pages/PageVector.h"
+#include "platform/afx/UiDriver.h"
 
 BOOL CWizardPage::OnSetActive() {
     if (m_sheet) {
@@ -21,4 +23,13 @@ CString RequiredString(UINT id) {
     CString text;
     if (!text.LoadString(id)) AfxThrowResourceException();
     return text;
+}
+
+bool RefuseIllegalValue(CWnd& page, const CString& field, int control) {
+    CString text;
+    text.LoadString(89);
+    text.Replace("%1", field);
+    ShowMessage(2, text, MB_OK, "");
+    if (CWnd* edit = page.m_hWnd ? page.GetDlgItem(control) : nullptr) edit->SetFocus();
+    return false;
 }

@@ -31,3 +31,8 @@ bool ApplyDemonstrationDefaults(CGeneratorSheet& sheet);
 
 // A resource text the page cannot do without: a missing one throws the resource exception.
 CString RequiredString(UINT id);
+
+// Refuses a field whose text is no number of its kind with message 89 ("The value in the "%1" field is
+// illegal."), in a box captioned "WARNING" as the Tessel group's pages say their refusals, and puts the
+// focus on the field; always false.
+bool RefuseIllegalValue(CWnd& page, const CString& field, int control);

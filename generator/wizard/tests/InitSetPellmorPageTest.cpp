@@ -340,6 +340,58 @@ TEST_F(GroupStartupPage, HeapOfSizeZeroKeepsThePage) {
     }
 }
 
+// The heap, the monitor's firmware and the on-chip debugger's areas take numbers only: a text that is no
+// number would land in the start-up files and options as it was typed. The debugger's areas are typed
+// after a shown "0x": digits alone.
+TEST_F(GroupStartupPage, SizesAndAddressesThatAreNoNumberKeepThePage) {
+    const struct {
+        const char* field;
+        int control;
+        const char* typed;
+        bool refused;
+    } cases[] = {
+        {"Heap Size", 8011, "12z", true},      {"Heap Size", 8011, "0300H", false},
+        {"Heap Size", 8011, "0x300", false},   {"Firmware Size", 8020, "6 00", true},
+        {"Firmware Size", 8020, "0600H", false}, {"Firmware Address", 8022, "0xF0000", true},
+        {"Firmware Address", 8022, "F000G", true}, {"Firmware Size", 8025, "8z", true},
+        {"WorkRAM Address", 8024, "400z", true}, {"WorkRAM Size", 8026, "-200", true},
+        {"WorkRAM Size", 8026, "200", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        CGeneratorSheet& s = Make(ProjectApplication, "");
+        Settings().m_startup.m_heapByDefine = 1;
+        Settings().m_startup.m_heapSize = "H'100";
+        Settings().m_startup.m_monitorFlag = 1;
+        Settings().m_startup.m_firmwareSpace = "0600H";
+        size_t boxes = ui.Boxes().size();
+        bool passed = true;
+        CPropertyPage* after = nullptr;
+        ui.OnDialog([&](DialogActor& d) {
+            FollowWithStackPage(s);
+            d.Control(c.control)->SetWindowText(c.typed);
+            passed = s.m_pageInitSetPellmor->CheckFinish(); // what Finish asks of the page
+            if (passed) {
+                s.PressButton(PSBTN_NEXT);
+                d.Pump();
+            }
+            after = s.GetActivePage();
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_EQ(passed, !c.refused);
+        if (c.refused) {
+            ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+            EXPECT_EQ(ui.Boxes().back().text,
+                      "The value in the \"" + std::string(c.field) + "\" field is illegal.\nInput the value again.");
+            EXPECT_EQ(after, s.m_pageInitSetPellmor.get());
+        } else {
+            EXPECT_EQ(ui.Boxes().size(), boxes);
+            EXPECT_EQ(after, s.m_pageStackPellmor.get());
+        }
+    }
+}
+
 TEST_F(GroupStartupPage, ControlsFollowTheStartupTypeRtosAndFamily) {
     const struct {
         const char* name;

@@ -185,18 +185,30 @@ TEST_F(StackPages, UndescribedCpuFirstEnteredStaysEmpty) {
     EXPECT_TRUE(s.m_pageStack->stackStart.IsEmpty());
 }
 
-TEST_F(StackPages, GroupStackRefusesZeroSizesItUses) {
+// Sizes are hexadecimal numbers, written alone, after "H'" or "0x", or before "H"; a text that is no
+// such number would be written into the start-up files as it was typed.
+TEST_F(StackPages, GroupStackRefusesZeroSizesItUsesAndTextsThatAreNoNumber) {
+    const char* const zero = "0 sizes cannot be specified for the stack.";
+    const char* const userIllegal = "The value in the \"User Stack Size\" field is illegal.\nInput the value again.";
+    const char* const interruptIllegal =
+        "The value in the \"Interrupt Stack Size\" field is illegal.\nInput the value again.";
     const struct {
         int useUser;
         const char *user, *interrupt;
-        bool refused;
+        const char* refusal; // nullptr: accepted
     } cases[] = {
-        {1, "H'100", "H'80", false},
-        {0, "0", "H'80", false},
-        {1, "H'0", "H'80", true},
-        {0, "H'100", "0", true},
-        // Read as hexadecimal: a size without a hexadecimal digit is zero.
-        {1, "h'g", "H'80", true},
+        {1, "H'100", "H'80", nullptr},
+        {1, "0300H", "0x80", nullptr},
+        {0, "0", "H'80", nullptr},
+        {0, "12z", "H'80", nullptr}, // a user stack that is not used is not read
+        {1, "H'0", "H'80", zero},
+        {0, "H'100", "0", zero},
+        {1, "", "H'80", zero},
+        {1, "h'g", "H'80", userIllegal},
+        {1, "12z", "H'80", userIllegal},
+        {1, "H'100", "12Z", interruptIllegal},
+        {1, "H'100", "0x", interruptIllegal},
+        {1, "H'100", "FFFFFFFF", interruptIllegal},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.user) + " / " + c.interrupt);
@@ -211,16 +223,16 @@ TEST_F(StackPages, GroupStackRefusesZeroSizesItUses) {
         bool passed = false;
         ui.OnDialog([&](DialogActor& d) {
             EXPECT_EQ(d.Enabled(8001), c.useUser == 1);
-            passed = s.m_pageStackPellmor->CheckFinish();
-            if (!passed) s.PressButton(PSBTN_NEXT); // a refusal keeps the page
+            passed = s.m_pageStackPellmor->CheckFinish(); // what Finish asks of the page
+            if (!passed) s.PressButton(PSBTN_NEXT);      // a refusal keeps the page
             after = s.GetActivePage();
             d.Click(IDCANCEL);
         });
         s.DoModal();
-        EXPECT_EQ(passed, !c.refused);
-        if (c.refused) {
+        EXPECT_EQ(passed, c.refusal == nullptr);
+        if (c.refusal) {
             ASSERT_EQ(ui.Boxes().size(), boxes + 2);
-            EXPECT_EQ(ui.Boxes().back().text, "0 sizes cannot be specified for the stack.");
+            EXPECT_EQ(ui.Boxes().back().text, c.refusal);
             EXPECT_EQ(ui.Boxes().back().caption, "WARNING");
             EXPECT_EQ(after, s.m_pageStackPellmor.get());
         } else {
