@@ -10,18 +10,13 @@
 #include "generator/engine/TargetCpuList.h"
 #include "generator/wizard/TargetCheckList.h"
 #include "platform/afx/InputActions.h"
+#include "platform/testing/ParentWindow.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
 
 namespace {
 using platform::DialogActor;
-
-class Parent : public CWnd {
-public:
-    Parent() { CreateEx(0, "ZorTestParent", "parent", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0); }
-    ~Parent() override { DestroyWindow(); }
-};
 
 std::vector<std::string> Items(const CWnd& control) {
     std::vector<std::string> out;
@@ -81,7 +76,7 @@ protected:
 
     std::string root;
     platform::ScriptedUiDriver ui;
-    Parent parent;
+    platform::ParentWindow parent;
     DialogActor act{parent.m_hWnd};
     CTargetCheckList list;
     CTargetFilterCombo type;
