@@ -6,12 +6,6 @@
 #include "frame/ComponentBase.h"
 #include "frame/HostDockWnd.h"
 #include "frame/UiAddinHelper.h"
-#include "frame/Target.h"
-
-// A component library without a target object: the utilities linked in reach no component.
-CTarget* TheTarget() {
-    return nullptr;
-}
 
 namespace {
 

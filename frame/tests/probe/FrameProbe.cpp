@@ -1,12 +1,6 @@
 // A component library for the frame's tests: two components behind the two exports, the first of
 // which does not answer IZRegistryClient; both answer IZComponent.
 #include "frame/ComponentApp.h"
-#include "frame/Target.h"
-
-// A component library without a target object: the utilities linked in reach no component.
-CTarget* TheTarget() {
-    return nullptr;
-}
 
 namespace {
 
