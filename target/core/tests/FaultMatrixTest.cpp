@@ -13,6 +13,7 @@
 #include "target/core/tests/RunTestSupport.h"
 
 namespace {
+namespace fault_matrix_test {
 
 using namespace runtest;
 using Bytes = std::vector<BYTE>;
@@ -558,5 +559,6 @@ TEST_F(FaultMatrixTest, ABreakpointWhoseByteCannotBeReadStaysDisabled) {
     EXPECT_EQ(S_OK, breaks->RemoveBreakpoint(cookie));
 }
 
+} // namespace fault_matrix_test
 } // namespace
 
