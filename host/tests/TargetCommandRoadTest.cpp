@@ -8,6 +8,7 @@
 #include "platform/testing/TempRoot.h"
 
 namespace {
+namespace target_command_road_test {
 
 struct Finished {
     int status = -1;
@@ -116,4 +117,5 @@ TEST(TargetCommandRoad, AMemoryExtensionCommandThatFailsStopsTheScript) {
     EXPECT_NE(std::string::npos, reversed.out.find("script stopped at line 3")) << reversed.out;
 }
 
+} // namespace target_command_road_test
 } // namespace
