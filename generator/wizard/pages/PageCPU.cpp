@@ -9,6 +9,7 @@
 #include "generator/engine/Number.h"
 #include "generator/engine/OptionList.h"
 #include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/StringIds.h"
 #include "generator/engine/TargetCpuList.h"
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/wizard/GeneratorSheet.h"
@@ -25,13 +26,8 @@ enum : UINT {
     IDC_TYPE_LABEL = 1098,
     IDC_SERIES = 1060,
     IDC_TYPES = 1056,
-    IDS_INTERNAL_ERROR = 73,
-    IDS_OTHER = 100,
-    IDS_GROUP_HINT = 141,
-    IDS_GROUP_LABEL = 142,
     IDS_GROUP_QUESTION = 147,
     IDS_ILLEGAL_DIRECTORY = 19013,
-    IDS_NO_TOOLCHAIN_DATA = 19015,
 };
 
 

@@ -5,6 +5,7 @@
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/Number.h"
 #include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/StringIds.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/pages/OptionPageParts.h"
 #include "platform/afx/DataExchange.h"
@@ -13,8 +14,6 @@
 namespace {
 enum : UINT {
     IDD_ITEM_TEXTS = 107,
-    IDS_MULTIPLY_NONE = 149,
-    IDS_SBR_CORRECTED = 39007,
 };
 const int kNothing = -2;
 const int kMixed = 2;

@@ -4,6 +4,7 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/GeneratorPath.h"
+#include "generator/engine/StringIds.h"
 #include "generator/engine/TargetSessionModel.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/Resource.h"
@@ -17,10 +18,8 @@ enum : UINT {
     IDS_C = 68,
     IDS_H = 69,
     IDS_SRC = 70,
-    IDS_FILE_NAME = 96,
     IDS_EXTENSION = 97,
     IDS_DESCRIPTION = 98,
-    IDS_SELECT_ONE = 19017,
 };
 const char kBusControllerRow[] = "Setting of Bus control register";
 const char kDefaultType[] = "Default";

@@ -8,22 +8,16 @@
 #include "generator/engine/GeneratorPath.h"
 #include "generator/engine/Number.h"
 #include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/StringIds.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 
 namespace {
 enum : UINT {
-    IDS_KALYX_TITLE = 20,
-    IDS_VORTA_TITLE = 21,
-    IDS_INTERNAL_ERROR = 73,
-    IDS_FIELD_EMPTY = 74,
-    IDS_FIELD_ODD = 75,
     IDS_MAIN_LABEL = 83,
     IDS_MAIN_LABEL_ASSEMBLY = 84,
-    IDS_FIELD_ILLEGAL = 89,
     IDS_IO_STREAMS = 90,
-    IDS_HEAP_SIZE = 91,
     IDS_STREAMS_RANGE = 19010,
 };
 const UINT kSetupWordIds[] = {85, 86, 87};

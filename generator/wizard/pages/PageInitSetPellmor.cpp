@@ -10,6 +10,7 @@
 #include "generator/engine/GeneratorText.h"
 #include "generator/engine/Number.h"
 #include "generator/engine/OptionText.h"
+#include "generator/engine/StringIds.h"
 #include "generator/engine/TargetSessionModel.h"
 #include "generator/engine/ToolchainProfile.h"
 #include "generator/wizard/GeneratorSheet.h"
@@ -19,14 +20,12 @@
 
 namespace {
 enum : UINT {
-    IDS_MAIN_NONE = 110,
     IDS_MAIN_C = 111,
     IDS_MAIN_CPP = 112,
     IDS_DEBUGGER_NONE = 136,
     IDS_STANDARD_IO_UART0 = 143,
     IDS_STANDARD_IO_UART1 = 144,
     IDS_STANDARD_IO = 145,
-    IDS_HEAP_SIZE = 91,
     IDS_ZERO_HEAP = 19023,
 };
 const char* const kDebuggerSections[] = {"DebuggerWendro", "DebuggerVostra", "DebuggerVelm"};

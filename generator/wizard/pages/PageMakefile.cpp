@@ -5,6 +5,7 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/GeneratorPath.h"
+#include "generator/engine/StringIds.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/pages/WizardPage.h"
 #include "platform/afx/DataExchange.h"
@@ -14,9 +15,6 @@ namespace {
 enum : UINT {
     IDS_MAKEFILE_FILTER = 131,
     IDS_IMPORT_TITLE = 133,
-    IDS_ADD_TITLE = 134,
-    IDS_TESSEL_GROUP_FILTER = 201,
-    IDS_PROJECT_FILTER = 202,
     IDS_MAKEFILE_MISSING = 19011,
     IDS_PARSER_ERROR = 19012,
     IDS_CHANGE_SOURCES = 20001,

@@ -4,6 +4,7 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/OptionList.h"
 #include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/StringIds.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/pages/OptionPageParts.h"
 #include "platform/afx/DataExchange.h"
@@ -11,7 +12,6 @@
 namespace {
 enum : UINT {
     IDD_ITEM_TEXTS = 107,
-    IDS_RUNTIME_CAPTION = 101,
 };
 enum Flag { Denormalize, Pic, Double, BitOrder, Pack, Exceptions, Rtti, FlagCount };
 const int kMixed = 2;

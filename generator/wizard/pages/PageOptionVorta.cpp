@@ -5,6 +5,7 @@
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/GeneratorPath.h"
 #include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/StringIds.h"
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/pages/OptionPageParts.h"
@@ -14,11 +15,6 @@
 namespace {
 enum : UINT {
     IDD_ITEM_TEXTS = 107,
-    IDS_INTERNAL_ERROR = 73,
-    IDS_OTHER = 100,
-    IDS_RUNTIME_CAPTION = 101,
-    IDS_MULTIPLY_NONE = 149,
-    IDS_SBR_CORRECTED = 39007,
 };
 const int kCustom = 1;
 enum Mode { Normal, Advanced, Middle, Maximum };

@@ -2,16 +2,13 @@
 
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/StringIds.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 
 namespace {
 enum : UINT {
-    IDS_INTERNAL_ERROR = 73,
-    IDS_FIELD_EMPTY = 74,
-    IDS_FIELD_ODD = 75,
-    IDS_FIELD_ILLEGAL = 89,
     IDS_CORE0_NAME = 153,
     IDS_CORE1_NAME = 154,
 };

@@ -8,15 +8,13 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorText.h"
 #include "generator/engine/ProjectQueries.h"
+#include "generator/engine/StringIds.h"
 #include "generator/wizard/pages/WizardPage.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 
 namespace {
 enum : UINT {
-    IDS_ADD_TITLE = 134,
-    IDS_TESSEL_GROUP_FILTER = 201,
-    IDS_PROJECT_FILTER = 202,
     IDS_OSTREL_FILTER = 203,
 };
 const char* const kStartupTypes[] = {"Default C Linkege", "Default Assembly Linkege", "Default", "USER"};

@@ -1,17 +1,14 @@
 #include "generator/wizard/pages/PageStack.h"
 
 #include "generator/engine/Number.h"
+#include "generator/engine/StringIds.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 
 namespace {
 enum : UINT {
-    IDS_INTERNAL_ERROR = 73,
-    IDS_FIELD_EMPTY = 74,
-    IDS_FIELD_ODD = 75,
     IDS_SIZE_ABOVE_POINTER = 76,
-    IDS_FIELD_ILLEGAL = 89,
     IDS_STACK_POINTER = 92,
     IDS_STACK_SIZE = 93,
 };

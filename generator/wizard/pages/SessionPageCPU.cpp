@@ -5,6 +5,7 @@
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/GeneratorPath.h"
 #include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/StringIds.h"
 #include "generator/engine/TargetCpuList.h"
 #include "generator/engine/TargetSessionModel.h"
 #include "generator/engine/ToolchainProfile.h"
@@ -27,11 +28,6 @@ enum : UINT {
     IDC_MODES = 1061,
     IDC_SPACE_LABEL = 1077,
     IDC_SPACES = 1062,
-    IDS_INTERNAL_ERROR = 73,
-    IDS_OTHER = 100,
-    IDS_GROUP_HINT = 141,
-    IDS_GROUP_LABEL = 142,
-    IDS_NO_TOOLCHAIN_DATA = 19015,
 };
 
 
