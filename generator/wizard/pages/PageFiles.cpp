@@ -6,6 +6,7 @@
 #include "generator/engine/GeneratorPath.h"
 #include "generator/engine/StringIds.h"
 #include "generator/engine/TargetSessionModel.h"
+#include "generator/engine/WizardRecords.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/Resource.h"
 #include "platform/afx/UiDriver.h"
@@ -26,9 +27,6 @@ const char kDefaultType[] = "Default";
 
 CString Field(const GenerationFileRecord* record, int field) {
     return record ? record->fields[field] : CString();
-}
-bool HasName(const GenerationFileRecord* record) {
-    return record && !record->fields[GenerationFileRecord::BaseName].IsEmpty();
 }
 } // namespace
 
