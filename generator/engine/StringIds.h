@@ -1,6 +1,6 @@
 #pragma once
-// String-table ids of the generator's resource library that several of its sources load, and the
-// loading of a text.
+// Resource ids of the generator's resource library that several of its sources load (strings and
+// the item-text template), and the loading of a text.
 #include "platform/afx/String.h"
 #include "platform/win/WinTypes.h"
 
@@ -32,6 +32,8 @@ inline constexpr UINT IDS_PROJECT_FILTER = 202;
 inline constexpr UINT IDS_NO_TOOLCHAIN_DATA = 19015;
 inline constexpr UINT IDS_SELECT_ONE = 19017;
 inline constexpr UINT IDS_SBR_CORRECTED = 39007;
+// The template whose strings name the option pages' check items.
+inline constexpr UINT IDD_ITEM_TEXTS = 107;
 
 // The text of the current resource module's string table; empty when it has none.
 inline CString LoadText(UINT id) {

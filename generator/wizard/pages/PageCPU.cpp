@@ -73,9 +73,6 @@ bool IsTypeListLocked(int projectKind) {
     return projectKind == ProjectLibrary || projectKind == ProjectDemonstration || projectKind == ProjectEmptyApplication;
 }
 
-bool Exists(const CString& path) {
-    return GetPathKind(path) == 0;
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPageCPU, CPropertyPage)
@@ -418,7 +415,7 @@ bool CPageCPU::LocateDefinitionFile() {
     CString path;
     if (settings.m_familyKind == FamilyKalyx) {
         path = expanded(folder + base + ".pgd");
-        if (!Exists(path)) {
+        if (!PathExists(path)) {
             m_commitSilent = true;
             return false;
         }
@@ -431,7 +428,7 @@ bool CPageCPU::LocateDefinitionFile() {
         x.Format("%s%s%s.pgd", folder.GetString(), base.GetString(), "X");
         m = expanded(m);
         x = expanded(x);
-        bool hasPlain = Exists(plain), hasN = Exists(n), hasA = Exists(a), hasM = Exists(m), hasX = Exists(x);
+        bool hasPlain = PathExists(plain), hasN = PathExists(n), hasA = PathExists(a), hasM = PathExists(m), hasX = PathExists(x);
         if (!hasPlain && !hasN && !hasA && !hasM && !hasX) {
             AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
             return false;

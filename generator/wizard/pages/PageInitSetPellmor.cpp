@@ -30,7 +30,6 @@ enum : UINT {
 };
 const char* const kDebuggerSections[] = {"DebuggerWendro", "DebuggerVostra", "DebuggerVelm"};
 const UINT kDebuggerNames[] = {137, 138, 139};
-const int kChoiceKind = 3;
 
 CString Load(UINT id) {
     CString text;
@@ -205,7 +204,7 @@ void CPageInitSetPellmor::LoadDebuggerSettings(int kind) {
         bool address = key == "FirmAddress" || key == "RAMAddress";
         CComboBox* list = key == "FirmAddress" ? firmware : workRam;
         CString& text = key == "FirmAddress" ? m_strFirmwareAddress : m_strWorkRamAddress;
-        if (m_settingKinds[i] == kChoiceKind) {
+        if (m_settingKinds[i] == TargetOptionChoice) {
             if (!address) continue;
             CStringArray parts;
             SplitString(value, "\n", parts);

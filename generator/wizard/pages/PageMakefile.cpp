@@ -1,5 +1,6 @@
 #include "generator/wizard/pages/PageMakefile.h"
 
+#include "generator/engine/FileTree.h"
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
@@ -26,8 +27,6 @@ const char kFileGroups[] =
     "C header file|TEXT|H\tS-Record file|BIN|MOT\tBinary file|BIN|BIN\tAssembly source file|TEXT|A30\t"
     "Assembly source file|TEXT|MS\tAbsolute file|BIN|X30\tConfiguration file|TEXT|CFG\tHex file|TEXT|HEX\t"
     "Assembly source file|TEXT|A74\tRelocatable file|BIN|R74";
-const int kFileImage = 3;
-const int kMissingFileImage = 4;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPageMakefile, CPropertyPage)

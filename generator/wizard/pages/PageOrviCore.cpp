@@ -1,6 +1,7 @@
 #include "generator/wizard/pages/PageOrviCore.h"
 
 #include "generator/engine/GeneratorContext.h"
+#include "generator/engine/Number.h"
 #include "generator/engine/OptionVocabulary.h"
 #include "generator/engine/StringIds.h"
 #include "generator/wizard/GeneratorSheet.h"
@@ -14,9 +15,6 @@ enum : UINT {
 };
 
 // A prefix without digits reads as an empty field.
-bool IsBlank(const CString& text) {
-    return text.IsEmpty() || text == "H'" || text == "h'" || text == "0X" || text == "0x";
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPageOrviCore, CPropertyPage)
@@ -80,7 +78,7 @@ void CPageOrviCore::OnSelChangeCode() {
 bool CPageOrviCore::CheckAddress(int core, const CString& fieldName) {
     const CString& text = rawAddress[core];
     UINT message = 0;
-    if (IsBlank(text))
+    if (sx::IsBlankField(text))
         message = IDS_FIELD_EMPTY;
     else if (!IsAddressTextInRange(text))
         message = IDS_FIELD_ILLEGAL;

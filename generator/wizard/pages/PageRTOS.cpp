@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "generator/engine/AddonLibrary.h"
+#include "generator/engine/FileTree.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorText.h"
@@ -18,8 +19,6 @@ enum : UINT {
     IDS_OSTREL_FILTER = 203,
 };
 const char* const kStartupTypes[] = {"Default C Linkege", "Default Assembly Linkege", "Default", "USER"};
-const int kFileImage = 3;
-const int kMissingFileImage = 4;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPageRTOS, CPropertyPage)

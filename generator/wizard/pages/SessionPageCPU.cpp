@@ -31,9 +31,6 @@ enum : UINT {
 };
 
 
-bool Exists(const CString& path) {
-    return GetPathKind(path) == 0;
-}
 
 CString ModeHeapSection(int mode, const char* size) {
     CString section;
@@ -259,7 +256,7 @@ BOOL CSessionPageCPU::FindCpuDefinition() {
     };
     if (family == FamilyKalyx) {
         path = expanded(base + ".pgd");
-        if (!Exists(path)) return FALSE;
+        if (!PathExists(path)) return FALSE;
     } else if (family == FamilyVorta) {
         settings.m_definitionVariant = 0;
         CString plain = expanded(base + ".pgd");
@@ -268,9 +265,9 @@ BOOL CSessionPageCPU::FindCpuDefinition() {
         for (int i = 0; i < 4; ++i) {
             variants[i].Format("%s%s.pgd", base.GetString(), kOperatingModeLetters[i]);
             variants[i] = expanded(variants[i]);
-            found[i] = Exists(variants[i]);
+            found[i] = PathExists(variants[i]);
         }
-        bool hasPlain = Exists(plain);
+        bool hasPlain = PathExists(plain);
         if (!hasPlain && !found[0] && !found[1] && !found[2] && !found[3]) {
             AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
             return FALSE;
@@ -413,7 +410,7 @@ void CSessionPageCPU::StoreModes() {
     for (int i : {0, 3, 4, 5})
         if (m_seriesName == kVortaSeriesNames[i]) UseModeDefinition(other);
     CGeneratorContext& context = *GetGeneratorContext();
-    if (!Exists(context.m_toolchainProfile->GetProfilePath())) return;
+    if (!PathExists(context.m_toolchainProfile->GetProfilePath())) return;
     CProjectSettings& settings = *context.m_projectSettings;
     settings.m_addressSpace = normal ? -1 : m_addressSpace;
     settings.m_operatingMode = m_operatingMode;

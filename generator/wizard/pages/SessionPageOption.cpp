@@ -2,6 +2,7 @@
 
 #include "generator/engine/TargetSessionModel.h"
 #include "generator/wizard/SessionSheet.h"
+#include "generator/wizard/pages/OptionPageParts.h"
 #include "platform/afx/DataExchange.h"
 
 namespace {
@@ -12,8 +13,6 @@ enum : UINT {
     IDC_OPTIONS = 1147,
     IDC_MODIFY = 1148,
 };
-// Sets the text of one cell of the option list.
-constexpr UINT WM_SET_CELL_TEXT = WM_USER + 18;
 const char kSimulatorIo[] = "Simulator I/O";
 } // namespace
 
