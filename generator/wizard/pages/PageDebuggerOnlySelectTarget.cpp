@@ -7,7 +7,6 @@
 #include "platform/afx/DataExchange.h"
 
 namespace {
-enum { IDC_TARGETS = 1113, IDC_TYPE_FILTER = 1140, IDC_CPU_FILTER = 1142 };
 constexpr int kSelectTargetStep = 7;
 
 // The option lines of the last host record that carries the name.

@@ -22,22 +22,6 @@
 #include <vector>
 
 namespace {
-enum {
-    IDC_NOTICE = 1000,
-    IDC_SESSION_LABEL = 1125,
-    IDC_SESSIONS = 1141,
-    IDC_TARGETS_LABEL = 1142,
-    IDC_TARGETS = 1143,
-    IDC_TYPE_LABEL = 1144,
-    IDC_TYPE_FILTER = 1145,
-    IDC_DETAIL_GROUP = 1146,
-    IDC_OPTIONS = 1147,
-    IDC_MODIFY = 1148,
-    IDC_CPU_LABEL = 1149,
-    IDC_CPU_FILTER = 1150,
-    IDC_CORE_LABEL = 1151,
-    IDC_CORES = 1152,
-};
 const char kNone[] = "<none>";
 const char* const kKindLetters[] = {"I", "X", "S", "C", "F"};
 const char* const kSizeNames[] = {"64k", "1M", "16M", "256M", "4G"};

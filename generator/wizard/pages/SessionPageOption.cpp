@@ -6,13 +6,6 @@
 #include "platform/afx/DataExchange.h"
 
 namespace {
-enum : UINT {
-    IDC_SESSION = 8034,
-    IDC_TARGET = 8033,
-    IDC_CORE = 8035,
-    IDC_OPTIONS = 1147,
-    IDC_MODIFY = 1148,
-};
 const char kSimulatorIo[] = "Simulator I/O";
 } // namespace
 
