@@ -16,6 +16,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace target_check_list_test {
 using platform::DialogActor;
 
 std::vector<std::string> Items(const CWnd& control) {
@@ -307,4 +308,5 @@ TEST_F(TargetCheckListTest, PresetAndTypeChangeKeepTheCpuWhereTheLabelListsIt) {
     EXPECT_EQ(chosen, "");
 }
 
+} // namespace target_check_list_test
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/testing/ParentWindow.h"
 
 namespace {
+namespace target_option_page_test {
 
 // A row the options do not describe (the list holds one more) is not editable either.
 TEST(TargetOptionRows, ModifyEditsASelectedRowWhoseItemIsNotFixed) {
@@ -54,4 +55,5 @@ TEST(TargetOptionRows, TheRowsShownAreThoseOfTheOptions) {
     }
 }
 
+} // namespace target_option_page_test
 } // namespace
