@@ -38,6 +38,12 @@ endfunction()
 # sanitizers, while the code under test keeps its optimisation.
 function(zor_test_options target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  # The undefined-behaviour checks stay on the code under test; on a test source's own code (GoogleTest
+  # expansions, mostly) they doubled its compile time. AddressSanitizer stays on everywhere, so that a
+  # test that hands the code a dangling or short buffer is still caught.
+  if(ZOR_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
   # GCC 12 reports string assignments of the tests' fixtures as overlapping copies when it inlines
   # them at -O2 (a known false positive of that compiler).
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)

@@ -57,3 +57,7 @@ CString MakeLowerCopy(LPCSTR text);
 inline bool IsSingleCharAt(LPCSTR pos, int ch) {
     return static_cast<unsigned char>(*pos) == static_cast<unsigned char>(ch) && MbcsNext(pos) == pos + 1;
 }
+
+inline bool IsAsciiAlpha(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}

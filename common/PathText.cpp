@@ -12,10 +12,6 @@ const char kInvalidPathChars[] = "*?/<>|\"";
 namespace {
 const size_t kMaxFullPathChars = 260;
 
-bool IsAsciiAlpha(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 // The text after the root of a drive or UNC path; false for any other text.
 bool RestAfterRoot(LPCSTR text, CString& rest) {
     CString drive, server;

@@ -13,10 +13,6 @@
 namespace {
 const int kMaxClimb = 50;
 
-bool IsAsciiAlpha(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 bool EndsWithBackslash(LPCSTR text) {
     return *text && IsSingleCharAt(GetLastCharPos(text), '\\');
 }

@@ -26,25 +26,19 @@ const UINT PlaceholderDescriptionIds[] = {
     50032, 50033, 50034, 50035, 50036, 50037, 50004, 50004, 50004, 50004, 50004, 0,
 };
 
-namespace {
-bool IsBuiltIn(int id) {
-    return id >= 1 && id <= 35;
-}
-} // namespace
-
 CString GetPlaceholderName(int id, BOOL withSyntax) {
-    if (!IsBuiltIn(id)) return "ERROR";
+    if (!IsBuiltInPlaceholder(id)) return "ERROR";
     CString name = PlaceholderNameTable[id];
     if (withSyntax) return "$(" + name + ")";
     return name;
 }
 
 CString GetPlaceholderShortName(int id) {
-    return IsBuiltIn(id) ? CString(PlaceholderShortNameTable[id]) : CString("ERROR");
+    return IsBuiltInPlaceholder(id) ? CString(PlaceholderShortNameTable[id]) : CString("ERROR");
 }
 
 CString GetPlaceholderDescription(int id) {
-    if (!IsBuiltIn(id)) return "ERROR";
+    if (!IsBuiltInPlaceholder(id)) return "ERROR";
     CString text;
     if (!text.LoadString(PlaceholderDescriptionIds[id])) text.Empty();
     return text;

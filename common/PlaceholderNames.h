@@ -11,6 +11,10 @@ extern const char* const PlaceholderShortNameTable[];
 // String-table ids of the descriptions (50004 + id for ids 0 to 33, 50004 for 34 to 38); 0 ends it.
 extern const UINT PlaceholderDescriptionIds[];
 
+inline bool IsBuiltInPlaceholder(int id) {
+    return id >= 1 && id <= 35;
+}
+
 // The name for ids 1 to 35 (wrapped as "$(" name ")" with the flag), else "ERROR".
 CString GetPlaceholderName(int id, BOOL withSyntax);
 CString GetPlaceholderShortName(int id);

@@ -10,10 +10,6 @@ const int kFileGroup[] = {1, 2, 3, 4, 5, 0};
 const int kWorkspaceGroup[] = {8, 9, 10, 11, 12, 13, 0};
 const int kProjectGroup[] = {10, 11, 12, 13, 0};
 const int kConfigurationGroup[] = {12, 13, 0};
-
-bool IsBuiltIn(int id) {
-    return id >= 1 && id <= 35;
-}
 } // namespace
 
 int FindPlaceholderName(const char* name, const char* const* table) {
@@ -44,7 +40,7 @@ const char* FindPlaceholderReference(const char* text, const char* name) {
 }
 
 bool ContainsPlaceholder(const char* text, int id) {
-    if (!IsBuiltIn(id)) return false;
+    if (!IsBuiltInPlaceholder(id)) return false;
     return FindPlaceholderReference(text, PlaceholderNameTable[id]) ||
            FindPlaceholderReference(text, PlaceholderShortNameTable[id]);
 }
@@ -69,7 +65,7 @@ bool ContainsConfigurationPlaceholder(const char* text) {
 }
 
 int SplitAtPlaceholder(const char* text, int id, CString& before, CString& after) {
-    if (!text || !IsBuiltIn(id)) return 1;
+    if (!text || !IsBuiltInPlaceholder(id)) return 1;
     const char* used = PlaceholderNameTable[id];
     const char* ref = FindPlaceholderReference(text, used);
     if (!ref) {

@@ -10,10 +10,6 @@
 namespace wl {
 namespace {
 
-TARNEX_USB* Usb() {
-    return Wirelane().device.get();
-}
-
 // The firmware-update cycle: a counter from 4, taken by each partial transfer and by the successful
 // write; a take that finds 0 fails.
 bool StatusExchange(FrameExchange& x, uint8_t* frame, uint8_t* reply) {

@@ -31,6 +31,14 @@ struct WirelaneState {
 };
 
 WirelaneState& Wirelane();
+namespace wl {
+// The open device object; null before one is opened.
+inline TARNEX_USB* Usb() {
+    return Wirelane().device.get();
+}
+// The most data bytes one read gives: the largest reply less its first 16 bytes.
+constexpr uint32_t kMaxReadCount = 4144;
+} // namespace wl
 // Points the name list at its buffers and clears them; the eleventh entry stays null.
 void ResetNameList();
 // Tests: terminates nothing, forgets everything (the device object is destroyed).

@@ -9,12 +9,6 @@
 namespace wl {
 namespace {
 
-constexpr uint32_t kMaxReadCount = 4144;
-
-TARNEX_USB* Usb() {
-    return Wirelane().device.get();
-}
-
 void EmptyStore() {
     auto& r = Wirelane().reply;
     r.pending = false;

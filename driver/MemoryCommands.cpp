@@ -9,12 +9,6 @@
 namespace wl {
 namespace {
 
-constexpr uint32_t kMaxReadCount = 4144; // the largest reply less its first 16 bytes
-
-TARNEX_USB* Usb() {
-    return Wirelane().device.get();
-}
-
 // One read exchange: the block, the reply, count bytes from reply offset 16.
 int ReadExchange(TARNEX_USB& usb, LinkFlag flag, uint32_t code, uint16_t count, void* buffer,
                  uint32_t address, uint16_t size, bool judgeStatus) {

@@ -4,6 +4,7 @@
 
 #include "platform/afx/App.h"
 #include "platform/ide/DataManagerBase.h"
+#include "frame/HostForward.h"
 #include "frame/UiAddinHelper.h"
 
 BEGIN_MESSAGE_MAP(CHostDockWnd, CWnd)
@@ -13,23 +14,15 @@ ON_MESSAGE(WM_DOCK_CHILD_COMMAND, OnChildCommandMessage)
 ON_MESSAGE(WM_DOCK_CHILD_REFRESH, OnChildRefreshMessage)
 END_MESSAGE_MAP()
 
-namespace {
-template <class T> T* Lookup(IZComponentHost* host, REFIID riid) {
-    void* p = nullptr;
-    if (host) host->GetService(riid, &p);
-    return static_cast<T*>(p);
-}
-} // namespace
-
 CHostDockWnd::CHostDockWnd(IZComponentHost* host, CUiAddinHelper* registrar)
     : m_pHost(host), m_pRegistrar(registrar) {
     if (m_pHost) {
-        m_pDebugger = Lookup<IZDebuggerService>(host, IID_IZDebuggerService);
-        m_pService52 = Lookup<IUnknown>(host, IID_IZHostService52);
-        m_pProject = Lookup<IZProjectService>(host, IID_IZProjectService);
-        m_pDataManagerBase = Lookup<IZDataManagerBase>(host, IID_IZDataManagerBase);
-        m_pDataManager = Lookup<IZDataManager>(host, IID_IZDataManager);
-        m_pService53 = Lookup<IUnknown>(host, IID_IZHostService53);
+        m_pDebugger = frame::fwd::ServiceOf<IZDebuggerService>(host, IID_IZDebuggerService);
+        m_pService52 = frame::fwd::ServiceOf<IUnknown>(host, IID_IZHostService52);
+        m_pProject = frame::fwd::ServiceOf<IZProjectService>(host, IID_IZProjectService);
+        m_pDataManagerBase = frame::fwd::ServiceOf<IZDataManagerBase>(host, IID_IZDataManagerBase);
+        m_pDataManager = frame::fwd::ServiceOf<IZDataManager>(host, IID_IZDataManager);
+        m_pService53 = frame::fwd::ServiceOf<IUnknown>(host, IID_IZHostService53);
     }
     if (m_pRegistrar) {
         m_pRegistrar->NewOwnerCookie(&m_dwCookie1);

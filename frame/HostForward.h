@@ -348,7 +348,7 @@ auto Forward(Service* service, Slot slot, const Kinds&... kinds) -> decltype(Rul
 // The service a host offers under `iid`, looked up now; null when the host has none or no host is given.
 template <class T> T* ServiceOf(IZComponentHost* host, REFIID iid) {
     void* p = nullptr;
-    if (host) host->GetService(iid, &p);
+    if (!host || FAILED(host->GetService(iid, &p))) return nullptr;
     return static_cast<T*>(p);
 }
 

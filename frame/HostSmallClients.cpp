@@ -4,19 +4,11 @@
 
 using namespace frame::fwd;
 
-namespace {
-template <class T> T* Lookup(IZComponentHost* host, REFIID riid) {
-    void* p = nullptr;
-    if (!host || FAILED(host->GetService(riid, &p))) return nullptr;
-    return static_cast<T*>(p);
-}
-} // namespace
-
 // clang-format off
 
 // ---- progress: every slot answers "not S_OK"; without the service, 1 ----
 
-CHostProgress::CHostProgress(IZComponentHost* host) : m_pService(Lookup<IZProgressService>(host, IID_IZProgressService)) {}
+CHostProgress::CHostProgress(IZComponentHost* host) : m_pService(frame::fwd::ServiceOf<IZProgressService>(host, IID_IZProgressService)) {}
 
 int CHostProgress::Slot3(int value) { return Forward<OneIfNotSOk>(m_pService, &IZProgressService::Slot3, value); }
 int CHostProgress::Slot4(int value) { return Forward<OneIfNotSOk>(m_pService, &IZProgressService::Slot4, value); }
@@ -34,8 +26,8 @@ int CHostProgress::Slot14() { return Forward<OneIfNotSOk>(m_pService, &IZProgres
 // ---- paired service and breakpoint list ----
 
 CHostPairedClient::CHostPairedClient(IZComponentHost* host) {
-    m_pPaired = Lookup<IZPairedService>(host, IID_IZPairedService);
-    m_pBreakpoints = Lookup<IZBreakpointList>(host, IID_IZBreakpointList);
+    m_pPaired = frame::fwd::ServiceOf<IZPairedService>(host, IID_IZPairedService);
+    m_pBreakpoints = frame::fwd::ServiceOf<IZBreakpointList>(host, IID_IZBreakpointList);
 }
 
 int CHostPairedClient::Slot13(const char* t1, const char* t2, const char* t3, int v1, int v2) {
@@ -54,7 +46,7 @@ int CHostPairedClient::BreakpointListSlot9() {
 // ---- item collection ----
 
 CHostItemCollection::CHostItemCollection(IZComponentHost* host)
-    : m_pService(Lookup<IZItemCollectionService>(host, IID_IZItemCollectionService)) {}
+    : m_pService(frame::fwd::ServiceOf<IZItemCollectionService>(host, IID_IZItemCollectionService)) {}
 
 int CHostItemCollection::Slot8(int* count) { return Forward<OneIfNotSOk>(m_pService, &IZItemCollectionService::Slot8, Out(count)); }
 // clang-format on
@@ -96,7 +88,7 @@ int CHostItemCollection::Slot50(const CString& text, const CDWordArray& numbers,
 
 // ---- query service ----
 
-CHostQueryClient::CHostQueryClient(IZComponentHost* host) : m_pService(Lookup<IZQueryService>(host, IID_IZQueryService)) {}
+CHostQueryClient::CHostQueryClient(IZComponentHost* host) : m_pService(frame::fwd::ServiceOf<IZQueryService>(host, IID_IZQueryService)) {}
 
 int CHostQueryClient::Slot3() { return Forward<OneIfSOk>(m_pService, &IZQueryService::Slot3); }
 int CHostQueryClient::Slot37(int value) { return Forward<OneIfSOk>(m_pService, &IZQueryService::Slot37, value); }
@@ -104,7 +96,7 @@ int CHostQueryClient::Slot37(int value) { return Forward<OneIfSOk>(m_pService, &
 // ---- GUID-keyed service: without it, every operation answers as a failed call ----
 
 CHostGuidKeyedClient::CHostGuidKeyedClient(IZComponentHost* host)
-    : m_pService(Lookup<IZGuidKeyedService>(host, IID_IZGuidKeyedService)) {}
+    : m_pService(frame::fwd::ServiceOf<IZGuidKeyedService>(host, IID_IZGuidKeyedService)) {}
 
 int CHostGuidKeyedClient::Slot3(int v1, const char* text, int flag, int v2) { return Forward<OneIfSucceeded>(m_pService, &IZGuidKeyedService::Slot3, v1, InOrNull(text), flag ? -1 : 0, v2); }
 int CHostGuidKeyedClient::Slot4(GUID id) { return Forward<OneIfSucceeded>(m_pService, &IZGuidKeyedService::Slot4, id); }

@@ -4,17 +4,13 @@
 #include <cctype>
 #include <chrono>
 
+#include "host/HostText.h"
 #include "host/ServiceFace.h"
 #include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
 
 namespace host {
 namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
 
 std::string FirstWord(const std::string& line) {
     const size_t start = line.find_first_not_of(' ');

@@ -18,6 +18,7 @@
 #include "common/MotFileReader.h"
 #include "host/ConsoleInput.h"
 #include "host/GeneratorHost.h"
+#include "host/HostText.h"
 #include "platform/afx/PropertySheet.h"
 #include "host/MenuBar.h"
 #include "platform/afx/Wnd.h"
@@ -53,12 +54,6 @@ DWORD StopWaitMs() {
 }
 // How often the console looks again while it waits for a line, an event or the run worker.
 constexpr int kPollMs = 10;
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // A message box's answers: a button's name, or nothing (its default button).
 bool IsBoxAnswer(std::string answer) {

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "host/HostText.h"
 #include "host/ProjectFile.h"
 #include "platform/afx/Controls.h"
 #include "platform/afx/PropertySheet.h"
@@ -427,12 +428,6 @@ void GeneratorHost::InstallToolRegistry(const std::string& path) {
 }
 
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The files of a project already in the folder: the IDE's project file and generators' setup files;
 // none when there is no project (or the folder cannot be listed, which making it then says).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/HostText.h"
 #include "platform/ide/Target.h"
 
 namespace host {
@@ -10,13 +11,6 @@ namespace {
 
 std::string Key(const GUID& id) {
     return GuidText(id);
-}
-
-// Takes the BSTR the page handed out and frees it.
-std::string Take(BSTR text) {
-    std::string s = text ? platform::BstrToAnsi(text) : std::string();
-    SysFreeString(text);
-    return s;
 }
 
 bool SameText(const std::string& a, const std::string& b) {
@@ -42,15 +36,15 @@ StatusWindow::Page StatusWindow::Draw(IZStatusClient* client) {
     Page page;
     BSTR title = nullptr, header1 = nullptr, header2 = nullptr;
     if (FAILED(client->GetPageInfo(&page.id, &title, &header1, &header2, &page.width1, &page.width2))) return page;
-    page.title = Take(title);
-    page.header1 = Take(header1);
-    page.header2 = Take(header2);
+    page.title = TakeText(title);
+    page.header1 = TakeText(header1);
+    page.header2 = TakeText(header2);
     LONG count = 0;
     if (FAILED(client->GetItemCount(page.id, &count))) return page;
     for (LONG i = 0; i < count; ++i) {
         BSTR text = nullptr;
         HRESULT hr = client->GetItemText(page.id, i, &text);
-        std::string row = Take(text);
+        std::string row = TakeText(text);
         if (SUCCEEDED(hr)) page.rows.push_back(row);
     }
     return page;

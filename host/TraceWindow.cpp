@@ -1,5 +1,6 @@
 #include "host/TraceWindow.h"
 
+#include "host/HostText.h"
 #include "host/ServiceFace.h"
 #include "platform/com/BStr.h"
 
@@ -9,12 +10,6 @@ namespace {
 constexpr LONG kClearCommand = 3;
 constexpr LONG kCountCapacity = 0;
 constexpr LONG kCountRecords = 1;
-
-std::string Take(BSTR text) {
-    std::string s = platform::BstrToAnsi(text);
-    SysFreeString(text);
-    return s;
-}
 
 } // namespace
 
@@ -27,14 +22,14 @@ std::string TraceWindow::Title() {
     LONG kind = 0;
     BSTR title = nullptr;
     if (!provider || FAILED(provider->GetTitle(&kind, &title))) return "";
-    return Take(title);
+    return TakeText(title);
 }
 
 std::vector<std::string> TraceWindow::Columns() {
     IZTraceProvider* provider = Provider();
     BSTR headings = nullptr;
     if (!provider || FAILED(provider->GetColumnHeadings(0, &headings))) return {};
-    return SplitAtTabs(Take(headings));
+    return SplitAtTabs(TakeText(headings));
 }
 
 LONG TraceWindow::Capacity() {

@@ -1,14 +1,11 @@
 #include "sim/BootRelay.h"
+#include "sim/ByteOrder.h"
 
 #include <algorithm>
 
 namespace sim {
 
 namespace {
-
-uint16_t Be16(const uint8_t* p) {
-    return uint16_t(p[0] << 8 | p[1]);
-}
 
 Bytes Status(uint8_t code) {
     return {0x00, 0x02, code, 0x81};

@@ -1,4 +1,5 @@
 #include "sim/Emulator.h"
+#include "sim/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,18 +12,6 @@ constexpr uint32_t kTrailer = 0xF0A50F5A;
 constexpr size_t kMaxFrame = 4160;
 constexpr size_t kMaxReadData = 4144;
 
-uint32_t Be32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-uint16_t Be16(const uint8_t* p) {
-    return uint16_t(p[0] << 8 | p[1]);
-}
-void PutBe32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
 size_t RoundUp64(size_t n) {
     return (n + 63) / 64 * 64;
 }

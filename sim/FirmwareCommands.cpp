@@ -1,4 +1,5 @@
 #include "sim/FirmwareCommands.h"
+#include "sim/ByteOrder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,16 +7,6 @@
 
 namespace sim {
 namespace {
-
-uint16_t Be16(const uint8_t* p) {
-    return uint16_t(p[0] << 8 | p[1]);
-}
-uint16_t Le16(const uint8_t* p) {
-    return uint16_t(p[1] << 8 | p[0]);
-}
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 constexpr uint16_t kRefused = 0x5045; // "PE"
 

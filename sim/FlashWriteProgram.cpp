@@ -1,4 +1,5 @@
 #include "sim/FlashWriteProgram.h"
+#include "sim/ByteOrder.h"
 
 namespace sim {
 
@@ -10,9 +11,6 @@ constexpr uint8_t kWriteError = 0xA3;
 constexpr uint8_t kEraseError = 0xA1;
 constexpr size_t kRecordSize = 136; // length word, address, 128 bytes, sum, 0x81
 
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 Bytes StatusReply(uint8_t code) {
     return {0x00, 0x02, code, 0x81};

@@ -1,4 +1,5 @@
 #include "sim/Monitor.h"
+#include "sim/ByteOrder.h"
 
 #include <algorithm>
 
@@ -12,15 +13,6 @@ constexpr uint8_t kByteAccess = 0x31;
 constexpr uint16_t kRangeError = 0x4550;     // "PE" on the wire as 50 45
 constexpr uint16_t kFlashNotErased = 0x4557; // a write that needs bits set again
 
-uint16_t Be16(const uint8_t* p) {
-    return uint16_t(p[0] << 8 | p[1]);
-}
-uint16_t Le16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // m answer bytes of the microcontroller, a pad where the length would be odd, the closing byte.
 Bytes RelayAnswer(const uint8_t* data, size_t m) {

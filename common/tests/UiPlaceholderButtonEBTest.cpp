@@ -3,17 +3,10 @@
 #include "common/PlaceholderNames.h"
 #include "common/UiPlaceholderButtonEB.h"
 #include "host/StandIn.h"
+#include "platform/testing/ParentWindow.h"
 #include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
-
-class Parent : public CWnd {
-public:
-    Parent() {
-        CreateEx(0, "ZorTestParent", "parent", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0);
-    }
-    ~Parent() override { DestroyWindow(); }
-};
 
 const int kFolderIds[] = {13, 10, 8, 6, 9, 11, 12, 0};
 
@@ -31,7 +24,7 @@ protected:
     }
     host::StandIn ide;
     platform::ScriptedUiDriver ui;
-    Parent parent;
+    platform::ParentWindow parent;
     RECT r{0, 0, 200, 20};
     CEdit edit;
     CUiPlaceholderButtonEB button{&edit, kFolderIds, &ide.host, &parent};
@@ -90,7 +83,7 @@ TEST_F(PlaceholderControlsTest, ChoiceIsInsertedAtTheCaretOrOverTheSelection) {
 TEST(CustomEdit, RefusedTextsAreUndone) {
     host::StandIn ide;
     platform::ScriptedUiDriver ui;
-    Parent parent;
+    platform::ParentWindow parent;
     CStringList substrings;
     substrings.AddTail("\\\\\\");
     const int ids[] = {10, 0};

@@ -2,18 +2,11 @@
 
 #include "common/UiSelectLabelButton.h"
 #include "host/StandIn.h"
+#include "platform/testing/ParentWindow.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/win/Error.h"
 
 namespace {
-
-class Parent : public CWnd {
-public:
-    Parent() {
-        CreateEx(0, "ZorTestParent", "parent", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0);
-    }
-    ~Parent() override { DestroyWindow(); }
-};
 
 class LabelComboTest : public ::testing::Test {
 protected:
@@ -32,7 +25,7 @@ protected:
     }
     host::StandIn ide;
     platform::ScriptedUiDriver ui;
-    Parent parent;
+    platform::ParentWindow parent;
     RECT r{0, 0, 200, 100};
 };
 

@@ -31,12 +31,14 @@ BOOL LoadTestString(UINT id, CString& out) {
 
 class HandlerTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::SetStringLoader(LoadTestString); }
+    // The loader the program had goes back afterwards: the tests after these load real resources.
+    void SetUp() override { m_loader = platform::SetStringLoader(LoadTestString); }
     void TearDown() override {
-        platform::SetStringLoader(nullptr);
+        platform::SetStringLoader(m_loader);
         Strings().clear();
     }
     host::StandIn ide;
+    platform::StringLoader m_loader = nullptr;
 };
 
 TEST_F(HandlerTest, IoPathIsCopiedForEveryCall) {

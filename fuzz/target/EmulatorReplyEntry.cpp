@@ -15,6 +15,7 @@
 #include "common/ModuleDirectory.h"
 #include "fuzz/FuzzEntries.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/target/WorkFolderSource.h"
 #include "platform/afx/App.h"
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
@@ -255,12 +256,6 @@ int MonitorResponses(const uint8_t* data, size_t size) {
     delete record;
     return 0;
 }
-
-namespace {
-CString WorkFolderWindows() {
-    return CString((platform::ToWindowsPath(WorkFolder()) + "\\").c_str());
-}
-} // namespace
 
 int EventUnitFiles(const uint8_t* data, size_t size) {
     TheComponent();

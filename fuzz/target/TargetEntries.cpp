@@ -10,6 +10,7 @@
 #include "common/MotFileReader.h"
 #include "fuzz/FuzzEntries.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/target/WorkFolderSource.h"
 #include "platform/win/PathMap.h"
 #include "target/link/AdapterImage.h"
 #include "target/settings/DeviceDescription.h"
@@ -26,12 +27,6 @@ std::string FirstLine(const uint8_t* data, size_t size) {
 }
 
 // The work folder as the components' own folder, so that files they find by name come from there.
-CString WorkFolderWindows() {
-    CString folder = platform::ToWindowsPath(WorkFolder()).c_str();
-    if (folder.Right(1) != "\\") folder += "\\";
-    return folder;
-}
-
 class ComponentFolder {
 public:
     ComponentFolder() { SetModuleDirectorySource(&WorkFolderWindows); }

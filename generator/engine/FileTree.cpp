@@ -38,7 +38,6 @@ void CItemTree::ExpandAll(HTREEITEM item, UINT code) {
 
 namespace {
 const UINT kBitmaps[] = {1026, 1025, 1022, 1024, 6002};
-enum : int { kRootImage = 0, kGroupImage = 1, kFileImage = 3, kMissingFileImage = 4 };
 } // namespace
 
 CFileTree::CFileTree() : m_files(10) {}

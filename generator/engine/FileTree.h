@@ -5,6 +5,9 @@
 #include "platform/afx/Controls.h"
 #include "platform/afx/Font.h"
 
+// The pictures of the file tree's items.
+enum : int { kRootImage = 0, kGroupImage = 1, kFileImage = 3, kMissingFileImage = 4 };
+
 class CItemTree : public CTreeCtrl {
 public:
     CItemTree();

@@ -23,6 +23,9 @@ void UnquotePath(CString& path);
 // File tests and copies.
 // 1 missing, 2 folder, 0 file.
 int GetPathKind(const CString& path);
+inline bool PathExists(const CString& path) {
+    return GetPathKind(path) == 0;
+}
 bool ConfirmOverwrite(const CString& target, const char* caption, const char* failureText,
                       const char* question);
 bool CopyFileConfirm(const CString& source, const CString& target, const char* caption,

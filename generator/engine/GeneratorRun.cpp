@@ -7,6 +7,7 @@
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/Number.h"
 #include "generator/engine/ResourceLibraryScope.h"
+#include "generator/engine/StringIds.h"
 #include "generator/engine/ToolchainChoice.h"
 #include "platform/afx/Object.h"
 #include "platform/afx/UiDriver.h"
@@ -15,7 +16,6 @@ namespace {
 const GeneratorSheets* registeredSheets = nullptr;
 
 enum : UINT {
-    IDS_INTERNAL_ERROR = 73,
     IDS_KALYX_LABEL = 39,
     IDS_VORTA_LABEL = 59,
     IDS_TOO_LONG = 107,

@@ -3,13 +3,13 @@
 #include <cstdlib>
 
 #include "generator/engine/ExportBuffer.h"
+#include "generator/engine/StringIds.h"
 #include "platform/afx/String.h"
 
 namespace {
 enum : unsigned {
     IDS_INTERFACE_MAJOR = 1,
     IDS_INTERFACE_MINOR = 2,
-    IDS_PRODUCT_VERSION = 3,
     IDS_ORDINAL_VERSION = 4,
     IDS_DLL_TYPE = 5,
 };

@@ -1,6 +1,8 @@
 #pragma once
 // Conversions with the results of a 32-bit unsigned long, as the generator's texts were written for.
 
+#include <cstring>
+
 namespace sx {
 // strtoul with 32-bit results: overflow gives 0xFFFFFFFF, a minus sign negates modulo 2^32.
 unsigned long StrToUl(const char* text, char** end, int base);
@@ -13,4 +15,9 @@ bool IsNumberText(const char* digits, bool hex);
 // after "H'" or "0x", or before an "H" (any case), and nothing else. True when the whole text is such a
 // number below 0xFFFFFFFF (the value an overflow reads as); `value` then holds it.
 bool ReadHexSizeText(const char* text, unsigned long& value);
+// A field left blank: empty, or a hexadecimal prefix ("H'", "0x", any case) alone.
+inline bool IsBlankField(const char* text) {
+    return !*text || !std::strcmp(text, "H'") || !std::strcmp(text, "h'") || !std::strcmp(text, "0X") ||
+           !std::strcmp(text, "0x");
+}
 } // namespace sx

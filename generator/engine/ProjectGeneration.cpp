@@ -8,6 +8,7 @@
 #include "generator/engine/GeneratorPath.h"
 #include "generator/engine/ReGenerator.h"
 #include "generator/engine/ResourceLibraryScope.h"
+#include "generator/engine/StringIds.h"
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/engine/VectorFile.h"
 #include "generator/engine/WizardRecords.h"
@@ -20,17 +21,8 @@
 namespace {
 
 enum : UINT {
-    IDS_PRODUCT_VERSION = 3,
-    IDS_RELEASE = 17,
-    IDS_DEBUG = 19,
-    IDS_KALYX_TITLE = 20,
-    IDS_VORTA_TITLE = 21,
-    IDS_EXT_C = 68,
     IDS_EXT_H = 69,
-    IDS_EXT_SRC = 70,
     IDS_EXT_INC = 71,
-    IDS_FILE_ERROR = 108,
-    IDS_EXT_CPP = 109,
     IDS_REPLACE_CAPTION = 20002,
     IDS_REPLACE_QUESTION = 20003,
 };
@@ -39,12 +31,6 @@ enum : UINT {
 constexpr int kBannerLineBytes = 75;
 constexpr int kFileNameField = 2 * kBannerLineBytes + 17;
 constexpr int kBannerBytes = 10 * kBannerLineBytes;
-
-CString LoadText(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 // What text mode writes for a text: every line feed as CR LF.
 CString AsWritten(CString text) {
@@ -58,10 +44,6 @@ CString ReplaceQuestion(const CString& path) {
     CString question;
     question.Format(LoadText(IDS_REPLACE_QUESTION), (name + extension).GetString());
     return question;
-}
-
-bool HasName(const GenerationFileRecord* record) {
-    return record && !record->fields[GenerationFileRecord::BaseName].IsEmpty();
 }
 
 CString Padded(const char* format, const CString& value) {

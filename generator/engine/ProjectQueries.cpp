@@ -9,29 +9,19 @@
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/GeneratorPath.h"
 #include "generator/engine/GeneratorText.h"
+#include "generator/engine/StringIds.h"
 #include "generator/engine/ToolchainSelection.h"
+#include "generator/engine/WizardRecords.h"
 #include "platform/afx/UiDriver.h"
 
 namespace {
 
 enum : UINT {
-    IDS_RELEASE = 17,
-    IDS_DEBUG = 19,
-    IDS_EXT_C = 68,
-    IDS_EXT_SRC = 70,
     IDS_TAG = 72,
-    IDS_INTERNAL_ERROR = 73,
     IDS_LIBRARY_GROUP = 80,
     IDS_LIBRARIAN_APPLICATION = 82,
-    IDS_EXT_CPP = 109,
     IDS_EXT_S31 = 146,
 };
-
-CString LoadText(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 // The seven tool names of families 0 and 1: compiler, assembler, optimising linker, librarian,
 // converter, linker, library generator.
@@ -93,10 +83,6 @@ bool IsSourceExtension(const CString& path) {
 CString RecordPath(const CGeneratorContext& context, const GenerationFileRecord& record) {
     return context.m_projectDirectory + "\\" + record.fields[GenerationFileRecord::BaseName] + "." +
            record.fields[GenerationFileRecord::Extension];
-}
-
-bool HasName(const GenerationFileRecord* record) {
-    return record && !record->fields[GenerationFileRecord::BaseName].IsEmpty();
 }
 
 // The records whose files the file options and exclusions are asked about, in match order.

@@ -14,6 +14,7 @@
 #include "generator/engine/RunReGenSheet.h"
 #include "generator/engine/ReGenerator.h"
 #include "generator/engine/ResourceLibraryScope.h"
+#include "generator/engine/StringIds.h"
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/engine/TargetSessionModel.h"
 #include "generator/engine/ToolchainProfile.h"
@@ -26,16 +27,12 @@
 
 namespace {
 enum : UINT {
-    IDS_KALYX_TITLE = 20,
-    IDS_VORTA_TITLE = 21,
     IDS_KALYX_LINKER = 25,
     IDS_VORTA_LINKER = 28,
     IDS_LINKER = 60,
     IDS_TYPE_APPLICATION = 63,
     IDS_TYPE_APPLICATION_C = 64,
     IDS_TYPE_APPLICATION_ASM = 65,
-    IDS_OTHER = 100,
-    IDS_FILE_ERROR = 108,
     IDS_EDIT_CAPTION = 120,
     IDS_READ_ONLY = 125,
     IDS_ENVIRONMENT = 126,
@@ -46,12 +43,6 @@ enum : UINT {
 };
 
 
-
-CString LoadText(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 CString Formatted(UINT id, const CString& argument) {
     CString text = LoadText(id);

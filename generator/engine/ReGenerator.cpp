@@ -9,6 +9,7 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/StringIds.h"
 #include "platform/afx/File.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/win/Profile.h"
@@ -21,7 +22,6 @@ CReGenerator& Kept() {
 
 const char* const kModes[] = {"Normal", "Advanced", "Middle", "Maximum"};
 const char* const kAddressSpaces[] = {"1M byte", "16M byte", "256M byte", "4G byte"};
-constexpr UINT IDS_FILE_ERROR = 108;
 
 CString HexForm(CString value) {
     value.MakeUpper();

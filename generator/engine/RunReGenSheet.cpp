@@ -8,6 +8,7 @@
 #include "generator/engine/Number.h"
 #include "generator/engine/ReGenTargetMap.h"
 #include "generator/engine/ReGenerator.h"
+#include "generator/engine/StringIds.h"
 #include "platform/afx/Controls.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
@@ -24,7 +25,6 @@ enum : UINT {
     IDS_EMPTY_FIELD = 74,
     IDS_NOT_EVEN = 75,
     IDS_SIZE_TOO_LARGE = 76,
-    IDS_FIELD_ILLEGAL = 89,
     IDS_STACK_POINTER = 92,
     IDS_STACK_SIZE = 93,
     IDS_SUMMARY_CAPTION = 121,

@@ -4,8 +4,6 @@
 #include "generator/engine/GeneratorText.h"
 
 namespace {
-const char* const kAddressSpaces[] = {"64k Byte", "1M Byte", "16M Byte", "256M Byte", "4G Byte"};
-const char* const kOperatingModes[] = {"Normal", "Advanced", "Middle", "Maximum"};
 
 template <size_t N> CString NameAt(const char* const (&names)[N], int index) {
     // Indexes outside the table fill nothing.
@@ -128,10 +126,10 @@ CString FillSimulatorTemplate(const CString& folder, const CString& simIoText, c
             // A current ROM mode outside the list leaves the placeholder in place, reported empty.
             {"<ROM Mode Initial>", romIndex.IsEmpty() ? CString("<ROM Mode Initial>") : romIndex, true,
              romIndex.IsEmpty() ? CString() : currentRomMode},
-            {"<Address Space String>", NameAt(kAddressSpaces, addressSpace), true,
-             NameAt(kAddressSpaces, addressSpace)},
-            {"<Operating Mode>", NameAt(kOperatingModes, operatingMode), true,
-             NameAt(kOperatingModes, operatingMode)},
+            {"<Address Space String>", NameAt(kAddressSpaceWords, addressSpace), true,
+             NameAt(kAddressSpaceWords, addressSpace)},
+            {"<Operating Mode>", NameAt(kOperatingModeWords, operatingMode), true,
+             NameAt(kOperatingModeWords, operatingMode)},
             {"<Multiple String>", multiplier ? "enable" : "disable", true, multiplier ? "enable" : "disable"},
             {"<Divide String>", divider ? "enable" : "disable", true, divider ? "enable" : "disable"},
         };

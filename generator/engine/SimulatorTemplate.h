@@ -19,3 +19,11 @@ CString FillSimulatorTemplate(const CString& folder, const CString& simIoText, c
 // The value to show for one item (KIND, KEY, VALUE); a choice item's value is rewritten into the
 // template form when it carries a current value.
 CString FormatSimulatorChoice(CStringArray& fields, bool templateOnly);
+
+// The words of the target option rows, by the positions the settings keep.
+inline constexpr const char* kEndianWords[] = {"Big", "Little"};
+inline constexpr const char* kOperatingModeWords[] = {"Normal", "Advanced", "Middle", "Maximum"};
+inline constexpr const char* kAddressSpaceWords[] = {"64k Byte", "1M Byte", "16M Byte", "256M Byte", "4G Byte"};
+inline constexpr const char* kSwitchWords[] = {"disable", "enable"};
+// What a read of the CPU data answers for a key the data lacks.
+inline constexpr char kAbsentCpuValue[] = "*";

@@ -19,6 +19,11 @@ struct GenerationFileRecord {
     int excludedFromRelease = 0;
 };
 
+// A null record and one without a base name name no file.
+inline bool HasName(const GenerationFileRecord* record) {
+    return record && !record->fields[GenerationFileRecord::BaseName].IsEmpty();
+}
+
 // Default options of the compiler, assembler, linker, librarian, converter and library generator.
 struct ToolOptionRecord {
     CString options[6];

@@ -14,28 +14,18 @@
 #include "generator/engine/SimulatorTemplate.h"
 #include "generator/engine/TargetSessionModel.h"
 #include "generator/engine/ToolchainProfile.h"
+#include "generator/wizard/WizardFrame.h"
 #include "platform/afx/UiDriver.h"
 
 namespace {
-const char kAbsent[] = "*";
-constexpr int kChoiceKind = 3;
-constexpr int kTextKind = 2;
-constexpr int kFixedKind = 4;
 
 const char* const kSuffixes[CpuModeInfo::kSuffixCount] = {
     "",        "_NORMAL",     "_ADVANCED", "_ADVANCED_1M", "_ADVANCED_16M",  "_ADVANCED_256M", "_ADVANCED_4G",
     "_MIDDLE", "_MIDDLE_1M",  "_MIDDLE_16M", "_MAXIMUM",   "_MAXIMUM_256M", "_MAXIMUM_4G"};
-const char* const kModeWords[] = {"NORMAL", "ADVANCED", "MIDDLE", "MAXIMUM"};
+const char* const kModeKeyWords[] = {"NORMAL", "ADVANCED", "MIDDLE", "MAXIMUM"};
 const char* const kSizeWords[] = {"1M", "16M", "256M", "4G"};
 
 // The tables the rows "Endian" to "Divide" are read back through.
-const char* const kEndians[] = {"Big", "Little"};
-const char* const kOperatingModes[] = {"Normal", "Advanced", "Middle", "Maximum"};
-const char* const kAddressSpaces[] = {"64k Byte", "1M Byte", "16M Byte", "256M Byte", "4G Byte"};
-const char* const kSwitches[] = {"disable", "enable"};
-
-const char kDspSeries[] = "Kalyx-DSP";
-const char kDspAlternative[] = "Kalyx2-DSP";
 
 template <size_t N> const char* WordAt(const char* const (&words)[N], int index) {
     return index >= 0 && index < static_cast<int>(N) ? words[index] : "";
@@ -128,7 +118,7 @@ CString CDebuggerTargetOptions::GetCpuFileName() const {
     int slash = name.Find('/');
     if (slash >= 0) name = name.Mid(slash + 1);
     CString series = settings.GetCpuSeries();
-    if (series == kDspSeries) series = kDspAlternative;
+    series = ShownSeriesName(series);
     if (name == "Other") name = series;
     if (m_rules.sessionSheet) return name;
     if (m_rules.projectKind == ProjectDemonstration) name.Format("%s Demonstration", series.GetString());
@@ -158,7 +148,7 @@ CString CDebuggerTargetOptions::ReadCpuDataValue(const CString& section, const C
 
 void CDebuggerTargetOptions::ReadRomModes(const CString& value) {
     CStringArray entries;
-    if (value != kAbsent) SplitString(value, ",", entries);
+    if (value != kAbsentCpuValue) SplitString(value, ",", entries);
     for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
         CString rest = entries[i];
         CString name = NextToken(rest, "|");
@@ -169,41 +159,41 @@ void CDebuggerTargetOptions::ReadRomModes(const CString& value) {
 
 int CDebuggerTargetOptions::ReadCpuDataFile(CString& simulatorIoAddress) {
     m_cpu.Clear();
-    CString romModes = ReadCpuDataValue("Simulator", "ROM_MODE", kAbsent);
-    CString defaultMode = ReadCpuDataValue("Mode", "DEFAULT_MODE", kAbsent);
-    if (m_rules.familyKind == FamilyVorta && defaultMode == kAbsent) {
+    CString romModes = ReadCpuDataValue("Simulator", "ROM_MODE", kAbsentCpuValue);
+    CString defaultMode = ReadCpuDataValue("Mode", "DEFAULT_MODE", kAbsentCpuValue);
+    if (m_rules.familyKind == FamilyVorta && defaultMode == kAbsentCpuValue) {
         const CProjectSettings& settings = Settings();
-        CString mode = WordAt(kModeWords, settings.m_operatingMode);
+        CString mode = WordAt(kModeKeyWords, settings.m_operatingMode);
         CString suffix;
         if (settings.m_operatingMode != 0) {
             CString sized = mode + "_" + WordAt(kSizeWords, settings.m_addressWidth);
-            defaultMode = ReadCpuDataValue("Mode", "DEFAULT_MODE_" + sized, kAbsent);
-            if (defaultMode != kAbsent) suffix = sized;
+            defaultMode = ReadCpuDataValue("Mode", "DEFAULT_MODE_" + sized, kAbsentCpuValue);
+            if (defaultMode != kAbsentCpuValue) suffix = sized;
         }
         if (suffix.IsEmpty()) {
             suffix = mode;
-            defaultMode = ReadCpuDataValue("Mode", "DEFAULT_MODE_" + mode, kAbsent);
+            defaultMode = ReadCpuDataValue("Mode", "DEFAULT_MODE_" + mode, kAbsentCpuValue);
         }
-        romModes = ReadCpuDataValue("Simulator", "ROM_MODE_" + suffix, kAbsent);
+        romModes = ReadCpuDataValue("Simulator", "ROM_MODE_" + suffix, kAbsentCpuValue);
     }
-    m_cpu.defaultModeKey = defaultMode == kAbsent ? CString() : defaultMode;
+    m_cpu.defaultModeKey = defaultMode == kAbsentCpuValue ? CString() : defaultMode;
     ReadRomModes(romModes);
     // A default mode that no ROM mode names leaves the first ROM mode.
     int defaultIndex = 0;
-    if (defaultMode != kAbsent) defaultIndex = std::max(PositionIn(m_cpu.romModeKeys, defaultMode), 0);
+    if (defaultMode != kAbsentCpuValue) defaultIndex = std::max(PositionIn(m_cpu.romModeKeys, defaultMode), 0);
 
     CStringArray modes;
-    CString modeList = ReadCpuDataValue("Mode", "MODE", kAbsent);
-    if (modeList != kAbsent) SplitString(modeList, ",", modes);
-    for (INT_PTR i = 0; i < modes.GetSize() && modes[i] != kAbsent; ++i) {
+    CString modeList = ReadCpuDataValue("Mode", "MODE", kAbsentCpuValue);
+    if (modeList != kAbsentCpuValue) SplitString(modeList, ",", modes);
+    for (INT_PTR i = 0; i < modes.GetSize() && modes[i] != kAbsentCpuValue; ++i) {
         int cut = modes[i].Find('_');
         m_cpu.modeKeys.Add(cut < 0 ? modes[i] : modes[i].Left(cut));
         m_cpu.modeNumbers.Add(cut < 0 ? 0 : static_cast<DWORD>(std::strtoul(modes[i].Mid(cut + 1), nullptr, 10)));
     }
 
     if (!CheckCpuMapInformation()) ShowMessage(2, "Cannot find CPU map information.", MB_OK, nullptr);
-    simulatorIoAddress = ReadCpuDataValue("Simulator", "SIMIOADR", kAbsent);
-    if (simulatorIoAddress == kAbsent) simulatorIoAddress = "0x0";
+    simulatorIoAddress = ReadCpuDataValue("Simulator", "SIMIOADR", kAbsentCpuValue);
+    if (simulatorIoAddress == kAbsentCpuValue) simulatorIoAddress = "0x0";
     return defaultIndex;
 }
 
@@ -226,8 +216,8 @@ bool CDebuggerTargetOptions::CheckRomModeKeys() {
 
 bool CDebuggerTargetOptions::CheckCpuMapInformation() {
     for (int s = 0; s < CpuModeInfo::kSuffixCount; ++s) {
-        CString value = ReadCpuDataValue("Mode", CString("DEFAULT_MODE") + kSuffixes[s], kAbsent);
-        m_cpu.defaultModeAbsent[s] = value == kAbsent;
+        CString value = ReadCpuDataValue("Mode", CString("DEFAULT_MODE") + kSuffixes[s], kAbsentCpuValue);
+        m_cpu.defaultModeAbsent[s] = value == kAbsentCpuValue;
         m_cpu.defaultModes[s] = m_cpu.defaultModeAbsent[s] ? CString() : value;
     }
     const CProjectSettings& settings = Settings();
@@ -275,12 +265,12 @@ void CDebuggerTargetOptions::ReadMemoryMapAndResource(CString& memoryMap, CStrin
     for (int line = 0; line < n; ++line) {
         CString name;
         name.Format("MAP_%s_%02d", key.GetString(), line);
-        CString value = ReadCpuDataValue("Memory MAP", name, kAbsent);
-        if (value == kAbsent) break;
+        CString value = ReadCpuDataValue("Memory MAP", name, kAbsentCpuValue);
+        if (value == kAbsentCpuValue) break;
         AppendWithSeparator(memoryMap, value, ' ');
     }
-    resource = ReadCpuDataValue("Simulator", "RESOURCE_" + key, kAbsent);
-    if (resource == kAbsent)
+    resource = ReadCpuDataValue("Simulator", "RESOURCE_" + key, kAbsentCpuValue);
+    if (resource == kAbsentCpuValue)
         resource.Empty();
     else if (resource[0] == '"')
         resource = LoadQuotedProfileValue(GetCpuDataFilePath(), resource);
@@ -385,7 +375,7 @@ void CDebuggerTargetOptions::ShowTargetOptions(const CString& targetName, const 
         int kind = static_cast<int>(kinds[i]);
         CString value = values[i];
         if (simulatorIoChoice && keys[i] == "Simulator I/O") {
-            kind = kChoiceKind;
+            kind = TargetOptionChoice;
             value = "disable\nenable\n0";
         }
         m_list.AddRow(kind, keys[i], value);
@@ -399,7 +389,7 @@ void CDebuggerTargetOptions::ShowTargetOptions(const CString& targetName, const 
 void CDebuggerTargetOptions::UpdateModifyButton() {
     int row = GetSelectedListItem(&m_list);
     if (row < 0) return;
-    bool editable = row < m_rowKinds.GetSize() && m_rowKinds[row] != static_cast<DWORD>(kFixedKind);
+    bool editable = row < m_rowKinds.GetSize() && m_rowKinds[row] != static_cast<DWORD>(TargetOptionF);
     m_modify.EnableWindow(editable ? TRUE : FALSE);
 }
 
@@ -433,9 +423,9 @@ CString CDebuggerTargetOptions::WriteTargetOptionItems(const CString& text, cons
             if (names[row] != key) continue;
             CString rowValue = row < values.GetSize() ? values[row] : CString();
             int kind = row < kinds.GetSize() ? static_cast<int>(kinds[row]) : -1;
-            if (kind == kTextKind) {
+            if (kind == TargetOptionString) {
                 value = "\"" + rowValue + "\"";
-            } else if (kind == kChoiceKind) {
+            } else if (kind == TargetOptionChoice) {
                 CStringArray entries;
                 SplitString(rowValue, "\n", entries);
                 CString choices;
@@ -455,11 +445,11 @@ CString CDebuggerTargetOptions::WriteTargetOptionItems(const CString& text, cons
 
 void CDebuggerTargetOptions::ReadCpuModeRows() {
     int t = m_currentTarget;
-    int endian = PositionOf(kEndians, RowText("Endian"));
-    int mode = PositionOf(kOperatingModes, RowText("Operating mode"));
-    int space = PositionOf(kAddressSpaces, RowText("Address space"));
-    int multiply = PositionOf(kSwitches, RowText("Multiple"));
-    int divide = PositionOf(kSwitches, RowText("Divide"));
+    int endian = PositionOf(kEndianWords, RowText("Endian"));
+    int mode = PositionOf(kOperatingModeWords, RowText("Operating mode"));
+    int space = PositionOf(kAddressSpaceWords, RowText("Address space"));
+    int multiply = PositionOf(kSwitchWords, RowText("Multiple"));
+    int divide = PositionOf(kSwitchWords, RowText("Divide"));
     if (endian >= 0) SetGrow(m_cpuSettings.endians, t, static_cast<DWORD>(endian));
     if (mode >= 0) SetGrow(m_cpuSettings.operatingModes, t, static_cast<DWORD>(mode));
     if (space >= 0) SetGrow(m_cpuSettings.addressSpaces, t, static_cast<DWORD>(space));

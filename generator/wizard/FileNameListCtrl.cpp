@@ -2,18 +2,16 @@
 
 #include <cctype>
 
+#include "generator/engine/StringIds.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/win/CodePage.h"
 
 namespace {
 enum : UINT {
-    IDS_INTERNAL_ERROR = 73,
     IDS_EMPTY_FIELD = 74,
     IDS_ILLEGAL_SYMBOL = 77,
     IDS_TOO_LONG = 78,
     IDS_ILLEGAL_FILE_NAME = 88,
-    IDS_HANDLER = 94,
-    IDS_FILE_NAME = 96,
 };
 constexpr int kHandlerLimit = 128;
 constexpr int kFileNameLimit = 251;

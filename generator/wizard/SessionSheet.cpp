@@ -3,13 +3,10 @@
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
+#include "generator/engine/StringIds.h"
 #include "generator/wizard/WizardFrame.h"
 #include "platform/afx/App.h"
 #include "platform/afx/UiDriver.h"
-
-namespace {
-enum : UINT { IDS_INTERNAL_ERROR = 73 };
-} // namespace
 
 BEGIN_MESSAGE_MAP(CSessionSheet, CPropertySheet)
 ON_WM_HELPINFO()

@@ -17,7 +17,7 @@ enum : UINT {
 // The project kind a confirmed debugger-only run leaves for the generator.
 constexpr int kEnhancedApplication = 9;
 
-CTargetSessionModel& Model() {
+CTargetSessionModel& TargetModel() {
     return *GetGeneratorContext()->m_targetModel;
 }
 
@@ -100,7 +100,7 @@ void CSheetDebuggerOnly::OnFinish() {
     summary->m_summaryText = BuildSummary();
     if (summary->DoModal() != IDOK) return;
     CGeneratorContext& context = *GetGeneratorContext();
-    CTargetSessionModel& model = Model();
+    CTargetSessionModel& model = TargetModel();
     context.m_wizardProjectKind = kEnhancedApplication;
     context.m_textArrays[0].Copy(model.m_chosenTargets);
     context.m_textArrays[1].Copy(model.m_cores);
@@ -112,7 +112,7 @@ void CSheetDebuggerOnly::OnFinish() {
 }
 
 CString CSheetDebuggerOnly::BuildSummary() const {
-    const CTargetSessionModel& model = Model();
+    const CTargetSessionModel& model = TargetModel();
     CString text = "-------- PROJECT GENERATOR --------\r\n";
     CString line;
     line.Format("PROJECT NAME :\t%s\r\n", model.m_debuggerOnlyTexts[0].GetString());

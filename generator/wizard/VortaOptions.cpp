@@ -6,7 +6,7 @@
 
 namespace {
 
-void AppendItem(CString& text, const CString& item) {
+void AppendGivenItem(CString& text, const CString& item) {
     if (!item.IsEmpty()) text += "[" + item + "] ";
 }
 
@@ -43,7 +43,7 @@ void CGeneratorSheetData::BuildVortaOptions(CString (&texts)[6]) {
 
     CString sbr;
     if (group == 0) {
-        if (settings->m_sbrMode == 1) AppendItem(sbr, kSbrMode[1]);
+        if (settings->m_sbrMode == 1) AppendGivenItem(sbr, kSbrMode[1]);
         CString address = settings->m_sbrAddress;
         CString digits;
         if (address.Find("H'") >= 0 || address.Find("h'") >= 0 || address.Find("0X") >= 0 || address.Find("0x") >= 0)
@@ -52,7 +52,7 @@ void CGeneratorSheetData::BuildVortaOptions(CString (&texts)[6]) {
             digits.Format("%lX", sx::StrToUl(address, nullptr, 10));
         CString item;
         item.Format(kSbrValuePattern[1], digits.GetString());
-        AppendItem(sbr, item);
+        AppendGivenItem(sbr, item);
     }
 
     bool moded = IsModedSeries(settings->m_cpuSeries);
@@ -69,24 +69,24 @@ void CGeneratorSheetData::BuildVortaOptions(CString (&texts)[6]) {
     if (!code.IsEmpty()) compiler += "[" + code + suffix + "] ";
 
     if (m_toolchainMajor > 3) {
-        AppendItem(compiler, At(kStackModel, settings->m_stackModel));
-        AppendItem(compiler, Pick(kRegisterParameters, flags[0]));
-        AppendItem(compiler, Pick(kDoubleAsFloat, flags[1]));
-        AppendItem(compiler, Pick(kLongReturn, flags[3]));
-        AppendItem(compiler, Pick(kStructReturn, flags[2]));
-        AppendItem(compiler, Pick(kRtti, flags[5]));
-        AppendItem(compiler, Pick(kBitOrder, flags[6]));
-        AppendItem(compiler, Pick(kPacking, flags[7]));
-        AppendItem(compiler, Pick(kExceptions, flags[4]));
+        AppendGivenItem(compiler, At(kStackModel, settings->m_stackModel));
+        AppendGivenItem(compiler, Pick(kRegisterParameters, flags[0]));
+        AppendGivenItem(compiler, Pick(kDoubleAsFloat, flags[1]));
+        AppendGivenItem(compiler, Pick(kLongReturn, flags[3]));
+        AppendGivenItem(compiler, Pick(kStructReturn, flags[2]));
+        AppendGivenItem(compiler, Pick(kRtti, flags[5]));
+        AppendGivenItem(compiler, Pick(kBitOrder, flags[6]));
+        AppendGivenItem(compiler, Pick(kPacking, flags[7]));
+        AppendGivenItem(compiler, Pick(kExceptions, flags[4]));
         compiler += sbr;
         AppendLibraryCategoryItems(library);
-        AppendItem(library, Pick(kSpeed, settings->m_speed));
+        AppendGivenItem(library, Pick(kSpeed, settings->m_speed));
     } else {
-        AppendItem(compiler, Pick(kRegisterParameters, settings->m_registerParameters));
+        AppendGivenItem(compiler, Pick(kRegisterParameters, settings->m_registerParameters));
     }
     if (m_toolchainMajor > 4 &&
         (kind == ProjectApplication || settings->m_projectKind == ProjectImportMakefile || kind == ProjectDemonstration))
-        AppendItem(library, kBuildModes[1]);
+        AppendGivenItem(library, kBuildModes[1]);
 
     CString assemblerCode = At(kVortaCpuItems2, group);
     if (!assemblerCode.IsEmpty()) {
@@ -94,7 +94,7 @@ void CGeneratorSheetData::BuildVortaOptions(CString (&texts)[6]) {
         if (moded) assembler += sbr;
     }
     if (m_toolchainMajor > 3) {
-        AppendItem(linker, kOutputForms[kind == ProjectLibrary ? 0 : 1]);
+        AppendGivenItem(linker, kOutputForms[kind == ProjectLibrary ? 0 : 1]);
         linker += sbr;
     }
     if (kind != ProjectLibrary) {

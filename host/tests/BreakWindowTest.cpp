@@ -9,12 +9,9 @@
 
 #include "host/Console.h"
 #include "platform/testing/TempRoot.h"
+#include "host/tests/TextChecks.h"
 
 namespace {
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // Two tabs: tab 0 with two items, tab 1 with one (as many as `counts` says); every call is noted.
 class WindowClient : public IZBreakWindowClient {

@@ -14,19 +14,10 @@
 #include "platform/ide/Target.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
+#include "host/tests/TextChecks.h"
 
 namespace {
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
+namespace console_test {
 
 // A console over the probe target, which writes every call it receives to the host's output.
 class ConsoleTest : public ::testing::Test {
@@ -720,4 +711,5 @@ TEST(ConsoleDialogLines, OutsideAScriptNoLineIsTakenForADialog) {
     EXPECT_EQ("", out.str());
 }
 
+} // namespace console_test
 } // namespace

@@ -12,20 +12,11 @@
 #include <vector>
 
 #include "host/tests/ConsoleBoardSupport.h"
+#include "host/tests/TextChecks.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 
 // One S-record line: type, address of `addressBytes` bytes, data and the checksum.
 std::string Record(int type, uint32_t address, const Bytes& data, int addressBytes = 2) {

@@ -256,7 +256,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-size_t Count(const std::string& text, const std::string& part) {
+size_t CountApart(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
     return count;
@@ -317,7 +317,7 @@ TEST(GeneratorHost, ProjectEditRewritesTheStackLineTheIoFileAndTheSetupFile) {
     EXPECT_EQ(platform::testing::ReadFile(unixFolder + "/blinky.pgs"), Golden("blinky.pgs"));
     // The IDE's project takes the linker's new start option in every configuration and keeps the rest.
     std::string project = platform::testing::ReadFile(unixFolder + "/Project.ini");
-    EXPECT_EQ(Count(project, "Taldrek Knitter=-nologo [S|START|P,C,D(0400)|S(0FFFFF400)]\n"), 2u) << project;
+    EXPECT_EQ(CountApart(project, "Taldrek Knitter=-nologo [S|START|P,C,D(0400)|S(0FFFFF400)]\n"), 2u) << project;
     EXPECT_NE(project.find("Taldrek Kalyx C/C++ Compiler=[S|CPU|KX3A]\n"), std::string::npos) << project;
     EXPECT_NE(project.find("Setup File=$(PROJDIR)\\blinky.pgs\n"), std::string::npos) << project;
     EXPECT_NE(project.find("Name=Debug\nTarget=Tarnex\n"), std::string::npos) << project;

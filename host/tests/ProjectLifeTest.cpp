@@ -12,6 +12,7 @@
 #include "platform/testing/TempRoot.h"
 
 namespace {
+namespace project_life_test {
 
 namespace fs = std::filesystem;
 using platform::testing::ReadFile;
@@ -287,4 +288,5 @@ TEST(ProjectLife, TheNamesOnOfferAreListed) {
         EXPECT_NE(output.find(listed), std::string::npos) << listed << "\n" << output;
 }
 
+} // namespace project_life_test
 } // namespace

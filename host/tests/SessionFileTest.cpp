@@ -8,15 +8,10 @@
 #include <string>
 
 #include "platform/testing/TempRoot.h"
+#include "host/tests/TextChecks.h"
 
 namespace {
-
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
+namespace session_file_test {
 
 struct Finished {
     int status = -1;
@@ -123,4 +118,5 @@ TEST(SessionFile, TheArgumentsAreCheckedBeforeTheSessionStarts) {
     }
 }
 
+} // namespace session_file_test
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/testing/TempRoot.h"
 
 namespace {
+namespace target_command_road_test {
 
 struct Finished {
     int status = -1;
@@ -143,4 +144,5 @@ TEST(TargetCommandRoad, ASearchValueTooLongForItsModeNamesTheModeThatHoldsIt) {
     EXPECT_EQ(std::string::npos, found.out.find("Parameter '<string>'")) << found.out;
 }
 
+} // namespace target_command_road_test
 } // namespace

@@ -19,14 +19,11 @@
 #include "host/tests/ScriptRoadSupport.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/Clock.h"
+#include "host/tests/TextChecks.h"
 
 namespace {
 
 using namespace hosttest;
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // The byte a breakpoint put back is the one the user left there before the go, not the one it found
 // when it was set.

@@ -1,4 +1,5 @@
 #include "sim/EmulatorDevice.h"
+#include "sim/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,7 @@
 namespace {
 
 using sim::Bytes;
-
-void PutBe32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
+using sim::PutBe32;
 
 // A command frame: header, block (magic, length, code, parameters, trailer).
 Bytes Frame(uint16_t length, uint32_t code, const Bytes& params, size_t wire = 64) {

@@ -12,10 +12,6 @@
 
 namespace {
 
-void MarkModified() {
-    MarkSessionModified();
-}
-
 void CopyText(char* buffer, const CString& text) {
     std::snprintf(buffer, kActionTextSize, "%s", static_cast<LPCSTR>(text));
 }
@@ -107,14 +103,14 @@ WORD CTBreakContentsList::Insert(std::unique_ptr<CTBreakContents> item, DWORD ke
         const DWORD k = m_items[i]->GetKey();
         if (k == key) {
             m_items[i] = std::move(item);
-            if (markModified) MarkModified();
+            if (markModified) MarkSessionModified();
             return 1;
         }
         if (k > key) break;
     }
     if (GetCount() >= m_nLimit) return 0;
     m_items.insert(m_items.begin() + std::ptrdiff_t(i), std::move(item));
-    if (markModified) MarkModified();
+    if (markModified) MarkSessionModified();
     return 1;
 }
 
@@ -123,7 +119,7 @@ void CTBreakContentsList::RemoveAt(int index) {
         m_items.clear();
     else if (index >= 0 && index < GetCount())
         m_items.erase(m_items.begin() + index);
-    MarkModified();
+    MarkSessionModified();
 }
 
 WORD CTBreakContentsList::SetEnabled(WORD state, int index) {
@@ -133,7 +129,7 @@ WORD CTBreakContentsList::SetEnabled(WORD state, int index) {
         if (m_items[size_t(i)]->m_wEnabled != state) changed = 1;
         m_items[size_t(i)]->m_wEnabled = state;
     }
-    if (changed) MarkModified();
+    if (changed) MarkSessionModified();
     return changed;
 }
 
@@ -182,7 +178,7 @@ WORD CTBreakPcList::AddFromHost(DWORD address, const GUID& owner, BSTR name, LON
     added->Activate();
     if (cookie) *cookie = newCookie;
     // Only breakpoints of the IDE's own list count as a change of the session here.
-    if (owner == CLSID_IdeBreakpointOwner) MarkModified();
+    if (owner == CLSID_IdeBreakpointOwner) MarkSessionModified();
     return 1;
 }
 
@@ -192,7 +188,7 @@ void CTBreakPcList::RemoveAt(int index, WORD hostFlag) {
             for (int i = GetCount() - 1; i >= 0; --i)
                 if (!GetPcAt(i)->IsStop()) {
                     m_items.erase(m_items.begin() + i);
-                    MarkModified();
+                    MarkSessionModified();
                 }
             return;
         }
@@ -210,7 +206,7 @@ void CTBreakPcList::RemoveAt(int index, WORD hostFlag) {
             if (item->IsStop() && std::find(refused.begin(), refused.end(), item->m_nCookie) != refused.end())
                 continue;
             Detach(i)->Deactivate();
-            MarkModified();
+            MarkSessionModified();
         }
         return;
     }
@@ -218,7 +214,7 @@ void CTBreakPcList::RemoveAt(int index, WORD hostFlag) {
     CTBreakPcContents* item = GetPcAt(index);
     if (!item->IsStop()) {
         m_items.erase(m_items.begin() + index);
-        MarkModified();
+        MarkSessionModified();
     } else if (hostFlag && m_pBreakService) {
         m_pBreakService->RemoveBreakpoint(item->m_nCookie);
     }

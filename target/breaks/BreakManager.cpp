@@ -27,10 +27,6 @@ constexpr UINT kTextRewriteMode = 62094;
 constexpr char kCannotSet[] = "Can't set a breakpoint.";
 constexpr HRESULT kBreakErrTableFull = static_cast<HRESULT>(0x80042023);
 
-void MarkModified() {
-    MarkSessionModified();
-}
-
 bool TargetRuns() {
     CTargetExec* exec = TheTargetExec();
     return (exec && exec->IsRunning()) || ThePacketNeighbours().Running();
@@ -212,7 +208,7 @@ WORD CTBreakManager::SetPcBreak(DWORD address, WORD count, const BreakActionPara
     const HRESULT hr = m_pBreakService->AddBreakpoint(address, words[0], words[1], words[2], words[3], name, &out);
     SysFreeString(name);
     if (FAILED(hr)) return 0;
-    MarkModified();
+    MarkSessionModified();
     return 1;
 }
 
@@ -467,7 +463,7 @@ bool CTBreakManager::IsExtensionBreakWritable(DWORD address, LONG cookie, bool d
 void CTBreakManager::DeletePcAt(int position, bool deactivate) {
     std::unique_ptr<CTBreakContents> item = m_bp.Detach(position);
     if (deactivate) item->Deactivate();
-    MarkModified();
+    MarkSessionModified();
 }
 
 HRESULT CTBreakManager::EnableBreakpoint(LONG cookie, VARIANT_BOOL enable) {
@@ -495,7 +491,7 @@ HRESULT CTBreakManager::EnableBreakpoint(LONG cookie, VARIANT_BOOL enable) {
             }
         }
         if (!changed) return E_FAIL;
-        MarkModified();
+        MarkSessionModified();
         return refused;
     }
     const int position = m_bp.FindByCookie(cookie);
@@ -503,7 +499,7 @@ HRESULT CTBreakManager::EnableBreakpoint(LONG cookie, VARIANT_BOOL enable) {
     CTBreakPcContents* item = m_bp.GetPcAt(position);
     if (item->m_wEnabled == state) return E_FAIL;
     item->m_wEnabled = state;
-    MarkModified();
+    MarkSessionModified();
     if (state != 1) {
         item->Deactivate();
         return S_OK;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr HRESULT kNotNow = static_cast<HRESULT>(0x80042001);
 constexpr int kPcBreakTab = 0;
 constexpr char kNoBreak[] = "No Break\n";
 
@@ -48,7 +47,7 @@ bool CBreakpointCmdBase::Start(const char* line) {
     const HRESULT code = ParseParameters(line);
     // Without the break store there is nothing the commands could act on yet.
     if (RunControlRunning(TheTargetExec()) || !TheBreakManager() || !TheEventPointStore()) {
-        ReportArgumentError(kNotNow, nullptr, nullptr, 0);
+        ReportArgumentError(kTargetErrNotNow, nullptr, nullptr, 0);
         return false;
     }
     if (code) {
@@ -152,7 +151,7 @@ int CBreakpointEnableCmd::Execute(const char* line, CString* result) {
     DWORD address = 0;
     if (!ParseAddress(address)) return Finish(result);
     if (!m_pMode) { // the client has not made the arguments
-        ReportArgumentError(kNotNow, nullptr, nullptr, 0);
+        ReportArgumentError(kTargetErrNotNow, nullptr, nullptr, 0);
         return Finish(result);
     }
     if (ParseParameter(CurrentParameter(), m_pMode.get())) {

@@ -7,6 +7,7 @@
 #include "platform/com/BStr.h"
 #include "platform/ide/TargetServers.h"
 #include "target/commands/Arg.h"
+#include "target/commands/CommandTexts.h"
 #include "target/events/EventBreakConditions.h"
 #include "frame/HostExprService.h"
 #include "target/settings/DeviceDescription.h"
@@ -14,9 +15,6 @@
 namespace {
 
 constexpr UINT kTextBadKeyword = 51607;
-constexpr UINT kTextTooFew = 62089;
-constexpr UINT kTextTooMany = 62082;
-constexpr UINT kTextInvalidAddress = 62081;
 
 // Takes a text the IDE handed over and frees it.
 CString TakeBstr(BSTR text) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "target/commands/Arg.h"
+#include "target/commands/CommandTexts.h"
 #include "target/base/TargetAccess.h"
 #include "target/commands/StatusPages.h"
 #include "target/events/EventTraceController.h"
@@ -13,10 +14,8 @@
 namespace {
 
 constexpr UINT kTextNotAvailable = 51493;
-constexpr UINT kTextRange = 51600;
+constexpr UINT kTextValueRange = 51600;
 constexpr UINT kTextInvalidParameter = 62075;
-constexpr UINT kTextInvalidAddress = 62081;
-constexpr UINT kTextTooMany = 62082;
 constexpr UINT kTextInvalidAddressMask = 62107;
 constexpr UINT kTextInvalidData = 62108;
 constexpr UINT kTextInvalidDataMask = 62109;
@@ -166,7 +165,7 @@ HRESULT CEventSetCmd::RunCommand(const char* arguments, CString* result, int* co
     if (!Take(&cursor, address))
         return Refuse(result,
                       TooFewOr(cursor, Text(kTextInvalidAddress) + "\n" +
-                                           Text(kTextRange, "address", "address", (unsigned long long)low,
+                                           Text(kTextValueRange, "address", "address", (unsigned long long)low,
                                                 (unsigned long long)low, (unsigned long long)high,
                                                 (unsigned long long)high)));
 
@@ -235,11 +234,11 @@ HRESULT CEventSetCmd::RunCommand(const char* arguments, CString* result, int* co
         if (allBits) dataMask = limit;
         if (data > limit)
             return Refuse(result, Text(kTextInvalidData) + "\n" +
-                                      Text(kTextRange, "data", "data", 0ULL, 0ULL, (unsigned long long)limit,
+                                      Text(kTextValueRange, "data", "data", 0ULL, 0ULL, (unsigned long long)limit,
                                            (unsigned long long)limit));
         if (dataMask > limit)
             return Refuse(result, Text(kTextInvalidDataMask) + "\n" +
-                                      Text(kTextRange, "data mask", "data mask", 0ULL, 0ULL,
+                                      Text(kTextValueRange, "data mask", "data mask", 0ULL, 0ULL,
                                            (unsigned long long)limit, (unsigned long long)limit));
     }
     if (!controller->SetEvent(number, number, size, direction, unsigned(address.m_nValue), uint16_t(data),

@@ -12,6 +12,7 @@
 #include "target/core/EmulatorMemory.h"
 #include "frame/Target.h"
 #include "target/base/TargetAccess.h"
+#include "target/commands/CommandTexts.h"
 #include "target/commands/StatusPages.h"
 #include "frame/HostEvent.h"
 #include "frame/HostExprService.h"
@@ -19,21 +20,17 @@
 
 namespace {
 
-constexpr HRESULT kNotNow = static_cast<HRESULT>(0x80042001);
-
 constexpr UINT kTextInvalid = 62074;
 constexpr UINT kTextParameterInvalid = 62075;
 constexpr UINT kTextParameterEmpty = 62076;
 constexpr UINT kTextRange = 62077;
 constexpr UINT kTextUnknownError = 62078;
 constexpr UINT kTextCommandInvalid = 62079;
-constexpr UINT kTextTooMany = 62082;
 constexpr UINT kTextRangeTooSmall = 62084;
 constexpr UINT kTextNotSupported = 62085;
 constexpr UINT kTextAtAddress = 62086;
 constexpr UINT kTextCompareOk = 62087;
 constexpr UINT kTextFound = 62088;
-constexpr UINT kTextTooFew = 62089;
 
 constexpr char kModes[] = "byte\0word\0long\0ascii\0single\0double\0";
 enum Mode { ModeByte, ModeWord, ModeLong, ModeAscii, ModeSingle, ModeDouble };
@@ -148,14 +145,14 @@ void CMemoryExtCmd::AppendMessage(UINT id, ...) {
 bool CMemoryExtCmd::BeginLine(const char* line, bool checkMode, HRESULT (IZMemoryService::*available)()) {
     const HRESULT code = ParseParameters(line);
     if (TargetRunning()) {
-        ReportArgumentError(kNotNow, nullptr, nullptr, 0);
+        ReportArgumentError(kTargetErrNotNow, nullptr, nullptr, 0);
         return false;
     }
     (void)code;
     m_strOutput.Empty();
     m_pMemory = GetMemoryService();
     if (!m_pMemory) {
-        ReportArgumentError(kNotNow, nullptr, nullptr, 0);
+        ReportArgumentError(kTargetErrNotNow, nullptr, nullptr, 0);
         return false;
     }
     if (checkMode && !ModeOn()) return false;

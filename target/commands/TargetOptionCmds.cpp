@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr HRESULT kNotNow = static_cast<HRESULT>(0x80042001);
-
 bool TargetRunning() {
     return RunControlRunning(TheTargetExec());
 }
@@ -34,7 +32,7 @@ bool COptionCmdBase::Refused(HRESULT code) {
 CTargetPlatform* COptionCmdBase::SettingsFor(HRESULT code, bool argumentsMade) {
     CTargetPlatform* settings = TheTargetPlatform();
     if (TargetRunning() || !settings || !argumentsMade) {
-        ReportArgumentError(kNotNow, nullptr, nullptr, 0);
+        ReportArgumentError(kTargetErrNotNow, nullptr, nullptr, 0);
         return nullptr;
     }
     return Refused(code) ? nullptr : settings;
@@ -180,7 +178,7 @@ int CBreakConditionModeCmd::Execute(const char* line, CString* result) {
     // refusal comes before the running test, so it holds on a stopped target too.
     const char* family = TheDevice().cpuType;
     if (std::strcmp(family, "Vorta/300L") == 0 || std::strcmp(family, "Brindle1X") == 0) {
-        ReportArgumentError(kNotNow, nullptr, nullptr, 0);
+        ReportArgumentError(kTargetErrNotNow, nullptr, nullptr, 0);
         return Finish(result);
     }
     CTargetPlatform* settings = SettingsFor(code, m_pMode != nullptr);

@@ -38,13 +38,12 @@
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
 #include "target/settings/SessionSettings.h"
+#include "target/core/LinkState.h"
 #include "target/core/TargetPlatform.h"
 
 namespace {
 
 constexpr UINT kTextReady = 51215;
-constexpr UINT kTextNotAvailable = 51493;
-constexpr UINT kTextProgramFlashMode = 62097;
 const UINT kStateTexts[] = {kTextReady};
 constexpr char kResetRunTime[] = "0000h000min000s000ms";
 constexpr UINT kIdleUpdateCmdUi = 0x0363;
@@ -55,29 +54,11 @@ constexpr DWORD kDefaultSteppingCheckInterval = 0;
 DWORD g_runningCheckInterval = kDefaultRunningCheckInterval;
 DWORD g_steppingCheckInterval = kDefaultSteppingCheckInterval;
 
-CCommStatus* LinkStatus() {
-    CEmulatorSession* session = TheEmulatorSession();
-    return session ? &session->Status() : nullptr;
-}
-
-bool LinkDown() {
-    CCommStatus* status = LinkStatus();
-    return !status || status->IsLinkDown();
-}
-
-void ShowCommTimeout() {
-    if (CCommStatus* status = LinkStatus()) status->ShowCommTimeout();
-}
-
 CString LoadText(UINT id) {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CString text;
     platform::LoadResourceString(AfxGetResourceHandle(), id, text);
     return text;
-}
-
-bool ProgramFlashMode() {
-    return GetEmulatorMode() == kModeProgramFlash;
 }
 
 uint16_t PromptState() {
@@ -90,7 +71,7 @@ void ShowPlainMessage(LPCSTR text) {
     ShowTargetMessage(text, MB_OK);
 }
 
-void FreeResponse(MonitorResponse* response) {
+void DeleteResponse(MonitorResponse* response) {
     if (!response) return;
     delete[] response->data;
     delete response;
@@ -325,7 +306,7 @@ void CEmulatorExecBase::WriteChangedRegister() {
         if (CMonitorResponseReader* reader = TheResponseReader()) {
             MonitorResponse* response = nullptr;
             reader->GetResponse(&response);
-            FreeResponse(response);
+            DeleteResponse(response);
         }
         return;
     }
@@ -722,7 +703,7 @@ void CEmulatorExecBase::FetchAndHandleResponse() {
     MonitorResponse* response = nullptr;
     reader->PollResponse(&response);
     if (response) ProcessMonitorOutput(response);
-    FreeResponse(response);
+    DeleteResponse(response);
 }
 
 int CEmulatorExecBase::WaitRunStarted() {
@@ -732,11 +713,11 @@ int CEmulatorExecBase::WaitRunStarted() {
         MonitorResponse* response = nullptr;
         const int failed = reader->PollResponse(&response);
         if (failed) {
-            FreeResponse(response);
+            DeleteResponse(response);
             return 0;
         }
         if (response) ProcessMonitorOutput(response);
-        FreeResponse(response);
+        DeleteResponse(response);
         if (LinkStopMark || LinkDown()) return 0;
         if (!response && reader->m_promptState == CMonitorResponseReader::kPromptStopped) return 0;
     }
@@ -757,11 +738,11 @@ int CEmulatorExecBase::WaitWhileRunning(DWORD interval) {
             scope.Hold(true);
             MonitorResponse* response = nullptr;
             if (reader->PollResponse(&response)) {
-                FreeResponse(response);
+                DeleteResponse(response);
                 return 0;
             }
             if (response) ProcessMonitorOutput(response);
-            FreeResponse(response);
+            DeleteResponse(response);
         }
         const DWORD now = GetTickCount();
         if (statusTime != 0 && now - last > statusTime) {
@@ -1072,7 +1053,7 @@ HRESULT CEmulatorExecBase::SetGoToBreaks(int set) {
         if (CMonitorResponseReader* reader = TheResponseReader()) {
             MonitorResponse* response = nullptr;
             reader->GetResponse(&response);
-            FreeResponse(response);
+            DeleteResponse(response);
         }
     }
     return refused ? kTargetErrNotNow : S_OK;
@@ -1114,7 +1095,7 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
         if (CMonitorResponseReader* reader = TheResponseReader()) {
             MonitorResponse* response = nullptr;
             reader->GetResponse(&response);
-            FreeResponse(response);
+            DeleteResponse(response);
         }
         scope.Hold(false);
         EndRun(kTargetErrNotNow);

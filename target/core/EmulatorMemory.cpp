@@ -10,6 +10,7 @@
 #include "platform/com/BStr.h"
 #include "platform/afx/UiDriver.h"
 #include "target/core/CommandEngine.h"
+#include "target/core/LinkState.h"
 #include "frame/Target.h"
 #include "target/base/TargetAccess.h"
 #include "target/core/MemoryCommandSet.h"
@@ -30,11 +31,9 @@ namespace {
 
 enum : UINT {
     kTextRewriteMode = 62094,
-    kTextProgramFlashMode = 62097,
     kTextProgrammed = 62098,
     kTextDataFlashRunning = 62099,
     kTextE2Running = 62106,
-    kTextNotAvailable = 51493,
 };
 
 constexpr char kResourceText[] = "Memory resource not allocated";
@@ -79,18 +78,8 @@ DWORD McuWord(int index) {
 bool RunControlRunning() {
     return ThePacketNeighbours().Running();
 }
-bool ProgramFlashMode() {
-    return GetEmulatorMode() == kModeProgramFlash;
-}
-bool LinkDown() {
-    CEmulatorSession* session = TheEmulatorSession();
-    return !session || session->Status().IsLinkDown();
-}
 void PostCommTimeout() {
     CCommStatus().PostCommTimeout();
-}
-void ShowCommTimeout() {
-    CCommStatus().ShowCommTimeout();
 }
 bool TargetBusy() {
     CEmulatorSession* session = TheEmulatorSession();

@@ -22,7 +22,7 @@ constexpr UINT kTitleString = 62073;
 constexpr char kColumnHeadings[] = "PTR\tIP\tType\tAddress\tInstruction";
 constexpr LONG kColumnAttributes[kTraceColumns] = {1, -1, 3, 2, 5};
 constexpr char kBranchType[] = "BRANCH";
-constexpr char kMonitorText[] = "*** EML ***";
+constexpr char kMonitorTraceText[] = "*** EML ***";
 constexpr int kRegisterBufferSize = 256;
 constexpr DWORD kDefaultInstructionBytes = 7;
 constexpr BYTE kTraceEnableBit = 0x02;
@@ -222,7 +222,7 @@ void CTraceProviderBase::FormatInstructionWith(IZComponentHost* host, uint16_t c
     text[0] = 0;
     const AddressTriple& monitor = TheDevice().ase1;
     if (monitor.flag && address >= monitor.start && address <= monitor.end) {
-        std::strcpy(text, kMonitorText);
+        std::strcpy(text, kMonitorTraceText);
         return;
     }
     auto* service = HostService<IZDisassemblerService>(host, IID_IZDisassemblerService);

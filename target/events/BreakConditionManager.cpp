@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/com/BStr.h"
+#include "target/events/EventBreakConditions.h"
 #include "target/events/EventPointStore.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr const char* kNone = "None";
-constexpr const char* kInvalidAddress = "Invalid event address.";
 
 const char* const kTitles[kBreakConditionChannels] = {
     "Break condition 1", "Break condition 2", "Break condition 3", "Break condition 4",
@@ -239,7 +239,7 @@ void CBreakConditionManager::Edit(int i, int show) {
         Verdict verdict = i == 2 ? kAccept : kIgnore;
         if (AddressOf(&local, address)) verdict = JudgeAddress(i, address);
         if (verdict == kOutOfRange) return;
-        if (verdict == kDuplicate) WriteOutput(kInvalidAddress);
+        if (verdict == kDuplicate) WriteOutput(kInvalidEventAddress);
         if (verdict == kAccept) {
             change = true;
             if (HoldsCondition(condition.c_str())) m_enabled[i] = 1;
@@ -462,7 +462,7 @@ int CBreakConditionManager::AddChannelAtAddress(int channel, DWORD address, int)
         duplicate = OtherChannelHolds(i, address, 0, 1);
     }
     if (duplicate) {
-        WriteOutput(kInvalidAddress);
+        WriteOutput(kInvalidEventAddress);
         return -1;
     }
     if (condition != kNone) return -1;

@@ -140,7 +140,7 @@ HRESULT CBreakWindowClient::EditBreakCondition(int channel) {
     int holderEnabled = 0, holder = -1;
     const bool heldElsewhere = m_pConditions->FindChannelByAddress(chosen, &holderEnabled, &holder) && holder != channel;
     if (heldElsewhere || !m_pConditions->IsValidAddress(chosen)) {
-        WriteTargetOutput("Invalid event address.");
+        WriteTargetOutput(kInvalidEventAddress);
         return S_FALSE;
     }
     m_pConditions->SetChannel(channel, chosen);

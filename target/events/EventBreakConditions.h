@@ -6,6 +6,9 @@
 // from 1 in the echoed commands.
 #include "platform/ide/Host.h"
 
+// The output line of an address no event channel or point can take.
+inline constexpr char kInvalidEventAddress[] = "Invalid event address.";
+
 class CEventBreakConditions {
 public:
     explicit CEventBreakConditions(IZComponentHost* host) : m_pHost(host) {}

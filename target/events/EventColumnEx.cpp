@@ -13,7 +13,6 @@ constexpr const char* kSourceKey = "PDWrapperAdibColumnKey";
 constexpr int kMarginMarkKinds = 2;
 constexpr UINT kDisassemblyName = 62096;
 constexpr const char* kTooManyPoints = "Too many event points.";
-constexpr const char* kInvalidAddress = "Invalid event address.";
 
 template <class T> T* HostService(IZComponentHost* host, REFIID riid) {
     void* p = nullptr;
@@ -86,7 +85,7 @@ HRESULT CEventMarginColumn::FindChannelFor(DWORD address, int& channel) {
         return S_FALSE;
     }
     if (m_pConditions->IsValidAddress(address) != 1) {
-        Output(kInvalidAddress);
+        Output(kInvalidEventAddress);
         return S_FALSE;
     }
     return S_OK;

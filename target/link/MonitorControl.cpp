@@ -17,7 +17,7 @@ namespace {
 
 constexpr DWORD kIdentityLimitMs = 2000;
 
-bool StopRequested() {
+bool StopRequestedWhileRunning() {
     return LinkRunning == 1 && LinkStopMark == 0x80;
 }
 
@@ -41,7 +41,7 @@ DWORD CMonitorControl::CheckFirmwareId() {
     if (GetTickCount() - before > kIdentityLimitMs) return DWORD(E_FAIL);
     DWORD word = 0;
     if (status == 0) packet.GetReplyField(kCmdIdentity, nullptr, &word);
-    if (StopRequested()) return kFirmwareStopRequested;
+    if (StopRequestedWhileRunning()) return kFirmwareStopRequested;
     if (status != 0) return kFirmwareUnknown;
     const DeviceDescription& device = TheDevice();
     if (std::strcmp(identity, device.firmId) != 0) return kFirmwareUnknown;
@@ -66,7 +66,7 @@ LinkStatusWord CMonitorControl::DownloadFlashWriteProgram() {
 
 DWORD CMonitorControl::ResetCpu() {
     if (CEmulatorSession* session = TheEmulatorSession()) session->Delay(10);
-    if (ResetCpuRegisters() != 0 || StopRequested()) return 0xFFFF;
+    if (ResetCpuRegisters() != 0 || StopRequestedWhileRunning()) return 0xFFFF;
     return 0;
 }
 

@@ -5,14 +5,13 @@
 #include <iterator>
 
 #include "platform/afx/Controls.h"
+#include "target/resources/DialogStyles.h"
 
 namespace extres {
 namespace {
 
-constexpr DWORD kPageStyle = WS_CHILD | WS_CAPTION | DS_MODALFRAME;
 constexpr DWORD kHidden = ZOR_RES_HIDDEN;
 constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
-constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 
 const platform::ResControl kAddressControls[] = {
     {"Static", "&Break type :", 1029, SS_LEFT | kHidden, 7, 9, 60, 8},

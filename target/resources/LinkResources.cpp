@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "platform/afx/Controls.h"
+#include "target/resources/DialogStyles.h"
 #include "platform/afx/Dialog.h"
 
 namespace extres {
@@ -31,16 +32,15 @@ const platform::ResControl kPowerSupplyControls[] = {
     {"Button", "Cancel", IDCANCEL, WS_TABSTOP, 130, 62, 50, 14},
 };
 
-constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 
 const platform::ResControl kDriverDetailsControls[] = {
     {"Static", "&Driver:", 0xFFFF, SS_LEFT, 7, 9, 40, 8},
-    {"ComboBox", "", 1003, kDropList, 50, 7, 170, 80},
+    {"ComboBox", "", 1003, kList, 50, 7, 170, 80},
     {"Button", "Details", 0xFFFF, BS_GROUPBOX, 7, 26, 213, 50},
     {"Static", "&Interface:", 0xFFFF, SS_LEFT, 14, 40, 40, 8},
-    {"ComboBox", "", 1004, kDropList, 60, 38, 150, 80},
+    {"ComboBox", "", 1004, kList, 60, 38, 150, 80},
     {"Static", "&Channel:", 0xFFFF, SS_LEFT, 14, 58, 40, 8},
-    {"ComboBox", "", 1005, kDropList, 60, 56, 150, 80},
+    {"ComboBox", "", 1005, kList, 60, 56, 150, 80},
     {"Button", "Configuration", 1133, BS_GROUPBOX, 7, 80, 213, 40},
     {"Static", "", 1134, SS_LEFT, 14, 94, 130, 20},
     {"Button", "C&onfigure...", 1132, WS_TABSTOP, 150, 94, 60, 14},

@@ -2,6 +2,7 @@
 #include "target/resources/SettingsResources.h"
 
 #include "platform/afx/Controls.h"
+#include "target/resources/DialogStyles.h"
 #include "platform/afx/ResourceRows.h"
 
 namespace extres {
@@ -11,8 +12,6 @@ using platform::rows::Controls;
 using platform::rows::Labelled;
 using platform::rows::Line;
 
-constexpr DWORD kPageStyle = WS_CHILD | WS_CAPTION | DS_MODALFRAME;
-constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 
 constexpr auto kModeControls = Controls(
     Labelled("&MCU Group", 0xFFFF, SS_LEFT, 7, 50, {"ComboBox", "", 1003, kList | CBS_SORT, 60, 7, 120, 80}),

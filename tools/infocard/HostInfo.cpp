@@ -11,7 +11,7 @@
 
 namespace {
 
-std::unique_ptr<CHostInfo>& Instance() {
+std::unique_ptr<CHostInfo>& HostInfoInstance() {
     static std::unique_ptr<CHostInfo> info = std::make_unique<CHostInfo>();
     return info;
 }
@@ -194,9 +194,9 @@ CString CHostInfo::GetMemorySize() {
 }
 
 CHostInfo& TheHostInfo() {
-    return *Instance();
+    return *HostInfoInstance();
 }
 
 void ResetHostInfo() {
-    Instance() = std::make_unique<CHostInfo>();
+    HostInfoInstance() = std::make_unique<CHostInfo>();
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::unique_ptr<CUserProfile>& Instance() {
+std::unique_ptr<CUserProfile>& ProfileInstance() {
     static std::unique_ptr<CUserProfile> profile = std::make_unique<CUserProfile>();
     return profile;
 }
@@ -84,11 +84,11 @@ void CUserProfile::FillFromRegistry() {
 }
 
 CUserProfile& TheUserProfile() {
-    return *Instance();
+    return *ProfileInstance();
 }
 
 void ResetUserProfile() {
-    Instance() = std::make_unique<CUserProfile>();
+    ProfileInstance() = std::make_unique<CUserProfile>();
 }
 
 CString ReadInstallerIni(const char* file, const char* section, const char* key) {

@@ -12,6 +12,11 @@
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
 
+// The records the exports hand back, as the IDE declares them.
+struct ToolchainRecord;
+struct TargetRecord;
+struct SourceGeneratorRecord;
+
 namespace {
 
 using TextFn = int (*)(char*, int*);
@@ -21,9 +26,6 @@ using VoidFn = int (*)();
 using FirstTextFn = int (*)(const char*, char*, int*);
 using TwoTextFn = int (*)(const char*, const char*, char*, int*);
 using FreeFn = void (*)(void*);
-struct ToolchainRecord;
-struct TargetRecord;
-struct SourceGeneratorRecord;
 using RunGeneratorFn = int (*)(int, const char*, const char*, const char*, const char*, const char*,
                                const char*, const char*, HWND, ToolchainRecord**, TargetRecord**,
                                SourceGeneratorRecord**, int*);

@@ -27,12 +27,7 @@ namespace {
 
 using platform::testing::WriteFile;
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using platform::testing::ReadFile;
 
 // Every installed template starts with the 750 bytes a banner is written over.
 TEST(GeneratedFiles, InstalledTemplatesCarryAWholeBanner) {
@@ -42,7 +37,7 @@ TEST(GeneratedFiles, InstalledTemplatesCarryAWholeBanner) {
         if (entry.path().parent_path().filename() != "Template") continue;
         SCOPED_TRACE(entry.path().string());
         ++templates;
-        std::string text = Read(entry.path().string());
+        std::string text = ReadFile(entry.path().string());
         ASSERT_GE(text.size(), 750u);
         for (int line = 0; line < 10; ++line)
             EXPECT_EQ(text.substr(static_cast<size_t>(line) * 75 + 73, 2), "\r\n") << line;
@@ -103,7 +98,7 @@ TEST(VectorFiles, WriteKeepsEveryLineLength) {
                           "\t.data.l\t_After\r\n");
     CVectorFileReader writer;
     writer.WriteVectorSection(2, f.path, "_New", "");
-    EXPECT_EQ(Read(f.unix), head +
+    EXPECT_EQ(ReadFile(f.unix), head +
                                 ";comment\r\n"
                                 "\t.data.l\t_New,       \r\n" // shorter: padded, comma kept
                                 "extern void _New(void);\r\n" // a declaration of the same length
@@ -112,8 +107,8 @@ TEST(VectorFiles, WriteKeepsEveryLineLength) {
                                 "\t.data.l\t_After\r\n");
     // A name too long for a line leaves it as it was, the declaration too.
     writer.WriteVectorSection(2, f.path, "_MuchLongerName", "");
-    EXPECT_NE(Read(f.unix).find("\t.data.l\t_New\r\n"), std::string::npos);
-    EXPECT_NE(Read(f.unix).find("extern void _New(void);\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile(f.unix).find("\t.data.l\t_New\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile(f.unix).find("extern void _New(void);\r\n"), std::string::npos);
 }
 
 // A line is only ever written over itself, whatever ends the lines: LF alone, or a NUL inside a
@@ -131,7 +126,7 @@ TEST(VectorFiles, WriteKeepsEveryOtherLineWhateverEndsThem) {
     std::string after = before;
     after.replace(after.find("_OldHandler,"), 12, "_New,       ");
     after.replace(after.find("_Old\r"), 4, "_New");
-    EXPECT_EQ(Read(f.unix), after);
+    EXPECT_EQ(ReadFile(f.unix), after);
 }
 
 class WrittenFiles : public ::testing::Test {
@@ -182,7 +177,7 @@ TEST_F(WrittenFiles, AFileWrittenAnewKeepsItsNameAndALinkThatRefusesFails) {
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"Readme.txt"});
-    EXPECT_EQ(Read(dir + "/Readme.txt"), "new");
+    EXPECT_EQ(ReadFile(dir + "/Readme.txt"), "new");
     EXPECT_TRUE(ui.Boxes().empty());
 
     std::filesystem::create_directory(dir + "/inner");
@@ -224,7 +219,7 @@ TEST_F(WrittenFiles, ReadmeInTheFolderIsReplacedOnlyWhenTheUserAgrees) {
         ui.AnswerBox(c.answer);
         CExportCall call;
         EXPECT_EQ(call.Generate(context), 0);
-        EXPECT_EQ(Read(dir + "/Readme.txt"), c.expected);
+        EXPECT_EQ(ReadFile(dir + "/Readme.txt"), c.expected);
         ASSERT_FALSE(ui.Boxes().empty());
         EXPECT_EQ(ui.Boxes().back().text,
                   "This folder already contains a file named 'Readme.txt'. Would you like replace.");
@@ -244,7 +239,7 @@ TEST_F(WrittenFiles, LongSetupValuesAreWrittenBackWhole) {
     ASSERT_EQ(working.ReadSetupFile((platform::ToWindowsPath(dir) + "\\p.pgs").c_str(), &context), 0);
     working.m_projectDirectory = platform::ToWindowsPath(dir).c_str();
     ASSERT_EQ(working.WriteSetupFile(&context), 0);
-    std::string text = Read(dir + "/p.pgs");
+    std::string text = ReadFile(dir + "/p.pgs");
     EXPECT_NE(text.find("\nDescription=" + description + "\nDefault Stack Pointer Address="),
               std::string::npos);
     EXPECT_NE(text.find("\nDefault Stack Size=H'400\n"), std::string::npos);
@@ -304,12 +299,12 @@ TEST_F(WrittenFiles, AFileThatCannotBeWrittenWholeKeepsItsOldText) {
                                               "environment.\nFile \"" +
                                                   std::string(folder) + "\\" + c.name + "\"");
             if (existing)
-                EXPECT_EQ(Read(dir + "/" + c.name), "old");
+                EXPECT_EQ(ReadFile(dir + "/" + c.name), "old");
             else
                 EXPECT_FALSE(std::filesystem::exists(dir + "/" + c.name));
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), existing ? 1 : 0);
             ASSERT_TRUE(c.write(context, folder));
-            EXPECT_EQ(Read(dir + "/" + c.name).rfind(c.opening, 0), 0u);
+            EXPECT_EQ(ReadFile(dir + "/" + c.name).rfind(c.opening, 0), 0u);
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
         }
     }
@@ -335,7 +330,7 @@ TEST_F(WrittenFiles, SetupFileOfTheVortaFamily) {
         CReGenerator working;
         working.CaptureFromContext(&context);
         ASSERT_EQ(working.WriteSetupFile(&context), 0);
-        std::string text = Read(dir + "/v.pgs");
+        std::string text = ReadFile(dir + "/v.pgs");
         EXPECT_NE(text.find("Operating Mode=Advanced\n"), std::string::npos);
         EXPECT_NE(text.find(group == 0 ? "Address Space=256M byte\nMultiple=disable\nDivide=enable\n"
                                        : "Address Space=Not Support\nMultiple=Not Support\nDivide=Not Support\n"),

@@ -28,12 +28,7 @@ namespace {
 using platform::testing::BinDir;
 using platform::testing::TestDataDir;
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using platform::testing::ReadFile;
 
 GenerationFileRecord* Record(const char* base, const char* extension, const char* description,
                              const char* templateName) {
@@ -137,9 +132,9 @@ TEST_F(GenerateProject, WritesTheFilesOfTheGoldenProject) {
     EXPECT_TRUE(ui.Boxes().empty());
     for (const char* name : {"resetprg.c", "vecttbl.src", "sections.src", "stacksct.h", "demo.pgs", "Readme.txt"}) {
         SCOPED_TRACE(name);
-        std::string written = Read(projectUnix + "/" + name);
+        std::string written = ReadFile(projectUnix + "/" + name);
         ASSERT_FALSE(written.empty());
-        EXPECT_EQ(written, Read(TestDataDir() + "/golden/" + name));
+        EXPECT_EQ(written, ReadFile(TestDataDir() + "/golden/" + name));
     }
 
     // The queries answer from the run.
@@ -166,8 +161,8 @@ TEST_F(GenerateProject, AsksBeforeReplacingAnExistingFile) {
     EXPECT_EQ(ui.Boxes()[0].caption, "Confirm File Replace");
     EXPECT_EQ(ui.Boxes()[0].text, "This folder already contains a file named 'resetprg.c'. Would you like replace.");
     EXPECT_EQ(ui.Boxes()[1].text, "This folder already contains a file named 'stacksct.h'. Would you like replace.");
-    EXPECT_EQ(Read(projectUnix + "/resetprg.c"), "kept\r\n");
-    EXPECT_EQ(Read(projectUnix + "/stacksct.h"), Read(TestDataDir() + "/golden/stacksct.h"));
+    EXPECT_EQ(ReadFile(projectUnix + "/resetprg.c"), "kept\r\n");
+    EXPECT_EQ(ReadFile(projectUnix + "/stacksct.h"), ReadFile(TestDataDir() + "/golden/stacksct.h"));
 }
 
 // A file the generation cannot write (read-only, whatever the road that writes it) is named in a box
@@ -196,7 +191,7 @@ TEST_F(GenerateProject, AFileThatCannotBeWrittenIsNamedAndFailsTheRun) {
         ui.AnswerBox(IDYES); // replace the file there
         const size_t before = ui.Boxes().size();
         EXPECT_EQ(GenerateBody(), 1);
-        EXPECT_EQ(Read(path), "kept\r\n");
+        EXPECT_EQ(ReadFile(path), "kept\r\n");
         const std::string named = "\nFile \"" + projectFolder + "\\" + name + "\"";
         // The question (the setup file is rewritten without one), then the one failure, which names the file.
         const bool asked = std::string(name) != "demo.pgs";
@@ -209,7 +204,7 @@ TEST_F(GenerateProject, AFileThatCannotBeWrittenIsNamedAndFailsTheRun) {
         EXPECT_NE(failure.find(named), std::string::npos) << failure;
         for (const char* other : files) {
             if (std::string(other) != name) {
-                EXPECT_NE(Read(projectUnix + "/" + other), "") << other;
+                EXPECT_NE(ReadFile(projectUnix + "/" + other), "") << other;
             }
         }
         ResetGeneratorState();
@@ -223,7 +218,7 @@ TEST_F(GenerateProject, CppApplicationRunsWithoutWizard) {
     ASSERT_EQ(Run("C/C++ Application"), 0);
     ASSERT_NE(GetGeneratorContext(), nullptr);
     EXPECT_EQ(GenerateBody(), 0);
-    EXPECT_EQ(Read(projectUnix + "/demo.pgs"), "");
+    EXPECT_EQ(ReadFile(projectUnix + "/demo.pgs"), "");
     CString setup;
     EXPECT_EQ(GetSetupFileBody(GetGeneratorContext(), setup), 1);
     EXPECT_EQ(ResetGeneratorBody(), 0);

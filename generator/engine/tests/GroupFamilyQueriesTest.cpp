@@ -14,11 +14,13 @@
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
 
-namespace {
-
+// The records the exports hand back, as the IDE declares them.
 struct ToolchainRecord;
 struct TargetRecord;
 struct SourceGeneratorRecord;
+
+namespace {
+
 using RunGeneratorFn = int (*)(int, const char*, const char*, const char*, const char*, const char*,
                                const char*, const char*, HWND, ToolchainRecord**, TargetRecord**,
                                SourceGeneratorRecord**, int*);

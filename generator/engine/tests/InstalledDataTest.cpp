@@ -204,7 +204,8 @@ TEST(InstalledGeneratorData, CpuDefinitionsGiveTheVectorAndDemonstrationTemplate
 TEST(InstalledGeneratorData, VectorTemplatesHaveCrLfLineEnds) {
     int templates = 0;
     for (const auto& entry : fs::recursive_directory_iterator(Installed())) {
-        if (!entry.is_regular_file()) continue;
+        // A library that writes templates holds their marker too, but is none.
+        if (!entry.is_regular_file() || entry.path().extension() == ".dll") continue;
         std::string text = platform::testing::ReadFile(entry.path().string());
         if (text.find(";<<VECTOR DATA START") == std::string::npos) continue;
         SCOPED_TRACE(entry.path().string());

@@ -11,16 +11,12 @@ namespace {
 
 using platform::testing::WriteFile;
 
-std::string Win(const std::string& unixPath) {
-    return platform::ToWindowsPath(unixPath);
-}
-
 class GeneratorProfiles : public ::testing::Test {
 protected:
     void SetUp() override {
         GeneratorContextSlot() = new CGeneratorContext;
         GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
-        installed = Win(platform::testing::BinDir() + "/generator").c_str();
+        installed = platform::ToWindowsPath(platform::testing::BinDir() + "/generator").c_str();
     }
     void TearDown() override { ResetGeneratorState(); }
     CGeneratorContext& Context() { return *GetGeneratorContext(); }
@@ -56,7 +52,7 @@ TEST_F(GeneratorProfiles, ToolchainRowsFirstCompleteWinsAndFallbackBase) {
               "Profile Name 2=t.ini\r\nGenerate File Folder 2=G2\r\n"
               "Toolchain Name 3=Tessel Standard\r\nToolchain Version 3=1.0\r\nProfile Folder 3=P3\r\n"
               "Profile Name 3=u.ini\r\nGenerate File Folder 3=G3\r\n");
-    CString folder = Win(dir).c_str();
+    CString folder = platform::ToWindowsPath(dir).c_str();
     // Both folders missing: the base comes from the installation path, cut before "tools".
     EXPECT_EQ(ReadToolchainList("Tessel Standard", "1.0", "C:\\Corvane\\Tools\\Bin", folder), 0);
     EXPECT_EQ(GetProfilePath(), "c:\\corvane\\System\\Pg\\Taldrek\\Vorta\\P2\\t.ini");
@@ -165,7 +161,7 @@ TEST_F(GeneratorProfiles, ProfileValueRules) {
               "[Build Phase Order]\r\nnobar=[Phases]\r\n[Phases]\r\n1=Compiler\r\n"
               "[Generate Source Files]\r\n1=a\r\n2=d\r\n[Source File Option]\r\n1=b\r\n"
               "[Source File Description]\r\n1=c\r\n");
-    CString file = Win(dir + "/p.ini").c_str();
+    CString file = platform::ToWindowsPath(dir + "/p.ini").c_str();
     CString value;
     EXPECT_FALSE(ReadToolchainProfile(file, "S", "f", value));
     EXPECT_TRUE(ReadToolchainProfile(file, "S", "lower", value));
@@ -185,7 +181,7 @@ TEST_F(GeneratorProfiles, ProfileValueRules) {
     EXPECT_EQ(lines, "a\tb\tc\nd\t \t \n");
 
     WriteFile(dir + "/PG.ini", "[Series Folder]\r\n; comment\r\nAB=X\r\nCD=Y\r\n");
-    Profile().SetPgIniPath(Win(dir + "/PG.ini").c_str());
+    Profile().SetPgIniPath(platform::ToWindowsPath(dir + "/PG.ini").c_str());
     CString path = "C:\\CD\\AB\\f.pgd";
     EXPECT_TRUE(Profile().ApplySeriesFolderMacros(path));
     EXPECT_EQ(path, "C:\\CD\\X\\f.pgd");

@@ -14,10 +14,6 @@ namespace {
 
 using platform::testing::WriteFile;
 
-std::string Win(const std::string& unixPath) {
-    return platform::ToWindowsPath(unixPath);
-}
-
 class GeneratorSettings : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,7 +29,7 @@ protected:
     std::string UseCpuDefinition(const std::string& content) {
         std::string dir = platform::testing::MakeTempDir("pgd");
         WriteFile(dir + "/cpu.pgd", content);
-        Context().m_toolchainProfile->ExpandSeriesFolder(Win(dir + "/cpu.pgd").c_str());
+        Context().m_toolchainProfile->ExpandSeriesFolder(platform::ToWindowsPath(dir + "/cpu.pgd").c_str());
         return dir;
     }
 };
@@ -99,7 +95,7 @@ TEST_F(GeneratorSettings, DefinitionFilePathByProjectKind) {
 }
 
 TEST_F(GeneratorSettings, StartupFileSetsFromTheInstalledProfiles) {
-    CString installed = Win(platform::testing::BinDir() + "/generator").c_str();
+    CString installed = platform::ToWindowsPath(platform::testing::BinDir() + "/generator").c_str();
     ASSERT_EQ(ReadToolchainList("Taldrek Kalyx RISC engine Standard Toolchain", "7.1.0", "", installed), 0);
     Context().SetGeneratorFolder(installed);
     Context().m_toolchainProfile->ExpandSeriesFolder(installed + "\\Taldrek\\Kalyx\\Profile\\KX-3\\KX3A.pgd");
@@ -324,7 +320,7 @@ TEST_F(GeneratorSettings, ContextStartsEmptyAndReleasesOnlyWhatItHolds) {
     context.m_generationList = nullptr;
 
     CString value;
-    context.SetGeneratorFolder(Win(platform::testing::BinDir() + "/generator").c_str());
+    context.SetGeneratorFolder(platform::ToWindowsPath(platform::testing::BinDir() + "/generator").c_str());
     EXPECT_TRUE(context.ReadGeneratorSetting("PGT Version", "Version", value));
     EXPECT_EQ(value, "1.0");
     EXPECT_FALSE(context.ReadGeneratorSetting("PGT Version", "Missing", value));

@@ -12,10 +12,9 @@
 
 namespace {
 enum : UINT { IDS_SBR_RANGE = 39006 };
-const int kNothing = -2;
 
 int Combine(const std::vector<int>& values, int differ) {
-    if (values.empty()) return kNothing;
+    if (values.empty()) return kNothingCollected;
     for (int value : values)
         if (value != values.front()) return differ;
     return values.front();

@@ -7,6 +7,7 @@
 
 #include "platform/afx/Coll.h"
 #include "platform/afx/String.h"
+#include "platform/afx/Wnd.h"
 
 class CProjectSettings;
 class CWideCheckListBox;
@@ -16,6 +17,14 @@ template <size_t N> int PlaceAmong(const char* const (&names)[N], const CString&
     const auto* at = std::find(std::begin(names), std::end(names), text);
     return at == std::end(names) ? fallback : static_cast<int>(at - std::begin(names));
 }
+
+// What the combinations answer when nothing was collected, and a check state that differs.
+inline constexpr int kNothingCollected = -2;
+inline constexpr int kMixedCheck = 2;
+// The selection of a combo box that takes a value typed in.
+inline constexpr int kCustomSelection = 1;
+// Sets the text of one cell of an option list: the column and the row in wParam, the text in lParam.
+inline constexpr UINT WM_SET_CELL_TEXT = WM_USER + 18;
 
 // Combo boxes: -2 when nothing was collected, the common value, -1 (no selection) when they differ.
 int CombineSelections(const std::vector<int>& values);

@@ -9,6 +9,7 @@
 #include "generator/engine/Number.h"
 #include "generator/engine/OptionList.h"
 #include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/StringIds.h"
 #include "generator/engine/TargetCpuList.h"
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/wizard/GeneratorSheet.h"
@@ -25,13 +26,8 @@ enum : UINT {
     IDC_TYPE_LABEL = 1098,
     IDC_SERIES = 1060,
     IDC_TYPES = 1056,
-    IDS_INTERNAL_ERROR = 73,
-    IDS_OTHER = 100,
-    IDS_GROUP_HINT = 141,
-    IDS_GROUP_LABEL = 142,
     IDS_GROUP_QUESTION = 147,
     IDS_ILLEGAL_DIRECTORY = 19013,
-    IDS_NO_TOOLCHAIN_DATA = 19015,
 };
 
 
@@ -77,9 +73,6 @@ bool IsTypeListLocked(int projectKind) {
     return projectKind == ProjectLibrary || projectKind == ProjectDemonstration || projectKind == ProjectEmptyApplication;
 }
 
-bool Exists(const CString& path) {
-    return GetPathKind(path) == 0;
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPageCPU, CPropertyPage)
@@ -422,7 +415,7 @@ bool CPageCPU::LocateDefinitionFile() {
     CString path;
     if (settings.m_familyKind == FamilyKalyx) {
         path = expanded(folder + base + ".pgd");
-        if (!Exists(path)) {
+        if (!PathExists(path)) {
             m_commitSilent = true;
             return false;
         }
@@ -435,7 +428,7 @@ bool CPageCPU::LocateDefinitionFile() {
         x.Format("%s%s%s.pgd", folder.GetString(), base.GetString(), "X");
         m = expanded(m);
         x = expanded(x);
-        bool hasPlain = Exists(plain), hasN = Exists(n), hasA = Exists(a), hasM = Exists(m), hasX = Exists(x);
+        bool hasPlain = PathExists(plain), hasN = PathExists(n), hasA = PathExists(a), hasM = PathExists(m), hasX = PathExists(x);
         if (!hasPlain && !hasN && !hasA && !hasM && !hasX) {
             AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
             return false;

@@ -5,20 +5,13 @@
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/Number.h"
 #include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/StringIds.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/pages/OptionPageParts.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 
 namespace {
-enum : UINT {
-    IDD_ITEM_TEXTS = 107,
-    IDS_MULTIPLY_NONE = 149,
-    IDS_SBR_CORRECTED = 39007,
-};
-const int kNothing = -2;
-const int kMixed = 2;
-const int kCustom = 1;
 // One flag per check item.
 constexpr int kFlagCount = CountOf(kVortaFlagItems);
 
@@ -148,12 +141,12 @@ BOOL CPageCpuVorta::OnSetActive() {
     if (m_cpuRows.empty()) m_projectCores.push_back(settings.m_cpuGroupIndex);
     if (m_sbrSelections.empty()) m_sbrSelections.push_back(settings.m_sbrMode);
     // What no set holds comes from the project settings.
-    if (foldedStack == kNothing) foldedStack = settings.m_stackModel;
-    if (foldedMultiply == kNothing) foldedMultiply = settings.m_multiplyDivide;
+    if (foldedStack == kNothingCollected) foldedStack = settings.m_stackModel;
+    if (foldedMultiply == kNothingCollected) foldedMultiply = settings.m_multiplyDivide;
     for (int item = 0; item < kFlagCount; ++item)
-        if (foldedFlags[item] == kNothing) foldedFlags[item] = settings.m_optionFlags[item];
-    if (foldedSbr == kNothing) foldedSbr = settings.m_sbrMode;
-    if (foldedSpeed == kNothing) foldedSpeed = settings.m_speed;
+        if (foldedFlags[item] == kNothingCollected) foldedFlags[item] = settings.m_optionFlags[item];
+    if (foldedSbr == kNothingCollected) foldedSbr = settings.m_sbrMode;
+    if (foldedSpeed == kNothingCollected) foldedSpeed = settings.m_speed;
     if (foldedText == "none") foldedText = settings.m_sbrAddress;
 
     FillMultiplyDivide(settings.m_cpuGroupIndex);
@@ -183,7 +176,7 @@ void CPageCpuVorta::UpdateControls() {
     bool multiply = false, sbrGroup = false, sbrEdit = false, item3 = false;
     // The SBR edit is open for the custom choice, or without a choice for a set whose own is custom.
     auto editOpen = [&](size_t i) {
-        return shown == kCustom || (shown < 0 && i < m_sbrSelections.size() && m_sbrSelections[i] == kCustom);
+        return shown == kCustomSelection || (shown < 0 && i < m_sbrSelections.size() && m_sbrSelections[i] == kCustomSelection);
     };
     for (size_t i = 0; i < m_cpuRows.size(); ++i) {
         int row = m_cpuRows[i];
@@ -219,7 +212,7 @@ void CPageCpuVorta::UpdateControls() {
 void CPageCpuVorta::OnSelChangeSbr() {
     UpdateData(TRUE);
     auto* sbr = static_cast<CComboBox*>(GetDlgItem(IDC_SBR));
-    if (!sbr || sbr->GetCurSel() != kCustom) {
+    if (!sbr || sbr->GetCurSel() != kCustomSelection) {
         const CProjectSettings& settings = m_sheet->Settings();
         int mode = settings.m_operatingMode;
         m_sbrText = CProjectSettings::GetDefaultSbrAddress(settings.m_cpuGroupIndex, mode,
@@ -275,7 +268,7 @@ bool CPageCpuVorta::CheckAllSbrAddresses() {
         for (int i = 0; i < m_sbrTexts.GetSize(); ++i)
             m_sbrTexts[i] = m_sbrText;
     for (size_t i = 0; i < m_sbrSelections.size(); ++i) {
-        if (m_sbrSelections[i] != kCustom || static_cast<int>(i) >= m_sbrTexts.GetSize()) continue;
+        if (m_sbrSelections[i] != kCustomSelection || static_cast<int>(i) >= m_sbrTexts.GetSize()) continue;
         if (!CheckSbrAddress(m_sbrTexts[static_cast<int>(i)])) return false;
     }
     return true;
@@ -293,7 +286,7 @@ BOOL CPageCpuVorta::OnKillActive() {
     int sbr = selection(IDC_SBR);
     int states[kFlagCount];
     for (int item = 0; item < kFlagCount; ++item)
-        states[item] = item < m_flags.GetCount() ? m_flags.GetCheck(item) : kMixed;
+        states[item] = item < m_flags.GetCount() ? m_flags.GetCheck(item) : kMixedCheck;
 
     // A corrected text shows the checked hexadecimal digits; a text typed without a prefix is decimal.
     CString normalised = "H'" + (m_textIsDigits ? m_sbrText : HexDigitsOf(m_sbrText));
@@ -310,7 +303,7 @@ BOOL CPageCpuVorta::OnKillActive() {
             if (multiply != CB_ERR) set.m_modeSuffixIndex = multiply;
             if (sbr != CB_ERR) set.m_sbrModeIndex = sbr;
             for (int item = 0; item < kFlagCount; ++item)
-                if (states[item] != kMixed) FlagField(set, item) = states[item];
+                if (states[item] != kMixedCheck) FlagField(set, item) = states[item];
             if (m_sbrText.IsEmpty()) continue;
             if (!m_corrected)
                 set.SetSbrValue(eightDigits);
@@ -323,7 +316,7 @@ BOOL CPageCpuVorta::OnKillActive() {
     if (multiply != CB_ERR) settings.m_multiplyDivide = multiply;
     if (sbr != CB_ERR) settings.m_sbrMode = sbr;
     for (int item = 0; item < kFlagCount; ++item)
-        if (states[item] != kMixed) settings.m_optionFlags[item] = states[item] == 1 ? 1 : 0;
+        if (states[item] != kMixedCheck) settings.m_optionFlags[item] = states[item] == 1 ? 1 : 0;
     if (!m_sbrText.IsEmpty()) {
         CheckSbrAddress(normalised);
         settings.m_sbrAddress = normalised.Left(2) == "H'" ? normalised : "H'" + normalised;

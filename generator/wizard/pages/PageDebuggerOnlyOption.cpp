@@ -9,7 +9,7 @@
 #include "platform/afx/UiDriver.h"
 
 namespace {
-constexpr int kStep = 8;
+constexpr int kOptionStep = 8;
 } // namespace
 
 CPageDebuggerOnlyOption::CPageDebuggerOnlyOption(CSheetDebuggerOnly& sheet)
@@ -20,7 +20,7 @@ CParsedOptionList* CPageDebuggerOnlyOption::ShownOptions() const {
 }
 
 BOOL CPageDebuggerOnlyOption::OnSetActive() {
-    SetWizardStepTitle(&m_sheet, kStep);
+    SetWizardStepTitle(&m_sheet, kOptionStep);
     CTargetSessionModel& model = Model();
     int shown = m_sheet.m_currentTarget;
     m_targetName = CopyStringAt(model.m_chosenTargets, shown);

@@ -7,8 +7,7 @@
 #include "platform/afx/DataExchange.h"
 
 namespace {
-enum { IDC_TARGETS = 1113, IDC_TYPE_FILTER = 1140, IDC_CPU_FILTER = 1142 };
-constexpr int kStep = 7;
+constexpr int kSelectTargetStep = 7;
 
 // The option lines of the last host record that carries the name.
 CString LastRecordOptions(const CPtrArray& records, const CString& name) {
@@ -56,7 +55,7 @@ void CPageDebuggerOnlySelectTarget::OnDestroy() {
 }
 
 BOOL CPageDebuggerOnlySelectTarget::OnSetActive() {
-    SetWizardStepTitle(&m_sheet, kStep);
+    SetWizardStepTitle(&m_sheet, kSelectTargetStep);
     const CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
     TargetFilterControls controls = Controls();
     controls.Preset(settings.GetCpuSeries(), settings.GetCpuType());

@@ -9,6 +9,8 @@ class CSheetDebuggerOnly;
 class CPageDebuggerOnlySelectTarget : public CPropertyPage, public platform::KeyMessageFilter {
 public:
     enum { IDD = 659 };
+    // The page's controls.
+    enum { IDC_TARGETS = 1113, IDC_TYPE_FILTER = 1140, IDC_CPU_FILTER = 1142 };
     explicit CPageDebuggerOnlySelectTarget(CSheetDebuggerOnly& sheet);
     ~CPageDebuggerOnlySelectTarget() override;
 

@@ -4,12 +4,12 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/wizard/GeneratorSheet.h"
+#include "generator/wizard/pages/OptionPageParts.h"
 #include "generator/wizard/pages/TargetOptionPage.h"
 #include "platform/afx/UiDriver.h"
 
 namespace {
 constexpr int kMaxConfigurationName = 32;
-#define WM_SET_CELL_TEXT (WM_USER + 18)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPageDebuggerOption, CTargetOptionPage)

@@ -4,7 +4,9 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/GeneratorPath.h"
+#include "generator/engine/StringIds.h"
 #include "generator/engine/TargetSessionModel.h"
+#include "generator/engine/WizardRecords.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/Resource.h"
 #include "platform/afx/UiDriver.h"
@@ -17,19 +19,14 @@ enum : UINT {
     IDS_C = 68,
     IDS_H = 69,
     IDS_SRC = 70,
-    IDS_FILE_NAME = 96,
     IDS_EXTENSION = 97,
     IDS_DESCRIPTION = 98,
-    IDS_SELECT_ONE = 19017,
 };
 const char kBusControllerRow[] = "Setting of Bus control register";
 const char kDefaultType[] = "Default";
 
 CString Field(const GenerationFileRecord* record, int field) {
     return record ? record->fields[field] : CString();
-}
-bool HasName(const GenerationFileRecord* record) {
-    return record && !record->fields[GenerationFileRecord::BaseName].IsEmpty();
 }
 } // namespace
 

@@ -8,31 +8,22 @@
 #include "generator/engine/GeneratorPath.h"
 #include "generator/engine/Number.h"
 #include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/StringIds.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 
 namespace {
 enum : UINT {
-    IDS_KALYX_TITLE = 20,
-    IDS_VORTA_TITLE = 21,
-    IDS_INTERNAL_ERROR = 73,
-    IDS_FIELD_EMPTY = 74,
-    IDS_FIELD_ODD = 75,
     IDS_MAIN_LABEL = 83,
     IDS_MAIN_LABEL_ASSEMBLY = 84,
-    IDS_FIELD_ILLEGAL = 89,
     IDS_IO_STREAMS = 90,
-    IDS_HEAP_SIZE = 91,
     IDS_STREAMS_RANGE = 19010,
 };
 const UINT kSetupWordIds[] = {85, 86, 87};
 const UINT kMainWordIds[] = {110, 113, 111, 112}; // none, assembly, C, C++: the main-function kinds 0 to 3
 
 // A prefix without digits reads as an empty field.
-bool IsBlank(const CString& text) {
-    return text.IsEmpty() || text == "H'" || text == "h'" || text == "0X" || text == "0x";
-}
 
 template <size_t N> int IndexOf(const CString (&words)[N], const CString& text) {
     for (size_t i = 0; i < N; ++i)
@@ -285,7 +276,7 @@ bool CPageInitSet::CheckValues() {
         if (streams < 3 || streams > 20) return Refuse(IDS_STREAMS_RANGE, CString(), 0);
     }
     if (useHeap == 1 || heapAvailable == 1) {
-        if (IsBlank(heapSize)) return Refuse(IDS_FIELD_EMPTY, heapName, IDC_HEAP_SIZE);
+        if (sx::IsBlankField(heapSize)) return Refuse(IDS_FIELD_EMPTY, heapName, IDC_HEAP_SIZE);
         if (!IsAddressTextInRange(heapSize)) return Refuse(IDS_FIELD_ILLEGAL, heapName, IDC_HEAP_SIZE);
         if (IsOddAddressText(heapSize)) return Refuse(IDS_FIELD_ODD, heapName, IDC_HEAP_SIZE);
     }

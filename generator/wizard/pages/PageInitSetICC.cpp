@@ -3,14 +3,13 @@
 #include <span>
 
 #include "generator/engine/GeneratorContext.h"
+#include "generator/engine/StringIds.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 
 namespace {
 enum : UINT {
-    IDS_FIELD_EMPTY = 74,
-    IDS_MAIN_NONE = 110,
     IDS_MAIN_C_SOURCE = 111,
 };
 // Main-function kinds of the start-up option map.

@@ -10,6 +10,7 @@
 #include "generator/engine/GeneratorText.h"
 #include "generator/engine/Number.h"
 #include "generator/engine/OptionText.h"
+#include "generator/engine/StringIds.h"
 #include "generator/engine/TargetSessionModel.h"
 #include "generator/engine/ToolchainProfile.h"
 #include "generator/wizard/GeneratorSheet.h"
@@ -19,19 +20,16 @@
 
 namespace {
 enum : UINT {
-    IDS_MAIN_NONE = 110,
     IDS_MAIN_C = 111,
     IDS_MAIN_CPP = 112,
     IDS_DEBUGGER_NONE = 136,
     IDS_STANDARD_IO_UART0 = 143,
     IDS_STANDARD_IO_UART1 = 144,
     IDS_STANDARD_IO = 145,
-    IDS_HEAP_SIZE = 91,
     IDS_ZERO_HEAP = 19023,
 };
 const char* const kDebuggerSections[] = {"DebuggerWendro", "DebuggerVostra", "DebuggerVelm"};
 const UINT kDebuggerNames[] = {137, 138, 139};
-const int kChoiceKind = 3;
 
 CString Load(UINT id) {
     CString text;
@@ -206,7 +204,7 @@ void CPageInitSetPellmor::LoadDebuggerSettings(int kind) {
         bool address = key == "FirmAddress" || key == "RAMAddress";
         CComboBox* list = key == "FirmAddress" ? firmware : workRam;
         CString& text = key == "FirmAddress" ? m_strFirmwareAddress : m_strWorkRamAddress;
-        if (m_settingKinds[i] == kChoiceKind) {
+        if (m_settingKinds[i] == TargetOptionChoice) {
             if (!address) continue;
             CStringArray parts;
             SplitString(value, "\n", parts);

@@ -1,10 +1,12 @@
 #include "generator/wizard/pages/PageMakefile.h"
 
+#include "generator/engine/FileTree.h"
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/GeneratorPath.h"
+#include "generator/engine/StringIds.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/pages/WizardPage.h"
 #include "platform/afx/DataExchange.h"
@@ -14,9 +16,6 @@ namespace {
 enum : UINT {
     IDS_MAKEFILE_FILTER = 131,
     IDS_IMPORT_TITLE = 133,
-    IDS_ADD_TITLE = 134,
-    IDS_TESSEL_GROUP_FILTER = 201,
-    IDS_PROJECT_FILTER = 202,
     IDS_MAKEFILE_MISSING = 19011,
     IDS_PARSER_ERROR = 19012,
     IDS_CHANGE_SOURCES = 20001,
@@ -28,8 +27,6 @@ const char kFileGroups[] =
     "C header file|TEXT|H\tS-Record file|BIN|MOT\tBinary file|BIN|BIN\tAssembly source file|TEXT|A30\t"
     "Assembly source file|TEXT|MS\tAbsolute file|BIN|X30\tConfiguration file|TEXT|CFG\tHex file|TEXT|HEX\t"
     "Assembly source file|TEXT|A74\tRelocatable file|BIN|R74";
-const int kFileImage = 3;
-const int kMissingFileImage = 4;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPageMakefile, CPropertyPage)

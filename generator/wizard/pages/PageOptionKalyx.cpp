@@ -4,17 +4,13 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/OptionList.h"
 #include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/StringIds.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/pages/OptionPageParts.h"
 #include "platform/afx/DataExchange.h"
 
 namespace {
-enum : UINT {
-    IDD_ITEM_TEXTS = 107,
-    IDS_RUNTIME_CAPTION = 101,
-};
 enum Flag { Denormalize, Pic, Double, BitOrder, Pack, Exceptions, Rtti, FlagCount };
-const int kMixed = 2;
 // The option-list field of each flag.
 const int kListFields[FlagCount] = {
     COptionList::Denormalise, COptionList::Pic,        COptionList::DoubleAsFloat, COptionList::BitOrder,
@@ -273,7 +269,7 @@ void CPageOptionKalyx::StoreToOptionLists() {
     int values[FlagCount];
     for (int f = 0; f < FlagCount; ++f) {
         std::optional<int> item = ItemOf(f);
-        values[f] = item && *item < m_flags.GetCount() ? m_flags.GetCheck(*item) : kMixed;
+        values[f] = item && *item < m_flags.GetCount() ? m_flags.GetCheck(*item) : kMixedCheck;
     }
     if (m_sheet->m_toolchainMajor < 6) {
         values[Denormalize] = m_denormalize;
@@ -287,7 +283,7 @@ void CPageOptionKalyx::StoreToOptionLists() {
         if (m_fpu != -1) list.m_fpu = m_fpu;
         if (m_round != -1) list.m_rounding = m_round;
         for (int f = 0; f < FlagCount; ++f)
-            if (values[f] != kMixed) list.m_pairs[kListFields[f]] = values[f];
+            if (values[f] != kMixedCheck) list.m_pairs[kListFields[f]] = values[f];
     };
     if (settings.OptionSetsAreLists())
         for (int i = 0; i < settings.m_optionSets.GetSize(); ++i)

@@ -5,6 +5,7 @@
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/GeneratorPath.h"
 #include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/StringIds.h"
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/pages/OptionPageParts.h"
@@ -12,22 +13,13 @@
 #include "platform/afx/UiDriver.h"
 
 namespace {
-enum : UINT {
-    IDD_ITEM_TEXTS = 107,
-    IDS_INTERNAL_ERROR = 73,
-    IDS_OTHER = 100,
-    IDS_RUNTIME_CAPTION = 101,
-    IDS_MULTIPLY_NONE = 149,
-    IDS_SBR_CORRECTED = 39007,
-};
-const int kCustom = 1;
 enum Mode { Normal, Advanced, Middle, Maximum };
 enum Space { Space1M, Space16M, Space256M, Space4G };
 
 // The old toolchains' run-time libraries: two parallel tables for cores 3 to 5 (eight names, by
 // merit, mode and parameter registers) and for cores 6 and 7 (four names, by merit and parameter
 // registers).
-const char* const kLibraryStems[2][2] = {{"vrlib_a", "vrcpp_a"}, {"vrlib_b", "vrcpp_b"}};
+const char* const kVortaLibraryStems[2][2] = {{"vrlib_a", "vrcpp_a"}, {"vrlib_b", "vrcpp_b"}};
 
 // The place of the list's chosen text among the names; `fallback` when nothing is chosen (no item
 // has a text) or the text is none of them.
@@ -268,12 +260,12 @@ void CPageOptionVorta::PickRuntimeLibraries() {
     const char* const(*stems)[2] = nullptr;
     int index = 0;
     if (core >= 3 && core <= 5) {
-        stems = &kLibraryStems[0];
+        stems = &kVortaLibraryStems[0];
         index = m_merit + 2 * (m_operatingMode + 2 * parameters);
         // Eight libraries: the higher modes with parameter registers have none.
         if (index >= 8) return;
     } else if (core == 6 || core == 7) {
-        stems = &kLibraryStems[1];
+        stems = &kVortaLibraryStems[1];
         index = m_merit + 2 * parameters;
     } else {
         return;
@@ -302,7 +294,7 @@ void CPageOptionVorta::OnOptionChanged() {
         UpdateData(FALSE);
     }
     CComboBox* sbr = Combo(IDC_SBR);
-    if (sbr && sbr->GetCurSel() == kCustom) return;
+    if (sbr && sbr->GetCurSel() == kCustomSelection) return;
     UpdateData(TRUE);
     int mode = ReadOperatingMode();
     // Outside the Normal mode a list without a choice gives the first space.
@@ -354,7 +346,7 @@ void CPageOptionVorta::UpdateSbrControls() {
         if (CWnd* control = GetDlgItem(id)) control->EnableWindow(core0);
     CComboBox* sbr = Combo(IDC_SBR);
     if (CWnd* edit = GetDlgItem(IDC_SBR_ADDRESS))
-        edit->EnableWindow(core0 && sbr && sbr->GetCurSel() == kCustom);
+        edit->EnableWindow(core0 && sbr && sbr->GetCurSel() == kCustomSelection);
 }
 
 bool CPageOptionVorta::CheckSbrAddress() {

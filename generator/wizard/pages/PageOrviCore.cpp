@@ -1,25 +1,20 @@
 #include "generator/wizard/pages/PageOrviCore.h"
 
 #include "generator/engine/GeneratorContext.h"
+#include "generator/engine/Number.h"
 #include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/StringIds.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 
 namespace {
 enum : UINT {
-    IDS_INTERNAL_ERROR = 73,
-    IDS_FIELD_EMPTY = 74,
-    IDS_FIELD_ODD = 75,
-    IDS_FIELD_ILLEGAL = 89,
     IDS_CORE0_NAME = 153,
     IDS_CORE1_NAME = 154,
 };
 
 // A prefix without digits reads as an empty field.
-bool IsBlank(const CString& text) {
-    return text.IsEmpty() || text == "H'" || text == "h'" || text == "0X" || text == "0x";
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPageOrviCore, CPropertyPage)
@@ -83,7 +78,7 @@ void CPageOrviCore::OnSelChangeCode() {
 bool CPageOrviCore::CheckAddress(int core, const CString& fieldName) {
     const CString& text = rawAddress[core];
     UINT message = 0;
-    if (IsBlank(text))
+    if (sx::IsBlankField(text))
         message = IDS_FIELD_EMPTY;
     else if (!IsAddressTextInRange(text))
         message = IDS_FIELD_ILLEGAL;

@@ -4,24 +4,21 @@
 #include <iterator>
 
 #include "generator/engine/AddonLibrary.h"
+#include "generator/engine/FileTree.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorText.h"
 #include "generator/engine/ProjectQueries.h"
+#include "generator/engine/StringIds.h"
 #include "generator/wizard/pages/WizardPage.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 
 namespace {
 enum : UINT {
-    IDS_ADD_TITLE = 134,
-    IDS_TESSEL_GROUP_FILTER = 201,
-    IDS_PROJECT_FILTER = 202,
     IDS_OSTREL_FILTER = 203,
 };
 const char* const kStartupTypes[] = {"Default C Linkege", "Default Assembly Linkege", "Default", "USER"};
-const int kFileImage = 3;
-const int kMissingFileImage = 4;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPageRTOS, CPropertyPage)

@@ -11,6 +11,7 @@
 #include "generator/engine/SimulatorTemplate.h"
 #include "generator/engine/TargetSessionModel.h"
 #include "generator/wizard/pages/OptionPageParts.h"
+#include "generator/wizard/pages/TargetOptionPage.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 
@@ -21,34 +22,9 @@
 #include <vector>
 
 namespace {
-enum {
-    IDC_NOTICE = 1000,
-    IDC_SESSION_LABEL = 1125,
-    IDC_SESSIONS = 1141,
-    IDC_TARGETS_LABEL = 1142,
-    IDC_TARGETS = 1143,
-    IDC_TYPE_LABEL = 1144,
-    IDC_TYPE_FILTER = 1145,
-    IDC_DETAIL_GROUP = 1146,
-    IDC_OPTIONS = 1147,
-    IDC_MODIFY = 1148,
-    IDC_CPU_LABEL = 1149,
-    IDC_CPU_FILTER = 1150,
-    IDC_CORE_LABEL = 1151,
-    IDC_CORES = 1152,
-};
 const char kNone[] = "<none>";
-const char kSingleCore[] = "<single core>";
 const char* const kKindLetters[] = {"I", "X", "S", "C", "F"};
-constexpr int kFixedKind = 4;
-constexpr int kChoiceKind = 3;
-constexpr int kTextKind = 2;
-const char kAbsent[] = "*";
 const char* const kSizeNames[] = {"64k", "1M", "16M", "256M", "4G"};
-const char* const kOperatingModes[] = {"Normal", "Advanced", "Middle", "Maximum"};
-const char* const kSwitches[] = {"disable", "enable"};
-const char* const kEndians[] = {"Big", "Little"};
-const char* const kAddressSpaces[] = {"64k Byte", "1M Byte", "16M Byte", "256M Byte", "4G Byte"};
 
 CProjectSettings& Settings() {
     return *GetGeneratorContext()->m_projectSettings;
@@ -196,7 +172,7 @@ void CPageReSelectTarget::ShowTargetControls(BOOL selectable) {
 void CPageReSelectTarget::UpdateModifyButton() {
     int row = GetSelectedListItem(&m_options);
     bool editable = row >= 0 && (m_options.GetItemState(row, LVIS_FOCUSED) & LVIS_FOCUSED) != 0 &&
-                    row < m_rowKinds.GetSize() && m_rowKinds[row] != kFixedKind;
+                    row < m_rowKinds.GetSize() && m_rowKinds[row] != TargetOptionF;
     m_modify.EnableWindow(editable ? TRUE : FALSE);
 }
 
@@ -273,7 +249,7 @@ CString CPageReSelectTarget::FillReGenSimulatorTemplate() {
     const CProjectSettings& settings = Settings();
     CString modeText = settings.m_operatingModeName == "Not Support" ? CString() : settings.m_operatingModeName;
     // No mode, or one the simulator does not know, is Normal.
-    int mode = PlaceAmong(kOperatingModes, modeText, 0);
+    int mode = PlaceAmong(kOperatingModeWords, modeText, 0);
     CDWordArray rows;
     CStringArray noValues, values;
     CString text = FillSimulatorTemplate(settings.m_generatorFolder, settings.m_simulatorIo ? "enable" : "disable",
@@ -327,7 +303,7 @@ CString CPageReSelectTarget::ReadReGenCpuValue(const CString& section, const CSt
     }
     CString value;
     CIniFileReader reader;
-    if (reader.ReadValue(path, section, key, value) != 0 || value.IsEmpty() || value == kAbsent) return fallback;
+    if (reader.ReadValue(path, section, key, value) != 0 || value.IsEmpty() || value == kAbsentCpuValue) return fallback;
     return value.Left(255);
 }
 
@@ -336,31 +312,31 @@ void CPageReSelectTarget::ReadReGenCpuData(CString& simulatorIoAddress, CStringA
     const CProjectSettings& settings = Settings();
     int size = settings.m_addressSpace + 1;
     CString sizeName = size >= 0 && size < 5 ? kSizeNames[size] : "";
-    CString romModes = ReadReGenCpuValue("Simulator", "ROM_MODE", kAbsent);
-    CString defaultMode = ReadReGenCpuValue("Mode", "DEFAULT_MODE", kAbsent);
+    CString romModes = ReadReGenCpuValue("Simulator", "ROM_MODE", kAbsentCpuValue);
+    CString defaultMode = ReadReGenCpuValue("Mode", "DEFAULT_MODE", kAbsentCpuValue);
     // Each read starts its mode keys afresh.
     CStringArray keys;
     m_romModeNames.RemoveAll();
-    if (settings.m_cpuSeries.Find("Kalyx") < 0 && defaultMode == kAbsent) {
+    if (settings.m_cpuSeries.Find("Kalyx") < 0 && defaultMode == kAbsentCpuValue) {
         // Profile keys match whatever their case: the mode's name stands in them as it is.
         CString mode = settings.m_operatingModeName;
         CString key;
         if (mode != "Normal") {
             key.Format("%s_%s", mode.GetString(), sizeName.GetString());
-            defaultMode = ReadReGenCpuValue("Mode", "DEFAULT_MODE_" + key, kAbsent);
-            romModes = ReadReGenCpuValue("Simulator", "ROM_MODE_" + key, kAbsent);
-            if (defaultMode == kAbsent) {
-                defaultMode = ReadReGenCpuValue("Mode", "DEFAULT_MODE_" + mode, kAbsent);
-                romModes = ReadReGenCpuValue("Simulator", "ROM_MODE_" + mode, kAbsent);
+            defaultMode = ReadReGenCpuValue("Mode", "DEFAULT_MODE_" + key, kAbsentCpuValue);
+            romModes = ReadReGenCpuValue("Simulator", "ROM_MODE_" + key, kAbsentCpuValue);
+            if (defaultMode == kAbsentCpuValue) {
+                defaultMode = ReadReGenCpuValue("Mode", "DEFAULT_MODE_" + mode, kAbsentCpuValue);
+                romModes = ReadReGenCpuValue("Simulator", "ROM_MODE_" + mode, kAbsentCpuValue);
             }
         } else {
-            defaultMode = ReadReGenCpuValue("Mode", "DEFAULT_MODE_NORMAL", kAbsent);
-            romModes = ReadReGenCpuValue("Simulator", "ROM_MODE_NORMAL", kAbsent);
+            defaultMode = ReadReGenCpuValue("Mode", "DEFAULT_MODE_NORMAL", kAbsentCpuValue);
+            romModes = ReadReGenCpuValue("Simulator", "ROM_MODE_NORMAL", kAbsentCpuValue);
         }
     }
     std::optional<int> defaultIndex;
     defaultRomMode.Empty();
-    if (romModes != kAbsent) {
+    if (romModes != kAbsentCpuValue) {
         CStringArray entries;
         SplitString(romModes, ",", entries);
         for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
@@ -381,7 +357,7 @@ void CPageReSelectTarget::ReadReGenCpuData(CString& simulatorIoAddress, CStringA
     m_modeKeys.Copy(keys);
     CStringArray numbers, modes;
     numbers.SetSize(m_modeKeys.GetSize());
-    SplitString(ReadReGenCpuValue("Mode", "MODE", kAbsent), ",", modes);
+    SplitString(ReadReGenCpuValue("Mode", "MODE", kAbsentCpuValue), ",", modes);
     for (INT_PTR i = 0; i < modes.GetSize(); ++i) {
         // "KEY_N": the mode's key, then its number (none without the "_").
         CString modeKey = modes[i].SpanExcluding("_");
@@ -401,8 +377,8 @@ void CPageReSelectTarget::ReadReGenMemoryMap(const CString& modeKey, const CStri
     for (int n = 0; n < lines; ++n) {
         CString key;
         key.Format("MAP_%s_%02d", modeKey.GetString(), n);
-        CString line = ReadReGenCpuValue("Memory MAP", key, kAbsent);
-        if (line == kAbsent) break;
+        CString line = ReadReGenCpuValue("Memory MAP", key, kAbsentCpuValue);
+        if (line == kAbsentCpuValue) break;
         m_memoryMap += line + " ";
     }
     m_memoryMap.TrimRight(' ');
@@ -424,13 +400,13 @@ void CPageReSelectTarget::StoreReGenSimulatorRows() {
             if (at != std::end(words))
                 list.SetAtGrow(0, static_cast<std::remove_reference_t<decltype(list[0])>>(at - std::begin(words)));
         };
-        if (name == "Simulator I/O") store(model.m_simulatorIo, kSwitches);
+        if (name == "Simulator I/O") store(model.m_simulatorIo, kSwitchWords);
         if (name == "On-chip ROM mode") model.m_romModes.SetAtGrow(0, shown);
-        if (name == "Endian") store(model.m_endians, kEndians);
-        if (name == "Operating mode") store(model.m_mcuModes, kOperatingModes);
-        if (name == "Address space") store(model.m_addressSpaces, kAddressSpaces);
-        if (name == "Multiple") store(model.m_multiply, kSwitches);
-        if (name == "Divide") store(model.m_divide, kSwitches);
+        if (name == "Endian") store(model.m_endians, kEndianWords);
+        if (name == "Operating mode") store(model.m_mcuModes, kOperatingModeWords);
+        if (name == "Address space") store(model.m_addressSpaces, kAddressSpaceWords);
+        if (name == "Multiple") store(model.m_multiply, kSwitchWords);
+        if (name == "Divide") store(model.m_divide, kSwitchWords);
     }
     model.m_mapTexts.SetAtGrow(0, m_memoryMap);
     model.m_resourceTexts.SetAtGrow(0, m_resource);
@@ -469,13 +445,13 @@ CString CPageReSelectTarget::WriteReGenTargetOptions() const {
     // The rows and their kinds are added together.
     for (int row = 0; row < m_rowKinds.GetSize(); ++row) {
         int kind = static_cast<int>(m_rowKinds[row]);
-        if (kind < 0 || kind > kFixedKind) continue;
+        if (kind < 0 || kind > TargetOptionF) continue;
         CString name = m_options.GetItemText(row, 0);
         CString shown = m_options.GetItemText(row, 1);
         CString value = shown;
-        if (kind == kTextKind) {
+        if (kind == TargetOptionString) {
             value = "\"" + shown + "\"";
-        } else if (kind == kChoiceKind) {
+        } else if (kind == TargetOptionChoice) {
             // The choices as the item keeps them, then the first one that contains the shown text.
             CStringArray choices;
             SplitString(row < values.GetSize() ? values[row] : CString(), "\n", choices);

@@ -17,6 +17,23 @@ class CTargetSessionModel;
 class CPageReSelectTarget : public CPropertyPage {
 public:
     enum { IDD = 661 };
+    // The page's controls.
+    enum {
+        IDC_NOTICE = 1000,
+        IDC_SESSION_LABEL = 1125,
+        IDC_SESSIONS = 1141,
+        IDC_TARGETS_LABEL = 1142,
+        IDC_TARGETS = 1143,
+        IDC_TYPE_LABEL = 1144,
+        IDC_TYPE_FILTER = 1145,
+        IDC_DETAIL_GROUP = 1146,
+        IDC_OPTIONS = 1147,
+        IDC_MODIFY = 1148,
+        IDC_CPU_LABEL = 1149,
+        IDC_CPU_FILTER = 1150,
+        IDC_CORE_LABEL = 1151,
+        IDC_CORES = 1152,
+    };
     explicit CPageReSelectTarget(CReGenTargetMap& targets);
 
     // Shows the thirteen target controls (the session has no target yet) or only the notice that the

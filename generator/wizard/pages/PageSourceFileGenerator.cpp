@@ -5,6 +5,7 @@
 #include "generator/engine/GeneratorPath.h"
 #include "generator/engine/GeneratorText.h"
 #include "generator/engine/ProjectQueries.h"
+#include "generator/engine/StringIds.h"
 #include "generator/engine/ToolchainProfile.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/pages/WizardPage.h"
@@ -14,7 +15,6 @@ namespace {
 enum : UINT {
     IDS_SETTING_FILTER = 204,
     IDS_SETTING_TITLE = 205,
-    IDS_SELECT_ONE = 19017,
     IDS_SETTING_MISSING = 19018,
     IDS_SETTING_EMPTY = 19020,
 };

@@ -1,17 +1,14 @@
 #include "generator/wizard/pages/PageStack.h"
 
 #include "generator/engine/Number.h"
+#include "generator/engine/StringIds.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 
 namespace {
 enum : UINT {
-    IDS_INTERNAL_ERROR = 73,
-    IDS_FIELD_EMPTY = 74,
-    IDS_FIELD_ODD = 75,
     IDS_SIZE_ABOVE_POINTER = 76,
-    IDS_FIELD_ILLEGAL = 89,
     IDS_STACK_POINTER = 92,
     IDS_STACK_SIZE = 93,
 };
@@ -19,9 +16,6 @@ enum : UINT {
 const int kUndescribedCpu = 2;
 
 // A prefix without digits reads as an empty field.
-bool IsBlank(const CString& text) {
-    return text.IsEmpty() || text == "H'" || text == "h'" || text == "0X" || text == "0x";
-}
 } // namespace
 
 void CPageStack::DoDataExchange(CDataExchange* dx) {
@@ -73,8 +67,8 @@ bool CPageStack::Validate() {
         AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
         return false;
     }
-    if (IsBlank(stackPointer)) return Refuse(IDS_FIELD_EMPTY, pointerName, IDC_STACK_POINTER);
-    if (IsBlank(stackSize)) return Refuse(IDS_FIELD_EMPTY, sizeName, IDC_STACK_SIZE);
+    if (sx::IsBlankField(stackPointer)) return Refuse(IDS_FIELD_EMPTY, pointerName, IDC_STACK_POINTER);
+    if (sx::IsBlankField(stackSize)) return Refuse(IDS_FIELD_EMPTY, sizeName, IDC_STACK_SIZE);
     if (!IsAddressTextInRange(stackPointer)) return Refuse(IDS_FIELD_ILLEGAL, pointerName, IDC_STACK_POINTER);
     if (!IsAddressTextInRange(stackSize)) return Refuse(IDS_FIELD_ILLEGAL, sizeName, IDC_STACK_SIZE);
     if (IsOddAddressText(stackPointer)) return Refuse(IDS_FIELD_ODD, pointerName, IDC_STACK_POINTER);

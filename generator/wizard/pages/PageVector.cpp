@@ -1,11 +1,12 @@
 #include "generator/wizard/pages/PageVector.h"
 
 #include "generator/engine/GeneratorKinds.h"
+#include "generator/engine/StringIds.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "platform/afx/DataExchange.h"
 
 namespace {
-enum : UINT { IDS_HANDLER = 94, IDS_VECTOR = 95 };
+enum : UINT { IDS_VECTOR = 95 };
 }
 
 BEGIN_MESSAGE_MAP(CPageVector, CPropertyPage)

@@ -5,6 +5,7 @@
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/GeneratorPath.h"
 #include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/StringIds.h"
 #include "generator/engine/TargetCpuList.h"
 #include "generator/engine/TargetSessionModel.h"
 #include "generator/engine/ToolchainProfile.h"
@@ -15,29 +16,8 @@
 #include "platform/afx/UiDriver.h"
 
 namespace {
-enum : UINT {
-    IDC_SESSION = 8030,
-    IDC_TARGET = 8032,
-    IDC_CORE = 8033,
-    IDC_SERIES = 1060,
-    IDC_TYPE_LABEL = 1098,
-    IDC_TYPES = 1056,
-    IDC_HINT = 8042,
-    IDC_MODE_LABEL = 1076,
-    IDC_MODES = 1061,
-    IDC_SPACE_LABEL = 1077,
-    IDC_SPACES = 1062,
-    IDS_INTERNAL_ERROR = 73,
-    IDS_OTHER = 100,
-    IDS_GROUP_HINT = 141,
-    IDS_GROUP_LABEL = 142,
-    IDS_NO_TOOLCHAIN_DATA = 19015,
-};
 
 
-bool Exists(const CString& path) {
-    return GetPathKind(path) == 0;
-}
 
 CString ModeHeapSection(int mode, const char* size) {
     CString section;
@@ -263,7 +243,7 @@ BOOL CSessionPageCPU::FindCpuDefinition() {
     };
     if (family == FamilyKalyx) {
         path = expanded(base + ".pgd");
-        if (!Exists(path)) return FALSE;
+        if (!PathExists(path)) return FALSE;
     } else if (family == FamilyVorta) {
         settings.m_definitionVariant = 0;
         CString plain = expanded(base + ".pgd");
@@ -272,9 +252,9 @@ BOOL CSessionPageCPU::FindCpuDefinition() {
         for (int i = 0; i < 4; ++i) {
             variants[i].Format("%s%s.pgd", base.GetString(), kOperatingModeLetters[i]);
             variants[i] = expanded(variants[i]);
-            found[i] = Exists(variants[i]);
+            found[i] = PathExists(variants[i]);
         }
-        bool hasPlain = Exists(plain);
+        bool hasPlain = PathExists(plain);
         if (!hasPlain && !found[0] && !found[1] && !found[2] && !found[3]) {
             AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
             return FALSE;
@@ -417,7 +397,7 @@ void CSessionPageCPU::StoreModes() {
     for (int i : {0, 3, 4, 5})
         if (m_seriesName == kVortaSeriesNames[i]) UseModeDefinition(other);
     CGeneratorContext& context = *GetGeneratorContext();
-    if (!Exists(context.m_toolchainProfile->GetProfilePath())) return;
+    if (!PathExists(context.m_toolchainProfile->GetProfilePath())) return;
     CProjectSettings& settings = *context.m_projectSettings;
     settings.m_addressSpace = normal ? -1 : m_addressSpace;
     settings.m_operatingMode = m_operatingMode;

@@ -9,6 +9,20 @@ class CSessionSheet;
 class CSessionPageCPU : public CPropertyPage {
 public:
     enum { IDD = 8001 };
+    // The page's controls.
+    enum : UINT {
+        IDC_SESSION = 8030,
+        IDC_TARGET = 8032,
+        IDC_CORE = 8033,
+        IDC_SERIES = 1060,
+        IDC_TYPE_LABEL = 1098,
+        IDC_TYPES = 1056,
+        IDC_HINT = 8042,
+        IDC_MODE_LABEL = 1076,
+        IDC_MODES = 1061,
+        IDC_SPACE_LABEL = 1077,
+        IDC_SPACES = 1062,
+    };
     CSessionPageCPU() : CPropertyPage(IDD) {}
     void SetSheet(CSessionSheet* sheet) { m_sheet = sheet; }
 

@@ -2,18 +2,10 @@
 
 #include "generator/engine/TargetSessionModel.h"
 #include "generator/wizard/SessionSheet.h"
+#include "generator/wizard/pages/OptionPageParts.h"
 #include "platform/afx/DataExchange.h"
 
 namespace {
-enum : UINT {
-    IDC_SESSION = 8034,
-    IDC_TARGET = 8033,
-    IDC_CORE = 8035,
-    IDC_OPTIONS = 1147,
-    IDC_MODIFY = 1148,
-};
-// Sets the text of one cell of the option list.
-constexpr UINT WM_SET_CELL_TEXT = WM_USER + 18;
 const char kSimulatorIo[] = "Simulator I/O";
 } // namespace
 

@@ -12,6 +12,14 @@ class CSessionSheet;
 class CSessionPageOption : public CPropertyPage {
 public:
     enum { IDD = 8002 };
+    // The page's controls.
+    enum : UINT {
+        IDC_SESSION = 8034,
+        IDC_TARGET = 8033,
+        IDC_CORE = 8035,
+        IDC_OPTIONS = 1147,
+        IDC_MODIFY = 1148,
+    };
     CSessionPageOption();
     CSessionPageOption(const CStringArray& targetNames, const CStringArray& cores);
     void SetSheet(CSessionSheet* sheet) { m_sheet = sheet; }

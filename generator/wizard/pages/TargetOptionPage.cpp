@@ -9,17 +9,6 @@
 
 const char kSingleCore[] = "<single core>";
 
-namespace {
-enum {
-    IDC_TARGET_NAME = 1114,
-    IDC_CONFIGURATION_NAME = 1115,
-    IDC_OPTIONS = 1118,
-    IDC_MODIFY = 1120,
-    IDC_INITIAL_SESSION = 8062,
-    IDC_CORES = 8063,
-};
-} // namespace
-
 BEGIN_MESSAGE_MAP(CTargetOptionPage, CWizardPage)
 ON_BN_CLICKED(IDC_MODIFY, OnModify)
 ON_NOTIFY(NM_DBLCLK, IDC_OPTIONS, OnOptionsDoubleClick)

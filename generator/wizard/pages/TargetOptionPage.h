@@ -19,6 +19,15 @@ enum : UINT {
 
 class CTargetOptionPage : public CWizardPage {
 public:
+    // The page's controls.
+    enum {
+        IDC_TARGET_NAME = 1114,
+        IDC_CONFIGURATION_NAME = 1115,
+        IDC_OPTIONS = 1118,
+        IDC_MODIFY = 1120,
+        IDC_INITIAL_SESSION = 8062,
+        IDC_CORES = 8063,
+    };
     // valueTitle: the caption of the value column; maxNameChars: the configuration name's limit (0 none).
     CTargetOptionPage(UINT templateId, const char* valueTitle, int maxNameChars);
 

@@ -19,6 +19,7 @@
 #include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
+namespace category_page_test {
 using platform::DialogActor;
 using Flags = std::vector<int>;
 
@@ -166,4 +167,5 @@ TEST_F(CategoryPage, AKalyxImportKeepsTheChoicesInItsFirstCompilerList) {
               (Flags{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+} // namespace category_page_test
 } // namespace

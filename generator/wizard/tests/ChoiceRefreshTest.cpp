@@ -19,6 +19,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace choice_refresh_test {
 using platform::DialogActor;
 
 class ChoiceRefresh : public sxtest::SheetUiTest {
@@ -93,4 +94,5 @@ TEST_F(ChoiceRefresh, TheGeneratorTickRebuildsTheFileTree) {
     s.DoModal();
     sheet.reset();
 }
-}  // namespace
+} // namespace choice_refresh_test
+} // namespace

@@ -7,6 +7,7 @@
 #include "generator/wizard/pages/TargetOptionPage.h"
 
 namespace {
+namespace configuration_name_test {
 
 TEST(ConfigurationName, EachForbiddenCharacterIsFoundWhereverItStands) {
     for (char forbidden : std::string(" \\/:,;*?\"<>|()")) {
@@ -41,4 +42,5 @@ TEST(ConfigurationName, ADuplicateIsAnotherTargetsNameBeforeTheEnd) {
             << c.name << " " << c.shown << " " << c.end;
 }
 
+} // namespace configuration_name_test
 } // namespace

@@ -20,6 +20,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace core_pages_test {
 using platform::DialogActor;
 
 using sxtest::BlankPage;
@@ -383,4 +384,5 @@ TEST_F(CorePages, SummaryDialogShowsTheTextAndReturnsTheReadmeChoice) {
     }
 }
 
+} // namespace core_pages_test
 } // namespace

@@ -23,6 +23,7 @@
 #include "platform/win/Registry.h"
 
 namespace {
+namespace cpu_page_test {
 using platform::DialogActor;
 using Texts = std::vector<std::string>;
 
@@ -583,4 +584,5 @@ TEST_F(CpuPage, ALockedTypeListStaysLockedAcrossVersions) {
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
+} // namespace cpu_page_test
 } // namespace

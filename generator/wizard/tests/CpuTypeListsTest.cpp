@@ -3,6 +3,7 @@
 #include "generator/wizard/tests/SheetUiTest.h"
 
 namespace {
+namespace cpu_type_lists_test {
 
 using sxtest::Texts;
 using Types = std::vector<std::string>;
@@ -105,4 +106,5 @@ TEST_F(CpuTypeLists, TheFolderScanSetsTheSeriesFolderFlag) {
     EXPECT_EQ(Texts(fresh.m_series[5]->types), (Types{"K3A", "K3B", "Other"}));
 }
 
+} // namespace cpu_type_lists_test
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
+namespace debugger_only_button_row_test {
 using platform::DialogActor;
 
 // A sheet that stands away from the screen's corner before it lays out its buttons.
@@ -75,4 +76,5 @@ TEST_F(DebuggerOnlyButtonRow, TheButtonsTakeTheResourceWords) {
     EXPECT_EQ(texts, (std::vector<std::string>{"Previous", "Onward", "Done", "Done", "Stop"}));
     platform::RegisterResourceModule(AfxGetResourceHandle(), &sxres::Table());
 }
+} // namespace debugger_only_button_row_test
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace debugger_only_wizard_test {
 using platform::DialogActor;
 
 enum { IDC_TARGETS = 1113, IDC_TYPE_FILTER = 1140, IDC_CPU_FILTER = 1142, IDC_CONFIGURATION = 1115, IDC_TARGET_NAME = 1114, IDC_OPTIONS = 1118, IDC_MODIFY = 1120,
@@ -414,4 +415,5 @@ TEST_F(DebuggerOnlyWizard, GoingBackToTheTargetPageAndForwardRebuildsTheDefaults
     EXPECT_EQ(OptionText("Tarnex", ""), "[I|\"Speed\"|4] [X|\"Base\"|0x0] [F|\"Kind\"|E1]");
 }
 
+} // namespace debugger_only_wizard_test
 } // namespace

@@ -10,6 +10,7 @@
 #include "generator/wizard/tests/SheetUiTest.h"
 
 namespace {
+namespace debugger_option_page_test {
 using platform::DialogActor;
 
 using DebuggerOptionPage = sxtest::SheetUiTest;
@@ -86,4 +87,5 @@ TEST_F(DebuggerOptionPage, FinishStoresTheShownConfigurationName) {
     EXPECT_EQ(model.m_configurationNames[0], "Mine");
 }
 
+} // namespace debugger_option_page_test
 } // namespace

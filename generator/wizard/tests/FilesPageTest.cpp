@@ -19,6 +19,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace files_page_test {
 using platform::DialogActor;
 
 std::vector<std::string> Column(DialogActor& d, int column) {
@@ -420,4 +421,5 @@ TEST_F(FilesPage, LeavingNamesOnlyTheStartupFilesListedNow) {
     EXPECT_EQ(stored, "c");
 }
 
+} // namespace files_page_test
 } // namespace

@@ -21,6 +21,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace finished_run_test {
 using platform::DialogActor;
 
 enum { IDC_STANDARD_IO = 8009, IDC_DEBUGGER = 8037, kStartupType = 1010, kUseHeap = 8010, kHeapSize = 8011 };
@@ -159,4 +160,5 @@ TEST_F(TesselFinishWithoutPlan, AnUnbuildableSummaryAbortsTheWizard) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Internal Error.\nProject Generator failed to run."});
 }
 
+} // namespace finished_run_test
 } // namespace

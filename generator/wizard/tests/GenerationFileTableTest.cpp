@@ -2,6 +2,7 @@
 #include "generator/wizard/tests/SheetFixture.h"
 
 namespace {
+namespace generation_file_table_test {
 
 using Names = std::vector<std::string>;
 
@@ -149,4 +150,5 @@ TEST_F(GenerationFileTable, LibraryAndEmptyProjectsKeepThePreviousTable) {
     }
 }
 
+} // namespace generation_file_table_test
 } // namespace

@@ -7,6 +7,7 @@
 #include "generator/wizard/tests/SheetFixture.h"
 
 namespace {
+namespace generation_plan_test {
 
 using Keys = std::map<std::string, std::string>;
 
@@ -414,4 +415,5 @@ TEST_F(GenerationPlan, FileOptionsCollectTheListedDefinesInOrder) {
     }
 }
 
+} // namespace generation_plan_test
 } // namespace

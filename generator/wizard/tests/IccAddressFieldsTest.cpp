@@ -8,6 +8,7 @@
 #include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
+namespace icc_address_fields_test {
 using platform::DialogActor;
 
 class IccAddressFields : public sxtest::SheetUiTest {};
@@ -30,4 +31,5 @@ TEST_F(IccAddressFields, EveryFieldRefusesANonHexCharacter) {
     });
     s.DoModal();
 }
-}  // namespace
+} // namespace icc_address_fields_test
+} // namespace

@@ -7,6 +7,7 @@
 #include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
+namespace icc_startup_revisit_test {
 using platform::DialogActor;
 using sxtest::ComboItems;
 
@@ -44,4 +45,5 @@ TEST_F(IccStartupRevisit, NextThenBackListsTheChoicesOnce) {
     EXPECT_EQ(modelsAgain, models);
     EXPECT_EQ(mainsAgain, mains);
 }
+} // namespace icc_startup_revisit_test
 } // namespace

@@ -14,6 +14,7 @@
 #include "generator/wizard/tests/SheetUiTest.h"
 
 namespace {
+namespace imported_cpu_page_test {
 using platform::DialogActor;
 
 enum : int { IDC_SERIES = 1060 };
@@ -236,4 +237,5 @@ TEST_F(ImportedCpuPage, TheSetsSbrValuesMustAgreeForFinish) {
     });
 }
 
+} // namespace imported_cpu_page_test
 } // namespace

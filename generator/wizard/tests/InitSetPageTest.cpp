@@ -18,6 +18,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace init_set_page_test {
 using platform::DialogActor;
 
 class InitSetPage : public sxtest::SheetUiTest {
@@ -492,4 +493,5 @@ TEST_F(InitSetPage, HardwareSetupSourcesFollowTheProjectKind) {
     }
 }
 
+} // namespace init_set_page_test
 } // namespace

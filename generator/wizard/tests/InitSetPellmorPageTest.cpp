@@ -18,6 +18,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace init_set_pellmor_page_test {
 using platform::DialogActor;
 
 using sxtest::ComboItems;
@@ -533,4 +534,5 @@ TEST_F(GroupStartupPage, TheMonitorSizeIsShownAndStored) {
     EXPECT_EQ(Settings().m_startup.GetFirmwareSpace(), "H'2000");
 }
 
+} // namespace init_set_pellmor_page_test
 } // namespace

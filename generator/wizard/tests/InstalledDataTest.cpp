@@ -11,6 +11,7 @@
 #include "generator/wizard/tests/SheetFixture.h"
 
 namespace {
+namespace installed_data_test {
 
 namespace fs = std::filesystem;
 using sxtest::Texts;
@@ -268,4 +269,5 @@ TEST_F(InstalledWizardData, CpuDataFilesServeBothFolderForms) {
     EXPECT_GE(checked, 6);
 }
 
+} // namespace installed_data_test
 } // namespace

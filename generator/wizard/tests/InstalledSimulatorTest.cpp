@@ -10,6 +10,7 @@
 #include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
+namespace installed_simulator_test {
 
 class InstalledSimulator : public sxtest::SheetFixture {
 protected:
@@ -104,4 +105,5 @@ TEST_F(InstalledSimulator, SeriesTemplatesGiveTheSimulatorRows) {
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
+} // namespace installed_simulator_test
 } // namespace

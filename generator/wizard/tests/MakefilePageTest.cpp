@@ -17,6 +17,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace makefile_page_test {
 using platform::DialogActor;
 using sxtest::FirstFileText;
 
@@ -302,4 +303,5 @@ TEST_F(MakefilePage, FileDialogsFullPathsAndTheRemoveFocus) {
     }
 }
 
+} // namespace makefile_page_test
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
+namespace name_list_test {
 using platform::DialogActor;
 constexpr int kList = 300;
 
@@ -175,4 +176,5 @@ TEST_F(NameLists, HeaderSortingCanBeSwitchedOff) {
     EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"alpha", "beta"}));
 }
 
+} // namespace name_list_test
 } // namespace

@@ -8,6 +8,7 @@
 #include "generator/wizard/pages/OptionPageParts.h"
 
 namespace {
+namespace option_page_parts_test {
 
 TEST(OptionPageParts, ValuesOfSeveralSetsFoldIntoOneState) {
     const struct {
@@ -63,4 +64,5 @@ TEST(OptionPageParts, SbrRangeCodesFollowTheCoreModeAndWidth) {
     }
 }
 
+} // namespace option_page_parts_test
 } // namespace

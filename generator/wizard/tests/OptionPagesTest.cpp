@@ -23,6 +23,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace option_pages_test {
 using platform::DialogActor;
 
 using sxtest::BlankPage;
@@ -1390,4 +1391,5 @@ TEST_F(OptionPages, VortaSbrAddressTakesTenCharacters) {
     s.DoModal();
 }
 
+} // namespace option_pages_test
 } // namespace

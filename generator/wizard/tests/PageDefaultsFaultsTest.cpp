@@ -15,6 +15,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace page_defaults_faults_test {
 using platform::DialogActor;
 using Texts = std::vector<std::string>;
 
@@ -175,4 +176,5 @@ TEST_F(PageDefaultsFaults, AFieldNameThatCannotBeLoadedKeepsThePage) {
     }
 }
 
+} // namespace page_defaults_faults_test
 } // namespace

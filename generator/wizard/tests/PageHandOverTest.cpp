@@ -14,6 +14,7 @@
 #include "generator/wizard/tests/SheetUiTest.h"
 
 namespace {
+namespace page_hand_over_test {
 using platform::DialogActor;
 
 enum : int { IDC_VERSIONS = 8004, IDC_SERIES = 1060 };
@@ -137,4 +138,5 @@ TEST_F(PageHandOver, TheDebuggerOptionPageTakesACellTextByMessage) {
     s.DoModal();
 }
 
+} // namespace page_hand_over_test
 } // namespace

@@ -3,6 +3,7 @@
 #include "generator/wizard/tests/SheetFixture.h"
 
 namespace {
+namespace phase_options_test {
 
 bool Has(const CString& text, const char* part) {
     return text.Find(part) >= 0;
@@ -315,4 +316,5 @@ TEST_F(PhaseOptions, VortaCompilerItemsByVersion) {
     EXPECT_FALSE(Has(texts[5], "B|SPEED"));
 }
 
+} // namespace phase_options_test
 } // namespace

@@ -17,6 +17,7 @@
 #include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
+namespace re_select_option_text_test {
 using platform::DialogActor;
 using Texts = std::vector<std::string>;
 
@@ -54,4 +55,5 @@ TEST_F(ReSelectOptionText, RowsFollowTheFirstEqualsSign) {
         sheet.DoModal();
     }
 }
-}  // namespace
+} // namespace re_select_option_text_test
+} // namespace

@@ -18,6 +18,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace re_select_target_page_test {
 using platform::DialogActor;
 
 const char kEmulator[] = "Tarnex Emulator";
@@ -679,4 +680,5 @@ TEST_F(ReSelectTargetFilters, AMissingCpuDataFileIsReportedOncePerChange) {
     });
 }
 
+} // namespace re_select_target_page_test
 } // namespace

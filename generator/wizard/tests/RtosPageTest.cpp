@@ -16,6 +16,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace rtos_page_test {
 using platform::DialogActor;
 using sxtest::ComboItems;
 using sxtest::FirstFileText;
@@ -276,4 +277,5 @@ TEST_F(RtosPage, OpeningShowsTheProjectsChoices) {
     EXPECT_EQ(back, s.m_pageRtos.get());
 }
 
+} // namespace rtos_page_test
 } // namespace

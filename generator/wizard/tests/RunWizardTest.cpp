@@ -26,6 +26,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace run_wizard_test {
 using platform::DialogActor;
 
 const char kKalyx[] = "Taldrek Kalyx RISC engine Standard Toolchain";
@@ -98,9 +99,11 @@ TEST_F(RunWizard, BackOnTheFirstPageCancelsAndDropsTheContext) {
     }
 }
 
+} // namespace run_wizard_test
 } // namespace
 
 namespace {
+namespace run_wizard_test {
 CGeneratorSheet& SheetOf(DialogActor& d) {
     return *static_cast<CGeneratorSheet*>(CWnd::FromHandle(d.Window()));
 }
@@ -481,9 +484,11 @@ TEST_F(RunWizard, FinishOnTheCpuPageCompletesTheLaterPagesAndHandsTheRunOver) {
     EXPECT_EQ(context->m_stackPointerAddress.Left(2), "0x");
 }
 
+} // namespace run_wizard_test
 } // namespace
 
 namespace {
+namespace run_wizard_test {
 enum { IDC_TARGETS = 1113, IDC_TYPE = 1140, IDC_CONFIGURATION = 1115, IDC_TARGET_NAME = 1114, IDC_INITIAL = 8062,
        IDC_CORES = 8063, kOptionRows = 1118, kModify = 1120 };
 
@@ -1021,4 +1026,5 @@ TEST_F(RunWizard, ATesselProjectFolderWithAnIllegalCharacterStopsOnTheCpuPage) {
                               "An illegal character is used in the directory name, use only letters, digits or '_'."});
 }
 
+} // namespace run_wizard_test
 } // namespace

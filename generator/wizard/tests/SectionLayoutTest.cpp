@@ -3,6 +3,7 @@
 #include "generator/wizard/tests/SheetFixture.h"
 
 namespace {
+namespace section_layout_test {
 
 using sxtest::Texts;
 using Strings = std::vector<std::string>;
@@ -178,4 +179,5 @@ TEST(StartItem, StopsAtTheShorterList) {
     EXPECT_EQ(data.BuildStartItem(names, addresses), "S|START|P(0x10)");
 }
 
+} // namespace section_layout_test
 } // namespace

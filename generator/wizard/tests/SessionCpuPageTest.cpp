@@ -20,6 +20,7 @@
 #include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
+namespace session_cpu_page_test {
 using platform::DialogActor;
 using Texts = std::vector<std::string>;
 using sxtest::Win;
@@ -439,4 +440,5 @@ TEST_F(SessionCpuPage, OnlyARealTypeIsShownChosen) {
     }
 }
 
+} // namespace session_cpu_page_test
 } // namespace

@@ -19,6 +19,7 @@
 #include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
+namespace session_sheet_target_test {
 using platform::DialogActor;
 using sxtest::Win;
 
@@ -135,4 +136,5 @@ TEST_F(SessionTarget, TheVortaOperatingModeRowReachesTheModel) {
     EXPECT_EQ(Model().m_mcuModes[0], 3u);
 }
 
+} // namespace session_sheet_target_test
 } // namespace

@@ -21,6 +21,7 @@
 #include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
+namespace session_sheet_test {
 using platform::DialogActor;
 using Texts = std::vector<std::string>;
 using sxtest::Win;
@@ -525,4 +526,5 @@ TEST_F(SessionSheet, TheEnginesSheetHandsOverTheFinishedRun) {
     EXPECT_EQ(none->DoModal(), 1);
 }
 
+} // namespace session_sheet_test
 } // namespace

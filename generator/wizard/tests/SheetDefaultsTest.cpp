@@ -4,6 +4,7 @@
 #include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
+namespace sheet_defaults_test {
 
 using sxtest::Texts;
 using Strings = std::vector<std::string>;
@@ -201,4 +202,5 @@ TEST_F(SheetDefaults, OrviCoreAddressesKeepTheCallersProfile) {
     }
 }
 
+} // namespace sheet_defaults_test
 } // namespace

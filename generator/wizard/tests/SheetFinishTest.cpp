@@ -15,6 +15,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace sheet_finish_test {
 using platform::DialogActor;
 
 class SheetFinish : public sxtest::SheetUiTest {
@@ -124,4 +125,5 @@ TEST_F(SheetFinish, TheCpuTypeTakesItsSeriesPrefix) {
         EXPECT_EQ(s.m_pageCpu->m_cpuType, type);
     }
 }
+} // namespace sheet_finish_test
 } // namespace

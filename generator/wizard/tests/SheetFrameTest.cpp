@@ -19,6 +19,7 @@
 #include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
+namespace sheet_frame_test {
 using platform::DialogActor;
 
 class SheetFrame : public sxtest::SheetUiTest {
@@ -139,4 +140,5 @@ TEST_F(SheetFrame, TheWizardSheetsOpenCentred) {
     });
 }
 
+} // namespace sheet_frame_test
 } // namespace

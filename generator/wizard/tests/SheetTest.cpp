@@ -16,6 +16,7 @@
 #include "platform/win/Registry.h"
 
 namespace {
+namespace sheet_test {
 using platform::DialogActor;
 using Ids = std::vector<UINT>;
 
@@ -377,4 +378,5 @@ TEST_F(WizardSheet, BackFromAnotherPageKeepsTheIccChoices) {
     EXPECT_EQ(Settings().m_startup.m_memoryModel, 1);
 }
 
+} // namespace sheet_test
 } // namespace

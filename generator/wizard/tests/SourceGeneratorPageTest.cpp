@@ -19,6 +19,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace source_generator_page_test {
 using platform::DialogActor;
 
 class SourceGeneratorPage : public sxtest::SheetUiTest {
@@ -298,4 +299,5 @@ TEST_F(SourceGeneratorPage, BackClearsTheChosenGenerators) {
     TearDownSheet();
 }
 
+} // namespace source_generator_page_test
 } // namespace

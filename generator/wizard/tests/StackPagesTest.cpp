@@ -18,6 +18,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace stack_pages_test {
 using platform::DialogActor;
 
 CPropertyPage* StackPage(CGeneratorSheet& s) { return s.m_pageStack.get(); }
@@ -320,4 +321,5 @@ TEST_F(StackPages, GroupStackOfACStartupApplicationReloadsTheSystems) {
     }
 }
 
+} // namespace stack_pages_test
 } // namespace

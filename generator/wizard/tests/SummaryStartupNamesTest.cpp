@@ -14,6 +14,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace summary_startup_names_test {
 
 class SummaryStartupNames : public sxtest::SheetUiTest {
 protected:
@@ -67,4 +68,5 @@ TEST_F(SummaryStartupNames, AnUnseenFilesPageGivesTheStartupFilesTheirOwnNames) 
     }
 }
 
+} // namespace summary_startup_names_test
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace summary_test {
 using platform::DialogActor;
 
 bool Has(const CString& text, const char* part) {
@@ -597,4 +598,5 @@ TEST(SummaryPieces, CpuNotesFromTheDefinitionFile) {
     EXPECT_EQ(text, "x\r\n");
 }
 
+} // namespace summary_test
 } // namespace

@@ -10,18 +10,14 @@
 #include "generator/engine/TargetCpuList.h"
 #include "generator/wizard/TargetCheckList.h"
 #include "platform/afx/InputActions.h"
+#include "platform/testing/ParentWindow.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace target_check_list_test {
 using platform::DialogActor;
-
-class Parent : public CWnd {
-public:
-    Parent() { CreateEx(0, "ZorTestParent", "parent", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0); }
-    ~Parent() override { DestroyWindow(); }
-};
 
 std::vector<std::string> Items(const CWnd& control) {
     std::vector<std::string> out;
@@ -81,7 +77,7 @@ protected:
 
     std::string root;
     platform::ScriptedUiDriver ui;
-    Parent parent;
+    platform::ParentWindow parent;
     DialogActor act{parent.m_hWnd};
     CTargetCheckList list;
     CTargetFilterCombo type;
@@ -312,4 +308,5 @@ TEST_F(TargetCheckListTest, PresetAndTypeChangeKeepTheCpuWhereTheLabelListsIt) {
     EXPECT_EQ(chosen, "");
 }
 
+} // namespace target_check_list_test
 } // namespace

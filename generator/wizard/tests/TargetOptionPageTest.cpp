@@ -7,18 +7,14 @@
 
 #include "generator/engine/OptionText.h"
 #include "generator/wizard/pages/TargetOptionPage.h"
+#include "platform/testing/ParentWindow.h"
 
 namespace {
-
-class Parent : public CWnd {
-public:
-    Parent() { CreateEx(0, "ZorTestParent", "parent", WS_POPUP, RECT{0, 0, 400, 300}, nullptr, 0); }
-    ~Parent() override { DestroyWindow(); }
-};
+namespace target_option_page_test {
 
 // A row the options do not describe (the list holds one more) is not editable either.
 TEST(TargetOptionRows, ModifyEditsASelectedRowWhoseItemIsNotFixed) {
-    Parent parent;
+    platform::ParentWindow parent{WS_POPUP};
     CListCtrl list;
     ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, RECT{0, 0, 200, 100}, &parent, 1118));
     list.InsertColumn(0, "Item");
@@ -39,7 +35,7 @@ TEST(TargetOptionRows, ModifyEditsASelectedRowWhoseItemIsNotFixed) {
 
 // Each fill replaces the rows before it; a list without rows is disabled.
 TEST(TargetOptionRows, TheRowsShownAreThoseOfTheOptions) {
-    Parent parent;
+    platform::ParentWindow parent{WS_POPUP};
     CEditableListCtrl list;
     ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, RECT{0, 0, 200, 100}, &parent, 1118));
     list.InsertColumn(0, "Item");
@@ -59,4 +55,5 @@ TEST(TargetOptionRows, TheRowsShownAreThoseOfTheOptions) {
     }
 }
 
+} // namespace target_option_page_test
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
+namespace target_options_test {
 using sxtest::Win;
 
 const char kMapWarning[] = "Cannot find CPU map information.";
@@ -555,4 +556,5 @@ TEST_F(TargetOptions, DefaultsOfChosenTargets) {
     EXPECT_TRUE(options.m_simulator.romModeIndexes.IsEmpty());
 }
 
+} // namespace target_options_test
 } // namespace

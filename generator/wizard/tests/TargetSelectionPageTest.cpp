@@ -19,6 +19,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace target_selection_page_test {
 using platform::DialogActor;
 using Texts = std::vector<std::string>;
 
@@ -175,4 +176,5 @@ TEST_F(TargetSelectionPage, LeavingThePageStoresTheCheckedTargets) {
     }
 }
 
+} // namespace target_selection_page_test
 } // namespace

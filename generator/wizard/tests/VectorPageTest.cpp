@@ -10,6 +10,7 @@
 #include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
+namespace vector_page_test {
 using platform::DialogActor;
 
 class VectorPage : public sxtest::SheetUiTest {
@@ -109,4 +110,5 @@ TEST_F(VectorPage, ClearingTheCheckBoxDisablesTheListAndDropsTheVectorFiles) {
     EXPECT_FALSE(page.OffersVectorFiles());
 }
 
+} // namespace vector_page_test
 } // namespace

@@ -22,6 +22,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace vorta_option_page_test {
 using platform::DialogActor;
 using Texts = std::vector<std::string>;
 
@@ -276,4 +277,5 @@ TEST_F(VortaOptionPage, DefaultAgainPutsTheDefaultSbrAddressBack) {
     EXPECT_EQ(Settings().m_sbrMode, 0);
 }
 
+} // namespace vorta_option_page_test
 } // namespace

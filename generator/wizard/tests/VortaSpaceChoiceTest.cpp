@@ -17,6 +17,7 @@
 #include "platform/win/PathMap.h"
 
 namespace {
+namespace vorta_space_choice_test {
 using platform::DialogActor;
 using Texts = std::vector<std::string>;
 
@@ -91,4 +92,5 @@ TEST_F(VortaSpaceChoice, OnlyBothSmallSpacesChooseTheSecond) {
     }
     EXPECT_EQ(BoxTexts(), Texts{});
 }
-}  // namespace
+} // namespace vorta_space_choice_test
+} // namespace

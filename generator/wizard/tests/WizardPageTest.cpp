@@ -8,6 +8,7 @@
 #include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
+namespace wizard_page_test {
 using platform::DialogActor;
 
 class CountingPage : public CWizardPage {
@@ -59,4 +60,5 @@ TEST_F(WizardPageProtocol, OnlyAnEntryFromAnEarlierPageSetsThePageUpAgain) {
     EXPECT_EQ(seen, (std::vector<int>{1, 1, 1, 1, 2}));
 }
 
+} // namespace wizard_page_test
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/testing/ScriptedUiDriver.h"
 
 namespace {
+namespace wizard_sheets_test {
 using platform::DialogActor;
 
 const char kInternalError[] = "Internal Error.\nProject Generator failed to run.";
@@ -138,4 +139,5 @@ TEST_F(WizardSheetRun, APlainSheetGetsNoWizardButtonRow) {
     plain.RemovePage(&page);
 }
 
+} // namespace wizard_sheets_test
 } // namespace

@@ -46,7 +46,7 @@ const ResMenuItem kMenuItems[] = {{51, "&Open", 0}, {52, "&Close", MF_END}};
 const ResMenu kMenus[] = {{kMenuMain, kMenuItems}};
 const ResBitmap kBitmaps[] = {{kBitmapStrip, 48, 16, 24}};
 
-const ResourceTable kTable{.strings = kStrings, .dialogs = kDialogs, .menus = kMenus, .bitmaps = kBitmaps};
+const platform::ResourceTable kTable{.strings = kStrings, .dialogs = kDialogs, .menus = kMenus, .bitmaps = kBitmaps};
 } // namespace
 
 Watchdog::Watchdog(std::chrono::seconds limit) {

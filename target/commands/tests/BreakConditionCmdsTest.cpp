@@ -471,6 +471,7 @@ TEST_F(BreakConditionCmdsTest, TheSyntaxFollowsTheProtocolTypeAndLeavesWithTheCh
 } // namespace
 
 namespace {
+namespace channel_cmds_test {
 
 using namespace channeltest;
 
@@ -570,4 +571,5 @@ TEST_F(BreakConditionRunTest, RecordedEchoesReplayToTheSameChannels) {
     EXPECT_EQ(GoFromStart(), kAfterStore);
 }
 
+} // namespace channel_cmds_test
 } // namespace

@@ -14,6 +14,7 @@
 #include "target/events/tests/EventRunSupport.h"
 
 namespace {
+namespace event_cmds_test {
 
 using namespace eventtest;
 
@@ -446,4 +447,5 @@ TEST_F(EventCmdTextTest, TheStandInDescribesAnAddressFromItsLineTableAndSymbols)
     ide.evaluator.symbols.clear();
 }
 
+} // namespace event_cmds_test
 } // namespace

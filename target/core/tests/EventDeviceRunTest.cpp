@@ -9,6 +9,7 @@
 #include "target/settings/RunOptions.h"
 
 namespace {
+namespace event_device_run_test {
 
 using namespace eventtest;
 
@@ -130,4 +131,5 @@ TEST_F(EventDeviceRunTest, AfterAStepOverACallTheUnitTakesChangesAtTheNextRun) {
     EXPECT_EQ(4, events->StoredCombination());
 }
 
+} // namespace event_device_run_test
 } // namespace

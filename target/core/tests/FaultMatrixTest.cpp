@@ -14,6 +14,7 @@
 #include "target/core/tests/RunTestSupport.h"
 
 namespace {
+namespace fault_matrix_test {
 
 using namespace runtest;
 using Bytes = std::vector<BYTE>;
@@ -580,5 +581,6 @@ TEST_F(FaultMatrixTest, ABreakpointWhoseByteCannotBeReadStaysDisabled) {
     EXPECT_EQ(S_OK, breaks->RemoveBreakpoint(cookie));
 }
 
+} // namespace fault_matrix_test
 } // namespace
 

@@ -180,8 +180,6 @@ TEST_F(GoCommandTest, TheRegisterWriteMasksTheProgramCounterAndTheFlags) {
     EXPECT_EQ(0x78u, TheRegisterCache()[kSlotFlags]);
 }
 
-} // namespace
-
 // Of the four bytes a register is set from, the first is never kept: the widest register holds
 // three. Each register keeps the bytes its width holds, also where its mask would hold the first.
 TEST_F(GoCommandTest, TheRegisterWriteDropsTheFirstOfItsFourBytes) {
@@ -200,3 +198,5 @@ TEST_F(GoCommandTest, TheRegisterWriteDropsTheFirstOfItsFourBytes) {
     }
     TheDevice().maxAddr = maxAddr;
 }
+
+} // namespace

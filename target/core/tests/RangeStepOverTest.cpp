@@ -2,6 +2,7 @@
 #include "target/core/tests/RunTestSupport.h"
 
 namespace {
+namespace range_step_over_test {
 
 using namespace runtest;
 
@@ -26,4 +27,5 @@ TEST_F(RangeStepOverTest, AStepOverUsesItsOwnRangeAfterAStepInsRange) {
     EXPECT_EQ(kLoop, Pc());
 }
 
+} // namespace range_step_over_test
 } // namespace

@@ -14,6 +14,7 @@
 #include "target/core/tests/RunTestSupport.h"
 
 namespace {
+namespace run_control_test {
 
 using namespace runtest;
 
@@ -1041,4 +1042,5 @@ TEST_F(RunControlTest, TheDialogUtilitiesFindRegistersThroughTheRunControl) {
     EXPECT_FALSE(GetRegisterName(5, name)) << "no register has the id 5";
 }
 
+} // namespace run_control_test
 } // namespace

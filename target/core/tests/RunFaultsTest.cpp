@@ -6,6 +6,7 @@
 #include "target/link/RegisterGuard.h"
 
 namespace {
+namespace run_faults_test {
 
 using namespace runtest;
 
@@ -568,4 +569,5 @@ TEST_F(SessionIntervalsTest, TheSessionsIntervalsWin) {
     EXPECT_EQ(kSub, Pc());
 }
 
+} // namespace run_faults_test
 } // namespace

@@ -5,6 +5,7 @@
 #include "target/settings/MemoryExtension.h"
 
 namespace {
+namespace run_state_carry_over_test {
 
 using namespace runtest;
 
@@ -77,4 +78,5 @@ TEST_F(RunStateCarryOverTest, AGoToAddressInAMemoryExtensionAreaEndsTheBreaksOnP
     }
 }
 
+} // namespace run_state_carry_over_test
 } // namespace

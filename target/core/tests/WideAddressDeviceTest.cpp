@@ -7,6 +7,7 @@
 #include "target/core/tests/RunTestSupport.h"
 
 namespace {
+namespace wide_address_device_test {
 
 using namespace runtest;
 using Bytes = std::vector<BYTE>;
@@ -67,4 +68,5 @@ TEST_P(WideAddressDeviceTest, AProgramInTheHighFlashIsKeptAndRuns) {
 INSTANTIATE_TEST_SUITE_P(Devices, WideAddressDeviceTest, ::testing::Values("B1X-316", "B1X-318"),
                          [](const auto& info) { return std::string(info.param).substr(4); });
 
+} // namespace wide_address_device_test
 } // namespace

@@ -12,6 +12,7 @@
 #include "target/events/tests/ChannelRunSupport.h"
 
 namespace {
+namespace channel_run_test {
 
 using namespace channeltest;
 
@@ -117,4 +118,5 @@ TEST_F(ChannelRunTest, ADownloadReappliesTheChannels) {
     EXPECT_EQ(kAfterStore, Pc());
 }
 
+} // namespace channel_run_test
 } // namespace

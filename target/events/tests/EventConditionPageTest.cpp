@@ -12,12 +12,12 @@
 namespace {
 
 using Actor = platform::DialogActor;
-using Page = CEventConditionPage;
+using EventPage = CEventConditionPage;
 
 class EventConditionPageTest : public targettest::TargetTest {
 protected:
     // Runs a sheet holding the page; a sheet the script leaves open is cancelled.
-    INT_PTR Run(Page& page, const std::function<void(Actor&)>& script) {
+    INT_PTR Run(EventPage& page, const std::function<void(Actor&)>& script) {
         CPropertySheet sheet("Break condition 1");
         sheet.AddPage(&page);
         ui.OnDialog([script](Actor& d) {
@@ -40,21 +40,21 @@ TEST_F(EventConditionPageTest, OnlyDontCareAndTheAddressAreOffered) {
     FixedMemoryRange range(0x100, 0xFFFF);
     for (const Case& c : {Case{1, false, "001A2B"}, Case{0, false, "000000"}, Case{1, true, "1A2B"}}) {
         if (c.range) ide.host.AddService(IID_IZTMemoryRange, &range);
-        Page page(&ide.host, c.channelSet, 0x1A2B);
+        EventPage page(&ide.host, c.channelSet, 0x1A2B);
         Run(page, [&](Actor& d) {
-            EXPECT_EQ(c.text, d.Text(Page::IDC_ADDRESS));
-            EXPECT_EQ(c.channelSet != 1, Checked(d, Page::IDC_DONT_CARE));
-            EXPECT_TRUE(Checked(d, Page::IDC_KIND_FETCH));
-            EXPECT_TRUE(Checked(d, Page::IDC_LOW_BYTE));
-            EXPECT_TRUE(Checked(d, Page::IDC_READ_WRITE));
-            for (UINT id : {UINT(Page::IDC_KIND_ADDRESS), UINT(Page::IDC_DATA_DONT_CARE), UINT(Page::IDC_VALUE), 1012u, 1007u})
+            EXPECT_EQ(c.text, d.Text(EventPage::IDC_ADDRESS));
+            EXPECT_EQ(c.channelSet != 1, Checked(d, EventPage::IDC_DONT_CARE));
+            EXPECT_TRUE(Checked(d, EventPage::IDC_KIND_FETCH));
+            EXPECT_TRUE(Checked(d, EventPage::IDC_LOW_BYTE));
+            EXPECT_TRUE(Checked(d, EventPage::IDC_READ_WRITE));
+            for (UINT id : {UINT(EventPage::IDC_KIND_ADDRESS), UINT(EventPage::IDC_DATA_DONT_CARE), UINT(EventPage::IDC_VALUE), 1012u, 1007u})
                 EXPECT_FALSE(d.Enabled(int(id))) << id;
-            EXPECT_TRUE(d.Enabled(Page::IDC_DONT_CARE));
+            EXPECT_TRUE(d.Enabled(EventPage::IDC_DONT_CARE));
             for (int dontCare : {1, 0}) {
-                d.Check(Page::IDC_DONT_CARE, dontCare);
-                EXPECT_EQ(dontCare == 0, d.Enabled(Page::IDC_ADDRESS)) << dontCare;
-                EXPECT_EQ(dontCare == 0, d.Enabled(Page::IDC_KIND_FETCH)) << dontCare;
-                EXPECT_FALSE(d.Enabled(Page::IDC_KIND_ADDRESS));
+                d.Check(EventPage::IDC_DONT_CARE, dontCare);
+                EXPECT_EQ(dontCare == 0, d.Enabled(EventPage::IDC_ADDRESS)) << dontCare;
+                EXPECT_EQ(dontCare == 0, d.Enabled(EventPage::IDC_KIND_FETCH)) << dontCare;
+                EXPECT_FALSE(d.Enabled(EventPage::IDC_KIND_ADDRESS));
             }
         });
         ide.host.RemoveService(IID_IZTMemoryRange);
@@ -71,14 +71,14 @@ TEST_F(EventConditionPageTest, LeavingTakesAnAddressInTheValidRangeOrKeepsThePag
     ide.host.AddService(IID_IZTMemoryRange, &range);
     for (const Case& c : {Case{"2345", true, 0x2345}, Case{"100", true, 0x100}, Case{"FFFF", true, 0xFFFF},
                           Case{"FF", false, 0}, Case{"10000", false, 0}, Case{"nosuch", false, 0}}) {
-        Page page(&ide.host, 1, 0x1A2B);
+        EventPage page(&ide.host, 1, 0x1A2B);
         const INT_PTR result = Run(page, [&](Actor& d) {
-            d.Type(Page::IDC_ADDRESS, c.typed).Click(IDOK);
+            d.Type(EventPage::IDC_ADDRESS, c.typed).Click(IDOK);
             if (c.accepted) return;
             EXPECT_TRUE(d.IsOpen() && IsWindowVisible(d.Window())) << c.typed;
-            EXPECT_EQ(GetFocus(), d.Find(Page::IDC_ADDRESS)) << c.typed;
+            EXPECT_EQ(GetFocus(), d.Find(EventPage::IDC_ADDRESS)) << c.typed;
             int start = -1, end = -1;
-            static_cast<CEdit*>(d.Control(Page::IDC_ADDRESS))->GetSel(start, end);
+            static_cast<CEdit*>(d.Control(EventPage::IDC_ADDRESS))->GetSel(start, end);
             EXPECT_EQ(0, start) << c.typed;
             EXPECT_EQ(int(std::string(c.typed).size()), end) << c.typed;
         });
@@ -89,8 +89,8 @@ TEST_F(EventConditionPageTest, LeavingTakesAnAddressInTheValidRangeOrKeepsThePag
     }
 
     // "Don't care" leaves without an address.
-    Page page(&ide.host, 1, 0x1A2B);
-    EXPECT_EQ(IDOK, Run(page, [](Actor& d) { d.Check(Page::IDC_DONT_CARE, 1).Click(IDOK); }));
+    EventPage page(&ide.host, 1, 0x1A2B);
+    EXPECT_EQ(IDOK, Run(page, [](Actor& d) { d.Check(EventPage::IDC_DONT_CARE, 1).Click(IDOK); }));
     unsigned address = 7;
     EXPECT_EQ(0, page.GetAddress(&address));
     EXPECT_EQ(7u, address);

@@ -24,6 +24,7 @@
 #include "target/link/EmulatorSession.h"
 
 namespace {
+namespace event_run_test {
 
 using namespace eventtest;
 
@@ -223,9 +224,11 @@ TEST_F(EventRunTest, ARefusedDebugUnitFailsTheConnection) {
     EXPECT_FALSE(Controller());
 }
 
+} // namespace event_run_test
 } // namespace
 
 namespace {
+namespace event_run_test {
 
 TEST_F(EventRunTest, AClickInTheEventAsmColumnSetsTheConditionThatStopsGo) {
     ASSERT_NO_FATAL_FAILURE(Connect());
@@ -239,4 +242,5 @@ TEST_F(EventRunTest, AClickInTheEventAsmColumnSetsTheConditionThatStopsGo) {
     EXPECT_EQ(kSecondNop, Unit().channels.at(0).address);
 }
 
+} // namespace event_run_test
 } // namespace

@@ -9,6 +9,7 @@
 #include "target/events/tests/EventRunSupport.h"
 
 namespace {
+namespace trace_list_provider_test {
 
 using namespace eventtest;
 
@@ -177,4 +178,5 @@ TEST(TraceListProviderAlone, WithoutAControllerThereAreNoRows) {
     EXPECT_EQ(0, flag);
 }
 
+} // namespace trace_list_provider_test
 } // namespace
