@@ -37,7 +37,7 @@ int BreakConditionMode() {
 }
 
 bool FourChannelDevice() {
-    return TheDevice().hwBreak == 1;
+    return IsFourChannelDevice();
 }
 
 int UsableChannels() {

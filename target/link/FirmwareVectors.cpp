@@ -78,6 +78,9 @@ LinkStatusWord CEmulatorPacket::VectorItem(int item, bool write, bool& differs) 
     if (item == 5 && (write ? TheGoOption().nmi != 0 : TheGoOption().nmi == 1)) return 0;
     if (item == 7 && GetEmulatorMode() == kModeProgramFlash) return 0;
     for (const VectorBytes& v : ItemBytes(item)) {
+        // A device file that names no place for the item leaves it at 0, the first byte of the I/O
+        // area: nothing of the firmware's is there to write or compare.
+        if (v.address == 0) continue;
         if (write) {
             std::copy(v.bytes.begin(), v.bytes.end(), WriteDataBuffer());
             CEmulatorPacket packet;
