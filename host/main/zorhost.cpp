@@ -165,6 +165,12 @@ int main(int argc, char** argv) {
         const bool breaksRead = ide.breaks.Load(breakFile, &breakProblems);
         for (const std::string& problem : breakProblems)
             std::fprintf(stderr, "zorhost: %s\n", problem.c_str());
+        // The target's session (its break conditions and events) lives from one run to the next too.
+        const std::string sessionFile = platform::ToUnixPath((ide.workspace.hostDirectory + "TargetSession.lst").c_str());
+        std::vector<std::string> sessionProblems;
+        const bool sessionRead = ide.targetSession.Read(sessionFile, &sessionProblems);
+        for (const std::string& problem : sessionProblems)
+            std::fprintf(stderr, "zorhost: %s\n", problem.c_str());
         console.Load("TarnexTessel.dll");
         if (script) {
             status = console.Run(*in, true);
@@ -183,6 +189,11 @@ int main(int argc, char** argv) {
             if (status == 0) status = 1;
         } else if (!ide.breaks.Save(breakFile)) {
             std::fprintf(stderr, "zorhost: cannot save the breakpoints to %s\n", breakFile.c_str());
+            if (status == 0) status = 1;
+        }
+        // Likewise a session file that could not be read whole is left as it was.
+        if (!sessionRead || !ide.targetSession.Write(sessionFile)) {
+            std::fprintf(stderr, "zorhost: cannot save the target's session to %s\n", sessionFile.c_str());
             if (status == 0) status = 1;
         }
     }

@@ -418,9 +418,13 @@ TEST_P(DeviceFeatureTable, EachFeatureStopsWhereTheUserAsked) {
         const std::string conditions = Line("cmd bcd");
         const std::string events = f.eventController ? Line("cmd evd") : "";
         Line("disconnect");
-        WritePrivateProfileStringA("CPU_SELECT", "EMUSEL", "1", settings.c_str());
+        // The row of a device that runs nothing connects again as it first did (its Keep Flash
+        // connect after a download is refused: the device of protocol type 0 is left at that).
+        if (runs) WritePrivateProfileStringA("CPU_SELECT", "EMUSEL", "1", settings.c_str());
         Line("connect");
-        EXPECT_EQ(MemoryLine(f.base, loop), Line("memory " + f.At(0) + " " + std::to_string(loop.size())));
+        if (runs) {
+            EXPECT_EQ(MemoryLine(f.base, loop), Line("memory " + f.At(0) + " " + std::to_string(loop.size())));
+        }
         EXPECT_EQ(conditions, Line("cmd bcd"));
         if (f.eventController) {
             EXPECT_EQ(events, Line("cmd evd"));
