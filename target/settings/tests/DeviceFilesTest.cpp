@@ -51,6 +51,28 @@ TEST_F(DeviceFilesTest, EveryGroupAndDeviceOfTheInstallation) {
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
+// The break-condition channels a device offers are those its run can carry: a run of protocol type 0
+// carries two in its run command, whatever HWBREAK says.
+TEST_F(DeviceFilesTest, TheChannelsOfferedAreThoseTheRunCarries) {
+    const struct {
+        DWORD protocol, hwBreak, addrBreak;
+        int swti, channels;
+    } cases[] = {
+        {0, 1, 2, 0, 2}, {0, 0, 2, 0, 2}, {1, 1, 4, 0, 4}, {1, 0, 4, 0, 2},
+        {2, 0, 8, 0, 8}, {3, 0, 8, 0, 8}, {4, 0, 2, 0, 2}, {1, 0, 8, 1, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.protocol << " " << c.hwBreak << " " << c.addrBreak << " " << c.swti);
+        DeviceDescription& d = TheDevice();
+        d.protocolType = c.protocol;
+        d.hwBreak = c.hwBreak;
+        d.addrBreak = c.addrBreak;
+        d.swti = c.swti;
+        EXPECT_EQ(c.channels, BreakConditionChannels());
+    }
+    ResetDeviceDescription();
+}
+
 TEST_F(DeviceFilesTest, TheFirmwareInformationMovesTheVectorsToTheFirmwareLocation) {
     ASSERT_EQ(1, FindCnfFile("B1X-100"));
     ASSERT_EQ(1, LoadDeviceDescription(0));
