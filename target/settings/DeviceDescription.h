@@ -168,10 +168,11 @@ inline bool NamesAddressMatchRegisters(int n) {
     return n >= 0 && n < kBreakChannelCount && d.aier[n].address != 0 && d.aier[n].mask != 0 && d.rmad[n] != 0;
 }
 
-// A device with four hardware break-condition channels (HWBREAK 1). A run of protocol type 0
-// carries its two channels in the run command, so such a device offers two whatever HWBREAK says.
+// A device with four hardware break-condition channels (HWBREAK 1): two address-match pairs and the
+// address-break unit. Its device file says so only where its run can carry them (not protocol type
+// 0, whose run command carries two).
 inline bool IsFourChannelDevice() {
-    return TheDevice().hwBreak == 1 && TheDevice().protocolType != 0;
+    return TheDevice().hwBreak == 1;
 }
 
 // The break-condition channels of the device, numbered 1 up to this count in every view (the

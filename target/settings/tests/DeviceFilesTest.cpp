@@ -51,25 +51,34 @@ TEST_F(DeviceFilesTest, EveryGroupAndDeviceOfTheInstallation) {
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
-// The break-condition channels a device offers are those its run can carry: a run of protocol type 0
-// carries two in its run command, whatever HWBREAK says.
-TEST_F(DeviceFilesTest, TheChannelsOfferedAreThoseTheRunCarries) {
-    const struct {
-        DWORD protocol, hwBreak, addrBreak;
-        int swti, channels;
-    } cases[] = {
-        {0, 1, 2, 0, 2}, {0, 0, 2, 0, 2}, {1, 1, 4, 0, 4}, {1, 0, 4, 0, 2},
-        {2, 0, 8, 0, 8}, {3, 0, 8, 0, 8}, {4, 0, 2, 0, 2}, {1, 0, 8, 1, 8},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.protocol << " " << c.hwBreak << " " << c.addrBreak << " " << c.swti);
-        DeviceDescription& d = TheDevice();
-        d.protocolType = c.protocol;
-        d.hwBreak = c.hwBreak;
-        d.addrBreak = c.addrBreak;
-        d.swti = c.swti;
-        EXPECT_EQ(c.channels, BreakConditionChannels());
+// Each installed device offers the break-condition channels its run can carry: two in the run
+// command of protocol type 0; the address-match pairs of protocol type 1 (four with the second pair
+// and the address-break unit, HWBREAK 1); on protocol types 2 and 3 a channel for each pair of
+// address-match registers its section names; the event controller's channels on its devices.
+TEST_F(DeviceFilesTest, EveryInstalledDeviceOffersTheChannelsItsRunCarries) {
+    int devices = 0;
+    for (const char* group : {"B1X-100", "B1X-300", "B1X__L"}) {
+        ResetDeviceDescription();
+        ASSERT_EQ(1, FindCnfFile(group)) << group;
+        for (int i = 0; i < GetDeviceCount(); ++i) {
+            ASSERT_EQ(1, LoadDeviceDescription(i));
+            SCOPED_TRACE(GetDeviceListName(i));
+            ++devices;
+            const DeviceDescription& d = TheDevice();
+            int carried = 2;
+            if (IsEventControllerDevice()) {
+                carried = int(d.addrBreak);
+            } else if (d.protocolType == 1) {
+                carried = d.hwBreak == 1 ? 4 : 2;
+            } else if (d.protocolType == 2 || d.protocolType == 3) {
+                carried = 0;
+                while (carried < kBreakChannelCount && NamesAddressMatchRegisters(carried))
+                    ++carried;
+            }
+            EXPECT_EQ(carried, BreakConditionChannels());
+        }
     }
+    EXPECT_EQ(10, devices);
     ResetDeviceDescription();
 }
 
