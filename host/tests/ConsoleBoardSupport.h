@@ -21,11 +21,13 @@ namespace hosttest {
 class ConsoleOnBoard : public ::testing::Test {
 protected:
     // A fresh board of the device, and a stand-in and console whose project's session selects it
-    // (EMUSEL as given) in a new folder of the name.
-    void Plug(const std::string& section, const std::string& folderName, int emulatorSelection) {
+    // (EMUSEL as given) in a new folder of the name; the device is one of the group's device file.
+    void Plug(const std::string& section, const std::string& folderName, int emulatorSelection,
+              const std::string& group = "B1X-100") {
         device = sim::DefaultEmulator();
         ASSERT_TRUE(device);
-        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-100.cnf", section);
+        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/" + group + ".cnf",
+                                                      section);
         folder = platform::testing::MakeTempDir(folderName);
         session = std::make_unique<Session>();
         host::StandIn& ide = session->ide;
@@ -34,7 +36,7 @@ protected:
         ide.workspace.projectDirectory = platform::ToWindowsPath(folder);
         ide.workspace.session = "DefaultSession";
         platform::testing::WriteFile(folder + "/DefaultSession.ini",
-                                     "[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=" + section +
+                                     "[CPU_SELECT]\r\nMCU_GROUP=" + group + "\r\nDEVICE=" + section +
                                          "\r\nEMUSEL=" + std::to_string(emulatorSelection) +
                                          "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
         ASSERT_TRUE(session->console.Load(platform::testing::BinDir() + "/TarnexTessel.dll")) << session->out.str();

@@ -18,6 +18,7 @@
 
 #include "common/ComUtils.h"
 #include "host/Console.h"
+#include "host/tests/ConsoleBoardSupport.h"
 #include "platform/ide/Target.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
@@ -173,7 +174,7 @@ std::string MemoryLine(unsigned address, const std::vector<unsigned char>& bytes
 
 // ---- the row
 
-class DeviceFeatureTable : public ::testing::TestWithParam<Device> {
+class DeviceFeatureTable : public hosttest::ConsoleOnBoard, public ::testing::WithParamInterface<Device> {
 protected:
     void SetUp() override {
         // A stop that does not come fails its row in seconds.
@@ -181,32 +182,13 @@ protected:
         const Device& d = GetParam();
         facts = std::make_unique<Facts>(d);
         ASSERT_NE(~0u, facts->base) << "no program flash";
-        device = sim::DefaultEmulator();
-        ASSERT_TRUE(device);
-        board = std::make_unique<sim::SimulatedBoard>(device, facts->file, d.name);
-        folder = platform::testing::MakeTempDir("row");
-        session = std::make_unique<Session>();
-        host::StandIn& ide = session->ide;
-        ide.workspace.workspace = "Work";
-        ide.workspace.project = "Proj";
-        ide.workspace.projectDirectory = platform::ToWindowsPath(folder);
-        ide.workspace.session = "DefaultSession";
+        Plug(d.name, "row", 0, d.group);
         settings = folder + "/DefaultSession.ini";
-        platform::testing::WriteFile(settings, "[CPU_SELECT]\r\nMCU_GROUP=" + d.group + "\r\nDEVICE=" + d.name +
-                                                   "\r\nEMUSEL=0\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
         platform::testing::WriteFile(folder + "/loop.mot", Program(*facts));
-        ASSERT_TRUE(session->console.Load(platform::testing::BinDir() + "/TarnexTessel.dll")) << session->out.str();
     }
     void TearDown() override {
         if (HasFailure()) std::cout << "---- what the console said\n" << transcript << "----\n";
-        if (session) {
-            session->console.EndSession();
-            EXPECT_TRUE(platform::JoinAllThreads());
-        }
-        session.reset();
-        board.reset();
-        device.reset();
-        platform::usb::ResetDevices();
+        Unplug();
     }
     std::string Line(const std::string& line, host::Outcome expected = host::Outcome::Done) {
         host::Outcome outcome = host::Outcome::Done;
@@ -215,10 +197,7 @@ protected:
         return said;
     }
     std::string Try(const std::string& line, host::Outcome& outcome) {
-        if (line == "connect")
-            ui.OnDialog([](platform::DialogActor& dialog) {
-                dialog.PumpUntil([&] { return !IsWindowVisible(dialog.Window()); }, 50000);
-            });
+        if (line == "connect") LeaveConnectingToWorker();
         session->out.str("");
         outcome = session->console.RunLine(line);
         transcript += "> " + line + "\n" + session->out.str();
@@ -277,18 +256,9 @@ protected:
         return hr;
     }
 
-    struct Session {
-        host::StandIn ide;
-        std::ostringstream out;
-        host::Console console{ide, out};
-    };
-    platform::ScriptedUiDriver ui;
     std::unique_ptr<Facts> facts;
-    std::shared_ptr<sim::EmulatorDevice> device;
-    std::unique_ptr<sim::SimulatedBoard> board;
-    std::string folder, settings, transcript;
+    std::string settings, transcript;
     std::vector<unsigned char> first = {0, 0, 0, 0};
-    std::unique_ptr<Session> session;
 };
 
 TEST_P(DeviceFeatureTable, EachFeatureStopsWhereTheUserAsked) {
