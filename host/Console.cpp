@@ -1140,6 +1140,9 @@ void Console::EndSession() {
     if (m_ended) return;
     m_ended = true;
     if (m_targetConnected) {
+        // The target keeps its session (break conditions, events) for the next run, as the IDE asks
+        // it before a session ends.
+        m_ide.targetSession.Save();
         if (IZTarget* target = Target()) Report("Exit", target->Exit());
         m_targetConnected = false;
         m_ide.breaks.Forget();
@@ -1417,6 +1420,9 @@ Outcome Console::Connect(const Args& args) {
     // The IDE's register window: the run control keeps it current.
     m_registers.fill(0);
     target->SetRegisterBuffer(LONG(m_registers.size()), m_registers.data());
+    // The target takes back what its session kept (break conditions, events), as the IDE has it load
+    // the session after a connection.
+    m_ide.targetSession.Load();
     ReinstateBreakpoints();
     return Outcome::Done;
 }
@@ -1427,6 +1433,7 @@ Outcome Console::Disconnect(const Args&) {
         m_out << "disconnect: no target is connected\n";
         return Outcome::Failed;
     }
+    m_ide.targetSession.Save();
     HRESULT hr = target->Exit();
     Report("Exit", hr);
     m_targetConnected = false;

@@ -16,6 +16,7 @@
 #include "host/Registrar.h"
 #include "host/RunStateService.h"
 #include "host/StatusWindow.h"
+#include "host/TargetSession.h"
 #include "host/TraceWindow.h"
 #include "host/ScriptedServices.h"
 #include "host/WorkspaceServices.h"
@@ -78,6 +79,8 @@ public:
     TraceWindow traceWindow{host};
     // Whether the target runs, as the IDE sees it from the target's run events.
     RunStateService runState{host};
+    // The target's session, saved around a disconnect and loaded after a connect.
+    TargetSession targetSession{*this};
 };
 
 // One loaded deliverable and its two exports.

@@ -182,8 +182,7 @@ void RunModel::Execute(size_t limit, bool oneInstruction) {
     for (size_t i = 0; i < limit; ++i) {
         if (i > 0) {
             for (uint32_t at : armed_)
-                // The address match is taken after the instruction's first byte was fetched.
-                if (at == state_.pc) return Stop(kMatchBreak, state_.pc + 1);
+                if (at == state_.pc) return Stop(kMatchBreak, settings_.matchPcAfterFetch ? state_.pc + 1 : state_.pc);
             for (uint32_t at : exact_)
                 if (at == state_.pc) return Stop(kMatchBreak, state_.pc);
             if (watcher_ && watcher_->StopsBefore(state_.pc)) return Stop(kMatchBreak, state_.pc + 1);
@@ -460,6 +459,7 @@ RunModel::Settings RunSettingsFromDescription(const std::string& cnfPath, const 
     if (std::strtoul(text("PROTOCOL TYPE").c_str(), nullptr, 16) == 3) {
         settings.breakCode = 0x08;
         settings.pcMask = 0xFFFFFF;
+        settings.matchPcAfterFetch = false;
     }
     settings.addressBreak = AddressBreakFromDescription(cnfPath, section);
     const unsigned long channels = std::strtoul(text("ADDRBREAK").c_str(), nullptr, 16);

@@ -35,6 +35,9 @@ public:
         std::vector<AddressMatch> matches;
         uint8_t breakCode = 0x00;
         uint32_t pcMask = 0xFFFFF; // 20-bit program counter; 24 bits on protocol type 3
+        // An address match stops with the PC one past the matched instruction's first byte, which
+        // the debugger corrects (protocol types 1 and 2); protocol type 3 stops at the instruction.
+        bool matchPcAfterFetch = true;
         size_t stepLimit = 20000;
         // The firmware's hooks of the start and stop functions (addresses of their four bytes).
         std::optional<uint32_t> startHook, stopHook;

@@ -171,6 +171,12 @@ int main(int argc, char** argv) {
         if (!breaksRead)
             std::cout << "zorhost: the breakpoints of this run are not saved: " << breakFile
                       << " is kept as it stands\n";
+        // The target's session (its break conditions and events) lives from one run to the next too.
+        const std::string sessionFile = platform::ToUnixPath((ide.workspace.hostDirectory + "TargetSession.lst").c_str());
+        std::vector<std::string> sessionProblems;
+        const bool sessionRead = ide.targetSession.Read(sessionFile, &sessionProblems);
+        for (const std::string& problem : sessionProblems)
+            std::cout << "zorhost: " << problem << "\n";
         std::cout << std::flush;
         console.Load("TarnexTessel.dll");
         if (script) {
@@ -190,6 +196,11 @@ int main(int argc, char** argv) {
             if (status == 0) status = 1;
         } else if (!ide.breaks.Save(breakFile)) {
             std::fprintf(stderr, "zorhost: cannot save the breakpoints to %s\n", breakFile.c_str());
+            if (status == 0) status = 1;
+        }
+        // Likewise a session file that could not be read whole is left as it was.
+        if (!sessionRead || !ide.targetSession.Write(sessionFile)) {
+            std::fprintf(stderr, "zorhost: cannot save the target's session to %s\n", sessionFile.c_str());
             if (status == 0) status = 1;
         }
     }

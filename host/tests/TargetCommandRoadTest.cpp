@@ -25,8 +25,10 @@ Finished Zorhost(const std::string& group, const std::string& device, const std:
                                                             more);
     platform::testing::WriteFile(folder + "/commands.zs", "board " + group + " " + device + "\nconnect\n" + script);
     Finished run;
-    run.out = platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost --session " + folder +
-                                                "/Debug.ini --script " + folder + "/commands.zs",
+    // A root of its own: what an earlier run kept (its breakpoints, its session) is not this run's.
+    run.out = platform::testing::RunCommand("ZOR_ROOT=" + folder + "/root " + platform::testing::BinDir() +
+                                                "/zorhost --session " + folder + "/Debug.ini --script " + folder +
+                                                "/commands.zs",
                                             run.status);
     return run;
 }
@@ -72,10 +74,10 @@ TEST(TargetCommandRoad, TheBreakConditionModeIsRefusedOnAStoppedTarget) {
     EXPECT_EQ(0u, AnswerTo(run.out, "cmd bcm").find("Not currently available\nscript stopped at line 3\n")) << run.out;
 }
 
-// A four-channel device of two address breaks: each of its four channels is switched and cleared by
-// its own number and by its address.
+// A four-channel device: each of its four channels is switched and cleared by its own number and by
+// its address.
 TEST(TargetCommandRoad, EachChannelOfAFourChannelDeviceIsReachedByItsNumber) {
-    const Finished run = Zorhost("B1X-100", "B1X-102", "",
+    const Finished run = Zorhost("B1X-300", "B1X-304", "",
                                  "cmd bcs address 4001\n"
                                  "cmd bcs address 4002\n"
                                  "cmd bcs channel 4 address 4004\n"

@@ -27,7 +27,7 @@ constexpr const char* kInvalidData = "Invalid data\n";
 constexpr const char* kTooManyPoints = "Too many points\n";
 
 bool FourChannelDevice() {
-    return TheDevice().hwBreak == 1;
+    return IsFourChannelDevice();
 }
 
 bool ProtocolType1() {

@@ -302,7 +302,8 @@ int CBreakProcessor::ProcessBreak() {
         CEmulatorPacket::SetPendingByteFlag(0);
         if (d.protocolType == 4) {
             for (int c = 0; c < ChannelCount(); ++c)
-                if (EmulatorEventTable::transfer[c].field[kChannelEnabled]) WriteTargetByte(d.aier[c].address, 0);
+                if (EmulatorEventTable::transfer[c].field[kChannelEnabled] && d.aier[c].address != 0)
+                    WriteTargetByte(d.aier[c].address, 0);
         }
         SoftwareBreakReport();
         break;
@@ -567,19 +568,23 @@ void CBreakProcessor::ClearBreakHardware() {
             for (int c = 0; c < channels; ++c)
                 n.programEventChannel(c, EmulatorEventTable::transfer[c].field[kChannelAddress], 0);
     }
+    // A register the device file does not name (address 0) is not there to clear.
+    auto clear = [](DWORD at) {
+        if (at != 0) WriteTargetByte(at, 0);
+    };
     if (d.hwBreak == 1) {
-        WriteTargetByte(d.aier[0].address, 0);
-        WriteTargetByte(d.aier[2].address, 0);
-        WriteTargetByte(d.regAbrc, 0);
+        clear(d.aier[0].address);
+        clear(d.aier[2].address);
+        clear(d.regAbrc);
     }
     if (d.protocolType >= 2 && d.protocolType <= 4) {
         const bool bracket = HasBracketPrefix(d.deviceName);
         if (bracket) WriteTargetByte(kBreakBracketByte, 3);
         for (int c = 0; c < channels; ++c)
-            WriteTargetByte(d.aier[c].address, 0);
+            clear(d.aier[c].address);
         if (bracket) WriteTargetByte(kBreakBracketByte, 0);
     } else if (d.protocolType == 0) {
-        WriteTargetByte(d.aier[0].address, 0);
+        clear(d.aier[0].address);
     }
 }
 

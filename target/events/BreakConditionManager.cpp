@@ -36,7 +36,7 @@ const char* const kTitles[kBreakConditionChannels] = {
     "Break condition 5", "Break condition 6", "Break condition 7", "Break condition 8"};
 
 bool FourChannel() {
-    return TheDevice().hwBreak == 1;
+    return IsFourChannelDevice();
 }
 bool Counted() {
     const DWORD type = TheDevice().protocolType;

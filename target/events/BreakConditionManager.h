@@ -67,6 +67,13 @@ public:
     // Set by the store around its edits from the Event column and the breakpoint window, cleared
     // by the clear command; read only by the store.
     int m_nColumnEdit = 0;
+    // Sets the echo-suppressed flag (no command line echoed to the macro recorder); answers the
+    // value it had.
+    int SuppressEcho(int on) {
+        const int was = m_nEchoSuppressed;
+        m_nEchoSuppressed = on;
+        return was;
+    }
 
 private:
     struct AppliedAddress {

@@ -310,7 +310,7 @@ CSetBc2& CSetBc2::CopyFrom(const CSetBc2& other) {
 // On a four-channel device the page offers a plain address with a mask and a byte value, unless
 // the fourth channel holds a condition; the size stays the low byte.
 void CSetBc2::UpdateControls() {
-    if (TheDevice().hwBreak != 1) {
+    if (!IsFourChannelDevice()) {
         CSetBcConditionPage::UpdateControls();
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/afx/App.h"
 #include "platform/ide/Services.h"
+#include "frame/HostDataStore.h"
 #include "frame/Target.h"
 #include "target/base/TargetAccess.h"
 #include "target/events/EventBreakConditions.h"
@@ -312,4 +313,53 @@ BreakWindowItem& CBreakWindowClientEx::FillEventRow(int row, CEventTraceControll
     else
         FillTraceItemTexts(record, controller, controller.StoredTraceCondition().type == 2);
     return record;
+}
+
+// ---- the session's events
+
+namespace {
+
+// T_EVENT_EVA and T_EVENT_EVB: "address only, size, access, address, data, mask bits, data mask,"
+// followed by the address as the user typed it.
+const char* EventKey(int event) {
+    return event == 0 ? "T_EVENT_EVA" : "T_EVENT_EVB";
+}
+
+} // namespace
+
+HRESULT CBreakWindowClient::SaveWorkspace(CHostDataStore* store) {
+    HRESULT result = CEventPointStore::SaveWorkspace(store);
+    CEventTraceController* controller = TheTargetEventTraceController();
+    for (int event = 0; event < 2 && controller && SUCCEEDED(result); ++event) {
+        const EventCondition* e = controller->StoredEvent(event);
+        CString value;
+        if (e)
+            value.Format("%d,%d,%d,%lx,%x,%d,%x,%s", e->addressOnly, e->size, e->access,
+                         static_cast<unsigned long>(e->address), unsigned(e->data), e->maskBits, unsigned(e->dataMask),
+                         e->symbol);
+        result = store->WriteStringEx(EventKey(event), value);
+    }
+    return result;
+}
+
+HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
+    HRESULT result = CEventPointStore::LoadWorkspace(store);
+    CEventTraceController* controller = TheTargetEventTraceController();
+    for (int event = 0; event < 2 && controller && SUCCEEDED(result); ++event) {
+        CString text;
+        store->ReadStringEx(EventKey(event), "", text);
+        if (text.IsEmpty()) continue;
+        int addressOnly = 0, size = 0, access = 0, maskBits = 0, used = 0;
+        unsigned long address = 0;
+        unsigned data = 0, dataMask = 0;
+        // A value that is not whole fails the load; the controller keeps what it has.
+        if (std::sscanf(text, "%d,%d,%d,%lx,%x,%d,%x,%n", &addressOnly, &size, &access, &address, &data, &maskBits,
+                        &dataMask, &used) != 7 || used == 0)
+            return E_FAIL;
+        const CString symbol = CString(text).Mid(used);
+        if (!controller->SetEvent(event, addressOnly, size, access, unsigned(address), uint16_t(data), maskBits,
+                                  uint16_t(dataMask), symbol))
+            result = E_FAIL;
+    }
+    return result;
 }

@@ -26,6 +26,11 @@ public:
     HRESULT GetItemValue(int tab, int v1, int v2, short* value) override;
     HRESULT GetTabNames(BSTR* names) override;
 
+    // The session keeps the controller's events (A and B) beside the channels' keys, and gives them
+    // back to the controller when it is loaded.
+    HRESULT SaveWorkspace(CHostDataStore* store) override;
+    HRESULT LoadWorkspace(CHostDataStore* store) override;
+
     // Tab 1: the break-condition channels.
     HRESULT EditBreakCondition(int channel);
     HRESULT GetBreakConditionItem(int channel, BreakWindowItem** item);

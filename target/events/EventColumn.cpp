@@ -32,7 +32,7 @@ template <class T> T* Service(IZComponentHost* host, REFIID riid) {
 }
 
 bool FourChannelDevice() {
-    return TheDevice().hwBreak == 1;
+    return IsFourChannelDevice();
 }
 
 bool CountedDevice() {

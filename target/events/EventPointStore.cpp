@@ -1,5 +1,6 @@
 #include "target/events/EventPointStore.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/afx/App.h"
@@ -37,7 +38,7 @@ int BreakConditionMode() {
 }
 
 bool FourChannelDevice() {
-    return TheDevice().hwBreak == 1;
+    return IsFourChannelDevice();
 }
 
 int UsableChannels() {
@@ -95,14 +96,58 @@ HRESULT CEventPointStore::SaveWorkspace(CHostDataStore* store) {
     return SaveConditionKeys(store);
 }
 
-HRESULT CEventPointStore::LoadWorkspace(CHostDataStore*) {
-    return 0;
+// The channels come back as the session kept them: each record that a key holds whole, applied to
+// the target (a channel the session holds no condition for is cleared there, so that the engine
+// keeps nothing the window does not show). A session without the keys changes nothing.
+HRESULT CEventPointStore::LoadWorkspace(CHostDataStore* store) {
+    if (!store) return E_POINTER;
+    // The event-controller devices keep their conditions in the controller, not in these channels.
+    if (IsEventControllerDevice()) return S_OK;
+    CBreakConditionManager* manager = TheBreakConditionManager();
+    const int count = UsableChannels();
+    bool any = false;
+    StoredBreakCondition records[kStoredConditions];
+    for (int i = 0; i < count; ++i) {
+        char key[24];
+        std::snprintf(key, sizeof key, "T_EVENT_BC%d", i + 1);
+        CString text;
+        store->ReadStringEx(key, "", text);
+        if (text.IsEmpty()) continue;
+        StoredBreakCondition& r = records[i];
+        unsigned long address = 0, data = 0;
+        int dataSize = 0;
+        const int read = std::sscanf(text, "%d,%d,%d,%lx,%d,%d,%d,%d,%lx,%d", &r.set, &r.enabled, &r.addressDontCare,
+                                     &address, &r.addressKind, &r.mask, &r.dataDontCare, &dataSize, &data, &r.access);
+        // A key that does not hold its values whole fails the load; nothing of it is applied.
+        if (read != (i == 1 ? 6 : 10)) return E_FAIL;
+        r.address = DWORD(address);
+        r.dataValue = DWORD(data);
+        r.dataSize = WORD(dataSize);
+        any = true;
+    }
+    if (!any || !manager) return S_OK;
+    for (int i = 0; i < count; ++i)
+        m_records[i] = records[i];
+    ApplyToConditionSheets();
+    // The session's conditions are no commands of the user's: nothing is echoed to the recorder.
+    const int suppressed = manager->SuppressEcho(1);
+    for (int i = 0; i < count; ++i) {
+        if (m_records[i].set && m_records[i].enabled)
+            manager->EditChannel(i, 0);
+        else
+            manager->ClearChannel(i, m_records[i].set ? 0 : 1);
+    }
+    manager->SuppressEcho(suppressed);
+    ReadFromConditionSheets();
+    return S_OK;
 }
 
+// The keys of the channels the device offers: T_EVENT_BC1 to T_EVENT_BC4 always, and those of the
+// further channels of a device that has them.
 HRESULT CEventPointStore::SaveConditionKeys(CHostDataStore* store) {
     if (!store) return E_POINTER;
     HRESULT result = S_OK;
-    for (int i = 0; i < 4 && SUCCEEDED(result); ++i) {
+    for (int i = 0; i < std::max(4, UsableChannels()) && SUCCEEDED(result); ++i) {
         const StoredBreakCondition& r = m_records[i];
         char key[24], value[160];
         std::snprintf(key, sizeof key, "T_EVENT_BC%d", i + 1);

@@ -23,6 +23,14 @@ bool IsPcChannel(int n) {
 bool IsDataChannel(int n) {
     return Channel(n)[kChannelEnabled] && Channel(n)[kChannelAddressKind] == 1;
 }
+// A PC channel whose address-match registers the device file does not name is not programmed: the
+// run goes on without it, and the user is told once for the run that the device file is at fault.
+bool CannotProgram(int n, bool& told) {
+    if (NamesAddressMatchRegisters(n)) return false;
+    if (!told) ShowTargetMessage("The setting of the CNF file is wrong.", MB_OK, -1, -1);
+    told = true;
+    return true;
+}
 bool NameStarts(const char* prefix) {
     return std::strncmp(TheDevice().deviceName, prefix, std::strlen(prefix)) == 0;
 }
@@ -144,15 +152,18 @@ LinkStatusWord CEmulatorPacket::ProgramBreakRegisters() {
     BYTE saved[kSavedCommandBytes];
     std::memcpy(saved, command, sizeof saved);
     if (d.protocolType == 1) {
+        bool told = false;
         // Channels n and n + 1 share one enable register: bit 0 for n, bit 1 for n + 1.
         auto pair = [&](int n, int width, bool control) {
-            const BYTE enable = BYTE((IsPcChannel(n) ? 1 : 0) + (IsPcChannel(n + 1) ? 2 : 0));
+            const bool first = IsPcChannel(n) && !CannotProgram(n, told);
+            const bool second = IsPcChannel(n + 1) && !CannotProgram(n + 1, told);
+            const BYTE enable = BYTE((first ? 1 : 0) + (second ? 2 : 0));
             // A pair without PC channels is switched off: an address match that an earlier run set
             // (the go from a breakpoint's one-instruction break, say) would stop this run there.
-            WriteEventRegister(d.aier[n].address, enable, 1);
+            if (d.aier[n].address != 0) WriteEventRegister(d.aier[n].address, enable, 1);
             if (enable && control) WriteEventRegister(d.regAbrc, 1, 1);
-            for (int m : {n, n + 1})
-                if (IsPcChannel(m)) WriteEventRegister(d.rmad[m], Channel(m)[kChannelAddress], width);
+            if (first) WriteEventRegister(d.rmad[n], Channel(n)[kChannelAddress], width);
+            if (second) WriteEventRegister(d.rmad[n + 1], Channel(n + 1)[kChannelAddress], width);
         };
         pair(0, 3, false);
         if (d.hwBreak == 1) {
@@ -186,8 +197,9 @@ LinkStatusWord CEmulatorPacket::ApplyAddressMatchRegisters() {
         if (LinkStatusWord word = ReadByte(at, value)) return word;
         return WriteEventRegister(at, BYTE(value | bits), 1);
     };
+    bool told = false;
     for (int n = 0; n < kEventChannels; ++n) {
-        if (!IsPcChannel(n)) continue;
+        if (!IsPcChannel(n) || CannotProgram(n, told)) continue;
         if (t472 && (n == 4 || n == 5))
             if (orInto(d.aier[2].address, 0x80) == kLinkReset) return kLinkReset;
         const BYTE bits = BYTE(d.aier[n].mask | (t472 && (n == 2 || n == 3) ? 0x80 : 0));

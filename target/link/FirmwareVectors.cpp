@@ -32,10 +32,14 @@ struct VectorBytes {
     std::vector<BYTE> bytes;
 };
 
-// The bytes of item 1 to 7 for the device's protocol type; empty when the item is not used.
+// The bytes of item 1 to 7 for the device's protocol type; empty when the item is not used. A
+// device file that names no place for an item (its SET ADDR at 0, the first byte of the I/O area)
+// has none of the firmware's bytes there to write or compare.
 std::vector<VectorBytes> ItemBytes(int item) {
     const DeviceDescription& d = TheDevice();
     const DWORD type = d.protocolType;
+    const int place = item <= 5 ? item - 1 : item == 6 ? 6 : 5;
+    if (item >= 1 && item <= 7 && d.setAddr[place] == 0) return {};
     auto range = [](const BYTE* source, int from, int to) {
         return std::vector<BYTE>(source + from - 1, source + to);
     };

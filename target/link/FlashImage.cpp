@@ -275,7 +275,8 @@ LinkStatusWord CEmulatorPacket::WriteBackProgramFlash() {
     if (!needed) return 0;
     image.writeBack = 1;
 
-    const bool prcrBracket = d.protocolType == 2 && !d.swti;
+    // A protect register the device file does not name (address 0) is not there to open.
+    const bool prcrBracket = d.protocolType == 2 && !d.swti && d.prcrAddr != 0;
     BYTE prcrLow = 0;
     if (prcrBracket) {
         BYTE value = 0;

@@ -290,7 +290,8 @@ void CEmulatorPacket::FixRegistersAfterBreak() {
 LinkStatusWord CEmulatorPacket::ReloadFlashImage() {
     const DeviceDescription& d = TheDevice();
     FlashImage& image = TheFlashImage();
-    const bool bracket = d.protocolType == 2 && !g_run.runStarted;
+    // Registers the device file does not name (address 0) are not there to set.
+    const bool bracket = d.protocolType == 2 && !g_run.runStarted && d.prcrAddr != 0 && d.cm0Addr != 0;
     BYTE prcr = 0, cm0 = 0;
     if (bracket) {
         if (LinkStatusWord word = ReadByte(d.prcrAddr, prcr)) return word;

@@ -161,6 +161,20 @@ inline bool IsEventControllerDevice() {
     return TheDevice().swti || TheDevice().miniSwti;
 }
 
+// Whether the device file names the address-match registers of channel n (AIERn and RMADn). A
+// register at address 0 names none: that is the first byte of the I/O area, never a match register.
+inline bool NamesAddressMatchRegisters(int n) {
+    const DeviceDescription& d = TheDevice();
+    return n >= 0 && n < kBreakChannelCount && d.aier[n].address != 0 && d.aier[n].mask != 0 && d.rmad[n] != 0;
+}
+
+// A device with four hardware break-condition channels (HWBREAK 1): two address-match pairs and the
+// address-break unit. Its device file says so only where its run can carry them (not protocol type
+// 0, whose run command carries two).
+inline bool IsFourChannelDevice() {
+    return TheDevice().hwBreak == 1;
+}
+
 // The break-condition channels of the device, numbered 1 up to this count in every view (the
 // commands, the breakpoint window, the Event column, the stop cause): the event controller's
 // ADDRBREAK channels; four on a four-channel device (HWBREAK 1); ADDRBREAK on protocol types 2 to 4;
@@ -168,9 +182,9 @@ inline bool IsEventControllerDevice() {
 inline int BreakConditionChannels() {
     const DeviceDescription& d = TheDevice();
     int count = 2;
-    if (IsEventControllerDevice() || (d.hwBreak != 1 && d.protocolType >= 2 && d.protocolType <= 4))
+    if (IsEventControllerDevice() || (!IsFourChannelDevice() && d.protocolType >= 2 && d.protocolType <= 4))
         count = d.addrBreak > 8 ? 8 : int(d.addrBreak);
-    else if (d.hwBreak == 1)
+    else if (IsFourChannelDevice())
         count = 4;
     return count;
 }

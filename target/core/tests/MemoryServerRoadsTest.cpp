@@ -709,13 +709,13 @@ TEST_F(MemoryServerRoadsTest, ARangeAcrossTheGapBelowTheFlashFails) {
     TheMemoryAreaMap().RemoveAll();
     TheDevice().flashBlock = 0; // no gaps between flash blocks: only the one below the flash
     const DWORD flash = TheDevice().flas.start;
-    ASSERT_EQ(0x4000u, flash);
+    ASSERT_EQ(0x2000u, flash); // the data flash opens the B1X-104's flash area
     const struct {
         DWORD start, end;
         HRESULT result;
     } cases[] = {
         {0xBF0, 0xBFF, S_OK},        {0xBFF, 0xBFF, S_OK},        {0xC00, 0xC00, kMemErrArea},
-        {0x3FFF, 0x3FFF, kMemErrArea}, {0xBF0, flash, kMemErrArea}, {0xBFF, flash, kMemErrArea},
+        {flash - 1, flash - 1, kMemErrArea}, {0xBF0, flash, kMemErrArea}, {0xBFF, flash, kMemErrArea},
         {0xBF0, flash + 0xF, kMemErrArea}, {flash, flash, S_OK},   {flash, flash + 0xF, S_OK},
     };
     for (const auto& c : cases) {

@@ -206,6 +206,27 @@ TEST_F(FlashTest, ProtocolType2BracketsTheWriteBackWithPrcr) {
     Output(1);
 }
 
+// A device file that names no PRCR (its address 0) gets no protect-register bracket: the write-back
+// writes the flash and nothing into the first bytes of the I/O area.
+TEST_F(FlashTest, AWriteBackWithoutAPrcrWritesNothingAtAddressZero) {
+    DeviceDescription& d = TheDevice();
+    const DWORD prcr = d.prcrAddr;
+    d.protocolType = 2;
+    d.dmaCon[0] = 0;
+    d.prcrAddr = 0;
+    SetTargetBytes(0, {0xA5, 0x5A});
+    Download(0x9000, {1});
+    firmware->SetProgrammingStatus(0);
+    firmware->ClearLog();
+    CEmulatorPacket packet;
+    EXPECT_EQ(0, packet.FlushFlashImage());
+    for (const auto& c : Commands())
+        EXPECT_FALSE(c.code == 0x5A12 && c.address < 2) << std::hex << c.address;
+    EXPECT_EQ((std::vector<BYTE>{0xA5, 0x5A}), TargetBytes(0, 2));
+    d.prcrAddr = prcr;
+    Output(1);
+}
+
 // A PRCR that cannot be read has no bits to put back: the write-back fails before it writes PRCR or
 // the flash, and the block stays dirty.
 TEST_F(FlashTest, AWriteBackWhosePrcrCannotBeReadFailsAndWritesNothing) {

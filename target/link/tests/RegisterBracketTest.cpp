@@ -120,6 +120,24 @@ TEST_F(BracketTest, FirmwareVectorsArePutBackAfterADownloadOverwroteThem) {
         EXPECT_NE(0x5A12, c.code);
 }
 
+// A device file that names no place for the firmware's vectors and ID code (SET ADDR1 to SET
+// ADDR6 at 0) gets none of them written into the I/O area at address 0, nor compared there.
+TEST_F(BracketTest, VectorsWithoutAPlaceGoNowhere) {
+    DeviceDescription& d = TheDevice();
+    for (int i = 0; i < 6; ++i)
+        d.setAddr[i] = 0;
+    for (DWORD type : {0u, 1u, 2u}) {
+        SCOPED_TRACE(type);
+        d.protocolType = type;
+        firmware->ClearLog();
+        CEmulatorPacket packet;
+        EXPECT_EQ(0, packet.WriteFirmwareVectors());
+        EXPECT_EQ(0, packet.CheckFirmwareVectors());
+        for (const Command& c : Commands())
+            EXPECT_FALSE((c.code == 0x5A12 || c.code == 0x5A11) && c.address < 0x20) << std::hex << c.address;
+    }
+}
+
 TEST_F(BracketTest, SkippedItemsAreNeitherComparedNorWritten) {
     const DeviceDescription& d = TheDevice();
     CEmulatorPacket packet;

@@ -51,6 +51,37 @@ TEST_F(DeviceFilesTest, EveryGroupAndDeviceOfTheInstallation) {
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
+// Each installed device offers the break-condition channels its run can carry: two in the run
+// command of protocol type 0; the address-match pairs of protocol type 1 (four with the second pair
+// and the address-break unit, HWBREAK 1); on protocol types 2 and 3 a channel for each pair of
+// address-match registers its section names; the event controller's channels on its devices.
+TEST_F(DeviceFilesTest, EveryInstalledDeviceOffersTheChannelsItsRunCarries) {
+    int devices = 0;
+    for (const char* group : {"B1X-100", "B1X-300", "B1X__L"}) {
+        ResetDeviceDescription();
+        ASSERT_EQ(1, FindCnfFile(group)) << group;
+        for (int i = 0; i < GetDeviceCount(); ++i) {
+            ASSERT_EQ(1, LoadDeviceDescription(i));
+            SCOPED_TRACE(GetDeviceListName(i));
+            ++devices;
+            const DeviceDescription& d = TheDevice();
+            int carried = 2;
+            if (IsEventControllerDevice()) {
+                carried = int(d.addrBreak);
+            } else if (d.protocolType == 1) {
+                carried = d.hwBreak == 1 ? 4 : 2;
+            } else if (d.protocolType == 2 || d.protocolType == 3) {
+                carried = 0;
+                while (carried < kBreakChannelCount && NamesAddressMatchRegisters(carried))
+                    ++carried;
+            }
+            EXPECT_EQ(carried, BreakConditionChannels());
+        }
+    }
+    EXPECT_EQ(10, devices);
+    ResetDeviceDescription();
+}
+
 TEST_F(DeviceFilesTest, TheFirmwareInformationMovesTheVectorsToTheFirmwareLocation) {
     ASSERT_EQ(1, FindCnfFile("B1X-100"));
     ASSERT_EQ(1, LoadDeviceDescription(0));

@@ -1,0 +1,133 @@
+// Each device family as a person types it at `zorhost --script`: break conditions that stop on
+// every channel the device offers and write nowhere else, the data flash written while stopped, and
+// the break conditions and events that a disconnect and a quit keep.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/tests/ScriptRoadSupport.h"
+#include "platform/testing/TempRoot.h"
+
+namespace {
+
+using namespace hosttest;
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Connects to a board of the device through the Emulator Setting sheet, first as a wizard.
+std::string Connect(const std::string& group, const std::string& shown, const std::string& device) {
+    return "board " + group + " " + device + "\nconnect\ndialog pick 1003 " + shown + "\ndialog pick 1222 " + device +
+           "\ndialog next\ndialog next\ndialog next\ndialog finish\n";
+}
+
+// A loop at 0x80000 (two no-operations and a jump back) with its reset vector.
+constexpr char kHighLoop[] = "S2080800000404FEFCED\r\nS2070FFFFC000008E6\r\nS804000000FB\r\n";
+// The same at 0xF00000 for the 24-bit devices.
+constexpr char kTopLoop[] = "S208F000000404FEFC05\r\nS207FFFFFC0000F00E\r\nS804F000000B\r\n";
+
+// The devices of protocol types 2 and 3 that had no address-match registers: the condition stops
+// the program before the instruction it names, and the I/O area's first bytes stay as they were.
+TEST(DeviceRowsScript, ABreakConditionStopsAndWritesNoAddressToTheIoArea) {
+    const std::string dir = platform::testing::MakeTempDir("rows");
+    platform::testing::WriteFile(dir + "/high.mot", kHighLoop);
+    platform::testing::WriteFile(dir + "/top.mot", kTopLoop);
+    const struct {
+        const char* group;
+        const char* shown;
+        const char* device;
+        const char* program;
+        const char* at;
+        const char* stop;
+    } rows[] = {
+        {"B1X__L", "B1X/L", "B1X-L64", "high.mot", "0x80001", "stopped at PC=080001"},
+        {"B1X-300", "B1X-300", "B1X-316", "top.mot", "0xF00001", "stopped at PC=F00001"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.device);
+        int status = -1;
+        const std::string out = RunScript(Connect(row.group, row.shown, row.device) + "download " + dir + "/" +
+                                              row.program + "\nreset\nmemory 0 4\ncmd bcs address " + row.at +
+                                              "\ngo\nwait\nstatusbar\nmemory 0 4\nquit\n",
+                                          status, true);
+        EXPECT_EQ(0, status) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "wait"), row.stop)) << out;
+        EXPECT_TRUE(Has(out, "+++:BREAK CONDITION 1")) << out;
+        EXPECT_EQ(AnswerTo(out, "memory 0 4"), AnswerTo(out, "memory 0 4", 1)) << out;
+    }
+}
+
+// A device whose run command carries two channels offers two: a third condition is refused, and
+// the window lists two channels.
+TEST(DeviceRowsScript, AProtocolTypeZeroDeviceOffersTheTwoChannelsItsRunCarries) {
+    int status = -1;
+    const std::string out = RunScript(Connect("B1X-100", "B1X-100", "B1X-102") +
+                                          "cmd bcs address 0x8010\n"
+                                          "cmd bcs address 0x8011\n"
+                                          "fails cmd bcs address 0x8012\n"
+                                          "fails cmd bcs channel 3 address 0x8013\n"
+                                          "breakwindow 1\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "fails cmd bcs address 0x8012"), "Too many points")) << out;
+    const std::string items = AnswerTo(out, "breakwindow 1");
+    EXPECT_TRUE(Has(items, " 1 enabled  0x00008011")) << out;
+    EXPECT_FALSE(Has(items, " 2 ")) << out;
+}
+
+// The B1X-104's data flash takes a write while the program is stopped; while it runs, the write is
+// refused with its reason and the bytes stay.
+TEST(DeviceRowsScript, TheDataFlashIsWrittenWhileStopped) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "write 0x2000 0x12 0x34\n"
+                                          "memory 0x2000 2\n"
+                                          "go\n"
+                                          "fails write 0x2000 0x56\n"
+                                          "halt\n"
+                                          "memory 0x2000 2\n"
+                                          "fails write 0x3000 0x56\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ("00002000  12 34\n", AnswerTo(out, "memory 0x2000 2")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "fails write 0x2000 0x56"),
+                    "The data flash area can not be changed while program is running."))
+        << out;
+    EXPECT_EQ("00002000  12 34\n", AnswerTo(out, "memory 0x2000 2", 1)) << out;
+    // The gap between the data flash and the program flash is still no memory.
+    EXPECT_TRUE(Has(AnswerTo(out, "fails write 0x3000 0x56"), "Invalid address value")) << out;
+}
+
+// Break conditions and events come back after a disconnect and in the next run of zorhost, as the
+// user left them, on a break-condition device and on an event-controller device.
+TEST(DeviceRowsScript, ConditionsAndEventsOutliveADisconnectAndAQuit) {
+    const std::string root = platform::testing::MakeTempDir("kept") + "/root";
+    const std::string environment = "ZOR_ROOT=" + root + " ";
+    const struct {
+        const char* device;
+        const char* set;
+        const char* show;
+        const char* kept;
+    } rows[] = {
+        {"B1X-104", "cmd bcs address 0x4004\n", "cmd bcd", "Break condition:Enable Address=H'00004004 pcbefore"},
+        {"B1X-108E", "cmd evs eva address 0x600 data 0x12 access byte w\n", "cmd evd",
+         "Event A : address H'00000600 mask 0 data H'12"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.device);
+        const std::string connect = Connect("B1X-100", "B1X-100", row.device);
+        int status = -1;
+        std::string out = RunScript(connect + row.set + "disconnect\nconnect\ndialog ok\n" + row.show + "\nquit\n",
+                                    status, false, environment);
+        EXPECT_EQ(0, status) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, row.show), row.kept)) << out;
+        out = RunScript(connect + row.show + "\nquit\n", status, false, environment);
+        EXPECT_EQ(0, status) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, row.show), row.kept)) << out;
+    }
+}
+
+} // namespace
