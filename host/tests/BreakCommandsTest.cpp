@@ -83,8 +83,8 @@ TEST_F(BreakCommandsTest, RefusalsStopTheScript) {
         // Above the device's highest address, and in no memory area of it: one text.
         {"break 0x100000\n", "AddBreakpoint: 0x80070057 (An argument is not valid)\n"
                              "break: 0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)\n"},
-        {"break 0x3000\n", "AddBreakpoint: 0x80042010 (Invalid address value)\n"
-                           "break: 0x00003000 is outside the device's memory (none of its memory areas holds it)\n"},
+        {"break 0x1000\n", "AddBreakpoint: 0x80042010 (Invalid address value)\n"
+                           "break: 0x00001000 is outside the device's memory (none of its memory areas holds it)\n"},
         {"wait\n", "wait: the target is not running"},       // nothing was started
         // Refused for all of none, or for a breakpoint that is there (already enabled): the cause
         // the list shows, no word of a missing cookie. (The run keeps its breakpoint list.)

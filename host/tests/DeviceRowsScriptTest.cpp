@@ -6,15 +6,12 @@
 #include <string>
 
 #include "host/tests/ScriptRoadSupport.h"
+#include "host/tests/TextChecks.h"
 #include "platform/testing/TempRoot.h"
 
 namespace {
 
 using namespace hosttest;
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // Connects to a board of the device through the Emulator Setting sheet, first as a wizard.
 std::string Connect(const std::string& group, const std::string& shown, const std::string& device) {
@@ -112,7 +109,7 @@ TEST(DeviceRowsScript, ConditionsAndEventsOutliveADisconnectAndAQuit) {
         const char* show;
         const char* kept;
     } rows[] = {
-        {"B1X-104", "cmd bcs address 0x4004\n", "cmd bcd", "Break condition:Enable Address=H'00004004 pcbefore"},
+        {"B1X-104", "cmd bcs address 0x4004\n", "cmd bcd", "Break condition: Enable  Address=H'00004004 pcbefore"},
         {"B1X-108E", "cmd evs eva address 0x600 data 0x12 access byte w\n", "cmd evd",
          "Event A : address H'00000600 mask 0 data H'12"},
     };

@@ -258,9 +258,9 @@ private:
     }
     // A range of the length inside the window.
     DWORD Inside(const Window& w, DWORD length) { return w.first + Below(w.last - w.first + 2 - length); }
-    // The data flash and the E2 data flash of these devices lie between the RAM and the program
-    // flash, outside the range the memory window writes: they are only read.
-    static bool Refused(const Window& w) { return w.kind == Kind::DataFlash || w.kind == Kind::E2; }
+    // The data flash is written while the program is stopped, as the program flash it lies in; the E2
+    // data flash lies below the flash, outside the range the memory window writes: it is only read.
+    bool Refused(const Window& w) const { return (w.kind == Kind::DataFlash && running) || w.kind == Kind::E2; }
 
     void Write() {
         const Window& w = AnyWindow();
