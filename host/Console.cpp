@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -552,19 +551,6 @@ struct ProgramBlock {
 
 // The whole program is read before the target is touched, so that a file that is missing or has a
 // bad record downloads nothing.
-// The number of the file's first line that is no valid S-record (0: none), as the reader refused it.
-int FirstBadRecordLine(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    BYTE buffer[256];
-    for (int number = 1; std::getline(in, line); ++number) {
-        DWORD address = 0;
-        WORD length = 0;
-        if (ParseSRecordLine(line.c_str(), buffer, &address, &length) == SRECORD_BAD) return number;
-    }
-    return 0;
-}
-
 bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std::ostream& out) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
@@ -584,7 +570,7 @@ bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std
         const DWORD status = reader.ReadBlock(&length, &data, &address);
         if (status != 0) {
             out << "download: " << path;
-            if (const int line = FirstBadRecordLine(path)) out << " line " << line;
+            if (const int line = reader.BadLine()) out << " line " << line;
             out << ": a record is not valid S-record text or its checksum is wrong\n";
             return false;
         }
