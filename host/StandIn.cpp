@@ -120,7 +120,19 @@ HRESULT ComponentLibrary::Disconnect(ComponentHost& host) {
     return hr;
 }
 
+namespace {
+std::string& ProgramFolderGiven() {
+    static std::string folder;
+    return folder;
+}
+} // namespace
+
+void SetProgramFolder(const std::string& folder) {
+    ProgramFolderGiven() = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
 std::string ProgramFolder() {
+    if (!ProgramFolderGiven().empty()) return ProgramFolderGiven();
     std::error_code error;
     const std::string path = std::filesystem::read_symlink("/proc/self/exe", error).string();
     if (error || path.empty()) return "./";

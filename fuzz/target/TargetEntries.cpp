@@ -113,6 +113,8 @@ const Entry kEntries[] = {
     {"split_replies", SplitReplies},
     {"host_files", HostFiles},
     {"zorhost_lines", ZorhostLines},
+    {"zorhost_session", ZorhostSession},
+    {"zorhost_download", ZorhostDownload},
     {"host_arrays", HostArrays},
     {"monitor_responses", MonitorResponses},
     {"event_unit_files", EventUnitFiles},
