@@ -102,8 +102,10 @@ std::string RunConnected(const char* cnfFile, const char* device, const std::str
         platform::JoinAllThreads();
     }
     platform::usb::ResetDevices();
-    // A road that stops at a library's load tests nothing.
-    if (said.find("cannot load ") != std::string::npos) Broken(said.c_str());
+    // A road that stops at a library's load tests nothing; a session whose component threads do not
+    // end keeps its library loaded.
+    if (said.find("cannot load ") != std::string::npos || said.find("threads did not end") != std::string::npos)
+        Broken(said.c_str());
     return said;
 }
 
